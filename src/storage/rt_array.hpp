@@ -1,0 +1,163 @@
+// Run-time arrays of the solver.
+//
+// Every solver array is allocated at run time with extents taken from the
+// dimension values, has one to four dimensions with one-based indices, stores
+// its first index fastest, knows whether it is allocated and is released
+// explicitly. A view describes memory owned by another array (one subsystem's
+// section of a per-subsystem matrix) and never releases it.
+//
+// Indexing is unchecked in release builds: the per-step loops index these
+// arrays millions of times. Debug and sanitizer builds define
+// KORVA_BOUNDS_CHECK and every index is checked against its extent.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+
+namespace korva {
+
+// Element types named by the Parts.
+using int32 = std::int32_t;
+using int16 = std::int16_t;
+using f64 = double;
+using f32 = float;
+// A logical as the solver stores it: true = -1, false = 0; true when its
+// lowest bit is set.
+using logical = std::int32_t;
+inline constexpr logical kTrue = -1;
+inline constexpr logical kFalse = 0;
+inline constexpr bool is_true(logical v) { return (v & 1) != 0; }
+inline constexpr logical to_logical(bool b) { return b ? kTrue : kFalse; }
+
+[[noreturn]] inline void rt_array_bounds_failure(const char* what, long index, long extent) {
+  std::fprintf(stderr, "run-time array: %s index %ld outside 1..%ld\n", what, index, extent);
+  std::abort();
+}
+
+template <typename T>
+class RtArray {
+  static_assert(std::is_trivially_copyable_v<T>, "run-time arrays hold plain values");
+
+ public:
+  RtArray() = default;
+  RtArray(const RtArray&) = delete;
+  RtArray& operator=(const RtArray&) = delete;
+  RtArray(RtArray&& o) noexcept { steal(o); }
+  RtArray& operator=(RtArray&& o) noexcept {
+    if (this != &o) {
+      release();
+      steal(o);
+    }
+    return *this;
+  }
+  ~RtArray() { release(); }
+
+  // Allocates with the given extents (each clamped at 0). The contents are
+  // left as the memory comes unless `clear` is set. An array that is
+  // allocated already is released first.
+  void allocate(int32 n1, int32 n2 = 1, int32 n3 = 1, int32 n4 = 1, bool clear = false, int rank = 0) {
+    release();
+    ext_ = {n1 < 0 ? 0 : n1, n2 < 0 ? 0 : n2, n3 < 0 ? 0 : n3, n4 < 0 ? 0 : n4};
+    rank_ = rank != 0 ? rank : (n4 != 1 ? 4 : n3 != 1 ? 3 : n2 != 1 ? 2 : 1);
+    const std::size_t n = total();
+    data_ = static_cast<T*>(::operator new[]((n == 0 ? 1 : n) * sizeof(T), std::nothrow));
+    if (data_ == nullptr) {
+      std::fprintf(stderr, "Fatal: out of memory allocating a run-time array of %zu elements\n", n);
+      std::exit(3);
+    }
+    if (clear) fill(T{});
+    allocated_ = true;
+    view_ = false;
+  }
+  void allocate_cleared(int32 n1, int32 n2 = 1, int32 n3 = 1, int32 n4 = 1) { allocate(n1, n2, n3, n4, true); }
+
+  // Makes this descriptor a view of rank 2 over memory owned elsewhere.
+  void set_view(T* data, int32 n1, int32 n2) {
+    release();
+    data_ = data;
+    ext_ = {n1, n2, 1, 1};
+    rank_ = 2;
+    allocated_ = data != nullptr;
+    view_ = true;
+  }
+
+  // Releases the memory (a view only forgets it).
+  void release() {
+    if (data_ != nullptr && !view_) ::operator delete[](data_, std::nothrow);
+    data_ = nullptr;
+    allocated_ = false;
+    view_ = false;
+    ext_ = {0, 0, 0, 0};
+    rank_ = 0;
+  }
+
+  bool allocated() const { return allocated_; }
+  bool is_view() const { return view_; }
+  int rank() const { return rank_; }
+  int32 extent(int dim) const { return ext_[static_cast<std::size_t>(dim - 1)]; }
+  std::size_t size() const { return data_ == nullptr ? 0 : total(); }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+
+  void fill(const T& v) {
+    const std::size_t n = size();
+    for (std::size_t k = 0; k < n; ++k) data_[k] = v;
+  }
+
+  T& operator()(int32 i) { return data_[off(i, 1, 1, 1)]; }
+  T& operator()(int32 i, int32 j) { return data_[off(i, j, 1, 1)]; }
+  T& operator()(int32 i, int32 j, int32 k) { return data_[off(i, j, k, 1)]; }
+  T& operator()(int32 i, int32 j, int32 k, int32 l) { return data_[off(i, j, k, l)]; }
+  const T& operator()(int32 i) const { return data_[off(i, 1, 1, 1)]; }
+  const T& operator()(int32 i, int32 j) const { return data_[off(i, j, 1, 1)]; }
+  const T& operator()(int32 i, int32 j, int32 k) const { return data_[off(i, j, k, 1)]; }
+  const T& operator()(int32 i, int32 j, int32 k, int32 l) const { return data_[off(i, j, k, l)]; }
+
+  // Address of element (1, 1, k): the start of one column section.
+  T* section(int32 k) { return data_ + off(1, 1, k, 1); }
+
+ private:
+  std::size_t total() const {
+    return static_cast<std::size_t>(ext_[0]) * static_cast<std::size_t>(ext_[1]) *
+           static_cast<std::size_t>(ext_[2]) * static_cast<std::size_t>(ext_[3]);
+  }
+  std::size_t off(int32 i, int32 j, int32 k, int32 l) const {
+#if defined(KORVA_BOUNDS_CHECK)
+    if (data_ == nullptr) rt_array_bounds_failure("unallocated array:", i, 0);
+    if (i < 1 || i > ext_[0]) rt_array_bounds_failure("first", i, ext_[0]);
+    if (j < 1 || j > ext_[1]) rt_array_bounds_failure("second", j, ext_[1]);
+    if (k < 1 || k > ext_[2]) rt_array_bounds_failure("third", k, ext_[2]);
+    if (l < 1 || l > ext_[3]) rt_array_bounds_failure("fourth", l, ext_[3]);
+#endif
+    return static_cast<std::size_t>(i - 1) +
+           static_cast<std::size_t>(ext_[0]) *
+               (static_cast<std::size_t>(j - 1) +
+                static_cast<std::size_t>(ext_[1]) *
+                    (static_cast<std::size_t>(k - 1) + static_cast<std::size_t>(ext_[2]) * static_cast<std::size_t>(l - 1)));
+  }
+  void steal(RtArray& o) {
+    data_ = o.data_;
+    ext_ = o.ext_;
+    rank_ = o.rank_;
+    allocated_ = o.allocated_;
+    view_ = o.view_;
+    o.data_ = nullptr;
+    o.allocated_ = false;
+    o.view_ = false;
+    o.ext_ = {0, 0, 0, 0};
+    o.rank_ = 0;
+  }
+
+  T* data_ = nullptr;
+  std::array<int32, 4> ext_{0, 0, 0, 0};
+  int rank_ = 0;
+  bool allocated_ = false;
+  bool view_ = false;
+};
+
+}  // namespace korva

@@ -1,0 +1,189 @@
+// Text runtime: numbered units, records, edit descriptors, free-format
+// writes and list-directed reads.
+//
+// Every reader and writer of the system stands on this layer. Files are
+// numbered units; a record is a line. Unit 5 is standard input and unit 6
+// standard output; everything written to the console (unit 6, catalogue
+// messages, free-format lines) goes through one sink so that it keeps the
+// order in which it was written when standard output is a pipe.
+//
+// Numbers are written and read the same under every locale: nothing here
+// depends on the C locale's decimal point.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korva::textio {
+
+// ---------------------------------------------------------------- units ---
+
+enum class OpenStatus { Old, New, Replace, Unknown, Append, Scratch };
+
+enum class IoResult { Ok = 0, End = -1, Error = 1 };
+
+inline constexpr int kStdIn = 5;
+inline constexpr int kStdOut = 6;
+
+// Opens a unit on a file. Old: the file must exist (read and write). New:
+// the file must not exist. Replace and Unknown: create or truncate. Append:
+// create or keep, writes go to the end. Returns false (and a message in
+// *err, when given) on failure; a unit that is open is closed first.
+bool open_unit(int unit, const std::string& path, OpenStatus status, std::string* err = nullptr);
+void close_unit(int unit, bool remove_file = false);
+bool unit_is_open(int unit);
+std::string unit_path(int unit);
+
+// Reads the next record (line; a CR before the newline is dropped). With
+// width > 0 the record is cut or blank-padded to that width.
+IoResult read_record(int unit, std::string& record, int width = 0);
+// Steps back one record; false at the start of the file.
+bool backspace_unit(int unit);
+void rewind_unit(int unit);
+// Writes one record (a newline is added).
+void write_record(int unit, std::string_view line);
+void flush_unit(int unit);
+void flush_all();
+
+// The console sink: writes text as it stands (no newline added).
+void console_write(std::string_view text);
+void console_flush();
+// Redirects the console sink (tests); null restores standard output.
+void set_console_capture(std::string* capture);
+
+// ------------------------------------------------------ edit descriptors ---
+
+// NINT: nearest integer, halves away from zero.
+long long NINT(double x);
+
+std::string fmt_I(long long v, int w, int m = -1);              // Iw, Iw.m
+std::string fmt_F(double v, int w, int d);                       // Fw.d
+std::string fmt_E(double v, int w, int d, int e = 0);            // Ew.d, Ew.dEe
+std::string fmt_ES(double v, int w, int d, int e = 0);           // ESw.d
+std::string fmt_G(double v, int w, int d, int e = 0);            // Gw.d, Gw.dEe
+std::string fmt_A(std::string_view s, int w = -1);               // A, Aw
+std::string fmt_L(bool v, int w);                                // Lw
+std::string fmt_X(int n);                                        // nX
+
+// A Fortran-style format interpreter over a list of values, for layouts
+// given in field codes, e.g. format("(1X,'Step',I6,2F10.3,A)", {...}).
+// Repeat counts, groups, quoted texts, nX, Iw[.m], Fw.d, Ew.d[Ee], Gw.d[Ee],
+// Aw, Lw and '/' (new record) are understood. The result holds the records
+// separated by '\n' (no trailing newline).
+struct FmtValue {
+  enum Kind { Int, Real, Text, Logical } kind;
+  long long i = 0;
+  double r = 0.0;
+  std::string s;
+  bool l = false;
+  FmtValue(int v) : kind(Int), i(v) {}
+  FmtValue(long v) : kind(Int), i(v) {}
+  FmtValue(long long v) : kind(Int), i(v) {}
+  FmtValue(double v) : kind(Real), r(v) {}
+  FmtValue(const char* v) : kind(Text), s(v) {}
+  FmtValue(std::string v) : kind(Text), s(std::move(v)) {}
+  FmtValue(std::string_view v) : kind(Text), s(v) {}
+  static FmtValue logical(bool v) {
+    FmtValue f(0);
+    f.kind = Logical;
+    f.l = v;
+    return f;
+  }
+};
+std::string format(std::string_view fmt, const std::vector<FmtValue>& values);
+
+// Writes format(fmt, values) to a unit, one record per line.
+void write_formatted(int unit, std::string_view fmt, const std::vector<FmtValue>& values);
+
+// ---------------------------------------------------- free-format writes ---
+
+// A free-format (list-directed) output line: begins with one blank; a text is
+// written with all its characters; adjacent texts stand together; an integer
+// takes 12 columns, right-aligned; a text after an integer gets one blank; a
+// line holds at most 80 columns, a piece that does not fit begins a new line,
+// and a longer text is broken over lines that each begin with one blank.
+// Reals are written with 17 significant digits, so that they read back to
+// the same double.
+class FreeLine {
+ public:
+  FreeLine& text(std::string_view s);
+  FreeLine& integer(long long v);
+  FreeLine& real(double v);
+  FreeLine& logical(bool v);
+  // The finished lines, each without newline.
+  std::vector<std::string> lines() const;
+  // Writes the lines to a unit (unit 6: the console sink).
+  void write(int unit = kStdOut) const;
+
+ private:
+  struct Item {
+    enum Kind { Text, Int, Real, Logical } kind;
+    std::string s;
+  };
+  std::vector<Item> items_;
+};
+
+// --------------------------------------------------- list-directed reads ---
+
+// A list-directed read: items separated by blanks, tabs or commas; a slash
+// ends the read; r*v repeats v r times and r* stands for r null values;
+// quoted texts keep their blanks; complex values are (re,im); logicals T, F,
+// .TRUE., .false.; a read goes on over records and drops the rest of its
+// last record. "1.5" read as an integer is an error.
+class ListReader {
+ public:
+  // Reads from a unit (records taken as needed).
+  explicit ListReader(int unit);
+  // Reads from given text (one or more records separated by '\n').
+  static ListReader from_text(std::string_view text);
+
+  // Each returns Ok, End (end of file before the item) or Error (bad item).
+  // A null value (or an item past a slash) leaves the target unchanged.
+  IoResult read(int& v);
+  IoResult read(long long& v);
+  IoResult read(double& v);
+  IoResult read(float& v);
+  IoResult read(bool& v);
+  IoResult read(std::string& v);
+  IoResult read(std::complex<double>& v);
+  // Ends this read: the rest of the current record is dropped.
+  void finish();
+  // The error text of the last Error result.
+  const std::string& error() const { return error_; }
+
+ private:
+  ListReader() = default;
+  bool next_token(std::string& tok, bool& is_null, IoResult& res);
+  bool fill_record(IoResult& res);
+
+  int unit_ = -1;
+  std::vector<std::string> text_records_;
+  std::size_t text_pos_ = 0;
+  std::string record_;
+  std::size_t pos_ = 0;
+  bool have_record_ = false;
+  bool slashed_ = false;
+  long repeat_left_ = 0;
+  std::string repeat_value_;
+  bool repeat_null_ = false;
+  std::string error_;
+};
+
+// Parses one number the way list-directed reads do (for callers that split
+// records themselves); false when the text is not a number of that kind.
+bool parse_int(std::string_view s, long long& v);
+bool parse_real(std::string_view s, double& v);
+
+// --------------------------------------------------- blank-padded texts ---
+
+// Pads with blanks or cuts to length n.
+std::string pad(std::string_view s, std::size_t n);
+// Removes trailing blanks.
+std::string_view rtrim(std::string_view s);
+// Texts compare equal when they differ only in trailing blanks.
+bool text_equal(std::string_view a, std::string_view b);
+
+}  // namespace korva::textio
