@@ -47,6 +47,10 @@ struct RunControl {
   int32 OutUnitBase = 0;  // first unit of the open text output files, 0 when none
   int32 MsgUnit = 6;      // message output unit (standard output)
   int32 RetryCount = 0;   // invalid console answers of the set-up dialogue
+
+  // Role of this simulation among linked projects, set by the run set-up
+  // (2 = slave).
+  int32 ProjectRole = 0;
 };
 
 // The one instance. Every state block is a global like this one: an inline
