@@ -197,6 +197,10 @@ std::string invalid_arg(std::string_view text) {
 // ------------------------------------------------------------- the entry ---
 
 void catalogue_message(int32 group, int32 number, std::initializer_list<CatArg> args) {
+  catalogue_message_args(group, number, std::span<const CatArg>(args.begin(), args.size()));
+}
+
+void catalogue_message_args(int32 group, int32 number, std::span<const CatArg> args) {
   CatArgList list(args);
   std::string templ;
   bool have_templ = false;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,18 +68,19 @@ struct CatArg {
 class CatArgList {
  public:
   CatArgList() = default;
-  CatArgList(std::initializer_list<CatArg> args) : args_(args) {}
+  explicit CatArgList(std::span<const CatArg> args) : args_(args) {}
   bool empty() const { return next_ >= args_.size(); }
-  const CatArg& take() { return args_.begin()[next_++]; }
+  const CatArg& take() { return args_[next_++]; }
 
  private:
-  std::initializer_list<CatArg> args_;
+  std::span<const CatArg> args_;
   std::size_t next_ = 0;
 };
 
 // The entry for the solver. When number is 0 the first argument is the
 // message's template itself and the placeholder arguments follow it.
 void catalogue_message(int32 group, int32 number, std::initializer_list<CatArg> args = {});
+void catalogue_message_args(int32 group, int32 number, std::span<const CatArg> args);
 
 // The steps of catalogue_message (templ is null when the table gives it).
 void catalogue_dispatch(int32 group, int32 number, const char* templ, CatArgList& args);

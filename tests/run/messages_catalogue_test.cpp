@@ -53,8 +53,7 @@ TEST_F(Catalogue, PrintsTemplatesWithPlaceholdersExpanded) {
   };
   for (const PrintCase& c : cases) {
     console.clear();
-    std::initializer_list<CatArg> il(c.args.data(), c.args.data() + c.args.size());
-    catalogue_message(c.group, c.number, il);
+    catalogue_message_args(c.group, c.number, c.args);
     EXPECT_EQ(output(), c.printed) << c.group << "/" << c.number;
   }
 }
@@ -97,8 +96,7 @@ TEST_F(Catalogue, PlaceholderRules) {
     console.clear();
     std::vector<CatArg> all{CatArg(c.templ)};
     all.insert(all.end(), c.args.begin(), c.args.end());
-    std::initializer_list<CatArg> il(all.data(), all.data() + all.size());
-    catalogue_message(1, 0, il);
+    catalogue_message_args(1, 0, all);
     EXPECT_EQ(output(), c.printed) << c.templ;
   }
 }
@@ -129,8 +127,7 @@ TEST_F(Catalogue, DataErrorsEndTheRun) {
   };
   for (const DataErrorCase& c : cases) {
     console.clear();
-    std::initializer_list<CatArg> il(c.args.data(), c.args.data() + c.args.size());
-    const int status = abort_status([&] { catalogue_message(2, c.number, il); });
+    const int status = abort_status([&] { catalogue_message_args(2, c.number, c.args); });
     EXPECT_EQ(status, c.status) << c.number;
     std::string expected = c.printed;
     if (c.number == 32) expected = e1 + e2 + "    Check mutual data in subsystem #4.\n" + e3;

@@ -66,7 +66,9 @@ TEST_F(ComponentMessages, LinesBreakAtEightyColumns) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     ASSERT_EQ(lines[i][0], ' ');
     EXPECT_LE(lines[i].size(), 80u);
-    if (i + 1 < lines.size()) EXPECT_EQ(lines[i].size(), 80u);
+    if (i + 1 < lines.size()) {
+      EXPECT_EQ(lines[i].size(), 80u);
+    }
     joined += lines[i].substr(1);
   }
   EXPECT_EQ(joined, t600);
