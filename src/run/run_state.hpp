@@ -48,6 +48,9 @@ struct RunControl {
   int32 MsgUnit = 6;      // message output unit (standard output)
   int32 RetryCount = 0;   // invalid console answers of the set-up dialogue
 
+  // Channel counts.
+  int32 NumMpgbs = 0;  // multiple-run channels (entries of the MPGBS: list)
+
   // Role of this simulation among linked projects, set by the run set-up
   // (2 = slave).
   int32 ProjectRole = 0;

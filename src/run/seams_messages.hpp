@@ -2,9 +2,9 @@
 //
 // The abort reporter releases every solver array on a run without link, the
 // dimension report shows the available sizes, and the abort report and the
-// numbered messages show the last data line and the file names. Until those
-// subsystems are wired in, the default bodies release nothing, report sizes
-// of 0 and blank texts.
+// numbered messages show the last data line and the file names. The storage
+// routines are storage's own; until case input is wired in, the texts are
+// blank.
 #pragma once
 
 #include <string>
