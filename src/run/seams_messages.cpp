@@ -1,6 +1,8 @@
 #include "run/seams_messages.hpp"
 
+#include "run/seams_runframe.hpp"
 #include "storage/storage.hpp"
+#include "textio/textio.hpp"
 
 namespace korva::msgseam {
 
@@ -13,9 +15,9 @@ int32 ND(int32 n) {
   return g_dims.ND[static_cast<std::size_t>(n)];
 }
 
-// Case input is not wired in yet: blank texts.
-std::string DataLineText() { return std::string(72, ' '); }
+std::string DataLineText() { return textio::pad(rf::DataLineText, 72); }
+// Case input does not hand out the data file's name yet: blanks.
 std::string DataFileName() { return std::string(72, ' '); }
-std::string MapFileName() { return std::string(34, ' '); }
+std::string MapFileName() { return textio::pad(rf::MapFileName, 34); }
 
 }  // namespace korva::msgseam

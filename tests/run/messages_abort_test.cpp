@@ -5,6 +5,7 @@
 #include "messages_support.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
+#include "run/seams_runframe.hpp"
 
 namespace korva {
 namespace {
@@ -12,7 +13,13 @@ namespace {
 using testing::abort_status;
 using testing::join_lines;
 
-class AbortReporter : public testing::MessagesTest {};
+class AbortReporter : public testing::MessagesTest {
+ protected:
+  void TearDown() override {
+    rf::ProjectRole = 0;
+    testing::MessagesTest::TearDown();
+  }
+};
 
 const std::string kFrame = " " + std::string(57, '=');
 const std::string kDataLine = "  1  2  0.5 /" + std::string(59, ' ');                // 72 characters
@@ -55,6 +62,17 @@ TEST_F(AbortReporter, StandAloneEndsWithStatus2000AfterTheReport) {
   EXPECT_TRUE(link.events.empty());
 }
 
+TEST_F(AbortReporter, ReportShowsTheRunsDataLineAndMapFile) {
+  rf::DataLineText = kDataLine;
+  rf::MapFileName = kMapFile;
+  EXPECT_EQ(abort_status([] { ABNORMAL_END("RDMAP       ", 2); }), 2000);
+  EXPECT_EQ(output(), join_lines({kFrame, " Following is the last read data line:", " " + kDataLine,
+                                  " Map/snap file name: " + kMapFile,
+                                  " ERROR: Abnormal termination of KORVA by RDMAP       ", kFrame, "  "}));
+  rf::DataLineText = std::string(72, ' ');
+  rf::MapFileName = std::string(34, ' ');
+}
+
 TEST_F(AbortReporter, LinkedSendsRunAbortedAndEndOfRun) {
   link_up();
   EXPECT_EQ(abort_status([] { ABNORMAL_END("INITCOM     ", 0); }), 2000);
@@ -92,7 +110,7 @@ TEST_F(AbortReporter, UserEndRun) {
   };
   for (const EndRunCase& c : cases) {
     console.clear();
-    g_run.ProjectRole = c.role;
+    rf::ProjectRole = c.role;
     g_run.StepCount = c.step;
     g_run.FinalStep = c.final_step;
     g_run.RunIndex = c.run_index;
