@@ -22,33 +22,32 @@ ComponentSeamState& N() { return g_compseam; }
 int32 from_node_or_invalid(int32 ss, int32 br) {
   ComponentSeamState& s = N();
   const int32 b = std::abs(br);
-  if (ss < 1 || ss > s.NumSubsystems || b < 1 || b > s.BranchCount(ss)) return -1;
-  return s.IEF(b, ss);
+  if (ss < 1 || ss > s.NumSubsystems || b < 1 || b > g_solve.BranchCount(ss)) return -1;
+  return g_branch.IEF(b, ss);
 }
 
 }  // namespace
 
 void PQ3PH_BR(int32 ss, int32 b1, int32 b2, int32 b3, int32 b4, int32 b5, int32 b6, int32& done, f64 T, f64& P,
               f64& Q) {
-  ComponentSeamState& s = N();
   done = 1;
   int32 endflag;
   if (g_run.ReadDataPass) {
     const int32 f1 = from_node_or_invalid(ss, b1), f2 = from_node_or_invalid(ss, b2), f3 = from_node_or_invalid(ss, b3);
     endflag = (f1 == 0 && f2 == 0 && f3 == 0) ? 1 : 0;
-    s.STORI(s.NSTORI) = endflag;
+    g_stor.STORI(g_ptrs.NSTORI) = endflag;
   } else {
-    endflag = s.STORI(s.NSTORI);
+    endflag = g_stor.STORI(g_ptrs.NSTORI);
   }
   P = cseam::P3PH3(ss, b1, b2, b3, T, endflag);
   Q = cseam::Q3PH3(ss, b1, b2, b3, T, endflag);
   if (b4 == 0 || b5 == 0 || b6 == 0) {
-    s.NEXC += 6;
+    g_ptrs.NEXC += 6;
   } else {
     P += cseam::P3PH3(ss, b4, b5, b6, T, endflag);
     Q += cseam::Q3PH3(ss, b4, b5, b6, T, endflag);
   }
-  s.NSTORI += 1;
+  g_ptrs.NSTORI += 1;
 }
 
 logical clock_due_at(f64 interval, f64 reading) {

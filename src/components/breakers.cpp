@@ -18,8 +18,7 @@ enum class BreakerKind { Plain, Entry, Safe };
 
 // Sets the branch resistance seen by the meters: Roff open, Ron closed.
 inline void set_branch_r(int32 b, int32 ss, f64 Ron, f64 Roff) {
-  ComponentSeamState& s = N();
-  s.BRANCH_R(b, ss) = is_true(s.OPENBR(b, ss)) ? Roff : (Ron > 1e-12 ? Ron : 1e-12);
+  g_branch.BRANCH_R(b, ss) = is_true(g_branch.OPENBR(b, ss)) ? Roff : (Ron > 1e-12 ? Ron : 1e-12);
 }
 
 void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X, int32 immediate, int32 state) {
@@ -40,19 +39,19 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
                            "OFF resistance of switch must be larger than ON resistance, Proceeding with original "
                            "values.");
       }
-    } else if (!is_true(s.OPENBR(b, ss))) {
-      s.SwGOff(b, ss) = 1.0 / Roff;
+    } else if (!is_true(g_branch.OPENBR(b, ss))) {
+      g_branch.SwGOff(b, ss) = 1.0 / Roff;
     } else {
-      s.SwGOn(b, ss) = std::fabs(Ron) >= 1.0 / s.SsShortCircuit(ss) ? 1.0 / Ron : 0.0;
+      g_branch.SwGOn(b, ss) = std::fabs(Ron) >= 1.0 / g_switch.SsShortCircuit(ss) ? 1.0 / Ron : 0.0;
     }
   }
 
-  const f64 I = s.CBR(b, ss);
-  const int32 code = s.IORV(b, ss);
-  s.SwFraction(b, ss) = 1.5;
+  const f64 I = g_branch.CBR(b, ss);
+  const int32 code = g_solve.IORV(b, ss);
+  g_solve.SwFraction(b, ss) = 1.5;
 
-  if (is_true(s.OPENBR(b, ss))) {
-    s.IORV(b, ss) = 6;
+  if (is_true(g_branch.OPENBR(b, ss))) {
+    g_solve.IORV(b, ss) = 6;
     if (state == 1) cseam::SWBR_CLOSE(ss, b, 6, 0.0);
     set_branch_r(b, ss, Ron, Roff);
     return;
@@ -62,11 +61,11 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
   const bool passed = (code == 13 && I >= -X) || (code == -13 && I <= X);
   if (passed) {
     cseam::SWBR_OPEN(ss, b, 6, X);
-    if (kind == BreakerKind::Safe && is_true(s.SsInterpolate(ss))) {
+    if (kind == BreakerKind::Safe && is_true(g_solve.SsInterpolate(ss))) {
       textio::FreeLine()
           .text("BREAKER:Safety turnoff at nodes:")
-          .integer(s.IEF(b, ss))
-          .integer(s.IET(b, ss))
+          .integer(g_branch.IEF(b, ss))
+          .integer(g_branch.IET(b, ss))
           .text("ss:")
           .integer(ss)
           .write();
@@ -77,15 +76,15 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
 
   // Closed, not armed or not yet crossed.
   if (state != 0) {
-    s.IORV(b, ss) = 6;
+    g_solve.IORV(b, ss) = 6;
   } else if (immediate != 0) {
     cseam::SWBR_OPEN(ss, b, 6, X);
   } else if (I > X) {
-    s.IORV(b, ss) = -13;
-    if (kind != BreakerKind::Safe) s.SwThreshold(b, ss) = X;
+    g_solve.IORV(b, ss) = -13;
+    if (kind != BreakerKind::Safe) g_branch.SwThreshold(b, ss) = X;
   } else if (I < -X) {
-    s.IORV(b, ss) = 13;
-    if (kind != BreakerKind::Safe) s.SwThreshold(b, ss) = -X;
+    g_solve.IORV(b, ss) = 13;
+    if (kind != BreakerKind::Safe) g_branch.SwThreshold(b, ss) = -X;
   } else if (kind != BreakerKind::Safe) {
     cseam::SWBR_OPEN(ss, b, 6, X);
   }
@@ -100,14 +99,13 @@ void BREAKER1(f64 Ron, f64 Roff, f64 X) {
     seam::COMP_MESSAGE(s.MsgArgs[0], s.MsgArgs[1], 2, 1, "Open resistance must be greater than closed resistance");
     seam::ABNORMAL_END("BREAKER1", 0);
   }
-  s.RTCF(s.NRTCF) = std::fabs(X);
-  s.NRTCF += 1;
+  g_stor.RTCF(g_ptrs.NRTCF) = std::fabs(X);
+  g_ptrs.NRTCF += 1;
 }
 
 void BREAKER(int32 ss, int32 br, f64 Ron, f64 Roff, int32 immediate, int32 state) {
-  ComponentSeamState& s = N();
-  const f64 X = s.RTCF(s.NRTCF);
-  s.NRTCF += 1;
+  const f64 X = g_stor.RTCF(g_ptrs.NRTCF);
+  g_ptrs.NRTCF += 1;
   breaker_step(BreakerKind::Plain, ss, br, Ron, Roff, X, immediate, state);
 }
 
@@ -121,10 +119,9 @@ void BREAKER_SAFE(int32 ss, int32 br, f64 Ron, f64 Roff, int32 immediate, int32 
 
 void FAULT_3PH(int32 ss, int32 bab, int32 bbc, int32 bac, int32 ba, int32 bb, int32 bc, int32 immediate, int32 state,
                int32 type, f64 RonMax) {
-  ComponentSeamState& s = N();
-  const f64 R1 = s.RTCF(s.NRTCF);
-  const f64 X1 = s.RTCF(s.NRTCF + 1);
-  s.NRTCF += 2;
+  const f64 R1 = g_stor.RTCF(g_ptrs.NRTCF);
+  const f64 X1 = g_stor.RTCF(g_ptrs.NRTCF + 1);
+  g_ptrs.NRTCF += 2;
   const f64 Ron = 0.01 * R1 < RonMax ? 0.01 * R1 : RonMax;
 
   // Phases of each fault type: 1-7 to ground, 8-11 between phases.
@@ -155,32 +152,31 @@ void FAULT_3PH(int32 ss, int32 bab, int32 bbc, int32 bac, int32 ba, int32 bb, in
 }
 
 void SPARKGAP(int32 ss, int32 br, f64 Ron, f64 Roff, f64 Vbreak) {
-  ComponentSeamState& s = N();
   const int32 b = std::abs(br);
   const f64 Vb = std::fabs(Vbreak);
   if (g_run.ReadDataPass) cseam::SWBR_INIT(ss, br, Ron, Roff, 0.0, 0.0, "SPARKGAP");
 
-  const f64 I = s.CBR(b, ss);
-  const f64 Iprev = s.STORF(s.NSTORF);
-  s.SwFraction(b, ss) = 1.5;
-  s.BRANCH_R(b, ss) = Roff;
-  const bool interpolate = is_true(s.SsInterpolate(ss));
+  const f64 I = g_branch.CBR(b, ss);
+  const f64 Iprev = g_stor.STORF(g_ptrs.NSTORF);
+  g_solve.SwFraction(b, ss) = 1.5;
+  g_branch.BRANCH_R(b, ss) = Roff;
+  const bool interpolate = is_true(g_solve.SsInterpolate(ss));
 
-  if (is_true(s.OPENBR(b, ss))) {
+  if (is_true(g_branch.OPENBR(b, ss))) {
     if (interpolate) {
-      s.IORV(b, ss) = 4;
-      s.SwThreshold(b, ss) = Vb;
+      g_solve.IORV(b, ss) = 4;
+      g_branch.SwThreshold(b, ss) = Vb;
     } else if (std::fabs(cseam::BR_VOLTAGE(ss, b)) > Vb) {
       cseam::SWBR_CLOSE(ss, b, 6, 0.0);
     }
   } else if (interpolate) {
-    s.IORV(b, ss) = 2;
-    s.SwThreshold(b, ss) = 0.0;
+    g_solve.IORV(b, ss) = 2;
+    g_branch.SwThreshold(b, ss) = 0.0;
   } else if (Iprev * I <= 0.0) {
     cseam::SWBR_OPEN(ss, b, 6, 0.0);
   }
-  s.STORF(s.NSTORF) = I;
-  s.NSTORF += 1;
+  g_stor.STORF(g_ptrs.NSTORF) = I;
+  g_ptrs.NSTORF += 1;
 }
 
 void PREINS_CHECK(f64 Ron, f64 Roff, f64 Rpre, std::string_view name) {

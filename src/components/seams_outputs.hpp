@@ -7,33 +7,23 @@
 
 #include <string_view>
 
+#include "storage/case_arrays.hpp"
+#include "storage/node_arrays.hpp"
+#include "storage/pointers.hpp"
 #include "storage/rt_array.hpp"
+#include "storage/solve_arrays.hpp"
 
 namespace korva {
 
+// Network and storage arrays are the storage subsystem's (g_branch, g_solve,
+// g_nodes, g_switch, g_stor, g_ptrs); these scalars are kept here until the
+// network solution and the run control provide them.
 struct ComponentSeamState {
-  // Branch arrays (branch, subsystem).
-  RtArray<f64> CBR, EBR, EBRD, GEQ, SwThreshold, SwFraction, SwGOn, SwGOff, SwEOn, SwEOff, BRANCH_R;
-  RtArray<int32> IORV, IEF, IET, THISBR;
-  RtArray<logical> OPENBR, SWITCH, SOURCE, IDEALBR;
-  // Per subsystem.
-  RtArray<int32> MXINV, BusCount, BranchCount;
-  RtArray<logical> SsInterpolate, IdealSubsystem;
-  RtArray<f64> SsShortCircuit;
-  // Node arrays (node, subsystem).
-  RtArray<f64> NodeVoltage;
-  int32 NumSubsystems = 0;
-  // Component storage and run-time configuration, with their pointers.
-  RtArray<f64> STOR, STORF, RTCF;
-  RtArray<int32> STORI;
-  RtArray<logical> STORL;
-  int32 NEXC = 0;
-  int32 NSTORF = 1, NSTORI = 1, NSTORL = 1, NSTORC = 1, NRTCF = 1;
-  int32 CurCompRec = 1;
-  f64 InterpTime = 0.0;
-  int32 SNAP_IIISNP = 0;
-  // Component identity of the component being called.
-  int32 MsgArgs[2] = {0, 0};
+  int32 NumSubsystems = 0;  // electrical subsystems in use
+  int32 CurCompRec = 1;     // STORI index of the component record being served
+  f64 InterpTime = 0.0;     // time reached by the solution of the subsystem being solved
+  int32 SNAP_IIISNP = 0;    // step number of the snapshot the run started from
+  int32 MsgArgs[2] = {0, 0};  // component identity of the component being called
 };
 inline ComponentSeamState g_compseam;
 

@@ -31,33 +31,31 @@ f64 polar_im(f64 m, f64 a) { return m * std::sin(a * kDegToRad); }
 
 // Ramped magnitude and advanced angle of EBR3P2 and EBR1P2 (steps 1 to 5).
 void ramped_angle(int32 slot, f64 E, f64 w, f64 Tr, f64& Em, f64& theta) {
-  ComponentSeamState& s = N();
-  Em = Tr <= g_run.TIME ? E : E * g_run.TIME * s.STOR(slot);
-  const int32 p = s.NSTORF;
-  s.NSTORF += 2;
+  Em = Tr <= g_run.TIME ? E : E * g_run.TIME * g_nodes.STOR(slot);
+  const int32 p = g_ptrs.NSTORF;
+  g_ptrs.NSTORF += 2;
   if (g_run.ReadDataPass) {
     theta = 0.0;
   } else {
-    theta = s.STORF(p + 1) + (g_run.TIME - s.STORF(p)) * w;
-    s.STORF(p) = g_run.TIME;
+    theta = g_stor.STORF(p + 1) + (g_run.TIME - g_stor.STORF(p)) * w;
+    g_stor.STORF(p) = g_run.TIME;
   }
   if (theta > kTwoPi) {
     theta -= kTwoPi;
   } else if (theta < 0.0) {
     theta += kTwoPi;
   }
-  s.STORF(p + 1) = theta;
+  g_stor.STORF(p + 1) = theta;
 }
 
 // Writes the four-real record of the set-up routines.
 void write_emf_record(f64 mag, f64 w, f64 angle, f64 last) {
-  ComponentSeamState& s = N();
-  const int32 p = s.NRTCF;
-  s.RTCF(p) = mag;
-  s.RTCF(p + 1) = w;
-  s.RTCF(p + 2) = angle;
-  s.RTCF(p + 3) = last;
-  s.NRTCF += 4;
+  const int32 p = g_ptrs.NRTCF;
+  g_stor.RTCF(p) = mag;
+  g_stor.RTCF(p + 1) = w;
+  g_stor.RTCF(p + 2) = angle;
+  g_stor.RTCF(p + 3) = last;
+  g_ptrs.NRTCF += 4;
 }
 
 void negative_magnitude_warning() {
@@ -129,43 +127,41 @@ void require_terminal_voltage(f64 V, const char* name) {
 }  // namespace
 
 void ESYS1(int32 ss_signed, int32 bA_s, int32 bB_s, int32 bC_s, f64 E, f64 w, f64 phase) {
-  ComponentSeamState& s = N();
   const int32 ss = std::abs(ss_signed);
   const int32 bA = std::abs(bA_s), bB = std::abs(bB_s), bC = std::abs(bC_s);
   const f64 sA = bA_s < 0 ? -1.0 : 1.0, sB = bB_s < 0 ? -1.0 : 1.0, sC = bC_s < 0 ? -1.0 : 1.0;
-  const int32 slot = s.NEXC + 1;
+  const int32 slot = g_ptrs.NEXC + 1;
   if (g_run.ReadDataPass) {
     cseam::CHKZEROBR("ESYS1", bA, ss);
     cseam::CHKZEROBR("ESYS1", bB, ss);
     cseam::CHKZEROBR("ESYS1", bC, ss);
-    s.STOR(slot) = -g_run.DELT * w;
+    g_nodes.STOR(slot) = -g_run.DELT * w;
   }
   f64 Em, theta;
   if (w >= 0.0) {
     Em = E;
-    theta = s.STOR(slot) + g_run.DELT * w;
+    theta = g_nodes.STOR(slot) + g_run.DELT * w;
   } else {
     const f64 aw = std::fabs(w);
-    theta = s.STOR(slot) + g_run.DELT * aw;
+    theta = g_nodes.STOR(slot) + g_run.DELT * aw;
     Em = g_run.TIME >= 18.84955592 / aw ? E : 0.053051648 * g_run.TIME * E * aw;
   }
   if (theta > kTwoPi) theta -= kTwoPi;
-  s.STOR(slot) = theta;
+  g_nodes.STOR(slot) = theta;
   f64 phi = theta + phase;
   if (ss_signed < 0) {
     Em *= 1.732050807568877;
     phi += 0.523598776;
   }
-  s.EBR(bA, ss) = sA * Em * std::sin(phi);
-  s.EBR(bB, ss) = sB * Em * std::sin(phi - k120);
-  s.EBR(bC, ss) = sC * Em * std::sin(phi + k120);
-  s.NEXC += 1;
+  g_branch.EBR(bA, ss) = sA * Em * std::sin(phi);
+  g_branch.EBR(bB, ss) = sB * Em * std::sin(phi - k120);
+  g_branch.EBR(bC, ss) = sC * Em * std::sin(phi + k120);
+  g_ptrs.NEXC += 1;
 }
 
 void EBR3P2(int32 ss, int32 bA, int32 bB, int32 bC, f64 E, f64 w, f64 phase, f64 Tr) {
-  ComponentSeamState& s = N();
-  s.NEXC += 1;
-  const int32 slot = s.NEXC;
+  g_ptrs.NEXC += 1;
+  const int32 slot = g_ptrs.NEXC;
   if (g_run.ReadDataPass) {
     // The branches are checked by magnitude first, so that a negative number
     // is reported as this source's own error.
@@ -176,72 +172,70 @@ void EBR3P2(int32 ss, int32 bA, int32 bB, int32 bC, f64 E, f64 w, f64 phase, f64
       textio::FreeLine().text("EBR3P2: Negative branch number").write();
       seam::ABNORMAL_END("EBR3P2", 0);
     }
-    if (Tr > g_run.DELT) s.STOR(slot) = 1.0 / Tr;
+    if (Tr > g_run.DELT) g_nodes.STOR(slot) = 1.0 / Tr;
   }
   f64 Em, theta;
   ramped_angle(slot, E, w, Tr, Em, theta);
-  s.EBR(bA, ss) = Em * std::sin(phase + theta);
-  s.EBR(bB, ss) = Em * std::sin(phase + theta - k120);
-  s.EBR(bC, ss) = Em * std::sin(phase + theta + k120);
+  g_branch.EBR(bA, ss) = Em * std::sin(phase + theta);
+  g_branch.EBR(bB, ss) = Em * std::sin(phase + theta - k120);
+  g_branch.EBR(bC, ss) = Em * std::sin(phase + theta + k120);
 }
 
 void EBR1P2(int32 ss, int32 br, f64 E, f64 w, f64 phase, f64 Tr, int32 dc) {
-  ComponentSeamState& s = N();
-  s.NEXC += 1;
-  const int32 slot = s.NEXC;
+  g_ptrs.NEXC += 1;
+  const int32 slot = g_ptrs.NEXC;
   if (g_run.ReadDataPass) {
     cseam::CHKZEROBR("EBR1P2", br, ss);
-    if (Tr > g_run.DELT) s.STOR(slot) = 1.0 / Tr;
+    if (Tr > g_run.DELT) g_nodes.STOR(slot) = 1.0 / Tr;
   }
   f64 Em, theta;
   ramped_angle(slot, E, w, Tr, Em, theta);
-  s.EBR(br, ss) = dc != 0 ? Em : Em * std::sin(phase + theta);
+  g_branch.EBR(br, ss) = dc != 0 ? Em : Em * std::sin(phase + theta);
 }
 
 f64 ANGLE_STEP(f64 w) {
-  ComponentSeamState& s = N();
-  const int32 p = s.NSTORF;
-  s.NSTORF += 2;
+  const int32 p = g_ptrs.NSTORF;
+  g_ptrs.NSTORF += 2;
   f64 theta;
   if (g_run.ReadDataPass) {
     theta = 0.0;
   } else {
-    theta = s.STORF(p + 1) + (g_run.TIME - s.STORF(p)) * w;
-    s.STORF(p) = g_run.TIME;
+    theta = g_stor.STORF(p + 1) + (g_run.TIME - g_stor.STORF(p)) * w;
+    g_stor.STORF(p) = g_run.TIME;
   }
   if (theta > kTwoPi) {
     theta -= kTwoPi;
   } else if (theta < 0.0) {
     theta += kTwoPi;
   }
-  s.STORF(p + 1) = theta;
+  g_stor.STORF(p + 1) = theta;
   return theta;
 }
 
 void PVSRC_1P(int32 ss, int32 br, f64 Tr, bool ac, f64 E, f64 w, f64 phase) {
   ComponentSeamState& s = N();
-  const int32 r = s.NSTORI, l = s.NSTORL, p = s.NSTORF;
+  const int32 r = g_ptrs.NSTORI, l = g_ptrs.NSTORL, p = g_ptrs.NSTORF;
   if (g_run.ReadDataPass) {
     cseam::CHKZEROBR("1PVSRC", br, ss);
-    s.THISBR(br, ss) = r;
-    s.STORI(r) = ac ? 101 : 0;
-    s.STORI(r + 1) = l;
-    s.STORI(r + 2) = p;
-    s.STORI(r + 3) = s.NSTORC;
-    s.STORI(r + 4) = ss;
-    s.STORI(r + 5) = br;
-    s.STORL(l) = to_logical(ac);
-    s.STORF(p + 1) = Tr;
-    s.STORF(p + 2) = Tr > g_run.DELT ? 1.0 / Tr : 0.0;
-    s.STORF(p + 6) = 0.0;
+    g_branch.THISBR(br, ss) = r;
+    g_stor.STORI(r) = ac ? 101 : 0;
+    g_stor.STORI(r + 1) = l;
+    g_stor.STORI(r + 2) = p;
+    g_stor.STORI(r + 3) = g_ptrs.NSTORC;
+    g_stor.STORI(r + 4) = ss;
+    g_stor.STORI(r + 5) = br;
+    g_stor.STORL(l) = to_logical(ac);
+    g_stor.STORF(p + 1) = Tr;
+    g_stor.STORF(p + 2) = Tr > g_run.DELT ? 1.0 / Tr : 0.0;
+    g_stor.STORF(p + 6) = 0.0;
   }
   s.CurCompRec = r;
-  s.STORF(p + 3) = E;
-  s.STORF(p + 4) = w;
-  s.STORF(p + 5) = phase;
-  s.NSTORF += 8;
-  s.NSTORL += 1;
-  s.NSTORI += 6;
+  g_stor.STORF(p + 3) = E;
+  g_stor.STORF(p + 4) = w;
+  g_stor.STORF(p + 5) = phase;
+  g_ptrs.NSTORF += 8;
+  g_ptrs.NSTORL += 1;
+  g_ptrs.NSTORI += 6;
   cseam::SRC_EBR();
 }
 
@@ -353,24 +347,22 @@ f64 RAMP_2PT(f64 x, f64 x1, f64 y1, f64 x2, f64 y2) {
 }
 
 void ROT3PH_STEP(f64 a, f64 b, f64 c, f64& an, f64& bn, f64& cn, f64 f) {
-  ComponentSeamState& s = N();
-  const int32 k = s.NEXC + 1;
+  const int32 k = g_ptrs.NEXC + 1;
   if (g_run.ReadDataPass) {
     const f64 x = kTwoPi * f * g_run.DELT;
-    s.STOR(k) = 1.0 - x * x;
-    s.STOR(k + 1) = x * 0.577350269189626;
+    g_nodes.STOR(k) = 1.0 - x * x;
+    g_nodes.STOR(k + 1) = x * 0.577350269189626;
   }
-  const f64 c1 = s.STOR(k), c2 = s.STOR(k + 1);
+  const f64 c1 = g_nodes.STOR(k), c2 = g_nodes.STOR(k + 1);
   an = c1 * a + c2 * (c - b);
   bn = c1 * b + c2 * (a - c);
   cn = c1 * c + c2 * (b - a);
-  s.NEXC += 2;
+  g_ptrs.NEXC += 2;
 }
 
 f64 SAMPLE_HOLD(f64 period, f64 x) {
-  ComponentSeamState& s = N();
-  f64& timer = s.STOR(s.NEXC + 1);
-  f64& held = s.STOR(s.NEXC + 2);
+  f64& timer = g_nodes.STOR(g_ptrs.NEXC + 1);
+  f64& held = g_nodes.STOR(g_ptrs.NEXC + 2);
   if (g_run.ReadDataPass) {
     timer = 0.5 * g_run.DELT;
     held = x;
@@ -381,15 +373,14 @@ f64 SAMPLE_HOLD(f64 period, f64 x) {
     timer = 0.5 * g_run.DELT;
     held = x;
   }
-  s.NEXC += 2;
+  g_ptrs.NEXC += 2;
   return held;
 }
 
 f64 PI_LIMITED(f64 Kp, f64 T, f64 lo, f64 hi, f64 y0, f64 e) {
-  ComponentSeamState& s = N();
-  f64& half = s.STOR(s.NEXC + 1);
-  f64& integral = s.STOR(s.NEXC + 2);
-  f64& hdt = s.STOR(s.NEXC + 3);
+  f64& half = g_nodes.STOR(g_ptrs.NEXC + 1);
+  f64& integral = g_nodes.STOR(g_ptrs.NEXC + 2);
+  f64& hdt = g_nodes.STOR(g_ptrs.NEXC + 3);
   const f64 Tp = std::fabs(T) < 1e-20 ? 1.0 : T;
   f64 I;
   if (g_run.ReadDataPass) {
@@ -400,7 +391,7 @@ f64 PI_LIMITED(f64 Kp, f64 T, f64 lo, f64 hi, f64 y0, f64 e) {
   }
   half = e * hdt / Tp;
   integral = std::max(lo, std::min(hi, I));
-  s.NEXC += 3;
+  g_ptrs.NEXC += 3;
   const f64 u = Kp * e + integral;
   if (u > hi) return hi;
   return u > lo ? u : lo;

@@ -5,6 +5,7 @@
 
 #include "run/run_state.hpp"
 #include "run/seams_outputs.hpp"
+#include "storage/node_arrays.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -14,13 +15,13 @@ namespace tio = korva::textio;
 namespace {
 
 // Where the writer finds the state it shares with the rest of the solver.
-inline f64* pgb_values() { return g_outseam.PGB.data(); }
-inline f64& pgb(int32 k) { return g_outseam.PGB(k); }
+inline f64* pgb_values() { return g_nodes.PGB.data(); }
+inline f64& pgb(int32 k) { return g_nodes.PGB(k); }
 inline std::string_view pgbname(int32 k) {
-  return std::string_view(g_outseam.PGBNAME(k).text, sizeof(OutChannelRecord::text));
+  return std::string_view(reinterpret_cast<const char*>(&g_nodes.PGBNAME(k)), sizeof(ChannelRecord));
 }
-inline int32 ipgbs(int32 k) { return g_outseam.IPGBS(k); }
-inline int32 mpgbs(int32 k) { return g_outseam.MPGBS(k); }
+inline int32 ipgbs(int32 k) { return g_nodes.IPGBS(k); }
+inline int32 mpgbs(int32 k) { return g_nodes.MPGBS(k); }
 inline int32 num_pgb_names() { return g_outseam.NumPgbNames; }
 inline int32 num_mpgbs() { return g_outseam.NumMpgbs; }
 inline std::string_view output_name() { return g_outseam.OutputName; }

@@ -11,12 +11,6 @@
 
 namespace korva {
 
-// One output channel's description: an 80-character name and three texts of
-// 40 characters, blank-padded.
-struct OutChannelRecord {
-  char text[200];
-};
-
 struct OutputSeamState {
   // Data-file unit stack: the unit on top; 49 when no input file is open.
   int32 DataUnit = 49;
@@ -31,10 +25,6 @@ struct OutputSeamState {
   int32 NumPgbNames = 0;
   int32 NumMpgbs = 0;
   int32 MsgArgs[2] = {0, 0};
-  RtArray<f64> PGB;
-  RtArray<OutChannelRecord> PGBNAME;
-  RtArray<int32> IPGBS;
-  RtArray<int32> MPGBS;
 };
 inline OutputSeamState g_outseam;
 

@@ -21,7 +21,7 @@ void call(Model m, int br, double Ron, double Roff, double X, int immediate, int
   switch (m) {
     case Plain:
       BREAKER1(Ron, Roff, X);  // the store is made at time zero only, but
-      S().NRTCF = 1;           // re-reading slot 1 keeps the margin the same
+      g_ptrs.NRTCF = 1;           // re-reading slot 1 keeps the margin the same
       BREAKER(kSS, br, Ron, Roff, immediate, state);
       break;
     case Entry:
@@ -39,7 +39,7 @@ void closed_breaker(Model m, double X = 0.01) {
   tn::setup();
   tn::step(0);
   call(m, kBr, 0.005, 1e6, X, 0, 1);
-  ASSERT_FALSE(is_true(S().OPENBR(kBr, kSS)));
+  ASSERT_FALSE(is_true(g_branch.OPENBR(kBr, kSS)));
 }
 
 }  // namespace
@@ -49,19 +49,19 @@ TEST(Breaker, SetUpAtTimeZeroThenClose) {
   tn::step(0);
   BREAKER_ENT(kSS, -kBr, 0.005, 1e6, 0.01, 0, 0);
   // Open after set-up; a negative number addresses the same branch.
-  EXPECT_TRUE(is_true(S().OPENBR(kBr, kSS)));
-  EXPECT_DOUBLE_EQ(S().GEQ(kBr, kSS), 1e-6);
-  EXPECT_EQ(S().IORV(kBr, kSS), 6);
-  EXPECT_EQ(S().BRANCH_R(kBr, kSS), 1e6);
-  EXPECT_EQ(S().MXINV(kSS), kBr);
+  EXPECT_TRUE(is_true(g_branch.OPENBR(kBr, kSS)));
+  EXPECT_DOUBLE_EQ(g_branch.GEQ(kBr, kSS), 1e-6);
+  EXPECT_EQ(g_solve.IORV(kBr, kSS), 6);
+  EXPECT_EQ(g_branch.BRANCH_R(kBr, kSS), 1e6);
+  EXPECT_EQ(g_nodes.MXINV(kSS), kBr);
   tn::step(1);
   BREAKER_ENT(kSS, kBr, 0.005, 1e6, 0.01, 0, 2);  // state 2 does not close an open breaker
-  EXPECT_TRUE(is_true(S().OPENBR(kBr, kSS)));
+  EXPECT_TRUE(is_true(g_branch.OPENBR(kBr, kSS)));
   BREAKER_ENT(kSS, kBr, 0.005, 1e6, 0.01, 0, 1);
-  EXPECT_FALSE(is_true(S().OPENBR(kBr, kSS)));
-  EXPECT_DOUBLE_EQ(S().GEQ(kBr, kSS), 200.0);
-  EXPECT_EQ(S().BRANCH_R(kBr, kSS), 0.005);
-  EXPECT_EQ(S().SwFraction(kBr, kSS), 1.5);
+  EXPECT_FALSE(is_true(g_branch.OPENBR(kBr, kSS)));
+  EXPECT_DOUBLE_EQ(g_branch.GEQ(kBr, kSS), 200.0);
+  EXPECT_EQ(g_branch.BRANCH_R(kBr, kSS), 0.005);
+  EXPECT_EQ(g_solve.SwFraction(kBr, kSS), 1.5);
 }
 
 TEST(Breaker, DecisionsOfAClosedBreaker) {
@@ -91,16 +91,16 @@ TEST(Breaker, DecisionsOfAClosedBreaker) {
   for (const Case& c : cases) {
     closed_breaker(c.m, c.X);
     tn::step(1);
-    S().CBR(kBr, kSS) = c.I;
-    S().MXINV(kSS) = 7;
+    g_branch.CBR(kBr, kSS) = c.I;
+    g_nodes.MXINV(kSS) = 7;
     call(c.m, kBr, 0.005, 1e6, c.X, c.immediate, c.state);
     SCOPED_TRACE(testing::Message() << "model " << c.m << " X " << c.X << " I " << c.I << " imm " << c.immediate
                                     << " state " << c.state);
-    EXPECT_EQ(is_true(S().OPENBR(kBr, kSS)), c.open);
-    EXPECT_EQ(S().IORV(kBr, kSS), c.iorv);
-    EXPECT_DOUBLE_EQ(S().SwThreshold(kBr, kSS), c.threshold);
-    EXPECT_EQ(S().BRANCH_R(kBr, kSS), c.open ? 1e6 : 0.005);
-    EXPECT_EQ(S().MXINV(kSS), c.open ? kBr : 7);  // a state change announces the matrix change
+    EXPECT_EQ(is_true(g_branch.OPENBR(kBr, kSS)), c.open);
+    EXPECT_EQ(g_solve.IORV(kBr, kSS), c.iorv);
+    EXPECT_DOUBLE_EQ(g_branch.SwThreshold(kBr, kSS), c.threshold);
+    EXPECT_EQ(g_branch.BRANCH_R(kBr, kSS), c.open ? 1e6 : 0.005);
+    EXPECT_EQ(g_nodes.MXINV(kSS), c.open ? kBr : 7);  // a state change announces the matrix change
   }
 }
 
@@ -125,31 +125,31 @@ TEST(Breaker, ArmedBreakerOpensAfterThePassage) {
   for (const Case& c : cases) {
     closed_breaker(c.m);
     tn::step(1);
-    S().CBR(kBr, kSS) = c.I1;
+    g_branch.CBR(kBr, kSS) = c.I1;
     call(c.m, kBr, 0.005, 1e6, 0.01, 0, 0);
     tn::step(2);
-    S().CBR(kBr, kSS) = c.I2;
+    g_branch.CBR(kBr, kSS) = c.I2;
     call(c.m, kBr, 0.005, 1e6, 0.01, 0, c.state2);
     SCOPED_TRACE(testing::Message() << "model " << c.m << " I1 " << c.I1 << " I2 " << c.I2);
-    EXPECT_EQ(is_true(S().OPENBR(kBr, kSS)), c.open);
-    EXPECT_EQ(S().IORV(kBr, kSS), c.iorv);
+    EXPECT_EQ(is_true(g_branch.OPENBR(kBr, kSS)), c.open);
+    EXPECT_EQ(g_solve.IORV(kBr, kSS), c.iorv);
   }
 }
 
 TEST(Breaker, SafetyTurnoffReportOnlyWithInterpolation) {
   for (bool interpolate : {true, false}) {
     closed_breaker(Safe);
-    S().SsInterpolate(kSS) = to_logical(interpolate);
-    S().IEF(kBr, kSS) = 4;
-    S().IET(kBr, kSS) = 2;
+    g_solve.SsInterpolate(kSS) = to_logical(interpolate);
+    g_branch.IEF(kBr, kSS) = 4;
+    g_branch.IET(kBr, kSS) = 2;
     tn::step(1);
-    S().CBR(kBr, kSS) = 0.5;
+    g_branch.CBR(kBr, kSS) = 0.5;
     BREAKER_SAFE(kSS, kBr, 0.005, 1e6, 0, 0);
     tn::step(2);
-    S().CBR(kBr, kSS) = -0.1;
+    g_branch.CBR(kBr, kSS) = -0.1;
     tn::Console con;
     BREAKER_SAFE(kSS, kBr, 0.005, 1e6, 0, 0);
-    EXPECT_TRUE(is_true(S().OPENBR(kBr, kSS)));
+    EXPECT_TRUE(is_true(g_branch.OPENBR(kBr, kSS)));
     if (interpolate) {
       EXPECT_TRUE(con.has(" BREAKER:Safety turnoff at nodes:           4           2 ss:           1")) << con.text;
     } else {
@@ -163,21 +163,21 @@ TEST(Breaker, MarginsTakenInOrderFromTheConfiguration) {
   tn::step(0);
   BREAKER1(0.01, 1e5, -0.2);
   BREAKER1(0.01, 1e5, 0.05);
-  EXPECT_EQ(S().RTCF(1), 0.2);
-  EXPECT_EQ(S().RTCF(2), 0.05);
-  EXPECT_EQ(S().NRTCF, 3);
+  EXPECT_EQ(g_stor.RTCF(1), 0.2);
+  EXPECT_EQ(g_stor.RTCF(2), 0.05);
+  EXPECT_EQ(g_ptrs.NRTCF, 3);
   for (int n = 0; n <= 1; ++n) {
     tn::step(n);
-    S().CBR(1, kSS) = 0.1;
-    S().CBR(2, kSS) = 0.1;
+    g_branch.CBR(1, kSS) = 0.1;
+    g_branch.CBR(2, kSS) = 0.1;
     BREAKER(kSS, 1, 0.01, 1e5, 0, n == 0 ? 1 : 0);
     BREAKER(kSS, 2, 0.01, 1e5, 0, n == 0 ? 1 : 0);
-    EXPECT_EQ(S().NRTCF, 3);
+    EXPECT_EQ(g_ptrs.NRTCF, 3);
   }
-  EXPECT_TRUE(is_true(S().OPENBR(1, kSS)));     // 0.1 lies within 0.2
-  EXPECT_FALSE(is_true(S().OPENBR(2, kSS)));    // 0.1 lies above 0.05: armed
-  EXPECT_EQ(S().IORV(2, kSS), -13);
-  EXPECT_EQ(S().SwThreshold(2, kSS), 0.05);
+  EXPECT_TRUE(is_true(g_branch.OPENBR(1, kSS)));     // 0.1 lies within 0.2
+  EXPECT_FALSE(is_true(g_branch.OPENBR(2, kSS)));    // 0.1 lies above 0.05: armed
+  EXPECT_EQ(g_solve.IORV(2, kSS), -13);
+  EXPECT_EQ(g_branch.SwThreshold(2, kSS), 0.05);
 }
 
 TEST(Breaker, DataChecks) {
@@ -213,7 +213,7 @@ TEST(Breaker, DataChecks) {
     EXPECT_TRUE(con.has("must be larger than the ON resistance.")) << con.text;
   }
   {
-    S().SWITCH(5, kSS) = kFalse;
+    g_branch.SWITCH(5, kSS) = kFalse;
     tn::Console con;
     EXPECT_THROW(SPARKGAP(kSS, 5, 0.01, 1e6, 10.0), RunAbort);
     EXPECT_TRUE(con.has("does not have a switch attribute.")) << con.text;
@@ -226,36 +226,37 @@ TEST(Breaker, SnapshotStartRefreshesTheOtherState) {
   g_run.ReadDataPass = false;
   g_run.FirstStep = true;
   tn::reset_pointers();
-  S().CBR(kBr, kSS) = 0.0;
+  g_branch.CBR(kBr, kSS) = 0.0;
   BREAKER_ENT(kSS, kBr, 0.005, 2e6, 0.01, 0, 1);
-  EXPECT_DOUBLE_EQ(S().SwGOff(kBr, kSS), 0.5e-6);
+  EXPECT_DOUBLE_EQ(g_branch.SwGOff(kBr, kSS), 0.5e-6);
   {
     tn::Console con;
     BREAKER_ENT(kSS, kBr, 5.0, 5.0, 0.01, 0, 1);
-    EXPECT_TRUE(con.has(
-        "***WARN*** OFF resistance of switch must be larger than ON resistance, Proceeding with original values."))
+    // One warning line, broken at 80 columns by the console.
+    EXPECT_TRUE(con.has(" ***WARN*** \n OFF resistance of switch must be larger than ON resistance, Proceeding with ori\n"
+                        " ginal values.\n"))
         << con.text;
-    EXPECT_DOUBLE_EQ(S().SwGOff(kBr, kSS), 0.5e-6);
+    EXPECT_DOUBLE_EQ(g_branch.SwGOff(kBr, kSS), 0.5e-6);
   }
   {
     tn::Console con;
-    S().RTCF(1) = 0.01;
-    S().NRTCF = 1;
+    g_stor.RTCF(1) = 0.01;
+    g_ptrs.NRTCF = 1;
     BREAKER(kSS, kBr, 5.0, 5.0, 0, 1);
     EXPECT_EQ(con.text,
               " OFF resistance of switch must be larger than ON res.\n Proceeding with original values.\n");
   }
   // Open branch: the ON conductance is refreshed, ideal below the threshold.
-  S().OPENBR(kBr, kSS) = kTrue;
+  g_branch.OPENBR(kBr, kSS) = kTrue;
   BREAKER_ENT(kSS, kBr, 0.02, 1e6, 0.01, 0, 0);
-  EXPECT_DOUBLE_EQ(S().SwGOn(kBr, kSS), 50.0);
-  S().OPENBR(kBr, kSS) = kTrue;
+  EXPECT_DOUBLE_EQ(g_branch.SwGOn(kBr, kSS), 50.0);
+  g_branch.OPENBR(kBr, kSS) = kTrue;
   BREAKER_ENT(kSS, kBr, 1e-9, 1e6, 0.01, 0, 0);
-  EXPECT_EQ(S().SwGOn(kBr, kSS), 0.0);
+  EXPECT_EQ(g_branch.SwGOn(kBr, kSS), 0.0);
   // The safe breaker leaves the snapshot's values alone.
-  S().OPENBR(kBr, kSS) = kTrue;
+  g_branch.OPENBR(kBr, kSS) = kTrue;
   BREAKER_SAFE(kSS, kBr, 0.04, 1e6, 0, 0);
-  EXPECT_EQ(S().SwGOn(kBr, kSS), 0.0);
+  EXPECT_EQ(g_branch.SwGOn(kBr, kSS), 0.0);
 }
 
 TEST(Fault3Ph, TypesSelectBranches) {
@@ -275,29 +276,29 @@ TEST(Fault3Ph, TypesSelectBranches) {
     tn::setup();
     for (int n = 0; n <= 1; ++n) {
       tn::step(n);
-      S().RTCF(1) = 1000.0;  // the fault's open resistance
-      S().RTCF(2) = 0.0;     // its current margin
+      g_stor.RTCF(1) = 1000.0;  // the fault's open resistance
+      g_stor.RTCF(2) = 0.0;     // its current margin
       FAULT_3PH(kSS, 4, 5, 6, 1, 2, 3, 0, c.state, c.type, 50.0);
-      EXPECT_EQ(S().NRTCF, 3);
+      EXPECT_EQ(g_ptrs.NRTCF, 3);
     }
     for (int k = 0; k < 6; ++k)
-      EXPECT_EQ(!is_true(S().OPENBR(k + 1, kSS)), c.closed[k]) << "type " << c.type << " branch " << k + 1;
+      EXPECT_EQ(!is_true(g_branch.OPENBR(k + 1, kSS)), c.closed[k]) << "type " << c.type << " branch " << k + 1;
   }
   // Closed resistance: the smaller of 1% of the open resistance and RonMax.
-  EXPECT_DOUBLE_EQ(S().SwGOn(1, kSS), 0.1);
-  EXPECT_DOUBLE_EQ(S().SwGOff(1, kSS), 1e-3);
+  EXPECT_DOUBLE_EQ(g_branch.SwGOn(1, kSS), 0.1);
+  EXPECT_DOUBLE_EQ(g_branch.SwGOff(1, kSS), 1e-3);
   tn::setup();
   tn::step(0);
-  S().RTCF(1) = 1000.0;
+  g_stor.RTCF(1) = 1000.0;
   FAULT_3PH(kSS, 4, 5, 6, 1, 2, 3, 0, 1, 7, 2.0);
-  EXPECT_DOUBLE_EQ(S().SwGOn(1, kSS), 0.5);
+  EXPECT_DOUBLE_EQ(g_branch.SwGOn(1, kSS), 0.5);
 }
 
 TEST(SparkGap, WithoutInterpolation) {
   tn::setup();
-  S().SsInterpolate(kSS) = kFalse;
-  S().IEF(kBr, kSS) = 1;
-  S().IET(kBr, kSS) = 2;
+  g_solve.SsInterpolate(kSS) = kFalse;
+  g_branch.IEF(kBr, kSS) = 1;
+  g_branch.IET(kBr, kSS) = 2;
   const double Vb = 10.0;
   struct Step {
     double v1, v2, I;
@@ -315,15 +316,15 @@ TEST(SparkGap, WithoutInterpolation) {
   };
   for (int n = 0; n < 8; ++n) {
     tn::step(n);
-    S().NodeVoltage(1, kSS) = steps[n].v1;
-    S().NodeVoltage(2, kSS) = steps[n].v2;
-    S().CBR(kBr, kSS) = steps[n].I;
+    g_nodes.NodeVoltage(1, kSS) = steps[n].v1;
+    g_nodes.NodeVoltage(2, kSS) = steps[n].v2;
+    g_branch.CBR(kBr, kSS) = steps[n].I;
     SPARKGAP(kSS, -kBr, 0.01, 1e6, -Vb);
-    EXPECT_EQ(S().NSTORF, 2);
-    EXPECT_EQ(S().STORF(1), steps[n].I);
-    EXPECT_EQ(is_true(S().OPENBR(kBr, kSS)), steps[n].open_after) << "step " << n;
-    EXPECT_EQ(S().BRANCH_R(kBr, kSS), 1e6);
-    EXPECT_EQ(S().IORV(kBr, kSS), 6);
+    EXPECT_EQ(g_ptrs.NSTORF, 2);
+    EXPECT_EQ(g_stor.STORF(1), steps[n].I);
+    EXPECT_EQ(is_true(g_branch.OPENBR(kBr, kSS)), steps[n].open_after) << "step " << n;
+    EXPECT_EQ(g_branch.BRANCH_R(kBr, kSS), 1e6);
+    EXPECT_EQ(g_solve.IORV(kBr, kSS), 6);
   }
 }
 
@@ -331,16 +332,16 @@ TEST(SparkGap, WithInterpolationArmsTheTests) {
   tn::setup();
   tn::step(0);
   SPARKGAP(kSS, kBr, 0.01, 1e6, -12.0);
-  EXPECT_EQ(S().IORV(kBr, kSS), 4);
-  EXPECT_EQ(S().SwThreshold(kBr, kSS), 12.0);
-  EXPECT_TRUE(is_true(S().OPENBR(kBr, kSS)));
+  EXPECT_EQ(g_solve.IORV(kBr, kSS), 4);
+  EXPECT_EQ(g_branch.SwThreshold(kBr, kSS), 12.0);
+  EXPECT_TRUE(is_true(g_branch.OPENBR(kBr, kSS)));
   // The network closed it inside the step.
-  S().OPENBR(kBr, kSS) = kFalse;
+  g_branch.OPENBR(kBr, kSS) = kFalse;
   tn::step(1);
-  S().CBR(kBr, kSS) = 0.7;
+  g_branch.CBR(kBr, kSS) = 0.7;
   SPARKGAP(kSS, kBr, 0.01, 1e6, -12.0);
-  EXPECT_EQ(S().IORV(kBr, kSS), 2);
-  EXPECT_EQ(S().SwThreshold(kBr, kSS), 0.0);
-  EXPECT_FALSE(is_true(S().OPENBR(kBr, kSS)));
-  EXPECT_EQ(S().SwFraction(kBr, kSS), 1.5);
+  EXPECT_EQ(g_solve.IORV(kBr, kSS), 2);
+  EXPECT_EQ(g_branch.SwThreshold(kBr, kSS), 0.0);
+  EXPECT_FALSE(is_true(g_branch.OPENBR(kBr, kSS)));
+  EXPECT_EQ(g_solve.SwFraction(kBr, kSS), 1.5);
 }

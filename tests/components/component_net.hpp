@@ -12,35 +12,35 @@ namespace korva::testnet {
 
 inline void setup(int nodes = 6, int branches = 12, int subsystems = 2) {
   ComponentSeamState& s = g_compseam;
-  for (RtArray<f64>* a : {&s.CBR, &s.EBR, &s.EBRD, &s.GEQ, &s.SwThreshold, &s.SwFraction, &s.SwGOn, &s.SwGOff, &s.SwEOn,
-                          &s.SwEOff, &s.BRANCH_R})
+  for (RtArray<f64>* a : {&g_branch.CBR, &g_branch.EBR, &g_branch.EBRD, &g_branch.GEQ, &g_branch.SwThreshold, &g_solve.SwFraction, &g_branch.SwGOn, &g_branch.SwGOff, &g_branch.SwEOn,
+                          &g_branch.SwEOff, &g_branch.BRANCH_R})
     a->allocate_cleared(branches, subsystems);
-  for (RtArray<int32>* a : {&s.IORV, &s.IEF, &s.IET, &s.THISBR}) a->allocate_cleared(branches, subsystems);
-  for (RtArray<logical>* a : {&s.OPENBR, &s.SWITCH, &s.SOURCE, &s.IDEALBR}) a->allocate_cleared(branches, subsystems);
-  for (RtArray<int32>* a : {&s.MXINV, &s.BusCount, &s.BranchCount}) a->allocate_cleared(subsystems);
-  s.SsInterpolate.allocate_cleared(subsystems);
-  s.IdealSubsystem.allocate_cleared(subsystems);
-  s.SsShortCircuit.allocate_cleared(subsystems);
-  s.NodeVoltage.allocate_cleared(nodes, subsystems);
+  for (RtArray<int32>* a : {&g_solve.IORV, &g_branch.IEF, &g_branch.IET, &g_branch.THISBR}) a->allocate_cleared(branches, subsystems);
+  for (RtArray<logical>* a : {&g_branch.OPENBR, &g_branch.SWITCH, &g_branch.SOURCE, &g_branch.IDEALBR}) a->allocate_cleared(branches, subsystems);
+  for (RtArray<int32>* a : {&g_nodes.MXINV, &g_nodes.BusCount, &g_solve.BranchCount}) a->allocate_cleared(subsystems);
+  g_solve.SsInterpolate.allocate_cleared(subsystems);
+  g_nodes.IdealSubsystem.allocate_cleared(subsystems);
+  g_switch.SsShortCircuit.allocate_cleared(subsystems);
+  g_nodes.NodeVoltage.allocate_cleared(nodes, subsystems);
   s.NumSubsystems = subsystems;
   for (int ss = 1; ss <= subsystems; ++ss) {
-    s.BusCount(ss) = nodes;
-    s.BranchCount(ss) = branches;
-    s.MXINV(ss) = nodes + 1;
-    s.SsShortCircuit(ss) = 1e8;
-    s.SsInterpolate(ss) = kTrue;
+    g_nodes.BusCount(ss) = nodes;
+    g_solve.BranchCount(ss) = branches;
+    g_nodes.MXINV(ss) = nodes + 1;
+    g_switch.SsShortCircuit(ss) = 1e8;
+    g_solve.SsInterpolate(ss) = kTrue;
     for (int b = 1; b <= branches; ++b) {
-      s.SWITCH(b, ss) = kTrue;
-      s.IEF(b, ss) = (b - 1) % nodes + 1;  // branch b from node b (mod nodes) to ground
-      s.IET(b, ss) = 0;
-      s.SwFraction(b, ss) = 1.5;
+      g_branch.SWITCH(b, ss) = kTrue;
+      g_branch.IEF(b, ss) = (b - 1) % nodes + 1;  // branch b from node b (mod nodes) to ground
+      g_branch.IET(b, ss) = 0;
+      g_solve.SwFraction(b, ss) = 1.5;
     }
   }
-  s.STOR.allocate_cleared(400);
-  s.STORF.allocate_cleared(400);
-  s.RTCF.allocate_cleared(100);
-  s.STORI.allocate_cleared(400);
-  s.STORL.allocate_cleared(100);
+  g_nodes.STOR.allocate_cleared(400);
+  g_stor.STORF.allocate_cleared(400);
+  g_stor.RTCF.allocate_cleared(100);
+  g_stor.STORI.allocate_cleared(400);
+  g_stor.STORL.allocate_cleared(100);
   s.MsgArgs[0] = s.MsgArgs[1] = 0;
   s.SNAP_IIISNP = 0;
   g_run = RunControl{};
@@ -50,8 +50,8 @@ inline void setup(int nodes = 6, int branches = 12, int subsystems = 2) {
 // Pointers as the run loop sets them before the dynamics code of a step.
 inline void reset_pointers() {
   ComponentSeamState& s = g_compseam;
-  s.NEXC = 0;
-  s.NSTORF = s.NSTORI = s.NSTORL = s.NSTORC = s.NRTCF = 1;
+  g_ptrs.NEXC = 0;
+  g_ptrs.NSTORF = g_ptrs.NSTORI = g_ptrs.NSTORL = g_ptrs.NSTORC = g_ptrs.NRTCF = 1;
   s.CurCompRec = 1;
 }
 

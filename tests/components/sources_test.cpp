@@ -26,14 +26,14 @@ TEST(Esys1, StarAndLineToLineFollowTheSinusoid) {
     for (int n = 0; n <= 2000; ++n) {  // five periods: the angle wraps several times
       tn::step(n);
       ESYS1(ss_sign * 1, 1, -2, 3, E, w, ph);
-      ASSERT_EQ(S().NEXC, 1);
+      ASSERT_EQ(g_ptrs.NEXC, 1);
       const double t = n * g_run.DELT;
       const double m = ss_sign > 0 ? E : E * std::sqrt(3.0);
       const double phi = w * t + ph + (ss_sign > 0 ? 0.0 : kPi / 6.0);
-      ASSERT_NEAR(S().EBR(1, 1), m * std::sin(phi), kTol * m) << n;
-      ASSERT_NEAR(S().EBR(2, 1), -m * std::sin(phi - k120), kTol * m) << n;  // inverted branch
-      ASSERT_NEAR(S().EBR(3, 1), m * std::sin(phi + k120), kTol * m) << n;
-      ASSERT_LE(S().STOR(1), 2 * kPi);
+      ASSERT_NEAR(g_branch.EBR(1, 1), m * std::sin(phi), kTol * m) << n;
+      ASSERT_NEAR(g_branch.EBR(2, 1), -m * std::sin(phi - k120), kTol * m) << n;  // inverted branch
+      ASSERT_NEAR(g_branch.EBR(3, 1), m * std::sin(phi + k120), kTol * m) << n;
+      ASSERT_LE(g_nodes.STOR(1), 2 * kPi);
     }
   }
 }
@@ -43,16 +43,16 @@ TEST(Esys1, NegativeFrequencyRampsOverThreePeriods) {
   tn::setup();
   tn::step(0);
   ESYS1(1, 1, 2, 3, E, -w, 0.0);
-  EXPECT_NEAR(S().STOR(1), 2 * g_run.DELT * w, 1e-12);  // the first-step angle
+  EXPECT_NEAR(g_nodes.STOR(1), 2 * g_run.DELT * w, 1e-12);  // the first-step angle
   for (int n = 1; n <= 1300; ++n) {
     tn::step(n);
     ESYS1(1, 1, 2, 3, E, -w, 0.0);
     const double t = n * g_run.DELT;
     const double m = t >= 6 * kPi / w - 1e-12 ? E : 0.053051648 * t * E * w;
     const double theta = w * (t + 2 * g_run.DELT);
-    ASSERT_NEAR(S().EBR(1, 1), m * std::sin(theta), 1e-8) << n;
+    ASSERT_NEAR(g_branch.EBR(1, 1), m * std::sin(theta), 1e-8) << n;
   }
-  EXPECT_NEAR(S().EBR(1, 1), E * std::sin(w * 1302 * g_run.DELT), 1e-8);  // full magnitude from 60 ms
+  EXPECT_NEAR(g_branch.EBR(1, 1), E * std::sin(w * 1302 * g_run.DELT), 1e-8);  // full magnitude from 60 ms
 }
 
 TEST(Ebr3p2, RampThenSinusoid) {
@@ -60,15 +60,15 @@ TEST(Ebr3p2, RampThenSinusoid) {
   tn::setup();
   for (int n = 0; n <= 1000; ++n) {
     tn::step(n);
-    S().NEXC = 4;  // slots are taken at the running pointers
+    g_ptrs.NEXC = 4;  // slots are taken at the running pointers
     EBR3P2(2, 4, 5, 6, E, w, ph, Tr);
-    ASSERT_EQ(S().NEXC, 5);
-    ASSERT_EQ(S().NSTORF, 3);
+    ASSERT_EQ(g_ptrs.NEXC, 5);
+    ASSERT_EQ(g_ptrs.NSTORF, 3);
     const double t = n * g_run.DELT;
     const double m = t >= Tr ? E : E * t / Tr;
-    ASSERT_NEAR(S().EBR(4, 2), m * std::sin(ph + w * t), kTol * E) << n;
-    ASSERT_NEAR(S().EBR(5, 2), m * std::sin(ph + w * t - k120), kTol * E) << n;
-    ASSERT_NEAR(S().EBR(6, 2), m * std::sin(ph + w * t + k120), kTol * E) << n;
+    ASSERT_NEAR(g_branch.EBR(4, 2), m * std::sin(ph + w * t), kTol * E) << n;
+    ASSERT_NEAR(g_branch.EBR(5, 2), m * std::sin(ph + w * t - k120), kTol * E) << n;
+    ASSERT_NEAR(g_branch.EBR(6, 2), m * std::sin(ph + w * t + k120), kTol * E) << n;
   }
 }
 
@@ -76,10 +76,10 @@ TEST(Ebr3p2, ShortRampAndNegativeBranch) {
   tn::setup();
   tn::step(0);
   EBR3P2(1, 1, 2, 3, 5.0, 100.0, 1.0, g_run.DELT);
-  EXPECT_EQ(S().EBR(1, 1), 0.0);  // TIME 0 inside a ramp of one step
+  EXPECT_EQ(g_branch.EBR(1, 1), 0.0);  // TIME 0 inside a ramp of one step
   tn::step(1);
   EBR3P2(1, 1, 2, 3, 5.0, 100.0, 1.0, g_run.DELT);
-  EXPECT_NEAR(S().EBR(1, 1), 5.0 * std::sin(1.0 + 100.0 * g_run.DELT), 1e-12);
+  EXPECT_NEAR(g_branch.EBR(1, 1), 5.0 * std::sin(1.0 + 100.0 * g_run.DELT), 1e-12);
 
   tn::step(0);
   tn::Console con;
@@ -94,8 +94,8 @@ TEST(Ebr1p2, DcKeepsItsAngleAndBadBranchEndsTheRun) {
     tn::step(n);
     EBR1P2(1, 2, 3.0, 1000.0, 0.0, 4 * g_run.DELT, 1);
     const double t = n * g_run.DELT;
-    EXPECT_NEAR(S().EBR(2, 1), t >= 4 * g_run.DELT ? 3.0 : 3.0 * t / (4 * g_run.DELT), 1e-12);
-    EXPECT_NEAR(S().STORF(2), std::fmod(1000.0 * t, 2 * kPi), 1e-12);
+    EXPECT_NEAR(g_branch.EBR(2, 1), t >= 4 * g_run.DELT ? 3.0 : 3.0 * t / (4 * g_run.DELT), 1e-12);
+    EXPECT_NEAR(g_stor.STORF(2), std::fmod(1000.0 * t, 2 * kPi), 1e-12);
   }
   tn::step(0);
   tn::Console con;
@@ -108,28 +108,28 @@ TEST(Pvsrc, ThreePhaseRecordsAndSinusoids) {
   tn::setup();
   for (int n = 0; n <= 800; ++n) {
     tn::step(n);
-    S().NSTORI = 11;
-    S().NSTORF = 21;
-    S().NSTORL = 5;
+    g_ptrs.NSTORI = 11;
+    g_ptrs.NSTORF = 21;
+    g_ptrs.NSTORL = 5;
     PVSRC_3P(1, 7, 8, 9, 0.0, true, E, w, ph);
-    ASSERT_EQ(S().NSTORI, 11 + 18);
-    ASSERT_EQ(S().NSTORF, 21 + 24);
-    ASSERT_EQ(S().NSTORL, 5 + 3);
+    ASSERT_EQ(g_ptrs.NSTORI, 11 + 18);
+    ASSERT_EQ(g_ptrs.NSTORF, 21 + 24);
+    ASSERT_EQ(g_ptrs.NSTORL, 5 + 3);
     const double t = n * g_run.DELT;
     for (int k = 0; k < 3; ++k)
-      ASSERT_NEAR(S().EBR(7 + k, 1), E * std::sin(ph - k * k120 + w * t), kTol * E) << n << " phase " << k;
+      ASSERT_NEAR(g_branch.EBR(7 + k, 1), E * std::sin(ph - k * k120 + w * t), kTol * E) << n << " phase " << k;
   }
   // The records: code, flag and block pointers, subsystem and branch.
   for (int k = 0; k < 3; ++k) {
     const int r = 11 + 6 * k;
-    EXPECT_EQ(S().THISBR(7 + k, 1), r);
-    EXPECT_EQ(S().STORI(r), 101);
-    EXPECT_EQ(S().STORI(r + 1), 5 + k);
-    EXPECT_EQ(S().STORI(r + 2), 21 + 8 * k);
-    EXPECT_EQ(S().STORI(r + 4), 1);
-    EXPECT_EQ(S().STORI(r + 5), 7 + k);
-    EXPECT_EQ(S().STORL(5 + k), kTrue);
-    EXPECT_NEAR(S().STORF(21 + 8 * k + 5), ph - k * k120, 1e-15);
+    EXPECT_EQ(g_branch.THISBR(7 + k, 1), r);
+    EXPECT_EQ(g_stor.STORI(r), 101);
+    EXPECT_EQ(g_stor.STORI(r + 1), 5 + k);
+    EXPECT_EQ(g_stor.STORI(r + 2), 21 + 8 * k);
+    EXPECT_EQ(g_stor.STORI(r + 4), 1);
+    EXPECT_EQ(g_stor.STORI(r + 5), 7 + k);
+    EXPECT_EQ(g_stor.STORL(5 + k), kTrue);
+    EXPECT_NEAR(g_stor.STORF(21 + 8 * k + 5), ph + (k == 0 ? 0.0 : k == 1 ? -k120 : k120), 1e-15);
   }
   EXPECT_EQ(S().CurCompRec, 11 + 12);
 }
@@ -141,11 +141,11 @@ TEST(Pvsrc, DcSourceWithRamp) {
     tn::step(n);
     PVSRC_1P_ENT(2, 1, Tr, false, 4.0, 0.0, 0.0);
     const double t = n * g_run.DELT;
-    EXPECT_NEAR(S().EBR(1, 2), t < Tr ? 4.0 * t / Tr : 4.0, 1e-12) << n;
+    EXPECT_NEAR(g_branch.EBR(1, 2), t < Tr ? 4.0 * t / Tr : 4.0, 1e-12) << n;
   }
-  EXPECT_EQ(S().STORI(1), 0);
-  EXPECT_EQ(S().STORL(1), kFalse);
-  EXPECT_DOUBLE_EQ(S().STORF(3), 1.0 / Tr);
+  EXPECT_EQ(g_stor.STORI(1), 0);
+  EXPECT_EQ(g_stor.STORL(1), kFalse);
+  EXPECT_DOUBLE_EQ(g_stor.STORF(3), 1.0 / Tr);
 }
 
 namespace {
@@ -177,14 +177,14 @@ TEST(AcsrcEmf, AgainstComplexArithmetic) {
   for (const Case& c : cases) {
     tn::setup();
     tn::step(0);
-    S().NRTCF = 3;
+    g_ptrs.NRTCF = 3;
     ACSRC_EMF(1, 1, c.ztype, V, f, ph, R, L, X2, P, Q, 77.0);
     const std::complex<double> e = internal_voltage(V, ph, c.Z, P, Q);
-    EXPECT_NEAR(S().RTCF(3), std::abs(e), 1e-9 * std::abs(e)) << "ztype " << c.ztype;
-    EXPECT_NEAR(S().RTCF(4), w, 1e-12);
-    EXPECT_NEAR(S().RTCF(5), std::arg(e), 1e-9) << "ztype " << c.ztype;
-    EXPECT_EQ(S().RTCF(6), 77.0);
-    EXPECT_EQ(S().NRTCF, 7);
+    EXPECT_NEAR(g_stor.RTCF(3), std::abs(e), 1e-9 * std::abs(e)) << "ztype " << c.ztype;
+    EXPECT_NEAR(g_stor.RTCF(4), w, 1e-12);
+    EXPECT_NEAR(g_stor.RTCF(5), std::arg(e), 1e-9) << "ztype " << c.ztype;
+    EXPECT_EQ(g_stor.RTCF(6), 77.0);
+    EXPECT_EQ(g_ptrs.NRTCF, 7);
   }
 }
 
@@ -192,23 +192,23 @@ TEST(AcsrcEmf, IdealAndDcForms) {
   tn::setup();
   tn::step(0);
   ACSRC_EMF(1, 0, 1, 10.0, 60.0, 30.0, 1.0, 0.0, 0.0, 5.0, 0.0, 0.0);
-  EXPECT_NEAR(S().RTCF(1), 10.0 * std::sqrt(2.0), 1e-12);
-  EXPECT_NEAR(S().RTCF(2), 2 * kPi * 60.0, 1e-12);
-  EXPECT_NEAR(S().RTCF(3), kPi / 6.0, 1e-12);
+  EXPECT_NEAR(g_stor.RTCF(1), 10.0 * std::sqrt(2.0), 1e-12);
+  EXPECT_NEAR(g_stor.RTCF(2), 2 * kPi * 60.0, 1e-12);
+  EXPECT_NEAR(g_stor.RTCF(3), kPi / 6.0, 1e-12);
   ACSRC_EMF(0, 0, 1, 10.0, 60.0, 30.0, 1.0, 0.0, 0.0, 5.0, 0.0, 0.0);
-  EXPECT_EQ(S().RTCF(5), 10.0);
-  EXPECT_EQ(S().RTCF(6), 0.0);
-  EXPECT_EQ(S().RTCF(7), 0.0);
+  EXPECT_EQ(g_stor.RTCF(5), 10.0);
+  EXPECT_EQ(g_stor.RTCF(6), 0.0);
+  EXPECT_EQ(g_stor.RTCF(7), 0.0);
   ACSRC_EMF(0, 1, 1, 10.0, 60.0, 30.0, 2.0, 0.0, 0.0, 5.0, 0.0, 0.0);
-  EXPECT_DOUBLE_EQ(S().RTCF(9), 10.0 + 2.0 * 5.0 / 10.0);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(9), 10.0 + 2.0 * 5.0 / 10.0);
   ACSRC_EMF(0, 1, 4, 10.0, 60.0, 30.0, 2.0, 0.1, 0.0, 5.0, 0.0, 0.0);  // DC through an inductance: no drop
-  EXPECT_DOUBLE_EQ(S().RTCF(13), 10.0);
-  EXPECT_EQ(S().NRTCF, 17);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(13), 10.0);
+  EXPECT_EQ(g_ptrs.NRTCF, 17);
 
   tn::Console con;
   ACSRC_EMF(1, 0, 1, -10.0, 60.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0);
   EXPECT_TRUE(con.has("***WARN*** Negative manitude specified for an AC source")) << con.text;
-  EXPECT_NEAR(S().RTCF(17), -10.0 * std::sqrt(2.0), 1e-12);
+  EXPECT_NEAR(g_stor.RTCF(17), -10.0 * std::sqrt(2.0), 1e-12);
   EXPECT_THROW(ACSRC_EMF(1, 1, 1, 0.0, 60.0, 0.0, 1.0, 0.0, 0.0, 1.0, 0.0, 0.0), RunAbort);
 }
 
@@ -218,9 +218,9 @@ TEST(AcsrcEmf, ThreePhaseFormPerPhase) {
   const double V = 33.0, vscale = 1.05, sscale = 2.0, P = 12.0, Q = -3.0, R = 0.5, L = 0.01;
   ACSRC3_EMF(1, V, 50.0, -15.0, R, L, 0.0, P, Q, vscale, sscale, 3.0);
   const std::complex<double> e = internal_voltage(V * vscale / std::sqrt(3.0), -15.0, R, P * sscale / 3, Q * sscale / 3);
-  EXPECT_NEAR(S().RTCF(1), std::abs(e), 1e-9 * std::abs(e));
-  EXPECT_NEAR(S().RTCF(3), std::arg(e), 1e-9);
-  EXPECT_EQ(S().RTCF(4), 3.0);
+  EXPECT_NEAR(g_stor.RTCF(1), std::abs(e), 1e-9 * std::abs(e));
+  EXPECT_NEAR(g_stor.RTCF(3), std::arg(e), 1e-9);
+  EXPECT_EQ(g_stor.RTCF(4), 3.0);
 }
 
 TEST(Source3r, ImpedanceForms) {
@@ -286,10 +286,10 @@ TEST(SourceHelpers, AngleStepRotationSampleHoldPi) {
   double an, bn, cn;
   const double a = std::cos(th), b = std::cos(th - k120), c = std::cos(th + k120);
   ROT3PH_STEP(a, b, c, an, bn, cn, f);
-  EXPECT_DOUBLE_EQ(S().STOR(1), 1 - x * x);
+  EXPECT_DOUBLE_EQ(g_nodes.STOR(1), 1 - x * x);
   EXPECT_DOUBLE_EQ(an, (1 - x * x) * a + x / std::sqrt(3.0) * (c - b));
   EXPECT_NEAR(an, std::cos(th + x), 2 * x * x);
-  EXPECT_EQ(S().NEXC, 2);
+  EXPECT_EQ(g_ptrs.NEXC, 2);
 
   // Sample and hold with a period shorter than a step samples every step.
   for (int n = 0; n <= 3; ++n) {
@@ -316,7 +316,7 @@ TEST(SourceHelpers, AngleStepRotationSampleHoldPi) {
     y = PI_LIMITED(0.0, 0.0, -1.0, 1.0, 0.25, 1000.0);
   }
   EXPECT_EQ(y, 1.0);
-  EXPECT_EQ(S().STOR(2), 1.0);
+  EXPECT_EQ(g_nodes.STOR(2), 1.0);
   tn::step(41);
   EXPECT_EQ(PI_LIMITED(2.0, 0.0, -1.0, 1.0, 0.25, -1.0), -1.0);
 }

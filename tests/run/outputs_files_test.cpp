@@ -14,6 +14,7 @@
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
 #include "run/seams_outputs.hpp"
+#include "storage/node_arrays.hpp"
 #include "textio/textio.hpp"
 
 namespace fs = std::filesystem;
@@ -65,15 +66,15 @@ class OutputFiles : public ::testing::Test {
   // IPGBS(j) = j.
   void channels(int n, int extent = 0) {
     if (extent == 0) extent = 10 * ((n + 9) / 10) + 10;
-    g_outseam.PGB.allocate_cleared(extent);
-    g_outseam.PGBNAME.allocate_cleared(extent);
-    g_outseam.IPGBS.allocate_cleared(extent);
-    g_outseam.MPGBS.allocate_cleared(extent);
+    g_nodes.PGB.allocate_cleared(extent);
+    g_nodes.PGBNAME.allocate_cleared(extent);
+    g_nodes.IPGBS.allocate_cleared(extent);
+    g_nodes.MPGBS.allocate_cleared(extent);
     for (int k = 1; k <= extent; ++k) {
-      g_outseam.PGB(k) = k + 0.5;
+      g_nodes.PGB(k) = k + 0.5;
       std::string t = channel_text(k);
-      std::copy(t.begin(), t.end(), g_outseam.PGBNAME(k).text);
-      g_outseam.IPGBS(k) = k;
+      std::copy(t.begin(), t.end(), reinterpret_cast<char*>(&g_nodes.PGBNAME(k)));
+      g_nodes.IPGBS(k) = k;
     }
     g_outseam.NumPgbNames = n;
   }
@@ -163,24 +164,24 @@ TEST_F(OutputFiles, TwentyFiveChannelsSingleRun) {
 
 TEST_F(OutputFiles, LimitsAppliedBeforeWriting) {
   channels(4);
-  g_outseam.PGB(1) = 1e-120;
-  g_outseam.PGB(2) = 5e120;
-  g_outseam.PGB(3) = -5e120;
-  g_outseam.PGB(4) = 0.05;
+  g_nodes.PGB(1) = 1e-120;
+  g_nodes.PGB(2) = 5e120;
+  g_nodes.PGB(3) = -5e120;
+  g_nodes.PGB(4) = 0.05;
   OUTPUTFILE(1);
   OUTPUTFILE(3);
   OUTPUTFILE(2);
   auto f1 = read_lines("case_01.out");
   ASSERT_EQ(f1.size(), 2u);
   EXPECT_EQ(f1[1], g23(0.0) + " " + g23(0.0) + " " + g23(1e99) + " " + g23(-1e99) + " " + g23(0.05));
-  EXPECT_EQ(g_outseam.PGB(2), 1e99);  // later readers see the limited value
+  EXPECT_EQ(g_nodes.PGB(2), 1e99);  // later readers see the limited value
 }
 
 TEST_F(OutputFiles, MultipleRunNames) {
   channels(30);
   g_outseam.NumMpgbs = 4;
   const int mp[] = {7, 3, 30, 12};
-  for (int j = 0; j < 4; ++j) g_outseam.MPGBS(j + 1) = mp[j];
+  for (int j = 0; j < 4; ++j) g_nodes.MPGBS(j + 1) = mp[j];
   g_run.NumRuns = 12;
   g_run.RunIndex = 1;
   g_run.LastRun = false;
@@ -309,9 +310,9 @@ TEST_F(OutputFiles, NoChannelsNothingAtAll) {
 
 TEST_F(OutputFiles, RecordBeforeOpenOnlyLimits) {
   channels(2);
-  g_outseam.PGB(1) = 1e-200;
+  g_nodes.PGB(1) = 1e-200;
   OUTPUTFILE(3);
-  EXPECT_EQ(g_outseam.PGB(1), 0.0);
+  EXPECT_EQ(g_nodes.PGB(1), 0.0);
   EXPECT_TRUE(fs::is_empty("."));
 }
 
@@ -338,10 +339,10 @@ TEST_F(OutputFiles, OutputNameThatCannotBeWritten) {
 
 TEST_F(OutputFiles, RecordOutputTypeHandsAllChannels) {
   channels(3);
-  g_outseam.PGB(2) = 7e150;
+  g_nodes.PGB(2) = 7e150;
   OUTPUTFILE_REC(2);
-  EXPECT_EQ(g_outseam.PGB(2), 7e150);
+  EXPECT_EQ(g_nodes.PGB(2), 7e150);
   OUTPUTFILE_REC(3);
-  EXPECT_EQ(g_outseam.PGB(2), 1e99);
+  EXPECT_EQ(g_nodes.PGB(2), 1e99);
   EXPECT_TRUE(fs::is_empty("."));
 }

@@ -8,6 +8,7 @@
 #include "run/output_files.hpp"
 #include "run/run_state.hpp"
 #include "run/seams_outputs.hpp"
+#include "storage/node_arrays.hpp"
 #include "textio/textio.hpp"
 
 using namespace korva;
@@ -24,7 +25,7 @@ class Progress : public ::testing::Test {
     g_outseam.SNAP_IIISNP = 0;
     g_outseam.SCREEN_PMIN = -1.0;
     g_outseam.SCREEN_PMAX = 1.0;
-    g_outseam.PGB.allocate_cleared(20);
+    g_nodes.PGB.allocate_cleared(20);
     textio::set_console_capture(&console_);
   }
   void TearDown() override { textio::set_console_capture(nullptr); }
@@ -96,17 +97,17 @@ TEST_F(Progress, TickShortRunAndLinkedAndSnapshotStart) {
 
 TEST_F(Progress, RulerHeadingOnceAndPositions) {
   g_outseam.NumPgbNames = 12;
-  g_outseam.PGB(1) = -1.0;  // at the lower limit: position 1
-  g_outseam.PGB(2) = 1.0;   // at the upper limit: 51
-  g_outseam.PGB(3) = 0.0;   // middle: 26
-  g_outseam.PGB(4) = 50.0;  // far above: edge 51, drawn over channel 2
-  g_outseam.PGB(5) = std::numeric_limits<double>::quiet_NaN();  // position 1, over channel 1
-  g_outseam.PGB(6) = -0.5;  // x = 12.5 -> 13 + 1 = 14
-  g_outseam.PGB(7) = -7.0;  // far below: 1
-  g_outseam.PGB(8) = 0.1;   // x = 27.5 -> 28 + 1 = 29
-  g_outseam.PGB(9) = 0.52;  // x = 38 -> 39
-  g_outseam.PGB(10) = 0.8;  // channel 10 is drawn as '0': x = 45 -> 46
-  g_outseam.PGB(11) = 0.3;  // beyond ten channels: not drawn
+  g_nodes.PGB(1) = -1.0;  // at the lower limit: position 1
+  g_nodes.PGB(2) = 1.0;   // at the upper limit: 51
+  g_nodes.PGB(3) = 0.0;   // middle: 26
+  g_nodes.PGB(4) = 50.0;  // far above: edge 51, drawn over channel 2
+  g_nodes.PGB(5) = std::numeric_limits<double>::quiet_NaN();  // position 1, over channel 1
+  g_nodes.PGB(6) = -0.5;  // x = 12.5 -> 13 + 1 = 14
+  g_nodes.PGB(7) = -7.0;  // far below: 1
+  g_nodes.PGB(8) = 0.1;   // x = 27.5 -> 28 + 1 = 29
+  g_nodes.PGB(9) = 0.52;  // x = 38 -> 39
+  g_nodes.PGB(10) = 0.8;  // channel 10 is drawn as '0': x = 45 -> 46
+  g_nodes.PGB(11) = 0.3;  // beyond ten channels: not drawn
   g_run.TIME = 0.0125;
   PROGRESS_RULER();
   auto l = lines();
