@@ -11,7 +11,6 @@ namespace tn = korva::testnet;
 
 namespace {
 
-ComponentSeamState& S() { return g_compseam; }
 constexpr int kSS = 1;
 constexpr int kBr = 3;
 

@@ -13,7 +13,6 @@ using namespace korva;
 namespace tn = korva::testnet;
 
 namespace {
-ComponentSeamState& S() { return g_compseam; }
 constexpr double kPi = 3.141592653589793;
 constexpr double k120 = 2.0 * kPi / 3.0;
 constexpr double kTol = 1e-9;  // relative to the magnitude; the angles are accumulated over many steps
