@@ -208,7 +208,7 @@ void expect_failure_lines(const std::string& out) {
   const auto a = out.find("Memory requirement too high, Errors in allocation.");
   // The second line is longer than a free-format line and may be broken.
   const auto b = out.find("Try optimize memory allocation in Project Settings");
-  EXPECT_NE(out.find("library."), std::string::npos);
+  EXPECT_NE(out.find("use 64-bit build"), std::string::npos);
   const auto c = out.find("ALLOCATION");
   EXPECT_NE(a, std::string::npos) << out;
   EXPECT_NE(b, std::string::npos) << out;
