@@ -161,7 +161,14 @@ void d_comp_message(int32, int32, int32 severity, int32, const std::string& text
 
 void d_int(int32) {}
 
-void d_gm_view(int32, RtArray<f64>& view) { view.release(); }
+void d_free_all() {
+  FREE_ALL();
+  FREE_GUIARR();
+  int32 status = 0;
+  FREE_SSARRAYS(status);
+}
+
+void d_reset_line_counters() { g_linecount.ShortestTravelUs = 1e99; }
 f64 d_br_srcvolt(int32, int32, logical, logical, logical, logical, logical, f64) { return 0.0; }
 f64 d_br_histcur(int32, int32, logical, logical, logical, f64) { return 0.0; }
 void d_progress_tick(bool) {}
@@ -209,11 +216,11 @@ RunframeSeams default_runframe_seams() {
   s.write_snapshot = d_nothing;
   s.write_dims = d_int;
   s.xpl_reset = d_nothing;
-  s.reset_line_counters = d_nothing;
+  s.reset_line_counters = d_reset_line_counters;
   s.xpl_init = d_nothing;
   s.set_useklu = d_nothing;
   s.finishup = d_nothing;
-  s.gm_view = d_gm_view;
+  s.gm_view = SSV_GM;
   s.br_srcvolt = d_br_srcvolt;
   s.br_histcur = d_br_histcur;
   s.meter_update = d_nothing;
@@ -223,7 +230,7 @@ RunframeSeams default_runframe_seams() {
   s.progress_ruler = d_nothing;
   s.reset_multirun_state = d_nothing;
   s.merge_multirun_files = d_nothing;
-  s.free_all_arrays = d_nothing;
+  s.free_all_arrays = d_free_all;
   return s;
 }
 
