@@ -4,16 +4,15 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
+#include "platform/clock.hpp"
+#include "platform/locale.hpp"
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
@@ -22,32 +21,15 @@ namespace korva {
 namespace {
 
 void d_local_time(DateTime8& v) {
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  std::time_t t = tv.tv_sec;
-  std::tm lt{};
-  localtime_r(&t, &lt);
-  v = {lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, static_cast<int32>(lt.tm_gmtoff / 60),
-       lt.tm_hour, lt.tm_min, lt.tm_sec, static_cast<int32>(tv.tv_usec / 1000)};
+  const platform::LocalDateTime t = platform::local_date_time();
+  v = {t.year, t.month, t.day, t.utc_offset_minutes, t.hour, t.minute, t.second, t.millisecond};
 }
 
 bool d_set_locale(const std::string& name, std::string& current) {
-  // Windows-style names map onto a locale this machine has.
-  const char* tries[4] = {name.c_str(), nullptr, nullptr, nullptr};
-  std::string lower;
-  for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (lower == "english-us" || lower == "english_us" || lower == "english") {
-    tries[1] = "en_US.UTF-8";
-    tries[2] = "C.UTF-8";
-  }
-  for (const char* n : tries) {
-    if (n == nullptr) break;
-    if (const char* r = std::setlocale(LC_ALL, n)) {
-      current = r;
-      return true;
-    }
-  }
-  return false;
+  const auto r = platform::set_locale_by_name(name);
+  if (!r) return false;
+  current = *r;
+  return true;
 }
 
 // The options the program start reads, parsed as the option set does:
