@@ -341,7 +341,7 @@ void WRITEDIM(int32 unit) {
     FreeLine().text(g.title).write(unit);
     for (const char* key : g.keys) {
       const int32 n = key_entry(key);
-      textio::write_record(unit, textio::format("(1X,A22,'=',I8,8X,I8)", {key, NDUSED(n), ND(n)}));
+      textio::write_record(unit, textio::format("(1X,A22,'=',I8,8X,I8)", {textio::pad(key, 22), NDUSED(n), ND(n)}));
     }
   }
   FreeLine().text(" ").write(unit);

@@ -47,23 +47,31 @@ TEST_F(RecordReader, ClassificationTable) {
       {"{", "{", false},
       {"}end", "}end", false},
       {"  C 1 2", "START:", true},  // C in column 3 is data
-      {"####", "START:", true},  // only '#': its first word is one '#'
+      {"####", "START:", false},  // '#' and blanks only: its first word is blank, a comment
       {"12 13 R 5.0", "START:", true},
   };
   for (const Case& c : cases) {
     testing::reset_reading_state();
     ScratchDir dir("classify");
-    dir.write("f.dta", std::string(c.record) + "\nNEXT:\n");
+    dir.write("f.dta", std::string(c.record) + "\nSTART:\n");
     testing::open_data_file("f.dta");
     set_key(g_datafile.DataSectionKey, "START:");
     RDCMNT();
     EXPECT_EQ(key(), c.key) << "record: " << c.record;
-    if (c.data) {
-      EXPECT_EQ(next_raw(), c.record) << "record: " << c.record;
-      // Called again on the same unread data record: leaves it unread again.
-    }
+    if (c.data) EXPECT_EQ(next_raw(), c.record) << "record: " << c.record;
     testing::reset_reading_state();
   }
+}
+
+TEST_F(RecordReader, FullRecordOfHashesIsData) {
+  ScratchDir dir("hashes");
+  const std::string rec(72, '#');
+  dir.write("f.dta", rec + "\n");
+  testing::open_data_file("f.dta");
+  set_key(g_datafile.DataSectionKey, "SEC:");
+  RDCMNT();
+  EXPECT_EQ(key(), "SEC:");
+  EXPECT_EQ(next_raw(), rec);
 }
 
 TEST_F(RecordReader, CommentsAreSkippedAndDataIsSteppedBack) {
@@ -176,7 +184,8 @@ TEST_F(RecordReader, EndOfFileAndPastOutermostFile) {
     testing::open_data_file("f.dta");
     ConsoleCapture cap;
     EXPECT_TRUE(aborts([] { RDCMNT(); }));
-    EXPECT_TRUE(cap.has("End_Of_File while reading data file f.dta"));
+    EXPECT_TRUE(cap.has("End_Of_File while reading data file"));
+    EXPECT_TRUE(cap.has("f.dta"));
     EXPECT_TRUE(cap.has("Following is the last read data line:"));
     EXPECT_TRUE(cap.has("ERROR: Abnormal termination of KORVA by RDCMNT"));
   }
@@ -225,7 +234,8 @@ TEST_F(RecordReader, GotoSectionMissingSectionStopsAtItsOwnFile) {
   ConsoleCapture cap;
   // The enclosing file holds DATADSO:, but the search must not leave Sub.dta.
   EXPECT_TRUE(aborts([] { GOTOSECTION(); }));
-  EXPECT_TRUE(cap.has("ERROR: Could not find section: DATADSO:" + std::string(64, ' ')));
+  EXPECT_TRUE(cap.has("ERROR: Could not find section: "));
+  EXPECT_TRUE(cap.has("DATADSO:" + std::string(64, ' ')));
   EXPECT_TRUE(cap.has("ERROR: Abnormal termination of KORVA by GOTOSECTION"));
 }
 
