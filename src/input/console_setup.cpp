@@ -9,6 +9,7 @@
 #include "input/seams.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
+#include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -76,9 +77,9 @@ void set_defaults() {
   RunSetup& s = g_setup;
   s.StartMode = "DATA";
   set_file_slot(kSlotStartFile, "datafile");
-  s.RelabelTime = false;
+  g_run.SnapRelativeTime = false;
   g_run.FINTIM = 0.5;
-  g_map.NumChannels = 10;
+  g_run.NumPgbNames = 10;
   g_run.OutputEnabled = false;
   set_file_slot(kSlotOutput, "out");
   s.ShowProgress = false;
@@ -170,7 +171,7 @@ bool ask_snapshots() {
 bool ask_start_file() {
   RunSetup& s = g_setup;
   if (textio::text_equal(s.StartMode, "DATA")) {
-    s.RelabelTime = false;
+    g_run.SnapRelativeTime = false;
     for (;;) {
       seam::OUTMSG(305);
       FreeLine().text("(case_name.map)").write();
@@ -201,10 +202,10 @@ bool ask_start_file() {
   }
   for (;;) {
     seam::OUTMSG(306);
-    int32 v = s.RelabelTime ? 1 : 0;
+    int32 v = g_run.SnapRelativeTime ? 1 : 0;
     const Answer ans = read_int_answer(v);
     if (ans != Answer::Bad && (v == 0 || v == 1)) {
-      s.RelabelTime = v == 1;
+      g_run.SnapRelativeTime = v == 1;
       return true;
     }
     if (non_valid()) return false;

@@ -9,14 +9,15 @@
 #include "input/seams.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
+#include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
 
 namespace {
 
-using seam::ND;
-using seam::NDUSED;
+int32& NDUSED(int32 n) { return g_dims.NDUSED[static_cast<std::size_t>(n)]; }
+int32& ND(int32 n) { return g_dims.ND[static_cast<std::size_t>(n)]; }
 using textio::FreeLine;
 using textio::IoResult;
 
@@ -207,26 +208,26 @@ void RDDIM() {
 
   if (g_run.RunIndex == 1) {
     int32 status = 0;
-    seam::ALLOC_DIMS(status);
+    ALLOC_DIMS(status);
     int32 ss_status = 0;
-    seam::ALLOC_SSDIM(ND(2), ss_status);
+    ALLOC_SSDIM(ND(2), ss_status);
     if (status != 0) {
       FreeLine().text("Problems in dynamic allocation from data file").write();
       seam::ABNORMAL_END("RDDIM", 1);
     }
   } else if (xpl) {
-    seam::FREE_TLINES();
+    FREE_TLINES();
     auto refresh = [](int32 n) { ND(n) = NDUSED(n) > 1 ? NDUSED(n) : 1; };
     refresh(8);
     for (int32 n = 31; n <= 36; ++n) refresh(n);
     for (int32 n = 42; n <= 49; ++n) refresh(n);
     for (int32 n = 54; n <= 57; ++n) refresh(n);
-    seam::ALLOC_TLINES();
+    ALLOC_TLINES();
   }
 
   NDCHECK();
   g_map.NumSubsystems = NDUSED(2);
-  g_map.NumChannels = NDUSED(13);
+  g_run.NumPgbNames = NDUSED(13);
 }
 
 void NDCHECK() {

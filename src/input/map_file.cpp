@@ -11,6 +11,8 @@
 #include "input/seams.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
+#include "run/seams_runframe.hpp"
+#include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -26,7 +28,7 @@ using textio::IoResult;
 }
 
 // MPGBS: and IPGBS: count and list.
-void read_channel_list(const char* routine, const char* key, int32& count, void (*store)(int32, int32)) {
+void read_channel_list(const char* routine, const char* key, int32& count, RtArray<int32>& list) {
   RDCMNT();
   if (!key_is(g_datafile.DataSectionKey, key)) return;
   textio::ListReader r(g_datafile.DataUnit);
@@ -34,8 +36,8 @@ void read_channel_list(const char* routine, const char* key, int32& count, void 
   IoResult res = r.read(n);
   if (res != IoResult::Ok) read_failure(res, routine);
   // The lists have room for the available channel count only.
-  if (n > seam::ND(13)) {
-    FreeLine().text(key).text(" count ").integer(n).text(" exceeds the output channel room").integer(seam::ND(13))
+  if (n > g_dims.ND[13]) {
+    FreeLine().text(key).text(" count ").integer(n).text(" exceeds the output channel room").integer(g_dims.ND[13])
         .write();
     seam::ABNORMAL_END(routine, 1);
   }
@@ -44,21 +46,21 @@ void read_channel_list(const char* routine, const char* key, int32& count, void 
     int32 v = 0;
     res = r.read(v);
     if (res != IoResult::Ok) read_failure(res, routine);
-    store(i, v);
+    list(i) = v;
   }
   r.finish();
 }
 
 }  // namespace
 
-void RDMPGB() { read_channel_list("RDMPGB", "MPGBS:", g_map.NumMPGBS, seam::set_MPGBS); }
-void RDIPGB() { read_channel_list("RDIPGB", "IPGBS:", g_map.NumIPGBS, seam::set_IPGBS); }
+void RDMPGB() { read_channel_list("RDMPGB", "MPGBS:", g_run.NumMpgbs, g_nodes.MPGBS); }
+void RDIPGB() { read_channel_list("RDIPGB", "IPGBS:", g_map.NumIPGBS, g_nodes.IPGBS); }
 
 void RDPGBLIST() {
   DataFileState& d = g_datafile;
   RDCMNT();
   if (!key_is(d.DataSectionKey, "PGBList:")) return;
-  const int32 n = g_map.NumChannels;
+  const int32 n = g_run.NumPgbNames;
   if (n <= 0) {
     // Nothing would consume these lines.
     FreeLine().text("Data lines under PGBList: but the case has no output channels (PGBS = 0)").write();
@@ -68,7 +70,11 @@ void RDPGBLIST() {
     std::string rec;
     const IoResult res = textio::read_record(d.DataUnit, rec, 200);
     if (res != IoResult::Ok) read_failure(res, "RDPGBLIST");
-    seam::set_PGBNAME(i, rec);
+    ChannelRecord& c = g_nodes.PGBNAME(i);
+    c.name.set(std::string_view(rec).substr(0, 80));
+    c.text1.set(std::string_view(rec).substr(80, 40));
+    c.text2.set(std::string_view(rec).substr(120, 40));
+    c.text3.set(std::string_view(rec).substr(160, 40));
   }
 }
 
@@ -113,7 +119,7 @@ void ENDPAGE() {
 void ENDCASE() {
   DataFileState& d = g_datafile;
   if (g_run.RunIndex == 1) {
-    if (seam::NDUSED(1) > 0 && g_map.NumSubsystems == 0) {
+    if (g_dims.NDUSED[1] > 0 && g_map.NumSubsystems == 0) {
       FreeLine().text("If you have electrical nodes you must have").write();
       FreeLine().text("at least one subsystem.").write();
       seam::ABNORMAL_END("ENDCASE", 1);
@@ -141,24 +147,16 @@ void READDATA() {
   run.FINTIM = -1.0;
   g_options.SCREEN_PMIN = -2.0;
   g_options.SCREEN_PMAX = 2.0;
-  seam::NNODE() = 0;
-  seam::NSUBS() = 0;
-  seam::NVAR() = 0;
+  rf::NNODE = 0;
+  rf::NSUBS = 0;
+  rf::NVAR = 0;
   pc = PageContext{};
   seam::set_msg_args(0, 0);
   d.DataFileName = text72(g_setup.FileNameTable[kSlotStartFile]);
 
   OPENFILE();
   RDDIM();
-  seam::RESET_RUN();
-  g_map.NumMPGBS = 0;
-  g_map.ManaRecCount = 0;
-  g_options.PRINT_DIMENSIONS = kFalse;
-  g_options.PRINT_PARAMETERS = kFalse;
-  g_options.ECHO_DATA = kFalse;
-  g_options.USE_MANA = kFalse;
-  g_options.USE_SPARSE = kFalse;
-  g_options.SPARSE_LIMIT = 2147483647;
+  RESET_RUN();
   RDPARM();
   seam::reset_page_line_counters();
 
@@ -171,7 +169,7 @@ void READDATA() {
     } else if (key_is(key, "SUBSYSDIM:")) {
       READSSDIM();
       int32 status = 0;
-      seam::ALLOCATION(seam::ND(2), status);
+      ALLOCATION(g_dims.ND[2], g_ssmat.SubsysDim, status);
     } else if (key_is(key, "SUBS:")) {
       SETSUBS();
     } else if (key_is(key, "RADIOLINKS:")) {

@@ -8,18 +8,11 @@
 
 namespace korva {
 
-// Run options of the PARAMETERS: section. Stored logicals: true = -1.
+// Run options of the PARAMETERS: section kept here (the solver options are
+// g_params of the storage subsystem, SNAP_IIISNP is g_run's).
 struct RunOptions {
-  int32 SNAP_IIISNP = 0;     // step number of the snapshot a run starts from
-  f64 SCREEN_PMAX = 2.0;     // limits of the console screen plot
+  f64 SCREEN_PMAX = 2.0;  // limits of the console screen plot
   f64 SCREEN_PMIN = -2.0;
-  logical PRINT_DIMENSIONS = kFalse;
-  logical PRINT_PARAMETERS = kFalse;
-  logical ECHO_DATA = kFalse;
-  logical USE_SUBSYSDIM = kFalse;  // not reset between runs
-  logical USE_MANA = kFalse;
-  logical USE_SPARSE = kFalse;
-  int32 SPARSE_LIMIT = 2147483647;
 };
 inline RunOptions g_options;
 
@@ -35,10 +28,11 @@ struct MapReadState {
   PageContext page;
   std::string MapFormat = "   ";  // "OLD" (one subsystem per page), "NEW" (one per node)
   int32 NumSubsystems = 0;        // subsystems in use (DIMENSIONS: SUBSYS)
-  int32 NumChannels = 10;         // output channels (DIMENSIONS: PGBS)
   int32 NumIPGBS = 0;             // entries of IPGBS read from IPGBS:
-  int32 NumMPGBS = 0;             // entries of MPGBS read from MPGBS: (multiple-run channels)
-  int32 ManaRecCount = 0;         // MANA: groups read in this run
+  int32 NumTransformers = 0;      // transformers read
+  int32 HarmCount = 0;            // rows of the harmonic tables in use
+  // The output-channel count is g_run.NumPgbNames, the multiple-run channel
+  // count g_run.NumMpgbs, the MANA: record count g_mna.NumManaRecords.
 };
 inline MapReadState g_map;
 

@@ -9,6 +9,7 @@
 #include "input/seams.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
+#include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -61,7 +62,7 @@ void unknown_option(const char* what, const std::string& word) { FreeLine().text
 // INTERPOLATE, REMOVE_CHATTER, DETECT_CHATTER, EXTRAPOLATE: "NO" switches the
 // option off in every subsystem in use.
 void subsystem_switch(const std::string& word, bool say, const char* disabling, const char* unknown,
-                      logical& (*option)(int32)) {
+                      RtArray<logical>& option) {
   if (key_is(word, "NO")) {
     if (say) FreeLine().text(disabling).write();
     for (int32 ss = 1; ss <= g_map.NumSubsystems; ++ss) option(ss) = kFalse;
@@ -71,9 +72,9 @@ void subsystem_switch(const std::string& word, bool say, const char* disabling, 
 }
 
 // PRINT_DIMENSIONS, PRINT_PARAMETERS, ECHO_DATA: "YES" turns it on.
-void yes_switch(const std::string& word, const char* unknown, logical& flag) {
+void yes_switch(const std::string& word, const char* unknown, bool& flag) {
   if (key_is(word, "YES"))
-    flag = kTrue;
+    flag = true;
   else if (!key_is(word, "NO"))
     unknown_option(unknown, word);
 }
@@ -92,12 +93,14 @@ void set_print_step(f64 x) {
 }
 
 const char* yes_no(logical v) { return is_true(v) ? "YES" : "NO"; }
+const char* yes_no(bool v) { return v ? "YES" : "NO"; }
 
 }  // namespace
 
 void RDPARM() {
   DataFileState& d = g_datafile;
   RunOptions& o = g_options;
+  SolverParameters& p = g_params;
   RunControl& run = g_run;
   if (!key_is(d.DataSectionKey, "PARAMETERS:")) {
     FreeLine().text("Expecting section PARAMETERS: in map/snap file.").write();
@@ -139,7 +142,7 @@ void RDPARM() {
     } else if (key_is(key, "SNAP_TIME")) {
       if (read_real(vt, run.TIME) && run.TIME < 0.0) fatal("ERROR!: Negative snap time");
     } else if (key_is(key, "SNAP_IIISNP")) {
-      if (read_int(vt, o.SNAP_IIISNP) && o.SNAP_IIISNP < 0) fatal("ERROR: Negative snap time");
+      if (read_int(vt, run.SNAP_IIISNP) && run.SNAP_IIISNP < 0) fatal("ERROR: Negative snap time");
     } else if (key_is(key, "SCREEN_PMAX")) {
       read_real(vt, o.SCREEN_PMAX);
     } else if (key_is(key, "SCREEN_PMIN")) {
@@ -154,47 +157,47 @@ void RDPARM() {
         FreeLine().text("Defaulting to trapezoidal integration method.").write();
         FreeLine().text(std::string(45, '#')).write();
       }
-      for (int32 ss = 1; ss <= nss; ++ss) seam::SsSolution(ss) = 0;
+      for (int32 ss = 1; ss <= nss; ++ss) g_solve.SsSolution(ss) = 0;
     } else if (key_is(key, "CHATTER_LEVEL")) {
       if (read_real(vt, x)) {
         const f64 level = x > 0.0 ? x : 0.001;
-        for (int32 ss = 1; ss <= nss; ++ss) seam::SsChatterLevel(ss) = level;
+        for (int32 ss = 1; ss <= nss; ++ss) g_solve.SsChatterLevel(ss) = level;
       }
     } else if (key_is(key, "SHORT_CIRCUIT")) {
       if (read_real(vt, x) && x > 1.0e-8)
-        for (int32 ss = 1; ss <= nss; ++ss) seam::SsShortCircuit(ss) = 1.0 / x;
+        for (int32 ss = 1; ss <= nss; ++ss) g_switch.SsShortCircuit(ss) = 1.0 / x;
     } else if (key_is(key, "INTERPOLATE")) {
       subsystem_switch(word, run.FirstRun, "Disabling network interpolation.", "Unknown option for INTERPOLATE: ",
-                       seam::SsInterpolate);
+                       g_solve.SsInterpolate);
     } else if (key_is(key, "REMOVE_CHATTER")) {
       subsystem_switch(word, run.FirstRun, "Disabling chatter removal.", "Unknown option for REMOVE_CHATTER: ",
-                       seam::SsRemoveChatter);
+                       g_solve.SsRemoveChatter);
     } else if (key_is(key, "DETECT_CHATTER")) {
       subsystem_switch(word, run.RunIndex == 1, "Disabling chatter detection.",
-                       "Unknown option for DETECT_CHATTER: ", seam::SsDetectChatter);
+                       "Unknown option for DETECT_CHATTER: ", g_solve.SsDetectChatter);
     } else if (key_is(key, "PRINT_DIMENSIONS")) {
-      yes_switch(word, "Unknown option for PRINT_DIMENSIONS: ", o.PRINT_DIMENSIONS);
+      yes_switch(word, "Unknown option for PRINT_DIMENSIONS: ", p.PRINT_DIMENSIONS);
     } else if (key_is(key, "USE_SUBSYSDIM")) {
-      o.USE_SUBSYSDIM = kFalse;
-      yes_switch(word, "Unknown option for USE_SUBSYSDIM: ", o.USE_SUBSYSDIM);
+      p.USE_SUBSYSDIM = false;
+      yes_switch(word, "Unknown option for USE_SUBSYSDIM: ", p.USE_SUBSYSDIM);
     } else if (key_is(key, "PRINT_PARAMETERS")) {
-      yes_switch(word, "Unknown option for PRINT_PARAMETERS: ", o.PRINT_PARAMETERS);
+      yes_switch(word, "Unknown option for PRINT_PARAMETERS: ", p.PRINT_PARAMETERS);
     } else if (key_is(key, "ECHO_DATA")) {
-      yes_switch(word, "Unknown option for ECHO_DATA: ", o.ECHO_DATA);
+      yes_switch(word, "Unknown option for ECHO_DATA: ", p.ECHO_DATA);
     } else if (key_is(key, "EXTRAPOLATE")) {
       subsystem_switch(word, run.RunIndex == 1, "Disabling source extrapolation.",
-                       "Unknown option for EXTRAPOLATE: ", seam::SsExtrapolate);
+                       "Unknown option for EXTRAPOLATE: ", g_solve.SsExtrapolate);
     } else if (key_is(key, "USE_MANA") || key_is(key, "USE_SPARSE")) {
       const bool mana = key_is(key, "USE_MANA");
-      logical& flag = mana ? o.USE_MANA : o.USE_SPARSE;
+      bool& flag = mana ? p.USE_MANA : p.USE_SPARSE;
       if (key_is(word, "YES"))
-        flag = kTrue;
+        flag = true;
       else if (key_is(word, "NO"))
-        flag = kFalse;
+        flag = false;
       else
         unknown_option(mana ? "Unknown option for USE_MANA: " : "Unknown option for USE_SPARSE: ", word);
     } else if (key_is(key, "SPARSE_LIMIT")) {
-      read_int(vt, o.SPARSE_LIMIT);
+      read_int(vt, p.SPARSE_LIMIT);
     } else {
       seam::COMP_WARNING(0, 0, 1, "RDPARM: Unresolved parameter in Map/Snap file");
       FreeLine().text("WARNING: RDPARM: Unresolved parameter: ").text(key).write();
@@ -204,7 +207,7 @@ void RDPARM() {
   }
 
   // End of the section.
-  if (is_true(o.PRINT_PARAMETERS)) WRITEPARM(run.MsgUnit);
+  if (p.PRINT_PARAMETERS) WRITEPARM(run.MsgUnit);
   if (run.DELT <= 0.0) {
     // The message names a default, but no default is applied: the run ends.
     FreeLine().text("WARNING: Using default time step of 50 usec.").write();
@@ -220,7 +223,7 @@ void RDPARM() {
     seam::COMP_WARNING(0, 0, 1, "Finish time has been adjusted to PrintTime");
     FreeLine().text("WARNING: Finish time has been adjusted to ").real(run.PRINT).write();
   }
-  if (seam::NDUSED(72) > 0 && !is_true(o.USE_MANA)) {
+  if (g_dims.NDUSED[72] > 0 && !p.USE_MANA) {
     seam::COMP_MESSAGE(0, 0, 2, 2, "Components that require MANA solution are detected. ");
     seam::COMP_MESSAGE(0, 0, 2, -1, "However, MANA is disabled in Project Settings.");
     seam::ABNORMAL_END("RDPARM", 1);
@@ -229,6 +232,7 @@ void RDPARM() {
 
 void WRITEPARM(int32 unit) {
   const RunOptions& o = g_options;
+  const SolverParameters& p = g_params;
   const RunControl& run = g_run;
   auto real_rec = [unit](const char* label, f64 v) {
     textio::write_record(unit, textio::format("(A19,G24.16E3)", {label, v}));
@@ -250,18 +254,18 @@ void WRITEPARM(int32 unit) {
   real_rec(" SCREEN_PMAX    = ", o.SCREEN_PMAX);
   real_rec(" SCREEN_PMIN    = ", o.SCREEN_PMIN);
   if (g_map.NumSubsystems > 0) {
-    real_rec(" CHATTER_LEVEL  = ", seam::SsChatterLevel(1));
-    const f64 g = seam::SsShortCircuit(1);
+    real_rec(" CHATTER_LEVEL  = ", g_solve.SsChatterLevel(1));
+    const f64 g = g_switch.SsShortCircuit(1);
     real_rec(" SHORT_CIRCUIT  = ", g > 1.0e-10 ? 1.0 / g : 1.0e-5);
-    quoted(" SOLUTION       = ", seam::SsSolution(1) == 0 ? "TRAPEZOIDAL" : "ROOTMATCHING_1");
-    quoted(" DETECT_CHATTER = ", yes_no(seam::SsDetectChatter(1)));
-    quoted(" REMOVE_CHATTER = ", yes_no(seam::SsRemoveChatter(1)));
-    quoted(" INTERPOLATE    = ", yes_no(seam::SsInterpolate(1)));
-    quoted(" EXTRAPOLATE    = ", yes_no(seam::SsExtrapolate(1)));
+    quoted(" SOLUTION       = ", g_solve.SsSolution(1) == 0 ? "TRAPEZOIDAL" : "ROOTMATCHING_1");
+    quoted(" DETECT_CHATTER = ", yes_no(g_solve.SsDetectChatter(1)));
+    quoted(" REMOVE_CHATTER = ", yes_no(g_solve.SsRemoveChatter(1)));
+    quoted(" INTERPOLATE    = ", yes_no(g_solve.SsInterpolate(1)));
+    quoted(" EXTRAPOLATE    = ", yes_no(g_solve.SsExtrapolate(1)));
   }
-  quoted(" USE_SUBSYSDIM  = ", yes_no(o.USE_SUBSYSDIM));
-  quoted(" USE_MANA       = ", yes_no(o.USE_MANA));
-  int_rec(" SPARSE_LIMIT   = ", o.SPARSE_LIMIT);
+  quoted(" USE_SUBSYSDIM  = ", yes_no(p.USE_SUBSYSDIM));
+  quoted(" USE_MANA       = ", yes_no(p.USE_MANA));
+  int_rec(" SPARSE_LIMIT   = ", p.SPARSE_LIMIT);
   FreeLine().text("END:").write(unit);
   textio::write_record(unit, "");
 }

@@ -19,33 +19,6 @@ void RETRY_PROMPT();
 void get_msg_args(int32& id1, int32& id2);
 void set_msg_args(int32 id1, int32 id2);
 
-// ---- storage and dimensions
-int32& NDUSED(int32 n);
-int32& ND(int32 n);
-void ALLOC_DIMS(int32& status);
-void ALLOC_SSDIM(int32 n, int32& status);
-void ALLOC_TLINES();
-void FREE_TLINES();
-void ALLOCATION(int32 nsubsys, int32& status);
-void RESET_RUN();
-// Per-subsystem solution options (index 1 .. ND(2)).
-int32& SsSolution(int32 ss);
-f64& SsChatterLevel(int32 ss);
-f64& SsShortCircuit(int32 ss);
-logical& SsInterpolate(int32 ss);
-logical& SsRemoveChatter(int32 ss);
-logical& SsDetectChatter(int32 ss);
-logical& SsExtrapolate(int32 ss);
-
-// Output-channel tables (index 1 .. ND(13)).
-void set_MPGBS(int32 i, int32 v);
-void set_IPGBS(int32 i, int32 v);
-void set_PGBNAME(int32 i, const std::string& record);
-// Running storage pointers of the module-call protocol.
-int32& NNODE();
-int32& NSUBS();
-int32& NVAR();
-
 // ---- lines and cables
 void SCTLINE();
 void TLINE_RESET();

@@ -6,6 +6,7 @@
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
 #include "input/seams.hpp"
+#include "storage/parameters.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -39,7 +40,7 @@ void RDCMNT_WITHIN(int32 stop_level) {
       FreeLine().text("Likely file names are: ").text(d.DataFileName).text(map_file_name()).write();
       seam::ABNORMAL_END("RDCMNT", 1);
     }
-    if (is_true(g_options.ECHO_DATA)) FreeLine().text(rec).write();
+    if (g_params.ECHO_DATA) FreeLine().text(rec).write();
     d.DataLineText = rec;
     const std::string w = FIRSTWORD(rec);
 

@@ -8,12 +8,13 @@
 #include "input/seams.hpp"
 #include "input_test_util.hpp"
 #include "run/record_reader.hpp"
+#include "storage/storage.hpp"
 
 namespace korva {
 namespace {
 
-using seam::ND;
-using seam::NDUSED;
+int32& NDUSED(int n) { return g_dims.NDUSED[static_cast<std::size_t>(n)]; }
+int32& ND(int n) { return g_dims.ND[static_cast<std::size_t>(n)]; }
 using testing::aborts;
 using testing::ConsoleCapture;
 using testing::ScratchDir;
@@ -33,6 +34,7 @@ class Dimensions : public ::testing::Test {
     set_file_slot(kSlotMapFile, file);
     testing::open_data_file(file);
     RDDIM();
+    RESET_RUN();
   }
 };
 
@@ -49,7 +51,7 @@ TEST_F(Dimensions, SectionValuesMarginsAndPreScan) {
   EXPECT_EQ(ND(9), 10);
   EXPECT_EQ(ND(13), 30);           // PGBS 25
   EXPECT_EQ(g_map.NumSubsystems, 1);
-  EXPECT_EQ(g_map.NumChannels, 25);
+  EXPECT_EQ(g_run.NumPgbNames, 25);
   EXPECT_DOUBLE_EQ(g_run.DELT, 50e-6);  // the pre-scan read TIME_STEP ahead
   EXPECT_TRUE(cap.has("WARNING: Unknown dimension: \n NODE "));
   // The map file is open again, right after its PARAMETERS: key line.
@@ -155,7 +157,6 @@ TEST_F(Dimensions, ReportLayoutAndReadBack) {
   dir.write("snap.txt", t + "PARAMETERS:\n");
   g_setup.StartMode = "SNAP";
   testing::open_data_file("snap.txt");
-  g_run.RunIndex = 2;  // keep the allocation
   RDDIM();
   EXPECT_EQ(NDUSED(10), stor);
   EXPECT_EQ(NDUSED(1), nodes);
@@ -177,11 +178,11 @@ TEST_F(Parameters, SectionOfTheFixture) {
   EXPECT_DOUBLE_EQ(g_run.DELT, 50e-6);
   EXPECT_DOUBLE_EQ(g_run.PRINT, 150e-6);  // 2.5 steps round to 3
   EXPECT_DOUBLE_EQ(g_run.FINTIM, 0.01);
-  EXPECT_DOUBLE_EQ(seam::SsChatterLevel(1), 0.001);
-  EXPECT_DOUBLE_EQ(seam::SsShortCircuit(1), 1.0e8);
-  EXPECT_FALSE(is_true(seam::SsInterpolate(1)));  // NO then YES: stays off
-  EXPECT_TRUE(is_true(g_options.USE_MANA));
-  EXPECT_FALSE(is_true(g_options.USE_SUBSYSDIM));
+  EXPECT_DOUBLE_EQ(g_solve.SsChatterLevel(1), 0.001);
+  EXPECT_DOUBLE_EQ(g_switch.SsShortCircuit(1), 1.0e8);
+  EXPECT_FALSE(is_true(g_solve.SsInterpolate(1)));  // NO then YES: stays off
+  EXPECT_TRUE(g_params.USE_MANA);
+  EXPECT_FALSE(g_params.USE_SUBSYSDIM);
   EXPECT_TRUE(cap.has("Disabling network interpolation."));
   // A 72-character word does not fit after the text: it goes on the next line.
   EXPECT_TRUE(cap.has("Unknown option for USE_MANA: \n MAYBE "));

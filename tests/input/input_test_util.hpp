@@ -14,6 +14,7 @@
 #include "input/run_setup.hpp"
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
+#include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
 namespace korva::testing {
@@ -76,7 +77,13 @@ inline void reset_reading_state() {
   for (int u = kNoDataUnit + 1; u <= kMaxDataUnit + 1; ++u)
     if (textio::unit_is_open(u)) textio::close_unit(u);
   g_datafile = DataFileState{};
+  // Release every solver array so that the next test allocates afresh.
+  FREE_ALL();
+  int32 status = 0;
+  FREE_SSARRAYS(status);
+  g_dims = Dimensions{};
   g_options = RunOptions{};
+  g_params = SolverParameters{};
   g_map = MapReadState{};
   g_run.RunIndex = 1;
   g_run.FirstRun = true;

@@ -203,7 +203,7 @@ TEST_F(RecordReader, EchoDataEchoesEveryRecord) {
   ScratchDir dir("echo");
   dir.write("f.dta", "! a comment\nKEY:\n");
   testing::open_data_file("f.dta");
-  g_options.ECHO_DATA = kTrue;
+  g_params.ECHO_DATA = true;
   ConsoleCapture cap;
   RDCMNT();
   EXPECT_TRUE(cap.has(" ! a comment"));
