@@ -19,7 +19,9 @@ void storage_component_message(int page, int instance, int severity, int line_co
 // One free-format line on the message output (a leading blank is added).
 void storage_free_line(std::string_view text);
 
-// The run's start mode is "SNAP" (a start from a snapshot file).
+// The run's start mode is "SNAP" (a start from a snapshot file). Until the
+// run set-up's StartMode is wired in, the default reads this flag.
+inline bool g_storage_start_mode_snap = false;
 bool storage_start_mode_is_snap();
 
 }  // namespace korva
