@@ -47,6 +47,9 @@ struct RunControl {
   int32 OutUnitBase = 0;  // first unit of the open text output files, 0 when none
   int32 MsgUnit = 6;      // message output unit (standard output)
   int32 RetryCount = 0;   // invalid console answers of the set-up dialogue
+
+  // Channel counts.
+  int32 NumMpgbs = 0;  // multiple-run channels (entries of the MPGBS: list)
 };
 
 // The one instance. Every state block is a global like this one: an inline
