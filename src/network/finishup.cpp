@@ -18,8 +18,8 @@ using namespace net;
 void SET_USEKLU() {
   const int32 ext = UseKlu.extent(1);
   for (int32 ss = 1; ss <= ext; ++ss) {
-    if (g_netctl.USE_MANA && IdealBrCount(ss) > 0) UseKlu(ss) = kTrue;
-    if (g_netctl.USE_SPARSE && BusCount(ss) > g_netctl.SPARSE_LIMIT) UseKlu(ss) = kTrue;
+    if (g_params.USE_MANA && IdealBrCount(ss) > 0) UseKlu(ss) = kTrue;
+    if (g_params.USE_SPARSE && BusCount(ss) > g_params.SPARSE_LIMIT) UseKlu(ss) = kTrue;
   }
 }
 
@@ -61,10 +61,10 @@ void end_of_step(int32 ss) {
     for (int32 t = 1; t <= NumTransformers; ++t) {
       if (std::abs(TrfSubsys(t)) != ss) continue;
       if (++count > SsTrfCount(ss)) misaligned_transformers();
-      const int32 nw = TrfWdgCount(t);
+      const int32 nw = TrfWindingCount(t);
       for (int32 w = 1; w <= nw; ++w) {
-        TrfWdgHistPrev(w, t) = TrfWdgHist(w, t);
-        TrfWdgCurTotal(w, t) = TrfWdgCur(w, t) + TrfWdgExtraCur(w, t);
+        TrfHistCurPrev(w, t) = TrfHistCur(w, t);
+        TrfWindingCurOut(w, t) = TrfWindingCur(w, t) + UmecCompCur(w, t);
       }
     }
   }

@@ -22,13 +22,13 @@ void IDLSRC_RHS(int32 /*ss*/, f64, bool, bool, bool) {}
 
 void MNA_RHS(int32 ss, f64, bool, bool, bool) {
   const int32 NN = BusCount(ss);
-  g_spars.MnaRhs.fill(0.0);
-  for (int32 n = 1; n <= NN; ++n) g_spars.MnaRhs(n) = g_spars.RhsWork(n);
+  MnaRhs.fill(0.0);
+  for (int32 n = 1; n <= NN; ++n) MnaRhs(n) = RhsWork(n);
 }
 
 void MNA_STORE(int32 ss) {
   const int32 NN = BusCount(ss);
-  for (int32 n = 1; n <= NN; ++n) SolVoltage(n) = g_spars.MnaSol(n);
+  for (int32 n = 1; n <= NN; ++n) SolVoltage(n) = MnaSol(n);
 }
 
 void IDLBR_CURR(int32 /*ss*/) {}

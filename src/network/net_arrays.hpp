@@ -1,113 +1,89 @@
 // Network arrays as the network solution reaches them.
 //
 // The run-time arrays of the network (node, branch, switch and per-subsystem
-// arrays and the per-subsystem matrices) belong to the storage subsystem. The
-// solution code names them through the references below, so that the place
-// where an array is declared can change without touching the solution code.
-//
-// Until the storage subsystem declares them, the arrays live in the block
-// `NetStorage` of this header (one global instance, `g_netstore`).
+// arrays, the per-subsystem matrices and the fill-in index lists) belong to
+// the storage subsystem. The solution code names them by their bare names
+// through the references below (namespace korva::net), which resolve at
+// compile time to the storage blocks.
 #pragma once
 
-#include <cstdint>
-
-#include "storage/rt_array.hpp"
+#include "storage/storage.hpp"
 
 namespace korva {
 
-// One-byte logical of the pattern matrices: non-zero = set.
-using byte_logical = std::int8_t;
-
-struct NetStorage {
-  // Dimension values (1..80).
-  RtArray<int32> ND, NDUSED;
-
-  // Node arrays (ND1, ND2).
-  RtArray<f64> NortonI, NodeVoltage, NodeHistCur, NodeHistCurPrev, NodeLineCur, NortonG;
-  RtArray<f64> NortonIPrev, NortonGPrev, NodeLineCurPrev, GmDiagonal;
-  RtArray<logical> NortonFlag, SmallDiag, NodeChatterMsg;
-  RtArray<int32> NortonBusList, NodeChatterCount;
-
-  // Per-subsystem arrays (ND2).
-  RtArray<int32> BusCount, BranchCount, SwitchCount, NortonBusCount, SsTrfCount, MXINV, TriangCount;
-  RtArray<int32> IdealBrCount, MnaOrder, IdealBrFirst, IdealBrLast, SsSolution, IdlSrcCount, IdlSrcFloatCount;
-  RtArray<logical> IdealSubsystem, UseKlu, SsInterpolate, SsExtrapolate, SsRemoveChatter, SsDetectChatter,
-      ChatterPending;
-  RtArray<f64> SsChatterLevel, SsShortCircuit;
-
-  // Working arrays of the subsystem being solved.
-  RtArray<f64> RhsCurrent, SolVoltage;  // ND1
-  RtArray<logical> NodeChanged;         // ND1
-  RtArray<f64> SolBranchCur;            // ND15
-  RtArray<logical> BrChanged, SwEnable; // ND15
-  RtArray<int32> SwStepCount;           // ND15
-
-  // Branch arrays (ND15, ND2).
-  RtArray<int32> IORV, SwitchList, IEF, IET, THISBR, BranchChatterCount, IdlSrcList;
-  RtArray<f64> SwFraction, CBR, CCBR, CCBRD, EBR, EBRD, SwEOn, SwEOff, SwThreshold, GEQ, SwGOn, SwGOff, GEQD;
-  RtArray<f64> RLG, RCG, RCL, RSC, RSL, CCL, CCLD, CCC, CCCD, G2L, G2C, V12L, V20L, BRANCH_R, BRANCH_L, BRANCH_C;
-  RtArray<logical> FLIPIDLBR, RESISTOR, INDUCTOR, CAPACITR, SOURCE, SWITCH, IDEALBR, OPENBR, DEFRDBR,
-      BranchChatterMsg;
-
-  // Per-subsystem matrices, one section per subsystem: (ND1, ND1, ND2) and
-  // (TriangOrder, TriangOrder, ND2).
-  RtArray<f64> GM, TriangMatrix;
-  RtArray<byte_logical> SparsityMatrix, FillPattern;
-
-  // Component storage and run-time configuration arrays.
-  RtArray<f64> STOR, STORF, RTCF;
-  RtArray<int32> STORI, RTCI;
-  RtArray<logical> STORL, RTCL;
-  int32 NEXC = 0, NSTORL = 1, NSTORI = 1, NSTORF = 1, NSTORC = 1, NRTCL = 1, NRTCI = 1, NRTCF = 1, NRTCC = 1;
-
-  // Transformer winding arrays read by the end-of-step copies.
-  int32 NumTransformers = 0;
-  RtArray<int32> TrfSubsys, TrfWdgCount;                                        // ND4
-  RtArray<f64> TrfWdgCur, TrfWdgCurTotal, TrfWdgHist, TrfWdgHistPrev, TrfWdgExtraCur;  // ND3 x ND4
-
+// Scalars of the network data model that no other block holds.
+struct NetworkScalars {
+  // Number of subsystems in use (set while the map file or snapshot is read).
   int32 NumSubsystems = 0;
-  int32 TriangOrder = 0;
+  // Number of transformers of the case (transformer set-up).
+  int32 NumTransformers = 0;
+  // Time reached by the solution of the subsystem being solved.
+  f64 InterpTime = 0.0;
+  // STORI index of the component record being served.
+  int32 CurCompRec = 1;
+  // Rows of the harmonic solution table in use.
+  int32 HarmCount = 0;
 };
 
-inline NetStorage g_netstore;
-
-// Views of one subsystem's matrices (row, column), indexed from 1.
-void SSV_GM(int32 ss, RtArray<f64>& view);
-void SSV_SPARS(int32 ss, RtArray<byte_logical>& view);
-void SSV_TRIANG(int32 ss, RtArray<f64>& view);
-void SSV_FILL(int32 ss, RtArray<byte_logical>& view);
+inline NetworkScalars g_netctl;
 
 namespace net {
-#define KORVA_NET_ALIAS(name) inline auto& name = g_netstore.name;
-KORVA_NET_ALIAS(ND) KORVA_NET_ALIAS(NDUSED)
-KORVA_NET_ALIAS(NortonI) KORVA_NET_ALIAS(NodeVoltage) KORVA_NET_ALIAS(NodeHistCur) KORVA_NET_ALIAS(NodeHistCurPrev)
-KORVA_NET_ALIAS(NodeLineCur) KORVA_NET_ALIAS(NortonG) KORVA_NET_ALIAS(NortonIPrev) KORVA_NET_ALIAS(NortonGPrev)
-KORVA_NET_ALIAS(NodeLineCurPrev) KORVA_NET_ALIAS(GmDiagonal) KORVA_NET_ALIAS(NortonFlag) KORVA_NET_ALIAS(SmallDiag)
-KORVA_NET_ALIAS(NodeChatterMsg) KORVA_NET_ALIAS(NortonBusList) KORVA_NET_ALIAS(NodeChatterCount)
-KORVA_NET_ALIAS(BusCount) KORVA_NET_ALIAS(BranchCount) KORVA_NET_ALIAS(SwitchCount) KORVA_NET_ALIAS(NortonBusCount)
-KORVA_NET_ALIAS(SsTrfCount) KORVA_NET_ALIAS(MXINV) KORVA_NET_ALIAS(TriangCount) KORVA_NET_ALIAS(IdealBrCount)
-KORVA_NET_ALIAS(MnaOrder) KORVA_NET_ALIAS(IdealBrFirst) KORVA_NET_ALIAS(IdealBrLast) KORVA_NET_ALIAS(SsSolution)
-KORVA_NET_ALIAS(IdlSrcCount) KORVA_NET_ALIAS(IdlSrcFloatCount) KORVA_NET_ALIAS(IdealSubsystem) KORVA_NET_ALIAS(UseKlu)
-KORVA_NET_ALIAS(SsInterpolate) KORVA_NET_ALIAS(SsExtrapolate) KORVA_NET_ALIAS(SsRemoveChatter)
-KORVA_NET_ALIAS(SsDetectChatter) KORVA_NET_ALIAS(ChatterPending) KORVA_NET_ALIAS(SsChatterLevel)
-KORVA_NET_ALIAS(SsShortCircuit) KORVA_NET_ALIAS(RhsCurrent) KORVA_NET_ALIAS(SolVoltage) KORVA_NET_ALIAS(NodeChanged)
-KORVA_NET_ALIAS(SolBranchCur) KORVA_NET_ALIAS(BrChanged) KORVA_NET_ALIAS(SwEnable) KORVA_NET_ALIAS(SwStepCount)
-KORVA_NET_ALIAS(IORV) KORVA_NET_ALIAS(SwitchList) KORVA_NET_ALIAS(IEF) KORVA_NET_ALIAS(IET) KORVA_NET_ALIAS(THISBR)
-KORVA_NET_ALIAS(BranchChatterCount) KORVA_NET_ALIAS(IdlSrcList) KORVA_NET_ALIAS(SwFraction) KORVA_NET_ALIAS(CBR)
-KORVA_NET_ALIAS(CCBR) KORVA_NET_ALIAS(CCBRD) KORVA_NET_ALIAS(EBR) KORVA_NET_ALIAS(EBRD) KORVA_NET_ALIAS(SwEOn)
-KORVA_NET_ALIAS(SwEOff) KORVA_NET_ALIAS(SwThreshold) KORVA_NET_ALIAS(GEQ) KORVA_NET_ALIAS(SwGOn) KORVA_NET_ALIAS(SwGOff)
-KORVA_NET_ALIAS(GEQD) KORVA_NET_ALIAS(RLG) KORVA_NET_ALIAS(RCG) KORVA_NET_ALIAS(RCL) KORVA_NET_ALIAS(RSC)
-KORVA_NET_ALIAS(RSL) KORVA_NET_ALIAS(CCL) KORVA_NET_ALIAS(CCLD) KORVA_NET_ALIAS(CCC) KORVA_NET_ALIAS(CCCD)
-KORVA_NET_ALIAS(G2L) KORVA_NET_ALIAS(G2C) KORVA_NET_ALIAS(V12L) KORVA_NET_ALIAS(V20L) KORVA_NET_ALIAS(BRANCH_R)
-KORVA_NET_ALIAS(BRANCH_L) KORVA_NET_ALIAS(BRANCH_C) KORVA_NET_ALIAS(FLIPIDLBR) KORVA_NET_ALIAS(RESISTOR)
-KORVA_NET_ALIAS(INDUCTOR) KORVA_NET_ALIAS(CAPACITR) KORVA_NET_ALIAS(SOURCE) KORVA_NET_ALIAS(SWITCH)
-KORVA_NET_ALIAS(IDEALBR) KORVA_NET_ALIAS(OPENBR) KORVA_NET_ALIAS(DEFRDBR) KORVA_NET_ALIAS(BranchChatterMsg)
-KORVA_NET_ALIAS(STOR) KORVA_NET_ALIAS(STORF) KORVA_NET_ALIAS(RTCF) KORVA_NET_ALIAS(STORI) KORVA_NET_ALIAS(RTCI)
-KORVA_NET_ALIAS(STORL) KORVA_NET_ALIAS(RTCL) KORVA_NET_ALIAS(NSTORI) KORVA_NET_ALIAS(NSTORL) KORVA_NET_ALIAS(NSTORF)
-KORVA_NET_ALIAS(NSTORC) KORVA_NET_ALIAS(NRTCI) KORVA_NET_ALIAS(NRTCF) KORVA_NET_ALIAS(NEXC)
-KORVA_NET_ALIAS(NumTransformers) KORVA_NET_ALIAS(TrfSubsys) KORVA_NET_ALIAS(TrfWdgCount) KORVA_NET_ALIAS(TrfWdgCur)
-KORVA_NET_ALIAS(TrfWdgCurTotal) KORVA_NET_ALIAS(TrfWdgHist) KORVA_NET_ALIAS(TrfWdgHistPrev)
-KORVA_NET_ALIAS(TrfWdgExtraCur) KORVA_NET_ALIAS(NumSubsystems) KORVA_NET_ALIAS(TriangOrder)
+#define KORVA_NET_ALIAS(blk, name) inline auto& name = blk.name;
+// node group
+KORVA_NET_ALIAS(g_nodes, NortonI) KORVA_NET_ALIAS(g_nodes, NodeVoltage) KORVA_NET_ALIAS(g_nodes, NodeHistCur)
+KORVA_NET_ALIAS(g_nodes, NodeHistCurPrev) KORVA_NET_ALIAS(g_nodes, NodeLineCur) KORVA_NET_ALIAS(g_nodes, NortonG)
+KORVA_NET_ALIAS(g_nodes, RhsCurrent) KORVA_NET_ALIAS(g_nodes, BusCount) KORVA_NET_ALIAS(g_nodes, IdealSubsystem)
+KORVA_NET_ALIAS(g_nodes, NortonFlag) KORVA_NET_ALIAS(g_nodes, MXINV) KORVA_NET_ALIAS(g_nodes, SsTrfCount)
+KORVA_NET_ALIAS(g_nodes, TrfWindingCur) KORVA_NET_ALIAS(g_nodes, TrfWindingCurOut) KORVA_NET_ALIAS(g_nodes, TrfHistCur)
+KORVA_NET_ALIAS(g_nodes, TrfHistCurPrev) KORVA_NET_ALIAS(g_nodes, TrfWindingCount) KORVA_NET_ALIAS(g_nodes, TrfSubsys)
+KORVA_NET_ALIAS(g_nodes, STOR)
+KORVA_NET_ALIAS(g_xfmr, UmecCompCur)
+// solution group
+KORVA_NET_ALIAS(g_solve, IORV) KORVA_NET_ALIAS(g_solve, SwFraction) KORVA_NET_ALIAS(g_solve, BranchCount)
+KORVA_NET_ALIAS(g_solve, TriangCount) KORVA_NET_ALIAS(g_solve, NortonBusCount) KORVA_NET_ALIAS(g_solve, NortonBusList)
+KORVA_NET_ALIAS(g_solve, SmallDiag) KORVA_NET_ALIAS(g_solve, SsChatterLevel) KORVA_NET_ALIAS(g_solve, UseKlu)
+KORVA_NET_ALIAS(g_solve, NortonIPrev) KORVA_NET_ALIAS(g_solve, NortonGPrev) KORVA_NET_ALIAS(g_solve, NodeLineCurPrev)
+KORVA_NET_ALIAS(g_solve, NodeChanged) KORVA_NET_ALIAS(g_solve, SsSolution) KORVA_NET_ALIAS(g_solve, SsInterpolate)
+KORVA_NET_ALIAS(g_solve, SsExtrapolate) KORVA_NET_ALIAS(g_solve, SsRemoveChatter)
+KORVA_NET_ALIAS(g_solve, SsDetectChatter)
+// chatter detector
+KORVA_NET_ALIAS(g_chatter, NodeChatterCount) KORVA_NET_ALIAS(g_chatter, BranchChatterCount)
+KORVA_NET_ALIAS(g_chatter, NodeChatterMsg) KORVA_NET_ALIAS(g_chatter, BranchChatterMsg)
+// switch group
+KORVA_NET_ALIAS(g_switch, GmDiagonal) KORVA_NET_ALIAS(g_switch, SsShortCircuit) KORVA_NET_ALIAS(g_switch, IdlSrcNodes)
+KORVA_NET_ALIAS(g_switch, IdlSrcList) KORVA_NET_ALIAS(g_switch, IdlSrcCount) KORVA_NET_ALIAS(g_switch, IdlSrcFloatCount)
+// solution vectors
+KORVA_NET_ALIAS(g_solvec, SolVoltage) KORVA_NET_ALIAS(g_solvec, SolBranchCur)
+// branch group
+KORVA_NET_ALIAS(g_branch, CBR) KORVA_NET_ALIAS(g_branch, CCBR) KORVA_NET_ALIAS(g_branch, CCBRD)
+KORVA_NET_ALIAS(g_branch, EBR) KORVA_NET_ALIAS(g_branch, EBRD) KORVA_NET_ALIAS(g_branch, SwEOn)
+KORVA_NET_ALIAS(g_branch, SwEOff) KORVA_NET_ALIAS(g_branch, SwThreshold) KORVA_NET_ALIAS(g_branch, GEQ)
+KORVA_NET_ALIAS(g_branch, SwGOn) KORVA_NET_ALIAS(g_branch, SwGOff) KORVA_NET_ALIAS(g_branch, GEQD)
+KORVA_NET_ALIAS(g_branch, FLIPIDLBR) KORVA_NET_ALIAS(g_branch, BrChanged) KORVA_NET_ALIAS(g_branch, RLG)
+KORVA_NET_ALIAS(g_branch, RCG) KORVA_NET_ALIAS(g_branch, RCL) KORVA_NET_ALIAS(g_branch, RSC)
+KORVA_NET_ALIAS(g_branch, RSL) KORVA_NET_ALIAS(g_branch, CCL) KORVA_NET_ALIAS(g_branch, CCLD)
+KORVA_NET_ALIAS(g_branch, CCC) KORVA_NET_ALIAS(g_branch, CCCD) KORVA_NET_ALIAS(g_branch, G2L)
+KORVA_NET_ALIAS(g_branch, G2C) KORVA_NET_ALIAS(g_branch, V12L) KORVA_NET_ALIAS(g_branch, V20L)
+KORVA_NET_ALIAS(g_branch, SwitchCount) KORVA_NET_ALIAS(g_branch, SwitchList) KORVA_NET_ALIAS(g_branch, IET)
+KORVA_NET_ALIAS(g_branch, IEF) KORVA_NET_ALIAS(g_branch, THISBR) KORVA_NET_ALIAS(g_branch, RESISTOR)
+KORVA_NET_ALIAS(g_branch, INDUCTOR) KORVA_NET_ALIAS(g_branch, CAPACITR) KORVA_NET_ALIAS(g_branch, SOURCE)
+KORVA_NET_ALIAS(g_branch, SWITCH) KORVA_NET_ALIAS(g_branch, IDEALBR) KORVA_NET_ALIAS(g_branch, OPENBR)
+KORVA_NET_ALIAS(g_branch, DEFRDBR) KORVA_NET_ALIAS(g_branch, BRANCH_R) KORVA_NET_ALIAS(g_branch, BRANCH_L)
+KORVA_NET_ALIAS(g_branch, BRANCH_C)
+// ideal-branch tables
+KORVA_NET_ALIAS(g_mna, IdealBrCount) KORVA_NET_ALIAS(g_mna, MnaOrder) KORVA_NET_ALIAS(g_mna, IdealBrFirst)
+KORVA_NET_ALIAS(g_mna, IdealBrLast) KORVA_NET_ALIAS(g_mna, MnaRhs) KORVA_NET_ALIAS(g_mna, MnaSol)
+// working arrays of the subsystem being solved
+KORVA_NET_ALIAS(g_taps, RhsWork) KORVA_NET_ALIAS(g_taps, SwStepCount) KORVA_NET_ALIAS(g_taps, ChatterPending)
+KORVA_NET_ALIAS(g_taps, SwEnable)
+// component storage
+KORVA_NET_ALIAS(g_stor, STORL) KORVA_NET_ALIAS(g_stor, STORI) KORVA_NET_ALIAS(g_stor, STORF)
+KORVA_NET_ALIAS(g_stor, RTCI) KORVA_NET_ALIAS(g_stor, RTCF)
+KORVA_NET_ALIAS(g_ptrs, NEXC) KORVA_NET_ALIAS(g_ptrs, NSTORL) KORVA_NET_ALIAS(g_ptrs, NSTORI)
+KORVA_NET_ALIAS(g_ptrs, NSTORF) KORVA_NET_ALIAS(g_ptrs, NSTORC) KORVA_NET_ALIAS(g_ptrs, NRTCI)
+KORVA_NET_ALIAS(g_ptrs, NRTCF)
+// network scalars
+KORVA_NET_ALIAS(g_netctl, NumSubsystems) KORVA_NET_ALIAS(g_netctl, NumTransformers)
 #undef KORVA_NET_ALIAS
 }  // namespace net
 

@@ -7,29 +7,16 @@ namespace korva {
 void SPARS_ALLOC(int32 nsub, int32 order, int32 length) {
   if (order < 1) order = 1;
   if (length < 1) length = 1;
-  g_netctl.MnaDim = order;
-  g_netctl.SparsityLength = length;
+  g_mna.MnaDim = order;
+  g_mna.SparsityLength = length;
   g_spars.UpperFirst.allocate_cleared(order, nsub);
   g_spars.UpperLast.allocate_cleared(order, nsub);
   g_spars.LowerFirst.allocate_cleared(order, nsub);
   g_spars.LowerLast.allocate_cleared(order, nsub);
   g_spars.UpperCols.allocate_cleared(length, nsub);
   g_spars.LowerCols.allocate_cleared(length, nsub);
-  g_spars.RhsWork.allocate_cleared(order);
-  g_spars.MnaRhs.allocate_cleared(order);
-  g_spars.MnaSol.allocate_cleared(order);
-}
-
-void FREE_SPARS() {
-  g_spars.UpperFirst.release();
-  g_spars.UpperLast.release();
-  g_spars.LowerFirst.release();
-  g_spars.LowerLast.release();
-  g_spars.UpperCols.release();
-  g_spars.LowerCols.release();
-  g_spars.RhsWork.release();
-  g_spars.MnaRhs.release();
-  g_spars.MnaSol.release();
+  g_mna.MnaRhs.allocate_cleared(order);
+  g_mna.MnaSol.allocate_cleared(order);
 }
 
 HarmonicRow& HARM_APPEND(const char* name, int32 kind) {

@@ -44,12 +44,12 @@ namespace {
 
 void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
   RtArray<f64> T;
-  RtArray<byte_logical> F;
+  RtArray<blogical> F;
   SSV_TRIANG(ss, T);
   SSV_FILL(ss, F);
   const int32 NN = BusCount(ss);
 
-  f64* w = g_spars.RhsWork.data() - 1;
+  f64* w = RhsWork.data() - 1;
   const f64* rhs = RhsCurrent.data() - 1;
   for (int32 n = 1; n <= NN; ++n) w[n] = rhs[n];
 
@@ -109,8 +109,8 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
     for (int32 n = 1; n <= NN; ++n) v[n] = w[n];
     status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, NN, lo, T, F, v + 1);
   } else {
-    f64* ms = g_spars.MnaSol.data();
-    const f64* mr = g_spars.MnaRhs.data();
+    f64* ms = MnaSol.data();
+    const f64* mr = MnaRhs.data();
     const int32 n = MnaOrder(ss);
     for (int32 k = 0; k < n; ++k) ms[k] = mr[k];
     status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, n, lo, T, F, ms);

@@ -76,7 +76,7 @@ cs_di* compress_triplet(cs_di* T) {
 }  // namespace
 
 // Builds the compressed matrix of every (r, c) with pattern(r, c) set.
-cs_di* sparse_compress(int32 n, const RtArray<f64>& matrix, const RtArray<byte_logical>& pattern) {
+cs_di* sparse_compress(int32 n, const RtArray<f64>& matrix, const RtArray<blogical>& pattern) {
   cs_di* T = cs_di_spalloc(n, n, 1, 1, 1);
   if (T == nullptr) return nullptr;
   for (int32 c = 1; c <= n; ++c)
@@ -92,7 +92,7 @@ cs_di* sparse_compress(int32 n, const RtArray<f64>& matrix, const RtArray<byte_l
 // rows lo..n are taken from the dense matrix (mode 2: where the pattern is
 // set; other modes: at the stored positions).
 cs_di* sparse_rebuild(int32 mode, const SparseEntry& e, int32 n, int32 lo, const RtArray<f64>& matrix,
-                      const RtArray<byte_logical>& pattern, int32& status) {
+                      const RtArray<blogical>& pattern, int32& status) {
   status = 0;
   if (e.A->n != n) {
     status = -1;
@@ -127,7 +127,7 @@ cs_di* sparse_rebuild(int32 mode, const SparseEntry& e, int32 n, int32 lo, const
   return C;
 }
 
-int32 sparse_analyse(int32 ss, int32 n, const RtArray<f64>& matrix, const RtArray<byte_logical>& pattern) {
+int32 sparse_analyse(int32 ss, int32 n, const RtArray<f64>& matrix, const RtArray<blogical>& pattern) {
   reset_common();
   if (entry(ss) != nullptr) return kSparseOk;
   cs_di* A = sparse_compress(n, matrix, pattern);
@@ -162,7 +162,7 @@ int32 sparse_analyse(int32 ss, int32 n, const RtArray<f64>& matrix, const RtArra
 }
 
 int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
-                      const RtArray<byte_logical>& pattern) {
+                      const RtArray<blogical>& pattern) {
   SparseEntry* ep = entry(ss);
   if (ep == nullptr) return kSparseSolveFailed;
   SparseEntry& e = *ep;
@@ -219,7 +219,7 @@ int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64
 }
 
 int32 sparse_resolve(int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
-                     const RtArray<byte_logical>& pattern, f64* rhs) {
+                     const RtArray<blogical>& pattern, f64* rhs) {
   if (request != 0) {
     const int32 st = sparse_refactor(request, ss, n, lo, matrix, pattern);
     if (st != 0) return st;
@@ -231,7 +231,7 @@ int32 sparse_resolve(int32 request, int32 ss, int32 n, int32 lo, const RtArray<f
 }
 
 int32 sparse_solve(bool first, bool /*last*/, int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
-                   const RtArray<byte_logical>& pattern, f64* rhs) {
+                   const RtArray<blogical>& pattern, f64* rhs) {
   if (first) {
     const bool known = entry(ss) != nullptr;
     const int32 st = sparse_analyse(ss, n, matrix, pattern);
@@ -243,7 +243,7 @@ int32 sparse_solve(bool first, bool /*last*/, int32 request, int32 ss, int32 n, 
 }
 
 int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target, const RtArray<f64>& source,
-                  const RtArray<byte_logical>& pattern) {
+                  const RtArray<blogical>& pattern) {
   SparseEntry* e = entry(ss);
   if (e == nullptr) return 0;
   const cs_di* A = e->A;

@@ -109,7 +109,7 @@ void IDL_NODES(int32 ss) {
 
 void ITRIANG(int32 ss) {
   RtArray<f64> T, G;
-  RtArray<byte_logical> S, F;
+  RtArray<blogical> S, F;
   SSV_TRIANG(ss, T);
   SSV_GM(ss, G);
   SSV_SPARS(ss, S);
@@ -202,13 +202,13 @@ void ITRIANG(int32 ss) {
       }
     }
 
-    const int32 N = g_netctl.USE_MANA ? MnaOrder(ss) : nn;
+    const int32 N = g_params.USE_MANA ? MnaOrder(ss) : nn;
 
     if (is_true(UseKlu(ss))) {
       ChatterPending(ss) = kTrue;
       TriangCount(ss) += 1;
     } else {
-      const int32 L = g_netctl.SparsityLength;
+      const int32 L = g_mna.SparsityLength;
       const std::size_t lds = static_cast<std::size_t>(g_spars.UpperFirst.extent(1));
       const std::size_t ldc = static_cast<std::size_t>(g_spars.UpperCols.extent(1));
       int32* uf = g_spars.UpperFirst.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
@@ -248,15 +248,15 @@ void ITRIANG(int32 ss) {
             for (int32 k = 1; k <= i; ++k) {
               if (F(i + 1, k) == 0) continue;
               const int32 last = ul[k] < L ? ul[k] : L;
-              for (int32 p = uf[k]; p <= last; ++p) F(i + 1, uc[p]) = static_cast<byte_logical>(-1);
+              for (int32 p = uf[k]; p <= last; ++p) F(i + 1, uc[p]) = static_cast<blogical>(-1);
             }
           }
         }
         const int32 m = pu > pl ? pu : pl;
-        if (NDUSED(19) <= m) NDUSED(19) = m + 1;
-        if (NDUSED(19) > ND(19)) {
-          netseam::COMP_MESSAGE(0, 0, 2, 2, "Sparsity dimension ND19 = " + std::to_string(ND(19)));
-          netseam::COMP_MESSAGE(0, 0, 2, -1, " exceeded. It should be greater than " + std::to_string(NDUSED(19)));
+        if (g_dims.NDUSED[19] <= m) g_dims.NDUSED[19] = m + 1;
+        if (g_dims.NDUSED[19] > g_dims.ND[19]) {
+          netseam::COMP_MESSAGE(0, 0, 2, 2, "Sparsity dimension ND19 = " + std::to_string(g_dims.ND[19]));
+          netseam::COMP_MESSAGE(0, 0, 2, -1, " exceeded. It should be greater than " + std::to_string(g_dims.NDUSED[19]));
           netseam::ABNORMAL_END(kName, 0);
         }
       }

@@ -17,71 +17,66 @@ namespace korva::test {
 using namespace korva::net;
 
 inline void net_allocate(int32 nd1, int32 nd2, int32 nd15, int32 nd19 = 2000) {
-  auto& s = g_netstore;
-  s.ND.allocate_cleared(80);
-  s.NDUSED.allocate_cleared(80);
-  s.ND(1) = nd1;
-  s.ND(2) = nd2;
-  s.ND(15) = nd15;
-  s.ND(19) = nd19;
-  for (auto* a : {&s.NortonI, &s.NodeVoltage, &s.NodeHistCur, &s.NodeHistCurPrev, &s.NodeLineCur, &s.NortonG,
-                  &s.NortonIPrev, &s.NortonGPrev, &s.NodeLineCurPrev, &s.GmDiagonal})
+  g_dims = Dimensions{};
+  g_dims.ND[1] = nd1;
+  g_dims.ND[2] = nd2;
+  g_dims.ND[15] = nd15;
+  g_dims.ND[19] = nd19;
+  for (auto* a : {&NortonI, &NodeVoltage, &NodeHistCur, &NodeHistCurPrev, &NodeLineCur, &NortonG, &NortonIPrev,
+                  &NortonGPrev, &NodeLineCurPrev, &GmDiagonal})
     a->allocate_cleared(nd1, nd2);
-  for (auto* a : {&s.NortonFlag, &s.SmallDiag, &s.NodeChatterMsg}) a->allocate_cleared(nd1, nd2);
-  for (auto* a : {&s.NortonBusList, &s.NodeChatterCount}) a->allocate_cleared(nd1, nd2);
-  for (auto* a : {&s.BusCount, &s.BranchCount, &s.SwitchCount, &s.NortonBusCount, &s.SsTrfCount, &s.MXINV,
-                  &s.TriangCount, &s.IdealBrCount, &s.MnaOrder, &s.IdealBrFirst, &s.IdealBrLast, &s.SsSolution,
-                  &s.IdlSrcCount, &s.IdlSrcFloatCount})
+  for (auto* a : {&NortonFlag, &SmallDiag, &NodeChatterMsg}) a->allocate_cleared(nd1, nd2);
+  for (auto* a : {&NortonBusList, &NodeChatterCount}) a->allocate_cleared(nd1, nd2);
+  for (auto* a : {&BusCount, &BranchCount, &SwitchCount, &NortonBusCount, &SsTrfCount, &MXINV, &TriangCount,
+                  &IdealBrCount, &MnaOrder, &IdealBrFirst, &IdealBrLast, &SsSolution, &IdlSrcCount,
+                  &IdlSrcFloatCount})
     a->allocate_cleared(nd2);
-  for (auto* a : {&s.IdealSubsystem, &s.UseKlu, &s.SsInterpolate, &s.SsExtrapolate, &s.SsRemoveChatter,
-                  &s.SsDetectChatter, &s.ChatterPending})
+  for (auto* a : {&IdealSubsystem, &UseKlu, &SsInterpolate, &SsExtrapolate, &SsRemoveChatter, &SsDetectChatter,
+                  &ChatterPending})
     a->allocate_cleared(nd2);
-  s.SsChatterLevel.allocate_cleared(nd2);
-  s.SsShortCircuit.allocate_cleared(nd2);
-  s.RhsCurrent.allocate_cleared(nd1);
-  s.SolVoltage.allocate_cleared(nd1);
-  s.NodeChanged.allocate_cleared(nd1);
-  s.SolBranchCur.allocate_cleared(nd15);
-  s.BrChanged.allocate_cleared(nd15);
-  s.SwEnable.allocate_cleared(nd15);
-  s.SwStepCount.allocate_cleared(nd15);
-  for (auto* a : {&s.IORV, &s.SwitchList, &s.IEF, &s.IET, &s.THISBR, &s.BranchChatterCount, &s.IdlSrcList})
+  SsChatterLevel.allocate_cleared(nd2);
+  SsShortCircuit.allocate_cleared(nd2);
+  RhsCurrent.allocate_cleared(nd1);
+  RhsWork.allocate_cleared(nd1);
+  SolVoltage.allocate_cleared(nd1);
+  NodeChanged.allocate_cleared(nd1);
+  SolBranchCur.allocate_cleared(nd15);
+  BrChanged.allocate_cleared(nd15);
+  SwEnable.allocate_cleared(nd15);
+  SwStepCount.allocate_cleared(nd15);
+  for (auto* a : {&IORV, &SwitchList, &IEF, &IET, &THISBR, &BranchChatterCount, &IdlSrcList})
     a->allocate_cleared(nd15, nd2);
-  for (auto* a : {&s.SwFraction, &s.CBR, &s.CCBR, &s.CCBRD, &s.EBR, &s.EBRD, &s.SwEOn, &s.SwEOff, &s.SwThreshold,
-                  &s.GEQ, &s.SwGOn, &s.SwGOff, &s.GEQD, &s.RLG, &s.RCG, &s.RCL, &s.RSC, &s.RSL, &s.CCL, &s.CCLD,
-                  &s.CCC, &s.CCCD, &s.G2L, &s.G2C, &s.V12L, &s.V20L, &s.BRANCH_R, &s.BRANCH_L, &s.BRANCH_C})
+  for (auto* a : {&SwFraction, &CBR, &CCBR, &CCBRD, &EBR, &EBRD, &SwEOn, &SwEOff, &SwThreshold, &GEQ, &SwGOn,
+                  &SwGOff, &GEQD, &RLG, &RCG, &RCL, &RSC, &RSL, &CCL, &CCLD, &CCC, &CCCD, &G2L, &G2C, &V12L, &V20L,
+                  &BRANCH_R, &BRANCH_L, &BRANCH_C})
     a->allocate_cleared(nd15, nd2);
-  for (auto* a : {&s.FLIPIDLBR, &s.RESISTOR, &s.INDUCTOR, &s.CAPACITR, &s.SOURCE, &s.SWITCH, &s.IDEALBR, &s.OPENBR,
-                  &s.DEFRDBR, &s.BranchChatterMsg})
+  for (auto* a : {&FLIPIDLBR, &RESISTOR, &INDUCTOR, &CAPACITR, &SOURCE, &SWITCH, &IDEALBR, &OPENBR, &DEFRDBR,
+                  &BranchChatterMsg})
     a->allocate_cleared(nd15, nd2);
-  s.GM.allocate_cleared(nd1, nd1, nd2);
-  s.SparsityMatrix.allocate_cleared(nd1, nd1, nd2);
-  s.TriangOrder = nd1;
-  s.TriangMatrix.allocate_cleared(nd1, nd1, nd2);
-  s.FillPattern.allocate_cleared(nd1, nd1, nd2);
+  g_params = SolverParameters{};
+  g_ssmat.GM.allocate_cleared(nd1, nd1, nd2);
+  g_ssmat.SparsityMatrix.allocate_cleared(nd1, nd1, nd2);
+  g_ssmat.TriangMatrix.allocate_cleared(nd1, nd1, nd2);
+  g_ssmat.FillPattern.allocate_cleared(nd1, nd1, nd2);
   for (int32 ss = 1; ss <= nd2; ++ss)
-    for (int32 i = 1; i <= nd1; ++i) s.SparsityMatrix(i, i, ss) = -1;
-  s.STOR.allocate_cleared(100);
-  s.STORF.allocate_cleared(100);
-  s.RTCF.allocate_cleared(100);
-  s.STORI.allocate_cleared(100);
-  s.RTCI.allocate_cleared(100);
-  s.STORL.allocate_cleared(100);
-  s.RTCL.allocate_cleared(100);
-  s.NSTORI = s.NSTORL = s.NSTORF = s.NSTORC = s.NRTCI = s.NRTCF = s.NRTCL = s.NRTCC = 1;
-  s.NEXC = 0;
-  s.NumTransformers = 0;
-  s.NumSubsystems = nd2;
-  g_netctl = NetworkControl{};
+    for (int32 i = 1; i <= nd1; ++i) g_ssmat.SparsityMatrix(i, i, ss) = kByteTrue;
+  STORF.allocate_cleared(100);
+  STORI.allocate_cleared(100);
+  STORL.allocate_cleared(100);
+  RTCF.allocate_cleared(100);
+  RTCI.allocate_cleared(100);
+  g_ptrs = StoragePointers{};
+  g_netctl = NetworkScalars{};
+  g_netctl.NumSubsystems = nd2;
   SPARS_ALLOC(nd2, nd1, nd19);
   sparse_free();
   for (int32 ss = 1; ss <= nd2; ++ss) {
-    s.SsChatterLevel(ss) = 0.001;
-    s.SsShortCircuit(ss) = 1.0e8;
-    s.SsInterpolate(ss) = kFalse;
-    s.SsExtrapolate(ss) = kTrue;
-    s.SsRemoveChatter(ss) = kFalse;
-    s.SsDetectChatter(ss) = kFalse;
+    SsChatterLevel(ss) = 0.001;
+    SsShortCircuit(ss) = 1.0e8;
+    SsInterpolate(ss) = kFalse;
+    SsExtrapolate(ss) = kTrue;
+    SsRemoveChatter(ss) = kFalse;
+    SsDetectChatter(ss) = kFalse;
   }
   g_run = RunControl{};
   g_run.DELT = 50e-6;
@@ -99,8 +94,8 @@ inline int32 add_branch(int32 ss, int32 from, int32 to, bool switched = false) {
   if (from > BusCount(ss)) BusCount(ss) = from;
   if (to > BusCount(ss)) BusCount(ss) = to;
   if (from != 0 && to != 0 && from != to) {
-    g_netstore.SparsityMatrix(from, to, ss) = -1;
-    g_netstore.SparsityMatrix(to, from, ss) = -1;
+    g_ssmat.SparsityMatrix(from, to, ss) = kByteTrue;
+    g_ssmat.SparsityMatrix(to, from, ss) = kByteTrue;
   }
   if (switched) {
     SWITCH(br, ss) = kTrue;

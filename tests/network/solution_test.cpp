@@ -55,8 +55,8 @@ std::vector<std::pair<f64, f64>> run_rlc(bool sparse, int32 steps) {
   c.build(1);
   convert_gm_diagonal();
   if (sparse) {
-    g_netctl.USE_SPARSE = true;
-    g_netctl.SPARSE_LIMIT = 0;
+    g_params.USE_SPARSE = true;
+    g_params.SPARSE_LIMIT = 0;
   }
   SET_USEKLU();
   run_start();
