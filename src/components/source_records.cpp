@@ -30,7 +30,7 @@ void SRC_EBR() {
   if (g_run.ReadDataPass) {
     theta = 0.0;
   } else {
-    const f64 t = g_netctl.InterpTime + g_run.DELT;
+    const f64 t = g_run.InterpTime + g_run.DELT;
     theta = STORF(p + 7) + STORF(p + 4) * (t - STORF(p + 6));
     STORF(p + 6) = t;
   }

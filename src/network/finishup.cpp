@@ -74,7 +74,7 @@ void solve_subsystem(int32 ss) {
   const f64 DELT = g_run.DELT;
   const f64 step0 = static_cast<f64>(g_run.StepCount - 1);
   const int32 nn = BusCount(ss);
-  g_netctl.InterpTime = step0 * DELT;
+  g_run.InterpTime = step0 * DELT;
 
   // Norton conductance changes lower MXINV to their node.
   const int32 nnb = NortonBusCount(ss);
@@ -155,7 +155,7 @@ void solve_subsystem(int32 ss) {
         }
       }
       TakenFraction = StepFraction;
-      g_netctl.InterpTime = (step0 + ReachedFraction + StepFraction) * DELT;
+      g_run.InterpTime = (step0 + ReachedFraction + StepFraction) * DELT;
     }
 
     INCALCVI(ss, ReachedFraction, TakenFraction, StepDone, Interpolated, StartSolve, InstantSolve);

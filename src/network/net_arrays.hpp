@@ -17,8 +17,6 @@ struct NetworkScalars {
   int32 NumSubsystems = 0;
   // Number of transformers of the case (transformer set-up).
   int32 NumTransformers = 0;
-  // Time reached by the solution of the subsystem being solved.
-  f64 InterpTime = 0.0;
   // STORI index of the component record being served.
   int32 CurCompRec = 1;
   // Rows of the harmonic solution table in use.
