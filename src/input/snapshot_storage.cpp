@@ -125,7 +125,9 @@ void READSTORS() {
     if (s.ptr != nullptr) *s.ptr = NDUSED(s.nd) + s.add;
   rf::NTXFR = NDUSED(22);
 
-  bool pending = false;  // a header consumed and not yet matched
+  // The reader of the block before may have passed over the first header
+  // already (its last record-reader call); it is then the last record read.
+  bool pending = d.DataSectionKey[0] == '!' && key_is(FIRSTWORD(d.DataLineText), d.DataSectionKey);
   for (const StorSection& s : sections) {
     const int32 n = NDUSED(s.nd);
     if (s.nd == 18) continue;  // DSX is found by its header (its size is no dimension key)
