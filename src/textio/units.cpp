@@ -110,6 +110,22 @@ void set_console_capture(std::string* capture) {
   g_capture = capture;
 }
 
+namespace {
+std::string* g_err_capture = nullptr;
+}
+
+void error_write(std::string_view text) {
+  if (g_err_capture) {
+    g_err_capture->append(text);
+    return;
+  }
+  console_flush();
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void set_error_capture(std::string* capture) { g_err_capture = capture; }
+
 // -------------------------------------------------------------- units ---
 
 bool open_unit(int unit, const std::string& path, OpenStatus status, std::string* err) {

@@ -148,6 +148,11 @@ TEST_F(Units, ConsoleSinkKeepsOrder) {
   console_write("z\n");
   set_console_capture(nullptr);
   EXPECT_EQ(cap, "aline\n free\nz\n");
+  std::string err;
+  set_error_capture(&err);
+  error_write("Failed to connect\n");
+  set_error_capture(nullptr);
+  EXPECT_EQ(err, "Failed to connect\n");
 }
 
 TEST_F(Units, CloseCanRemove) {
