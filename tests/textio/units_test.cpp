@@ -155,6 +155,17 @@ TEST_F(Units, ConsoleSinkKeepsOrder) {
   EXPECT_EQ(err, "Failed to connect\n");
 }
 
+TEST_F(Units, WriteAfterBackspaceIsTheLastRecord) {
+  std::string p = file("bsw.txt");
+  ASSERT_TRUE(open_unit(50, p, OpenStatus::Replace));
+  write_record(50, "one");
+  write_record(50, "two");
+  ASSERT_TRUE(backspace_unit(50));
+  write_record(50, "2");
+  close_unit(50);
+  EXPECT_EQ(slurp(p), "one\n2\n");
+}
+
 TEST_F(Units, CloseCanRemove) {
   std::string p = file("gone.txt");
   ASSERT_TRUE(open_unit(50, p, OpenStatus::Replace));
