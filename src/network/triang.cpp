@@ -145,9 +145,16 @@ void ITRIANG(int32 ss) {
       return t[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldt];
     };
 
-    // Fill pattern of the rebuilt rows starts again from the structural pattern.
+    // Fill pattern of the rebuilt rows starts again from the structural
+    // pattern. A structural entry that the kept pattern does not hold (a
+    // conductance block added at run time) makes the kept index lists stale:
+    // they are built again below.
+    bool grown = false;
     for (int32 j = 1; j <= nn; ++j)
-      for (int32 r = mx; r <= nn; ++r) F(r, j) = S(r, j);
+      for (int32 r = mx; r <= nn; ++r) {
+        if (S(r, j) != 0 && F(r, j) == 0) grown = true;
+        F(r, j) = S(r, j);
+      }
 
     const bool dense_rebuild = g_run.FirstStep || !is_true(UseKlu(ss)) || IdealBrCount(ss) > 0 || !sparse_known(ss);
     if (dense_rebuild) {
@@ -218,7 +225,7 @@ void ITRIANG(int32 ss) {
       int32* uc = g_spars.UpperCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
       int32* lc = g_spars.LowerCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
 
-      if (TriangCount(ss) == 0 || is_true(IdealSubsystem(ss))) {
+      if (TriangCount(ss) == 0 || is_true(IdealSubsystem(ss)) || grown) {
         // Symbolic pass: the index lists and the fill-in of every row.
         int32 pu = 0, pl = 0;
         for (int32 i = 1; i <= N; ++i) {
