@@ -47,6 +47,21 @@ struct RunControl {
   int32 OutUnitBase = 0;  // first unit of the open text output files, 0 when none
   int32 MsgUnit = 6;      // message output unit (standard output)
   int32 RetryCount = 0;   // invalid console answers of the set-up dialogue
+
+  // Channel counts.
+  int32 NumMpgbs = 0;  // multiple-run channels (entries of the MPGBS: list)
+
+  // Runs loop and snapshot start.
+  int32 SNAP_IIISNP = 0;       // step number of the snapshot the run started from (0: from data files)
+  int32 SnapChannelCount = 0;  // output-channel count noted by the snapshot reader
+  int32 NumPgbNames = 0;       // number of output channels
+  bool SnapRelativeTime = false;  // output time measured from the snapshot's step
+  f64 InterpTime = 0.0;        // time at the start of the step, (StepCount - 1) * DELT
+  bool DisplayRefresh = false; // display values are sent in this step
+
+  // Identity of the solver.
+  f64 LibraryVersion = 5.0;
+  std::string BuildStamp;      // "Build# yyyymmdd", 32 characters blank-padded
 };
 
 // The one instance. Every state block is a global like this one: an inline

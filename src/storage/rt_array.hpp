@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,25 @@ inline constexpr logical kTrue = -1;
 inline constexpr logical kFalse = 0;
 inline constexpr bool is_true(logical v) { return (v & 1) != 0; }
 inline constexpr logical to_logical(bool b) { return b ? kTrue : kFalse; }
+// A byte logical (the pattern matrices): true = all bits set, false = 0.
+using blogical = std::int8_t;
+inline constexpr blogical kByteTrue = -1;
+inline constexpr blogical kByteFalse = 0;
+// A complex value: two f64, real part first.
+using c64 = std::complex<f64>;
+
+// Where every run-time array obtains its memory. Returns null when the memory
+// cannot be had. Tests replace it to make allocations fail.
+inline void* rt_array_default_obtain(std::size_t bytes) { return ::operator new[](bytes, std::nothrow); }
+inline void* (*g_rt_array_obtain)(std::size_t bytes) = rt_array_default_obtain;
+// Told of every block of memory an array gives back (tests follow the
+// release order with it); null in the program.
+inline void (*g_rt_array_on_release)(const void* data) = nullptr;
+
+// Status values of RtArray::try_allocate.
+inline constexpr int kAllocOk = 0;
+inline constexpr int kAllocNoMemory = 1;        // out of memory, or a size beyond the address range
+inline constexpr int kAllocAlreadyAllocated = 2;
 
 [[noreturn]] inline void rt_array_bounds_failure(const char* what, long index, long extent) {
   std::fprintf(stderr, "run-time array: %s index %ld outside 1..%ld\n", what, index, extent);
@@ -65,7 +85,7 @@ class RtArray {
     ext_ = {n1 < 0 ? 0 : n1, n2 < 0 ? 0 : n2, n3 < 0 ? 0 : n3, n4 < 0 ? 0 : n4};
     rank_ = rank != 0 ? rank : (n4 != 1 ? 4 : n3 != 1 ? 3 : n2 != 1 ? 2 : 1);
     const std::size_t n = total();
-    data_ = static_cast<T*>(::operator new[]((n == 0 ? 1 : n) * sizeof(T), std::nothrow));
+    data_ = static_cast<T*>(g_rt_array_obtain((n == 0 ? 1 : n) * sizeof(T)));
     if (data_ == nullptr) {
       std::fprintf(stderr, "Fatal: out of memory allocating a run-time array of %zu elements\n", n);
       std::exit(3);
@@ -75,6 +95,31 @@ class RtArray {
     view_ = false;
   }
   void allocate_cleared(int32 n1, int32 n2 = 1, int32 n3 = 1, int32 n4 = 1) { allocate(n1, n2, n3, n4, true); }
+
+  // Allocates with a status instead of ending the process: kAllocOk, or
+  // kAllocAlreadyAllocated (the array is left as it is), or kAllocNoMemory
+  // (also when the size in bytes overflows the address range; the array then
+  // stays unallocated). Negative extents count as 0. The contents are left as
+  // the memory comes.
+  int try_allocate(int32 n1, int32 n2 = 1, int32 n3 = 1, int32 n4 = 1, int rank = 0) {
+    if (allocated_ && !view_) return kAllocAlreadyAllocated;
+    const std::array<int32, 4> e{n1 < 0 ? 0 : n1, n2 < 0 ? 0 : n2, n3 < 0 ? 0 : n3, n4 < 0 ? 0 : n4};
+    std::size_t bytes = sizeof(T);
+    for (int32 x : e) {
+      if (x != 0 && bytes > static_cast<std::size_t>(-1) / static_cast<std::size_t>(x)) return kAllocNoMemory;
+      bytes *= static_cast<std::size_t>(x);
+    }
+    if (bytes > static_cast<std::size_t>(PTRDIFF_MAX)) return kAllocNoMemory;
+    T* p = static_cast<T*>(g_rt_array_obtain(bytes == 0 ? 1 : bytes));
+    if (p == nullptr) return kAllocNoMemory;
+    release();
+    data_ = p;
+    ext_ = e;
+    rank_ = rank != 0 ? rank : (n4 != 1 ? 4 : n3 != 1 ? 3 : n2 != 1 ? 2 : 1);
+    allocated_ = true;
+    view_ = false;
+    return kAllocOk;
+  }
 
   // Makes this descriptor a view of rank 2 over memory owned elsewhere.
   void set_view(T* data, int32 n1, int32 n2) {
@@ -86,9 +131,23 @@ class RtArray {
     view_ = true;
   }
 
+  // Makes this descriptor an exact copy of another one, as a view: it owns
+  // nothing and never releases the memory.
+  void set_view_of(RtArray& o) {
+    release();
+    data_ = o.data_;
+    ext_ = o.ext_;
+    rank_ = o.rank_;
+    allocated_ = o.data_ != nullptr;
+    view_ = true;
+  }
+
   // Releases the memory (a view only forgets it).
   void release() {
-    if (data_ != nullptr && !view_) ::operator delete[](data_, std::nothrow);
+    if (data_ != nullptr && !view_) {
+      if (g_rt_array_on_release != nullptr) g_rt_array_on_release(data_);
+      ::operator delete[](static_cast<void*>(data_), std::nothrow);
+    }
     data_ = nullptr;
     allocated_ = false;
     view_ = false;

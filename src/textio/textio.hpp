@@ -32,6 +32,8 @@ inline constexpr int kStdOut = 6;
 // the file must not exist. Replace and Unknown: create or truncate. Append:
 // create or keep, writes go to the end. Returns false (and a message in
 // *err, when given) on failure; a unit that is open is closed first.
+// Old and Unknown keep the file's records; the first write after an open or
+// a read cuts the file at that point (so the written records are its last).
 bool open_unit(int unit, const std::string& path, OpenStatus status, std::string* err = nullptr);
 void close_unit(int unit, bool remove_file = false);
 bool unit_is_open(int unit);
@@ -43,8 +45,12 @@ IoResult read_record(int unit, std::string& record, int width = 0);
 // Steps back one record; false at the start of the file.
 bool backspace_unit(int unit);
 void rewind_unit(int unit);
-// Writes one record (a newline is added).
-void write_record(int unit, std::string_view line);
+// Writes one record (a newline is added). Unit 6, unless opened on a file,
+// writes to the console sink. False when the unit is not open or the write
+// failed.
+bool write_record(int unit, std::string_view line);
+// True when a write to the unit has failed since it was opened.
+bool unit_write_failed(int unit);
 void flush_unit(int unit);
 void flush_all();
 
@@ -56,8 +62,13 @@ void set_console_capture(std::string* capture);
 
 // ------------------------------------------------------ edit descriptors ---
 
-// NINT: nearest integer, halves away from zero.
+// NINT: nearest integer, halves away from zero (NaN gives 0; values beyond
+// the range of long long give its limits).
 long long NINT(double x);
+
+// Every real field rounds the exact value of the double to the digits it
+// shows, halves away from zero. A value too wide for its field is written as
+// w asterisks. Infinities and NaN are written as "Infinity", "Inf" or "NaN".
 
 std::string fmt_I(long long v, int w, int m = -1);              // Iw, Iw.m
 std::string fmt_F(double v, int w, int d);                       // Fw.d
@@ -94,6 +105,8 @@ struct FmtValue {
   }
 };
 std::string format(std::string_view fmt, const std::vector<FmtValue>& values);
+// The same, appended to out (no allocation when out has room).
+void format_into(std::string& out, std::string_view fmt, const std::vector<FmtValue>& values);
 
 // Writes format(fmt, values) to a unit, one record per line.
 void write_formatted(int unit, std::string_view fmt, const std::vector<FmtValue>& values);
@@ -149,15 +162,20 @@ class ListReader {
   IoResult read(bool& v);
   IoResult read(std::string& v);
   IoResult read(std::complex<double>& v);
-  // Ends this read: the rest of the current record is dropped.
-  void finish();
+  // Ends this read: the rest of the current record is dropped. A read that
+  // has taken no record yet takes (and drops) one, as an empty read does;
+  // the result tells End or Error of that record, Ok otherwise.
+  IoResult finish();
   // The error text of the last Error result.
   const std::string& error() const { return error_; }
 
  private:
+  enum class Tok { Value, Quoted, Paren, Null, End, Error };
   ListReader() = default;
-  bool next_token(std::string& tok, bool& is_null, IoResult& res);
-  bool fill_record(IoResult& res);
+  Tok next(std::string& tok);
+  Tok scan_value(std::string& tok);
+  Tok fail(const std::string& msg);
+  bool fill();
 
   int unit_ = -1;
   std::vector<std::string> text_records_;
@@ -165,10 +183,13 @@ class ListReader {
   std::string record_;
   std::size_t pos_ = 0;
   bool have_record_ = false;
+  bool took_record_ = false;
   bool slashed_ = false;
+  bool after_value_ = false;
   long repeat_left_ = 0;
   std::string repeat_value_;
-  bool repeat_null_ = false;
+  Tok repeat_kind_ = Tok::Null;
+  IoResult fill_res_ = IoResult::Ok;
   std::string error_;
 };
 

@@ -1,0 +1,85 @@
+#include "components/branch_power.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+
+#include "components/seams_outputs.hpp"
+#include "run/run_state.hpp"
+#include "textio/textio.hpp"
+
+namespace korva {
+
+namespace {
+
+ComponentSeamState& N() { return g_compseam; }
+
+// From-node of a branch, or -1 when the numbers do not address a branch (the
+// power blocks then report the bad number themselves).
+int32 from_node_or_invalid(int32 ss, int32 br) {
+  ComponentSeamState& s = N();
+  const int32 b = std::abs(br);
+  if (ss < 1 || ss > s.NumSubsystems || b < 1 || b > g_solve.BranchCount(ss)) return -1;
+  return g_branch.IEF(b, ss);
+}
+
+}  // namespace
+
+void PQ3PH_BR(int32 ss, int32 b1, int32 b2, int32 b3, int32 b4, int32 b5, int32 b6, int32& done, f64 T, f64& P,
+              f64& Q) {
+  done = 1;
+  int32 endflag;
+  if (g_run.ReadDataPass) {
+    const int32 f1 = from_node_or_invalid(ss, b1), f2 = from_node_or_invalid(ss, b2), f3 = from_node_or_invalid(ss, b3);
+    endflag = (f1 == 0 && f2 == 0 && f3 == 0) ? 1 : 0;
+    g_stor.STORI(g_ptrs.NSTORI) = endflag;
+  } else {
+    endflag = g_stor.STORI(g_ptrs.NSTORI);
+  }
+  P = cseam::P3PH3(ss, b1, b2, b3, T, endflag);
+  Q = cseam::Q3PH3(ss, b1, b2, b3, T, endflag);
+  if (b4 == 0 || b5 == 0 || b6 == 0) {
+    g_ptrs.NEXC += 6;
+  } else {
+    P += cseam::P3PH3(ss, b4, b5, b6, T, endflag);
+    Q += cseam::Q3PH3(ss, b4, b5, b6, T, endflag);
+  }
+  g_ptrs.NSTORI += 1;
+}
+
+logical clock_due_at(f64 interval, f64 reading) {
+  ClockDueState& c = g_clockdue;
+  const int32 k = g_run.StepCount - N().SNAP_IIISNP;
+  const int32 d = g_run.RunSteps <= 10 ? 1 : g_run.RunSteps / 5;
+  if (g_run.FirstStep) c.LastReading = reading;
+  bool due = false;
+  if (reading - c.LastReading > interval || c.LastReading > reading || k % d == 0) {
+    due = true;
+    c.LastReading = reading;
+  }
+  if (g_run.LastStep) due = true;
+  return to_logical(due);
+}
+
+logical CLOCK_DUE(f64 interval) {
+  ClockDueState& c = g_clockdue;
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t tt = std::chrono::system_clock::to_time_t(now);
+  std::tm lt{};
+  localtime_r(&tt, &lt);
+  const int ms = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday);
+  std::copy(buf, buf + 8, c.Date);
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d.%03d", lt.tm_hour, lt.tm_min, lt.tm_sec, ms);
+  std::copy(buf, buf + 10, c.Time);
+  f64 reading = 0.0;
+  textio::parse_real(std::string_view(c.Time, 10), reading);
+  return clock_due_at(interval, reading);
+}
+
+}  // namespace korva

@@ -1,0 +1,189 @@
+#include "components/breakers.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "components/seams_outputs.hpp"
+#include "run/run_state.hpp"
+#include "run/seams_outputs.hpp"
+#include "textio/textio.hpp"
+
+namespace korva {
+
+namespace {
+
+ComponentSeamState& N() { return g_compseam; }
+
+enum class BreakerKind { Plain, Entry, Safe };
+
+// Sets the branch resistance seen by the meters: Roff open, Ron closed.
+inline void set_branch_r(int32 b, int32 ss, f64 Ron, f64 Roff) {
+  g_branch.BRANCH_R(b, ss) = is_true(g_branch.OPENBR(b, ss)) ? Roff : (Ron > 1e-12 ? Ron : 1e-12);
+}
+
+void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X, int32 immediate, int32 state) {
+  ComponentSeamState& s = N();
+  const int32 b = std::abs(br);
+
+  if (g_run.ReadDataPass) cseam::SWBR_INIT(ss, br, Ron, Roff, 0.0, 0.0, "BREAKER");
+
+  if (kind != BreakerKind::Safe && g_run.FirstStep && !g_run.ReadDataPass) {
+    // A run continued from a snapshot: refresh the conductance of the state
+    // that is not applied now, unless the resistances are inconsistent.
+    if (Ron >= Roff) {
+      if (kind == BreakerKind::Plain) {
+        textio::FreeLine().text("OFF resistance of switch must be larger than ON res.").write();
+        textio::FreeLine().text("Proceeding with original values.").write();
+      } else {
+        seam::COMP_WARNING(s.MsgArgs[0], s.MsgArgs[1], 1,
+                           "OFF resistance of switch must be larger than ON resistance, Proceeding with original "
+                           "values.");
+      }
+    } else if (!is_true(g_branch.OPENBR(b, ss))) {
+      g_branch.SwGOff(b, ss) = 1.0 / Roff;
+    } else {
+      g_branch.SwGOn(b, ss) = std::fabs(Ron) >= 1.0 / g_switch.SsShortCircuit(ss) ? 1.0 / Ron : 0.0;
+    }
+  }
+
+  const f64 I = g_branch.CBR(b, ss);
+  const int32 code = g_solve.IORV(b, ss);
+  g_solve.SwFraction(b, ss) = 1.5;
+
+  if (is_true(g_branch.OPENBR(b, ss))) {
+    g_solve.IORV(b, ss) = 6;
+    if (state == 1) cseam::SWBR_CLOSE(ss, b, 6, 0.0);
+    set_branch_r(b, ss, Ron, Roff);
+    return;
+  }
+
+  // Closed and armed: the current has passed the margin since the arming.
+  const bool passed = (code == 13 && I >= -X) || (code == -13 && I <= X);
+  if (passed) {
+    cseam::SWBR_OPEN(ss, b, 6, X);
+    if (kind == BreakerKind::Safe && is_true(g_solve.SsInterpolate(ss))) {
+      textio::FreeLine()
+          .text("BREAKER:Safety turnoff at nodes:")
+          .integer(g_branch.IEF(b, ss))
+          .integer(g_branch.IET(b, ss))
+          .text("ss:")
+          .integer(ss)
+          .write();
+    }
+    set_branch_r(b, ss, Ron, Roff);
+    return;
+  }
+
+  // Closed, not armed or not yet crossed.
+  if (state != 0) {
+    g_solve.IORV(b, ss) = 6;
+  } else if (immediate != 0) {
+    cseam::SWBR_OPEN(ss, b, 6, X);
+  } else if (I > X) {
+    g_solve.IORV(b, ss) = -13;
+    if (kind != BreakerKind::Safe) g_branch.SwThreshold(b, ss) = X;
+  } else if (I < -X) {
+    g_solve.IORV(b, ss) = 13;
+    if (kind != BreakerKind::Safe) g_branch.SwThreshold(b, ss) = -X;
+  } else if (kind != BreakerKind::Safe) {
+    cseam::SWBR_OPEN(ss, b, 6, X);
+  }
+  set_branch_r(b, ss, Ron, Roff);
+}
+
+}  // namespace
+
+void BREAKER1(f64 Ron, f64 Roff, f64 X) {
+  ComponentSeamState& s = N();
+  if (Roff <= Ron) {
+    seam::COMP_MESSAGE(s.MsgArgs[0], s.MsgArgs[1], 2, 1, "Open resistance must be greater than closed resistance");
+    seam::ABNORMAL_END("BREAKER1", 0);
+  }
+  g_stor.RTCF(g_ptrs.NRTCF) = std::fabs(X);
+  g_ptrs.NRTCF += 1;
+}
+
+void BREAKER(int32 ss, int32 br, f64 Ron, f64 Roff, int32 immediate, int32 state) {
+  const f64 X = g_stor.RTCF(g_ptrs.NRTCF);
+  g_ptrs.NRTCF += 1;
+  breaker_step(BreakerKind::Plain, ss, br, Ron, Roff, X, immediate, state);
+}
+
+void BREAKER_ENT(int32 ss, int32 br, f64 Ron, f64 Roff, f64 X, int32 immediate, int32 state) {
+  breaker_step(BreakerKind::Entry, ss, br, Ron, Roff, std::fabs(X), immediate, state);
+}
+
+void BREAKER_SAFE(int32 ss, int32 br, f64 Ron, f64 Roff, int32 immediate, int32 state) {
+  breaker_step(BreakerKind::Safe, ss, br, Ron, Roff, 0.0, immediate, state);
+}
+
+void FAULT_3PH(int32 ss, int32 bab, int32 bbc, int32 bac, int32 ba, int32 bb, int32 bc, int32 immediate, int32 state,
+               int32 type, f64 RonMax) {
+  const f64 R1 = g_stor.RTCF(g_ptrs.NRTCF);
+  const f64 X1 = g_stor.RTCF(g_ptrs.NRTCF + 1);
+  g_ptrs.NRTCF += 2;
+  const f64 Ron = 0.01 * R1 < RonMax ? 0.01 * R1 : RonMax;
+
+  // Phases of each fault type: 1-7 to ground, 8-11 between phases.
+  static constexpr bool kA[12] = {false, true, false, false, true, true, false, true, true, true, false, true};
+  static constexpr bool kB[12] = {false, false, true, false, true, false, true, true, true, false, true, true};
+  static constexpr bool kC[12] = {false, false, false, true, false, true, true, true, false, true, true, true};
+  const bool known = type >= 1 && type <= 11;
+  const bool A = known && kA[type], B = known && kB[type], C = known && kC[type];
+
+  int32 ca = 0, cb = 0, cc = 0, cab = 0, cbc = 0, cac = 0;
+  if (state == 1) {
+    if (type >= 1 && type <= 7) {
+      ca = A;
+      cb = B;
+      cc = C;
+    } else {
+      cab = A && B;
+      cbc = B && C;
+      cac = A && C;
+    }
+  }
+  BREAKER_ENT(ss, ba, Ron, R1, X1, immediate, ca);
+  BREAKER_ENT(ss, bb, Ron, R1, X1, immediate, cb);
+  BREAKER_ENT(ss, bc, Ron, R1, X1, immediate, cc);
+  BREAKER_ENT(ss, bab, Ron, R1, X1, immediate, cab);
+  BREAKER_ENT(ss, bbc, Ron, R1, X1, immediate, cbc);
+  BREAKER_ENT(ss, bac, Ron, R1, X1, immediate, cac);
+}
+
+void SPARKGAP(int32 ss, int32 br, f64 Ron, f64 Roff, f64 Vbreak) {
+  const int32 b = std::abs(br);
+  const f64 Vb = std::fabs(Vbreak);
+  if (g_run.ReadDataPass) cseam::SWBR_INIT(ss, br, Ron, Roff, 0.0, 0.0, "SPARKGAP");
+
+  const f64 I = g_branch.CBR(b, ss);
+  const f64 Iprev = g_stor.STORF(g_ptrs.NSTORF);
+  g_solve.SwFraction(b, ss) = 1.5;
+  g_branch.BRANCH_R(b, ss) = Roff;
+  const bool interpolate = is_true(g_solve.SsInterpolate(ss));
+
+  if (is_true(g_branch.OPENBR(b, ss))) {
+    if (interpolate) {
+      g_solve.IORV(b, ss) = 4;
+      g_branch.SwThreshold(b, ss) = Vb;
+    } else if (std::fabs(cseam::BR_VOLTAGE(ss, b)) > Vb) {
+      cseam::SWBR_CLOSE(ss, b, 6, 0.0);
+    }
+  } else if (interpolate) {
+    g_solve.IORV(b, ss) = 2;
+    g_branch.SwThreshold(b, ss) = 0.0;
+  } else if (Iprev * I <= 0.0) {
+    cseam::SWBR_OPEN(ss, b, 6, 0.0);
+  }
+  g_stor.STORF(g_ptrs.NSTORF) = I;
+  g_ptrs.NSTORF += 1;
+}
+
+void PREINS_CHECK(f64 Ron, f64 Roff, f64 Rpre, std::string_view name) {
+  ComponentSeamState& s = N();
+  if (Ron < Rpre && Rpre < Roff) return;
+  seam::COMP_MESSAGE(s.MsgArgs[0], s.MsgArgs[1], 2, 1, "Pre-insertion resistance must be between ON and OFF resistances");
+  seam::ABNORMAL_END(name, 0);
+}
+
+}  // namespace korva

@@ -1,0 +1,25 @@
+// Local date and time, and sleeping.
+#pragma once
+
+namespace korva::platform {
+
+// The local date and time as the run reports it: year, month (1-12), day,
+// the offset of local time from universal time in minutes (east positive),
+// hour, minute, second and millisecond.
+struct LocalDateTime {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int utc_offset_minutes = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int millisecond = 0;
+};
+
+LocalDateTime local_date_time();
+
+// Sleeps for the given milliseconds; 0 (or less) gives up the processor once.
+void sleep_ms(int milliseconds);
+
+}  // namespace korva::platform

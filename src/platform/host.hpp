@@ -1,0 +1,15 @@
+// The machine's host name and the process's current directory.
+#pragma once
+
+#include <string>
+
+namespace korva::platform {
+
+// The computer's host name (the short name, without a domain); empty when
+// the system cannot tell it.
+std::string host_name();
+
+// The current working directory; empty when the system cannot tell it.
+std::string current_directory();
+
+}  // namespace korva::platform

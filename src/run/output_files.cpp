@@ -1,0 +1,252 @@
+#include "run/output_files.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "run/run_state.hpp"
+#include "run/seams_outputs.hpp"
+#include "storage/node_arrays.hpp"
+#include "textio/textio.hpp"
+
+namespace korva {
+
+namespace tio = korva::textio;
+
+namespace {
+
+// Where the writer finds the state it shares with the rest of the solver.
+inline f64* pgb_values() { return g_nodes.PGB.data(); }
+inline f64& pgb(int32 k) { return g_nodes.PGB(k); }
+inline std::string_view pgbname(int32 k) {
+  return std::string_view(reinterpret_cast<const char*>(&g_nodes.PGBNAME(k)), sizeof(ChannelRecord));
+}
+inline int32 ipgbs(int32 k) { return g_nodes.IPGBS(k); }
+inline int32 mpgbs(int32 k) { return g_nodes.MPGBS(k); }
+inline int32 num_pgb_names() { return g_outseam.NumPgbNames; }
+inline int32 num_mpgbs() { return g_outseam.NumMpgbs; }
+inline std::string_view output_name() { return g_outseam.OutputName; }
+inline int32& data_unit() { return g_outseam.DataUnit; }
+inline std::string& data_file_name() { return g_outseam.DataFileName; }
+inline std::string& data_line_text() { return g_outseam.DataLineText; }
+inline void clear_msg_args() { g_outseam.MsgArgs[0] = g_outseam.MsgArgs[1] = 0; }
+inline bool snap_relative_time() { return g_outseam.SnapRelativeTime; }
+inline int32 snap_step() { return g_outseam.SNAP_IIISNP; }
+inline f64 screen_pmin() { return g_outseam.SCREEN_PMIN; }
+inline f64 screen_pmax() { return g_outseam.SCREEN_PMAX; }
+
+const std::string_view kRoutine = "OUTPUTFILE";
+
+// Channel set of the run: all channels in the last run, the multiple-run
+// channels in the others.
+inline int32 channel_set_size() { return g_run.LastRun ? num_pgb_names() : num_mpgbs(); }
+inline int32 channel_of_set(int32 j) { return g_run.LastRun ? ipgbs(j) : mpgbs(j); }
+
+// The line of the ".inf" file for channel k of the set.
+std::string description_line(int32 k) {
+  std::string rec;
+  if (g_run.LastRun) {
+    rec = pgbname(ipgbs(k));
+  } else {
+    rec = std::string(pgbname(k).substr(0, 15));
+    rec += pgbname(mpgbs(k)).substr(15);
+  }
+  return std::string(tio::rtrim(rec));
+}
+
+void append_g23(std::string& out, f64 v) { out += tio::fmt_G(v, 23, 14); }
+
+// Fatal write failure of mode 1: numbered message 20 with the file's name.
+[[noreturn]] void header_write_failed(const std::string& name) {
+  data_line_text() = tio::pad(name, 34);
+  seam::OUTMSG(20, 0, 0, 0, 0.0, 0.0, tio::pad(data_line_text(), 72));
+  seam::ABNORMAL_END(kRoutine, 0);
+}
+
+}  // namespace
+
+std::string output_base_name(std::string_view name, int32 num_runs, int32 num_mpgbs_, int32 run_index) {
+  std::size_t end = name.find_first_of(" .");
+  std::string base(name.substr(0, end == std::string_view::npos ? name.size() : end));
+  if (num_runs > 1 && num_mpgbs_ > 0) base += "_r" + tio::fmt_I(run_index, 5, 5);
+  return base;
+}
+
+std::string output_value_file_name(std::string_view base, int32 k) {
+  std::string name(base);
+  name += '_';
+  name += tio::fmt_I(k, k <= 99 ? 2 : 3, k <= 99 ? 2 : 3);
+  name += ".out";
+  return name;
+}
+
+int32 output_file_count(int32 nch) {
+  if (nch <= 0) return 0;
+  const int32 n = (nch - 1) / 10 + 1;
+  return n > 999 ? 999 : n;
+}
+
+void limit_channel_values(f64* v, int32 n) {
+  for (int32 k = 0; k < n; ++k) {
+    const f64 x = v[k];
+    if (std::fabs(x) <= 1e-99) {
+      v[k] = 0.0;
+    } else if (x >= 1e99) {
+      v[k] = 1e99;
+    } else if (x < -1e99) {
+      v[k] = -1e99;
+    }
+  }
+}
+
+f64 output_time() {
+  if (snap_relative_time()) return static_cast<f64>(g_run.StepCount - snap_step()) * g_run.DELT;
+  return static_cast<f64>(g_run.StepCount) * g_run.DELT;
+}
+
+void OUTPUTFILE(int32 mode) {
+  data_line_text().assign(72, ' ');
+  clear_msg_args();
+  const std::string name(output_name());
+
+  const int32 nch = channel_set_size();
+  if (nch <= 0) return;
+  const int32 nfiles = output_file_count(nch);
+
+  switch (mode) {
+    case 3: {
+      const f64 t = output_time();
+      limit_channel_values(pgb_values(), num_pgb_names());
+      if (g_run.OutUnitBase == 0) return;
+      std::string& rec = g_outfiles.Record;
+      for (int32 k = 1; k <= nfiles; ++k) {
+        const int32 first = 10 * k - 9;
+        const int32 last = k == nfiles ? nch : 10 * k;
+        const int32 unit = g_run.OutUnitBase + k;
+        if (!tio::unit_is_open(unit)) {
+          seam::COMP_MESSAGE(0, 0, 2, 1, "Error occurred while writing output file");
+          seam::ABNORMAL_END(kRoutine, 0);
+        }
+        rec.clear();
+        append_g23(rec, t);
+        int32 on_line = 0;
+        for (int32 j = first; j <= last; ++j) {
+          if (on_line == 10) {
+            tio::write_record(unit, rec);
+            rec.clear();
+            on_line = 0;
+          }
+          rec += ' ';
+          append_g23(rec, pgb(channel_of_set(j)));
+          ++on_line;
+        }
+        tio::write_record(unit, rec);
+      }
+      return;
+    }
+    case 2:
+      for (int32 k = 1; k <= nfiles; ++k) tio::close_unit(g_run.OutUnitBase + k);
+      return;
+    case 1: {
+      if (g_run.OutUnitBase != 0) {
+        seam::COMP_MESSAGE(0, 0, 2, 1, "Multiple attempts to open output files");
+        seam::ABNORMAL_END(kRoutine, 0);
+      }
+      g_run.OutUnitBase = data_unit();
+      const std::string base = output_base_name(name, g_run.NumRuns, num_mpgbs(), g_run.RunIndex);
+
+      const std::string inf = base + ".inf";
+      data_file_name() = tio::pad(inf, 72);
+      seam::OPENFILE1(0);
+      {
+        const int32 unit = data_unit();
+        for (int32 k = 1; k <= nch; ++k) {
+          if (!tio::unit_is_open(unit)) header_write_failed(inf);
+          tio::write_record(unit, description_line(k));
+        }
+      }
+      seam::CLOSEFILE();
+
+      const std::string title = tio::pad(g_run.CaseTitle, 72);
+      for (int32 k = 1; k <= nfiles; ++k) {
+        const std::string out = output_value_file_name(base, k);
+        data_file_name() = tio::pad(out, 72);
+        seam::OPENFILE1(0);
+        if (!tio::unit_is_open(data_unit())) header_write_failed(out);
+        tio::write_record(data_unit(), title);
+      }
+      return;
+    }
+    case 0: {
+      const std::string base = output_base_name(name, g_run.NumRuns, num_mpgbs(), g_run.RunIndex);
+      for (int32 k = 1; k <= nfiles; ++k) {
+        data_line_text() = tio::pad(output_value_file_name(base, k), 72);
+        seam::OUTMSG(236, 0, 0, 0, 0.0, 0.0, data_line_text());
+      }
+      return;
+    }
+    default:
+      seam::COMP_WARNING(0, 0, 1, "OUTPUTFILE:Unknown output file mode!");
+      return;
+  }
+}
+
+void OUTPUTFILE_REC(int32 mode) {
+  if (mode != 3) return;
+  const f64 t = output_time();
+  const int32 n = num_pgb_names();
+  if (n <= 0) return;
+  limit_channel_values(pgb_values(), n);
+  for (int32 j = 1; j <= n; ++j) seam::outfile_add_sample(j, pgb(ipgbs(j)), t);
+}
+
+void PROGRESS_TICK(bool linked) {
+  if (linked) return;
+  OutputFilesState& s = g_outfiles;
+  if (g_run.RunIndex != s.TickRun) {
+    s.TickRun = g_run.RunIndex;
+    s.TickInterval = static_cast<int32>(tio::NINT(0.1 * static_cast<f64>(g_run.RunSteps)));
+    s.TickNext = s.TickInterval;
+  }
+  // A run without steps (a snapshot taken at or after the finish time) has
+  // no progress to tell.
+  if (g_run.RunSteps <= 0) return;
+  if (g_run.StepCount >= s.TickNext + snap_step()) {
+    const f64 p = 100.0 * static_cast<f64>(g_run.StepCount - snap_step()) / static_cast<f64>(g_run.RunSteps);
+    seam::OUTMSG(219, static_cast<int32>(tio::NINT(p)), 0, 0, 0.0, 0.0, "");
+    s.TickNext += s.TickInterval;
+  }
+}
+
+void PROGRESS_RULER() {
+  OutputFilesState& s = g_outfiles;
+  const f64 pmin = screen_pmin();
+  const f64 pmax = screen_pmax();
+  if (s.RulerHeading) {
+    s.RulerHeading = false;
+    seam::OUTMSG(215, 0, 0, 0, 0.0, 0.0, tio::pad(g_run.CaseTitle, 72));
+    if (g_run.DELT < 1e-6) seam::OUTMSG(216, 0, 0, 0, 0.0, 0.0, "");
+    seam::OUTMSG(220, 0, 0, 0, pmin, pmax, "");
+    seam::OUTMSG(217, 0, 0, 0, 0.0, 0.0, "I" + std::string(51, '-') + "I");
+  }
+  char line[51];
+  for (char& c : line) c = ' ';
+  const f64 scale = 50.0 / (pmax - pmin);
+  const int32 n = num_pgb_names() < 10 ? num_pgb_names() : 10;
+  static constexpr char kDigits[] = "1234567890";
+  for (int32 j = 1; j <= n; ++j) {
+    f64 x = (pgb(j) - pmin) * scale;
+    // NaN fails both tests and lands on the low edge.
+    if (!(x >= -60.0)) x = -60.0;
+    if (x > 60.0) x = 60.0;
+    int32 p = static_cast<int32>(std::trunc(x + 0.5)) + 1;
+    if (p < 1) p = 1;
+    if (p > 51) p = 51;
+    line[p - 1] = kDigits[j - 1];
+  }
+  std::string text = "I";
+  text.append(line, 51);
+  text += 'I';
+  seam::OUTMSG(218, 0, 0, 0, g_run.TIME, 0.0, text);
+}
+
+}  // namespace korva

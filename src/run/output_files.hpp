@@ -1,0 +1,58 @@
+// Output-channel files and the console progress displays.
+//
+// At every print step the channel values in PGB are written to text files:
+// one ".inf" file describing the channels (one line each) and numbered ".out"
+// files holding the output time and ten channels each. The files stay open
+// for the whole run. Two console displays sit beside them: a progress line at
+// every tenth of a run, and a character plot of up to ten channels.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "storage/rt_array.hpp"
+
+namespace korva {
+
+// Kept between calls of the displays and the file writer.
+struct OutputFilesState {
+  // PROGRESS_RULER: the heading is printed at the first call only.
+  bool RulerHeading = true;
+  // PROGRESS_TICK: the run for which the interval was computed, the interval
+  // and the next step count at which a line is printed.
+  int32 TickRun = 0;
+  int32 TickInterval = 0;
+  int32 TickNext = 0;
+  // Reused record buffer of the print-step writes.
+  std::string Record;
+};
+inline OutputFilesState g_outfiles;
+
+// mode 1 opens the files and writes the ".inf" file and the title lines;
+// mode 3 writes one record per ".out" file; mode 2 closes them; mode 0 lists
+// the ".out" names of the run given by RunIndex and LastRun.
+void OUTPUTFILE(int32 mode);
+// Record output type: hands the samples of a print step (mode 3) to the
+// record output writer.
+void OUTPUTFILE_REC(int32 mode);
+// Progress line at every tenth of the run; nothing when linked.
+void PROGRESS_TICK(bool linked);
+// Console plot of up to ten channels, one line per call.
+void PROGRESS_RULER();
+
+// Helpers of the writer, exposed for its tests.
+// Base of the file names: the output name up to its first blank or '.',
+// followed by "_r" and the five-digit run number in a multiple run with
+// multiple-run channels.
+std::string output_base_name(std::string_view output_name, int32 num_runs, int32 num_mpgbs, int32 run_index);
+// Name of the k-th ".out" file: base, "_", two digits (three from 100), ".out".
+std::string output_value_file_name(std::string_view base, int32 k);
+// Number of ".out" files for nch channels: ten each, at most 999.
+int32 output_file_count(int32 nch);
+// Limits values in place: magnitudes up to 1e-99 become 0, values beyond
+// +-1e99 become +-1e99; NaN is left alone.
+void limit_channel_values(f64* values, int32 n);
+// The time written in the records.
+f64 output_time();
+
+}  // namespace korva

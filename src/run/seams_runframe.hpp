@@ -1,0 +1,281 @@
+// Services that the program start, the solver's main routine and the run
+// loop call in other subsystems.
+//
+// Each service is one entry of the table `g_seams_runframe`; its default does
+// the least that keeps a run going (or ends it cleanly) until the subsystem
+// that owns the service takes the entry over. Tests replace entries to fake a
+// subsystem (a snapshot reader, a run set-up) or to record calls.
+//
+// State that belongs to other subsystems and that these routines read or
+// write is reached through the references of namespace `rf`; while the owner
+// has not declared it, the reference names a field of the stand-in block
+// `g_runframe_standin`.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "storage/rt_array.hpp"
+
+namespace korva {
+
+// ------------------------------------------------------------- options ---
+
+// The "-v5" options that the program start reads.
+struct StartOptions {
+  bool has_plexum = false;  // "-plexum" given
+  std::string plexum;       // transport library path
+  bool has_host = false;
+  std::string host;
+  bool has_locale = false;
+  std::string locale;
+  int32 port = -1;
+  int32 id = 1;
+  bool standalone = false;
+};
+
+// ------------------------------------------------------- stand-in state ---
+
+// Snapshot bookkeeping of a run.
+struct SnapshotBook {
+  f64 SnapTime = 0.0;       // time of the next snapshot by time
+  int32 TimedCount = 0;     // snapshots by time taken in the run
+  int32 ManualCount = 0;    // manual snapshots taken in the run
+  bool ManualFlag = false;  // a snapshot requested by the design environment is being written
+};
+
+struct RunframeStandIn {
+  // Case input and run set-up.
+  std::string StartMode = "DATA";
+  int32 DataUnit = 49;
+  std::string DataLineText = std::string(72, ' ');
+  std::string MapFileName = std::string(34, ' ');   // file-name table slot 1
+  std::string OutputName = std::string(34, ' ');    // file-name table slot 3
+  std::string MrunFileName = std::string(34, ' ');  // multiple-run base name slot
+  int32 ProjectRole = 0;
+  int32 RunInstance = 0;
+  int32 RunInstanceCount = 0;
+  bool ShowProgress = false;
+  bool SnapshotEnabled = false;
+  bool IncrementalSnaps = false;
+  f64 SnapInterval = 0.0;
+  bool ExtendRuns = false;
+  bool DisplaysOff = false;
+  bool PRINT_DIMENSIONS = false;
+  SnapshotBook SnapshotState;
+  int32 NumSubsystems = 0;
+  int32 NumTransformers = 0;
+  int32 HarmCount = 0;
+
+  // Storage pointers.
+  int32 NEXC = 0, NSTORL = 1, NSTORI = 1, NSTORF = 1, NSTORC = 1;
+  int32 NSTOL = 0, NSTOI = 0, NSTOF = 0, NSTOC = 0;
+  int32 NVAR = 0, NNODE = 0, NSUBS = 0, NTXFR = 0, NTRF = 0, NCX = 0, NPGB = 0;
+  int32 NRTCL = 1, NRTCI = 1, NRTCF = 1, NRTCC = 1;
+  int32 NSTXFRL = 1, NSTXFRI = 1, NSTXFRF = 1, NSTXFRC = 1;
+  int32 CaseCallCount = 1;
+  int32 CurCompRec = 1;
+
+  // Dimension values, 80 entries each.
+  std::array<int32, 81> NDUSED{};  // index 1..80
+  std::array<int32, 81> ND{};
+
+  // Per-subsystem and per-transformer counts and arrays.
+  RtArray<int32> BusCount, BranchCount, TrfWdgCount, TriangCount, MXINV;
+  RtArray<int32> NodeChatterCount, BranchChatterCount;      // (node or branch, subsystem)
+  RtArray<logical> NodeChatterReport, BranchChatterReport;  // (node or branch, subsystem)
+  RtArray<int32> NBRANCH, SsPassCounter;
+  RtArray<f64> NortonI, NortonG;
+  RtArray<f64> GmDiagonal;  // (node, subsystem)
+
+  // Network solution arrays read by the case access functions.
+  RtArray<f64> SolVoltage;   // (node)
+  RtArray<f64> NodeVoltage;  // (node, subsystem)
+  RtArray<int32> IEF, IET, THISBR;
+  RtArray<f64> GEQ;
+  RtArray<logical> SOURCE;
+  RtArray<int32> STORI;
+};
+
+inline RunframeStandIn g_runframe_standin;
+
+namespace rf {
+// Case input and run set-up.
+inline std::string& StartMode = g_runframe_standin.StartMode;
+inline int32& DataUnit = g_runframe_standin.DataUnit;
+inline std::string& DataLineText = g_runframe_standin.DataLineText;
+inline std::string& MapFileName = g_runframe_standin.MapFileName;
+inline std::string& OutputName = g_runframe_standin.OutputName;
+inline std::string& MrunFileName = g_runframe_standin.MrunFileName;
+inline int32& ProjectRole = g_runframe_standin.ProjectRole;
+inline int32& RunInstance = g_runframe_standin.RunInstance;
+inline int32& RunInstanceCount = g_runframe_standin.RunInstanceCount;
+inline bool& ShowProgress = g_runframe_standin.ShowProgress;
+inline bool& SnapshotEnabled = g_runframe_standin.SnapshotEnabled;
+inline bool& IncrementalSnaps = g_runframe_standin.IncrementalSnaps;
+inline f64& SnapInterval = g_runframe_standin.SnapInterval;
+inline bool& ExtendRuns = g_runframe_standin.ExtendRuns;
+inline bool& DisplaysOff = g_runframe_standin.DisplaysOff;
+inline bool& PRINT_DIMENSIONS = g_runframe_standin.PRINT_DIMENSIONS;
+inline SnapshotBook& SnapshotState = g_runframe_standin.SnapshotState;
+inline int32& NumSubsystems = g_runframe_standin.NumSubsystems;
+inline int32& NumTransformers = g_runframe_standin.NumTransformers;
+inline int32& HarmCount = g_runframe_standin.HarmCount;
+
+// Storage pointers.
+inline int32& NEXC = g_runframe_standin.NEXC;
+inline int32& NSTORL = g_runframe_standin.NSTORL;
+inline int32& NSTORI = g_runframe_standin.NSTORI;
+inline int32& NSTORF = g_runframe_standin.NSTORF;
+inline int32& NSTORC = g_runframe_standin.NSTORC;
+inline int32& NSTOL = g_runframe_standin.NSTOL;
+inline int32& NSTOI = g_runframe_standin.NSTOI;
+inline int32& NSTOF = g_runframe_standin.NSTOF;
+inline int32& NSTOC = g_runframe_standin.NSTOC;
+inline int32& NVAR = g_runframe_standin.NVAR;
+inline int32& NNODE = g_runframe_standin.NNODE;
+inline int32& NSUBS = g_runframe_standin.NSUBS;
+inline int32& NTXFR = g_runframe_standin.NTXFR;
+inline int32& NTRF = g_runframe_standin.NTRF;
+inline int32& NCX = g_runframe_standin.NCX;
+inline int32& NPGB = g_runframe_standin.NPGB;
+inline int32& NRTCL = g_runframe_standin.NRTCL;
+inline int32& NRTCI = g_runframe_standin.NRTCI;
+inline int32& NRTCF = g_runframe_standin.NRTCF;
+inline int32& NRTCC = g_runframe_standin.NRTCC;
+inline int32& NSTXFRL = g_runframe_standin.NSTXFRL;
+inline int32& NSTXFRI = g_runframe_standin.NSTXFRI;
+inline int32& NSTXFRF = g_runframe_standin.NSTXFRF;
+inline int32& NSTXFRC = g_runframe_standin.NSTXFRC;
+inline int32& CaseCallCount = g_runframe_standin.CaseCallCount;
+inline int32& CurCompRec = g_runframe_standin.CurCompRec;
+
+// Dimension values: NDUSED(n) required/used, ND(n) available, n = 1..80.
+inline int32& NDUSED(int n) { return g_runframe_standin.NDUSED[static_cast<std::size_t>(n)]; }
+inline int32& ND(int n) { return g_runframe_standin.ND[static_cast<std::size_t>(n)]; }
+
+inline RtArray<int32>& BusCount = g_runframe_standin.BusCount;
+inline RtArray<int32>& BranchCount = g_runframe_standin.BranchCount;
+inline RtArray<int32>& TrfWdgCount = g_runframe_standin.TrfWdgCount;
+inline RtArray<int32>& TriangCount = g_runframe_standin.TriangCount;
+inline RtArray<int32>& MXINV = g_runframe_standin.MXINV;
+inline RtArray<int32>& NodeChatterCount = g_runframe_standin.NodeChatterCount;
+inline RtArray<int32>& BranchChatterCount = g_runframe_standin.BranchChatterCount;
+inline RtArray<logical>& NodeChatterReport = g_runframe_standin.NodeChatterReport;
+inline RtArray<logical>& BranchChatterReport = g_runframe_standin.BranchChatterReport;
+inline RtArray<int32>& NBRANCH = g_runframe_standin.NBRANCH;
+inline RtArray<int32>& SsPassCounter = g_runframe_standin.SsPassCounter;
+inline RtArray<f64>& NortonI = g_runframe_standin.NortonI;
+inline RtArray<f64>& NortonG = g_runframe_standin.NortonG;
+inline RtArray<f64>& GmDiagonal = g_runframe_standin.GmDiagonal;
+inline RtArray<f64>& SolVoltage = g_runframe_standin.SolVoltage;
+inline RtArray<f64>& NodeVoltage = g_runframe_standin.NodeVoltage;
+inline RtArray<int32>& IEF = g_runframe_standin.IEF;
+inline RtArray<int32>& IET = g_runframe_standin.IET;
+inline RtArray<int32>& THISBR = g_runframe_standin.THISBR;
+inline RtArray<f64>& GEQ = g_runframe_standin.GEQ;
+inline RtArray<logical>& SOURCE = g_runframe_standin.SOURCE;
+inline RtArray<int32>& STORI = g_runframe_standin.STORI;
+}  // namespace rf
+
+// ------------------------------------------------------------- services ---
+
+// Local date and time: year, month, day, offset from universal time in
+// minutes, hour, minute, second, millisecond.
+using DateTime8 = std::array<int32, 8>;
+
+struct RunframeSeams {
+  // Platform.
+  void (*local_time)(DateTime8& v);
+  // Sets the whole run-time locale by name; on success `current` receives the
+  // name of the locale now in force.
+  bool (*set_locale)(const std::string& name, std::string& current);
+
+  // Command options ("-v5" form).
+  void (*parse_options)(int argc, char** argv, StartOptions& opts);
+
+  // Design-environment link.
+  bool (*plexum_load)(const std::string& path);
+  void (*plexum_initialize)(int count, const char* const* args);
+  void (*plexum_finalize)();
+  void (*make_plexum_link)();  // GuiLink := a transport-library link; channels via transport
+  // A TCP link to host:port; true and GuiLink set on success. On failure the
+  // run-time error number tells why.
+  bool (*tcp_connect)(const std::string& host, int32 port);
+  bool (*gui_link_exists)();
+  void (*destroy_gui_link)();
+  void (*destroy_output_writer)();
+  void (*link_send_int)(int32 v);
+  void (*link_send_message)();
+  bool (*link_recv_message)(bool wait);
+  int32 (*link_recv_int)();
+  bool (*link_ready)();
+  void (*build_stamp)(std::string& text, int length);
+  void (*cpu_time_hms)(int32& h, int32& m, int32& s, int32& ms);
+  void (*outfile_finish)(int32& run_index);
+  void (*reset_pushbutton_queue)();
+
+  // Run-loop link exchange.
+  // Run header; print_interval: the print interval in steps at the run's start.
+  void (*link_run_header)(int32 print_interval);
+  // Step-start exchange; message_waiting: the print-step poll found a message.
+  void (*link_step_start)(bool message_waiting, bool& stop_requested);
+  void (*link_step_end)(bool print_step);
+  void (*link_end_of_run)(bool& stop_requested);
+
+  // Messages.
+  void (*create_catalogue)();
+  void (*destroy_catalogue)();
+  void (*catalogue_real)(int32 group, int32 number, f64 value);
+  void (*catalogue_ints)(int32 group, int32 number, int32 n, const int32* values);
+  void (*outmsg)(int32 n, int32 i1, int32 i2, int32 i3, f64 r1, f64 r2, const std::string& text);
+  void (*comp_message)(int32 id1, int32 id2, int32 severity, int32 line_count, const std::string& text);
+  [[noreturn]] void (*abnormal_end)(const std::string& name, int32 mode);
+
+  // Case input and snapshots.
+  void (*gui_dialog)();
+  void (*dialog)();
+  void (*read_data)();
+  void (*read_snapshot)();
+  void (*snapfile)(int32 mode);
+  void (*write_snapshot)();
+  void (*write_dims)(int32 unit);
+
+  // Lines.
+  void (*xpl_reset)();
+  void (*reset_line_counters)();
+  void (*xpl_init)();
+
+  // Network solution.
+  void (*set_useklu)();
+  void (*finishup)();
+  // The view of subsystem ss's GM matrix (order BusCount(ss) at least).
+  void (*gm_view)(int32 ss, RtArray<f64>& view);
+  f64 (*br_srcvolt)(int32 br, int32 ss, logical interp, logical driven, logical between, logical recompute,
+                    logical changed, f64 frac);
+  f64 (*br_histcur)(int32 br, int32 ss, logical interp, logical between, logical changed, f64 frac);
+
+  // Control blocks.
+  void (*meter_update)();
+
+  // Output-channel files and progress.
+  void (*outputfile)(int32 mode);
+  void (*outputfile_rec)(int32 mode);
+  void (*progress_tick)(bool linked);
+  void (*progress_ruler)();
+
+  // Multiple runs.
+  void (*reset_multirun_state)();
+  void (*merge_multirun_files)();
+
+  // Storage.
+  void (*free_all_arrays)();
+};
+
+// The defaults.
+RunframeSeams default_runframe_seams();
+
+inline RunframeSeams g_seams_runframe = default_runframe_seams();
+
+}  // namespace korva

@@ -1,0 +1,230 @@
+// Per-subsystem matrices in both layouts, their views, allocation with the
+// failure path, and release.
+#include "storage/ss_matrices.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <new>
+#include <string>
+
+#include "storage/dimensions.hpp"
+#include "storage/parameters.hpp"
+#include "storage/seams.hpp"
+#include "storage/solve_arrays.hpp"
+
+namespace korva {
+
+int SubsysRecordArray::try_allocate(int32 n) {
+  if (allocated_) return kAllocAlreadyAllocated;
+  const std::size_t count = n < 0 ? 0 : static_cast<std::size_t>(n);
+  if (count > static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(SubsysRecord)) return kAllocNoMemory;
+  void* raw = g_rt_array_obtain(count == 0 ? 1 : count * sizeof(SubsysRecord));
+  if (raw == nullptr) return kAllocNoMemory;
+  // The run-time array source is asked first, so that a source that cannot
+  // give the memory fails this allocation as it fails every other one.
+  ::operator delete[](raw, std::nothrow);
+  recs_.reset(new (std::nothrow) SubsysRecord[count == 0 ? 1 : count]);
+  if (!recs_) return kAllocNoMemory;
+  n_ = static_cast<int32>(count);
+  allocated_ = true;
+  return kAllocOk;
+}
+
+namespace {
+
+// The failure path of ALLOCATION and ALLOC_TRIANG: two error lines, then the
+// abort reporter, which ends the run.
+[[noreturn]] void allocation_failure(std::string_view first, std::string_view last) {
+  storage_component_message(0, 0, 2, 2, first);
+  storage_component_message(0, 0, 2, -1, last);
+  storage_abnormal_end("ALLOCATION  ", 0);
+}
+
+[[noreturn]] void out_of_memory() {
+  allocation_failure("Memory requirement too high, Errors in allocation. ",
+                     "Try optimize memory allocation in Project Settings or use 64-bit build of library.");
+}
+
+// A later run asks for a larger matrix than the first run allocated.
+[[noreturn]] void grown_order(int32 ss, int32 order, int32 allocated) {
+  allocation_failure("Subsystem matrix order exceeds the size allocated in the first run. ",
+                     "Subsystem " + std::to_string(ss) + " needs order " + std::to_string(order) +
+                         ", allocated " + std::to_string(allocated) + ".");
+}
+
+int32 order_of(const RtArray<int32>& order, int32 ss) { return std::max(order(ss), 0); }
+
+int release_with_status(auto& a) {
+  if (!a.allocated()) return 1;
+  a.release();
+  return 0;
+}
+
+}  // namespace
+
+void ALLOC_SSDIM(int32 n, int32& status) {
+  RtArray<int32>& a = g_ssmat.SubsysDim;
+  status = a.try_allocate(std::max(n, 0));
+  if (status != 0) return;
+  a.fill(0);
+}
+
+void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status) {
+  status = 0;
+  SubsysMatrices& m = g_ssmat;
+  if (g_params.USE_SUBSYSDIM) {
+    bool fresh = false;
+    if (!m.SubsysRecords.allocated()) {
+      status = m.SubsysRecords.try_allocate(std::max(n, 0));
+      if (status != 0) out_of_memory();
+      fresh = true;
+    }
+    if (fresh) {
+      for (int32 ss = 1; ss <= n; ++ss) {
+        const int32 d = order_of(order, ss);
+        SubsysRecord& r = m.SubsysRecords(ss);
+        status = r.GM.try_allocate(d, d, 1, 1, 2);
+        if (status != 0) out_of_memory();
+        status = r.SparsityMatrix.try_allocate(d, d, 1, 1, 2);
+        if (status != 0) out_of_memory();
+      }
+    }
+    for (int32 ss = 1; ss <= n; ++ss) {
+      if (ss > m.SubsysRecords.extent()) grown_order(ss, order_of(order, ss), 0);
+      SubsysRecord& r = m.SubsysRecords(ss);
+      const int32 d = order_of(order, ss);
+      if (d > r.GM.extent(1)) grown_order(ss, d, r.GM.extent(1));
+      r.GM.fill(0.0);
+      r.SparsityMatrix.fill(kByteFalse);
+      for (int32 i = 1; i <= d; ++i) r.SparsityMatrix(i, i) = kByteTrue;
+    }
+    return;
+  }
+  const int32 n1 = g_dims.ND[1];
+  const int32 n2 = g_dims.ND[2];
+  if (!m.GM.allocated()) {
+    status = m.GM.try_allocate(n1, n1, n2, 1, 3);
+    if (status != 0) out_of_memory();
+    status = m.SparsityMatrix.try_allocate(n1, n1, n2, 1, 3);
+    if (status != 0) out_of_memory();
+  }
+  m.GM.fill(0.0);
+  m.SparsityMatrix.fill(kByteFalse);
+  const int32 e1 = m.SparsityMatrix.extent(1);
+  const int32 e3 = m.SparsityMatrix.extent(3);
+  for (int32 ss = 1; ss <= e3; ++ss)
+    for (int32 i = 1; i <= e1; ++i) m.SparsityMatrix(i, i, ss) = kByteTrue;
+}
+
+void ALLOC_TRIANG(int32 n, const RtArray<int32>& order, int32& status) {
+  status = 0;
+  SubsysMatrices& m = g_ssmat;
+  if (g_params.USE_SUBSYSDIM) {
+    if (!m.SubsysRecords.allocated() || m.SubsysRecords.extent() < n) {
+      status = 1;
+      allocation_failure("Subsystem matrices are not allocated (no SUBSYSDIM: section read). ",
+                         "The triangular matrices cannot be allocated.");
+    }
+    for (int32 ss = 1; ss <= n; ++ss) {
+      const int32 d = order_of(order, ss);
+      SubsysRecord& r = m.SubsysRecords(ss);
+      status = r.TriangMatrix.try_allocate(d, d, 1, 1, 2);
+      if (status != 0) out_of_memory();
+      status = r.FillPattern.try_allocate(d, d, 1, 1, 2);
+      if (status != 0) out_of_memory();
+    }
+    for (int32 ss = 1; ss <= n; ++ss) {
+      m.SubsysRecords(ss).TriangMatrix.fill(0.0);
+      m.SubsysRecords(ss).FillPattern.fill(kByteFalse);
+    }
+    return;
+  }
+  if (!m.TriangMatrix.allocated()) {
+    const int32 d = g_mna.MnaDim;
+    status = m.TriangMatrix.try_allocate(d, d, g_dims.ND[2], 1, 3);
+    if (status != 0) out_of_memory();
+    status = m.FillPattern.try_allocate(d, d, g_dims.ND[2], 1, 3);
+    if (status != 0) out_of_memory();
+  }
+  m.TriangMatrix.fill(0.0);
+  m.FillPattern.fill(kByteFalse);
+}
+
+namespace {
+
+template <typename T>
+void plane_view(RtArray<T>& a, int32 ss, RtArray<T>& view) {
+  const int32 n1 = a.extent(1);
+  const int32 n2 = a.extent(2);
+#if defined(KORVA_BOUNDS_CHECK)
+  if (!a.allocated()) rt_array_bounds_failure("view of an unallocated matrix:", ss, 0);
+  if (ss < 1 || ss > a.extent(3)) rt_array_bounds_failure("subsystem", ss, a.extent(3));
+#endif
+  view.set_view(a.data() + static_cast<std::size_t>(ss - 1) * static_cast<std::size_t>(n1) * static_cast<std::size_t>(n2),
+                n1, n2);
+}
+
+}  // namespace
+
+void SSV_GM(int32 ss, RtArray<f64>& view) {
+  if (g_params.USE_SUBSYSDIM) {
+    view.set_view_of(g_ssmat.SubsysRecords(ss).GM);
+  } else {
+    plane_view(g_ssmat.GM, ss, view);
+  }
+}
+
+void SSV_SPARS(int32 ss, RtArray<blogical>& view) {
+  if (g_params.USE_SUBSYSDIM) {
+    view.set_view_of(g_ssmat.SubsysRecords(ss).SparsityMatrix);
+  } else {
+    plane_view(g_ssmat.SparsityMatrix, ss, view);
+  }
+}
+
+void SSV_TRIANG(int32 ss, RtArray<f64>& view) {
+  if (g_params.USE_SUBSYSDIM) {
+    view.set_view_of(g_ssmat.SubsysRecords(ss).TriangMatrix);
+  } else {
+    plane_view(g_ssmat.TriangMatrix, ss, view);
+  }
+}
+
+void SSV_FILL(int32 ss, RtArray<blogical>& view) {
+  if (g_params.USE_SUBSYSDIM) {
+    view.set_view_of(g_ssmat.SubsysRecords(ss).FillPattern);
+  } else {
+    plane_view(g_ssmat.FillPattern, ss, view);
+  }
+}
+
+SubsysRecord* GET_SSREC(int32 ss) {
+  if (!g_params.USE_SUBSYSDIM || !g_ssmat.SubsysRecords.allocated()) return nullptr;
+  return &g_ssmat.SubsysRecords(ss);
+}
+
+void FREE_SSARRAYS(int32& status) {
+  SubsysMatrices& m = g_ssmat;
+  status = release_with_status(m.SubsysDim);
+  if (g_params.USE_SUBSYSDIM) {
+    if (!m.SubsysRecords.allocated()) return;
+    for (int32 ss = 1; ss <= m.SubsysRecords.extent(); ++ss) {
+      SubsysRecord& r = m.SubsysRecords(ss);
+      int st = release_with_status(r.TriangMatrix);
+      if (st == 0) st = release_with_status(r.GM);
+      if (st == 0) st = release_with_status(r.SparsityMatrix);
+      if (st == 0) st = release_with_status(r.FillPattern);
+      status = st;
+    }
+    m.SubsysRecords.release();
+    status = 0;
+    return;
+  }
+  int st = release_with_status(m.TriangMatrix);
+  if (st == 0) st = release_with_status(m.GM);
+  if (st == 0) st = release_with_status(m.SparsityMatrix);
+  if (st == 0) st = release_with_status(m.FillPattern);
+  if (st != 0) status = st;
+}
+
+}  // namespace korva

@@ -1,0 +1,92 @@
+// Per-subsystem matrices: the node conductance matrix GM, its structural
+// pattern SparsityMatrix, the triangularised matrix TriangMatrix and its
+// pattern after fill-in FillPattern, in one of two layouts:
+//   USE_SUBSYSDIM off: four three-dimensional arrays, subsystem last,
+//     GM, SparsityMatrix (ND1, ND1, ND2), TriangMatrix, FillPattern
+//     (MnaDim, MnaDim, ND2);
+//   USE_SUBSYSDIM on: one record per subsystem in SubsysRecords, each with
+//     its own square matrices of order SubsysDim(ss) (the triangular pair of
+//     the order given to ALLOC_TRIANG).
+// Code outside the storage subsystem reaches a subsystem's matrix only
+// through a view (SSV_GM, SSV_SPARS, SSV_TRIANG, SSV_FILL) and indexes the
+// view (i, j).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "storage/rt_array.hpp"
+
+namespace korva {
+
+// The matrices of one subsystem (layout with USE_SUBSYSDIM on). A new record
+// holds four unallocated arrays.
+struct SubsysRecord {
+  RtArray<f64> TriangMatrix;         // triangularised matrix, reciprocal pivots on the diagonal
+  RtArray<f64> GM;                   // node conductance matrix
+  RtArray<blogical> SparsityMatrix;  // structural non-zero pattern of GM
+  RtArray<blogical> FillPattern;     // pattern of non-zeros after fill-in
+};
+
+// The run-time array of subsystem records: one-based, knows whether it is
+// allocated.
+class SubsysRecordArray {
+ public:
+  // Allocates n records (0 when negative) in their initial state; returns 0,
+  // or kAllocNoMemory / kAllocAlreadyAllocated.
+  int try_allocate(int32 n);
+  // Releases the records (their matrices with them).
+  void release() {
+    recs_.reset();
+    n_ = 0;
+    allocated_ = false;
+  }
+  bool allocated() const { return allocated_; }
+  int32 extent() const { return n_; }
+  SubsysRecord& operator()(int32 ss) {
+#if defined(KORVA_BOUNDS_CHECK)
+    if (ss < 1 || ss > n_) rt_array_bounds_failure("subsystem record", ss, n_);
+#endif
+    return recs_[static_cast<std::size_t>(ss - 1)];
+  }
+
+ private:
+  std::unique_ptr<SubsysRecord[]> recs_;
+  int32 n_ = 0;
+  bool allocated_ = false;
+};
+
+struct SubsysMatrices {
+  // Layout with USE_SUBSYSDIM off.
+  RtArray<f64> GM;                   // node conductance matrices (ND1, ND1, ND2)
+  RtArray<blogical> SparsityMatrix;  // patterns of GM (ND1, ND1, ND2)
+  RtArray<f64> TriangMatrix;         // triangularised matrices (MnaDim, MnaDim, ND2)
+  RtArray<blogical> FillPattern;     // patterns after fill-in (MnaDim, MnaDim, ND2)
+  // Layout with USE_SUBSYSDIM on.
+  RtArray<int32> SubsysDim;        // order of each subsystem's matrices, SUBSYSDIM: section (ND2)
+  SubsysRecordArray SubsysRecords;  // one record per subsystem (ND2)
+};
+inline SubsysMatrices g_ssmat;
+
+// Allocates SubsysDim with max(n, 0) elements, all 0; status 0 or the
+// allocation status (nothing printed).
+void ALLOC_SSDIM(int32 n, int32& status);
+// Allocates (when not yet allocated) and initialises GM (all 0.0) and
+// SparsityMatrix (true on the diagonal only) of subsystems 1..n. An
+// allocation failure reports and ends the run through the abort reporter.
+void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status);
+// The same for TriangMatrix and FillPattern (all 0.0 / false); reads MnaDim
+// (g_mna) with USE_SUBSYSDIM off.
+void ALLOC_TRIANG(int32 n, const RtArray<int32>& order, int32& status);
+// Views of subsystem ss's matrices: rank 2, never owning memory.
+void SSV_GM(int32 ss, RtArray<f64>& view);
+void SSV_SPARS(int32 ss, RtArray<blogical>& view);
+void SSV_TRIANG(int32 ss, RtArray<f64>& view);
+void SSV_FILL(int32 ss, RtArray<blogical>& view);
+// Address of subsystem ss's record with USE_SUBSYSDIM on, otherwise null.
+SubsysRecord* GET_SSREC(int32 ss);
+// Releases SubsysDim and the matrices of the active layout; status 0, or
+// non-zero when a release found its array unallocated.
+void FREE_SSARRAYS(int32& status);
+
+}  // namespace korva

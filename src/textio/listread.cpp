@@ -1,0 +1,327 @@
+// List-directed reads.
+//
+// Items are separated by blanks, tabs, a comma (with blanks around it) or the
+// end of a record; two commas in a row, or a comma first in the read, give a
+// null value, which leaves its target unchanged. A slash ends the read: the
+// items still asked for are left unchanged. r*v stands for r copies of v and
+// r* for r null values. Texts in apostrophes or quotation marks keep their
+// blanks and commas (a doubled quote stands for one) and may go on over
+// records; complex values are written (re,im). A read goes on over records
+// as needed; the rest of its last record is dropped.
+#include <cstdlib>
+#include <limits>
+
+#include "textio/textio.hpp"
+
+namespace korva::textio {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_sep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+
+}  // namespace
+
+ListReader::ListReader(int unit) : unit_(unit) {}
+
+ListReader ListReader::from_text(std::string_view text) {
+  ListReader r;
+  while (!text.empty()) {
+    std::size_t nl = text.find('\n');
+    if (nl == std::string_view::npos) {
+      r.text_records_.emplace_back(text);
+      break;
+    }
+    std::string_view rec = text.substr(0, nl);
+    if (!rec.empty() && rec.back() == '\r') rec.remove_suffix(1);
+    r.text_records_.emplace_back(rec);
+    text.remove_prefix(nl + 1);
+  }
+  return r;
+}
+
+bool ListReader::fill() {
+  if (unit_ >= 0) {
+    IoResult res = read_record(unit_, record_);
+    if (res != IoResult::Ok) {
+      fill_res_ = res;
+      return false;
+    }
+  } else {
+    if (text_pos_ >= text_records_.size()) {
+      fill_res_ = IoResult::End;
+      return false;
+    }
+    record_ = text_records_[text_pos_++];
+  }
+  pos_ = 0;
+  have_record_ = true;
+  took_record_ = true;
+  return true;
+}
+
+ListReader::Tok ListReader::fail(const std::string& msg) {
+  error_ = msg;
+  return Tok::Error;
+}
+
+ListReader::Tok ListReader::next(std::string& tok) {
+  tok.clear();
+  if (repeat_left_ > 0) {
+    --repeat_left_;
+    tok = repeat_value_;
+    return repeat_kind_;
+  }
+  if (slashed_) return Tok::Null;
+  for (;;) {
+    if (!have_record_) {
+      if (!fill()) {
+        if (fill_res_ == IoResult::End) return Tok::End;
+        return fail("read error on unit " + std::to_string(unit_));
+      }
+    }
+    while (pos_ < record_.size() && is_blank(record_[pos_])) ++pos_;
+    if (pos_ >= record_.size()) {
+      have_record_ = false;  // the end of a record separates like a blank
+      continue;
+    }
+    char c = record_[pos_];
+    if (c == ',') {
+      ++pos_;
+      if (after_value_) {
+        after_value_ = false;  // the separator after the last value
+        continue;
+      }
+      return Tok::Null;
+    }
+    if (c == '/') {
+      ++pos_;
+      slashed_ = true;
+      return Tok::Null;
+    }
+    break;
+  }
+  after_value_ = true;
+  // A repeat count: digits directly followed by '*'.
+  std::size_t p = pos_;
+  while (p < record_.size() && record_[p] >= '0' && record_[p] <= '9') ++p;
+  if (p > pos_ && p < record_.size() && record_[p] == '*') {
+    long long r = 0;
+    if (!parse_int(std::string_view(record_).substr(pos_, p - pos_), r) || r <= 0 || r > 100000000) {
+      pos_ = p + 1;
+      return fail("bad repeat count");
+    }
+    pos_ = p + 1;
+    Tok kind;
+    if (pos_ >= record_.size() || is_sep(record_[pos_])) {
+      kind = Tok::Null;
+    } else {
+      kind = scan_value(tok);
+      if (kind == Tok::End || kind == Tok::Error) return kind;
+    }
+    repeat_left_ = static_cast<long>(r - 1);
+    repeat_value_ = tok;
+    repeat_kind_ = kind;
+    return kind;
+  }
+  return scan_value(tok);
+}
+
+ListReader::Tok ListReader::scan_value(std::string& tok) {
+  char c = record_[pos_];
+  if (c == '\'' || c == '"') {
+    ++pos_;
+    for (;;) {
+      if (pos_ >= record_.size()) {
+        // The text goes on in the next record.
+        if (!fill()) {
+          if (fill_res_ == IoResult::End) return Tok::End;
+          return fail("read error on unit " + std::to_string(unit_));
+        }
+        continue;
+      }
+      char d = record_[pos_];
+      if (d == c) {
+        if (pos_ + 1 < record_.size() && record_[pos_ + 1] == c) {
+          tok.push_back(c);
+          pos_ += 2;
+          continue;
+        }
+        ++pos_;
+        return Tok::Quoted;
+      }
+      tok.push_back(d);
+      ++pos_;
+    }
+  }
+  if (c == '(') {
+    for (;;) {
+      if (pos_ >= record_.size()) {
+        if (!fill()) {
+          if (fill_res_ == IoResult::End) return Tok::End;
+          return fail("read error on unit " + std::to_string(unit_));
+        }
+        tok.push_back(' ');
+        continue;
+      }
+      char d = record_[pos_++];
+      tok.push_back(d);
+      if (d == ')') return Tok::Paren;
+    }
+  }
+  while (pos_ < record_.size() && !is_sep(record_[pos_])) tok.push_back(record_[pos_++]);
+  return Tok::Value;
+}
+
+IoResult ListReader::read(long long& v) {
+  std::string tok;
+  switch (next(tok)) {
+    case Tok::End:
+      return IoResult::End;
+    case Tok::Error:
+      return IoResult::Error;
+    case Tok::Null:
+      return IoResult::Ok;
+    case Tok::Value: {
+      long long x = 0;
+      if (!parse_int(tok, x)) {
+        error_ = "bad integer '" + tok + "'";
+        return IoResult::Error;
+      }
+      v = x;
+      return IoResult::Ok;
+    }
+    default:
+      error_ = "bad integer '" + tok + "'";
+      return IoResult::Error;
+  }
+}
+
+IoResult ListReader::read(int& v) {
+  long long x = v;
+  IoResult r = read(x);
+  if (r != IoResult::Ok) return r;
+  if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) {
+    error_ = "integer out of range: " + std::to_string(x);
+    return IoResult::Error;
+  }
+  v = static_cast<int>(x);
+  return IoResult::Ok;
+}
+
+IoResult ListReader::read(double& v) {
+  std::string tok;
+  switch (next(tok)) {
+    case Tok::End:
+      return IoResult::End;
+    case Tok::Error:
+      return IoResult::Error;
+    case Tok::Null:
+      return IoResult::Ok;
+    case Tok::Value: {
+      double x = 0;
+      if (!parse_real(tok, x)) {
+        error_ = "bad real '" + tok + "'";
+        return IoResult::Error;
+      }
+      v = x;
+      return IoResult::Ok;
+    }
+    default:
+      error_ = "bad real '" + tok + "'";
+      return IoResult::Error;
+  }
+}
+
+IoResult ListReader::read(float& v) {
+  double x = v;
+  IoResult r = read(x);
+  if (r == IoResult::Ok) v = static_cast<float>(x);
+  return r;
+}
+
+IoResult ListReader::read(bool& v) {
+  std::string tok;
+  switch (next(tok)) {
+    case Tok::End:
+      return IoResult::End;
+    case Tok::Error:
+      return IoResult::Error;
+    case Tok::Null:
+      return IoResult::Ok;
+    case Tok::Value: {
+      // T, F, .TRUE., .false., and any word that begins so.
+      std::size_t i = tok.size() > 1 && tok[0] == '.' ? 1 : 0;
+      char c = i < tok.size() ? tok[i] : ' ';
+      if (c == 'T' || c == 't') {
+        v = true;
+        return IoResult::Ok;
+      }
+      if (c == 'F' || c == 'f') {
+        v = false;
+        return IoResult::Ok;
+      }
+      error_ = "bad logical '" + tok + "'";
+      return IoResult::Error;
+    }
+    default:
+      error_ = "bad logical '" + tok + "'";
+      return IoResult::Error;
+  }
+}
+
+IoResult ListReader::read(std::string& v) {
+  std::string tok;
+  switch (next(tok)) {
+    case Tok::End:
+      return IoResult::End;
+    case Tok::Error:
+      return IoResult::Error;
+    case Tok::Null:
+      return IoResult::Ok;
+    default:
+      v = std::move(tok);
+      return IoResult::Ok;
+  }
+}
+
+IoResult ListReader::read(std::complex<double>& v) {
+  std::string tok;
+  switch (next(tok)) {
+    case Tok::End:
+      return IoResult::End;
+    case Tok::Error:
+      return IoResult::Error;
+    case Tok::Null:
+      return IoResult::Ok;
+    case Tok::Paren: {
+      std::string_view in(tok);
+      in = in.substr(1, in.size() - 2);
+      std::size_t comma = in.find(',');
+      double re = 0, im = 0;
+      if (comma == std::string_view::npos || !parse_real(in.substr(0, comma), re) ||
+          !parse_real(in.substr(comma + 1), im)) {
+        error_ = "bad complex '" + tok + "'";
+        return IoResult::Error;
+      }
+      v = {re, im};
+      return IoResult::Ok;
+    }
+    default:
+      error_ = "bad complex '" + tok + "'";
+      return IoResult::Error;
+  }
+}
+
+IoResult ListReader::finish() {
+  IoResult res = IoResult::Ok;
+  if (!took_record_ && !fill()) res = fill_res_;
+  have_record_ = false;
+  took_record_ = false;
+  slashed_ = false;
+  after_value_ = false;
+  repeat_left_ = 0;
+  return res;
+}
+
+}  // namespace korva::textio

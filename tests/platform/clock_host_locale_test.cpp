@@ -1,0 +1,77 @@
+// Local time, host name, current directory, sleeping and the locale table.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/clock.hpp"
+#include "platform/host.hpp"
+#include "platform/locale.hpp"
+
+using namespace korva::platform;
+
+namespace {
+
+TEST(Clock, LocalDateTimeMatchesTheSystemClock) {
+  std::time_t before = std::time(nullptr);
+  LocalDateTime t = local_date_time();
+  std::time_t after = std::time(nullptr);
+  std::tm lt{};
+  ::localtime_r(&before, &lt);
+  EXPECT_GE(t.year, 2000);
+  EXPECT_TRUE(t.month >= 1 && t.month <= 12);
+  EXPECT_TRUE(t.day >= 1 && t.day <= 31);
+  EXPECT_TRUE(t.hour >= 0 && t.hour <= 23);
+  EXPECT_TRUE(t.minute >= 0 && t.minute <= 59);
+  EXPECT_TRUE(t.second >= 0 && t.second <= 60);
+  EXPECT_TRUE(t.millisecond >= 0 && t.millisecond <= 999);
+  EXPECT_EQ(t.utc_offset_minutes, lt.tm_gmtoff / 60);
+  // The reading lies between the two system readings (same calendar fields
+  // unless a second boundary passed).
+  if (before == after) {
+    EXPECT_EQ(t.year, lt.tm_year + 1900);
+    EXPECT_EQ(t.month, lt.tm_mon + 1);
+    EXPECT_EQ(t.day, lt.tm_mday);
+    EXPECT_EQ(t.second, lt.tm_sec);
+  }
+}
+
+TEST(Clock, SleepReturns) {
+  sleep_ms(0);
+  sleep_ms(2);
+  SUCCEED();
+}
+
+TEST(Host, NameAndDirectory) {
+  std::string h = host_name();
+  EXPECT_FALSE(h.empty());
+  EXPECT_EQ(h.find('.'), std::string::npos);
+  EXPECT_EQ(current_directory(), std::filesystem::current_path().string());
+}
+
+TEST(Locale, TableMapsWindowsNames) {
+  auto c = locale_candidates("english-us");
+  ASSERT_FALSE(c.empty());
+  EXPECT_EQ(c.front(), "en_US.UTF-8");
+  EXPECT_EQ(c.back(), "C.UTF-8");
+  EXPECT_EQ(locale_candidates("English_United States.1252").front(), "en_US.UTF-8");
+  EXPECT_EQ(locale_candidates("GERMAN").front(), "de_DE.UTF-8");
+  // Names outside the table go to the run-time as they are.
+  EXPECT_EQ(locale_candidates("de_DE.UTF-8"), std::vector<std::string>{"de_DE.UTF-8"});
+}
+
+TEST(Locale, SetByNameAndFallBack) {
+  std::string before = current_locale_name();
+  auto r = set_locale_by_name("english-us");
+  ASSERT_TRUE(r.has_value());  // en_US or the C.UTF-8 fallback
+  EXPECT_EQ(*r, current_locale_name());
+  // An unknown name is refused and the locale stays.
+  auto bad = set_locale_by_name("no-such-locale-xx");
+  EXPECT_FALSE(bad.has_value());
+  EXPECT_EQ(current_locale_name(), *r);
+  std::setlocale(LC_ALL, before.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// List-directed reads and the number parsers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "textio/textio.hpp"
+
+using namespace korva::textio;
+
+namespace {
+
+// Reads ints until the reader says anything but Ok or n are read; returns
+// the values ("_" for an unchanged target) and the last result.
+std::string read_ints(std::string_view text, int n, IoResult* last = nullptr) {
+  ListReader r = ListReader::from_text(text);
+  std::string out;
+  IoResult res = IoResult::Ok;
+  for (int i = 0; i < n; ++i) {
+    int v = -999;
+    res = r.read(v);
+    if (res != IoResult::Ok) break;
+    if (!out.empty()) out += ' ';
+    out += v == -999 ? std::string("_") : std::to_string(v);
+  }
+  if (last) *last = res;
+  return out;
+}
+
+TEST(ListRead, SeparatorsNullsRepeatsSlash) {
+  struct C {
+    const char* text;
+    int n;
+    const char* want;
+  } cases[] = {
+      {"1 2,3\t4", 4, "1 2 3 4"},
+      {"1 , 2 ,3", 3, "1 2 3"},    // blanks around a comma: one separator
+      {"1,,3", 3, "1 _ 3"},        // two commas: a null value
+      {",5", 2, "_ 5"},            // a comma first: a null value
+      {"1\n,2", 2, "1 2"},         // the comma after a record end still separates
+      {"3*7 2*", 5, "7 7 7 _ _"},  // r*v and r*
+      {"2*,9", 3, "_ _ 9"},
+      {"1 2 / 5", 4, "1 2 _ _"},  // a slash ends the read
+      {"5/6", 2, "5 _"},
+      {"1\n\n  2\n3 4", 3, "1 2 3"},  // continues over records
+      {"+7 -8", 2, "7 -8"},
+  };
+  for (const auto& c : cases) {
+    IoResult res;
+    EXPECT_EQ(read_ints(c.text, c.n, &res), c.want) << c.text;
+    EXPECT_EQ(res, IoResult::Ok) << c.text;
+  }
+}
+
+TEST(ListRead, EndAgainstError) {
+  IoResult res;
+  EXPECT_EQ(read_ints("1 2", 3, &res), "1 2");
+  EXPECT_EQ(res, IoResult::End);
+  EXPECT_EQ(read_ints("", 1, &res), "");
+  EXPECT_EQ(res, IoResult::End);
+  // A real where an integer is asked for is an error, not the end.
+  EXPECT_EQ(read_ints("4 1.5", 2, &res), "4");
+  EXPECT_EQ(res, IoResult::Error);
+  for (const char* bad : {"12abc", "1e3", "T", "'5'", "0*3", "99999999999"}) {
+    read_ints(bad, 1, &res);
+    EXPECT_EQ(res, IoResult::Error) << bad;
+  }
+  ListReader r = ListReader::from_text("1.5");
+  int v = 0;
+  EXPECT_EQ(r.read(v), IoResult::Error);
+  EXPECT_NE(r.error().find("1.5"), std::string::npos);
+  // Reading from a unit that is not open is an error.
+  ListReader u(58);
+  EXPECT_EQ(u.read(v), IoResult::Error);
+}
+
+TEST(ListRead, Reals) {
+  ListReader r = ListReader::from_text("1.5 -2.5e-3 1.0D2 .5 3. 1.5+3 7 2.5E+400 1e-400,(1,2)");
+  const double want[] = {1.5, -2.5e-3, 100.0, 0.5, 3.0, 1500.0, 7.0};
+  for (double w : want) {
+    double v = 0;
+    ASSERT_EQ(r.read(v), IoResult::Ok);
+    EXPECT_EQ(v, w);
+  }
+  double v = 0;
+  EXPECT_EQ(r.read(v), IoResult::Error);  // overflow
+  EXPECT_EQ(r.read(v), IoResult::Ok);
+  EXPECT_EQ(v, 0.0);  // underflow gives 0
+  EXPECT_EQ(r.read(v), IoResult::Error);  // a complex is no real
+  for (const char* bad : {"1.5.2", "e5", ".", "-", "1e", "1.5x"}) {
+    double x;
+    EXPECT_FALSE(parse_real(bad, x)) << bad;
+  }
+}
+
+TEST(ListRead, TextsKeepBlanksAndQuotes) {
+  ListReader r = ListReader::from_text("'a b, c' \"say \"\"hi\"\"\" 'it''s' plain/x");
+  std::string s;
+  ASSERT_EQ(r.read(s), IoResult::Ok);
+  EXPECT_EQ(s, "a b, c");
+  ASSERT_EQ(r.read(s), IoResult::Ok);
+  EXPECT_EQ(s, "say \"hi\"");
+  ASSERT_EQ(r.read(s), IoResult::Ok);
+  EXPECT_EQ(s, "it's");
+  ASSERT_EQ(r.read(s), IoResult::Ok);
+  EXPECT_EQ(s, "plain");  // an unquoted text ends at a slash
+  s = "kept";
+  EXPECT_EQ(r.read(s), IoResult::Ok);
+  EXPECT_EQ(s, "kept");
+  // A quoted text may go on over records.
+  ListReader r2 = ListReader::from_text("'abc\ndef' 2*'x y'");
+  ASSERT_EQ(r2.read(s), IoResult::Ok);
+  EXPECT_EQ(s, "abcdef");
+  ASSERT_EQ(r2.read(s), IoResult::Ok);
+  EXPECT_EQ(s, "x y");
+  ASSERT_EQ(r2.read(s), IoResult::Ok);
+  EXPECT_EQ(s, "x y");
+}
+
+TEST(ListRead, ComplexAndLogicals) {
+  ListReader r = ListReader::from_text("(1.5, -2) ( 3 ,\n 4.5 ) 2*(0,1)");
+  std::complex<double> c;
+  ASSERT_EQ(r.read(c), IoResult::Ok);
+  EXPECT_EQ(c, std::complex<double>(1.5, -2));
+  ASSERT_EQ(r.read(c), IoResult::Ok);
+  EXPECT_EQ(c, std::complex<double>(3, 4.5));
+  ASSERT_EQ(r.read(c), IoResult::Ok);
+  ASSERT_EQ(r.read(c), IoResult::Ok);
+  EXPECT_EQ(c, std::complex<double>(0, 1));
+  EXPECT_EQ(r.read(c), IoResult::End);
+  EXPECT_EQ(ListReader::from_text("1.5").read(c), IoResult::Error);
+
+  ListReader l = ListReader::from_text("T F .TRUE. .false. t .F yes");
+  const bool want[] = {true, false, true, false, true, false};
+  for (bool w : want) {
+    bool b = !w;
+    ASSERT_EQ(l.read(b), IoResult::Ok);
+    EXPECT_EQ(b, w);
+  }
+  bool b;
+  EXPECT_EQ(l.read(b), IoResult::Error);
+  EXPECT_EQ(ListReader::from_text("1").read(b), IoResult::Error);
+}
+
+TEST(ListRead, FromUnitDropsRestOfLastRecord) {
+  std::string p = (std::filesystem::path(KORVA_TEST_BINARY_DIR) / "listread_unit.txt").string();
+  std::ofstream(p) << "1 2\n3 4 5\n6\n7 8\n";
+  ASSERT_TRUE(open_unit(50, p, OpenStatus::Old));
+  {
+    ListReader r(50);
+    int a, b, c;
+    ASSERT_EQ(r.read(a), IoResult::Ok);
+    ASSERT_EQ(r.read(b), IoResult::Ok);
+    ASSERT_EQ(r.read(c), IoResult::Ok);
+    EXPECT_EQ(c, 3);
+    EXPECT_EQ(r.finish(), IoResult::Ok);  // 4 and 5 are dropped
+  }
+  {
+    ListReader r(50);
+    EXPECT_EQ(r.finish(), IoResult::Ok);  // an empty read drops record "6"
+  }
+  std::string rec;
+  ASSERT_EQ(read_record(50, rec), IoResult::Ok);
+  EXPECT_EQ(rec, "7 8");
+  ListReader r(50);
+  int v;
+  EXPECT_EQ(r.read(v), IoResult::End);
+  EXPECT_EQ(r.finish(), IoResult::End);
+  close_unit(50);
+}
+
+TEST(ListRead, ParseInt) {
+  long long v = 0;
+  EXPECT_TRUE(parse_int(" 42 ", v));
+  EXPECT_EQ(v, 42);
+  EXPECT_TRUE(parse_int("-9223372036854775808", v));
+  EXPECT_EQ(v, std::numeric_limits<long long>::min());
+  EXPECT_FALSE(parse_int("9223372036854775808", v));
+  EXPECT_FALSE(parse_int("-", v));
+  EXPECT_FALSE(parse_int("", v));
+  EXPECT_FALSE(parse_int("1 2", v));
+}
+
+TEST(FreeLine, Layout) {
+  EXPECT_EQ(FreeLine().text("Node number ").integer(5).text("=>").lines(),
+            std::vector<std::string>{" Node number            5 =>"});
+  EXPECT_EQ(FreeLine().text("ab ").text("cd").lines(), std::vector<std::string>{" ab cd"});
+  EXPECT_EQ(FreeLine().integer(1).integer(-2).lines(), std::vector<std::string>{"            1          -2"});
+  EXPECT_EQ(FreeLine().text("x").logical(true).lines(), std::vector<std::string>{" x T"});
+  EXPECT_EQ(FreeLine().lines(), std::vector<std::string>{""});  // no items: an empty record
+  EXPECT_EQ(FreeLine().text("").lines(), std::vector<std::string>{" "});
+  // A piece that does not fit begins a new line.
+  std::string t70(70, 'a');
+  EXPECT_EQ(FreeLine().text(t70).integer(1).lines(),
+            (std::vector<std::string>{" " + t70, "            1"}));
+  // A text longer than a line is broken over lines that begin with one blank.
+  std::string t100(100, 'b');
+  auto ls = FreeLine().text("x").text(t100).lines();
+  ASSERT_EQ(ls.size(), 3u);
+  EXPECT_EQ(ls[0], " x");
+  EXPECT_EQ(ls[1], " " + std::string(79, 'b'));
+  EXPECT_EQ(ls[2], " " + std::string(21, 'b'));
+  for (const auto& l : ls) EXPECT_LE(l.size(), 80u);
+}
+
+TEST(FreeLine, RealsReadBackToTheSameDouble) {
+  const double vals[] = {0.0,   1.5,     0.1,       1.0 / 3.0, -2.0 / 3.0, 1e-300, 5e-324, 2.2250738585072014e-308,
+                         1e16,  1e17,    123456789012345678.0,  0.09999999999999999,
+                         std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 299792458.0, -1e-5};
+  for (double v : vals) {
+    auto ls = FreeLine().real(v).lines();
+    ASSERT_EQ(ls.size(), 1u);
+    ListReader r = ListReader::from_text(ls[0]);
+    double back = 12345.0;
+    ASSERT_EQ(r.read(back), IoResult::Ok) << ls[0];
+    EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << ls[0] << " from " << v;
+  }
+  EXPECT_EQ(FreeLine().text("t=").real(1.5).lines()[0], " t=       1.5000000000000000");
+  EXPECT_EQ(FreeLine().real(1e-5).lines()[0], "    1.0000000000000001E-05");
+}
+
+TEST(TextHelpers, PadTrimEqual) {
+  EXPECT_EQ(pad("ab", 4), "ab  ");
+  EXPECT_EQ(pad("abcdef", 3), "abc");
+  EXPECT_EQ(rtrim("ab  "), "ab");
+  EXPECT_EQ(rtrim("   "), "");
+  EXPECT_TRUE(text_equal("PGB", "PGB    "));
+  EXPECT_FALSE(text_equal("PGB", " PGB"));
+}
+
+}  // namespace
