@@ -54,6 +54,6 @@ class CommandOptions {
 inline constexpr int kMaxConfigDepth = 20;
 
 // The one option set of the program.
-inline CommandOptions g_options;
+inline CommandOptions g_command_options;
 
 }  // namespace korva
