@@ -53,7 +53,10 @@ TEST_F(Setup, EndOfSetupAloneLeavesTheDefaults) {
 }
 
 TEST_F(Setup, StartFilesOutputSnapshotsAndRuns) {
-  const std::string map = "link_setup_test.map";  // in the working folder
+  // A short name in the build folder, read from there.
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(KORVA_TEST_BINARY_DIR);
+  const std::string map = "link_setup_test.map";
   std::ofstream(map) << "x\n";
   run({Msg().i(11).s("snap1.snp").i(1).r(2.0), Msg().i(10).s(map), Msg().i(13).s("outname"),
        Msg().i(15).s("timed.snp").r(0.0).i(2), Msg().i(16).i(0).s("base"), Msg().i(40).i(1), Msg().i(25),
@@ -82,6 +85,7 @@ TEST_F(Setup, StartFilesOutputSnapshotsAndRuns) {
   EXPECT_EQ(seam_NDUSED(18), 1);
   EXPECT_EQ(seam_GlobalSubstVars()(1), -1.0);
   EXPECT_EQ(out.find("message 3003"), std::string::npos);
+  std::filesystem::current_path(here);
 }
 
 TEST_F(Setup, MeterDefinitions) {
