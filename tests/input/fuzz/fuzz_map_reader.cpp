@@ -21,14 +21,19 @@ namespace {
 
 using namespace korva;
 
-// Numbers of more than two digits are passed over: the dimension values size
-// the solver arrays, and a valid map file may ask for more memory than the
+// Dimension values above a small bound are passed over: they size the
+// solver arrays, and a valid map file may ask for more memory than the
 // fuzzing machine has (the allocator then ends the process by design).
+// Every "=" before the PARAMETERS: text may be a dimension line.
 bool numbers_are_small(const std::uint8_t* data, std::size_t size) {
-  int run = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    run = (data[i] >= '0' && data[i] <= '9') ? run + 1 : 0;
-    if (run > 2) return false;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::size_t end = text.find("PARAMETERS");
+  for (std::size_t p = text.find('='); p != std::string::npos && p < end; p = text.find('=', p + 1)) {
+    std::size_t q = p + 1;
+    while (q < text.size() && !(text[q] >= '0' && text[q] <= '9') && text[q] != '\n') ++q;
+    long long v = 0;
+    while (q < text.size() && text[q] >= '0' && text[q] <= '9' && v < 1000000) v = v * 10 + (text[q++] - '0');
+    if (v > 200) return false;
   }
   return true;
 }
