@@ -5,6 +5,8 @@
 namespace korva::msglink {
 
 namespace {
+// While a recorder is installed it takes every call; otherwise the calls go
+// to the design-environment link (nothing is sent until it is wired in).
 LinkRecorder* g_recorder = nullptr;
 }
 

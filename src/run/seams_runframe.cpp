@@ -4,16 +4,15 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
+#include "platform/clock.hpp"
+#include "platform/locale.hpp"
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
@@ -22,32 +21,15 @@ namespace korva {
 namespace {
 
 void d_local_time(DateTime8& v) {
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  std::time_t t = tv.tv_sec;
-  std::tm lt{};
-  localtime_r(&t, &lt);
-  v = {lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, static_cast<int32>(lt.tm_gmtoff / 60),
-       lt.tm_hour, lt.tm_min, lt.tm_sec, static_cast<int32>(tv.tv_usec / 1000)};
+  const platform::LocalDateTime t = platform::local_date_time();
+  v = {t.year, t.month, t.day, t.utc_offset_minutes, t.hour, t.minute, t.second, t.millisecond};
 }
 
 bool d_set_locale(const std::string& name, std::string& current) {
-  // Windows-style names map onto a locale this machine has.
-  const char* tries[4] = {name.c_str(), nullptr, nullptr, nullptr};
-  std::string lower;
-  for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (lower == "english-us" || lower == "english_us" || lower == "english") {
-    tries[1] = "en_US.UTF-8";
-    tries[2] = "C.UTF-8";
-  }
-  for (const char* n : tries) {
-    if (n == nullptr) break;
-    if (const char* r = std::setlocale(LC_ALL, n)) {
-      current = r;
-      return true;
-    }
-  }
-  return false;
+  const auto r = platform::set_locale_by_name(name);
+  if (!r) return false;
+  current = *r;
+  return true;
 }
 
 // The options the program start reads, parsed as the option set does:
@@ -161,7 +143,14 @@ void d_comp_message(int32, int32, int32 severity, int32, const std::string& text
 
 void d_int(int32) {}
 
-void d_gm_view(int32, RtArray<f64>& view) { view.release(); }
+void d_free_all() {
+  FREE_ALL();
+  FREE_GUIARR();
+  int32 status = 0;
+  FREE_SSARRAYS(status);
+}
+
+void d_reset_line_counters() { g_linecount.ShortestTravelUs = 1e99; }
 f64 d_br_srcvolt(int32, int32, logical, logical, logical, logical, logical, f64) { return 0.0; }
 f64 d_br_histcur(int32, int32, logical, logical, logical, f64) { return 0.0; }
 void d_progress_tick(bool) {}
@@ -209,11 +198,11 @@ RunframeSeams default_runframe_seams() {
   s.write_snapshot = d_nothing;
   s.write_dims = d_int;
   s.xpl_reset = d_nothing;
-  s.reset_line_counters = d_nothing;
+  s.reset_line_counters = d_reset_line_counters;
   s.xpl_init = d_nothing;
   s.set_useklu = d_nothing;
   s.finishup = d_nothing;
-  s.gm_view = d_gm_view;
+  s.gm_view = SSV_GM;
   s.br_srcvolt = d_br_srcvolt;
   s.br_histcur = d_br_histcur;
   s.meter_update = d_nothing;
@@ -223,7 +212,7 @@ RunframeSeams default_runframe_seams() {
   s.progress_ruler = d_nothing;
   s.reset_multirun_state = d_nothing;
   s.merge_multirun_files = d_nothing;
-  s.free_all_arrays = d_nothing;
+  s.free_all_arrays = d_free_all;
   return s;
 }
 

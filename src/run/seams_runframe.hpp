@@ -7,9 +7,9 @@
 // subsystem (a snapshot reader, a run set-up) or to record calls.
 //
 // State that belongs to other subsystems and that these routines read or
-// write is reached through the references of namespace `rf`; while the owner
-// has not declared it, the reference names a field of the stand-in block
-// `g_runframe_standin`.
+// write is reached through the references of namespace `rf`: to the owner's
+// state block, or, while the owner has not declared it, to a field of the
+// stand-in block `g_runframe_standin`.
 #pragma once
 
 #include <array>
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "storage/rt_array.hpp"
+#include "storage/storage.hpp"
 
 namespace korva {
 
@@ -62,40 +63,15 @@ struct RunframeStandIn {
   f64 SnapInterval = 0.0;
   bool ExtendRuns = false;
   bool DisplaysOff = false;
-  bool PRINT_DIMENSIONS = false;
   SnapshotBook SnapshotState;
   int32 NumSubsystems = 0;
   int32 NumTransformers = 0;
   int32 HarmCount = 0;
 
-  // Storage pointers.
-  int32 NEXC = 0, NSTORL = 1, NSTORI = 1, NSTORF = 1, NSTORC = 1;
-  int32 NSTOL = 0, NSTOI = 0, NSTOF = 0, NSTOC = 0;
+  // Case code's pointers and counters.
   int32 NVAR = 0, NNODE = 0, NSUBS = 0, NTXFR = 0, NTRF = 0, NCX = 0, NPGB = 0;
-  int32 NRTCL = 1, NRTCI = 1, NRTCF = 1, NRTCC = 1;
-  int32 NSTXFRL = 1, NSTXFRI = 1, NSTXFRF = 1, NSTXFRC = 1;
   int32 CaseCallCount = 1;
   int32 CurCompRec = 1;
-
-  // Dimension values, 80 entries each.
-  std::array<int32, 81> NDUSED{};  // index 1..80
-  std::array<int32, 81> ND{};
-
-  // Per-subsystem and per-transformer counts and arrays.
-  RtArray<int32> BusCount, BranchCount, TrfWdgCount, TriangCount, MXINV;
-  RtArray<int32> NodeChatterCount, BranchChatterCount;      // (node or branch, subsystem)
-  RtArray<logical> NodeChatterReport, BranchChatterReport;  // (node or branch, subsystem)
-  RtArray<int32> NBRANCH, SsPassCounter;
-  RtArray<f64> NortonI, NortonG;
-  RtArray<f64> GmDiagonal;  // (node, subsystem)
-
-  // Network solution arrays read by the case access functions.
-  RtArray<f64> SolVoltage;   // (node)
-  RtArray<f64> NodeVoltage;  // (node, subsystem)
-  RtArray<int32> IEF, IET, THISBR;
-  RtArray<f64> GEQ;
-  RtArray<logical> SOURCE;
-  RtArray<int32> STORI;
 };
 
 inline RunframeStandIn g_runframe_standin;
@@ -117,22 +93,22 @@ inline bool& IncrementalSnaps = g_runframe_standin.IncrementalSnaps;
 inline f64& SnapInterval = g_runframe_standin.SnapInterval;
 inline bool& ExtendRuns = g_runframe_standin.ExtendRuns;
 inline bool& DisplaysOff = g_runframe_standin.DisplaysOff;
-inline bool& PRINT_DIMENSIONS = g_runframe_standin.PRINT_DIMENSIONS;
+inline bool& PRINT_DIMENSIONS = g_params.PRINT_DIMENSIONS;
 inline SnapshotBook& SnapshotState = g_runframe_standin.SnapshotState;
 inline int32& NumSubsystems = g_runframe_standin.NumSubsystems;
 inline int32& NumTransformers = g_runframe_standin.NumTransformers;
 inline int32& HarmCount = g_runframe_standin.HarmCount;
 
 // Storage pointers.
-inline int32& NEXC = g_runframe_standin.NEXC;
-inline int32& NSTORL = g_runframe_standin.NSTORL;
-inline int32& NSTORI = g_runframe_standin.NSTORI;
-inline int32& NSTORF = g_runframe_standin.NSTORF;
-inline int32& NSTORC = g_runframe_standin.NSTORC;
-inline int32& NSTOL = g_runframe_standin.NSTOL;
-inline int32& NSTOI = g_runframe_standin.NSTOI;
-inline int32& NSTOF = g_runframe_standin.NSTOF;
-inline int32& NSTOC = g_runframe_standin.NSTOC;
+inline int32& NEXC = g_ptrs.NEXC;
+inline int32& NSTORL = g_ptrs.NSTORL;
+inline int32& NSTORI = g_ptrs.NSTORI;
+inline int32& NSTORF = g_ptrs.NSTORF;
+inline int32& NSTORC = g_ptrs.NSTORC;
+inline int32& NSTOL = g_ptrs.NSTOL;
+inline int32& NSTOI = g_ptrs.NSTOI;
+inline int32& NSTOF = g_ptrs.NSTOF;
+inline int32& NSTOC = g_ptrs.NSTOC;
 inline int32& NVAR = g_runframe_standin.NVAR;
 inline int32& NNODE = g_runframe_standin.NNODE;
 inline int32& NSUBS = g_runframe_standin.NSUBS;
@@ -140,43 +116,43 @@ inline int32& NTXFR = g_runframe_standin.NTXFR;
 inline int32& NTRF = g_runframe_standin.NTRF;
 inline int32& NCX = g_runframe_standin.NCX;
 inline int32& NPGB = g_runframe_standin.NPGB;
-inline int32& NRTCL = g_runframe_standin.NRTCL;
-inline int32& NRTCI = g_runframe_standin.NRTCI;
-inline int32& NRTCF = g_runframe_standin.NRTCF;
-inline int32& NRTCC = g_runframe_standin.NRTCC;
-inline int32& NSTXFRL = g_runframe_standin.NSTXFRL;
-inline int32& NSTXFRI = g_runframe_standin.NSTXFRI;
-inline int32& NSTXFRF = g_runframe_standin.NSTXFRF;
-inline int32& NSTXFRC = g_runframe_standin.NSTXFRC;
+inline int32& NRTCL = g_ptrs.NRTCL;
+inline int32& NRTCI = g_ptrs.NRTCI;
+inline int32& NRTCF = g_ptrs.NRTCF;
+inline int32& NRTCC = g_ptrs.NRTCC;
+inline int32& NSTXFRL = g_ptrs.NSTXFRL;
+inline int32& NSTXFRI = g_ptrs.NSTXFRI;
+inline int32& NSTXFRF = g_ptrs.NSTXFRF;
+inline int32& NSTXFRC = g_ptrs.NSTXFRC;
 inline int32& CaseCallCount = g_runframe_standin.CaseCallCount;
 inline int32& CurCompRec = g_runframe_standin.CurCompRec;
 
 // Dimension values: NDUSED(n) required/used, ND(n) available, n = 1..80.
-inline int32& NDUSED(int n) { return g_runframe_standin.NDUSED[static_cast<std::size_t>(n)]; }
-inline int32& ND(int n) { return g_runframe_standin.ND[static_cast<std::size_t>(n)]; }
+inline int32& NDUSED(int n) { return g_dims.NDUSED[static_cast<std::size_t>(n)]; }
+inline int32& ND(int n) { return g_dims.ND[static_cast<std::size_t>(n)]; }
 
-inline RtArray<int32>& BusCount = g_runframe_standin.BusCount;
-inline RtArray<int32>& BranchCount = g_runframe_standin.BranchCount;
-inline RtArray<int32>& TrfWdgCount = g_runframe_standin.TrfWdgCount;
-inline RtArray<int32>& TriangCount = g_runframe_standin.TriangCount;
-inline RtArray<int32>& MXINV = g_runframe_standin.MXINV;
-inline RtArray<int32>& NodeChatterCount = g_runframe_standin.NodeChatterCount;
-inline RtArray<int32>& BranchChatterCount = g_runframe_standin.BranchChatterCount;
-inline RtArray<logical>& NodeChatterReport = g_runframe_standin.NodeChatterReport;
-inline RtArray<logical>& BranchChatterReport = g_runframe_standin.BranchChatterReport;
-inline RtArray<int32>& NBRANCH = g_runframe_standin.NBRANCH;
-inline RtArray<int32>& SsPassCounter = g_runframe_standin.SsPassCounter;
-inline RtArray<f64>& NortonI = g_runframe_standin.NortonI;
-inline RtArray<f64>& NortonG = g_runframe_standin.NortonG;
-inline RtArray<f64>& GmDiagonal = g_runframe_standin.GmDiagonal;
-inline RtArray<f64>& SolVoltage = g_runframe_standin.SolVoltage;
-inline RtArray<f64>& NodeVoltage = g_runframe_standin.NodeVoltage;
-inline RtArray<int32>& IEF = g_runframe_standin.IEF;
-inline RtArray<int32>& IET = g_runframe_standin.IET;
-inline RtArray<int32>& THISBR = g_runframe_standin.THISBR;
-inline RtArray<f64>& GEQ = g_runframe_standin.GEQ;
-inline RtArray<logical>& SOURCE = g_runframe_standin.SOURCE;
-inline RtArray<int32>& STORI = g_runframe_standin.STORI;
+inline RtArray<int32>& BusCount = g_nodes.BusCount;
+inline RtArray<int32>& BranchCount = g_solve.BranchCount;
+inline RtArray<int32>& TrfWdgCount = g_nodes.TrfWindingCount;
+inline RtArray<int32>& TriangCount = g_solve.TriangCount;
+inline RtArray<int32>& MXINV = g_nodes.MXINV;
+inline RtArray<int32>& NodeChatterCount = g_chatter.NodeChatterCount;
+inline RtArray<int32>& BranchChatterCount = g_chatter.BranchChatterCount;
+inline RtArray<logical>& NodeChatterReport = g_chatter.NodeChatterMsg;
+inline RtArray<logical>& BranchChatterReport = g_chatter.BranchChatterMsg;
+inline RtArray<int32>& NBRANCH = g_case.NBRANCH;
+inline RtArray<int32>& SsPassCounter = g_case.SsPassCounter;
+inline RtArray<f64>& NortonI = g_nodes.NortonI;
+inline RtArray<f64>& NortonG = g_nodes.NortonG;
+inline RtArray<f64>& GmDiagonal = g_switch.GmDiagonal;
+inline RtArray<f64>& SolVoltage = g_solvec.SolVoltage;
+inline RtArray<f64>& NodeVoltage = g_nodes.NodeVoltage;
+inline RtArray<int32>& IEF = g_branch.IEF;
+inline RtArray<int32>& IET = g_branch.IET;
+inline RtArray<int32>& THISBR = g_branch.THISBR;
+inline RtArray<f64>& GEQ = g_branch.GEQ;
+inline RtArray<logical>& SOURCE = g_branch.SOURCE;
+inline RtArray<int32>& STORI = g_stor.STORI;
 }  // namespace rf
 
 // ------------------------------------------------------------- services ---

@@ -1,37 +1,21 @@
 #include "storage/seams.hpp"
 
-#include <cstdio>
-#include <string>
-
-#include "run/run_abort.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/run_state.hpp"
+#include "run/seams_runframe.hpp"
+#include "textio/textio.hpp"
 
 namespace korva {
 
 void storage_component_message(int page, int instance, int severity, int line_count, std::string_view text) {
-  std::string line = " ";
-  line.append(text);
-  line.push_back('\n');
-  std::fputs(line.c_str(), stdout);
-  std::fflush(stdout);
+  COMP_MESSAGE(page, instance, severity, line_count, text);
 }
 
-void storage_abnormal_end(std::string_view routine, int context_mode) {
-  std::string line = " Fatal error in routine ";
-  line.append(routine);
-  line.push_back('\n');
-  std::fputs(line.c_str(), stdout);
-  std::fflush(stdout);
-  end_run_through_abort_point(2000);
-}
+void storage_abnormal_end(std::string_view routine, int context_mode) { ABNORMAL_END(routine, context_mode); }
 
-void storage_free_line(std::string_view text) {
-  std::string line = " ";
-  line.append(text);
-  line.push_back('\n');
-  std::fputs(line.c_str(), stdout);
-  std::fflush(stdout);
-}
+void storage_free_line(std::string_view text) { textio::FreeLine().text(text).write(g_run.MsgUnit); }
 
-bool storage_start_mode_is_snap() { return false; }
+bool storage_start_mode_is_snap() { return rf::StartMode != "DATA"; }
 
 }  // namespace korva

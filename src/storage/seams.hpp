@@ -1,6 +1,6 @@
-// Calls from the storage subsystem into subsystems that are built elsewhere.
-// The default definitions (seams.cpp) do the least sensible thing until the
-// owners replace them.
+// Calls from the storage subsystem into the run-control subsystem: the
+// component message reporter, the abort reporter, the free-format message
+// lines and the run's start mode.
 #pragma once
 
 #include <string_view>
@@ -19,7 +19,7 @@ void storage_component_message(int page, int instance, int severity, int line_co
 // One free-format line on the message output (a leading blank is added).
 void storage_free_line(std::string_view text);
 
-// The run's start mode is "SNAP" (a start from a snapshot file).
+// The run's start mode is not "DATA" (a start from a snapshot file).
 bool storage_start_mode_is_snap();
 
 }  // namespace korva

@@ -12,6 +12,7 @@
 #include "run/seams_runframe.hpp"
 #include "run/station.hpp"
 #include "run/storage_checks.hpp"
+#include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
 namespace korva::rftest {
@@ -41,9 +42,7 @@ class RunframeTest : public ::testing::Test {
   void SetUp() override {
     saved_seams_ = g_seams_runframe;
     saved_station_ = g_station;
-    g_run = RunControl{};
-    g_runframe_standin = RunframeStandIn{};
-    forget_pointer_records();
+    reset_state();
     g_calls.clear();
     g_seams_runframe.abnormal_end = recording_abnormal_end;
     g_seams_runframe.comp_message = recording_comp_message;
@@ -55,9 +54,19 @@ class RunframeTest : public ::testing::Test {
     textio::set_console_capture(nullptr);
     g_seams_runframe = saved_seams_;
     g_station = saved_station_;
+    reset_state();
+  }
+  static void reset_state() {
     g_run = RunControl{};
     g_runframe_standin = RunframeStandIn{};
     forget_pointer_records();
+    FREE_ALL();
+    FREE_GUIARR();
+    int32 status = 0;
+    FREE_SSARRAYS(status);
+    g_ptrs = StoragePointers{};
+    g_dims = Dimensions{};
+    g_params = SolverParameters{};
   }
   // Console lines written so far.
   std::vector<std::string> console_lines() const {

@@ -1,0 +1,165 @@
+#include "components/branch_setup.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "network/network.hpp"
+#include "network/seams.hpp"
+#include "run/run_state.hpp"
+#include "textio/textio.hpp"
+
+namespace korva {
+
+using namespace net;
+
+namespace {
+
+void ideal_banner(int32 br, int32 ss, bool partial) {
+  const std::string dashes(47, '-');
+  textio::FreeLine().text(dashes).write();
+  textio::FreeLine().text("Branch ").integer(br).text(" in SS ").integer(ss).write();
+  if (partial) textio::FreeLine().text("Resistive portion").write();
+  textio::FreeLine().text("has been converted to an ideal branch because").write();
+  textio::FreeLine().text("R value is less than the user defined limit!").write();
+  textio::FreeLine().text(dashes).write();
+}
+
+}  // namespace
+
+void BR_RLC_SET(int32 br, int32 ss, bool hasR, bool hasL, bool hasC, f64 R, f64 L, f64 C) {
+  const f64 DELT = g_run.DELT;
+  const int32 a = IEF(br, ss);
+  const int32 b = IET(br, ss);
+  const f64 Gold = GEQ(br, ss);
+
+  f64 RL = 0.0;
+  if (hasL) {
+    RL = 2.0 * L / DELT;
+    INDUCTOR(br, ss) = kTrue;
+    if (std::fabs(RL) > 1e-20) G2L(br, ss) = 1.0 / RL;
+    BRANCH_L(br, ss) = L;
+  } else {
+    INDUCTOR(br, ss) = kFalse;
+    G2L(br, ss) = 0.0;
+    BRANCH_L(br, ss) = 0.0;
+  }
+
+  // A capacitance of zero is an open branch: no conductance, no weights.
+  bool open_c = false;
+  f64 RC = 0.0;
+  if (hasC) {
+    CAPACITR(br, ss) = kTrue;
+    if (C == 0.0) {
+      open_c = true;
+      G2C(br, ss) = 0.0;
+    } else {
+      RC = 500000.0 * DELT / C;
+      if (std::fabs(RC) > 1e-20) G2C(br, ss) = 1.0 / RC;
+    }
+    BRANCH_C(br, ss) = C * 1e-6;
+  } else {
+    CAPACITR(br, ss) = kFalse;
+    G2C(br, ss) = 0.0;
+    BRANCH_C(br, ss) = 0.0;
+  }
+
+  f64 Rv = 0.0;
+  if (!hasR) {
+    RESISTOR(br, ss) = kFalse;
+    BRANCH_R(br, ss) = 0.0;
+  } else {
+    RESISTOR(br, ss) = kTrue;
+    if (std::fabs(R) > 1.0 / SsShortCircuit(ss)) {
+      BRANCH_R(br, ss) = R;
+      Rv = R;
+    } else {
+      const bool partial = hasL || hasC;
+      ideal_banner(br, ss, partial);
+      if (partial) {
+        RESISTOR(br, ss) = kFalse;
+      } else {
+        IDEALBR(br, ss) = kTrue;
+        IdealSubsystem(ss) = kTrue;
+      }
+      BRANCH_R(br, ss) = 0.0;
+    }
+  }
+
+  const f64 sum = RL + RC + Rv;
+  f64 G = std::fabs(sum) > 1e-20 ? 1.0 / sum : 0.0;
+  if (is_true(IDEALBR(br, ss)) || open_c) G = 0.0;
+
+  GEQ(br, ss) = G;
+  GEQD(br, ss) = G;
+  SwGOn(br, ss) = G;
+  SwGOff(br, ss) = G;
+  RLG(br, ss) = RL * G;
+  RCG(br, ss) = RC * G;
+  RCL(br, ss) = RL * G * RC;
+  RSC(br, ss) = RL * G * (RC + Rv);
+  RSL(br, ss) = RC * G * (RL + Rv);
+
+  if (!is_true(SWITCH(br, ss))) {
+    const f64 D = G - Gold;
+    if (a != 0 && b != 0) {
+      RtArray<f64> gm;
+      SSV_GM(ss, gm);
+      gm(a, b) += D;
+      gm(b, a) += D;
+    } else if (a != 0 || b != 0) {
+      RtArray<f64> gm;
+      SSV_GM(ss, gm);
+      const int32 n = a != 0 ? a : b;
+      gm(n, n) += D;
+    }
+  }
+}
+
+namespace {
+void warn_component(const char* text) {
+  int32 id1 = 0, id2 = 0;
+  netseam::current_component(id1, id2);
+  netseam::COMP_WARNING(id1, id2, 1, text);
+}
+}  // namespace
+
+void LOAD_R3PH(int32 ss, int32 b1, int32 b2, int32 b3, bool delta, f64 P, f64 V) {
+  bool has = true;
+  f64 R = 1.0;
+  if (P <= 1e-20) {
+    warn_component("Resistive load disabled due to unrealistic data");
+    has = false;
+  } else {
+    R = V * V / std::fabs(P);
+    if (delta) R = R * 3.0;
+  }
+  for (int32 b : {b1, b2, b3}) BR_RLC_SET(b, ss, has, false, false, R, 0.0, 0.0);
+}
+
+void LOAD_L3PH(int32 ss, int32 b1, int32 b2, int32 b3, bool delta, f64 Q, f64 V, f64 f) {
+  bool has = true;
+  f64 L = 1.0;
+  if (std::fabs(Q) <= 1e-20 || f <= 1e-20) {
+    warn_component("Reactive load disabled due to unrealistic load or frequency");
+    has = false;
+  } else {
+    L = V * V / (6.283185307179586 * f * std::fabs(Q));
+    if (delta) L = L * 3.0;
+  }
+  for (int32 b : {b1, b2, b3}) BR_RLC_SET(b, ss, false, has, false, 0.0, L, 0.0);
+}
+
+void LOAD_C3PH(int32 ss, int32 b1, int32 b2, int32 b3, bool delta, f64 Q, f64 V, f64 f) {
+  bool has = true;
+  f64 C = 1.0;
+  if (V <= 1e-20 || f <= 1e-20) {
+    warn_component("Capacitive load disabled due to unrealistic voltage or frequency");
+    has = false;
+  } else {
+    C = std::fabs(Q) * 1000000.0 / (6.283185307179586 * f * V * V);
+    if (delta) C = C * 0.333333333333333;
+  }
+  for (int32 b : {b1, b2, b3}) BR_RLC_SET(b, ss, false, false, has, 0.0, 0.0, C);
+}
+
+}  // namespace korva

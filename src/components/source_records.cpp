@@ -1,0 +1,154 @@
+#include "components/source_records.hpp"
+
+#include <cmath>
+
+#include "network/network.hpp"
+#include "run/run_state.hpp"
+
+namespace korva {
+
+using namespace net;
+
+namespace {
+constexpr f64 kTwoPi = 6.283185307179586;
+}
+
+void SRC_EBR() {
+  const int32 r = g_netctl.CurCompRec;
+  const int32 ss = STORI(r + 4);
+  const int32 br = STORI(r + 5);
+  const int32 p = STORI(r + 2);
+  const bool ac = is_true(STORL(STORI(r + 1)));
+  const f64 TIME = g_run.TIME;
+  f64 E = STORF(p + 3);
+  if (TIME < STORF(p + 1)) E = E * TIME * STORF(p + 2);
+  if (!ac) {
+    EBR(br, ss) = E;
+    return;
+  }
+  f64 theta;
+  if (g_run.ReadDataPass) {
+    theta = 0.0;
+  } else {
+    const f64 t = g_run.InterpTime + g_run.DELT;
+    theta = STORF(p + 7) + STORF(p + 4) * (t - STORF(p + 6));
+    STORF(p + 6) = t;
+  }
+  if (theta > kTwoPi)
+    theta -= kTwoPi;
+  else if (theta < 0.0)
+    theta += kTwoPi;
+  STORF(p + 7) = theta;
+  EBR(br, ss) = E * std::sin(STORF(p + 5) + theta);
+}
+
+void COMP_REC_OPEN(int32& c, int32& l, int32& i, int32& f) {
+  const int32 r = g_netctl.CurCompRec;
+  i = r + 4;
+  NSTORI = r + 4;
+  l = STORI(r + 1);
+  f = STORI(r + 2);
+  c = STORI(r + 3);
+}
+
+void STOR_RESERVE(int32 nC, int32 nF, int32 nI, int32 nL) {
+  NSTORC += nC;
+  NSTORF += nF;
+  NSTORI += nI;
+  NSTORL += nL;
+  g_netctl.CurCompRec = NSTORI;
+}
+
+void DEFER_BR(int32 br, int32 ss) {
+  DEFRDBR(br, ss) = kTrue;
+  GEQ(br, ss) = 0.0;
+  HarmonicRow& row = HARM_APPEND("DEFER_BR", 9);
+  row.HarmIndex[0] = br;
+  row.HarmIndex[1] = 0;
+  row.HarmSubsystem = ss;
+}
+
+void CSRC_CFG(int32 mode, f64 M, f64 f, f64 phase, f64 Tr) {
+  const int32 p = NRTCF;
+  const int32 q = NRTCI;
+  RTCF(p) = M;
+  if (Tr > 1e-20) {
+    RTCF(p + 1) = Tr;
+    RTCF(p + 2) = M / Tr;
+  } else {
+    RTCF(p + 1) = 0.0;
+    RTCF(p + 2) = M;
+  }
+  if (mode == 1) {
+    RTCF(p + 3) = kTwoPi * f;
+    RTCF(p + 4) = phase * 0.017453292519943;
+  } else {
+    RTCF(p + 3) = 0.0;
+    RTCF(p + 4) = 1.5707963267948966;
+  }
+  RTCI(q) = mode;
+  NRTCI += 1;
+  NRTCF += 5;
+}
+
+void CSRC_STEP(int32 br, int32 ss) {
+  const int32 p = NRTCF;
+  const int32 q = NRTCI;
+  f64& a = STORF(NSTORF);
+  const f64 DELT = g_run.DELT;
+  const f64 TIME = g_run.TIME;
+  if (g_run.ReadDataPass) {
+    DEFRDBR(br, ss) = kTrue;
+    GEQ(br, ss) = 0.0;
+    a = RTCF(p + 4) - DELT * RTCF(p + 3);
+    HarmonicRow& row = HARM_APPEND("CSRC_STEP", 9);
+    row.HarmIndex[0] = br;
+    row.HarmIndex[1] = 0;
+    row.HarmSubsystem = ss;
+  }
+  f64 I = RTCF(p);
+  if (TIME < RTCF(p + 1)) I = RTCF(p + 2) * TIME;
+  if (RTCI(q) == 1) {
+    f64 ang = a + RTCF(p + 3) * DELT;
+    if (ang > kTwoPi) ang -= kTwoPi;
+    I = I * std::sin(ang);
+    a = ang;
+  }
+  CCBR(br, ss) = I;
+  if (g_run.ReadDataPass) CCBRD(br, ss) = I;
+  NRTCI += 1;
+  NRTCF += 5;
+  NSTORF += 1;
+}
+
+void BR_SET_GI(int32 br, int32 ss, f64 g, f64 i) {
+  CCBR(br, ss) = i;
+  if (std::fabs(g - GEQ(br, ss)) > 1e-32) {
+    GEQ(br, ss) = g;
+    MXINV_LOWER(ss, IEF(br, ss), IET(br, ss));
+  }
+}
+
+void SER2PAR(f64 R, f64 X, f64& Rp, f64& Xp) {
+  const f64 S = R * R + X * X;
+  if (S <= 1e-6) {
+    Rp = 0.0;
+    Xp = 0.0;
+    return;
+  }
+  Rp = std::fabs(R) <= 1e-6 ? 1e6 : S / R;
+  Xp = std::fabs(X) <= 1e-6 ? 1e6 : S / X;
+}
+
+void PAR2SER(f64 Rp, f64 Xp, f64& R, f64& X) {
+  if (Rp > 1e-6 && Xp > 1e-6) {
+    const f64 k = Rp * Xp / (Rp * Rp + Xp * Xp);
+    R = Xp * k;
+    X = Rp * k;
+  } else {
+    R = 0.0;
+    X = 0.0;
+  }
+}
+
+}  // namespace korva

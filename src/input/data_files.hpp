@@ -1,0 +1,58 @@
+// The stack of open data files and the word functions of 72-character
+// records.
+//
+// Every reader of the case's text files (map file, page files, module data
+// files, line constants, snapshots) reads through one stack of open files:
+// DataUnit is the unit of the innermost open file and 49 means none is open.
+// Each open takes DataUnit + 1 and each close returns one level.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "storage/rt_array.hpp"
+
+namespace korva {
+
+// Texts of the data-file reading state are kept blank-padded to 72
+// characters, as the abort report prints them.
+inline constexpr int kRecordWidth = 72;
+// No data file is open at this level.
+inline constexpr int32 kNoDataUnit = 49;
+// Deepest level a data file may be opened at: guards against an INCLUDE that
+// includes itself (directly or through other files).
+inline constexpr int32 kMaxDataUnit = kNoDataUnit + 64;
+
+struct DataFileState {
+  int32 DataUnit = kNoDataUnit;  // level (and unit) of the innermost open data file
+  std::string DataFileName = std::string(kRecordWidth, ' ');    // file to open next / being read
+  std::string DataSectionKey = std::string(kRecordWidth, ' ');  // key being read or sought
+  std::string DataLineText = std::string(kRecordWidth, ' ');    // last record read by RDCMNT
+};
+inline DataFileState g_datafile;
+
+// Blank-padded 72-character text.
+std::string text72(std::string_view s);
+// Sets a data-file text field (72 characters).
+inline void set_key(std::string& field, std::string_view s) { field = text72(s); }
+// Whether a 72-character key field holds the given key.
+bool key_is(const std::string& field, std::string_view key);
+
+// File stack.
+void OPENFILE();
+void CLOSEFILE();
+void OPENFILE1(int32 mode);
+void GOTOSECTION();
+void GOTONEXTKEY();
+
+// Word functions; every result is 72 characters, blank-padded.
+std::string FIRSTWORD(std::string_view line);
+std::string SECONDWORD(std::string_view line);
+std::string INCFNAME(std::string_view line);
+bool ISKEYLINE(std::string_view word);
+std::string AFTEREQUALS(std::string_view line);
+void SKIPCMNT(int32 unit);
+void GET_FNAME(std::string_view line, std::string& name);
+void SEND_CODE18();
+
+}  // namespace korva

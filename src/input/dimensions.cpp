@@ -1,0 +1,351 @@
+#include "input/dimensions.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "input/data_files.hpp"
+#include "input/map_state.hpp"
+#include "input/run_setup.hpp"
+#include "input/seams.hpp"
+#include "run/record_reader.hpp"
+#include "run/run_state.hpp"
+#include "storage/storage.hpp"
+#include "textio/textio.hpp"
+
+namespace korva {
+
+namespace {
+
+int32& NDUSED(int32 n) { return g_dims.NDUSED[static_cast<std::size_t>(n)]; }
+int32& ND(int32 n) { return g_dims.ND[static_cast<std::size_t>(n)]; }
+using textio::FreeLine;
+using textio::IoResult;
+
+struct DimKey {
+  const char* key;
+  int32 n;      // entry of NDUSED; 0: accepted and ignored
+  int32 added;  // margin on a start from data files
+};
+
+// Keys of the DIMENSIONS: section.
+constexpr DimKey kDimKeys[] = {
+    {"NODES", 1, 0},           {"SUBSYS", 2, 0},         {"WINDINGS", 3, 0},
+    {"TRAFOS", 4, 0},          {"MAXMODES", 5, 0},       {"TLINES", 6, 0},
+    {"SUBSYSPAGE", 7, 0},      {"MAXPOLES", 8, 0},       {"UMEC", 9, 0},
+    {"STOR", 10, 10000},       {"VARS", 11, 0},          {"CONS", 12, 0},
+    {"PGBS", 13, 0},           {"CSCS", 14, 0},          {"BRANCHES", 15, 0},
+    {"CX", 16, 0},             {"CXMAP", 17, 0},         {"SPARSITY", 19, 0},
+    {"CSCR", 20, 0},           {"NNODES", 21, 0},        {"NPAGES", 22, 0},
+    {"STOL", 23, 0},           {"STOI", 24, 0},          {"STOF", 25, 0},
+    {"STOC", 26, 0},           {"STORL", 27, 1000},      {"STORI", 28, 1000},
+    {"STORF", 29, 1000},       {"STORC", 30, 1000},      {"TRAVWAVES", 31, 0},
+    {"TRANSFORMS", 32, 0},     {"TRANSPOLES", 33, 0},    {"ATTPOLES", 34, 0},
+    {"SURGEPOLES", 35, 0},     {"NUMMODES", 36, 0},      {"TX", 37, 0},
+    {"TXRX", 38, 0},           {"TLINES-PH", 41, 0},     {"NUMMODES-PH", 42, 0},
+    {"MAXMODES-PH", 43, 0},    {"TRAVWAVES-PH", 44, 0},  {"PROP-PH", 45, 0},
+    {"HSERC-PH", 46, 0},       {"YCSERC-PH", 47, 0},     {"XHK-PH", 48, 0},
+    {"MAXPOLES-PH", 49, 0},    {"STXFRL", 51, 100},      {"STXFRI", 52, 100},
+    {"TLINES-MFDTD", 53, 0},   {"NUMMODES-MFDTD", 54, 0}, {"MAXMODES-MFDTD", 55, 0},
+    {"MAXPOLES-MFDTD", 56, 0}, {"MAXINC-MFDTD", 57, 0},  {"TLINES-TOTAL", 58, 0},
+    {"STXFRF", 59, 100},       {"STXFRC", 60, 100},      {"RTCL", 61, 1000},
+    {"RTCI", 62, 1000},        {"RTCF", 63, 1000},       {"RTCC", 64, 1000},
+    {"XPL-SERVERS", 69, 0},    {"XPL-CLIENTS", 70, 0},   {"GSX", 71, 0},
+    {"NMANA", 72, 0},          {"MBRANCHES", 73, 0},     {"HARM_N", 0, 0},
+};
+
+int32 key_entry(std::string_view key) {
+  for (const DimKey& k : kDimKeys)
+    if (textio::text_equal(key, k.key)) return k.n;
+  return -1;
+}
+const DimKey* find_key(std::string_view key) {
+  for (const DimKey& k : kDimKeys)
+    if (textio::text_equal(key, k.key)) return &k;
+  return nullptr;
+}
+
+// Entries that a later run of a multiple run keeps from the pre-scan of the
+// first run.
+bool kept_on_later_run(int32 n) {
+  return n == 5 || n == 6 || n == 8 || (n >= 31 && n <= 36) || (n >= 41 && n <= 49) || n == 53 ||
+         n == 55 || n == 58 || n == 69 || n == 70;
+}
+
+[[noreturn]] void map_read_failure(IoResult res) {
+  if (res == IoResult::End)
+    FreeLine().text("End_Of_File reached while reading map file").write();
+  else
+    FreeLine().text("Error while reading map file").text(map_file_name()).write();
+  seam::ABNORMAL_END("RDDIM", 2);
+}
+
+// Reads one record of the current file and drops it. In the pre-scan a key
+// line dropped this way is lost to the scan: say so.
+void prescan_drop_record() {
+  std::string rec;
+  const IoResult res = textio::read_record(g_datafile.DataUnit, rec, kRecordWidth);
+  if (res != IoResult::Ok) map_read_failure(res);
+  const std::string w = FIRSTWORD(rec);
+  const bool significant = key_is(w, "MAP:") || key_is(w, "TLINES:") || key_is(w, "GLOBAL_TLINES:") ||
+                           w.compare(0, 7, "ENDFILE") == 0 || key_is(w, "PARAMETERS:") ||
+                           key_is(w, "ENDCASE") || key_is(w, "ENDCASE:") || key_is(w, "ENDPAGE") ||
+                           key_is(w, "ENDPAGE:") || key_is(w, "INCLUDE");
+  if (significant) {
+    FreeLine().text("WARNING: RDDIM: the map-file pre-scan passed over the line ").text(textio::rtrim(w))
+        .text(" of file ").text(textio::rtrim(g_datafile.DataFileName)).write();
+    FreeLine().text("         (it stands directly after another key line, where the pre-scan drops one record)")
+        .write();
+  }
+}
+
+// The pre-scan: runs once through the map file and its page files so that
+// the line readers see every line section before anything is allocated,
+// then reopens the map file after its PARAMETERS: key line.
+void prescan() {
+  DataFileState& d = g_datafile;
+  for (;;) {
+    RDCMNT();
+    const std::string& key = d.DataSectionKey;
+    if (key_is(key, "MAP:")) {
+      OPENFILE();
+    } else if (key_is(key, "TLINES:") || key_is(key, "GLOBAL_TLINES:")) {
+      if (g_run.RunIndex > 1) seam::TLINE_RESET();
+      seam::SCTLINE();
+    } else if (key_is(key, "ENDFILE:")) {
+      CLOSEFILE();
+      d.DataSectionKey = BLANK72();
+    } else if (key_is(key, "PARAMETERS:")) {
+      std::string rec;
+      const IoResult res = textio::read_record(d.DataUnit, rec, kRecordWidth);
+      if (res != IoResult::Ok) map_read_failure(res);
+      if (key_is(FIRSTWORD(rec), "TIME_STEP")) {
+        textio::ListReader r = textio::ListReader::from_text(AFTEREQUALS(rec));
+        const IoResult vr = r.read(g_run.DELT);
+        if (vr == IoResult::Error) map_read_failure(vr);
+        if (g_run.DELT <= 0.0) {
+          FreeLine().text("ERROR: Undefined, Zero or Negative time-step").write();
+          seam::ABNORMAL_END("RDDIM", 1);
+        }
+      }
+    } else if (key_is(key, "ENDCASE:")) {
+      CLOSEFILE();
+      d.DataFileName = text72(g_setup.FileNameTable[kSlotStartFile]);
+      OPENFILE();
+      RDCMNT();
+      while (!key_is(d.DataSectionKey, "PARAMETERS:")) {
+        prescan_drop_record();
+        RDCMNT();
+      }
+      return;
+    } else {
+      prescan_drop_record();
+    }
+  }
+}
+
+}  // namespace
+
+void RDDIM() {
+  DataFileState& d = g_datafile;
+  const bool from_data = textio::text_equal(g_setup.StartMode, "DATA");
+
+  // Clearing.
+  for (int32 n = 1; n <= 80; ++n)
+    if (g_run.RunIndex == 1 || !kept_on_later_run(n)) NDUSED(n) = 0;
+  NDUSED(9) = 5;
+  g_map.NumSubsystems = 0;
+  seam::set_msg_args(0, 0);
+
+  RDCMNT();
+  if (!key_is(d.DataSectionKey, "DIMENSIONS:")) {
+    FreeLine().text("First section in map/snap file must be DIMENSIONS:").write();
+    seam::ABNORMAL_END("RDDIM", 2);
+  }
+
+  RDCMNT();
+  while (key_is(d.DataSectionKey, "DIMENSIONS:")) {
+    std::string rec;
+    const IoResult res = textio::read_record(d.DataUnit, rec, kRecordWidth);
+    if (res != IoResult::Ok) map_read_failure(res);
+    const std::string key = FIRSTWORD(rec);
+    const std::string value_text = AFTEREQUALS(rec);
+    if (textio::rtrim(value_text).empty()) {
+      FreeLine().text("Empty dimension for ").text(key).write();
+      seam::ABNORMAL_END("RDDIM", 2);
+    }
+    int32 value = 0;
+    textio::ListReader r = textio::ListReader::from_text(value_text);
+    const IoResult vr = r.read(value);
+    if (vr != IoResult::Ok) map_read_failure(vr);
+    if (value < 0) {
+      FreeLine().text("Negative dimesion ").integer(value).text(" for ").text(key).write();
+      seam::ABNORMAL_END("RDDIM", 2);
+    }
+    const DimKey* k = find_key(key);
+    if (k == nullptr) {
+      seam::COMP_WARNING(0, 0, 1, "Unknown Dimension in map/snap file");
+      FreeLine().text("WARNING: Unknown dimension: ").text(key).write();
+      FreeLine().text("or in-line data in map file: ").text(map_file_name()).write();
+      FreeLine().text("Continuing reading map file").write();
+    } else if (k->n > 0) {
+      // The margins fit in 32 bits for every value below 2147473647.
+      const long long v = static_cast<long long>(value) + (from_data ? k->added : 0);
+      NDUSED(k->n) = v > 2147483647LL ? 2147483647 : static_cast<int32>(v);
+      if (k->n == 1) NDUSED(19) = static_cast<int32>((static_cast<long long>(value) * (value - 1)) / 2 + 1);
+    }
+    RDCMNT();
+  }
+
+  if (NDUSED(4) > 0 && NDUSED(3) < 2) {
+    seam::COMP_WARNING(0, 0, 4, "Detected inconsistency between the number of transformers");
+    seam::COMP_WARNING(0, 0, 0, " and the maximum number of windings per transformer. ");
+    seam::COMP_WARNING(0, 0, 0, "The likely cause is an incorrect usage of the script directives");
+    seam::COMP_WARNING(0, 0, -1, " #TRANSFORMERS and #WINDINGS in custom models.");
+  }
+
+  const bool xpl = seam::xpl_settings_received();
+  if (from_data && (g_run.RunIndex == 1 || xpl)) prescan();
+
+  if (g_run.RunIndex == 1) {
+    int32 status = 0;
+    ALLOC_DIMS(status);
+    int32 ss_status = 0;
+    ALLOC_SSDIM(ND(2), ss_status);
+    if (status != 0) {
+      FreeLine().text("Problems in dynamic allocation from data file").write();
+      seam::ABNORMAL_END("RDDIM", 1);
+    }
+  } else if (xpl) {
+    FREE_TLINES();
+    auto refresh = [](int32 n) { ND(n) = NDUSED(n) > 1 ? NDUSED(n) : 1; };
+    refresh(8);
+    for (int32 n = 31; n <= 36; ++n) refresh(n);
+    for (int32 n = 42; n <= 49; ++n) refresh(n);
+    for (int32 n = 54; n <= 57; ++n) refresh(n);
+    ALLOC_TLINES();
+  }
+
+  NDCHECK();
+  g_map.NumSubsystems = NDUSED(2);
+  g_run.NumPgbNames = NDUSED(13);
+}
+
+void NDCHECK() {
+  struct Check {
+    int32 n;
+    const char* msg;
+  };
+  static constexpr Check kChecks[] = {
+      {1, "ERROR: Insufficient # of nodes (ND1):"},
+      {2, "ERROR: Insufficient # of subsystems (ND2):"},
+      {3, "ERROR: Insufficient # of transformer windings (ND3):"},
+      {4, "ERROR: Insufficient # of transformers (ND4):"},
+      {5, "ERROR: Insufficient # of tline modes (ND5):"},
+      {6, "ERROR: Insufficient # of tlines (ND6):"},
+      {7, "ERROR: Insufficient # of Page Subsystems (ND7):"},
+      {8, "ERROR: Insufficient # of tline poles (ND8):"},
+      {10, "ERROR: Insufficient STOR array size (ND10):"},
+      {11, "ERROR: Insufficient VAR array size (ND11):"},
+      {12, "ERROR: Insufficient CON array size (ND12):"},
+      {13, "ERROR: Insufficient PGB array size (ND13):"},
+      {15, "ERROR: Insufficient # of branches (ND15):"},
+      {16, "ERROR: Insufficient CX array size (ND16):"},
+      {17, "ERROR: Insufficient CXMAP array size (ND17):"},
+      {21, "ERROR: Insufficient # of NNODES (ND21):"},
+      {22, "ERROR: Insufficient # of NPAGES (ND22):"},
+      {23, "ERROR: Insufficient STOL array size (ND23):"},
+      {24, "ERROR: Insufficient STOI array size (ND24):"},
+      {25, "ERROR: Insufficient STOF array size (ND25):"},
+      {26, "ERROR: Insufficient STOC array size (ND26):"},
+      {27, "ERROR: Insufficient STORL array size (ND27):"},
+      {28, "ERROR: Insufficient STORI array size (ND28):"},
+      {29, "ERROR: Insufficient STORF array size (ND29):"},
+      {30, "ERROR: Insufficient STORC array size (ND30):"},
+      {31, "ERROR: Insufficient travelling wave buffers(ND31):"},
+      {32, "ERROR: Insufficient tline transform terms (ND32):"},
+      {33, "ERROR: Insufficient tline transform poles (ND33):"},
+      {34, "ERROR: Insufficient tline attenuation poles(ND34):"},
+      {35, "ERROR: Insufficient tline surge imp. poles(ND35):"},
+      {36, "ERROR: Insufficient tline modal mode space(ND36):"},
+      {37, "ERROR: Insufficient wireless transmitters(ND37):"},
+      {38, nullptr},
+      {41, "ERROR: Insufficient # of phase tlines (ND41):"},
+      {42, "ERROR: Insufficient tline phase mode space(ND42):"},
+      {43, "ERROR: Insufficient tline phase mode space(ND43):"},
+      {44, "ERROR: Insufficient travelling wave buffers(ND44):"},
+      {45, "ERROR: Insufficient propagation terms (ND45):"},
+      {46, "ERROR: Insufficient HSERC terms (ND46):"},
+      {47, "ERROR: Insufficient YCSERC terms (ND47):"},
+      {48, "ERROR: Insufficient XHK terms (ND48):"},
+      {49, "ERROR: Insufficient # OF POLE/ZEROES (ND49):"},
+      {53, "ERROR: Insufficient # of MFDTD tlines (ND53):"},
+      {54, "ERROR: Insufficient tline MFDTD mode space(ND54):"},
+      {55, "ERROR: Insufficient tline MFDTD mode space(ND55):"},
+      {56, "ERROR: Insufficient # OF POLE/ZEROES (ND56):"},
+      {57, "ERROR: Insufficient MFDTD increment space (ND57):"},
+      {61, "ERROR: Insufficient RTCL array size (ND61):"},
+      {62, "ERROR: Insufficient RTCI array size (ND62):"},
+      {63, "ERROR: Insufficient RTCF array size (ND63):"},
+      {64, "ERROR: Insufficient RTCC array size (ND64):"},
+      {51, "ERROR: Insufficient STXFRL array size (ND51):"},
+      {52, "ERROR: Insufficient STXFRI array size (ND52):"},
+      {59, "ERROR: Insufficient STXFRF array size (ND59):"},
+      {60, "ERROR: Insufficient STXFRC array size (ND60):"},
+  };
+  bool failed = false;
+  for (const Check& c : kChecks) {
+    if (NDUSED(c.n) <= ND(c.n)) continue;
+    failed = true;
+    if (c.msg != nullptr) {
+      FreeLine().text(c.msg).write();
+    } else {
+      FreeLine().text("ERROR: Insufficient wireless").write();
+      FreeLine().text("       transmitters and receivers (ND38):").write();
+    }
+    textio::console_write(textio::format("(A,I5,A,I5)", {" Required:", NDUSED(c.n), ";   Available:", ND(c.n)}));
+    textio::console_write("\n");
+  }
+  if (failed) {
+    FreeLine().text(std::string(33, '^')).write();
+    FreeLine().text("NDCHECK: Report this problem. ").write();
+    seam::ABNORMAL_END("NDCHECK", 2);
+  }
+}
+
+void WRITEDIM(int32 unit) {
+  struct Group {
+    const char* title;
+    std::initializer_list<const char*> keys;
+  };
+  const Group groups[] = {
+      {"! ELECTRICAL SYSTEM DIMENSIONS",
+       {"NODES", "SUBSYS", "WINDINGS", "TRAFOS", "SUBSYSPAGE", "UMEC", "BRANCHES", "SPARSITY", "NMANA",
+        "MBRANCHES"}},
+      {"! CONTROL/SIGNALS DIMENSIONS",
+       {"STOR", "VARS", "CONS", "PGBS", "CX", "CXMAP", "NNODES", "NPAGES", "STOL", "STOI", "STOF", "STOC",
+        "STORL", "STORI", "STORF", "STORC", "TX", "TXRX", "RTCL", "RTCI", "RTCF", "RTCC", "STXFRL", "STXFRI",
+        "STXFRF", "STXFRC"}},
+      {"! BERGERON AND MODAL FRE-DEP TLINE DIMENSIONS",
+       {"MAXMODES", "TLINES", "MAXPOLES", "TRAVWAVES", "TRANSFORMS", "TRANSPOLES", "ATTPOLES", "SURGEPOLES",
+        "NUMMODES"}},
+      {"! PHASE DOMAIN FRE-DEP TLINE DIMENSIONS",
+       {"TLINES-PH", "NUMMODES-PH", "MAXMODES-PH", "TRAVWAVES-PH", "PROP-PH", "HSERC-PH", "YCSERC-PH",
+        "XHK-PH", "MAXPOLES-PH"}},
+      {"! MFDTD TLINE DIMENSIONS",
+       {"TLINES-MFDTD", "NUMMODES-MFDTD", "MAXMODES-MFDTD", "MAXPOLES-MFDTD", "MAXINC-MFDTD",
+        "TLINES-TOTAL"}},
+      {"! XPL TLINE DIMENSIONS", {"XPL-SERVERS", "XPL-CLIENTS", "CSCS", "CSCR"}},
+  };
+  textio::write_record(unit, "");
+  FreeLine().text("DIMENSIONS:").text("                Used       Available").write(unit);
+  for (const Group& g : groups) {
+    FreeLine().text(g.title).write(unit);
+    for (const char* key : g.keys) {
+      const int32 n = key_entry(key);
+      textio::write_record(unit, textio::format("(1X,A22,'=',I8,8X,I8)", {textio::pad(key, 22), NDUSED(n), ND(n)}));
+    }
+  }
+  FreeLine().text(" ").write(unit);
+}
+
+}  // namespace korva

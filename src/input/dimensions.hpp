@@ -1,0 +1,13 @@
+// The DIMENSIONS: section: required sizes of every family of solver arrays,
+// the pre-scan of the line sections, the size check and the dimension report.
+#pragma once
+
+#include "storage/rt_array.hpp"
+
+namespace korva {
+
+void RDDIM();
+void NDCHECK();
+void WRITEDIM(int32 unit);
+
+}  // namespace korva

@@ -1,0 +1,217 @@
+// Per-step network solution: every subsystem advanced by one time step with
+// trapezoidal companion models, in a loop of sub-steps that stops at every
+// switching instant inside the step (re-solution at that instant with the
+// new conductances) and takes a half step after a triangularisation to remove
+// numerical chatter.
+#include <cmath>
+#include <cstdlib>
+
+#include "components/source_records.hpp"
+#include "network/network.hpp"
+#include "network/seams.hpp"
+#include "run/run_state.hpp"
+
+namespace korva {
+
+using namespace net;
+
+void SET_USEKLU() {
+  const int32 ext = UseKlu.extent(1);
+  for (int32 ss = 1; ss <= ext; ++ss) {
+    if (g_params.USE_MANA && IdealBrCount(ss) > 0) UseKlu(ss) = kTrue;
+    if (g_params.USE_SPARSE && BusCount(ss) > g_params.SPARSE_LIMIT) UseKlu(ss) = kTrue;
+  }
+}
+
+namespace {
+
+[[noreturn]] void misaligned_transformers() {
+  netseam::COMP_MESSAGE(0, 0, 2, 2, "Error duing solution of transformers. ");
+  netseam::COMP_MESSAGE(0, 0, 2, -1, "Transformer Subsystem Numbers are mis-aligned");
+  netseam::ABNORMAL_END("FINISHUP", 0);
+}
+
+// End-of-step copies of one subsystem: previous values take the present ones.
+void end_of_step(int32 ss) {
+  const int32 nlines = NodeLineCur.extent(1);
+  f64* lcp = &NodeLineCurPrev(1, ss) - 1;
+  const f64* lc = &NodeLineCur(1, ss) - 1;
+  for (int32 n = 1; n <= nlines; ++n) lcp[n] = lc[n];
+
+  const int32 nb = BranchCount(ss);
+  const bool extrap = is_true(SsExtrapolate(ss));
+  for (int32 br = 1; br <= nb; ++br) {
+    const int32 rec = THISBR(br, ss);
+    if (extrap && rec >= 1 && STORI(rec) == kSourceRecordAC) continue;
+    EBRD(br, ss) = EBR(br, ss);
+  }
+  if (nb >= 1) g_netctl.CurCompRec = THISBR(nb, ss);
+  for (int32 br = 1; br <= nb; ++br) {
+    CCBRD(br, ss) = CCBR(br, ss);
+    GEQD(br, ss) = GEQ(br, ss);
+  }
+  const int32 nnb = NortonBusCount(ss);
+  for (int32 j = 1; j <= nnb; ++j) {
+    const int32 n = NortonBusList(j, ss);
+    NortonIPrev(n, ss) = NortonI(n, ss);
+    NortonGPrev(n, ss) = NortonG(n, ss);
+  }
+  if (SsTrfCount(ss) > 0 && NumTransformers > 0) {
+    int32 count = 0;
+    for (int32 t = 1; t <= NumTransformers; ++t) {
+      if (std::abs(TrfSubsys(t)) != ss) continue;
+      if (++count > SsTrfCount(ss)) misaligned_transformers();
+      const int32 nw = TrfWindingCount(t);
+      for (int32 w = 1; w <= nw; ++w) {
+        TrfHistCurPrev(w, t) = TrfHistCur(w, t);
+        TrfWindingCurOut(w, t) = TrfWindingCur(w, t) + UmecCompCur(w, t);
+      }
+    }
+  }
+}
+
+void solve_subsystem(int32 ss) {
+  const f64 DELT = g_run.DELT;
+  const f64 step0 = static_cast<f64>(g_run.StepCount - 1);
+  const int32 nn = BusCount(ss);
+  g_run.InterpTime = step0 * DELT;
+
+  // Norton conductance changes lower MXINV to their node.
+  const int32 nnb = NortonBusCount(ss);
+  for (int32 j = 1; j <= nnb; ++j) {
+    const int32 n = NortonBusList(j, ss);
+    const f64 gp = NortonGPrev(n, ss);
+    if (std::fabs(gp - NortonG(n, ss)) > 1e-10 * std::fabs(gp)) {
+      NodeChanged(n) = kTrue;
+      if (n < MXINV(ss)) MXINV(ss) = n;
+    } else {
+      NodeChanged(n) = kFalse;
+    }
+  }
+
+  const int32 nb = BranchCount(ss);
+  for (int32 br = 1; br <= nb; ++br) BrChanged(br) = kFalse;
+  const bool interp = is_true(SsInterpolate(ss));
+  const int32 nsw = SwitchCount(ss);
+  for (int32 i = 1; i <= nsw; ++i) {
+    const int32 br = SwitchList(i, ss);
+    const int32 a = std::abs(IORV(br, ss));
+    SwFraction(br, ss) = 1.5;
+    SwEnable(br) = to_logical(interp && a != 0 && a != 6);
+    SwStepCount(br) = (a == 5 || a == 15) ? 0 : 10;
+    const f64 gd = GEQD(br, ss);
+    if (std::fabs(gd - GEQ(br, ss)) > 1e-10 * std::fabs(gd)) BrChanged(br) = kTrue;
+  }
+
+  bool InstantSolve = MXINV(ss) <= nn && interp;
+  bool StartSolve = InstantSolve;
+  ITRIANG(ss);
+  bool Interpolated = false;
+  bool StepDone = false;
+  bool HalfStep = false;
+  f64 ReachedFraction = 0.0;
+  f64 StepFraction = 0.0;
+  f64 NextFraction = 1.5;
+  f64 TakenFraction = 1.0;
+  if (!InstantSolve) HIST_UPDATE(ss);
+
+  const bool remove_chatter = is_true(SsRemoveChatter(ss));
+  for (;;) {
+    if (!remove_chatter) ChatterPending(ss) = kFalse;
+    RHS_BUILD(ss, ReachedFraction, Interpolated, InstantSolve, StartSolve);
+    SLVNEW(ss, ReachedFraction, Interpolated, InstantSolve, StartSolve);
+    INTERPOL(ss, ReachedFraction, StepFraction, NextFraction, StartSolve, InstantSolve);
+
+    if (InstantSolve) {
+      // Re-solution at the reached instant: time does not advance.
+      Interpolated = true;
+      StepDone = false;
+      HalfStep = false;
+      if (StepFraction <= 1.0) StepFraction = NextFraction < 1.0 ? NextFraction : 1.0;
+      TakenFraction = StepFraction < 1.0 ? StepFraction : 1.0;
+    } else {
+      if (is_true(ChatterPending(ss)) && NextFraction > 0.5001 && ReachedFraction < 0.5) {
+        StepFraction = 0.5;
+        NextFraction = 0.5;
+        ChatterPending(ss) = kFalse;
+        HalfStep = true;
+      } else {
+        HalfStep = false;
+      }
+      if (ReachedFraction + StepFraction < 1.0) {
+        StepFraction = NextFraction;
+        Interpolated = true;
+        StepDone = false;
+        if (ReachedFraction + NextFraction >= 1.0) StepFraction = 1.0 - ReachedFraction;
+      } else {
+        StepDone = true;
+        if (ReachedFraction > 0.0) {
+          Interpolated = true;
+          StepFraction = 1.0 - ReachedFraction;
+          for (int32 i = 1; i <= nsw; ++i) SwFraction(SwitchList(i, ss), ss) = 1.5;
+        } else {
+          Interpolated = false;
+          StepFraction = 1.0;
+        }
+      }
+      TakenFraction = StepFraction;
+      g_run.InterpTime = (step0 + ReachedFraction + StepFraction) * DELT;
+    }
+
+    INCALCVI(ss, ReachedFraction, TakenFraction, StepDone, Interpolated, StartSolve, InstantSolve);
+
+    bool update_history = InstantSolve && StepFraction >= 1.0;
+    if (!update_history) {
+      if (!InstantSolve) {
+        if (StepDone) break;
+        ReachedFraction += StepFraction;
+      }
+      if (HalfStep) {
+        ChatterPending(ss) = kFalse;
+        update_history = true;
+      } else {
+        // A switching inside the step: apply it, triangularise again and
+        // re-solve at the same instant.
+        InstantSolve = true;
+        SWITCHBR(ss, StepFraction);
+        ITRIANG(ss);
+        continue;
+      }
+    }
+    InstantSolve = false;
+    StartSolve = false;
+    HIST_UPDATE(ss);
+  }
+
+  end_of_step(ss);
+}
+
+}  // namespace
+
+void FINISHUP() {
+  if (g_run.ReadDataPass) {
+    const std::size_t n = NortonI.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      NortonIPrev.data()[k] = NortonI.data()[k];
+      NortonGPrev.data()[k] = NortonG.data()[k];
+    }
+    for (int32 ss = 1; ss <= NumSubsystems; ++ss) {
+      int32 count = 0;
+      const int32 nn = BusCount(ss);
+      for (int32 node = 1; node <= nn; ++node) {
+        if (std::fabs(NortonG(node, ss)) > 1e-20 || std::fabs(NortonI(node, ss)) > 1e-20 ||
+            is_true(NortonFlag(node, ss)))
+          NortonBusList(++count, ss) = node;
+      }
+      NortonBusCount(ss) = count;
+    }
+  }
+
+  if (netseam::tlines_total() > 0) netseam::TLINE_STEP();
+  for (int32 ss = 1; ss <= NumSubsystems; ++ss) solve_subsystem(ss);
+  netseam::TLINE_ENDSTEP();
+}
+
+void FINISHUP_SS(int32 ss) { end_of_step(ss); }
+
+}  // namespace korva

@@ -1,0 +1,88 @@
+// Branch history update (trapezoidal companion models) and chatter detection.
+#include <cmath>
+#include <string>
+
+#include "network/network.hpp"
+#include "network/seams.hpp"
+#include "textio/textio.hpp"
+
+namespace korva {
+
+using namespace net;
+
+void HIST_UPDATE(int32 ss) {
+  netseam::DSMDYN(ss);
+  const int32 nb = BranchCount(ss);
+  f64* nh = &NodeHistCur(1, ss) - 1;
+  for (int32 br = 1; br <= nb; ++br) {
+    if (is_true(DEFRDBR(br, ss))) continue;
+    const bool ind = is_true(INDUCTOR(br, ss));
+    const bool cap = is_true(CAPACITR(br, ss));
+    if (!ind && !cap) continue;
+    const f64 i = CBR(br, ss);
+    f64 h = 0.0;
+    if (ind) {
+      CCLD(br, ss) = CCL(br, ss);
+      CCL(br, ss) = G2L(br, ss) * V12L(br, ss) + i;
+      h = CCL(br, ss) * RLG(br, ss);
+    }
+    if (cap) {
+      CCCD(br, ss) = CCC(br, ss);
+      CCC(br, ss) = -G2C(br, ss) * V20L(br, ss) - i;
+      h = h + CCC(br, ss) * RCG(br, ss);
+    }
+    CCBRD(br, ss) = CCBR(br, ss);
+    CCBR(br, ss) = h;
+    const int32 t = IET(br, ss);
+    const int32 f = IEF(br, ss);
+    if (t != 0) nh[t] -= h;
+    if (f != 0) nh[f] += h;
+  }
+}
+
+void CHATTER_DET(int32 ss, int32 mode) {
+  if (mode == 3) return;
+  const f64 level = SsChatterLevel(ss);
+  const bool nodes = mode == 1;
+  const int32 count = nodes ? BusCount(ss) : BranchCount(ss);
+  if (count < 1) return;
+  bool pending = is_true(ChatterPending(ss));
+  const bool write = netseam::show_progress_or_link();
+  for (int32 i = 1; i <= count; ++i) {
+    int32& cnt = nodes ? NodeChatterCount(i, ss) : BranchChatterCount(i, ss);
+    if (pending) {
+      cnt = 0;
+      continue;
+    }
+    const f64 old = nodes ? NodeVoltage(i, ss) : CBR(i, ss);
+    const f64 nw = nodes ? SolVoltage(i) : SolBranchCur(i);
+    const f64 mid = (old + nw) * 0.5;
+    int32 c = cnt;
+    if (nw >= mid)
+      c = (c < 0 && std::fabs(nw - mid) > level) ? 1 - c : 1;
+    else
+      c = (c >= 0 && std::fabs(nw - mid) > level) ? -c - 1 : -1;
+    if (c > 5 || c < -5) {
+      ChatterPending(ss) = kTrue;
+      pending = true;
+      c = 0;
+      if (write) {
+        if (nodes && is_true(NodeChatterMsg(i, ss))) {
+          netseam::console_line("Voltage chatter:        SS# " + textio::fmt_I(ss, 2) + " Node# " + textio::fmt_I(i, 4));
+          NodeChatterMsg(i, ss) = kFalse;
+        } else if (mode == 2 && is_true(BranchChatterMsg(i, ss))) {
+          netseam::console_line("Current chatter:        SS# " + textio::fmt_I(ss, 2) + "   Br# " + textio::fmt_I(i, 4));
+          BranchChatterMsg(i, ss) = kFalse;
+        }
+      }
+    }
+    cnt = c;
+  }
+}
+
+void SET_CHATOPT(int32 ss, int32 interpolate, int32 remove) {
+  SsInterpolate(ss) = to_logical(interpolate == 1);
+  SsRemoveChatter(ss) = to_logical(remove == 1);
+}
+
+}  // namespace korva

@@ -1,0 +1,67 @@
+// The network solution: per-step solution of every subsystem and the routines
+// through which component models reach the network.
+#pragma once
+
+#include <string_view>
+
+#include "network/net_arrays.hpp"
+#include "network/net_state.hpp"
+
+namespace korva {
+
+// ---- per-step solution
+// Advances every subsystem by one time step (called by the run loop).
+void FINISHUP();
+// End-of-step copies for one subsystem (the same operations FINISHUP makes in line).
+void FINISHUP_SS(int32 ss);
+// Chooses dense elimination or sparse LU for every subsystem (run start from data).
+void SET_USEKLU();
+
+// ---- matrix rebuild and triangularisation
+void ITRIANG(int32 ss);
+void IDL_NODES(int32 ss);
+void DIAG_REPORT(int32 node, int32 ss);
+
+// ---- current-injection vector
+void RHS_BUILD(int32 ss, f64 ReachedFraction, bool Interpolated, bool InstantSolve, bool StartSolve);
+f64 BR_HISTCUR(int32 br, int32 ss, bool InstantSolve, bool Interpolated, bool StartSolve, f64 ReachedFraction);
+f64 BR_SRCVOLT(int32 br, int32 ss, bool InstantSolve, bool FromSourceRecord, bool Interpolated, bool Evaluate,
+               bool StartSolve, f64 ReachedFraction);
+
+// ---- node-voltage solution
+void SLVNEW(int32 ss, f64 ReachedFraction, bool Interpolated, bool InstantSolve, bool StartSolve);
+
+// ---- history update and chatter detection
+void HIST_UPDATE(int32 ss);
+void CHATTER_DET(int32 ss, int32 mode);
+void SET_CHATOPT(int32 ss, int32 interpolate, int32 remove);
+
+// ---- values at the reached instant, switching instants, switchings
+void INCALCVI(int32 ss, f64 ReachedFraction, f64 TakenFraction, bool StepDone, bool Interpolated, bool StartSolve,
+              bool InstantSolve);
+void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFraction, bool StartSolve,
+              bool InstantSolve);
+void SWITCHBR(int32 ss, f64 StepFraction);
+
+// ---- ideal branches (extended equations, ideal sources, loop currents)
+void MNA_PROCESS(int32 ss);
+void IDLSRC(int32 ss);
+void IDLBR_CURR(int32 ss);
+void IDLCUR(int32 ss, f64 TakenFraction, bool StepDone, bool InstantSolve);
+// Node merging of ideal voltage sources on the right-hand side (RhsWork).
+void IDLSRC_RHS(int32 ss, f64 ReachedFraction, bool Interpolated, bool InstantSolve, bool StartSolve);
+// Extended right-hand side (MnaRhs) of a subsystem with ideal-branch rows.
+void MNA_RHS(int32 ss, f64 ReachedFraction, bool Interpolated, bool InstantSolve, bool StartSolve);
+// Ideal-branch currents and node voltages from the extended solution (MnaSol).
+void MNA_STORE(int32 ss);
+// Surge-arrester energy and transformer windings at the reached instant.
+void INCALC_ARRESTER(int32 ss, int32 br);
+void INCALC_WINDINGS(int32 ss, f64 TakenFraction, bool Interpolated, bool StartSolve, bool InstantSolve);
+
+// ---- switched-branch interface
+void SWBR_INIT(int32 ss, int32 br, f64 Ron, f64 Roff, f64 Eon, f64 Eoff, std::string_view name);
+void SWBR_OPEN(int32 ss, int32 br, int32 iorv, f64 threshold);
+void SWBR_CLOSE(int32 ss, int32 br, int32 iorv, f64 threshold);
+void MXINV_LOWER(int32 ss, int32 na, int32 nb);
+
+}  // namespace korva

@@ -1,0 +1,123 @@
+// Current-injection vector of one subsystem, and the branch history term and
+// series source voltage that the branch-current routines use with it.
+//
+// A = ReachedFraction. Interpolated value of X: XD + (X - XD) * A; the
+// extrapolated value: X + (X - XD) * A.
+#include "components/source_records.hpp"
+#include "network/network.hpp"
+
+namespace korva {
+
+using namespace net;
+
+namespace {
+inline bool driven_by_ac_record(int32 rec) { return rec >= 1 && STORI(rec) == kSourceRecordAC; }
+}  // namespace
+
+void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
+  f64* rhs = RhsCurrent.data() - 1;
+  const int32 ext = RhsCurrent.extent(1);
+  for (int32 n = 1; n <= ext; ++n) rhs[n] = 0.0;
+
+  const int32 nn = BusCount(ss);
+  {
+    const f64* lc = &NodeLineCur(1, ss) - 1;
+    const f64* lcp = &NodeLineCurPrev(1, ss) - 1;
+    const f64* hc = &NodeHistCur(1, ss) - 1;
+    if (StartSolve) {
+      for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] - hc[n];
+    } else if (InstantSolve) {
+      for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] + (lc[n] - lcp[n]) * A - hc[n];
+    } else {
+      for (int32 n = 1; n <= nn; ++n) rhs[n] = lc[n] + (lc[n] - lcp[n]) * A - hc[n];
+    }
+  }
+
+  const bool extrap = is_true(SsExtrapolate(ss));
+  const int32 nb = BranchCount(ss);
+  for (int32 br = 1; br <= nb; ++br) {
+    const bool deferred = is_true(DEFRDBR(br, ss));
+    const bool source = is_true(SOURCE(br, ss));
+    if (!deferred && !source) continue;
+    const int32 rec = THISBR(br, ss);
+    g_netctl.CurCompRec = rec;
+    const bool ac = driven_by_ac_record(rec);
+    f64 h = 0.0;
+    if (deferred) {
+      const f64 x = CCBR(br, ss), xd = CCBRD(br, ss);
+      if (StartSolve)
+        h = is_true(BrChanged(br)) ? x : xd;
+      else if (InstantSolve)
+        h = Interpolated ? xd + (x - xd) * A : xd;
+      else
+        h = Interpolated ? x + (x - xd) * A : x;
+    }
+    if (source) {
+      f64 e;
+      const f64 x = EBR(br, ss), xd = EBRD(br, ss);
+      if (StartSolve) {
+        e = is_true(BrChanged(br)) ? x : xd;
+      } else if (InstantSolve) {
+        if (ac && extrap)
+          e = xd;
+        else
+          e = Interpolated ? xd + (x - xd) * A : xd;
+      } else if (ac && extrap) {
+        SRC_EBR();
+        e = EBR(br, ss);
+      } else {
+        e = Interpolated ? x + (x - xd) * A : x;
+      }
+      h = h + e * GEQ(br, ss);
+    }
+    const int32 t = IET(br, ss);
+    const int32 f = IEF(br, ss);
+    if (t != 0) rhs[t] += h;
+    if (f != 0) rhs[f] -= h;
+  }
+  // A branch that is neither deferred nor a source leaves CurCompRec at the
+  // THISBR of the last branch that was served, as the full pass would: keep
+  // the last branch's record.
+  if (nb >= 1) g_netctl.CurCompRec = THISBR(nb, ss);
+
+  const int32 nnb = NortonBusCount(ss);
+  const bool ext_interp = extrap && Interpolated;
+  for (int32 j = 1; j <= nnb; ++j) {
+    const int32 n = NortonBusList(j, ss);
+    const f64 x = NortonI(n, ss), xd = NortonIPrev(n, ss);
+    f64 v;
+    if (StartSolve)
+      v = is_true(NodeChanged(n)) ? x : xd;
+    else if (InstantSolve)
+      v = ext_interp ? xd + (x - xd) * A : xd;
+    else
+      v = ext_interp ? x + (x - xd) * A : x;
+    rhs[n] += v;
+  }
+}
+
+f64 BR_HISTCUR(int32 br, int32 ss, bool InstantSolve, bool Interpolated, bool StartSolve, f64 A) {
+  const f64 x = CCBR(br, ss), xd = CCBRD(br, ss);
+  if (StartSolve) return is_true(BrChanged(br)) ? x : xd;
+  if (!is_true(DEFRDBR(br, ss))) return x;
+  if (InstantSolve) return Interpolated ? xd + (x - xd) * A : xd;
+  return Interpolated ? x + (x - xd) * A : x;
+}
+
+f64 BR_SRCVOLT(int32 br, int32 ss, bool InstantSolve, bool FromSourceRecord, bool Interpolated, bool Evaluate,
+               bool StartSolve, f64 A) {
+  const f64 x = EBR(br, ss), xd = EBRD(br, ss);
+  if (StartSolve) return is_true(BrChanged(br)) ? x : xd;
+  const bool rec_extrap = FromSourceRecord && is_true(SsExtrapolate(ss));
+  if (InstantSolve) {
+    if (rec_extrap) return xd;
+    return Interpolated ? xd + (x - xd) * A : xd;
+  }
+  if (rec_extrap) {
+    if (Evaluate) SRC_EBR();
+    return EBR(br, ss);
+  }
+  return Interpolated ? x + (x - xd) * A : x;
+}
+
+}  // namespace korva

@@ -1,0 +1,76 @@
+// Default definitions of the network's seams (see seams.hpp).
+#include "network/seams.hpp"
+
+#include <string>
+
+#include "network/net_arrays.hpp"
+#include "run/run_abort.hpp"
+#include "run/run_state.hpp"
+#include "textio/textio.hpp"
+
+namespace korva::netseam {
+
+void COMP_MESSAGE(int32 id1, int32 id2, int32 severity, int32 lines, std::string_view text) {
+  std::string line = severity == 2 ? "***ERROR** " : severity == 1 ? "***WARN*** " : "***INFO*** ";
+  line += text;
+  if (lines >= 1 && id1 >= 1) line += "[" + std::to_string(id1) + ":" + std::to_string(id2) + "]";
+  line += '\n';
+  textio::console_write(line);
+}
+
+void current_component(int32& id1, int32& id2) {
+  id1 = 0;
+  id2 = 0;
+}
+
+void ABNORMAL_END(std::string_view name, int32 /*mode*/) {
+  const std::string rule(57, '=');
+  std::string out = rule + "\n" + "ERROR: Abnormal termination of KORVA by " + std::string(name) + "\n" + rule + "\n\n";
+  textio::console_write(out);
+  end_run_through_abort_point(2000);
+}
+
+void console_line(std::string_view line) {
+  std::string out(line);
+  out += '\n';
+  textio::console_write(out);
+}
+
+bool show_progress_or_link() { return g_run.LinkActive; }
+
+void CHKZEROBR(std::string_view name, int32 br, int32 ss) {
+  using namespace net;
+  if (ss < 1 || ss > NumSubsystems || br < 1 || br > BranchCount(ss)) {
+    console_line(" Invalid subsystem or branch number");
+    ABNORMAL_END(name, 0);
+  }
+}
+
+void CHKZEROSS(std::string_view name, int32 br, int32 ss) {
+  using namespace net;
+  if (ss < 1 || ss > NumSubsystems) {
+    console_line(" Invalid subsystem number");
+    ABNORMAL_END(name, 0);
+  }
+  if (br < 1 || br > BranchCount(ss) || !is_true(SWITCH(br, ss))) {
+    console_line(" Branch does not have a switch attribute.");
+    ABNORMAL_END(name, 0);
+  }
+}
+
+// Without transformers the step only moves the nodal history currents into
+// their previous values and clears them for the branch history update.
+void DSMDYN(int32 ss) {
+  using namespace net;
+  const int32 nn = BusCount(ss);
+  for (int32 n = 1; n <= nn; ++n) {
+    NodeHistCurPrev(n, ss) = NodeHistCur(n, ss);
+    NodeHistCur(n, ss) = 0.0;
+  }
+}
+
+void TLINE_STEP() {}
+void TLINE_ENDSTEP() {}
+int32 tlines_total() { return 0; }
+
+}  // namespace korva::netseam

@@ -1,0 +1,122 @@
+// Node-voltage solution of one subsystem: dense forward and back substitution
+// with the stored factors and fill-in lists, or the sparse LU interface.
+#include <cstddef>
+#include <string>
+
+#include "network/network.hpp"
+#include "network/seams.hpp"
+#include "network/sparse_lu.hpp"
+#include "run/run_state.hpp"
+
+namespace korva {
+
+using namespace net;
+
+namespace {
+
+[[noreturn]] void sparse_failure(int32 status, int32 ss) {
+  switch (status) {
+    case kSparseSingular:
+      netseam::COMP_MESSAGE(0, 0, 2, 2, "The matrix is close to singular! ");
+      netseam::COMP_MESSAGE(0, 0, 2, -1, "Disable sparse solution to get more details.");
+      break;
+    case kSparseNoMemory:
+      netseam::COMP_MESSAGE(0, 0, 2, 1, "Failed to allocate memeory!");
+      break;
+    case kSparseTooLarge:
+      netseam::COMP_MESSAGE(0, 0, 2, 1, "The size of the matrix is too large!");
+      break;
+    case kSparseNonFinite:
+      netseam::COMP_MESSAGE(0, 0, 2, 2,
+                            "A pivot that is not a finite number was met in the sparse factorization of subsystem " +
+                                std::to_string(ss) + ". ");
+      netseam::COMP_MESSAGE(0, 0, 2, -1, "A model has set a conductance that is not a number or infinite.");
+      break;
+    default:
+      netseam::COMP_MESSAGE(0, 0, 2, 2, "Unknown solver error! ");
+      netseam::COMP_MESSAGE(0, 0, 2, -1, "Try disabling sparse solution.");
+      break;
+  }
+  netseam::ABNORMAL_END("SLVNEW", 0);
+}
+
+}  // namespace
+
+void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
+  RtArray<f64> T;
+  RtArray<blogical> F;
+  SSV_TRIANG(ss, T);
+  SSV_FILL(ss, F);
+  const int32 NN = BusCount(ss);
+
+  f64* w = RhsWork.data() - 1;
+  const f64* rhs = RhsCurrent.data() - 1;
+  for (int32 n = 1; n <= NN; ++n) w[n] = rhs[n];
+
+  // Ideal voltage sources (node merging) and the extended right-hand side of
+  // ideal-branch rows.
+  if (IdlSrcCount(ss) > 0) IDLSRC_RHS(ss, A, Interpolated, InstantSolve, StartSolve);
+  if (IdealBrCount(ss) > 0) MNA_RHS(ss, A, Interpolated, InstantSolve, StartSolve);
+
+  f64* v = SolVoltage.data() - 1;
+  if (!is_true(UseKlu(ss))) {
+    const int32 N = NN;
+    if (N < 1) return;
+    const f64* t = T.data();
+    const std::size_t ldt = static_cast<std::size_t>(T.extent(1));
+    auto Tat = [t, ldt](int32 r, int32 c) {
+      return t[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldt];
+    };
+    const std::size_t lds = static_cast<std::size_t>(g_spars.UpperFirst.extent(1));
+    const std::size_t ldc = static_cast<std::size_t>(g_spars.UpperCols.extent(1));
+    const int32* uf = g_spars.UpperFirst.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+    const int32* ul = g_spars.UpperLast.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+    const int32* lf = g_spars.LowerFirst.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+    const int32* ll = g_spars.LowerLast.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+    const int32* uc = g_spars.UpperCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
+    const int32* lc = g_spars.LowerCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
+
+    for (int32 r = 1; r <= N - 1; ++r) {
+      w[r] = w[r] * Tat(r, r);
+      f64 s = w[r + 1];
+      for (int32 p = lf[r + 1]; p <= ll[r + 1]; ++p) {
+        const int32 c = lc[p];
+        s -= Tat(r + 1, c) * w[c];
+      }
+      w[r + 1] = s;
+    }
+    w[N] = w[N] * Tat(N, N);
+    v[N] = w[N];
+    for (int32 r = N - 1; r >= 1; --r) {
+      f64 s = w[r];
+      for (int32 p = uf[r]; p <= ul[r]; ++p) {
+        const int32 c = uc[p];
+        s -= Tat(r, c) * v[c];
+      }
+      v[r] = s;
+    }
+    return;
+  }
+
+  const int32 lo = MXINV(ss);
+  int32 request = 0;
+  if (lo != NN + 1) {
+    request = 2;
+    MXINV(ss) = NN + 1;
+  }
+  int32 status;
+  if (IdealBrCount(ss) == 0) {
+    for (int32 n = 1; n <= NN; ++n) v[n] = w[n];
+    status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, NN, lo, T, F, v + 1);
+  } else {
+    f64* ms = MnaSol.data();
+    const f64* mr = MnaRhs.data();
+    const int32 n = MnaOrder(ss);
+    for (int32 k = 0; k < n; ++k) ms[k] = mr[k];
+    status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, n, lo, T, F, ms);
+  }
+  if (status != 0) sparse_failure(status, ss);
+  if (IdealBrCount(ss) > 0) MNA_STORE(ss);
+}
+
+}  // namespace korva

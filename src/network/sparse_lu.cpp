@@ -1,0 +1,294 @@
+#include "network/sparse_lu.hpp"
+
+#include <cmath>
+#include <new>
+#include <vector>
+
+
+#include <cs.h>
+#include <klu.h>
+
+
+namespace korva {
+
+namespace {
+
+struct SparseEntry {
+  cs_di* A = nullptr;             // stored compressed-column matrix (its pattern is the analysed one)
+  klu_symbolic* Symbolic = nullptr;
+  klu_numeric* Numeric = nullptr;
+  int32 analyses = 0;
+};
+
+// SparseTables: one entry per subsystem (index ss - 1).
+std::vector<SparseEntry> SparseTables;
+klu_common SparseCommon;
+
+void reset_common() {
+  klu_defaults(&SparseCommon);
+  SparseCommon.tol = 0.1;
+}
+
+int32 map_factor_status() {
+  switch (SparseCommon.status) {
+    case KLU_SINGULAR:
+      return kSparseSingular;
+    case KLU_OUT_OF_MEMORY:
+      return kSparseNoMemory;
+    case KLU_TOO_LARGE:
+      return kSparseTooLarge;
+    default:
+      return kSparseFactorFailed;
+  }
+}
+
+SparseEntry* entry(int32 ss) {
+  if (ss < 1 || static_cast<std::size_t>(ss) > SparseTables.size()) return nullptr;
+  SparseEntry& e = SparseTables[static_cast<std::size_t>(ss - 1)];
+  return e.A != nullptr ? &e : nullptr;
+}
+
+// A pivot that is not a finite number would give a solution of NaNs that
+// the run would report as success.
+bool factors_finite(const klu_numeric* num, int32 n) {
+  const auto* ud = static_cast<const double*>(num->Udiag);
+  if (ud == nullptr) return true;
+  for (int32 k = 0; k < n; ++k)
+    if (!std::isfinite(ud[k])) return false;
+  return true;
+}
+
+// Numeric factorisation with the kept analysis; replaces the stored one.
+int32 factor(SparseEntry& e, int32 n) {
+  if (e.Numeric != nullptr) klu_free_numeric(&e.Numeric, &SparseCommon);
+  e.Numeric = klu_factor(e.A->p, e.A->i, e.A->x, e.Symbolic, &SparseCommon);
+  if (e.Numeric == nullptr) return map_factor_status();
+  if (!factors_finite(e.Numeric, n)) return kSparseNonFinite;
+  return kSparseOk;
+}
+
+cs_di* compress_triplet(cs_di* T) {
+  cs_di* C = cs_di_compress(T);
+  cs_di_spfree(T);
+  return C;
+}
+
+}  // namespace
+
+// Builds the compressed matrix of every (r, c) with pattern(r, c) set.
+cs_di* sparse_compress(int32 n, const RtArray<f64>& matrix, const RtArray<blogical>& pattern) {
+  cs_di* T = cs_di_spalloc(n, n, 1, 1, 1);
+  if (T == nullptr) return nullptr;
+  for (int32 c = 1; c <= n; ++c)
+    for (int32 r = 1; r <= n; ++r)
+      if (pattern(r, c) != 0 && !cs_di_entry(T, r - 1, c - 1, matrix(r, c))) {
+        cs_di_spfree(T);
+        return nullptr;
+      }
+  return compress_triplet(T);
+}
+
+// New compressed matrix: stored entries of rows above lo keep their values,
+// rows lo..n are taken from the dense matrix (mode 2: where the pattern is
+// set; other modes: at the stored positions).
+cs_di* sparse_rebuild(int32 mode, const SparseEntry& e, int32 n, int32 lo, const RtArray<f64>& matrix,
+                      const RtArray<blogical>& pattern, int32& status) {
+  status = 0;
+  if (e.A->n != n) {
+    status = -1;
+    return nullptr;
+  }
+  cs_di* T = cs_di_spalloc(n, n, 1, 1, 1);
+  if (T == nullptr) {
+    status = -2;
+    return nullptr;
+  }
+  const cs_di* A = e.A;
+  bool ok = true;
+  for (int32 c = 0; c < n && ok; ++c)
+    for (int32 p = A->p[c]; p < A->p[c + 1] && ok; ++p)
+      if (A->i[p] + 1 < lo) ok = cs_di_entry(T, A->i[p], c, A->x[p]) != 0;
+  if (mode == 2) {
+    for (int32 c = 1; c <= n && ok; ++c)
+      for (int32 r = lo; r <= n && ok; ++r)
+        if (pattern(r, c) != 0) ok = cs_di_entry(T, r - 1, c - 1, matrix(r, c)) != 0;
+  } else {
+    for (int32 c = 0; c < n && ok; ++c)
+      for (int32 p = A->p[c]; p < A->p[c + 1] && ok; ++p)
+        if (A->i[p] + 1 >= lo) ok = cs_di_entry(T, A->i[p], c, matrix(A->i[p] + 1, c + 1)) != 0;
+  }
+  if (!ok) {
+    cs_di_spfree(T);
+    status = -2;
+    return nullptr;
+  }
+  cs_di* C = compress_triplet(T);
+  if (C == nullptr) status = -2;
+  return C;
+}
+
+int32 sparse_analyse(int32 ss, int32 n, const RtArray<f64>& matrix, const RtArray<blogical>& pattern) {
+  reset_common();
+  if (entry(ss) != nullptr) return kSparseOk;
+  cs_di* A = sparse_compress(n, matrix, pattern);
+  if (A == nullptr) return kSparseNoMemory;
+  klu_symbolic* sym = klu_analyze(n, A->p, A->i, &SparseCommon);
+  if (sym == nullptr) {
+    cs_di_spfree(A);
+    return kSparseSingular;
+  }
+  klu_numeric* num = klu_factor(A->p, A->i, A->x, sym, &SparseCommon);
+  if (num == nullptr) {
+    const int32 st = map_factor_status();
+    klu_free_symbolic(&sym, &SparseCommon);
+    cs_di_spfree(A);
+    return st;
+  }
+  try {
+    if (SparseTables.size() < static_cast<std::size_t>(ss)) SparseTables.resize(static_cast<std::size_t>(ss));
+  } catch (const std::bad_alloc&) {
+    klu_free_numeric(&num, &SparseCommon);
+    klu_free_symbolic(&sym, &SparseCommon);
+    cs_di_spfree(A);
+    return kSparseNoMemory;
+  }
+  SparseEntry& e = SparseTables[static_cast<std::size_t>(ss - 1)];
+  e.A = A;
+  e.Symbolic = sym;
+  e.Numeric = num;
+  e.analyses += 1;
+  if (!factors_finite(num, n)) return kSparseNonFinite;
+  return kSparseOk;
+}
+
+int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
+                      const RtArray<blogical>& pattern) {
+  SparseEntry* ep = entry(ss);
+  if (ep == nullptr) return kSparseSolveFailed;
+  SparseEntry& e = *ep;
+  if (e.A->n != n) return kSparseSolveFailed;
+  if (lo < 1) lo = 1;
+  cs_di* A = e.A;
+
+  // Does the new pattern of rows lo..n stay within the analysed pattern?
+  // KLU's analysis holds only for the pattern it was made for.
+  bool grown = false;
+  if (mode == 2) {
+    for (int32 c = 1; c <= n && !grown; ++c) {
+      int32 p = A->p[c - 1];
+      const int32 pend = A->p[c];
+      while (p < pend && A->i[p] + 1 < lo) ++p;
+      for (int32 r = lo; r <= n; ++r) {
+        if (pattern(r, c) == 0) continue;
+        while (p < pend && A->i[p] + 1 < r) ++p;
+        if (p == pend || A->i[p] + 1 != r) {
+          grown = true;
+          break;
+        }
+      }
+    }
+  }
+
+  if (grown) {
+    int32 st = 0;
+    cs_di* B = sparse_rebuild(mode, e, n, lo, matrix, pattern, st);
+    if (B == nullptr) return st == -1 ? kSparseSolveFailed : kSparseNoMemory;
+    cs_di_spfree(e.A);
+    e.A = B;
+    if (e.Numeric != nullptr) klu_free_numeric(&e.Numeric, &SparseCommon);
+    klu_free_symbolic(&e.Symbolic, &SparseCommon);
+    e.Symbolic = klu_analyze(n, B->p, B->i, &SparseCommon);
+    e.analyses += 1;
+    if (e.Symbolic == nullptr) return kSparseSingular;
+    return factor(e, n);
+  }
+
+  // Refill the values of rows lo..n in place; a stored position that left
+  // the pattern is kept as an explicit zero, so the analysis stays valid.
+  for (int32 c = 1; c <= n; ++c) {
+    for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
+      const int32 r = A->i[p] + 1;
+      if (r < lo) continue;
+      if (mode == 2)
+        A->x[p] = pattern(r, c) != 0 ? matrix(r, c) : 0.0;
+      else
+        A->x[p] = matrix(r, c);
+    }
+  }
+  return factor(e, n);
+}
+
+int32 sparse_resolve(int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
+                     const RtArray<blogical>& pattern, f64* rhs) {
+  if (request != 0) {
+    const int32 st = sparse_refactor(request, ss, n, lo, matrix, pattern);
+    if (st != 0) return st;
+  }
+  SparseEntry* e = entry(ss);
+  if (e == nullptr || e->Numeric == nullptr) return kSparseSolveFailed;
+  if (klu_solve(e->Symbolic, e->Numeric, n, 1, rhs, &SparseCommon) != 1) return kSparseSolveFailed;
+  return kSparseOk;
+}
+
+int32 sparse_solve(bool first, bool /*last*/, int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
+                   const RtArray<blogical>& pattern, f64* rhs) {
+  if (first) {
+    const bool known = entry(ss) != nullptr;
+    const int32 st = sparse_analyse(ss, n, matrix, pattern);
+    if (st != 0) return st;
+    // A fresh analysis has factorised this very matrix.
+    if (!known) request = 0;
+  }
+  return sparse_resolve(request, ss, n, lo, matrix, pattern, rhs);
+}
+
+int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target, const RtArray<f64>& source,
+                  const RtArray<blogical>& pattern) {
+  SparseEntry* e = entry(ss);
+  if (e == nullptr) return 0;
+  const cs_di* A = e->A;
+  const int32 nc = A->n < hi ? A->n : hi;
+  for (int32 c = 1; c <= A->n; ++c)
+    for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
+      const int32 r = A->i[p] + 1;
+      if (r >= lo && r <= hi) target(r, c) = 0.0;
+    }
+  if (mode == 0) {
+    for (int32 c = 1; c <= hi; ++c)
+      for (int32 r = lo; r <= hi; ++r)
+        if (pattern(r, c) != 0) target(r, c) = -source(r, c);
+  } else {
+    for (int32 c = 1; c <= nc; ++c)
+      for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
+        const int32 r = A->i[p] + 1;
+        if (r >= lo && r <= hi) target(r, c) = -source(r, c);
+      }
+  }
+  return 0;
+}
+
+int32 sparse_free() {
+  for (SparseEntry& e : SparseTables) {
+    if (e.A != nullptr) cs_di_spfree(e.A);
+    if (e.Symbolic != nullptr) klu_free_symbolic(&e.Symbolic, &SparseCommon);
+    if (e.Numeric != nullptr) klu_free_numeric(&e.Numeric, &SparseCommon);
+    e = SparseEntry{};
+  }
+  SparseTables.clear();
+  SparseTables.shrink_to_fit();
+  return 0;
+}
+
+bool sparse_known(int32 ss) { return entry(ss) != nullptr; }
+
+int32 sparse_analysis_count(int32 ss) {
+  if (ss < 1 || static_cast<std::size_t>(ss) > SparseTables.size()) return 0;
+  return SparseTables[static_cast<std::size_t>(ss - 1)].analyses;
+}
+
+int32 sparse_stored_nonzeros(int32 ss) {
+  const SparseEntry* e = entry(ss);
+  return e == nullptr ? 0 : e->A->p[e->A->n];
+}
+
+}  // namespace korva

@@ -1,0 +1,48 @@
+// Sparse LU interface: the subsystems marked UseKlu are factorised and solved
+// through KLU. Per subsystem it keeps a compressed-column copy of the matrix,
+// KLU's symbolic analysis and its numeric factorisation. The dense arrays
+// (TriangMatrix, FillPattern) stay the place where the matrix is assembled.
+#pragma once
+
+#include "network/net_arrays.hpp"
+
+namespace korva {
+
+// Status values.
+inline constexpr int32 kSparseOk = 0;
+inline constexpr int32 kSparseSingular = -1;
+inline constexpr int32 kSparseNoMemory = -2;
+inline constexpr int32 kSparseTooLarge = -3;
+inline constexpr int32 kSparseFactorFailed = -4;
+inline constexpr int32 kSparseSolveFailed = -5;
+inline constexpr int32 kSparseNonFinite = -6;  // a pivot that is not a finite number
+
+// Analyses (when first is set and the subsystem is not known), refactors
+// rows lo..n from matrix/pattern when request is 2, and solves in place.
+int32 sparse_solve(bool first, bool last, int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
+                   const RtArray<blogical>& pattern, f64* rhs);
+
+// Prepares rows lo..hi of target from source (the node conductance matrix):
+// zeroes the stored sparse pattern of those rows, then target(r, c) :=
+// -source(r, c) where pattern(r, c) is set (mode 0) or at the stored
+// positions (other modes). The subsystem must have a stored matrix.
+int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target, const RtArray<f64>& source,
+                  const RtArray<blogical>& pattern);
+
+// Releases every stored matrix, analysis and factorisation.
+int32 sparse_free();
+
+// Inner operations.
+int32 sparse_analyse(int32 ss, int32 n, const RtArray<f64>& matrix, const RtArray<blogical>& pattern);
+int32 sparse_resolve(int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
+                     const RtArray<blogical>& pattern, f64* rhs);
+int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
+                      const RtArray<blogical>& pattern);
+
+// Introspection for tests and reports: whether ss has a stored analysis, how
+// many symbolic analyses it had, and the number of stored entries.
+bool sparse_known(int32 ss);
+int32 sparse_analysis_count(int32 ss);
+int32 sparse_stored_nonzeros(int32 ss);
+
+}  // namespace korva

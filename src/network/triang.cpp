@@ -1,0 +1,311 @@
+// Conductance-matrix rebuild and triangularisation of one subsystem.
+//
+// Working-matrix layout after the dense elimination (T = TriangMatrix, rows
+// are node equations): T(r, k), k < r, the eliminated lower entries (not
+// divided by any pivot); T(r, r) the reciprocal of the r-th pivot; T(r, j),
+// j > r, the upper entries divided by the r-th pivot. The fill-in index
+// lists name the non-zeros of every row, so that elimination and
+// substitution visit only those.
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "network/network.hpp"
+#include "network/seams.hpp"
+#include "network/sparse_lu.hpp"
+#include "run/run_state.hpp"
+#include "textio/textio.hpp"
+
+namespace korva {
+
+using namespace net;
+
+namespace {
+
+constexpr std::string_view kName = "ITRIANG";
+
+void console(std::string_view text) { textio::FreeLine().text(text).write(); }
+
+void advice_block() {
+  netseam::COMP_WARNING(0, 0, 1, "Check Non-Standard Messages");
+  console("Look for:");
+  console(" - Isolated nodes or branches in the circuit.");
+  console(" - Nodes connected to nothing but open switches.");
+  console(" - A transformer sub-circuit which is ungrounded.");
+  console(" - Non-ideal transformers where the magnetizing currents");
+  console("   for each winding are different.");
+  console(" - Ideal (R=0) switches or ammeters near the terminals");
+  console("   of non-ideal transformers.");
+  console("Try:");
+  console(" - Grounding a transformer sub-circuit (either by a");
+  console("   direct ground connection or by elements to ground).");
+  console(" - Changing transformers to ideal type.");
+  console(" - The \"Generating the case code...\" section of this  ");
+  console("   Message Tree can generate suspicious isolated node ");
+  console("   warnings that can help find isolated branches.");
+  console(std::string(52, '*'));
+}
+
+[[noreturn]] void non_finite_pivot(int32 row, int32 ss) {
+  netseam::COMP_MESSAGE(0, 0, 2, 4, "A diagonal that is not a finite number was encountered");
+  netseam::COMP_MESSAGE(0, 0, 2, 0, " during the triangularization of the circuit");
+  netseam::COMP_MESSAGE(0, 0, 2, 0,
+                        " conductance matrix at node " + std::to_string(row) + " in subsystem " + std::to_string(ss) +
+                            ". ");
+  netseam::COMP_MESSAGE(0, 0, 2, -1, "A model has set a conductance that is not a number or infinite.");
+  console(std::string(52, '*'));
+  netseam::ABNORMAL_END(kName, 0);
+}
+
+}  // namespace
+
+void DIAG_REPORT(int32 node, int32 ss) {
+  if (node > 0) {
+    netseam::COMP_MESSAGE(0, 0, 2, 6, "Singularity (a zero diagonal) encountered");
+    netseam::COMP_MESSAGE(0, 0, 2, 0, " during the triangularization of the circuit");
+    netseam::COMP_MESSAGE(0, 0, 2, 0, " conductance matrix. This occured at node ");
+    netseam::COMP_MESSAGE(0, 0, 2, 0, std::to_string(node) + " in subsystem " + std::to_string(ss));
+    netseam::COMP_MESSAGE(0, 0, 2, 0, ". The simulation cannot be completed due to ");
+    netseam::COMP_MESSAGE(0, 0, 2, -1, "numerically ill-conditioned matrices.");
+    console(std::string(52, '*'));
+  } else {
+    netseam::COMP_MESSAGE(0, 0, 2, 4, "A very small diagonal was encountered ");
+    netseam::COMP_MESSAGE(0, 0, 2, 0, "during the triangularization of the circuit ");
+    netseam::COMP_MESSAGE(0, 0, 2, 0, "conductance matrix. The simulation results can be ");
+    netseam::COMP_MESSAGE(0, 0, 2, -1, "incorrect due to numerically ill-conditioned matrices.");
+    console(std::string(52, '*'));
+    console("A very small diagonal was encountered");
+    textio::FreeLine().text("For subsystem ").integer(ss).text(", this occurred at nodes:").write();
+    const int32 nn = BusCount(ss);
+    for (int32 n = 1; n <= nn; ++n)
+      if (is_true(SmallDiag(n, ss))) textio::FreeLine().integer(n).write();
+  }
+  advice_block();
+}
+
+void IDL_NODES(int32 ss) {
+  int32 m = MXINV(ss);
+  if (m <= 1 || !is_true(IdealSubsystem(ss))) return;
+  const int32 nb = BranchCount(ss);
+  bool lowered = true;
+  while (lowered) {
+    lowered = false;
+    for (int32 br = 1; br <= nb; ++br) {
+      if (!is_true(IDEALBR(br, ss))) continue;
+      const int32 a = IEF(br, ss);
+      const int32 b = IET(br, ss);
+      if (a == 0 || b == 0) continue;
+      const int32 lo = a < b ? a : b;
+      const int32 hi = a < b ? b : a;
+      if (hi >= m && lo < m) {
+        m = lo;
+        lowered = true;
+        break;
+      }
+    }
+  }
+  MXINV(ss) = m;
+}
+
+void ITRIANG(int32 ss) {
+  RtArray<f64> T, G;
+  RtArray<blogical> S, F;
+  SSV_TRIANG(ss, T);
+  SSV_GM(ss, G);
+  SSV_SPARS(ss, S);
+  SSV_FILL(ss, F);
+  const int32 nn = BusCount(ss);
+
+  if (g_run.FirstStep) {
+    if (is_true(IdealSubsystem(ss))) MXINV(ss) = 1;
+    const int32 ext = SmallDiag.extent(1);
+    for (int32 n = 1; n <= ext; ++n) SmallDiag(n, ss) = kFalse;
+  }
+
+  int32 mx = MXINV(ss);
+  if (mx <= nn) {
+    if (mx <= 0) {
+      netseam::COMP_WARNING(0, 0, 1, "Possible error in a user model, check Non-standard messages");
+      console("WARNING: Zero or negative MXINV by a user model");
+      textio::FreeLine().text("Model is used in subsystem:").integer(ss).write();
+      console("Correct this problem to increase simulation speed!");
+      mx = 1;
+      MXINV(ss) = 1;
+    }
+    if (is_true(IdealSubsystem(ss))) {
+      IDL_NODES(ss);
+      mx = MXINV(ss);
+      if (TriangCount(ss) == 0 && g_run.FirstRun)
+        textio::FreeLine().text("Subsystem").integer(ss).text(" has ideal branches").write();
+    }
+
+    f64* t = T.data();
+    const std::size_t ldt = static_cast<std::size_t>(T.extent(1));
+    auto Tat = [t, ldt](int32 r, int32 c) -> f64& {
+      return t[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldt];
+    };
+
+    // Fill pattern of the rebuilt rows starts again from the structural pattern.
+    for (int32 j = 1; j <= nn; ++j)
+      for (int32 r = mx; r <= nn; ++r) F(r, j) = S(r, j);
+
+    const bool dense_rebuild = g_run.FirstStep || !is_true(UseKlu(ss)) || IdealBrCount(ss) > 0 || !sparse_known(ss);
+    if (dense_rebuild) {
+      const int32 ncol = T.extent(2);
+      for (int32 j = 1; j <= ncol; ++j)
+        for (int32 r = mx; r <= nn; ++r) Tat(r, j) = 0.0;
+      for (int32 j = 1; j <= nn; ++j)
+        for (int32 r = mx; r <= nn; ++r)
+          if (S(r, j) != 0) Tat(r, j) = -G(r, j);
+    } else {
+      sparse_load(0, ss, nn, mx, T, G, S);
+    }
+    for (int32 r = mx; r <= nn; ++r) Tat(r, r) = G(r, r) + NortonG(r, ss);
+
+    // Switched branches: only rows from mx on are touched.
+    const int32 nsw = SwitchCount(ss);
+    for (int32 k = 1; k <= nsw; ++k) {
+      const int32 br = SwitchList(k, ss);
+      const f64 g = GEQ(br, ss);
+      int32 a = IET(br, ss);
+      int32 b = IEF(br, ss);
+      if (a == 0) a = b;
+      if (b == 0) b = a;
+      if (a == b) {
+        if (a >= mx) Tat(a, a) += g;
+      } else {
+        if (a >= mx) {
+          Tat(a, a) += g;
+          Tat(a, b) -= g;
+        }
+        if (b >= mx) {
+          Tat(b, b) += g;
+          Tat(b, a) -= g;
+        }
+      }
+    }
+
+    if (IdealBrCount(ss) > 0) MNA_PROCESS(ss);
+    if (is_true(IdealSubsystem(ss))) IDLSRC(ss);
+
+    // Ground check at time zero: the entries of a node matrix without any
+    // conductance to ground sum to zero. Rows above mx of a dense subsystem
+    // hold factors already, so the sum is only meaningful over a full rebuild.
+    if (g_run.StepCount == 0 && IdealBrCount(ss) == 0 && (mx == 1 || is_true(UseKlu(ss)))) {
+      f64 sum = 0.0;
+      for (int32 j = 1; j <= nn; ++j)
+        for (int32 i = 1; i <= nn; ++i) sum += Tat(i, j);
+      if (std::fabs(sum) <= 1e-8) {
+        netseam::COMP_MESSAGE(0, 0, 2, 2, "Ungrounded subsystem " + std::to_string(ss));
+        netseam::COMP_MESSAGE(0, 0, 2, -1, ". It may be due an open switch in the ground path.");
+        netseam::ABNORMAL_END(kName, 0);
+      }
+    }
+
+    const int32 N = g_params.USE_MANA ? MnaOrder(ss) : nn;
+
+    if (is_true(UseKlu(ss))) {
+      ChatterPending(ss) = kTrue;
+      TriangCount(ss) += 1;
+    } else {
+      const int32 L = g_mna.SparsityLength;
+      const std::size_t lds = static_cast<std::size_t>(g_spars.UpperFirst.extent(1));
+      const std::size_t ldc = static_cast<std::size_t>(g_spars.UpperCols.extent(1));
+      int32* uf = g_spars.UpperFirst.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+      int32* ul = g_spars.UpperLast.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+      int32* lf = g_spars.LowerFirst.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+      int32* ll = g_spars.LowerLast.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+      int32* uc = g_spars.UpperCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
+      int32* lc = g_spars.LowerCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
+
+      if (TriangCount(ss) == 0 || is_true(IdealSubsystem(ss))) {
+        // Symbolic pass: the index lists and the fill-in of every row.
+        int32 pu = 0, pl = 0;
+        for (int32 i = 1; i <= N; ++i) {
+          uf[i] = L;
+          for (int32 j = i + 1; j <= N; ++j) {
+            if (F(i, j) == 0) continue;
+            ++pu;
+            if (pu <= L) {
+              uc[pu] = j;
+              if (uf[i] == L) uf[i] = pu;
+            }
+          }
+          ul[i] = pu;
+          if (uf[i] == L) uf[i] = pu + 1;
+          lf[i] = L;
+          for (int32 j = 1; j <= i - 1; ++j) {
+            if (F(i, j) == 0) continue;
+            ++pl;
+            if (pl <= L) {
+              lc[pl] = j;
+              if (lf[i] == L) lf[i] = pl;
+            }
+          }
+          ll[i] = pl;
+          if (lf[i] == L) lf[i] = pl + 1;
+          if (i < N) {
+            for (int32 k = 1; k <= i; ++k) {
+              if (F(i + 1, k) == 0) continue;
+              const int32 last = ul[k] < L ? ul[k] : L;
+              for (int32 p = uf[k]; p <= last; ++p) F(i + 1, uc[p]) = static_cast<blogical>(-1);
+            }
+          }
+        }
+        const int32 m = pu > pl ? pu : pl;
+        if (g_dims.NDUSED[19] <= m) g_dims.NDUSED[19] = m + 1;
+        if (g_dims.NDUSED[19] > g_dims.ND[19]) {
+          netseam::COMP_MESSAGE(0, 0, 2, 2, "Sparsity dimension ND19 = " + std::to_string(g_dims.ND[19]));
+          netseam::COMP_MESSAGE(0, 0, 2, -1, " exceeded. It should be greater than " + std::to_string(g_dims.NDUSED[19]));
+          netseam::ABNORMAL_END(kName, 0);
+        }
+      }
+
+      // Numeric pass: row-oriented elimination of rows mx..N.
+      auto reduce = [&](int32 r) {
+        for (int32 p = lf[r]; p <= ll[r]; ++p) {
+          const int32 k = lc[p];
+          const f64 trk = Tat(r, k);
+          for (int32 q = uf[k]; q <= ul[k]; ++q) {
+            const int32 j = uc[q];
+            f64& trj = Tat(r, j);
+            const f64 nv = trj - trk * Tat(k, j);
+            if (j == r && std::fabs(nv) < 1e-14 * std::fabs(trj) && r <= nn) SmallDiag(r, ss) = kTrue;
+            trj = nv;
+          }
+        }
+      };
+      auto pivot = [&](int32 i) {
+        const f64 d = Tat(i, i);
+        if (std::isnan(d) || std::isinf(d)) non_finite_pivot(i, ss);
+        if (std::fabs(d) < 1e-20) {
+          DIAG_REPORT(i, ss);
+          netseam::ABNORMAL_END(kName, 0);
+        }
+        Tat(i, i) = 1.0 / d;
+      };
+      if (mx >= 2) reduce(mx);
+      for (int32 i = mx; i <= N - 1; ++i) {
+        pivot(i);
+        const f64 inv = Tat(i, i);
+        for (int32 q = uf[i]; q <= ul[i]; ++q) Tat(i, uc[q]) *= inv;
+        reduce(i + 1);
+      }
+      if (N >= 1) pivot(N);
+
+      ChatterPending(ss) = kTrue;
+      TriangCount(ss) += 1;
+      MXINV(ss) = N + 1;
+    }
+  }
+
+  if (g_run.LastStep) {
+    for (int32 n = 1; n <= nn; ++n)
+      if (is_true(SmallDiag(n, ss))) {
+        DIAG_REPORT(0, ss);
+        break;
+      }
+  }
+}
+
+}  // namespace korva

@@ -1,0 +1,189 @@
+// The case executable run as a subprocess: command-line forms, exit lines
+// and statuses, the run's steps on the console, fatal errors.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+  int status = -1;  // exit status as the system keeps it (low 8 bits)
+  std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// Runs the case with the arguments (each given as the shell should see it),
+// an environment prefix and a text on standard input.
+Result run_case(const std::string& args, const std::string& env = "", const std::string& input = "") {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string base = std::string(KORVA_TEST_BINARY_DIR) + "/e2e_" + info->test_suite_name() + "_" + info->name() +
+                           "_" + std::to_string(::getpid());
+  {
+    std::ofstream in(base + ".in");
+    in << input;
+  }
+  const std::string cmd = "cd " + std::string(KORVA_TEST_BINARY_DIR) + " && " + env + " " + KORVA_E2E_CASE + " " +
+                          args + " < " + base + ".in > " + base + ".out 2> " + base + ".err";
+  const int rc = std::system(cmd.c_str());
+  Result r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.out = slurp(base + ".out");
+  r.err = slurp(base + ".err");
+  for (const char* ext : {".in", ".out", ".err"}) std::remove((base + ext).c_str());
+  return r;
+}
+
+std::vector<std::string> lines_of(const std::string& s) {
+  std::vector<std::string> v;
+  std::stringstream ss(s);
+  std::string l;
+  while (std::getline(ss, l)) v.push_back(l);
+  return v;
+}
+
+bool has_line(const std::string& text, const std::string& line) {
+  for (const auto& l : lines_of(text))
+    if (l == line) return true;
+  return false;
+}
+
+const std::string kProg = KORVA_E2E_CASE;
+const std::string kExit0 = kProg + " exiting.  Status code = 0";
+
+// A loopback port on which nobody listens.
+int free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+// The steps of the case's run: 1 ms steps up to 5 ms, step 0 included.
+const std::vector<std::string> kSteps = {
+    "case step 0 TIME= 0.000000", "case step 1 TIME= 0.001000", "case step 2 TIME= 0.002000",
+    "case step 3 TIME= 0.003000", "case step 4 TIME= 0.004000", "case step 5 TIME= 0.005000 last"};
+
+std::vector<std::string> step_lines(const std::string& out) {
+  std::vector<std::string> v;
+  for (const auto& l : lines_of(out))
+    if (l.rfind("case step", 0) == 0) v.push_back(l);
+  return v;
+}
+
+TEST(RunframeE2E, NoArgumentsRunsNothing) {
+  const Result r = run_case("");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(RunframeE2E, StandAloneOlderFormRunsEveryStep) {
+  const Result r = run_case("-v4 -v3 -v2 -startup:alone");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(step_lines(r.out), kSteps);
+  EXPECT_TRUE(has_line(r.out, " ****"));
+  EXPECT_NE(r.out.find(" * KORVA for HALDO v5: Build# "), std::string::npos);
+  EXPECT_TRUE(has_line(r.out, "case begin, client id 1"));
+  EXPECT_EQ(r.out.find("exiting"), std::string::npos);  // the older form prints no exit line
+}
+
+TEST(RunframeE2E, CurrentFormWithoutLinkRunsStandAlone) {
+  for (const char* args : {"-V5 -port 4000", "-v5 -port 4000 -locale english-us -standalone"}) {
+    const Result r = run_case(args);
+    EXPECT_EQ(r.status, 0) << args;
+    const auto lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 2u) << args;
+    EXPECT_EQ(lines[0], "Requested locale = english-us") << args;
+    EXPECT_EQ(lines[1].rfind("Current locale = ", 0), 0u) << lines[1];
+    EXPECT_EQ(step_lines(r.out), kSteps) << args;
+    EXPECT_EQ(lines.back(), kExit0) << args;
+  }
+}
+
+TEST(RunframeE2E, FailedConnectionEndsWithStatusOne) {
+  const int port = free_port();
+  const Result r = run_case("-v5 -locale english-us -port " + std::to_string(port));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has_line(r.err, kProg + ": Connection refused")) << r.err;
+  EXPECT_TRUE(has_line(r.err, "Failed to connect to localhost:" + std::to_string(port))) << r.err;
+  EXPECT_TRUE(step_lines(r.out).empty());
+  EXPECT_EQ(r.out.find(" ****"), std::string::npos);  // the solver did not run
+  EXPECT_EQ(lines_of(r.out).back(), kProg + " exiting.  Status code = 1");
+}
+
+TEST(RunframeE2E, OlderFormPositionalArguments) {
+  struct Case {
+    std::string args;
+    bool runs;
+    std::string out;  // expected whole output when nothing runs
+    std::string client;
+  };
+  const Case cases[] = {
+      {"-v3 -v4 -startup:alone", false, "", ""},  // flags out of order: nothing runs
+      {"-startup:alone /ID 7", false, kProg + " exiting. Incompatible KORVA library. ", ""},
+      {"-startup:alone x /ID 7", true, "", "case begin, client id 7"},
+      {"-startup:alone x /id 70000", true, "", "case begin, client id 4464"},
+      {"-startup:alone x /ID", true, "", "case begin, client id 1"},  // no value: ignored
+  };
+  for (const Case& c : cases) {
+    const Result r = run_case(c.args);
+    EXPECT_EQ(r.status, 0) << c.args;
+    if (c.runs) {
+      EXPECT_TRUE(has_line(r.out, c.client)) << c.args << "\n" << r.out;
+      EXPECT_EQ(step_lines(r.out), kSteps) << c.args;
+    } else {
+      EXPECT_EQ(r.out, c.out) << c.args;
+    }
+  }
+}
+
+TEST(RunframeE2E, FatalErrorEndsTheRunWithStatus2000) {
+  struct Case {
+    std::string args;
+    bool exit_line;
+  };
+  for (const Case& c : {Case{"-v5", true}, Case{"-startup:alone", false}}) {
+    const Result r = run_case(c.args, "E2E_ABORT_STEP=2");
+    EXPECT_EQ(r.status, 2000 & 0xFF) << c.args;
+    EXPECT_NE(r.out.find(" ERROR: Abnormal termination of KORVA by E2E_CASE    "), std::string::npos) << r.out;
+    EXPECT_EQ(step_lines(r.out), std::vector<std::string>(kSteps.begin(), kSteps.begin() + 2)) << c.args;
+    EXPECT_EQ(has_line(r.out, kProg + " exiting.  Status code = 2000"), c.exit_line) << c.args << "\n" << r.out;
+  }
+}
+
+TEST(RunframeE2E, CorruptStoragePointersStopTheRun) {
+  const Result r = run_case("-startup:alone", "E2E_CORRUPT_STEP=3");
+  EXPECT_EQ(r.status, 2000 & 0xFF);
+  EXPECT_TRUE(has_line(r.out, " ERROR: Storage Pointers have become Corrupt!")) << r.out;
+  EXPECT_NE(r.out.find(" ERROR: Abnormal termination of KORVA by CHKNEXC     "), std::string::npos);
+  EXPECT_EQ(step_lines(r.out).size(), 4u);  // steps 0 to 3: the check follows the output code
+}
+
+TEST(RunframeE2E, DurationTooLongForTheTimeStep) {
+  const Result r = run_case("-v5", "E2E_FINTIM=3e6");
+  EXPECT_EQ(r.status, 2000 & 0xFF);
+  EXPECT_NE(r.out.find("Duration of run is too long for the selected time step."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ERROR: Abnormal termination of KORVA by INITCOM"), std::string::npos);
+  EXPECT_TRUE(step_lines(r.out).empty());
+  EXPECT_EQ(lines_of(r.out).back(), kProg + " exiting.  Status code = 2000");
+}
+
+}  // namespace

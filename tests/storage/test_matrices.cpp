@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run/run_abort.hpp"
+#include "test_fixture.hpp"
+#include "textio/textio.hpp"
+
+namespace korva {
+namespace {
+
+using Matrices = StorageTest;
+
+void dims_for_matrices(int32 nodes, int32 subsystems) {
+  g_dims.NDUSED[1] = nodes;
+  g_dims.NDUSED[2] = subsystems;
+  ND_MINIMA();
+}
+
+RtArray<int32>& subsys_dim(std::initializer_list<int32> orders) {
+  int32 st = 1;
+  ALLOC_SSDIM(static_cast<int32>(orders.size()), st);
+  EXPECT_EQ(st, 0);
+  int32 ss = 1;
+  for (int32 o : orders) g_ssmat.SubsysDim(ss++) = o;
+  return g_ssmat.SubsysDim;
+}
+
+TEST_F(Matrices, ThreeDimensionalLayoutStartsZeroWithDiagonalPattern) {
+  dims_for_matrices(3, 2);
+  RtArray<int32>& order = subsys_dim({3, 3});
+  int32 st = 1;
+  ALLOCATION(2, order, st);
+  ASSERT_EQ(st, 0);
+  const RtArray<f64>& gm = g_ssmat.GM;
+  ASSERT_EQ(gm.rank(), 3);
+  for (int32 s = 1; s <= 2; ++s)
+    for (int32 j = 1; j <= 3; ++j)
+      for (int32 i = 1; i <= 3; ++i) {
+        EXPECT_EQ(gm(i, j, s), 0.0);
+        EXPECT_EQ(g_ssmat.SparsityMatrix(i, j, s), i == j ? kByteTrue : kByteFalse) << i << j << s;
+      }
+}
+
+TEST_F(Matrices, SecondAllocationRestoresTheStateWithoutAllocating) {
+  dims_for_matrices(3, 2);
+  RtArray<int32>& order = subsys_dim({3, 3});
+  int32 st = 0;
+  ALLOCATION(2, order, st);
+  g_ssmat.GM(1, 2, 2) = 5.0;
+  g_ssmat.SparsityMatrix(1, 2, 2) = kByteTrue;
+  const f64* data = g_ssmat.GM.data();
+  ALLOCATION(2, order, st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(g_ssmat.GM.data(), data);
+  EXPECT_EQ(g_ssmat.GM(1, 2, 2), 0.0);
+  EXPECT_EQ(g_ssmat.SparsityMatrix(1, 2, 2), kByteFalse);
+  EXPECT_EQ(g_ssmat.SparsityMatrix(2, 2, 2), kByteTrue);
+}
+
+TEST_F(Matrices, ViewOfAPlaneAddressesThatSubsystem) {
+  dims_for_matrices(3, 2);
+  RtArray<int32>& order = subsys_dim({3, 3});
+  int32 st = 0;
+  ALLOCATION(2, order, st);
+  for (int32 s = 1; s <= 2; ++s)
+    for (int32 j = 1; j <= 3; ++j)
+      for (int32 i = 1; i <= 3; ++i) g_ssmat.GM(i, j, s) = 100.0 * s + 10.0 * i + j;
+  RtArray<f64> v;
+  SSV_GM(2, v);
+  EXPECT_TRUE(v.is_view());
+  EXPECT_EQ(v.rank(), 2);
+  EXPECT_EQ(v.extent(1), 3);
+  EXPECT_EQ(v.extent(2), 3);
+  for (int32 j = 1; j <= 3; ++j)
+    for (int32 i = 1; i <= 3; ++i) EXPECT_EQ(v(i, j), g_ssmat.GM(i, j, 2));
+  v(3, 1) = -1.0;
+  EXPECT_EQ(g_ssmat.GM(3, 1, 2), -1.0);
+  // A view owns nothing: forgetting it leaves the matrix allocated.
+  v.release();
+  EXPECT_TRUE(g_ssmat.GM.allocated());
+  EXPECT_EQ(g_ssmat.GM(3, 1, 2), -1.0);
+
+  RtArray<blogical> p;
+  SSV_SPARS(1, p);
+  EXPECT_EQ(p(2, 2), kByteTrue);
+  EXPECT_EQ(p(1, 2), kByteFalse);
+  EXPECT_EQ(GET_SSREC(1), nullptr);
+}
+
+TEST_F(Matrices, TriangularPairThreeDimensionalUsesTheIdealBranchOrder) {
+  dims_for_matrices(3, 2);
+  RtArray<int32>& order = subsys_dim({3, 3});
+  g_mna.MnaDim = 5;
+  int32 st = 1;
+  ALLOC_TRIANG(2, order, st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(g_ssmat.TriangMatrix.extent(1), 5);
+  EXPECT_EQ(g_ssmat.FillPattern.extent(2), 5);
+  EXPECT_EQ(g_ssmat.FillPattern.extent(3), 2);
+  RtArray<blogical> f;
+  SSV_FILL(2, f);
+  EXPECT_EQ(f(5, 5), kByteFalse);  // no diagonal in the fill pattern
+  RtArray<f64> t;
+  SSV_TRIANG(2, t);
+  t(4, 5) = 2.5;
+  EXPECT_EQ(g_ssmat.TriangMatrix(4, 5, 2), 2.5);
+}
+
+TEST_F(Matrices, RecordLayoutSizesEachSubsystemByItsOrder) {
+  g_params.USE_SUBSYSDIM = true;
+  dims_for_matrices(4, 3);
+  RtArray<int32>& order = subsys_dim({4, 0, 2});
+  int32 st = 1;
+  ALLOCATION(3, order, st);
+  ASSERT_EQ(st, 0);
+  ASSERT_TRUE(g_ssmat.SubsysRecords.allocated());
+  EXPECT_FALSE(g_ssmat.GM.allocated());
+  RtArray<f64> v;
+  SSV_GM(1, v);
+  EXPECT_EQ(v.extent(1), 4);
+  EXPECT_EQ(v.extent(2), 4);
+  EXPECT_TRUE(v.is_view());
+  SSV_GM(2, v);
+  EXPECT_EQ(v.extent(1), 0);
+  EXPECT_EQ(v.extent(2), 0);
+  EXPECT_EQ(v.size(), 0u);
+  RtArray<blogical> p;
+  SSV_SPARS(3, p);
+  EXPECT_EQ(p(1, 1), kByteTrue);
+  EXPECT_EQ(p(2, 1), kByteFalse);
+  EXPECT_EQ(p(2, 2), kByteTrue);
+  SSV_GM(3, v);
+  v(2, 1) = 7.0;
+  EXPECT_EQ(g_ssmat.SubsysRecords(3).GM(2, 1), 7.0);
+  EXPECT_EQ(GET_SSREC(3), &g_ssmat.SubsysRecords(3));
+
+  // Triangular pair of the orders the caller passes.
+  RtArray<int32> mna;
+  mna.try_allocate(3);
+  mna(1) = 6;
+  mna(2) = 1;
+  mna(3) = 2;
+  ALLOC_TRIANG(3, mna, st);
+  EXPECT_EQ(st, 0);
+  RtArray<f64> t;
+  SSV_TRIANG(1, t);
+  EXPECT_EQ(t.extent(1), 6);
+  RtArray<blogical> f;
+  SSV_FILL(2, f);
+  EXPECT_EQ(f.extent(2), 1);
+  EXPECT_EQ(f(1, 1), kByteFalse);
+}
+
+TEST_F(Matrices, FreeWithoutTriangularMatrixReportsAndReleasesNothingOfTheFour) {
+  dims_for_matrices(3, 2);
+  RtArray<int32>& order = subsys_dim({3, 3});
+  int32 st = 0;
+  ALLOCATION(2, order, st);
+  FREE_SSARRAYS(st);
+  EXPECT_NE(st, 0);
+  EXPECT_FALSE(g_ssmat.SubsysDim.allocated());
+  EXPECT_TRUE(g_ssmat.GM.allocated());
+  EXPECT_TRUE(g_ssmat.SparsityMatrix.allocated());
+
+  g_mna.MnaDim = 3;
+  ALLOC_TRIANG(2, order, st);
+  FREE_SSARRAYS(st);  // SubsysDim is gone now: its release reports, the matrices go
+  EXPECT_NE(st, 0);
+  EXPECT_FALSE(g_ssmat.GM.allocated());
+  EXPECT_FALSE(g_ssmat.FillPattern.allocated());
+}
+
+TEST_F(Matrices, FreeRecordLayoutReleasesEverything) {
+  g_params.USE_SUBSYSDIM = true;
+  dims_for_matrices(3, 2);
+  RtArray<int32>& order = subsys_dim({3, 2});
+  int32 st = 0;
+  ALLOCATION(2, order, st);
+  ALLOC_TRIANG(2, order, st);
+  FREE_SSARRAYS(st);
+  EXPECT_EQ(st, 0);
+  EXPECT_FALSE(g_ssmat.SubsysRecords.allocated());
+  EXPECT_FALSE(g_ssmat.SubsysDim.allocated());
+}
+
+void* refuse_large(std::size_t bytes) { return bytes > 64 ? nullptr : rt_array_default_obtain(bytes); }
+
+// Runs f, expecting the allocation failure path; returns the console output.
+template <typename F>
+std::string expect_allocation_abort(F f) {
+  std::string out;
+  textio::set_console_capture(&out);
+  g_rt_array_obtain = refuse_large;
+  bool aborted = false;
+  try {
+    f();
+  } catch (const RunAbort&) {
+    aborted = true;
+  }
+  g_rt_array_obtain = rt_array_default_obtain;
+  textio::set_console_capture(nullptr);
+  EXPECT_TRUE(aborted);
+  return out;
+}
+
+void expect_failure_lines(const std::string& out) {
+  const auto a = out.find("Memory requirement too high, Errors in allocation.");
+  // The second line is longer than a free-format line and may be broken.
+  const auto b = out.find("Try optimize memory allocation in Project Settings");
+  EXPECT_NE(out.find("use 64-bit build"), std::string::npos);
+  const auto c = out.find("ALLOCATION");
+  EXPECT_NE(a, std::string::npos) << out;
+  EXPECT_NE(b, std::string::npos) << out;
+  EXPECT_NE(c, std::string::npos) << out;
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+}
+
+TEST_F(Matrices, FailedAllocationReportsAndAbortsFromEitherRoutine) {
+  dims_for_matrices(20, 2);
+  RtArray<int32>& order = subsys_dim({20, 20});
+  expect_failure_lines(expect_allocation_abort([&] {
+    int32 st = 0;
+    ALLOCATION(2, order, st);
+  }));
+  g_mna.MnaDim = 20;
+  expect_failure_lines(expect_allocation_abort([&] {
+    int32 st = 0;
+    ALLOC_TRIANG(2, order, st);
+  }));
+  g_params.USE_SUBSYSDIM = true;
+  expect_failure_lines(expect_allocation_abort([&] {
+    int32 st = 0;
+    ALLOCATION(2, order, st);
+  }));
+}
+
+TEST_F(Matrices, LaterRunWithALargerSubsystemEndsTheRunClearly) {
+  g_params.USE_SUBSYSDIM = true;
+  dims_for_matrices(4, 2);
+  RtArray<int32>& order = subsys_dim({2, 2});
+  int32 st = 0;
+  ALLOCATION(2, order, st);
+  order(2) = 4;
+  std::string out;
+  textio::set_console_capture(&out);
+  EXPECT_THROW(ALLOCATION(2, order, st), RunAbort);
+  textio::set_console_capture(nullptr);
+  EXPECT_NE(out.find("Subsystem 2 needs order 4, allocated 2."), std::string::npos) << out;
+}
+
+TEST_F(Matrices, TriangularRecordsWithoutSubsystemRecordsEndTheRun) {
+  g_params.USE_SUBSYSDIM = true;
+  dims_for_matrices(4, 2);
+  RtArray<int32>& order = subsys_dim({2, 2});
+  std::string out;
+  textio::set_console_capture(&out);
+  int32 st = 0;
+  EXPECT_THROW(ALLOC_TRIANG(2, order, st), RunAbort);
+  textio::set_console_capture(nullptr);
+  EXPECT_NE(out.find("ALLOCATION"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korva
