@@ -10,9 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/clock.hpp"
 #include "platform/locale.hpp"
+#include "input/map_file.hpp"
+#include "run/abort_report.hpp"
+#include "run/catalogue.hpp"
+#include "run/component_messages.hpp"
+#include "run/numbered_messages.hpp"
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
@@ -125,23 +131,41 @@ void d_run_header(int32) {}
 void d_step_start(bool, bool&) {}
 void d_end_of_run(bool&) {}
 void d_step_end(bool) {}
-void d_catalogue_real(int32, int32, f64) {}
-void d_catalogue_ints(int32, int32, int32, const int32*) {}
-void d_outmsg(int32, int32, int32, int32, f64, f64, const std::string&) {}
+void d_catalogue_real(int32 group, int32 number, f64 value) { catalogue_message(group, number, {CatArg(value)}); }
 
-void d_comp_message(int32, int32, int32 severity, int32, const std::string& text) {
-  textio::console_write(std::string(" ") + (severity == 2 ? "ERROR:     " : severity == 1 ? "WARNING:   " : "           ") +
-                        text + "\n");
+void d_catalogue_ints(int32 group, int32 number, int32 n, const int32* v) {
+  std::vector<CatArg> args;
+  for (int32 k = 0; k < n; ++k) args.emplace_back(v[k]);
+  catalogue_message_args(group, number, args);
 }
 
-[[noreturn]] void d_abnormal_end(const std::string& name, int32) {
-  const std::string frame = " " + std::string(57, '=') + "\n";
-  textio::console_write(frame + " ERROR: Abnormal termination of KORVA by " + textio::pad(name, 12) + "\n" + frame +
-                        "  \n");
-  end_run_through_abort_point(2000);
+void d_outmsg(int32 n, int32 i1, int32 i2, int32 i3, f64 r1, f64 r2, const std::string& text) {
+  OUTMSG(n, i1, i2, i3, r1, r2, text);
+}
+
+void d_comp_message(int32 id1, int32 id2, int32 severity, int32 lines, const std::string& text) {
+  COMP_MESSAGE(id1, id2, severity, lines, text);
+}
+
+[[noreturn]] void d_abnormal_end(const std::string& name, int32 mode) { ABNORMAL_END(name, mode); }
+
+MessageCatalogue* g_catalogue_owned = nullptr;
+
+void d_create_catalogue() {
+  delete g_catalogue_owned;
+  g_catalogue_owned = new MessageCatalogue(MsgCatalogueTable);
+  MessageCatalogueIndex = g_catalogue_owned;
+}
+
+void d_destroy_catalogue() {
+  MessageCatalogueIndex = nullptr;
+  delete g_catalogue_owned;
+  g_catalogue_owned = nullptr;
 }
 
 void d_int(int32) {}
+void d_bool(bool) {}
+
 
 void d_free_all() {
   FREE_ALL();
@@ -153,7 +177,6 @@ void d_free_all() {
 void d_reset_line_counters() { g_linecount.ShortestTravelUs = 1e99; }
 f64 d_br_srcvolt(int32, int32, logical, logical, logical, logical, logical, f64) { return 0.0; }
 f64 d_br_histcur(int32, int32, logical, logical, logical, f64) { return 0.0; }
-void d_progress_tick(bool) {}
 
 }  // namespace
 
@@ -183,16 +206,16 @@ RunframeSeams default_runframe_seams() {
   s.link_step_start = d_step_start;
   s.link_step_end = d_step_end;
   s.link_end_of_run = d_end_of_run;
-  s.create_catalogue = d_nothing;
-  s.destroy_catalogue = d_nothing;
+  s.create_catalogue = d_create_catalogue;
+  s.destroy_catalogue = d_destroy_catalogue;
   s.catalogue_real = d_catalogue_real;
   s.catalogue_ints = d_catalogue_ints;
   s.outmsg = d_outmsg;
   s.comp_message = d_comp_message;
   s.abnormal_end = d_abnormal_end;
   s.gui_dialog = d_nothing;
-  s.dialog = d_nothing;
-  s.read_data = d_nothing;
+  s.dialog = d_nothing;  // wired once the map-file reader is complete
+  s.read_data = d_nothing;  // the map-file reader is not complete yet
   s.read_snapshot = d_nothing;
   s.snapfile = d_int;
   s.write_snapshot = d_nothing;
@@ -208,7 +231,7 @@ RunframeSeams default_runframe_seams() {
   s.meter_update = d_nothing;
   s.outputfile = d_int;
   s.outputfile_rec = d_int;
-  s.progress_tick = d_progress_tick;
+  s.progress_tick = d_bool;
   s.progress_ruler = d_nothing;
   s.reset_multirun_state = d_nothing;
   s.merge_multirun_files = d_nothing;

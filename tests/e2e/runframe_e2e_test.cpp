@@ -103,6 +103,9 @@ TEST(RunframeE2E, StandAloneOlderFormRunsEveryStep) {
   EXPECT_NE(r.out.find(" * KORVA for HALDO v5: Build# "), std::string::npos);
   EXPECT_TRUE(has_line(r.out, "case begin, client id 1"));
   EXPECT_EQ(r.out.find("exiting"), std::string::npos);  // the older form prints no exit line
+  // Closing report of the older form: numbered messages with the start date and the elapsed milliseconds.
+  EXPECT_NE(r.out.find("\n         Start Date: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n       Elapsed Time: 00:00:0"), std::string::npos) << r.out;
 }
 
 TEST(RunframeE2E, CurrentFormWithoutLinkRunsStandAlone) {
@@ -115,6 +118,9 @@ TEST(RunframeE2E, CurrentFormWithoutLinkRunsStandAlone) {
     EXPECT_EQ(lines[1].rfind("Current locale = ", 0), 0u) << lines[1];
     EXPECT_EQ(step_lines(r.out), kSteps) << args;
     EXPECT_EQ(lines.back(), kExit0) << args;
+    // Closing report of the current form: catalogue lines, the processor time all zero.
+    EXPECT_TRUE(has_line(r.out, "     Total CPU Time: 00:00:00.000")) << r.out;
+    EXPECT_EQ(r.out.find("Start Date:"), std::string::npos);
   }
 }
 
