@@ -4,7 +4,12 @@
 #include <cstdlib>
 
 #include "components/seams_outputs.hpp"
+#include "run/seams_runframe.hpp"
 #include "run/run_state.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
+#include "run/numbered_messages.hpp"
 #include "run/seams_outputs.hpp"
 #include "textio/textio.hpp"
 
@@ -12,7 +17,6 @@ namespace korva {
 
 namespace {
 
-ComponentSeamState& N() { return g_compseam; }
 
 enum class BreakerKind { Plain, Entry, Safe };
 
@@ -22,7 +26,6 @@ inline void set_branch_r(int32 b, int32 ss, f64 Ron, f64 Roff) {
 }
 
 void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X, int32 immediate, int32 state) {
-  ComponentSeamState& s = N();
   const int32 b = std::abs(br);
 
   if (g_run.ReadDataPass) cseam::SWBR_INIT(ss, br, Ron, Roff, 0.0, 0.0, "BREAKER");
@@ -35,7 +38,7 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
         textio::FreeLine().text("OFF resistance of switch must be larger than ON res.").write();
         textio::FreeLine().text("Proceeding with original values.").write();
       } else {
-        seam::COMP_WARNING(s.MsgArgs[0], s.MsgArgs[1], 1,
+        COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1,
                            "OFF resistance of switch must be larger than ON resistance, Proceeding with original "
                            "values.");
       }
@@ -94,10 +97,9 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
 }  // namespace
 
 void BREAKER1(f64 Ron, f64 Roff, f64 X) {
-  ComponentSeamState& s = N();
   if (Roff <= Ron) {
-    seam::COMP_MESSAGE(s.MsgArgs[0], s.MsgArgs[1], 2, 1, "Open resistance must be greater than closed resistance");
-    seam::ABNORMAL_END("BREAKER1", 0);
+    COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, "Open resistance must be greater than closed resistance");
+    ABNORMAL_END("BREAKER1", 0);
   }
   g_stor.RTCF(g_ptrs.NRTCF) = std::fabs(X);
   g_ptrs.NRTCF += 1;
@@ -180,10 +182,9 @@ void SPARKGAP(int32 ss, int32 br, f64 Ron, f64 Roff, f64 Vbreak) {
 }
 
 void PREINS_CHECK(f64 Ron, f64 Roff, f64 Rpre, std::string_view name) {
-  ComponentSeamState& s = N();
   if (Ron < Rpre && Rpre < Roff) return;
-  seam::COMP_MESSAGE(s.MsgArgs[0], s.MsgArgs[1], 2, 1, "Pre-insertion resistance must be between ON and OFF resistances");
-  seam::ABNORMAL_END(name, 0);
+  COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, "Pre-insertion resistance must be between ON and OFF resistances");
+  ABNORMAL_END(name, 0);
 }
 
 }  // namespace korva

@@ -1,9 +1,14 @@
 #include "components/seams_outputs.hpp"
+#include "run/seams_runframe.hpp"
 
 #include <cmath>
 #include <string>
 
 #include "run/run_state.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
+#include "run/numbered_messages.hpp"
 #include "run/seams_outputs.hpp"
 #include "textio/textio.hpp"
 
@@ -12,7 +17,6 @@ namespace korva::cseam {
 namespace tio = korva::textio;
 
 namespace {
-ComponentSeamState& N() { return g_compseam; }
 
 void lower_mxinv(int32 ss, int32 na, int32 nb) {
   int32 m = na == 0 ? nb : nb == 0 ? na : (na < nb ? na : nb);
@@ -20,9 +24,9 @@ void lower_mxinv(int32 ss, int32 na, int32 nb) {
 }
 
 [[noreturn]] void fail(std::string_view name, const std::string& l1, const std::string& l2) {
-  seam::COMP_MESSAGE(0, 0, 2, 2, l1);
-  seam::COMP_MESSAGE(0, 0, 2, -1, l2);
-  seam::ABNORMAL_END(name, 0);
+  COMP_MESSAGE(0, 0, 2, 2, l1);
+  COMP_MESSAGE(0, 0, 2, -1, l2);
+  ABNORMAL_END(name, 0);
 }
 
 // REAL_POLE with gain 1 on two STOR slots (output, input of the last step).
@@ -69,14 +73,13 @@ f64 power3(bool reactive, std::string_view name, int32 ss, int32 a, int32 b, int
 }  // namespace
 
 void CHKZEROBR(std::string_view name, int32 br, int32 ss) {
-  ComponentSeamState& s = N();
   std::string msg;
   if (ss < 0) {
     msg = "Negative Subsystem Number:" + tio::fmt_I(ss, 3);
   } else if (ss == 0) {
     msg = "Zero Subsystem Number";
-  } else if (ss > s.NumSubsystems) {
-    msg = "Current SS# (" + tio::fmt_I(ss, 3) + " ) is greater than max SS# " + tio::fmt_I(s.NumSubsystems, 3);
+  } else if (ss > rf::NumSubsystems) {
+    msg = "Current SS# (" + tio::fmt_I(ss, 3) + " ) is greater than max SS# " + tio::fmt_I(rf::NumSubsystems, 3);
   } else if (br == 0) {
     msg = "Zero Branch Number";
   } else if (br > g_solve.BranchCount(ss)) {
@@ -88,7 +91,7 @@ void CHKZEROBR(std::string_view name, int32 br, int32 ss) {
     return;
   }
   tio::FreeLine().text(msg).write();
-  seam::ABNORMAL_END(name, 0);
+  ABNORMAL_END(name, 0);
 }
 
 void SWBR_INIT(int32 ss, int32 br_signed, f64 Ron, f64 Roff, f64 Eon, f64 Eoff, std::string_view name) {
@@ -99,7 +102,7 @@ void SWBR_INIT(int32 ss, int32 br_signed, f64 Ron, f64 Roff, f64 Eon, f64 Eoff, 
     tio::FreeLine()
         .text("FROM and TO Nodes: " + tio::fmt_I(g_branch.IEF(br, ss), 5) + " " + tio::fmt_I(g_branch.IET(br, ss), 5))
         .write();
-    seam::ABNORMAL_END(name, 0);
+    ABNORMAL_END(name, 0);
   }
   const std::string head = "OFF resistance of switch in branch " + std::to_string(br) + " of subsystem ";
   if (Ron >= Roff) fail(name, head, std::to_string(ss) + " must be larger than the ON resistance.");
@@ -163,8 +166,7 @@ void SWBR_CLOSE(int32 ss, int32 br, int32 iorv, f64 threshold) {
 }
 
 void SRC_EBR() {
-  ComponentSeamState& s = N();
-  const int32 r = s.CurCompRec;
+  const int32 r = rf::CurCompRec;
   const int32 ss = g_stor.STORI(r + 4), br = g_stor.STORI(r + 5), p = g_stor.STORI(r + 2);
   const bool ac = is_true(g_stor.STORL(g_stor.STORI(r + 1)));
   f64 e = g_stor.STORF(p + 3);
@@ -175,7 +177,7 @@ void SRC_EBR() {
   }
   f64 theta = 0.0;
   if (!g_run.ReadDataPass) {
-    const f64 t = s.InterpTime + g_run.DELT;
+    const f64 t = g_run.InterpTime + g_run.DELT;
     theta = g_stor.STORF(p + 7) + g_stor.STORF(p + 4) * (t - g_stor.STORF(p + 6));
     g_stor.STORF(p + 6) = t;
   }

@@ -16,16 +16,9 @@
 namespace korva {
 
 // Network and storage arrays are the storage subsystem's (g_branch, g_solve,
-// g_nodes, g_switch, g_stor, g_ptrs); these scalars are kept here until the
-// network solution and the run control provide them.
-struct ComponentSeamState {
-  int32 NumSubsystems = 0;  // electrical subsystems in use
-  int32 CurCompRec = 1;     // STORI index of the component record being served
-  f64 InterpTime = 0.0;     // time reached by the solution of the subsystem being solved
-  int32 SNAP_IIISNP = 0;    // step number of the snapshot the run started from
-  int32 MsgArgs[2] = {0, 0};  // component identity of the component being called
-};
-inline ComponentSeamState g_compseam;
+// g_nodes, g_switch, g_stor, g_ptrs); InterpTime and SNAP_IIISNP are the run
+// control's (g_run), NumSubsystems and CurCompRec the run frame's (rf::), the
+// component identity the message reporters' (g_msg).
 
 namespace cseam {
 // Switched-branch interface.
