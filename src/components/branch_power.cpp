@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "components/seams_outputs.hpp"
-#include "run/seams_runframe.hpp"
+#include "components/source_records.hpp"
+#include "network/net_arrays.hpp"
+#include "network/network.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
 
@@ -21,7 +23,7 @@ namespace {
 // power blocks then report the bad number themselves).
 int32 from_node_or_invalid(int32 ss, int32 br) {
   const int32 b = std::abs(br);
-  if (ss < 1 || ss > rf::NumSubsystems || b < 1 || b > g_solve.BranchCount(ss)) return -1;
+  if (ss < 1 || ss > g_netctl.NumSubsystems || b < 1 || b > g_solve.BranchCount(ss)) return -1;
   return g_branch.IEF(b, ss);
 }
 

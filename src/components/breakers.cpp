@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "components/seams_outputs.hpp"
-#include "run/seams_runframe.hpp"
+#include "components/source_records.hpp"
+#include "network/net_arrays.hpp"
+#include "network/network.hpp"
 #include "run/run_state.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
@@ -28,7 +30,7 @@ inline void set_branch_r(int32 b, int32 ss, f64 Ron, f64 Roff) {
 void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X, int32 immediate, int32 state) {
   const int32 b = std::abs(br);
 
-  if (g_run.ReadDataPass) cseam::SWBR_INIT(ss, br, Ron, Roff, 0.0, 0.0, "BREAKER");
+  if (g_run.ReadDataPass) SWBR_INIT(ss, br, Ron, Roff, 0.0, 0.0, "BREAKER");
 
   if (kind != BreakerKind::Safe && g_run.FirstStep && !g_run.ReadDataPass) {
     // A run continued from a snapshot: refresh the conductance of the state
@@ -55,7 +57,7 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
 
   if (is_true(g_branch.OPENBR(b, ss))) {
     g_solve.IORV(b, ss) = 6;
-    if (state == 1) cseam::SWBR_CLOSE(ss, b, 6, 0.0);
+    if (state == 1) SWBR_CLOSE(ss, b, 6, 0.0);
     set_branch_r(b, ss, Ron, Roff);
     return;
   }
@@ -63,7 +65,7 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
   // Closed and armed: the current has passed the margin since the arming.
   const bool passed = (code == 13 && I >= -X) || (code == -13 && I <= X);
   if (passed) {
-    cseam::SWBR_OPEN(ss, b, 6, X);
+    SWBR_OPEN(ss, b, 6, X);
     if (kind == BreakerKind::Safe && is_true(g_solve.SsInterpolate(ss))) {
       textio::FreeLine()
           .text("BREAKER:Safety turnoff at nodes:")
@@ -81,7 +83,7 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
   if (state != 0) {
     g_solve.IORV(b, ss) = 6;
   } else if (immediate != 0) {
-    cseam::SWBR_OPEN(ss, b, 6, X);
+    SWBR_OPEN(ss, b, 6, X);
   } else if (I > X) {
     g_solve.IORV(b, ss) = -13;
     if (kind != BreakerKind::Safe) g_branch.SwThreshold(b, ss) = X;
@@ -89,7 +91,7 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
     g_solve.IORV(b, ss) = 13;
     if (kind != BreakerKind::Safe) g_branch.SwThreshold(b, ss) = -X;
   } else if (kind != BreakerKind::Safe) {
-    cseam::SWBR_OPEN(ss, b, 6, X);
+    SWBR_OPEN(ss, b, 6, X);
   }
   set_branch_r(b, ss, Ron, Roff);
 }
@@ -156,7 +158,7 @@ void FAULT_3PH(int32 ss, int32 bab, int32 bbc, int32 bac, int32 ba, int32 bb, in
 void SPARKGAP(int32 ss, int32 br, f64 Ron, f64 Roff, f64 Vbreak) {
   const int32 b = std::abs(br);
   const f64 Vb = std::fabs(Vbreak);
-  if (g_run.ReadDataPass) cseam::SWBR_INIT(ss, br, Ron, Roff, 0.0, 0.0, "SPARKGAP");
+  if (g_run.ReadDataPass) SWBR_INIT(ss, br, Ron, Roff, 0.0, 0.0, "SPARKGAP");
 
   const f64 I = g_branch.CBR(b, ss);
   const f64 Iprev = g_stor.STORF(g_ptrs.NSTORF);
@@ -169,13 +171,13 @@ void SPARKGAP(int32 ss, int32 br, f64 Ron, f64 Roff, f64 Vbreak) {
       g_solve.IORV(b, ss) = 4;
       g_branch.SwThreshold(b, ss) = Vb;
     } else if (std::fabs(cseam::BR_VOLTAGE(ss, b)) > Vb) {
-      cseam::SWBR_CLOSE(ss, b, 6, 0.0);
+      SWBR_CLOSE(ss, b, 6, 0.0);
     }
   } else if (interpolate) {
     g_solve.IORV(b, ss) = 2;
     g_branch.SwThreshold(b, ss) = 0.0;
   } else if (Iprev * I <= 0.0) {
-    cseam::SWBR_OPEN(ss, b, 6, 0.0);
+    SWBR_OPEN(ss, b, 6, 0.0);
   }
   g_stor.STORF(g_ptrs.NSTORF) = I;
   g_ptrs.NSTORF += 1;

@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "components/seams_outputs.hpp"
-#include "run/seams_runframe.hpp"
+#include "components/source_records.hpp"
+#include "network/net_arrays.hpp"
+#include "network/network.hpp"
 #include "run/run_state.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
@@ -232,14 +234,14 @@ void PVSRC_1P(int32 ss, int32 br, f64 Tr, bool ac, f64 E, f64 w, f64 phase) {
     g_stor.STORF(p + 2) = Tr > g_run.DELT ? 1.0 / Tr : 0.0;
     g_stor.STORF(p + 6) = 0.0;
   }
-  rf::CurCompRec = r;
+  g_netctl.CurCompRec = r;
   g_stor.STORF(p + 3) = E;
   g_stor.STORF(p + 4) = w;
   g_stor.STORF(p + 5) = phase;
   g_ptrs.NSTORF += 8;
   g_ptrs.NSTORL += 1;
   g_ptrs.NSTORI += 6;
-  cseam::SRC_EBR();
+  SRC_EBR();
 }
 
 void PVSRC_1P_ENT(int32 ss, int32 br, f64 Tr, bool ac, f64 E, f64 w, f64 phase) {

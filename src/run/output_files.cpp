@@ -9,7 +9,9 @@
 #include "run/message_state.hpp"
 #include "run/numbered_messages.hpp"
 #include "run/seams_outputs.hpp"
-#include "run/seams_runframe.hpp"
+#include "input/data_files.hpp"
+#include "input/map_state.hpp"
+#include "input/run_setup.hpp"
 #include "storage/node_arrays.hpp"
 #include "textio/textio.hpp"
 
@@ -29,15 +31,15 @@ inline int32 ipgbs(int32 k) { return g_nodes.IPGBS(k); }
 inline int32 mpgbs(int32 k) { return g_nodes.MPGBS(k); }
 inline int32 num_pgb_names() { return g_run.NumPgbNames; }
 inline int32 num_mpgbs() { return g_run.NumMpgbs; }
-inline std::string_view output_name() { return rf::OutputName; }
-inline int32& data_unit() { return rf::DataUnit; }
-inline std::string& data_file_name() { return g_outseam.DataFileName; }
-inline std::string& data_line_text() { return rf::DataLineText; }
+inline std::string_view output_name() { return g_setup.FileNameTable[kSlotOutput]; }
+inline int32& data_unit() { return g_datafile.DataUnit; }
+inline std::string& data_file_name() { return g_datafile.DataFileName; }
+inline std::string& data_line_text() { return g_datafile.DataLineText; }
 inline void clear_msg_args() { g_msg.MsgArgs = ComponentIdentity{}; }
 inline bool snap_relative_time() { return g_run.SnapRelativeTime; }
 inline int32 snap_step() { return g_run.SNAP_IIISNP; }
-inline f64 screen_pmin() { return g_outseam.SCREEN_PMIN; }
-inline f64 screen_pmax() { return g_outseam.SCREEN_PMAX; }
+inline f64 screen_pmin() { return g_options.SCREEN_PMIN; }
+inline f64 screen_pmax() { return g_options.SCREEN_PMAX; }
 
 const std::string_view kRoutine = "OUTPUTFILE";
 
@@ -59,6 +61,18 @@ std::string description_line(int32 k) {
 }
 
 void append_g23(std::string& out, f64 v) { out += tio::fmt_G(v, 23, 14); }
+
+// Opens DataFileName for writing (created or replaced) on the unit above
+// DataUnit and raises DataUnit, as OPENFILE1 with mode 0 does. The output
+// files open here directly: up to 999 ".out" files stay open at once, far
+// deeper than the include depth that the data-file readers allow.
+void open_output_unit() {
+  data_unit() += 1;
+  const std::string name(tio::rtrim(data_file_name()));
+  if (!name.empty() && tio::open_unit(data_unit(), name, tio::OpenStatus::Replace)) return;
+  COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, "KORVA: Error while opening file: " + name);
+  ABNORMAL_END("OPENFILE1", 0);
+}
 
 // Fatal write failure of mode 1: numbered message 20 with the file's name.
 [[noreturn]] void header_write_failed(const std::string& name) {
@@ -161,7 +175,7 @@ void OUTPUTFILE(int32 mode) {
 
       const std::string inf = base + ".inf";
       data_file_name() = tio::pad(inf, 72);
-      seam::OPENFILE1(0);
+      open_output_unit();
       {
         const int32 unit = data_unit();
         for (int32 k = 1; k <= nch; ++k) {
@@ -169,13 +183,13 @@ void OUTPUTFILE(int32 mode) {
           tio::write_record(unit, description_line(k));
         }
       }
-      seam::CLOSEFILE();
+      CLOSEFILE();
 
       const std::string title = tio::pad(g_run.CaseTitle, 72);
       for (int32 k = 1; k <= nfiles; ++k) {
         const std::string out = output_value_file_name(base, k);
         data_file_name() = tio::pad(out, 72);
-        seam::OPENFILE1(0);
+        open_output_unit();
         if (!tio::unit_is_open(data_unit())) header_write_failed(out);
         tio::write_record(data_unit(), title);
       }

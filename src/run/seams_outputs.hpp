@@ -11,22 +11,7 @@
 
 namespace korva {
 
-// The data-file unit stack (DataUnit), the last data line, the output name
-// and the channel counts are those of the run control (g_run, rf::); the
-// channel arrays are the storage subsystem's (g_nodes).
-struct OutputSeamState {
-  std::string DataFileName;  // file to be opened next (72 characters)
-  f64 SCREEN_PMIN = -1.0;    // value range of the console plot
-  f64 SCREEN_PMAX = 1.0;
-};
-inline OutputSeamState g_outseam;
-
 namespace seam {
-// Opens DataFileName on the unit above DataUnit and raises DataUnit; mode 0
-// creates or replaces the file. A failure reports and ends the run.
-void OPENFILE1(int32 mode);
-// Closes unit DataUnit and lowers DataUnit.
-void CLOSEFILE();
 // Record output writer: one sample of a channel.
 void outfile_add_sample(int32 channel, f64 value, f64 time);
 }  // namespace seam

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "components/seams_outputs.hpp"
-#include "run/seams_runframe.hpp"
+#include "components/source_records.hpp"
+#include "network/net_arrays.hpp"
+#include "network/network.hpp"
 #include "run/message_state.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
@@ -23,7 +25,7 @@ inline void setup(int nodes = 6, int branches = 12, int subsystems = 2) {
   g_nodes.IdealSubsystem.allocate_cleared(subsystems);
   g_switch.SsShortCircuit.allocate_cleared(subsystems);
   g_nodes.NodeVoltage.allocate_cleared(nodes, subsystems);
-  rf::NumSubsystems = subsystems;
+  g_netctl.NumSubsystems = subsystems;
   for (int ss = 1; ss <= subsystems; ++ss) {
     g_nodes.BusCount(ss) = nodes;
     g_solve.BranchCount(ss) = branches;
@@ -52,7 +54,7 @@ inline void setup(int nodes = 6, int branches = 12, int subsystems = 2) {
 inline void reset_pointers() {
   g_ptrs.NEXC = 0;
   g_ptrs.NSTORF = g_ptrs.NSTORI = g_ptrs.NSTORL = g_ptrs.NSTORC = g_ptrs.NRTCF = 1;
-  rf::CurCompRec = 1;
+  g_netctl.CurCompRec = 1;
 }
 
 // Step n of a run from data files: step 0 is the read-data pass.

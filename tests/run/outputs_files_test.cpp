@@ -14,7 +14,9 @@
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
 #include "run/seams_outputs.hpp"
-#include "run/seams_runframe.hpp"
+#include "input/data_files.hpp"
+#include "input/map_state.hpp"
+#include "input/run_setup.hpp"
 #include "storage/node_arrays.hpp"
 #include "textio/textio.hpp"
 
@@ -49,8 +51,8 @@ class OutputFiles : public ::testing::Test {
     g_run = RunControl{};
     g_run.DELT = 1e-3;
     g_run.CaseTitle = "Output channel test case";
-    rf::DataUnit = 49;
-    rf::OutputName = textio::pad("case.out", 34);
+    g_datafile.DataUnit = 49;
+    g_setup.FileNameTable[kSlotOutput] = textio::pad("case.out", 34);
     g_run.SnapRelativeTime = false;
     g_run.SNAP_IIISNP = 0;
     g_run.NumMpgbs = 0;
@@ -133,7 +135,7 @@ TEST_F(OutputFiles, TwentyFiveChannelsSingleRun) {
   channels(25);
   OUTPUTFILE(1);
   EXPECT_EQ(g_run.OutUnitBase, 49);
-  EXPECT_EQ(rf::DataUnit, 52);
+  EXPECT_EQ(g_datafile.DataUnit, 52);
   g_run.StepCount = 2;
   OUTPUTFILE(3);
   g_run.StepCount = 4;
@@ -275,7 +277,7 @@ TEST_F(OutputFiles, LastFileWrapsAfterTenValues) {
 
 TEST_F(OutputFiles, EmptyBaseName) {
   channels(3);
-  rf::OutputName = textio::pad(".out", 34);
+  g_setup.FileNameTable[kSlotOutput] = textio::pad(".out", 34);
   OUTPUTFILE(1);
   OUTPUTFILE(2);
   EXPECT_TRUE(fs::exists(".inf"));
@@ -333,7 +335,7 @@ TEST_F(OutputFiles, SecondOpenEndsTheRun) {
 
 TEST_F(OutputFiles, OutputNameThatCannotBeWritten) {
   channels(2);
-  rf::OutputName = textio::pad("nodir/case.out", 34);
+  g_setup.FileNameTable[kSlotOutput] = textio::pad("nodir/case.out", 34);
   EXPECT_THROW(OUTPUTFILE(1), RunAbort);
   EXPECT_NE(console_.find("KORVA: Error while opening file: nodir/case.inf"), std::string::npos) << console_;
 }

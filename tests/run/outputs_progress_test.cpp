@@ -8,7 +8,9 @@
 #include "run/output_files.hpp"
 #include "run/run_state.hpp"
 #include "run/seams_outputs.hpp"
-#include "run/seams_runframe.hpp"
+#include "input/data_files.hpp"
+#include "input/map_state.hpp"
+#include "input/run_setup.hpp"
 #include "storage/node_arrays.hpp"
 #include "textio/textio.hpp"
 
@@ -24,8 +26,8 @@ class Progress : public ::testing::Test {
     g_run.CaseTitle = "Plot case";
     g_outfiles = OutputFilesState{};
     g_run.SNAP_IIISNP = 0;
-    g_outseam.SCREEN_PMIN = -1.0;
-    g_outseam.SCREEN_PMAX = 1.0;
+    g_options.SCREEN_PMIN = -1.0;
+    g_options.SCREEN_PMAX = 1.0;
     g_nodes.PGB.allocate_cleared(20);
     textio::set_console_capture(&console_);
   }
