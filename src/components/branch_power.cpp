@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "components/seams_outputs.hpp"
+#include "components/source_records.hpp"
+#include "network/net_arrays.hpp"
+#include "network/network.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
 
@@ -15,14 +18,12 @@ namespace korva {
 
 namespace {
 
-ComponentSeamState& N() { return g_compseam; }
 
 // From-node of a branch, or -1 when the numbers do not address a branch (the
 // power blocks then report the bad number themselves).
 int32 from_node_or_invalid(int32 ss, int32 br) {
-  ComponentSeamState& s = N();
   const int32 b = std::abs(br);
-  if (ss < 1 || ss > s.NumSubsystems || b < 1 || b > g_solve.BranchCount(ss)) return -1;
+  if (ss < 1 || ss > g_netctl.NumSubsystems || b < 1 || b > g_solve.BranchCount(ss)) return -1;
   return g_branch.IEF(b, ss);
 }
 
@@ -52,7 +53,7 @@ void PQ3PH_BR(int32 ss, int32 b1, int32 b2, int32 b3, int32 b4, int32 b5, int32 
 
 logical clock_due_at(f64 interval, f64 reading) {
   ClockDueState& c = g_clockdue;
-  const int32 k = g_run.StepCount - N().SNAP_IIISNP;
+  const int32 k = g_run.StepCount - g_run.SNAP_IIISNP;
   const int32 d = g_run.RunSteps <= 10 ? 1 : g_run.RunSteps / 5;
   if (g_run.FirstStep) c.LastReading = reading;
   bool due = false;
