@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "components/seams_outputs.hpp"
-#include "components/source_records.hpp"
 #include "network/net_arrays.hpp"
 #include "network/network.hpp"
 #include "run/run_state.hpp"

@@ -1,7 +1,5 @@
 #include "components/seams_outputs.hpp"
-#include "components/source_records.hpp"
 #include "network/net_arrays.hpp"
-#include "network/network.hpp"
 
 #include <cmath>
 #include <string>

@@ -5,9 +5,7 @@
 #include <string>
 
 #include "components/seams_outputs.hpp"
-#include "components/source_records.hpp"
 #include "network/net_arrays.hpp"
-#include "network/network.hpp"
 #include "run/message_state.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"

@@ -133,6 +133,10 @@ TEST(OutputValueLimits, InPlace) {
 
 TEST_F(OutputFiles, TwentyFiveChannelsSingleRun) {
   channels(25);
+  {
+    const std::string blank(200, ' ');  // an all-blank record gives an empty line
+    std::copy(blank.begin(), blank.end(), reinterpret_cast<char*>(&g_nodes.PGBNAME(13)));
+  }
   OUTPUTFILE(1);
   EXPECT_EQ(g_run.OutUnitBase, 49);
   EXPECT_EQ(g_datafile.DataUnit, 52);
@@ -146,6 +150,7 @@ TEST_F(OutputFiles, TwentyFiveChannelsSingleRun) {
   ASSERT_EQ(inf.size(), 25u);
   EXPECT_EQ(inf[0], std::string(textio::rtrim(channel_text(1))));
   EXPECT_EQ(inf[24], std::string(textio::rtrim(channel_text(25))));
+  EXPECT_EQ(inf[12], "");
   for (int k = 1; k <= 3; ++k) ASSERT_TRUE(fs::exists(output_value_file_name("case", k)));
   EXPECT_FALSE(fs::exists("case_04.out"));
 
