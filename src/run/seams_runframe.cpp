@@ -26,6 +26,7 @@
 #include "platform/clock.hpp"
 #include "platform/locale.hpp"
 #include "input/map_file.hpp"
+#include "link/runframe_wiring.hpp"
 #include "run/abort_report.hpp"
 #include "run/catalogue.hpp"
 #include "run/component_messages.hpp"
@@ -239,6 +240,7 @@ RunframeSeams default_runframe_seams() {
   s.reset_multirun_state = d_nothing;
   s.merge_multirun_files = d_nothing;
   s.free_all_arrays = d_free_all;
+  wire_link_into_runframe(s);  // the design-environment link's services
   return s;
 }
 
