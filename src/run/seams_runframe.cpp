@@ -8,6 +8,13 @@
 #include <vector>
 
 #include "controls/meters.hpp"
+#include "input/console_setup.hpp"
+#include "input/dimensions.hpp"
+#include "input/map_file.hpp"
+#include "input/seams.hpp"
+#include "input/setup_from_link.hpp"
+#include "network/network.hpp"
+#include "run/output_files.hpp"
 #include "link/controls.hpp"
 #include "link/exchange.hpp"
 #include "link/options.hpp"
@@ -160,8 +167,7 @@ void d_destroy_catalogue() {
   g_catalogue_owned = nullptr;
 }
 
-void d_int(int32) {}
-void d_bool(bool) {}
+void d_snapfile(int32 mode) { seam::SNAPFILE(mode); }
 
 
 void d_free_all() {
@@ -211,26 +217,26 @@ RunframeSeams default_runframe_seams() {
   s.outmsg = d_outmsg;
   s.comp_message = d_comp_message;
   s.abnormal_end = d_abnormal_end;
-  s.gui_dialog = d_nothing;
-  s.dialog = d_nothing;  // wired once the map-file reader is complete
-  s.read_data = d_nothing;  // the map-file reader is not complete yet
+  s.gui_dialog = GUIDIALOG;
+  s.dialog = DIALOG;
+  s.read_data = READDATA;
   s.read_snapshot = d_nothing;
-  s.snapfile = d_int;
+  s.snapfile = d_snapfile;
   s.write_snapshot = d_nothing;
-  s.write_dims = d_int;
+  s.write_dims = WRITEDIM;
   s.xpl_reset = d_nothing;
   s.reset_line_counters = d_reset_line_counters;
   s.xpl_init = d_nothing;
-  s.set_useklu = d_nothing;
-  s.finishup = d_nothing;
+  s.set_useklu = SET_USEKLU;
+  s.finishup = FINISHUP;
   s.gm_view = SSV_GM;
   s.br_srcvolt = d_br_srcvolt;
   s.br_histcur = d_br_histcur;
   s.meter_update = METER_UPDATE;
-  s.outputfile = d_int;
-  s.outputfile_rec = d_int;
-  s.progress_tick = d_bool;
-  s.progress_ruler = d_nothing;
+  s.outputfile = OUTPUTFILE;
+  s.outputfile_rec = OUTPUTFILE_REC;
+  s.progress_tick = PROGRESS_TICK;
+  s.progress_ruler = PROGRESS_RULER;
   s.reset_multirun_state = d_nothing;
   s.merge_multirun_files = d_nothing;
   s.free_all_arrays = d_free_all;

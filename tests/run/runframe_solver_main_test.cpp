@@ -177,6 +177,9 @@ class RunframeSolverMain : public rftest::RunframeTest {
     S.free_all_arrays = fake_free;
     S.build_stamp = fake_build_stamp;
     S.local_time = fake_clock;
+    S.progress_tick = [](bool) {};
+    S.finishup = [] {};
+    S.snapfile = [](int32) {};
     g_clock = 0;
     g_reads = 0;
     g_station = StationEntries{fake_dsdyn, nullptr, nullptr, nullptr};
