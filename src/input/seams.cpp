@@ -10,6 +10,7 @@
 #include "input/snapshot_files.hpp"
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
+#include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
 namespace korva::seam {
@@ -166,7 +167,13 @@ void DSMINT(int32&) {
 
 void MNA_ALLOC() {}
 
-f64 BR_VOLTAGE(int32, int32) { return 0.0; }
+// The voltage across a branch from the node voltages (ground counts as 0).
+f64 BR_VOLTAGE(int32 ss, int32 br) {
+  const int32 f = g_branch.IEF(br, ss), t = g_branch.IET(br, ss);
+  const f64 vf = f > 0 ? g_nodes.NodeVoltage(f, ss) : 0.0;
+  const f64 vt = t > 0 ? g_nodes.NodeVoltage(t, ss) : 0.0;
+  return vf - vt;
+}
 
 void outfile_define(const std::string&, int32) {}
 void send_code18() {}

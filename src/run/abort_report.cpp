@@ -1,5 +1,6 @@
 #include "run/abort_report.hpp"
 
+#include "input/run_setup.hpp"
 #include "run/catalogue.hpp"
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
@@ -7,7 +8,6 @@
 #include "run/run_state.hpp"
 #include "run/seams_link.hpp"
 #include "run/seams_messages.hpp"
-#include "run/seams_runframe.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -92,7 +92,7 @@ void end_run_on_request(int32 mode) {
       COMP_WARNING(id.id1, id.id2, 2, "Run ending on user request.");
       COMP_WARNING(id.id1, id.id2, -1, " Continuing with next run.");
     }
-  } else if (mode == 1 && rf::ProjectRole == 2) {
+  } else if (mode == 1 && g_setup.ProjectRole == 2) {
     // A slave simulation cannot end the multiple run on its own.
     r.FinalStep = r.StepCount + 1;
     if (last_run) {

@@ -164,7 +164,7 @@ void RUNLOOP(bool& StopRequested, bool Connected) {
     if (print_step) S.progress_tick(Connected);
     // 16. Snapshot by time and the console plot, in the last run.
     if (R.LastRun) {
-      const f64 d = rf::SnapshotState.SnapTime - R.TIME;
+      const f64 d = rf::SnapTime - R.TIME;
       const f64 tol = 0.5001 * R.DELT;
       if (rf::SnapshotEnabled && -tol < d && d < tol) S.write_snapshot();
       if (print_step && rf::ShowProgress && !Connected) S.progress_ruler();

@@ -1,6 +1,7 @@
 #include "run/seams_messages.hpp"
 
-#include "run/seams_runframe.hpp"
+#include "input/data_files.hpp"
+#include "input/run_setup.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
@@ -15,9 +16,8 @@ int32 ND(int32 n) {
   return g_dims.ND[static_cast<std::size_t>(n)];
 }
 
-std::string DataLineText() { return textio::pad(rf::DataLineText, 72); }
-// Case input does not hand out the data file's name yet: blanks.
-std::string DataFileName() { return std::string(72, ' '); }
-std::string MapFileName() { return textio::pad(rf::MapFileName, 34); }
+std::string DataLineText() { return textio::pad(g_datafile.DataLineText, 72); }
+std::string DataFileName() { return textio::pad(g_datafile.DataFileName, 72); }
+std::string MapFileName() { return textio::pad(map_file_name(), 34); }
 
 }  // namespace korva::msgseam

@@ -2,9 +2,8 @@
 //
 // The abort reporter releases every solver array on a run without link, the
 // dimension report shows the available sizes, and the abort report and the
-// numbered messages show the last data line and the file names. The storage
-// routines are storage's own; until case input is wired in, the texts are
-// blank.
+// numbered messages show the last data line and the file names. These are
+// storage's and case input's own.
 #pragma once
 
 #include <string>

@@ -17,6 +17,9 @@
 #include <string>
 
 #include "storage/rt_array.hpp"
+#include "input/data_files.hpp"
+#include "input/map_state.hpp"
+#include "input/run_setup.hpp"
 #include "storage/storage.hpp"
 
 namespace korva {
@@ -38,36 +41,7 @@ struct StartOptions {
 
 // ------------------------------------------------------- stand-in state ---
 
-// Snapshot bookkeeping of a run.
-struct SnapshotBook {
-  f64 SnapTime = 0.0;       // time of the next snapshot by time
-  int32 TimedCount = 0;     // snapshots by time taken in the run
-  int32 ManualCount = 0;    // manual snapshots taken in the run
-  bool ManualFlag = false;  // a snapshot requested by the design environment is being written
-};
-
 struct RunframeStandIn {
-  // Case input and run set-up.
-  std::string StartMode = "DATA";
-  int32 DataUnit = 49;
-  std::string DataLineText = std::string(72, ' ');
-  std::string MapFileName = std::string(34, ' ');   // file-name table slot 1
-  std::string OutputName = std::string(34, ' ');    // file-name table slot 3
-  std::string MrunFileName = std::string(34, ' ');  // multiple-run base name slot
-  int32 ProjectRole = 0;
-  int32 RunInstance = 0;
-  int32 RunInstanceCount = 0;
-  bool ShowProgress = false;
-  bool SnapshotEnabled = false;
-  bool IncrementalSnaps = false;
-  f64 SnapInterval = 0.0;
-  bool ExtendRuns = false;
-  bool DisplaysOff = false;
-  SnapshotBook SnapshotState;
-  int32 NumSubsystems = 0;
-  int32 NumTransformers = 0;
-  int32 HarmCount = 0;
-
   // Case code's pointers and counters.
   int32 NVAR = 0, NNODE = 0, NSUBS = 0, NTXFR = 0, NTRF = 0, NCX = 0, NPGB = 0;
   int32 CaseCallCount = 1;
@@ -78,26 +52,30 @@ inline RunframeStandIn g_runframe_standin;
 
 namespace rf {
 // Case input and run set-up.
-inline std::string& StartMode = g_runframe_standin.StartMode;
-inline int32& DataUnit = g_runframe_standin.DataUnit;
-inline std::string& DataLineText = g_runframe_standin.DataLineText;
-inline std::string& MapFileName = g_runframe_standin.MapFileName;
-inline std::string& OutputName = g_runframe_standin.OutputName;
-inline std::string& MrunFileName = g_runframe_standin.MrunFileName;
-inline int32& ProjectRole = g_runframe_standin.ProjectRole;
-inline int32& RunInstance = g_runframe_standin.RunInstance;
-inline int32& RunInstanceCount = g_runframe_standin.RunInstanceCount;
-inline bool& ShowProgress = g_runframe_standin.ShowProgress;
-inline bool& SnapshotEnabled = g_runframe_standin.SnapshotEnabled;
-inline bool& IncrementalSnaps = g_runframe_standin.IncrementalSnaps;
-inline f64& SnapInterval = g_runframe_standin.SnapInterval;
-inline bool& ExtendRuns = g_runframe_standin.ExtendRuns;
-inline bool& DisplaysOff = g_runframe_standin.DisplaysOff;
+inline std::string& StartMode = g_setup.StartMode;
+inline int32& DataUnit = g_datafile.DataUnit;
+inline std::string& DataLineText = g_datafile.DataLineText;
+inline std::string& MapFileName = g_setup.FileNameTable[kSlotMapFile];
+inline std::string& OutputName = g_setup.FileNameTable[kSlotOutput];
+inline std::string& MrunFileName = g_setup.FileNameTable[kSlotMultiRun];
+inline int32& ProjectRole = g_setup.ProjectRole;
+inline int32& RunInstance = g_setup.RunInstance;
+inline int32& RunInstanceCount = g_setup.RunInstanceCount;
+inline bool& ShowProgress = g_setup.ShowProgress;
+inline bool& SnapshotEnabled = g_setup.SnapshotEnabled;
+inline bool& IncrementalSnaps = g_setup.IncrementalSnapshots;
+inline f64& SnapInterval = g_setup.SnapshotInterval;
+inline bool& ExtendRuns = g_setup.ExtendRuns;
+inline bool& DisplaysOff = g_setup.DisplaysOff;
 inline bool& PRINT_DIMENSIONS = g_params.PRINT_DIMENSIONS;
-inline SnapshotBook& SnapshotState = g_runframe_standin.SnapshotState;
-inline int32& NumSubsystems = g_runframe_standin.NumSubsystems;
-inline int32& NumTransformers = g_runframe_standin.NumTransformers;
-inline int32& HarmCount = g_runframe_standin.HarmCount;
+// Snapshot bookkeeping of the run.
+inline f64& SnapTime = g_setup.SnapshotTime;           // time of the next snapshot by time
+inline int32& TimedSnapCount = g_setup.TimedSnapCount;   // snapshots by time taken in the run
+inline int32& ManualSnapCount = g_setup.ManualSnapCount; // manual snapshots taken in the run
+inline bool& ManualSnapshot = g_setup.ManualSnapshot;    // a manual snapshot is being written
+inline int32& NumSubsystems = g_map.NumSubsystems;
+inline int32& NumTransformers = g_map.NumTransformers;
+inline int32& HarmCount = g_map.HarmCount;
 
 // Storage pointers.
 inline int32& NEXC = g_ptrs.NEXC;
@@ -176,9 +154,10 @@ struct RunframeSeams {
   void (*plexum_initialize)(int count, const char* const* args);
   void (*plexum_finalize)();
   void (*make_plexum_link)();  // GuiLink := a transport-library link; channels via transport
-  // A TCP link to host:port; true and GuiLink set on success. On failure the
-  // run-time error number tells why.
+  // A TCP link to host:port; true and GuiLink set on success.
   bool (*tcp_connect)(const std::string& host, int32 port);
+  // The system's text for why the last connection failed.
+  std::string (*connect_error_text)();
   bool (*gui_link_exists)();
   void (*destroy_gui_link)();
   void (*destroy_output_writer)();

@@ -94,9 +94,9 @@ void INITCOM() {
   R.OutUnitBase = 0;
   g_seams_runframe.reset_pushbutton_queue();
   R.RunDelt = R.DELT;
-  rf::SnapshotState.TimedCount = 0;
-  rf::SnapshotState.ManualCount = 0;
-  rf::SnapshotState.ManualFlag = false;
+  rf::TimedSnapCount = 0;
+  rf::ManualSnapCount = 0;
+  rf::ManualSnapshot = false;
   if (!(R.DELT > 0.0) || !std::isfinite(R.DELT)) {
     g_seams_runframe.comp_message(0, 0, 2, 1, "The solution time step must be a positive number.");
     g_seams_runframe.abnormal_end("INITCOM", 0);

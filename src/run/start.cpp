@@ -21,13 +21,13 @@ bool same_ci(const char* a, const char* b) { return ::strcasecmp(a, b) == 0; }
 // A decimal number as the older form reads it: its leading digits (none: 0).
 long read_decimal(const char* s) { return std::strtol(s, nullptr, 10); }
 
-StartOptions g_options;
+StartOptions g_start_options;
 
 bool linked_by_options(const StartOptions& o) { return !o.standalone && o.has_locale && o.port != -1; }
 
 bool ConnectGui() {
   auto& S = g_seams_runframe;
-  const StartOptions& o = g_options;
+  const StartOptions& o = g_start_options;
   if (!linked_by_options(o)) return true;
   const std::string host = o.has_host ? o.host : "localhost";
   if (o.has_plexum && S.plexum_load(o.plexum)) {
@@ -42,9 +42,9 @@ bool ConnectGui() {
     return true;
   }
   if (S.tcp_connect(host, o.port)) return true;
-  const int err = errno;
+  const std::string why = S.connect_error_text();
   textio::console_flush();
-  std::fprintf(stderr, "%s: %s\n", g_startup.ProgramPath.c_str(), std::strerror(err));
+  std::fprintf(stderr, "%s: %s\n", g_startup.ProgramPath.c_str(), why.c_str());
   std::fprintf(stderr, "Failed to connect to %s:%hu\n", host.c_str(), static_cast<unsigned short>(o.port));
   std::fflush(stderr);
   return false;
@@ -55,7 +55,9 @@ bool ShutdownGui() {
   if (!S.gui_link_exists()) return true;
   S.link_send_int(-999);
   S.link_send_message();
-  for (;;) {
+  // Messages other than the answer are dropped; a peer that never answers
+  // is given up after many of them, and a failed link ends the wait at once.
+  for (long k = 0; k < 100000; ++k) {
     if (!S.link_recv_message(true)) break;
     if (S.link_recv_int() == -999) break;
   }
@@ -74,9 +76,9 @@ int run_solver(bool verbose, bool connected, int32 id) {
 
 int StartV5() {
   auto& S = g_seams_runframe;
-  ApplyLocale(g_options.has_locale ? g_options.locale : "english-us");
-  g_startup.GuiConnected = linked_by_options(g_options);
-  g_startup.GuiId = g_options.id;
+  ApplyLocale(g_start_options.has_locale ? g_start_options.locale : "english-us");
+  g_startup.GuiConnected = linked_by_options(g_start_options);
+  g_startup.GuiId = g_start_options.id;
   g_startup.VerboseStart = true;
   S.create_catalogue();
   int status = 1;
@@ -102,8 +104,8 @@ int start_main(int argc, char** argv) {
   g_startup.ProgramPath = argc > 0 && argv[0] != nullptr ? argv[0] : "";
 
   if (argc >= 2 && same_ci(argv[1], "-v5")) {
-    g_options = StartOptions{};
-    g_seams_runframe.parse_options(argc, argv, g_options);
+    g_start_options = StartOptions{};
+    g_seams_runframe.parse_options(argc, argv, g_start_options);
     const int status = StartV5();
     textio::console_write(g_startup.ProgramPath + " exiting.  Status code = " + std::to_string(status) + "\n");
     textio::flush_all();

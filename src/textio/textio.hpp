@@ -59,6 +59,11 @@ void console_write(std::string_view text);
 void console_flush();
 // Redirects the console sink (tests); null restores standard output.
 void set_console_capture(std::string* capture);
+// Writes text to the error stream as it stands, after flushing the console
+// sink, so that a failure report follows what was written before it.
+void error_write(std::string_view text);
+// Redirects the error stream writes (tests); null restores standard error.
+void set_error_capture(std::string* capture);
 
 // ------------------------------------------------------ edit descriptors ---
 
@@ -67,7 +72,8 @@ void set_console_capture(std::string* capture);
 long long NINT(double x);
 
 // Every real field rounds the exact value of the double to the digits it
-// shows, halves away from zero. A value too wide for its field is written as
+// shows, halves away from zero; a value that rounds to zero is written
+// without a minus sign. A value too wide for its field is written as
 // w asterisks. Infinities and NaN are written as "Infinity", "Inf" or "NaN".
 
 std::string fmt_I(long long v, int w, int m = -1);              // Iw, Iw.m

@@ -1,10 +1,11 @@
 // Numbered units and records, and the console sink.
 //
 // A unit is a C stream on a file. Records are lines; reading drops the line
-// end (and a CR before it). Writing to a unit that was opened on an existing
-// file (OLD, UNKNOWN) cuts the file at the position of the first write, so
-// that the records written are the last ones of the file, as in sequential
-// files; REPLACE empties the file at the open and APPEND writes at its end.
+// end (and a CR before it). A write that follows an open, a read, a step back
+// or a rewind cuts the file at that point, so that the records written are
+// the last ones of the file, as in sequential files (an existing file opened
+// OLD or UNKNOWN keeps its records until it is written); REPLACE empties the
+// file at the open and APPEND always writes at its end.
 //
 // Unit 5 is standard input and unit 6 the console sink until they are opened
 // on a file; closing them returns them to standard input and the console.
@@ -110,16 +111,31 @@ void set_console_capture(std::string* capture) {
   g_capture = capture;
 }
 
+namespace {
+std::string* g_err_capture = nullptr;
+}
+
+void error_write(std::string_view text) {
+  if (g_err_capture) {
+    g_err_capture->append(text);
+    return;
+  }
+  console_flush();
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void set_error_capture(std::string* capture) { g_err_capture = capture; }
+
 // -------------------------------------------------------------- units ---
 
 bool open_unit(int unit, const std::string& path, OpenStatus status, std::string* err) {
   close_unit(unit);
   int flags = O_RDWR;
   const char* mode = "r+";
-  bool cut = false;
+  bool cut = true;  // all but APPEND: a write makes its records the last ones
   switch (status) {
     case OpenStatus::Old:
-      cut = true;
       break;
     case OpenStatus::New:
       flags |= O_CREAT | O_EXCL;
@@ -130,11 +146,11 @@ bool open_unit(int unit, const std::string& path, OpenStatus status, std::string
       break;
     case OpenStatus::Unknown:
       flags |= O_CREAT;
-      cut = true;
       break;
     case OpenStatus::Append:
       flags |= O_CREAT | O_APPEND;
       mode = "a+";
+      cut = false;
       break;
   }
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);

@@ -5,7 +5,8 @@
 #include "messages_support.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
-#include "run/seams_runframe.hpp"
+#include "input/data_files.hpp"
+#include "input/run_setup.hpp"
 
 namespace korva {
 namespace {
@@ -16,7 +17,7 @@ using testing::join_lines;
 class AbortReporter : public testing::MessagesTest {
  protected:
   void TearDown() override {
-    rf::ProjectRole = 0;
+    g_setup.ProjectRole = 0;
     testing::MessagesTest::TearDown();
   }
 };
@@ -63,14 +64,20 @@ TEST_F(AbortReporter, StandAloneEndsWithStatus2000AfterTheReport) {
 }
 
 TEST_F(AbortReporter, ReportShowsTheRunsDataLineAndMapFile) {
-  rf::DataLineText = kDataLine;
-  rf::MapFileName = kMapFile;
-  EXPECT_EQ(abort_status([] { ABNORMAL_END("RDMAP       ", 2); }), 2000);
-  EXPECT_EQ(output(), join_lines({kFrame, " Following is the last read data line:", " " + kDataLine,
+  const DataFileState saved_file = g_datafile;
+  const std::string saved_map = map_file_name();
+  g_datafile.DataLineText = kDataLine;
+  g_datafile.DataFileName = kDataFile;
+  set_file_slot(kSlotMapFile, "case.map");
+  EXPECT_EQ(abort_status([] { ABNORMAL_END("RDMAP       ", 3); }), 2000);
+  EXPECT_EQ(output(), join_lines({kFrame, " Data file name: " + kDataFile.substr(0, 34) + "...",
                                   " Map/snap file name: " + kMapFile,
                                   " ERROR: Abnormal termination of KORVA by RDMAP       ", kFrame, "  "}));
-  rf::DataLineText = std::string(72, ' ');
-  rf::MapFileName = std::string(34, ' ');
+  console.clear();
+  EXPECT_EQ(abort_status([] { ABNORMAL_END("RDMAP       ", 1); }), 2000);
+  EXPECT_NE(output().find(" " + kDataLine + "\n"), std::string::npos);
+  g_datafile = saved_file;
+  set_file_slot(kSlotMapFile, saved_map);
 }
 
 TEST_F(AbortReporter, LinkedSendsRunAbortedAndEndOfRun) {
@@ -110,7 +117,7 @@ TEST_F(AbortReporter, UserEndRun) {
   };
   for (const EndRunCase& c : cases) {
     console.clear();
-    rf::ProjectRole = c.role;
+    g_setup.ProjectRole = c.role;
     g_run.StepCount = c.step;
     g_run.FinalStep = c.final_step;
     g_run.RunIndex = c.run_index;

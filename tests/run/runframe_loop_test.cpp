@@ -261,7 +261,7 @@ TEST_F(RunframeLoop, SnapshotTakenWithinHalfAStepOfItsTime) {
   };
   for (const Case& c : cases) {
     g_calls.clear();
-    rf::SnapshotState.SnapTime = c.snap_time;
+    rf::SnapTime = c.snap_time;
     g_run.RunIndex = c.run_index;
     g_run.NumRuns = c.num_runs;
     g_run.OutUnitBase = 0;

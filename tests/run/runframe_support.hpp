@@ -59,6 +59,9 @@ class RunframeTest : public ::testing::Test {
   static void reset_state() {
     g_run = RunControl{};
     g_runframe_standin = RunframeStandIn{};
+    g_setup = RunSetup{};
+    g_datafile = DataFileState{};
+    g_map = MapReadState{};
     forget_pointer_records();
     FREE_ALL();
     FREE_GUIARR();

@@ -190,6 +190,9 @@ TEST(FreeLine, Layout) {
   EXPECT_EQ(FreeLine().text("ab ").text("cd").lines(), std::vector<std::string>{" ab cd"});
   EXPECT_EQ(FreeLine().integer(1).integer(-2).lines(), std::vector<std::string>{"            1          -2"});
   EXPECT_EQ(FreeLine().text("x").logical(true).lines(), std::vector<std::string>{" x T"});
+  // A component identity: "[" + 11 blanks + "5 :" + 11 blanks + "3 ]".
+  EXPECT_EQ(FreeLine().text("[").integer(5).text(":").integer(3).text("]").lines(),
+            std::vector<std::string>{" [           5 :           3 ]"});
   EXPECT_EQ(FreeLine().lines(), std::vector<std::string>{""});  // no items: an empty record
   EXPECT_EQ(FreeLine().text("").lines(), std::vector<std::string>{" "});
   // A piece that does not fit begins a new line.

@@ -148,6 +148,22 @@ TEST_F(Units, ConsoleSinkKeepsOrder) {
   console_write("z\n");
   set_console_capture(nullptr);
   EXPECT_EQ(cap, "aline\n free\nz\n");
+  std::string err;
+  set_error_capture(&err);
+  error_write("Failed to connect\n");
+  set_error_capture(nullptr);
+  EXPECT_EQ(err, "Failed to connect\n");
+}
+
+TEST_F(Units, WriteAfterBackspaceIsTheLastRecord) {
+  std::string p = file("bsw.txt");
+  ASSERT_TRUE(open_unit(50, p, OpenStatus::Replace));
+  write_record(50, "one");
+  write_record(50, "two");
+  ASSERT_TRUE(backspace_unit(50));
+  write_record(50, "2");
+  close_unit(50);
+  EXPECT_EQ(slurp(p), "one\n2\n");
 }
 
 TEST_F(Units, CloseCanRemove) {

@@ -1,0 +1,318 @@
+#include "input/setup_from_link.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "link/gui_messages.hpp"
+#include "link/primitives.hpp"
+#include "link/seams.hpp"
+#include "run/run_state.hpp"
+
+namespace korva {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& text) {
+  seam_COMP_MESSAGE(0, 0, 2, 1, text);
+  seam_ABNORMAL_END("GUIDIALOG", 0);
+}
+
+void check_complete(int32 code) {
+  if (link_read_overrun(0)) fail("Incomplete set-up message " + std::to_string(code) + " from the design environment");
+}
+
+// A count of values that the rest of the message must hold.
+void check_count(int32 code, int32 n, int32 bytes_each) {
+  if (n > 0 && static_cast<int64_t>(n) * bytes_each > link_bytes_left(0)) {
+    fail("Count " + std::to_string(n) + " of set-up message " + std::to_string(code) +
+         " exceeds the values the message holds");
+  }
+}
+
+void read_reals(int32 code, RtArray<f64>& a, int32& n) {
+  link_recv_int(0, n);
+  check_complete(code);
+  check_count(code, n, 8);
+  a.allocate(n > 0 ? n : 0);
+  for (int32 k = 1; k <= n; ++k) link_recv_real(0, a(k));
+}
+
+void set_defaults() {
+  seam_StartMode() = "DATA";
+  seam_FileNameTable(0) = std::string("datafile").append(26, ' ');
+  seam_FileNameTable(3) = std::string("out").append(31, ' ');
+  seam_FileNameTable(4) = std::string("snap.snp").append(26, ' ');
+  seam_FileNameTable(5) = std::string("runtime.snp").append(23, ' ');
+  seam_FileNameTable(6) = std::string("mrun").append(30, ' ');
+  g_run.FINTIM = 0.5;
+  seam_RelabelTime() = false;
+  seam_NumChannels() = 10;
+  g_run.OutputEnabled = false;
+  seam_ShowProgress() = false;
+  seam_SnapshotEnabled() = false;
+  seam_SnapshotTime() = 1.0e6;
+  seam_SnapshotInterval() = 1.0e6;
+  seam_IncrementalSnapshots() = false;
+  seam_MultipleRun() = false;
+  seam_ExtendRuns() = false;
+  g_run.NumRuns = 1;
+  seam_ProjectRole() = 0;
+  seam_DisplaysOff() = false;
+  seam_RunInstance() = 0;
+  seam_RunInstanceCount() = 0;
+}
+
+void meter_counts() {
+  int32 a[5] = {0, 0, 0, 0, 0};
+  for (int32& v : a) link_recv_int(0, v);
+  check_complete(17);
+  auto n = [](int32 v) -> int64_t { return v < 1 ? 1 : v; };
+  const int64_t largest = std::max({n(a[0]) * 3, n(a[1]) * 3 * n(a[2]), n(a[1]) * 3 * n(a[3]) * 2,
+                                    n(a[1]) * 3 * n(a[4]) * 2});
+  if (largest > kMaxMeterTableElements) {
+    fail("Meter counts of set-up message 17 are too large: " + std::to_string(a[0]) + " " + std::to_string(a[1]) +
+         " " + std::to_string(a[2]) + " " + std::to_string(a[3]) + " " + std::to_string(a[4]));
+  }
+  seam_ALLOC_GUIARR(a[0], a[1], a[2], a[3], a[4]);
+  seam_MeterValues().fill(0.0);
+  seam_MeterDef().fill(0);
+  seam_MeterInputs().fill(0);
+  seam_Meter3Source().fill(0);
+  seam_Meter3Inputs().fill(0);
+  seam_Meter3PairsA().fill(0);
+  seam_Meter3PairsB().fill(0);
+  // The power meters' values start at 0 too: they are smoothed from step to
+  // step and would otherwise start from whatever the memory held.
+  seam_Meter3Values().fill(0.0);
+}
+
+void voltage_meter() {
+  int32 s = 0, n = 0;
+  link_recv_int(0, s);
+  link_recv_int(0, n);
+  check_complete(18);
+  check_count(18, n, 4);
+  int32 hold[3] = {0, 0, 0};
+  for (int32 j = 1; j <= n; ++j) link_recv_int(0, hold[(j - 1) % 3]);
+  const int32 r = ++g_link_setup.MeterDefCount;
+  RtArray<int32>& def = seam_MeterDef();
+  RtArray<int32>& nodes = seam_MeterInputs();
+  if (r <= seam_ND(50) && def.allocated() && r <= def.extent(1)) {
+    def(r, 1) = s;
+    def(r, 2) = n;
+    for (int32 k = 1; k <= 3; ++k) nodes(r, k) = hold[k - 1];
+  }
+}
+
+void power_meter() {
+  const int32 r = g_link_setup.PowerMeterNext;
+  int32 m = 0;
+  link_recv_int(0, m);
+  check_complete(20);
+  RtArray<int32>& src = seam_Meter3Source();
+  const bool row = r <= seam_ND(65) && src.allocated() && r <= src.extent(1);
+  if (row) src(r) = m;
+  RtArray<int32>& def = seam_MeterDef();
+  // A voltage meter number without a row (above the meters, or below 1)
+  // gives three phases.
+  const int32 k = (m > seam_ND(50) || m < 1 || !def.allocated() || m > def.extent(1)) ? 3 : def(m, 2);
+  RtArray<int32>& br = seam_Meter3Inputs();
+  RtArray<int32>& wd = seam_Meter3PairsA();
+  RtArray<int32>& ln = seam_Meter3PairsB();
+  for (int32 j = 1; j <= k; ++j) {
+    int32 c = 0;
+    link_recv_int(0, c);
+    check_complete(20);
+    check_count(20, c, 4);
+    for (int32 i = 1; i <= c; ++i) {
+      int32 v = 0;
+      link_recv_int(0, v);
+      if (row && j <= 3 && i <= seam_ND(66) && br.allocated() && i <= br.extent(3)) br(r, j, i) = v;
+    }
+    RtArray<int32>* pairs[2] = {&wd, &ln};
+    const int nd[2] = {67, 68};
+    for (int t = 0; t < 2; ++t) {
+      link_recv_int(0, c);
+      check_complete(20);
+      check_count(20, c, 8);
+      RtArray<int32>& a = *pairs[t];
+      for (int32 i = 1; i <= c; ++i) {
+        int32 v1 = 0, v2 = 0;
+        link_recv_int(0, v1);
+        link_recv_int(0, v2);
+        if (row && j <= 3 && i <= seam_ND(nd[t]) && a.allocated() && i <= a.extent(3)) {
+          a(r, j, i, 1) = v1;
+          a(r, j, i, 2) = v2;
+        }
+      }
+    }
+  }
+  ++g_link_setup.PowerMeterNext;
+}
+
+}  // namespace
+
+void GUIDIALOG() {
+  set_defaults();
+  bool setup_done = false;
+  while (!setup_done) {
+    if (!link_recv_message(0, true)) link_lost("GUIDIALOG", "during the run set-up");
+    int32 code = 0;
+    link_recv_int(0, code);
+    switch (code) {
+      case 9: {
+        int32 n = 0;
+        read_reals(9, seam_DSX(), n);
+        seam_NDUSED(18) = n;
+        break;
+      }
+      case 10: {
+        std::string name;
+        link_recv_string(0, 34, name);
+        check_complete(10);
+        seam_FileNameTable(0) = name;
+        seam_FileNameTable(7) = name;
+        seam_StartMode() = "DATA";
+        seam_RelabelTime() = false;
+        break;
+      }
+      case 11: {
+        std::string name;
+        int32 flag = 0;
+        f64 t = 0.0;
+        link_recv_string(0, 34, name);
+        link_recv_int(0, flag);
+        link_recv_real(0, t);
+        check_complete(11);
+        seam_FileNameTable(0) = name;
+        g_run.FINTIM = t;
+        seam_StartMode() = "SNAP";
+        seam_RelabelTime() = flag == 1;
+        break;
+      }
+      case 12:
+        g_run.OutputEnabled = false;
+        break;
+      case 13: {
+        std::string name;
+        link_recv_string(0, 34, name);
+        check_complete(13);
+        seam_FileNameTable(3) = name;
+        g_run.OutputEnabled = true;
+        break;
+      }
+      case 14:
+        seam_SnapshotEnabled() = false;
+        seam_SnapshotTime() = 1.0e6;
+        seam_SnapshotInterval() = 1.0e6;
+        seam_IncrementalSnapshots() = false;
+        break;
+      case 15: {
+        std::string name;
+        f64 t = 0.0;
+        int32 kind = 0;
+        link_recv_string(0, 34, name);
+        link_recv_real(0, t);
+        link_recv_int(0, kind);
+        check_complete(15);
+        seam_FileNameTable(4) = name;
+        seam_SnapshotTime() = t > 0.0 ? t : t == 0.0 ? g_run.DELT : g_run.FINTIM + 1.0e12;
+        seam_SnapshotEnabled() = true;
+        if (kind > 0) {
+          seam_SnapshotInterval() = seam_SnapshotTime();
+          seam_IncrementalSnapshots() = kind == 2;
+        } else {
+          seam_SnapshotInterval() = g_run.FINTIM + 1.0e12;
+          seam_IncrementalSnapshots() = false;
+        }
+        break;
+      }
+      case 16: {
+        int32 n = 0;
+        std::string name;
+        link_recv_int(0, n);
+        link_recv_string(0, 34, name);
+        check_complete(16);
+        seam_FileNameTable(6) = name;
+        if (n > 1) {
+          seam_MultipleRun() = true;
+          g_run.NumRuns = n;
+        } else if (n < 1) {
+          seam_MultipleRun() = true;
+          seam_ExtendRuns() = true;
+          g_run.NumRuns = 2;
+        }
+        break;
+      }
+      case 17:
+        meter_counts();
+        break;
+      case 18:
+        voltage_meter();
+        break;
+      case 19:
+        setup_done = true;
+        break;
+      case 20:
+        power_meter();
+        break;
+      case 24: {
+        int32 r = 0;
+        link_recv_int(0, r);
+        check_complete(24);
+        seam_ProjectRole() = r;
+        break;
+      }
+      case 26: {
+        int32 dsp = 0, inst = 0, count = 0;
+        link_recv_int(0, dsp);
+        link_recv_int(0, inst);
+        link_recv_int(0, count);
+        check_complete(26);
+        seam_DisplaysOff() = dsp != 0;
+        seam_RunInstance() = inst;
+        seam_RunInstanceCount() = count;
+        break;
+      }
+      case 27: {
+        XplSettings& x = seam_XplLinkState();
+        int32 v = 0;
+        link_recv_int(0, v);
+        link_recv_string(0, 26, x.name1);
+        link_recv_string(0, 26, x.name2);
+        check_complete(27);
+        x.setting = v;
+        x.received = true;
+        break;
+      }
+      case 30: {
+        int32 n = 0;
+        read_reals(30, seam_GlobalSubstVars(), n);
+        break;
+      }
+      default:
+        break;  // 21 to 23, 25, 28, 29 and unknown codes are skipped
+    }
+  }
+
+  if (seam_StartMode() == "DATA") {
+    const std::string& name = seam_FileNameTable(0);
+    const std::size_t end = name.find_last_not_of(' ');
+    if (!seam_file_readable(name.substr(0, end == std::string::npos ? 0 : end + 1))) {
+      seam_catalogue_message(3, 3, name);
+    }
+    return;
+  }
+  bool ok = false;
+  f64 time = 0.0;
+  seam_SNAP_OK(ok, time);
+  if (ok) {
+    link_send_int(0, 17);
+    link_send_real(0, time);
+    link_send_message(0);
+    return;
+  }
+  seam_catalogue_message(3, 3, seam_FileNameTable(0));
+}
+
+}  // namespace korva

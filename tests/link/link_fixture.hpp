@@ -1,0 +1,73 @@
+// A design-environment link to a fake peer for the tests, and a clean run
+// state around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "fake_peer.hpp"
+#include "link/controls.hpp"
+#include "link/exchange.hpp"
+#include "link/primitives.hpp"
+#include "link/seams.hpp"
+#include "run/run_state.hpp"
+
+namespace korva::test {
+
+struct Linked {
+  FakePeer peer;
+  explicit Linked(bool swap = false, bool probe = true) : peer(swap) {
+    auto* x = new ExchangeTcp();
+    EXPECT_TRUE(x->Connect("127.0.0.1", peer.port));
+    EXPECT_TRUE(peer.accept());
+    if (probe) peer.send_probe();
+    g_link.GuiLink = x;
+    g_run.LinkActive = true;
+  }
+  ~Linked() {
+    delete g_link.GuiLink;
+    g_link.GuiLink = nullptr;
+    g_run.LinkActive = false;
+  }
+  ExchangeTcp& x() { return *static_cast<ExchangeTcp*>(g_link.GuiLink); }
+};
+
+// Gives the design environment's control array n elements.
+inline void make_cx(int32 n) {
+  seam_ND(16) = n;
+  seam_CX().allocate(n, 1, 1, 1, true);
+}
+
+// Expects the component error (14) with the text, then the run-aborted
+// message (10) and the end of the run (0) from the program.
+inline void expect_abort_messages(FakePeer& peer, const std::string& text) {
+  auto m14 = peer.recv_code(14);
+  ASSERT_TRUE(m14);
+  m14->i();
+  m14->i();
+  m14->i();
+  EXPECT_EQ(m14->i(), 2);  // error
+  EXPECT_EQ(m14->i(), 1);  // one line
+  const std::string line = m14->s();
+  EXPECT_NE(line.find(text), std::string::npos) << line;
+  EXPECT_TRUE(peer.recv_code(10));
+  auto m0 = peer.recv_code(0);
+  ASSERT_TRUE(m0);
+  EXPECT_EQ(m0->i(), 0);
+  EXPECT_EQ(m0->i(), 0);
+}
+
+inline void reset_run_state() {
+  g_run = RunControl{};
+  g_link_controls.ControlCount = 0;
+  g_link_controls.ButtonCount = 0;
+  g_link_controls.ProgressMark = 0;
+  seam_DisplaysOff() = false;
+  seam_DisplayRefresh() = false;
+  seam_RelabelTime() = false;
+  seam_SNAP_IIISNP() = 0;
+  seam_RunInstance() = 0;
+  seam_ProjectRole() = 0;
+  seam_ExtendRuns() = false;
+}
+
+}  // namespace korva::test

@@ -1,0 +1,232 @@
+// Run-time message handling against a fake design environment: grants,
+// pause, stop, continue, sliders, push buttons, registrations, values and
+// meter requests, print step, transmitter values, bad indices and a link that
+// fails while the run waits.
+#include <gtest/gtest.h>
+
+#include "link/gui_messages.hpp"
+#include "link_fixture.hpp"
+#include "run/run_abort.hpp"
+
+namespace korva::test {
+namespace {
+
+class Messages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_run_state();
+    g_run.LinkActive = true;
+    make_cx(5);
+  }
+  // Sends the messages, then runs the handler once.
+  void run(const std::vector<Msg>& msgs, int32 allowance = 0) {
+    for (const Msg& m : msgs) l.peer.send(m);
+    allowance_ = allowance;
+    GUI_MESSAGES(allowance_, stop_);
+  }
+  Linked l;
+  int32 allowance_ = 0;
+  int32 stop_ = -1;
+};
+
+TEST_F(Messages, GrantReturnsWhenNothingMoreWaits) {
+  run({Msg().i(1).i(5)});
+  EXPECT_EQ(allowance_, 5);
+  EXPECT_EQ(stop_, 0);
+}
+
+TEST_F(Messages, GrantOfZeroRepliesStepAndTimeAndKeepsWaiting) {
+  g_run.StepCount = 12;
+  g_run.TIME = 0.0006;
+  run({Msg().i(1).i(0), Msg().i(1).i(-2147483647 - 1), Msg().i(1).i(3)});
+  for (int k = 0; k < 2; ++k) {
+    auto r = l.peer.recv();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->i(), 4);
+    EXPECT_EQ(r->i(), 12);
+    EXPECT_EQ(r->r(), 0.0006);
+  }
+  EXPECT_EQ(allowance_, 3);
+}
+
+TEST_F(Messages, StopRaisesTheAllowanceToTwo) {
+  run({Msg().i(0)}, 0);
+  EXPECT_EQ(stop_, 1);
+  EXPECT_EQ(allowance_, 2);
+  run({Msg().i(0)}, 7);
+  EXPECT_EQ(allowance_, 7);
+}
+
+TEST_F(Messages, ContinueLeavesItsValueToTheCaller) {
+  run({Msg().i(22).i(1)});
+  EXPECT_EQ(stop_, 2);
+  int32 more = 0;
+  link_recv_int(0, more);
+  EXPECT_EQ(more, 1);
+}
+
+TEST_F(Messages, SliderSetsTheControlValueAndReplies) {
+  run({Msg().i(4).i(3).r(0.75), Msg().i(1).i(1)});
+  EXPECT_EQ(seam_CX()(3), 0.75);
+  auto r = l.peer.recv();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->i(), 9);
+  EXPECT_EQ(r->i(), 3);
+}
+
+TEST_F(Messages, BadIndicesEndTheRun) {
+  struct Case {
+    Msg msg;
+    const char* text;
+  } cases[] = {
+      {Msg().i(4).i(6).r(1.0), "Invalid address of Slider/Switch/Dial"},
+      {Msg().i(4).i(0).r(1.0), "Invalid address of Slider/Switch/Dial"},
+      {Msg().i(7).i(-3).r(1.0), "Invalid address of Push Button"},
+      {Msg().i(21).i(3).r(1.0).i(0), "Invalid element of TX array"},
+      {Msg().i(6).i(3 << 24).i(100), "Invalid control word or count"},
+      {Msg().i(2).i((9 << 24) | (1 << 16) | 50), "Invalid control word registered"},
+      {Msg().i(4).i(2), "Incomplete message 4"},
+  };
+  seam_ND(37) = 2;
+  seam_TX().allocate(2, 1, 1, 1, true);
+  seam_STOF().allocate(10, 1, 1, 1, true);
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Linked fresh;
+    fresh.peer.send(c.msg);
+    int32 a = 0, s = 0;
+    testing::internal::CaptureStdout();
+    try {
+      GUI_MESSAGES(a, s);
+      ADD_FAILURE() << "no abort";
+    } catch (const RunAbort& e) {
+      EXPECT_EQ(e.status, 2000);
+    }
+    testing::internal::GetCapturedStdout();
+    expect_abort_messages(fresh.peer, c.text);
+  }
+}
+
+TEST_F(Messages, LinkFailureWhileWaitingEndsTheRun) {
+  l.peer.close_conn();
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(GUI_MESSAGES(allowance_, stop_), RunAbort);
+  testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Unexpected closure of transport mechanism."), std::string::npos);
+  EXPECT_NE(err.find("failed while the run waited"), std::string::npos);
+}
+
+TEST_F(Messages, RegisterTwiceRemoveOnceRemovesTheFirst) {
+  const int32 w = 0;        // type 0: the run's output time
+  const int32 u = 12 << 24;  // a type that names nothing
+  run({Msg().i(2).i(w), Msg().i(2).i(u), Msg().i(2).i(w), Msg().i(3).i(w), Msg().i(3).i(77), Msg().i(1).i(1)});
+  ASSERT_EQ(g_link_controls.ControlCount, 2);
+  EXPECT_EQ(g_link_controls.ControlWords[1], u);
+  EXPECT_EQ(g_link_controls.ControlWords[2], w);
+  const int32 replies[][2] = {{7, w}, {7, u}, {7, w}, {8, w}, {8, 77}};
+  for (const auto& rep : replies) {
+    auto r = l.peer.recv();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->i(), rep[0]);
+    EXPECT_EQ(r->i(), rep[1]);
+  }
+}
+
+TEST_F(Messages, PushButtonsHoldForOneStepAndTheQueueKeeps100) {
+  std::vector<Msg> msgs;
+  msgs.push_back(Msg().i(7).i(2).r(1.0));
+  msgs.push_back(Msg().i(7).i(2).r(2.0));
+  for (int k = 0; k < 99; ++k) msgs.push_back(Msg().i(7).i(4).r(9.0));
+  msgs.push_back(Msg().i(1).i(1));
+  seam_CX()(2) = 0.5;
+  run(msgs);
+  EXPECT_EQ(g_link_controls.ButtonCount, 100);
+  EXPECT_EQ(seam_CX()(2), 2.0);
+  EXPECT_EQ(seam_CX()(4), 9.0);
+  RESTORE_BTNS();
+  // Restored in press order: each button ends at the value its first press set
+  // (the value the second press found).
+  EXPECT_EQ(seam_CX()(2), 1.0);
+  EXPECT_EQ(seam_CX()(4), 9.0);
+  EXPECT_EQ(g_link_controls.ButtonCount, 0);
+}
+
+TEST_F(Messages, PrintStepTransmittersPauseEndOfRunsRefresh) {
+  g_run.DELT = 50e-6;
+  g_run.PRINT = 250e-6;
+  g_run.RunIndex = 2;
+  g_run.NumRuns = 5;
+  seam_ND(37) = 4;
+  seam_TX().allocate(4, 1, 1, 1, true);
+  run({Msg().i(5).r(0.4 * 50e-6), Msg().i(5).r(50e-6 * 1.2), Msg().i(21).i(3).r(1.5).i(0).r(7.0), Msg().i(23),
+       Msg().i(31), Msg().i(28), Msg().i(1).i(1)});
+  EXPECT_DOUBLE_EQ(g_run.PRINT, 50e-6);
+  auto r = l.peer.recv();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->i(), 20);
+  EXPECT_DOUBLE_EQ(r->r(), 50.0);
+  EXPECT_EQ(seam_TX()(3), 1.5);
+  EXPECT_EQ(g_run.NumRuns, 2);
+  EXPECT_TRUE(g_run.LastRun);
+  EXPECT_TRUE(seam_DisplayRefresh());
+  auto p = l.peer.recv();  // the pause's reply; no reply for the unchanged print step
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->i(), 4);
+  EXPECT_EQ(allowance_, 1);
+}
+
+TEST_F(Messages, UnlistedCodesAreWrittenAndSkipped) {
+  testing::internal::CaptureStdout();
+  run({Msg().i(13).i(5), Msg().i(1).i(1)});
+  EXPECT_NE(testing::internal::GetCapturedStdout().find(" Unimplemented message #          13"), std::string::npos);
+  EXPECT_EQ(allowance_, 1);
+}
+
+TEST_F(Messages, SnapshotOnlyInTheFirstInstanceAndEndRunNotInRoleOne) {
+  g_run.StepCount = 10;
+  g_run.FinalStep = 100;
+  seam_ProjectRole() = 1;
+  run({Msg().i(29), Msg().i(1).i(1)});
+  EXPECT_EQ(g_run.FinalStep, 100);
+  seam_ProjectRole() = 0;
+  run({Msg().i(29), Msg().i(1).i(1)});
+  EXPECT_EQ(g_run.FinalStep, 11);
+}
+
+TEST_F(Messages, ValuesRequestAndMeterRequest) {
+  seam_STOF().allocate(12, 1, 1, 1, true);
+  for (int k = 1; k <= 12; ++k) seam_STOF()(k) = k * 1.5;
+  seam_ALLOC_GUIARR(2, 1, 1, 1, 1);
+  seam_MeterValues()(1) = 10.0;
+  seam_MeterValues()(2) = 20.0;
+  seam_Meter3Values()(1, 1) = 1.0;
+  seam_Meter3Values()(1, 2) = 2.0;
+  seam_Meter3Values()(1, 3) = 3.0;
+  const int32 word = (3 << 24) | 10;
+  run({Msg().i(6).i(word).i(3), Msg().i(8), Msg().i(1).i(1)});
+  auto v = l.peer.recv();
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->i(), 6);
+  EXPECT_EQ(v->i(), word);
+  EXPECT_EQ(v->i(), 3);
+  EXPECT_EQ(v->r(), 15.0);
+  EXPECT_EQ(v->r(), 16.5);
+  EXPECT_EQ(v->r(), 18.0);
+  auto m15 = l.peer.recv();
+  ASSERT_TRUE(m15);
+  EXPECT_EQ(m15->i(), 15);
+  EXPECT_EQ(m15->r(), 10.0);
+  EXPECT_EQ(m15->r(), 20.0);
+  EXPECT_TRUE(m15->at_end());
+  auto m16 = l.peer.recv();
+  ASSERT_TRUE(m16);
+  EXPECT_EQ(m16->i(), 16);
+  EXPECT_EQ(m16->r(), 1.0);
+  EXPECT_EQ(m16->r(), 2.0);
+  EXPECT_EQ(m16->r(), 3.0);
+}
+
+}  // namespace
+}  // namespace korva::test
