@@ -5,6 +5,7 @@
 
 #include "input/data_files.hpp"
 #include "input/dimensions.hpp"
+#include "input/map_sections.hpp"
 #include "input/map_state.hpp"
 #include "input/parameters.hpp"
 #include "input/run_setup.hpp"
@@ -223,7 +224,7 @@ void READSNP() {
   snapseam::set_num_transformers(NDUSED(4));
   g_linecount.ModalLineCount = NDUSED(6);
   snapseam::set_num_subsystems(g_map.NumSubsystems);
-  snapseam::READSSDIM();
+  READSSDIM();
   {
     int32 status = 0;
     ALLOCATION(g_dims.ND[2], g_ssmat.SubsysDim, status);

@@ -40,41 +40,6 @@ void set_harm_count(int32 n) {
 
 int32& ideal_row_count() { return g_ideal_rows; }
 
-// The SUBSYSDIM: block: its key line, then m and m dimensions in one group.
-void READSSDIM() {
-  DataFileState& d = g_datafile;
-  auto stop = [](const char* text) {
-    textio::FreeLine().text(text).write();
-    seam::ABNORMAL_END("READSSDIM", 2);
-  };
-  RDCMNT();
-  if (!key_is(d.DataSectionKey, "SUBSYSDIM:")) stop("Unexpected end of subsystem mapping");
-  textio::ListReader r(d.DataUnit);
-  int32 m = 0;
-  textio::IoResult res = r.read(m);
-  if (res == textio::IoResult::Ok && (m < 0 || m > g_dims.ND[2])) {
-    textio::FreeLine().text("Invalid number of subsystems specified: ").integer(m).write();
-    seam::ABNORMAL_END("READSSDIM", 2);
-  }
-  bool bad = false;
-  for (int32 k = 1; k <= m && res == textio::IoResult::Ok; ++k) {
-    int32 v = 0;
-    res = r.read(v);
-    if (res != textio::IoResult::Ok) break;
-    if (v < 0 || v > g_dims.ND[1]) {
-      textio::FreeLine().text("Subsystem dimension size is out of range: ").integer(v).write();
-      bad = true;
-    }
-    g_ssmat.SubsysDim(k) = v;
-  }
-  if (res == textio::IoResult::Ok) res = r.finish();
-  if (res == textio::IoResult::End) stop("Unexpected End_Of_File");
-  if (res == textio::IoResult::Error) stop("Error reading SUBSYSDIM information in map file");
-  if (bad) stop("Errors occurred in SUBSYSDIM section of map file");
-  for (int32 k = 1; k <= g_dims.ND[2]; ++k) g_nodes.BusCount(k) = g_ssmat.SubsysDim(k);
-  RDCMNT();
-}
-
 void MNA_ALLOC_SNP() {
   if (g_run.RunIndex != 1) return;
   const int32 nsub = g_dims.ND[2];

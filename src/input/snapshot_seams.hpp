@@ -19,10 +19,6 @@ void set_harm_count(int32 n);
 // Rows in use of the ideal-branch table (IdealRowCount).
 int32& ideal_row_count();
 
-// Reads the SUBSYSDIM: block of a snapshot (the map-file reader's
-// READSSDIM, once it is built): SubsysDim and BusCount.
-void READSSDIM();
-
 // Ideal-branch set-up after a snapshot (network solution): in the first run
 // the order of the per-subsystem triangular matrices and the elimination
 // lists are set and allocated.

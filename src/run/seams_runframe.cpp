@@ -13,6 +13,7 @@
 #include "input/map_file.hpp"
 #include "input/seams.hpp"
 #include "input/setup_from_link.hpp"
+#include "input/snapshot_files.hpp"
 #include "network/network.hpp"
 #include "run/output_files.hpp"
 #include "link/controls.hpp"
@@ -220,9 +221,9 @@ RunframeSeams default_runframe_seams() {
   s.gui_dialog = GUIDIALOG;
   s.dialog = DIALOG;
   s.read_data = READDATA;
-  s.read_snapshot = d_nothing;
+  s.read_snapshot = READSNP;
   s.snapfile = d_snapfile;
-  s.write_snapshot = d_nothing;
+  s.write_snapshot = WRITESNP;
   s.write_dims = WRITEDIM;
   s.xpl_reset = d_nothing;
   s.reset_line_counters = d_reset_line_counters;
