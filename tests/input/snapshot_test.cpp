@@ -406,19 +406,6 @@ TEST_F(SnapshotRoundTrip, FileLayout) {
 
 // ------------------------------------------------------------- failures ---
 
-// A good snapshot with one record changed.
-void damaged(const std::string& from, const std::string& to, const std::string& starts, const std::string& repl,
-             int nth = 1) {
-  auto L = lines_of(slurp(from));
-  for (auto& l : L)
-    if (l.rfind(starts, 0) == 0 && --nth == 0) {
-      l = repl;
-      break;
-    }
-  std::ofstream o(to);
-  for (auto& l : L) o << l << "\n";
-}
-
 TEST_F(SnapshotRoundTrip, ReaderChecksWhatItReads) {
   ScratchDir dir("snap_checks");
   {
