@@ -28,6 +28,7 @@
 #include "platform/locale.hpp"
 #include "input/map_file.hpp"
 #include "run/abort_report.hpp"
+#include "run/multirun_entries.hpp"
 #include "run/catalogue.hpp"
 #include "run/component_messages.hpp"
 #include "run/numbered_messages.hpp"
@@ -228,8 +229,10 @@ RunframeSeams default_runframe_seams() {
   s.outputfile_rec = OUTPUTFILE_REC;
   s.progress_tick = PROGRESS_TICK;
   s.progress_ruler = PROGRESS_RULER;
-  s.reset_multirun_state = d_nothing;
-  s.merge_multirun_files = d_nothing;
+  // Multiple runs: the bookkeeping cleared before the first run, and the
+  // merge of the parallel instances' files after the last run.
+  s.reset_multirun_state = MRUN_RESET_STATE;
+  s.merge_multirun_files = MRUN_MERGE_AFTER_RUNS;
   s.free_all_arrays = d_free_all;
   return s;
 }
