@@ -121,19 +121,10 @@ void d_cpu_time(int32& h, int32& m, int32& s, int32& ms) { cpu_time_hms(h, m, s,
 void d_reset_pushbutton_queue() { g_link_controls.ButtonCount = 0; }
 
 // The run-loop exchanges; a stop answer reaches the run loop's flag.
-void d_run_header(int32 p) {
-  seam_StopRequested() = false;
-  LINK_RUN_HEADER(g_run.GrantedSteps, p);
-}
-void d_step_start(bool waiting, bool& stop) {
-  LINK_STEP_START(g_run.GrantedSteps, waiting);
-  if (seam_StopRequested()) stop = true;
-}
+void d_run_header(int32 p) { LINK_RUN_HEADER(g_run.GrantedSteps, p); }
+void d_step_start(bool waiting, bool& stop) { LINK_STEP_START(g_run.GrantedSteps, waiting, stop); }
 void d_step_end(bool print_step) { LINK_STEP_END(print_step); }
-void d_end_of_run(bool& stop) {
-  LINK_END_OF_RUN(g_run.GrantedSteps);
-  if (seam_StopRequested()) stop = true;
-}
+void d_end_of_run(bool& stop) { LINK_END_OF_RUN(g_run.GrantedSteps, stop); }
 void d_outfile_finish(int32&) {}
 void d_catalogue_real(int32 group, int32 number, f64 value) { catalogue_message(group, number, {CatArg(value)}); }
 
