@@ -13,6 +13,7 @@
 #include "input/map_file.hpp"
 #include "input/seams.hpp"
 #include "input/setup_from_link.hpp"
+#include "input/snapshot_files.hpp"
 #include "network/network.hpp"
 #include "run/output_files.hpp"
 #include "link/controls.hpp"
@@ -26,7 +27,6 @@
 #include "platform/clock.hpp"
 #include "platform/locale.hpp"
 #include "input/map_file.hpp"
-#include "link/runframe_wiring.hpp"
 #include "run/abort_report.hpp"
 #include "run/catalogue.hpp"
 #include "run/component_messages.hpp"
@@ -211,9 +211,9 @@ RunframeSeams default_runframe_seams() {
   s.gui_dialog = GUIDIALOG;
   s.dialog = DIALOG;
   s.read_data = READDATA;
-  s.read_snapshot = d_nothing;
+  s.read_snapshot = READSNP;
   s.snapfile = d_snapfile;
-  s.write_snapshot = d_nothing;
+  s.write_snapshot = WRITESNP;
   s.write_dims = WRITEDIM;
   s.xpl_reset = d_nothing;
   s.reset_line_counters = d_reset_line_counters;
@@ -231,7 +231,6 @@ RunframeSeams default_runframe_seams() {
   s.reset_multirun_state = d_nothing;
   s.merge_multirun_files = d_nothing;
   s.free_all_arrays = d_free_all;
-  wire_link_into_runframe(s);  // the design-environment link's services
   return s;
 }
 
