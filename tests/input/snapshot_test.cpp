@@ -425,7 +425,7 @@ TEST_F(SnapshotRoundTrip, ReaderChecksWhatItReads) {
     std::string repl;
     const char* message;
   } cases[] = {
-      {"version.snp", 1, "   4.000000000000000    ", "different version of KORVA"},
+      {"version.snp", 1, "   4.000000000000000    ", "Snapshot of another version of KORVA: 4.0000"},
       {"word.snp", 1, " version five", "KORVA: Error while reading snap file"},
       {"buses.snp", at(" / Busses", 0), "         999  / Busses", "BusCount 999 is outside"},
       {"harm.snp", at("!*** HARMONIC SOLUTION DATA", -1), "      10001 ", "HarmCount 10001 is outside"},
@@ -525,6 +525,96 @@ TEST_F(SnapshotRoundTrip, CaseWithoutSubsystems) {
   EXPECT_EQ(L[L.size() - 3], std::string(35, ' '));  // the (blank) map-file name
   EXPECT_EQ(L[L.size() - 4], " MAP_UPDATE:");
   EXPECT_EQ(L[L.size() - 2], "!" + std::string(55, '='));
+}
+
+// ------------------------------------------------------------ map update ---
+
+std::string update_map(const std::string& nodes, const std::string& pgbs, int channels) {
+  std::string m = "DIMENSIONS:\n NODES = " + nodes + "\n SUBSYS = 2\n PGBS = " + pgbs +
+                  "\n WINDINGS = 7\n BRANCHES = 5\n NNODES = 0\n STOL = 81\n STOI = 4\n STOF = 9\n STOC = 3\n"
+                  "PARAMETERS:\n TIME_STEP = 5e-5\n PRINT_STEP = 1e-5\n PRINT_DIMENSIONS = YES\n"
+                  "VOLTAGES:\n 1 2 3\n"
+                  "MPGBS:\n 2 7 8\n"
+                  "PGBList:\n";
+  for (int k = 1; k <= channels; ++k) m += "Channel " + std::to_string(k) + "\n";
+  return m + "ENDCASE:\n";
+}
+
+class SnapshotMapUpdate : public ::testing::Test {
+ protected:
+  void TearDown() override { testing::reset_reading_state(); }
+  void write_with_map(const std::string& map_text) {
+    {
+      ConsoleCapture quiet;
+      build_state();
+      set_file_slot(kSlotSnapMap, "upd.map");
+      write_as("upd.snp");
+    }
+    std::ofstream("upd.map") << map_text;
+  }
+};
+
+TEST_F(SnapshotMapUpdate, PrintStepSwitchAndChannelsFromTheMapFile) {
+  ScratchDir dir("snap_mapupdate");
+  write_with_map(update_map("4", "3", 3));
+  ConsoleCapture cap;
+  ASSERT_FALSE(aborts([] { restore("upd.snp"); })) << cap.text();
+  EXPECT_EQ(g_run.PRINT, 5.0e-5);  // PRINT_STEP below DELT gives DELT
+  EXPECT_TRUE(g_params.PRINT_DIMENSIONS);
+  EXPECT_EQ(g_run.NumMpgbs, 2);
+  EXPECT_EQ(g_nodes.MPGBS(2), 8);
+  EXPECT_EQ(textio::rtrim(g_nodes.PGBNAME(3).name.view()), "Channel 3");
+  EXPECT_EQ(g_nodes.PGB.extent(1), 10);  // the channel count did not change
+  EXPECT_EQ(textio::rtrim(g_setup.FileNameTable[kSlotSnapMap]), "upd.map");
+  EXPECT_FALSE(cap.has("Specified Mapfile not found"));
+  EXPECT_EQ(snapseam::harm_count(), 3);  // the network state was read on after the update
+  EXPECT_EQ(g_datafile.DataUnit, kNoDataUnit);
+}
+
+TEST_F(SnapshotMapUpdate, NewChannelCountResizesTheChannelValues) {
+  ScratchDir dir("snap_mapupdate_pgbs");
+  write_with_map(update_map("4", "25", 25));
+  ConsoleCapture cap;
+  ASSERT_FALSE(aborts([] { restore("upd.snp"); })) << cap.text();
+  EXPECT_EQ(g_run.NumPgbNames, 25);
+  EXPECT_EQ(g_dims.NDUSED[13], 25);
+  EXPECT_EQ(g_nodes.PGB.extent(1), 30);
+  EXPECT_EQ(g_nodes.PGB(25), 0.0);
+  EXPECT_EQ(textio::rtrim(g_nodes.PGBNAME(25).name.view()), "Channel 25");
+  EXPECT_EQ(g_run.SnapChannelCount, 3);  // the snapshot's own count
+}
+
+TEST_F(SnapshotMapUpdate, ChangedNodeCountIsIncompatible) {
+  ScratchDir dir("snap_mapupdate_nodes");
+  write_with_map(update_map("5", "3", 3));
+  ConsoleCapture cap;
+  EXPECT_TRUE(aborts([] { restore("upd.snp"); }));
+  EXPECT_TRUE(cap.has("Snapshot file is incompatible. "));
+  EXPECT_TRUE(cap.has(" of a component in the project after the Snapshot file created."));
+  EXPECT_TRUE(cap.has("UPDATE_MAP"));
+}
+
+// ------------------------------------------------------ header fixtures ---
+
+TEST(SnapshotHeader, FixturesEndTheRunWithTheirMessages) {
+  struct Case {
+    const char* file;
+    const char* message;
+    const char* routine;
+  } cases[] = {
+      {"header_only.snp", "End_Of_File while reading data file", "RDCMNT"},
+      {"word_version.snp", "KORVA: Error while reading snap file", "READSNP"},
+      {"version4.snp", "Snapshot of another version of KORVA: 4.0000", "READSNP"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir("snap_header");
+    std::filesystem::copy_file(std::filesystem::path(KORVA_TEST_CASES_DIR) / "snapshot" / c.file, c.file);
+    ConsoleCapture cap;
+    EXPECT_TRUE(aborts([&] { restore(c.file); })) << c.file;
+    EXPECT_TRUE(cap.has(c.message)) << c.file << "\n" << cap.text();
+    EXPECT_TRUE(cap.has(std::string("Abnormal termination of KORVA by ") + c.routine)) << cap.text();
+    testing::reset_reading_state();
+  }
 }
 
 }  // namespace
