@@ -177,10 +177,11 @@ void set_dims() {
 // A small case state: two subsystems (the second without nodes), switched
 // branches, Norton buses, a transformer, one line of each model with XPL
 // ends, harmonic rows, storage, DSX and channels.
-void build_state() {
+void build_state(bool mana = false) {
   testing::reset_reading_state();
   g_setup = RunSetup{};
   set_dims();
+  if (mana) g_dims.NDUSED[72] = 2;
   int32 status = 0;
   ALLOC_DIMS(status);
   ALLOC_SSDIM(g_dims.ND[2], status);
@@ -217,6 +218,24 @@ void build_state() {
   g_branch.SWITCH(2, 1) = kTrue;
   g_branch.SWITCH(5, 1) = kTrue;
   g_solve.SsChatterLevel(1) = 0.001;
+  g_params.USE_MANA = mana;
+  if (mana) {
+    g_mna.for_each_array(f);
+    for (int32 ss = 1; ss <= 2; ++ss) g_mna.MnaOrder(ss) = 6;
+    snapseam::ideal_row_count() = 2;
+    g_mna.MnaDim = 6;
+    g_mna.SparsityLength = 16;
+    for (int32 r = 1; r <= 2; ++r) {
+      IdealBrRow& b = g_mna.IdealBrTable(r);
+      b = IdealBrRow{};
+      b.Kind = r;
+      b.Subsystem = 1;
+      b.Nodes[0] = r;
+      b.Param1 = real_value(static_cast<unsigned>(r));
+      b.SwBranch = 3;
+      g_mna.ManaRecords(r).Row = 3 - r;
+    }
+  }
   g_solve.SsSolution(1) = 0;
   g_solve.UseKlu(1) = kFalse;
   g_solve.UseKlu(2) = kFalse;
@@ -366,6 +385,23 @@ TEST_F(SnapshotRoundTrip, StateWrittenClearedAndReadBack) {
   const auto a = lines_of(slurp("first.snp")), b = lines_of(slurp("second.snp"));
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "record " << i + 1;
+}
+
+TEST_F(SnapshotRoundTrip, IdealBranchTablesWithModifiedNodalAnalysis) {
+  ScratchDir dir("snap_mana");
+  ConsoleCapture cap;
+  build_state(true);
+  ASSERT_FALSE(aborts([] { write_as("mana.snp"); })) << cap.text();
+  EXPECT_NE(slurp("mana.snp").find("\n ! MNA: \n"), std::string::npos);
+  ASSERT_FALSE(aborts([] { restore("mana.snp"); })) << cap.text();
+  EXPECT_EQ(snapseam::ideal_row_count(), 2);
+  EXPECT_EQ(g_mna.IdealBrTable(2).Kind, 2);
+  EXPECT_EQ(g_mna.IdealBrTable(1).SwBranch, 3);
+  EXPECT_EQ(g_mna.IdealBrTable(1).Param1, real_value(1u));  // free-format reals are exact
+  EXPECT_EQ(g_mna.ManaRecords(1).Row, 2);
+  EXPECT_EQ(g_mna.MnaOrder(2), 6);
+  ASSERT_FALSE(aborts([] { write_as("mana2.snp"); })) << cap.text();
+  EXPECT_EQ(slurp("mana.snp"), slurp("mana2.snp"));
 }
 
 TEST_F(SnapshotRoundTrip, FileLayout) {
