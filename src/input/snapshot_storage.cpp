@@ -149,6 +149,23 @@ void READSTORS() {
     r.count_fits(s.header, n, extent_of(s));
     read_values(r, s.kind, s.array, n);
   }
+  // DSX after the last section read (no STOR.. PGB values follow it).
+  for (;;) {
+    std::string rec;
+    if (tio::read_record(d.DataUnit, rec) != tio::IoResult::Ok) break;  // the map reader reports it
+    if (tio::rtrim(rec).empty()) continue;
+    if (!key_is(FIRSTWORD(rec), "!DSX:")) {
+      tio::backspace_unit(d.DataUnit);
+      break;
+    }
+    d.DataLineText = text72(rec);
+    long long m = 0;
+    if (!header_count(m) || m < 0) r.read_error();
+    if (!g_case.DSX.allocated() || g_case.DSX.extent(1) < m) g_case.DSX.allocate(static_cast<int32>(m));
+    g_dims.NDUSED[18] = static_cast<int32>(m);
+    read_values(r, Kind::R, &g_case.DSX, static_cast<int32>(m));
+    break;
+  }
 }
 
 // ------------------------------------------------------------------ map ---

@@ -404,6 +404,24 @@ TEST_F(SnapshotRoundTrip, IdealBranchTablesWithModifiedNodalAnalysis) {
   EXPECT_EQ(slurp("mana.snp"), slurp("mana2.snp"));
 }
 
+TEST_F(SnapshotRoundTrip, SetUpValuesAfterTheLastStorageSection) {
+  ScratchDir dir("snap_dsx");
+  ConsoleCapture cap;
+  build_state();
+  for (int n : {10, 13, 27, 28, 29, 30, 51, 52, 59, 60, 61, 62, 63, 64}) g_dims.NDUSED[static_cast<std::size_t>(n)] = 0;
+  g_run.NumPgbNames = 0;
+  g_case.DSX(1) = 0.25;
+  ASSERT_FALSE(aborts([] { write_as("dsx.snp"); })) << cap.text();
+  ASSERT_FALSE(aborts([] { restore("dsx.snp"); })) << cap.text();
+  EXPECT_EQ(g_dims.NDUSED[18], 2);
+  EXPECT_EQ(g_case.DSX(1), 0.25);
+  ASSERT_FALSE(aborts([] { write_as("dsx2.snp"); })) << cap.text();
+  // The same from the parameters on (the available sizes of the restored
+  // run follow its used sizes).
+  const std::string a = slurp("dsx.snp"), b = slurp("dsx2.snp");
+  EXPECT_TRUE(a.substr(a.find("\n PARAMETERS:")) == b.substr(b.find("\n PARAMETERS:")));
+}
+
 TEST_F(SnapshotRoundTrip, FileLayout) {
   ScratchDir dir("snap_layout");
   ConsoleCapture cap;
