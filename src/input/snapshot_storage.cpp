@@ -282,10 +282,15 @@ void READMAP() {
   // The channel records follow their header directly; they are read as the
   // records they are, so that a record that looks like a comment or a key
   // (or an empty one) keeps its place.
-  const int32 p = g_run.NumPgbNames;
+  // Their count is the one the header repeats: the writing run's channel
+  // count, which a map update may have made differ from its PGBS dimension.
+  int32 p = g_run.NumPgbNames;
   {
     const std::string h = r.record();
     if (!key_is(FIRSTWORD(h), "!") || !key_is(SECONDWORD(h), "PGBNAME:")) r.read_error();
+    tio::ListReader hr = tio::ListReader::from_text(h.substr(h.find("PGBNAME:") + 8));
+    if (hr.read(p) != tio::IoResult::Ok) r.read_error();
+    g_run.NumPgbNames = p;
   }
   if (p > 0) {
     fits("PGBNAME count", p, g_nodes.PGBNAME.allocated() ? g_nodes.PGBNAME.extent(1) : 0);
