@@ -1,5 +1,6 @@
-// A network continued from a snapshot: an R-L-C circuit with a DC source is
-// solved step by step; a snapshot taken half way is read into freshly
+// A network continued from a snapshot: an R-L-C circuit with a DC source and
+// a breaker that closes before and opens after the snapshot is solved step
+// by step; a snapshot taken half way is read into freshly
 // allocated arrays and the second half is solved again from it. Both halves
 // agree within the 16 significant digits that the snapshot keeps.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "components/branch_setup.hpp"
+#include "components/breakers.hpp"
 #include "input/snapshot_files.hpp"
 #include "input/snapshot_seams.hpp"
 #include "input_test_util.hpp"
@@ -40,11 +42,27 @@ void run_start() {
   g_taps.ChatterPending(1) = to_logical(g_run.ReadDataPass);
 }
 
-void step(int32 k) {
+int32 g_breaker = 0;
+
+void diag_sum() {
+  RtArray<f64> gm;
+  SSV_GM(1, gm);
+  for (int32 j = 1; j <= g_nodes.BusCount(1); ++j) {
+    g_switch.GmDiagonal(j, 1) = gm(j, j);
+    f64 sum = 0.0;
+    for (int32 i = 1; i <= g_nodes.BusCount(1); ++i) sum += gm(i, j);
+    gm(j, j) = sum;
+  }
+}
+
+// The breaker in parallel with R2 closes at step 50 and opens at step 300.
+void step(int32 k, bool first = false) {
   g_run.StepCount = k;
   g_run.TIME = k * g_run.DELT;
   g_run.ReadDataPass = k == 0;
-  g_run.FirstStep = k == 0;
+  g_run.FirstStep = k == 0 || first;
+  BREAKER_ENT(1, g_breaker, 0.5, 1.0e6, 0.0, k >= 300 ? 1 : 0, k >= 50 && k < 300 ? 1 : 0);
+  if (k == 0) diag_sum();
   FINISHUP();
 }
 
@@ -84,14 +102,9 @@ void build() {
   BR_RLC_SET(b2, 1, true, false, false, 50.0, 0, 0);
   g_branch.EBR(bs, 1) = g_branch.EBRD(bs, 1) = 10.0;
   g_branch.SOURCE(bs, 1) = kTrue;
-  RtArray<f64> gm;
-  SSV_GM(1, gm);
-  for (int32 j = 1; j <= g_nodes.BusCount(1); ++j) {
-    g_switch.GmDiagonal(j, 1) = gm(j, j);
-    f64 sum = 0.0;
-    for (int32 i = 1; i <= g_nodes.BusCount(1); ++i) sum += gm(i, j);
-    gm(j, j) = sum;
-  }
+  g_breaker = add_branch(1, 2, 0);
+  g_branch.SWITCH(g_breaker, 1) = kTrue;
+  g_branch.SwitchList(++g_branch.SwitchCount(1), 1) = g_breaker;
   SET_USEKLU();
   g_run.ReadDataPass = true;
   run_start();
@@ -112,6 +125,7 @@ TEST(SnapshotNetwork, SecondHalfFromTheSnapshotAgreesWithTheWholeRun) {
     }
   }
   ASSERT_GT(std::fabs(whole[kSnap + 50] - whole[kSnap]), 1e-3);  // still moving after the snapshot
+  ASSERT_GT(std::fabs(whole[320] - whole[299]), 1e-2);              // the breaker opened at step 300
 
   testing::reset_reading_state();
   g_setup = RunSetup{};
@@ -123,7 +137,7 @@ TEST(SnapshotNetwork, SecondHalfFromTheSnapshotAgreesWithTheWholeRun) {
   g_run.ReadDataPass = false;
   run_start();
   for (int32 k = kSnap + 1; k < kSteps; ++k) {
-    step(k);
+    step(k, k == kSnap + 1);
     const f64 want = whole[static_cast<std::size_t>(k)];
     EXPECT_NEAR(g_nodes.NodeVoltage(2, 1), want, 1e-13 * std::fabs(want) + 1e-15) << "step " << k;
   }
