@@ -237,6 +237,8 @@ RunframeSeams default_runframe_seams() {
   s.outputfile_rec = OUTPUTFILE_REC;
   s.progress_tick = PROGRESS_TICK;
   s.progress_ruler = PROGRESS_RULER;
+  // Multiple runs: the bookkeeping cleared before the first run, and the
+  // merge of the parallel instances' files after the last run.
   s.reset_multirun_state = MRUN_RESET_STATE;
   s.merge_multirun_files = MRUN_MERGE_AFTER_RUNS;
   s.free_all_arrays = d_free_all;
