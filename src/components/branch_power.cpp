@@ -1,13 +1,13 @@
 #include "components/branch_power.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 
 #include "components/seams_outputs.hpp"
+#include "network/net_arrays.hpp"
+#include "platform/clock.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
 
@@ -15,14 +15,12 @@ namespace korva {
 
 namespace {
 
-ComponentSeamState& N() { return g_compseam; }
 
 // From-node of a branch, or -1 when the numbers do not address a branch (the
 // power blocks then report the bad number themselves).
 int32 from_node_or_invalid(int32 ss, int32 br) {
-  ComponentSeamState& s = N();
   const int32 b = std::abs(br);
-  if (ss < 1 || ss > s.NumSubsystems || b < 1 || b > g_solve.BranchCount(ss)) return -1;
+  if (ss < 1 || ss > g_netctl.NumSubsystems || b < 1 || b > g_solve.BranchCount(ss)) return -1;
   return g_branch.IEF(b, ss);
 }
 
@@ -52,7 +50,7 @@ void PQ3PH_BR(int32 ss, int32 b1, int32 b2, int32 b3, int32 b4, int32 b5, int32 
 
 logical clock_due_at(f64 interval, f64 reading) {
   ClockDueState& c = g_clockdue;
-  const int32 k = g_run.StepCount - N().SNAP_IIISNP;
+  const int32 k = g_run.StepCount - g_run.SNAP_IIISNP;
   const int32 d = g_run.RunSteps <= 10 ? 1 : g_run.RunSteps / 5;
   if (g_run.FirstStep) c.LastReading = reading;
   bool due = false;
@@ -66,16 +64,12 @@ logical clock_due_at(f64 interval, f64 reading) {
 
 logical CLOCK_DUE(f64 interval) {
   ClockDueState& c = g_clockdue;
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t tt = std::chrono::system_clock::to_time_t(now);
-  std::tm lt{};
-  localtime_r(&tt, &lt);
-  const int ms = static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  const platform::LocalDateTime now = platform::local_date_time();
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday);
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", now.year % 10000, now.month % 100, now.day % 100);
   std::copy(buf, buf + 8, c.Date);
-  std::snprintf(buf, sizeof buf, "%02d%02d%02d.%03d", lt.tm_hour, lt.tm_min, lt.tm_sec, ms);
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d.%03d", now.hour % 100, now.minute % 100, now.second % 100,
+                now.millisecond % 1000);
   std::copy(buf, buf + 10, c.Time);
   f64 reading = 0.0;
   textio::parse_real(std::string_view(c.Time, 10), reading);

@@ -4,7 +4,13 @@
 #include <cstdlib>
 
 #include "components/seams_outputs.hpp"
+#include "network/net_arrays.hpp"
+#include "network/network.hpp"
 #include "run/run_state.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
+#include "run/numbered_messages.hpp"
 #include "run/seams_outputs.hpp"
 #include "textio/textio.hpp"
 
@@ -12,7 +18,6 @@ namespace korva {
 
 namespace {
 
-ComponentSeamState& N() { return g_compseam; }
 
 enum class BreakerKind { Plain, Entry, Safe };
 
@@ -22,10 +27,9 @@ inline void set_branch_r(int32 b, int32 ss, f64 Ron, f64 Roff) {
 }
 
 void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X, int32 immediate, int32 state) {
-  ComponentSeamState& s = N();
   const int32 b = std::abs(br);
 
-  if (g_run.ReadDataPass) cseam::SWBR_INIT(ss, br, Ron, Roff, 0.0, 0.0, "BREAKER");
+  if (g_run.ReadDataPass) SWBR_INIT(ss, br, Ron, Roff, 0.0, 0.0, "BREAKER");
 
   if (kind != BreakerKind::Safe && g_run.FirstStep && !g_run.ReadDataPass) {
     // A run continued from a snapshot: refresh the conductance of the state
@@ -35,7 +39,7 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
         textio::FreeLine().text("OFF resistance of switch must be larger than ON res.").write();
         textio::FreeLine().text("Proceeding with original values.").write();
       } else {
-        seam::COMP_WARNING(s.MsgArgs[0], s.MsgArgs[1], 1,
+        COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1,
                            "OFF resistance of switch must be larger than ON resistance, Proceeding with original "
                            "values.");
       }
@@ -52,7 +56,7 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
 
   if (is_true(g_branch.OPENBR(b, ss))) {
     g_solve.IORV(b, ss) = 6;
-    if (state == 1) cseam::SWBR_CLOSE(ss, b, 6, 0.0);
+    if (state == 1) SWBR_CLOSE(ss, b, 6, 0.0);
     set_branch_r(b, ss, Ron, Roff);
     return;
   }
@@ -60,7 +64,7 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
   // Closed and armed: the current has passed the margin since the arming.
   const bool passed = (code == 13 && I >= -X) || (code == -13 && I <= X);
   if (passed) {
-    cseam::SWBR_OPEN(ss, b, 6, X);
+    SWBR_OPEN(ss, b, 6, X);
     if (kind == BreakerKind::Safe && is_true(g_solve.SsInterpolate(ss))) {
       textio::FreeLine()
           .text("BREAKER:Safety turnoff at nodes:")
@@ -78,7 +82,7 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
   if (state != 0) {
     g_solve.IORV(b, ss) = 6;
   } else if (immediate != 0) {
-    cseam::SWBR_OPEN(ss, b, 6, X);
+    SWBR_OPEN(ss, b, 6, X);
   } else if (I > X) {
     g_solve.IORV(b, ss) = -13;
     if (kind != BreakerKind::Safe) g_branch.SwThreshold(b, ss) = X;
@@ -86,7 +90,7 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
     g_solve.IORV(b, ss) = 13;
     if (kind != BreakerKind::Safe) g_branch.SwThreshold(b, ss) = -X;
   } else if (kind != BreakerKind::Safe) {
-    cseam::SWBR_OPEN(ss, b, 6, X);
+    SWBR_OPEN(ss, b, 6, X);
   }
   set_branch_r(b, ss, Ron, Roff);
 }
@@ -94,10 +98,9 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
 }  // namespace
 
 void BREAKER1(f64 Ron, f64 Roff, f64 X) {
-  ComponentSeamState& s = N();
   if (Roff <= Ron) {
-    seam::COMP_MESSAGE(s.MsgArgs[0], s.MsgArgs[1], 2, 1, "Open resistance must be greater than closed resistance");
-    seam::ABNORMAL_END("BREAKER1", 0);
+    COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, "Open resistance must be greater than closed resistance");
+    ABNORMAL_END("BREAKER1", 0);
   }
   g_stor.RTCF(g_ptrs.NRTCF) = std::fabs(X);
   g_ptrs.NRTCF += 1;
@@ -154,7 +157,7 @@ void FAULT_3PH(int32 ss, int32 bab, int32 bbc, int32 bac, int32 ba, int32 bb, in
 void SPARKGAP(int32 ss, int32 br, f64 Ron, f64 Roff, f64 Vbreak) {
   const int32 b = std::abs(br);
   const f64 Vb = std::fabs(Vbreak);
-  if (g_run.ReadDataPass) cseam::SWBR_INIT(ss, br, Ron, Roff, 0.0, 0.0, "SPARKGAP");
+  if (g_run.ReadDataPass) SWBR_INIT(ss, br, Ron, Roff, 0.0, 0.0, "SPARKGAP");
 
   const f64 I = g_branch.CBR(b, ss);
   const f64 Iprev = g_stor.STORF(g_ptrs.NSTORF);
@@ -167,23 +170,22 @@ void SPARKGAP(int32 ss, int32 br, f64 Ron, f64 Roff, f64 Vbreak) {
       g_solve.IORV(b, ss) = 4;
       g_branch.SwThreshold(b, ss) = Vb;
     } else if (std::fabs(cseam::BR_VOLTAGE(ss, b)) > Vb) {
-      cseam::SWBR_CLOSE(ss, b, 6, 0.0);
+      SWBR_CLOSE(ss, b, 6, 0.0);
     }
   } else if (interpolate) {
     g_solve.IORV(b, ss) = 2;
     g_branch.SwThreshold(b, ss) = 0.0;
   } else if (Iprev * I <= 0.0) {
-    cseam::SWBR_OPEN(ss, b, 6, 0.0);
+    SWBR_OPEN(ss, b, 6, 0.0);
   }
   g_stor.STORF(g_ptrs.NSTORF) = I;
   g_ptrs.NSTORF += 1;
 }
 
 void PREINS_CHECK(f64 Ron, f64 Roff, f64 Rpre, std::string_view name) {
-  ComponentSeamState& s = N();
   if (Ron < Rpre && Rpre < Roff) return;
-  seam::COMP_MESSAGE(s.MsgArgs[0], s.MsgArgs[1], 2, 1, "Pre-insertion resistance must be between ON and OFF resistances");
-  seam::ABNORMAL_END(name, 0);
+  COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, "Pre-insertion resistance must be between ON and OFF resistances");
+  ABNORMAL_END(name, 0);
 }
 
 }  // namespace korva

@@ -1,9 +1,14 @@
 #include "components/seams_outputs.hpp"
+#include "network/net_arrays.hpp"
 
 #include <cmath>
 #include <string>
 
 #include "run/run_state.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
+#include "run/numbered_messages.hpp"
 #include "run/seams_outputs.hpp"
 #include "textio/textio.hpp"
 
@@ -12,18 +17,8 @@ namespace korva::cseam {
 namespace tio = korva::textio;
 
 namespace {
-ComponentSeamState& N() { return g_compseam; }
 
-void lower_mxinv(int32 ss, int32 na, int32 nb) {
-  int32 m = na == 0 ? nb : nb == 0 ? na : (na < nb ? na : nb);
-  if (m < g_nodes.MXINV(ss)) g_nodes.MXINV(ss) = m;
-}
 
-[[noreturn]] void fail(std::string_view name, const std::string& l1, const std::string& l2) {
-  seam::COMP_MESSAGE(0, 0, 2, 2, l1);
-  seam::COMP_MESSAGE(0, 0, 2, -1, l2);
-  seam::ABNORMAL_END(name, 0);
-}
 
 // REAL_POLE with gain 1 on two STOR slots (output, input of the last step).
 f64 real_pole(f64 T, f64 x) {
@@ -69,14 +64,13 @@ f64 power3(bool reactive, std::string_view name, int32 ss, int32 a, int32 b, int
 }  // namespace
 
 void CHKZEROBR(std::string_view name, int32 br, int32 ss) {
-  ComponentSeamState& s = N();
   std::string msg;
   if (ss < 0) {
     msg = "Negative Subsystem Number:" + tio::fmt_I(ss, 3);
   } else if (ss == 0) {
     msg = "Zero Subsystem Number";
-  } else if (ss > s.NumSubsystems) {
-    msg = "Current SS# (" + tio::fmt_I(ss, 3) + " ) is greater than max SS# " + tio::fmt_I(s.NumSubsystems, 3);
+  } else if (ss > g_netctl.NumSubsystems) {
+    msg = "Current SS# (" + tio::fmt_I(ss, 3) + " ) is greater than max SS# " + tio::fmt_I(g_netctl.NumSubsystems, 3);
   } else if (br == 0) {
     msg = "Zero Branch Number";
   } else if (br > g_solve.BranchCount(ss)) {
@@ -88,105 +82,7 @@ void CHKZEROBR(std::string_view name, int32 br, int32 ss) {
     return;
   }
   tio::FreeLine().text(msg).write();
-  seam::ABNORMAL_END(name, 0);
-}
-
-void SWBR_INIT(int32 ss, int32 br_signed, f64 Ron, f64 Roff, f64 Eon, f64 Eoff, std::string_view name) {
-  const int32 br = std::abs(br_signed);
-  CHKZEROBR(name, br, ss);
-  if (!is_true(g_branch.SWITCH(br, ss))) {
-    tio::FreeLine().text("Branch#" + tio::fmt_I(br, 5) + " does not have a switch attribute.").write();
-    tio::FreeLine()
-        .text("FROM and TO Nodes: " + tio::fmt_I(g_branch.IEF(br, ss), 5) + " " + tio::fmt_I(g_branch.IET(br, ss), 5))
-        .write();
-    seam::ABNORMAL_END(name, 0);
-  }
-  const std::string head = "OFF resistance of switch in branch " + std::to_string(br) + " of subsystem ";
-  if (Ron >= Roff) fail(name, head, std::to_string(ss) + " must be larger than the ON resistance.");
-  const f64 rth = 1.0 / g_switch.SsShortCircuit(ss);
-  if (Roff < rth)
-    fail(name, head,
-         std::to_string(ss) + " must be larger than the ideal branch threshold " +
-             std::string(tio::rtrim(tio::fmt_G(rth, 23, 16))));
-  g_branch.SwGOff(br, ss) = 1.0 / Roff;
-  g_branch.SwEOn(br, ss) = -Eon;
-  g_branch.SwEOff(br, ss) = -Eoff;
-  g_solve.SwFraction(br, ss) = 1.5;
-  g_branch.GEQ(br, ss) = g_branch.SwGOff(br, ss);
-  g_branch.EBR(br, ss) = g_branch.SwEOff(br, ss);
-  const bool ideal = std::fabs(Ron) < rth;
-  if (ideal) {
-    g_nodes.IdealSubsystem(ss) = kTrue;
-    g_branch.SwGOn(br, ss) = 0.0;
-  } else {
-    g_branch.SwGOn(br, ss) = 1.0 / Ron;
-  }
-  const f64 g = g_branch.GEQ(br, ss);
-  const bool on = ideal ? g < g_branch.SwGOff(br, ss) / 2.0 : g > (g_branch.SwGOn(br, ss) + g_branch.SwGOff(br, ss)) / 2.0;
-  if (!on) {
-    g_branch.OPENBR(br, ss) = kTrue;
-    g_branch.IDEALBR(br, ss) = kFalse;
-    g_branch.EBRD(br, ss) = g_branch.SwEOff(br, ss);
-    g_branch.SOURCE(br, ss) = to_logical(std::fabs(g_branch.SwEOff(br, ss)) > 1e-20);
-  } else {
-    g_branch.OPENBR(br, ss) = kFalse;
-    g_branch.GEQ(br, ss) = g_branch.SwGOn(br, ss);
-    g_branch.EBR(br, ss) = g_branch.EBRD(br, ss) = g_branch.SwEOn(br, ss);
-    g_branch.SOURCE(br, ss) = to_logical(std::fabs(g_branch.SwEOn(br, ss)) > 1e-20);
-    g_branch.IDEALBR(br, ss) = to_logical(g_branch.SwGOn(br, ss) == 0.0);
-  }
-  g_solve.IORV(br, ss) = 6;
-  g_branch.SwThreshold(br, ss) = 0.0;
-  lower_mxinv(ss, g_branch.IEF(br, ss), g_branch.IET(br, ss));
-}
-
-void SWBR_OPEN(int32 ss, int32 br, int32 iorv, f64 threshold) {
-  g_branch.OPENBR(br, ss) = kTrue;
-  g_branch.GEQ(br, ss) = g_branch.SwGOff(br, ss);
-  g_branch.EBR(br, ss) = g_branch.EBRD(br, ss) = g_branch.SwEOff(br, ss);
-  g_branch.SOURCE(br, ss) = to_logical(std::fabs(g_branch.SwEOff(br, ss)) > 1e-20);
-  g_solve.IORV(br, ss) = iorv;
-  g_branch.SwThreshold(br, ss) = threshold;
-  g_branch.IDEALBR(br, ss) = kFalse;
-  lower_mxinv(ss, g_branch.IEF(br, ss), g_branch.IET(br, ss));
-}
-
-void SWBR_CLOSE(int32 ss, int32 br, int32 iorv, f64 threshold) {
-  g_branch.OPENBR(br, ss) = kFalse;
-  g_branch.GEQ(br, ss) = g_branch.SwGOn(br, ss);
-  g_branch.EBR(br, ss) = g_branch.EBRD(br, ss) = g_branch.SwEOn(br, ss);
-  g_branch.SOURCE(br, ss) = to_logical(std::fabs(g_branch.SwEOn(br, ss)) > 1e-20);
-  g_solve.IORV(br, ss) = iorv;
-  g_branch.SwThreshold(br, ss) = threshold;
-  if (g_branch.SwGOn(br, ss) == 0.0) g_branch.IDEALBR(br, ss) = kTrue;
-  lower_mxinv(ss, g_branch.IEF(br, ss), g_branch.IET(br, ss));
-}
-
-void SRC_EBR() {
-  ComponentSeamState& s = N();
-  const int32 r = s.CurCompRec;
-  const int32 ss = g_stor.STORI(r + 4), br = g_stor.STORI(r + 5), p = g_stor.STORI(r + 2);
-  const bool ac = is_true(g_stor.STORL(g_stor.STORI(r + 1)));
-  f64 e = g_stor.STORF(p + 3);
-  if (g_run.TIME < g_stor.STORF(p + 1)) e = e * g_run.TIME * g_stor.STORF(p + 2);
-  if (!ac) {
-    g_branch.EBR(br, ss) = e;
-    return;
-  }
-  f64 theta = 0.0;
-  if (!g_run.ReadDataPass) {
-    const f64 t = s.InterpTime + g_run.DELT;
-    theta = g_stor.STORF(p + 7) + g_stor.STORF(p + 4) * (t - g_stor.STORF(p + 6));
-    g_stor.STORF(p + 6) = t;
-  }
-  constexpr f64 kTwoPi = 6.283185307179586;
-  if (theta > kTwoPi) {
-    theta -= kTwoPi;
-  } else if (theta < 0.0) {
-    theta += kTwoPi;
-  }
-  g_stor.STORF(p + 7) = theta;
-  g_branch.EBR(br, ss) = e * std::sin(g_stor.STORF(p + 5) + theta);
+  ABNORMAL_END(name, 0);
 }
 
 f64 BR_VOLTAGE(int32 ss, int32 br) {

@@ -1,8 +1,7 @@
-// Seams of the breaker, source and branch-power components: the network and
-// storage state and the network routines they use, held here until their
-// owners (storage, network solution, source records, measurement blocks)
-// provide them. The defaults follow the behaviour those routines are to have,
-// so that the components can be run and checked on their own.
+// Seams of the breaker, source and branch-power components: the data checks
+// of case input and the measurement blocks they use, held here until their
+// owners provide them. The defaults follow the behaviour those routines are
+// to have, so that the components can be run and checked on their own.
 #pragma once
 
 #include <string_view>
@@ -16,26 +15,13 @@
 namespace korva {
 
 // Network and storage arrays are the storage subsystem's (g_branch, g_solve,
-// g_nodes, g_switch, g_stor, g_ptrs); these scalars are kept here until the
-// network solution and the run control provide them.
-struct ComponentSeamState {
-  int32 NumSubsystems = 0;  // electrical subsystems in use
-  int32 CurCompRec = 1;     // STORI index of the component record being served
-  f64 InterpTime = 0.0;     // time reached by the solution of the subsystem being solved
-  int32 SNAP_IIISNP = 0;    // step number of the snapshot the run started from
-  int32 MsgArgs[2] = {0, 0};  // component identity of the component being called
-};
-inline ComponentSeamState g_compseam;
+// g_nodes, g_switch, g_stor, g_ptrs); InterpTime and SNAP_IIISNP are the run
+// control's (g_run), NumSubsystems and CurCompRec the network's (g_netctl),
+// the component identity the message reporters' (g_msg).
 
 namespace cseam {
-// Switched-branch interface.
-void SWBR_INIT(int32 ss, int32 br, f64 Ron, f64 Roff, f64 Eon, f64 Eoff, std::string_view name);
-void SWBR_OPEN(int32 ss, int32 br, int32 iorv, f64 threshold);
-void SWBR_CLOSE(int32 ss, int32 br, int32 iorv, f64 threshold);
 // Subsystem and branch number check; ends the run under name when invalid.
 void CHKZEROBR(std::string_view name, int32 br, int32 ss);
-// Voltage of the source record at CurCompRec into EBR of its branch.
-void SRC_EBR();
 // Voltage across a branch from the last solution.
 f64 BR_VOLTAGE(int32 ss, int32 br);
 // Smoothed three-phase active and reactive power through three branches;

@@ -5,7 +5,14 @@
 #include <cstdlib>
 
 #include "components/seams_outputs.hpp"
+#include "components/source_records.hpp"
+#include "network/net_arrays.hpp"
+#include "network/network.hpp"
 #include "run/run_state.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
+#include "run/numbered_messages.hpp"
 #include "run/seams_outputs.hpp"
 #include "textio/textio.hpp"
 
@@ -13,7 +20,6 @@ namespace korva {
 
 namespace {
 
-ComponentSeamState& N() { return g_compseam; }
 
 constexpr f64 kTwoPi = 6.283185307179586;
 constexpr f64 k120 = 2.094395102393195;
@@ -59,7 +65,7 @@ void write_emf_record(f64 mag, f64 w, f64 angle, f64 last) {
 }
 
 void negative_magnitude_warning() {
-  seam::COMP_WARNING(N().MsgArgs[0], N().MsgArgs[1], 1, "Negative manitude specified for an AC source");
+  COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1, "Negative manitude specified for an AC source");
 }
 
 // AC source behind an impedance Zm at Za degrees: terminal voltage V at
@@ -119,9 +125,9 @@ void ac_impedance(int32 ztype, f64 w, f64 R, f64 L, f64 X2, f64& Zm, f64& Za) {
 // A source behind an impedance needs a terminal voltage to carry its power.
 void require_terminal_voltage(f64 V, const char* name) {
   if (std::fabs(V) > 1e-20) return;
-  seam::COMP_MESSAGE(N().MsgArgs[0], N().MsgArgs[1], 2, 1,
+  COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1,
                      "Terminal voltage of a source with impedance must not be zero");
-  seam::ABNORMAL_END(name, 0);
+  ABNORMAL_END(name, 0);
 }
 
 }  // namespace
@@ -170,7 +176,7 @@ void EBR3P2(int32 ss, int32 bA, int32 bB, int32 bC, f64 E, f64 w, f64 phase, f64
     cseam::CHKZEROBR("EBR3P2", std::abs(bC), ss);
     if (bA < 0 || bB < 0 || bC < 0) {
       textio::FreeLine().text("EBR3P2: Negative branch number").write();
-      seam::ABNORMAL_END("EBR3P2", 0);
+      ABNORMAL_END("EBR3P2", 0);
     }
     if (Tr > g_run.DELT) g_nodes.STOR(slot) = 1.0 / Tr;
   }
@@ -213,7 +219,6 @@ f64 ANGLE_STEP(f64 w) {
 }
 
 void PVSRC_1P(int32 ss, int32 br, f64 Tr, bool ac, f64 E, f64 w, f64 phase) {
-  ComponentSeamState& s = N();
   const int32 r = g_ptrs.NSTORI, l = g_ptrs.NSTORL, p = g_ptrs.NSTORF;
   if (g_run.ReadDataPass) {
     cseam::CHKZEROBR("1PVSRC", br, ss);
@@ -229,14 +234,14 @@ void PVSRC_1P(int32 ss, int32 br, f64 Tr, bool ac, f64 E, f64 w, f64 phase) {
     g_stor.STORF(p + 2) = Tr > g_run.DELT ? 1.0 / Tr : 0.0;
     g_stor.STORF(p + 6) = 0.0;
   }
-  s.CurCompRec = r;
+  g_netctl.CurCompRec = r;
   g_stor.STORF(p + 3) = E;
   g_stor.STORF(p + 4) = w;
   g_stor.STORF(p + 5) = phase;
   g_ptrs.NSTORF += 8;
   g_ptrs.NSTORL += 1;
   g_ptrs.NSTORI += 6;
-  cseam::SRC_EBR();
+  SRC_EBR();
 }
 
 void PVSRC_1P_ENT(int32 ss, int32 br, f64 Tr, bool ac, f64 E, f64 w, f64 phase) {
@@ -296,15 +301,14 @@ void ACSRC3_EMF(int32 ztype, f64 V, f64 f, f64 phase, f64 R, f64 L, f64 X2, f64 
 }
 
 void SOURCE3R(int32 form, int32 par, f64 a1, f64 a2, f64 b1, f64 b2, f64 f, f64& R, f64& L, f64& Rp, f64& Lp) {
-  ComponentSeamState& s = N();
   const bool too_small = form == 1 ? a1 <= 1e-20 : (a1 <= 1e-20 && a2 <= 1e-20);
   if (too_small) {
-    seam::COMP_MESSAGE(s.MsgArgs[0], s.MsgArgs[1], 2, 1, "Positive sequence impedance too small");
-    seam::ABNORMAL_END("SOURCE3R", 0);
+    COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, "Positive sequence impedance too small");
+    ABNORMAL_END("SOURCE3R", 0);
   }
   if (f <= 1e-20) {
-    seam::COMP_MESSAGE(s.MsgArgs[0], s.MsgArgs[1], 2, 1, "Frequency too small");
-    seam::ABNORMAL_END("SOURCE3R", 0);
+    COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, "Frequency too small");
+    ABNORMAL_END("SOURCE3R", 0);
   }
   const f64 w = kTwoPi * f;
   if (form == 1) {

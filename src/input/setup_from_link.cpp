@@ -81,6 +81,9 @@ void meter_counts() {
   seam_Meter3Inputs().fill(0);
   seam_Meter3PairsA().fill(0);
   seam_Meter3PairsB().fill(0);
+  // The power meters' values start at 0 too: they are smoothed from step to
+  // step and would otherwise start from whatever the memory held.
+  seam_Meter3Values().fill(0.0);
 }
 
 void voltage_meter() {

@@ -21,7 +21,6 @@ void link_seam_console_flush();
 // ---- run state beyond RunControl -------------------------------------------
 bool& seam_DisplayRefresh();
 bool& seam_ManualSnapshotFlag();
-bool& seam_StopRequested();
 int32& seam_SNAP_IIISNP();         // steps of the snapshot a run started from
 int32& seam_SnapChannelCount();    // output channels the snapshot reader found
 int32& seam_NumPgbNames();         // output channels of the case

@@ -15,6 +15,9 @@ void SPARS_ALLOC(int32 nsub, int32 order, int32 length) {
   g_spars.LowerLast.allocate_cleared(order, nsub);
   g_spars.UpperCols.allocate_cleared(length, nsub);
   g_spars.LowerCols.allocate_cleared(length, nsub);
+  g_packed.UpperVal.allocate_cleared(length, nsub);
+  g_packed.LowerVal.allocate_cleared(length, nsub);
+  g_packed.DiagInv.allocate_cleared(order, nsub);
   g_mna.MnaRhs.allocate_cleared(order);
   g_mna.MnaSol.allocate_cleared(order);
 }

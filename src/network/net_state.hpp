@@ -14,6 +14,17 @@ namespace korva {
 // MnaDim and SparsityLength. Lists already allocated are replaced.
 void SPARS_ALLOC(int32 nsub, int32 order, int32 length);
 
+// The dense factors at the positions of the fill-in index lists, packed in
+// list order so that the substitution of every sub-step reads them with unit
+// stride: UpperVal(p, ss) = T(r, UpperCols(p, ss)), LowerVal(p, ss) =
+// T(r, LowerCols(p, ss)) for the row r that owns position p, and DiagInv(r, ss)
+// = T(r, r) (the reciprocal pivot). Refreshed by every dense triangularisation.
+struct PackedFactors {
+  RtArray<f64> UpperVal, LowerVal;  // (SparsityLength, ND2)
+  RtArray<f64> DiagInv;             // (MnaDim, ND2)
+};
+inline PackedFactors g_packed;
+
 // Harmonic solution table: carried to the snapshot, never read by the solution.
 inline constexpr int32 kHarmRows = 10000;
 struct HarmonicRow {

@@ -62,11 +62,6 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
   if (!is_true(UseKlu(ss))) {
     const int32 N = NN;
     if (N < 1) return;
-    const f64* t = T.data();
-    const std::size_t ldt = static_cast<std::size_t>(T.extent(1));
-    auto Tat = [t, ldt](int32 r, int32 c) {
-      return t[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldt];
-    };
     const std::size_t lds = static_cast<std::size_t>(g_spars.UpperFirst.extent(1));
     const std::size_t ldc = static_cast<std::size_t>(g_spars.UpperCols.extent(1));
     const int32* uf = g_spars.UpperFirst.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
@@ -75,24 +70,22 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
     const int32* ll = g_spars.LowerLast.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
     const int32* uc = g_spars.UpperCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
     const int32* lc = g_spars.LowerCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
+    // The factors T(r, c) at the list positions, packed by the triangularisation.
+    const f64* uv = g_packed.UpperVal.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
+    const f64* lv = g_packed.LowerVal.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
+    const f64* dv = g_packed.DiagInv.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
 
     for (int32 r = 1; r <= N - 1; ++r) {
-      w[r] = w[r] * Tat(r, r);
+      w[r] = w[r] * dv[r];
       f64 s = w[r + 1];
-      for (int32 p = lf[r + 1]; p <= ll[r + 1]; ++p) {
-        const int32 c = lc[p];
-        s -= Tat(r + 1, c) * w[c];
-      }
+      for (int32 p = lf[r + 1]; p <= ll[r + 1]; ++p) s -= lv[p] * w[lc[p]];
       w[r + 1] = s;
     }
-    w[N] = w[N] * Tat(N, N);
+    w[N] = w[N] * dv[N];
     v[N] = w[N];
     for (int32 r = N - 1; r >= 1; --r) {
       f64 s = w[r];
-      for (int32 p = uf[r]; p <= ul[r]; ++p) {
-        const int32 c = uc[p];
-        s -= Tat(r, c) * v[c];
-      }
+      for (int32 p = uf[r]; p <= ul[r]; ++p) s -= uv[p] * v[uc[p]];
       v[r] = s;
     }
     return;

@@ -145,9 +145,16 @@ void ITRIANG(int32 ss) {
       return t[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldt];
     };
 
-    // Fill pattern of the rebuilt rows starts again from the structural pattern.
+    // Fill pattern of the rebuilt rows starts again from the structural
+    // pattern. A structural entry that the kept pattern does not hold (a
+    // conductance block added at run time) makes the kept index lists stale:
+    // they are built again below.
+    bool grown = false;
     for (int32 j = 1; j <= nn; ++j)
-      for (int32 r = mx; r <= nn; ++r) F(r, j) = S(r, j);
+      for (int32 r = mx; r <= nn; ++r) {
+        if (S(r, j) != 0 && F(r, j) == 0) grown = true;
+        F(r, j) = S(r, j);
+      }
 
     const bool dense_rebuild = g_run.FirstStep || !is_true(UseKlu(ss)) || IdealBrCount(ss) > 0 || !sparse_known(ss);
     if (dense_rebuild) {
@@ -218,7 +225,8 @@ void ITRIANG(int32 ss) {
       int32* uc = g_spars.UpperCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
       int32* lc = g_spars.LowerCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
 
-      if (TriangCount(ss) == 0 || is_true(IdealSubsystem(ss))) {
+      const bool symbolic = TriangCount(ss) == 0 || is_true(IdealSubsystem(ss)) || grown;
+      if (symbolic) {
         // Symbolic pass: the index lists and the fill-in of every row.
         int32 pu = 0, pl = 0;
         for (int32 i = 1; i <= N; ++i) {
@@ -292,6 +300,18 @@ void ITRIANG(int32 ss) {
         reduce(i + 1);
       }
       if (N >= 1) pivot(N);
+
+      // Pack the factors of the eliminated rows for the substitution.
+      {
+        f64* uv = g_packed.UpperVal.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
+        f64* lv = g_packed.LowerVal.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
+        f64* dv = g_packed.DiagInv.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+        for (int32 r = symbolic ? 1 : mx; r <= N; ++r) {
+          dv[r] = Tat(r, r);
+          for (int32 q = uf[r]; q <= ul[r]; ++q) uv[q] = Tat(r, uc[q]);
+          for (int32 q = lf[r]; q <= ll[r]; ++q) lv[q] = Tat(r, lc[q]);
+        }
+      }
 
       ChatterPending(ss) = kTrue;
       TriangCount(ss) += 1;

@@ -33,13 +33,13 @@ void LINK_RUN_HEADER(int32& granted_steps, int32 print_interval) {
   link_send_message(0);
 }
 
-void LINK_STEP_START(int32& granted_steps, bool message_waiting) {
+void LINK_STEP_START(int32& granted_steps, bool message_waiting, bool& stop_requested) {
   RESTORE_BTNS();
   if (g_run.FirstStep || message_waiting || granted_steps <= 0) {
     int32 answer = 0;
     GUI_MESSAGES(granted_steps, answer);
     if (answer == 1) {
-      seam_StopRequested() = true;
+      stop_requested = true;
       seam_USER_END_RUN(1);
     }
   }
@@ -66,7 +66,7 @@ void LINK_STEP_END(bool print_step) {
   }
 }
 
-void LINK_END_OF_RUN(int32& granted_steps) {
+void LINK_END_OF_RUN(int32& granted_steps, bool& stop_requested) {
   SEND_METERS();
   SEND_CTRLS();
   SEND_ENDRUN();
@@ -79,7 +79,7 @@ void LINK_END_OF_RUN(int32& granted_steps) {
     granted_steps = 0;
   } while (answer == 0);
   if (answer == 1) {
-    seam_StopRequested() = true;
+    stop_requested = true;
     seam_USER_END_RUN(1);
   } else {
     int32 more = 0;

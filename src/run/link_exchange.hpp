@@ -14,14 +14,15 @@ namespace korva {
 void LINK_RUN_HEADER(int32& granted_steps, int32 print_interval);
 
 // At the top of every step, after the print-step decision. message_waiting:
-// a message was found waiting at this print step.
-void LINK_STEP_START(int32& granted_steps, bool message_waiting);
+// a message was found waiting at this print step. A stop of the design
+// environment sets stop_requested.
+void LINK_STEP_START(int32& granted_steps, bool message_waiting, bool& stop_requested);
 
 // After the checks, the meter update and the dimension report of a step.
 void LINK_STEP_END(bool print_step);
 
 // After the last step: meters, control values and end of run, then waits
 // for the design environment's stop or continue.
-void LINK_END_OF_RUN(int32& granted_steps);
+void LINK_END_OF_RUN(int32& granted_steps, bool& stop_requested);
 
 }  // namespace korva

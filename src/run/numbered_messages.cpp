@@ -67,21 +67,21 @@ void read_width(std::string_view s, int& w, int& m) {
 std::string field(std::string_view f, const Args& a) {
   const std::size_t colon = f.find(':');
   const std::string_view name = f.substr(0, colon);
-  std::string_view spec = f.substr(colon + 1);
+  std::string_view field_code = f.substr(colon + 1);
   int w = 0, m = -1;
   switch (name[0]) {
     case 'I': {
-      read_width(spec, w, m);
+      read_width(field_code, w, m);
       return textio::fmt_I(a.I[name[1] - '1'], w, m);
     }
     case 'D': {
-      read_width(spec, w, m);
+      read_width(field_code, w, m);
       int32 n = 0;
       for (char c : name.substr(1)) n = n * 10 + (c - '0');
       return textio::fmt_I(a.nd(n), w, m);
     }
     case 'N': {
-      read_width(spec, w, m);
+      read_width(field_code, w, m);
       const f64 v = a.R[0];
       if (!std::isfinite(v)) return nonfinite_field(v, w);
       if (std::fabs(v) >= 1e18) return std::string(static_cast<std::size_t>(w), '*');
@@ -89,13 +89,13 @@ std::string field(std::string_view f, const Args& a) {
     }
     case 'R': {
       const f64 v = a.R[name[1] - '1'];
-      const char kind = spec[0];
-      read_width(spec.substr(1), w, m);
+      const char kind = field_code[0];
+      read_width(field_code.substr(1), w, m);
       if (!std::isfinite(v)) return nonfinite_field(v, w);
       return kind == 'G' ? textio::fmt_G(v, w, m) : textio::fmt_F(v, w, m);
     }
     case 'T': {
-      read_width(spec, w, m);
+      read_width(field_code, w, m);
       return textio::pad(a.TEXT.substr(0, std::min<std::size_t>(a.TEXT.size(), static_cast<std::size_t>(w))),
                          static_cast<std::size_t>(w));
     }

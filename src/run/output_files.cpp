@@ -4,7 +4,14 @@
 #include <string>
 
 #include "run/run_state.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
+#include "run/numbered_messages.hpp"
 #include "run/seams_outputs.hpp"
+#include "input/data_files.hpp"
+#include "input/map_state.hpp"
+#include "input/run_setup.hpp"
 #include "storage/node_arrays.hpp"
 #include "textio/textio.hpp"
 
@@ -22,17 +29,17 @@ inline std::string_view pgbname(int32 k) {
 }
 inline int32 ipgbs(int32 k) { return g_nodes.IPGBS(k); }
 inline int32 mpgbs(int32 k) { return g_nodes.MPGBS(k); }
-inline int32 num_pgb_names() { return g_outseam.NumPgbNames; }
-inline int32 num_mpgbs() { return g_outseam.NumMpgbs; }
-inline std::string_view output_name() { return g_outseam.OutputName; }
-inline int32& data_unit() { return g_outseam.DataUnit; }
-inline std::string& data_file_name() { return g_outseam.DataFileName; }
-inline std::string& data_line_text() { return g_outseam.DataLineText; }
-inline void clear_msg_args() { g_outseam.MsgArgs[0] = g_outseam.MsgArgs[1] = 0; }
-inline bool snap_relative_time() { return g_outseam.SnapRelativeTime; }
-inline int32 snap_step() { return g_outseam.SNAP_IIISNP; }
-inline f64 screen_pmin() { return g_outseam.SCREEN_PMIN; }
-inline f64 screen_pmax() { return g_outseam.SCREEN_PMAX; }
+inline int32 num_pgb_names() { return g_run.NumPgbNames; }
+inline int32 num_mpgbs() { return g_run.NumMpgbs; }
+inline std::string_view output_name() { return g_setup.FileNameTable[kSlotOutput]; }
+inline int32& data_unit() { return g_datafile.DataUnit; }
+inline std::string& data_file_name() { return g_datafile.DataFileName; }
+inline std::string& data_line_text() { return g_datafile.DataLineText; }
+inline void clear_msg_args() { g_msg.MsgArgs = ComponentIdentity{}; }
+inline bool snap_relative_time() { return g_run.SnapRelativeTime; }
+inline int32 snap_step() { return g_run.SNAP_IIISNP; }
+inline f64 screen_pmin() { return g_options.SCREEN_PMIN; }
+inline f64 screen_pmax() { return g_options.SCREEN_PMAX; }
 
 const std::string_view kRoutine = "OUTPUTFILE";
 
@@ -55,11 +62,23 @@ std::string description_line(int32 k) {
 
 void append_g23(std::string& out, f64 v) { out += tio::fmt_G(v, 23, 14); }
 
+// Opens DataFileName for writing (created or replaced) on the unit above
+// DataUnit and raises DataUnit, as OPENFILE1 with mode 0 does. The output
+// files open here directly: up to 999 ".out" files stay open at once, far
+// deeper than the include depth that the data-file readers allow.
+void open_output_unit() {
+  data_unit() += 1;
+  const std::string name(tio::rtrim(data_file_name()));
+  if (!name.empty() && tio::open_unit(data_unit(), name, tio::OpenStatus::Replace)) return;
+  COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, "KORVA: Error while opening file: " + name);
+  ABNORMAL_END("OPENFILE1", 0);
+}
+
 // Fatal write failure of mode 1: numbered message 20 with the file's name.
 [[noreturn]] void header_write_failed(const std::string& name) {
   data_line_text() = tio::pad(name, 34);
-  seam::OUTMSG(20, 0, 0, 0, 0.0, 0.0, tio::pad(data_line_text(), 72));
-  seam::ABNORMAL_END(kRoutine, 0);
+  OUTMSG(20, 0, 0, 0, 0.0, 0.0, tio::pad(data_line_text(), 72));
+  ABNORMAL_END(kRoutine, 0);
 }
 
 }  // namespace
@@ -123,8 +142,8 @@ void OUTPUTFILE(int32 mode) {
         const int32 last = k == nfiles ? nch : 10 * k;
         const int32 unit = g_run.OutUnitBase + k;
         if (!tio::unit_is_open(unit)) {
-          seam::COMP_MESSAGE(0, 0, 2, 1, "Error occurred while writing output file");
-          seam::ABNORMAL_END(kRoutine, 0);
+          COMP_MESSAGE(0, 0, 2, 1, "Error occurred while writing output file");
+          ABNORMAL_END(kRoutine, 0);
         }
         rec.clear();
         append_g23(rec, t);
@@ -148,15 +167,15 @@ void OUTPUTFILE(int32 mode) {
       return;
     case 1: {
       if (g_run.OutUnitBase != 0) {
-        seam::COMP_MESSAGE(0, 0, 2, 1, "Multiple attempts to open output files");
-        seam::ABNORMAL_END(kRoutine, 0);
+        COMP_MESSAGE(0, 0, 2, 1, "Multiple attempts to open output files");
+        ABNORMAL_END(kRoutine, 0);
       }
       g_run.OutUnitBase = data_unit();
       const std::string base = output_base_name(name, g_run.NumRuns, num_mpgbs(), g_run.RunIndex);
 
       const std::string inf = base + ".inf";
       data_file_name() = tio::pad(inf, 72);
-      seam::OPENFILE1(0);
+      open_output_unit();
       {
         const int32 unit = data_unit();
         for (int32 k = 1; k <= nch; ++k) {
@@ -164,13 +183,13 @@ void OUTPUTFILE(int32 mode) {
           tio::write_record(unit, description_line(k));
         }
       }
-      seam::CLOSEFILE();
+      CLOSEFILE();
 
       const std::string title = tio::pad(g_run.CaseTitle, 72);
       for (int32 k = 1; k <= nfiles; ++k) {
         const std::string out = output_value_file_name(base, k);
         data_file_name() = tio::pad(out, 72);
-        seam::OPENFILE1(0);
+        open_output_unit();
         if (!tio::unit_is_open(data_unit())) header_write_failed(out);
         tio::write_record(data_unit(), title);
       }
@@ -180,12 +199,12 @@ void OUTPUTFILE(int32 mode) {
       const std::string base = output_base_name(name, g_run.NumRuns, num_mpgbs(), g_run.RunIndex);
       for (int32 k = 1; k <= nfiles; ++k) {
         data_line_text() = tio::pad(output_value_file_name(base, k), 72);
-        seam::OUTMSG(236, 0, 0, 0, 0.0, 0.0, data_line_text());
+        OUTMSG(236, 0, 0, 0, 0.0, 0.0, data_line_text());
       }
       return;
     }
     default:
-      seam::COMP_WARNING(0, 0, 1, "OUTPUTFILE:Unknown output file mode!");
+      COMP_WARNING(0, 0, 1, "OUTPUTFILE:Unknown output file mode!");
       return;
   }
 }
@@ -212,7 +231,7 @@ void PROGRESS_TICK(bool linked) {
   if (g_run.RunSteps <= 0) return;
   if (g_run.StepCount >= s.TickNext + snap_step()) {
     const f64 p = 100.0 * static_cast<f64>(g_run.StepCount - snap_step()) / static_cast<f64>(g_run.RunSteps);
-    seam::OUTMSG(219, static_cast<int32>(tio::NINT(p)), 0, 0, 0.0, 0.0, "");
+    OUTMSG(219, static_cast<int32>(tio::NINT(p)), 0, 0, 0.0, 0.0, "");
     s.TickNext += s.TickInterval;
   }
 }
@@ -223,10 +242,10 @@ void PROGRESS_RULER() {
   const f64 pmax = screen_pmax();
   if (s.RulerHeading) {
     s.RulerHeading = false;
-    seam::OUTMSG(215, 0, 0, 0, 0.0, 0.0, tio::pad(g_run.CaseTitle, 72));
-    if (g_run.DELT < 1e-6) seam::OUTMSG(216, 0, 0, 0, 0.0, 0.0, "");
-    seam::OUTMSG(220, 0, 0, 0, pmin, pmax, "");
-    seam::OUTMSG(217, 0, 0, 0, 0.0, 0.0, "I" + std::string(51, '-') + "I");
+    OUTMSG(215, 0, 0, 0, 0.0, 0.0, tio::pad(g_run.CaseTitle, 72));
+    if (g_run.DELT < 1e-6) OUTMSG(216, 0, 0, 0, 0.0, 0.0, "");
+    OUTMSG(220, 0, 0, 0, pmin, pmax, "");
+    OUTMSG(217, 0, 0, 0, 0.0, 0.0, "I" + std::string(51, '-') + "I");
   }
   char line[51];
   for (char& c : line) c = ' ';
@@ -246,7 +265,7 @@ void PROGRESS_RULER() {
   std::string text = "I";
   text.append(line, 51);
   text += 'I';
-  seam::OUTMSG(218, 0, 0, 0, g_run.TIME, 0.0, text);
+  OUTMSG(218, 0, 0, 0, g_run.TIME, 0.0, text);
 }
 
 }  // namespace korva

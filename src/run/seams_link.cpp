@@ -1,12 +1,13 @@
 #include "run/seams_link.hpp"
 
+#include "link/primitives.hpp"
 #include "run/run_state.hpp"
 
 namespace korva::msglink {
 
 namespace {
 // While a recorder is installed it takes every call; otherwise the calls go
-// to the design-environment link (nothing is sent until it is wired in).
+// to the design-environment link's primitives.
 LinkRecorder* g_recorder = nullptr;
 }
 
@@ -19,19 +20,35 @@ bool gui_link_exists() {
 }
 
 void link_send_int(int32 link, int32 value) {
-  if (g_recorder != nullptr) g_recorder->send_int(link, value);
+  if (g_recorder != nullptr) {
+    g_recorder->send_int(link, value);
+    return;
+  }
+  korva::link_send_int(link, value);
 }
 
 void link_send_real(int32 link, f64 value) {
-  if (g_recorder != nullptr) g_recorder->send_real(link, value);
+  if (g_recorder != nullptr) {
+    g_recorder->send_real(link, value);
+    return;
+  }
+  korva::link_send_real(link, value);
 }
 
 void link_send_string(int32 link, std::string_view text) {
-  if (g_recorder != nullptr) g_recorder->send_string(link, text);
+  if (g_recorder != nullptr) {
+    g_recorder->send_string(link, text);
+    return;
+  }
+  korva::link_send_string(link, text);
 }
 
 void link_send_message(int32 link) {
-  if (g_recorder != nullptr) g_recorder->send_message(link);
+  if (g_recorder != nullptr) {
+    g_recorder->send_message(link);
+    return;
+  }
+  korva::link_send_message(link);
 }
 
 }  // namespace korva::msglink

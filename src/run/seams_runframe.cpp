@@ -1,10 +1,5 @@
 #include "run/seams_runframe.hpp"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +7,24 @@
 #include <cstring>
 #include <vector>
 
+#include "controls/meters.hpp"
+#include "input/console_setup.hpp"
+#include "input/dimensions.hpp"
+#include "input/map_file.hpp"
+#include "input/seams.hpp"
+#include "input/setup_from_link.hpp"
+#include "input/snapshot_files.hpp"
+#include "network/network.hpp"
+#include "run/multirun_entries.hpp"
+#include "run/output_files.hpp"
+#include "link/controls.hpp"
+#include "link/exchange.hpp"
+#include "link/options.hpp"
+#include "link/plexum.hpp"
+#include "link/primitives.hpp"
+#include "link/seams.hpp"
+#include "platform/socket.hpp"
+#include "run/link_exchange.hpp"
 #include "platform/clock.hpp"
 #include "platform/locale.hpp"
 #include "input/map_file.hpp"
@@ -38,99 +51,82 @@ bool d_set_locale(const std::string& name, std::string& current) {
   return true;
 }
 
-// The options the program start reads, parsed as the option set does:
-// options spelled exactly, unknown arguments skipped one at a time, an
-// option that needs a value and stands last ends the parse.
+void d_nothing() {}
+
+// The "-v5" options, parsed by the option set.
 void d_parse_options(int argc, char** argv, StartOptions& o) {
-  for (int i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "-standalone") {
-      o.standalone = true;
-      continue;
-    }
-    const bool takes = a == "-plexum" || a == "-outwriter" || a == "-out" || a == "-outtype" || a == "-host" ||
-                       a == "-port" || a == "-id" || a == "-locale" || a == "-config";
-    if (!takes) continue;
-    if (i + 1 >= argc) break;
-    const std::string v = argv[++i];
-    if (a == "-plexum") {
-      o.has_plexum = true;
-      o.plexum = v;
-    } else if (a == "-host") {
-      o.has_host = true;
-      o.host = v;
-    } else if (a == "-locale") {
-      o.has_locale = true;
-      o.locale = v;
-    } else if (a == "-port" || a == "-id") {
-      const int32 n = static_cast<int32>(std::strtol(v.c_str(), nullptr, 10));
-      (a == "-port" ? o.port : o.id) = n;
-    } else if (a == "-outtype") {
-      if (v == "legacy") g_run.OutputType = 0;
-      if (v == "bin") g_run.OutputType = 1;
-    }
+  CommandOptions& c = g_command_options;
+  c = CommandOptions{};
+  c.Parse(argc, argv);
+  o.has_plexum = c.TransportGiven() && c.TransportLibrary().has_value();
+  o.plexum = c.TransportLibrary().value_or("");
+  o.has_host = c.Host().has_value();
+  o.host = c.Host().value_or("");
+  o.has_locale = c.Locale().has_value();
+  o.locale = c.Locale().value_or("");
+  o.port = c.Port();
+  o.id = c.ClientId();
+  o.standalone = c.Standalone();
+}
+
+bool d_plexum_load(const std::string& path) { return plexum_load(path); }
+
+void d_plexum_initialize(int count, const char* const* args) {
+  std::vector<const char*> list(args, args + count);
+  plexum_initialize(count, list.data());
+}
+
+void d_plexum_finalize() {
+  try {
+    plexum_finalize(0, 0);
+  } catch (const PlexumNotLoaded&) {
   }
 }
 
-bool d_plexum_load(const std::string&) { return false; }
-void d_plexum_initialize(int, const char* const*) {}
-void d_nothing() {}
+void d_make_plexum_link() {
+  g_link.GuiLink = new ExchangePlexumServer(0);
+  g_link.ChannelsViaTransport = true;
+  g_link.TransportInUse = true;
+}
 
-// No link is built yet: a connection that the peer accepts is closed again
-// and counts as failed.
 bool d_tcp_connect(const std::string& host, int32 port) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* res = nullptr;
-  const std::string h = host == "localhost" ? "127.0.0.1" : host;
-  if (getaddrinfo(h.c_str(), nullptr, &hints, &res) != 0 || res == nullptr) {
-    errno = EHOSTUNREACH;
-    return false;
+  auto* tcp = new ExchangeTcp();
+  if (tcp->Connect(host, static_cast<std::uint16_t>(port))) {
+    g_link.GuiLink = tcp;
+    return true;
   }
-  sockaddr_in addr{};
-  std::memcpy(&addr, res->ai_addr, sizeof addr);
-  freeaddrinfo(res);
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  const int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  const int err = errno;
-  ::close(fd);
-  if (rc == 0) {
-    std::fprintf(stderr, "Exchange Error: %s\n", "the design-environment link is not available");
-    errno = ENOSYS;
-    return false;
-  }
-  errno = err;
+  delete tcp;
   return false;
 }
 
-bool d_false() { return false; }
-void d_send_int(int32) {}
-bool d_recv(bool) { return false; }
-int32 d_recv_int() { return 0; }
+std::string d_connect_error_text() { return platform::socket_error_text(); }
 
-void d_build_stamp(std::string& text, int length) {
-  // The build date of this program, from the compiler's __DATE__ ("Mmm dd yyyy").
-  static const char* months = "JanFebMarAprMayJunJulAugSepOctNovDec";
-  const char* d = __DATE__;
-  int month = 1;
-  for (int m = 0; m < 12; ++m)
-    if (std::strncmp(d, months + 3 * m, 3) == 0) month = m + 1;
-  const int day = std::atoi(d + 4);
-  const int year = std::atoi(d + 7);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Build# %4d%02d%02d", year, month, day);
-  text = textio::pad(buf, static_cast<std::size_t>(length));
+bool d_gui_link_exists() { return g_link.GuiLink != nullptr; }
+
+void d_destroy_gui_link() {
+  delete g_link.GuiLink;
+  g_link.GuiLink = nullptr;
 }
 
-void d_cpu_time(int32& h, int32& m, int32& s, int32& ms) { h = m = s = ms = 0; }
+void d_send_int(int32 v) { link_send_int(0, v); }
+void d_send_message() { link_send_message(0); }
+bool d_recv(bool wait) { return link_recv_message(0, wait); }
+int32 d_recv_int() {
+  int32 v = 0;
+  link_recv_int(0, v);
+  return v;
+}
+bool d_link_ready() { return link_ready(0); }
+void d_build_stamp(std::string& text, int length) { build_stamp(text, length); }
+void d_cpu_time(int32& h, int32& m, int32& s, int32& ms) { cpu_time_hms(h, m, s, ms); }
+void d_reset_pushbutton_queue() { g_link_controls.ButtonCount = 0; }
+
+// The run-loop exchanges; a stop answer reaches the run loop's flag.
+void d_run_header(int32 p) { LINK_RUN_HEADER(g_run.GrantedSteps, p); }
+void d_step_start(bool waiting, bool& stop) { LINK_STEP_START(g_run.GrantedSteps, waiting, stop); }
+void d_step_end(bool print_step) { LINK_STEP_END(print_step); }
+void d_end_of_run(bool& stop) { LINK_END_OF_RUN(g_run.GrantedSteps, stop); }
 void d_outfile_finish(int32&) {}
-void d_run_header(int32) {}
-void d_step_start(bool, bool&) {}
-void d_end_of_run(bool&) {}
-void d_step_end(bool) {}
 void d_catalogue_real(int32 group, int32 number, f64 value) { catalogue_message(group, number, {CatArg(value)}); }
 
 void d_catalogue_ints(int32 group, int32 number, int32 n, const int32* v) {
@@ -163,8 +159,7 @@ void d_destroy_catalogue() {
   g_catalogue_owned = nullptr;
 }
 
-void d_int(int32) {}
-void d_bool(bool) {}
+void d_snapfile(int32 mode) { seam::SNAPFILE(mode); }
 
 
 void d_free_all() {
@@ -175,8 +170,16 @@ void d_free_all() {
 }
 
 void d_reset_line_counters() { g_linecount.ShortestTravelUs = 1e99; }
-f64 d_br_srcvolt(int32, int32, logical, logical, logical, logical, logical, f64) { return 0.0; }
-f64 d_br_histcur(int32, int32, logical, logical, logical, f64) { return 0.0; }
+// The branch quantities of the network solution; the logical arguments are
+// handed on in their order.
+f64 d_br_srcvolt(int32 br, int32 ss, logical interp, logical driven, logical between, logical recompute,
+                 logical changed, f64 frac) {
+  return BR_SRCVOLT(br, ss, is_true(interp), is_true(driven), is_true(between), is_true(recompute), is_true(changed),
+                    frac);
+}
+f64 d_br_histcur(int32 br, int32 ss, logical interp, logical between, logical changed, f64 frac) {
+  return BR_HISTCUR(br, ss, is_true(interp), is_true(between), is_true(changed), frac);
+}
 
 }  // namespace
 
@@ -187,21 +190,22 @@ RunframeSeams default_runframe_seams() {
   s.parse_options = d_parse_options;
   s.plexum_load = d_plexum_load;
   s.plexum_initialize = d_plexum_initialize;
-  s.plexum_finalize = d_nothing;
-  s.make_plexum_link = d_nothing;
+  s.plexum_finalize = d_plexum_finalize;
+  s.make_plexum_link = d_make_plexum_link;
   s.tcp_connect = d_tcp_connect;
-  s.gui_link_exists = d_false;
-  s.destroy_gui_link = d_nothing;
+  s.connect_error_text = d_connect_error_text;
+  s.gui_link_exists = d_gui_link_exists;
+  s.destroy_gui_link = d_destroy_gui_link;
   s.destroy_output_writer = d_nothing;
   s.link_send_int = d_send_int;
-  s.link_send_message = d_nothing;
+  s.link_send_message = d_send_message;
   s.link_recv_message = d_recv;
   s.link_recv_int = d_recv_int;
-  s.link_ready = d_false;
+  s.link_ready = d_link_ready;
   s.build_stamp = d_build_stamp;
   s.cpu_time_hms = d_cpu_time;
   s.outfile_finish = d_outfile_finish;
-  s.reset_pushbutton_queue = d_nothing;
+  s.reset_pushbutton_queue = d_reset_pushbutton_queue;
   s.link_run_header = d_run_header;
   s.link_step_start = d_step_start;
   s.link_step_end = d_step_end;
@@ -213,28 +217,30 @@ RunframeSeams default_runframe_seams() {
   s.outmsg = d_outmsg;
   s.comp_message = d_comp_message;
   s.abnormal_end = d_abnormal_end;
-  s.gui_dialog = d_nothing;
-  s.dialog = d_nothing;  // wired once the map-file reader is complete
-  s.read_data = d_nothing;  // the map-file reader is not complete yet
-  s.read_snapshot = d_nothing;
-  s.snapfile = d_int;
-  s.write_snapshot = d_nothing;
-  s.write_dims = d_int;
+  s.gui_dialog = GUIDIALOG;
+  s.dialog = DIALOG;
+  s.read_data = READDATA;
+  s.read_snapshot = READSNP;
+  s.snapfile = d_snapfile;
+  s.write_snapshot = WRITESNP;
+  s.write_dims = WRITEDIM;
   s.xpl_reset = d_nothing;
   s.reset_line_counters = d_reset_line_counters;
   s.xpl_init = d_nothing;
-  s.set_useklu = d_nothing;
-  s.finishup = d_nothing;
+  s.set_useklu = SET_USEKLU;
+  s.finishup = FINISHUP;
   s.gm_view = SSV_GM;
   s.br_srcvolt = d_br_srcvolt;
   s.br_histcur = d_br_histcur;
-  s.meter_update = d_nothing;
-  s.outputfile = d_int;
-  s.outputfile_rec = d_int;
-  s.progress_tick = d_bool;
-  s.progress_ruler = d_nothing;
-  s.reset_multirun_state = d_nothing;
-  s.merge_multirun_files = d_nothing;
+  s.meter_update = METER_UPDATE;
+  s.outputfile = OUTPUTFILE;
+  s.outputfile_rec = OUTPUTFILE_REC;
+  s.progress_tick = PROGRESS_TICK;
+  s.progress_ruler = PROGRESS_RULER;
+  // Multiple runs: the bookkeeping cleared before the first run, and the
+  // merge of the parallel instances' files after the last run.
+  s.reset_multirun_state = MRUN_RESET_STATE;
+  s.merge_multirun_files = MRUN_MERGE_AFTER_RUNS;
   s.free_all_arrays = d_free_all;
   return s;
 }

@@ -154,9 +154,10 @@ struct RunframeSeams {
   void (*plexum_initialize)(int count, const char* const* args);
   void (*plexum_finalize)();
   void (*make_plexum_link)();  // GuiLink := a transport-library link; channels via transport
-  // A TCP link to host:port; true and GuiLink set on success. On failure the
-  // run-time error number tells why.
+  // A TCP link to host:port; true and GuiLink set on success.
   bool (*tcp_connect)(const std::string& host, int32 port);
+  // The system's text for why the last connection failed.
+  std::string (*connect_error_text)();
   bool (*gui_link_exists)();
   void (*destroy_gui_link)();
   void (*destroy_output_writer)();

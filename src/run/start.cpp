@@ -42,9 +42,9 @@ bool ConnectGui() {
     return true;
   }
   if (S.tcp_connect(host, o.port)) return true;
-  const int err = errno;
+  const std::string why = S.connect_error_text();
   textio::console_flush();
-  std::fprintf(stderr, "%s: %s\n", g_startup.ProgramPath.c_str(), std::strerror(err));
+  std::fprintf(stderr, "%s: %s\n", g_startup.ProgramPath.c_str(), why.c_str());
   std::fprintf(stderr, "Failed to connect to %s:%hu\n", host.c_str(), static_cast<unsigned short>(o.port));
   std::fflush(stderr);
   return false;
@@ -55,7 +55,9 @@ bool ShutdownGui() {
   if (!S.gui_link_exists()) return true;
   S.link_send_int(-999);
   S.link_send_message();
-  for (;;) {
+  // Messages other than the answer are dropped; a peer that never answers
+  // is given up after many of them, and a failed link ends the wait at once.
+  for (long k = 0; k < 100000; ++k) {
     if (!S.link_recv_message(true)) break;
     if (S.link_recv_int() == -999) break;
   }

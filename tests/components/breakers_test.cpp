@@ -206,11 +206,16 @@ TEST(Breaker, DataChecks) {
     }
   }
   // The set-up's own check of the resistances, and of the switch attribute.
+  // (An abort releases the solver arrays: set the network up again.)
+  tn::setup();
+  tn::step(0);
   {
     tn::Console con;
     EXPECT_THROW(BREAKER_ENT(kSS, kBr, 10.0, 10.0, 0.0, 0, 0), RunAbort);
     EXPECT_TRUE(con.has("must be larger than the ON resistance.")) << con.text;
   }
+  tn::setup();
+  tn::step(0);
   {
     g_branch.SWITCH(5, kSS) = kFalse;
     tn::Console con;

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "components/seams_outputs.hpp"
+#include "network/net_arrays.hpp"
+#include "run/message_state.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
 
 namespace korva::testnet {
 
 inline void setup(int nodes = 6, int branches = 12, int subsystems = 2) {
-  ComponentSeamState& s = g_compseam;
   for (RtArray<f64>* a : {&g_branch.CBR, &g_branch.EBR, &g_branch.EBRD, &g_branch.GEQ, &g_branch.SwThreshold, &g_solve.SwFraction, &g_branch.SwGOn, &g_branch.SwGOff, &g_branch.SwEOn,
                           &g_branch.SwEOff, &g_branch.BRANCH_R})
     a->allocate_cleared(branches, subsystems);
@@ -22,7 +23,7 @@ inline void setup(int nodes = 6, int branches = 12, int subsystems = 2) {
   g_nodes.IdealSubsystem.allocate_cleared(subsystems);
   g_switch.SsShortCircuit.allocate_cleared(subsystems);
   g_nodes.NodeVoltage.allocate_cleared(nodes, subsystems);
-  s.NumSubsystems = subsystems;
+  g_netctl.NumSubsystems = subsystems;
   for (int ss = 1; ss <= subsystems; ++ss) {
     g_nodes.BusCount(ss) = nodes;
     g_solve.BranchCount(ss) = branches;
@@ -41,18 +42,17 @@ inline void setup(int nodes = 6, int branches = 12, int subsystems = 2) {
   g_stor.RTCF.allocate_cleared(100);
   g_stor.STORI.allocate_cleared(400);
   g_stor.STORL.allocate_cleared(100);
-  s.MsgArgs[0] = s.MsgArgs[1] = 0;
-  s.SNAP_IIISNP = 0;
+  g_msg.MsgArgs = ComponentIdentity{};
+  g_run.SNAP_IIISNP = 0;
   g_run = RunControl{};
   g_run.DELT = 50e-6;
 }
 
 // Pointers as the run loop sets them before the dynamics code of a step.
 inline void reset_pointers() {
-  ComponentSeamState& s = g_compseam;
   g_ptrs.NEXC = 0;
   g_ptrs.NSTORF = g_ptrs.NSTORI = g_ptrs.NSTORL = g_ptrs.NSTORC = g_ptrs.NRTCF = 1;
-  s.CurCompRec = 1;
+  g_netctl.CurCompRec = 1;
 }
 
 // Step n of a run from data files: step 0 is the read-data pass.
@@ -61,7 +61,7 @@ inline void step(int n) {
   g_run.TIME = n * g_run.DELT;
   g_run.ReadDataPass = n == 0;
   g_run.FirstStep = n == 0;
-  g_compseam.InterpTime = (n - 1) * g_run.DELT;
+  g_run.InterpTime = (n - 1) * g_run.DELT;
   reset_pointers();
 }
 

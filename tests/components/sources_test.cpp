@@ -130,7 +130,7 @@ TEST(Pvsrc, ThreePhaseRecordsAndSinusoids) {
     EXPECT_EQ(g_stor.STORL(5 + k), kTrue);
     EXPECT_NEAR(g_stor.STORF(21 + 8 * k + 5), ph + (k == 0 ? 0.0 : k == 1 ? -k120 : k120), 1e-15);
   }
-  EXPECT_EQ(g_compseam.CurCompRec, 11 + 12);
+  EXPECT_EQ(g_netctl.CurCompRec, 11 + 12);
 }
 
 TEST(Pvsrc, DcSourceWithRamp) {

@@ -25,24 +25,47 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-// Runs the case with the arguments (each given as the shell should see it),
-// an environment prefix and a text on standard input.
-Result run_case(const std::string& args, const std::string& env = "", const std::string& input = "") {
+// The case's map file: no electrical network, 1 ms steps, 2 ms print step.
+std::string map_file(const std::string& finish_time) {
+  return "! A case without electrical network\n"
+         "DIMENSIONS:\n"
+         " STOR = 10\n"
+         " STORF = 10\n"
+         "PARAMETERS:\n"
+         " TITLE = 'End-to-end case'\n"
+         " TIME_STEP = 1e-3\n"
+         " PRINT_STEP = 2e-3\n"
+         " FINISH_TIME = " + finish_time + "\n"
+         "ENDCASE:\n";
+}
+
+// Answers of the console dialogue: start from data, no snapshot, the map
+// file, one run, no output file, no screen plot, no substitution variables.
+const std::string kAnswers = "0\n0\ne2e.map\n1\n0\n0\n0\n";
+
+// Runs the case in a folder of its own holding the map file, with the
+// arguments (as the shell should see them), an environment prefix and a
+// text on standard input.
+Result run_case(const std::string& args, const std::string& env = "", const std::string& input = kAnswers,
+                const std::string& finish_time = "5e-3") {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string base = std::string(KORVA_TEST_BINARY_DIR) + "/e2e_" + info->test_suite_name() + "_" + info->name() +
-                           "_" + std::to_string(::getpid());
+  const std::string dir = std::string(KORVA_TEST_BINARY_DIR) + "/e2e_" + info->test_suite_name() + "_" + info->name() +
+                          "_" + std::to_string(::getpid());
+  std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str());
   {
-    std::ofstream in(base + ".in");
+    std::ofstream in(dir + "/answers");
     in << input;
+    std::ofstream map(dir + "/e2e.map");
+    map << map_file(finish_time);
   }
-  const std::string cmd = "cd " + std::string(KORVA_TEST_BINARY_DIR) + " && " + env + " " + KORVA_E2E_CASE + " " +
-                          args + " < " + base + ".in > " + base + ".out 2> " + base + ".err";
+  const std::string cmd = "cd " + dir + " && " + env + " " + KORVA_E2E_CASE + " " + args +
+                          " < answers > stdout.txt 2> stderr.txt";
   const int rc = std::system(cmd.c_str());
   Result r;
   r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  r.out = slurp(base + ".out");
-  r.err = slurp(base + ".err");
-  for (const char* ext : {".in", ".out", ".err"}) std::remove((base + ext).c_str());
+  r.out = slurp(dir + "/stdout.txt");
+  r.err = slurp(dir + "/stderr.txt");
+  std::system(("rm -rf " + dir).c_str());
   return r;
 }
 
@@ -102,6 +125,9 @@ TEST(RunframeE2E, StandAloneOlderFormRunsEveryStep) {
   EXPECT_TRUE(has_line(r.out, " ****"));
   EXPECT_NE(r.out.find(" * KORVA for HALDO v5: Build# "), std::string::npos);
   EXPECT_TRUE(has_line(r.out, "case begin, client id 1"));
+  EXPECT_NE(r.out.find(" ENTER MAP FILE NAME:"), std::string::npos);  // set up by the console dialogue
+  EXPECT_TRUE(has_line(r.out, "         Input file: e2e.map                           "));
+  EXPECT_TRUE(has_line(r.out, " => This run is  40% complete.")) << r.out;
   EXPECT_EQ(r.out.find("exiting"), std::string::npos);  // the older form prints no exit line
   // Closing report of the older form: numbered messages with the start date and the elapsed milliseconds.
   EXPECT_NE(r.out.find("\n         Start Date: "), std::string::npos) << r.out;
@@ -184,7 +210,8 @@ TEST(RunframeE2E, CorruptStoragePointersStopTheRun) {
 }
 
 TEST(RunframeE2E, DurationTooLongForTheTimeStep) {
-  const Result r = run_case("-v5", "E2E_FINTIM=3e6");
+  // 3e9 steps of 1 ms: more than a 32-bit step counter holds.
+  const Result r = run_case("-v5", "", kAnswers, "3e6");
   EXPECT_EQ(r.status, 2000 & 0xFF);
   EXPECT_NE(r.out.find("Duration of run is too long for the selected time step."), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("ERROR: Abnormal termination of KORVA by INITCOM"), std::string::npos);

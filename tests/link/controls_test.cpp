@@ -147,7 +147,9 @@ TEST_F(Controls, RunHeaderStepExchangesAndEndOfRun) {
   g_run.FirstStep = true;
   g_run.ReadDataPass = true;
   l.peer.send(Msg().i(1).i(2));
-  LINK_STEP_START(granted, false);
+  bool stop = false;
+  LINK_STEP_START(granted, false, stop);
+  EXPECT_FALSE(stop);
   EXPECT_EQ(granted, 2);
   EXPECT_TRUE(seam_DisplayRefresh());
   LINK_STEP_END(false);
@@ -159,7 +161,7 @@ TEST_F(Controls, RunHeaderStepExchangesAndEndOfRun) {
   seam_ExtendRuns() = true;
   l.peer.send(Msg().i(1).i(5));  // granted steps do not release the end of run
   l.peer.send(Msg().i(22).i(1));
-  LINK_END_OF_RUN(granted);
+  LINK_END_OF_RUN(granted, stop);
   EXPECT_EQ(g_run.NumRuns, 4);
   EXPECT_EQ(granted, 0);
   auto e = l.peer.recv_code(0);
@@ -167,8 +169,8 @@ TEST_F(Controls, RunHeaderStepExchangesAndEndOfRun) {
 
   // A stop at the end of the run sets StopRequested.
   l.peer.send(Msg().i(0));
-  LINK_END_OF_RUN(granted);
-  EXPECT_TRUE(seam_StopRequested());
+  LINK_END_OF_RUN(granted, stop);
+  EXPECT_TRUE(stop);
 }
 
 }  // namespace

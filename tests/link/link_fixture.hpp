@@ -37,6 +37,25 @@ inline void make_cx(int32 n) {
   seam_CX().allocate(n, 1, 1, 1, true);
 }
 
+// Expects the component error (14) with the text, then the run-aborted
+// message (10) and the end of the run (0) from the program.
+inline void expect_abort_messages(FakePeer& peer, const std::string& text) {
+  auto m14 = peer.recv_code(14);
+  ASSERT_TRUE(m14);
+  m14->i();
+  m14->i();
+  m14->i();
+  EXPECT_EQ(m14->i(), 2);  // error
+  EXPECT_EQ(m14->i(), 1);  // one line
+  const std::string line = m14->s();
+  EXPECT_NE(line.find(text), std::string::npos) << line;
+  EXPECT_TRUE(peer.recv_code(10));
+  auto m0 = peer.recv_code(0);
+  ASSERT_TRUE(m0);
+  EXPECT_EQ(m0->i(), 0);
+  EXPECT_EQ(m0->i(), 0);
+}
+
 inline void reset_run_state() {
   g_run = RunControl{};
   g_link_controls.ControlCount = 0;
@@ -49,7 +68,6 @@ inline void reset_run_state() {
   seam_RunInstance() = 0;
   seam_ProjectRole() = 0;
   seam_ExtendRuns() = false;
-  seam_StopRequested() = false;
 }
 
 }  // namespace korva::test

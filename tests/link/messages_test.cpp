@@ -102,8 +102,8 @@ TEST_F(Messages, BadIndicesEndTheRun) {
     } catch (const RunAbort& e) {
       EXPECT_EQ(e.status, 2000);
     }
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    testing::internal::GetCapturedStdout();
+    expect_abort_messages(fresh.peer, c.text);
   }
 }
 

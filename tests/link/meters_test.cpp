@@ -38,6 +38,7 @@ class Meters : public ::testing::Test {
     seam_Meter3Inputs().fill(0);
     seam_Meter3PairsA().fill(0);
     seam_Meter3PairsB().fill(0);
+    seam_Meter3Values().fill(0.0);
   }
   // Steps for `seconds` with node voltages v(node, t).
   template <typename F>

@@ -48,8 +48,9 @@ TEST_F(Setup, EndOfSetupAloneLeavesTheDefaults) {
   EXPECT_FALSE(g_run.OutputEnabled);
   EXPECT_FALSE(seam_SnapshotEnabled());
   EXPECT_EQ(g_run.NumRuns, 1);
-  // "datafile" does not exist here: the catalogue message names it.
-  EXPECT_NE(out.find("message 3003"), std::string::npos) << out;
+  // "datafile" does not exist here: the catalogue's report of it is not
+  // among the messages that go to the design environment, and the set-up
+  // returns normally.
 }
 
 TEST_F(Setup, StartFilesOutputSnapshotsAndRuns) {
@@ -84,7 +85,6 @@ TEST_F(Setup, StartFilesOutputSnapshotsAndRuns) {
   EXPECT_EQ(seam_DSX()(1), 3.5);
   EXPECT_EQ(seam_NDUSED(18), 1);
   EXPECT_EQ(seam_GlobalSubstVars()(1), -1.0);
-  EXPECT_EQ(out.find("message 3003"), std::string::npos);
   std::filesystem::current_path(here);
 }
 
@@ -130,8 +130,8 @@ TEST_F(Setup, BadCountsAndALostLinkEndTheRun) {
     fresh.peer.send(c.msg);
     testing::internal::CaptureStdout();
     EXPECT_THROW(GUIDIALOG(), RunAbort);
-    const std::string text = testing::internal::GetCapturedStdout();
-    EXPECT_NE(text.find(c.text), std::string::npos) << text;
+    testing::internal::GetCapturedStdout();
+    expect_abort_messages(fresh.peer, c.text);
   }
   Linked closing;
   closing.peer.send(Msg().i(10).s("x"));

@@ -2,7 +2,7 @@
 // case, builds branches and drives the per-step solution as the run loop does.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <cstdint>
 
 #include <string>
 

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "components/branch_setup.hpp"
+#include <gtest/gtest.h>
+
 #include "net_fixture.hpp"
 
 namespace korva::test {

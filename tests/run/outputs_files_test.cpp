@@ -14,6 +14,9 @@
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
 #include "run/seams_outputs.hpp"
+#include "input/data_files.hpp"
+#include "input/map_state.hpp"
+#include "input/run_setup.hpp"
 #include "storage/node_arrays.hpp"
 #include "textio/textio.hpp"
 
@@ -48,11 +51,11 @@ class OutputFiles : public ::testing::Test {
     g_run = RunControl{};
     g_run.DELT = 1e-3;
     g_run.CaseTitle = "Output channel test case";
-    g_outseam.DataUnit = 49;
-    g_outseam.OutputName = textio::pad("case.out", 34);
-    g_outseam.SnapRelativeTime = false;
-    g_outseam.SNAP_IIISNP = 0;
-    g_outseam.NumMpgbs = 0;
+    g_datafile.DataUnit = 49;
+    g_setup.FileNameTable[kSlotOutput] = textio::pad("case.out", 34);
+    g_run.SnapRelativeTime = false;
+    g_run.SNAP_IIISNP = 0;
+    g_run.NumMpgbs = 0;
     g_outfiles = OutputFilesState{};
     textio::set_console_capture(&console_);
   }
@@ -76,7 +79,7 @@ class OutputFiles : public ::testing::Test {
       std::copy(t.begin(), t.end(), reinterpret_cast<char*>(&g_nodes.PGBNAME(k)));
       g_nodes.IPGBS(k) = k;
     }
-    g_outseam.NumPgbNames = n;
+    g_run.NumPgbNames = n;
   }
   fs::path dir_, old_;
   std::string console_;
@@ -130,9 +133,13 @@ TEST(OutputValueLimits, InPlace) {
 
 TEST_F(OutputFiles, TwentyFiveChannelsSingleRun) {
   channels(25);
+  {
+    const std::string blank(200, ' ');  // an all-blank record gives an empty line
+    std::copy(blank.begin(), blank.end(), reinterpret_cast<char*>(&g_nodes.PGBNAME(13)));
+  }
   OUTPUTFILE(1);
   EXPECT_EQ(g_run.OutUnitBase, 49);
-  EXPECT_EQ(g_outseam.DataUnit, 52);
+  EXPECT_EQ(g_datafile.DataUnit, 52);
   g_run.StepCount = 2;
   OUTPUTFILE(3);
   g_run.StepCount = 4;
@@ -143,6 +150,7 @@ TEST_F(OutputFiles, TwentyFiveChannelsSingleRun) {
   ASSERT_EQ(inf.size(), 25u);
   EXPECT_EQ(inf[0], std::string(textio::rtrim(channel_text(1))));
   EXPECT_EQ(inf[24], std::string(textio::rtrim(channel_text(25))));
+  EXPECT_EQ(inf[12], "");
   for (int k = 1; k <= 3; ++k) ASSERT_TRUE(fs::exists(output_value_file_name("case", k)));
   EXPECT_FALSE(fs::exists("case_04.out"));
 
@@ -179,7 +187,7 @@ TEST_F(OutputFiles, LimitsAppliedBeforeWriting) {
 
 TEST_F(OutputFiles, MultipleRunNames) {
   channels(30);
-  g_outseam.NumMpgbs = 4;
+  g_run.NumMpgbs = 4;
   const int mp[] = {7, 3, 30, 12};
   for (int j = 0; j < 4; ++j) g_nodes.MPGBS(j + 1) = mp[j];
   g_run.NumRuns = 12;
@@ -274,7 +282,7 @@ TEST_F(OutputFiles, LastFileWrapsAfterTenValues) {
 
 TEST_F(OutputFiles, EmptyBaseName) {
   channels(3);
-  g_outseam.OutputName = textio::pad(".out", 34);
+  g_setup.FileNameTable[kSlotOutput] = textio::pad(".out", 34);
   OUTPUTFILE(1);
   OUTPUTFILE(2);
   EXPECT_TRUE(fs::exists(".inf"));
@@ -283,13 +291,13 @@ TEST_F(OutputFiles, EmptyBaseName) {
 
 TEST_F(OutputFiles, SnapshotRelativeTime) {
   channels(1);
-  g_outseam.SNAP_IIISNP = 1000;
+  g_run.SNAP_IIISNP = 1000;
   g_run.StepCount = 1001;
-  g_outseam.SnapRelativeTime = true;
+  g_run.SnapRelativeTime = true;
   EXPECT_DOUBLE_EQ(output_time(), 1e-3);
-  g_outseam.SnapRelativeTime = false;
+  g_run.SnapRelativeTime = false;
   EXPECT_DOUBLE_EQ(output_time(), 1.001);
-  g_outseam.SnapRelativeTime = true;
+  g_run.SnapRelativeTime = true;
   OUTPUTFILE(1);
   OUTPUTFILE(3);
   OUTPUTFILE(2);
@@ -332,7 +340,7 @@ TEST_F(OutputFiles, SecondOpenEndsTheRun) {
 
 TEST_F(OutputFiles, OutputNameThatCannotBeWritten) {
   channels(2);
-  g_outseam.OutputName = textio::pad("nodir/case.out", 34);
+  g_setup.FileNameTable[kSlotOutput] = textio::pad("nodir/case.out", 34);
   EXPECT_THROW(OUTPUTFILE(1), RunAbort);
   EXPECT_NE(console_.find("KORVA: Error while opening file: nodir/case.inf"), std::string::npos) << console_;
 }

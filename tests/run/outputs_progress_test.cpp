@@ -8,6 +8,9 @@
 #include "run/output_files.hpp"
 #include "run/run_state.hpp"
 #include "run/seams_outputs.hpp"
+#include "input/data_files.hpp"
+#include "input/map_state.hpp"
+#include "input/run_setup.hpp"
 #include "storage/node_arrays.hpp"
 #include "textio/textio.hpp"
 
@@ -22,9 +25,9 @@ class Progress : public ::testing::Test {
     g_run.DELT = 1e-4;
     g_run.CaseTitle = "Plot case";
     g_outfiles = OutputFilesState{};
-    g_outseam.SNAP_IIISNP = 0;
-    g_outseam.SCREEN_PMIN = -1.0;
-    g_outseam.SCREEN_PMAX = 1.0;
+    g_run.SNAP_IIISNP = 0;
+    g_options.SCREEN_PMIN = -1.0;
+    g_options.SCREEN_PMAX = 1.0;
     g_nodes.PGB.allocate_cleared(20);
     textio::set_console_capture(&console_);
   }
@@ -79,7 +82,7 @@ TEST_F(Progress, TickShortRunAndLinkedAndSnapshotStart) {
   // A new run from a snapshot at step 1000: counted from the snapshot.
   g_run.RunIndex = 2;
   g_run.RunSteps = 200;
-  g_outseam.SNAP_IIISNP = 1000;
+  g_run.SNAP_IIISNP = 1000;
   g_run.StepCount = 1001;
   PROGRESS_TICK(false);
   EXPECT_EQ(console_, "");
@@ -96,7 +99,7 @@ TEST_F(Progress, TickShortRunAndLinkedAndSnapshotStart) {
 }
 
 TEST_F(Progress, RulerHeadingOnceAndPositions) {
-  g_outseam.NumPgbNames = 12;
+  g_run.NumPgbNames = 12;
   g_nodes.PGB(1) = -1.0;  // at the lower limit: position 1
   g_nodes.PGB(2) = 1.0;   // at the upper limit: 51
   g_nodes.PGB(3) = 0.0;   // middle: 26
@@ -138,7 +141,7 @@ TEST_F(Progress, RulerHeadingOnceAndPositions) {
 
 TEST_F(Progress, RulerMicrosecondNote) {
   g_run.DELT = 5e-7;
-  g_outseam.NumPgbNames = 0;
+  g_run.NumPgbNames = 0;
   PROGRESS_RULER();
   auto l = lines();
   ASSERT_GE(l.size(), 4u);

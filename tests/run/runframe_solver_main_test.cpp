@@ -156,6 +156,11 @@ int g_clock = 0;
 void fake_clock(DateTime8& t) {
   t = g_clock++ == 0 ? DateTime8{2026, 1, 2, 60, 10, 0, 0, 0} : DateTime8{2026, 1, 2, 60, 10, 1, 2, 500};
 }
+void no_header(int32) {}
+void no_step_start(bool, bool&) {}
+void no_step_end(bool) {}
+bool nothing_waiting() { return false; }
+void no_meters() {}
 void stop_at_end_of_first_run(bool& stop) {
   if (g_run.RunIndex == 1) stop = true;
 }
@@ -172,6 +177,9 @@ class RunframeSolverMain : public rftest::RunframeTest {
     S.free_all_arrays = fake_free;
     S.build_stamp = fake_build_stamp;
     S.local_time = fake_clock;
+    S.progress_tick = [](bool) {};
+    S.finishup = [] {};
+    S.snapfile = [](int32) {};
     g_clock = 0;
     g_reads = 0;
     g_station = StationEntries{fake_dsdyn, nullptr, nullptr, nullptr};
@@ -214,6 +222,12 @@ TEST_F(RunframeSolverMain, StandAloneMultipleRunWithTheOlderReport) {
 }
 
 TEST_F(RunframeSolverMain, VerboseReportAndStopOfAMultipleRun) {
+  // A design environment that lets the run go and answers stop at its end.
+  g_seams_runframe.link_run_header = no_header;
+  g_seams_runframe.link_step_start = no_step_start;
+  g_seams_runframe.link_step_end = no_step_end;
+  g_seams_runframe.link_ready = nothing_waiting;
+  g_seams_runframe.meter_update = no_meters;
   g_seams_runframe.link_end_of_run = stop_at_end_of_first_run;
   g_seams_runframe.dialog = nullptr;
   g_seams_runframe.gui_dialog = fake_dialog;

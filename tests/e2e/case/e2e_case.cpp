@@ -3,7 +3,9 @@
 //
 //   E2E_ABORT_STEP=n    the dynamics code ends the run with a fatal error in step n
 //   E2E_CORRUPT_STEP=n  the dynamics code takes one storage slot more in step n
-//   E2E_FINTIM=t        finish time (default 5e-3 s; time step 1e-3 s, print step 2e-3 s)
+//
+// The run is set up as any case's: from the console dialogue (or the design
+// environment) and the map file that it names.
 #include <cstdlib>
 #include <string>
 
@@ -38,20 +40,8 @@ void case_dsout() {
                         (g_run.LastStep ? " last" : "") + "\n");
 }
 
-// The run set-up and the map file of this case.
-void case_read_data() {
-  g_run.DELT = 1e-3;
-  g_run.PRINT = 2e-3;
-  const char* f = std::getenv("E2E_FINTIM");
-  g_run.FINTIM = f != nullptr ? std::atof(f) : 5e-3;
-  g_run.NumPgbNames = 0;
-  g_dims.ND[10] = 100;
-  g_dims.ND[27] = g_dims.ND[28] = g_dims.ND[29] = g_dims.ND[30] = 100;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_seams_runframe.read_data = case_read_data;
   return korva_start(argc, argv, StationEntries{case_dsdyn, case_dsout, case_dsdyn_begin, nullptr});
 }

@@ -1,0 +1,240 @@
+// Matrix rebuild and triangularisation: hand-checked factors, fill-in lists,
+// the pivot, ground and list-length checks, the partial rebuild, and the
+// sparse path's re-analysis when the pattern grows.
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "components/branch_setup.hpp"
+#include <gtest/gtest.h>
+
+#include "net_fixture.hpp"
+
+namespace korva::test {
+namespace {
+
+std::vector<int32> upper(int32 r) {
+  std::vector<int32> v;
+  for (int32 p = g_spars.UpperFirst(r, 1); p <= g_spars.UpperLast(r, 1); ++p) v.push_back(g_spars.UpperCols(p, 1));
+  return v;
+}
+std::vector<int32> lower(int32 r) {
+  std::vector<int32> v;
+  for (int32 p = g_spars.LowerFirst(r, 1); p <= g_spars.LowerLast(r, 1); ++p) v.push_back(g_spars.LowerCols(p, 1));
+  return v;
+}
+f64 T(int32 r, int32 c) { return g_ssmat.TriangMatrix(r, c, 1); }
+
+void resistor(int32 from, int32 to, f64 R) { BR_RLC_SET(add_branch(1, from, to), 1, true, false, false, R, 0, 0); }
+
+TEST(Triang, TwoNodesClosedForm) {
+  net_allocate(2, 1, 4);
+  const f64 g1 = 0.5, g2 = 0.25, g12 = 0.125;
+  resistor(1, 0, 1 / g1);
+  resistor(2, 0, 1 / g2);
+  resistor(1, 2, 1 / g12);
+  convert_gm_diagonal();
+  run_start();
+  ITRIANG(1);
+  EXPECT_EQ(upper(1), std::vector<int32>{2});
+  EXPECT_EQ(lower(2), std::vector<int32>{1});
+  EXPECT_DOUBLE_EQ(T(1, 1), 1 / (g1 + g12));
+  EXPECT_DOUBLE_EQ(T(1, 2), -g12 / (g1 + g12));
+  EXPECT_DOUBLE_EQ(T(2, 1), -g12);
+  EXPECT_DOUBLE_EQ(T(2, 2), 1 / ((g2 + g12) - g12 * g12 / (g1 + g12)));
+  EXPECT_EQ(MXINV(1), 3);
+  EXPECT_EQ(TriangCount(1), 1);
+  EXPECT_TRUE(is_true(ChatterPending(1)));
+  // Nothing pending: no row is touched, no counter moves.
+  ITRIANG(1);
+  EXPECT_EQ(TriangCount(1), 1);
+}
+
+TEST(Triang, StarCreatesFillIns) {
+  net_allocate(3, 1, 6);
+  resistor(1, 2, 1.0);
+  resistor(1, 3, 1.0);
+  resistor(2, 0, 1.0);
+  resistor(3, 0, 1.0);
+  convert_gm_diagonal();
+  run_start();
+  ITRIANG(1);
+  EXPECT_NE(g_ssmat.FillPattern(2, 3, 1), 0);
+  EXPECT_NE(g_ssmat.FillPattern(3, 2, 1), 0);
+  EXPECT_EQ(upper(2), std::vector<int32>{3});
+  EXPECT_EQ(lower(3), (std::vector<int32>{1, 2}));
+  // The factors solve the node equations: check G x V = I for a right-hand side.
+  RhsCurrent(1) = 1.0;
+  RhsCurrent(2) = -2.0;
+  RhsCurrent(3) = 0.5;
+  SLVNEW(1, 0.0, false, false, false);
+  const f64 G[3][3] = {{2, -1, -1}, {-1, 2, 0}, {-1, 0, 2}};
+  for (int i = 0; i < 3; ++i) {
+    f64 s = 0;
+    for (int j = 0; j < 3; ++j) s += G[i][j] * SolVoltage(j + 1);
+    EXPECT_NEAR(s, RhsCurrent(i + 1), 1e-14);
+  }
+}
+
+// One node with a conductance g to ground, away from the time-zero ground check.
+void single_node(f64 g) {
+  net_allocate(1, 1, 2);
+  BusCount(1) = 1;
+  NortonG(1, 1) = g;
+  run_start();
+  g_run.StepCount = 1;
+}
+
+TEST(Triang, PivotBelowLimitStopsTheRun) {
+  single_node(1e-21);
+  ConsoleCapture cap;
+  EXPECT_THROW(ITRIANG(1), RunAbort);
+  EXPECT_NE(cap.text.find("Singularity (a zero diagonal) encountered"), std::string::npos);
+  EXPECT_NE(cap.text.find("1 in subsystem 1"), std::string::npos);
+  EXPECT_NE(cap.text.find("ERROR: Abnormal termination of KORVA by ITRIANG"), std::string::npos);
+}
+
+TEST(Triang, PivotAboveLimitPasses) {
+  single_node(1e-19);
+  ITRIANG(1);
+  EXPECT_DOUBLE_EQ(T(1, 1), 1e19);
+}
+
+TEST(Triang, PivotThatIsNotANumberStopsTheRun) {
+  for (const f64 g : {std::numeric_limits<f64>::quiet_NaN(), std::numeric_limits<f64>::infinity()}) {
+    single_node(g);
+    ConsoleCapture cap;
+    EXPECT_THROW(ITRIANG(1), RunAbort);
+    EXPECT_NE(cap.text.find("not a finite number"), std::string::npos);
+    EXPECT_NE(cap.text.find("at node 1 in subsystem 1"), std::string::npos);
+  }
+}
+
+TEST(Triang, GroundCheckAtTimeZero) {
+  struct Case {
+    f64 gground;
+    bool aborts;
+  };
+  for (const Case c : {Case{1e-12, true}, Case{0.5e-8, true}, Case{2e-8, false}}) {
+    net_allocate(2, 1, 4);
+    resistor(1, 2, 10.0);
+    NortonG(1, 1) = c.gground;
+    convert_gm_diagonal();
+    run_start();
+    ConsoleCapture cap;
+    if (c.aborts) {
+      EXPECT_THROW(ITRIANG(1), RunAbort) << c.gground;
+      EXPECT_NE(cap.text.find("Ungrounded subsystem 1"), std::string::npos);
+      EXPECT_NE(cap.text.find(". It may be due an open switch in the ground path."), std::string::npos);
+    } else {
+      EXPECT_NO_THROW(ITRIANG(1)) << c.gground;
+    }
+  }
+}
+
+TEST(Triang, ListsLongerThanSparsityDimensionStopTheRun) {
+  // A chain of 51 nodes needs 50 upper positions.
+  net_allocate(51, 1, 60, 50);
+  for (int32 n = 1; n <= 50; ++n) resistor(n, n + 1, 1.0);
+  resistor(1, 0, 1.0);
+  convert_gm_diagonal();
+  run_start();
+  ConsoleCapture cap;
+  EXPECT_THROW(ITRIANG(1), RunAbort);
+  EXPECT_NE(cap.text.find("Sparsity dimension ND19 = 50"), std::string::npos);
+  EXPECT_NE(cap.text.find(" exceeded. It should be greater than 51"), std::string::npos);
+  EXPECT_EQ(g_dims.NDUSED[19], 51);
+}
+
+TEST(Triang, PartialRebuildGivesTheFactorsOfAFullRebuild) {
+  net_allocate(6, 1, 12);
+  for (int32 n = 1; n <= 5; ++n) resistor(n, n + 1, 1.0 + n);
+  for (int32 n = 1; n <= 6; ++n) resistor(n, 0, 10.0 * n);
+  const int32 sw = add_branch(1, 5, 3, true);
+  convert_gm_diagonal();
+  run_start();
+  SWBR_INIT(1, sw, 0.01, 1e6, 0, 0, "TEST");
+  ITRIANG(1);
+  g_run.FirstStep = false;
+  g_run.StepCount = 1;
+  SWBR_CLOSE(1, sw, 6, 0.0);
+  EXPECT_EQ(MXINV(1), 3);
+  ITRIANG(1);
+  std::vector<f64> partial;
+  for (int32 c = 1; c <= 6; ++c)
+    for (int32 r = 1; r <= 6; ++r) partial.push_back(T(r, c));
+  MXINV(1) = 1;
+  ITRIANG(1);
+  std::size_t k = 0;
+  for (int32 c = 1; c <= 6; ++c)
+    for (int32 r = 1; r <= 6; ++r) EXPECT_DOUBLE_EQ(partial[k++], T(r, c)) << r << "," << c;
+}
+
+// A three-node chain; at step 2 a new coupling between nodes 1 and 3 enters
+// the pattern, as a conductance block added at run time does. Both paths
+// must follow the new pattern (dense: new fill-in lists; sparse: a new
+// analysis) and agree with the hand solution.
+std::vector<f64> chain_with_growth(bool sparse, int32* analyses) {
+  net_allocate(3, 1, 8);
+  resistor(1, 2, 2.0);
+  resistor(2, 3, 3.0);
+  resistor(1, 0, 5.0);
+  resistor(3, 0, 7.0);
+  NortonI(1, 1) = 1.0;
+  convert_gm_diagonal();
+  if (sparse) {
+    g_params.USE_SPARSE = true;
+    g_params.SPARSE_LIMIT = 1;
+  }
+  SET_USEKLU();
+  run_start();
+  std::vector<f64> v;
+  for (int32 k = 0; k < 4; ++k) {
+    if (k == 2) {
+      RtArray<f64> gm;
+      SSV_GM(1, gm);
+      const f64 g = 0.5;
+      gm(1, 3) += g;
+      gm(3, 1) += g;
+      gm(1, 1) += g;
+      gm(3, 3) += g;
+      g_ssmat.SparsityMatrix(1, 3, 1) = kByteTrue;
+      g_ssmat.SparsityMatrix(3, 1, 1) = kByteTrue;
+      MXINV(1) = 1;
+    }
+    run_step(k);
+    for (int32 n = 1; n <= 3; ++n) v.push_back(NodeVoltage(n, 1));
+  }
+  if (analyses) *analyses = sparse_analysis_count(1);
+  return v;
+}
+
+TEST(Triang, SparsePathAnalysesAgainWhenThePatternGrows) {
+  int32 analyses = 0;
+  const auto dense = chain_with_growth(false, nullptr);
+  const auto sparse = chain_with_growth(true, &analyses);
+  EXPECT_TRUE(is_true(UseKlu(1)));
+  EXPECT_EQ(analyses, 2);
+  EXPECT_EQ(sparse_stored_nonzeros(1), 9);
+  ASSERT_EQ(dense.size(), sparse.size());
+  for (std::size_t k = 0; k < dense.size(); ++k) EXPECT_NEAR(sparse[k], dense[k], 1e-12 * std::fabs(dense[k]));
+  // Hand solutions before (3.529.., 2.941.., 2.058..) and after the coupling.
+  EXPECT_NEAR(dense[0], 60.0 / 17.0, 1e-12);
+  EXPECT_NEAR(dense[9], 3.1382978723404253, 1e-12);
+  EXPECT_NEAR(dense[10], 2.925531914893617, 1e-12);
+  EXPECT_NEAR(dense[11], 2.606382978723404, 1e-12);
+}
+
+TEST(Triang, SetUseKluNeedsMoreNodesThanTheLimit) {
+  net_allocate(3, 2, 4);
+  BusCount(1) = 3;
+  BusCount(2) = 4;
+  g_params.USE_SPARSE = true;
+  g_params.SPARSE_LIMIT = 3;
+  SET_USEKLU();
+  EXPECT_FALSE(is_true(UseKlu(1)));
+  EXPECT_TRUE(is_true(UseKlu(2)));
+}
+
+}  // namespace
+}  // namespace korva::test
