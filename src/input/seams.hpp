@@ -4,20 +4,10 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "storage/rt_array.hpp"
 
 namespace korva::seam {
-
-// ---- messages and abort reporter
-[[noreturn]] void ABNORMAL_END(std::string_view routine, int32 mode);
-void COMP_MESSAGE(int32 id1, int32 id2, int32 severity, int32 line_count, std::string_view text);
-void COMP_WARNING(int32 id1, int32 id2, int32 line_count, std::string_view text);
-void OUTMSG(int32 n, std::string_view text = {}, f64 r1 = 0.0);
-void RETRY_PROMPT();
-void get_msg_args(int32& id1, int32& id2);
-void set_msg_args(int32 id1, int32 id2);
 
 // ---- lines and cables
 void SCTLINE();
