@@ -6,7 +6,7 @@
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
-#include "input/seams.hpp"
+#include "input/snapshot_files.hpp"
 #include "run/abort_report.hpp"
 #include "run/numbered_messages.hpp"
 #include "run/record_reader.hpp"
@@ -344,7 +344,7 @@ void MAPNAME_FIX() { fix_map_name(g_setup.FileNameTable[kSlotStartFile]); }
 
 void SNAP_OK(bool& ok, f64& time) {
   DataFileState& d = g_datafile;
-  seam::SNAPFILE(1);
+  SNAPFILE(1);
   RDCMNT();
   const std::string w = FIRSTWORD(d.DataLineText);
   if (w[0] != '5') {

@@ -13,6 +13,7 @@
 #include "input/map_file.hpp"
 #include "input/seams.hpp"
 #include "input/setup_from_link.hpp"
+#include "input/snapshot_files.hpp"
 #include "network/network.hpp"
 #include "run/output_files.hpp"
 #include "link/controls.hpp"
@@ -26,7 +27,6 @@
 #include "platform/clock.hpp"
 #include "platform/locale.hpp"
 #include "input/map_file.hpp"
-#include "link/runframe_wiring.hpp"
 #include "run/abort_report.hpp"
 #include "run/catalogue.hpp"
 #include "run/component_messages.hpp"
@@ -121,19 +121,10 @@ void d_cpu_time(int32& h, int32& m, int32& s, int32& ms) { cpu_time_hms(h, m, s,
 void d_reset_pushbutton_queue() { g_link_controls.ButtonCount = 0; }
 
 // The run-loop exchanges; a stop answer reaches the run loop's flag.
-void d_run_header(int32 p) {
-  seam_StopRequested() = false;
-  LINK_RUN_HEADER(g_run.GrantedSteps, p);
-}
-void d_step_start(bool waiting, bool& stop) {
-  LINK_STEP_START(g_run.GrantedSteps, waiting);
-  if (seam_StopRequested()) stop = true;
-}
+void d_run_header(int32 p) { LINK_RUN_HEADER(g_run.GrantedSteps, p); }
+void d_step_start(bool waiting, bool& stop) { LINK_STEP_START(g_run.GrantedSteps, waiting, stop); }
 void d_step_end(bool print_step) { LINK_STEP_END(print_step); }
-void d_end_of_run(bool& stop) {
-  LINK_END_OF_RUN(g_run.GrantedSteps);
-  if (seam_StopRequested()) stop = true;
-}
+void d_end_of_run(bool& stop) { LINK_END_OF_RUN(g_run.GrantedSteps, stop); }
 void d_outfile_finish(int32&) {}
 void d_catalogue_real(int32 group, int32 number, f64 value) { catalogue_message(group, number, {CatArg(value)}); }
 
@@ -220,9 +211,9 @@ RunframeSeams default_runframe_seams() {
   s.gui_dialog = GUIDIALOG;
   s.dialog = DIALOG;
   s.read_data = READDATA;
-  s.read_snapshot = d_nothing;
+  s.read_snapshot = READSNP;
   s.snapfile = d_snapfile;
-  s.write_snapshot = d_nothing;
+  s.write_snapshot = WRITESNP;
   s.write_dims = WRITEDIM;
   s.xpl_reset = d_nothing;
   s.reset_line_counters = d_reset_line_counters;
@@ -240,7 +231,6 @@ RunframeSeams default_runframe_seams() {
   s.reset_multirun_state = d_nothing;
   s.merge_multirun_files = d_nothing;
   s.free_all_arrays = d_free_all;
-  wire_link_into_runframe(s);  // the design-environment link's services
   return s;
 }
 
