@@ -210,9 +210,9 @@ void READSNP() {
     }
     // A file of another format version cannot be read item for item.
     if (std::fabs(version - s.SolverVersion) > 1e-6) {
-      seam::COMP_MESSAGE(0, 0, 2, 1,
-                         "KORVA: Snapshot file was written by a different version of KORVA (version " +
-                             std::string(tio::rtrim(tio::fmt_G(version, 12, 5))) + ")");
+      std::string v(tio::rtrim(tio::fmt_G(version, 12, 5)));
+      v.erase(0, v.find_first_not_of(' '));
+      seam::COMP_MESSAGE(0, 0, 2, 1, "KORVA: Snapshot of another version of KORVA: " + v);
       CLOSEFILE();
       seam::ABNORMAL_END("READSNP", 1);
     }

@@ -149,6 +149,23 @@ void READSTORS() {
     r.count_fits(s.header, n, extent_of(s));
     read_values(r, s.kind, s.array, n);
   }
+  // DSX after the last section read (no STOR.. PGB values follow it).
+  for (;;) {
+    std::string rec;
+    if (tio::read_record(d.DataUnit, rec) != tio::IoResult::Ok) break;  // the map reader reports it
+    if (tio::rtrim(rec).empty()) continue;
+    if (!key_is(FIRSTWORD(rec), "!DSX:")) {
+      tio::backspace_unit(d.DataUnit);
+      break;
+    }
+    d.DataLineText = text72(rec);
+    long long m = 0;
+    if (!header_count(m) || m < 0) r.read_error();
+    if (!g_case.DSX.allocated() || g_case.DSX.extent(1) < m) g_case.DSX.allocate(static_cast<int32>(m));
+    g_dims.NDUSED[18] = static_cast<int32>(m);
+    read_values(r, Kind::R, &g_case.DSX, static_cast<int32>(m));
+    break;
+  }
 }
 
 // ------------------------------------------------------------------ map ---
@@ -265,10 +282,15 @@ void READMAP() {
   // The channel records follow their header directly; they are read as the
   // records they are, so that a record that looks like a comment or a key
   // (or an empty one) keeps its place.
-  const int32 p = g_run.NumPgbNames;
+  // Their count is the one the header repeats: the writing run's channel
+  // count, which a map update may have made differ from its PGBS dimension.
+  int32 p = g_run.NumPgbNames;
   {
     const std::string h = r.record();
     if (!key_is(FIRSTWORD(h), "!") || !key_is(SECONDWORD(h), "PGBNAME:")) r.read_error();
+    tio::ListReader hr = tio::ListReader::from_text(h.substr(h.find("PGBNAME:") + 8));
+    if (hr.read(p) != tio::IoResult::Ok) r.read_error();
+    g_run.NumPgbNames = p;
   }
   if (p > 0) {
     fits("PGBNAME count", p, g_nodes.PGBNAME.allocated() ? g_nodes.PGBNAME.extent(1) : 0);

@@ -178,10 +178,11 @@ void set_dims() {
 // A small case state: two subsystems (the second without nodes), switched
 // branches, Norton buses, a transformer, one line of each model with XPL
 // ends, harmonic rows, storage, DSX and channels.
-void build_state() {
+void build_state(bool mana = false) {
   testing::reset_reading_state();
   g_setup = RunSetup{};
   set_dims();
+  if (mana) g_dims.NDUSED[72] = 2;
   int32 status = 0;
   ALLOC_DIMS(status);
   ALLOC_SSDIM(g_dims.ND[2], status);
@@ -218,6 +219,24 @@ void build_state() {
   g_branch.SWITCH(2, 1) = kTrue;
   g_branch.SWITCH(5, 1) = kTrue;
   g_solve.SsChatterLevel(1) = 0.001;
+  g_params.USE_MANA = mana;
+  if (mana) {
+    g_mna.for_each_array(f);
+    for (int32 ss = 1; ss <= 2; ++ss) g_mna.MnaOrder(ss) = 6;
+    snapseam::ideal_row_count() = 2;
+    g_mna.MnaDim = 6;
+    g_mna.SparsityLength = 16;
+    for (int32 r = 1; r <= 2; ++r) {
+      IdealBrRow& b = g_mna.IdealBrTable(r);
+      b = IdealBrRow{};
+      b.Kind = r;
+      b.Subsystem = 1;
+      b.Nodes[0] = r;
+      b.Param1 = real_value(static_cast<unsigned>(r));
+      b.SwBranch = 3;
+      g_mna.ManaRecords(r).Row = 3 - r;
+    }
+  }
   g_solve.SsSolution(1) = 0;
   g_solve.UseKlu(1) = kFalse;
   g_solve.UseKlu(2) = kFalse;
@@ -388,6 +407,41 @@ TEST_F(SnapshotRoundTrip, StateWrittenClearedAndReadBack) {
   for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "record " << i + 1;
 }
 
+TEST_F(SnapshotRoundTrip, IdealBranchTablesWithModifiedNodalAnalysis) {
+  ScratchDir dir("snap_mana");
+  ConsoleCapture cap;
+  build_state(true);
+  ASSERT_FALSE(aborts([] { write_as("mana.snp"); })) << cap.text();
+  EXPECT_NE(slurp("mana.snp").find("\n ! MNA: \n"), std::string::npos);
+  ASSERT_FALSE(aborts([] { restore("mana.snp"); })) << cap.text();
+  EXPECT_EQ(snapseam::ideal_row_count(), 2);
+  EXPECT_EQ(g_mna.IdealBrTable(2).Kind, 2);
+  EXPECT_EQ(g_mna.IdealBrTable(1).SwBranch, 3);
+  EXPECT_EQ(g_mna.IdealBrTable(1).Param1, real_value(1u));  // free-format reals are exact
+  EXPECT_EQ(g_mna.ManaRecords(1).Row, 2);
+  EXPECT_EQ(g_mna.MnaOrder(2), 6);
+  ASSERT_FALSE(aborts([] { write_as("mana2.snp"); })) << cap.text();
+  EXPECT_EQ(slurp("mana.snp"), slurp("mana2.snp"));
+}
+
+TEST_F(SnapshotRoundTrip, SetUpValuesAfterTheLastStorageSection) {
+  ScratchDir dir("snap_dsx");
+  ConsoleCapture cap;
+  build_state();
+  for (int n : {10, 13, 27, 28, 29, 30, 51, 52, 59, 60, 61, 62, 63, 64}) g_dims.NDUSED[static_cast<std::size_t>(n)] = 0;
+  g_run.NumPgbNames = 0;
+  g_case.DSX(1) = 0.25;
+  ASSERT_FALSE(aborts([] { write_as("dsx.snp"); })) << cap.text();
+  ASSERT_FALSE(aborts([] { restore("dsx.snp"); })) << cap.text();
+  EXPECT_EQ(g_dims.NDUSED[18], 2);
+  EXPECT_EQ(g_case.DSX(1), 0.25);
+  ASSERT_FALSE(aborts([] { write_as("dsx2.snp"); })) << cap.text();
+  // The same from the parameters on (the available sizes of the restored
+  // run follow its used sizes).
+  const std::string a = slurp("dsx.snp"), b = slurp("dsx2.snp");
+  EXPECT_TRUE(a.substr(a.find("\n PARAMETERS:")) == b.substr(b.find("\n PARAMETERS:")));
+}
+
 TEST_F(SnapshotRoundTrip, FileLayout) {
   ScratchDir dir("snap_layout");
   ConsoleCapture cap;
@@ -445,7 +499,7 @@ TEST_F(SnapshotRoundTrip, ReaderChecksWhatItReads) {
     std::string repl;
     const char* message;
   } cases[] = {
-      {"version.snp", 1, "   4.000000000000000    ", "different version of KORVA"},
+      {"version.snp", 1, "   4.000000000000000    ", "Snapshot of another version of KORVA: 4.0000"},
       {"word.snp", 1, " version five", "KORVA: Error while reading snap file"},
       {"buses.snp", at(" / Busses", 0), "         999  / Busses", "BusCount 999 is outside"},
       {"harm.snp", at("!*** HARMONIC SOLUTION DATA", -1), "      10001 ", "HarmCount 10001 is outside"},
@@ -545,6 +599,96 @@ TEST_F(SnapshotRoundTrip, CaseWithoutSubsystems) {
   EXPECT_EQ(L[L.size() - 3], std::string(35, ' '));  // the (blank) map-file name
   EXPECT_EQ(L[L.size() - 4], " MAP_UPDATE:");
   EXPECT_EQ(L[L.size() - 2], "!" + std::string(55, '='));
+}
+
+// ------------------------------------------------------------ map update ---
+
+std::string update_map(const std::string& nodes, const std::string& pgbs, int channels) {
+  std::string m = "DIMENSIONS:\n NODES = " + nodes + "\n SUBSYS = 2\n PGBS = " + pgbs +
+                  "\n WINDINGS = 7\n BRANCHES = 5\n NNODES = 0\n STOL = 81\n STOI = 4\n STOF = 9\n STOC = 3\n"
+                  "PARAMETERS:\n TIME_STEP = 5e-5\n PRINT_STEP = 1e-5\n PRINT_DIMENSIONS = YES\n"
+                  "VOLTAGES:\n 1 2 3\n"
+                  "MPGBS:\n 2 7 8\n"
+                  "PGBList:\n";
+  for (int k = 1; k <= channels; ++k) m += "Channel " + std::to_string(k) + "\n";
+  return m + "ENDCASE:\n";
+}
+
+class SnapshotMapUpdate : public ::testing::Test {
+ protected:
+  void TearDown() override { testing::reset_reading_state(); }
+  void write_with_map(const std::string& map_text) {
+    {
+      ConsoleCapture quiet;
+      build_state();
+      set_file_slot(kSlotSnapMap, "upd.map");
+      write_as("upd.snp");
+    }
+    std::ofstream("upd.map") << map_text;
+  }
+};
+
+TEST_F(SnapshotMapUpdate, PrintStepSwitchAndChannelsFromTheMapFile) {
+  ScratchDir dir("snap_mapupdate");
+  write_with_map(update_map("4", "3", 3));
+  ConsoleCapture cap;
+  ASSERT_FALSE(aborts([] { restore("upd.snp"); })) << cap.text();
+  EXPECT_EQ(g_run.PRINT, 5.0e-5);  // PRINT_STEP below DELT gives DELT
+  EXPECT_TRUE(g_params.PRINT_DIMENSIONS);
+  EXPECT_EQ(g_run.NumMpgbs, 2);
+  EXPECT_EQ(g_nodes.MPGBS(2), 8);
+  EXPECT_EQ(textio::rtrim(g_nodes.PGBNAME(3).name.view()), "Channel 3");
+  EXPECT_EQ(g_nodes.PGB.extent(1), 10);  // the channel count did not change
+  EXPECT_EQ(textio::rtrim(g_setup.FileNameTable[kSlotSnapMap]), "upd.map");
+  EXPECT_FALSE(cap.has("Specified Mapfile not found"));
+  EXPECT_EQ(snapseam::harm_count(), 3);  // the network state was read on after the update
+  EXPECT_EQ(g_datafile.DataUnit, kNoDataUnit);
+}
+
+TEST_F(SnapshotMapUpdate, NewChannelCountResizesTheChannelValues) {
+  ScratchDir dir("snap_mapupdate_pgbs");
+  write_with_map(update_map("4", "25", 25));
+  ConsoleCapture cap;
+  ASSERT_FALSE(aborts([] { restore("upd.snp"); })) << cap.text();
+  EXPECT_EQ(g_run.NumPgbNames, 25);
+  EXPECT_EQ(g_dims.NDUSED[13], 25);
+  EXPECT_EQ(g_nodes.PGB.extent(1), 30);
+  EXPECT_EQ(g_nodes.PGB(25), 0.0);
+  EXPECT_EQ(textio::rtrim(g_nodes.PGBNAME(25).name.view()), "Channel 25");
+  EXPECT_EQ(g_run.SnapChannelCount, 3);  // the snapshot's own count
+}
+
+TEST_F(SnapshotMapUpdate, ChangedNodeCountIsIncompatible) {
+  ScratchDir dir("snap_mapupdate_nodes");
+  write_with_map(update_map("5", "3", 3));
+  ConsoleCapture cap;
+  EXPECT_TRUE(aborts([] { restore("upd.snp"); }));
+  EXPECT_TRUE(cap.has("Snapshot file is incompatible. "));
+  EXPECT_TRUE(cap.has(" of a component in the project after the Snapshot file created."));
+  EXPECT_TRUE(cap.has("UPDATE_MAP"));
+}
+
+// ------------------------------------------------------ header fixtures ---
+
+TEST(SnapshotHeader, FixturesEndTheRunWithTheirMessages) {
+  struct Case {
+    const char* file;
+    const char* message;
+    const char* routine;
+  } cases[] = {
+      {"header_only.snp", "End_Of_File while reading data file", "RDCMNT"},
+      {"word_version.snp", "KORVA: Error while reading snap file", "READSNP"},
+      {"version4.snp", "Snapshot of another version of KORVA: 4.0000", "READSNP"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir("snap_header");
+    std::filesystem::copy_file(std::filesystem::path(KORVA_TEST_CASES_DIR) / "snapshot" / c.file, c.file);
+    ConsoleCapture cap;
+    EXPECT_TRUE(aborts([&] { restore(c.file); })) << c.file;
+    EXPECT_TRUE(cap.has(c.message)) << c.file << "\n" << cap.text();
+    EXPECT_TRUE(cap.has(std::string("Abnormal termination of KORVA by ") + c.routine)) << cap.text();
+    testing::reset_reading_state();
+  }
 }
 
 }  // namespace
