@@ -308,28 +308,13 @@ void build_state(bool mana = false) {
   g_setup.SnapshotInterval = 0.01;
 }
 
-// Reads the snapshot `name` into a state released and allocated afresh.
-void restore(const std::string& name) {
-  testing::reset_reading_state();
-  g_setup = RunSetup{};
-  g_setup.StartMode = "SNAP";
-  set_file_slot(kSlotStartFile, name);
-  g_run.LinkActive = true;
-  READSNP();
-}
-
-void write_as(const std::string& name) {
-  set_file_slot(kSlotTimedSnap, name);
-  g_run.TIME = 0.05;
-  g_run.StepCount = 1000;
-  WRITESNP();
-}
-
-// The round trip runs as a linked run (no console prompts for the XPL
-// ports), so component messages travel on the link: their texts are put on
-// the console here, where the checks look for them.
+// A restore or a write runs as a linked run (no console prompts for the XPL ports), so
+// component messages travel on the link: while one lives, their texts are
+// put on the console, where the checks look for them.
 class LinkTextsToConsole : public msglink::LinkRecorder {
  public:
+  LinkTextsToConsole() { msglink::set_link_recorder(this); }
+  ~LinkTextsToConsole() override { msglink::set_link_recorder(nullptr); }
   void send_int(int32, int32) override {}
   void send_real(int32, f64) override {}
   void send_string(int32, std::string_view text) override {
@@ -339,14 +324,28 @@ class LinkTextsToConsole : public msglink::LinkRecorder {
   void send_message(int32) override {}
 };
 
+// Reads the snapshot `name` into a state released and allocated afresh.
+void restore(const std::string& name) {
+  testing::reset_reading_state();
+  g_setup = RunSetup{};
+  g_setup.StartMode = "SNAP";
+  set_file_slot(kSlotStartFile, name);
+  g_run.LinkActive = true;
+  LinkTextsToConsole link_texts;
+  READSNP();
+}
+
+void write_as(const std::string& name) {
+  set_file_slot(kSlotTimedSnap, name);
+  g_run.TIME = 0.05;
+  g_run.StepCount = 1000;
+  LinkTextsToConsole link_texts;
+  WRITESNP();
+}
+
 class SnapshotRoundTrip : public ::testing::Test {
  protected:
-  void SetUp() override { msglink::set_link_recorder(&link_); }
-  void TearDown() override {
-    msglink::set_link_recorder(nullptr);
-    testing::reset_reading_state();
-  }
-  LinkTextsToConsole link_;
+  void TearDown() override { testing::reset_reading_state(); }
 };
 
 TEST_F(SnapshotRoundTrip, StateWrittenClearedAndReadBack) {
