@@ -15,6 +15,7 @@
 #include "input/setup_from_link.hpp"
 #include "input/snapshot_files.hpp"
 #include "network/network.hpp"
+#include "run/multirun_entries.hpp"
 #include "run/output_files.hpp"
 #include "link/controls.hpp"
 #include "link/exchange.hpp"
@@ -28,7 +29,6 @@
 #include "platform/locale.hpp"
 #include "input/map_file.hpp"
 #include "run/abort_report.hpp"
-#include "run/multirun_entries.hpp"
 #include "run/catalogue.hpp"
 #include "run/component_messages.hpp"
 #include "run/numbered_messages.hpp"
@@ -170,8 +170,16 @@ void d_free_all() {
 }
 
 void d_reset_line_counters() { g_linecount.ShortestTravelUs = 1e99; }
-f64 d_br_srcvolt(int32, int32, logical, logical, logical, logical, logical, f64) { return 0.0; }
-f64 d_br_histcur(int32, int32, logical, logical, logical, f64) { return 0.0; }
+// The branch quantities of the network solution; the logical arguments are
+// handed on in their order.
+f64 d_br_srcvolt(int32 br, int32 ss, logical interp, logical driven, logical between, logical recompute,
+                 logical changed, f64 frac) {
+  return BR_SRCVOLT(br, ss, is_true(interp), is_true(driven), is_true(between), is_true(recompute), is_true(changed),
+                    frac);
+}
+f64 d_br_histcur(int32 br, int32 ss, logical interp, logical between, logical changed, f64 frac) {
+  return BR_HISTCUR(br, ss, is_true(interp), is_true(between), is_true(changed), frac);
+}
 
 }  // namespace
 

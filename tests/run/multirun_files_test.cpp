@@ -2,6 +2,7 @@
 // of two parallel instances' files with the statistics appended.
 #include "multirun_support.hpp"
 #include "run/run_abort.hpp"
+#include "run/seams_runframe.hpp"
 
 using namespace korva;
 using namespace korva::mrun_test;
@@ -202,6 +203,17 @@ TEST_F(MultiRunFiles, StatisticsWithoutPendingMergeAreRefused) {
   g_run.RunIndex = g_run.NumRuns = 2;
   RUNFILE_STATS(1, 0, 2, 7, 10, -1, "rec");
   EXPECT_NE(console_.find("Undefined Situation in Extra Run File Statistics"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The main routine reaches the multiple-run bookkeeping through its seams.
+TEST(MultiRunWiring, MainRoutineSeamsCallTheMultipleRunEntries) {
+  const RunframeSeams s = default_runframe_seams();
+  EXPECT_EQ(s.reset_multirun_state, &MRUN_RESET_STATE);
+  EXPECT_EQ(s.merge_multirun_files, &MRUN_MERGE_AFTER_RUNS);
 }
 
 }  // namespace
