@@ -7,6 +7,7 @@
 
 #include "input/data_files.hpp"
 #include "input/run_setup.hpp"
+#include "input/snapshot_files.hpp"
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
@@ -177,15 +178,8 @@ f64 BR_VOLTAGE(int32 ss, int32 br) {
 void outfile_define(const std::string&, int32) {}
 void send_code18() {}
 
-// The input snapshot opened under its own name with ".snp".
-void SNAPFILE(int32 mode) {
-  if (mode != 1) return;
-  const std::string& given = g_setup.FileNameTable[kSlotStartFile];
-  std::size_t p = 0;
-  while (p < 28 && given[p] != '.' && given[p] != ' ') ++p;
-  set_key(g_datafile.DataFileName, given.substr(0, p) + ".snp");
-  OPENFILE1(1);
-}
+// The snapshot files' own naming and opening.
+void SNAPFILE(int32 mode) { korva::SNAPFILE(mode); }
 
 }  // namespace korva::seam
 

@@ -13,6 +13,7 @@
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
 #include "input/run_setup.hpp"
+#include "input/snapshot_files.hpp"
 #include "storage/case_arrays.hpp"
 #include "storage/dimensions.hpp"
 #include "storage/gui_arrays.hpp"
@@ -113,7 +114,7 @@ void seam_USER_END_RUN(int32 mode) { USER_END_RUN(mode); }
 
 void seam_SET_OUTTYPE(int32 mode) { g_run.OutputType = mode; }
 
-void seam_WRITESNP() {}
+void seam_WRITESNP() { WRITESNP(); }
 
 void seam_SNAP_OK(bool& ok, f64& time) {
   ok = false;

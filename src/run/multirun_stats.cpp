@@ -118,12 +118,15 @@ void write_density(int unit, int j, std::string_view name20, const Density& d, i
                          textio::pad(name20, 20));
   write_record(unit, std::string(67, '-'));
   write_record(unit, "Centre of Range     Probability(%)   Cumulative Prob.(%)   100-Cumulative Prob.");
-  f64 cum = 0.0;
+  // The cumulative share is taken from the cumulative count, so that it
+  // ends at exactly 100 and its complement at exactly 0.
+  int cum_count = 0;
   const f64 dn = static_cast<f64>(n);
   for (int i = 1; i <= d.ndiv; ++i) {
     const f64 centre = (d.edge[i - 1] + d.edge[i]) * 0.5;
     const f64 share = n > 0 ? static_cast<f64>(d.count[i]) * 100.0 / dn : 0.0;
-    cum += share;
+    cum_count += d.count[i];
+    const f64 cum = n > 0 ? static_cast<f64>(cum_count) * 100.0 / dn : 0.0;
     std::string line;
     for (f64 v : {centre, share, cum, 100.0 - cum}) {
       line += g16(v);

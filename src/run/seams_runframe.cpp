@@ -13,7 +13,9 @@
 #include "input/map_file.hpp"
 #include "input/seams.hpp"
 #include "input/setup_from_link.hpp"
+#include "input/snapshot_files.hpp"
 #include "network/network.hpp"
+#include "run/multirun_entries.hpp"
 #include "run/output_files.hpp"
 #include "link/controls.hpp"
 #include "link/exchange.hpp"
@@ -168,8 +170,16 @@ void d_free_all() {
 }
 
 void d_reset_line_counters() { g_linecount.ShortestTravelUs = 1e99; }
-f64 d_br_srcvolt(int32, int32, logical, logical, logical, logical, logical, f64) { return 0.0; }
-f64 d_br_histcur(int32, int32, logical, logical, logical, f64) { return 0.0; }
+// The branch quantities of the network solution; the logical arguments are
+// handed on in their order.
+f64 d_br_srcvolt(int32 br, int32 ss, logical interp, logical driven, logical between, logical recompute,
+                 logical changed, f64 frac) {
+  return BR_SRCVOLT(br, ss, is_true(interp), is_true(driven), is_true(between), is_true(recompute), is_true(changed),
+                    frac);
+}
+f64 d_br_histcur(int32 br, int32 ss, logical interp, logical between, logical changed, f64 frac) {
+  return BR_HISTCUR(br, ss, is_true(interp), is_true(between), is_true(changed), frac);
+}
 
 }  // namespace
 
@@ -210,9 +220,9 @@ RunframeSeams default_runframe_seams() {
   s.gui_dialog = GUIDIALOG;
   s.dialog = DIALOG;
   s.read_data = READDATA;
-  s.read_snapshot = d_nothing;
+  s.read_snapshot = READSNP;
   s.snapfile = d_snapfile;
-  s.write_snapshot = d_nothing;
+  s.write_snapshot = WRITESNP;
   s.write_dims = WRITEDIM;
   s.xpl_reset = d_nothing;
   s.reset_line_counters = d_reset_line_counters;
@@ -227,8 +237,10 @@ RunframeSeams default_runframe_seams() {
   s.outputfile_rec = OUTPUTFILE_REC;
   s.progress_tick = PROGRESS_TICK;
   s.progress_ruler = PROGRESS_RULER;
-  s.reset_multirun_state = d_nothing;
-  s.merge_multirun_files = d_nothing;
+  // Multiple runs: the bookkeeping cleared before the first run, and the
+  // merge of the parallel instances' files after the last run.
+  s.reset_multirun_state = MRUN_RESET_STATE;
+  s.merge_multirun_files = MRUN_MERGE_AFTER_RUNS;
   s.free_all_arrays = d_free_all;
   return s;
 }

@@ -69,6 +69,8 @@ class MultiRunTest : public ::testing::Test {
     fs::current_path(old_);
   }
 
+
+ public:
   // Steps runs 1..NumRuns (NumRuns read again after every run, as the main
   // routine does) of steps 0..steps, calling step(run, step) in each.
   void run_all(int32 num_runs, int32 steps, const std::function<void(int32, int32)>& step) {
@@ -93,6 +95,7 @@ class MultiRunTest : public ::testing::Test {
     R.RunIndex = R.NumRuns;
   }
 
+ protected:
   fs::path dir_, old_;
   std::string console_;
 };
