@@ -4,6 +4,7 @@
 
 #include "input/data_files.hpp"
 #include "input/seams.hpp"
+#include "run/abort_report.hpp"
 #include "run/record_reader.hpp"
 #include "textio/textio.hpp"
 
@@ -18,19 +19,19 @@ void open_block(const char* routine) {
   RDCMNT();
   if (!key_is(g_datafile.DataSectionKey, "{")) {
     FreeLine().text("Model data is missing begin bracket, {").write();
-    seam::ABNORMAL_END(routine, 1);
+    ABNORMAL_END(routine, 1);
   }
 }
 
 [[noreturn]] void short_block(const char* routine, int32 n, int32 found, const char* what) {
   FreeLine().text("Unexpected end of data encountered by READXY").write();
   FreeLine().text("Expecting ").integer(n).text(what).integer(found).write();
-  seam::ABNORMAL_END(routine, 1);
+  ABNORMAL_END(routine, 1);
 }
 
 [[noreturn]] void entry_failure(const char* routine, IoResult res) {
   FreeLine().text(res == IoResult::End ? "Unexpected End_Of_File" : "Error while reading data").write();
-  seam::ABNORMAL_END(routine, 1);
+  ABNORMAL_END(routine, 1);
 }
 
 // Passes over the rest of the block and checks its closing bracket.
@@ -53,7 +54,7 @@ void close_block(const char* routine) {
   }
   if (!key_is(d.DataSectionKey, "}")) {
     FreeLine().text("Model data is missing end bracket, }").write();
-    seam::ABNORMAL_END(routine, 1);
+    ABNORMAL_END(routine, 1);
   }
 }
 
@@ -79,7 +80,7 @@ void READMATX(int32 n, int32 m, f64* a) {
   if (n > kMatxRows) {
     FreeLine().text("READMATX: ").integer(n).text(" rows requested; at most ").integer(kMatxRows)
         .text(" rows can be read").write();
-    seam::ABNORMAL_END("READMATX", 1);
+    ABNORMAL_END("READMATX", 1);
   }
   for (int32 i = 1; i <= n; ++i) {
     RDCMNT();
@@ -108,11 +109,11 @@ void RDRATMODEL(const std::string& name, RtArray<std::complex<f64>>& y, std::com
   auto fail = [&](const char* what) {
     textio::close_unit(kUnit);
     FreeLine().text("RDRATMODEL: ").text(what).text(" in file ").text(path).write();
-    seam::ABNORMAL_END("RDRATMODEL", 0);
+    ABNORMAL_END("RDRATMODEL", 0);
   };
   if (!textio::open_unit(kUnit, path, textio::OpenStatus::Old)) {
     FreeLine().text("RDRATMODEL: cannot open file ").text(path).write();
-    seam::ABNORMAL_END("RDRATMODEL", 0);
+    ABNORMAL_END("RDRATMODEL", 0);
   }
   SKIPRECS(kUnit, 4);
   auto read_value = [&](auto& v) {

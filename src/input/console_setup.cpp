@@ -6,7 +6,9 @@
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
-#include "input/seams.hpp"
+#include "input/snapshot_files.hpp"
+#include "run/abort_report.hpp"
+#include "run/numbered_messages.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
@@ -20,6 +22,9 @@ using textio::FreeLine;
 using textio::IoResult;
 
 enum class Answer { Ok, Bad, End };
+
+// Numbered message n; the dialogue's messages use at most a text and R1.
+void message(int32 n, std::string_view text = {}, f64 r1 = 0.0) { OUTMSG(n, 0, 0, 0, r1, 0.0, text); }
 
 // An integer answer, layout I6: the first six characters, blanks ignored (an
 // empty answer reads as 0). At the end of the input the value is kept.
@@ -65,9 +70,9 @@ Answer read_real_answer(f64& v) {
 
 // A non-valid answer: true when the dialogue must start again.
 bool non_valid() {
-  seam::RETRY_PROMPT();
+  RETRY_PROMPT();
   if (g_run.RetryCount == 3) {
-    seam::OUTMSG(108);
+    message(108);
     return true;
   }
   return false;
@@ -113,7 +118,7 @@ void fix_map_name(std::string& name) {
 // The steps of the dialogue; each returns false when the dialogue restarts.
 bool ask_start_mode() {
   for (;;) {
-    seam::OUTMSG(301);
+    message(301);
     int32 v = 0;
     if (read_int_answer(v) == Answer::Bad) {
       if (non_valid()) return false;
@@ -128,7 +133,7 @@ bool ask_snapshots() {
   RunSetup& s = g_setup;
   int32 a = 0;
   for (;;) {
-    seam::OUTMSG(302);
+    message(302);
     a = 0;
     if (read_int_answer(a) == Answer::Bad) {
       if (non_valid()) return false;
@@ -139,7 +144,7 @@ bool ask_snapshots() {
   if (a == 0) return true;
   for (;;) {
     s.SnapshotEnabled = true;
-    seam::OUTMSG(303);
+    message(303);
     if (read_real_answer(s.SnapshotInterval) == Answer::Bad) {
       if (non_valid()) return false;
       continue;
@@ -157,7 +162,7 @@ bool ask_snapshots() {
       s.IncrementalSnapshots = true;
     else
       s.SnapshotInterval = 1.0e6;
-    seam::OUTMSG(304);
+    message(304);
     std::string name = s.FileNameTable[kSlotTimedSnap];
     if (read_text_answer(name) == Answer::Bad || name[0] == ' ') {
       if (non_valid()) return false;
@@ -173,7 +178,7 @@ bool ask_start_file() {
   if (textio::text_equal(s.StartMode, "DATA")) {
     g_run.SnapRelativeTime = false;
     for (;;) {
-      seam::OUTMSG(305);
+      message(305);
       FreeLine().text("(case_name.map)").write();
       std::string name = s.FileNameTable[kSlotStartFile];
       if (read_text_answer(name) == Answer::Bad) {
@@ -192,16 +197,16 @@ bool ask_start_file() {
         return true;
       }
       g_run.RetryCount += 1;
-      seam::OUTMSG(103, s.FileNameTable[kSlotStartFile]);
+      message(103, s.FileNameTable[kSlotStartFile]);
       if (g_run.RetryCount == 3) {
-        seam::OUTMSG(108);
+        message(108);
         return false;
       }
-      if (g_run.RetryCount > 3) seam::OUTMSG(402);
+      if (g_run.RetryCount > 3) message(402);
     }
   }
   for (;;) {
-    seam::OUTMSG(306);
+    message(306);
     int32 v = g_run.SnapRelativeTime ? 1 : 0;
     const Answer ans = read_int_answer(v);
     if (ans != Answer::Bad && (v == 0 || v == 1)) {
@@ -215,7 +220,7 @@ bool ask_start_file() {
 bool ask_runs() {
   for (;;) {
     g_run.NumRuns = 1;
-    seam::OUTMSG(310);
+    message(310);
     int32 n = g_run.NumRuns;
     const Answer ans = read_int_answer(n);
     if (ans != Answer::Bad && n >= 1 && n <= 10000) {
@@ -229,7 +234,7 @@ bool ask_runs() {
 
 bool ask_output() {
   for (;;) {
-    seam::OUTMSG(307);
+    message(307);
     int32 v = 1;
     const Answer ans = read_int_answer(v);
     if (ans != Answer::Bad && v == 0) {
@@ -238,7 +243,7 @@ bool ask_output() {
     }
     if (ans != Answer::Bad && v == 1) {
       g_run.OutputEnabled = true;
-      seam::OUTMSG(308);
+      message(308);
       std::string name = g_setup.FileNameTable[kSlotOutput];
       if (read_text_answer(name) != Answer::Bad) {
         g_setup.FileNameTable[kSlotOutput] = name;
@@ -251,8 +256,8 @@ bool ask_output() {
 
 bool ask_progress() {
   for (;;) {
-    if (g_run.NumRuns > 1) seam::OUTMSG(316);
-    seam::OUTMSG(309);
+    if (g_run.NumRuns > 1) message(316);
+    message(309);
     int32 v = 1;
     const Answer ans = read_int_answer(v);
     if (ans != Answer::Bad && (v == 0 || v == 1)) {
@@ -266,7 +271,7 @@ bool ask_progress() {
 bool ask_snapshot_start() {
   RunSetup& s = g_setup;
   for (;;) {
-    seam::OUTMSG(317);
+    message(317);
     std::string name = s.FileNameTable[kSlotStartFile];
     if (read_text_answer(name) == Answer::Bad || name[0] == ' ') {
       if (non_valid()) return false;
@@ -279,7 +284,7 @@ bool ask_snapshot_start() {
   f64 time = 0.0;
   SNAP_OK(ok, time);
   for (;;) {
-    seam::OUTMSG(318, {}, g_run.TIME);
+    message(318, {}, g_run.TIME);
     FreeLine().text("How long do you want to run the case?").write();
     f64 fin = g_run.FINTIM;
     const Answer ans = read_real_answer(fin);
@@ -294,7 +299,7 @@ bool ask_snapshot_start() {
 // Returns false when the dialogue restarts.
 bool ask_substitution_variables() {
   for (;;) {
-    seam::OUTMSG(311);
+    message(311);
     int32 n = 0;
     const Answer ans = read_int_answer(n);
     if (ans == Answer::Bad || n < 0) {
@@ -304,12 +309,12 @@ bool ask_substitution_variables() {
     if (n == 0) return true;
     RtArray<f64>& v = g_setup.GlobalSubstVars;
     v.allocate(n, 1, 1, 1, true);
-    seam::OUTMSG(312);
+    message(312);
     for (int32 i = 1; i <= n; ++i) {
       if (read_real_answer(v(i)) != Answer::Bad) continue;
-      seam::RETRY_PROMPT();
+      RETRY_PROMPT();
       if (g_run.RetryCount == 3) {
-        seam::OUTMSG(108);
+        message(108);
         return false;
       }
       return true;
@@ -339,7 +344,7 @@ void MAPNAME_FIX() { fix_map_name(g_setup.FileNameTable[kSlotStartFile]); }
 
 void SNAP_OK(bool& ok, f64& time) {
   DataFileState& d = g_datafile;
-  seam::SNAPFILE(1);
+  SNAPFILE(1);
   RDCMNT();
   const std::string w = FIRSTWORD(d.DataLineText);
   if (w[0] != '5') {
@@ -347,7 +352,7 @@ void SNAP_OK(bool& ok, f64& time) {
     if (key_is(w, "******")) FreeLine().text("Seems like a HALDO V2 snap-shot file").write();
     if (w[0] == '3') FreeLine().text("Seems like a HALDO V3 snap-shot file").write();
     if (w[0] == '4') FreeLine().text("Seems like a HALDO V4 snap-shot file").write();
-    seam::ABNORMAL_END("SNAP_OK", 1);
+    ABNORMAL_END("SNAP_OK", 1);
   }
   f64 version = 0.0;
   {
@@ -360,15 +365,15 @@ void SNAP_OK(bool& ok, f64& time) {
       FreeLine().text(res == IoResult::End ? "KORVA: Unexpected End_Of_File" : "KORVA: Error while reading snap file:")
           .write();
       CLOSEFILE();
-      seam::ABNORMAL_END("SNAP_OK", 1);
+      ABNORMAL_END("SNAP_OK", 1);
     }
   }
   time = g_run.TIME;
   if (std::fabs(version - g_setup.SolverVersion) > 1e-6) {
     ok = false;
     CLOSEFILE();
-    seam::OUTMSG(107, g_setup.FileNameTable[kSlotStartFile]);
-    seam::ABNORMAL_END("SNAP_OK", 1);
+    message(107, g_setup.FileNameTable[kSlotStartFile]);
+    ABNORMAL_END("SNAP_OK", 1);
   }
   ok = true;
   if (g_setup.SnapshotEnabled) g_setup.SnapshotTime += g_run.TIME;

@@ -2,6 +2,9 @@
 
 #include "input/map_state.hpp"
 #include "input/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
 #include "run/record_reader.hpp"
 #include "textio/textio.hpp"
 
@@ -38,7 +41,7 @@ std::string trimmed_name(const std::string& name) { return std::string(textio::r
   FreeLine().text("KORVA: Too many nested data files (more than ").integer(kMaxDataUnit - kNoDataUnit)
       .text(") opening: ").text(textio::rtrim(g_datafile.DataFileName)).write();
   FreeLine().text("An INCLUDE line probably includes its own file.").write();
-  seam::ABNORMAL_END(routine, 1);
+  ABNORMAL_END(routine, 1);
 }
 
 }  // namespace
@@ -55,10 +58,8 @@ void OPENFILE() {
   d.DataUnit += 1;
   const std::string name = trimmed_name(d.DataFileName);
   if (name.empty() || !textio::open_unit(d.DataUnit, name, textio::OpenStatus::Old)) {
-    int32 id1 = 0, id2 = 0;
-    seam::get_msg_args(id1, id2);
-    seam::COMP_MESSAGE(id1, id2, 2, 1, "KORVA: Error while opening file for read: " + name);
-    seam::ABNORMAL_END("OPENFILE", 0);
+    COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, "KORVA: Error while opening file for read: " + name);
+    ABNORMAL_END("OPENFILE", 0);
   }
 }
 
@@ -82,9 +83,7 @@ void OPENFILE1(int32 mode) {
   const char* what = mode == 1   ? "KORVA: Error while opening file for read: "
                      : mode == 2 ? "KORVA: Error while opening file for write: "
                                  : "KORVA: Error while opening file: ";
-  int32 id1 = 0, id2 = 0;
-  seam::get_msg_args(id1, id2);
-  seam::COMP_MESSAGE(id1, id2, 2, 1, std::string(what) + name);
+  COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, std::string(what) + name);
   if (mode == 1) {
     // A missing line or cable constants file: tell how to produce it.
     const std::string t = text72(d.DataFileName);
@@ -105,7 +104,7 @@ void OPENFILE1(int32 mode) {
       break;
     }
   }
-  seam::ABNORMAL_END("OPENFILE1", 0);
+  ABNORMAL_END("OPENFILE1", 0);
 }
 
 void GOTOSECTION() {
@@ -117,7 +116,7 @@ void GOTOSECTION() {
   for (;;) {
     if (key_is(d.DataSectionKey, "ENDPAGE:") || d.DataUnit < level) {
       FreeLine().text("ERROR: Could not find section: ").text(sought).write();
-      seam::ABNORMAL_END("GOTOSECTION", 1);
+      ABNORMAL_END("GOTOSECTION", 1);
     }
     if (textio::text_equal(d.DataSectionKey, sought)) return;
     // Skip the section, but not past the end of this file.
@@ -139,7 +138,7 @@ void GOTOSECTION() {
     if (key_is(d.DataSectionKey, "NEXTKEY:")) {
       // The file ended inside the skipped section.
       FreeLine().text("ERROR: Could not find section: ").text(sought).write();
-      seam::ABNORMAL_END("GOTOSECTION", 1);
+      ABNORMAL_END("GOTOSECTION", 1);
     }
   }
 }

@@ -7,6 +7,9 @@
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
 #include "input/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
@@ -76,7 +79,7 @@ bool kept_on_later_run(int32 n) {
     FreeLine().text("End_Of_File reached while reading map file").write();
   else
     FreeLine().text("Error while reading map file").text(map_file_name()).write();
-  seam::ABNORMAL_END("RDDIM", 2);
+  ABNORMAL_END("RDDIM", 2);
 }
 
 // Reads one record of the current file and drops it. In the pre-scan a key
@@ -124,7 +127,7 @@ void prescan() {
         if (vr == IoResult::Error) map_read_failure(vr);
         if (g_run.DELT <= 0.0) {
           FreeLine().text("ERROR: Undefined, Zero or Negative time-step").write();
-          seam::ABNORMAL_END("RDDIM", 1);
+          ABNORMAL_END("RDDIM", 1);
         }
       }
     } else if (key_is(key, "ENDCASE:")) {
@@ -154,12 +157,12 @@ void RDDIM() {
     if (g_run.RunIndex == 1 || !kept_on_later_run(n)) NDUSED(n) = 0;
   NDUSED(9) = 5;
   g_map.NumSubsystems = 0;
-  seam::set_msg_args(0, 0);
+  g_msg.MsgArgs = {};
 
   RDCMNT();
   if (!key_is(d.DataSectionKey, "DIMENSIONS:")) {
     FreeLine().text("First section in map/snap file must be DIMENSIONS:").write();
-    seam::ABNORMAL_END("RDDIM", 2);
+    ABNORMAL_END("RDDIM", 2);
   }
 
   RDCMNT();
@@ -171,7 +174,7 @@ void RDDIM() {
     const std::string value_text = AFTEREQUALS(rec);
     if (textio::rtrim(value_text).empty()) {
       FreeLine().text("Empty dimension for ").text(key).write();
-      seam::ABNORMAL_END("RDDIM", 2);
+      ABNORMAL_END("RDDIM", 2);
     }
     int32 value = 0;
     textio::ListReader r = textio::ListReader::from_text(value_text);
@@ -179,11 +182,11 @@ void RDDIM() {
     if (vr != IoResult::Ok) map_read_failure(vr);
     if (value < 0) {
       FreeLine().text("Negative dimesion ").integer(value).text(" for ").text(key).write();
-      seam::ABNORMAL_END("RDDIM", 2);
+      ABNORMAL_END("RDDIM", 2);
     }
     const DimKey* k = find_key(key);
     if (k == nullptr) {
-      seam::COMP_WARNING(0, 0, 1, "Unknown Dimension in map/snap file");
+      COMP_WARNING(0, 0, 1, "Unknown Dimension in map/snap file");
       FreeLine().text("WARNING: Unknown dimension: ").text(key).write();
       FreeLine().text("or in-line data in map file: ").text(map_file_name()).write();
       FreeLine().text("Continuing reading map file").write();
@@ -197,10 +200,10 @@ void RDDIM() {
   }
 
   if (NDUSED(4) > 0 && NDUSED(3) < 2) {
-    seam::COMP_WARNING(0, 0, 4, "Detected inconsistency between the number of transformers");
-    seam::COMP_WARNING(0, 0, 0, " and the maximum number of windings per transformer. ");
-    seam::COMP_WARNING(0, 0, 0, "The likely cause is an incorrect usage of the script directives");
-    seam::COMP_WARNING(0, 0, -1, " #TRANSFORMERS and #WINDINGS in custom models.");
+    COMP_WARNING(0, 0, 4, "Detected inconsistency between the number of transformers");
+    COMP_WARNING(0, 0, 0, " and the maximum number of windings per transformer. ");
+    COMP_WARNING(0, 0, 0, "The likely cause is an incorrect usage of the script directives");
+    COMP_WARNING(0, 0, -1, " #TRANSFORMERS and #WINDINGS in custom models.");
   }
 
   const bool xpl = seam::xpl_settings_received();
@@ -213,7 +216,7 @@ void RDDIM() {
     ALLOC_SSDIM(ND(2), ss_status);
     if (status != 0) {
       FreeLine().text("Problems in dynamic allocation from data file").write();
-      seam::ABNORMAL_END("RDDIM", 1);
+      ABNORMAL_END("RDDIM", 1);
     }
   } else if (xpl) {
     FREE_TLINES();
@@ -308,7 +311,7 @@ void NDCHECK() {
   if (failed) {
     FreeLine().text(std::string(33, '^')).write();
     FreeLine().text("NDCHECK: Report this problem. ").write();
-    seam::ABNORMAL_END("NDCHECK", 2);
+    ABNORMAL_END("NDCHECK", 2);
   }
 }
 

@@ -9,6 +9,8 @@
 #include "input/parameters.hpp"
 #include "input/run_setup.hpp"
 #include "input/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/message_state.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
 #include "run/seams_runframe.hpp"
@@ -24,7 +26,7 @@ using textio::IoResult;
 
 [[noreturn]] void read_failure(IoResult res, const char* routine) {
   FreeLine().text(res == IoResult::End ? "Unexpected End_Of_File" : "Error while reading data").write();
-  seam::ABNORMAL_END(routine, 1);
+  ABNORMAL_END(routine, 1);
 }
 
 // MPGBS: and IPGBS: count and list.
@@ -39,7 +41,7 @@ void read_channel_list(const char* routine, const char* key, int32& count, RtArr
   if (n > g_dims.ND[13]) {
     FreeLine().text(key).text(" count ").integer(n).text(" exceeds the output channel room").integer(g_dims.ND[13])
         .write();
-    seam::ABNORMAL_END(routine, 1);
+    ABNORMAL_END(routine, 1);
   }
   count = n;
   for (int32 i = 1; i <= n; ++i) {
@@ -64,7 +66,7 @@ void RDPGBLIST() {
   if (n <= 0) {
     // Nothing would consume these lines.
     FreeLine().text("Data lines under PGBList: but the case has no output channels (PGBS = 0)").write();
-    seam::ABNORMAL_END("RDPGBLIST", 1);
+    ABNORMAL_END("RDPGBLIST", 1);
   }
   for (int32 i = 1; i <= n; ++i) {
     std::string rec;
@@ -104,7 +106,7 @@ void ENDPAGE() {
     RDCMNT();
     if (key_is(d.DataSectionKey, "ENDPAGE:")) {
       FreeLine().text("Extra pages in map file: ").text(map_file_name()).write();
-      seam::ABNORMAL_END("ENDPAGE", 1);
+      ABNORMAL_END("ENDPAGE", 1);
     }
   }
   if (key_is(d.DataSectionKey, "ENDPAGE:")) {
@@ -112,7 +114,7 @@ void ENDPAGE() {
     // to no section.
     FreeLine().text("Data line after the end of a page file (ENDPAGE), outside any section, in file ")
         .text(textio::rtrim(d.DataFileName)).write();
-    seam::ABNORMAL_END("ENDPAGE", 1);
+    ABNORMAL_END("ENDPAGE", 1);
   }
 }
 
@@ -122,12 +124,12 @@ void ENDCASE() {
     if (g_dims.NDUSED[1] > 0 && g_map.NumSubsystems == 0) {
       FreeLine().text("If you have electrical nodes you must have").write();
       FreeLine().text("at least one subsystem.").write();
-      seam::ABNORMAL_END("ENDCASE", 1);
+      ABNORMAL_END("ENDCASE", 1);
     }
     if (d.DataUnit != kNoDataUnit + 1) {
       FreeLine().text("Missplaced ENDCASE: keyword in data file").write();
       FreeLine().text("Probably this should have been an ENDPAGE:").write();
-      seam::ABNORMAL_END("ENDCASE", 1);
+      ABNORMAL_END("ENDCASE", 1);
     }
   }
   CLOSEFILE();
@@ -151,7 +153,7 @@ void READDATA() {
   rf::NSUBS = 0;
   rf::NVAR = 0;
   pc = PageContext{};
-  seam::set_msg_args(0, 0);
+  g_msg.MsgArgs = {};
   d.DataFileName = text72(g_setup.FileNameTable[kSlotStartFile]);
 
   OPENFILE();

@@ -8,6 +8,8 @@
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
 #include "input/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
 #include "run/seams_runframe.hpp"
@@ -25,11 +27,11 @@ int32 ND(int32 n) { return g_dims.ND[static_cast<std::size_t>(n)]; }
 
 [[noreturn]] void fail(const char* routine, int32 mode, std::string_view text) {
   FreeLine().text(text).write();
-  seam::ABNORMAL_END(routine, mode);
+  ABNORMAL_END(routine, mode);
 }
 [[noreturn]] void fail_value(const char* routine, int32 mode, std::string_view text, long long v) {
   FreeLine().text(text).integer(v).write();
-  seam::ABNORMAL_END(routine, mode);
+  ABNORMAL_END(routine, mode);
 }
 
 // One free-format read of integers from the current data file.
@@ -69,20 +71,20 @@ void KORVA_NODE(int32& base, int32& node, int32& mapped) {
     if (at < 1 || at > ND(21)) {
       FreeLine().text("Page node ").integer(node).text(" lies outside the node map (").integer(at)
           .text(" > ").integer(ND(21)).text(")").write();
-      seam::ABNORMAL_END("KORVA_NODE", 1);
+      ABNORMAL_END("KORVA_NODE", 1);
     }
     mapped = g_case.MAP(static_cast<int32>(at));
   }
   if (mapped > ND(1)) {
     FreeLine().text("Branch node ").integer(node).text("=>").integer(mapped).text("is > ").integer(ND(1)).write();
-    seam::ABNORMAL_END("KORVA_NODE", 1);
+    ABNORMAL_END("KORVA_NODE", 1);
   }
   if (base > 0 && node > 0) {
     const int32 ss = SSNUM(base, node);
     if (g_nodes.BusCount(ss) < mapped) {
       FreeLine().text("Node number ").integer(node).text("=>").integer(mapped).text("is > ")
           .integer(g_nodes.BusCount(ss)).write();
-      seam::ABNORMAL_END("KORVA_NODE", 1);
+      ABNORMAL_END("KORVA_NODE", 1);
     }
   }
 }
@@ -109,12 +111,12 @@ void CHECKSSN(int32& ss) {
   if (ss > g_map.NumSubsystems) {
     FreeLine().text("Subsystem # ").integer(ss).text(" is > max. subsystems to be used").write();
     FreeLine().text("Check for missmatches in mapfile and datafiles").write();
-    seam::ABNORMAL_END("CHECKSSN", 1);
+    ABNORMAL_END("CHECKSSN", 1);
   }
   if (ss == 0) {
     FreeLine().text("Zero subsystem # encountered").write();
     FreeLine().text("Check for missmatch between map file and datafile").write();
-    seam::ABNORMAL_END("CHECKSSN", 1);
+    ABNORMAL_END("CHECKSSN", 1);
   }
   if (ss < 0) fail("CHECKSSN", 1, "Negative subsystem # encountered");
 }
@@ -151,7 +153,7 @@ void NODELKUP(int32& map_base, int32& subsys_base, int32& cscs_offset, int32& cs
     if (static_cast<long long>(map_base) + n > nd21) {
       FreeLine().text("Node map overflow: page of ").integer(n).text(" nodes needs entries up to ")
           .integer(static_cast<long long>(map_base) + n).text(", NNODES is ").integer(nd21).write();
-      seam::ABNORMAL_END(R, 2);
+      ABNORMAL_END(R, 2);
     }
     bool bad = false;
     for (int32 i = 1; i <= n; ++i) {
@@ -280,7 +282,7 @@ void RDVOLTS(int32& map_base) {
       value = r.get<f64>();
     }
     if (node <= 0) {
-      seam::COMP_WARNING(0, 0, 1, "RDVOLTS: Invalid node #");
+      COMP_WARNING(0, 0, 1, "RDVOLTS: Invalid node #");
       FreeLine().text("WARNING: RDVOLTS: Invalid node # on data line:").write();
       FreeLine().text(g_datafile.DataLineText.substr(0, 50)).write();
       FreeLine().text("in data file ").text(textio::pad(g_datafile.DataFileName, 12)).text("...Data ignored").write();
@@ -392,7 +394,7 @@ void BRPARM(std::string& text, int32 ss, int32 br, int32& node1, int32& node2, f
         return;
       default:
         FreeLine().text("Error: Unknown branch type: ").text(std::string(1, ch)).write();
-        seam::ABNORMAL_END(R, 1);
+        ABNORMAL_END(R, 1);
     }
   }
 }
@@ -422,7 +424,7 @@ void RDBRS(int32& map_base) {
     if (ss1 == 0 && ss2 == 0) fail(R, 1, "SS for the Branch Nodes are not defined.");
     if (ss1 != 0 && ss2 != 0 && ss1 != ss2) {
       FreeLine().text("Branch Nodes are in different SS:").integer(ss1).text(":").integer(ss2).write();
-      seam::ABNORMAL_END(R, 1);
+      ABNORMAL_END(R, 1);
     }
     const int32 ss = ss1 > ss2 ? ss1 : ss2;
     RtArray<f64> gm;
@@ -432,7 +434,7 @@ void RDBRS(int32& map_base) {
     const int32 br = g_solve.BranchCount(ss) + 1;
     if (br > ND(15)) {
       FreeLine().text("Too many branches:").integer(br).text(">").integer(ND(15)).write();
-      seam::ABNORMAL_END(R, 1);
+      ABNORMAL_END(R, 1);
     }
     g_solve.BranchCount(ss) = br;
 
@@ -443,17 +445,17 @@ void RDBRS(int32& map_base) {
     int32 k = 0;
     if (m1 == 0 && m2 == 0) {
       FreeLine().text("Both nodes of a branch are grounded").write();
-      seam::COMP_MESSAGE(0, 0, 2, 1,
+      COMP_MESSAGE(0, 0, 2, 1,
                          "Both ends of the branch " + std::to_string(br) + " in subsystem " + std::to_string(ss) +
                              " is grounded.");
-      seam::ABNORMAL_END(R, 1);
+      ABNORMAL_END(R, 1);
     } else if (m1 == 0 || m2 == 0) {
       k = m1 == 0 ? m2 : m1;
     } else if (m1 == m2) {
       FreeLine().text("Branch is shorted.").write();
-      seam::COMP_MESSAGE(0, 0, 2, 1,
+      COMP_MESSAGE(0, 0, 2, 1,
                          "Branch " + std::to_string(br) + " in subsystem " + std::to_string(ss) + " is shorted.");
-      seam::ABNORMAL_END(R, 1);
+      ABNORMAL_END(R, 1);
     } else {
       sp(m2, m1) = kByteTrue;
       sp(m1, m2) = kByteTrue;
@@ -471,7 +473,7 @@ void RDBRS(int32& map_base) {
         // corrupt.
         FreeLine().text("Branch ").integer(br).text(" in SS ").integer(ss).write();
         FreeLine().text("has a capacitance of zero (or too small): C = ").real(cv).text(" uF").write();
-        seam::ABNORMAL_END(R, 1);
+        ABNORMAL_END(R, 1);
       }
       RC = 500000.0 * delt / cv;
       if (std::fabs(RC) > 1e-20) b.G2C(br, ss) = 1.0 / RC;
@@ -612,7 +614,7 @@ void KORVA_MANA(int32& map_base) {
         const int32 other = SSNUM(map_base, *p);
         if (other != ss) {
           FreeLine().text("Branch Nodes are in different SS:").integer(ss).text(":").integer(other).write();
-          seam::ABNORMAL_END(R, 1);
+          ABNORMAL_END(R, 1);
         }
       }
     }

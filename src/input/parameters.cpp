@@ -7,6 +7,8 @@
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
 #include "input/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
@@ -24,7 +26,7 @@ using textio::IoResult;
     FreeLine().text("Unexpected End_Of_File").write();
   else
     FreeLine().text("Error while reading data from line:").write();
-  seam::ABNORMAL_END("RDPARM", 1);
+  ABNORMAL_END("RDPARM", 1);
 }
 
 bool blank(const std::string& s) { return textio::rtrim(s).empty(); }
@@ -54,7 +56,7 @@ bool read_int(const std::string& vt, int32& v) {
 
 [[noreturn]] void fatal(const char* text) {
   FreeLine().text(text).write();
-  seam::ABNORMAL_END("RDPARM", 1);
+  ABNORMAL_END("RDPARM", 1);
 }
 
 void unknown_option(const char* what, const std::string& word) { FreeLine().text(what).text(word).write(); }
@@ -82,7 +84,7 @@ void yes_switch(const std::string& word, const char* unknown, bool& flag) {
 // PRINT = n DELT, n the nearest whole number of steps (at least one).
 void set_print_step(f64 x) {
   const f64 delt = g_run.DELT;
-  if (delt > x) seam::COMP_WARNING(0, 0, 1, "Print-step should be at least time-step");
+  if (delt > x) COMP_WARNING(0, 0, 1, "Print-step should be at least time-step");
   const f64 q = x / delt;
   long long n = 0;
   if (q >= -2147483648.0 && q <= 2147483647.0) {
@@ -105,7 +107,7 @@ void RDPARM() {
   if (!key_is(d.DataSectionKey, "PARAMETERS:")) {
     FreeLine().text("Expecting section PARAMETERS: in map/snap file.").write();
     FreeLine().text("Instead found section: ").text(d.DataSectionKey).write();
-    seam::ABNORMAL_END("RDPARM", 2);
+    ABNORMAL_END("RDPARM", 2);
   }
   for (;;) {
     RDCMNT();
@@ -138,7 +140,7 @@ void RDPARM() {
     } else if (key_is(key, "FINISH_TIME")) {
       if (read_real(vt, run.FINTIM) && run.FINTIM <= 0.0) fatal("ERROR: Undefined, Zero or Negative finish time");
     } else if (key_is(key, "START_TIME")) {
-      if (read_real(vt, x) && x < 0.0) seam::COMP_WARNING(0, 0, 1, "WARNING!: Negative start time");
+      if (read_real(vt, x) && x < 0.0) COMP_WARNING(0, 0, 1, "WARNING!: Negative start time");
     } else if (key_is(key, "SNAP_TIME")) {
       if (read_real(vt, run.TIME) && run.TIME < 0.0) fatal("ERROR!: Negative snap time");
     } else if (key_is(key, "SNAP_IIISNP")) {
@@ -151,7 +153,7 @@ void RDPARM() {
       if (key_is(word, "TRAPEZOIDAL")) {
         if (run.FirstRun) FreeLine().text("Solution Method: Trapezoidal Integration").write();
       } else if (run.FirstRun) {
-        seam::COMP_WARNING(0, 0, 1, "Unrecognized Solution Method, Defaulting to Trapezoidal");
+        COMP_WARNING(0, 0, 1, "Unrecognized Solution Method, Defaulting to Trapezoidal");
         FreeLine().text("################## WARNING ##################").write();
         FreeLine().text("Unrecognized Solution Method: ").text(word.substr(0, 30)).write();
         FreeLine().text("Defaulting to trapezoidal integration method.").write();
@@ -199,7 +201,7 @@ void RDPARM() {
     } else if (key_is(key, "SPARSE_LIMIT")) {
       read_int(vt, p.SPARSE_LIMIT);
     } else {
-      seam::COMP_WARNING(0, 0, 1, "RDPARM: Unresolved parameter in Map/Snap file");
+      COMP_WARNING(0, 0, 1, "RDPARM: Unresolved parameter in Map/Snap file");
       FreeLine().text("WARNING: RDPARM: Unresolved parameter: ").text(key).write();
       FreeLine().text("in data file: ").text(textio::pad(d.DataFileName, 34)).write();
       FreeLine().text("... continuing reading data").write();
@@ -211,22 +213,22 @@ void RDPARM() {
   if (run.DELT <= 0.0) {
     // The message names a default, but no default is applied: the run ends.
     FreeLine().text("WARNING: Using default time step of 50 usec.").write();
-    seam::ABNORMAL_END("RDPARM", 1);
+    ABNORMAL_END("RDPARM", 1);
   }
   if (run.DELT > run.PRINT) {
     run.PRINT = run.DELT;
-    seam::COMP_WARNING(0, 0, 1, "Print time has been adjusted to DELT");
+    COMP_WARNING(0, 0, 1, "Print time has been adjusted to DELT");
     FreeLine().text("WARNING: Print time has been adjusted to ").real(run.DELT).write();
   }
   if (run.PRINT > run.FINTIM) {
     run.FINTIM = run.PRINT;
-    seam::COMP_WARNING(0, 0, 1, "Finish time has been adjusted to PrintTime");
+    COMP_WARNING(0, 0, 1, "Finish time has been adjusted to PrintTime");
     FreeLine().text("WARNING: Finish time has been adjusted to ").real(run.PRINT).write();
   }
   if (g_dims.NDUSED[72] > 0 && !p.USE_MANA) {
-    seam::COMP_MESSAGE(0, 0, 2, 2, "Components that require MANA solution are detected. ");
-    seam::COMP_MESSAGE(0, 0, 2, -1, "However, MANA is disabled in Project Settings.");
-    seam::ABNORMAL_END("RDPARM", 1);
+    COMP_MESSAGE(0, 0, 2, 2, "Components that require MANA solution are detected. ");
+    COMP_MESSAGE(0, 0, 2, -1, "However, MANA is disabled in Project Settings.");
+    ABNORMAL_END("RDPARM", 1);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
 #include "input/seams.hpp"
+#include "run/abort_report.hpp"
 #include "storage/parameters.hpp"
 #include "textio/textio.hpp"
 
@@ -18,7 +19,7 @@ using textio::IoResult;
 
 [[noreturn]] void end_of_file_report() {
   FreeLine().text("End_Of_File while reading data file ").text(g_datafile.DataFileName).write();
-  seam::ABNORMAL_END("RDCMNT", 1);
+  ABNORMAL_END("RDCMNT", 1);
 }
 
 }  // namespace
@@ -38,7 +39,7 @@ void RDCMNT_WITHIN(int32 stop_level) {
     if (res == IoResult::Error) {
       FreeLine().text("Error Reading Unit# ").integer(unit).write();
       FreeLine().text("Likely file names are: ").text(d.DataFileName).text(map_file_name()).write();
-      seam::ABNORMAL_END("RDCMNT", 1);
+      ABNORMAL_END("RDCMNT", 1);
     }
     if (g_params.ECHO_DATA) FreeLine().text(rec).write();
     d.DataLineText = rec;
@@ -63,7 +64,7 @@ void RDCMNT_WITHIN(int32 stop_level) {
       const std::string name = INCFNAME(rec);
       if (textio::rtrim(name).empty()) {
         FreeLine().text("INCLUDE line without a file name in data file ").text(d.DataFileName).write();
-        seam::ABNORMAL_END("RDCMNT", 1);
+        ABNORMAL_END("RDCMNT", 1);
       }
       set_key(d.DataSectionKey, "INCLUDE:");
       d.DataFileName = name;

@@ -221,7 +221,9 @@ TEST_F(Parameters, PrintStepRoundingAndAdjustments) {
     RDPARM();
     EXPECT_NEAR(g_run.PRINT, c.print, 1e-15) << c.lines;
     EXPECT_NEAR(g_run.FINTIM, c.fintim, 1e-12) << c.lines;
-    if (c.message != nullptr) EXPECT_TRUE(cap.has(c.message)) << c.lines << cap.text();
+    if (c.message != nullptr) {
+      EXPECT_TRUE(cap.has(c.message)) << c.lines << cap.text();
+    }
     testing::reset_reading_state();
   }
 }

@@ -58,7 +58,9 @@ TEST_F(RecordReader, ClassificationTable) {
     set_key(g_datafile.DataSectionKey, "START:");
     RDCMNT();
     EXPECT_EQ(key(), c.key) << "record: " << c.record;
-    if (c.data) EXPECT_EQ(next_raw(), c.record) << "record: " << c.record;
+    if (c.data) {
+      EXPECT_EQ(next_raw(), c.record) << "record: " << c.record;
+    }
     testing::reset_reading_state();
   }
 }

@@ -15,6 +15,7 @@
 #include "input/snapshot_seams.hpp"
 #include "input_test_util.hpp"
 #include "network/net_state.hpp"
+#include "run/seams_link.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -307,6 +308,22 @@ void build_state(bool mana = false) {
   g_setup.SnapshotInterval = 0.01;
 }
 
+// A restore or a write runs as a linked run (no console prompts for the XPL ports), so
+// component messages travel on the link: while one lives, their texts are
+// put on the console, where the checks look for them.
+class LinkTextsToConsole : public msglink::LinkRecorder {
+ public:
+  LinkTextsToConsole() { msglink::set_link_recorder(this); }
+  ~LinkTextsToConsole() override { msglink::set_link_recorder(nullptr); }
+  void send_int(int32, int32) override {}
+  void send_real(int32, f64) override {}
+  void send_string(int32, std::string_view text) override {
+    textio::console_write(text);
+    textio::console_write("\n");
+  }
+  void send_message(int32) override {}
+};
+
 // Reads the snapshot `name` into a state released and allocated afresh.
 void restore(const std::string& name) {
   testing::reset_reading_state();
@@ -314,6 +331,7 @@ void restore(const std::string& name) {
   g_setup.StartMode = "SNAP";
   set_file_slot(kSlotStartFile, name);
   g_run.LinkActive = true;
+  LinkTextsToConsole link_texts;
   READSNP();
 }
 
@@ -321,6 +339,7 @@ void write_as(const std::string& name) {
   set_file_slot(kSlotTimedSnap, name);
   g_run.TIME = 0.05;
   g_run.StepCount = 1000;
+  LinkTextsToConsole link_texts;
   WRITESNP();
 }
 
