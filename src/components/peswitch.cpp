@@ -1,0 +1,367 @@
+#include "components/peswitch.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "components/seams_components.hpp"
+#include "network/network.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
+#include "run/run_state.hpp"
+#include "textio/textio.hpp"
+
+namespace korva {
+
+using namespace net;
+namespace S = pesw_slot;
+
+namespace {
+
+struct PeswData {
+  int32 type;
+  bool flag;
+  f64 Ron, Roff, Vbf, Vbr, Vf, tq;
+};
+
+// Start of the interval the coming network solution covers, computed as the
+// per-step solution computes it (the reference of its timed switching test).
+inline f64 step_start() { return static_cast<f64>(g_run.StepCount - 1) * g_run.DELT; }
+
+void message2(bool warning, const std::string& first, const std::string& second) {
+  const int32 id1 = g_msg.MsgArgs.id1, id2 = g_msg.MsgArgs.id2;
+  if (warning) {
+    COMP_WARNING(id1, id2, 2, first);
+    COMP_WARNING(id1, id2, -1, second);
+  } else {
+    COMP_MESSAGE(id1, id2, 0, 2, first);
+    COMP_MESSAGE(id1, id2, 0, -1, second);
+  }
+}
+
+std::string where(int32 br, int32 ss) { return "branch " + std::to_string(br) + " of subsystem " + std::to_string(ss); }
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Safety turn-off report, at most two per switch.
+void PESW_SAFEOFF(int32 r, int32 n, int32 ss, int32 br) {
+  f64& count = STOR(n + S::SafeOffCount);
+  if (count >= 2.0) return;
+  count += 1.0;
+  const bool second = count > 1.5;
+  const std::string word = PESW_TYPE(STORI(r) - kPeswCodeBase);
+  std::string line = word + "Safety off: SS# " + textio::fmt_I(ss, 2) + "   Br# " + textio::fmt_I(br, 4);
+  if (second) line += " (Multiple)";
+  textio::write_record(g_run.MsgUnit, line);
+  std::string tail = " of subsystem " + std::to_string(ss);
+  if (second) tail += " [Multiple]";
+  message2(false, trimmed(word) + " Safety turn off in branch " + std::to_string(br), tail);
+}
+
+// Turns the switch on or off at an instant of the coming interval: armed as a
+// timed switching when the instant lies inside it, done now (at the start of
+// the interval) when it lies at or before its start, where the strict test
+// of the switching-instant search would never take it.
+enum class Timed { Armed, DoneNow };
+Timed timed_switch(int32 ss, int32 br, f64 tf, bool on, f64 IH, int32 n_base) {
+  if (tf > step_start()) {
+    IORV(br, ss) = 8;
+    SwThreshold(br, ss) = tf;
+    return Timed::Armed;
+  }
+  if (on) {
+    SWBR_CLOSE(ss, br, -13, IH);
+    STOR(n_base + S::TurnOnTime) = tf;
+  } else {
+    SWBR_OPEN(ss, br, 6, 0.0);
+    STOR(n_base + S::TurnOffTime) = tf;
+  }
+  return Timed::DoneNow;
+}
+
+// The instant of a switching that the network solution made in the last
+// solved interval. The switching code records it exactly; the fraction alone
+// is measured from the instant the solution had reached, which the model
+// does not know, so it only serves when no recorded instant lies there.
+f64 switched_instant(f64 recorded, f64 F) {
+  const f64 TIME = g_run.TIME, DELT = g_run.DELT;
+  const f64 lo = TIME - 2.0 * DELT, hi = TIME - DELT;
+  const f64 eps = 1e-9 * DELT;
+  if (recorded >= lo - eps && recorded <= hi + eps) return recorded;
+  return TIME - (2.0 - F) * DELT;
+}
+
+void reverse_breakdown(int32 ss, int32 br, int32 n) {
+  SWBR_CLOSE(ss, br, 6, 0.0);
+  STOR(n + S::Broken) = 1.0;
+  message2(true, "Reverse break down of PESwitch in ", where(br, ss));
+  STOR(n + S::TurnOnTime) = g_run.TIME - g_run.DELT;
+}
+
+void PESW_BODY(int32 g, f64 tf, bool k) {
+  const int32 r = g_netctl.CurCompRec;
+  const int32 l = STORI(r + 1), f = STORI(r + 2), n = STORI(r + 7);
+  const int32 ss = STORI(r + 4), br = STORI(r + 5);
+  NSTORI = r + 8;
+  NSTORL = l + 2;
+  NSTORF = f + 7;
+  NEXC = n + 25;
+  if (STOR(n + S::Broken) > 0.5) return;
+
+  const f64 TIME = g_run.TIME, DELT = g_run.DELT;
+  const int32 type = STORI(r) - kPeswCodeBase;
+  const f64 IH = STORF(f + 1), Vf = STORF(f + 2), Vbf = STORF(f + 3), tq = STORF(f + 4);
+  const f64 Vbr = std::fabs(STORF(f + 6));
+  const bool interp = is_true(SsInterpolate(ss));
+
+  if (g != -1) STOR(n + S::GateSeen) = 1.0;
+
+  const int32 nf = IEF(br, ss), nt = IET(br, ss);
+  const f64 v = (nf > 0 ? NodeVoltage(nf, ss) : 0.0) - (nt > 0 ? NodeVoltage(nt, ss) : 0.0);
+  const f64 i = CBR(br, ss);
+  const f64 F = SwFraction(br, ss);
+  SwFraction(br, ss) = 1.5;
+
+  // Forward voltage appearing since the last call.
+  f64& vlast = STOR(n + S::LastVolt);
+  if (v > Vf && vlast <= Vf) {
+    const f64 a = std::fabs(vlast - v) <= 1e-20 ? 0.0 : (Vf - vlast) / (v - vlast);
+    STOR(n + S::FwdRiseTime) = TIME - (2.0 - a) * DELT;
+    if (STOR(n + S::FwdRiseTime) >= STOR(n + S::TurnOffTime))
+      STOR(n + S::OffToFwd) = STOR(n + S::FwdRiseTime) - STOR(n + S::TurnOffTime);
+  }
+  const f64 x = (TIME - STOR(n + S::TurnOffTime)) * 1e6;
+
+  if (!is_true(OPENBR(br, ss))) {
+    // ON.
+    STORL(l) = kTrue;
+    if (F <= 1.0) {
+      STOR(n + S::TurnOnTime) = switched_instant(STOR(n + S::TurnOnTime), F);
+      if (type == kPeswDiode) STOR(n + S::FwdRiseTime) = STOR(n + S::TurnOnTime);
+    }
+    if (g != -1) {
+      if (i >= IH) {
+        if (interp) {
+          IORV(br, ss) = -13;
+          SwThreshold(br, ss) = IH;
+        } else {
+          IORV(br, ss) = 6;
+        }
+      } else {
+        SWBR_OPEN(ss, br, 6, 0.0);
+        if (interp) {
+          STOR(n + S::TurnOffTime) = TIME - DELT;
+          PESW_SAFEOFF(r, n, ss, br);
+        } else {
+          STOR(n + S::TurnOffTime) = TIME;
+        }
+        if (g == 1 && interp) {
+          IORV(br, ss) = 3;
+          SwThreshold(br, ss) = Vf;
+        }
+      }
+    } else if (i >= IH) {
+      if (k && interp) {
+        timed_switch(ss, br, tf, false, IH, n);
+      } else {
+        SWBR_OPEN(ss, br, 6, 0.0);
+        STOR(n + S::TurnOffTime) = TIME;
+      }
+    } else {
+      SWBR_OPEN(ss, br, 6, 0.0);
+      if (interp) {
+        STOR(n + S::TurnOffTime) = TIME - DELT;
+        PESW_SAFEOFF(r, n, ss, br);
+      } else {
+        STOR(n + S::TurnOffTime) = TIME;
+      }
+    }
+  } else {
+    // OFF.
+    if (F <= 1.0) STOR(n + S::TurnOffTime) = switched_instant(STOR(n + S::TurnOffTime), F);
+    const int32 on_test = interp ? -13 : 6;
+    if (g == 1) {
+      if (v > Vf) {
+        if (k && interp) {
+          timed_switch(ss, br, tf, true, IH, n);
+        } else {
+          SWBR_CLOSE(ss, br, on_test, interp ? IH : 0.0);
+          STOR(n + S::TurnOnTime) = TIME;
+        }
+      } else if (v < -Vbr) {
+        reverse_breakdown(ss, br, n);
+      } else if (interp) {
+        IORV(br, ss) = 3;
+        SwThreshold(br, ss) = Vf;
+      } else {
+        IORV(br, ss) = 6;
+      }
+    } else {
+      IORV(br, ss) = 6;
+      if (v > Vbf) {
+        SWBR_CLOSE(ss, br, 6, 0.0);
+        message2(true, "Forward break down of PESwitch in ", where(br, ss));
+        if (!is_true(STORL(l + 1))) {
+          message2(true, "Permanent break down of PESwitch in ", where(br, ss));
+          STOR(n + S::Broken) = 1.0;
+        }
+      } else if (v > Vf) {
+        if (x < tq && is_true(STORL(l))) {
+          SWBR_CLOSE(ss, br, on_test, interp ? IH : 0.0);
+          STOR(n + S::TurnOnTime) = TIME - DELT;
+        }
+      } else if (v < -Vbr) {
+        reverse_breakdown(ss, br, n);
+      }
+    }
+  }
+
+  vlast = v;
+  if (STOR(n + S::FwdRiseTime) >= STOR(n + S::TurnOffTime))
+    STOR(n + S::OffToFwd) = STOR(n + S::FwdRiseTime) - STOR(n + S::TurnOffTime);
+  if (STOR(n + S::TurnOnTime) >= STOR(n + S::FwdRiseTime))
+    STOR(n + S::FwdToOn) = STOR(n + S::TurnOnTime) - STOR(n + S::FwdRiseTime);
+}
+
+// The common entry of the three forms.
+void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, bool write_flag) {
+  const int32 br = std::abs(brs);
+  const int32 r = NSTORI, l = NSTORL, f = NSTORF, n = NEXC;
+  const f64 TIME = g_run.TIME, DELT = g_run.DELT;
+
+  if (g_run.ReadDataPass) {
+    const f64 Eon = d.Roff != 0.0 ? (d.Roff - d.Ron) * d.Vf / d.Roff : 0.0;
+    SWBR_INIT(ss, br, d.Ron, d.Roff, Eon, 0.0, "PESWITCH");
+    const f64 IH = d.Vf / d.Roff;
+    THISBR(br, ss) = r;
+    STORI(r) = d.type + kPeswCodeBase;
+    STORI(r + 1) = l;
+    STORI(r + 2) = f;
+    STORI(r + 3) = 0;
+    STORI(r + 4) = ss;
+    STORI(r + 5) = br;
+    STORI(r + 6) = 0;
+    STORI(r + 7) = n;
+    STORL(l) = kFalse;
+    if (write_flag) STORL(l + 1) = to_logical(d.flag);
+    STORF(f) = TIME;
+    STORF(f + 1) = IH;
+    STORF(f + 2) = d.Vf;
+    STORF(f + 3) = std::fabs(d.Vbf);
+    STORF(f + 4) = d.tq;
+    STORF(f + 5) = 0.0;
+    STORF(f + 6) = -std::fabs(d.Vbr);
+    for (int32 s = 1; s <= 25; ++s) STOR(n + s) = 0.0;
+    STOR(n + S::OnCmdTime) = -2.0 * DELT;
+    STOR(n + S::OffCmdTime) = -2.0 * DELT;
+    STOR(n + S::HoldCur) = IH;
+    STOR(n + S::FwdVolt) = d.Vf;
+    BRANCH_R(br, ss) = d.Roff;
+  }
+
+  // Effective gate.
+  int32 g;
+  if (gate == 2) {
+    g = -1;
+  } else if (d.type == kPeswDiode) {
+    g = 1;
+    delay = 0.0;
+  } else if (d.type > 1 && gate != 1) {
+    g = -1;
+  } else {
+    g = gate;
+  }
+
+  // Firing instant.
+  bool k = false;
+  f64 tf = 0.0;
+  if (delay > 0.0 && delay <= DELT) {
+    k = true;
+    tf = TIME - delay;
+    if (g == 1) STOR(n + S::OnCmdTime) = tf;
+    if (g == -1) STOR(n + S::OffCmdTime) = tf;
+  } else if (TIME - DELT < STOR(n + S::OnCmdTime) && STOR(n + S::OnCmdTime) < TIME) {
+    g = 1;
+    k = true;
+    tf = STOR(n + S::OnCmdTime);
+  } else if (TIME - DELT < STOR(n + S::OffCmdTime) && STOR(n + S::OffCmdTime) < TIME) {
+    g = -1;
+    k = true;
+    tf = STOR(n + S::OffCmdTime);
+  }
+
+  STORF(f + 5) = delay;
+  STORI(r + 6) = g;
+  g_netctl.CurCompRec = r;
+  PESW_BODY(g, tf, k);
+
+  const f64 G = GEQ(br, ss);
+  if (std::fabs(d.Ron) >= 1.0 / SsShortCircuit(ss))
+    STOR(n + S::State) = G > (SwGOn(br, ss) + SwGOff(br, ss)) / 2.0 ? 1.0 : 0.0;
+  else
+    STOR(n + S::State) = G < SwGOff(br, ss) / 2.0 ? 1.0 : 0.0;
+}
+
+}  // namespace
+
+// Blocking (gate 2) turns the effective gate into an off command for this
+// call only. The caller's type is left as it is: rewriting a diode's type to
+// that of a gate-controlled device would keep it off for good once the
+// block is lifted, since such a device reads any gate but 1 as an off
+// command, while a diode has no gate to turn it back on.
+void PESWITCH(int32 ss, int32 br, f64 Ron, f64 Roff, int32 gate, f64 delay, int32& type, int32 flag, f64 Vbf,
+              f64 Vbr, f64 Vf, f64 tq) {
+  const PeswData d{type, flag > 0, Ron, Roff, Vbf, Vbr, Vf, tq};
+  pesw_entry(ss, br, d, gate, delay, true);
+}
+
+void PESWITCH_SYM(int32 ss, int32 br, f64 Ron, f64 Roff, int32 gate, f64 delay, int32& type, f64 Vb, f64 Vf,
+                  f64 tq) {
+  const PeswData d{type, false, Ron, Roff, std::fabs(Vb), std::fabs(Vb), Vf, tq};
+  pesw_entry(ss, br, d, gate, delay, false);
+}
+
+void PESWITCH_RT(int32 ss, int32 br, int32 gate, f64 delay) {
+  const int32 m = g_ptrs.NRTCL, q = NRTCI, p = NRTCF;
+  const PeswData d{RTCI(q), is_true(g_stor.RTCL(m)), RTCF(p), RTCF(p + 1), RTCF(p + 2), RTCF(p + 3), RTCF(p + 4),
+                   RTCF(p + 5)};
+  pesw_entry(ss, br, d, gate, delay, true);
+  g_ptrs.NRTCL = m + 1;
+  NRTCI = q + 1;
+  NRTCF = p + 6;
+}
+
+void PESW_RTC(int32 type, int32 flag, f64 Ron, f64 Roff, f64 Vbf, f64 Vbr, f64 Vf, f64 tq) {
+  const int32 m = g_ptrs.NRTCL, q = NRTCI, p = NRTCF;
+  g_stor.RTCL(m) = to_logical(flag > 0);
+  RTCI(q) = type;
+  RTCF(p) = Ron;
+  RTCF(p + 1) = Roff;
+  RTCF(p + 2) = Vbf;
+  RTCF(p + 3) = Vbr;
+  RTCF(p + 4) = Vf;
+  RTCF(p + 5) = tq;
+  g_ptrs.NRTCL = m + 1;
+  NRTCI = q + 1;
+  NRTCF = p + 6;
+}
+
+std::string PESW_TYPE(int32 type) {
+  const char* w;
+  switch (type) {
+    case 0: w = "Diode:"; break;
+    case 1: w = "Thyristor"; break;
+    case 2: w = "GTO:"; break;
+    case 3: w = "IGBT:"; break;
+    case 4: w = "MOSFET:"; break;
+    case 5: w = "Transistor:"; break;
+    default: w = "PESwitch:"; break;
+  }
+  return textio::pad(w, 12);
+}
+
+void THYR25(int32, int32, int32, f64, f64, int32, f64, f64, f64, f64, f64, f64) { compseam::DISCONTINUED("THYR25"); }
+
+}  // namespace korva

@@ -1,0 +1,246 @@
+// Power-electronic switch: half-wave rectifier and phase-controlled
+// thyristor on the solver, and the arming of the switching tests.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "../network/net_fixture.hpp"
+#include "components/branch_setup.hpp"
+#include "components/peswitch.hpp"
+
+namespace korva::test {
+namespace {
+
+constexpr f64 kW = 2 * 3.141592653589793 * 50;
+constexpr f64 E = 10.0, Rsrc = 1.0, Rload = 9.0, Ron = 0.01, Roff = 1e6;
+
+// Source E sin(wt) behind Rsrc into node 1, the switch from node 1 to node 2,
+// Rload from node 2 to ground. gate(t) gives the gate signal.
+struct Rectifier {
+  int32 bs = 0, bsw = 0, bl = 0;
+  int32 type = kPeswDiode;
+  void build(bool interp) {
+    net_allocate(4, 1, 6);
+    STOR.allocate_cleared(200);
+    SsInterpolate(1) = to_logical(interp);
+    bs = add_branch(1, 0, 1);
+    BR_RLC_SET(bs, 1, true, false, false, Rsrc, 0, 0);
+    SOURCE(bs, 1) = kTrue;
+    bsw = add_branch(1, 1, 2, true);
+    bl = add_branch(1, 2, 0);
+    BR_RLC_SET(bl, 1, true, false, false, Rload, 0, 0);
+  }
+  template <class Gate>
+  std::vector<f64> run(int32 steps, Gate gate) {
+    std::vector<f64> cur;
+    for (int32 k = 0; k < steps; ++k) {
+      g_run.StepCount = k;
+      g_run.TIME = k * g_run.DELT;
+      g_run.ReadDataPass = g_run.FirstStep = k == 0;
+      g_ptrs = StoragePointers{};
+      EBR(bs, 1) = E * std::sin(kW * g_run.TIME);
+      if (k == 0) EBRD(bs, 1) = EBR(bs, 1);
+      PESWITCH(1, bsw, Ron, Roff, gate(g_run.TIME), 0.0, type, 0, 1e6, 1e6, 0.0, 0.0);
+      if (k == 0) {
+        convert_gm_diagonal();
+        SET_USEKLU();
+        run_start();
+      }
+      FINISHUP();
+      cur.push_back(CBR(bl, 1));
+    }
+    return cur;
+  }
+};
+
+// Without interpolation the diode switches at step boundaries from the
+// voltage and current of the last solution: it conducts in the positive half
+// waves (current E sin / (Rsrc + Ron + Rload)) and blocks in the negative ones.
+TEST(PeSwitch, HalfWaveRectifierWithoutInterpolation) {
+  Rectifier r;
+  r.build(false);
+  const int32 steps = 800;  // two periods of 20 ms at 50 us
+  const auto cur = r.run(steps, [](f64) { return 0; });
+  const f64 h = g_run.DELT;
+  int checked_on = 0, checked_off = 0;
+  for (int32 k = 2; k < steps; ++k) {
+    const f64 s_prev = std::sin(kW * (k - 1) * h), s_now = std::sin(kW * k * h);
+    if (s_prev > 0.01 && s_now > 0.01) {
+      EXPECT_NEAR(cur[k], E * s_now / (Rsrc + Ron + Rload), 1e-9) << k;
+      ++checked_on;
+    } else if (s_prev < -0.01 && s_now < -0.01) {
+      EXPECT_NEAR(cur[k], E * s_now / (Rsrc + Roff + Rload), 1e-9) << k;
+      ++checked_off;
+    }
+  }
+  EXPECT_GT(checked_on, 300);
+  EXPECT_GT(checked_off, 300);
+  // With interpolation off no switching test is ever armed.
+  EXPECT_EQ(IORV(r.bsw, 1), 6);
+}
+
+// A thyristor fired at 60 degrees conducts from the first step at or after
+// the firing angle until its current falls below the holding current.
+TEST(PeSwitch, ThyristorFiredAtAngle) {
+  Rectifier r;
+  r.type = kPeswThyristor;
+  r.build(false);
+  const f64 alpha = 60.0 / 360.0 * 0.02;  // 60 degrees at 50 Hz
+  const auto cur = r.run(400, [&](f64 t) { return std::fmod(t, 0.02) >= alpha && std::fmod(t, 0.02) < 0.01 ? 1 : 0; });
+  const f64 h = g_run.DELT;
+  const int32 kfire = static_cast<int32>(std::ceil(alpha / h - 1e-9));
+  for (int32 k = 1; k < 390; ++k) {
+    const f64 s = std::sin(kW * k * h);
+    // At the step boundaries the current zero at k = 200 is seen one step
+    // late: the switch opens after the step in which it first went negative.
+    if (k < kfire || k > 201) {
+      EXPECT_NEAR(cur[k], 0.0, 1.5 * E / Roff) << k;
+    } else if (k <= 201) {
+      EXPECT_NEAR(cur[k], E * s / (Rsrc + Ron + Rload), 1e-9) << k;
+    }
+  }
+  EXPECT_GT(cur[kfire], 0.8 * E / (Rsrc + Ron + Rload));
+}
+
+// The arming with interpolation on, on a branch whose last solution is set
+// by hand: v across the switch, i through it.
+struct Armed {
+  int32 b = 0;
+  void build() {
+    net_allocate(4, 1, 4);
+    STOR.allocate_cleared(200);
+    SsInterpolate(1) = kTrue;
+    b = add_branch(1, 1, 2, true);
+    g_run.StepCount = 0;
+    g_run.TIME = 0.0;
+    g_run.ReadDataPass = g_run.FirstStep = true;
+  }
+  void call(int32 k, int32 type, int32 gate, f64 delay, f64 v, f64 i) {
+    g_run.StepCount = k;
+    g_run.TIME = k * g_run.DELT;
+    g_run.ReadDataPass = g_run.FirstStep = k == 0;
+    g_ptrs = StoragePointers{};
+    NodeVoltage(1, 1) = v;
+    NodeVoltage(2, 1) = 0.0;
+    CBR(b, 1) = i;
+    PESWITCH(1, b, 0.01, 1e5, gate, delay, type, 0, 5.0, 5.0, 0.7, 10.0);
+  }
+};
+
+TEST(PeSwitch, DiodeArmsVoltageTestOffAndCurrentTestOn) {
+  Armed a;
+  a.build();
+  a.call(0, kPeswDiode, 0, 0.0, 0.0, 0.0);
+  EXPECT_TRUE(is_true(OPENBR(a.b, 1)));
+  EXPECT_EQ(IORV(a.b, 1), 3);
+  EXPECT_DOUBLE_EQ(SwThreshold(a.b, 1), 0.7);
+  // Above Vf at the step boundary: closes with the holding-current test.
+  a.call(1, kPeswDiode, 0, 0.0, 1.0, 0.0);
+  EXPECT_FALSE(is_true(OPENBR(a.b, 1)));
+  EXPECT_EQ(IORV(a.b, 1), -13);
+  EXPECT_DOUBLE_EQ(SwThreshold(a.b, 1), 0.7 / 1e5);
+  EXPECT_EQ(g_ptrs.NSTORI, 9);
+  EXPECT_EQ(g_ptrs.NSTORL, 3);
+  EXPECT_EQ(g_ptrs.NSTORF, 8);
+  EXPECT_EQ(g_ptrs.NEXC, 25);
+  EXPECT_EQ(THISBR(a.b, 1), 1);
+  EXPECT_EQ(STORI(1), 10);
+}
+
+TEST(PeSwitch, ThyristorDelayedFiringIsTimedInsideTheStep) {
+  Armed a;
+  a.build();
+  const f64 h = g_run.DELT;
+  a.call(0, kPeswThyristor, 0, 0.0, 0.0, 0.0);
+  a.call(1, kPeswThyristor, 1, 0.3 * h, 2.0, 0.0);
+  EXPECT_TRUE(is_true(OPENBR(a.b, 1)));
+  EXPECT_EQ(IORV(a.b, 1), 8);
+  EXPECT_DOUBLE_EQ(SwThreshold(a.b, 1), g_run.TIME - 0.3 * h);
+  // A delay of a whole step puts the firing instant at the start of the
+  // coming interval, which the strict timed test would never take: the
+  // switch closes at once and records that instant.
+  a.call(2, kPeswThyristor, 1, h, 2.0, 0.0);
+  EXPECT_FALSE(is_true(OPENBR(a.b, 1)));
+  EXPECT_EQ(IORV(a.b, 1), -13);
+  EXPECT_DOUBLE_EQ(STOR(pesw_slot::TurnOnTime), g_run.TIME - h);
+}
+
+TEST(PeSwitch, GateHandlingByDeviceKind) {
+  Armed a;
+  a.build();
+  a.call(0, 2, 0, 0.0, 0.0, 0.0);  // GTO
+  a.call(1, 2, 0, 0.0, 2.0, 0.0);  // gate 0 is an off command: stays off
+  EXPECT_TRUE(is_true(OPENBR(a.b, 1)));
+  EXPECT_EQ(STORI(7), -1);
+  a.call(2, 2, 1, 0.0, 2.0, 0.0);
+  EXPECT_FALSE(is_true(OPENBR(a.b, 1)));
+  // A conducting GTO given an off command with its current above IH opens
+  // at the step boundary without interpolation of the instant.
+  a.call(3, 2, -1, 0.0, 0.02, 0.5);
+  EXPECT_TRUE(is_true(OPENBR(a.b, 1)));
+  // Blocking a diode: off for that call, type kept, conducts again after.
+  Armed d;
+  d.build();
+  int32 type = kPeswDiode;
+  d.call(0, type, 0, 0.0, 0.0, 0.0);
+  g_run.StepCount = 1, g_run.TIME = g_run.DELT, g_run.ReadDataPass = g_run.FirstStep = false;
+  g_ptrs = StoragePointers{};
+  NodeVoltage(1, 1) = 2.0;
+  PESWITCH(1, d.b, 0.01, 1e5, 2, 0.0, type, 0, 5.0, 5.0, 0.7, 10.0);
+  EXPECT_EQ(type, kPeswDiode);
+  EXPECT_TRUE(is_true(OPENBR(d.b, 1)));
+  d.call(2, type, 0, 0.0, 2.0, 0.0);
+  EXPECT_FALSE(is_true(OPENBR(d.b, 1)));
+}
+
+TEST(PeSwitch, BreakdownFailedRecoveryAndSafetyTurnOff) {
+  ConsoleCapture cap;
+  Armed a;
+  a.build();
+  a.call(0, kPeswThyristor, 0, 0.0, 0.0, 0.0);
+  a.call(1, kPeswThyristor, 1, 0.0, 2.0, 0.0);  // fired at the boundary
+  EXPECT_FALSE(is_true(OPENBR(a.b, 1)));
+  // Conducting below IH under interpolation: safety turn-off, reported.
+  a.call(2, kPeswThyristor, 0, 0.0, 0.0, 0.0);
+  EXPECT_TRUE(is_true(OPENBR(a.b, 1)));
+  EXPECT_NE(cap.text.find("Thyristor Safety turn off in branch 1"), std::string::npos) << cap.text;
+  EXPECT_NE(cap.text.find("Thyristor   Safety off: SS#  1   Br#    1"), std::string::npos) << cap.text;
+  // Forward voltage back within tq (10 us) of the turn-off: failed recovery.
+  a.call(3, kPeswThyristor, 0, 0.0, 2.0, 0.0);
+  EXPECT_TRUE(is_true(OPENBR(a.b, 1)));  // 100 us after the turn-off: recovered
+  Armed b;
+  b.build();
+  b.call(0, kPeswThyristor, 0, 0.0, 0.0, 0.0);
+  b.call(1, kPeswThyristor, 0, 0.0, -6.0, 0.0);  // below -Vbr
+  EXPECT_FALSE(is_true(OPENBR(b.b, 1)));
+  EXPECT_DOUBLE_EQ(STOR(pesw_slot::Broken), 1.0);
+  EXPECT_NE(cap.text.find("Reverse break down of PESwitch in "), std::string::npos);
+  EXPECT_NE(cap.text.find("branch 1 of subsystem 1"), std::string::npos);
+  const int32 iorv = IORV(b.b, 1);
+  b.call(2, kPeswThyristor, -1, 0.0, 2.0, 1.0);  // broken down: only bookkeeping
+  EXPECT_FALSE(is_true(OPENBR(b.b, 1)));
+  EXPECT_EQ(IORV(b.b, 1), iorv);
+  EXPECT_EQ(g_ptrs.NEXC, 25);
+}
+
+TEST(PeSwitch, RunTimeConfiguredFormReadsItsRecord) {
+  Armed a;
+  a.build();
+  g_stor.RTCL.allocate_cleared(10);
+  g_ptrs = StoragePointers{};
+  PESW_RTC(kPeswDiode, 0, 0.01, 1e5, 5.0, 5.0, 0.7, 10.0);
+  EXPECT_EQ(g_ptrs.NRTCF, 7);
+  g_ptrs = StoragePointers{};
+  NodeVoltage(1, 1) = 0.0;
+  PESWITCH(1, a.b, 0, 0.0);
+  EXPECT_EQ(g_ptrs.NRTCF, 7);
+  EXPECT_EQ(g_ptrs.NRTCI, 2);
+  EXPECT_EQ(g_ptrs.NRTCL, 2);
+  EXPECT_DOUBLE_EQ(STORF(2), 0.7 / 1e5);
+  EXPECT_EQ(PESW_TYPE(1), "Thyristor   ");
+  EXPECT_EQ(PESW_TYPE(9), "PESwitch:   ");
+}
+
+}  // namespace
+}  // namespace korva::test

@@ -1,0 +1,159 @@
+// Three-phase source with sequence impedances: the harmonic construction,
+// the set-up's conductances, and the source on the solver.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+
+#include "../network/net_fixture.hpp"
+#include "components/seq_source.hpp"
+
+namespace korva::test {
+namespace {
+
+constexpr f64 kPi = 3.141592653589793;
+
+std::complex<f64> z_branch(f64 Rs, f64 Rp, f64 L, f64 w) {
+  const std::complex<f64> zl(0.0, w * L);
+  return Rs + Rp * zl / (Rp + zl);
+}
+
+TEST(SeqSource, HarmonicConstructionExample) {
+  f64 Rs, Rp, L;
+  const f64 w0 = 2 * kPi * 60;
+  ESYS65_FORM4(1.0, 80.0, 2.0, w0, Rs, Rp, L);
+  EXPECT_NEAR(Rs, 0.11616, 5e-6);
+  EXPECT_NEAR(Rp, 16.928, 5e-4);
+  EXPECT_NEAR(L * 1e3, 2.6212, 5e-5);
+  // Independent check: |Z| = 1 at 80 degrees at f0, 80 degrees at 2 f0.
+  const auto z1 = z_branch(Rs, Rp, L, w0), z2 = z_branch(Rs, Rp, L, 2 * w0);
+  EXPECT_NEAR(std::abs(z1), 1.0, 1e-9);
+  EXPECT_NEAR(std::arg(z1) * 180 / kPi, 80.0, 1e-7);
+  EXPECT_NEAR(std::arg(z2) * 180 / kPi, 80.0, 1e-7);
+  // At an angle of 0 the construction degenerates to a resistance.
+  ESYS65_FORM4(2.0, 0.0, 3.0, w0, Rs, Rp, L);
+  EXPECT_DOUBLE_EQ(Rs, 2.0);
+  EXPECT_DOUBLE_EQ(L, 0.0);
+}
+
+struct Src {
+  int32 ba, bb, bc, bab, bbc, bca;
+  void build() {
+    net_allocate(6, 1, 10);
+    STOR.allocate_cleared(200);
+    g_stor.RTCL.allocate_cleared(10);
+    ba = add_branch(1, 0, 1, true);
+    bb = add_branch(1, 0, 2, true);
+    bc = add_branch(1, 0, 3, true);
+    bab = add_branch(1, 1, 2, true);
+    bbc = add_branch(1, 2, 3, true);
+    bca = add_branch(1, 3, 1, true);
+  }
+  void setup(int32 form, int32 entry, int32 zreq, f64 Rs, f64 Rp, f64 L, f64 R0, f64 L0) {
+    g_ptrs = StoragePointers{};
+    ESYS65_B(1, form, entry, zreq, 0, 1, ba, bb, bc, bab, bbc, bca, 50, 50, 0, 110, 0, 0, 100, 110, 110, 1, 80, 2,
+             Rs, Rp, L, 1, 80, R0, L0);
+  }
+};
+
+TEST(SeqSource, SetUpConductancesSeeSequenceImpedances) {
+  Src s;
+  s.build();
+  s.setup(4, 0, 1, 0.5, 100.0, 0.05, 30.0, 0.1);
+  const f64 h = g_run.DELT;
+  const f64 G1 = (2 * 0.05 + 100 * h) / ((100 + 0.5) * 2 * 0.05 + h * 100 * 0.5);
+  const f64 G0 = 1.0 / 30.0 + h / (2 * 0.1);
+  EXPECT_NEAR(RTCF(1), G1, 1e-15);
+  EXPECT_NEAR(RTCF(3), G0, 1e-15);
+  EXPECT_NEAR(RTCF(4), -(G1 - G0) / 3, 1e-12);
+  // Balanced set: each terminal sees G1; three equal voltages see G0.
+  EXPECT_NEAR(GEQ(s.ba, 1) + 3 * GEQ(s.bab, 1), G1, 1e-12);
+  EXPECT_NEAR(GEQ(s.ba, 1), G0, 1e-12);
+  EXPECT_TRUE(is_true(g_stor.RTCL(1)));
+  EXPECT_EQ(g_ptrs.NRTCF, 16);
+  EXPECT_EQ(HarmonicTables[g_netctl.HarmCount - 1].HarmKind, 3);
+  // A zero sequence requested with a phase missing is dropped.
+  Src t;
+  t.build();
+  g_ptrs = StoragePointers{};
+  ESYS65_B(1, 4, 0, 1, 0, 1, t.ba, t.bb, 0, t.bab, t.bbc, t.bca, 50, 50, 0, 110, 0, 0, 100, 110, 110, 1, 80, 2, 0.5,
+           100.0, 0.05, 1, 80, 30.0, 0.1);
+  EXPECT_FALSE(is_true(g_stor.RTCL(1)));
+  EXPECT_EQ(RTCF(3), 0.0);
+  EXPECT_EQ(HarmonicTables[g_netctl.HarmCount - 1].HarmKind, 4);
+}
+
+TEST(SeqSource, SetUpDataErrors) {
+  struct Case {
+    int32 form, entry, zreq;
+    f64 Zp1, th1, Rs, Rp, L, th0;
+    const char* text;
+  } cases[] = {
+      {4, 1, 0, 1e-12, 80, 0, 0, 0, 80, "Impedance[+] is < .000001% of Base Impedance"},
+      {3, 1, 0, 1, 95, 0, 0, 0, 80, "Invalid +ve Sequence Impedance Phase"},
+      {3, 1, 1, 1, 80, 0, 0, 0, 95, "Invalid Zero Sequence Impedance Phase"},
+      {2, 0, 0, 1, 80, 0, 0, 0, 80, "Impedance[+] is < .000001% of Base Impedance"},
+      {7, 0, 0, 1, 80, 1, 1, 1, 80, "Invalid impedance form"},
+  };
+  for (const Case& c : cases) {
+    Src s;
+    s.build();
+    ConsoleCapture cap;
+    g_ptrs = StoragePointers{};
+    EXPECT_THROW(ESYS65_B(1, c.form, c.entry, c.zreq, 0, 1, s.ba, s.bb, s.bc, s.bab, s.bbc, s.bca, 50, 50, 0, 110, 0,
+                          0, 100, 110, 110, c.Zp1, c.th1, 2, c.Rs, c.Rp, c.L, 1, c.th0, 1, 1),
+                 RunAbort);
+    EXPECT_NE(cap.text.find(c.text), std::string::npos) << c.text << "\n" << cap.text;
+  }
+}
+
+// The source in mode 0 with Tm = 0 on a balanced resistive load: after the
+// first step the terminal voltages settle to the internal voltage divided
+// by the impedance, and the footprint is 65 slots in every mode.
+TEST(SeqSource, DrivesBalancedLoadThroughItsImpedance) {
+  for (int32 mode : {0, 7}) {
+    Src s;
+    s.build();
+    const f64 Rl = 50.0;
+    for (int32 k = 0; k < 3; ++k) {
+      add_branch(1, k + 1, 0);
+      RtArray<f64> gm;
+      SSV_GM(1, gm);
+      gm(k + 1, k + 1) += 1.0 / Rl;
+    }
+    const f64 Rs = 2.0;
+    f64 P = 0, Q = 0, Em = 0, ph = 0;
+    const f64 h = g_run.DELT, w = 2 * kPi * 50;
+    f64 maxerr = 0;
+    for (int32 k = 0; k < 1200; ++k) {
+      g_run.StepCount = k;
+      g_run.TIME = k * h;
+      g_run.ReadDataPass = g_run.FirstStep = k == 0;
+      if (k == 0) s.setup(1, 0, 0, Rs, 0, 0, 0, 0);
+      g_ptrs = StoragePointers{};
+      ESYS65_STEP(1, s.ba, s.bb, s.bc, 0, 0, 0, 1, 1, 2, 3, mode, 50, 110, 0, 1, 1, 1, 0.3, 1, 0.01, 0.1, 1, 0.001,
+                  0.1, P, Q, Em, ph);
+      EXPECT_EQ(g_ptrs.NEXC, 65);
+      if (k == 0) {
+        convert_gm_diagonal();
+        SET_USEKLU();
+        run_start();
+      }
+      FINISHUP();
+      if (k > 2) {
+        // Internal voltage of phase a at this instant, peak phase value.
+        const f64 ea = 110 * std::sqrt(2.0 / 3.0) * std::sin(w * g_run.TIME + 0.3);
+        maxerr = std::max(maxerr, std::fabs(NodeVoltage(1, 1) - ea * Rl / (Rl + Rs)));
+      }
+    }
+    EXPECT_LT(maxerr, 1e-9) << mode;
+    // Power out of the source into the load, per unit of 100 MVA.
+    const f64 Vll = 110 * Rl / (Rl + Rs);
+    EXPECT_NEAR(P, Vll * Vll / Rl / 100, 1e-6) << mode;
+    EXPECT_NEAR(Q, 0.0, 1e-6) << mode;
+    EXPECT_NEAR(ph, 0.3 * 57.29577951308232, 1e-12);
+  }
+}
+
+}  // namespace
+}  // namespace korva::test
