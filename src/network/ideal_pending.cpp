@@ -8,13 +8,6 @@ namespace korva {
 
 using namespace net;
 
-void INTERPOL(int32 /*ss*/, f64 /*ReachedFraction*/, f64& StepFraction, f64& NextFraction, bool /*StartSolve*/,
-              bool /*InstantSolve*/) {
-  StepFraction = 1.5;
-  NextFraction = 1.5;
-}
-
-void SWITCHBR(int32 /*ss*/, f64 /*StepFraction*/) {}
 
 void MNA_PROCESS(int32 /*ss*/) {}
 void IDLSRC(int32 /*ss*/) {}
@@ -32,8 +25,7 @@ void MNA_STORE(int32 ss) {
 }
 
 void IDLBR_CURR(int32 /*ss*/) {}
-void IDLCUR(int32 /*ss*/, f64 /*F*/, bool /*StepDone*/, bool /*InstantSolve*/) {}
-void INCALC_ARRESTER(int32 /*ss*/, int32 /*br*/) {}
+f64 IDLBR_LOOKUP(int32 /*node*/, int32 /*ss*/) { return 0.0; }
 void INCALC_WINDINGS(int32 /*ss*/, f64 /*F*/, bool /*Interpolated*/, bool /*StartSolve*/, bool /*InstantSolve*/) {}
 
 }  // namespace korva
