@@ -1,13 +1,13 @@
-// Parts of the solution that subsystems with switchings inside the step,
-// ideal branches, surge arresters and transformers need. In this form no
-// switching instant is ever found inside a step, and subsystems with ideal
-// branches or extended equations contribute nothing beyond their node rows.
+// Extended equations of ideal branches, ideal voltage sources and transformer
+// windings at the reached instant. In this form subsystems with ideal-branch
+// rows or ideal sources contribute only their node rows (the extended rows,
+// the node merging and the winding currents are not carried), and the
+// controlled-source rows inject nothing.
 #include "network/network.hpp"
 
 namespace korva {
 
 using namespace net;
-
 
 void MNA_PROCESS(int32 /*ss*/) {}
 void IDLSRC(int32 /*ss*/) {}
