@@ -1,10 +1,33 @@
 // Voltages and currents of one subsystem at the instant the sub-step reached.
 #include "components/source_records.hpp"
+#include <cmath>
+
 #include "network/network.hpp"
+#include "run/run_state.hpp"
 
 namespace korva {
 
 using namespace net;
+
+// Energy of a surge arrester accumulated up to the reached instant.
+void INCALC_ARRESTER(int32 ss, int32 br) {
+  const int32 rec = THISBR(br, ss);
+  if (rec < 1) return;
+  const int32 p = static_cast<int32>(std::lround(static_cast<f64>(STORI(rec + 1))));
+  const f64 t = g_run.InterpTime;
+  if (t < STOR(p + 2)) STOR(p + 2) = t;
+  if (std::lround(STOR(p + 3)) == 1) {
+    const int32 k = static_cast<int32>(std::lround(STOR(p + 1)));
+    const f64 dt = t - STOR(p + 2);
+    const int32 f = IEF(br, ss);
+    const int32 to = IET(br, ss);
+    const f64 Vn = (f != 0 ? NodeVoltage(f, ss) : 0.0) - (to != 0 ? NodeVoltage(to, ss) : 0.0);
+    STOR(k) = STOR(k) + 250.0 * dt * std::fabs((STOR(k - 1) + Vn) * (STOR(k - 2) + CBR(br, ss)));
+    STOR(k - 2) = CBR(br, ss);
+    STOR(k - 1) = Vn;
+  }
+  STOR(p + 2) = t;
+}
 
 void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool StartSolve, bool InstantSolve) {
   const int32 NN = BusCount(ss);
@@ -81,7 +104,10 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
 
   if (SsTrfCount(ss) > 0 && NumTransformers > 0) INCALC_WINDINGS(ss, F, Interpolated, StartSolve, InstantSolve);
   if (IdealBrCount(ss) > 0) IDLBR_CURR(ss);
-  if (is_true(IdealSubsystem(ss))) IDLCUR(ss, F, StepDone, InstantSolve);
+  if (is_true(IdealSubsystem(ss))) {
+    f64 scratch = 0.0;
+    IDLCUR(ss, F, 0, scratch, StepDone, InstantSolve);
+  }
 }
 
 }  // namespace korva

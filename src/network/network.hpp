@@ -10,6 +10,17 @@
 namespace korva {
 
 // ---- per-step solution
+// Observer of the sub-step loop (diagnostics and tests; null in a run):
+// called after the values at each reached instant are computed (kind 0) and
+// after the switchings at an instant are applied (kind 1).
+struct SubStepEvent {
+  int32 kind;
+  int32 ss;
+  f64 ReachedFraction, StepFraction, InterpTime;
+  bool InstantSolve, StepDone, HalfStep;
+};
+inline void (*g_substep_trace)(const SubStepEvent&) = nullptr;
+
 // Advances every subsystem by one time step (called by the run loop).
 void FINISHUP();
 // End-of-step copies for one subsystem (the same operations FINISHUP makes in line).
@@ -42,12 +53,21 @@ void INCALCVI(int32 ss, f64 ReachedFraction, f64 TakenFraction, bool StepDone, b
 void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFraction, bool StartSolve,
               bool InstantSolve);
 void SWITCHBR(int32 ss, f64 StepFraction);
+// Crossing fraction of a quantity going linearly from o to n through level.
+f64 CROSS_FRAC(f64 o, f64 n, f64 level);
+void FRAC_ADJUST(f64& x, f64 g, f64 a, f64 b, f64 c, f64 d, f64 T);
+// Current of a branch at the present solution (the network's own form).
+f64 NET_BR_CURRENT(int32 ss, int32 br, f64 ReachedFraction, bool StartSolve, bool InstantSolve);
 
 // ---- ideal branches (extended equations, ideal sources, loop currents)
 void MNA_PROCESS(int32 ss);
 void IDLSRC(int32 ss);
 void IDLBR_CURR(int32 ss);
-void IDLCUR(int32 ss, f64 TakenFraction, bool StepDone, bool InstantSolve);
+// Currents of all ideal branches (br <= 0: CBR and CCBR moved to the reached
+// instant with weight F) or of one ideal branch (br > 0: into `current`).
+void IDLCUR(int32 ss, f64 F, int32 br, f64& current, bool flag, bool InstantSolve);
+// Current that the controlled-source rows of the extended equations inject at a node.
+f64 IDLBR_LOOKUP(int32 node, int32 ss);
 // Node merging of ideal voltage sources on the right-hand side (RhsWork).
 void IDLSRC_RHS(int32 ss, f64 ReachedFraction, bool Interpolated, bool InstantSolve, bool StartSolve);
 // Extended right-hand side (MnaRhs) of a subsystem with ideal-branch rows.

@@ -4,31 +4,24 @@
 #include <string>
 
 #include "network/net_arrays.hpp"
-#include "run/run_abort.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
 
 namespace korva::netseam {
 
 void COMP_MESSAGE(int32 id1, int32 id2, int32 severity, int32 lines, std::string_view text) {
-  std::string line = severity == 2 ? "***ERROR** " : severity == 1 ? "***WARN*** " : "***INFO*** ";
-  line += text;
-  if (lines >= 1 && id1 >= 1) line += "[" + std::to_string(id1) + ":" + std::to_string(id2) + "]";
-  line += '\n';
-  textio::console_write(line);
+  korva::COMP_MESSAGE(id1, id2, severity, lines, text);
 }
 
 void current_component(int32& id1, int32& id2) {
-  id1 = 0;
-  id2 = 0;
+  id1 = g_msg.MsgArgs.id1;
+  id2 = g_msg.MsgArgs.id2;
 }
 
-void ABNORMAL_END(std::string_view name, int32 /*mode*/) {
-  const std::string rule(57, '=');
-  std::string out = rule + "\n" + "ERROR: Abnormal termination of KORVA by " + std::string(name) + "\n" + rule + "\n\n";
-  textio::console_write(out);
-  end_run_through_abort_point(2000);
-}
+void ABNORMAL_END(std::string_view name, int32 mode) { korva::ABNORMAL_END(name, mode); }
 
 void console_line(std::string_view line) {
   std::string out(line);

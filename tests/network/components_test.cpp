@@ -107,6 +107,9 @@ TEST(SwitchedBranch, BadResistancesEndTheRun) {
     EXPECT_NE(cap.text.find("OFF resistance of switch in branch 1 of subsystem "), std::string::npos);
     EXPECT_NE(cap.text.find("1 must be larger than the ON resistance."), std::string::npos);
   }
+  // The abort releases every solver array: set the case up again.
+  net_allocate(2, 1, 2);
+  add_branch(1, 1, 2, true);
   EXPECT_NO_THROW(SWBR_INIT(1, b, 0.0, 1e-8, 0, 0, "BRK"));  // exactly the threshold
   ConsoleCapture cap;
   EXPECT_THROW(SWBR_INIT(1, b, 0.0, 0.9e-8, 0, 0, "BRK"), RunAbort);

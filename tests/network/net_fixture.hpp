@@ -61,6 +61,7 @@ inline void net_allocate(int32 nd1, int32 nd2, int32 nd15, int32 nd19 = 2000) {
   for (int32 ss = 1; ss <= nd2; ++ss)
     for (int32 i = 1; i <= nd1; ++i) g_ssmat.SparsityMatrix(i, i, ss) = kByteTrue;
   STORF.allocate_cleared(100);
+  STOR.allocate_cleared(100);
   STORI.allocate_cleared(100);
   STORL.allocate_cleared(100);
   RTCF.allocate_cleared(100);

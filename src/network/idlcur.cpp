@@ -1,0 +1,140 @@
+// Currents of the ideal branches of a subsystem from Kirchhoff's current law:
+// a node where exactly one unresolved ideal branch ends gives that branch's
+// current as the sum of every other current at the node; the branches are
+// peeled off like the leaves of a tree. One relaxation of the rule is allowed
+// for a group of ideal branches that closes a loop.
+#include <string>
+#include <vector>
+
+#include "network/network.hpp"
+#include "network/seams.hpp"
+
+namespace korva {
+
+using namespace net;
+
+namespace {
+
+std::vector<int32> g_idl_list;  // IdlCurList (one-based; grown, never shrunk)
+RtArray<f64> g_idl_gm;          // view of the subsystem's GM
+
+inline f64 sol_v(int32 n) { return n != 0 ? SolVoltage(n) : 0.0; }
+
+f64 node_sum(int32 ss, int32 p, int32 m, int32 n) {
+  const int32 NN = BusCount(ss);
+  RtArray<f64>& gm = g_idl_gm;
+  f64 S = RhsCurrent(p) - (NortonG(p, ss) + gm(p, p)) * SolVoltage(p);
+  if (NN >= 1) {
+    const int32 lim = p - 1 < NN ? p - 1 : NN;
+    for (int32 k = 1; k <= lim; ++k) S += gm(p, k) * SolVoltage(k);
+    for (int32 k = p + 1; k <= NN; ++k) S += gm(p, k) * SolVoltage(k);
+  }
+  const int32 nsw = SwitchCount(ss);
+  for (int32 i = 1; i <= nsw; ++i) {
+    const int32 s = SwitchList(i, ss);
+    if (is_true(IDEALBR(s, ss))) continue;
+    const int32 a = IEF(s, ss);
+    const int32 b = IET(s, ss);
+    if (a == p)
+      S -= GEQ(s, ss) * (sol_v(a) - sol_v(b));
+    else if (b == p)
+      S -= GEQ(s, ss) * (sol_v(b) - sol_v(a));
+  }
+  if (IdealBrCount(ss) > 0) S += IDLBR_LOOKUP(p, ss);
+  for (int32 q = m + 1; q <= n; ++q) {
+    const int32 j = g_idl_list[q];
+    if (IEF(j, ss) == p)
+      S -= SolBranchCur(j);
+    else if (IET(j, ss) == p)
+      S += SolBranchCur(j);
+  }
+  return S;
+}
+
+bool is_leaf(int32 ss, int32 node, int32 m, int32 limit) {
+  int32 count = 0;
+  for (int32 q = 1; q <= m; ++q) {
+    const int32 j = g_idl_list[q];
+    if (IEF(j, ss) == node || IET(j, ss) == node) ++count;
+  }
+  return count <= limit;
+}
+
+[[noreturn]] void loop_failure(int32 ss, int32 br) {
+  netseam::COMP_MESSAGE(0, 0, 2, 3, "More than 1 loops entirely ");
+  netseam::COMP_MESSAGE(0, 0, 2, 0, "consisting of ideal branches. ");
+  netseam::COMP_MESSAGE(0, 0, 2, -1,
+                        "Check branch " + std::to_string(br) + " in subsystem " + std::to_string(ss) + ".");
+  netseam::ABNORMAL_END("IDLCUR", 0);
+}
+
+}  // namespace
+
+void IDLCUR(int32 ss, f64 F, int32 br_req, f64& current, bool /*flag*/, bool InstantSolve) {
+  if (!is_true(IdealSubsystem(ss))) return;
+  SSV_GM(ss, g_idl_gm);
+  const int32 NB = BranchCount(ss);
+  if (NB < 1) return;
+  if (static_cast<int32>(g_idl_list.size()) < NB + 1) g_idl_list.resize(NB + 1);
+  int32 n = 0;
+  for (int32 br = 1; br <= NB; ++br) {
+    if (!is_true(IDEALBR(br, ss))) continue;
+    g_idl_list[++n] = br;
+    SolBranchCur(br) = 0.0;
+  }
+  if (n == 0) return;
+
+  int32 m = n;
+  int32 limit = 1;
+  int32 relaxations = 0;
+  int32 failures = 0;
+  int32 last = n;
+  while (m >= 1) {
+    const int32 br = g_idl_list[m];
+    const int32 a = IEF(br, ss);
+    const int32 b = IET(br, ss);
+    int32 node = a != 0 ? a : b;
+    f64 sign = a != 0 ? 1.0 : -1.0;
+    bool leaf = is_leaf(ss, node, m, limit);
+    if (a != 0 && !leaf && b != 0) {
+      node = b;
+      sign = -1.0;
+      leaf = is_leaf(ss, node, m, limit);
+    }
+    if (leaf) {
+      SolBranchCur(br) = sign * node_sum(ss, node, m, n);
+      limit = 1;
+      --m;
+      continue;
+    }
+    for (int32 q = m; q >= 2; --q) g_idl_list[q] = g_idl_list[q - 1];
+    g_idl_list[1] = br;
+    if (m == last) {
+      ++failures;
+      if (failures >= m) {
+        ++relaxations;
+        ++limit;
+        if (relaxations > 1) loop_failure(ss, br);
+        failures = 0;
+      }
+    } else {
+      last = m;
+      failures = 0;
+    }
+  }
+  if (relaxations == 1 && last >= 3) {
+    netseam::COMP_MESSAGE(0, 0, 2, 1, "Ideal loop processing is incomplete");
+    netseam::ABNORMAL_END("IDLCUR", 0);
+  }
+  if (br_req > 0) {
+    current = SolBranchCur(br_req);
+    return;
+  }
+  for (int32 q = 1; q <= n; ++q) {
+    const int32 b = g_idl_list[q];
+    CBR(b, ss) = CBR(b, ss) + (SolBranchCur(b) - CBR(b, ss)) * F;
+    if (!is_true(DEFRDBR(b, ss)) && !InstantSolve) CCBR(b, ss) = CCBRD(b, ss) + (CCBR(b, ss) - CCBRD(b, ss)) * F;
+  }
+}
+
+}  // namespace korva

@@ -1,0 +1,257 @@
+// Switching-instant interpolation: for every enabled switched branch, the
+// fraction of the step at which its current, voltage or time test is met
+// between the last reached instant and the new solution, taken linearly.
+#include <cmath>
+#include <cstdlib>
+
+#include "network/network.hpp"
+#include "run/run_state.hpp"
+
+namespace korva {
+
+using namespace net;
+
+namespace {
+
+inline int32 nint(f64 x) { return static_cast<int32>(std::lround(x)); }
+
+inline f64 sol_v(int32 n) { return n != 0 ? SolVoltage(n) : 0.0; }
+
+}  // namespace
+
+f64 CROSS_FRAC(f64 o, f64 n, f64 level) {
+  if (std::fabs(o - n) <= 1e-10) return 1.0;
+  f64 f = (o - level) / (o - n);
+  if (f < 0.0) f = 0.0;
+  if (f > 1.0) f = 1.0;
+  return f;
+}
+
+void FRAC_ADJUST(f64& x, f64 g, f64 a, f64 b, f64 c, f64 d, f64 T) {
+  const f64 dOld = a - c;
+  const f64 dNew = b - d;
+  const f64 v = dOld + (dNew - dOld) * x;
+  if ((dOld > dNew && v > T) || (dOld <= dNew && v < T)) x = x + 2.0 * g * (v - T);
+  if (x < 0.0001) x = 0.0001;
+}
+
+f64 NET_BR_CURRENT(int32 ss, int32 br, f64 A, bool StartSolve, bool InstantSolve) {
+  const int32 rec = THISBR(br, ss);
+  g_netctl.CurCompRec = rec;
+  const bool driven = rec > 0 && STORI(rec) == 101;
+  f64 e = 0.0;
+  if (is_true(SOURCE(br, ss))) e = BR_SRCVOLT(br, ss, InstantSolve, driven, true, false, StartSolve, A);
+  const f64 vd = sol_v(IEF(br, ss)) - sol_v(IET(br, ss));
+  const f64 h = BR_HISTCUR(br, ss, InstantSolve, true, StartSolve, A);
+  return h + GEQ(br, ss) * (e + vd);
+}
+
+namespace {
+
+// Surge arrester: the branch voltage leaves the present segment.
+f64 arrester_fraction(int32 ss, int32 br, f64 Vold, f64 Vnew) {
+  const int32 m = nint(SwEOff(br, ss));
+  const int32 p = nint(SwGOff(br, ss));
+  const int32 q = nint(SwThreshold(br, ss));
+  const int32 b = p + 2 * m;
+  const int32 sV = Vold < 0.0 ? -1 : 1;
+  f64 hi, lo;
+  if (q == 0) {
+    hi = STOR(b + 2);
+    lo = -STOR(b + 2);
+  } else {
+    const int32 aq = std::abs(q);
+    hi = STOR(b + aq + 2);
+    lo = STOR(b + aq + 1);
+    if (q < 0) {
+      hi = -hi;
+      lo = -lo;
+    }
+  }
+  const f64 aold = std::fabs(Vold);
+  int32 kold = sV * (m - 1);
+  for (int32 i = 1; i <= m; ++i) {
+    if (STOR(b + i) <= aold && aold < STOR(b + i + 1)) {
+      kold = sV * (i - 1);
+      break;
+    }
+  }
+  if (kold != q && (std::fabs(Vold - hi) <= 1e-10 || std::fabs(Vold - lo) <= 1e-10)) kold = q;
+  const f64 anew = std::fabs(Vnew);
+  int32 knew = m - 1;
+  for (int32 i = 1; i <= m; ++i) {
+    if (STOR(b + i) <= anew && anew < STOR(b + i + 1)) {
+      knew = i - 1;
+      break;
+    }
+  }
+  if (Vnew < 0.0) knew = -knew;
+
+  f64 f = 1.5;
+  int32 dir = 0;
+  if (!(std::fabs(Vnew - hi) <= 1e-10 || std::fabs(Vnew - lo) <= 1e-10 || knew == kold)) {
+    f64 L;
+    if (kold == 0) {
+      if (knew > 0) {
+        dir = 1;
+        L = STOR(b + 2);
+      } else {
+        dir = -1;
+        L = -STOR(b + 2);
+      }
+    } else {
+      const int32 d = std::abs(kold);
+      const f64 U = sV * STOR(b + d + 2);
+      const f64 W = sV * STOR(b + d + 1);
+      if (kold < knew) {
+        dir = 1;
+        L = sV == 1 ? U : W;
+      } else {
+        dir = -1;
+        L = sV == 1 ? W : U;
+      }
+    }
+    f = CROSS_FRAC(Vold, Vnew, L);
+  }
+  SwEOn(br, ss) = static_cast<f64>(dir);
+  return f;
+}
+
+// Piecewise inductance: the summed current of the branch and its partner
+// leaves the present segment.
+f64 piecewise_fraction(int32 ss, int32 br, f64 Iold, f64 Inew, f64 A, bool StartSolve, bool InstantSolve) {
+  const int32 k = -THISBR(br, ss);
+  const int32 r0 = RTCI(k);
+  const int32 n = RTCI(k + 1);
+  const int32 s = RTCI(k + 2);
+  const int32 b2 = RTCI(k + 4);
+  Iold += CBR(b2, ss);
+  Inew += NET_BR_CURRENT(ss, b2, A, StartSolve, InstantSolve);
+  const int32 sI = Iold < 0.0 ? -1 : 1;
+  const int32 as = std::abs(s);
+  f64 lo = RTCF(r0 + as);
+  f64 hi = RTCF(r0 + as + 1);
+  const f64 up = RTCF(r0 + as + 1);
+  if (as == n - 1) hi = 1000000.0 * RTCF(r0 + as);
+  if (s < 0) {
+    lo = -lo;
+    hi = -hi;
+  }
+  const f64 anew = std::fabs(Inew);
+  int32 knew = n - 1;
+  for (int32 c = 0; c <= n - 1; ++c) {
+    if (RTCF(r0 + c) <= anew && anew < RTCF(r0 + c + 1)) {
+      knew = c;
+      break;
+    }
+  }
+  if (Inew < 0.0) knew = -knew;
+  const f64 tol = 0.01 * RTCF(r0 + 1);
+  f64 f = 1.5;
+  int32 dir = 0;
+  if (!(std::fabs(Inew - hi) <= tol || std::fabs(Inew - lo) <= tol || knew == s)) {
+    f64 L;
+    if (s == 0) {
+      if (knew > 0) {
+        dir = 1;
+        L = up;
+      } else {
+        dir = -1;
+        L = -up;
+      }
+    } else {
+      const f64 U = sI * RTCF(r0 + as + 1);
+      const f64 W = sI * RTCF(r0 + as);
+      if (s < knew) {
+        dir = 1;
+        L = sI == 1 ? U : W;
+      } else {
+        dir = -1;
+        L = sI == 1 ? W : U;
+      }
+    }
+    f = CROSS_FRAC(Iold, Inew, L);
+    if (s * dir == n - 1) {
+      f = 1.5;
+      dir = 0;
+    }
+  }
+  if (f < 0.001 && (static_cast<f64>(g_run.StepCount) + A) - RTCF(r0 + 3 * n + 1) < 0.001 &&
+      dir + RTCI(k + 3) == 0) {
+    f = 1.5;
+    dir = 0;
+  }
+  RTCI(k + 3) = dir;
+  return f;
+}
+
+}  // namespace
+
+void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFraction, bool StartSolve,
+              bool InstantSolve) {
+  const int32 nsw = SwitchCount(ss);
+  if (nsw < 1) {
+    StepFraction = 1.5;
+    NextFraction = 1.5;
+    return;
+  }
+  f64 Fmin = 1.5;
+  for (int32 i = 1; i <= nsw; ++i) {
+    const int32 br = SwitchList(i, ss);
+    if (!is_true(SwEnable(br))) continue;
+    g_netctl.CurCompRec = THISBR(br, ss);
+    const int32 t = IORV(br, ss);
+    const int32 a = std::abs(t);
+    SwFraction(br, ss) = 1.5;
+    f64 f = 1.5;
+    const f64 T = SwThreshold(br, ss);
+    const int32 nf = IEF(br, ss);
+    const int32 nt = IET(br, ss);
+    const f64 Vnew = sol_v(nf) - sol_v(nt);
+    const f64 Vold = (nf != 0 ? NodeVoltage(nf, ss) : 0.0) - (nt != 0 ? NodeVoltage(nt, ss) : 0.0);
+    const f64 Iold = CBR(br, ss);
+    f64 Inew = NET_BR_CURRENT(ss, br, ReachedFraction, StartSolve, InstantSolve);
+    const bool ideal = is_true(IDEALBR(br, ss));
+
+    if (a == 2) {
+      if (ideal) IDLCUR(ss, 1.0, br, Inew, false, InstantSolve);
+      if ((Iold <= T && T < Inew) || (Inew < T && T <= Iold)) f = CROSS_FRAC(Iold, Inew, T);
+    } else if (t == 13) {
+      if (ideal) IDLCUR(ss, 1.0, br, Inew, false, InstantSolve);
+      if (Inew > T + 1e-10) f = Iold <= T + 1e-10 ? CROSS_FRAC(Iold, Inew, T) : 0.0;
+    } else if (t == -13) {
+      if (ideal) IDLCUR(ss, 1.0, br, Inew, false, InstantSolve);
+      if (Inew < T - 1e-10) f = Iold >= T - 1e-10 ? CROSS_FRAC(Iold, Inew, T) : 0.0;
+    } else if (a == 10) {
+      if ((Vold <= T && T < Vnew) || (Vnew < T && T <= Vold)) f = CROSS_FRAC(Vold, Vnew, T);
+    } else if (t == 3) {
+      if (Vnew > T + 1e-10) f = Vold <= T + 1e-10 ? CROSS_FRAC(Vold, Vnew, T) : 0.0;
+    } else if (t == -3) {
+      if (Vnew < T - 1e-10) f = Vold >= T - 1e-10 ? CROSS_FRAC(Vold, Vnew, T) : 0.0;
+    } else if (t == 4) {
+      const f64 aT = std::fabs(T);
+      if (std::fabs(Vnew) > aT + 1e-10)
+        f = std::fabs(Vold) > aT + 1e-10 ? 0.0 : CROSS_FRAC(std::fabs(Vold), std::fabs(Vnew), aT);
+    } else if (a == 8) {
+      if (!InstantSolve && g_run.InterpTime < T && T <= g_run.TIME) f = (T - g_run.InterpTime) / g_run.DELT;
+    } else if (a == 5) {
+      f = arrester_fraction(ss, br, Vold, Vnew);
+    } else if (a == 15) {
+      f = piecewise_fraction(ss, br, Iold, Inew, ReachedFraction, StartSolve, InstantSolve);
+    }
+    if (f < 0.0001) f = 0.0001;
+    if (f < Fmin) Fmin = f;
+    SwFraction(br, ss) = f;
+  }
+  f64 next = Fmin;
+  for (int32 i = 1; i <= nsw; ++i) {
+    const int32 br = SwitchList(i, ss);
+    if (!is_true(SwEnable(br))) continue;
+    const f64 sf = SwFraction(br, ss);
+    if (sf < Fmin + 0.0001 && sf > next) next = sf;
+  }
+  StepFraction = Fmin;
+  NextFraction = next > 1.0 ? 1.5 : next;
+}
+
+}  // namespace korva

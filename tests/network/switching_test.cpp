@@ -1,0 +1,311 @@
+// Switchings inside a step: the sub-step loop with interpolated switching
+// instants and the chatter-removal half step, a breaker opening at the
+// interpolated current zero, and numerical chatter after an inductor current
+// is interrupted.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "components/branch_setup.hpp"
+#include "components/breakers.hpp"
+#include "components/voltage_sources.hpp"
+#include "net_fixture.hpp"
+
+namespace korva::test {
+namespace {
+
+constexpr f64 kPi = 3.141592653589793;
+
+std::vector<SubStepEvent> g_events;
+void record(const SubStepEvent& e) { g_events.push_back(e); }
+
+struct TraceScope {
+  TraceScope() {
+    g_events.clear();
+    g_substep_trace = &record;
+  }
+  ~TraceScope() { g_substep_trace = nullptr; }
+};
+
+// Norton source into node 1 with 1 ohm to ground; switched branches from
+// node 1 to ground (10 ohm ON, 1e6 ohm OFF), all open.
+void timed_switch_case(int32 nswitch) {
+  net_allocate(2, 1, 4);
+  for (int32 i = 0; i < nswitch; ++i) add_branch(1, 1, 0, true);
+  SsInterpolate(1) = kTrue;
+  SsRemoveChatter(1) = kTrue;
+  NortonI(1, 1) = 1.0;
+  g_ssmat.GM(1, 1, 1) = 1.0;
+  run_start();
+  SET_USEKLU();
+  for (int32 k = 0; k <= 3; ++k) {
+    if (k == 0)
+      for (int32 b = 1; b <= nswitch; ++b) SWBR_INIT(1, b, 10.0, 1e6, 0, 0, "SW");
+    if (k == 0) convert_gm_diagonal();
+    run_step(k);
+  }
+}
+
+// Arms the timed test of branch br at the given fraction of step k (as a
+// model does that leaves the conductance alone).
+void arm_timed(int32 br, int32 k, f64 frac) {
+  IORV(br, 1) = 8;
+  SwThreshold(br, 1) = (k - 1 + frac) * g_run.DELT;
+}
+
+struct Pass {
+  int32 kind;
+  f64 reached, step;
+  bool instant, done, half;
+};
+
+void expect_trace(const std::vector<Pass>& want) {
+  ASSERT_EQ(g_events.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const SubStepEvent& e = g_events[i];
+    const Pass& w = want[i];
+    EXPECT_EQ(e.kind, w.kind) << i;
+    EXPECT_NEAR(e.ReachedFraction, w.reached, 1e-9) << i;
+    if (w.step >= 0) {
+      EXPECT_NEAR(e.StepFraction, w.step, 1e-9) << i;
+    }
+    EXPECT_EQ(e.InstantSolve, w.instant) << i;
+    EXPECT_EQ(e.StepDone, w.done) << i;
+    EXPECT_EQ(e.HalfStep, w.half) << i;
+  }
+}
+
+}  // namespace
+
+TEST(SubStepLoop, QuietStepIsOneSubStep) {
+  timed_switch_case(1);
+  TraceScope t;
+  run_step(4);
+  expect_trace({{0, 0.0, 1.0, false, true, false}});
+}
+
+TEST(SubStepLoop, SwitchingAtThreeTenthsThenHalfStep) {
+  timed_switch_case(1);
+  TraceScope t;
+  arm_timed(1, 4, 0.3);
+  run_step(4);
+  // Regular solution interpolated to 0.3; switching; re-solution at 0.3 with
+  // nothing more due (taken fraction 1.5 -> history update); half step to
+  // 0.8; last sub-step of 0.2.
+  expect_trace({{0, 0.0, 0.3, false, false, false},
+                {1, 0.3, 0.3, true, false, false},
+                {0, 0.3, 1.5, true, false, false},
+                {0, 0.3, 0.5, false, false, true},
+                {0, 0.8, 0.2, false, true, false}});
+  EXPECT_FALSE(is_true(OPENBR(1, 1)));
+  EXPECT_EQ(IORV(1, 1), 6);
+  // Closed switch: 1 A into 1 ohm parallel 10 ohm.
+  EXPECT_NEAR(NodeVoltage(1, 1), 10.0 / 11.0, 1e-9);
+}
+
+TEST(SubStepLoop, SwitchingAtSixTenthsDefersHalfStep) {
+  timed_switch_case(1);
+  TraceScope t;
+  arm_timed(1, 4, 0.6);
+  run_step(4);
+  expect_trace({{0, 0.0, 0.6, false, false, false},
+                {1, 0.6, 0.6, true, false, false},
+                {0, 0.6, 1.5, true, false, false},
+                {0, 0.6, 0.4, false, true, false}});
+  g_events.clear();
+  run_step(5);
+  expect_trace({{0, 0.0, 0.5, false, false, true}, {0, 0.5, 0.5, false, true, false}});
+}
+
+TEST(SubStepLoop, GroupWithinToleranceSwitchesTogether) {
+  timed_switch_case(3);
+  TraceScope t;
+  arm_timed(1, 4, 0.40000);
+  arm_timed(2, 4, 0.40005);
+  arm_timed(3, 4, 0.40011);
+  run_step(4);
+  ASSERT_GE(g_events.size(), 3u);
+  EXPECT_EQ(g_events[0].kind, 0);
+  EXPECT_NEAR(g_events[0].StepFraction, 0.40005, 1e-9);
+  EXPECT_EQ(g_events[1].kind, 1);
+  // The third is not in the group: it switches in a later sub-step, after
+  // the floor of a ten-thousandth of a step.
+  int32 switch_events = 0;
+  f64 third_at = -1;
+  for (const SubStepEvent& e : g_events)
+    if (e.kind == 1 && ++switch_events == 2) third_at = e.ReachedFraction;
+  EXPECT_EQ(switch_events, 2);
+  EXPECT_NEAR(third_at, 0.40015, 1e-9);
+  for (int32 b = 1; b <= 3; ++b) EXPECT_FALSE(is_true(OPENBR(b, 1))) << b;
+}
+
+TEST(SubStepLoop, NoInterpolationNoSwitchingInsideTheStep) {
+  timed_switch_case(1);
+  SsInterpolate(1) = kFalse;
+  TraceScope t;
+  arm_timed(1, 4, 0.3);
+  run_step(4);
+  expect_trace({{0, 0.0, 1.0, false, true, false}});
+  EXPECT_TRUE(is_true(OPENBR(1, 1)));
+}
+
+// ---- breaker on an R-L circuit fed by a sine source
+
+namespace {
+
+struct RLBreaker {
+  f64 E = 10.0, w = 2 * kPi * 50.0, Rs = 0.5, Ron = 0.01, Roff = 1e6, R = 3.0, L = 20e-3;
+  int32 bs = 0, bb = 0, bl = 0;
+  int32 kopen = -1;        // first step whose end sees the breaker open
+  f64 switch_time = -1.0;  // instant of the opening inside a step
+
+  void run(bool interpolate, int32 steps, int32 command) {
+    net_allocate(3, 1, 4);
+    bs = add_branch(1, 0, 1);
+    bb = add_branch(1, 1, 2, true);
+    bl = add_branch(1, 2, 0);
+    SOURCE(bs, 1) = kTrue;
+    SsInterpolate(1) = to_logical(interpolate);
+    run_start();
+    SET_USEKLU();
+    TraceScope t;
+    for (int32 k = 0; k < steps && kopen < 0; ++k) {
+      g_run.StepCount = k;
+      g_run.TIME = k * g_run.DELT;
+      g_run.ReadDataPass = k == 0;
+      g_run.FirstStep = k == 0;
+      g_run.InterpTime = (k - 1) * g_run.DELT;
+      g_ptrs = StoragePointers{};
+      g_netctl.CurCompRec = 1;
+      if (k == 0) {
+        BR_RLC_SET(bs, 1, true, false, false, Rs, 0, 0);
+        BR_RLC_SET(bl, 1, true, true, false, R, L, 0);
+      }
+      PVSRC_1P(1, bs, 0.0, true, E, w, 0.0);
+      BREAKER_ENT(1, bb, Ron, Roff, 0.0, 0, k < command ? 1 : 0);
+      if (k == 0) convert_gm_diagonal();
+      FINISHUP();
+      for (const SubStepEvent& e : g_events)
+        if (e.kind == 1 && switch_time < 0) switch_time = e.InterpTime;
+      g_events.clear();
+      if (is_true(OPENBR(bb, 1))) kopen = k;
+    }
+  }
+
+  // Steady-state current zeros: t = (theta + k pi) / w.
+  f64 theta() const { return std::atan2(w * L, Rs + Ron + R); }
+  f64 zero_after(f64 t) const {
+    const f64 k = std::ceil((w * t - theta()) / kPi);
+    return (theta() + k * kPi) / w;
+  }
+};
+
+}  // namespace
+
+TEST(BreakerInterpolation, OpensAtTheInterpolatedCurrentZero) {
+  RLBreaker c;
+  const int32 command = 2000;  // 100 ms: the DC offset has died out
+  c.run(true, command + 400, command);
+  ASSERT_GE(c.kopen, command);
+  ASSERT_GT(c.switch_time, 0.0);
+  const f64 DELT = g_run.DELT;
+  const f64 exact = c.zero_after((command - 1) * DELT);
+  EXPECT_NEAR(c.switch_time, exact, 1e-3 * DELT);
+  EXPECT_EQ(c.kopen, static_cast<int32>(std::floor(exact / DELT)) + 1);
+}
+
+TEST(BreakerInterpolation, OpensAtTheNextStepBoundaryWithoutInterpolation) {
+  RLBreaker c;
+  const int32 command = 2000;
+  c.run(false, command + 400, command);
+  ASSERT_GE(c.kopen, command);
+  EXPECT_LT(c.switch_time, 0.0) << "no switching inside a step";
+  const f64 DELT = g_run.DELT;
+  const f64 exact = c.zero_after((command - 1) * DELT);
+  // The dynamics code of step kopen sees the passed zero and opens at the
+  // step's start instant (kopen - 1) DELT, the first boundary after the zero.
+  EXPECT_GT(exact, (c.kopen - 2) * DELT);
+  EXPECT_LE(exact, (c.kopen - 1) * DELT);
+}
+
+// ---- numerical chatter after an inductor current is interrupted
+
+namespace {
+
+// 1 A into node 1 (1 ohm to ground), switch from node 1 to node 2, inductor
+// from node 2 to ground. The switch opens at 0.3 of step 200.
+std::vector<f64> interrupted_inductor(bool remove, bool detect, std::string* console) {
+  net_allocate(2, 1, 4);
+  const int32 sw = add_branch(1, 1, 2, true);
+  const int32 bl = add_branch(1, 2, 0);
+  SsInterpolate(1) = kTrue;
+  SsRemoveChatter(1) = to_logical(remove);
+  SsDetectChatter(1) = to_logical(detect);
+  SsChatterLevel(1) = 1e-3;
+  NortonI(1, 1) = 1.0;
+  g_ssmat.GM(1, 1, 1) = 1.0;
+  g_run.LinkActive = false;
+  run_start();
+  SET_USEKLU();
+  std::vector<f64> v2;
+  ConsoleCapture cap;
+  for (int32 k = 0; k < 230; ++k) {
+    if (k == 0) {
+      SWBR_INIT(1, sw, 0.01, 1e9, 0, 0, "SW");
+      SWBR_CLOSE(1, sw, 6, 0.0);
+      BR_RLC_SET(bl, 1, false, true, false, 0.0, 0.1, 0.0);
+      convert_gm_diagonal();
+    }
+    if (k == 200) {
+      IORV(sw, 1) = 8;
+      SwThreshold(sw, 1) = (k - 1 + 0.3) * g_run.DELT;
+    }
+    g_run.LinkActive = true;  // lets the detector write its lines
+    run_step(k);
+    g_run.LinkActive = false;
+    if (k >= 200) v2.push_back(NodeVoltage(2, 1));
+  }
+  if (console) *console = cap.text;
+  return v2;
+}
+
+// Sign changes between successive values above a level.
+int32 sign_changes(const std::vector<f64>& v, std::size_t from, std::size_t to, f64 level) {
+  int32 n = 0;
+  for (std::size_t i = from + 1; i < to; ++i)
+    if ((v[i] > 0) != (v[i - 1] > 0) && std::fabs(v[i]) > level && std::fabs(v[i - 1]) > level) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(Chatter, InterruptedInductorAlternatesWithoutRemoval) {
+  const std::vector<f64> v = interrupted_inductor(false, false, nullptr);
+  // Every step after the opening the inductor voltage changes sign, with
+  // hardly any damping (the OFF conductance is tiny against DELT/2L).
+  const f64 level = 1e-3 * std::fabs(v[0]);
+  EXPECT_EQ(sign_changes(v, 0, 30, level), 29);
+  EXPECT_GT(std::fabs(v[29]), 0.99 * std::fabs(v[0]));
+}
+
+TEST(Chatter, HalfStepRemovesTheAlternation) {
+  const std::vector<f64> off = interrupted_inductor(false, false, nullptr);
+  const std::vector<f64> on = interrupted_inductor(true, false, nullptr);
+  // The half step after the triangularisation averages the alternating
+  // solution away: what is left is far below the swing without removal.
+  const f64 level = 1e-3 * std::fabs(off[0]);
+  EXPECT_EQ(sign_changes(on, 0, 30, level), 0);
+  for (std::size_t i = 1; i < 30; ++i) EXPECT_LT(std::fabs(on[i]), level) << i;
+}
+
+TEST(Chatter, DetectorReportsTheChatteringNodeAndBranch) {
+  std::string console;
+  interrupted_inductor(false, true, &console);
+  EXPECT_NE(console.find("Voltage chatter:        SS#  1 Node#    2"), std::string::npos) << console;
+  // Reported once per run.
+  EXPECT_EQ(console.find("Voltage chatter:"), console.rfind("Voltage chatter:"));
+}
+
+}  // namespace korva::test
