@@ -20,6 +20,7 @@
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
+#include "run/run_abort.hpp"
 #include "storage/storage.hpp"
 
 namespace korva {
@@ -139,6 +140,20 @@ inline RtArray<int32>& STORI = g_stor.STORI;
 // minutes, hour, minute, second, millisecond.
 using DateTime8 = std::array<int32, 8>;
 
+// The abort entry: a function that does not return. A function pointer
+// cannot carry that attribute, so the entry is a small callable that ends the
+// run through the abort point should the installed function ever return.
+struct AbortEntry {
+  using Fn = void (*)(const std::string& name, int32 mode);
+  Fn fn = nullptr;
+  AbortEntry() = default;
+  AbortEntry(Fn f) : fn(f) {}  // NOLINT: assigned from plain functions
+  [[noreturn]] void operator()(const std::string& name, int32 mode) const {
+    if (fn != nullptr) fn(name, mode);
+    end_run_through_abort_point(2000);
+  }
+};
+
 struct RunframeSeams {
   // Platform.
   void (*local_time)(DateTime8& v);
@@ -186,7 +201,7 @@ struct RunframeSeams {
   void (*catalogue_ints)(int32 group, int32 number, int32 n, const int32* values);
   void (*outmsg)(int32 n, int32 i1, int32 i2, int32 i3, f64 r1, f64 r2, const std::string& text);
   void (*comp_message)(int32 id1, int32 id2, int32 severity, int32 line_count, const std::string& text);
-  [[noreturn]] void (*abnormal_end)(const std::string& name, int32 mode);
+  AbortEntry abnormal_end;
 
   // Case input and snapshots.
   void (*gui_dialog)();
