@@ -1,0 +1,35 @@
+// The network probe case: a case with no model code of its own. Its output
+// code writes, in order, every node voltage of every subsystem and then every
+// branch current of every subsystem into the output channels, so that any
+// network given wholly by a map file and its page files (R, L, C and E
+// branches) runs and its solution lands in the ".out" files.
+//
+// Channel order: for subsystem 1, 2, ...: node 1 .. BusCount(ss); then for
+// subsystem 1, 2, ...: branch 1 .. BranchCount(ss) (current from IEF to IET).
+// Channels beyond the room of PGB are dropped; channels left over stay zero.
+#include "network/net_arrays.hpp"
+#include "run/start.hpp"
+#include "run/station.hpp"
+
+namespace {
+
+using namespace korva;
+
+void probe_dsout() {
+  RtArray<f64>& pgb = g_nodes.PGB;
+  if (!pgb.allocated()) return;
+  const int32 room = static_cast<int32>(pgb.size());
+  int32 k = 0;
+  for (int32 ss = 1; ss <= g_netctl.NumSubsystems; ++ss)
+    for (int32 j = 1; j <= g_nodes.BusCount(ss) && k < room; ++j) pgb(++k) = g_nodes.NodeVoltage(j, ss);
+  for (int32 ss = 1; ss <= g_netctl.NumSubsystems; ++ss)
+    for (int32 b = 1; b <= g_solve.BranchCount(ss) && k < room; ++b) pgb(++k) = g_branch.CBR(b, ss);
+}
+
+void probe_nothing() {}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return korva_start(argc, argv, StationEntries{probe_nothing, probe_dsout, probe_nothing, probe_nothing});
+}
