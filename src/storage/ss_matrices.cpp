@@ -1,5 +1,6 @@
 // Per-subsystem matrices in both layouts, their views, allocation with the
 // failure path, and release.
+#include "network/sparse_lu.hpp"
 #include "storage/ss_matrices.hpp"
 
 #include <algorithm>
@@ -205,6 +206,8 @@ SubsysRecord* GET_SSREC(int32 ss) {
 
 void FREE_SSARRAYS(int32& status) {
   SubsysMatrices& m = g_ssmat;
+  // The sparse factorisations are derived from these matrices and go with them.
+  sparse_free();
   status = release_with_status(m.SubsysDim);
   if (g_params.USE_SUBSYSDIM) {
     if (!m.SubsysRecords.allocated()) return;

@@ -32,7 +32,7 @@ struct Rectifier {
     BR_RLC_SET(bl, 1, true, false, false, Rload, 0, 0);
   }
   template <class Gate>
-  std::vector<f64> run(int32 steps, Gate gate) {
+  std::vector<f64> run(int32 steps, Gate gate, f64 fire_at = -1.0) {
     std::vector<f64> cur;
     for (int32 k = 0; k < steps; ++k) {
       g_run.StepCount = k;
@@ -41,7 +41,10 @@ struct Rectifier {
       g_ptrs = StoragePointers{};
       EBR(bs, 1) = E * std::sin(kW * g_run.TIME);
       if (k == 0) EBRD(bs, 1) = EBR(bs, 1);
-      PESWITCH(1, bsw, Ron, Roff, gate(g_run.TIME), 0.0, type, 0, 1e6, 1e6, 0.0, 0.0);
+      // The gate rose fire_at seconds into the run: its delay in this step.
+      const f64 delay = g_run.TIME - fire_at;
+      PESWITCH(1, bsw, Ron, Roff, gate(g_run.TIME), delay > 0.0 && delay <= g_run.DELT ? delay : 0.0, type, 0, 1e6,
+               1e6, 0.0, 0.0);
       if (k == 0) {
         convert_gm_diagonal();
         SET_USEKLU();
@@ -78,6 +81,37 @@ TEST(PeSwitch, HalfWaveRectifierWithoutInterpolation) {
   EXPECT_GT(checked_off, 300);
   // With interpolation off no switching test is ever armed.
   EXPECT_EQ(IORV(r.bsw, 1), 6);
+}
+
+// With interpolation the diode commutates at the interpolated instants of
+// its voltage and current zeros (Vf = 0, IH = 0): on at the rising zero of
+// the source, off at the falling one, both recorded by the switching code.
+TEST(PeSwitch, HalfWaveRectifierCommutatesAtInterpolatedInstants) {
+  Rectifier r;
+  r.build(true);
+  const auto cur = r.run(800, [](f64) { return 0; });  // up to 0.03995 s
+  EXPECT_NEAR(STOR(pesw_slot::TurnOnTime), 0.02, 1e-3 * g_run.DELT);
+  EXPECT_NEAR(STOR(pesw_slot::TurnOffTime), 0.03, 1e-3 * g_run.DELT);
+  // Conducting current follows the closed form right up to the crossings.
+  const f64 h = g_run.DELT;
+  for (int32 k = 401; k < 600; ++k)
+    EXPECT_NEAR(cur[k], E * std::sin(kW * k * h) / (Rsrc + Ron + Rload), 1e-6) << k;
+  for (int32 k = 601; k < 800; ++k) EXPECT_NEAR(cur[k], 0.0, 1.5 * E / Roff) << k;
+}
+
+// With interpolation a thyristor fired with a delay inside the step turns on
+// at the firing instant itself.
+TEST(PeSwitch, ThyristorFiredAtAngleInsideTheStep) {
+  Rectifier r;
+  r.type = kPeswThyristor;
+  r.build(true);
+  const f64 alpha = 0.0031234;  // not on a step boundary
+  const auto cur = r.run(
+      150, [&](f64 t) { return t >= alpha ? 1 : 0; }, alpha);
+  EXPECT_NEAR(STOR(pesw_slot::TurnOnTime), alpha, 1e-12);
+  const int32 k = static_cast<int32>(std::ceil(alpha / g_run.DELT));
+  EXPECT_NEAR(cur[k - 1], 0.0, 1.5 * E / Roff);
+  EXPECT_NEAR(cur[k], E * std::sin(kW * k * g_run.DELT) / (Rsrc + Ron + Rload), 1e-6);
 }
 
 // A thyristor fired at 60 degrees conducts from the first step at or after

@@ -20,15 +20,25 @@ struct Linked {
     EXPECT_TRUE(x->Connect("127.0.0.1", peer.port));
     EXPECT_TRUE(peer.accept());
     if (probe) peer.send_probe();
+    prev_ = g_link.GuiLink;
+    mine_ = x;
     g_link.GuiLink = x;
     g_run.LinkActive = true;
   }
+  // A nested link (a fresh one inside a test) gives the link back to the
+  // outer one when it ends.
   ~Linked() {
-    delete g_link.GuiLink;
-    g_link.GuiLink = nullptr;
-    g_run.LinkActive = false;
+    delete mine_;
+    g_link.GuiLink = prev_;
+    g_run.LinkActive = prev_ != nullptr;
   }
-  ExchangeTcp& x() { return *static_cast<ExchangeTcp*>(g_link.GuiLink); }
+  Linked(const Linked&) = delete;
+  Linked& operator=(const Linked&) = delete;
+  ExchangeTcp& x() { return *mine_; }
+
+ private:
+  Exchange* prev_ = nullptr;
+  ExchangeTcp* mine_ = nullptr;
 };
 
 // Gives the design environment's control array n elements.
