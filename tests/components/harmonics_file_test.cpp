@@ -58,9 +58,19 @@ TEST(HarmonicsFile, FailuresNameTheFile) {
     net_allocate(4, 1, 4);  // the abort releases every array
     const ReadResult r = read(c.n, c.name);
     EXPECT_TRUE(r.aborted) << c.text;
-    // The console breaks long lines; the text and the end of the name show.
-    EXPECT_NE(r.console.find(c.text), std::string::npos) << r.console;
-    EXPECT_NE(r.console.find(c.name.substr(c.name.size() - 12)), std::string::npos) << r.console;
+    // The console breaks long lines at 80 columns, each continuation
+    // beginning with one blank: join them again, so that the check does not
+    // depend on where the checkout lies.
+    std::string joined;
+    for (std::size_t k = 0; k < r.console.size(); ++k) {
+      if (r.console[k] == '\n' && k + 1 < r.console.size() && r.console[k + 1] == ' ') {
+        ++k;
+        continue;
+      }
+      joined += r.console[k];
+    }
+    EXPECT_NE(joined.find(c.text), std::string::npos) << r.console;
+    EXPECT_NE(joined.find(c.name), std::string::npos) << r.console;
     EXPECT_EQ(g_datafile.DataUnit, kNoDataUnit);
   }
   // A name of exactly 72 characters is accepted as a name (the file is missing).
