@@ -74,7 +74,7 @@ TEST_F(SnapshotNames, IncrementalNamesRecycleAfterTen) {
   g_setup.IncrementalSnapshots = true;
   ConsoleCapture cap;
   for (int k = 1; k <= 10; ++k) {
-    char want[16];
+    char want[32];
     std::snprintf(want, sizeof want, "snap_%02d.snp", k);
     EXPECT_EQ(textio::rtrim(snap::snapshot_name(3)), want);
   }
