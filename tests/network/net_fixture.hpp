@@ -12,19 +12,10 @@
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
 
-#include <gtest/gtest.h>
-
 namespace korva::test {
 
 using namespace korva::net;
 
-// Releases the kept sparse factorisations when a test executable ends, so
-// that the leak checker sees only real leaks.
-class SparseCleanup : public ::testing::Environment {
- public:
-  void TearDown() override { sparse_free(); }
-};
-inline ::testing::Environment* const kSparseCleanup = ::testing::AddGlobalTestEnvironment(new SparseCleanup);
 
 inline void net_allocate(int32 nd1, int32 nd2, int32 nd15, int32 nd19 = 2000) {
   g_dims = Dimensions{};
