@@ -37,21 +37,7 @@ void open_block(const char* routine) {
 // Passes over the rest of the block and checks its closing bracket.
 void close_block(const char* routine) {
   DataFileState& d = g_datafile;
-  set_key(d.DataSectionKey, "NEXTKEY:");
-  RDCMNT();
-  while (key_is(d.DataSectionKey, "NEXTKEY:")) {
-    std::string scratch;
-    const IoResult res = textio::read_record(d.DataUnit, scratch, kRecordWidth);
-    if (res == IoResult::End) {
-      FreeLine().text("NEXTKEY: Unexpected End_Of_File").write();
-      break;
-    }
-    if (res == IoResult::Error) {
-      FreeLine().text("NEXTKEY: Error while reading data").write();
-      break;
-    }
-    RDCMNT();
-  }
+  GOTONEXTKEY();
   if (!key_is(d.DataSectionKey, "}")) {
     FreeLine().text("Model data is missing end bracket, }").write();
     ABNORMAL_END(routine, 1);
