@@ -1,8 +1,6 @@
-// Extended equations of ideal branches, ideal voltage sources and transformer
-// windings at the reached instant. In this form subsystems with ideal-branch
-// rows or ideal sources contribute only their node rows (the extended rows,
-// the node merging and the winding currents are not carried), and the
-// controlled-source rows inject nothing.
+// Extended equations of ideal branches. In this form subsystems with
+// ideal-branch rows contribute only their node rows (the extended rows are
+// not carried), and the controlled-source rows inject nothing.
 #include "network/network.hpp"
 
 namespace korva {
@@ -10,8 +8,6 @@ namespace korva {
 using namespace net;
 
 void MNA_PROCESS(int32 /*ss*/) {}
-void IDLSRC(int32 /*ss*/) {}
-void IDLSRC_RHS(int32 /*ss*/, f64, bool, bool, bool) {}
 
 void MNA_RHS(int32 ss, f64, bool, bool, bool) {
   const int32 NN = BusCount(ss);
@@ -26,6 +22,5 @@ void MNA_STORE(int32 ss) {
 
 void IDLBR_CURR(int32 /*ss*/) {}
 f64 IDLBR_LOOKUP(int32 /*node*/, int32 /*ss*/) { return 0.0; }
-void INCALC_WINDINGS(int32 /*ss*/, f64 /*F*/, bool /*Interpolated*/, bool /*StartSolve*/, bool /*InstantSolve*/) {}
 
 }  // namespace korva
