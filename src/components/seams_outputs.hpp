@@ -20,8 +20,7 @@ namespace korva {
 // the component identity the message reporters' (g_msg).
 
 namespace cseam {
-// Subsystem and branch number check of case input (forwarded to it); ends
-// the run under name when invalid.
+// Subsystem and branch number check; ends the run under name when invalid.
 void CHKZEROBR(std::string_view name, int32 br, int32 ss);
 // Voltage across a branch from the last solution.
 f64 BR_VOLTAGE(int32 ss, int32 br);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "components/seams_outputs.hpp"
-#include "input/map_state.hpp"
 #include "network/net_arrays.hpp"
 #include "run/message_state.hpp"
 #include "run/run_state.hpp"
@@ -25,7 +24,6 @@ inline void setup(int nodes = 6, int branches = 12, int subsystems = 2) {
   g_switch.SsShortCircuit.allocate_cleared(subsystems);
   g_nodes.NodeVoltage.allocate_cleared(nodes, subsystems);
   g_netctl.NumSubsystems = subsystems;
-  g_map.NumSubsystems = subsystems;
   for (int ss = 1; ss <= subsystems; ++ss) {
     g_nodes.BusCount(ss) = nodes;
     g_solve.BranchCount(ss) = branches;

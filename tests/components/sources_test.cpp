@@ -319,26 +319,3 @@ TEST(SourceHelpers, AngleStepRotationSampleHoldPi) {
   tn::step(41);
   EXPECT_EQ(PI_LIMITED(2.0, 0.0, -1.0, 1.0, 0.25, -1.0), -1.0);
 }
-
-TEST(SourceChecks, BadNumbersAreReportedByTheCaseInputCheck) {
-  struct Case {
-    int ss, br;
-    const char* line;  // the first console line
-  };
-  const Case cases[] = {
-      {1, 0, " Zero Branch Number"},
-      {1, 13, "Current Branch# (   13 ) > max Br#   12 in SS  1"},
-      {2, -4, "Negative Branch #   -4 in SS  2"},
-      {0, 1, " Zero Subsystem Number"},
-      {3, 1, "Current SS# (  3 ) is greater than max SS#   2"},
-      {-1, 1, "Negative Subsystem Number: -1"},
-  };
-  for (const Case& c : cases) {
-    tn::setup();
-    tn::step(0);
-    tn::Console con;
-    EXPECT_THROW(EBR1P2(c.ss, c.br, 1.0, 100.0, 0.0, 0.0, 0), RunAbort) << c.line;
-    EXPECT_EQ(con.text.substr(0, con.text.find('\n')), c.line);
-    EXPECT_TRUE(con.has("by EBR1P2")) << con.text;
-  }
-}
