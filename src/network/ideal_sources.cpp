@@ -111,7 +111,8 @@ void IDLSRC(int32 ss) {
   SSV_FILL(ss, P);
   const int32 mx = MXINV(ss);
   const int32 nbus = BusCount(ss);
-  const int32 nn = g_params.USE_MANA ? MnaOrder(ss) : nbus;
+  // Row operations run over the columns of the ideal-branch currents too.
+  const int32 nn = g_params.USE_MANA && MnaOrder(ss) > nbus ? MnaOrder(ss) : nbus;
   const int32 nb = BranchCount(ss);
   const bool klu = is_true(UseKlu(ss));
   RtArray<logical>& merged = g_taps.NodeMerged;

@@ -11,6 +11,7 @@
 #include "components/branch_setup.hpp"
 #include "net_fixture.hpp"
 #include "network/idlsrc_sctest.hpp"
+#include "network/var_branch.hpp"
 
 namespace korva::test {
 namespace {
@@ -388,6 +389,57 @@ TEST(IdealSourceSolution, IdealSwitchChangesTheMergesDuringTheRun) {
       EXPECT_GE(sparse_analysis_count(1), 2) << "the merged pattern needs an analysis of its own";
     }
   }
+}
+
+TEST(IdealSourceSolution, BranchTurnedIdealByItsModelJoinsTheMerges) {
+  // Node 1 is held by an ideal 10 V source, or fed by 10 A parallel 1 S (the
+  // subsystem then has no ideal branch until the model makes one); 2 + 3 ohm
+  // from 1 over node 4 to ground; a branch from 1 to 2 whose resistance a
+  // model sets (5 ohm, then 0 for steps 3 to 5, when it becomes ideal); then
+  // 5 + 5 ohm from 2 over node 3 to ground. The ideal branch merges node 1
+  // into node 2, whose equation then couples to node 4: the matrix pattern
+  // changes during the run.
+  for (const bool held : {true, false})
+    for (const bool sparse : {false, true}) {
+      SCOPED_TRACE(std::string(held ? "ideal source" : "Norton source") + (sparse ? ", sparse" : ", dense"));
+      net_allocate(4, 1, 8);
+      Net n;
+      if (held) {
+        n.add_e(0, 1, 10.0);
+      } else {
+        NortonI(1, 1) = 10.0;
+        NortonG(1, 1) = 1.0;
+      }
+      n.add_r(1, 4, 2.0);
+      n.add_r(4, 0, 3.0);
+      const int32 bv = add_branch(1, 1, 2, true);
+      n.add_r(2, 3, 5.0);
+      n.add_r(3, 0, 5.0);
+      auto model = [bv](int32 k) {
+        g_ptrs = StoragePointers{};
+        g_run.ReadDataPass = k == 0;
+        VAR_RLC_BR(0, 1, bv, 0, k >= 3 && k < 6 ? 0.0 : 5.0, 0.0);
+      };
+      model(0);
+      Net::start(sparse);
+      for (int32 k = 0; k < 9; ++k) {
+        if (k > 0) model(k);
+        run_step(k);
+        const bool ideal = k >= 3 && k < 6;
+        EXPECT_EQ(is_true(IDEALBR(bv, 1)), ideal) << k;
+        const f64 Gload = 0.2 + (ideal ? 0.1 : 1.0 / 15.0);
+        const f64 V1 = held ? 10.0 : 10.0 / (1.0 + Gload);
+        const f64 V2 = ideal ? V1 : V1 * 10.0 / 15.0;
+        EXPECT_NEAR(NodeVoltage(1, 1), V1, 1e-12) << k;
+        EXPECT_NEAR(NodeVoltage(2, 1), V2, 1e-12) << k;
+        EXPECT_NEAR(NodeVoltage(3, 1), V2 / 2.0, 1e-12) << k;
+        EXPECT_NEAR(NodeVoltage(4, 1), V1 * 0.6, 1e-12) << k;
+        EXPECT_NEAR(CBR(bv, 1), V2 / 10.0, 1e-12) << k;
+      }
+      if (sparse) {
+        EXPECT_GE(sparse_analysis_count(1), 2) << "the merged pattern needs an analysis of its own";
+      }
+    }
 }
 
 TEST(IdealSourceSolution, LoopBelowTheStartRowKeepsItsRightHandSide) {
