@@ -104,10 +104,9 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
 
   if (SsTrfCount(ss) > 0 && NumTransformers > 0) INCALC_WINDINGS(ss, F, Interpolated, StartSolve, InstantSolve);
   if (IdealBrCount(ss) > 0) IDLBR_CURR(ss);
-  if (is_true(IdealSubsystem(ss))) {
-    f64 scratch = 0.0;
-    IDLCUR(ss, F, 0, scratch, StepDone, InstantSolve);
-  }
+  // Currents of the ideal branches (nothing to do in a subsystem without them).
+  f64 scratch = 0.0;
+  IDLCUR(ss, F, 0, scratch, StepDone, InstantSolve);
 }
 
 }  // namespace korva
