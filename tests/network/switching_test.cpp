@@ -13,7 +13,6 @@
 namespace korva::test {
 namespace {
 
-
 std::vector<SubStepEvent> g_events;
 void record(const SubStepEvent& e) { g_events.push_back(e); }
 
