@@ -7,6 +7,7 @@
 #include "input/map_state.hpp"
 #include "input/snapshot_files.hpp"
 #include "input/snapshot_seams.hpp"
+#include "network/mna_tables.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
@@ -34,11 +35,11 @@ void DSMINT(int32&) {
 }
 
 // After the map file: the network solution takes the subsystem count of the
-// case, and the elimination lists and triangular matrices are allocated for
-// the subsystem orders just read, as after a snapshot.
+// case, builds the ideal-branch tables and (first run) allocates the
+// triangular matrices and elimination lists.
 void MNA_ALLOC() {
   snapseam::set_num_subsystems(g_map.NumSubsystems);
-  snapseam::MNA_ALLOC_SNP();
+  ::korva::MNA_ALLOC();
 }
 
 // The voltage across a branch from the node voltages (ground counts as 0).
