@@ -13,7 +13,7 @@ using namespace net;
 void HIST_UPDATE(int32 ss) {
   netseam::DSMDYN(ss);
   const int32 nb = BranchCount(ss);
-  f64* nh = &NodeHistCur(1, ss) - 1;
+  f64* nh = &NodeHistCur(1, ss);  // nh[n - 1] is node n
   for (int32 br = 1; br <= nb; ++br) {
     if (is_true(DEFRDBR(br, ss))) continue;
     const bool ind = is_true(INDUCTOR(br, ss));
@@ -35,8 +35,8 @@ void HIST_UPDATE(int32 ss) {
     CCBR(br, ss) = h;
     const int32 t = IET(br, ss);
     const int32 f = IEF(br, ss);
-    if (t != 0) nh[t] -= h;
-    if (f != 0) nh[f] += h;
+    if (t != 0) nh[t - 1] -= h;
+    if (f != 0) nh[f - 1] += h;
   }
 }
 

@@ -93,6 +93,14 @@ void IDLCUR(int32 ss, f64 F, int32 br_req, f64& current, bool /*flag*/, bool Ins
     const int32 br = g_idl_list[m];
     const int32 a = IEF(br, ss);
     const int32 b = IET(br, ss);
+    if (a == 0 && b == 0) {
+      // Both ends at ground: no node of the subsystem to sum at, and
+      // nothing flows through it.
+      SolBranchCur(br) = 0.0;
+      limit = 1;
+      --m;
+      continue;
+    }
     int32 node = a != 0 ? a : b;
     f64 sign = a != 0 ? 1.0 : -1.0;
     bool leaf = is_leaf(ss, node, m, limit);

@@ -13,7 +13,7 @@ using namespace net;
 void INCALC_ARRESTER(int32 ss, int32 br) {
   const int32 rec = THISBR(br, ss);
   if (rec < 1) return;
-  const int32 p = static_cast<int32>(std::lround(static_cast<f64>(STORI(rec + 1))));
+  const int32 p = STORI(rec + 1);
   const f64 t = g_run.InterpTime;
   if (t < STOR(p + 2)) STOR(p + 2) = t;
   if (std::lround(STOR(p + 3)) == 1) {
@@ -104,10 +104,9 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
 
   if (SsTrfCount(ss) > 0 && NumTransformers > 0) INCALC_WINDINGS(ss, F, Interpolated, StartSolve, InstantSolve);
   if (IdealBrCount(ss) > 0) IDLBR_CURR(ss);
-  if (is_true(IdealSubsystem(ss))) {
-    f64 scratch = 0.0;
-    IDLCUR(ss, F, 0, scratch, StepDone, InstantSolve);
-  }
+  // Currents of the ideal branches (nothing to do in a subsystem without them).
+  f64 scratch = 0.0;
+  IDLCUR(ss, F, 0, scratch, StepDone, InstantSolve);
 }
 
 }  // namespace korva

@@ -21,6 +21,14 @@ std::string time_text() {
   return std::string(textio::rtrim(textio::fmt_G(g_run.InterpTime, 23, 16)));
 }
 
+// The three-line information on an arrester that switches too often; the
+// texts are only built when the message is due.
+void arrester_message(int32 ss, int32 br, const char* what) {
+  netseam::COMP_MESSAGE(0, 0, 0, 3, "Arrester in branch " + std::to_string(br) + " of subsystem ");
+  netseam::COMP_MESSAGE(0, 0, 0, 0, std::to_string(ss) + what);
+  netseam::COMP_MESSAGE(0, 0, 0, -1, "at time " + time_text());
+}
+
 // Consecutive reversals of direction within the step, signed by the last one.
 int32 reversal_count(int32 br, int32 dir) {
   int32 c = SwStepCount(br);
@@ -38,18 +46,10 @@ void arrester(int32 ss, int32 br) {
   const int32 nt = IET(br, ss);
   const f64 v = (nf != 0 ? NodeVoltage(nf, ss) : 0.0) - (nt != 0 ? NodeVoltage(nt, ss) : 0.0);
   const int32 c = reversal_count(br, dir);
-  const std::string sbr = std::to_string(br);
-  const std::string sss = std::to_string(ss);
-  if (std::abs(c) == 5) {
-    netseam::COMP_MESSAGE(0, 0, 0, 3, "Arrester in branch " + sbr + " of subsystem ");
-    netseam::COMP_MESSAGE(0, 0, 0, 0, sss + " had excessive switching in one time step ");
-    netseam::COMP_MESSAGE(0, 0, 0, -1, "at time " + time_text());
-  }
+  if (std::abs(c) == 5) arrester_message(ss, br, " had excessive switching in one time step ");
   if (std::abs(c) >= 10) {
     SwEnable(br) = kFalse;
-    netseam::COMP_MESSAGE(0, 0, 0, 3, "Arrester in branch " + sbr + " of subsystem ");
-    netseam::COMP_MESSAGE(0, 0, 0, 0, sss + " reached maximum number of switching in one time step ");
-    netseam::COMP_MESSAGE(0, 0, 0, -1, "at time " + time_text());
+    arrester_message(ss, br, " reached maximum number of switching in one time step ");
   }
   const int32 p = nint(SwGOff(br, ss));
   const int32 m = nint(SwEOff(br, ss));

@@ -27,9 +27,9 @@ void SWBR_INIT(int32 ss, int32 brs, f64 Ron, f64 Roff, f64 Eon, f64 Eoff, std::s
   const int32 br = std::abs(brs);
   netseam::CHKZEROBR(name, br, ss);
   netseam::CHKZEROSS(name, br, ss);
-  const std::string head = "OFF resistance of switch in branch " + std::to_string(br) + " of subsystem ";
+  const auto head = [br] { return "OFF resistance of switch in branch " + std::to_string(br) + " of subsystem "; };
   if (Ron >= Roff) {
-    netseam::COMP_MESSAGE(0, 0, 2, 2, head);
+    netseam::COMP_MESSAGE(0, 0, 2, 2, head());
     netseam::COMP_MESSAGE(0, 0, 2, -1, std::to_string(ss) + " must be larger than the ON resistance.");
     netseam::ABNORMAL_END(name, 0);
   }
@@ -37,7 +37,7 @@ void SWBR_INIT(int32 ss, int32 brs, f64 Ron, f64 Roff, f64 Eon, f64 Eoff, std::s
   if (Roff < Rth) {
     std::string th = textio::fmt_G(Rth, 23, 16);
     while (!th.empty() && th.back() == ' ') th.pop_back();
-    netseam::COMP_MESSAGE(0, 0, 2, 2, head);
+    netseam::COMP_MESSAGE(0, 0, 2, 2, head());
     netseam::COMP_MESSAGE(0, 0, 2, -1, std::to_string(ss) + " must be larger than the ideal branch threshold " + th);
     netseam::ABNORMAL_END(name, 0);
   }

@@ -4,6 +4,7 @@
 // again; inductance and capacitance changes can carry a correction current.
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "network/network.hpp"
 #include "network/seams.hpp"
@@ -46,8 +47,8 @@ f64 recompute(int32 kind, int32 ss, int32 br, f64 value, f64 old, f64 c, bool me
                                                        : "Inductance value is too small. ");
         netseam::COMP_MESSAGE(id1, id2, 1, -1, "Considering the branch as a small resistive branch.");
       }
+      // The correction of an earlier change stays as it was.
       IDEALBR(br, ss) = kFalse;
-      c = 0.0;
       goto store;
     }
   } else if (kind == 2 || kind == 4) {
@@ -107,11 +108,22 @@ store:
   return c;
 }
 
+// A kind outside the routine's range would silently build the wrong element:
+// the run ends with a message naming the call.
+[[noreturn]] void bad_kind(const char* name, int32 kind, int32 ss, int32 br) {
+  int32 id1 = 0, id2 = 0;
+  netseam::current_component(id1, id2);
+  netseam::COMP_MESSAGE(id1, id2, 2, 2, "Invalid element kind " + std::to_string(kind) + " of variable branch ");
+  netseam::COMP_MESSAGE(id1, id2, 2, -1, std::to_string(br) + " in subsystem " + std::to_string(ss) + ".");
+  netseam::ABNORMAL_END(name, 0);
+}
+
 }  // namespace
 
 void VAR_RLC_BR(int32 kind, int32 ss, int32 br, int32 br2, f64 value, f64 E) {
   f64& old = STORF(NSTORF);
   f64& slot_c = STORF(NSTORF + 1);
+  if (kind < 0 || kind > 4) bad_kind("VAR_RLC_BR", kind, ss, br);
   f64 c = kind == 3 ? slot_c : 0.0;
   if (g_run.ReadDataPass || changed(old, value)) {
     c = recompute(kind, ss, br, value, old, c, true, false);
@@ -126,6 +138,7 @@ void VAR_RLC_BR(int32 kind, int32 ss, int32 br, int32 br2, f64 value, f64 E) {
 void VAR_RLC_INJ(int32 br, int32 ss, int32 kind, f64& out, f64 value, f64 E) {
   f64& old = STOR(NEXC + 1);
   f64& slot_c = STOR(NEXC + 2);
+  if (kind < 0 || kind > 2) bad_kind("VAR_RLC_INJ", kind, ss, br);
   f64 c = kind == 1 ? slot_c : 0.0;
   const int32 f = IEF(br, ss);
   const int32 t = IET(br, ss);
@@ -168,7 +181,7 @@ void VAR_RLC_BR2(int32 br, int32 ss, int32 hasR, int32 hasL, int32 hasC, f64 R, 
   if (setup || chR || chL || chC) {
     const f64 DELT = g_run.DELT;
     f64 RC, RL, Rp;
-    if (chC || setup) {
+    if (chC) {
       if (Cv <= 1e-20) {
         CAPACITR(br, ss) = kFalse;
         RC = 0.0;
@@ -183,7 +196,7 @@ void VAR_RLC_BR2(int32 br, int32 ss, int32 hasR, int32 hasL, int32 hasC, f64 R, 
     } else {
       RC = STORF(p + 3);
     }
-    if (chL || setup) {
+    if (chL) {
       if (Lv <= 1e-20) {
         INDUCTOR(br, ss) = kFalse;
         RL = 0.0;
@@ -198,7 +211,7 @@ void VAR_RLC_BR2(int32 br, int32 ss, int32 hasR, int32 hasL, int32 hasC, f64 R, 
     } else {
       RL = STORF(p + 4);
     }
-    if (chR || setup) {
+    if (chR) {
       if (Rv <= 0.0) {
         RESISTOR(br, ss) = kFalse;
         BRANCH_R(br, ss) = 1e-20;

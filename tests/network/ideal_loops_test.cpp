@@ -88,4 +88,39 @@ TEST(IdealLoops, LoopsThatCannotBeResolvedEndTheRun) {
   EXPECT_NE(cap.text.find(" in subsystem 1."), std::string::npos);
 }
 
+TEST(IdealLoops, NodeSumCountsEveryOtherCurrentAtTheNode) {
+  // Node 1 (4 kV): 5 A injected, 0.1 S Norton to ground, 0.5 S constant
+  // conductance to node 3 (2 kV) and a closed switch of 0.25 S to ground.
+  // By Kirchhoff the ideal branch 1 -> 2 carries 5 - 0.4 - 1 - 1 = 2.6 A.
+  const auto b = ideal_case({{1, 2}}, {5.0}, {0.1}, 4.0);
+  const int32 sw = add_branch(1, 1, 0, true);
+  GEQ(sw, 1) = 0.25;
+  BusCount(1) = 3;
+  SolVoltage(3) = 2.0;
+  g_ssmat.GM(1, 1, 1) = 0.5;  // total constant conductance of node 1
+  g_ssmat.GM(1, 3, 1) = 0.5;
+  g_ssmat.GM(3, 1, 1) = 0.5;
+  CBR(b[0], 1) = 1.0;
+  CCBR(b[0], 1) = 3.0;
+  CCBRD(b[0], 1) = 1.0;
+  f64 scratch = 0;
+  IDLCUR(1, 0.4, 0, scratch, false, false);
+  EXPECT_NEAR(SolBranchCur(b[0]), 2.6, 1e-12);
+  // Moved 40 % of the way to the reached instant.
+  EXPECT_NEAR(CBR(b[0], 1), 1.0 + 0.4 * 1.6, 1e-12);
+  EXPECT_NEAR(CCBR(b[0], 1), 1.0 + 0.4 * 2.0, 1e-12);
+  // A re-solution at the instant leaves the history source alone.
+  CCBR(b[0], 1) = 3.0;
+  IDLCUR(1, 0.4, 0, scratch, false, true);
+  EXPECT_EQ(CCBR(b[0], 1), 3.0);
+}
+
+TEST(IdealLoops, BranchWithBothEndsAtGroundCarriesNothing) {
+  const auto b = ideal_case({{0, 0}, {1, 0}}, {2.0}, {}, 0.0);
+  CBR(b[0], 1) = 5.0;
+  all_currents();
+  EXPECT_EQ(CBR(b[0], 1), 0.0);
+  EXPECT_NEAR(CBR(b[1], 1), 2.0, 1e-12);
+}
+
 }  // namespace korva::test

@@ -42,6 +42,12 @@ inline void net_allocate(int32 nd1, int32 nd2, int32 nd15, int32 nd19 = 2000) {
   SolVoltage.allocate_cleared(nd1);
   NodeChanged.allocate_cleared(nd1);
   SolBranchCur.allocate_cleared(nd15);
+  // Node merging of ideal voltage sources and its loop test.
+  IdlSrcNodes.allocate_cleared(nd15, 2);
+  g_taps.IdlSrcOffset.allocate_cleared(nd15);
+  g_taps.NodeMerged.allocate_cleared(nd1);
+  g_switch.ScTestWork.allocate_cleared(nd15);
+  g_switch.ScTestPairs.allocate_cleared(nd15, 2);
   BrChanged.allocate_cleared(nd15);
   SwEnable.allocate_cleared(nd15);
   SwStepCount.allocate_cleared(nd15);

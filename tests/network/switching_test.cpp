@@ -308,4 +308,41 @@ TEST(Chatter, DetectorReportsTheChatteringNodeAndBranch) {
   EXPECT_EQ(console.find("Voltage chatter:"), console.rfind("Voltage chatter:"));
 }
 
+TEST(Chatter, BranchCurrentLinesOnlyInModeTwoAndOncePerRun) {
+  // Branch 3 of subsystem 1 alternates 0, 1, 0, ... with level 0.1: the
+  // sixth alternation is chatter. Mode 2 writes its line (once per run),
+  // mode 4 counts the same way but writes nothing; without progress display
+  // or link nothing is written either.
+  struct Case {
+    int32 mode;
+    bool link;
+    bool line;
+  };
+  for (const Case c : {Case{2, true, true}, Case{4, true, false}, Case{2, false, false}}) {
+    net_allocate(1, 1, 3);
+    BranchCount(1) = 3;
+    SsChatterLevel(1) = 0.1;
+    run_start();
+    ChatterPending(1) = kFalse;
+    g_run.LinkActive = c.link;
+    ConsoleCapture cap;
+    for (int32 round = 0; round < 2; ++round) {
+      ChatterPending(1) = kFalse;
+      for (int32 k = 1; k <= 6; ++k) {
+        CBR(3, 1) = (k + 1) % 2;
+        SolBranchCur(3) = k % 2;
+        CHATTER_DET(1, c.mode);
+      }
+      EXPECT_TRUE(is_true(ChatterPending(1))) << c.mode;
+      EXPECT_EQ(BranchChatterCount(3, 1), 0);
+    }
+    g_run.LinkActive = false;
+    if (c.line) {
+      EXPECT_EQ(cap.text, "Current chatter:        SS#  1   Br#    3\n");
+    } else {
+      EXPECT_EQ(cap.text, "") << c.mode;
+    }
+  }
+}
+
 }  // namespace korva::test

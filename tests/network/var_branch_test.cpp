@@ -110,6 +110,148 @@ TEST(VarBranch, LatchHoldsTheFirstEnabledInput) {
   EXPECT_EQ(g_ptrs.NEXC, 2);
 }
 
+TEST(VarBranch, TooSmallInductanceKeepsTheEarlierCorrection) {
+  net_allocate(2, 1, 3);
+  const int32 b = add_branch(1, 1, 0);
+  const int32 b2 = add_branch(1, 1, 0);
+  begin_step(true);
+  VAR_RLC_BR(3, 1, b, b2, 2e-3, 0.0);
+  CBR(b, 1) = 100.0;
+  begin_step(false);
+  VAR_RLC_BR(3, 1, b, b2, 1e-3, 0.0);
+  ASSERT_DOUBLE_EQ(CCBR(b2, 1), 100.0);
+  ConsoleCapture cap;
+  begin_step(false);
+  VAR_RLC_BR(3, 1, b, b2, 0.0, 0.0);
+  EXPECT_NE(cap.text.find("Inductance value is too small. "), std::string::npos) << cap.text;
+  EXPECT_DOUBLE_EQ(GEQ(b, 1), 1e20);
+  EXPECT_FALSE(is_true(INDUCTOR(b, 1)));
+  EXPECT_DOUBLE_EQ(CCBR(b2, 1), 100.0) << "only a recomputed inductance changes the correction";
+  EXPECT_DOUBLE_EQ(STORF(2), 100.0);
+}
+
+TEST(VarBranch, IdealThresholdIsStrict) {
+  // 1/SHORT_CIRCUIT = 1e-8 ohm: a resistance of exactly that stays a branch.
+  struct Case {
+    f64 r;
+    bool ideal;
+  };
+  for (const Case c : {Case{1e-8, false}, Case{0.5e-8, true}}) {
+    net_allocate(2, 1, 3);
+    const int32 b = add_branch(1, 1, 2);
+    begin_step(true);
+    VAR_RLC_BR(0, 1, b, 0, c.r, 0.0);
+    EXPECT_EQ(is_true(IDEALBR(b, 1)), c.ideal) << c.r;
+    EXPECT_EQ(is_true(IdealSubsystem(1)), c.ideal) << c.r;
+    EXPECT_DOUBLE_EQ(GEQ(b, 1), c.ideal ? 0.0 : 1e8) << c.r;
+    net_allocate(2, 1, 3);
+    add_branch(1, 1, 2);
+    begin_step(true);
+    VAR_RLC_BR2(b, 1, 1, 0, 0, c.r, 0.0, 0.0);
+    EXPECT_EQ(is_true(IDEALBR(b, 1)), c.ideal) << c.r;
+  }
+}
+
+TEST(VarBranch, SeriesBranchSetUpLeavesAbsentPartsAlone) {
+  net_allocate(2, 1, 3);
+  const int32 b = add_branch(1, 1, 2);
+  BRANCH_R(b, 1) = 7.0;
+  G2C(b, 1) = 0.3;
+  begin_step(true);
+  VAR_RLC_BR2(b, 1, 0, 1, 0, 0.0, 2e-3, 0.0);
+  EXPECT_TRUE(is_true(INDUCTOR(b, 1)));
+  EXPECT_FALSE(is_true(RESISTOR(b, 1)));
+  EXPECT_FALSE(is_true(CAPACITR(b, 1)));
+  EXPECT_DOUBLE_EQ(GEQ(b, 1), g_run.DELT / (2 * 2e-3));
+  EXPECT_DOUBLE_EQ(BRANCH_R(b, 1), 7.0);
+  EXPECT_DOUBLE_EQ(G2C(b, 1), 0.3);
+}
+
+TEST(VarBranch, InjectedCorrectionAtTheEndNodes) {
+  net_allocate(3, 1, 3);
+  const int32 b = add_branch(1, 1, 2);
+  RESISTOR(b, 1) = kTrue;
+  CAPACITR(b, 1) = kTrue;
+  f64 out = 0;
+  begin_step(true);
+  VAR_RLC_INJ(b, 1, 1, out, 2e-3, 0.5);
+  EXPECT_TRUE(is_true(NortonFlag(1, 1)));
+  EXPECT_TRUE(is_true(NortonFlag(2, 1)));
+  EXPECT_TRUE(is_true(SOURCE(b, 1)));
+  EXPECT_TRUE(is_true(INDUCTOR(b, 1)));
+  EXPECT_FALSE(is_true(RESISTOR(b, 1)));
+  EXPECT_FALSE(is_true(CAPACITR(b, 1)));
+  EXPECT_EQ(EBR(b, 1), 0.5);
+  EXPECT_EQ(g_ptrs.NEXC, 10);
+  CBR(b, 1) = 100.0;
+  begin_step(false);
+  VAR_RLC_INJ(b, 1, 1, out, 1e-3, 0.5);
+  EXPECT_DOUBLE_EQ(NortonI(1, 1), -100.0);
+  EXPECT_DOUBLE_EQ(NortonI(2, 1), 100.0);
+  EXPECT_DOUBLE_EQ(out, 200.0);
+  // Unchanged in the next step: the correction stays in force.
+  NortonI(1, 1) = NortonI(2, 1) = 0.0;
+  begin_step(false);
+  VAR_RLC_INJ(b, 1, 1, out, 1e-3, 0.5);
+  EXPECT_DOUBLE_EQ(NortonI(1, 1), -100.0);
+  EXPECT_DOUBLE_EQ(out, 200.0);
+  // A resistance injects nothing and reports the branch current.
+  net_allocate(3, 1, 3);
+  add_branch(1, 1, 2);
+  CBR(b, 1) = 3.0;
+  begin_step(true);
+  VAR_RLC_INJ(b, 1, 0, out, 10.0, 0.0);
+  EXPECT_FALSE(is_true(NortonFlag(1, 1)));
+  EXPECT_DOUBLE_EQ(out, 3.0);
+  EXPECT_DOUBLE_EQ(GEQ(b, 1), 0.1);
+}
+
+TEST(VarBranch, UnknownKindEndsTheRun) {
+  net_allocate(2, 1, 3);
+  const int32 b = add_branch(1, 1, 2);
+  begin_step(true);
+  {
+    ConsoleCapture cap;
+    EXPECT_THROW(VAR_RLC_BR(5, 1, b, 0, 1.0, 0.0), RunAbort);
+    EXPECT_NE(cap.text.find("Invalid element kind 5 of variable branch "), std::string::npos) << cap.text;
+    EXPECT_NE(cap.text.find("VAR_RLC_BR"), std::string::npos);
+  }
+  net_allocate(2, 1, 3);
+  add_branch(1, 1, 2);
+  begin_step(true);
+  f64 out = 0;
+  ConsoleCapture cap;
+  EXPECT_THROW(VAR_RLC_INJ(b, 1, 3, out, 1.0, 0.0), RunAbort);
+  EXPECT_NE(cap.text.find("VAR_RLC_INJ"), std::string::npos);
+}
+
+TEST(VarBranch, SourceBranchAndDeferredPartner) {
+  net_allocate(2, 1, 3);
+  const int32 b = add_branch(1, 1, 0);
+  const int32 b2 = add_branch(1, 1, 0);
+  for (int32 br : {b, b2}) {
+    RESISTOR(br, 1) = INDUCTOR(br, 1) = CAPACITR(br, 1) = kTrue;
+    GEQ(br, 1) = GEQD(br, 1) = RLG(br, 1) = RSL(br, 1) = 0.7;
+  }
+  SET_SRCBR(2, 1, b, b2);
+  EXPECT_TRUE(is_true(SOURCE(b, 1)));
+  EXPECT_FALSE(is_true(RESISTOR(b, 1)) || is_true(INDUCTOR(b, 1)) || is_true(CAPACITR(b, 1)));
+  EXPECT_FALSE(is_true(DEFRDBR(b2, 1)));
+  EXPECT_EQ(g_netctl.HarmCount, 0);
+  SET_SRCBR(3, 1, b, b2);
+  EXPECT_TRUE(is_true(DEFRDBR(b2, 1)));
+  EXPECT_EQ(GEQ(b2, 1), 0.0);
+  EXPECT_EQ(GEQD(b2, 1), 0.0);
+  EXPECT_EQ(RLG(b2, 1), 0.0);
+  EXPECT_EQ(RSL(b2, 1), 0.0);
+  ASSERT_EQ(g_netctl.HarmCount, 1);
+  const HarmonicRow& row = HarmonicTables[0];
+  EXPECT_EQ(row.HarmKind, 9);
+  EXPECT_EQ(row.HarmIndex[0], b2);
+  EXPECT_EQ(row.HarmIndex[1], 0);
+  EXPECT_EQ(row.HarmSubsystem, 1);
+}
+
 TEST(XorInterp, SignedByTheInputThatOpenedIt) {
   net_allocate(2, 1, 3);
   struct Row {

@@ -1,0 +1,118 @@
+// Node voltages, branch currents, inner voltages and arrester energy at the
+// reached instant, against values worked out by hand.
+#include <gtest/gtest.h>
+
+#include "net_fixture.hpp"
+
+namespace korva::test {
+namespace {
+
+constexpr f64 kTol = 1e-12;
+
+// Subsystem 1: a series R-L-C branch from node 1 to node 2, solution
+// V = (10, 4), so U = 6 and I = CCBR + GEQ U = 0.2 + 0.5 * 6 = 3.2.
+class ReachedInstant : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    net_allocate(3, 1, 3);
+    br = add_branch(1, 1, 2);
+    INDUCTOR(br, 1) = kTrue;
+    CAPACITR(br, 1) = kTrue;
+    GEQ(br, 1) = 0.5;
+    CCBR(br, 1) = 0.2;
+    CCBRD(br, 1) = 0.1;
+    CBR(br, 1) = 1.0;
+    RLG(br, 1) = 0.3;
+    RCL(br, 1) = 0.5;
+    RSC(br, 1) = 0.2;
+    RCG(br, 1) = 0.1;
+    RSL(br, 1) = 0.25;
+    CCL(br, 1) = 1.0;
+    CCLD(br, 1) = 0.5;
+    CCC(br, 1) = 2.0;
+    CCCD(br, 1) = 1.0;
+    V12L(br, 1) = 1.0;
+    V20L(br, 1) = 0.0;
+    NodeVoltage(1, 1) = 5.0;
+    NodeVoltage(2, 1) = 2.0;
+    NodeHistCur(1, 1) = 1.0;
+    NodeHistCur(2, 1) = 1.0;
+    SolVoltage(1) = 10.0;
+    SolVoltage(2) = 4.0;
+    g_run.ReadDataPass = false;
+  }
+  int32 br = 0;
+};
+
+TEST_F(ReachedInstant, BranchQuantitiesFullAndInterpolated) {
+  struct Case {
+    const char* name;
+    f64 F;
+    bool interpolated, instant;
+    f64 v1, v2, hist, cbr, ccbr, v12l, ccl, v20l, ccc;
+  };
+  // Full instant: V12 = 0.3*6 + 0.5*2 - 0.2*1 = 2.6, CCL stays 1 (F = 1),
+  //   V20 = 0.1*6 + 0.5*1 - 0.25*2 = 0.6.
+  // F = 0.4: CBR = 1 + 2.2*0.4, CCBR = 0.1 + 0.1*0.4, V12L = 1 + 1.6*0.4,
+  //   CCL = 0.5 + 0.5*0.4 = 0.7, V20 = 0.6 + 0.5*0.7 - 0.5 = 0.45 -> V20L = 0.18,
+  //   CCC = 1 + 1*0.4; node voltages 40 % of the way from (5, 2), NodeHistCur
+  //   40 % of the way from its previous value 0.
+  // Re-solution at the instant: the history terms stay, V20 = 0.6 + 0.5 - 0.5.
+  const Case cases[] = {
+      {"full", 1.0, false, false, 10.0, 4.0, 1.0, 3.2, 0.2, 2.6, 1.0, 0.6, 2.0},
+      {"interpolated", 0.4, true, false, 7.0, 2.8, 0.4, 1.88, 0.14, 1.64, 0.7, 0.18, 1.4},
+      {"instant", 0.4, true, true, 7.0, 2.8, 1.0, 1.88, 0.2, 1.64, 1.0, 0.24, 2.0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    INCALCVI(1, 0.0, c.F, false, c.interpolated, false, c.instant);
+    EXPECT_NEAR(NodeVoltage(1, 1), c.v1, kTol) << c.name;
+    EXPECT_NEAR(NodeVoltage(2, 1), c.v2, kTol) << c.name;
+    EXPECT_NEAR(NodeHistCur(1, 1), c.hist, kTol) << c.name;
+    EXPECT_NEAR(CBR(br, 1), c.cbr, kTol) << c.name;
+    EXPECT_NEAR(CCBR(br, 1), c.ccbr, kTol) << c.name;
+    EXPECT_NEAR(V12L(br, 1), c.v12l, kTol) << c.name;
+    EXPECT_NEAR(CCL(br, 1), c.ccl, kTol) << c.name;
+    EXPECT_NEAR(V20L(br, 1), c.v20l, kTol) << c.name;
+    EXPECT_NEAR(CCC(br, 1), c.ccc, kTol) << c.name;
+  }
+}
+
+TEST_F(ReachedInstant, SurgeArresterEnergy) {
+  // Record at STORI(10): STORI(11) = p = 20; STOR(21) = k = 30, STOR(22) the
+  // time of the last accounting, STOR(23) the energy flag; STOR(28..30) the
+  // current, voltage and energy of the last accounting.
+  struct Case {
+    const char* name;
+    f64 flag, last, time;
+    f64 energy, lastAfter;
+  };
+  // Flag 1: 250 * 1e-3 * |(4 + 6) * (0.8 + 3.2)| = 10 added to 1.
+  const Case cases[] = {
+      {"accumulating", 1.0, 1e-3, 2e-3, 11.0, 2e-3},
+      {"flag off", 0.0, 1e-3, 2e-3, 1.0, 2e-3},
+      {"later stamp", 1.0, 3e-3, 2e-3, 1.0, 2e-3},  // the stamp is first lowered to the instant
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    IORV(br, 1) = 5;
+    THISBR(br, 1) = 10;
+    STORI(10) = 7;
+    STORI(11) = 20;
+    STOR(21) = 30.0;
+    STOR(22) = c.last;
+    STOR(23) = c.flag;
+    STOR(28) = 0.8;
+    STOR(29) = 4.0;
+    STOR(30) = 1.0;
+    g_run.InterpTime = c.time;
+    INCALCVI(1, 0.0, 1.0, false, false, false, false);
+    EXPECT_NEAR(STOR(30), c.energy, kTol) << c.name;
+    EXPECT_EQ(STOR(22), c.lastAfter) << c.name;
+    EXPECT_EQ(STOR(28), c.flag == 1.0 ? 3.2 : 0.8) << c.name;
+    EXPECT_EQ(STOR(29), c.flag == 1.0 ? 6.0 : 4.0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace korva::test
