@@ -359,7 +359,7 @@ TEST(IdealBranches, LookupTakesTheLastMatchingControlledRow) {
 TEST(IdealBranchTables, RowsBySubsystemThenFileOrder) {
   net_allocate(4, 3, 4);
   for (int32 ss = 1; ss <= 3; ++ss) BusCount(ss) = 4;
-  g_netctl.NumSubsystems = 2;
+  NumSubsystems = 2;
   mana_setup({{2, {{1, 2}}}, {1, {{3, 0}, {4, 1}}}, {0, {{1, 2}}}, {2, {{2, 3}}}, {3, {{1, 2}}}, {1, {{2, 0}}}});
   const auto& t = g_mna.IdealBrTable;
   // Subsystem 1: records 2 and 6; subsystem 2: records 1 and 4.
