@@ -48,6 +48,18 @@ const std::string_view kRoutine = "OUTPUTFILE";
 inline int32 channel_set_size() { return g_run.LastRun ? num_pgb_names() : num_mpgbs(); }
 inline int32 channel_of_set(int32 j) { return g_run.LastRun ? ipgbs(j) : mpgbs(j); }
 
+// A channel list entry (IPGBS or MPGBS from the map file) that names no
+// channel of the arrays would be read outside them.
+inline bool channel_exists(int32 c) {
+  return c >= 1 && c <= g_nodes.PGB.extent(1) && c <= g_nodes.PGBNAME.extent(1);
+}
+[[noreturn]] void bad_channel(int32 j, int32 c) {
+  COMP_MESSAGE(0, 0, 2, 1,
+               "Output channel " + std::to_string(j) + " refers to channel " + std::to_string(c) +
+                   ", which does not exist");
+  ABNORMAL_END(kRoutine, 0);
+}
+
 // The line of the ".inf" file for channel k of the set.
 std::string description_line(int32 k) {
   std::string rec;
@@ -74,11 +86,25 @@ void open_output_unit() {
   ABNORMAL_END("OPENFILE1", 0);
 }
 
-// Fatal write failure of mode 1: numbered message 20 with the file's name.
+// Fatal write failure of mode 1: numbered message 20 with the file's name
+// (the first 34 characters of it, in the 72-character data line).
 [[noreturn]] void header_write_failed(const std::string& name) {
-  data_line_text() = tio::pad(name, 34);
-  OUTMSG(20, 0, 0, 0, 0.0, 0.0, tio::pad(data_line_text(), 72));
+  data_line_text() = tio::pad(std::string_view(name).substr(0, 34), 72);
+  OUTMSG(20, 0, 0, 0, 0.0, 0.0, data_line_text());
   ABNORMAL_END(kRoutine, 0);
+}
+
+// Fatal write failure of a print step.
+[[noreturn]] void record_write_failed() {
+  COMP_MESSAGE(0, 0, 2, 1, "Error occurred while writing output file");
+  ABNORMAL_END(kRoutine, 0);
+}
+
+// The records written so far have reached the file. Writes are buffered, so
+// a full disk shows only when the buffer goes out.
+bool unit_written(int32 unit) {
+  tio::flush_unit(unit);
+  return !tio::unit_write_failed(unit);
 }
 
 }  // namespace
@@ -141,16 +167,12 @@ void OUTPUTFILE(int32 mode) {
         const int32 first = 10 * k - 9;
         const int32 last = k == nfiles ? nch : 10 * k;
         const int32 unit = g_run.OutUnitBase + k;
-        if (!tio::unit_is_open(unit)) {
-          COMP_MESSAGE(0, 0, 2, 1, "Error occurred while writing output file");
-          ABNORMAL_END(kRoutine, 0);
-        }
         rec.clear();
         append_g23(rec, t);
         int32 on_line = 0;
         for (int32 j = first; j <= last; ++j) {
           if (on_line == 10) {
-            tio::write_record(unit, rec);
+            if (!tio::write_record(unit, rec)) record_write_failed();
             rec.clear();
             on_line = 0;
           }
@@ -158,18 +180,29 @@ void OUTPUTFILE(int32 mode) {
           append_g23(rec, pgb(channel_of_set(j)));
           ++on_line;
         }
-        tio::write_record(unit, rec);
+        if (!tio::write_record(unit, rec)) record_write_failed();
       }
       return;
     }
-    case 2:
-      for (int32 k = 1; k <= nfiles; ++k) tio::close_unit(g_run.OutUnitBase + k);
+    case 2: {
+      // The last records go out when the files are closed: a failure there
+      // would lose them unseen, so it ends the run like any failed record.
+      bool failed = false;
+      for (int32 k = 1; k <= nfiles; ++k) {
+        const int32 unit = g_run.OutUnitBase + k;
+        if (tio::unit_is_open(unit) && !unit_written(unit)) failed = true;
+        tio::close_unit(unit);
+      }
+      if (failed) record_write_failed();
       return;
+    }
     case 1: {
       if (g_run.OutUnitBase != 0) {
         COMP_MESSAGE(0, 0, 2, 1, "Multiple attempts to open output files");
         ABNORMAL_END(kRoutine, 0);
       }
+      for (int32 j = 1; j <= nch; ++j)
+        if (!channel_exists(channel_of_set(j))) bad_channel(j, channel_of_set(j));
       g_run.OutUnitBase = data_unit();
       const std::string base = output_base_name(name, g_run.NumRuns, num_mpgbs(), g_run.RunIndex);
 
@@ -178,10 +211,9 @@ void OUTPUTFILE(int32 mode) {
       open_output_unit();
       {
         const int32 unit = data_unit();
-        for (int32 k = 1; k <= nch; ++k) {
-          if (!tio::unit_is_open(unit)) header_write_failed(inf);
-          tio::write_record(unit, description_line(k));
-        }
+        for (int32 k = 1; k <= nch; ++k)
+          if (!tio::write_record(unit, description_line(k))) header_write_failed(inf);
+        if (!unit_written(unit)) header_write_failed(inf);
       }
       CLOSEFILE();
 
@@ -190,8 +222,7 @@ void OUTPUTFILE(int32 mode) {
         const std::string out = output_value_file_name(base, k);
         data_file_name() = tio::pad(out, 72);
         open_output_unit();
-        if (!tio::unit_is_open(data_unit())) header_write_failed(out);
-        tio::write_record(data_unit(), title);
+        if (!tio::write_record(data_unit(), title) || !unit_written(data_unit())) header_write_failed(out);
       }
       return;
     }
@@ -215,7 +246,11 @@ void OUTPUTFILE_REC(int32 mode) {
   const int32 n = num_pgb_names();
   if (n <= 0) return;
   limit_channel_values(pgb_values(), n);
-  for (int32 j = 1; j <= n; ++j) seam::outfile_add_sample(j, pgb(ipgbs(j)), t);
+  for (int32 j = 1; j <= n; ++j) {
+    const int32 c = ipgbs(j);
+    if (!channel_exists(c)) bad_channel(j, c);
+    seam::outfile_add_sample(j, pgb(c), t);
+  }
 }
 
 void PROGRESS_TICK(bool linked) {
