@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "components/seams_components.hpp"
+#include "input/component_checks.hpp"
 #include "network/network.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
@@ -144,7 +144,7 @@ void HIGHPASSFILT(int32 mode, f64 a, f64 b, f64 c, f64 d, f64 e) {
 void HPFILT_STEP(int32 ss, int32 br) {
   const int32 p = NRTCF, s = NSTORF;
   if (g_run.ReadDataPass) {
-    compseam::CHKZEROBR("HIGHPASSFILT", br, ss);
+    CHKZEROBR("HIGHPASSFILT", br, ss);
     GEQ(br, ss) = RTCF(p);
     DEFRDBR(br, ss) = kTrue;
     hp_harm_row(IET(br, ss), IEF(br, ss), ss, RTCF(p + 6), RTCF(p + 7), RTCF(p + 8), br);

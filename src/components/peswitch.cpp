@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "components/seams_components.hpp"
+#include "input/component_checks.hpp"
 #include "network/network.hpp"
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
@@ -362,6 +362,6 @@ std::string PESW_TYPE(int32 type) {
   return textio::pad(w, 12);
 }
 
-void THYR25(int32, int32, int32, f64, f64, int32, f64, f64, f64, f64, f64, f64) { compseam::DISCONTINUED("THYR25"); }
+void THYR25(int32, int32, int32, f64, f64, int32, f64, f64, f64, f64, f64, f64) { DISCONTINUED("THYR25"); }
 
 }  // namespace korva

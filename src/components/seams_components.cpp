@@ -2,46 +2,13 @@
 #include "components/seams_components.hpp"
 
 #include <cmath>
-#include <string>
 
 #include "network/net_arrays.hpp"
-#include "network/seams.hpp"
-#include "run/abort_report.hpp"
 #include "run/run_state.hpp"
-#include "textio/textio.hpp"
 
 namespace korva::compseam {
 
 using namespace net;
-
-void CHKZEROBR(std::string_view name, int32 br, int32 ss) { netseam::CHKZEROBR(name, br, ss); }
-
-void CHKZERONODE(std::string_view name, int32 node, int32 ss) {
-  const char* what = nullptr;
-  if (ss < 0)
-    what = "Negative Subsystem Number";
-  else if (ss == 0)
-    what = "Zero Subsystem Number";
-  else if (ss > NumSubsystems)
-    what = "Subsystem Number is greater than the number of subsystems";
-  else if (node < 0)
-    what = "Negative Node Number";
-  else if (node == 0)
-    what = "Zero Node Number";
-  else if (node > BusCount(ss))
-    what = "Node Number is greater than the number of nodes";
-  if (what == nullptr) return;
-  textio::FreeLine().text(what).write();
-  ABNORMAL_END(name, 0);
-}
-
-void DISCONTINUED(std::string_view name) {
-  std::string head(name);
-  while (!head.empty() && head.back() == ' ') head.pop_back();
-  textio::FreeLine().text(head + " has been discontinued and cannot be supported").write();
-  textio::FreeLine().text("See the migration notes of the on-line help.").write();
-  ABNORMAL_END(name, 0);
-}
 
 f64 REAL_POLE(f64 G, f64 T, f64 x) {
   const int32 n = NEXC;

@@ -1,4 +1,5 @@
 #include "components/seams_outputs.hpp"
+#include "input/component_checks.hpp"
 #include "network/net_arrays.hpp"
 
 #include <cmath>
@@ -62,28 +63,6 @@ f64 power3(bool reactive, std::string_view name, int32 ss, int32 a, int32 b, int
   return out;
 }
 }  // namespace
-
-void CHKZEROBR(std::string_view name, int32 br, int32 ss) {
-  std::string msg;
-  if (ss < 0) {
-    msg = "Negative Subsystem Number:" + tio::fmt_I(ss, 3);
-  } else if (ss == 0) {
-    msg = "Zero Subsystem Number";
-  } else if (ss > g_netctl.NumSubsystems) {
-    msg = "Current SS# (" + tio::fmt_I(ss, 3) + " ) is greater than max SS# " + tio::fmt_I(g_netctl.NumSubsystems, 3);
-  } else if (br == 0) {
-    msg = "Zero Branch Number";
-  } else if (br > g_solve.BranchCount(ss)) {
-    msg = "Current Branch# (" + tio::fmt_I(br, 5) + " ) > max Br#" + tio::fmt_I(g_solve.BranchCount(ss), 5) + " in SS" +
-          tio::fmt_I(ss, 3);
-  } else if (br < 0) {
-    msg = "Negative Branch #" + tio::fmt_I(br, 5) + " in SS" + tio::fmt_I(ss, 3);
-  } else {
-    return;
-  }
-  tio::FreeLine().text(msg).write();
-  ABNORMAL_END(name, 0);
-}
 
 f64 BR_VOLTAGE(int32 ss, int32 br) {
   return node_v(g_branch.IEF(br, ss), ss) - node_v(g_branch.IET(br, ss), ss);

@@ -1,5 +1,5 @@
-// Seams of the breaker, source and branch-power components: the data checks
-// of case input and the measurement blocks they use, held here until their
+// Seams of the source and branch-power components: the measurement blocks
+// they use, held here until their
 // owners provide them. The defaults follow the behaviour those routines are
 // to have, so that the components can be run and checked on their own.
 #pragma once
@@ -20,8 +20,6 @@ namespace korva {
 // the component identity the message reporters' (g_msg).
 
 namespace cseam {
-// Subsystem and branch number check; ends the run under name when invalid.
-void CHKZEROBR(std::string_view name, int32 br, int32 ss);
 // Voltage across a branch from the last solution.
 f64 BR_VOLTAGE(int32 ss, int32 br);
 // Smoothed three-phase active and reactive power through three branches;

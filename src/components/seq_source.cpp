@@ -5,7 +5,7 @@
 #include <complex>
 #include <cstdlib>
 
-#include "components/seams_components.hpp"
+#include "input/component_checks.hpp"
 #include "network/network.hpp"
 #include "run/abort_report.hpp"
 #include "run/case_access.hpp"
@@ -409,7 +409,7 @@ void ESYS65_B(int32 kind, int32 form, int32 entry, int32 zreq, int32 loadflow, i
   }
 
   for (int32 k = 0; k < 3; ++k)
-    if (tn[k] > 0) compseam::CHKZERONODE("ESYS65_B", tn[k], ss);
+    if (tn[k] > 0) CHKZERONODE("ESYS65_B", tn[k], ss);
 
   const bool all3 = tn[0] > 0 && tn[1] > 0 && tn[2] > 0;
   const Companion c = companion(Rs, Rp, L, R0, L0, Z0, all3, true);
@@ -504,7 +504,7 @@ Companion single_setup(f64* s, bool node_form, int32 ss, const int32 tn[3], f64 
                        SingleData& d) {
   const char* name = node_form ? "ESYS65" : "ESYS65_B";
   for (int32 k = 0; k < 3; ++k)
-    if (tn[k] > 0) compseam::CHKZERONODE(name, tn[k], ss);
+    if (tn[k] > 0) CHKZERONODE(name, tn[k], ss);
   const bool Z0 = zreq == 1;
   const f64 DELT = g_run.DELT;
   s[1] = -kTwoPi * DELT * f;

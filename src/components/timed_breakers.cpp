@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "components/seams_components.hpp"
+#include "input/component_checks.hpp"
 #include "network/net_arrays.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
@@ -206,6 +206,6 @@ void RTCF_STORE2(f64 a, f64 b) {
   NRTCF += 2;
 }
 
-void SWINT5(int32, int32, int32, f64, f64, int32, f64) { compseam::DISCONTINUED("SWINT5"); }
+void SWINT5(int32, int32, int32, f64, f64, int32, f64) { DISCONTINUED("SWINT5"); }
 
 }  // namespace korva

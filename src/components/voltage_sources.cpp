@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "components/seams_outputs.hpp"
+#include "input/component_checks.hpp"
 #include "components/source_records.hpp"
 #include "network/net_arrays.hpp"
 #include "network/network.hpp"
@@ -138,9 +138,9 @@ void ESYS1(int32 ss_signed, int32 bA_s, int32 bB_s, int32 bC_s, f64 E, f64 w, f6
   const f64 sA = bA_s < 0 ? -1.0 : 1.0, sB = bB_s < 0 ? -1.0 : 1.0, sC = bC_s < 0 ? -1.0 : 1.0;
   const int32 slot = g_ptrs.NEXC + 1;
   if (g_run.ReadDataPass) {
-    cseam::CHKZEROBR("ESYS1", bA, ss);
-    cseam::CHKZEROBR("ESYS1", bB, ss);
-    cseam::CHKZEROBR("ESYS1", bC, ss);
+    CHKZEROBR("ESYS1", bA, ss);
+    CHKZEROBR("ESYS1", bB, ss);
+    CHKZEROBR("ESYS1", bC, ss);
     g_nodes.STOR(slot) = -g_run.DELT * w;
   }
   f64 Em, theta;
@@ -171,9 +171,9 @@ void EBR3P2(int32 ss, int32 bA, int32 bB, int32 bC, f64 E, f64 w, f64 phase, f64
   if (g_run.ReadDataPass) {
     // The branches are checked by magnitude first, so that a negative number
     // is reported as this source's own error.
-    cseam::CHKZEROBR("EBR3P2", std::abs(bA), ss);
-    cseam::CHKZEROBR("EBR3P2", std::abs(bB), ss);
-    cseam::CHKZEROBR("EBR3P2", std::abs(bC), ss);
+    CHKZEROBR("EBR3P2", std::abs(bA), ss);
+    CHKZEROBR("EBR3P2", std::abs(bB), ss);
+    CHKZEROBR("EBR3P2", std::abs(bC), ss);
     if (bA < 0 || bB < 0 || bC < 0) {
       textio::FreeLine().text("EBR3P2: Negative branch number").write();
       ABNORMAL_END("EBR3P2", 0);
@@ -191,7 +191,7 @@ void EBR1P2(int32 ss, int32 br, f64 E, f64 w, f64 phase, f64 Tr, int32 dc) {
   g_ptrs.NEXC += 1;
   const int32 slot = g_ptrs.NEXC;
   if (g_run.ReadDataPass) {
-    cseam::CHKZEROBR("EBR1P2", br, ss);
+    CHKZEROBR("EBR1P2", br, ss);
     if (Tr > g_run.DELT) g_nodes.STOR(slot) = 1.0 / Tr;
   }
   f64 Em, theta;
@@ -221,7 +221,7 @@ f64 ANGLE_STEP(f64 w) {
 void PVSRC_1P(int32 ss, int32 br, f64 Tr, bool ac, f64 E, f64 w, f64 phase) {
   const int32 r = g_ptrs.NSTORI, l = g_ptrs.NSTORL, p = g_ptrs.NSTORF;
   if (g_run.ReadDataPass) {
-    cseam::CHKZEROBR("1PVSRC", br, ss);
+    CHKZEROBR("1PVSRC", br, ss);
     g_branch.THISBR(br, ss) = r;
     g_stor.STORI(r) = ac ? 101 : 0;
     g_stor.STORI(r + 1) = l;
@@ -250,9 +250,9 @@ void PVSRC_1P_ENT(int32 ss, int32 br, f64 Tr, bool ac, f64 E, f64 w, f64 phase) 
 
 void PVSRC_3P(int32 ss, int32 bA, int32 bB, int32 bC, f64 Tr, bool ac, f64 E, f64 w, f64 phase) {
   if (g_run.ReadDataPass) {
-    cseam::CHKZEROBR("3PVSRC", bA, ss);
-    cseam::CHKZEROBR("3PVSRC", bB, ss);
-    cseam::CHKZEROBR("3PVSRC", bC, ss);
+    CHKZEROBR("3PVSRC", bA, ss);
+    CHKZEROBR("3PVSRC", bB, ss);
+    CHKZEROBR("3PVSRC", bC, ss);
   }
   PVSRC_1P(ss, bA, Tr, ac, E, w, phase);
   PVSRC_1P(ss, bB, Tr, ac, E, w, phase - k120);

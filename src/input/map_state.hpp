@@ -30,9 +30,9 @@ struct MapReadState {
   int32 NumSubsystems = 0;        // subsystems in use (DIMENSIONS: SUBSYS)
   int32 NumIPGBS = 0;             // entries of IPGBS read from IPGBS:
   int32 NumTransformers = 0;      // transformers read
-  int32 HarmCount = 0;            // rows of the harmonic tables in use
   // The output-channel count is g_run.NumPgbNames, the multiple-run channel
-  // count g_run.NumMpgbs, the MANA: record count g_mna.NumManaRecords.
+  // count g_run.NumMpgbs, the MANA: record count g_mna.NumManaRecords, the
+  // rows of the harmonic tables in use g_netctl.HarmCount.
 };
 inline MapReadState g_map;
 

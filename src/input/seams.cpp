@@ -4,7 +4,6 @@
 
 #include "input/data_files.hpp"
 #include "input/run_setup.hpp"
-#include "input/map_state.hpp"
 #include "input/snapshot_files.hpp"
 #include "input/snapshot_seams.hpp"
 #include "storage/storage.hpp"
@@ -33,13 +32,9 @@ void DSMINT(int32&) {
   GOTONEXTKEY();
 }
 
-// After the map file: the network solution takes the subsystem count of the
-// case, and the elimination lists and triangular matrices are allocated for
-// the subsystem orders just read, as after a snapshot.
-void MNA_ALLOC() {
-  snapseam::set_num_subsystems(g_map.NumSubsystems);
-  snapseam::MNA_ALLOC_SNP();
-}
+// After the map file: the elimination lists and triangular matrices are
+// allocated for the subsystem orders just read, as after a snapshot.
+void MNA_ALLOC() { snapseam::MNA_ALLOC_SNP(); }
 
 // The voltage across a branch from the node voltages (ground counts as 0).
 f64 BR_VOLTAGE(int32 ss, int32 br) {

@@ -21,22 +21,13 @@ int32 g_ideal_rows = 0;
 }
 
 int32 num_subsystems() { return g_map.NumSubsystems; }
-void set_num_subsystems(int32 n) {
-  g_map.NumSubsystems = n;
-  g_netctl.NumSubsystems = n;
-}
+void set_num_subsystems(int32 n) { g_map.NumSubsystems = n; }
 
-int32 num_transformers() { return std::max(g_map.NumTransformers, g_netctl.NumTransformers); }
-void set_num_transformers(int32 n) {
-  g_map.NumTransformers = n;
-  g_netctl.NumTransformers = n;
-}
+int32 num_transformers() { return g_map.NumTransformers; }
+void set_num_transformers(int32 n) { g_map.NumTransformers = n; }
 
 int32 harm_count() { return g_netctl.HarmCount; }
-void set_harm_count(int32 n) {
-  g_netctl.HarmCount = n;
-  g_map.HarmCount = n;
-}
+void set_harm_count(int32 n) { g_netctl.HarmCount = n; }
 
 int32& ideal_row_count() { return g_ideal_rows; }
 

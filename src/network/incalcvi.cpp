@@ -13,7 +13,7 @@ using namespace net;
 void INCALC_ARRESTER(int32 ss, int32 br) {
   const int32 rec = THISBR(br, ss);
   if (rec < 1) return;
-  const int32 p = static_cast<int32>(std::lround(static_cast<f64>(STORI(rec + 1))));
+  const int32 p = STORI(rec + 1);
   const f64 t = g_run.InterpTime;
   if (t < STOR(p + 2)) STOR(p + 2) = t;
   if (std::lround(STOR(p + 3)) == 1) {

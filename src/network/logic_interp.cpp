@@ -229,8 +229,9 @@ void FLIPFLOP_SR(int32 S, int32 R, int32 PRE, int32 CLR, int32 CLK, int32& Q, in
     q = 0;
     qn = 1;
   }
-  // Preset and clear asserted together hold the stored output.
-  if (PRE >= 1 && CLR >= 1) {
+  // Preset and clear asserted together (PRE x CLR >= 1, formed in 64 bits
+  // so that large inputs cannot overflow) hold the stored output.
+  if (static_cast<std::int64_t>(PRE) * CLR >= 1) {
     Q = q0;
     QN = 1 - q0;
   } else {

@@ -7,16 +7,15 @@
 // compile time to the storage blocks.
 #pragma once
 
+#include "input/map_state.hpp"
 #include "storage/storage.hpp"
 
 namespace korva {
 
-// Scalars of the network data model that no other block holds.
+// Scalars of the network data model that no other block holds. The numbers
+// of subsystems and transformers are those of the case input (g_map), which
+// the network reads through the references below.
 struct NetworkScalars {
-  // Number of subsystems in use (set while the map file or snapshot is read).
-  int32 NumSubsystems = 0;
-  // Number of transformers of the case (transformer set-up).
-  int32 NumTransformers = 0;
   // STORI index of the component record being served.
   int32 CurCompRec = 1;
   // Rows of the harmonic solution table in use.
@@ -80,8 +79,8 @@ KORVA_NET_ALIAS(g_stor, RTCI) KORVA_NET_ALIAS(g_stor, RTCF)
 KORVA_NET_ALIAS(g_ptrs, NEXC) KORVA_NET_ALIAS(g_ptrs, NSTORL) KORVA_NET_ALIAS(g_ptrs, NSTORI)
 KORVA_NET_ALIAS(g_ptrs, NSTORF) KORVA_NET_ALIAS(g_ptrs, NSTORC) KORVA_NET_ALIAS(g_ptrs, NRTCI)
 KORVA_NET_ALIAS(g_ptrs, NRTCF)
-// network scalars
-KORVA_NET_ALIAS(g_netctl, NumSubsystems) KORVA_NET_ALIAS(g_netctl, NumTransformers)
+// case counts
+KORVA_NET_ALIAS(g_map, NumSubsystems) KORVA_NET_ALIAS(g_map, NumTransformers)
 #undef KORVA_NET_ALIAS
 }  // namespace net
 

@@ -31,26 +31,6 @@ void console_line(std::string_view line) {
 
 bool show_progress_or_link() { return g_run.LinkActive; }
 
-void CHKZEROBR(std::string_view name, int32 br, int32 ss) {
-  using namespace net;
-  if (ss < 1 || ss > NumSubsystems || br < 1 || br > BranchCount(ss)) {
-    console_line(" Invalid subsystem or branch number");
-    ABNORMAL_END(name, 0);
-  }
-}
-
-void CHKZEROSS(std::string_view name, int32 br, int32 ss) {
-  using namespace net;
-  if (ss < 1 || ss > NumSubsystems) {
-    console_line(" Invalid subsystem number");
-    ABNORMAL_END(name, 0);
-  }
-  if (br < 1 || br > BranchCount(ss) || !is_true(SWITCH(br, ss))) {
-    console_line(" Branch does not have a switch attribute.");
-    ABNORMAL_END(name, 0);
-  }
-}
-
 // Without transformers the step only moves the nodal history currents into
 // their previous values and clears them for the branch history update.
 void DSMDYN(int32 ss) {

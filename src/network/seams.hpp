@@ -29,10 +29,6 @@ void console_line(std::string_view line);
 // writes its lines only then).
 bool show_progress_or_link();
 
-// Subsystem and branch checks of the component data.
-void CHKZEROBR(std::string_view name, int32 br, int32 ss);
-void CHKZEROSS(std::string_view name, int32 br, int32 ss);
-
 // Transformer step of one subsystem at the start of each history update.
 void DSMDYN(int32 ss);
 // Travelling-wave lines and cables before and after the subsystems.

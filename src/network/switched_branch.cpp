@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "input/component_checks.hpp"
 #include "network/network.hpp"
 #include "network/seams.hpp"
 #include "textio/textio.hpp"
@@ -25,8 +26,8 @@ void MXINV_LOWER(int32 ss, int32 na, int32 nb) {
 
 void SWBR_INIT(int32 ss, int32 brs, f64 Ron, f64 Roff, f64 Eon, f64 Eoff, std::string_view name) {
   const int32 br = std::abs(brs);
-  netseam::CHKZEROBR(name, br, ss);
-  netseam::CHKZEROSS(name, br, ss);
+  CHKZEROBR(name, br, ss);
+  CHKZEROSS(name, br, ss);
   const auto head = [br] { return "OFF resistance of switch in branch " + std::to_string(br) + " of subsystem "; };
   if (Ron >= Roff) {
     netseam::COMP_MESSAGE(0, 0, 2, 2, head());

@@ -74,11 +74,25 @@ void open_output_unit() {
   ABNORMAL_END("OPENFILE1", 0);
 }
 
-// Fatal write failure of mode 1: numbered message 20 with the file's name.
+// Fatal write failure of mode 1: numbered message 20 with the file's name
+// (the first 34 characters of it, in the 72-character data line).
 [[noreturn]] void header_write_failed(const std::string& name) {
-  data_line_text() = tio::pad(name, 34);
-  OUTMSG(20, 0, 0, 0, 0.0, 0.0, tio::pad(data_line_text(), 72));
+  data_line_text() = tio::pad(std::string_view(name).substr(0, 34), 72);
+  OUTMSG(20, 0, 0, 0, 0.0, 0.0, data_line_text());
   ABNORMAL_END(kRoutine, 0);
+}
+
+// Fatal write failure of a print step.
+[[noreturn]] void record_write_failed() {
+  COMP_MESSAGE(0, 0, 2, 1, "Error occurred while writing output file");
+  ABNORMAL_END(kRoutine, 0);
+}
+
+// The records written so far have reached the file. Writes are buffered, so
+// a full disk shows only when the buffer goes out.
+bool unit_written(int32 unit) {
+  tio::flush_unit(unit);
+  return !tio::unit_write_failed(unit);
 }
 
 }  // namespace
@@ -141,16 +155,12 @@ void OUTPUTFILE(int32 mode) {
         const int32 first = 10 * k - 9;
         const int32 last = k == nfiles ? nch : 10 * k;
         const int32 unit = g_run.OutUnitBase + k;
-        if (!tio::unit_is_open(unit)) {
-          COMP_MESSAGE(0, 0, 2, 1, "Error occurred while writing output file");
-          ABNORMAL_END(kRoutine, 0);
-        }
         rec.clear();
         append_g23(rec, t);
         int32 on_line = 0;
         for (int32 j = first; j <= last; ++j) {
           if (on_line == 10) {
-            tio::write_record(unit, rec);
+            if (!tio::write_record(unit, rec)) record_write_failed();
             rec.clear();
             on_line = 0;
           }
@@ -158,13 +168,22 @@ void OUTPUTFILE(int32 mode) {
           append_g23(rec, pgb(channel_of_set(j)));
           ++on_line;
         }
-        tio::write_record(unit, rec);
+        if (!tio::write_record(unit, rec)) record_write_failed();
       }
       return;
     }
-    case 2:
-      for (int32 k = 1; k <= nfiles; ++k) tio::close_unit(g_run.OutUnitBase + k);
+    case 2: {
+      // The last records go out when the files are closed: a failure there
+      // would lose them unseen, so it ends the run like any failed record.
+      bool failed = false;
+      for (int32 k = 1; k <= nfiles; ++k) {
+        const int32 unit = g_run.OutUnitBase + k;
+        if (tio::unit_is_open(unit) && !unit_written(unit)) failed = true;
+        tio::close_unit(unit);
+      }
+      if (failed) record_write_failed();
       return;
+    }
     case 1: {
       if (g_run.OutUnitBase != 0) {
         COMP_MESSAGE(0, 0, 2, 1, "Multiple attempts to open output files");
@@ -178,10 +197,9 @@ void OUTPUTFILE(int32 mode) {
       open_output_unit();
       {
         const int32 unit = data_unit();
-        for (int32 k = 1; k <= nch; ++k) {
-          if (!tio::unit_is_open(unit)) header_write_failed(inf);
-          tio::write_record(unit, description_line(k));
-        }
+        for (int32 k = 1; k <= nch; ++k)
+          if (!tio::write_record(unit, description_line(k))) header_write_failed(inf);
+        if (!unit_written(unit)) header_write_failed(inf);
       }
       CLOSEFILE();
 
@@ -190,8 +208,7 @@ void OUTPUTFILE(int32 mode) {
         const std::string out = output_value_file_name(base, k);
         data_file_name() = tio::pad(out, 72);
         open_output_unit();
-        if (!tio::unit_is_open(data_unit())) header_write_failed(out);
-        tio::write_record(data_unit(), title);
+        if (!tio::write_record(data_unit(), title) || !unit_written(data_unit())) header_write_failed(out);
       }
       return;
     }

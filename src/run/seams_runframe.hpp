@@ -20,6 +20,7 @@
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
+#include "network/net_arrays.hpp"
 #include "run/run_abort.hpp"
 #include "storage/storage.hpp"
 
@@ -43,10 +44,9 @@ struct StartOptions {
 // ------------------------------------------------------- stand-in state ---
 
 struct RunframeStandIn {
-  // Case code's pointers and counters.
+  // Running pointers of the case modules' call protocol (no case block holds them yet).
   int32 NVAR = 0, NNODE = 0, NSUBS = 0, NTXFR = 0, NTRF = 0, NCX = 0, NPGB = 0;
   int32 CaseCallCount = 1;
-  int32 CurCompRec = 1;
 };
 
 inline RunframeStandIn g_runframe_standin;
@@ -76,7 +76,7 @@ inline int32& ManualSnapCount = g_setup.ManualSnapCount; // manual snapshots tak
 inline bool& ManualSnapshot = g_setup.ManualSnapshot;    // a manual snapshot is being written
 inline int32& NumSubsystems = g_map.NumSubsystems;
 inline int32& NumTransformers = g_map.NumTransformers;
-inline int32& HarmCount = g_map.HarmCount;
+inline int32& HarmCount = g_netctl.HarmCount;
 
 // Storage pointers.
 inline int32& NEXC = g_ptrs.NEXC;
@@ -104,7 +104,7 @@ inline int32& NSTXFRI = g_ptrs.NSTXFRI;
 inline int32& NSTXFRF = g_ptrs.NSTXFRF;
 inline int32& NSTXFRC = g_ptrs.NSTXFRC;
 inline int32& CaseCallCount = g_runframe_standin.CaseCallCount;
-inline int32& CurCompRec = g_runframe_standin.CurCompRec;
+inline int32& CurCompRec = g_netctl.CurCompRec;
 
 // Dimension values: NDUSED(n) required/used, ND(n) available, n = 1..80.
 inline int32& NDUSED(int n) { return g_dims.NDUSED[static_cast<std::size_t>(n)]; }

@@ -22,7 +22,6 @@ void three_phase_net() {
     g_branch.IEF(b + 3, kSS) = 0;
     g_branch.IET(b + 3, kSS) = b + 3;
   }
-  g_netctl.NumSubsystems = 2;
   const double v[] = {10.0, -4.0, -6.0, 3.0, 1.0, -2.0};
   const double i[] = {0.5, 0.2, -0.7, 1.0, -1.5, 0.25};
   for (int k = 0; k < 6; ++k) {

@@ -23,7 +23,7 @@ inline void setup(int nodes = 6, int branches = 12, int subsystems = 2) {
   g_nodes.IdealSubsystem.allocate_cleared(subsystems);
   g_switch.SsShortCircuit.allocate_cleared(subsystems);
   g_nodes.NodeVoltage.allocate_cleared(nodes, subsystems);
-  g_netctl.NumSubsystems = subsystems;
+  g_map.NumSubsystems = subsystems;
   for (int ss = 1; ss <= subsystems; ++ss) {
     g_nodes.BusCount(ss) = nodes;
     g_solve.BranchCount(ss) = branches;

@@ -20,6 +20,12 @@ inline std::string slurp(const std::string& path) {
   return ss.str();
 }
 
+// s blank-padded (or cut) to n characters.
+inline std::string padded(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
 // A scratch folder under the build tree, removed at the end.
 struct Scratch {
   explicit Scratch(const std::string& name)
@@ -32,9 +38,11 @@ struct Scratch {
 };
 
 // Runs exe stand-alone in dir with the file answers on standard input;
-// returns the exit status (-1 when it did not exit) and the console text.
+// returns the exit status (-1 when it did not exit) and the console text. A
+// run that has not ended after a minute is stopped (status 124).
 inline int run_alone(const std::string& exe, const std::string& dir, const std::string& answers, std::string& console) {
-  const std::string cmd = "cd '" + dir + "' && '" + exe + "' -startup:alone < " + answers + " > console.txt 2>&1";
+  const std::string cmd =
+      "cd '" + dir + "' && timeout -k 5 60 '" + exe + "' -startup:alone < " + answers + " > console.txt 2>&1";
   const int rc = std::system(cmd.c_str());
   console = slurp(dir + "/console.txt");
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;

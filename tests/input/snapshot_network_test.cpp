@@ -23,8 +23,14 @@ using testing::aborts;
 using testing::ConsoleCapture;
 using testing::ScratchDir;
 
+// The branch reader clears every branch it reads; the branches added here
+// start from the same cleared state, not from what the memory held.
 int32 add_branch(int32 ss, int32 from, int32 to) {
   const int32 br = ++g_solve.BranchCount(ss);
+  g_branch.for_each_array([br, ss](const char*, auto& a) {
+    if (a.rank() == 2) a(br, ss) = {};  // the per-branch arrays (ND15, ND2)
+  });
+  g_solve.IORV(br, ss) = 0;
   g_branch.IEF(br, ss) = from;
   g_branch.IET(br, ss) = to;
   g_solve.SwFraction(br, ss) = 1.5;

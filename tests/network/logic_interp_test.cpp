@@ -314,6 +314,10 @@ TEST_F(Logic, SetResetFlipFlop) {
       {{0, 1, 0, 0, 1}, {0, 1}},  // clock edge with R after that
       {{1, 0, 0, 0, 0}, {0, 1}},
       {{1, 0, 0, 2, 1}, {0, 1}},  // clear (>= 1 counts as asserted) wins over a clocked set
+      {{1, 0, 0, 0, 0}, {0, 1}},
+      {{1, 0, -1, -1, 1}, {0, 1}},  // the hold rule is PRE x CLR >= 1
+      {{1, 0, 0, 0, 0}, {0, 1}},
+      {{1, 0, 0, 0, 1}, {1, 0}},
   };
   run_int_sequence("FLIPFLOP_SR", steps, [](const std::vector<int32>& in) {
     int32 Q = -1, QN = -1;

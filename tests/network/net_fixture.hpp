@@ -75,7 +75,8 @@ inline void net_allocate(int32 nd1, int32 nd2, int32 nd15, int32 nd19 = 2000) {
   RTCI.allocate_cleared(100);
   g_ptrs = StoragePointers{};
   g_netctl = NetworkScalars{};
-  g_netctl.NumSubsystems = nd2;
+  g_map = MapReadState{};
+  g_map.NumSubsystems = nd2;
   SPARS_ALLOC(nd2, nd1, nd19);
   sparse_free();
   for (int32 ss = 1; ss <= nd2; ++ss) {

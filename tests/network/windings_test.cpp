@@ -43,7 +43,7 @@ class Windings : public ::testing::Test {
     // node 2 to node 3. Transformer 2 lies in subsystem 2.
     BusCount(1) = 3;
     BusCount(2) = 1;
-    g_netctl.NumTransformers = 2;
+    NumTransformers = 2;
     SsTrfCount(1) = 1;
     SsTrfCount(2) = 1;
     nd.TrfSubsys(1) = -1;

@@ -354,3 +354,60 @@ TEST_F(OutputFiles, RecordOutputTypeHandsAllChannels) {
   EXPECT_EQ(g_nodes.PGB(2), 1e99);
   EXPECT_TRUE(fs::is_empty("."));
 }
+
+// A file that takes no data (a full disk): every write to it fails once the
+// buffer goes out.
+TEST_F(OutputFiles, HeaderThatCannotBeWrittenEndsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  struct Case {
+    const char* full;   // the file that cannot be written
+    const char* shown;  // its name as message 20 shows it (15 characters)
+  };
+  const Case cases[] = {{"case.inf", "case.inf       "}, {"case_02.out", "case_02.out    "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.full);
+    for (const auto& e : fs::directory_iterator(".")) fs::remove(e.path());
+    fs::create_symlink("/dev/full", c.full);
+    channels(15);
+    g_run.OutUnitBase = 0;
+    g_datafile.DataUnit = 49;
+    console_.clear();
+    EXPECT_THROW(OUTPUTFILE(1), RunAbort);
+    EXPECT_NE(console_.find(std::string(" **** PROBLEM WRITING TO OUTPUT FILE : ") + c.shown + " ! ****"),
+              std::string::npos)
+        << console_;
+    EXPECT_EQ(g_datafile.DataLineText, textio::pad(c.full, 72));
+    for (int u = 50; u < 60; ++u)
+      if (textio::unit_is_open(u)) textio::close_unit(u);
+  }
+}
+
+TEST_F(OutputFiles, RecordThatCannotBeWrittenEndsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (bool at_close : {false, true}) {
+    SCOPED_TRACE(at_close ? "at the close" : "at a print step");
+    channels(12);
+    g_run.OutUnitBase = 0;
+    g_datafile.DataUnit = 49;
+    OUTPUTFILE(1);
+    // The disk fills after the files were opened.
+    ASSERT_TRUE(textio::open_unit(g_run.OutUnitBase + 2, "/dev/full", textio::OpenStatus::Replace));
+    console_.clear();
+    if (at_close) {
+      OUTPUTFILE(3);  // the record waits in the buffer
+      EXPECT_THROW(OUTPUTFILE(2), RunAbort);
+      EXPECT_FALSE(textio::unit_is_open(g_run.OutUnitBase + 1));  // every file is closed all the same
+    } else {
+      EXPECT_THROW(
+          for (int n = 0; n < 100000; ++n) {
+            g_run.StepCount = n;
+            OUTPUTFILE(3);
+          },
+          RunAbort);
+    }
+    EXPECT_NE(console_.find("***ERROR** Error occurred while writing output file"), std::string::npos) << console_;
+    EXPECT_NE(console_.find("Abnormal termination of KORVA by OUTPUTFILE"), std::string::npos) << console_;
+    for (int u = 50; u < 60; ++u)
+      if (textio::unit_is_open(u)) textio::close_unit(u);
+  }
+}

@@ -142,6 +142,30 @@ TEST_F(RunframeLoop, OrderOfWorkInARunFromDataFiles) {
   EXPECT_EQ(rf::NDUSED(63), 2);
 }
 
+// A later run of a multiple run from data files: the harmonic rows that the
+// component set-ups of the earlier run appended, and the record the network
+// served last, are the network's own (g_netctl); the run loop clears them.
+TEST_F(RunframeLoop, NetworkRecordAndHarmonicRowsStartAfreshInTheRun) {
+  g_netctl.HarmCount = 7;
+  g_netctl.CurCompRec = 9;
+  g_station.DSDYN_BEGIN = [] {
+    log("DSDYN_BEGIN HarmCount " + std::to_string(g_netctl.HarmCount));
+    case_dsdyn_begin();
+    g_netctl.HarmCount += 2;  // two rows of this run's set-ups
+  };
+  g_station.DSDYN = [] {
+    log("DSDYN CurCompRec " + std::to_string(g_netctl.CurCompRec));
+    case_dsdyn();
+    g_netctl.CurCompRec = 5;  // a source model points at its record
+  };
+  g_run.RunSteps = 1;
+  RUNLOOP(stop_, true);
+  const auto& c = g_calls;
+  EXPECT_EQ(std::count(c.begin(), c.end(), "DSDYN_BEGIN HarmCount 0"), 1);
+  EXPECT_EQ(std::count(c.begin(), c.end(), "DSDYN CurCompRec 1"), 2);  // steps 0 and 1
+  EXPECT_EQ(g_netctl.HarmCount, 2);
+}
+
 TEST_F(RunframeLoop, OrderOfWorkInARunFromASnapshot) {
   rf::StartMode = "SNAP";
   g_run.SNAP_IIISNP = 100;

@@ -59,6 +59,7 @@ class RunframeTest : public ::testing::Test {
   static void reset_state() {
     g_run = RunControl{};
     g_runframe_standin = RunframeStandIn{};
+    g_netctl = NetworkScalars{};
     g_setup = RunSetup{};
     g_datafile = DataFileState{};
     g_map = MapReadState{};

@@ -1,0 +1,110 @@
+// Bad input given to the example case as a user gives it (stand-alone, set-up
+// answers from a file): each run ends with the message that names the fault,
+// the abort report of the routine that met it, and the status of a fatal
+// error (2000, of which the process exit keeps the low 8 bits: 208), without
+// a crash or a hang.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "probe_support.hpp"
+
+namespace {
+
+using namespace korva::e2e;
+
+constexpr int kFatalExit = 2000 % 256;
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+struct BadInput {
+  const char* name;
+  const char* answers;
+  // Edits of the example's files: file, text replaced, replacement.
+  std::vector<std::vector<std::string>> edits;
+  std::vector<std::string> console;  // texts the console must show, in order
+};
+
+class ExampleBadInput : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(ExampleBadInput, EndsWithTheMessageAndTheFatalStatus) {
+  const BadInput& c = GetParam();
+  Scratch s(std::string("bad_input_") + c.name);
+  const std::string ex = KORVA_EXAMPLE_DIR;
+  s.copy_in(ex + "/station.map " + ex + "/station.dta");
+  for (const auto& e : c.edits) {
+    const std::string path = s.dir + "/" + e[0];
+    const std::string text = slurp(path);
+    const std::string changed = replaced(text, e[1], e[2]);
+    ASSERT_NE(changed, text) << "fixture edit of " << e[0] << " did not apply";
+    std::ofstream(path) << changed;
+  }
+  std::ofstream(s.dir + "/answers") << c.answers;
+  std::string console;
+  EXPECT_EQ(run_alone(KORVA_EXAMPLE_CASE, s.dir, "answers", console), kFatalExit) << console;
+  std::size_t from = 0;
+  for (const std::string& want : c.console) {
+    const std::size_t at = console.find(want, from);
+    ASSERT_NE(at, std::string::npos) << "missing (in order): \"" << want << "\"\n" << console;
+    from = at + want.size();
+  }
+  // The abort report is the last thing the run prints.
+  EXPECT_EQ(console.substr(console.size() - 62), std::string(57, '=').insert(0, " ") + "\n  \n");
+  // Every fault here is met before the output files are opened.
+  for (const auto& f : std::filesystem::directory_iterator(s.dir))
+    EXPECT_NE(f.path().extension(), ".out") << f.path();
+}
+
+const std::string kAnswers = "0\n0\nstation.map\n1\n1\nstation\n0\n0\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Example, ExampleBadInput,
+    ::testing::Values(
+        // The map file does not exist: the name counts as a non-valid answer;
+        // the answers after it are taken as further map names, the third
+        // non-valid answer restarts the questions and the fourth ends the run.
+        BadInput{"missing_map_file",
+                 "0\n0\nnosuch.map\n1\n1\nstation\n0\n0\n",
+                 {},
+                 {" **** INPUT FILE nosuch.map DOES NOT EXIST! ****", " **** THIS IS YOUR LAST CHANCE! ****",
+                  " **** NON-VALID RESPONSE ****", " **** SORRY, MAXIMUM OF FOUR ATTEMPTS ALLOWED ****",
+                  " ERROR: Abnormal termination of KORVA by OUTMSG      \n"}},
+        // The same when the answers end right after the name: an ended input
+        // keeps the name (after the restart, the default name "datafile").
+        BadInput{"missing_map_file_input_ends",
+                 "0\n0\nnosuch.map\n",
+                 {},
+                 {" **** INPUT FILE nosuch.map DOES NOT EXIST! ****", " **** INPUT FILE nosuch.map DOES NOT EXIST! ****",
+                  " **** THIS IS YOUR LAST CHANCE! ****", " **** INPUT FILE datafile   DOES NOT EXIST! ****",
+                  " **** SORRY, MAXIMUM OF FOUR ATTEMPTS ALLOWED ****",
+                  " ERROR: Abnormal termination of KORVA by OUTMSG      \n"}},
+        // The map file names a page file that does not exist.
+        BadInput{"missing_page_file",
+                 kAnswers.c_str(),
+                 {{"station.map", "MAP: station.dta", "MAP: nosuch.dta"}},
+                 {"KORVA: Error while opening file for read: nosuch.dta\n",
+                  " ERROR: Abnormal termination of KORVA by OPENFILE    \n"}},
+        // The module data file lacks the section of the dynamics code's data.
+        BadInput{"missing_dta_section",
+                 kAnswers.c_str(),
+                 {{"station.dta", "DATADSD:", "IGNORE:"}},
+                 // The key, 72 characters, does not fit on the message's line.
+                 {" ERROR: Could not find section: \n DATADSD:" + std::string(72 - 8, ' ') + "\n",
+                  " Following is the last read data line:\n", " Data file name: " + korva::e2e::padded("station.dta", 34) + "...\n",
+                  " ERROR: Abnormal termination of KORVA by GOTOSECTION \n"}},
+        // The output files cannot be created: their folder does not exist.
+        BadInput{"output_folder_missing",
+                 "0\n0\nstation.map\n1\n1\nnodir/station\n0\n0\n",
+                 {},
+                 {"KORVA: Error while opening file: nodir/station.inf\n",
+                  " ERROR: Abnormal termination of KORVA by OPENFILE1   \n"}}),
+    [](const ::testing::TestParamInfo<BadInput>& i) { return std::string(i.param.name); });
+
+}  // namespace
