@@ -81,14 +81,22 @@ inline void reset_reading_state() {
   FREE_ALL();
   int32 status = 0;
   FREE_SSARRAYS(status);
+  // FREE_SSARRAYS releases the matrices of the layout in force only, and none
+  // of them when the triangular matrix was never allocated (a reader that
+  // ended before the set-up of the solution); release what it left.
+  SubsysMatrices& m = g_ssmat;
+  for (RtArray<f64>* a : {&m.GM, &m.TriangMatrix})
+    if (a->allocated()) a->release();
+  for (RtArray<blogical>* a : {&m.SparsityMatrix, &m.FillPattern})
+    if (a->allocated()) a->release();
+  m.SubsysRecords.release();
   g_dims = Dimensions{};
   g_options = RunOptions{};
   g_params = SolverParameters{};
   g_map = MapReadState{};
-  g_run.RunIndex = 1;
-  g_run.FirstRun = true;
-  g_run.RetryCount = 0;
-  g_run.LinkActive = false;
+  // The run control as at program start (an earlier test may have read a
+  // channel list or left a step count behind).
+  g_run = RunControl{};
 }
 
 // Opens a file as the innermost data file, as OPENFILE does.
