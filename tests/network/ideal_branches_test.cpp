@@ -2,6 +2,7 @@
 // per-step network solution and checked against hand solutions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -290,6 +291,23 @@ TEST(IdealBranches, LoopSearchCases) {
     for (const std::string& m : c.messages) EXPECT_NE(text.find(m), std::string::npos) << text;
     std::vector<int32> got = disabled_rows();
     EXPECT_EQ(got, c.disabled);
+    // The same search on its own: from-nodes at 1.., to-nodes at NMANA + 1..
+    const int32 n = static_cast<int32>(c.rows.size());
+    RtArray<int32> nodes, status;
+    nodes.allocate_cleared(2 * n);
+    status.allocate_cleared(n);
+    for (int32 k = 1; k <= n; ++k) {
+      nodes(k) = c.rows[static_cast<std::size_t>(k - 1)].first.first;
+      nodes(n + k) = c.rows[static_cast<std::size_t>(k - 1)].first.second;
+    }
+    const int32 count = c.disabled.empty() ? 0 : n;  // the last case has no zero-resistance loop
+    ConsoleCapture cap;
+    MNA_PARALL(status, 1, nodes, count);
+    for (int32 k = 1; k <= count; ++k) {
+      const bool off = std::find(c.disabled.begin(), c.disabled.end(), k) != c.disabled.end();
+      EXPECT_EQ(status(k), off ? -1 : 1) << k;
+    }
+    EXPECT_EQ(count_of(cap.text, "parallel ideal branch"), static_cast<int>(c.messages.size())) << cap.text;
   }
   // The last case: Param1 = 2e-20 is a resistance, 1e-20 counts as ideal.
   RtArray<f64> T;
@@ -352,6 +370,29 @@ TEST(IdealBranches, LookupTakesTheLastMatchingControlledRow) {
   EXPECT_DOUBLE_EQ(IDLBR_LOOKUP(3, 1), 2.0);   // N3 of the kind-2 row
   EXPECT_DOUBLE_EQ(IDLBR_LOOKUP(1, 1), -5.0);  // N3 of the kind-4 row (N1 of kind 2 counts not)
   EXPECT_DOUBLE_EQ(IDLBR_LOOKUP(2, 1), 5.0);   // N4 of the kind-4 row (kind 0 skipped)
+}
+
+TEST(IdealBranches, IdealThresholdsOfTheBranchAndSwitchSetUps) {
+  // A resistance of exactly 1/SsShortCircuit: the branch set-up makes the
+  // branch ideal (<=), the switch set-up keeps the ON state resistive (<).
+  net_allocate(2, 1, 4);
+  SsShortCircuit(1) = 1e6;
+  const f64 Rth = 1.0 / SsShortCircuit(1);
+  const int32 b = add_branch(1, 1, 0);
+  {
+    ConsoleCapture cap;
+    BR_RLC_SET(b, 1, true, false, false, Rth, 0, 0);
+  }
+  EXPECT_TRUE(is_true(IDEALBR(b, 1)));
+  net_allocate(2, 1, 4);
+  SsShortCircuit(1) = 1e6;
+  const int32 sw = add_branch(1, 1, 2, true);
+  SWBR_INIT(1, sw, Rth, 1e6, 0.0, 0.0, "SW");
+  EXPECT_FALSE(is_true(IdealSubsystem(1)));
+  EXPECT_EQ(SwGOn(sw, 1), 1.0 / Rth);
+  SWBR_INIT(1, sw, Rth * 0.999, 1e6, 0.0, 0.0, "SW");
+  EXPECT_TRUE(is_true(IdealSubsystem(1)));
+  EXPECT_EQ(SwGOn(sw, 1), 0.0);
 }
 
 // ---------------------------------------------------------------- tables
