@@ -6,6 +6,7 @@
 #include "input/run_setup.hpp"
 #include "input/snapshot_files.hpp"
 #include "input/snapshot_seams.hpp"
+#include "network/mna_tables.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
@@ -32,9 +33,9 @@ void DSMINT(int32&) {
   GOTONEXTKEY();
 }
 
-// After the map file: the elimination lists and triangular matrices are
-// allocated for the subsystem orders just read, as after a snapshot.
-void MNA_ALLOC() { snapseam::MNA_ALLOC_SNP(); }
+// After the map file: the network solution builds the ideal-branch tables
+// and (first run) allocates the triangular matrices and elimination lists.
+void MNA_ALLOC() { ::korva::MNA_ALLOC(); }
 
 // The voltage across a branch from the node voltages (ground counts as 0).
 f64 BR_VOLTAGE(int32 ss, int32 br) {

@@ -48,6 +48,18 @@ const std::string_view kRoutine = "OUTPUTFILE";
 inline int32 channel_set_size() { return g_run.LastRun ? num_pgb_names() : num_mpgbs(); }
 inline int32 channel_of_set(int32 j) { return g_run.LastRun ? ipgbs(j) : mpgbs(j); }
 
+// A channel list entry (IPGBS or MPGBS from the map file) that names no
+// channel of the arrays would be read outside them.
+inline bool channel_exists(int32 c) {
+  return c >= 1 && c <= g_nodes.PGB.extent(1) && c <= g_nodes.PGBNAME.extent(1);
+}
+[[noreturn]] void bad_channel(int32 j, int32 c) {
+  COMP_MESSAGE(0, 0, 2, 1,
+               "Output channel " + std::to_string(j) + " refers to channel " + std::to_string(c) +
+                   ", which does not exist");
+  ABNORMAL_END(kRoutine, 0);
+}
+
 // The line of the ".inf" file for channel k of the set.
 std::string description_line(int32 k) {
   std::string rec;
@@ -189,6 +201,8 @@ void OUTPUTFILE(int32 mode) {
         COMP_MESSAGE(0, 0, 2, 1, "Multiple attempts to open output files");
         ABNORMAL_END(kRoutine, 0);
       }
+      for (int32 j = 1; j <= nch; ++j)
+        if (!channel_exists(channel_of_set(j))) bad_channel(j, channel_of_set(j));
       g_run.OutUnitBase = data_unit();
       const std::string base = output_base_name(name, g_run.NumRuns, num_mpgbs(), g_run.RunIndex);
 
@@ -232,7 +246,11 @@ void OUTPUTFILE_REC(int32 mode) {
   const int32 n = num_pgb_names();
   if (n <= 0) return;
   limit_channel_values(pgb_values(), n);
-  for (int32 j = 1; j <= n; ++j) seam::outfile_add_sample(j, pgb(ipgbs(j)), t);
+  for (int32 j = 1; j <= n; ++j) {
+    const int32 c = ipgbs(j);
+    if (!channel_exists(c)) bad_channel(j, c);
+    seam::outfile_add_sample(j, pgb(c), t);
+  }
 }
 
 void PROGRESS_TICK(bool linked) {

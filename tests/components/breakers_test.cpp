@@ -63,6 +63,18 @@ TEST(Breaker, SetUpAtTimeZeroThenClose) {
   EXPECT_EQ(g_solve.SwFraction(kBr, kSS), 1.5);
 }
 
+TEST(Breaker, IdealClosedResistanceSeenAsAFloor) {
+  // An ideal breaker (Ron 0) shows the meters 1e-12 while closed, Roff open.
+  tn::setup();
+  tn::step(0);
+  BREAKER_ENT(kSS, kBr, 0.0, 1e6, 0.0, 0, 1);
+  EXPECT_FALSE(is_true(g_branch.OPENBR(kBr, kSS)));
+  EXPECT_EQ(g_branch.BRANCH_R(kBr, kSS), 1e-12);
+  tn::step(1);
+  BREAKER_ENT(kSS, kBr, 0.0, 1e6, 0.0, 1, 0);
+  EXPECT_EQ(g_branch.BRANCH_R(kBr, kSS), 1e6);
+}
+
 TEST(Breaker, DecisionsOfAClosedBreaker) {
   struct Case {
     Model m;
@@ -270,7 +282,9 @@ TEST(Fault3Ph, TypesSelectBranches) {
     bool closed[6];  // ba, bb, bc, bab, bbc, bac
   };
   const Case cases[] = {
-      {1, 1, {true, false, false, false, false, false}},  {4, 1, {true, true, false, false, false, false}},
+      {1, 1, {true, false, false, false, false, false}},  {2, 1, {false, true, false, false, false, false}},
+      {3, 1, {false, false, true, false, false, false}},  {5, 1, {true, false, true, false, false, false}},
+      {9, 1, {false, false, false, false, false, true}},  {4, 1, {true, true, false, false, false, false}},
       {6, 1, {false, true, true, false, false, false}},   {7, 1, {true, true, true, false, false, false}},
       {8, 1, {false, false, false, true, false, false}},  {10, 1, {false, false, false, false, true, false}},
       {11, 1, {false, false, false, true, true, true}},   {0, 1, {false, false, false, false, false, false}},

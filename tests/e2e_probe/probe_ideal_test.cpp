@@ -23,8 +23,8 @@ struct Branch {
   double value;  // ohm, H, uF or V
 };
 
-// Trapezoidal recurrence from the state of step 0 (node voltages v, branch
-// currents cur); returns for steps 1 .. steps the node voltages followed by
+// Trapezoidal recurrence from a state (node voltages v, branch currents
+// cur); returns for steps 1 .. steps after it the node voltages followed by
 // the branch currents (from -> to).
 std::vector<std::vector<double>> mna_recurrence(const std::vector<Branch>& br, std::vector<double> v,
                                                 std::vector<double> cur, double dt, int steps) {
@@ -97,6 +97,29 @@ std::vector<std::vector<double>> mna_recurrence(const std::vector<Branch>& br, s
   return out;
 }
 
+// The rows of steps 0 .. steps-1 from the start of a run: the state with no
+// history (all 0), one step to the start instant of step 0, then step 0 as
+// two half steps (a full step interpolated back to its middle, twice), then
+// full steps.
+std::vector<std::vector<double>> startup_recurrence(const std::vector<Branch>& br, std::size_t nodes, double dt,
+                                                    int steps) {
+  const std::size_t nb = br.size();
+  std::vector<double> v(nodes, 0.0), cur(nb, 0.0);
+  auto take = [&](const std::vector<double>& row, double f) {
+    for (std::size_t k = 0; k < nodes; ++k) v[k] += (row[k] - v[k]) * f;
+    for (std::size_t j = 0; j < nb; ++j) cur[j] += (row[nodes + j] - cur[j]) * f;
+  };
+  take(mna_recurrence(br, v, cur, dt, 1)[0], 1.0);
+  take(mna_recurrence(br, v, cur, dt, 1)[0], 0.5);
+  take(mna_recurrence(br, v, cur, dt, 1)[0], 0.5);
+  std::vector<double> row0(v);
+  row0.insert(row0.end(), cur.begin(), cur.end());
+  std::vector<std::vector<double>> out{row0};
+  const auto rest = mna_recurrence(br, v, cur, dt, steps - 1);
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
 TEST(ProbeCase, IdealSourcesOnNodesFollowTheTrapezoidalRecurrence) {
   Scratch s("probe_ideal");
   const std::string cases = std::string(KORVA_TEST_CASES_DIR) + "/probe_ideal";
@@ -115,13 +138,12 @@ TEST(ProbeCase, IdealSourcesOnNodesFollowTheTrapezoidalRecurrence) {
   const std::vector<Branch> net2{{'E', 0, 1, 5.0}, {'L', 1, 2, 0.01}, {'R', 2, 0, 4.0},  {'R', 2, 3, 1.0},
                                  {'E', 3, 4, 2.0}, {'C', 4, 0, 50.0}, {'R', 3, 0, 10.0}};
   // Channels: nodes of SS1 (1-3), nodes of SS2 (4-7), branches of SS1
-  // (8-13), branches of SS2 (14-20).
-  const auto& r0 = rows[0];
-  auto pick = [&](std::size_t first, std::size_t count) {
-    return std::vector<double>(r0.begin() + static_cast<long>(first), r0.begin() + static_cast<long>(first + count));
-  };
-  const auto ss1 = mna_recurrence(net1, pick(1, 3), pick(8, 6), dt, kSteps - 1);
-  const auto ss2 = mna_recurrence(net2, pick(4, 4), pick(14, 7), dt, kSteps - 1);
+  // (8-13), branches of SS2 (14-20). Every row from t = 0 follows the
+  // recurrence from the run's start: no history, a solution at the start
+  // instant of the first step (interpolation on), and the first step taken as
+  // two half steps (chatter removal on).
+  const auto ss1 = startup_recurrence(net1, 3, dt, kSteps);
+  const auto ss2 = startup_recurrence(net2, 4, dt, kSteps);
   for (int k = 0; k < kSteps; ++k) {
     const auto& got = rows[static_cast<std::size_t>(k)];
     ASSERT_EQ(got.size(), 21u) << "row " << k;
@@ -130,9 +152,8 @@ TEST(ProbeCase, IdealSourcesOnNodesFollowTheTrapezoidalRecurrence) {
     EXPECT_NEAR(got[3] - got[2], 3.0, 1e-9) << "step " << k;
     EXPECT_NEAR(got[4], 5.0, 1e-9) << "step " << k;
     EXPECT_NEAR(got[7] - got[6], 2.0, 1e-9) << "step " << k;
-    if (k == 0) continue;
-    const auto& a = ss1[static_cast<std::size_t>(k - 1)];
-    const auto& b = ss2[static_cast<std::size_t>(k - 1)];
+    const auto& a = ss1[static_cast<std::size_t>(k)];
+    const auto& b = ss2[static_cast<std::size_t>(k)];
     std::vector<double> want(a.begin(), a.begin() + 3);
     want.insert(want.end(), b.begin(), b.begin() + 4);
     want.insert(want.end(), a.begin() + 3, a.end());

@@ -17,14 +17,19 @@ struct BreakerCircuit {
   f64 E = 10.0, w = 2 * kPi * 50.0, Rs = 0.5, Ron = 0.01, Roff = 1e6, R = 3.0, L = 20e-3;
   int32 bs = 0, bb = 0, bl = 0;
 
-  // The network, with or without interpolated switching instants.
-  void build(bool interpolate) {
+  // The network, with or without interpolated switching instants, solved
+  // densely or through the sparse LU interface.
+  void build(bool interpolate, bool sparse = false) {
     net_allocate(3, 1, 4);
     bs = add_branch(1, 0, 1);
     bb = add_branch(1, 1, 2, true);
     bl = add_branch(1, 2, 0);
     SOURCE(bs, 1) = kTrue;
     SsInterpolate(1) = to_logical(interpolate);
+    if (sparse) {
+      g_params.USE_SPARSE = true;
+      g_params.SPARSE_LIMIT = 0;
+    }
     run_start();
     SET_USEKLU();
   }

@@ -153,9 +153,10 @@ namespace {
 struct RLBreaker : BreakerCircuit {
   int32 kopen = -1;        // first step whose end sees the breaker open
   f64 switch_time = -1.0;  // instant of the opening inside a step
+  bool sparse = false;     // solved through the sparse LU interface
 
   void run(bool interpolate, int32 steps, int32 command) {
-    build(interpolate);
+    build(interpolate, sparse);
     TraceScope t;
     for (int32 k = 0; k < steps && kopen < 0; ++k) {
       step(k, command);
@@ -185,6 +186,26 @@ TEST(BreakerInterpolation, OpensAtTheInterpolatedCurrentZero) {
   const f64 exact = c.zero_after((command - 1) * DELT);
   EXPECT_NEAR(c.switch_time, exact, 1e-3 * DELT);
   EXPECT_EQ(c.kopen, static_cast<int32>(std::floor(exact / DELT)) + 1);
+}
+
+TEST(BreakerInterpolation, IdealBreakerOpensAtTheCurrentZeroOfItsLoopCurrent) {
+  // Ron = 0: the closed breaker is an ideal branch without conductance; the
+  // interpolation takes its current from the ideal-branch node sums.
+  // The same on the sparse path, where closing and opening the ideal
+  // branch changes the merged pattern of the matrix.
+  for (const bool sparse : {false, true}) {
+    RLBreaker c;
+    c.Ron = 0.0;
+    c.sparse = sparse;
+    const int32 command = 2000;
+    c.run(true, command + 400, command);
+    ASSERT_GE(c.kopen, command) << sparse;
+    ASSERT_GT(c.switch_time, 0.0) << sparse;
+    EXPECT_EQ(is_true(UseKlu(1)), sparse);
+    const f64 DELT = g_run.DELT;
+    const f64 exact = c.zero_after((command - 1) * DELT);
+    EXPECT_NEAR(c.switch_time, exact, 1e-3 * DELT) << sparse;
+  }
 }
 
 TEST(BreakerInterpolation, OpensAtTheNextStepBoundaryWithoutInterpolation) {

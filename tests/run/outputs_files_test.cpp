@@ -411,3 +411,32 @@ TEST_F(OutputFiles, RecordThatCannotBeWrittenEndsTheRun) {
       if (textio::unit_is_open(u)) textio::close_unit(u);
   }
 }
+
+TEST_F(OutputFiles, ChannelListEntryOutsideTheArraysEndsTheRun) {
+  struct Case {
+    bool last_run, record_type;
+    int entry;  // the second entry of the list in use
+  };
+  const Case cases[] = {{true, false, 0}, {true, false, 41}, {false, false, -3}, {false, false, 41},
+                        {true, true, 0},  {true, true, 41}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "last " << c.last_run << " record " << c.record_type << " entry " << c.entry);
+    channels(12, 40);
+    g_run.NumRuns = 2;
+    g_run.RunIndex = c.last_run ? 2 : 1;
+    g_run.LastRun = c.last_run;
+    g_run.NumMpgbs = 3;
+    g_nodes.MPGBS(1) = 1;
+    g_nodes.MPGBS(2) = 2;
+    g_nodes.MPGBS(3) = 3;
+    (c.last_run ? g_nodes.IPGBS : g_nodes.MPGBS)(2) = c.entry;
+    g_run.OutUnitBase = 0;
+    console_.clear();
+    EXPECT_THROW(c.record_type ? OUTPUTFILE_REC(3) : OUTPUTFILE(1), RunAbort);
+    EXPECT_NE(console_.find("***ERROR** Output channel 2 refers to channel " + std::to_string(c.entry) +
+                            ", which does not exist"),
+              std::string::npos)
+        << console_;
+    EXPECT_TRUE(fs::is_empty("."));
+  }
+}
