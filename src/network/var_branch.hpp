@@ -20,7 +20,4 @@ void SET_SRCBR(int32 mode, int32 ss, int32 br, int32 br2);
 // Holds the input of the first step in which both enables are positive.
 void LATCH_VALUE(f64 in, int32 en1, int32 en2, f64& out);
 
-// Exclusive-or of a > 0 and b > 0, signed +1 when a opened it, -1 when b did.
-void XOR_INTERP(f64 a, f64 b, f64& out);
-
 }  // namespace korva

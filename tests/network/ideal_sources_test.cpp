@@ -172,7 +172,8 @@ TEST(IdealSourceLoops, LoopsAreSetAsideOrReported) {
       {"parallel 2-4, first with a source", {{2, 4}, {2, 4}}, 0, 2, "4 and 2 of subsystem 1"},
       {"parallel 2-4, second with a source", {{2, 4}, {2, 4}}, 1, 2, "4 and 2 of subsystem 1"},
       {"two shorts 7 to ground", {{7, 0}, {7, 0}}, -1, 2, nullptr},
-      {"7 to ground twice, with a source", {{7, 0}, {7, 0}}, 1, 2, "0 and 7 of subsystem 1"},
+      {"7 to ground twice, second with a source", {{7, 0}, {7, 0}}, 1, 2, "0 and 7 of subsystem 1"},
+      {"7 to ground twice, first with a source", {{7, 0}, {7, 0}}, 0, 2, "0 and 7 of subsystem 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -293,6 +294,17 @@ TEST(IdealSourceSolution, ResistiveNetworksHoldTheirNodes) {
        },
        {-4.0, -8.0, -6.0, -5.0},
        {1.0, 2.0, 3.0}},
+      {"a later source whose to-node is the node just merged (offset raised)",
+       [](Net& n) {
+         n.add_e(2, 3, 2.0);  // V2 = V3 - 2: node 2 joins node 3
+         n.add_e(1, 2, 1.0);  // V1 = V2 - 1: node 1 joins 2, now 3
+         n.add_e(0, 3, 6.0);  // V3 = 6
+         n.add_r(1, 0, 1.0);
+         n.add_r(2, 0, 2.0);
+         n.add_r(3, 0, 3.0);
+       },
+       {3.0, 4.0, 6.0},
+       {-5.0, -3.0, 7.0}},
       {"to-node held only through the from-node (it is the merged one)",
        [](Net& n) {
          n.add_r(1, 0, 5.0);
@@ -443,33 +455,47 @@ TEST(IdealSourceSolution, BranchTurnedIdealByItsModelJoinsTheMerges) {
 }
 
 TEST(IdealSourceSolution, LoopBelowTheStartRowKeepsItsRightHandSide) {
-  // 1 A into node 1; two ideal shorts in parallel from 1 to 2; 2 ohm from 2
-  // to ground; 1 ohm from 2 to node 3, and a switch (1 ohm ON, 1e6 OFF) from
-  // 3 to ground that closes at step 2. The change starts the rebuild at row
-  // 3: rows 1 and 2 with their merge (and the set-aside loop entry) stay.
+  // 1 A into node 1; ideal shorts with a loop joining node 1 to node n (two in
+  // parallel from 1 to 2, or 1-2 followed by two in parallel from 2 to 3,
+  // whose closing branch reads 3-3 only after both merges); 2 ohm from n to
+  // ground; 1 ohm from n to node n + 1, and a switch (1 ohm ON, 1e6 OFF) from
+  // there to ground that closes at step 2. The change starts the rebuild at
+  // row n + 1: the rows of the loop with their merges (and the set-aside
+  // entry) stay.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32, int32>> shorts;
+    int32 n;                         // the node the loop ends in
+    std::vector<std::size_t> out1;   // the shorts that leave node 1
+  };
+  const Case cases[] = {
+      {"two in parallel", {{1, 2}, {1, 2}}, 2, {0, 1}},
+      {"a short, then two in parallel", {{1, 2}, {2, 3}, {2, 3}}, 3, {0}},
+  };
   const f64 Ro = 1.0 + 1e6;
   const f64 Vo = 2.0 * Ro / (2.0 + Ro), Vc = 1.0;
-  for (const bool sparse : {false, true}) {
-    SCOPED_TRACE(sparse ? "sparse" : "dense");
-    net_allocate(3, 1, 6);
-    Net n;
-    n.add_e(1, 2, 0.0);
-    n.add_e(1, 2, 0.0);
-    n.add_r(2, 0, 2.0);
-    n.add_r(2, 3, 1.0);
-    const int32 sw = add_branch(1, 3, 0, true);
-    NortonI(1, 1) = 1.0;
-    SWBR_INIT(1, sw, 1.0, 1e6, 0.0, 0.0, "SW");
-    Net::start(sparse);
-    for (int32 k = 0; k < 5; ++k) {
-      if (k == 2) SWBR_CLOSE(1, sw, 0, 0.0);
-      run_step(k);
-      const f64 V = k >= 2 ? Vc : Vo;
-      EXPECT_NEAR(NodeVoltage(1, 1), V, 1e-12) << k;
-      EXPECT_NEAR(NodeVoltage(2, 1), V, 1e-12) << k;
-      EXPECT_NEAR(CBR(n.ideal[0], 1) + CBR(n.ideal[1], 1), 1.0, 1e-12) << k;
+  for (const Case& c : cases)
+    for (const bool sparse : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (sparse ? ", sparse" : ", dense"));
+      net_allocate(c.n + 1, 1, 8);
+      Net n;
+      for (const auto& [f, t] : c.shorts) n.add_e(f, t, 0.0);
+      n.add_r(c.n, 0, 2.0);
+      n.add_r(c.n, c.n + 1, 1.0);
+      const int32 sw = add_branch(1, c.n + 1, 0, true);
+      NortonI(1, 1) = 1.0;
+      SWBR_INIT(1, sw, 1.0, 1e6, 0.0, 0.0, "SW");
+      Net::start(sparse);
+      for (int32 k = 0; k < 5; ++k) {
+        if (k == 2) SWBR_CLOSE(1, sw, 0, 0.0);
+        run_step(k);
+        const f64 V = k >= 2 ? Vc : Vo;
+        for (int32 node = 1; node <= c.n; ++node) EXPECT_NEAR(NodeVoltage(node, 1), V, 1e-12) << k << " node " << node;
+        f64 out = 0.0;
+        for (std::size_t j : c.out1) out += CBR(n.ideal[j], 1);
+        EXPECT_NEAR(out, 1.0, 1e-12) << k;
+      }
     }
-  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "net_fixture.hpp"
+#include "network/logic_interp.hpp"
 #include "network/var_branch.hpp"
 
 namespace korva::test {
