@@ -90,7 +90,7 @@ void elapsed_hmsm(const DateTime8& a, const DateTime8& b, int32& h, int32& m, in
 
 void INITCOM() {
   auto& R = g_run;
-  // Part 1.
+  // Step settings and snapshot counters.
   R.OutUnitBase = 0;
   g_seams_runframe.reset_pushbutton_queue();
   R.RunDelt = R.DELT;
@@ -103,7 +103,7 @@ void INITCOM() {
   }
   if (R.PRINT < R.DELT || std::isnan(R.PRINT)) R.PRINT = R.DELT;
 
-  // Part 2: the run's length.
+  // The run's length.
   if (R.SNAP_IIISNP > 0) {
     if (R.FirstRun) {
       R.FINTIM = R.FINTIM + static_cast<f64>(R.SNAP_IIISNP) * R.DELT;
@@ -121,7 +121,7 @@ void INITCOM() {
   if (steps > 2147483647LL) duration_too_long();
   R.RunSteps = static_cast<int32>(steps < -2147483647LL ? -2147483647LL : steps);
 
-  // Part 3: per-subsystem counters; output and snapshot-count checks.
+  // Per-subsystem counters; output and snapshot-count checks.
   const int32 k = snapshot_count();
   for (int32 i = 1; i <= rf::NumSubsystems; ++i) {
     rf::TriangCount(i) = 0;
