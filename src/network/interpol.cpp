@@ -210,7 +210,10 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
     const f64 Vnew = sol_v(nf) - sol_v(nt);
     const f64 Vold = (nf != 0 ? NodeVoltage(nf, ss) : 0.0) - (nt != 0 ? NodeVoltage(nt, ss) : 0.0);
     const f64 Iold = CBR(br, ss);
-    f64 Inew = NET_BR_CURRENT(ss, br, ReachedFraction, StartSolve, InstantSolve);
+    // The new current is only formed for the types that test it: its
+    // evaluation has no effect of its own (the source is not evaluated).
+    const bool current_test = a == 2 || a == 13 || a == 15;
+    f64 Inew = current_test ? NET_BR_CURRENT(ss, br, ReachedFraction, StartSolve, InstantSolve) : 0.0;
     const bool ideal = is_true(IDEALBR(br, ss));
 
     if (a == 2) {
