@@ -20,7 +20,6 @@ namespace korva {
 
 namespace {
 
-
 constexpr f64 kTwoPi = 6.283185307179586;
 constexpr f64 k120 = 2.094395102393195;
 constexpr f64 kSqrt2 = 1.414213562373095;
@@ -38,20 +37,7 @@ f64 polar_im(f64 m, f64 a) { return m * std::sin(a * kDegToRad); }
 // Ramped magnitude and advanced angle of EBR3P2 and EBR1P2 (steps 1 to 5).
 void ramped_angle(int32 slot, f64 E, f64 w, f64 Tr, f64& Em, f64& theta) {
   Em = Tr <= g_run.TIME ? E : E * g_run.TIME * g_nodes.STOR(slot);
-  const int32 p = g_ptrs.NSTORF;
-  g_ptrs.NSTORF += 2;
-  if (g_run.ReadDataPass) {
-    theta = 0.0;
-  } else {
-    theta = g_stor.STORF(p + 1) + (g_run.TIME - g_stor.STORF(p)) * w;
-    g_stor.STORF(p) = g_run.TIME;
-  }
-  if (theta > kTwoPi) {
-    theta -= kTwoPi;
-  } else if (theta < 0.0) {
-    theta += kTwoPi;
-  }
-  g_stor.STORF(p + 1) = theta;
+  theta = ANGLE_STEP(w);
 }
 
 // Writes the four-real record of the set-up routines.

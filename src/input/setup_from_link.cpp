@@ -22,6 +22,13 @@ void check_complete(int32 code) {
 }
 
 // A count of values that the rest of the message must hold.
+// A file name of a set-up message (34 characters at most).
+std::string recv_name() {
+  std::string name;
+  link_recv_string(0, 34, name);
+  return name;
+}
+
 void check_count(int32 code, int32 n, int32 bytes_each) {
   if (n > 0 && static_cast<int64_t>(n) * bytes_each > link_bytes_left(0)) {
     fail("Count " + std::to_string(n) + " of set-up message " + std::to_string(code) +
@@ -74,16 +81,7 @@ void meter_counts() {
          " " + std::to_string(a[2]) + " " + std::to_string(a[3]) + " " + std::to_string(a[4]));
   }
   seam_ALLOC_GUIARR(a[0], a[1], a[2], a[3], a[4]);
-  seam_MeterValues().fill(0.0);
-  seam_MeterDef().fill(0);
-  seam_MeterInputs().fill(0);
-  seam_Meter3Source().fill(0);
-  seam_Meter3Inputs().fill(0);
-  seam_Meter3PairsA().fill(0);
-  seam_Meter3PairsB().fill(0);
-  // The power meters' values start at 0 too: they are smoothed from step to
-  // step and would otherwise start from whatever the memory held.
-  seam_Meter3Values().fill(0.0);
+  clear_meter_tables();
 }
 
 void voltage_meter() {
@@ -152,6 +150,19 @@ void power_meter() {
 
 }  // namespace
 
+void clear_meter_tables() {
+  seam_MeterValues().fill(0.0);
+  seam_MeterDef().fill(0);
+  seam_MeterInputs().fill(0);
+  seam_Meter3Source().fill(0);
+  seam_Meter3Inputs().fill(0);
+  seam_Meter3PairsA().fill(0);
+  seam_Meter3PairsB().fill(0);
+  // The power meters' values start at 0 too: they are smoothed from step to
+  // step and would otherwise start from whatever the memory held.
+  seam_Meter3Values().fill(0.0);
+}
+
 void GUIDIALOG() {
   set_defaults();
   bool setup_done = false;
@@ -167,8 +178,7 @@ void GUIDIALOG() {
         break;
       }
       case 10: {
-        std::string name;
-        link_recv_string(0, 34, name);
+        const std::string name = recv_name();
         check_complete(10);
         seam_FileNameTable(0) = name;
         seam_FileNameTable(7) = name;
@@ -177,10 +187,9 @@ void GUIDIALOG() {
         break;
       }
       case 11: {
-        std::string name;
+        const std::string name = recv_name();
         int32 flag = 0;
         f64 t = 0.0;
-        link_recv_string(0, 34, name);
         link_recv_int(0, flag);
         link_recv_real(0, t);
         check_complete(11);
@@ -194,8 +203,7 @@ void GUIDIALOG() {
         g_run.OutputEnabled = false;
         break;
       case 13: {
-        std::string name;
-        link_recv_string(0, 34, name);
+        const std::string name = recv_name();
         check_complete(13);
         seam_FileNameTable(3) = name;
         g_run.OutputEnabled = true;
@@ -208,10 +216,9 @@ void GUIDIALOG() {
         seam_IncrementalSnapshots() = false;
         break;
       case 15: {
-        std::string name;
+        const std::string name = recv_name();
         f64 t = 0.0;
         int32 kind = 0;
-        link_recv_string(0, 34, name);
         link_recv_real(0, t);
         link_recv_int(0, kind);
         check_complete(15);
@@ -229,9 +236,8 @@ void GUIDIALOG() {
       }
       case 16: {
         int32 n = 0;
-        std::string name;
         link_recv_int(0, n);
-        link_recv_string(0, 34, name);
+        const std::string name = recv_name();
         check_complete(16);
         seam_FileNameTable(6) = name;
         if (n > 1) {

@@ -20,5 +20,7 @@ inline LinkSetupState g_link_setup;
 inline constexpr int64_t kMaxMeterTableElements = 16 * 1024 * 1024;
 
 void GUIDIALOG();
+// Clears the meter tables that set-up message 17 allocates.
+void clear_meter_tables();
 
 }  // namespace korva

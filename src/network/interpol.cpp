@@ -195,6 +195,19 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
     NextFraction = 1.5;
     return;
   }
+  // The currents of all ideal branches come from one peeling of the present
+  // solution; the switches tested after the first one read them from it.
+  const bool ideal_subsystem = is_true(IdealSubsystem(ss));
+  bool ideal_ready = false;
+  auto ideal_current = [&](int32 br, f64& Inew) {
+    if (!ideal_subsystem) return;  // nothing is computed then
+    if (ideal_ready) {
+      Inew = SolBranchCur(br);
+      return;
+    }
+    IDLCUR(ss, 1.0, br, Inew, false, InstantSolve);
+    ideal_ready = true;
+  };
   f64 Fmin = 1.5;
   for (int32 i = 1; i <= nsw; ++i) {
     const int32 br = SwitchList(i, ss);
@@ -210,17 +223,20 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
     const f64 Vnew = sol_v(nf) - sol_v(nt);
     const f64 Vold = (nf != 0 ? NodeVoltage(nf, ss) : 0.0) - (nt != 0 ? NodeVoltage(nt, ss) : 0.0);
     const f64 Iold = CBR(br, ss);
-    f64 Inew = NET_BR_CURRENT(ss, br, ReachedFraction, StartSolve, InstantSolve);
+    // The new current is only formed for the types that test it: its
+    // evaluation has no effect of its own (the source is not evaluated).
+    const bool current_test = a == 2 || a == 13 || a == 15;
+    f64 Inew = current_test ? NET_BR_CURRENT(ss, br, ReachedFraction, StartSolve, InstantSolve) : 0.0;
     const bool ideal = is_true(IDEALBR(br, ss));
 
     if (a == 2) {
-      if (ideal) IDLCUR(ss, 1.0, br, Inew, false, InstantSolve);
+      if (ideal) ideal_current(br, Inew);
       if ((Iold <= T && T < Inew) || (Inew < T && T <= Iold)) f = CROSS_FRAC(Iold, Inew, T);
     } else if (t == 13) {
-      if (ideal) IDLCUR(ss, 1.0, br, Inew, false, InstantSolve);
+      if (ideal) ideal_current(br, Inew);
       if (Inew > T + 1e-10) f = Iold <= T + 1e-10 ? CROSS_FRAC(Iold, Inew, T) : 0.0;
     } else if (t == -13) {
-      if (ideal) IDLCUR(ss, 1.0, br, Inew, false, InstantSolve);
+      if (ideal) ideal_current(br, Inew);
       if (Inew < T - 1e-10) f = Iold >= T - 1e-10 ? CROSS_FRAC(Iold, Inew, T) : 0.0;
     } else if (a == 10) {
       if ((Vold <= T && T < Vnew) || (Vnew < T && T <= Vold)) f = CROSS_FRAC(Vold, Vnew, T);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -151,50 +152,17 @@ void group_SolVecGroup() {
 }
 
 void group_BranchGroup() {
-  BranchGroup& b = g_branch;
-  alloc_array(b.CBR, "CBR", 2, nd(15), nd(2));
-  alloc_array(b.CCBR, "CCBR", 2, nd(15), nd(2));
-  alloc_array(b.CCBRD, "CCBRD", 2, nd(15), nd(2));
-  alloc_array(b.EBR, "EBR", 2, nd(15), nd(2));
-  alloc_array(b.EBRD, "EBRD", 2, nd(15), nd(2));
-  alloc_array(b.SwEOn, "SwEOn", 2, nd(15), nd(2));
-  alloc_array(b.SwEOff, "SwEOff", 2, nd(15), nd(2));
-  alloc_array(b.SwThreshold, "SwThreshold", 2, nd(15), nd(2));
-  alloc_array(b.GEQ, "GEQ", 2, nd(15), nd(2));
-  alloc_array(b.SwGOn, "SwGOn", 2, nd(15), nd(2));
-  alloc_array(b.SwGOff, "SwGOff", 2, nd(15), nd(2));
-  alloc_array(b.GEQD, "GEQD", 2, nd(15), nd(2));
-  alloc_array(b.FLIPIDLBR, "FLIPIDLBR", 2, nd(15), nd(2));
-  alloc_array(b.BrChanged, "BrChanged", 1, nd(15));
-  alloc_array(b.RLG, "RLG", 2, nd(15), nd(2));
-  alloc_array(b.RCG, "RCG", 2, nd(15), nd(2));
-  alloc_array(b.RCL, "RCL", 2, nd(15), nd(2));
-  alloc_array(b.RSC, "RSC", 2, nd(15), nd(2));
-  alloc_array(b.RSL, "RSL", 2, nd(15), nd(2));
-  alloc_array(b.CCL, "CCL", 2, nd(15), nd(2));
-  alloc_array(b.CCLD, "CCLD", 2, nd(15), nd(2));
-  alloc_array(b.CCC, "CCC", 2, nd(15), nd(2));
-  alloc_array(b.CCCD, "CCCD", 2, nd(15), nd(2));
-  alloc_array(b.G2L, "G2L", 2, nd(15), nd(2));
-  alloc_array(b.G2C, "G2C", 2, nd(15), nd(2));
-  alloc_array(b.V12L, "V12L", 2, nd(15), nd(2));
-  alloc_array(b.V20L, "V20L", 2, nd(15), nd(2));
-  alloc_array(b.SwitchCount, "SwitchCount", 1, nd(2));
-  alloc_array(b.SwitchList, "SwitchList", 2, nd(15), nd(2));
-  alloc_array(b.IET, "IET", 2, nd(15), nd(2));
-  alloc_array(b.IEF, "IEF", 2, nd(15), nd(2));
-  alloc_array(b.THISBR, "THISBR", 2, nd(15), nd(2));
-  alloc_array(b.RESISTOR, "RESISTOR", 2, nd(15), nd(2));
-  alloc_array(b.INDUCTOR, "INDUCTOR", 2, nd(15), nd(2));
-  alloc_array(b.CAPACITR, "CAPACITR", 2, nd(15), nd(2));
-  alloc_array(b.SOURCE, "SOURCE", 2, nd(15), nd(2));
-  alloc_array(b.SWITCH, "SWITCH", 2, nd(15), nd(2));
-  alloc_array(b.IDEALBR, "IDEALBR", 2, nd(15), nd(2));
-  alloc_array(b.OPENBR, "OPENBR", 2, nd(15), nd(2));
-  alloc_array(b.DEFRDBR, "DEFRDBR", 2, nd(15), nd(2));
-  alloc_array(b.BRANCH_R, "BRANCH_R", 2, nd(15), nd(2));
-  alloc_array(b.BRANCH_L, "BRANCH_L", 2, nd(15), nd(2));
-  alloc_array(b.BRANCH_C, "BRANCH_C", 2, nd(15), nd(2));
+  // Every branch array is per branch and subsystem (ND15, ND2) but the two
+  // below.
+  g_branch.for_each_array([](const char* name, auto& a) {
+    const std::string_view n(name);
+    if (n == "BrChanged")
+      alloc_array(a, name, 1, nd(15));
+    else if (n == "SwitchCount")
+      alloc_array(a, name, 1, nd(2));
+    else
+      alloc_array(a, name, 2, nd(15), nd(2));
+  });
 }
 
 void group_MnaGroup() {

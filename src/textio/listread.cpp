@@ -173,28 +173,31 @@ ListReader::Tok ListReader::scan_value(std::string& tok) {
   return Tok::Value;
 }
 
-IoResult ListReader::read(long long& v) {
+template <typename Convert>
+IoResult ListReader::read_item(const char* what, Convert&& convert) {
   std::string tok;
-  switch (next(tok)) {
+  const Tok kind = next(tok);
+  switch (kind) {
     case Tok::End:
       return IoResult::End;
     case Tok::Error:
       return IoResult::Error;
     case Tok::Null:
       return IoResult::Ok;
-    case Tok::Value: {
-      long long x = 0;
-      if (!parse_int(tok, x)) {
-        error_ = "bad integer '" + tok + "'";
-        return IoResult::Error;
-      }
-      v = x;
-      return IoResult::Ok;
-    }
     default:
-      error_ = "bad integer '" + tok + "'";
+      if (convert(kind, tok)) return IoResult::Ok;
+      error_ = std::string("bad ") + what + " '" + tok + "'";
       return IoResult::Error;
   }
+}
+
+IoResult ListReader::read(long long& v) {
+  return read_item("integer", [&v](Tok kind, std::string& tok) {
+    long long x = 0;
+    if (kind != Tok::Value || !parse_int(tok, x)) return false;
+    v = x;
+    return true;
+  });
 }
 
 IoResult ListReader::read(int& v) {
@@ -210,27 +213,12 @@ IoResult ListReader::read(int& v) {
 }
 
 IoResult ListReader::read(double& v) {
-  std::string tok;
-  switch (next(tok)) {
-    case Tok::End:
-      return IoResult::End;
-    case Tok::Error:
-      return IoResult::Error;
-    case Tok::Null:
-      return IoResult::Ok;
-    case Tok::Value: {
-      double x = 0;
-      if (!parse_real(tok, x)) {
-        error_ = "bad real '" + tok + "'";
-        return IoResult::Error;
-      }
-      v = x;
-      return IoResult::Ok;
-    }
-    default:
-      error_ = "bad real '" + tok + "'";
-      return IoResult::Error;
-  }
+  return read_item("real", [&v](Tok kind, std::string& tok) {
+    double x = 0;
+    if (kind != Tok::Value || !parse_real(tok, x)) return false;
+    v = x;
+    return true;
+  });
 }
 
 IoResult ListReader::read(float& v) {
@@ -241,76 +229,37 @@ IoResult ListReader::read(float& v) {
 }
 
 IoResult ListReader::read(bool& v) {
-  std::string tok;
-  switch (next(tok)) {
-    case Tok::End:
-      return IoResult::End;
-    case Tok::Error:
-      return IoResult::Error;
-    case Tok::Null:
-      return IoResult::Ok;
-    case Tok::Value: {
-      // T, F, .TRUE., .false., and any word that begins so.
-      std::size_t i = tok.size() > 1 && tok[0] == '.' ? 1 : 0;
-      char c = i < tok.size() ? tok[i] : ' ';
-      if (c == 'T' || c == 't') {
-        v = true;
-        return IoResult::Ok;
-      }
-      if (c == 'F' || c == 'f') {
-        v = false;
-        return IoResult::Ok;
-      }
-      error_ = "bad logical '" + tok + "'";
-      return IoResult::Error;
-    }
-    default:
-      error_ = "bad logical '" + tok + "'";
-      return IoResult::Error;
-  }
+  return read_item("logical", [&v](Tok kind, std::string& tok) {
+    if (kind != Tok::Value) return false;
+    // T, F, .TRUE., .false., and any word that begins so.
+    std::size_t i = tok.size() > 1 && tok[0] == '.' ? 1 : 0;
+    char c = i < tok.size() ? tok[i] : ' ';
+    if (c != 'T' && c != 't' && c != 'F' && c != 'f') return false;
+    v = c == 'T' || c == 't';
+    return true;
+  });
 }
 
 IoResult ListReader::read(std::string& v) {
-  std::string tok;
-  switch (next(tok)) {
-    case Tok::End:
-      return IoResult::End;
-    case Tok::Error:
-      return IoResult::Error;
-    case Tok::Null:
-      return IoResult::Ok;
-    default:
-      v = std::move(tok);
-      return IoResult::Ok;
-  }
+  return read_item("text", [&v](Tok, std::string& tok) {
+    v = std::move(tok);
+    return true;
+  });
 }
 
 IoResult ListReader::read(std::complex<double>& v) {
-  std::string tok;
-  switch (next(tok)) {
-    case Tok::End:
-      return IoResult::End;
-    case Tok::Error:
-      return IoResult::Error;
-    case Tok::Null:
-      return IoResult::Ok;
-    case Tok::Paren: {
-      std::string_view in(tok);
-      in = in.substr(1, in.size() - 2);
-      std::size_t comma = in.find(',');
-      double re = 0, im = 0;
-      if (comma == std::string_view::npos || !parse_real(in.substr(0, comma), re) ||
-          !parse_real(in.substr(comma + 1), im)) {
-        error_ = "bad complex '" + tok + "'";
-        return IoResult::Error;
-      }
-      v = {re, im};
-      return IoResult::Ok;
-    }
-    default:
-      error_ = "bad complex '" + tok + "'";
-      return IoResult::Error;
-  }
+  return read_item("complex", [&v](Tok kind, std::string& tok) {
+    if (kind != Tok::Paren) return false;
+    std::string_view in(tok);
+    in = in.substr(1, in.size() - 2);
+    std::size_t comma = in.find(',');
+    double re = 0, im = 0;
+    if (comma == std::string_view::npos || !parse_real(in.substr(0, comma), re) ||
+        !parse_real(in.substr(comma + 1), im))
+      return false;
+    v = {re, im};
+    return true;
+  });
 }
 
 IoResult ListReader::finish() {

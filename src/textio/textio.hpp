@@ -182,6 +182,11 @@ class ListReader {
   Tok scan_value(std::string& tok);
   Tok fail(const std::string& msg);
   bool fill();
+  // One item of a read: End, Error and a null item return at once (a null
+  // item leaves the target unchanged); otherwise convert(kind, token) stores
+  // the value, or returns false for an item that is no `what`.
+  template <typename Convert>
+  IoResult read_item(const char* what, Convert&& convert);
 
   int unit_ = -1;
   std::vector<std::string> text_records_;

@@ -7,49 +7,19 @@
 #include <cmath>
 #include <vector>
 
-#include "../network/net_fixture.hpp"
-#include "components/branch_setup.hpp"
-#include "components/breakers.hpp"
-#include "components/voltage_sources.hpp"
+#include "../network/breaker_circuit.hpp"
 
 namespace korva::test {
 namespace {
 
-constexpr f64 kPi = 3.141592653589793;
-
-// Source E sin(wt) behind Rs from ground to node 1, breaker from node 1 to
-// node 2, load R-L from node 2 to ground.
-struct Circuit {
-  f64 E = 10.0, w = 2 * kPi * 50.0, Rs = 0.5, Ron = 0.01, Roff = 1e6, R = 3.0, L = 20e-3;
-  int32 bs = 0, bb = 0, bl = 0;
+struct Circuit : BreakerCircuit {
   std::vector<f64> current;  // load current at the end of each step
   std::vector<bool> open;    // breaker open at the end of each step
 
   void run(int32 steps, int32 open_command_step) {
-    net_allocate(3, 1, 4);
-    bs = add_branch(1, 0, 1);
-    bb = add_branch(1, 1, 2, true);
-    bl = add_branch(1, 2, 0);
-    SOURCE(bs, 1) = kTrue;
-    run_start();
-    SET_USEKLU();
+    build(false);
     for (int32 k = 0; k < steps; ++k) {
-      g_run.StepCount = k;
-      g_run.TIME = k * g_run.DELT;
-      g_run.ReadDataPass = k == 0;
-      g_run.FirstStep = k == 0;
-      g_run.InterpTime = (k - 1) * g_run.DELT;
-      g_ptrs = StoragePointers{};
-      g_netctl.CurCompRec = 1;
-      // The dynamics code of the case.
-      if (k == 0) {
-        BR_RLC_SET(bs, 1, true, false, false, Rs, 0, 0);
-        BR_RLC_SET(bl, 1, true, true, false, R, L, 0);
-      }
-      PVSRC_1P(1, bs, 0.0, true, E, w, 0.0);
-      BREAKER_ENT(1, bb, Ron, Roff, 0.0, 0, k < open_command_step ? 1 : 0);
-      if (k == 0) convert_gm_diagonal();
-      FINISHUP();
+      step(k, open_command_step);
       current.push_back(CBR(bl, 1));
       open.push_back(is_true(OPENBR(bb, 1)));
     }
@@ -58,7 +28,7 @@ struct Circuit {
   // i(t) of the R-L circuit switched onto E sin(wt) at t = 0 with i(0) = 0.
   f64 closed_form(f64 t) const {
     const f64 Rt = Rs + Ron + R;
-    const f64 Z = std::hypot(Rt, w * L), th = std::atan2(w * L, Rt);
+    const f64 Z = std::hypot(Rt, w * L), th = theta();
     return E / Z * (std::sin(w * t - th) + std::sin(th) * std::exp(-t * Rt / L));
   }
 };

@@ -4,6 +4,7 @@
 // fails while the run waits.
 #include <gtest/gtest.h>
 
+#include "link/display.hpp"
 #include "link/gui_messages.hpp"
 #include "link_fixture.hpp"
 #include "run/run_abort.hpp"
@@ -226,6 +227,45 @@ TEST_F(Messages, ValuesRequestAndMeterRequest) {
   EXPECT_EQ(m16->r(), 1.0);
   EXPECT_EQ(m16->r(), 2.0);
   EXPECT_EQ(m16->r(), 3.0);
+}
+
+}  // namespace
+}  // namespace korva::test
+
+namespace korva::test {
+namespace {
+
+// Display values: each routine sends its own code, the identity (-1 for the
+// one-number forms), the value in its own form and the name; none while the
+// displays are off.
+TEST_F(Messages, DisplayValuesGoOutEachWithItsCodeAndForm) {
+  seam_DisplaysOff() = true;
+  DISP_REAL(3, 4, 1.5, "hidden");
+  seam_DisplaysOff() = false;
+  DISP_REAL(3, 4, 1.5, "Vrms");
+  DISP_INT1(7, 42, "Count");
+  DISP_RTEXT(1, 2, 0.123456, "Angle");
+  auto real = l.peer.recv();
+  ASSERT_TRUE(real);
+  EXPECT_EQ(real->i(), 11);
+  EXPECT_EQ(real->i(), 3);
+  EXPECT_EQ(real->i(), 4);
+  EXPECT_EQ(real->r(), 1.5);
+  EXPECT_EQ(real->s(), "Vrms");
+  auto integer = l.peer.recv();
+  ASSERT_TRUE(integer);
+  EXPECT_EQ(integer->i(), 12);
+  EXPECT_EQ(integer->i(), -1);
+  EXPECT_EQ(integer->i(), 7);
+  EXPECT_EQ(integer->i(), 42);
+  EXPECT_EQ(integer->s(), "Count");
+  auto text = l.peer.recv();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->i(), 13);
+  EXPECT_EQ(text->i(), 1);
+  EXPECT_EQ(text->i(), 2);
+  EXPECT_EQ(text->s(), "0.1235");
+  EXPECT_EQ(text->s(), "Angle");
 }
 
 }  // namespace

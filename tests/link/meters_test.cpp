@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "controls/meters.hpp"
+#include "input/setup_from_link.hpp"
 #include "link/seams.hpp"
 #include "run/run_state.hpp"
 
@@ -30,16 +31,6 @@ class Meters : public ::testing::Test {
     seam_MeterInputs()(m, 2) = n2;
     seam_MeterInputs()(m, 3) = n3;
   }
-  void clear_tables() {
-    seam_MeterValues().fill(0.0);
-    seam_MeterDef().fill(0);
-    seam_MeterInputs().fill(0);
-    seam_Meter3Source().fill(0);
-    seam_Meter3Inputs().fill(0);
-    seam_Meter3PairsA().fill(0);
-    seam_Meter3PairsB().fill(0);
-    seam_Meter3Values().fill(0.0);
-  }
   // Steps for `seconds` with node voltages v(node, t).
   template <typename F>
   void run(double seconds, F v) {
@@ -54,7 +45,7 @@ class Meters : public ::testing::Test {
 
 TEST_F(Meters, VoltageMetersSettleAtTheirClosedForms) {
   seam_ALLOC_GUIARR(3, 0, 0, 0, 0);
-  clear_tables();
+  clear_meter_tables();
   define_voltage(1, 1, 1, 1, 0, 0);  // steady 100 V
   define_voltage(2, 1, 1, 2, 0, 0);  // sinusoid of peak 100 V
   define_voltage(3, 1, 3, 2, 3, 4);  // balanced three-phase set
@@ -74,7 +65,7 @@ TEST_F(Meters, VoltageMetersSettleAtTheirClosedForms) {
 
 TEST_F(Meters, SinusoidOfPeak100SettlesNear707) {
   seam_ALLOC_GUIARR(1, 0, 0, 0, 0);
-  clear_tables();
+  clear_meter_tables();
   define_voltage(1, 1, 1, 1, 0, 0);
   run(1.0, [](int, double t) { return 100.0 * std::sin(2 * kPi * 50 * t); });
   EXPECT_NEAR(seam_MeterValues()(1), 70.71, 1.0);
@@ -84,7 +75,7 @@ TEST_F(Meters, SinglePhasePowerThroughBranches) {
   // Branch 1 from node 1 to ground carries 2 A; branch 2 from node 1 to node 1
   // counts once with a plus sign; branch 3 into node 1 counts negative.
   seam_ALLOC_GUIARR(1, 2, 3, 1, 1);
-  clear_tables();
+  clear_meter_tables();
   define_voltage(1, 1, 1, 1, 0, 0);
   seam_Meter3Source()(1) = 1;
   seam_Meter3Inputs()(1, 1, 1) = 1;
@@ -110,7 +101,7 @@ TEST_F(Meters, SinglePhasePowerThroughBranches) {
 
 TEST_F(Meters, SmoothingConstants) {
   seam_ALLOC_GUIARR(1, 0, 0, 0, 0);
-  clear_tables();
+  clear_meter_tables();
   define_voltage(1, 1, 3, 1, 2, 3);
   seam_NodeVoltage()(1, 1) = 10.0;
   METER_UPDATE();

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "components/branch_setup.hpp"
+#include "components/breakers.hpp"
+#include "components/voltage_sources.hpp"
 #include "net_fixture.hpp"
 #include "network/idlsrc_sctest.hpp"
 #include "network/var_branch.hpp"
@@ -496,6 +498,95 @@ TEST(IdealSourceSolution, LoopBelowTheStartRowKeepsItsRightHandSide) {
         EXPECT_NEAR(out, 1.0, 1e-12) << k;
       }
     }
+}
+
+// A 50 Hz source feeding an R-L load through a breaker commanded open at
+// step kCommand, run twice per case: once with the ideal element and once with
+// an equivalent network without it. The node voltages and breaker currents at
+// every step end must agree, also when the breaker opens at an interpolated
+// current zero inside a step (source voltages at the reached instant, new
+// merges after the switching).
+struct BreakerRun {
+  static constexpr int32 kCommand = 200, kSteps = 300;
+  std::vector<f64> v1, v2, ib;  // per step: V(1), V(2), breaker current
+  int32 kopen = -1;
+
+  // ideal_source: the source is an ideal branch from ground to node 3 with
+  // its 0.5 ohm as a branch from 3 to node 1 (else one 0.5 ohm source branch
+  // from ground to node 1); Ron: breaker ON resistance (0: ideal when closed).
+  BreakerRun(bool ideal_source, f64 Ron, bool interpolate, bool remove_chatter, bool sparse) {
+    const f64 E = 10.0, w = 2 * 3.141592653589793 * 50.0, Rs = 0.5, R = 3.0, L = 20e-3;
+    net_allocate(3, 1, 6);
+    const int32 bs = add_branch(1, 0, ideal_source ? 3 : 1);
+    const int32 br = ideal_source ? add_branch(1, 3, 1) : 0;
+    const int32 bb = add_branch(1, 1, 2, true);
+    const int32 bl = add_branch(1, 2, 0);
+    SOURCE(bs, 1) = kTrue;
+    SsInterpolate(1) = to_logical(interpolate);
+    SsRemoveChatter(1) = to_logical(remove_chatter);
+    if (sparse) {
+      g_params.USE_SPARSE = true;
+      g_params.SPARSE_LIMIT = 0;
+    }
+    ConsoleCapture quiet;  // the banners of branches turned ideal
+    for (int32 k = 0; k < kSteps; ++k) {
+      g_run.StepCount = k;
+      g_run.TIME = k * g_run.DELT;
+      g_run.ReadDataPass = k == 0;
+      g_run.FirstStep = k == 0;
+      g_ptrs = StoragePointers{};
+      g_netctl.CurCompRec = 1;
+      if (k == 0) {
+        BR_RLC_SET(bs, 1, true, false, false, ideal_source ? 0.0 : Rs, 0, 0);
+        if (ideal_source) BR_RLC_SET(br, 1, true, false, false, Rs, 0, 0);
+        BR_RLC_SET(bl, 1, true, true, false, R, L, 0);
+      }
+      PVSRC_1P(1, bs, 0.0, true, E, w, 0.0);
+      BREAKER_ENT(1, bb, Ron, 1e6, 0.0, 0, k < kCommand ? 1 : 0);
+      if (k == 0) {
+        convert_gm_diagonal();
+        run_start();
+        SET_USEKLU();
+      }
+      FINISHUP();
+      if (k == 10) {
+        EXPECT_EQ(is_true(IDEALBR(bb, 1)), Ron == 0.0);
+      }
+      v1.push_back(NodeVoltage(1, 1));
+      v2.push_back(NodeVoltage(2, 1));
+      ib.push_back(CBR(bb, 1));
+      if (kopen < 0 && is_true(OPENBR(bb, 1))) kopen = k;
+    }
+  }
+};
+
+TEST(IdealSourceSolution, BreakerOpeningMatchesTheNetworkWithoutTheIdealElement) {
+  struct Case {
+    const char* what;
+    bool ideal_source;
+    f64 Ron_ideal, Ron_ref;  // ON resistance of the run under test and of the reference
+    bool remove_chatter;
+    f64 tol;
+  };
+  const Case cases[] = {
+      {"ideal source behind its resistance", true, 0.01, 0.01, false, 1e-10},
+      {"ideal breaker against a 1e-7 ohm one", false, 0.0, 1e-7, false, 1e-4},
+      {"ideal breaker with chatter removal", false, 0.0, 1e-7, true, 1e-4},
+  };
+  for (const Case& c : cases)
+    for (const bool interpolate : {true, false})
+      for (const bool sparse : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (interpolate ? ", interpolated" : "") + (sparse ? ", sparse" : ", dense"));
+        const BreakerRun ref(false, c.Ron_ref, interpolate, c.remove_chatter, sparse);
+        const BreakerRun got(c.ideal_source, c.Ron_ideal, interpolate, c.remove_chatter, sparse);
+        ASSERT_GT(ref.kopen, BreakerRun::kCommand - 1);
+        EXPECT_EQ(got.kopen, ref.kopen);
+        for (std::size_t k = 0; k < ref.v1.size(); ++k) {
+          EXPECT_NEAR(got.v1[k], ref.v1[k], c.tol) << "step " << k;
+          EXPECT_NEAR(got.v2[k], ref.v2[k], c.tol) << "step " << k;
+          EXPECT_NEAR(got.ib[k], ref.ib[k], c.tol) << "step " << k;
+        }
+      }
 }
 
 }  // namespace

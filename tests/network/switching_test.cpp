@@ -8,15 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "components/branch_setup.hpp"
-#include "components/breakers.hpp"
-#include "components/voltage_sources.hpp"
-#include "net_fixture.hpp"
+#include "breaker_circuit.hpp"
 
 namespace korva::test {
 namespace {
-
-constexpr f64 kPi = 3.141592653589793;
 
 std::vector<SubStepEvent> g_events;
 void record(const SubStepEvent& e) { g_events.push_back(e); }
@@ -155,43 +150,16 @@ TEST(SubStepLoop, NoInterpolationNoSwitchingInsideTheStep) {
 
 namespace {
 
-struct RLBreaker {
-  f64 E = 10.0, w = 2 * kPi * 50.0, Rs = 0.5, Ron = 0.01, Roff = 1e6, R = 3.0, L = 20e-3;
-  int32 bs = 0, bb = 0, bl = 0;
+struct RLBreaker : BreakerCircuit {
   int32 kopen = -1;        // first step whose end sees the breaker open
   f64 switch_time = -1.0;  // instant of the opening inside a step
   bool sparse = false;     // solved through the sparse LU interface
 
   void run(bool interpolate, int32 steps, int32 command) {
-    net_allocate(3, 1, 4);
-    bs = add_branch(1, 0, 1);
-    bb = add_branch(1, 1, 2, true);
-    bl = add_branch(1, 2, 0);
-    SOURCE(bs, 1) = kTrue;
-    SsInterpolate(1) = to_logical(interpolate);
-    if (sparse) {
-      g_params.USE_SPARSE = true;
-      g_params.SPARSE_LIMIT = 0;
-    }
-    run_start();
-    SET_USEKLU();
+    build(interpolate, sparse);
     TraceScope t;
     for (int32 k = 0; k < steps && kopen < 0; ++k) {
-      g_run.StepCount = k;
-      g_run.TIME = k * g_run.DELT;
-      g_run.ReadDataPass = k == 0;
-      g_run.FirstStep = k == 0;
-      g_run.InterpTime = (k - 1) * g_run.DELT;
-      g_ptrs = StoragePointers{};
-      g_netctl.CurCompRec = 1;
-      if (k == 0) {
-        BR_RLC_SET(bs, 1, true, false, false, Rs, 0, 0);
-        BR_RLC_SET(bl, 1, true, true, false, R, L, 0);
-      }
-      PVSRC_1P(1, bs, 0.0, true, E, w, 0.0);
-      BREAKER_ENT(1, bb, Ron, Roff, 0.0, 0, k < command ? 1 : 0);
-      if (k == 0) convert_gm_diagonal();
-      FINISHUP();
+      step(k, command);
       for (const SubStepEvent& e : g_events)
         if (e.kind == 1 && switch_time < 0) switch_time = e.InterpTime;
       g_events.clear();
@@ -200,7 +168,6 @@ struct RLBreaker {
   }
 
   // Steady-state current zeros: t = (theta + k pi) / w.
-  f64 theta() const { return std::atan2(w * L, Rs + Ron + R); }
   f64 zero_after(f64 t) const {
     const f64 k = std::ceil((w * t - theta()) / kPi);
     return (theta() + k * kPi) / w;

@@ -253,6 +253,46 @@ TEST(VarBranch, SourceBranchAndDeferredPartner) {
   EXPECT_EQ(row.HarmSubsystem, 1);
 }
 
+TEST(VarBranch, ResistanceTurnedIdealDuringTheRunOnBothSolutionPaths) {
+  // 1 A into node 1 (1 S to ground), the variable branch from node 1 to
+  // node 2 (2 S to ground). R = 1 ohm: V1 = 0.6, V2 = 0.2. From step 5 on
+  // R = 1e-9 (below 1/SHORT_CIRCUIT): the nodes are joined, V = 1/3, and the
+  // ideal branch carries 2/3 A.
+  for (const bool sparse : {false, true}) {
+    net_allocate(2, 1, 3);
+    // Variable branches carry the switch attribute: the matrix takes their
+    // conductance from GEQ.
+    const int32 b = add_branch(1, 1, 2, true);
+    SsInterpolate(1) = kTrue;
+    NortonI(1, 1) = 1.0;
+    g_ssmat.GM(1, 1, 1) = 1.0;
+    g_ssmat.GM(2, 2, 1) = 2.0;
+    if (sparse) {
+      g_params.USE_SPARSE = true;
+      g_params.SPARSE_LIMIT = 0;
+    }
+    run_start();
+    SET_USEKLU();
+    for (int32 k = 0; k < 10; ++k) {
+      g_run.ReadDataPass = k == 0;
+      g_ptrs = StoragePointers{};
+      VAR_RLC_BR(0, 1, b, 0, k < 5 ? 1.0 : 1e-9, 0.0);
+      if (k == 0) convert_gm_diagonal();
+      run_step(k);
+      if (k == 4) {
+        EXPECT_NEAR(NodeVoltage(1, 1), 0.6, 1e-12) << sparse;
+        EXPECT_NEAR(NodeVoltage(2, 1), 0.2, 1e-12) << sparse;
+        EXPECT_NEAR(CBR(b, 1), 0.4, 1e-12) << sparse;
+      }
+    }
+    EXPECT_EQ(is_true(UseKlu(1)), sparse);
+    EXPECT_TRUE(is_true(IDEALBR(b, 1)));
+    EXPECT_NEAR(NodeVoltage(1, 1), 1.0 / 3.0, 1e-12) << sparse;
+    EXPECT_NEAR(NodeVoltage(2, 1), 1.0 / 3.0, 1e-12) << sparse;
+    EXPECT_NEAR(CBR(b, 1), 2.0 / 3.0, 1e-12) << sparse;
+  }
+}
+
 TEST(XorInterp, SignedByTheInputThatOpenedIt) {
   net_allocate(2, 1, 3);
   struct Row {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "textio/textio.hpp"
@@ -143,6 +144,40 @@ TEST(ListRead, ComplexAndLogicals) {
   bool b;
   EXPECT_EQ(l.read(b), IoResult::Error);
   EXPECT_EQ(ListReader::from_text("1").read(b), IoResult::Error);
+}
+
+// A bad item of each kind is an error that names the kind and the item and
+// leaves the target as it was.
+TEST(ListRead, BadItemsNameTheirKind) {
+  struct Case {
+    const char* text;
+    std::function<IoResult(ListReader&)> read;
+    const char* message;
+  };
+  int i = 7;
+  long long ll = 7;
+  double d = 7.0;
+  bool b = true;
+  std::complex<double> c{7.0, 7.0};
+  const Case cases[] = {
+      {"1.5", [&](ListReader& r) { return r.read(i); }, "bad integer '1.5'"},
+      {"(1,2)", [&](ListReader& r) { return r.read(ll); }, "bad integer '(1,2)'"},
+      {"x1", [&](ListReader& r) { return r.read(d); }, "bad real 'x1'"},
+      {"'T'", [&](ListReader& r) { return r.read(b); }, "bad logical 'T'"},
+      {"yes", [&](ListReader& r) { return r.read(b); }, "bad logical 'yes'"},
+      {"3", [&](ListReader& r) { return r.read(c); }, "bad complex '3'"},
+      {"(1;2)", [&](ListReader& r) { return r.read(c); }, "bad complex '(1;2)'"},
+  };
+  for (const Case& k : cases) {
+    ListReader r = ListReader::from_text(k.text);
+    EXPECT_EQ(k.read(r), IoResult::Error) << k.text;
+    EXPECT_EQ(r.error(), k.message);
+  }
+  EXPECT_EQ(i, 7);
+  EXPECT_EQ(ll, 7);
+  EXPECT_EQ(d, 7.0);
+  EXPECT_TRUE(b);
+  EXPECT_EQ(c, std::complex<double>(7.0, 7.0));
 }
 
 TEST(ListRead, FromUnitDropsRestOfLastRecord) {
