@@ -8,6 +8,9 @@
 // quiet:     no switching: one sub-step per step.
 // armed:     a switch at every node, each with a current test that never
 //            fires: one sub-step per step, every switch tested in it.
+// ideal:     ten closed ideal switches (ON resistance 0) from ladder nodes to
+//            loads of their own, each with a current test that never fires:
+//            the ideal-branch currents are formed in every sub-step.
 // switching: a timed test switches the switch at 0.3 of every step (closing
 //            and opening in turn): regular solution to 0.3, SWITCHBR, rebuild
 //            and triangularisation from the switch's node, re-solution at 0.3,
@@ -80,6 +83,44 @@ void BM_Armed(benchmark::State& state, bool sparse) {
   state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_IdealArmed(benchmark::State& state, bool sparse) {
+  const auto n = static_cast<int32>(state.range(0));
+  constexpr int32 kIdeal = 10;
+  net_allocate(n + kIdeal, 1, 3 * n + 2 + 2 * kIdeal, 4 * n + 10 + 4 * kIdeal);
+  const int32 bs = add_branch(1, 0, 1);
+  BR_RLC_SET(bs, 1, true, false, false, 1.0, 0, 0);
+  EBR(bs, 1) = EBRD(bs, 1) = 1.0;
+  SOURCE(bs, 1) = kTrue;
+  for (int32 k = 1; k < n; ++k) BR_RLC_SET(add_branch(1, k, k + 1), 1, true, true, false, 0.1, 1e-3, 0);
+  for (int32 k = 1; k <= n; ++k) {
+    BR_RLC_SET(add_branch(1, k, 0), 1, false, false, true, 0, 0, 1.0);
+    BR_RLC_SET(add_branch(1, k, 0), 1, true, false, false, 1000.0, 0, 0);
+  }
+  for (int32 j = 1; j <= kIdeal; ++j) {
+    const int32 load = n + j;
+    BR_RLC_SET(add_branch(1, load, 0), 1, true, false, false, 1000.0, 0, 0);
+    const int32 sw = add_branch(1, (j * n) / kIdeal, load, true);
+    SWBR_INIT(1, sw, 0.0, 1e6, 0.0, 0.0, "BENCH");
+    SWBR_CLOSE(1, sw, -13, -1e9);
+  }
+  SsInterpolate(1) = kTrue;
+  SsRemoveChatter(1) = kTrue;
+  convert_gm_diagonal();
+  if (sparse) {
+    g_params.USE_SPARSE = true;
+    g_params.SPARSE_LIMIT = 0;
+  }
+  SET_USEKLU();
+  run_start();
+  for (int32 k = 0; k <= 3; ++k) run_step(k);
+  int32 k = 4;
+  for (auto _ : state) {
+    run_step(k++);
+    benchmark::DoNotOptimize(NodeVoltage(n, 1));
+  }
+  state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK_CAPTURE(BM_SubSteps, dense_quiet, false, false, false)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SubSteps, dense_switch_last_node, false, true, false)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SubSteps, dense_switch_node1, false, true, true)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -88,6 +129,8 @@ BENCHMARK_CAPTURE(BM_SubSteps, sparse_switch_last_node, true, true, false)->Arg(
 BENCHMARK_CAPTURE(BM_SubSteps, sparse_switch_node1, true, true, true)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Armed, dense, false)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Armed, sparse, true)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IdealArmed, dense, false)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IdealArmed, sparse, true)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korva::test

@@ -195,6 +195,19 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
     NextFraction = 1.5;
     return;
   }
+  // The currents of all ideal branches come from one peeling of the present
+  // solution; the switches tested after the first one read them from it.
+  const bool ideal_subsystem = is_true(IdealSubsystem(ss));
+  bool ideal_ready = false;
+  auto ideal_current = [&](int32 br, f64& Inew) {
+    if (!ideal_subsystem) return;  // nothing is computed then
+    if (ideal_ready) {
+      Inew = SolBranchCur(br);
+      return;
+    }
+    IDLCUR(ss, 1.0, br, Inew, false, InstantSolve);
+    ideal_ready = true;
+  };
   f64 Fmin = 1.5;
   for (int32 i = 1; i <= nsw; ++i) {
     const int32 br = SwitchList(i, ss);
@@ -217,13 +230,13 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
     const bool ideal = is_true(IDEALBR(br, ss));
 
     if (a == 2) {
-      if (ideal) IDLCUR(ss, 1.0, br, Inew, false, InstantSolve);
+      if (ideal) ideal_current(br, Inew);
       if ((Iold <= T && T < Inew) || (Inew < T && T <= Iold)) f = CROSS_FRAC(Iold, Inew, T);
     } else if (t == 13) {
-      if (ideal) IDLCUR(ss, 1.0, br, Inew, false, InstantSolve);
+      if (ideal) ideal_current(br, Inew);
       if (Inew > T + 1e-10) f = Iold <= T + 1e-10 ? CROSS_FRAC(Iold, Inew, T) : 0.0;
     } else if (t == -13) {
-      if (ideal) IDLCUR(ss, 1.0, br, Inew, false, InstantSolve);
+      if (ideal) ideal_current(br, Inew);
       if (Inew < T - 1e-10) f = Iold >= T - 1e-10 ? CROSS_FRAC(Iold, Inew, T) : 0.0;
     } else if (a == 10) {
       if ((Vold <= T && T < Vnew) || (Vnew < T && T <= Vold)) f = CROSS_FRAC(Vold, Vnew, T);

@@ -151,6 +151,30 @@ TEST(Interpol, GroupOfSwitchingsAndNoSwitching) {
   EXPECT_NEAR(f.next, 1.0, 1e-8);
 }
 
+TEST(Interpol, IdealSwitchesTakeTheirCurrentsFromTheNodeSums) {
+  // Two closed ideal switches to ground, at nodes 1 and 2, carry the
+  // injections there: 2 A and -3 A. Their own GEQ (0) knows nothing of it.
+  rules_case(2);
+  IdealSubsystem(1) = kTrue;
+  IEF(2, 1) = 2;
+  BusCount(1) = 2;
+  for (int32 br = 1; br <= 2; ++br) {
+    IDEALBR(br, 1) = kTrue;
+    GEQ(br, 1) = 0.0;
+  }
+  RhsCurrent(1) = 2.0;
+  RhsCurrent(2) = -3.0;
+  IORV(1, 1) = 13;
+  SwThreshold(1, 1) = 1.0;
+  IORV(2, 1) = -13;
+  SwThreshold(2, 1) = -1.0;
+  const Fractions f = interpol();
+  EXPECT_NEAR(SwFraction(1, 1), 0.5, 1e-12);
+  EXPECT_NEAR(SwFraction(2, 1), 1.0 / 3.0, 1e-12);
+  EXPECT_NEAR(f.step, 1.0 / 3.0, 1e-12);
+  EXPECT_EQ(CBR(1, 1), 0.0) << "the old currents are left alone";
+}
+
 TEST(Interpol, CrossingFraction) {
   EXPECT_EQ(CROSS_FRAC(1, 3, 2), 0.5);
   EXPECT_EQ(CROSS_FRAC(1, 1, 2), 1.0);

@@ -7,15 +7,33 @@
 // Channel order: for subsystem 1, 2, ...: node 1 .. BusCount(ss); then for
 // subsystem 1, 2, ...: branch 1 .. BranchCount(ss) (current from IEF to IET).
 // Channels beyond the room of PGB are dropped; channels left over stay zero.
+//
+// Like every case, it keeps the module-call footprint: its dynamics and output
+// entries stand for the modules that own the whole node map, the subsystem
+// list and the transfer table, so each advances NNODE, NSUBS and NTXFR by the
+// map's NNODES, SUBSYSPAGE and NPAGES. Those are the values that a snapshot
+// start restores and the storage-pointer check compares with at the end of
+// every step.
 #include "network/net_arrays.hpp"
+#include "run/seams_runframe.hpp"
 #include "run/start.hpp"
 #include "run/station.hpp"
+#include "storage/dimensions.hpp"
 
 namespace {
 
 using namespace korva;
 
+void advance_footprint() {
+  rf::NNODE += g_dims.NDUSED[21];
+  rf::NSUBS += g_dims.NDUSED[7];
+  rf::NTXFR += g_dims.NDUSED[22];
+}
+
+void probe_dsdyn() { advance_footprint(); }
+
 void probe_dsout() {
+  advance_footprint();
   RtArray<f64>& pgb = g_nodes.PGB;
   if (!pgb.allocated()) return;
   const int32 room = static_cast<int32>(pgb.size());
@@ -31,5 +49,5 @@ void probe_nothing() {}
 }  // namespace
 
 int main(int argc, char** argv) {
-  return korva_start(argc, argv, StationEntries{probe_nothing, probe_dsout, probe_nothing, probe_nothing});
+  return korva_start(argc, argv, StationEntries{probe_dsdyn, probe_dsout, probe_nothing, probe_nothing});
 }

@@ -1,0 +1,117 @@
+// Snapshot start of the network probe case: a run from the map file writes a
+// snapshot at half time and runs on to its finish; a second run starts from
+// that snapshot and must go on with the same waveforms, row by row, as the
+// uninterrupted run. The restart also writes a snapshot of its own, and a
+// third run from that one must go on the same way.
+//
+// With chatter removal off every step after the snapshot is one plain
+// trapezoidal step in both runs, and the snapshot keeps 16 significant
+// digits, so the rows agree to the 14 digits of the ".out" files. With the
+// defaults (chatter removal on) the first step of every run triangularises
+// its matrix anew and is taken as two half steps, so the restarted run
+// differs from the uninterrupted one by one such step's local error, which
+// the network then damps out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "probe_support.hpp"
+
+namespace {
+
+using namespace korva::e2e;
+
+constexpr double kDelt = 50e-6;
+
+// The rows of base_01.out, base_02.out keyed by their step number.
+std::map<long, std::vector<double>> rows_by_step(const std::string& base) {
+  std::map<long, std::vector<double>> out;
+  for (auto& r : read_out_files(base, 2)) out[std::lround(r[0] / kDelt)] = std::vector<double>(r.begin() + 1, r.end());
+  return out;
+}
+
+// Start from data, one snapshot at snap_time named snap, output base.
+std::string data_answers(const std::string& map, double snap_time, const std::string& snap, const std::string& base) {
+  return "0\n1\n" + std::to_string(snap_time) + "\n" + snap + "\n" + map + "\n1\n1\n" + base + "\n0\n0\n";
+}
+
+// Start from the snapshot file from, run for duration; after > 0 takes one
+// more snapshot named snap, after that time from the snapshot's.
+std::string snap_answers(const std::string& from, double duration, const std::string& base, double after,
+                         const std::string& snap) {
+  const std::string snaps = after > 0.0 ? "1\n" + std::to_string(after) + "\n" + snap + "\n" : "0\n";
+  return "1\n" + snaps + "0\n1\n1\n" + base + "\n0\n" + from + "\n" + std::to_string(duration) + "\n0\n";
+}
+
+struct Runs {
+  std::map<long, std::vector<double>> full, cont, cont2;
+};
+
+// Runs the three runs in a scratch folder: full (0 to 0.02 s, snapshot at
+// 0.01 s), cont (from it for 0.01 s, snapshot at 0.015 s) and cont2 (from
+// that for 0.005 s).
+void run_three(const std::string& map_dir, const std::string& map, Runs& out) {
+  const std::string cases = KORVA_TEST_CASES_DIR;
+  Scratch s("probe_snapshot_" + map);
+  s.copy_in(map_dir + "/" + map + " " + cases + "/probe/probe_ss1.dta " + cases + "/probe/probe_ss2.dta");
+  std::ofstream(s.dir + "/a_full") << data_answers(map, 0.01, "snap", "full");
+  std::ofstream(s.dir + "/a_cont") << snap_answers("snap.snp", 0.01, "cont", 0.005, "snap2");
+  std::ofstream(s.dir + "/a_cont2") << snap_answers("snap2.snp", 0.005, "cont2", 0.0, "");
+  std::string console;
+  ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_full", console), 0) << console;
+  ASSERT_TRUE(std::filesystem::exists(s.dir + "/snap.snp")) << console;
+  ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont", console), 0) << console;
+  ASSERT_TRUE(std::filesystem::exists(s.dir + "/snap2.snp")) << console;
+  ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont2", console), 0) << console;
+  out.full = rows_by_step(s.dir + "/full");
+  out.cont = rows_by_step(s.dir + "/cont");
+  out.cont2 = rows_by_step(s.dir + "/cont2");
+}
+
+// Every row of part lies in full with the same channels, within
+// tol(value of full).
+template <class Tol>
+void expect_continues(const std::map<long, std::vector<double>>& full, const std::map<long, std::vector<double>>& part,
+                      long first, long last, Tol tol) {
+  ASSERT_FALSE(part.empty());
+  EXPECT_EQ(part.begin()->first, first);
+  EXPECT_EQ(part.rbegin()->first, last);
+  EXPECT_EQ(static_cast<long>(part.size()), last - first + 1);
+  for (const auto& [step, row] : part) {
+    const auto it = full.find(step);
+    ASSERT_NE(it, full.end()) << "step " << step;
+    ASSERT_EQ(row.size(), 12u);
+    ASSERT_EQ(it->second.size(), row.size());
+    for (std::size_t k = 0; k < row.size(); ++k)
+      ASSERT_NEAR(row[k], it->second[k], tol(it->second[k])) << "step " << step << ", channel " << k + 1;
+  }
+}
+
+TEST(ProbeSnapshot, RestartGoesOnWithTheWaveformsOfTheUninterruptedRun) {
+  Runs r;
+  run_three(std::string(KORVA_TEST_CASES_DIR) + "/probe_snapshot", "probe_snap.map", r);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(r.full.size(), 401u);  // steps 0 to 400
+  // The 14 significant digits of the ".out" files.
+  auto digits14 = [](double x) { return 1e-12 * (1.0 + std::fabs(x)); };
+  expect_continues(r.full, r.cont, 201, 400, digits14);
+  expect_continues(r.full, r.cont2, 301, 400, digits14);
+}
+
+TEST(ProbeSnapshot, RestartWithChatterRemovalStaysOnTheWaveforms) {
+  Runs r;
+  run_three(std::string(KORVA_TEST_CASES_DIR) + "/probe", "probe.map", r);
+  if (::testing::Test::HasFatalFailure()) return;
+  // Signals of up to 15 V and 1 A; one half step's local error stays well
+  // below 1e-4 of either.
+  auto local = [](double) { return 1e-4; };
+  expect_continues(r.full, r.cont, 201, 400, local);
+  expect_continues(r.full, r.cont2, 301, 400, local);
+}
+
+}  // namespace
