@@ -67,6 +67,28 @@ int32 factor(SparseEntry& e, int32 n) {
   return kSparseOk;
 }
 
+// True when pattern has a set entry (r, c), lo <= r <= hi, c = 1..ncol,
+// that is not a stored position of A (only columns 1..min(ncol, A.n) have
+// stored positions; columns beyond count as having none).
+bool pattern_outside_stored(const cs_di& A, int32 ncol, int32 lo, int32 hi, const RtArray<blogical>& pattern) {
+  const blogical* pd = pattern.data();
+  const std::size_t ld = static_cast<std::size_t>(pattern.extent(1));
+  const int32 len = hi - lo + 1;
+  const int32 cmax = ncol < A.n ? ncol : A.n;
+  for (int32 c = 1; c <= ncol; ++c) {
+    const blogical* col = pd + static_cast<std::size_t>(c - 1) * ld - 1;
+    int32 set = pattern_ops::count_set(col + lo, len);
+    if (set == 0) continue;
+    if (c <= cmax)
+      for (int32 p = A.p[c - 1]; p < A.p[c]; ++p) {
+        const int32 r = A.i[p] + 1;
+        if (r >= lo && r <= hi && col[r] != 0) --set;
+      }
+    if (set != 0) return true;
+  }
+  return false;
+}
+
 cs_di* compress_triplet(cs_di* T) {
   cs_di* C = cs_di_compress(T);
   cs_di_spfree(T);
@@ -171,24 +193,11 @@ int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64
   cs_di* A = e.A;
 
   // Does the new pattern of rows lo..n stay within the analysed pattern?
-  // KLU's analysis holds only for the pattern it was made for.
+  // KLU's analysis holds only for the pattern it was made for. It does when
+  // every set entry of those rows is a stored position: the set entries at
+  // stored positions are counted against all set entries of the rows.
   bool grown = false;
-  if (mode == 2) {
-    for (int32 c = 1; c <= n && !grown; ++c) {
-      int32 p = A->p[c - 1];
-      const int32 pend = A->p[c];
-      while (p < pend && A->i[p] + 1 < lo) ++p;
-      for (int32 r = lo; r <= n; ++r) {
-        if (pattern(r, c) == 0) continue;
-        while (p < pend && A->i[p] + 1 < r) ++p;
-        if (p == pend || A->i[p] + 1 != r) {
-          grown = true;
-          break;
-        }
-      }
-    }
-  }
-
+  if (mode == 2 && lo <= n) grown = pattern_outside_stored(*A, n, lo, n, pattern);
   if (grown) {
     int32 st = 0;
     cs_di* B = sparse_rebuild(mode, e, n, lo, matrix, pattern, st);
@@ -254,9 +263,24 @@ int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target
       if (r >= lo && r <= hi) target(r, c) = 0.0;
     }
   if (mode == 0) {
-    for (int32 c = 1; c <= hi; ++c)
-      for (int32 r = lo; r <= hi; ++r)
-        if (pattern(r, c) != 0) target(r, c) = -source(r, c);
+    // The set entries are normally all stored positions: copy there, and
+    // fall back to the full scan only when the pattern has entries the
+    // stored matrix lacks.
+    bool outside = false;
+    if (lo <= hi) {
+      outside = pattern_outside_stored(*A, hi, lo, hi, pattern);
+    }
+    if (outside) {
+      for (int32 c = 1; c <= hi; ++c)
+        for (int32 r = lo; r <= hi; ++r)
+          if (pattern(r, c) != 0) target(r, c) = -source(r, c);
+    } else {
+      for (int32 c = 1; c <= nc; ++c)
+        for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
+          const int32 r = A->i[p] + 1;
+          if (r >= lo && r <= hi && pattern(r, c) != 0) target(r, c) = -source(r, c);
+        }
+    }
   } else {
     for (int32 c = 1; c <= nc; ++c)
       for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {

@@ -4,9 +4,54 @@
 // (TriangMatrix, FillPattern) stay the place where the matrix is assembled.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "network/net_arrays.hpp"
 
 namespace korva {
+
+// Byte-pattern helpers for the matrix rebuild: whole segments of a pattern
+// column are tested eight bytes at a time instead of entry by entry.
+namespace pattern_ops {
+
+// The top bit of every non-zero byte of w, all other bits clear.
+inline std::uint64_t nonzero_bytes(std::uint64_t w) {
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+  return (((w & low7) + low7) | w) & ~low7;
+}
+
+// Number of set entries among p[0..len-1].
+inline int32 count_set(const blogical* p, int32 len) {
+  int32 n = 0;
+  int32 i = 0;
+  for (; i + 8 <= len; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    n += static_cast<int32>(((nonzero_bytes(w) >> 7) * 0x0101010101010101ULL) >> 56);
+  }
+  for (; i < len; ++i) n += p[i] != 0 ? 1 : 0;
+  return n;
+}
+
+// dst[0..len-1] := src[0..len-1]; true when src had an entry set where dst
+// had none.
+inline bool copy_detect_new(const blogical* src, blogical* dst, int32 len) {
+  std::uint64_t fresh = 0;
+  int32 i = 0;
+  for (; i + 8 <= len; i += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, src + i, 8);
+    std::memcpy(&b, dst + i, 8);
+    fresh |= nonzero_bytes(a) & ~nonzero_bytes(b);
+  }
+  for (; i < len; ++i)
+    if (src[i] != 0 && dst[i] == 0) fresh = 1;
+  if (len > 0) std::memmove(dst, src, static_cast<std::size_t>(len));
+  return fresh != 0;
+}
+
+}  // namespace pattern_ops
 
 // Status values.
 inline constexpr int32 kSparseOk = 0;

@@ -150,14 +150,49 @@ void ITRIANG(int32 ss) {
     // conductance block added at run time) makes the kept index lists stale:
     // they are built again below.
     bool grown = false;
-    for (int32 j = 1; j <= nn; ++j)
-      for (int32 r = mx; r <= nn; ++r) {
-        if (S(r, j) != 0 && F(r, j) == 0) grown = true;
-        F(r, j) = S(r, j);
-      }
+    if (mx <= nn) {
+      const blogical* sd = S.data();
+      blogical* fd = F.data();
+      const std::size_t lds_ = static_cast<std::size_t>(S.extent(1));
+      const std::size_t ldf_ = static_cast<std::size_t>(F.extent(1));
+      for (int32 j = 1; j <= nn; ++j)
+        grown |= pattern_ops::copy_detect_new(sd + static_cast<std::size_t>(j - 1) * lds_ + (mx - 1),
+                                              fd + static_cast<std::size_t>(j - 1) * ldf_ + (mx - 1), nn - mx + 1);
+    }
 
+    // Index lists of an earlier triangularisation that still hold: every
+    // non-zero of rows mx..nn of T then lies on the diagonal or at a list
+    // position (S lies within the kept fill pattern), so only those
+    // positions need to be cleared and refilled.
+    const bool lists_kept = !g_run.FirstStep && !is_true(UseKlu(ss)) && IdealBrCount(ss) == 0 &&
+                            !is_true(IdealSubsystem(ss)) && TriangCount(ss) > 0 && !grown;
     const bool dense_rebuild = g_run.FirstStep || !is_true(UseKlu(ss)) || IdealBrCount(ss) > 0 || !sparse_known(ss);
-    if (dense_rebuild) {
+    if (lists_kept) {
+      const std::size_t lds = static_cast<std::size_t>(g_spars.UpperFirst.extent(1));
+      const std::size_t ldc = static_cast<std::size_t>(g_spars.UpperCols.extent(1));
+      const int32* uf = g_spars.UpperFirst.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+      const int32* ul = g_spars.UpperLast.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+      const int32* lf = g_spars.LowerFirst.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+      const int32* ll = g_spars.LowerLast.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+      const int32* uc = g_spars.UpperCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
+      const int32* lc = g_spars.LowerCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
+      auto load = [&](int32 r, int32 j) { Tat(r, j) = (j <= nn && S(r, j) != 0) ? -G(r, j) : 0.0; };
+      for (int32 r = mx; r <= nn; ++r) {
+        for (int32 q = lf[r]; q <= ll[r]; ++q) load(r, lc[q]);
+        for (int32 q = uf[r]; q <= ul[r]; ++q) load(r, uc[q]);
+      }
+      // A switched branch between two nodes outside S would add to a
+      // position that the lists do not name: clear it as the full rebuild does.
+      const int32 nsw0 = SwitchCount(ss);
+      for (int32 k = 1; k <= nsw0; ++k) {
+        const int32 br = SwitchList(k, ss);
+        const int32 a = IET(br, ss);
+        const int32 b = IEF(br, ss);
+        if (a == 0 || b == 0 || a == b) continue;
+        if (a >= mx && S(a, b) == 0) Tat(a, b) = 0.0;
+        if (b >= mx && S(b, a) == 0) Tat(b, a) = 0.0;
+      }
+    } else if (dense_rebuild) {
       const int32 ncol = T.extent(2);
       for (int32 j = 1; j <= ncol; ++j)
         for (int32 r = mx; r <= nn; ++r) Tat(r, j) = 0.0;
