@@ -4,7 +4,6 @@
 // (TriangMatrix, FillPattern) stay the place where the matrix is assembled.
 #pragma once
 
-#include <cstdint>
 #include <cstring>
 
 #include "network/net_arrays.hpp"
@@ -15,20 +14,23 @@ namespace korva {
 // column are tested eight bytes at a time instead of entry by entry.
 namespace pattern_ops {
 
-// The top bit of every non-zero byte of w, all other bits clear.
-inline std::uint64_t nonzero_bytes(std::uint64_t w) {
-  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
-  return (((w & low7) + low7) | w) & ~low7;
-}
+using Bytes16 = signed char __attribute__((vector_size(16)));
 
 // Number of set entries among p[0..len-1].
 inline int32 count_set(const blogical* p, int32 len) {
+  const Bytes16 zero = {};
   int32 n = 0;
   int32 i = 0;
-  for (; i + 8 <= len; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    n += static_cast<int32>(((nonzero_bytes(w) >> 7) * 0x0101010101010101ULL) >> 56);
+  while (i + 16 <= len) {
+    // Lane counters of one byte each: at most 127 blocks before they are summed.
+    Bytes16 lanes = {};
+    const int32 stop = (len - i) / 16 > 127 ? i + 127 * 16 : i + ((len - i) / 16) * 16;
+    for (; i < stop; i += 16) {
+      Bytes16 a;
+      std::memcpy(&a, p + i, 16);
+      lanes -= (a != zero);
+    }
+    for (int k = 0; k < 16; ++k) n += lanes[k];
   }
   for (; i < len; ++i) n += p[i] != 0 ? 1 : 0;
   return n;
@@ -37,18 +39,23 @@ inline int32 count_set(const blogical* p, int32 len) {
 // dst[0..len-1] := src[0..len-1]; true when src had an entry set where dst
 // had none.
 inline bool copy_detect_new(const blogical* src, blogical* dst, int32 len) {
-  std::uint64_t fresh = 0;
+  const Bytes16 zero = {};
+  Bytes16 fresh = {};
   int32 i = 0;
-  for (; i + 8 <= len; i += 8) {
-    std::uint64_t a, b;
-    std::memcpy(&a, src + i, 8);
-    std::memcpy(&b, dst + i, 8);
-    fresh |= nonzero_bytes(a) & ~nonzero_bytes(b);
+  for (; i + 16 <= len; i += 16) {
+    Bytes16 a, b;
+    std::memcpy(&a, src + i, 16);
+    std::memcpy(&b, dst + i, 16);
+    fresh |= (a != zero) & (b == zero);
+    std::memcpy(dst + i, &a, 16);
   }
-  for (; i < len; ++i)
-    if (src[i] != 0 && dst[i] == 0) fresh = 1;
-  if (len > 0) std::memmove(dst, src, static_cast<std::size_t>(len));
-  return fresh != 0;
+  bool any = false;
+  for (int k = 0; k < 16; ++k) any = any || fresh[k] != 0;
+  for (; i < len; ++i) {
+    if (src[i] != 0 && dst[i] == 0) any = true;
+    dst[i] = src[i];
+  }
+  return any;
 }
 
 }  // namespace pattern_ops
