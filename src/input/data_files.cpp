@@ -40,7 +40,7 @@ std::string trimmed_name(const std::string& name) { return std::string(textio::r
 [[noreturn]] void too_deep(const char* routine) {
   FreeLine().text("KORVA: Too many nested data files (more than ").integer(kMaxDataUnit - kNoDataUnit)
       .text(") opening: ").text(textio::rtrim(g_datafile.DataFileName)).write();
-  FreeLine().text("An INCLUDE line probably includes its own file.").write();
+  FreeLine().text("An INCLUDE or MAP: line probably names its own file.").write();
   ABNORMAL_END(routine, 1);
 }
 

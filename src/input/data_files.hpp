@@ -19,8 +19,9 @@ namespace korva {
 inline constexpr int kRecordWidth = 72;
 // No data file is open at this level.
 inline constexpr int32 kNoDataUnit = 49;
-// Deepest level a data file may be opened at: guards against an INCLUDE that
-// includes itself (directly or through other files).
+// Deepest level a data file may be opened at: guards against a file that
+// names itself on an INCLUDE or MAP: line (directly or through other files),
+// which would otherwise nest without end. Only real nesting reaches it.
 inline constexpr int32 kMaxDataUnit = kNoDataUnit + 64;
 
 struct DataFileState {
@@ -28,6 +29,10 @@ struct DataFileState {
   std::string DataFileName = std::string(kRecordWidth, ' ');    // file to open next / being read
   std::string DataSectionKey = std::string(kRecordWidth, ' ');  // key being read or sought
   std::string DataLineText = std::string(kRecordWidth, ' ');    // last record read by RDCMNT
+  // Whether the last RDCMNT call returned on a data line that it left unread
+  // (rather than on a key line it consumed); DataSectionKey is then the key
+  // of the section before.
+  bool DataLinePending = false;
 };
 inline DataFileState g_datafile;
 

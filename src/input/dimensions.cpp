@@ -82,42 +82,48 @@ bool kept_on_later_run(int32 n) {
   ABNORMAL_END("RDDIM", 2);
 }
 
-// Reads one record of the current file and drops it. In the pre-scan a key
-// line dropped this way is lost to the scan: say so.
+// Reads one record of the current file (a data line that RDCMNT has left
+// unread) and drops it.
 void prescan_drop_record() {
   std::string rec;
   const IoResult res = textio::read_record(g_datafile.DataUnit, rec, kRecordWidth);
   if (res != IoResult::Ok) map_read_failure(res);
-  const std::string w = FIRSTWORD(rec);
-  const bool significant = key_is(w, "MAP:") || key_is(w, "TLINES:") || key_is(w, "GLOBAL_TLINES:") ||
-                           w.compare(0, 7, "ENDFILE") == 0 || key_is(w, "PARAMETERS:") ||
-                           key_is(w, "ENDCASE") || key_is(w, "ENDCASE:") || key_is(w, "ENDPAGE") ||
-                           key_is(w, "ENDPAGE:") || key_is(w, "INCLUDE");
-  if (significant) {
-    FreeLine().text("WARNING: RDDIM: the map-file pre-scan passed over the line ").text(textio::rtrim(w))
-        .text(" of file ").text(textio::rtrim(g_datafile.DataFileName)).write();
-    FreeLine().text("         (it stands directly after another key line, where the pre-scan drops one record)")
-        .write();
-  }
 }
 
 // The pre-scan: runs once through the map file and its page files so that
 // the line readers see every line section before anything is allocated,
 // then reopens the map file after its PARAMETERS: key line.
+//
+// Each key line is acted on when RDCMNT consumes it; the data lines that
+// follow it are dropped one by one (under PARAMETERS: each is looked at for
+// TIME_STEP). A record is dropped only when RDCMNT has left a data line
+// unread, never after a key line: a key line directly after another (an
+// empty section, a section key right before ENDPAGE) is acted on as well,
+// and data lines at the top of a page file are skipped instead of making the
+// scan open the page file again.
 void prescan() {
   DataFileState& d = g_datafile;
+  // The line reader consumes the key line that ends its section and leaves
+  // that key for the scan to act on.
+  bool key_left = false;
   for (;;) {
-    RDCMNT();
+    if (!key_left) RDCMNT();
+    const bool data_line = !key_left && d.DataLinePending;
+    key_left = false;
     const std::string& key = d.DataSectionKey;
-    if (key_is(key, "MAP:")) {
-      OPENFILE();
-    } else if (key_is(key, "TLINES:") || key_is(key, "GLOBAL_TLINES:")) {
-      if (g_run.RunIndex > 1) seam::TLINE_RESET();
-      seam::SCTLINE();
-    } else if (key_is(key, "ENDFILE:")) {
-      CLOSEFILE();
-      d.DataSectionKey = BLANK72();
-    } else if (key_is(key, "PARAMETERS:")) {
+    if (data_line) {
+      if (key_is(key, "MAP:")) {
+        // Data lines at the top of a page file: skipped up to its first key
+        // line as the map-file reader skips them (INCLUDE lines among them
+        // are not followed).
+        GOTONEXTKEY();
+        key_left = true;
+        continue;
+      }
+      if (!key_is(key, "PARAMETERS:")) {
+        prescan_drop_record();
+        continue;
+      }
       std::string rec;
       const IoResult res = textio::read_record(d.DataUnit, rec, kRecordWidth);
       if (res != IoResult::Ok) map_read_failure(res);
@@ -130,19 +136,27 @@ void prescan() {
           ABNORMAL_END("RDDIM", 1);
         }
       }
+    } else if (key_is(key, "MAP:")) {
+      OPENFILE();
+    } else if (key_is(key, "TLINES:") || key_is(key, "GLOBAL_TLINES:")) {
+      if (g_run.RunIndex > 1) seam::TLINE_RESET();
+      seam::SCTLINE();
+      key_left = true;
+    } else if (key_is(key, "ENDFILE:")) {
+      CLOSEFILE();
+      d.DataSectionKey = BLANK72();
     } else if (key_is(key, "ENDCASE:")) {
       CLOSEFILE();
       d.DataFileName = text72(g_setup.FileNameTable[kSlotStartFile]);
       OPENFILE();
       RDCMNT();
       while (!key_is(d.DataSectionKey, "PARAMETERS:")) {
-        prescan_drop_record();
+        if (d.DataLinePending) prescan_drop_record();
         RDCMNT();
       }
       return;
-    } else {
-      prescan_drop_record();
     }
+    // Any other key line: its data lines, if any, come next.
   }
 }
 

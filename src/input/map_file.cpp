@@ -168,6 +168,12 @@ void READDATA() {
       NODELKUP(pc.PageMapBase, pc.PageSubsysBase, pc.PageCscsOffset, pc.PageCscrOffset);
       OPENFILE();
       RDCMNT();
+      // Data lines before the page file's first key line belong to no
+      // section: they are skipped, as the search of a module data file
+      // skips them. (Left unread, the key would stay "MAP:" and the page's
+      // lines would be taken for a node map.) A data line after the page's
+      // ENDPAGE line comes with the key "ENDPAGE:" and is not skipped here.
+      if (d.DataLinePending && key_is(d.DataSectionKey, "MAP:")) GOTONEXTKEY();
     } else if (key_is(key, "SUBSYSDIM:")) {
       READSSDIM();
       int32 status = 0;

@@ -28,6 +28,7 @@ void RDCMNT() { RDCMNT_WITHIN(0); }
 
 void RDCMNT_WITHIN(int32 stop_level) {
   DataFileState& d = g_datafile;
+  d.DataLinePending = false;
   for (;;) {
     std::string rec;
     const int32 unit = d.DataUnit;
@@ -83,6 +84,7 @@ void RDCMNT_WITHIN(int32 stop_level) {
     if (rec[0] == 'C' || rec[0] == 'c' || w[0] == '!' || w[0] == '/' || w[0] == ' ') continue;
     // A data record: leave it for the caller's own read.
     textio::backspace_unit(unit);
+    d.DataLinePending = true;
     return;
   }
 }

@@ -108,14 +108,53 @@ TEST_F(Dimensions, TransformerWithoutWindingsWarns) {
   EXPECT_TRUE(cap.has(" #TRANSFORMERS and #WINDINGS in custom models."));
 }
 
-TEST_F(Dimensions, PreScanSaysWhenItDropsAKeyLine) {
-  // An empty section directly followed by ENDCASE: the pre-scan drops the
-  // ENDCASE line and then runs into the end of the file.
-  ScratchDir dir("drop");
-  dir.write("d.map", "DIMENSIONS:\n NODES = 1\nPARAMETERS:\n TIME_STEP = 1e-5\nIGNORE:\nENDCASE\n");
-  ConsoleCapture cap;
-  EXPECT_TRUE(aborts([&] { read_dims("d.map"); }));
-  EXPECT_TRUE(cap.has("pre-scan passed over the line ENDCASE"));
+TEST_F(Dimensions, PreScanActsOnEveryKeyLine) {
+  // Empty sections, a section key right before ENDPAGE and data lines at the
+  // top of a page file: the pre-scan passes over them and leaves the map file
+  // after its PARAMETERS: key line. (Dropping the record after every key
+  // line lost the ENDCASE or ENDPAGE line and ran into the end of the file;
+  // the data lines made the scan open the page file again and again.)
+  const std::string head = "DIMENSIONS:\n NODES = 1\n NNODES = 4\nPARAMETERS:\n TIME_STEP = 2e-5\n";
+  const std::string page = "MAP: p.dta\n 0 0\n 0 0\n";
+  struct Case {
+    std::string map, page;
+  } cases[] = {
+      {head + "IGNORE:\nENDCASE\n", ""},
+      {head + "IGNORE:\nDATADSD:\n 1\nENDCASE\n", ""},
+      {head + page + "ENDCASE\n", "DATADSD:\nDATADSO:\nENDPAGE\n"},
+      {head + page + "ENDCASE\n", " 1 2 3\n! a comment\n 4 5\nDATADSD:\n 6\nENDPAGE\n"},
+      {head + page + "ENDCASE\n", " 1 2 3\nENDPAGE\n"},
+      {head + page + "IGNORE:\n" + page + "ENDCASE\n", " 1\nDATADSO:\nENDPAGE\n"},
+  };
+  for (const Case& c : cases) {
+    testing::reset_reading_state();
+    ScratchDir dir("prescan");
+    dir.write("d.map", c.map);
+    if (!c.page.empty()) dir.write("p.dta", c.page);
+    ConsoleCapture cap;
+    EXPECT_FALSE(aborts([&] { read_dims("d.map"); })) << c.map << c.page << "\n--- console:\n" << cap.text();
+    EXPECT_EQ(g_datafile.DataUnit, kNoDataUnit + 1) << c.map << c.page;
+    EXPECT_TRUE(key_is(g_datafile.DataSectionKey, "PARAMETERS:")) << c.map << c.page;
+    EXPECT_DOUBLE_EQ(g_run.DELT, 2e-5);
+    EXPECT_FALSE(cap.has("Too many nested data files")) << c.map << c.page;
+    testing::reset_reading_state();
+  }
+}
+
+TEST_F(Dimensions, PreScanOpensAPageRightAfterAnotherKey) {
+  // A MAP: line directly after an empty section, and one directly after a
+  // line section (whose reader consumes the MAP: line as the end of its
+  // section): both pages are entered, as the missing page file shows.
+  const std::string head = "DIMENSIONS:\n NODES = 1\n NNODES = 4\nPARAMETERS:\n TIME_STEP = 2e-5\n";
+  for (const char* before : {"IGNORE:\n", "TLINES:\n 1 2\n"}) {
+    testing::reset_reading_state();
+    ScratchDir dir("prescanmap");
+    dir.write("d.map", head + before + "MAP: missing.dta\n 0 0\n 0 0\nENDCASE\n");
+    ConsoleCapture cap;
+    EXPECT_TRUE(aborts([&] { read_dims("d.map"); })) << before;
+    EXPECT_TRUE(cap.has("KORVA: Error while opening file for read: missing.dta")) << before << cap.text();
+    testing::reset_reading_state();
+  }
 }
 
 TEST_F(Dimensions, TooSmallAvailableSizeIsReported) {

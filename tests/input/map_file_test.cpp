@@ -156,6 +156,43 @@ TEST_F(MapFile, BadInputEndsWithMessage) {
   }
 }
 
+TEST_F(MapFile, PageDataLinesBeforeFirstKeyAndEmptySectionsAreSkipped) {
+  // Data lines before a page file's first key line belong to no section and
+  // are skipped (as the search of a module data file skips them); empty
+  // sections are read as empty, also right before ENDPAGE and ENDCASE. The
+  // page's BRANCHES: section after the data lines is read as usual.
+  const std::string map =
+      "DIMENSIONS:\n NODES = 2\n SUBSYS = 1\n BRANCHES = 2\n NNODES = 10\n"
+      "PARAMETERS:\n TIME_STEP = 50e-6\nSUBSYSDIM:\n 1 2\nMAP: p.dta\n 1 2 1 2\n 0 0\nIGNORE:\nENDCASE\n";
+  const char* pages[] = {
+      " 1 2 3\n! a comment\n 4 5\nBRANCHES:\n 1 0 R 5\nDATADSD:\nDATADSO:\nENDPAGE\n",
+      "DATADSO:\n 7\nBRANCHES:\n 1 0 R 5\nDATADSD:\nENDPAGE\n",
+      " 1 2 3\nINCLUDE missing.dta\nBRANCHES:\n 1 0 R 5\nENDPAGE\n",
+  };
+  for (const char* page : pages) {
+    for (int32 run = 1; run <= 2; ++run) {
+      // The second run reads the files without the first run's pre-scan.
+      if (run == 1) testing::reset_reading_state();
+      g_setup.StartMode = "DATA";
+      g_run.RunIndex = run;
+      ScratchDir dir("leading");
+      dir.write("m.map", map);
+      dir.write("p.dta", page);
+      ConsoleCapture cap;
+      EXPECT_FALSE(aborts([&] { read("m.map"); })) << page << "\n--- console:\n" << cap.text();
+      EXPECT_EQ(g_datafile.DataUnit, kNoDataUnit);
+      EXPECT_TRUE(key_is(g_datafile.DataSectionKey, "ENDCASE:"));
+      EXPECT_EQ(g_case.MAP(3), 1) << page;
+      EXPECT_EQ(g_case.MAP(4), 2) << page;
+      ASSERT_EQ(g_solve.BranchCount(1), 1) << page << cap.text();
+      EXPECT_NEAR(g_branch.GEQ(1, 1), 0.2, 1e-12);
+      EXPECT_FALSE(cap.has("Unknown data file section")) << page;
+    }
+    g_run.RunIndex = 1;
+    testing::reset_reading_state();
+  }
+}
+
 TEST_F(MapFile, UnknownAndSkippedSections) {
   ScratchDir dir("skip");
   dir.write("m.map",

@@ -226,6 +226,36 @@ TEST_F(RecordReader, GotoSectionFindsSectionInAnyOrder) {
   EXPECT_EQ(g_datafile.DataUnit, kNoDataUnit);
 }
 
+TEST_F(RecordReader, GotoSectionSkipsDataLinesBeforeTheFirstKey) {
+  ScratchDir dir("gotolead");
+  dir.write("Main.dta", " 1 2 3\n 4\nDATADSD:\n 42\nENDPAGE\n");
+  testing::open_data_file("Main.dta");
+  set_key(g_datafile.DataSectionKey, "DATADSD:");
+  GOTOSECTION();
+  EXPECT_EQ(key(), "DATADSD:");
+  EXPECT_EQ(g_datafile.DataUnit, 50);
+  RDCMNT();
+  EXPECT_EQ(next_raw(), " 42");
+}
+
+TEST_F(RecordReader, TellsWhetherItLeftADataLine) {
+  ScratchDir dir("pending");
+  dir.write("f.dta", "! comment\n 1 2\nKEY:\nNEXT:\nC comment\n 3\n");
+  testing::open_data_file("f.dta");
+  RDCMNT();
+  EXPECT_TRUE(g_datafile.DataLinePending);
+  EXPECT_EQ(next_raw(), " 1 2");
+  RDCMNT();
+  EXPECT_FALSE(g_datafile.DataLinePending);
+  EXPECT_EQ(key(), "KEY:");
+  RDCMNT();  // a key line right after a key line
+  EXPECT_FALSE(g_datafile.DataLinePending);
+  EXPECT_EQ(key(), "NEXT:");
+  RDCMNT();
+  EXPECT_TRUE(g_datafile.DataLinePending);
+  EXPECT_EQ(key(), "NEXT:");
+}
+
 TEST_F(RecordReader, GotoSectionMissingSectionStopsAtItsOwnFile) {
   ScratchDir dir("gotomiss");
   dir.write("Top.dta", "DATADSD:\nINCLUDE Sub.dta\n 5\nDATADSO:\nENDPAGE\n");
