@@ -93,6 +93,19 @@ f64 switched_instant(f64 recorded, f64 F) {
   return TIME - (2.0 - F) * DELT;
 }
 
+// Opens a conducting switch whose current has fallen below the holding
+// current: with interpolation at the start of the step, reported as a
+// safety turn-off; without, at the present time.
+void safety_off(int32 r, int32 n, int32 ss, int32 br, bool interp) {
+  SWBR_OPEN(ss, br, 6, 0.0);
+  if (interp) {
+    STOR(n + S::TurnOffTime) = g_run.TIME - g_run.DELT;
+    PESW_SAFEOFF(r, n, ss, br);
+  } else {
+    STOR(n + S::TurnOffTime) = g_run.TIME;
+  }
+}
+
 void reverse_breakdown(int32 ss, int32 br, int32 n) {
   SWBR_CLOSE(ss, br, 6, 0.0);
   STOR(n + S::Broken) = 1.0;
@@ -150,13 +163,7 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
           IORV(br, ss) = 6;
         }
       } else {
-        SWBR_OPEN(ss, br, 6, 0.0);
-        if (interp) {
-          STOR(n + S::TurnOffTime) = TIME - DELT;
-          PESW_SAFEOFF(r, n, ss, br);
-        } else {
-          STOR(n + S::TurnOffTime) = TIME;
-        }
+        safety_off(r, n, ss, br, interp);
         if (g == 1 && interp) {
           IORV(br, ss) = 3;
           SwThreshold(br, ss) = Vf;
@@ -170,13 +177,7 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
         STOR(n + S::TurnOffTime) = TIME;
       }
     } else {
-      SWBR_OPEN(ss, br, 6, 0.0);
-      if (interp) {
-        STOR(n + S::TurnOffTime) = TIME - DELT;
-        PESW_SAFEOFF(r, n, ss, br);
-      } else {
-        STOR(n + S::TurnOffTime) = TIME;
-      }
+      safety_off(r, n, ss, br, interp);
     }
   } else {
     // OFF.

@@ -125,6 +125,23 @@ inline f64 lag(f64* s, int32 k, f64 T, f64 x, bool first) {
   return s[k + 1];
 }
 
+// Integrating controller of the magnitude (b = 52) or the angle (b = 55):
+// slot b holds the input term of the last step, b + 1 the output, b + 2 the
+// gain; the output is held within -limit and limit.
+inline f64 controller(f64* s, int32 b, f64 err, f64 limit, bool first) {
+  if (first) {
+    s[b + 1] = 0.0;
+    s[b] = s[b + 2] * err;
+  }
+  const f64 w = s[b + 2] * err;
+  f64 y = s[b + 1] + s[b] + w;
+  s[b] = w;
+  y = std::max(y, -limit);
+  y = std::min(y, limit);
+  s[b + 1] = y;
+  return y;
+}
+
 // Inputs of the per-step model.
 struct StepIn {
   int32 ss, ta, tb, tc, star;
@@ -256,34 +273,10 @@ StepOut step_core(f64* s, const StepIn& in) {
   }
 
   f64 phi = s[3];
-  if (vctl) {
-    if (first) {
-      // The gain keeps the guard of the first-step set-up: a time constant
-      // below 1e-8 s gives gain 0 rather than a division by zero.
-      s[53] = 0.0;
-      s[52] = s[54] * (in.Vref - Vm);
-    }
-    const f64 w = s[54] * (in.Vref - Vm);
-    f64 y = s[53] + s[52] + w;
-    s[52] = w;
-    y = std::max(y, -3.0 * in.Vref);
-    y = std::min(y, 3.0 * in.Vref);
-    s[53] = y;
-    E = y;
-  }
-  if (pctl) {
-    if (first) {
-      s[56] = 0.0;
-      s[55] = s[57] * (in.Pref - Pout);
-    }
-    const f64 w = s[57] * (in.Pref - Pout);
-    f64 y = s[56] + s[55] + w;
-    s[55] = w;
-    y = std::max(y, -kPi);
-    y = std::min(y, kPi);
-    s[56] = y;
-    phi = y;
-  }
+  // The gain keeps the guard of the first-step set-up: a time constant below
+  // 1e-8 s gives gain 0 rather than a division by zero.
+  if (vctl) E = controller(s, 52, in.Vref - Vm, 3.0 * in.Vref, first);
+  if (pctl) phi = controller(s, 55, in.Pref - Pout, kPi, first);
 
   s[3] = phi;
   s[2] = E;

@@ -155,5 +155,48 @@ TEST(SeqSource, DrivesBalancedLoadThroughItsImpedance) {
   }
 }
 
+// The controllers on the same resistive load. Voltage control (mode 2) moves
+// the internal magnitude until the measured terminal voltage is Vref: E =
+// Vref (Rl + Rs) / Rl per unit. Power control (mode 3) cannot change the
+// power of a resistive load by the angle: with Pref (0.5 per unit) below the
+// load's power its angle runs into the limit of -180 degrees.
+TEST(SeqSource, ControllersHoldTheTerminalVoltageAndLimitTheAngle) {
+  const f64 Rl = 50.0, Rs = 2.0, Vref = 0.95;
+  for (int32 mode : {2, 3}) {
+    Src s;
+    s.build();
+    for (int32 k = 0; k < 3; ++k) {
+      add_branch(1, k + 1, 0);
+      RtArray<f64> gm;
+      SSV_GM(1, gm);
+      gm(k + 1, k + 1) += 1.0 / Rl;
+    }
+    f64 P = 0, Q = 0, Em = 0, ph = 0;
+    const f64 h = g_run.DELT;
+    for (int32 k = 0; k < 20000; ++k) {
+      g_run.StepCount = k;
+      g_run.TIME = k * h;
+      g_run.ReadDataPass = g_run.FirstStep = k == 0;
+      if (k == 0) s.setup(1, 0, 0, Rs, 0, 0, 0, 0);
+      g_ptrs = StoragePointers{};
+      ESYS65_STEP(1, s.ba, s.bb, s.bc, 0, 0, 0, 1, 1, 2, 3, mode, 50, 110, 0, 1, 1, 1, 0.3, Vref, 0.01, 0.1, 0.5,
+                  0.001, 0.1, P, Q, Em, ph);
+      if (k == 0) {
+        convert_gm_diagonal();
+        SET_USEKLU();
+        run_start();
+      }
+      FINISHUP();
+    }
+    if (mode == 2) {
+      EXPECT_NEAR(Em, Vref * (Rl + Rs) / Rl, 0.01);
+      EXPECT_NEAR(ph, 0.3 * 57.29577951308232, 1e-12);
+    } else {
+      EXPECT_NEAR(Em, 1.0, 1e-12);
+      EXPECT_NEAR(ph, -180.0, 1e-9);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korva::test
