@@ -1,35 +1,16 @@
-// Per-step network solution and matrix rebuild on ladder networks, dense
-// elimination and sparse LU.
-//
-// Ladder of N nodes: a 1 kV source behind 1 ohm at node 1, series R-L
-// sections (0.1 ohm, 1 mH) between neighbouring nodes and 1 uF plus 1 kohm
-// from every node to ground, 50 us time step.
+// Per-step network solution and matrix rebuild on ladder networks of N nodes
+// (ladder.hpp), dense elimination and sparse LU, 50 us time step.
 #include <benchmark/benchmark.h>
 
-#include "components/branch_setup.hpp"
-#include "../tests/network/net_fixture.hpp"
+#include "ladder.hpp"
 
 namespace korva::test {
 namespace {
 
 void build_ladder(int32 n, bool sparse) {
   net_allocate(n, 1, 3 * n + 2, 4 * n + 10);
-  const int32 bs = add_branch(1, 0, 1);
-  BR_RLC_SET(bs, 1, true, false, false, 1.0, 0, 0);
-  EBR(bs, 1) = EBRD(bs, 1) = 1.0;
-  SOURCE(bs, 1) = kTrue;
-  for (int32 k = 1; k < n; ++k) BR_RLC_SET(add_branch(1, k, k + 1), 1, true, true, false, 0.1, 1e-3, 0);
-  for (int32 k = 1; k <= n; ++k) {
-    BR_RLC_SET(add_branch(1, k, 0), 1, false, false, true, 0, 0, 1.0);
-    BR_RLC_SET(add_branch(1, k, 0), 1, true, false, false, 1000.0, 0, 0);
-  }
-  convert_gm_diagonal();
-  if (sparse) {
-    g_params.USE_SPARSE = true;
-    g_params.SPARSE_LIMIT = 0;
-  }
-  SET_USEKLU();
-  run_start();
+  add_ladder(n);
+  start_solution(sparse);
   run_step(0);
 }
 

@@ -1,6 +1,6 @@
 // The sub-step loop of the per-step solution on a switching network.
 //
-// Ladder of N nodes as in network_solution.cpp (a 1 kV source behind 1 ohm
+// Ladder of N nodes of ladder.hpp (a 1 kV source behind 1 ohm
 // at node 1, series R-L sections of 0.1 ohm and 1 mH, 1 uF plus 1 kohm from
 // every node to ground, 50 us step) with a switch of 10 ohm ON and 1 Mohm OFF
 // from one node to ground. Interpolation and chatter removal are on.
@@ -17,34 +17,19 @@
 //            history update, half step to 0.8, last sub-step to the end.
 #include <benchmark/benchmark.h>
 
-#include "components/branch_setup.hpp"
-#include "../tests/network/net_fixture.hpp"
+#include "ladder.hpp"
 
 namespace korva::test {
 namespace {
 
 int32 build_switched_ladder(int32 n, int32 switch_node, bool sparse) {
   net_allocate(n, 1, 4 * n + 3, 4 * n + 10);
-  const int32 bs = add_branch(1, 0, 1);
-  BR_RLC_SET(bs, 1, true, false, false, 1.0, 0, 0);
-  EBR(bs, 1) = EBRD(bs, 1) = 1.0;
-  SOURCE(bs, 1) = kTrue;
-  for (int32 k = 1; k < n; ++k) BR_RLC_SET(add_branch(1, k, k + 1), 1, true, true, false, 0.1, 1e-3, 0);
-  for (int32 k = 1; k <= n; ++k) {
-    BR_RLC_SET(add_branch(1, k, 0), 1, false, false, true, 0, 0, 1.0);
-    BR_RLC_SET(add_branch(1, k, 0), 1, true, false, false, 1000.0, 0, 0);
-  }
+  add_ladder(n);
   const int32 sw = add_branch(1, switch_node, 0, true);
   SsInterpolate(1) = kTrue;
   SsRemoveChatter(1) = kTrue;
   SWBR_INIT(1, sw, 10.0, 1e6, 0.0, 0.0, "BENCH");
-  convert_gm_diagonal();
-  if (sparse) {
-    g_params.USE_SPARSE = true;
-    g_params.SPARSE_LIMIT = 0;
-  }
-  SET_USEKLU();
-  run_start();
+  start_solution(sparse);
   run_step(0);
   for (int32 k = 1; k <= 3; ++k) run_step(k);
   return sw;
@@ -87,15 +72,7 @@ void BM_IdealArmed(benchmark::State& state, bool sparse) {
   const auto n = static_cast<int32>(state.range(0));
   constexpr int32 kIdeal = 10;
   net_allocate(n + kIdeal, 1, 3 * n + 2 + 2 * kIdeal, 4 * n + 10 + 4 * kIdeal);
-  const int32 bs = add_branch(1, 0, 1);
-  BR_RLC_SET(bs, 1, true, false, false, 1.0, 0, 0);
-  EBR(bs, 1) = EBRD(bs, 1) = 1.0;
-  SOURCE(bs, 1) = kTrue;
-  for (int32 k = 1; k < n; ++k) BR_RLC_SET(add_branch(1, k, k + 1), 1, true, true, false, 0.1, 1e-3, 0);
-  for (int32 k = 1; k <= n; ++k) {
-    BR_RLC_SET(add_branch(1, k, 0), 1, false, false, true, 0, 0, 1.0);
-    BR_RLC_SET(add_branch(1, k, 0), 1, true, false, false, 1000.0, 0, 0);
-  }
+  add_ladder(n);
   for (int32 j = 1; j <= kIdeal; ++j) {
     const int32 load = n + j;
     BR_RLC_SET(add_branch(1, load, 0), 1, true, false, false, 1000.0, 0, 0);
@@ -105,13 +82,7 @@ void BM_IdealArmed(benchmark::State& state, bool sparse) {
   }
   SsInterpolate(1) = kTrue;
   SsRemoveChatter(1) = kTrue;
-  convert_gm_diagonal();
-  if (sparse) {
-    g_params.USE_SPARSE = true;
-    g_params.SPARSE_LIMIT = 0;
-  }
-  SET_USEKLU();
-  run_start();
+  start_solution(sparse);
   for (int32 k = 0; k <= 3; ++k) run_step(k);
   int32 k = 4;
   for (auto _ : state) {

@@ -23,6 +23,14 @@ constexpr const char* kErrTransport = "Unexpected error at transport mechanism."
 constexpr const char* kErrClosed = "Unexpected closure of transport mechanism.";
 constexpr const char* kErrFrame = "Bad frame length received.";
 
+// A socket send or receive that failed (rc < 0) or met the peer's close
+// (rc = 0) breaks the link.
+void check_transfer(long rc, bool& broken) {
+  if (rc > 0) return;
+  broken = true;
+  throw LinkFault{rc < 0 ? kErrTransport : kErrClosed};
+}
+
 void flush_streams() {
   link_seam_console_flush();
   std::fflush(stdout);
@@ -216,14 +224,7 @@ bool ExchangeTcp::SendMessage() {
   if (broken_ || socket_ == platform::kNoSocket) return false;
   try {
     const long rc = platform::socket_send(socket_, send_.bytes, static_cast<std::size_t>(n));
-    if (rc < 0) {
-      broken_ = true;
-      throw LinkFault{kErrTransport};
-    }
-    if (rc == 0) {
-      broken_ = true;
-      throw LinkFault{kErrClosed};
-    }
+    check_transfer(rc, broken_);
     return true;
   } catch (const LinkFault& f) {
     report(f.text);
@@ -239,14 +240,7 @@ bool ExchangeTcp::ReceiveMessage(bool wait) {
       if (!wait && BytesAvailable() <= 0) return false;
       const long rc = platform::socket_recv(socket_, recv_.bytes + bytes_received_,
                                             static_cast<std::size_t>(bytes_expected_ - bytes_received_));
-      if (rc < 0) {
-        broken_ = true;
-        throw LinkFault{kErrTransport};
-      }
-      if (rc == 0) {
-        broken_ = true;
-        throw LinkFault{kErrClosed};
-      }
+      check_transfer(rc, broken_);
       bytes_received_ += static_cast<std::int32_t>(rc);
       if (bytes_received_ != bytes_expected_) continue;
       if (bytes_expected_ == 4) {

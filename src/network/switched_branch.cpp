@@ -58,44 +58,41 @@ void SWBR_INIT(int32 ss, int32 brs, f64 Ron, f64 Roff, f64 Eon, f64 Eoff, std::s
   }
   // Mid-point rule on the present conductance.
   const bool on = ideal_on ? GEQ(br, ss) < SwGOff(br, ss) / 2.0 : GEQ(br, ss) > (SwGOn(br, ss) + SwGOff(br, ss)) / 2.0;
-  if (!on) {
-    OPENBR(br, ss) = kTrue;
+  if (on) {
+    // Ideal only with a zero ON conductance, whatever the branch data said
+    // (SWBR_CLOSE itself only ever sets the mark).
     IDEALBR(br, ss) = kFalse;
-    EBRD(br, ss) = SwEOff(br, ss);
-    SOURCE(br, ss) = to_logical(std::fabs(SwEOff(br, ss)) > 1e-20);
+    SWBR_CLOSE(ss, br, 6, 0.0);
   } else {
-    OPENBR(br, ss) = kFalse;
-    GEQ(br, ss) = SwGOn(br, ss);
-    EBR(br, ss) = SwEOn(br, ss);
-    EBRD(br, ss) = SwEOn(br, ss);
-    SOURCE(br, ss) = to_logical(std::fabs(SwEOn(br, ss)) > 1e-20);
-    IDEALBR(br, ss) = to_logical(SwGOn(br, ss) == 0.0);
+    SWBR_OPEN(ss, br, 6, 0.0);
   }
-  IORV(br, ss) = 6;
-  SwThreshold(br, ss) = 0.0;
-  MXINV_LOWER(ss, IEF(br, ss), IET(br, ss));
 }
 
-void SWBR_OPEN(int32 ss, int32 br, int32 iorv, f64 threshold) {
-  OPENBR(br, ss) = kTrue;
-  GEQ(br, ss) = SwGOff(br, ss);
-  EBR(br, ss) = SwEOff(br, ss);
-  EBRD(br, ss) = SwEOff(br, ss);
-  SOURCE(br, ss) = to_logical(std::fabs(SwEOff(br, ss)) > 1e-20);
+namespace {
+
+// The conductance and source voltage of one switch state into the branch,
+// with the switching test that follows.
+void take_state(int32 ss, int32 br, bool open, int32 iorv, f64 threshold) {
+  const f64 E = open ? SwEOff(br, ss) : SwEOn(br, ss);
+  OPENBR(br, ss) = to_logical(open);
+  GEQ(br, ss) = open ? SwGOff(br, ss) : SwGOn(br, ss);
+  EBR(br, ss) = E;
+  EBRD(br, ss) = E;
+  SOURCE(br, ss) = to_logical(std::fabs(E) > 1e-20);
   IORV(br, ss) = iorv;
   SwThreshold(br, ss) = threshold;
+}
+
+}  // namespace
+
+void SWBR_OPEN(int32 ss, int32 br, int32 iorv, f64 threshold) {
+  take_state(ss, br, true, iorv, threshold);
   IDEALBR(br, ss) = kFalse;
   MXINV_LOWER(ss, IEF(br, ss), IET(br, ss));
 }
 
 void SWBR_CLOSE(int32 ss, int32 br, int32 iorv, f64 threshold) {
-  OPENBR(br, ss) = kFalse;
-  GEQ(br, ss) = SwGOn(br, ss);
-  EBR(br, ss) = SwEOn(br, ss);
-  EBRD(br, ss) = SwEOn(br, ss);
-  SOURCE(br, ss) = to_logical(std::fabs(SwEOn(br, ss)) > 1e-20);
-  IORV(br, ss) = iorv;
-  SwThreshold(br, ss) = threshold;
+  take_state(ss, br, false, iorv, threshold);
   if (SwGOn(br, ss) == 0.0) IDEALBR(br, ss) = kTrue;
   MXINV_LOWER(ss, IEF(br, ss), IET(br, ss));
 }

@@ -1,8 +1,6 @@
 // The case executable run as a subprocess: command-line forms, exit lines
 // and statuses, the run's steps on the console, fatal errors.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "../link/free_port.hpp"
+
 namespace {
+
+using korva::test::free_port;
 
 struct Result {
   int status = -1;  // exit status as the system keeps it (low 8 bits)
@@ -86,18 +88,6 @@ bool has_line(const std::string& text, const std::string& line) {
 const std::string kProg = KORVA_E2E_CASE;
 const std::string kExit0 = kProg + " exiting.  Status code = 0";
 
-// A loopback port on which nobody listens.
-int free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
 
 // The steps of the case's run: 1 ms steps up to 5 ms, step 0 included.
 const std::vector<std::string> kSteps = {

@@ -179,9 +179,10 @@ TEST_F(MapFile, PageDataLinesBeforeFirstKeyAndEmptySectionsAreSkipped) {
       dir.write("m.map", map);
       dir.write("p.dta", page);
       ConsoleCapture cap;
-      EXPECT_FALSE(aborts([&] { read("m.map"); })) << page << "\n--- console:\n" << cap.text();
+      // A run that failed leaves nothing for the next one to read with.
+      ASSERT_FALSE(aborts([&] { read("m.map"); })) << page << "\n--- console:\n" << cap.text();
       EXPECT_EQ(g_datafile.DataUnit, kNoDataUnit);
-      EXPECT_TRUE(key_is(g_datafile.DataSectionKey, "ENDCASE:"));
+      ASSERT_TRUE(key_is(g_datafile.DataSectionKey, "ENDCASE:")) << page << cap.text();
       EXPECT_EQ(g_case.MAP(3), 1) << page;
       EXPECT_EQ(g_case.MAP(4), 2) << page;
       ASSERT_EQ(g_solve.BranchCount(1), 1) << page << cap.text();

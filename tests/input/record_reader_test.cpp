@@ -1,6 +1,8 @@
 // Classification of records by the record reader and the data-file stack.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "input/data_files.hpp"
 #include "input_test_util.hpp"
 #include "run/record_reader.hpp"
@@ -159,45 +161,33 @@ TEST_F(RecordReader, SelfIncludeEndsWithMessage) {
   EXPECT_TRUE(cap.has("ERROR: Abnormal termination of KORVA by OPENFILE"));
 }
 
-TEST_F(RecordReader, IncludeWithoutNameAndMissingIncludeFile) {
-  ScratchDir dir("incname");
-  dir.write("f.dta", "INCLUDE\n");
-  dir.write("g.dta", "INCLUDE nothere.dta\n");
-  {
+// Files whose first read ends the run, and what the console then says.
+TEST_F(RecordReader, ReadsThatEndTheRun) {
+  struct Case {
+    const char* text;
+    std::vector<const char*> lines;
+    bool closed;  // no data file left open
+  } cases[] = {
+      {"INCLUDE\n", {"INCLUDE line without a file name"}, false},
+      {"INCLUDE nothere.dta\n", {"KORVA: Error while opening file for read: nothere.dta"}, false},
+      {"C only a comment\n",
+       {"End_Of_File while reading data file", "f.dta", "Following is the last read data line:",
+        "ERROR: Abnormal termination of KORVA by RDCMNT"},
+       false},
+      // ENDPAGE closes the only file.
+      {"ENDPAGE\n", {"End_Of_File while reading data file"}, true},
+  };
+  ScratchDir dir("ends");
+  for (const Case& c : cases) {
+    testing::reset_reading_state();
+    dir.write("f.dta", c.text);
     testing::open_data_file("f.dta");
     ConsoleCapture cap;
-    EXPECT_TRUE(aborts([] { RDCMNT(); }));
-    EXPECT_TRUE(cap.has("INCLUDE line without a file name"));
-  }
-  testing::reset_reading_state();
-  {
-    testing::open_data_file("g.dta");
-    ConsoleCapture cap;
-    EXPECT_TRUE(aborts([] { RDCMNT(); }));
-    EXPECT_TRUE(cap.has("KORVA: Error while opening file for read: nothere.dta"));
-  }
-}
-
-TEST_F(RecordReader, EndOfFileAndPastOutermostFile) {
-  ScratchDir dir("eof");
-  dir.write("f.dta", "C only a comment\n");
-  dir.write("g.dta", "ENDPAGE\n");
-  {
-    testing::open_data_file("f.dta");
-    ConsoleCapture cap;
-    EXPECT_TRUE(aborts([] { RDCMNT(); }));
-    EXPECT_TRUE(cap.has("End_Of_File while reading data file"));
-    EXPECT_TRUE(cap.has("f.dta"));
-    EXPECT_TRUE(cap.has("Following is the last read data line:"));
-    EXPECT_TRUE(cap.has("ERROR: Abnormal termination of KORVA by RDCMNT"));
-  }
-  testing::reset_reading_state();
-  {
-    testing::open_data_file("g.dta");
-    ConsoleCapture cap;
-    EXPECT_TRUE(aborts([] { RDCMNT(); }));  // ENDPAGE closes the only file
-    EXPECT_EQ(g_datafile.DataUnit, kNoDataUnit);
-    EXPECT_TRUE(cap.has("End_Of_File while reading data file"));
+    EXPECT_TRUE(aborts([] { RDCMNT(); })) << c.text;
+    if (c.closed) {
+      EXPECT_EQ(g_datafile.DataUnit, kNoDataUnit);
+    }
+    for (const char* line : c.lines) EXPECT_TRUE(cap.has(line)) << c.text << cap.text();
   }
 }
 

@@ -3,8 +3,6 @@
 // aborted by a fatal error, the other byte order, and peers that send a bad
 // probe, an oversized frame or an out-of-range index.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include "free_port.hpp"
+
 namespace {
+
+using korva::test::free_port;
 
 const std::string kMap =
     "DIMENSIONS:\n STOR = 10\n STORF = 10\n STOF = 5\n CX = 5\n"
@@ -146,15 +148,7 @@ TEST_F(LinkedFailure, BadPeersEndTheRunCleanly) {
 }
 
 TEST(LinkedStart, NothingListens) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  const std::string port = std::to_string(ntohs(a.sin_port));
+  const std::string port = std::to_string(free_port());
   const std::string out = std::string(KORVA_TEST_BINARY_DIR) + "/nothing_listens.txt";
   const int rc = std::system((std::string(KORVA_LINK_CASE) + " -v5 -locale english-us -host 127.0.0.1 -port " + port +
                               " > " + out + " 2>&1")

@@ -146,6 +146,19 @@ inline void run_start() {
   }
 }
 
+// The run's start after the case's time-zero set-up: the GM diagonal step,
+// the solution method (dense, or sparse LU for every subsystem), every
+// subsystem rebuilt from node 1.
+inline void start_solution(bool sparse) {
+  convert_gm_diagonal();
+  if (sparse) {
+    g_params.USE_SPARSE = true;
+    g_params.SPARSE_LIMIT = 0;
+  }
+  SET_USEKLU();
+  run_start();
+}
+
 // One time step k of the run (FINISHUP after the dynamics code).
 inline void run_step(int32 k, int32 last = 1 << 30) {
   g_run.StepCount = k;

@@ -55,13 +55,7 @@ std::vector<std::pair<f64, f64>> run_rlc(bool sparse, int32 steps) {
   net_allocate(4, 1, 8);
   RlcCase c;
   c.build(1);
-  convert_gm_diagonal();
-  if (sparse) {
-    g_params.USE_SPARSE = true;
-    g_params.SPARSE_LIMIT = 0;
-  }
-  SET_USEKLU();
-  run_start();
+  start_solution(sparse);
   std::vector<std::pair<f64, f64>> out;
   for (int32 k = 0; k < steps; ++k) {
     run_step(k);
