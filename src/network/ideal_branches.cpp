@@ -122,16 +122,8 @@ void MNA_PROCESS(int32 ss) {
     bad_row("MNA_PROCESS", IdealBrFirst(ss), ss,
             "needs equations of order " + std::to_string(M) + " in a matrix of order " + std::to_string(T.extent(1)));
 
-  f64* t = T.data();
-  blogical* f = F.data();
-  const std::size_t ldt = static_cast<std::size_t>(T.extent(1));
-  const std::size_t ldf = static_cast<std::size_t>(F.extent(1));
-  auto A = [t, ldt](int32 i, int32 j) -> f64& {
-    return t[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * ldt];
-  };
-  auto P = [f, ldf](int32 i, int32 j) -> blogical& {
-    return f[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * ldf];
-  };
+  const auto A = column_major(T);
+  const auto P = column_major(F);
   constexpr blogical kOn = static_cast<blogical>(-1);
   constexpr blogical kOff = 0;
 

@@ -168,16 +168,8 @@ void IDLSRC(int32 ss) {
   const int32 count = k;
   IdlSrcCount(ss) = count;
 
-  f64* a = A.data();
-  blogical* p = P.data();
-  const std::size_t ld = static_cast<std::size_t>(A.extent(1));
-  const std::size_t ldp = static_cast<std::size_t>(P.extent(1));
-  auto at = [a, ld](int32 r, int32 c) -> f64& {
-    return a[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ld];
-  };
-  auto pat = [p, ldp](int32 r, int32 c) -> blogical& {
-    return p[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldp];
-  };
+  const auto at = column_major(A);
+  const auto pat = column_major(P);
 
   // Floating pass: merge each entry's first node into its second.
   for (k = 1; k <= nfloat; ++k) {

@@ -219,4 +219,21 @@ class RtArray {
   bool view_ = false;
 };
 
+// Column-major access to a two-dimensional array or view for inner loops:
+// element (i, j), one-based, without the general offset arithmetic and its
+// checks. Valid as long as the array keeps its storage.
+template <typename T>
+struct ColumnMajor {
+  T* first;
+  std::size_t ld;
+  T& operator()(int32 i, int32 j) const {
+    return first[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * ld];
+  }
+};
+
+template <typename T>
+ColumnMajor<T> column_major(RtArray<T>& a) {
+  return {a.data(), static_cast<std::size_t>(a.extent(1))};
+}
+
 }  // namespace korva

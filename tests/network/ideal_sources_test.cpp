@@ -247,15 +247,7 @@ struct Net {
     ideal.push_back(b);
     return b;
   }
-  static void start(bool sparse) {
-    convert_gm_diagonal();
-    if (sparse) {
-      g_params.USE_SPARSE = true;
-      g_params.SPARSE_LIMIT = 0;
-    }
-    SET_USEKLU();
-    run_start();
-  }
+  static void start(bool sparse) { start_solution(sparse); }
 };
 
 struct DcCase {
