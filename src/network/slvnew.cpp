@@ -62,18 +62,9 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
   if (!is_true(UseKlu(ss))) {
     const int32 N = NN;
     if (N < 1) return;
-    const std::size_t lds = static_cast<std::size_t>(g_spars.UpperFirst.extent(1));
-    const std::size_t ldc = static_cast<std::size_t>(g_spars.UpperCols.extent(1));
-    const int32* uf = g_spars.UpperFirst.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
-    const int32* ul = g_spars.UpperLast.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
-    const int32* lf = g_spars.LowerFirst.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
-    const int32* ll = g_spars.LowerLast.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
-    const int32* uc = g_spars.UpperCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
-    const int32* lc = g_spars.LowerCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
+    const auto [uf, ul, lf, ll, uc, lc] = elim_lists(ss);
     // The factors T(r, c) at the list positions, packed by the triangularisation.
-    const f64* uv = g_packed.UpperVal.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
-    const f64* lv = g_packed.LowerVal.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
-    const f64* dv = g_packed.DiagInv.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+    const auto [uv, lv, dv] = packed_factors(ss);
 
     for (int32 r = 1; r <= N - 1; ++r) {
       w[r] = w[r] * dv[r];

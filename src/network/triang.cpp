@@ -168,14 +168,7 @@ void ITRIANG(int32 ss) {
                             !is_true(IdealSubsystem(ss)) && TriangCount(ss) > 0 && !grown;
     const bool dense_rebuild = g_run.FirstStep || !is_true(UseKlu(ss)) || IdealBrCount(ss) > 0 || !sparse_known(ss);
     if (lists_kept) {
-      const std::size_t lds = static_cast<std::size_t>(g_spars.UpperFirst.extent(1));
-      const std::size_t ldc = static_cast<std::size_t>(g_spars.UpperCols.extent(1));
-      const int32* uf = g_spars.UpperFirst.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
-      const int32* ul = g_spars.UpperLast.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
-      const int32* lf = g_spars.LowerFirst.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
-      const int32* ll = g_spars.LowerLast.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
-      const int32* uc = g_spars.UpperCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
-      const int32* lc = g_spars.LowerCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
+      const auto [uf, ul, lf, ll, uc, lc] = elim_lists(ss);
       auto load = [&](int32 r, int32 j) { Tat(r, j) = (j <= nn && S(r, j) != 0) ? -G(r, j) : 0.0; };
       for (int32 r = mx; r <= nn; ++r) {
         for (int32 q = lf[r]; q <= ll[r]; ++q) load(r, lc[q]);
@@ -251,14 +244,7 @@ void ITRIANG(int32 ss) {
       TriangCount(ss) += 1;
     } else {
       const int32 L = g_mna.SparsityLength;
-      const std::size_t lds = static_cast<std::size_t>(g_spars.UpperFirst.extent(1));
-      const std::size_t ldc = static_cast<std::size_t>(g_spars.UpperCols.extent(1));
-      int32* uf = g_spars.UpperFirst.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
-      int32* ul = g_spars.UpperLast.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
-      int32* lf = g_spars.LowerFirst.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
-      int32* ll = g_spars.LowerLast.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
-      int32* uc = g_spars.UpperCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
-      int32* lc = g_spars.LowerCols.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
+      const auto [uf, ul, lf, ll, uc, lc] = elim_lists(ss);
 
       const bool symbolic = TriangCount(ss) == 0 || is_true(IdealSubsystem(ss)) || grown;
       if (symbolic) {
@@ -338,9 +324,7 @@ void ITRIANG(int32 ss) {
 
       // Pack the factors of the eliminated rows for the substitution.
       {
-        f64* uv = g_packed.UpperVal.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
-        f64* lv = g_packed.LowerVal.data() + static_cast<std::size_t>(ss - 1) * ldc - 1;
-        f64* dv = g_packed.DiagInv.data() + static_cast<std::size_t>(ss - 1) * lds - 1;
+        const auto [uv, lv, dv] = packed_factors(ss);
         for (int32 r = symbolic ? 1 : mx; r <= N; ++r) {
           dv[r] = Tat(r, r);
           for (int32 q = uf[r]; q <= ul[r]; ++q) uv[q] = Tat(r, uc[q]);
