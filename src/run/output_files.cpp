@@ -72,7 +72,12 @@ std::string description_line(int32 k) {
   return std::string(tio::rtrim(rec));
 }
 
-void append_g23(std::string& out, f64 v) { out += tio::fmt_G(v, 23, 14); }
+// One G23.14 field, written straight into the record buffer.
+void append_g23(std::string& out, f64 v) { tio::append_G(out, v, 23, 14); }
+
+// A full record of a ".out" file: the time and ten channels of 1 + 23
+// characters each.
+constexpr std::size_t kOutRecordWidth = 23 + 10 * (1 + 23);
 
 // Opens DataFileName for writing (created or replaced) on the unit above
 // DataUnit and raises DataUnit, as OPENFILE1 with mode 0 does. The output
@@ -151,7 +156,6 @@ f64 output_time() {
 void OUTPUTFILE(int32 mode) {
   data_line_text().assign(72, ' ');
   clear_msg_args();
-  const std::string name(output_name());
 
   const int32 nch = channel_set_size();
   if (nch <= 0) return;
@@ -204,7 +208,10 @@ void OUTPUTFILE(int32 mode) {
       for (int32 j = 1; j <= nch; ++j)
         if (!channel_exists(channel_of_set(j))) bad_channel(j, channel_of_set(j));
       g_run.OutUnitBase = data_unit();
-      const std::string base = output_base_name(name, g_run.NumRuns, num_mpgbs(), g_run.RunIndex);
+      // The print steps assemble their records in this one buffer: room for
+      // the widest record now, so that they allocate nothing.
+      g_outfiles.Record.reserve(kOutRecordWidth);
+      const std::string base = output_base_name(output_name(), g_run.NumRuns, num_mpgbs(), g_run.RunIndex);
 
       const std::string inf = base + ".inf";
       data_file_name() = tio::pad(inf, 72);
@@ -227,7 +234,7 @@ void OUTPUTFILE(int32 mode) {
       return;
     }
     case 0: {
-      const std::string base = output_base_name(name, g_run.NumRuns, num_mpgbs(), g_run.RunIndex);
+      const std::string base = output_base_name(output_name(), g_run.NumRuns, num_mpgbs(), g_run.RunIndex);
       for (int32 k = 1; k <= nfiles; ++k) {
         data_line_text() = tio::pad(output_value_file_name(base, k), 72);
         OUTMSG(236, 0, 0, 0, 0.0, 0.0, data_line_text());

@@ -416,9 +416,10 @@ std::string fmt_ES(double v, int w, int d, int e) {
   detail::put_ES(s, v, w, d, e);
   return s;
 }
+void append_G(std::string& out, double v, int w, int d, int e) { detail::put_G(out, v, w, d, e); }
 std::string fmt_G(double v, int w, int d, int e) {
   std::string s;
-  detail::put_G(s, v, w, d, e);
+  append_G(s, v, w, d, e);
   return s;
 }
 std::string fmt_A(std::string_view s, int w) {

@@ -85,6 +85,11 @@ std::string fmt_A(std::string_view s, int w = -1);               // A, Aw
 std::string fmt_L(bool v, int w);                                // Lw
 std::string fmt_X(int n);                                        // nX
 
+// Gw.d[Ee] appended to out: the same text as fmt_G, written into the
+// caller's buffer, which allocates nothing once it has room for the field.
+// For records assembled field by field at every print step.
+void append_G(std::string& out, double v, int w, int d, int e = 0);
+
 // A Fortran-style format interpreter over a list of values, for layouts
 // given in field codes, e.g. format("(1X,'Step',I6,2F10.3,A)", {...}).
 // Repeat counts, groups, quoted texts, nX, Iw[.m], Fw.d, Ew.d[Ee], Gw.d[Ee],

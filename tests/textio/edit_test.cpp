@@ -55,6 +55,44 @@ TEST(EditG, FieldTableRule) {
     EXPECT_EQ(fmt_G(c.v, c.w, c.d, c.e), c.want) << "G" << c.w << "." << c.d << "E" << c.e << " of " << c.v;
 }
 
+// append_G writes the very text of fmt_G after what the buffer holds, and
+// allocates nothing once the buffer has room.
+TEST(EditG, AppendGivesFmtText) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const GCase cases[] = {
+      {0.0, 23, 14, 0, nullptr},         {-0.0, 23, 14, 0, nullptr},       {-1234.5678, 23, 14, 0, nullptr},
+      {1e-300, 23, 14, 0, nullptr},      {1e300, 23, 14, 0, nullptr},      {-1e300, 24, 16, 3, nullptr},
+      {nan, 23, 14, 0, nullptr},         {inf, 23, 14, 0, nullptr},        {-inf, 6, 3, 0, nullptr},
+      {0.09999999999999999, 23, 14, 0, nullptr}, {99999999999999.5, 23, 14, 0, nullptr},
+      {0.125, 8, 2, 0, nullptr},         {9.9995, 10, 4, 0, nullptr},      {2.5, 6, 1, 0, nullptr},
+      {1e-5, 24, 16, 3, nullptr},        {5.0, 24, 16, 3, nullptr},        {1e100, 8, 3, 0, nullptr},
+      {1e100, 7, 3, 0, nullptr},         {123456.0, 8, 6, 0, nullptr},     {0.5, 16, 10, 0, nullptr},
+      {-1e99, 23, 14, 0, nullptr},       {1e-120, 12, 5, 0, nullptr},      {3.0, 0, 3, 0, nullptr},
+  };
+  std::string rec = "time";
+  std::string want = rec;
+  for (const auto& c : cases) {
+    rec += ' ';
+    want += ' ';
+    const std::size_t before = rec.size();
+    append_G(rec, c.v, c.w, c.d, c.e);
+    want += fmt_G(c.v, c.w, c.d, c.e);
+    EXPECT_EQ(rec.substr(before), fmt_G(c.v, c.w, c.d, c.e)) << "G" << c.w << "." << c.d << "E" << c.e << " of " << c.v;
+  }
+  EXPECT_EQ(rec, want);
+  // Asterisks fill only the new field, not what stood before it.
+  EXPECT_EQ(rec.substr(0, 5), "time ");
+
+  std::string buf;
+  buf.reserve(10 * 24);
+  const char* data = buf.data();
+  for (const auto& c : cases)
+    if (c.w == 23) append_G(buf, c.v, 23, 14);
+  EXPECT_EQ(buf.data(), data);
+  EXPECT_EQ(buf.size(), 10u * 23u);
+}
+
 struct FCase {
   double v;
   int w, d;
