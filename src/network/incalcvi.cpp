@@ -114,20 +114,9 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       const int32 t = iet[br];
       const f64 Vb = (f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0);
       const f64 U = E + Vb;
-      // History current at the reached instant, as BR_HISTCUR forms it.
       const bool deferred = is_true(defrd[br]);
-      f64 H;
-      {
-        const f64 x = ccbr[br], xd = ccbrd[br];
-        if (StartSolve)
-          H = is_true(BrChanged(br)) ? x : xd;
-        else if (!deferred)
-          H = x;
-        else if (InstantSolve)
-          H = Interpolated ? xd + (x - xd) * A : xd;
-        else
-          H = Interpolated ? x + (x - xd) * A : x;
-      }
+      const f64 H =
+          HISTCUR_AT(ccbr[br], ccbrd[br], is_true(BrChanged(br)), deferred, InstantSolve, Interpolated, StartSolve, A);
       const f64 I = H + geq[br] * U;
       if (detect)
         sbc[br] = I;
