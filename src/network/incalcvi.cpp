@@ -1,6 +1,7 @@
 // Voltages and currents of one subsystem at the instant the sub-step reached.
 #include "components/source_records.hpp"
 #include <cmath>
+#include <cstddef>
 
 #include "network/network.hpp"
 #include "run/run_state.hpp"
@@ -8,6 +9,16 @@
 namespace korva {
 
 using namespace net;
+
+namespace {
+
+// One-based pointer to subsystem ss's column of a (branch, subsystem) array.
+template <typename T>
+T* ss_column(RtArray<T>& a, int32 ss) {
+  return a.data() + static_cast<std::size_t>(ss - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
+}
+
+}  // namespace
 
 // Energy of a surge arrester accumulated up to the reached instant.
 void INCALC_ARRESTER(int32 ss, int32 br) {
@@ -52,53 +63,93 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
   }
 
   const bool extrap = is_true(SsExtrapolate(ss));
-  for (int32 br = 1; br <= NB; ++br) {
-    const int32 rec = THISBR(br, ss);
-    g_netctl.CurCompRec = rec;
-    const bool ac = rec >= 1 && STORI(rec) == kSourceRecordAC;
-    f64 E = 0.0;
-    if (is_true(SOURCE(br, ss))) {
-      if (!StartSolve && !InstantSolve && ac && extrap) {
-        if (!Interpolated)
-          EBRD(br, ss) = EBR(br, ss);
-        else
-          EBRD(br, ss) = EBRD(br, ss) + (EBR(br, ss) - EBRD(br, ss)) * F;
-      }
-      E = BR_SRCVOLT(br, ss, InstantSolve, ac, Interpolated, false, StartSolve, A);
-    }
-    if (is_true(IDEALBR(br, ss))) continue;
-    const int32 f = IEF(br, ss);
-    const int32 t = IET(br, ss);
-    const f64 Vb = (f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0);
-    const f64 U = E + Vb;
-    const f64 H = BR_HISTCUR(br, ss, InstantSolve, Interpolated, StartSolve, A);
-    const f64 I = H + GEQ(br, ss) * U;
-    if (detect)
-      SolBranchCur(br) = I;
-    else
-      CBR(br, ss) = Interpolated ? CBR(br, ss) + (I - CBR(br, ss)) * F : I;
+  if (NB >= 1) {
+    // Column pointers of this subsystem's branch arrays, fetched once: the
+    // loop below calls out (source voltages, arrester records) and would
+    // otherwise recompute every (br, ss) offset from the array headers.
+    const int32* thisbr = ss_column(THISBR, ss);
+    const logical* source = ss_column(SOURCE, ss);
+    const logical* idealbr = ss_column(IDEALBR, ss);
+    const logical* defrd = ss_column(DEFRDBR, ss);
+    const logical* inductor = ss_column(INDUCTOR, ss);
+    const logical* capacitr = ss_column(CAPACITR, ss);
+    const int32* ief = ss_column(IEF, ss);
+    const int32* iet = ss_column(IET, ss);
+    const int32* iorv = ss_column(IORV, ss);
+    const f64* ebr = ss_column(EBR, ss);
+    f64* ebrd = ss_column(EBRD, ss);
+    const f64* geq = ss_column(GEQ, ss);
+    f64* cbr = ss_column(CBR, ss);
+    f64* ccbr = ss_column(CCBR, ss);
+    const f64* ccbrd = ss_column(CCBRD, ss);
+    const f64* rlg = ss_column(RLG, ss);
+    const f64* rcg = ss_column(RCG, ss);
+    const f64* rcl = ss_column(RCL, ss);
+    const f64* rsc = ss_column(RSC, ss);
+    const f64* rsl = ss_column(RSL, ss);
+    f64* ccl = ss_column(CCL, ss);
+    const f64* ccld = ss_column(CCLD, ss);
+    f64* ccc = ss_column(CCC, ss);
+    const f64* cccd = ss_column(CCCD, ss);
+    f64* v12l = ss_column(V12L, ss);
+    f64* v20l = ss_column(V20L, ss);
+    f64* sbc = detect ? SolBranchCur.data() - 1 : nullptr;
 
-    if (!is_true(DEFRDBR(br, ss))) {
-      if (!InstantSolve) CCBR(br, ss) = CCBRD(br, ss) + (CCBR(br, ss) - CCBRD(br, ss)) * F;
-      if (is_true(INDUCTOR(br, ss))) {
-        const f64 V12 = RLG(br, ss) * U + RCL(br, ss) * CCC(br, ss) - RSC(br, ss) * CCL(br, ss);
-        V12L(br, ss) = Interpolated ? V12L(br, ss) + (V12 - V12L(br, ss)) * F : V12;
-        if (!InstantSolve) CCL(br, ss) = CCLD(br, ss) + (CCL(br, ss) - CCLD(br, ss)) * F;
+    for (int32 br = 1; br <= NB; ++br) {
+      const int32 rec = thisbr[br];
+      g_netctl.CurCompRec = rec;
+      const bool ac = rec >= 1 && STORI(rec) == kSourceRecordAC;
+      f64 E = 0.0;
+      if (is_true(source[br])) {
+        if (!StartSolve && !InstantSolve && ac && extrap) {
+          if (!Interpolated)
+            ebrd[br] = ebr[br];
+          else
+            ebrd[br] = ebrd[br] + (ebr[br] - ebrd[br]) * F;
+        }
+        E = BR_SRCVOLT(br, ss, InstantSolve, ac, Interpolated, false, StartSolve, A);
       }
-      if (is_true(CAPACITR(br, ss))) {
-        const f64 V20 = RCG(br, ss) * U + RCL(br, ss) * CCL(br, ss) - RSL(br, ss) * CCC(br, ss);
-        V20L(br, ss) = Interpolated ? V20L(br, ss) + (V20 - V20L(br, ss)) * F : V20;
-        if (!InstantSolve) CCC(br, ss) = CCCD(br, ss) + (CCC(br, ss) - CCCD(br, ss)) * F;
+      if (is_true(idealbr[br])) continue;
+      const int32 f = ief[br];
+      const int32 t = iet[br];
+      const f64 Vb = (f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0);
+      const f64 U = E + Vb;
+      const bool deferred = is_true(defrd[br]);
+      const f64 H =
+          HISTCUR_AT(ccbr[br], ccbrd[br], is_true(BrChanged(br)), deferred, InstantSolve, Interpolated, StartSolve, A);
+      const f64 I = H + geq[br] * U;
+      if (detect)
+        sbc[br] = I;
+      else
+        cbr[br] = Interpolated ? cbr[br] + (I - cbr[br]) * F : I;
+
+      if (!deferred) {
+        if (!InstantSolve) ccbr[br] = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
+        if (is_true(inductor[br])) {
+          const f64 V12 = rlg[br] * U + rcl[br] * ccc[br] - rsc[br] * ccl[br];
+          v12l[br] = Interpolated ? v12l[br] + (V12 - v12l[br]) * F : V12;
+          if (!InstantSolve) ccl[br] = ccld[br] + (ccl[br] - ccld[br]) * F;
+        }
+        if (is_true(capacitr[br])) {
+          const f64 V20 = rcg[br] * U + rcl[br] * ccl[br] - rsl[br] * ccc[br];
+          v20l[br] = Interpolated ? v20l[br] + (V20 - v20l[br]) * F : V20;
+          if (!InstantSolve) ccc[br] = cccd[br] + (ccc[br] - cccd[br]) * F;
+        }
       }
+      if (iorv[br] == 5) INCALC_ARRESTER(ss, br);
     }
-    if (IORV(br, ss) == 5) INCALC_ARRESTER(ss, br);
   }
 
   if (detect) {
     CHATTER_DET(ss, 2);
-    for (int32 br = 1; br <= NB; ++br) {
-      if (is_true(IDEALBR(br, ss))) continue;
-      CBR(br, ss) = Interpolated ? CBR(br, ss) + (SolBranchCur(br) - CBR(br, ss)) * F : SolBranchCur(br);
+    if (NB >= 1) {
+      const logical* idealbr = ss_column(IDEALBR, ss);
+      f64* cbr = ss_column(CBR, ss);
+      const f64* sbc = SolBranchCur.data() - 1;
+      for (int32 br = 1; br <= NB; ++br) {
+        if (is_true(idealbr[br])) continue;
+        cbr[br] = Interpolated ? cbr[br] + (sbc[br] - cbr[br]) * F : sbc[br];
+      }
     }
   }
 

@@ -36,6 +36,16 @@ void DIAG_REPORT(int32 node, int32 ss);
 // ---- current-injection vector
 void RHS_BUILD(int32 ss, f64 ReachedFraction, bool Interpolated, bool InstantSolve, bool StartSolve);
 f64 BR_HISTCUR(int32 br, int32 ss, bool InstantSolve, bool Interpolated, bool StartSolve, f64 ReachedFraction);
+// The rule of BR_HISTCUR on values already fetched: history current x and its
+// previous value xd, the branch's changed and deferred marks. For the branch
+// loops that hold the subsystem's columns.
+inline f64 HISTCUR_AT(f64 x, f64 xd, bool changed, bool deferred, bool InstantSolve, bool Interpolated,
+                      bool StartSolve, f64 A) {
+  if (StartSolve) return changed ? x : xd;
+  if (!deferred) return x;
+  if (InstantSolve) return Interpolated ? xd + (x - xd) * A : xd;
+  return Interpolated ? x + (x - xd) * A : x;
+}
 f64 BR_SRCVOLT(int32 br, int32 ss, bool InstantSolve, bool FromSourceRecord, bool Interpolated, bool Evaluate,
                bool StartSolve, f64 ReachedFraction);
 

@@ -97,11 +97,8 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
 }
 
 f64 BR_HISTCUR(int32 br, int32 ss, bool InstantSolve, bool Interpolated, bool StartSolve, f64 A) {
-  const f64 x = CCBR(br, ss), xd = CCBRD(br, ss);
-  if (StartSolve) return is_true(BrChanged(br)) ? x : xd;
-  if (!is_true(DEFRDBR(br, ss))) return x;
-  if (InstantSolve) return Interpolated ? xd + (x - xd) * A : xd;
-  return Interpolated ? x + (x - xd) * A : x;
+  return HISTCUR_AT(CCBR(br, ss), CCBRD(br, ss), is_true(BrChanged(br)), is_true(DEFRDBR(br, ss)), InstantSolve,
+                    Interpolated, StartSolve, A);
 }
 
 f64 BR_SRCVOLT(int32 br, int32 ss, bool InstantSolve, bool FromSourceRecord, bool Interpolated, bool Evaluate,

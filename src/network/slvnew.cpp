@@ -43,10 +43,6 @@ namespace {
 }  // namespace
 
 void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
-  RtArray<f64> T;
-  RtArray<blogical> F;
-  SSV_TRIANG(ss, T);
-  SSV_FILL(ss, F);
   const int32 NN = BusCount(ss);
 
   f64* w = RhsWork.data() - 1;
@@ -66,13 +62,14 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
     // The factors T(r, c) at the list positions, packed by the triangularisation.
     const auto [uv, lv, dv] = packed_factors(ss);
 
-    for (int32 r = 1; r <= N - 1; ++r) {
-      w[r] = w[r] * dv[r];
-      f64 s = w[r + 1];
-      for (int32 p = lf[r + 1]; p <= ll[r + 1]; ++p) s -= lv[p] * w[lc[p]];
-      w[r + 1] = s;
+    // Forward: row r takes its lower terms, then its reciprocal pivot; the
+    // sum stays in a register for the scaling instead of a store and reload.
+    w[1] = w[1] * dv[1];
+    for (int32 r = 2; r <= N; ++r) {
+      f64 s = w[r];
+      for (int32 p = lf[r]; p <= ll[r]; ++p) s -= lv[p] * w[lc[p]];
+      w[r] = s * dv[r];
     }
-    w[N] = w[N] * dv[N];
     v[N] = w[N];
     for (int32 r = N - 1; r >= 1; --r) {
       f64 s = w[r];
@@ -82,6 +79,11 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
     return;
   }
 
+  // The sparse interface takes the subsystem's matrix and fill pattern.
+  RtArray<f64> T;
+  RtArray<blogical> F;
+  SSV_TRIANG(ss, T);
+  SSV_FILL(ss, F);
   const int32 lo = MXINV(ss);
   int32 request = 0;
   if (lo != NN + 1) {
