@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "components/seams_outputs.hpp"
+#include "controls/branch_measures.hpp"
 #include "network/net_arrays.hpp"
 #include "platform/clock.hpp"
 #include "run/run_state.hpp"
@@ -37,13 +37,13 @@ void PQ3PH_BR(int32 ss, int32 b1, int32 b2, int32 b3, int32 b4, int32 b5, int32 
   } else {
     endflag = g_stor.STORI(g_ptrs.NSTORI);
   }
-  P = cseam::P3PH3(ss, b1, b2, b3, T, endflag);
-  Q = cseam::Q3PH3(ss, b1, b2, b3, T, endflag);
+  P = P3PH3(ss, b1, b2, b3, T, endflag);
+  Q = Q3PH3(ss, b1, b2, b3, T, endflag);
   if (b4 == 0 || b5 == 0 || b6 == 0) {
     g_ptrs.NEXC += 6;
   } else {
-    P += cseam::P3PH3(ss, b4, b5, b6, T, endflag);
-    Q += cseam::Q3PH3(ss, b4, b5, b6, T, endflag);
+    P += P3PH3(ss, b4, b5, b6, T, endflag);
+    Q += Q3PH3(ss, b4, b5, b6, T, endflag);
   }
   g_ptrs.NSTORI += 1;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "components/seams_outputs.hpp"
+#include "controls/branch_measures.hpp"
 #include "network/net_arrays.hpp"
 #include "network/network.hpp"
 #include "run/run_state.hpp"
@@ -11,7 +11,6 @@
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
 #include "run/numbered_messages.hpp"
-#include "run/seams_outputs.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -169,7 +168,7 @@ void SPARKGAP(int32 ss, int32 br, f64 Ron, f64 Roff, f64 Vbreak) {
     if (interpolate) {
       g_solve.IORV(b, ss) = 4;
       g_branch.SwThreshold(b, ss) = Vb;
-    } else if (std::fabs(cseam::BR_VOLTAGE(ss, b)) > Vb) {
+    } else if (std::fabs(BR_VOLTAGE(ss, b)) > Vb) {
       SWBR_CLOSE(ss, b, 6, 0.0);
     }
   } else if (interpolate) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "components/seams_components.hpp"
+#include "controls/real_pole.hpp"
 #include "network/network.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
@@ -82,7 +82,7 @@ void PV_ARRAY(int32 ss, int32 br, f64 G, f64 Tc, f64& Iph, f64& Id, f64& Vm, f64
   const f64 vbr = (nf > 0 ? NodeVoltage(nf, ss) : 0.0) - (nt > 0 ? NodeVoltage(nt, ss) : 0.0);
   const f64 cbr = CBR(br, ss);
   const f64 Vd = vbr - cbr * Rs_a;
-  const f64 Vf = compseam::REAL_POLE(1.0, 20.0 * g_run.DELT, Vd);
+  const f64 Vf = REAL_POLE(1.0, 20.0 * g_run.DELT, Vd);
   Vm = Vf / Ns_mod;
 
   const f64 Iph_c = Iscr * (1.0 + alpha * (T - Tr)) * G * invGref;

@@ -13,7 +13,6 @@
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
 #include "run/numbered_messages.hpp"
-#include "run/seams_outputs.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {

@@ -8,7 +8,7 @@
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
 #include "run/numbered_messages.hpp"
-#include "run/seams_outputs.hpp"
+#include "link/record_output.hpp"
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
@@ -256,7 +256,7 @@ void OUTPUTFILE_REC(int32 mode) {
   for (int32 j = 1; j <= n; ++j) {
     const int32 c = ipgbs(j);
     if (!channel_exists(c)) bad_channel(j, c);
-    seam::outfile_add_sample(j, pgb(c), t);
+    outfile_add_sample(j, pgb(c), t);
   }
 }
 

@@ -41,16 +41,6 @@ struct StartOptions {
   bool standalone = false;
 };
 
-// ------------------------------------------------------- stand-in state ---
-
-struct RunframeStandIn {
-  // Running pointers of the case modules' call protocol (no case block holds them yet).
-  int32 NVAR = 0, NNODE = 0, NSUBS = 0, NTXFR = 0, NTRF = 0, NCX = 0, NPGB = 0;
-  int32 CaseCallCount = 1;
-};
-
-inline RunframeStandIn g_runframe_standin;
-
 namespace rf {
 // Case input and run set-up.
 inline std::string& StartMode = g_setup.StartMode;
@@ -88,13 +78,13 @@ inline int32& NSTOL = g_ptrs.NSTOL;
 inline int32& NSTOI = g_ptrs.NSTOI;
 inline int32& NSTOF = g_ptrs.NSTOF;
 inline int32& NSTOC = g_ptrs.NSTOC;
-inline int32& NVAR = g_runframe_standin.NVAR;
-inline int32& NNODE = g_runframe_standin.NNODE;
-inline int32& NSUBS = g_runframe_standin.NSUBS;
-inline int32& NTXFR = g_runframe_standin.NTXFR;
-inline int32& NTRF = g_runframe_standin.NTRF;
-inline int32& NCX = g_runframe_standin.NCX;
-inline int32& NPGB = g_runframe_standin.NPGB;
+inline int32& NVAR = g_ptrs.NVAR;
+inline int32& NNODE = g_ptrs.NNODE;
+inline int32& NSUBS = g_ptrs.NSUBS;
+inline int32& NTXFR = g_ptrs.NTXFR;
+inline int32& NTRF = g_ptrs.NTRF;
+inline int32& NCX = g_ptrs.NCX;
+inline int32& NPGB = g_ptrs.NPGB;
 inline int32& NRTCL = g_ptrs.NRTCL;
 inline int32& NRTCI = g_ptrs.NRTCI;
 inline int32& NRTCF = g_ptrs.NRTCF;
@@ -103,7 +93,7 @@ inline int32& NSTXFRL = g_ptrs.NSTXFRL;
 inline int32& NSTXFRI = g_ptrs.NSTXFRI;
 inline int32& NSTXFRF = g_ptrs.NSTXFRF;
 inline int32& NSTXFRC = g_ptrs.NSTXFRC;
-inline int32& CaseCallCount = g_runframe_standin.CaseCallCount;
+inline int32& CaseCallCount = g_ptrs.CaseCallCount;
 inline int32& CurCompRec = g_netctl.CurCompRec;
 
 // Dimension values: NDUSED(n) required/used, ND(n) available, n = 1..80.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "components/seams_outputs.hpp"
+#include "controls/branch_measures.hpp"
 #include "network/net_arrays.hpp"
 #include "run/message_state.hpp"
 #include "run/run_state.hpp"

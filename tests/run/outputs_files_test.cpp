@@ -13,7 +13,7 @@
 #include "run/output_files.hpp"
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_outputs.hpp"
+#include "link/record_output.hpp"
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"

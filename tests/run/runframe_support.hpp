@@ -58,7 +58,7 @@ class RunframeTest : public ::testing::Test {
   }
   static void reset_state() {
     g_run = RunControl{};
-    g_runframe_standin = RunframeStandIn{};
+    g_ptrs = StoragePointers{};
     g_netctl = NetworkScalars{};
     g_setup = RunSetup{};
     g_datafile = DataFileState{};

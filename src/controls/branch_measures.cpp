@@ -1,21 +1,17 @@
-#include "components/seams_outputs.hpp"
-#include "input/component_checks.hpp"
-#include "network/net_arrays.hpp"
+// Branch voltage and three-phase power meters. The power meters smooth
+// with a unit-gain first-order lag of their own on two STOR slots and keep
+// the unsmoothed value in a third.
+#include "controls/branch_measures.hpp"
 
 #include <cmath>
-#include <string>
+#include <cstdlib>
+#include <string_view>
 
+#include "input/component_checks.hpp"
 #include "run/run_state.hpp"
-#include "run/abort_report.hpp"
-#include "run/component_messages.hpp"
-#include "run/message_state.hpp"
-#include "run/numbered_messages.hpp"
-#include "run/seams_outputs.hpp"
-#include "textio/textio.hpp"
+#include "storage/storage.hpp"
 
-namespace korva::cseam {
-
-namespace tio = korva::textio;
+namespace korva {
 
 namespace {
 
@@ -75,4 +71,4 @@ f64 Q3PH3(int32 ss, int32 a, int32 b, int32 c, f64 T, int32 endflag) {
   return power3(true, "Q3PH3", ss, a, b, c, T, endflag);
 }
 
-}  // namespace korva::cseam
+}  // namespace korva

@@ -1,21 +1,21 @@
-// Default definitions of the component seams (see seams_components.hpp).
-#include "components/seams_components.hpp"
+// First-order lag: an exact exponential step for short time constants, the
+// trapezoidal rule for long ones; in the read-data step the output starts at
+// G x.
+#include "controls/real_pole.hpp"
 
 #include <cmath>
 
-#include "network/net_arrays.hpp"
 #include "run/run_state.hpp"
+#include "storage/storage.hpp"
 
-namespace korva::compseam {
-
-using namespace net;
+namespace korva {
 
 f64 REAL_POLE(f64 G, f64 T, f64 x) {
-  const int32 n = NEXC;
-  NEXC = n + 2;
+  const int32 n = g_ptrs.NEXC;
+  g_ptrs.NEXC = n + 2;
   const f64 DELT = g_run.DELT;
-  f64& y = STOR(n + 2);
-  f64& xp = STOR(n + 1);
+  f64& y = g_nodes.STOR(n + 2);
+  f64& xp = g_nodes.STOR(n + 1);
   if (g_run.ReadDataPass) {
     y = G * x;
     xp = x;
@@ -36,4 +36,4 @@ f64 REAL_POLE(f64 G, f64 T, f64 x) {
   return y;
 }
 
-}  // namespace korva::compseam
+}  // namespace korva
