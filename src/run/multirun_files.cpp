@@ -129,34 +129,25 @@ void write_extra_line(int32 N, int32 UNIT, std::string_view NAME, const f64* slo
     textio::write_record(unit, textio::pad(W.ExtraTitle, kExtraTitleWidth));
     textio::write_record(unit, line);
     textio::close_unit(unit);
-    auto& h = W.ExtraHistory[file];
-    h.title = textio::pad(W.ExtraTitle, kExtraTitleWidth);
-    h.lines.assign(1, line);
     if (g_setup.RunInstance == g_setup.RunInstanceCount && g_setup.RunInstanceCount > 1) {
       g_multirun.ExtraMergePending = true;
       enter_extra_file(NAME, UNIT, N);
     }
     return;
   }
-  auto& h = W.ExtraHistory[file];
   std::error_code ec;
   if (std::filesystem::exists(file, ec) && textio::open_unit(unit, file, textio::OpenStatus::Append)) {
     textio::write_record(unit, line);
     textio::close_unit(unit);
-    h.lines.push_back(line);
     return;
   }
-  // The file was deleted between runs: it is made again whole, with its
-  // heading and the lines of the earlier runs, so that the statistics and
-  // the merge still find every run.
+  // The file was deleted between runs: it is made again with the title and
+  // this run's line (the heading line and the earlier runs are gone with it).
   mrun_detail::component_message(1, {"Output file seems to be deleted, recreating it"});
   if (!textio::open_unit(unit, file, textio::OpenStatus::Replace)) return;
-  textio::write_record(unit, kHeading);
-  textio::write_record(unit, h.title.empty() ? textio::pad(W.ExtraTitle, kExtraTitleWidth) : h.title);
-  for (const std::string& l : h.lines) textio::write_record(unit, l);
+  textio::write_record(unit, textio::pad(W.ExtraTitle, kExtraTitleWidth));
   textio::write_record(unit, line);
   textio::close_unit(unit);
-  h.lines.push_back(line);
 }
 
 }  // namespace

@@ -204,7 +204,6 @@ void XTRA_STATS(int32 NVARS, int32 NCOLS, int32 UNIT, int32 NDIV, std::string_vi
 
 void MRUN_RESET_STATE() {
   g_multirun = MultiRunState{};
-  g_mrun.ExtraHistory.clear();
 }
 
 void MRUN_MERGE_AFTER_RUNS() {

@@ -67,11 +67,6 @@ inline MultiRunState g_multirun;
 
 // The run lines written so far to one recording file, so that a file deleted
 // between runs is recreated whole.
-struct ExtraFileHistory {
-  std::string title;               // the title line written in the first run
-  std::vector<std::string> lines;  // run lines in order
-};
-
 struct MultiRunWork {
   // Seeds and component checks.
   int32 MrunSeed = 0;
@@ -110,10 +105,8 @@ struct MultiRunWork {
   f64 BestObjective = 0.0;
   int32 OptimumRun = 0;
 
-  // Recording title shared by all extra-run recorders, and the recording
-  // files' histories by file name.
+  // Recording title shared by all extra-run recorders.
   std::string ExtraTitle = std::string(kExtraTitleWidth, ' ');
-  std::map<std::string, ExtraFileHistory> ExtraHistory;
 };
 
 inline MultiRunWork g_mrun;

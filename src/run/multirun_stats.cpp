@@ -42,16 +42,14 @@ void ColumnStats::add(const f64* values) {
 }
 
 void ColumnStats::finish() {
+  // Mean and sample deviation as written: with no counted run the mean is
+  // 0/0 and with one run the deviation is 0/0, both not a number, so that
+  // the file shows that there is nothing to average or no spread to tell.
   const f64 dn = static_cast<f64>(n);
   for (int k = 1; k <= ncols; ++k) {
-    mean[k] = n > 0 ? sum[k] / dn : 0.0;
-    // The sample deviation needs two runs at least; one run has no spread.
-    if (n > 1) {
-      const f64 q = dn * sumsq[k] - sum[k] * sum[k];
-      dev[k] = std::sqrt((q > 0.0 ? q : 0.0) / ((dn - 1.0) * dn));
-    } else {
-      dev[k] = 0.0;
-    }
+    mean[k] = sum[k] / dn;
+    const f64 q = dn * sumsq[k] - sum[k] * sum[k];
+    dev[k] = std::sqrt((q > 0.0 ? q : 0.0) / ((dn - 1.0) * dn));
   }
 }
 

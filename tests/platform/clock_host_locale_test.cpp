@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <ctime>
+#include <time.h>
 #include <filesystem>
 
 #include "platform/clock.hpp"
@@ -14,12 +15,33 @@ using namespace korva::platform;
 
 namespace {
 
-TEST(Clock, LocalDateTimeMatchesTheSystemClock) {
-  std::time_t before = std::time(nullptr);
-  LocalDateTime t = local_date_time();
-  std::time_t after = std::time(nullptr);
+// Seconds since the epoch of a local reading, with its milliseconds.
+double epoch_of(const LocalDateTime& t) {
   std::tm lt{};
-  ::localtime_r(&before, &lt);
+  lt.tm_year = t.year - 1900;
+  lt.tm_mon = t.month - 1;
+  lt.tm_mday = t.day;
+  lt.tm_hour = t.hour;
+  lt.tm_min = t.minute;
+  lt.tm_sec = t.second;
+  lt.tm_isdst = -1;
+  return static_cast<double>(::timegm(&lt)) - 60.0 * t.utc_offset_minutes + t.millisecond / 1000.0;
+}
+
+double fine_now() {
+  struct timespec ts;
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+TEST(Clock, LocalDateTimeMatchesTheSystemClock) {
+  // The program's reading must lie between two fine readings of the same
+  // clock taken around it (the coarse std::time clock can lag the fine one
+  // by milliseconds, so it is no reference near a second boundary). The
+  // reading keeps whole milliseconds, hence the 1 ms allowance below.
+  const double before = fine_now();
+  const LocalDateTime t = local_date_time();
+  const double after = fine_now();
   EXPECT_GE(t.year, 2000);
   EXPECT_TRUE(t.month >= 1 && t.month <= 12);
   EXPECT_TRUE(t.day >= 1 && t.day <= 31);
@@ -27,15 +49,13 @@ TEST(Clock, LocalDateTimeMatchesTheSystemClock) {
   EXPECT_TRUE(t.minute >= 0 && t.minute <= 59);
   EXPECT_TRUE(t.second >= 0 && t.second <= 60);
   EXPECT_TRUE(t.millisecond >= 0 && t.millisecond <= 999);
+  const std::time_t b = static_cast<std::time_t>(before);
+  std::tm lt{};
+  ::localtime_r(&b, &lt);
   EXPECT_EQ(t.utc_offset_minutes, lt.tm_gmtoff / 60);
-  // The reading lies between the two system readings (same calendar fields
-  // unless a second boundary passed).
-  if (before == after) {
-    EXPECT_EQ(t.year, lt.tm_year + 1900);
-    EXPECT_EQ(t.month, lt.tm_mon + 1);
-    EXPECT_EQ(t.day, lt.tm_mday);
-    EXPECT_EQ(t.second, lt.tm_sec);
-  }
+  const double at = epoch_of(t);
+  EXPECT_GE(at, before - 1e-3);
+  EXPECT_LE(at, after);
 }
 
 TEST(Clock, SleepReturns) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "multirun_support.hpp"
+#include "run/multirun_detail.hpp"
 #include "run/random.hpp"
 #include "run/run_abort.hpp"
 
@@ -73,7 +74,9 @@ TEST_F(MultiRunOutput, StatisticsRowsHoldMeanDeviationAndLevels) {
   EXPECT_NEAR(col(row("Maximum:"), 2), 9.0, 1e-12);
 }
 
-TEST_F(MultiRunOutput, OneRunGivesZeroDeviationNotNaN) {
+// One counted run has no spread: its deviation is 0/0, and so are the 2 %
+// and 98 % levels; minimum, maximum and mean are the run's values.
+TEST_F(MultiRunOutput, OneRunGivesNaNDeviationAndLevels) {
   f64 x = 0.0;
   run_all(1, 2, [&](int32, int32) {
     MRUNVINI(1, 1, 5);
@@ -82,19 +85,29 @@ TEST_F(MultiRunOutput, OneRunGivesZeroDeviationNotNaN) {
     MRUNO_REAL(0, 0, 0, 1, 1, 1, 4, 0, 1, 7.5, "Y");
   });
   const std::string text = read_text("one.out");
-  EXPECT_EQ(text.find("NaN"), std::string::npos) << text;
   const auto lines = read_lines("one.out");
-  bool seen = false;
+  const std::string nan2 = textio::fmt_G(std::nan(""), 16, 10) + " " + textio::fmt_G(std::nan(""), 16, 10) + " ";
+  int seen = 0;
   for (const auto& l : lines) {
+    if (l.rfind("Mean:", 0) == 0) {
+      EXPECT_EQ(l, "Mean:      " + textio::fmt_G(2.0, 16, 10) + " " + textio::fmt_G(7.5, 16, 10) + " ");
+      ++seen;
+    }
     if (l.rfind("Std Dev:", 0) == 0) {
-      EXPECT_EQ(l, "Std Dev:   " + textio::fmt_G(0.0, 16, 10) + " " + textio::fmt_G(0.0, 16, 10) + " ");
-      seen = true;
+      EXPECT_EQ(l, "Std Dev:   " + nan2);
+      ++seen;
     }
     if (l.rfind(" 2% Level:", 0) == 0) {
-      EXPECT_EQ(l, " 2% Level: " + textio::fmt_G(2.0, 16, 10) + " " + textio::fmt_G(7.5, 16, 10) + " ");
+      EXPECT_EQ(l, " 2% Level: " + nan2);
+      ++seen;
+    }
+    if (l.rfind("98% Level:", 0) == 0) {
+      EXPECT_EQ(l, "98% Level: " + nan2);
+      ++seen;
     }
   }
-  EXPECT_TRUE(seen);
+  EXPECT_EQ(seen, 4) << text;
+  EXPECT_NE(text.find("NaN"), std::string::npos) << text;
   EXPECT_NE(text.find("Statistical Summary Based on      1 Runs:"), std::string::npos);
 }
 
@@ -212,3 +225,22 @@ TEST_F(MultiRunOutput, LostOutputFileEndsTheRunWithTheReadBackError) {
 }
 
 }  // namespace
+
+// The column statistics of no counted run: mean and deviation are 0/0; of
+// two runs the sample deviation with divisor n - 1.
+TEST(MultiRunColumnStats, NoRunGivesNaNMeanTwoRunsTheSampleDeviation) {
+  using korva::mrun_detail::ColumnStats;
+  ColumnStats none;
+  none.start(2);
+  none.finish();
+  EXPECT_TRUE(std::isnan(none.mean[1]));
+  EXPECT_TRUE(std::isnan(none.dev[2]));
+  ColumnStats two;
+  two.start(1);
+  const double a[2] = {0.0, 1.0}, b[2] = {0.0, 4.0};
+  two.add(a);
+  two.add(b);
+  two.finish();
+  EXPECT_DOUBLE_EQ(two.mean[1], 2.5);
+  EXPECT_NEAR(two.dev[1], std::sqrt(4.5), 1e-14);
+}
