@@ -307,21 +307,21 @@ void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, b
 
 }  // namespace
 
-// Blocking (gate 2) turns the effective gate into an off command for this
-// call only. The caller's type is left as it is: rewriting a diode's type to
-// that of a gate-controlled device would keep it off for good once the
-// block is lifted, since such a device reads any gate but 1 as an off
-// command, while a diode has no gate to turn it back on.
+// Blocking (gate 2) is an off command. A diode (type below 1) that is
+// blocked becomes a gate-controlled device: the caller's type is set to 2, so
+// that from then on the switch conducts only on an on command.
 void PESWITCH(int32 ss, int32 br, f64 Ron, f64 Roff, int32 gate, f64 delay, int32& type, int32 flag, f64 Vbf,
               f64 Vbr, f64 Vf, f64 tq) {
   const PeswData d{type, flag > 0, Ron, Roff, Vbf, Vbr, Vf, tq};
   pesw_entry(ss, br, d, gate, delay, true);
+  if (gate == 2 && type < 1) type = 2;
 }
 
 void PESWITCH_SYM(int32 ss, int32 br, f64 Ron, f64 Roff, int32 gate, f64 delay, int32& type, f64 Vb, f64 Vf,
                   f64 tq) {
   const PeswData d{type, false, Ron, Roff, std::fabs(Vb), std::fabs(Vb), Vf, tq};
   pesw_entry(ss, br, d, gate, delay, false);
+  if (gate == 2 && type < 1) type = 2;
 }
 
 void PESWITCH_RT(int32 ss, int32 br, int32 gate, f64 delay) {

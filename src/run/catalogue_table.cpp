@@ -216,10 +216,10 @@ const char* const kGroup6[] = {
     /* 6001 */ "*** Sin wave signal of FREQ = [R] & amplitude [R] ***\n",
     /* 6002 */ "*** Square wave signal of FREQ = [R] & amplitude [R] ***\n",
     /* 6003 */ "*** [I] harmonic function generator based on F = [R] ***\n",
-    /* 6004 */ "",
-    /* 6005 */ "",
-    /* 6006 */ "",
-    /* 6007 */ "",
+    /* 6004 */ "    and starting at F = [R] hertz.\n",
+    /* 6005 */ "*** Each harmonic has an amplitude of [R] ***\n",
+    /* 6006 */ "    [I] periods of [R] secs start at TIME = [R]\n",
+    /* 6007 */ "*** You have a mistake in the SGEN11 arguments! ***\n    SGEN11 is therefore inoperative for this case ***\n",
     nullptr};
 
 }  // namespace

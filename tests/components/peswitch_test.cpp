@@ -213,7 +213,8 @@ TEST(PeSwitch, GateHandlingByDeviceKind) {
   // at the step boundary without interpolation of the instant.
   a.call(3, 2, -1, 0.0, 0.02, 0.5);
   EXPECT_TRUE(is_true(OPENBR(a.b, 1)));
-  // Blocking a diode: off for that call, type kept, conducts again after.
+  // Blocking a diode makes it a gate-controlled device (the caller's type
+  // becomes 2): off, and it stays off under gate 0 until an on command.
   Armed d;
   d.build();
   int32 type = kPeswDiode;
@@ -222,10 +223,17 @@ TEST(PeSwitch, GateHandlingByDeviceKind) {
   g_ptrs = StoragePointers{};
   NodeVoltage(1, 1) = 2.0;
   PESWITCH(1, d.b, 0.01, 1e5, 2, 0.0, type, 0, 5.0, 5.0, 0.7, 10.0);
-  EXPECT_EQ(type, kPeswDiode);
+  EXPECT_EQ(type, 2);
   EXPECT_TRUE(is_true(OPENBR(d.b, 1)));
   d.call(2, type, 0, 0.0, 2.0, 0.0);
+  EXPECT_TRUE(is_true(OPENBR(d.b, 1)));
+  d.call(3, type, 1, 0.0, 2.0, 0.0);
   EXPECT_FALSE(is_true(OPENBR(d.b, 1)));
+  // A type of 1 or more is left as it is by a block.
+  int32 thyristor = kPeswThyristor;
+  g_ptrs = StoragePointers{};
+  PESWITCH(1, d.b, 0.01, 1e5, 2, 0.0, thyristor, 0, 5.0, 5.0, 0.7, 10.0);
+  EXPECT_EQ(thyristor, kPeswThyristor);
 }
 
 TEST(PeSwitch, BreakdownFailedRecoveryAndSafetyTurnOff) {
