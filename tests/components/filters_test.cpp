@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <vector>
 
 #include "../network/net_fixture.hpp"
 #include "components/branch_setup.hpp"
@@ -107,8 +109,9 @@ TEST(Filters, HighPassBadDataReportsEveryFailureThenEndsOnce) {
 }
 
 // The high-pass element on a deferred branch driven by a DC source through
-// R1: its current follows the trapezoidal recurrence of the element, and the
-// branch and node forms give the same currents.
+// R1: the step, branch and node forms give the same currents, and the
+// capacitor blocks the DC in the end (the settled phasor test below checks
+// the values themselves).
 TEST(Filters, HighPassBranchAndNodeFormsAgreeOnTheSolver) {
   const f64 R = 20, L = 0.0031831, C = 31.831, E = 1.0, R1 = 5.0;
   auto run = [&](int form) {
@@ -153,6 +156,51 @@ TEST(Filters, HighPassBranchAndNodeFormsAgreeOnTheSolver) {
   // In steady state the capacitor blocks DC: no current.
   EXPECT_NEAR(a.back(), 0.0, 1e-3 * E / R1);
   EXPECT_GT(a[1], 0.1 * E / R1);
+}
+
+// The high-pass filter (C in series with R || L) on a deferred branch, fed
+// by a 50 Hz source behind R1. The trapezoidal rule's settled response to a
+// sampled sine is the phasor response with the warped element impedances
+// jX_L = j(2L/DELT) tan(w DELT/2) and 1/jB_C, B_C = (2C/DELT) tan(w DELT/2):
+// the source current worked out here from those impedances must match the
+// solver's, sample by sample over the last period.
+TEST(Filters, HighPassSettlesToTheWarpedPhasorCurrent) {
+  const f64 R = 20, L = 0.0031831, Cuf = 31.831, E = 100.0, R1 = 5.0, w = 2.0 * M_PI * 50.0;
+  net_allocate(4, 1, 6);
+  STOR.allocate_cleared(100);
+  const int32 bs = add_branch(1, 0, 1);
+  BR_RLC_SET(bs, 1, true, false, false, R1, 0, 0);
+  SOURCE(bs, 1) = kTrue;
+  const int32 bf = add_branch(1, 1, 0, true);
+  const f64 dt = g_run.DELT;
+  const int32 steps = 1600;  // four periods; the filter's time constants are below 1 ms
+  std::vector<f64> out;
+  for (int32 k = 0; k < steps; ++k) {
+    g_run.StepCount = k;
+    g_run.TIME = k * dt;
+    g_run.ReadDataPass = g_run.FirstStep = k == 0;
+    g_ptrs = StoragePointers{};
+    EBR(bs, 1) = E * std::sin(w * g_run.TIME);
+    if (k == 0) EBRD(bs, 1) = EBR(bs, 1);
+    NortonI(1, 1) = NortonG(1, 1) = 0.0;
+    HPFILT_BR(1, bf, R, L, Cuf);
+    if (k == 0) {
+      convert_gm_diagonal();
+      SET_USEKLU();
+      run_start();
+    }
+    FINISHUP();
+    out.push_back(CBR(bs, 1));
+  }
+  using cplx = std::complex<f64>;
+  const f64 t = std::tan(w * dt / 2.0);
+  const cplx ZL(0.0, 2.0 * L / dt * t), ZC(0.0, -1.0 / (2.0 * Cuf * 1e-6 / dt * t));
+  const cplx Zf = ZC + R * ZL / (R + ZL);
+  const cplx I = E / (R1 + Zf);  // phasor of E sin(wt) taken as E e^{jwt}
+  for (int32 k = steps - 400; k < steps; ++k) {
+    const f64 expect = std::imag(I * std::exp(cplx(0.0, w * k * dt)));
+    EXPECT_NEAR(out[static_cast<std::size_t>(k)], expect, 1e-6 * std::abs(I)) << k;
+  }
 }
 
 }  // namespace

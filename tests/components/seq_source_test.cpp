@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <complex>
+#include <vector>
 
 #include "../network/net_fixture.hpp"
 #include "components/seq_source.hpp"
@@ -196,6 +198,112 @@ TEST(SeqSource, ControllersHoldTheTerminalVoltageAndLimitTheAngle) {
       EXPECT_NEAR(ph, -180.0, 1e-9);
     }
   }
+}
+
+}  // namespace
+}  // namespace korva::test
+
+namespace korva::test {
+namespace {
+
+// The single-call forms on the balanced resistive load of the per-step test:
+// the branch form ESYS65_BR (set-up constants in STOR) and the node form
+// ESYS65 (conductances straight into GM, terminal currents returned) must
+// give the per-step form's terminal voltages at every step.
+struct LoadRun {
+  std::vector<f64> va, vb, vc;
+};
+
+constexpr f64 kRl = 50.0, kRs = 2.0;
+
+void add_loads() {
+  for (int32 k = 0; k < 3; ++k) {
+    add_branch(1, k + 1, 0);
+    RtArray<f64> gm;
+    SSV_GM(1, gm);
+    gm(k + 1, k + 1) += 1.0 / kRl;
+  }
+}
+
+template <class Call>
+LoadRun run_load(int32 steps, Call call) {
+  LoadRun r;
+  for (int32 k = 0; k < steps; ++k) {
+    g_run.StepCount = k;
+    g_run.TIME = k * g_run.DELT;
+    g_run.ReadDataPass = g_run.FirstStep = k == 0;
+    call(k);
+    if (k == 0) {
+      convert_gm_diagonal();
+      SET_USEKLU();
+      run_start();
+    }
+    FINISHUP();
+    r.va.push_back(NodeVoltage(1, 1));
+    r.vb.push_back(NodeVoltage(2, 1));
+    r.vc.push_back(NodeVoltage(3, 1));
+  }
+  return r;
+}
+
+LoadRun per_step_run(int32 steps) {
+  Src s;
+  s.build();
+  add_loads();
+  f64 P = 0, Q = 0, E = 0, ph = 0;
+  return run_load(steps, [&](int32 k) {
+    if (k == 0) s.setup(1, 0, 0, kRs, 0, 0, 0, 0);
+    g_ptrs = StoragePointers{};
+    ESYS65_STEP(1, s.ba, s.bb, s.bc, 0, 0, 0, 1, 1, 2, 3, 0, 50, 110, 0, 1, 1, 1, 0.3, 1, 0.01, 0.1, 1, 0.001, 0.1,
+                P, Q, E, ph);
+  });
+}
+
+void expect_same(const LoadRun& a, const LoadRun& b, f64 tol) {
+  ASSERT_EQ(a.va.size(), b.va.size());
+  for (std::size_t k = 0; k < a.va.size(); ++k) {
+    EXPECT_NEAR(a.va[k], b.va[k], tol) << k;
+    EXPECT_NEAR(a.vb[k], b.vb[k], tol) << k;
+    EXPECT_NEAR(a.vc[k], b.vc[k], tol) << k;
+  }
+}
+
+TEST(SeqSource, SingleCallBranchFormGivesThePerStepFormsVoltages) {
+  const LoadRun ref = per_step_run(600);
+  Src s;
+  s.build();
+  add_loads();
+  f64 P = 0, Q = 0, E = 0, ph = 0;
+  const LoadRun br = run_load(600, [&](int32) {
+    g_ptrs = StoragePointers{};
+    // Resistance data: Rp = -z1 = 0, Rs = 2, L = 0, no zero sequence.
+    ESYS65_BR(1, s.ba, s.bb, s.bc, s.bab, s.bbc, s.bca, 1, 1, 2, 3, 0.0, kRs, 0.0, 0.0, 0.0, 50, 50, 0, 110, 0, 1, 1,
+              1, 0.3, 110, 100, 1, 110, 0.01, 0.1, 1, 0.001, 0.1, 0, P, Q, E, ph);
+    EXPECT_EQ(g_ptrs.NEXC, 65);
+  });
+  expect_same(ref, br, 1e-9);
+  EXPECT_GT(std::fabs(ref.va.back()) + std::fabs(ref.vb.back()), 1.0);
+}
+
+TEST(SeqSource, SingleCallNodeFormGivesThePerStepFormsVoltages) {
+  const LoadRun ref = per_step_run(600);
+  net_allocate(6, 1, 10);
+  STOR.allocate_cleared(200);
+  g_stor.RTCL.allocate_cleared(10);
+  add_loads();
+  f64 P = 0, Q = 0, E = 0, ph = 0, Ia = 0, Ib = 0, Ic = 0;
+  f64 maxi = 0.0, peak = 0.0;
+  const LoadRun nd = run_load(600, [&](int32) {
+    g_ptrs = StoragePointers{};
+    ESYS65(1, 1, 2, 3, 0, 1, 1, 2, 3, 0.0, kRs, 0.0, 0.0, 0.0, 50, 50, 0, 110, 0, 1, 1, 1, 0.3, 110, 100, 1, 110,
+           0.01, 0.1, 1, 0.001, 0.1, 0, P, Q, E, ph, Ia, Ib, Ic);
+    // The currents delivered into the terminals sum to zero on a balanced star.
+    maxi = std::max(maxi, std::fabs(Ia + Ib + Ic));
+    peak = std::max(peak, std::fabs(Ia));
+  });
+  expect_same(ref, nd, 1e-9);
+  EXPECT_GT(peak, 1.0);
+  EXPECT_LT(maxi, 1e-6 * peak);
 }
 
 }  // namespace
