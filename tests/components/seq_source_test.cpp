@@ -232,6 +232,8 @@ LoadRun run_load(int32 steps, Call call) {
     g_run.StepCount = k;
     g_run.TIME = k * g_run.DELT;
     g_run.ReadDataPass = g_run.FirstStep = k == 0;
+    // The run loop clears the Norton injections before the dynamics code.
+    for (int32 n = 1; n <= 3; ++n) NortonI(n, 1) = NortonG(n, 1) = 0.0;
     call(k);
     if (k == 0) {
       convert_gm_diagonal();
@@ -259,9 +261,9 @@ LoadRun per_step_run(int32 steps) {
   });
 }
 
-void expect_same(const LoadRun& a, const LoadRun& b, f64 tol) {
+void expect_same(const LoadRun& a, const LoadRun& b, f64 tol, std::size_t from = 0) {
   ASSERT_EQ(a.va.size(), b.va.size());
-  for (std::size_t k = 0; k < a.va.size(); ++k) {
+  for (std::size_t k = from; k < a.va.size(); ++k) {
     EXPECT_NEAR(a.va[k], b.va[k], tol) << k;
     EXPECT_NEAR(a.vb[k], b.vb[k], tol) << k;
     EXPECT_NEAR(a.vc[k], b.vc[k], tol) << k;
@@ -301,7 +303,11 @@ TEST(SeqSource, SingleCallNodeFormGivesThePerStepFormsVoltages) {
     maxi = std::max(maxi, std::fabs(Ia + Ib + Ic));
     peak = std::max(peak, std::fabs(Ia));
   });
-  expect_same(ref, nd, 1e-9);
+  // In its first step the node form marks its terminals as Norton buses with
+  // an injection of 1e-7 A, which moves the first solution by 1e-7 A times
+  // the node's resistance to ground; from the next step on the forms agree.
+  expect_same(ref, nd, 1e-6, 0);
+  expect_same(ref, nd, 1e-9, 1);
   EXPECT_GT(peak, 1.0);
   EXPECT_LT(maxi, 1e-6 * peak);
 }
