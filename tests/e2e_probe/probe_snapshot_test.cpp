@@ -13,6 +13,7 @@
 // the network then damps out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -55,12 +56,12 @@ struct Runs {
 // Runs the three runs in a scratch folder: full (0 to 0.02 s, snapshot at
 // 0.01 s), cont (from it for 0.01 s, snapshot at 0.015 s) and cont2 (from
 // that for 0.005 s).
-void run_three(const std::string& map_dir, const std::string& map, Runs& out) {
+void run_three(const std::string& map_dir, const std::string& map, Runs& out, double snap_at = 0.01) {
   const std::string cases = KORVA_TEST_CASES_DIR;
-  Scratch s("probe_snapshot_" + map);
+  Scratch s("probe_snapshot_" + map + "_" + std::to_string(std::lround(snap_at / kDelt)));
   s.copy_in(map_dir + "/" + map + " " + cases + "/probe/probe_ss1.dta " + cases + "/probe/probe_ss2.dta");
-  std::ofstream(s.dir + "/a_full") << data_answers(map, 0.01, "snap", "full");
-  std::ofstream(s.dir + "/a_cont") << snap_answers("snap.snp", 0.01, "cont", 0.005, "snap2");
+  std::ofstream(s.dir + "/a_full") << data_answers(map, snap_at, "snap", "full");
+  std::ofstream(s.dir + "/a_cont") << snap_answers("snap.snp", 0.02 - snap_at, "cont", 0.005, "snap2");
   std::ofstream(s.dir + "/a_cont2") << snap_answers("snap2.snp", 0.005, "cont2", 0.0, "");
   std::string console;
   ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_full", console), 0) << console;
@@ -112,6 +113,41 @@ TEST(ProbeSnapshot, RestartWithChatterRemovalStaysOnTheWaveforms) {
   auto local = [](double) { return 1e-4; };
   expect_continues(r.full, r.cont, 201, 400, local);
   expect_continues(r.full, r.cont2, 301, 400, local);
+}
+
+// The largest difference between a continuation and the uninterrupted run
+// over the steps from..to, relative to the largest value of the full run.
+double largest_difference(const Runs& r, long from, long to) {
+  double diff = 0.0, scale = 0.0;
+  for (long step = from; step <= to; ++step) {
+    const auto& a = r.full.at(step);
+    const auto& b = r.cont.at(step);
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      diff = std::max(diff, std::fabs(a[k] - b[k]));
+      scale = std::max(scale, std::fabs(a[k]));
+    }
+  }
+  return diff / scale;
+}
+
+// A continuation taken in a transient (at 1 ms, while the network still
+// charges): with chatter removal off it is exact, as above; with the
+// defaults its first step is a new run's first step (a new matrix, the
+// start re-solution and a chatter-removal half step), so the continuation
+// departs from the uninterrupted run by far more than near a steady state,
+// and the departure dies out only as fast as the network damps it.
+TEST(ProbeSnapshot, RestartInATransientWithTheDefaultsDepartsFromTheWaveforms) {
+  Runs exact, defaults;
+  run_three(std::string(KORVA_TEST_CASES_DIR) + "/probe_snapshot", "probe_snap.map", exact, 0.001);
+  if (::testing::Test::HasFatalFailure()) return;
+  run_three(std::string(KORVA_TEST_CASES_DIR) + "/probe", "probe.map", defaults, 0.001);
+  if (::testing::Test::HasFatalFailure()) return;
+  auto digits14 = [](double x) { return 1e-12 * (1.0 + std::fabs(x)); };
+  expect_continues(exact.full, exact.cont, 21, 400, digits14);
+  const double first = largest_difference(defaults, 21, 40), last = largest_difference(defaults, 380, 400);
+  EXPECT_GT(first, 1e-4);
+  EXPECT_LT(first, 1e-2);
+  EXPECT_LT(last, 1e-2 * first);
 }
 
 }  // namespace
