@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "controllers/mardo/model/mardo_glue.hpp"
 #include "controllers/mardo/model/mardo_model.hpp"
 
 namespace korva::mardo {
@@ -24,8 +25,20 @@ void countUp(std::uint32_t& c) {
   if (c != kCountMax) ++c;
 }
 
+// 1 / |b| with the basis kept: recomputed only when the basis changes.
+float keptReciprocal(float b, float& basis, float& recip) {
+  if (b != basis) {
+    const float m = std::fabs(b);
+    recip = 1.0f / (m == 0.0f ? 1e-15f : m);
+    basis = b;
+  }
+  return recip;
+}
+
+}  // namespace
+
 // Transition ramp on the chosen source value x; D the ramp time in seconds.
-float transRamp(MardoTransRamp& r, float x, bool trigger, float D, float Ts) {
+float mrd_TransRamp(MardoTransRamp& r, float x, bool trigger, float D, float Ts) {
   countUp(r.Count);
   if (r.First) {
     r.First = 0;
@@ -61,7 +74,7 @@ float transRamp(MardoTransRamp& r, float x, bool trigger, float D, float Ts) {
 }
 
 // Ramp of a schedule change on the input record's value.
-float schedRamp(MardoSchedRamp& r, float in, bool same, bool active, float rampTm, float Ts) {
+float mrd_SchedRamp(MardoSchedRamp& r, float in, bool same, bool active, float rampTm, float Ts) {
   const float x = same ? in : r.Held;
   const float d = x - r.PrevIn;
   float rate;
@@ -85,7 +98,7 @@ float schedRamp(MardoSchedRamp& r, float in, bool same, bool active, float rampT
 
 // Hold of a reactive capability over a fault ride-through; returns the value
 // handed to the reactive blocks.
-float rtHold(MardoRtHold& h, float live, std::int32_t frt, std::int32_t n) {
+float mrd_RtHold(MardoRtHold& h, float live, std::int32_t frt, std::int32_t n) {
   if (h.Latch) {
     if (frt == 0 && h.NotFrtPrev) h.Latch = 0;
   } else if (frt != 0) {
@@ -111,18 +124,6 @@ float rtHold(MardoRtHold& h, float live, std::int32_t frt, std::int32_t n) {
   h.NotFrtPrev = frt == 0 ? 1 : 0;
   return out;
 }
-
-// 1 / |b| with the basis kept: recomputed only when the basis changes.
-float keptReciprocal(float b, float& basis, float& recip) {
-  if (b != basis) {
-    const float m = std::fabs(b);
-    recip = 1.0f / (m == 0.0f ? 1e-15f : m);
-    basis = b;
-  }
-  return recip;
-}
-
-}  // namespace
 
 void Mardo_initialize(const MardoModelRecord* model, MardoOutputs* out) {
   MardoWork* w = model->Work;
@@ -297,7 +298,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
     const MardoSignalRecord& src = s.FipSpnt.valid() ? s.FipSpnt : s.GenTransRec;
     float x = src.f();
     if (subSync) x = 0.0f;
-    const float y = transRamp(k.TransRamp[0], x, s.Trigger != 0, rampTmSync, Ts);
+    const float y = mrd_TransRamp(k.TransRamp[0], x, s.Trigger != 0, rampTmSync, Ts);
     s.GridFipRampRec = mrd_RecordF(src.status, kKindFloat, y);
   }
   // 20, 21. Peak shaving, its source and transition ramp.
@@ -309,7 +310,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
     const MardoSignalRecord& src = s.PeakSpnt.valid() ? s.PeakSpnt : r;
     float x = src.f();
     if (subSync) x = 0.0f;
-    const float y = transRamp(k.TransRamp[1], x, s.Trigger != 0, rampTmSync, Ts);
+    const float y = mrd_TransRamp(k.TransRamp[1], x, s.Trigger != 0, rampTmSync, Ts);
     s.PeakShaveRampRec = mrd_RecordF(src.status, kKindFloat, y);
   }
   // 22 to 26. POI limits, PV power reserve, frequency droop, frequency
@@ -444,7 +445,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
     }
     s.SchedSame = S->SchedWordB.i() == wordA ? 1 : 0;
     k.PrevSchedWordA = wordA;
-    const float y = schedRamp(k.SchedRamp[0], s.BatSchedIn.f(), s.SchedSame != 0, s.SchedActive != 0, rampTm, Ts);
+    const float y = mrd_SchedRamp(k.SchedRamp[0], s.BatSchedIn.f(), s.SchedSame != 0, s.SchedActive != 0, rampTm, Ts);
     s.SchedRampBatRec = mrd_RecordF(kStatusValid, kKindFloat, y);
   }
   // 43. Energy-shift scheduler.
@@ -456,7 +457,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
   const float loadShare = static_cast<float>(P->i(kP_GridService_EnaLoadCovering)) * S->LoadPwrAt.f();
   const bool schedUnits = ctrlMode == 3 && (plantState == 3 || plantState == 1);
   {
-    const float y = schedRamp(k.SchedRamp[1], s.PvSchedIn.f(), s.SchedSame != 0, s.SchedActive != 0,
+    const float y = mrd_SchedRamp(k.SchedRamp[1], s.PvSchedIn.f(), s.SchedSame != 0, s.SchedActive != 0,
                               P->f(kP_Schedule_RampTm), Ts);
     s.SchedRampPvRec = mrd_RecordF(kStatusValid, kKindFloat, y);
     const std::int32_t mode = P->i(kP_PvPwrAtCtrl_SysStateMode);
@@ -503,15 +504,15 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
                  &s.Rts19, &s.Rts20, cd, &w.PwrRtSpnt);
   // 51. Reactive schedule ramp, capability holds, reactive feedback and nominal.
   {
-    const float y = schedRamp(k.SchedRamp[2], s.Curve7.f(), s.SchedSame != 0, s.SchedActive != 0,
+    const float y = mrd_SchedRamp(k.SchedRamp[2], s.Curve7.f(), s.SchedSame != 0, s.SchedActive != 0,
                               P->f(kP_Schedule_RampTm), Ts);
     s.SchedRampRtRec = mrd_RecordF(kStatusValid, kKindFloat, y);
     std::int32_t n = P->i(kP_FrtDetection_PreFrtSamples);
     if (n > 20) n = 20;
     const std::int32_t frt = s.Frt.i();
-    s.HeldBatRtAvailPos = rtHold(k.RtHold[0], S->BatPwrRtAvailPos.f(), frt, n);
-    s.HeldBatRtAvailNeg = rtHold(k.RtHold[1], S->BatPwrRtAvailNeg.f(), frt, n);
-    s.HeldPvRtAvail = rtHold(k.RtHold[2], S->PvPwrRtAvail.f(), frt, n);
+    s.HeldBatRtAvailPos = mrd_RtHold(k.RtHold[0], S->BatPwrRtAvailPos.f(), frt, n);
+    s.HeldBatRtAvailNeg = mrd_RtHold(k.RtHold[1], S->BatPwrRtAvailNeg.f(), frt, n);
+    s.HeldPvRtAvail = mrd_RtHold(k.RtHold[2], S->PvPwrRtAvail.f(), frt, n);
     float x;
     if (plantState == 1 && subSync && P->i(kP_Sync_SyncHybSysSect) == 1) {
       x = S->PoiPwrRt.f();
