@@ -108,6 +108,15 @@ TEST_F(MardoEntry, StartupHoldForcesTheRatesUpToThreeSamples) {
   EXPECT_EQ(b->Parameters.f(kP_SpntRamp_PvPwrAtRiseRateMax), 10000.0f);
 }
 
+TEST_F(MardoEntry, HoldEndsOnTheDefaultsWhenNoFileWasRead) {
+  EntryRun r;
+  for (double t : {0.0, 0.04, 0.08, 0.12}) r.call(t, 0);  // never an open-log flag
+  EXPECT_EQ(r.console.find("Reading initial config file"), std::string::npos);
+  const auto b = block_of(r.state);
+  EXPECT_EQ(b->Parameters.f(kP_SpntRamp_PwrAtRateMax), 100.0f);
+  EXPECT_EQ(b->Parameters.f(kP_SpntRamp_PvPwrAtRiseRateMax), 10000.0f);
+}
+
 TEST_F(MardoEntry, ConfigurationFileNumberIsRounded) {
   const struct {
     double cfg;

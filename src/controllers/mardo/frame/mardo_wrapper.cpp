@@ -126,6 +126,16 @@ void writeBanner(std::uint32_t id) {
   mrd_LogWrite("Time: " + asctimeText(localNow()));
 }
 
+// Copies of the eleven settings that the entry's start-up hold overrides.
+void saveStartupHold(MardoInstanceBlock* b) {
+  static constexpr int kHold[11] = {
+      kP_SpntRamp_PwrAtRateMax,       kP_SpntRamp_PwrRtRateMax,       kP_SpntRamp_BatPwrAtFallRateMax,
+      kP_SpntRamp_BatPwrAtRiseRateMax, kP_SpntRamp_PwrRtFallRateMax,  kP_SpntRamp_PwrRtRiseRateMax,
+      kP_SpntRamp_PvPwrAtFallRateMax, kP_SpntRamp_PvPwrAtRiseRateMax, kP_SpntRamp_PwrAtSpntFilterTm,
+      kP_SpntRamp_PwrRtSpntFilterTm,  kP_FrtDetection_FilterTm};
+  for (int j = 0; j < 11; ++j) b->MardoStartupHold[j] = b->Parameters.rec[kHold[j]].value;
+}
+
 void readConfiguration(MardoInstanceBlock* b, MardoWrapPar* par, double time) {
   if (b->InitialReadRequest) {
     b->InitialReadRequest = 0;
@@ -154,12 +164,7 @@ void readConfiguration(MardoInstanceBlock* b, MardoWrapPar* par, double time) {
   std::setlocale(LC_NUMERIC, "C");
   mrd_Mardo_ReadCfgFile(path, b);
   if (haveSaved) std::setlocale(LC_NUMERIC, saved.c_str());
-  static constexpr int kHold[11] = {
-      kP_SpntRamp_PwrAtRateMax,       kP_SpntRamp_PwrRtRateMax,       kP_SpntRamp_BatPwrAtFallRateMax,
-      kP_SpntRamp_BatPwrAtRiseRateMax, kP_SpntRamp_PwrRtFallRateMax,  kP_SpntRamp_PwrRtRiseRateMax,
-      kP_SpntRamp_PvPwrAtFallRateMax, kP_SpntRamp_PvPwrAtRiseRateMax, kP_SpntRamp_PwrAtSpntFilterTm,
-      kP_SpntRamp_PwrRtSpntFilterTm,  kP_FrtDetection_FilterTm};
-  for (int j = 0; j < 11; ++j) b->MardoStartupHold[j] = b->Parameters.rec[kHold[j]].value;
+  saveStartupHold(b);
 }
 
 float f32(double v) { return static_cast<float>(v); }
@@ -464,6 +469,9 @@ MardoInstanceBlock* mrd_Mardo_Wrapper(const MardoWrapIn* in, MardoWrapOut* out, 
     b->Parameters = mrd_MardoParamDefaults();
     mrd_LogWrite("Init done\n");
     mrd_Mardo_SetDefaults(b);
+    // Saved here too, so that a block whose first call reads no file gets
+    // its defaults back when the start-up hold ends (not zeros).
+    saveStartupHold(b);
     mrd_LogWrite("Set Defaults done\n");
     mrd_LogWrite("Model: Pelra-20\n");
     mrd_Mardo_SetModel(b);
