@@ -1,6 +1,8 @@
 // The instance wrapper: heap instances, the reload schedule and the warm-up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "controllers/mardo/frame/mardo_frame.hpp"
 #include "mardo_test_support.hpp"
 #include "textio/textio.hpp"
@@ -133,6 +135,28 @@ TEST_F(MardoWrapper, TwelfthCallRunsTheWarmUp) {
   EXPECT_EQ(b->Signals.PlantOpMode.i(), 3);
   EXPECT_EQ(b->Work.Keep.StepCount, 11u + 1u + 60002u + 1u);
   EXPECT_EQ(b->Work.Keep.TimerB, 0.0f);
+}
+
+int open_fds() {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) n += e.is_symlink() ? 1 : 0;
+  return n;
+}
+
+TEST_F(MardoWrapper, ReopeningTheLogClosesThePreviousFile) {
+  MardoWrapOut out{};
+  const int before = open_fds();
+  for (int k = 0; k < 3; ++k) {
+    MardoWrapIn in = wrap_in(0.04 * k, 0.0);
+    MardoWrapPar par = wrap_par(true);
+    par.LogToFile = 1;
+    MardoInstanceBlock* b = mrd_Mardo_Wrapper(&in, &out, &par, 21, 1, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_GE(b->Log, 2);
+  }
+  EXPECT_EQ(open_fds(), before + 1);
+  mrd_Mardo_Terminate();
+  EXPECT_EQ(open_fds(), before);
 }
 
 TEST_F(MardoWrapper, LogThatCannotBeOpenedGoesToStandardOutput) {
