@@ -261,6 +261,43 @@ TEST_F(RunframeLoop, TimeIsTheStepNumberTimesTheStep) {
   EXPECT_EQ(g_run.StepCount, 10000001);
 }
 
+TEST_F(RunframeLoop, SnapshotTakenWithinHalfAStepOfItsTime) {
+  g_run.DELT = g_run.RunDelt = 5e-5;
+  g_run.PRINT = 1.0;
+  g_run.RunSteps = 6;
+  g_setup.SnapshotEnabled = true;
+  g_setup.FileNameTable[kSlotTimedSnap] = textio::pad("timed.snp", 34);
+  struct Case {
+    f64 snap_time;
+    int32 run_index, num_runs;
+    std::vector<std::string> want;  // the times of the snapshots taken
+  };
+  const Case cases[] = {
+      {0.00012, 1, 1, {"0.10000000E-03"}},  // step 2
+      // Within 0.5001 DELT of step 2: taken there.
+      {1e-4 + 0.5 * 5e-5 + 0.00005 * 5e-5, 1, 1, {"0.10000000E-03"}},
+      // Beyond 0.5001 DELT of step 2: taken at step 3.
+      {1e-4 + 0.5002 * 5e-5, 1, 1, {"0.15000000E-03"}},
+      // Only in the last run of a multiple run.
+      {0.00012, 1, 2, {}},
+  };
+  for (const Case& c : cases) {
+    console_.clear();
+    g_setup.SnapshotTime = c.snap_time;
+    g_run.RunIndex = c.run_index;
+    g_run.NumRuns = c.num_runs;
+    RUNLOOP(stop_, false);
+    std::vector<std::string> times;
+    for (const auto& l : console_lines()) {
+      const auto k = l.find("Snapshot: Time:");
+      if (k == std::string::npos) continue;
+      const auto a = l.find_first_not_of(' ', k + 15);
+      times.push_back(l.substr(a, l.find(' ', a) - a));
+    }
+    EXPECT_EQ(times, c.want) << c.snap_time << console_;
+  }
+}
+
 TEST_F(RunframeLoop, OutputFilesOfRunsOtherThanTheLast) {
   one_channel();
   g_run.RunIndex = 1;
