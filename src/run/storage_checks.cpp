@@ -86,18 +86,21 @@ void CHKSTOR() {
   g_dims.NDUSED[4] = g_map.NumTransformers;
   g_dims.NDUSED[3] = nwdg;
   g_dims.NDUSED[10] = g_ptrs.NEXC;
-  g_dims.NDUSED[27] = g_ptrs.NSTORL - 1;
-  g_dims.NDUSED[28] = g_ptrs.NSTORI - 1;
-  g_dims.NDUSED[29] = g_ptrs.NSTORF - 1;
-  g_dims.NDUSED[30] = g_ptrs.NSTORC - 1;
-  g_dims.NDUSED[51] = g_ptrs.NSTXFRL - 1;
-  g_dims.NDUSED[52] = g_ptrs.NSTXFRI - 1;
-  g_dims.NDUSED[59] = g_ptrs.NSTXFRF - 1;
-  g_dims.NDUSED[60] = g_ptrs.NSTXFRC - 1;
-  g_dims.NDUSED[61] = g_ptrs.NRTCL - 1;
-  g_dims.NDUSED[62] = g_ptrs.NRTCI - 1;
-  g_dims.NDUSED[63] = g_ptrs.NRTCF - 1;
-  g_dims.NDUSED[64] = g_ptrs.NRTCC - 1;
+  // The next-free-slot pointers: the slots used are one less.
+  const StoragePointers& P = g_ptrs;
+  const std::array<std::array<int32, 2>, 12> next_free{{{27, P.NSTORL},
+                                                      {28, P.NSTORI},
+                                                      {29, P.NSTORF},
+                                                      {30, P.NSTORC},
+                                                      {51, P.NSTXFRL},
+                                                      {52, P.NSTXFRI},
+                                                      {59, P.NSTXFRF},
+                                                      {60, P.NSTXFRC},
+                                                      {61, P.NRTCL},
+                                                      {62, P.NRTCI},
+                                                      {63, P.NRTCF},
+                                                      {64, P.NRTCC}}};
+  for (const auto& [entry, next] : next_free) g_dims.NDUSED[static_cast<std::size_t>(entry)] = next - 1;
 
   bool failed = false;
   if (g_ptrs.NEXC > g_dims.ND[10]) exceeded("KORVA: STOR array dimension exceeded", g_ptrs.NEXC, failed);
