@@ -13,7 +13,7 @@
 #include "run/message_state.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_runframe.hpp"
+#include "storage/pointers.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
@@ -149,9 +149,9 @@ void READDATA() {
   run.FINTIM = -1.0;
   g_options.SCREEN_PMIN = -2.0;
   g_options.SCREEN_PMAX = 2.0;
-  rf::NNODE = 0;
-  rf::NSUBS = 0;
-  rf::NVAR = 0;
+  g_ptrs.NNODE = 0;
+  g_ptrs.NSUBS = 0;
+  g_ptrs.NVAR = 0;
   pc = PageContext{};
   g_msg.MsgArgs = {};
   d.DataFileName = text72(g_setup.FileNameTable[kSlotStartFile]);

@@ -12,7 +12,7 @@
 #include "run/component_messages.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_runframe.hpp"
+#include "storage/pointers.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
@@ -135,10 +135,10 @@ void NODELKUP(int32& map_base, int32& subsys_base, int32& cscs_offset, int32& cs
   const char* R = "NODELKUP";
   RtArray<int32>& MAP = g_case.MAP;
   const int32 nd21 = ND(21);
-  map_base = rf::NNODE + 2;
+  map_base = g_ptrs.NNODE + 2;
   if (map_base > nd21) fail_value(R, 2, "Node map full (NNODES too small) at page entry ", map_base);
   MAP(map_base) = 0;
-  subsys_base = rf::NSUBS;
+  subsys_base = g_ptrs.NSUBS;
   cscs_offset = 0;
   cscr_offset = 0;
 
@@ -169,7 +169,7 @@ void NODELKUP(int32& map_base, int32& subsys_base, int32& cscs_offset, int32& cs
     if (bad) fail(R, 2, "Errors occurred in PAGES section of map file");
   }
   MAP(map_base - 1) = ss;
-  rf::NNODE = map_base + n;
+  g_ptrs.NNODE = map_base + n;
 
   if (textio::text_equal(g_map.MapFormat, "NEW")) {
     RDCMNT();
@@ -185,7 +185,7 @@ void NODELKUP(int32& map_base, int32& subsys_base, int32& cscs_offset, int32& cs
       distinct.insert(v);
     }
     if (static_cast<int32>(distinct.size()) != b) fail_value(R, 2, "Incorrect subsystem count in map file", b);
-    rf::NSUBS = subsys_base + (a != 0 ? a : b);
+    g_ptrs.NSUBS = subsys_base + (a != 0 ? a : b);
   }
 
   RDCMNT();

@@ -12,7 +12,7 @@
 #include "input/snapshot_seams.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_runframe.hpp"
+#include "storage/pointers.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
@@ -123,7 +123,7 @@ void READSTORS() {
   const auto sections = stor_sections();
   for (const StorSection& s : sections)
     if (s.ptr != nullptr) *s.ptr = NDUSED(s.nd) + s.add;
-  rf::NTXFR = NDUSED(22);
+  g_ptrs.NTXFR = NDUSED(22);
 
   // The reader of the block before may have passed over the first header
   // already (its last record-reader call); it is then the last record read.
@@ -234,9 +234,9 @@ void WRITEMAP() {
 void READMAP() {
   DataFileState& d = g_datafile;
   SnapReader r(d.DataUnit, "READMAP", "Unexpected End_Of_File", "Error while reading map info from line:");
-  rf::NCX = NDUSED(16);
-  rf::NNODE = NDUSED(21);
-  rf::NSUBS = NDUSED(7);
+  g_ptrs.NCX = NDUSED(16);
+  g_ptrs.NNODE = NDUSED(21);
+  g_ptrs.NSUBS = NDUSED(7);
 
   // The skip passes over the empty records of arrays without entries that
   // follow "! MAP " directly; such an array then takes no record of its own.

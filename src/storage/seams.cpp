@@ -3,7 +3,7 @@
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_runframe.hpp"
+#include "input/run_setup.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -16,6 +16,6 @@ void storage_abnormal_end(std::string_view routine, int context_mode) { ABNORMAL
 
 void storage_free_line(std::string_view text) { textio::FreeLine().text(text).write(g_run.MsgUnit); }
 
-bool storage_start_mode_is_snap() { return rf::StartMode != "DATA"; }
+bool storage_start_mode_is_snap() { return g_setup.StartMode != "DATA"; }
 
 }  // namespace korva
