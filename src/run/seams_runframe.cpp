@@ -22,7 +22,6 @@
 #include "link/options.hpp"
 #include "link/plexum.hpp"
 #include "link/primitives.hpp"
-#include "link/seams.hpp"
 #include "platform/socket.hpp"
 #include "run/link_exchange.hpp"
 #include "platform/clock.hpp"
