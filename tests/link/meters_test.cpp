@@ -105,6 +105,35 @@ TEST_F(Meters, SinglePhasePowerThroughBranches) {
   EXPECT_EQ(g_gui.Meter3Values(2, 1), 7.0);
 }
 
+TEST_F(Meters, SinglePhasePowerThroughTransformerWindings) {
+  // Transformer 1: winding 2 from node 1 to node 3 carries 0.8 A out of
+  // node 1; winding 1 from node 2 to node 1 carries 0.3 A into it.
+  FREE_GUIARR();
+  ALLOC_GUIARR(1, 1, 1, 2, 1);
+  clear_meter_tables();
+  define_voltage(1, 1, 1, 1, 0, 0);
+  g_gui.Meter3Source(1) = 1;
+  g_gui.Meter3PairsA(1, 1, 1, 1) = 1;
+  g_gui.Meter3PairsA(1, 1, 1, 2) = 2;
+  g_gui.Meter3PairsA(1, 1, 2, 1) = 1;
+  g_gui.Meter3PairsA(1, 1, 2, 2) = 1;
+  g_nodes.TrfNodeFrom.allocate(2, 1, 1, 1, true);
+  g_nodes.TrfNodeTo.allocate(2, 1, 1, 1, true);
+  g_nodes.TrfWindingCurOut.allocate(2, 1, 1, 1, true);
+  g_nodes.TrfNodeFrom(2, 1) = 1;
+  g_nodes.TrfNodeTo(2, 1) = 3;
+  g_nodes.TrfWindingCurOut(2, 1) = 0.8;
+  g_nodes.TrfNodeFrom(1, 1) = 2;
+  g_nodes.TrfNodeTo(1, 1) = 1;
+  g_nodes.TrfWindingCurOut(1, 1) = 0.3;
+  run(1.0, [](int n, double) { return n == 1 ? 100.0 : 0.0; });
+  EXPECT_NEAR(g_gui.Meter3Values(1, 1), 0.5, 1e-6);
+  EXPECT_NEAR(g_gui.Meter3Values(1, 2), 50.0, 1e-6);
+  g_nodes.TrfNodeFrom.release();
+  g_nodes.TrfNodeTo.release();
+  g_nodes.TrfWindingCurOut.release();
+}
+
 TEST_F(Meters, SmoothingConstants) {
   FREE_GUIARR();
   ALLOC_GUIARR(1, 0, 0, 0, 0);

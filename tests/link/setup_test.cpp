@@ -89,6 +89,24 @@ TEST_F(Setup, StartFilesOutputSnapshotsAndRuns) {
   std::filesystem::current_path(here);
 }
 
+// A snapshot start checks the snapshot file and tells the design
+// environment the time the run starts from (message 17).
+TEST_F(Setup, SnapshotStartSendsTheSnapshotTime) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(KORVA_TEST_BINARY_DIR);
+  std::ofstream("link_start.snp") << "! KORVA SNAP-SHOT - Version, Time, Delt\n"
+                                  << "   5.000000000000000       0.2500000000000000E+00   0.5000000000000000E-04\n";
+  run({Msg().i(11).s("link_start.snp").i(1).r(2.0)});
+  EXPECT_EQ(g_setup.StartMode, "SNAP");
+  EXPECT_TRUE(g_run.SnapRelativeTime);
+  auto m17 = l.peer.recv_code(17);
+  ASSERT_TRUE(m17);
+  m17->i();
+  EXPECT_EQ(m17->r(), 0.25);
+  EXPECT_EQ(g_run.DELT, 5.0e-5);
+  std::filesystem::current_path(here);
+}
+
 TEST_F(Setup, MeterDefinitions) {
   run({Msg().i(18).i(1).i(1).i(9),  // before the counts: read and dropped
        Msg().i(17).i(3).i(2).i(2).i(1).i(1), Msg().i(18).i(3).i(4).i(5).i(6).i(7).i(8),
