@@ -85,7 +85,8 @@ void METER_UPDATE() {
   const f64 delt = g_run.DELT;
   const f64 e = std::exp(-kMeterRate * delt);
   const f64 w = std::min(1.0, kMeterRate * delt);
-  const Net net{g_nodes.NodeVoltage,     g_branch.CBR,         g_branch.IEF,          g_branch.IET,
+  // The winding arrays stay empty while the case has no transformers.
+  const Net net{g_nodes.NodeVoltage, g_branch.CBR,      g_branch.IEF,           g_branch.IET,
                 g_nodes.TrfNodeFrom, g_nodes.TrfNodeTo, g_nodes.TrfWindingCurOut};
 
   RtArray<f64>& mv = g_gui.MeterValues;

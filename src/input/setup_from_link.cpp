@@ -13,8 +13,8 @@
 #include "run/catalogue.hpp"
 #include "run/component_messages.hpp"
 #include "run/run_state.hpp"
-#include "storage/dimensions.hpp"
 #include "storage/case_arrays.hpp"
+#include "storage/dimensions.hpp"
 #include "storage/gui_arrays.hpp"
 #include "storage/storage.hpp"
 
