@@ -8,14 +8,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
+#include "../link/link_fixture.hpp"
 #include "input/snapshot_files.hpp"
 #include "input/snapshot_seams.hpp"
 #include "input_test_util.hpp"
 #include "network/net_state.hpp"
-#include "run/seams_link.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -308,20 +309,32 @@ void build_state(bool mana = false) {
   g_setup.SnapshotInterval = 0.01;
 }
 
-// A restore or a write runs as a linked run (no console prompts for the XPL ports), so
-// component messages travel on the link: while one lives, their texts are
-// put on the console, where the checks look for them.
-class LinkTextsToConsole : public msglink::LinkRecorder {
+// A restore or a write runs as a linked run (no console prompts for the XPL
+// ports), so component messages travel on the link: while one of these
+// lives, the program is linked to a fake design environment; at its end the
+// texts of the component messages (code 14) that the peer received are put
+// on the console, where the checks look for them.
+class LinkTextsToConsole {
  public:
-  LinkTextsToConsole() { msglink::set_link_recorder(this); }
-  ~LinkTextsToConsole() override { msglink::set_link_recorder(nullptr); }
-  void send_int(int32, int32) override {}
-  void send_real(int32, f64) override {}
-  void send_string(int32, std::string_view text) override {
-    textio::console_write(text);
-    textio::console_write("\n");
+  LinkTextsToConsole() = default;
+  LinkTextsToConsole(const LinkTextsToConsole&) = delete;
+  LinkTextsToConsole& operator=(const LinkTextsToConsole&) = delete;
+  ~LinkTextsToConsole() {
+    const bool linked = g_run.LinkActive;
+    while (auto frame = link_->peer.recv(50)) {
+      if (frame->i() != 14) continue;
+      for (int k = 0; k < 4; ++k) frame->i();  // identity, severity, lines
+      while (!frame->at_end()) {
+        textio::console_write(frame->s());
+        textio::console_write("\n");
+      }
+    }
+    link_.reset();
+    g_run.LinkActive = linked;
   }
-  void send_message(int32) override {}
+
+ private:
+  std::unique_ptr<test::Linked> link_ = std::make_unique<test::Linked>();
 };
 
 // Reads the snapshot `name` into a state released and allocated afresh.
