@@ -11,7 +11,6 @@
 #include "input/console_setup.hpp"
 #include "input/dimensions.hpp"
 #include "input/map_file.hpp"
-#include "input/seams.hpp"
 #include "input/setup_from_link.hpp"
 #include "input/snapshot_files.hpp"
 #include "network/network.hpp"
@@ -159,7 +158,7 @@ void d_destroy_catalogue() {
   g_catalogue_owned = nullptr;
 }
 
-void d_snapfile(int32 mode) { seam::SNAPFILE(mode); }
+void d_snapfile(int32 mode) { SNAPFILE(mode); }
 
 
 void d_free_all() {
