@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "input/run_setup.hpp"
 #include "network/network.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
@@ -48,7 +49,8 @@ void CHATTER_DET(int32 ss, int32 mode) {
   const int32 count = nodes ? BusCount(ss) : BranchCount(ss);
   if (count < 1) return;
   bool pending = is_true(ChatterPending(ss));
-  const bool write = g_run.LinkActive;
+  // Chatter is reported while the console plot is on or the link is active.
+  const bool write = g_setup.ShowProgress || g_run.LinkActive;
   for (int32 i = 1; i <= count; ++i) {
     int32& cnt = nodes ? NodeChatterCount(i, ss) : BranchChatterCount(i, ss);
     if (pending) {
