@@ -4,10 +4,10 @@
 #include <set>
 #include <string>
 
+#include "controls/branch_measures.hpp"
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
-#include "input/seams.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
 #include "run/record_reader.hpp"
@@ -554,7 +554,7 @@ void RDBRS(int32& map_base) {
       b.CCL(br, ss) = b.CCLD(br, ss) = b.CCC(br, ss) = b.CCCD(br, ss) = 0.0;
       b.CBR(br, ss) = iv;
       b.CCBR(br, ss) = 0.0;
-      const f64 vb = seam::BR_VOLTAGE(ss, br);
+      const f64 vb = BR_VOLTAGE(ss, br);
       b.V12L(br, ss) = b.RLG(br, ss) * vb - b.RSC(br, ss) * b.CCL(br, ss) + b.RCL(br, ss) * b.CCC(br, ss);
       b.V20L(br, ss) = b.RCG(br, ss) * vb + b.RCL(br, ss) * b.CCL(br, ss) - b.RSL(br, ss) * b.CCC(br, ss);
       b.EBR(br, ss) = b.SwEOn(br, ss) = b.SwEOff(br, ss) = b.EBRD(br, ss) = ev;

@@ -6,10 +6,9 @@
 
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
-#include "input/seams.hpp"
 #include "input/snapshot_files.hpp"
 #include "input/snapshot_io.hpp"
-#include "input/snapshot_seams.hpp"
+#include "network/mna_tables.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
 #include "storage/pointers.hpp"
@@ -210,7 +209,7 @@ void WRITEMAP() {
     ints(m.MnaOrder, nss);
     ints(m.IdealBrFirst, nss);
     ints(m.IdealBrLast, nss);
-    const int32 rows = snapseam::ideal_row_count();
+    const int32 rows = g_mnactl.NMANA;
     const int32 q = NDUSED(72);
     tio::FreeLine().integer(rows).write(w.unit());
     tio::FreeLine().integer(q).write(w.unit());
@@ -321,7 +320,7 @@ void READMAP() {
     fits("ideal-branch rows", rows, m.IdealBrTable.allocated() ? m.IdealBrTable.extent(1) : 0);
     const int32 q = r.one<int>();
     fits("MANA records", q, m.ManaRecords.allocated() ? m.ManaRecords.extent(1) : 0);
-    snapseam::ideal_row_count() = rows;
+    g_mnactl.NMANA = rows;
     for (int32 i = 1; i <= rows; ++i) {
       IdealBrRow& b = m.IdealBrTable(i);
       b.Kind = r.one<int>();
