@@ -1,5 +1,6 @@
 #include "input/dimensions.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -208,7 +209,11 @@ void RDDIM() {
       // The margins fit in 32 bits for every value below 2147473647.
       const long long v = static_cast<long long>(value) + (from_data ? k->added : 0);
       NDUSED(k->n) = v > 2147483647LL ? 2147483647 : static_cast<int32>(v);
-      if (k->n == 1) NDUSED(19) = static_cast<int32>((static_cast<long long>(value) * (value - 1)) / 2 + 1);
+      // The sparsity default N(N-1)/2 + 1, held to the largest 32-bit value:
+      // beyond 65,536 nodes the product does not fit and must not wrap.
+      if (k->n == 1)
+        NDUSED(19) = static_cast<int32>(
+            std::min<long long>((static_cast<long long>(value) * (value - 1)) / 2 + 1, 2147483647LL));
     }
     RDCMNT();
   }
