@@ -175,28 +175,28 @@ TEST_F(Reader, RepeatBlockOpeningALaterSection) {
 struct Refusal {
   const char* page;
   std::vector<std::string> lines;  // exact console lines
+  bool numbered;                   // a numbered message (else console lines and the data-line frame)
 };
 
 TEST_F(Reader, RefusalsGiveTheirMessages) {
   const std::string hint = "     ( DID YOU REMEMBER THE TERMINATING '/' AT THE END OF ALL DATA LINES? )";
   const Refusal cases[] = {
-      {"TRANSFORMERS:\n 2 0 0\n 1 2 0 1\n 3 0 0 x\n", {" **** INVALID DATA LINE ****", "      CHECK MUTUAL DATA IN SS    1 .", hint}},
-      {"TRANSFORMERS:\n 888 0 0\n 1 2\n", {" **** INVALID DATA LINE ****", "      CHECK MUTUAL DATA IN SS    0 ."}},
-      {"TRANSFORMERS:\n 2 0 0\n 1 0 0 0\n 2 0 0 0 0 0\n", {"      CHECK MUTUAL DATA IN SS    1 ."}},
-      {"TRANSFORMERS:\n -2 -1 0\n 1 0 -1e20 1e20\n 2 0 0 0 0 0\n", {"      CHECK MUTUAL DATA IN SS    1 ."}},
+      {"TRANSFORMERS:\n 2 0 0\n 1 2 0 1\n 3 0 0 x\n", {" **** INVALID DATA LINE ****", "      CHECK MUTUAL DATA IN SS    1 .", hint}, true},
+      {"TRANSFORMERS:\n 888 0 0\n 1 2\n", {" **** INVALID DATA LINE ****", "      CHECK MUTUAL DATA IN SS    0 ."}, true},
+      {"TRANSFORMERS:\n 2 0 0\n 1 0 0 0\n 2 0 0 0 0 0\n", {"      CHECK MUTUAL DATA IN SS    1 ."}, true},
       {"TRANSFORMERS:\n 1 0 1\n 1 0\n 1 0 1\n 2 0\n 1 0 1\n 3 0\n 1 0 1\n 4 0\n 1 0 1\n 5 0\n",
-       {" **** YOU HAVE OVER    4 SETS OF MUTUALLY COUPLED BRANCHES! ****"}},
+       {" **** YOU HAVE OVER    4 SETS OF MUTUALLY COUPLED BRANCHES! ****"}, true},
       {"TRANSFORMERS:\n 4 0 1\n 1 0\n 2 0\n 3 0\n 4 0\n",
-       {" **** YOU HAVE OVER    3 PHASES IN A TRANSFORMER IN SUBSYSTEM   1! ****"}},
+       {" **** YOU HAVE OVER    3 PHASES IN A TRANSFORMER IN SUBSYSTEM   1! ****"}, true},
       {"TRANSFORMERS:\n 1 0 1\n 1 1\n",
-       {" **** WINDING NODE NUMBERS ARE NEGATIVE OR ARE BOTH 0 IN TRANSFORMER IN SUBSYSTEM #   1! ****"}},
-      {"TRANSFORMERS:\n 1 0 1\n 1 8\n", {" Xfmr Nodes are in different SS:           1 :           2"}},
-      {"TRANSFORMERS:\n 2 0 1\n 1 0\n 8 0\n", {" Xfmr Nodes are in different SS:           1 :           2"}},
-      {"TRANSFORMERS:\n 1 0 1\n 0 0\n", {" SS for the Xfmr Nodes are not defined."}},
-      {"TRANSFORMERS:\n 2 0 1\n 1 0\nBRANCHES:\n", {"  Abrupt end of data in trafo section "}},
+       {" **** WINDING NODE NUMBERS ARE NEGATIVE OR ARE BOTH 0 IN TRANSFORMER IN SUBSYSTEM #   1! ****"}, true},
+      {"TRANSFORMERS:\n 1 0 1\n 1 8\n", {" Xfmr Nodes are in different SS:           1 :           2"}, false},
+      {"TRANSFORMERS:\n 2 0 1\n 1 0\n 8 0\n", {" Xfmr Nodes are in different SS:           1 :           2"}, false},
+      {"TRANSFORMERS:\n 1 0 1\n 0 0\n", {" SS for the Xfmr Nodes are not defined."}, false},
+      {"TRANSFORMERS:\n 2 0 1\n 1 0\nBRANCHES:\n", {"  Abrupt end of data in trafo section "}, false},
       {"TRANSFORMERS:\n 2 1 0\n 1 0 100 1e-6\n 2 0 10 1e-6\n 0.01 1.0 0.01 0.5 0 0 0\nBRANCHES:\n",
-       {"  Abrupt end of data in trafo section "}},
-      {"TRANSFORMERS:\n 0 0 1\n", {" **** INVALID NUMBER OF TRANSFORMER WINDINGS IN SUBSYSTEM   0! ****"}},
+       {"  Abrupt end of data in trafo section "}, false},
+      {"TRANSFORMERS:\n 0 0 1\n", {" **** INVALID NUMBER OF TRANSFORMER WINDINGS IN SUBSYSTEM   0! ****"}, true},
   };
   for (const Refusal& c : cases) {
     SetUp();
@@ -205,7 +205,7 @@ TEST_F(Reader, RefusalsGiveTheirMessages) {
     EXPECT_TRUE(text.find("ERROR: Abnormal termination of KORVA by ") != std::string::npos) << c.page;
     // Console messages show the last data line (mode 1); numbered messages
     // end with their own frame.
-    if (c.lines[0].rfind(" ****", 0) != 0) {
+    if (!c.numbered) {
       EXPECT_TRUE(has_line(text, " Following is the last read data line:")) << text;
       EXPECT_TRUE(text.find("DSMINT") != std::string::npos) << text;
     } else {
@@ -213,6 +213,14 @@ TEST_F(Reader, RefusalsGiveTheirMessages) {
     }
     TearDown();
   }
+}
+
+TEST_F(Reader, SingularResistiveAdmittanceIsRefused) {
+  // With DELT = 2^-10 s, Gamma = 2048/H gives Y0 = 1 S exactly, and R = -1
+  // ohm makes the first pivot of I + R Y0 exactly zero.
+  const std::string text =
+      load_fails("TRANSFORMERS:\n -2 -1 0\n 1 0 -1 2048\n 2 0 0 0 0 1\n", map_text(6, 3, 4, "0.0009765625"));
+  EXPECT_TRUE(has_line(text, "      CHECK MUTUAL DATA IN SS    1 .")) << text;
 }
 
 TEST_F(Reader, UmecDataThatDoesNotFitItsCoreTypeIsRefused) {
