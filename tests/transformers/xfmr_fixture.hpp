@@ -29,7 +29,7 @@ using korva::testing::ScratchDir;
 inline std::string map_text(int nodes1 = 6, int windings = 3, int trafos = 4, const std::string& delt = "50e-6") {
   std::string m = "DIMENSIONS:\n NODES = 6\n SUBSYS = 2\n WINDINGS = " + std::to_string(windings) +
                   "\n TRAFOS = " + std::to_string(trafos) +
-                  "\n BRANCHES = 4\n NNODES = 20\n STOR = 100\nPARAMETERS:\n TIME_STEP = " + delt +
+                  "\n BRANCHES = 4\n NNODES = 20\n STOR = 100\n RTCF = 40\n STORF = 10\nPARAMETERS:\n TIME_STEP = " + delt +
                   "\nSUBSYSDIM:\n 2 " + std::to_string(nodes1) + " 3\nMAP: p.dta\n 0 " + std::to_string(nodes1 + 3);
   for (int n = 1; n <= nodes1; ++n) m += " " + std::to_string(n);
   m += " 1 2 3\n 0 2";
