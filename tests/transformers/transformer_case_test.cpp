@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,67 @@ TEST(TransformerCase, RestartFromASnapshotContinuesTheTappedWaveforms) {
   // The taps in force came with the snapshot: the tapped admittance.
   EXPECT_EQ(cont.back()[1 + kW11], full.back()[1 + kW11]);
   EXPECT_NE(cont.front()[1 + kW11], full.front()[1 + kW11]);
+}
+
+// The words of the records of the snapshot's transformer block, record by
+// record, from the label on.
+std::vector<std::vector<std::string>> transformer_block(const std::string& snap) {
+  std::istringstream in(snap);
+  std::vector<std::vector<std::string>> recs;
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("!*** TRANSFORMER DATA") != std::string::npos) {
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    if (line.find("!***") != std::string::npos) break;
+    std::istringstream w(line);
+    std::vector<std::string> words;
+    for (std::string x; w >> x;) words.push_back(x);
+    recs.push_back(words);
+  }
+  return recs;
+}
+
+TEST(TransformerCase, UmecUnitsThroughASnapshot) {
+  Scratch s("xfmr_case_umec");
+  const std::string dir = std::string(KORVA_TEST_CASES_DIR) + "/transformers/";
+  s.copy_in(dir + "umec.map " + dir + "units_umec.dta");
+  std::ofstream(s.dir + "/a_full") << "0\n1\n0.02\nsnap\numec.map\n1\n1\nfull\n0\n0\n";
+  std::ofstream(s.dir + "/a_cont") << "1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n0.02\n0\n";
+  std::string console;
+  ASSERT_EQ(run_alone(KORVA_TRANSFORMER_CASE, s.dir, "a_full", console), 0) << console;
+  // The block of the first transformer in its order: counts, nodes, seven
+  // per-winding reals, the eight core reals, turns, leakage permeances, the
+  // fluxes, the curve, the integers ending with the model flag.
+  const auto recs = transformer_block(slurp(s.dir + "/snap.snp"));
+  ASSERT_GT(recs.size(), 20u);
+  EXPECT_EQ(recs[0], (std::vector<std::string>{"2", "-1"}));
+  EXPECT_EQ(recs[1], (std::vector<std::string>{"1", "4"}));
+  ASSERT_EQ(recs[10].size(), 8u);
+  EXPECT_DOUBLE_EQ(std::stod(recs[10][0]), 0.01);
+  EXPECT_DOUBLE_EQ(std::stod(recs[10][6]), 1e-3);
+  EXPECT_DOUBLE_EQ(std::stod(recs[11][0]), 100.0);
+  EXPECT_DOUBLE_EQ(std::stod(recs[11][1]), 10.0);
+  EXPECT_DOUBLE_EQ(std::stod(recs[12][0]), 1e-4);
+  EXPECT_EQ(recs[23], (std::vector<std::string>{"0", "0", "5", "3", "1"}));
+  // The run from the snapshot goes on with the same waveforms; the repeat
+  // blocks carried the core, so all three units have its winding matrix.
+  ASSERT_EQ(run_alone(KORVA_TRANSFORMER_CASE, s.dir, "a_cont", console), 0) << console;
+  const auto full = read_out_files(s.dir + "/full", 2);
+  const auto cont = read_out_files(s.dir + "/cont", 2);
+  ASSERT_EQ(cont.size(), 1000u) << console;
+  for (const auto& r : cont) {
+    const auto& f = full[static_cast<std::size_t>(std::lround(r[0] / 20e-6))];
+    for (std::size_t k = 1; k < r.size(); ++k)
+      ASSERT_NEAR(r[k], f[k], 1e-12 * (1.0 + std::fabs(f[k]))) << "t " << r[0] << " channel " << k;
+  }
+  for (const auto& r : full) {
+    EXPECT_NE(r[1 + kW11], 0.0);
+    EXPECT_EQ(r[2 + kW11], r[1 + kW11]);
+    EXPECT_EQ(r[3 + kW11], r[1 + kW11]);
+  }
 }
 
 TEST(TransformerCase, BadSectionsEndTheRunWithTheirMessages) {
