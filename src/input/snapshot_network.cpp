@@ -3,16 +3,17 @@
 // and switched branches; then the state of every transformer.
 //
 // The transformer arrays of the file, in file order, are:
-//   per winding (A..G)  TrfWindingCur, TrfHistCur, TrfHistCurPrev, UmecTurns,
-//                       UmecLeakPerm, UmecWindingVoltPrev, UmecWindingVoltStart
+//   per winding (A..G)  TrfWindingCur, TrfHistCur, TrfHistCurPrev,
+//                       UmecCompCur, UmecCompCurPrev, UmecWindingVoltPrev,
+//                       UmecWindingVoltStart
 //   per transformer     UmecLimbArea, UmecLimbLength, UmecYokeArea,
 //                       UmecYokeLength, UmecOuterArea, UmecOuterLength,
 //                       UmecMu, UmecAirPerm
-//   per winding (H, I)  UmecCompCur, UmecCompCurPrev
+//   per winding (H, I)  UmecTurns, UmecLeakPerm
 //   23-value vectors    UmecBranchFlux, UmecBranchFluxPrev
 //   10-value vectors    UmecBhH, UmecBhB
-//   integers            TrfModel, UmecSaturation, UmecCoreSpare,
-//                       UmecBranchCount, UmecCoreType; UmecSegment (23)
+//   integers            UmecSaturation, UmecCoreSpare, UmecBranchCount,
+//                       UmecCoreType, TrfModel; UmecSegment (23)
 //   winding matrices    TrfHistIMat, TrfHistVMat, TrfLMat, TrfRMat
 // TrfWindingCurOut is rebuilt at the end of every step and the energising
 // ramp (UmecRebuild, TrfRampFactor) is not held.
@@ -58,8 +59,8 @@ BranchArrays branch_arrays() {
 }
 
 std::vector<RtArray<f64>*> winding_reals_a_to_g() {
-  return {&g_nodes.TrfWindingCur, &g_nodes.TrfHistCur,   &g_nodes.TrfHistCurPrev,     &g_xfmr.UmecTurns,
-          &g_xfmr.UmecLeakPerm,   &g_xfmr.UmecWindingVoltPrev, &g_xfmr.UmecWindingVoltStart};
+  return {&g_nodes.TrfWindingCur, &g_nodes.TrfHistCur,   &g_nodes.TrfHistCurPrev,     &g_xfmr.UmecCompCur,
+          &g_xfmr.UmecCompCurPrev, &g_xfmr.UmecWindingVoltPrev, &g_xfmr.UmecWindingVoltStart};
 }
 std::vector<RtArray<f64>*> transformer_reals() {
   XfmrGroup& x = g_xfmr;
@@ -68,7 +69,7 @@ std::vector<RtArray<f64>*> transformer_reals() {
 }
 std::vector<RtArray<int32>*> transformer_ints() {
   XfmrGroup& x = g_xfmr;
-  return {&g_nodes.TrfModel, &x.UmecSaturation, &x.UmecCoreSpare, &x.UmecBranchCount, &x.UmecCoreType};
+  return {&x.UmecSaturation, &x.UmecCoreSpare, &x.UmecBranchCount, &x.UmecCoreType, &g_nodes.TrfModel};
 }
 std::vector<RtArray<f64>*> winding_matrices() {
   return {&g_nodes.TrfHistIMat, &g_nodes.TrfHistVMat, &g_nodes.TrfLMat, &g_nodes.TrfRMat};
@@ -194,8 +195,8 @@ void write_network(SnapWriter& w) {
       for (RtArray<f64>* a : winding_reals_a_to_g()) w.reals(nw, [&](int32 i) { return (*a)(i, t); });
       const auto tr = transformer_reals();
       w.reals(8, [&](int32 i) { return (*tr[static_cast<std::size_t>(i - 1)])(t); });
-      w.reals(nw, [&](int32 i) { return x.UmecCompCur(i, t); });
-      w.reals(nw, [&](int32 i) { return x.UmecCompCurPrev(i, t); });
+      w.reals(nw, [&](int32 i) { return x.UmecTurns(i, t); });
+      w.reals(nw, [&](int32 i) { return x.UmecLeakPerm(i, t); });
       for (RtArray<f64>* a : {&x.UmecBranchFlux, &x.UmecBranchFluxPrev}) {
         w.reals(8, [&](int32 i) { return (*a)(i, t); });
         w.reals(8, [&](int32 i) { return (*a)(8 + i, t); });
@@ -361,8 +362,8 @@ void read_network(SnapReader& r) {
       for (RtArray<f64>* a : winding_reals_a_to_g()) r.values<f64>(W, [&](int32 i, f64 v) { (*a)(i, t) = v; });
       const auto tr = transformer_reals();
       r.values<f64>(8, [&](int32 i, f64 v) { (*tr[static_cast<std::size_t>(i - 1)])(t) = v; });
-      r.values<f64>(W, [&](int32 i, f64 v) { x.UmecCompCur(i, t) = v; });
-      r.values<f64>(W, [&](int32 i, f64 v) { x.UmecCompCurPrev(i, t) = v; });
+      r.values<f64>(W, [&](int32 i, f64 v) { x.UmecTurns(i, t) = v; });
+      r.values<f64>(W, [&](int32 i, f64 v) { x.UmecLeakPerm(i, t) = v; });
       for (RtArray<f64>* a : {&x.UmecBranchFlux, &x.UmecBranchFluxPrev}) {
         r.values<f64>(8, [&](int32 i, f64 v) { (*a)(i, t) = v; });
         r.values<f64>(8, [&](int32 i, f64 v) { (*a)(8 + i, t) = v; });

@@ -1,0 +1,321 @@
+// The transformer step: every winding's history current for the next
+// solution, and for magnetic-circuit (UMEC) cores the flux and saturation
+// state carried from step to step with the compensation currents that turn
+// saturation into winding current sources (the network matrices never
+// change with saturation).
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+
+#include "input/map_state.hpp"
+#include "run/abort_report.hpp"
+#include "run/run_state.hpp"
+#include "storage/storage.hpp"
+#include "textio/textio.hpp"
+#include "transformers/transformers.hpp"
+
+namespace korva {
+
+namespace {
+
+constexpr int32 L23 = kUmecOrder;
+constexpr std::size_t kMat = static_cast<std::size_t>(L23) * static_cast<std::size_t>(L23);
+
+inline f64 node_v(int32 n, int32 ss) { return n != 0 ? g_nodes.NodeVoltage(n, ss) : 0.0; }
+
+// Work storage of TRF_WSOLVE (cleared at every call). The branch and
+// winding vectors are one-based (element 0 unused).
+struct WsolveWork {
+  f64 phi[L23 + 1], F[L23 + 1], p[L23 + 1];
+  int32 s[L23 + 1];
+  f64 N[L23 + 1], v[L23 + 1], i[L23 + 1], x[L23 + 1], y1[L23 + 1], y2[L23 + 1], d[L23 + 1];
+  f64 hsat[L23];
+  f64 G[kMat];
+};
+WsolveWork g_ws;
+
+}  // namespace
+
+void TRF_BH_MMF(int32 trf, f64 phi, f64& F, int32& s, f64 A, f64 l, f64& p) {
+  const XfmrGroup& x = g_xfmr;
+  if (x.UmecSaturation(trf) != 1) {
+    p = A * x.UmecMu(trf) / l;
+    F = phi / p;
+    s = 0;
+    return;
+  }
+  const f64 B = phi / A;
+  const f64 b = std::fabs(B);
+  const f64 B1 = x.UmecBhB(1, trf), H1 = x.UmecBhH(1, trf);
+  f64 mu = 0.0, h = 0.0;
+  if (B1 > b || x.UmecBhB(2, trf) <= 0.0) {
+    mu = B1 / H1;
+    h = b / mu;
+    s = 0;
+  } else {
+    s = 1;
+    int32 n = kBhPoints;
+    for (int32 k = 2; k <= kBhPoints; ++k) {
+      if (x.UmecBhB(k, trf) <= 0.0) {
+        n = k - 1;
+        break;
+      }
+    }
+    int32 k = n;
+    for (int32 q = 2; q <= n; ++q) {
+      if (x.UmecBhB(q, trf) > b) {
+        k = q;
+        break;
+      }
+    }
+    mu = (x.UmecBhB(k, trf) - x.UmecBhB(k - 1, trf)) / (x.UmecBhH(k, trf) - x.UmecBhH(k - 1, trf));
+    h = (b - x.UmecBhB(k - 1, trf)) / mu + x.UmecBhH(k - 1, trf);
+  }
+  F = B > 0.0 ? h * l : -l * h;
+  p = F == 0.0 ? mu * A / l : phi / F;
+}
+
+void TRF_BH_FLUX(int32 trf, f64 F, f64& phi, int32& s, f64 A, f64 l, f64& p) {
+  const XfmrGroup& x = g_xfmr;
+  if (x.UmecSaturation(trf) != 1) {
+    p = A * x.UmecMu(trf) / l;
+    phi = F * p;
+    s = 0;
+    return;
+  }
+  const f64 H = F / l;
+  const f64 h = std::fabs(H);
+  const f64 B1 = x.UmecBhB(1, trf), H1 = x.UmecBhH(1, trf);
+  f64 mu = 0.0, b = 0.0;
+  if (H1 > h || x.UmecBhH(2, trf) <= 0.0) {
+    mu = B1 / H1;
+    b = h * mu;
+    s = 0;
+  } else {
+    s = 1;
+    int32 n = kBhPoints;
+    for (int32 k = 2; k <= kBhPoints; ++k) {
+      if (x.UmecBhH(k, trf) <= 0.0) {
+        n = k - 1;
+        break;
+      }
+    }
+    int32 k = n;
+    for (int32 q = 2; q <= n; ++q) {
+      if (x.UmecBhH(q, trf) > h) {
+        k = q;
+        break;
+      }
+    }
+    mu = (x.UmecBhB(k, trf) - x.UmecBhB(k - 1, trf)) / (x.UmecBhH(k, trf) - x.UmecBhH(k - 1, trf));
+    b = (h - x.UmecBhH(k - 1, trf)) * mu + x.UmecBhB(k - 1, trf);
+  }
+  phi = H > 0.0 ? b * A : -A * b;
+  p = F == 0.0 ? mu * A / l : phi / F;
+}
+
+void TRF_WSOLVE(int32 ss, int32 trf) {
+  NodeGroup& nd = g_nodes;
+  XfmrGroup& x = g_xfmr;
+  if (nd.TrfModel(trf) != 1) return;
+  WsolveWork& w = g_ws;
+  const f64 DELT = g_run.DELT;
+  const int32 NW = nd.TrfWindingCount(trf);
+  const int32 NB = x.UmecBranchCount(trf);
+  const int32 t = x.UmecCoreType(trf);
+  // 1. Work storage cleared.
+  for (int32 b = 0; b <= L23; ++b) {
+    w.phi[b] = w.F[b] = w.p[b] = 0.0;
+    w.s[b] = 0;
+    w.N[b] = w.v[b] = w.i[b] = w.x[b] = w.y1[b] = w.y2[b] = w.d[b] = 0.0;
+  }
+  for (int32 b = 0; b < L23; ++b) w.hsat[b] = 0.0;
+  for (std::size_t k = 0; k < kMat; ++k) w.G[k] = 0.0;
+  // 2. The fluxes of the last step kept.
+  for (int32 b = 1; b <= L23; ++b) x.UmecBranchFluxPrev(b, trf) = x.UmecBranchFlux(b, trf);
+  // 3. Turns, winding voltages and currents, leakage permeances.
+  f64* phi = w.phi;
+  f64* F = w.F;
+  f64* p = w.p;
+  int32* s = w.s;
+  f64* N = w.N;
+  f64* v = w.v;
+  f64* cur = w.i;
+  for (int32 k = 1; k <= NW; ++k) {
+    N[k] = x.UmecTurns(k, trf);
+    x.UmecCompCurPrev(k, trf) = x.UmecCompCur(k, trf);
+    v[k] = node_v(nd.TrfNodeFrom(k, trf), ss) - node_v(nd.TrfNodeTo(k, trf), ss);
+    cur[k] = nd.TrfWindingCur(k, trf) + x.UmecCompCur(k, trf);
+    p[NW + k] = x.UmecLeakPerm(k, trf);
+  }
+  // 4. Limb sections (trapezoidal flux integration) and leakage paths.
+  const f64 limbA = x.UmecLimbArea(trf), limbL = x.UmecLimbLength(trf);
+  const f64 yokeA = x.UmecYokeArea(trf), yokeL = x.UmecYokeLength(trf);
+  const f64 outA = x.UmecOuterArea(trf), outL = x.UmecOuterLength(trf);
+  for (int32 k = 1; k <= NW; ++k) {
+    phi[k] = x.UmecBranchFlux(k, trf) + (DELT / (2.0 * N[k])) * 1000.0 * (v[k] + x.UmecWindingVoltPrev(k, trf));
+    TRF_BH_MMF(trf, phi[k], F[k], s[k], limbA, limbL, p[k]);
+    phi[NW + k] = (1000.0 * N[k] * cur[k] - F[k]) * p[NW + k];
+    s[NW + k] = 0;
+  }
+  // 5. The branches of the core type.
+  auto W = [&](int32 k) { return 1000.0 * (N[2 * k - 1] * cur[2 * k - 1] + N[2 * k] * cur[2 * k]); };
+  auto yoke_mmf = [&](int32 b) { TRF_BH_MMF(trf, phi[b], F[b], s[b], yokeA, yokeL, p[b]); };
+  const f64 air = x.UmecAirPerm(trf);
+  switch (t) {
+    case 0:
+      for (int32 k = 1; k <= 3; ++k) {
+        phi[12 + k] = phi[2 * k - 1] - phi[2 * k + 5];
+        yoke_mmf(12 + k);
+      }
+      break;
+    case 1:
+      p[15] = p[16] = p[17] = air;
+      phi[15] = (W(1) - F[1] - F[2]) * p[15];
+      phi[16] = (W(2) - F[3] - F[4]) * p[16];
+      phi[17] = (W(3) - F[5] - F[6]) * p[17];
+      s[15] = s[16] = s[17] = 0;
+      phi[13] = phi[1] - phi[7] - phi[15];
+      phi[14] = phi[5] - phi[11] - phi[17];
+      yoke_mmf(13);
+      yoke_mmf(14);
+      break;
+    case 2:
+      F[15] = W(1) - (F[1] + F[2]) * limbL;
+      F[17] = W(3) - (F[5] + F[6]) * limbL;
+      TRF_BH_FLUX(trf, F[15], phi[15], s[15], outA, outL, p[15]);
+      TRF_BH_FLUX(trf, F[17], phi[17], s[17], outA, outL, p[17]);
+      F[16] = W(2) - (F[3] + F[4]) * limbL;
+      F[13] = F[15] - F[16];
+      F[14] = F[17] - F[16];
+      TRF_BH_FLUX(trf, F[13], phi[13], s[13], yokeA, yokeL, p[13]);
+      TRF_BH_FLUX(trf, F[14], phi[14], s[14], yokeA, yokeL, p[14]);
+      phi[16] = phi[3] - phi[9] + phi[13] + phi[14];
+      phi[18] = phi[1] - phi[7] - phi[13] - phi[15];
+      phi[19] = phi[5] - phi[11] - phi[14] - phi[17];
+      s[16] = s[18] = s[19] = 0;
+      p[16] = p[18] = p[19] = air;
+      break;
+    case 3:
+      phi[5] = phi[1] - phi[3];
+      yoke_mmf(5);
+      break;
+    case 4:
+      phi[7] = phi[1] - phi[4];
+      yoke_mmf(7);
+      break;
+    case 5:
+      phi[9] = phi[1] - phi[5];
+      yoke_mmf(9);
+      break;
+    default: break;
+  }
+  // 6., 7. The unsaturated companion's predictions.
+  f64* xv = w.x;
+  f64* y1 = w.y1;
+  f64* y2 = w.y2;
+  for (int32 k = 1; k <= NW; ++k) xv[k] = (2.0 / (1000.0 * DELT)) * N[k] * phi[k] + v[k];
+  for (int32 r = 1; r <= NW; ++r) {
+    f64 a1 = 0.0, a2 = 0.0;
+    for (int32 c = 1; c <= NW; ++c) {
+      const f64 wrc = nd.TrfHistVMat(r, c, trf);
+      a1 += wrc * xv[c];
+      a2 += wrc * v[c];
+    }
+    y1[r] = a1;
+    y2[r] = a2;
+  }
+  // 8. Segment changes.
+  bool saturated = false;
+  for (int32 b = 1; b <= NB; ++b) {
+    if (std::abs(x.UmecSegment(b, trf) - s[b]) == 1) g_taps.ChatterPending(ss) = kTrue;
+    if (s[b] == 1) saturated = true;
+  }
+  // 9. Compensation: the saturated companion's prediction minus the
+  // unsaturated one's.
+  if (saturated && x.UmecRebuild(trf) == 1) {
+    int32 flag = 0;
+    TRF_WMAT(w.p + 1, w.N + 1, w.v + 1, w.phi + 1, NW, NB, w.G, w.hsat, t, flag);
+    if (flag != 0) {
+      textio::FreeLine().text("ERROR during solution of transformers!").write();
+      textio::FreeLine().text("The saturated core matrix of transformer ").integer(trf).text(" is singular.").write();
+      ABNORMAL_END("TRF_WSOLVE", 0);
+    }
+    const f64 ramp = x.TrfRampFactor(trf);
+    for (int32 r = 1; r <= NW; ++r) {
+      f64 gv = 0.0;
+      for (int32 c = 1; c <= NW; ++c)
+        gv += w.G[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * L23] * v[c];
+      const f64 d = gv + w.hsat[r - 1] - y2[r] - y1[r];
+      w.d[r] = d;
+      x.UmecCompCur(r, trf) = ramp * d;
+    }
+  } else {
+    for (int32 r = 1; r <= NW; ++r) x.UmecCompCur(r, trf) = 0.0;
+  }
+  // 10. The state for the next step. The winding voltage it replaces is kept
+  // as the start value against which a switching instant interpolates.
+  for (int32 k = 1; k <= NW; ++k) {
+    x.UmecWindingVoltStart(k, trf) = x.UmecWindingVoltPrev(k, trf);
+    x.UmecWindingVoltPrev(k, trf) = v[k];
+  }
+  for (int32 b = 1; b <= NB; ++b) {
+    x.UmecBranchFlux(b, trf) = phi[b];
+    x.UmecSegment(b, trf) = s[b];
+  }
+}
+
+void DSMDYN(int32 ss) {
+  NodeGroup& nd = g_nodes;
+  const int32 nn = nd.BusCount(ss);
+  f64* hc = &nd.NodeHistCur(1, ss) - 1;
+  f64* hp = &nd.NodeHistCurPrev(1, ss) - 1;
+  for (int32 n = 1; n <= nn; ++n) {
+    hp[n] = hc[n];
+    hc[n] = 0.0;
+  }
+  const int32 ntr = g_map.NumTransformers;
+  const int32 own = nd.SsTrfCount(ss);
+  if (own == 0 || ntr <= 0) return;
+  f64* wv = g_taps.TrfWorkVolt.data() - 1;
+  f64* wc = g_taps.TrfWorkCur.data() - 1;
+  const XfmrGroup& x = g_xfmr;
+  int32 count = 0;
+  for (int32 trf = 1; trf <= ntr; ++trf) {
+    if (std::abs(nd.TrfSubsys(trf)) != ss) continue;
+    if (++count > own) {
+      textio::FreeLine().text("ERROR during solution of transformers!").write();
+      textio::FreeLine().text("Transformer Subsystem Numbers are mis-aligned!").write();
+      ABNORMAL_END("DSMDYN", 0);
+    }
+    const int32 nw = nd.TrfWindingCount(trf);
+    const int32* from = &nd.TrfNodeFrom(1, trf) - 1;
+    const int32* to = &nd.TrfNodeTo(1, trf) - 1;
+    const f64* wcur = &nd.TrfWindingCur(1, trf) - 1;
+    for (int32 k = 1; k <= nw; ++k) {
+      wv[k] = node_v(from[k], ss) - node_v(to[k], ss);
+      wc[k] = wcur[k];
+    }
+    if (nd.TrfModel(trf) == 1) TRF_WSOLVE(ss, trf);
+    const std::size_t ld = static_cast<std::size_t>(nd.TrfHistIMat.extent(1));
+    const f64* im = nd.TrfHistIMat.section(trf);
+    const f64* vm = nd.TrfHistVMat.section(trf);
+    f64* h = &nd.TrfHistCur(1, trf) - 1;
+    f64* hprev = &nd.TrfHistCurPrev(1, trf) - 1;
+    const f64* comp = &x.UmecCompCur(1, trf) - 1;
+    for (int32 i = 1; i <= nw; ++i) {
+      f64 sum = 0.0;
+      for (int32 j = 1; j <= nw; ++j) {
+        const std::size_t o = static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * ld;
+        sum += im[o] * wc[j] + vm[o] * wv[j];
+      }
+      hprev[i] = h[i];
+      h[i] = sum;
+      const f64 c = sum + comp[i];
+      if (from[i] != 0) hc[from[i]] += c;
+      if (to[i] != 0) hc[to[i]] -= c;
+    }
+  }
+}
+
+}  // namespace korva

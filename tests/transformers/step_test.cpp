@@ -1,0 +1,217 @@
+// The transformer step: history currents and their injection, the count
+// check, the B-H lookups, segment changes and the saturation compensation of
+// a single-phase UMEC core against its magnetic circuit solved in the test.
+#include <cmath>
+
+#include "xfmr_fixture.hpp"
+
+namespace korva::xfmrtest {
+namespace {
+
+using Step = XfmrCase;
+
+TEST_F(Step, HistoryCurrentsOfAClassicalTransformer) {
+  // Winding 1 from node 1 to node 2, winding 2 from node 3 to ground; a
+  // transformer of subsystem 2 is skipped by the step of subsystem 1.
+  load("TRANSFORMERS:\n 2 0 0\n 1 2 1.0 0.1\n 3 0 0.5 0.05 2.0 0.2\n 1 0 1\n 8 0\n");
+  NodeGroup& nd = g_nodes;
+  nd.NodeVoltage(1, 1) = 3.0;
+  nd.NodeVoltage(2, 1) = -1.0;
+  nd.NodeVoltage(3, 1) = 2.0;
+  nd.TrfWindingCur(1, 1) = 0.4;
+  nd.TrfWindingCur(2, 1) = -0.3;
+  nd.TrfHistCur(1, 1) = 7.0;
+  nd.NodeHistCur(1, 1) = 5.0;
+  nd.NodeHistCur(1, 2) = 9.0;
+  const f64 v[2] = {4.0, 2.0}, i[2] = {0.4, -0.3};
+  DSMDYN(1);
+  f64 h[2];
+  for (int r = 1; r <= 2; ++r) {
+    h[r - 1] = 0.0;
+    for (int c = 1; c <= 2; ++c) h[r - 1] += nd.TrfHistIMat(r, c, 1) * i[c - 1] + nd.TrfHistVMat(r, c, 1) * v[c - 1];
+    EXPECT_NEAR(nd.TrfHistCur(r, 1), h[r - 1], 1e-15);
+    EXPECT_EQ(g_xfmr.UmecCompCur(r, 1), 0.0);
+  }
+  EXPECT_EQ(nd.TrfHistCurPrev(1, 1), 7.0);
+  EXPECT_EQ(nd.NodeHistCurPrev(1, 1), 5.0);
+  EXPECT_NEAR(nd.NodeHistCur(1, 1), h[0], 1e-15);
+  EXPECT_NEAR(nd.NodeHistCur(2, 1), -h[0], 1e-15);
+  EXPECT_NEAR(nd.NodeHistCur(3, 1), h[1], 1e-15);
+  EXPECT_EQ(nd.NodeHistCur(4, 1), 0.0);
+  EXPECT_EQ(nd.NodeHistCur(1, 2), 9.0);  // subsystem 2 untouched
+  // A subsystem without transformers only shifts and clears.
+  nd.NodeHistCur(1, 2) = 9.0;
+  nd.SsTrfCount(2) = 0;
+  DSMDYN(2);
+  EXPECT_EQ(nd.NodeHistCurPrev(1, 2), 9.0);
+  EXPECT_EQ(nd.NodeHistCur(1, 2), 0.0);
+  EXPECT_EQ(nd.TrfHistCur(1, 2), 0.0);
+}
+
+TEST_F(Step, MoreTransformersThanTheSubsystemCountsEndTheRun) {
+  load("TRANSFORMERS:\n 1 0 1\n 1 0\n 1 0 1\n 2 0\n");
+  g_nodes.SsTrfCount(1) = 1;
+  ConsoleCapture cap;
+  EXPECT_TRUE(aborts([] { DSMDYN(1); }));
+  EXPECT_TRUE(has_line(cap.text(), " ERROR during solution of transformers!")) << cap.text();
+  EXPECT_TRUE(has_line(cap.text(), " Transformer Subsystem Numbers are mis-aligned!"));
+  EXPECT_TRUE(cap.has("Abnormal termination of KORVA by DSMDYN"));
+}
+
+// A single-phase UMEC core (type 3), windings 1 (node 1) and 2 (node 2) to
+// ground, curve (1, 1), (2, 1.5), (4, 2.2).
+const char* kUmec =
+    "TRANSFORMERS:\n 2 1 0\n 1 0 100.0 1e-6\n 2 0 10.0 2e-6\n 0.01 1.0 0.02 0.5 0 0 0\n 1e-3 1\n"
+    " 1 1 2 1.5 4 2.2 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n 0 5 3\n";
+
+TEST_F(Step, BhLookups) {
+  load(kUmec);
+  int32 s = -1;
+  f64 F = 0, p = 0, phi = 0;
+  const f64 A = 0.01, l = 1.0;
+  // Zero flux: zero MMF and the first slope's permeance.
+  TRF_BH_MMF(1, 0.0, F, s, A, l, p);
+  EXPECT_EQ(F, 0.0);
+  EXPECT_EQ(s, 0);
+  EXPECT_DOUBLE_EQ(p, 1.0 * A / l);
+  // B = -1.75 on the segment from (2, 1.5) to (4, 2.2): H = 2 + 0.25 / 0.35.
+  TRF_BH_MMF(1, -1.75 * A, F, s, A, l, p);
+  EXPECT_EQ(s, 1);
+  EXPECT_NEAR(F, -(2.0 + 0.25 / 0.35) * l, 1e-12);
+  EXPECT_NEAR(p, -1.75 * A / F, 1e-15);
+  // Beyond the last point: the last segment extended.
+  TRF_BH_MMF(1, 3.0 * A, F, s, A, l, p);
+  EXPECT_NEAR(F, (2.0 + (3.0 - 1.5) / 0.35) * l, 1e-12);
+  // The mirror lookup.
+  TRF_BH_FLUX(1, 3.0 * l, phi, s, A, l, p);
+  EXPECT_EQ(s, 1);
+  EXPECT_NEAR(phi, (1.5 + 1.0 * 0.35) * A, 1e-15);
+  TRF_BH_FLUX(1, -0.5 * l, phi, s, A, l, p);
+  EXPECT_EQ(s, 0);
+  EXPECT_NEAR(phi, -0.5 * A, 1e-15);
+  // A full ten-point table is extended the same way.
+  for (int k = 1; k <= 10; ++k) {
+    g_xfmr.UmecBhH(k, 1) = k;
+    g_xfmr.UmecBhB(k, 1) = 1.0 + 0.1 * (k - 1) - 0.001 * (k - 1) * (k - 1);
+  }
+  const f64 B9 = g_xfmr.UmecBhB(9, 1), B10 = g_xfmr.UmecBhB(10, 1);
+  TRF_BH_MMF(1, 5.0 * A, F, s, A, l, p);
+  EXPECT_NEAR(F, ((5.0 - B9) / (B10 - B9) + 9.0) * l, 1e-9);
+  // Linear core: p = A mu / l.
+  g_xfmr.UmecSaturation(1) = 0;
+  TRF_BH_MMF(1, 2.0 * A, F, s, A, l, p);
+  EXPECT_EQ(s, 0);
+  EXPECT_DOUBLE_EQ(p, A * g_xfmr.UmecMu(1) / l);
+  EXPECT_DOUBLE_EQ(F, 2.0 * A / p);
+}
+
+// Inverse winding inductances of the type-3 core for given branch
+// permeances (limbs P1, P2, leakages P3, P4, yoke P5) and turns, from the
+// magnetic circuit's node equations.
+void gamma_of_circuit(const f64 (&P)[6], const f64 (&N)[3], f64 (&G)[3][3]) {
+  auto limb_fluxes = [&](f64 s1, f64 s2, f64& f1, f64& f2) {
+    const f64 a11 = P[1] + P[3] + P[5], a12 = -(P[1] + P[3]);
+    const f64 a21 = a12, a22 = P[1] + P[2] + P[3] + P[4];
+    const f64 r1 = P[1] * s1, r2 = -P[1] * s1 + P[2] * s2;
+    const f64 det = a11 * a22 - a12 * a21;
+    const f64 u1 = (r1 * a22 - a12 * r2) / det, u2 = (a11 * r2 - a21 * r1) / det;
+    f1 = P[1] * (s1 - u1 + u2);
+    f2 = P[2] * (s2 - u2);
+  };
+  f64 Lm[3][3] = {};
+  for (int j = 1; j <= 2; ++j) {
+    f64 f1 = 0, f2 = 0;
+    limb_fluxes(j == 1 ? N[1] : 0.0, j == 2 ? N[2] : 0.0, f1, f2);
+    Lm[1][j] = N[1] * f1;
+    Lm[2][j] = N[2] * f2;
+  }
+  const f64 det = Lm[1][1] * Lm[2][2] - Lm[1][2] * Lm[2][1];
+  G[1][1] = Lm[2][2] / det;
+  G[1][2] = -Lm[1][2] / det;
+  G[2][1] = -Lm[2][1] / det;
+  G[2][2] = Lm[1][1] / det;
+}
+
+TEST_F(Step, CompensationIsTheSaturatedMinusTheUnsaturatedPrediction) {
+  load(kUmec);
+  NodeGroup& nd = g_nodes;
+  XfmrGroup& x = g_xfmr;
+  const f64 DELT = g_run.DELT;
+  // The unsaturated companion is the magnetic circuit's at the set-up.
+  const f64 N[3] = {0, 100.0, 10.0};
+  const f64 mu = x.UmecMu(1);
+  {
+    const f64 P[6] = {0, mu * 0.01 / 1.0, mu * 0.01 / 1.0, 1e-6, 2e-6, mu * 0.02 / 0.5};
+    f64 G[3][3];
+    gamma_of_circuit(P, N, G);
+    for (int i = 1; i <= 2; ++i)
+      for (int j = 1; j <= 2; ++j) EXPECT_NEAR(nd.TrfHistVMat(i, j, 1), 0.5 * DELT * G[i][j], 1e-9 * 0.5 * DELT * G[1][1]);
+  }
+  // Limb 1 starts at B = 1.5: the step drives it onto the second segment.
+  x.UmecBranchFlux(1, 1) = 0.015;
+  x.UmecBranchFlux(2, 1) = 0.0012;
+  x.UmecWindingVoltPrev(1, 1) = 4.0;
+  x.UmecWindingVoltPrev(2, 1) = 0.3;
+  nd.NodeVoltage(1, 1) = 6.0;
+  nd.NodeVoltage(2, 1) = 0.5;
+  nd.TrfWindingCur(1, 1) = 2.0;
+  nd.TrfWindingCur(2, 1) = -15.0;
+  x.UmecRebuild(1) = 1;
+  x.TrfRampFactor(1) = 1.0;
+  g_taps.ChatterPending(1) = kFalse;
+  DSMDYN(1);
+  EXPECT_TRUE(is_true(g_taps.ChatterPending(1)));
+  EXPECT_EQ(x.UmecSegment(1, 1), 1);
+  // The state kept: the start value of the interpolation is the voltage
+  // the step replaced.
+  EXPECT_EQ(x.UmecWindingVoltStart(1, 1), 4.0);
+  EXPECT_EQ(x.UmecWindingVoltPrev(1, 1), 6.0);
+  EXPECT_EQ(x.UmecBranchFluxPrev(1, 1), 0.015);
+  const f64 phi1 = x.UmecBranchFlux(1, 1), phi2 = x.UmecBranchFlux(2, 1);
+  EXPECT_NEAR(phi1, 0.015 + DELT / (2 * 100.0) * 1000.0 * (6.0 + 4.0), 1e-15);
+
+  // The present secant permeances, looked up on the fluxes the step kept.
+  f64 P[6] = {0, 0, 0, 1e-6, 2e-6, 0};
+  f64 F = 0;
+  int32 s = 0;
+  TRF_BH_MMF(1, phi1, F, s, 0.01, 1.0, P[1]);
+  TRF_BH_MMF(1, phi2, F, s, 0.01, 1.0, P[2]);
+  TRF_BH_MMF(1, x.UmecBranchFlux(5, 1), F, s, 0.02, 0.5, P[5]);
+  f64 Gs[3][3];
+  gamma_of_circuit(P, N, Gs);
+  const f64 v[3] = {0, 6.0, 0.5};
+  const f64 lambda[3] = {0, 0.001 * N[1] * phi1, 0.001 * N[2] * phi2};
+  for (int w = 1; w <= 2; ++w) {
+    f64 sat = 0.0, lin = 0.0;
+    for (int k = 1; k <= 2; ++k) {
+      const f64 W = nd.TrfHistVMat(w, k, 1);
+      const f64 Gsat = 0.5 * DELT * Gs[w][k];
+      sat += 2.0 * Gsat * v[k] + Gs[w][k] * lambda[k];
+      lin += 2.0 * W * v[k] + (2.0 * W / DELT) * lambda[k];
+    }
+    EXPECT_NEAR(x.UmecCompCur(w, 1), sat - lin, 1e-9 * std::fabs(sat - lin) + 1e-12) << w;
+  }
+  EXPECT_NE(x.UmecCompCur(1, 1), 0.0);
+  // The injection carries history and compensation current together.
+  EXPECT_NEAR(nd.NodeHistCur(1, 1), nd.TrfHistCur(1, 1) + x.UmecCompCur(1, 1), 1e-12);
+
+  // Staying saturated raises no chatter flag; a ramp factor of 0 forms the
+  // compensation and multiplies it by 0.
+  g_taps.ChatterPending(1) = kFalse;
+  x.TrfRampFactor(1) = 0.0;
+  const f64 comp = x.UmecCompCur(1, 1);
+  DSMDYN(1);
+  EXPECT_FALSE(is_true(g_taps.ChatterPending(1)));
+  EXPECT_EQ(x.UmecCompCur(1, 1), 0.0);
+  EXPECT_EQ(x.UmecCompCurPrev(1, 1), comp);
+  // Saturation off: every segment 0, no compensation.
+  x.UmecSaturation(1) = 0;
+  x.TrfRampFactor(1) = 1.0;
+  DSMDYN(1);
+  EXPECT_TRUE(is_true(g_taps.ChatterPending(1)));  // the limb left its segment
+  EXPECT_EQ(x.UmecSegment(1, 1), 0);
+  EXPECT_EQ(x.UmecCompCur(1, 1), 0.0);
+}
+
+}  // namespace
+}  // namespace korva::xfmrtest
