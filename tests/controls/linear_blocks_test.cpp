@@ -123,8 +123,7 @@ TEST_F(BlockTest, DerivativeOfARamp) {
   for (int32 k = 0; k < 5; ++k) {
     at_step(k);
     const f64 y = DERIVATIVE(3.0, 2.0 * k * DELT() + 1.0);
-    if (k == 0) EXPECT_EQ(y, 0.0);
-    else EXPECT_NEAR(y, 6.0, 1e-9);
+    EXPECT_NEAR(y, k == 0 ? 0.0 : 6.0, 1e-9) << k;  // 0 in the read-data step
   }
 }
 
