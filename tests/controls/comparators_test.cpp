@@ -112,6 +112,19 @@ TEST_F(BlockTest, CrossExtrapWithFlatHistoryGivesThePlainCrossing) {
   EXPECT_EQ(r[0].v, 0.0);
 }
 
+TEST_F(BlockTest, CrossExtrapRefinesTheTimeFromTheSlope) {
+  // P = -0.2, Q = 0.3, L = 0; x -1, -0.5, -0.1. In the third step
+  // e = 2 (-0.5) + 1 = 0: U (P < e) and D (e < Q, within the band) hold;
+  // tb = DELT + (x1 - P) DELT / (x1 - x2) = 0.4 DELT, s = (Q - x) / tb,
+  // r = 0: tau = (x - L) / (r - s) = 0.1 DELT.
+  const f64 x[] = {-1.0, -0.5, -0.1};
+  const auto r = run(3, [&](int32 k, f64* o) { CROSS_EXTRAP(x[k], 0.0, -0.2, 0.3, o); });
+  EXPECT_EQ(r[1].v, 0.0);
+  EXPECT_EQ(r[1].t, 0.0);
+  EXPECT_EQ(r[2].v, 1.0);
+  EXPECT_NEAR(r[2].t, 0.1 * DELT(), 1e-18);
+}
+
 TEST_F(BlockTest, CrossHystSetsOnUpwardAndClearsOnDownwardCrossing) {
   const f64 x[] = {0.0, 0.0, 2.0, 2.0, -2.0, -2.0};
   const auto r = run(6, [&](int32 k, f64* o) { CROSS_HYST(1, 100.0, -100.0, x[k], 1.0, -1.0, x[k], o); });
