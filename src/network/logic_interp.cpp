@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "controls/crossing.hpp"
 #include "network/net_arrays.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
@@ -17,24 +18,6 @@ namespace korva {
 using namespace net;
 
 namespace {
-
-// Crossing test on x with the previous sample in `prev`: +1 upward (p < 0 <= x),
-// -1 downward (p > 0 >= x), else 0; t the time from the crossing to TIME
-// (half a step for coincident samples), 0 without a crossing. The set-up
-// step reports no crossing but still keeps x.
-int32 crossing(f64& prev, f64 x, f64& t) {
-  const f64 p = prev;
-  prev = x;
-  t = 0.0;
-  if (g_run.ReadDataPass) return 0;
-  int32 flag = 0;
-  if (p < 0.0 && 0.0 <= x)
-    flag = 1;
-  else if (p > 0.0 && 0.0 >= x)
-    flag = -1;
-  if (flag != 0) t = std::fabs(x - p) <= 1e-30 ? g_run.DELT / 2.0 : x / (x - p) * g_run.DELT;
-  return flag;
-}
 
 // Event time of a started event: never exactly 0, so that the caller sees
 // that something happened in this step.
@@ -60,7 +43,7 @@ f64 sonon(f64 x, f64 width, int32 enable, f64& t) {
   f64& v = STORF(NSTORF);
   f64& e = STORF(NSTORF + 1);
   f64 tc = 0.0;
-  const int32 flag = crossing(STOR(NEXC + 1), x, tc);
+  const int32 flag = crossing_rule(STOR(NEXC + 1), x, tc);
   if (flag == 1 && enable != 0 && !g_run.ReadDataPass) {
     v = 1.0;
     e = g_run.TIME + 1e-6 * g_run.DELT + width;
@@ -81,8 +64,8 @@ f64 binon(f64 xon, f64 xoff, int32 enable, f64& t) {
   f64& v = STORF(NSTORF);
   f64 ton = 0.0;
   f64 toff = 0.0;
-  const int32 con = crossing(STOR(NEXC + 1), xon, ton);
-  const int32 coff = crossing(STOR(NEXC + 2), xoff, toff);
+  const int32 con = crossing_rule(STOR(NEXC + 1), xon, ton);
+  const int32 coff = crossing_rule(STOR(NEXC + 2), xoff, toff);
   if (enable == 0) {
     v = 0.0;
     t = 0.0;
@@ -102,7 +85,7 @@ f64 binon(f64 xon, f64 xoff, int32 enable, f64& t) {
 }
 
 int32 zcd(f64 x, f64& t) {
-  const int32 flag = crossing(STOR(NEXC + 1), x, t);
+  const int32 flag = crossing_rule(STOR(NEXC + 1), x, t);
   NEXC += 1;
   return flag;
 }
@@ -190,7 +173,7 @@ int32 LOGIC_EQV(int32 a, int32 b) { return ((a == 0 && b == 0) || (a > 0 && b > 
 // STOR(NEXC+3) end time.
 int32 PULSE_EDGE(int32 trigger, f64 width) {
   f64 t = 0.0;
-  const int32 flag = crossing(STOR(NEXC + 1), trigger - 0.5, t);
+  const int32 flag = crossing_rule(STOR(NEXC + 1), trigger - 0.5, t);
   f64& sp = STOR(NEXC + 2);
   f64& ep = STOR(NEXC + 3);
   int32 s = stored_int(sp);
@@ -213,7 +196,7 @@ void FLIPFLOP_SR(int32 S, int32 R, int32 PRE, int32 CLR, int32 CLK, int32& Q, in
   int32 q = q0;
   int32 qn = 1 - q0;
   f64 t = 0.0;
-  if (crossing(STOR(NEXC + 2), CLK - 0.5, t) == 1) {
+  if (crossing_rule(STOR(NEXC + 2), CLK - 0.5, t) == 1) {
     if (S >= 1 && R < 1) {
       q = 1;
       qn = 0;
@@ -342,8 +325,8 @@ void XOR_INTERP(f64 a, f64 b, f64& out) {
   if (X > 1.0) X = 1.0;
   f64 ta = 0.0;
   f64 tx = 0.0;
-  const int32 ca = crossing(STOR(NEXC + 2), A - 0.5, ta);
-  const int32 cx = crossing(STOR(NEXC + 3), X - 0.5, tx);
+  const int32 ca = crossing_rule(STOR(NEXC + 2), A - 0.5, ta);
+  const int32 cx = crossing_rule(STOR(NEXC + 3), X - 0.5, tx);
   if (cx == 1) g = ca != 0 ? 1.0 : -1.0;
   out = X * g;
   NEXC += 3;

@@ -1,0 +1,78 @@
+// Slots of the control blocks in the storage pools.
+//
+// A block keeps its state only in the storage pools and finds it at the
+// running pointers: it takes a fixed count of slots in each pool it uses on
+// every call, whichever path it takes, so that the k-th block call of a step
+// meets the same slots in every step. STOR counts the slots taken (a block's
+// slots are STOR(NEXC + 1) .. STOR(NEXC + n)); the other pools name the next
+// free slot (STORF(NSTORF) .. STORF(NSTORF + n - 1)). take_slots returns the
+// pointer's value on entry, so that slot +k of a block is pool(base + k) in
+// both conventions.
+//
+// The pools are sized from the map file and the run loop checks the
+// pointers only after the first step, and the run-time arrays check their
+// indices only in debug builds. In the first step of a run every take is
+// therefore checked against the pool's extent before the block writes
+// anything: a take that does not fit ends the run with a message naming the
+// pool. Footprints are fixed, so the later steps stay inside.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "run/run_state.hpp"
+#include "storage/storage.hpp"
+
+namespace korva {
+
+enum class Pool { STOR, STORF, STORI, STORL, RTCF, RTCI, RTCL };
+
+// The pool's name as messages give it.
+const char* pool_name(Pool p);
+// Number of slots the pool holds (0 when it is not allocated).
+int32 pool_extent(Pool p);
+// Ends the run: the take of n slots at base by routine does not fit in p.
+[[noreturn]] void pool_overflow(Pool p, int32 base, int32 n, const char* routine);
+
+inline int32& pool_pointer(Pool p) {
+  switch (p) {
+    case Pool::STOR: return g_ptrs.NEXC;
+    case Pool::STORF: return g_ptrs.NSTORF;
+    case Pool::STORI: return g_ptrs.NSTORI;
+    case Pool::STORL: return g_ptrs.NSTORL;
+    case Pool::RTCF: return g_ptrs.NRTCF;
+    case Pool::RTCI: return g_ptrs.NRTCI;
+    case Pool::RTCL: return g_ptrs.NRTCL;
+  }
+  return g_ptrs.NEXC;
+}
+
+// Takes n slots of pool p for routine (its name for the message of an
+// overflow) and advances the pointer; returns the pointer's value on entry.
+inline int32 take_slots(Pool p, int32 n, const char* routine) {
+  int32& ptr = pool_pointer(p);
+  const int32 base = ptr;
+  if (g_run.FirstStep && n > 0) {
+    // Last slot index of the take: base + n for STOR, base + n - 1 otherwise.
+    const std::int64_t last = static_cast<std::int64_t>(base) + n - (p == Pool::STOR ? 0 : 1);
+    const std::int64_t first = p == Pool::STOR ? static_cast<std::int64_t>(base) + 1 : base;
+    if (first < 1 || last > pool_extent(p)) pool_overflow(p, base, n, routine);
+  }
+  ptr = base + n;
+  return base;
+}
+
+// A logic input is true when its value rounded to the nearest integer
+// (halves away from zero) is not 0.
+inline bool logic_true(f64 v) { return std::fabs(v) >= 0.5; }
+
+// The value rounded to the nearest integer, halves away from zero, within
+// the 32-bit range (NaN gives 0).
+inline int32 round_int(f64 v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int32>(std::lround(v));
+}
+
+}  // namespace korva
