@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -44,12 +44,43 @@ struct QtxParSetChoice {
 // above, and what negative case settings give) chooses DE BDEW.
 QtxParSetChoice QTX_SelectParSet(std::uint32_t setNumber);
 
+// Stores one value into its key's field (no alignment needed).
+inline void QTX_StoreParValue(const QtxParKey& key, const QtxParValue& v, unsigned char* block) {
+  unsigned char* field = block + key.offset;
+  switch (key.type) {
+    case QtxParType::F:
+      std::memcpy(field, &v.f, sizeof(float));
+      break;
+    case QtxParType::I:
+    case QtxParType::E:
+      std::memcpy(field, &v.i, sizeof(std::int32_t));
+      break;
+    case QtxParType::U16: {
+      const std::uint16_t u = static_cast<std::uint16_t>(v.i);
+      std::memcpy(field, &u, sizeof u);
+      break;
+    }
+  }
+}
+
 // Applies a set to the instance block that starts at block: for each key in
 // order it stores the value into the key's field with the key's type (a U16
-// store writes its two bytes only) and then writes the key's line to log as
-// text. A null log stores the values and writes nothing. The result of a log
-// write is not examined: the sink decides what a failed write does.
-void QTX_StoreParSet(const QtxParSet& set, unsigned char* block, std::FILE* log);
+// store writes its two bytes only) and then hands the key's line ("key text\n")
+// to log, a callable taking a std::string_view that writes it as text. Store
+// and line alternate key by key. The sink decides what a failed write does;
+// the set carries on regardless.
+template <class LogLine>
+void QTX_StoreParSet(const QtxParSet& set, unsigned char* block, LogLine&& log) {
+  const QtxParDiff* diff = set.diffs.data();
+  const QtxParDiff* const diffEnd = diff + set.diffs.size();
+  for (int k = 0; k < kQtxParKeyCount; ++k) {
+    const QtxParKey& key = kQtxParKeys[k];
+    const QtxParValue* v = &key.base;
+    if (diff != diffEnd && diff->key == k + 1) v = &(diff++)->value;
+    QTX_StoreParValue(key, *v, block);
+    log(v->line);
+  }
+}
 
 // The differences of each set from DE BDEW (sets 00, 01 and 09 have none).
 extern const QtxParDiff kQtxParSet31Diffs[2];

@@ -245,70 +245,45 @@ TEST(QtxParSetApply, ZeroSetWritesZeros) {
   EXPECT_EQ(z.lines[91], "Frt_Mod 0");
 }
 
-TEST(QtxParSetApply, WithoutALogStillStores) {
-  const Applied ref = ApplySet(36);
+TEST(QtxParSetApply, ALaterSetOverwritesAnEarlierOne) {
+  const Applied ref = ApplySet(34);
   std::vector<unsigned char> block(kBlockBytes, kFill);
-  QTX_StoreParSet(kQtxParSets[36], block.data(), nullptr);
+  const auto drop = [](std::string_view) {};
+  QTX_StoreParSet(kQtxParSets[33], block.data(), drop);
+  QTX_StoreParSet(kQtxParSets[34], block.data(), drop);
   EXPECT_EQ(block, ref.block);
 }
 
-// A sink that checks, at each line it receives, that the line's field already
-// holds its value and the next key's field is still untouched.
-struct OrderSink {
-  const unsigned char* block = nullptr;
-  const std::vector<unsigned char>* final = nullptr;
-  std::string expectLog;
-  std::size_t pos = 0;
-  int line = 0;
-  int wholeLineWrites = 0;
-  std::vector<std::string> faults;
-};
-
-ssize_t OrderSinkWrite(void* cookie, const char* buf, size_t size) {
-  auto* s = static_cast<OrderSink*>(cookie);
-  const std::string chunk(buf, size);
-  if (s->expectLog.compare(s->pos, size, chunk) != 0) s->faults.push_back("unexpected text: " + chunk);
-  s->pos += size;
-  if (!chunk.empty() && chunk.back() == '\n' && chunk.find('\n') == size - 1) ++s->wholeLineWrites;
-  for (char c : chunk) {
-    if (c != '\n') continue;
-    const int k = s->line++;
-    if (k >= kQtxParKeyCount) {
-      s->faults.push_back("too many lines");
-      continue;
-    }
-    const QtxParKey& key = kQtxParKeys[k];
-    if (std::memcmp(s->block + key.offset, s->final->data() + key.offset, Width(key.type)) != 0)
-      s->faults.push_back(std::string("not yet stored at its line: ") + std::string(key.name));
-    if (k + 1 < kQtxParKeyCount) {
-      const QtxParKey& next = kQtxParKeys[k + 1];
-      for (int b = 0; b < Width(next.type); ++b)
-        if (s->block[next.offset + b] != kFill)
-          s->faults.push_back(std::string("stored before the previous line: ") + std::string(next.name));
-    }
-  }
-  return static_cast<ssize_t>(size);
-}
-
+// At each line the sink receives, the line's field already holds its value
+// and the next key's field is still untouched.
 TEST(QtxParSetApply, StoreThenLineKeyByKey) {
   for (int s = 0; s < kQtxParSetCount; ++s) {
     const Applied ref = ApplySet(s);
     std::vector<unsigned char> block(kBlockBytes, kFill);
-    OrderSink sink;
-    sink.block = block.data();
-    sink.final = &ref.block;
-    sink.expectLog = ref.log;
-    cookie_io_functions_t io{};
-    io.write = OrderSinkWrite;
-    std::FILE* f = ::fopencookie(&sink, "w", io);
-    ASSERT_NE(f, nullptr);
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    QTX_StoreParSet(kQtxParSets[s], block.data(), f);
-    std::fclose(f);
-    EXPECT_EQ(sink.line, 261) << kQtxParSets[s].name;
-    EXPECT_EQ(sink.pos, ref.log.size()) << kQtxParSets[s].name;
-    EXPECT_EQ(sink.wholeLineWrites, 261) << kQtxParSets[s].name;  // one write per line
-    for (const std::string& fault : sink.faults) ADD_FAILURE() << kQtxParSets[s].name << ": " << fault;
+    std::vector<std::string> faults;
+    int k = 0;
+    std::size_t pos = 0;
+    QTX_StoreParSet(kQtxParSets[s], block.data(), [&](std::string_view line) {
+      if (k >= kQtxParKeyCount) {
+        faults.push_back("too many lines");
+        return;
+      }
+      const std::string expect = ref.lines[k] + "\n";
+      if (line != expect) faults.push_back("unexpected line: " + std::string(line));
+      pos += line.size();
+      const QtxParKey& key = kQtxParKeys[k];
+      if (std::memcmp(block.data() + key.offset, ref.block.data() + key.offset, Width(key.type)) != 0)
+        faults.push_back("not yet stored at its line: " + std::string(key.name));
+      if (k + 1 < kQtxParKeyCount) {
+        const QtxParKey& next = kQtxParKeys[k + 1];
+        for (int b = 0; b < Width(next.type); ++b)
+          if (block[next.offset + b] != kFill) faults.push_back("stored before the previous line: " + std::string(next.name));
+      }
+      ++k;
+    });
+    EXPECT_EQ(k, 261) << kQtxParSets[s].name;
+    EXPECT_EQ(pos, ref.log.size()) << kQtxParSets[s].name;
+    for (const std::string& fault : faults) ADD_FAILURE() << kQtxParSets[s].name << ": " << fault;
   }
 }
 

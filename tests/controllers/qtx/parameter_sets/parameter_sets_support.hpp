@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -30,13 +28,7 @@ struct Applied {
 inline Applied ApplySet(int index, unsigned char fill = kFill) {
   Applied a;
   a.block.assign(kBlockBytes, fill);
-  char* buf = nullptr;
-  std::size_t len = 0;
-  std::FILE* f = ::open_memstream(&buf, &len);
-  QTX_StoreParSet(kQtxParSets[index], a.block.data(), f);
-  std::fclose(f);
-  a.log.assign(buf, len);
-  std::free(buf);
+  QTX_StoreParSet(kQtxParSets[index], a.block.data(), [&a](std::string_view line) { a.log.append(line); });
   std::size_t pos = 0;
   while (pos < a.log.size()) {
     std::size_t nl = a.log.find('\n', pos);
