@@ -1,5 +1,6 @@
 // The QTX configuration file reader.
 #include "controllers/qtx/qtx_config.hpp"
+#include "controllers/qtx/parameter_sets/qtx_enums.hpp"
 
 #include <locale.h>
 #include <stdlib.h>
@@ -35,7 +36,8 @@ struct QtxNameList {
   int count;
 };
 
-constexpr QtxName kOnOff[] = {{"SWITCH_STT_ENABLE", 1, nullptr}, {"SWITCH_STT_DISABLE", 2, nullptr}};
+constexpr QtxName kOnOff[] = {{"SWITCH_STT_ENABLE", SWITCH_STT_ENABLE, nullptr}, {"SWITCH_STT_DISABLE", SWITCH_STT_DISABLE, nullptr}};
+// WCtlLoHz_DrgIndMod stores 1 and 0 into a 16-bit flag, not the SWITCH_STT codes.
 constexpr QtxName kOnOff10[] = {{"SWITCH_STT_ENABLE", 1, nullptr}, {"SWITCH_STT_DISABLE", 0, nullptr}};
 constexpr QtxName kInvCtlMod[] = {
     {"INVCTLMOD_GRIFEED_MPP", 1, nullptr}, {"INVCTLMOD_GRIFEED_DCLVOLCNST", 2, nullptr},
@@ -53,26 +55,26 @@ constexpr QtxName kSvmMod[] = {{"SVM_MODE_STD", 1, nullptr},
                                {"SVM_MODE_AUTO_U7N", 6, nullptr},
                                {"SVM_MODE_AUTO_UXN", 5, "SVM_MODE_AUTO_U0N"}};
 constexpr QtxName kVArOpMod[] = {{"VAR_MOD_NONE", 0, nullptr}, {"VAR_MOD_CNST", 1, nullptr}, {"VAR_MOD_PF_CNST", 2, nullptr}};
-constexpr QtxName kFrtMod[] = {{"SPT_FRT_MOD_DISABLE", 1, nullptr}, {"SPT_FRT_MOD_FULL", 2, nullptr},
-                               {"SPT_FRT_MOD_PARTIAL", 3, nullptr}, {"SPT_FRT_MOD_AMPDCNST", 4, nullptr},
-                               {"SPT_FRT_MOD_LOAMP", 5, nullptr},   {"SPT_FRT_MOD_AMPDMAX", 6, nullptr}};
-constexpr QtxName kFrtVolFilMod[] = {{"FRTVOLFILMOD_PT1", 0, nullptr}, {"FRTVOLFILMOD_VOLRTG", 1, nullptr}};
+constexpr QtxName kFrtMod[] = {{"SPT_FRT_MOD_DISABLE", SPT_FRT_MOD_DISABLE, nullptr}, {"SPT_FRT_MOD_FULL", SPT_FRT_MOD_FULL, nullptr},
+                               {"SPT_FRT_MOD_PARTIAL", SPT_FRT_MOD_PARTIAL, nullptr}, {"SPT_FRT_MOD_AMPDCNST", SPT_FRT_MOD_AMPDCNST, nullptr},
+                               {"SPT_FRT_MOD_LOAMP", SPT_FRT_MOD_LOAMP, nullptr},   {"SPT_FRT_MOD_AMPDMAX", SPT_FRT_MOD_AMPDMAX, nullptr}};
+constexpr QtxName kFrtVolFilMod[] = {{"FRTVOLFILMOD_PT1", FRTVOLFILMOD_PT1, nullptr}, {"FRTVOLFILMOD_VOLRTG", FRTVOLFILMOD_VOLRTG, nullptr}};
 constexpr QtxName kGriMngInvVArMod[] = {{"GRIMNG_INVVARMOD_OFF", 0, nullptr},
                                         {"GRIMNG_INVVARMOD_VARCTLVOL", 1, nullptr},
                                         {"GRIMNG_INVVARMOD_VARCTLVOLPI", 2, nullptr},
                                         {"GRIMNG_INVVARMOD_PFCTLW", 3, nullptr}};
-constexpr QtxName kVolNomSptMod[] = {{"VOLNOMSPTMOD_VOLNOMSPT", 0, nullptr},
-                                     {"VOLNOMSPTMOD_INVMS_VOLPSNOM", 1, nullptr},
-                                     {"VOLNOMSPTMOD_INVMS_VOLPSNOM_INITMEAS", 2, nullptr}};
+constexpr QtxName kVolNomSptMod[] = {{"VOLNOMSPTMOD_VOLNOMSPT", VOLNOMSPTMOD_VOLNOMSPT, nullptr},
+                                     {"VOLNOMSPTMOD_INVMS_VOLPSNOM", VOLNOMSPTMOD_INVMS_VOLPSNOM, nullptr},
+                                     {"VOLNOMSPTMOD_INVMS_VOLPSNOM_INITMEAS", VOLNOMSPTMOD_INVMS_VOLPSNOM_INITMEAS, nullptr}};
 constexpr QtxName kVADrtPriMod[] = {{"VADRTPRIMOD_VAR", 0, nullptr}, {"VADRTPRIMOD_W", 1, nullptr}};
-constexpr QtxName kWCtlHzRefMod[] = {{"WCTLHZREFMOD_W", 0, nullptr}, {"WCTLHZREFMOD_WNOM", 1, nullptr},
-                                     {"WCTLHZREFMOD_VANOM", 2, nullptr}};
-constexpr QtxName kWCtlHzCfgMod[] = {{"WCTLHZCONFIGMOD_HZGRA", 0, nullptr}, {"WCTLHZCONFIGMOD_W", 1, nullptr}};
-constexpr QtxName kWCtlVolWRefMod[] = {{"WCTLVOL_WREFMOD_WNOM", 0, nullptr}, {"WCTLVOL_WREFMOD_W", 1, nullptr},
-                                       {"WCTLVOL_WREFMOD_WSNPTMAX", 2, nullptr}};
-constexpr QtxName kWCtlHzLoHiWRefMod[] = {{"WCTLHZLOHI_WREFMOD_WNOM", 0, nullptr},
-                                          {"WCTLHZLOHI_WREFMOD_W", 1, nullptr},
-                                          {"WCTLHZLOHI_WREFMOD_WSNPTMAX", 2, nullptr}};
+constexpr QtxName kWCtlHzRefMod[] = {{"WCTLHZREFMOD_W", WCTLHZREFMOD_W, nullptr}, {"WCTLHZREFMOD_WNOM", WCTLHZREFMOD_WNOM, nullptr},
+                                     {"WCTLHZREFMOD_VANOM", WCTLHZREFMOD_VANOM, nullptr}};
+constexpr QtxName kWCtlHzCfgMod[] = {{"WCTLHZCONFIGMOD_HZGRA", WCTLHZCONFIGMOD_HZGRA, nullptr}, {"WCTLHZCONFIGMOD_W", WCTLHZCONFIGMOD_W, nullptr}};
+constexpr QtxName kWCtlVolWRefMod[] = {{"WCTLVOL_WREFMOD_WNOM", WCTLVOL_WREFMOD_WNOM, nullptr}, {"WCTLVOL_WREFMOD_W", WCTLVOL_WREFMOD_W, nullptr},
+                                       {"WCTLVOL_WREFMOD_WSNPTMAX", WCTLVOL_WREFMOD_WSNPTMAX, nullptr}};
+constexpr QtxName kWCtlHzLoHiWRefMod[] = {{"WCTLHZLOHI_WREFMOD_WNOM", WCTLHZLOHI_WREFMOD_WNOM, nullptr},
+                                          {"WCTLHZLOHI_WREFMOD_W", WCTLHZLOHI_WREFMOD_W, nullptr},
+                                          {"WCTLHZLOHI_WREFMOD_WSNPTMAX", WCTLHZLOHI_WREFMOD_WSNPTMAX, nullptr}};
 constexpr QtxName kNspMod[] = {{"NSP_MOD_DSA", 0, nullptr}, {"NSP_MOD_B6", 1, nullptr}};
 constexpr QtxName kInertiaTheta[] = {{"GRIFORM_ACCTL_INERTIAMOD_INVERTER", 1, nullptr},
                                      {"GRIFORM_ACCTL_INERTIAMOD_PLANT", 2, nullptr},

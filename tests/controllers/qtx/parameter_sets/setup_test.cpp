@@ -45,8 +45,10 @@ struct Buffer {
 };
 
 // Sets up a fresh instance 0 through the wrapper (set-up only) and returns its log.
-std::string SetUpInstance(std::uint32_t setNumber, Buffer& buf, const std::string& tag) {
+std::string SetUpInstance(std::uint32_t setNumber, Buffer& buf, const std::string& tag,
+                          const std::string& cfgFile = std::string()) {
   const fs::path dir = FreshDir(tag);
+  if (!cfgFile.empty()) std::ofstream(dir / "CfgFile4711.txt", std::ios::binary) << cfgFile;
   QtxWrapIn in{};
   in.InitReq = 1;
   QtxWrapOut out{};
@@ -141,6 +143,33 @@ TEST(QtxParSetSetUp, SetNumberThroughTheEntry) {
   for (std::size_t k = 0; k < std::size(rows); ++k) {
     const std::uint32_t number = rows[k].set == 1 ? 4294967295u : static_cast<std::uint32_t>(rows[k].setting);
     ExpectSetInLog(logs[k], number, rows[k].set);
+  }
+}
+
+// The configuration file takes the enumerator names with the codes of the
+// sets: every enumerated key that a file can set, with each enumerator of its
+// enumeration in turn.
+TEST(QtxParSetSetUp, ConfigurationFileUsesTheSameCodes) {
+  for (int round = 0; round < 6; ++round) {
+    std::string cfg;
+    std::vector<std::pair<const QtxParKey*, QtxEnumerator>> expect;
+    for (const QtxParKey& k : kQtxParKeys) {
+      if (k.type != QtxParType::E || k.file != QtxParFile::Yes) continue;
+      const auto names = QTX_Enumerators(k.enumeration);
+      const QtxEnumerator& en = names[round % names.size()];
+      cfg += std::string(k.name) + " " + std::string(en.name) + "\n";
+      expect.emplace_back(&k, en);
+    }
+    const bool drgOn = round % 2 == 0;
+    cfg += drgOn ? "WCtlLoHz_DrgIndMod SWITCH_STT_ENABLE\n" : "WCtlLoHz_DrgIndMod SWITCH_STT_DISABLE\n";
+    ASSERT_EQ(expect.size(), 28u);  // the 36 enumerated keys less the 8 that no file sets
+    Buffer buf;
+    const std::string log = SetUpInstance(1, buf, "cfg" + std::to_string(round), cfg);
+    EXPECT_EQ(log.find("INVALID"), std::string::npos) << log;
+    const auto* b = reinterpret_cast<const QtxInstanceBlock*>(buf.bytes + 4);
+    for (const auto& [k, en] : expect)
+      EXPECT_EQ(qtx_get<std::int32_t>(b, k->offset), en.code) << k->name << " " << en.name;
+    EXPECT_EQ(qtx_get<std::uint16_t>(b, kQtxParKeys[132].offset), drgOn ? 1 : 0);
   }
 }
 
