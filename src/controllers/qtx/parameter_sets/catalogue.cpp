@@ -6,8 +6,9 @@ namespace korva {
 
 // Indexed by set number; the zero set last. A set has a title exactly when a
 // set number selects it (DE BDEW's title also stands for every number without
-// a set of its own).
-const QtxParSet kQtxParSets[kQtxParSetCount] = {
+// a set of its own). Constant-initialised: ready before any static
+// constructor could ask for a set.
+constinit const QtxParSet kQtxParSets[kQtxParSetCount] = {
     {"00", "", {}},
     {"01", "Parameter set: DE BDEW\n", {}},
     {"02", "Parameter set: US IEEE1547\n", kQtxParSet02Diffs},

@@ -9,6 +9,7 @@
 //    sets under the key WCtlLoHz_DrgIndMod (+4942);
 //  - Frt_WaitTmHi (26) is the field that the old key Frt_WaitTm also sets (+2148).
 // Offsets are counted in bytes from the start of QtxInstanceBlock.
+// The U16 keys ending in "Ena" are flags holding 0 or 1, not SWITCH_STT codes.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,11 @@
 // (set 01); every other setting carries the DE BDEW value and text of the key
 // table. Applying a set walks the 261 keys once, storing each value and then
 // writing its log line; nothing is parsed or allocated.
+//
+// The frame's finishing step, which runs right after the set, puts 10 into
+// WGraRecon, 0 into GriErrTm and 1000 into WGraStr for every set, while the
+// log keeps the set's own lines for them ("GriErrTm 30"): that is how the
+// model is meant to start, not a stale log.
 #pragma once
 
 #include <cstdint>
