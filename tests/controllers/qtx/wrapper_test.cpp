@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -324,6 +326,77 @@ TEST_F(QtxWrapper, HundredIdsAtMostThenTerminate) {
   EXPECT_EQ(g_qtx.CallCount, 0u);
   EXPECT_NE(ZUR_QTX_Wrapper(&in, &out, &par, 1000, 2, nullptr), nullptr);
   ZUR_QTX_Terminate();
+}
+
+}  // namespace
+
+namespace {
+
+// Log numbers are written with a decimal point whatever locale the program
+// has set.
+TEST_F(QtxWrapper, LogNumbersIgnoreTheProgramLocale) {
+  const std::string old = setlocale(LC_ALL, nullptr);
+  if (setlocale(LC_ALL, "de_DE.utf8") == nullptr) GTEST_SKIP() << "no de_DE locale";
+  QtxInstanceBlock blk{};
+  Console con;
+  QTX_LogPrintf(QTX_LogStream(&blk), "HzRtg: %4.2f\n", 50.5);
+  setlocale(LC_ALL, old.c_str());
+  EXPECT_EQ(con.text, "HzRtg: 50.50\n");
+}
+
+// After the whole set-up with a file that sets no key: defaults survive
+// where no later step writes, the rating set's values where it does.
+TEST_F(QtxWrapper, SettingsAfterTheWholeSetUp) {
+  std::vector<int32_t> stor(20000, 0);
+  auto* b = reinterpret_cast<QtxInstanceBlock*>(stor.data());
+  Call call;
+  call.cfg[2] = 77;  // no such file
+  call.cfg[4] = 1;   // start-up hold of 6 calls
+  Console con;
+  call(stor.data());
+  EXPECT_NE(con.text.find("ZUR inverter config file not found!!!\nRunning on Defaults!!!\nRead Config done\n"),
+            std::string::npos);
+  EXPECT_EQ(b->par.AcCtl_AmpDQkp, 0.0f);
+  EXPECT_EQ(b->par.SvmMod, 7);
+  EXPECT_EQ(b->par.WCtlHzBatMod, 0);
+  EXPECT_EQ(b->par.Dcs_GriChaEna, 0);
+  EXPECT_EQ(b->par.Hw_StkCfg2, 7);
+  EXPECT_EQ(b->par.GriErrTm, 0);
+  EXPECT_EQ(b->par.WGraStr, 1000.0f);
+  EXPECT_EQ(b->par.VolRtgPk, std::sqrt(0.6666667f) * 385.0f);
+  // Kept values from their working fields, derived command inputs.
+  EXPECT_EQ(b->hdr.WGra, 1.0f);
+  EXPECT_EQ(b->hdr.DcAmpSptGra, 500.0f);
+  EXPECT_EQ(qtx_get<float>(b, kCmd_1012), 2200.0f);
+  uint32_t bits;
+  const float c25 = b->par.Hw_Const25;
+  std::memcpy(&bits, &c25, 4);
+  EXPECT_EQ(qtx_get<uint32_t>(b, kCmd_1120), bits);
+  // The start-up hold of one unit (6 calls) is over from call 7 on.
+  EXPECT_EQ(qtx_get<float>(b, kCmd_WGra), 10.0f);
+  for (int n = 2; n <= 7; ++n) call(stor.data());
+  EXPECT_EQ(qtx_get<float>(b, kCmd_WGra), 1.0f);
+  // The statics that the finishing step and the reader wrote are live.
+  EXPECT_EQ(qtx_static_get<float>(kSt_GriForm_AcCtl_PhsAngDlTm), 0.26f);
+  EXPECT_EQ(qtx_static_get<uint8_t>(kSt_Dcs_ActUnt), 255);
+}
+
+// A working directory too long for the 256-character paths: logged, and
+// the configuration file counts as missing.
+TEST_F(QtxWrapper, WorkingDirectoryTooLongForThePaths) {
+  QtxWrapIn in;
+  QtxWrapOut out;
+  QtxWrapPar par;
+  par.ModelCode = 0x102;
+  par.CfgFileNo = 3;
+  par.PathsTooLong = true;
+  in.InitReq = 1;
+  std::vector<int32_t> stor(20000, 0);
+  Console con;
+  ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
+  EXPECT_NE(con.text.find("Configuration directory: the working directory is too long\n"
+                          "ZUR inverter config file not found!!!\nRunning on Defaults!!!\n"),
+            std::string::npos);
 }
 
 }  // namespace
