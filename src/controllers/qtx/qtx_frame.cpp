@@ -87,9 +87,14 @@ void make_paths() {
   if (g_qtx.WorkDirTooLong || n + 4 >= 256) {
     g_qtxpaths.too_long = true;
   } else {
-    std::snprintf(g_qtxpaths.path1, 256, "%s%s", g_qtx.WorkDir, "/../");
-    std::snprintf(g_qtxpaths.cfg, 256, "%s%s", g_qtx.WorkDir, "/../");
-    std::snprintf(g_qtxpaths.log, 256, "%s%s", g_qtx.WorkDir, "/./");
+    // The working directory followed by "/../" or "/./" (n + 4 < 256).
+    auto join = [n](char* dest, const char* tail) {
+      std::memcpy(dest, g_qtx.WorkDir, n);
+      std::memcpy(dest + n, tail, std::strlen(tail) + 1);
+    };
+    join(g_qtxpaths.path1, "/../");
+    join(g_qtxpaths.cfg, "/../");
+    join(g_qtxpaths.log, "/./");
   }
   g_qtxpaths.made = true;
 }
@@ -328,6 +333,8 @@ void ZUR_QTX_Terminate() {
   g_qtx.CallCount = 0;
   for (int i = 0; i < kQtxMaxIds; ++i) {
     if (g_qtx.Heap[i] != nullptr) {
+      if (g_qtx.Current == g_qtx.Heap[i]) g_qtx.Current = nullptr;
+      if (g_qtx.AreaBlock == g_qtx.Heap[i]) g_qtx.AreaBlock = nullptr;
       QTX_LogClose(g_qtx.Heap[i]);
       std::free(g_qtx.Heap[i]);
       g_qtx.Heap[i] = nullptr;
@@ -335,7 +342,6 @@ void ZUR_QTX_Terminate() {
     g_qtx.Keys[i] = 0;
   }
   g_qtx.HeapCount = 0;
-  if (g_qtx.Current != nullptr && g_qtx.Current != g_qtx.AreaBlock) g_qtx.Current = nullptr;
 }
 
 void ZUR_QTX_CInterface(const double* cfg, const double* in, double* out, const int32_t* cmd_word,

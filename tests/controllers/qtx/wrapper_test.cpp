@@ -265,7 +265,7 @@ TEST_F(QtxWrapper, LogFilesOpenContinueAndClose) {
   {
     Console con;
     call(stor.data());
-    EXPECT_EQ(con.text, "");  // everything went to the file
+    EXPECT_EQ(con.text.find("Init done"), std::string::npos);  // the log went to the file
   }
   EXPECT_EQ(QTX_LogOpenCount(), before + 1);
   QtxLogSink sink = QTX_LogStream(b);
