@@ -1,0 +1,42 @@
+// Time of one call of the QTX entry on a set-up instance (the rate tasks
+// are the frame's stand-ins: task 0 advances its rate counters only), so
+// the figure is the frame's own cost per controller sample: the statics
+// swap, the signal mapping and the output conversion.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "controllers/qtx/qtx_frame.hpp"
+#include "textio/textio.hpp"
+
+namespace {
+
+using namespace korva;
+
+void BM_QtxEntryStep(benchmark::State& state) {
+  std::vector<int32_t> stor(20000, 0);
+  double cfg[7] = {1, 0x102, 77, 0, 1, 9, 0};  // no file 77: the defaults
+  double in[40] = {};
+  double out[27] = {}, out8[8] = {}, out100[100] = {};
+  int32_t word = 1;
+  double value = 850.0;
+  std::string setup_log;
+  textio::set_console_capture(&setup_log);
+  ZUR_QTX_CInterface(cfg, in, out, &word, &value, out8, out100, stor.data());
+  textio::set_console_capture(nullptr);
+  cfg[0] = 0;
+  double t = 0.0;
+  for (auto _ : state) {
+    t += 1e-4;
+    in[0] = t;
+    in[1] = 320.0 * std::sin(314.159 * t);
+    ZUR_QTX_CInterface(cfg, in, out, &word, &value, out8, out100, stor.data());
+    benchmark::DoNotOptimize(out100[24]);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QtxEntryStep);
+
+}  // namespace

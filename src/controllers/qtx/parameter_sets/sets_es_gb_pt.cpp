@@ -1,0 +1,110 @@
+// Grid-code parameter sets, given as their differences from DE BDEW:
+// ES TED749 (40), GB G99 (41), PT Portaria 73 (42) and the untitled set 43.
+// A cell is the exact value text of the log line and the value that its
+// text denotes (the nearest float for a float setting).
+#include "controllers/qtx/parameter_sets/parameter_sets.hpp"
+
+namespace korva {
+
+const QtxParDiff kQtxParSet40Diffs[40] = {
+    {4, {"WCtlHzMod SWITCH_STT_DISABLE\n", 0.0f, SWITCH_STT_DISABLE}},
+    {22, {"WGraReconMod SWITCH_STT_DISABLE\n", 0.0f, SWITCH_STT_DISABLE}},
+    {24, {"Frt_LoDb 0.85\n", 0.85f, 0}},
+    {30, {"Frt_LoGra1 3.5\n", 3.5f, 0}},
+    {31, {"Frt_LoGra2 3.5\n", 3.5f, 0}},
+    {32, {"Frt_LoGra3 3.5\n", 3.5f, 0}},
+    {34, {"Frt_HiVolRef2 2\n", 2.0f, 0}},
+    {36, {"Frt_HiGra1 3.5\n", 3.5f, 0}},
+    {37, {"Frt_HiGra2 3.5\n", 3.5f, 0}},
+    {38, {"Frt_HiGra3 3.5\n", 3.5f, 0}},
+    {41, {"VCtl_OpMaxNom 1.1\n", 1.1f, 0}},
+    {42, {"VCtl_OpMinNom 0.85\n", 0.85f, 0}},
+    {43, {"VCtl_Hi1Lim 1.1\n", 1.1f, 0}},
+    {44, {"VCtl_Hi2Lim 1.15\n", 1.15f, 0}},
+    {48, {"VCtl_Hi1LimTm 1500\n", 0.0f, 1500}},
+    {49, {"VCtl_Hi2LimTm 200\n", 0.0f, 200}},
+    {53, {"VCtl_Lo1Lim 0.85\n", 0.85f, 0}},
+    {58, {"VCtl_Lo1LimTm 1500\n", 0.0f, 1500}},
+    {59, {"VCtl_Lo2LimTm 2000\n", 0.0f, 2000}},
+    {63, {"HzCtl_OpMaxNom 51\n", 51.0f, 0}},
+    {64, {"HzCtl_OpMinNom 48\n", 48.0f, 0}},
+    {65, {"HzCtl_Hi1Lim 51\n", 51.0f, 0}},
+    {71, {"HzCtl_Hi1LimTm 500\n", 0.0f, 500}},
+    {77, {"HzCtl_Lo1Lim 48\n", 48.0f, 0}},
+    {83, {"HzCtl_Lo1LimTm 5000\n", 0.0f, 5000}},
+    {84, {"HzCtl_Lo2LimTm 3500\n", 0.0f, 3500}},
+    {91, {"GriErrTm 180\n", 0.0f, 180}},
+    {166, {"HzCtl_OpMaxNomRecon 51\n", 51.0f, 0}},
+    {168, {"Frt_AmpQLim 0.9\n", 0.9f, 0}},
+    {172, {"FrtStep_Ena SWITCH_STT_ENABLE\n", 0.0f, SWITCH_STT_ENABLE}},
+    {229, {"WCtlHzLoHi_HzStopMax 50.15\n", 50.15f, 0}},
+    {230, {"WCtlHzLoHi_HzStopMin 49.85\n", 49.85f, 0}},
+    {233, {"WCtlHzLoHi_OvGraWRefMod WCTLHZLOHI_WREFMOD_W\n", 0.0f, WCTLHZLOHI_WREFMOD_W}},
+    {234, {"WCtlHzLoHi_UnGraWRefMod WCTLHZLOHI_WREFMOD_W\n", 0.0f, WCTLHZLOHI_WREFMOD_W}},
+    {239, {"WCtlHzLoHiMod SWITCH_STT_ENABLE\n", 0.0f, SWITCH_STT_ENABLE}},
+    {242, {"HzCtl_OpMinNomRecon 48\n", 48.0f, 0}},
+    {243, {"VCtl_OpMaxNomRecon 1.1\n", 1.1f, 0}},
+    {244, {"VCtl_OpMinNomRecon 0.9\n", 0.9f, 0}},
+    {246, {"Frt_SepNsGraEna SWITCH_STT_ENABLE\n", 0.0f, SWITCH_STT_ENABLE}},
+    {247, {"Frt_SepNsGra 3.5\n", 3.5f, 0}},
+};
+
+const QtxParDiff kQtxParSet41Diffs[29] = {
+    {4, {"WCtlHzMod SWITCH_STT_DISABLE\n", 0.0f, SWITCH_STT_DISABLE}},
+    {28, {"Frt_LoVolRef2 0.9\n", 0.9f, 0}},
+    {30, {"Frt_LoGra1 0\n", 0.0f, 0}},
+    {31, {"Frt_LoGra2 2.55\n", 2.55f, 0}},
+    {32, {"Frt_LoGra3 2.55\n", 2.55f, 0}},
+    {34, {"Frt_HiVolRef2 2\n", 2.0f, 0}},
+    {41, {"VCtl_OpMaxNom 1.1\n", 1.1f, 0}},
+    {42, {"VCtl_OpMinNom 0.85\n", 0.85f, 0}},
+    {43, {"VCtl_Hi1Lim 1.14\n", 1.14f, 0}},
+    {44, {"VCtl_Hi2Lim 1.19\n", 1.19f, 0}},
+    {48, {"VCtl_Hi1LimTm 1000\n", 0.0f, 1000}},
+    {49, {"VCtl_Hi2LimTm 500\n", 0.0f, 500}},
+    {58, {"VCtl_Lo1LimTm 2500\n", 0.0f, 2500}},
+    {59, {"VCtl_Lo2LimTm 1500\n", 0.0f, 1500}},
+    {63, {"HzCtl_OpMaxNom 52\n", 52.0f, 0}},
+    {65, {"HzCtl_Hi1Lim 52\n", 52.0f, 0}},
+    {71, {"HzCtl_Hi1LimTm 500\n", 0.0f, 500}},
+    {83, {"HzCtl_Lo1LimTm 20000\n", 0.0f, 20000}},
+    {84, {"HzCtl_Lo2LimTm 500\n", 0.0f, 500}},
+    {166, {"HzCtl_OpMaxNomRecon 52\n", 52.0f, 0}},
+    {217, {"WCtlHzLoHi_HzOv1 50.4\n", 50.4f, 0}},
+    {220, {"WCtlHzLoHi_HzOvGra1 -20\n", -20.0f, 0}},
+    {223, {"WCtlHzLoHi_HzUn1 49.6\n", 49.6f, 0}},
+    {226, {"WCtlHzLoHi_HzUnGra1 -20\n", -20.0f, 0}},
+    {229, {"WCtlHzLoHi_HzStopMax 50.4\n", 50.4f, 0}},
+    {230, {"WCtlHzLoHi_HzStopMin 49.6\n", 49.6f, 0}},
+    {239, {"WCtlHzLoHiMod SWITCH_STT_ENABLE\n", 0.0f, SWITCH_STT_ENABLE}},
+    {246, {"Frt_SepNsGraEna SWITCH_STT_ENABLE\n", 0.0f, SWITCH_STT_ENABLE}},
+    {247, {"Frt_SepNsGra 0\n", 0.0f, 0}},
+};
+
+const QtxParDiff kQtxParSet42Diffs[10] = {
+    {4, {"WCtlHzMod SWITCH_STT_DISABLE\n", 0.0f, SWITCH_STT_DISABLE}},
+    {28, {"Frt_LoVolRef2 0.9\n", 0.9f, 0}},
+    {34, {"Frt_HiVolRef2 2\n", 2.0f, 0}},
+    {58, {"VCtl_Lo1LimTm 2500\n", 0.0f, 2500}},
+    {59, {"VCtl_Lo2LimTm 1500\n", 0.0f, 1500}},
+    {63, {"HzCtl_OpMaxNom 51.5\n", 51.5f, 0}},
+    {166, {"HzCtl_OpMaxNomRecon 51.5\n", 51.5f, 0}},
+    {169, {"FrtStep_HiDb 1.1\n", 1.1f, 0}},
+    {170, {"FrtStep_LoDb 0.9\n", 0.9f, 0}},
+    {239, {"WCtlHzLoHiMod SWITCH_STT_ENABLE\n", 0.0f, SWITCH_STT_ENABLE}},
+};
+
+const QtxParDiff kQtxParSet43Diffs[10] = {
+    {4, {"WCtlHzMod SWITCH_STT_DISABLE\n", 0.0f, SWITCH_STT_DISABLE}},
+    {5, {"WCtlHz_DrgIndMod SWITCH_STT_DISABLE\n", 0.0f, SWITCH_STT_DISABLE}},
+    {22, {"WGraReconMod SWITCH_STT_DISABLE\n", 0.0f, SWITCH_STT_DISABLE}},
+    {34, {"Frt_HiVolRef2 2\n", 2.0f, 0}},
+    {41, {"VCtl_OpMaxNom 1.2\n", 1.2f, 0}},
+    {42, {"VCtl_OpMinNom 0.8\n", 0.8f, 0}},
+    {92, {"Frt_Mod SPT_FRT_MOD_PARTIAL\n", 0.0f, SPT_FRT_MOD_PARTIAL}},
+    {93, {"WGraMod SWITCH_STT_DISABLE\n", 0.0f, SWITCH_STT_DISABLE}},
+    {243, {"VCtl_OpMaxNomRecon 1.2\n", 1.2f, 0}},
+    {244, {"VCtl_OpMinNomRecon 0.8\n", 0.8f, 0}},
+};
+
+}  // namespace korva

@@ -1,0 +1,511 @@
+// The QTX configuration file reader.
+#include "controllers/qtx/qtx_config.hpp"
+#include "controllers/qtx/parameter_sets/qtx_enums.hpp"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "controllers/qtx/qtx_log.hpp"
+
+namespace korva {
+
+namespace {
+
+// ------------------------------------------------------------- numbers ---
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+locale_t c_locale() {
+  static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return loc;
+}
+
+// ------------------------------------------------------- symbol tables ---
+struct QtxName {
+  const char* text;
+  int32_t value;
+  const char* logged;  // the echo's text, null for the name itself
+};
+struct QtxNameList {
+  const QtxName* names;
+  int count;
+};
+
+constexpr QtxName kOnOff[] = {{"SWITCH_STT_ENABLE", SWITCH_STT_ENABLE, nullptr}, {"SWITCH_STT_DISABLE", SWITCH_STT_DISABLE, nullptr}};
+// WCtlLoHz_DrgIndMod stores 1 and 0 into a 16-bit flag, not the SWITCH_STT codes.
+constexpr QtxName kOnOff10[] = {{"SWITCH_STT_ENABLE", 1, nullptr}, {"SWITCH_STT_DISABLE", 0, nullptr}};
+constexpr QtxName kInvCtlMod[] = {
+    {"INVCTLMOD_GRIFEED_MPP", 1, nullptr}, {"INVCTLMOD_GRIFEED_DCLVOLCNST", 2, nullptr},
+    {"INVCTLMOD_GRIFEED_DCSRC", 4, nullptr}, {"INVCTLMOD_CTL", 5, nullptr},
+    {"INVCTLMOD_VLOOP", 6, nullptr}, {"INVCTLMOD_CWG", 7, nullptr},
+    {"INVCTLMOD_CWGMPP", 8, nullptr}, {"INVCTLMOD_FRTTEST", 11, nullptr},
+    {"INVCTLMOD_RLC", 12, nullptr}, {"INVCTLMOD_BAT", 13, nullptr}};
+constexpr QtxName kVArExlSptRefMod[] = {{"VAREXLSPTREFMOD_VARRTG", 0, nullptr}, {"VAREXLSPTREFMOD_VARTG", 4, nullptr}};
+constexpr QtxName kQoDMod[] = {{"1", 1, nullptr}};
+constexpr QtxName kSvmMod[] = {{"SVM_MODE_STD", 1, nullptr},
+                               {"SVM_MODE_U0N", 2, nullptr},
+                               {"SVM_MODE_U7N", 3, nullptr},
+                               {"SVM_MODE_UXN", 2, "SVM_MODE_U0N"},
+                               {"SVM_MODE_AUTO_U0N", 5, nullptr},
+                               {"SVM_MODE_AUTO_U7N", 6, nullptr},
+                               {"SVM_MODE_AUTO_UXN", 5, "SVM_MODE_AUTO_U0N"}};
+constexpr QtxName kVArOpMod[] = {{"VAR_MOD_NONE", 0, nullptr}, {"VAR_MOD_CNST", 1, nullptr}, {"VAR_MOD_PF_CNST", 2, nullptr}};
+constexpr QtxName kFrtMod[] = {{"SPT_FRT_MOD_DISABLE", SPT_FRT_MOD_DISABLE, nullptr}, {"SPT_FRT_MOD_FULL", SPT_FRT_MOD_FULL, nullptr},
+                               {"SPT_FRT_MOD_PARTIAL", SPT_FRT_MOD_PARTIAL, nullptr}, {"SPT_FRT_MOD_AMPDCNST", SPT_FRT_MOD_AMPDCNST, nullptr},
+                               {"SPT_FRT_MOD_LOAMP", SPT_FRT_MOD_LOAMP, nullptr},   {"SPT_FRT_MOD_AMPDMAX", SPT_FRT_MOD_AMPDMAX, nullptr}};
+constexpr QtxName kFrtVolFilMod[] = {{"FRTVOLFILMOD_PT1", FRTVOLFILMOD_PT1, nullptr}, {"FRTVOLFILMOD_VOLRTG", FRTVOLFILMOD_VOLRTG, nullptr}};
+constexpr QtxName kGriMngInvVArMod[] = {{"GRIMNG_INVVARMOD_OFF", 0, nullptr},
+                                        {"GRIMNG_INVVARMOD_VARCTLVOL", 1, nullptr},
+                                        {"GRIMNG_INVVARMOD_VARCTLVOLPI", 2, nullptr},
+                                        {"GRIMNG_INVVARMOD_PFCTLW", 3, nullptr}};
+constexpr QtxName kVolNomSptMod[] = {{"VOLNOMSPTMOD_VOLNOMSPT", VOLNOMSPTMOD_VOLNOMSPT, nullptr},
+                                     {"VOLNOMSPTMOD_INVMS_VOLPSNOM", VOLNOMSPTMOD_INVMS_VOLPSNOM, nullptr},
+                                     {"VOLNOMSPTMOD_INVMS_VOLPSNOM_INITMEAS", VOLNOMSPTMOD_INVMS_VOLPSNOM_INITMEAS, nullptr}};
+constexpr QtxName kVADrtPriMod[] = {{"VADRTPRIMOD_VAR", 0, nullptr}, {"VADRTPRIMOD_W", 1, nullptr}};
+constexpr QtxName kWCtlHzRefMod[] = {{"WCTLHZREFMOD_W", WCTLHZREFMOD_W, nullptr}, {"WCTLHZREFMOD_WNOM", WCTLHZREFMOD_WNOM, nullptr},
+                                     {"WCTLHZREFMOD_VANOM", WCTLHZREFMOD_VANOM, nullptr}};
+constexpr QtxName kWCtlHzCfgMod[] = {{"WCTLHZCONFIGMOD_HZGRA", WCTLHZCONFIGMOD_HZGRA, nullptr}, {"WCTLHZCONFIGMOD_W", WCTLHZCONFIGMOD_W, nullptr}};
+constexpr QtxName kWCtlVolWRefMod[] = {{"WCTLVOL_WREFMOD_WNOM", WCTLVOL_WREFMOD_WNOM, nullptr}, {"WCTLVOL_WREFMOD_W", WCTLVOL_WREFMOD_W, nullptr},
+                                       {"WCTLVOL_WREFMOD_WSNPTMAX", WCTLVOL_WREFMOD_WSNPTMAX, nullptr}};
+constexpr QtxName kWCtlHzLoHiWRefMod[] = {{"WCTLHZLOHI_WREFMOD_WNOM", WCTLHZLOHI_WREFMOD_WNOM, nullptr},
+                                          {"WCTLHZLOHI_WREFMOD_W", WCTLHZLOHI_WREFMOD_W, nullptr},
+                                          {"WCTLHZLOHI_WREFMOD_WSNPTMAX", WCTLHZLOHI_WREFMOD_WSNPTMAX, nullptr}};
+constexpr QtxName kNspMod[] = {{"NSP_MOD_DSA", 0, nullptr}, {"NSP_MOD_B6", 1, nullptr}};
+constexpr QtxName kInertiaTheta[] = {{"GRIFORM_ACCTL_INERTIAMOD_INVERTER", 1, nullptr},
+                                     {"GRIFORM_ACCTL_INERTIAMOD_PLANT", 2, nullptr},
+                                     {"1", 1, "1-GRIFORM_ACCTL_INERTIAMOD_INVERTER"},
+                                     {"2", 2, "2-GRIFORM_ACCTL_INERTIAMOD_PLANT"}};
+constexpr QtxName kInertiaVol[] = {{"GRIFORM_ACCTL_INERTIAMOD_INVERTER", 1, nullptr},
+                                   {"GRIFORM_ACCTL_INERTIAMOD_PLANT", 2, nullptr},
+                                   {"1", 1, "GRIFORM_ACCTL_INERTIAMOD_INVERTER"},
+                                   {"2", 2, "GRIFORM_ACCTL_INERTIAMOD_PLANT"}};
+constexpr QtxName kHarmCtlMod[] = {{"GRIFORM_ACCTL_HARMCTLMOD_CURRENT", 0, nullptr},
+                                   {"GRIFORM_ACCTL_HARMCTLMOD_VOLTAGE", 1, nullptr}};
+
+template <int N>
+constexpr QtxNameList list(const QtxName (&a)[N]) {
+  return {a, N};
+}
+
+QtxNameList names_of(QtxSym s) {
+  switch (s) {
+    case QtxSym::OnOff: return list(kOnOff);
+    case QtxSym::OnOff10: return list(kOnOff10);
+    case QtxSym::InvCtlMod: return list(kInvCtlMod);
+    case QtxSym::VArExlSptRefMod: return list(kVArExlSptRefMod);
+    case QtxSym::QoDMod: return list(kQoDMod);
+    case QtxSym::SvmMod: return list(kSvmMod);
+    case QtxSym::VArOpMod: return list(kVArOpMod);
+    case QtxSym::FrtMod: return list(kFrtMod);
+    case QtxSym::FrtVolFilMod: return list(kFrtVolFilMod);
+    case QtxSym::GriMngInvVArMod: return list(kGriMngInvVArMod);
+    case QtxSym::VolNomSptMod: return list(kVolNomSptMod);
+    case QtxSym::VADrtPriMod: return list(kVADrtPriMod);
+    case QtxSym::WCtlHzRefMod: return list(kWCtlHzRefMod);
+    case QtxSym::WCtlHzCfgMod: return list(kWCtlHzCfgMod);
+    case QtxSym::WCtlVolWRefMod: return list(kWCtlVolWRefMod);
+    case QtxSym::WCtlHzLoHiWRefMod: return list(kWCtlHzLoHiWRefMod);
+    case QtxSym::NspMod: return list(kNspMod);
+    case QtxSym::InertiaTheta: return list(kInertiaTheta);
+    case QtxSym::InertiaVol: return list(kInertiaVol);
+    case QtxSym::HarmCtlMod: return list(kHarmCtlMod);
+    case QtxSym::None: break;
+  }
+  return {nullptr, 0};
+}
+
+// ---------------------------------------------------------- the reader ---
+struct Reader {
+  QtxInstanceBlock* b;
+  QtxLogSink log;
+  int line = 0;
+  bool ratings_logged = false;
+};
+
+void out_of_range(Reader& r, const char* key) {
+  QTX_LogPrintf(r.log, "Value of %s out of range, line %d: not stored\n", key, r.line);
+}
+
+const char* colon(QtxEcho e) { return e == QtxEcho::TwoBlanks ? ":  " : ": "; }
+
+int digits_of(QtxKeyCode c) {
+  switch (c) {
+    case QtxKeyCode::F2: return 2;
+    case QtxKeyCode::F3: return 3;
+    case QtxKeyCode::F4: return 4;
+    default: return 5;
+  }
+}
+
+// Reads float text; false (and the message) when it does not fit a float.
+bool read_float(Reader& r, const char* key, const char* text, float* f) {
+  double d;
+  if (!QTX_ReadReal(text, &d)) {
+    out_of_range(r, key);
+    return false;
+  }
+  const float v = static_cast<float>(d);
+  if (std::isinf(v)) {
+    out_of_range(r, key);
+    return false;
+  }
+  *f = v;
+  return true;
+}
+
+void log_ratings(Reader& r) {
+  const QtxParameters& p = r.b->par;
+  QTX_LogPrintf(r.log, "VARtg: %4.2f\n", static_cast<double>(p.VARtg));
+  QTX_LogPrintf(r.log, "WRtg: %4.2f\n", static_cast<double>(p.WRtg));
+  QTX_LogPrintf(r.log, "VArRtg: %4.2f\n", static_cast<double>(p.VArRtg));
+  QTX_LogPrintf(r.log, "VArRtgQoD: %4.2f\n", static_cast<double>(p.VArRtgQoD));
+  QTX_LogPrintf(r.log, "VolRtg: %4.2f\n", static_cast<double>(p.VolRtg));
+  QTX_LogPrintf(r.log, "AmpRtg: %4.2f\n", static_cast<double>(p.AmpRtg));
+}
+
+void symbolic(Reader& r, const QtxKey& k, const char* value) {
+  if (k.sym == QtxSym::InvCtlMod && !r.ratings_logged) {
+    log_ratings(r);
+    r.ratings_logged = true;
+  }
+  const QtxNameList names = names_of(k.sym);
+  for (int i = 0; i < names.count; ++i) {
+    const QtxName& n = names.names[i];
+    if (std::strcmp(n.text, value) != 0) continue;
+    if (k.off == QTX_PAR_OFF(WCtlLoHz_DrgIndMod)) {
+      qtx_put<uint16_t>(r.b, k.off, static_cast<uint16_t>(n.value));
+    } else {
+      qtx_put<int32_t>(r.b, k.off, n.value);
+    }
+    QTX_LogPrintf(r.log, "%s: %s\n", k.name, n.logged != nullptr ? n.logged : n.text);
+    return;
+  }
+  if (!k.invalid_msg) return;
+  if (k.sym == QtxSym::InvCtlMod || k.sym == QtxSym::VArExlSptRefMod) {
+    QTX_LogPrintf(r.log, "%s: INVALID \n", k.name);
+  } else {
+    QTX_LogPrintf(r.log, "%s: INVALID\n", k.name);
+  }
+}
+
+void star(Reader& r, const QtxKey& k, const char* value) {
+  QtxParameters& p = r.b->par;
+  const char* key = k.name;
+  float v = 0.0f;
+  if (std::strcmp(key, "Version") == 0) {
+    QTX_LogPrintf(r.log, "Configuration File: %s \n", value);
+  } else if (std::strcmp(key, "VARtg") == 0) {
+    if (!read_float(r, key, value, &v)) return;
+    if (v > p.VARtg) {
+      QTX_LogPrintf(r.log, "CAUTION: You can not set VARtg higher than : %4.2f\n", static_cast<double>(p.VARtg));
+    } else {
+      p.VARtg = v;
+    }
+  } else if (std::strcmp(key, "WRtg") == 0 || std::strcmp(key, "VArRtg") == 0 ||
+             std::strcmp(key, "VArRtgQoD") == 0) {
+    if (!read_float(r, key, value, &v)) return;
+    if (v > p.VARtg) {
+      QTX_LogPrintf(r.log, "CAUTION: You can not set %s higher than : %4.2f\n", key, static_cast<double>(p.VARtg));
+    } else if (key[1] == 'R') {
+      p.WRtg = v;
+    } else if (std::strcmp(key, "VArRtg") == 0) {
+      p.VArRtg = v;
+    } else {
+      p.VArRtgQoD = v;
+    }
+  } else if (std::strcmp(key, "VolRtg") == 0) {
+    if (!read_float(r, key, value, &v)) return;
+    p.VolRtg = v;
+    p.VolRtgPk = p.VolRtg * std::sqrt(0.6666667f);
+  } else if (std::strcmp(key, "AmpRtg") == 0) {
+    if (read_float(r, key, value, &v)) {
+      if (v > p.AmpRtg * 1.051f) {
+        QTX_LogPrintf(r.log, "CAUTION: You can not set AmpRtg higher than : %4.2f\n", static_cast<double>(p.AmpRtg));
+      } else {
+        p.AmpRtg = v;
+      }
+    }
+    p.AmpRtgPk = p.AmpRtg * std::sqrt(2.0f);
+  } else if (std::strcmp(key, "HzRtg") == 0) {
+    if (!read_float(r, key, value, &v)) return;
+    p.HzRtg = v;
+    QTX_LogPrintf(r.log, "HzRtg: %4.2f\n", static_cast<double>(p.HzRtg));
+    qtx_put<float>(r.b, kCmd_HzSpt, v);
+    QTX_LogPrintf(r.log, "HzSpt: %4.2f\n", static_cast<double>(v));
+  } else if (std::strcmp(key, "UseQTSOpCmd") == 0) {
+    r.b->hdr.UseQTSOpCmd = 1;
+    QTX_LogText(r.log, "Using external QTSOpCmd\n");
+  } else if (std::strcmp(key, "PhsAngDlTm") == 0) {
+    QTX_LogText(r.log, "PhsAngDlTm: Deleted from config file due to misusage!!!!\n");
+  } else if (std::strcmp(key, "Frt_WaitTm") == 0) {
+    if (!read_float(r, key, value, &v)) return;
+    p.Frt_WaitTmHi = v;
+    p.Frt_WaitTmLo = v;
+    QTX_LogText(r.log, "COMPATIBILITY FIX Frt_WaitTm!!! Pls. use Frt_WaitTmHi and Frt_WaitTmLo!!!!\n");
+  } else if (std::strcmp(key, "GriForm_AcCtl_ScalWSpt") == 0) {
+    if (!read_float(r, key, value, &v)) return;
+    p.GriForm_AcCtl_WSptScal = v;
+    QTX_LogPrintf(r.log, "Please use GriForm_AcCtl_WSptScal!!!!  GriForm_AcCtl_ScalWSpt: %4.2f\n",
+                  static_cast<double>(v));
+  } else if (std::strcmp(key, "GriForm_AcCtl_ScalVArSpt") == 0) {
+    if (!read_float(r, key, value, &v)) return;
+    p.GriForm_AcCtl_VArSptScal = v;
+    QTX_LogPrintf(r.log, "Please use GriForm_AcCtl_VArSptScal!!!! GriForm_AcCtl_ScalVArSpt: %4.2f\n",
+                  static_cast<double>(v));
+  } else if (std::strcmp(key, "DcDc_Count") == 0) {
+    int64_t n;
+    if (!QTX_ReadInt(value, &n) || n < INT32_MIN || n > static_cast<int64_t>(UINT32_MAX)) {
+      out_of_range(r, key);
+      return;
+    }
+    r.b->hdr.DcDc_Count = static_cast<uint32_t>(n);
+    QTX_LogPrintf(r.log, "DcDc_Count: %li \n", static_cast<long>(static_cast<int32_t>(r.b->hdr.DcDc_Count)));
+  } else if (std::strcmp(key, "DcDc_DcWattRtg") == 0) {
+    if (!read_float(r, key, value, &v)) return;
+    qtx_put<float>(r.b, kSt_DcDc_DcWattRtg, v);
+    QTX_LogPrintf(r.log, "DcDc_DcWattRtg: %4.4f\n", static_cast<double>(v));
+  }
+}
+
+void treat(Reader& r, const QtxKey& k, const char* value) {
+  QtxInstanceBlock* b = r.b;
+  const char* c = colon(k.echo);
+  switch (k.code) {
+    case QtxKeyCode::F2:
+    case QtxKeyCode::F3:
+    case QtxKeyCode::F4:
+    case QtxKeyCode::F5: {
+      float v;
+      if (!read_float(r, k.name, value, &v)) return;
+      qtx_put<float>(b, k.off, v);
+      const double s = qtx_get<float>(b, k.off);
+      QTX_LogPrintf(r.log, "%s%s%4.*f\n%s", k.name, c, digits_of(k.code), s, k.echo == QtxEcho::EmptyLine ? "\n" : "");
+      return;
+    }
+    case QtxKeyCode::I:
+    case QtxKeyCode::U:
+    case QtxKeyCode::W:
+    case QtxKeyCode::B:
+    case QtxKeyCode::IW: {
+      int64_t n;
+      const bool ok = QTX_ReadInt(value, &n);
+      if (!ok || (k.code == QtxKeyCode::I && (n < INT32_MIN || n > INT32_MAX)) ||
+          (k.code == QtxKeyCode::U && (n < INT32_MIN || n > static_cast<int64_t>(UINT32_MAX)))) {
+        out_of_range(r, k.name);
+        return;
+      }
+      const uint64_t u = static_cast<uint64_t>(n);
+      if (k.code == QtxKeyCode::I) {
+        qtx_put<int32_t>(b, k.off, static_cast<int32_t>(n));
+        QTX_LogPrintf(r.log, "%s%s%li\n", k.name, c, static_cast<long>(qtx_get<int32_t>(b, k.off)));
+      } else if (k.code == QtxKeyCode::U) {
+        qtx_put<uint32_t>(b, k.off, static_cast<uint32_t>(u));
+        QTX_LogPrintf(r.log, "%s%s%lu\n", k.name, c, static_cast<unsigned long>(qtx_get<uint32_t>(b, k.off)));
+      } else if (k.code == QtxKeyCode::W) {
+        qtx_put<uint16_t>(b, k.off, static_cast<uint16_t>(u));
+        if (k.echo == QtxEcho::PercentU) {
+          QTX_LogPrintf(r.log, "%s%s%u\n", k.name, c, static_cast<unsigned>(qtx_get<uint16_t>(b, k.off)));
+        } else {
+          QTX_LogPrintf(r.log, "%s%s%li\n", k.name, c, static_cast<long>(qtx_get<uint16_t>(b, k.off)));
+        }
+      } else if (k.code == QtxKeyCode::B) {
+        qtx_put<uint8_t>(b, k.off, static_cast<uint8_t>(u));
+        QTX_LogPrintf(r.log, "%s%s%li\n", k.name, c, static_cast<long>(qtx_get<uint8_t>(b, k.off)));
+      } else {
+        qtx_put<int32_t>(b, k.off, static_cast<int32_t>(u & 0xFFFFu));
+        QTX_LogPrintf(r.log, "%s%s%li\n", k.name, c, static_cast<long>(qtx_get<int32_t>(b, k.off)));
+      }
+      return;
+    }
+    case QtxKeyCode::IT:
+    case QtxKeyCode::WT:
+    case QtxKeyCode::BT: {
+      double d;
+      if (!QTX_ReadReal(value, &d)) {
+        out_of_range(r, k.name);
+        return;
+      }
+      const double t = std::trunc(d);
+      if (!(t > -9223372036854775808.0 && t < 9223372036854775808.0)) {
+        out_of_range(r, k.name);
+        return;
+      }
+      const uint64_t u = static_cast<uint64_t>(static_cast<int64_t>(t));
+      long shown;
+      if (k.code == QtxKeyCode::IT) {
+        qtx_put<int32_t>(b, k.off, static_cast<int32_t>(static_cast<uint32_t>(u)));
+        shown = qtx_get<int32_t>(b, k.off);
+      } else if (k.code == QtxKeyCode::WT) {
+        qtx_put<uint16_t>(b, k.off, static_cast<uint16_t>(u));
+        shown = qtx_get<uint16_t>(b, k.off);
+      } else {
+        qtx_put<uint8_t>(b, k.off, static_cast<uint8_t>(u));
+        shown = qtx_get<uint8_t>(b, k.off);
+      }
+      QTX_LogPrintf(r.log, "%s%s%li\n", k.name, c, shown);
+      return;
+    }
+    case QtxKeyCode::S: symbolic(r, k, value); return;
+    case QtxKeyCode::Star: star(r, k, value); return;
+  }
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// The first two white-space-separated tokens; false when there are fewer.
+bool two_tokens(const char* line, char* key, char* value) {
+  const char* p = line;
+  char* outs[2] = {key, value};
+  for (int t = 0; t < 2; ++t) {
+    while (*p != '\0' && is_space(*p)) ++p;
+    if (*p == '\0') return false;
+    char* o = outs[t];
+    while (*p != '\0' && !is_space(*p)) *o++ = *p++;
+    *o = '\0';
+  }
+  return true;
+}
+
+// Sorted index of the key table for the exact lookup.
+struct KeyIndex {
+  uint16_t order[kQtxKeyCount];
+  KeyIndex() {
+    for (int i = 0; i < kQtxKeyCount; ++i) order[i] = static_cast<uint16_t>(i);
+    std::sort(order, order + kQtxKeyCount,
+              [](uint16_t a, uint16_t b) { return std::strcmp(kQtxKeys[a].name, kQtxKeys[b].name) < 0; });
+  }
+};
+
+}  // namespace
+
+bool QTX_ReadReal(const char* text, double* value) {
+  // Scan the longest prefix of the grammar into buf.
+  char buf[1100];
+  std::size_t n = 0;
+  const char* p = text;
+  if (*p == '+' || *p == '-') buf[n++] = *p++;
+  std::size_t mant = 0;
+  while (is_digit(*p) && n < 1080) {
+    buf[n++] = *p++;
+    ++mant;
+  }
+  if (*p == '.') {
+    buf[n++] = *p++;
+    while (is_digit(*p) && n < 1080) {
+      buf[n++] = *p++;
+      ++mant;
+    }
+  }
+  if (mant == 0) {
+    *value = 0.0;
+    return true;
+  }
+  if ((*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    if (*q == '+' || *q == '-') ++q;
+    if (is_digit(*q)) {
+      while (p < q) buf[n++] = *p++;
+      while (is_digit(*p) && n < 1098) buf[n++] = *p++;
+    }
+  }
+  buf[n] = '\0';
+  const double d = strtod_l(buf, nullptr, c_locale());
+  if (std::isinf(d)) return false;
+  *value = d;
+  return true;
+}
+
+bool QTX_ReadInt(const char* text, int64_t* value) {
+  const char* p = text;
+  bool neg = false;
+  if (*p == '+' || *p == '-') neg = *p++ == '-';
+  // Magnitude up to 2^63 (the most negative value); beyond it the text
+  // does not fit 64 bits.
+  constexpr uint64_t kLimit = uint64_t{1} << 63;
+  uint64_t acc = 0;
+  while (is_digit(*p)) {
+    const unsigned dgt = static_cast<unsigned>(*p++ - '0');
+    if (acc > (kLimit - dgt) / 10) return false;
+    acc = acc * 10 + dgt;
+  }
+  if (!neg && acc > static_cast<uint64_t>(INT64_MAX)) return false;
+  *value = neg ? static_cast<int64_t>(0 - acc) : static_cast<int64_t>(acc);
+  return true;
+}
+
+const QtxKey* QTX_FindKey(const char* name) {
+  static const KeyIndex index;
+  int lo = 0, hi = kQtxKeyCount - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const QtxKey& k = kQtxKeys[index.order[mid]];
+    const int c = std::strcmp(k.name, name);
+    if (c == 0) return &k;
+    if (c < 0) lo = mid + 1; else hi = mid - 1;
+  }
+  return nullptr;
+}
+
+void ZUR_QTX_ReadCfgFile(int32_t n, QtxInstanceBlock* block) {
+  Reader r{block, QTX_LogStream(block)};
+  char path[1024];
+  if (n == 0) {
+    std::snprintf(path, sizeof path, "%s", "Default.txt");
+  } else if (n == 999) {
+    QTX_LogText(r.log, "Opening Default_Zur.txt\n");
+    std::snprintf(path, sizeof path, "%s", "Default_Zur.txt");
+  } else {
+    std::snprintf(path, sizeof path, "%s%s%i.txt", block->hdr.CfgDir, "CfgFile", n);
+  }
+  QTX_LogPrintf(r.log, "Opening %s\n", path);
+  std::FILE* f = std::fopen(path, "r");
+  if (f == nullptr) {
+    QTX_LogText(r.log, "ZUR inverter config file not found!!!\n");
+    QTX_LogText(r.log, "Running on Defaults!!!\n");
+    return;
+  }
+  char line[1024];
+  char key[1024];
+  char value[1024];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    ++r.line;
+    if (line[0] == '#' || std::strcmp(line, "\n") == 0 || std::strcmp(line, "\r\n") == 0) continue;
+    if (!two_tokens(line, key, value)) {
+      QTX_LogPrintf(r.log, "Syntax error, line %d\n", r.line);
+      continue;
+    }
+    const QtxKey* k = QTX_FindKey(key);
+    if (k == nullptr) {
+      QTX_LogPrintf(r.log, "!!!!\n! UNRECOGNIZED PARAMETER: '%s' Please check spelling!!\n!!!!\n", key);
+      continue;
+    }
+    treat(r, *k, value);
+  }
+
+  QtxParameters& p = block->par;
+  if (block->hdr.DcDc_Count != 0) {
+    if (p.DcCfgMod == 0 || p.DcCfgMod == 2) {
+      p.DcCfgMod = 2;
+      if (block->hdr.DcDc_Count > 8) block->hdr.DcDc_Count = 8;
+      qtx_put<uint8_t>(block, kSt_DcDc_UntEna, static_cast<uint8_t>((1u << block->hdr.DcDc_Count) - 1u));
+      QTX_LogPrintf(r.log, "Enabling %li DC/DC converter units\n", static_cast<long>(block->hdr.DcDc_Count));
+    } else {
+      block->hdr.DcDc_Count = 0;
+      qtx_put<uint8_t>(block, kSt_DcDc_UntEna, 0);
+      QTX_LogText(r.log, "ATTENTION: 'DcDc_Count' is not supported for this model\n");
+    }
+  }
+  const float w0 = qtx_get<float>(block, kSt_DcDc_DcWattRtg);
+  if (w0 > 0.0f) {
+    for (int i = 1; i < 8; ++i) qtx_put<float>(block, kSt_DcDc_DcWattRtg + 4 * i, w0);
+    QTX_LogPrintf(r.log, "DcDc_DcWattRtg: %4.4f\n", static_cast<double>(w0));
+  }
+  std::fclose(f);
+}
+
+}  // namespace korva

@@ -1,0 +1,93 @@
+// Operating-state report: entering fault, standby or ride-through is
+// written to the instance's log with its causes.
+#include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/qtx_log.hpp"
+
+namespace korva {
+
+namespace {
+
+bool bit(uint32_t w, int n) { return ((w >> n) & 1u) != 0; }
+
+void grid_limit_lines(QtxLogSink log, uint32_t status_b, uint32_t prot) {
+  char line[32];
+  for (int k = 0; k < 5; ++k) {
+    if (bit(status_b, 2 + k)) {
+      std::snprintf(line, sizeof line, "!! VCtl.Hi%dLim !!\n", k + 1);
+      QTX_LogText(log, line);
+    }
+  }
+  for (int k = 0; k < 5; ++k) {
+    if (bit(status_b, 7 + k)) {
+      std::snprintf(line, sizeof line, "!! VCtl.Lo%dLim !!\n", k + 1);
+      QTX_LogText(log, line);
+    }
+  }
+  if (bit(status_b, 14)) QTX_LogText(log, "!! VCtl.PkLim !!\n");
+  for (int k = 0; k < 6; ++k) {
+    if (bit(status_b, 17 + k)) {
+      std::snprintf(line, sizeof line, "!! HzCtl.Hi%dLim !!\n", k + 1);
+      QTX_LogText(log, line);
+    }
+  }
+  for (int k = 0; k < 6; ++k) {
+    if (bit(status_b, 23 + k)) {
+      std::snprintf(line, sizeof line, "!! HzCtl.Lo%dLim !!\n", k + 1);
+      QTX_LogText(log, line);
+    }
+  }
+  if (bit(status_b, 29)) QTX_LogText(log, "!! HzCtl.DifMax !!\n");
+  if (bit(status_b, 30)) QTX_LogText(log, "!! HzCtl.Prco241 !!\n");
+  if (bit(prot, 0)) QTX_LogText(log, "!! Pld.Mod !!\n");
+  if (bit(prot, 1)) QTX_LogText(log, "!! Aid.Mod !!\n");
+}
+
+}  // namespace
+
+void ZUR_QTX_ReportOpState(double time, QtxInstanceBlock* b) {
+  const int32_t s = qtx_get<int32_t>(b, kCtl_OpState);
+  const int32_t p = b->hdr.PrevOpState;
+  if (s == p) return;
+  const QtxLogSink log = QTX_LogStream(b);
+  const uint32_t a = qtx_get<uint32_t>(b, kCtl_StatusA);
+  const uint32_t sb = qtx_get<uint32_t>(b, kCtl_StatusB);
+  const uint32_t stby = qtx_get<uint32_t>(b, kCtl_Standby);
+  const uint32_t prot = qtx_get<uint32_t>(b, kCtl_ProtMode);
+  if (s == 15) {
+    QTX_LogPrintf(log, "Time: %4.3f : ", time);
+    QTX_LogText(log, "!! Inverter fault !!\n");
+    if (bit(a, 10)) {
+      QTX_LogText(log, "!! Grid Err.: ");
+      grid_limit_lines(log, sb, prot);
+    }
+    if (bit(a, 0)) QTX_LogText(log, "!! DC over voltage !!\n");
+    if (bit(a, 3)) QTX_LogText(log, "!! DC over current !!\n");
+    if (bit(a, 6)) QTX_LogText(log, "!! AC reverse current !!\n");
+    if (bit(a, 12)) QTX_LogText(log, "!! counterclockwise <--> clockwise rotation !!\n");
+    if (bit(a, 13)) QTX_LogText(log, "!! stack current protection timout, Hw.StkProLimTm !!\n");
+    if (bit(a, 17)) QTX_LogText(log, "!! DC voltage Plus <--> Minus!!\n");
+    if (bit(a, 31)) QTX_LogText(log, "!! Battery err. vector!!\n");
+  } else if (s == 14) {
+    QTX_LogPrintf(log, "Time: %4.3f : ", time);
+    QTX_LogText(log, "!! Inverter Standby !!\n");
+    if (bit(stby, 0)) QTX_LogText(log, "!! Standby Setpoint !!\n");
+    if (bit(stby, 1)) QTX_LogText(log, "!! PLL unlocked !!\n");
+    if (bit(stby, 2)) {
+      QTX_LogText(log, "!! Grid Err.: ");
+      grid_limit_lines(log, sb, prot);
+    }
+    if (bit(stby, 8)) QTX_LogText(log, "!! Low PQ setpoint, PwrSpt2StbyTm !!\n");
+    if (bit(stby, 5)) QTX_LogText(log, "!! External Standby Setpoint !!\n");
+    if (bit(stby, 7)) QTX_LogText(log, "!! Vector Length too high !!\n");
+    if (bit(stby, 9)) QTX_LogText(log, "!! AC current limit reached !!\n");
+    if (bit(stby, 10)) QTX_LogText(log, "!! Grid Forming FRT !!\n");
+    if (bit(stby, 11)) QTX_LogText(log, "!! Changing Reference System\n");
+  }
+  if (s == 10) {
+    QTX_LogPrintf(log, "Time: %4.3f : ", time);
+    QTX_LogText(log, "!! Inverter FRT !!\n");
+  }
+  b->hdr.PrevOpState = s;
+}
+
+}  // namespace korva

@@ -1,0 +1,346 @@
+// The configuration file reader: the fixture CfgFile3.txt against its
+// hand-checked log, the edge cases of the format as one table, the key
+// table and the number grammar.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "controllers/qtx/qtx_config.hpp"
+#include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/qtx_rating_sets.hpp"
+#include "textio/textio.hpp"
+
+namespace {
+
+using namespace korva;
+
+const std::string kCases = std::string(KORVA_TEST_CASES_DIR) + "/qtx";
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t i = s.find(from); i != std::string::npos; i = s.find(from, i + to.size())) s.replace(i, from.size(), to);
+  return s;
+}
+
+struct Console {
+  std::string text;
+  Console() { textio::set_console_capture(&text); }
+  ~Console() { textio::set_console_capture(nullptr); }
+};
+
+// A block as the set-up chain leaves it before the configuration read:
+// defaults, the rating set of model 00102, the finishing step, the statics.
+std::unique_ptr<QtxInstanceBlock> set_up_block(const std::string& dir) {
+  auto b = std::make_unique<QtxInstanceBlock>();
+  std::memset(b.get(), 0, sizeof(QtxInstanceBlock));
+  ZUR_QTX_SaveGlobals(b->Statics);
+  ZUR_QTX_SetDefaults(b.get());
+  ZUR_QTX_RatingSet_00102(b.get());
+  QtxWrapPar par;
+  par.ModelCode = 0x102;
+  ZUR_QTX_FinishModel(&par, b.get());
+  std::snprintf(b->hdr.CfgDir, sizeof b->hdr.CfgDir, "%s/", dir.c_str());
+  return b;
+}
+
+TEST(QtxConfig, FixtureLogEqualsItsGoldenFile) {
+  auto b = set_up_block(kCases);
+  Console con;
+  ZUR_QTX_ReadCfgFile(3, b.get());
+  const std::string log = replace_all(con.text, kCases + "/", "<dir>/");
+  EXPECT_EQ(log, slurp(kCases + "/CfgFile3.log"));
+
+  const QtxParameters& p = b->par;
+  EXPECT_EQ(b->hdr.InvCtlMod, 13);
+  EXPECT_EQ(p.VARtg, 2000.0f);
+  EXPECT_EQ(p.WRtg, 1900.5f);
+  EXPECT_EQ(p.AmpRtg, 3500.0f);
+  EXPECT_EQ(p.AmpRtgPk, 3500.0f * std::sqrt(2.0f));
+  EXPECT_EQ(p.VolRtg, 400.0f);
+  EXPECT_EQ(p.VolRtgPk, 326.5986328125f);
+  EXPECT_EQ(p.HzRtg, 60.0f);
+  EXPECT_EQ(qtx_get<float>(b.get(), kCmd_HzSpt), 60.0f);
+  EXPECT_EQ(b->hdr.UseQTSOpCmd, 1);
+  EXPECT_EQ(p.Frt_WaitTmHi, 0.3f);
+  EXPECT_EQ(p.Frt_WaitTmLo, 0.3f);
+  EXPECT_EQ(p.GriForm_AcCtl_WSptScal, 0.8f);
+  EXPECT_EQ(p.GriForm_AcCtl_VArSptScal, 0.9f);
+  EXPECT_EQ(b->hdr.DcDc_Count, 8u);
+  EXPECT_EQ(p.DcCfgMod, 2);
+  EXPECT_EQ(qtx_get<uint8_t>(b.get(), kSt_DcDc_UntEna), 255);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(qtx_get<float>(b.get(), kSt_DcDc_DcWattRtg + 4 * i), 250.0f);
+  EXPECT_EQ(p.WFilTm, 0.25f);
+  EXPECT_EQ(b->hdr.WGra, 2.5f);
+  EXPECT_EQ(p.HzCtl_Hi1LimTm, 2);
+  EXPECT_EQ(static_cast<uint32_t>(p.WCtlHz_EnaTm), 4000000000u);
+  EXPECT_EQ(p.Hw_StkAmpLimOn, 65535);
+  EXPECT_EQ(qtx_get<uint8_t>(b.get(), kSt_Dcs_HiDynRsNegEna), 44);
+  EXPECT_EQ(p.GriForm_AcCtl_AmpPsDFbEna, 1);
+  EXPECT_EQ(p.DcChrg_DcPreChaRis_En, -2);
+  EXPECT_EQ(qtx_get<uint16_t>(b.get(), kSt_AcCtl_AmpABCtlFrt), 65534);
+  EXPECT_EQ(qtx_get<uint8_t>(b.get(), kSt_Dcs_ActUnt), 3);
+  EXPECT_EQ(p.WGraMod, 1);  // the wrong-case name left the default
+  EXPECT_EQ(p.SvmMod, 2);
+  EXPECT_EQ(b->hdr.QoDMod, 1);
+  EXPECT_EQ(p.GriForm_AcCtl_InertiaThetaMod, 2);
+  EXPECT_EQ(p.GriForm_AcCtl_InertiaVolMod, 1);
+  EXPECT_EQ(b->hdr.VArExlSpt_RefMod, 4);
+  EXPECT_EQ(p.WCtlLoHz_WGraPosEna, 7);
+  EXPECT_EQ(b->hdr.GriForm_Mod, 0);
+  EXPECT_EQ(p.WCtlLoHz_DrgIndMod, 1);
+  EXPECT_EQ(b->hdr.DrtFac, 0.0f);
+  EXPECT_EQ(p.HzCtl_Hi2LimTm, 10000);     // out of range: not stored
+  EXPECT_EQ(p.Hw_StkAmpLimOff, 2200);     // out of range: not stored
+  EXPECT_EQ(qtx_get<float>(b.get(), kCmd_RisSpt), -50000.0f);
+  EXPECT_EQ(qtx_get<float>(b.get(), kSt_DcVolSptOfs), 17.5f);
+  EXPECT_EQ(b->hdr.Bsc_InvStrMod, 1);
+  EXPECT_EQ(p.Frt_HiDb, 1.2f);
+  EXPECT_EQ(p.Frt_LoDb, 0.85f);
+  EXPECT_EQ(qtx_get<int32_t>(b.get(), kSt_Dcs_BatPriEna), 1);
+}
+
+TEST(QtxConfig, DefaultFilesAreReadFromTheWorkingDirectory) {
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(kCases.c_str()), 0);
+  auto b = set_up_block("/nonexistent/dir");
+  std::string log0, log999;
+  {
+    Console con;
+    ZUR_QTX_ReadCfgFile(0, b.get());
+    log0 = con.text;
+  }
+  {
+    Console con;
+    ZUR_QTX_ReadCfgFile(999, b.get());
+    log999 = con.text;
+  }
+  ASSERT_EQ(chdir(old), 0);
+  EXPECT_EQ(log0, "Opening Default.txt\nConfiguration File: Default \nDcDc_DcWattRtg: 600.0000\n");
+  EXPECT_EQ(log999,
+            "Opening Default_Zur.txt\nOpening Default_Zur.txt\nConfiguration File: Zur \nDcDc_DcWattRtg: 600.0000\n");
+  EXPECT_EQ(b->par.WRtg, 1000.0f);
+  EXPECT_EQ(b->par.VolRtg, 420.0f);
+}
+
+// ------------------------------------------------------- format cases ---
+struct FormatCase {
+  const char* name;
+  const char* file;  // null: no file
+  const char* log;   // the log after the "Opening" line
+  std::function<void(QtxInstanceBlock*)> before;
+  std::function<void(const QtxInstanceBlock*)> check;
+};
+
+const FormatCase kFormatCases[] = {
+    {"missing file", nullptr, "ZUR inverter config file not found!!!\nRunning on Defaults!!!\n",
+     [](QtxInstanceBlock* b) {
+       b->hdr.DcDc_Count = 3;
+       qtx_put<float>(b, kSt_DcDc_DcWattRtg, 250.0f);
+     },
+     [](const QtxInstanceBlock* b) {
+       EXPECT_EQ(b->hdr.DcDc_Count, 3u);
+       EXPECT_EQ(qtx_get<float>(b, kSt_DcDc_DcWattRtg + 4), 600.0f);
+     }},
+    {"comments only still run the end rules", "# nothing\n\n", "Enabling 3 DC/DC converter units\nDcDc_DcWattRtg: 600.0000\n",
+     [](QtxInstanceBlock* b) { b->hdr.DcDc_Count = 3; },
+     [](const QtxInstanceBlock* b) {
+       EXPECT_EQ(b->par.DcCfgMod, 2);
+       EXPECT_EQ(qtx_get<uint8_t>(b, kSt_DcDc_UntEna), 7);
+     }},
+    {"blank line and key without value", "# c\n   \nWRtg\n", "Syntax error, line 2\nSyntax error, line 3\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr, nullptr},
+    {"indented comment", "  # two words\n  #one\n",
+     "!!!!\n! UNRECOGNIZED PARAMETER: '#' Please check spelling!!\n!!!!\nSyntax error, line 2\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr, nullptr},
+    {"float text that is no number", "WGraRecon abc\n", "WGraRecon: 0.00\nDcDc_DcWattRtg: 600.0000\n", nullptr,
+     [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.WGraRecon, 0.0f); }},
+    {"integer codes", "HzCtl_Hi1LimTm 2.7\nDcChrg_DcVolLimTm -2.9\nWCtlHzLoHi_WSptDl -1\n",
+     "HzCtl_Hi1LimTm: 2\nDcChrg_DcVolLimTm: 65534\nWCtlHzLoHi_WSptDl: 65535\nDcDc_DcWattRtg: 600.0000\n", nullptr,
+     [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.DcChrg_DcVolLimTm, 65534); }},
+    {"wrong case key and name", "vartg 100\nWGraMod switch_stt_enable\nWCtlHzMod nope\n",
+     "!!!!\n! UNRECOGNIZED PARAMETER: 'vartg' Please check spelling!!\n!!!!\nWGraMod: INVALID\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr,
+     [](const QtxInstanceBlock* b) {
+       EXPECT_EQ(b->par.WGraMod, 1);
+       EXPECT_EQ(b->par.WCtlHzMod, 2);
+     }},
+    {"SvmMod and QoDMod names", "SvmMod SVM_MODE_UXN\nQoDMod 2\n", "SvmMod: SVM_MODE_U0N\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr,
+     [](const QtxInstanceBlock* b) {
+       EXPECT_EQ(b->par.SvmMod, 2);
+       EXPECT_EQ(b->hdr.QoDMod, 0);
+     }},
+    {"VARtg lowered then capped", "VARtg 900\nVARtg 950\nWRtg 950\n",
+     "CAUTION: You can not set VARtg higher than : 900.00\nCAUTION: You can not set WRtg higher than : 900.00\n"
+     "DcDc_DcWattRtg: 600.0000\n",
+     [](QtxInstanceBlock* b) { b->par.VARtg = 1000.0f; },
+     [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.VARtg, 900.0f); }},
+    {"AmpRtg cap", "AmpRtg 1051\nAmpRtg 1200\n",
+     "CAUTION: You can not set AmpRtg higher than : 1051.00\nDcDc_DcWattRtg: 600.0000\n",
+     [](QtxInstanceBlock* b) { b->par.AmpRtg = 1000.0f; },
+     [](const QtxInstanceBlock* b) {
+       EXPECT_EQ(b->par.AmpRtg, 1051.0f);
+       EXPECT_EQ(b->par.AmpRtgPk, 1051.0f * std::sqrt(2.0f));
+     }},
+    {"AmpRtg steps of 5.1 percent", "AmpRtg 1050\nAmpRtg 1100\nAmpRtg 1060\n", "DcDc_DcWattRtg: 600.0000\n",
+     [](QtxInstanceBlock* b) { b->par.AmpRtg = 1000.0f; },
+     [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.AmpRtg, 1060.0f); }},
+    {"AmpRtg 1060 refused from 1000", "AmpRtg 1060\n",
+     "CAUTION: You can not set AmpRtg higher than : 1000.00\nDcDc_DcWattRtg: 600.0000\n",
+     [](QtxInstanceBlock* b) { b->par.AmpRtg = 1000.0f; }, nullptr},
+    {"ratings once, before the first InvCtlMod", "InvCtlMod INVCTLMOD_CTL\nWRtg 100\nInvCtlMod INVCTLMOD_RLC\n",
+     "VARtg: 2200.00\nWRtg: 2200.00\nVArRtg: 1320.00\nVArRtgQoD: 1320.00\nVolRtg: 385.00\nAmpRtg: 3350.00\n"
+     "InvCtlMod: INVCTLMOD_CTL\nInvCtlMod: INVCTLMOD_RLC\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr,
+     [](const QtxInstanceBlock* b) {
+       EXPECT_EQ(b->par.WRtg, 100.0f);
+       EXPECT_EQ(b->hdr.InvCtlMod, 12);
+     }},
+    {"Frt_WaitTm", "Frt_WaitTm 0.3\n",
+     "COMPATIBILITY FIX Frt_WaitTm!!! Pls. use Frt_WaitTmHi and Frt_WaitTmLo!!!!\nDcDc_DcWattRtg: 600.0000\n", nullptr,
+     [](const QtxInstanceBlock* b) {
+       EXPECT_EQ(b->par.Frt_WaitTmHi, 0.3f);
+       EXPECT_EQ(b->par.Frt_WaitTmLo, 0.3f);
+     }},
+    {"PhsAngDlTm and UseQTSOpCmd", "PhsAngDlTm 3\nUseQTSOpCmd 0\n",
+     "PhsAngDlTm: Deleted from config file due to misusage!!!!\nUsing external QTSOpCmd\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr, [](const QtxInstanceBlock* b) { EXPECT_EQ(b->hdr.UseQTSOpCmd, 1); }},
+    {"DcDc_Count with DcCfgMod 1", "DcDc_Count 3\n",
+     "DcDc_Count: 3 \nATTENTION: 'DcDc_Count' is not supported for this model\nDcDc_DcWattRtg: 600.0000\n",
+     [](QtxInstanceBlock* b) { b->par.DcCfgMod = 1; },
+     [](const QtxInstanceBlock* b) {
+       EXPECT_EQ(b->hdr.DcDc_Count, 0u);
+       EXPECT_EQ(b->par.DcCfgMod, 1);
+     }},
+    {"DcDc_Count 12", "DcDc_Count 12\n", "DcDc_Count: 12 \nEnabling 8 DC/DC converter units\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr, [](const QtxInstanceBlock* b) { EXPECT_EQ(qtx_get<uint8_t>(b, kSt_DcDc_UntEna), 255); }},
+    {"DcDc_DcWattRtg not positive", "DcDc_DcWattRtg 0\n", "DcDc_DcWattRtg: 0.0000\n", nullptr,
+     [](const QtxInstanceBlock* b) { EXPECT_EQ(qtx_get<float>(b, kSt_DcDc_DcWattRtg + 4), 600.0f); }},
+    {"names of the grid-code sets only", "HzSpt 50\nGriErrTm 3\nWCtlLoHz_DrgIndEna 1\n",
+     "!!!!\n! UNRECOGNIZED PARAMETER: 'HzSpt' Please check spelling!!\n!!!!\n"
+     "!!!!\n! UNRECOGNIZED PARAMETER: 'GriErrTm' Please check spelling!!\n!!!!\n"
+     "!!!!\n! UNRECOGNIZED PARAMETER: 'WCtlLoHz_DrgIndEna' Please check spelling!!\n!!!!\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr, nullptr},
+    {"numbers beyond their code", "WGra 4e38\nHzCtl_Hi1LimTm 2147483648\nWCtlHz_EnaTm 4294967296\nDcDsch_Hz 1e19\n",
+     "Value of WGra out of range, line 1: not stored\nValue of HzCtl_Hi1LimTm out of range, line 2: not stored\n"
+     "Value of WCtlHz_EnaTm out of range, line 3: not stored\nValue of DcDsch_Hz out of range, line 4: not stored\n"
+     "DcDc_DcWattRtg: 600.0000\n",
+     nullptr,
+     [](const QtxInstanceBlock* b) {
+       EXPECT_EQ(b->par.HzCtl_Hi1LimTm, 1000);
+       EXPECT_EQ(b->par.DcDsch_Hz, 100);
+     }},
+    {"no hex, inf or nan", "WGraRecon 0x10\nWGraStr inf\nAmpGra nan\n",
+     "WGraRecon: 0.00\nWGraStr: 0.00\nAmpGra: 0.00000\nDcDc_DcWattRtg: 600.0000\n", nullptr, nullptr},
+};
+
+TEST(QtxConfig, FormatCases) {
+  const std::string dir = std::string(KORVA_TEST_BINARY_DIR) + "/qtx_format_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  for (const FormatCase& c : kFormatCases) {
+    SCOPED_TRACE(c.name);
+    auto b = set_up_block(dir);
+    std::filesystem::remove(dir + "/CfgFile7.txt");
+    if (c.file != nullptr) std::ofstream(dir + "/CfgFile7.txt", std::ios::binary) << c.file;
+    if (c.before) c.before(b.get());
+    Console con;
+    ZUR_QTX_ReadCfgFile(7, b.get());
+    EXPECT_EQ(con.text, "Opening " + dir + "/CfgFile7.txt\n" + c.log);
+    if (c.check) c.check(b.get());
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// ---------------------------------------------------------- key table ---
+TEST(QtxConfig, KeyTable) {
+  int s = 0, star = 0;
+  for (const QtxKey& k : kQtxKeys) {
+    s += k.code == QtxKeyCode::S;
+    star += k.code == QtxKeyCode::Star;
+    EXPECT_EQ(QTX_FindKey(k.name), &k) << k.name;  // names are unique
+    if (k.code == QtxKeyCode::S) {
+      EXPECT_NE(k.sym, QtxSym::None) << k.name;
+    }
+  }
+  EXPECT_EQ(s, 70);
+  EXPECT_EQ(star, 15);
+  // Family counts by prefix.
+  auto count = [](const char* prefix) {
+    int n = 0;
+    for (const QtxKey& k : kQtxKeys) n += std::strncmp(k.name, prefix, std::strlen(prefix)) == 0;
+    return n;
+  };
+  EXPECT_EQ(count("Frt_"), 35);
+  EXPECT_EQ(count("VArCtlVol_"), 18);
+  EXPECT_EQ(count("HzCtl_"), 32);
+  EXPECT_EQ(count("VCtl_"), 35);
+  EXPECT_EQ(count("Pll_"), 29);
+  EXPECT_EQ(count("WCtlHz_"), 23);
+  EXPECT_EQ(count("WCtlLoHz_"), 21);
+  EXPECT_EQ(count("WCtlHzBat_"), 16);
+  EXPECT_EQ(count("AcCtl_"), 41);
+  EXPECT_EQ(count("Hw_"), 7);
+  EXPECT_EQ(count("WCtlVol_"), 17);
+  EXPECT_EQ(count("Dcs_"), 18);
+  EXPECT_EQ(count("WCtlHzLoHi_"), 22);
+  EXPECT_EQ(count("BatCtl_"), 10);
+  EXPECT_EQ(count("GriForm_"), 133);
+  EXPECT_EQ(count("FrtTest_"), 12);
+  EXPECT_EQ(count("DcCtl_"), 13);
+  EXPECT_EQ(count("ACtl_"), 6);
+  EXPECT_EQ(count("DcChrg_"), 8);
+  EXPECT_EQ(count("DcDsch_"), 5);
+  EXPECT_EQ(QTX_FindKey("VARtg")->code, QtxKeyCode::Star);
+  EXPECT_EQ(QTX_FindKey("vartg"), nullptr);
+  EXPECT_EQ(QTX_FindKey("HzSpt"), nullptr);
+  // Every field lies inside its area and clear of the block's end.
+  for (const QtxKey& k : kQtxKeys) {
+    switch (k.area) {
+      case QtxArea::Par: EXPECT_TRUE(k.off >= kPar && k.off < kCtlSta) << k.name; break;
+      case QtxArea::Cmd: EXPECT_TRUE(k.off >= kCmdIn && k.off < kCtlOut) << k.name; break;
+      case QtxArea::Hdr: EXPECT_LT(k.off, kMeasIn) << k.name; break;
+      case QtxArea::Sta: EXPECT_TRUE(k.off >= kStatics && k.off < kRec) << k.name; break;
+      case QtxArea::None: EXPECT_EQ(k.code, QtxKeyCode::Star) << k.name; break;
+    }
+  }
+}
+
+TEST(QtxConfig, NumberGrammar) {
+  struct {
+    const char* text;
+    double value;
+  } cases[] = {{"1.5", 1.5}, {"-2.5e2", -250.0}, {"+.5", 0.5}, {"7.", 7.0},   {"1e", 1.0}, {"1e+", 1.0},
+               {"3x", 3.0},  {"abc", 0.0},       {"0x1A", 0.0}, {"inf", 0.0}, {"-nan", 0.0}, {"2.5E-1z", 0.25}};
+  for (auto& c : cases) {
+    double v = -1;
+    EXPECT_TRUE(QTX_ReadReal(c.text, &v)) << c.text;
+    EXPECT_EQ(v, c.value) << c.text;
+  }
+  double v;
+  EXPECT_FALSE(QTX_ReadReal("1e400", &v));
+  int64_t n;
+  EXPECT_TRUE(QTX_ReadInt("-9223372036854775808", &n));
+  EXPECT_EQ(n, INT64_MIN);
+  EXPECT_FALSE(QTX_ReadInt("9223372036854775808", &n));
+  EXPECT_TRUE(QTX_ReadInt("2.7", &n));
+  EXPECT_EQ(n, 2);
+  EXPECT_TRUE(QTX_ReadInt("x", &n));
+  EXPECT_EQ(n, 0);
+}
+
+}  // namespace

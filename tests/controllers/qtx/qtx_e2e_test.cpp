@@ -1,0 +1,105 @@
+// End to end: the QTX test case (qtx_case) runs through the run loop with
+// its map file and CfgFile3.txt one folder up; a second run continues from
+// a snapshot of the first and must carry the controller instance on.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kCases = std::string(KORVA_TEST_CASES_DIR) + "/qtx";
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t i = text.find(what); i != std::string::npos; i = text.find(what, i + 1)) ++n;
+  return n;
+}
+
+// <scratch>/run is the case's working folder; the configuration file lies
+// in <scratch>.
+struct Scratch {
+  std::string dir;
+  Scratch() : dir(std::string(KORVA_TEST_BINARY_DIR) + "/qtx_e2e_" + std::to_string(getpid())) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/run");
+    std::filesystem::copy_file(kCases + "/CfgFile3.txt", dir + "/CfgFile3.txt");
+    std::filesystem::copy_file(kCases + "/qtx.map", dir + "/run/qtx.map");
+  }
+  ~Scratch() { std::filesystem::remove_all(dir); }
+  int run(const std::string& answers, std::string& console) const {
+    std::ofstream(dir + "/run/answers") << answers;
+    const std::string cmd = "cd '" + dir + "/run' && timeout -k 5 60 '" KORVA_QTX_CASE
+                            "' -startup:alone < answers > console.txt 2>&1";
+    const int rc = std::system(cmd.c_str());
+    console = slurp(dir + "/run/console.txt");
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  std::vector<std::vector<double>> rows(const std::string& base) const {
+    std::ifstream f(dir + "/run/" + base + "_01.out");
+    std::string line;
+    std::getline(f, line);
+    std::vector<std::vector<double>> out;
+    while (std::getline(f, line)) {
+      std::istringstream in(line);
+      std::vector<double> v;
+      for (double x; in >> x;) v.push_back(x);
+      if (!v.empty()) out.push_back(v);
+    }
+    return out;
+  }
+};
+
+TEST(QtxCase, RunsAndContinuesFromASnapshot) {
+  Scratch s;
+  std::string console;
+  // From data, one snapshot at 5 ms, output "full".
+  ASSERT_EQ(s.run("0\n1\n0.005\nsnap\nqtx.map\n1\n1\nfull\n0\n0\n", console), 0) << console;
+  EXPECT_EQ(count(console, "At start of ZUR_QTX_CInterface...\n"), 1);
+  EXPECT_EQ(count(console, "This is : 10850 Integer state variables...\n"), 1);
+  EXPECT_EQ(count(console, "*   External state buffer    *\n"), 1);
+  EXPECT_EQ(count(console, "Init done\n"), 1);
+  EXPECT_EQ(count(console, "Parameter set: 50Hz\n"), 1);
+  EXPECT_NE(console.find("Opening " + s.dir + "/run/../CfgFile3.txt\n"), std::string::npos);
+  EXPECT_NE(console.find("CAUTION: You can not set VARtg higher than : 2000.00\n"), std::string::npos);
+  EXPECT_EQ(count(console, "Read Config done\n"), 1);
+  const auto full = s.rows("full");
+  ASSERT_EQ(full.size(), 101u);
+  for (std::size_t k = 0; k < full.size(); ++k) {
+    ASSERT_EQ(full[k].size(), 5u);
+    EXPECT_EQ(full[k][1], 4999.8) << k;
+    EXPECT_EQ(full[k][2], -1.0) << k;
+    EXPECT_EQ(full[k][3], static_cast<double>(k)) << k;  // the block's step counter
+  }
+  ASSERT_TRUE(std::filesystem::exists(s.dir + "/run/snap.snp")) << console;
+
+  // From the snapshot for 5 ms more: the instance goes on, not set up anew.
+  ASSERT_EQ(s.run("1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n0.005\n0\n", console), 0) << console;
+  EXPECT_EQ(count(console, "Init done\n"), 0);
+  EXPECT_EQ(count(console, "External state buffer"), 0);
+  EXPECT_EQ(count(console, "Read Config done\n"), 1);  // the new run asks for the configuration again
+  const auto cont = s.rows("cont");
+  ASSERT_FALSE(cont.empty());
+  for (const auto& r : cont) {
+    const long step = std::lround(r[0] / 100e-6);
+    EXPECT_EQ(r[1], 4999.8);
+    EXPECT_EQ(r[3], static_cast<double>(step)) << "step " << step;
+  }
+  EXPECT_EQ(std::lround(cont.back()[0] / 100e-6), 100);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// Signal mapping and the operating-state report.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "controllers/qtx/qtx_frame.hpp"
+#include "textio/textio.hpp"
+
+namespace {
+
+using namespace korva;
+
+struct Console {
+  std::string text;
+  Console() { textio::set_console_capture(&text); }
+  ~Console() { textio::set_console_capture(nullptr); }
+};
+
+std::unique_ptr<QtxInstanceBlock> block_with_defaults() {
+  auto b = std::make_unique<QtxInstanceBlock>();
+  std::memset(b.get(), 0, sizeof(QtxInstanceBlock));
+  ZUR_QTX_SetDefaults(b.get());
+  return b;
+}
+
+TEST(QtxSignals, Quantisation) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct {
+    double v;
+    int16_t q;
+  } cases[] = {{2 * 32767.0, 32767}, {-2 * 32767.0, -32767}, {nan, -32767}, {-0.9, 0},
+               {0.5 * 32767.0, 16383}, {-40000.0, -32767},   {32766.99, 32766}};
+  for (auto& c : cases) EXPECT_EQ(QTX_Quant(c.v), c.q) << c.v;
+}
+
+TEST(QtxSignals, BridgeRuleSharesTheCurrents) {
+  struct {
+    uint16_t cfg;
+    double d;
+    bool on[3];
+  } cases[] = {{6, 2.0, {true, false, true}}, {1, 1.0, {true, false, false}}, {7, 3.0, {true, true, true}}};
+  for (auto& c : cases) {
+    auto b = block_with_defaults();
+    b->par.Hw_StkCfg = c.cfg;
+    QtxWrapIn in;
+    QtxWrapPar par;
+    in.Amp[0] = 1000.0;
+    in.DcStk = 800.0;
+    Console con;
+    QTX_InputMapping(&in, &par, b.get());
+    const std::size_t amp[3] = {kMeas_AmpB1, kMeas_AmpB2, kMeas_AmpB3};
+    for (int k = 0; k < 3; ++k) {
+      const int16_t want = c.on[k] ? QTX_Quant(1000.0 / c.d / 3350.0 * 25598.0) : int16_t(0);
+      EXPECT_EQ(qtx_get<int16_t>(b.get(), amp[k]), want) << c.cfg << " bridge " << k;
+      const int16_t want_dc = c.on[k] ? QTX_Quant(800.0 / 1650.0 * 32767.0 / c.d) : int16_t(0);
+      EXPECT_EQ(qtx_get<int16_t>(b.get(), kDc_Stk + 2 * k), want_dc);
+    }
+  }
+}
+
+TEST(QtxSignals, PwmPeriodAndModulation) {
+  auto b = block_with_defaults();
+  QtxWrapOut out;
+  QTX_OutputMapping(b.get(), &out);
+  EXPECT_EQ(qtx_get<uint16_t>(b.get(), kPwm_Period), 10000);
+  EXPECT_EQ(out.SwFreq, 4999.8);
+  EXPECT_EQ(out.ModIdx[0], -1.0);
+  qtx_put<uint16_t>(b.get(), kPwm_Period, 12000);
+  qtx_put<uint16_t>(b.get(), kPwm_Cmp + 2, 12000);
+  qtx_put<uint16_t>(b.get(), kPwm_Ena + 4, 1);
+  QTX_OutputMapping(b.get(), &out);
+  EXPECT_EQ(out.ModIdx[1], 1.0);
+  EXPECT_EQ(out.PwmOn, 1u);
+  EXPECT_DOUBLE_EQ(out.SwFreq, 16666.0 / 12000 * 3000.0);
+}
+
+TEST(QtxSignals, StartUpHold) {
+  for (uint32_t hold : {0u, 1u}) {
+    auto b = block_with_defaults();
+    b->hdr.WGra = 0.25f;
+    b->hdr.DcAmpSptGra = 7.0f;
+    QtxWrapIn in;
+    QtxWrapPar par;
+    par.HoldLen = hold;
+    for (uint32_t step = 0; step < 8; ++step) {
+      b->hdr.StepCount = step;
+      Console con;
+      QTX_InputMapping(&in, &par, b.get());
+      const bool held = step < 6 * hold;
+      EXPECT_EQ(qtx_get<float>(b.get(), kCmd_WGra), held ? 10.0f : 0.25f) << hold << " " << step;
+      EXPECT_EQ(b->par.F3132, held ? 20000.0f : 7.0f);
+      EXPECT_EQ(b->par.WCtlHzLoHi_WGra, held ? 600000.0f : 0.0f);
+    }
+  }
+}
+
+TEST(QtxSignals, LatchHoldsSixtyCalls) {
+  auto b = block_with_defaults();
+  QtxWrapIn in;
+  QtxWrapPar par;
+  Console con;
+  in.Latch = 1;
+  QTX_InputMapping(&in, &par, b.get());
+  EXPECT_EQ(qtx_get<uint16_t>(b.get(), kMeas_Latch), 1);
+  in.Latch = 0;
+  int on = 1;
+  for (int call = 0; call < 100; ++call) {
+    QTX_InputMapping(&in, &par, b.get());
+    on += qtx_get<uint16_t>(b.get(), kMeas_Latch);
+  }
+  EXPECT_EQ(on, 60);
+  EXPECT_EQ(b->hdr.LatchHold, 0);
+}
+
+TEST(QtxSignals, CommandWordByControlMode) {
+  struct {
+    int32_t mode;
+    int32_t qod;
+    int32_t grid_form;
+    int32_t want;
+  } cases[] = {{1, 0, 0, 3}, {1, 1, 0, 4}, {2, 0, 0, 2},  {4, 0, 0, 5},  {5, 0, 0, 11}, {6, 0, 0, 8},  {7, 0, 0, 9},
+               {8, 0, 0, 10}, {11, 0, 0, 15}, {12, 0, 0, 16}, {13, 0, 1, 18}, {13, 0, 0, 17}, {0, 0, 0, 3}, {14, 0, 0, 3}};
+  for (auto& c : cases) {
+    auto b = block_with_defaults();
+    qtx_put<int32_t>(b.get(), kCtl_OpState, 5);
+    b->hdr.InvCtlMod = c.mode;
+    b->hdr.QoDMod = c.qod;
+    b->hdr.GriForm_Mod = c.grid_form;
+    QtxWrapIn in;
+    in.RunEna = 1;
+    in.CmdCode = 3;
+    QTX_CommandMapping(&in, b.get());
+    EXPECT_EQ(qtx_get<int32_t>(b.get(), kCmd_ModelCmd), c.want) << c.mode;
+    if (c.mode == 7 || c.mode == 8) {
+      EXPECT_EQ(qtx_get<int32_t>(b.get(), kPar_4548), 4);
+    }
+    if (c.mode == 11) {
+      EXPECT_EQ(qtx_get<uint16_t>(b.get(), kPar_4958), 1);
+      EXPECT_EQ(qtx_get<uint16_t>(b.get(), kPar_4960), 1);
+    }
+    EXPECT_EQ(qtx_get<uint16_t>(b.get(), kCmd_CmdOptBits) & 20u, 20u);
+    // Operating state 0 or 1, or no run enable, force 1.
+    qtx_put<int32_t>(b.get(), kCtl_OpState, 1);
+    QTX_CommandMapping(&in, b.get());
+    EXPECT_EQ(qtx_get<int32_t>(b.get(), kCmd_ModelCmd), 1);
+  }
+}
+
+TEST(QtxSignals, ExternalOperationCommands) {
+  struct {
+    int32_t code;
+    int32_t cmd, qual;
+    uint16_t w1156;
+  } cases[] = {{381, 1, 9, 0},     {21415, 17, 9, 1}, {21416, 17, 0, 0}, {21417, 17, 2, 0},
+               {21418, 17, 1, 0},  {21521, 18, 0, 0}, {12345, 77, 9, 5}, {21417 + 65536, 17, 2, 0}};
+  for (auto& c : cases) {
+    auto b = block_with_defaults();
+    qtx_put<int32_t>(b.get(), kCtl_OpState, 5);
+    qtx_put<int32_t>(b.get(), kCmd_ModelCmd, 77);
+    qtx_put<int32_t>(b.get(), kCmd_CmdQual, 9);
+    qtx_put<uint16_t>(b.get(), kCmd_1156, 5);
+    b->hdr.InvCtlMod = 13;
+    b->hdr.UseQTSOpCmd = 1;
+    QtxWrapIn in;
+    in.RunEna = 1;
+    in.CmdCode = c.code;
+    QTX_CommandMapping(&in, b.get());
+    EXPECT_EQ(qtx_get<int32_t>(b.get(), kCmd_ModelCmd), c.cmd) << c.code;
+    EXPECT_EQ(qtx_get<int32_t>(b.get(), kCmd_CmdQual), c.qual) << c.code;
+    EXPECT_EQ(qtx_get<uint16_t>(b.get(), kCmd_1156), c.w1156) << c.code;
+  }
+}
+
+TEST(QtxSignals, CmdOptBitsFollowTheStringMode) {
+  for (int32_t mode : {0, 1, 2, 3}) {
+    auto b = block_with_defaults();
+    qtx_put<uint16_t>(b.get(), kCmd_CmdOptBits, 84 | 3);
+    b->hdr.Bsc_InvStrMod = mode;
+    QtxWrapIn in;
+    QTX_CommandMapping(&in, b.get());
+    const uint16_t want = static_cast<uint16_t>(84 | (mode == 1 ? 1 : mode == 2 ? 2 : 0));
+    EXPECT_EQ(qtx_get<uint16_t>(b.get(), kCmd_CmdOptBits), want) << mode;
+  }
+}
+
+TEST(QtxSignals, MonitorValues) {
+  auto b = block_with_defaults();
+  for (std::size_t off = kStatics; off < kRec; off += 4) qtx_put<float>(b.get(), off, 3.0f);
+  b->hdr.DcDc_Count = 0;
+  QtxWrapOut out;
+  QTX_OutputMapping(b.get(), &out);
+  for (int k = 77; k < 100; ++k) EXPECT_EQ(out.Mon[k], 0.0) << k;
+  EXPECT_EQ(out.Mon[38], out.Mon[39]);
+  EXPECT_DOUBLE_EQ(out.Mon[2], 3.0 / (3350.0 * 1.41421356));
+  EXPECT_DOUBLE_EQ(out.Mon[11], 3.0 / (385.0 * 0.81649658092));
+  EXPECT_EQ(out.Mon[32], 3.0);
+  EXPECT_EQ(out.DcDcShareSum, 0.0);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(out.DcDcVal[i], 0.0);
+  // Ratings not above 0: the values pass unscaled.
+  b->par.AmpRtg = 0.0f;
+  b->par.VolRtg = 0.0f;
+  QTX_OutputMapping(b.get(), &out);
+  EXPECT_EQ(out.Mon[2], 3.0);
+  EXPECT_EQ(out.Mon[11], 3.0);
+  EXPECT_EQ(out.Mon[25], 3.0);
+  // A restored count above 8 reads eight units only.
+  b->hdr.DcDc_Count = 4000000000u;
+  QTX_OutputMapping(b.get(), &out);
+  EXPECT_EQ(out.DcDcShareSum, 24.0);
+}
+
+TEST(QtxSignals, ZeroRatingsGiveFixedSetpoints) {
+  auto b = block_with_defaults();
+  b->par.VArRtg = 0.0f;
+  QtxWrapIn in;
+  QtxWrapPar par;
+  in.WSpt = 0.5;
+  Console con;
+  QTX_InputMapping(&in, &par, b.get());
+  EXPECT_EQ(con.text, "VARtg equals Zero\n");
+  EXPECT_EQ(qtx_get<float>(b.get(), kCmd_WSpt), 5000.0f);
+  EXPECT_EQ(qtx_get<float>(b.get(), kCmd_VArSpt), 0.0f);
+}
+
+// ---------------------------------------------------------- the report ---
+struct Report {
+  int32_t state;
+  uint32_t a, b, stby;
+  const char* log;
+};
+
+std::string run_reports(std::initializer_list<Report> steps, std::string* each_last = nullptr) {
+  auto b = block_with_defaults();
+  std::string all;
+  for (const Report& r : steps) {
+    qtx_put<int32_t>(b.get(), kCtl_OpState, r.state);
+    qtx_put<uint32_t>(b.get(), kCtl_StatusA, r.a);
+    qtx_put<uint32_t>(b.get(), kCtl_StatusB, r.b);
+    qtx_put<uint32_t>(b.get(), kCtl_Standby, r.stby);
+    Console con;
+    ZUR_QTX_ReportOpState(1.25, b.get());
+    EXPECT_EQ(con.text, r.log) << r.state;
+    all += con.text;
+  }
+  if (each_last) *each_last = all;
+  return all;
+}
+
+TEST(QtxReport, Cases) {
+  // Fault twice: one report.
+  run_reports({{15, 1, 0, 0, "Time: 1.250 : !! Inverter fault !!\n!! DC over voltage !!\n"}, {15, 1, 0, 0, ""}});
+  // Grid error with no limit bit: the line stays open.
+  run_reports({{15, 0x400, 0, 0, "Time: 1.250 : !! Inverter fault !!\n!! Grid Err.: "}});
+  // Standby with bits 5 and 8: bit 8 first; status B bit 2 without standby bit 2 gives no limit line.
+  run_reports({{14, 0, 4, (1u << 5) | (1u << 8),
+                "Time: 1.250 : !! Inverter Standby !!\n!! Low PQ setpoint, PwrSpt2StbyTm !!\n"
+                "!! External Standby Setpoint !!\n"}});
+  // 10 to 15 and back to 10.
+  run_reports({{10, 0, 0, 0, "Time: 1.250 : !! Inverter FRT !!\n"},
+               {15, 0, 0, 0, "Time: 1.250 : !! Inverter fault !!\n"},
+               {10, 0, 0, 0, "Time: 1.250 : !! Inverter FRT !!\n"}});
+  // Limit lines in bit order.
+  run_reports({{15, 0x400, (1u << 2) | (1u << 11) | (1u << 14) | (1u << 22) | (1u << 23) | (1u << 30), 0,
+                "Time: 1.250 : !! Inverter fault !!\n!! Grid Err.: !! VCtl.Hi1Lim !!\n!! VCtl.Lo5Lim !!\n"
+                "!! VCtl.PkLim !!\n!! HzCtl.Hi6Lim !!\n!! HzCtl.Lo1Lim !!\n!! HzCtl.Prco241 !!\n"}});
+}
+
+}  // namespace
