@@ -19,6 +19,9 @@ void DSLINT(int32&, int32&, int32&, int32&) {
   GOTONEXTKEY();
 }
 
+// Without the line reader there are no running counters to clear.
+void reset_page_line_counters() {}
+
 void TLINE_STEP() {}
 void TLINE_ENDSTEP() {}
 

@@ -23,6 +23,9 @@ void SCTLINE();
 void TLINE_RESET();
 // Reads a "TLINES:" or "GLOBAL_TLINES:" section of a page.
 void DSLINT(int32& map_base, int32& subsys_base, int32& cscs_offset, int32& cscr_offset);
+// Sets to 0 the two running counters that DSLINT keeps across the pages of a
+// run (the map-file reader calls it after the parameters are read).
+void reset_page_line_counters();
 // The per-step line models before the subsystems, and their end-of-step
 // update after the last subsystem.
 void TLINE_STEP();
