@@ -4,7 +4,8 @@
 #include <string>
 
 #include "network/network.hpp"
-#include "network/seams.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
 
@@ -117,9 +118,8 @@ void BR_RLC_SET(int32 br, int32 ss, bool hasR, bool hasL, bool hasC, f64 R, f64 
 
 namespace {
 void warn_component(const char* text) {
-  int32 id1 = 0, id2 = 0;
-  netseam::current_component(id1, id2);
-  netseam::COMP_WARNING(id1, id2, 1, text);
+  const int32 id1 = g_msg.MsgArgs.id1, id2 = g_msg.MsgArgs.id2;
+  COMP_WARNING(id1, id2, 1, text);
 }
 }  // namespace
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "link/seams.hpp"
+#include "lines/lines.hpp"
 #include "run/run_state.hpp"
+#include "storage/gui_arrays.hpp"
+#include "storage/node_arrays.hpp"
+#include "storage/solve_arrays.hpp"
 
 namespace korva {
 
@@ -35,8 +38,8 @@ f64 recursive_rms(f64 y, f64 u, f64 c, f64 w) { return (std::sqrt(y * y + c * u 
 // Current out of node `node` of subsystem ss in phase k of power meter p.
 f64 current_out(const Net& n, int32 p, int32 k, int32 node, int32 ss) {
   f64 sum = 0.0;
-  RtArray<int32>& br = seam_Meter3Inputs();
-  const int32 nb = std::min(seam_MeterCount3(), br.allocated() ? br.extent(3) : 0);
+  RtArray<int32>& br = g_gui.Meter3Inputs;
+  const int32 nb = std::min(g_gui.MeterCount3, br.allocated() ? br.extent(3) : 0);
   const bool have_br = n.cbr.allocated() && n.ief.allocated() && n.iet.allocated() && ss >= 1 &&
                        ss <= n.cbr.extent(2) && ss <= n.ief.extent(2) && ss <= n.iet.extent(2);
   for (int32 j = 1; j <= nb; ++j) {
@@ -48,8 +51,8 @@ f64 current_out(const Net& n, int32 p, int32 k, int32 node, int32 ss) {
       sum -= n.cbr(b, ss);
     }
   }
-  RtArray<int32>& wd = seam_Meter3PairsA();
-  const int32 nw = std::min(seam_MeterCount4(), wd.allocated() ? wd.extent(3) : 0);
+  RtArray<int32>& wd = g_gui.Meter3PairsA;
+  const int32 nw = std::min(g_gui.MeterCount4, wd.allocated() ? wd.extent(3) : 0);
   const bool have_w = n.wcur.allocated() && n.wfrom.allocated() && n.wto.allocated();
   for (int32 j = 1; j <= nw; ++j) {
     const int32 t = wd(p, k, j, 1);
@@ -64,14 +67,14 @@ f64 current_out(const Net& n, int32 p, int32 k, int32 node, int32 ss) {
       sum -= n.wcur(w, t);
     }
   }
-  RtArray<int32>& ln = seam_Meter3PairsB();
-  const int32 nl = std::min(seam_MeterCount5(), ln.allocated() ? ln.extent(3) : 0);
+  RtArray<int32>& ln = g_gui.Meter3PairsB;
+  const int32 nl = std::min(g_gui.MeterCount5, ln.allocated() ? ln.extent(3) : 0);
   for (int32 j = 1; j <= nl; ++j) {
     const int32 line = ln(p, k, j, 1);
     const int32 cond = ln(p, k, j, 2);
     if (line == 0 || cond == 0) continue;
     f64 i = 0.0;
-    if (seam_line_current_out(line, cond, ss, node, i)) sum += i;
+    if (line_current_out(line, cond, ss, node, i)) sum += i;
   }
   return sum;
 }
@@ -82,14 +85,15 @@ void METER_UPDATE() {
   const f64 delt = g_run.DELT;
   const f64 e = std::exp(-kMeterRate * delt);
   const f64 w = std::min(1.0, kMeterRate * delt);
-  const Net net{seam_NodeVoltage(),     seam_CBR(),         seam_IEF(),          seam_IET(),
-                seam_WindingFromNode(), seam_WindingToNode(), seam_WindingCurrent()};
+  // The winding arrays stay empty while the case has no transformers.
+  const Net net{g_nodes.NodeVoltage, g_branch.CBR,      g_branch.IEF,           g_branch.IET,
+                g_nodes.TrfNodeFrom, g_nodes.TrfNodeTo, g_nodes.TrfWindingCurOut};
 
-  RtArray<f64>& mv = seam_MeterValues();
-  RtArray<int32>& def = seam_MeterDef();
-  RtArray<int32>& nodes = seam_MeterInputs();
+  RtArray<f64>& mv = g_gui.MeterValues;
+  RtArray<int32>& def = g_gui.MeterDef;
+  RtArray<int32>& nodes = g_gui.MeterInputs;
   if (!mv.allocated() || !def.allocated() || !nodes.allocated()) return;
-  const int32 nvm = std::min(seam_NumMeters(), mv.extent(1));
+  const int32 nvm = std::min(g_gui.NumMeters, mv.extent(1));
   for (int32 m = 1; m <= nvm; ++m) {
     const int32 ss = def(m, 1);
     const int32 kind = def(m, 2);
@@ -112,10 +116,10 @@ void METER_UPDATE() {
     }
   }
 
-  RtArray<int32>& src = seam_Meter3Source();
-  RtArray<f64>& pv = seam_Meter3Values();
+  RtArray<int32>& src = g_gui.Meter3Source;
+  RtArray<f64>& pv = g_gui.Meter3Values;
   if (!src.allocated() || !pv.allocated()) return;
-  const int32 npm = std::min(seam_NumMeters3(), pv.extent(1));
+  const int32 npm = std::min(g_gui.NumMeters3, pv.extent(1));
   const int32 vm_rows = def.extent(1);  // the voltage meters allocated
   for (int32 p = 1; p <= npm; ++p) {
     const int32 m = src(p);

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "input/data_files.hpp"
-#include "input/seams.hpp"
 #include "run/abort_report.hpp"
 #include "run/record_reader.hpp"
 #include "textio/textio.hpp"

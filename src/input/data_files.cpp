@@ -1,11 +1,12 @@
 #include "input/data_files.hpp"
 
 #include "input/map_state.hpp"
-#include "input/seams.hpp"
+#include "link/primitives.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
 #include "run/record_reader.hpp"
+#include "run/run_state.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -249,6 +250,11 @@ void GET_FNAME(std::string_view line, std::string& name) {
   name = text72(t.substr(p + 1, q - p - 1));
 }
 
-void SEND_CODE18() { seam::send_code18(); }
+// Link message 18 (the code alone) to the design environment on a linked run.
+void SEND_CODE18() {
+  if (!g_run.LinkActive) return;
+  link_send_int(0, 18);
+  link_send_message(0);
+}
 
 }  // namespace korva

@@ -58,6 +58,7 @@ bool ISKEYLINE(std::string_view word);
 std::string AFTEREQUALS(std::string_view line);
 void SKIPCMNT(int32 unit);
 void GET_FNAME(std::string_view line, std::string& name);
+// On a linked run, sends the design environment link message 18 (the code alone).
 void SEND_CODE18();
 
 }  // namespace korva

@@ -6,7 +6,7 @@
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
-#include "input/seams.hpp"
+#include "lines/lines.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
@@ -139,8 +139,8 @@ void prescan() {
     } else if (key_is(key, "MAP:")) {
       OPENFILE();
     } else if (key_is(key, "TLINES:") || key_is(key, "GLOBAL_TLINES:")) {
-      if (g_run.RunIndex > 1) seam::TLINE_RESET();
-      seam::SCTLINE();
+      if (g_run.RunIndex > 1) TLINE_RESET();
+      SCTLINE();
       key_left = true;
     } else if (key_is(key, "ENDFILE:")) {
       CLOSEFILE();
@@ -220,7 +220,7 @@ void RDDIM() {
     COMP_WARNING(0, 0, -1, " #TRANSFORMERS and #WINDINGS in custom models.");
   }
 
-  const bool xpl = seam::xpl_settings_received();
+  const bool xpl = g_xpl_link.SettingsReceived;
   if (from_data && (g_run.RunIndex == 1 || xpl)) prescan();
 
   if (g_run.RunIndex == 1) {

@@ -8,14 +8,17 @@
 #include "input/map_state.hpp"
 #include "input/parameters.hpp"
 #include "input/run_setup.hpp"
-#include "input/seams.hpp"
+#include "lines/lines.hpp"
+#include "link/record_output.hpp"
+#include "network/mna_tables.hpp"
 #include "run/abort_report.hpp"
 #include "run/message_state.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_runframe.hpp"
+#include "storage/pointers.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
+#include "transformers/transformers.hpp"
 
 namespace korva {
 
@@ -95,7 +98,7 @@ void DATASTRUCT() {
     std::string rec;
     const IoResult res = textio::read_record(d.DataUnit, rec, 512);
     if (res != IoResult::Ok) read_failure(res, "DATASTRUCT");
-    seam::outfile_define(rec, 512);
+    outfile_define(rec, 512);
   }
 }
 
@@ -149,9 +152,9 @@ void READDATA() {
   run.FINTIM = -1.0;
   g_options.SCREEN_PMIN = -2.0;
   g_options.SCREEN_PMAX = 2.0;
-  rf::NNODE = 0;
-  rf::NSUBS = 0;
-  rf::NVAR = 0;
+  g_ptrs.NNODE = 0;
+  g_ptrs.NSUBS = 0;
+  g_ptrs.NVAR = 0;
   pc = PageContext{};
   g_msg.MsgArgs = {};
   d.DataFileName = text72(g_setup.FileNameTable[kSlotStartFile]);
@@ -160,7 +163,7 @@ void READDATA() {
   RDDIM();
   RESET_RUN();
   RDPARM();
-  seam::reset_page_line_counters();
+  reset_page_line_counters();
 
   for (;;) {
     const std::string& key = d.DataSectionKey;
@@ -187,12 +190,12 @@ void READDATA() {
     } else if (key_is(key, "BRANCHES:")) {
       RDBRS(pc.PageMapBase);
     } else if (key_is(key, "TRANSFORMERS:")) {
-      seam::DSMINT(pc.PageMapBase);
+      DSMINT(pc.PageMapBase);
     } else if (key_is(key, "TLINES:")) {
-      seam::DSLINT(pc.PageMapBase, pc.PageSubsysBase, pc.PageCscsOffset, pc.PageCscrOffset);
+      DSLINT(pc.PageMapBase, pc.PageSubsysBase, pc.PageCscsOffset, pc.PageCscrOffset);
     } else if (key_is(key, "GLOBAL_TLINES:")) {
       int32 z1 = 0, z2 = 0, z3 = 0, z4 = 0;
-      seam::DSLINT(z1, z2, z3, z4);
+      DSLINT(z1, z2, z3, z4);
     } else if (key_is(key, "DATADSD:") || key_is(key, "DATADSO:") || key_is(key, "IGNORE:")) {
       GOTONEXTKEY();
     } else if (key_is(key, "STOL:") || key_is(key, "STOI:") || key_is(key, "STOF:") || key_is(key, "STOC:")) {
@@ -219,7 +222,7 @@ void READDATA() {
       GOTONEXTKEY();
     }
   }
-  seam::MNA_ALLOC();
+  MNA_ALLOC();
 }
 
 }  // namespace korva

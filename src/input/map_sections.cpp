@@ -4,15 +4,15 @@
 #include <set>
 #include <string>
 
+#include "controls/branch_measures.hpp"
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
-#include "input/seams.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_runframe.hpp"
+#include "storage/pointers.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
@@ -135,10 +135,10 @@ void NODELKUP(int32& map_base, int32& subsys_base, int32& cscs_offset, int32& cs
   const char* R = "NODELKUP";
   RtArray<int32>& MAP = g_case.MAP;
   const int32 nd21 = ND(21);
-  map_base = rf::NNODE + 2;
+  map_base = g_ptrs.NNODE + 2;
   if (map_base > nd21) fail_value(R, 2, "Node map full (NNODES too small) at page entry ", map_base);
   MAP(map_base) = 0;
-  subsys_base = rf::NSUBS;
+  subsys_base = g_ptrs.NSUBS;
   cscs_offset = 0;
   cscr_offset = 0;
 
@@ -169,7 +169,7 @@ void NODELKUP(int32& map_base, int32& subsys_base, int32& cscs_offset, int32& cs
     if (bad) fail(R, 2, "Errors occurred in PAGES section of map file");
   }
   MAP(map_base - 1) = ss;
-  rf::NNODE = map_base + n;
+  g_ptrs.NNODE = map_base + n;
 
   if (textio::text_equal(g_map.MapFormat, "NEW")) {
     RDCMNT();
@@ -185,7 +185,7 @@ void NODELKUP(int32& map_base, int32& subsys_base, int32& cscs_offset, int32& cs
       distinct.insert(v);
     }
     if (static_cast<int32>(distinct.size()) != b) fail_value(R, 2, "Incorrect subsystem count in map file", b);
-    rf::NSUBS = subsys_base + (a != 0 ? a : b);
+    g_ptrs.NSUBS = subsys_base + (a != 0 ? a : b);
   }
 
   RDCMNT();
@@ -554,7 +554,7 @@ void RDBRS(int32& map_base) {
       b.CCL(br, ss) = b.CCLD(br, ss) = b.CCC(br, ss) = b.CCCD(br, ss) = 0.0;
       b.CBR(br, ss) = iv;
       b.CCBR(br, ss) = 0.0;
-      const f64 vb = seam::BR_VOLTAGE(ss, br);
+      const f64 vb = BR_VOLTAGE(ss, br);
       b.V12L(br, ss) = b.RLG(br, ss) * vb - b.RSC(br, ss) * b.CCL(br, ss) + b.RCL(br, ss) * b.CCC(br, ss);
       b.V20L(br, ss) = b.RCG(br, ss) * vb + b.RCL(br, ss) * b.CCL(br, ss) - b.RSL(br, ss) * b.CCC(br, ss);
       b.EBR(br, ss) = b.SwEOn(br, ss) = b.SwEOff(br, ss) = b.EBRD(br, ss) = ev;

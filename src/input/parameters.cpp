@@ -6,7 +6,6 @@
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
-#include "input/seams.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
 #include "run/record_reader.hpp"

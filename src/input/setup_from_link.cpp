@@ -1,20 +1,38 @@
 #include "input/setup_from_link.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
+#include "input/console_setup.hpp"
+#include "input/run_setup.hpp"
+#include "lines/lines.hpp"
 #include "link/gui_messages.hpp"
 #include "link/primitives.hpp"
-#include "link/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/catalogue.hpp"
+#include "run/component_messages.hpp"
 #include "run/run_state.hpp"
+#include "storage/case_arrays.hpp"
+#include "storage/dimensions.hpp"
+#include "storage/gui_arrays.hpp"
+#include "storage/storage.hpp"
 
 namespace korva {
 
 namespace {
 
+// True when the named file can be opened for reading.
+bool file_readable(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "r");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
 [[noreturn]] void fail(const std::string& text) {
-  seam_COMP_MESSAGE(0, 0, 2, 1, text);
-  seam_ABNORMAL_END("GUIDIALOG", 0);
+  COMP_MESSAGE(0, 0, 2, 1, text);
+  ABNORMAL_END("GUIDIALOG", 0);
 }
 
 void check_complete(int32 code) {
@@ -45,28 +63,28 @@ void read_reals(int32 code, RtArray<f64>& a, int32& n) {
 }
 
 void set_defaults() {
-  seam_StartMode() = "DATA";
-  seam_FileNameTable(0) = std::string("datafile").append(26, ' ');
-  seam_FileNameTable(3) = std::string("out").append(31, ' ');
-  seam_FileNameTable(4) = std::string("snap.snp").append(26, ' ');
-  seam_FileNameTable(5) = std::string("runtime.snp").append(23, ' ');
-  seam_FileNameTable(6) = std::string("mrun").append(30, ' ');
+  g_setup.StartMode = "DATA";
+  g_setup.FileNameTable[0] = std::string("datafile").append(26, ' ');
+  g_setup.FileNameTable[3] = std::string("out").append(31, ' ');
+  g_setup.FileNameTable[4] = std::string("snap.snp").append(26, ' ');
+  g_setup.FileNameTable[5] = std::string("runtime.snp").append(23, ' ');
+  g_setup.FileNameTable[6] = std::string("mrun").append(30, ' ');
   g_run.FINTIM = 0.5;
-  seam_RelabelTime() = false;
-  seam_NumChannels() = 10;
+  g_run.SnapRelativeTime = false;
+  g_run.NumPgbNames = 10;
   g_run.OutputEnabled = false;
-  seam_ShowProgress() = false;
-  seam_SnapshotEnabled() = false;
-  seam_SnapshotTime() = 1.0e6;
-  seam_SnapshotInterval() = 1.0e6;
-  seam_IncrementalSnapshots() = false;
-  seam_MultipleRun() = false;
-  seam_ExtendRuns() = false;
+  g_setup.ShowProgress = false;
+  g_setup.SnapshotEnabled = false;
+  g_setup.SnapshotTime = 1.0e6;
+  g_setup.SnapshotInterval = 1.0e6;
+  g_setup.IncrementalSnapshots = false;
+  g_run.MultiRunFlag = false;
+  g_setup.ExtendRuns = false;
   g_run.NumRuns = 1;
-  seam_ProjectRole() = 0;
-  seam_DisplaysOff() = false;
-  seam_RunInstance() = 0;
-  seam_RunInstanceCount() = 0;
+  g_setup.ProjectRole = 0;
+  g_setup.DisplaysOff = false;
+  g_setup.RunInstance = 0;
+  g_setup.RunInstanceCount = 0;
 }
 
 void meter_counts() {
@@ -80,7 +98,9 @@ void meter_counts() {
     fail("Meter counts of set-up message 17 are too large: " + std::to_string(a[0]) + " " + std::to_string(a[1]) +
          " " + std::to_string(a[2]) + " " + std::to_string(a[3]) + " " + std::to_string(a[4]));
   }
-  seam_ALLOC_GUIARR(a[0], a[1], a[2], a[3], a[4]);
+  // A second message 17 gets fresh tables.
+  if (g_gui.MeterValues.allocated()) FREE_GUIARR();
+  ALLOC_GUIARR(a[0], a[1], a[2], a[3], a[4]);
   clear_meter_tables();
 }
 
@@ -93,9 +113,9 @@ void voltage_meter() {
   int32 hold[3] = {0, 0, 0};
   for (int32 j = 1; j <= n; ++j) link_recv_int(0, hold[(j - 1) % 3]);
   const int32 r = ++g_link_setup.MeterDefCount;
-  RtArray<int32>& def = seam_MeterDef();
-  RtArray<int32>& nodes = seam_MeterInputs();
-  if (r <= seam_ND(50) && def.allocated() && r <= def.extent(1)) {
+  RtArray<int32>& def = g_gui.MeterDef;
+  RtArray<int32>& nodes = g_gui.MeterInputs;
+  if (r <= g_dims.ND[50] && def.allocated() && r <= def.extent(1)) {
     def(r, 1) = s;
     def(r, 2) = n;
     for (int32 k = 1; k <= 3; ++k) nodes(r, k) = hold[k - 1];
@@ -107,16 +127,16 @@ void power_meter() {
   int32 m = 0;
   link_recv_int(0, m);
   check_complete(20);
-  RtArray<int32>& src = seam_Meter3Source();
-  const bool row = r <= seam_ND(65) && src.allocated() && r <= src.extent(1);
+  RtArray<int32>& src = g_gui.Meter3Source;
+  const bool row = r <= g_dims.ND[65] && src.allocated() && r <= src.extent(1);
   if (row) src(r) = m;
-  RtArray<int32>& def = seam_MeterDef();
+  RtArray<int32>& def = g_gui.MeterDef;
   // A voltage meter number without a row (above the meters, or below 1)
   // gives three phases.
-  const int32 k = (m > seam_ND(50) || m < 1 || !def.allocated() || m > def.extent(1)) ? 3 : def(m, 2);
-  RtArray<int32>& br = seam_Meter3Inputs();
-  RtArray<int32>& wd = seam_Meter3PairsA();
-  RtArray<int32>& ln = seam_Meter3PairsB();
+  const int32 k = (m > g_dims.ND[50] || m < 1 || !def.allocated() || m > def.extent(1)) ? 3 : def(m, 2);
+  RtArray<int32>& br = g_gui.Meter3Inputs;
+  RtArray<int32>& wd = g_gui.Meter3PairsA;
+  RtArray<int32>& ln = g_gui.Meter3PairsB;
   for (int32 j = 1; j <= k; ++j) {
     int32 c = 0;
     link_recv_int(0, c);
@@ -125,7 +145,7 @@ void power_meter() {
     for (int32 i = 1; i <= c; ++i) {
       int32 v = 0;
       link_recv_int(0, v);
-      if (row && j <= 3 && i <= seam_ND(66) && br.allocated() && i <= br.extent(3)) br(r, j, i) = v;
+      if (row && j <= 3 && i <= g_dims.ND[66] && br.allocated() && i <= br.extent(3)) br(r, j, i) = v;
     }
     RtArray<int32>* pairs[2] = {&wd, &ln};
     const int nd[2] = {67, 68};
@@ -138,7 +158,7 @@ void power_meter() {
         int32 v1 = 0, v2 = 0;
         link_recv_int(0, v1);
         link_recv_int(0, v2);
-        if (row && j <= 3 && i <= seam_ND(nd[t]) && a.allocated() && i <= a.extent(3)) {
+        if (row && j <= 3 && i <= g_dims.ND[nd[t]] && a.allocated() && i <= a.extent(3)) {
           a(r, j, i, 1) = v1;
           a(r, j, i, 2) = v2;
         }
@@ -151,16 +171,16 @@ void power_meter() {
 }  // namespace
 
 void clear_meter_tables() {
-  seam_MeterValues().fill(0.0);
-  seam_MeterDef().fill(0);
-  seam_MeterInputs().fill(0);
-  seam_Meter3Source().fill(0);
-  seam_Meter3Inputs().fill(0);
-  seam_Meter3PairsA().fill(0);
-  seam_Meter3PairsB().fill(0);
+  g_gui.MeterValues.fill(0.0);
+  g_gui.MeterDef.fill(0);
+  g_gui.MeterInputs.fill(0);
+  g_gui.Meter3Source.fill(0);
+  g_gui.Meter3Inputs.fill(0);
+  g_gui.Meter3PairsA.fill(0);
+  g_gui.Meter3PairsB.fill(0);
   // The power meters' values start at 0 too: they are smoothed from step to
   // step and would otherwise start from whatever the memory held.
-  seam_Meter3Values().fill(0.0);
+  g_gui.Meter3Values.fill(0.0);
 }
 
 void GUIDIALOG() {
@@ -173,17 +193,17 @@ void GUIDIALOG() {
     switch (code) {
       case 9: {
         int32 n = 0;
-        read_reals(9, seam_DSX(), n);
-        seam_NDUSED(18) = n;
+        read_reals(9, g_case.DSX, n);
+        g_dims.NDUSED[18] = n;
         break;
       }
       case 10: {
         const std::string name = recv_name();
         check_complete(10);
-        seam_FileNameTable(0) = name;
-        seam_FileNameTable(7) = name;
-        seam_StartMode() = "DATA";
-        seam_RelabelTime() = false;
+        g_setup.FileNameTable[0] = name;
+        g_setup.FileNameTable[7] = name;
+        g_setup.StartMode = "DATA";
+        g_run.SnapRelativeTime = false;
         break;
       }
       case 11: {
@@ -193,10 +213,10 @@ void GUIDIALOG() {
         link_recv_int(0, flag);
         link_recv_real(0, t);
         check_complete(11);
-        seam_FileNameTable(0) = name;
+        g_setup.FileNameTable[0] = name;
         g_run.FINTIM = t;
-        seam_StartMode() = "SNAP";
-        seam_RelabelTime() = flag == 1;
+        g_setup.StartMode = "SNAP";
+        g_run.SnapRelativeTime = flag == 1;
         break;
       }
       case 12:
@@ -205,15 +225,15 @@ void GUIDIALOG() {
       case 13: {
         const std::string name = recv_name();
         check_complete(13);
-        seam_FileNameTable(3) = name;
+        g_setup.FileNameTable[3] = name;
         g_run.OutputEnabled = true;
         break;
       }
       case 14:
-        seam_SnapshotEnabled() = false;
-        seam_SnapshotTime() = 1.0e6;
-        seam_SnapshotInterval() = 1.0e6;
-        seam_IncrementalSnapshots() = false;
+        g_setup.SnapshotEnabled = false;
+        g_setup.SnapshotTime = 1.0e6;
+        g_setup.SnapshotInterval = 1.0e6;
+        g_setup.IncrementalSnapshots = false;
         break;
       case 15: {
         const std::string name = recv_name();
@@ -222,15 +242,15 @@ void GUIDIALOG() {
         link_recv_real(0, t);
         link_recv_int(0, kind);
         check_complete(15);
-        seam_FileNameTable(4) = name;
-        seam_SnapshotTime() = t > 0.0 ? t : t == 0.0 ? g_run.DELT : g_run.FINTIM + 1.0e12;
-        seam_SnapshotEnabled() = true;
+        g_setup.FileNameTable[4] = name;
+        g_setup.SnapshotTime = t > 0.0 ? t : t == 0.0 ? g_run.DELT : g_run.FINTIM + 1.0e12;
+        g_setup.SnapshotEnabled = true;
         if (kind > 0) {
-          seam_SnapshotInterval() = seam_SnapshotTime();
-          seam_IncrementalSnapshots() = kind == 2;
+          g_setup.SnapshotInterval = g_setup.SnapshotTime;
+          g_setup.IncrementalSnapshots = kind == 2;
         } else {
-          seam_SnapshotInterval() = g_run.FINTIM + 1.0e12;
-          seam_IncrementalSnapshots() = false;
+          g_setup.SnapshotInterval = g_run.FINTIM + 1.0e12;
+          g_setup.IncrementalSnapshots = false;
         }
         break;
       }
@@ -239,13 +259,13 @@ void GUIDIALOG() {
         link_recv_int(0, n);
         const std::string name = recv_name();
         check_complete(16);
-        seam_FileNameTable(6) = name;
+        g_setup.FileNameTable[6] = name;
         if (n > 1) {
-          seam_MultipleRun() = true;
+          g_run.MultiRunFlag = true;
           g_run.NumRuns = n;
         } else if (n < 1) {
-          seam_MultipleRun() = true;
-          seam_ExtendRuns() = true;
+          g_run.MultiRunFlag = true;
+          g_setup.ExtendRuns = true;
           g_run.NumRuns = 2;
         }
         break;
@@ -266,7 +286,7 @@ void GUIDIALOG() {
         int32 r = 0;
         link_recv_int(0, r);
         check_complete(24);
-        seam_ProjectRole() = r;
+        g_setup.ProjectRole = r;
         break;
       }
       case 26: {
@@ -275,25 +295,25 @@ void GUIDIALOG() {
         link_recv_int(0, inst);
         link_recv_int(0, count);
         check_complete(26);
-        seam_DisplaysOff() = dsp != 0;
-        seam_RunInstance() = inst;
-        seam_RunInstanceCount() = count;
+        g_setup.DisplaysOff = dsp != 0;
+        g_setup.RunInstance = inst;
+        g_setup.RunInstanceCount = count;
         break;
       }
       case 27: {
-        XplSettings& x = seam_XplLinkState();
+        XplLinkState& x = g_xpl_link;
         int32 v = 0;
         link_recv_int(0, v);
-        link_recv_string(0, 26, x.name1);
-        link_recv_string(0, 26, x.name2);
+        link_recv_string(0, 26, x.Name1);
+        link_recv_string(0, 26, x.Name2);
         check_complete(27);
-        x.setting = v;
-        x.received = true;
+        x.Numbering = v;
+        x.SettingsReceived = true;
         break;
       }
       case 30: {
         int32 n = 0;
-        read_reals(30, seam_GlobalSubstVars(), n);
+        read_reals(30, g_setup.GlobalSubstVars, n);
         break;
       }
       default:
@@ -301,24 +321,24 @@ void GUIDIALOG() {
     }
   }
 
-  if (seam_StartMode() == "DATA") {
-    const std::string& name = seam_FileNameTable(0);
+  if (g_setup.StartMode == "DATA") {
+    const std::string& name = g_setup.FileNameTable[0];
     const std::size_t end = name.find_last_not_of(' ');
-    if (!seam_file_readable(name.substr(0, end == std::string::npos ? 0 : end + 1))) {
-      seam_catalogue_message(3, 3, name);
+    if (!file_readable(name.substr(0, end == std::string::npos ? 0 : end + 1))) {
+      catalogue_message(3, 3, {CatArg(std::string_view(name))});
     }
     return;
   }
   bool ok = false;
   f64 time = 0.0;
-  seam_SNAP_OK(ok, time);
+  SNAP_OK(ok, time);
   if (ok) {
     link_send_int(0, 17);
     link_send_real(0, time);
     link_send_message(0);
     return;
   }
-  seam_catalogue_message(3, 3, seam_FileNameTable(0));
+  catalogue_message(3, 3, {CatArg(std::string_view(g_setup.FileNameTable[0]))});
 }
 
 }  // namespace korva

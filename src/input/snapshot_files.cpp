@@ -7,11 +7,13 @@
 
 #include "input/data_files.hpp"
 #include "input/dimensions.hpp"
+#include "input/map_state.hpp"
 #include "input/parameters.hpp"
 #include "input/run_setup.hpp"
-#include "input/seams.hpp"
 #include "input/snapshot_io.hpp"
-#include "input/snapshot_seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
@@ -113,7 +115,7 @@ void SNAPFILE(int32 mode) {
 void WRITELINE(int32 unit) {
   if (!tio::write_record(unit, "!" + std::string(55, '=')) || tio::unit_write_failed(unit)) {
     FreeLine().text("Error occurred while writing to UNIT=").integer(unit).write();
-    seam::ABNORMAL_END("WRITELINE", 0);
+    ABNORMAL_END("WRITELINE", 0);
   }
 }
 
@@ -150,7 +152,7 @@ void write_blocks(int32 U) {
   w.label("MAP_UPDATE:");
   w.label(s.FileNameTable[kSlotSnapMap]);
 
-  if (snapseam::num_subsystems() != 0) {
+  if (g_map.NumSubsystems != 0) {
     snap::write_network(w);
     snap::write_lines(w);
     snap::write_harmonics(w);
@@ -165,20 +167,20 @@ void write_blocks(int32 U) {
 void WRITESNP() {
   DataFileState& d = g_datafile;
   RunSetup& s = g_setup;
-  seam::set_msg_args(0, 0);
+  g_msg.MsgArgs = {0, 0};
 
   // The name (counted before anything is written) and the file under its
   // temporary name.
   set_key(d.DataFileName, snap::snapshot_name(3));
   const std::string name(tio::rtrim(d.DataFileName));
   const std::string temp = name + ".tmp";
-  if (d.DataUnit + 1 > kMaxDataUnit) seam::ABNORMAL_END("WRITESNP", 0);
+  if (d.DataUnit + 1 > kMaxDataUnit) ABNORMAL_END("WRITESNP", 0);
   d.DataUnit += 1;
   const int32 U = d.DataUnit;
   if (name.empty() || !tio::open_unit(U, temp, tio::OpenStatus::Replace)) {
-    seam::COMP_MESSAGE(0, 0, 2, 1, "KORVA: Error while opening file: " + name);
+    COMP_MESSAGE(0, 0, 2, 1, "KORVA: Error while opening file: " + name);
     d.DataUnit -= 1;
-    seam::ABNORMAL_END("OPENFILE1", 0);
+    ABNORMAL_END("OPENFILE1", 0);
   }
 
   try {
@@ -196,8 +198,8 @@ void WRITESNP() {
   d.DataUnit -= 1;
   if (std::rename(temp.c_str(), name.c_str()) != 0) {
     std::remove(temp.c_str());
-    seam::COMP_MESSAGE(0, 0, 2, 1, kWriteFail);
-    seam::ABNORMAL_END("WRITESNP", 0);
+    COMP_MESSAGE(0, 0, 2, 1, kWriteFail);
+    ABNORMAL_END("WRITESNP", 0);
   }
 
   if (!s.ManualSnapshot) s.SnapshotTime += s.SnapshotInterval;

@@ -1,7 +1,8 @@
 #include "input/snapshot_io.hpp"
 
 #include "input/data_files.hpp"
-#include "input/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 
 namespace korva::snap {
 
@@ -12,8 +13,8 @@ std::string text200(std::string_view s) { return tio::pad(s, 200); }
 // ------------------------------------------------------------ writing ---
 
 void SnapWriter::fail() {
-  seam::COMP_MESSAGE(0, 0, 2, 1, fail_);
-  seam::ABNORMAL_END(routine_, 0);
+  COMP_MESSAGE(0, 0, 2, 1, fail_);
+  ABNORMAL_END(routine_, 0);
 }
 
 void SnapWriter::check() {
@@ -88,18 +89,18 @@ void SnapWriter::name(std::string_view text200v) {
 // ------------------------------------------------------------ reading ---
 
 void SnapReader::end_of_file() {
-  seam::COMP_MESSAGE(0, 0, 2, 1, eof_);
-  seam::ABNORMAL_END(routine_, 1);
+  COMP_MESSAGE(0, 0, 2, 1, eof_);
+  ABNORMAL_END(routine_, 1);
 }
 
 void SnapReader::read_error() {
-  seam::COMP_MESSAGE(0, 0, 2, 1, err_);
-  seam::ABNORMAL_END(routine_, 1);
+  COMP_MESSAGE(0, 0, 2, 1, err_);
+  ABNORMAL_END(routine_, 1);
 }
 
 void SnapReader::corrupt(const std::string& text) {
-  seam::COMP_MESSAGE(0, 0, 2, 1, "KORVA: Snapshot file is damaged: " + text);
-  seam::ABNORMAL_END(routine_, 1);
+  COMP_MESSAGE(0, 0, 2, 1, "KORVA: Snapshot file is damaged: " + text);
+  ABNORMAL_END(routine_, 1);
 }
 
 void SnapReader::check(tio::IoResult res, const tio::ListReader&) {

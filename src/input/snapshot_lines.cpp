@@ -35,11 +35,12 @@
 #include <string>
 #include <vector>
 
-#include "input/seams.hpp"
 #include "input/snapshot_files.hpp"
 #include "input/snapshot_io.hpp"
-#include "input/snapshot_seams.hpp"
+#include "network/net_arrays.hpp"
 #include "network/net_state.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
@@ -335,7 +336,7 @@ void write_lines(SnapWriter& w) {
 }
 
 void write_harmonics(SnapWriter& w) {
-  const int32 n = std::clamp(snapseam::harm_count(), 0, kHarmRows);
+  const int32 n = std::clamp(g_netctl.HarmCount, 0, kHarmRows);
   w.ints(1, [&](int32) { return n; });
   if (n <= 0) return;
   w.label("!*** HARMONIC SOLUTION DATA");
@@ -610,8 +611,8 @@ void read_lines(SnapReader& r) {
       tio::IoResult res = con.read(port);
       if (res == tio::IoResult::Ok) res = con.finish();
       if (res != tio::IoResult::Ok) {
-        seam::COMP_MESSAGE(0, 0, 2, 1, "KORVA: No port number could be read from the console");
-        seam::ABNORMAL_END("READSNP", 0);
+        COMP_MESSAGE(0, 0, 2, 1, "KORVA: No port number could be read from the console");
+        ABNORMAL_END("READSNP", 0);
       }
       ports(n) = port;
     }
@@ -621,7 +622,7 @@ void read_lines(SnapReader& r) {
 void read_harmonics(SnapReader& r) {
   const int32 n = r.one<int>();
   r.count_fits("HarmCount", n, kHarmRows);
-  snapseam::set_harm_count(n);
+  g_netctl.HarmCount = n;
   if (n <= 0) return;
   r.labels();
   auto row = [](int32 k) -> HarmonicRow& { return HarmonicTables[static_cast<std::size_t>(k - 1)]; };

@@ -19,9 +19,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "input/map_state.hpp"
 #include "input/snapshot_files.hpp"
 #include "input/snapshot_io.hpp"
-#include "input/snapshot_seams.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
@@ -81,7 +81,7 @@ int32 ext(const auto& a, int dim = 1) { return a.allocated() ? a.extent(dim) : 0
 // --------------------------------------------------------------- writer ---
 
 void write_network(SnapWriter& w) {
-  const int32 nss = snapseam::num_subsystems();
+  const int32 nss = g_map.NumSubsystems;
   RtArray<f64> gm;
   RtArray<blogical> sp;
   const BranchArrays br = branch_arrays();
@@ -181,7 +181,7 @@ void write_network(SnapWriter& w) {
     }
   }
 
-  const int32 nt = snapseam::num_transformers();
+  const int32 nt = g_map.NumTransformers;
   if (nt > 0) {
     w.label("!*** TRANSFORMER DATA");
     NodeGroup& n = g_nodes;
@@ -218,7 +218,7 @@ void write_network(SnapWriter& w) {
 // --------------------------------------------------------------- reader ---
 
 void read_network(SnapReader& r) {
-  const int32 nss = snapseam::num_subsystems();
+  const int32 nss = g_map.NumSubsystems;
   RtArray<f64> gm;
   RtArray<blogical> sp;
   const BranchArrays br = branch_arrays();
@@ -343,7 +343,7 @@ void read_network(SnapReader& r) {
     }
   }
 
-  const int32 nt = snapseam::num_transformers();
+  const int32 nt = g_map.NumTransformers;
   if (nt > 0) {
     NodeGroup& n = g_nodes;
     XfmrGroup& x = g_xfmr;

@@ -9,10 +9,12 @@
 #include "input/map_state.hpp"
 #include "input/parameters.hpp"
 #include "input/run_setup.hpp"
-#include "input/seams.hpp"
 #include "input/snapshot_files.hpp"
 #include "input/snapshot_io.hpp"
-#include "input/snapshot_seams.hpp"
+#include "network/mna_tables.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
@@ -29,15 +31,15 @@ namespace {
 int32& NDUSED(int n) { return g_dims.NDUSED[static_cast<std::size_t>(n)]; }
 
 [[noreturn]] void update_fail(const char* text, int32 mode) {
-  seam::COMP_MESSAGE(0, 0, 2, 1, text);
-  seam::ABNORMAL_END("UPDATE_MAP", mode);
+  COMP_MESSAGE(0, 0, 2, 1, text);
+  ABNORMAL_END("UPDATE_MAP", mode);
 }
 
 [[noreturn]] void incompatible() {
-  seam::COMP_MESSAGE(0, 0, 2, 3, "Snapshot file is incompatible. ");
-  seam::COMP_MESSAGE(0, 0, 2, 0, "This may be due to modifications done to the project or the definition");
-  seam::COMP_MESSAGE(0, 0, 2, -1, " of a component in the project after the Snapshot file created.");
-  seam::ABNORMAL_END("UPDATE_MAP", 0);
+  COMP_MESSAGE(0, 0, 2, 3, "Snapshot file is incompatible. ");
+  COMP_MESSAGE(0, 0, 2, 0, "This may be due to modifications done to the project or the definition");
+  COMP_MESSAGE(0, 0, 2, -1, " of a component in the project after the Snapshot file created.");
+  ABNORMAL_END("UPDATE_MAP", 0);
 }
 
 // One record of the map file as a 72-character text.
@@ -81,7 +83,7 @@ void UPDATE_MAP() {
   DataFileState& d = g_datafile;
   RunSetup& s = g_setup;
   RunControl& run = g_run;
-  seam::set_msg_args(0, 0);
+  g_msg.MsgArgs = {0, 0};
 
   RDCMNT();
   if (!key_is(d.DataSectionKey, "MAP_UPDATE:")) update_fail("Unexpected End_Of_File", 1);
@@ -97,8 +99,8 @@ void UPDATE_MAP() {
   }
   const std::string name(tio::rtrim(s.FileNameTable[kSlotSnapMap]));
   if (name.empty() || !tio::open_unit(d.DataUnit + 1, name, tio::OpenStatus::Old)) {
-    seam::COMP_WARNING(0, 0, 2, "Specified Mapfile not found: " + name);
-    seam::COMP_WARNING(0, 0, -1, ". Continuing with original parameters.");
+    COMP_WARNING(0, 0, 2, "Specified Mapfile not found: " + name);
+    COMP_WARNING(0, 0, -1, ". Continuing with original parameters.");
     return;
   }
   d.DataUnit += 1;
@@ -187,7 +189,7 @@ void READSNP() {
   DataFileState& d = g_datafile;
   RunSetup& s = g_setup;
   RunControl& run = g_run;
-  seam::set_msg_args(0, 0);
+  g_msg.MsgArgs = {0, 0};
   if (run.FirstRun) FreeLine().text("Reading data for snap file: ").text(s.FileNameTable[kSlotStartFile]).write();
 
   SNAPFILE(1);
@@ -202,28 +204,28 @@ void READSNP() {
     IoResult res = lr.read(version);
     if (res == IoResult::Ok) res = lr.finish();
     if (res != IoResult::Ok) {
-      seam::COMP_MESSAGE(0, 0, 2, 1,
-                         res == IoResult::End ? "KORVA: Unexpected end of file while reading snapfile"
-                                              : "KORVA: Error while reading snap file");
+      COMP_MESSAGE(0, 0, 2, 1,
+                   res == IoResult::End ? "KORVA: Unexpected end of file while reading snapfile"
+                                        : "KORVA: Error while reading snap file");
       CLOSEFILE();
-      seam::ABNORMAL_END("READSNP", 1);
+      ABNORMAL_END("READSNP", 1);
     }
     // A file of another format version cannot be read item for item.
     if (std::fabs(version - s.SolverVersion) > 1e-6) {
       std::string v(tio::rtrim(tio::fmt_G(version, 12, 5)));
       v.erase(0, v.find_first_not_of(' '));
-      seam::COMP_MESSAGE(0, 0, 2, 1, "KORVA: Snapshot of another version of KORVA: " + v);
+      COMP_MESSAGE(0, 0, 2, 1, "KORVA: Snapshot of another version of KORVA: " + v);
       CLOSEFILE();
-      seam::ABNORMAL_END("READSNP", 1);
+      ABNORMAL_END("READSNP", 1);
     }
   }
 
   RDDIM();
   RESET_RUN();
   RDPARM();
-  snapseam::set_num_transformers(NDUSED(4));
+  g_map.NumTransformers = NDUSED(4);
   g_linecount.ModalLineCount = NDUSED(6);
-  snapseam::set_num_subsystems(g_map.NumSubsystems);
+  g_linecount.TotalLineCount = NDUSED(58);
   READSSDIM();
   {
     int32 status = 0;
@@ -231,13 +233,13 @@ void READSNP() {
   }
   READSTORS();
   READMAP();
-  snapseam::MNA_ALLOC_SNP();
+  MNA_ALLOC_SNP();
   run.SnapChannelCount = run.NumPgbNames;
 
   UPDATE_MAP();
   if (d.DataUnit != U) r.corrupt("map update left its file open");
 
-  if (snapseam::num_subsystems() == 0) {
+  if (g_map.NumSubsystems == 0) {
     CLOSEFILE();
     return;
   }

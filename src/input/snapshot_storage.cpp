@@ -6,13 +6,12 @@
 
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
-#include "input/seams.hpp"
 #include "input/snapshot_files.hpp"
 #include "input/snapshot_io.hpp"
-#include "input/snapshot_seams.hpp"
+#include "network/mna_tables.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_runframe.hpp"
+#include "storage/pointers.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
@@ -123,7 +122,7 @@ void READSTORS() {
   const auto sections = stor_sections();
   for (const StorSection& s : sections)
     if (s.ptr != nullptr) *s.ptr = NDUSED(s.nd) + s.add;
-  rf::NTXFR = NDUSED(22);
+  g_ptrs.NTXFR = NDUSED(22);
 
   // The reader of the block before may have passed over the first header
   // already (its last record-reader call); it is then the last record read.
@@ -210,7 +209,7 @@ void WRITEMAP() {
     ints(m.MnaOrder, nss);
     ints(m.IdealBrFirst, nss);
     ints(m.IdealBrLast, nss);
-    const int32 rows = snapseam::ideal_row_count();
+    const int32 rows = g_mnactl.NMANA;
     const int32 q = NDUSED(72);
     tio::FreeLine().integer(rows).write(w.unit());
     tio::FreeLine().integer(q).write(w.unit());
@@ -234,9 +233,9 @@ void WRITEMAP() {
 void READMAP() {
   DataFileState& d = g_datafile;
   SnapReader r(d.DataUnit, "READMAP", "Unexpected End_Of_File", "Error while reading map info from line:");
-  rf::NCX = NDUSED(16);
-  rf::NNODE = NDUSED(21);
-  rf::NSUBS = NDUSED(7);
+  g_ptrs.NCX = NDUSED(16);
+  g_ptrs.NNODE = NDUSED(21);
+  g_ptrs.NSUBS = NDUSED(7);
 
   // The skip passes over the empty records of arrays without entries that
   // follow "! MAP " directly; such an array then takes no record of its own.
@@ -321,7 +320,7 @@ void READMAP() {
     fits("ideal-branch rows", rows, m.IdealBrTable.allocated() ? m.IdealBrTable.extent(1) : 0);
     const int32 q = r.one<int>();
     fits("MANA records", q, m.ManaRecords.allocated() ? m.ManaRecords.extent(1) : 0);
-    snapseam::ideal_row_count() = rows;
+    g_mnactl.NMANA = rows;
     for (int32 i = 1; i <= rows; ++i) {
       IdealBrRow& b = m.IdealBrTable(i);
       b.Kind = r.one<int>();

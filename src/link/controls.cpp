@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "input/run_setup.hpp"
 #include "link/primitives.hpp"
-#include "link/seams.hpp"
 #include "run/run_state.hpp"
+#include "storage/case_arrays.hpp"
+#include "storage/dimensions.hpp"
+#include "storage/gui_arrays.hpp"
+#include "storage/node_arrays.hpp"
+#include "storage/solve_arrays.hpp"
 
 namespace korva {
 
@@ -22,7 +27,7 @@ bool in2(const RtArray<T>& a, int64_t i, int64_t j) {
 }
 
 f64 output_time() {
-  const int32 steps = seam_RelabelTime() ? g_run.StepCount - seam_SNAP_IIISNP() : g_run.StepCount;
+  const int32 steps = g_run.SnapRelativeTime ? g_run.StepCount - g_run.SNAP_IIISNP : g_run.StepCount;
   return static_cast<f64>(steps) * g_run.DELT;
 }
 
@@ -35,23 +40,23 @@ void append_element(int32 type, int32 i, int32 j) {
       link_send_real(0, output_time());
       return;
     case 1: {
-      auto& a = seam_STOL();
+      auto& a = g_case.STOL;
       link_send_int(0, in1(a, i) && is_true(a(i)) ? 1 : 0);
       return;
     }
     case 2: {
-      auto& a = seam_STOI();
+      auto& a = g_case.STOI;
       link_send_int(0, in1(a, i) ? a(i) : 0);
       return;
     }
     case 3:
     case 5: {
-      auto& a = seam_STOF();
+      auto& a = g_case.STOF;
       link_send_real(0, in1(a, i) ? a(i) : 0.0);
       return;
     }
     case 4: {
-      auto& a = seam_STOC();
+      auto& a = g_case.STOC;
       const std::complex<f64> c = in1(a, i) ? a(i) : std::complex<f64>{};
       link_send_real_pair(0, c.real(), c.imag());
       return;
@@ -59,18 +64,18 @@ void append_element(int32 type, int32 i, int32 j) {
     case 6:
     case 7:
     case 8: {
-      auto& a = type == 6 ? seam_PGB() : type == 7 ? seam_VAR() : seam_CON();
+      auto& a = type == 6 ? g_nodes.PGB : type == 7 ? g_nodes.VAR : g_nodes.CON;
       link_send_real(0, in1(a, i) ? a(i) : 0.0);
       return;
     }
     case 9: {
-      auto& a = seam_NodeVoltage();
+      auto& a = g_nodes.NodeVoltage;
       link_send_real(0, in2(a, i, j) ? a(i, j) : 0.0);
       return;
     }
     case 10:
     case 11: {
-      auto& a = seam_CBR();
+      auto& a = g_branch.CBR;
       const f64 v = in2(a, i, j) ? a(i, j) : 0.0;
       link_send_real(0, type == 10 ? v : -v);
       return;
@@ -110,17 +115,17 @@ bool control_word_valid(int32 word, int32 count) {
   const int64_t last1 = static_cast<int64_t>(w.index1) + count - 1;
   const int64_t last2 = static_cast<int64_t>(w.index2) + count - 1;
   switch (w.type) {
-    case 1: return in1(seam_STOL(), w.index1) && in1(seam_STOL(), last1);
-    case 2: return in1(seam_STOI(), w.index1) && in1(seam_STOI(), last1);
+    case 1: return in1(g_case.STOL, w.index1) && in1(g_case.STOL, last1);
+    case 2: return in1(g_case.STOI, w.index1) && in1(g_case.STOI, last1);
     case 3:
-    case 5: return in1(seam_STOF(), w.index1) && in1(seam_STOF(), last1);
-    case 4: return in1(seam_STOC(), w.index1) && in1(seam_STOC(), last1);
-    case 6: return in1(seam_PGB(), w.index1) && in1(seam_PGB(), last1);
-    case 7: return in1(seam_VAR(), w.index1) && in1(seam_VAR(), last1);
-    case 8: return in1(seam_CON(), w.index1) && in1(seam_CON(), last1);
-    case 9: return in2(seam_NodeVoltage(), w.index1, w.index2) && in2(seam_NodeVoltage(), last1, last2);
+    case 5: return in1(g_case.STOF, w.index1) && in1(g_case.STOF, last1);
+    case 4: return in1(g_case.STOC, w.index1) && in1(g_case.STOC, last1);
+    case 6: return in1(g_nodes.PGB, w.index1) && in1(g_nodes.PGB, last1);
+    case 7: return in1(g_nodes.VAR, w.index1) && in1(g_nodes.VAR, last1);
+    case 8: return in1(g_nodes.CON, w.index1) && in1(g_nodes.CON, last1);
+    case 9: return in2(g_nodes.NodeVoltage, w.index1, w.index2) && in2(g_nodes.NodeVoltage, last1, last2);
     case 10:
-    case 11: return in2(seam_CBR(), w.index1, w.index2) && in2(seam_CBR(), last1, last2);
+    case 11: return in2(g_branch.CBR, w.index1, w.index2) && in2(g_branch.CBR, last1, last2);
     default: return true;
   }
 }
@@ -173,7 +178,7 @@ bool remove_control_word(int32 word) {
 
 void RESTORE_BTNS() {
   LinkControls& c = g_link_controls;
-  RtArray<f64>& cx = seam_CX();
+  RtArray<f64>& cx = g_case.CX;
   for (int32 k = 1; k <= c.ButtonCount; ++k) {
     const int32 i = c.ButtonIndex[static_cast<std::size_t>(k)];
     if (in1(cx, i)) cx(i) = c.ButtonSaved[static_cast<std::size_t>(k)];
@@ -182,15 +187,15 @@ void RESTORE_BTNS() {
 }
 
 void SEND_METERS() {
-  const int32 nv = seam_NumMeters();
-  RtArray<f64>& mv = seam_MeterValues();
+  const int32 nv = g_gui.NumMeters;
+  RtArray<f64>& mv = g_gui.MeterValues;
   if (nv >= 1 && mv.allocated()) {
     link_send_int(0, 15);
     for (int32 m = 1; m <= nv && m <= mv.extent(1); ++m) link_send_real(0, mv(m));
     link_send_message(0);
   }
-  const int32 np = seam_NumMeters3();
-  RtArray<f64>& pv = seam_Meter3Values();
+  const int32 np = g_gui.NumMeters3;
+  RtArray<f64>& pv = g_gui.Meter3Values;
   if (np >= 1 && pv.allocated()) {
     link_send_int(0, 16);
     for (int32 p = 1; p <= np && p <= pv.extent(1); ++p) {
@@ -212,12 +217,12 @@ void PROGRESS_MSG(int32 mode) {
   }
   const int32 p = nint(0.01 * g_run.RunSteps);
   if (g_run.FirstStep) {
-    c.ProgressMark = p + seam_SNAP_IIISNP();
+    c.ProgressMark = p + g_run.SNAP_IIISNP;
   } else if (g_run.StepCount < c.ProgressMark) {
     return;
   }
   const int32 percent =
-      g_run.RunSteps != 0 ? nint(100.0 * static_cast<f64>(g_run.StepCount - seam_SNAP_IIISNP()) / g_run.RunSteps) : 100;
+      g_run.RunSteps != 0 ? nint(100.0 * static_cast<f64>(g_run.StepCount - g_run.SNAP_IIISNP) / g_run.RunSteps) : 100;
   link_send_int(0, 3);
   link_send_int(0, percent);
   link_send_message(0);
@@ -225,8 +230,8 @@ void PROGRESS_MSG(int32 mode) {
 }
 
 void SEND_ENDRUN() {
-  RtArray<f64>& tx = seam_TX();
-  int32 n = seam_NDUSED(37);
+  RtArray<f64>& tx = g_stor.TX;
+  int32 n = g_dims.NDUSED[37];
   if (n < 0) n = 0;
   if (n > 0 && (!tx.allocated() || n > tx.extent(1))) n = tx.allocated() ? tx.extent(1) : 0;
   link_send_int(0, 0);

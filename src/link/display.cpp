@@ -1,14 +1,15 @@
 #include "link/display.hpp"
 
+#include "input/run_setup.hpp"
 #include "link/primitives.hpp"
-#include "link/seams.hpp"
+#include "link/record_output.hpp"
 #include "run/run_state.hpp"
 
 namespace korva {
 
 namespace {
 
-bool displays_on() { return g_run.LinkActive && !seam_DisplaysOff(); }
+bool displays_on() { return g_run.LinkActive && !g_setup.DisplaysOff; }
 
 // One display value: the message (code, identity, the value as `send`
 // writes it, the name) to the design environment, then the graph record.
@@ -21,7 +22,7 @@ void display(int32 code, int32 id1, int32 id2, f64 recorded, std::string_view na
   send();
   link_send_string(0, name);
   link_send_message(0);
-  seam_outfile_add_graph(id1, id2, recorded, g_run.TIME, name);
+  outfile_add_graph(id1, id2, recorded, g_run.TIME, name);
 }
 
 }  // namespace

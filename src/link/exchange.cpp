@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "link/plexum.hpp"
-#include "link/seams.hpp"
+#include "textio/textio.hpp"
 
 namespace korva {
 
@@ -32,7 +32,7 @@ void check_transfer(long rc, bool& broken) {
 }
 
 void flush_streams() {
-  link_seam_console_flush();
+  textio::console_flush();
   std::fflush(stdout);
   std::fflush(stderr);
 }
@@ -289,7 +289,7 @@ bool ExchangeTcp::ReadyToRead() {
   if (broken_) return false;
   const int rc = platform::socket_wait_readable(socket_, 0);
   if (rc < 0) {
-    link_seam_stdout(("Socket Select Error:" + std::to_string(platform::socket_last_error()) + "\n").c_str());
+    textio::console_write("Socket Select Error:" + std::to_string(platform::socket_last_error()) + "\n");
     return false;
   }
   return rc == 1;
@@ -309,7 +309,7 @@ bool ExchangeTcp::Connect(const std::string& host, std::uint16_t port) {
   }
   const platform::socket_t s = platform::tcp_socket();
   if (s == platform::kNoSocket) {
-    link_seam_stdout(("socket function failed with error: " + std::to_string(platform::socket_last_error()) + "\n").c_str());
+    textio::console_write("socket function failed with error: " + std::to_string(platform::socket_last_error()) + "\n");
     return false;
   }
   platform::socket_set_nodelay(s);
@@ -323,7 +323,7 @@ bool ExchangeTcp::Connect(const std::string& host, std::uint16_t port) {
     std::string text = "connect function failed with error: " + std::to_string(err) + "\n";
     if (err == platform::kErrTimedOut) text += "Exchange::Connect:Connection Timed Out: " + std::to_string(err) + "\n";
     if (err == platform::kErrRefused) text += "Exchange::Connect:Connection Refused: " + std::to_string(err) + "\n";
-    link_seam_stdout(text.c_str());
+    textio::console_write(text);
     platform::socket_close(s);
     return false;
   }
@@ -363,7 +363,7 @@ bool ExchangeTcp::WaitAccept() {
   const int timeout_ms = 10 + static_cast<int>(gen() % 990u);
   const int rc = platform::socket_wait_readable(socket_, timeout_ms);
   if (rc < 0) {
-    link_seam_stdout(("Socket Select Error: " + std::to_string(platform::socket_last_error()) + "\n").c_str());
+    textio::console_write("Socket Select Error: " + std::to_string(platform::socket_last_error()) + "\n");
     return false;
   }
   if (rc == 0) return false;

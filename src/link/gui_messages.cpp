@@ -5,10 +5,17 @@
 #include <cstdio>
 #include <string>
 
+#include "input/run_setup.hpp"
+#include "input/snapshot_files.hpp"
+#include "lines/lines.hpp"
 #include "link/controls.hpp"
 #include "link/primitives.hpp"
-#include "link/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 #include "run/run_state.hpp"
+#include "storage/case_arrays.hpp"
+#include "storage/dimensions.hpp"
+#include "textio/textio.hpp"
 
 namespace korva {
 
@@ -19,8 +26,8 @@ namespace {
 constexpr int32 kMaxDelayThousands = 1000;
 
 [[noreturn]] void fail(const char* routine, const std::string& text) {
-  seam_COMP_MESSAGE(0, 0, 2, 1, text);
-  seam_ABNORMAL_END(routine, 0);
+  COMP_MESSAGE(0, 0, 2, 1, text);
+  ABNORMAL_END(routine, 0);
 }
 
 // A message that ends before its values ends the run: its values are not
@@ -41,7 +48,7 @@ void reply_step_time() {
 void unimplemented(int32 code) {
   char line[64];
   std::snprintf(line, sizeof line, " Unimplemented message #%12d\n", code);
-  link_seam_stdout(line);
+  textio::console_write(line);
 }
 
 }  // namespace
@@ -49,14 +56,14 @@ void unimplemented(int32 code) {
 [[noreturn]] void link_lost(const char* routine, const char* what) {
   std::fprintf(stderr, "\nThe link to the design environment failed %s; the run ends.\n", what);
   std::fflush(stderr);
-  seam_ABNORMAL_END(routine, 0);
+  ABNORMAL_END(routine, 0);
 }
 
 void SET_VAR() {
   int32 index = 0;
   link_recv_int(0, index);
-  RtArray<f64>& cx = seam_CX();
-  if (link_read_overrun(0) || !cx.allocated() || index < 1 || index > seam_ND(16) || index > cx.extent(1)) {
+  RtArray<f64>& cx = g_case.CX;
+  if (link_read_overrun(0) || !cx.allocated() || index < 1 || index > g_dims.ND[16] || index > cx.extent(1)) {
     fail("SET_VAR", "Invalid address of Slider/Switch/Dial");
   }
   f64 value = 0.0;
@@ -71,8 +78,8 @@ void SET_VAR() {
 void SET_BUTTON() {
   int32 index = 0;
   link_recv_int(0, index);
-  RtArray<f64>& cx = seam_CX();
-  if (link_read_overrun(0) || !cx.allocated() || index < 1 || index > seam_ND(16) || index > cx.extent(1)) {
+  RtArray<f64>& cx = g_case.CX;
+  if (link_read_overrun(0) || !cx.allocated() || index < 1 || index > g_dims.ND[16] || index > cx.extent(1)) {
     fail("SET_BUTTON", "Invalid address of Push Button");
   }
   f64 value = 0.0;
@@ -87,8 +94,8 @@ void SET_BUTTON() {
 }
 
 void GET_TXARRAY() {
-  RtArray<f64>& tx = seam_TX();
-  const int32 bound = std::min(seam_ND(37), tx.allocated() ? tx.extent(1) : 0);
+  RtArray<f64>& tx = g_stor.TX;
+  const int32 bound = std::min(g_dims.ND[37], tx.allocated() ? tx.extent(1) : 0);
   // Every read advances through the message or, past its end, gives 0 and so
   // ends the pairs: the loop is bounded by the message length.
   for (;;) {
@@ -234,10 +241,10 @@ void GUI_MESSAGES(int32& allowance, int32& stop_state) {
         SEND_METERS();
         break;
       case 15:
-        if (seam_RunInstance() == 1) {
-          seam_ManualSnapshotFlag() = true;
-          seam_WRITESNP();
-          seam_ManualSnapshotFlag() = false;
+        if (g_setup.RunInstance == 1) {
+          g_setup.ManualSnapshot = true;
+          WRITESNP();
+          g_setup.ManualSnapshot = false;
         }
         break;
       case 21:
@@ -251,17 +258,17 @@ void GUI_MESSAGES(int32& allowance, int32& stop_state) {
         g_run.LastRun = true;
         break;
       case 25:
-        seam_REC_XPL_PORT();
+        REC_XPL_PORT();
         break;
       case 28:
         allowance = 0;
         reply_step_time();
         break;
       case 29:
-        if (seam_ProjectRole() != 1) seam_USER_END_RUN(0);
+        if (g_setup.ProjectRole != 1) USER_END_RUN(0);
         break;
       case 31:
-        seam_DisplayRefresh() = true;
+        g_run.DisplayRefresh = true;
         break;
       default:
         unimplemented(code);

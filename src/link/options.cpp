@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "link/seams.hpp"
+#include "run/run_state.hpp"
 
 namespace korva {
 
@@ -58,7 +58,7 @@ void CommandOptions::Parse(const std::vector<std::string>& args) {
     } else if (a == "-outtype") {
       if (v == "legacy") out_type_ = 0;
       if (v == "bin") out_type_ = 1;
-      seam_SET_OUTTYPE(out_type_);
+      g_run.OutputType = out_type_;
     } else if (a == "-host") {
       host_ = v;
     } else if (a == "-port") {

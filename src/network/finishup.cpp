@@ -7,8 +7,10 @@
 #include <cstdlib>
 
 #include "components/source_records.hpp"
+#include "lines/lines.hpp"
 #include "network/network.hpp"
-#include "network/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 #include "run/run_state.hpp"
 
 namespace korva {
@@ -26,9 +28,9 @@ void SET_USEKLU() {
 namespace {
 
 [[noreturn]] void misaligned_transformers() {
-  netseam::COMP_MESSAGE(0, 0, 2, 2, "Error duing solution of transformers. ");
-  netseam::COMP_MESSAGE(0, 0, 2, -1, "Transformer Subsystem Numbers are mis-aligned");
-  netseam::ABNORMAL_END("FINISHUP", 0);
+  COMP_MESSAGE(0, 0, 2, 2, "Error duing solution of transformers. ");
+  COMP_MESSAGE(0, 0, 2, -1, "Transformer Subsystem Numbers are mis-aligned");
+  ABNORMAL_END("FINISHUP", 0);
 }
 
 // End-of-step copies of one subsystem: previous values take the present ones.
@@ -211,9 +213,9 @@ void FINISHUP() {
     }
   }
 
-  if (netseam::tlines_total() > 0) netseam::TLINE_STEP();
+  if (tlines_total() > 0) TLINE_STEP();
   for (int32 ss = 1; ss <= NumSubsystems; ++ss) solve_subsystem(ss);
-  netseam::TLINE_ENDSTEP();
+  TLINE_ENDSTEP();
 }
 
 void FINISHUP_SS(int32 ss) { end_of_step(ss); }

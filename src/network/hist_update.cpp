@@ -2,16 +2,18 @@
 #include <cmath>
 #include <string>
 
+#include "input/run_setup.hpp"
 #include "network/network.hpp"
-#include "network/seams.hpp"
+#include "run/run_state.hpp"
 #include "textio/textio.hpp"
+#include "transformers/transformers.hpp"
 
 namespace korva {
 
 using namespace net;
 
 void HIST_UPDATE(int32 ss) {
-  netseam::DSMDYN(ss);
+  DSMDYN(ss);
   const int32 nb = BranchCount(ss);
   f64* nh = &NodeHistCur(1, ss);  // nh[n - 1] is node n
   for (int32 br = 1; br <= nb; ++br) {
@@ -47,7 +49,8 @@ void CHATTER_DET(int32 ss, int32 mode) {
   const int32 count = nodes ? BusCount(ss) : BranchCount(ss);
   if (count < 1) return;
   bool pending = is_true(ChatterPending(ss));
-  const bool write = netseam::show_progress_or_link();
+  // Chatter is reported while the console plot is on or the link is active.
+  const bool write = g_setup.ShowProgress || g_run.LinkActive;
   for (int32 i = 1; i <= count; ++i) {
     int32& cnt = nodes ? NodeChatterCount(i, ss) : BranchChatterCount(i, ss);
     if (pending) {
@@ -68,10 +71,12 @@ void CHATTER_DET(int32 ss, int32 mode) {
       c = 0;
       if (write) {
         if (nodes && is_true(NodeChatterMsg(i, ss))) {
-          netseam::console_line("Voltage chatter:        SS# " + textio::fmt_I(ss, 2) + " Node# " + textio::fmt_I(i, 4));
+          textio::console_write("Voltage chatter:        SS# " + textio::fmt_I(ss, 2) + " Node# " +
+                                textio::fmt_I(i, 4) + "\n");
           NodeChatterMsg(i, ss) = kFalse;
         } else if (mode == 2 && is_true(BranchChatterMsg(i, ss))) {
-          netseam::console_line("Current chatter:        SS# " + textio::fmt_I(ss, 2) + "   Br# " + textio::fmt_I(i, 4));
+          textio::console_write("Current chatter:        SS# " + textio::fmt_I(ss, 2) + "   Br# " +
+                                textio::fmt_I(i, 4) + "\n");
           BranchChatterMsg(i, ss) = kFalse;
         }
       }

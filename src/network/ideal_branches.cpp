@@ -11,7 +11,8 @@
 #include "components/source_records.hpp"
 #include "network/mna_tables.hpp"
 #include "network/network.hpp"
-#include "network/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 
 namespace korva {
 
@@ -39,10 +40,10 @@ struct ParallelWork {
 ParallelWork g_work;
 
 [[noreturn]] void bad_row(std::string_view routine, int32 row, int32 ss, const std::string& what) {
-  netseam::COMP_MESSAGE(0, 0, 2, 2, "Ideal-branch row " + std::to_string(row) + " of subsystem " +
-                                         std::to_string(ss) + " " + what + ". ");
-  netseam::COMP_MESSAGE(0, 0, 2, -1, "The ideal-branch table is not consistent with the network.");
-  netseam::ABNORMAL_END(routine, 0);
+  COMP_MESSAGE(0, 0, 2, 2,
+               "Ideal-branch row " + std::to_string(row) + " of subsystem " + std::to_string(ss) + " " + what + ". ");
+  COMP_MESSAGE(0, 0, 2, -1, "The ideal-branch table is not consistent with the network.");
+  ABNORMAL_END(routine, 0);
 }
 
 void check_branch(std::string_view routine, int32 row, int32 ss, int32 br) {
@@ -78,9 +79,9 @@ void parallel_search(int32 ss, int32 n) {
         }
       if (seen) {
         w.status[c] = -1;
-        netseam::COMP_MESSAGE(0, 0, 0, 1,
-                              "parallel ideal branch between nodes  " + std::to_string(node) + " ," +
-                                  std::to_string(other) + " in subsystem " + std::to_string(ss) + " disabled ");
+        COMP_MESSAGE(0, 0, 0, 1,
+                     "parallel ideal branch between nodes  " + std::to_string(node) + " ," + std::to_string(other) +
+                         " in subsystem " + std::to_string(ss) + " disabled ");
       } else {
         w.visited[static_cast<std::size_t>(++len)] = other;
         w.status[c] = 1;

@@ -14,7 +14,8 @@
 #include "components/source_records.hpp"
 #include "network/idlsrc_sctest.hpp"
 #include "network/network.hpp"
-#include "network/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 #include "run/run_state.hpp"
 
 namespace korva {
@@ -32,9 +33,9 @@ void renumber(int32 k0, int32 count, int32 from, int32 to) {
 }
 
 [[noreturn]] void straddling_branch(int32 br, int32 ss) {
-  netseam::COMP_MESSAGE(0, 0, 2, 2, "Internal problem in IDLSRC processing");
-  netseam::COMP_MESSAGE(0, 0, 2, -1, " branch " + std::to_string(br) + " of subsystem " + std::to_string(ss));
-  netseam::ABNORMAL_END("IDLSRC", 0);
+  COMP_MESSAGE(0, 0, 2, 2, "Internal problem in IDLSRC processing");
+  COMP_MESSAGE(0, 0, 2, -1, " branch " + std::to_string(br) + " of subsystem " + std::to_string(ss));
+  ABNORMAL_END("IDLSRC", 0);
 }
 
 }  // namespace
@@ -51,8 +52,8 @@ void SCTEST(int32 ss) {
   for (int32 br = 1; br <= nb; ++br) {
     if (!is_true(IDEALBR(br, ss))) continue;
     if (++n > cap) {
-      netseam::COMP_MESSAGE(0, 0, 2, 1, "Problem in SCTEST, Temporary dimensions exceed");
-      netseam::ABNORMAL_END("SCTEST", 0);
+      COMP_MESSAGE(0, 0, 2, 1, "Problem in SCTEST, Temporary dimensions exceed");
+      ABNORMAL_END("SCTEST", 0);
     }
     P(n, 1) = IEF(br, ss);
     P(n, 2) = IET(br, ss);
@@ -89,11 +90,10 @@ void SCTEST(int32 ss) {
         for (int32 k = 1; k <= n; ++k) {
           if (!is_true(src(k))) continue;
           const int32 n1 = P(k, 1) == P(k, 2) ? 0 : P(k, 1);
-          netseam::COMP_MESSAGE(0, 0, 2, 2, "Short circuited or parallel ideal voltage source between nodes ");
-          netseam::COMP_MESSAGE(0, 0, 2, -1,
-                                std::to_string(n1) + " and " + std::to_string(P(k, 2)) + " of subsystem " +
-                                    std::to_string(ss));
-          netseam::ABNORMAL_END("SCTEST", 0);
+          COMP_MESSAGE(0, 0, 2, 2, "Short circuited or parallel ideal voltage source between nodes ");
+          COMP_MESSAGE(0, 0, 2, -1,
+                       std::to_string(n1) + " and " + std::to_string(P(k, 2)) + " of subsystem " + std::to_string(ss));
+          ABNORMAL_END("SCTEST", 0);
         }
         return;
       }

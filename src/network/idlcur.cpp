@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "network/network.hpp"
-#include "network/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 
 namespace korva {
 
@@ -61,11 +62,10 @@ bool is_leaf(int32 ss, int32 node, int32 m, int32 limit) {
 }
 
 [[noreturn]] void loop_failure(int32 ss, int32 br) {
-  netseam::COMP_MESSAGE(0, 0, 2, 3, "More than 1 loops entirely ");
-  netseam::COMP_MESSAGE(0, 0, 2, 0, "consisting of ideal branches. ");
-  netseam::COMP_MESSAGE(0, 0, 2, -1,
-                        "Check branch " + std::to_string(br) + " in subsystem " + std::to_string(ss) + ".");
-  netseam::ABNORMAL_END("IDLCUR", 0);
+  COMP_MESSAGE(0, 0, 2, 3, "More than 1 loops entirely ");
+  COMP_MESSAGE(0, 0, 2, 0, "consisting of ideal branches. ");
+  COMP_MESSAGE(0, 0, 2, -1, "Check branch " + std::to_string(br) + " in subsystem " + std::to_string(ss) + ".");
+  ABNORMAL_END("IDLCUR", 0);
 }
 
 }  // namespace
@@ -131,8 +131,8 @@ void IDLCUR(int32 ss, f64 F, int32 br_req, f64& current, bool /*flag*/, bool Ins
     }
   }
   if (relaxations == 1 && last >= 3) {
-    netseam::COMP_MESSAGE(0, 0, 2, 1, "Ideal loop processing is incomplete");
-    netseam::ABNORMAL_END("IDLCUR", 0);
+    COMP_MESSAGE(0, 0, 2, 1, "Ideal loop processing is incomplete");
+    ABNORMAL_END("IDLCUR", 0);
   }
   if (br_req > 0) {
     current = SolBranchCur(br_req);

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "network/net_state.hpp"
-#include "network/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 #include "run/run_state.hpp"
 
 namespace korva {
@@ -15,9 +16,9 @@ using namespace net;
 namespace {
 
 [[noreturn]] void table_error(std::string_view routine, const std::string& first, std::string_view last) {
-  netseam::COMP_MESSAGE(0, 0, 2, 2, first);
-  netseam::COMP_MESSAGE(0, 0, 2, -1, last);
-  netseam::ABNORMAL_END(routine, 0);
+  COMP_MESSAGE(0, 0, 2, 2, first);
+  COMP_MESSAGE(0, 0, 2, -1, last);
+  ABNORMAL_END(routine, 0);
 }
 
 int32 largest_order() {

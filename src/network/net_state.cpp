@@ -1,6 +1,7 @@
 #include "network/net_state.hpp"
 
-#include "network/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 
 namespace korva {
 
@@ -24,9 +25,9 @@ void SPARS_ALLOC(int32 nsub, int32 order, int32 length) {
 
 HarmonicRow& HARM_APPEND(const char* name, int32 kind) {
   if (g_netctl.HarmCount >= kHarmRows) {
-    netseam::COMP_MESSAGE(0, 0, 2, 2, "The harmonic solution table is full (10000 rows). ");
-    netseam::COMP_MESSAGE(0, 0, 2, -1, "Too many components append rows to it.");
-    netseam::ABNORMAL_END(name, 0);
+    COMP_MESSAGE(0, 0, 2, 2, "The harmonic solution table is full (10000 rows). ");
+    COMP_MESSAGE(0, 0, 2, -1, "Too many components append rows to it.");
+    ABNORMAL_END(name, 0);
   }
   HarmonicRow& row = HarmonicTables[static_cast<std::size_t>(g_netctl.HarmCount)];
   g_netctl.HarmCount += 1;

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "network/network.hpp"
-#include "network/seams.hpp"
 #include "network/sparse_lu.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 #include "run/run_state.hpp"
 
 namespace korva {
@@ -17,27 +18,27 @@ namespace {
 [[noreturn]] void sparse_failure(int32 status, int32 ss) {
   switch (status) {
     case kSparseSingular:
-      netseam::COMP_MESSAGE(0, 0, 2, 2, "The matrix is close to singular! ");
-      netseam::COMP_MESSAGE(0, 0, 2, -1, "Disable sparse solution to get more details.");
+      COMP_MESSAGE(0, 0, 2, 2, "The matrix is close to singular! ");
+      COMP_MESSAGE(0, 0, 2, -1, "Disable sparse solution to get more details.");
       break;
     case kSparseNoMemory:
-      netseam::COMP_MESSAGE(0, 0, 2, 1, "Failed to allocate memeory!");
+      COMP_MESSAGE(0, 0, 2, 1, "Failed to allocate memeory!");
       break;
     case kSparseTooLarge:
-      netseam::COMP_MESSAGE(0, 0, 2, 1, "The size of the matrix is too large!");
+      COMP_MESSAGE(0, 0, 2, 1, "The size of the matrix is too large!");
       break;
     case kSparseNonFinite:
-      netseam::COMP_MESSAGE(0, 0, 2, 2,
-                            "A pivot that is not a finite number was met in the sparse factorization of subsystem " +
-                                std::to_string(ss) + ". ");
-      netseam::COMP_MESSAGE(0, 0, 2, -1, "A model has set a conductance that is not a number or infinite.");
+      COMP_MESSAGE(0, 0, 2, 2,
+                   "A pivot that is not a finite number was met in the sparse factorization of subsystem " +
+                       std::to_string(ss) + ". ");
+      COMP_MESSAGE(0, 0, 2, -1, "A model has set a conductance that is not a number or infinite.");
       break;
     default:
-      netseam::COMP_MESSAGE(0, 0, 2, 2, "Unknown solver error! ");
-      netseam::COMP_MESSAGE(0, 0, 2, -1, "Try disabling sparse solution.");
+      COMP_MESSAGE(0, 0, 2, 2, "Unknown solver error! ");
+      COMP_MESSAGE(0, 0, 2, -1, "Try disabling sparse solution.");
       break;
   }
-  netseam::ABNORMAL_END("SLVNEW", 0);
+  ABNORMAL_END("SLVNEW", 0);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "network/network.hpp"
-#include "network/seams.hpp"
+#include "run/component_messages.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
 
@@ -24,9 +24,9 @@ std::string time_text() {
 // The three-line information on an arrester that switches too often; the
 // texts are only built when the message is due.
 void arrester_message(int32 ss, int32 br, const char* what) {
-  netseam::COMP_MESSAGE(0, 0, 0, 3, "Arrester in branch " + std::to_string(br) + " of subsystem ");
-  netseam::COMP_MESSAGE(0, 0, 0, 0, std::to_string(ss) + what);
-  netseam::COMP_MESSAGE(0, 0, 0, -1, "at time " + time_text());
+  COMP_MESSAGE(0, 0, 0, 3, "Arrester in branch " + std::to_string(br) + " of subsystem ");
+  COMP_MESSAGE(0, 0, 0, 0, std::to_string(ss) + what);
+  COMP_MESSAGE(0, 0, 0, -1, "at time " + time_text());
 }
 
 // Consecutive reversals of direction within the step, signed by the last one.
@@ -90,8 +90,8 @@ void electronic(int32 ss, int32 br, int32 r, int32 kind) {
   SwStepCount(br) = c;
   if (c <= 0) {
     SwEnable(br) = kFalse;
-    netseam::COMP_MESSAGE(0, 0, 0, 2, "Power Electronic Switch in branch " + std::to_string(br) + " of subsystem ");
-    netseam::COMP_MESSAGE(0, 0, 0, -1, std::to_string(ss) + " reached maximum number of switching in one time step.");
+    COMP_MESSAGE(0, 0, 0, 2, "Power Electronic Switch in branch " + std::to_string(br) + " of subsystem ");
+    COMP_MESSAGE(0, 0, 0, -1, std::to_string(ss) + " reached maximum number of switching in one time step.");
   }
   const int32 f = STORI(r + 2);
   const int32 g = STORI(r + 7);

@@ -6,7 +6,8 @@
 
 #include "input/component_checks.hpp"
 #include "network/network.hpp"
-#include "network/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -30,17 +31,17 @@ void SWBR_INIT(int32 ss, int32 brs, f64 Ron, f64 Roff, f64 Eon, f64 Eoff, std::s
   CHKZEROSS(name, br, ss);
   const auto head = [br] { return "OFF resistance of switch in branch " + std::to_string(br) + " of subsystem "; };
   if (Ron >= Roff) {
-    netseam::COMP_MESSAGE(0, 0, 2, 2, head());
-    netseam::COMP_MESSAGE(0, 0, 2, -1, std::to_string(ss) + " must be larger than the ON resistance.");
-    netseam::ABNORMAL_END(name, 0);
+    COMP_MESSAGE(0, 0, 2, 2, head());
+    COMP_MESSAGE(0, 0, 2, -1, std::to_string(ss) + " must be larger than the ON resistance.");
+    ABNORMAL_END(name, 0);
   }
   const f64 Rth = 1.0 / SsShortCircuit(ss);
   if (Roff < Rth) {
     std::string th = textio::fmt_G(Rth, 23, 16);
     while (!th.empty() && th.back() == ' ') th.pop_back();
-    netseam::COMP_MESSAGE(0, 0, 2, 2, head());
-    netseam::COMP_MESSAGE(0, 0, 2, -1, std::to_string(ss) + " must be larger than the ideal branch threshold " + th);
-    netseam::ABNORMAL_END(name, 0);
+    COMP_MESSAGE(0, 0, 2, 2, head());
+    COMP_MESSAGE(0, 0, 2, -1, std::to_string(ss) + " must be larger than the ideal branch threshold " + th);
+    ABNORMAL_END(name, 0);
   }
   SwGOff(br, ss) = 1.0 / Roff;
   SwEOn(br, ss) = -Eon;

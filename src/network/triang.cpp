@@ -11,8 +11,9 @@
 #include <string>
 
 #include "network/network.hpp"
-#include "network/seams.hpp"
 #include "network/sparse_lu.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
 
@@ -27,7 +28,7 @@ constexpr std::string_view kName = "ITRIANG";
 void console(std::string_view text) { textio::FreeLine().text(text).write(); }
 
 void advice_block() {
-  netseam::COMP_WARNING(0, 0, 1, "Check Non-Standard Messages");
+  COMP_WARNING(0, 0, 1, "Check Non-Standard Messages");
   console("Look for:");
   console(" - Isolated nodes or branches in the circuit.");
   console(" - Nodes connected to nothing but open switches.");
@@ -47,32 +48,31 @@ void advice_block() {
 }
 
 [[noreturn]] void non_finite_pivot(int32 row, int32 ss) {
-  netseam::COMP_MESSAGE(0, 0, 2, 4, "A diagonal that is not a finite number was encountered");
-  netseam::COMP_MESSAGE(0, 0, 2, 0, " during the triangularization of the circuit");
-  netseam::COMP_MESSAGE(0, 0, 2, 0,
-                        " conductance matrix at node " + std::to_string(row) + " in subsystem " + std::to_string(ss) +
-                            ". ");
-  netseam::COMP_MESSAGE(0, 0, 2, -1, "A model has set a conductance that is not a number or infinite.");
+  COMP_MESSAGE(0, 0, 2, 4, "A diagonal that is not a finite number was encountered");
+  COMP_MESSAGE(0, 0, 2, 0, " during the triangularization of the circuit");
+  COMP_MESSAGE(0, 0, 2, 0,
+               " conductance matrix at node " + std::to_string(row) + " in subsystem " + std::to_string(ss) + ". ");
+  COMP_MESSAGE(0, 0, 2, -1, "A model has set a conductance that is not a number or infinite.");
   console(std::string(52, '*'));
-  netseam::ABNORMAL_END(kName, 0);
+  ABNORMAL_END(kName, 0);
 }
 
 }  // namespace
 
 void DIAG_REPORT(int32 node, int32 ss) {
   if (node > 0) {
-    netseam::COMP_MESSAGE(0, 0, 2, 6, "Singularity (a zero diagonal) encountered");
-    netseam::COMP_MESSAGE(0, 0, 2, 0, " during the triangularization of the circuit");
-    netseam::COMP_MESSAGE(0, 0, 2, 0, " conductance matrix. This occured at node ");
-    netseam::COMP_MESSAGE(0, 0, 2, 0, std::to_string(node) + " in subsystem " + std::to_string(ss));
-    netseam::COMP_MESSAGE(0, 0, 2, 0, ". The simulation cannot be completed due to ");
-    netseam::COMP_MESSAGE(0, 0, 2, -1, "numerically ill-conditioned matrices.");
+    COMP_MESSAGE(0, 0, 2, 6, "Singularity (a zero diagonal) encountered");
+    COMP_MESSAGE(0, 0, 2, 0, " during the triangularization of the circuit");
+    COMP_MESSAGE(0, 0, 2, 0, " conductance matrix. This occured at node ");
+    COMP_MESSAGE(0, 0, 2, 0, std::to_string(node) + " in subsystem " + std::to_string(ss));
+    COMP_MESSAGE(0, 0, 2, 0, ". The simulation cannot be completed due to ");
+    COMP_MESSAGE(0, 0, 2, -1, "numerically ill-conditioned matrices.");
     console(std::string(52, '*'));
   } else {
-    netseam::COMP_MESSAGE(0, 0, 2, 4, "A very small diagonal was encountered ");
-    netseam::COMP_MESSAGE(0, 0, 2, 0, "during the triangularization of the circuit ");
-    netseam::COMP_MESSAGE(0, 0, 2, 0, "conductance matrix. The simulation results can be ");
-    netseam::COMP_MESSAGE(0, 0, 2, -1, "incorrect due to numerically ill-conditioned matrices.");
+    COMP_MESSAGE(0, 0, 2, 4, "A very small diagonal was encountered ");
+    COMP_MESSAGE(0, 0, 2, 0, "during the triangularization of the circuit ");
+    COMP_MESSAGE(0, 0, 2, 0, "conductance matrix. The simulation results can be ");
+    COMP_MESSAGE(0, 0, 2, -1, "incorrect due to numerically ill-conditioned matrices.");
     console(std::string(52, '*'));
     console("A very small diagonal was encountered");
     textio::FreeLine().text("For subsystem ").integer(ss).text(", this occurred at nodes:").write();
@@ -125,7 +125,7 @@ void ITRIANG(int32 ss) {
   int32 mx = MXINV(ss);
   if (mx <= nn) {
     if (mx <= 0) {
-      netseam::COMP_WARNING(0, 0, 1, "Possible error in a user model, check Non-standard messages");
+      COMP_WARNING(0, 0, 1, "Possible error in a user model, check Non-standard messages");
       console("WARNING: Zero or negative MXINV by a user model");
       textio::FreeLine().text("Model is used in subsystem:").integer(ss).write();
       console("Correct this problem to increase simulation speed!");
@@ -231,9 +231,9 @@ void ITRIANG(int32 ss) {
       for (int32 j = 1; j <= nn; ++j)
         for (int32 i = 1; i <= nn; ++i) sum += Tat(i, j);
       if (std::fabs(sum) <= 1e-8) {
-        netseam::COMP_MESSAGE(0, 0, 2, 2, "Ungrounded subsystem " + std::to_string(ss));
-        netseam::COMP_MESSAGE(0, 0, 2, -1, ". It may be due an open switch in the ground path.");
-        netseam::ABNORMAL_END(kName, 0);
+        COMP_MESSAGE(0, 0, 2, 2, "Ungrounded subsystem " + std::to_string(ss));
+        COMP_MESSAGE(0, 0, 2, -1, ". It may be due an open switch in the ground path.");
+        ABNORMAL_END(kName, 0);
       }
     }
 
@@ -284,9 +284,9 @@ void ITRIANG(int32 ss) {
         const int32 m = pu > pl ? pu : pl;
         if (g_dims.NDUSED[19] <= m) g_dims.NDUSED[19] = m + 1;
         if (g_dims.NDUSED[19] > g_dims.ND[19]) {
-          netseam::COMP_MESSAGE(0, 0, 2, 2, "Sparsity dimension ND19 = " + std::to_string(g_dims.ND[19]));
-          netseam::COMP_MESSAGE(0, 0, 2, -1, " exceeded. It should be greater than " + std::to_string(g_dims.NDUSED[19]));
-          netseam::ABNORMAL_END(kName, 0);
+          COMP_MESSAGE(0, 0, 2, 2, "Sparsity dimension ND19 = " + std::to_string(g_dims.ND[19]));
+          COMP_MESSAGE(0, 0, 2, -1, " exceeded. It should be greater than " + std::to_string(g_dims.NDUSED[19]));
+          ABNORMAL_END(kName, 0);
         }
       }
 
@@ -309,7 +309,7 @@ void ITRIANG(int32 ss) {
         if (std::isnan(d) || std::isinf(d)) non_finite_pivot(i, ss);
         if (std::fabs(d) < 1e-20) {
           DIAG_REPORT(i, ss);
-          netseam::ABNORMAL_END(kName, 0);
+          ABNORMAL_END(kName, 0);
         }
         Tat(i, i) = 1.0 / d;
       };

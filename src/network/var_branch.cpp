@@ -7,8 +7,10 @@
 #include <string>
 
 #include "network/network.hpp"
-#include "network/seams.hpp"
 #include "network/var_branch.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
 #include "run/run_state.hpp"
 
 namespace korva {
@@ -40,12 +42,10 @@ f64 recompute(int32 kind, int32 ss, int32 br, f64 value, f64 old, f64 c, bool me
     G = 1e20;
     if (kind != 0) {
       if (messages) {
-        int32 id1 = 0, id2 = 0;
-        netseam::current_component(id1, id2);
-        netseam::COMP_MESSAGE(id1, id2, 1, 2,
-                              (kind == 2 || kind == 4) ? "Capacitance value is too small. "
-                                                       : "Inductance value is too small. ");
-        netseam::COMP_MESSAGE(id1, id2, 1, -1, "Considering the branch as a small resistive branch.");
+        const int32 id1 = g_msg.MsgArgs.id1, id2 = g_msg.MsgArgs.id2;
+        COMP_MESSAGE(id1, id2, 1, 2,
+                     (kind == 2 || kind == 4) ? "Capacitance value is too small. " : "Inductance value is too small. ");
+        COMP_MESSAGE(id1, id2, 1, -1, "Considering the branch as a small resistive branch.");
       }
       // The correction of an earlier change stays as it was.
       IDEALBR(br, ss) = kFalse;
@@ -111,11 +111,10 @@ store:
 // A kind outside the routine's range would silently build the wrong element:
 // the run ends with a message naming the call.
 [[noreturn]] void bad_kind(const char* name, int32 kind, int32 ss, int32 br) {
-  int32 id1 = 0, id2 = 0;
-  netseam::current_component(id1, id2);
-  netseam::COMP_MESSAGE(id1, id2, 2, 2, "Invalid element kind " + std::to_string(kind) + " of variable branch ");
-  netseam::COMP_MESSAGE(id1, id2, 2, -1, std::to_string(br) + " in subsystem " + std::to_string(ss) + ".");
-  netseam::ABNORMAL_END(name, 0);
+  const int32 id1 = g_msg.MsgArgs.id1, id2 = g_msg.MsgArgs.id2;
+  COMP_MESSAGE(id1, id2, 2, 2, "Invalid element kind " + std::to_string(kind) + " of variable branch ");
+  COMP_MESSAGE(id1, id2, 2, -1, std::to_string(br) + " in subsystem " + std::to_string(ss) + ".");
+  ABNORMAL_END(name, 0);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <cstdlib>
 
 #include "network/network.hpp"
-#include "network/seams.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 
 namespace korva {
 
@@ -13,9 +14,9 @@ using namespace net;
 namespace {
 
 [[noreturn]] void misaligned_transformers() {
-  netseam::COMP_MESSAGE(0, 0, 2, 2, "Error during solution of transformers. ");
-  netseam::COMP_MESSAGE(0, 0, 2, -1, "Transformer Subsystem Numbers are mis-aligned");
-  netseam::ABNORMAL_END("INCALCVI", 0);
+  COMP_MESSAGE(0, 0, 2, 2, "Error during solution of transformers. ");
+  COMP_MESSAGE(0, 0, 2, -1, "Transformer Subsystem Numbers are mis-aligned");
+  ABNORMAL_END("INCALCVI", 0);
 }
 
 // Number of magnetic-branch values of the saturation state of a transformer.

@@ -1,13 +1,14 @@
 #include "run/abort_report.hpp"
 
+#include "input/data_files.hpp"
 #include "input/run_setup.hpp"
+#include "link/primitives.hpp"
 #include "run/catalogue.hpp"
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_link.hpp"
-#include "run/seams_messages.hpp"
+#include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -46,7 +47,7 @@ std::vector<std::string> abort_report_lines(std::string_view name, int32 mode,
 
 void ABNORMAL_END(std::string_view name, int32 mode) {
   const std::vector<std::string> report =
-      abort_report_lines(name, mode, msgseam::DataLineText(), msgseam::DataFileName(), msgseam::MapFileName());
+      abort_report_lines(name, mode, g_datafile.DataLineText, g_datafile.DataFileName, map_file_name());
   for (const std::string& l : report) {
     textio::console_write(l);
     textio::console_write("\n");
@@ -55,12 +56,12 @@ void ABNORMAL_END(std::string_view name, int32 mode) {
 
   if (g_run.LinkActive) {
     // Run aborted, then end of run with no further runs and no values.
-    msglink::link_send_int(0, 10);
-    msglink::link_send_message(0);
-    msglink::link_send_int(0, 0);
-    msglink::link_send_int(0, 0);
-    msglink::link_send_int(0, 0);
-    msglink::link_send_message(0);
+    link_send_int(0, 10);
+    link_send_message(0);
+    link_send_int(0, 0);
+    link_send_int(0, 0);
+    link_send_int(0, 0);
+    link_send_message(0);
     // Data error 2/0: ends the run through the abort point with status 2000.
     catalogue_message(2, 0, {"RUN ABORTED"});
   }
@@ -68,10 +69,10 @@ void ABNORMAL_END(std::string_view name, int32 mode) {
   // A run without link releases every solver array. It then ends like a
   // linked run, through the abort point with status 2000, so that a fatal
   // error is never reported to the caller as success.
-  msgseam::FREE_ALL();
-  msgseam::FREE_GUIARR();
+  FREE_ALL();
+  FREE_GUIARR();
   int32 status = 0;
-  msgseam::FREE_SSARRAYS(status);
+  FREE_SSARRAYS(status);
   textio::console_flush();
   end_run_through_abort_point(2000);
 }

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
-#include "run/seams_runframe.hpp"
+#include "network/net_arrays.hpp"
+#include "network/network.hpp"
+#include "storage/storage.hpp"
 
 namespace korva {
 namespace {
-inline f64 sol_v(int32 n) { return n == 0 ? 0.0 : rf::SolVoltage(n); }
-inline f64 node_v(int32 ss, int32 n) { return n == 0 ? 0.0 : rf::NodeVoltage(n, ss); }
+inline f64 sol_v(int32 n) { return n == 0 ? 0.0 : g_solvec.SolVoltage(n); }
+inline f64 node_v(int32 ss, int32 n) { return n == 0 ? 0.0 : g_nodes.NodeVoltage(n, ss); }
 }  // namespace
 
 f64 SOLV_VDIFF(int32 na, int32 nb) { return sol_v(na) - sol_v(nb); }
@@ -16,14 +18,14 @@ f64 SOLV_VNODE(int32 n) { return sol_v(n); }
 f64 NODE_VOLT(int32 ss, int32 n) { return node_v(ss, n); }
 
 f64 BR_CURRENT(int32 ss, int32 br, f64 frac, logical changed, logical interp) {
-  rf::CurCompRec = rf::THISBR(br, ss);
-  const bool driven = rf::CurCompRec > 0 && rf::STORI(rf::CurCompRec) == 101;
+  g_netctl.CurCompRec = g_branch.THISBR(br, ss);
+  const bool driven = g_netctl.CurCompRec > 0 && g_stor.STORI(g_netctl.CurCompRec) == 101;
   f64 es = 0.0;
-  if (is_true(rf::SOURCE(br, ss)))
-    es = g_seams_runframe.br_srcvolt(br, ss, interp, to_logical(driven), kTrue, kFalse, changed, frac);
-  const f64 vd = sol_v(rf::IEF(br, ss)) - sol_v(rf::IET(br, ss));
-  const f64 ih = g_seams_runframe.br_histcur(br, ss, interp, kTrue, changed, frac);
-  return ih + rf::GEQ(br, ss) * (es + vd);
+  if (is_true(g_branch.SOURCE(br, ss)))
+    es = BR_SRCVOLT(br, ss, is_true(interp), driven, true, false, is_true(changed), frac);
+  const f64 vd = sol_v(g_branch.IEF(br, ss)) - sol_v(g_branch.IET(br, ss));
+  const f64 ih = BR_HISTCUR(br, ss, is_true(interp), true, is_true(changed), frac);
+  return ih + g_branch.GEQ(br, ss) * (es + vd);
 }
 
 f32 LOG2REAL(logical l) { return is_true(l) ? 1.0f : 0.0f; }

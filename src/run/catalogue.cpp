@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
+#include "link/primitives.hpp"
 #include "run/run_abort.hpp"
-#include "run/seams_link.hpp"
+#include "run/run_state.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -234,7 +235,7 @@ void catalogue_output(int32 group, int32 number, CatArgList& args, const char* t
   int32 count = 0;
   std::vector<CatArg> list;
   catalogue_collect_args(args, templ, count, list);
-  if (msglink::gui_link_exists()) {
+  if (g_run.LinkActive) {
     catalogue_send(group, number, templ, count, list);
   } else {
     catalogue_print(templ, count, list);
@@ -312,12 +313,12 @@ bool catalogue_code_is_sent(int32 code) {
 void catalogue_send(int32 group, int32 number, std::string_view templ, int32 count,
                     const std::vector<CatArg>& list) {
   if (!catalogue_code_is_sent(group * 1000 + number)) return;
-  msglink::link_send_int(0, 5);
-  msglink::link_send_int(0, group);
-  msglink::link_send_int(0, number);
-  if (number == 0) msglink::link_send_string(0, templ);
+  link_send_int(0, 5);
+  link_send_int(0, group);
+  link_send_int(0, number);
+  if (number == 0) link_send_string(0, templ);
   catalogue_send_args(templ, count, list);
-  msglink::link_send_message(0);
+  link_send_message(0);
 }
 
 void catalogue_send_args(std::string_view templ, int32 count, const std::vector<CatArg>& list) {
@@ -347,13 +348,13 @@ void catalogue_send_arg(const CatArg& arg, std::string_view placeholder) {
   PlaceholderSpec s = split_placeholder(placeholder);
   switch (s.type) {
     case 'I':
-      msglink::link_send_int(0, is_int_arg(arg) ? read_int(arg, s.size) : 0);
+      link_send_int(0, is_int_arg(arg) ? read_int(arg, s.size) : 0);
       break;
     case 'R':
-      msglink::link_send_real(0, is_real_arg(arg) ? read_real(arg, s.size) : 0.0);
+      link_send_real(0, is_real_arg(arg) ? read_real(arg, s.size) : 0.0);
       break;
     case 'S':
-      msglink::link_send_string(0, arg.kind == CatArg::Text ? read_text(arg, s.size) : std::string());
+      link_send_string(0, arg.kind == CatArg::Text ? read_text(arg, s.size) : std::string());
       break;
     default:
       break;

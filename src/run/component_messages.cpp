@@ -1,8 +1,8 @@
 #include "run/component_messages.hpp"
 
+#include "link/primitives.hpp"
 #include "run/message_state.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_link.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -37,14 +37,14 @@ void COMP_MESSAGE(int32 id1, int32 id2, int32 severity, int32 line_count, std::s
     return;
   }
   if (line_count > 0) {
-    msglink::link_send_int(0, 14);
-    msglink::link_send_int(0, id1);
-    msglink::link_send_int(0, id2);
-    msglink::link_send_int(0, severity);
-    msglink::link_send_int(0, line_count);
+    link_send_int(0, 14);
+    link_send_int(0, id1);
+    link_send_int(0, id2);
+    link_send_int(0, severity);
+    link_send_int(0, line_count);
   }
-  msglink::link_send_string(0, text.substr(0, std::min(text.size(), kLinkTextLimit)));
-  if (line_count == 1 || line_count < 0) msglink::link_send_message(0);
+  link_send_string(0, text.substr(0, std::min(text.size(), kLinkTextLimit)));
+  if (line_count == 1 || line_count < 0) link_send_message(0);
 }
 
 void COMP_WARNING(int32 id1, int32 id2, int32 line_count, std::string_view text) {

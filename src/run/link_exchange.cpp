@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "input/run_setup.hpp"
+#include "lines/lines.hpp"
 #include "link/controls.hpp"
 #include "link/gui_messages.hpp"
 #include "link/primitives.hpp"
-#include "link/seams.hpp"
+#include "run/abort_report.hpp"
 #include "run/run_state.hpp"
 
 namespace korva {
@@ -19,14 +21,14 @@ void LINK_RUN_HEADER(int32& granted_steps, int32 print_interval) {
   if (name.size() > 15) name.resize(15);
   const int32 p = print_interval < 1 ? 1 : print_interval;
   link_send_int(0, 2);
-  link_send_int(0, seam_NumPgbNames());
+  link_send_int(0, g_run.NumPgbNames);
   link_send_int(0, g_run.RunSteps / p);
   link_send_int(0, g_run.NumRuns);
   link_send_int(0, g_run.RunIndex);
   link_send_int(0, g_run.ClientId);
   link_send_string(0, name);
   link_send_message(0);
-  seam_MFDTD_DXMSG();
+  MFDTD_DXMSG();
   if (g_run.FirstRun) INIT_CTRLS();
   link_send_int(0, 20);
   link_send_real(0, g_run.PRINT * 1e6);
@@ -40,23 +42,23 @@ void LINK_STEP_START(int32& granted_steps, bool message_waiting, bool& stop_requ
     GUI_MESSAGES(granted_steps, answer);
     if (answer == 1) {
       stop_requested = true;
-      seam_USER_END_RUN(1);
+      USER_END_RUN(1);
     }
   }
-  if (g_run.FirstStep && !g_run.ReadDataPass && seam_NumPgbNames() == seam_SnapChannelCount() &&
-      !seam_DisplaysOff()) {
+  if (g_run.FirstStep && !g_run.ReadDataPass && g_run.NumPgbNames == g_run.SnapChannelCount &&
+      !g_setup.DisplaysOff) {
     // A registered control that reports time reports the snapshot's step.
     --g_run.StepCount;
     SEND_CTRLS();
     ++g_run.StepCount;
   }
-  bool& refresh = seam_DisplayRefresh();
+  bool& refresh = g_run.DisplayRefresh;
   if (g_run.FirstStep || g_run.LastStep) refresh = true;
-  if (seam_DisplaysOff()) refresh = false;
+  if (g_setup.DisplaysOff) refresh = false;
 }
 
 void LINK_STEP_END(bool print_step) {
-  if (seam_DisplaysOff()) {
+  if (g_setup.DisplaysOff) {
     PROGRESS_MSG(g_run.FirstStep ? 0 : 1);
     return;
   }
@@ -80,11 +82,11 @@ void LINK_END_OF_RUN(int32& granted_steps, bool& stop_requested) {
   } while (answer == 0);
   if (answer == 1) {
     stop_requested = true;
-    seam_USER_END_RUN(1);
+    USER_END_RUN(1);
   } else {
     int32 more = 0;
     link_recv_int(0, more);
-    if (seam_ExtendRuns() && more == 1) ++g_run.NumRuns;
+    if (g_setup.ExtendRuns && more == 1) ++g_run.NumRuns;
   }
 }
 

@@ -3,10 +3,11 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "input/data_files.hpp"
 #include "run/abort_report.hpp"
 #include "run/numbered_messages_table.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_messages.hpp"
+#include "storage/dimensions.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -48,8 +49,13 @@ struct Args {
   int32 I[3];
   f64 R[2];
   std::string_view TEXT;
-  int32 (*nd)(int32);
 };
+
+// The available size ND(n); 0 outside 1 to 73.
+int32 available_size(int32 n) {
+  if (n < 1 || n > Dimensions::kEntries) return 0;
+  return g_dims.ND[static_cast<std::size_t>(n)];
+}
 
 // Reads "w" or "w.m" (or "w.d").
 void read_width(std::string_view s, int& w, int& m) {
@@ -78,7 +84,7 @@ std::string field(std::string_view f, const Args& a) {
       read_width(field_code, w, m);
       int32 n = 0;
       for (char c : name.substr(1)) n = n * 10 + (c - '0');
-      return textio::fmt_I(a.nd(n), w, m);
+      return textio::fmt_I(available_size(n), w, m);
     }
     case 'N': {
       read_width(field_code, w, m);
@@ -155,11 +161,11 @@ void append_lines(const std::vector<std::string_view>& lines, const Args& a, std
 }  // namespace
 
 NumberedMessage numbered_message_lines(int32 N, int32 I1, int32 I2, int32 I3, f64 R1, f64 R2,
-                                       std::string_view TEXT, int32 (*nd)(int32)) {
+                                       std::string_view TEXT) {
   NumberedMessage msg;
   const Entry* e = find_entry(select_message(N));
   if (e == nullptr) return msg;  // every number selects an entry; kept for safety
-  Args a{{I1, I2, I3}, {R1, R2}, TEXT, nd != nullptr ? nd : &msgseam::ND};
+  Args a{{I1, I2, I3}, {R1, R2}, TEXT};
   append_lines(e->lines, a, msg.lines);
   msg.ending = e->ending;
   if (e->ending == NumberedEnding::Continuing) {
@@ -183,7 +189,7 @@ void OUTMSG(int32 N, int32 I1, int32 I2, int32 I3, f64 R1, f64 R2, std::string_v
   if (msg.ending == NumberedEnding::Terminating) ABNORMAL_END(name, 0);
 }
 
-std::string GET_DATALINE() { return textio::pad(msgseam::DataLineText(), 72); }
+std::string GET_DATALINE() { return textio::pad(g_datafile.DataLineText, 72); }
 
 void RETRY_PROMPT() {
   g_run.RetryCount += 1;

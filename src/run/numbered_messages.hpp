@@ -22,10 +22,10 @@ struct NumberedMessage {
   NumberedEnding ending = NumberedEnding::None;
 };
 
-// The lines of message N. nd gives the available sizes ND(n) for the
-// dimension report (null: the solver's own).
+// The lines of message N; the dimension report shows the available sizes
+// ND(n) of the dimensions block.
 NumberedMessage numbered_message_lines(int32 N, int32 I1, int32 I2, int32 I3, f64 R1, f64 R2,
-                                       std::string_view TEXT, int32 (*nd)(int32) = nullptr);
+                                       std::string_view TEXT);
 
 // Writes message N; returns for messages that end "none" or "continuing",
 // ends the run through the abort reporter for terminating ones.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "input/run_setup.hpp"
+
 namespace korva {
 namespace {
 
@@ -67,11 +69,11 @@ f64 RAND_UNIF(int32& seed) {
   return static_cast<f64>(s) / static_cast<f64>(kM);
 }
 
-int32 clock_seed_from(const DateTime8& t, int32 run_instance) {
+int32 clock_seed_from(const platform::LocalDateTime& t, int32 run_instance) {
   // 32-bit arithmetic that wraps on overflow, done in unsigned to stay defined.
-  const uint32_t month = static_cast<uint32_t>(t[1]), day = static_cast<uint32_t>(t[2]);
-  const uint32_t hour = static_cast<uint32_t>(t[4]), minute = static_cast<uint32_t>(t[5]);
-  const uint32_t second = static_cast<uint32_t>(t[6]), ms = static_cast<uint32_t>(t[7]);
+  const uint32_t month = static_cast<uint32_t>(t.month), day = static_cast<uint32_t>(t.day);
+  const uint32_t hour = static_cast<uint32_t>(t.hour), minute = static_cast<uint32_t>(t.minute);
+  const uint32_t second = static_cast<uint32_t>(t.second), ms = static_cast<uint32_t>(t.millisecond);
   uint32_t s = ((((second * 59u + minute) * 23u + hour) * 31u + day) * 12u + month) * 70u + ms;
   if ((s & 1u) == 0) s -= 1u;
   s += 2u * static_cast<uint32_t>(run_instance) - 1u;
@@ -79,9 +81,7 @@ int32 clock_seed_from(const DateTime8& t, int32 run_instance) {
 }
 
 void CLOCK_SEED(int32& seed) {
-  DateTime8 t{};
-  g_seams_runframe.local_time(t);
-  seed = clock_seed_from(t, rf::RunInstance);
+  seed = clock_seed_from(platform::local_date_time(), g_setup.RunInstance);
 }
 
 f64 RAND_NORM(int32& seed, f64 spread) { return bounded_normal(seed, spread); }

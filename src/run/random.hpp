@@ -4,7 +4,7 @@
 // value drawn in a range. The same seed gives the same sequence everywhere.
 #pragma once
 
-#include "run/seams_runframe.hpp"
+#include "platform/clock.hpp"
 #include "storage/rt_array.hpp"
 
 namespace korva {
@@ -14,7 +14,7 @@ f64 RAND_UNIF(int32& seed);
 // A seed from the local date and time and the run instance.
 void CLOCK_SEED(int32& seed);
 // The seed CLOCK_SEED gives for the given date-and-time values and instance.
-int32 clock_seed_from(const DateTime8& t, int32 run_instance);
+int32 clock_seed_from(const platform::LocalDateTime& t, int32 run_instance);
 // A standard normal deviate limited to +-s and divided by s (s: spread
 // limited to 1..10), in [-1, 1].
 f64 RAND_NORM(int32& seed, f64 spread);

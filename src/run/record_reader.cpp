@@ -5,7 +5,6 @@
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
-#include "input/seams.hpp"
 #include "run/abort_report.hpp"
 #include "storage/parameters.hpp"
 #include "textio/textio.hpp"

@@ -2,10 +2,23 @@
 
 #include <cmath>
 
+#include "controls/meters.hpp"
+#include "input/dimensions.hpp"
+#include "input/map_state.hpp"
+#include "input/run_setup.hpp"
+#include "input/snapshot_files.hpp"
+#include "lines/lines.hpp"
+#include "link/primitives.hpp"
+#include "network/net_arrays.hpp"
+#include "network/network.hpp"
+#include "run/link_exchange.hpp"
+#include "run/output_files.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_runframe.hpp"
 #include "run/station.hpp"
 #include "run/storage_checks.hpp"
+#include "storage/parameters.hpp"
+#include "storage/ss_matrices.hpp"
+#include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -18,23 +31,22 @@ inline void call(void (*entry)()) {
 // Network, output-file opening, output reset, output code, checks and the
 // meter update: steps 7 to 12 of a step.
 void after_dynamics_through_meters() {
-  auto& S = g_seams_runframe;
   g_run.LastRun = g_run.RunIndex == g_run.NumRuns;
-  if (rf::NumSubsystems > 0) {
-    if (g_run.FirstStep) S.xpl_init();
+  if (g_map.NumSubsystems > 0) {
+    if (g_run.FirstStep) XPL_INIT();
     if (g_run.ReadDataPass) GM_DIAGSUM();
-    S.finishup();
+    FINISHUP();
   }
   if (g_run.OutputEnabled && (g_run.LastRun || g_run.NumMpgbs > 0) && g_run.OutUnitBase == 0 &&
       g_run.OutputType == 0)
-    S.outputfile(1);
+    OUTPUTFILE(1);
   RESET_OUTPTRS();
   call(g_station.DSOUT);
   if (g_run.FirstStep) CHKSTOR();
   CHKNEXC();
   CHKNRTC();
   CHKTXFRS();
-  if (g_run.LinkActive) S.meter_update();
+  if (g_run.LinkActive) METER_UPDATE();
 }
 
 }  // namespace
@@ -47,36 +59,38 @@ int32 print_interval_steps(f64 print, f64 delt) {
 }
 
 void RESET_DYNPTRS() {
-  rf::NSTOL = rf::NSTOI = rf::NSTOF = rf::NSTOC = 0;
-  rf::NEXC = rf::NVAR = rf::NPGB = rf::NNODE = rf::NSUBS = rf::NTXFR = rf::NTRF = rf::NCX = 0;
-  rf::CaseCallCount = 1;
-  rf::NSTORL = rf::NSTORI = rf::NSTORF = rf::NSTORC = 1;
-  rf::CurCompRec = 1;
-  rf::NRTCL = rf::NRTCI = rf::NRTCF = rf::NRTCC = 1;
-  rf::NSTXFRL = rf::NSTXFRI = rf::NSTXFRF = rf::NSTXFRC = 1;
-  rf::NBRANCH.fill(0);
-  rf::SsPassCounter.fill(0);
-  rf::NortonI.fill(0.0);
-  rf::NortonG.fill(0.0);
+  StoragePointers& P = g_ptrs;
+  P.NSTOL = P.NSTOI = P.NSTOF = P.NSTOC = 0;
+  P.NEXC = P.NVAR = P.NPGB = P.NNODE = P.NSUBS = P.NTXFR = P.NTRF = P.NCX = 0;
+  P.CaseCallCount = 1;
+  P.NSTORL = P.NSTORI = P.NSTORF = P.NSTORC = 1;
+  g_netctl.CurCompRec = 1;
+  P.NRTCL = P.NRTCI = P.NRTCF = P.NRTCC = 1;
+  P.NSTXFRL = P.NSTXFRI = P.NSTXFRF = P.NSTXFRC = 1;
+  g_case.NBRANCH.fill(0);
+  g_case.SsPassCounter.fill(0);
+  g_nodes.NortonI.fill(0.0);
+  g_nodes.NortonG.fill(0.0);
 }
 
 void RESET_OUTPTRS() {
-  rf::NPGB = rf::NTXFR = rf::NNODE = rf::NSUBS = rf::NTRF = 0;
-  rf::CaseCallCount = 1;
-  rf::NSTXFRL = rf::NSTXFRI = rf::NSTXFRF = rf::NSTXFRC = 1;
-  rf::NBRANCH.fill(0);
-  rf::SsPassCounter.fill(0);
+  StoragePointers& P = g_ptrs;
+  P.NPGB = P.NTXFR = P.NNODE = P.NSUBS = P.NTRF = 0;
+  P.CaseCallCount = 1;
+  P.NSTXFRL = P.NSTXFRI = P.NSTXFRF = P.NSTXFRC = 1;
+  g_case.NBRANCH.fill(0);
+  g_case.SsPassCounter.fill(0);
 }
 
 void GM_DIAGSUM() {
   RtArray<f64> gm;
-  for (int32 ss = 1; ss <= rf::NumSubsystems; ++ss) {
-    const int32 n = rf::BusCount(ss);
+  for (int32 ss = 1; ss <= g_map.NumSubsystems; ++ss) {
+    const int32 n = g_nodes.BusCount(ss);
     if (n <= 0) continue;
-    g_seams_runframe.gm_view(ss, gm);
+    SSV_GM(ss, gm);
     if (!gm.allocated()) continue;
     for (int32 i = 1; i <= n; ++i) {
-      rf::GmDiagonal(i, ss) = gm(i, i);
+      g_switch.GmDiagonal(i, ss) = gm(i, i);
       f64 sum = 0.0;
       for (int32 j = 1; j <= n; ++j) sum += gm(j, i);
       gm(i, i) = sum;
@@ -92,7 +106,6 @@ void STEP_BODY() {
 }
 
 void RUNLOOP(bool& StopRequested, bool Connected) {
-  auto& S = g_seams_runframe;
   auto& R = g_run;
 
   // Set-up before the first step.
@@ -102,11 +115,11 @@ void RUNLOOP(bool& StopRequested, bool Connected) {
   StopRequested = false;
   R.FirstStep = true;
   int32 print_counter = 0;
-  const bool from_data = textio::text_equal(rf::StartMode, "DATA");
+  const bool from_data = textio::text_equal(g_setup.StartMode, "DATA");
   if (from_data) {
     R.ReadDataPass = true;
     print_counter = P - 1;
-    S.set_useklu();
+    SET_USEKLU();
   } else {
     R.ReadDataPass = false;
   }
@@ -115,7 +128,7 @@ void RUNLOOP(bool& StopRequested, bool Connected) {
   // duration check allows up to 2147483647 steps.
   const long long final_step = static_cast<long long>(R.StepCount) + R.RunSteps;
   R.FinalStep = static_cast<int32>(final_step > 2147483647LL ? 2147483647LL : final_step);
-  if (Connected) S.link_run_header(P);
+  if (Connected) LINK_RUN_HEADER(R.GrantedSteps, P);
   if (!from_data) {
     CHKNEXC();
     CHKNRTC();
@@ -134,14 +147,14 @@ void RUNLOOP(bool& StopRequested, bool Connected) {
       print_counter = 0;
     }
     bool message_waiting = false;
-    if (print_step && R.LinkActive) message_waiting = S.link_ready();
+    if (print_step && R.LinkActive) message_waiting = link_ready(0);
     // 2., 3. Display refresh and the step-start exchange.
     R.DisplayRefresh = false;
-    if (Connected) S.link_step_start(message_waiting, StopRequested);
+    if (Connected) LINK_STEP_START(R.GrantedSteps, message_waiting, StopRequested);
     // 4. Begin chains.
     if (R.ReadDataPass) {
       RESET_DYNPTRS();
-      rf::HarmCount = 0;
+      g_netctl.HarmCount = 0;
       call(g_station.DSDYN_BEGIN);
       RESET_OUTPTRS();
       call(g_station.DSOUT_BEGIN);
@@ -157,24 +170,24 @@ void RUNLOOP(bool& StopRequested, bool Connected) {
     // 6. to 12.
     after_dynamics_through_meters();
     // 13. Dimension report.
-    if (R.FirstStep && rf::PRINT_DIMENSIONS) S.write_dims(R.MsgUnit);
+    if (R.FirstStep && g_params.PRINT_DIMENSIONS) WRITEDIM(R.MsgUnit);
     // 14. Step-end exchange.
-    if (Connected) S.link_step_end(print_step);
+    if (Connected) LINK_STEP_END(print_step);
     // 15. Progress.
-    if (print_step) S.progress_tick(Connected);
+    if (print_step) PROGRESS_TICK(Connected);
     // 16. Snapshot by time and the console plot, in the last run.
     if (R.LastRun) {
-      const f64 d = rf::SnapTime - R.TIME;
+      const f64 d = g_setup.SnapshotTime - R.TIME;
       const f64 tol = 0.5001 * R.DELT;
-      if (rf::SnapshotEnabled && -tol < d && d < tol) S.write_snapshot();
-      if (print_step && rf::ShowProgress && !Connected) S.progress_ruler();
+      if (g_setup.SnapshotEnabled && -tol < d && d < tol) WRITESNP();
+      if (print_step && g_setup.ShowProgress && !Connected) PROGRESS_RULER();
     }
     // 17. Channel output.
     if (print_step && R.OutputEnabled) {
       if (R.OutputType == 0) {
-        if (R.OutUnitBase != 0) S.outputfile(3);
+        if (R.OutUnitBase != 0) OUTPUTFILE(3);
       } else {
-        S.outputfile_rec(3);
+        OUTPUTFILE_REC(3);
       }
     }
     // 18. End of the step.
@@ -189,8 +202,8 @@ void RUNLOOP(bool& StopRequested, bool Connected) {
   // after its last increment.
   if (R.StepCount < 2147483647) ++R.StepCount;
 
-  if (Connected) S.link_end_of_run(StopRequested);
-  if (R.OutputEnabled && R.OutUnitBase != 0 && R.OutputType == 0) S.outputfile(2);
+  if (Connected) LINK_END_OF_RUN(R.GrantedSteps, StopRequested);
+  if (R.OutputEnabled && R.OutUnitBase != 0 && R.OutputType == 0) OUTPUTFILE(2);
 }
 
 }  // namespace korva

@@ -2,8 +2,28 @@
 
 #include <cmath>
 
+#include "input/console_setup.hpp"
+#include "input/data_files.hpp"
+#include "input/map_file.hpp"
+#include "input/map_state.hpp"
+#include "input/run_setup.hpp"
+#include "input/setup_from_link.hpp"
+#include "input/snapshot_files.hpp"
+#include "lines/lines.hpp"
+#include "link/controls.hpp"
+#include "link/primitives.hpp"
+#include "link/record_output.hpp"
+#include "platform/clock.hpp"
+#include "run/abort_report.hpp"
+#include "run/catalogue.hpp"
+#include "run/component_messages.hpp"
+#include "run/multirun_entries.hpp"
+#include "run/numbered_messages.hpp"
+#include "run/output_files.hpp"
 #include "run/run_loop.hpp"
 #include "run/run_state.hpp"
+#include "storage/ss_matrices.hpp"
+#include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -14,23 +34,23 @@ using textio::FreeLine;
 constexpr f64 kMaxSteps = 2147483647.0;
 
 void outmsg(int32 n, int32 i1 = 0, int32 i2 = 0, int32 i3 = 0, f64 r1 = 0.0, f64 r2 = 0.0) {
-  g_seams_runframe.outmsg(n, i1, i2, i3, r1, r2, rf::DataLineText);
+  OUTMSG(n, i1, i2, i3, r1, r2, g_datafile.DataLineText);
 }
 
 void catalogue3(int32 code, int32 a, int32 b, int32 c) {
-  const int32 v[3] = {a, b, c};
-  g_seams_runframe.catalogue_ints(code / 1000, code % 1000, 3, v);
+  catalogue_message(code / 1000, code % 1000, {CatArg(a), CatArg(b), CatArg(c)});
 }
 
 // Puts a name into the first 34 characters of the data-line text.
 void data_line_name(const std::string& name) {
-  rf::DataLineText = textio::pad(textio::pad(name, 34) + rf::DataLineText.substr(std::min<std::size_t>(34, rf::DataLineText.size())), 72);
+  std::string& text = g_datafile.DataLineText;
+  text = textio::pad(textio::pad(name, 34) + text.substr(std::min<std::size_t>(34, text.size())), 72);
 }
 
 [[noreturn]] void duration_too_long() {
-  g_seams_runframe.comp_message(0, 0, 2, 2, "Duration of run is too long for the selected time step.");
-  g_seams_runframe.comp_message(0, 0, 2, -1, "Increase the solution time step or reduce the duration of run.");
-  g_seams_runframe.abnormal_end("INITCOM", 0);
+  COMP_MESSAGE(0, 0, 2, 2, "Duration of run is too long for the selected time step.");
+  COMP_MESSAGE(0, 0, 2, -1, "Increase the solution time step or reduce the duration of run.");
+  ABNORMAL_END("INITCOM", 0);
 }
 
 void duration_check() {
@@ -40,8 +60,8 @@ void duration_check() {
 
 // Snapshot files that the incremental snapshots of the run will write.
 int32 snapshot_count() {
-  if (!(rf::SnapInterval > 0.0)) return 0;
-  const f64 k = static_cast<f64>(g_run.RunSteps) * g_run.DELT / rf::SnapInterval;
+  if (!(g_setup.SnapshotInterval > 0.0)) return 0;
+  const f64 k = static_cast<f64>(g_run.RunSteps) * g_run.DELT / g_setup.SnapshotInterval;
   if (!(k < kMaxSteps)) return 2147483647;
   return static_cast<int32>(k);
 }
@@ -58,25 +78,35 @@ long long days_from_civil(long long y, long long m, long long d) {
 
 // Leave of the design environment to merge the parallel instances' files.
 bool leave_to_merge() {
-  auto& S = g_seams_runframe;
   // The design environment answers 32 with 1 to give leave; any other value
   // asks again. The questions are bounded so that a peer that never says
   // yes cannot hold the program for ever.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    S.link_send_int(21);
-    S.link_send_message();
-    if (!S.link_recv_message(true)) return false;
-    if (S.link_recv_int() != 32) return false;
-    if (S.link_recv_int() == 1) return true;
+    link_send_int(0, 21);
+    link_send_message(0);
+    if (!link_recv_message(0, true)) return false;
+    int32 code = 0;
+    link_recv_int(0, code);
+    if (code != 32) return false;
+    int32 answer = 0;
+    link_recv_int(0, answer);
+    if (answer == 1) return true;
   }
   return false;
 }
 
+// Milliseconds from 1970-01-01 of a local date and time.
+long long epoch_ms(const platform::LocalDateTime& t) {
+  return ((days_from_civil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute) * 60000LL + t.second * 1000LL +
+         t.millisecond;
+}
+
 }  // namespace
 
-void elapsed_hmsm(const DateTime8& a, const DateTime8& b, int32& h, int32& m, int32& s, int32& ms) {
-  const long long ta = ((days_from_civil(a[0], a[1], a[2]) * 24 + a[4]) * 60 + a[5]) * 60000LL + a[6] * 1000LL + a[7];
-  const long long tb = ((days_from_civil(b[0], b[1], b[2]) * 24 + b[4]) * 60 + b[5]) * 60000LL + b[6] * 1000LL + b[7];
+void elapsed_hmsm(const platform::LocalDateTime& a, const platform::LocalDateTime& b, int32& h, int32& m, int32& s,
+                  int32& ms) {
+  const long long ta = epoch_ms(a);
+  const long long tb = epoch_ms(b);
   long long d = tb - ta;
   if (d < 0) d = 0;
   ms = static_cast<int32>(d % 1000);
@@ -92,14 +122,14 @@ void INITCOM() {
   auto& R = g_run;
   // Step settings and snapshot counters.
   R.OutUnitBase = 0;
-  g_seams_runframe.reset_pushbutton_queue();
+  g_link_controls.ButtonCount = 0;  // the push-button queue starts empty
   R.RunDelt = R.DELT;
-  rf::TimedSnapCount = 0;
-  rf::ManualSnapCount = 0;
-  rf::ManualSnapshot = false;
+  g_setup.TimedSnapCount = 0;
+  g_setup.ManualSnapCount = 0;
+  g_setup.ManualSnapshot = false;
   if (!(R.DELT > 0.0) || !std::isfinite(R.DELT)) {
-    g_seams_runframe.comp_message(0, 0, 2, 1, "The solution time step must be a positive number.");
-    g_seams_runframe.abnormal_end("INITCOM", 0);
+    COMP_MESSAGE(0, 0, 2, 1, "The solution time step must be a positive number.");
+    ABNORMAL_END("INITCOM", 0);
   }
   if (R.PRINT < R.DELT || std::isnan(R.PRINT)) R.PRINT = R.DELT;
 
@@ -123,59 +153,57 @@ void INITCOM() {
 
   // Per-subsystem counters; output and snapshot-count checks.
   const int32 k = snapshot_count();
-  for (int32 i = 1; i <= rf::NumSubsystems; ++i) {
-    rf::TriangCount(i) = 0;
-    rf::MXINV(i) = 1;
-    for (int32 j = 1; j <= rf::BusCount(i); ++j) {
-      rf::NodeChatterCount(j, i) = 0;
-      rf::NodeChatterReport(j, i) = kTrue;
+  for (int32 i = 1; i <= g_map.NumSubsystems; ++i) {
+    g_solve.TriangCount(i) = 0;
+    g_nodes.MXINV(i) = 1;
+    for (int32 j = 1; j <= g_nodes.BusCount(i); ++j) {
+      g_chatter.NodeChatterCount(j, i) = 0;
+      g_chatter.NodeChatterMsg(j, i) = kTrue;
     }
-    for (int32 j = 1; j <= rf::BranchCount(i); ++j) {
-      rf::BranchChatterCount(j, i) = 0;
-      rf::BranchChatterReport(j, i) = kTrue;
+    for (int32 j = 1; j <= g_solve.BranchCount(i); ++j) {
+      g_chatter.BranchChatterCount(j, i) = 0;
+      g_chatter.BranchChatterMsg(j, i) = kTrue;
     }
     if (R.FirstRun) {
       if (R.OutputEnabled && R.NumPgbNames < 1) R.OutputEnabled = false;
-      if (rf::IncrementalSnaps && k > 10) FreeLine().text("Warning: Too many snapshots").write();
+      if (g_setup.IncrementalSnapshots && k > 10) FreeLine().text("Warning: Too many snapshots").write();
     }
   }
   if (R.FirstRun) {
     if (R.OutputEnabled && R.NumPgbNames < 1) R.OutputEnabled = false;
-    if (rf::IncrementalSnaps && k > 10) outmsg(R.MultiRunFlag ? 229 : 230, k);
+    if (g_setup.IncrementalSnapshots && k > 10) outmsg(R.MultiRunFlag ? 229 : 230, k);
   }
 }
 
 void SOLVER_MAIN(bool Verbose, bool Connected, int32 client_id) {
-  auto& S = g_seams_runframe;
   auto& R = g_run;
 
   // 1. Opening state.
-  S.build_stamp(R.BuildStamp, 32);
+  build_stamp(R.BuildStamp, 32);
   R.LibraryVersion = 5.0;
   R.ClientId = client_id;
-  rf::DataLineText = std::string(72, ' ');
+  g_datafile.DataLineText = std::string(72, ' ');
   R.RetryCount = 0;
-  S.reset_line_counters();
+  g_linecount.ShortestTravelUs = 1e99;  // the line reader's running minimum starts above any travel time
   R.FirstRun = true;
-  S.reset_multirun_state();
-  rf::DataUnit = 49;
-  S.xpl_reset();
+  MRUN_RESET_STATE();
+  g_datafile.DataUnit = 49;
+  XPL_RESET();
 
   // 2. Set-up and banner.
   R.LinkActive = Connected;
-  if (Connected) S.gui_dialog();
+  if (Connected) GUIDIALOG();
   R.MsgUnit = 6;
-  DateTime8 start{};
-  S.local_time(start);
+  const platform::LocalDateTime start = platform::local_date_time();
   if (Connected) {
-    S.catalogue_real(1, 2, R.LibraryVersion);
-    catalogue3(5083, start[1], start[2], start[0]);
-    catalogue3(5084, start[4], start[5], start[6]);
+    catalogue_message(1, 2, {CatArg(R.LibraryVersion)});
+    catalogue3(5083, start.month, start.day, start.year);
+    catalogue3(5084, start.hour, start.minute, start.second);
   } else {
     outmsg(231, 0, 0, 0, R.LibraryVersion);
-    outmsg(232, start[0], start[1], start[2]);
-    outmsg(233, start[4], start[5], start[6]);
-    S.dialog();
+    outmsg(232, start.year, start.month, start.day);
+    outmsg(233, start.hour, start.minute, start.second);
+    DIALOG();
   }
   FreeLine().text("****").write();
   FreeLine().text("* KORVA for HALDO v5: ").text(textio::pad(R.BuildStamp, 32)).write();
@@ -187,17 +215,17 @@ void SOLVER_MAIN(bool Verbose, bool Connected, int32 client_id) {
   for (;;) {
     R.RunIndex = R.RunIndex + 1;
     if (R.RunIndex > R.NumRuns) break;
-    if (R.RunIndex >= 2) S.outfile_finish(R.RunIndex);
+    if (R.RunIndex >= 2) outfile_finish(R.RunIndex);
     R.SNAP_IIISNP = 0;
     R.RetryCount = 0;
-    rf::NumTransformers = 0;
-    rf::DataUnit = 49;
+    g_map.NumTransformers = 0;
+    g_datafile.DataUnit = 49;
     if (R.MultiRunFlag)
       textio::write_formatted(R.MsgUnit, "('=> KORVA Run # ',I5,' of ',I5,' Started...')", {R.RunIndex, R.NumRuns});
-    if (textio::text_equal(rf::StartMode, "DATA"))
-      S.read_data();
+    if (textio::text_equal(g_setup.StartMode, "DATA"))
+      READDATA();
     else
-      S.read_snapshot();
+      READSNP();
     R.FirstRun = R.RunIndex == 1;
     R.LastRun = R.RunIndex == R.NumRuns;
     INITCOM();
@@ -207,9 +235,9 @@ void SOLVER_MAIN(bool Verbose, bool Connected, int32 client_id) {
     if (R.MultiRunFlag && !Connected)
       textio::write_formatted(R.MsgUnit, "('=> Completed run # ',I5,' of ',I5)", {R.RunIndex, R.NumRuns});
     if (R.LastRun) {
-      if (rf::RunInstance == rf::RunInstanceCount && rf::RunInstanceCount > 1 && leave_to_merge())
-        S.merge_multirun_files();
-      for (int32 i = 1; i <= rf::NumSubsystems; ++i) outmsg(203, i, rf::TriangCount(i));
+      if (g_setup.RunInstance == g_setup.RunInstanceCount && g_setup.RunInstanceCount > 1 && leave_to_merge())
+        MRUN_MERGE_AFTER_RUNS();
+      for (int32 i = 1; i <= g_map.NumSubsystems; ++i) outmsg(203, i, g_solve.TriangCount(i));
     }
     if (stop_requested) break;
   }
@@ -226,14 +254,13 @@ void SOLVER_MAIN(bool Verbose, bool Connected, int32 client_id) {
   }
 
   // 8. Closing report.
-  rf::DataLineText = std::string(72, ' ');
+  g_datafile.DataLineText = std::string(72, ' ');
   int32 ch = 0, cm = 0, cs = 0, cms = 0;
-  S.cpu_time_hms(ch, cm, cs, cms);
-  DateTime8 stop{};
-  S.local_time(stop);
+  cpu_time_hms(ch, cm, cs, cms);
+  const platform::LocalDateTime stop = platform::local_date_time();
   int32 eh = 0, em = 0, es = 0, ems = 0;
   elapsed_hmsm(start, stop, eh, em, es, ems);
-  data_line_name(rf::MapFileName);
+  data_line_name(g_setup.FileNameTable[kSlotMapFile]);
   outmsg(234);
   if (R.OutputEnabled) {
     R.LastRun = false;
@@ -242,36 +269,38 @@ void SOLVER_MAIN(bool Verbose, bool Connected, int32 client_id) {
     for (; r <= last; ++r) {
       R.RunIndex = r;
       if (r == R.NumRuns) R.LastRun = true;
-      if ((R.LastRun || R.NumMpgbs > 0) && R.OutputType == 0) S.outputfile(0);
+      if ((R.LastRun || R.NumMpgbs > 0) && R.OutputType == 0) OUTPUTFILE(0);
     }
     R.RunIndex = r;
   }
-  S.snapfile(0);
+  SNAPFILE(0);
   if (R.NumRuns > 1) {
-    data_line_name(rf::MrunFileName);
+    data_line_name(g_setup.FileNameTable[kSlotMultiRun]);
     outmsg(237);
   }
   if (Verbose) {
-    catalogue3(5085, stop[4], stop[5], stop[6]);
+    catalogue3(5085, stop.hour, stop.minute, stop.second);
     catalogue3(5087, eh, em, es);
-    const int32 v[4] = {ch, cm, cs, cms};
-    S.catalogue_ints(5, 86, 4, v);
+    catalogue_message(5, 86, {CatArg(ch), CatArg(cm), CatArg(cs), CatArg(cms)});
   } else {
-    rf::DataLineText = std::string(72, ' ');
-    outmsg(238, start[0], start[1], start[2]);
-    outmsg(239, start[4], start[5], start[6]);
-    outmsg(240, stop[4], stop[5], stop[6]);
+    g_datafile.DataLineText = std::string(72, ' ');
+    outmsg(238, start.year, start.month, start.day);
+    outmsg(239, start.hour, start.minute, start.second);
+    outmsg(240, stop.hour, stop.minute, stop.second);
     outmsg(241, eh, em, es, static_cast<f64>(ems));
   }
 
   // 9. Release.
-  S.free_all_arrays();
+  FREE_ALL();
+  FREE_GUIARR();
+  int32 status = 0;
+  FREE_SSARRAYS(status);
 }
 
 int32 GET_RUNINDEX() { return g_run.RunIndex; }
 int32 GET_NUMRUNS() { return g_run.NumRuns; }
-int32 GET_RUNINSTANCE() { return rf::RunInstance; }
-std::string GET_OUTNAME() { return textio::pad(rf::OutputName, 34); }
+int32 GET_RUNINSTANCE() { return g_setup.RunInstance; }
+std::string GET_OUTNAME() { return textio::pad(g_setup.FileNameTable[kSlotOutput], 34); }
 void SET_OUTTYPE(int32& mode) { g_run.OutputType = mode; }
 
 }  // namespace korva

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "run/seams_runframe.hpp"
+#include "platform/clock.hpp"
 #include "storage/rt_array.hpp"
 
 namespace korva {
@@ -26,6 +26,6 @@ void SET_OUTTYPE(int32& mode);
 
 // Elapsed time from start to stop as hours, minutes, seconds, milliseconds.
 // The dates take part, so a run of a day or more shows its full hours.
-void elapsed_hmsm(const DateTime8& start, const DateTime8& stop, int32& h, int32& m, int32& s, int32& ms);
+void elapsed_hmsm(const platform::LocalDateTime& start, const platform::LocalDateTime& stop, int32& h, int32& m, int32& s, int32& ms);
 
 }  // namespace korva

@@ -8,8 +8,16 @@
 #include <string>
 #include <strings.h>
 
+#include "link/exchange.hpp"
+#include "link/options.hpp"
+#include "link/plexum.hpp"
+#include "link/primitives.hpp"
+#include "link/record_output.hpp"
+#include "link/startup.hpp"
+#include "platform/locale.hpp"
+#include "platform/socket.hpp"
+#include "run/catalogue.hpp"
 #include "run/run_abort.hpp"
-#include "run/seams_runframe.hpp"
 #include "run/solver_main.hpp"
 #include "textio/textio.hpp"
 
@@ -21,47 +29,73 @@ bool same_ci(const char* a, const char* b) { return ::strcasecmp(a, b) == 0; }
 // A decimal number as the older form reads it: its leading digits (none: 0).
 long read_decimal(const char* s) { return std::strtol(s, nullptr, 10); }
 
-StartOptions g_start_options;
+// The message catalogue, in force from the solver's start to its end.
+class CatalogueInForce {
+ public:
+  CatalogueInForce() { MessageCatalogueIndex = &catalogue_; }
+  ~CatalogueInForce() { MessageCatalogueIndex = nullptr; }
+  CatalogueInForce(const CatalogueInForce&) = delete;
+  CatalogueInForce& operator=(const CatalogueInForce&) = delete;
 
-bool linked_by_options(const StartOptions& o) { return !o.standalone && o.has_locale && o.port != -1; }
+ private:
+  MessageCatalogue catalogue_{MsgCatalogueTable};
+};
 
+// Opens the design-environment link that the "-v5" options ask for: through
+// the transport library when "-plexum" names one that loads, otherwise as a
+// TCP connection. False (after telling why) when no connection is made.
 bool ConnectGui() {
-  auto& S = g_seams_runframe;
-  const StartOptions& o = g_start_options;
-  if (!linked_by_options(o)) return true;
-  const std::string host = o.has_host ? o.host : "localhost";
-  if (o.has_plexum && S.plexum_load(o.plexum)) {
+  const CommandOptions& o = g_command_options;
+  if (!link_requested(o)) return true;
+  const std::string host = o.Host().value_or("localhost");
+  if (o.TransportGiven() && o.TransportLibrary().has_value() && plexum_load(*o.TransportLibrary())) {
     const std::string path = g_startup.ProgramPath.substr(0, 259);
     const std::string h = host.substr(0, 255);
-    const std::string port = std::to_string(o.port);
-    const std::string id = std::to_string(o.id);
+    const std::string port = std::to_string(o.Port());
+    const std::string id = std::to_string(o.ClientId());
     const char* args[9] = {path.c_str(), "/API", "TCP", "/HOST", h.c_str(), "/PORT", port.c_str(), "/ID", id.c_str()};
-    S.plexum_initialize(9, args);
-    S.make_plexum_link();
+    plexum_initialize(9, args);
+    g_link.GuiLink = new ExchangePlexumServer(0);
+    g_link.ChannelsViaTransport = true;
+    g_link.TransportInUse = true;
     g_startup.TransportInUse = true;
     return true;
   }
-  if (S.tcp_connect(host, o.port)) return true;
-  const std::string why = S.connect_error_text();
+  auto* tcp = new ExchangeTcp();
+  if (tcp->Connect(host, static_cast<std::uint16_t>(o.Port()))) {
+    g_link.GuiLink = tcp;
+    return true;
+  }
+  delete tcp;
+  const std::string why = platform::socket_error_text();
   textio::console_flush();
   std::fprintf(stderr, "%s: %s\n", g_startup.ProgramPath.c_str(), why.c_str());
-  std::fprintf(stderr, "Failed to connect to %s:%hu\n", host.c_str(), static_cast<unsigned short>(o.port));
+  std::fprintf(stderr, "Failed to connect to %s:%hu\n", host.c_str(), static_cast<unsigned short>(o.Port()));
   std::fflush(stderr);
   return false;
 }
 
+// Tells the design environment that the program ends (-999) and waits for
+// its answer; finalises the transport library when it was used. The link
+// itself is deleted later, after the last console text has gone out.
 bool ShutdownGui() {
-  auto& S = g_seams_runframe;
-  if (!S.gui_link_exists()) return true;
-  S.link_send_int(-999);
-  S.link_send_message();
+  if (g_link.GuiLink == nullptr) return true;
+  link_send_int(0, -999);
+  link_send_message(0);
   // Messages other than the answer are dropped; a peer that never answers
   // is given up after many of them, and a failed link ends the wait at once.
   for (long k = 0; k < 100000; ++k) {
-    if (!S.link_recv_message(true)) break;
-    if (S.link_recv_int() == -999) break;
+    if (!link_recv_message(0, true)) break;
+    int32 code = 0;
+    link_recv_int(0, code);
+    if (code == -999) break;
   }
-  if (g_startup.TransportInUse) S.plexum_finalize();
+  if (g_startup.TransportInUse) {
+    try {
+      plexum_finalize(0, 0);
+    } catch (const PlexumNotLoaded&) {
+    }
+  }
   return true;
 }
 
@@ -75,28 +109,27 @@ int run_solver(bool verbose, bool connected, int32 id) {
 }
 
 int StartV5() {
-  auto& S = g_seams_runframe;
-  ApplyLocale(g_start_options.has_locale ? g_start_options.locale : "english-us");
-  g_startup.GuiConnected = linked_by_options(g_start_options);
-  g_startup.GuiId = g_start_options.id;
+  const CommandOptions& o = g_command_options;
+  ApplyLocale(o.Locale().value_or("english-us"));
+  g_startup.GuiConnected = link_requested(o);
+  g_startup.GuiId = o.ClientId();
   g_startup.VerboseStart = true;
-  S.create_catalogue();
   int status = 1;
-  if (ConnectGui()) status = run_solver(g_startup.VerboseStart, g_startup.GuiConnected, g_startup.GuiId);
-  ShutdownGui();
-  S.destroy_output_writer();
-  textio::flush_all();
-  S.destroy_gui_link();
-  S.destroy_catalogue();
+  {
+    CatalogueInForce catalogue;
+    if (ConnectGui()) status = run_solver(g_startup.VerboseStart, g_startup.GuiConnected, g_startup.GuiId);
+    ShutdownGui();
+    destroy_output_writer();
+    textio::flush_all();
+    delete g_link.GuiLink;
+    g_link.GuiLink = nullptr;
+  }
   return status;
 }
 
 int StartAlone() {
-  auto& S = g_seams_runframe;
-  S.create_catalogue();
-  const int status = run_solver(g_startup.VerboseStart, g_startup.GuiConnected, g_startup.GuiId);
-  S.destroy_catalogue();
-  return status;
+  CatalogueInForce catalogue;
+  return run_solver(g_startup.VerboseStart, g_startup.GuiConnected, g_startup.GuiId);
 }
 
 int start_main(int argc, char** argv) {
@@ -104,8 +137,8 @@ int start_main(int argc, char** argv) {
   g_startup.ProgramPath = argc > 0 && argv[0] != nullptr ? argv[0] : "";
 
   if (argc >= 2 && same_ci(argv[1], "-v5")) {
-    g_start_options = StartOptions{};
-    g_seams_runframe.parse_options(argc, argv, g_start_options);
+    g_command_options = CommandOptions{};
+    g_command_options.Parse(argc, argv);
     const int status = StartV5();
     textio::console_write(g_startup.ProgramPath + " exiting.  Status code = " + std::to_string(status) + "\n");
     textio::flush_all();
@@ -148,9 +181,8 @@ int start_main(int argc, char** argv) {
 void ApplyLocale(const std::string& name) {
   if (name.empty()) return;
   textio::console_write("Requested locale = " + name + "\n");
-  std::string current;
-  if (g_seams_runframe.set_locale(name, current)) {
-    textio::console_write("Current locale = " + current + "\n");
+  if (const auto current = platform::set_locale_by_name(name)) {
+    textio::console_write("Current locale = " + *current + "\n");
   } else {
     textio::console_flush();
     std::fprintf(stderr, "Warning: Unable to change the locale.\n");

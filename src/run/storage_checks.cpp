@@ -4,7 +4,9 @@
 #include <string>
 
 #include "run/run_state.hpp"
-#include "run/seams_runframe.hpp"
+#include "input/map_state.hpp"
+#include "run/abort_report.hpp"
+#include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -61,7 +63,7 @@ template <std::size_t N>
   free_line("Check user-written models to ensure these pointers");
   free_line("are incremented by the same amount each time step.");
   free_line("");
-  g_seams_runframe.abnormal_end(routine, 0);
+  ABNORMAL_END(routine, 0);
 }
 
 void exceeded(const char* msg, int32 required, bool& failed) {
@@ -74,46 +76,49 @@ void exceeded(const char* msg, int32 required, bool& failed) {
 
 void CHKSTOR() {
   int32 nbus = 0;
-  for (int32 i = 1; i <= rf::NumSubsystems; ++i)
-    if (rf::BusCount(i) > nbus) nbus = rf::BusCount(i);
-  rf::NDUSED(2) = rf::NumSubsystems;
-  rf::NDUSED(1) = nbus;
+  for (int32 i = 1; i <= g_map.NumSubsystems; ++i)
+    if (g_nodes.BusCount(i) > nbus) nbus = g_nodes.BusCount(i);
+  g_dims.NDUSED[2] = g_map.NumSubsystems;
+  g_dims.NDUSED[1] = nbus;
   int32 nwdg = 0;
-  for (int32 i = 1; i <= rf::NumTransformers; ++i)
-    if (rf::TrfWdgCount(i) > nwdg) nwdg = rf::TrfWdgCount(i);
-  rf::NDUSED(4) = rf::NumTransformers;
-  rf::NDUSED(3) = nwdg;
-  rf::NDUSED(10) = rf::NEXC;
-  rf::NDUSED(27) = rf::NSTORL - 1;
-  rf::NDUSED(28) = rf::NSTORI - 1;
-  rf::NDUSED(29) = rf::NSTORF - 1;
-  rf::NDUSED(30) = rf::NSTORC - 1;
-  rf::NDUSED(51) = rf::NSTXFRL - 1;
-  rf::NDUSED(52) = rf::NSTXFRI - 1;
-  rf::NDUSED(59) = rf::NSTXFRF - 1;
-  rf::NDUSED(60) = rf::NSTXFRC - 1;
-  rf::NDUSED(61) = rf::NRTCL - 1;
-  rf::NDUSED(62) = rf::NRTCI - 1;
-  rf::NDUSED(63) = rf::NRTCF - 1;
-  rf::NDUSED(64) = rf::NRTCC - 1;
+  for (int32 i = 1; i <= g_map.NumTransformers; ++i)
+    if (g_nodes.TrfWindingCount(i) > nwdg) nwdg = g_nodes.TrfWindingCount(i);
+  g_dims.NDUSED[4] = g_map.NumTransformers;
+  g_dims.NDUSED[3] = nwdg;
+  g_dims.NDUSED[10] = g_ptrs.NEXC;
+  // The next-free-slot pointers: the slots used are one less.
+  const StoragePointers& P = g_ptrs;
+  const std::array<std::array<int32, 2>, 12> next_free{{{27, P.NSTORL},
+                                                      {28, P.NSTORI},
+                                                      {29, P.NSTORF},
+                                                      {30, P.NSTORC},
+                                                      {51, P.NSTXFRL},
+                                                      {52, P.NSTXFRI},
+                                                      {59, P.NSTXFRF},
+                                                      {60, P.NSTXFRC},
+                                                      {61, P.NRTCL},
+                                                      {62, P.NRTCI},
+                                                      {63, P.NRTCF},
+                                                      {64, P.NRTCC}}};
+  for (const auto& [entry, next] : next_free) g_dims.NDUSED[static_cast<std::size_t>(entry)] = next - 1;
 
   bool failed = false;
-  if (rf::NEXC > rf::ND(10)) exceeded("KORVA: STOR array dimension exceeded", rf::NEXC, failed);
-  if (rf::NSTORL - 1 > rf::ND(27)) exceeded("KORVA: STORL array dimension exceeded", rf::NSTORL - 1, failed);
-  if (rf::NSTORI - 1 > rf::ND(28)) exceeded("KORVA: STORI array dimension exceeded", rf::NSTORI - 1, failed);
-  if (rf::NSTORF - 1 > rf::ND(29)) exceeded("KORVA: STORF array dimension exceeded", rf::NSTORF - 1, failed);
-  if (rf::NSTORC - 1 > rf::ND(30)) exceeded("KORVA: STORC array dimension exceeded", rf::NSTORC - 1, failed);
+  if (g_ptrs.NEXC > g_dims.ND[10]) exceeded("KORVA: STOR array dimension exceeded", g_ptrs.NEXC, failed);
+  if (g_ptrs.NSTORL - 1 > g_dims.ND[27]) exceeded("KORVA: STORL array dimension exceeded", g_ptrs.NSTORL - 1, failed);
+  if (g_ptrs.NSTORI - 1 > g_dims.ND[28]) exceeded("KORVA: STORI array dimension exceeded", g_ptrs.NSTORI - 1, failed);
+  if (g_ptrs.NSTORF - 1 > g_dims.ND[29]) exceeded("KORVA: STORF array dimension exceeded", g_ptrs.NSTORF - 1, failed);
+  if (g_ptrs.NSTORC - 1 > g_dims.ND[30]) exceeded("KORVA: STORC array dimension exceeded", g_ptrs.NSTORC - 1, failed);
   if (failed) {
     free_line("The storage is set by HALDO by adding up");
     free_line("the storage requirements as specified by");
     free_line("the #STORAGE: syntax in each component.");
-    g_seams_runframe.abnormal_end("CHKSTOR", 0);
+    ABNORMAL_END("CHKSTOR", 0);
   }
 }
 
 void CHKNEXC() {
-  const std::array<int32, 13> now{rf::NEXC, rf::NSTORC, rf::NSTORF, rf::NSTORI, rf::NSTORL, rf::NSTOL, rf::NSTOI,
-                                  rf::NSTOF, rf::NSTOC, rf::NVAR,   rf::NNODE,  rf::NSUBS,  rf::NTXFR};
+  const std::array<int32, 13> now{g_ptrs.NEXC, g_ptrs.NSTORC, g_ptrs.NSTORF, g_ptrs.NSTORI, g_ptrs.NSTORL, g_ptrs.NSTOL, g_ptrs.NSTOI,
+                                  g_ptrs.NSTOF, g_ptrs.NSTOC, g_ptrs.NVAR,   g_ptrs.NNODE,  g_ptrs.NSUBS,  g_ptrs.NTXFR};
   if (compare(g_nexc_record, now)) return;
   corrupt_report<13>("CHKNEXC", "incorrectly increment NEXCx or NSTORx pointers", g_nexc_record, now,
                      {"  NEXC    = ", "  NSTORC  = ", "  NSTORF  = ", "  NSTORI  = ", "  NSTORL  = ", "  NSTOL   = ",
@@ -123,14 +128,14 @@ void CHKNEXC() {
 }
 
 void CHKTXFRS() {
-  const std::array<int32, 4> now{rf::NSTXFRL, rf::NSTXFRI, rf::NSTXFRF, rf::NSTXFRC};
+  const std::array<int32, 4> now{g_ptrs.NSTXFRL, g_ptrs.NSTXFRI, g_ptrs.NSTXFRF, g_ptrs.NSTXFRC};
   if (compare(g_txfr_record, now)) return;
   corrupt_report<4>("CHKTXFRS", "incorrectly increment NSTXFRx pointers", g_txfr_record, now,
                     {"  NSTXFRL  = ", "  NSTXFRI  = ", "  NSTXFRF  = ", "  NSTXFRC  = "}, 4);
 }
 
 void CHKNRTC() {
-  const std::array<int32, 4> now{rf::NRTCL, rf::NRTCI, rf::NRTCF, rf::NRTCC};
+  const std::array<int32, 4> now{g_ptrs.NRTCL, g_ptrs.NRTCI, g_ptrs.NRTCF, g_ptrs.NRTCC};
   if (compare(g_rtc_record, now)) return;
   corrupt_report<4>("CHKNRTC", "incorrectly increment NRTCx pointers", g_rtc_record, now,
                     {"  NRTCL  = ", "  NRTCI  = ", "  NRTCF  = ", "  NRTCC  = "}, 4);

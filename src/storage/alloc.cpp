@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "input/run_setup.hpp"
 #include "run/run_state.hpp"
 #include "storage/alloc_detail.hpp"
-#include "storage/seams.hpp"
 #include "storage/storage.hpp"
 
 namespace korva {
@@ -424,7 +424,7 @@ void ALLOC_CASE() {
   // In a start from the map file the run set-up allocates DSX when the design
   // environment sends its set-up values; a snapshot start allocates it here,
   // unless the run set-up has done so already.
-  if (storage_start_mode_is_snap() && !b.DSX.allocated()) alloc_array(b.DSX, "DSX", 1, nd(18));
+  if (g_setup.StartMode != "DATA" && !b.DSX.allocated()) alloc_array(b.DSX, "DSX", 1, nd(18));
   alloc_array(b.XplSendSignals, "XplSendSignals", 1, nd(14));
   alloc_array(b.XplRecvSignals, "XplRecvSignals", 1, nd(20));
 }

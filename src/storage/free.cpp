@@ -3,9 +3,10 @@
 // time, also on groups that were never allocated.
 #include <string>
 
+#include "run/run_state.hpp"
 #include "storage/alloc_detail.hpp"
-#include "storage/seams.hpp"
 #include "storage/storage.hpp"
+#include "textio/textio.hpp"
 
 namespace korva {
 
@@ -101,12 +102,12 @@ void ndalloc(std::string_view block_name) {
   std::string first = "ERROR(ndalloc): Ran out of memory while allocating common block /";
   first.append(block_name);
   first.push_back('/');
-  storage_free_line(first);
-  storage_free_line("Quit some applications or increase swap space");
-  storage_free_line(std::string(45, '*'));
+  textio::FreeLine().text(first).write(g_run.MsgUnit);
+  textio::FreeLine().text("Quit some applications or increase swap space").write(g_run.MsgUnit);
+  textio::FreeLine().text(std::string(45, '*')).write(g_run.MsgUnit);
   FREE_ALL();
 }
 
-void CHK_NEXC() { storage_free_line("WARNING: CHK_NEXC is not implemented"); }
+void CHK_NEXC() { textio::FreeLine().text("WARNING: CHK_NEXC is not implemented").write(g_run.MsgUnit); }
 
 }  // namespace korva

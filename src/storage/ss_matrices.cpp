@@ -8,9 +8,10 @@
 #include <new>
 #include <string>
 
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 #include "storage/dimensions.hpp"
 #include "storage/parameters.hpp"
-#include "storage/seams.hpp"
 #include "storage/solve_arrays.hpp"
 
 namespace korva {
@@ -36,9 +37,9 @@ namespace {
 // The failure path of ALLOCATION and ALLOC_TRIANG: two error lines, then the
 // abort reporter, which ends the run.
 [[noreturn]] void allocation_failure(std::string_view first, std::string_view last) {
-  storage_component_message(0, 0, 2, 2, first);
-  storage_component_message(0, 0, 2, -1, last);
-  storage_abnormal_end("ALLOCATION  ", 0);
+  COMP_MESSAGE(0, 0, 2, 2, first);
+  COMP_MESSAGE(0, 0, 2, -1, last);
+  ABNORMAL_END("ALLOCATION  ", 0);
 }
 
 [[noreturn]] void out_of_memory() {

@@ -5,7 +5,6 @@
 #include "input/data_files.hpp"
 #include "input/dimensions.hpp"
 #include "input/parameters.hpp"
-#include "input/seams.hpp"
 #include "input_test_util.hpp"
 #include "run/record_reader.hpp"
 #include "storage/storage.hpp"

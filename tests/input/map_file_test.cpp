@@ -6,7 +6,7 @@
 #include "input/map_sections.hpp"
 #include "input_test_util.hpp"
 #include "run/record_reader.hpp"
-#include "run/seams_runframe.hpp"
+#include "storage/pointers.hpp"
 #include "storage/storage.hpp"
 
 namespace korva {
@@ -48,7 +48,7 @@ TEST_F(MapFile, TinyCaseEndToEnd) {
   EXPECT_EQ(g_case.MAP(2), 0);
   EXPECT_EQ(g_case.MAP(3), 1);
   EXPECT_EQ(g_case.MAP(5), 3);
-  EXPECT_EQ(rf::NNODE, 5);
+  EXPECT_EQ(g_ptrs.NNODE, 5);
   EXPECT_EQ(g_map.page.PageMapBase, 2);
   EXPECT_EQ(g_map.MapFormat, "OLD");
   EXPECT_EQ(g_nodes.BusCount(1), 3);
@@ -218,7 +218,7 @@ TEST_F(MapFile, ManaGroupsAndNewStylePage) {
   read("m.map");
   EXPECT_EQ(g_map.MapFormat, "NEW");
   EXPECT_EQ(g_case.PageNodeList(2), 2);
-  EXPECT_EQ(rf::NSUBS, 2);
+  EXPECT_EQ(g_ptrs.NSUBS, 2);
   EXPECT_EQ(g_mna.NumManaRecords, 2);
   EXPECT_EQ(g_mna.ManaRecords(1).Subsystem, 1);
   EXPECT_EQ(g_mna.ManaRecords(1).PairCount, 1);

@@ -10,11 +10,11 @@
 
 #include "components/branch_setup.hpp"
 #include "components/breakers.hpp"
+#include "input/map_state.hpp"
 #include "input/snapshot_files.hpp"
-#include "input/snapshot_seams.hpp"
 #include "input_test_util.hpp"
-#include "network/network.hpp"
 #include "network/net_state.hpp"
+#include "network/network.hpp"
 
 namespace korva {
 namespace {
@@ -91,7 +91,7 @@ void build() {
   ALLOCATION(g_dims.ND[2], g_ssmat.SubsysDim, status);
   SPARS_ALLOC(g_dims.ND[2], g_dims.ND[1], g_dims.ND[19]);
   ALLOC_TRIANG(g_dims.ND[2], g_ssmat.SubsysDim, status);
-  snapseam::set_num_subsystems(1);
+  g_map.NumSubsystems = 1;
   g_solve.SsChatterLevel(1) = 0.001;
   g_switch.SsShortCircuit(1) = 1.0e8;
   g_solve.SsInterpolate(1) = kFalse;

@@ -8,14 +8,17 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
+#include "../link/link_fixture.hpp"
+#include "input/map_state.hpp"
 #include "input/snapshot_files.hpp"
-#include "input/snapshot_seams.hpp"
 #include "input_test_util.hpp"
+#include "network/mna_tables.hpp"
+#include "network/net_arrays.hpp"
 #include "network/net_state.hpp"
-#include "run/seams_link.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -203,7 +206,7 @@ void build_state(bool mana = false) {
   g_lines.for_each_array(f);
   g_taps.SparsityRowWork.fill(0);
 
-  snapseam::set_num_subsystems(2);
+  g_map.NumSubsystems = 2;
   g_nodes.BusCount(1) = 4;
   g_nodes.BusCount(2) = 0;
   g_solve.NortonBusCount(1) = 2;
@@ -223,7 +226,7 @@ void build_state(bool mana = false) {
   if (mana) {
     g_mna.for_each_array(f);
     for (int32 ss = 1; ss <= 2; ++ss) g_mna.MnaOrder(ss) = 6;
-    snapseam::ideal_row_count() = 2;
+    g_mnactl.NMANA = 2;
     g_mna.MnaDim = 6;
     g_mna.SparsityLength = 16;
     for (int32 r = 1; r <= 2; ++r) {
@@ -252,7 +255,7 @@ void build_state(bool mana = false) {
       gm(i, j) = real_value(static_cast<unsigned>(i * 10 + j));
     }
 
-  snapseam::set_num_transformers(1);
+  g_map.NumTransformers = 1;
   g_nodes.TrfWindingCount(1) = 3;
 
   LineCableCounters& c = g_linecount;
@@ -283,7 +286,7 @@ void build_state(bool mana = false) {
   c.XplServerCount = 1;
   c.XplClientCount = 1;
 
-  snapseam::set_harm_count(3);
+  g_netctl.HarmCount = 3;
   for (int32 k = 0; k < 3; ++k) {
     HarmonicTables[static_cast<std::size_t>(k)].HarmKind = 9;
     HarmonicTables[static_cast<std::size_t>(k)].HarmIndex[0] = k + 1;
@@ -308,20 +311,32 @@ void build_state(bool mana = false) {
   g_setup.SnapshotInterval = 0.01;
 }
 
-// A restore or a write runs as a linked run (no console prompts for the XPL ports), so
-// component messages travel on the link: while one lives, their texts are
-// put on the console, where the checks look for them.
-class LinkTextsToConsole : public msglink::LinkRecorder {
+// A restore or a write runs as a linked run (no console prompts for the XPL
+// ports), so component messages travel on the link: while one of these
+// lives, the program is linked to a fake design environment; at its end the
+// texts of the component messages (code 14) that the peer received are put
+// on the console, where the checks look for them.
+class LinkTextsToConsole {
  public:
-  LinkTextsToConsole() { msglink::set_link_recorder(this); }
-  ~LinkTextsToConsole() override { msglink::set_link_recorder(nullptr); }
-  void send_int(int32, int32) override {}
-  void send_real(int32, f64) override {}
-  void send_string(int32, std::string_view text) override {
-    textio::console_write(text);
-    textio::console_write("\n");
+  LinkTextsToConsole() = default;
+  LinkTextsToConsole(const LinkTextsToConsole&) = delete;
+  LinkTextsToConsole& operator=(const LinkTextsToConsole&) = delete;
+  ~LinkTextsToConsole() {
+    const bool linked = g_run.LinkActive;
+    while (auto frame = link_->peer.recv(50)) {
+      if (frame->i() != 14) continue;
+      for (int k = 0; k < 4; ++k) frame->i();  // identity, severity, lines
+      while (!frame->at_end()) {
+        textio::console_write(frame->s());
+        textio::console_write("\n");
+      }
+    }
+    link_.reset();
+    g_run.LinkActive = linked;
   }
-  void send_message(int32) override {}
+
+ private:
+  std::unique_ptr<test::Linked> link_ = std::make_unique<test::Linked>();
 };
 
 // Reads the snapshot `name` into a state released and allocated afresh.
@@ -390,7 +405,7 @@ TEST_F(SnapshotRoundTrip, StateWrittenClearedAndReadBack) {
   EXPECT_EQ(textio::rtrim(g_lines.LineName(2).view()), "client line");
   EXPECT_EQ(textio::rtrim(g_nodes.PGBNAME(3).name.view()), "!looks like: a comment");
   EXPECT_EQ(textio::rtrim(g_nodes.PGBNAME(2).name.view()), "");
-  EXPECT_EQ(snapseam::harm_count(), 3);
+  EXPECT_EQ(g_netctl.HarmCount, 3);
   EXPECT_EQ(HarmonicTables[2].HarmIndex[0], 3);
   EXPECT_EQ(g_run.SNAP_IIISNP, 1000);
   EXPECT_EQ(g_ptrs.NSTOL, 81);
@@ -413,7 +428,7 @@ TEST_F(SnapshotRoundTrip, IdealBranchTablesWithModifiedNodalAnalysis) {
   ASSERT_FALSE(aborts([] { write_as("mana.snp"); })) << cap.text();
   EXPECT_NE(slurp("mana.snp").find("\n ! MNA: \n"), std::string::npos);
   ASSERT_FALSE(aborts([] { restore("mana.snp"); })) << cap.text();
-  EXPECT_EQ(snapseam::ideal_row_count(), 2);
+  EXPECT_EQ(g_mnactl.NMANA, 2);
   EXPECT_EQ(g_mna.IdealBrTable(2).Kind, 2);
   EXPECT_EQ(g_mna.IdealBrTable(1).SwBranch, 3);
   EXPECT_EQ(g_mna.IdealBrTable(1).Param1, real_value(1u));  // free-format reals are exact
@@ -591,7 +606,7 @@ TEST_F(SnapshotRoundTrip, CaseWithoutSubsystems) {
   ConsoleCapture cap;
   build_state();
   g_dims.NDUSED[2] = 0;
-  snapseam::set_num_subsystems(0);
+  g_map.NumSubsystems = 0;
   write_as("empty.snp");
   const auto L = lines_of(slurp("empty.snp"));
   ASSERT_GE(L.size(), 4u);
@@ -640,7 +655,7 @@ TEST_F(SnapshotMapUpdate, PrintStepSwitchAndChannelsFromTheMapFile) {
   EXPECT_EQ(g_nodes.PGB.extent(1), 10);  // the channel count did not change
   EXPECT_EQ(textio::rtrim(g_setup.FileNameTable[kSlotSnapMap]), "upd.map");
   EXPECT_FALSE(cap.has("Specified Mapfile not found"));
-  EXPECT_EQ(snapseam::harm_count(), 3);  // the network state was read on after the update
+  EXPECT_EQ(g_netctl.HarmCount, 3);  // the network state was read on after the update
   EXPECT_EQ(g_datafile.DataUnit, kNoDataUnit);
 }
 

@@ -18,21 +18,21 @@ class Controls : public ::testing::Test {
 };
 
 TEST_F(Controls, WordsOfEveryType) {
-  seam_STOL().allocate(3, 1, 1, 1, true);
-  seam_STOL()(2) = kTrue;
-  seam_STOI().allocate(3, 1, 1, 1, true);
-  seam_STOI()(1) = -4;
-  seam_STOC().allocate(2, 1, 1, 1, true);
-  seam_STOC()(2) = {1.0, -2.0};
-  seam_NodeVoltage().allocate(12, 2, 1, 1, true);
-  seam_NodeVoltage()(12, 2) = 230.0;
-  seam_CBR().allocate(4, 1, 1, 1, true);
-  seam_CBR().allocate(4, 2, 1, 1, true);
-  seam_CBR()(3, 1) = 5.0;
+  g_case.STOL.allocate(3, 1, 1, 1, true);
+  g_case.STOL(2) = kTrue;
+  g_case.STOI.allocate(3, 1, 1, 1, true);
+  g_case.STOI(1) = -4;
+  g_case.STOC.allocate(2, 1, 1, 1, true);
+  g_case.STOC(2) = {1.0, -2.0};
+  g_nodes.NodeVoltage.allocate(12, 2, 1, 1, true);
+  g_nodes.NodeVoltage(12, 2) = 230.0;
+  g_branch.CBR.allocate(4, 1, 1, 1, true);
+  g_branch.CBR.allocate(4, 2, 1, 1, true);
+  g_branch.CBR(3, 1) = 5.0;
   g_run.StepCount = 40;
   g_run.DELT = 0.5;
-  seam_SNAP_IIISNP() = 10;
-  seam_RelabelTime() = true;
+  g_run.SNAP_IIISNP = 10;
+  g_run.SnapRelativeTime = true;
   const int32 words[] = {0, (1 << 24) | 2, (2 << 24) | 1, (4 << 24) | 2, (9 << 24) | (2 << 16) | 12,
                          (10 << 24) | (1 << 16) | 3, (11 << 24) | (1 << 16) | 3, 20 << 24};
   for (int32 w : words) ASSERT_TRUE(register_control_word(w));
@@ -61,9 +61,9 @@ TEST_F(Controls, EmptyListSendsTheCodeAlone) {
 }
 
 TEST_F(Controls, ConsecutiveValuesOfTwoIndexWords) {
-  seam_NodeVoltage().allocate(6, 2, 1, 1, true);
-  seam_NodeVoltage()(5, 1) = 1.0;
-  seam_NodeVoltage()(6, 2) = 2.0;
+  g_nodes.NodeVoltage.allocate(6, 2, 1, 1, true);
+  g_nodes.NodeVoltage(5, 1) = 1.0;
+  g_nodes.NodeVoltage(6, 2) = 2.0;
   const int32 w = (9 << 24) | (1 << 16) | 5;
   EXPECT_TRUE(control_word_valid(w, 2));
   EXPECT_FALSE(control_word_valid(w, 3));
@@ -99,9 +99,9 @@ TEST_F(Controls, ProgressOfARunOf1000Steps) {
 }
 
 TEST_F(Controls, EndOfRunFrameWithThreeTransmitterValues) {
-  seam_NDUSED(37) = 3;
-  seam_TX().allocate(3, 1, 1, 1, true);
-  seam_TX()(2) = 4.5;
+  g_dims.NDUSED[37] = 3;
+  g_stor.TX.allocate(3, 1, 1, 1, true);
+  g_stor.TX(2) = 4.5;
   g_run.LastRun = false;
   SEND_ENDRUN();
   auto r = l.peer.recv();
@@ -112,7 +112,7 @@ TEST_F(Controls, EndOfRunFrameWithThreeTransmitterValues) {
   EXPECT_EQ(r->i(), 3);
   EXPECT_EQ(r->r(), 0.0);
   EXPECT_EQ(r->r(), 4.5);
-  seam_NDUSED(37) = 0;
+  g_dims.NDUSED[37] = 0;
 }
 
 TEST_F(Controls, RunHeaderStepExchangesAndEndOfRun) {
@@ -122,8 +122,8 @@ TEST_F(Controls, RunHeaderStepExchangesAndEndOfRun) {
   g_run.ClientId = 4;
   g_run.PRINT = 150e-6;
   g_run.FirstRun = true;
-  seam_NumPgbNames() = 6;
-  seam_SnapChannelCount() = -1;
+  g_run.NumPgbNames = 6;
+  g_run.SnapChannelCount = -1;
   register_control_word(0);
   int32 granted = 9;
   LINK_RUN_HEADER(granted, 3);
@@ -151,14 +151,14 @@ TEST_F(Controls, RunHeaderStepExchangesAndEndOfRun) {
   LINK_STEP_START(granted, false, stop);
   EXPECT_FALSE(stop);
   EXPECT_EQ(granted, 2);
-  EXPECT_TRUE(seam_DisplayRefresh());
+  EXPECT_TRUE(g_run.DisplayRefresh);
   LINK_STEP_END(false);
   auto s4 = l.peer.recv_code(4);
   ASSERT_TRUE(s4);
   ASSERT_TRUE(l.peer.recv_code(1));
 
   // End of run: a continue with 1 adds a run to an open-ended multiple run.
-  seam_ExtendRuns() = true;
+  g_setup.ExtendRuns = true;
   l.peer.send(Msg().i(1).i(5));  // granted steps do not release the end of run
   l.peer.send(Msg().i(22).i(1));
   LINK_END_OF_RUN(granted, stop);

@@ -8,8 +8,14 @@
 #include "link/controls.hpp"
 #include "link/exchange.hpp"
 #include "link/primitives.hpp"
-#include "link/seams.hpp"
+#include "input/run_setup.hpp"
 #include "run/run_state.hpp"
+#include "storage/case_arrays.hpp"
+#include "storage/dimensions.hpp"
+#include "storage/gui_arrays.hpp"
+#include "storage/node_arrays.hpp"
+#include "storage/solve_arrays.hpp"
+#include "storage/storage.hpp"
 
 namespace korva::test {
 
@@ -43,8 +49,8 @@ struct Linked {
 
 // Gives the design environment's control array n elements.
 inline void make_cx(int32 n) {
-  seam_ND(16) = n;
-  seam_CX().allocate(n, 1, 1, 1, true);
+  g_dims.ND[16] = n;
+  g_case.CX.allocate(n, 1, 1, 1, true);
 }
 
 // Expects the component error (14) with the text, then the run-aborted
@@ -71,13 +77,13 @@ inline void reset_run_state() {
   g_link_controls.ControlCount = 0;
   g_link_controls.ButtonCount = 0;
   g_link_controls.ProgressMark = 0;
-  seam_DisplaysOff() = false;
-  seam_DisplayRefresh() = false;
-  seam_RelabelTime() = false;
-  seam_SNAP_IIISNP() = 0;
-  seam_RunInstance() = 0;
-  seam_ProjectRole() = 0;
-  seam_ExtendRuns() = false;
+  g_setup.DisplaysOff = false;
+  g_run.DisplayRefresh = false;
+  g_run.SnapRelativeTime = false;
+  g_run.SNAP_IIISNP = 0;
+  g_setup.RunInstance = 0;
+  g_setup.ProjectRole = 0;
+  g_setup.ExtendRuns = false;
 }
 
 }  // namespace korva::test

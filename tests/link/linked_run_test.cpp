@@ -108,6 +108,27 @@ TEST_P(LinkedRun, FromSetUpToShutdown) {
 
 INSTANTIATE_TEST_SUITE_P(ByteOrder, LinkedRun, ::testing::Values(false, true));
 
+class LinkedRunStop : public LinkedRun {};
+
+// The design environment answers stop when the two granted steps are used
+// up (step 2): the run does one more step and ends; the later steps are not
+// run.
+TEST_F(LinkedRunStop, StopAnswerEndsTheRunAfterOneMoreStep) {
+  const std::string r = run_linked(kSetup +
+                                   "send 1 i:2\n"
+                                   "expect 1\n"  // the values of step 0: stop is read when the grant runs out
+                                   "send 0\n"
+                                   "expect 0\n"
+                                   "send 0\n"
+                                   "expect -999\n"
+                                   "send -999\n");
+  SCOPED_TRACE(r);
+  for (const char* step : {"case step 0 ", "case step 1 ", "case step 2 ", "case step 3 "}) EXPECT_TRUE(has(r, step));
+  EXPECT_FALSE(has(r, "case step 4 "));
+  EXPECT_TRUE(has(r, "recv -999"));
+  EXPECT_TRUE(has(r, kExit0));
+}
+
 class LinkedFailure : public LinkedRun {};
 
 TEST_F(LinkedFailure, FatalErrorAbortsTheRun) {

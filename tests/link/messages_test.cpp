@@ -68,7 +68,7 @@ TEST_F(Messages, ContinueLeavesItsValueToTheCaller) {
 
 TEST_F(Messages, SliderSetsTheControlValueAndReplies) {
   run({Msg().i(4).i(3).r(0.75), Msg().i(1).i(1)});
-  EXPECT_EQ(seam_CX()(3), 0.75);
+  EXPECT_EQ(g_case.CX(3), 0.75);
   auto r = l.peer.recv();
   ASSERT_TRUE(r);
   EXPECT_EQ(r->i(), 9);
@@ -88,9 +88,9 @@ TEST_F(Messages, BadIndicesEndTheRun) {
       {Msg().i(2).i((9 << 24) | (1 << 16) | 50), "Invalid control word registered"},
       {Msg().i(4).i(2), "Incomplete message 4"},
   };
-  seam_ND(37) = 2;
-  seam_TX().allocate(2, 1, 1, 1, true);
-  seam_STOF().allocate(10, 1, 1, 1, true);
+  g_dims.ND[37] = 2;
+  g_stor.TX.allocate(2, 1, 1, 1, true);
+  g_case.STOF.allocate(10, 1, 1, 1, true);
   for (Case& c : cases) {
     SCOPED_TRACE(c.text);
     Linked fresh;
@@ -141,16 +141,16 @@ TEST_F(Messages, PushButtonsHoldForOneStepAndTheQueueKeeps100) {
   msgs.push_back(Msg().i(7).i(2).r(2.0));
   for (int k = 0; k < 99; ++k) msgs.push_back(Msg().i(7).i(4).r(9.0));
   msgs.push_back(Msg().i(1).i(1));
-  seam_CX()(2) = 0.5;
+  g_case.CX(2) = 0.5;
   run(msgs);
   EXPECT_EQ(g_link_controls.ButtonCount, 100);
-  EXPECT_EQ(seam_CX()(2), 2.0);
-  EXPECT_EQ(seam_CX()(4), 9.0);
+  EXPECT_EQ(g_case.CX(2), 2.0);
+  EXPECT_EQ(g_case.CX(4), 9.0);
   RESTORE_BTNS();
   // Restored in press order: each button ends at the value its first press set
   // (the value the second press found).
-  EXPECT_EQ(seam_CX()(2), 1.0);
-  EXPECT_EQ(seam_CX()(4), 9.0);
+  EXPECT_EQ(g_case.CX(2), 1.0);
+  EXPECT_EQ(g_case.CX(4), 9.0);
   EXPECT_EQ(g_link_controls.ButtonCount, 0);
 }
 
@@ -159,8 +159,8 @@ TEST_F(Messages, PrintStepTransmittersPauseEndOfRunsRefresh) {
   g_run.PRINT = 250e-6;
   g_run.RunIndex = 2;
   g_run.NumRuns = 5;
-  seam_ND(37) = 4;
-  seam_TX().allocate(4, 1, 1, 1, true);
+  g_dims.ND[37] = 4;
+  g_stor.TX.allocate(4, 1, 1, 1, true);
   run({Msg().i(5).r(0.4 * 50e-6), Msg().i(5).r(50e-6 * 1.2), Msg().i(21).i(3).r(1.5).i(0).r(7.0), Msg().i(23),
        Msg().i(31), Msg().i(28), Msg().i(1).i(1)});
   EXPECT_DOUBLE_EQ(g_run.PRINT, 50e-6);
@@ -168,10 +168,10 @@ TEST_F(Messages, PrintStepTransmittersPauseEndOfRunsRefresh) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->i(), 20);
   EXPECT_DOUBLE_EQ(r->r(), 50.0);
-  EXPECT_EQ(seam_TX()(3), 1.5);
+  EXPECT_EQ(g_stor.TX(3), 1.5);
   EXPECT_EQ(g_run.NumRuns, 2);
   EXPECT_TRUE(g_run.LastRun);
-  EXPECT_TRUE(seam_DisplayRefresh());
+  EXPECT_TRUE(g_run.DisplayRefresh);
   auto p = l.peer.recv();  // the pause's reply; no reply for the unchanged print step
   ASSERT_TRUE(p);
   EXPECT_EQ(p->i(), 4);
@@ -188,23 +188,24 @@ TEST_F(Messages, UnlistedCodesAreWrittenAndSkipped) {
 TEST_F(Messages, SnapshotOnlyInTheFirstInstanceAndEndRunNotInRoleOne) {
   g_run.StepCount = 10;
   g_run.FinalStep = 100;
-  seam_ProjectRole() = 1;
+  g_setup.ProjectRole = 1;
   run({Msg().i(29), Msg().i(1).i(1)});
   EXPECT_EQ(g_run.FinalStep, 100);
-  seam_ProjectRole() = 0;
+  g_setup.ProjectRole = 0;
   run({Msg().i(29), Msg().i(1).i(1)});
   EXPECT_EQ(g_run.FinalStep, 11);
 }
 
 TEST_F(Messages, ValuesRequestAndMeterRequest) {
-  seam_STOF().allocate(12, 1, 1, 1, true);
-  for (int k = 1; k <= 12; ++k) seam_STOF()(k) = k * 1.5;
-  seam_ALLOC_GUIARR(2, 1, 1, 1, 1);
-  seam_MeterValues()(1) = 10.0;
-  seam_MeterValues()(2) = 20.0;
-  seam_Meter3Values()(1, 1) = 1.0;
-  seam_Meter3Values()(1, 2) = 2.0;
-  seam_Meter3Values()(1, 3) = 3.0;
+  g_case.STOF.allocate(12, 1, 1, 1, true);
+  for (int k = 1; k <= 12; ++k) g_case.STOF(k) = k * 1.5;
+  FREE_GUIARR();
+  ALLOC_GUIARR(2, 1, 1, 1, 1);
+  g_gui.MeterValues(1) = 10.0;
+  g_gui.MeterValues(2) = 20.0;
+  g_gui.Meter3Values(1, 1) = 1.0;
+  g_gui.Meter3Values(1, 2) = 2.0;
+  g_gui.Meter3Values(1, 3) = 3.0;
   const int32 word = (3 << 24) | 10;
   run({Msg().i(6).i(word).i(3), Msg().i(8), Msg().i(1).i(1)});
   auto v = l.peer.recv();
@@ -239,9 +240,9 @@ namespace {
 // one-number forms), the value in its own form and the name; none while the
 // displays are off.
 TEST_F(Messages, DisplayValuesGoOutEachWithItsCodeAndForm) {
-  seam_DisplaysOff() = true;
+  g_setup.DisplaysOff = true;
   DISP_REAL(3, 4, 1.5, "hidden");
-  seam_DisplaysOff() = false;
+  g_setup.DisplaysOff = false;
   DISP_REAL(3, 4, 1.5, "Vrms");
   DISP_INT1(7, 42, "Count");
   DISP_RTEXT(1, 2, 0.123456, "Angle");

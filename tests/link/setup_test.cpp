@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "input/setup_from_link.hpp"
+#include "lines/lines.hpp"
 #include "link_fixture.hpp"
 #include "run/run_abort.hpp"
 
@@ -17,8 +18,8 @@ class Setup : public ::testing::Test {
     reset_run_state();
     g_run.LinkActive = true;
     g_link_setup = LinkSetupState{};
-    seam_ND(50) = 0;
-    seam_ND(65) = 0;
+    g_dims.ND[50] = 0;
+    g_dims.ND[65] = 0;
   }
   void run(const std::vector<Msg>& msgs) {
     for (const Msg& m : msgs) l.peer.send(m);
@@ -42,11 +43,11 @@ TEST_F(Setup, EndOfSetupAloneLeavesTheDefaults) {
   g_run.FINTIM = 9;
   g_run.NumRuns = 4;
   run({});
-  EXPECT_EQ(seam_StartMode(), "DATA");
-  EXPECT_EQ(seam_FileNameTable(0), field("datafile"));
+  EXPECT_EQ(g_setup.StartMode, "DATA");
+  EXPECT_EQ(g_setup.FileNameTable[0], field("datafile"));
   EXPECT_EQ(g_run.FINTIM, 0.5);
   EXPECT_FALSE(g_run.OutputEnabled);
-  EXPECT_FALSE(seam_SnapshotEnabled());
+  EXPECT_FALSE(g_setup.SnapshotEnabled);
   EXPECT_EQ(g_run.NumRuns, 1);
   // "datafile" does not exist here: the catalogue's report of it is not
   // among the messages that go to the design environment, and the set-up
@@ -63,28 +64,46 @@ TEST_F(Setup, StartFilesOutputSnapshotsAndRuns) {
        Msg().i(15).s("timed.snp").r(0.0).i(2), Msg().i(16).i(0).s("base"), Msg().i(40).i(1), Msg().i(25),
        Msg().i(24).i(2), Msg().i(26).i(1).i(2).i(3), Msg().i(27).i(5).s("a").s("b"),
        Msg().i(9).i(2).r(1.5).r(2.5), Msg().i(9).i(1).r(3.5), Msg().i(30).i(1).r(-1.0)});
-  EXPECT_EQ(seam_StartMode(), "DATA");
-  EXPECT_FALSE(seam_RelabelTime());
-  EXPECT_EQ(seam_FileNameTable(0), field(map));
-  EXPECT_EQ(seam_FileNameTable(7), field(map));
+  EXPECT_EQ(g_setup.StartMode, "DATA");
+  EXPECT_FALSE(g_run.SnapRelativeTime);
+  EXPECT_EQ(g_setup.FileNameTable[0], field(map));
+  EXPECT_EQ(g_setup.FileNameTable[7], field(map));
   EXPECT_EQ(g_run.FINTIM, 2.0);
   EXPECT_TRUE(g_run.OutputEnabled);
-  EXPECT_EQ(seam_FileNameTable(3), field("outname"));
-  EXPECT_EQ(seam_SnapshotTime(), g_run.DELT);
-  EXPECT_TRUE(seam_IncrementalSnapshots());
-  EXPECT_TRUE(seam_MultipleRun());
-  EXPECT_TRUE(seam_ExtendRuns());
+  EXPECT_EQ(g_setup.FileNameTable[3], field("outname"));
+  EXPECT_EQ(g_setup.SnapshotTime, g_run.DELT);
+  EXPECT_TRUE(g_setup.IncrementalSnapshots);
+  EXPECT_TRUE(g_run.MultiRunFlag);
+  EXPECT_TRUE(g_setup.ExtendRuns);
   EXPECT_EQ(g_run.NumRuns, 2);
-  EXPECT_EQ(seam_ProjectRole(), 2);
-  EXPECT_TRUE(seam_DisplaysOff());
-  EXPECT_EQ(seam_RunInstance(), 2);
-  EXPECT_EQ(seam_RunInstanceCount(), 3);
-  EXPECT_TRUE(seam_XplLinkState().received);
-  EXPECT_EQ(seam_XplLinkState().name2, "b" + std::string(25, ' '));
-  ASSERT_EQ(seam_DSX().extent(1), 1);  // the second message 9 replaces the first
-  EXPECT_EQ(seam_DSX()(1), 3.5);
-  EXPECT_EQ(seam_NDUSED(18), 1);
-  EXPECT_EQ(seam_GlobalSubstVars()(1), -1.0);
+  EXPECT_EQ(g_setup.ProjectRole, 2);
+  EXPECT_TRUE(g_setup.DisplaysOff);
+  EXPECT_EQ(g_setup.RunInstance, 2);
+  EXPECT_EQ(g_setup.RunInstanceCount, 3);
+  EXPECT_TRUE(g_xpl_link.SettingsReceived);
+  EXPECT_EQ(g_xpl_link.Name2, "b" + std::string(25, ' '));
+  ASSERT_EQ(g_case.DSX.extent(1), 1);  // the second message 9 replaces the first
+  EXPECT_EQ(g_case.DSX(1), 3.5);
+  EXPECT_EQ(g_dims.NDUSED[18], 1);
+  EXPECT_EQ(g_setup.GlobalSubstVars(1), -1.0);
+  std::filesystem::current_path(here);
+}
+
+// A snapshot start checks the snapshot file and tells the design
+// environment the time the run starts from (message 17).
+TEST_F(Setup, SnapshotStartSendsTheSnapshotTime) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(KORVA_TEST_BINARY_DIR);
+  std::ofstream("link_start.snp") << "! KORVA SNAP-SHOT - Version, Time, Delt\n"
+                                  << "   5.000000000000000       0.2500000000000000E+00   0.5000000000000000E-04\n";
+  run({Msg().i(11).s("link_start.snp").i(1).r(2.0)});
+  EXPECT_EQ(g_setup.StartMode, "SNAP");
+  EXPECT_TRUE(g_run.SnapRelativeTime);
+  auto m17 = l.peer.recv_code(17);
+  ASSERT_TRUE(m17);
+  m17->i();
+  EXPECT_EQ(m17->r(), 0.25);
+  EXPECT_EQ(g_run.DELT, 5.0e-5);
   std::filesystem::current_path(here);
 }
 
@@ -99,18 +118,18 @@ TEST_F(Setup, MeterDefinitions) {
   EXPECT_EQ(g_link_setup.MeterDefCount, 3);
   // The first definition after the counts fills row 2 (row 1 went to the
   // dropped one): nodes 8, 6, 7 and the node count 4.
-  EXPECT_EQ(seam_MeterDef()(2, 1), 3);
-  EXPECT_EQ(seam_MeterDef()(2, 2), 4);
-  EXPECT_EQ(seam_MeterInputs()(2, 1), 8);
-  EXPECT_EQ(seam_MeterInputs()(2, 2), 6);
-  EXPECT_EQ(seam_MeterInputs()(2, 3), 7);
-  EXPECT_EQ(seam_Meter3Source()(1), 5);
-  EXPECT_EQ(seam_Meter3Inputs()(1, 1, 1), 11);
-  EXPECT_EQ(seam_Meter3PairsA()(1, 1, 1, 1), 2);
-  EXPECT_EQ(seam_Meter3PairsA()(1, 1, 1, 2), 3);
-  EXPECT_EQ(seam_Meter3Inputs()(1, 2, 1), 12);  // the second of two is dropped
-  EXPECT_EQ(seam_Meter3Inputs()(1, 3, 1), 14);
-  EXPECT_EQ(seam_Meter3Source()(2), 3);
+  EXPECT_EQ(g_gui.MeterDef(2, 1), 3);
+  EXPECT_EQ(g_gui.MeterDef(2, 2), 4);
+  EXPECT_EQ(g_gui.MeterInputs(2, 1), 8);
+  EXPECT_EQ(g_gui.MeterInputs(2, 2), 6);
+  EXPECT_EQ(g_gui.MeterInputs(2, 3), 7);
+  EXPECT_EQ(g_gui.Meter3Source(1), 5);
+  EXPECT_EQ(g_gui.Meter3Inputs(1, 1, 1), 11);
+  EXPECT_EQ(g_gui.Meter3PairsA(1, 1, 1, 1), 2);
+  EXPECT_EQ(g_gui.Meter3PairsA(1, 1, 1, 2), 3);
+  EXPECT_EQ(g_gui.Meter3Inputs(1, 2, 1), 12);  // the second of two is dropped
+  EXPECT_EQ(g_gui.Meter3Inputs(1, 3, 1), 14);
+  EXPECT_EQ(g_gui.Meter3Source(2), 3);
   EXPECT_EQ(g_link_setup.PowerMeterNext, 3);
 }
 

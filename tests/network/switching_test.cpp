@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "breaker_circuit.hpp"
+#include "input/run_setup.hpp"
 
 namespace korva::test {
 namespace {
@@ -303,20 +304,23 @@ TEST(Chatter, DetectorReportsTheChatteringNodeAndBranch) {
 TEST(Chatter, BranchCurrentLinesOnlyInModeTwoAndOncePerRun) {
   // Branch 3 of subsystem 1 alternates 0, 1, 0, ... with level 0.1: the
   // sixth alternation is chatter. Mode 2 writes its line (once per run),
-  // mode 4 counts the same way but writes nothing; without progress display
-  // or link nothing is written either.
+  // mode 4 counts the same way but writes nothing. The console plot on
+  // writes as the link does; without either nothing is written.
   struct Case {
     int32 mode;
     bool link;
+    bool progress;
     bool line;
   };
-  for (const Case c : {Case{2, true, true}, Case{4, true, false}, Case{2, false, false}}) {
+  for (const Case c : {Case{2, true, false, true}, Case{2, false, true, true}, Case{4, true, false, false},
+                       Case{2, false, false, false}}) {
     net_allocate(1, 1, 3);
     BranchCount(1) = 3;
     SsChatterLevel(1) = 0.1;
     run_start();
     ChatterPending(1) = kFalse;
     g_run.LinkActive = c.link;
+    g_setup.ShowProgress = c.progress;
     ConsoleCapture cap;
     for (int32 round = 0; round < 2; ++round) {
       ChatterPending(1) = kFalse;
@@ -329,6 +333,7 @@ TEST(Chatter, BranchCurrentLinesOnlyInModeTwoAndOncePerRun) {
       EXPECT_EQ(BranchChatterCount(3, 1), 0);
     }
     g_run.LinkActive = false;
+    g_setup.ShowProgress = false;
     if (c.line) {
       EXPECT_EQ(cap.text, "Current chatter:        SS#  1   Br#    3\n");
     } else {

@@ -2,6 +2,7 @@
 // without link, sending on a linked run, and the data-error ending.
 #include <gtest/gtest.h>
 
+#include "link/primitives.hpp"
 #include "messages_support.hpp"
 #include "run/catalogue.hpp"
 
@@ -149,18 +150,17 @@ TEST_F(Catalogue, NumbersOutsideTheTablePrintNothing) {
 TEST_F(Catalogue, LinkedSendsOnlyTheListedCodes) {
   link_up();
   catalogue_message(5, 83, {3, 7, 2026});
-  EXPECT_EQ(link.events, (std::vector<std::string>{"i:5", "i:5", "i:83", "i:3", "i:7", "i:2026", "send"}));
+  EXPECT_EQ(received({"iiiiii"}), (std::vector<std::string>{"i:5", "i:5", "i:83", "i:3", "i:7", "i:2026", "send"}));
 
-  link.events.clear();
   catalogue_message(3, 3, {"case.map"});
   catalogue_message(5, 20, {50});
   catalogue_message(1, 1, {});
-  EXPECT_TRUE(link.events.empty());
+  EXPECT_TRUE(received({}).empty());
 
   catalogue_message(1, 2, {5.0});
   catalogue_message(5, 43, {1, 2, 3, 4});
   catalogue_message(5, 82, {2, "out.inf   "});
-  EXPECT_EQ(link.events, (std::vector<std::string>{"i:5", "i:1", "i:2", "r:5", "send",                   //
+  EXPECT_EQ(received({"iiir", "iiiiiii", "iiiis"}), (std::vector<std::string>{"i:5", "i:1", "i:2", "r:5", "send",                   //
                                                    "i:5", "i:5", "i:43", "i:1", "i:2", "i:3", "i:4", "send",  //
                                                    "i:5", "i:5", "i:82", "i:2", "s:out.inf", "send"}));
   EXPECT_EQ(output(), "");
@@ -170,26 +170,30 @@ TEST_F(Catalogue, LinkedDataErrorIsNeitherSentNorPrinted) {
   link_up();
   EXPECT_EQ(abort_status([] { catalogue_message(2, 0, {"RUN ABORTED"}); }), 2000);
   EXPECT_EQ(abort_status([] { catalogue_message(2, 33, {}); }), 2033);
-  EXPECT_TRUE(link.events.empty());
+  EXPECT_TRUE(received({}).empty());
   EXPECT_EQ(output(), "");
 }
 
 TEST_F(Catalogue, SendingKeepsArgumentOrderAndTypes) {
   link_up();
+  // Each call appends to the message being built; the test sends it.
   catalogue_send_args("[2I] [1I]", 2, {CatArg(5), CatArg(6)});
+  link_send_message(0);
   catalogue_send_args("[I2][R4][S3][X][S]", 5,
                       {CatArg(70000), CatArg(0.5), CatArg("ABCDEF"), CatArg(1), CatArg("free  ")});
+  link_send_message(0);
   // A missing argument still sends a field of its type.
   catalogue_send_args("[I][R][S]", 0, {});
-  EXPECT_EQ(link.events, (std::vector<std::string>{"i:5", "i:6",                                      //
-                                                   "i:4464", "r:0.5", "s:ABC", "s:free  ",            //
-                                                   "i:0", "r:0", "s:"}));
+  link_send_message(0);
+  EXPECT_EQ(received({"ii", "irss", "irs"}), (std::vector<std::string>{"i:5", "i:6", "send",                 //
+                                                                      "i:4464", "r:0.5", "s:ABC", "s:free  ", "send",  //
+                                                                      "i:0", "r:0", "s:", "send"}));
 }
 
 TEST_F(Catalogue, TemplateOfNumberZeroIsSentWithTheMessage) {
   link_up();
   catalogue_send(5, 0, "tmpl [I]", 1, {CatArg(3)});  // code 5000 is not sent
-  EXPECT_TRUE(link.events.empty());
+  EXPECT_TRUE(received({}).empty());
   EXPECT_TRUE(catalogue_code_is_sent(1002));
   for (int32 code : {5040, 5043, 5070, 5080, 5087}) EXPECT_TRUE(catalogue_code_is_sent(code)) << code;
   for (int32 code : {1001, 2000, 3003, 5039, 5044, 5069, 5071, 5079, 5088}) EXPECT_FALSE(catalogue_code_is_sent(code)) << code;

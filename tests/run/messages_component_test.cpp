@@ -86,27 +86,30 @@ TEST_F(ComponentMessages, StandAloneWritesTheConsole) {
 TEST_F(ComponentMessages, LinkedSendsOneMessageFourteen) {
   link_up();
   COMP_MESSAGE(12, 4, 2, 2, "First line.");
-  EXPECT_EQ(link.events.size(), 6u);  // begun, not yet sent
+  EXPECT_TRUE(received({}).empty());  // begun, not yet sent
   COMP_MESSAGE(12, 4, 2, -1, "Second line.  ");
   COMP_MESSAGE(0, 0, 7, 1, "");
   COMP_MESSAGE(1, 2, 1, 3, "a");
   COMP_MESSAGE(1, 2, 1, 0, "b");
   COMP_MESSAGE(1, 2, 1, -1, "c");
-  EXPECT_EQ(link.events, (std::vector<std::string>{
+  EXPECT_EQ(received({"iiiiiss", "iiiiis", "iiiiisss"}), (std::vector<std::string>{
                              "i:14", "i:12", "i:4", "i:2", "i:2", "s:First line.", "s:Second line.  ", "send",  //
                              "i:14", "i:0", "i:0", "i:7", "i:1", "s:", "send",                                //
                              "i:14", "i:1", "i:2", "i:1", "i:3", "s:a", "s:b", "s:c", "send"}));
   EXPECT_EQ(output(), "");
 }
 
-TEST_F(ComponentMessages, LinkedTextIsCutTo512Characters) {
+// COMP_MESSAGE keeps 512 characters of a text; the link carries at most
+// 511 of them before the zero byte.
+TEST_F(ComponentMessages, LinkedTextIsCutToTheLinksLimit) {
   link_up();
   std::string t600;
   for (int i = 0; i < 600; ++i) t600 += static_cast<char>('a' + i % 26);
   COMP_WARNING(0, 0, 1, t600);
-  ASSERT_EQ(link.events.size(), 7u);
-  EXPECT_EQ(link.events[3], "i:1");  // severity of a warning
-  EXPECT_EQ(link.events[5], "s:" + t600.substr(0, 512));
+  const std::vector<std::string> events = received({"iiiiis"});
+  ASSERT_EQ(events.size(), 7u);
+  EXPECT_EQ(events[3], "i:1");  // severity of a warning
+  EXPECT_EQ(events[5], "s:" + t600.substr(0, kMaxLinkText));
 }
 
 TEST_F(ComponentMessages, SetComponentIdNeedsBothIdsPositive) {

@@ -11,6 +11,7 @@
 
 #include "messages_support.hpp"
 #include "run/numbered_messages.hpp"
+#include "storage/dimensions.hpp"
 
 namespace korva {
 namespace {
@@ -18,10 +19,24 @@ namespace {
 using testing::abort_status;
 using testing::join_lines;
 
-class NumberedMessages : public testing::MessagesTest {};
 
 const std::string kText = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!@#$%^&*()";
-int32 fake_nd(int32 n) { return 100 * n; }
+// Every available size ND(n) is 100 n for the dimension reports.
+class NumberedMessages : public testing::MessagesTest {
+ protected:
+  void SetUp() override {
+    MessagesTest::SetUp();
+    saved_dims_ = g_dims;
+    for (int32 n = 1; n <= Dimensions::kEntries; ++n) g_dims.ND[static_cast<std::size_t>(n)] = 100 * n;
+  }
+  void TearDown() override {
+    g_dims = saved_dims_;
+    MessagesTest::TearDown();
+  }
+
+ private:
+  Dimensions saved_dims_;
+};
 
 const char* ending_name(NumberedEnding e) {
   switch (e) {
@@ -42,7 +57,7 @@ std::string render_all() {
   for (int32 n = 301; n <= 321; ++n) numbers.push_back(n);
   for (int32 n = 401; n <= 470; ++n) numbers.push_back(n);
   for (int32 n : numbers) {
-    const NumberedMessage m = numbered_message_lines(n, 7, 23, 456, 12.5, -0.4, kText, fake_nd);
+    const NumberedMessage m = numbered_message_lines(n, 7, 23, 456, 12.5, -0.4, kText);
     out << "=== " << n << " " << ending_name(m.ending) << "\n";
     for (const std::string& l : m.lines) out << l << "|\n";
   }
@@ -76,7 +91,7 @@ TEST_F(NumberedMessages, EveryMessageMatchesTheGoldenFile) {
 
 std::vector<std::string> lines_of(int32 n, int32 i1 = 0, int32 i2 = 0, int32 i3 = 0, f64 r1 = 0.0, f64 r2 = 0.0,
                                   std::string_view text = kText) {
-  return numbered_message_lines(n, i1, i2, i3, r1, r2, text, fake_nd).lines;
+  return numbered_message_lines(n, i1, i2, i3, r1, r2, text).lines;
 }
 
 TEST_F(NumberedMessages, NumbersWithoutEntryAreWrittenAsANeighbour) {
@@ -85,8 +100,8 @@ TEST_F(NumberedMessages, NumbersWithoutEntryAreWrittenAsANeighbour) {
   } cases[] = {{0, 1}, {-5, 1}, {77, 1}, {41, 1}, {100, 1}, {111, 101}, {200, 101}, {250, 201}, {277, 301},
                {280, 301}, {322, 301}, {400, 301}, {281, 251}, {300, 251}, {471, 451}, {500, 451}, {99999, 451}};
   for (const auto& c : cases) {
-    const NumberedMessage a = numbered_message_lines(c.n, 1, 2, 3, 4.0, 5.0, kText, fake_nd);
-    const NumberedMessage b = numbered_message_lines(c.as, 1, 2, 3, 4.0, 5.0, kText, fake_nd);
+    const NumberedMessage a = numbered_message_lines(c.n, 1, 2, 3, 4.0, 5.0, kText);
+    const NumberedMessage b = numbered_message_lines(c.as, 1, 2, 3, 4.0, 5.0, kText);
     EXPECT_EQ(a.lines, b.lines) << c.n;
     EXPECT_EQ(a.ending, b.ending) << c.n;
   }
@@ -204,7 +219,7 @@ TEST_F(NumberedMessages, LinkedRunsWriteTheConsoleToo) {
   link_up();
   OUTMSG(202, 3, 0, 0, 0.0, 0.0, "");
   EXPECT_EQ(output(), join_lines({"", " **** MULTIPLE RUN #    3 STARTING ****", ""}));
-  EXPECT_TRUE(link.events.empty());
+  EXPECT_TRUE(received({}).empty());
 }
 
 }  // namespace

@@ -1,38 +1,23 @@
-// Shared by the message tests: a console capture, a recorder of what is sent
-// on the design-environment link, and a reset of the state blocks.
+// Shared by the message tests: a console capture, a design-environment link
+// to a fake peer that reads what the program sends, and a reset of the state
+// blocks.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "../link/link_fixture.hpp"
 #include "run/message_state.hpp"
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_link.hpp"
 #include "textio/textio.hpp"
 
 namespace korva::testing {
-
-// Records the link calls as short texts: "i:5", "r:2.5", "s:text", "send".
-class RecordingLink : public msglink::LinkRecorder {
- public:
-  std::vector<std::string> events;
-  void send_int(int32 link, int32 value) override { events.push_back(tag(link) + "i:" + std::to_string(value)); }
-  void send_real(int32 link, f64 value) override {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "r:%.17g", value);
-    events.push_back(tag(link) + buf);
-  }
-  void send_string(int32 link, std::string_view text) override {
-    events.push_back(tag(link) + "s:" + std::string(text));
-  }
-  void send_message(int32 link) override { events.push_back(tag(link) + "send"); }
-
- private:
-  static std::string tag(int32 link) { return link == 0 ? "" : "link" + std::to_string(link) + ":"; }
-};
 
 class MessagesTest : public ::testing::Test {
  protected:
@@ -45,14 +30,41 @@ class MessagesTest : public ::testing::Test {
   void TearDown() override {
     textio::console_flush();
     textio::set_console_capture(nullptr);
-    msglink::set_link_recorder(nullptr);
+    linked_.reset();
     g_run = RunControl{};
     g_msg = MessageState{};
   }
-  // A linked run: the recorder stands in for the design-environment link.
-  void link_up() {
-    g_run.LinkActive = true;
-    msglink::set_link_recorder(&link);
+  // A linked run: the program's link to a fake design environment on
+  // 127.0.0.1, which reads the frames the program sends.
+  void link_up() { linked_ = std::make_unique<test::Linked>(); }
+  // The frames the program has sent, one per layout (a character per value:
+  // 'i' an integer, 'r' a real, 's' a text), as short texts "i:5",
+  // "r:2.5", "s:text", each frame closed by "send"; bytes a layout leaves
+  // unread show as "rest:<count>". Expects no frame beyond them.
+  std::vector<std::string> received(std::initializer_list<std::string_view> layouts) {
+    std::vector<std::string> events;
+    for (std::string_view layout : layouts) {
+      auto frame = linked_->peer.recv();
+      if (!frame) {
+        events.push_back("missing frame");
+        return events;
+      }
+      for (char c : layout) {
+        if (c == 'i') {
+          events.push_back("i:" + std::to_string(frame->i()));
+        } else if (c == 'r') {
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "r:%.17g", frame->r());
+          events.push_back(buf);
+        } else {
+          events.push_back("s:" + frame->s());
+        }
+      }
+      if (!frame->at_end()) events.push_back("rest:" + std::to_string(frame->size()));
+      events.push_back("send");
+    }
+    if (linked_->peer.recv(50)) events.push_back("unexpected frame");
+    return events;
   }
   std::string output() {
     textio::console_flush();
@@ -60,7 +72,7 @@ class MessagesTest : public ::testing::Test {
   }
 
   std::string console;
-  RecordingLink link;
+  std::unique_ptr<test::Linked> linked_;
 };
 
 // Runs f and returns the status of the abort point it ends through, or -1

@@ -2,7 +2,6 @@
 // of two parallel instances' files with the statistics appended.
 #include "multirun_support.hpp"
 #include "run/run_abort.hpp"
-#include "run/seams_runframe.hpp"
 
 using namespace korva;
 using namespace korva::mrun_test;
@@ -207,13 +206,3 @@ TEST_F(MultiRunFiles, StatisticsWithoutPendingMergeAreRefused) {
 
 }  // namespace
 
-namespace {
-
-// The main routine reaches the multiple-run bookkeeping through its seams.
-TEST(MultiRunWiring, MainRoutineSeamsCallTheMultipleRunEntries) {
-  const RunframeSeams s = default_runframe_seams();
-  EXPECT_EQ(s.reset_multirun_state, &MRUN_RESET_STATE);
-  EXPECT_EQ(s.merge_multirun_files, &MRUN_MERGE_AFTER_RUNS);
-}
-
-}  // namespace

@@ -10,11 +10,11 @@ class RunframeCaseAccess : public rftest::RunframeTest {
  protected:
   void SetUp() override {
     RunframeTest::SetUp();
-    rf::SolVoltage.allocate_cleared(6);
-    for (int32 n = 1; n <= 6; ++n) rf::SolVoltage(n) = 10.0 * n;  // V(n) = 10 n
-    rf::NodeVoltage.allocate_cleared(4, 2);
-    rf::NodeVoltage(3, 2) = 7.0;
-    rf::NodeVoltage(1, 2) = 2.0;
+    g_solvec.SolVoltage.allocate_cleared(6);
+    for (int32 n = 1; n <= 6; ++n) g_solvec.SolVoltage(n) = 10.0 * n;  // V(n) = 10 n
+    g_nodes.NodeVoltage.allocate_cleared(4, 2);
+    g_nodes.NodeVoltage(3, 2) = 7.0;
+    g_nodes.NodeVoltage(1, 2) = 2.0;
   }
 };
 
@@ -78,37 +78,41 @@ TEST(RunframeConversions, PolarAndRectangular) {
   EXPECT_EQ(REAL2CMPLX(4.0), std::complex<f64>(4.0, 0.0));
 }
 
-f64 fake_srcvolt(int32 br, int32 ss, logical, logical driven, logical, logical, logical, f64) {
-  rftest::log("BR_SRCVOLT " + std::to_string(br) + " " + std::to_string(ss) + " " + std::to_string(driven));
-  return 100.0;
-}
-f64 fake_histcur(int32, int32, logical, logical, logical, f64 frac) { return 0.5 + frac; }
-
+// BR_CURRENT on the network's branch arrays: the history current of a
+// branch without deferred history is the present one, and a series source
+// solved at the step's start gives its previous voltage.
 TEST_F(RunframeCaseAccess, BranchCurrentFromTheSolution) {
-  g_seams_runframe.br_srcvolt = fake_srcvolt;
-  g_seams_runframe.br_histcur = fake_histcur;
-  rf::IEF.allocate_cleared(3, 1);
-  rf::IET.allocate_cleared(3, 1);
-  rf::GEQ.allocate_cleared(3, 1);
-  rf::SOURCE.allocate_cleared(3, 1);
-  rf::THISBR.allocate_cleared(3, 1);
-  rf::STORI.allocate_cleared(10);
-  rf::STORI(4) = 101;
+  g_branch.IEF.allocate_cleared(3, 1);
+  g_branch.IET.allocate_cleared(3, 1);
+  g_branch.GEQ.allocate_cleared(3, 1);
+  g_branch.SOURCE.allocate_cleared(3, 1);
+  g_branch.THISBR.allocate_cleared(3, 1);
+  g_branch.CCBR.allocate_cleared(3, 1);
+  g_branch.CCBRD.allocate_cleared(3, 1);
+  g_branch.EBR.allocate_cleared(3, 1);
+  g_branch.EBRD.allocate_cleared(3, 1);
+  g_branch.DEFRDBR.allocate_cleared(3, 1);
+  g_branch.BrChanged.allocate_cleared(3);
+  g_solve.SsExtrapolate.allocate_cleared(1);
+  g_stor.STORI.allocate_cleared(10);
+  g_stor.STORI(4) = 101;
   // Branch 1: node 3 to ground, no source: I = Ih + G * V(3).
-  rf::IEF(1, 1) = 3;
-  rf::GEQ(1, 1) = 0.1;
+  g_branch.IEF(1, 1) = 3;
+  g_branch.GEQ(1, 1) = 0.1;
+  g_branch.CCBR(1, 1) = 0.75;
+  g_branch.CCBRD(1, 1) = -9.0;  // not deferred: the previous value is not used
   EXPECT_DOUBLE_EQ(BR_CURRENT(1, 1, 0.25, kFalse, kTrue), 0.75 + 0.1 * 30.0);
-  EXPECT_TRUE(rftest::g_calls.empty());  // no series source: not asked
   // Branch 2: node 2 to node 5 with a series source driven by a single-phase voltage source.
-  rf::IEF(2, 1) = 2;
-  rf::IET(2, 1) = 5;
-  rf::GEQ(2, 1) = 2.0;
-  rf::SOURCE(2, 1) = kTrue;
-  rf::THISBR(2, 1) = 4;
+  g_branch.IEF(2, 1) = 2;
+  g_branch.IET(2, 1) = 5;
+  g_branch.GEQ(2, 1) = 2.0;
+  g_branch.SOURCE(2, 1) = kTrue;
+  g_branch.THISBR(2, 1) = 4;
+  g_branch.CCBR(2, 1) = 0.5;
+  g_branch.EBR(2, 1) = 300.0;
+  g_branch.EBRD(2, 1) = 100.0;
   EXPECT_DOUBLE_EQ(BR_CURRENT(1, 2, 0.0, kFalse, kTrue), 0.5 + 2.0 * (100.0 + 20.0 - 50.0));
-  ASSERT_EQ(rftest::g_calls.size(), 1u);
-  EXPECT_EQ(rftest::g_calls[0], "BR_SRCVOLT 2 1 -1");
-  EXPECT_EQ(rf::CurCompRec, 4);
+  EXPECT_EQ(g_netctl.CurCompRec, 4);
 }
 
 }  // namespace

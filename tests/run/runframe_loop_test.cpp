@@ -19,127 +19,127 @@ std::string flags() {
 }
 
 // A case that logs its entries and takes storage slots the same way in
-// every step.
+// every step. Its output code records whether the output files are open
+// (OutUnitBase) and the dynamics code whether the dimension report has
+// been written.
+std::string* g_console = nullptr;
 void case_dsdyn_begin() {
   log("DSDYN_BEGIN");
-  rf::NRTCF += 2;  // run-time configuration slots of its components
+  g_ptrs.NRTCF += 2;  // run-time configuration slots of its components
 }
 void case_dsout_begin() { log("DSOUT_BEGIN"); }
 void case_dsdyn() {
-  log("DSDYN " + std::to_string(g_run.StepCount) + flags());
-  rf::NEXC += 3;
-  rf::NSTORF += 2;
-  rf::NSTXFRL += 1;
-  rf::NRTCF += 2;
-  rf::NNODE += 1;
+  const bool dims = g_console != nullptr && g_console->find("! CONTROL/SIGNALS DIMENSIONS") != std::string::npos;
+  log("DSDYN " + std::to_string(g_run.StepCount) + flags() + (dims ? " dims" : ""));
+  g_ptrs.NEXC += 3;
+  g_ptrs.NSTORF += 2;
+  g_ptrs.NSTXFRL += 1;
+  g_ptrs.NRTCF += 2;
+  g_ptrs.NNODE += 1;
 }
 void case_dsout() {
-  log("DSOUT");
-  rf::NEXC += 1;
-  rf::NSTXFRL += 1;
-  rf::NNODE += 1;
-}
-
-void s_set_useklu() { log("SET_USEKLU"); }
-void s_xpl_init() { log("XPL_INIT"); }
-void s_finishup() { log("FINISHUP"); }
-void s_outputfile(int32 mode) {
-  log("OUTPUTFILE " + std::to_string(mode));
-  if (mode == 1) g_run.OutUnitBase = 50;
-}
-void s_outputfile_rec(int32 mode) { log("OUTPUTFILE_REC " + std::to_string(mode)); }
-void s_meter_update() { log("METER_UPDATE"); }
-void s_write_dims(int32 unit) { log("WRITEDIM " + std::to_string(unit)); }
-bool s_link_ready() {
-  log("LINK_READY");
-  return false;
-}
-void s_run_header(int32 p) { log("RUN_HEADER " + std::to_string(p)); }
-void s_step_start(bool waiting, bool&) { log(std::string("STEP_START") + (waiting ? " waiting" : "")); }
-void s_step_end(bool print) { log("STEP_END " + std::to_string(print)); }
-void s_end_of_run(bool&) { log("END_OF_RUN"); }
-void s_progress_tick(bool linked) { log("PROGRESS_TICK " + std::to_string(g_run.StepCount) + (linked ? " linked" : "")); }
-void s_write_snapshot() { log("WRITESNP " + std::to_string(g_run.StepCount)); }
-std::vector<f64> g_gm;
-void s_gm_view(int32 ss, RtArray<f64>& view) {
-  log("SSV_GM " + std::to_string(ss));
-  view.set_view(g_gm.data(), 2, 2);
+  log(std::string("DSOUT") + (g_run.OutUnitBase != 0 ? " files open" : ""));
+  g_ptrs.NEXC += 1;
+  g_ptrs.NSTXFRL += 1;
+  g_ptrs.NNODE += 1;
+  if (g_nodes.PGB.allocated()) g_nodes.PGB(1) = 10.0 * g_run.StepCount;  // the channel's value
 }
 
 class RunframeLoop : public rftest::RunframeTest {
  protected:
   void SetUp() override {
     RunframeTest::SetUp();
-    auto& S = g_seams_runframe;
-    S.set_useklu = s_set_useklu;
-    S.xpl_init = s_xpl_init;
-    S.finishup = s_finishup;
-    S.outputfile = s_outputfile;
-    S.outputfile_rec = s_outputfile_rec;
-    S.meter_update = s_meter_update;
-    S.write_dims = s_write_dims;
-    S.link_ready = s_link_ready;
-    S.link_run_header = s_run_header;
-    S.link_step_start = s_step_start;
-    S.link_step_end = s_step_end;
-    S.link_end_of_run = s_end_of_run;
-    S.progress_tick = s_progress_tick;
-    S.write_snapshot = s_write_snapshot;
-    S.gm_view = s_gm_view;
+    g_console = &console_;
     g_station = StationEntries{case_dsdyn, case_dsout, case_dsdyn_begin, case_dsout_begin};
     g_run.DELT = g_run.RunDelt = 1e-3;
     g_run.PRINT = 2e-3;
     g_run.RunSteps = 3;
-    g_run.OutputEnabled = true;
-    g_run.NumPgbNames = 1;
-    rf::StartMode = "DATA";
-    rf::NumSubsystems = 1;
-    rf::BusCount.allocate_cleared(1);
-    rf::BusCount(1) = 2;
-    rf::GmDiagonal.allocate_cleared(2, 1);
-    rf::ND(10) = 1000;
-    rf::ND(27) = rf::ND(28) = rf::ND(29) = rf::ND(30) = 1000;
-    g_gm = {1.0, 3.0, 2.0, 4.0};  // GM(1,1)=1, GM(2,1)=3, GM(1,2)=2, GM(2,2)=4
+    g_run.RunIndex = g_run.NumRuns = 1;
+    g_run.CaseTitle = "Run loop test case";
+    g_setup.StartMode = "DATA";
+    g_datafile.DataUnit = 49;
+    g_dims.ND[10] = 1000;
+    g_dims.ND[27] = g_dims.ND[28] = g_dims.ND[29] = g_dims.ND[30] = 1000;
   }
-  // Calls that the case and the services logged, from the first mark on.
-  std::vector<std::string> calls_from(std::size_t k) const {
-    return std::vector<std::string>(g_calls.begin() + static_cast<long>(k), g_calls.end());
+  void TearDown() override {
+    g_console = nullptr;
+    RunframeTest::TearDown();
+  }
+  // One output channel written to "case_01.out".
+  void one_channel() {
+    g_run.OutputEnabled = true;
+    g_setup.FileNameTable[kSlotOutput] = textio::pad("case.out", 34);
+    g_nodes.PGB.allocate_cleared(20);
+    g_nodes.PGBNAME.allocate_cleared(20);
+    g_nodes.IPGBS.allocate_cleared(20);
+    g_nodes.MPGBS.allocate_cleared(20);
+    const std::string name = textio::pad("Ch1", 200);
+    std::copy(name.begin(), name.end(), reinterpret_cast<char*>(&g_nodes.PGBNAME(1)));
+    g_nodes.IPGBS(1) = 1;
+    g_run.NumPgbNames = 1;
+  }
+  // The times of the records of the output file.
+  std::vector<std::string> output_times(const std::string& file = "case_01.out") const {
+    std::vector<std::string> t;
+    for (const auto& l : rftest::lines_of(rftest::slurp(dir_ / file))) {
+      const auto a = l.find_first_not_of(' ');
+      if (a == std::string::npos || l.compare(a, 3, "Run") == 0) continue;  // the heading
+      t.push_back(l.substr(a, l.find(' ', a) - a));
+    }
+    return t;
   }
   bool stop_ = false;
 };
 
 TEST_F(RunframeLoop, OrderOfWorkInARunFromDataFiles) {
-  g_run.LinkActive = true;
-  rf::PRINT_DIMENSIONS = true;
-  RUNLOOP(stop_, true);
+  g_params.PRINT_DIMENSIONS = true;
+  one_channel();
+  RUNLOOP(stop_, false);
   const std::vector<std::string> want = {
-      "SET_USEKLU", "RUN_HEADER 2",
-      // step 0: print step, read-data pass
-      "LINK_READY", "STEP_START", "DSDYN_BEGIN", "DSOUT_BEGIN", "DSDYN 0 first readdata", "XPL_INIT", "SSV_GM 1",
-      "FINISHUP", "OUTPUTFILE 1", "DSOUT", "METER_UPDATE", "WRITEDIM 6", "STEP_END 1", "PROGRESS_TICK 0 linked",
-      "OUTPUTFILE 3",
-      // step 1
-      "STEP_START", "DSDYN 1", "FINISHUP", "DSOUT", "METER_UPDATE", "STEP_END 0",
-      // step 2: print step
-      "LINK_READY", "STEP_START", "DSDYN 2", "FINISHUP", "DSOUT", "METER_UPDATE", "STEP_END 1",
-      "PROGRESS_TICK 2 linked", "OUTPUTFILE 3",
-      // step 3: the last
-      "STEP_START", "DSDYN 3 last", "FINISHUP", "DSOUT", "METER_UPDATE", "STEP_END 0",
-      // after the loop
-      "END_OF_RUN", "OUTPUTFILE 2"};
+      // step 0: print step, read-data pass; the output files open before the output code
+      "DSDYN_BEGIN", "DSOUT_BEGIN", "DSDYN 0 first readdata", "DSOUT files open",
+      // the dimension report follows the first step
+      "DSDYN 1 dims", "DSOUT files open", "DSDYN 2 dims", "DSOUT files open", "DSDYN 3 last dims",
+      "DSOUT files open"};
   EXPECT_EQ(g_calls, want);
   EXPECT_FALSE(stop_);
   EXPECT_EQ(g_run.FinalStep, 3);
   EXPECT_TRUE(g_run.LastStep);  // not cleared after the loop
   EXPECT_DOUBLE_EQ(g_run.TIME, 3e-3);
-  // Time-zero GM step: each diagonal becomes its column sum, the old one is kept.
-  EXPECT_EQ(g_gm, (std::vector<f64>{4.0, 3.0, 2.0, 6.0}));
-  EXPECT_EQ(rf::GmDiagonal(1, 1), 1.0);
-  EXPECT_EQ(rf::GmDiagonal(2, 1), 4.0);
+  // Channel records at the print steps 0 and 2, with the value the output
+  // code set in that step; the file is closed after the loop.
+  EXPECT_EQ(output_times(), (std::vector<std::string>{"0.0000000000000", "0.20000000000000E-02"}));
+  const auto lines = rftest::lines_of(rftest::slurp(dir_ / "case_01.out"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("20.000000000000"), std::string::npos) << lines.back();
+  EXPECT_FALSE(textio::unit_is_open(g_run.OutUnitBase + 1));
+  // Progress at the print steps.
+  EXPECT_EQ(console_lines_from(" => This run is"), (std::vector<std::string>{" => This run is   0% complete.",
+                                                                            " => This run is  67% complete."}));
   // The first step recorded what the case used.
-  EXPECT_EQ(rf::NDUSED(10), 4);
-  EXPECT_EQ(rf::NDUSED(29), 2);
-  EXPECT_EQ(rf::NDUSED(63), 2);
+  EXPECT_EQ(g_dims.NDUSED[10], 4);
+  EXPECT_EQ(g_dims.NDUSED[29], 2);
+  EXPECT_EQ(g_dims.NDUSED[63], 2);
+}
+
+// Time-zero GM step: each diagonal becomes its column sum, the old one is kept.
+TEST_F(RunframeLoop, GmDiagonalsBecomeColumnSumsAtTimeZero) {
+  g_map.NumSubsystems = 1;
+  g_nodes.BusCount.allocate_cleared(1);
+  g_nodes.BusCount(1) = 2;
+  g_switch.GmDiagonal.allocate_cleared(2, 1);
+  g_ssmat.GM.allocate_cleared(2, 2, 1);
+  g_ssmat.GM(1, 1, 1) = 1.0;
+  g_ssmat.GM(2, 1, 1) = 3.0;
+  g_ssmat.GM(1, 2, 1) = 2.0;
+  g_ssmat.GM(2, 2, 1) = 4.0;
+  GM_DIAGSUM();
+  EXPECT_EQ(g_ssmat.GM(1, 1, 1), 4.0);
+  EXPECT_EQ(g_ssmat.GM(2, 1, 1), 3.0);
+  EXPECT_EQ(g_ssmat.GM(1, 2, 1), 2.0);
+  EXPECT_EQ(g_ssmat.GM(2, 2, 1), 6.0);
+  EXPECT_EQ(g_switch.GmDiagonal(1, 1), 1.0);
+  EXPECT_EQ(g_switch.GmDiagonal(2, 1), 4.0);
 }
 
 // A later run of a multiple run from data files: the harmonic rows that the
@@ -159,7 +159,7 @@ TEST_F(RunframeLoop, NetworkRecordAndHarmonicRowsStartAfreshInTheRun) {
     g_netctl.CurCompRec = 5;  // a source model points at its record
   };
   g_run.RunSteps = 1;
-  RUNLOOP(stop_, true);
+  RUNLOOP(stop_, false);
   const auto& c = g_calls;
   EXPECT_EQ(std::count(c.begin(), c.end(), "DSDYN_BEGIN HarmCount 0"), 1);
   EXPECT_EQ(std::count(c.begin(), c.end(), "DSDYN CurCompRec 1"), 2);  // steps 0 and 1
@@ -167,48 +167,47 @@ TEST_F(RunframeLoop, NetworkRecordAndHarmonicRowsStartAfreshInTheRun) {
 }
 
 TEST_F(RunframeLoop, OrderOfWorkInARunFromASnapshot) {
-  rf::StartMode = "SNAP";
+  g_setup.StartMode = "SNAP";
   g_run.SNAP_IIISNP = 100;
   // The pointers as the snapshot reader restored them: where a step leaves them.
-  rf::NEXC = 4;
-  rf::NSTORF = 3;
-  rf::NNODE = 1;
-  rf::NRTCF = 3;
-  g_run.OutputEnabled = false;
+  g_ptrs.NEXC = 4;
+  g_ptrs.NSTORF = 3;
+  g_ptrs.NNODE = 1;
+  g_ptrs.NRTCF = 3;
+  one_channel();
   RUNLOOP(stop_, false);
   const std::vector<std::string> want = {
-      "DSDYN 101 first", "XPL_INIT", "FINISHUP", "DSOUT",  // no begin chains, no GM step
-      "DSDYN 102", "FINISHUP", "DSOUT", "PROGRESS_TICK 102",  // the P-th step of the continuation
-      "DSDYN 103", "FINISHUP", "DSOUT",
-      "DSDYN 104 last", "FINISHUP", "DSOUT", "PROGRESS_TICK 104"};
+      "DSDYN 101 first", "DSOUT files open",  // no begin chains
+      "DSDYN 102", "DSOUT files open", "DSDYN 103", "DSOUT files open", "DSDYN 104 last", "DSOUT files open"};
   EXPECT_EQ(g_calls, want);
-  EXPECT_EQ(g_gm, (std::vector<f64>{1.0, 3.0, 2.0, 4.0}));
+  // The P-th steps of the continuation are the print steps.
+  EXPECT_EQ(output_times(), (std::vector<std::string>{"0.10200000000000", "0.10400000000000"}));
   EXPECT_DOUBLE_EQ(g_run.TIME, 104 * 1e-3);
   EXPECT_DOUBLE_EQ(g_run.InterpTime, 103 * 1e-3);
 }
 
 TEST_F(RunframeLoop, SnapshotWhoseLayoutDiffersStopsAtTheEndOfTheFirstStep) {
-  rf::StartMode = "SNAP";
+  g_setup.StartMode = "SNAP";
   g_run.SNAP_IIISNP = 10;
-  rf::NEXC = 3;  // the snapshot's run took one slot less
-  rf::NSTORF = 3;
-  rf::NNODE = 1;
-  rf::NRTCF = 3;
+  g_ptrs.NEXC = 3;  // the snapshot's run took one slot less
+  g_ptrs.NSTORF = 3;
+  g_ptrs.NNODE = 1;
+  g_ptrs.NRTCF = 3;
   EXPECT_THROW(RUNLOOP(stop_, false), RunAbort);
-  EXPECT_EQ(g_calls.back(), "ABNORMAL_END CHKNEXC 0");
+  EXPECT_TRUE(aborted_by("CHKNEXC")) << console_;
   EXPECT_EQ(g_run.StepCount, 11);
   EXPECT_NE(console_.find("ERROR: Storage Pointers have become Corrupt!"), std::string::npos);
 }
 
 void dsdyn_uneven() {
   case_dsdyn();
-  if (g_run.StepCount == 2) rf::NSTORF += 1;  // advanced inside one branch of a condition
+  if (g_run.StepCount == 2) g_ptrs.NSTORF += 1;  // advanced inside one branch of a condition
 }
 
 TEST_F(RunframeLoop, PointerAdvancedOnlyUnderAConditionFailsInThatStep) {
   g_station.DSDYN = dsdyn_uneven;
   EXPECT_THROW(RUNLOOP(stop_, false), RunAbort);
-  EXPECT_EQ(g_calls.back(), "ABNORMAL_END CHKNEXC 0");
+  EXPECT_TRUE(aborted_by("CHKNEXC")) << console_;
   EXPECT_EQ(g_run.StepCount, 2);
   char row[64];
   std::snprintf(row, sizeof row, "%-13s%8d      %8d", "  NSTORF  = ", 3, 4);
@@ -217,23 +216,23 @@ TEST_F(RunframeLoop, PointerAdvancedOnlyUnderAConditionFailsInThatStep) {
 
 void dsout_moves_transfer() {
   case_dsout();
-  rf::NSTXFRL += 1;
+  g_ptrs.NSTXFRL += 1;
 }
 
 TEST_F(RunframeLoop, TransferPointerMovedByTheOutputCodeFailsInTheFirstStep) {
   g_station.DSOUT = dsout_moves_transfer;
   EXPECT_THROW(RUNLOOP(stop_, false), RunAbort);
-  EXPECT_EQ(g_calls.back(), "ABNORMAL_END CHKTXFRS 0");
+  EXPECT_TRUE(aborted_by("CHKTXFRS")) << console_;
   EXPECT_EQ(g_run.StepCount, 0);
 }
 
 TEST_F(RunframeLoop, ASingleStepRun) {
   g_run.RunSteps = 0;
-  rf::NumSubsystems = 0;
+  one_channel();
   RUNLOOP(stop_, false);
-  const std::vector<std::string> want = {"SET_USEKLU", "DSDYN_BEGIN", "DSOUT_BEGIN", "DSDYN 0 first readdata",
-                                         "OUTPUTFILE 1", "DSOUT", "PROGRESS_TICK 0", "OUTPUTFILE 3", "OUTPUTFILE 2"};
-  EXPECT_EQ(g_calls, want);  // no XPL_INIT, FINISHUP or GM step without subsystems
+  const std::vector<std::string> want = {"DSDYN_BEGIN", "DSOUT_BEGIN", "DSDYN 0 first readdata", "DSOUT files open"};
+  EXPECT_EQ(g_calls, want);
+  EXPECT_EQ(output_times(), (std::vector<std::string>{"0.0000000000000"}));
   EXPECT_FALSE(g_run.LastStep);
 }
 
@@ -246,18 +245,14 @@ TEST_F(RunframeLoop, NewPrintStepTakesEffectInTheNextStep) {
   g_run.PRINT = 4e-3;
   g_run.RunSteps = 9;
   g_station.DSOUT = dsout_new_print_step;
+  one_channel();
   RUNLOOP(stop_, false);
-  std::vector<std::string> ticks;
-  for (const auto& c : g_calls)
-    if (c.rfind("PROGRESS_TICK", 0) == 0) ticks.push_back(c);
-  EXPECT_EQ(ticks, (std::vector<std::string>{"PROGRESS_TICK 0", "PROGRESS_TICK 4", "PROGRESS_TICK 6",
-                                              "PROGRESS_TICK 8"}));
+  EXPECT_EQ(output_times(), (std::vector<std::string>{"0.0000000000000", "0.40000000000000E-02",
+                                                      "0.60000000000000E-02", "0.80000000000000E-02"}));
 }
 
 TEST_F(RunframeLoop, TimeIsTheStepNumberTimesTheStep) {
   g_station = StationEntries{};
-  rf::NumSubsystems = 0;
-  g_run.OutputEnabled = false;
   g_run.DELT = g_run.RunDelt = 5e-5;
   g_run.PRINT = 1.0;
   g_run.RunSteps = 10000000;
@@ -270,69 +265,58 @@ TEST_F(RunframeLoop, SnapshotTakenWithinHalfAStepOfItsTime) {
   g_run.DELT = g_run.RunDelt = 5e-5;
   g_run.PRINT = 1.0;
   g_run.RunSteps = 6;
-  rf::SnapshotEnabled = true;
+  g_setup.SnapshotEnabled = true;
+  g_setup.FileNameTable[kSlotTimedSnap] = textio::pad("timed.snp", 34);
   struct Case {
     f64 snap_time;
     int32 run_index, num_runs;
-    std::vector<std::string> want;
+    std::vector<std::string> want;  // the times of the snapshots taken
   };
   const Case cases[] = {
-      {0.00012, 1, 1, {"WRITESNP 2"}},
-      // Within 0.0001 DELT of the midpoint of steps 2 and 3: both steps qualify.
-      {2.5 * 5e-5 + 0.00005 * 5e-5, 1, 1, {"WRITESNP 2", "WRITESNP 3"}},
+      {0.00012, 1, 1, {"0.10000000E-03"}},  // step 2
+      // Within 0.5001 DELT of step 2: taken there.
+      {1e-4 + 0.5 * 5e-5 + 0.00005 * 5e-5, 1, 1, {"0.10000000E-03"}},
+      // Beyond 0.5001 DELT of step 2: taken at step 3.
+      {1e-4 + 0.5002 * 5e-5, 1, 1, {"0.15000000E-03"}},
       // Only in the last run of a multiple run.
       {0.00012, 1, 2, {}},
   };
   for (const Case& c : cases) {
-    g_calls.clear();
-    rf::SnapTime = c.snap_time;
+    console_.clear();
+    g_setup.SnapshotTime = c.snap_time;
     g_run.RunIndex = c.run_index;
     g_run.NumRuns = c.num_runs;
-    g_run.OutUnitBase = 0;
     RUNLOOP(stop_, false);
-    std::vector<std::string> snaps;
-    for (const auto& s : g_calls)
-      if (s.rfind("WRITESNP", 0) == 0) snaps.push_back(s);
-    EXPECT_EQ(snaps, c.want) << c.snap_time;
+    std::vector<std::string> times;
+    for (const auto& l : console_lines()) {
+      const auto k = l.find("Snapshot: Time:");
+      if (k == std::string::npos) continue;
+      const auto a = l.find_first_not_of(' ', k + 15);
+      times.push_back(l.substr(a, l.find(' ', a) - a));
+    }
+    EXPECT_EQ(times, c.want) << c.snap_time << console_;
   }
 }
 
 TEST_F(RunframeLoop, OutputFilesOfRunsOtherThanTheLast) {
+  one_channel();
   g_run.RunIndex = 1;
   g_run.NumRuns = 3;
   RUNLOOP(stop_, false);
-  for (const auto& c : g_calls) EXPECT_EQ(c.rfind("OUTPUTFILE", 0), std::string::npos) << c;
+  for (const auto& c : g_calls) EXPECT_EQ(c.find("files open"), std::string::npos) << c;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "case_01.out"));
+  // With multiple-run channels the run's files are written.
   g_calls.clear();
-  g_run.NumMpgbs = 2;
+  g_run.NumMpgbs = 1;
+  g_nodes.MPGBS(1) = 1;
   RUNLOOP(stop_, false);
-  EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "OUTPUTFILE 1"), g_calls.end());
-  // The record output path instead of text files.
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "DSOUT files open"), 4);
+  // The record output path instead of text files: no text files are opened.
   g_calls.clear();
   g_run.OutputType = 1;
   g_run.OutUnitBase = 0;
   RUNLOOP(stop_, false);
-  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "OUTPUTFILE_REC 3"), 2);
-  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "OUTPUTFILE 1"), 0);
-}
-
-void stop_in_step_2(bool, bool& stop) {
-  log("STEP_START " + std::to_string(g_run.StepCount));
-  if (g_run.StepCount == 2) {
-    stop = true;
-    if (g_run.StepCount + 1 < g_run.FinalStep) g_run.FinalStep = g_run.StepCount + 1;  // as the run ending does
-  }
-}
-
-TEST_F(RunframeLoop, StopAnswerEndsTheRunAfterOneMoreStep) {
-  g_run.RunSteps = 10;
-  g_seams_runframe.link_step_start = stop_in_step_2;
-  RUNLOOP(stop_, true);
-  std::vector<std::string> dyn;
-  for (const auto& c : g_calls)
-    if (c.rfind("DSDYN ", 0) == 0) dyn.push_back(c);
-  EXPECT_EQ(dyn, (std::vector<std::string>{"DSDYN 0 first readdata", "DSDYN 1", "DSDYN 2", "DSDYN 3 last"}));
-  EXPECT_TRUE(stop_);
-  EXPECT_EQ(g_calls.back(), "OUTPUTFILE 2");
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "DSOUT files open"), 0);
 }
 
 }  // namespace

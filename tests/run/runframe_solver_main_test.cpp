@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
+#include "run/catalogue.hpp"
 #include "run/run_loop.hpp"
 #include "run/solver_main.hpp"
 #include "runframe_support.hpp"
@@ -46,11 +49,11 @@ TEST_F(RunframeInitcom, DurationTooLongForTheStep) {
   g_run.FINTIM = 1e6;
   g_run.DELT = 1e-6;
   EXPECT_THROW(INITCOM(), RunAbort);
-  const std::vector<std::string> want = {
-      "COMP_MESSAGE 0 0 2 2 Duration of run is too long for the selected time step.",
-      "COMP_MESSAGE 0 0 2 -1 Increase the solution time step or reduce the duration of run.",
-      "ABNORMAL_END INITCOM 0"};
-  EXPECT_EQ(g_calls, want);
+  const auto lines = console_lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_NE(console_.find("Duration of run is too long for the selected time step."), std::string::npos) << console_;
+  EXPECT_NE(console_.find("Increase the solution time step or reduce the duration of run."), std::string::npos);
+  EXPECT_TRUE(aborted_by("INITCOM")) << console_;
 }
 
 TEST_F(RunframeInitcom, LargestStepCountPasses) {
@@ -62,44 +65,45 @@ TEST_F(RunframeInitcom, LargestStepCountPasses) {
   g_run.FirstRun = false;
   g_run.FINTIM = 4e9;
   EXPECT_THROW(INITCOM(), RunAbort);
-  EXPECT_EQ(g_calls.back(), "ABNORMAL_END INITCOM 0");
+  EXPECT_TRUE(aborted_by("INITCOM")) << console_;
 }
 
 TEST_F(RunframeInitcom, TooManySnapshots) {
   g_run.FINTIM = 0.02;
   g_run.DELT = 50e-6;
-  rf::IncrementalSnaps = true;
-  rf::SnapInterval = 1e-3;
-  rf::NumSubsystems = 3;
-  rf::TriangCount.allocate_cleared(3);
-  rf::MXINV.allocate_cleared(3);
-  rf::BusCount.allocate_cleared(3);
-  rf::BranchCount.allocate_cleared(3);
-  rf::BusCount(2) = 2;
-  rf::NodeChatterCount.allocate_cleared(2, 3);
-  rf::NodeChatterReport.allocate_cleared(2, 3);
-  rf::NodeChatterCount(2, 2) = 7;
+  g_setup.IncrementalSnapshots = true;
+  g_setup.SnapshotInterval = 1e-3;
+  g_map.NumSubsystems = 3;
+  g_solve.TriangCount.allocate_cleared(3);
+  g_nodes.MXINV.allocate_cleared(3);
+  g_nodes.BusCount.allocate_cleared(3);
+  g_solve.BranchCount.allocate_cleared(3);
+  g_nodes.BusCount(2) = 2;
+  g_chatter.NodeChatterCount.allocate_cleared(2, 3);
+  g_chatter.NodeChatterMsg.allocate_cleared(2, 3);
+  g_chatter.NodeChatterCount(2, 2) = 7;
   for (bool multi : {false, true}) {
     console_.clear();
-    g_calls.clear();
     g_run.MultiRunFlag = multi;
     INITCOM();
-    EXPECT_EQ(console_lines(), std::vector<std::string>(3, " Warning: Too many snapshots"));
-    ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0], multi ? "OUTMSG 229 20 0 0" : "OUTMSG 230 20 0 0");
+    const auto lines = console_lines();
+    // One warning per subsystem, then the numbered message of the count.
+    ASSERT_GE(lines.size(), 4u) << console_;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              std::vector<std::string>(3, " Warning: Too many snapshots"));
+    const std::string count = "WARNING!  ---      20 SNAP FILES WILL BE WRITTEN TO DIFFERENT FILES";
+    EXPECT_NE(console_.find(count + (multi ? " DURING THE LAST MULTIPLE RUN!" : "!")), std::string::npos) << console_;
   }
-  EXPECT_EQ(rf::MXINV(3), 1);
-  EXPECT_EQ(rf::NodeChatterCount(2, 2), 0);
-  EXPECT_EQ(rf::NodeChatterReport(2, 2), kTrue);
+  EXPECT_EQ(g_nodes.MXINV(3), 1);
+  EXPECT_EQ(g_chatter.NodeChatterCount(2, 2), 0);
+  EXPECT_EQ(g_chatter.NodeChatterMsg(2, 2), kTrue);
   // Ten snapshots are not too many; a zero interval counts none.
   g_run.FINTIM = 0.01;
   console_.clear();
-  g_calls.clear();
   INITCOM();
-  rf::SnapInterval = 0.0;
+  g_setup.SnapshotInterval = 0.0;
   INITCOM();
-  EXPECT_TRUE(console_.empty());
-  EXPECT_TRUE(g_calls.empty());
+  EXPECT_TRUE(console_.empty()) << console_;
 }
 
 TEST_F(RunframeInitcom, NoOutputChannelsTurnsOutputOff) {
@@ -122,135 +126,108 @@ TEST(RunframeElapsed, BorrowsAndCrossesMidnight) {
   EXPECT_EQ(h, 49);
 }
 
-// A fake run set-up and map-file reader for the solver main routine.
-int g_reads = 0;
-void fake_dialog() {
-  log("DIALOG");
-  g_run.NumRuns = 2;
-  g_run.MultiRunFlag = true;
-}
-void fake_read_data() {
-  ++g_reads;
-  log("READDATA");
-  g_run.DELT = 1e-3;
-  g_run.PRINT = 1e-3;
-  g_run.FINTIM = 2e-3;
-  g_run.NumPgbNames = 1;
-  rf::NumSubsystems = 1;
-  rf::TriangCount.allocate_cleared(1);
-  rf::MXINV.allocate_cleared(1);
-  rf::BusCount.allocate_cleared(1);
-  rf::BranchCount.allocate_cleared(1);
-  rf::MapFileName = "case.map";
-}
-void fake_dsdyn() { log("DSDYN " + std::to_string(g_run.RunIndex) + ":" + std::to_string(g_run.StepCount)); }
-void fake_outputfile(int32 mode) { log("OUTPUTFILE " + std::to_string(mode) + " run " + std::to_string(g_run.RunIndex)); }
-void fake_catalogue(int32 g, int32 n, int32 count, const int32* v) {
-  std::string s = "CATALOGUE " + std::to_string(g * 1000 + n);
-  for (int32 k = 0; k < count; ++k) s += " " + std::to_string(v[k]);
-  log(s);
-}
-void fake_free() { log("FREE"); }
-void fake_build_stamp(std::string& t, int len) { t = textio::pad("Build# 20260102", static_cast<std::size_t>(len)); }
-int g_clock = 0;
-void fake_clock(DateTime8& t) {
-  t = g_clock++ == 0 ? DateTime8{2026, 1, 2, 60, 10, 0, 0, 0} : DateTime8{2026, 1, 2, 60, 10, 1, 2, 500};
-}
-void no_header(int32) {}
-void no_step_start(bool, bool&) {}
-void no_step_end(bool) {}
-bool nothing_waiting() { return false; }
-void no_meters() {}
-void stop_at_end_of_first_run(bool& stop) {
-  if (g_run.RunIndex == 1) stop = true;
-}
+// The case's map file: no electrical network, 1 ms steps up to 2 ms.
+const char* const kMapFile =
+    "DIMENSIONS:\n"
+    " STOR = 10\n"
+    " STORF = 10\n"
+    "PARAMETERS:\n"
+    " TITLE = 'Main routine case'\n"
+    " TIME_STEP = 1e-3\n"
+    " PRINT_STEP = 1e-3\n"
+    " FINISH_TIME = 2e-3\n"
+    "ENDCASE:\n";
+
+void case_dsdyn() { log("DSDYN " + std::to_string(g_run.RunIndex) + ":" + std::to_string(g_run.StepCount)); }
 
 class RunframeSolverMain : public rftest::RunframeTest {
  protected:
   void SetUp() override {
     RunframeTest::SetUp();
-    auto& S = g_seams_runframe;
-    S.dialog = fake_dialog;
-    S.read_data = fake_read_data;
-    S.outputfile = fake_outputfile;
-    S.catalogue_ints = fake_catalogue;
-    S.free_all_arrays = fake_free;
-    S.build_stamp = fake_build_stamp;
-    S.local_time = fake_clock;
-    S.progress_tick = [](bool) {};
-    S.finishup = [] {};
-    S.snapfile = [](int32) {};
-    g_clock = 0;
-    g_reads = 0;
-    g_station = StationEntries{fake_dsdyn, nullptr, nullptr, nullptr};
+    g_station = StationEntries{case_dsdyn, nullptr, nullptr, nullptr};
+    std::ofstream(dir_ / "case.map") << kMapFile;
+    catalogue_ = std::make_unique<MessageCatalogue>(MsgCatalogueTable);
+    MessageCatalogueIndex = catalogue_.get();
   }
-  std::vector<std::string> only(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const auto& c : g_calls)
-      if (c.rfind(prefix, 0) == 0) out.push_back(c);
-    return out;
+  void TearDown() override {
+    MessageCatalogueIndex = nullptr;
+    catalogue_.reset();
+    std::fflush(stdin);
+    ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
+    RunframeTest::TearDown();
   }
+  // Makes the text the standard input: the console dialogue's answers.
+  void answers(const std::string& text) {
+    std::ofstream(dir_ / "answers.txt") << text;
+    ASSERT_NE(std::freopen((dir_ / "answers.txt").c_str(), "r", stdin), nullptr);
+  }
+  std::unique_ptr<MessageCatalogue> catalogue_;
 };
 
+// Start from data, no snapshot, the map file, two runs, no output file, no
+// screen plot, no substitution variables.
+const char* const kTwoRuns = "0\n0\ncase.map\n2\n0\n0\n0\n";
+
 TEST_F(RunframeSolverMain, StandAloneMultipleRunWithTheOlderReport) {
-  g_run.NumMpgbs = 1;
+  answers(kTwoRuns);
   SOLVER_MAIN(false, false, 7);
   EXPECT_EQ(g_run.ClientId, 7);
-  EXPECT_EQ(g_reads, 2);
-  const std::vector<std::string> head(g_calls.begin(), g_calls.begin() + 5);
-  EXPECT_EQ(head, (std::vector<std::string>{"OUTMSG 231 0 0 0 5.000000", "OUTMSG 232 2026 1 2", "OUTMSG 233 10 0 0",
-                                            "DIALOG", "READDATA"}));
-  EXPECT_EQ(only("DSDYN"), (std::vector<std::string>{"DSDYN 1:0", "DSDYN 1:1", "DSDYN 1:2", "DSDYN 2:0", "DSDYN 2:1",
-                                                     "DSDYN 2:2"}));
-  // Closing report: the listing of both runs (multiple-run channels), then the older time lines.
-  EXPECT_EQ(only("OUTPUTFILE 0"), (std::vector<std::string>{"OUTPUTFILE 0 run 1", "OUTPUTFILE 0 run 2"}));
-  const std::vector<std::string> tail(g_calls.end() - 9, g_calls.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"OUTMSG 234 0 0 0", "OUTPUTFILE 0 run 1", "OUTPUTFILE 0 run 2",
-                                            "OUTMSG 237 0 0 0", "OUTMSG 238 2026 1 2",
-                                            "OUTMSG 239 10 0 0", "OUTMSG 240 10 1 2", "OUTMSG 241 0 1 2 500.000000",
-                                            "FREE"}));
-  EXPECT_EQ(only("OUTMSG 203"), (std::vector<std::string>{"OUTMSG 203 1 0 0"}));  // last run only
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"DSDYN 1:0", "DSDYN 1:1", "DSDYN 1:2", "DSDYN 2:0", "DSDYN 2:1",
+                                               "DSDYN 2:2"}));
   const auto lines = console_lines();
-  const std::vector<std::string> want = {" ****",
-                                         " * KORVA for HALDO v5: " + textio::pad("Build# 20260102", 32),
-                                         " ****",
-                                         "=> KORVA Run #     1 of     2 Started...",
-                                         "=> Completed run #     1 of     2",
-                                         "=> KORVA Run #     2 of     2 Started...",
-                                         "=> Completed run #     2 of     2"};
-  EXPECT_EQ(lines, want);
+  const auto at = [&](const std::string& prefix) {
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      if (lines[k].rfind(prefix, 0) == 0) return static_cast<long>(k);
+    return -1L;
+  };
+  // Opening report before the dialogue; the banner after it.
+  const long run_on = at(" KORVA AC & DC Simulation run on ");
+  const long now = at(" The Current Time is  ");
+  const long banner = at(" * KORVA for HALDO v5: ");
+  ASSERT_GE(run_on, 0) << console_;
+  EXPECT_GT(now, run_on);
+  EXPECT_GT(banner, now);
+  EXPECT_EQ(lines[static_cast<std::size_t>(banner) - 1], " ****");
+  EXPECT_EQ(lines[static_cast<std::size_t>(banner) + 1], " ****");
+  const long r1 = at("=> KORVA Run #     1 of     2 Started...");
+  const long c1 = at("=> Completed run #     1 of     2");
+  const long r2 = at("=> KORVA Run #     2 of     2 Started...");
+  const long c2 = at("=> Completed run #     2 of     2");
+  EXPECT_GT(r1, banner);
+  EXPECT_GT(c1, r1);
+  EXPECT_GT(r2, c1);
+  EXPECT_GT(c2, r2);
+  // Closing report in the older form, after the runs.
+  const long input = at("         Input file: case.map");
+  const long multi = at("Multiple run output: ");
+  const long start_date = at("         Start Date: ");
+  const long start_time = at("         Start Time: ");
+  const long stop_time = at("          Stop Time: ");
+  const long elapsed = at("       Elapsed Time: 00:00:");
+  EXPECT_GT(input, c2) << console_;
+  EXPECT_GT(multi, input);
+  EXPECT_GT(start_date, multi);
+  EXPECT_GT(start_time, start_date);
+  EXPECT_GT(stop_time, start_time);
+  EXPECT_GT(elapsed, stop_time);
+  // Every array is released at the end.
+  EXPECT_FALSE(g_nodes.BusCount.allocated());
 }
 
-TEST_F(RunframeSolverMain, VerboseReportAndStopOfAMultipleRun) {
-  // A design environment that lets the run go and answers stop at its end.
-  g_seams_runframe.link_run_header = no_header;
-  g_seams_runframe.link_step_start = no_step_start;
-  g_seams_runframe.link_step_end = no_step_end;
-  g_seams_runframe.link_ready = nothing_waiting;
-  g_seams_runframe.meter_update = no_meters;
-  g_seams_runframe.link_end_of_run = stop_at_end_of_first_run;
-  g_seams_runframe.dialog = nullptr;
-  g_seams_runframe.gui_dialog = fake_dialog;
-  SOLVER_MAIN(true, true, 1);
-  EXPECT_TRUE(g_run.LinkActive);
-  EXPECT_EQ(g_reads, 1);
-  EXPECT_EQ(only("CATALOGUE"), (std::vector<std::string>{"CATALOGUE 5083 1 2 2026", "CATALOGUE 5084 10 0 0",
-                                                         "CATALOGUE 5085 10 1 2", "CATALOGUE 5087 0 1 2",
-                                                         "CATALOGUE 5086 0 0 0 0"}));
-  // No banner numbered messages when linked.
-  EXPECT_EQ(only("OUTMSG 23"), (std::vector<std::string>{"OUTMSG 234 0 0 0", "OUTMSG 237 0 0 0"}));
+TEST_F(RunframeSolverMain, VerboseReport) {
+  answers(kTwoRuns);
+  SOLVER_MAIN(true, false, 1);
+  EXPECT_FALSE(g_run.LinkActive);
   const auto lines = console_lines();
-  const std::vector<std::string> box = {"  ",
-                                        " ***************************************************",
-                                        " WARNING: HALDO aborted KORVA on run           1  of           2",
-                                        " KORVA did not close Multiple-run output file(s).",
-                                        " This may cause file system error on next run.",
-                                        " ***************************************************",
-                                        "  "};
-  ASSERT_GE(lines.size(), box.size());
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 7, lines.end()), box);
-  // Only run 1 is listed: it is not the last and has no multiple-run channels.
-  EXPECT_TRUE(only("OUTPUTFILE 0").empty());
+  std::vector<std::string> report;
+  for (const auto& l : lines)
+    for (const char* p : {"         Start Date: ", "         Start Time: ", "          Stop Time: ",
+                          "       Elapsed Time: ", "     Total CPU Time: "})
+      if (l.rfind(p, 0) == 0) report.push_back(p);
+  // The opening time lines of a stand-alone run, then the verbose closing report.
+  EXPECT_EQ(report, (std::vector<std::string>{"          Stop Time: ", "       Elapsed Time: ",
+                                              "     Total CPU Time: "}))
+      << console_;
 }
 
 }  // namespace

@@ -1,18 +1,18 @@
 #include <cstdio>
 
+#include "run/abort_report.hpp"
 #include "runframe_support.hpp"
 
 namespace korva {
 namespace {
 
-using rftest::g_calls;
 
 class RunframeStorageChecks : public rftest::RunframeTest {
  protected:
   void SetUp() override {
     RunframeTest::SetUp();
-    rf::ND(10) = 100;
-    rf::ND(27) = rf::ND(28) = rf::ND(29) = rf::ND(30) = 50;
+    g_dims.ND[10] = 100;
+    g_dims.ND[27] = g_dims.ND[28] = g_dims.ND[29] = g_dims.ND[30] = 50;
   }
   static std::string row(const char* label, int recorded, int current) {
     char buf[64];
@@ -22,34 +22,33 @@ class RunframeStorageChecks : public rftest::RunframeTest {
 };
 
 TEST_F(RunframeStorageChecks, ChkstorRecordsTheUsedDimensions) {
-  rf::NumSubsystems = 3;
-  rf::BusCount.allocate_cleared(3);
-  rf::BusCount(1) = 4;
-  rf::BusCount(2) = 9;
-  rf::BusCount(3) = 2;
-  rf::NumTransformers = 2;
-  rf::TrfWdgCount.allocate_cleared(2);
-  rf::TrfWdgCount(1) = 3;
-  rf::TrfWdgCount(2) = 2;
-  rf::NEXC = 100;  // exactly the available size: passes
-  rf::NSTORL = 5;
-  rf::NSTORI = 6;
-  rf::NSTORF = 7;
-  rf::NSTORC = 8;
-  rf::NSTXFRL = 2;
-  rf::NSTXFRI = 3;
-  rf::NSTXFRF = 4;
-  rf::NSTXFRC = 5;
-  rf::NRTCL = 11;
-  rf::NRTCI = 12;
-  rf::NRTCF = 13;
-  rf::NRTCC = 14;
+  g_map.NumSubsystems = 3;
+  g_nodes.BusCount.allocate_cleared(3);
+  g_nodes.BusCount(1) = 4;
+  g_nodes.BusCount(2) = 9;
+  g_nodes.BusCount(3) = 2;
+  g_map.NumTransformers = 2;
+  g_nodes.TrfWindingCount.allocate_cleared(2);
+  g_nodes.TrfWindingCount(1) = 3;
+  g_nodes.TrfWindingCount(2) = 2;
+  g_ptrs.NEXC = 100;  // exactly the available size: passes
+  g_ptrs.NSTORL = 5;
+  g_ptrs.NSTORI = 6;
+  g_ptrs.NSTORF = 7;
+  g_ptrs.NSTORC = 8;
+  g_ptrs.NSTXFRL = 2;
+  g_ptrs.NSTXFRI = 3;
+  g_ptrs.NSTXFRF = 4;
+  g_ptrs.NSTXFRC = 5;
+  g_ptrs.NRTCL = 11;
+  g_ptrs.NRTCI = 12;
+  g_ptrs.NRTCF = 13;
+  g_ptrs.NRTCC = 14;
   CHKSTOR();
-  EXPECT_TRUE(g_calls.empty());
   EXPECT_TRUE(console_.empty());
   const int expect[][2] = {{1, 9},   {2, 3},   {3, 3},   {4, 2},   {10, 100}, {27, 4},  {28, 5},  {29, 6}, {30, 7},
                            {51, 1},  {52, 2},  {59, 3},  {60, 4},  {61, 10},  {62, 11}, {63, 12}, {64, 13}};
-  for (const auto& e : expect) EXPECT_EQ(rf::NDUSED(e[0]), e[1]) << "NDUSED(" << e[0] << ")";
+  for (const auto& e : expect) EXPECT_EQ(g_dims.NDUSED[static_cast<std::size_t>(e[0])], e[1]) << "NDUSED(" << e[0] << ")";
 }
 
 TEST_F(RunframeStorageChecks, ChkstorReportsEveryArrayThatIsTooSmall) {
@@ -67,30 +66,29 @@ TEST_F(RunframeStorageChecks, ChkstorReportsEveryArrayThatIsTooSmall) {
   };
   for (const Case& c : cases) {
     console_.clear();
-    g_calls.clear();
-    rf::NEXC = c.nexc;
-    rf::NSTORI = c.nstori;
-    rf::NSTORF = c.nstorf;
+    g_ptrs.NEXC = c.nexc;
+    g_ptrs.NSTORI = c.nstori;
+    g_ptrs.NSTORF = c.nstorf;
     EXPECT_THROW(CHKSTOR(), RunAbort);
     std::vector<std::string> want = c.lines;
     want.insert(want.end(), std::begin(tail), std::end(tail));
+    const auto report = abort_report_lines("CHKSTOR", 0, "", "", "");
+    want.insert(want.end(), report.begin(), report.end());
     EXPECT_EQ(console_lines(), want);
-    ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0], "ABNORMAL_END CHKSTOR 0");
   }
 }
 
 TEST_F(RunframeStorageChecks, PointerMovedInALaterStepIsReportedSideBySide) {
-  rf::NEXC = 12;
-  rf::NSTORF = 7;
-  rf::NVAR = 3;
+  g_ptrs.NEXC = 12;
+  g_ptrs.NSTORF = 7;
+  g_ptrs.NVAR = 3;
   CHKNEXC();  // first call records
   CHKNEXC();  // same values pass
   EXPECT_TRUE(console_.empty());
-  rf::NSTORF = 9;
+  g_ptrs.NSTORF = 9;
   g_run.TIME = 0.25;
   EXPECT_THROW(CHKNEXC(), RunAbort);
-  const std::vector<std::string> want = {
+  std::vector<std::string> want = {
       " ***************************************************",
       " ERROR: Storage Pointers have become Corrupt!",
       " This usually occurs when user-written subroutines",
@@ -118,15 +116,15 @@ TEST_F(RunframeStorageChecks, PointerMovedInALaterStepIsReportedSideBySide) {
       " are incremented by the same amount each time step.",
       " ",
   };
+  const auto report = abort_report_lines("CHKNEXC", 0, "", "", "");
+  want.insert(want.end(), report.begin(), report.end());
   EXPECT_EQ(console_lines(), want);
-  ASSERT_EQ(g_calls.size(), 1u);
-  EXPECT_EQ(g_calls[0], "ABNORMAL_END CHKNEXC 0");
 }
 
 TEST_F(RunframeStorageChecks, TransferAndConfigurationGroups) {
   CHKTXFRS();
   CHKNRTC();
-  rf::NSTXFRI = 4;
+  g_ptrs.NSTXFRI = 4;
   g_run.TIME = 2e-3;  // outside 0.1 .. 1e6: exponent form
   EXPECT_THROW(CHKTXFRS(), RunAbort);
   auto lines = console_lines();
@@ -135,22 +133,22 @@ TEST_F(RunframeStorageChecks, TransferAndConfigurationGroups) {
   EXPECT_EQ(lines[8], " Values At:    TIME=0           0.200000E-02 Sec.");
   EXPECT_EQ(lines[9], row("  NSTXFRL  = ", 1, 1));
   EXPECT_EQ(lines[10], row("  NSTXFRI  = ", 1, 4));
-  EXPECT_EQ(g_calls.back(), "ABNORMAL_END CHKTXFRS 0");
+  EXPECT_TRUE(aborted_by("CHKTXFRS")) << console_;
 
   console_.clear();
-  rf::NRTCC = 99999999 + 1;  // too wide for eight columns
+  g_ptrs.NRTCC = 99999999 + 1;  // too wide for eight columns
   EXPECT_THROW(CHKNRTC(), RunAbort);
   lines = console_lines();
   EXPECT_EQ(lines[3], " incorrectly increment NRTCx pointers");
   EXPECT_EQ(lines[12], "  NRTCC  =          1      ********");
-  EXPECT_EQ(g_calls.back(), "ABNORMAL_END CHKNRTC 0");
+  EXPECT_TRUE(aborted_by("CHKNRTC")) << console_;
 }
 
 TEST_F(RunframeStorageChecks, RecordsOutliveARun) {
-  rf::NEXC = 5;
+  g_ptrs.NEXC = 5;
   CHKNEXC();
   // A second run of a multiple run compares with the first run's record.
-  rf::NEXC = 6;
+  g_ptrs.NEXC = 6;
   EXPECT_THROW(CHKNEXC(), RunAbort);
 }
 

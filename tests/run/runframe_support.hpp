@@ -1,17 +1,26 @@
-// Shared fixture of the run-frame tests: saves and restores the service
-// table and the state blocks, records calls, captures the console.
+// Shared fixture of the run-frame tests: the real program's routines on
+// state blocks set up by the test. The case's Station entries record what
+// they see at each call; the console is captured; files are written in a
+// folder of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "input/data_files.hpp"
+#include "input/map_state.hpp"
+#include "input/run_setup.hpp"
+#include "network/net_arrays.hpp"
+#include "run/output_files.hpp"
 #include "run/run_abort.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_runframe.hpp"
 #include "run/station.hpp"
 #include "run/storage_checks.hpp"
+#include "storage/ss_matrices.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
@@ -20,39 +29,49 @@ namespace korva::rftest {
 inline std::vector<std::string> g_calls;
 inline void log(std::string s) { g_calls.push_back(std::move(s)); }
 
-// An abort reporter that records its routine name and ends the run through
-// the abort point.
-[[noreturn]] inline void recording_abnormal_end(const std::string& name, int32 mode) {
-  log("ABNORMAL_END " + std::string(textio::rtrim(name)) + " " + std::to_string(mode));
-  end_run_through_abort_point(2000);
+// The lines of a text.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == '\n') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
 }
 
-inline void recording_comp_message(int32 id1, int32 id2, int32 sev, int32 lines, const std::string& text) {
-  log("COMP_MESSAGE " + std::to_string(id1) + " " + std::to_string(id2) + " " + std::to_string(sev) + " " +
-      std::to_string(lines) + " " + text);
-}
-
-inline void recording_outmsg(int32 n, int32 i1, int32 i2, int32 i3, f64 r1, f64, const std::string&) {
-  log("OUTMSG " + std::to_string(n) + " " + std::to_string(i1) + " " + std::to_string(i2) + " " + std::to_string(i3) +
-      (r1 != 0.0 ? " " + std::to_string(r1) : std::string()));
+inline std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class RunframeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_seams_ = g_seams_runframe;
     saved_station_ = g_station;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::path(KORVA_TEST_BINARY_DIR) /
+           ("runframe_" + std::string(info->test_suite_name()) + "_" + info->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    old_dir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
     reset_state();
     g_calls.clear();
-    g_seams_runframe.abnormal_end = recording_abnormal_end;
-    g_seams_runframe.comp_message = recording_comp_message;
-    g_seams_runframe.outmsg = recording_outmsg;
     console_.clear();
     textio::set_console_capture(&console_);
   }
   void TearDown() override {
     textio::set_console_capture(nullptr);
-    g_seams_runframe = saved_seams_;
+    for (int u = 49; u < 50 + 200; ++u)
+      if (textio::unit_is_open(u)) textio::close_unit(u);
+    std::filesystem::current_path(old_dir_);
+    std::filesystem::remove_all(dir_);
     g_station = saved_station_;
     reset_state();
   }
@@ -63,34 +82,40 @@ class RunframeTest : public ::testing::Test {
     g_setup = RunSetup{};
     g_datafile = DataFileState{};
     g_map = MapReadState{};
+    g_outfiles = OutputFilesState{};
     forget_pointer_records();
     FREE_ALL();
     FREE_GUIARR();
     int32 status = 0;
     FREE_SSARRAYS(status);
+    // FREE_SSARRAYS stops at the first matrix that is not allocated; a run
+    // without triangularisation leaves GM and its pattern behind.
+    for (auto* a : {&g_ssmat.GM, &g_ssmat.TriangMatrix})
+      if (a->allocated()) a->release();
+    for (auto* a : {&g_ssmat.SparsityMatrix, &g_ssmat.FillPattern})
+      if (a->allocated()) a->release();
     g_ptrs = StoragePointers{};
     g_dims = Dimensions{};
     g_params = SolverParameters{};
   }
   // Console lines written so far.
-  std::vector<std::string> console_lines() const {
+  std::vector<std::string> console_lines() const { return lines_of(console_); }
+  // Console lines that begin with the prefix.
+  std::vector<std::string> console_lines_from(const std::string& prefix) const {
     std::vector<std::string> out;
-    std::string cur;
-    for (char c : console_) {
-      if (c == '\n') {
-        out.push_back(cur);
-        cur.clear();
-      } else {
-        cur += c;
-      }
-    }
-    if (!cur.empty()) out.push_back(cur);
+    for (const auto& l : console_lines())
+      if (l.rfind(prefix, 0) == 0) out.push_back(l);
     return out;
   }
+  // The run was ended by the abort reporter, named after the routine.
+  bool aborted_by(const std::string& routine) const {
+    return console_.find("ERROR: Abnormal termination of KORVA by " + textio::pad(routine, 12)) != std::string::npos;
+  }
   std::string console_;
+  std::filesystem::path dir_;
 
  private:
-  RunframeSeams saved_seams_{};
+  std::filesystem::path old_dir_;
   StationEntries saved_station_{};
 };
 

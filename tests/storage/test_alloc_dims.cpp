@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run/seams_runframe.hpp"
+#include "input/run_setup.hpp"
 #include "test_fixture.hpp"
 
 namespace korva {
@@ -172,20 +172,20 @@ TEST_F(AllocDims, SwEnableIsFalseAfterAllocation) {
 
 TEST_F(AllocDims, DsxOnlyInASnapshotStart) {
   g_dims.NDUSED[18] = 6;
-  rf::StartMode = "SNAP";
+  g_setup.StartMode = "SNAP";
   int32 st = 0;
   ALLOC_DIMS(st);
-  rf::StartMode = "DATA";
+  g_setup.StartMode = "DATA";
   EXPECT_EQ(shape_of(g_case, "DSX"), (V{6}));
 }
 
 TEST_F(AllocDims, DsxAlreadyGivenByTheSetUpStays) {
   g_case.DSX.try_allocate(2);
   f64* before = g_case.DSX.data();
-  rf::StartMode = "SNAP";
+  g_setup.StartMode = "SNAP";
   int32 st = 0;
   ALLOC_DIMS(st);
-  rf::StartMode = "DATA";
+  g_setup.StartMode = "DATA";
   EXPECT_EQ(g_case.DSX.data(), before);
   EXPECT_EQ(g_case.DSX.extent(1), 2);
 }

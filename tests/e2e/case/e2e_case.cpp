@@ -10,7 +10,8 @@
 #include <string>
 
 #include "run/run_state.hpp"
-#include "run/seams_runframe.hpp"
+#include "run/abort_report.hpp"
+#include "storage/pointers.hpp"
 #include "run/start.hpp"
 #include "textio/textio.hpp"
 
@@ -28,14 +29,14 @@ void case_dsdyn_begin() {
 }
 
 void case_dsdyn() {
-  rf::NSTORF += 2;
-  rf::NEXC += 1;
-  if (g_run.StepCount == env_int("E2E_CORRUPT_STEP")) rf::NSTORF += 1;
-  if (g_run.StepCount == env_int("E2E_ABORT_STEP")) g_seams_runframe.abnormal_end("E2E_CASE", 0);
+  g_ptrs.NSTORF += 2;
+  g_ptrs.NEXC += 1;
+  if (g_run.StepCount == env_int("E2E_CORRUPT_STEP")) g_ptrs.NSTORF += 1;
+  if (g_run.StepCount == env_int("E2E_ABORT_STEP")) ABNORMAL_END("E2E_CASE", 0);
 }
 
 void case_dsout() {
-  rf::NEXC += 1;
+  g_ptrs.NEXC += 1;
   textio::console_write("case step " + std::to_string(g_run.StepCount) + " TIME=" + textio::fmt_F(g_run.TIME, 9, 6) +
                         (g_run.LastStep ? " last" : "") + "\n");
 }

@@ -15,7 +15,7 @@
 // start restores and the storage-pointer check compares with at the end of
 // every step.
 #include "network/net_arrays.hpp"
-#include "run/seams_runframe.hpp"
+#include "storage/pointers.hpp"
 #include "run/start.hpp"
 #include "run/station.hpp"
 #include "storage/dimensions.hpp"
@@ -25,9 +25,9 @@ namespace {
 using namespace korva;
 
 void advance_footprint() {
-  rf::NNODE += g_dims.NDUSED[21];
-  rf::NSUBS += g_dims.NDUSED[7];
-  rf::NTXFR += g_dims.NDUSED[22];
+  g_ptrs.NNODE += g_dims.NDUSED[21];
+  g_ptrs.NSUBS += g_dims.NDUSED[7];
+  g_ptrs.NTXFR += g_dims.NDUSED[22];
 }
 
 void probe_dsdyn() { advance_footprint(); }

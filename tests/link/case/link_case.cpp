@@ -8,7 +8,7 @@
 
 #include "run/component_messages.hpp"
 #include "run/run_state.hpp"
-#include "run/seams_runframe.hpp"
+#include "run/abort_report.hpp"
 #include "run/start.hpp"
 #include "storage/case_arrays.hpp"
 #include "textio/textio.hpp"
@@ -26,7 +26,7 @@ void case_dsdyn() {
   if (g_case.CX.allocated() && g_case.STOF.allocated()) g_case.STOF(1) = g_case.CX(1);
   if (g_run.StepCount == env_int("LINK_CASE_ABORT_STEP")) {
     COMP_MESSAGE(0, 0, 2, 1, "Case fault for the test");
-    g_seams_runframe.abnormal_end("LINK_CASE", 0);
+    ABNORMAL_END("LINK_CASE", 0);
   }
 }
 

@@ -1,0 +1,14 @@
+// Control block VtgCtrl of the Mardo model.
+#pragma once
+
+#include "controllers/mardo/blocks/block_types.hpp"
+
+namespace korva::mardo {
+
+// State of the block in the model work area (zero-filled at initialisation).
+struct VtgCtrlState {};
+
+void VtgCtrl_init(VtgCtrlState* st);
+void VtgCtrl_step(std::int32_t ena, std::int32_t vtgCtrlMode, std::int32_t enaDroop, std::int32_t enaCosPhiP, std::int32_t enaFixCosPhi, std::int32_t enaRpm, const MardoSignalRecord* plantState, const MardoSignalRecord* plantSubState, const MardoSignals* S, std::int32_t frt, const MardoParameters* P, const MardoSignalRecord* rtCtrlPrev, float lim13, float lim14, std::uint8_t stbyPrev, const MardoSignalRecord* holdRec, const MardoSignalRecord* rtCtrl21, float pvRtAvail, float batRtAvailPos, float batRtAvailNeg, MardoSignalRecord* out21, MardoSignalRecord* out22, MardoSignalRecord* out23, std::uint8_t* out24, const MardoConstData* cd, VtgCtrlState* st);
+
+}  // namespace korva::mardo

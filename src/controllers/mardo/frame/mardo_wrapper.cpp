@@ -1,0 +1,510 @@
+// The instance wrapper of the Mardo controller: instance selection, the log,
+// the one-time set-up, the configuration reads and reload schedule, the input
+// mapping, the model step, the warm-up and the output record.
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+#include "controllers/mardo/frame/mardo_frame.hpp"
+#include "textio/textio.hpp"
+
+namespace korva::mardo {
+
+namespace {
+
+constexpr int kMaxInstances = 100;
+
+// Instance ids in the order of first use (0 = free slot) and one heap block
+// per used slot, each its own allocation so that none moves.
+std::array<std::uint32_t, kMaxInstances> MardoInstanceKeys{};
+std::array<std::unique_ptr<MardoInstanceBlock>, kMaxInstances> MardoInstanceArray;
+
+// This process's open log files; handle h >= 2 stands for entry h - 2.
+std::vector<std::FILE*> g_log_files;
+
+// A number that tells this process's log handles from those of a block
+// restored from another process's storage.
+std::uint32_t processEpoch() {
+  static const std::uint32_t epoch = [] {
+    std::uint32_t e = static_cast<std::uint32_t>(::getpid()) * 2654435761u ^
+                      static_cast<std::uint32_t>(std::time(nullptr));
+    return e == 0 ? 1u : e;
+  }();
+  return epoch;
+}
+
+std::FILE* logStream(std::int32_t h) {
+  if (h < 2) return nullptr;
+  const std::size_t k = static_cast<std::size_t>(h - 2);
+  return k < g_log_files.size() ? g_log_files[k] : nullptr;
+}
+
+// The block's log handle as usable in this process.
+std::int32_t blockLog(const MardoInstanceBlock* b) {
+  if (b->Log >= 2 && (b->LogEpoch != processEpoch() || logStream(b->Log) == nullptr)) return kLogStdout;
+  return b->Log == kLogNone ? kLogStdout : b->Log;
+}
+
+void closeBlockLog(MardoInstanceBlock* b) {
+  if (b->Log < 2 || b->LogEpoch != processEpoch()) return;
+  const std::size_t k = static_cast<std::size_t>(b->Log - 2);
+  if (k < g_log_files.size() && g_log_files[k] != nullptr) {
+    std::fclose(g_log_files[k]);
+    g_log_files[k] = nullptr;
+  }
+  b->Log = kLogNone;
+}
+
+std::int32_t registerLog(std::FILE* f) {
+  for (std::size_t k = 0; k < g_log_files.size(); ++k) {
+    if (g_log_files[k] == nullptr) {
+      g_log_files[k] = f;
+      return static_cast<std::int32_t>(k + 2);
+    }
+  }
+  g_log_files.push_back(f);
+  return static_cast<std::int32_t>(g_log_files.size() + 1);
+}
+
+// Local date and time in the C library's asctime form, always in English.
+std::string asctimeText(const std::tm& t) {
+  static constexpr const char* kDay[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kMon[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", kDay[(t.tm_wday % 7 + 7) % 7],
+                kMon[(t.tm_mon % 12 + 12) % 12], t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, 1900 + t.tm_year);
+  return buf;
+}
+
+std::tm localNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return t;
+}
+
+void openLog(MardoInstanceBlock* b, const MardoWrapPar* par, std::uint32_t id) {
+  closeBlockLog(b);
+  b->Log = kLogStdout;
+  if (par->LogToFile != 0) {
+    const std::tm t = localNow();
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &t);
+    const std::string name = par->LogDir + "/Mardo_Log_" + std::to_string(id) + "_" + stamp + ".log";
+    std::FILE* f = std::fopen(name.c_str(), "w");
+    if (f == nullptr) {
+      textio::error_write("Mardo controller: cannot open the log file " + name + "; logging to standard output\n");
+    } else {
+      b->Log = registerLog(f);
+      b->LogEpoch = processEpoch();
+    }
+  }
+  MardoLogFile = b->Log;
+  b->InitialReadRequest = 1;
+}
+
+void writeBanner(std::uint32_t id) {
+  mrd_LogWrite("******************************\n");
+  mrd_LogWrite("*         P e l r a          *\n");
+  mrd_LogWrite("*            2023            *\n");
+  char v[64];
+  std::snprintf(v, sizeof v, "*   Version: %02i.%02i.%02i.%s.%02i   *\n", 2, 19, 6, "R", 1);
+  mrd_LogWrite(v);
+  mrd_LogWrite(id != 0 ? "*   Internal state buffer    *\n" : "*   External state buffer    *\n");
+  mrd_LogWrite("******************************\n");
+  mrd_LogWrite("Last Change: R19 release\n");
+  mrd_LogWrite("Pelra ID: " + std::to_string(id) + "\n");
+  mrd_LogWrite("Time: " + asctimeText(localNow()));
+}
+
+// Copies of the eleven settings that the entry's start-up hold overrides.
+void saveStartupHold(MardoInstanceBlock* b) {
+  static constexpr int kHold[11] = {
+      kP_SpntRamp_PwrAtRateMax,       kP_SpntRamp_PwrRtRateMax,       kP_SpntRamp_BatPwrAtFallRateMax,
+      kP_SpntRamp_BatPwrAtRiseRateMax, kP_SpntRamp_PwrRtFallRateMax,  kP_SpntRamp_PwrRtRiseRateMax,
+      kP_SpntRamp_PvPwrAtFallRateMax, kP_SpntRamp_PvPwrAtRiseRateMax, kP_SpntRamp_PwrAtSpntFilterTm,
+      kP_SpntRamp_PwrRtSpntFilterTm,  kP_FrtDetection_FilterTm};
+  for (int j = 0; j < 11; ++j) b->MardoStartupHold[j] = b->Parameters.rec[kHold[j]].value;
+}
+
+void readConfiguration(MardoInstanceBlock* b, MardoWrapPar* par, double time) {
+  if (b->InitialReadRequest) {
+    b->InitialReadRequest = 0;
+    mrd_LogWrite("t = " + mrd_FormatF3(time) + ": Reading initial config file\n");
+  }
+  if (par->AddCfgRequest) {
+    par->AddCfgRequest = 0;
+    mrd_LogWrite("t = " + mrd_FormatF3(time) + ": Reading additional config file\n");
+  }
+  std::string path;
+  if (par->CfgFileNo == 0 || par->CfgFileNo == 999) {
+    mrd_LogWrite("Opening Default_Mardo.txt\n");
+    path = par->CfgDir + "Default_Mardo.txt";
+  } else {
+    path = par->CfgDir + "/Mardo_Cfg" + std::to_string(par->CfgFileNo) + ".txt";
+    mrd_LogWrite("Opening " + path + "\n");
+  }
+  std::string saved;
+  bool haveSaved = false;
+  if (const char* cur = std::setlocale(LC_NUMERIC, nullptr); cur != nullptr) {
+    saved = cur;
+    haveSaved = true;
+  } else {
+    mrd_LogWrite("Attention: Problem with SETLOCALE function.\n");
+  }
+  std::setlocale(LC_NUMERIC, "C");
+  mrd_Mardo_ReadCfgFile(path, b);
+  if (haveSaved) std::setlocale(LC_NUMERIC, saved.c_str());
+  saveStartupHold(b);
+}
+
+float f32(double v) { return static_cast<float>(v); }
+void setF(MardoSignalRecord& r, float v) { r.set_f(v); }
+void setValidF(MardoSignalRecord& r, float v) {
+  r.status = kStatusValid;
+  r.set_f(v);
+}
+
+void mapInputs(MardoInstanceBlock* b, const MardoWrapIn* in) {
+  MardoSignals& S = b->Signals;
+  S.PlantOpMode.set_i(in->OpMode);
+  S.CtrlStartPhase.set_i(in->StartWord);
+  const float batNom = f32(in->Bat[0]);
+  for (MardoSignalRecord* r : {&S.BatPwrAtNom, &S.BatPwrAtNomGf, &S.BatPwrAtNomB, &S.BatPwrAtNomC, &S.BatPwrAtNomRes,
+                               &S.BatPwrAtNomSrl, &S.BatPwrAtNomPrl})
+    setF(*r, batNom);
+  setF(S.BatPwrRtNom, f32(in->Bat[1]));
+  setF(S.BatPwrRtNomVtg, f32(in->Bat[1]));
+  setF(S.BatPwrAtChrAvail, f32(in->Bat[2]));
+  setF(S.BatPwrAtDisAvail, f32(in->Bat[2]));
+  setF(S.BatEgyChrAvail, 1e9f);
+  setF(S.BatEgyDisAvail, 1e9f);
+  const float hybNom = f32(in->Hyb[0]);
+  setF(S.HybPwrAtChrAvail, hybNom);
+  setF(S.HybPwrAtDisAvail, hybNom);
+  setF(S.HybPwrAtNom, hybNom);
+  const float pvNom = f32(in->Pv[0] + in->Hyb[0]);
+  setF(S.PvPwrAtNom, pvNom);
+  setF(S.PvPwrRtNom, f32(in->Pv[1] + in->Hyb[1]));
+  S.InvAvailA.set_i(in->InvAvail[0]);
+  S.InvAvailB.set_i(in->InvAvail[1]);
+  S.InvAvailC.set_i(in->InvAvail[2]);
+  if (pvNom > 1.0f) S.PvPresent.set_i(1);
+  if (hybNom > 1.0f) S.HybPresent.set_i(1);
+  if (batNom > 1.0f) S.BatPresent.set_i(1);
+  setF(S.PvPwrAtAvail, f32(in->Pv[2] + in->Hyb[2]));
+  setF(S.BatPwrRtAvailPos, f32(in->Bat[3]));
+  setF(S.BatPwrRtAvailNeg, f32(in->Bat[3]));
+  setF(S.PvPwrRtAvail, f32(in->Pv[3] + in->Hyb[3]));
+  setF(S.PoiVtg, f32(in->In22));
+  setF(S.PoiVtgA, f32(in->In26));
+  setF(S.PoiVtgB, f32(in->In27));
+  setF(S.PoiVtgC, f32(in->In28));
+  setF(S.PoiVtgPhAvg, f32((in->In80 + in->In81 + in->In82) / 3.0));
+  setF(S.PoiVtgPh1, f32(in->In80));
+  setF(S.PoiVtgPh2, f32(in->In81));
+  setF(S.PoiVtgPh3, f32(in->In82));
+  setF(S.PoiFrq, f32(in->In23));
+  setF(S.PoiPwrAt, f32(in->In20));
+  setF(S.PoiPwrRt, f32(in->In21));
+  setF(S.BatSocPc, 50.0f);
+  setF(S.BatSocPcB, 50.0f);
+  setF(S.BatSocPcC, 50.0f);
+  S.GridStateIn.set_i(in->GridState);
+  if (in->GenFlag == 1) {
+    S.GenPresent.set_i(1);
+    S.GenPresentB.set_i(1);
+    setF(S.GenPwrAtNom, f32(in->Gen[0]));
+    setF(S.GenPwrAtMeas, f32(in->Gen[4]));
+    setF(S.GenPwrRtMeas, f32(in->Gen[5]));
+  }
+  setF(S.PvPwrAtMeas, f32(in->In30));
+  setF(S.PvPwrAtMeasApr, f32(in->In30));
+  const float pvInv = f32(in->Pv[4]) + f32(in->Hyb[4]);
+  setF(S.PvPwrAtInv, pvInv);
+  setF(S.HybPwrAtInv, f32(in->Hyb[4]));
+  setF(S.PvPwrApMeas, f32(std::sqrt(in->In30 * in->In30 + in->In31 * in->In31)));
+  setF(S.PvPwrRtMeas, f32(in->In31));
+  setF(S.PvPwrRtInv, f32(in->Pv[5]) + f32(in->Hyb[5]));
+  S.ExtEnaA.set_i(1);
+  setF(S.PvPwrAtPc, pvNom > 0.0f ? pvInv / pvNom * 100.0f : 0.0f);
+  setF(S.HybPwrAtPc, hybNom > 0.0f ? f32(in->Hyb[4]) / hybNom * 100.0f : 0.0f);
+  // PV production estimate.
+  {
+    float est = S.PvPwrAtMeas.f();
+    float lim = est;
+    if (hybNom > 0.0f) {
+      const double P = in->Hyb[4], A = in->Hyb[6], B = in->Hyb[7];
+      const double Ssum = A + B;
+      double X;
+      const float R = hybNom / pvNom * S.PvPwrAtAvailEst.f();
+      if (P > 0.0) {
+        if (Ssum == 0.0) {
+          X = A;
+        } else {
+          X = P * A / Ssum;
+          if (X > A) X = A;
+        }
+        est = f32(X);
+        const float L = est > -1e6f ? est : -1e6f;
+        lim = R > L ? L : R;
+      } else {
+        if (Ssum > 0.0) {
+          X = P * A / Ssum;
+          if (A > X) X = A;
+        } else {
+          X = A;
+        }
+        est = f32(X);
+        const double L = est > -1e6f ? est : -1e6f;
+        lim = static_cast<double>(R) > L ? f32(L) : R;
+      }
+      est += f32(in->Pv[4]);
+      lim += f32(in->Pv[4]);
+    }
+    setF(S.PvPwrAtEst, est);
+    setF(S.PvPwrAtEstLim, lim);
+  }
+  setF(S.BatPwrAtMeas, f32(in->In34));
+  setF(S.BatPwrAtInv, f32(in->Bat[4]));
+  setF(S.BatPwrApMeas, f32(std::sqrt(in->In34 * in->In34 + in->In35 * in->In35)));
+  setF(S.BatPwrRtMeas, f32(in->In35));
+  setF(S.BatPwrRtInv, f32(in->Bat[5]));
+  setF(S.LoadPwrAt, -f32(in->In20 - in->Gen[4] - in->In30 - in->In34));
+  setF(S.LoadPwrRt, -f32(in->In21 - in->Gen[5] - in->In31 - in->In35));
+  setValidF(S.PwrAtSpntExt, f32(in->In6));
+  setValidF(S.PwrRtSpntExt, f32(in->In7));
+  setValidF(S.CosPhiSpntExt, f32(in->In8));
+  setValidF(S.CosPhiSpntExtB, f32(in->In8));
+  setValidF(S.VtgSpntExt, f32(in->In9));
+  setValidF(S.FrqSpntExt, f32(in->In10));
+  setF(S.PoiPwrApLim, f32(in->In1));
+  setF(S.PoiPwrAtLimUp, f32(in->In2));
+  S.PwrAtSpntAuxB.status = kStatusInactive;
+  setValidF(S.PoiPwrAtSpntExt, f32(in->In11));
+  setF(S.PoiPwrAtLimLo, f32(in->In3));
+  setValidF(S.PoiPwrRtLimUp, f32(in->In4));
+  setValidF(S.PoiPwrRtLimLo, f32(in->In5));
+  S.PwrAtSpntAuxC.status = kStatusInactive;
+  S.PwrRtSpntAuxD.status = kStatusInactive;
+  b->Parameters.Fixed326.set_i(1);
+  b->Parameters.Fixed1923.set_i(1);
+}
+
+// num / base in float; a base of exactly 0 gives 0 instead of inf or NaN.
+double perUnit(float num, float base) { return base == 0.0f ? 0.0 : static_cast<double>(num / base); }
+// num / base when base > 1.0, else 0.
+double perUnitAbove1(float num, float base) {
+  return static_cast<double>(base) > 1.0 ? static_cast<double>(num / base) : 0.0;
+}
+
+void fillOutputs(const MardoInstanceBlock* b, MardoWrapOut* o) {
+  const MardoOutputs& m = b->Outputs;
+  const MardoSignals& S = b->Signals;
+  const MardoParameters& P = b->Parameters;
+  const MardoSignalRecord* bd = m.Bundle.rec;
+  auto rec = [&](int k) { return m.Rec[k].f(); };
+  const float pAt = P.f(kP_GridService_PwrAtNomPoi);
+  const float pRt = P.f(kP_GridService_PwrRtNomPoi);
+  const float pAp = P.f(kP_GridService_PwrApNomPoi);
+  const float vNom = P.f(kP_Meas_VtgNom);
+  o->d(1) = rec(4) + rec(7);
+  o->d(2) = rec(5) + rec(9);
+  o->d(3) = rec(2);
+  o->d(4) = rec(3);
+  o->Uns[0] = m.Rec[11].u();
+  o->Uns[1] = m.Rec[12].u();
+  o->d(5) = rec(8);
+  o->d(6) = rec(15);
+  o->d(7) = rec(16);
+  o->d(8) = rec(18);
+  o->d(9) = 0.0;
+  o->d(10) = rec(19);
+  o->d(11) = perUnit(S.PoiPwrAtLimUp.f(), pAt);
+  o->d(12) = perUnit(S.PoiPwrAtLimLo.f(), pAt);
+  o->d(13) = perUnit(S.PoiPwrApLim.f(), pAp);
+  o->d(14) = perUnit(bd[20].f(), pAt);
+  o->d(15) = perUnit(bd[21].f(), pAt);
+  o->d(16) = perUnit(bd[23].f(), pAt);
+  o->d(17) = perUnit(bd[2].f(), pAt);
+  o->d(18) = perUnitAbove1(rec(4) + rec(7), S.BatPwrAtNom.f());
+  o->d(19) = perUnitAbove1(rec(2), S.PvPwrAtNom.f());
+  o->d(20) = static_cast<double>(bd[8].u());
+  o->d(21) = static_cast<double>(bd[18].u());
+  o->d(22) = bd[10].f();
+  o->d(23) = perUnit(S.PwrRtSpntExt.f(), pRt);
+  o->d(24) = perUnit(bd[29].f(), pRt);
+  o->d(25) = perUnitAbove1(rec(5) + rec(9), S.BatPwrRtNom.f());
+  o->d(26) = perUnitAbove1(rec(3), S.PvPwrRtNom.f());
+  o->d(27) = static_cast<double>(bd[28].u());
+  o->d(28) = static_cast<double>(bd[13].u());
+  o->d(29) = static_cast<double>(P.f(kP_FrtDetection_VtgLoLimPc) / 100.0f);
+  o->d(30) = static_cast<double>(P.f(kP_FrtDetection_VtgUpLimPc) / 100.0f);
+  {
+    const float v0 = S.PoiVtg.f(), va = S.PoiVtgA.f(), vb = S.PoiVtgB.f(), vc = S.PoiVtgC.f();
+    float mn = va > v0 ? v0 : va;
+    if (!(vb > mn)) mn = vb;
+    if (!(vc > mn)) mn = vc;
+    float mx = va < v0 ? v0 : va;
+    if (!(vb < mx)) mx = vb;
+    if (!(vc < mx)) mx = vc;
+    o->d(31) = perUnit(mn, vNom);
+    o->d(32) = perUnit(mx, vNom);
+  }
+  o->d(33) = perUnit(S.VtgSpntExt.f(), vNom);
+  o->d(34) = perUnitAbove1(rec(7), S.BatPwrAtNomGf.f());
+  o->d(35) = perUnitAbove1(rec(9), S.BatPwrRtNom.f());
+  o->d(36) = static_cast<double>(rec(8) / 100.0f);
+  o->d(37) = perUnit(S.PoiPwrAt.f(), pAt);
+  o->d(38) = perUnit(S.PoiPwrRt.f(), pRt);
+}
+
+}  // namespace
+
+void mrd_LogWrite(std::string_view text) {
+  if (std::FILE* f = logStream(MardoLogFile)) {
+    std::fwrite(text.data(), 1, text.size(), f);
+  } else {
+    textio::console_write(text);
+  }
+}
+
+void mrd_LogFlush() {
+  if (std::FILE* f = logStream(MardoLogFile)) {
+    std::fflush(f);
+  } else {
+    textio::console_flush();
+  }
+}
+
+std::string mrd_FormatF3(double v) {
+  char buf[400];
+  std::string s;
+  if (std::isnan(v)) {
+    s = std::signbit(v) ? "-nan" : "nan";
+  } else if (std::isinf(v)) {
+    s = v < 0 ? "-inf" : "inf";
+  } else {
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+    s.assign(buf, r.ptr);
+  }
+  if (s.size() < 4) s.insert(0, 4 - s.size(), ' ');
+  return s;
+}
+
+std::string mrd_FormatInt(long long v) { return std::to_string(v); }
+
+int mrd_HeapInstanceCount() {
+  int n = 0;
+  for (std::uint32_t k : MardoInstanceKeys) n += k != 0 ? 1 : 0;
+  return n;
+}
+
+void mrd_Mardo_SetModel(MardoInstanceBlock*) {}
+
+void mrd_Mardo_WarmUp(MardoInstanceBlock* block) {
+  const MardoModelRecord model = mrd_ModelRecord(block);
+  for (int j = 0; j < 30001; ++j) Mardo_step(&model, &block->Outputs);
+  block->WarmUpDone = 1;
+}
+
+void mrd_Mardo_Terminate() {
+  for (int k = 0; k < kMaxInstances; ++k) {
+    if (MardoInstanceArray[k]) closeBlockLog(MardoInstanceArray[k].get());
+    MardoInstanceArray[k].reset();
+    MardoInstanceKeys[k] = 0;
+  }
+}
+
+MardoInstanceBlock* mrd_Mardo_Wrapper(const MardoWrapIn* in, MardoWrapOut* out, MardoWrapPar* par, std::uint32_t id,
+                                      std::int32_t mode, MardoInstanceBlock* buffer) {
+  MardoSampleTime = par->SampleTime;
+  MardoInstanceBlock* b = nullptr;
+  if (id == 0) {
+    b = buffer;
+  } else {
+    for (int k = 0; k < kMaxInstances && b == nullptr; ++k) {
+      if (MardoInstanceKeys[k] == id) {
+        b = MardoInstanceArray[k].get();
+      } else if (MardoInstanceKeys[k] == 0) {
+        MardoInstanceArray[k] = std::make_unique<MardoInstanceBlock>();
+        std::memset(static_cast<void*>(MardoInstanceArray[k].get()), 0, sizeof(MardoInstanceBlock));
+        MardoInstanceKeys[k] = id;
+        b = MardoInstanceArray[k].get();
+      }
+    }
+    if (b == nullptr) {
+      textio::error_write("Mardo controller: instance " + std::to_string(id) + " refused: the table holds " +
+                          std::to_string(kMaxInstances) + " instances\n");
+      return nullptr;
+    }
+  }
+  if (mode == 2) {
+    mrd_LogFlush();
+    return b;
+  }
+  if (b->Initialised) MardoLogFile = blockLog(b);
+  if (par->OpenLog != 0) openLog(b, par, id);
+  if (!b->Initialised) {
+    b->Initialised = 1;
+    if (b->Log == kLogNone) b->Log = kLogStdout;
+    MardoLogFile = blockLog(b);
+    writeBanner(id);
+    for (int j = 0; j < 5; ++j) {
+      b->ReloadTime[j] = 1e9;
+      b->ReloadFile[j] = 0;
+      b->ReloadDone[j] = 0;
+    }
+    const MardoModelRecord model = mrd_ModelRecord(b);
+    Mardo_initialize(&model, &b->Outputs);
+    b->Parameters = mrd_MardoParamDefaults();
+    mrd_LogWrite("Init done\n");
+    mrd_Mardo_SetDefaults(b);
+    // Saved here too, so that a block whose first call reads no file gets
+    // its defaults back when the start-up hold ends (not zeros).
+    saveStartupHold(b);
+    mrd_LogWrite("Set Defaults done\n");
+    mrd_LogWrite("Model: Pelra-20\n");
+    mrd_Mardo_SetModel(b);
+    mrd_LogWrite("Set Model done\n");
+  } else {
+    MardoLogFile = blockLog(b);
+  }
+  for (int j = 0; j < 5; ++j) {
+    if (in->Time >= b->ReloadTime[j] && b->ReloadDone[j] == 0) {
+      b->ReloadDone[j] = 1;
+      par->AddCfgRequest = 1;
+      par->CfgFileNo = b->ReloadFile[j];
+    }
+  }
+  if (b->InitialReadRequest || par->AddCfgRequest) readConfiguration(b, par, in->Time);
+  if (mode == 0) {
+    mrd_LogFlush();
+    return b;
+  }
+  mapInputs(b, in);
+  MardoParamPtr = &b->Parameters;
+  MardoSignalsPtr = &b->Signals;
+  const MardoModelRecord model = mrd_ModelRecord(b);
+  Mardo_step(&model, &b->Outputs);
+  if (b->CallCounter == static_cast<std::uint32_t>(par->WarmUpCall)) {
+    mrd_Mardo_WarmUp(b);
+    b->Signals.PlantOpMode.set_i(4);
+    mrd_Mardo_WarmUp(b);
+  }
+  ++b->CallCounter;
+  fillOutputs(b, out);
+  mrd_LogFlush();
+  return b;
+}
+
+}  // namespace korva::mardo

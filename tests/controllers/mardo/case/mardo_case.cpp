@@ -1,0 +1,100 @@
+// A test case that runs the Mardo plant controller from its dynamics code.
+//
+// Storage of the one controller instance, as the plant-controller module
+// keeps it: STORI q holds the sample counter, q + 1 the first-call flag and
+// q + 2 on the controller's state buffer of 100,000 words; STORF f to
+// f + 47 hold the controller's 48 outputs between its calls. All of it lies in
+// the solver's storage, so a snapshot carries it.
+//
+// The counter starts at the number of steps per controller sample on the
+// read-data pass, so the controller runs at once; a run from a snapshot sets
+// the first-call flag in its first step, so that the next due call opens the
+// log again and reads the initial configuration file. The output code
+// writes the 48 held outputs into the output channels 1 to 48.
+#include <cmath>
+#include <vector>
+
+#include "controllers/mardo/frame/mardo_frame.hpp"
+#include "run/run_state.hpp"
+#include "run/start.hpp"
+#include "run/station.hpp"
+#include "storage/case_arrays.hpp"
+#include "storage/node_arrays.hpp"
+#include "storage/pointers.hpp"
+#include "textio/textio.hpp"
+
+namespace {
+
+using namespace korva;
+
+constexpr int32 kStateWords = 100000;
+constexpr int32 kOutputs = 48;
+constexpr double kSample = 0.04;
+constexpr double kStartTime = 0.1;
+
+int32 g_out_slot = 1;
+
+void plant_inputs(double t, std::vector<double>& in) {
+  in.assign(100, 0.0);
+  in[0] = 3;
+  in[1] = 1800.0;
+  in[2] = 900.0;
+  in[3] = -700.0;
+  in[6] = 250.0;
+  in[7] = 120.0;
+  in[9] = 410.0;
+  in[20] = 500.0 + 100.0 * std::sin(2.0 * 3.14159265358979323846 * t);
+  in[21] = -130.0;
+  in[22] = 401.0;
+  in[23] = 50.0;
+  in[26] = 398.5;
+  in[27] = 404.25;
+  in[28] = 399.75;
+  in[40] = 600.0;
+  in[41] = 450.0;
+  in[42] = 550.0;
+  in[50] = 800.0;
+}
+
+void mardo_dsdyn() {
+  const int32 q = g_ptrs.NSTORI;
+  g_ptrs.NSTORI += 2 + kStateWords;
+  const int32 f = g_ptrs.NSTORF;
+  g_ptrs.NSTORF += kOutputs;
+  g_out_slot = f;
+  RtArray<int32>& I = g_stor.STORI;
+  RtArray<f64>& F = g_stor.STORF;
+  const int32 n = static_cast<int32>(textio::NINT(kSample / g_run.DELT));
+  if (g_run.ReadDataPass) {
+    I(q) = n;
+    I(q + 1) = 1;
+  } else if (g_run.FirstStep) {
+    I(q + 1) = 1;
+  }
+  if (I(q) >= n) {
+    static std::vector<double> in;
+    double out[kOutputs];
+    plant_inputs(g_run.TIME, in);
+    const double par[6] = {1.0, 0.0, static_cast<double>(I(q + 1)), g_run.TIME, kStartTime, kSample};
+    mardo::mrd_Mardo_CInterface(par, in.data(), out, 0, &I(q + 2));
+    for (int32 k = 0; k < kOutputs; ++k) F(f + k) = out[k];
+    I(q + 1) = 0;
+    I(q) = 0;
+  }
+  I(q) += 1;
+}
+
+void mardo_dsout() {
+  RtArray<f64>& pgb = g_nodes.PGB;
+  if (!pgb.allocated()) return;
+  const int32 room = static_cast<int32>(pgb.size());
+  for (int32 k = 1; k <= kOutputs && k <= room; ++k) pgb(k) = g_stor.STORF(g_out_slot + k - 1);
+}
+
+void nothing() {}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return korva_start(argc, argv, StationEntries{mardo_dsdyn, mardo_dsout, nothing, nothing});
+}

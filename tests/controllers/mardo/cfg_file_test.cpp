@@ -1,0 +1,147 @@
+// The configuration file reader: what each kind of line stores and logs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "controllers/mardo/frame/mardo_frame.hpp"
+#include "mardo_test_support.hpp"
+#include "textio/textio.hpp"
+
+namespace {
+
+using namespace korva;
+using namespace korva::mardo;
+using namespace mardo_test;
+
+struct Read {
+  std::unique_ptr<MardoInstanceBlock> block = default_block();
+  std::string log, errors;
+  void file(const std::string& text) {
+    const auto path = root_dir() / "cfg_test.txt";
+    write_file(path, text);
+    textio::set_console_capture(&log);
+    textio::set_error_capture(&errors);
+    mrd_Mardo_ReadCfgFile(path.string(), block.get());
+    textio::set_console_capture(nullptr);
+    textio::set_error_capture(nullptr);
+    std::filesystem::remove(path);
+  }
+  float f(int r) const { return block->Parameters.f(r); }
+  std::int32_t i(int r) const { return block->Parameters.i(r); }
+};
+
+const std::string kUnrecognized = "!!!!\n! UNRECOGNIZED PARAMETER: '";
+std::string unrecognized(const std::string& key) {
+  return kUnrecognized + key + "' Please check spelling!!\n!!!!\n";
+}
+
+TEST(MardoCfgFile, LinesTable) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* text;
+    int rec;         // record to check, -1 none
+    bool isInt;
+    double want;     // stored value (NaN: not checked)
+    const char* log;     // whole log expected
+    const char* errors;  // whole error stream expected
+  } cases[] = {
+      {"Meas.VtgNom 400\n", kP_VtgPwrRtDroop_VtgNom, false, 400.0, "Meas.VtgNom: 400.000\n", ""},
+      {"SocCtrl.SocLimLoPc 0.1\n", kP_SocCtrl_SocLimLoPc, false, 0.1f, "SocCtrl.SocLimLoPc: 0.100\n", ""},
+      {"Efr.Ena 1.9\n", kP_Efr_Ena, true, 1, "Efr.Ena: 1\n", ""},
+      {"Dispatch.TmToStby 2,5\n", kP_Dispatch_TmToStby, false, 2.0, "Dispatch.TmToStby: 2.000\n", ""},
+      {"Meas.VtgNom abc\n", kP_Meas_VtgNom, false, 0.0, "Meas.VtgNom: 0.000\n", ""},
+      {"Efr.Ena 1e3\n", kP_Efr_Ena, true, 1, "Efr.Ena: 1\n", ""},
+      {"Efr.Ena 99999999999\n", kP_Efr_Ena, true, 2147483647, "Efr.Ena: 2147483647\n", ""},
+      {"Efr.Ena -99999999999\n", kP_Efr_Ena, true, -2147483648.0, "Efr.Ena: -2147483648\n", ""},
+      {"Sync.AbortTm inf\n", kP_Sync_AbortTm, false, std::numeric_limits<float>::infinity(), "Sync.AbortTm:  inf\n",
+       ""},
+      {"FrqDroop.FrqOffsets[10] 1.5\n", kP_FrqDroop_FrqOffsets + 9, false, 1.5, "FrqDroop.FrqOffsets[10]: 1.500\n",
+       ""},
+      {"FrqDroop.FrqOffsets[11] 1.5\n", -1, false, nan, "", ""},
+      {"FrqDroop.FrqOffsets[010] 1.5\n", kP_FrqDroop_FrqOffsets + 9, false, 0.0, "", ""},
+      {"Efr.Ena 1 and several more words\n", kP_Efr_Ena, true, 1, "Efr.Ena: 1\n", ""},
+      {"\tEfr.Ena   1\n", kP_Efr_Ena, true, 1, "Efr.Ena: 1\n", ""},
+      {"Meas.FacNom 60\r\n", kP_Meas_FacNom, true, 60, "Meas.FacNom: 60\n", ""},
+      {"Efr.Ena\n", kP_Efr_Ena, true, 0, "", "Syntax error, line 1\n"},
+      {"Efr.Ena\r\n", kP_Efr_Ena, true, 0, "", "Syntax error, line 1\n"},
+      {"# comment\n\n   \n", -1, false, nan, "", "Syntax error, line 3\n"},
+      {"   #token\n", -1, false, nan, "", "Syntax error, line 1\n"},
+      {"   # more words\n", -1, false, nan, "", ""},
+      {"meas.vtgnom 1\n", kP_Meas_VtgNom, false, 400.0, "", ""},
+      {"Efr.Ena 1\nEfr.Ena 2\n", kP_Efr_Ena, true, 2, "Efr.Ena: 1\nEfr.Ena: 2\n", ""},
+      {"Version 2.19.6\n", -1, false, nan, "Configuration File: 2.19.6 \n", ""},
+      {"", -1, false, nan, "", ""},
+      {"# only\n# comments\n", -1, false, nan, "", ""},
+      {"Unknown.Key 3\nEfr.Ena 1", kP_Efr_Ena, true, 1, "", ""},
+  };
+  for (const auto& c : cases) {
+    Read r;
+    r.file(c.text);
+    SCOPED_TRACE(c.text);
+    std::string wantLog = c.log;
+    const std::string t = c.text;
+    if (t.find("[11]") != std::string::npos) wantLog = unrecognized("FrqDroop.FrqOffsets[11]");
+    if (t.find("[010]") != std::string::npos) wantLog = unrecognized("FrqDroop.FrqOffsets[010]");
+    if (t.rfind("   # more", 0) == 0) wantLog = unrecognized("#");
+    if (t.rfind("meas.", 0) == 0) wantLog = unrecognized("meas.vtgnom");
+    if (t.rfind("Unknown", 0) == 0) wantLog = unrecognized("Unknown.Key") + "Efr.Ena: 1\n";
+    EXPECT_EQ(r.log, wantLog);
+    EXPECT_EQ(r.errors, c.errors);
+    if (c.rec >= 0 && !std::isnan(c.want)) {
+      if (c.isInt) {
+        EXPECT_EQ(r.i(c.rec), static_cast<std::int32_t>(c.want));
+      } else {
+        EXPECT_EQ(r.f(c.rec), static_cast<float>(c.want));
+      }
+    }
+  }
+}
+
+TEST(MardoCfgFile, ReloadKeysAndTheirIndexRange) {
+  Read r;
+  r.file("ReloadTime[0] 3600.25\nReloadFile[4] 12\nReloadTime[5] 1\nReloadFile[0] 7.9\n");
+  EXPECT_EQ(r.block->ReloadTime[0], 3600.25);
+  EXPECT_EQ(r.block->ReloadFile[4], 12);
+  EXPECT_EQ(r.block->ReloadFile[0], 7);
+  EXPECT_EQ(r.log, "ReloadTime[0]: 3600.250\nReloadFile[4]: 12\n" + unrecognized("ReloadTime[5]") +
+                       "ReloadFile[0]: 7\n");
+}
+
+TEST(MardoCfgFile, LongLineIsReadInPiecesThatCountAsLines) {
+  Read r;
+  std::string first = "Efr.Ena 1";
+  first += std::string(1500 - first.size() - 4, ' ');
+  first += "X Y\n";  // beyond the first 1023 characters: a line of its own
+  r.file(first + "Bad\n");
+  EXPECT_EQ(r.i(kP_Efr_Ena), 1);
+  EXPECT_EQ(r.log, "Efr.Ena: 1\n" + unrecognized("X"));
+  EXPECT_EQ(r.errors, "Syntax error, line 3\n");
+}
+
+TEST(MardoCfgFile, MissingFileChangesNothing) {
+  Read r;
+  const MardoParameters before = r.block->Parameters;
+  std::string log;
+  textio::set_console_capture(&log);
+  mrd_Mardo_ReadCfgFile((root_dir() / "no_such.txt").string(), r.block.get());
+  textio::set_console_capture(nullptr);
+  EXPECT_EQ(log, "Warning: Config file not found!\n");
+  EXPECT_EQ(std::memcmp(&before, &r.block->Parameters, sizeof before), 0);
+}
+
+TEST(MardoCfgFile, SharedNominalVoltageAndLaterFilesAddToEarlierOnes) {
+  Read r;
+  r.file("GridVtgCtrl.VtgNom 230\nFrqDroop.FrqOffsets[6] 0.9\nSync.AbortTm 60\n");
+  for (int k : {kP_Meas_VtgNom, kP_VtgPwrRtDroop_VtgNom, kP_PwrRtVtgLim_VtgNom, kP_GridVtgCtrl_VtgNom})
+    EXPECT_EQ(r.f(k), 230.0f);
+  const float offsets[10] = {-0.8f, -0.5f, 0.0f, 0.5f, 0.8f, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f};
+  for (int j = 0; j < 10; ++j) EXPECT_EQ(r.f(kP_FrqDroop_FrqOffsets + j), offsets[j]) << j;
+  r.file("Meas.FacNom 60\n");
+  EXPECT_EQ(r.f(kP_Sync_AbortTm), 60.0f);
+  EXPECT_EQ(r.f(kP_FrqDroop_FrqOffsets + 5), 0.9f);
+  EXPECT_EQ(r.i(kP_Meas_FacNom), 60);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The controller entry: rounding, the output array, the start-up hold, the
+// input mapping's latches and estimates, and the choice of configuration file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <regex>
+
+#include "controllers/mardo/frame/mardo_frame.hpp"
+#include "mardo_test_support.hpp"
+#include "textio/textio.hpp"
+
+namespace {
+
+using namespace korva;
+using namespace korva::mardo;
+using namespace mardo_test;
+
+struct EntryRun {
+  std::vector<std::int32_t> state = state_buffer();
+  std::vector<double> in = sample_inputs();
+  std::vector<double> out = std::vector<double>(48, -1.0);
+  std::string console;
+  void call(double time, double open_log, double cfg = 999, double log_to_file = 0) {
+    const std::vector<double> par = entry_params(time, open_log, cfg, log_to_file);
+    textio::set_console_capture(&console);
+    mrd_Mardo_CInterface(par.data(), in.data(), out.data(), 0, state.data());
+    textio::set_console_capture(nullptr);
+  }
+};
+
+class MardoEntry : public ::testing::Test {
+ protected:
+  void SetUp() override { clean_files(); }
+  void TearDown() override { clean_files(); }
+};
+
+TEST(MardoRoundToLong, HalvesUpwardsNaNAndSaturation) {
+  const struct {
+    double x;
+    std::int64_t want;
+  } cases[] = {{2.5, 3},       {-2.5, -2},    {2.49, 2},   {998.5, 999},
+               {998.49, 998},  {-0.5, 0},     {-0.51, -1}, {0.0, 0},
+               {std::numeric_limits<double>::quiet_NaN(), 0},
+               {1e30, INT64_MAX}, {-1e30, INT64_MIN},
+               {std::numeric_limits<double>::infinity(), INT64_MAX}};
+  for (const auto& c : cases) EXPECT_EQ(mrd_RoundToLong(c.x), c.want) << c.x;
+}
+
+TEST_F(MardoEntry, FirstCallBannerAndOutputsFromTheInputs) {
+  EntryRun r;
+  r.call(0.0, 1);
+  EXPECT_NE(r.console.find("*   External state buffer    *\n"), std::string::npos) << r.console;
+  EXPECT_NE(r.console.find("*   Version: 02.19.06.R.01   *\n"), std::string::npos);
+  EXPECT_NE(r.console.find("Pelra ID: 0\n"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(r.console, std::regex("Time: [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d "
+                                                      "\\d\\d:\\d\\d:\\d\\d \\d{4}\\n")))
+      << r.console;
+  EXPECT_NE(r.console.find("Init done\nSet Defaults done\nModel: Pelra-20\nSet Model done\n"), std::string::npos);
+  EXPECT_NE(r.console.find("t = 0.000: Reading initial config file\nOpening Default_Mardo.txt\n"
+                           "Warning: Config file not found!\n"),
+            std::string::npos);
+
+  // With the blocks not built, the outputs are the per-unit values formed
+  // from the inputs and the default ratings, divided in float.
+  auto f = [](double v) { return static_cast<float>(v); };
+  std::vector<double> want(48, 0.0);
+  want[9] = static_cast<double>((0.0f - f(640.0)) * (1.0f / 600.0f) * 100.0f);
+  want[11] = static_cast<double>(f(401.0) * (1.0f / 400.0f) * 100.0f);
+  want[20] = static_cast<double>(f(900.0) / 1000.0f);
+  want[21] = static_cast<double>(f(-700.0) / 1000.0f);
+  want[22] = static_cast<double>(f(1800.0) / 2000.0f);
+  want[32] = static_cast<double>(f(120.0) / 1000.0f);
+  want[38] = 0.5;
+  want[39] = 1.5;
+  want[40] = static_cast<double>(f(398.5) / 400.0f);
+  want[41] = static_cast<double>(f(404.25) / 400.0f);
+  want[42] = static_cast<double>(f(410.0) / 400.0f);
+  want[46] = static_cast<double>(f(640.0) / 1000.0f);
+  want[47] = static_cast<double>(f(-130.0) / 1000.0f);
+  for (int k = 0; k < 48; ++k) EXPECT_EQ(r.out[k], want[k]) << "output " << k;
+
+  // Inputs that are copied and not used change no output.
+  const std::vector<double> first = r.out;
+  for (int k : {32, 33, 36, 37, 71, 72, 73}) r.in[k] = 12345.0;
+  r.call(0.04, 0);
+  EXPECT_EQ(r.out, first);
+}
+
+TEST_F(MardoEntry, StartupHoldForcesTheRatesUpToThreeSamples) {
+  EntryRun r;
+  const int rate = kP_SpntRamp_PwrAtRateMax, filt = kP_SpntRamp_PwrAtSpntFilterTm, frt = kP_FrtDetection_FilterTm;
+  write_file(root_dir() / "Default_Mardo.txt", "FrtDetection.FilterTm 0.25\n");
+  r.call(0.0, 1);
+  auto b = block_of(r.state);
+  EXPECT_EQ(b->Parameters.f(rate), 1000000.0f);
+  EXPECT_EQ(b->Parameters.f(filt), 0.001f);
+  EXPECT_EQ(b->Parameters.f(frt), 0.0f);
+  r.call(0.04, 0);
+  r.call(0.08, 0);
+  b = block_of(r.state);
+  EXPECT_EQ(b->Parameters.f(rate), 1000000.0f);
+  r.call(0.12, 0);  // beyond the float threshold 0.11999999731779099
+  b = block_of(r.state);
+  EXPECT_EQ(b->Parameters.f(rate), 100.0f);
+  EXPECT_EQ(b->Parameters.f(filt), 0.0f);
+  EXPECT_EQ(b->Parameters.f(frt), 0.25f);
+  EXPECT_EQ(b->Parameters.f(kP_SpntRamp_PvPwrAtRiseRateMax), 10000.0f);
+}
+
+TEST_F(MardoEntry, HoldEndsOnTheDefaultsWhenNoFileWasRead) {
+  EntryRun r;
+  for (double t : {0.0, 0.04, 0.08, 0.12}) r.call(t, 0);  // never an open-log flag
+  EXPECT_EQ(r.console.find("Reading initial config file"), std::string::npos);
+  const auto b = block_of(r.state);
+  EXPECT_EQ(b->Parameters.f(kP_SpntRamp_PwrAtRateMax), 100.0f);
+  EXPECT_EQ(b->Parameters.f(kP_SpntRamp_PvPwrAtRiseRateMax), 10000.0f);
+}
+
+TEST_F(MardoEntry, ConfigurationFileNumberIsRounded) {
+  const struct {
+    double cfg;
+    const char* opening;
+  } cases[] = {{998.5, "Opening Default_Mardo.txt\n"},
+               {0.0, "Opening Default_Mardo.txt\n"},
+               {998.49, "/..//Mardo_Cfg998.txt\n"},
+               {7.0, "/..//Mardo_Cfg7.txt\n"}};
+  for (const auto& c : cases) {
+    EntryRun r;
+    r.call(0.0, 1, c.cfg);
+    EXPECT_NE(r.console.find(c.opening), std::string::npos) << c.cfg << "\n" << r.console;
+  }
+  // The numbered file is read from the parent of the working folder.
+  write_file(root_dir() / "Mardo_Cfg7.txt", "Meas.FacNom 60\n");
+  EntryRun r;
+  r.call(0.0, 1, 7);
+  EXPECT_NE(r.console.find("Opening " + work_dir().string() + "/..//Mardo_Cfg7.txt\nMeas.FacNom: 60\n"),
+            std::string::npos)
+      << r.console;
+  EXPECT_EQ(block_of(r.state)->Parameters.i(kP_Meas_FacNom), 60);
+}
+
+TEST_F(MardoEntry, GeneratorValuesLatchAndPresenceNeedsMoreThanOne) {
+  EntryRun r;
+  r.in[25] = 1;
+  r.in[70] = 500.0;
+  r.in[74] = 120.0;
+  r.in[75] = 10.0;
+  r.in[50] = 0.5;  // PV nominal 0.5: not present
+  r.call(0.0, 1);
+  r.in[25] = 0;
+  r.in[70] = 900.0;
+  r.in[74] = 0.0;
+  r.call(0.04, 0);
+  auto b = block_of(r.state);
+  EXPECT_EQ(b->Signals.GenPresent.i(), 1);
+  EXPECT_EQ(b->Signals.GenPresentB.i(), 1);
+  EXPECT_EQ(b->Signals.GenPwrAtNom.f(), 500.0f);
+  EXPECT_EQ(b->Signals.GenPwrAtMeas.f(), 120.0f);
+  EXPECT_EQ(b->Signals.PvPresent.i(), 0);
+  EXPECT_EQ(b->Signals.BatPresent.i(), 1);
+  EXPECT_EQ(r.out[28], 0.0);
+}
+
+TEST_F(MardoEntry, HybridInverterProductionEstimate) {
+  const struct {
+    double P, A, B;
+    float want;
+  } cases[] = {{80, 60, 40, 48.0f}, {80, 30, 0, 30.0f}, {80, 0, 0, 0.0f}, {-20, 60, 40, 60.0f}};
+  for (const auto& c : cases) {
+    EntryRun r;
+    r.in[60] = 100.0;
+    r.in[64] = c.P;
+    r.in[66] = c.A;
+    r.in[67] = c.B;
+    r.call(0.0, 1);
+    auto b = block_of(r.state);
+    EXPECT_EQ(b->Signals.PvPwrAtEst.f(), c.want + 410.0f) << c.P << " " << c.A << " " << c.B;
+    EXPECT_EQ(b->Signals.HybPresent.i(), 1);
+  }
+}
+
+TEST_F(MardoEntry, ZeroRatingsGiveZeroPerUnitOutputs) {
+  write_file(root_dir() / "Default_Mardo.txt",
+             "GridService.PwrAtNomPoi 0\nGridService.PwrRtNomPoi 0\nGridService.PwrApNomPoi 0\nMeas.VtgNom 0\n");
+  EntryRun r;
+  r.call(0.0, 1);
+  for (int k : {20, 21, 22, 23, 24, 25, 26, 32, 33, 40, 41, 42, 46, 47}) {
+    EXPECT_TRUE(std::isfinite(r.out[k])) << k;
+    EXPECT_EQ(r.out[k], 0.0) << k;
+  }
+}
+
+TEST_F(MardoEntry, LogFileInTheWorkingFolder) {
+  write_file(root_dir() / "Default_Mardo.txt", "Version 2.19.6\n");
+  EntryRun r;
+  r.call(0.0, 1, 999, 1);
+  r.call(0.04, 0, 999, 1);
+  int logs = 0;
+  std::string text;
+  for (const auto& e : std::filesystem::directory_iterator(work_dir())) {
+    const std::string name = e.path().filename().string();
+    if (std::regex_match(name, std::regex("Mardo_Log_0_\\d{8}_\\d{6}\\.log"))) {
+      ++logs;
+      text = read_file(e.path());
+    }
+  }
+  ASSERT_EQ(logs, 1);
+  EXPECT_EQ(text.rfind("******************************\n*         P e l r a          *\n", 0), 0u) << text;
+  EXPECT_NE(text.find("Configuration File: 2.19.6 \n"), std::string::npos);
+  EXPECT_EQ(r.console.find("P e l r a"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Table lookups, interpolation and the exact integer helpers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "controllers/mardo/model/mardo_lookup.hpp"
+
+namespace {
+
+using namespace korva::mardo;
+
+const float kBp[3] = {0.0f, 10.0f, 20.0f};
+const float kY[3] = {5.0f, 7.0f, 9.0f};
+
+TEST(MardoLookup, ClippingLookup) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float u;
+    std::uint32_t i;
+    float f, y;
+  } cases[] = {{-3, 0, 0, 5}, {25, 1, 1, 9}, {15, 1, 0.5f, 8}, {10, 1, 0, 7}, {nan, 1, 1, 9}, {0, 0, 0, 5}, {5, 0, 0.5f, 6}};
+  for (const auto& c : cases) {
+    float f = -1;
+    const std::uint32_t i = mrd_LookupIdxClip(c.u, kBp, 2, &f);
+    EXPECT_EQ(i, c.i) << c.u;
+    EXPECT_EQ(f, c.f) << c.u;
+    EXPECT_EQ(mrd_Interp1D(i, f, kY), c.y) << c.u;
+  }
+}
+
+TEST(MardoLookup, ExtrapolatingLookup) {
+  float f = 0;
+  std::uint32_t i = mrd_LookupIdxExtrap(-10, kBp, 2, &f);
+  EXPECT_EQ(i, 0u);
+  EXPECT_EQ(f, -1.0f);
+  EXPECT_EQ(mrd_Interp1D(i, f, kY), 3.0f);
+  i = mrd_LookupIdxExtrap(30, kBp, 2, &f);
+  EXPECT_EQ(i, 1u);
+  EXPECT_EQ(f, 2.0f);
+  EXPECT_EQ(mrd_Interp1D(i, f, kY), 11.0f);
+  i = mrd_LookupIdxExtrap(std::numeric_limits<float>::quiet_NaN(), kBp, 2, &f);
+  EXPECT_TRUE(std::isnan(mrd_Interp1D(i, f, kY)));
+}
+
+TEST(MardoLookup, EqualBreakpointsGiveFractionZero) {
+  const float bp[4] = {0.0f, 10.0f, 10.0f, 20.0f};
+  float f = -1;
+  EXPECT_EQ(mrd_LookupIdxExtrap(10.0f, bp, 3, &f), 2u);
+  EXPECT_TRUE(std::isfinite(f));
+  const float flat[3] = {5.0f, 5.0f, 5.0f};
+  EXPECT_EQ(mrd_LookupIdxExtrap(7.0f, flat, 2, &f), 1u);
+  EXPECT_EQ(f, 0.0f);
+  EXPECT_EQ(mrd_LookupIdxClip(5.0f, flat, 2, &f), 0u);
+  EXPECT_EQ(f, 0.0f);
+}
+
+TEST(MardoLookup, BisectionOverALongTable) {
+  float bp[11];
+  for (int k = 0; k <= 10; ++k) bp[k] = static_cast<float>(k * k);
+  for (int k = 1; k < 10; ++k) {
+    EXPECT_EQ(mrd_BinSearchIdx(static_cast<float>(k * k), bp, 5, 10), static_cast<std::uint32_t>(k));
+    EXPECT_EQ(mrd_BinSearchIdx(static_cast<float>(k * k) + 0.5f, bp, 5, 10), static_cast<std::uint32_t>(k));
+  }
+}
+
+TEST(MardoLookup, TwoDimensions) {
+  const float t[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  const std::uint32_t i0[2] = {0, 0};
+  const float f0[2] = {0, 0}, f1[2] = {1, 1}, fh[2] = {0.5f, 0.5f};
+  EXPECT_EQ(mrd_Interp2D(i0, f0, t, 3), 1.0f);
+  EXPECT_EQ(mrd_Interp2D(i0, f1, t, 3), 5.0f);
+  EXPECT_EQ(mrd_Interp2D(i0, fh, t, 3), 3.0f);
+}
+
+TEST(MardoLookup, WideMultiplication) {
+  std::uint32_t hi = 0, lo = 0;
+  mrd_MulWideU32(0xFFFFFFFFu, 0xFFFFFFFFu, &hi, &lo);
+  EXPECT_EQ(hi, 0xFFFFFFFEu);
+  EXPECT_EQ(lo, 1u);
+  const struct {
+    std::uint32_t a, b, n, want;
+  } cases[] = {{0xE1000000u, 2, 20, 7200}, {0xF0000000u, 59, 26, 3540}, {0xE1000000u, 1193047u, 20, 1904}};
+  for (const auto& c : cases) EXPECT_EQ(mrd_MulShrU32(c.a, c.b, c.n), c.want);
+  for (std::uint32_t a : {1u, 12345u, 0x80000001u, 0xFFFFFFFFu})
+    for (std::uint32_t b : {0u, 7u, 99991u, 0xFFFFFFFFu}) {
+      const std::uint64_t p = static_cast<std::uint64_t>(a) * b;
+      mrd_MulWideU32(a, b, &hi, &lo);
+      EXPECT_EQ((static_cast<std::uint64_t>(hi) << 32) | lo, p);
+      EXPECT_EQ(mrd_MulShrU32(a, b, 7), static_cast<std::uint32_t>(p >> 7));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The model step's glue: with the control blocks not built yet, the tests
+// drive the blocks' output places in the work area by hand (the empty blocks
+// leave them as they are) and check what the glue makes of them.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "controllers/mardo/frame/mardo_frame.hpp"
+#include "controllers/mardo/model/mardo_glue.hpp"
+#include "mardo_test_support.hpp"
+
+namespace {
+
+using namespace korva::mardo;
+
+class MardoModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    b = mardo_test::default_block();
+    model = mrd_ModelRecord(b.get());
+    Mardo_initialize(&model, &b->Outputs);
+    MardoParamPtr = &b->Parameters;
+    MardoSignalsPtr = &b->Signals;
+    MardoSampleTime = 0.04f;
+    b->Signals.CtrlStartPhase.set_i(5);
+  }
+  void step() { Mardo_step(&model, &b->Outputs); }
+  MardoStepPlaces& s() { return b->Work.Step; }
+  MardoStepState& k() { return b->Work.Keep; }
+  void setKey(int rec, std::int32_t v) { b->Parameters.rec[rec].set_i(v); }
+  std::unique_ptr<MardoInstanceBlock> b;
+  MardoModelRecord model{};
+};
+
+TEST_F(MardoModel, InitialiseLeavesZeroOutputsAndTheTriggerBytes) {
+  EXPECT_EQ(b->TriggerState[0], 3);
+  EXPECT_EQ(b->TriggerState[1], 3);
+  EXPECT_EQ(b->TriggerState[2], 3);
+  EXPECT_EQ(b->TriggerState[3], 0);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&b->Outputs);
+  for (std::size_t j = 0; j < sizeof(MardoOutputs); ++j) ASSERT_EQ(bytes[j], 0) << j;
+  for (const MardoSchedRamp& r : k().SchedRamp) EXPECT_EQ(r.Held, FLT_MAX);
+}
+
+TEST_F(MardoModel, ExactlyOneFrequencyServiceMayBeSelected) {
+  s().EfrPwr.set_f(12.5f);
+  s().FfrPwr.set_f(4.0f);
+  const struct {
+    int efr, ffr;
+    std::uint32_t status;
+    float value;
+  } cases[] = {{1, 1, 1, 0.0f}, {1, 0, 0, 16.5f}, {0, 0, 1, 0.0f}};
+  for (const auto& c : cases) {
+    setKey(kP_Efr_Ena, c.efr);
+    setKey(kP_Ffr_Ena, c.ffr);
+    s().PwrRtOut.EfrEna = c.efr;
+    s().PwrRtOut.FfrEna = c.ffr;
+    step();
+    EXPECT_EQ(s().FrqRespPwrRec.status, c.status) << c.efr << c.ffr;
+    EXPECT_EQ(s().FrqRespPwrRec.f(), c.value);
+    EXPECT_EQ(b->Outputs.Bundle.rec[11].status, c.status);
+  }
+}
+
+TEST_F(MardoModel, ServiceAvailabilityNeedsTenAndSixtySeconds) {
+  setKey(kP_Efr_Ena, 1);
+  s().PwrRtOut.EfrEna = 1;
+  s().PlantState.set_i(3);
+  b->Signals.PlantOpMode.set_i(4);
+  for (int n = 0; n < 1500; ++n) step();  // 59.96 s of mode 4
+  EXPECT_NEAR(k().TimerB, 59.96f, 0.01f);
+  EXPECT_GE(k().TimerA, 10.0f);
+  EXPECT_EQ(s().FrqRespAvailRec.i(), 1);
+  step();
+  step();
+  EXPECT_GT(k().TimerB, 60.0f);
+  EXPECT_EQ(s().FrqRespAvailRec.i(), 0);
+  b->Signals.PlantOpMode.set_i(3);
+  step();
+  EXPECT_EQ(k().TimerB, 0.0f);
+  EXPECT_EQ(s().FrqRespAvailRec.i(), 1);
+}
+
+TEST_F(MardoModel, ValuesCrossToTheNextSteps) {
+  b->Signals.BatPwrAtDisAvail.set_f(1e6f);
+  b->Signals.BatPwrAtChrAvail.set_f(1e6f);
+  s().SyncA.set_f(1e5f);
+  s().SyncB.set_f(-1e5f);
+  const float dis[5] = {7, 3, 5, 2, 1}, want5[5] = {0, 0, 7, 3, 5};
+  for (int n = 0; n < 5; ++n) {
+    s().Res12 = mrd_RecordF(0, 2, 70.0f + static_cast<float>(n));
+    s().BatDisLim = dis[n];
+    s().BatChrLim = -dis[n];
+    step();
+    EXPECT_EQ(b->Outputs.Flt[5], want5[n]) << n;
+    EXPECT_EQ(b->Outputs.Flt[6], -want5[n]) << n;
+    EXPECT_EQ(b->Outputs.Rec[14].f(), 70.0f + static_cast<float>(n));
+    // The island manager is handed the reserve record of the previous step.
+    EXPECT_EQ(s().IslandResPwrIn.f(), n == 0 ? 0.0f : 69.0f + static_cast<float>(n)) << n;
+  }
+  // A NaN available power leaves its bound off; a NaN stored value gives way.
+  b->Signals.BatPwrAtDisAvail.set_f(std::numeric_limits<float>::quiet_NaN());
+  s().BatDisLim = std::numeric_limits<float>::quiet_NaN();
+  step();
+  EXPECT_EQ(b->Outputs.Flt[5], 2.0f);
+  step();
+  step();
+  EXPECT_EQ(b->Outputs.Flt[5], 1e5f);
+}
+
+TEST_F(MardoModel, GridSetpointTransitionRamp) {
+  MardoTransRamp r{};
+  r.First = 1;
+  const float Ts = 0.04f;
+  EXPECT_EQ(mrd_TransRamp(r, 0.0f, false, 10.0f, Ts), 0.0f);
+  // A step of 100 with a rising trigger ramps at 10 per second.
+  float y = mrd_TransRamp(r, 100.0f, true, 10.0f, Ts);
+  EXPECT_FLOAT_EQ(y, 0.4f);
+  for (int n = 0; n < 99; ++n) y = mrd_TransRamp(r, 100.0f, false, 10.0f, Ts);
+  EXPECT_NEAR(y, 40.0f, 1e-3f);
+  EXPECT_EQ(r.Mode, 2);
+  // The target moves to within 1.0 of the output: the ramp ends and the
+  // output follows at once.
+  y = mrd_TransRamp(r, 40.5f, false, 10.0f, Ts);
+  EXPECT_EQ(r.Mode, 1);
+  y = mrd_TransRamp(r, 60.0f, false, 10.0f, Ts);
+  EXPECT_EQ(y, 60.0f);
+  // A ramp time of 0 gives no ramp.
+  y = mrd_TransRamp(r, 100.0f, true, 0.0f, Ts);
+  EXPECT_EQ(y, 100.0f);
+}
+
+TEST_F(MardoModel, FeedInSourceRampsOnTheGridConnectionEdge) {
+  s().FipSpnt = mrd_RecordF(0, 2, 0.0f);
+  step();
+  s().FipSpnt = mrd_RecordF(0, 2, 100.0f);
+  s().PlantState.set_i(3);
+  step();  // grid connection rises: the ramp starts
+  EXPECT_EQ(s().Trigger, 1);
+  EXPECT_FLOAT_EQ(s().GridFipRampRec.f(), 0.4f);
+  for (int n = 0; n < 300; ++n) step();
+  EXPECT_EQ(s().Trigger, 0);
+  EXPECT_EQ(s().GridFipRampRec.f(), 100.0f);
+  // An invalid feed-in record selects the generator transition record.
+  s().FipSpnt = mrd_RecordF(1, 2, 100.0f);
+  s().GenTransRec = mrd_RecordF(0, 2, 100.0f);
+  step();
+  EXPECT_EQ(s().GridFipRampRec.status, 0u);
+}
+
+TEST_F(MardoModel, ScheduleRampsPassTheirInputsWhileNoScheduleChanges) {
+  for (float v : {10.0f, -250.0f, 3.5f}) {
+    s().BatSchedIn.set_f(v);
+    s().PvSchedIn.set_f(2 * v);
+    step();
+    EXPECT_EQ(s().SchedRampBatRec.f(), v);
+    EXPECT_EQ(s().SchedRampPvRec.f(), 2 * v);
+    EXPECT_EQ(b->Outputs.Bundle.rec[2].f(), v);
+  }
+}
+
+TEST_F(MardoModel, ReactiveCapabilityHeldOverAFaultRideThrough) {
+  MardoRtHold h{};
+  h.First = 1;
+  float live = 0.0f;
+  for (int n = 1; n <= 30; ++n) {
+    live = static_cast<float>(n);
+    EXPECT_EQ(mrd_RtHold(h, live, 0, 5), live);
+  }
+  // Latched: the value saved before the fault, whatever the live signal.
+  const float held = mrd_RtHold(h, 99.0f, 1, 5);
+  EXPECT_LT(held, 30.0f);
+  EXPECT_EQ(mrd_RtHold(h, 98.0f, 1, 5), held);
+  EXPECT_EQ(mrd_RtHold(h, 97.0f, 0, 5), held);  // the flag must be off twice
+  EXPECT_EQ(mrd_RtHold(h, 96.0f, 0, 5), 96.0f);
+}
+
+TEST_F(MardoModel, PercentValuesUseTheKeptReciprocals) {
+  b->Signals.BatPwrAtNom.set_f(0.0f);
+  b->Signals.PoiPwrAt.set_f(-25.0f);
+  b->Signals.PoiVtg.set_f(400.0f);
+  step();
+  EXPECT_EQ(b->Outputs.Rec[18].f(), 2500.0f);  // basis 0 counts as 1
+  EXPECT_EQ(b->Outputs.Rec[19].f(), 100.0f);
+  b->Parameters.rec[kP_Meas_VtgNom].set_f(0.0f);
+  step();
+  EXPECT_TRUE(std::isfinite(b->Outputs.Rec[19].f()));
+}
+
+}  // namespace
