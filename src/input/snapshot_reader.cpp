@@ -225,6 +225,7 @@ void READSNP() {
   RDPARM();
   g_map.NumTransformers = NDUSED(4);
   g_linecount.ModalLineCount = NDUSED(6);
+  g_linecount.TotalLineCount = NDUSED(58);
   READSSDIM();
   {
     int32 status = 0;

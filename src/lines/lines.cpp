@@ -1,29 +1,11 @@
-// Transmission lines and cables. The line models are not built yet: a line
-// section is passed over with a notice, the per-step models have nothing to
-// do, and the link messages carry empty tables.
+// The inter-project (XPL) line links and the link message of the MFDTD
+// lines. The links themselves (their start-up and per-step exchanges) are
+// not part of this version: a case without XPL lines needs nothing here.
 #include "lines/lines.hpp"
 
-#include "input/data_files.hpp"
 #include "link/primitives.hpp"
-#include "storage/storage.hpp"
-#include "textio/textio.hpp"
 
 namespace korva {
-
-void SCTLINE() { GOTONEXTKEY(); }
-
-void TLINE_RESET() {}
-
-void DSLINT(int32&, int32&, int32&, int32&) {
-  textio::FreeLine().text("READDATA: line and cable sections are not supported by this build; section skipped").write();
-  GOTONEXTKEY();
-}
-
-// Without the line reader there are no running counters to clear.
-void reset_page_line_counters() {}
-
-void TLINE_STEP() {}
-void TLINE_ENDSTEP() {}
 
 void XPL_RESET() { g_xpl_link = XplLinkState{}; }
 void XPL_INIT() {}
@@ -36,9 +18,5 @@ void MFDTD_DXMSG() {
   link_send_int(0, 0);
   link_send_message(0);
 }
-
-int32 tlines_total() { return 0; }
-
-bool line_current_out(int32, int32, int32, int32, f64&) { return false; }
 
 }  // namespace korva

@@ -1,8 +1,22 @@
 // Transmission lines and cables: the line-section readers of the map file,
 // the per-step line models, and the inter-project (XPL) line links.
+//
+// The arrays live in the line group of the storage (g_lines, counters in
+// g_linecount) under the names of the line data model. The per-step models
+// use those names as they stand:
+//   sending-end / receiving-end history current of a mode  BergEndState1/2
+//   filter states of the delayed waves                     BergFiltState1/2
+//   weights (1+h)/2, (1-h)/2 of the two loss factors       BergLossFactors1/2
+//   wave filter, history smoothing coefficients            BergFilterCoef, BergEndFilterCoef
+//   wave buffers of the sending / receiving end            TlSendWaveBuf, TlRecvWaveBuf
+//   end conductance matrix of a line                       LineTermG
+//   end currents of a line (g_nodes)                       LineEndCurrent
+//   control signals sent / received (g_case)               XplSendSignals, XplRecvSignals
+//   voltages received for a server line's far end          XplSrvValues
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "storage/rt_array.hpp"
 
@@ -17,19 +31,60 @@ struct XplLinkState {
 };
 inline XplLinkState g_xpl_link;
 
+// State of the line readers that outlives one call.
+struct LineReaderState {
+  // XPL server and client ends met so far by the data pass, in reading
+  // order (zeroed by the map-file reader before its section loop).
+  int32 XplServerEnds = 0;
+  int32 XplClientEnds = 0;
+  // Kept by the sizing pass from call to call: the largest counts over the
+  // program's life, and the phase-domain sums of the present pass.
+  int32 MaxConductors = 0;
+  int32 MaxFreDepPoles = 0;
+  int32 MaxMfdtdModes = 0;
+  int32 MaxPhConductors = 0;
+  int32 MaxPhPoles = 0;
+  int32 PhBufferSum = 0;
+  int32 PhPropSum = 0;
+  int32 PhHsercSum = 0;
+  int32 PhYcsercSum = 0;
+  int32 PhXhkSum = 0;
+  // The sizing pass of a later run clears its counts once per pass: the
+  // first section of the pass does it.
+  bool SizingResetPending = false;
+};
+inline LineReaderState g_linread;
+
+// Where the per-step models find each modal line: its LineTable row and,
+// for an XPL server end, its server index (0 otherwise). Built once after
+// the line data are read or restored, in the first step of a run.
+struct LineStepPlan {
+  bool Built = false;
+  RtArray<int32> ModalRow;     // (ND6)
+  RtArray<int32> ModalServer;  // (ND6)
+  RtArray<f64> ModalVoltA;     // work: modal voltages of a line, end 1 (ND5)
+  RtArray<f64> ModalVoltB;     // work: end 2 (ND5)
+};
+inline LineStepPlan g_linplan;
+
 // Line sections at the dimension pre-scan: counts the section's lines.
 void SCTLINE();
 // Clears the line counters before the line sections are read again.
 void TLINE_RESET();
 // Reads a "TLINES:" or "GLOBAL_TLINES:" section of a page.
 void DSLINT(int32& map_base, int32& subsys_base, int32& cscs_offset, int32& cscr_offset);
-// Sets to 0 the two running counters that DSLINT keeps across the pages of a
-// run (the map-file reader calls it after the parameters are read).
-void reset_page_line_counters();
+// Maps and checks the two subsystem numbers of a "TLINES:" entry.
+void DSLINTSSN(int32& offset, int32& ssa, int32& ssb);
+// Coupled pi-section line: series and shunt values from sequence data.
+void PI_SECTION(int32& FORM, int32& SELFAVG, int32& ZEROEST, f64& VBASE, f64& MVABASE, f64& FREQ, f64& LENGTH,
+                f64& R1, f64& X1, f64& C1, f64& R0, f64& X0, f64& C0, f64& RSELF, f64& LSELF, f64& CMUTUAL,
+                f64& RMUTUAL, f64& LMUTUAL, f64& CSELF, int32& MUTUAL, int32& LMFLAG, int32& CSFLAG, int32& CMFLAG);
 // The per-step line models before the subsystems, and their end-of-step
 // update after the last subsystem.
 void TLINE_STEP();
 void TLINE_ENDSTEP();
+// Control signals of the local lines: each end receives what the other sends.
+void LINE_CS_PASS();
 // Clears the inter-project link settings (program start).
 void XPL_RESET();
 // Sets up the case's inter-project line links (first step of a run).
@@ -39,10 +94,25 @@ void REC_XPL_PORT();
 // Link message 19: the spatial segment lengths of the case's MFDTD lines.
 void MFDTD_DXMSG();
 
+// The map-file reader's section loop begins: no XPL end met yet.
+void reset_page_line_counters();
+// Whether the design environment has sent the XPL naming settings.
+bool xpl_settings_received();
+// Program start: no short travel time met yet.
+void reset_line_counters();
+// Finds the LineTable rows and server indices of the modal lines again
+// (after the line data have been read or restored).
+void build_line_step_plan();
+
 // The number of lines and cables of the case (TLINES-TOTAL of the map file).
 int32 tlines_total();
 // The current that conductor c of line L carries out of node n of subsystem
 // ss; false when the line does not end there.
 bool line_current_out(int32 line, int32 conductor, int32 ss, int32 node, f64& current);
+
+// Per-instance name of a line-constants file (the XPL naming settings):
+// "base.ext" becomes "base_NNN.ext" when base begins one of the two names.
+// field is blank-padded to at least 200 characters.
+std::string xpl_instance_name(const std::string& field);
 
 }  // namespace korva

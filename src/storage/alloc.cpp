@@ -75,7 +75,7 @@ void group_NodeGroup() {
   alloc_array(b.BusCount, "BusCount", 1, nd(2));
   alloc_array(b.IdealSubsystem, "IdealSubsystem", 1, nd(2));
   alloc_array(b.NortonFlag, "NortonFlag", 2, nd(1), nd(2));
-  alloc_array(b.LineEndModal, "LineEndModal", 3, nd(5), 2, nd(58));
+  alloc_array(b.LineEndCurrent, "LineEndCurrent", 3, nd(5), 2, nd(58));
   alloc_array(b.STOR, "STOR", 1, nd(10));
   alloc_array(b.VAR, "VAR", 1, nd(11));
   alloc_array(b.CON, "CON", 1, nd(12));

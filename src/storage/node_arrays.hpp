@@ -25,7 +25,7 @@ struct NodeGroup {
   RtArray<int32> BusCount;  // number of nodes of each subsystem (ND2)
   RtArray<logical> IdealSubsystem;  // the subsystem has ideal branches (ND2)
   RtArray<logical> NortonFlag;  // a component model declared the node a Norton bus (ND1, ND2)
-  RtArray<f64> LineEndModal;  // modal voltages at both ends (mode, end, line) (ND5, 2, ND58)
+  RtArray<f64> LineEndCurrent;  // current of each conductor entering each line at each end (conductor, end, line) (ND5, 2, ND58)
   RtArray<f64> STOR;  // component storage, pointer NEXC (ND10)
   RtArray<f64> VAR;  // variable array (ND11)
   RtArray<f64> CON;  // constant array (ND12)
@@ -64,7 +64,7 @@ struct NodeGroup {
     f("BusCount", BusCount);
     f("IdealSubsystem", IdealSubsystem);
     f("NortonFlag", NortonFlag);
-    f("LineEndModal", LineEndModal);
+    f("LineEndCurrent", LineEndCurrent);
     f("STOR", STOR);
     f("VAR", VAR);
     f("CON", CON);

@@ -145,7 +145,7 @@ TEST_F(Dimensions, PreScanOpensAPageRightAfterAnotherKey) {
   // line section (whose reader consumes the MAP: line as the end of its
   // section): both pages are entered, as the missing page file shows.
   const std::string head = "DIMENSIONS:\n NODES = 1\n NNODES = 4\nPARAMETERS:\n TIME_STEP = 2e-5\n";
-  for (const char* before : {"IGNORE:\n", "TLINES:\n 1 2\n"}) {
+  for (const char* before : {"IGNORE:\n", "TLINES:\n 0 0 1 2 0 0 1 0 0\n"}) {
     testing::reset_reading_state();
     ScratchDir dir("prescanmap");
     dir.write("d.map", head + before + "MAP: missing.dta\n 0 0\n 0 0\nENDCASE\n");

@@ -70,7 +70,7 @@ TEST_F(AllocDims, ShapesOfEveryGroup) {
   EXPECT_EQ(shape_of(g_nodes, "NortonI"), (V{3, 2}));
   EXPECT_EQ(shape_of(g_nodes, "RhsCurrent"), (V{3}));
   EXPECT_EQ(shape_of(g_nodes, "TrfWindingCur"), (V{4, 5}));
-  EXPECT_EQ(shape_of(g_nodes, "LineEndModal"), (V{3, 2, 4}));
+  EXPECT_EQ(shape_of(g_nodes, "LineEndCurrent"), (V{3, 2, 4}));
   EXPECT_EQ(shape_of(g_nodes, "STOR"), (V{7}));
   EXPECT_EQ(shape_of(g_nodes, "VAR"), (V{8}));
   EXPECT_EQ(shape_of(g_nodes, "CON"), (V{9}));

@@ -1,0 +1,787 @@
+// The line and cable data reader: the entries of the "TLINES:" and
+// "GLOBAL_TLINES:" sections and the line-constants files they name. Each
+// entry is read, checked against the network and the dimensions, set up by
+// its model (Bergeron here) and stamped into the node conductance matrices
+// of its end subsystems before the next entry is read.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "input/data_files.hpp"
+#include "input/map_sections.hpp"
+#include "input/map_state.hpp"
+#include "lines/line_text.hpp"
+#include "lines/lines.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
+#include "run/numbered_messages.hpp"
+#include "run/record_reader.hpp"
+#include "run/run_state.hpp"
+#include "storage/storage.hpp"
+#include "textio/textio.hpp"
+
+namespace korva {
+
+using namespace lines;
+using textio::FreeLine;
+using textio::IoResult;
+
+namespace {
+
+int32 ND(int32 n) { return g_dims.ND[static_cast<std::size_t>(n)]; }
+int32 ext(const auto& a, int dim = 1) { return a.allocated() ? a.extent(dim) : 0; }
+std::string itext(int32 v) { return trim_both(INT2TEXT(v)); }
+
+// The reading state of one entry.
+struct Entry {
+  bool header = false;     // "HALDO Line Constants" format
+  bool file_open = false;  // a line-constants file is open as the data unit
+  bool key_taken = false;  // the last RDCMNT took a key line
+  int32 N = 0;
+  int32 role = 0;
+  int32 ss_send = 0;
+  int32 ss_recv = 0;
+  int32 csc[2][4] = {{1, 0, 1, 0}, {1, 0, 1, 0}};
+  std::string rec;
+  std::string input_text = std::string(kLineRecord, ' ');
+  std::string out_field = std::string(kLineRecord, ' ');
+  std::string quoted;
+  std::string saved[3];  // DataLineText before records 2, 3 and 4
+};
+
+void console_name(const Entry& e) {
+  if (e.header) FreeLine().text("Line/Cable Name: ").text(e.quoted).write();
+}
+
+[[noreturn]] void invalid_data(const Entry& e) {
+  g_datafile.DataLineText = GET_DATALINE();
+  console_name(e);
+  OUTMSG(37, 0, 0, 0, 0.0, 0.0, "");
+  ABNORMAL_END("DSLINT", 0);
+}
+
+[[noreturn]] void end_of_file(const Entry& e) {
+  console_name(e);
+  OUTMSG(4, 0, 0, 0, 0.0, 0.0, "");
+  ABNORMAL_END("DSLINT", 0);
+}
+
+[[noreturn]] void read_failure(const Entry& e, IoResult res) {
+  if (res == IoResult::End) end_of_file(e);
+  invalid_data(e);
+}
+
+// A component error of several lines, then the end of the run.
+[[noreturn]] void error_lines(std::initializer_list<std::string> lines) {
+  const int32 n = static_cast<int32>(lines.size());
+  int32 k = 0;
+  for (const std::string& t : lines) {
+    const int32 count = k == 0 ? n : k == n - 1 ? -1 : 0;
+    COMP_MESSAGE(0, 0, 2, count, t);
+    ++k;
+  }
+  ABNORMAL_END("DSLINT", 0);
+}
+
+void fetch(Entry& e) {
+  RDCMNT();
+  e.key_taken = !g_datafile.DataLinePending;
+}
+
+// A fetch for a record that must be data: a key line there is invalid.
+void fetch_data(Entry& e) {
+  fetch(e);
+  if (e.key_taken) invalid_data(e);
+}
+
+std::string read_text(const Entry& e) {
+  std::string rec;
+  const IoResult res = textio::read_record(g_datafile.DataUnit, rec, kLineRecord);
+  if (res != IoResult::Ok) read_failure(e, res);
+  return rec;
+}
+
+void check_read(const Entry& e, IoResult res) {
+  if (res != IoResult::Ok) read_failure(e, res);
+}
+
+bool finite(std::initializer_list<f64> v) {
+  for (f64 x : v)
+    if (!std::isfinite(x)) return false;
+  return true;
+}
+
+// The conductor-count report, then the invalid-data exit.
+[[noreturn]] void conductor_count_report(const Entry& e) {
+  static const char* const kLines[] = {
+      "***********************************",
+      "ERROR: DSLINT Transmission Line Data",
+      "The number of electrical connections",
+      "specified in the HALDO Circuit Data File",
+      "does not match the number of conductors",
+      "specified in the Line/Cable Constants Sub-Page!",
+      " ",
+      "Overhead Line Notes:",
+      "- Make sure you have the correct number of",
+      "  tower components on the Tline sub-page.",
+      "- Remember ground wires are eliminated and do",
+      "  not have electrical connections.",
+      " ",
+      "Underground Coax Cable Notes:",
+      "- Make sure you have the correct number of",
+      "  coax cable components on the Cable sub-page.",
+      "- If the last layer in a cable is either a",
+      "  sheath or an armour, this layer is eliminated",
+      "  and does not have electrical connections.",
+      "- If the last layer in a cable is either",
+      "  insulator # 2 or 3, this layer is eliminated",
+      "  only if you have selected the option entitled",
+      "  Ground Last Metallic Layer.",
+      "- If a layer is grounded, ensure the",
+      "  corresponding connection to the electrical",
+      "  circuit is also eliminated.",
+  };
+  for (const char* t : kLines) FreeLine().text(t).write();
+  FreeLine().text("Line/Cable Name: ").text(e.quoted).write();
+  FreeLine().text("***********************************").write();
+  g_datafile.DataLineText = GET_DATALINE();
+  OUTMSG(37, 0, 0, 0, 0.0, 0.0, "");
+  ABNORMAL_END("DSLINT", 0);
+}
+
+// A port read from the console for an XPL line end.
+int32 console_port(const std::string& prompt, const std::string& name) {
+  FreeLine().text(prompt).text(name).write();
+  textio::ListReader r(textio::kStdIn);
+  long long port = 0;
+  IoResult res = r.read(port);
+  if (res == IoResult::Ok) r.finish();
+  if (res != IoResult::Ok || port < 1 || port > 65535) {
+    COMP_MESSAGE(0, 0, 2, 1, "KORVA: No port number could be read from the console");
+    ABNORMAL_END("DSLINT", 0);
+  }
+  return static_cast<int32>(port);
+}
+
+void set_localhost(int32 k) {
+  if (k < 1 || k > ext(g_lines.XplHost))
+    error_lines({"Dimension exceeded: There are over " + itext(ext(g_lines.XplHost)), " XPL line ends"});
+  g_lines.XplHost(k).set("localhost");
+}
+
+// The control-signal slots of both ends must lie inside the sent-signal
+// and received-signal arrays, which are copied every step.
+void check_signal_slots(const Entry& e, int32 L) {
+  const RtArray<int32>& t = g_lines.LineTable;
+  const int32 ns = ext(g_case.XplSendSignals);
+  const int32 nr = ext(g_case.XplRecvSignals);
+  for (int32 f = 6; f <= 12; f += 2) {
+    const int32 first = t(L, f);
+    const int32 count = t(L, f + 1);
+    const int32 limit = (f == 6 || f == 10) ? ns : nr;
+    const bool bad = count < 0 || (count > 0 && (first < 1 || static_cast<long long>(first) + count - 1 > limit));
+    if (bad)
+      error_lines({"Control signal slots of Line/Cable " + e.quoted + " lie outside ",
+                   "the dimensions CSCS (" + itext(ns) + ") and CSCR (" + itext(nr) + ")"});
+  }
+}
+
+// The header records of an entry (records 2 to 6) and its checks.
+void read_header(Entry& e, int32& map_base, int32& subsys_base) {
+  LineGroup& g = g_lines;
+  LineReaderState& k = g_linread;
+  DataFileState& d = g_datafile;
+
+  fetch_data(e);
+  e.saved[0] = d.DataLineText;
+  {
+    textio::ListReader r(d.DataUnit);
+    IoResult res = r.read(e.N);
+    if (res == IoResult::Ok) res = r.read(e.role);
+    if (res == IoResult::Ok) res = r.finish();
+    check_read(e, res);
+  }
+  if (e.role < 0 || e.role > 2) {
+    d.DataLineText = e.saved[0];
+    invalid_data(e);
+  }
+  const bool fits = e.N >= 0 && e.N <= ext(g.EndNodesSend) && e.N <= ext(g.EndNodesRecv);
+  // Records 3 and 4: the subsystem, the N end nodes and the control-signal
+  // quadruple of one end; the nodes only when N fits the node lists.
+  auto end_record = [&](int32& ss, RtArray<int32>& nodes, int32* q) {
+    textio::ListReader r(d.DataUnit);
+    IoResult res = r.read(ss);
+    if (fits) {
+      for (int32 i = 1; i <= e.N && res == IoResult::Ok; ++i) res = r.read(nodes(i));
+      for (int32 j = 0; j < 4 && res == IoResult::Ok; ++j) res = r.read(q[j]);
+    }
+    if (res == IoResult::Ok) res = r.finish();
+    check_read(e, res);
+  };
+  fetch_data(e);
+  e.saved[1] = d.DataLineText;
+  end_record(e.ss_send, g.EndNodesSend, e.csc[0]);
+  if (e.role == 1 || e.role == 2) {
+    int32& ends = e.role == 1 ? k.XplServerEnds : k.XplClientEnds;
+    const int32 bound = e.role == 1 ? ext(g.XplServerPort) : ext(g.XplClientPort);
+    ++ends;
+    if (ends > bound || (e.role == 2 && ends > ext(g.XplClientSS)))
+      error_lines({"Dimension exceeded: There are over " + itext(bound),
+                   e.role == 1 ? " XPL server lines/cables" : " XPL client lines/cables"});
+    e.ss_recv = e.ss_send;
+    if (fits)
+      for (int32 i = 1; i <= e.N; ++i) g.EndNodesRecv(i) = g.EndNodesSend(i);
+  }
+  if (e.role == 0) {
+    fetch_data(e);
+    e.saved[2] = d.DataLineText;
+    end_record(e.ss_recv, g.EndNodesRecv, e.csc[1]);
+  }
+  // Record 5: the input-data text; record 6: the line-constants file.
+  fetch_data(e);
+  std::string r5 = read_text(e);
+  if (begins(r5, "TLINE-INPUT-DATA")) e.input_text = cols(r5, 19, 200) + std::string(18, ' ');
+  fetch_data(e);
+  e.rec = read_text(e);
+  if (begins(e.rec, "TLINE-OUTPUT-DATA")) {
+    e.out_field = xpl_instance_name(cols(e.rec, 19, 200) + std::string(18, ' '));
+    if (e.role != 2) {
+      d.DataFileName = text72(e.out_field.substr(0, kRecordWidth));
+      OPENFILE1(1);
+      e.file_open = true;
+      fetch_data(e);
+      e.rec = read_text(e);
+    }
+    std::size_t p = 183;
+    for (std::size_t c = 1; c <= 182; ++c)
+      if (e.out_field[c - 1] == '.') {
+        p = c;
+        break;
+      }
+    e.quoted = "'" + e.out_field.substr(0, p - 1) + "'";
+  }
+  // Otherwise record 6 is the model record of data that follow in the map
+  // file (no file is opened and none is closed).
+
+  // Checks of the entry.
+  if (e.N < 0 || e.N > ND(5) || !fits) {
+    d.DataLineText = e.saved[0];
+    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " has more than ", itext(ND(5)) + " conducting mediums"});
+  }
+  DSLINTSSN(subsys_base, e.ss_send, e.ss_recv);
+  // Subsystem 0 passes the mapping of a global section but names no
+  // subsystem.
+  if (e.ss_send < 1 || e.ss_send > ND(2)) {
+    d.DataLineText = e.saved[1];
+    error_lines({"Invalid subsystem number on sending end of Line/Cable ", e.quoted});
+  }
+  if (e.role == 2) g.XplClientSS(k.XplClientEnds) = e.ss_send;
+  if (e.ss_recv < 1 || e.ss_recv > ND(2)) {
+    d.DataLineText = e.role == 0 ? e.saved[2] : e.saved[1];
+    error_lines({"Invalid subsystem number on receiving end of Line/Cable ", e.quoted});
+  }
+  for (int32 i = 1; i <= e.N; ++i) {
+    int32 ns = 0, nr = 0;
+    KORVA_NODE(map_base, g.EndNodesSend(i), ns);
+    if (ns > g_nodes.BusCount(e.ss_send)) {
+      d.DataLineText = GET_DATALINE();
+      error_lines({"Invalid node number on sending end of Line/Cable ", e.quoted});
+    }
+    if (e.role == 2 && i <= ext(g.XplClientNode)) g.XplClientNode(i, k.XplClientEnds) = ns;
+    KORVA_NODE(map_base, g.EndNodesRecv(i), nr);
+    if (nr > g_nodes.BusCount(e.ss_recv)) {
+      d.DataLineText = GET_DATALINE();
+      error_lines({"Invalid node number on receiving end of Line/Cable ", e.quoted});
+    }
+    if (ns <= 0 || nr <= 0) {
+      d.DataLineText = GET_DATALINE();
+      error_lines({"Invalid node numbers at terminations of Line/Cable ",
+                   e.quoted + ". If you want an end of a conducting medium ",
+                   "to be grounded, use an ideal branch to ground. Do not ", "ground it directly."});
+    }
+    g.EndNodesSend(i) = ns;
+    g.EndNodesRecv(i) = nr;
+  }
+}
+
+// Takes the next line number L.
+int32 next_line(const Entry& e) {
+  LineCableCounters& c = g_linecount;
+  if (c.TotalLineCount + 1 > ext(g_lines.LineTable) || c.TotalLineCount + 1 > ext(g_lines.LineName)) {
+    g_datafile.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: There are over " + itext(ext(g_lines.LineTable)),
+                 " transmission lines/cables and XPL client ends (TLINES-TOTAL)"});
+  }
+  (void)e;
+  return ++c.TotalLineCount;
+}
+
+// LineTable fields 4 to 13 and the name of line L.
+void fill_row(const Entry& e, int32 L, int32 cscs_offset, int32 cscr_offset) {
+  RtArray<int32>& t = g_lines.LineTable;
+  t(L, 4) = e.role;
+  t(L, 5) = e.N;
+  for (int32 end = 0; end < 2; ++end) {
+    t(L, 6 + 4 * end) = e.csc[end][0] + cscs_offset;
+    t(L, 7 + 4 * end) = e.csc[end][1];
+    t(L, 8 + 4 * end) = e.csc[end][2] + cscr_offset;
+    t(L, 9 + 4 * end) = e.csc[end][3];
+  }
+  const std::string base = e.quoted.size() >= 2 ? e.quoted.substr(1, e.quoted.size() - 2) : std::string();
+  g_lines.LineName(L).set(base);
+  check_signal_slots(e, L);
+}
+
+// The short-line step of a mode whose travel time is s < 1 steps.
+void short_line(const Entry& e, f64 s) {
+  LineCableCounters& c = g_linecount;
+  const f64 us = 1e6 * s * g_run.DELT;
+  c.ShortestTravelUs = std::min(c.ShortestTravelUs, us);
+  c.ShortLineCount -= 1;
+  auto g23 = [](f64 v) { return trim_both(textio::fmt_G(v, 23, 16)); };
+  COMP_WARNING(0, 0, 2, "Time step is too large for the tline/cable " + e.quoted + ". ");
+  COMP_WARNING(0, 0, -1, "Reduce the time step to " + g23(us) + " [us] or less, or Use pi section models.");
+  if (c.ShortLineCount == 0) {
+    const int32 sev = c.TimeStepAbort ? 2 : 1;
+    COMP_MESSAGE(0, 0, sev, 3, "For better accuracy, make time step less than");
+    COMP_MESSAGE(0, 0, sev, 0, " 1/10th of the shortest travel time which is " + g23(c.ShortestTravelUs) + " [us].");
+    if (c.TimeStepAbort) {
+      COMP_MESSAGE(0, 0, sev, -1, " Aborting due to time step being too large.");
+      ABNORMAL_END("DSLINT", 0);
+    }
+    COMP_MESSAGE(0, 0, sev, -1, " Continuing with travel time(s) adjusted to one time step.");
+  }
+}
+
+// The set-up of Bergeron line k (line number L): header record, keyword
+// lines and one record per mode.
+void bergeron_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_base) {
+  LineGroup& g = g_lines;
+  LineCableCounters& c = g_linecount;
+  DataFileState& d = g_datafile;
+  const f64 delt = g_run.DELT;
+
+  textio::backspace_unit(d.DataUnit);
+  int32 n = 0, unused = 0, ssa = 0, ssb = 0;
+  f64 flow = 0.0, fhigh = 0.0, len = 0.0, t1 = 0.0, t2 = 0.0;
+  {
+    textio::ListReader r(d.DataUnit);
+    IoResult res = r.read(n);
+    if (e.header) {
+      for (int32 j = 0; j < 3 && res == IoResult::Ok; ++j) res = r.read(unused);
+    } else {
+      if (res == IoResult::Ok) res = r.read(unused);
+      if (res == IoResult::Ok) res = r.read(ssa);
+      if (res == IoResult::Ok) res = r.read(ssb);
+    }
+    for (f64* v : {&flow, &fhigh, &len, &t1, &t2})
+      if (res == IoResult::Ok) res = r.read(*v);
+    if (res == IoResult::Ok) res = r.finish();
+    check_read(e, res);
+  }
+  if (!e.header) {
+    DSLINTSSN(subsys_base, ssa, ssb);
+    g.ModalSendSS(k) = ssa;
+    g.ModalRecvSS(k) = ssb;
+    g.ModalCondCount(k) = n;
+    g.LineTable(L, 5) = n;
+  } else if (n != g.ModalCondCount(k)) {
+    conductor_count_report(e);
+  }
+  // Frequencies whose geometric mean has no logarithm are no data either.
+  if (!finite({flow, fhigh, len, t1, t2}) || fhigh < -0.5 || (fhigh < 0.0 && flow < fhigh)) invalid_data(e);
+
+  bool interpolate = true;
+  for (;;) {
+    fetch(e);
+    if (e.key_taken) break;
+    const std::string rec = read_text(e);
+    if (is_noint(rec)) {
+      interpolate = false;
+    } else if (is_inflength(rec)) {
+      g.LineInfLength(k) = -1;
+    } else {
+      textio::backspace_unit(d.DataUnit);
+      break;
+    }
+  }
+
+  const int32 ss_send = g.ModalSendSS(k);
+  const int32 ss_recv = g.ModalRecvSS(k);
+  if (n > ND(5)) {
+    d.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " has more than ", itext(ND(5)) + " conducting mediums"});
+  }
+  if (ss_send < 1 || ss_send > ND(2)) {
+    d.DataLineText = GET_DATALINE();
+    error_lines({"Invalid subsystem number on sending end of Line/Cable ", e.quoted});
+  }
+  if (ss_recv < 1 || ss_recv > ND(2)) {
+    d.DataLineText = GET_DATALINE();
+    error_lines({"Invalid subsystem number on receiving end of Line/Cable ", e.quoted});
+  }
+  if (flow > fhigh) {
+    if (e.header) FreeLine().text("Line Name: ").text(e.quoted).write();
+    OUTMSG(34, k, 0, 0, 0.0, 0.0, "");
+    ABNORMAL_END("DSLINT", 0);
+  }
+  if (n > 0 && (c.ModeFill + n > ext(g.ModeCondEq) || c.ModeFill + n > ext(g.CondSendNode))) {
+    d.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
+                 itext(ext(g.ModeCondEq)) + " modes of all lines (NUMMODES)"});
+  }
+  if (n > 0 && static_cast<long long>(c.TiFill) + static_cast<long long>(n) * n > ext(g.TiConst)) {
+    d.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
+                 itext(ext(g.TiConst)) + " transformation terms of all lines (TRANSFORMS)"});
+  }
+
+  if (flow >= fhigh) {
+    g.BergFilterCoef(k) = 1.0;
+  } else {
+    const f64 f1 = flow > 0.0 ? flow : 1.0;
+    const f64 fm = std::pow(10.0, (std::log10(f1) + std::log10(fhigh)) / 2.0);
+    g.BergFilterCoef(k) = 1.0 - std::exp(-6.283185307179586 * delt * fm);
+  }
+
+  const int32 t0 = c.TiFill;
+  bool default_matrix = false;
+  for (int32 i = 1; i <= n; ++i) {
+    c.ModeFill += 1;
+    const int32 m = c.ModeFill;
+    const int32 T = c.TiFill;
+    for (int32 j = 1; j <= n; ++j) g.TiConst(T + j) = 0.0;
+    fetch_data(e);
+    int32 na = 0, nb = 0;
+    f64 tau = 0.0, zc = 0.0, r1 = 0.0, r2 = 0.0;
+    {
+      textio::ListReader r(d.DataUnit);
+      IoResult res = r.read(na);
+      if (res == IoResult::Ok) res = r.read(nb);
+      for (f64* v : {&tau, &zc, &r1, &r2})
+        if (res == IoResult::Ok) res = r.read(*v);
+      for (int32 j = 1; j <= n && res == IoResult::Ok; ++j) res = r.read(g.TiConst(T + j));
+      if (res == IoResult::Ok) res = r.finish();
+      check_read(e, res);
+    }
+    bool ok = finite({tau, zc, r1, r2});
+    for (int32 j = 1; j <= n; ++j) ok = ok && std::isfinite(g.TiConst(T + j));
+    const f64 q1 = r1 * len / 4.0;
+    const f64 q2 = r2 * len / 4.0;
+    // A surge impedance must be positive, and so must the conductance
+    // 1/(Zc + r len/4) of the mode.
+    if (!ok || zc <= 0.0 || zc + q1 <= 0.0 || zc + q2 <= 0.0) invalid_data(e);
+
+    if (!e.header) {
+      int32 a = 0, b = 0;
+      KORVA_NODE(map_base, na, a);
+      KORVA_NODE(map_base, nb, b);
+      if (a > g_nodes.BusCount(ss_send)) {
+        d.DataLineText = GET_DATALINE();
+        error_lines({"Invalid node number on sending end of Line/Cable ", e.quoted});
+      }
+      if (b > g_nodes.BusCount(ss_recv)) {
+        d.DataLineText = GET_DATALINE();
+        error_lines({"Invalid node number on receiving end of Line/Cable ", e.quoted});
+      }
+      if (a <= 0 || b <= 0) {
+        d.DataLineText = GET_DATALINE();
+        error_lines({"Invalid node numbers at terminations of Line/Cable ",
+                     e.quoted + ". If you want an end of a conducting medium ",
+                     "to be grounded, use an ideal branch to ground. Do not ", "ground it directly."});
+      }
+      g.CondSendNode(m) = a;
+      g.CondRecvNode(m) = b;
+    }
+
+    f64 s = 0.001 * tau / delt;
+    if (s < 1.0) {
+      short_line(e, s);
+      s = 1.0;
+    }
+    if (g.LineInfLength(k) != 0) s = 1.0;
+    if (s > 2147483647.0) s = 2147483647.0;
+    if (interpolate) {
+      g.ModeDelaySteps(m) = static_cast<int32>(std::trunc(s));
+      g.ModeDelayFrac(m) = s - g.ModeDelaySteps(m);
+    } else {
+      g.ModeDelaySteps(m) = static_cast<int32>(std::trunc(s + 0.5));
+      g.ModeDelayFrac(m) = 0.0;
+    }
+    const long long fill = static_cast<long long>(c.TravWaveFill) + g.ModeDelaySteps(m);
+    if (fill > ND(31) || fill > ext(g.TlSendWaveBuf)) {
+      if (e.header) FreeLine().text("Line/Cable Name: ").text(e.quoted).write();
+      OUTMSG(36, g.ModeDelaySteps(m), k, ND(31), 0.0, 0.0, "");
+      ABNORMAL_END("DSLINT", 0);
+    }
+    c.TravWaveFill = static_cast<int32>(fill);
+
+    const f64 h1 = (zc - q1) / (zc + q1);
+    const f64 h2 = (zc - q2) / (zc + q2);
+    g.ModeCondEq(m) = 1.0 / (zc + q1);
+    g.ModePropConst(m) = 0.0;
+    g.BergLossFactors1(m, 1) = (1.0 + h1) / 2.0;
+    g.BergLossFactors1(m, 2) = (1.0 - h1) / 2.0;
+    g.BergLossFactors2(m, 1) = (1.0 + h2) / 2.0;
+    g.BergLossFactors2(m, 2) = (1.0 - h2) / 2.0;
+
+    f64 rowsum = 0.0;
+    for (int32 j = 1; j <= n; ++j) {
+      g.TiPoleCount(T + j) = 0;
+      rowsum += std::fabs(g.TiConst(T + j));
+    }
+    if (rowsum < 1e-6) default_matrix = true;
+    if (i == 1) g.BergEndFilterCoef(1, k) = t1 > 1e-10 ? 1.0 - std::exp(-1000.0 * delt / t1) : 1.0 - std::exp(-1000.0 * delt);
+    if (i == n && i > 1) g.BergEndFilterCoef(2, k) = t2 > 1e-10 ? 1.0 - std::exp(-1000.0 * delt / t2) : 1.0;
+    g.ModePropPoleCount(m) = 0;
+    g.ModeSurgePoleCount(m) = 0;
+    c.TiFill = T + n;
+  }
+
+  if (default_matrix) {
+    for (int32 mb = 0; mb < n; ++mb)
+      for (int32 p = 0; p < n; ++p) {
+        f64 v = 0.0;
+        if (p == 0)
+          v = 1.0;
+        else if (p <= mb)
+          v = -1.0 / static_cast<f64>(n - p);
+        else if (p == mb + 1)
+          v = 1.0;
+        g.TiConst(t0 + mb * n + p + 1) = v;
+      }
+    for (int32 p = 0; p < n; ++p) {
+      f64 sq = 0.0;
+      for (int32 mb = 0; mb < n; ++mb) sq += g.TiConst(t0 + mb * n + p + 1) * g.TiConst(t0 + mb * n + p + 1);
+      const f64 s = std::sqrt(sq);
+      if (s > 1e-30)
+        for (int32 mb = 0; mb < n; ++mb) g.TiConst(t0 + mb * n + p + 1) /= s;
+    }
+  }
+}
+
+// Adds TermG (N x N) to GM of one end of a line.
+void stamp_end(int32 ss, int32 N, const RtArray<int32>& nodes, int32 first) {
+  LineGroup& g = g_lines;
+  RtArray<f64> gm;
+  RtArray<blogical> sp;
+  SSV_GM(ss, gm);
+  SSV_SPARS(ss, sp);
+  for (int32 i = 1; i <= N; ++i) {
+    const int32 ni = nodes(first + i);
+    f64 sum = 0.0;
+    for (int32 j = 1; j <= N; ++j) sum += g.TermG(j, i);
+    for (int32 j = 1; j <= N; ++j) {
+      const int32 nj = nodes(first + j);
+      if (nj == ni) continue;
+      gm(nj, ni) -= g.TermG(j, i);
+      sp(nj, ni) = kByteTrue;
+      sp(ni, nj) = kByteTrue;
+    }
+    gm(ni, ni) += sum;
+  }
+}
+
+}  // namespace
+
+void reset_page_line_counters() {
+  g_linread.XplServerEnds = 0;
+  g_linread.XplClientEnds = 0;
+  // The line data of this run are being read: a later run's pre-scan counts
+  // its lines afresh.
+  g_linread.SizingResetPending = true;
+}
+
+void DSLINTSSN(int32& offset, int32& ssa, int32& ssb) {
+  if (!key_is(g_datafile.DataSectionKey, "TLINES:")) return;
+  if (ssa == 0 || ssb == 0) {
+    FreeLine().text("ERROR: DSLINT: Zero subsystem number in TLine data").write();
+    ABNORMAL_END("DSLINTSSN", 1);
+  }
+  if (ssa > 0 && ssb > 0) {
+    const RtArray<int32>& subs = g_case.SUBS;
+    const int32 n = subs.allocated() ? subs.extent(1) : 0;
+    // A page number beyond the subsystem table names no subsystem in use.
+    auto map = [&](int32 ss) {
+      const long long at = static_cast<long long>(offset) + ss;
+      if (at >= 1 && at <= n) return subs(static_cast<int32>(at));
+      return std::max(g_map.NumSubsystems + 1, static_cast<int32>(std::min<long long>(at, 2147483647LL)));
+    };
+    const int32 a = map(ssa);
+    const int32 b = map(ssb);
+    ssa = a;
+    ssb = b;
+  }
+  CHECKSSN(ssa);
+  CHECKSSN(ssb);
+}
+
+void DSLINT(int32& map_base_arg, int32& subsys_base_arg, int32& cscs_offset_arg, int32& cscr_offset_arg) {
+  DataFileState& d = g_datafile;
+  LineGroup& g = g_lines;
+  LineCableCounters& c = g_linecount;
+  LineReaderState& kr = g_linread;
+  g_msg.MsgArgs = {};
+
+  RDCMNT();
+  if (!line_section_key()) return;
+  d.DataLineText = BLANK72();
+
+  // Values at the start of the call: the ranges taken from here on are
+  // initialised at the end.
+  const int32 mode0 = c.ModeFill;
+  const int32 wave0 = c.TravWaveFill;
+  const int32 tipole0 = c.TiPoleFill;
+  const int32 prop0 = c.PropPoleFill;
+  const int32 surge0 = c.SurgePoleFill;
+
+  for (;;) {
+    // Entries of a global section use node and subsystem numbers as they
+    // stand and take no signal offsets.
+    const bool global = key_is(d.DataSectionKey, "GLOBAL_TLINES:");
+    int32 zero = 0;
+    int32& map_base = global ? zero : map_base_arg;
+    int32 zero2 = 0, zero3 = 0, zero4 = 0;
+    int32& subsys_base = global ? zero2 : subsys_base_arg;
+    const int32 cscs_offset = global ? zero3 : cscs_offset_arg;
+    const int32 cscr_offset = global ? zero4 : cscr_offset_arg;
+
+    Entry e;
+    fetch(e);
+    if (!line_section_key()) break;
+    if (e.key_taken) continue;  // a new line section directly after the last
+    e.rec = read_text(e);
+    if (begins(e.rec, "HALDO Line Constants")) {
+      e.header = true;
+      read_header(e, map_base, subsys_base);
+    }
+
+    if (e.role == 2) {
+      const int32 L = next_line(e);
+      g.LineTable(L, 1) = -1;
+      fill_row(e, L, cscs_offset, cscr_offset);
+      if (!g_run.LinkActive) {
+        set_localhost(c.XplServerCount + kr.XplClientEnds);
+        g.XplClientPort(kr.XplClientEnds) = console_port("Enter port number for XPL client ", g.LineName(L).trimmed());
+      }
+    } else {
+      const int32 group = model_group(e.rec);
+      if (group != 0) {
+        static const char* const kNames[] = {"", "FRE-DEP", "FRE-PHASE", "MFDTD"};
+        d.DataLineText = GET_DATALINE();
+        error_lines({std::string("Line/Cable ") + (e.quoted.empty() ? std::string("(old format)") : e.quoted) +
+                         " uses the " + kNames[group] + " model,",
+                     "which this version of KORVA does not provide. Use the Bergeron model."});
+      }
+      const int32 k = c.ModalLineCount + 1;
+      c.ModalLineCount = k;
+      const int32 L = next_line(e);
+      if (k > ND(6) || k > ext(g.ModalSendSS)) {
+        d.DataLineText = GET_DATALINE();
+        error_lines({"Dimension exceeded: There are over " + itext(ND(6)), " transmission lines/cables"});
+      }
+      g.ModalSendSS(k) = e.ss_send;
+      g.ModalRecvSS(k) = e.ss_recv;
+      g.ModalCondCount(k) = e.N;
+      g.ModalInputText(k).set(e.input_text);
+      g.LineInfLength(k) = 0;
+      g.ModalFreqDep(k) = 0;
+      g.LineTable(L, 1) = 0;
+      g.LineTable(L, 2) = k;
+      g.LineTable(L, 3) = c.ModeFill;
+      fill_row(e, L, cscs_offset, cscr_offset);
+
+      if (e.role == 0) {
+        const RtArray<int32>& t = g.LineTable;
+        if (t(L, 7) != t(L, 13) || t(L, 9) != t(L, 11))
+          COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1,
+                       "Control Signal Transfer Dimension mismatch in line/cable " + g.LineName(L).trimmed());
+      }
+      if (e.role == 1 && !g_run.LinkActive) {
+        set_localhost(kr.XplServerEnds);
+        g.XplServerPort(kr.XplServerEnds) = console_port("Enter port number for XPL server ", g.LineName(L).trimmed());
+      }
+      if (e.header) {
+        if (c.ModeFill + e.N > ext(g.CondSendNode)) {
+          d.DataLineText = GET_DATALINE();
+          error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
+                       itext(ext(g.CondSendNode)) + " modes of all lines (NUMMODES)"});
+        }
+        for (int32 j = 1; j <= e.N; ++j) {
+          g.CondSendNode(c.ModeFill + j) = g.EndNodesSend(j);
+          g.CondRecvNode(c.ModeFill + j) = g.EndNodesRecv(j);
+        }
+      }
+
+      const int32 first_mode = c.ModeFill;
+      const int32 t0 = c.TiFill;
+      bergeron_setup(e, k, L, map_base, subsys_base);
+
+      // Terminal conductance M diag(y) M^T, stamped at both ends.
+      const int32 N = g.ModalCondCount(k);
+      for (int32 r = 1; r <= N; ++r)
+        for (int32 m = 1; m <= N; ++m) g.TermWork(r, m) = g.TiConst(t0 + (r - 1) * N + m) * g.ModeCondEq(first_mode + m);
+      for (int32 r = 1; r <= N; ++r)
+        for (int32 cc = 1; cc <= N; ++cc) {
+          f64 s = 0.0;
+          for (int32 m = 1; m <= N; ++m) s += g.TermWork(r, m) * g.TiConst(t0 + (cc - 1) * N + m);
+          g.TermG(r, cc) = s;
+        }
+      if (e.file_open) {
+        CLOSEFILE();
+        e.file_open = false;
+        e.key_taken = false;
+      }
+      if (N > 0) {
+        stamp_end(g.ModalSendSS(k), N, g.CondSendNode, first_mode);
+        if (e.role != 1) stamp_end(g.ModalRecvSS(k), N, g.CondRecvNode, first_mode);
+        for (int32 cc = 1; cc <= N; ++cc)
+          for (int32 r = 1; r <= N; ++r) g.LineTermG(r, cc, L) = g.TermG(r, cc);
+      }
+    }
+    if (e.file_open) CLOSEFILE();
+
+    // End of the entry: a key line taken by the keyword lines ends it.
+    if (e.key_taken) {
+      if (!line_section_key()) break;
+      continue;
+    }
+    fetch(e);
+    if (!line_section_key()) break;
+  }
+
+  // The ranges this call has taken start from rest.
+  for (int32 m = mode0 + 1; m <= c.ModeFill; ++m) {
+    g.ModeBufPos(m) = 1;
+    g.BergFiltState1(m) = 0.0;
+    g.BergFiltState2(m) = 0.0;
+    g.BergEndState1(m) = 0.0;
+    g.BergEndState2(m) = 0.0;
+    g.TlSendV(m) = 0.0;
+    g.TlRecvV(m) = 0.0;
+  }
+  for (int32 w = wave0 + 1; w <= c.TravWaveFill; ++w) {
+    g.TlSendWaveBuf(w) = 0.0;
+    g.TlRecvWaveBuf(w) = 0.0;
+    g.TlSendVBuf(w) = 0.0;
+    g.TlRecvVBuf(w) = 0.0;
+  }
+  for (int32 t = tipole0 + 1; t <= c.TiPoleFill; ++t) {
+    g.TlTransConv1(t) = 0.0;
+    g.TlTransConv2(t) = 0.0;
+    g.TlTransConv3(t) = 0.0;
+    g.TlTransConv4(t) = 0.0;
+  }
+  for (int32 p = prop0 + 1; p <= c.PropPoleFill; ++p) {
+    g.TlPropConv4(p) = {};
+    g.TlPropConv5(p) = {};
+  }
+  for (int32 p = surge0 + 1; p <= c.SurgePoleFill; ++p) {
+    g.TlSurgeConv3(p) = {};
+    g.TlSurgeConv4(p) = {};
+  }
+  g_linplan.Built = false;
+}
+
+}  // namespace korva
