@@ -51,6 +51,10 @@ TEST_F(Catalogue, PrintsTemplatesWithPlaceholdersExpanded) {
       {4, 5, {"MAXIMUM", 2.5, 7}, "      The MAXimum PGB # so far = 2.5.\n      This was generated during run #7\n\n\n"},
       {5, 42, {1, 2, 3}, "*** Chatter detected in current from node 1 to node 2 in SS 3! ***\n"},
       {1, 1, {}, "----------------------------------------------------\n"},
+      {6, 4, {1.5}, "    and starting at F = 1.5 hertz.\n"},
+      {6, 5, {2.0}, "*** Each harmonic has an amplitude of 2 ***\n"},
+      {6, 6, {3, 0.5, 0.25}, "    3 periods of 0.5 secs start at TIME = 0.25\n"},
+      {6, 7, {}, "*** You have a mistake in the SGEN11 arguments! ***\n    SGEN11 is therefore inoperative for this case ***\n"},
   };
   for (const PrintCase& c : cases) {
     console.clear();
