@@ -42,9 +42,11 @@ TEST_F(BlockTest, TdelayInitSampleCountsAndIntervals) {
   EXPECT_EQ(g_stor.RTCI(1), 2);
 }
 
-// Runs a delay for n steps on input(k); set-up in step 0.
-std::vector<f64> run_delay(int32 mode, int32 maximum, int32 flag, f64 T, f64 init, int32 n, f64 (*input)(int32)) {
+// Runs a delay for as many steps as there are input samples u(k); set-up in
+// step 0.
+std::vector<f64> run_delay(int32 mode, int32 maximum, int32 flag, f64 T, f64 init, const std::vector<f64>& u) {
   std::vector<f64> y;
+  const int32 n = static_cast<int32>(u.size());
   for (int32 k = 0; k < n; ++k) {
     at_step(k);
     if (k == 0) {
@@ -52,7 +54,7 @@ std::vector<f64> run_delay(int32 mode, int32 maximum, int32 flag, f64 T, f64 ini
       g_ptrs = StoragePointers{};
     }
     f64 out = -99;
-    TDELAY(input(k), out);
+    TDELAY(u[static_cast<std::size_t>(k)], out);
     y.push_back(out);
   }
   return y;
@@ -60,9 +62,17 @@ std::vector<f64> run_delay(int32 mode, int32 maximum, int32 flag, f64 T, f64 ini
 
 f64 ramp(int32 k) { return 1.0 + k; }
 
+// Samples of f(k) for k = 0 .. n-1.
+template <class F>
+std::vector<f64> samples(int32 n, F f) {
+  std::vector<f64> u;
+  for (int32 k = 0; k < n; ++k) u.push_back(f(k));
+  return u;
+}
+
 TEST_F(BlockTest, PlainDelayGivesTheInputNStepsBack) {
   g_run.DELT = 1.0 / 1024;
-  const auto y = run_delay(0, 100, 0, 5 * g_run.DELT, 0.0, 30, ramp);
+  const auto y = run_delay(0, 100, 0, 5 * g_run.DELT, 0.0, samples(30, ramp));
   for (int32 k = 0; k < 30; ++k) EXPECT_EQ(y[k], k <= 5 ? ramp(0) : ramp(k - 5)) << k;
 }
 
@@ -90,20 +100,20 @@ TEST_F(BlockTest, PlainDelayWithCoarseSamplesGivesSamplesHundredOld) {
 }
 
 TEST_F(BlockTest, InitialFlagChoosesTheFirstOutput) {
-  const auto y0 = run_delay(0, 100, 0, 5e-3, 7.0, 2, ramp);
+  const auto y0 = run_delay(0, 100, 0, 5e-3, 7.0, samples(2, ramp));
   EXPECT_EQ(y0[0], ramp(0));
   allocate_pools();
-  const auto y1 = run_delay(0, 100, 1, 5e-3, 7.0, 2, ramp);
+  const auto y1 = run_delay(0, 100, 1, 5e-3, 7.0, samples(2, ramp));
   EXPECT_EQ(y1[0], 7.0);
   allocate_pools();
-  const auto yi = run_delay(1, 100, 2, 5e-3, -3.0, 2, ramp);
+  const auto yi = run_delay(1, 100, 2, 5e-3, -3.0, samples(2, ramp));
   EXPECT_EQ(yi[0], -3.0);
 }
 
 TEST_F(BlockTest, ZeroDelayPassesTheInput) {
   for (const int32 mode : {0, 1}) {
     allocate_pools();
-    const auto y = run_delay(mode, 100, 0, 0.0, 0.0, 5, ramp);
+    const auto y = run_delay(mode, 100, 0, 0.0, 0.0, samples(5, ramp));
     for (int32 k = 0; k < 5; ++k) EXPECT_EQ(y[k], ramp(k)) << mode;
   }
 }
@@ -113,7 +123,7 @@ TEST_F(BlockTest, InterpolatingDelayOfARampIsTheRampDelayed) {
   // delayed once the ring holds samples of the ramp.
   g_run.DELT = 1.0 / 1024;
   const f64 D = g_run.DELT;
-  const auto y = run_delay(1, 100, 0, 2.5 * D, 0.0, 60, [](int32 k) { return 10.0 * k; });
+  const auto y = run_delay(1, 100, 0, 2.5 * D, 0.0, samples(60, [](int32 k) { return 10.0 * k; }));
   // The ring samples the ramp at sampling instants; between them the output
   // interpolates, so it rises by 10 per step once settled and lags by the
   // delay up to the sampling phase: 10 (k - 2.5) <= y <= 10 (k - 1.25) + tolerance.

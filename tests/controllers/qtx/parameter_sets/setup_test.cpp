@@ -176,21 +176,31 @@ TEST(QtxParSetSetUp, ConfigurationFileUsesTheSameCodes) {
 TEST(QtxParSetOps, EachOperationAppliesItsSet) {
   // The operations write through the block's log sink; a block without an
   // issued log token logs to the console, so only the stores are compared.
-  struct Op {
-    void (*op)(QtxInstanceBlock*);
-    int set;
-  };
-  const Op ops[] = {{ZUR_QTX_ParSet00, 0}, {ZUR_QTX_ParSet01, 1}, {ZUR_QTX_ParSet09, 9},
-                    {ZUR_QTX_ParSet17, 17}, {ZUR_QTX_ParSet44, 44}, {ZUR_QTX_ParSetZero, kQtxParSetZero}};
   testing::internal::CaptureStdout();
-  for (const Op& o : ops) {
-    Buffer buf;
+  // A block filled as a fresh one: header cleared (not initialised, no log
+  // token), the rest 0xA5.
+  auto fresh = [](Buffer& buf) {
     std::memset(buf.bytes + 4, kFill, kBlockBytes);
-    std::memset(buf.bytes + 4, 0, 8);  // header: not initialised, no log token
-    o.op(reinterpret_cast<QtxInstanceBlock*>(buf.bytes + 4));
-    const Applied ref = ApplySet(o.set);
-    EXPECT_EQ(std::memcmp(buf.bytes + 4 + 936, ref.block.data() + 936, kBlockBytes - 936), 0) << o.set;
-  }
+    std::memset(buf.bytes + 4, 0, 8);
+    return reinterpret_cast<QtxInstanceBlock*>(buf.bytes + 4);
+  };
+  auto expect_set = [](const Buffer& buf, int set) {
+    const Applied ref = ApplySet(set);
+    EXPECT_EQ(std::memcmp(buf.bytes + 4 + 936, ref.block.data() + 936, kBlockBytes - 936), 0) << set;
+  };
+  Buffer b00, b01, b09, b17, b44, bzero;
+  ZUR_QTX_ParSet00(fresh(b00));
+  expect_set(b00, 0);
+  ZUR_QTX_ParSet01(fresh(b01));
+  expect_set(b01, 1);
+  ZUR_QTX_ParSet09(fresh(b09));
+  expect_set(b09, 9);
+  ZUR_QTX_ParSet17(fresh(b17));
+  expect_set(b17, 17);
+  ZUR_QTX_ParSet44(fresh(b44));
+  expect_set(b44, 44);
+  ZUR_QTX_ParSetZero(fresh(bzero));
+  expect_set(bzero, kQtxParSetZero);
   testing::internal::GetCapturedStdout();
 }
 
