@@ -96,8 +96,6 @@ void MFDTD_DXMSG();
 
 // The map-file reader's section loop begins: no XPL end met yet.
 void reset_page_line_counters();
-// Whether the design environment has sent the XPL naming settings.
-bool xpl_settings_received();
 // Program start: no short travel time met yet.
 void reset_line_counters();
 // Finds the LineTable rows and server indices of the modal lines again

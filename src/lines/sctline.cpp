@@ -366,8 +366,6 @@ std::string xpl_instance_name(const std::string& field_in) {
   return field;
 }
 
-bool xpl_settings_received() { return g_xpl_link.SettingsReceived; }
-
 void TLINE_RESET() {
   // The pre-scan of a later run calls this before every line section; the
   // counts of the pass must survive from one section (page) to the next, so

@@ -184,7 +184,7 @@ void SOLVER_MAIN(bool Verbose, bool Connected, int32 client_id) {
   R.ClientId = client_id;
   g_datafile.DataLineText = std::string(72, ' ');
   R.RetryCount = 0;
-  g_linecount.ShortestTravelUs = 1e99;  // the line reader's running minimum starts above any travel time
+  reset_line_counters();
   R.FirstRun = true;
   MRUN_RESET_STATE();
   g_datafile.DataUnit = 49;
