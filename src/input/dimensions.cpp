@@ -8,6 +8,7 @@
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
 #include "lines/lines.hpp"
+#include "platform/host.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
@@ -163,6 +164,68 @@ void prescan() {
 
 }  // namespace
 
+// The sparsity dimension that NODES implies, N(N-1)/2 + 1, held to the
+// largest 32-bit value: beyond 65,536 nodes the product does not fit and must
+// not wrap.
+int32 sparsity_default(int32 nodes) {
+  const long long n = nodes;
+  return static_cast<int32>(std::min<long long>(n * (n - 1) / 2 + 1, 2147483647LL));
+}
+
+namespace {
+
+std::string megabytes(std::uint64_t bytes) {
+  return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+}
+
+// Before anything is allocated: the solver arrays of the dimensions read, one
+// group or all together, must fit in the machine's memory. Otherwise the run
+// ends naming the dimension whose value, set back to its least, takes off the
+// most of the excess.
+void check_dimension_memory() {
+  const std::uint64_t have = platform::physical_memory_bytes();
+  if (have == 0) return;
+  const DimsFootprint f = ALLOC_DIMS_BYTES();
+  int over = -1;
+  for (int g = 0; g < f.count; ++g)
+    if (f.group[g] > have) {
+      over = g;
+      break;
+    }
+  if (over < 0 && f.total <= have) return;
+  const std::uint64_t need = over >= 0 ? f.group[over] : f.total;
+  const DimKey* culprit = nullptr;
+  std::uint64_t best = 0;
+  for (const DimKey& k : kDimKeys) {
+    if (k.n <= 0 || NDUSED(k.n) <= 1) continue;
+    const int32 saved = NDUSED(k.n);
+    NDUSED(k.n) = 0;
+    const DimsFootprint g = ALLOC_DIMS_BYTES();
+    NDUSED(k.n) = saved;
+    const std::uint64_t left = over >= 0 ? g.group[over] : g.total;
+    const std::uint64_t gain = need - std::min(need, left);
+    if (gain > best) {
+      best = gain;
+      culprit = &k;
+    }
+  }
+  ND_MINIMA();
+  FreeLine().text("ERROR: Not enough memory for the arrays of these dimensions.").write();
+  if (culprit != nullptr)
+    FreeLine().text("Dimension ").text(culprit->key).text(" = ").text(std::to_string(NDUSED(culprit->n))).write();
+  const std::string what = over >= 0 ? std::string("The ") + f.name[over] + " arrays need " : "The arrays need ";
+  FreeLine()
+      .text(what)
+      .text(need == UINT64_MAX ? std::string("more than can be counted") : megabytes(need))
+      .text("; the machine has ")
+      .text(megabytes(have))
+      .text(".")
+      .write();
+  ABNORMAL_END("RDDIM", 1);
+}
+
+}  // namespace
+
 void RDDIM() {
   DataFileState& d = g_datafile;
   const bool from_data = textio::text_equal(g_setup.StartMode, "DATA");
@@ -209,11 +272,7 @@ void RDDIM() {
       // The margins fit in 32 bits for every value below 2147473647.
       const long long v = static_cast<long long>(value) + (from_data ? k->added : 0);
       NDUSED(k->n) = v > 2147483647LL ? 2147483647 : static_cast<int32>(v);
-      // The sparsity default N(N-1)/2 + 1, held to the largest 32-bit value:
-      // beyond 65,536 nodes the product does not fit and must not wrap.
-      if (k->n == 1)
-        NDUSED(19) = static_cast<int32>(
-            std::min<long long>((static_cast<long long>(value) * (value - 1)) / 2 + 1, 2147483647LL));
+      if (k->n == 1) NDUSED(19) = sparsity_default(value);
     }
     RDCMNT();
   }
@@ -229,6 +288,7 @@ void RDDIM() {
   if (from_data && (g_run.RunIndex == 1 || xpl)) prescan();
 
   if (g_run.RunIndex == 1) {
+    check_dimension_memory();
     int32 status = 0;
     ALLOC_DIMS(status);
     int32 ss_status = 0;

@@ -7,6 +7,8 @@
 namespace korva {
 
 void RDDIM();
+// N(N-1)/2 + 1 for N nodes, held to 2147483647.
+int32 sparsity_default(int32 nodes);
 void NDCHECK();
 void WRITEDIM(int32 unit);
 

@@ -126,8 +126,10 @@ void RDPARM() {
       } else {
         std::string title;
         textio::ListReader r = textio::ListReader::from_text(vt);
+        // A quote that is not closed within the 72 columns reads as the end
+        // of the data, as every other free-format value does.
         const IoResult tr = r.read(title);
-        if (tr == IoResult::Error) read_failure(tr);
+        if (tr != IoResult::Ok) read_failure(tr);
         run.CaseTitle = text72(title);
       }
     } else if (key_is(key, "VERSION")) {
@@ -235,17 +237,20 @@ void WRITEPARM(int32 unit) {
   const RunOptions& o = g_options;
   const SolverParameters& p = g_params;
   const RunControl& run = g_run;
-  auto real_rec = [unit](const char* label, f64 v) {
-    textio::write_record(unit, textio::format("(A19,G24.16E3)", {label, v}));
+  // Every record is checked; the unit is flushed at the end so that a write
+  // the buffer held back is checked too.
+  bool ok = true;
+  auto put = [unit, &ok](std::string_view line) { ok = textio::write_record(unit, line) && ok; };
+  auto real_rec = [&put](const char* label, f64 v) { put(textio::format("(A19,G24.16E3)", {label, v})); };
+  auto int_rec = [&put](const char* label, int32 v) { put(textio::format("(A19,I12)", {label, v})); };
+  auto quoted = [&put](const char* label, std::string_view v) {
+    for (const std::string& l : FreeLine().text(label).text("'").text(v).text("'").lines()) put(l);
   };
-  auto int_rec = [unit](const char* label, int32 v) {
-    textio::write_record(unit, textio::format("(A19,I12)", {label, v}));
+  auto line = [&put](const char* text) {
+    for (const std::string& l : FreeLine().text(text).lines()) put(l);
   };
-  auto quoted = [unit](const char* label, std::string_view v) {
-    FreeLine().text(label).text("'").text(v).text("'").write(unit);
-  };
-  textio::write_record(unit, "");
-  FreeLine().text("PARAMETERS:").write(unit);
+  put("");
+  line("PARAMETERS:");
   quoted(" TITLE          = ", textio::pad(run.CaseTitle, 50));
   real_rec(" VERSION        = ", g_setup.SolverVersion);
   real_rec(" TIME_STEP      = ", run.DELT);
@@ -267,8 +272,13 @@ void WRITEPARM(int32 unit) {
   quoted(" USE_SUBSYSDIM  = ", yes_no(p.USE_SUBSYSDIM));
   quoted(" USE_MANA       = ", yes_no(p.USE_MANA));
   int_rec(" SPARSE_LIMIT   = ", p.SPARSE_LIMIT);
-  FreeLine().text("END:").write(unit);
-  textio::write_record(unit, "");
+  line("END:");
+  put("");
+  textio::flush_unit(unit);
+  if (!ok || textio::unit_write_failed(unit)) {
+    COMP_MESSAGE(0, 0, 2, 1, "Error occurred while writing parameters to file");
+    ABNORMAL_END("WRITEPARM", 0);
+  }
 }
 
 }  // namespace korva

@@ -190,6 +190,9 @@ void READSNP() {
   RunSetup& s = g_setup;
   RunControl& run = g_run;
   g_msg.MsgArgs = {0, 0};
+  // The file being read is the snapshot: the closing report's "Input file:"
+  // and a mode-2 abort report's "Map/snap file name:" show it.
+  s.FileNameTable[kSlotMapFile] = s.FileNameTable[kSlotStartFile];
   if (run.FirstRun) FreeLine().text("Reading data for snap file: ").text(s.FileNameTable[kSlotStartFile]).write();
 
   SNAPFILE(1);

@@ -29,4 +29,13 @@ std::string current_directory() {
   return std::string();
 }
 
+std::uint64_t physical_memory_bytes() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long page = ::sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page <= 0) return 0;
+  const auto p = static_cast<std::uint64_t>(pages);
+  const auto s = static_cast<std::uint64_t>(page);
+  return p > UINT64_MAX / s ? UINT64_MAX : p * s;
+}
+
 }  // namespace korva::platform

@@ -439,7 +439,7 @@ void ALLOC_TAPS() {
   alloc_array(b.SwStepCount, "SwStepCount", 1, nd(15));
   alloc_array(b.ChatterPending, "ChatterPending", 1, nd(2));
   alloc_array(b.SwEnable, "SwEnable", 1, nd(15));
-  b.SwEnable.fill(kFalse);
+  if (!g_alloc_plan.active) b.SwEnable.fill(kFalse);
   alloc_array(b.TrfWorkVolt, "TrfWorkVolt", 1, nd(3));
   alloc_array(b.TrfWorkCur, "TrfWorkCur", 1, nd(3));
   alloc_array(b.TrfWorkR, "TrfWorkR", 2, nd(3), nd(3));
@@ -508,6 +508,52 @@ void ALLOC_DIMS(int32& status) {
   alloc_rtc_only();
   alloc_trf_setup_tables();
   ALLOC_MNA();
+}
+
+DimsFootprint ALLOC_DIMS_BYTES() {
+  DimsFootprint f;
+  g_alloc_plan = AllocPlan{true, 0};
+  std::uint64_t before = 0;
+  int k = 0;
+  // Each group in ALLOC_DIMS's order; the footprint of one is what the plan
+  // counter gained while it ran.
+  auto close_group = [&](const char* name) {
+    f.group[k] = g_alloc_plan.bytes - before;
+    f.name[k] = name;
+    before = g_alloc_plan.bytes;
+    ++k;
+  };
+  ND_MINIMA();
+  ALLOC_NODES();
+  close_group("node");
+  ALLOC_TLINES();
+  close_group("line");
+  ALLOC_SOLVE();
+  close_group("solution");
+  ALLOC_CHATTER();
+  close_group("chatter");
+  ALLOC_SWITCH();
+  close_group("switch");
+  ALLOC_SOLVEC();
+  close_group("solution vector");
+  ALLOC_XFMR();
+  close_group("transformer");
+  ALLOC_BRANCH();
+  close_group("branch");
+  ALLOC_CASE();
+  close_group("case");
+  alloc_user_stors();
+  ALLOC_TAPS();
+  ALLOC_TX();
+  alloc_rtc_only();
+  alloc_trf_setup_tables();
+  close_group("storage");
+  ALLOC_MNA();
+  close_group("modified-nodal");
+  f.count = k;
+  f.total = g_alloc_plan.bytes;
+  g_alloc_plan = AllocPlan{};
+  return f;
 }
 
 void REALLOC_TLINES() {

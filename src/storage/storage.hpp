@@ -20,6 +20,7 @@
 // (exit status kStorageFatalExit).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "storage/case_arrays.hpp"
@@ -41,6 +42,17 @@ inline constexpr int kStorageFatalExit = 3;
 // Derives the available sizes ND from NDUSED and allocates every group but the
 // interaction arrays and the per-subsystem matrices. status is set to 0.
 void ALLOC_DIMS(int32& status);
+// The bytes ALLOC_DIMS would obtain from today's NDUSED, per group and in
+// all, computed in 64 bits without allocating anything (a saturated sum
+// reads as the largest value).
+struct DimsFootprint {
+  static constexpr int kMaxGroups = 16;
+  std::uint64_t group[kMaxGroups] = {};
+  const char* name[kMaxGroups] = {};
+  int count = 0;
+  std::uint64_t total = 0;
+};
+DimsFootprint ALLOC_DIMS_BYTES();
 // The working-size rule of ALLOC_DIMS alone (ND50, ND65..ND68 untouched).
 void ND_MINIMA();
 

@@ -99,6 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {" ERROR: Could not find section: \n DATADSD:" + std::string(72 - 8, ' ') + "\n",
                   " Following is the last read data line:\n", " Data file name: " + korva::e2e::padded("station.dta", 34) + "...\n",
                   " ERROR: Abnormal termination of KORVA by GOTOSECTION \n"}},
+        // Dimensions whose arrays cannot fit in the machine's memory: the run
+        // ends before allocating them, naming the dimension.
+        BadInput{"huge_dimensions",
+                 kAnswers.c_str(),
+                 {{"station.map", " NODES = 6", " NODES = 2000000000"}},
+                 {"ERROR: Not enough memory for the arrays of these dimensions.\n",
+                  "Dimension NODES = 2000000000\n", "The node arrays need ",
+                  " ERROR: Abnormal termination of KORVA by RDDIM       \n"}},
         // The output files cannot be created: their folder does not exist.
         BadInput{"output_folder_missing",
                  "0\n0\nstation.map\n1\n1\nnodir/station\n0\n0\n",

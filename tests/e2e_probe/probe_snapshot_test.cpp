@@ -51,6 +51,7 @@ std::string snap_answers(const std::string& from, double duration, const std::st
 
 struct Runs {
   std::map<long, std::vector<double>> full, cont, cont2;
+  std::string cont_console;
 };
 
 // Runs the three runs in a scratch folder: full (0 to 0.02 s, snapshot at
@@ -68,6 +69,7 @@ void run_three(const std::string& map_dir, const std::string& map, Runs& out, do
   ASSERT_TRUE(std::filesystem::exists(s.dir + "/snap.snp")) << console;
   ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont", console), 0) << console;
   ASSERT_TRUE(std::filesystem::exists(s.dir + "/snap2.snp")) << console;
+  out.cont_console = console;
   ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont2", console), 0) << console;
   out.full = rows_by_step(s.dir + "/full");
   out.cont = rows_by_step(s.dir + "/cont");
@@ -102,6 +104,8 @@ TEST(ProbeSnapshot, RestartGoesOnWithTheWaveformsOfTheUninterruptedRun) {
   auto digits14 = [](double x) { return 1e-12 * (1.0 + std::fabs(x)); };
   expect_continues(r.full, r.cont, 201, 400, digits14);
   expect_continues(r.full, r.cont2, 301, 400, digits14);
+  // The closing report names the snapshot the run started from.
+  EXPECT_NE(r.cont_console.find("Input file: snap.snp"), std::string::npos) << r.cont_console;
 }
 
 TEST(ProbeSnapshot, RestartWithChatterRemovalStaysOnTheWaveforms) {

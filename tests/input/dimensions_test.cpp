@@ -2,6 +2,9 @@
 // parameter echo.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "input/data_files.hpp"
 #include "input/dimensions.hpp"
 #include "input/parameters.hpp"
@@ -70,6 +73,39 @@ TEST_F(Dimensions, SparsityBeforeAndAfterNodes) {
   testing::reset_reading_state();
   read_dims("b.map");
   EXPECT_EQ(NDUSED(19), 5);
+}
+
+TEST(SparsityDefault, HeldToTheLargest32BitValue) {
+  struct Case {
+    int32 nodes;
+    int32 sparsity;
+  } cases[] = {{0, 1}, {1, 1}, {10, 46}, {65536, 2147450881}, {65537, 2147483647}, {70000, 2147483647},
+               {2147483647, 2147483647}};
+  for (const Case& c : cases) EXPECT_EQ(sparsity_default(c.nodes), c.sparsity) << c.nodes;
+}
+
+TEST_F(Dimensions, ArraysBeyondTheMachinesMemoryEndTheRunNamingTheKey) {
+  struct Case {
+    const char* lines;
+    const char* named;
+  } cases[] = {
+      {" NODES = 2000000000\n", "Dimension NODES = 2000000000"},
+      {" NODES = 10\n SUBSYS = 2000000000\n", "Dimension SUBSYS = 2000000000"},
+      {" NODES = 10\n BRANCHES = 2000000000\n SUBSYS = 2000\n", "Dimension BRANCHES = 2000000000"},
+  };
+  for (const Case& c : cases) {
+    testing::reset_reading_state();
+    ScratchDir dir("huge");
+    dir.write("h.map", std::string("DIMENSIONS:\n") + c.lines + "PARAMETERS:\n TIME_STEP = 1e-5\nENDCASE\n");
+    ConsoleCapture cap;
+    EXPECT_TRUE(aborts([&] { read_dims("h.map"); })) << c.lines;
+    EXPECT_TRUE(cap.has("ERROR: Not enough memory for the arrays of these dimensions.")) << cap.text();
+    EXPECT_TRUE(cap.has(c.named)) << cap.text();
+    EXPECT_TRUE(cap.has("ERROR: Abnormal termination of KORVA by RDDIM")) << cap.text();
+    // Nothing was allocated before the check.
+    EXPECT_FALSE(g_nodes.NortonI.allocated());
+  }
+  testing::reset_reading_state();
 }
 
 TEST_F(Dimensions, BadLinesEndTheRun) {
@@ -312,12 +348,49 @@ TEST_F(Parameters, TitleFormsAndManaWithoutUseMana) {
     EXPECT_EQ(std::string(textio::rtrim(g_run.CaseTitle)), c.title) << c.line;
     testing::reset_reading_state();
   }
+  // A quote that is not closed within the 72 columns, however long the line.
+  for (const std::string& line : {std::string(" TITLE = 'never closed"), " TITLE = '" + std::string(1 << 20, 'x')}) {
+    testing::reset_reading_state();
+    ScratchDir d("title_open");
+    d.write("p.map", "DIMENSIONS:\n NODES = 1\nPARAMETERS:\n TIME_STEP = 1e-5\n" + line + "\nENDCASE\n");
+    read_dims("p.map");
+    ConsoleCapture cap;
+    EXPECT_TRUE(aborts([] { RDPARM(); })) << line.substr(0, 30);
+    EXPECT_TRUE(cap.has("Unexpected End_Of_File")) << cap.text();
+    EXPECT_TRUE(cap.has("ERROR: Abnormal termination of KORVA by RDPARM")) << cap.text();
+  }
+  testing::reset_reading_state();
   ScratchDir dir("mana");
   dir.write("m.map", "DIMENSIONS:\n NMANA = 1\nPARAMETERS:\n TIME_STEP = 1e-5\nENDCASE\n");
   read_dims("m.map");
   ConsoleCapture cap;
   EXPECT_TRUE(aborts([] { RDPARM(); }));
   EXPECT_TRUE(cap.has("Components that require MANA solution are detected. "));
+}
+
+TEST_F(Parameters, FailedWriteOfTheParameterBlockEndsTheRun) {
+  ScratchDir dir("writeparm");
+  dir.write("p.map", "DIMENSIONS:\n NODES = 1\nPARAMETERS:\n TIME_STEP = 1e-5\nENDCASE\n");
+  read_dims("p.map");
+  {
+    ConsoleCapture quiet;
+    RDPARM();
+  }
+  // A device that takes no data: every write (or the flush) fails.
+  ASSERT_TRUE(textio::open_unit(77, "/dev/full", textio::OpenStatus::Unknown));
+  ConsoleCapture cap;
+  EXPECT_TRUE(aborts([] { WRITEPARM(77); }));
+  EXPECT_TRUE(cap.has("Error occurred while writing parameters to file")) << cap.text();
+  EXPECT_TRUE(cap.has("ERROR: Abnormal termination of KORVA by WRITEPARM")) << cap.text();
+  textio::close_unit(77);
+  // The same block to a file is written whole.
+  ASSERT_TRUE(textio::open_unit(77, "params.txt", textio::OpenStatus::Replace));
+  EXPECT_FALSE(aborts([] { WRITEPARM(77); }));
+  textio::close_unit(77);
+  std::ifstream in("params.txt");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("END:"), std::string::npos) << text;
+  testing::reset_reading_state();
 }
 
 }  // namespace
