@@ -154,15 +154,18 @@ void write_network(SnapWriter& w) {
     const int32 B = g_solve.BranchCount(ss);
     if (B > 0) {
       w.label("!*** Branch data");
-      for (const auto& [label, a] : br.reals) {
+      for (const auto& [label, arr] : br.reals) {
+        const auto a = arr;
         w.label(label);
         w.reals(B, [&](int32 b) { return (*a)(b, ss); });
       }
-      for (const auto& [label, a] : br.ints) {
+      for (const auto& [label, arr] : br.ints) {
+        const auto a = arr;
         w.label(label);
         w.ints(B, [&](int32 b) { return (*a)(b, ss); });
       }
-      for (const auto& [label, a] : br.logicals) {
+      for (const auto& [label, arr] : br.logicals) {
+        const auto a = arr;
         w.label(label);
         w.logicals(B, [&](int32 b) { return is_true((*a)(b, ss)); });
       }
@@ -309,17 +312,20 @@ void read_network(SnapReader& r) {
 
     if (B > 0) {
       int labels = 2;  // "!*** Branch data" and the first array's label
-      for (const auto& [label, a] : br.reals) {
+      for (const auto& [label, arr] : br.reals) {
         r.labels(labels);
         labels = 1;
+        const auto a = arr;
         r.values<f64>(B, [&](int32 b, f64 v) { (*a)(b, ss) = v; });
       }
-      for (const auto& [label, a] : br.ints) {
+      for (const auto& [label, arr] : br.ints) {
         r.labels();
+        const auto a = arr;
         r.values<int>(B, [&](int32 b, int v) { (*a)(b, ss) = v; });
       }
-      for (const auto& [label, a] : br.logicals) {
+      for (const auto& [label, arr] : br.logicals) {
         r.labels();
+        const auto a = arr;
         r.values<bool>(B, [&](int32 b, bool v) { (*a)(b, ss) = to_logical(v); });
       }
     }

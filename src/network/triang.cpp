@@ -168,7 +168,8 @@ void ITRIANG(int32 ss) {
                             !is_true(IdealSubsystem(ss)) && TriangCount(ss) > 0 && !grown;
     const bool dense_rebuild = g_run.FirstStep || !is_true(UseKlu(ss)) || IdealBrCount(ss) > 0 || !sparse_known(ss);
     if (lists_kept) {
-      const auto [uf, ul, lf, ll, uc, lc] = elim_lists(ss);
+      const ElimLists el = elim_lists(ss);
+      int32 *const uf = el.uf, *const ul = el.ul, *const lf = el.lf, *const ll = el.ll, *const uc = el.uc, *const lc = el.lc;
       auto load = [&](int32 r, int32 j) { Tat(r, j) = (j <= nn && S(r, j) != 0) ? -G(r, j) : 0.0; };
       for (int32 r = mx; r <= nn; ++r) {
         for (int32 q = lf[r]; q <= ll[r]; ++q) load(r, lc[q]);
@@ -244,7 +245,8 @@ void ITRIANG(int32 ss) {
       TriangCount(ss) += 1;
     } else {
       const int32 L = g_mna.SparsityLength;
-      const auto [uf, ul, lf, ll, uc, lc] = elim_lists(ss);
+      const ElimLists el = elim_lists(ss);
+      int32 *const uf = el.uf, *const ul = el.ul, *const lf = el.lf, *const ll = el.ll, *const uc = el.uc, *const lc = el.lc;
 
       const bool symbolic = TriangCount(ss) == 0 || is_true(IdealSubsystem(ss)) || grown;
       if (symbolic) {
@@ -324,7 +326,8 @@ void ITRIANG(int32 ss) {
 
       // Pack the factors of the eliminated rows for the substitution.
       {
-        const auto [uv, lv, dv] = packed_factors(ss);
+        const PackedPtrs pf = packed_factors(ss);
+        f64 *const uv = pf.uv, *const lv = pf.lv, *const dv = pf.dv;
         for (int32 r = symbolic ? 1 : mx; r <= N; ++r) {
           dv[r] = Tat(r, r);
           for (int32 q = uf[r]; q <= ul[r]; ++q) uv[q] = Tat(r, uc[q]);

@@ -572,7 +572,7 @@ void REALLOC_TLINES() {
   host = std::move(b.XplHost);
   FREE_TLINES();
   Dimensions& d = g_dims;
-  auto again = [&d](int n) { d.ND[static_cast<std::size_t>(n)] = at_least(d.NDUSED[static_cast<std::size_t>(n)], 1); };
+  auto again = [&](int n) { d.ND[static_cast<std::size_t>(n)] = at_least(d.NDUSED[static_cast<std::size_t>(n)], 1); };
   again(8);
   for (int n = 31; n <= 36; ++n) again(n);
   for (int n = 42; n <= 49; ++n) again(n);
