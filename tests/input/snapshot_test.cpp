@@ -585,20 +585,33 @@ TEST_F(SnapshotRoundTrip, FailedWriteLeavesNoPartialFile) {
   ScratchDir dir("snap_failed_write");
   ConsoleCapture cap;
   build_state();
-  std::ofstream("keep.snp") << "an earlier snapshot\n";
-  ::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  const bool aborted = aborts([] { write_as("keep.snp"); });
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  EXPECT_TRUE(aborted);
-  EXPECT_TRUE(cap.has("Error occurred while writing snap file"));
-  EXPECT_EQ(slurp("keep.snp"), "an earlier snapshot\n");
-  EXPECT_FALSE(std::filesystem::exists("keep.snp.tmp"));
-  EXPECT_DOUBLE_EQ(g_setup.SnapshotTime, 0.05);  // not advanced
+  write_as("whole.snp");
+  const auto whole = static_cast<rlim_t>(std::filesystem::file_size("whole.snp"));
+  // The file system refuses the writes near the end of the file (the snapshot
+  // writer meets it) or within the parameter block (the parameter writer
+  // meets it and ends the run with its own message).
+  struct Case {
+    rlim_t limit;
+    const char* message;
+  } cases[] = {{whole - 100, "Error occurred while writing snap file"},
+               {4096, "Error occurred while writing parameters to file"}};
+  for (const Case& c : cases) {
+    build_state();
+    std::ofstream("keep.snp") << "an earlier snapshot\n";
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = c.limit;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool aborted = aborts([] { write_as("keep.snp"); });
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_TRUE(aborted) << c.limit;
+    EXPECT_TRUE(cap.has(c.message)) << c.limit << cap.text();
+    EXPECT_EQ(slurp("keep.snp"), "an earlier snapshot\n");
+    EXPECT_FALSE(std::filesystem::exists("keep.snp.tmp"));
+    EXPECT_DOUBLE_EQ(g_setup.SnapshotTime, 0.05);  // not advanced
+  }
 }
 
 TEST_F(SnapshotRoundTrip, CaseWithoutSubsystems) {
