@@ -130,6 +130,68 @@ TEST(SvcStep, RequestsBeyondTheLimitsOrDuringAChangeAreDropped) {
   for (int k = 0; k < 6; ++k) EXPECT_EQ(STOR(2 + 140 + k), 3.0);
 }
 
+TEST(SvcStep, WithoutSubStepsOnlyTheFluxAndTheTerminalCurrentsMove) {
+  svc_network();
+  svc_pointers();
+  g_run.ReadDataPass = true;
+  SvcArgs a;
+  a.NSUB = 0;
+  a.call();
+  StepArgs s;
+  s.deblock = 1;
+  s.mode = 1;
+  // Terminal voltages of the last solution and some circuit state.
+  for (int32 p = 1; p <= 3; ++p) NodeVoltage(p, 1) = 100.0 * std::cos(p * 2.0);
+  STOR(2 + 14) = 0.25;  // i1
+  STOR(2 + 26) = 3.0;   // X7
+  svc_pointers();
+  call_step(a, s);
+  g_run.ReadDataPass = false;
+  svc_pointers();
+  s.request = -1;
+  call_step(a, s);
+  EXPECT_EQ(STOR(2 + 14), 0.25);
+  EXPECT_EQ(STOR(2 + 26), 3.0);
+  EXPECT_EQ(s.ordered, 4);  // no pass, no stage control
+  // The flux estimates moved, and the terminal branches carry the primary
+  // current: CCBR = (isat - i1 + v' Gi) k.
+  EXPECT_NE(STOR(2 + 235), 0.0);
+  const f64 vpa = (1.0 - std::pow(a.w() * g_run.DELT, 2)) * NodeVoltage(1, 1) +
+                  a.w() * g_run.DELT / std::sqrt(3.0) * (NodeVoltage(3, 1) - NodeVoltage(2, 1));
+  EXPECT_NEAR(CCBR(1, 1), (-0.25 + vpa * a.Gi(g_run.DELT)) * a.k, 1e-9);
+}
+
+TEST(SvcStep, BlockedStillHandlesStageRequestsAndClearsHeldPulses) {
+  svc_network();
+  svc_pointers();
+  g_run.ReadDataPass = true;
+  SvcArgs a;
+  a.NSUB = 1;
+  a.call();
+  StepArgs s;
+  s.mode = 1;
+  s.deblock = 1;
+  svc_pointers();
+  call_step(a, s);
+  g_run.ReadDataPass = false;
+  // Deblocked in firing mode 1: pulses set by the case stay from step to step.
+  for (int32 m : {1, 2, 3, 4, 5, 6, 31, 32, 33, 34, 35, 36}) STOR(2 + m) = 1.0;
+  for (int n = 0; n < 3; ++n) {
+    svc_pointers();
+    call_step(a, s);
+  }
+  for (int32 m : {1, 2, 3, 4, 5, 6, 31, 32, 33, 34, 35, 36}) EXPECT_EQ(STOR(2 + m), 1.0) << m;
+  // Blocked: the pulses go to 0, and a request is still taken (on the dead
+  // circuit every branch drops its stage at once).
+  s.deblock = 0;
+  s.request = -1;
+  svc_pointers();
+  call_step(a, s);
+  for (int32 m : {1, 2, 3, 4, 5, 6, 31, 32, 33, 34, 35, 36}) EXPECT_EQ(STOR(2 + m), 0.0) << m;
+  EXPECT_EQ(s.ordered, 3);
+  EXPECT_EQ(STOR(2 + 140), 3.0);
+}
+
 // ----------------------------------------------------- stiff source rig ---
 
 // The compensator's terminals on a stiff 60 Hz source (a Norton equivalent
