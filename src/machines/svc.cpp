@@ -513,8 +513,14 @@ void SVC(int32& ss, int32& br_a, int32& br_b, int32& br_c, int32& bd_a, int32& b
   ok = check_nonzero(Rd, "The discharge resistance Rd") && ok;
   ok = check_nonzero(Ron, "The on resistance Ron") && ok;
   ok = check_nonzero(k, "The scale factor k") && ok;
+  ok = check_nonzero(Xac, "The air-core reactance Xac") && ok;
+  ok = check_nonzero(tau, "The flux leak time constant") && ok;
   if (NCAP < 1) {
     error("Unrealistic number of capacitor stages");
+    ok = false;
+  }
+  if (NC0 < 0) {
+    error("Unrealistic initial number of capacitor stages");
     ok = false;
   }
   if (!ok) ABNORMAL_END("SVC", 0);
@@ -794,12 +800,15 @@ const char* const kFrameRule = "* ----------------------------------------------
 
 // The read-data pass of SVC_FILE: reads the data lines, builds the matrices
 // and stores the configuration at base + 240 onwards.
-void file_setup(int32 ss, const int32* nodes, f64 S, f64 V, f64 f, f64 G0, f64 k, int32 base) {
+void file_setup(int32 ss, const int32* nodes, f64 S, f64 V, f64 f, f64 Xac, f64 G0, f64 tau, f64 k,
+                int32 base) {
   bool ok = true;
   ok = check_nonzero(S, "The transformer rating S") && ok;
   ok = check_nonzero(V, "The voltage V") && ok;
   ok = check_nonzero(f, "The frequency f") && ok;
   ok = check_nonzero(k, "The scale factor k") && ok;
+  ok = check_nonzero(Xac, "The air-core reactance Xac") && ok;
+  ok = check_nonzero(tau, "The flux leak time constant") && ok;
   if (!ok) ABNORMAL_END("SVC_FILE", 0);
 
   f64 L[81];
@@ -942,7 +951,7 @@ void SVC_FILE(int32& ss, int32& node_a, int32& node_b, int32& node_c, f64& alpha
   const f64 va = node_v(node_a), vb = node_v(node_b), vc = node_v(node_c);
   ROT3PH_STEP(va, vb, vc, w.vpa, w.vpb, w.vpc, 60.0);
   const int32 base = g_ptrs.NEXC;
-  if (g_run.ReadDataPass) file_setup(ss, nodes, S, V, f, G0, k, base);
+  if (g_run.ReadDataPass) file_setup(ss, nodes, S, V, f, Xac, G0, tau, k, base);
 
   // Configuration.
   for (int m = 0; m < 24; ++m) w.P[static_cast<std::size_t>(m)] = stor(base + fP + m);

@@ -122,6 +122,7 @@ TEST(SvcFile, BadDataFilesStopTheRun) {
       {"file_bad.dta", "Data line 11 of the compensator data is short or cannot be read", true},
       {"file_singular.dta", "The winding inductance matrix read for the compensator is singular", false},
       {"file_c0.dta", "The capacitance with no stage in service C0 must not be zero", false},
+      {"file_rd0.dta", "The discharge resistance Rd must not be zero", false},
   };
   for (const Case& c : cases) {
     FileArgs a;
@@ -145,6 +146,8 @@ TEST(SvcFile, ZeroRatingsAreRefused) {
       {"S", [](FileArgs& a) { a.S = 0; }, "The transformer rating S must not be zero"},
       {"V", [](FileArgs& a) { a.V = 0; }, "The voltage V must not be zero"},
       {"f", [](FileArgs& a) { a.f = 0; }, "The frequency f must not be zero"},
+      {"Xac", [](FileArgs& a) { a.Xac = 0; }, "The air-core reactance Xac must not be zero"},
+      {"tau", [](FileArgs& a) { a.tau = 0; }, "The flux leak time constant must not be zero"},
   };
   for (const Case& c : cases) {
     FileArgs a;
