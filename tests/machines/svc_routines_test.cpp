@@ -127,6 +127,24 @@ TEST(SvcCapstage, RemovingWaitsForTheCurrentToChangeSignAndLeavesC0) {
   EXPECT_NEAR(vbr(3) + vbr(4) + vbr(5), 0.0, 1e-12);
 }
 
+// Stages of less than a microfarad (a high secondary voltage and a small
+// QC): a branch with stages in service has their capacitance, not C0.
+TEST(SvcCapstage, SmallStagesKeepTheirCapacitance) {
+  const f64 cst = 0.1e-6, c0 = 0.02e-6;
+  stage_state(10, {0, 5, 5, 5, 5, 5}, cst, c0, 3.0, -1.0, 2.0, -5.0);
+  g_svc.s.dvp[0] = -1.0;
+  int32 chg = 9;
+  SVC_CAPSTAGE(1, 1, cst, c0, 1, chg);
+  EXPECT_EQ(chg, 1);
+  EXPECT_EQ(g_svc.s.n[0], 1);
+  EXPECT_DOUBLE_EQ(g_svc.s.Ccap[0], cst);
+  g_svc.icp[1] = -1.0;
+  g_svc.s.ic[1] = 1.0;
+  SVC_CAPSTAGE(2, 4, cst, c0, -1, chg);
+  EXPECT_EQ(chg, 1);
+  EXPECT_DOUBLE_EQ(g_svc.s.Ccap[1], 4 * cst);
+}
+
 TEST(SvcCapstage, WithoutChangeInProgressOnlyRemembersTheSwitchVoltage) {
   const f64 cst = 10e-6, c0 = 1e-6;
   stage_state(4, {2, 2, 2, 2, 2, 2}, cst, c0, 3.0, -1.0, 2.0, -5.0);
