@@ -64,7 +64,13 @@ constexpr int32 kStateSlot[kSvcStates] = {14, 15, 16, 17, 18, 19, 44, 45, 20, 21
 // Capacitor sets: 24 values in 148-165 and 228-233.
 int32 capset_slot(int32 m) { return m < 18 ? 148 + m : 228 + (m - 18); }
 
-// SVC_FILE configuration slots, after the 239 state slots (within its 375).
+// SVC_FILE's 389 slots from the NEXC it is called with: 2 for the voltage
+// predictor; then, from base = NEXC as the predictor leaves it, 375 of its
+// own: 1-239 the state slots above (234-239 unused: its flux estimates come
+// later), 240-315 its configuration (below), 316-375 unused; 376-381 the
+// three flux estimates of SVC_SATUR; 382-384 the damping branch constants
+// G, 2 G / 21, 19 / 21 and 385-387 the damping history currents of phases
+// a, b, c.
 constexpr int32 kFileStateSlots = 375;
 enum FileSlot : int32 {
   fP = 240,        // 24: first three columns of P
