@@ -293,6 +293,11 @@ f64 LOWPASS_6TH(f64 u, f64 fc, f64 c0, f64 c1, f64 c2, f64 c3, f64 c4, f64 c5, f
   const int32 s = take_slots(Pool::STOR, 49, "LOWPASS_6TH");
   const f64 wc = kTwoPi * fc;
   if (g_run.ReadDataPass || is_true(rebuild)) {
+    if (c6 == 0.0 || c6 != c6) {
+      COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1,
+                   "LOWPASS_6TH - The coefficient of s^6 must not be zero.");
+      ABNORMAL_END("LOWPASS_6TH", 0);
+    }
     const f64 a[6] = {c0 / c6, c1 / c6, c2 / c6, c3 / c6, c4 / c6, c5 / c6};
     filter_build(s, a, wc);
   }

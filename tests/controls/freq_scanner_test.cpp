@@ -275,6 +275,18 @@ TEST_F(FreqScanner, SixthOrderLowPass) {
     if (k > 4000) peak = std::max(peak, std::fabs(y));
   }
   EXPECT_NEAR(peak, 1 / std::sqrt(2.0), 5e-3);
+  // No s^6 term: refused when the matrices are built.
+  allocate_pools(2000);
+  ConsoleCapture cap;
+  at_step(0);
+  bool aborted = false;
+  try {
+    (void)LOWPASS_6TH(1.0, 300.0, c[0], c[1], c[2], c[3], c[4], c[5], 0.0, 0);
+  } catch (const RunAbort&) {
+    aborted = true;
+  }
+  EXPECT_TRUE(aborted);
+  EXPECT_NE(cap.text.find("LOWPASS_6TH - The coefficient of s^6 must not be zero."), std::string::npos) << cap.text;
 }
 
 TEST_F(FreqScanner, SequenceComponentsOfBalancedAndEqualSets) {
