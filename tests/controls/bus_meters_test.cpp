@@ -85,6 +85,24 @@ TEST_F(BusMeters, SagResetsTheIntervalsAndHoldsTheFilters) {
   EXPECT_EQ(cap.text.find("UNBALANCE"), std::string::npos) << cap.text;
 }
 
+// With DELT = 0.002 the filter weights use dt = 0.002 and, from 0.1 s, a
+// check runs at every step.
+TEST_F(BusMeters, LongStepsWeightTheFiltersByTheStep) {
+  g_run.DELT = 0.002;
+  for (int32 k = 0; k <= 80; ++k) {
+    const f64 before = g_nodes.STOR(9);
+    fwav(k, 90.0, 1);
+    if (k == 0) {
+      EXPECT_NEAR(g_nodes.STOR(11), 0.002 / TS, 1e-15);
+      EXPECT_NEAR(g_nodes.STOR(13), 0.333333333333333 * WO * 0.002, 1e-15);
+      EXPECT_NEAR(g_nodes.STOR(21), 0.25 * WO * 0.002, 1e-15);
+    }
+    if (g_run.TIME >= 0.1 + 1e-9) {
+      EXPECT_NE(g_nodes.STOR(9), before) << k;
+    }
+  }
+}
+
 TEST_F(BusMeters, ZeroParameterAndUnbalanceMessages) {
   {
     ConsoleCapture cap;
