@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "controls/branch_measures.hpp"
+#include "controls/slots.hpp"
 #include "network/net_arrays.hpp"
 #include "platform/clock.hpp"
 #include "run/run_state.hpp"
@@ -29,23 +30,24 @@ int32 from_node_or_invalid(int32 ss, int32 br) {
 void PQ3PH_BR(int32 ss, int32 b1, int32 b2, int32 b3, int32 b4, int32 b5, int32 b6, int32& done, f64 T, f64& P,
               f64& Q) {
   done = 1;
+  // The end flag's slot; the power blocks use no STORI.
+  const int32 flag_slot = take_slots(Pool::STORI, 1, "PQ3PH_BR");
   int32 endflag;
   if (g_run.ReadDataPass) {
     const int32 f1 = from_node_or_invalid(ss, b1), f2 = from_node_or_invalid(ss, b2), f3 = from_node_or_invalid(ss, b3);
     endflag = (f1 == 0 && f2 == 0 && f3 == 0) ? 1 : 0;
-    g_stor.STORI(g_ptrs.NSTORI) = endflag;
+    g_stor.STORI(flag_slot) = endflag;
   } else {
-    endflag = g_stor.STORI(g_ptrs.NSTORI);
+    endflag = g_stor.STORI(flag_slot);
   }
   P = P3PH3(ss, b1, b2, b3, T, endflag);
   Q = Q3PH3(ss, b1, b2, b3, T, endflag);
   if (b4 == 0 || b5 == 0 || b6 == 0) {
-    g_ptrs.NEXC += 6;
+    take_slots(Pool::STOR, 6, "PQ3PH_BR");  // the second set's slots, unused
   } else {
     P += P3PH3(ss, b4, b5, b6, T, endflag);
     Q += Q3PH3(ss, b4, b5, b6, T, endflag);
   }
-  g_ptrs.NSTORI += 1;
 }
 
 logical clock_due_at(f64 interval, f64 reading) {

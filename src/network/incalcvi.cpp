@@ -1,5 +1,6 @@
 // Voltages and currents of one subsystem at the instant the sub-step reached.
 #include "components/source_records.hpp"
+#include "controls/branch_measures.hpp"
 #include <cmath>
 #include <cstddef>
 
@@ -30,9 +31,7 @@ void INCALC_ARRESTER(int32 ss, int32 br) {
   if (std::lround(STOR(p + 3)) == 1) {
     const int32 k = static_cast<int32>(std::lround(STOR(p + 1)));
     const f64 dt = t - STOR(p + 2);
-    const int32 f = IEF(br, ss);
-    const int32 to = IET(br, ss);
-    const f64 Vn = (f != 0 ? NodeVoltage(f, ss) : 0.0) - (to != 0 ? NodeVoltage(to, ss) : 0.0);
+    const f64 Vn = BR_VOLTAGE(ss, br);
     STOR(k) = STOR(k) + 250.0 * dt * std::fabs((STOR(k - 1) + Vn) * (STOR(k - 2) + CBR(br, ss)));
     STOR(k - 2) = CBR(br, ss);
     STOR(k - 1) = Vn;

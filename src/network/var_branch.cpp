@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "controls/branch_measures.hpp"
 #include "network/network.hpp"
 #include "network/var_branch.hpp"
 #include "run/abort_report.hpp"
@@ -20,12 +21,6 @@ using namespace net;
 namespace {
 
 inline bool changed(f64 old, f64 value) { return std::fabs(old - value) > 1e-4 * old; }
-
-inline f64 br_voltage(int32 ss, int32 br) {
-  const int32 f = IEF(br, ss);
-  const int32 t = IET(br, ss);
-  return (f != 0 ? NodeVoltage(f, ss) : 0.0) - (t != 0 ? NodeVoltage(t, ss) : 0.0);
-}
 
 // The common recomputation of VAR_RLC_BR (kinds 0..4) and VAR_RLC_INJ
 // (mapped onto kinds 0, 3, 4). Returns the correction current c.
@@ -86,7 +81,7 @@ f64 recompute(int32 kind, int32 ss, int32 br, f64 value, f64 old, f64 c, bool me
   }
   if (std::fabs(value) > 1e-20 && kind != 0) {
     if (!setup) {
-      if (kind == 4) c = (value - old) * 1e-6 * br_voltage(ss, br) / g_run.DELT;
+      if (kind == 4) c = (value - old) * 1e-6 * BR_VOLTAGE(ss, br) / g_run.DELT;
       if (kind == 3) c = c * old / value + (old / value - 1.0) * CBR(br, ss);
     }
     IDEALBR(br, ss) = kFalse;

@@ -1,0 +1,354 @@
+// The on-line frequency scanner and the routines built on its parts.
+//
+// The transform is a radix-2 autosort transform that alternates between two
+// complex work arrays and leaves its result in natural order; the powers of
+// the root of unity come from one table for 2048 points, built once. The
+// work arrays and the filter set-up matrices are shared scratch: nothing
+// lives in them from one call to the next.
+#include "controls/freq_scanner.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "controls/slots.hpp"
+#include "network/dense_matrix.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
+#include "run/run_state.hpp"
+#include "storage/storage.hpp"
+
+namespace korva {
+
+namespace {
+
+constexpr f64 kPi = 3.141592653589793;
+constexpr f64 kTwoPi = 6.283185307179586;
+constexpr f64 kRadToDeg = 57.29577951308232;
+constexpr int32 kMaxWindow = 2048;
+// The normalised sixth-order Butterworth denominator, s^0 to s^5 (s^6: 1).
+constexpr f64 kButter6[6] = {1.0, 3.863703305156273, 7.464101615137755, 9.141620172685641, 7.464101615137755,
+                             3.863703305156273};
+
+struct Cx {
+  f64 re, im;
+};
+
+// Scratch of the transform: the real window and two complex work arrays.
+f64 g_fft_real[kMaxWindow];
+Cx g_fft_a[kMaxWindow];
+Cx g_fft_b[kMaxWindow];
+
+// Constant tables: W^k of 2048 points (W = e^(-2 pi i / 2048)), k < 1024,
+// and the filter correction gain and phase, j = 1..1023 (index 0 unused).
+struct Tables {
+  Cx w[kMaxWindow / 2];
+  f64 gain[1024];
+  f64 phase[1024];
+};
+
+Tables build_tables() {
+  Tables t{};
+  for (int32 k = 0; k < kMaxWindow / 2; ++k) {
+    const f64 a = kTwoPi * k / kMaxWindow;
+    t.w[k] = {std::cos(a), -std::sin(a)};
+  }
+  // B6(i x) = (1 - 7.46.. x^2 + 7.46.. x^4 - x^6) + i (3.86.. x - 9.14.. x^3 +
+  // 3.86.. x^5); its argument is taken continuously as the sum of the
+  // arguments of its three quadratic factors 1 - x^2 + i 2 cos(t) x, t =
+  // 15, 45 and 75 degrees, each between 0 and pi.
+  const f64 c2[3] = {2.0 * std::cos(kPi / 12.0), 2.0 * std::cos(kPi / 4.0), 2.0 * std::cos(5.0 * kPi / 12.0)};
+  t.gain[0] = 1.0;
+  t.phase[0] = 0.0;
+  for (int32 j = 1; j < 1024; ++j) {
+    const f64 x = j / 864.0, x2 = x * x;
+    const f64 re = 1.0 - kButter6[2] * x2 + kButter6[4] * x2 * x2 - x2 * x2 * x2;
+    const f64 im = kButter6[1] * x - kButter6[3] * x2 * x + kButter6[5] * x2 * x2 * x;
+    t.gain[j] = std::sqrt(re * re + im * im);
+    f64 ph = 0.0;
+    for (f64 c : c2) ph += std::atan2(c * x, 1.0 - x2);
+    t.phase[j] = ph;
+  }
+  return t;
+}
+
+const Tables& tables() {
+  static const Tables t = build_tables();
+  return t;
+}
+
+// The transform of g_fft_real[0..M-1]; returns the array holding X_0..X_{M-1}.
+const Cx* transform(int32 M) {
+  const Tables& T = tables();
+  Cx* x = g_fft_a;
+  Cx* y = g_fft_b;
+  for (int32 j = 0; j < M; ++j) x[j] = {g_fft_real[j], 0.0};
+  int32 s = 1;
+  for (int32 n = M; n > 1; n /= 2) {
+    const int32 m = n / 2;
+    const int32 step = kMaxWindow / n;
+    for (int32 p = 0; p < m; ++p) {
+      const Cx wp = T.w[p * step];
+      const Cx* xa = x + s * p;
+      const Cx* xb = x + s * (p + m);
+      Cx* y0 = y + s * 2 * p;
+      Cx* y1 = y0 + s;
+      for (int32 q = 0; q < s; ++q) {
+        const Cx a = xa[q], b = xb[q];
+        y0[q] = {a.re + b.re, a.im + b.im};
+        const f64 dr = a.re - b.re, di = a.im - b.im;
+        y1[q] = {dr * wp.re - di * wp.im, dr * wp.im + di * wp.re};
+      }
+    }
+    s *= 2;
+    Cx* t = x;
+    x = y;
+    y = t;
+  }
+  return x;
+}
+
+// Steps 8 to 10 of the scanner on the window in g_fft_real: peak
+// amplitudes, cosine phases in radians and the window mean.
+void harmonics(int32 N, int32 M, f64* amp, f64* phase, f64& dc) {
+  const Cx* X = transform(M);
+  for (int32 h = 1; h <= N; ++h) {
+    const Cx a = X[h], b = X[M - h];
+    const f64 sr = a.re + b.re, si = a.im - b.im;
+    amp[h - 1] = std::sqrt(sr * sr + si * si) / M;
+    const f64 mag = std::sqrt(b.re * b.re + b.im * b.im);
+    phase[h - 1] = (mag < 1e-20 || mag != mag) ? 0.0 : std::atan2(a.im, a.re);
+  }
+  const f64 m0 = std::sqrt(X[0].re * X[0].re + X[0].im * X[0].im);
+  dc = (m0 < 1e-20 || m0 != m0) ? 0.0 : X[0].re / M;
+}
+
+[[noreturn]] void refuse_harmonics(int32 N, const char* routine) {
+  COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 2,
+               "Number of Harmonics in On-Line Frequency Scanner is " + std::to_string(N) + ".");
+  COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, -1,
+               " It must be 7, 15, 31, 63, 127, 255, 511 or 1023.");
+  ABNORMAL_END(routine, 0);
+}
+
+f64 convert_phase(int32 opt, f64 p) {
+  switch (opt) {
+    case 1: return p * kRadToDeg;
+    case 2: {
+      const f64 r = p + 1.570796326794896;
+      return r > kPi ? r - kTwoPi : r;
+    }
+    case 3: {
+      const f64 r = p * kRadToDeg + 90.0;
+      return r > 180.0 ? r - 360.0 : r;
+    }
+    default: return p;
+  }
+}
+
+// Set-up scratch of the sixth-order filter.
+f64 g_filt_p[36], g_filt_q[36], g_filt_qi[36], g_filt_w[36];
+int32 g_filt_lr[6], g_filt_lc[6];
+
+// Phi = Q^-1 P and Gamma = Q^-1 e6 into STOR(s + 1 .. s + 42), with P, Q =
+// I +- (DELT/2) wc A and A the companion matrix of the coefficients a.
+void filter_build(int32 s, const f64 a[6], f64 wc) {
+  const f64 k = 0.5 * g_run.DELT * wc;
+  for (int32 j = 0; j < 36; ++j) g_filt_p[j] = g_filt_q[j] = 0.0;
+  for (int32 r = 0; r < 6; ++r) {
+    g_filt_p[r + 6 * r] = 1.0;
+    g_filt_q[r + 6 * r] = 1.0;
+  }
+  for (int32 r = 0; r < 5; ++r) {
+    g_filt_p[r + 6 * (r + 1)] += k;
+    g_filt_q[r + 6 * (r + 1)] -= k;
+  }
+  for (int32 c = 0; c < 6; ++c) {
+    g_filt_p[5 + 6 * c] -= k * a[c];
+    g_filt_q[5 + 6 * c] += k * a[c];
+  }
+  f64 unused = 0.0;
+  MINV_COPY(g_filt_q, g_filt_qi, 6, unused, g_filt_w, g_filt_lr, g_filt_lc);
+  auto& S = g_nodes.STOR;
+  for (int32 c = 0; c < 6; ++c)
+    for (int32 r = 0; r < 6; ++r) {
+      f64 sum = 0.0;
+      for (int32 m = 0; m < 6; ++m) sum += g_filt_qi[r + 6 * m] * g_filt_p[m + 6 * c];
+      S(s + 1 + r + 6 * c) = sum;
+    }
+  for (int32 r = 0; r < 6; ++r) S(s + 37 + r) = g_filt_qi[r + 6 * 5];
+}
+
+// One trapezoidal step of the filter in STOR(s + 1 .. s + 49) with the input
+// scaled by g; returns the new x1.
+f64 filter_step(int32 s, f64 u, f64 wc, f64 g) {
+  auto& S = g_nodes.STOR;
+  const f64 drive = 0.5 * g_run.DELT * wc * (S(s + 49) + u) * g;
+  f64 x[6], xn[6];
+  for (int32 r = 0; r < 6; ++r) x[r] = S(s + 43 + r);
+  for (int32 r = 0; r < 6; ++r) {
+    f64 sum = drive * S(s + 37 + r);
+    for (int32 c = 0; c < 6; ++c) sum += S(s + 1 + r + 6 * c) * x[c];
+    xn[r] = sum;
+  }
+  for (int32 r = 0; r < 6; ++r) S(s + 43 + r) = xn[r];
+  S(s + 49) = u;
+  return xn[0];
+}
+
+}  // namespace
+
+bool fft_window_size_ok(int32 M) { return M >= 16 && M <= kMaxWindow && (M & (M - 1)) == 0; }
+
+f64 fft_corr_gain(int32 j) { return tables().gain[j]; }
+f64 fft_corr_phase(int32 j) { return tables().phase[j]; }
+
+void FFT_FILTCORR(int32 N, f64* amp, f64* phase) {
+  const Tables& T = tables();
+  const int32 K = 1024 / (N + 1);
+  for (int32 h = 1; h <= N; ++h) {
+    const int32 j = h * K;
+    if (j < 1 || j > 1023) continue;
+    amp[h - 1] *= T.gain[j];
+    phase[h - 1] += T.phase[j];
+  }
+}
+
+void FFT_HARMONIC(const f64* samples, int32 N, f64* amp, f64* phase, f64& dc) {
+  const int32 M = 2 * N + 2;
+  if (!fft_window_size_ok(M)) refuse_harmonics(N, "FFT_HARMONIC");
+  for (int32 j = 0; j < M; ++j) g_fft_real[j] = samples[j];
+  harmonics(N, M, amp, phase, dc);
+}
+
+void ON_LINE_FFT(int32 amp_opt, int32 phase_opt, int32 N, int32 filter, f64 f0_unused, f64 f0, f64 x,
+                 int32& slot_out, f64* amp, f64* phase, f64& dc) {
+  const int32 M = 2 * N + 2;
+  const bool first = g_run.ReadDataPass;
+  // An unsupported N would also give a footprint that does not fit the
+  // layout; it is refused before any slot is touched.
+  if (!fft_window_size_ok(M)) refuse_harmonics(N, "ON_LINE_FFT ");
+  const int32 F = take_slots(Pool::STORF, 1, "ON_LINE_FFT");
+  const int32 s = take_slots(Pool::STOR, 4 * N + 55, "ON_LINE_FFT");
+  auto& S = g_nodes.STOR;
+  const f64 DELT = g_run.DELT, TIME = g_run.TIME;
+
+  f64 v = x;
+  if (filter == 1) {
+    const f64 fc = (N + 1) * 0.84375 * f0;
+    const f64 wc = kTwoPi * fc;
+    if (first || std::fabs(fc - g_stor.STORF(F)) > 0.5) filter_build(s, kButter6, wc);
+    g_stor.STORF(F) = fc;
+    v = filter_step(s, x, wc, 1.0);
+  }
+  if (first) {
+    S(s + 50) = 1.0 / (M * f0);
+    S(s + 51) = 1.0;
+  }
+  const int32 held = s + 53 + M;
+  if (TIME < S(s + 50)) {
+    for (int32 h = 0; h < N; ++h) {
+      amp[h] = S(held + h);
+      phase[h] = S(held + N + h);
+    }
+    dc = S(held + 2 * N);
+    slot_out = 0;
+  } else {
+    const f64 ts = S(s + 50);
+    const int32 n = round_int(S(s + 51));
+    const int32 j = ((n % M) + M) % M;
+    const f64 vp = S(s + 52);
+    S(s + 53 + j) = vp + ((ts - TIME + DELT) / DELT) * (v - vp);
+    const f64 Ts = 1.0 / (M * f0);
+    if (DELT > Ts || Ts != Ts) {
+      const int32 id1 = g_msg.MsgArgs.id1, id2 = g_msg.MsgArgs.id2;
+      COMP_MESSAGE(id1, id2, 2, 3, "Sampling rate is too high for calculation time step.");
+      COMP_MESSAGE(id1, id2, 2, 0, " Reduce time step in Project Settings or Reduce ");
+      COMP_MESSAGE(id1, id2, 2, -1, "Number of Harmonics in On-Line Frequency Scanner.");
+      ABNORMAL_END("ON_LINE_FFT ", 0);
+    }
+    for (int32 k = 0; k < M; ++k) g_fft_real[k] = S(s + 53 + k);
+    harmonics(N, M, amp, phase, dc);
+    if (filter == 1) {
+      FFT_FILTCORR(N, amp, phase);
+      for (int32 h = 0; h < N; ++h)
+        if (phase[h] > kPi) phase[h] -= kTwoPi;
+    }
+    const f64 scale = amp_opt == 0 ? 0.707106781186548 : 1.0;
+    for (int32 h = 0; h < N; ++h) {
+      phase[h] = convert_phase(phase_opt, phase[h]);
+      if (amp_opt == 0) amp[h] *= scale;
+      S(held + h) = amp[h];
+      S(held + N + h) = phase[h];
+    }
+    S(held + 2 * N) = dc;
+    S(s + 50) = ts + Ts;
+    S(s + 51) = j + 1;
+    slot_out = j + 1;
+  }
+  S(s + 52) = v;
+}
+
+f64 LOWPASS_6TH(f64 u, f64 fc, f64 c0, f64 c1, f64 c2, f64 c3, f64 c4, f64 c5, f64 c6, logical rebuild) {
+  const int32 s = take_slots(Pool::STOR, 49, "LOWPASS_6TH");
+  const f64 wc = kTwoPi * fc;
+  if (g_run.ReadDataPass || is_true(rebuild)) {
+    if (c6 == 0.0 || c6 != c6) {
+      COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1,
+                   "LOWPASS_6TH - The coefficient of s^6 must not be zero.");
+      ABNORMAL_END("LOWPASS_6TH", 0);
+    }
+    const f64 a[6] = {c0 / c6, c1 / c6, c2 / c6, c3 / c6, c4 / c6, c5 / c6};
+    filter_build(s, a, wc);
+  }
+  return filter_step(s, u, wc, 1.0 / c6);
+}
+
+void SEQ_HARMONIC(int32 N, int32 phase_opt, f64* amp_a, f64* amp_b, f64* amp_c, f64* ph_a, f64* ph_b, f64* ph_c) {
+  constexpr f64 r3 = 0.8660254037844385;
+  for (int32 h = 0; h < N; ++h) {
+    const f64 ar = amp_a[h] * std::cos(ph_a[h]), ai = amp_a[h] * std::sin(ph_a[h]);
+    const f64 br = amp_b[h] * std::cos(ph_b[h]), bi = amp_b[h] * std::sin(ph_b[h]);
+    const f64 cr = amp_c[h] * std::cos(ph_c[h]), ci = amp_c[h] * std::sin(ph_c[h]);
+    // alpha b and alpha^2 b with alpha = -1/2 + i sqrt(3)/2.
+    const f64 abr = -0.5 * br - r3 * bi, abi = -0.5 * bi + r3 * br;
+    const f64 a2br = -0.5 * br + r3 * bi, a2bi = -0.5 * bi - r3 * br;
+    const f64 acr = -0.5 * cr - r3 * ci, aci = -0.5 * ci + r3 * cr;
+    const f64 a2cr = -0.5 * cr + r3 * ci, a2ci = -0.5 * ci - r3 * cr;
+    const f64 pr = ar + abr + a2cr, pi = ai + abi + a2ci;
+    const f64 nr = ar + a2br + acr, ni = ai + a2bi + aci;
+    const f64 zr = ar + br + cr, zi = ai + bi + ci;
+    auto out = [phase_opt](f64 re, f64 im, f64& amp, f64& ph) {
+      const f64 m = std::sqrt(re * re + im * im);
+      amp = m * 0.333333333333333;
+      ph = convert_phase(phase_opt, (m < 1e-20 || m != m) ? 0.0 : std::atan2(im, re));
+    };
+    out(pr, pi, amp_a[h], ph_a[h]);
+    out(nr, ni, amp_b[h], ph_b[h]);
+    out(zr, zi, amp_c[h], ph_c[h]);
+  }
+}
+
+void FREQ_TRACK(int32 mode, int32 unit, f64 phase, f64 f_init, f64& f) {
+  const int32 s = take_slots(Pool::STOR, 2, "FREQ_TRACK");
+  auto& S = g_nodes.STOR;
+  if (g_run.ReadDataPass) S(s + 1) = f_init;
+  if (mode == 1) {
+    if (g_run.TIME < 2.0 / S(s + 1)) {
+      S(s + 2) = phase;
+    } else {
+      const bool rad = unit == 0 || unit == 2;
+      const f64 H = rad ? kPi : 180.0;
+      f64 d = phase - S(s + 2);
+      if (d > H)
+        d -= 2.0 * H;
+      else if (d < -H)
+        d += 2.0 * H;
+      S(s + 1) = S(s + 1) * (1.0 + (rad ? 0.159154943091895 : 0.002777777777778) * d);
+      S(s + 2) = phase;
+    }
+  }
+  f = S(s + 1);
+}
+
+}  // namespace korva

@@ -1,0 +1,87 @@
+#include "controls/sampler_blocks.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "controls/slots.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/message_state.hpp"
+#include "run/run_state.hpp"
+#include "storage/storage.hpp"
+
+namespace korva {
+
+f64 SAMPLER(f64 x, f64 F, int32 trigger, f64 TT, int32 mode) {
+  const int32 s = take_slots(Pool::STOR, 5, "SAMPLER");
+  auto& S = g_nodes.STOR;
+  const f64 DELT = g_run.DELT, TIME = g_run.TIME;
+  const bool first = g_run.ReadDataPass;
+  if (first) {
+    S(s + 2) = x;
+    S(s + 3) = x;
+  }
+  const f64 prev = S(s + 2);
+  if (mode == 0) {
+    const bool rederived = first || std::fabs(F - S(s + 5)) > 1e-6;
+    if (rederived) {
+      S(s + 4) = F >= 1e-10 ? std::max(DELT, 1.0 / F) : 1e10;
+      S(s + 5) = F;
+    }
+    const f64 next = S(s + 1) + S(s + 4);
+    if (TIME - next > -1e-6 * DELT) {
+      S(s + 3) = rederived ? x : x + std::max(0.0, (TIME - next) / DELT) * (prev - x);
+      S(s + 1) = next;
+    }
+  } else if (trigger > 0) {
+    S(s + 3) = (TT >= 0.0 && TT < DELT) ? x + (TT / DELT) * (prev - x) : x;
+  }
+  S(s + 2) = x;
+  return S(s + 3);
+}
+
+f64 TABLE_LOOKUP(int32 n, const f64* X, const f64* Y, f64 xq) {
+  if (n < 1) {
+    COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1,
+                 "TABLE_LOOKUP - The table must have at least one point (n = " + std::to_string(n) + ").");
+    ABNORMAL_END("TABLE_LOOKUP", 0);
+  }
+  if (n == 1) return Y[0];
+  // Points k and k + 1 (one-based) of the segment that holds xq.
+  int32 k = n - 1;
+  for (int32 j = 1; j <= n - 1; ++j) {
+    if (X[j] >= xq) {
+      k = j;
+      break;
+    }
+  }
+  const f64 x1 = X[k - 1], x2 = X[k], y1 = Y[k - 1], y2 = Y[k];
+  if (x2 - x1 < 1e-20) return xq > X[n - 1] ? y2 : y1;
+  return y1 + (xq - x1) * (y2 - y1) / (x2 - x1);
+}
+
+f64 PEAK_DETECT(f64 x, f64 P0) {
+  const int32 s = take_slots(Pool::STOR, 4, "PEAK_DETECT");
+  auto& S = g_nodes.STOR;
+  if (g_run.ReadDataPass) {
+    S(s + 1) = 2.0 * P0;
+    S(s + 2) = P0;
+    S(s + 3) = x > 0.9 * P0 ? 0.005 : 0.0;
+    S(s + 4) = 1.0;
+  }
+  const f64 m = std::fabs(x);
+  if (S(s + 3) <= g_run.TIME) {
+    if (m > S(s + 1)) {
+      S(s + 4) = 0.0;
+    } else if (S(s + 4) <= 0.5) {
+      S(s + 2) = m;
+      S(s + 3) = g_run.TIME + 3.0 * g_run.DELT;
+      S(s + 4) = 1.0;
+    }
+  }
+  S(s + 1) = m;
+  return S(s + 2);
+}
+
+}  // namespace korva
