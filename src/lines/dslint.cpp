@@ -588,6 +588,8 @@ void stamp_end(int32 ss, int32 N, const RtArray<int32>& nodes, int32 first) {
 void reset_page_line_counters() {
   g_linread.XplServerEnds = 0;
   g_linread.XplClientEnds = 0;
+  // The summary of short travel times reports this run's shortest one.
+  g_linecount.ShortestTravelUs = 1e99;
   // The line data of this run are being read: a later run's pre-scan counts
   // its lines afresh.
   g_linread.SizingResetPending = true;
