@@ -561,6 +561,376 @@ void bergeron_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_b
   }
 }
 
+// A fitted function of a FRE-DEP mode after reading and conversion: its
+// constant term and np poles and residues (CpxPoles, CpxResidues; real
+// values of the old format in PzPoles, PzResidues).
+struct Fit {
+  int32 np = 0;
+  f64 d = 0.0;
+};
+
+// Reads count values in READs of at most six, each READ on a new record;
+// the first cap of them go to dest(1..cap), the others are passed over so
+// that the next record read is the one after the list.
+void read_values(Entry& e, int32 count, int32 cap, RtArray<f64>& dest) {
+  for (int32 j = 1; j <= count; j += 6) {
+    fetch_data(e);
+    textio::ListReader r(g_datafile.DataUnit);
+    IoResult res = IoResult::Ok;
+    const int32 last = std::min(count, j + 5);
+    for (int32 i = j; i <= last && res == IoResult::Ok; ++i) {
+      f64 v = 0.0;
+      res = r.read(v);
+      if (i <= cap) dest(i) = v;
+    }
+    if (res == IoResult::Ok) res = r.finish();
+    check_read(e, res);
+  }
+}
+
+// More poles than the fit arrays hold: the warning, and the count to keep.
+int32 held_pole_count(const Entry& e, int32 np) {
+  if (np <= ND(8)) return np;
+  g_datafile.DataLineText = GET_DATALINE();
+  if (e.header) FreeLine().text("Line/Cable Name :").text(e.quoted).write();
+  OUTMSG(276, ND(8), 0, 0, 0.0, 0.0, "");
+  return ND(8);
+}
+
+// One fitted function of kind 1 (surge impedance), 2 (propagation) or 3
+// (transformation element).
+Fit read_fit(Entry& e, int32 kind) {
+  LineGroup& g = g_lines;
+  DataFileState& d = g_datafile;
+  Fit fit;
+  fetch_data(e);
+  if (e.header) {
+    int32 np = 0;
+    f64 unused = 0.0;
+    {
+      textio::ListReader r(d.DataUnit);
+      IoResult res = r.read(np);
+      if (res == IoResult::Ok) res = r.read(fit.d);
+      if (res == IoResult::Ok) res = r.read(unused);
+      if (res == IoResult::Ok) res = r.finish();
+      check_read(e, res);
+    }
+    np = std::max(np, 0);
+    const int32 kept = held_pole_count(e, np);
+    // Poles: real parts, then imaginary parts, per group of six; then the
+    // residues the same way.
+    for (int32 pass = 0; pass < 2; ++pass)
+      for (int32 j = 1; j <= np; j += 6) {
+        const int32 n = std::min(6, np - j + 1);
+        RtArray<f64>& re = pass == 0 ? g.PzPoles : g.PzResidues;
+        for (int32 part = 0; part < 2; ++part) {
+          fetch_data(e);
+          textio::ListReader r(d.DataUnit);
+          IoResult res = IoResult::Ok;
+          for (int32 i = j; i < j + n && res == IoResult::Ok; ++i) {
+            f64 v = 0.0;
+            res = r.read(v);
+            if (i > kept) continue;
+            if (part == 0)
+              re(i) = v;
+            else if (pass == 0)
+              g.CpxPoles(i) = -c64(g.PzPoles(i), v);
+            else
+              g.CpxResidues(i) = c64(g.PzResidues(i), v);
+          }
+          if (res == IoResult::Ok) res = r.finish();
+          check_read(e, res);
+        }
+      }
+    fit.np = kept;
+    bool ok = std::isfinite(fit.d);
+    for (int32 j = 1; j <= kept; ++j) {
+      const c64 p = g.CpxPoles(j), r = g.CpxResidues(j);
+      ok = ok && std::isfinite(p.real()) && std::isfinite(p.imag()) && std::isfinite(r.real()) &&
+           std::isfinite(r.imag());
+      // A pole at s = 0 has no recursion coefficients.
+      if (kind != 3 && p == c64(0.0, 0.0)) ok = false;
+    }
+    if (!ok) invalid_data(e);
+    return fit;
+  }
+
+  int32 nz = 0, np = 0;
+  f64 gain = 0.0;
+  {
+    textio::ListReader r(d.DataUnit);
+    IoResult res = r.read(nz);
+    if (res == IoResult::Ok) res = r.read(np);
+    if (res == IoResult::Ok) res = r.read(gain);
+    if (res == IoResult::Ok) res = r.finish();
+    check_read(e, res);
+  }
+  nz = std::max(nz, 0);
+  np = std::max(np, 0);
+  const int32 np_kept = held_pole_count(e, np);
+  // The zeros are held to the same bound; values beyond it are passed over.
+  const int32 nz_kept = std::min(nz, ND(8));
+  read_values(e, nz, nz_kept, g.PzZeros);
+  read_values(e, np, np_kept, g.PzPoles);
+  nz = std::min(nz_kept, np_kept);
+  np = np_kept;
+  for (int32 j = 1; j <= np; ++j) {
+    if (g.PzPoles(j) >= 1e15) {
+      np = j - 1;
+    } else if (j <= nz_kept && g.PzZeros(j) >= 1e15) {
+      np = j;
+    } else {
+      continue;
+    }
+    if (kind == 2) {
+      if (nz >= np) nz = np - 1;
+    } else {
+      nz = std::min(nz, np);
+    }
+    break;
+  }
+  nz = std::max(nz, 0);
+  np = std::max(np, 0);
+  // Zero values and equal poles leave the conversion without a result.
+  bool ok = std::isfinite(gain);
+  for (int32 j = 1; j <= np; ++j) {
+    ok = ok && std::isfinite(g.PzPoles(j)) && g.PzPoles(j) != 0.0;
+    for (int32 m = 1; m < j; ++m) ok = ok && g.PzPoles(m) != g.PzPoles(j);
+  }
+  for (int32 j = 1; j <= nz; ++j) ok = ok && std::isfinite(g.PzZeros(j)) && g.PzZeros(j) != 0.0;
+  if (!ok) invalid_data(e);
+  int32 flag = 1;
+  PZ_RESIDUES(nz, np, gain, fit.d, flag);
+  for (int32 j = 1; j <= np; ++j) {
+    g.CpxPoles(j) = c64(g.PzPoles(j), 0.0);
+    g.CpxResidues(j) = c64(g.PzResidues(j), 0.0);
+  }
+  fit.np = np;
+  return fit;
+}
+
+// The recursion coefficients of one pole (real in the old format, complex
+// in the file format).
+template <class T>
+void surge_term(T p, T r, c64& coef, c64& ratio) {
+  const T alpha = std::exp(-p * g_run.DELT);
+  const T c = r * (T(1.0) - alpha) / p;
+  coef = c64(c);
+  // A zero residue adds nothing: its ratio is kept at 0.
+  ratio = c == T(0.0) ? c64(0.0) : c64(alpha / c);
+}
+
+template <class T>
+void prop_term(T p, T r, c64& a, c64& mu, c64& lambda) {
+  const T x = p * g_run.DELT;
+  const T alpha = std::exp(-x);
+  a = c64(alpha);
+  mu = c64(r * (T(1.0) - (T(1.0) - alpha) / x) / p);
+  lambda = c64(r * ((T(1.0) - alpha) / x - alpha) / p);
+}
+
+[[noreturn]] void pole_room(const Entry& e, const char* what, int32 room) {
+  g_datafile.DataLineText = GET_DATALINE();
+  error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
+               itext(room) + std::string(" ") + what});
+}
+
+// The set-up of FRE-DEP line k (line number L): header record, keyword
+// lines and per mode its record and fitted functions.
+void fredep_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_base) {
+  LineGroup& g = g_lines;
+  LineCableCounters& c = g_linecount;
+  DataFileState& d = g_datafile;
+  const f64 delt = g_run.DELT;
+
+  textio::backspace_unit(d.DataUnit);
+  int32 n = 0, unused = 0, ssa = 0, ssb = 0;
+  {
+    textio::ListReader r(d.DataUnit);
+    std::string word;
+    IoResult res = r.read(word);
+    if (res == IoResult::Ok) res = r.read(n);
+    if (res == IoResult::Ok) res = r.read(unused);
+    if (res == IoResult::Ok) res = r.read(ssa);
+    if (res == IoResult::Ok) res = r.read(ssb);
+    if (res == IoResult::Ok) res = r.finish();
+    check_read(e, res);
+  }
+  if (!e.header) {
+    DSLINTSSN(subsys_base, ssa, ssb);
+    if (n > ND(5)) {
+      d.DataLineText = GET_DATALINE();
+      OUTMSG(31, ND(5), k, 0, 0.0, 0.0, "");
+      ABNORMAL_END("DSLINT", 0);
+    }
+    if (ssa < 0 || ssa > ND(2)) {
+      d.DataLineText = GET_DATALINE();
+      OUTMSG(32, k, 0, 0, 0.0, 0.0, "");
+      ABNORMAL_END("DSLINT", 0);
+    }
+    if (ssb < 0 || ssb > ND(2)) {
+      d.DataLineText = GET_DATALINE();
+      OUTMSG(33, k, 0, 0, 0.0, 0.0, "");
+      ABNORMAL_END("DSLINT", 0);
+    }
+    // Subsystem 0 passes the range test but names no subsystem.
+    if (ssa == 0 || ssb == 0) {
+      d.DataLineText = GET_DATALINE();
+      OUTMSG(ssa == 0 ? 32 : 33, k, 0, 0, 0.0, 0.0, "");
+      ABNORMAL_END("DSLINT", 0);
+    }
+    g.ModalSendSS(k) = ssa;
+    g.ModalRecvSS(k) = ssb;
+    g.ModalCondCount(k) = n;
+    g.LineTable(L, 5) = n;
+  } else if (n != g.ModalCondCount(k)) {
+    conductor_count_report(e);
+  }
+
+  bool interpolate = true;
+  for (;;) {
+    fetch(e);
+    if (e.key_taken) break;
+    const std::string rec = read_text(e);
+    if (is_noint(rec)) {
+      interpolate = false;
+    } else if (is_inflength(rec)) {
+      g.LineInfLength(k) = -1;
+    } else {
+      textio::backspace_unit(d.DataUnit);
+      break;
+    }
+  }
+
+  const int32 ss_send = g.ModalSendSS(k);
+  const int32 ss_recv = g.ModalRecvSS(k);
+  if (n > 0 && (c.ModeFill + n > ext(g.ModeCondEq) || c.ModeFill + n > ext(g.CondSendNode))) {
+    d.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
+                 itext(ext(g.ModeCondEq)) + " modes of all lines (NUMMODES)"});
+  }
+  if (n > 0 && static_cast<long long>(c.TiFill) + static_cast<long long>(n) * n > ext(g.TiConst)) {
+    d.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
+                 itext(ext(g.TiConst)) + " transformation terms of all lines (TRANSFORMS)"});
+  }
+
+  for (int32 i = 1; i <= n; ++i) {
+    c.ModeFill += 1;
+    const int32 m = c.ModeFill;
+    const int32 T = c.TiFill;
+    g.BergLossFactors1(m, 1) = 0.0;
+    g.BergLossFactors1(m, 2) = 0.0;
+    g.BergLossFactors2(m, 1) = 0.0;
+    g.BergLossFactors2(m, 2) = 0.0;
+    for (int32 j = 1; j <= n; ++j) g.TiConst(T + j) = 0.0;
+    fetch_data(e);
+    int32 na = 0, nb = 0;
+    f64 tau = 0.0;
+    {
+      textio::ListReader r(d.DataUnit);
+      IoResult res = r.read(na);
+      if (res == IoResult::Ok) res = r.read(nb);
+      if (res == IoResult::Ok) res = r.read(tau);
+      if (res == IoResult::Ok) res = r.finish();
+      check_read(e, res);
+    }
+    if (!std::isfinite(tau)) invalid_data(e);
+    if (!e.header) {
+      int32 a = 0, b = 0;
+      KORVA_NODE(map_base, na, a);
+      KORVA_NODE(map_base, nb, b);
+      if (a > g_nodes.BusCount(ss_send)) {
+        d.DataLineText = GET_DATALINE();
+        OUTMSG(38, a, ss_send, g_nodes.BusCount(ss_send), 0.0, 0.0, "");
+        ABNORMAL_END("DSLINT", 0);
+      }
+      if (b > g_nodes.BusCount(ss_recv)) {
+        d.DataLineText = GET_DATALINE();
+        OUTMSG(38, b, ss_recv, g_nodes.BusCount(ss_recv), 0.0, 0.0, "");
+        ABNORMAL_END("DSLINT", 0);
+      }
+      if (a <= 0 || b <= 0) {
+        for (const char* t : {"DSLINT: ERROR!", "Invalid Node Numbers at terminations of a", "Transmission Line or Cable!",
+                              "If you want a line or cable connection to", "be grounded, use a small resistance (do",
+                              "not connect a line/cable directly", "to ground)!"})
+          FreeLine().text(t).write();
+        d.DataLineText = GET_DATALINE();
+        OUTMSG(39, k, 0, 0, 0.0, 0.0, "");
+        ABNORMAL_END("DSLINT", 0);
+      }
+      g.CondSendNode(m) = a;
+      g.CondRecvNode(m) = b;
+    }
+
+    f64 s = 0.001 * tau / delt;
+    if (s < 1.0) {
+      short_line(e, s);
+      s = 1.0;
+    }
+    if (g.LineInfLength(k) != 0) s = 1.0;
+    if (s > 2147483647.0) s = 2147483647.0;
+    if (interpolate) {
+      g.ModeDelaySteps(m) = static_cast<int32>(std::trunc(s));
+      g.ModeDelayFrac(m) = s - g.ModeDelaySteps(m);
+    } else {
+      g.ModeDelaySteps(m) = static_cast<int32>(std::trunc(s + 0.5));
+      g.ModeDelayFrac(m) = 0.0;
+    }
+    const long long fill = static_cast<long long>(c.TravWaveFill) + g.ModeDelaySteps(m);
+    if (fill > ND(31) || fill > ext(g.TlSendWaveBuf)) {
+      if (e.header) FreeLine().text("Line/Cable Name: ").text(e.quoted).write();
+      OUTMSG(36, g.ModeDelaySteps(m), k, ND(31), 0.0, 0.0, "");
+      ABNORMAL_END("DSLINT", 0);
+    }
+    c.TravWaveFill = static_cast<int32>(fill);
+
+    // Characteristic impedance.
+    {
+      const Fit fit = read_fit(e, 1);
+      if (static_cast<long long>(c.SurgePoleFill) + fit.np > std::min(ND(35), ext(g.SurgeCoef)))
+        pole_room(e, "surge-impedance poles of all lines (SURGEPOLES)", std::min(ND(35), ext(g.SurgeCoef)));
+      g.ModeSurgePoleCount(m) = fit.np;
+      f64 G = fit.d;
+      for (int32 j = 1; j <= fit.np; ++j) {
+        const int32 sp = c.SurgePoleFill + j;
+        if (e.header)
+          surge_term(g.CpxPoles(j), g.CpxResidues(j), g.SurgeCoef(sp), g.SurgeExpRatio(sp));
+        else
+          surge_term(g.CpxPoles(j).real(), g.CpxResidues(j).real(), g.SurgeCoef(sp), g.SurgeExpRatio(sp));
+        G += g.SurgeCoef(sp).real();
+      }
+      c.SurgePoleFill += fit.np;
+      // The end conductance must be a positive conductance.
+      if (!std::isfinite(G) || G <= 0.0) invalid_data(e);
+      g.ModeCondEq(m) = 1.0 / G;
+    }
+    // Propagation function.
+    {
+      const Fit fit = read_fit(e, 2);
+      if (static_cast<long long>(c.PropPoleFill) + fit.np > std::min(ND(34), ext(g.PropAlpha)))
+        pole_room(e, "propagation poles of all lines (ATTPOLES)", std::min(ND(34), ext(g.PropAlpha)));
+      g.ModePropPoleCount(m) = fit.np;
+      g.ModePropConst(m) = fit.d;
+      for (int32 j = 1; j <= fit.np; ++j) {
+        const int32 a = c.PropPoleFill + j;
+        if (e.header)
+          prop_term(g.CpxPoles(j), g.CpxResidues(j), g.PropAlpha(a), g.PropMu(a), g.PropLambda(a));
+        else
+          prop_term(g.CpxPoles(j).real(), g.CpxResidues(j).real(), g.PropAlpha(a), g.PropMu(a), g.PropLambda(a));
+      }
+      c.PropPoleFill += fit.np;
+    }
+    // The transformation row: only the constant terms are used.
+    for (int32 el = 1; el <= n; ++el) {
+      const Fit fit = read_fit(e, 3);
+      g.TiPoleCount(T + el) = fit.np;
+      g.TiConst(T + el) = fit.d;
+    }
+    c.TiFill = T + n;
+  }
+}
+
 // Adds TermG (N x N) to GM of one end of a line.
 void stamp_end(int32 ss, int32 N, const RtArray<int32>& nodes, int32 first) {
   LineGroup& g = g_lines;
@@ -669,7 +1039,7 @@ void DSLINT(int32& map_base_arg, int32& subsys_base_arg, int32& cscs_offset_arg,
       }
     } else {
       const int32 group = model_group(e.rec);
-      if (group != 0) {
+      if (group > 1) {
         static const char* const kNames[] = {"", "FRE-DEP", "FRE-PHASE", "MFDTD"};
         d.DataLineText = GET_DATALINE();
         error_lines({std::string("Line/Cable ") + (e.quoted.empty() ? std::string("(old format)") : e.quoted) +
@@ -688,8 +1058,8 @@ void DSLINT(int32& map_base_arg, int32& subsys_base_arg, int32& cscs_offset_arg,
       g.ModalCondCount(k) = e.N;
       g.ModalInputText(k).set(e.input_text);
       g.LineInfLength(k) = 0;
-      g.ModalFreqDep(k) = 0;
-      g.LineTable(L, 1) = 0;
+      g.ModalFreqDep(k) = group == 1 ? 1 : 0;
+      g.LineTable(L, 1) = group;
       g.LineTable(L, 2) = k;
       g.LineTable(L, 3) = c.ModeFill;
       fill_row(e, L, cscs_offset, cscr_offset);
@@ -718,7 +1088,10 @@ void DSLINT(int32& map_base_arg, int32& subsys_base_arg, int32& cscs_offset_arg,
 
       const int32 first_mode = c.ModeFill;
       const int32 t0 = c.TiFill;
-      bergeron_setup(e, k, L, map_base, subsys_base);
+      if (group == 1)
+        fredep_setup(e, k, L, map_base, subsys_base);
+      else
+        bergeron_setup(e, k, L, map_base, subsys_base);
 
       // Terminal conductance M diag(y) M^T, stamped at both ends.
       const int32 N = g.ModalCondCount(k);

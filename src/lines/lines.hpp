@@ -83,6 +83,12 @@ void PI_SECTION(int32& FORM, int32& SELFAVG, int32& ZEROEST, f64& VBASE, f64& MV
 // update after the last subsystem.
 void TLINE_STEP();
 void TLINE_ENDSTEP();
+// A fitted function of NZ zeros and NP poles (PzZeros, PzPoles) as
+// D + sum of PzResidues(j)/(s + PzPoles(j)); FLAG 1: K is the value at s = 0.
+void PZ_RESIDUES(int32& NZ, int32& NP, f64& K, f64& D, int32& FLAG);
+// The first pole entry of transformation term (row, column) of a line whose
+// terms follow base in column order (outside 1..n: past the last term).
+int32 TI_POLE_OFFS(int32& n, int32& base, int32& row, int32& column);
 // Control signals of the local lines: each end receives what the other sends.
 void LINE_CS_PASS();
 // Clears the inter-project link settings (program start).

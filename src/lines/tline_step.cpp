@@ -16,6 +16,51 @@ namespace {
 
 int32 ext(const auto& a, int dim = 1) { return a.allocated() ? a.extent(dim) : 0; }
 
+// The Bergeron modes of line l: delayed, filtered waves and smoothed
+// history currents.
+void bergeron_modes(int32 l, int32 n, int32 mode_base, int32& buf_base, const f64* va, const f64* vb, f64* bufA,
+                    f64* bufB, bool inf) {
+  LineGroup& g = g_lines;
+  const f64 r = g.BergFilterCoef(l);
+  for (int32 m = 1; m <= n; ++m) {
+    const int32 q = mode_base + m;
+    const int32 L = g.ModeDelaySteps(q);
+    int32& pos = g.ModeBufPos(q);
+    f64& histA = g.BergEndState1(q);
+    f64& histB = g.BergEndState2(q);
+    if (inf) {
+      histA = 0.0;
+      histB = 0.0;
+    } else {
+      const f64 Y = g.ModeCondEq(q);
+      const f64 c1 = g.BergLossFactors1(q, 1), c2 = g.BergLossFactors1(q, 2);
+      const f64 d1 = g.BergLossFactors2(q, 1), d2 = g.BergLossFactors2(q, 2);
+      const f64 s = g.BergEndFilterCoef(m == 1 ? 1 : 2, l);
+      const f64 f = g.ModeDelayFrac(q);
+      const f64 h = 2.0 * c1 - 1.0;
+      const int32 prev = buf_base + (pos - 1 < 1 ? L : pos - 1);
+      const int32 read = buf_base + pos;
+      const f64 oA = bufA[prev];
+      const f64 oB = bufB[prev];
+      bufB[prev] = (1.0 + h) * Y * vb[m] - h * histB;
+      bufA[prev] = (1.0 + h) * Y * va[m] - h * histA;
+      const f64 wA = bufA[read] + f * (oA - bufA[read]);
+      const f64 wB = bufB[read] + f * (oB - bufB[read]);
+      f64& filtA = g.BergFiltState1(q);
+      f64& filtB = g.BergFiltState2(q);
+      filtB = filtB + r * (wB - filtB);
+      filtA = filtA + r * (wA - filtA);
+      const f64 FA = filtA, FB = filtB;
+      const f64 XA = c1 * FB + c2 * FA + d1 * (wB - FB) + d2 * (wA - FA);
+      const f64 XB = c2 * FB + c1 * FA + d2 * (wB - FB) + d1 * (wA - FA);
+      histB = histB + s * (XB - histB);
+      histA = histA + s * (XA - histA);
+    }
+    pos = pos + 1 > L ? 1 : pos + 1;
+    buf_base += L;
+  }
+}
+
 }  // namespace
 
 void reset_line_counters() { g_linecount.ShortestTravelUs = 1e99; }
@@ -87,8 +132,19 @@ void TLINE_STEP() {
   const f64* ti_all = g.TiConst.data() - 1;
   f64* bufA = g.TlSendWaveBuf.data() - 1;
   f64* bufB = g.TlRecvWaveBuf.data() - 1;
+  f64* vbufA = g.TlSendVBuf.data() - 1;
+  f64* vbufB = g.TlRecvVBuf.data() - 1;
+  const c64* propA = g.PropAlpha.data() - 1;
+  const c64* propB = g.PropMu.data() - 1;
+  const c64* propC = g.PropLambda.data() - 1;
+  c64* stA = g.TlPropConv4.data() - 1;
+  c64* stB = g.TlPropConv5.data() - 1;
+  const c64* surgeP = g.SurgeCoef.data() - 1;
+  const c64* surgeQ = g.SurgeExpRatio.data() - 1;
+  c64* ssA = g.TlSurgeConv3.data() - 1;
+  c64* ssB = g.TlSurgeConv4.data() - 1;
 
-  int32 mode_base = 0, ti_base = 0, buf_base = 0;
+  int32 mode_base = 0, ti_base = 0, buf_base = 0, prop_base = 0, surge_base = 0;
   const int32 nlines = std::min(c.ModalLineCount, ext(plan.ModalRow));
   for (int32 l = 1; l <= nlines; ++l) {
     const int32 n = g.ModalCondCount(l);
@@ -112,44 +168,71 @@ void TLINE_STEP() {
       vb[m] = sb;
     }
 
-    const f64 r = g.BergFilterCoef(l);
     const bool inf = g.LineInfLength(l) != 0;
-    for (int32 m = 1; m <= n; ++m) {
-      const int32 q = mode_base + m;
-      const int32 L = g.ModeDelaySteps(q);
-      int32& pos = g.ModeBufPos(q);
-      f64& histA = g.BergEndState1(q);
-      f64& histB = g.BergEndState2(q);
-      if (inf) {
-        histA = 0.0;
-        histB = 0.0;
-      } else {
-        const f64 Y = g.ModeCondEq(q);
-        const f64 c1 = g.BergLossFactors1(q, 1), c2 = g.BergLossFactors1(q, 2);
-        const f64 d1 = g.BergLossFactors2(q, 1), d2 = g.BergLossFactors2(q, 2);
-        const f64 s = g.BergEndFilterCoef(m == 1 ? 1 : 2, l);
-        const f64 f = g.ModeDelayFrac(q);
-        const f64 h = 2.0 * c1 - 1.0;
+    if (g.ModalFreqDep(l) == 1) {
+      // Frequency-dependent modes: recursive convolution of the fitted
+      // propagation function and characteristic impedance.
+      for (int32 m = 1; m <= n; ++m) {
+        const int32 q = mode_base + m;
+        const int32 L = g.ModeDelaySteps(q);
+        int32& pos = g.ModeBufPos(q);
         const int32 prev = buf_base + (pos - 1 < 1 ? L : pos - 1);
         const int32 read = buf_base + pos;
-        const f64 oA = bufA[prev];
-        const f64 oB = bufB[prev];
-        bufB[prev] = (1.0 + h) * Y * vb[m] - h * histB;
-        bufA[prev] = (1.0 + h) * Y * va[m] - h * histA;
-        const f64 wA = bufA[read] + f * (oA - bufA[read]);
-        const f64 wB = bufB[read] + f * (oB - bufB[read]);
-        f64& filtA = g.BergFiltState1(q);
-        f64& filtB = g.BergFiltState2(q);
-        filtB = filtB + r * (wB - filtB);
-        filtA = filtA + r * (wA - filtA);
-        const f64 FA = filtA, FB = filtB;
-        const f64 XA = c1 * FB + c2 * FA + d1 * (wB - FB) + d2 * (wA - FA);
-        const f64 XB = c2 * FB + c1 * FA + d2 * (wB - FB) + d1 * (wA - FA);
-        histB = histB + s * (XB - histB);
-        histA = histA + s * (XA - histA);
+        const f64 f = g.ModeDelayFrac(q);
+        const f64 Y = g.ModeCondEq(q);
+        const f64 oVA = vbufA[prev], oVB = vbufB[prev];
+        vbufA[prev] = va[m];
+        vbufB[prev] = vb[m];
+        f64 bA = 0.0, bB = 0.0;
+        if (!inf) {
+          f64& oldA = g.BergLossFactors1(q, 1);
+          f64& lastA = g.BergLossFactors1(q, 2);
+          f64& oldB = g.BergLossFactors2(q, 1);
+          f64& lastB = g.BergLossFactors2(q, 2);
+          const f64 xA = vbufA[read] + f * (oVA - vbufA[read]);
+          const f64 xB = vbufB[read] + f * (oVB - vbufB[read]);
+          const f64 uA = 2.0 * xA - (bufA[read] + f * (oldA - bufA[read]));
+          const f64 uB = 2.0 * xB - (bufB[read] + f * (oldB - bufB[read]));
+          const f64 direct = g.ModePropConst(q);
+          bA = direct * uB;
+          bB = direct * uA;
+          const int32 np = g.ModePropPoleCount(q);
+          for (int32 k = prop_base + 1; k <= prop_base + np; ++k) {
+            const c64 a = propA[k], b = propB[k], cc = propC[k];
+            stA[k] = a * stA[k] + b * uB + cc * lastB;
+            bA += stA[k].real();
+            stB[k] = a * stB[k] + b * uA + cc * lastA;
+            bB += stB[k].real();
+          }
+          oldA = bufA[read];
+          bufA[read] = bA;
+          oldB = bufB[read];
+          bufB[read] = bB;
+          lastA = uA;
+          lastB = uB;
+        }
+        f64& histA = g.BergEndState1(q);
+        f64& histB = g.BergEndState2(q);
+        const f64 eA = histA - Y * va[m];
+        const f64 eB = histB - Y * vb[m];
+        f64 sA = bA, sB = bB;
+        const int32 ns = g.ModeSurgePoleCount(q);
+        for (int32 k = surge_base + 1; k <= surge_base + ns; ++k) {
+          const c64 P = surgeP[k], Q = surgeQ[k];
+          ssA[k] = (ssA[k] - eA) * P * Q;
+          sA += (ssA[k] * P).real();
+          ssB[k] = (ssB[k] - eB) * P * Q;
+          sB += (ssB[k] * P).real();
+        }
+        histA = Y * sA;
+        histB = Y * sB;
+        prop_base += g.ModePropPoleCount(q);
+        surge_base += ns;
+        pos = pos + 1 > L ? 1 : pos + 1;
+        buf_base += L;
       }
-      pos = pos + 1 > L ? 1 : pos + 1;
-      buf_base += L;
+    } else {
+      bergeron_modes(l, n, mode_base, buf_base, va, vb, bufA, bufB, inf);
     }
 
     // Conductor currents from the modal history currents.
@@ -166,6 +249,14 @@ void TLINE_STEP() {
       end_cur(k, 1, j) = -ia;
       end_cur(k, 2, j) = -ib;
     }
+    if (g.ModalFreqDep(l) == 1)
+      for (int32 k = 1; k <= n; ++k) {
+        const int32 q = mode_base + k;
+        g.BergFiltState1(q) = g.BergEndState1(q);
+        g.BergFiltState2(q) = g.BergEndState2(q);
+        g.TlSendV(q) = volt(nodeA[k], ssa);
+        g.TlRecvV(q) = server > 0 ? g.XplSrvValues(k, server) : volt(nodeB[k], ssb);
+      }
     mode_base += n;
     ti_base += n * n;
   }

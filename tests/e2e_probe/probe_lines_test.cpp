@@ -191,6 +191,30 @@ TEST(ProbeLines, TwoConductorLineIsItsModalLatticesMappedBack) {
   EXPECT_GE(checked, steps - 1);
 }
 
+// FRE-DEP lines with constant fits (Zc, direct propagation term 1) are the
+// lossless line: the same lattice as the Bergeron line. Node 1 is read from
+// a line-constants file, node 2 from an inline entry.
+TEST(ProbeLines, FreDepLinesWithConstantFitsFollowTheLattice) {
+  const CaseRun r = run_case("fd.map", "lat_send.dta lat_recv.dta fdconst.tlo", "fd");
+  ASSERT_EQ(r.status, 0) << r.console;
+  const int steps = 190;
+  const Lattice open = lattice(10.0, 100.0, -1.0, 400.0, 10.0, steps);
+  const Lattice matched = lattice(10.0, 100.0, 400.0, 400.0, 10.0, steps);
+  int checked = 0;
+  for (int n = 0; n <= steps; ++n) {
+    auto it = r.rows.find(n);
+    if (it == r.rows.end()) continue;
+    const std::vector<double>& v = it->second;
+    ASSERT_GE(v.size(), 8u);
+    EXPECT_NEAR(v[0], open.v1[n], 1e-12) << n;
+    EXPECT_NEAR(v[4], open.v2[n], 1e-12) << n;
+    EXPECT_NEAR(v[1], matched.v1[n], 1e-12) << n;
+    EXPECT_NEAR(v[5], matched.v2[n], 1e-12) << n;
+    ++checked;
+  }
+  EXPECT_GE(checked, steps);
+}
+
 // A snapshot at 0.01 s, then a run from it to 0.05 s: its rows are those of
 // the uninterrupted run.
 TEST(ProbeLines, SnapshotStartContinuesTheWaveforms) {
