@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "input/data_files.hpp"
 #include "input/map_sections.hpp"
@@ -931,6 +933,278 @@ void fredep_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_bas
   }
 }
 
+// The short-line step of the phase-domain model (its own summary texts).
+void ph_short_line(const Entry& e, f64 s) {
+  LineCableCounters& c = g_linecount;
+  const f64 us = s * 1e6 * g_run.DELT;
+  if (us <= c.ShortestTravelUs) c.ShortestTravelUs = us;
+  c.ShortLineCount -= 1;
+  auto g23 = [](f64 v) { return trim_both(textio::fmt_G(v, 23, 16)); };
+  COMP_WARNING(0, 0, 2, "Time step is too large for the tline/cable " + e.quoted + ". ");
+  COMP_WARNING(0, 0, -1, "Reduce the time step to " + g23(us) + " [us] or less, or Use pi section models.");
+  if (c.ShortLineCount == 0) {
+    const int32 sev = c.TimeStepAbort ? 2 : 1;
+    COMP_MESSAGE(0, 0, sev, 3, "For better accuracy, make time step less than ");
+    COMP_MESSAGE(0, 0, sev, 0, "1/10th of the shortest travel time which is " + g23(c.ShortestTravelUs) + " [us].");
+    if (c.TimeStepAbort) {
+      COMP_MESSAGE(0, 0, sev, -1, " Aborting due to time step being too large.");
+      ABNORMAL_END("DSLINT", 0);
+    }
+    COMP_MESSAGE(0, 0, sev, -1, " Continuing with travel time(s) adjusted to one time step.");
+  }
+}
+
+// One list-directed item of its own record.
+template <class T>
+T read_item(Entry& e) {
+  fetch_data(e);
+  T v{};
+  textio::ListReader r(g_datafile.DataUnit);
+  IoResult res = r.read(v);
+  if (res == IoResult::Ok) res = r.finish();
+  check_read(e, res);
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(v)) invalid_data(e);
+  }
+  return v;
+}
+
+c64 read_complex(Entry& e) {
+  const f64 re = read_item<f64>(e);
+  const f64 im = read_item<f64>(e);
+  return c64(re, im);
+}
+
+void read_label(Entry& e) {
+  fetch_data(e);
+  (void)read_text(e);
+}
+
+[[noreturn]] void ph_room(const Entry& e, const std::string& what, int32 room) {
+  g_datafile.DataLineText = GET_DATALINE();
+  error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ", itext(room) + " " + what});
+}
+
+// A pole of very large modulus (or none at all) is folded into the constant.
+bool folded(c64 p) { return !(std::abs(p) < 1e15); }
+
+// The set-up of phase-domain line k: the data block of the line-constants
+// file, the fold of very fast poles, the recursion coefficients and the
+// delay groups. Leaves TermG for the stamping.
+void frephase_setup(Entry& e, int32 k, bool interpolate) {
+  LineGroup& g = g_lines;
+  LineCableCounters& c = g_linecount;
+  const f64 dt = g_run.DELT;
+
+  read_label(e);
+  read_label(e);
+  const int32 N = read_item<int32>(e);
+  if (N != g.PhCondCount(k)) conductor_count_report(e);
+  if (N > ND(43) || N > ext(g.PhYcPole)) ph_room(e, "conductors of a phase-domain line (MAXMODES-PH)", ND(43));
+  read_label(e);
+
+  const int32 maxp = std::min(ND(49), ext(g.PhYcPole, 2));
+  // Characteristic admittance: poles and residues of each column, kept
+  // poles compacted in file order; very fast ones folded into D.
+  for (int32 i = 1; i <= N; ++i)
+    for (int32 j = 1; j <= N; ++j) g.PhYcConst(j, i) = 0.0;
+  // The folded share of each column, added to D once D is read.
+  for (int32 i = 1; i <= N; ++i) {
+    const int32 np = read_item<int32>(e);
+    if (np > maxp) ph_room(e, "poles per function of a phase-domain line (MAXPOLES-PH)", maxp);
+    int32 kept = 0;
+    for (int32 q = 1; q <= np; ++q) {
+      const c64 P = -read_complex(e);
+      const bool fold = folded(P);
+      if (!fold && P == c64(0.0, 0.0)) invalid_data(e);
+      if (!fold) {
+        ++kept;
+        g.PhYcPole(i, kept) = P;
+      }
+      for (int32 j = 1; j <= N; ++j) {
+        const c64 R = read_complex(e);
+        if (fold) {
+          // Folded terms go straight into the constant (D is added below).
+          if (std::isfinite(P.real()) && std::isfinite(P.imag())) g.PhYcConst(j, i) += (R / P).real();
+        } else {
+          g.PhYcResidue(j, i, kept) = R;
+        }
+      }
+    }
+    g.PhYcPoleCount(i, k) = std::max(kept, 0);
+  }
+  for (int32 i = 1; i <= N; ++i)
+    for (int32 j = 1; j <= N; ++j) g.PhYcConst(j, i) += read_item<f64>(e);
+
+  // Characteristic-admittance coefficients and the conductance matrix.
+  for (int32 i = 1; i <= N; ++i)
+    for (int32 q = 1; q <= g.PhYcPoleCount(i, k); ++q) {
+      const c64 P = g.PhYcPole(i, q);
+      const c64 E = std::exp(-P * dt);
+      g.PhYcExp(q, i, k) = E;
+      g.PhYcAlpha(i, q) = (1.0 - (1.0 - E) / (P * dt)) / P;
+      g.PhYcBeta(i, q) = ((1.0 - E) / (P * dt) - E) / P;
+    }
+  for (int32 i = 1; i <= N; ++i)
+    for (int32 j = 1; j <= N; ++j) {
+      f64 v = g.PhYcConst(j, i);
+      for (int32 q = 1; q <= g.PhYcPoleCount(i, k); ++q) v += (g.PhYcResidue(j, i, q) * g.PhYcAlpha(i, q)).real();
+      if (!std::isfinite(v)) invalid_data(e);
+      g.PhYcCondEq(j, i, k) = v;
+      g.TermG(j, i) = v;
+    }
+  {
+    long long need = c.PhYcHistCount;
+    for (int32 i = 1; i <= N; ++i) need += static_cast<long long>(N) * g.PhYcPoleCount(i, k);
+    const int32 room = std::min(ND(47), ext(g.PhYcHistCoef));
+    if (need > room) ph_room(e, "admittance terms of all phase-domain lines (YCSERC-PH)", room);
+  }
+  for (int32 i = 1; i <= N; ++i)
+    for (int32 j = 1; j <= N; ++j)
+      for (int32 q = 1; q <= g.PhYcPoleCount(i, k); ++q)
+        g.PhYcHistCoef(++c.PhYcHistCount) =
+            g.PhYcResidue(j, i, q) * (g.PhYcAlpha(i, q) * g.PhYcExp(q, i, k) + g.PhYcBeta(i, q));
+
+  // Delay groups.
+  read_label(e);
+  read_label(e);
+  const int32 NG = std::max(read_item<int32>(e), 0);
+  if (NG > ND(43) || NG > ext(g.PhGroupDelay)) ph_room(e, "delay groups of a phase-domain line (MAXMODES-PH)", ND(43));
+  g.PhGroupCount(k) = NG;
+  read_label(e);
+  for (int32 m = 1; m <= NG; ++m) g.PhGroupDelay(m) = read_item<f64>(e);
+  read_label(e);
+  // The poles of each group as read (folded ones included).
+  std::vector<int32> read_poles(static_cast<std::size_t>(NG) + 1, 0);
+  std::vector<c64> poles(static_cast<std::size_t>(NG) * static_cast<std::size_t>(std::max(maxp, 1)) + 1);
+  auto pole_at = [&](int32 m, int32 q) -> c64& {
+    return poles[static_cast<std::size_t>(m - 1) * static_cast<std::size_t>(std::max(maxp, 1)) + static_cast<std::size_t>(q - 1)];
+  };
+  for (int32 m = 1; m <= NG; ++m) {
+    const int32 np = std::max(read_item<int32>(e), 0);
+    if (np > maxp) ph_room(e, "poles per function of a phase-domain line (MAXPOLES-PH)", maxp);
+    read_poles[static_cast<std::size_t>(m)] = np;
+    int32 kept = 0;
+    for (int32 q = 1; q <= np; ++q) {
+      const c64 Q = -read_complex(e);
+      pole_at(m, q) = Q;
+      if (folded(Q)) continue;
+      if (Q == c64(0.0, 0.0)) invalid_data(e);
+      g.PhGroupPole(m, ++kept) = Q;
+    }
+    g.PhGroupPoleCount(m, k) = kept;
+  }
+  // Residues of every group and entry: those of kept poles are stored in
+  // file order, those of folded poles add to the entry's direct term.
+  read_label(e);
+  c.PhPropResCursor = c.PhPropResCount;
+  const int32 const0 = c.PhPropConstCount;
+  {
+    const long long consts = static_cast<long long>(const0) + static_cast<long long>(NG) * N * N;
+    const int32 room = std::min(ND(45), ext(g.PhPropConst));
+    if (consts > room) ph_room(e, "propagation terms of all phase-domain lines (PROP-PH)", room);
+    long long res = c.PhPropResCount;
+    for (int32 m = 1; m <= NG; ++m) res += static_cast<long long>(N) * N * g.PhGroupPoleCount(m, k);
+    const int32 rroom = std::min(ND(46), ext(g.PhPropResidue));
+    if (res > rroom) ph_room(e, "propagation residues of all phase-domain lines (HSERC-PH)", rroom);
+  }
+  for (int32 m = 1; m <= NG; ++m)
+    for (int32 a = 1; a <= N; ++a)
+      for (int32 b = 1; b <= N; ++b) {
+        const int32 idx = ++c.PhPropConstCount;
+        g.PhPropConst(idx) = 0.0;
+        for (int32 q = 1; q <= read_poles[static_cast<std::size_t>(m)]; ++q) {
+          const c64 r = read_complex(e);
+          const c64 Q = pole_at(m, q);
+          if (!folded(Q)) {
+            g.PhPropResidue(++c.PhPropResCount) = r;
+          } else if (std::isfinite(Q.real()) && std::isfinite(Q.imag())) {
+            g.PhPropConst(idx) += (r / Q).real();
+          }
+        }
+      }
+
+  // Travel times.
+  int32 longest = 0;
+  for (int32 m = 1; m <= NG; ++m) {
+    f64 s = g.PhGroupDelay(m) / dt;
+    // A short travel time is counted down even with INFLENGTH, as the
+    // sizing pass has counted it.
+    if (s < 1.0) {
+      ph_short_line(e, s);
+      s = 1.0;
+    }
+    if (g.PhInfLength(k) != 0) s = 1.0;
+    if (s > 2147483646.0) s = 2147483646.0;
+    int32 n = 0;
+    f64 f = 0.0;
+    if (interpolate) {
+      n = static_cast<int32>(std::trunc(s));
+      f = s - n;
+    } else {
+      n = static_cast<int32>(std::trunc(s + 0.5));
+    }
+    if (n < 1) {
+      n = 1;
+      f = 0.0;
+    }
+    g.PhDelaySteps(k, m) = n;
+    g.PhDelayFrac(k, m) = f;
+    longest = std::max(longest, n);
+  }
+  g.PhHistPos(k) = 0;
+  g.PhMaxDelaySteps(k) = longest;
+  for (int32 m = 1; m <= NG; ++m) g.PhGroupPos(m, k) = 2;
+  {
+    long long buf = 0;
+    for (int32 l = 1; l <= k; ++l)
+      buf += static_cast<long long>(g.PhCondCount(l)) * (static_cast<long long>(g.PhMaxDelaySteps(l)) + 1);
+    const int32 room = std::min(ND(44), ext(g.PhTravBuf1));
+    if (buf > room) ph_room(e, "wave-buffer slots of all phase-domain lines (TRAVWAVES-PH)", room);
+    long long xhk = 0;
+    for (int32 l = 1; l <= k; ++l)
+      for (int32 m = 1; m <= g.PhGroupCount(l); ++m) xhk += static_cast<long long>(g.PhCondCount(l)) * g.PhGroupPoleCount(m, l);
+    const int32 xroom = std::min(ND(48), ext(g.PhXhk1));
+    if (xhk > xroom) ph_room(e, "propagation states of all phase-domain lines (XHK-PH)", xroom);
+  }
+
+  // Propagation coefficients per group and kept pole; the entries' direct
+  // terms grow by the share of each kept residue.
+  auto alpha = [](c64 Q, f64 t) { return (1.0 - (1.0 - std::exp(-Q * t)) / (Q * t)) / Q; };
+  auto beta = [](c64 Q, f64 t) { return ((1.0 - std::exp(-Q * t)) / (Q * t) - std::exp(-Q * t)) / Q; };
+  int32 cursor = c.PhPropResCursor;
+  int32 idx = const0;
+  for (int32 m = 1; m <= NG; ++m) {
+    const f64 f = g.PhDelayFrac(k, m);
+    const bool plain = f <= 0.01 || f >= 0.99;
+    const f64 t1 = f * dt, t2 = (1.0 - f) * dt;
+    for (int32 q = 1; q <= g.PhGroupPoleCount(m, k); ++q) {
+      const c64 Q = g.PhGroupPole(m, q);
+      if (plain) {
+        const c64 E = std::exp(-Q * dt);
+        g.PhPropExp(q, m, k) = E;
+        g.PhPropCoefA(q, m, k) = alpha(Q, dt) * E + beta(Q, dt);
+        g.PhPropCoefB(q, m, k) = 0.0;
+      } else {
+        const c64 E1 = std::exp(-Q * t1), E2 = std::exp(-Q * t2);
+        g.PhPropExp(q, m, k) = E1 * E2;
+        g.PhPropCoefA(q, m, k) = E2 * (beta(Q, t1) + alpha(Q, t2) * E1);
+        g.PhPropCoefB(q, m, k) = alpha(Q, t1) * E2 + beta(Q, t2);
+      }
+    }
+    for (int32 a = 1; a <= N; ++a)
+      for (int32 b = 1; b <= N; ++b) {
+        ++idx;
+        for (int32 q = 1; q <= g.PhGroupPoleCount(m, k); ++q) {
+          const c64 Q = g.PhGroupPole(m, q);
+          const c64 r = g.PhPropResidue(++cursor);
+          g.PhPropConst(idx) += (r * (plain ? alpha(Q, dt) : alpha(Q, t2))).real();
+        }
+        if (!std::isfinite(g.PhPropConst(idx))) invalid_data(e);
+      }
+  }
+}
+
 // Adds TermG (N x N) to GM of one end of a line.
 void stamp_end(int32 ss, int32 N, const RtArray<int32>& nodes, int32 first) {
   LineGroup& g = g_lines;
@@ -989,6 +1263,81 @@ void DSLINTSSN(int32& offset, int32& ssa, int32& ssb) {
   CHECKSSN(ssb);
 }
 
+namespace {
+
+// A FRE-PHASE entry (header format): its group record and conductor
+// slots, the option records, the set-up and the stamping of TermG.
+void phase_entry(Entry& e, int32 cscs_offset, int32 cscr_offset) {
+  LineGroup& g = g_lines;
+  LineCableCounters& c = g_linecount;
+  DataFileState& d = g_datafile;
+  const int32 k = c.PhLineCount + 1;
+  c.PhLineCount = k;
+  const int32 L = next_line(e);
+  if (k > ND(41) || k > ext(g.PhSendSS)) {
+    d.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: There are over " + itext(ND(41)), " transmission lines/cables"});
+  }
+  g.PhSendSS(k) = e.ss_send;
+  g.PhRecvSS(k) = e.ss_recv;
+  g.PhCondCount(k) = e.N;
+  g.PhInputText(k).set(e.input_text);
+  g.PhInfLength(k) = 0;
+  g.LineTable(L, 1) = 2;
+  g.LineTable(L, 2) = k;
+  g.LineTable(L, 3) = c.PhCondFill;
+  fill_row(e, L, cscs_offset, cscr_offset);
+  if (e.role == 0) {
+    const RtArray<int32>& t = g.LineTable;
+    if (t(L, 7) != t(L, 13) || t(L, 9) != t(L, 11))
+      COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1,
+                   "Control Signal Transfer Dimension mismatch in line/cable " + g.LineName(L).trimmed());
+  }
+  if (e.role == 1 && !g_run.LinkActive) {
+    set_localhost(g_linread.XplServerEnds);
+    g.XplServerPort(g_linread.XplServerEnds) = console_port("Enter port number for XPL server ", g.LineName(L).trimmed());
+  }
+  const int32 first = c.PhCondFill;
+  if (first + e.N > ext(g.PhCondSendNode)) {
+    d.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
+                 itext(ext(g.PhCondSendNode)) + " conductors of all phase-domain lines (NUMMODES-PH)"});
+  }
+  for (int32 j = 1; j <= e.N; ++j) {
+    g.PhCondSendNode(first + j) = g.EndNodesSend(j);
+    g.PhCondRecvNode(first + j) = g.EndNodesRecv(j);
+  }
+  bool interpolate = true;
+  for (;;) {
+    fetch_data(e);
+    const std::string rec = read_text(e);
+    if (is_noint(rec)) {
+      interpolate = false;
+    } else if (is_inflength(rec)) {
+      g.PhInfLength(k) = -1;
+    } else {
+      textio::backspace_unit(d.DataUnit);
+      break;
+    }
+  }
+  frephase_setup(e, k, interpolate);
+  if (e.file_open) {
+    CLOSEFILE();
+    e.file_open = false;
+    e.key_taken = false;
+  }
+  const int32 N = e.N;
+  if (N > 0) {
+    stamp_end(g.PhSendSS(k), N, g.PhCondSendNode, first);
+    if (e.role != 1) stamp_end(g.PhRecvSS(k), N, g.PhCondRecvNode, first);
+    for (int32 cc = 1; cc <= N; ++cc)
+      for (int32 r = 1; r <= N; ++r) g.LineTermG(r, cc, L) = g.TermG(r, cc);
+  }
+  c.PhCondFill = first + std::max(N, 0);
+}
+
+}  // namespace
+
 void DSLINT(int32& map_base_arg, int32& subsys_base_arg, int32& cscs_offset_arg, int32& cscr_offset_arg) {
   DataFileState& d = g_datafile;
   LineGroup& g = g_lines;
@@ -1039,13 +1388,15 @@ void DSLINT(int32& map_base_arg, int32& subsys_base_arg, int32& cscs_offset_arg,
       }
     } else {
       const int32 group = model_group(e.rec);
-      if (group > 1) {
+      if (group == 2) {
+        phase_entry(e, cscs_offset, cscr_offset);
+      } else if (group > 2) {
         static const char* const kNames[] = {"", "FRE-DEP", "FRE-PHASE", "MFDTD"};
         d.DataLineText = GET_DATALINE();
         error_lines({std::string("Line/Cable ") + (e.quoted.empty() ? std::string("(old format)") : e.quoted) +
                          " uses the " + kNames[group] + " model,",
                      "which this version of KORVA does not provide. Use the Bergeron model."});
-      }
+      } else {
       const int32 k = c.ModalLineCount + 1;
       c.ModalLineCount = k;
       const int32 L = next_line(e);
@@ -1113,6 +1464,7 @@ void DSLINT(int32& map_base_arg, int32& subsys_base_arg, int32& cscs_offset_arg,
         if (e.role != 1) stamp_end(g.ModalRecvSS(k), N, g.CondRecvNode, first_mode);
         for (int32 cc = 1; cc <= N; ++cc)
           for (int32 r = 1; r <= N; ++r) g.LineTermG(r, cc, L) = g.TermG(r, cc);
+      }
       }
     }
     if (e.file_open) CLOSEFILE();

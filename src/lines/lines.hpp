@@ -62,6 +62,10 @@ struct LineStepPlan {
   bool Built = false;
   RtArray<int32> ModalRow;     // (ND6)
   RtArray<int32> ModalServer;  // (ND6)
+  RtArray<int32> PhRow;        // phase-domain lines (ND41)
+  RtArray<int32> PhServer;     // (ND41)
+  RtArray<int32> MfRow;        // MFDTD lines (ND53)
+  RtArray<int32> MfServer;     // (ND53)
   RtArray<f64> ModalVoltA;     // work: modal voltages of a line, end 1 (ND5)
   RtArray<f64> ModalVoltB;     // work: end 2 (ND5)
 };

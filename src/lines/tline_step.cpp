@@ -72,26 +72,41 @@ void build_line_step_plan() {
   const LineGroup& g = g_lines;
   const LineCableCounters& c = g_linecount;
   const int32 nmodal = std::max(ext(g.ModalSendSS), 1);
+  const int32 nph = std::max(ext(g.PhSendSS), 1);
+  const int32 nmf = std::max(ext(g.MfdtdSendSS), 1);
   const int32 nmodes = std::max(g_dims.ND[5], 1);
-  if (ext(p.ModalRow) != nmodal) {
-    p.ModalRow.allocate_cleared(nmodal);
-    p.ModalServer.allocate_cleared(nmodal);
-  }
+  auto size = [](RtArray<int32>& a, int32 n) {
+    if (ext(a) != n) a.allocate_cleared(n);
+    a.fill(0);
+  };
+  size(p.ModalRow, nmodal);
+  size(p.ModalServer, nmodal);
+  size(p.PhRow, nph);
+  size(p.PhServer, nph);
+  size(p.MfRow, nmf);
+  size(p.MfServer, nmf);
   if (ext(p.ModalVoltA) != nmodes) {
     p.ModalVoltA.allocate_cleared(nmodes);
     p.ModalVoltB.allocate_cleared(nmodes);
   }
-  p.ModalRow.fill(0);
-  p.ModalServer.fill(0);
   const int32 rows = std::min(c.TotalLineCount, ext(g.LineTable));
-  int32 l = 0, server = 0;
+  int32 l = 0, lp = 0, lm = 0, server = 0;
   for (int32 j = 1; j <= rows; ++j) {
     const int32 model = g.LineTable(j, 1);
     if (g.LineTable(j, 4) == 1) ++server;
+    const int32 srv = g.LineTable(j, 4) == 1 ? server : 0;
     if ((model == 0 || model == 1) && l < nmodal) {
       ++l;
       p.ModalRow(l) = j;
-      p.ModalServer(l) = g.LineTable(j, 4) == 1 ? server : 0;
+      p.ModalServer(l) = srv;
+    } else if (model == 2 && lp < nph) {
+      ++lp;
+      p.PhRow(lp) = j;
+      p.PhServer(lp) = srv;
+    } else if (model == 3 && lm < nmf) {
+      ++lm;
+      p.MfRow(lm) = j;
+      p.MfServer(lm) = srv;
     }
   }
   p.Built = true;
@@ -111,6 +126,142 @@ void LINE_CS_PASS() {
     for (int32 i = 0; i < n2; ++i) recv(g.LineTable(j, 12) + i) = sent(g.LineTable(j, 6) + i);
   }
 }
+
+namespace {
+
+// The phase-domain group: every line in conductor quantities, delay groups
+// and characteristic admittance by recursive convolution.
+void phase_domain_lines() {
+  LineGroup& g = g_lines;
+  const LineStepPlan& plan = g_linplan;
+  const RtArray<f64>& volt = g_nodes.NodeVoltage;
+  RtArray<f64>& inj = g_nodes.NodeLineCur;
+  RtArray<f64>& end_cur = g_nodes.LineEndCurrent;
+  f64* work_a = g.PhStepVec1.data() - 1;
+  f64* work_b = g.PhStepVec2.data() - 1;
+  f64* buf_a_all = g.PhTravBuf1.data() - 1;
+  f64* buf_b_all = g.PhTravBuf2.data() - 1;
+  const f64* direct = g.PhPropConst.data() - 1;
+  const c64* res = g.PhPropResidue.data() - 1;
+  c64* xa = g.PhXhk1.data() - 1;
+  c64* xb = g.PhXhk2.data() - 1;
+  const c64* ycres = g.PhYcHistCoef.data() - 1;
+  int32 node_base = 0, buf_base = 0, direct_base = 0, res_base = 0, state_base = 0, yc_base = 0;
+  const int32 nlines = std::min(g_linecount.PhLineCount, ext(plan.PhRow));
+  for (int32 l = 1; l <= nlines; ++l) {
+    const int32 n = g.PhCondCount(l);
+    if (n < 1) continue;
+    const int32 j = plan.PhRow(l);
+    const int32 server = plan.PhServer(l);
+    const int32 ssa = g.PhSendSS(l), ssb = g.PhRecvSS(l);
+    const int32 NG = g.PhGroupCount(l);
+    const int32 L = g.PhMaxDelaySteps(l);
+    const int32* nodeA = g.PhCondSendNode.data() - 1 + node_base;
+    const int32* nodeB = g.PhCondRecvNode.data() - 1 + node_base;
+    auto VA = [&](int32 i) { return volt(nodeA[i], ssa); };
+    auto VB = [&](int32 i) { return server > 0 ? g.XplSrvValues(i, server) : volt(nodeB[i], ssb); };
+
+    // Write and read positions.
+    int32& pos = g.PhHistPos(l);
+    pos = pos + 1 > L + 1 ? 1 : pos + 1;
+    const int32 p = pos;
+    for (int32 m = 1; m <= NG; ++m) {
+      g.PhStepInt(m, l) = g.PhGroupPos(m, l);
+      int32 r = p - g.PhDelaySteps(l, m) + 1;
+      if (r < 1) r += L + 1;
+      g.PhGroupPos(m, l) = r;
+    }
+    // Outgoing quantities into the buffers.
+    for (int32 k = 1; k <= n; ++k) {
+      f64 sa = 0.0, sb = 0.0;
+      for (int32 i = 1; i <= n; ++i) {
+        const f64 G = g.PhYcCondEq(k, i, l);
+        sa += G * VA(i);
+        sb += G * VB(i);
+      }
+      work_a[k] = sa - g.PhModephReal3(k, l);
+      work_b[k] = sb - g.PhModephReal4(k, l);
+      g.PhModephReal3(k, l) = 0.0;
+      g.PhModephReal4(k, l) = 0.0;
+    }
+    for (int32 k = 1; k <= n; ++k) {
+      const int32 slot = buf_base + (k - 1) * (L + 1) + p;
+      buf_a_all[slot] = work_a[k] + g.PhModephReal1(k, l);
+      buf_b_all[slot] = work_b[k] + g.PhModephReal2(k, l);
+      g.PhModephReal1(k, l) = 0.0;
+      g.PhModephReal2(k, l) = 0.0;
+    }
+    // Propagation of every delay group.
+    for (int32 m = 1; m <= NG; ++m) {
+      const f64 f = g.PhDelayFrac(l, m);
+      const int32 cur = g.PhGroupPos(m, l), prv = g.PhStepInt(m, l);
+      const int32 np = g.PhGroupPoleCount(m, l);
+      for (int32 i = 1; i <= n; ++i) {
+        const f64* bA = buf_a_all + buf_base + (i - 1) * (L + 1);
+        const f64* bB = buf_b_all + buf_base + (i - 1) * (L + 1);
+        const f64 uB = bB[cur] + f * (bB[prv] - bB[cur]);
+        const f64 uA = bA[cur] + f * (bA[prv] - bA[cur]);
+        g.PhStepMat2(i, m, l) = uB;
+        g.PhStepMat1(i, m, l) = uA;
+        f64& prevB = g.PhNgMat2(i, m, l);
+        f64& prevA = g.PhNgMat1(i, m, l);
+        for (int32 r = 1; r <= np; ++r) {
+          const c64 a = g.PhPropExp(r, m, l), b = g.PhPropCoefA(r, m, l), cc = g.PhPropCoefB(r, m, l);
+          c64& sA = xa[state_base + r];
+          c64& sB = xb[state_base + r];
+          sA = a * sA + b * bB[prv] + cc * prevB;
+          sB = a * sB + b * bA[prv] + cc * prevA;
+        }
+        prevB = uB;
+        prevA = uA;
+        for (int32 k = 1; k <= n; ++k) {
+          const f64 D = direct[++direct_base];
+          f64 incA = D * uB, incB = D * uA;
+          for (int32 r = 1; r <= np; ++r) {
+            const c64 R = res[++res_base];
+            incA += (R * xa[state_base + r]).real();
+            incB += (R * xb[state_base + r]).real();
+          }
+          g.PhModephReal1(k, l) += incA;
+          g.PhModephReal2(k, l) += incB;
+        }
+        state_base += np;
+      }
+    }
+    if (g.PhInfLength(l) != 0)
+      for (int32 k = 1; k <= n; ++k) {
+        g.PhModephReal1(k, l) = 0.0;
+        g.PhModephReal2(k, l) = 0.0;
+      }
+    // Characteristic admittance.
+    for (int32 i = 1; i <= n; ++i)
+      for (int32 r = 1; r <= g.PhYcPoleCount(i, l); ++r) {
+        const c64 E = g.PhYcExp(r, i, l);
+        g.PhModephConv2(r, i, l) = E * g.PhModephConv2(r, i, l) + VA(i);
+        g.PhModephConv3(r, i, l) = E * g.PhModephConv3(r, i, l) + VB(i);
+      }
+    for (int32 i = 1; i <= n; ++i)
+      for (int32 k = 1; k <= n; ++k)
+        for (int32 r = 1; r <= g.PhYcPoleCount(i, l); ++r) {
+          const c64 R = ycres[++yc_base];
+          g.PhModephReal3(k, l) -= (R * g.PhModephConv2(r, i, l)).real();
+          g.PhModephReal4(k, l) -= (R * g.PhModephConv3(r, i, l)).real();
+        }
+    for (int32 k = 1; k <= n; ++k) {
+      g.PhModephReal3(k, l) += 2.0 * g.PhModephReal1(k, l);
+      g.PhModephReal4(k, l) += 2.0 * g.PhModephReal2(k, l);
+      const f64 hA = g.PhModephReal3(k, l), hB = g.PhModephReal4(k, l);
+      end_cur(k, 1, j) = -hA;
+      end_cur(k, 2, j) = -hB;
+      inj(nodeA[k], ssa) += hA;
+      if (g.LineTable(j, 4) == 0) inj(nodeB[k], ssb) += hB;
+    }
+    node_base += n;
+    buf_base += n * (L + 1);
+  }
+}
+
+}  // namespace
 
 void TLINE_STEP() {
   LineGroup& g = g_lines;
@@ -260,6 +411,8 @@ void TLINE_STEP() {
     mode_base += n;
     ti_base += n * n;
   }
+
+  phase_domain_lines();
 
   // The XPL exchange of the end currents (server ends out, client ends in)
   // belongs to the inter-project links.

@@ -191,11 +191,11 @@ TEST(ProbeLines, TwoConductorLineIsItsModalLatticesMappedBack) {
   EXPECT_GE(checked, steps - 1);
 }
 
-// FRE-DEP lines with constant fits (Zc, direct propagation term 1) are the
-// lossless line: the same lattice as the Bergeron line. Node 1 is read from
-// a line-constants file, node 2 from an inline entry.
-TEST(ProbeLines, FreDepLinesWithConstantFitsFollowTheLattice) {
-  const CaseRun r = run_case("fd.map", "lat_send.dta lat_recv.dta fdconst.tlo", "fd");
+// Two lossless one-conductor lines of 400 ohm and 10 steps between the
+// sources of lat_send.dta and the ends of lat_recv.dta: node 1 into an open
+// end, node 2 into 400 ohm; every row follows the lattice diagram.
+void expect_two_lattices(const std::string& map, const std::string& files, const std::string& tag) {
+  const CaseRun r = run_case(map, files, tag);
   ASSERT_EQ(r.status, 0) << r.console;
   const int steps = 190;
   const Lattice open = lattice(10.0, 100.0, -1.0, 400.0, 10.0, steps);
@@ -213,6 +213,19 @@ TEST(ProbeLines, FreDepLinesWithConstantFitsFollowTheLattice) {
     ++checked;
   }
   EXPECT_GE(checked, steps);
+}
+
+// FRE-DEP lines with constant fits (Zc, direct propagation term 1) are the
+// lossless line, as the Bergeron line is. Node 1 is read from a
+// line-constants file, node 2 from an inline entry.
+TEST(ProbeLines, FreDepLinesWithConstantFitsFollowTheLattice) {
+  expect_two_lattices("fd.map", "lat_send.dta lat_recv.dta fdconst.tlo", "fd");
+}
+
+// Phase-domain lines of constant admittance whose one delay group has a
+// folded unit term (listed before a slow pole of zero residue).
+TEST(ProbeLines, PhaseDomainLinesWithAFoldedUnitTermFollowTheLattice) {
+  expect_two_lattices("fp.map", "lat_send.dta lat_recv.dta fpconst.tlo", "fp");
 }
 
 // A snapshot at 0.01 s, then a run from it to 0.05 s: its rows are those of
