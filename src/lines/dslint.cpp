@@ -1227,6 +1227,183 @@ void stamp_end(int32 ss, int32 N, const RtArray<int32>& nodes, int32 first) {
   }
 }
 
+// The console head line of an MFDTD message: the literal, then the first
+// 20 characters of the line's input-data text.
+void mfdtd_head(const char* literal, int32 k) {
+  textio::write_formatted(textio::kStdOut, std::string("(' ") + literal + "',A20)",
+                          {textio::FmtValue(std::string(g_lines.MfdtdInputText(k).view().substr(0, 20)))});
+}
+
+[[noreturn]] void mfdtd_error(int32 k, std::initializer_list<const char*> lines) {
+  mfdtd_head("ERROR: MFDTD line: ", k);
+  for (const char* t : lines) FreeLine().text(t).write();
+  ABNORMAL_END("DSLINT", 0);
+}
+
+// The set-up of MFDTD line k of N conductors: the data block, the segments
+// and the segment matrices; leaves TermG for the stamping.
+void mfdtd_setup(Entry& e, int32 k, int32 N) {
+  LineGroup& g = g_lines;
+  f64 dt = g_run.DELT;
+  textio::backspace_unit(g_datafile.DataUnit);
+  RDCMNT();
+  if (N > ND(55) || N > ext(g.MfdtdR)) ph_room(e, "conductors of an MFDTD line (MAXMODES-MFDTD)", ND(55));
+  const f64 vmax = read_item<f64>(e);
+  const f64 length = read_item<f64>(e);
+  for (RtArray<f64>* m : {&g.MfdtdR, &g.MfdtdL, &g.MfdtdG, &g.MfdtdC})
+    for (int32 i = 1; i <= N; ++i)
+      for (int32 j = i; j <= N; ++j) {
+        (*m)(i, j) = read_item<f64>(e);
+        (*m)(j, i) = (*m)(i, j);
+      }
+  const int32 NP = read_item<int32>(e);
+  if (NP < 0) invalid_data(e);
+  if (NP > ND(56) || NP > ext(g.Alpha)) ph_room(e, "poles of an MFDTD line (MAXPOLES-MFDTD)", ND(56));
+  g.MfdtdPoleCount(k) = NP;
+  for (int32 p = 1; p <= NP; ++p) {
+    const c64 a = read_item<c64>(e);
+    // A pole of 0 has no recursion coefficients.
+    if (!std::isfinite(a.real()) || !std::isfinite(a.imag()) || a == c64(0.0, 0.0)) invalid_data(e);
+    g.Alpha(p, k) = a;
+    for (int32 i = 1; i <= N; ++i)
+      for (int32 j = i; j <= N; ++j) {
+        const c64 r = read_item<c64>(e);
+        if (!std::isfinite(r.real()) || !std::isfinite(r.imag())) invalid_data(e);
+        g.Ai(i, j, p, k) = r;
+        g.Ai(j, i, p, k) = r;
+      }
+  }
+
+  // Segments.
+  f64 dx = vmax * dt;
+  g.MfdtdSegLength(k) = dx;
+  if (!(dx > 0.0))
+    mfdtd_error(k, {"Value entered for maximum velocity is less than", "or equal to 0.0.  Please choose a positive",
+                    "value (typically around 2.99E+08 m/s)."});
+  if (!(length > 0.0)) mfdtd_error(k, {"Line length must be greater than 0.0!"});
+  const f64 count = std::trunc(length / dx);
+  if (!(count >= 1.0))
+    mfdtd_error(k, {"Number of spacial segments is less than 1.", "Selected KORVA time step is not sufficiently",
+                    "small for specified line length.  Please", "reduce KORVA time step."});
+  // Points 1..segments + 1 of every conductor must fit the history arrays.
+  const int32 room = std::min(ND(57), ext(g.MfHistV, 2)) - 1;
+  if (count > room) ph_room(e, "spatial segments of an MFDTD line (MAXINC-MFDTD)", room);
+  const int32 segs = static_cast<int32>(count);
+  g.MfdtdSegCount(k) = segs;
+  dx = length / segs;
+  g.MfdtdSegLength(k) = dx;
+  mfdtd_head("MFDTD line: ", k);
+  if (segs == 1) {
+    FreeLine().text("Number of spacial segments is 1.  This line may").write();
+    FreeLine().text("be replaced with a Coupled PI-Section").write();
+    FreeLine().text("equivalent.").write();
+    COMP_WARNING(0, 0, 1, "Check Non-standard Messages for Tline/Cable Warnings");
+  } else {
+    textio::write_formatted(textio::kStdOut, "(' Number of spacial segments = ',I6)", {textio::FmtValue(segs)});
+    textio::write_formatted(textio::kStdOut, "(' Spacial segment length (dx) = ',G18.6)", {textio::FmtValue(dx)});
+  }
+
+  int32 np = NP, n = N, kk = k;
+  MFDTD_AISUM(np, n, kk);
+  MFDTD_ZETA1(np, n, dt, kk);
+  MFDTD_XHI1(np, n, dt, kk);
+  MFDTD_ZETA2(np, dt, kk);
+  MFDTD_XHI2(np, dt, kk);
+  for (int32 i = 1; i <= N; ++i)
+    for (int32 j = 1; j <= N; ++j) {
+      const f64 C = g.MfdtdC(i, j), G = g.MfdtdG(i, j), R = g.MfdtdR(i, j), L = g.MfdtdL(i, j);
+      const f64 W = g.MfdtdResOverPole(i, j);
+      const f64 yp = dx * (C / dt + G / 2.0);
+      g.YpInv(i, j, k) = yp;
+      g.Yp(i, j, k) = yp;
+      g.Ym(i, j, k) = dx * (C / dt - G / 2.0);
+      g.Yh(i, j, k) = dx * (G - C / dt);
+      g.TermG(i, j) = dx * (C / dt + G);
+      g.ZpInv(i, j, k) = dx * ((R - W) / 2.0 + L / dt - g.Zeta1(i, j, k));
+      g.Zm(i, j, k) = dx * (L / dt - (R - W) / 2.0 - 2.0 * g.Zeta1(i, j, k) - g.Xhi1(i, j, k));
+    }
+  MMAT_INV(g.ZpInv, n, kk);
+  MMAT_INV(g.YpInv, n, kk);
+}
+
+// An MFDTD entry (header format): its group record and conductor slots,
+// the conductor count of the model record, the option records, the set-up
+// and the stamping of TermG.
+void mfdtd_entry(Entry& e, int32 cscs_offset, int32 cscr_offset) {
+  LineGroup& g = g_lines;
+  LineCableCounters& c = g_linecount;
+  DataFileState& d = g_datafile;
+  const int32 k = c.MfdtdLineCount + 1;
+  c.MfdtdLineCount = k;
+  const int32 L = next_line(e);
+  if (k > ND(53) || k > ext(g.MfdtdSendSS)) {
+    d.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: There are over " + itext(ND(53)), " transmission lines/cables"});
+  }
+  g.MfdtdSendSS(k) = e.ss_send;
+  g.MfdtdRecvSS(k) = e.ss_recv;
+  g.MfdtdCondCount(k) = e.N;
+  g.MfdtdInputText(k).set(e.input_text);
+  g.MfdtdInfLength(k) = 0;
+  g.LineTable(L, 1) = 3;
+  g.LineTable(L, 2) = k;
+  g.LineTable(L, 3) = c.MfdtdCondFill;
+  fill_row(e, L, cscs_offset, cscr_offset);
+  if (e.role == 0) {
+    const RtArray<int32>& t = g.LineTable;
+    if (t(L, 7) != t(L, 13) || t(L, 9) != t(L, 11))
+      COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1,
+                   "Control Signal Transfer Dimension mismatch in line/cable " + g.LineName(L).trimmed());
+  }
+  // The MFDTD model has no XPL variant: both ends are in this case.
+  if (e.role != 0) {
+    d.DataLineText = GET_DATALINE();
+    error_lines({"Line/Cable " + e.quoted + " uses the MFDTD model, which cannot be", "an XPL line end."});
+  }
+  const int32 first = c.MfdtdCondFill;
+  if (first + e.N > ext(g.MfdtdCondSendNode)) {
+    d.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
+                 itext(ext(g.MfdtdCondSendNode)) + " conductors of all MFDTD lines (NUMMODES-MFDTD)"});
+  }
+  for (int32 j = 1; j <= e.N; ++j) {
+    g.MfdtdCondSendNode(first + j) = g.EndNodesSend(j);
+    g.MfdtdCondRecvNode(first + j) = g.EndNodesRecv(j);
+  }
+  {
+    const std::string field = cols(e.rec, 7, 8);
+    textio::ListReader r = textio::ListReader::from_text(field);
+    int32 n = 0;
+    const bool any = !trim_both(field).empty();
+    const IoResult res = any ? r.read(n) : IoResult::End;
+    if (res != IoResult::Ok || n != e.N) conductor_count_report(e);
+  }
+  for (;;) {
+    fetch_data(e);
+    const std::string rec = read_text(e);
+    if (is_noint(rec)) continue;
+    if (is_inflength(rec)) {
+      g.MfdtdInfLength(k) = -1;
+      continue;
+    }
+    break;
+  }
+  mfdtd_setup(e, k, e.N);
+  if (e.file_open) {
+    CLOSEFILE();
+    e.file_open = false;
+    e.key_taken = false;
+  }
+  const int32 N = e.N;
+  if (N > 0) {
+    stamp_end(g.MfdtdSendSS(k), N, g.MfdtdCondSendNode, first);
+    stamp_end(g.MfdtdRecvSS(k), N, g.MfdtdCondRecvNode, first);
+    for (int32 cc = 1; cc <= N; ++cc)
+      for (int32 r = 1; r <= N; ++r) g.LineTermG(r, cc, L) = g.TermG(r, cc);
+  }
+  c.MfdtdCondFill = first + std::max(N, 0);
+}
+
 }  // namespace
 
 void reset_page_line_counters() {
@@ -1390,12 +1567,8 @@ void DSLINT(int32& map_base_arg, int32& subsys_base_arg, int32& cscs_offset_arg,
       const int32 group = model_group(e.rec);
       if (group == 2) {
         phase_entry(e, cscs_offset, cscr_offset);
-      } else if (group > 2) {
-        static const char* const kNames[] = {"", "FRE-DEP", "FRE-PHASE", "MFDTD"};
-        d.DataLineText = GET_DATALINE();
-        error_lines({std::string("Line/Cable ") + (e.quoted.empty() ? std::string("(old format)") : e.quoted) +
-                         " uses the " + kNames[group] + " model,",
-                     "which this version of KORVA does not provide. Use the Bergeron model."});
+      } else if (group == 3) {
+        mfdtd_entry(e, cscs_offset, cscr_offset);
       } else {
       const int32 k = c.ModalLineCount + 1;
       c.ModalLineCount = k;

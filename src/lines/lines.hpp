@@ -66,6 +66,7 @@ struct LineStepPlan {
   RtArray<int32> PhServer;     // (ND41)
   RtArray<int32> MfRow;        // MFDTD lines (ND53)
   RtArray<int32> MfServer;     // (ND53)
+  RtArray<c64> MfPoleExp;      // q = exp(a DELT) of each MFDTD pole (ND56, ND53)
   RtArray<f64> ModalVoltA;     // work: modal voltages of a line, end 1 (ND5)
   RtArray<f64> ModalVoltB;     // work: end 2 (ND5)
 };
@@ -93,6 +94,20 @@ void PZ_RESIDUES(int32& NZ, int32& NP, f64& K, f64& D, int32& FLAG);
 // The first pole entry of transformation term (row, column) of a line whose
 // terms follow base in column order (outside 1..n: past the last term).
 int32 TI_POLE_OFFS(int32& n, int32& base, int32& row, int32& column);
+// The MFDTD matrix routines: in-place inversion of A(1:N, 1:N, K), the
+// set-up sums and per-pole coefficients of line K, and the recursive
+// convolution of one segment (states in MfStepCMat, output in MfStepVec4).
+void MMAT_INV(RtArray<f64>& A, int32& N, int32& K);
+void MFDTD_AISUM(int32& NP, int32& N, int32& K);
+void MFDTD_ZETA1(int32& NP, int32& N, f64& DELT, int32& K);
+void MFDTD_XHI1(int32& NP, int32& N, f64& DELT, int32& K);
+void MFDTD_ZETA2(int32& NP, f64& DELT, int32& K);
+void MFDTD_XHI2(int32& NP, f64& DELT, int32& K);
+void MFDTD_CONV(int32& NP, int32& N, const RtArray<f64>& I1, const RtArray<f64>& I2, const RtArray<f64>& I3, f64& DELT,
+                int32& K);
+// q = exp(a DELT) of every pole of MFDTD line K, once per line (the step
+// plan keeps them).
+void mfdtd_pole_factors(int32 K);
 // Control signals of the local lines: each end receives what the other sends.
 void LINE_CS_PASS();
 // Clears the inter-project link settings (program start).

@@ -89,6 +89,9 @@ void build_line_step_plan() {
     p.ModalVoltA.allocate_cleared(nmodes);
     p.ModalVoltB.allocate_cleared(nmodes);
   }
+  const int32 npoles = std::max(ext(g.Alpha, 1), 1);
+  if (ext(p.MfPoleExp, 1) != npoles || ext(p.MfPoleExp, 2) != nmf) p.MfPoleExp.allocate_cleared(npoles, nmf);
+  for (int32 k = 1; k <= std::min(c.MfdtdLineCount, nmf); ++k) mfdtd_pole_factors(k);
   const int32 rows = std::min(c.TotalLineCount, ext(g.LineTable));
   int32 l = 0, lp = 0, lm = 0, server = 0;
   for (int32 j = 1; j <= rows; ++j) {
@@ -261,6 +264,123 @@ void phase_domain_lines() {
   }
 }
 
+// The MFDTD group: every line by finite differences over its segments.
+// Point 1 of the grid lies at the receiving-end nodes, point N + 1 at the
+// sending-end nodes.
+void mfdtd_lines() {
+  LineGroup& g = g_lines;
+  const LineStepPlan& plan = g_linplan;
+  const RtArray<f64>& volt = g_nodes.NodeVoltage;
+  RtArray<f64>& inj = g_nodes.NodeLineCur;
+  RtArray<f64>& end_cur = g_nodes.LineEndCurrent;
+  RtArray<f64>& cur1 = g.MfStepVec1;
+  RtArray<f64>& cur2 = g.MfStepVec2;
+  RtArray<f64>& cur3 = g.MfStepVec3;
+  const RtArray<f64>& conv = g.MfStepVec4;
+  RtArray<f64>& endA = g.MfStepVec5;
+  RtArray<f64>& endB = g.MfStepVec6;
+  RtArray<f64>& rhs = g.MfStepVec9;
+  RtArray<f64>& sol = g.MfStepVec10;
+  RtArray<c64>& psi = g.MfStepCMat;
+  RtArray<f64>& newv = g.MfStepMat;
+  f64 delt = g_run.DELT;
+  int32 node_base = 0;
+  const int32 nlines = std::min(g_linecount.MfdtdLineCount, ext(plan.MfRow));
+  for (int32 l = 1; l <= nlines; ++l) {
+    int32 n = g.MfdtdCondCount(l);
+    if (n < 1) continue;
+    const int32 j = plan.MfRow(l);
+    const int32 ssa = g.MfdtdSendSS(l), ssb = g.MfdtdRecvSS(l);
+    const int32 N = g.MfdtdSegCount(l);
+    int32 NP = g.MfdtdPoleCount(l);
+    const f64 dx = g.MfdtdSegLength(l);
+    const int32* nodeA = g.MfdtdCondSendNode.data() - 1 + node_base;
+    const int32* nodeB = g.MfdtdCondRecvNode.data() - 1 + node_base;
+    // End terms.
+    for (int32 k = 1; k <= n; ++k) {
+      f64 sb = 0.0, sa = 0.0;
+      for (int32 i = 1; i <= n; ++i) {
+        sb += g.Yp(k, i, l) * volt(nodeB[i], ssb);
+        sa += g.Yp(k, i, l) * volt(nodeA[i], ssa);
+      }
+      endB(k) = sb + g.ISH(k, l);
+      endA(k) = sa + g.ILH(k, l);
+    }
+    for (int32 k = 1; k <= n; ++k) {
+      g.MfHistV(k, 1, l) = volt(nodeB[k], ssb);
+      g.MfHistV(k, N + 1, l) = volt(nodeA[k], ssa);
+    }
+    // Segment currents.
+    int32 kk = l;
+    for (int32 s = 1; s <= N; ++s) {
+      for (int32 p = 1; p <= NP; ++p)
+        for (int32 i = 1; i <= n; ++i) psi(i, p) = g.MfHistPsi(i, s, p, l);
+      for (int32 i = 1; i <= n; ++i) {
+        cur1(i) = g.MfHistI1(i, s, l);
+        cur2(i) = g.MfHistI2(i, s, l);
+        cur3(i) = g.MfHistI3(i, s, l);
+      }
+      MFDTD_CONV(NP, n, cur1, cur2, cur3, delt, kk);
+      for (int32 p = 1; p <= NP; ++p)
+        for (int32 i = 1; i <= n; ++i) g.MfHistPsi(i, s, p, l) = psi(i, p);
+      for (int32 k = 1; k <= n; ++k) {
+        const f64 dv = g.MfHistV(k, s + 1, l) - g.MfHistV(k, s, l);
+        f64 zsum = 0.0, zm = 0.0;
+        for (int32 i = 1; i <= n; ++i) {
+          zsum += (g.Zeta1(k, i, l) + g.Xhi1(k, i, l)) * g.MfHistI2(i, s, l);
+          zm += g.Zm(k, i, l) * g.MfHistI1(i, s, l);
+        }
+        rhs(k) = zm - dv + dx * (zsum - conv(k));
+      }
+      for (int32 k = 1; k <= n; ++k) {
+        f64 v = 0.0;
+        for (int32 i = 1; i <= n; ++i) v += g.ZpInv(k, i, l) * rhs(i);
+        sol(k) = v;
+      }
+      for (int32 k = 1; k <= n; ++k) g.MfCurrent(k, s, l) = sol(k);
+    }
+    // Current history.
+    for (int32 s = 1; s <= N; ++s)
+      for (int32 k = 1; k <= n; ++k) {
+        g.MfHistI3(k, s, l) = g.MfHistI2(k, s, l);
+        g.MfHistI2(k, s, l) = g.MfHistI1(k, s, l);
+        g.MfHistI1(k, s, l) = g.MfCurrent(k, s, l);
+      }
+    // Interior voltages from their old values and the new currents.
+    for (int32 q = 2; q <= N; ++q) {
+      for (int32 k = 1; k <= n; ++k) {
+        f64 ym = 0.0;
+        for (int32 i = 1; i <= n; ++i) ym += g.Ym(k, i, l) * g.MfHistV(i, q, l);
+        rhs(k) = ym - (g.MfHistI1(k, q, l) - g.MfHistI1(k, q - 1, l));
+      }
+      for (int32 k = 1; k <= n; ++k) {
+        f64 v = 0.0;
+        for (int32 i = 1; i <= n; ++i) v += g.YpInv(k, i, l) * rhs(i);
+        newv(k, q) = v;
+      }
+    }
+    for (int32 q = 2; q <= N; ++q)
+      for (int32 k = 1; k <= n; ++k) g.MfHistV(k, q, l) = newv(k, q);
+    // End history currents and their injection.
+    for (int32 k = 1; k <= n; ++k) {
+      f64 hb = 0.0, ha = 0.0;
+      for (int32 i = 1; i <= n; ++i) {
+        hb += g.Yh(k, i, l) * g.MfHistV(i, 1, l);
+        ha += g.Yh(k, i, l) * g.MfHistV(i, N + 1, l);
+      }
+      g.ISH(k, l) = 2.0 * g.MfCurrent(k, 1, l) - endB(k) + hb;
+      g.ILH(k, l) = -2.0 * g.MfCurrent(k, N, l) - endA(k) + ha;
+    }
+    for (int32 k = 1; k <= n; ++k) {
+      inj(nodeB[k], ssb) -= g.ISH(k, l);
+      inj(nodeA[k], ssa) -= g.ILH(k, l);
+      end_cur(k, 1, j) = g.ILH(k, l);
+      end_cur(k, 2, j) = g.ISH(k, l);
+    }
+    node_base += n;
+  }
+}
+
 }  // namespace
 
 void TLINE_STEP() {
@@ -413,6 +533,7 @@ void TLINE_STEP() {
   }
 
   phase_domain_lines();
+  mfdtd_lines();
 
   // The XPL exchange of the end currents (server ends out, client ends in)
   // belongs to the inter-project links.

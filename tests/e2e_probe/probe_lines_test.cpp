@@ -228,6 +228,37 @@ TEST(ProbeLines, PhaseDomainLinesWithAFoldedUnitTermFollowTheLattice) {
   expect_two_lattices("fp.map", "lat_send.dta lat_recv.dta fpconst.tlo", "fp");
 }
 
+// MFDTD lines of 316 ohm, v = 1/sqrt(LC), ten segments over 158.114 km
+// (0.5 ms). The end half cells are trapezoidal capacitances: the source's
+// jump at t = 0 leaves an oscillation of period 2 DELT that the resistances
+// damp only slowly, so the settled values are taken as the mean of two
+// successive rows.
+TEST(ProbeLines, MfdtdFrontArrivesAfterLengthOverVAndTheLossyLineSettlesToTheDivider) {
+  const CaseRun r = run_case("mf.map", "lat_send.dta lat_recv.dta mf0.tlo mfr.tlo", "mf");
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_NE(r.console.find("Number of spacial segments =     10"), std::string::npos) << r.console;
+  const double tau = 158114.0 * std::sqrt(1e-6 * 1e-11) / kDelt;  // 10.00001 steps
+  // The front at the far ends (open: node 1, 400 ohm: node 2).
+  for (int ch : {4, 5}) {
+    int first = -1;
+    for (const auto& [n, v] : r.rows)
+      if (std::fabs(v[ch]) > 0.1) {
+        first = static_cast<int>(n);
+        break;
+      }
+    EXPECT_LE(std::fabs(first - tau), 1.0) << "channel " << ch;
+  }
+  // DC: 10 V behind 100 ohm, R len = 1e-4 x 158114 ohm, 400 ohm.
+  const double R = 1e-4 * 158114.0;
+  const auto last = r.rows.rbegin();
+  const auto before = std::next(last);
+  auto mean = [&](int ch) { return 0.5 * (last->second[ch] + before->second[ch]); };
+  EXPECT_NEAR(mean(2), 10.0 * (R + 400.0) / (100.0 + R + 400.0), 1e-9);
+  EXPECT_NEAR(mean(6), 10.0 * 400.0 / (100.0 + R + 400.0), 1e-9);
+  EXPECT_NEAR(mean(1), 8.0, 1e-9);
+  EXPECT_NEAR(mean(5), 8.0, 1e-9);
+}
+
 // A snapshot at 0.01 s, then a run from it to 0.05 s: its rows are those of
 // the uninterrupted run.
 TEST(ProbeLines, SnapshotStartContinuesTheWaveforms) {

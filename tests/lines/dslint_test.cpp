@@ -159,7 +159,7 @@ TEST_F(Reader, BadEntriesEndTheRunWithTheirMessages) {
       {" 1 0 1 2 -5 -2 1 0 0\n 1 1 0.25 300 0 0 1\n", "INVALID DATA LINE"},
       {" 1 0 1 2 9 2 1 0 0\n 1 1 0.25 300 0 0 1\n", "THE FREQUENCY POINTS FOR LINE"},
       {" 4 0 1 2 0 0 1 0 0\n", "conducting mediums"},
-      {"MFDTD 1 0 1 2\n", "MFDTD model"},
+      {"MFDTD 1 0 1 2\n", "does not match the number of conductors"},
       {" 1 0 1 2 0 0 1 0 0\n 1 1 0.01 300 0 0 1\n", "Aborting due to time step being too large."},
   };
   for (const Case& c : cases) {
