@@ -287,6 +287,61 @@ TEST(ProbeLines, SnapshotStartContinuesTheWaveforms) {
   }
 }
 
+const char* const kAllFiles = "lat_send.dta lat_recv.dta lat10.tlo fdpole.tlo fppole.tlo mf1.tlo";
+
+// One line of each model in one map: the sizing sums and the pooled
+// offsets of every group serve them all. The Bergeron line (node 1) is
+// still its lattice; the lossless frequency-dependent fits (A(0) = 1)
+// settle to the DC divider of their far ends, 8 V.
+TEST(ProbeLines, OneLineOfEachModelInOneCase) {
+  const CaseRun r = run_case("all.map", kAllFiles, "all");
+  ASSERT_EQ(r.status, 0) << r.console;
+  const int steps = 200;
+  const Lattice open = lattice(10.0, 100.0, -1.0, 400.0, 10.0, steps);
+  for (int n = 0; n <= steps; ++n) {
+    auto it = r.rows.find(n);
+    if (it == r.rows.end()) continue;
+    EXPECT_NEAR(it->second[0], open.v1[n], 1e-12) << n;
+    EXPECT_NEAR(it->second[4], open.v2[n], 1e-12) << n;
+  }
+  const std::vector<double>& last = r.rows.rbegin()->second;
+  EXPECT_NEAR(last[1], 8.0, 1e-9);
+  EXPECT_NEAR(last[5], 8.0, 1e-9);
+  EXPECT_NEAR(last[2], 8.0, 1e-9);
+  EXPECT_NEAR(last[6], 8.0, 1e-9);
+}
+
+// A snapshot at 0.01 s of that case, then a run from it to 0.02 s: every
+// channel of every model goes on as in the uninterrupted run.
+TEST(ProbeLines, SnapshotStartContinuesEveryModel) {
+  Scratch s("probe_lines_snapshot_all");
+  std::string list = lines_dir() + "/all.map ";
+  for (std::size_t a = 0; a < std::string(kAllFiles).size();) {
+    const std::string f = kAllFiles;
+    std::size_t b = f.find(' ', a);
+    if (b == std::string::npos) b = f.size();
+    list += lines_dir() + "/" + f.substr(a, b - a) + " ";
+    a = b + 1;
+  }
+  s.copy_in(list);
+  std::ofstream(s.dir + "/a_full") << "0\n1\n0.01\nsnap\nall.map\n1\n1\nfull\n0\n0\n";
+  std::ofstream(s.dir + "/a_cont") << "1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n0.01\n0\n";
+  std::string console;
+  ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_full", console), 0) << console;
+  ASSERT_TRUE(std::filesystem::exists(s.dir + "/snap.snp")) << console;
+  ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont", console), 0) << console;
+  const auto full = rows_by_step(s.dir + "/full");
+  const auto cont = rows_by_step(s.dir + "/cont");
+  ASSERT_GE(cont.size(), 190u);
+  for (const auto& [n, v] : cont) {
+    auto it = full.find(n);
+    ASSERT_NE(it, full.end()) << n;
+    ASSERT_EQ(it->second.size(), v.size());
+    for (std::size_t k = 0; k < v.size(); ++k)
+      EXPECT_NEAR(v[k], it->second[k], 1e-11 * std::max(1.0, std::fabs(it->second[k]))) << "step " << n << " ch " << k;
+  }
+}
+
 struct BadLine {
   const char* map;
   const char* files;
