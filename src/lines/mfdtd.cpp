@@ -1,6 +1,7 @@
 // The numeric routines of the MFDTD lines: the in-place inversion of a
 // line's matrix, the set-up coefficients of the series-impedance poles, and
 // the recursive convolution of one spatial segment.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -137,7 +138,8 @@ void MFDTD_XHI2(int32& NP, f64& DELT, int32& K) {
 
 void mfdtd_pole_factors(int32 K) {
   LineStepPlan& plan = g_linplan;
-  for (int32 p = 1; p <= g_lines.MfdtdPoleCount(K); ++p) plan.MfPoleExp(p, K) = std::exp(g_lines.Alpha(p, K) * g_run.DELT);
+  const int32 np = std::min(g_lines.MfdtdPoleCount(K), plan.MfPoleExp.extent(1));
+  for (int32 p = 1; p <= np; ++p) plan.MfPoleExp(p, K) = std::exp(g_lines.Alpha(p, K) * g_run.DELT);
 }
 
 void MFDTD_CONV(int32& NP, int32& N, const RtArray<f64>& I1, const RtArray<f64>& I2, const RtArray<f64>& I3, f64& DELT,

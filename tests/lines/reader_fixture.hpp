@@ -43,6 +43,11 @@ class Reader : public ::testing::Test {
     u[47] = 20;
     u[48] = 20;
     u[49] = 4;
+    u[53] = 2;
+    u[54] = 6;
+    u[55] = 3;
+    u[56] = 2;
+    u[57] = 12;
     u[58] = 4;
     int32 st = 0;
     ALLOC_DIMS(st);
