@@ -954,10 +954,11 @@ void ph_short_line(const Entry& e, f64 s) {
   }
 }
 
-// One list-directed item of its own record.
+// One list-directed item of its own record. Inside the data blocks of the
+// phase-domain and MFDTD models every record is data: no comment records
+// are passed over (a label beginning with C is read as the label it is).
 template <class T>
 T read_item(Entry& e) {
-  fetch_data(e);
   T v{};
   textio::ListReader r(g_datafile.DataUnit);
   IoResult res = r.read(v);
@@ -975,10 +976,7 @@ c64 read_complex(Entry& e) {
   return c64(re, im);
 }
 
-void read_label(Entry& e) {
-  fetch_data(e);
-  (void)read_text(e);
-}
+void read_label(Entry& e) { (void)read_text(e); }
 
 [[noreturn]] void ph_room(const Entry& e, const std::string& what, int32 room) {
   g_datafile.DataLineText = GET_DATALINE();
@@ -1166,6 +1164,31 @@ void frephase_setup(Entry& e, int32 k, bool interpolate) {
       for (int32 m = 1; m <= g.PhGroupCount(l); ++m) xhk += static_cast<long long>(g.PhCondCount(l)) * g.PhGroupPoleCount(m, l);
     const int32 xroom = std::min(ND(48), ext(g.PhXhk1));
     if (xhk > xroom) ph_room(e, "propagation states of all phase-domain lines (XHK-PH)", xroom);
+    // The line starts from rest: its buffers, states and history.
+    long long buf0 = buf - static_cast<long long>(N) * (longest + 1), xhk0 = xhk;
+    for (int32 m = 1; m <= NG; ++m) xhk0 -= static_cast<long long>(N) * g.PhGroupPoleCount(m, k);
+    for (long long t = buf0 + 1; t <= buf; ++t) {
+      g.PhTravBuf1(static_cast<int32>(t)) = 0.0;
+      g.PhTravBuf2(static_cast<int32>(t)) = 0.0;
+    }
+    for (long long t = xhk0 + 1; t <= xhk; ++t) {
+      g.PhXhk1(static_cast<int32>(t)) = 0.0;
+      g.PhXhk2(static_cast<int32>(t)) = 0.0;
+    }
+    for (int32 a = 1; a <= ext(g.PhModephReal1); ++a) {
+      g.PhModephReal1(a, k) = 0.0;
+      g.PhModephReal2(a, k) = 0.0;
+      g.PhModephReal3(a, k) = 0.0;
+      g.PhModephReal4(a, k) = 0.0;
+      for (int32 b = 1; b <= ext(g.PhNgMat1, 2); ++b) {
+        g.PhNgMat1(a, b, k) = 0.0;
+        g.PhNgMat2(a, b, k) = 0.0;
+      }
+      for (int32 r = 1; r <= ext(g.PhModephConv2); ++r) {
+        g.PhModephConv2(r, a, k) = 0.0;
+        g.PhModephConv3(r, a, k) = 0.0;
+      }
+    }
   }
 
   // Propagation coefficients per group and kept pole; the entries' direct
@@ -1324,6 +1347,19 @@ void mfdtd_setup(Entry& e, int32 k, int32 N) {
     }
   MMAT_INV(g.ZpInv, n, kk);
   MMAT_INV(g.YpInv, n, kk);
+  // The line starts from rest.
+  for (int32 c = 1; c <= ext(g.ISH); ++c) {
+    g.ISH(c, k) = 0.0;
+    g.ILH(c, k) = 0.0;
+    for (int32 q = 1; q <= ext(g.MfHistV, 2); ++q) {
+      g.MfHistV(c, q, k) = 0.0;
+      g.MfHistI1(c, q, k) = 0.0;
+      g.MfHistI2(c, q, k) = 0.0;
+      g.MfHistI3(c, q, k) = 0.0;
+      g.MfCurrent(c, q, k) = 0.0;
+      for (int32 p = 1; p <= ext(g.MfHistPsi, 3); ++p) g.MfHistPsi(c, q, p, k) = 0.0;
+    }
+  }
 }
 
 // An MFDTD entry (header format): its group record and conductor slots,

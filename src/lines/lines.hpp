@@ -13,6 +13,30 @@
 //   end currents of a line (g_nodes)                       LineEndCurrent
 //   control signals sent / received (g_case)               XplSendSignals, XplRecvSignals
 //   voltages received for a server line's far end          XplSrvValues
+// Frequency-dependent modal lines (the modal arrays above, and):
+//   previous read-slot wave, previous forward wave (end 1)  BergLossFactors1(m, 1..2)
+//   the same for end 2                                      BergLossFactors2(m, 1..2)
+//   history currents and end voltages of the last step      BergFiltState1/2, TlSendV/TlRecvV
+//   mode voltage buffers of the two ends                    TlSendVBuf, TlRecvVBuf
+//   propagation coefficients a, b, c and states             PropAlpha/Mu/Lambda, TlPropConv4/5
+//   surge-impedance coefficients P, Q and states            SurgeCoef/SurgeExpRatio, TlSurgeConv3/4
+// Phase-domain lines:
+//   recursion coefficients a, b, c of a propagation pole    PhPropExp, PhPropCoefA, PhPropCoefB
+//   read slot of this / the previous step                   PhGroupPos / PhStepInt
+//   write position of the wave buffers                      PhHistPos, buffers PhTravBuf1/2
+//   admittance pole factor and residue                      PhYcExp, PhYcHistCoef
+//   direct term, residue and states of propagation          PhPropConst, PhPropResidue, PhXhk1/2
+//   delayed inputs of the last step                         PhNgMat1/2 (this step's: PhStepMat1/2)
+//   admittance states                                       PhModephConv2/3
+//   incident waves / history currents of the two ends       PhModephReal1/2 / PhModephReal3/4
+//   outgoing quantities (work)                              PhStepVec1/2
+// MFDTD lines:
+//   point voltages, segment currents (this and the last
+//   three steps), convolution states                        MfHistV, MfCurrent, MfHistI1-3, MfHistPsi
+//   residues over poles (set-up)                            MfdtdResOverPole
+//   work: states of one segment, currents in, convolution
+//   out, end terms, right-hand side, solution, new voltages MfStepCMat, MfStepVec1-3, MfStepVec4,
+//                                                           MfStepVec5/6, MfStepVec9, MfStepVec10, MfStepMat
 #pragma once
 
 #include <string>

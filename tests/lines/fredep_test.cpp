@@ -196,6 +196,30 @@ TEST_F(Reader, OldFormatCutsAndLongLists) {
   EXPECT_EQ(g.TiConst(1), 1.0);
 }
 
+// A zero of 1e15 or more at position 2 of four poles cuts the fit after
+// pole 2; a second FRE-DEP line's pole terms follow the first line's.
+TEST_F(Reader, ZeroCutAndTwoLinesInARow) {
+  read("GLOBAL_TLINES:\n"
+       "FRE-DEP 1 0 1 2\n 1 1 0.5\n 0 0 400.0\n 2 4 1.0\n 10 1e16\n 100 200 300 400\n 0 0 1.0\n"
+       "FRE-DEP 1 0 1 2\n 2 2 0.5\n 0 1 400.0\n 500\n 0 1 1.0\n 700\n 0 0 1.0\n"
+       "BRANCHES:\n");
+  const LineGroup& g = g_lines;
+  EXPECT_EQ(g_linecount.ModalLineCount, 2);
+  EXPECT_EQ(g.ModePropPoleCount(1), 2);
+  EXPECT_EQ(g.ModePropPoleCount(2), 1);
+  EXPECT_EQ(g.ModeSurgePoleCount(2), 1);
+  EXPECT_EQ(g_linecount.PropPoleFill, 3);
+  EXPECT_EQ(g_linecount.SurgePoleFill, 1);
+  // The second line's propagation pole 700 follows the first line's 100, 200.
+  EXPECT_NEAR(g.PropAlpha(1).real(), std::exp(-100.0 * 50e-6), 1e-16);
+  EXPECT_NEAR(g.PropAlpha(2).real(), std::exp(-200.0 * 50e-6), 1e-16);
+  EXPECT_NEAR(g.PropAlpha(3).real(), std::exp(-700.0 * 50e-6), 1e-16);
+  EXPECT_NEAR(g.SurgeExpRatio(1).real() * g.SurgeCoef(1).real(), std::exp(-500.0 * 50e-6), 1e-15);
+  // The propagation fit keeps one zero (10) below its two poles: strictly
+  // proper, no direct term.
+  EXPECT_EQ(g.ModePropConst(1), 0.0);
+}
+
 // The recursion of one real propagation pole, y(n) = a y(n-1) + mu u(n) +
 // lambda u(n-1), is the exact convolution of the piecewise-linear input with
 // r exp(-p t).

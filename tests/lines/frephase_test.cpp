@@ -21,7 +21,7 @@ constexpr f64 kDelt = 50e-6;
 // residues; options after the model record.
 std::string fp_file(const std::string& options, const std::string& yc, const std::string& d, const std::string& tau,
                     const std::string& poles, const std::string& residues) {
-  return "FRE-PHASE\n" + options + "Label one\nLabel two\n1\nLabel three\n" + yc + d +
+  return "FRE-PHASE\n" + options + "Label one\nConductors (a label beginning with C)\n1\nLabel three\n" + yc + d +
          "\nLabel four\nLabel five\n1\nLabel six\n" + tau + "\nLabel seven\n" + poles + "Label eight\n" + residues;
 }
 
@@ -100,6 +100,21 @@ TEST_F(PhaseSetup, InflengthCountsTheShortTravelTimeDown) {
   EXPECT_TRUE(con.has("For better accuracy, make time step less than ")) << con.text();
   EXPECT_TRUE(con.has("1/10th of the shortest travel time which is 20.0")) << con.text();
   EXPECT_TRUE(con.has(" Continuing with travel time(s) adjusted to one time step.")) << con.text();
+}
+
+TEST_F(PhaseSetup, NoDelayGroupsAndNearlyWholeFractions) {
+  dir.write("fp.tlo", "FRE-PHASE\nLabel\nLabel\n1\nLabel\n0\n0.0025\nLabel\nLabel\n0\nLabel\nLabel\nLabel\n");
+  read("GLOBAL_TLINES:\nHALDO Line Constants\n 1 0\n 1 1 1 0 1 0\n 2 1 1 0 1 0\n"
+       "TLINE-INPUT-DATA x\nTLINE-OUTPUT-DATA fp.tlo\nBRANCHES:\n");
+  EXPECT_EQ(g_lines.PhGroupCount(1), 0);
+  EXPECT_EQ(g_lines.PhMaxDelaySteps(1), 0);
+  // 2.005 steps: the plain coefficients, PhPropCoefB = 0.
+  SetUp();
+  read_fp(fp_file("", "0\n", "0.0025", "100.25e-6", "1\n-1000\n0\n", "1\n0\n"));
+  EXPECT_EQ(g_lines.PhDelaySteps(1, 1), 2);
+  EXPECT_NEAR(g_lines.PhDelayFrac(1, 1), 0.005, 1e-9);
+  EXPECT_EQ(g_lines.PhPropCoefB(1, 1, 1), c64(0.0, 0.0));
+  EXPECT_NEAR(g_lines.PhPropExp(1, 1, 1).real(), std::exp(-1000.0 * kDelt), 1e-16);
 }
 
 TEST_F(PhaseSetup, APoleOfZeroIsInvalidData) {

@@ -207,6 +207,42 @@ TEST_F(Mfdtd, SegmentsOfTheSetUp) {
   }
 }
 
+// Two conductors, residues given in the upper triangle only; a line at
+// rest stays at rest and injects nothing.
+TEST_F(Mfdtd, MirroredResiduesAndALineAtRest) {
+  dir.write("mf2.tlo",
+            "MFDTD  2  1\n2e8\n105000\n1e-4\n0\n1e-4\n1e-6\n2e-7\n1e-6\n0\n0\n0\n1e-11\n-1e-12\n1e-11\n1\n"
+            "(-1e5,0)\n(-1,0)\n(0.25,0.5)\n(-1,0)\n");
+  read("GLOBAL_TLINES:\nHALDO Line Constants\n 2 0\n 1 1 2 1 0 1 0\n 2 1 2 1 0 1 0\n"
+       "TLINE-INPUT-DATA  mf2.tli\nTLINE-OUTPUT-DATA mf2.tlo\nBRANCHES:\n");
+  const LineGroup& g = g_lines;
+  EXPECT_EQ(g.Ai(2, 1, 1, 1), c64(0.25, 0.5));
+  EXPECT_EQ(g.Ai(1, 2, 1, 1), c64(0.25, 0.5));
+  EXPECT_EQ(g.MfdtdL(2, 1), 2e-7);
+  // ZpInv times its original is the identity.
+  const f64 dx = 10500.0;
+  for (int32 r = 1; r <= 2; ++r)
+    for (int32 k = 1; k <= 2; ++k) {
+      f64 s = 0.0;
+      for (int32 m = 1; m <= 2; ++m) {
+        const f64 R = m == r ? 1e-4 : 0.0, L = m == r ? 1e-6 : 2e-7;
+        const f64 zp = dx * ((R - g.MfdtdResOverPole(r, m)) / 2.0 + L / 50e-6 - g.Zeta1(r, m, 1));
+        s += zp * g.ZpInv(m, k, 1);
+      }
+      EXPECT_NEAR(s, r == k ? 1.0 : 0.0, 1e-12);
+    }
+  g_nodes.NodeVoltage.fill(0.0);
+  g_run.FirstStep = true;
+  for (int n = 0; n < 5; ++n) {
+    TLINE_STEP();
+    g_run.FirstStep = false;
+    for (int32 node = 1; node <= 4; ++node) {
+      EXPECT_EQ(g_nodes.NodeLineCur(node, 1), 0.0);
+      EXPECT_EQ(g_nodes.NodeLineCur(node, 2), 0.0);
+    }
+  }
+}
+
 TEST_F(Mfdtd, APoleOfZeroIsInvalidData) {
   dir.write("mf.tlo", "MFDTD  1  1\n2e8\n105000\n1e-4\n1e-6\n0\n1e-11\n1\n(0.0,0.0)\n(1.0,0.0)\n");
   ConsoleCapture con;
