@@ -13,6 +13,30 @@
 //   end currents of a line (g_nodes)                       LineEndCurrent
 //   control signals sent / received (g_case)               XplSendSignals, XplRecvSignals
 //   voltages received for a server line's far end          XplSrvValues
+// Frequency-dependent modal lines (the modal arrays above, and):
+//   previous read-slot wave, previous forward wave (end 1)  BergLossFactors1(m, 1..2)
+//   the same for end 2                                      BergLossFactors2(m, 1..2)
+//   history currents and end voltages of the last step      BergFiltState1/2, TlSendV/TlRecvV
+//   mode voltage buffers of the two ends                    TlSendVBuf, TlRecvVBuf
+//   propagation coefficients a, b, c and states             PropAlpha/Mu/Lambda, TlPropConv4/5
+//   surge-impedance coefficients P, Q and states            SurgeCoef/SurgeExpRatio, TlSurgeConv3/4
+// Phase-domain lines:
+//   recursion coefficients a, b, c of a propagation pole    PhPropExp, PhPropCoefA, PhPropCoefB
+//   read slot of this / the previous step                   PhGroupPos / PhStepInt
+//   write position of the wave buffers                      PhHistPos, buffers PhTravBuf1/2
+//   admittance pole factor and residue                      PhYcExp, PhYcHistCoef
+//   direct term, residue and states of propagation          PhPropConst, PhPropResidue, PhXhk1/2
+//   delayed inputs of the last step                         PhNgMat1/2 (this step's: PhStepMat1/2)
+//   admittance states                                       PhModephConv2/3
+//   incident waves / history currents of the two ends       PhModephReal1/2 / PhModephReal3/4
+//   outgoing quantities (work)                              PhStepVec1/2
+// MFDTD lines:
+//   point voltages, segment currents (this and the last
+//   three steps), convolution states                        MfHistV, MfCurrent, MfHistI1-3, MfHistPsi
+//   residues over poles (set-up)                            MfdtdResOverPole
+//   work: states of one segment, currents in, convolution
+//   out, end terms, right-hand side, solution, new voltages MfStepCMat, MfStepVec1-3, MfStepVec4,
+//                                                           MfStepVec5/6, MfStepVec9, MfStepVec10, MfStepMat
 #pragma once
 
 #include <string>
@@ -62,6 +86,11 @@ struct LineStepPlan {
   bool Built = false;
   RtArray<int32> ModalRow;     // (ND6)
   RtArray<int32> ModalServer;  // (ND6)
+  RtArray<int32> PhRow;        // phase-domain lines (ND41)
+  RtArray<int32> PhServer;     // (ND41)
+  RtArray<int32> MfRow;        // MFDTD lines (ND53)
+  RtArray<int32> MfServer;     // (ND53)
+  RtArray<c64> MfPoleExp;      // q = exp(a DELT) of each MFDTD pole (ND56, ND53)
   RtArray<f64> ModalVoltA;     // work: modal voltages of a line, end 1 (ND5)
   RtArray<f64> ModalVoltB;     // work: end 2 (ND5)
 };
@@ -83,6 +112,26 @@ void PI_SECTION(int32& FORM, int32& SELFAVG, int32& ZEROEST, f64& VBASE, f64& MV
 // update after the last subsystem.
 void TLINE_STEP();
 void TLINE_ENDSTEP();
+// A fitted function of NZ zeros and NP poles (PzZeros, PzPoles) as
+// D + sum of PzResidues(j)/(s + PzPoles(j)); FLAG 1: K is the value at s = 0.
+void PZ_RESIDUES(int32& NZ, int32& NP, f64& K, f64& D, int32& FLAG);
+// The first pole entry of transformation term (row, column) of a line whose
+// terms follow base in column order (outside 1..n: past the last term).
+int32 TI_POLE_OFFS(int32& n, int32& base, int32& row, int32& column);
+// The MFDTD matrix routines: in-place inversion of A(1:N, 1:N, K), the
+// set-up sums and per-pole coefficients of line K, and the recursive
+// convolution of one segment (states in MfStepCMat, output in MfStepVec4).
+void MMAT_INV(RtArray<f64>& A, int32& N, int32& K);
+void MFDTD_AISUM(int32& NP, int32& N, int32& K);
+void MFDTD_ZETA1(int32& NP, int32& N, f64& DELT, int32& K);
+void MFDTD_XHI1(int32& NP, int32& N, f64& DELT, int32& K);
+void MFDTD_ZETA2(int32& NP, f64& DELT, int32& K);
+void MFDTD_XHI2(int32& NP, f64& DELT, int32& K);
+void MFDTD_CONV(int32& NP, int32& N, const RtArray<f64>& I1, const RtArray<f64>& I2, const RtArray<f64>& I3, f64& DELT,
+                int32& K);
+// q = exp(a DELT) of every pole of MFDTD line K, once per line (the step
+// plan keeps them).
+void mfdtd_pole_factors(int32 K);
 // Control signals of the local lines: each end receives what the other sends.
 void LINE_CS_PASS();
 // Clears the inter-project link settings (program start).

@@ -10,58 +10,13 @@
 #include "../input/input_test_util.hpp"
 #include "lines/lines.hpp"
 #include "run/record_reader.hpp"
+#include "reader_fixture.hpp"
 
 namespace korva {
 namespace {
 
 using testing::ConsoleCapture;
 
-class Reader : public ::testing::Test {
- protected:
-  void SetUp() override {
-    testing::reset_reading_state();
-    g_linecount = LineCableCounters{};
-    g_linread = LineReaderState{};
-    g_linplan = LineStepPlan{};
-    auto& u = g_dims.NDUSED;
-    u[1] = 6;
-    u[2] = 2;
-    u[5] = 3;
-    u[6] = 3;
-    u[14] = 4;
-    u[20] = 4;
-    u[31] = 60;
-    u[32] = 20;
-    u[36] = 8;
-    u[58] = 4;
-    int32 st = 0;
-    ALLOC_DIMS(st);
-    ASSERT_EQ(st, 0);
-    ALLOC_SSDIM(g_dims.ND[2], st);
-    g_ssmat.SubsysDim(1) = 6;
-    g_ssmat.SubsysDim(2) = 6;
-    ALLOCATION(g_dims.ND[2], g_ssmat.SubsysDim, st);
-    ASSERT_EQ(st, 0);
-    g_map.NumSubsystems = 2;
-    g_nodes.BusCount(1) = 4;
-    g_nodes.BusCount(2) = 4;
-    g_run.DELT = 50e-6;
-  }
-  void TearDown() override { testing::reset_reading_state(); }
-  void read(const std::string& text) {
-    dir.write("case.map", text);
-    testing::open_data_file("case.map");
-    RDCMNT();
-    int32 a = 0, b = 0, c = 0, d = 0;
-    DSLINT(a, b, c, d);
-  }
-  f64 gm(int32 ss, int32 i, int32 j) {
-    RtArray<f64> v;
-    SSV_GM(ss, v);
-    return v(i, j);
-  }
-  testing::ScratchDir dir{"dslint"};
-};
 
 TEST_F(Reader, OldFormatLosslessAndLossyModes) {
   read(
@@ -204,7 +159,7 @@ TEST_F(Reader, BadEntriesEndTheRunWithTheirMessages) {
       {" 1 0 1 2 -5 -2 1 0 0\n 1 1 0.25 300 0 0 1\n", "INVALID DATA LINE"},
       {" 1 0 1 2 9 2 1 0 0\n 1 1 0.25 300 0 0 1\n", "THE FREQUENCY POINTS FOR LINE"},
       {" 4 0 1 2 0 0 1 0 0\n", "conducting mediums"},
-      {"FRE-DEP 1 0 1 2\n", "FRE-DEP model"},
+      {"MFDTD 1 0 1 2\n", "does not match the number of conductors"},
       {" 1 0 1 2 0 0 1 0 0\n 1 1 0.01 300 0 0 1\n", "Aborting due to time step being too large."},
   };
   for (const Case& c : cases) {
