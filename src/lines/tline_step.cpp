@@ -73,9 +73,8 @@ void TLINE_STEP() {
   LineStepPlan& plan = g_linplan;
   if (!plan.Built || g_run.FirstStep) build_line_step_plan();
 
-  // The XPL exchanges of the step (client end voltages out, server far-end
-  // voltages in) belong to the inter-project links; without XPL links they
-  // have nothing to do.
+  // Client end voltages out, server far-end voltages in.
+  XPL_VOLT_EXCHANGE();
   LINE_CS_PASS();
 
   RtArray<f64>& inj = g_nodes.NodeLineCur;
@@ -170,8 +169,8 @@ void TLINE_STEP() {
     ti_base += n * n;
   }
 
-  // The XPL exchange of the end currents (server ends out, client ends in)
-  // belongs to the inter-project links.
+  // Server end currents out, client end injections in.
+  XPL_CUR_EXCHANGE();
 
   if (g_run.ReadDataPass && g_map.NumSubsystems > 0) {
     RtArray<f64>& prev = g_solve.NodeLineCurPrev;
@@ -216,10 +215,10 @@ void TLINE_ENDSTEP() {
   const RtArray<f64>& volt = g_nodes.NodeVoltage;
   RtArray<f64>& end_cur = g_nodes.LineEndCurrent;
   const int32 rows = std::min(g_linecount.TotalLineCount, ext(g.LineTable));
+  int32 client = 0;
   for (int32 j = 1; j <= rows; ++j) {
-    // XPL client rows (no model here) are completed by the inter-project
-    // links.
     RowEnds e;
+    if (g.LineTable(j, 4) == 2) xpl_client_end_current(j, ++client);
     if (!row_ends(j, e)) continue;
     const int32 role = g.LineTable(j, 4);
     for (int32 k = 1; k <= e.n; ++k) {
