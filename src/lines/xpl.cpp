@@ -197,49 +197,54 @@ void connect_channels() {
 
   int32 servers = 0, clients = 0, passes = 0;
   bool first_server_pass = true;
-  for (;;) {
-    if (ns > 0 && servers < ns) {
-      int32 k = 0;
-      for (int32 j = 1; j <= rows && k < ns; ++j) {
-        if (g.LineTable(j, 4) != 1) continue;
-        ++k;
-        if (is_true(g.XplSrvDone(k))) continue;
-        int32& port = g.XplServerPort(k);
-        const int32 type = g.XplSrvKey(k);
-        if (first_server_pass) {
-          cosim_open_server(port, g.XplSrvForeignId(k), type);
-          if (!cosim_listen(1, port, 0, type))
-            fail("XPL_INIT", line_label(j) + ": the server port " + std::to_string(port) + " cannot be bound");
+  // Registering a pooled channel can meet a fault of its table.
+  try {
+    for (;;) {
+      if (ns > 0 && servers < ns) {
+        int32 k = 0;
+        for (int32 j = 1; j <= rows && k < ns; ++j) {
+          if (g.LineTable(j, 4) != 1) continue;
+          ++k;
+          if (is_true(g.XplSrvDone(k))) continue;
+          int32& port = g.XplServerPort(k);
+          const int32 type = g.XplSrvKey(k);
+          if (first_server_pass) {
+            cosim_open_server(port, g.XplSrvForeignId(k), type);
+            if (!cosim_listen(1, port, 0, type))
+              fail("XPL_INIT", line_label(j) + ": the server port " + std::to_string(port) + " cannot be bound");
+          }
+          if (cosim_accept(port, 0, type)) {
+            g.XplSrvDone(k) = kTrue;
+            ++servers;
+          }
         }
-        if (cosim_accept(port, 0, type)) {
-          g.XplSrvDone(k) = kTrue;
-          ++servers;
+        first_server_pass = false;
+      }
+      if (clients < nc) {
+        ++passes;
+        int32 k = 0;
+        for (int32 j = 1; j <= rows && k < nc; ++j) {
+          if (g.LineTable(j, 4) != 2) continue;
+          ++k;
+          if (is_true(g.XplCliDone(k))) continue;
+          const std::string host = g.XplHost(ns + k).trimmed();
+          if (cosim_open_client(host.c_str(), g.XplClientPort(k), g.XplCliForeignId(k), g.XplCliKey(k))) {
+            g.XplCliDone(k) = kTrue;
+            ++clients;
+          }
         }
       }
-      first_server_pass = false;
-    }
-    if (clients < nc) {
-      ++passes;
-      int32 k = 0;
-      for (int32 j = 1; j <= rows && k < nc; ++j) {
-        if (g.LineTable(j, 4) != 2) continue;
-        ++k;
-        if (is_true(g.XplCliDone(k))) continue;
-        const std::string host = g.XplHost(ns + k).trimmed();
-        if (cosim_open_client(host.c_str(), g.XplClientPort(k), g.XplCliForeignId(k), g.XplCliKey(k))) {
-          g.XplCliDone(k) = kTrue;
-          ++clients;
-        }
+      if (servers < ns) continue;
+      if (clients >= nc) break;
+      if (passes >= nc + 200) {
+        COMP_MESSAGE(0, 0, 2, 1, "XPL Connections cannot be established.");
+        ABNORMAL_END("XPL_CLIENT", 0);
       }
+      // A client started before its server: the passes are spread out.
+      std::this_thread::sleep_for(std::chrono::milliseconds(kXplClientPassPauseMs));
     }
-    if (servers < ns) continue;
-    if (clients >= nc) break;
-    if (passes >= nc + 200) {
-      COMP_MESSAGE(0, 0, 2, 1, "XPL Connections cannot be established.");
-      ABNORMAL_END("XPL_CLIENT", 0);
-    }
-    // A client started before its server: the passes are spread out.
-    std::this_thread::sleep_for(std::chrono::milliseconds(kXplClientPassPauseMs));
+  } catch (const std::runtime_error& e) {
+    fail("XPL_INIT", std::string("XPL link: ") + e.what());
   }
 }
 
