@@ -98,6 +98,8 @@ void XPL_CUR_EXCHANGE();
 // Completes the end current of client row `row` (client line k) with the
 // end conductance product (end of step).
 void xpl_client_end_current(int32 row, int32 k);
+// line_current_out for a client row (its only end is end 1).
+bool xpl_client_current_out(int32 row, int32 conductor, int32 ss, int32 node, f64& current);
 // Link message 19: the names of the case's XPL server and client lines.
 void SEND_XPLLINE();
 // Appends a text to the message being built on the design-environment link.

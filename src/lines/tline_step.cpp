@@ -237,6 +237,7 @@ void TLINE_ENDSTEP() {
 bool line_current_out(int32 line, int32 conductor, int32 ss, int32 node, f64& current) {
   const LineGroup& g = g_lines;
   if (line < 1 || line > std::min(g_linecount.TotalLineCount, ext(g.LineTable))) return false;
+  if (g.LineTable(line, 4) == 2) return xpl_client_current_out(line, conductor, ss, node, current);
   RowEnds e;
   if (!row_ends(line, e) || conductor < 1 || conductor > e.n) return false;
   if (e.ssa == ss && e.nodeA[conductor] == node) {

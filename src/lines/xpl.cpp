@@ -520,6 +520,19 @@ void xpl_client_end_current(int32 row, int32 k) {
   }
 }
 
+bool xpl_client_current_out(int32 row, int32 conductor, int32 ss, int32 node, f64& current) {
+  const LineGroup& g = g_lines;
+  int32 k = 0;
+  for (int32 j = 1; j <= row; ++j)
+    if (g.LineTable(j, 4) == 2) ++k;
+  if (k < 1 || k > client_count() || conductor < 1 || conductor > g.LineTable(row, 5) ||
+      conductor > ext(g.XplClientNode))
+    return false;
+  if (g.XplClientSS(k) != ss || g.XplClientNode(conductor, k) != node) return false;
+  current = g_nodes.LineEndCurrent(conductor, 1, row);
+  return true;
+}
+
 void SEND_XPLLINE() {
   const LineGroup& g = g_lines;
   link_send_int(0, 19);

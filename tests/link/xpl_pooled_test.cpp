@@ -117,6 +117,12 @@ TEST_F(XplPooled, StartUpAndAStepThroughThePools) {
   // The end of the step completes the client end's current with G v.
   xpl_client_end_current(2, 1);
   EXPECT_DOUBLE_EQ(g_nodes.LineEndCurrent(1, 1, 2), 0.5 + 0.02 * 1.25 - 0.004 * -2.5);
+  // The meters find it at the client end's node.
+  f64 cur = 0.0;
+  EXPECT_TRUE(line_current_out(2, 1, 2, 3, cur));
+  EXPECT_EQ(cur, g_nodes.LineEndCurrent(1, 1, 2));
+  EXPECT_FALSE(line_current_out(2, 1, 2, 4, cur));
+  EXPECT_FALSE(line_current_out(2, 3, 2, 3, cur));
 }
 
 TEST_F(XplPooled, AMessageOfNoChannelEndsTheRun) {
