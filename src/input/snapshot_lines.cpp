@@ -29,7 +29,7 @@
 //                  MfdtdCondSendNode, MfdtdCondRecvNode, MfdtdInfLength,
 //                  MfdtdSegCount, MfdtdPoleCount, MfdtdSegLength and the
 //                  model arrays under their labels
-//  All lines       LineTable, LineTermG, LineName, XplCliKey, XplClientNode;
+//  All lines       LineTable, LineTermG, LineName, XplClientSS, XplClientNode;
 //                  XplSendSignals, XplRecvSignals
 #include <algorithm>
 #include <string>
@@ -312,7 +312,7 @@ void write_lines(SnapWriter& w) {
     if (n5 > 0)
       for (int32 j = 1; j <= NL; ++j)
         for (int32 r = 1; r <= n5; ++r) w.reals(n5, [&](int32 i) { return l.LineTermG(i, r, j); });
-    const int32 ns = c.XplServerCount, nc = std::clamp(c.XplClientCount, 0, ext(l.XplCliKey));
+    const int32 ns = c.XplServerCount, nc = std::clamp(c.XplClientCount, 0, ext(l.XplClientSS));
     w.ints(2, [&](int32 i) { return i == 1 ? ns : nc; });
     for (int32 j = 1; j <= NL; ++j) w.name(l.LineName(j).view());
     int32 j = 0;
@@ -321,7 +321,7 @@ void write_lines(SnapWriter& w) {
       while (j <= NL && l.LineTable(j, 4) != 2);
       if (j > NL) break;  // fewer client rows than clients: nothing more to write
       const int32 n = std::clamp(l.LineTable(j, 5), 0, ext(l.XplClientNode));
-      w.ints(n + 2, [&](int32 i) { return i == 1 ? l.XplCliKey(cl) : i == 2 ? n : l.XplClientNode(i - 2, cl); });
+      w.ints(n + 2, [&](int32 i) { return i == 1 ? l.XplClientSS(cl) : i == 2 ? n : l.XplClientNode(i - 2, cl); });
     }
   }
   // Co-simulation channel values.
@@ -560,14 +560,14 @@ void read_lines(SnapReader& r) {
     int32 ns = 0, nc = 0;
     r.two<int>(ns, nc);
     fits("XPL servers", ns, std::min(ext(l.XplServerPort), ext(l.XplSrvKey)));
-    fits("XPL clients", nc, std::min(ext(l.XplClientPort), ext(l.XplCliKey)));
+    fits("XPL clients", nc, std::min(ext(l.XplClientPort), ext(l.XplClientSS)));
     c.XplServerCount = ns;
     c.XplClientCount = nc;
     for (int32 j = 1; j <= NL; ++j) l.LineName(j).set(r.name200());
     for (int32 cl = 1; cl <= nc; ++cl) {
-      int32 key = 0, m = 0;
+      int32 ss = 0, m = 0;
       tio::ListReader lr(r.unit());
-      tio::IoResult res = lr.read(key);
+      tio::IoResult res = lr.read(ss);
       if (res == tio::IoResult::Ok) res = lr.read(m);
       if (res == tio::IoResult::Ok) {
         fits("XPL client nodes", m, ext(l.XplClientNode));
@@ -576,7 +576,10 @@ void read_lines(SnapReader& r) {
       if (res == tio::IoResult::Ok) res = lr.finish();
       if (res == tio::IoResult::End) r.end_of_file();
       if (res == tio::IoResult::Error) r.read_error();
-      l.XplCliKey(cl) = key;
+      // The subsystem of the client end's nodes (the channel type stays
+      // what the design environment gave).
+      if (ss < 1 || ss > g_dims.ND[2]) r.read_error();
+      l.XplClientSS(cl) = ss;
     }
   }
   // Co-simulation channel values (written whether or not there are lines).

@@ -140,8 +140,19 @@ void XPL_RESET();
 void XPL_INIT();
 // Run-time message 25: the design environment's XPL line table.
 void REC_XPL_PORT();
-// Link message 19: the spatial segment lengths of the case's MFDTD lines.
-void MFDTD_DXMSG();
+// The XPL exchanges of a step: client end voltages to the servers (before
+// the line models), line end currents to the clients (after them).
+void XPL_VOLT_EXCHANGE();
+void XPL_CUR_EXCHANGE();
+// Completes the end current of client row `row` (client line k) with the
+// end conductance product (end of step).
+void xpl_client_end_current(int32 row, int32 k);
+// line_current_out for a client row (its only end is end 1).
+bool xpl_client_current_out(int32 row, int32 conductor, int32 ss, int32 node, f64& current);
+// Link message 19: the names of the case's XPL server and client lines.
+void SEND_XPLLINE();
+// Appends a text to the message being built on the design-environment link.
+void SEND_TEXT(std::string_view text);
 
 // The map-file reader's section loop begins: no XPL end met yet.
 void reset_page_line_counters();

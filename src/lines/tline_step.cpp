@@ -389,9 +389,8 @@ void TLINE_STEP() {
   LineStepPlan& plan = g_linplan;
   if (!plan.Built || g_run.FirstStep) build_line_step_plan();
 
-  // The XPL exchanges of the step (client end voltages out, server far-end
-  // voltages in) belong to the inter-project links; without XPL links they
-  // have nothing to do.
+  // Client end voltages out, server far-end voltages in.
+  XPL_VOLT_EXCHANGE();
   LINE_CS_PASS();
 
   RtArray<f64>& inj = g_nodes.NodeLineCur;
@@ -535,8 +534,8 @@ void TLINE_STEP() {
   phase_domain_lines();
   mfdtd_lines();
 
-  // The XPL exchange of the end currents (server ends out, client ends in)
-  // belongs to the inter-project links.
+  // Server end currents out, client end injections in.
+  XPL_CUR_EXCHANGE();
 
   if (g_run.ReadDataPass && g_map.NumSubsystems > 0) {
     RtArray<f64>& prev = g_solve.NodeLineCurPrev;
@@ -581,10 +580,10 @@ void TLINE_ENDSTEP() {
   const RtArray<f64>& volt = g_nodes.NodeVoltage;
   RtArray<f64>& end_cur = g_nodes.LineEndCurrent;
   const int32 rows = std::min(g_linecount.TotalLineCount, ext(g.LineTable));
+  int32 client = 0;
   for (int32 j = 1; j <= rows; ++j) {
-    // XPL client rows (no model here) are completed by the inter-project
-    // links.
     RowEnds e;
+    if (g.LineTable(j, 4) == 2) xpl_client_end_current(j, ++client);
     if (!row_ends(j, e)) continue;
     const int32 role = g.LineTable(j, 4);
     for (int32 k = 1; k <= e.n; ++k) {
@@ -603,6 +602,7 @@ void TLINE_ENDSTEP() {
 bool line_current_out(int32 line, int32 conductor, int32 ss, int32 node, f64& current) {
   const LineGroup& g = g_lines;
   if (line < 1 || line > std::min(g_linecount.TotalLineCount, ext(g.LineTable))) return false;
+  if (g.LineTable(line, 4) == 2) return xpl_client_current_out(line, conductor, ss, node, current);
   RowEnds e;
   if (!row_ends(line, e) || conductor < 1 || conductor > e.n) return false;
   if (e.ssa == ss && e.nodeA[conductor] == node) {

@@ -28,7 +28,7 @@ void LINK_RUN_HEADER(int32& granted_steps, int32 print_interval) {
   link_send_int(0, g_run.ClientId);
   link_send_string(0, name);
   link_send_message(0);
-  MFDTD_DXMSG();
+  SEND_XPLLINE();
   if (g_run.FirstRun) INIT_CTRLS();
   link_send_int(0, 20);
   link_send_real(0, g_run.PRINT * 1e6);

@@ -285,6 +285,10 @@ void build_state(bool mana = false) {
   }
   c.XplServerCount = 1;
   c.XplClientCount = 1;
+  l.XplClientSS(1) = 2;  // the client end's subsystem (not the channel type)
+  l.XplCliKey(1) = 4;
+  l.XplClientNode(1, 1) = 3;
+  l.XplClientNode(2, 1) = 1;
 
   g_netctl.HarmCount = 3;
   for (int32 k = 0; k < 3; ++k) {
@@ -402,6 +406,9 @@ TEST_F(SnapshotRoundTrip, StateWrittenClearedAndReadBack) {
   EXPECT_TRUE(near(g_lines.MfHistPsi(2, 2, 2, 1).real(), psi.real()));
   EXPECT_TRUE(near(g_case.DSX(2), dsx));
   EXPECT_EQ(g_linecount.XplClientCount, 1);
+  EXPECT_EQ(g_lines.XplClientSS(1), 2);
+  EXPECT_EQ(g_lines.XplClientNode(1, 1), 3);
+  EXPECT_EQ(g_lines.XplClientNode(2, 1), 1);
   EXPECT_EQ(textio::rtrim(g_lines.LineName(2).view()), "client line");
   EXPECT_EQ(textio::rtrim(g_nodes.PGBNAME(3).name.view()), "!looks like: a comment");
   EXPECT_EQ(textio::rtrim(g_nodes.PGBNAME(2).name.view()), "");
