@@ -17,6 +17,7 @@
 #include "controls/branch_measures.hpp"
 #include "controls/linear_blocks.hpp"
 #include "input/component_checks.hpp"
+#include "machines/rc_companion.hpp"
 #include "network/net_state.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
@@ -214,6 +215,38 @@ void TSAT21(int32 N1A, int32 N1B, int32 N2A, int32 N2B, int32 N3A, int32 N3B, in
         FreeLine().text(line).write();
     }
     one_call_rotation(ph, SS, F, s);
+  }
+  one_call_step(name, ph, SS, S, V, XAIR, KNEE, F, IM, EN, s);
+  g_ptrs.NEXC += 21;
+}
+
+void TSAT21_BR(int32 BR1, int32 BR2, int32 BR3, int32 SS, f64 S, f64 V, f64 XAIR, f64 KNEE, f64 F, f64 T, f64 IM,
+               int32 EN) {
+  const char* name = "TSAT21_BR";
+  const bool first = g_run.ReadDataPass;
+  const int32 br[3] = {BR1, BR2 != 0 ? BR2 : 0, BR2 != 0 ? BR3 : 0};
+  if (first) {
+    CHKSUBSYS(name, SS);
+    for (int32 b : {BR1, BR2, BR3})
+      if (b != 0) CHKZEROBR(name, b, SS);
+  }
+  Phases ph;
+  for (int32 p = 0; p < 3; ++p) {
+    if (br[p] == 0) continue;
+    ph.a[p] = g_branch.IEF(br[p], SS);
+    ph.b[p] = g_branch.IET(br[p], SS);
+    ph.on[p] = node_pair_present(ph.a[p], ph.b[p], SS);
+  }
+  f64* s = state_block();
+  if (first) {
+    one_call_first(name, ph, SS, F, T, s);
+    one_call_rotation(ph, SS, F, s);
+    satcurve::check_rating(name, S, V, F);
+    // The capacitor's companion resistance is R / 10.
+    const f64 R = 50.0 * V * V / S;
+    const f64 C = g_run.DELT * 5000000.0 / R;
+    for (int32 b : {BR1, BR2, BR3})
+      if (b > 0) RC_COMPANION(SS, b, R, C);
   }
   one_call_step(name, ph, SS, S, V, XAIR, KNEE, F, IM, EN, s);
   g_ptrs.NEXC += 21;

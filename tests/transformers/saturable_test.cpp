@@ -30,6 +30,10 @@ class Saturable : public XfmrCase {
     load(kBranches, sat_map());
     g_netctl.HarmCount = 0;
   }
+  void reload() {
+    TearDown();
+    SetUp();
+  }
   static void begin_step(bool first) {
     g_run.ReadDataPass = first;
     g_ptrs.NEXC = 0;
@@ -412,6 +416,43 @@ TEST_F(Saturable, TwoCallHoldUntilTsat) {
   EXPECT_TRUE(held);
   EXPECT_EQ(slot(11), slot(13));
   EXPECT_EQ(slot(13), slot(15));
+}
+
+// The branch form: phases from the branches' end nodes (BR2 = 0 drops b
+// and c), each given branch an R-C branch with R = 50 V^2 / S and a
+// capacitor of companion resistance R / 10.
+TEST_F(Saturable, BranchFormRcBranches) {
+  begin_step(true);
+  TSAT21_BR(1, 2, 3, 1, 1.4, 33.0, 0.2, 1.25, 50.0, 0.0, 0.004, 1);
+  EXPECT_EQ(g_ptrs.NEXC, 21);
+  const f64 R = 50 * 33.0 * 33.0 / 1.4;
+  for (int32 b = 1; b <= 3; ++b) EXPECT_NEAR(g_branch.GEQ(b, 1), 1.0 / (R + R / 10), 1e-12 / R) << b;
+  EXPECT_EQ(g_netctl.HarmCount, 3);
+  for (int32 n = 1; n <= 5; ++n) EXPECT_TRUE(is_true(g_nodes.NortonFlag(n, 1))) << n;
+  const f64 x = kW * g_run.DELT;
+  EXPECT_EQ(slot(20), 1 - x * x);
+  volts(80.0, 20.0, 0, 0, 0, 0);
+  clear_norton();
+  begin_step(false);
+  TSAT21_BR(1, 2, 3, 1, 1.4, 33.0, 0.2, 1.25, 50.0, 0.0, 0.004, 1);
+  EXPECT_EQ(g_nodes.NortonI(1, 1), -slot(17));
+  EXPECT_EQ(g_nodes.NortonI(2, 1), slot(17));
+  EXPECT_NE(slot(17), 0.0);
+  EXPECT_EQ(g_nodes.NortonI(5, 1), -slot(19));
+  // BR2 = 0: only phase a; BR3 still becomes an R-C branch.
+  reload();
+  begin_step(true);
+  TSAT21_BR(1, 0, 3, 1, 1.4, 33.0, 0.2, 1.25, 50.0, 0.0, 0.004, 1);
+  EXPECT_EQ(slot(20), 1.0);
+  EXPECT_FALSE(is_true(g_nodes.NortonFlag(5, 1)));
+  EXPECT_EQ(g_netctl.HarmCount, 2);
+  // No phase at all: message 403 under the branch form's name.
+  reload();
+  ConsoleCapture cap;
+  begin_step(true);
+  EXPECT_TRUE(aborts([] { TSAT21_BR(0, 0, 3, 1, 1.4, 33.0, 0.2, 1.25, 50.0, 0.0, 0.004, 1); }));
+  // The message names the first six characters of the routine's name.
+  EXPECT_TRUE(cap.has("SUBROUTINE TSAT21!")) << cap.text();
 }
 
 }  // namespace
