@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "controls/branch_measures.hpp"
 #include "controls/linear_blocks.hpp"
@@ -71,6 +72,14 @@ Curve form(const char* name, f64 S, f64 V, f64 XAIR, f64 KNEE, f64 F, f64 Im) {
   if (!(c.c2 >= 0.0) || !std::isfinite(c.c2) || !std::isfinite(c.c4))
     refuse(name, "Saturation curve cannot be formed from XAIR and IM.");
   return c;
+}
+
+void block_fits(const char* name, const char* array, int32 last, std::size_t size) {
+  if (last >= 1 && static_cast<std::size_t>(last) <= size) return;
+  std::string text = "The ";
+  text += array;
+  text += " array is too small for this component: dimension it larger.";
+  refuse(name, text);
 }
 
 f64 decay(f64 T) {
@@ -187,7 +196,15 @@ void one_call_rotation(const Phases& ph, int32 SS, f64 F, f64* s) {
   }
 }
 
-f64* state_block() { return &g_nodes.STOR(g_ptrs.NEXC + 1) - 1; }
+f64* state_block(const char* name) {
+  satcurve::block_fits(name, "STOR", g_ptrs.NEXC + 21, g_nodes.STOR.size());
+  return &g_nodes.STOR(g_ptrs.NEXC + 1) - 1;
+}
+
+f64* config_block(const char* name) {
+  satcurve::block_fits(name, "RTCF", g_ptrs.NRTCF + 14, g_stor.RTCF.size());
+  return &g_stor.RTCF(g_ptrs.NRTCF);
+}
 
 }  // namespace
 
@@ -203,7 +220,7 @@ void TSAT21(int32 N1A, int32 N1B, int32 N2A, int32 N2B, int32 N3A, int32 N3B, in
     ph.b[p] = nb[p];
     ph.on[p] = node_pair_present(na[p], nb[p], SS);
   }
-  f64* s = state_block();
+  f64* s = state_block(name);
   if (first) {
     one_call_first(name, ph, SS, F, T, s);
     if (NLL > 1e-10) {
@@ -237,7 +254,7 @@ void TSAT21_BR(int32 BR1, int32 BR2, int32 BR3, int32 SS, f64 S, f64 V, f64 XAIR
     ph.b[p] = g_branch.IET(br[p], SS);
     ph.on[p] = node_pair_present(ph.a[p], ph.b[p], SS);
   }
-  f64* s = state_block();
+  f64* s = state_block(name);
   if (first) {
     one_call_first(name, ph, SS, F, T, s);
     one_call_rotation(ph, SS, F, s);
@@ -261,7 +278,7 @@ void TSAT21_INIT(int32 BR1, int32 BR2, int32 BR3, int32 SS, f64 S, f64 V, f64 XA
     if (b != 0) CHKZEROBR(name, b, SS);
   const f64 Im = LIMITER(1e-5, 0.99, 0.01 * IMPCT);
   const Curve c = satcurve::form(name, S, V, XAIR, KNEE, F, Im);
-  f64* r = &g_stor.RTCF(g_ptrs.NRTCF);
+  f64* r = config_block(name);
   const bool all = BR1 != 0 && BR2 != 0 && BR3 != 0;
   const f64 w = kTwoPi * F;
   const f64 x = all ? w * g_run.DELT : 0.0;
@@ -292,15 +309,16 @@ void TSAT21_INIT(int32 BR1, int32 BR2, int32 BR3, int32 SS, f64 S, f64 V, f64 XA
 }
 
 void TSAT21_FLUX(int32 BR1, int32 BR2, int32 BR3, int32 SS, f64 VF, int32 EN) {
+  const char* name = "TSAT21_FLUX";
   const int32 br[3] = {BR1, BR2, BR3};
   const bool first = g_run.ReadDataPass;
   if (first) {
-    CHKSUBSYS("TSAT21_FLUX", SS);
+    CHKSUBSYS(name, SS);
     for (int32 b : br)
-      if (b != 0) CHKZEROBR("TSAT21_FLUX", b, SS);
+      if (b != 0) CHKZEROBR(name, b, SS);
   }
-  const f64* r = &g_stor.RTCF(g_ptrs.NRTCF);
-  f64* s = state_block();
+  const f64* r = config_block(name);
+  f64* s = state_block(name);
   const f64 sv = std::fmax(0.001, VF);
   if (first || std::fabs(sv - s[10]) >= 0.001) satcurve::rescale(r, sv, s);
   f64 v[3];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <string_view>
 
 #include "storage/rt_array.hpp"
@@ -27,6 +28,10 @@ void check_rating(const char* name, f64 S, f64 V, f64 F);
 // The curve of S (MVA), V (kV), XAIR (pu), KNEE, F (Hz) and Im (pu, already
 // clamped); refuses a rating not above 0 and a curve without a real root.
 Curve form(const char* name, f64 S, f64 V, f64 XAIR, f64 KNEE, f64 F, f64 Im);
+// Ends the run under `name` when a block would end past slot `last` of a
+// storage array of `size` slots (the map file's dimension of that array).
+void block_fits(const char* name, const char* array, int32 last, std::size_t size);
+
 // Decay coefficient of the flux linkage for the time parameter T.
 f64 decay(f64 T);
 

@@ -19,6 +19,7 @@
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
+#include "transformers/saturable_detail.hpp"
 #include "transformers/transformers.hpp"
 
 namespace korva {
@@ -64,6 +65,7 @@ void TRF_FLUX_OUT(int32 trf) {
   const int32 NB = g_xfmr.UmecBranchCount(trf);
   // Nineteen slots are reserved: a core of more branches writes the first 19.
   const int32 n = NB < 19 ? NB : 19;
+  satcurve::block_fits("TRF_FLUX_OUT", "STOR", g_ptrs.NEXC + 19, g_nodes.STOR.size());
   for (int32 k = 1; k <= n; ++k) g_nodes.STOR(g_ptrs.NEXC + k) = g_xfmr.UmecBranchFlux(k, trf);
   g_ptrs.NEXC += 19;
 }
@@ -71,6 +73,7 @@ void TRF_FLUX_OUT(int32 trf) {
 void TRF_RAMP_STOR(int32 state, int32 trf, f64 f) {
   const bool first = g_run.ReadDataPass;
   if (first) check_trf("TRF_RAMP_STOR", trf);
+  satcurve::block_fits("TRF_RAMP_STOR", "STOR", g_ptrs.NEXC + 5, g_nodes.STOR.size());
   f64* s = &g_nodes.STOR(g_ptrs.NEXC + 1) - 1;
   if (first) {
     s[1] = 0.0;
@@ -98,6 +101,7 @@ void TRF_RAMP_STOR(int32 state, int32 trf, f64 f) {
 void TRF_RAMP_FREQ(f64 f) {
   RtArray<f64>& R = g_stor.RTCF;
   const int32 p = g_ptrs.NRTCF;
+  satcurve::block_fits("TRF_RAMP_FREQ", "RTCF", p + 1, R.size());
   if (f < 0.01) {
     COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1, "Frequency is 0 or negative, assuming 60Hz");
     R(p) = 120.0;
@@ -112,6 +116,9 @@ void TRF_RAMP_FREQ(f64 f) {
 void TRF_RAMP(int32 state, int32 trf) {
   if (g_run.ReadDataPass) check_trf("TRF_RAMP", trf);
   const int32 p = g_ptrs.NRTCF;
+  satcurve::block_fits("TRF_RAMP", "RTCF", p + 1, g_stor.RTCF.size());
+  satcurve::block_fits("TRF_RAMP", "STORF", g_ptrs.NSTORF + 1, g_stor.STORF.size());
+  satcurve::block_fits("TRF_RAMP", "STORI", g_ptrs.NSTORI, g_stor.STORI.size());
   int32& last = g_stor.STORI(g_ptrs.NSTORI);
   f64& tc = g_stor.STORF(g_ptrs.NSTORF);
   f64& te = g_stor.STORF(g_ptrs.NSTORF + 1);
