@@ -291,9 +291,10 @@ void distribute(const StepFrame& fr, const SatBranches& BR, int32 SS, int32 EN, 
       const f64 quarter = 0.25 * i[ph];
       const bool shared = NW == 2 || NW == 3;
       if (BR[0][ph] != 0) CCBR(BR[0][ph], SS) = shared ? y[ph][1] : quarter;
+      // A branch of a winding the unit does not have was never deferred.
       for (int32 k = 2; k <= 4; ++k) {
         const int32 b = BR[k - 1][ph];
-        if (b == 0) continue;
+        if (b == 0 || (k > NW && k > 2)) continue;
         CCBR(b, SS) = fr.r[k] * (shared && k <= NW ? y[ph][k] : quarter);
       }
     }

@@ -145,6 +145,7 @@ TEST_F(Saturable, DisabledAndSwitchedOff) {
   for (int s = 0; s < 50; ++s) {
     begin_step(false);
     TSAT21(1, 2, 3, 4, 5, 6, 1, 1.4, 33.0, 0.2, 1.25, 50.0, 0.0, 0.004, 0.0, 0);
+    ASSERT_EQ(g_ptrs.NEXC, 21);
   }
   EXPECT_GT(slot(11), 0.0);
   EXPECT_LT(slot(13), 0.0);
