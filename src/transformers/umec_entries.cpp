@@ -84,11 +84,20 @@ void declared(UmecChecks& c, int32 trf, int32 nw) {
     c.check(g_nodes.TrfWindingCount(trf) != nw, "Winding count differs from the map file's transformer");
 }
 
-void common_checks(UmecChecks& c, int32 trf, int32 nw, f64 S, bool bad_v, f64 Ay, f64 Ly) {
+// The frequency and the magnetising current divide the permeability and
+// the curve's scale factors: a value not above 0 would hand non-finite
+// data to the magnetic circuit.
+void rating_checks(UmecChecks& c, f64 f, f64 Im) {
+  c.check(!(f >= kTiny), "Unrealistic Transformer Frequency.");
+  c.check(!(Im >= kTiny), "Unrealistic Transformer Magnetising Current.");
+}
+
+void common_checks(UmecChecks& c, int32 trf, int32 nw, f64 S, bool bad_v, f64 Ay, f64 Ly, f64 f, f64 Im) {
   declared(c, trf, nw);
   c.check(S < kTiny, "Unrealistic Transformer MVA Rating.");
   c.check(bad_v, "Unrealistic Transformer Voltage Rating.");
   c.check(Ay < kTiny || Ly < kTiny, "Unrealistic Ratio of Area or Length.");
+  rating_checks(c, f, Im);
   c.end();
 }
 
@@ -96,7 +105,7 @@ void common_checks(UmecChecks& c, int32 trf, int32 nw, f64 S, bool bad_v, f64 Ay
 
 void UMEC_TF_2WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 Im, f64 Ay, f64 Ly) {
   UmecChecks c("UMEC_TF_2WDG", false);
-  common_checks(c, trf, 2, S, V1 < kTiny || V2 < kTiny, Ay, Ly);
+  common_checks(c, trf, 2, S, V1 < kTiny || V2 < kTiny, Ay, Ly, f, Im);
   const f64 w = kTwoPi * f, I1 = S / V1, Zb1 = V1 / I1;
   single_phase_core(2.0 * Ly, Ay, w, I1, V1, 0.01 * Im);
   const f64 p = X * Zb1 / (2.0 * w * V1 * V1);
@@ -107,7 +116,7 @@ void UMEC_TF_2WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 Im, f64 Ay
 
 void UMEC_TF_3WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 V3, f64 Im, f64 Ay, f64 Ly) {
   UmecChecks c("UMEC_TF_3WDG", true);
-  common_checks(c, trf, 3, S, V1 < kTiny || V2 < kTiny || V3 < kTiny, Ay, Ly);
+  common_checks(c, trf, 3, S, V1 < kTiny || V2 < kTiny || V3 < kTiny, Ay, Ly, f, Im);
   const f64 w = kTwoPi * f, I1 = S / V1, Zb1 = V1 / I1;
   single_phase_core(Ly, Ay, w, I1, V1, 0.01 * Im);
   const f64 p = X * Zb1 / (2.0 * w * V1 * V1);
@@ -120,7 +129,7 @@ void UMEC_TF_3WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 V3, f64 Im
 void UMEC_TF_3WDG_2(int32 trf, f64 S, f64 f, f64 X12, f64 X13, f64 X23, f64 V1, f64 V2, f64 V3, f64 Im, f64 Ay,
                     f64 Ly) {
   UmecChecks c("UMEC_TF_3WDG", false);
-  common_checks(c, trf, 3, S, V1 < kTiny || V2 < kTiny || V3 < kTiny, Ay, Ly);
+  common_checks(c, trf, 3, S, V1 < kTiny || V2 < kTiny || V3 < kTiny, Ay, Ly, f, Im);
   const f64 w = kTwoPi * f, I1 = S / V1;
   single_phase_core(Ly, Ay, w, I1, V1, 0.01 * Im);
   winding(1, V1, (X12 + X13 - X23) * 0.5 / (S * w));
@@ -131,7 +140,7 @@ void UMEC_TF_3WDG_2(int32 trf, f64 S, f64 f, f64 X12, f64 X13, f64 X23, f64 V1, 
 
 void UMEC_TF_4WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 V3, f64 V4, f64 Im, f64 Ay, f64 Ly) {
   UmecChecks c("UMEC_TF_4WDG", false);
-  common_checks(c, trf, 4, S, V1 < kTiny || V2 < kTiny || V3 < kTiny || V4 < kTiny, Ay, Ly);
+  common_checks(c, trf, 4, S, V1 < kTiny || V2 < kTiny || V3 < kTiny || V4 < kTiny, Ay, Ly, f, Im);
   const f64 w = kTwoPi * f, I1 = S / V1, Zb1 = V1 / I1;
   single_phase_core(2.0 * Ly, Ay, w, I1, V1, 0.01 * Im);
   const f64 p = X * Zb1 / (2.0 * w * V1 * V1);
@@ -149,6 +158,7 @@ void UMEC_TF_3P2W(int32 trf, int32 core, f64 S, f64 f, f64 X, f64 V1, f64 V2, f6
   c.check(S < kTiny, "Unrealistic Transformer MVA Rating.");
   c.check(V1 < kTiny || V2 < kTiny, "Unrealistic Transformer Voltage Rating.");
   c.check(Ay < kTiny || Ly < kTiny || Ao < kTiny || Lo < kTiny, "Unrealistic Ratio of Area or Length.");
+  rating_checks(c, f, Im);
   c.end();
   const f64 w = kTwoPi * f, I1 = 0.333333333333333 * S / V1, Zb1 = V1 / I1, Imp = 0.01 * Im;
   UmecHandOver& in = g_umecin;

@@ -173,6 +173,12 @@ TEST_F(UmecEntries, RefusedData) {
         "***ERROR** Unrealistic Ratio of Area or Length."}, {}},
       {[] { UMEC_TF_3P2W(1, 2, 1, 50, 0.1, 10, 10, 1, 1, 1, 0, 1); }, "UMEC_TF_3P2W",
        {"***ERROR** Unrealistic Ratio of Area or Length."}, {}},
+      // A frequency or magnetising current of 0 would divide by zero.
+      {[] { UMEC_TF_2WDG(1, 1, 0, 0.1, 10, 1, 0, 1, 1); }, "UMEC_TF_2WDG",
+       {"***ERROR** Unrealistic Transformer Frequency.", "***ERROR** Unrealistic Transformer Magnetising Current."},
+       {}},
+      {[] { UMEC_TF_3P2W(1, 2, 1, 50, 0.1, 10, 10, -1, 1, 1, 1, 1); }, "UMEC_TF_3P2W",
+       {"***ERROR** Unrealistic Transformer Magnetising Current."}, {"Unrealistic Ratio"}},
   };
   for (const Row& r : rows) {
     reload(umec_page(2, 3, 5));
