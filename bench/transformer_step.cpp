@@ -1,14 +1,19 @@
 // The transformer step: DSMDYN of one subsystem with 1, 10 and 100
 // three-winding transformers, and TRF_WSOLVE of a saturated five-limb UMEC
 // core (six windings, 19 magnetic branches) with its compensation currents
-// formed, 50 us time step.
+// formed, 50 us time step; and one call of the saturable models TSAT21
+// (three phases) and TSAT_MG_FLUX (the iterative magnetisation law on three
+// phases) driven by a sine of 1.3 times rated voltage into saturation.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 
 #include "input/map_state.hpp"
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
+#include "network/net_state.hpp"
+#include "transformers/saturable.hpp"
 #include "transformers/transformers.hpp"
 
 namespace korva {
@@ -130,8 +135,91 @@ void BM_WsolveFiveLimbSaturated(benchmark::State& state) {
   if (x.UmecSegment(1, 1) != 1 || x.UmecCompCur(1, 1) == 0.0) state.SkipWithError("the core did not saturate");
 }
 
+// One period of the driving voltage, 400 steps of 50 us, 1.3 times the
+// rated peak of 33 kV.
+std::array<f64, 400> sine_table() {
+  std::array<f64, 400> v{};
+  for (std::size_t k = 0; k < v.size(); ++k)
+    v[k] = 1.3 * 1.414213562373095 * 33.0 * std::cos(6.283185307179586 * static_cast<f64>(k) / 400.0);
+  return v;
+}
+
+void drive(const std::array<f64, 400>& v, std::size_t& k) {
+  g_nodes.NodeVoltage(1, 1) = v[k];
+  g_nodes.NodeVoltage(2, 1) = v[(k + 133) % 400];
+  g_nodes.NodeVoltage(3, 1) = v[(k + 267) % 400];
+  k = (k + 1) % 400;
+}
+
+// Storage for the saturable models: STOR, RTCF, RTCI, and three branches
+// from nodes 1-3 to ground.
+void allocate_sat() {
+  allocate(3, 2, 3);
+  g_map.NumSubsystems = 1;
+  g_nodes.STOR.allocate_cleared(100);
+  g_nodes.NortonI.allocate_cleared(3, 1);
+  g_nodes.NortonFlag.allocate_cleared(3, 1);
+  g_nodes.TrfRMat.allocate_cleared(2, 2, 3);
+  g_stor.RTCF.allocate_cleared(100);
+  g_stor.RTCI.allocate_cleared(10);
+  BranchGroup& b = g_branch;
+  for (RtArray<int32>* a : {&b.IEF, &b.IET}) a->allocate_cleared(6, 1);
+  for (RtArray<f64>* a : {&b.CCBR, &b.GEQ}) a->allocate_cleared(6, 1);
+  b.DEFRDBR.allocate_cleared(6, 1);
+  g_solve.BranchCount.allocate_cleared(1);
+  g_solve.BranchCount(1) = 6;
+  for (int32 k = 1; k <= 3; ++k) b.IEF(k, 1) = k;
+  g_netctl.HarmCount = 0;
+}
+
+void BM_Tsat21(benchmark::State& state) {
+  allocate_sat();
+  const auto v = sine_table();
+  std::size_t k = 0;
+  g_run.ReadDataPass = true;
+  g_ptrs.NEXC = 0;
+  TSAT21(1, 0, 2, 0, 3, 0, 1, 1.4, 33.0, 0.2, 1.25, 50.0, 0.0, 0.004, 0.0, 1);
+  g_run.ReadDataPass = false;
+  for (auto _ : state) {
+    drive(v, k);
+    g_ptrs.NEXC = 0;
+    TSAT21(1, 0, 2, 0, 3, 0, 1, 1.4, 33.0, 0.2, 1.25, 50.0, 0.0, 0.004, 0.0, 1);
+    benchmark::DoNotOptimize(g_nodes.NortonI(1, 1));
+  }
+}
+
+void BM_TsatMgFlux(benchmark::State& state) {
+  allocate_sat();
+  g_map.NumTransformers = 3;
+  for (int32 t = 1; t <= 3; ++t) g_nodes.TrfWindingCount(t) = 2;
+  const SatBranches br = {{1, 2, 3}, {4, 5, 6}, {0, 0, 0}, {0, 0, 0}};
+  const auto v = sine_table();
+  std::size_t k = 0;
+  g_run.ReadDataPass = true;
+  g_ptrs.NRTCF = 1;
+  g_ptrs.NRTCI = 1;
+  TSAT_MG_INIT(2, 1, br, 1, 1.4, 50.0, 0.1, 0, 0, 0, 0, 0, 33.0, 11.0, 0, 0, 0.0, 0.0, 0.0, 0.1, 50.0, 1.0, 0.0,
+               4000.0, 2.0, 1e-4, 0.0, 1.6e6, 1.6, 0.02);
+  g_ptrs.NEXC = 0;
+  g_ptrs.NRTCF = 1;
+  g_ptrs.NRTCI = 1;
+  TSAT_MG_FLUX(1, 2, 3, br, 1, 1, 1.0, 1);
+  g_run.ReadDataPass = false;
+  for (auto _ : state) {
+    drive(v, k);
+    g_ptrs.NEXC = 0;
+    g_ptrs.NRTCF = 1;
+    g_ptrs.NRTCI = 1;
+    TSAT_MG_FLUX(1, 2, 3, br, 1, 1, 1.0, 1);
+    benchmark::DoNotOptimize(g_branch.CCBR(1, 1));
+  }
+  if (!std::isfinite(g_branch.CCBR(1, 1))) state.SkipWithError("the magnetisation law left a non-finite current");
+}
+
 BENCHMARK(BM_Dsmdyn)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_WsolveFiveLimbSaturated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tsat21)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_TsatMgFlux)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace korva

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "storage/rt_array.hpp"
 
@@ -107,6 +108,46 @@ void TF_4WDG_3(int32 trf, int32 ideal, f64 S, f64 f, f64 X12, f64 X13, f64 X14, 
                f64 P2, f64 P3, f64 P4, f64 V1, f64 V2, f64 V3, f64 V4, f64 Im);
 void TF_NWDG(int32 trf, int32 nw, f64 S, f64 f, const f64* X, const f64* P, const f64* V, f64 Im);
 void TF_3WDG_SYM(int32 trf, int32 kind, f64 Rs, f64 Ls, f64 Rm, f64 Lm);
+
+// N-winding transformers trfA and, when not 0, trfB and trfC from rated
+// values and the winding data file fname (type 1 pair leakages in pu, 2 the
+// inductance matrix in henry; then a resistance flag and the resistances).
+// DataFileName, DataSectionKey and DataUnit are as before after the call.
+void N_WDG_TF_CFG(int32 trfA, int32 trfB, int32 trfC, int32 type, int32 nw, f64 f, f64 S, const f64* V,
+                  std::string_view fname);
+
+// ------------------------------------------------------- UMEC entries ---
+//
+// UMEC transformers from nameplate values (S MVA, f Hz, X pu, V kV, Im %)
+// and core ratios to the winding limb (Ay yoke area, Ly yoke length, Lo,
+// Ao outer limbs). The raw B-H curve (per-unit flux against percent
+// magnetising current) goes into g_umecin before every call: it is scaled
+// in place.
+void UMEC_TF_2WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 Im, f64 Ay, f64 Ly);
+void UMEC_TF_3WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 V3, f64 Im, f64 Ay, f64 Ly);
+void UMEC_TF_3WDG_2(int32 trf, f64 S, f64 f, f64 X12, f64 X13, f64 X23, f64 V1, f64 V2, f64 V3, f64 Im, f64 Ay,
+                    f64 Ly);
+void UMEC_TF_4WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 V3, f64 V4, f64 Im, f64 Ay, f64 Ly);
+// Three-phase, two windings per phase (A1, A2, B1, B2, C1, C2); core 2 has
+// outer limbs. Note the order: yoke length before yoke area.
+void UMEC_TF_3P2W(int32 trf, int32 core, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 Im, f64 Ly, f64 Ay, f64 Lo,
+                  f64 Ao);
+
+// ---------------------------------------------------------- utilities ---
+
+// y(1..n) := A(1..n, 1..m) x(1..m), A with 23 rows; n <= 0 does nothing.
+void TRF_MATVEC23(int32 n, int32 m, const f64* A, const f64* x, f64* y);
+// STOR(NEXC + k) := UmecBranchFlux(k, trf) for the core's branches (at most
+// 19); NEXC += 19.
+void TRF_FLUX_OUT(int32 trf);
+// Ramp of TrfRampFactor(trf) towards 1 (state 1) or 0 over half a cycle of
+// f, state in STOR (NEXC += 5); below 0.01 Hz it takes 50 Hz with a line.
+void TRF_RAMP_STOR(int32 state, int32 trf, f64 f);
+// The set-up half of TRF_RAMP: rate and duration into RTCF (NRTCF += 2);
+// below 0.01 Hz it takes 60 Hz with a warning.
+void TRF_RAMP_FREQ(f64 f);
+// The step half: NRTCF += 2, NSTORI += 1, NSTORF += 2.
+void TRF_RAMP(int32 state, int32 trf);
 
 // ---------------------------------------------------------- tap changers ---
 
