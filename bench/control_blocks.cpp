@@ -2,6 +2,9 @@
 // step: COMPARATOR, ONOFF_DELAY, INTEG_RESET, REAL_POLE_LR, LIMITER and
 // TDELAY (a plain delay of 10 steps), chained as the case modules chain
 // them, on a sine input. One iteration is one step of all instances.
+// The filter blocks of the case, TFUNC_BLOCK of order 4 and FILTER_BLOCK
+// (first-order 100 Hz low-pass), step their stored models (no redesign
+// after the first step), 1,000 instances of each per step.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +13,7 @@
 #include "controls/integrators.hpp"
 #include "controls/linear_blocks.hpp"
 #include "controls/timers.hpp"
+#include "controls/transfer_function.hpp"
 #include "controls/transport_delay.hpp"
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
@@ -66,5 +70,38 @@ void BM_CaseMix(benchmark::State& state) {
   state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CaseMix);
+
+void filter_step(int32 k) {
+  static constexpr f64 kNum[11] = {25190000.0, 269.7, 0.08435, 7.428e-07, 3.042e-11};
+  static constexpr f64 kDen[11] = {25190000.0, 4524.0, 0.4916, 3.124e-05, 1e-09};
+  static constexpr f64 kZero[10] = {};
+  g_run.StepCount = k;
+  g_run.TIME = k * g_run.DELT;
+  g_run.ReadDataPass = g_run.FirstStep = k == 0;
+  g_ptrs = StoragePointers{};
+  for (int32 i = 0; i < kInstances; ++i) {
+    const f64 x = std::sin(314.159 * g_run.TIME + 0.001 * i);
+    f64 y4, y1;
+    TFUNC_BLOCK(4, kNum, kDen, kZero, 0, 1.0, x, y4);
+    FILTER_BLOCK(1, 100.0, 0.0, 0.0, 1, 1, 0, x, y1);
+    benchmark::DoNotOptimize(y4);
+    benchmark::DoNotOptimize(y1);
+  }
+}
+
+void BM_FilterBlocks(benchmark::State& state) {
+  g_run.DELT = 50e-6;
+  // Per instance: STOR 56 + 25, STORF 26 + 5.
+  g_nodes.STOR.allocate_cleared(kInstances * 81);
+  g_stor.STORF.allocate_cleared(kInstances * 31);
+  int32 k = 0;
+  filter_step(k++);
+  for (auto _ : state) filter_step(k++);
+  g_run.ReadDataPass = g_run.FirstStep = false;
+  state.counters["block_calls_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kInstances * 2, benchmark::Counter::kIsRate);
+  state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FilterBlocks);
 
 }  // namespace
