@@ -53,6 +53,8 @@ struct Unit {
   LastOp last = LastOp::None;
   bool cut_on_write = false;  // the first write after a read or open cuts the file there
   bool write_failed = false;
+  bool read_only = false;    // opened for reading only: every write fails
+  bool empty_at_open = false;  // created or emptied by the open: the first write cuts nothing
   // Read buffer: bytes rbase .. rbase + rlen of the file; the position of the
   // unit is rbase + rpos while it is not writing.
   std::vector<char> rbuf;
@@ -209,6 +211,7 @@ bool open_unit(int unit, const std::string& path, OpenStatus status, std::string
   close_unit(unit);
   int flags = O_RDWR;
   bool cut = true;  // all but APPEND: a write makes its records the last ones
+  bool read_only = false;
   switch (status) {
     case OpenStatus::Old:
       break;
@@ -231,6 +234,7 @@ bool open_unit(int unit, const std::string& path, OpenStatus status, std::string
   if (fd < 0 && errno == EACCES && (status == OpenStatus::Old || status == OpenStatus::Unknown)) {
     // A file we may read but not write: open it for reading only.
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    read_only = fd >= 0;
   }
   if (fd < 0) {
     set_err(err, path, status == OpenStatus::New ? "cannot create new file" : "cannot open file");
@@ -248,6 +252,8 @@ bool open_unit(int unit, const std::string& path, OpenStatus status, std::string
   u->path = path;
   u->cut_on_write = cut;
   u->append = status == OpenStatus::Append;
+  u->read_only = read_only;
+  u->empty_at_open = status == OpenStatus::New || status == OpenStatus::Replace || status == OpenStatus::Scratch;
   units()[unit] = std::move(u);
   forget_cache();
   if (status == OpenStatus::Scratch) ::unlink(path.c_str());
@@ -442,7 +448,9 @@ bool write_record(int unit, std::string_view line) {
     // Switching from reading (or positioning) to writing: the records go
     // after the present position, and the file ends with them.
     const off_t pos = u->rbase + static_cast<off_t>(u->rpos);
-    if (u->cut_on_write && ::ftruncate(u->fd, pos) != 0) {
+    const bool nothing_to_cut = u->empty_at_open && pos == 0;
+    u->empty_at_open = false;
+    if (u->cut_on_write && !nothing_to_cut && ::ftruncate(u->fd, pos) != 0) {
       // Keep writing; a failed cut leaves old records after the new ones.
     }
     u->wbase = pos;
@@ -452,8 +460,7 @@ bool write_record(int unit, std::string_view line) {
     u->at_end = false;
     u->eof_seen = false;
     // A file opened for reading only (no write permission) fails at once.
-    const int fl = ::fcntl(u->fd, F_GETFL);
-    if (fl >= 0 && (fl & O_ACCMODE) == O_RDONLY) u->write_failed = true;
+    if (u->read_only) u->write_failed = true;
   }
   if (u->write_failed) return false;
   u->wbuf.append(line);
