@@ -79,6 +79,11 @@ void BM_Rebuild(benchmark::State& state, bool sparse, int32 percent) {
     benchmark::DoNotOptimize(NodeVoltage(n, 1));
   }
   state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  if (sparse) {
+    // Full numeric factorisations and refactorisations in the kept pivot order.
+    state.counters["factors"] = sparse_factor_count(1);
+    state.counters["refactors"] = sparse_refactor_count(1);
+  }
   state.SetLabel(net.name);
 }
 

@@ -105,8 +105,9 @@ int32 sparse_refactor_count(int32 ss);
 // The structural pattern of a stored subsystem between rebuilds. The rebuild
 // passes the number of views of the pattern taken so far (SSV_SPARS counts
 // them per subsystem): when nobody took a view since the last rebuild the
-// pattern cannot have changed, and the rebuild and the refactorisation work
-// on the stored positions alone (modes 1 of sparse_load and sparse_refactor).
+// pattern cannot have changed, and the load and the refactorisation skip
+// their search for set entries outside the stored positions (they then work
+// on the stored positions alone).
 bool sparse_views_unchanged(int32 ss, std::uint64_t views);
 // Records the view count after a rebuild and whether the pattern was found
 // kept (cleared again by the next refactorisation).

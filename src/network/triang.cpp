@@ -196,6 +196,9 @@ void ITRIANG(int32 ss) {
         if (b >= mx && S(b, a) == 0) Tat(b, a) = 0.0;
       }
     } else if (dense_rebuild) {
+      // A stored sparse subsystem rebuilt densely (the first step of a later
+      // run) checks its pattern in full at the refactorisation.
+      if (is_true(UseKlu(ss)) && sparse_known(ss)) sparse_note_views(ss, sparsity_views(ss), false);
       const int32 ncol = T.extent(2);
       for (int32 j = 1; j <= ncol; ++j)
         for (int32 r = mx; r <= nn; ++r) Tat(r, j) = 0.0;
