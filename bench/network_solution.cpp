@@ -1,38 +1,75 @@
-// Per-step network solution and matrix rebuild on ladder networks of N nodes
-// (ladder.hpp), dense elimination and sparse LU, 50 us time step.
+// Per-step network solution and matrix rebuild, dense elimination and sparse
+// LU, 50 us time step, on the networks of networks.hpp: ladders of N nodes and
+// a meshed grid. Every per-step figure is also given as a ratio to the floor
+// (networks.hpp) on the same network: x_floor to KLU with its own ordering,
+// x_floor_nat to KLU in the node order as given (the order the dense
+// elimination works in).
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "ladder.hpp"
 
 namespace korva::test {
 namespace {
 
-void build_ladder(int32 n, bool sparse) {
-  net_allocate(n, 1, 3 * n + 2, 4 * n + 10);
-  add_ladder(n);
-  start_solution(sparse);
-  run_step(0);
+constexpr f64 kDelt = 50e-6;
+
+NetList network(int32 id) {
+  // 1..99999: a ladder of that many nodes; negative: a square grid of -id x -id.
+  return id > 0 ? ladder_net(id) : grid_net(-id, -id);
+}
+
+void BM_Floor(benchmark::State& state, bool natural) {
+  const NetList net = network(static_cast<int32>(state.range(0)));
+  Floor fl(net, kDelt, natural);
+  if (!fl.ok()) {
+    state.SkipWithError("KLU factorisation failed");
+    return;
+  }
+  for (int k = 0; k < 100; ++k) fl.step();
+  for (auto _ : state) {
+    fl.step();
+    benchmark::DoNotOptimize(fl.voltage(net.nodes));
+  }
+  state.SetLabel(net.name);
+}
+
+void ratio_counters(benchmark::State& state, const NetList& net, f64 us) {
+  state.counters["us_per_step"] = us;
+  state.counters["x_floor"] = us / floor_us(net, kDelt, false);
+  state.counters["x_floor_nat"] = us / floor_us(net, kDelt, true);
+  state.SetLabel(net.name);
 }
 
 // One time step without changes: history update, injections, substitution,
 // values at the end of the step.
 void BM_Step(benchmark::State& state, bool sparse) {
-  const auto n = static_cast<int32>(state.range(0));
-  build_ladder(n, sparse);
+  const NetList net = network(static_cast<int32>(state.range(0)));
+  build_net(net, sparse);
+  start_solution(sparse);
+  run_step(0);
   int32 k = 1;
+  for (; k <= 100; ++k) run_step(k);
+  using clk = std::chrono::steady_clock;
+  const auto t0 = clk::now();
   for (auto _ : state) {
     run_step(k++);
-    benchmark::DoNotOptimize(NodeVoltage(n, 1));
+    benchmark::DoNotOptimize(NodeVoltage(net.nodes, 1));
   }
-  state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  const f64 el = std::chrono::duration<f64>(clk::now() - t0).count();
+  ratio_counters(state, net, el * 1e6 / static_cast<f64>(state.iterations()));
 }
 
-// A step in which a Norton conductance at the given share of the ladder
+// A step in which a Norton conductance at the given share of the network
 // toggles: rebuild and triangularisation from that node, then the solution.
 void BM_Rebuild(benchmark::State& state, bool sparse, int32 percent) {
-  const auto n = static_cast<int32>(state.range(0));
+  const NetList net = network(static_cast<int32>(state.range(0)));
+  const int32 n = net.nodes;
   const int32 node = n * percent / 100 < 1 ? 1 : n * percent / 100;
-  build_ladder(n, sparse);
+  build_net(net, sparse);
+  start_solution(sparse);
+  run_step(0);
   NortonFlag(node, 1) = kTrue;
   NortonBusList(++NortonBusCount(1), 1) = node;
   int32 k = 1;
@@ -42,14 +79,28 @@ void BM_Rebuild(benchmark::State& state, bool sparse, int32 percent) {
     benchmark::DoNotOptimize(NodeVoltage(n, 1));
   }
   state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  if (sparse) {
+    // Full numeric factorisations and refactorisations in the kept pivot order.
+    state.counters["factors"] = sparse_factor_count(1);
+    state.counters["refactors"] = sparse_refactor_count(1);
+  }
+  state.SetLabel(net.name);
 }
 
-BENCHMARK_CAPTURE(BM_Step, dense, false)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Step, sparse, true)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Rebuild, dense_full, false, 0)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Rebuild, dense_last_tenth, false, 90)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Rebuild, sparse_full, true, 0)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Rebuild, sparse_last_tenth, true, 90)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+#define KORVA_NETWORKS ->Arg(1000)->Arg(10000)->Arg(-100)->Unit(benchmark::kMicrosecond)
+BENCHMARK_CAPTURE(BM_Floor, klu, false) KORVA_NETWORKS;
+BENCHMARK_CAPTURE(BM_Floor, klu_natural, true) KORVA_NETWORKS;
+BENCHMARK_CAPTURE(BM_Step, dense, false)->Arg(10)->Arg(100) KORVA_NETWORKS;
+BENCHMARK_CAPTURE(BM_Step, sparse, true)->Arg(10)->Arg(100) KORVA_NETWORKS;
+#undef KORVA_NETWORKS
+#define KORVA_LADDERS ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)
+BENCHMARK_CAPTURE(BM_Rebuild, dense_full, false, 0) KORVA_LADDERS;
+BENCHMARK_CAPTURE(BM_Rebuild, dense_last_tenth, false, 90) KORVA_LADDERS;
+BENCHMARK_CAPTURE(BM_Rebuild, sparse_full, true, 0) KORVA_LADDERS;
+BENCHMARK_CAPTURE(BM_Rebuild, sparse_last_tenth, true, 90) KORVA_LADDERS;
+#undef KORVA_LADDERS
+BENCHMARK_CAPTURE(BM_Rebuild, sparse_full, true, 0)->Arg(-100)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Rebuild, sparse_last_tenth, true, 90)->Arg(-100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korva::test

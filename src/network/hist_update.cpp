@@ -1,5 +1,6 @@
 // Branch history update (trapezoidal companion models) and chatter detection.
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 #include "input/run_setup.hpp"
@@ -12,31 +13,60 @@ namespace korva {
 
 using namespace net;
 
+namespace {
+
+// One-based pointer to subsystem ss's column of a (branch, subsystem) array.
+template <typename T>
+T* ss_column(RtArray<T>& a, int32 ss) {
+  return a.data() + static_cast<std::size_t>(ss - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
+}
+
+}  // namespace
+
 void HIST_UPDATE(int32 ss) {
   DSMDYN(ss);
   const int32 nb = BranchCount(ss);
+  if (nb < 1) return;
   f64* nh = &NodeHistCur(1, ss);  // nh[n - 1] is node n
+  const logical* defrd = ss_column(DEFRDBR, ss);
+  const logical* inductor = ss_column(INDUCTOR, ss);
+  const logical* capacitr = ss_column(CAPACITR, ss);
+  const int32* ief = ss_column(IEF, ss);
+  const int32* iet = ss_column(IET, ss);
+  const f64* cbr = ss_column(CBR, ss);
+  const f64* g2l = ss_column(G2L, ss);
+  const f64* g2c = ss_column(G2C, ss);
+  const f64* v12l = ss_column(V12L, ss);
+  const f64* v20l = ss_column(V20L, ss);
+  const f64* rlg = ss_column(RLG, ss);
+  const f64* rcg = ss_column(RCG, ss);
+  f64* ccl = ss_column(CCL, ss);
+  f64* ccld = ss_column(CCLD, ss);
+  f64* ccc = ss_column(CCC, ss);
+  f64* cccd = ss_column(CCCD, ss);
+  f64* ccbr = ss_column(CCBR, ss);
+  f64* ccbrd = ss_column(CCBRD, ss);
   for (int32 br = 1; br <= nb; ++br) {
-    if (is_true(DEFRDBR(br, ss))) continue;
-    const bool ind = is_true(INDUCTOR(br, ss));
-    const bool cap = is_true(CAPACITR(br, ss));
+    if (is_true(defrd[br])) continue;
+    const bool ind = is_true(inductor[br]);
+    const bool cap = is_true(capacitr[br]);
     if (!ind && !cap) continue;
-    const f64 i = CBR(br, ss);
+    const f64 i = cbr[br];
     f64 h = 0.0;
     if (ind) {
-      CCLD(br, ss) = CCL(br, ss);
-      CCL(br, ss) = G2L(br, ss) * V12L(br, ss) + i;
-      h = CCL(br, ss) * RLG(br, ss);
+      ccld[br] = ccl[br];
+      ccl[br] = g2l[br] * v12l[br] + i;
+      h = ccl[br] * rlg[br];
     }
     if (cap) {
-      CCCD(br, ss) = CCC(br, ss);
-      CCC(br, ss) = -G2C(br, ss) * V20L(br, ss) - i;
-      h = h + CCC(br, ss) * RCG(br, ss);
+      cccd[br] = ccc[br];
+      ccc[br] = -g2c[br] * v20l[br] - i;
+      h = h + ccc[br] * rcg[br];
     }
-    CCBRD(br, ss) = CCBR(br, ss);
-    CCBR(br, ss) = h;
-    const int32 t = IET(br, ss);
-    const int32 f = IEF(br, ss);
+    ccbrd[br] = ccbr[br];
+    ccbr[br] = h;
+    const int32 t = iet[br];
+    const int32 f = ief[br];
     if (t != 0) nh[t - 1] -= h;
     if (f != 0) nh[f - 1] += h;
   }

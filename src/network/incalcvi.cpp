@@ -94,6 +94,44 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
     f64* v20l = ss_column(V20L, ss);
     f64* sbc = detect ? SolBranchCur.data() - 1 : nullptr;
 
+    if (!Interpolated && !StartSolve && !InstantSolve && !detect) {
+      // A regular sub-step to the end of the step (the quiet step): the
+      // source voltage is EBR and the history term CCBR, as the general
+      // loop below takes them in this case; the same operations on every
+      // branch in the same order, without the per-branch case analysis.
+      // The record of the branch being served is only read by the source
+      // records, which this case does not call.
+      for (int32 br = 1; br <= NB; ++br) {
+        f64 E = 0.0;
+        if (is_true(source[br])) {
+          const int32 rec = thisbr[br];
+          if (extrap && rec >= 1 && STORI(rec) == kSourceRecordAC) ebrd[br] = ebr[br];
+          E = ebr[br];
+        }
+        if (is_true(idealbr[br])) continue;
+        const int32 f = ief[br];
+        const int32 t = iet[br];
+        const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
+        const f64 I = ccbr[br] + geq[br] * U;
+        cbr[br] = I;
+        if (!is_true(defrd[br])) {
+          ccbr[br] = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
+          if (is_true(inductor[br])) {
+            v12l[br] = rlg[br] * U + rcl[br] * ccc[br] - rsc[br] * ccl[br];
+            ccl[br] = ccld[br] + (ccl[br] - ccld[br]) * F;
+          }
+          if (is_true(capacitr[br])) {
+            v20l[br] = rcg[br] * U + rcl[br] * ccl[br] - rsl[br] * ccc[br];
+            ccc[br] = cccd[br] + (ccc[br] - cccd[br]) * F;
+          }
+        }
+        if (iorv[br] == 5) {
+          g_netctl.CurCompRec = thisbr[br];
+          INCALC_ARRESTER(ss, br);
+        }
+      }
+      g_netctl.CurCompRec = thisbr[NB];
+    } else {
     for (int32 br = 1; br <= NB; ++br) {
       const int32 rec = thisbr[br];
       g_netctl.CurCompRec = rec;
@@ -136,6 +174,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         }
       }
       if (iorv[br] == 5) INCALC_ARRESTER(ss, br);
+    }
     }
   }
 

@@ -17,9 +17,9 @@ inline bool driven_by_ac_record(int32 rec) { return rec >= 1 && STORI(rec) == kS
 void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
   f64* rhs = RhsCurrent.data() - 1;
   const int32 ext = RhsCurrent.extent(1);
-  for (int32 n = 1; n <= ext; ++n) rhs[n] = 0.0;
-
   const int32 nn = BusCount(ss);
+  // Entries 1..nn are written below; only those beyond are cleared.
+  for (int32 n = nn + 1; n <= ext; ++n) rhs[n] = 0.0;
   {
     const f64* lc = &NodeLineCur(1, ss) - 1;
     const f64* lcp = &NodeLineCurPrev(1, ss) - 1;

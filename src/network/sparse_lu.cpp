@@ -1,6 +1,7 @@
 #include "network/sparse_lu.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -18,6 +19,21 @@ struct SparseEntry {
   klu_symbolic* Symbolic = nullptr;
   klu_numeric* Numeric = nullptr;
   int32 analyses = 0;
+  // The last full factorisation took every pivot on the diagonal that the
+  // analysis proposed: a refactorisation in that pivot order is the one a
+  // new factorisation would make as long as no multiplier grows past 1/tol.
+  bool diagonal_pivots = false;
+  // Room for the lower factor, for the pivot check after a refactorisation
+  // (sized at every full factorisation, so a refactorisation allocates nothing).
+  std::vector<int32> Lp, Li;
+  std::vector<f64> Lx;
+  // The rebuild found the structural pattern untouched since the last one:
+  // the stored positions are the whole pattern of the rows to refill.
+  std::uint64_t views_seen = 0;
+  bool views_known = false;
+  bool pattern_kept = false;
+  int32 factorisations = 0;
+  int32 refactorisations = 0;
 };
 
 // SparseTables: one entry per subsystem (index ss - 1).
@@ -58,13 +74,65 @@ bool factors_finite(const klu_numeric* num, int32 n) {
   return true;
 }
 
+// After a full factorisation: whether its pivots were all on the proposed
+// diagonal, and room for the lower factor of later pivot checks.
+void note_factorisation(SparseEntry& e) {
+  e.factorisations += 1;
+  e.diagonal_pivots = SparseCommon.noffdiag == 0;
+  if (!e.diagonal_pivots) return;
+  try {
+    e.Lp.resize(static_cast<std::size_t>(e.Numeric->n) + 1);
+    e.Li.resize(static_cast<std::size_t>(e.Numeric->lnz));
+    e.Lx.resize(static_cast<std::size_t>(e.Numeric->lnz));
+  } catch (const std::bad_alloc&) {
+    e.diagonal_pivots = false;
+  }
+}
+
 // Numeric factorisation with the kept analysis; replaces the stored one.
 int32 factor(SparseEntry& e, int32 n) {
   if (e.Numeric != nullptr) klu_free_numeric(&e.Numeric, &SparseCommon);
   e.Numeric = klu_factor(e.A->p, e.A->i, e.A->x, e.Symbolic, &SparseCommon);
   if (e.Numeric == nullptr) return map_factor_status();
+  note_factorisation(e);
   if (!factors_finite(e.Numeric, n)) return kSparseNonFinite;
   return kSparseOk;
+}
+
+// A new factorisation keeps a diagonal pivot when it is at least tol times
+// the largest candidate of its column, that is when no multiplier of the
+// column exceeds 1/tol. The bound below stays a little inside that, so that
+// rounding of the multipliers cannot hide a pivot that a new factorisation
+// would reject.
+bool pivots_hold(SparseEntry& e) {
+  if (klu_extract(e.Numeric, e.Symbolic, e.Lp.data(), e.Li.data(), e.Lx.data(), nullptr, nullptr, nullptr, nullptr,
+                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &SparseCommon) != 1)
+    return false;
+  const f64 bound = 0.99 / SparseCommon.tol;
+  const int32 n = e.Numeric->n;
+  for (int32 c = 0; c < n; ++c)
+    for (int32 p = e.Lp[static_cast<std::size_t>(c)]; p < e.Lp[static_cast<std::size_t>(c) + 1]; ++p) {
+      const f64 l = e.Lx[static_cast<std::size_t>(p)];
+      if (e.Li[static_cast<std::size_t>(p)] != c && !(std::fabs(l) <= bound)) return false;
+    }
+  return true;
+}
+
+// Numeric factorisation of new values on the kept pattern: a refactorisation
+// in the pivot order of the last full factorisation when that order is the
+// one a new factorisation would choose (so the factors are the same), else a
+// full factorisation. A refactorisation that fails (a zero pivot) or whose
+// pivots no longer hold falls back to the full factorisation too, which
+// decides singularity and reports as before.
+int32 refactor_values(SparseEntry& e, int32 n) {
+  if (e.Numeric != nullptr && e.diagonal_pivots) {
+    if (klu_refactor(e.A->p, e.A->i, e.A->x, e.Symbolic, e.Numeric, &SparseCommon) == 1 &&
+        SparseCommon.status == KLU_OK && pivots_hold(e) && factors_finite(e.Numeric, n)) {
+      e.refactorisations += 1;
+      return kSparseOk;
+    }
+  }
+  return factor(e, n);
 }
 
 // True when pattern has a set entry (r, c), lo <= r <= hi, c = 1..ncol,
@@ -179,6 +247,7 @@ int32 sparse_analyse(int32 ss, int32 n, const RtArray<f64>& matrix, const RtArra
   e.Symbolic = sym;
   e.Numeric = num;
   e.analyses += 1;
+  note_factorisation(e);
   if (!factors_finite(num, n)) return kSparseNonFinite;
   return kSparseOk;
 }
@@ -197,9 +266,10 @@ int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64
   // every set entry of those rows is a stored position: the set entries at
   // stored positions are counted against all set entries of the rows.
   bool grown = false;
-  if (mode == 2 && lo <= n) grown = pattern_outside_stored(*A, n, lo, n, pattern);
+  if (mode == 2 && lo <= n && !e.pattern_kept) grown = pattern_outside_stored(*A, n, lo, n, pattern);
   if (grown) {
     int32 st = 0;
+    e.pattern_kept = false;
     cs_di* B = sparse_rebuild(mode, e, n, lo, matrix, pattern, st);
     if (B == nullptr) return st == -1 ? kSparseSolveFailed : kSparseNoMemory;
     cs_di_spfree(e.A);
@@ -214,17 +284,24 @@ int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64
 
   // Refill the values of rows lo..n in place; a stored position that left
   // the pattern is kept as an explicit zero, so the analysis stays valid.
+  const f64* md = matrix.data();
+  const std::size_t ldm = static_cast<std::size_t>(matrix.extent(1));
+  const blogical* pd = pattern.data();
+  const std::size_t ldp = static_cast<std::size_t>(pattern.extent(1));
   for (int32 c = 1; c <= n; ++c) {
+    const f64* mcol = md + static_cast<std::size_t>(c - 1) * ldm - 1;
+    const blogical* pcol = pd + static_cast<std::size_t>(c - 1) * ldp - 1;
     for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
       const int32 r = A->i[p] + 1;
       if (r < lo) continue;
       if (mode == 2)
-        A->x[p] = pattern(r, c) != 0 ? matrix(r, c) : 0.0;
+        A->x[p] = pcol[r] != 0 ? mcol[r] : 0.0;
       else
-        A->x[p] = matrix(r, c);
+        A->x[p] = mcol[r];
     }
   }
-  return factor(e, n);
+  e.pattern_kept = false;
+  return refactor_values(e, n);
 }
 
 int32 sparse_resolve(int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
@@ -267,9 +344,7 @@ int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target
     // fall back to the full scan only when the pattern has entries the
     // stored matrix lacks.
     bool outside = false;
-    if (lo <= hi) {
-      outside = pattern_outside_stored(*A, hi, lo, hi, pattern);
-    }
+    if (lo <= hi && !e->pattern_kept) outside = pattern_outside_stored(*A, hi, lo, hi, pattern);
     if (outside) {
       for (int32 c = 1; c <= hi; ++c)
         for (int32 r = lo; r <= hi; ++r)
@@ -313,6 +388,34 @@ int32 sparse_analysis_count(int32 ss) {
 int32 sparse_stored_nonzeros(int32 ss) {
   const SparseEntry* e = entry(ss);
   return e == nullptr ? 0 : e->A->p[e->A->n];
+}
+
+int32 sparse_factor_count(int32 ss) {
+  const SparseEntry* e = entry(ss);
+  return e == nullptr ? 0 : e->factorisations;
+}
+
+int32 sparse_refactor_count(int32 ss) {
+  const SparseEntry* e = entry(ss);
+  return e == nullptr ? 0 : e->refactorisations;
+}
+
+bool sparse_views_unchanged(int32 ss, std::uint64_t views) {
+  const SparseEntry* e = entry(ss);
+  return e != nullptr && e->views_known && e->views_seen == views;
+}
+
+void sparse_note_views(int32 ss, std::uint64_t views, bool kept) {
+  SparseEntry* e = entry(ss);
+  if (e == nullptr) return;
+  e->views_seen = views;
+  e->views_known = true;
+  e->pattern_kept = kept;
+}
+
+bool sparse_pattern_kept(int32 ss) {
+  const SparseEntry* e = entry(ss);
+  return e != nullptr && e->pattern_kept;
 }
 
 }  // namespace korva

@@ -4,6 +4,7 @@
 // (TriangMatrix, FillPattern) stay the place where the matrix is assembled.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "network/net_arrays.hpp"
@@ -96,5 +97,21 @@ int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64
 bool sparse_known(int32 ss);
 int32 sparse_analysis_count(int32 ss);
 int32 sparse_stored_nonzeros(int32 ss);
+// Full numeric factorisations (the analysis's included) and refactorisations
+// in a kept pivot order that ss had.
+int32 sparse_factor_count(int32 ss);
+int32 sparse_refactor_count(int32 ss);
+
+// The structural pattern of a stored subsystem between rebuilds. The rebuild
+// passes the number of views of the pattern taken so far (SSV_SPARS counts
+// them per subsystem): when nobody took a view since the last rebuild the
+// pattern cannot have changed, and the load and the refactorisation skip
+// their search for set entries outside the stored positions (they then work
+// on the stored positions alone).
+bool sparse_views_unchanged(int32 ss, std::uint64_t views);
+// Records the view count after a rebuild and whether the pattern was found
+// kept (cleared again by the next refactorisation).
+void sparse_note_views(int32 ss, std::uint64_t views, bool kept);
+bool sparse_pattern_kept(int32 ss);
 
 }  // namespace korva

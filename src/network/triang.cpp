@@ -8,6 +8,7 @@
 // substitution visit only those.
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "network/network.hpp"
@@ -108,6 +109,9 @@ void IDL_NODES(int32 ss) {
 }
 
 void ITRIANG(int32 ss) {
+  // Views of the structural pattern taken by others since the last rebuild
+  // (read before this routine takes its own).
+  const std::uint64_t views_before = sparsity_views(ss);
   RtArray<f64> T, G;
   RtArray<blogical> S, F;
   SSV_TRIANG(ss, T);
@@ -145,12 +149,18 @@ void ITRIANG(int32 ss) {
       return t[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldt];
     };
 
+    // A sparse subsystem whose pattern nobody has viewed since its last
+    // rebuild keeps its pattern: the rebuild then touches only the stored
+    // positions of the sparse matrix (no pass over the n x n layout).
+    const bool sparse_kept = !g_run.FirstStep && is_true(UseKlu(ss)) && IdealBrCount(ss) == 0 &&
+                             sparse_known(ss) && sparse_views_unchanged(ss, views_before);
+
     // Fill pattern of the rebuilt rows starts again from the structural
     // pattern. A structural entry that the kept pattern does not hold (a
     // conductance block added at run time) makes the kept index lists stale:
     // they are built again below.
     bool grown = false;
-    if (mx <= nn) {
+    if (mx <= nn && !sparse_kept) {
       const blogical* sd = S.data();
       blogical* fd = F.data();
       const std::size_t lds_ = static_cast<std::size_t>(S.extent(1));
@@ -187,6 +197,9 @@ void ITRIANG(int32 ss) {
         if (b >= mx && S(b, a) == 0) Tat(b, a) = 0.0;
       }
     } else if (dense_rebuild) {
+      // A stored sparse subsystem rebuilt densely (the first step of a later
+      // run) checks its pattern in full at the refactorisation.
+      if (is_true(UseKlu(ss)) && sparse_known(ss)) sparse_note_views(ss, sparsity_views(ss), false);
       const int32 ncol = T.extent(2);
       for (int32 j = 1; j <= ncol; ++j)
         for (int32 r = mx; r <= nn; ++r) Tat(r, j) = 0.0;
@@ -194,6 +207,9 @@ void ITRIANG(int32 ss) {
         for (int32 r = mx; r <= nn; ++r)
           if (S(r, j) != 0) Tat(r, j) = -G(r, j);
     } else {
+      // A kept pattern has nothing outside the stored positions: the load
+      // and the refactorisation skip their search for such entries.
+      sparse_note_views(ss, sparsity_views(ss), sparse_kept);
       sparse_load(0, ss, nn, mx, T, G, S);
     }
     for (int32 r = mx; r <= nn; ++r) Tat(r, r) = G(r, r) + NortonG(r, ss);

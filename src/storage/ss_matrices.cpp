@@ -177,6 +177,9 @@ void SSV_GM(int32 ss, RtArray<f64>& view) {
 }
 
 void SSV_SPARS(int32 ss, RtArray<blogical>& view) {
+  const auto k = static_cast<std::size_t>(ss < 0 ? 0 : ss);
+  if (k >= g_ssmat.SparsityViews.size()) g_ssmat.SparsityViews.resize(k + 1, 0);
+  g_ssmat.SparsityViews[k] += 1;
   if (g_params.USE_SUBSYSDIM) {
     view.set_view_of(g_ssmat.SubsysRecords(ss).SparsityMatrix);
   } else {

@@ -13,7 +13,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "storage/rt_array.hpp"
 
@@ -65,8 +67,17 @@ struct SubsysMatrices {
   // Layout with USE_SUBSYSDIM on.
   RtArray<int32> SubsysDim;        // order of each subsystem's matrices, SUBSYSDIM: section (ND2)
   SubsysRecordArray SubsysRecords;  // one record per subsystem (ND2)
+  // Views of SparsityMatrix taken per subsystem (index ss): whoever changes
+  // a pattern takes a view first, so an unchanged count means an unchanged
+  // pattern (the sparse rebuild then skips its pass over the pattern).
+  std::vector<std::uint64_t> SparsityViews;
 };
 inline SubsysMatrices g_ssmat;
+
+inline std::uint64_t sparsity_views(int32 ss) {
+  const auto k = static_cast<std::size_t>(ss);
+  return k < g_ssmat.SparsityViews.size() ? g_ssmat.SparsityViews[k] : 0;
+}
 
 // Allocates SubsysDim with max(n, 0) elements, all 0; status 0 or the
 // allocation status (nothing printed).

@@ -1,14 +1,23 @@
 // Numbered units and records, and the console sink.
 //
-// A unit is a C stream on a file. Records are lines; reading drops the line
-// end (and a CR before it). A write that follows an open, a read, a step back
-// or a rewind cuts the file at that point, so that the records written are
-// the last ones of the file, as in sequential files (an existing file opened
-// OLD or UNKNOWN keeps its records until it is written); REPLACE empties the
-// file at the open and APPEND always writes at its end.
+// A unit is a file descriptor with a read buffer and a write buffer of its
+// own. Records are lines; reading drops the line end (and a CR before it).
+// Records are found in the read buffer, so that reading, and stepping back
+// over the record just read, make no system call per record; the buffer is
+// refilled (at the file's present end) only when a record runs past it, so a
+// file that grows while it is open is read as it is at that time. Written
+// records gather in the write buffer and go out when it is full, when the
+// unit is read, positioned, flushed or closed.
+//
+// A write that follows an open, a read, a step back or a rewind cuts the file
+// at that point, so that the records written are the last ones of the file,
+// as in sequential files (an existing file opened OLD or UNKNOWN keeps its
+// records until it is written); REPLACE empties the file at the open and
+// APPEND always writes at its end.
 //
 // Unit 5 is standard input and unit 6 the console sink until they are opened
 // on a file; closing them returns them to standard input and the console.
+// Standard input stays a C stream (it may be a terminal or a pipe).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +28,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "textio/textio.hpp"
 
@@ -28,21 +38,89 @@ namespace {
 
 enum class LastOp { None, Read, Write };
 
+// Read-buffer size, and the write size at which the write buffer goes out.
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kWriteChunk = 32 * 1024;
+
 struct Unit {
-  std::FILE* f = nullptr;
+  std::FILE* f = nullptr;  // standard input only
+  int fd = -1;
   std::string path;
   bool is_stdin = false;
+  bool append = false;      // opened APPEND: every write goes to the end
   bool at_end = false;      // the last read met the end of the file
+  bool eof_seen = false;    // a refill found no more data (until a step back, rewind or write)
   LastOp last = LastOp::None;
   bool cut_on_write = false;  // the first write after a read or open cuts the file there
+  bool write_failed = false;
+  bool read_only = false;    // opened for reading only: every write fails
+  bool empty_at_open = false;  // created or emptied by the open: the first write cuts nothing
+  // Read buffer: bytes rbase .. rbase + rlen of the file; the position of the
+  // unit is rbase + rpos while it is not writing.
+  std::vector<char> rbuf;
+  off_t rbase = 0;
+  std::size_t rpos = 0, rlen = 0;
+  // Write buffer: records to go to the file at offset wbase.
+  std::string wbuf;
+  off_t wbase = 0;
   // Standard input cannot be positioned: the last record is kept for a step back.
   std::string last_record;
   bool have_last = false;
   bool pushed_back = false;
   char* line = nullptr;
   std::size_t cap = 0;
+
+  // Sends the write buffer to the file; false (and the unit marked failed)
+  // when the system refused some of it.
+  bool flush_writes() {
+    std::size_t done = 0;
+    while (done < wbuf.size()) {
+      const ssize_t n = append ? ::write(fd, wbuf.data() + done, wbuf.size() - done)
+                               : ::pwrite(fd, wbuf.data() + done, wbuf.size() - done, wbase + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        write_failed = true;
+        wbase += static_cast<off_t>(done);
+        wbuf.clear();
+        return false;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    wbase += static_cast<off_t>(done);
+    wbuf.clear();
+    return true;
+  }
+  // Leaves writing: the records go out, reading goes on after them.
+  void end_writes() {
+    if (last != LastOp::Write) return;
+    flush_writes();
+    rbase = append ? ::lseek(fd, 0, SEEK_END) : wbase;
+    if (rbase < 0) rbase = 0;
+    rpos = rlen = 0;
+    last = LastOp::None;
+  }
+  // Reads more of the file into the buffer after what it holds: the number
+  // of bytes added, 0 at the end of the file, -1 on a read error.
+  ssize_t refill() {
+    if (rpos > 0) {
+      std::memmove(rbuf.data(), rbuf.data() + rpos, rlen - rpos);
+      rbase += static_cast<off_t>(rpos);
+      rlen -= rpos;
+      rpos = 0;
+    }
+    if (rbuf.size() - rlen < kReadChunk / 2) rbuf.resize(rbuf.size() + kReadChunk);
+    for (;;) {
+      const ssize_t n = ::pread(fd, rbuf.data() + rlen, rbuf.size() - rlen, rbase + static_cast<off_t>(rlen));
+      if (n < 0 && errno == EINTR) continue;
+      if (n > 0) rlen += static_cast<std::size_t>(n);
+      return n;
+    }
+  }
   ~Unit() {
-    if (f && !is_stdin) std::fclose(f);
+    if (!is_stdin && fd >= 0) {
+      flush_writes();
+      ::close(fd);
+    }
     std::free(line);
   }
 };
@@ -132,8 +210,8 @@ void set_error_capture(std::string* capture) { g_err_capture = capture; }
 bool open_unit(int unit, const std::string& path, OpenStatus status, std::string* err) {
   close_unit(unit);
   int flags = O_RDWR;
-  const char* mode = "r+";
   bool cut = true;  // all but APPEND: a write makes its records the last ones
+  bool read_only = false;
   switch (status) {
     case OpenStatus::Old:
       break;
@@ -149,7 +227,6 @@ bool open_unit(int unit, const std::string& path, OpenStatus status, std::string
       break;
     case OpenStatus::Append:
       flags |= O_CREAT | O_APPEND;
-      mode = "a+";
       cut = false;
       break;
   }
@@ -157,7 +234,7 @@ bool open_unit(int unit, const std::string& path, OpenStatus status, std::string
   if (fd < 0 && errno == EACCES && (status == OpenStatus::Old || status == OpenStatus::Unknown)) {
     // A file we may read but not write: open it for reading only.
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    mode = "r";
+    read_only = fd >= 0;
   }
   if (fd < 0) {
     set_err(err, path, status == OpenStatus::New ? "cannot create new file" : "cannot open file");
@@ -170,16 +247,13 @@ bool open_unit(int unit, const std::string& path, OpenStatus status, std::string
     set_err(err, path, "cannot open file");
     return false;
   }
-  std::FILE* f = ::fdopen(fd, mode);
-  if (!f) {
-    ::close(fd);
-    set_err(err, path, "cannot open file");
-    return false;
-  }
   auto u = std::make_unique<Unit>();
-  u->f = f;
+  u->fd = fd;
   u->path = path;
   u->cut_on_write = cut;
+  u->append = status == OpenStatus::Append;
+  u->read_only = read_only;
+  u->empty_at_open = status == OpenStatus::New || status == OpenStatus::Replace || status == OpenStatus::Scratch;
   units()[unit] = std::move(u);
   forget_cache();
   if (status == OpenStatus::Scratch) ::unlink(path.c_str());
@@ -213,31 +287,74 @@ IoResult read_record(int unit, std::string& record, int width) {
   Unit* u = find(unit);
   record.clear();
   if (!u) return IoResult::Error;
-  if (u->is_stdin && u->pushed_back) {
-    u->pushed_back = false;
-    record = u->last_record;
-  } else {
-    if (u->last == LastOp::Write) std::fseek(u->f, 0, SEEK_CUR);
-    u->last = LastOp::Read;
-    errno = 0;
-    ssize_t n = ::getline(&u->line, &u->cap, u->f);
-    if (n < 0) {
-      if (std::ferror(u->f)) {
-        std::clearerr(u->f);
-        return IoResult::Error;
+  if (u->is_stdin) {
+    if (u->pushed_back) {
+      u->pushed_back = false;
+      record = u->last_record;
+    } else {
+      u->last = LastOp::Read;
+      errno = 0;
+      ssize_t n = ::getline(&u->line, &u->cap, u->f);
+      if (n < 0) {
+        if (std::ferror(u->f)) {
+          std::clearerr(u->f);
+          return IoResult::Error;
+        }
+        u->at_end = true;
+        return IoResult::End;
       }
-      u->at_end = true;
-      return IoResult::End;
-    }
-    u->at_end = false;
-    std::size_t len = static_cast<std::size_t>(n);
-    if (len > 0 && u->line[len - 1] == '\n') --len;
-    if (len > 0 && u->line[len - 1] == '\r') --len;
-    record.assign(u->line, len);
-    if (u->is_stdin) {
+      u->at_end = false;
+      std::size_t len = static_cast<std::size_t>(n);
+      if (len > 0 && u->line[len - 1] == '\n') --len;
+      if (len > 0 && u->line[len - 1] == '\r') --len;
+      record.assign(u->line, len);
       u->last_record = record;
       u->have_last = true;
     }
+  } else {
+    u->end_writes();
+    u->last = LastOp::Read;
+    // The end of the file, once met, stays until a step back or a rewind.
+    if (u->eof_seen) {
+      u->at_end = true;
+      return IoResult::End;
+    }
+    // Bytes after the position already searched for a line end: they stay
+    // searched across a refill, which moves the unread part to the front.
+    std::size_t searched = 0;
+    const char* nl = nullptr;
+    for (;;) {
+      const std::size_t avail = u->rlen - u->rpos;
+      if (avail > searched) {
+        nl = static_cast<const char*>(
+            std::memchr(u->rbuf.data() + u->rpos + searched, '\n', avail - searched));
+        if (nl) break;
+        searched = avail;
+      }
+      const ssize_t got = u->refill();
+      if (got < 0) return IoResult::Error;
+      if (got == 0) {
+        u->eof_seen = true;
+        break;
+      }
+    }
+    const char* b = u->rbuf.data() + u->rpos;
+    std::size_t len;
+    if (nl) {
+      len = static_cast<std::size_t>(nl - b);
+      u->rpos += len + 1;
+    } else {
+      // A last record without a line end, or nothing left.
+      len = u->rlen - u->rpos;
+      if (len == 0) {
+        u->at_end = true;
+        return IoResult::End;
+      }
+      u->rpos = u->rlen;
+    }
+    u->at_end = false;
+    if (len > 0 && b[len - 1] == '\r') --len;
+    record.assign(b, len);
   }
   if (width > 0) record.resize(static_cast<std::size_t>(width), ' ');
   return IoResult::Ok;
@@ -252,27 +369,40 @@ bool backspace_unit(int unit) {
     return true;
   }
   if (u->at_end) {
-    // After the end of the file: the next read meets the end again.
+    // After the end of the file: the next read meets the end again (or what
+    // was added to the file since).
     u->at_end = false;
-    std::clearerr(u->f);
+    u->eof_seen = false;
     return true;
   }
-  std::fflush(u->f);
-  long pos = std::ftell(u->f);
+  u->end_writes();
+  const off_t pos = u->rbase + static_cast<off_t>(u->rpos);
   if (pos <= 0) return false;
+  u->eof_seen = false;
+  u->last = LastOp::None;
   // Find the start of the record that ends just before pos: step over its
   // line end, then back to the previous line end or the start of the file.
+  // Within the buffer when it holds that start, else from the file.
+  {
+    const char* d = u->rbuf.data();
+    std::size_t i = u->rpos;
+    if (i > 0 && d[i - 1] == '\n') --i;
+    while (i > 0 && d[i - 1] != '\n') --i;
+    if (i > 0 || u->rbase == 0) {
+      u->rpos = i;
+      return true;
+    }
+  }
   char buf[4096];
-  long end = pos;
+  off_t end = pos;
   bool skipped_nl = false;
-  long start = 0;
+  off_t start = 0;
   bool found = false;
   while (end > 0 && !found) {
-    long chunk = end >= static_cast<long>(sizeof buf) ? static_cast<long>(sizeof buf) : end;
-    long from = end - chunk;
-    if (std::fseek(u->f, from, SEEK_SET) != 0) return false;
-    if (std::fread(buf, 1, static_cast<std::size_t>(chunk), u->f) != static_cast<std::size_t>(chunk)) return false;
-    for (long i = chunk - 1; i >= 0; --i) {
+    const off_t chunk = end >= static_cast<off_t>(sizeof buf) ? static_cast<off_t>(sizeof buf) : end;
+    const off_t from = end - chunk;
+    if (::pread(u->fd, buf, static_cast<std::size_t>(chunk), from) != static_cast<ssize_t>(chunk)) return false;
+    for (off_t i = chunk - 1; i >= 0; --i) {
       if (!skipped_nl && from + i == pos - 1) {
         skipped_nl = true;
         if (buf[i] == '\n') continue;
@@ -285,8 +415,8 @@ bool backspace_unit(int unit) {
     }
     end = from;
   }
-  std::fseek(u->f, start, SEEK_SET);
-  u->last = LastOp::None;
+  u->rbase = start;
+  u->rpos = u->rlen = 0;
   return true;
 }
 
@@ -294,9 +424,12 @@ void rewind_unit(int unit) {
   Unit* u = find(unit);
   if (!u) return;
   if (u->is_stdin) return;
-  std::fflush(u->f);
-  std::rewind(u->f);
+  u->end_writes();
+  // The file is read again as it is now.
+  u->rbase = 0;
+  u->rpos = u->rlen = 0;
   u->at_end = false;
+  u->eof_seen = false;
   u->last = LastOp::None;
 }
 
@@ -312,32 +445,39 @@ bool write_record(int unit, std::string_view line) {
   }
   if (u->is_stdin) return false;
   if (u->last != LastOp::Write) {
-    // Switching from reading (or positioning) to writing.
-    std::fseek(u->f, 0, SEEK_CUR);
-    if (u->cut_on_write) {
-      long pos = std::ftell(u->f);
-      if (pos >= 0 && ::ftruncate(::fileno(u->f), pos) != 0) {
-        // Keep writing; a failed cut leaves old records after the new ones.
-      }
+    // Switching from reading (or positioning) to writing: the records go
+    // after the present position, and the file ends with them.
+    const off_t pos = u->rbase + static_cast<off_t>(u->rpos);
+    const bool nothing_to_cut = u->empty_at_open && pos == 0;
+    u->empty_at_open = false;
+    if (u->cut_on_write && !nothing_to_cut && ::ftruncate(u->fd, pos) != 0) {
+      // Keep writing; a failed cut leaves old records after the new ones.
     }
+    u->wbase = pos;
+    u->rpos = u->rlen = 0;
+    u->rbase = pos;
     u->last = LastOp::Write;
     u->at_end = false;
+    u->eof_seen = false;
+    // A file opened for reading only (no write permission) fails at once.
+    if (u->read_only) u->write_failed = true;
   }
-  bool ok = true;
-  if (!line.empty() && std::fwrite(line.data(), 1, line.size(), u->f) != line.size()) ok = false;
-  if (std::fputc('\n', u->f) == EOF) ok = false;
-  return ok;
+  if (u->write_failed) return false;
+  u->wbuf.append(line);
+  u->wbuf.push_back('\n');
+  if (u->wbuf.size() >= kWriteChunk) return u->flush_writes();
+  return true;
 }
 
 void flush_unit(int unit) {
   Unit* u = find(unit);
-  if (u && !u->is_stdin) std::fflush(u->f);
+  if (u && !u->is_stdin) u->flush_writes();
   if (!u && unit == kStdOut) console_flush();
 }
 
 void flush_all() {
   for (auto& [no, u] : units())
-    if (!u->is_stdin) std::fflush(u->f);
+    if (!u->is_stdin) u->flush_writes();
   console_flush();
 }
 
@@ -345,7 +485,7 @@ bool unit_write_failed(int unit) {
   Unit* u = find(unit);
   if (!u) return false;
   if (u->is_stdin) return false;
-  return std::ferror(u->f) != 0;
+  return u->write_failed;
 }
 
 }  // namespace korva::textio

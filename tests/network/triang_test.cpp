@@ -198,8 +198,11 @@ std::vector<f64> chain_with_growth(bool sparse, int32* analyses) {
       gm(3, 1) += g;
       gm(1, 1) += g;
       gm(3, 3) += g;
-      g_ssmat.SparsityMatrix(1, 3, 1) = kByteTrue;
-      g_ssmat.SparsityMatrix(3, 1, 1) = kByteTrue;
+      // Through a view of the pattern, as the models change it.
+      RtArray<blogical> sp;
+      SSV_SPARS(1, sp);
+      sp(1, 3) = kByteTrue;
+      sp(3, 1) = kByteTrue;
       MXINV(1) = 1;
     }
     run_step(k);

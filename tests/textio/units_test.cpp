@@ -186,4 +186,126 @@ TEST_F(Units, FormattedWriteOneRecordPerLine) {
   EXPECT_EQ(slurp(p), pad("TITLE", 72) + "\n    1.5000000000000        0.50000000000000E-01\n  1  2\n  3\n");
 }
 
+// Read system calls made by this process so far (Linux), or -1.
+long read_calls() {
+  std::ifstream in("/proc/self/io");
+  std::string key;
+  long v = -1;
+  while (in >> key) {
+    if (key == "syscr:") {
+      in >> v;
+      return v;
+    }
+    in.ignore(1 << 20, '\n');
+  }
+  return -1;
+}
+
+// A record reader that steps back over every data record and reads it again
+// (as the data-file readers do) makes no system call per record.
+TEST_F(Units, RecordsAndStepsBackComeFromTheBuffer) {
+  std::string text;
+  for (int k = 0; k < 20000; ++k) text += "record " + std::to_string(k) + (k % 3 == 0 ? "\r\n" : "\n");
+  std::string p = file("many.txt", text.c_str());
+  ASSERT_TRUE(open_unit(50, p, OpenStatus::Old));
+  const long before = read_calls();
+  std::string r;
+  for (int k = 0; k < 20000; ++k) {
+    ASSERT_EQ(read_record(50, r), IoResult::Ok);
+    ASSERT_TRUE(backspace_unit(50));
+    ASSERT_EQ(read_record(50, r), IoResult::Ok);
+    ASSERT_EQ(r, "record " + std::to_string(k)) << k;
+  }
+  EXPECT_EQ(read_record(50, r), IoResult::End);
+  const long after = read_calls();
+  if (before < 0 || after < 0) GTEST_SKIP() << "no read counts in /proc/self/io";
+  // The file is about 250 kB: a few buffer fills, not one per record.
+  EXPECT_LT(after - before, 50);
+}
+
+// Stepping back over a record whose start lies before the buffer (the file
+// is longer than one buffer) finds it in the file.
+TEST_F(Units, BackspaceAcrossTheBufferStart) {
+  std::string text;
+  for (int k = 0; k < 30000; ++k) text += std::to_string(k) + "\n";
+  std::string p = file("across.txt", text.c_str());
+  ASSERT_TRUE(open_unit(50, p, OpenStatus::Old));
+  std::string r;
+  for (int k = 0; k < 30000; ++k) ASSERT_EQ(read_record(50, r), IoResult::Ok);
+  for (int k = 29999; k >= 29000; --k) {
+    ASSERT_TRUE(backspace_unit(50));
+    ASSERT_EQ(read_record(50, r), IoResult::Ok);
+    ASSERT_EQ(r, std::to_string(k));
+    ASSERT_TRUE(backspace_unit(50));
+  }
+  rewind_unit(50);
+  ASSERT_EQ(read_record(50, r), IoResult::Ok);
+  EXPECT_EQ(r, "0");
+}
+
+// A file that grows while it is open is read as it is at the time: records
+// added by another writer after the reader met the end are read after a step
+// back over the end, and after a rewind the whole file as it is now.
+TEST_F(Units, AGrowingFileIsReadAsItIsAtTheTime) {
+  std::string p = file("grow.txt", "one\n");
+  ASSERT_TRUE(open_unit(50, p, OpenStatus::Old));
+  std::string r;
+  ASSERT_EQ(read_record(50, r), IoResult::Ok);
+  EXPECT_EQ(r, "one");
+  {
+    std::ofstream out(p, std::ios::app | std::ios::binary);
+    out << "two\n";
+  }
+  ASSERT_EQ(read_record(50, r), IoResult::Ok);
+  EXPECT_EQ(r, "two");
+  EXPECT_EQ(read_record(50, r), IoResult::End);
+  {
+    std::ofstream out(p, std::ios::app | std::ios::binary);
+    out << "three\r\n";
+  }
+  EXPECT_EQ(read_record(50, r), IoResult::End);  // the end, once met, stays
+  ASSERT_TRUE(backspace_unit(50));
+  ASSERT_EQ(read_record(50, r), IoResult::Ok);
+  EXPECT_EQ(r, "three");
+  rewind_unit(50);
+  for (const char* want : {"one", "two", "three"}) {
+    ASSERT_EQ(read_record(50, r), IoResult::Ok);
+    EXPECT_EQ(r, want);
+  }
+}
+
+// Written records reach the file at a flush and at the close; reading the
+// unit after writing goes on after the written records.
+TEST_F(Units, WritesAreBufferedUntilFlushedOrClosed) {
+  std::string p = file("w.txt");
+  ASSERT_TRUE(open_unit(50, p, OpenStatus::Replace));
+  ASSERT_TRUE(write_record(50, "alpha"));
+  ASSERT_TRUE(write_record(50, "beta"));
+  flush_unit(50);
+  EXPECT_EQ(slurp(p), "alpha\nbeta\n");
+  ASSERT_TRUE(write_record(50, "gamma"));
+  std::string r;
+  EXPECT_EQ(read_record(50, r), IoResult::End);
+  EXPECT_EQ(slurp(p), "alpha\nbeta\ngamma\n");
+  rewind_unit(50);
+  ASSERT_EQ(read_record(50, r), IoResult::Ok);
+  EXPECT_EQ(r, "alpha");
+  ASSERT_TRUE(write_record(50, "delta"));  // cuts after the record read
+  close_unit(50);
+  EXPECT_EQ(slurp(p), "alpha\ndelta\n");
+}
+
+// A write that the system refuses shows as a failed unit once the buffer
+// goes out (a full device).
+TEST_F(Units, AFailedWriteMarksTheUnit) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ASSERT_TRUE(open_unit(50, "/dev/full", OpenStatus::Unknown));
+  EXPECT_FALSE(unit_write_failed(50));
+  write_record(50, "lost");
+  flush_unit(50);
+  EXPECT_TRUE(unit_write_failed(50));
+  EXPECT_FALSE(write_record(50, "more"));
+  close_unit(50);
+}
+
 }  // namespace

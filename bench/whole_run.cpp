@@ -1,0 +1,154 @@
+// A whole run as a user makes it: the network probe case (every node voltage
+// and branch current a channel, up to 9990, written to the ".out" files every
+// millisecond of simulated time)
+// on the ladder and the grid of networks.hpp, given by a map file and one page
+// file, run as a process. Each network runs twice, to two finish times; the
+// CPU time of the process (user + system) at both gives the cost per step of
+// a whole run and, taken back to zero steps, the cost before the first step
+// (reading the map and page files, opening the output files).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "networks.hpp"
+
+extern char** environ;
+
+namespace korva::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr f64 kStep = 10e-6;
+// Channels of a probe case beyond 999 files of ten are dropped.
+constexpr int32 kMaxChannels = 9990;
+
+std::string type_word(const NetBranch& b) {
+  std::string t;
+  if (b.hasR) t += 'R';
+  if (b.hasL) t += 'L';
+  if (b.hasC) t += 'C';
+  if (b.source) t += 'E';
+  return t;
+}
+
+// Writes the case of net into dir: "run.map" and "run.dta", with the
+// solution method chosen by sparse.
+void write_case(const fs::path& dir, const NetList& net, bool sparse) {
+  fs::create_directories(dir);
+  const int32 nb = static_cast<int32>(net.branches.size());
+  const int32 channels = std::min(net.nodes + nb, kMaxChannels);
+  {
+    std::ofstream m(dir / "run.map");
+    m << "DIMENSIONS:\n NODES = " << net.nodes << "\n SUBSYS = 1\n BRANCHES = " << nb + 2
+      << "\n NNODES = " << net.nodes + 10 << "\n PGBS = " << channels
+      << "\n SPARSITY = " << net.nodes * (net_bandwidth(net) + 1) + 10 << "\n";
+    m << "PARAMETERS:\n TITLE = '" << net.name << "'\n TIME_STEP = 10e-6\n PRINT_STEP = 1e-3\n";
+    m << " FINISH_TIME = FINISH\n";
+    if (sparse) m << " USE_SPARSE = YES\n SPARSE_LIMIT = 0\n";
+    m << "SUBSYSDIM:\n 1 " << net.nodes << "\nMAP: run.dta\n 1 " << net.nodes;
+    for (int32 k = 1; k <= net.nodes; ++k) m << (k % 20 == 1 ? "\n " : " ") << k;
+    m << "\n 0 0\nPGBList:\n";
+    for (int32 k = 1; k <= channels; ++k) m << "channel " << k << "\n";
+    m << "ENDCASE:\n";
+  }
+  std::ofstream p(dir / "run.dta");
+  p << "! " << net.name << "\nBRANCHES:\n";
+  for (const NetBranch& b : net.branches) {
+    p << ' ' << b.from << ' ' << b.to << ' ' << type_word(b);
+    if (b.hasR) p << ' ' << b.R;
+    if (b.hasL) p << ' ' << b.L;
+    if (b.hasC) p << ' ' << b.C;
+    if (b.source) p << ' ' << b.E * 1000.0;
+    p << '\n';
+  }
+  p << "ENDPAGE\n";
+}
+
+// Runs the probe case in dir to the given finish time; CPU seconds of the
+// process (user + system), or a negative value when it failed.
+f64 run_case(const fs::path& dir, f64 finish) {
+  {
+    std::ifstream in(dir / "run.map");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = text.find("FINISH_TIME = ");
+    const auto end = text.find('\n', at);
+    text.replace(at, end - at, "FINISH_TIME = " + std::to_string(finish));
+    std::ofstream(dir / "run.map") << text;
+  }
+  std::ofstream(dir / "answers") << "0\n0\nrun.map\n1\n1\nprobe\n0\n0\n";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, (dir / "answers").c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, (dir / "console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  // KORVA_PROBE_EXE names another build of the probe case (figures before
+  // and after a change, in the same minute).
+  const char* other = std::getenv("KORVA_PROBE_EXE");
+  const std::string exe = other != nullptr && *other != 0 ? other : KORVA_PROBE_CASE;
+  const std::string arg = "-startup:alone";
+  char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(arg.c_str()), nullptr};
+  const fs::path here = fs::current_path();
+  fs::current_path(dir);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, environ);
+  fs::current_path(here);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1.0;
+  int status = 0;
+  struct rusage ru {};
+  if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+  auto sec = [](const timeval& t) { return static_cast<f64>(t.tv_sec) + 1e-6 * static_cast<f64>(t.tv_usec); };
+  return sec(ru.ru_utime) + sec(ru.ru_stime);
+}
+
+// Finish times of the two runs: a few steps, and 20 ms (2000 steps).
+constexpr int32 kShortSteps = 10;
+constexpr int32 kLongSteps = 2000;
+
+void BM_WholeRun(benchmark::State& state, bool sparse) {
+  if (std::string(KORVA_PROBE_CASE).empty()) {
+    state.SkipWithError("the probe case is built with the tests");
+    return;
+  }
+  const auto id = static_cast<int32>(state.range(0));
+  const NetList net = id > 0 ? ladder_net(id) : grid_net(-id, -id);
+  const fs::path dir = fs::path(KORVA_BENCH_DIR) / "whole_run" / (net.name + (sparse ? "_sparse" : "_dense"));
+  write_case(dir, net, sparse);
+  f64 t_short = 0.0, t_long = 0.0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    const f64 a = run_case(dir, kShortSteps * kStep);
+    const f64 b = run_case(dir, kLongSteps * kStep);
+    if (a < 0.0 || b < 0.0) {
+      state.SkipWithError("the probe case failed (see console.txt in the case folder)");
+      return;
+    }
+    t_short += a;
+    t_long += b;
+    ++runs;
+  }
+  t_short /= static_cast<f64>(runs);
+  t_long /= static_cast<f64>(runs);
+  const f64 per_step = (t_long - t_short) / (kLongSteps - kShortSteps);
+  state.counters["cpu_s_10_steps"] = t_short;
+  state.counters["cpu_s_2000_steps"] = t_long;
+  state.counters["us_per_step"] = per_step * 1e6;
+  state.counters["setup_ms"] = (t_short - kShortSteps * per_step) * 1e3;
+  state.SetLabel(net.name + (sparse ? " sparse" : " dense"));
+}
+
+BENCHMARK_CAPTURE(BM_WholeRun, dense, false)->Arg(1000)->Arg(-100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, sparse, true)->Arg(1000)->Arg(-100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korva::test
