@@ -129,7 +129,9 @@ TEST_F(RecordOutputRun, BinRunRecordsEveryChannelAsTheTextFilesDo) {
   ASSERT_EQ(times.size(), rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     EXPECT_TRUE(close14(times[r], rows[r][0])) << r;
-    if (r > 0) EXPECT_GT(times[r], times[r - 1]) << "each print time once";
+    if (r > 0) {
+      EXPECT_GT(times[r], times[r - 1]) << "each print time once";
+    }
   }
   for (int j = 1; j <= 12; ++j) {
     const auto v = d.values(1, "/1/5/" + std::to_string(10 + j) + "/0/" + std::to_string(100 + j));
