@@ -2,6 +2,15 @@
 // channel values written as G23.14 fields, ten to a record, into 20 ".out"
 // files (OUTPUTFILE mode 3). The files are written into a temporary folder
 // that is removed afterwards.
+//
+// BM_RecordAddSample: the same print step with "-outtype bin", the record
+// output writer's AddSample for 200 channels, appending through the test
+// record-file library (built with the tests; the benchmark is left out
+// without it). AddSample itself looks the channel up by index and makes two
+// library calls; it neither allocates nor touches a text. Figure (Release,
+// shared machine): about 11 us per print step of 200 channels (56 ns a
+// channel, the test library's append included), against about 65 us for
+// the text files.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,8 +22,11 @@
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
+#include "link/output_file.hpp"
+#include "link/record_lib.hpp"
 #include "run/output_files.hpp"
 #include "run/run_state.hpp"
+#include "storage/dimensions.hpp"
 #include "storage/node_arrays.hpp"
 #include "textio/textio.hpp"
 
@@ -65,7 +77,44 @@ void BM_PrintStep(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
+#ifdef KORVA_BENCH_RECORD_LIB
+void BM_RecordAddSample(benchmark::State& state) {
+  const auto n = static_cast<int32>(state.range(0));
+  const fs::path old = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / ("korva_bench_record_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  std::string failure;
+  OutputFile* w = recordlib_load(KORVA_BENCH_RECORD_LIB) ? OutputFile::Create("bench", failure) : nullptr;
+  if (w == nullptr) {
+    state.SkipWithError(("no record writer: " + failure + g_recordlib.Failure).c_str());
+    fs::current_path(old);
+    fs::remove_all(dir);
+    return;
+  }
+  g_dims.ND[13] = n;
+  w->ParseDefinition("1 1 -1 1");
+  for (int32 k = 1; k <= n; ++k)
+    w->ParseDefinition("3 " + std::to_string(k) + " " + std::to_string(100 + k) + " 1 " + std::to_string(k) +
+                       " \"Channel " + std::to_string(k) + "\" Bench kV 1 -1");
+  long long step = 0;
+  for (auto _ : state) {
+    ++step;
+    const f64 t = 5e-5 * static_cast<f64>(step);
+    for (int32 k = 1; k <= n; ++k) w->AddSample(k, 0.37 * k + 1e-3 * static_cast<f64>(step), t);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  delete w;
+  recordlib_unload();
+  fs::current_path(old);
+  fs::remove_all(dir);
+}
+#endif
+
 }  // namespace
 }  // namespace korva
 
 BENCHMARK(korva::BM_PrintStep)->Arg(200);
+#ifdef KORVA_BENCH_RECORD_LIB
+BENCHMARK(korva::BM_RecordAddSample)->Arg(200);
+#endif

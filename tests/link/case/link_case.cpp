@@ -3,9 +3,12 @@
 // (which a registered control word reads back) and reports it every step.
 //
 //   LINK_CASE_ABORT_STEP=n   the dynamics code reports an error and ends the run in step n
+//   LINK_CASE_DISPLAY=1      the output code sends the display value "Pd" (10 times the
+//                            step count) of module 1, display 4, every step
 #include <cstdlib>
 #include <string>
 
+#include "link/display.hpp"
 #include "run/component_messages.hpp"
 #include "run/run_state.hpp"
 #include "run/abort_report.hpp"
@@ -32,6 +35,7 @@ void case_dsdyn() {
 
 void case_dsout() {
   const double cx = g_case.CX.allocated() ? g_case.CX(1) : 0.0;
+  if (env_int("LINK_CASE_DISPLAY") == 1) DISP_REAL(1, 4, 10.0 * g_run.StepCount, "Pd      ");
   textio::console_write("case step " + std::to_string(g_run.StepCount) + " CX1=" + textio::fmt_F(cx, 6, 2) + "\n");
 }
 
