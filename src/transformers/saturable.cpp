@@ -293,18 +293,7 @@ void TSAT21_INIT(int32 BR1, int32 BR2, int32 BR3, int32 SS, f64 S, f64 V, f64 XA
     row.HarmIndex[0] = b;
     row.HarmSubsystem = SS;
   }
-  r[3] = std::fmax(0.002, std::fabs(XAIR));
-  r[4] = Im;
-  r[5] = c.kf;
-  r[6] = TSAT;
-  r[7] = w;
-  r[8] = S;
-  r[9] = c.c2;
-  r[10] = c.c3;
-  r[11] = c.K;
-  r[12] = c.spv;
-  r[13] = c.c4;
-  r[14] = c.Ih;
+  satcurve::store_curve(r, XAIR, Im, c, TSAT, w, S);
   g_ptrs.NRTCF += 15;
 }
 

@@ -42,6 +42,24 @@ inline f64 current(f64 lam, f64 c2, f64 c3, f64 c4, f64 K) {
   return lam < 0.0 ? -i : i;
 }
 
+// Slots 3 to 14 of the configuration block r: the air-core reactance XAIR
+// (pu, at least 0.002), Im, the knee factor, TSAT, w, S and the curve's
+// constants at factor 1.
+inline void store_curve(f64* r, f64 XAIR, f64 Im, const Curve& c, f64 TSAT, f64 w, f64 S) {
+  r[3] = std::fmax(0.002, std::fabs(XAIR));
+  r[4] = Im;
+  r[5] = c.kf;
+  r[6] = TSAT;
+  r[7] = w;
+  r[8] = S;
+  r[9] = c.c2;
+  r[10] = c.c3;
+  r[11] = c.K;
+  r[12] = c.spv;
+  r[13] = c.c4;
+  r[14] = c.Ih;
+}
+
 // The curve of the configuration block r (RTCF slots 9 c2, 10 c3, 11 K,
 // 12 S Ipk / V^2, 14 Ih at factor 1) rescaled for the factor f into the state
 // block s (slots 2 c2, 3 c3, 4 c4, 5 K, 6, 9 Ih, 10 f).

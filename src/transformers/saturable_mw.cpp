@@ -349,18 +349,7 @@ void TSAT_MW_INIT(int32 NW, const SatBranches& BR, int32 SS, f64 S, f64 XAIR, f6
   const f64 w = kTwoPi * F;
   r[0] = satcurve::decay(T);
   fill_shared(r, NW, BR, S, w, V, X);
-  r[3] = std::fmax(0.002, std::fabs(XAIR));
-  r[4] = Im;
-  r[5] = cv.kf;
-  r[6] = TSAT;
-  r[7] = w;
-  r[8] = S;
-  r[9] = cv.c2;
-  r[10] = cv.c3;
-  r[11] = cv.K;
-  r[12] = cv.spv;
-  r[13] = cv.c4;
-  r[14] = cv.Ih;
+  satcurve::store_curve(r, XAIR, Im, cv, TSAT, w, S);
   mark_branches(name, NW, BR, SS);
   g_ptrs.NRTCF += 24;
 }
