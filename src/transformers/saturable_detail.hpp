@@ -32,6 +32,10 @@ Curve form(const char* name, f64 S, f64 V, f64 XAIR, f64 KNEE, f64 F, f64 Im);
 // storage array of `size` slots (the map file's dimension of that array).
 void block_fits(const char* name, const char* array, int32 last, std::size_t size);
 
+// Branch b of subsystem SS as a deferred branch of the model: no conductance
+// of its own, and a harmonic row under `name`.
+void defer_branch(const char* name, int32 b, int32 SS);
+
 // Decay coefficient of the flux linkage for the time parameter T.
 f64 decay(f64 T);
 

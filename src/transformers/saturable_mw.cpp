@@ -121,12 +121,7 @@ void mark_branches(const char* name, int32 NW, const SatBranches& BR, int32 SS) 
     for (int32 k = 1; k <= 4; ++k) {
       if (k > NW && k > 2) continue;
       const int32 b = BR[k - 1][ph];
-      if (b == 0) continue;
-      g_branch.GEQ(b, SS) = 0.0;
-      g_branch.DEFRDBR(b, SS) = kTrue;
-      HarmonicRow& row = HARM_APPEND(name, 9);
-      row.HarmIndex[0] = b;
-      row.HarmSubsystem = SS;
+      if (b != 0) satcurve::defer_branch(name, b, SS);
     }
 }
 
