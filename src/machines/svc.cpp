@@ -788,23 +788,32 @@ void SVC_STEP(int32& ss, int32& br_a, int32& br_b, int32& br_c, f64& alpha, int3
 
 namespace {
 
+// The next data record of SVC_FILE, kept as the data line shown in
+// messages; false where there is none or it cannot be read.
+bool next_record(std::string& rec) {
+  RDCMNT();
+  const bool ok = g_datafile.DataLinePending &&
+                  textio::read_record(g_datafile.DataUnit, rec, 0) == textio::IoResult::Ok;
+  if (ok) g_datafile.DataLineText = text72(rec);
+  return ok;
+}
+
+void unreadable_line(int line) {
+  error("Data line " + std::to_string(line) + " of the compensator data is short or cannot be read");
+  ABNORMAL_END("SVC_FILE", 1);
+}
+
 // One data line of SVC_FILE: n values from the next data record. A missing,
 // short or unreadable line stops the run with the data line shown.
 template <typename T>
 void read_line(int line, T* values, int n) {
-  RDCMNT();
   std::string rec;
-  bool ok = g_datafile.DataLinePending &&
-            textio::read_record(g_datafile.DataUnit, rec, 0) == textio::IoResult::Ok;
+  bool ok = next_record(rec);
   if (ok) {
-    g_datafile.DataLineText = text72(rec);
     textio::ListReader rd = textio::ListReader::from_text(rec);
     for (int m = 0; m < n && ok; ++m) ok = rd.read(values[m]) == textio::IoResult::Ok;
   }
-  if (!ok) {
-    error("Data line " + std::to_string(line) + " of the compensator data is short or cannot be read");
-    ABNORMAL_END("SVC_FILE", 1);
-  }
+  if (!ok) unreadable_line(line);
 }
 
 void framed(const char* const* lines, int n) {
@@ -841,21 +850,15 @@ void file_setup(int32 ss, const int32* nodes, f64 S, f64 V, f64 f, f64 Xac, f64 
   f64 l11c[1];
   {
     // Line 11 mixes reals and integers: Cst, Rd, NCAP, NC0, C0.
-    RDCMNT();
     std::string rec;
-    bool rok = g_datafile.DataLinePending &&
-               textio::read_record(g_datafile.DataUnit, rec, 0) == textio::IoResult::Ok;
+    bool rok = next_record(rec);
     if (rok) {
-      g_datafile.DataLineText = text72(rec);
       textio::ListReader rd = textio::ListReader::from_text(rec);
       rok = rd.read(l11a[0]) == textio::IoResult::Ok && rd.read(l11a[1]) == textio::IoResult::Ok &&
             rd.read(l11n[0]) == textio::IoResult::Ok && rd.read(l11n[1]) == textio::IoResult::Ok &&
             rd.read(l11c[0]) == textio::IoResult::Ok;
     }
-    if (!rok) {
-      error("Data line 11 of the compensator data is short or cannot be read");
-      ABNORMAL_END("SVC_FILE", 1);
-    }
+    if (!rok) unreadable_line(11);
   }
   const f64 LT = l10[0], Rs = l10[1], Cs = l10[2], Ron = l10[3], Roff = l10[4];
   const f64 Cst = l11a[0], Rd = l11a[1];
