@@ -335,6 +335,15 @@ void fill_row(const Entry& e, int32 L, int32 cscs_offset, int32 cscr_offset) {
   check_signal_slots(e, L);
 }
 
+// Room for line k of a group: at most ND(nd) lines, and room entries in
+// the group's arrays.
+void check_line_count(int32 k, int32 nd, int32 room) {
+  if (k > ND(nd) || k > room) {
+    g_datafile.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: There are over " + itext(ND(nd)), " transmission lines/cables"});
+  }
+}
+
 // A line with both ends in this case passes as many signals each way.
 void check_transfer_dims(const Entry& e, int32 L) {
   const LineGroup& g = g_lines;
@@ -1374,10 +1383,7 @@ void mfdtd_entry(Entry& e, int32 cscs_offset, int32 cscr_offset) {
   const int32 k = c.MfdtdLineCount + 1;
   c.MfdtdLineCount = k;
   const int32 L = next_line(e);
-  if (k > ND(53) || k > ext(g.MfdtdSendSS)) {
-    d.DataLineText = GET_DATALINE();
-    error_lines({"Dimension exceeded: There are over " + itext(ND(53)), " transmission lines/cables"});
-  }
+  check_line_count(k, 53, ext(g.MfdtdSendSS));
   g.MfdtdSendSS(k) = e.ss_send;
   g.MfdtdRecvSS(k) = e.ss_recv;
   g.MfdtdCondCount(k) = e.N;
@@ -1484,10 +1490,7 @@ void phase_entry(Entry& e, int32 cscs_offset, int32 cscr_offset) {
   const int32 k = c.PhLineCount + 1;
   c.PhLineCount = k;
   const int32 L = next_line(e);
-  if (k > ND(41) || k > ext(g.PhSendSS)) {
-    d.DataLineText = GET_DATALINE();
-    error_lines({"Dimension exceeded: There are over " + itext(ND(41)), " transmission lines/cables"});
-  }
+  check_line_count(k, 41, ext(g.PhSendSS));
   g.PhSendSS(k) = e.ss_send;
   g.PhRecvSS(k) = e.ss_recv;
   g.PhCondCount(k) = e.N;
@@ -1598,10 +1601,7 @@ void DSLINT(int32& map_base_arg, int32& subsys_base_arg, int32& cscs_offset_arg,
       const int32 k = c.ModalLineCount + 1;
       c.ModalLineCount = k;
       const int32 L = next_line(e);
-      if (k > ND(6) || k > ext(g.ModalSendSS)) {
-        d.DataLineText = GET_DATALINE();
-        error_lines({"Dimension exceeded: There are over " + itext(ND(6)), " transmission lines/cables"});
-      }
+      check_line_count(k, 6, ext(g.ModalSendSS));
       g.ModalSendSS(k) = e.ss_send;
       g.ModalRecvSS(k) = e.ss_recv;
       g.ModalCondCount(k) = e.N;
