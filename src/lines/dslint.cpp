@@ -335,6 +335,33 @@ void fill_row(const Entry& e, int32 L, int32 cscs_offset, int32 cscr_offset) {
   check_signal_slots(e, L);
 }
 
+// Room for line k of a group: at most ND(nd) lines, and room entries in
+// the group's arrays.
+void check_line_count(int32 k, int32 nd, int32 room) {
+  if (k > ND(nd) || k > room) {
+    g_datafile.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: There are over " + itext(ND(nd)), " transmission lines/cables"});
+  }
+}
+
+// A line with both ends in this case passes as many signals each way.
+void check_transfer_dims(const Entry& e, int32 L) {
+  const LineGroup& g = g_lines;
+  if (e.role == 0) {
+    const RtArray<int32>& t = g.LineTable;
+    if (t(L, 7) != t(L, 13) || t(L, 9) != t(L, 11))
+      COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1,
+                   "Control Signal Transfer Dimension mismatch in line/cable " + g.LineName(L).trimmed());
+  }
+}
+
+// The port of the XPL server end of line L, asked on the console.
+void ask_server_port(int32 L) {
+  LineGroup& g = g_lines;
+  set_localhost(g_linread.XplServerEnds);
+  g.XplServerPort(g_linread.XplServerEnds) = console_port("Enter port number for XPL server ", g.LineName(L).trimmed());
+}
+
 // The short-line step of a mode whose travel time is s < 1 steps.
 void short_line(const Entry& e, f64 s) {
   LineCableCounters& c = g_linecount;
@@ -354,6 +381,74 @@ void short_line(const Entry& e, f64 s) {
     }
     COMP_MESSAGE(0, 0, sev, -1, " Continuing with travel time(s) adjusted to one time step.");
   }
+}
+
+// The option records after a modal line's header: NOINT (delays rounded to
+// whole steps) and INFLENGTH (an infinitely long line). Gives whether delays
+// are interpolated.
+bool read_modal_options(Entry& e, int32 k) {
+  LineGroup& g = g_lines;
+  DataFileState& d = g_datafile;
+  bool interpolate = true;
+  for (;;) {
+    fetch(e);
+    if (e.key_taken) break;
+    const std::string rec = read_text(e);
+    if (is_noint(rec)) {
+      interpolate = false;
+    } else if (is_inflength(rec)) {
+      g.LineInfLength(k) = -1;
+    } else {
+      textio::backspace_unit(d.DataUnit);
+      break;
+    }
+  }
+  return interpolate;
+}
+
+// Room for n more modes and their n x n transformation terms.
+void check_mode_room(const Entry& e, int32 n) {
+  LineGroup& g = g_lines;
+  LineCableCounters& c = g_linecount;
+  DataFileState& d = g_datafile;
+  if (n > 0 && (c.ModeFill + n > ext(g.ModeCondEq) || c.ModeFill + n > ext(g.CondSendNode))) {
+    d.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
+                 itext(ext(g.ModeCondEq)) + " modes of all lines (NUMMODES)"});
+  }
+  if (n > 0 && static_cast<long long>(c.TiFill) + static_cast<long long>(n) * n > ext(g.TiConst)) {
+    d.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
+                 itext(ext(g.TiConst)) + " transformation terms of all lines (TRANSFORMS)"});
+  }
+}
+
+// The travel time of mode m in steps (tau in ms), and its room in the
+// travelling-wave buffers.
+void set_mode_delay(const Entry& e, int32 k, int32 m, f64 tau, f64 delt, bool interpolate) {
+  LineGroup& g = g_lines;
+  LineCableCounters& c = g_linecount;
+  f64 s = 0.001 * tau / delt;
+  if (s < 1.0) {
+    short_line(e, s);
+    s = 1.0;
+  }
+  if (g.LineInfLength(k) != 0) s = 1.0;
+  if (s > 2147483647.0) s = 2147483647.0;
+  if (interpolate) {
+    g.ModeDelaySteps(m) = static_cast<int32>(std::trunc(s));
+    g.ModeDelayFrac(m) = s - g.ModeDelaySteps(m);
+  } else {
+    g.ModeDelaySteps(m) = static_cast<int32>(std::trunc(s + 0.5));
+    g.ModeDelayFrac(m) = 0.0;
+  }
+  const long long fill = static_cast<long long>(c.TravWaveFill) + g.ModeDelaySteps(m);
+  if (fill > ND(31) || fill > ext(g.TlSendWaveBuf)) {
+    if (e.header) FreeLine().text("Line/Cable Name: ").text(e.quoted).write();
+    OUTMSG(36, g.ModeDelaySteps(m), k, ND(31), 0.0, 0.0, "");
+    ABNORMAL_END("DSLINT", 0);
+  }
+  c.TravWaveFill = static_cast<int32>(fill);
 }
 
 // The set-up of Bergeron line k (line number L): header record, keyword
@@ -394,20 +489,7 @@ void bergeron_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_b
   // Frequencies whose geometric mean has no logarithm are no data either.
   if (!finite({flow, fhigh, len, t1, t2}) || fhigh < -0.5 || (fhigh < 0.0 && flow < fhigh)) invalid_data(e);
 
-  bool interpolate = true;
-  for (;;) {
-    fetch(e);
-    if (e.key_taken) break;
-    const std::string rec = read_text(e);
-    if (is_noint(rec)) {
-      interpolate = false;
-    } else if (is_inflength(rec)) {
-      g.LineInfLength(k) = -1;
-    } else {
-      textio::backspace_unit(d.DataUnit);
-      break;
-    }
-  }
+  const bool interpolate = read_modal_options(e, k);
 
   const int32 ss_send = g.ModalSendSS(k);
   const int32 ss_recv = g.ModalRecvSS(k);
@@ -428,16 +510,7 @@ void bergeron_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_b
     OUTMSG(34, k, 0, 0, 0.0, 0.0, "");
     ABNORMAL_END("DSLINT", 0);
   }
-  if (n > 0 && (c.ModeFill + n > ext(g.ModeCondEq) || c.ModeFill + n > ext(g.CondSendNode))) {
-    d.DataLineText = GET_DATALINE();
-    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
-                 itext(ext(g.ModeCondEq)) + " modes of all lines (NUMMODES)"});
-  }
-  if (n > 0 && static_cast<long long>(c.TiFill) + static_cast<long long>(n) * n > ext(g.TiConst)) {
-    d.DataLineText = GET_DATALINE();
-    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
-                 itext(ext(g.TiConst)) + " transformation terms of all lines (TRANSFORMS)"});
-  }
+  check_mode_room(e, n);
 
   if (flow >= fhigh) {
     g.BergFilterCoef(k) = 1.0;
@@ -497,27 +570,7 @@ void bergeron_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_b
       g.CondRecvNode(m) = b;
     }
 
-    f64 s = 0.001 * tau / delt;
-    if (s < 1.0) {
-      short_line(e, s);
-      s = 1.0;
-    }
-    if (g.LineInfLength(k) != 0) s = 1.0;
-    if (s > 2147483647.0) s = 2147483647.0;
-    if (interpolate) {
-      g.ModeDelaySteps(m) = static_cast<int32>(std::trunc(s));
-      g.ModeDelayFrac(m) = s - g.ModeDelaySteps(m);
-    } else {
-      g.ModeDelaySteps(m) = static_cast<int32>(std::trunc(s + 0.5));
-      g.ModeDelayFrac(m) = 0.0;
-    }
-    const long long fill = static_cast<long long>(c.TravWaveFill) + g.ModeDelaySteps(m);
-    if (fill > ND(31) || fill > ext(g.TlSendWaveBuf)) {
-      if (e.header) FreeLine().text("Line/Cable Name: ").text(e.quoted).write();
-      OUTMSG(36, g.ModeDelaySteps(m), k, ND(31), 0.0, 0.0, "");
-      ABNORMAL_END("DSLINT", 0);
-    }
-    c.TravWaveFill = static_cast<int32>(fill);
+    set_mode_delay(e, k, m, tau, delt, interpolate);
 
     const f64 h1 = (zc - q1) / (zc + q1);
     const f64 h2 = (zc - q2) / (zc + q2);
@@ -789,33 +842,11 @@ void fredep_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_bas
     conductor_count_report(e);
   }
 
-  bool interpolate = true;
-  for (;;) {
-    fetch(e);
-    if (e.key_taken) break;
-    const std::string rec = read_text(e);
-    if (is_noint(rec)) {
-      interpolate = false;
-    } else if (is_inflength(rec)) {
-      g.LineInfLength(k) = -1;
-    } else {
-      textio::backspace_unit(d.DataUnit);
-      break;
-    }
-  }
+  const bool interpolate = read_modal_options(e, k);
 
   const int32 ss_send = g.ModalSendSS(k);
   const int32 ss_recv = g.ModalRecvSS(k);
-  if (n > 0 && (c.ModeFill + n > ext(g.ModeCondEq) || c.ModeFill + n > ext(g.CondSendNode))) {
-    d.DataLineText = GET_DATALINE();
-    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
-                 itext(ext(g.ModeCondEq)) + " modes of all lines (NUMMODES)"});
-  }
-  if (n > 0 && static_cast<long long>(c.TiFill) + static_cast<long long>(n) * n > ext(g.TiConst)) {
-    d.DataLineText = GET_DATALINE();
-    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
-                 itext(ext(g.TiConst)) + " transformation terms of all lines (TRANSFORMS)"});
-  }
+  check_mode_room(e, n);
 
   for (int32 i = 1; i <= n; ++i) {
     c.ModeFill += 1;
@@ -865,27 +896,7 @@ void fredep_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_bas
       g.CondRecvNode(m) = b;
     }
 
-    f64 s = 0.001 * tau / delt;
-    if (s < 1.0) {
-      short_line(e, s);
-      s = 1.0;
-    }
-    if (g.LineInfLength(k) != 0) s = 1.0;
-    if (s > 2147483647.0) s = 2147483647.0;
-    if (interpolate) {
-      g.ModeDelaySteps(m) = static_cast<int32>(std::trunc(s));
-      g.ModeDelayFrac(m) = s - g.ModeDelaySteps(m);
-    } else {
-      g.ModeDelaySteps(m) = static_cast<int32>(std::trunc(s + 0.5));
-      g.ModeDelayFrac(m) = 0.0;
-    }
-    const long long fill = static_cast<long long>(c.TravWaveFill) + g.ModeDelaySteps(m);
-    if (fill > ND(31) || fill > ext(g.TlSendWaveBuf)) {
-      if (e.header) FreeLine().text("Line/Cable Name: ").text(e.quoted).write();
-      OUTMSG(36, g.ModeDelaySteps(m), k, ND(31), 0.0, 0.0, "");
-      ABNORMAL_END("DSLINT", 0);
-    }
-    c.TravWaveFill = static_cast<int32>(fill);
+    set_mode_delay(e, k, m, tau, delt, interpolate);
 
     // Characteristic impedance.
     {
@@ -1372,10 +1383,7 @@ void mfdtd_entry(Entry& e, int32 cscs_offset, int32 cscr_offset) {
   const int32 k = c.MfdtdLineCount + 1;
   c.MfdtdLineCount = k;
   const int32 L = next_line(e);
-  if (k > ND(53) || k > ext(g.MfdtdSendSS)) {
-    d.DataLineText = GET_DATALINE();
-    error_lines({"Dimension exceeded: There are over " + itext(ND(53)), " transmission lines/cables"});
-  }
+  check_line_count(k, 53, ext(g.MfdtdSendSS));
   g.MfdtdSendSS(k) = e.ss_send;
   g.MfdtdRecvSS(k) = e.ss_recv;
   g.MfdtdCondCount(k) = e.N;
@@ -1385,12 +1393,7 @@ void mfdtd_entry(Entry& e, int32 cscs_offset, int32 cscr_offset) {
   g.LineTable(L, 2) = k;
   g.LineTable(L, 3) = c.MfdtdCondFill;
   fill_row(e, L, cscs_offset, cscr_offset);
-  if (e.role == 0) {
-    const RtArray<int32>& t = g.LineTable;
-    if (t(L, 7) != t(L, 13) || t(L, 9) != t(L, 11))
-      COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1,
-                   "Control Signal Transfer Dimension mismatch in line/cable " + g.LineName(L).trimmed());
-  }
+  check_transfer_dims(e, L);
   // The MFDTD model has no XPL variant: both ends are in this case.
   if (e.role != 0) {
     d.DataLineText = GET_DATALINE();
@@ -1487,10 +1490,7 @@ void phase_entry(Entry& e, int32 cscs_offset, int32 cscr_offset) {
   const int32 k = c.PhLineCount + 1;
   c.PhLineCount = k;
   const int32 L = next_line(e);
-  if (k > ND(41) || k > ext(g.PhSendSS)) {
-    d.DataLineText = GET_DATALINE();
-    error_lines({"Dimension exceeded: There are over " + itext(ND(41)), " transmission lines/cables"});
-  }
+  check_line_count(k, 41, ext(g.PhSendSS));
   g.PhSendSS(k) = e.ss_send;
   g.PhRecvSS(k) = e.ss_recv;
   g.PhCondCount(k) = e.N;
@@ -1500,16 +1500,8 @@ void phase_entry(Entry& e, int32 cscs_offset, int32 cscr_offset) {
   g.LineTable(L, 2) = k;
   g.LineTable(L, 3) = c.PhCondFill;
   fill_row(e, L, cscs_offset, cscr_offset);
-  if (e.role == 0) {
-    const RtArray<int32>& t = g.LineTable;
-    if (t(L, 7) != t(L, 13) || t(L, 9) != t(L, 11))
-      COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1,
-                   "Control Signal Transfer Dimension mismatch in line/cable " + g.LineName(L).trimmed());
-  }
-  if (e.role == 1 && !g_run.LinkActive) {
-    set_localhost(g_linread.XplServerEnds);
-    g.XplServerPort(g_linread.XplServerEnds) = console_port("Enter port number for XPL server ", g.LineName(L).trimmed());
-  }
+  check_transfer_dims(e, L);
+  if (e.role == 1 && !g_run.LinkActive) ask_server_port(L);
   const int32 first = c.PhCondFill;
   if (first + e.N > ext(g.PhCondSendNode)) {
     d.DataLineText = GET_DATALINE();
@@ -1609,10 +1601,7 @@ void DSLINT(int32& map_base_arg, int32& subsys_base_arg, int32& cscs_offset_arg,
       const int32 k = c.ModalLineCount + 1;
       c.ModalLineCount = k;
       const int32 L = next_line(e);
-      if (k > ND(6) || k > ext(g.ModalSendSS)) {
-        d.DataLineText = GET_DATALINE();
-        error_lines({"Dimension exceeded: There are over " + itext(ND(6)), " transmission lines/cables"});
-      }
+      check_line_count(k, 6, ext(g.ModalSendSS));
       g.ModalSendSS(k) = e.ss_send;
       g.ModalRecvSS(k) = e.ss_recv;
       g.ModalCondCount(k) = e.N;
@@ -1624,16 +1613,8 @@ void DSLINT(int32& map_base_arg, int32& subsys_base_arg, int32& cscs_offset_arg,
       g.LineTable(L, 3) = c.ModeFill;
       fill_row(e, L, cscs_offset, cscr_offset);
 
-      if (e.role == 0) {
-        const RtArray<int32>& t = g.LineTable;
-        if (t(L, 7) != t(L, 13) || t(L, 9) != t(L, 11))
-          COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1,
-                       "Control Signal Transfer Dimension mismatch in line/cable " + g.LineName(L).trimmed());
-      }
-      if (e.role == 1 && !g_run.LinkActive) {
-        set_localhost(kr.XplServerEnds);
-        g.XplServerPort(kr.XplServerEnds) = console_port("Enter port number for XPL server ", g.LineName(L).trimmed());
-      }
+      check_transfer_dims(e, L);
+      if (e.role == 1 && !g_run.LinkActive) ask_server_port(L);
       if (e.header) {
         if (c.ModeFill + e.N > ext(g.CondSendNode)) {
           d.DataLineText = GET_DATALINE();

@@ -282,15 +282,7 @@ void imc_step(bool ph, ImcWork& W, int32 ss, const int32 st[3], const int32 cs[3
   }
 
   // H. Currents.
-  for (int32 i = 1; i <= n; ++i) {
-    f64 xd = 0.0, xq = 0.0;
-    for (int32 j = 1; j <= n; ++j) {
-      xd += W.Gamma(i, j) * W.psd(j);
-      xq += W.Gamma(i, j) * W.psq(j);
-    }
-    W.id(i) = xd;
-    W.iq(i) = xq;
-  }
+  imc_currents(W.Gamma, W.psd, W.psq, W.id, W.iq, n);
   i0 = psi0 * wb / W.X(2);
   Imc3 iabc, idq0;
   idq0(1) = W.id(1);

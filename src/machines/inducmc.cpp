@@ -315,15 +315,7 @@ void INDUCMC(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, 
   }
 
   // 13-14. Currents.
-  for (int32 i = 1; i <= n; ++i) {
-    f64 xd = 0.0, xq = 0.0;
-    for (int32 j = 1; j <= n; ++j) {
-      xd += W.Gamma(i, j) * W.psd(j);
-      xq += W.Gamma(i, j) * W.psq(j);
-    }
-    W.id(i) = xd;
-    W.iq(i) = xq;
-  }
+  imc_currents(W.Gamma, W.psd, W.psq, W.id, W.iq, n);
   i0 = wb * psi0 / W.X(2);
   Imc3 iabc, idq0;
   idq0(1) = W.id(1);

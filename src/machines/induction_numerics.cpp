@@ -129,15 +129,7 @@ void IMC_FLUXSTEP(const ImcWindings& R, f64 Xs, const ImcMatrix& Gamma, ImcWindi
     pq(k) = psi_q(k) + DELT * e_q(k);
   }
   const f64 p0 = psi_0 + DELT * e_0;
-  for (int32 i = 1; i <= n; ++i) {
-    f64 sd = 0.0, sq = 0.0;
-    for (int32 j = 1; j <= n; ++j) {
-      sd += Gamma(i, j) * pd(j);
-      sq += Gamma(i, j) * pq(j);
-    }
-    id(i) = sd;
-    iq(i) = sq;
-  }
+  imc_currents(Gamma, pd, pq, id, iq, n);
   const f64 i0 = wb * p0 / Xs;
   for (int32 k = 1; k <= n; ++k) {
     ed(k) = -R(k) * id(k);
@@ -157,6 +149,19 @@ void IMC_FLUXSTEP(const ImcWindings& R, f64 Xs, const ImcMatrix& Gamma, ImcWindi
     psi_q(k) += (DELT / 2) * (e_q(k) + eq(k));
   }
   psi_0 += (DELT / 2) * (e_0 + e0p);
+}
+
+void imc_currents(const ImcMatrix& Gamma, const ImcWindings& psi_d, const ImcWindings& psi_q, ImcWindings& i_d,
+                  ImcWindings& i_q, int32 n) {
+  for (int32 i = 1; i <= n; ++i) {
+    f64 xd = 0.0, xq = 0.0;
+    for (int32 j = 1; j <= n; ++j) {
+      xd += Gamma(i, j) * psi_d(j);
+      xq += Gamma(i, j) * psi_q(j);
+    }
+    i_d(i) = xd;
+    i_q(i) = xq;
+  }
 }
 
 }  // namespace korva

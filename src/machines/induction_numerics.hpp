@@ -48,6 +48,9 @@ void IMC_LMATRIX(const ImcReactances& X, f64 wb, ImcMatrix& L, int32 n);
 // Ainv := inverse of A (Gauss-Jordan, row exchange only at tiny pivots). A
 // singular matrix is reported under "INDUCMC" and ends the run.
 void IMC_INVERT(const ImcMatrix& A, ImcMatrix& Ainv, int32 n);
+// The winding currents i = Gamma psi of both axes (1..n).
+void imc_currents(const ImcMatrix& Gamma, const ImcWindings& psi_d, const ImcWindings& psi_q, ImcWindings& i_d,
+                  ImcWindings& i_q, int32 n);
 // One Heun step over DELT of the flux linkages psi_d, psi_q (1..n) and psi_0
 // from their start derivatives e, at the end-of-step speed w and stator
 // voltages v (d, q, 0), with the rotor winding voltages va, vb.

@@ -162,6 +162,18 @@ f64 electrical(int32 q, const f64* c, f64 s, f64 wb, f64 E, f64 Xd, f64 Xq, f64 
   return 0.5 * ((Xd * id + Xmd * ikd + E) * iq - (Xq * iq + Xmq * ikq) * id);
 }
 
+// A failed data check: the form with mechanics (gather) reports it and goes
+// on so that every failure is seen; the plain form ends at the first.
+void report_bad_data(bool gather, const char* text, bool& bad) {
+  if (gather) {
+    COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, text);
+    bad = true;
+  } else {
+    COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1, text);
+    ABNORMAL_END(kName, 0);
+  }
+}
+
 // Checks common to both argument set-ups; writes r+0..r+36.
 void setup_constants(f64 V, f64 S, f64 f, f64 Xd, f64 Xq, f64 Xkd, f64 Xkq, f64 Xl, f64 Ra, f64 Rkd, f64 Rkq,
                      f64 Em, f64 R8, f64 rs, f64 ks, bool gather) {
@@ -178,13 +190,7 @@ void setup_constants(f64 V, f64 S, f64 f, f64 Xd, f64 Xq, f64 Xkd, f64 Xkq, f64 
     if ((axis == 0 ? Xmd : Xmq) > 0.0) continue;
     const char* text =
         axis == 0 ? "Xd must be greater than leakage reactance" : "Xq must be greater than leakage reactance";
-    if (gather) {
-      COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, text);
-      bad = true;
-    } else {
-      COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1, text);
-      ABNORMAL_END(kName, 0);
-    }
+    report_bad_data(gather, text, bad);
   }
   if (bad) ABNORMAL_END(kName, 0);
   const f64 Ib = S / (kSqrt3 * V);
@@ -201,13 +207,7 @@ void setup_constants(f64 V, f64 S, f64 f, f64 Xd, f64 Xq, f64 Xkd, f64 Xkq, f64 
   for (int32 axis = 0; axis < 2; ++axis) {
     if ((axis == 0 ? detD : detQ) > 1e-10) continue;
     const char* text = axis == 0 ? "Unrealistic D axis data" : "Unrealistic Q axis data";
-    if (gather) {
-      COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, text);
-      bad = true;
-    } else {
-      COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1, text);
-      ABNORMAL_END(kName, 0);
-    }
+    report_bad_data(gather, text, bad);
   }
   if (bad) ABNORMAL_END(kName, 0);
   RTCF(r + 8) = R8;

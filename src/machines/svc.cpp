@@ -457,6 +457,43 @@ bool inverse_ok(const f64* A, const f64* P, f64 det) {
   return true;
 }
 
+// The winding products of the 9 x 9 inductance matrix L: A = C' L C (8 x 8)
+// with C the identity on windings 1..8 and row 9 = (0, ..., 0, -1, -1),
+// E (8 x 4), P = A^-1 and Q = P E; all by columns. A singular A ends the run
+// under `name` with the message `singular`.
+void winding_products(const f64* L, f64* P, f64* Q, const char* singular, const char* name) {
+  auto Lat = [L](int i, int j) -> f64 { return L[(i - 1) + (j - 1) * 9]; };
+  auto Cm = [](int i, int j) -> f64 {
+    if (i <= 8) return i == j ? 1.0 : 0.0;
+    return j >= 7 ? -1.0 : 0.0;
+  };
+  f64 A[64];
+  for (int j = 1; j <= 8; ++j)
+    for (int i = 1; i <= 8; ++i) {
+      f64 sum = 0.0;
+      for (int a = 1; a <= 9; ++a)
+        for (int b = 1; b <= 9; ++b) sum += Cm(a, i) * Lat(a, b) * Cm(b, j);
+      A[(i - 1) + (j - 1) * 8] = P[(i - 1) + (j - 1) * 8] = sum;
+    }
+  f64 E[32] = {};
+  auto Eat = [&E](int i, int j) -> f64& { return E[(i - 1) + (j - 1) * 8]; };
+  Eat(4, 1) = 1.0;
+  Eat(6, 1) = -1.0;
+  Eat(5, 2) = 1.0;
+  Eat(6, 2) = -1.0;
+  Eat(7, 3) = -1.0;
+  Eat(7, 4) = -1.0;
+  Eat(8, 4) = -1.0;
+  f64 unused = 0.0, det = 0.0;
+  int32 LR[8], LC[8];
+  MATINV_FP(P, unused, 8, det, LR, LC);
+  if (!inverse_ok(A, P, det)) {
+    error(singular);
+    ABNORMAL_END(name, 0);
+  }
+  MATMUL(P, E, 8, 8, 4, Q, 1.0);
+}
+
 bool check_finite(f64 v, const char* what) {
   if (std::isfinite(v)) return true;
   error(std::string("Non-finite ") + what + " from the compensator data");
@@ -596,34 +633,8 @@ void SVC(int32& ss, int32& br_a, int32& br_b, int32& br_c, int32& bd_a, int32& b
     if (i <= 8) return i == j ? 1.0 : 0.0;
     return j >= 7 ? -1.0 : 0.0;
   };
-  f64 A[64];
-  for (int j = 1; j <= 8; ++j)
-    for (int i = 1; i <= 8; ++i) {
-      f64 sum = 0.0;
-      for (int a = 1; a <= 9; ++a)
-        for (int b = 1; b <= 9; ++b) sum += Cm(a, i) * Lat(a, b) * Cm(b, j);
-      A[(i - 1) + (j - 1) * 8] = sum;
-    }
-  f64 E[32] = {};
-  auto Eat = [&E](int i, int j) -> f64& { return E[(i - 1) + (j - 1) * 8]; };
-  Eat(4, 1) = 1.0;
-  Eat(6, 1) = -1.0;
-  Eat(5, 2) = 1.0;
-  Eat(6, 2) = -1.0;
-  Eat(7, 3) = -1.0;
-  Eat(7, 4) = -1.0;
-  Eat(8, 4) = -1.0;
-  f64 P[64];
-  for (int m = 0; m < 64; ++m) P[m] = A[m];
-  f64 unused = 0.0, det = 0.0;
-  int32 LR[8], LC[8];
-  MATINV_FP(P, unused, 8, det, LR, LC);
-  if (!inverse_ok(A, P, det)) {
-    error("The winding inductance matrix of the compensator is singular");
-    ABNORMAL_END("SVC", 0);
-  }
-  f64 Q[32];
-  MATMUL(P, E, 8, 8, 4, Q, 1.0);
+  f64 P[64], Q[32];
+  winding_products(L, P, Q, "The winding inductance matrix of the compensator is singular", "SVC");
 
   // 5. The record.
   const int32 r = g_ptrs.NRTCF, ri = g_ptrs.NRTCI;
@@ -777,23 +788,32 @@ void SVC_STEP(int32& ss, int32& br_a, int32& br_b, int32& br_c, f64& alpha, int3
 
 namespace {
 
+// The next data record of SVC_FILE, kept as the data line shown in
+// messages; false where there is none or it cannot be read.
+bool next_record(std::string& rec) {
+  RDCMNT();
+  const bool ok = g_datafile.DataLinePending &&
+                  textio::read_record(g_datafile.DataUnit, rec, 0) == textio::IoResult::Ok;
+  if (ok) g_datafile.DataLineText = text72(rec);
+  return ok;
+}
+
+void unreadable_line(int line) {
+  error("Data line " + std::to_string(line) + " of the compensator data is short or cannot be read");
+  ABNORMAL_END("SVC_FILE", 1);
+}
+
 // One data line of SVC_FILE: n values from the next data record. A missing,
 // short or unreadable line stops the run with the data line shown.
 template <typename T>
 void read_line(int line, T* values, int n) {
-  RDCMNT();
   std::string rec;
-  bool ok = g_datafile.DataLinePending &&
-            textio::read_record(g_datafile.DataUnit, rec, 0) == textio::IoResult::Ok;
+  bool ok = next_record(rec);
   if (ok) {
-    g_datafile.DataLineText = text72(rec);
     textio::ListReader rd = textio::ListReader::from_text(rec);
     for (int m = 0; m < n && ok; ++m) ok = rd.read(values[m]) == textio::IoResult::Ok;
   }
-  if (!ok) {
-    error("Data line " + std::to_string(line) + " of the compensator data is short or cannot be read");
-    ABNORMAL_END("SVC_FILE", 1);
-  }
+  if (!ok) unreadable_line(line);
 }
 
 void framed(const char* const* lines, int n) {
@@ -830,21 +850,15 @@ void file_setup(int32 ss, const int32* nodes, f64 S, f64 V, f64 f, f64 Xac, f64 
   f64 l11c[1];
   {
     // Line 11 mixes reals and integers: Cst, Rd, NCAP, NC0, C0.
-    RDCMNT();
     std::string rec;
-    bool rok = g_datafile.DataLinePending &&
-               textio::read_record(g_datafile.DataUnit, rec, 0) == textio::IoResult::Ok;
+    bool rok = next_record(rec);
     if (rok) {
-      g_datafile.DataLineText = text72(rec);
       textio::ListReader rd = textio::ListReader::from_text(rec);
       rok = rd.read(l11a[0]) == textio::IoResult::Ok && rd.read(l11a[1]) == textio::IoResult::Ok &&
             rd.read(l11n[0]) == textio::IoResult::Ok && rd.read(l11n[1]) == textio::IoResult::Ok &&
             rd.read(l11c[0]) == textio::IoResult::Ok;
     }
-    if (!rok) {
-      error("Data line 11 of the compensator data is short or cannot be read");
-      ABNORMAL_END("SVC_FILE", 1);
-    }
+    if (!rok) unreadable_line(11);
   }
   const f64 LT = l10[0], Rs = l10[1], Cs = l10[2], Ron = l10[3], Roff = l10[4];
   const f64 Cst = l11a[0], Rd = l11a[1];
@@ -893,31 +907,8 @@ void file_setup(int32 ss, const int32* nodes, f64 S, f64 V, f64 f, f64 Xac, f64 
     if (i <= 8) return i == j ? 1.0 : 0.0;
     return j >= 7 ? -1.0 : 0.0;
   };
-  f64 A[64], P[64];
-  for (int j = 1; j <= 8; ++j)
-    for (int i = 1; i <= 8; ++i) {
-      f64 sum = 0.0;
-      for (int a = 1; a <= 9; ++a)
-        for (int b = 1; b <= 9; ++b) sum += Cm(a, i) * Lat(a, b) * Cm(b, j);
-      A[(i - 1) + (j - 1) * 8] = P[(i - 1) + (j - 1) * 8] = sum;
-    }
-  f64 E[32] = {};
-  E[3] = 1.0;
-  E[5] = -1.0;
-  E[8 + 4] = 1.0;
-  E[8 + 5] = -1.0;
-  E[16 + 6] = -1.0;
-  E[24 + 6] = -1.0;
-  E[24 + 7] = -1.0;
-  f64 unused = 0.0, det = 0.0;
-  int32 LR[8], LC[8];
-  MATINV_FP(P, unused, 8, det, LR, LC);
-  if (!inverse_ok(A, P, det)) {
-    error("The winding inductance matrix read for the compensator is singular");
-    ABNORMAL_END("SVC_FILE", 0);
-  }
-  f64 Q[32];
-  MATMUL(P, E, 8, 8, 4, Q, 1.0);
+  f64 P[64], Q[32];
+  winding_products(L, P, Q, "The winding inductance matrix read for the compensator is singular", "SVC_FILE");
 
   const f64 Gi = (g_run.DELT / ((V * 0.5 * V / 3.14) / f / S * 0.1)) * 0.5;
   for (int m = 0; m < 24; ++m) stor(base + fP + m) = P[m];

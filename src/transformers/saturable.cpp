@@ -82,6 +82,14 @@ void block_fits(const char* name, const char* array, int32 last, std::size_t siz
   refuse(name, text);
 }
 
+void defer_branch(const char* name, int32 b, int32 SS) {
+  g_branch.GEQ(b, SS) = 0.0;
+  g_branch.DEFRDBR(b, SS) = kTrue;
+  HarmonicRow& row = HARM_APPEND(name, 9);
+  row.HarmIndex[0] = b;
+  row.HarmSubsystem = SS;
+}
+
 f64 decay(f64 T) {
   if (T > 5.0) return 0.1;
   if (T < -1e-8) return 0.5 / (-T);
@@ -285,26 +293,9 @@ void TSAT21_INIT(int32 BR1, int32 BR2, int32 BR3, int32 SS, f64 S, f64 V, f64 XA
   r[0] = satcurve::decay(T);
   r[1] = 1.0 - x * x;
   r[2] = kRotation * x;
-  for (int32 b : br) {
-    if (b == 0) continue;
-    g_branch.GEQ(b, SS) = 0.0;
-    g_branch.DEFRDBR(b, SS) = kTrue;
-    HarmonicRow& row = HARM_APPEND(name, 9);
-    row.HarmIndex[0] = b;
-    row.HarmSubsystem = SS;
-  }
-  r[3] = std::fmax(0.002, std::fabs(XAIR));
-  r[4] = Im;
-  r[5] = c.kf;
-  r[6] = TSAT;
-  r[7] = w;
-  r[8] = S;
-  r[9] = c.c2;
-  r[10] = c.c3;
-  r[11] = c.K;
-  r[12] = c.spv;
-  r[13] = c.c4;
-  r[14] = c.Ih;
+  for (int32 b : br)
+    if (b != 0) satcurve::defer_branch(name, b, SS);
+  satcurve::store_curve(r, XAIR, Im, c, TSAT, w, S);
   g_ptrs.NRTCF += 15;
 }
 

@@ -32,6 +32,10 @@ Curve form(const char* name, f64 S, f64 V, f64 XAIR, f64 KNEE, f64 F, f64 Im);
 // storage array of `size` slots (the map file's dimension of that array).
 void block_fits(const char* name, const char* array, int32 last, std::size_t size);
 
+// Branch b of subsystem SS as a deferred branch of the model: no conductance
+// of its own, and a harmonic row under `name`.
+void defer_branch(const char* name, int32 b, int32 SS);
+
 // Decay coefficient of the flux linkage for the time parameter T.
 f64 decay(f64 T);
 
@@ -40,6 +44,24 @@ inline f64 current(f64 lam, f64 c2, f64 c3, f64 c4, f64 K) {
   const f64 u = std::fabs(lam) - K;
   const f64 i = c3 * (std::sqrt(u * u + c2) + u) - c4;
   return lam < 0.0 ? -i : i;
+}
+
+// Slots 3 to 14 of the configuration block r: the air-core reactance XAIR
+// (pu, at least 0.002), Im, the knee factor, TSAT, w, S and the curve's
+// constants at factor 1.
+inline void store_curve(f64* r, f64 XAIR, f64 Im, const Curve& c, f64 TSAT, f64 w, f64 S) {
+  r[3] = std::fmax(0.002, std::fabs(XAIR));
+  r[4] = Im;
+  r[5] = c.kf;
+  r[6] = TSAT;
+  r[7] = w;
+  r[8] = S;
+  r[9] = c.c2;
+  r[10] = c.c3;
+  r[11] = c.K;
+  r[12] = c.spv;
+  r[13] = c.c4;
+  r[14] = c.Ih;
 }
 
 // The curve of the configuration block r (RTCF slots 9 c2, 10 c3, 11 K,

@@ -121,12 +121,7 @@ void mark_branches(const char* name, int32 NW, const SatBranches& BR, int32 SS) 
     for (int32 k = 1; k <= 4; ++k) {
       if (k > NW && k > 2) continue;
       const int32 b = BR[k - 1][ph];
-      if (b == 0) continue;
-      g_branch.GEQ(b, SS) = 0.0;
-      g_branch.DEFRDBR(b, SS) = kTrue;
-      HarmonicRow& row = HARM_APPEND(name, 9);
-      row.HarmIndex[0] = b;
-      row.HarmSubsystem = SS;
+      if (b != 0) satcurve::defer_branch(name, b, SS);
     }
 }
 
@@ -349,18 +344,7 @@ void TSAT_MW_INIT(int32 NW, const SatBranches& BR, int32 SS, f64 S, f64 XAIR, f6
   const f64 w = kTwoPi * F;
   r[0] = satcurve::decay(T);
   fill_shared(r, NW, BR, S, w, V, X);
-  r[3] = std::fmax(0.002, std::fabs(XAIR));
-  r[4] = Im;
-  r[5] = cv.kf;
-  r[6] = TSAT;
-  r[7] = w;
-  r[8] = S;
-  r[9] = cv.c2;
-  r[10] = cv.c3;
-  r[11] = cv.K;
-  r[12] = cv.spv;
-  r[13] = cv.c4;
-  r[14] = cv.Ih;
+  satcurve::store_curve(r, XAIR, Im, cv, TSAT, w, S);
   mark_branches(name, NW, BR, SS);
   g_ptrs.NRTCF += 24;
 }
