@@ -1,6 +1,6 @@
 // What the fuzz targets share: a scratch folder to work in, the filter of
 // inputs whose dimensions would size arrays beyond a fuzzing machine, and the
-// reset of the reading state between inputs.
+// reset of the reading state between inputs (the input tests' own).
 #pragma once
 
 #include <unistd.h>
@@ -10,12 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "input/data_files.hpp"
-#include "input/map_state.hpp"
-#include "input/run_setup.hpp"
-#include "run/run_state.hpp"
-#include "storage/storage.hpp"
-#include "textio/textio.hpp"
+#include "../input_test_util.hpp"
 
 namespace korva::fuzz {
 
@@ -53,24 +48,6 @@ inline bool dimensions_are_small(const std::uint8_t* data, std::size_t size) {
 
 // Closes the data units and releases every solver array, so that the next
 // input is read as by a fresh process.
-inline void reset_state() {
-  for (int u = kNoDataUnit + 1; u <= kMaxDataUnit + 1; ++u)
-    if (textio::unit_is_open(u)) textio::close_unit(u);
-  g_datafile = DataFileState{};
-  g_map = MapReadState{};
-  g_params = SolverParameters{};
-  FREE_ALL();
-  int32 status = 0;
-  FREE_SSARRAYS(status);
-  SubsysMatrices& m = g_ssmat;
-  for (RtArray<f64>* a : {&m.GM, &m.TriangMatrix})
-    if (a->allocated()) a->release();
-  for (RtArray<blogical>* a : {&m.SparsityMatrix, &m.FillPattern})
-    if (a->allocated()) a->release();
-  m.SubsysRecords.release();
-  g_dims = Dimensions{};
-  g_run.RunIndex = 1;
-  g_run.FirstRun = true;
-}
+inline void reset_state() { testing::reset_reading_state(); }
 
 }  // namespace korva::fuzz
