@@ -490,38 +490,20 @@ void ALLOC_RTC() {
   alloc_trf_setup_tables();
 }
 
-void ALLOC_DIMS(int32& status) {
-  status = 0;
-  ND_MINIMA();
-  ALLOC_NODES();
-  ALLOC_TLINES();
-  ALLOC_SOLVE();
-  ALLOC_CHATTER();
-  ALLOC_SWITCH();
-  ALLOC_SOLVEC();
-  ALLOC_XFMR();
-  ALLOC_BRANCH();
-  ALLOC_CASE();
-  alloc_user_stors();
-  ALLOC_TAPS();
-  ALLOC_TX();
-  alloc_rtc_only();
-  alloc_trf_setup_tables();
-  ALLOC_MNA();
-}
+namespace {
 
-DimsFootprint ALLOC_DIMS_BYTES() {
-  DimsFootprint f;
-  g_alloc_plan = AllocPlan{true, 0};
+// The groups of ALLOC_DIMS in their order. With a footprint given (a size
+// plan), the bytes each group adds to the plan counter are noted under its
+// name, so that the check before allocation sees exactly what ALLOC_DIMS
+// allocates.
+void alloc_dims_groups(DimsFootprint* f) {
   std::uint64_t before = 0;
-  int k = 0;
-  // Each group in ALLOC_DIMS's order; the footprint of one is what the plan
-  // counter gained while it ran.
   auto close_group = [&](const char* name) {
-    f.group[k] = g_alloc_plan.bytes - before;
-    f.name[k] = name;
+    if (f == nullptr) return;
+    f->group[f->count] = g_alloc_plan.bytes - before;
+    f->name[f->count] = name;
     before = g_alloc_plan.bytes;
-    ++k;
+    ++f->count;
   };
   ND_MINIMA();
   ALLOC_NODES();
@@ -550,7 +532,19 @@ DimsFootprint ALLOC_DIMS_BYTES() {
   close_group("storage");
   ALLOC_MNA();
   close_group("modified-nodal");
-  f.count = k;
+}
+
+}  // namespace
+
+void ALLOC_DIMS(int32& status) {
+  status = 0;
+  alloc_dims_groups(nullptr);
+}
+
+DimsFootprint ALLOC_DIMS_BYTES() {
+  DimsFootprint f;
+  g_alloc_plan = AllocPlan{true, 0};
+  alloc_dims_groups(&f);
   f.total = g_alloc_plan.bytes;
   g_alloc_plan = AllocPlan{};
   return f;
