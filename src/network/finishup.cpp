@@ -161,8 +161,8 @@ void solve_subsystem(int32 ss) {
     }
 
     INCALCVI(ss, ReachedFraction, TakenFraction, StepDone, Interpolated, StartSolve, InstantSolve);
-    if (g_substep_trace)
-      g_substep_trace({0, ss, ReachedFraction, StepFraction, g_run.InterpTime, InstantSolve, StepDone, HalfStep});
+    if (g_substep_log.Active)
+      note_substep({0, ss, ReachedFraction, StepFraction, g_run.InterpTime, InstantSolve, StepDone, HalfStep});
 
     bool update_history = InstantSolve && StepFraction >= 1.0;
     if (!update_history) {
@@ -178,8 +178,8 @@ void solve_subsystem(int32 ss) {
         // re-solve at the same instant.
         InstantSolve = true;
         SWITCHBR(ss, StepFraction);
-        if (g_substep_trace)
-          g_substep_trace({1, ss, ReachedFraction, StepFraction, g_run.InterpTime, InstantSolve, StepDone, HalfStep});
+        if (g_substep_log.Active)
+          note_substep({1, ss, ReachedFraction, StepFraction, g_run.InterpTime, InstantSolve, StepDone, HalfStep});
         ITRIANG(ss);
         continue;
       }

@@ -2,6 +2,8 @@
 // through which component models reach the network.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "network/net_arrays.hpp"
@@ -10,16 +12,28 @@
 namespace korva {
 
 // ---- per-step solution
-// Observer of the sub-step loop (diagnostics and tests; null in a run):
-// called after the values at each reached instant are computed (kind 0) and
-// after the switchings at an instant are applied (kind 1).
+// One pass of the sub-step loop: the values at a reached instant computed
+// (kind 0), or the switchings at an instant applied (kind 1).
 struct SubStepEvent {
   int32 kind;
   int32 ss;
   f64 ReachedFraction, StepFraction, InterpTime;
   bool InstantSolve, StepDone, HalfStep;
 };
-inline void (*g_substep_trace)(const SubStepEvent&) = nullptr;
+// Log of the sub-step loop (diagnostics and tests; off in a run): while
+// Active, every pass is counted in Count and the first Events.size() passes
+// are kept. Whoever reads it sets Count to 0 before the steps it looks at.
+struct SubStepLog {
+  bool Active = false;
+  int32 Count = 0;
+  std::array<SubStepEvent, 32> Events{};
+};
+inline SubStepLog g_substep_log;
+inline void note_substep(const SubStepEvent& e) {
+  SubStepLog& l = g_substep_log;
+  if (static_cast<std::size_t>(l.Count) < l.Events.size()) l.Events[static_cast<std::size_t>(l.Count)] = e;
+  ++l.Count;
+}
 
 // Advances every subsystem by one time step (called by the run loop).
 void FINISHUP();

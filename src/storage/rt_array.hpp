@@ -41,13 +41,24 @@ inline constexpr blogical kByteFalse = 0;
 // A complex value: two f64, real part first.
 using c64 = std::complex<f64>;
 
+// Bookkeeping of the memory of the run-time arrays.
+struct RtMemory {
+  // Largest block one array may obtain, in bytes: a larger request fails as
+  // one the system cannot satisfy. No limit in a run; tests lower it to reach
+  // the out-of-memory paths.
+  std::size_t MaxBlockBytes = static_cast<std::size_t>(PTRDIFF_MAX);
+  // Blocks given back so far. Each release stamps the array with the new
+  // count, so the order in which arrays were released can be read back.
+  std::uint32_t Releases = 0;
+};
+inline RtMemory g_rtmem;
+
 // Where every run-time array obtains its memory. Returns null when the memory
-// cannot be had. Tests replace it to make allocations fail.
-inline void* rt_array_default_obtain(std::size_t bytes) { return ::operator new[](bytes, std::nothrow); }
-inline void* (*g_rt_array_obtain)(std::size_t bytes) = rt_array_default_obtain;
-// Told of every block of memory an array gives back (tests follow the
-// release order with it); null in the program.
-inline void (*g_rt_array_on_release)(const void* data) = nullptr;
+// cannot be had.
+inline void* rt_array_obtain(std::size_t bytes) {
+  if (bytes > g_rtmem.MaxBlockBytes) return nullptr;
+  return ::operator new[](bytes, std::nothrow);
+}
 
 // Status values of RtArray::try_allocate.
 inline constexpr int kAllocOk = 0;
@@ -85,7 +96,7 @@ class RtArray {
     ext_ = {n1 < 0 ? 0 : n1, n2 < 0 ? 0 : n2, n3 < 0 ? 0 : n3, n4 < 0 ? 0 : n4};
     rank_ = rank != 0 ? rank : (n4 != 1 ? 4 : n3 != 1 ? 3 : n2 != 1 ? 2 : 1);
     const std::size_t n = total();
-    data_ = static_cast<T*>(g_rt_array_obtain((n == 0 ? 1 : n) * sizeof(T)));
+    data_ = static_cast<T*>(rt_array_obtain((n == 0 ? 1 : n) * sizeof(T)));
     if (data_ == nullptr) {
       std::fprintf(stderr, "Fatal: out of memory allocating a run-time array of %zu elements\n", n);
       std::exit(3);
@@ -110,7 +121,7 @@ class RtArray {
       bytes *= static_cast<std::size_t>(x);
     }
     if (bytes > static_cast<std::size_t>(PTRDIFF_MAX)) return kAllocNoMemory;
-    T* p = static_cast<T*>(g_rt_array_obtain(bytes == 0 ? 1 : bytes));
+    T* p = static_cast<T*>(rt_array_obtain(bytes == 0 ? 1 : bytes));
     if (p == nullptr) return kAllocNoMemory;
     release();
     data_ = p;
@@ -145,7 +156,7 @@ class RtArray {
   // Releases the memory (a view only forgets it).
   void release() {
     if (data_ != nullptr && !view_) {
-      if (g_rt_array_on_release != nullptr) g_rt_array_on_release(data_);
+      released_at_ = ++g_rtmem.Releases;
       ::operator delete[](static_cast<void*>(data_), std::nothrow);
     }
     data_ = nullptr;
@@ -156,6 +167,9 @@ class RtArray {
   }
 
   bool allocated() const { return allocated_; }
+  // The release count (RtMemory::Releases) at which this array last gave its
+  // memory back; 0 when it never did.
+  std::uint32_t released_at() const { return released_at_; }
   bool is_view() const { return view_; }
   int rank() const { return rank_; }
   int32 extent(int dim) const { return ext_[static_cast<std::size_t>(dim - 1)]; }
@@ -214,9 +228,10 @@ class RtArray {
 
   T* data_ = nullptr;
   std::array<int32, 4> ext_{0, 0, 0, 0};
-  int rank_ = 0;
+  std::int8_t rank_ = 0;
   bool allocated_ = false;
   bool view_ = false;
+  std::uint32_t released_at_ = 0;
 };
 
 // Column-major access to a two-dimensional array or view for inner loops:

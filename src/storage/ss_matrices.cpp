@@ -20,11 +20,8 @@ int SubsysRecordArray::try_allocate(int32 n) {
   if (allocated_) return kAllocAlreadyAllocated;
   const std::size_t count = n < 0 ? 0 : static_cast<std::size_t>(n);
   if (count > static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(SubsysRecord)) return kAllocNoMemory;
-  void* raw = g_rt_array_obtain(count == 0 ? 1 : count * sizeof(SubsysRecord));
-  if (raw == nullptr) return kAllocNoMemory;
-  // The run-time array source is asked first, so that a source that cannot
-  // give the memory fails this allocation as it fails every other one.
-  ::operator delete[](raw, std::nothrow);
+  // The block limit of the run-time arrays holds for the records too.
+  if ((count == 0 ? 1 : count) * sizeof(SubsysRecord) > g_rtmem.MaxBlockBytes) return kAllocNoMemory;
   recs_.reset(new (std::nothrow) SubsysRecord[count == 0 ? 1 : count]);
   if (!recs_) return kAllocNoMemory;
   n_ = static_cast<int32>(count);

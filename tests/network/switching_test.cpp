@@ -4,7 +4,9 @@
 // is interrupted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,16 +16,24 @@
 namespace korva::test {
 namespace {
 
-std::vector<SubStepEvent> g_events;
-void record(const SubStepEvent& e) { g_events.push_back(e); }
-
-struct TraceScope {
-  TraceScope() {
-    g_events.clear();
-    g_substep_trace = &record;
+// Logs the sub-step passes of the solution while it lives.
+struct LogScope {
+  LogScope() {
+    g_substep_log.Count = 0;
+    g_substep_log.Active = true;
   }
-  ~TraceScope() { g_substep_trace = nullptr; }
+  ~LogScope() { g_substep_log.Active = false; }
 };
+
+// The passes logged since the log was last cleared; clears it.
+std::vector<SubStepEvent> take_log() {
+  SubStepLog& l = g_substep_log;
+  const std::size_t n = static_cast<std::size_t>(l.Count);
+  EXPECT_LE(n, l.Events.size()) << "more passes than the log keeps";
+  std::vector<SubStepEvent> out(l.Events.begin(), l.Events.begin() + static_cast<std::ptrdiff_t>(std::min(n, l.Events.size())));
+  l.Count = 0;
+  return out;
+}
 
 // Norton source into node 1 with 1 ohm to ground; switched branches from
 // node 1 to ground (10 ohm ON, 1e6 ohm OFF), all open.
@@ -57,10 +67,11 @@ struct Pass {
   bool instant, done, half;
 };
 
-void expect_trace(const std::vector<Pass>& want) {
-  ASSERT_EQ(g_events.size(), want.size());
+void expect_log(const std::vector<Pass>& want) {
+  const std::vector<SubStepEvent> events = take_log();
+  ASSERT_EQ(events.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
-    const SubStepEvent& e = g_events[i];
+    const SubStepEvent& e = events[i];
     const Pass& w = want[i];
     EXPECT_EQ(e.kind, w.kind) << i;
     EXPECT_NEAR(e.ReachedFraction, w.reached, 1e-9) << i;
@@ -77,20 +88,20 @@ void expect_trace(const std::vector<Pass>& want) {
 
 TEST(SubStepLoop, QuietStepIsOneSubStep) {
   timed_switch_case(1);
-  TraceScope t;
+  LogScope t;
   run_step(4);
-  expect_trace({{0, 0.0, 1.0, false, true, false}});
+  expect_log({{0, 0.0, 1.0, false, true, false}});
 }
 
 TEST(SubStepLoop, SwitchingAtThreeTenthsThenHalfStep) {
   timed_switch_case(1);
-  TraceScope t;
+  LogScope t;
   arm_timed(1, 4, 0.3);
   run_step(4);
   // Regular solution interpolated to 0.3; switching; re-solution at 0.3 with
   // nothing more due (taken fraction 1.5 -> history update); half step to
   // 0.8; last sub-step of 0.2.
-  expect_trace({{0, 0.0, 0.3, false, false, false},
+  expect_log({{0, 0.0, 0.3, false, false, false},
                 {1, 0.3, 0.3, true, false, false},
                 {0, 0.3, 1.5, true, false, false},
                 {0, 0.3, 0.5, false, false, true},
@@ -103,34 +114,34 @@ TEST(SubStepLoop, SwitchingAtThreeTenthsThenHalfStep) {
 
 TEST(SubStepLoop, SwitchingAtSixTenthsDefersHalfStep) {
   timed_switch_case(1);
-  TraceScope t;
+  LogScope t;
   arm_timed(1, 4, 0.6);
   run_step(4);
-  expect_trace({{0, 0.0, 0.6, false, false, false},
+  expect_log({{0, 0.0, 0.6, false, false, false},
                 {1, 0.6, 0.6, true, false, false},
                 {0, 0.6, 1.5, true, false, false},
                 {0, 0.6, 0.4, false, true, false}});
-  g_events.clear();
   run_step(5);
-  expect_trace({{0, 0.0, 0.5, false, false, true}, {0, 0.5, 0.5, false, true, false}});
+  expect_log({{0, 0.0, 0.5, false, false, true}, {0, 0.5, 0.5, false, true, false}});
 }
 
 TEST(SubStepLoop, GroupWithinToleranceSwitchesTogether) {
   timed_switch_case(3);
-  TraceScope t;
+  LogScope t;
   arm_timed(1, 4, 0.40000);
   arm_timed(2, 4, 0.40005);
   arm_timed(3, 4, 0.40011);
   run_step(4);
-  ASSERT_GE(g_events.size(), 3u);
-  EXPECT_EQ(g_events[0].kind, 0);
-  EXPECT_NEAR(g_events[0].StepFraction, 0.40005, 1e-9);
-  EXPECT_EQ(g_events[1].kind, 1);
+  const std::vector<SubStepEvent> events = take_log();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[0].kind, 0);
+  EXPECT_NEAR(events[0].StepFraction, 0.40005, 1e-9);
+  EXPECT_EQ(events[1].kind, 1);
   // The third is not in the group: it switches in a later sub-step, after
   // the floor of a ten-thousandth of a step.
   int32 switch_events = 0;
   f64 third_at = -1;
-  for (const SubStepEvent& e : g_events)
+  for (const SubStepEvent& e : events)
     if (e.kind == 1 && ++switch_events == 2) third_at = e.ReachedFraction;
   EXPECT_EQ(switch_events, 2);
   EXPECT_NEAR(third_at, 0.40015, 1e-9);
@@ -140,10 +151,10 @@ TEST(SubStepLoop, GroupWithinToleranceSwitchesTogether) {
 TEST(SubStepLoop, NoInterpolationNoSwitchingInsideTheStep) {
   timed_switch_case(1);
   SsInterpolate(1) = kFalse;
-  TraceScope t;
+  LogScope t;
   arm_timed(1, 4, 0.3);
   run_step(4);
-  expect_trace({{0, 0.0, 1.0, false, true, false}});
+  expect_log({{0, 0.0, 1.0, false, true, false}});
   EXPECT_TRUE(is_true(OPENBR(1, 1)));
 }
 
@@ -158,12 +169,11 @@ struct RLBreaker : BreakerCircuit {
 
   void run(bool interpolate, int32 steps, int32 command) {
     build(interpolate, sparse);
-    TraceScope t;
+    LogScope t;
     for (int32 k = 0; k < steps && kopen < 0; ++k) {
       step(k, command);
-      for (const SubStepEvent& e : g_events)
+      for (const SubStepEvent& e : take_log())
         if (e.kind == 1 && switch_time < 0) switch_time = e.InterpTime;
-      g_events.clear();
       if (is_true(OPENBR(bb, 1))) kopen = k;
     }
   }

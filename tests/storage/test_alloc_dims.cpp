@@ -199,13 +199,11 @@ TEST_F(AllocDimsDeath, AllocatingAGroupTwiceIsFatal) {
   EXPECT_EXIT(ALLOC_TLINES(), ::testing::ExitedWithCode(kStorageFatalExit), "already allocated");
 }
 
-void* refuse_large(std::size_t bytes) { return bytes > 4096 ? nullptr : rt_array_default_obtain(bytes); }
-
 TEST_F(AllocDimsDeath, OutOfMemoryInAGroupIsFatal) {
   g_dims.NDUSED[10] = 100000;
   EXPECT_EXIT(
       {
-        g_rt_array_obtain = refuse_large;
+        g_rtmem.MaxBlockBytes = 4096;  // a larger block cannot be had
         int32 st = 0;
         ALLOC_DIMS(st);
       },

@@ -28,8 +28,7 @@ inline void release_everything() {
   g_params = SolverParameters{};
   g_mna.MnaDim = 0;
   g_run.RunIndex = 1;
-  g_rt_array_obtain = rt_array_default_obtain;
-  g_rt_array_on_release = nullptr;
+  g_rtmem.MaxBlockBytes = RtMemory{}.MaxBlockBytes;
 }
 
 class StorageTest : public ::testing::Test {

@@ -184,21 +184,19 @@ TEST_F(Matrices, FreeRecordLayoutReleasesEverything) {
   EXPECT_FALSE(g_ssmat.SubsysDim.allocated());
 }
 
-void* refuse_large(std::size_t bytes) { return bytes > 64 ? nullptr : rt_array_default_obtain(bytes); }
-
 // Runs f, expecting the allocation failure path; returns the console output.
 template <typename F>
 std::string expect_allocation_abort(F f) {
   std::string out;
   textio::set_console_capture(&out);
-  g_rt_array_obtain = refuse_large;
+  g_rtmem.MaxBlockBytes = 64;  // a larger block cannot be had
   bool aborted = false;
   try {
     f();
   } catch (const RunAbort&) {
     aborted = true;
   }
-  g_rt_array_obtain = rt_array_default_obtain;
+  g_rtmem.MaxBlockBytes = RtMemory{}.MaxBlockBytes;
   textio::set_console_capture(nullptr);
   EXPECT_TRUE(aborted);
   return out;

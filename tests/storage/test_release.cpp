@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_fixture.hpp"
@@ -12,14 +15,45 @@ namespace {
 
 using Release = StorageTest;
 
-std::vector<const void*> g_released;
-void note_release(const void* p) { g_released.push_back(p); }
+// The arrays FREE_ALL must give back, each with the step of FREE_ALL that
+// owns it (keyed by the array itself).
+using Owners = std::map<const void*, int>;
 
 template <typename Block>
-void remember(std::map<const void*, int>& owner, Block& b, int step) {
+void remember(Owners& owner, Block& b, int step) {
   b.for_each_array([&](const char*, auto& a) {
-    if (a.allocated()) owner[a.data()] = step;
+    if (a.allocated()) owner[&a] = step;
   });
+}
+
+template <typename T>
+void remember_one(Owners& owner, RtArray<T>& a, int step) {
+  EXPECT_TRUE(a.allocated());
+  owner[&a] = step;
+}
+
+// Calls f with every block FREE_ALL releases.
+template <typename F>
+void for_each_freed_block(F f) {
+  f(g_nodes);
+  f(g_lines);
+  f(g_spars);
+  f(g_solve);
+  f(g_chatter);
+  f(g_switch);
+  f(g_solvec);
+  f(g_xfmr);
+  f(g_branch);
+  f(g_case);
+  f(g_stor);
+  f(g_taps);
+  f(g_mna);
+}
+
+int allocated_in_freed_blocks() {
+  int n = 0;
+  for_each_freed_block([&](auto& b) { n += count_allocated(b); });
+  return n;
 }
 
 TEST_F(Release, FreeAllReleasesInItsOrderAndOnceOnly) {
@@ -31,8 +65,8 @@ TEST_F(Release, FreeAllReleasesInItsOrderAndOnceOnly) {
   g_mna.MnaSol.try_allocate(3);
   g_case.SetupReals.try_allocate(2);
 
-  // Step of FREE_ALL that must give each block back.
-  std::map<const void*, int> owner;
+  // Step of FREE_ALL that must give each array back.
+  Owners owner;
   remember(owner, g_nodes, 1);
   remember(owner, g_lines, 2);
   remember(owner, g_spars, 3);
@@ -43,33 +77,51 @@ TEST_F(Release, FreeAllReleasesInItsOrderAndOnceOnly) {
   remember(owner, g_xfmr, 8);
   remember(owner, g_branch, 9);
   remember(owner, g_case, 10);
-  for (auto* a : {&g_stor.STORL, &g_stor.STXFRL}) owner[a->data()] = 11;
-  for (auto* a : {&g_stor.STORI, &g_stor.STXFRI, &g_stor.TXRX}) owner[a->data()] = a == &g_stor.TXRX ? 13 : 11;
-  for (auto* a : {&g_stor.STORF, &g_stor.STXFRF}) owner[a->data()] = 11;
-  for (auto* a : {&g_stor.STORC, &g_stor.STXFRC}) owner[a->data()] = 11;
+  StorGroup& s = g_stor;
+  remember_one(owner, s.STORL, 11);
+  remember_one(owner, s.STXFRL, 11);
+  remember_one(owner, s.STORI, 11);
+  remember_one(owner, s.STXFRI, 11);
+  remember_one(owner, s.STORF, 11);
+  remember_one(owner, s.STXFRF, 11);
+  remember_one(owner, s.STORC, 11);
+  remember_one(owner, s.STXFRC, 11);
   remember(owner, g_taps, 12);
-  owner[g_stor.TX.data()] = 13;
-  for (const void* p : {static_cast<const void*>(g_stor.RTCL.data()), static_cast<const void*>(g_stor.RTCI.data()),
-                        static_cast<const void*>(g_stor.RTCF.data()), static_cast<const void*>(g_stor.RTCC.data()),
-                        static_cast<const void*>(g_stor.TrfDataTable.data()),
-                        static_cast<const void*>(g_stor.UmecWindingData.data())})
-    owner[p] = 14;
+  remember_one(owner, s.TX, 13);
+  remember_one(owner, s.TXRX, 13);
+  remember_one(owner, s.RTCL, 14);
+  remember_one(owner, s.RTCI, 14);
+  remember_one(owner, s.RTCF, 14);
+  remember_one(owner, s.RTCC, 14);
+  remember_one(owner, s.TrfDataTable, 14);
+  remember_one(owner, s.UmecWindingData, 14);
   remember(owner, g_mna, 15);
+  // Nothing allocated in these blocks is left out of the list.
+  EXPECT_EQ(static_cast<int>(owner.size()), allocated_in_freed_blocks());
 
-  g_released.clear();
-  g_rt_array_on_release = note_release;
+  const std::uint32_t before = g_rtmem.Releases;
   FREE_ALL();
-  const std::size_t first = g_released.size();
+  const std::uint32_t first = g_rtmem.Releases - before;
   FREE_ALL();
-  g_rt_array_on_release = nullptr;
 
+  // Every array of the list released once, and nothing else.
   EXPECT_EQ(first, owner.size());
-  EXPECT_EQ(g_released.size(), first);  // the second call releases nothing
+  EXPECT_EQ(g_rtmem.Releases - before, first);  // the second call releases nothing
+  std::vector<std::pair<std::uint32_t, int>> order;  // release stamp, step
+  for_each_freed_block([&](auto& b) {
+    b.for_each_array([&](const char* name, auto& a) {
+      const auto it = owner.find(&a);
+      if (it == owner.end()) return;
+      EXPECT_GT(a.released_at(), before) << name << " was not released";
+      order.emplace_back(a.released_at(), it->second);
+    });
+  });
+  ASSERT_EQ(order.size(), owner.size());
+  std::sort(order.begin(), order.end());
   int last = 0;
-  for (const void* p : g_released) {
-    ASSERT_TRUE(owner.count(p)) << "released something FREE_ALL does not own";
-    EXPECT_GE(owner[p], last);
-    last = owner[p];
+  for (const auto& [stamp, step] : order) {
+    EXPECT_GE(step, last) << "released at " << stamp - before;
+    last = step;
   }
   EXPECT_EQ(last, 15);
   EXPECT_EQ(count_allocated(g_nodes) + count_allocated(g_lines) + count_allocated(g_case) + count_allocated(g_stor) +
@@ -83,11 +135,9 @@ TEST_F(Release, PartialAllocationReleasesExactlyWhatWasAllocated) {
   ND_MINIMA();
   ALLOC_NODES();
   ALLOC_TLINES();
-  g_released.clear();
-  g_rt_array_on_release = note_release;
+  const std::uint32_t before = g_rtmem.Releases;
   FREE_ALL();
-  g_rt_array_on_release = nullptr;
-  EXPECT_EQ(g_released.size(), 35u + 167u);
+  EXPECT_EQ(g_rtmem.Releases - before, 35u + 167u);
 }
 
 TEST_F(Release, InteractionArraysOfARunWithoutLink) {
@@ -103,14 +153,15 @@ TEST_F(Release, ReallocatedPgbIsReleasedOnce) {
   int32 st = 0;
   ALLOC_DIMS(st);
   REALLOC_PGB(30);
-  const void* pgb = g_nodes.PGB.data();
-  g_released.clear();
-  g_rt_array_on_release = note_release;
+  ASSERT_TRUE(g_nodes.PGB.allocated());
+  const auto allocated = static_cast<std::uint32_t>(allocated_in_freed_blocks());
+  const std::uint32_t before = g_rtmem.Releases;
   FREE_ALL();
-  g_rt_array_on_release = nullptr;
-  int seen = 0;
-  for (const void* p : g_released) seen += p == pgb ? 1 : 0;
-  EXPECT_EQ(seen, 1);
+  // Released by this call, and every allocated array exactly once.
+  EXPECT_GT(g_nodes.PGB.released_at(), before);
+  EXPECT_FALSE(g_nodes.PGB.allocated());
+  EXPECT_EQ(g_rtmem.Releases - before, allocated);
+  EXPECT_EQ(allocated_in_freed_blocks(), 0);
 }
 
 TEST_F(Release, NdallocReportsReleasesAndReturns) {

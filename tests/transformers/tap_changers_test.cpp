@@ -3,6 +3,7 @@
 // auto-transformer tap laws.
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "network/net_state.hpp"
@@ -177,18 +178,13 @@ TEST_F(Taps, GmAfterARebuildIsTheTappedStamp) {
   }
 }
 
-// Copies of GM and the history matrices taken before a refused rebuild,
-// compared when the ended run releases the arrays.
-std::vector<f64> g_keep_gm, g_keep_hv;
-const void* g_gm_data = nullptr;
-const void* g_hv_data = nullptr;
-int g_compared = 0;
-void compare_on_release(const void* data) {
-  auto same = [](const void* p, const std::vector<f64>& v) {
-    return std::memcmp(p, v.data(), v.size() * sizeof(f64)) == 0;
-  };
-  if (data == g_gm_data) g_compared += same(data, g_keep_gm) ? 1 : 100;
-  if (data == g_hv_data) g_compared += same(data, g_keep_hv) ? 1 : 100;
+// Takes the memory of a run-time array over and leaves the array a view of
+// it: the end of the run then only forgets the view, and the contents stay
+// readable after it.
+template <typename T>
+void keep_after_the_run(RtArray<T>& a, RtArray<T>& keeper) {
+  keeper = std::move(a);
+  a.set_view_of(keeper);
 }
 
 TEST_F(Taps, SingularTappedMatrixEndsTheRunAndChangesNothing) {
@@ -196,17 +192,23 @@ TEST_F(Taps, SingularTappedMatrixEndsTheRunAndChangesNothing) {
   // I + R Y0 / 4 exactly singular.
   load("TRANSFORMERS:\n -1 -1 0\n 1 0 -4 2048\n", map_text(6, 3, 4, "0.0009765625"));
   g_netctl.HarmCount = 0;
-  g_keep_gm.assign(g_ssmat.GM.data(), g_ssmat.GM.data() + g_ssmat.GM.size());
-  g_keep_hv.assign(g_nodes.TrfHistVMat.data(), g_nodes.TrfHistVMat.data() + g_nodes.TrfHistVMat.size());
-  g_gm_data = g_ssmat.GM.data();
-  g_hv_data = g_nodes.TrfHistVMat.data();
-  g_compared = 0;
+  ASSERT_FALSE(g_params.USE_SUBSYSDIM);
+  const std::vector<f64> gm_before(g_ssmat.GM.data(), g_ssmat.GM.data() + g_ssmat.GM.size());
+  const std::vector<f64> hv_before(g_nodes.TrfHistVMat.data(), g_nodes.TrfHistVMat.data() + g_nodes.TrfHistVMat.size());
+  RtArray<f64> gm_kept, hv_kept;
+  keep_after_the_run(g_ssmat.GM, gm_kept);
+  keep_after_the_run(g_nodes.TrfHistVMat, hv_kept);
   ConsoleCapture cap;
-  g_rt_array_on_release = compare_on_release;
   EXPECT_TRUE(aborts([] { step(true, 0.0, 2.0); }));
-  g_rt_array_on_release = nullptr;
   EXPECT_TRUE(has_line(cap.text(), "      CHECK MUTUAL DATA IN SS    1 .")) << cap.text();
-  EXPECT_EQ(g_compared, 2);
+  // The run released its arrays; what they held at its end is what they held
+  // before the refused rebuild.
+  EXPECT_FALSE(g_ssmat.GM.allocated());
+  EXPECT_FALSE(g_nodes.TrfHistVMat.allocated());
+  ASSERT_EQ(gm_kept.size(), gm_before.size());
+  ASSERT_EQ(hv_kept.size(), hv_before.size());
+  EXPECT_EQ(std::memcmp(gm_kept.data(), gm_before.data(), gm_before.size() * sizeof(f64)), 0);
+  EXPECT_EQ(std::memcmp(hv_kept.data(), hv_before.data(), hv_before.size() * sizeof(f64)), 0);
 }
 
 TEST_F(Taps, AutoTransformerTapLaws) {
