@@ -125,6 +125,17 @@ void mark_branches(const char* name, int32 NW, const SatBranches& BR, int32 SS) 
     }
 }
 
+// The end of a HY or MG set-up: the saturated winding WSAT kept in RTCI
+// after the slots of the curve configuration, the branches marked, and
+// both pointers past the member.
+void store_saturated_winding(const char* name, int32 NW, int32 WSAT, const SatBranches& BR, int32 SS, int32 slots) {
+  satcurve::block_fits(name, "RTCI", g_ptrs.NRTCI, g_stor.RTCI.size());
+  g_stor.RTCI(g_ptrs.NRTCI) = WSAT;
+  mark_branches(name, NW, BR, SS);
+  g_ptrs.NRTCF += slots;
+  g_ptrs.NRTCI += 1;
+}
+
 f64* config(const char* name, int32 slots) {
   satcurve::block_fits(name, "RTCF", g_ptrs.NRTCF + slots - 1, g_stor.RTCF.size());
   return &g_stor.RTCF(g_ptrs.NRTCF);
@@ -236,6 +247,15 @@ StepFrame frame(const char* name, int32 TRFa, int32 TRFb, int32 TRFc, const SatB
   fr.v[1] = v[1] * C1 + (v[0] - v[2]) * C2;
   fr.v[2] = v[2] * C1 + (v[1] - v[0]) * C2;
   return fr;
+}
+
+// The frame of a HY or MG member: its saturated winding, kept in RTCI by
+// the set-up, chooses the voltage and the curve factor.
+StepFrame saturated_frame(const char* name, int32 TRFa, int32 TRFb, int32 TRFc, const SatBranches& BR, int32 SS,
+                          int32 WTAP, f64 TAP, bool hy_part, const f64* r, const f64* s, const Layout& lay) {
+  satcurve::block_fits(name, "RTCI", g_ptrs.NRTCI, g_stor.RTCI.size());
+  const int32 WSAT = g_stor.RTCI(g_ptrs.NRTCI);
+  return frame(name, TRFa, TRFb, TRFc, BR, SS, WTAP, TAP, WSAT, true, hy_part, r, s, lay);
 }
 
 // Step 10 of the common part: the currents into the winding branches, the
@@ -392,11 +412,7 @@ void TSAT_HY_INIT(int32 NW, int32 WSAT, const SatBranches& BR, int32 SS, f64 S, 
   r[31] = RA * cv.lr;
   r[32] = RB * cv.lr;
   r[33] = RC * cv.lr;
-  satcurve::block_fits(name, "RTCI", g_ptrs.NRTCI, g_stor.RTCI.size());
-  g_stor.RTCI(g_ptrs.NRTCI) = WSAT;
-  mark_branches(name, NW, BR, SS);
-  g_ptrs.NRTCF += 40;
-  g_ptrs.NRTCI += 1;
+  store_saturated_winding(name, NW, WSAT, BR, SS, 40);
 }
 
 void TSAT_MG_INIT(int32 NW, int32 WSAT, const SatBranches& BR, int32 SS, f64 S, f64 F, f64 X12, f64 X13, f64 X23,
@@ -437,11 +453,7 @@ void TSAT_MG_INIT(int32 NW, int32 WSAT, const SatBranches& BR, int32 SS, f64 S, 
   r[25] = w;
   r[26] = Vs;
   r[27] = L0;
-  satcurve::block_fits(name, "RTCI", g_ptrs.NRTCI, g_stor.RTCI.size());
-  g_stor.RTCI(g_ptrs.NRTCI) = WSAT;
-  mark_branches(name, NW, BR, SS);
-  g_ptrs.NRTCF += 30;
-  g_ptrs.NRTCI += 1;
+  store_saturated_winding(name, NW, WSAT, BR, SS, 30);
 }
 
 // ------------------------------------------------------------- the steps ---
@@ -479,10 +491,8 @@ void TSAT_HY_FLUX(int32 TRFa, int32 TRFb, int32 TRFc, const SatBranches& BR, int
   const Layout lay{17, 20};
   const f64* r = config(name, 40);
   f64* s = state(name, 60);
-  satcurve::block_fits(name, "RTCI", g_ptrs.NRTCI, g_stor.RTCI.size());
-  const int32 WSAT = g_stor.RTCI(g_ptrs.NRTCI);
   const bool first = g_run.ReadDataPass;
-  const StepFrame fr = frame(name, TRFa, TRFb, TRFc, BR, SS, WTAP, TAP, WSAT, true, true, r, s, lay);
+  const StepFrame fr = saturated_frame(name, TRFa, TRFb, TRFc, BR, SS, WTAP, TAP, true, r, s, lay);
   const f64 f = fr.f;
   if (first || std::fabs(f - s[10]) >= 0.001) {
     const f64 c2 = r[9], c3 = r[10], K = r[11], c2p = r[25], Kp = r[26], L = r[27], hh = r[30];
@@ -503,7 +513,7 @@ void TSAT_HY_FLUX(int32 TRFa, int32 TRFb, int32 TRFc, const SatBranches& BR, int
   const f64 c2f = s[2], c3f = s[3], c4u = s[4], Kf = s[5], c2pf = s[30], Kpf = s[31], c4d = s[32], Lf = s[33];
   const f64 rho = s[34], rhop = s[35], hf = s[36];
   const f64 h = 0.5 * g_run.DELT;
-  const bool at_winding = WSAT >= 1;
+  const bool at_winding = fr.WSAT >= 1;
   auto up = [&](f64 x) { return (x + std::sqrt(x * x + c2f)) * c3f - c4u; };
   auto down = [&](f64 x) { return (x + std::sqrt(x * x + c2pf)) * c3f - c4d; };
   f64 i[3] = {0, 0, 0};
@@ -580,17 +590,15 @@ void TSAT_MG_FLUX(int32 TRFa, int32 TRFb, int32 TRFc, const SatBranches& BR, int
   const Layout lay{19, 22};
   const f64* r = config(name, 30);
   f64* s = state(name, 40);
-  satcurve::block_fits(name, "RTCI", g_ptrs.NRTCI, g_stor.RTCI.size());
-  const int32 WSAT = g_stor.RTCI(g_ptrs.NRTCI);
   const bool first = g_run.ReadDataPass;
-  const StepFrame fr = frame(name, TRFa, TRFb, TRFc, BR, SS, WTAP, TAP, WSAT, true, false, r, s, lay);
+  const StepFrame fr = saturated_frame(name, TRFa, TRFb, TRFc, BR, SS, WTAP, TAP, false, r, s, lay);
   const f64 f = fr.f;
   const f64 A = r[8], B = r[9], C = r[10], e = r[11], Ms = r[14], alpha = r[12], k = r[7], beta = r[13],
             cr = r[6];
   const f64 kappa = r[24] * 0.001 * r[25] / (r[26] * f * kSqrt2);
   const f64 to_current = kMu0 / (f * f * r[27] * kappa) * 0.001;
   const f64 h = 0.5 * g_run.DELT;
-  const bool at_winding = WSAT >= 1;
+  const bool at_winding = fr.WSAT >= 1;
   f64 i[3] = {0, 0, 0};
   for (int32 ph = 0; ph < 3; ++ph) {
     if (!fr.part[ph]) continue;
