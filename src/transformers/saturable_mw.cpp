@@ -28,6 +28,7 @@
 #include "run/message_state.hpp"
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
+#include "transformers/entry_checks.hpp"
 #include "transformers/saturable.hpp"
 #include "transformers/saturable_detail.hpp"
 
@@ -43,24 +44,6 @@ constexpr f64 kRotation = 0.577350269189626;
 constexpr f64 kMu0 = 1.2566370614359173e-06;
 
 // ------------------------------------------------------------ set-ups ---
-
-// Checks of a set-up: every failure reported, then the end of the run.
-class SetupChecks {
- public:
-  explicit SetupChecks(const char* name) : name_(name) {}
-  void check(bool bad, std::string_view text) {
-    if (!bad) return;
-    COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, text);
-    failed_ = true;
-  }
-  void end() const {
-    if (failed_) ABNORMAL_END(name_, 0);
-  }
-
- private:
-  const char* name_;
-  bool failed_ = false;
-};
 
 // The star legs of the leakages (inductances or per-unit values alike).
 void star_legs(int32 NW, const f64* X, f64& l1, f64& l2, f64& l3) {
@@ -80,7 +63,7 @@ void star_legs(int32 NW, const f64* X, f64& l1, f64& l2, f64& l3) {
 // leakage inductances divide by them) and, at the star point, leakages
 // whose star sums vanish (the sharing of the magnetising current among the
 // windings divides by them).
-void common_checks(SetupChecks& c, int32 NW, bool star, f64 S, f64 F, const f64* V, const f64* X) {
+void common_checks(EntryChecks& c, int32 NW, bool star, f64 S, f64 F, const f64* V, const f64* X) {
   c.check(NW < 2 || NW > 4, "Number of windings should be 2, 3 or 4");
   c.check(!(S > 0.0), "Unrealistic Transformer MVA Rating.");
   c.check(!(F > 0.0), "Unrealistic Transformer Frequency.");
@@ -354,7 +337,7 @@ void TSAT_MW_INIT(int32 NW, const SatBranches& BR, int32 SS, f64 S, f64 XAIR, f6
                   f64 TSAT, f64 X12, f64 X13, f64 X23, f64 X14, f64 X24, f64 X34, f64 V1, f64 V2, f64 V3, f64 V4) {
   const char* name = "TSAT_MW_INIT";
   const f64 V[4] = {V1, V2, V3, V4}, X[6] = {X12, X13, X23, X14, X24, X34};
-  SetupChecks c(name);
+  EntryChecks c(name);
   common_checks(c, NW, true, S, F, V, X);
   c.end();
   check_branches(name, SS, BR);
@@ -374,7 +357,7 @@ void TSAT_HY_INIT(int32 NW, int32 WSAT, const SatBranches& BR, int32 SS, f64 S, 
                   f64 HYST, f64 RA, f64 RB, f64 RC) {
   const char* name = "TSAT_HY_INIT";
   const f64 V[4] = {V1, V2, V3, V4}, X[6] = {X12, X13, X23, X14, X24, X34};
-  SetupChecks c(name);
+  EntryChecks c(name);
   common_checks(c, NW, WSAT == 0, S, F, V, X);
   c.check(WSAT < 0 || WSAT > NW, "Saturated winding should be 0 (star point) or one of the windings");
   c.end();
@@ -420,7 +403,7 @@ void TSAT_MG_INIT(int32 NW, int32 WSAT, const SatBranches& BR, int32 SS, f64 S, 
                   f64 A, f64 B, f64 C, f64 e, f64 alpha, f64 beta, f64 Ms, f64 Bs, f64 L0) {
   const char* name = "TSAT_MG_INIT";
   const f64 V[4] = {V1, V2, V3, V4}, X[6] = {X12, X13, X23, X14, X24, X34};
-  SetupChecks c(name);
+  EntryChecks c(name);
   common_checks(c, NW, WSAT == 0, S, F, V, X);
   c.check(WSAT < 0 || WSAT > NW, "Saturated winding should be 0 (star point) or one of the windings");
   c.check(!(cr >= 0.0 && cr < 1.0), "Reversible magnetisation part should be at least 0 and below 1");
