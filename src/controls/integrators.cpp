@@ -143,12 +143,7 @@ f64 INTEG_LR(f64 R, f64 LO, f64 HI, f64 T, f64 x, int32 reset, int32 eval) {
     S(s + 2) = y;
     return y;
   }
-  S(s + 6) += 1.0;
-  if (reset == 1) {
-    S(s + 1) = x;
-    S(s + 2) = R;
-  }
-  return S(s + 2);
+  return skip_evaluation(s, x, R, reset);
 }
 
 namespace {

@@ -256,12 +256,7 @@ f64 DERIV_LAG_LR(f64 G, f64 T, f64 x, f64 R, int32 reset, int32 eval) {
     S(s + 2) = y;
     return y;
   }
-  S(s + 6) += 1.0;
-  if (reset == 1) {
-    S(s + 1) = x;
-    S(s + 2) = R;
-  }
-  return S(s + 2);
+  return skip_evaluation(s, x, R, reset);
 }
 
 f64 LEAD_LAG_LR(f64 TN, f64 TD, f64 G, f64 x, f64 R, int32 reset, int32 eval) {
@@ -281,12 +276,7 @@ f64 LEAD_LAG_LR(f64 TN, f64 TD, f64 G, f64 x, f64 R, int32 reset, int32 eval) {
     }
     return S(s + 2);
   }
-  S(s + 6) += 1.0;
-  if (reset == 1) {
-    S(s + 1) = x;
-    S(s + 2) = R;
-  }
-  return S(s + 2);
+  return skip_evaluation(s, x, R, reset);
 }
 
 namespace {
