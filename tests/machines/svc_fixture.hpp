@@ -68,6 +68,14 @@ inline void svc_pointers() {
   g_ptrs.NRTCI = 1;
 }
 
+// The fixture network and the pointers of a set-up pass (the first step of
+// a run from the data files).
+inline void svc_setup_pass(int32 extra_nodes = 0) {
+  svc_network(extra_nodes);
+  svc_pointers();
+  g_run.ReadDataPass = true;
+}
+
 // Result of a call that may end the run.
 struct Outcome {
   std::string console;

@@ -73,9 +73,7 @@ TEST(Svcalloc, EveryBadRatingIsReportedThenTheRunStops) {
 // ------------------------------------------------------------------ SVC ---
 
 TEST(SvcSetup, RecordHoldsTheReducedMatrixInverseAndInputMatrix) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   SvcArgs a;
   const Outcome o = capture([&] { a.call(); });
   ASSERT_FALSE(o.aborted) << o.console;
@@ -202,9 +200,7 @@ TEST(SvcSetup, StageLimitsWriteBackAndWarn) {
       {4, 4, 4, 4, 4, false, false},
   };
   for (const Case& c : cases) {
-    svc_network();
-    svc_pointers();
-    g_run.ReadDataPass = true;
+    svc_setup_pass();
     SvcArgs a;
     a.NCAP = c.ncap;
     a.NC0 = c.nc0;
@@ -228,9 +224,7 @@ TEST(SvcSetup, NoStageCapacitanceIsRaisedOnlyWhenPositive) {
     bool raised;
   } cases[] = {{0.0, 1.0, true}, {0.1, -50.0, false}, {0.1, 50.0, false}};
   for (const Case& c : cases) {
-    svc_network();
-    svc_pointers();
-    g_run.ReadDataPass = true;
+    svc_setup_pass();
     SvcArgs a;
     a.X12 = c.X12;
     a.Q0 = c.Q0;  // with X12 = 0 and Q0 = QC / 100, C0 = Cst / 100
@@ -245,9 +239,7 @@ TEST(SvcSetup, NoStageCapacitanceIsRaisedOnlyWhenPositive) {
 }
 
 TEST(SvcSetup, OnNotBelowOffStopsBeforeTheStageWarnings) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   SvcArgs a;
   a.Ron = a.Roff = 1.0;
   a.NCAP = 12;
@@ -261,9 +253,7 @@ TEST(SvcSetup, OnNotBelowOffStopsBeforeTheStageWarnings) {
 }
 
 TEST(SvcSetup, ZeroShuntConductanceLeavesTheSecondRealEmpty) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   SvcArgs a;
   a.G0 = 0.0;
   const Outcome o = capture([&] { a.call(); });
@@ -274,9 +264,7 @@ TEST(SvcSetup, ZeroShuntConductanceLeavesTheSecondRealEmpty) {
 }
 
 TEST(SvcSetup, TwoCompensatorsSitOneRecordApart) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   SvcArgs a, b;
   b.Rs = 777.0;
   b.NSUB = 2;
@@ -320,9 +308,7 @@ TEST(SvcSetup, ValuesThatWouldDivideByZeroAreRefused) {
       {"singular", [](SvcArgs& a) { a.X12 = a.X13 = a.X23 = 0; }, "The winding inductance matrix of the compensator is singular"},
   };
   for (const Case& c : cases) {
-    svc_network();
-    svc_pointers();
-    g_run.ReadDataPass = true;
+    svc_setup_pass();
     SvcArgs a;
     c.set(a);
     const Outcome o = capture([&] { a.call(); });

@@ -26,6 +26,14 @@ void call_step(SvcArgs& a, StepArgs& s) {
   SVC_STEP(a.ss, a.br_a, a.br_b, a.br_c, s.alpha, s.request, s.deblock, s.direction, s.ordered, s.mode);
 }
 
+// The first step of a run (the set-up pass): the later calls are ordinary
+// steps.
+void first_step(SvcArgs& a, StepArgs& s) {
+  svc_pointers();
+  call_step(a, s);
+  g_run.ReadDataPass = false;
+}
+
 // --------------------------------------------------------- footprint -----
 
 TEST(SvcStep, PointersAdvanceByTheFootprintOnEveryPath) {
@@ -36,9 +44,7 @@ TEST(SvcStep, PointersAdvanceByTheFootprintOnEveryPath) {
   } cases[] = {{"first step", 4, 1, true}, {"blocked", 4, 0, false}, {"NSUB 0", 0, 1, false},
                {"ordinary", 2, 1, false}};
   for (const Case& c : cases) {
-    svc_network();
-    svc_pointers();
-    g_run.ReadDataPass = true;
+    svc_setup_pass();
     SvcArgs a;
     a.NSUB = c.nsub;
     a.call();
@@ -60,9 +66,7 @@ TEST(SvcStep, PointersAdvanceByTheFootprintOnEveryPath) {
 }
 
 TEST(SvcStep, TwoCompensatorsFindTheirOwnSlotsAndRecords) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   SvcArgs a, b;
   b.NC0 = 1;
   a.call();
@@ -83,17 +87,13 @@ TEST(SvcStep, TwoCompensatorsFindTheirOwnSlotsAndRecords) {
 }
 
 TEST(SvcStep, RequestsBeyondTheLimitsOrDuringAChangeAreDropped) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   SvcArgs a;
   a.NSUB = 1;
   a.call();
   StepArgs s;
   s.mode = 1;
-  svc_pointers();
-  call_step(a, s);
-  g_run.ReadDataPass = false;
+  first_step(a, s);
   // All four stages in: +1 is cleared and nothing changes.
   s.request = 1;
   svc_pointers();
@@ -131,9 +131,7 @@ TEST(SvcStep, RequestsBeyondTheLimitsOrDuringAChangeAreDropped) {
 }
 
 TEST(SvcStep, WithoutSubStepsOnlyTheFluxAndTheTerminalCurrentsMove) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   SvcArgs a;
   a.NSUB = 0;
   a.call();
@@ -144,9 +142,7 @@ TEST(SvcStep, WithoutSubStepsOnlyTheFluxAndTheTerminalCurrentsMove) {
   for (int32 p = 1; p <= 3; ++p) NodeVoltage(p, 1) = 100.0 * std::cos(p * 2.0);
   STOR(2 + 14) = 0.25;  // i1
   STOR(2 + 26) = 3.0;   // X7
-  svc_pointers();
-  call_step(a, s);
-  g_run.ReadDataPass = false;
+  first_step(a, s);
   svc_pointers();
   s.request = -1;
   call_step(a, s);
@@ -162,18 +158,14 @@ TEST(SvcStep, WithoutSubStepsOnlyTheFluxAndTheTerminalCurrentsMove) {
 }
 
 TEST(SvcStep, BlockedStillHandlesStageRequestsAndClearsHeldPulses) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   SvcArgs a;
   a.NSUB = 1;
   a.call();
   StepArgs s;
   s.mode = 1;
   s.deblock = 1;
-  svc_pointers();
-  call_step(a, s);
-  g_run.ReadDataPass = false;
+  first_step(a, s);
   // Deblocked in firing mode 1: pulses set by the case stay from step to step.
   for (int32 m : {1, 2, 3, 4, 5, 6, 31, 32, 33, 34, 35, 36}) STOR(2 + m) = 1.0;
   for (int n = 0; n < 3; ++n) {
