@@ -75,4 +75,19 @@ inline void expect_rows_of_full_run(const HalfTimeRuns& r, double rel = 1e-13) {
   }
 }
 
+// Both runs ended normally, the full one with the rows of steps 0 to last
+// and the continued one with those of steps last / 2 + 1 to last, each
+// equal to the full run's within rel.
+inline void expect_continued_second_half(const HalfTimeRuns& r, long last, double rel) {
+  ASSERT_EQ(r.full_status, 0) << r.full_console;
+  ASSERT_EQ(r.cont_status, 0) << r.cont_console;
+  ASSERT_EQ(r.full.size(), static_cast<std::size_t>(last + 1)) << r.full_console;
+  ASSERT_EQ(r.full.begin()->first, 0);
+  ASSERT_EQ(r.full.rbegin()->first, last);
+  ASSERT_EQ(r.cont.size(), static_cast<std::size_t>(last - last / 2)) << r.cont_console;
+  ASSERT_EQ(r.cont.begin()->first, last / 2 + 1);
+  ASSERT_EQ(r.cont.rbegin()->first, last);
+  expect_rows_of_full_run(r, rel);
+}
+
 }  // namespace korva::e2e

@@ -76,14 +76,7 @@ TEST(MachineCase, RestartFromASnapshotRepeatsTheRun) {
   edit(s.dir + "/machine.map", "FINISH_TIME = 1.6", "FINISH_TIME = 0.1");
   edit(s.dir + "/machine.map", "PRINT_STEP = 1e-3", "PRINT_STEP = 50e-6");
   const HalfTimeRuns r = run_full_and_continued(KORVA_MACHINE_CASE, s.dir, "machine.map", 0.05, 50e-6);
-  ASSERT_EQ(r.full_status, 0) << r.full_console;
-  ASSERT_EQ(r.cont_status, 0) << r.cont_console;
-  ASSERT_EQ(r.full.size(), 2001u);
-  ASSERT_EQ(r.full.rbegin()->first, 2000);
-  ASSERT_EQ(r.cont.size(), 1000u) << r.cont_console;
-  EXPECT_EQ(r.cont.begin()->first, 1001);
-  EXPECT_EQ(r.cont.rbegin()->first, 2000);
-  expect_rows_of_full_run(r, 1e-9);
+  ASSERT_NO_FATAL_FAILURE(expect_continued_second_half(r, 2000, 1e-9));
   // The speed is still changing at half time.
   EXPECT_GT(std::fabs(r.full.at(1000)[0] - r.full.at(2000)[0]), 1e-3);
 }

@@ -178,14 +178,7 @@ TEST(TransformerCase, RestartFromASnapshotContinuesTheTappedWaveforms) {
   // A full run with a snapshot at 20 ms (after the taps acted), then a run
   // of 20 ms from that snapshot.
   const HalfTimeRuns r = run_full_and_continued(KORVA_TRANSFORMER_CASE, s.dir, "tap.map", 0.02, 20e-6, 2);
-  ASSERT_EQ(r.full_status, 0) << r.full_console;
-  ASSERT_EQ(r.cont_status, 0) << r.cont_console;
-  ASSERT_EQ(r.full.size(), 2001u);
-  ASSERT_EQ(r.full.begin()->first, 0);
-  ASSERT_EQ(r.cont.size(), 1000u) << r.cont_console;
-  EXPECT_EQ(r.cont.begin()->first, 1001);
-  EXPECT_EQ(r.cont.rbegin()->first, 2000);
-  expect_rows_of_full_run(r, 1e-12);
+  ASSERT_NO_FATAL_FAILURE(expect_continued_second_half(r, 2000, 1e-12));
   // The taps in force came with the snapshot: the tapped admittance.
   EXPECT_EQ(r.cont.rbegin()->second[kW11], r.full.rbegin()->second[kW11]);
   EXPECT_NE(r.cont.begin()->second[kW11], r.full.begin()->second[kW11]);
