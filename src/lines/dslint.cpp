@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -362,8 +363,11 @@ void ask_server_port(int32 L) {
   g.XplServerPort(g_linread.XplServerEnds) = console_port("Enter port number for XPL server ", g.LineName(L).trimmed());
 }
 
-// The short-line step of a mode whose travel time is s < 1 steps.
-void short_line(const Entry& e, f64 s) {
+// The warnings of a line whose travel time is s < 1 steps and, after the
+// last such line, the summary of the shortest travel time: head is its
+// first line, next the start of its second (the models space them apart
+// differently).
+void short_line_report(const Entry& e, f64 s, std::string_view head, std::string_view next) {
   LineCableCounters& c = g_linecount;
   const f64 us = 1e6 * s * g_run.DELT;
   c.ShortestTravelUs = std::min(c.ShortestTravelUs, us);
@@ -373,14 +377,20 @@ void short_line(const Entry& e, f64 s) {
   COMP_WARNING(0, 0, -1, "Reduce the time step to " + g23(us) + " [us] or less, or Use pi section models.");
   if (c.ShortLineCount == 0) {
     const int32 sev = c.TimeStepAbort ? 2 : 1;
-    COMP_MESSAGE(0, 0, sev, 3, "For better accuracy, make time step less than");
-    COMP_MESSAGE(0, 0, sev, 0, " 1/10th of the shortest travel time which is " + g23(c.ShortestTravelUs) + " [us].");
+    COMP_MESSAGE(0, 0, sev, 3, head);
+    COMP_MESSAGE(0, 0, sev, 0, std::string(next) + g23(c.ShortestTravelUs) + " [us].");
     if (c.TimeStepAbort) {
       COMP_MESSAGE(0, 0, sev, -1, " Aborting due to time step being too large.");
       ABNORMAL_END("DSLINT", 0);
     }
     COMP_MESSAGE(0, 0, sev, -1, " Continuing with travel time(s) adjusted to one time step.");
   }
+}
+
+// The short-line step of a mode whose travel time is s < 1 steps.
+void short_line(const Entry& e, f64 s) {
+  short_line_report(e, s, "For better accuracy, make time step less than",
+                    " 1/10th of the shortest travel time which is ");
 }
 
 // The option records after a modal line's header: NOINT (delays rounded to
@@ -946,23 +956,8 @@ void fredep_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_bas
 
 // The short-line step of the phase-domain model (its own summary texts).
 void ph_short_line(const Entry& e, f64 s) {
-  LineCableCounters& c = g_linecount;
-  const f64 us = s * 1e6 * g_run.DELT;
-  if (us <= c.ShortestTravelUs) c.ShortestTravelUs = us;
-  c.ShortLineCount -= 1;
-  auto g23 = [](f64 v) { return trim_both(textio::fmt_G(v, 23, 16)); };
-  COMP_WARNING(0, 0, 2, "Time step is too large for the tline/cable " + e.quoted + ". ");
-  COMP_WARNING(0, 0, -1, "Reduce the time step to " + g23(us) + " [us] or less, or Use pi section models.");
-  if (c.ShortLineCount == 0) {
-    const int32 sev = c.TimeStepAbort ? 2 : 1;
-    COMP_MESSAGE(0, 0, sev, 3, "For better accuracy, make time step less than ");
-    COMP_MESSAGE(0, 0, sev, 0, "1/10th of the shortest travel time which is " + g23(c.ShortestTravelUs) + " [us].");
-    if (c.TimeStepAbort) {
-      COMP_MESSAGE(0, 0, sev, -1, " Aborting due to time step being too large.");
-      ABNORMAL_END("DSLINT", 0);
-    }
-    COMP_MESSAGE(0, 0, sev, -1, " Continuing with travel time(s) adjusted to one time step.");
-  }
+  short_line_report(e, s, "For better accuracy, make time step less than ",
+                    "1/10th of the shortest travel time which is ");
 }
 
 // One list-directed item of its own record. Inside the data blocks of the
