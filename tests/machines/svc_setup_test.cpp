@@ -81,16 +81,9 @@ TEST(SvcSetup, RecordHoldsTheReducedMatrixInverseAndInputMatrix) {
   EXPECT_EQ(g_ptrs.NRTCF, 132);
   EXPECT_EQ(g_ptrs.NRTCI, 5);
 
-  // The 9 x 9 winding matrix by hand: primary 1-3, delta side 4-6, star side 7-9.
-  f64 L[9][9] = {};
-  for (int p = 0; p < 3; ++p) {
-    L[p][p] = a.L11();
-    L[p + 3][p + 3] = a.L33();
-    L[p + 6][p + 6] = a.L22();
-    L[p][p + 3] = L[p + 3][p] = a.M13();
-    L[p][p + 6] = L[p + 6][p] = a.M12();
-    L[p + 3][p + 6] = L[p + 6][p + 3] = a.M23();
-  }
+  // The 9 x 9 winding matrix by hand.
+  f64 L[9][9];
+  winding_matrix(a, L);
   // A = C' L C with i9 = -(i7 + i8).
   f64 A[8][8];
   for (int i = 0; i < 8; ++i)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <optional>
 #include <vector>
 
 #include "svc_fixture.hpp"
@@ -94,40 +95,35 @@ TEST(SvcStep, RequestsBeyondTheLimitsOrDuringAChangeAreDropped) {
   StepArgs s;
   s.mode = 1;
   first_step(a, s);
-  // All four stages in: +1 is cleared and nothing changes.
-  s.request = 1;
-  svc_pointers();
-  call_step(a, s);
-  EXPECT_EQ(s.request, 0);
-  EXPECT_EQ(s.direction, 0);
-  EXPECT_EQ(s.ordered, 4);
-  // -1 on a dead circuit: no capacitor current to wait for, every branch
-  // drops a stage at once and the change is over.
-  s.request = -1;
-  svc_pointers();
-  call_step(a, s);
-  EXPECT_EQ(s.request, -1);
-  EXPECT_EQ(s.direction, 0);
-  EXPECT_EQ(s.ordered, 3);
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(STOR(2 + 140 + k), 3.0);
-  // +1: adding waits for a switch voltage that never changes sign.
-  s.request = 1;
-  svc_pointers();
-  call_step(a, s);
-  EXPECT_EQ(s.request, 1);
-  EXPECT_EQ(s.direction, 1);
-  EXPECT_EQ(s.ordered, 4);
-  // -1 while the change is in progress is cleared. The caller's copies of
-  // the direction and the ordered number do not count.
-  s.request = -1;
-  s.direction = 0;
-  s.ordered = 99;
-  svc_pointers();
-  call_step(a, s);
-  EXPECT_EQ(s.request, 0);
-  EXPECT_EQ(s.direction, 1);
-  EXPECT_EQ(s.ordered, 4);
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(STOR(2 + 140 + k), 3.0);
+  // Requests in turn, each a step; a stage count of 0 is not checked.
+  // Caller copies of the direction and the ordered number (where given)
+  // do not count.
+  struct Request {
+    const char* what;
+    int32 request;
+    std::optional<int32> direction, ordered;
+    int32 want_request, want_direction, want_ordered;
+    f64 want_stages;
+  } steps[] = {
+      {"all four stages in: +1 is cleared and nothing changes", 1, {}, {}, 0, 0, 4, 0.0},
+      {"-1 on a dead circuit: no capacitor current to wait for, every branch drops a stage at once", -1, {}, {}, -1,
+       0, 3, 3.0},
+      {"+1: adding waits for a switch voltage that never changes sign", 1, {}, {}, 1, 1, 4, 0.0},
+      {"-1 while the change is in progress is cleared", -1, 0, 99, 0, 1, 4, 3.0},
+  };
+  for (const Request& r : steps) {
+    s.request = r.request;
+    if (r.direction) s.direction = *r.direction;
+    if (r.ordered) s.ordered = *r.ordered;
+    svc_pointers();
+    call_step(a, s);
+    EXPECT_EQ(s.request, r.want_request) << r.what;
+    EXPECT_EQ(s.direction, r.want_direction) << r.what;
+    EXPECT_EQ(s.ordered, r.want_ordered) << r.what;
+    if (r.want_stages != 0.0) {
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(STOR(2 + 140 + k), r.want_stages) << r.what;
+    }
+  }
 }
 
 TEST(SvcStep, WithoutSubStepsOnlyTheFluxAndTheTerminalCurrentsMove) {
@@ -271,15 +267,8 @@ struct Rig {
 std::array<cplx, 3> phasor_solution(const SvcArgs& a, const std::array<cplx, 3>& V, f64 C, f64 Rv) {
   const f64 w = a.w();
   const cplx jw(0.0, w);
-  f64 L[9][9] = {};
-  for (int p = 0; p < 3; ++p) {
-    L[p][p] = a.L11();
-    L[p + 3][p + 3] = a.L33();
-    L[p + 6][p + 6] = a.L22();
-    L[p][p + 3] = L[p + 3][p] = a.M13();
-    L[p][p + 6] = L[p + 6][p] = a.M12();
-    L[p + 3][p + 6] = L[p + 6][p + 3] = a.M23();
-  }
+  f64 L[9][9];
+  winding_matrix(a, L);
   const cplx Zsn = a.Rs + 1.0 / (jw * (a.Cs * 1e-6));
   const cplx Zpair = Rv * Zsn / (Rv + Zsn);
   const cplx Y = jw * C + 1.0 / a.Rd + 1.0 / (jw * a.LT() + Zpair);
