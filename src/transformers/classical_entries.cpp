@@ -161,15 +161,8 @@ void AUTO_TF_3WDG_SET(int32 trf, int32 ideal, f64 S, f64 f, f64 XHL, f64 XHT, f6
     const f64 LS = (XSC - XCT + XST) * 0.5 * ZbT / w;
     const f64 LC = (XCT + XSC - XST) * 0.5 * ZbT / w;
     const f64 LT = (XCT - XSC + XST) * 0.5 * ZbT / w;
-    const f64 D = (LS + LC) * LT + LS * LC;
-    const f64 a2 = VT / VS, a3 = VT / VL;
-    f64 G[3][3];
-    G[0][0] = (LS + LC) / D;
-    G[1][1] = (LC + LT) * (a2 * a2) / D;
-    G[2][2] = (LS + LT) * (a3 * a3) / D;
-    G[0][1] = G[1][0] = -a2 * LC / D;
-    G[0][2] = G[2][0] = -a3 * LS / D;
-    G[1][2] = G[2][1] = -a2 * a3 * LT / D;
+    // The star of the tertiary (winding 1), series and common windings.
+    const auto G = star3(LT, LS, LC, VT / VS, VT / VL);
     fill_table(3, R, [&](int32 i, int32 j) { return G[i - 1][j - 1]; });
     TRANSFORMER(trf, 1);
   } else {
