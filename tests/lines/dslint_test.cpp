@@ -68,10 +68,11 @@ TEST_F(Reader, ShortTravelTimeIsWarnedAndSummarised) {
   EXPECT_EQ(g_lines.ModeDelaySteps(1), 1);
   EXPECT_EQ(g_lines.ModeDelayFrac(1), 0.0);
   EXPECT_EQ(g_linecount.ShortLineCount, 0);
-  EXPECT_TRUE(con.has("Reduce the time step to 25.0")) << con.text();
-  EXPECT_TRUE(con.has("For better accuracy, make time step less than\n")) << con.text();
-  EXPECT_TRUE(con.has(" 1/10th of the shortest travel time which is 25.0")) << con.text();
-  EXPECT_TRUE(con.has(" Continuing with travel time(s) adjusted to one time step.")) << con.text();
+  // The modal summary breaks its first line after "less than".
+  for (const char* line : {"Reduce the time step to 25.0", "For better accuracy, make time step less than\n",
+                           " 1/10th of the shortest travel time which is 25.0",
+                           " Continuing with travel time(s) adjusted to one time step."})
+    EXPECT_TRUE(con.has(line)) << line << "\n" << con.text();
 }
 
 TEST_F(Reader, HeaderFormatTwoConductorsWithRotationRows) {
