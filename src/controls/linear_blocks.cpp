@@ -62,15 +62,9 @@ inline int32 evaluation_steps(int32& counter) {
 
 // Whether the coefficients of time constant T and step count n must be
 // computed again against those kept (Tc, nc); they are then updated.
-inline bool coefficients_stale(f64& Tc, f64& nc, f64 T, f64 n) {
-  if (std::fabs(T - Tc) >= 1e-10 || n != nc) {
-    Tc = T;
-    nc = n;
-    return true;
-  }
-  return false;
-}
-inline bool coefficients_stale(f64& Tc, int32& nc, f64 T, int32 n) {
+// The step count is kept as a real slot or an integer one (N: f64, int32).
+template <class N>
+inline bool coefficients_stale(f64& Tc, N& nc, f64 T, N n) {
   if (std::fabs(T - Tc) >= 1e-10 || n != nc) {
     Tc = T;
     nc = n;
