@@ -190,6 +190,25 @@ void check_signal_slots(const Entry& e, int32 L) {
   }
 }
 
+// A line end's node n (mapped) must be a node of its subsystem ss; end
+// names the end ("sending", "receiving") in the message.
+void check_end_node(const Entry& e, int32 n, int32 ss, const char* end) {
+  if (n > g_nodes.BusCount(ss)) {
+    g_datafile.DataLineText = GET_DATALINE();
+    error_lines({std::string("Invalid node number on ") + end + " end of Line/Cable ", e.quoted});
+  }
+}
+
+// Neither end of a conductor may be ground.
+void check_not_grounded(const Entry& e, int32 a, int32 b) {
+  if (a <= 0 || b <= 0) {
+    g_datafile.DataLineText = GET_DATALINE();
+    error_lines({"Invalid node numbers at terminations of Line/Cable ",
+                 e.quoted + ". If you want an end of a conducting medium ",
+                 "to be grounded, use an ideal branch to ground. Do not ", "ground it directly."});
+  }
+}
+
 // The header records of an entry (records 2 to 6) and its checks.
 void read_header(Entry& e, int32& map_base, int32& subsys_base) {
   LineGroup& g = g_lines;
@@ -287,22 +306,11 @@ void read_header(Entry& e, int32& map_base, int32& subsys_base) {
   for (int32 i = 1; i <= e.N; ++i) {
     int32 ns = 0, nr = 0;
     KORVA_NODE(map_base, g.EndNodesSend(i), ns);
-    if (ns > g_nodes.BusCount(e.ss_send)) {
-      d.DataLineText = GET_DATALINE();
-      error_lines({"Invalid node number on sending end of Line/Cable ", e.quoted});
-    }
+    check_end_node(e, ns, e.ss_send, "sending");
     if (e.role == 2 && i <= ext(g.XplClientNode)) g.XplClientNode(i, k.XplClientEnds) = ns;
     KORVA_NODE(map_base, g.EndNodesRecv(i), nr);
-    if (nr > g_nodes.BusCount(e.ss_recv)) {
-      d.DataLineText = GET_DATALINE();
-      error_lines({"Invalid node number on receiving end of Line/Cable ", e.quoted});
-    }
-    if (ns <= 0 || nr <= 0) {
-      d.DataLineText = GET_DATALINE();
-      error_lines({"Invalid node numbers at terminations of Line/Cable ",
-                   e.quoted + ". If you want an end of a conducting medium ",
-                   "to be grounded, use an ideal branch to ground. Do not ", "ground it directly."});
-    }
+    check_end_node(e, nr, e.ss_recv, "receiving");
+    check_not_grounded(e, ns, nr);
     g.EndNodesSend(i) = ns;
     g.EndNodesRecv(i) = nr;
   }
@@ -562,20 +570,9 @@ void bergeron_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_b
       int32 a = 0, b = 0;
       KORVA_NODE(map_base, na, a);
       KORVA_NODE(map_base, nb, b);
-      if (a > g_nodes.BusCount(ss_send)) {
-        d.DataLineText = GET_DATALINE();
-        error_lines({"Invalid node number on sending end of Line/Cable ", e.quoted});
-      }
-      if (b > g_nodes.BusCount(ss_recv)) {
-        d.DataLineText = GET_DATALINE();
-        error_lines({"Invalid node number on receiving end of Line/Cable ", e.quoted});
-      }
-      if (a <= 0 || b <= 0) {
-        d.DataLineText = GET_DATALINE();
-        error_lines({"Invalid node numbers at terminations of Line/Cable ",
-                     e.quoted + ". If you want an end of a conducting medium ",
-                     "to be grounded, use an ideal branch to ground. Do not ", "ground it directly."});
-      }
+      check_end_node(e, a, ss_send, "sending");
+      check_end_node(e, b, ss_recv, "receiving");
+      check_not_grounded(e, a, b);
       g.CondSendNode(m) = a;
       g.CondRecvNode(m) = b;
     }
