@@ -27,6 +27,16 @@ void call_step(SvcArgs& a, StepArgs& s) {
   SVC_STEP(a.ss, a.br_a, a.br_b, a.br_c, s.alpha, s.request, s.deblock, s.direction, s.ordered, s.mode);
 }
 
+// A compensator of nsub sub-steps set up on the fixture network in the
+// set-up pass.
+SvcArgs set_up(int32 nsub) {
+  svc_setup_pass();
+  SvcArgs a;
+  a.NSUB = nsub;
+  a.call();
+  return a;
+}
+
 // The first step of a run (the set-up pass): the later calls are ordinary
 // steps.
 void first_step(SvcArgs& a, StepArgs& s) {
@@ -45,10 +55,7 @@ TEST(SvcStep, PointersAdvanceByTheFootprintOnEveryPath) {
   } cases[] = {{"first step", 4, 1, true}, {"blocked", 4, 0, false}, {"NSUB 0", 0, 1, false},
                {"ordinary", 2, 1, false}};
   for (const Case& c : cases) {
-    svc_setup_pass();
-    SvcArgs a;
-    a.NSUB = c.nsub;
-    a.call();
+    SvcArgs a = set_up(c.nsub);
     StepArgs s;
     s.deblock = c.deblock;
     for (int n = 0; n < 3; ++n) {
@@ -88,10 +95,7 @@ TEST(SvcStep, TwoCompensatorsFindTheirOwnSlotsAndRecords) {
 }
 
 TEST(SvcStep, RequestsBeyondTheLimitsOrDuringAChangeAreDropped) {
-  svc_setup_pass();
-  SvcArgs a;
-  a.NSUB = 1;
-  a.call();
+  SvcArgs a = set_up(1);
   StepArgs s;
   s.mode = 1;
   first_step(a, s);
@@ -127,10 +131,7 @@ TEST(SvcStep, RequestsBeyondTheLimitsOrDuringAChangeAreDropped) {
 }
 
 TEST(SvcStep, WithoutSubStepsOnlyTheFluxAndTheTerminalCurrentsMove) {
-  svc_setup_pass();
-  SvcArgs a;
-  a.NSUB = 0;
-  a.call();
+  SvcArgs a = set_up(0);
   StepArgs s;
   s.deblock = 1;
   s.mode = 1;
@@ -154,10 +155,7 @@ TEST(SvcStep, WithoutSubStepsOnlyTheFluxAndTheTerminalCurrentsMove) {
 }
 
 TEST(SvcStep, BlockedStillHandlesStageRequestsAndClearsHeldPulses) {
-  svc_setup_pass();
-  SvcArgs a;
-  a.NSUB = 1;
-  a.call();
+  SvcArgs a = set_up(1);
   StepArgs s;
   s.mode = 1;
   s.deblock = 1;
