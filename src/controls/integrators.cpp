@@ -46,6 +46,19 @@ f64 decimated_coefficient(f64& counter, f64& Tc, f64& k, f64& nc, f64 T, Coef co
   return k;
 }
 
+// Limits a PI output y to LO..HI (HI first); true where it was limited.
+bool output_limited(f64& y, f64 LO, f64 HI) {
+  if (y >= HI) {
+    y = HI;
+    return true;
+  }
+  if (y <= LO) {
+    y = LO;
+    return true;
+  }
+  return false;
+}
+
 f64 integ_lr_coef(f64 T, f64 n) { return std::fabs(T) < 1e-20 ? 0.0 : n * g_run.DELT * 0.5 / T; }
 
 }  // namespace
@@ -98,15 +111,7 @@ f64 PI_ANTIWIND(int32 interp, f64 KP, f64 T, f64 LO, f64 HI, f64 Y0, const f64* 
   F(s) = in[0];
   F(s + 1) = z;
   F(s + 2) = Tp;
-  bool limited = false;
-  if (y >= HI) {
-    y = HI;
-    limited = true;
-  } else if (y <= LO) {
-    y = LO;
-    limited = true;
-  }
-  if (limited) {
+  if (output_limited(y, LO, HI)) {
     F(s) = old_input;
     F(s + 1) = old_integral;
   }
@@ -143,12 +148,7 @@ f64 INTEG_LR(f64 R, f64 LO, f64 HI, f64 T, f64 x, int32 reset, int32 eval) {
     S(s + 2) = y;
     return y;
   }
-  S(s + 6) += 1.0;
-  if (reset == 1) {
-    S(s + 1) = x;
-    S(s + 2) = R;
-  }
-  return S(s + 2);
+  return skip_evaluation(s, x, R, reset);
 }
 
 namespace {
@@ -198,15 +198,7 @@ f64 PI_AW_LR(f64 KP, f64 T, f64 LO, f64 HI, f64 R, f64 x, int32 reset, int32 eva
     if (reset == 1) S(s + 1) = x;
   }
   f64 y = P + S(s + 2);
-  bool limited = false;
-  if (y >= HI) {
-    y = HI;
-    limited = true;
-  } else if (y <= LO) {
-    y = LO;
-    limited = true;
-  }
-  if (limited) {
+  if (output_limited(y, LO, HI)) {
     S(s + 1) = old_input;
     S(s + 2) = old_integral;
   }

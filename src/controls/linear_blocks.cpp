@@ -21,6 +21,26 @@ inline int32 ring_index(f64 at, int32 first, int32 last) {
   return k;
 }
 
+// The slots of a delay of K = delay_samples(T, N) samples h = T / K apart:
+// s + 1 the sampling clock, s + 2 the ring index, then the ring first..last
+// of K + extra samples, all x in the first pass.
+struct DelayRing {
+  int32 s, first, last;
+  f64 h;
+};
+DelayRing delay_ring(f64 T, int32 N, int32 extra, const char* routine, f64 x) {
+  const int32 K = delay_samples(T, N);
+  const int32 s = take_slots(Pool::STOR, K + 2 + extra, routine);
+  auto& S = g_nodes.STOR;
+  const DelayRing d{s, s + 3, s + K + 2 + extra, T / K};
+  if (g_run.ReadDataPass) {
+    S(s + 1) = d.h;
+    S(s + 2) = d.first;
+    for (int32 k = d.first; k <= d.last; ++k) S(k) = x;
+  }
+  return d;
+}
+
 // Lag state update of REAL_POLE's steps 2 to 4 with gain 1: d_prev is the
 // stored input minus state, y the state.
 inline f64 lag_step(f64 T, f64 u, f64 d_prev, f64 y) {
@@ -42,15 +62,9 @@ inline int32 evaluation_steps(int32& counter) {
 
 // Whether the coefficients of time constant T and step count n must be
 // computed again against those kept (Tc, nc); they are then updated.
-inline bool coefficients_stale(f64& Tc, f64& nc, f64 T, f64 n) {
-  if (std::fabs(T - Tc) >= 1e-10 || n != nc) {
-    Tc = T;
-    nc = n;
-    return true;
-  }
-  return false;
-}
-inline bool coefficients_stale(f64& Tc, int32& nc, f64 T, int32 n) {
+// The step count is kept as a real slot or an integer one (N: f64, int32).
+template <class N>
+inline bool coefficients_stale(f64& Tc, N& nc, f64 T, N n) {
   if (std::fabs(T - Tc) >= 1e-10 || n != nc) {
     Tc = T;
     nc = n;
@@ -115,16 +129,10 @@ f64 DERIVATIVE(f64 G, f64 x) {
 }
 
 f64 DELAY_LINE(f64 T, int32 N, f64 x) {
-  const int32 K = delay_samples(T, N);
-  const int32 s = take_slots(Pool::STOR, K + 2, "DELAY_LINE");
+  const DelayRing d = delay_ring(T, N, 0, "DELAY_LINE", x);
   auto& S = g_nodes.STOR;
-  const int32 first = s + 3, last = s + K + 2;
-  const f64 h = T / K;
-  if (g_run.ReadDataPass) {
-    S(s + 1) = h;
-    S(s + 2) = first;
-    for (int32 k = first; k <= last; ++k) S(k) = x;
-  }
+  const int32 s = d.s, first = d.first, last = d.last;
+  const f64 h = d.h;
   int32 w = ring_index(S(s + 2), first, last);
   const f64 y = S(w);
   if (g_run.TIME >= S(s + 1)) {
@@ -137,16 +145,10 @@ f64 DELAY_LINE(f64 T, int32 N, f64 x) {
 }
 
 f64 DELAY_INTERP(f64 T, int32 N, f64 x) {
-  const int32 K = delay_samples(T, N);
-  const int32 s = take_slots(Pool::STOR, K + 3, "DELAY_INTERP");
+  const DelayRing d = delay_ring(T, N, 1, "DELAY_INTERP", x);
   auto& S = g_nodes.STOR;
-  const int32 first = s + 3, last = s + K + 3;
-  const f64 h = T / K;
-  if (g_run.ReadDataPass) {
-    S(s + 1) = h;
-    S(s + 2) = first;
-    for (int32 k = first; k <= last; ++k) S(k) = x;
-  }
+  const int32 s = d.s, first = d.first, last = d.last;
+  const f64 h = d.h;
   f64 r = S(s + 1);
   int32 w = ring_index(S(s + 2), first, last);
   const int32 next = w + 1 > last ? first : w + 1;
@@ -248,12 +250,7 @@ f64 DERIV_LAG_LR(f64 G, f64 T, f64 x, f64 R, int32 reset, int32 eval) {
     S(s + 2) = y;
     return y;
   }
-  S(s + 6) += 1.0;
-  if (reset == 1) {
-    S(s + 1) = x;
-    S(s + 2) = R;
-  }
-  return S(s + 2);
+  return skip_evaluation(s, x, R, reset);
 }
 
 f64 LEAD_LAG_LR(f64 TN, f64 TD, f64 G, f64 x, f64 R, int32 reset, int32 eval) {
@@ -273,12 +270,7 @@ f64 LEAD_LAG_LR(f64 TN, f64 TD, f64 G, f64 x, f64 R, int32 reset, int32 eval) {
     }
     return S(s + 2);
   }
-  S(s + 6) += 1.0;
-  if (reset == 1) {
-    S(s + 1) = x;
-    S(s + 2) = R;
-  }
-  return S(s + 2);
+  return skip_evaluation(s, x, R, reset);
 }
 
 namespace {

@@ -75,4 +75,18 @@ inline int32 round_int(f64 v) {
   return static_cast<int32>(std::lround(v));
 }
 
+// A decimated block of STOR slots s + 1 (input), s + 2 (output) and s + 6
+// (calls since its last evaluation) on a call that does not evaluate it:
+// the call is counted and a reset holds input x and output R. Returns the
+// output.
+inline f64 skip_evaluation(int32 s, f64 x, f64 R, int32 reset) {
+  auto& S = g_nodes.STOR;
+  S(s + 6) += 1.0;
+  if (reset == 1) {
+    S(s + 1) = x;
+    S(s + 2) = R;
+  }
+  return S(s + 2);
+}
+
 }  // namespace korva

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -189,6 +190,25 @@ void check_signal_slots(const Entry& e, int32 L) {
   }
 }
 
+// A line end's node n (mapped) must be a node of its subsystem ss; end
+// names the end ("sending", "receiving") in the message.
+void check_end_node(const Entry& e, int32 n, int32 ss, const char* end) {
+  if (n > g_nodes.BusCount(ss)) {
+    g_datafile.DataLineText = GET_DATALINE();
+    error_lines({std::string("Invalid node number on ") + end + " end of Line/Cable ", e.quoted});
+  }
+}
+
+// Neither end of a conductor may be ground.
+void check_not_grounded(const Entry& e, int32 a, int32 b) {
+  if (a <= 0 || b <= 0) {
+    g_datafile.DataLineText = GET_DATALINE();
+    error_lines({"Invalid node numbers at terminations of Line/Cable ",
+                 e.quoted + ". If you want an end of a conducting medium ",
+                 "to be grounded, use an ideal branch to ground. Do not ", "ground it directly."});
+  }
+}
+
 // The header records of an entry (records 2 to 6) and its checks.
 void read_header(Entry& e, int32& map_base, int32& subsys_base) {
   LineGroup& g = g_lines;
@@ -286,22 +306,11 @@ void read_header(Entry& e, int32& map_base, int32& subsys_base) {
   for (int32 i = 1; i <= e.N; ++i) {
     int32 ns = 0, nr = 0;
     KORVA_NODE(map_base, g.EndNodesSend(i), ns);
-    if (ns > g_nodes.BusCount(e.ss_send)) {
-      d.DataLineText = GET_DATALINE();
-      error_lines({"Invalid node number on sending end of Line/Cable ", e.quoted});
-    }
+    check_end_node(e, ns, e.ss_send, "sending");
     if (e.role == 2 && i <= ext(g.XplClientNode)) g.XplClientNode(i, k.XplClientEnds) = ns;
     KORVA_NODE(map_base, g.EndNodesRecv(i), nr);
-    if (nr > g_nodes.BusCount(e.ss_recv)) {
-      d.DataLineText = GET_DATALINE();
-      error_lines({"Invalid node number on receiving end of Line/Cable ", e.quoted});
-    }
-    if (ns <= 0 || nr <= 0) {
-      d.DataLineText = GET_DATALINE();
-      error_lines({"Invalid node numbers at terminations of Line/Cable ",
-                   e.quoted + ". If you want an end of a conducting medium ",
-                   "to be grounded, use an ideal branch to ground. Do not ", "ground it directly."});
-    }
+    check_end_node(e, nr, e.ss_recv, "receiving");
+    check_not_grounded(e, ns, nr);
     g.EndNodesSend(i) = ns;
     g.EndNodesRecv(i) = nr;
   }
@@ -362,8 +371,11 @@ void ask_server_port(int32 L) {
   g.XplServerPort(g_linread.XplServerEnds) = console_port("Enter port number for XPL server ", g.LineName(L).trimmed());
 }
 
-// The short-line step of a mode whose travel time is s < 1 steps.
-void short_line(const Entry& e, f64 s) {
+// The warnings of a line whose travel time is s < 1 steps and, after the
+// last such line, the summary of the shortest travel time: head is its
+// first line, next the start of its second (the models space them apart
+// differently).
+void short_line_report(const Entry& e, f64 s, std::string_view head, std::string_view next) {
   LineCableCounters& c = g_linecount;
   const f64 us = 1e6 * s * g_run.DELT;
   c.ShortestTravelUs = std::min(c.ShortestTravelUs, us);
@@ -373,14 +385,20 @@ void short_line(const Entry& e, f64 s) {
   COMP_WARNING(0, 0, -1, "Reduce the time step to " + g23(us) + " [us] or less, or Use pi section models.");
   if (c.ShortLineCount == 0) {
     const int32 sev = c.TimeStepAbort ? 2 : 1;
-    COMP_MESSAGE(0, 0, sev, 3, "For better accuracy, make time step less than");
-    COMP_MESSAGE(0, 0, sev, 0, " 1/10th of the shortest travel time which is " + g23(c.ShortestTravelUs) + " [us].");
+    COMP_MESSAGE(0, 0, sev, 3, head);
+    COMP_MESSAGE(0, 0, sev, 0, std::string(next) + g23(c.ShortestTravelUs) + " [us].");
     if (c.TimeStepAbort) {
       COMP_MESSAGE(0, 0, sev, -1, " Aborting due to time step being too large.");
       ABNORMAL_END("DSLINT", 0);
     }
     COMP_MESSAGE(0, 0, sev, -1, " Continuing with travel time(s) adjusted to one time step.");
   }
+}
+
+// The short-line step of a mode whose travel time is s < 1 steps.
+void short_line(const Entry& e, f64 s) {
+  short_line_report(e, s, "For better accuracy, make time step less than",
+                    " 1/10th of the shortest travel time which is ");
 }
 
 // The option records after a modal line's header: NOINT (delays rounded to
@@ -552,20 +570,9 @@ void bergeron_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_b
       int32 a = 0, b = 0;
       KORVA_NODE(map_base, na, a);
       KORVA_NODE(map_base, nb, b);
-      if (a > g_nodes.BusCount(ss_send)) {
-        d.DataLineText = GET_DATALINE();
-        error_lines({"Invalid node number on sending end of Line/Cable ", e.quoted});
-      }
-      if (b > g_nodes.BusCount(ss_recv)) {
-        d.DataLineText = GET_DATALINE();
-        error_lines({"Invalid node number on receiving end of Line/Cable ", e.quoted});
-      }
-      if (a <= 0 || b <= 0) {
-        d.DataLineText = GET_DATALINE();
-        error_lines({"Invalid node numbers at terminations of Line/Cable ",
-                     e.quoted + ". If you want an end of a conducting medium ",
-                     "to be grounded, use an ideal branch to ground. Do not ", "ground it directly."});
-      }
+      check_end_node(e, a, ss_send, "sending");
+      check_end_node(e, b, ss_recv, "receiving");
+      check_not_grounded(e, a, b);
       g.CondSendNode(m) = a;
       g.CondRecvNode(m) = b;
     }
@@ -946,23 +953,8 @@ void fredep_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_bas
 
 // The short-line step of the phase-domain model (its own summary texts).
 void ph_short_line(const Entry& e, f64 s) {
-  LineCableCounters& c = g_linecount;
-  const f64 us = s * 1e6 * g_run.DELT;
-  if (us <= c.ShortestTravelUs) c.ShortestTravelUs = us;
-  c.ShortLineCount -= 1;
-  auto g23 = [](f64 v) { return trim_both(textio::fmt_G(v, 23, 16)); };
-  COMP_WARNING(0, 0, 2, "Time step is too large for the tline/cable " + e.quoted + ". ");
-  COMP_WARNING(0, 0, -1, "Reduce the time step to " + g23(us) + " [us] or less, or Use pi section models.");
-  if (c.ShortLineCount == 0) {
-    const int32 sev = c.TimeStepAbort ? 2 : 1;
-    COMP_MESSAGE(0, 0, sev, 3, "For better accuracy, make time step less than ");
-    COMP_MESSAGE(0, 0, sev, 0, "1/10th of the shortest travel time which is " + g23(c.ShortestTravelUs) + " [us].");
-    if (c.TimeStepAbort) {
-      COMP_MESSAGE(0, 0, sev, -1, " Aborting due to time step being too large.");
-      ABNORMAL_END("DSLINT", 0);
-    }
-    COMP_MESSAGE(0, 0, sev, -1, " Continuing with travel time(s) adjusted to one time step.");
-  }
+  short_line_report(e, s, "For better accuracy, make time step less than ",
+                    "1/10th of the shortest travel time which is ");
 }
 
 // One list-directed item of its own record. Inside the data blocks of the
@@ -1261,6 +1253,70 @@ void stamp_end(int32 ss, int32 N, const RtArray<int32>& nodes, int32 first) {
   }
 }
 
+// The group record of an entry as the k-th line of its model group (at
+// most ND(nd) lines): takes the line number L, and stores the ends'
+// subsystems, the conductor count and the input text, with no INFLENGTH.
+int32 group_record(const Entry& e, int32 k, int32 nd, RtArray<int32>& send_ss, RtArray<int32>& recv_ss,
+                   RtArray<int32>& cond_count, RtArray<Text200>& input_text, RtArray<logical>& inf_length) {
+  const int32 L = next_line(e);
+  check_line_count(k, nd, ext(send_ss));
+  send_ss(k) = e.ss_send;
+  recv_ss(k) = e.ss_recv;
+  cond_count(k) = e.N;
+  input_text(k).set(e.input_text);
+  inf_length(k) = 0;
+  return L;
+}
+
+// LineTable fields 1 to 3 of line L (the model kind, its place k in the
+// group and the first conductor or mode slot), then the rest of its row.
+void table_row(const Entry& e, int32 L, int32 kind, int32 k, int32 fill, int32 cscs_offset, int32 cscr_offset) {
+  RtArray<int32>& t = g_lines.LineTable;
+  t(L, 1) = kind;
+  t(L, 2) = k;
+  t(L, 3) = fill;
+  fill_row(e, L, cscs_offset, cscr_offset);
+  check_transfer_dims(e, L);
+}
+
+// The end nodes of the entry's conductors into the group's slots after
+// first; what names the slots in the message when there is no room.
+void place_conductors(const Entry& e, RtArray<int32>& send_nodes, RtArray<int32>& recv_nodes, int32 first,
+                      const std::string& what) {
+  const LineGroup& g = g_lines;
+  if (first + e.N > ext(send_nodes)) {
+    g_datafile.DataLineText = GET_DATALINE();
+    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ", itext(ext(send_nodes)) + " " + what});
+  }
+  for (int32 j = 1; j <= e.N; ++j) {
+    send_nodes(first + j) = g.EndNodesSend(j);
+    recv_nodes(first + j) = g.EndNodesRecv(j);
+  }
+}
+
+// Closes the entry's own data file once its records are read.
+void close_entry_file(Entry& e) {
+  if (e.file_open) {
+    CLOSEFILE();
+    e.file_open = false;
+    e.key_taken = false;
+  }
+}
+
+// Stamps TermG (N x N) of line L at its sending end and, unless the
+// receiving end is an XPL server's, at its receiving end, and keeps it
+// as the line's terminal conductance.
+void stamp_line(const Entry& e, int32 L, int32 N, int32 send_ss, int32 recv_ss, const RtArray<int32>& send_nodes,
+                const RtArray<int32>& recv_nodes, int32 first) {
+  LineGroup& g = g_lines;
+  if (N > 0) {
+    stamp_end(send_ss, N, send_nodes, first);
+    if (e.role != 1) stamp_end(recv_ss, N, recv_nodes, first);
+    for (int32 cc = 1; cc <= N; ++cc)
+      for (int32 r = 1; r <= N; ++r) g.LineTermG(r, cc, L) = g.TermG(r, cc);
+  }
+}
+
 // The console head line of an MFDTD message: the literal, then the first
 // 20 characters of the line's input-data text.
 void mfdtd_head(const char* literal, int32 k) {
@@ -1382,33 +1438,16 @@ void mfdtd_entry(Entry& e, int32 cscs_offset, int32 cscr_offset) {
   DataFileState& d = g_datafile;
   const int32 k = c.MfdtdLineCount + 1;
   c.MfdtdLineCount = k;
-  const int32 L = next_line(e);
-  check_line_count(k, 53, ext(g.MfdtdSendSS));
-  g.MfdtdSendSS(k) = e.ss_send;
-  g.MfdtdRecvSS(k) = e.ss_recv;
-  g.MfdtdCondCount(k) = e.N;
-  g.MfdtdInputText(k).set(e.input_text);
-  g.MfdtdInfLength(k) = 0;
-  g.LineTable(L, 1) = 3;
-  g.LineTable(L, 2) = k;
-  g.LineTable(L, 3) = c.MfdtdCondFill;
-  fill_row(e, L, cscs_offset, cscr_offset);
-  check_transfer_dims(e, L);
+  const int32 L =
+      group_record(e, k, 53, g.MfdtdSendSS, g.MfdtdRecvSS, g.MfdtdCondCount, g.MfdtdInputText, g.MfdtdInfLength);
+  table_row(e, L, 3, k, c.MfdtdCondFill, cscs_offset, cscr_offset);
   // The MFDTD model has no XPL variant: both ends are in this case.
   if (e.role != 0) {
     d.DataLineText = GET_DATALINE();
     error_lines({"Line/Cable " + e.quoted + " uses the MFDTD model, which cannot be", "an XPL line end."});
   }
   const int32 first = c.MfdtdCondFill;
-  if (first + e.N > ext(g.MfdtdCondSendNode)) {
-    d.DataLineText = GET_DATALINE();
-    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
-                 itext(ext(g.MfdtdCondSendNode)) + " conductors of all MFDTD lines (NUMMODES-MFDTD)"});
-  }
-  for (int32 j = 1; j <= e.N; ++j) {
-    g.MfdtdCondSendNode(first + j) = g.EndNodesSend(j);
-    g.MfdtdCondRecvNode(first + j) = g.EndNodesRecv(j);
-  }
+  place_conductors(e, g.MfdtdCondSendNode, g.MfdtdCondRecvNode, first, "conductors of all MFDTD lines (NUMMODES-MFDTD)");
   {
     const std::string field = cols(e.rec, 7, 8);
     textio::ListReader r = textio::ListReader::from_text(field);
@@ -1428,18 +1467,10 @@ void mfdtd_entry(Entry& e, int32 cscs_offset, int32 cscr_offset) {
     break;
   }
   mfdtd_setup(e, k, e.N);
-  if (e.file_open) {
-    CLOSEFILE();
-    e.file_open = false;
-    e.key_taken = false;
-  }
+  close_entry_file(e);
+  // Both ends are in this case (role 0), so both are stamped.
   const int32 N = e.N;
-  if (N > 0) {
-    stamp_end(g.MfdtdSendSS(k), N, g.MfdtdCondSendNode, first);
-    stamp_end(g.MfdtdRecvSS(k), N, g.MfdtdCondRecvNode, first);
-    for (int32 cc = 1; cc <= N; ++cc)
-      for (int32 r = 1; r <= N; ++r) g.LineTermG(r, cc, L) = g.TermG(r, cc);
-  }
+  stamp_line(e, L, N, g.MfdtdSendSS(k), g.MfdtdRecvSS(k), g.MfdtdCondSendNode, g.MfdtdCondRecvNode, first);
   c.MfdtdCondFill = first + std::max(N, 0);
 }
 
@@ -1489,29 +1520,11 @@ void phase_entry(Entry& e, int32 cscs_offset, int32 cscr_offset) {
   DataFileState& d = g_datafile;
   const int32 k = c.PhLineCount + 1;
   c.PhLineCount = k;
-  const int32 L = next_line(e);
-  check_line_count(k, 41, ext(g.PhSendSS));
-  g.PhSendSS(k) = e.ss_send;
-  g.PhRecvSS(k) = e.ss_recv;
-  g.PhCondCount(k) = e.N;
-  g.PhInputText(k).set(e.input_text);
-  g.PhInfLength(k) = 0;
-  g.LineTable(L, 1) = 2;
-  g.LineTable(L, 2) = k;
-  g.LineTable(L, 3) = c.PhCondFill;
-  fill_row(e, L, cscs_offset, cscr_offset);
-  check_transfer_dims(e, L);
+  const int32 L = group_record(e, k, 41, g.PhSendSS, g.PhRecvSS, g.PhCondCount, g.PhInputText, g.PhInfLength);
+  table_row(e, L, 2, k, c.PhCondFill, cscs_offset, cscr_offset);
   if (e.role == 1 && !g_run.LinkActive) ask_server_port(L);
   const int32 first = c.PhCondFill;
-  if (first + e.N > ext(g.PhCondSendNode)) {
-    d.DataLineText = GET_DATALINE();
-    error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
-                 itext(ext(g.PhCondSendNode)) + " conductors of all phase-domain lines (NUMMODES-PH)"});
-  }
-  for (int32 j = 1; j <= e.N; ++j) {
-    g.PhCondSendNode(first + j) = g.EndNodesSend(j);
-    g.PhCondRecvNode(first + j) = g.EndNodesRecv(j);
-  }
+  place_conductors(e, g.PhCondSendNode, g.PhCondRecvNode, first, "conductors of all phase-domain lines (NUMMODES-PH)");
   bool interpolate = true;
   for (;;) {
     fetch_data(e);
@@ -1526,18 +1539,9 @@ void phase_entry(Entry& e, int32 cscs_offset, int32 cscr_offset) {
     }
   }
   frephase_setup(e, k, interpolate);
-  if (e.file_open) {
-    CLOSEFILE();
-    e.file_open = false;
-    e.key_taken = false;
-  }
+  close_entry_file(e);
   const int32 N = e.N;
-  if (N > 0) {
-    stamp_end(g.PhSendSS(k), N, g.PhCondSendNode, first);
-    if (e.role != 1) stamp_end(g.PhRecvSS(k), N, g.PhCondRecvNode, first);
-    for (int32 cc = 1; cc <= N; ++cc)
-      for (int32 r = 1; r <= N; ++r) g.LineTermG(r, cc, L) = g.TermG(r, cc);
-  }
+  stamp_line(e, L, N, g.PhSendSS(k), g.PhRecvSS(k), g.PhCondSendNode, g.PhCondRecvNode, first);
   c.PhCondFill = first + std::max(N, 0);
 }
 
@@ -1600,32 +1604,12 @@ void DSLINT(int32& map_base_arg, int32& subsys_base_arg, int32& cscs_offset_arg,
       } else {
       const int32 k = c.ModalLineCount + 1;
       c.ModalLineCount = k;
-      const int32 L = next_line(e);
-      check_line_count(k, 6, ext(g.ModalSendSS));
-      g.ModalSendSS(k) = e.ss_send;
-      g.ModalRecvSS(k) = e.ss_recv;
-      g.ModalCondCount(k) = e.N;
-      g.ModalInputText(k).set(e.input_text);
-      g.LineInfLength(k) = 0;
+      const int32 L =
+          group_record(e, k, 6, g.ModalSendSS, g.ModalRecvSS, g.ModalCondCount, g.ModalInputText, g.LineInfLength);
       g.ModalFreqDep(k) = group == 1 ? 1 : 0;
-      g.LineTable(L, 1) = group;
-      g.LineTable(L, 2) = k;
-      g.LineTable(L, 3) = c.ModeFill;
-      fill_row(e, L, cscs_offset, cscr_offset);
-
-      check_transfer_dims(e, L);
+      table_row(e, L, group, k, c.ModeFill, cscs_offset, cscr_offset);
       if (e.role == 1 && !g_run.LinkActive) ask_server_port(L);
-      if (e.header) {
-        if (c.ModeFill + e.N > ext(g.CondSendNode)) {
-          d.DataLineText = GET_DATALINE();
-          error_lines({"Dimension exceeded: Line/Cable " + e.quoted + " needs more than ",
-                       itext(ext(g.CondSendNode)) + " modes of all lines (NUMMODES)"});
-        }
-        for (int32 j = 1; j <= e.N; ++j) {
-          g.CondSendNode(c.ModeFill + j) = g.EndNodesSend(j);
-          g.CondRecvNode(c.ModeFill + j) = g.EndNodesRecv(j);
-        }
-      }
+      if (e.header) place_conductors(e, g.CondSendNode, g.CondRecvNode, c.ModeFill, "modes of all lines (NUMMODES)");
 
       const int32 first_mode = c.ModeFill;
       const int32 t0 = c.TiFill;
@@ -1644,17 +1628,8 @@ void DSLINT(int32& map_base_arg, int32& subsys_base_arg, int32& cscs_offset_arg,
           for (int32 m = 1; m <= N; ++m) s += g.TermWork(r, m) * g.TiConst(t0 + (cc - 1) * N + m);
           g.TermG(r, cc) = s;
         }
-      if (e.file_open) {
-        CLOSEFILE();
-        e.file_open = false;
-        e.key_taken = false;
-      }
-      if (N > 0) {
-        stamp_end(g.ModalSendSS(k), N, g.CondSendNode, first_mode);
-        if (e.role != 1) stamp_end(g.ModalRecvSS(k), N, g.CondRecvNode, first_mode);
-        for (int32 cc = 1; cc <= N; ++cc)
-          for (int32 r = 1; r <= N; ++r) g.LineTermG(r, cc, L) = g.TermG(r, cc);
-      }
+      close_entry_file(e);
+      stamp_line(e, L, N, g.ModalSendSS(k), g.ModalRecvSS(k), g.CondSendNode, g.CondRecvNode, first_mode);
       }
     }
     if (e.file_open) CLOSEFILE();

@@ -146,6 +146,29 @@ void wait_for_all(const Side& side, int32 code, std::string_view routine, Body b
   }
 }
 
+void send_signals(const Side& side, int32 k, int32 j);
+
+// Sends each line of the side its step message: the code, the time, the
+// line's conductor values value(k, j, b), b = 1..n, and its signals; then
+// flushes the side's pooled channels.
+template <class Value>
+void send_step(const Side& side, int32 code, Value value) {
+  const int32 total = side.count();
+  const int32 rows = line_rows();
+  int32 k = 0;
+  for (int32 j = 1; j <= rows && k < total; ++j) {
+    if (g_lines.LineTable(j, 4) != side.role()) continue;
+    ++k;
+    const int32 n = g_lines.LineTable(j, 5);
+    side.send_int(k, code);
+    side.send_real(k, g_run.TIME);
+    for (int32 b = 1; b <= n; ++b) side.send_real(k, value(k, j, b));
+    send_signals(side, k, j);
+    side.send_message(k);
+  }
+  side.flush_all("TLINE_STEP");
+}
+
 // m signal values of a message into CSCR from the row's first received
 // slot: what fits the row's count and the array is stored, the rest dropped.
 void read_signals(const Side& side, int32 k, int32 j) {
@@ -438,22 +461,10 @@ void XPL_VOLT_EXCHANGE() {
   const int32 ns = server_count();
   const int32 nc = client_count();
   if (ns == 0 && nc == 0) return;
-  const int32 rows = line_rows();
-  if (nc > 0) {
-    int32 k = 0;
-    for (int32 j = 1; j <= rows && k < nc; ++j) {
-      if (g.LineTable(j, 4) != 2) continue;
-      ++k;
-      const int32 n = g.LineTable(j, 5);
-      const int32 ss = g.XplClientSS(k);
-      kClients.send_int(k, 72);
-      kClients.send_real(k, g_run.TIME);
-      for (int32 b = 1; b <= n; ++b) kClients.send_real(k, g_nodes.NodeVoltage(g.XplClientNode(b, k), ss));
-      send_signals(kClients, k, j);
-      kClients.send_message(k);
-    }
-    kClients.flush_all("TLINE_STEP");
-  }
+  if (nc > 0)
+    send_step(kClients, 72, [&](int32 k, int32, int32 b) {
+      return g_nodes.NodeVoltage(g.XplClientNode(b, k), g.XplClientSS(k));
+    });
   if (ns > 0) {
     kServers.recv_all("TLINE_STEP");
     wait_for_all(kServers, 72, "TLINE_STEP", [&](int32 k, int32 j) {
@@ -472,21 +483,8 @@ void XPL_CUR_EXCHANGE() {
   const int32 ns = server_count();
   const int32 nc = client_count();
   if (ns == 0 && nc == 0) return;
-  const int32 rows = line_rows();
-  if (ns > 0) {
-    int32 k = 0;
-    for (int32 j = 1; j <= rows && k < ns; ++j) {
-      if (g.LineTable(j, 4) != 1) continue;
-      ++k;
-      const int32 n = g.LineTable(j, 5);
-      kServers.send_int(k, 73);
-      kServers.send_real(k, g_run.TIME);
-      for (int32 b = 1; b <= n; ++b) kServers.send_real(k, g_nodes.LineEndCurrent(b, 2, j));
-      send_signals(kServers, k, j);
-      kServers.send_message(k);
-    }
-    kServers.flush_all("TLINE_STEP");
-  }
+  if (ns > 0)
+    send_step(kServers, 73, [&](int32, int32 j, int32 b) { return g_nodes.LineEndCurrent(b, 2, j); });
   if (nc > 0) {
     kClients.recv_all("TLINE_STEP");
     wait_for_all(kClients, 73, "TLINE_STEP", [&](int32 k, int32 j) {

@@ -144,9 +144,7 @@ void imc_step(bool ph, ImcWork& W, int32 ss, const int32 st[3], const int32 cs[3
       check_branch(ss, cr[k], true, "rotor R-C");
     }
     if (mode == 1) S(23) = speed;
-    IMC_LMATRIX(W.X, wb, W.L, n);
-    IMC_INVERT(W.L, W.Gamma, n);
-    IMC_MATSTOR(W.Gamma, 35, 1, n);
+    imc_store_gamma(W.X, wb, W.L, W.Gamma, 35, n);
     auto rows = [&](int32 br, f64 Rohm, f64 Lh) {
       HarmonicRow& h9 = HARM_APPEND(kName, 9);
       h9.HarmIndex[0] = br;
@@ -276,19 +274,12 @@ void imc_step(bool ph, ImcWork& W, int32 ss, const int32 st[3], const int32 cs[3
     W.X(1) *= f1;
     W.X(2) *= f2;
     if (flag) W.X(3) *= f3;
-    IMC_LMATRIX(W.X, wb, W.L, n);
-    IMC_INVERT(W.L, W.Gamma, n);
-    IMC_MATSTOR(W.Gamma, 35, 1, n);
+    imc_store_gamma(W.X, wb, W.L, W.Gamma, 35, n);
   }
 
   // H. Currents.
-  imc_currents(W.Gamma, W.psd, W.psq, W.id, W.iq, n);
-  i0 = psi0 * wb / W.X(2);
-  Imc3 iabc, idq0;
-  idq0(1) = W.id(1);
-  idq0(2) = W.iq(1);
-  idq0(3) = i0;
-  IMC_PARK(iabc, idq0, theta, 0);
+  Imc3 iabc;
+  i0 = imc_stator_currents(W.Gamma, W.psd, W.psq, W.id, W.iq, psi0, wb, W.X(2), theta, iabc, n);
 
   // I. Store the state.
   for (int32 k = 1; k <= n; ++k) {

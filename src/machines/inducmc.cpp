@@ -74,9 +74,7 @@ void setup(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, in
   MACHINE_NONZERO(kName, "The magnetising reactance Xm", STOR(e + 6));
   MACHINE_NONZERO(kName, "The stator leakage reactance X1", STOR(e + 7));
   load_reactances(e);
-  IMC_LMATRIX(w.X, wb, w.L, n);
-  IMC_INVERT(w.L, w.Gamma, n);
-  IMC_MATSTOR(w.Gamma, 55, 1, n);
+  imc_store_gamma(w.X, wb, w.L, w.Gamma, 55, n);
 
   for (int32 k = 21; k <= 55; ++k) STOR(e + k) = 0.0;
   if (mode == 1) STOR(e + 43) = speed;
@@ -309,19 +307,12 @@ void INDUCMC(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, 
     S(106) = fm;
     W.X(2) *= fs;
     S(130) = fs;
-    IMC_LMATRIX(W.X, wb, W.L, n);
-    IMC_INVERT(W.L, W.Gamma, n);
-    IMC_MATSTOR(W.Gamma, 55, 1, n);
+    imc_store_gamma(W.X, wb, W.L, W.Gamma, 55, n);
   }
 
   // 13-14. Currents.
-  imc_currents(W.Gamma, W.psd, W.psq, W.id, W.iq, n);
-  i0 = wb * psi0 / W.X(2);
-  Imc3 iabc, idq0;
-  idq0(1) = W.id(1);
-  idq0(2) = W.iq(1);
-  idq0(3) = i0;
-  IMC_PARK(iabc, idq0, theta, 0);
+  Imc3 iabc;
+  i0 = imc_stator_currents(W.Gamma, W.psd, W.psq, W.id, W.iq, psi0, wb, W.X(2), theta, iabc, n);
 
   // 15. Store.
   for (int32 k = 1; k <= n; ++k) {

@@ -164,4 +164,22 @@ void imc_currents(const ImcMatrix& Gamma, const ImcWindings& psi_d, const ImcWin
   }
 }
 
+void imc_store_gamma(const ImcReactances& X, f64 wb, ImcMatrix& L, ImcMatrix& Gamma, int32 offset, int32 n) {
+  IMC_LMATRIX(X, wb, L, n);
+  IMC_INVERT(L, Gamma, n);
+  IMC_MATSTOR(Gamma, offset, 1, n);
+}
+
+f64 imc_stator_currents(const ImcMatrix& Gamma, const ImcWindings& psi_d, const ImcWindings& psi_q, ImcWindings& i_d,
+                        ImcWindings& i_q, f64 psi_0, f64 wb, f64 Xs, f64 theta, Imc3& iabc, int32 n) {
+  imc_currents(Gamma, psi_d, psi_q, i_d, i_q, n);
+  const f64 i0 = wb * psi_0 / Xs;
+  Imc3 idq0;
+  idq0(1) = i_d(1);
+  idq0(2) = i_q(1);
+  idq0(3) = i0;
+  IMC_PARK(iabc, idq0, theta, 0);
+  return i0;
+}
+
 }  // namespace korva

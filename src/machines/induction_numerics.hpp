@@ -51,6 +51,14 @@ void IMC_INVERT(const ImcMatrix& A, ImcMatrix& Ainv, int32 n);
 // The winding currents i = Gamma psi of both axes (1..n).
 void imc_currents(const ImcMatrix& Gamma, const ImcWindings& psi_d, const ImcWindings& psi_q, ImcWindings& i_d,
                   ImcWindings& i_q, int32 n);
+// Gamma := the inverse of the n x n inductance matrix L of the windings'
+// reactances X, stored row after row into STOR(NEXC + offset + 1) onwards.
+void imc_store_gamma(const ImcReactances& X, f64 wb, ImcMatrix& L, ImcMatrix& Gamma, int32 offset, int32 n);
+// The winding currents i = Gamma psi of both axes (1..n), the zero-sequence
+// current wb psi_0 / Xs, returned, and the phase currents iabc of the stator
+// currents at rotor angle theta.
+f64 imc_stator_currents(const ImcMatrix& Gamma, const ImcWindings& psi_d, const ImcWindings& psi_q, ImcWindings& i_d,
+                        ImcWindings& i_q, f64 psi_0, f64 wb, f64 Xs, f64 theta, Imc3& iabc, int32 n);
 // One Heun step over DELT of the flux linkages psi_d, psi_q (1..n) and psi_0
 // from their start derivatives e, at the end-of-step speed w and stator
 // voltages v (d, q, 0), with the rotor winding voltages va, vb.

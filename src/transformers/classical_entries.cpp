@@ -14,6 +14,7 @@
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
 #include "storage/storage.hpp"
+#include "transformers/entry_checks.hpp"
 #include "transformers/transformers.hpp"
 
 namespace korva {
@@ -22,40 +23,6 @@ namespace {
 
 constexpr f64 kTwoPi = 6.283185307179586;
 constexpr f64 kTiny = 1e-32;
-
-// The checks of one entry: each failure is reported, the run ends after the
-// last check (or at once, for the entries that stop at the first failure).
-class Checks {
- public:
-  explicit Checks(const char* name, bool stop_at_first = false) : name_(name), first_(stop_at_first) {}
-  void fail(std::string_view text) {
-    if (first_) {
-      COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1, text);
-      ABNORMAL_END(name_, 0);
-    }
-    COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, text);
-    failed_ = true;
-  }
-  void check(bool bad, std::string_view text) {
-    if (bad) fail(text);
-  }
-  // The transformer must be declared, with the entry's winding count.
-  void declared(int32 trf, int32 nw) {
-    if (trf < 1 || trf > g_map.NumTransformers) {
-      fail("Transformer number not declared in the map file");
-      return;
-    }
-    if (g_nodes.TrfWindingCount(trf) != nw) fail("Winding count differs from the map file's transformer");
-  }
-  void end() {
-    if (failed_) ABNORMAL_END(name_, 0);
-  }
-
- private:
-  const char* name_;
-  bool first_;
-  bool failed_ = false;
-};
 
 inline f64& table(int32 row, int32 col) { return g_stor.TrfDataTable(row, col); }
 
@@ -89,7 +56,7 @@ f64 zb(f64 V, f64 S) { return V / (S / V); }
 
 // Frequency, and the magnetising current of the coupled form, divide the
 // formulas: both must be positive.
-void check_f_im(Checks& c, f64 f, bool coupled_form, f64 Im) {
+void check_f_im(EntryChecks& c, f64 f, bool coupled_form, f64 Im) {
   c.check(f < kTiny, "Unrealistic Transformer Frequency.");
   if (coupled_form) c.check(Im < kTiny, "Unrealistic Transformer Magnetising Current.");
 }
@@ -97,7 +64,7 @@ void check_f_im(Checks& c, f64 f, bool coupled_form, f64 Im) {
 }  // namespace
 
 void TF_2WDG(int32 trf, int32 ideal, f64 S, f64 f, f64 X, f64 P, f64 V1, f64 V2, f64 Im) {
-  Checks c("TF_2WDG");
+  EntryChecks c("TF_2WDG");
   c.declared(trf, 2);
   c.check(S < kTiny, "Unrealistic Transformer MVA Rating.");
   c.check(V1 < kTiny || V2 < kTiny, "Unrealistic Transformer Voltage Rating.");
@@ -140,7 +107,7 @@ std::array<std::array<f64, 3>, 3> star3(f64 L1, f64 L2, f64 L3, f64 a2, f64 a3) 
 
 void TF_3WDG(int32 trf, int32 ideal, f64 S, f64 f, f64 X12, f64 X13, f64 X23, f64 P12, f64 P13, f64 P23, f64 V1,
              f64 V2, f64 V3, f64 Im) {
-  Checks c("TF_3WDG");
+  EntryChecks c("TF_3WDG");
   c.declared(trf, 3);
   c.check(S < kTiny, "Unrealistic Transformer MVA Rating.");
   c.check(V1 < kTiny || V2 < kTiny || V3 < kTiny, "Unrealistic Transformer Voltage Rating.");
@@ -173,7 +140,7 @@ void TF_3WDG(int32 trf, int32 ideal, f64 S, f64 f, f64 X12, f64 X13, f64 X23, f6
 
 void AUTO_TF_3WDG_SET(int32 trf, int32 ideal, f64 S, f64 f, f64 XHL, f64 XHT, f64 XLT, f64, f64 VH, f64 VL, f64 VT,
                       f64 Im) {
-  Checks c("AUTO_TF_3WDG");
+  EntryChecks c("AUTO_TF_3WDG");
   c.declared(trf, 3);
   c.check(1.02 * VL > VH, "Voltage rating at HV side is too small");
   c.check(VH > 51.0 * VL, "Voltage rating at LV side is too small");
@@ -194,15 +161,8 @@ void AUTO_TF_3WDG_SET(int32 trf, int32 ideal, f64 S, f64 f, f64 XHL, f64 XHT, f6
     const f64 LS = (XSC - XCT + XST) * 0.5 * ZbT / w;
     const f64 LC = (XCT + XSC - XST) * 0.5 * ZbT / w;
     const f64 LT = (XCT - XSC + XST) * 0.5 * ZbT / w;
-    const f64 D = (LS + LC) * LT + LS * LC;
-    const f64 a2 = VT / VS, a3 = VT / VL;
-    f64 G[3][3];
-    G[0][0] = (LS + LC) / D;
-    G[1][1] = (LC + LT) * (a2 * a2) / D;
-    G[2][2] = (LS + LT) * (a3 * a3) / D;
-    G[0][1] = G[1][0] = -a2 * LC / D;
-    G[0][2] = G[2][0] = -a3 * LS / D;
-    G[1][2] = G[2][1] = -a2 * a3 * LT / D;
+    // The star of the tertiary (winding 1), series and common windings.
+    const auto G = star3(LT, LS, LC, VT / VS, VT / VL);
     fill_table(3, R, [&](int32 i, int32 j) { return G[i - 1][j - 1]; });
     TRANSFORMER(trf, 1);
   } else {
@@ -238,7 +198,7 @@ void four_windings(int32 trf, bool ideal, f64 S, f64 f, const f64 (&Xp)[4][4], c
   }
 }
 
-void check_four(Checks& c, int32 trf, f64 S, const f64 (&V)[4], const f64 (&Xp)[4][4]) {
+void check_four(EntryChecks& c, int32 trf, f64 S, const f64 (&V)[4], const f64 (&Xp)[4][4]) {
   c.declared(trf, 4);
   c.check(S < kTiny, "Unrealistic Transformer MVA Rating.");
   c.check(V[0] < kTiny || V[1] < kTiny || V[2] < kTiny || V[3] < kTiny, "Unrealistic Transformer Voltage Rating.");
@@ -252,7 +212,7 @@ void check_four(Checks& c, int32 trf, f64 S, const f64 (&V)[4], const f64 (&Xp)[
 
 void TF_4WDG(int32 trf, f64 S, f64 f, f64 X12, f64 X13, f64 X14, f64 X23, f64 X24, f64 X34, f64 P, f64 V1, f64 V2,
              f64 V3, f64 V4, f64 Im) {
-  Checks c("TF_4WDG", true);
+  EntryChecks c("TF_4WDG", true);
   const f64 V[4] = {V1, V2, V3, V4};
   const f64 Xp[4][4] = {{0, X12, X13, X14}, {X12, 0, X23, X24}, {X13, X23, 0, X34}, {X14, X24, X34, 0}};
   check_four(c, trf, S, V, Xp);
@@ -264,7 +224,7 @@ void TF_4WDG(int32 trf, f64 S, f64 f, f64 X12, f64 X13, f64 X14, f64 X23, f64 X2
 
 void TF_4WDG_2(int32 trf, int32 ideal, f64 S, f64 f, f64 X12, f64 X13, f64 X14, f64 X23, f64 X24, f64 X34, f64 P,
                f64 V1, f64 V2, f64 V3, f64 V4, f64 Im) {
-  Checks c("TF_4WDG");
+  EntryChecks c("TF_4WDG");
   const f64 V[4] = {V1, V2, V3, V4};
   const f64 Xp[4][4] = {{0, X12, X13, X14}, {X12, 0, X23, X24}, {X13, X23, 0, X34}, {X14, X24, X34, 0}};
   check_four(c, trf, S, V, Xp);
@@ -277,7 +237,7 @@ void TF_4WDG_2(int32 trf, int32 ideal, f64 S, f64 f, f64 X12, f64 X13, f64 X14, 
 
 void TF_4WDG_3(int32 trf, int32 ideal, f64 S, f64 f, f64 X12, f64 X13, f64 X14, f64 X23, f64 X24, f64 X34, f64 P1,
                f64 P2, f64 P3, f64 P4, f64 V1, f64 V2, f64 V3, f64 V4, f64 Im) {
-  Checks c("TF_4WDG");
+  EntryChecks c("TF_4WDG");
   const f64 V[4] = {V1, V2, V3, V4};
   const f64 Xp[4][4] = {{0, X12, X13, X14}, {X12, 0, X23, X24}, {X13, X23, 0, X34}, {X14, X24, X34, 0}};
   check_four(c, trf, S, V, Xp);
@@ -290,7 +250,7 @@ void TF_4WDG_3(int32 trf, int32 ideal, f64 S, f64 f, f64 X12, f64 X13, f64 X14, 
 }
 
 void TF_NWDG(int32 trf, int32 nw, f64 S, f64 f, const f64* X, const f64* P, const f64* V, f64) {
-  Checks c("TF_NWDG");
+  EntryChecks c("TF_NWDG");
   // The table holds ND3 windings.
   if (nw < 1 || nw > g_dims.ND3()) {
     c.fail("Invalid number of transformer windings");
@@ -321,7 +281,7 @@ void TF_NWDG(int32 trf, int32 nw, f64 S, f64 f, const f64* X, const f64* P, cons
 }
 
 void TF_3WDG_SYM(int32 trf, int32 kind, f64 Rs, f64 Ls, f64 Rm, f64 Lm) {
-  Checks c("TF_3WDG_SYM");
+  EntryChecks c("TF_3WDG_SYM");
   c.declared(trf, 3);
   c.end();
   for (int32 j = 1; j <= 3; ++j)

@@ -28,6 +28,7 @@
 #include "run/message_state.hpp"
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
+#include "transformers/entry_checks.hpp"
 #include "transformers/saturable.hpp"
 #include "transformers/saturable_detail.hpp"
 
@@ -43,24 +44,6 @@ constexpr f64 kRotation = 0.577350269189626;
 constexpr f64 kMu0 = 1.2566370614359173e-06;
 
 // ------------------------------------------------------------ set-ups ---
-
-// Checks of a set-up: every failure reported, then the end of the run.
-class SetupChecks {
- public:
-  explicit SetupChecks(const char* name) : name_(name) {}
-  void check(bool bad, std::string_view text) {
-    if (!bad) return;
-    COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, text);
-    failed_ = true;
-  }
-  void end() const {
-    if (failed_) ABNORMAL_END(name_, 0);
-  }
-
- private:
-  const char* name_;
-  bool failed_ = false;
-};
 
 // The star legs of the leakages (inductances or per-unit values alike).
 void star_legs(int32 NW, const f64* X, f64& l1, f64& l2, f64& l3) {
@@ -80,7 +63,7 @@ void star_legs(int32 NW, const f64* X, f64& l1, f64& l2, f64& l3) {
 // leakage inductances divide by them) and, at the star point, leakages
 // whose star sums vanish (the sharing of the magnetising current among the
 // windings divides by them).
-void common_checks(SetupChecks& c, int32 NW, bool star, f64 S, f64 F, const f64* V, const f64* X) {
+void common_checks(EntryChecks& c, int32 NW, bool star, f64 S, f64 F, const f64* V, const f64* X) {
   c.check(NW < 2 || NW > 4, "Number of windings should be 2, 3 or 4");
   c.check(!(S > 0.0), "Unrealistic Transformer MVA Rating.");
   c.check(!(F > 0.0), "Unrealistic Transformer Frequency.");
@@ -123,6 +106,17 @@ void mark_branches(const char* name, int32 NW, const SatBranches& BR, int32 SS) 
       const int32 b = BR[k - 1][ph];
       if (b != 0) satcurve::defer_branch(name, b, SS);
     }
+}
+
+// The end of a HY or MG set-up: the saturated winding WSAT kept in RTCI
+// after the slots of the curve configuration, the branches marked, and
+// both pointers past the member.
+void store_saturated_winding(const char* name, int32 NW, int32 WSAT, const SatBranches& BR, int32 SS, int32 slots) {
+  satcurve::block_fits(name, "RTCI", g_ptrs.NRTCI, g_stor.RTCI.size());
+  g_stor.RTCI(g_ptrs.NRTCI) = WSAT;
+  mark_branches(name, NW, BR, SS);
+  g_ptrs.NRTCF += slots;
+  g_ptrs.NRTCI += 1;
 }
 
 f64* config(const char* name, int32 slots) {
@@ -238,6 +232,15 @@ StepFrame frame(const char* name, int32 TRFa, int32 TRFb, int32 TRFc, const SatB
   return fr;
 }
 
+// The frame of a HY or MG member: its saturated winding, kept in RTCI by
+// the set-up, chooses the voltage and the curve factor.
+StepFrame saturated_frame(const char* name, int32 TRFa, int32 TRFb, int32 TRFc, const SatBranches& BR, int32 SS,
+                          int32 WTAP, f64 TAP, bool hy_part, const f64* r, const f64* s, const Layout& lay) {
+  satcurve::block_fits(name, "RTCI", g_ptrs.NRTCI, g_stor.RTCI.size());
+  const int32 WSAT = g_stor.RTCI(g_ptrs.NRTCI);
+  return frame(name, TRFa, TRFb, TRFc, BR, SS, WTAP, TAP, WSAT, true, hy_part, r, s, lay);
+}
+
 // Step 10 of the common part: the currents into the winding branches, the
 // magnetising currents i[] stored.
 void distribute(const StepFrame& fr, const SatBranches& BR, int32 SS, int32 EN, const f64* i, f64* s,
@@ -334,7 +337,7 @@ void TSAT_MW_INIT(int32 NW, const SatBranches& BR, int32 SS, f64 S, f64 XAIR, f6
                   f64 TSAT, f64 X12, f64 X13, f64 X23, f64 X14, f64 X24, f64 X34, f64 V1, f64 V2, f64 V3, f64 V4) {
   const char* name = "TSAT_MW_INIT";
   const f64 V[4] = {V1, V2, V3, V4}, X[6] = {X12, X13, X23, X14, X24, X34};
-  SetupChecks c(name);
+  EntryChecks c(name);
   common_checks(c, NW, true, S, F, V, X);
   c.end();
   check_branches(name, SS, BR);
@@ -354,7 +357,7 @@ void TSAT_HY_INIT(int32 NW, int32 WSAT, const SatBranches& BR, int32 SS, f64 S, 
                   f64 HYST, f64 RA, f64 RB, f64 RC) {
   const char* name = "TSAT_HY_INIT";
   const f64 V[4] = {V1, V2, V3, V4}, X[6] = {X12, X13, X23, X14, X24, X34};
-  SetupChecks c(name);
+  EntryChecks c(name);
   common_checks(c, NW, WSAT == 0, S, F, V, X);
   c.check(WSAT < 0 || WSAT > NW, "Saturated winding should be 0 (star point) or one of the windings");
   c.end();
@@ -392,11 +395,7 @@ void TSAT_HY_INIT(int32 NW, int32 WSAT, const SatBranches& BR, int32 SS, f64 S, 
   r[31] = RA * cv.lr;
   r[32] = RB * cv.lr;
   r[33] = RC * cv.lr;
-  satcurve::block_fits(name, "RTCI", g_ptrs.NRTCI, g_stor.RTCI.size());
-  g_stor.RTCI(g_ptrs.NRTCI) = WSAT;
-  mark_branches(name, NW, BR, SS);
-  g_ptrs.NRTCF += 40;
-  g_ptrs.NRTCI += 1;
+  store_saturated_winding(name, NW, WSAT, BR, SS, 40);
 }
 
 void TSAT_MG_INIT(int32 NW, int32 WSAT, const SatBranches& BR, int32 SS, f64 S, f64 F, f64 X12, f64 X13, f64 X23,
@@ -404,7 +403,7 @@ void TSAT_MG_INIT(int32 NW, int32 WSAT, const SatBranches& BR, int32 SS, f64 S, 
                   f64 A, f64 B, f64 C, f64 e, f64 alpha, f64 beta, f64 Ms, f64 Bs, f64 L0) {
   const char* name = "TSAT_MG_INIT";
   const f64 V[4] = {V1, V2, V3, V4}, X[6] = {X12, X13, X23, X14, X24, X34};
-  SetupChecks c(name);
+  EntryChecks c(name);
   common_checks(c, NW, WSAT == 0, S, F, V, X);
   c.check(WSAT < 0 || WSAT > NW, "Saturated winding should be 0 (star point) or one of the windings");
   c.check(!(cr >= 0.0 && cr < 1.0), "Reversible magnetisation part should be at least 0 and below 1");
@@ -437,11 +436,7 @@ void TSAT_MG_INIT(int32 NW, int32 WSAT, const SatBranches& BR, int32 SS, f64 S, 
   r[25] = w;
   r[26] = Vs;
   r[27] = L0;
-  satcurve::block_fits(name, "RTCI", g_ptrs.NRTCI, g_stor.RTCI.size());
-  g_stor.RTCI(g_ptrs.NRTCI) = WSAT;
-  mark_branches(name, NW, BR, SS);
-  g_ptrs.NRTCF += 30;
-  g_ptrs.NRTCI += 1;
+  store_saturated_winding(name, NW, WSAT, BR, SS, 30);
 }
 
 // ------------------------------------------------------------- the steps ---
@@ -479,10 +474,8 @@ void TSAT_HY_FLUX(int32 TRFa, int32 TRFb, int32 TRFc, const SatBranches& BR, int
   const Layout lay{17, 20};
   const f64* r = config(name, 40);
   f64* s = state(name, 60);
-  satcurve::block_fits(name, "RTCI", g_ptrs.NRTCI, g_stor.RTCI.size());
-  const int32 WSAT = g_stor.RTCI(g_ptrs.NRTCI);
   const bool first = g_run.ReadDataPass;
-  const StepFrame fr = frame(name, TRFa, TRFb, TRFc, BR, SS, WTAP, TAP, WSAT, true, true, r, s, lay);
+  const StepFrame fr = saturated_frame(name, TRFa, TRFb, TRFc, BR, SS, WTAP, TAP, true, r, s, lay);
   const f64 f = fr.f;
   if (first || std::fabs(f - s[10]) >= 0.001) {
     const f64 c2 = r[9], c3 = r[10], K = r[11], c2p = r[25], Kp = r[26], L = r[27], hh = r[30];
@@ -503,7 +496,7 @@ void TSAT_HY_FLUX(int32 TRFa, int32 TRFb, int32 TRFc, const SatBranches& BR, int
   const f64 c2f = s[2], c3f = s[3], c4u = s[4], Kf = s[5], c2pf = s[30], Kpf = s[31], c4d = s[32], Lf = s[33];
   const f64 rho = s[34], rhop = s[35], hf = s[36];
   const f64 h = 0.5 * g_run.DELT;
-  const bool at_winding = WSAT >= 1;
+  const bool at_winding = fr.WSAT >= 1;
   auto up = [&](f64 x) { return (x + std::sqrt(x * x + c2f)) * c3f - c4u; };
   auto down = [&](f64 x) { return (x + std::sqrt(x * x + c2pf)) * c3f - c4d; };
   f64 i[3] = {0, 0, 0};
@@ -580,17 +573,15 @@ void TSAT_MG_FLUX(int32 TRFa, int32 TRFb, int32 TRFc, const SatBranches& BR, int
   const Layout lay{19, 22};
   const f64* r = config(name, 30);
   f64* s = state(name, 40);
-  satcurve::block_fits(name, "RTCI", g_ptrs.NRTCI, g_stor.RTCI.size());
-  const int32 WSAT = g_stor.RTCI(g_ptrs.NRTCI);
   const bool first = g_run.ReadDataPass;
-  const StepFrame fr = frame(name, TRFa, TRFb, TRFc, BR, SS, WTAP, TAP, WSAT, true, false, r, s, lay);
+  const StepFrame fr = saturated_frame(name, TRFa, TRFb, TRFc, BR, SS, WTAP, TAP, false, r, s, lay);
   const f64 f = fr.f;
   const f64 A = r[8], B = r[9], C = r[10], e = r[11], Ms = r[14], alpha = r[12], k = r[7], beta = r[13],
             cr = r[6];
   const f64 kappa = r[24] * 0.001 * r[25] / (r[26] * f * kSqrt2);
   const f64 to_current = kMu0 / (f * f * r[27] * kappa) * 0.001;
   const f64 h = 0.5 * g_run.DELT;
-  const bool at_winding = WSAT >= 1;
+  const bool at_winding = fr.WSAT >= 1;
   f64 i[3] = {0, 0, 0};
   for (int32 ph = 0; ph < 3; ++ph) {
     if (!fr.part[ph]) continue;

@@ -16,6 +16,7 @@
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
 #include "storage/storage.hpp"
+#include "transformers/entry_checks.hpp"
 #include "transformers/transformers.hpp"
 
 namespace korva {
@@ -24,31 +25,6 @@ namespace {
 
 constexpr f64 kTwoPi = 6.283185307179586;
 constexpr f64 kTiny = 1e-32;
-
-// Checks of one entry: every failure reported as an error and the run
-// ended after the last, or (first_only) the first failure reported as a
-// warning and the run ended at once.
-class UmecChecks {
- public:
-  UmecChecks(const char* name, bool first_only) : name_(name), first_only_(first_only) {}
-  void check(bool bad, std::string_view text) {
-    if (!bad) return;
-    if (first_only_) {
-      COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1, text);
-      ABNORMAL_END(name_, 0);
-    }
-    COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, text);
-    failed_ = true;
-  }
-  void end() const {
-    if (failed_) ABNORMAL_END(name_, 0);
-  }
-
- private:
-  const char* name_;
-  bool first_only_;
-  bool failed_ = false;
-};
 
 // Steps 3, 4 and 6 of the single-phase entries with yoke length Lyp.
 void single_phase_core(f64 Lyp, f64 Ay, f64 w, f64 I1, f64 V1, f64 Imp) {
@@ -75,25 +51,16 @@ void winding(int32 k, f64 V, f64 p) {
   g_stor.UmecWindingData(k, 2) = p;
 }
 
-// The transformer must be declared with the entry's winding count (the
-// hand-over table holds ND3 windings).
-void declared(UmecChecks& c, int32 trf, int32 nw) {
-  if (trf < 1 || trf > g_map.NumTransformers)
-    c.check(true, "Transformer number not declared in the map file");
-  else
-    c.check(g_nodes.TrfWindingCount(trf) != nw, "Winding count differs from the map file's transformer");
-}
-
 // The frequency and the magnetising current divide the permeability and
 // the curve's scale factors: a value not above 0 would hand non-finite
 // data to the magnetic circuit.
-void rating_checks(UmecChecks& c, f64 f, f64 Im) {
+void rating_checks(EntryChecks& c, f64 f, f64 Im) {
   c.check(!(f >= kTiny), "Unrealistic Transformer Frequency.");
   c.check(!(Im >= kTiny), "Unrealistic Transformer Magnetising Current.");
 }
 
-void common_checks(UmecChecks& c, int32 trf, int32 nw, f64 S, bool bad_v, f64 Ay, f64 Ly, f64 f, f64 Im) {
-  declared(c, trf, nw);
+void common_checks(EntryChecks& c, int32 trf, int32 nw, f64 S, bool bad_v, f64 Ay, f64 Ly, f64 f, f64 Im) {
+  c.declared(trf, nw);
   c.check(S < kTiny, "Unrealistic Transformer MVA Rating.");
   c.check(bad_v, "Unrealistic Transformer Voltage Rating.");
   c.check(Ay < kTiny || Ly < kTiny, "Unrealistic Ratio of Area or Length.");
@@ -104,7 +71,7 @@ void common_checks(UmecChecks& c, int32 trf, int32 nw, f64 S, bool bad_v, f64 Ay
 }  // namespace
 
 void UMEC_TF_2WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 Im, f64 Ay, f64 Ly) {
-  UmecChecks c("UMEC_TF_2WDG", false);
+  EntryChecks c("UMEC_TF_2WDG", false);
   common_checks(c, trf, 2, S, V1 < kTiny || V2 < kTiny, Ay, Ly, f, Im);
   const f64 w = kTwoPi * f, I1 = S / V1, Zb1 = V1 / I1;
   single_phase_core(2.0 * Ly, Ay, w, I1, V1, 0.01 * Im);
@@ -115,7 +82,7 @@ void UMEC_TF_2WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 Im, f64 Ay
 }
 
 void UMEC_TF_3WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 V3, f64 Im, f64 Ay, f64 Ly) {
-  UmecChecks c("UMEC_TF_3WDG", true);
+  EntryChecks c("UMEC_TF_3WDG", true);
   common_checks(c, trf, 3, S, V1 < kTiny || V2 < kTiny || V3 < kTiny, Ay, Ly, f, Im);
   const f64 w = kTwoPi * f, I1 = S / V1, Zb1 = V1 / I1;
   single_phase_core(Ly, Ay, w, I1, V1, 0.01 * Im);
@@ -128,7 +95,7 @@ void UMEC_TF_3WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 V3, f64 Im
 
 void UMEC_TF_3WDG_2(int32 trf, f64 S, f64 f, f64 X12, f64 X13, f64 X23, f64 V1, f64 V2, f64 V3, f64 Im, f64 Ay,
                     f64 Ly) {
-  UmecChecks c("UMEC_TF_3WDG", false);
+  EntryChecks c("UMEC_TF_3WDG", false);
   common_checks(c, trf, 3, S, V1 < kTiny || V2 < kTiny || V3 < kTiny, Ay, Ly, f, Im);
   const f64 w = kTwoPi * f, I1 = S / V1;
   single_phase_core(Ly, Ay, w, I1, V1, 0.01 * Im);
@@ -139,7 +106,7 @@ void UMEC_TF_3WDG_2(int32 trf, f64 S, f64 f, f64 X12, f64 X13, f64 X23, f64 V1, 
 }
 
 void UMEC_TF_4WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 V3, f64 V4, f64 Im, f64 Ay, f64 Ly) {
-  UmecChecks c("UMEC_TF_4WDG", false);
+  EntryChecks c("UMEC_TF_4WDG", false);
   common_checks(c, trf, 4, S, V1 < kTiny || V2 < kTiny || V3 < kTiny || V4 < kTiny, Ay, Ly, f, Im);
   const f64 w = kTwoPi * f, I1 = S / V1, Zb1 = V1 / I1;
   single_phase_core(2.0 * Ly, Ay, w, I1, V1, 0.01 * Im);
@@ -153,8 +120,8 @@ void UMEC_TF_4WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 V3, f64 V4
 
 void UMEC_TF_3P2W(int32 trf, int32 core, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 Im, f64 Ly, f64 Ay, f64 Lo,
                   f64 Ao) {
-  UmecChecks c("UMEC_TF_3P2W", false);
-  declared(c, trf, 6);
+  EntryChecks c("UMEC_TF_3P2W", false);
+  c.declared(trf, 6);
   c.check(S < kTiny, "Unrealistic Transformer MVA Rating.");
   c.check(V1 < kTiny || V2 < kTiny, "Unrealistic Transformer Voltage Rating.");
   c.check(Ay < kTiny || Ly < kTiny || Ao < kTiny || Lo < kTiny, "Unrealistic Ratio of Area or Length.");

@@ -138,11 +138,7 @@ TEST(Filters, HighPassBranchAndNodeFormsAgreeOnTheSolver) {
       if (form == 0) HPFILT_STEP(1, bf);
       if (form == 1) HPFILT_BR(1, bf, R, L, C);
       if (form == 2) HPFILT_NODE(1, 1, 0, -R, L, C, 0, 0, i);
-      if (k == 0) {
-        convert_gm_diagonal();
-        SET_USEKLU();
-        run_start();
-      }
+      if (k == 0) start_solution(false);
       FINISHUP();
       out.push_back(CBR(bs, 1));
     }
@@ -184,11 +180,7 @@ TEST(Filters, HighPassSettlesToTheWarpedPhasorCurrent) {
     if (k == 0) EBRD(bs, 1) = EBR(bs, 1);
     NortonI(1, 1) = NortonG(1, 1) = 0.0;
     HPFILT_BR(1, bf, R, L, Cuf);
-    if (k == 0) {
-      convert_gm_diagonal();
-      SET_USEKLU();
-      run_start();
-    }
+    if (k == 0) start_solution(false);
     FINISHUP();
     out.push_back(CBR(bs, 1));
   }

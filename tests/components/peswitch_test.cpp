@@ -45,11 +45,7 @@ struct Rectifier {
       const f64 delay = g_run.TIME - fire_at;
       PESWITCH(1, bsw, Ron, Roff, gate(g_run.TIME), delay > 0.0 && delay <= g_run.DELT ? delay : 0.0, type, 0, 1e6,
                1e6, 0.0, 0.0);
-      if (k == 0) {
-        convert_gm_diagonal();
-        SET_USEKLU();
-        run_start();
-      }
+      if (k == 0) start_solution(false);
       FINISHUP();
       cur.push_back(CBR(bl, 1));
     }

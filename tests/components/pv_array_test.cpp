@@ -55,11 +55,7 @@ TEST(PvArray, OperatingPointSolvesTheDiodeEquation) {
                      pv.alpha, pv.Gref, pv.Tref);
       g_ptrs = StoragePointers{};
       PV_ARRAY(1, bpv, 1000.0, 25.0, Iph, Id, Vm, Ploss);
-      if (k == 0) {
-        convert_gm_diagonal();
-        SET_USEKLU();
-        run_start();
-      }
+      if (k == 0) start_solution(false);
       FINISHUP();
     }
     const f64 V = NodeVoltage(1, 1), I = -CBR(bpv, 1);

@@ -136,11 +136,7 @@ TEST(SeqSource, DrivesBalancedLoadThroughItsImpedance) {
       ESYS65_STEP(1, s.ba, s.bb, s.bc, 0, 0, 0, 1, 1, 2, 3, mode, 50, 110, 0, 1, 1, 1, 0.3, 1, 0.01, 0.1, 1, 0.001,
                   0.1, P, Q, Em, ph);
       EXPECT_EQ(g_ptrs.NEXC, 65);
-      if (k == 0) {
-        convert_gm_diagonal();
-        SET_USEKLU();
-        run_start();
-      }
+      if (k == 0) start_solution(false);
       FINISHUP();
       if (k > 2) {
         // Internal voltage of phase a at this instant, peak phase value.
@@ -183,11 +179,7 @@ TEST(SeqSource, ControllersHoldTheTerminalVoltageAndLimitTheAngle) {
       g_ptrs = StoragePointers{};
       ESYS65_STEP(1, s.ba, s.bb, s.bc, 0, 0, 0, 1, 1, 2, 3, mode, 50, 110, 0, 1, 1, 1, 0.3, Vref, 0.01, 0.1, 0.5,
                   0.001, 0.1, P, Q, Em, ph);
-      if (k == 0) {
-        convert_gm_diagonal();
-        SET_USEKLU();
-        run_start();
-      }
+      if (k == 0) start_solution(false);
       FINISHUP();
     }
     if (mode == 2) {
@@ -235,11 +227,7 @@ LoadRun run_load(int32 steps, Call call) {
     // The run loop clears the Norton injections before the dynamics code.
     for (int32 n = 1; n <= 3; ++n) NortonI(n, 1) = NortonG(n, 1) = 0.0;
     call(k);
-    if (k == 0) {
-      convert_gm_diagonal();
-      SET_USEKLU();
-      run_start();
-    }
+    if (k == 0) start_solution(false);
     FINISHUP();
     r.va.push_back(NodeVoltage(1, 1));
     r.vb.push_back(NodeVoltage(2, 1));

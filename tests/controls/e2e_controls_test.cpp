@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "probe_support.hpp"
+#include "../half_time_runs.hpp"
 
 namespace {
 
@@ -24,48 +24,18 @@ constexpr int kLastStep = 64;
 // Channel numbers (0-based) of a row after its time.
 enum Ch { Edge, EdgeT, On, OnT, Int, Lim, Lag, Delayed, Count, kChannels };
 
-std::map<long, std::vector<double>> rows_by_step(const std::string& base) {
-  std::map<long, std::vector<double>> out;
-  for (auto& r : read_out_files(base, 1)) out[std::lround(r[0] / kDelt)] = std::vector<double>(r.begin() + 1, r.end());
-  return out;
-}
-
-std::string data_answers(const std::string& map, double snap_time, const std::string& snap, const std::string& base) {
-  return "0\n1\n" + std::to_string(snap_time) + "\n" + snap + "\n" + map + "\n1\n1\n" + base + "\n0\n0\n";
-}
-
-std::string snap_answers(const std::string& from, double duration, const std::string& base) {
-  return "1\n0\n0\n1\n1\n" + base + "\n0\n" + from + "\n" + std::to_string(duration) + "\n0\n";
-}
-
-// The 14 significant digits of the ".out" files.
-double digits14(double x) { return 1e-13 * (1.0 + std::fabs(x)); }
-
-struct Runs {
-  std::string full_console, cont_console;
-  int full_status = -1, cont_status = -1;
-  std::map<long, std::vector<double>> full, cont;
-};
-
-const Runs& runs() {
-  static Runs r = [] {
-    Runs x;
+const HalfTimeRuns& runs() {
+  static const HalfTimeRuns r = [] {
     const std::string cases = KORVA_TEST_CASES_DIR;
     Scratch s("controls_case");
     s.copy_in(cases + "/controls/controls.map " + cases + "/controls/controls_ss1.dta");
-    std::ofstream(s.dir + "/a_full") << data_answers("controls.map", kLastStep * kDelt / 2, "snap", "full");
-    std::ofstream(s.dir + "/a_cont") << snap_answers("snap.snp", kLastStep * kDelt / 2, "cont");
-    x.full_status = run_alone(KORVA_CONTROLS_CASE, s.dir, "a_full", x.full_console);
-    x.cont_status = run_alone(KORVA_CONTROLS_CASE, s.dir, "a_cont", x.cont_console);
-    x.full = rows_by_step(s.dir + "/full");
-    x.cont = rows_by_step(s.dir + "/cont");
-    return x;
+    return run_full_and_continued(KORVA_CONTROLS_CASE, s.dir, "controls.map", kLastStep * kDelt / 2, kDelt);
   }();
   return r;
 }
 
 TEST(ControlCase, RunsToTheEndWithThePointerChecksPassing) {
-  const Runs& r = runs();
+  const HalfTimeRuns& r = runs();
   EXPECT_EQ(r.full_status, 0) << r.full_console;
   EXPECT_EQ(r.full_console.find("Corrupt"), std::string::npos) << r.full_console;
   EXPECT_NE(r.full_console.find("Control case: set-up chain"), std::string::npos) << r.full_console;
@@ -74,7 +44,7 @@ TEST(ControlCase, RunsToTheEndWithThePointerChecksPassing) {
 }
 
 TEST(ControlCase, ChannelsMatchTheirClosedForms) {
-  const Runs& r = runs();
+  const HalfTimeRuns& r = runs();
   ASSERT_EQ(r.full.size(), static_cast<std::size_t>(kLastStep + 1));
   const double t_on = kEdgeTime + kOnDelay;
   // The on/off delay counts whole steps after the input's step and turns on
@@ -124,20 +94,14 @@ TEST(ControlCase, ChannelsMatchTheirClosedForms) {
 }
 
 TEST(ControlCase, RunFromTheHalfTimeSnapshotGivesTheSameRowsWithoutSetUp) {
-  const Runs& r = runs();
+  const HalfTimeRuns& r = runs();
   ASSERT_EQ(r.cont_status, 0) << r.cont_console;
   EXPECT_EQ(r.cont_console.find("Control case: set-up chain"), std::string::npos) << r.cont_console;
   EXPECT_EQ(r.cont_console.find("Corrupt"), std::string::npos) << r.cont_console;
   ASSERT_FALSE(r.cont.empty());
   EXPECT_EQ(r.cont.begin()->first, kLastStep / 2 + 1);
   EXPECT_EQ(r.cont.rbegin()->first, kLastStep);
-  for (const auto& [step, row] : r.cont) {
-    const auto it = r.full.find(step);
-    ASSERT_NE(it, r.full.end()) << step;
-    ASSERT_EQ(row.size(), it->second.size());
-    for (std::size_t c = 0; c < row.size(); ++c)
-      EXPECT_NEAR(row[c], it->second[c], digits14(it->second[c])) << "step " << step << " channel " << c + 1;
-  }
+  expect_rows_of_full_run(r);
 }
 
 }  // namespace

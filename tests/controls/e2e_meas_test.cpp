@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "probe_support.hpp"
+#include "../half_time_runs.hpp"
 
 namespace {
 
@@ -59,47 +59,18 @@ Steady steady_state() {
   return s;
 }
 
-std::map<long, std::vector<double>> rows_by_step(const std::string& base) {
-  std::map<long, std::vector<double>> out;
-  for (auto& r : read_out_files(base, 1)) out[std::lround(r[0] / kDelt)] = std::vector<double>(r.begin() + 1, r.end());
-  return out;
-}
-
-std::string data_answers(const std::string& map, double snap_time, const std::string& snap, const std::string& base) {
-  return "0\n1\n" + std::to_string(snap_time) + "\n" + snap + "\n" + map + "\n1\n1\n" + base + "\n0\n0\n";
-}
-
-std::string snap_answers(const std::string& from, double duration, const std::string& base) {
-  return "1\n0\n0\n1\n1\n" + base + "\n0\n" + from + "\n" + std::to_string(duration) + "\n0\n";
-}
-
-double digits14(double x) { return 1e-13 * (1.0 + std::fabs(x)); }
-
-struct Runs {
-  std::string full_console, cont_console;
-  int full_status = -1, cont_status = -1;
-  std::map<long, std::vector<double>> full, cont;
-};
-
-const Runs& runs() {
-  static Runs r = [] {
-    Runs x;
+const HalfTimeRuns& runs() {
+  static const HalfTimeRuns r = [] {
     const std::string cases = KORVA_TEST_CASES_DIR;
     Scratch s("meas_case");
     s.copy_in(cases + "/meas/meas.map " + cases + "/meas/meas_ss1.dta");
-    std::ofstream(s.dir + "/a_full") << data_answers("meas.map", kFinish / 2, "snap", "full");
-    std::ofstream(s.dir + "/a_cont") << snap_answers("snap.snp", kFinish / 2, "cont");
-    x.full_status = run_alone(KORVA_MEAS_CASE, s.dir, "a_full", x.full_console);
-    x.cont_status = run_alone(KORVA_MEAS_CASE, s.dir, "a_cont", x.cont_console);
-    x.full = rows_by_step(s.dir + "/full");
-    x.cont = rows_by_step(s.dir + "/cont");
-    return x;
+    return run_full_and_continued(KORVA_MEAS_CASE, s.dir, "meas.map", kFinish / 2, kDelt);
   }();
   return r;
 }
 
 TEST(MeasCase, RunsToTheEndWithThePointerChecksPassing) {
-  const Runs& r = runs();
+  const HalfTimeRuns& r = runs();
   EXPECT_EQ(r.full_status, 0) << r.full_console;
   EXPECT_EQ(r.full_console.find("Corrupt"), std::string::npos) << r.full_console;
   EXPECT_NE(r.full_console.find("Measurement case: set-up chain"), std::string::npos) << r.full_console;
@@ -109,7 +80,7 @@ TEST(MeasCase, RunsToTheEndWithThePointerChecksPassing) {
 }
 
 TEST(MeasCase, SettledChannelsMatchTheClosedFormSteadyState) {
-  const Runs& r = runs();
+  const HalfTimeRuns& r = runs();
   ASSERT_FALSE(r.full.empty());
   const Steady s = steady_state();
   int checked = 0;
@@ -128,19 +99,13 @@ TEST(MeasCase, SettledChannelsMatchTheClosedFormSteadyState) {
 }
 
 TEST(MeasCase, RunFromTheHalfTimeSnapshotGivesTheSameRows) {
-  const Runs& r = runs();
+  const HalfTimeRuns& r = runs();
   ASSERT_EQ(r.cont_status, 0) << r.cont_console;
   EXPECT_EQ(r.cont_console.find("Measurement case: set-up chain"), std::string::npos) << r.cont_console;
   EXPECT_EQ(r.cont_console.find("Corrupt"), std::string::npos) << r.cont_console;
   ASSERT_FALSE(r.cont.empty());
   EXPECT_EQ(r.cont.rbegin()->first, std::lround(kFinish / kDelt));
-  for (const auto& [step, row] : r.cont) {
-    const auto it = r.full.find(step);
-    ASSERT_NE(it, r.full.end()) << step;
-    ASSERT_EQ(row.size(), it->second.size());
-    for (std::size_t c = 0; c < row.size(); ++c)
-      EXPECT_NEAR(row[c], it->second[c], digits14(it->second[c])) << "step " << step << " channel " << c + 1;
-  }
+  expect_rows_of_full_run(r);
 }
 
 }  // namespace

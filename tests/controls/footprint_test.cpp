@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "block_fixture.hpp"
+#include "pool_footprints.hpp"
 #include "controls/characteristics.hpp"
 #include "controls/comparators.hpp"
 #include "controls/counters.hpp"
@@ -20,16 +21,6 @@
 namespace korva::test {
 namespace {
 
-constexpr std::array<Pool, 7> kPools{Pool::STOR, Pool::STORF, Pool::STORI, Pool::STORL,
-                                     Pool::RTCF, Pool::RTCI, Pool::RTCL};
-// Slot counts in the order of kPools.
-using Fp = std::array<int32, 7>;
-constexpr Fp kNone{0, 0, 0, 0, 0, 0, 0};
-
-constexpr int32 kBase = 31;  // first slot of every block (NEXC = kBase - 1)
-constexpr f64 kRealSentinel = 4.25e77;
-constexpr int32 kIntSentinel = 0x5A5A5A5;
-
 struct Entry {
   const char* name;
   Fp setup_fp;
@@ -37,51 +28,6 @@ struct Entry {
   Fp fp;
   std::function<void(int32)> step;  // the call in step k
 };
-
-void set_bases() {
-  for (Pool p : kPools) pool_pointer(p) = p == Pool::STOR ? kBase - 1 : kBase;
-}
-
-// Sentinels at the slot before kBase and at the one behind a footprint of n.
-void place_sentinels(const Fp& fp) {
-  for (std::size_t j = 0; j < kPools.size(); ++j) {
-    const int32 before = kBase - 1, after = kBase + fp[j];
-    switch (kPools[j]) {
-      case Pool::STOR: g_nodes.STOR(before) = g_nodes.STOR(after) = kRealSentinel; break;
-      case Pool::STORF: g_stor.STORF(before) = g_stor.STORF(after) = kRealSentinel; break;
-      case Pool::RTCF: g_stor.RTCF(before) = g_stor.RTCF(after) = kRealSentinel; break;
-      case Pool::STORI: g_stor.STORI(before) = g_stor.STORI(after) = kIntSentinel; break;
-      case Pool::RTCI: g_stor.RTCI(before) = g_stor.RTCI(after) = kIntSentinel; break;
-      case Pool::STORL: g_stor.STORL(before) = g_stor.STORL(after) = kIntSentinel; break;
-      case Pool::RTCL: g_stor.RTCL(before) = g_stor.RTCL(after) = kIntSentinel; break;
-    }
-  }
-}
-
-bool sentinels_intact(const Fp& fp) {
-  bool ok = true;
-  for (std::size_t j = 0; j < kPools.size(); ++j) {
-    const int32 before = kBase - 1, after = kBase + fp[j];
-    switch (kPools[j]) {
-      case Pool::STOR: ok = ok && g_nodes.STOR(before) == kRealSentinel && g_nodes.STOR(after) == kRealSentinel; break;
-      case Pool::STORF: ok = ok && g_stor.STORF(before) == kRealSentinel && g_stor.STORF(after) == kRealSentinel; break;
-      case Pool::RTCF: ok = ok && g_stor.RTCF(before) == kRealSentinel && g_stor.RTCF(after) == kRealSentinel; break;
-      case Pool::STORI: ok = ok && g_stor.STORI(before) == kIntSentinel && g_stor.STORI(after) == kIntSentinel; break;
-      case Pool::RTCI: ok = ok && g_stor.RTCI(before) == kIntSentinel && g_stor.RTCI(after) == kIntSentinel; break;
-      case Pool::STORL: ok = ok && g_stor.STORL(before) == kIntSentinel && g_stor.STORL(after) == kIntSentinel; break;
-      case Pool::RTCL: ok = ok && g_stor.RTCL(before) == kIntSentinel && g_stor.RTCL(after) == kIntSentinel; break;
-    }
-  }
-  return ok;
-}
-
-void expect_advance(const char* name, const char* what, int32 k, const Fp& fp) {
-  for (std::size_t j = 0; j < kPools.size(); ++j) {
-    const int32 start = kPools[j] == Pool::STOR ? kBase - 1 : kBase;
-    EXPECT_EQ(pool_pointer(kPools[j]) - start, fp[j])
-        << name << " " << what << " step " << k << " pool " << pool_name(kPools[j]);
-  }
-}
 
 // Inputs that change from step to step so that the calls go down the
 // blocks' branches: signs, crossings, resets, evaluation flags.
@@ -226,18 +172,8 @@ TEST_F(BlockTest, EveryBlockAdvancesEachPoolByItsFootprintOnEveryPath) {
     allocate_pools();
     for (int32 k = 0; k < 12; ++k) {
       at_step(k);
-      if (k == 0 && e.setup) {
-        place_sentinels(e.setup_fp);
-        set_bases();
-        e.setup();
-        expect_advance(e.name, "set-up", k, e.setup_fp);
-        EXPECT_TRUE(sentinels_intact(e.setup_fp)) << e.name << " set-up";
-      }
-      place_sentinels(e.fp);
-      set_bases();
-      e.step(k);
-      expect_advance(e.name, "call", k, e.fp);
-      EXPECT_TRUE(sentinels_intact(e.fp)) << e.name << " step " << k;
+      if (k == 0 && e.setup) expect_footprint(e.name, "set-up", k, e.setup_fp, e.setup);
+      expect_footprint(e.name, "call", k, e.fp, [&] { e.step(k); });
     }
   }
 }

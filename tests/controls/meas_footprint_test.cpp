@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "block_fixture.hpp"
+#include "pool_footprints.hpp"
 #include "components/branch_power.hpp"
 #include "controls/branch_measures.hpp"
 #include "controls/bus_meters.hpp"
@@ -21,62 +22,11 @@
 namespace korva::test {
 namespace {
 
-constexpr std::array<Pool, 7> kPools{Pool::STOR, Pool::STORF, Pool::STORI, Pool::STORL,
-                                     Pool::RTCF, Pool::RTCI, Pool::RTCL};
-using Fp = std::array<int32, 7>;  // STOR, STORF, STORI, STORL, RTCF, RTCI, RTCL
-constexpr Fp kNone{0, 0, 0, 0, 0, 0, 0};
-constexpr int32 kBase = 31;
-constexpr f64 kRealSentinel = 4.25e77;
-constexpr int32 kIntSentinel = 0x5A5A5A5;
-
 struct Entry {
   const char* name;
   Fp fp;
   std::function<void(int32)> step;
 };
-
-f64& real_slot(Pool p, int32 k) {
-  switch (p) {
-    case Pool::STOR: return g_nodes.STOR(k);
-    case Pool::STORF: return g_stor.STORF(k);
-    default: return g_stor.RTCF(k);
-  }
-}
-int32& int_slot(Pool p, int32 k) {
-  switch (p) {
-    case Pool::STORI: return g_stor.STORI(k);
-    case Pool::RTCI: return g_stor.RTCI(k);
-    case Pool::STORL: return g_stor.STORL(k);
-    default: return g_stor.RTCL(k);
-  }
-}
-bool is_real(Pool p) { return p == Pool::STOR || p == Pool::STORF || p == Pool::RTCF; }
-
-void place_sentinels(const Fp& fp) {
-  for (std::size_t j = 0; j < kPools.size(); ++j) {
-    const int32 before = kBase - 1, after = kBase + fp[j];
-    if (is_real(kPools[j]))
-      real_slot(kPools[j], before) = real_slot(kPools[j], after) = kRealSentinel;
-    else
-      int_slot(kPools[j], before) = int_slot(kPools[j], after) = kIntSentinel;
-  }
-}
-
-bool sentinels_intact(const Fp& fp) {
-  bool ok = true;
-  for (std::size_t j = 0; j < kPools.size(); ++j) {
-    const int32 before = kBase - 1, after = kBase + fp[j];
-    if (is_real(kPools[j]))
-      ok = ok && real_slot(kPools[j], before) == kRealSentinel && real_slot(kPools[j], after) == kRealSentinel;
-    else
-      ok = ok && int_slot(kPools[j], before) == kIntSentinel && int_slot(kPools[j], after) == kIntSentinel;
-  }
-  return ok;
-}
-
-void set_bases() {
-  for (Pool p : kPools) pool_pointer(p) = p == Pool::STOR ? kBase - 1 : kBase;
-}
 
 // Inputs that move from step to step: signs, crossings, samples.
 f64 wave(int32 k) { return std::sin(0.9 * k + 0.3) * 100.0; }
@@ -184,14 +134,7 @@ TEST_F(BlockTest, EveryMeasurementBlockAdvancesEachPoolByItsFootprint) {
     for (int32 k = 0; k < 40; ++k) {
       at_step(k);
       net_values(k);
-      place_sentinels(e.fp);
-      set_bases();
-      e.step(k);
-      for (std::size_t j = 0; j < kPools.size(); ++j) {
-        const int32 start = kPools[j] == Pool::STOR ? kBase - 1 : kBase;
-        EXPECT_EQ(pool_pointer(kPools[j]) - start, e.fp[j]) << e.name << " step " << k << " " << pool_name(kPools[j]);
-      }
-      EXPECT_TRUE(sentinels_intact(e.fp)) << e.name << " step " << k;
+      expect_footprint(e.name, "call", k, e.fp, [&] { e.step(k); });
     }
   }
 }

@@ -54,6 +54,27 @@ TEST_F(Reader, OldFormatLosslessAndLossyModes) {
   EXPECT_EQ(g.ModeBufPos(1), 1);
 }
 
+// A mode shorter than one step is warned of and stretched to one step;
+// after the last such line the summary gives the shortest travel time.
+TEST_F(Reader, ShortTravelTimeIsWarnedAndSummarised) {
+  g_linecount.ShortLineCount = 1;
+  g_linecount.TimeStepAbort = false;
+  ConsoleCapture con;
+  read(
+      "GLOBAL_TLINES:\n"
+      " 1 0 1 2 0.0 1.0e4 10.0 0.0 0.0\n"
+      " 1 3 0.025 400.0 0.0 0.0 1.0\n"
+      "BRANCHES:\n");
+  EXPECT_EQ(g_lines.ModeDelaySteps(1), 1);
+  EXPECT_EQ(g_lines.ModeDelayFrac(1), 0.0);
+  EXPECT_EQ(g_linecount.ShortLineCount, 0);
+  // The modal summary breaks its first line after "less than".
+  for (const char* line : {"Reduce the time step to 25.0", "For better accuracy, make time step less than\n",
+                           " 1/10th of the shortest travel time which is 25.0",
+                           " Continuing with travel time(s) adjusted to one time step."})
+    EXPECT_TRUE(con.has(line)) << line << "\n" << con.text();
+}
+
 TEST_F(Reader, HeaderFormatTwoConductorsWithRotationRows) {
   std::filesystem::copy_file(std::filesystem::path(KORVA_TEST_CASES_DIR) / "lines" / "rot2.tlo", dir.path() / "rot2.tlo");
   read(

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../input/input_test_util.hpp"
+#include "two_subsystems.hpp"
 #include "lines/lines.hpp"
 #include "run/record_reader.hpp"
 
@@ -49,15 +50,7 @@ class Reader : public ::testing::Test {
     u[56] = 2;
     u[57] = 12;
     u[58] = 4;
-    int32 st = 0;
-    ALLOC_DIMS(st);
-    ASSERT_EQ(st, 0);
-    ALLOC_SSDIM(g_dims.ND[2], st);
-    g_ssmat.SubsysDim(1) = 6;
-    g_ssmat.SubsysDim(2) = 6;
-    ALLOCATION(g_dims.ND[2], g_ssmat.SubsysDim, st);
-    ASSERT_EQ(st, 0);
-    g_map.NumSubsystems = 2;
+    ASSERT_TRUE(testing::allocate_two_subsystems(6));
     g_nodes.BusCount(1) = 4;
     g_nodes.BusCount(2) = 4;
     g_run.DELT = 50e-6;

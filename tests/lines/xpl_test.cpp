@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../input/input_test_util.hpp"
+#include "two_subsystems.hpp"
 #include "../link/free_port.hpp"
 #include "../link/link_fixture.hpp"
 #include "lines/lines.hpp"
@@ -112,15 +113,7 @@ class Xpl : public ::testing::Test {
     u[58] = 4;
     u[69] = 2;
     u[70] = 2;
-    int32 st = 0;
-    ALLOC_DIMS(st);
-    ASSERT_EQ(st, 0);
-    ALLOC_SSDIM(g_dims.ND[2], st);
-    g_ssmat.SubsysDim(1) = 4;
-    g_ssmat.SubsysDim(2) = 4;
-    ALLOCATION(g_dims.ND[2], g_ssmat.SubsysDim, st);
-    ASSERT_EQ(st, 0);
-    g_map.NumSubsystems = 2;
+    ASSERT_TRUE(testing::allocate_two_subsystems(4));
     g_nodes.BusCount(1) = 4;
     g_nodes.BusCount(2) = 4;
     g_run.DELT = 50e-6;

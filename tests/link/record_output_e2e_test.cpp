@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../e2e_probe/probe_support.hpp"
 #include "record_dump.hpp"
 
 namespace korva::test {
@@ -26,12 +27,7 @@ struct RunResult {
   std::string console;
 };
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using e2e::slurp;
 
 class RecordOutputRun : public ::testing::Test {
  protected:
@@ -69,28 +65,12 @@ class RecordOutputRun : public ::testing::Test {
 
 const std::string kBin = std::string("-outtype bin -outwriter ") + KORVA_TEST_RECORD_LIB;
 
-// Rows of probe_01.out, probe_02.out joined: time, then the channels.
+// Rows of probe_01.out, probe_02.out, ... (as many as there are) joined:
+// time, then the channels.
 std::vector<std::vector<double>> legacy_rows(const std::string& d) {
-  std::vector<std::vector<double>> rows;
-  for (int k = 1; fs::exists(d + "/probe_0" + std::to_string(k) + ".out"); ++k) {
-    std::ifstream f(d + "/probe_0" + std::to_string(k) + ".out");
-    std::string line;
-    std::getline(f, line);
-    std::size_t r = 0;
-    while (std::getline(f, line)) {
-      std::istringstream in(line);
-      std::vector<double> v;
-      for (double x; in >> x;) v.push_back(x);
-      if (v.empty()) continue;
-      if (k == 1) {
-        rows.push_back(v);
-      } else if (r < rows.size()) {
-        rows[r].insert(rows[r].end(), v.begin() + 1, v.end());
-      }
-      ++r;
-    }
-  }
-  return rows;
+  int n = 0;
+  while (fs::exists(d + "/probe_0" + std::to_string(n + 1) + ".out")) ++n;
+  return e2e::read_out_files(d + "/probe", n);
 }
 
 // Console text with the free-format line breaks (a line end and the blank

@@ -10,16 +10,12 @@
 #include <sstream>
 #include <string>
 
+#include "../e2e_probe/probe_support.hpp"
 #include "free_port.hpp"
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using korva::e2e::slurp;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../input/input_test_util.hpp"
+#include "../lines/two_subsystems.hpp"
 #include "lines/lines.hpp"
 #include "lines/xpl.hpp"
 #include "link/cosim.hpp"
@@ -44,15 +45,7 @@ class XplPooled : public ::testing::Test {
     u[58] = 2;
     u[69] = 1;
     u[70] = 1;
-    int32 st = 0;
-    ALLOC_DIMS(st);
-    ASSERT_EQ(st, 0);
-    ALLOC_SSDIM(g_dims.ND[2], st);
-    g_ssmat.SubsysDim(1) = 4;
-    g_ssmat.SubsysDim(2) = 4;
-    ALLOCATION(g_dims.ND[2], g_ssmat.SubsysDim, st);
-    ASSERT_EQ(st, 0);
-    g_map.NumSubsystems = 2;
+    ASSERT_TRUE(testing::allocate_two_subsystems(4));
     g_run.DELT = 50e-6;
     g_run.FINTIM = 0.01;
     g_run.StepCount = 1;

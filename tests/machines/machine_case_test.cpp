@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../e2e_probe/probe_support.hpp"
+#include "../half_time_runs.hpp"
 #include "machine_fixture.hpp"
 
 namespace {
@@ -74,25 +75,10 @@ TEST(MachineCase, RestartFromASnapshotRepeatsTheRun) {
   // snapshot at 0.05 s, then a run of 0.05 s from that snapshot.
   edit(s.dir + "/machine.map", "FINISH_TIME = 1.6", "FINISH_TIME = 0.1");
   edit(s.dir + "/machine.map", "PRINT_STEP = 1e-3", "PRINT_STEP = 50e-6");
-  std::ofstream(s.dir + "/a_full") << "0\n1\n0.05\nsnap\nmachine.map\n1\n1\nfull\n0\n0\n";
-  std::ofstream(s.dir + "/a_cont") << "1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n0.05\n0\n";
-  std::string console;
-  ASSERT_EQ(run_alone(KORVA_MACHINE_CASE, s.dir, "a_full", console), 0) << console;
-  ASSERT_EQ(run_alone(KORVA_MACHINE_CASE, s.dir, "a_cont", console), 0) << console;
-  const auto full = read_out_files(s.dir + "/full", 1);
-  const auto cont = read_out_files(s.dir + "/cont", 1);
-  ASSERT_EQ(full.size(), 2001u);
-  ASSERT_EQ(cont.size(), 1000u) << console;
-  for (const auto& r : cont) {
-    const long step = std::lround(r[0] / 50e-6);
-    ASSERT_GE(step, 1001);
-    ASSERT_LE(step, 2000);
-    const auto& f = full[static_cast<std::size_t>(step)];
-    for (std::size_t k = 1; k < r.size(); ++k)
-      ASSERT_NEAR(r[k], f[k], 1e-9 * (1.0 + std::fabs(f[k]))) << "step " << step << " channel " << k;
-  }
+  const HalfTimeRuns r = run_full_and_continued(KORVA_MACHINE_CASE, s.dir, "machine.map", 0.05, 50e-6);
+  ASSERT_NO_FATAL_FAILURE(expect_continued_second_half(r, 2000, 1e-9));
   // The speed is still changing at half time.
-  EXPECT_GT(std::fabs(full[1000][1] - full[2000][1]), 1e-3);
+  EXPECT_GT(std::fabs(r.full.at(1000)[0] - r.full.at(2000)[0]), 1e-3);
 }
 
 }  // namespace

@@ -71,11 +71,7 @@ struct MachineNet {
     NortonI.fill(0.0);
     if (Epk > 0.0) ESYS1(1, 1, 2, 3, Epk, wsrc, 0.0);
     dynamics();
-    if (k == 0) {
-      convert_gm_diagonal();
-      SET_USEKLU();
-      run_start();
-    }
+    if (k == 0) start_solution(false);
     FINISHUP();
   }
 };

@@ -34,9 +34,7 @@ void open_data(const std::string& name) {
 
 // The first step: opens the data file, calls SVC_FILE once.
 Outcome first_step(FileArgs& a, const std::string& file) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   open_data(file);
   g_ptrs.NEXC = 7;
   const Outcome o = capture([&] { a.call(); });

@@ -68,6 +68,29 @@ inline void svc_pointers() {
   g_ptrs.NRTCI = 1;
 }
 
+// The 9 x 9 winding inductance matrix of a by hand: primary 1-3, delta
+// side 4-6, star side 7-9 (0-based rows 0-8).
+inline void winding_matrix(const SvcArgs& a, f64 (&L)[9][9]) {
+  for (auto& row : L)
+    for (f64& v : row) v = 0.0;
+  for (int p = 0; p < 3; ++p) {
+    L[p][p] = a.L11();
+    L[p + 3][p + 3] = a.L33();
+    L[p + 6][p + 6] = a.L22();
+    L[p][p + 3] = L[p + 3][p] = a.M13();
+    L[p][p + 6] = L[p + 6][p] = a.M12();
+    L[p + 3][p + 6] = L[p + 6][p + 3] = a.M23();
+  }
+}
+
+// The fixture network and the pointers of a set-up pass (the first step of
+// a run from the data files).
+inline void svc_setup_pass(int32 extra_nodes = 0) {
+  svc_network(extra_nodes);
+  svc_pointers();
+  g_run.ReadDataPass = true;
+}
+
 // Result of a call that may end the run.
 struct Outcome {
   std::string console;

@@ -255,9 +255,7 @@ TEST(SvcSatur, CurrentBeyondTheKnee) {
 
 // The derivative routine on the reference compensator's record.
 void reference_working_variables(SvcArgs& a) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   a.call();
   g_svc = SvcWork{};
   const int r = 1;
@@ -296,9 +294,7 @@ TEST(SvcDeriv, CapacitorsOfAGroupShareOneLoopCurrent) {
   // dX from the capacitor sets against the loop law: the three branches of a
   // delta carry C dv/dt + v / Rd + j = J, one common value, and their
   // voltages sum to zero.
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   g_run.DELT = 50e-6;
   SvcArgs a;
   a.Rd = 500.0;

@@ -73,9 +73,7 @@ TEST(Svcalloc, EveryBadRatingIsReportedThenTheRunStops) {
 // ------------------------------------------------------------------ SVC ---
 
 TEST(SvcSetup, RecordHoldsTheReducedMatrixInverseAndInputMatrix) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   SvcArgs a;
   const Outcome o = capture([&] { a.call(); });
   ASSERT_FALSE(o.aborted) << o.console;
@@ -83,16 +81,9 @@ TEST(SvcSetup, RecordHoldsTheReducedMatrixInverseAndInputMatrix) {
   EXPECT_EQ(g_ptrs.NRTCF, 132);
   EXPECT_EQ(g_ptrs.NRTCI, 5);
 
-  // The 9 x 9 winding matrix by hand: primary 1-3, delta side 4-6, star side 7-9.
-  f64 L[9][9] = {};
-  for (int p = 0; p < 3; ++p) {
-    L[p][p] = a.L11();
-    L[p + 3][p + 3] = a.L33();
-    L[p + 6][p + 6] = a.L22();
-    L[p][p + 3] = L[p + 3][p] = a.M13();
-    L[p][p + 6] = L[p + 6][p] = a.M12();
-    L[p + 3][p + 6] = L[p + 6][p + 3] = a.M23();
-  }
+  // The 9 x 9 winding matrix by hand.
+  f64 L[9][9];
+  winding_matrix(a, L);
   // A = C' L C with i9 = -(i7 + i8).
   f64 A[8][8];
   for (int i = 0; i < 8; ++i)
@@ -202,9 +193,7 @@ TEST(SvcSetup, StageLimitsWriteBackAndWarn) {
       {4, 4, 4, 4, 4, false, false},
   };
   for (const Case& c : cases) {
-    svc_network();
-    svc_pointers();
-    g_run.ReadDataPass = true;
+    svc_setup_pass();
     SvcArgs a;
     a.NCAP = c.ncap;
     a.NC0 = c.nc0;
@@ -228,9 +217,7 @@ TEST(SvcSetup, NoStageCapacitanceIsRaisedOnlyWhenPositive) {
     bool raised;
   } cases[] = {{0.0, 1.0, true}, {0.1, -50.0, false}, {0.1, 50.0, false}};
   for (const Case& c : cases) {
-    svc_network();
-    svc_pointers();
-    g_run.ReadDataPass = true;
+    svc_setup_pass();
     SvcArgs a;
     a.X12 = c.X12;
     a.Q0 = c.Q0;  // with X12 = 0 and Q0 = QC / 100, C0 = Cst / 100
@@ -245,9 +232,7 @@ TEST(SvcSetup, NoStageCapacitanceIsRaisedOnlyWhenPositive) {
 }
 
 TEST(SvcSetup, OnNotBelowOffStopsBeforeTheStageWarnings) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   SvcArgs a;
   a.Ron = a.Roff = 1.0;
   a.NCAP = 12;
@@ -261,9 +246,7 @@ TEST(SvcSetup, OnNotBelowOffStopsBeforeTheStageWarnings) {
 }
 
 TEST(SvcSetup, ZeroShuntConductanceLeavesTheSecondRealEmpty) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   SvcArgs a;
   a.G0 = 0.0;
   const Outcome o = capture([&] { a.call(); });
@@ -274,9 +257,7 @@ TEST(SvcSetup, ZeroShuntConductanceLeavesTheSecondRealEmpty) {
 }
 
 TEST(SvcSetup, TwoCompensatorsSitOneRecordApart) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   SvcArgs a, b;
   b.Rs = 777.0;
   b.NSUB = 2;
@@ -320,9 +301,7 @@ TEST(SvcSetup, ValuesThatWouldDivideByZeroAreRefused) {
       {"singular", [](SvcArgs& a) { a.X12 = a.X13 = a.X23 = 0; }, "The winding inductance matrix of the compensator is singular"},
   };
   for (const Case& c : cases) {
-    svc_network();
-    svc_pointers();
-    g_run.ReadDataPass = true;
+    svc_setup_pass();
     SvcArgs a;
     c.set(a);
     const Outcome o = capture([&] { a.call(); });

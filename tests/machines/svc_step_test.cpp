@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <optional>
 #include <vector>
 
 #include "svc_fixture.hpp"
@@ -26,6 +27,24 @@ void call_step(SvcArgs& a, StepArgs& s) {
   SVC_STEP(a.ss, a.br_a, a.br_b, a.br_c, s.alpha, s.request, s.deblock, s.direction, s.ordered, s.mode);
 }
 
+// A compensator of nsub sub-steps set up on the fixture network in the
+// set-up pass.
+SvcArgs set_up(int32 nsub) {
+  svc_setup_pass();
+  SvcArgs a;
+  a.NSUB = nsub;
+  a.call();
+  return a;
+}
+
+// The first step of a run (the set-up pass): the later calls are ordinary
+// steps.
+void first_step(SvcArgs& a, StepArgs& s) {
+  svc_pointers();
+  call_step(a, s);
+  g_run.ReadDataPass = false;
+}
+
 // --------------------------------------------------------- footprint -----
 
 TEST(SvcStep, PointersAdvanceByTheFootprintOnEveryPath) {
@@ -36,12 +55,7 @@ TEST(SvcStep, PointersAdvanceByTheFootprintOnEveryPath) {
   } cases[] = {{"first step", 4, 1, true}, {"blocked", 4, 0, false}, {"NSUB 0", 0, 1, false},
                {"ordinary", 2, 1, false}};
   for (const Case& c : cases) {
-    svc_network();
-    svc_pointers();
-    g_run.ReadDataPass = true;
-    SvcArgs a;
-    a.NSUB = c.nsub;
-    a.call();
+    SvcArgs a = set_up(c.nsub);
     StepArgs s;
     s.deblock = c.deblock;
     for (int n = 0; n < 3; ++n) {
@@ -60,9 +74,7 @@ TEST(SvcStep, PointersAdvanceByTheFootprintOnEveryPath) {
 }
 
 TEST(SvcStep, TwoCompensatorsFindTheirOwnSlotsAndRecords) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
+  svc_setup_pass();
   SvcArgs a, b;
   b.NC0 = 1;
   a.call();
@@ -83,60 +95,43 @@ TEST(SvcStep, TwoCompensatorsFindTheirOwnSlotsAndRecords) {
 }
 
 TEST(SvcStep, RequestsBeyondTheLimitsOrDuringAChangeAreDropped) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
-  SvcArgs a;
-  a.NSUB = 1;
-  a.call();
+  SvcArgs a = set_up(1);
   StepArgs s;
   s.mode = 1;
-  svc_pointers();
-  call_step(a, s);
-  g_run.ReadDataPass = false;
-  // All four stages in: +1 is cleared and nothing changes.
-  s.request = 1;
-  svc_pointers();
-  call_step(a, s);
-  EXPECT_EQ(s.request, 0);
-  EXPECT_EQ(s.direction, 0);
-  EXPECT_EQ(s.ordered, 4);
-  // -1 on a dead circuit: no capacitor current to wait for, every branch
-  // drops a stage at once and the change is over.
-  s.request = -1;
-  svc_pointers();
-  call_step(a, s);
-  EXPECT_EQ(s.request, -1);
-  EXPECT_EQ(s.direction, 0);
-  EXPECT_EQ(s.ordered, 3);
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(STOR(2 + 140 + k), 3.0);
-  // +1: adding waits for a switch voltage that never changes sign.
-  s.request = 1;
-  svc_pointers();
-  call_step(a, s);
-  EXPECT_EQ(s.request, 1);
-  EXPECT_EQ(s.direction, 1);
-  EXPECT_EQ(s.ordered, 4);
-  // -1 while the change is in progress is cleared. The caller's copies of
-  // the direction and the ordered number do not count.
-  s.request = -1;
-  s.direction = 0;
-  s.ordered = 99;
-  svc_pointers();
-  call_step(a, s);
-  EXPECT_EQ(s.request, 0);
-  EXPECT_EQ(s.direction, 1);
-  EXPECT_EQ(s.ordered, 4);
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(STOR(2 + 140 + k), 3.0);
+  first_step(a, s);
+  // Requests in turn, each a step; a stage count of 0 is not checked.
+  // Caller copies of the direction and the ordered number (where given)
+  // do not count.
+  struct Request {
+    const char* what;
+    int32 request;
+    std::optional<int32> direction, ordered;
+    int32 want_request, want_direction, want_ordered;
+    f64 want_stages;
+  } steps[] = {
+      {"all four stages in: +1 is cleared and nothing changes", 1, {}, {}, 0, 0, 4, 0.0},
+      {"-1 on a dead circuit: no capacitor current to wait for, every branch drops a stage at once", -1, {}, {}, -1,
+       0, 3, 3.0},
+      {"+1: adding waits for a switch voltage that never changes sign", 1, {}, {}, 1, 1, 4, 0.0},
+      {"-1 while the change is in progress is cleared", -1, 0, 99, 0, 1, 4, 3.0},
+  };
+  for (const Request& r : steps) {
+    s.request = r.request;
+    if (r.direction) s.direction = *r.direction;
+    if (r.ordered) s.ordered = *r.ordered;
+    svc_pointers();
+    call_step(a, s);
+    EXPECT_EQ(s.request, r.want_request) << r.what;
+    EXPECT_EQ(s.direction, r.want_direction) << r.what;
+    EXPECT_EQ(s.ordered, r.want_ordered) << r.what;
+    if (r.want_stages != 0.0) {
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(STOR(2 + 140 + k), r.want_stages) << r.what;
+    }
+  }
 }
 
 TEST(SvcStep, WithoutSubStepsOnlyTheFluxAndTheTerminalCurrentsMove) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
-  SvcArgs a;
-  a.NSUB = 0;
-  a.call();
+  SvcArgs a = set_up(0);
   StepArgs s;
   s.deblock = 1;
   s.mode = 1;
@@ -144,9 +139,7 @@ TEST(SvcStep, WithoutSubStepsOnlyTheFluxAndTheTerminalCurrentsMove) {
   for (int32 p = 1; p <= 3; ++p) NodeVoltage(p, 1) = 100.0 * std::cos(p * 2.0);
   STOR(2 + 14) = 0.25;  // i1
   STOR(2 + 26) = 3.0;   // X7
-  svc_pointers();
-  call_step(a, s);
-  g_run.ReadDataPass = false;
+  first_step(a, s);
   svc_pointers();
   s.request = -1;
   call_step(a, s);
@@ -162,18 +155,11 @@ TEST(SvcStep, WithoutSubStepsOnlyTheFluxAndTheTerminalCurrentsMove) {
 }
 
 TEST(SvcStep, BlockedStillHandlesStageRequestsAndClearsHeldPulses) {
-  svc_network();
-  svc_pointers();
-  g_run.ReadDataPass = true;
-  SvcArgs a;
-  a.NSUB = 1;
-  a.call();
+  SvcArgs a = set_up(1);
   StepArgs s;
   s.mode = 1;
   s.deblock = 1;
-  svc_pointers();
-  call_step(a, s);
-  g_run.ReadDataPass = false;
+  first_step(a, s);
   // Deblocked in firing mode 1: pulses set by the case stay from step to step.
   for (int32 m : {1, 2, 3, 4, 5, 6, 31, 32, 33, 34, 35, 36}) STOR(2 + m) = 1.0;
   for (int n = 0; n < 3; ++n) {
@@ -279,15 +265,8 @@ struct Rig {
 std::array<cplx, 3> phasor_solution(const SvcArgs& a, const std::array<cplx, 3>& V, f64 C, f64 Rv) {
   const f64 w = a.w();
   const cplx jw(0.0, w);
-  f64 L[9][9] = {};
-  for (int p = 0; p < 3; ++p) {
-    L[p][p] = a.L11();
-    L[p + 3][p + 3] = a.L33();
-    L[p + 6][p + 6] = a.L22();
-    L[p][p + 3] = L[p + 3][p] = a.M13();
-    L[p][p + 6] = L[p + 6][p] = a.M12();
-    L[p + 3][p + 6] = L[p + 6][p + 3] = a.M23();
-  }
+  f64 L[9][9];
+  winding_matrix(a, L);
   const cplx Zsn = a.Rs + 1.0 / (jw * (a.Cs * 1e-6));
   const cplx Zpair = Rv * Zsn / (Rv + Zsn);
   const cplx Y = jw * C + 1.0 / a.Rd + 1.0 / (jw * a.LT() + Zpair);

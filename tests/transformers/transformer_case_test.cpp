@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../e2e_probe/probe_support.hpp"
+#include "../half_time_runs.hpp"
 
 namespace {
 
@@ -176,26 +177,11 @@ TEST(TransformerCase, RestartFromASnapshotContinuesTheTappedWaveforms) {
   s.copy_in(dir + "tap.map " + dir + "units_tap.dta");
   // A full run with a snapshot at 20 ms (after the taps acted), then a run
   // of 20 ms from that snapshot.
-  std::ofstream(s.dir + "/a_full") << "0\n1\n0.02\nsnap\ntap.map\n1\n1\nfull\n0\n0\n";
-  std::ofstream(s.dir + "/a_cont") << "1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n0.02\n0\n";
-  std::string console;
-  ASSERT_EQ(run_alone(KORVA_TRANSFORMER_CASE, s.dir, "a_full", console), 0) << console;
-  ASSERT_EQ(run_alone(KORVA_TRANSFORMER_CASE, s.dir, "a_cont", console), 0) << console;
-  const auto full = read_out_files(s.dir + "/full", 2);
-  const auto cont = read_out_files(s.dir + "/cont", 2);
-  ASSERT_EQ(full.size(), 2001u);
-  ASSERT_EQ(cont.size(), 1000u) << console;
-  for (const auto& r : cont) {
-    const long step = std::lround(r[0] / 20e-6);
-    ASSERT_GE(step, 1001);
-    ASSERT_LE(step, 2000);
-    const auto& f = full[static_cast<std::size_t>(step)];
-    for (std::size_t k = 1; k < r.size(); ++k)
-      ASSERT_NEAR(r[k], f[k], 1e-12 * (1.0 + std::fabs(f[k]))) << "step " << step << " channel " << k;
-  }
+  const HalfTimeRuns r = run_full_and_continued(KORVA_TRANSFORMER_CASE, s.dir, "tap.map", 0.02, 20e-6, 2);
+  ASSERT_NO_FATAL_FAILURE(expect_continued_second_half(r, 2000, 1e-12));
   // The taps in force came with the snapshot: the tapped admittance.
-  EXPECT_EQ(cont.back()[1 + kW11], full.back()[1 + kW11]);
-  EXPECT_NE(cont.front()[1 + kW11], full.front()[1 + kW11]);
+  EXPECT_EQ(r.cont.rbegin()->second[kW11], r.full.rbegin()->second[kW11]);
+  EXPECT_NE(r.cont.begin()->second[kW11], r.full.begin()->second[kW11]);
 }
 
 // The words of the records of the snapshot's transformer block, record by

@@ -9,6 +9,7 @@
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
 #include "transformers/transformers.hpp"
+#include "core_circuit.hpp"
 
 namespace korva {
 namespace {
@@ -60,29 +61,8 @@ TEST(WindingMatrices, SinglePhaseCoreAgainstItsMagneticCircuit) {
   g_run.DELT = 1e-4;
   const f64 P[6] = {0, 2e-6, 3e-6, 0.1e-6, 0.2e-6, 1.5e-6};
   const f64 N[3] = {0, 200.0, 50.0};
-  // Magnetic node potentials u1, u2 for MMF sources s1, s2 in the limbs:
-  //   phi1 = P1 (s1 - u1 + u2), phi2 = P2 (s2 - u2), phi3 = P3 (u1 - u2),
-  //   phi4 = P4 u2, phi5 = P5 u1; node 1: phi1 - phi3 - phi5 = 0,
-  //   node 2: -phi1 + phi2 + phi3 - phi4 = 0.
-  auto limb_fluxes = [&](f64 s1, f64 s2, f64& f1, f64& f2) {
-    const f64 a11 = P[1] + P[3] + P[5], a12 = -(P[1] + P[3]);
-    const f64 a21 = -(P[1] + P[3]), a22 = P[1] + P[2] + P[3] + P[4];
-    const f64 r1 = P[1] * s1, r2 = -P[1] * s1 + P[2] * s2;
-    const f64 det = a11 * a22 - a12 * a21;
-    const f64 u1 = (r1 * a22 - a12 * r2) / det, u2 = (a11 * r2 - a21 * r1) / det;
-    f1 = P[1] * (s1 - u1 + u2);
-    f2 = P[2] * (s2 - u2);
-  };
-  // Flux linkage per unit winding current: L(i, j) = N_i phi_i(j).
-  f64 Lm[3][3];
-  for (int j = 1; j <= 2; ++j) {
-    f64 f1 = 0, f2 = 0;
-    limb_fluxes(j == 1 ? N[1] : 0.0, j == 2 ? N[2] : 0.0, f1, f2);
-    Lm[1][j] = N[1] * f1;
-    Lm[2][j] = N[2] * f2;
-  }
-  const f64 det = Lm[1][1] * Lm[2][2] - Lm[1][2] * Lm[2][1];
-  const f64 G[3][3] = {{0, 0, 0}, {0, Lm[2][2] / det, -Lm[1][2] / det}, {0, -Lm[2][1] / det, Lm[1][1] / det}};
+  f64 G[3][3] = {};
+  xfmrtest::gamma_of_circuit(P, N, G);
 
   std::vector<f64> perm(L, 0.0), turns(L, 0.0), zero(L, 0.0), g(L * L), hist(L);
   for (int b = 1; b <= 5; ++b) perm[b - 1] = P[b];

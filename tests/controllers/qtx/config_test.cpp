@@ -17,30 +17,14 @@
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/qtx_rating_sets.hpp"
 #include "textio/textio.hpp"
+#include "qtx_test_util.hpp"
 
 namespace {
 
 using namespace korva;
+using namespace korva::qtxtest;
 
 const std::string kCases = std::string(KORVA_TEST_CASES_DIR) + "/qtx";
-
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-std::string replace_all(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t i = s.find(from); i != std::string::npos; i = s.find(from, i + to.size())) s.replace(i, from.size(), to);
-  return s;
-}
-
-struct Console {
-  std::string text;
-  Console() { textio::set_console_capture(&text); }
-  ~Console() { textio::set_console_capture(nullptr); }
-};
 
 // A block as the set-up chain leaves it before the configuration read:
 // defaults, the rating set of model 00102, the finishing step, the statics.

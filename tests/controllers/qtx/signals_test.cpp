@@ -9,16 +9,12 @@
 
 #include "controllers/qtx/qtx_frame.hpp"
 #include "textio/textio.hpp"
+#include "qtx_test_util.hpp"
 
 namespace {
 
 using namespace korva;
-
-struct Console {
-  std::string text;
-  Console() { textio::set_console_capture(&text); }
-  ~Console() { textio::set_console_capture(nullptr); }
-};
+using namespace korva::qtxtest;
 
 std::unique_ptr<QtxInstanceBlock> block_with_defaults() {
   auto b = std::make_unique<QtxInstanceBlock>();

@@ -17,28 +17,12 @@
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/qtx_log.hpp"
 #include "textio/textio.hpp"
+#include "qtx_test_util.hpp"
 
 namespace {
 
 using namespace korva;
-
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-std::string replace_all(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t i = s.find(from); i != std::string::npos; i = s.find(from, i + to.size())) s.replace(i, from.size(), to);
-  return s;
-}
-
-struct Console {
-  std::string text;
-  Console() { textio::set_console_capture(&text); }
-  ~Console() { textio::set_console_capture(nullptr); }
-};
+using namespace korva::qtxtest;
 
 // The process's working directory for the entry: <scratch>/run, with the
 // configuration files one folder up.

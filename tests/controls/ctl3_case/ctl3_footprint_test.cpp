@@ -13,51 +13,12 @@
 #include "controls/slots.hpp"
 #include "controls/surges.hpp"
 #include "controls/transfer_function.hpp"
+#include "../pool_footprints.hpp"
 #include "file_fixture.hpp"
 #include "run/record_reader.hpp"
 
 namespace korva::test {
 namespace {
-
-constexpr std::array<Pool, 7> kPools{Pool::STOR, Pool::STORF, Pool::STORI, Pool::STORL,
-                                     Pool::RTCF, Pool::RTCI, Pool::RTCL};
-using Fp = std::array<int32, 7>;  // STOR, STORF, STORI, STORL, RTCF, RTCI, RTCL
-constexpr Fp kNone{0, 0, 0, 0, 0, 0, 0};
-constexpr int32 kBase = 31;
-constexpr f64 kRealSentinel = 4.25e77;
-constexpr int32 kIntSentinel = 0x5A5A5A5;
-
-f64& real_slot(Pool p, int32 i) {
-  return p == Pool::STOR ? g_nodes.STOR(i) : p == Pool::STORF ? g_stor.STORF(i) : g_stor.RTCF(i);
-}
-int32& int_slot(Pool p, int32 i) {
-  return p == Pool::STORI ? g_stor.STORI(i) : p == Pool::STORL ? g_stor.STORL(i) : p == Pool::RTCI ? g_stor.RTCI(i) : g_stor.RTCL(i);
-}
-bool is_real(Pool p) { return p == Pool::STOR || p == Pool::STORF || p == Pool::RTCF; }
-// The slot before the block's first and the one behind its last.
-int32 before(Pool) { return kBase - 1; }
-int32 behind(Pool, int32 n) { return kBase + n; }
-
-void place_sentinels(const Fp& fp) {
-  for (std::size_t j = 0; j < kPools.size(); ++j)
-    for (const int32 i : {before(kPools[j]), behind(kPools[j], fp[j])}) {
-      if (is_real(kPools[j]))
-        real_slot(kPools[j], i) = kRealSentinel;
-      else
-        int_slot(kPools[j], i) = kIntSentinel;
-    }
-}
-bool sentinels_intact(const Fp& fp) {
-  for (std::size_t j = 0; j < kPools.size(); ++j)
-    for (const int32 i : {before(kPools[j]), behind(kPools[j], fp[j])}) {
-      if (is_real(kPools[j]) ? real_slot(kPools[j], i) != kRealSentinel : int_slot(kPools[j], i) != kIntSentinel)
-        return false;
-    }
-  return true;
-}
-void set_bases() {
-  for (Pool p : kPools) pool_pointer(p) = p == Pool::STOR ? kBase - 1 : kBase;
-}
 
 struct Entry {
   std::string name;
@@ -134,22 +95,8 @@ TEST_F(FileBlockTest, EveryBlockAdvancesEachPoolByItsFootprint) {
     allocate_pools();
     for (int32 k = 0; k < 12; ++k) {
       at_step(k);
-      if (k == 0 && e.setup) {
-        place_sentinels(e.setup_fp);
-        set_bases();
-        e.setup();
-        for (std::size_t j = 0; j < kPools.size(); ++j)
-          EXPECT_EQ(pool_pointer(kPools[j]) - (kPools[j] == Pool::STOR ? kBase - 1 : kBase), e.setup_fp[j])
-              << e.name << " set-up " << pool_name(kPools[j]);
-        EXPECT_TRUE(sentinels_intact(e.setup_fp)) << e.name << " set-up";
-      }
-      place_sentinels(e.fp);
-      set_bases();
-      e.step(k);
-      for (std::size_t j = 0; j < kPools.size(); ++j)
-        EXPECT_EQ(pool_pointer(kPools[j]) - (kPools[j] == Pool::STOR ? kBase - 1 : kBase), e.fp[j])
-            << e.name << " step " << k << " " << pool_name(kPools[j]);
-      EXPECT_TRUE(sentinels_intact(e.fp)) << e.name << " step " << k;
+      if (k == 0 && e.setup) expect_footprint(e.name, "set-up", k, e.setup_fp, e.setup);
+      expect_footprint(e.name, "call", k, e.fp, [&] { e.step(k); });
     }
     close_all_units();
   }
