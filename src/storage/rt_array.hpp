@@ -41,9 +41,11 @@ inline constexpr blogical kByteFalse = 0;
 // A complex value: two f64, real part first.
 using c64 = std::complex<f64>;
 
-// Where every run-time array obtains its memory. Returns null when the memory
-// cannot be had. Tests replace it to make allocations fail.
-inline void* rt_array_default_obtain(std::size_t bytes) { return ::operator new[](bytes, std::nothrow); }
+// Where every run-time array obtains its memory: cleared, from calloc (a
+// large block comes as fresh zero pages of the system, so clearing it costs
+// nothing until a page is first used); given back with free. Returns null
+// when the memory cannot be had. Tests replace it to make allocations fail.
+inline void* rt_array_default_obtain(std::size_t bytes) { return std::calloc(bytes, 1); }
 inline void* (*g_rt_array_obtain)(std::size_t bytes) = rt_array_default_obtain;
 // Told of every block of memory an array gives back (tests follow the
 // release order with it); null in the program.
@@ -78,7 +80,7 @@ class RtArray {
   ~RtArray() { release(); }
 
   // Allocates with the given extents (each clamped at 0). The contents are
-  // left as the memory comes unless `clear` is set. An array that is
+  // cleared when `clear` is set (the memory comes cleared already). An array that is
   // allocated already is released first.
   void allocate(int32 n1, int32 n2 = 1, int32 n3 = 1, int32 n4 = 1, bool clear = false, int rank = 0) {
     release();
@@ -90,7 +92,8 @@ class RtArray {
       std::fprintf(stderr, "Fatal: out of memory allocating a run-time array of %zu elements\n", n);
       std::exit(3);
     }
-    if (clear) fill(T{});
+    // The memory comes cleared: a value-initialised element is all zero bits.
+    if (clear && !std::is_trivially_default_constructible_v<T>) fill(T{});
     allocated_ = true;
     view_ = false;
   }
@@ -99,8 +102,8 @@ class RtArray {
   // Allocates with a status instead of ending the process: kAllocOk, or
   // kAllocAlreadyAllocated (the array is left as it is), or kAllocNoMemory
   // (also when the size in bytes overflows the address range; the array then
-  // stays unallocated). Negative extents count as 0. The contents are left as
-  // the memory comes.
+  // stays unallocated). Negative extents count as 0. The memory comes
+  // cleared (all zero bits).
   int try_allocate(int32 n1, int32 n2 = 1, int32 n3 = 1, int32 n4 = 1, int rank = 0) {
     if (allocated_ && !view_) return kAllocAlreadyAllocated;
     const std::array<int32, 4> e{n1 < 0 ? 0 : n1, n2 < 0 ? 0 : n2, n3 < 0 ? 0 : n3, n4 < 0 ? 0 : n4};
@@ -146,7 +149,7 @@ class RtArray {
   void release() {
     if (data_ != nullptr && !view_) {
       if (g_rt_array_on_release != nullptr) g_rt_array_on_release(data_);
-      ::operator delete[](static_cast<void*>(data_), std::nothrow);
+      std::free(static_cast<void*>(data_));
     }
     data_ = nullptr;
     allocated_ = false;

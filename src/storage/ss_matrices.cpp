@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -24,7 +25,7 @@ int SubsysRecordArray::try_allocate(int32 n) {
   if (raw == nullptr) return kAllocNoMemory;
   // The run-time array source is asked first, so that a source that cannot
   // give the memory fails this allocation as it fails every other one.
-  ::operator delete[](raw, std::nothrow);
+  std::free(raw);
   recs_.reset(new (std::nothrow) SubsysRecord[count == 0 ? 1 : count]);
   if (!recs_) return kAllocNoMemory;
   n_ = static_cast<int32>(count);
@@ -96,8 +97,11 @@ void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status) {
       SubsysRecord& r = m.SubsysRecords(ss);
       const int32 d = order_of(order, ss);
       if (d > r.GM.extent(1)) grown_order(ss, d, r.GM.extent(1));
-      r.GM.fill(0.0);
-      r.SparsityMatrix.fill(kByteFalse);
+      // Fresh matrices come cleared; a later run clears what the last left.
+      if (!fresh) {
+        r.GM.fill(0.0);
+        r.SparsityMatrix.fill(kByteFalse);
+      }
       for (int32 i = 1; i <= d; ++i) r.SparsityMatrix(i, i) = kByteTrue;
     }
     return;
@@ -109,9 +113,10 @@ void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status) {
     if (status != 0) out_of_memory();
     status = m.SparsityMatrix.try_allocate(n1, n1, n2, 1, 3);
     if (status != 0) out_of_memory();
+  } else {
+    m.GM.fill(0.0);
+    m.SparsityMatrix.fill(kByteFalse);
   }
-  m.GM.fill(0.0);
-  m.SparsityMatrix.fill(kByteFalse);
   const int32 e1 = m.SparsityMatrix.extent(1);
   const int32 e3 = m.SparsityMatrix.extent(3);
   for (int32 ss = 1; ss <= e3; ++ss)
@@ -135,10 +140,7 @@ void ALLOC_TRIANG(int32 n, const RtArray<int32>& order, int32& status) {
       status = r.FillPattern.try_allocate(d, d, 1, 1, 2);
       if (status != 0) out_of_memory();
     }
-    for (int32 ss = 1; ss <= n; ++ss) {
-      m.SubsysRecords(ss).TriangMatrix.fill(0.0);
-      m.SubsysRecords(ss).FillPattern.fill(kByteFalse);
-    }
+    // Every matrix was allocated just now and comes cleared.
     return;
   }
   if (!m.TriangMatrix.allocated()) {
@@ -147,9 +149,10 @@ void ALLOC_TRIANG(int32 n, const RtArray<int32>& order, int32& status) {
     if (status != 0) out_of_memory();
     status = m.FillPattern.try_allocate(d, d, g_dims.ND[2], 1, 3);
     if (status != 0) out_of_memory();
+  } else {
+    m.TriangMatrix.fill(0.0);
+    m.FillPattern.fill(kByteFalse);
   }
-  m.TriangMatrix.fill(0.0);
-  m.FillPattern.fill(kByteFalse);
 }
 
 namespace {
