@@ -14,6 +14,7 @@
 #include "storage/dimensions.hpp"
 #include "storage/parameters.hpp"
 #include "storage/solve_arrays.hpp"
+#include "storage/written_pages.hpp"
 
 namespace korva {
 
@@ -57,6 +58,18 @@ namespace {
 
 int32 order_of(const RtArray<int32>& order, int32 ss) { return std::max(order(ss), 0); }
 
+// Clears an array for a later run: only the pages ever written can hold
+// anything but zeros, so a large matrix that the earlier run used sparsely
+// is not brought in whole.
+template <typename T>
+void clear_written(RtArray<T>& a) {
+  T* first = a.data();
+  const WrittenPages written(first, a.size() * sizeof(T));
+  written.for_each_run(first, a.size(), [first](std::size_t k0, std::size_t k1) {
+    for (std::size_t k = k0; k < k1; ++k) first[k] = T{};
+  });
+}
+
 int release_with_status(auto& a) {
   if (!a.allocated()) return 1;
   a.release();
@@ -99,8 +112,8 @@ void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status) {
       if (d > r.GM.extent(1)) grown_order(ss, d, r.GM.extent(1));
       // Fresh matrices come cleared; a later run clears what the last left.
       if (!fresh) {
-        r.GM.fill(0.0);
-        r.SparsityMatrix.fill(kByteFalse);
+        clear_written(r.GM);
+        clear_written(r.SparsityMatrix);
       }
       for (int32 i = 1; i <= d; ++i) r.SparsityMatrix(i, i) = kByteTrue;
     }
@@ -114,8 +127,8 @@ void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status) {
     status = m.SparsityMatrix.try_allocate(n1, n1, n2, 1, 3);
     if (status != 0) out_of_memory();
   } else {
-    m.GM.fill(0.0);
-    m.SparsityMatrix.fill(kByteFalse);
+    clear_written(m.GM);
+    clear_written(m.SparsityMatrix);
   }
   const int32 e1 = m.SparsityMatrix.extent(1);
   const int32 e3 = m.SparsityMatrix.extent(3);
@@ -150,8 +163,8 @@ void ALLOC_TRIANG(int32 n, const RtArray<int32>& order, int32& status) {
     status = m.FillPattern.try_allocate(d, d, g_dims.ND[2], 1, 3);
     if (status != 0) out_of_memory();
   } else {
-    m.TriangMatrix.fill(0.0);
-    m.FillPattern.fill(kByteFalse);
+    clear_written(m.TriangMatrix);
+    clear_written(m.FillPattern);
   }
 }
 

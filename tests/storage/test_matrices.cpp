@@ -142,6 +142,22 @@ TEST_F(Matrices, LargeMatricesStartClearedWithoutBeingTouched) {
     EXPECT_EQ(gm(5999, 6000), 0.0);
     EXPECT_EQ(tr(6000, 3), 0.0);
     EXPECT_EQ(fill(5, 5), kByteFalse);
+    if (records) continue;  // the record layout allocates once per process
+    // A later run clears what the earlier one wrote, and only that.
+    gm(5999, 6000) = 4.0;
+    gm(1, 1) = 1.0;
+    tr(6000, 3) = 5.0;
+    fill(5, 5) = kByteTrue;
+    ALLOCATION(1, order, st);
+    ALLOC_TRIANG(1, order, st);
+    EXPECT_EQ(gm(5999, 6000), 0.0);
+    EXPECT_EQ(gm(1, 1), 0.0);
+    EXPECT_EQ(tr(6000, 3), 0.0);
+    EXPECT_EQ(fill(5, 5), kByteFalse);
+    const WrittenPages again(gm.data(), gm.size() * sizeof(f64));
+    if (!again.all()) {
+      EXPECT_LE(again.written_count(), 3u);
+    }
   }
 }
 
