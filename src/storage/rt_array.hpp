@@ -80,8 +80,8 @@ class RtArray {
   ~RtArray() { release(); }
 
   // Allocates with the given extents (each clamped at 0). The contents are
-  // cleared when `clear` is set (the memory comes cleared already). An array that is
-  // allocated already is released first.
+  // cleared when `clear` is set (the memory comes cleared already). An array
+  // that is allocated already is released first.
   void allocate(int32 n1, int32 n2 = 1, int32 n3 = 1, int32 n4 = 1, bool clear = false, int rank = 0) {
     release();
     ext_ = {n1 < 0 ? 0 : n1, n2 < 0 ? 0 : n2, n3 < 0 ? 0 : n3, n4 < 0 ? 0 : n4};
