@@ -5,7 +5,8 @@
 // file, run as a process. Each network runs twice, to two finish times; the
 // CPU time of the process (user + system) at both gives the cost per step of
 // a whole run and, taken back to zero steps, the cost before the first step
-// (reading the map and page files, opening the output files).
+// (reading the map and page files, opening the output files); the peak
+// resident memory of the runs is shown with them.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,9 +76,14 @@ void write_case(const fs::path& dir, const NetList& net, bool sparse) {
   p << "ENDPAGE\n";
 }
 
-// Runs the probe case in dir to the given finish time; CPU seconds of the
-// process (user + system), or a negative value when it failed.
-f64 run_case(const fs::path& dir, f64 finish) {
+// CPU seconds (user + system) and peak resident memory of one run.
+struct RunCost {
+  f64 cpu_s = -1.0;  // negative when the run failed
+  f64 peak_mb = 0.0;
+};
+
+// Runs the probe case in dir to the given finish time.
+RunCost run_case(const fs::path& dir, f64 finish) {
   {
     std::ifstream in(dir / "run.map");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -103,12 +110,13 @@ f64 run_case(const fs::path& dir, f64 finish) {
   const int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, environ);
   fs::current_path(here);
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1.0;
+  if (rc != 0) return {};
   int status = 0;
   struct rusage ru {};
-  if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+  if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
   auto sec = [](const timeval& t) { return static_cast<f64>(t.tv_sec) + 1e-6 * static_cast<f64>(t.tv_usec); };
-  return sec(ru.ru_utime) + sec(ru.ru_stime);
+  // ru_maxrss is in kilobytes.
+  return {sec(ru.ru_utime) + sec(ru.ru_stime), static_cast<f64>(ru.ru_maxrss) / 1024.0};
 }
 
 // Finish times of the two runs: a few steps, and 20 ms (2000 steps).
@@ -124,17 +132,18 @@ void BM_WholeRun(benchmark::State& state, bool sparse) {
   const NetList net = id > 0 ? ladder_net(id) : grid_net(-id, -id);
   const fs::path dir = fs::path(KORVA_BENCH_DIR) / "whole_run" / (net.name + (sparse ? "_sparse" : "_dense"));
   write_case(dir, net, sparse);
-  f64 t_short = 0.0, t_long = 0.0;
+  f64 t_short = 0.0, t_long = 0.0, peak = 0.0;
   int64_t runs = 0;
   for (auto _ : state) {
-    const f64 a = run_case(dir, kShortSteps * kStep);
-    const f64 b = run_case(dir, kLongSteps * kStep);
-    if (a < 0.0 || b < 0.0) {
+    const RunCost a = run_case(dir, kShortSteps * kStep);
+    const RunCost b = run_case(dir, kLongSteps * kStep);
+    if (a.cpu_s < 0.0 || b.cpu_s < 0.0) {
       state.SkipWithError("the probe case failed (see console.txt in the case folder)");
       return;
     }
-    t_short += a;
-    t_long += b;
+    t_short += a.cpu_s;
+    t_long += b.cpu_s;
+    peak = std::max({peak, a.peak_mb, b.peak_mb});
     ++runs;
   }
   t_short /= static_cast<f64>(runs);
@@ -144,6 +153,7 @@ void BM_WholeRun(benchmark::State& state, bool sparse) {
   state.counters["cpu_s_2000_steps"] = t_long;
   state.counters["us_per_step"] = per_step * 1e6;
   state.counters["setup_ms"] = (t_short - kShortSteps * per_step) * 1e3;
+  state.counters["peak_MB"] = peak;
   state.SetLabel(net.name + (sparse ? " sparse" : " dense"));
 }
 

@@ -16,6 +16,7 @@
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
 #include "run/run_state.hpp"
+#include "storage/written_pages.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -200,9 +201,15 @@ void ITRIANG(int32 ss) {
       // A stored sparse subsystem rebuilt densely (the first step of a later
       // run) checks its pattern in full at the refactorisation.
       if (is_true(UseKlu(ss)) && sparse_known(ss)) sparse_note_views(ss, sparsity_views(ss), false);
+      // At the first step the pages of T never written hold zeros already.
       const int32 ncol = T.extent(2);
-      for (int32 j = 1; j <= ncol; ++j)
-        for (int32 r = mx; r <= nn; ++r) Tat(r, j) = 0.0;
+      const WrittenPages tw(t, g_run.FirstStep ? T.size() * sizeof(f64) : 0);
+      for (int32 j = 1; j <= ncol; ++j) {
+        f64* col = &Tat(mx, j);
+        tw.for_each_run(col, static_cast<std::size_t>(nn - mx + 1), [col](std::size_t k0, std::size_t k1) {
+          for (std::size_t k = k0; k < k1; ++k) col[k] = 0.0;
+        });
+      }
       for (int32 j = 1; j <= nn; ++j)
         for (int32 r = mx; r <= nn; ++r)
           if (S(r, j) != 0) Tat(r, j) = -G(r, j);
@@ -244,9 +251,15 @@ void ITRIANG(int32 ss) {
     // conductance to ground sum to zero. Rows above mx of a dense subsystem
     // hold factors already, so the sum is only meaningful over a full rebuild.
     if (g_run.StepCount == 0 && IdealBrCount(ss) == 0 && (mx == 1 || is_true(UseKlu(ss)))) {
+      // Pages of T never written hold zeros, which leave the sum unchanged.
+      const WrittenPages tw(t, T.size() * sizeof(f64));
       f64 sum = 0.0;
-      for (int32 j = 1; j <= nn; ++j)
-        for (int32 i = 1; i <= nn; ++i) sum += Tat(i, j);
+      for (int32 j = 1; j <= nn; ++j) {
+        const f64* col = &Tat(1, j);
+        tw.for_each_run(col, static_cast<std::size_t>(nn), [&sum, col](std::size_t k0, std::size_t k1) {
+          for (std::size_t k = k0; k < k1; ++k) sum += col[k];
+        });
+      }
       if (std::fabs(sum) <= 1e-8) {
         COMP_MESSAGE(0, 0, 2, 2, "Ungrounded subsystem " + std::to_string(ss));
         COMP_MESSAGE(0, 0, 2, -1, ". It may be due an open switch in the ground path.");

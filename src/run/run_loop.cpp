@@ -19,6 +19,7 @@
 #include "storage/parameters.hpp"
 #include "storage/ss_matrices.hpp"
 #include "storage/storage.hpp"
+#include "storage/written_pages.hpp"
 #include "textio/textio.hpp"
 
 namespace korva {
@@ -89,10 +90,19 @@ void GM_DIAGSUM() {
     if (n <= 0) continue;
     SSV_GM(ss, gm);
     if (!gm.allocated()) continue;
+    // Pages of GM never written hold zeros, which leave a sum unchanged (it
+    // starts at +0 and so never becomes -0): the column sums skip them, so a
+    // large matrix that the case fills sparsely is not brought in whole.
+    const f64* first = gm.data();
+    const std::size_t ld = static_cast<std::size_t>(gm.extent(1));
+    const WrittenPages written(first, gm.size() * sizeof(f64));
     for (int32 i = 1; i <= n; ++i) {
       g_switch.GmDiagonal(i, ss) = gm(i, i);
+      const f64* col = first + static_cast<std::size_t>(i - 1) * ld;
       f64 sum = 0.0;
-      for (int32 j = 1; j <= n; ++j) sum += gm(j, i);
+      written.for_each_run(col, static_cast<std::size_t>(n), [&sum, col](std::size_t k0, std::size_t k1) {
+        for (std::size_t k = k0; k < k1; ++k) sum += col[k];
+      });
       gm(i, i) = sum;
     }
   }

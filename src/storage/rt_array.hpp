@@ -53,11 +53,13 @@ struct RtMemory {
 };
 inline RtMemory g_rtmem;
 
-// Where every run-time array obtains its memory. Returns null when the memory
-// cannot be had.
+// Where every run-time array obtains its memory: cleared, from calloc (a
+// large block comes as fresh zero pages of the system, so clearing it costs
+// nothing until a page is first used); given back with free. Returns null
+// when the memory cannot be had.
 inline void* rt_array_obtain(std::size_t bytes) {
   if (bytes > g_rtmem.MaxBlockBytes) return nullptr;
-  return ::operator new[](bytes, std::nothrow);
+  return std::calloc(bytes, 1);
 }
 
 // Status values of RtArray::try_allocate.
@@ -89,8 +91,8 @@ class RtArray {
   ~RtArray() { release(); }
 
   // Allocates with the given extents (each clamped at 0). The contents are
-  // left as the memory comes unless `clear` is set. An array that is
-  // allocated already is released first.
+  // cleared when `clear` is set (the memory comes cleared already). An array
+  // that is allocated already is released first.
   void allocate(int32 n1, int32 n2 = 1, int32 n3 = 1, int32 n4 = 1, bool clear = false, int rank = 0) {
     release();
     ext_ = {n1 < 0 ? 0 : n1, n2 < 0 ? 0 : n2, n3 < 0 ? 0 : n3, n4 < 0 ? 0 : n4};
@@ -101,7 +103,8 @@ class RtArray {
       std::fprintf(stderr, "Fatal: out of memory allocating a run-time array of %zu elements\n", n);
       std::exit(3);
     }
-    if (clear) fill(T{});
+    // The memory comes cleared: a value-initialised element is all zero bits.
+    if (clear && !std::is_trivially_default_constructible_v<T>) fill(T{});
     allocated_ = true;
     view_ = false;
   }
@@ -110,8 +113,8 @@ class RtArray {
   // Allocates with a status instead of ending the process: kAllocOk, or
   // kAllocAlreadyAllocated (the array is left as it is), or kAllocNoMemory
   // (also when the size in bytes overflows the address range; the array then
-  // stays unallocated). Negative extents count as 0. The contents are left as
-  // the memory comes.
+  // stays unallocated). Negative extents count as 0. The memory comes
+  // cleared (all zero bits).
   int try_allocate(int32 n1, int32 n2 = 1, int32 n3 = 1, int32 n4 = 1, int rank = 0) {
     if (allocated_ && !view_) return kAllocAlreadyAllocated;
     const std::array<int32, 4> e{n1 < 0 ? 0 : n1, n2 < 0 ? 0 : n2, n3 < 0 ? 0 : n3, n4 < 0 ? 0 : n4};
@@ -157,7 +160,7 @@ class RtArray {
   void release() {
     if (data_ != nullptr && !view_) {
       released_at_ = ++g_rtmem.Releases;
-      ::operator delete[](static_cast<void*>(data_), std::nothrow);
+      std::free(static_cast<void*>(data_));
     }
     data_ = nullptr;
     allocated_ = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "storage/dimensions.hpp"
 #include "storage/parameters.hpp"
 #include "storage/solve_arrays.hpp"
+#include "storage/written_pages.hpp"
 
 namespace korva {
 
@@ -52,6 +54,18 @@ namespace {
 }
 
 int32 order_of(const RtArray<int32>& order, int32 ss) { return std::max(order(ss), 0); }
+
+// Clears an array for a later run: only the pages ever written can hold
+// anything but zeros, so a large matrix that the earlier run used sparsely
+// is not brought in whole.
+template <typename T>
+void clear_written(RtArray<T>& a) {
+  T* first = a.data();
+  const WrittenPages written(first, a.size() * sizeof(T));
+  written.for_each_run(first, a.size(), [first](std::size_t k0, std::size_t k1) {
+    for (std::size_t k = k0; k < k1; ++k) first[k] = T{};
+  });
+}
 
 int release_with_status(auto& a) {
   if (!a.allocated()) return 1;
@@ -93,8 +107,11 @@ void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status) {
       SubsysRecord& r = m.SubsysRecords(ss);
       const int32 d = order_of(order, ss);
       if (d > r.GM.extent(1)) grown_order(ss, d, r.GM.extent(1));
-      r.GM.fill(0.0);
-      r.SparsityMatrix.fill(kByteFalse);
+      // Fresh matrices come cleared; a later run clears what the last left.
+      if (!fresh) {
+        clear_written(r.GM);
+        clear_written(r.SparsityMatrix);
+      }
       for (int32 i = 1; i <= d; ++i) r.SparsityMatrix(i, i) = kByteTrue;
     }
     return;
@@ -106,9 +123,10 @@ void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status) {
     if (status != 0) out_of_memory();
     status = m.SparsityMatrix.try_allocate(n1, n1, n2, 1, 3);
     if (status != 0) out_of_memory();
+  } else {
+    clear_written(m.GM);
+    clear_written(m.SparsityMatrix);
   }
-  m.GM.fill(0.0);
-  m.SparsityMatrix.fill(kByteFalse);
   const int32 e1 = m.SparsityMatrix.extent(1);
   const int32 e3 = m.SparsityMatrix.extent(3);
   for (int32 ss = 1; ss <= e3; ++ss)
@@ -132,10 +150,7 @@ void ALLOC_TRIANG(int32 n, const RtArray<int32>& order, int32& status) {
       status = r.FillPattern.try_allocate(d, d, 1, 1, 2);
       if (status != 0) out_of_memory();
     }
-    for (int32 ss = 1; ss <= n; ++ss) {
-      m.SubsysRecords(ss).TriangMatrix.fill(0.0);
-      m.SubsysRecords(ss).FillPattern.fill(kByteFalse);
-    }
+    // Every matrix was allocated just now and comes cleared.
     return;
   }
   if (!m.TriangMatrix.allocated()) {
@@ -144,9 +159,10 @@ void ALLOC_TRIANG(int32 n, const RtArray<int32>& order, int32& status) {
     if (status != 0) out_of_memory();
     status = m.FillPattern.try_allocate(d, d, g_dims.ND[2], 1, 3);
     if (status != 0) out_of_memory();
+  } else {
+    clear_written(m.TriangMatrix);
+    clear_written(m.FillPattern);
   }
-  m.TriangMatrix.fill(0.0);
-  m.FillPattern.fill(kByteFalse);
 }
 
 namespace {

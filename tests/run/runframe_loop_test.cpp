@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "run/run_loop.hpp"
@@ -140,6 +141,39 @@ TEST_F(RunframeLoop, GmDiagonalsBecomeColumnSumsAtTimeZero) {
   EXPECT_EQ(g_ssmat.GM(2, 2, 1), 6.0);
   EXPECT_EQ(g_switch.GmDiagonal(1, 1), 1.0);
   EXPECT_EQ(g_switch.GmDiagonal(2, 1), 4.0);
+}
+
+// A large, sparsely filled GM: the column sums skip the pages never written
+// and still take every entry, in column order, including entries that lie
+// outside the structural pattern and alone on their page.
+TEST_F(RunframeLoop, ColumnSumsOfALargeSparselyFilledGm) {
+  constexpr int32 n = 700;  // 3.9 MB
+  g_map.NumSubsystems = 1;
+  g_nodes.BusCount.allocate_cleared(1);
+  g_nodes.BusCount(1) = n;
+  g_switch.GmDiagonal.allocate_cleared(n, 1);
+  g_ssmat.GM.allocate_cleared(n, n, 1);
+  RtArray<f64>& gm = g_ssmat.GM;
+  gm(1, 1, 1) = 2.0;
+  gm(700, 1, 1) = -0.5;
+  gm(350, 350, 1) = 1.0e-3;
+  gm(1, 350, 1) = 1.0;
+  gm(699, 350, 1) = -1.0;  // cancels the one above: 1e-3 + 1 - 1 in column order
+  gm(512, 600, 1) = 7.0;   // column 600: no diagonal entry
+  gm(700, 700, 1) = -3.0;
+  gm(20, 700, 1) = 3.0;    // the column sums to +0
+  GM_DIAGSUM();
+  EXPECT_EQ(gm(1, 1, 1), 1.5);
+  EXPECT_EQ(gm(350, 350, 1), (1.0 + 1.0e-3) - 1.0);
+  EXPECT_EQ(gm(600, 600, 1), 7.0);
+  EXPECT_EQ(gm(700, 700, 1), 0.0);
+  EXPECT_FALSE(std::signbit(gm(700, 700, 1)));
+  EXPECT_EQ(gm(2, 2, 1), 0.0);
+  EXPECT_EQ(gm(700, 1, 1), -0.5);  // off-diagonal entries stay
+  EXPECT_EQ(g_switch.GmDiagonal(1, 1), 2.0);
+  EXPECT_EQ(g_switch.GmDiagonal(350, 1), 1.0e-3);
+  EXPECT_EQ(g_switch.GmDiagonal(600, 1), 0.0);
+  EXPECT_EQ(g_switch.GmDiagonal(700, 1), -3.0);
 }
 
 // A later run of a multiple run from data files: the harmonic rows that the

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "run/run_abort.hpp"
+#include "storage/written_pages.hpp"
 #include "test_fixture.hpp"
 #include "textio/textio.hpp"
 
@@ -105,6 +106,76 @@ TEST_F(Matrices, TriangularPairThreeDimensionalUsesTheIdealBranchOrder) {
   SSV_TRIANG(2, t);
   t(4, 5) = 2.5;
   EXPECT_EQ(g_ssmat.TriangMatrix(4, 5, 2), 2.5);
+}
+
+// The dense matrices of a large subsystem come cleared without a pass over
+// them: a case that uses few of their entries (the sparse path) brings in
+// only the pages it uses, in both layouts. (Order 6000: every matrix is at
+// least 32 MB and so comes as fresh pages of the system.)
+TEST_F(Matrices, LargeMatricesStartClearedWithoutBeingTouched) {
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "record layout" : "three-dimensional layout");
+    release_everything();
+    g_params.USE_SUBSYSDIM = records;
+    dims_for_matrices(6000, 1);
+    RtArray<int32>& order = subsys_dim({6000});
+    g_mna.MnaDim = 6000;
+    int32 st = 1;
+    ALLOCATION(1, order, st);
+    ASSERT_EQ(st, 0);
+    ALLOC_TRIANG(1, order, st);
+    ASSERT_EQ(st, 0);
+    RtArray<f64> gm, tr;
+    RtArray<blogical> fill;
+    SSV_GM(1, gm);
+    SSV_TRIANG(1, tr);
+    SSV_FILL(1, fill);
+    ASSERT_EQ(gm.size(), 6000u * 6000u);
+    const WrittenPages wg(gm.data(), gm.size() * sizeof(f64));
+    const WrittenPages wt(tr.data(), tr.size() * sizeof(f64));
+    const WrittenPages wf(fill.data(), fill.size());
+    if (!wg.all()) {
+      EXPECT_LE(wg.written_count(), 1u);
+      EXPECT_LE(wt.written_count(), 1u);
+      EXPECT_LE(wf.written_count(), 1u);
+    }
+    EXPECT_EQ(gm(5999, 6000), 0.0);
+    EXPECT_EQ(tr(6000, 3), 0.0);
+    EXPECT_EQ(fill(5, 5), kByteFalse);
+    if (records) continue;  // the record layout allocates once per process
+    // A later run clears what the earlier one wrote, and only that.
+    gm(5999, 6000) = 4.0;
+    gm(1, 1) = 1.0;
+    tr(6000, 3) = 5.0;
+    fill(5, 5) = kByteTrue;
+    ALLOCATION(1, order, st);
+    ALLOC_TRIANG(1, order, st);
+    EXPECT_EQ(gm(5999, 6000), 0.0);
+    EXPECT_EQ(gm(1, 1), 0.0);
+    EXPECT_EQ(tr(6000, 3), 0.0);
+    EXPECT_EQ(fill(5, 5), kByteFalse);
+    const WrittenPages again(gm.data(), gm.size() * sizeof(f64));
+    if (!again.all()) {
+      EXPECT_LE(again.written_count(), 3u);
+    }
+  }
+}
+
+// A later run clears what the earlier one left in the triangular pair.
+TEST_F(Matrices, SecondTriangularAllocationClearsThePair) {
+  dims_for_matrices(3, 2);
+  RtArray<int32>& order = subsys_dim({3, 3});
+  g_mna.MnaDim = 4;
+  int32 st = 1;
+  ALLOC_TRIANG(2, order, st);
+  g_ssmat.TriangMatrix(4, 1, 2) = 2.5;
+  g_ssmat.FillPattern(3, 3, 1) = kByteTrue;
+  const f64* data = g_ssmat.TriangMatrix.data();
+  ALLOC_TRIANG(2, order, st);
+  EXPECT_EQ(st, 0);
+  EXPECT_EQ(g_ssmat.TriangMatrix.data(), data);
+  EXPECT_EQ(g_ssmat.TriangMatrix(4, 1, 2), 0.0);
+  EXPECT_EQ(g_ssmat.FillPattern(3, 3, 1), kByteFalse);
 }
 
 TEST_F(Matrices, RecordLayoutSizesEachSubsystemByItsOrder) {

@@ -1,0 +1,79 @@
+// Which pages of a block of run-time array memory may hold data.
+//
+// Run-time arrays take their memory from calloc: private anonymous memory,
+// and a large block comes as fresh pages of the system. A page the process
+// has never written has no page frame (neither present nor swapped out) and
+// reads as zero. A pass over a large matrix of which a case uses little (the
+// dense layout of a subsystem on the sparse path, a network much smaller
+// than its dimensions) skips such pages instead of bringing each one in: a
+// page costs a fault and a cleared frame the first time it is touched, even
+// by a read.
+//
+// The page map of the process tells which pages have a frame. Where it
+// cannot be read, or the block is small, every page counts as written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace korva {
+
+class WrittenPages {
+ public:
+  // Looks up the pages of [first, first + bytes).
+  WrittenPages(const void* first, std::size_t bytes);
+
+  // Calls f(k0, k1) for each run [k0, k1) of elements of a[0..n) that lies
+  // on pages that may hold data, in increasing order; the elements between
+  // the runs read as zero. a[0..n) lies within the block looked up.
+  template <typename T, typename F>
+  void for_each_run(const T* a, std::size_t n, F&& f) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(a);
+    if (all_ || n == 0 || kPage % sizeof(T) != 0 || at % sizeof(T) != 0) {
+      if (n != 0) f(std::size_t{0}, n);
+      return;
+    }
+    std::size_t k = 0;
+    while (k < n) {
+      const std::uintptr_t addr = at + k * sizeof(T);
+      const std::size_t page = (addr - base_) / kPage;
+      const std::uintptr_t page_end = base_ + (page + 1) * kPage;
+      // Elements up to the end of this page (an element never straddles a
+      // page: the memory is aligned to the element size).
+      std::size_t end = k + (page_end - addr + sizeof(T) - 1) / sizeof(T);
+      if (end > n) end = n;
+      if (written_[page] != 0) {
+        // Join the following written pages into one run.
+        std::size_t run_end = end;
+        std::size_t p = page + 1;
+        while (run_end < n && p < written_.size() && written_[p] != 0) {
+          run_end += kPage / sizeof(T);
+          ++p;
+        }
+        if (run_end > n) run_end = n;
+        f(k, run_end);
+        k = run_end;
+      } else {
+        k = end;
+      }
+    }
+  }
+
+  // Number of pages looked up that may hold data (all of them when the page
+  // map was not read).
+  std::size_t written_count() const;
+  bool all() const { return all_; }
+
+  static constexpr std::size_t kPage = 4096;
+  // Blocks below this size count as written without a look-up.
+  static constexpr std::size_t kLookupFrom = std::size_t{1} << 20;
+
+ private:
+  std::uintptr_t base_ = 0;            // first page
+  std::size_t pages_ = 0;              // pages of the block
+  std::vector<std::uint8_t> written_;  // per page: 1 when it may hold data
+  bool all_ = true;
+};
+
+}  // namespace korva
