@@ -42,6 +42,10 @@ struct SolveFactors {
   // ascending).
   std::vector<int32> fcnt, fcol, fmap;
   std::vector<f64> fval;
+  // A row whose last term is the row processed just before it (the usual
+  // case along a chain) takes that value from a register instead of from X:
+  // fcnt then leaves that term out and fprev is set (bprev likewise).
+  std::vector<unsigned char> fprev, bprev;
   // Backward terms: count per row, column and value in processing order
   // (blocks from the last, rows descending).
   std::vector<int32> bcnt, bcol, bmap;
@@ -210,6 +214,29 @@ void build_rows(SolveFactors& f) {
       f.bcol[slot] = k;
       f.bmap[slot] = p;
     }
+  // The last term of a row on the row just before it in the same pass.
+  f.fprev.assign(un, 0);
+  f.bprev.assign(un, 0);
+  at = 0;
+  for (int32 b = nb - 1; b >= 0; --b)
+    for (int32 i = f.Rb[b]; i < f.Rb[b + 1]; ++i) {
+      const std::size_t u = static_cast<std::size_t>(i);
+      at += f.fcnt[u];
+      if (i > f.Rb[b] && f.fcnt[u] > 0 && f.fcol[static_cast<std::size_t>(at - 1)] == i - 1) {
+        f.fprev[u] = 1;
+        f.fcnt[u] -= 1;
+      }
+    }
+  at = 0;
+  for (int32 b = nb - 1; b >= 0; --b)
+    for (int32 i = f.Rb[b + 1] - 1; i >= f.Rb[b]; --i) {
+      const std::size_t u = static_cast<std::size_t>(i);
+      at += f.bcnt[u];
+      if (i < f.Rb[b + 1] - 1 && f.bcnt[u] > 0 && f.bcol[static_cast<std::size_t>(at - 1)] == i + 1) {
+        f.bprev[u] = 1;
+        f.bcnt[u] -= 1;
+      }
+    }
 }
 
 // The values of the row lists from the extracted factors (same pattern).
@@ -247,22 +274,29 @@ void solve_rows(SolveFactors& f, const f64* b, f64* x) {
   const int32* R = f.Rb.data();
   if (!Fused)
     for (int32 k = 0; k < f.n; ++k) X[k] = b[P[k]] / rs[k];
+  const unsigned char* fprev = f.fprev.data();
+  const unsigned char* bprev = f.bprev.data();
   int32 pf = 0, pb = 0;
   for (int32 blk = f.nblocks - 1; blk >= 0; --blk) {
     const int32 k1 = R[blk], k2 = R[blk + 1];
+    f64 prev = 0.0;
     for (int32 i = k1; i < k2; ++i) {
       f64 s = Fused ? b[P[i]] / rs[i] : X[i];
       const int32 e = pf + fcnt[i];
       for (; pf < e; ++pf) s -= fval[pf] * X[fcol[pf]];
+      if (fprev[i] != 0) s -= fval[pf++] * prev;
       X[i] = s;
+      prev = s;
     }
     for (int32 i = k2 - 1; i >= k1; --i) {
       f64 s = X[i];
       const int32 e = pb + bcnt[i];
       for (; pb < e; ++pb) s -= bval[pb] * X[bcol[pb]];
+      if (bprev[i] != 0) s -= bval[pb++] * prev;
       s = s / ud[i];
       X[i] = s;
       x[Q[i]] = s;
+      prev = s;
     }
   }
 }
