@@ -608,34 +608,40 @@ int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target
   if (e == nullptr) return 0;
   const cs_di* A = e->A;
   const int32 nc = A->n < hi ? A->n : hi;
-  for (int32 c = 1; c <= A->n; ++c)
-    for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
-      const int32 r = A->i[p] + 1;
-      if (r >= lo && r <= hi) target(r, c) = 0.0;
-    }
-  if (mode == 0) {
-    // The set entries are normally all stored positions: copy there, and
-    // fall back to the full scan only when the pattern has entries the
-    // stored matrix lacks.
-    bool outside = false;
-    if (lo <= hi && !e->pattern_kept) outside = pattern_outside_stored(*A, hi, lo, hi, pattern);
-    if (outside) {
-      for (int32 c = 1; c <= hi; ++c)
-        for (int32 r = lo; r <= hi; ++r)
-          if (pattern(r, c) != 0) target(r, c) = -source(r, c);
-    } else {
-      for (int32 c = 1; c <= nc; ++c)
-        for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
-          const int32 r = A->i[p] + 1;
-          if (r >= lo && r <= hi && pattern(r, c) != 0) target(r, c) = -source(r, c);
-        }
-    }
-  } else {
-    for (int32 c = 1; c <= nc; ++c)
+  // The set entries are normally all stored positions (mode 0 checks): then
+  // one pass over the stored positions clears or copies each of them, a
+  // column at a time. Otherwise the stored positions are cleared and the
+  // whole pattern of the rows is copied.
+  bool outside = false;
+  if (mode == 0 && lo <= hi && !e->pattern_kept) outside = pattern_outside_stored(*A, hi, lo, hi, pattern);
+  if (outside) {
+    for (int32 c = 1; c <= A->n; ++c)
       for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
         const int32 r = A->i[p] + 1;
-        if (r >= lo && r <= hi) target(r, c) = -source(r, c);
+        if (r >= lo && r <= hi) target(r, c) = 0.0;
       }
+    for (int32 c = 1; c <= hi; ++c)
+      for (int32 r = lo; r <= hi; ++r)
+        if (pattern(r, c) != 0) target(r, c) = -source(r, c);
+    return 0;
+  }
+  f64* td = target.data();
+  const f64* sd = source.data();
+  const blogical* pd = pattern.data();
+  const std::size_t ldt = static_cast<std::size_t>(target.extent(1));
+  const std::size_t lds = static_cast<std::size_t>(source.extent(1));
+  const std::size_t ldp = static_cast<std::size_t>(pattern.extent(1));
+  for (int32 c = 1; c <= A->n; ++c) {
+    const std::size_t c0 = static_cast<std::size_t>(c - 1);
+    f64* tcol = td + c0 * ldt - 1;
+    const f64* scol = sd + c0 * lds - 1;
+    const blogical* pcol = pd + c0 * ldp - 1;
+    const bool copy = c <= nc;
+    for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
+      const int32 r = A->i[p] + 1;
+      if (r < lo || r > hi) continue;
+      tcol[r] = copy && (mode != 0 || pcol[r] != 0) ? -scol[r] : 0.0;
+    }
   }
   return 0;
 }
