@@ -92,16 +92,11 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
     MXINV(ss) = NN + 1;
   }
   int32 status;
-  if (IdealBrCount(ss) == 0) {
-    for (int32 n = 1; n <= NN; ++n) v[n] = w[n];
-    status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, NN, lo, T, F, v + 1);
-  } else {
-    f64* ms = MnaSol.data();
-    const f64* mr = MnaRhs.data();
-    const int32 n = MnaOrder(ss);
-    for (int32 k = 0; k < n; ++k) ms[k] = mr[k];
-    status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, n, lo, T, F, ms);
-  }
+  if (IdealBrCount(ss) == 0)
+    status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, NN, lo, T, F, w + 1, v + 1);
+  else
+    status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, MnaOrder(ss), lo, T, F, MnaRhs.data(),
+                          MnaSol.data());
   if (status != 0) sparse_failure(status, ss);
   if (IdealBrCount(ss) > 0) MNA_STORE(ss);
 }

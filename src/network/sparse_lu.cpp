@@ -14,6 +14,50 @@ namespace korva {
 
 namespace {
 
+// KLU's factors copied into arrays laid out for the per-step solution. The
+// solution does the floating-point operations of klu_solve in the same order,
+// so its results are bitwise those of klu_solve, but row by row: every entry
+// of the solution is summed in a register from entries already final,
+// instead of being updated in memory once per column.
+//
+// klu_solve computes X(k) = B(P(k)) / Rs(k), then per block from the last to the
+// first: the forward substitution with the unit lower factor (column k
+// subtracts L(i, k) X(k) from every later row i), the backward one (X(k) /=
+// U(k, k), then column k subtracts U(i, k) X(k) from every earlier row), and
+// the off-diagonal entries of the block's columns subtracted from the rows of
+// earlier blocks; finally B(Q(k)) = X(k). Row i therefore receives, in this
+// order: the off-diagonal terms (blocks from the last, columns ascending in a
+// block), the lower terms (columns ascending), the upper terms (columns
+// descending), then the division by its pivot. The row lists below keep
+// exactly that order.
+struct SolveFactors {
+  int32 n = 0;
+  int32 nblocks = 0;
+  std::vector<int32> R;      // block boundaries (nblocks + 1)
+  std::vector<int32> P, Q;   // row and column permutations
+  std::vector<f64> RsP;      // row scale of permuted row k (of row P(k))
+  std::vector<f64> Udiag;    // pivots
+  // Forward terms of every row: count per row (row order), then column and
+  // value in the order the rows are processed (blocks from the last, rows
+  // ascending).
+  std::vector<int32> fcnt, fcol, fmap;
+  std::vector<f64> fval;
+  // A row whose last term is the row processed just before it (the usual
+  // case along a chain) takes that value from a register instead of from X:
+  // fcnt then leaves that term out and fprev is set (bprev likewise).
+  std::vector<unsigned char> fprev, bprev;
+  // Backward terms: count per row, column and value in processing order
+  // (blocks from the last, rows descending).
+  std::vector<int32> bcnt, bcol, bmap;
+  std::vector<f64> bval;
+  std::vector<f64> X;        // work vector
+  // Copy of KLU's factors as klu_extract gives them (off-diagonal entries
+  // and lower factor in one buffer: fmap indexes into it, bmap into Ux).
+  std::vector<int32> Lp, Li, Up, Ui, Fp, Fi, Rb;
+  std::vector<f64> FLx, Ux;
+  bool valid = false;        // the arrays hold the current factorisation
+};
+
 struct SparseEntry {
   cs_di* A = nullptr;             // stored compressed-column matrix (its pattern is the analysed one)
   klu_symbolic* Symbolic = nullptr;
@@ -23,10 +67,9 @@ struct SparseEntry {
   // analysis proposed: a refactorisation in that pivot order is the one a
   // new factorisation would make as long as no multiplier grows past 1/tol.
   bool diagonal_pivots = false;
-  // Room for the lower factor, for the pivot check after a refactorisation
-  // (sized at every full factorisation, so a refactorisation allocates nothing).
-  std::vector<int32> Lp, Li;
-  std::vector<f64> Lx;
+  // The factors in the layout of the per-step solution (sized at every full
+  // factorisation, so a refactorisation allocates nothing).
+  SolveFactors Sf;
   // The rebuild found the structural pattern untouched since the last one:
   // the stored positions are the whole pattern of the rows to refill.
   std::uint64_t views_seen = 0;
@@ -74,23 +117,220 @@ bool factors_finite(const klu_numeric* num, int32 n) {
   return true;
 }
 
+template <class T>
+void size_vec(std::vector<T>& v, std::size_t len) {
+  // Never empty, so that data() is a real array for klu_extract.
+  v.resize(len > 0 ? len : 1);
+}
+
+// Sizes the copy of KLU's factors for the current factorisation.
+void size_factors(SolveFactors& f, const klu_symbolic* sym, const klu_numeric* num) {
+  const std::size_t n = static_cast<std::size_t>(num->n);
+  const std::size_t lnz = static_cast<std::size_t>(num->lnz);
+  const std::size_t unz = static_cast<std::size_t>(num->unz);
+  const std::size_t noff = static_cast<std::size_t>(num->nzoff);
+  f.n = num->n;
+  f.nblocks = sym->nblocks;
+  size_vec(f.Lp, n + 1);
+  size_vec(f.Up, n + 1);
+  size_vec(f.Fp, n + 1);
+  size_vec(f.Li, lnz);
+  size_vec(f.Ui, unz);
+  size_vec(f.Fi, noff);
+  size_vec(f.FLx, noff + lnz);
+  size_vec(f.Ux, unz);
+  size_vec(f.P, n);
+  size_vec(f.Q, n);
+  size_vec(f.RsP, n);
+  size_vec(f.Udiag, n);
+  size_vec(f.X, n);
+  size_vec(f.Rb, static_cast<std::size_t>(sym->nblocks) + 1);
+}
+
+// Copies KLU's factors (sized by size_factors for this pattern).
+bool extract_factors(SolveFactors& f, klu_symbolic* sym, klu_numeric* num) {
+  const std::size_t noff = static_cast<std::size_t>(num->nzoff);
+  return klu_extract(num, sym, f.Lp.data(), f.Li.data(), f.FLx.data() + noff, f.Up.data(), f.Ui.data(), f.Ux.data(),
+                     f.Fp.data(), f.Fi.data(), f.FLx.data(), f.P.data(), f.Q.data(), nullptr, f.Rb.data(),
+                     &SparseCommon) == 1;
+}
+
+// The row lists of the per-step solution from the extracted factors.
+void build_rows(SolveFactors& f) {
+  const int32 n = f.n;
+  const int32 nb = f.nblocks;
+  const std::size_t un = static_cast<std::size_t>(n);
+  const int32 noff = f.Fp[un];
+  std::vector<int32> start(un);
+  f.fcnt.assign(un, 0);
+  f.bcnt.assign(un, 0);
+  for (int32 k = 0; k < n; ++k) {
+    for (int32 p = f.Fp[k]; p < f.Fp[k + 1]; ++p) f.fcnt[static_cast<std::size_t>(f.Fi[p])] += 1;
+    for (int32 p = f.Lp[k]; p < f.Lp[k + 1]; ++p)
+      if (f.Li[p] != k) f.fcnt[static_cast<std::size_t>(f.Li[p])] += 1;
+    for (int32 p = f.Up[k]; p < f.Up[k + 1]; ++p)
+      if (f.Ui[p] != k) f.bcnt[static_cast<std::size_t>(f.Ui[p])] += 1;
+  }
+  // Forward: rows in processing order, blocks from the last, rows ascending.
+  int32 at = 0;
+  for (int32 b = nb - 1; b >= 0; --b)
+    for (int32 i = f.Rb[b]; i < f.Rb[b + 1]; ++i) {
+      start[static_cast<std::size_t>(i)] = at;
+      at += f.fcnt[static_cast<std::size_t>(i)];
+    }
+  f.fcol.resize(static_cast<std::size_t>(at));
+  f.fmap.resize(static_cast<std::size_t>(at));
+  f.fval.resize(static_cast<std::size_t>(at));
+  // Off-diagonal terms first, in the order klu_solve subtracts them (blocks
+  // from the last, columns ascending), then the lower terms, columns ascending.
+  for (int32 b = nb - 1; b >= 0; --b)
+    for (int32 k = f.Rb[b]; k < f.Rb[b + 1]; ++k)
+      for (int32 p = f.Fp[k]; p < f.Fp[k + 1]; ++p) {
+        const std::size_t slot = static_cast<std::size_t>(start[static_cast<std::size_t>(f.Fi[p])]++);
+        f.fcol[slot] = k;
+        f.fmap[slot] = p;
+      }
+  for (int32 k = 0; k < n; ++k)
+    for (int32 p = f.Lp[k]; p < f.Lp[k + 1]; ++p) {
+      if (f.Li[p] == k) continue;
+      const std::size_t slot = static_cast<std::size_t>(start[static_cast<std::size_t>(f.Li[p])]++);
+      f.fcol[slot] = k;
+      f.fmap[slot] = noff + p;
+    }
+  // Backward: blocks from the last, rows descending; columns descending.
+  at = 0;
+  for (int32 b = nb - 1; b >= 0; --b)
+    for (int32 i = f.Rb[b + 1] - 1; i >= f.Rb[b]; --i) {
+      start[static_cast<std::size_t>(i)] = at;
+      at += f.bcnt[static_cast<std::size_t>(i)];
+    }
+  f.bcol.resize(static_cast<std::size_t>(at));
+  f.bmap.resize(static_cast<std::size_t>(at));
+  f.bval.resize(static_cast<std::size_t>(at));
+  for (int32 k = n - 1; k >= 0; --k)
+    for (int32 p = f.Up[k]; p < f.Up[k + 1]; ++p) {
+      if (f.Ui[p] == k) continue;
+      const std::size_t slot = static_cast<std::size_t>(start[static_cast<std::size_t>(f.Ui[p])]++);
+      f.bcol[slot] = k;
+      f.bmap[slot] = p;
+    }
+  // The last term of a row on the row just before it in the same pass.
+  f.fprev.assign(un, 0);
+  f.bprev.assign(un, 0);
+  at = 0;
+  for (int32 b = nb - 1; b >= 0; --b)
+    for (int32 i = f.Rb[b]; i < f.Rb[b + 1]; ++i) {
+      const std::size_t u = static_cast<std::size_t>(i);
+      at += f.fcnt[u];
+      if (i > f.Rb[b] && f.fcnt[u] > 0 && f.fcol[static_cast<std::size_t>(at - 1)] == i - 1) {
+        f.fprev[u] = 1;
+        f.fcnt[u] -= 1;
+      }
+    }
+  at = 0;
+  for (int32 b = nb - 1; b >= 0; --b)
+    for (int32 i = f.Rb[b + 1] - 1; i >= f.Rb[b]; --i) {
+      const std::size_t u = static_cast<std::size_t>(i);
+      at += f.bcnt[u];
+      if (i < f.Rb[b + 1] - 1 && f.bcnt[u] > 0 && f.bcol[static_cast<std::size_t>(at - 1)] == i + 1) {
+        f.bprev[u] = 1;
+        f.bcnt[u] -= 1;
+      }
+    }
+}
+
+// The values of the row lists from the extracted factors (same pattern).
+void gather_values(SolveFactors& f, const klu_numeric* num) {
+  const std::size_t nf = f.fval.size();
+  const std::size_t nbk = f.bval.size();
+  for (std::size_t j = 0; j < nf; ++j) f.fval[j] = f.FLx[static_cast<std::size_t>(f.fmap[j])];
+  for (std::size_t j = 0; j < nbk; ++j) f.bval[j] = f.Ux[static_cast<std::size_t>(f.bmap[j])];
+  // The pivots and the row scale factors as klu_solve reads them (the
+  // factorisation leaves Rs in the pivot order: Rs(k) scales row P(k)).
+  const auto* ud = static_cast<const double*>(num->Udiag);
+  const double* rs = num->Rs;
+  for (int32 k = 0; k < f.n; ++k) {
+    f.Udiag[static_cast<std::size_t>(k)] = ud[k];
+    f.RsP[static_cast<std::size_t>(k)] = rs != nullptr ? rs[k] : 1.0;
+  }
+}
+
+// x := A \ b with the copied factors; b may be x. When b is another array,
+// or when there is a single block (every read of b then comes before the
+// first write of x), b is read in the forward pass itself.
+template <bool Fused>
+void solve_rows(SolveFactors& f, const f64* b, f64* x) {
+  f64* X = f.X.data();
+  const int32* P = f.P.data();
+  const int32* Q = f.Q.data();
+  const f64* rs = f.RsP.data();
+  const f64* ud = f.Udiag.data();
+  const int32* fcnt = f.fcnt.data();
+  const int32* fcol = f.fcol.data();
+  const f64* fval = f.fval.data();
+  const int32* bcnt = f.bcnt.data();
+  const int32* bcol = f.bcol.data();
+  const f64* bval = f.bval.data();
+  const int32* R = f.Rb.data();
+  if (!Fused)
+    for (int32 k = 0; k < f.n; ++k) X[k] = b[P[k]] / rs[k];
+  const unsigned char* fprev = f.fprev.data();
+  const unsigned char* bprev = f.bprev.data();
+  int32 pf = 0, pb = 0;
+  for (int32 blk = f.nblocks - 1; blk >= 0; --blk) {
+    const int32 k1 = R[blk], k2 = R[blk + 1];
+    f64 prev = 0.0;
+    for (int32 i = k1; i < k2; ++i) {
+      f64 s = Fused ? b[P[i]] / rs[i] : X[i];
+      const int32 e = pf + fcnt[i];
+      for (; pf < e; ++pf) s -= fval[pf] * X[fcol[pf]];
+      if (fprev[i] != 0) s -= fval[pf++] * prev;
+      X[i] = s;
+      prev = s;
+    }
+    for (int32 i = k2 - 1; i >= k1; --i) {
+      f64 s = X[i];
+      const int32 e = pb + bcnt[i];
+      for (; pb < e; ++pb) s -= bval[pb] * X[bcol[pb]];
+      if (bprev[i] != 0) s -= bval[pb++] * prev;
+      s = s / ud[i];
+      X[i] = s;
+      x[Q[i]] = s;
+      prev = s;
+    }
+  }
+}
+
 // After a full factorisation: whether its pivots were all on the proposed
-// diagonal, and room for the lower factor of later pivot checks.
+// diagonal, and the copy of the factors for the solution and the pivot
+// checks of later refactorisations.
 void note_factorisation(SparseEntry& e) {
   e.factorisations += 1;
   e.diagonal_pivots = SparseCommon.noffdiag == 0;
-  if (!e.diagonal_pivots) return;
+  SolveFactors& f = e.Sf;
+  f.valid = false;
   try {
-    e.Lp.resize(static_cast<std::size_t>(e.Numeric->n) + 1);
-    e.Li.resize(static_cast<std::size_t>(e.Numeric->lnz));
-    e.Lx.resize(static_cast<std::size_t>(e.Numeric->lnz));
+    size_factors(f, e.Symbolic, e.Numeric);
   } catch (const std::bad_alloc&) {
     e.diagonal_pivots = false;
+    return;
   }
+  if (!extract_factors(f, e.Symbolic, e.Numeric)) {
+    e.diagonal_pivots = false;
+    return;
+  }
+  try {
+    build_rows(f);
+  } catch (const std::bad_alloc&) {
+    return;  // solved by klu_solve
+  }
+  gather_values(f, e.Numeric);
+  f.valid = true;
 }
 
 // Numeric factorisation with the kept analysis; replaces the stored one.
 int32 factor(SparseEntry& e, int32 n) {
+  e.Sf.valid = false;
   if (e.Numeric != nullptr) klu_free_numeric(&e.Numeric, &SparseCommon);
   e.Numeric = klu_factor(e.A->p, e.A->i, e.A->x, e.Symbolic, &SparseCommon);
   if (e.Numeric == nullptr) return map_factor_status();
@@ -103,17 +343,17 @@ int32 factor(SparseEntry& e, int32 n) {
 // the largest candidate of its column, that is when no multiplier of the
 // column exceeds 1/tol. The bound below stays a little inside that, so that
 // rounding of the multipliers cannot hide a pivot that a new factorisation
-// would reject.
+// would reject. The factors are copied for the solution on the way.
 bool pivots_hold(SparseEntry& e) {
-  if (klu_extract(e.Numeric, e.Symbolic, e.Lp.data(), e.Li.data(), e.Lx.data(), nullptr, nullptr, nullptr, nullptr,
-                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &SparseCommon) != 1)
-    return false;
+  SolveFactors& f = e.Sf;
+  if (!extract_factors(f, e.Symbolic, e.Numeric)) return false;
   const f64 bound = 0.99 / SparseCommon.tol;
   const int32 n = e.Numeric->n;
+  const f64* Lx = f.FLx.data() + e.Numeric->nzoff;
   for (int32 c = 0; c < n; ++c)
-    for (int32 p = e.Lp[static_cast<std::size_t>(c)]; p < e.Lp[static_cast<std::size_t>(c) + 1]; ++p) {
-      const f64 l = e.Lx[static_cast<std::size_t>(p)];
-      if (e.Li[static_cast<std::size_t>(p)] != c && !(std::fabs(l) <= bound)) return false;
+    for (int32 p = f.Lp[static_cast<std::size_t>(c)]; p < f.Lp[static_cast<std::size_t>(c) + 1]; ++p) {
+      const f64 l = Lx[p];
+      if (f.Li[static_cast<std::size_t>(p)] != c && !(std::fabs(l) <= bound)) return false;
     }
   return true;
 }
@@ -129,6 +369,7 @@ int32 refactor_values(SparseEntry& e, int32 n) {
     if (klu_refactor(e.A->p, e.A->i, e.A->x, e.Symbolic, e.Numeric, &SparseCommon) == 1 &&
         SparseCommon.status == KLU_OK && pivots_hold(e) && factors_finite(e.Numeric, n)) {
       e.refactorisations += 1;
+      if (e.Sf.valid) gather_values(e.Sf, e.Numeric);
       return kSparseOk;
     }
   }
@@ -274,6 +515,7 @@ int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64
     if (B == nullptr) return st == -1 ? kSparseSolveFailed : kSparseNoMemory;
     cs_di_spfree(e.A);
     e.A = B;
+    e.Sf.valid = false;
     if (e.Numeric != nullptr) klu_free_numeric(&e.Numeric, &SparseCommon);
     klu_free_symbolic(&e.Symbolic, &SparseCommon);
     e.Symbolic = klu_analyze(n, B->p, B->i, &SparseCommon);
@@ -305,19 +547,29 @@ int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64
 }
 
 int32 sparse_resolve(int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
-                     const RtArray<blogical>& pattern, f64* rhs) {
+                     const RtArray<blogical>& pattern, const f64* b, f64* x) {
   if (request != 0) {
     const int32 st = sparse_refactor(request, ss, n, lo, matrix, pattern);
     if (st != 0) return st;
   }
   SparseEntry* e = entry(ss);
   if (e == nullptr || e->Numeric == nullptr) return kSparseSolveFailed;
-  if (klu_solve(e->Symbolic, e->Numeric, n, 1, rhs, &SparseCommon) != 1) return kSparseSolveFailed;
+  SolveFactors& f = e->Sf;
+  if (f.valid) {
+    if (b != x || f.nblocks == 1)
+      solve_rows<true>(f, b, x);
+    else
+      solve_rows<false>(f, b, x);
+    return kSparseOk;
+  }
+  if (b != x)
+    for (int32 k = 0; k < n; ++k) x[k] = b[k];
+  if (klu_solve(e->Symbolic, e->Numeric, n, 1, x, &SparseCommon) != 1) return kSparseSolveFailed;
   return kSparseOk;
 }
 
 int32 sparse_solve(bool first, bool /*last*/, int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
-                   const RtArray<blogical>& pattern, f64* rhs) {
+                   const RtArray<blogical>& pattern, const f64* b, f64* x) {
   if (first) {
     const bool known = entry(ss) != nullptr;
     const int32 st = sparse_analyse(ss, n, matrix, pattern);
@@ -325,7 +577,29 @@ int32 sparse_solve(bool first, bool /*last*/, int32 request, int32 ss, int32 n, 
     // A fresh analysis has factorised this very matrix.
     if (!known) request = 0;
   }
-  return sparse_resolve(request, ss, n, lo, matrix, pattern, rhs);
+  return sparse_resolve(request, ss, n, lo, matrix, pattern, b, x);
+}
+
+int32 sparse_klu_solve(int32 ss, int32 n, f64* rhs) {
+  SparseEntry* e = entry(ss);
+  if (e == nullptr || e->Numeric == nullptr || e->Numeric->n != n) return kSparseSolveFailed;
+  if (klu_solve(e->Symbolic, e->Numeric, n, 1, rhs, &SparseCommon) != 1) return kSparseSolveFailed;
+  return kSparseOk;
+}
+
+bool sparse_own_solve(int32 ss) {
+  const SparseEntry* e = entry(ss);
+  return e != nullptr && e->Sf.valid;
+}
+
+int32 sparse_block_count(int32 ss) {
+  const SparseEntry* e = entry(ss);
+  return e == nullptr || e->Symbolic == nullptr ? 0 : e->Symbolic->nblocks;
+}
+
+int32 sparse_offdiag_pivots(int32 ss) {
+  const SparseEntry* e = entry(ss);
+  return e == nullptr ? 0 : (e->diagonal_pivots ? 0 : 1);
 }
 
 int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target, const RtArray<f64>& source,
@@ -334,34 +608,40 @@ int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target
   if (e == nullptr) return 0;
   const cs_di* A = e->A;
   const int32 nc = A->n < hi ? A->n : hi;
-  for (int32 c = 1; c <= A->n; ++c)
-    for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
-      const int32 r = A->i[p] + 1;
-      if (r >= lo && r <= hi) target(r, c) = 0.0;
-    }
-  if (mode == 0) {
-    // The set entries are normally all stored positions: copy there, and
-    // fall back to the full scan only when the pattern has entries the
-    // stored matrix lacks.
-    bool outside = false;
-    if (lo <= hi && !e->pattern_kept) outside = pattern_outside_stored(*A, hi, lo, hi, pattern);
-    if (outside) {
-      for (int32 c = 1; c <= hi; ++c)
-        for (int32 r = lo; r <= hi; ++r)
-          if (pattern(r, c) != 0) target(r, c) = -source(r, c);
-    } else {
-      for (int32 c = 1; c <= nc; ++c)
-        for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
-          const int32 r = A->i[p] + 1;
-          if (r >= lo && r <= hi && pattern(r, c) != 0) target(r, c) = -source(r, c);
-        }
-    }
-  } else {
-    for (int32 c = 1; c <= nc; ++c)
+  // The set entries are normally all stored positions (mode 0 checks): then
+  // one pass over the stored positions clears or copies each of them, a
+  // column at a time. Otherwise the stored positions are cleared and the
+  // whole pattern of the rows is copied.
+  bool outside = false;
+  if (mode == 0 && lo <= hi && !e->pattern_kept) outside = pattern_outside_stored(*A, hi, lo, hi, pattern);
+  if (outside) {
+    for (int32 c = 1; c <= A->n; ++c)
       for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
         const int32 r = A->i[p] + 1;
-        if (r >= lo && r <= hi) target(r, c) = -source(r, c);
+        if (r >= lo && r <= hi) target(r, c) = 0.0;
       }
+    for (int32 c = 1; c <= hi; ++c)
+      for (int32 r = lo; r <= hi; ++r)
+        if (pattern(r, c) != 0) target(r, c) = -source(r, c);
+    return 0;
+  }
+  f64* td = target.data();
+  const f64* sd = source.data();
+  const blogical* pd = pattern.data();
+  const std::size_t ldt = static_cast<std::size_t>(target.extent(1));
+  const std::size_t lds = static_cast<std::size_t>(source.extent(1));
+  const std::size_t ldp = static_cast<std::size_t>(pattern.extent(1));
+  for (int32 c = 1; c <= A->n; ++c) {
+    const std::size_t c0 = static_cast<std::size_t>(c - 1);
+    f64* tcol = td + c0 * ldt - 1;
+    const f64* scol = sd + c0 * lds - 1;
+    const blogical* pcol = pd + c0 * ldp - 1;
+    const bool copy = c <= nc;
+    for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
+      const int32 r = A->i[p] + 1;
+      if (r < lo || r > hi) continue;
+      tcol[r] = copy && (mode != 0 || pcol[r] != 0) ? -scol[r] : 0.0;
+    }
   }
   return 0;
 }

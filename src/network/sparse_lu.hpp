@@ -71,9 +71,10 @@ inline constexpr int32 kSparseSolveFailed = -5;
 inline constexpr int32 kSparseNonFinite = -6;  // a pivot that is not a finite number
 
 // Analyses (when first is set and the subsystem is not known), refactors
-// rows lo..n from matrix/pattern when request is 2, and solves in place.
+// rows lo..n from matrix/pattern when request is 2, and solves x := A \ b
+// (b and x of n entries; b may be x).
 int32 sparse_solve(bool first, bool last, int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
-                   const RtArray<blogical>& pattern, f64* rhs);
+                   const RtArray<blogical>& pattern, const f64* b, f64* x);
 
 // Prepares rows lo..hi of target from source (the node conductance matrix):
 // zeroes the stored sparse pattern of those rows, then target(r, c) :=
@@ -88,7 +89,7 @@ int32 sparse_free();
 // Inner operations.
 int32 sparse_analyse(int32 ss, int32 n, const RtArray<f64>& matrix, const RtArray<blogical>& pattern);
 int32 sparse_resolve(int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
-                     const RtArray<blogical>& pattern, f64* rhs);
+                     const RtArray<blogical>& pattern, const f64* b, f64* x);
 int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
                       const RtArray<blogical>& pattern);
 
@@ -101,6 +102,14 @@ int32 sparse_stored_nonzeros(int32 ss);
 // in a kept pivot order that ss had.
 int32 sparse_factor_count(int32 ss);
 int32 sparse_refactor_count(int32 ss);
+// KLU's own solution with the stored factorisation, in place (the reference
+// that the per-step solution reproduces bit for bit); whether the per-step
+// solution uses the copied factors; the number of diagonal blocks of the
+// analysis; 1 when the last full factorisation took a pivot off the diagonal.
+int32 sparse_klu_solve(int32 ss, int32 n, f64* rhs);
+bool sparse_own_solve(int32 ss);
+int32 sparse_block_count(int32 ss);
+int32 sparse_offdiag_pivots(int32 ss);
 
 // The structural pattern of a stored subsystem between rebuilds. The rebuild
 // passes the number of views of the pattern taken so far (SSV_SPARS counts

@@ -1,0 +1,224 @@
+// The per-step sparse solution with the copied factors gives bit for bit what
+// KLU's own solution gives with the same factorisation: on ladders and grids
+// (one diagonal block, diagonal pivots), and on nonsymmetric matrices whose
+// analysis finds several diagonal blocks with off-diagonal entries between
+// them and whose factorisation takes pivots off the diagonal; after a
+// refactorisation in the kept pivot order and after a new factorisation too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "network/sparse_lu.hpp"
+
+namespace korva::test {
+namespace {
+
+struct Dense {
+  int32 n = 0;
+  RtArray<f64> m;
+  RtArray<blogical> s;
+  explicit Dense(int32 size) : n(size) {
+    m.allocate_cleared(n, n);
+    s.allocate_cleared(n, n);
+  }
+  void add(int32 r, int32 c, f64 v) {
+    m(r, c) += v;
+    s(r, c) = static_cast<blogical>(-1);
+  }
+};
+
+// Nodal matrix of a chain of n nodes, conductance g between neighbours and
+// gg to ground at every node.
+void ladder(Dense& d, f64 g, f64 gg) {
+  for (int32 k = 1; k <= d.n; ++k) {
+    d.add(k, k, gg + 0.001 * (k % 7));
+    if (k < d.n) {
+      d.add(k, k, g);
+      d.add(k + 1, k + 1, g);
+      d.add(k, k + 1, -g);
+      d.add(k + 1, k, -g);
+    }
+  }
+}
+
+// Nodal matrix of a rows x cols grid, varied conductances.
+void grid(Dense& d, int32 rows, int32 cols) {
+  auto id = [cols](int32 a, int32 b) { return a * cols + b + 1; };
+  auto link = [&](int32 i, int32 j, f64 g) {
+    d.add(i, i, g);
+    d.add(j, j, g);
+    d.add(i, j, -g);
+    d.add(j, i, -g);
+  };
+  for (int32 a = 0; a < rows; ++a)
+    for (int32 b = 0; b < cols; ++b) {
+      const int32 k = id(a, b);
+      d.add(k, k, 1e-3 * (1 + (a + b) % 4));
+      if (b + 1 < cols) link(k, id(a, b + 1), 1.0 + 0.1 * ((a * 7 + b) % 5));
+      if (a + 1 < rows) link(k, id(a + 1, b), 0.5 + 0.05 * ((a + 3 * b) % 9));
+    }
+}
+
+// Nonsymmetric matrix that is block upper triangular under a hidden
+// permutation: each block strongly connected (a cycle plus random entries),
+// entries from every block to later ones, and small diagonals in some columns
+// so that partial pivoting leaves the diagonal.
+void blocky(Dense& d, const std::vector<int32>& sizes, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<f64> val(-2.0, 2.0);
+  std::vector<int32> perm(static_cast<std::size_t>(d.n));
+  std::iota(perm.begin(), perm.end(), 1);
+  std::shuffle(perm.begin(), perm.end(), rng);
+  auto P = [&](int32 k) { return perm[static_cast<std::size_t>(k)]; };
+  std::vector<int32> first;
+  int32 at = 0;
+  for (int32 sz : sizes) {
+    first.push_back(at);
+    at += sz;
+  }
+  ASSERT_EQ(at, d.n);
+  for (std::size_t b = 0; b < sizes.size(); ++b) {
+    const int32 k1 = first[b], sz = sizes[b];
+    for (int32 k = k1; k < k1 + sz; ++k) {
+      const f64 diag = (k % 3 == 0) ? 1e-4 * val(rng) : 3.0 + val(rng);
+      d.add(P(k), P(k), diag);
+      if (sz > 1) d.add(P(k), P(k1 + (k - k1 + 1) % sz), val(rng));
+      for (int32 r = 0; r < 2 && sz > 2; ++r) d.add(P(k1 + static_cast<int32>(rng() % sz)), P(k), val(rng));
+      // Couplings into later blocks' columns (block upper triangular).
+      if (b + 1 < sizes.size() && rng() % 2 == 0) {
+        const int32 later = first[b + 1] + static_cast<int32>(rng() % static_cast<unsigned>(d.n - first[b + 1]));
+        d.add(P(k), P(later), val(rng));
+      }
+    }
+  }
+}
+
+std::vector<f64> rhs(int32 n, int32 variant) {
+  std::vector<f64> b(static_cast<std::size_t>(n));
+  for (int32 k = 0; k < n; ++k)
+    b[static_cast<std::size_t>(k)] = (k + variant) % 11 == 0 ? 0.0 : std::sin(0.7 * k + variant) * std::pow(10.0, (k % 5) - 2);
+  return b;
+}
+
+// Own solution (from another array and in place) against KLU's in place.
+void expect_same_as_klu(int32 n, const std::string& what) {
+  ASSERT_TRUE(sparse_own_solve(1)) << what;
+  RtArray<f64> none;
+  RtArray<blogical> nopat;
+  for (int32 variant = 0; variant < 3; ++variant) {
+    const std::vector<f64> b = rhs(n, variant);
+    std::vector<f64> ref = b, out(static_cast<std::size_t>(n), -7.0), inplace = b;
+    ASSERT_EQ(sparse_klu_solve(1, n, ref.data()), kSparseOk);
+    ASSERT_EQ(sparse_solve(false, false, 0, 1, n, n + 1, none, nopat, b.data(), out.data()), kSparseOk);
+    ASSERT_EQ(sparse_solve(false, false, 0, 1, n, n + 1, none, nopat, inplace.data(), inplace.data()), kSparseOk);
+    for (int32 k = 0; k < n; ++k) {
+      const std::size_t u = static_cast<std::size_t>(k);
+      ASSERT_EQ(out[u], ref[u]) << what << " variant " << variant << " entry " << k;
+      ASSERT_EQ(inplace[u], ref[u]) << what << " in place, variant " << variant << " entry " << k;
+    }
+  }
+}
+
+struct Case {
+  const char* name;
+  int32 n;
+  void (*fill)(Dense&);
+  bool several_blocks;  // the analysis must find more than one block
+  bool offdiag;         // the factorisation must take pivots off the diagonal
+};
+
+const Case kCases[] = {
+    {"ladder 1000", 1000, [](Dense& d) { ladder(d, 10.0, 1e-4); }, false, false},
+    {"ladder 7", 7, [](Dense& d) { ladder(d, 1.0, 0.5); }, false, false},
+    {"grid 25x30", 750, [](Dense& d) { grid(d, 25, 30); }, false, false},
+    {"blocks of 1..40", 103, [](Dense& d) { blocky(d, {1, 5, 1, 20, 3, 40, 1, 30, 1, 1}, 11u); }, true, true},
+    {"blocks of 2..60", 150, [](Dense& d) { blocky(d, {60, 2, 1, 1, 50, 36}, 23u); }, true, true},
+    {"one block", 80, [](Dense& d) { blocky(d, {80}, 5u); }, false, true},
+    {"singletons only", 12, [](Dense& d) { blocky(d, std::vector<int32>(12, 1), 3u); }, true, false},
+};
+
+class SparseSolve : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override { sparse_free(); }
+  void TearDown() override { sparse_free(); }
+};
+
+TEST_P(SparseSolve, CopiedFactorsGiveTheBitsOfKluSolve) {
+  const Case& c = GetParam();
+  Dense d(c.n);
+  c.fill(d);
+  std::vector<f64> b = rhs(c.n, 0), x(static_cast<std::size_t>(c.n));
+  ASSERT_EQ(sparse_solve(true, false, 0, 1, c.n, 1, d.m, d.s, b.data(), x.data()), kSparseOk);
+  if (c.several_blocks) {
+    EXPECT_GT(sparse_block_count(1), 1);
+  } else {
+    EXPECT_EQ(sparse_block_count(1), 1);
+  }
+  EXPECT_EQ(sparse_offdiag_pivots(1), c.offdiag ? 1 : 0);
+  expect_same_as_klu(c.n, c.name);
+
+  // New values in the rows from the middle on, the pattern kept: a
+  // refactorisation (or, off the diagonal, a new factorisation) updates the
+  // copied factors.
+  const int32 lo = c.n / 2 + 1;
+  for (int32 col = 1; col <= c.n; ++col)
+    for (int32 r = lo; r <= c.n; ++r)
+      if (d.s(r, col) != 0) d.m(r, col) *= (r == col) ? 1.01 : 0.98 + 0.001 * (col % 9);
+  const int32 factors = sparse_factor_count(1), refactors = sparse_refactor_count(1);
+  ASSERT_EQ(sparse_solve(false, false, 2, 1, c.n, lo, d.m, d.s, b.data(), x.data()), kSparseOk);
+  EXPECT_EQ(sparse_factor_count(1) + sparse_refactor_count(1), factors + refactors + 1);
+  if (!c.offdiag) {
+    EXPECT_EQ(sparse_refactor_count(1), refactors + 1);
+  }
+  expect_same_as_klu(c.n, std::string(c.name) + " after new values");
+
+  // A stored position dropped from the pattern (kept as an explicit zero).
+  for (int32 col = 1; col < c.n; ++col)
+    if (d.s(c.n, col) != 0) {
+      d.s(c.n, col) = 0;
+      break;
+    }
+  ASSERT_EQ(sparse_solve(false, false, 2, 1, c.n, c.n, d.m, d.s, b.data(), x.data()), kSparseOk);
+  expect_same_as_klu(c.n, std::string(c.name) + " after a dropped entry");
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, SparseSolve, ::testing::ValuesIn(kCases), [](const ::testing::TestParamInfo<Case>& tp) {
+  std::string s = tp.param.name;
+  for (char& ch : s)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return s;
+});
+
+// A grown pattern (an entry outside the analysed one) makes a new analysis;
+// the solution follows the new factors.
+TEST(SparseSolveGrowth, ANewAnalysisRebuildsTheCopiedFactors) {
+  sparse_free();
+  Dense d(60);
+  ladder(d, 3.0, 0.2);
+  std::vector<f64> b = rhs(60, 1), x(60);
+  ASSERT_EQ(sparse_solve(true, false, 0, 1, 60, 1, d.m, d.s, b.data(), x.data()), kSparseOk);
+  d.add(40, 55, -0.7);
+  d.add(55, 40, -0.7);
+  d.add(40, 40, 0.7);
+  d.add(55, 55, 0.7);
+  ASSERT_EQ(sparse_solve(false, false, 2, 1, 60, 40, d.m, d.s, b.data(), x.data()), kSparseOk);
+  EXPECT_EQ(sparse_analysis_count(1), 2);
+  expect_same_as_klu(60, "grown ladder");
+  // And the solution solves the grown matrix.
+  for (int32 r = 1; r <= 60; ++r) {
+    f64 s = 0.0;
+    for (int32 c = 1; c <= 60; ++c) s += d.m(r, c) * x[static_cast<std::size_t>(c - 1)];
+    EXPECT_NEAR(s, b[static_cast<std::size_t>(r - 1)], 1e-12) << r;
+  }
+  sparse_free();
+}
+
+}  // namespace
+}  // namespace korva::test
