@@ -41,16 +41,27 @@ void end_of_step(int32 ss) {
   for (int32 n = 1; n <= nlines; ++n) lcp[n] = lc[n];
 
   const int32 nb = BranchCount(ss);
-  const bool extrap = is_true(SsExtrapolate(ss));
-  for (int32 br = 1; br <= nb; ++br) {
-    const int32 rec = THISBR(br, ss);
-    if (extrap && rec >= 1 && STORI(rec) == kSourceRecordAC) continue;
-    EBRD(br, ss) = EBR(br, ss);
-  }
-  if (nb >= 1) g_netctl.CurCompRec = THISBR(nb, ss);
-  for (int32 br = 1; br <= nb; ++br) {
-    CCBRD(br, ss) = CCBR(br, ss);
-    GEQD(br, ss) = GEQ(br, ss);
+  if (nb >= 1) {
+    const int32* thisbr = column1(THISBR, ss);
+    const f64* ebr = column1(EBR, ss);
+    f64* ebrd = column1(EBRD, ss);
+    if (is_true(SsExtrapolate(ss))) {
+      // A source driven by an AC record keeps its own previous voltage.
+      for (int32 br = 1; br <= nb; ++br) {
+        const int32 rec = thisbr[br];
+        if (rec >= 1 && STORI(rec) == kSourceRecordAC) continue;
+        ebrd[br] = ebr[br];
+      }
+    } else {
+      for (int32 br = 1; br <= nb; ++br) ebrd[br] = ebr[br];
+    }
+    g_netctl.CurCompRec = thisbr[nb];
+    const f64* ccbr = column1(CCBR, ss);
+    f64* ccbrd = column1(CCBRD, ss);
+    for (int32 br = 1; br <= nb; ++br) ccbrd[br] = ccbr[br];
+    const f64* geq = column1(GEQ, ss);
+    f64* geqd = column1(GEQD, ss);
+    for (int32 br = 1; br <= nb; ++br) geqd[br] = geq[br];
   }
   const int32 nnb = NortonBusCount(ss);
   for (int32 j = 1; j <= nnb; ++j) {
