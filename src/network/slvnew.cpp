@@ -1,6 +1,7 @@
 // Node-voltage solution of one subsystem: dense forward and back substitution
 // with the stored factors and fill-in lists, or the sparse LU interface.
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "network/network.hpp"
@@ -48,7 +49,7 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
 
   f64* w = RhsWork.data() - 1;
   const f64* rhs = RhsCurrent.data() - 1;
-  for (int32 n = 1; n <= NN; ++n) w[n] = rhs[n];
+  if (NN >= 1) std::memcpy(w + 1, rhs + 1, static_cast<std::size_t>(NN) * sizeof(f64));
 
   // Ideal voltage sources (node merging) and the extended right-hand side of
   // ideal-branch rows.
