@@ -5,6 +5,7 @@
 // numerical chatter.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "components/source_records.hpp"
 #include "lines/lines.hpp"
@@ -36,21 +37,40 @@ namespace {
 // End-of-step copies of one subsystem: previous values take the present ones.
 void end_of_step(int32 ss) {
   const int32 nlines = NodeLineCur.extent(1);
-  f64* lcp = &NodeLineCurPrev(1, ss) - 1;
-  const f64* lc = &NodeLineCur(1, ss) - 1;
-  for (int32 n = 1; n <= nlines; ++n) lcp[n] = lc[n];
+  if (nlines >= 1)
+    std::memcpy(&NodeLineCurPrev(1, ss), &NodeLineCur(1, ss), static_cast<std::size_t>(nlines) * sizeof(f64));
 
   const int32 nb = BranchCount(ss);
-  const bool extrap = is_true(SsExtrapolate(ss));
-  for (int32 br = 1; br <= nb; ++br) {
-    const int32 rec = THISBR(br, ss);
-    if (extrap && rec >= 1 && STORI(rec) == kSourceRecordAC) continue;
-    EBRD(br, ss) = EBR(br, ss);
-  }
-  if (nb >= 1) g_netctl.CurCompRec = THISBR(nb, ss);
-  for (int32 br = 1; br <= nb; ++br) {
-    CCBRD(br, ss) = CCBR(br, ss);
-    GEQD(br, ss) = GEQ(br, ss);
+  if (nb >= 1) {
+    const int32* thisbr = column1(THISBR, ss);
+    const f64* ebr = column1(EBR, ss);
+    f64* ebrd = column1(EBRD, ss);
+    if (is_true(SsExtrapolate(ss))) {
+      // A source driven by an AC record keeps its own previous voltage. Most
+      // branches have no record: a block of branches without one is copied
+      // as a whole.
+      constexpr int32 kBlock = 16;
+      for (int32 b0 = 1; b0 <= nb; b0 += kBlock) {
+        const int32 b1 = nb - b0 < kBlock ? nb : b0 + kBlock - 1;
+        bool any = false;
+        for (int32 br = b0; br <= b1; ++br) any |= thisbr[br] >= 1;
+        if (!any) {
+          std::memcpy(ebrd + b0, ebr + b0, static_cast<std::size_t>(b1 - b0 + 1) * sizeof(f64));
+          continue;
+        }
+        for (int32 br = b0; br <= b1; ++br) {
+          const int32 rec = thisbr[br];
+          if (rec >= 1 && STORI(rec) == kSourceRecordAC) continue;
+          ebrd[br] = ebr[br];
+        }
+      }
+    } else {
+      std::memcpy(ebrd + 1, ebr + 1, static_cast<std::size_t>(nb) * sizeof(f64));
+    }
+    g_netctl.CurCompRec = thisbr[nb];
+    // The columns of different arrays never overlap.
+    std::memcpy(column1(CCBRD, ss) + 1, column1(CCBR, ss) + 1, static_cast<std::size_t>(nb) * sizeof(f64));
+    std::memcpy(column1(GEQD, ss) + 1, column1(GEQ, ss) + 1, static_cast<std::size_t>(nb) * sizeof(f64));
   }
   const int32 nnb = NortonBusCount(ss);
   for (int32 j = 1; j <= nnb; ++j) {

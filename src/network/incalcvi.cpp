@@ -3,6 +3,7 @@
 #include "controls/branch_measures.hpp"
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "network/network.hpp"
 #include "run/run_state.hpp"
@@ -50,7 +51,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
   if (NN >= 1) {
     f64* nv = &NodeVoltage(1, ss) - 1;
     if (!Interpolated) {
-      for (int32 i = 1; i <= NN; ++i) nv[i] = sv[i];
+      std::memcpy(nv + 1, sv + 1, static_cast<std::size_t>(NN) * sizeof(f64));
     } else {
       if (!InstantSolve) {
         f64* nh = &NodeHistCur(1, ss) - 1;

@@ -35,50 +35,71 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
 
   const bool extrap = is_true(SsExtrapolate(ss));
   const int32 nb = BranchCount(ss);
-  for (int32 br = 1; br <= nb; ++br) {
-    const bool deferred = is_true(DEFRDBR(br, ss));
-    const bool source = is_true(SOURCE(br, ss));
-    if (!deferred && !source) continue;
-    const int32 rec = THISBR(br, ss);
-    g_netctl.CurCompRec = rec;
-    const bool ac = driven_by_ac_record(rec);
-    f64 h = 0.0;
-    if (deferred) {
-      const f64 x = CCBR(br, ss), xd = CCBRD(br, ss);
-      if (StartSolve)
-        h = is_true(BrChanged(br)) ? x : xd;
-      else if (InstantSolve)
-        h = Interpolated ? xd + (x - xd) * A : xd;
-      else
-        h = Interpolated ? x + (x - xd) * A : x;
-    }
-    if (source) {
-      f64 e;
-      const f64 x = EBR(br, ss), xd = EBRD(br, ss);
-      if (StartSolve) {
-        e = is_true(BrChanged(br)) ? x : xd;
-      } else if (InstantSolve) {
-        if (ac && extrap)
-          e = xd;
+  const logical* defrd = column1(DEFRDBR, ss);
+  const logical* source = column1(SOURCE, ss);
+  const int32* thisbr = column1(THISBR, ss);
+  const int32* ief = column1(IEF, ss);
+  const int32* iet = column1(IET, ss);
+  const f64* ccbr = column1(CCBR, ss);
+  const f64* ccbrd = column1(CCBRD, ss);
+  const f64* ebrd = column1(EBRD, ss);
+  const f64* geq = column1(GEQ, ss);
+  f64* ebr = column1(EBR, ss);
+  // Only deferred branches and sources inject here, and most branches are
+  // neither: the branches are scanned in blocks, and a block none of whose
+  // branches is either is passed over as a whole. The served branches are
+  // still taken one by one in branch order.
+  constexpr int32 kBlock = 16;
+  for (int32 b0 = 1; b0 <= nb; b0 += kBlock) {
+    const int32 b1 = nb - b0 < kBlock ? nb : b0 + kBlock - 1;
+    logical any = 0;
+    for (int32 br = b0; br <= b1; ++br) any |= defrd[br] | source[br];
+    if (!is_true(any)) continue;
+    for (int32 br = b0; br <= b1; ++br) {
+      const bool deferred = is_true(defrd[br]);
+      const bool src = is_true(source[br]);
+      if (!deferred && !src) continue;
+      const int32 rec = thisbr[br];
+      g_netctl.CurCompRec = rec;
+      const bool ac = driven_by_ac_record(rec);
+      f64 h = 0.0;
+      if (deferred) {
+        const f64 x = ccbr[br], xd = ccbrd[br];
+        if (StartSolve)
+          h = is_true(BrChanged(br)) ? x : xd;
+        else if (InstantSolve)
+          h = Interpolated ? xd + (x - xd) * A : xd;
         else
-          e = Interpolated ? xd + (x - xd) * A : xd;
-      } else if (ac && extrap) {
-        SRC_EBR();
-        e = EBR(br, ss);
-      } else {
-        e = Interpolated ? x + (x - xd) * A : x;
+          h = Interpolated ? x + (x - xd) * A : x;
       }
-      h = h + e * GEQ(br, ss);
+      if (src) {
+        f64 e;
+        const f64 x = ebr[br], xd = ebrd[br];
+        if (StartSolve) {
+          e = is_true(BrChanged(br)) ? x : xd;
+        } else if (InstantSolve) {
+          if (ac && extrap)
+            e = xd;
+          else
+            e = Interpolated ? xd + (x - xd) * A : xd;
+        } else if (ac && extrap) {
+          SRC_EBR();
+          e = ebr[br];
+        } else {
+          e = Interpolated ? x + (x - xd) * A : x;
+        }
+        h = h + e * geq[br];
+      }
+      const int32 t = iet[br];
+      const int32 f = ief[br];
+      if (t != 0) rhs[t] += h;
+      if (f != 0) rhs[f] -= h;
     }
-    const int32 t = IET(br, ss);
-    const int32 f = IEF(br, ss);
-    if (t != 0) rhs[t] += h;
-    if (f != 0) rhs[f] -= h;
   }
   // A branch that is neither deferred nor a source leaves CurCompRec at the
   // THISBR of the last branch that was served, as the full pass would: keep
   // the last branch's record.
-  if (nb >= 1) g_netctl.CurCompRec = THISBR(nb, ss);
+  if (nb >= 1) g_netctl.CurCompRec = thisbr[nb];
 
   const int32 nnb = NortonBusCount(ss);
   const bool ext_interp = extrap && Interpolated;

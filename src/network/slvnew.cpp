@@ -1,6 +1,7 @@
 // Node-voltage solution of one subsystem: dense forward and back substitution
 // with the stored factors and fill-in lists, or the sparse LU interface.
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "network/network.hpp"
@@ -48,7 +49,7 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
 
   f64* w = RhsWork.data() - 1;
   const f64* rhs = RhsCurrent.data() - 1;
-  for (int32 n = 1; n <= NN; ++n) w[n] = rhs[n];
+  if (NN >= 1) std::memcpy(w + 1, rhs + 1, static_cast<std::size_t>(NN) * sizeof(f64));
 
   // Ideal voltage sources (node merging) and the extended right-hand side of
   // ideal-branch rows.
@@ -65,16 +66,44 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
 
     // Forward: row r takes its lower terms, then its reciprocal pivot; the
     // sum stays in a register for the scaling instead of a store and reload.
-    w[1] = w[1] * dv[1];
+    // The last lower term of a row is mostly the row just solved: its value
+    // is taken from the register that holds it, so that the chain from row
+    // to row does not wait for a store to reach the next load. The terms are
+    // the same and are taken in the same order.
+    f64 prev = w[1] * dv[1];
+    w[1] = prev;
     for (int32 r = 2; r <= N; ++r) {
       f64 s = w[r];
-      for (int32 p = lf[r]; p <= ll[r]; ++p) s -= lv[p] * w[lc[p]];
-      w[r] = s * dv[r];
+      const int32 e = ll[r];
+      int32 p = lf[r];
+      if (p <= e) {
+        for (; p < e; ++p) s -= lv[p] * w[lc[p]];
+        const int32 c = lc[e];
+        if (c == r - 1) [[likely]]
+          s -= lv[e] * prev;
+        else
+          s -= lv[e] * w[c];
+      }
+      prev = s * dv[r];
+      w[r] = prev;
     }
-    v[N] = w[N];
+    // Back: the first upper term of a row is mostly the row solved just
+    // before it (column r + 1), taken from its register in the same way.
+    f64 next = w[N];
+    v[N] = next;
     for (int32 r = N - 1; r >= 1; --r) {
       f64 s = w[r];
-      for (int32 p = uf[r]; p <= ul[r]; ++p) s -= uv[p] * v[uc[p]];
+      int32 p = uf[r];
+      const int32 e = ul[r];
+      if (p <= e) {
+        const int32 c = uc[p];
+        if (c == r + 1) [[likely]]
+          s -= uv[p] * next;
+        else
+          s -= uv[p] * v[c];
+        for (++p; p <= e; ++p) s -= uv[p] * v[uc[p]];
+      }
+      next = s;
       v[r] = s;
     }
     return;

@@ -154,5 +154,45 @@ TEST(Solution, LcRingHasTrapezoidalPeriodAndConstantEnergy) {
   for (std::size_t n = 1; n < v.size(); ++n) ASSERT_NEAR(energy(n), e1, 1e-10 * e1) << n;
 }
 
+// Resistive networks whose node numbering makes the elimination lists skip
+// neighbouring rows (a row's last lower entry is not the row before it, its
+// first upper entry not the row after it), solved by the dense path against
+// their node voltages by hand. Every branch is 1 ohm.
+struct ResistiveCase {
+  const char* name;
+  int32 nodes;
+  std::vector<std::pair<int32, int32>> links;     // node to node (0: ground)
+  std::vector<std::pair<int32, f64>> sources;     // E behind 1 ohm from ground to the node
+  std::vector<f64> expected;                      // node voltages 1..nodes
+};
+
+TEST(Solution, DenseSubstitutionWithRowsThatSkipNeighbours) {
+  const std::vector<ResistiveCase> cases = {
+      // Two dividers interleaved: 1-3-ground and 2-4-ground, V = 2E/3 and E/3.
+      {"interleaved dividers", 4, {{1, 3}, {3, 0}, {2, 4}, {4, 0}}, {{1, 3.0}, {2, 6.0}}, {2.0, 4.0, 1.0, 2.0}},
+      // Star on the last node: V4 = (E1 + E2 + E3) / 5, Vk = (Ek + V4) / 2.
+      {"star on the last node", 4, {{1, 4}, {2, 4}, {3, 4}, {4, 0}}, {{1, 1.0}, {2, 2.0}, {3, 3.0}},
+       {1.1, 1.6, 2.1, 1.2}},
+      // Star on the first node: V1 = (E2 + E3 + E4) / 5, Vk = (Ek + V1) / 2
+      // (the elimination of node 1 fills the rows of the others).
+      {"star on the first node", 4, {{2, 1}, {3, 1}, {4, 1}, {1, 0}}, {{2, 1.0}, {3, 2.0}, {4, 3.0}},
+       {1.2, 1.1, 1.6, 2.1}},
+  };
+  for (const ResistiveCase& c : cases) {
+    net_allocate(c.nodes, 1, 16);
+    for (const auto& [a, b] : c.links) BR_RLC_SET(add_branch(1, a, b), 1, true, false, false, 1.0, 0, 0);
+    for (const auto& [n, E] : c.sources) {
+      const int32 br = add_branch(1, 0, n);
+      BR_RLC_SET(br, 1, true, false, false, 1.0, 0, 0);
+      EBR(br, 1) = EBRD(br, 1) = E;
+      SOURCE(br, 1) = kTrue;
+    }
+    start_solution(false);
+    for (int32 k = 0; k < 3; ++k) run_step(k);
+    for (int32 n = 1; n <= c.nodes; ++n)
+      EXPECT_NEAR(NodeVoltage(n, 1), c.expected[static_cast<std::size_t>(n - 1)], 1e-12) << c.name << ", node " << n;
+  }
+}
+
 }  // namespace
 }  // namespace korva::test
