@@ -13,39 +13,29 @@ namespace korva {
 
 using namespace net;
 
-namespace {
-
-// One-based pointer to subsystem ss's column of a (branch, subsystem) array.
-template <typename T>
-T* ss_column(RtArray<T>& a, int32 ss) {
-  return a.data() + static_cast<std::size_t>(ss - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
-}
-
-}  // namespace
-
 void HIST_UPDATE(int32 ss) {
   DSMDYN(ss);
   const int32 nb = BranchCount(ss);
   if (nb < 1) return;
   f64* nh = &NodeHistCur(1, ss);  // nh[n - 1] is node n
-  const logical* defrd = ss_column(DEFRDBR, ss);
-  const logical* inductor = ss_column(INDUCTOR, ss);
-  const logical* capacitr = ss_column(CAPACITR, ss);
-  const int32* ief = ss_column(IEF, ss);
-  const int32* iet = ss_column(IET, ss);
-  const f64* cbr = ss_column(CBR, ss);
-  const f64* g2l = ss_column(G2L, ss);
-  const f64* g2c = ss_column(G2C, ss);
-  const f64* v12l = ss_column(V12L, ss);
-  const f64* v20l = ss_column(V20L, ss);
-  const f64* rlg = ss_column(RLG, ss);
-  const f64* rcg = ss_column(RCG, ss);
-  f64* ccl = ss_column(CCL, ss);
-  f64* ccld = ss_column(CCLD, ss);
-  f64* ccc = ss_column(CCC, ss);
-  f64* cccd = ss_column(CCCD, ss);
-  f64* ccbr = ss_column(CCBR, ss);
-  f64* ccbrd = ss_column(CCBRD, ss);
+  const logical* defrd = column1(DEFRDBR, ss);
+  const logical* inductor = column1(INDUCTOR, ss);
+  const logical* capacitr = column1(CAPACITR, ss);
+  const int32* ief = column1(IEF, ss);
+  const int32* iet = column1(IET, ss);
+  const f64* cbr = column1(CBR, ss);
+  const f64* g2l = column1(G2L, ss);
+  const f64* g2c = column1(G2C, ss);
+  const f64* v12l = column1(V12L, ss);
+  const f64* v20l = column1(V20L, ss);
+  const f64* rlg = column1(RLG, ss);
+  const f64* rcg = column1(RCG, ss);
+  f64* ccl = column1(CCL, ss);
+  f64* ccld = column1(CCLD, ss);
+  f64* ccc = column1(CCC, ss);
+  f64* cccd = column1(CCCD, ss);
+  f64* ccbr = column1(CCBR, ss);
+  f64* ccbrd = column1(CCBRD, ss);
   for (int32 br = 1; br <= nb; ++br) {
     if (is_true(defrd[br])) continue;
     const bool ind = is_true(inductor[br]);

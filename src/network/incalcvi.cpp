@@ -12,16 +12,6 @@ namespace korva {
 
 using namespace net;
 
-namespace {
-
-// One-based pointer to subsystem ss's column of a (branch, subsystem) array.
-template <typename T>
-T* ss_column(RtArray<T>& a, int32 ss) {
-  return a.data() + static_cast<std::size_t>(ss - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
-}
-
-}  // namespace
-
 // Energy of a surge arrester accumulated up to the reached instant.
 void INCALC_ARRESTER(int32 ss, int32 br) {
   const int32 rec = THISBR(br, ss);
@@ -67,32 +57,32 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
     // Column pointers of this subsystem's branch arrays, fetched once: the
     // loop below calls out (source voltages, arrester records) and would
     // otherwise recompute every (br, ss) offset from the array headers.
-    const int32* thisbr = ss_column(THISBR, ss);
-    const logical* source = ss_column(SOURCE, ss);
-    const logical* idealbr = ss_column(IDEALBR, ss);
-    const logical* defrd = ss_column(DEFRDBR, ss);
-    const logical* inductor = ss_column(INDUCTOR, ss);
-    const logical* capacitr = ss_column(CAPACITR, ss);
-    const int32* ief = ss_column(IEF, ss);
-    const int32* iet = ss_column(IET, ss);
-    const int32* iorv = ss_column(IORV, ss);
-    const f64* ebr = ss_column(EBR, ss);
-    f64* ebrd = ss_column(EBRD, ss);
-    const f64* geq = ss_column(GEQ, ss);
-    f64* cbr = ss_column(CBR, ss);
-    f64* ccbr = ss_column(CCBR, ss);
-    const f64* ccbrd = ss_column(CCBRD, ss);
-    const f64* rlg = ss_column(RLG, ss);
-    const f64* rcg = ss_column(RCG, ss);
-    const f64* rcl = ss_column(RCL, ss);
-    const f64* rsc = ss_column(RSC, ss);
-    const f64* rsl = ss_column(RSL, ss);
-    f64* ccl = ss_column(CCL, ss);
-    const f64* ccld = ss_column(CCLD, ss);
-    f64* ccc = ss_column(CCC, ss);
-    const f64* cccd = ss_column(CCCD, ss);
-    f64* v12l = ss_column(V12L, ss);
-    f64* v20l = ss_column(V20L, ss);
+    const int32* thisbr = column1(THISBR, ss);
+    const logical* source = column1(SOURCE, ss);
+    const logical* idealbr = column1(IDEALBR, ss);
+    const logical* defrd = column1(DEFRDBR, ss);
+    const logical* inductor = column1(INDUCTOR, ss);
+    const logical* capacitr = column1(CAPACITR, ss);
+    const int32* ief = column1(IEF, ss);
+    const int32* iet = column1(IET, ss);
+    const int32* iorv = column1(IORV, ss);
+    const f64* ebr = column1(EBR, ss);
+    f64* ebrd = column1(EBRD, ss);
+    const f64* geq = column1(GEQ, ss);
+    f64* cbr = column1(CBR, ss);
+    f64* ccbr = column1(CCBR, ss);
+    const f64* ccbrd = column1(CCBRD, ss);
+    const f64* rlg = column1(RLG, ss);
+    const f64* rcg = column1(RCG, ss);
+    const f64* rcl = column1(RCL, ss);
+    const f64* rsc = column1(RSC, ss);
+    const f64* rsl = column1(RSL, ss);
+    f64* ccl = column1(CCL, ss);
+    const f64* ccld = column1(CCLD, ss);
+    f64* ccc = column1(CCC, ss);
+    const f64* cccd = column1(CCCD, ss);
+    f64* v12l = column1(V12L, ss);
+    f64* v20l = column1(V20L, ss);
     f64* sbc = detect ? SolBranchCur.data() - 1 : nullptr;
 
     if (!Interpolated && !StartSolve && !InstantSolve && !detect) {
@@ -182,8 +172,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
   if (detect) {
     CHATTER_DET(ss, 2);
     if (NB >= 1) {
-      const logical* idealbr = ss_column(IDEALBR, ss);
-      f64* cbr = ss_column(CBR, ss);
+      const logical* idealbr = column1(IDEALBR, ss);
+      f64* cbr = column1(CBR, ss);
       const f64* sbc = SolBranchCur.data() - 1;
       for (int32 br = 1; br <= NB; ++br) {
         if (is_true(idealbr[br])) continue;

@@ -26,6 +26,14 @@ struct NetworkScalars {
 
 inline NetworkScalars g_netctl;
 
+// One-based pointer to subsystem ss's column of a (branch or node, subsystem)
+// array: column1(A, ss)[i] is A(i, ss). For the per-step loops, which would
+// otherwise recompute every (i, ss) offset from the array header.
+template <typename T>
+inline T* column1(RtArray<T>& a, int32 ss) {
+  return a.data() + static_cast<std::size_t>(ss - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
+}
+
 namespace net {
 #define KORVA_NET_ALIAS(blk, name) inline auto& name = blk.name;
 // node group
@@ -85,13 +93,6 @@ KORVA_NET_ALIAS(g_ptrs, NRTCF)
 KORVA_NET_ALIAS(g_map, NumSubsystems) KORVA_NET_ALIAS(g_map, NumTransformers)
 #undef KORVA_NET_ALIAS
 
-// One-based pointer to subsystem ss's column of a (branch or node, subsystem)
-// array: column1(A, ss)[i] is A(i, ss). For the per-step loops, which would
-// otherwise recompute every (i, ss) offset from the array header.
-template <typename T>
-inline T* column1(RtArray<T>& a, int32 ss) {
-  return a.data() + static_cast<std::size_t>(ss - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
-}
 }  // namespace net
 
 }  // namespace korva
