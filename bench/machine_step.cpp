@@ -19,7 +19,6 @@
 namespace {
 
 using namespace korva;
-using namespace korva::net;
 
 constexpr f64 kWb = 314.1592653589793;
 
@@ -27,26 +26,29 @@ constexpr f64 kWb = 314.1592653589793;
 // ground), 4-6 their R-C branches, 7-12 spare.
 void allocate() {
   g_dims = Dimensions{};
-  for (RtArray<f64>* a : {&NortonI, &NortonG, &NodeVoltage}) a->allocate_cleared(6, 1);
-  NortonFlag.allocate_cleared(6, 1);
-  for (RtArray<f64>* a : {&GEQ, &GEQD, &SwGOn, &SwGOff, &CCBR, &G2C, &RCG, &RSL, &BRANCH_R, &BRANCH_C})
+  for (RtArray<f64>* a : {&g_nodes.NortonI, &g_nodes.NortonG, &g_nodes.NodeVoltage}) a->allocate_cleared(6, 1);
+  g_nodes.NortonFlag.allocate_cleared(6, 1);
+  for (RtArray<f64>* a : {&g_branch.GEQ, &g_branch.GEQD, &g_branch.SwGOn, &g_branch.SwGOff, &g_branch.CCBR,
+                          &g_branch.G2C, &g_branch.RCG, &g_branch.RSL, &g_branch.BRANCH_R, &g_branch.BRANCH_C})
     a->allocate_cleared(12, 1);
-  for (RtArray<int32>* a : {&IEF, &IET}) a->allocate_cleared(12, 1);
-  for (RtArray<logical>* a : {&RESISTOR, &INDUCTOR, &CAPACITR, &DEFRDBR, &SWITCH}) a->allocate_cleared(12, 1);
-  BranchCount.allocate_cleared(1);
-  BusCount.allocate_cleared(1);
-  BranchCount(1) = 12;
-  BusCount(1) = 6;
+  for (RtArray<int32>* a : {&g_branch.IEF, &g_branch.IET}) a->allocate_cleared(12, 1);
+  for (RtArray<logical>* a :
+       {&g_branch.RESISTOR, &g_branch.INDUCTOR, &g_branch.CAPACITR, &g_branch.DEFRDBR, &g_branch.SWITCH})
+    a->allocate_cleared(12, 1);
+  g_solve.BranchCount.allocate_cleared(1);
+  g_nodes.BusCount.allocate_cleared(1);
+  g_solve.BranchCount(1) = 12;
+  g_nodes.BusCount(1) = 6;
   for (int32 b = 1; b <= 12; ++b) {
-    IEF(b, 1) = (b - 1) % 3 + 1;
-    SWITCH(b, 1) = kTrue;
+    g_branch.IEF(b, 1) = (b - 1) % 3 + 1;
+    g_branch.SWITCH(b, 1) = kTrue;
   }
   g_ssmat.GM.allocate_cleared(6, 6, 1);
   g_ssmat.SparsityMatrix.allocate_cleared(6, 6, 1);
-  STOR.allocate_cleared(400);
-  STORF.allocate_cleared(100);
-  RTCF.allocate_cleared(200);
-  RTCI.allocate_cleared(10);
+  g_nodes.STOR.allocate_cleared(400);
+  g_stor.STORF.allocate_cleared(100);
+  g_stor.RTCF.allocate_cleared(200);
+  g_stor.RTCI.allocate_cleared(10);
   g_stor.RTCL.allocate_cleared(10);
   g_map.NumSubsystems = 1;
   g_netctl.HarmCount = 0;
@@ -56,7 +58,7 @@ void allocate() {
 
 void voltages(f64 t) {
   for (int32 k = 0; k < 3; ++k)
-    NodeVoltage(k + 1, 1) = 0.816496580927726 * std::sin(kWb * t - k * 2.094395102393195);
+    g_nodes.NodeVoltage(k + 1, 1) = 0.816496580927726 * std::sin(kWb * t - k * 2.094395102393195);
 }
 
 void pointers() {
@@ -90,10 +92,10 @@ void BM_Inducmc(benchmark::State& state) {
   int32 k = 1;
   for (auto _ : state) {
     later_step(k++);
-    NortonG.fill(0.0);
-    NortonI.fill(0.0);
+    g_nodes.NortonG.fill(0.0);
+    g_nodes.NortonI.fill(0.0);
     INDUCMC(1, 1, 2, 3, 0, 0, 0, 0, 0.97, 1, 0.0, 1);
-    benchmark::DoNotOptimize(NortonI(1, 1));
+    benchmark::DoNotOptimize(g_nodes.NortonI(1, 1));
   }
 }
 BENCHMARK(BM_Inducmc);
@@ -112,7 +114,7 @@ void BM_ImcStepLL(benchmark::State& state) {
   for (auto _ : state) {
     later_step(k++);
     IMC_STEP_LL(1, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0, 0.97, 1, 0.0);
-    benchmark::DoNotOptimize(CCBR(1, 1));
+    benchmark::DoNotOptimize(g_branch.CCBR(1, 1));
   }
 }
 BENCHMARK(BM_ImcStepLL);

@@ -55,7 +55,7 @@ void BM_Step(benchmark::State& state, bool sparse) {
   const auto t0 = clk::now();
   for (auto _ : state) {
     run_step(k++);
-    benchmark::DoNotOptimize(NodeVoltage(net.nodes, 1));
+    benchmark::DoNotOptimize(g_nodes.NodeVoltage(net.nodes, 1));
   }
   const f64 el = std::chrono::duration<f64>(clk::now() - t0).count();
   ratio_counters(state, net, el * 1e6 / static_cast<f64>(state.iterations()));
@@ -70,13 +70,13 @@ void BM_Rebuild(benchmark::State& state, bool sparse, int32 percent) {
   build_net(net, sparse);
   start_solution(sparse);
   run_step(0);
-  NortonFlag(node, 1) = kTrue;
-  NortonBusList(++NortonBusCount(1), 1) = node;
+  g_nodes.NortonFlag(node, 1) = kTrue;
+  g_solve.NortonBusList(++g_solve.NortonBusCount(1), 1) = node;
   int32 k = 1;
   for (auto _ : state) {
-    NortonG(node, 1) = (k & 1) != 0 ? 1e-3 : 0.0;
+    g_nodes.NortonG(node, 1) = (k & 1) != 0 ? 1e-3 : 0.0;
     run_step(k++);
-    benchmark::DoNotOptimize(NodeVoltage(n, 1));
+    benchmark::DoNotOptimize(g_nodes.NodeVoltage(n, 1));
   }
   state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   if (sparse) {

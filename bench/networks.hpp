@@ -81,8 +81,8 @@ inline void add_net(const NetList& net) {
     const int32 br = add_branch(1, x.from, x.to);
     BR_RLC_SET(br, 1, x.hasR, x.hasL, x.hasC, x.R, x.L, x.C);
     if (x.source) {
-      EBR(br, 1) = EBRD(br, 1) = x.E;
-      SOURCE(br, 1) = kTrue;
+      g_branch.EBR(br, 1) = g_branch.EBRD(br, 1) = x.E;
+      g_branch.SOURCE(br, 1) = kTrue;
     }
   }
 }

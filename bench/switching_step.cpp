@@ -26,8 +26,8 @@ int32 build_switched_ladder(int32 n, int32 switch_node, bool sparse) {
   net_allocate(n, 1, 4 * n + 3, 4 * n + 10);
   add_ladder(n);
   const int32 sw = add_branch(1, switch_node, 0, true);
-  SsInterpolate(1) = kTrue;
-  SsRemoveChatter(1) = kTrue;
+  g_solve.SsInterpolate(1) = kTrue;
+  g_solve.SsRemoveChatter(1) = kTrue;
   SWBR_INIT(1, sw, 10.0, 1e6, 0.0, 0.0, "BENCH");
   start_solution(sparse);
   run_step(0);
@@ -41,11 +41,11 @@ void BM_SubSteps(benchmark::State& state, bool sparse, bool switching, bool at_s
   int32 k = 4;
   for (auto _ : state) {
     if (switching) {
-      IORV(sw, 1) = 8;
-      SwThreshold(sw, 1) = (k - 1 + 0.3) * g_run.DELT;
+      g_solve.IORV(sw, 1) = 8;
+      g_branch.SwThreshold(sw, 1) = (k - 1 + 0.3) * g_run.DELT;
     }
     run_step(k++);
-    benchmark::DoNotOptimize(NodeVoltage(n, 1));
+    benchmark::DoNotOptimize(g_nodes.NodeVoltage(n, 1));
   }
   state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -59,11 +59,11 @@ void BM_Armed(benchmark::State& state, bool sparse) {
     const int32 br = add_branch(1, k, 0, true);
     SWBR_INIT(1, br, 10.0, 1e6, 0.0, 0.0, "BENCH");
   }
-  for (int32 i = 1; i <= SwitchCount(1); ++i) SWBR_OPEN(1, SwitchList(i, 1), 13, 1e9);
+  for (int32 i = 1; i <= g_branch.SwitchCount(1); ++i) SWBR_OPEN(1, g_branch.SwitchList(i, 1), 13, 1e9);
   int32 k = 4;
   for (auto _ : state) {
     run_step(k++);
-    benchmark::DoNotOptimize(NodeVoltage(n, 1));
+    benchmark::DoNotOptimize(g_nodes.NodeVoltage(n, 1));
   }
   state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -80,14 +80,14 @@ void BM_IdealArmed(benchmark::State& state, bool sparse) {
     SWBR_INIT(1, sw, 0.0, 1e6, 0.0, 0.0, "BENCH");
     SWBR_CLOSE(1, sw, -13, -1e9);
   }
-  SsInterpolate(1) = kTrue;
-  SsRemoveChatter(1) = kTrue;
+  g_solve.SsInterpolate(1) = kTrue;
+  g_solve.SsRemoveChatter(1) = kTrue;
   start_solution(sparse);
   for (int32 k = 0; k <= 3; ++k) run_step(k);
   int32 k = 4;
   for (auto _ : state) {
     run_step(k++);
-    benchmark::DoNotOptimize(NodeVoltage(n, 1));
+    benchmark::DoNotOptimize(g_nodes.NodeVoltage(n, 1));
   }
   state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

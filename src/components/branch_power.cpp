@@ -21,7 +21,7 @@ namespace {
 // power blocks then report the bad number themselves).
 int32 from_node_or_invalid(int32 ss, int32 br) {
   const int32 b = std::abs(br);
-  if (ss < 1 || ss > net::NumSubsystems || b < 1 || b > g_solve.BranchCount(ss)) return -1;
+  if (ss < 1 || ss > g_map.NumSubsystems || b < 1 || b > g_solve.BranchCount(ss)) return -1;
   return g_branch.IEF(b, ss);
 }
 

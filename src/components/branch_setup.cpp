@@ -11,8 +11,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 void ideal_banner(int32 br, int32 ss, bool partial) {
@@ -29,78 +27,78 @@ void ideal_banner(int32 br, int32 ss, bool partial) {
 
 void BR_RLC_SET(int32 br, int32 ss, bool hasR, bool hasL, bool hasC, f64 R, f64 L, f64 C) {
   const f64 DELT = g_run.DELT;
-  const int32 a = IEF(br, ss);
-  const int32 b = IET(br, ss);
-  const f64 Gold = GEQ(br, ss);
+  const int32 a = g_branch.IEF(br, ss);
+  const int32 b = g_branch.IET(br, ss);
+  const f64 Gold = g_branch.GEQ(br, ss);
 
   f64 RL = 0.0;
   if (hasL) {
     RL = 2.0 * L / DELT;
-    INDUCTOR(br, ss) = kTrue;
-    if (std::fabs(RL) > 1e-20) G2L(br, ss) = 1.0 / RL;
-    BRANCH_L(br, ss) = L;
+    g_branch.INDUCTOR(br, ss) = kTrue;
+    if (std::fabs(RL) > 1e-20) g_branch.G2L(br, ss) = 1.0 / RL;
+    g_branch.BRANCH_L(br, ss) = L;
   } else {
-    INDUCTOR(br, ss) = kFalse;
-    G2L(br, ss) = 0.0;
-    BRANCH_L(br, ss) = 0.0;
+    g_branch.INDUCTOR(br, ss) = kFalse;
+    g_branch.G2L(br, ss) = 0.0;
+    g_branch.BRANCH_L(br, ss) = 0.0;
   }
 
   // A capacitance of zero is an open branch: no conductance, no weights.
   bool open_c = false;
   f64 RC = 0.0;
   if (hasC) {
-    CAPACITR(br, ss) = kTrue;
+    g_branch.CAPACITR(br, ss) = kTrue;
     if (C == 0.0) {
       open_c = true;
-      G2C(br, ss) = 0.0;
+      g_branch.G2C(br, ss) = 0.0;
     } else {
       RC = 500000.0 * DELT / C;
-      if (std::fabs(RC) > 1e-20) G2C(br, ss) = 1.0 / RC;
+      if (std::fabs(RC) > 1e-20) g_branch.G2C(br, ss) = 1.0 / RC;
     }
-    BRANCH_C(br, ss) = C * 1e-6;
+    g_branch.BRANCH_C(br, ss) = C * 1e-6;
   } else {
-    CAPACITR(br, ss) = kFalse;
-    G2C(br, ss) = 0.0;
-    BRANCH_C(br, ss) = 0.0;
+    g_branch.CAPACITR(br, ss) = kFalse;
+    g_branch.G2C(br, ss) = 0.0;
+    g_branch.BRANCH_C(br, ss) = 0.0;
   }
 
   f64 Rv = 0.0;
   if (!hasR) {
-    RESISTOR(br, ss) = kFalse;
-    BRANCH_R(br, ss) = 0.0;
+    g_branch.RESISTOR(br, ss) = kFalse;
+    g_branch.BRANCH_R(br, ss) = 0.0;
   } else {
-    RESISTOR(br, ss) = kTrue;
-    if (std::fabs(R) > 1.0 / SsShortCircuit(ss)) {
-      BRANCH_R(br, ss) = R;
+    g_branch.RESISTOR(br, ss) = kTrue;
+    if (std::fabs(R) > 1.0 / g_switch.SsShortCircuit(ss)) {
+      g_branch.BRANCH_R(br, ss) = R;
       Rv = R;
     } else {
       const bool partial = hasL || hasC;
       ideal_banner(br, ss, partial);
       if (partial) {
-        RESISTOR(br, ss) = kFalse;
+        g_branch.RESISTOR(br, ss) = kFalse;
       } else {
-        IDEALBR(br, ss) = kTrue;
-        IdealSubsystem(ss) = kTrue;
+        g_branch.IDEALBR(br, ss) = kTrue;
+        g_nodes.IdealSubsystem(ss) = kTrue;
       }
-      BRANCH_R(br, ss) = 0.0;
+      g_branch.BRANCH_R(br, ss) = 0.0;
     }
   }
 
   const f64 sum = RL + RC + Rv;
   f64 G = std::fabs(sum) > 1e-20 ? 1.0 / sum : 0.0;
-  if (is_true(IDEALBR(br, ss)) || open_c) G = 0.0;
+  if (is_true(g_branch.IDEALBR(br, ss)) || open_c) G = 0.0;
 
-  GEQ(br, ss) = G;
-  GEQD(br, ss) = G;
-  SwGOn(br, ss) = G;
-  SwGOff(br, ss) = G;
-  RLG(br, ss) = RL * G;
-  RCG(br, ss) = RC * G;
-  RCL(br, ss) = RL * G * RC;
-  RSC(br, ss) = RL * G * (RC + Rv);
-  RSL(br, ss) = RC * G * (RL + Rv);
+  g_branch.GEQ(br, ss) = G;
+  g_branch.GEQD(br, ss) = G;
+  g_branch.SwGOn(br, ss) = G;
+  g_branch.SwGOff(br, ss) = G;
+  g_branch.RLG(br, ss) = RL * G;
+  g_branch.RCG(br, ss) = RC * G;
+  g_branch.RCL(br, ss) = RL * G * RC;
+  g_branch.RSC(br, ss) = RL * G * (RC + Rv);
+  g_branch.RSL(br, ss) = RC * G * (RL + Rv);
 
-  if (!is_true(SWITCH(br, ss))) {
+  if (!is_true(g_branch.SWITCH(br, ss))) {
     const f64 D = G - Gold;
     if (a != 0 && b != 0) {
       RtArray<f64> gm;

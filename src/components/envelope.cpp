@@ -7,8 +7,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 // Two-value curve (t1, u1).
 inline f64 curve2(f64 t, f64 t1, f64 u1) { return t <= t1 ? u1 * t / t1 : u1; }
@@ -21,39 +19,39 @@ f64 ENV_CURVE(f64 t, f64 t1, f64 u1, f64 t2, f64 u2) {
 }
 
 void ENVMON_SETUP(int32 type, int32 n2p, int32 n4p, f64 margin, const f64* A, const f64* B, const f64* C) {
-  const int32 l = g_ptrs.NRTCL, q = NRTCI, p = NRTCF;
+  const int32 l = g_ptrs.NRTCL, q = g_ptrs.NRTCI, p = g_ptrs.NRTCF;
   if (type >= 2 && type <= 5) g_stor.RTCL(l) = kTrue;
   if (type < 4 && n2p + n4p > 0) g_stor.RTCL(l + 1) = kTrue;
   if (type == 6) g_stor.RTCL(l + 2) = kTrue;
-  RTCI(q) = n2p;
-  RTCI(q + 1) = n4p;
-  RTCF(p) = margin;
-  for (int32 k = 0; k < 16; ++k) RTCF(p + 1 + k) = A[k];
-  for (int32 k = 0; k < 8; ++k) RTCF(p + 17 + k) = B[k];
-  for (int32 k = 0; k < 16; ++k) RTCF(p + 25 + k) = C[k];
+  g_stor.RTCI(q) = n2p;
+  g_stor.RTCI(q + 1) = n4p;
+  g_stor.RTCF(p) = margin;
+  for (int32 k = 0; k < 16; ++k) g_stor.RTCF(p + 1 + k) = A[k];
+  for (int32 k = 0; k < 8; ++k) g_stor.RTCF(p + 17 + k) = B[k];
+  for (int32 k = 0; k < 16; ++k) g_stor.RTCF(p + 25 + k) = C[k];
   g_ptrs.NRTCL = l + 3;
-  NRTCI = q + 2;
-  NRTCF = p + 41;
+  g_ptrs.NRTCI = q + 2;
+  g_ptrs.NRTCF = p + 41;
 }
 
 // The table sizes bound the user curves: at most four of each kind are
 // evaluated, whatever the configured counts say.
 void ENVMON_STEP(int32 m, int32, const int32* state, const f64* x, int32* flag1, int32* flag2, int32* flag3,
                  f64* env1, f64* env2, f64* env3) {
-  const int32 l = g_ptrs.NRTCL, q = NRTCI, p = NRTCF, si = NSTORI, sf = NSTORF;
+  const int32 l = g_ptrs.NRTCL, q = g_ptrs.NRTCI, p = g_ptrs.NRTCF, si = g_ptrs.NSTORI, sf = g_ptrs.NSTORF;
   const bool setA = is_true(g_stor.RTCL(l)), setB = is_true(g_stor.RTCL(l + 1)), setC = is_true(g_stor.RTCL(l + 2));
-  const int32 n2p = std::min(std::max(RTCI(q), 0), 4), n4p = std::min(std::max(RTCI(q + 1), 0), 4);
-  const f64 margin = RTCF(p);
-  const f64* A = &RTCF(p + 1);
-  const f64* B = &RTCF(p + 17);
-  const f64* C = &RTCF(p + 25);
+  const int32 n2p = std::min(std::max(g_stor.RTCI(q), 0), 4), n4p = std::min(std::max(g_stor.RTCI(q + 1), 0), 4);
+  const f64 margin = g_stor.RTCF(p);
+  const f64* A = &g_stor.RTCF(p + 1);
+  const f64* B = &g_stor.RTCF(p + 17);
+  const f64* C = &g_stor.RTCF(p + 25);
   int32* flags[3] = {flag1, flag2, flag3};
   f64* envs[3] = {env1, env2, env3};
   const f64 TIME = g_run.TIME;
   for (int32 ph = 0; ph < 3; ++ph) {
-    int32& armed = STORI(si + ph);
-    f64& tev = STORF(sf + ph);
-    f64* val = m > 0 ? &STORF(sf + 3 + ph * m) : nullptr;
+    int32& armed = g_stor.STORI(si + ph);
+    f64& tev = g_stor.STORF(sf + ph);
+    f64* val = m > 0 ? &g_stor.STORF(sf + 3 + ph * m) : nullptr;
     if (state[ph] == 2 && armed == 0) {
       armed = 1;
       tev = TIME - g_run.DELT;
@@ -86,10 +84,10 @@ void ENVMON_STEP(int32 m, int32, const int32* state, const f64* x, int32* flag1,
     }
   }
   g_ptrs.NRTCL = l + 3;
-  NRTCI = q + 2;
-  NRTCF = p + 41;
-  NSTORI = si + 3;
-  NSTORF = sf + 3 + 3 * m;
+  g_ptrs.NRTCI = q + 2;
+  g_ptrs.NRTCF = p + 41;
+  g_ptrs.NSTORI = si + 3;
+  g_ptrs.NSTORF = sf + 3 + 3 * m;
 }
 
 }  // namespace korva

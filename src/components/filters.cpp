@@ -12,8 +12,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 constexpr f64 kTwoPi = 6.283185307179586;
@@ -128,40 +126,41 @@ void HIGHPASSFILT(int32 mode, f64 a, f64 b, f64 c, f64 d, f64 e) {
   }
   const f64 Cf = C * 1e-6;
   const HpValues v = hp_values(R, L, Cf);
-  const int32 p = NRTCF;
-  RTCF(p) = v.G;
-  RTCF(p + 1) = v.RC;
-  RTCF(p + 2) = v.invRC;
-  RTCF(p + 3) = v.dG;
-  RTCF(p + 4) = v.RCG;
-  RTCF(p + 5) = v.RpG;
-  RTCF(p + 6) = R;
-  RTCF(p + 7) = L;
-  RTCF(p + 8) = Cf;
-  NRTCF = p + 9;
+  const int32 p = g_ptrs.NRTCF;
+  g_stor.RTCF(p) = v.G;
+  g_stor.RTCF(p + 1) = v.RC;
+  g_stor.RTCF(p + 2) = v.invRC;
+  g_stor.RTCF(p + 3) = v.dG;
+  g_stor.RTCF(p + 4) = v.RCG;
+  g_stor.RTCF(p + 5) = v.RpG;
+  g_stor.RTCF(p + 6) = R;
+  g_stor.RTCF(p + 7) = L;
+  g_stor.RTCF(p + 8) = Cf;
+  g_ptrs.NRTCF = p + 9;
 }
 
 void HPFILT_STEP(int32 ss, int32 br) {
-  const int32 p = NRTCF, s = NSTORF;
+  const int32 p = g_ptrs.NRTCF, s = g_ptrs.NSTORF;
   if (g_run.ReadDataPass) {
     CHKZEROBR("HIGHPASSFILT", br, ss);
-    GEQ(br, ss) = RTCF(p);
-    DEFRDBR(br, ss) = kTrue;
-    hp_harm_row(IET(br, ss), IEF(br, ss), ss, RTCF(p + 6), RTCF(p + 7), RTCF(p + 8), br);
-    BRANCH_R(br, ss) = 1.0 / RTCF(p);
+    g_branch.GEQ(br, ss) = g_stor.RTCF(p);
+    g_branch.DEFRDBR(br, ss) = kTrue;
+    hp_harm_row(g_branch.IET(br, ss), g_branch.IEF(br, ss), ss, g_stor.RTCF(p + 6), g_stor.RTCF(p + 7),
+                g_stor.RTCF(p + 8), br);
+    g_branch.BRANCH_R(br, ss) = 1.0 / g_stor.RTCF(p);
   }
-  const int32 nf = IEF(br, ss), nt = IET(br, ss);
-  const f64 V = (nf > 0 ? NodeVoltage(nf, ss) : 0.0) - (nt > 0 ? NodeVoltage(nt, ss) : 0.0);
-  const f64 I = CBR(br, ss);
-  const f64 S = STORF(s);
-  const f64 RC = RTCF(p + 1);
+  const int32 nf = g_branch.IEF(br, ss), nt = g_branch.IET(br, ss);
+  const f64 V = (nf > 0 ? g_nodes.NodeVoltage(nf, ss) : 0.0) - (nt > 0 ? g_nodes.NodeVoltage(nt, ss) : 0.0);
+  const f64 I = g_branch.CBR(br, ss);
+  const f64 S = g_stor.STORF(s);
+  const f64 RC = g_stor.RTCF(p + 1);
   const f64 Vc = (I - S) * RC;
-  const f64 Sn = -RTCF(p + 2) * Vc - I;
-  STORF(s) = Sn;
-  const f64 H = I - (V - Vc) * RTCF(p + 3);
-  CCBR(br, ss) = H * RTCF(p + 5) + RTCF(p + 4) * Sn;
-  NRTCF = p + 9;
-  NSTORF = s + 1;
+  const f64 Sn = -g_stor.RTCF(p + 2) * Vc - I;
+  g_stor.STORF(s) = Sn;
+  const f64 H = I - (V - Vc) * g_stor.RTCF(p + 3);
+  g_branch.CCBR(br, ss) = H * g_stor.RTCF(p + 5) + g_stor.RTCF(p + 4) * Sn;
+  g_ptrs.NRTCF = p + 9;
+  g_ptrs.NSTORF = s + 1;
 }
 
 namespace {
@@ -188,7 +187,7 @@ void hp_store(f64* s, const HpValues& v) {
 // Both forms check their element data with the texts of HIGHPASSFILT: zero
 // values would otherwise divide by zero in the companion values.
 void HPFILT_NODE(int32 ss, int32 p, int32 q, f64 a, f64 b, f64 c, f64 d, f64 e, f64& iout) {
-  f64* s = &STOR(NEXC + 1) - 1;
+  f64* s = &g_nodes.STOR(g_ptrs.NEXC + 1) - 1;
   if (g_run.ReadDataPass) {
     f64 R, L, C;
     if (a > 0.0) {
@@ -212,46 +211,46 @@ void HPFILT_NODE(int32 ss, int32 p, int32 q, f64 a, f64 b, f64 c, f64 d, f64 e, 
       sp(q, p) = kByteTrue;
     }
     hp_harm_row(p, q, ss, R, L, Cf, 0);
-    if (p > 0) NortonFlag(p, ss) = kTrue;
-    if (q > 0) NortonFlag(q, ss) = kTrue;
+    if (p > 0) g_nodes.NortonFlag(p, ss) = kTrue;
+    if (q > 0) g_nodes.NortonFlag(q, ss) = kTrue;
   }
-  if (p > 0 && q == 0) NortonG(p, ss) += s[1];
-  if (q > 0 && p == 0) NortonG(q, ss) += s[1];
-  const f64 v = (p > 0 ? NodeVoltage(p, ss) : 0.0) - (q > 0 ? NodeVoltage(q, ss) : 0.0);
+  if (p > 0 && q == 0) g_nodes.NortonG(p, ss) += s[1];
+  if (q > 0 && p == 0) g_nodes.NortonG(q, ss) += s[1];
+  const f64 v = (p > 0 ? g_nodes.NodeVoltage(p, ss) : 0.0) - (q > 0 ? g_nodes.NodeVoltage(q, ss) : 0.0);
   const f64 i = s[9] - s[1] * v;
   const f64 h = hp_recursion(s, v, i);
   s[10] = i;
   iout = i;
-  if (p > 0) NortonI(p, ss) += h;
-  if (q > 0) NortonI(q, ss) -= h;
-  NEXC += 15;
+  if (p > 0) g_nodes.NortonI(p, ss) += h;
+  if (q > 0) g_nodes.NortonI(q, ss) -= h;
+  g_ptrs.NEXC += 15;
 }
 
 void HPFILT_BR(int32 ss, int32 brs, f64 R, f64 L, f64 C) {
   const int32 br = std::abs(brs);
-  f64* s = &STORF(NSTORF) - 1;
-  const int32 p = brs > 0 ? IEF(br, ss) : IET(br, ss);
-  const int32 q = brs > 0 ? IET(br, ss) : IEF(br, ss);
+  f64* s = &g_stor.STORF(g_ptrs.NSTORF) - 1;
+  const int32 p = brs > 0 ? g_branch.IEF(br, ss) : g_branch.IET(br, ss);
+  const int32 q = brs > 0 ? g_branch.IET(br, ss) : g_branch.IEF(br, ss);
   if (g_run.ReadDataPass) {
     hp_check_rlc(R, L, C, "HPFILT_BR");
     const f64 Cf = C * 1e-6;
     const HpValues v = hp_values(R, L, Cf);
     hp_store(s, v);
     for (int32 k = 7; k <= 10; ++k) s[k] = 0.0;
-    GEQ(br, ss) = v.G;
-    DEFRDBR(br, ss) = kTrue;
-    BRANCH_R(br, ss) = v.RC + v.RpG / v.G;
+    g_branch.GEQ(br, ss) = v.G;
+    g_branch.DEFRDBR(br, ss) = kTrue;
+    g_branch.BRANCH_R(br, ss) = v.RC + v.RpG / v.G;
     hp_harm_row(p, q, ss, R, L, Cf, brs);
-    if (p > 0) NortonFlag(p, ss) = kTrue;
-    if (q > 0) NortonFlag(q, ss) = kTrue;
+    if (p > 0) g_nodes.NortonFlag(p, ss) = kTrue;
+    if (q > 0) g_nodes.NortonFlag(q, ss) = kTrue;
   }
-  const f64 v = (p > 0 ? NodeVoltage(p, ss) : 0.0) - (q > 0 ? NodeVoltage(q, ss) : 0.0);
-  const f64 i = brs > 0 ? s[9] - CBR(br, ss) : s[9] + CBR(br, ss);
+  const f64 v = (p > 0 ? g_nodes.NodeVoltage(p, ss) : 0.0) - (q > 0 ? g_nodes.NodeVoltage(q, ss) : 0.0);
+  const f64 i = brs > 0 ? s[9] - g_branch.CBR(br, ss) : s[9] + g_branch.CBR(br, ss);
   s[10] = -i;
   const f64 h = hp_recursion(s, v, i);
-  if (p > 0) NortonI(p, ss) += h;
-  if (q > 0) NortonI(q, ss) -= h;
-  NSTORF += 10;
+  if (p > 0) g_nodes.NortonI(p, ss) += h;
+  if (q > 0) g_nodes.NortonI(q, ss) -= h;
+  g_ptrs.NSTORF += 10;
 }
 
 }  // namespace korva

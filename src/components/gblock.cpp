@@ -10,8 +10,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 // Local nodes mapped to ground (node 0): at time zero the conductance between
@@ -44,7 +42,7 @@ void add_block(int32 npacked, int32 n, int32 ss, const int32* nodes, const f64* 
     int32 lo = 0;
     for (int32 k = 0; k < n; ++k)
       if (nodes[k] > 0 && (lo == 0 || nodes[k] < lo)) lo = nodes[k];
-    if (lo > 0 && lo < MXINV(ss)) MXINV(ss) = lo;
+    if (lo > 0 && lo < g_nodes.MXINV(ss)) g_nodes.MXINV(ss) = lo;
   }
   for (int32 r = 1; r <= n; ++r) {
     const int32 a = nodes[r - 1];

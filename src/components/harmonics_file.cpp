@@ -11,8 +11,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 [[noreturn]] void fail(const std::string& text) {
@@ -42,7 +40,7 @@ void CUS_HARM_CFG(int32 n, std::string_view name) {
     close();
     fail("Number of harmonics in the file is less than the specified value: " + trimmed);
   }
-  const int32 p = NRTCF;
+  const int32 p = g_ptrs.NRTCF;
   for (int32 k = 1; k <= n; ++k) {
     textio::ListReader reader(unit);  // one read per harmonic
     f64 c[3] = {0.0, 0.0, 0.0};
@@ -58,12 +56,12 @@ void CUS_HARM_CFG(int32 n, std::string_view name) {
       }
     }
     reader.finish();
-    RTCF(p + k - 1) = c[0];
-    RTCF(p + n + k - 1) = c[1];
-    RTCF(p + 2 * n + k - 1) = c[2];
+    g_stor.RTCF(p + k - 1) = c[0];
+    g_stor.RTCF(p + n + k - 1) = c[1];
+    g_stor.RTCF(p + 2 * n + k - 1) = c[2];
   }
   close();
-  NRTCF = p + 3 * n;
+  g_ptrs.NRTCF = p + 3 * n;
 }
 
 }  // namespace korva

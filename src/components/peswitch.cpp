@@ -12,7 +12,6 @@
 
 namespace korva {
 
-using namespace net;
 namespace S = pesw_slot;
 
 namespace {
@@ -47,11 +46,11 @@ std::string trimmed(std::string s) {
 
 // Safety turn-off report, at most two per switch.
 void PESW_SAFEOFF(int32 r, int32 n, int32 ss, int32 br) {
-  f64& count = STOR(n + S::SafeOffCount);
+  f64& count = g_nodes.STOR(n + S::SafeOffCount);
   if (count >= 2.0) return;
   count += 1.0;
   const bool second = count > 1.5;
-  const std::string word = PESW_TYPE(STORI(r) - kPeswCodeBase);
+  const std::string word = PESW_TYPE(g_stor.STORI(r) - kPeswCodeBase);
   std::string line = word + "Safety off: SS# " + textio::fmt_I(ss, 2) + "   Br# " + textio::fmt_I(br, 4);
   if (second) line += " (Multiple)";
   textio::write_record(g_run.MsgUnit, line);
@@ -67,16 +66,16 @@ void PESW_SAFEOFF(int32 r, int32 n, int32 ss, int32 br) {
 enum class Timed { Armed, DoneNow };
 Timed timed_switch(int32 ss, int32 br, f64 tf, bool on, f64 IH, int32 n_base) {
   if (tf > step_start()) {
-    IORV(br, ss) = 8;
-    SwThreshold(br, ss) = tf;
+    g_solve.IORV(br, ss) = 8;
+    g_branch.SwThreshold(br, ss) = tf;
     return Timed::Armed;
   }
   if (on) {
     SWBR_CLOSE(ss, br, -13, IH);
-    STOR(n_base + S::TurnOnTime) = tf;
+    g_nodes.STOR(n_base + S::TurnOnTime) = tf;
   } else {
     SWBR_OPEN(ss, br, 6, 0.0);
-    STOR(n_base + S::TurnOffTime) = tf;
+    g_nodes.STOR(n_base + S::TurnOffTime) = tf;
   }
   return Timed::DoneNow;
 }
@@ -99,74 +98,74 @@ f64 switched_instant(f64 recorded, f64 F) {
 void safety_off(int32 r, int32 n, int32 ss, int32 br, bool interp) {
   SWBR_OPEN(ss, br, 6, 0.0);
   if (interp) {
-    STOR(n + S::TurnOffTime) = g_run.TIME - g_run.DELT;
+    g_nodes.STOR(n + S::TurnOffTime) = g_run.TIME - g_run.DELT;
     PESW_SAFEOFF(r, n, ss, br);
   } else {
-    STOR(n + S::TurnOffTime) = g_run.TIME;
+    g_nodes.STOR(n + S::TurnOffTime) = g_run.TIME;
   }
 }
 
 void reverse_breakdown(int32 ss, int32 br, int32 n) {
   SWBR_CLOSE(ss, br, 6, 0.0);
-  STOR(n + S::Broken) = 1.0;
+  g_nodes.STOR(n + S::Broken) = 1.0;
   message2(true, "Reverse break down of PESwitch in ", where(br, ss));
-  STOR(n + S::TurnOnTime) = g_run.TIME - g_run.DELT;
+  g_nodes.STOR(n + S::TurnOnTime) = g_run.TIME - g_run.DELT;
 }
 
 void PESW_BODY(int32 g, f64 tf, bool k) {
   const int32 r = g_netctl.CurCompRec;
-  const int32 l = STORI(r + 1), f = STORI(r + 2), n = STORI(r + 7);
-  const int32 ss = STORI(r + 4), br = STORI(r + 5);
-  NSTORI = r + 8;
-  NSTORL = l + 2;
-  NSTORF = f + 7;
-  NEXC = n + 25;
-  if (STOR(n + S::Broken) > 0.5) return;
+  const int32 l = g_stor.STORI(r + 1), f = g_stor.STORI(r + 2), n = g_stor.STORI(r + 7);
+  const int32 ss = g_stor.STORI(r + 4), br = g_stor.STORI(r + 5);
+  g_ptrs.NSTORI = r + 8;
+  g_ptrs.NSTORL = l + 2;
+  g_ptrs.NSTORF = f + 7;
+  g_ptrs.NEXC = n + 25;
+  if (g_nodes.STOR(n + S::Broken) > 0.5) return;
 
   const f64 TIME = g_run.TIME, DELT = g_run.DELT;
-  const int32 type = STORI(r) - kPeswCodeBase;
-  const f64 IH = STORF(f + 1), Vf = STORF(f + 2), Vbf = STORF(f + 3), tq = STORF(f + 4);
-  const f64 Vbr = std::fabs(STORF(f + 6));
-  const bool interp = is_true(SsInterpolate(ss));
+  const int32 type = g_stor.STORI(r) - kPeswCodeBase;
+  const f64 IH = g_stor.STORF(f + 1), Vf = g_stor.STORF(f + 2), Vbf = g_stor.STORF(f + 3), tq = g_stor.STORF(f + 4);
+  const f64 Vbr = std::fabs(g_stor.STORF(f + 6));
+  const bool interp = is_true(g_solve.SsInterpolate(ss));
 
-  if (g != -1) STOR(n + S::GateSeen) = 1.0;
+  if (g != -1) g_nodes.STOR(n + S::GateSeen) = 1.0;
 
-  const int32 nf = IEF(br, ss), nt = IET(br, ss);
-  const f64 v = (nf > 0 ? NodeVoltage(nf, ss) : 0.0) - (nt > 0 ? NodeVoltage(nt, ss) : 0.0);
-  const f64 i = CBR(br, ss);
-  const f64 F = SwFraction(br, ss);
-  SwFraction(br, ss) = 1.5;
+  const int32 nf = g_branch.IEF(br, ss), nt = g_branch.IET(br, ss);
+  const f64 v = (nf > 0 ? g_nodes.NodeVoltage(nf, ss) : 0.0) - (nt > 0 ? g_nodes.NodeVoltage(nt, ss) : 0.0);
+  const f64 i = g_branch.CBR(br, ss);
+  const f64 F = g_solve.SwFraction(br, ss);
+  g_solve.SwFraction(br, ss) = 1.5;
 
   // Forward voltage appearing since the last call.
-  f64& vlast = STOR(n + S::LastVolt);
+  f64& vlast = g_nodes.STOR(n + S::LastVolt);
   if (v > Vf && vlast <= Vf) {
     const f64 a = std::fabs(vlast - v) <= 1e-20 ? 0.0 : (Vf - vlast) / (v - vlast);
-    STOR(n + S::FwdRiseTime) = TIME - (2.0 - a) * DELT;
-    if (STOR(n + S::FwdRiseTime) >= STOR(n + S::TurnOffTime))
-      STOR(n + S::OffToFwd) = STOR(n + S::FwdRiseTime) - STOR(n + S::TurnOffTime);
+    g_nodes.STOR(n + S::FwdRiseTime) = TIME - (2.0 - a) * DELT;
+    if (g_nodes.STOR(n + S::FwdRiseTime) >= g_nodes.STOR(n + S::TurnOffTime))
+      g_nodes.STOR(n + S::OffToFwd) = g_nodes.STOR(n + S::FwdRiseTime) - g_nodes.STOR(n + S::TurnOffTime);
   }
-  const f64 x = (TIME - STOR(n + S::TurnOffTime)) * 1e6;
+  const f64 x = (TIME - g_nodes.STOR(n + S::TurnOffTime)) * 1e6;
 
-  if (!is_true(OPENBR(br, ss))) {
+  if (!is_true(g_branch.OPENBR(br, ss))) {
     // ON.
-    STORL(l) = kTrue;
+    g_stor.STORL(l) = kTrue;
     if (F <= 1.0) {
-      STOR(n + S::TurnOnTime) = switched_instant(STOR(n + S::TurnOnTime), F);
-      if (type == kPeswDiode) STOR(n + S::FwdRiseTime) = STOR(n + S::TurnOnTime);
+      g_nodes.STOR(n + S::TurnOnTime) = switched_instant(g_nodes.STOR(n + S::TurnOnTime), F);
+      if (type == kPeswDiode) g_nodes.STOR(n + S::FwdRiseTime) = g_nodes.STOR(n + S::TurnOnTime);
     }
     if (g != -1) {
       if (i >= IH) {
         if (interp) {
-          IORV(br, ss) = -13;
-          SwThreshold(br, ss) = IH;
+          g_solve.IORV(br, ss) = -13;
+          g_branch.SwThreshold(br, ss) = IH;
         } else {
-          IORV(br, ss) = 6;
+          g_solve.IORV(br, ss) = 6;
         }
       } else {
         safety_off(r, n, ss, br, interp);
         if (g == 1 && interp) {
-          IORV(br, ss) = 3;
-          SwThreshold(br, ss) = Vf;
+          g_solve.IORV(br, ss) = 3;
+          g_branch.SwThreshold(br, ss) = Vf;
         }
       }
     } else if (i >= IH) {
@@ -174,14 +173,14 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
         timed_switch(ss, br, tf, false, IH, n);
       } else {
         SWBR_OPEN(ss, br, 6, 0.0);
-        STOR(n + S::TurnOffTime) = TIME;
+        g_nodes.STOR(n + S::TurnOffTime) = TIME;
       }
     } else {
       safety_off(r, n, ss, br, interp);
     }
   } else {
     // OFF.
-    if (F <= 1.0) STOR(n + S::TurnOffTime) = switched_instant(STOR(n + S::TurnOffTime), F);
+    if (F <= 1.0) g_nodes.STOR(n + S::TurnOffTime) = switched_instant(g_nodes.STOR(n + S::TurnOffTime), F);
     const int32 on_test = interp ? -13 : 6;
     if (g == 1) {
       if (v > Vf) {
@@ -189,29 +188,29 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
           timed_switch(ss, br, tf, true, IH, n);
         } else {
           SWBR_CLOSE(ss, br, on_test, interp ? IH : 0.0);
-          STOR(n + S::TurnOnTime) = TIME;
+          g_nodes.STOR(n + S::TurnOnTime) = TIME;
         }
       } else if (v < -Vbr) {
         reverse_breakdown(ss, br, n);
       } else if (interp) {
-        IORV(br, ss) = 3;
-        SwThreshold(br, ss) = Vf;
+        g_solve.IORV(br, ss) = 3;
+        g_branch.SwThreshold(br, ss) = Vf;
       } else {
-        IORV(br, ss) = 6;
+        g_solve.IORV(br, ss) = 6;
       }
     } else {
-      IORV(br, ss) = 6;
+      g_solve.IORV(br, ss) = 6;
       if (v > Vbf) {
         SWBR_CLOSE(ss, br, 6, 0.0);
         message2(true, "Forward break down of PESwitch in ", where(br, ss));
-        if (!is_true(STORL(l + 1))) {
+        if (!is_true(g_stor.STORL(l + 1))) {
           message2(true, "Permanent break down of PESwitch in ", where(br, ss));
-          STOR(n + S::Broken) = 1.0;
+          g_nodes.STOR(n + S::Broken) = 1.0;
         }
       } else if (v > Vf) {
-        if (x < tq && is_true(STORL(l))) {
+        if (x < tq && is_true(g_stor.STORL(l))) {
           SWBR_CLOSE(ss, br, on_test, interp ? IH : 0.0);
-          STOR(n + S::TurnOnTime) = TIME - DELT;
+          g_nodes.STOR(n + S::TurnOnTime) = TIME - DELT;
         }
       } else if (v < -Vbr) {
         reverse_breakdown(ss, br, n);
@@ -220,46 +219,46 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
   }
 
   vlast = v;
-  if (STOR(n + S::FwdRiseTime) >= STOR(n + S::TurnOffTime))
-    STOR(n + S::OffToFwd) = STOR(n + S::FwdRiseTime) - STOR(n + S::TurnOffTime);
-  if (STOR(n + S::TurnOnTime) >= STOR(n + S::FwdRiseTime))
-    STOR(n + S::FwdToOn) = STOR(n + S::TurnOnTime) - STOR(n + S::FwdRiseTime);
+  if (g_nodes.STOR(n + S::FwdRiseTime) >= g_nodes.STOR(n + S::TurnOffTime))
+    g_nodes.STOR(n + S::OffToFwd) = g_nodes.STOR(n + S::FwdRiseTime) - g_nodes.STOR(n + S::TurnOffTime);
+  if (g_nodes.STOR(n + S::TurnOnTime) >= g_nodes.STOR(n + S::FwdRiseTime))
+    g_nodes.STOR(n + S::FwdToOn) = g_nodes.STOR(n + S::TurnOnTime) - g_nodes.STOR(n + S::FwdRiseTime);
 }
 
 // The common entry of the three forms.
 void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, bool write_flag) {
   const int32 br = std::abs(brs);
-  const int32 r = NSTORI, l = NSTORL, f = NSTORF, n = NEXC;
+  const int32 r = g_ptrs.NSTORI, l = g_ptrs.NSTORL, f = g_ptrs.NSTORF, n = g_ptrs.NEXC;
   const f64 TIME = g_run.TIME, DELT = g_run.DELT;
 
   if (g_run.ReadDataPass) {
     const f64 Eon = d.Roff != 0.0 ? (d.Roff - d.Ron) * d.Vf / d.Roff : 0.0;
     SWBR_INIT(ss, br, d.Ron, d.Roff, Eon, 0.0, "PESWITCH");
     const f64 IH = d.Vf / d.Roff;
-    THISBR(br, ss) = r;
-    STORI(r) = d.type + kPeswCodeBase;
-    STORI(r + 1) = l;
-    STORI(r + 2) = f;
-    STORI(r + 3) = 0;
-    STORI(r + 4) = ss;
-    STORI(r + 5) = br;
-    STORI(r + 6) = 0;
-    STORI(r + 7) = n;
-    STORL(l) = kFalse;
-    if (write_flag) STORL(l + 1) = to_logical(d.flag);
-    STORF(f) = TIME;
-    STORF(f + 1) = IH;
-    STORF(f + 2) = d.Vf;
-    STORF(f + 3) = std::fabs(d.Vbf);
-    STORF(f + 4) = d.tq;
-    STORF(f + 5) = 0.0;
-    STORF(f + 6) = -std::fabs(d.Vbr);
-    for (int32 s = 1; s <= 25; ++s) STOR(n + s) = 0.0;
-    STOR(n + S::OnCmdTime) = -2.0 * DELT;
-    STOR(n + S::OffCmdTime) = -2.0 * DELT;
-    STOR(n + S::HoldCur) = IH;
-    STOR(n + S::FwdVolt) = d.Vf;
-    BRANCH_R(br, ss) = d.Roff;
+    g_branch.THISBR(br, ss) = r;
+    g_stor.STORI(r) = d.type + kPeswCodeBase;
+    g_stor.STORI(r + 1) = l;
+    g_stor.STORI(r + 2) = f;
+    g_stor.STORI(r + 3) = 0;
+    g_stor.STORI(r + 4) = ss;
+    g_stor.STORI(r + 5) = br;
+    g_stor.STORI(r + 6) = 0;
+    g_stor.STORI(r + 7) = n;
+    g_stor.STORL(l) = kFalse;
+    if (write_flag) g_stor.STORL(l + 1) = to_logical(d.flag);
+    g_stor.STORF(f) = TIME;
+    g_stor.STORF(f + 1) = IH;
+    g_stor.STORF(f + 2) = d.Vf;
+    g_stor.STORF(f + 3) = std::fabs(d.Vbf);
+    g_stor.STORF(f + 4) = d.tq;
+    g_stor.STORF(f + 5) = 0.0;
+    g_stor.STORF(f + 6) = -std::fabs(d.Vbr);
+    for (int32 s = 1; s <= 25; ++s) g_nodes.STOR(n + s) = 0.0;
+    g_nodes.STOR(n + S::OnCmdTime) = -2.0 * DELT;
+    g_nodes.STOR(n + S::OffCmdTime) = -2.0 * DELT;
+    g_nodes.STOR(n + S::HoldCur) = IH;
+    g_nodes.STOR(n + S::FwdVolt) = d.Vf;
+    g_branch.BRANCH_R(br, ss) = d.Roff;
   }
 
   // Effective gate.
@@ -281,28 +280,28 @@ void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, b
   if (delay > 0.0 && delay <= DELT) {
     k = true;
     tf = TIME - delay;
-    if (g == 1) STOR(n + S::OnCmdTime) = tf;
-    if (g == -1) STOR(n + S::OffCmdTime) = tf;
-  } else if (TIME - DELT < STOR(n + S::OnCmdTime) && STOR(n + S::OnCmdTime) < TIME) {
+    if (g == 1) g_nodes.STOR(n + S::OnCmdTime) = tf;
+    if (g == -1) g_nodes.STOR(n + S::OffCmdTime) = tf;
+  } else if (TIME - DELT < g_nodes.STOR(n + S::OnCmdTime) && g_nodes.STOR(n + S::OnCmdTime) < TIME) {
     g = 1;
     k = true;
-    tf = STOR(n + S::OnCmdTime);
-  } else if (TIME - DELT < STOR(n + S::OffCmdTime) && STOR(n + S::OffCmdTime) < TIME) {
+    tf = g_nodes.STOR(n + S::OnCmdTime);
+  } else if (TIME - DELT < g_nodes.STOR(n + S::OffCmdTime) && g_nodes.STOR(n + S::OffCmdTime) < TIME) {
     g = -1;
     k = true;
-    tf = STOR(n + S::OffCmdTime);
+    tf = g_nodes.STOR(n + S::OffCmdTime);
   }
 
-  STORF(f + 5) = delay;
-  STORI(r + 6) = g;
+  g_stor.STORF(f + 5) = delay;
+  g_stor.STORI(r + 6) = g;
   g_netctl.CurCompRec = r;
   PESW_BODY(g, tf, k);
 
-  const f64 G = GEQ(br, ss);
-  if (std::fabs(d.Ron) >= 1.0 / SsShortCircuit(ss))
-    STOR(n + S::State) = G > (SwGOn(br, ss) + SwGOff(br, ss)) / 2.0 ? 1.0 : 0.0;
+  const f64 G = g_branch.GEQ(br, ss);
+  if (std::fabs(d.Ron) >= 1.0 / g_switch.SsShortCircuit(ss))
+    g_nodes.STOR(n + S::State) = G > (g_branch.SwGOn(br, ss) + g_branch.SwGOff(br, ss)) / 2.0 ? 1.0 : 0.0;
   else
-    STOR(n + S::State) = G < SwGOff(br, ss) / 2.0 ? 1.0 : 0.0;
+    g_nodes.STOR(n + S::State) = G < g_branch.SwGOff(br, ss) / 2.0 ? 1.0 : 0.0;
 }
 
 }  // namespace
@@ -325,28 +324,28 @@ void PESWITCH_SYM(int32 ss, int32 br, f64 Ron, f64 Roff, int32 gate, f64 delay, 
 }
 
 void PESWITCH_RT(int32 ss, int32 br, int32 gate, f64 delay) {
-  const int32 m = g_ptrs.NRTCL, q = NRTCI, p = NRTCF;
-  const PeswData d{RTCI(q), is_true(g_stor.RTCL(m)), RTCF(p), RTCF(p + 1), RTCF(p + 2), RTCF(p + 3), RTCF(p + 4),
-                   RTCF(p + 5)};
+  const int32 m = g_ptrs.NRTCL, q = g_ptrs.NRTCI, p = g_ptrs.NRTCF;
+  const PeswData d{g_stor.RTCI(q),     is_true(g_stor.RTCL(m)), g_stor.RTCF(p),     g_stor.RTCF(p + 1),
+                   g_stor.RTCF(p + 2), g_stor.RTCF(p + 3),      g_stor.RTCF(p + 4), g_stor.RTCF(p + 5)};
   pesw_entry(ss, br, d, gate, delay, true);
   g_ptrs.NRTCL = m + 1;
-  NRTCI = q + 1;
-  NRTCF = p + 6;
+  g_ptrs.NRTCI = q + 1;
+  g_ptrs.NRTCF = p + 6;
 }
 
 void PESW_RTC(int32 type, int32 flag, f64 Ron, f64 Roff, f64 Vbf, f64 Vbr, f64 Vf, f64 tq) {
-  const int32 m = g_ptrs.NRTCL, q = NRTCI, p = NRTCF;
+  const int32 m = g_ptrs.NRTCL, q = g_ptrs.NRTCI, p = g_ptrs.NRTCF;
   g_stor.RTCL(m) = to_logical(flag > 0);
-  RTCI(q) = type;
-  RTCF(p) = Ron;
-  RTCF(p + 1) = Roff;
-  RTCF(p + 2) = Vbf;
-  RTCF(p + 3) = Vbr;
-  RTCF(p + 4) = Vf;
-  RTCF(p + 5) = tq;
+  g_stor.RTCI(q) = type;
+  g_stor.RTCF(p) = Ron;
+  g_stor.RTCF(p + 1) = Roff;
+  g_stor.RTCF(p + 2) = Vbf;
+  g_stor.RTCF(p + 3) = Vbr;
+  g_stor.RTCF(p + 4) = Vf;
+  g_stor.RTCF(p + 5) = tq;
   g_ptrs.NRTCL = m + 1;
-  NRTCI = q + 1;
-  NRTCF = p + 6;
+  g_ptrs.NRTCI = q + 1;
+  g_ptrs.NRTCF = p + 6;
 }
 
 std::string PESW_TYPE(int32 type) {

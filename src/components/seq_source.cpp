@@ -17,8 +17,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 constexpr f64 kPi = 3.141592653589793;
@@ -75,28 +73,28 @@ Companion companion(f64 Rs, f64 Rp, f64 L, f64 R0, f64 L0, bool Z0, bool all_nod
 
 inline int32 terminal_node(int32 br, int32 ss) {
   if (br <= 0) return 0;
-  return IET(br, ss) != 0 ? IET(br, ss) : IEF(br, ss);
+  return g_branch.IET(br, ss) != 0 ? g_branch.IET(br, ss) : g_branch.IEF(br, ss);
 }
-inline int32 star_node(int32 ba, int32 ss) { return (ba > 0 && IET(ba, ss) != 0) ? IEF(ba, ss) : 0; }
-inline f64 volt(int32 n, int32 ss) { return n > 0 ? NodeVoltage(n, ss) : 0.0; }
-inline f64 cur(int32 br, int32 ss) { return br > 0 ? CBR(br, ss) : 0.0; }
+inline int32 star_node(int32 ba, int32 ss) { return (ba > 0 && g_branch.IET(ba, ss) != 0) ? g_branch.IEF(ba, ss) : 0; }
+inline f64 volt(int32 n, int32 ss) { return n > 0 ? g_nodes.NodeVoltage(n, ss) : 0.0; }
+inline f64 cur(int32 br, int32 ss) { return br > 0 ? g_branch.CBR(br, ss) : 0.0; }
 
 // Phase and coupling branches take the source's conductances.
 void place_branches(int32 ss, const int32 ph[3], const int32 cp[3], const Companion& c) {
   for (int32 k = 0; k < 3; ++k) {
     const int32 br = ph[k];
     if (br <= 0) continue;
-    DEFRDBR(br, ss) = kTrue;
-    GEQ(br, ss) = c.Z0 ? c.G1 + 3.0 * c.Gm : c.G1;
-    BRANCH_R(br, ss) = 1.0 / GEQ(br, ss);
+    g_branch.DEFRDBR(br, ss) = kTrue;
+    g_branch.GEQ(br, ss) = c.Z0 ? c.G1 + 3.0 * c.Gm : c.G1;
+    g_branch.BRANCH_R(br, ss) = 1.0 / g_branch.GEQ(br, ss);
   }
   if (!c.Z0) return;
   for (int32 k = 0; k < 3; ++k) {
     const int32 br = cp[k];
     if (br <= 0) continue;
-    GEQ(br, ss) = -c.Gm;
-    DEFRDBR(br, ss) = kTrue;
-    BRANCH_R(br, ss) = std::fabs(c.Gm) > 1e-6 ? 1.0 / (-c.Gm) : 1e6;
+    g_branch.GEQ(br, ss) = -c.Gm;
+    g_branch.DEFRDBR(br, ss) = kTrue;
+    g_branch.BRANCH_R(br, ss) = std::fabs(c.Gm) > 1e-6 ? 1.0 / (-c.Gm) : 1e6;
   }
 }
 
@@ -204,7 +202,7 @@ StepOut step_core(f64* s, const StepIn& in) {
               in.tc > 0 ? Vs * in.kc * std::sin(thc) : 0.0};
   const f64 e0 = (e[0] + e[1] + e[2]) / 3.0;
   const int32 tn[3] = {in.ta, in.tb, in.tc};
-  const f64 vstar = in.star > 0 ? NodeVoltage(in.star, ss) : 0.0;
+  const f64 vstar = in.star > 0 ? g_nodes.NodeVoltage(in.star, ss) : 0.0;
   f64 u[3];
   for (int32 k = 0; k < 3; ++k) u[k] = tn[k] > 0 ? volt(tn[k], ss) - vstar : 0.0;
   const f64 u0 = (u[0] + u[1] + u[2]) / 3.0;
@@ -235,14 +233,14 @@ StepOut step_core(f64* s, const StepIn& in) {
   f64 ia, ib, ic;
   if (in.nodes) {
     for (int32 k = 0; k < 3; ++k)
-      if (tn[k] > 0) NortonI(tn[k], ss) += hnew[k] + h0;
-    if (in.star > 0) NortonI(in.star, ss) -= hnew[0] + hnew[1] + hnew[2] + 3.0 * h0;
+      if (tn[k] > 0) g_nodes.NortonI(tn[k], ss) += hnew[k] + h0;
+    if (in.star > 0) g_nodes.NortonI(in.star, ss) -= hnew[0] + hnew[1] + hnew[2] + 3.0 * h0;
     ia = ihist[0] + i0;
     ib = ihist[1] + i0;
     ic = ihist[2] + i0;
   } else {
     for (int32 k = 0; k < 3; ++k)
-      if (in.br[k] > 0) CCBR(in.br[k], ss) = hnew[k] + h0;
+      if (in.br[k] > 0) g_branch.CCBR(in.br[k], ss) = hnew[k] + h0;
     const f64 cab = cur(in.cp[0], ss), cbc = cur(in.cp[1], ss), cca = cur(in.cp[2], ss);
     ia = cur(in.br[0], ss) - cab + cca;
     ib = cur(in.br[1], ss) + cab - cbc;
@@ -251,7 +249,8 @@ StepOut step_core(f64* s, const StepIn& in) {
 
   f64 Vpp = 0.0;
   if (in.ma > 0 && in.mb > 0 && in.mc > 0) {
-    const f64 va = NodeVoltage(in.ma, in.mss), vb = NodeVoltage(in.mb, in.mss), vc = NodeVoltage(in.mc, in.mss);
+    const f64 va = g_nodes.NodeVoltage(in.ma, in.mss), vb = g_nodes.NodeVoltage(in.mb, in.mss),
+              vc = g_nodes.NodeVoltage(in.mc, in.mss);
     Vpp = std::max({va, vb, vc}) - std::min({va, vb, vc});
   }
   const f64 Vm = lag(s, 40, in.Trms, Vpp * kSixPulseRms, first) * in.invVm;
@@ -411,19 +410,19 @@ void ESYS65_B(int32 kind, int32 form, int32 entry, int32 zreq, int32 loadflow, i
   place_branches(ss, ph, cp, c);
   harmonic_row(ss, ph, cp, c, Rp, L, R0, L0);
 
-  const int32 p = NRTCF;
+  const int32 p = g_ptrs.NRTCF;
   const f64 vals[15] = {c.G1,  c.X,   c.G0,  c.Gm, c.ca, c.cb, c.Rs, c.c0a, c.c0b, recip_base(Vb), recip_base(Vmb),
                         recip_base(Sb), E, phi, fsrc};
-  for (int32 k = 0; k < 15; ++k) RTCF(p + k) = vals[k];
+  for (int32 k = 0; k < 15; ++k) g_stor.RTCF(p + k) = vals[k];
   g_stor.RTCL(g_ptrs.NRTCL) = to_logical(Z0);
-  NRTCF = p + 15;
+  g_ptrs.NRTCF = p + 15;
   g_ptrs.NRTCL += 1;
 }
 
 void ESYS65_STEP(int32 ss, int32 ba, int32 bb, int32 bc, int32 bab, int32 bbc, int32 bca, int32 mss, int32 ma,
                  int32 mb, int32 mc, int32 mode, f64 f, f64 Vin, f64 Tm, f64 ka, f64 kb, f64 kc, f64 phin, f64 Vref,
                  f64 Trms, f64 Tv, f64 Pref, f64 Tpq, f64 Tp, f64& Pout, f64& Qout, f64& Eout, f64& PhiOut) {
-  const int32 p = NRTCF;
+  const int32 p = g_ptrs.NRTCF;
   StepIn in{};
   in.ss = ss;
   in.br[0] = ba, in.br[1] = bb, in.br[2] = bc;
@@ -434,57 +433,58 @@ void ESYS65_STEP(int32 ss, int32 ba, int32 bb, int32 bc, int32 bab, int32 bbc, i
   in.mss = mss, in.ma = ma, in.mb = mb, in.mc = mc, in.mode = mode;
   in.f = f, in.Vin = Vin, in.Tm = Tm, in.ka = ka, in.kb = kb, in.kc = kc, in.phin = phin, in.Vref = Vref;
   in.Trms = Trms, in.Tv = Tv, in.Pref = Pref, in.Tpq = Tpq, in.Tp = Tp;
-  in.c.G1 = RTCF(p), in.c.G0 = RTCF(p + 2), in.c.ca = RTCF(p + 4), in.c.cb = RTCF(p + 5), in.c.Rs = RTCF(p + 6);
-  in.c.c0a = RTCF(p + 7), in.c.c0b = RTCF(p + 8);
-  in.invVb = RTCF(p + 9), in.invVm = RTCF(p + 10), in.invSb = RTCF(p + 11);
+  in.c.G1 = g_stor.RTCF(p), in.c.G0 = g_stor.RTCF(p + 2), in.c.ca = g_stor.RTCF(p + 4), in.c.cb = g_stor.RTCF(p + 5),
+  in.c.Rs = g_stor.RTCF(p + 6);
+  in.c.c0a = g_stor.RTCF(p + 7), in.c.c0b = g_stor.RTCF(p + 8);
+  in.invVb = g_stor.RTCF(p + 9), in.invVm = g_stor.RTCF(p + 10), in.invSb = g_stor.RTCF(p + 11);
   in.c.Z0 = is_true(g_stor.RTCL(g_ptrs.NRTCL));
-  f64* s = &STOR(NEXC + 1) - 1;
+  f64* s = &g_nodes.STOR(g_ptrs.NEXC + 1) - 1;
   const StepOut o = step_core(s, in);
   Pout = o.P, Qout = o.Q, Eout = o.E, PhiOut = o.phi;
   // Every mode takes the full 65 slots, so that the components after it
   // find their own.
-  NEXC += 65;
-  NRTCF = p + 15;
+  g_ptrs.NEXC += 65;
+  g_ptrs.NRTCF = p + 15;
   g_ptrs.NRTCL += 1;
 }
 
 f64 ESYS65_HIST(f64 ca, f64 cb, f64 Rs, f64 G, f64 v, f64 e, f64& i) {
-  const int32 n = NEXC;
-  const f64 h = STOR(n + 1);
+  const int32 n = g_ptrs.NEXC;
+  const f64 h = g_nodes.STOR(n + 1);
   i = h - G * v;
-  const f64 hn = G * (ca * i + e + cb * ((v - STOR(n + 2)) + Rs * i));
-  STOR(n + 1) = hn;
-  STOR(n + 2) = e;
-  NEXC = n + 3;
+  const f64 hn = G * (ca * i + e + cb * ((v - g_nodes.STOR(n + 2)) + Rs * i));
+  g_nodes.STOR(n + 1) = hn;
+  g_nodes.STOR(n + 2) = e;
+  g_ptrs.NEXC = n + 3;
   return hn;
 }
 
 f64 ESYS65_LAG(f64 k, f64 T, f64 x) {
-  const int32 n = NEXC;
+  const int32 n = g_ptrs.NEXC;
   if (g_run.ReadDataPass) {
-    STOR(n + 1) = std::fabs(T) < 1e-20 ? 1.0 : 1.0 - std::exp(-g_run.DELT / T);
-    STOR(n + 2) = k * x;
+    g_nodes.STOR(n + 1) = std::fabs(T) < 1e-20 ? 1.0 : 1.0 - std::exp(-g_run.DELT / T);
+    g_nodes.STOR(n + 2) = k * x;
   }
-  const f64 y = (k * x - STOR(n + 2)) * STOR(n + 1) + STOR(n + 2);
-  STOR(n + 2) = y;
-  NEXC = n + 2;
+  const f64 y = (k * x - g_nodes.STOR(n + 2)) * g_nodes.STOR(n + 1) + g_nodes.STOR(n + 2);
+  g_nodes.STOR(n + 2) = y;
+  g_ptrs.NEXC = n + 2;
   return y;
 }
 
 f64 ESYS65_INTG(f64 y0, f64 ymin, f64 ymax, f64 T, f64 x) {
-  const int32 n = NEXC;
+  const int32 n = g_ptrs.NEXC;
   if (g_run.ReadDataPass) {
-    STOR(n + 2) = y0;
+    g_nodes.STOR(n + 2) = y0;
     // A time constant of 0 gives gain 0 instead of a division by zero.
-    STOR(n + 3) = std::fabs(T) < 1e-20 ? 0.0 : g_run.DELT / (2.0 * T);
-    STOR(n + 1) = STOR(n + 3) * x;
+    g_nodes.STOR(n + 3) = std::fabs(T) < 1e-20 ? 0.0 : g_run.DELT / (2.0 * T);
+    g_nodes.STOR(n + 1) = g_nodes.STOR(n + 3) * x;
   }
-  const f64 g = STOR(n + 3);
-  f64 y = STOR(n + 2) + STOR(n + 1) + g * x;
-  STOR(n + 1) = g * x;
+  const f64 g = g_nodes.STOR(n + 3);
+  f64 y = g_nodes.STOR(n + 2) + g_nodes.STOR(n + 1) + g * x;
+  g_nodes.STOR(n + 1) = g * x;
   y = y < ymin ? ymin : std::min(ymax, y);
-  STOR(n + 2) = y;
-  NEXC = n + 3;
+  g_nodes.STOR(n + 2) = y;
+  g_ptrs.NEXC = n + 3;
   return y;
 }
 
@@ -558,7 +558,7 @@ void ESYS65_BR(int32 ss, int32 ba, int32 bb, int32 bc, int32 bab, int32 bbc, int
                int32 mb, int32 mc, f64 z1, f64 z2, f64 z3, f64 z4, f64 z5, f64 f0, f64 f, int32 mode, f64 Vin, f64 Tm,
                f64 ka, f64 kb, f64 kc, f64 phin, f64 Vb, f64 Sb, f64 Vref, f64 Vmb, f64 Trms, f64 Tv, f64 Pref,
                f64 Tpq, f64 Tp, int32 zreq, f64& Pout, f64& Qout, f64& Eout, f64& PhiOut) {
-  f64* s = &STOR(NEXC + 1) - 1;
+  f64* s = &g_nodes.STOR(g_ptrs.NEXC + 1) - 1;
   StepIn in{};
   in.ss = ss;
   in.br[0] = ba, in.br[1] = bb, in.br[2] = bc;
@@ -581,14 +581,14 @@ void ESYS65_BR(int32 ss, int32 ba, int32 bb, int32 bc, int32 bab, int32 bbc, int
   in.c = stored_companion(s);
   const StepOut o = step_core(s, in);
   Pout = o.P, Qout = o.Q, Eout = o.E, PhiOut = o.phi;
-  NEXC += 65;
+  g_ptrs.NEXC += 65;
 }
 
 void ESYS65(int32 ss, int32 na, int32 nb, int32 nc, int32 nstar, int32 mss, int32 ma, int32 mb, int32 mc, f64 z1,
             f64 z2, f64 z3, f64 z4, f64 z5, f64 f0, f64 f, int32 mode, f64 Vin, f64 Tm, f64 ka, f64 kb, f64 kc,
             f64 phin, f64 Vb, f64 Sb, f64 Vref, f64 Vmb, f64 Trms, f64 Tv, f64 Pref, f64 Tpq, f64 Tp, int32 zreq,
             f64& Pout, f64& Qout, f64& Eout, f64& PhiOut, f64& Ia, f64& Ib, f64& Ic) {
-  f64* s = &STOR(NEXC + 1) - 1;
+  f64* s = &g_nodes.STOR(g_ptrs.NEXC + 1) - 1;
   int32 tn[3] = {na, nb, nc};
   int32 star = nstar;
   f64 sign = 1.0;
@@ -630,8 +630,8 @@ void ESYS65(int32 ss, int32 na, int32 nb, int32 nc, int32 nstar, int32 mss, int3
       }
     }
     for (int32 k = 0; k < 3; ++k)
-      if (tn[k] > 0) NortonI(tn[k], ss) = 1e-7;
-    if (star > 0) NortonI(star, ss) = 1e-7;
+      if (tn[k] > 0) g_nodes.NortonI(tn[k], ss) = 1e-7;
+    if (star > 0) g_nodes.NortonI(star, ss) = 1e-7;
   }
   StepIn in{};
   in.ss = ss;
@@ -645,7 +645,7 @@ void ESYS65(int32 ss, int32 na, int32 nb, int32 nc, int32 nstar, int32 mss, int3
   const StepOut o = step_core(s, in);
   Pout = sign * o.P, Qout = sign * o.Q, Eout = sign * o.E, PhiOut = sign * o.phi;
   Ia = sign * o.ia, Ib = o.ib, Ic = o.ic;
-  NEXC += 65;
+  g_ptrs.NEXC += 65;
 }
 
 }  // namespace korva

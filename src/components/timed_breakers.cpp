@@ -14,8 +14,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 constexpr f64 kNever = -1e10;
@@ -45,9 +43,9 @@ int32 tbreak_logic(f64 T1, f64 T2, int32 mode, f64& S) {
 // more for the three-phase form (T[0..5]); outputs out[0..2*np-1]: the
 // delayed outputs first, then the crossing outputs.
 void sequencer(int32 np, bool timed_form, int32 cmd, int32 mode, const f64* T, f64 Tc, const f64* x, int32** out) {
-  const int32 ri = NSTORI, rf = NSTORF;
-  int32& prev = STORI(ri);
-  f64& stamp = STORF(rf);
+  const int32 ri = g_ptrs.NSTORI, rf = g_ptrs.NSTORF;
+  int32& prev = g_stor.STORI(ri);
+  f64& stamp = g_stor.STORF(rf);
   const f64 t = g_run.TIME;
   if (g_run.ReadDataPass) {
     prev = cmd;
@@ -70,8 +68,8 @@ void sequencer(int32 np, bool timed_form, int32 cmd, int32 mode, const f64* T, f
       for (int32 k = 0; k < 3; ++k) *out[k] = 0;
     if (timed_form && rising) stamp = t;
     for (int32 p = 0; p < np; ++p) {
-      int32& count = STORI(ri + 1 + p);
-      f64& xprev = STORF(rf + 1 + p);
+      int32& count = g_stor.STORI(ri + 1 + p);
+      f64& xprev = g_stor.STORF(rf + 1 + p);
       if (rising) {
         count = (timed_form && mode != 0 && Tc <= 0.0) ? 1 : 0;
         xprev = x[p];
@@ -88,20 +86,20 @@ void sequencer(int32 np, bool timed_form, int32 cmd, int32 mode, const f64* T, f
     }
   }
   prev = cmd;
-  NSTORI = ri + 1 + np;
-  NSTORF = rf + 1 + np;
+  g_ptrs.NSTORI = ri + 1 + np;
+  g_ptrs.NSTORF = rf + 1 + np;
 }
 
 }  // namespace
 
 void TBREAK(f64 T1, f64 T2, int32 mode, int32& out) {
-  NEXC += 1;
+  g_ptrs.NEXC += 1;
   if (T1 == T2) {
     out = 0;
     textio::FreeLine().text("ERROR: Breaker on/off times are the same").write();
     ABNORMAL_END("TBREAK", 0);
   }
-  out = tbreak_logic(T1, T2, mode, STOR(NEXC));
+  out = tbreak_logic(T1, T2, mode, g_nodes.STOR(g_ptrs.NEXC));
 }
 
 void TFAULT(f64 T1, f64 T2, int32 mode, int32& out) {
@@ -111,8 +109,8 @@ void TFAULT(f64 T1, f64 T2, int32 mode, int32& out) {
     textio::FreeLine().text("ERROR: Fault duration is zero").write();
     ABNORMAL_END("TFAULT", 0);
   }
-  NEXC += 1;
-  out = 1 - tbreak_logic(T1, T2, mode, STOR(NEXC));
+  g_ptrs.NEXC += 1;
+  out = 1 - tbreak_logic(T1, T2, mode, g_nodes.STOR(g_ptrs.NEXC));
 }
 
 void SEQUENCER_1(int32 cmd, f64 Ta, f64 Tb, f64 x, int32& out1, int32& out2) {
@@ -154,20 +152,20 @@ void STATBRK(f64 Tmin, f64 Tmax, f64 Nsd) {
   check(Tmax <= 0.0, "Unrealistic delay times");
   check(Nsd <= 0.0, "Unrealistic number of standard deviations");
   if (bad) ABNORMAL_END("STATBRK", 0);
-  const int32 p = NRTCF;
-  RTCF(p) = Tmin;
-  RTCF(p + 1) = Tmax;
-  RTCF(p + 2) = Nsd;
-  NRTCF = p + 3;
+  const int32 p = g_ptrs.NRTCF;
+  g_stor.RTCF(p) = Tmin;
+  g_stor.RTCF(p + 1) = Tmax;
+  g_stor.RTCF(p + 2) = Nsd;
+  g_ptrs.NRTCF = p + 3;
 }
 
 void STATBRK_STEP(int32 seed, int32 cmd, int32& outA, int32& outB, int32& outC) {
-  const int32 p = NRTCF, ri = NSTORI, rf = NSTORF;
-  const f64 Tmin = RTCF(p), Tmax = RTCF(p + 1), Nsd = RTCF(p + 2);
-  NRTCF = p + 3;
-  int32& prev = STORI(ri);
-  int32* state = &STORI(ri + 1) - 1;  // state[1..3]
-  int32& sd = STORI(ri + 4);
+  const int32 p = g_ptrs.NRTCF, ri = g_ptrs.NSTORI, rf = g_ptrs.NSTORF;
+  const f64 Tmin = g_stor.RTCF(p), Tmax = g_stor.RTCF(p + 1), Nsd = g_stor.RTCF(p + 2);
+  g_ptrs.NRTCF = p + 3;
+  int32& prev = g_stor.STORI(ri);
+  int32* state = &g_stor.STORI(ri + 1) - 1;  // state[1..3]
+  int32& sd = g_stor.STORI(ri + 4);
   if (g_run.ReadDataPass) {
     prev = cmd;
     state[1] = state[2] = state[3] = cmd;
@@ -175,7 +173,7 @@ void STATBRK_STEP(int32 seed, int32 cmd, int32& outA, int32& outB, int32& outC) 
   if (g_run.FirstStep) {
     sd = std::abs(seed);
     if (seed == 0) CLOCK_SEED(sd);
-    STORI(ri + 5) = sd;
+    g_stor.STORI(ri + 5) = sd;
   }
   const f64 t = g_run.TIME;
   if (cmd == 0) {
@@ -183,12 +181,12 @@ void STATBRK_STEP(int32 seed, int32 cmd, int32& outA, int32& outB, int32& outC) 
       for (int32 k = 1; k <= 3; ++k) {
         f64 d = 0.0;
         RANDOM_VALUE(sd, 1, Tmin, Tmax, Nsd, d);
-        STORF(rf + k - 1) = t + d;
+        g_stor.STORF(rf + k - 1) = t + d;
         state[k] = 1;
       }
     }
     for (int32 k = 1; k <= 3; ++k)
-      if (state[k] > 0 && STORF(rf + k - 1) <= t) state[k] = 0;
+      if (state[k] > 0 && g_stor.STORF(rf + k - 1) <= t) state[k] = 0;
   } else {
     state[1] = state[2] = state[3] = 1;
   }
@@ -196,14 +194,14 @@ void STATBRK_STEP(int32 seed, int32 cmd, int32& outA, int32& outB, int32& outC) 
   outA = state[1];
   outB = state[2];
   outC = state[3];
-  NSTORI = ri + 6;
-  NSTORF = rf + 3;
+  g_ptrs.NSTORI = ri + 6;
+  g_ptrs.NSTORF = rf + 3;
 }
 
 void RTCF_STORE2(f64 a, f64 b) {
-  RTCF(NRTCF) = a;
-  RTCF(NRTCF + 1) = b;
-  NRTCF += 2;
+  g_stor.RTCF(g_ptrs.NRTCF) = a;
+  g_stor.RTCF(g_ptrs.NRTCF + 1) = b;
+  g_ptrs.NRTCF += 2;
 }
 
 void SWINT5(int32, int32, int32, f64, f64, int32, f64) { DISCONTINUED("SWINT5"); }

@@ -15,8 +15,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 constexpr const char* kName = "INDUCMC";
@@ -43,20 +41,20 @@ void imc_setup(int32 m, int32 option, f64 S, f64 V, f64 wb, f64 J, f64 D, f64 a,
                const f64* X, const f64* lx, const f64* ly, const f64* mx, const f64* my, bool ph) {
   const int32 n = m + 2;
   check_windings(n);
-  const int32 p = NRTCF;
-  MACHINE_FOOTPRINT(kName, "RTCF", p, p + kImcConstants - 1, static_cast<int32>(RTCF.size()));
-  MACHINE_FOOTPRINT(kName, "RTCI", NRTCI, NRTCI, static_cast<int32>(RTCI.size()));
+  const int32 p = g_ptrs.NRTCF;
+  MACHINE_FOOTPRINT(kName, "RTCF", p, p + kImcConstants - 1, static_cast<int32>(g_stor.RTCF.size()));
+  MACHINE_FOOTPRINT(kName, "RTCI", g_ptrs.NRTCI, g_ptrs.NRTCI, static_cast<int32>(g_stor.RTCI.size()));
   if (ph) MACHINE_FOOTPRINT(kName, "RTCL", g_ptrs.NRTCL, g_ptrs.NRTCL, static_cast<int32>(g_stor.RTCL.size()));
-  RTCI(NRTCI) = n;
+  g_stor.RTCI(g_ptrs.NRTCI) = n;
   if (ph) g_stor.RTCL(g_ptrs.NRTCL) = to_logical(option == 2);
-  for (int32 i = 0; i < 5; ++i) RTCF(p + i) = R[i];
-  for (int32 i = 0; i < 12; ++i) RTCF(p + 5 + i) = X[i];
-  RTCF(p + 17) = S;
+  for (int32 i = 0; i < 5; ++i) g_stor.RTCF(p + i) = R[i];
+  for (int32 i = 0; i < 12; ++i) g_stor.RTCF(p + 5 + i) = X[i];
+  g_stor.RTCF(p + 17) = S;
   if (V < 0.001) refuse("Unrealistic rated voltage");
-  RTCF(p + 18) = ph ? 1.0 / V : kSqrt3 / V;
-  RTCF(p + 19) = wb;
-  RTCF(p + 20) = J;
-  RTCF(p + 21) = D;
+  g_stor.RTCF(p + 18) = ph ? 1.0 / V : kSqrt3 / V;
+  g_stor.RTCF(p + 19) = wb;
+  g_stor.RTCF(p + 20) = J;
+  g_stor.RTCF(p + 21) = D;
   MACHINE_NONZERO(kName, "The rated power S", S);
   MACHINE_NONZERO(kName, "The base angular frequency wb", wb);
   MACHINE_NONZERO(kName, "The stator leakage reactance X(2)", X[1]);
@@ -81,19 +79,19 @@ void imc_setup(int32 m, int32 option, f64 S, f64 V, f64 wb, f64 J, f64 D, f64 a,
   const f64 Xss = Xk(2) + 1.0 / sum;
   MACHINE_NONZERO(kName, "The subtransient reactance X''", Xss);
   const f64 DELT = g_run.DELT;
-  RTCF(p + 22) = DELT * wb / (2.0 * Zb * Xss);
+  g_stor.RTCF(p + 22) = DELT * wb / (2.0 * Zb * Xss);
   for (int32 i = 1; i <= 10; ++i) {
-    RTCF(p + 23 + 2 * (i - 1)) = mx[i - 1];
-    RTCF(p + 24 + 2 * (i - 1)) = my[i - 1];
-    RTCF(p + 43 + 2 * (i - 1)) = lx[i - 1];
-    RTCF(p + 44 + 2 * (i - 1)) = ly[i - 1];
+    g_stor.RTCF(p + 23 + 2 * (i - 1)) = mx[i - 1];
+    g_stor.RTCF(p + 24 + 2 * (i - 1)) = my[i - 1];
+    g_stor.RTCF(p + 43 + 2 * (i - 1)) = lx[i - 1];
+    g_stor.RTCF(p + 44 + 2 * (i - 1)) = ly[i - 1];
   }
-  RTCF(p + 63) = a;
-  RTCF(p + 64) = DELT * wb / (2.0 * (Zb / (a * a)) * Xk(3));
-  RTCF(p + 65) = Rsn;
-  RTCF(p + 66) = k;
-  NRTCI += 1;
-  NRTCF += kImcConstants;
+  g_stor.RTCF(p + 63) = a;
+  g_stor.RTCF(p + 64) = DELT * wb / (2.0 * (Zb / (a * a)) * Xk(3));
+  g_stor.RTCF(p + 65) = Rsn;
+  g_stor.RTCF(p + 66) = k;
+  g_ptrs.NRTCI += 1;
+  g_ptrs.NRTCF += kImcConstants;
   if (ph) g_ptrs.NRTCL += 1;
 }
 
@@ -107,7 +105,7 @@ ImcWork g_work_ll, g_work_ph;
 
 void check_branch(int32 ss, int32 br, bool may_be_zero, const char* what) {
   if (br == 0 && may_be_zero) return;
-  if (br >= 1 && br <= BranchCount(ss)) return;
+  if (br >= 1 && br <= g_solve.BranchCount(ss)) return;
   refuse(std::string("The ") + what + " branch number " + std::to_string(br) + " is not a branch of subsystem " +
          std::to_string(ss));
 }
@@ -115,18 +113,19 @@ void check_branch(int32 ss, int32 br, bool may_be_zero, const char* what) {
 void imc_step(bool ph, ImcWork& W, int32 ss, const int32 st[3], const int32 cs[3], const int32 rt[3],
               const int32 cr[3], f64 speed, int32 mode, f64 Tl, int32 rotor_option) {
   const int32 foot = ph ? kImcStorPH : kImcStorLL;
-  MACHINE_FOOTPRINT(kName, "STOR", NEXC + 1, NEXC + foot, static_cast<int32>(STOR.size()));
-  MACHINE_FOOTPRINT(kName, "RTCF", NRTCF, NRTCF + kImcConstants - 1, static_cast<int32>(RTCF.size()));
-  MACHINE_FOOTPRINT(kName, "RTCI", NRTCI, NRTCI, static_cast<int32>(RTCI.size()));
+  MACHINE_FOOTPRINT(kName, "STOR", g_ptrs.NEXC + 1, g_ptrs.NEXC + foot, static_cast<int32>(g_nodes.STOR.size()));
+  MACHINE_FOOTPRINT(kName, "RTCF", g_ptrs.NRTCF, g_ptrs.NRTCF + kImcConstants - 1,
+                    static_cast<int32>(g_stor.RTCF.size()));
+  MACHINE_FOOTPRINT(kName, "RTCI", g_ptrs.NRTCI, g_ptrs.NRTCI, static_cast<int32>(g_stor.RTCI.size()));
   if (ph) MACHINE_FOOTPRINT(kName, "RTCL", g_ptrs.NRTCL, g_ptrs.NRTCL, static_cast<int32>(g_stor.RTCL.size()));
 
   // A. Constants.
-  const int32 n = RTCI(NRTCI);
+  const int32 n = g_stor.RTCI(g_ptrs.NRTCI);
   check_windings(n);
-  const int32 p = NRTCF;
-  const int32 e = NEXC;
-  auto C = [p](int32 k) { return RTCF(p + k); };
-  auto S = [e](int32 k) -> f64& { return STOR(e + k); };
+  const int32 p = g_ptrs.NRTCF;
+  const int32 e = g_ptrs.NEXC;
+  auto C = [p](int32 k) { return g_stor.RTCF(p + k); };
+  auto S = [e](int32 k) -> f64& { return g_nodes.STOR(e + k); };
   const bool flag = ph && is_true(g_stor.RTCL(g_ptrs.NRTCL));
   for (int32 k = 1; k <= 5; ++k) W.R(k) = C(k - 1);
   for (int32 k = 1; k <= 12; ++k) W.X(k) = C(4 + k);
@@ -151,8 +150,8 @@ void imc_step(bool ph, ImcWork& W, int32 ss, const int32 st[3], const int32 cs[3
       h9.HarmIndex[1] = 0;
       h9.HarmSubsystem = ss;
       HarmonicRow& h12 = HARM_APPEND(kName, 12);
-      h12.HarmIndex[0] = IEF(br, ss);
-      h12.HarmIndex[1] = IET(br, ss);
+      h12.HarmIndex[0] = g_branch.IEF(br, ss);
+      h12.HarmIndex[1] = g_branch.IET(br, ss);
       h12.HarmSubsystem = ss;
       h12.HarmValue[0] = Rohm;
       h12.HarmValue[1] = Lh;
@@ -162,16 +161,16 @@ void imc_step(bool ph, ImcWork& W, int32 ss, const int32 st[3], const int32 cs[3
     for (int32 k = 0; k < 3; ++k)
       if (rt[k] != 0) rows(rt[k], W.R(2) * Zb, W.X(3) * Zb / wb);
     for (int32 k = 0; k < 3; ++k) {
-      DEFRDBR(st[k], ss) = kTrue;
-      GEQ(st[k], ss) = G;
+      g_branch.DEFRDBR(st[k], ss) = kTrue;
+      g_branch.GEQ(st[k], ss) = G;
     }
     const f64 Rc = C(65) * Zb;
     const f64 Cc = 1000000.0 * DELT * C(66) / Rc;
     for (int32 k = 0; k < 3; ++k) RC_COMPANION(ss, cs[k], Rc, Cc);
     for (int32 k = 0; k < 3; ++k)
       if (rt[k] != 0) {
-        DEFRDBR(rt[k], ss) = kTrue;
-        GEQ(rt[k], ss) = Gr;
+        g_branch.DEFRDBR(rt[k], ss) = kTrue;
+        g_branch.GEQ(rt[k], ss) = Gr;
       }
     if (cr[0] != 0 || cr[1] != 0 || cr[2] != 0)
       MACHINE_NONZERO(kName, "The turns ratio a of a machine with rotor R-C branches", ta);
@@ -295,23 +294,23 @@ void imc_step(bool ph, ImcWork& W, int32 ss, const int32 st[3], const int32 cs[3
   S(35) = f0;
 
   // J. Injections for the next solution.
-  for (int32 k = 0; k < 3; ++k) CCBR(st[k], ss) = iabc(k + 1) * Ibase * ramp - G * BR_VOLTAGE(ss, st[k]);
+  for (int32 k = 0; k < 3; ++k) g_branch.CCBR(st[k], ss) = iabc(k + 1) * Ibase * ramp - G * BR_VOLTAGE(ss, st[k]);
   const f64 j[3] = {Ibase * ta * W.id(2), Ibase * ta * (-W.id(2) - kSqrt3 * W.iq(2)) / 2.0,
                     Ibase * ta * (kSqrt3 * W.iq(2) - W.id(2)) / 2.0};
   f64 ex[3];
   for (int32 k = 0; k < 3; ++k) ex[k] = rt[k] != 0 ? Gr * BR_VOLTAGE(ss, rt[k]) - j[k] : 0.0;
   const f64 m = (ph && rotor_option == 1) ? 0.0 : (ex[0] + ex[1] + ex[2]) / 3.0;
   for (int32 k = 0; k < 3; ++k)
-    if (rt[k] != 0) CCBR(rt[k], ss) = m - ex[k];
+    if (rt[k] != 0) g_branch.CCBR(rt[k], ss) = m - ex[k];
 
   // K. Torque and outputs.
   const f64 Te = 0.5 * wb * (W.psq(1) * W.id(1) - W.psd(1) * W.iq(1));
   S(61) = Te;
   S(70) = mode == 1 ? Te - D * w - J * (w - w_old) / DELT : Tl;
   S(71) = w;
-  NEXC += foot;
-  NRTCI += 1;
-  NRTCF += kImcConstants;
+  g_ptrs.NEXC += foot;
+  g_ptrs.NRTCI += 1;
+  g_ptrs.NRTCF += kImcConstants;
   if (ph) g_ptrs.NRTCL += 1;
 }
 
@@ -329,15 +328,15 @@ void IMC_SETUP_PH(int32 m, int32 option, f64 S, f64 V, f64 wb, f64 J, f64 D, f64
 
 void IMC_SATFACT(f64 x, f64& factor, int32 offset) {
   static f64 xs[10], ys[10], sl[9];
-  const int32 base = NRTCF + offset;
+  const int32 base = g_ptrs.NRTCF + offset;
   int32 N = 10;
   for (int32 i = 1; i <= 10; ++i) {
-    xs[i - 1] = RTCF(base + 2 * (i - 1));
+    xs[i - 1] = g_stor.RTCF(base + 2 * (i - 1));
     if (xs[i - 1] < -1e-20) {
       N = i - 1;
       break;
     }
-    ys[i - 1] = RTCF(base + 2 * (i - 1) + 1);
+    ys[i - 1] = g_stor.RTCF(base + 2 * (i - 1) + 1);
   }
   if (g_run.ReadDataPass) {
     bool bad = N == 0 || std::fabs(xs[0]) > 1e-20 || std::fabs(ys[0]) > 1e-20;

@@ -15,8 +15,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 constexpr const char* kName = "INDUCMC";
@@ -40,45 +38,45 @@ InducmcWork g_imw;
 void read_data(int32 e) {
   f64 v[20];
   MACHINE_RECORD(kName, 1, "R1 to R5", v, 5);
-  for (int32 k = 0; k < 5; ++k) STOR(e + 1 + k) = v[k];
+  for (int32 k = 0; k < 5; ++k) g_nodes.STOR(e + 1 + k) = v[k];
   MACHINE_RECORD(kName, 2, "Xm, X1 to X5, X23 to X45", v, 12);
-  for (int32 k = 0; k < 12; ++k) STOR(e + 6 + k) = v[k];
+  for (int32 k = 0; k < 12; ++k) g_nodes.STOR(e + 6 + k) = v[k];
   MACHINE_RECORD(kName, 3, "Sr, Vr, wb", v, 3);
-  for (int32 k = 0; k < 3; ++k) STOR(e + 18 + k) = v[k];
+  for (int32 k = 0; k < 3; ++k) g_nodes.STOR(e + 18 + k) = v[k];
   MACHINE_RECORD(kName, 4, "J, D, a", v, 3);
-  STOR(e + 82) = v[0];
-  STOR(e + 83) = v[1];
-  STOR(e + 131) = v[2];
+  g_nodes.STOR(e + 82) = v[0];
+  g_nodes.STOR(e + 83) = v[1];
+  g_nodes.STOR(e + 131) = v[2];
   MACHINE_RECORD(kName, 5, "magnetising saturation curve", v, 20);
-  for (int32 k = 0; k < 20; ++k) STOR(e + 86 + k) = v[k];
+  for (int32 k = 0; k < 20; ++k) g_nodes.STOR(e + 86 + k) = v[k];
   MACHINE_RECORD(kName, 6, "stator leakage saturation curve", v, 20);
-  for (int32 k = 0; k < 20; ++k) STOR(e + 110 + k) = v[k];
+  for (int32 k = 0; k < 20; ++k) g_nodes.STOR(e + 110 + k) = v[k];
 }
 
 void load_reactances(int32 e) {
-  for (int32 k = 1; k <= 12; ++k) g_imw.X(k) = STOR(e + 5 + k);
+  for (int32 k = 1; k <= 12; ++k) g_imw.X(k) = g_nodes.STOR(e + 5 + k);
 }
 
 // Set-up of the read-data pass (data, inverse inductance matrix, initial
 // state, bases, damping record, table rows, Norton buses and GM entries).
 void setup(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, int32 rc, f64 speed, int32 mode,
            int32 n) {
-  const int32 e = NEXC;
-  const int32 p = NSTORF;
+  const int32 e = g_ptrs.NEXC;
+  const int32 p = g_ptrs.NSTORF;
   InducmcWork& w = g_imw;
   read_data(e);
-  const f64 Sr = STOR(e + 18), Vr = STOR(e + 19), wb = STOR(e + 20);
+  const f64 Sr = g_nodes.STOR(e + 18), Vr = g_nodes.STOR(e + 19), wb = g_nodes.STOR(e + 20);
   MACHINE_NONZERO(kName, "The rated power Sr", Sr);
   MACHINE_NONZERO(kName, "The rated voltage Vr", Vr);
   MACHINE_NONZERO(kName, "The base angular frequency wb", wb);
-  MACHINE_NONZERO(kName, "The magnetising reactance Xm", STOR(e + 6));
-  MACHINE_NONZERO(kName, "The stator leakage reactance X1", STOR(e + 7));
+  MACHINE_NONZERO(kName, "The magnetising reactance Xm", g_nodes.STOR(e + 6));
+  MACHINE_NONZERO(kName, "The stator leakage reactance X1", g_nodes.STOR(e + 7));
   load_reactances(e);
   imc_store_gamma(w.X, wb, w.L, w.Gamma, 55, n);
 
-  for (int32 k = 21; k <= 55; ++k) STOR(e + k) = 0.0;
-  if (mode == 1) STOR(e + 43) = speed;
-  for (int32 k : {81, 84, 106, 107, 108, 109, 130, 132, 133}) STOR(e + k) = 0.0;
+  for (int32 k = 21; k <= 55; ++k) g_nodes.STOR(e + k) = 0.0;
+  if (mode == 1) g_nodes.STOR(e + 43) = speed;
+  for (int32 k : {81, 84, 106, 107, 108, 109, 130, 132, 133}) g_nodes.STOR(e + k) = 0.0;
 
   const f64 Vb = Vr * kInvSqrt3;
   const f64 Zb = 3.0 * Vb * Vb / Sr;
@@ -89,14 +87,14 @@ void setup(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, in
   MACHINE_NONZERO(kName, "The subtransient reactance X''", Xss);
 
   const f64 DELT = g_run.DELT;
-  STORF(p) = (0.05 * 20.0) / ((1.0 + 20.0) * Zb);
-  STORF(p + 1) = 2.0 * STORF(p) / (1.0 + 20.0);
-  STORF(p + 2) = (20.0 - 1.0) / (20.0 + 1.0);
-  STOR(e + 85) = DELT * wb / (2.0 * Zb * Xss);
-  const f64 ta = STOR(e + 131);
+  g_stor.STORF(p) = (0.05 * 20.0) / ((1.0 + 20.0) * Zb);
+  g_stor.STORF(p + 1) = 2.0 * g_stor.STORF(p) / (1.0 + 20.0);
+  g_stor.STORF(p + 2) = (20.0 - 1.0) / (20.0 + 1.0);
+  g_nodes.STOR(e + 85) = DELT * wb / (2.0 * Zb * Xss);
+  const f64 ta = g_nodes.STOR(e + 131);
   const f64 Zr = Zb / (ta * ta);
-  STORF(p + 6) = (0.05 * 20.0) / ((1.0 + 20.0) * Zr);
-  STORF(p + 7) = 2.0 * STORF(p + 6) / (20.0 + 1.0);
+  g_stor.STORF(p + 6) = (0.05 * 20.0) / ((1.0 + 20.0) * Zr);
+  g_stor.STORF(p + 7) = 2.0 * g_stor.STORF(p + 6) / (20.0 + 1.0);
 
   auto row = [&](int32 kind, int32 node, f64 value) {
     HarmonicRow& h = HARM_APPEND(kName, kind);
@@ -107,22 +105,22 @@ void setup(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, in
   };
   for (int32 x : {a, b, c})
     if (x != 0) row(1, x, Zb * Xss / wb);
-  const f64 X2 = STOR(e + 8);
+  const f64 X2 = g_nodes.STOR(e + 8);
   const bool rotor = ra != 0 || rb != 0 || rc != 0;
   if (rotor) MACHINE_NONZERO(kName, "The rotor leakage reactance X2 of a machine with rotor terminals", X2);
-  STOR(e + 134) = DELT * wb / (2.0 * Zr * X2);
+  g_nodes.STOR(e + 134) = DELT * wb / (2.0 * Zr * X2);
   for (int32 x : {ra, rb, rc})
     if (x != 0) row(1, x, X2 * Zb / wb);
-  STOR(e + 135) = 1.0 / Zb;
-  if (nn != 0) row(0, nn, 1.0 / STOR(e + 135));
+  g_nodes.STOR(e + 135) = 1.0 / Zb;
+  if (nn != 0) row(0, nn, 1.0 / g_nodes.STOR(e + 135));
 
   for (int32 x : {a, b, c, ra, rb, rc})
-    if (x != 0) NortonFlag(x, ss) = kTrue;
+    if (x != 0) g_nodes.NortonFlag(x, ss) = kTrue;
   RtArray<f64> gm;
   RtArray<blogical> sp;
   SSV_GM(ss, gm);
   SSV_SPARS(ss, sp);
-  const f64 F0 = STORF(p), F6 = STORF(p + 6);
+  const f64 F0 = g_stor.STORF(p), F6 = g_stor.STORF(p + 6);
   if (nn == 0) {
     for (int32 x : {a, b, c})
       if (x != 0) {
@@ -130,7 +128,7 @@ void setup(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, in
         sp(x, x) = kByteTrue;
       }
   } else {
-    NortonFlag(nn, ss) = kTrue;
+    g_nodes.NortonFlag(nn, ss) = kTrue;
     for (int32 x : {a, b, c})
       if (x != 0) {
         gm(x, nn) += F0;
@@ -158,16 +156,16 @@ void setup(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, in
 
 void IMC_SATCURVE(f64 I, f64& factor, int32 curve) {
   InducmcWork& w = g_imw;
-  const int32 base = NEXC + (curve == 1 ? 85 : 109);
+  const int32 base = g_ptrs.NEXC + (curve == 1 ? 85 : 109);
   int32 P = 10;
   for (int32 k = 1; k <= 10; ++k) {
-    const f64 x = STOR(base + 2 * k - 1);
+    const f64 x = g_nodes.STOR(base + 2 * k - 1);
     if (x < -1e-20) {
       P = k - 1;
       break;
     }
     w.xs[k - 1] = x;
-    w.ys[k - 1] = STOR(base + 2 * k);
+    w.ys[k - 1] = g_nodes.STOR(base + 2 * k);
   }
   const f64* xs = w.xs;
   const f64* ys = w.ys;
@@ -198,15 +196,17 @@ void INDUCMC(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, 
                  "The number of rotor circuits besides the rotor winding must be 0 to 3, not " + std::to_string(N));
     ABNORMAL_END(kName, 0);
   }
-  MACHINE_FOOTPRINT(kName, "STOR", NEXC + 1, NEXC + kInducmcStor, static_cast<int32>(STOR.size()));
-  MACHINE_FOOTPRINT(kName, "STORF", NSTORF, NSTORF + kInducmcStorf - 1, static_cast<int32>(STORF.size()));
+  MACHINE_FOOTPRINT(kName, "STOR", g_ptrs.NEXC + 1, g_ptrs.NEXC + kInducmcStor,
+                    static_cast<int32>(g_nodes.STOR.size()));
+  MACHINE_FOOTPRINT(kName, "STORF", g_ptrs.NSTORF, g_ptrs.NSTORF + kInducmcStorf - 1,
+                    static_cast<int32>(g_stor.STORF.size()));
   const int32 n = N + 2;
   if (g_run.ReadDataPass) setup(ss, a, b, c, nn, ra, rb, rc, speed, mode, n);
 
   InducmcWork& W = g_imw;
-  const int32 e = NEXC;
-  const int32 p = NSTORF;
-  auto S = [e](int32 k) -> f64& { return STOR(e + k); };
+  const int32 e = g_ptrs.NEXC;
+  const int32 p = g_ptrs.NSTORF;
+  auto S = [e](int32 k) -> f64& { return g_nodes.STOR(e + k); };
   const f64 DELT = g_run.DELT;
   const f64 TIME = g_run.TIME;
 
@@ -246,10 +246,10 @@ void INDUCMC(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, 
   S(44) = theta;
 
   // 4. Stator voltages.
-  const f64 vn = nn != 0 ? NodeVoltage(nn, ss) : 0.0;
+  const f64 vn = nn != 0 ? g_nodes.NodeVoltage(nn, ss) : 0.0;
   const int32 st[3] = {a, b, c};
   Imc3 vabc, vdq0;
-  for (int32 k = 0; k < 3; ++k) vabc(k + 1) = ((st[k] != 0 ? NodeVoltage(st[k], ss) : 0.0) - vn) / Vb;
+  for (int32 k = 0; k < 3; ++k) vabc(k + 1) = ((st[k] != 0 ? g_nodes.NodeVoltage(st[k], ss) : 0.0) - vn) / Vb;
   IMC_PARK(vabc, vdq0, theta, 1);
   S(107) = vdq0(1);
   S(108) = vdq0(2);
@@ -259,7 +259,7 @@ void INDUCMC(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, 
   const f64 ta = S(131);
   const int32 rt[3] = {ra, rb, rc};
   f64 u[3];
-  for (int32 k = 0; k < 3; ++k) u[k] = rt[k] != 0 ? NodeVoltage(rt[k], ss) * ta / Vb : 0.0;
+  for (int32 k = 0; k < 3; ++k) u[k] = rt[k] != 0 ? g_nodes.NodeVoltage(rt[k], ss) * ta / Vb : 0.0;
   const f64 um = (u[0] + u[1] + u[2]) * kThird;
   const f64 va = (2.0 * (u[0] - um) - (u[1] - um) - (u[2] - um)) * kThird;
   const f64 vbt = ((u[2] - um) - (u[1] - um)) * kInvSqrt3;
@@ -330,15 +330,19 @@ void INDUCMC(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, 
   // 16. Norton conductances.
   const f64 Gs = S(85), Gr = S(134), Gn = S(135);
   for (int32 x : st)
-    if (x != 0) NortonG(x, ss) += Gs;
-  if (nn != 0) NortonG(nn, ss) += Gn;
+    if (x != 0) g_nodes.NortonG(x, ss) += Gs;
+  if (nn != 0) g_nodes.NortonG(nn, ss) += Gn;
   for (int32 x : rt)
-    if (x != 0) NortonG(x, ss) += Gr;
+    if (x != 0) g_nodes.NortonG(x, ss) += Gr;
 
   // 17. Damping branch histories from the last solution's voltages.
   for (int32 k = 0; k < 3; ++k) {
-    if (st[k] != 0) STORF(p + 3 + k) = STORF(p + 3 + k) * STORF(p + 2) - (NodeVoltage(st[k], ss) - vn) * STORF(p + 1);
-    if (rt[k] != 0) STORF(p + 8 + k) = STORF(p + 8 + k) * STORF(p + 2) - NodeVoltage(rt[k], ss) * STORF(p + 7);
+    if (st[k] != 0)
+      g_stor.STORF(p + 3 + k) =
+          g_stor.STORF(p + 3 + k) * g_stor.STORF(p + 2) - (g_nodes.NodeVoltage(st[k], ss) - vn) * g_stor.STORF(p + 1);
+    if (rt[k] != 0)
+      g_stor.STORF(p + 8 + k) =
+          g_stor.STORF(p + 8 + k) * g_stor.STORF(p + 2) - g_nodes.NodeVoltage(rt[k], ss) * g_stor.STORF(p + 7);
   }
 
   // 18. Rotor terminal currents (kA), not ramped.
@@ -348,15 +352,19 @@ void INDUCMC(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, 
   // 19. Stator and neutral injections.
   const f64 Ir = Ib * r;
   for (int32 k = 0; k < 3; ++k)
-    if (st[k] != 0) NortonI(st[k], ss) += (Gs * NodeVoltage(st[k], ss) - STORF(p + 3 + k)) - iabc(k + 1) * Ir;
-  if (nn != 0) NortonI(nn, ss) += STORF(p + 3) + STORF(p + 4) + STORF(p + 5) + Gn * vn + 3.0 * i0 * Ir;
+    if (st[k] != 0)
+      g_nodes.NortonI(st[k], ss) += (Gs * g_nodes.NodeVoltage(st[k], ss) - g_stor.STORF(p + 3 + k)) - iabc(k + 1) * Ir;
+  if (nn != 0)
+    g_nodes.NortonI(nn, ss) +=
+        g_stor.STORF(p + 3) + g_stor.STORF(p + 4) + g_stor.STORF(p + 5) + Gn * vn + 3.0 * i0 * Ir;
 
   // 20. Rotor injections without their common part.
   f64 d[3];
-  for (int32 k = 0; k < 3; ++k) d[k] = rt[k] != 0 ? (Gr * NodeVoltage(rt[k], ss) - ir[k]) - STORF(p + 8 + k) : 0.0;
+  for (int32 k = 0; k < 3; ++k)
+    d[k] = rt[k] != 0 ? (Gr * g_nodes.NodeVoltage(rt[k], ss) - ir[k]) - g_stor.STORF(p + 8 + k) : 0.0;
   const f64 dm = (d[0] + d[1] + d[2]) / 3.0;
   for (int32 k = 0; k < 3; ++k)
-    if (rt[k] != 0) NortonI(rt[k], ss) += d[k] - dm;
+    if (rt[k] != 0) g_nodes.NortonI(rt[k], ss) += d[k] - dm;
 
   // 21. Torque and outputs.
   const f64 Te = 0.5 * wb * (W.psq(1) * W.id(1) - W.psd(1) * W.iq(1));
@@ -365,8 +373,8 @@ void INDUCMC(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, 
   S(137) = w;
 
   // 22.
-  NEXC += kInducmcStor;
-  NSTORF += kInducmcStorf;
+  g_ptrs.NEXC += kInducmcStor;
+  g_ptrs.NSTORF += kInducmcStorf;
 }
 
 }  // namespace korva

@@ -19,8 +19,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 constexpr const char* kName = "PM_MACHINE";
@@ -128,25 +126,25 @@ f64 electrical(int32 q, const f64* c, f64 s, f64 wb, f64 E, f64 Xd, f64 Xq, f64 
   vp[0] = v[0] + k * (v[2] - v[1]);
   vp[1] = v[1] + k * (v[0] - v[2]);
   vp[2] = v[2] + k * (v[1] - v[0]);
-  const f64 theta = wrap(STORF(q) + DELT * s * wb);
-  STORF(q) = theta;
+  const f64 theta = wrap(g_stor.STORF(q) + DELT * s * wb);
+  g_stor.STORF(q) = theta;
   const f64 thp = wrap(theta - kHalfPi);
   f64 a = vp[0], b = vp[1], cc = vp[2], vq = 0.0, vd = 0.0, vz = 0.0;
   ABC_DQ0(a, b, cc, vq, vd, vz, thp, 1);
-  W.u[0] = (vd + STORF(q + 1)) / 2.0;
-  W.u[1] = (vq - s * E + STORF(q + 2)) / 2.0;
-  W.u[2] = (vz + STORF(q + 3)) / 2.0;
+  W.u[0] = (vd + g_stor.STORF(q + 1)) / 2.0;
+  W.u[1] = (vq - s * E + g_stor.STORF(q + 2)) / 2.0;
+  W.u[2] = (vz + g_stor.STORF(q + 3)) / 2.0;
   W.u[3] = W.u[4] = 0.0;
-  STORF(q + 1) = vd;
-  STORF(q + 2) = vq - s * E;
-  STORF(q + 3) = vz;
-  for (int32 r = 0; r < 5; ++r) W.x[r] = STORF(q + 4 + r);
+  g_stor.STORF(q + 1) = vd;
+  g_stor.STORF(q + 2) = vq - s * E;
+  g_stor.STORF(q + 3) = vz;
+  for (int32 r = 0; r < 5; ++r) W.x[r] = g_stor.STORF(q + 4 + r);
   for (int32 r = 1; r <= 5; ++r) {
     f64 sum = 0.0;
     for (int32 j = 1; j <= 5; ++j) sum += at(W.P, r, j) * W.x[j - 1] + at(W.Q, r, j) * W.u[j - 1];
     W.y[r - 1] = sum;
   }
-  for (int32 r = 0; r < 5; ++r) STORF(q + 4 + r) = W.y[r];
+  for (int32 r = 0; r < 5; ++r) g_stor.STORF(q + 4 + r) = W.y[r];
   const f64 id = W.y[0], iq = W.y[1], i0 = W.y[2], ikd = W.y[3], ikq = W.y[4];
   if (park) {
     Imc3 abc, dq0;
@@ -177,7 +175,7 @@ void report_bad_data(bool gather, const char* text, bool& bad) {
 // Checks common to both argument set-ups; writes r+0..r+36.
 void setup_constants(f64 V, f64 S, f64 f, f64 Xd, f64 Xq, f64 Xkd, f64 Xkq, f64 Xl, f64 Ra, f64 Rkd, f64 Rkq,
                      f64 Em, f64 R8, f64 rs, f64 ks, bool gather) {
-  const int32 r = NRTCF;
+  const int32 r = g_ptrs.NRTCF;
   MACHINE_NONZERO(kName, "The rated voltage V", V);
   MACHINE_NONZERO(kName, "The rated power S", S);
   MACHINE_NONZERO(kName, "The rated frequency f", f);
@@ -195,14 +193,14 @@ void setup_constants(f64 V, f64 S, f64 f, f64 Xd, f64 Xq, f64 Xkd, f64 Xkq, f64 
   if (bad) ABNORMAL_END(kName, 0);
   const f64 Ib = S / (kSqrt3 * V);
   const f64 wb = kTwoPi * f;
-  RTCF(r) = 1.0 / (kInvSqrt3 * V);
-  RTCF(r + 1) = Ib;
-  RTCF(r + 2) = wb;
-  RTCF(r + 3) = Xd;
-  RTCF(r + 4) = Xq;
-  RTCF(r + 5) = Xmd;
-  RTCF(r + 6) = Xmq;
-  RTCF(r + 7) = 1.414213562373095 * Em;
+  g_stor.RTCF(r) = 1.0 / (kInvSqrt3 * V);
+  g_stor.RTCF(r + 1) = Ib;
+  g_stor.RTCF(r + 2) = wb;
+  g_stor.RTCF(r + 3) = Xd;
+  g_stor.RTCF(r + 4) = Xq;
+  g_stor.RTCF(r + 5) = Xmd;
+  g_stor.RTCF(r + 6) = Xmq;
+  g_stor.RTCF(r + 7) = 1.414213562373095 * Em;
   const f64 detD = Xd * Xkd - Xmd * Xmd, detQ = Xq * Xkq - Xmq * Xmq;
   for (int32 axis = 0; axis < 2; ++axis) {
     if ((axis == 0 ? detD : detQ) > 1e-10) continue;
@@ -210,13 +208,13 @@ void setup_constants(f64 V, f64 S, f64 f, f64 Xd, f64 Xq, f64 Xkd, f64 Xkq, f64 
     report_bad_data(gather, text, bad);
   }
   if (bad) ABNORMAL_END(kName, 0);
-  RTCF(r + 8) = R8;
+  g_stor.RTCF(r + 8) = R8;
   const f64 Rs = kInvSqrt3 * V * rs / Ib;
-  RTCF(r + 9) = Rs;
-  RTCF(r + 10) = 1e6 * g_run.DELT * ks / Rs;
+  g_stor.RTCF(r + 9) = Rs;
+  g_stor.RTCF(r + 10) = 1e6 * g_run.DELT * ks / Rs;
   f64 c[37];
   matrix_constants(c, Xd, Xq, Xmd, Xmq, Xkd, Xkq, Xl, Ra, Rkd, Rkq, wb, 1.0 / detD, 1.0 / detQ);
-  for (int32 k = 11; k <= 36; ++k) RTCF(r + k) = c[k];
+  for (int32 k = 11; k <= 36; ++k) g_stor.RTCF(r + k) = c[k];
 }
 
 void kind9(int32 ss, int32 br) {
@@ -238,22 +236,25 @@ void kind1(int32 ss, int32 n1, int32 n2, f64 Lx) {
 // STORF(q); returns the torque.
 f64 argument_step(int32 ss, const int32 br[3], int32 r, int32 q, f64 s) {
   f64 c[37];
-  for (int32 k = 0; k <= 36; ++k) c[k] = RTCF(r + k);
+  for (int32 k = 0; k <= 36; ++k) c[k] = g_stor.RTCF(r + k);
   f64 v[3], vp[3], i[3];
   for (int32 k = 0; k < 3; ++k) v[k] = BR_VOLTAGE(ss, br[k]) * c[0];
   const f64 Te = electrical(q, c, s, c[2], c[7], c[3], c[4], c[5], c[6], v, vp, i, true);
   for (int32 k = 0; k < 3; ++k) {
-    CCBR(br[k], ss) = c[1] * i[k];
-    CCBR(br[k], ss) = CCBR(br[k], ss) - BR_VOLTAGE(ss, br[k]) * GEQ(br[k], ss);
+    g_branch.CCBR(br[k], ss) = c[1] * i[k];
+    g_branch.CCBR(br[k], ss) = g_branch.CCBR(br[k], ss) - BR_VOLTAGE(ss, br[k]) * g_branch.GEQ(br[k], ss);
   }
   return Te;
 }
 
-f64 lx_of(int32 r) { return 1.732050807568877 * RTCF(r + 3) / (RTCF(r) * RTCF(r + 1) * RTCF(r + 2)); }
+f64 lx_of(int32 r) {
+  return 1.732050807568877 * g_stor.RTCF(r + 3) / (g_stor.RTCF(r) * g_stor.RTCF(r + 1) * g_stor.RTCF(r + 2));
+}
 
 void check_footprints(int32 storf, int32 rtcf) {
-  MACHINE_FOOTPRINT(kName, "STORF", NSTORF, NSTORF + storf - 1, static_cast<int32>(STORF.size()));
-  if (rtcf > 0) MACHINE_FOOTPRINT(kName, "RTCF", NRTCF, NRTCF + rtcf - 1, static_cast<int32>(RTCF.size()));
+  MACHINE_FOOTPRINT(kName, "STORF", g_ptrs.NSTORF, g_ptrs.NSTORF + storf - 1, static_cast<int32>(g_stor.STORF.size()));
+  if (rtcf > 0)
+    MACHINE_FOOTPRINT(kName, "RTCF", g_ptrs.NRTCF, g_ptrs.NRTCF + rtcf - 1, static_cast<int32>(g_stor.RTCF.size()));
 }
 
 }  // namespace
@@ -262,134 +263,135 @@ void PM_SETUP(f64 V, f64 S, f64 f, f64 Xd, f64 Xq, f64 Xkd, f64 Xkq, f64 Xl, f64
               f64 Rt, f64 rs, f64 ks) {
   check_footprints(0, kPmSetupRtcf);
   setup_constants(V, S, f, Xd, Xq, Xkd, Xkq, Xl, Ra, Rkd, Rkq, Em, Rt, rs, ks, false);
-  NRTCF += kPmSetupRtcf;
+  g_ptrs.NRTCF += kPmSetupRtcf;
 }
 
 void PM_MSETUP(f64 V, f64 S, f64 f, f64 Xd, f64 Xq, f64 Xkd, f64 Xkq, f64 Xl, f64 Ra, f64 Rkd, f64 Rkq, f64 Em,
                f64 Rt, f64 rs, f64 ks, f64 D, f64 H) {
   check_footprints(0, kPmMsetupRtcf);
   setup_constants(V, S, f, Xd, Xq, Xkd, Xkq, Xl, Ra, Rkd, Rkq, Em, V * V * Rt / S, rs, ks, true);
-  const int32 r = NRTCF;
+  const int32 r = g_ptrs.NRTCF;
   if (H <= 1e-38) {
-    RTCF(r + 37) = 1.0;
+    g_stor.RTCF(r + 37) = 1.0;
     COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1, "Unrealistic inertica value, assumed 1.0 [s]");
   } else {
-    RTCF(r + 37) = 1.0 / H;
+    g_stor.RTCF(r + 37) = 1.0 / H;
   }
-  RTCF(r + 38) = D;
-  NRTCF += kPmMsetupRtcf;
+  g_stor.RTCF(r + 38) = D;
+  g_ptrs.NRTCF += kPmMsetupRtcf;
 }
 
 void PM_RES_BR(int32 ss, int32 br, f64 R) {
-  GEQ(br, ss) = R > 0.0 ? 1.0 / R : 0.0;
-  RESISTOR(br, ss) = kTrue;
-  BRANCH_R(br, ss) = 1.0;
-  DEFRDBR(br, ss) = kTrue;
+  g_branch.GEQ(br, ss) = R > 0.0 ? 1.0 / R : 0.0;
+  g_branch.RESISTOR(br, ss) = kTrue;
+  g_branch.BRANCH_R(br, ss) = 1.0;
+  g_branch.DEFRDBR(br, ss) = kTrue;
   kind9(ss, br);
 }
 
 void PM_MACHINE(int32 ss, const int32* nodes, int32 rcA, int32 rcB, int32 rcC, f64 s, f64& Te) {
   check_footprints(kPmMachineStorf, 0);
-  const int32 p = NSTORF;
+  const int32 p = g_ptrs.NSTORF;
   if (g_run.ReadDataPass) {
     f64 v[7];
     MACHINE_RECORD(kName, 1, "V, Ib, wb", v, 3);
-    STORF(p) = v[0] * kInvSqrt3;
-    STORF(p + 1) = v[1];
-    STORF(p + 2) = v[2];
+    g_stor.STORF(p) = v[0] * kInvSqrt3;
+    g_stor.STORF(p + 1) = v[1];
+    g_stor.STORF(p + 2) = v[2];
     MACHINE_NONZERO(kName, "The rated voltage V", v[0]);
     MACHINE_NONZERO(kName, "The base current Ib", v[1]);
     MACHINE_NONZERO(kName, "The base angular frequency wb", v[2]);
     MACHINE_RECORD(kName, 2, "Xd, Xq, Xmd, Xmq, Xkd, Xkq, X0", v, 7);
-    for (int32 k = 0; k < 7; ++k) STORF(p + 4 + k) = v[k];
+    for (int32 k = 0; k < 7; ++k) g_stor.STORF(p + 4 + k) = v[k];
     MACHINE_NONZERO(kName, "The zero-sequence reactance X0", v[6]);
     MACHINE_RECORD(kName, 3, "Ra, Rkd, Rkq", v, 3);
-    for (int32 k = 0; k < 3; ++k) STORF(p + 11 + k) = v[k];
+    for (int32 k = 0; k < 3; ++k) g_stor.STORF(p + 11 + k) = v[k];
     MACHINE_RECORD(kName, 4, "E", v, 1);
-    STORF(p + 14) = v[0];
+    g_stor.STORF(p + 14) = v[0];
     MACHINE_RECORD(kName, 5, "Rn", v, 1);
     const f64 Rn = v[0];
     MACHINE_NONZERO(kName, "The Norton resistance Rn", Rn);
     MACHINE_RECORD(kName, 6, "rs, ks", v, 2);
     const f64 rs = v[0], ks = v[1];
-    const f64 Xd = STORF(p + 4), Xq = STORF(p + 5), Xmd = STORF(p + 6), Xmq = STORF(p + 7);
-    const f64 Xkd = STORF(p + 8), Xkq = STORF(p + 9);
+    const f64 Xd = g_stor.STORF(p + 4), Xq = g_stor.STORF(p + 5), Xmd = g_stor.STORF(p + 6), Xmq = g_stor.STORF(p + 7);
+    const f64 Xkd = g_stor.STORF(p + 8), Xkq = g_stor.STORF(p + 9);
     const f64 detD = Xd * Xkd - Xmd * Xmd, detQ = Xq * Xkq - Xmq * Xmq;
     if (detD <= 1e-10) {
       textio::FreeLine().text("Unrealistic D axis data").write();
       ABNORMAL_END(kName, 0);
     }
-    STORF(p + 15) = 1.0 / detD;
+    g_stor.STORF(p + 15) = 1.0 / detD;
     if (detQ <= 1e-10) {
       textio::FreeLine().text("Unrealistic Q axis data").write();
       ABNORMAL_END(kName, 0);
     }
-    STORF(p + 16) = 1.0 / detQ;
-    for (int32 k = 17; k <= 25; ++k) STORF(p + k) = 0.0;
-    STORF(p + 26) = 1.0 / Rn;
+    g_stor.STORF(p + 16) = 1.0 / detQ;
+    for (int32 k = 17; k <= 25; ++k) g_stor.STORF(p + k) = 0.0;
+    g_stor.STORF(p + 26) = 1.0 / Rn;
     for (int32 k = 0; k < 3; ++k)
-      if (nodes[k] != 0) NortonFlag(nodes[k], ss) = kTrue;
-    const f64 Vph = STORF(p), Ib = STORF(p + 1);
+      if (nodes[k] != 0) g_nodes.NortonFlag(nodes[k], ss) = kTrue;
+    const f64 Vph = g_stor.STORF(p), Ib = g_stor.STORF(p + 1);
     const f64 Rs = rs * Vph / Ib;
     const f64 Cs = 1000000.0 * g_run.DELT * ks / Rs;
     RC_COMPANION(ss, rcA, Rs, Cs);
     RC_COMPANION(ss, rcB, Rs, Cs);
     RC_COMPANION(ss, rcC, Rs, Cs);
-    const f64 Lx = Xd * (Vph / kInvSqrt3) / (Ib * STORF(p + 2));
+    const f64 Lx = Xd * (Vph / kInvSqrt3) / (Ib * g_stor.STORF(p + 2));
     for (int32 k = 0; k < 3; ++k)
       if (nodes[k] != 0) kind1(ss, nodes[k], 0, Lx);
   }
-  const f64 Vph = STORF(p), Ib = STORF(p + 1), wb = STORF(p + 2);
-  const f64 Xd = STORF(p + 4), Xq = STORF(p + 5), Xmd = STORF(p + 6), Xmq = STORF(p + 7);
+  const f64 Vph = g_stor.STORF(p), Ib = g_stor.STORF(p + 1), wb = g_stor.STORF(p + 2);
+  const f64 Xd = g_stor.STORF(p + 4), Xq = g_stor.STORF(p + 5), Xmd = g_stor.STORF(p + 6), Xmq = g_stor.STORF(p + 7);
   f64 c[37];
-  matrix_constants(c, Xd, Xq, Xmd, Xmq, STORF(p + 8), STORF(p + 9), STORF(p + 10), STORF(p + 11), STORF(p + 12),
-                   STORF(p + 13), wb, STORF(p + 15), STORF(p + 16));
+  matrix_constants(c, Xd, Xq, Xmd, Xmq, g_stor.STORF(p + 8), g_stor.STORF(p + 9), g_stor.STORF(p + 10),
+                   g_stor.STORF(p + 11), g_stor.STORF(p + 12), g_stor.STORF(p + 13), wb, g_stor.STORF(p + 15),
+                   g_stor.STORF(p + 16));
   f64 v[3], vp[3], i[3];
-  for (int32 k = 0; k < 3; ++k) v[k] = nodes[k] != 0 ? NodeVoltage(nodes[k], ss) / Vph : 0.0;
-  Te = electrical(p + 17, c, s, wb, STORF(p + 14), Xd, Xq, Xmd, Xmq, v, vp, i, false);
-  const f64 G = STORF(p + 26);
+  for (int32 k = 0; k < 3; ++k) v[k] = nodes[k] != 0 ? g_nodes.NodeVoltage(nodes[k], ss) / Vph : 0.0;
+  Te = electrical(p + 17, c, s, wb, g_stor.STORF(p + 14), Xd, Xq, Xmd, Xmq, v, vp, i, false);
+  const f64 G = g_stor.STORF(p + 26);
   for (int32 k = 0; k < 3; ++k)
     if (nodes[k] != 0) {
-      NortonI(nodes[k], ss) = NortonI(nodes[k], ss) - Ib * i[k] + Vph * G * vp[k];
-      NortonG(nodes[k], ss) = NortonG(nodes[k], ss) + G;
+      g_nodes.NortonI(nodes[k], ss) = g_nodes.NortonI(nodes[k], ss) - Ib * i[k] + Vph * G * vp[k];
+      g_nodes.NortonG(nodes[k], ss) = g_nodes.NortonG(nodes[k], ss) + G;
     }
-  NSTORF += kPmMachineStorf;
+  g_ptrs.NSTORF += kPmMachineStorf;
 }
 
 void PM_STEP(int32 ss, int32 brA, int32 brB, int32 brC, int32 rcA, int32 rcB, int32 rcC, f64 s, f64& Te) {
   check_footprints(kPmStepStorf, kPmSetupRtcf);
-  const int32 r = NRTCF, p = NSTORF;
+  const int32 r = g_ptrs.NRTCF, p = g_ptrs.NSTORF;
   const int32 br[3] = {brA, brB, brC};
   if (g_run.ReadDataPass) {
-    for (int32 k = 0; k < 3; ++k) PM_RES_BR(ss, br[k], RTCF(r + 8));
-    RC_COMPANION(ss, rcA, RTCF(r + 9), RTCF(r + 10));
-    RC_COMPANION(ss, rcB, RTCF(r + 9), RTCF(r + 10));
-    RC_COMPANION(ss, rcC, RTCF(r + 9), RTCF(r + 10));
-    for (int32 k = 0; k < 3; ++k) kind1(ss, IEF(br[k], ss), IET(br[k], ss), lx_of(r));
+    for (int32 k = 0; k < 3; ++k) PM_RES_BR(ss, br[k], g_stor.RTCF(r + 8));
+    RC_COMPANION(ss, rcA, g_stor.RTCF(r + 9), g_stor.RTCF(r + 10));
+    RC_COMPANION(ss, rcB, g_stor.RTCF(r + 9), g_stor.RTCF(r + 10));
+    RC_COMPANION(ss, rcC, g_stor.RTCF(r + 9), g_stor.RTCF(r + 10));
+    for (int32 k = 0; k < 3; ++k) kind1(ss, g_branch.IEF(br[k], ss), g_branch.IET(br[k], ss), lx_of(r));
   }
   Te = argument_step(ss, br, r, p, s);
-  NSTORF += kPmStepStorf;
-  NRTCF += kPmSetupRtcf;
+  g_ptrs.NSTORF += kPmStepStorf;
+  g_ptrs.NRTCF += kPmSetupRtcf;
 }
 
 void PM_MSTEP(int32 ss, int32 brA, int32 brB, int32 brC, int32 rcA, int32 rcB, int32 rcC, int32 mode, f64 s,
               f64 Tm) {
   check_footprints(kPmMstepStorf, kPmMsetupRtcf);
-  const int32 r = NRTCF, p = NSTORF;
+  const int32 r = g_ptrs.NRTCF, p = g_ptrs.NSTORF;
   const int32 br[3] = {brA, brB, brC};
   if (g_run.ReadDataPass) {
-    if (mode == 1) STORF(p + 10) = s;
-    RC_COMPANION(ss, rcA, RTCF(r + 9), RTCF(r + 10));
-    RC_COMPANION(ss, rcB, RTCF(r + 9), RTCF(r + 10));
-    RC_COMPANION(ss, rcC, RTCF(r + 9), RTCF(r + 10));
+    if (mode == 1) g_stor.STORF(p + 10) = s;
+    RC_COMPANION(ss, rcA, g_stor.RTCF(r + 9), g_stor.RTCF(r + 10));
+    RC_COMPANION(ss, rcB, g_stor.RTCF(r + 9), g_stor.RTCF(r + 10));
+    RC_COMPANION(ss, rcC, g_stor.RTCF(r + 9), g_stor.RTCF(r + 10));
     RtArray<f64> gm;
     SSV_GM(ss, gm);
     for (int32 k = 0; k < 3; ++k) {
-      const f64 Gold = GEQ(br[k], ss);
-      PM_RES_BR(ss, br[k], RTCF(r + 8));
-      if (!is_true(SWITCH(br[k], ss))) {
-        const f64 dG = GEQ(br[k], ss) - Gold;
-        const int32 na = IEF(br[k], ss), nb = IET(br[k], ss);
+      const f64 Gold = g_branch.GEQ(br[k], ss);
+      PM_RES_BR(ss, br[k], g_stor.RTCF(r + 8));
+      if (!is_true(g_branch.SWITCH(br[k], ss))) {
+        const f64 dG = g_branch.GEQ(br[k], ss) - Gold;
+        const int32 na = g_branch.IEF(br[k], ss), nb = g_branch.IET(br[k], ss);
         if (na == 0 || nb == 0) {
           gm(na + nb, na + nb) += dG;
         } else {
@@ -397,20 +399,20 @@ void PM_MSTEP(int32 ss, int32 brA, int32 brB, int32 brC, int32 rcA, int32 rcB, i
           gm(nb, na) += dG;
         }
       }
-      kind1(ss, IEF(br[k], ss), IET(br[k], ss), lx_of(r));
+      kind1(ss, g_branch.IEF(br[k], ss), g_branch.IET(br[k], ss), lx_of(r));
     }
   }
   f64 speed = s;
   if (mode == 0) {
-    const f64 w = STORF(p + 10), a0 = STORF(p + 11), Te = STORF(p + 12);
-    const f64 a = RTCF(r + 37) * ((Te - Tm) - RTCF(r + 38) * w);
+    const f64 w = g_stor.STORF(p + 10), a0 = g_stor.STORF(p + 11), Te = g_stor.STORF(p + 12);
+    const f64 a = g_stor.RTCF(r + 37) * ((Te - Tm) - g_stor.RTCF(r + 38) * w);
     speed = w + 0.5 * g_run.DELT * (a0 + a);
-    STORF(p + 11) = a;
+    g_stor.STORF(p + 11) = a;
   }
-  STORF(p + 10) = speed;
-  STORF(p + 12) = argument_step(ss, br, r, p, speed);
-  NSTORF += kPmMstepStorf;
-  NRTCF += kPmMsetupRtcf;
+  g_stor.STORF(p + 10) = speed;
+  g_stor.STORF(p + 12) = argument_step(ss, br, r, p, speed);
+  g_ptrs.NSTORF += kPmMstepStorf;
+  g_ptrs.NRTCF += kPmMsetupRtcf;
 }
 
 }  // namespace korva

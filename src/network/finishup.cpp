@@ -16,13 +16,11 @@
 
 namespace korva {
 
-using namespace net;
-
 void SET_USEKLU() {
-  const int32 ext = UseKlu.extent(1);
+  const int32 ext = g_solve.UseKlu.extent(1);
   for (int32 ss = 1; ss <= ext; ++ss) {
-    if (g_params.USE_MANA && IdealBrCount(ss) > 0) UseKlu(ss) = kTrue;
-    if (g_params.USE_SPARSE && BusCount(ss) > g_params.SPARSE_LIMIT) UseKlu(ss) = kTrue;
+    if (g_params.USE_MANA && g_mna.IdealBrCount(ss) > 0) g_solve.UseKlu(ss) = kTrue;
+    if (g_params.USE_SPARSE && g_nodes.BusCount(ss) > g_params.SPARSE_LIMIT) g_solve.UseKlu(ss) = kTrue;
   }
 }
 
@@ -36,16 +34,17 @@ namespace {
 
 // End-of-step copies of one subsystem: previous values take the present ones.
 void end_of_step(int32 ss) {
-  const int32 nlines = NodeLineCur.extent(1);
+  const int32 nlines = g_nodes.NodeLineCur.extent(1);
   if (nlines >= 1)
-    std::memcpy(&NodeLineCurPrev(1, ss), &NodeLineCur(1, ss), static_cast<std::size_t>(nlines) * sizeof(f64));
+    std::memcpy(&g_solve.NodeLineCurPrev(1, ss), &g_nodes.NodeLineCur(1, ss),
+                static_cast<std::size_t>(nlines) * sizeof(f64));
 
-  const int32 nb = BranchCount(ss);
+  const int32 nb = g_solve.BranchCount(ss);
   if (nb >= 1) {
-    const int32* thisbr = column1(THISBR, ss);
-    const f64* ebr = column1(EBR, ss);
-    f64* ebrd = column1(EBRD, ss);
-    if (is_true(SsExtrapolate(ss))) {
+    const int32* thisbr = column1(g_branch.THISBR, ss);
+    const f64* ebr = column1(g_branch.EBR, ss);
+    f64* ebrd = column1(g_branch.EBRD, ss);
+    if (is_true(g_solve.SsExtrapolate(ss))) {
       // A source driven by an AC record keeps its own previous voltage. Most
       // branches have no record: a block of branches without one is copied
       // as a whole.
@@ -60,7 +59,7 @@ void end_of_step(int32 ss) {
         }
         for (int32 br = b0; br <= b1; ++br) {
           const int32 rec = thisbr[br];
-          if (rec >= 1 && STORI(rec) == kSourceRecordAC) continue;
+          if (rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC) continue;
           ebrd[br] = ebr[br];
         }
       }
@@ -69,24 +68,26 @@ void end_of_step(int32 ss) {
     }
     g_netctl.CurCompRec = thisbr[nb];
     // The columns of different arrays never overlap.
-    std::memcpy(column1(CCBRD, ss) + 1, column1(CCBR, ss) + 1, static_cast<std::size_t>(nb) * sizeof(f64));
-    std::memcpy(column1(GEQD, ss) + 1, column1(GEQ, ss) + 1, static_cast<std::size_t>(nb) * sizeof(f64));
+    std::memcpy(column1(g_branch.CCBRD, ss) + 1, column1(g_branch.CCBR, ss) + 1,
+                static_cast<std::size_t>(nb) * sizeof(f64));
+    std::memcpy(column1(g_branch.GEQD, ss) + 1, column1(g_branch.GEQ, ss) + 1,
+                static_cast<std::size_t>(nb) * sizeof(f64));
   }
-  const int32 nnb = NortonBusCount(ss);
+  const int32 nnb = g_solve.NortonBusCount(ss);
   for (int32 j = 1; j <= nnb; ++j) {
-    const int32 n = NortonBusList(j, ss);
-    NortonIPrev(n, ss) = NortonI(n, ss);
-    NortonGPrev(n, ss) = NortonG(n, ss);
+    const int32 n = g_solve.NortonBusList(j, ss);
+    g_solve.NortonIPrev(n, ss) = g_nodes.NortonI(n, ss);
+    g_solve.NortonGPrev(n, ss) = g_nodes.NortonG(n, ss);
   }
-  if (SsTrfCount(ss) > 0 && NumTransformers > 0) {
+  if (g_nodes.SsTrfCount(ss) > 0 && g_map.NumTransformers > 0) {
     int32 count = 0;
-    for (int32 t = 1; t <= NumTransformers; ++t) {
-      if (std::abs(TrfSubsys(t)) != ss) continue;
-      if (++count > SsTrfCount(ss)) misaligned_transformers();
-      const int32 nw = TrfWindingCount(t);
+    for (int32 t = 1; t <= g_map.NumTransformers; ++t) {
+      if (std::abs(g_nodes.TrfSubsys(t)) != ss) continue;
+      if (++count > g_nodes.SsTrfCount(ss)) misaligned_transformers();
+      const int32 nw = g_nodes.TrfWindingCount(t);
       for (int32 w = 1; w <= nw; ++w) {
-        TrfHistCurPrev(w, t) = TrfHistCur(w, t);
-        TrfWindingCurOut(w, t) = TrfWindingCur(w, t) + UmecCompCur(w, t);
+        g_nodes.TrfHistCurPrev(w, t) = g_nodes.TrfHistCur(w, t);
+        g_nodes.TrfWindingCurOut(w, t) = g_nodes.TrfWindingCur(w, t) + g_xfmr.UmecCompCur(w, t);
       }
     }
   }
@@ -95,37 +96,37 @@ void end_of_step(int32 ss) {
 void solve_subsystem(int32 ss) {
   const f64 DELT = g_run.DELT;
   const f64 step0 = static_cast<f64>(g_run.StepCount - 1);
-  const int32 nn = BusCount(ss);
+  const int32 nn = g_nodes.BusCount(ss);
   g_run.InterpTime = step0 * DELT;
 
   // Norton conductance changes lower MXINV to their node.
-  const int32 nnb = NortonBusCount(ss);
+  const int32 nnb = g_solve.NortonBusCount(ss);
   for (int32 j = 1; j <= nnb; ++j) {
-    const int32 n = NortonBusList(j, ss);
-    const f64 gp = NortonGPrev(n, ss);
-    if (std::fabs(gp - NortonG(n, ss)) > 1e-10 * std::fabs(gp)) {
-      NodeChanged(n) = kTrue;
-      if (n < MXINV(ss)) MXINV(ss) = n;
+    const int32 n = g_solve.NortonBusList(j, ss);
+    const f64 gp = g_solve.NortonGPrev(n, ss);
+    if (std::fabs(gp - g_nodes.NortonG(n, ss)) > 1e-10 * std::fabs(gp)) {
+      g_solve.NodeChanged(n) = kTrue;
+      if (n < g_nodes.MXINV(ss)) g_nodes.MXINV(ss) = n;
     } else {
-      NodeChanged(n) = kFalse;
+      g_solve.NodeChanged(n) = kFalse;
     }
   }
 
-  const int32 nb = BranchCount(ss);
-  for (int32 br = 1; br <= nb; ++br) BrChanged(br) = kFalse;
-  const bool interp = is_true(SsInterpolate(ss));
-  const int32 nsw = SwitchCount(ss);
+  const int32 nb = g_solve.BranchCount(ss);
+  for (int32 br = 1; br <= nb; ++br) g_branch.BrChanged(br) = kFalse;
+  const bool interp = is_true(g_solve.SsInterpolate(ss));
+  const int32 nsw = g_branch.SwitchCount(ss);
   for (int32 i = 1; i <= nsw; ++i) {
-    const int32 br = SwitchList(i, ss);
-    const int32 a = std::abs(IORV(br, ss));
-    SwFraction(br, ss) = 1.5;
-    SwEnable(br) = to_logical(interp && a != 0 && a != 6);
-    SwStepCount(br) = (a == 5 || a == 15) ? 0 : 10;
-    const f64 gd = GEQD(br, ss);
-    if (std::fabs(gd - GEQ(br, ss)) > 1e-10 * std::fabs(gd)) BrChanged(br) = kTrue;
+    const int32 br = g_branch.SwitchList(i, ss);
+    const int32 a = std::abs(g_solve.IORV(br, ss));
+    g_solve.SwFraction(br, ss) = 1.5;
+    g_taps.SwEnable(br) = to_logical(interp && a != 0 && a != 6);
+    g_taps.SwStepCount(br) = (a == 5 || a == 15) ? 0 : 10;
+    const f64 gd = g_branch.GEQD(br, ss);
+    if (std::fabs(gd - g_branch.GEQ(br, ss)) > 1e-10 * std::fabs(gd)) g_branch.BrChanged(br) = kTrue;
   }
 
-  bool InstantSolve = MXINV(ss) <= nn && interp;
+  bool InstantSolve = g_nodes.MXINV(ss) <= nn && interp;
   bool StartSolve = InstantSolve;
   ITRIANG(ss);
   bool Interpolated = false;
@@ -137,9 +138,9 @@ void solve_subsystem(int32 ss) {
   f64 TakenFraction = 1.0;
   if (!InstantSolve) HIST_UPDATE(ss);
 
-  const bool remove_chatter = is_true(SsRemoveChatter(ss));
+  const bool remove_chatter = is_true(g_solve.SsRemoveChatter(ss));
   for (;;) {
-    if (!remove_chatter) ChatterPending(ss) = kFalse;
+    if (!remove_chatter) g_taps.ChatterPending(ss) = kFalse;
     RHS_BUILD(ss, ReachedFraction, Interpolated, InstantSolve, StartSolve);
     SLVNEW(ss, ReachedFraction, Interpolated, InstantSolve, StartSolve);
     INTERPOL(ss, ReachedFraction, StepFraction, NextFraction, StartSolve, InstantSolve);
@@ -152,10 +153,10 @@ void solve_subsystem(int32 ss) {
       if (StepFraction <= 1.0) StepFraction = NextFraction < 1.0 ? NextFraction : 1.0;
       TakenFraction = StepFraction < 1.0 ? StepFraction : 1.0;
     } else {
-      if (is_true(ChatterPending(ss)) && NextFraction > 0.5001 && ReachedFraction < 0.5) {
+      if (is_true(g_taps.ChatterPending(ss)) && NextFraction > 0.5001 && ReachedFraction < 0.5) {
         StepFraction = 0.5;
         NextFraction = 0.5;
-        ChatterPending(ss) = kFalse;
+        g_taps.ChatterPending(ss) = kFalse;
         HalfStep = true;
       } else {
         HalfStep = false;
@@ -170,7 +171,7 @@ void solve_subsystem(int32 ss) {
         if (ReachedFraction > 0.0) {
           Interpolated = true;
           StepFraction = 1.0 - ReachedFraction;
-          for (int32 i = 1; i <= nsw; ++i) SwFraction(SwitchList(i, ss), ss) = 1.5;
+          for (int32 i = 1; i <= nsw; ++i) g_solve.SwFraction(g_branch.SwitchList(i, ss), ss) = 1.5;
         } else {
           Interpolated = false;
           StepFraction = 1.0;
@@ -191,7 +192,7 @@ void solve_subsystem(int32 ss) {
         ReachedFraction += StepFraction;
       }
       if (HalfStep) {
-        ChatterPending(ss) = kFalse;
+        g_taps.ChatterPending(ss) = kFalse;
         update_history = true;
       } else {
         // A switching inside the step: apply it, triangularise again and
@@ -216,25 +217,25 @@ void solve_subsystem(int32 ss) {
 
 void FINISHUP() {
   if (g_run.ReadDataPass) {
-    const std::size_t n = NortonI.size();
+    const std::size_t n = g_nodes.NortonI.size();
     for (std::size_t k = 0; k < n; ++k) {
-      NortonIPrev.data()[k] = NortonI.data()[k];
-      NortonGPrev.data()[k] = NortonG.data()[k];
+      g_solve.NortonIPrev.data()[k] = g_nodes.NortonI.data()[k];
+      g_solve.NortonGPrev.data()[k] = g_nodes.NortonG.data()[k];
     }
-    for (int32 ss = 1; ss <= NumSubsystems; ++ss) {
+    for (int32 ss = 1; ss <= g_map.NumSubsystems; ++ss) {
       int32 count = 0;
-      const int32 nn = BusCount(ss);
+      const int32 nn = g_nodes.BusCount(ss);
       for (int32 node = 1; node <= nn; ++node) {
-        if (std::fabs(NortonG(node, ss)) > 1e-20 || std::fabs(NortonI(node, ss)) > 1e-20 ||
-            is_true(NortonFlag(node, ss)))
-          NortonBusList(++count, ss) = node;
+        if (std::fabs(g_nodes.NortonG(node, ss)) > 1e-20 || std::fabs(g_nodes.NortonI(node, ss)) > 1e-20 ||
+            is_true(g_nodes.NortonFlag(node, ss)))
+          g_solve.NortonBusList(++count, ss) = node;
       }
-      NortonBusCount(ss) = count;
+      g_solve.NortonBusCount(ss) = count;
     }
   }
 
   if (tlines_total() > 0) TLINE_STEP();
-  for (int32 ss = 1; ss <= NumSubsystems; ++ss) solve_subsystem(ss);
+  for (int32 ss = 1; ss <= g_map.NumSubsystems; ++ss) solve_subsystem(ss);
   TLINE_ENDSTEP();
 }
 

@@ -11,31 +11,29 @@
 
 namespace korva {
 
-using namespace net;
-
 void HIST_UPDATE(int32 ss) {
   DSMDYN(ss);
-  const int32 nb = BranchCount(ss);
+  const int32 nb = g_solve.BranchCount(ss);
   if (nb < 1) return;
-  f64* nh = &NodeHistCur(1, ss);  // nh[n - 1] is node n
-  const logical* defrd = column1(DEFRDBR, ss);
-  const logical* inductor = column1(INDUCTOR, ss);
-  const logical* capacitr = column1(CAPACITR, ss);
-  const int32* ief = column1(IEF, ss);
-  const int32* iet = column1(IET, ss);
-  const f64* cbr = column1(CBR, ss);
-  const f64* g2l = column1(G2L, ss);
-  const f64* g2c = column1(G2C, ss);
-  const f64* v12l = column1(V12L, ss);
-  const f64* v20l = column1(V20L, ss);
-  const f64* rlg = column1(RLG, ss);
-  const f64* rcg = column1(RCG, ss);
-  f64* ccl = column1(CCL, ss);
-  f64* ccld = column1(CCLD, ss);
-  f64* ccc = column1(CCC, ss);
-  f64* cccd = column1(CCCD, ss);
-  f64* ccbr = column1(CCBR, ss);
-  f64* ccbrd = column1(CCBRD, ss);
+  f64* nh = &g_nodes.NodeHistCur(1, ss);  // nh[n - 1] is node n
+  const logical* defrd = column1(g_branch.DEFRDBR, ss);
+  const logical* inductor = column1(g_branch.INDUCTOR, ss);
+  const logical* capacitr = column1(g_branch.CAPACITR, ss);
+  const int32* ief = column1(g_branch.IEF, ss);
+  const int32* iet = column1(g_branch.IET, ss);
+  const f64* cbr = column1(g_branch.CBR, ss);
+  const f64* g2l = column1(g_branch.G2L, ss);
+  const f64* g2c = column1(g_branch.G2C, ss);
+  const f64* v12l = column1(g_branch.V12L, ss);
+  const f64* v20l = column1(g_branch.V20L, ss);
+  const f64* rlg = column1(g_branch.RLG, ss);
+  const f64* rcg = column1(g_branch.RCG, ss);
+  f64* ccl = column1(g_branch.CCL, ss);
+  f64* ccld = column1(g_branch.CCLD, ss);
+  f64* ccc = column1(g_branch.CCC, ss);
+  f64* cccd = column1(g_branch.CCCD, ss);
+  f64* ccbr = column1(g_branch.CCBR, ss);
+  f64* ccbrd = column1(g_branch.CCBRD, ss);
   for (int32 br = 1; br <= nb; ++br) {
     if (is_true(defrd[br])) continue;
     const bool ind = is_true(inductor[br]);
@@ -64,21 +62,21 @@ void HIST_UPDATE(int32 ss) {
 
 void CHATTER_DET(int32 ss, int32 mode) {
   if (mode == 3) return;
-  const f64 level = SsChatterLevel(ss);
+  const f64 level = g_solve.SsChatterLevel(ss);
   const bool nodes = mode == 1;
-  const int32 count = nodes ? BusCount(ss) : BranchCount(ss);
+  const int32 count = nodes ? g_nodes.BusCount(ss) : g_solve.BranchCount(ss);
   if (count < 1) return;
-  bool pending = is_true(ChatterPending(ss));
+  bool pending = is_true(g_taps.ChatterPending(ss));
   // Chatter is reported while the console plot is on or the link is active.
   const bool write = g_setup.ShowProgress || g_run.LinkActive;
   for (int32 i = 1; i <= count; ++i) {
-    int32& cnt = nodes ? NodeChatterCount(i, ss) : BranchChatterCount(i, ss);
+    int32& cnt = nodes ? g_chatter.NodeChatterCount(i, ss) : g_chatter.BranchChatterCount(i, ss);
     if (pending) {
       cnt = 0;
       continue;
     }
-    const f64 old = nodes ? NodeVoltage(i, ss) : CBR(i, ss);
-    const f64 nw = nodes ? SolVoltage(i) : SolBranchCur(i);
+    const f64 old = nodes ? g_nodes.NodeVoltage(i, ss) : g_branch.CBR(i, ss);
+    const f64 nw = nodes ? g_solvec.SolVoltage(i) : g_solvec.SolBranchCur(i);
     const f64 mid = (old + nw) * 0.5;
     int32 c = cnt;
     if (nw >= mid)
@@ -86,18 +84,18 @@ void CHATTER_DET(int32 ss, int32 mode) {
     else
       c = (c >= 0 && std::fabs(nw - mid) > level) ? -c - 1 : -1;
     if (c > 5 || c < -5) {
-      ChatterPending(ss) = kTrue;
+      g_taps.ChatterPending(ss) = kTrue;
       pending = true;
       c = 0;
       if (write) {
-        if (nodes && is_true(NodeChatterMsg(i, ss))) {
+        if (nodes && is_true(g_chatter.NodeChatterMsg(i, ss))) {
           textio::console_write("Voltage chatter:        SS# " + textio::fmt_I(ss, 2) + " Node# " +
                                 textio::fmt_I(i, 4) + "\n");
-          NodeChatterMsg(i, ss) = kFalse;
-        } else if (mode == 2 && is_true(BranchChatterMsg(i, ss))) {
+          g_chatter.NodeChatterMsg(i, ss) = kFalse;
+        } else if (mode == 2 && is_true(g_chatter.BranchChatterMsg(i, ss))) {
           textio::console_write("Current chatter:        SS# " + textio::fmt_I(ss, 2) + "   Br# " +
                                 textio::fmt_I(i, 4) + "\n");
-          BranchChatterMsg(i, ss) = kFalse;
+          g_chatter.BranchChatterMsg(i, ss) = kFalse;
         }
       }
     }
@@ -106,8 +104,8 @@ void CHATTER_DET(int32 ss, int32 mode) {
 }
 
 void SET_CHATOPT(int32 ss, int32 interpolate, int32 remove) {
-  SsInterpolate(ss) = to_logical(interpolate == 1);
-  SsRemoveChatter(ss) = to_logical(remove == 1);
+  g_solve.SsInterpolate(ss) = to_logical(interpolate == 1);
+  g_solve.SsRemoveChatter(ss) = to_logical(remove == 1);
 }
 
 }  // namespace korva

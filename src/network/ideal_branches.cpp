@@ -16,8 +16,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 // Work lists of the parallel-branch search, kept between calls so that a
@@ -47,7 +45,7 @@ ParallelWork g_work;
 }
 
 void check_branch(std::string_view routine, int32 row, int32 ss, int32 br) {
-  if (br < 1 || br > BranchCount(ss))
+  if (br < 1 || br > g_solve.BranchCount(ss))
     bad_row(routine, row, ss, "names branch " + std::to_string(br) + ", which it lacks");
 }
 
@@ -103,24 +101,24 @@ void parallel_search(int32 ss, int32 n) {
 // Source voltage of a row's network branch: the branch relation of a zero-impedance
 // branch is V(IEF) - V(IET) + E = 0.
 f64 source_voltage(int32 br, int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
-  g_netctl.CurCompRec = THISBR(br, ss);
+  g_netctl.CurCompRec = g_branch.THISBR(br, ss);
   const int32 rec = g_netctl.CurCompRec;
-  const bool from_record = rec >= 1 && STORI(rec) == kSourceRecordAC;
+  const bool from_record = rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC;
   return BR_SRCVOLT(br, ss, InstantSolve, from_record, Interpolated, true, StartSolve, A);
 }
 
 }  // namespace
 
 void MNA_PROCESS(int32 ss) {
-  if (IdealBrCount(ss) == 0) return;
+  if (g_mna.IdealBrCount(ss) == 0) return;
   RtArray<f64> T;
   RtArray<blogical> F;
   SSV_TRIANG(ss, T);
   SSV_FILL(ss, F);
-  const int32 B = BusCount(ss);
-  const int32 M = MnaOrder(ss);
+  const int32 B = g_nodes.BusCount(ss);
+  const int32 M = g_mna.MnaOrder(ss);
   if (M > T.extent(1) || M > T.extent(2))
-    bad_row("MNA_PROCESS", IdealBrFirst(ss), ss,
+    bad_row("MNA_PROCESS", g_mna.IdealBrFirst(ss), ss,
             "needs equations of order " + std::to_string(M) + " in a matrix of order " + std::to_string(T.extent(1)));
 
   const auto A = column_major(T);
@@ -145,7 +143,7 @@ void MNA_PROCESS(int32 ss) {
   for (int32 r = 1; r <= nmana; ++r) g_mna.IdealBrTable(r).IdealFlag = 0;
 
   // 3. Entries of each row.
-  const int32 first = IdealBrFirst(ss), last = IdealBrLast(ss);
+  const int32 first = g_mna.IdealBrFirst(ss), last = g_mna.IdealBrLast(ss);
   for (int32 r = first; r <= last; ++r) {
     IdealBrRow& row = g_mna.IdealBrTable(r);
     const int32 m = B + r - first + 1;
@@ -200,9 +198,9 @@ void MNA_PROCESS(int32 ss) {
         const int32 sb = row.SwBranch;
         check_branch("MNA_PROCESS", r, ss, sb);
         link(n1), link(n2);
-        if (is_true(IDEALBR(sb, ss))) {
+        if (is_true(g_branch.IDEALBR(sb, ss))) {
           col(n1, 1.0), rw(n1, 1.0), col(n2, -1.0), rw(n2, -1.0);
-          if (GEQ(sb, ss) < 1e-20) row.IdealFlag = 1;
+          if (g_branch.GEQ(sb, ss) < 1e-20) row.IdealFlag = 1;
         } else {
           A(m, m) = 1.0;
         }
@@ -260,14 +258,14 @@ void MNA_PARALL(RtArray<int32>& status, int32 ss, const RtArray<int32>& nodes, i
 }
 
 void MNA_RHS(int32 ss, f64 ReachedFraction, bool Interpolated, bool InstantSolve, bool StartSolve) {
-  const int32 NN = BusCount(ss);
-  f64* rhs = MnaRhs.data() - 1;
-  const f64* w = RhsWork.data() - 1;
-  const int32 dim = MnaRhs.extent(1);
+  const int32 NN = g_nodes.BusCount(ss);
+  f64* rhs = g_mna.MnaRhs.data() - 1;
+  const f64* w = g_taps.RhsWork.data() - 1;
+  const int32 dim = g_mna.MnaRhs.extent(1);
   for (int32 k = 1; k <= dim; ++k) rhs[k] = 0.0;
   for (int32 n = 1; n <= NN; ++n) rhs[n] = w[n];
-  if (IdealBrCount(ss) <= 0) return;
-  const int32 first = IdealBrFirst(ss), last = IdealBrLast(ss);
+  if (g_mna.IdealBrCount(ss) <= 0) return;
+  const int32 first = g_mna.IdealBrFirst(ss), last = g_mna.IdealBrLast(ss);
   for (int32 r = first; r <= last; ++r) {
     const IdealBrRow& row = g_mna.IdealBrTable(r);
     const int32 k = r - first + 1;
@@ -276,39 +274,39 @@ void MNA_RHS(int32 ss, f64 ReachedFraction, bool Interpolated, bool InstantSolve
     } else if (row.Kind == 5) {
       const int32 b = row.SrcBranch;
       check_branch("MNA_RHS", r, ss, b);
-      if (is_true(SOURCE(b, ss)))
+      if (is_true(g_branch.SOURCE(b, ss)))
         rhs[NN + k] = 0.0 - source_voltage(b, ss, ReachedFraction, Interpolated, InstantSolve, StartSolve);
     }
   }
 }
 
 void MNA_STORE(int32 ss) {
-  const int32 NN = BusCount(ss);
-  const f64* sol = MnaSol.data() - 1;
-  if (is_true(IdealSubsystem(ss))) {
-    const int32 first = IdealBrFirst(ss);
-    const int32 count = IdealBrCount(ss);
+  const int32 NN = g_nodes.BusCount(ss);
+  const f64* sol = g_mna.MnaSol.data() - 1;
+  if (is_true(g_nodes.IdealSubsystem(ss))) {
+    const int32 first = g_mna.IdealBrFirst(ss);
+    const int32 count = g_mna.IdealBrCount(ss);
     for (int32 k = 1; k <= count; ++k) g_mna.IdealBrTable(first + k - 1).Current = sol[NN + k];
   }
-  f64* v = SolVoltage.data() - 1;
+  f64* v = g_solvec.SolVoltage.data() - 1;
   for (int32 n = 1; n <= NN; ++n) v[n] = sol[n];
 }
 
 void IDLBR_CURR(int32 ss) {
-  if (IdealBrCount(ss) == 0) return;
-  const int32 first = IdealBrFirst(ss), last = IdealBrLast(ss);
+  if (g_mna.IdealBrCount(ss) == 0) return;
+  const int32 first = g_mna.IdealBrFirst(ss), last = g_mna.IdealBrLast(ss);
   for (int32 r = first; r <= last; ++r) {
     const IdealBrRow& row = g_mna.IdealBrTable(r);
     if (row.Kind != 5 || row.StoreCurrent != 1) continue;
     check_branch("IDLBR_CURR", r, ss, row.SrcBranch);
-    CBR(row.SrcBranch, ss) = row.Current;
+    g_branch.CBR(row.SrcBranch, ss) = row.Current;
   }
 }
 
 f64 IDLBR_LOOKUP(int32 node, int32 ss) {
   f64 result = 0.0;
-  if (IdealBrCount(ss) == 0) return result;
-  const int32 first = IdealBrFirst(ss), last = IdealBrLast(ss);
+  if (g_mna.IdealBrCount(ss) == 0) return result;
+  const int32 first = g_mna.IdealBrFirst(ss), last = g_mna.IdealBrLast(ss);
   for (int32 r = first; r <= last; ++r) {
     const IdealBrRow& row = g_mna.IdealBrTable(r);
     const f64 I = row.Current, p1 = row.Param1;

@@ -20,15 +20,13 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 // Replaces node `from` by node `to` in the entries k0..count of IdlSrcNodes.
 void renumber(int32 k0, int32 count, int32 from, int32 to) {
   for (int32 j = k0; j <= count; ++j) {
-    if (IdlSrcNodes(j, 1) == from) IdlSrcNodes(j, 1) = to;
-    if (IdlSrcNodes(j, 2) == from) IdlSrcNodes(j, 2) = to;
+    if (g_switch.IdlSrcNodes(j, 1) == from) g_switch.IdlSrcNodes(j, 1) = to;
+    if (g_switch.IdlSrcNodes(j, 2) == from) g_switch.IdlSrcNodes(j, 2) = to;
   }
 }
 
@@ -48,16 +46,16 @@ void SCTEST(int32 ss) {
   RtArray<logical>& src = g_switch.ScTestWork;
   const int32 cap = src.extent(1);
   int32 n = 0;
-  const int32 nb = BranchCount(ss);
+  const int32 nb = g_solve.BranchCount(ss);
   for (int32 br = 1; br <= nb; ++br) {
-    if (!is_true(IDEALBR(br, ss))) continue;
+    if (!is_true(g_branch.IDEALBR(br, ss))) continue;
     if (++n > cap) {
       COMP_MESSAGE(0, 0, 2, 1, "Problem in SCTEST, Temporary dimensions exceed");
       ABNORMAL_END("SCTEST", 0);
     }
-    P(n, 1) = IEF(br, ss);
-    P(n, 2) = IET(br, ss);
-    src(n) = SOURCE(br, ss);
+    P(n, 1) = g_branch.IEF(br, ss);
+    P(n, 2) = g_branch.IET(br, ss);
+    src(n) = g_branch.SOURCE(br, ss);
   }
   auto touched = [&](int32 node, int32 upto) {
     for (int32 k = 1; k <= upto; ++k)
@@ -109,12 +107,12 @@ void IDLSRC(int32 ss) {
   RtArray<blogical> P;
   SSV_TRIANG(ss, A);
   SSV_FILL(ss, P);
-  const int32 mx = MXINV(ss);
-  const int32 nbus = BusCount(ss);
+  const int32 mx = g_nodes.MXINV(ss);
+  const int32 nbus = g_nodes.BusCount(ss);
   // Row operations run over the columns of the ideal-branch currents too.
-  const int32 nn = g_params.USE_MANA && MnaOrder(ss) > nbus ? MnaOrder(ss) : nbus;
-  const int32 nb = BranchCount(ss);
-  const bool klu = is_true(UseKlu(ss));
+  const int32 nn = g_params.USE_MANA && g_mna.MnaOrder(ss) > nbus ? g_mna.MnaOrder(ss) : nbus;
+  const int32 nb = g_solve.BranchCount(ss);
+  const bool klu = is_true(g_solve.UseKlu(ss));
   RtArray<logical>& merged = g_taps.NodeMerged;
 
   for (int32 n = mx < 1 ? 1 : mx; n <= nbus; ++n) merged(n) = kFalse;
@@ -122,72 +120,72 @@ void IDLSRC(int32 ss) {
   // Floating list: ideal branches between two non-ground nodes.
   int32 k = 0;
   for (int32 br = 1; br <= nb; ++br) {
-    if (!is_true(IDEALBR(br, ss))) continue;
-    const int32 f = IEF(br, ss);
-    const int32 t = IET(br, ss);
+    if (!is_true(g_branch.IDEALBR(br, ss))) continue;
+    const int32 f = g_branch.IEF(br, ss);
+    const int32 t = g_branch.IET(br, ss);
     if (f == 0 || t == 0) continue;
     if (!(f < mx && t < mx)) {
       if (f < mx || t < mx) straddling_branch(br, ss);
       // The lower end is merged into the higher one, unless the to-node has
       // no conductance apart from the one to the from-node.
-      FLIPIDLBR(br, ss) = to_logical(A(t, t) + A(f, t) == 0.0 || t < f);
+      g_branch.FLIPIDLBR(br, ss) = to_logical(A(t, t) + A(f, t) == 0.0 || t < f);
     }
     ++k;
-    if (is_true(FLIPIDLBR(br, ss))) {
-      IdlSrcNodes(k, 1) = t;
-      IdlSrcNodes(k, 2) = f;
-      IdlSrcList(k, ss) = -br;
+    if (is_true(g_branch.FLIPIDLBR(br, ss))) {
+      g_switch.IdlSrcNodes(k, 1) = t;
+      g_switch.IdlSrcNodes(k, 2) = f;
+      g_switch.IdlSrcList(k, ss) = -br;
     } else {
-      IdlSrcNodes(k, 1) = f;
-      IdlSrcNodes(k, 2) = t;
-      IdlSrcList(k, ss) = br;
+      g_switch.IdlSrcNodes(k, 1) = f;
+      g_switch.IdlSrcNodes(k, 2) = t;
+      g_switch.IdlSrcList(k, ss) = br;
     }
   }
   const int32 nfloat = k;
-  IdlSrcFloatCount(ss) = nfloat;
+  g_switch.IdlSrcFloatCount(ss) = nfloat;
 
   // Grounded list: ideal branches with a ground end.
   for (int32 br = 1; br <= nb; ++br) {
-    if (!is_true(IDEALBR(br, ss))) continue;
-    const int32 f = IEF(br, ss);
-    const int32 t = IET(br, ss);
+    if (!is_true(g_branch.IDEALBR(br, ss))) continue;
+    const int32 f = g_branch.IEF(br, ss);
+    const int32 t = g_branch.IET(br, ss);
     if (f == 0) {
       ++k;
-      IdlSrcList(k, ss) = -br;
-      FLIPIDLBR(br, ss) = kTrue;
+      g_switch.IdlSrcList(k, ss) = -br;
+      g_branch.FLIPIDLBR(br, ss) = kTrue;
     } else if (t == 0) {
       ++k;
-      IdlSrcList(k, ss) = br;
-      FLIPIDLBR(br, ss) = kFalse;
+      g_switch.IdlSrcList(k, ss) = br;
+      g_branch.FLIPIDLBR(br, ss) = kFalse;
     } else {
       continue;
     }
-    IdlSrcNodes(k, 1) = f;
-    IdlSrcNodes(k, 2) = t;
+    g_switch.IdlSrcNodes(k, 1) = f;
+    g_switch.IdlSrcNodes(k, 2) = t;
   }
   const int32 count = k;
-  IdlSrcCount(ss) = count;
+  g_switch.IdlSrcCount(ss) = count;
 
   const auto at = column_major(A);
   const auto pat = column_major(P);
 
   // Floating pass: merge each entry's first node into its second.
   for (k = 1; k <= nfloat; ++k) {
-    const int32 m = IdlSrcNodes(k, 1);
-    const int32 r = IdlSrcNodes(k, 2);
+    const int32 m = g_switch.IdlSrcNodes(k, 1);
+    const int32 r = g_switch.IdlSrcNodes(k, 2);
     if (m < mx || r < mx) {
       // Rows below MXINV keep what the pass that built them made of them.
       // The bookkeeping of that pass is repeated so that the right-hand side
       // sees the same entries: a loop entry is set aside, and a merged node
       // is renamed in the later entries.
       if (m == r)
-        IdlSrcList(k, ss) = 0;
+        g_switch.IdlSrcList(k, ss) = 0;
       else
         renumber(k + 1, count, m, r);
       continue;
     }
     if (m == r) {
-      IdlSrcList(k, ss) = 0;
+      g_switch.IdlSrcList(k, ss) = 0;
       SCTEST(ss);
       continue;
     }
@@ -208,7 +206,7 @@ void IDLSRC(int32 ss) {
 
   // Grounded pass: the node's equation becomes V(node) = rhs.
   for (k = nfloat + 1; k <= count; ++k) {
-    const int32 g = IdlSrcNodes(k, 1) + IdlSrcNodes(k, 2);
+    const int32 g = g_switch.IdlSrcNodes(k, 1) + g_switch.IdlSrcNodes(k, 2);
     if (g < mx) continue;
     if (!is_true(merged(g))) {
       for (int32 j = 1; j <= nn; ++j) {
@@ -219,34 +217,34 @@ void IDLSRC(int32 ss) {
       pat(g, g) = kByteTrue;
       merged(g) = kTrue;
     } else {
-      IdlSrcList(k, ss) = 0;
+      g_switch.IdlSrcList(k, ss) = 0;
       SCTEST(ss);
     }
   }
 }
 
 void IDLSRC_RHS(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
-  const int32 count = IdlSrcCount(ss);
+  const int32 count = g_switch.IdlSrcCount(ss);
   if (count <= 0) return;
-  const int32 nfloat = IdlSrcFloatCount(ss);
-  f64* w = RhsWork.data() - 1;
+  const int32 nfloat = g_switch.IdlSrcFloatCount(ss);
+  f64* w = g_taps.RhsWork.data() - 1;
   f64* off = g_taps.IdlSrcOffset.data() - 1;
-  const int32* list = &IdlSrcList(1, ss) - 1;
+  const int32* list = &g_switch.IdlSrcList(1, ss) - 1;
 
   for (int32 k = 1; k <= count; ++k) {
     off[k] = 0.0;
     const int32 b = list[k];
     if (b == 0) continue;
     const int32 br = b < 0 ? -b : b;
-    IdlSrcNodes(k, 1) = IEF(br, ss);
-    IdlSrcNodes(k, 2) = IET(br, ss);
+    g_switch.IdlSrcNodes(k, 1) = g_branch.IEF(br, ss);
+    g_switch.IdlSrcNodes(k, 2) = g_branch.IET(br, ss);
   }
 
   // Series source voltage E of branch br (relation V(IEF) - V(IET) + E = 0).
   auto source_voltage = [&](int32 br) {
-    const int32 rec = THISBR(br, ss);
+    const int32 rec = g_branch.THISBR(br, ss);
     g_netctl.CurCompRec = rec;
-    const bool from_record = rec >= 1 && STORI(rec) == kSourceRecordAC;
+    const bool from_record = rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC;
     return BR_SRCVOLT(br, ss, InstantSolve, from_record, Interpolated, true, StartSolve, A);
   };
 
@@ -257,12 +255,12 @@ void IDLSRC_RHS(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Star
     int32 m, r;
     f64 e;
     if (b > 0) {
-      m = IdlSrcNodes(k, 1);
-      r = IdlSrcNodes(k, 2);
+      m = g_switch.IdlSrcNodes(k, 1);
+      r = g_switch.IdlSrcNodes(k, 2);
       e = -E;
     } else {
-      m = IdlSrcNodes(k, 2);
-      r = IdlSrcNodes(k, 1);
+      m = g_switch.IdlSrcNodes(k, 2);
+      r = g_switch.IdlSrcNodes(k, 1);
       e = E;
     }
     w[r] += w[m];
@@ -270,8 +268,8 @@ void IDLSRC_RHS(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Star
     for (int32 j = k + 1; j <= count; ++j) {
       const int32 s = list[j];
       if (s == 0) continue;
-      int32& n1 = IdlSrcNodes(j, 1);
-      int32& n2 = IdlSrcNodes(j, 2);
+      int32& n1 = g_switch.IdlSrcNodes(j, 1);
+      int32& n2 = g_switch.IdlSrcNodes(j, 2);
       if (n1 != m && n2 != m) continue;
       const int32 f = s > 0 ? n1 : n2;
       const int32 t = s > 0 ? n2 : n1;
@@ -288,7 +286,7 @@ void IDLSRC_RHS(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Star
     const int32 b = list[k];
     if (b == 0) continue;
     const f64 E = source_voltage(b < 0 ? -b : b);
-    const int32 node = b > 0 ? IdlSrcNodes(k, 1) : IdlSrcNodes(k, 2);
+    const int32 node = b > 0 ? g_switch.IdlSrcNodes(k, 1) : g_switch.IdlSrcNodes(k, 2);
     // A branch with both ends at ground holds no node.
     if (node != 0) w[node] = (b > 0 ? -E : E) + off[k];
   }

@@ -12,42 +12,40 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 std::vector<int32> g_idl_list;  // IdlCurList (one-based; grown, never shrunk)
 RtArray<f64> g_idl_gm;          // view of the subsystem's GM
 
-inline f64 sol_v(int32 n) { return n != 0 ? SolVoltage(n) : 0.0; }
+inline f64 sol_v(int32 n) { return n != 0 ? g_solvec.SolVoltage(n) : 0.0; }
 
 f64 node_sum(int32 ss, int32 p, int32 m, int32 n) {
-  const int32 NN = BusCount(ss);
+  const int32 NN = g_nodes.BusCount(ss);
   RtArray<f64>& gm = g_idl_gm;
-  f64 S = RhsCurrent(p) - (NortonG(p, ss) + gm(p, p)) * SolVoltage(p);
+  f64 S = g_nodes.RhsCurrent(p) - (g_nodes.NortonG(p, ss) + gm(p, p)) * g_solvec.SolVoltage(p);
   if (NN >= 1) {
     const int32 lim = p - 1 < NN ? p - 1 : NN;
-    for (int32 k = 1; k <= lim; ++k) S += gm(p, k) * SolVoltage(k);
-    for (int32 k = p + 1; k <= NN; ++k) S += gm(p, k) * SolVoltage(k);
+    for (int32 k = 1; k <= lim; ++k) S += gm(p, k) * g_solvec.SolVoltage(k);
+    for (int32 k = p + 1; k <= NN; ++k) S += gm(p, k) * g_solvec.SolVoltage(k);
   }
-  const int32 nsw = SwitchCount(ss);
+  const int32 nsw = g_branch.SwitchCount(ss);
   for (int32 i = 1; i <= nsw; ++i) {
-    const int32 s = SwitchList(i, ss);
-    if (is_true(IDEALBR(s, ss))) continue;
-    const int32 a = IEF(s, ss);
-    const int32 b = IET(s, ss);
+    const int32 s = g_branch.SwitchList(i, ss);
+    if (is_true(g_branch.IDEALBR(s, ss))) continue;
+    const int32 a = g_branch.IEF(s, ss);
+    const int32 b = g_branch.IET(s, ss);
     if (a == p)
-      S -= GEQ(s, ss) * (sol_v(a) - sol_v(b));
+      S -= g_branch.GEQ(s, ss) * (sol_v(a) - sol_v(b));
     else if (b == p)
-      S -= GEQ(s, ss) * (sol_v(b) - sol_v(a));
+      S -= g_branch.GEQ(s, ss) * (sol_v(b) - sol_v(a));
   }
-  if (IdealBrCount(ss) > 0) S += IDLBR_LOOKUP(p, ss);
+  if (g_mna.IdealBrCount(ss) > 0) S += IDLBR_LOOKUP(p, ss);
   for (int32 q = m + 1; q <= n; ++q) {
     const int32 j = g_idl_list[q];
-    if (IEF(j, ss) == p)
-      S -= SolBranchCur(j);
-    else if (IET(j, ss) == p)
-      S += SolBranchCur(j);
+    if (g_branch.IEF(j, ss) == p)
+      S -= g_solvec.SolBranchCur(j);
+    else if (g_branch.IET(j, ss) == p)
+      S += g_solvec.SolBranchCur(j);
   }
   return S;
 }
@@ -56,7 +54,7 @@ bool is_leaf(int32 ss, int32 node, int32 m, int32 limit) {
   int32 count = 0;
   for (int32 q = 1; q <= m; ++q) {
     const int32 j = g_idl_list[q];
-    if (IEF(j, ss) == node || IET(j, ss) == node) ++count;
+    if (g_branch.IEF(j, ss) == node || g_branch.IET(j, ss) == node) ++count;
   }
   return count <= limit;
 }
@@ -71,16 +69,16 @@ bool is_leaf(int32 ss, int32 node, int32 m, int32 limit) {
 }  // namespace
 
 void IDLCUR(int32 ss, f64 F, int32 br_req, f64& current, bool /*flag*/, bool InstantSolve) {
-  if (!is_true(IdealSubsystem(ss))) return;
+  if (!is_true(g_nodes.IdealSubsystem(ss))) return;
   SSV_GM(ss, g_idl_gm);
-  const int32 NB = BranchCount(ss);
+  const int32 NB = g_solve.BranchCount(ss);
   if (NB < 1) return;
   if (static_cast<int32>(g_idl_list.size()) < NB + 1) g_idl_list.resize(NB + 1);
   int32 n = 0;
   for (int32 br = 1; br <= NB; ++br) {
-    if (!is_true(IDEALBR(br, ss))) continue;
+    if (!is_true(g_branch.IDEALBR(br, ss))) continue;
     g_idl_list[++n] = br;
-    SolBranchCur(br) = 0.0;
+    g_solvec.SolBranchCur(br) = 0.0;
   }
   if (n == 0) return;
 
@@ -91,12 +89,12 @@ void IDLCUR(int32 ss, f64 F, int32 br_req, f64& current, bool /*flag*/, bool Ins
   int32 last = n;
   while (m >= 1) {
     const int32 br = g_idl_list[m];
-    const int32 a = IEF(br, ss);
-    const int32 b = IET(br, ss);
+    const int32 a = g_branch.IEF(br, ss);
+    const int32 b = g_branch.IET(br, ss);
     if (a == 0 && b == 0) {
       // Both ends at ground: no node of the subsystem to sum at, and
       // nothing flows through it.
-      SolBranchCur(br) = 0.0;
+      g_solvec.SolBranchCur(br) = 0.0;
       limit = 1;
       --m;
       continue;
@@ -110,7 +108,7 @@ void IDLCUR(int32 ss, f64 F, int32 br_req, f64& current, bool /*flag*/, bool Ins
       leaf = is_leaf(ss, node, m, limit);
     }
     if (leaf) {
-      SolBranchCur(br) = sign * node_sum(ss, node, m, n);
+      g_solvec.SolBranchCur(br) = sign * node_sum(ss, node, m, n);
       limit = 1;
       --m;
       continue;
@@ -135,13 +133,14 @@ void IDLCUR(int32 ss, f64 F, int32 br_req, f64& current, bool /*flag*/, bool Ins
     ABNORMAL_END("IDLCUR", 0);
   }
   if (br_req > 0) {
-    current = SolBranchCur(br_req);
+    current = g_solvec.SolBranchCur(br_req);
     return;
   }
   for (int32 q = 1; q <= n; ++q) {
     const int32 b = g_idl_list[q];
-    CBR(b, ss) = CBR(b, ss) + (SolBranchCur(b) - CBR(b, ss)) * F;
-    if (!is_true(DEFRDBR(b, ss)) && !InstantSolve) CCBR(b, ss) = CCBRD(b, ss) + (CCBR(b, ss) - CCBRD(b, ss)) * F;
+    g_branch.CBR(b, ss) = g_branch.CBR(b, ss) + (g_solvec.SolBranchCur(b) - g_branch.CBR(b, ss)) * F;
+    if (!is_true(g_branch.DEFRDBR(b, ss)) && !InstantSolve)
+      g_branch.CCBR(b, ss) = g_branch.CCBRD(b, ss) + (g_branch.CCBR(b, ss) - g_branch.CCBRD(b, ss)) * F;
   }
 }
 

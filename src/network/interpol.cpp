@@ -9,13 +9,11 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 inline int32 nint(f64 x) { return static_cast<int32>(std::lround(x)); }
 
-inline f64 sol_v(int32 n) { return n != 0 ? SolVoltage(n) : 0.0; }
+inline f64 sol_v(int32 n) { return n != 0 ? g_solvec.SolVoltage(n) : 0.0; }
 
 }  // namespace
 
@@ -36,33 +34,33 @@ void FRAC_ADJUST(f64& x, f64 g, f64 a, f64 b, f64 c, f64 d, f64 T) {
 }
 
 f64 NET_BR_CURRENT(int32 ss, int32 br, f64 A, bool StartSolve, bool InstantSolve) {
-  const int32 rec = THISBR(br, ss);
+  const int32 rec = g_branch.THISBR(br, ss);
   g_netctl.CurCompRec = rec;
-  const bool driven = rec > 0 && STORI(rec) == 101;
+  const bool driven = rec > 0 && g_stor.STORI(rec) == 101;
   f64 e = 0.0;
-  if (is_true(SOURCE(br, ss))) e = BR_SRCVOLT(br, ss, InstantSolve, driven, true, false, StartSolve, A);
-  const f64 vd = sol_v(IEF(br, ss)) - sol_v(IET(br, ss));
+  if (is_true(g_branch.SOURCE(br, ss))) e = BR_SRCVOLT(br, ss, InstantSolve, driven, true, false, StartSolve, A);
+  const f64 vd = sol_v(g_branch.IEF(br, ss)) - sol_v(g_branch.IET(br, ss));
   const f64 h = BR_HISTCUR(br, ss, InstantSolve, true, StartSolve, A);
-  return h + GEQ(br, ss) * (e + vd);
+  return h + g_branch.GEQ(br, ss) * (e + vd);
 }
 
 namespace {
 
 // Surge arrester: the branch voltage leaves the present segment.
 f64 arrester_fraction(int32 ss, int32 br, f64 Vold, f64 Vnew) {
-  const int32 m = nint(SwEOff(br, ss));
-  const int32 p = nint(SwGOff(br, ss));
-  const int32 q = nint(SwThreshold(br, ss));
+  const int32 m = nint(g_branch.SwEOff(br, ss));
+  const int32 p = nint(g_branch.SwGOff(br, ss));
+  const int32 q = nint(g_branch.SwThreshold(br, ss));
   const int32 b = p + 2 * m;
   const int32 sV = Vold < 0.0 ? -1 : 1;
   f64 hi, lo;
   if (q == 0) {
-    hi = STOR(b + 2);
-    lo = -STOR(b + 2);
+    hi = g_nodes.STOR(b + 2);
+    lo = -g_nodes.STOR(b + 2);
   } else {
     const int32 aq = std::abs(q);
-    hi = STOR(b + aq + 2);
-    lo = STOR(b + aq + 1);
+    hi = g_nodes.STOR(b + aq + 2);
+    lo = g_nodes.STOR(b + aq + 1);
     if (q < 0) {
       hi = -hi;
       lo = -lo;
@@ -71,7 +69,7 @@ f64 arrester_fraction(int32 ss, int32 br, f64 Vold, f64 Vnew) {
   const f64 aold = std::fabs(Vold);
   int32 kold = sV * (m - 1);
   for (int32 i = 1; i <= m; ++i) {
-    if (STOR(b + i) <= aold && aold < STOR(b + i + 1)) {
+    if (g_nodes.STOR(b + i) <= aold && aold < g_nodes.STOR(b + i + 1)) {
       kold = sV * (i - 1);
       break;
     }
@@ -80,7 +78,7 @@ f64 arrester_fraction(int32 ss, int32 br, f64 Vold, f64 Vnew) {
   const f64 anew = std::fabs(Vnew);
   int32 knew = m - 1;
   for (int32 i = 1; i <= m; ++i) {
-    if (STOR(b + i) <= anew && anew < STOR(b + i + 1)) {
+    if (g_nodes.STOR(b + i) <= anew && anew < g_nodes.STOR(b + i + 1)) {
       knew = i - 1;
       break;
     }
@@ -94,15 +92,15 @@ f64 arrester_fraction(int32 ss, int32 br, f64 Vold, f64 Vnew) {
     if (kold == 0) {
       if (knew > 0) {
         dir = 1;
-        L = STOR(b + 2);
+        L = g_nodes.STOR(b + 2);
       } else {
         dir = -1;
-        L = -STOR(b + 2);
+        L = -g_nodes.STOR(b + 2);
       }
     } else {
       const int32 d = std::abs(kold);
-      const f64 U = sV * STOR(b + d + 2);
-      const f64 W = sV * STOR(b + d + 1);
+      const f64 U = sV * g_nodes.STOR(b + d + 2);
+      const f64 W = sV * g_nodes.STOR(b + d + 1);
       if (kold < knew) {
         dir = 1;
         L = sV == 1 ? U : W;
@@ -113,26 +111,26 @@ f64 arrester_fraction(int32 ss, int32 br, f64 Vold, f64 Vnew) {
     }
     f = CROSS_FRAC(Vold, Vnew, L);
   }
-  SwEOn(br, ss) = static_cast<f64>(dir);
+  g_branch.SwEOn(br, ss) = static_cast<f64>(dir);
   return f;
 }
 
 // Piecewise inductance: the summed current of the branch and its partner
 // leaves the present segment.
 f64 piecewise_fraction(int32 ss, int32 br, f64 Iold, f64 Inew, f64 A, bool StartSolve, bool InstantSolve) {
-  const int32 k = -THISBR(br, ss);
-  const int32 r0 = RTCI(k);
-  const int32 n = RTCI(k + 1);
-  const int32 s = RTCI(k + 2);
-  const int32 b2 = RTCI(k + 4);
-  Iold += CBR(b2, ss);
+  const int32 k = -g_branch.THISBR(br, ss);
+  const int32 r0 = g_stor.RTCI(k);
+  const int32 n = g_stor.RTCI(k + 1);
+  const int32 s = g_stor.RTCI(k + 2);
+  const int32 b2 = g_stor.RTCI(k + 4);
+  Iold += g_branch.CBR(b2, ss);
   Inew += NET_BR_CURRENT(ss, b2, A, StartSolve, InstantSolve);
   const int32 sI = Iold < 0.0 ? -1 : 1;
   const int32 as = std::abs(s);
-  f64 lo = RTCF(r0 + as);
-  f64 hi = RTCF(r0 + as + 1);
-  const f64 up = RTCF(r0 + as + 1);
-  if (as == n - 1) hi = 1000000.0 * RTCF(r0 + as);
+  f64 lo = g_stor.RTCF(r0 + as);
+  f64 hi = g_stor.RTCF(r0 + as + 1);
+  const f64 up = g_stor.RTCF(r0 + as + 1);
+  if (as == n - 1) hi = 1000000.0 * g_stor.RTCF(r0 + as);
   if (s < 0) {
     lo = -lo;
     hi = -hi;
@@ -140,13 +138,13 @@ f64 piecewise_fraction(int32 ss, int32 br, f64 Iold, f64 Inew, f64 A, bool Start
   const f64 anew = std::fabs(Inew);
   int32 knew = n - 1;
   for (int32 c = 0; c <= n - 1; ++c) {
-    if (RTCF(r0 + c) <= anew && anew < RTCF(r0 + c + 1)) {
+    if (g_stor.RTCF(r0 + c) <= anew && anew < g_stor.RTCF(r0 + c + 1)) {
       knew = c;
       break;
     }
   }
   if (Inew < 0.0) knew = -knew;
-  const f64 tol = 0.01 * RTCF(r0 + 1);
+  const f64 tol = 0.01 * g_stor.RTCF(r0 + 1);
   f64 f = 1.5;
   int32 dir = 0;
   if (!(std::fabs(Inew - hi) <= tol || std::fabs(Inew - lo) <= tol || knew == s)) {
@@ -160,8 +158,8 @@ f64 piecewise_fraction(int32 ss, int32 br, f64 Iold, f64 Inew, f64 A, bool Start
         L = -up;
       }
     } else {
-      const f64 U = sI * RTCF(r0 + as + 1);
-      const f64 W = sI * RTCF(r0 + as);
+      const f64 U = sI * g_stor.RTCF(r0 + as + 1);
+      const f64 W = sI * g_stor.RTCF(r0 + as);
       if (s < knew) {
         dir = 1;
         L = sI == 1 ? U : W;
@@ -176,12 +174,12 @@ f64 piecewise_fraction(int32 ss, int32 br, f64 Iold, f64 Inew, f64 A, bool Start
       dir = 0;
     }
   }
-  if (f < 0.001 && (static_cast<f64>(g_run.StepCount) + A) - RTCF(r0 + 3 * n + 1) < 0.001 &&
-      dir + RTCI(k + 3) == 0) {
+  if (f < 0.001 && (static_cast<f64>(g_run.StepCount) + A) - g_stor.RTCF(r0 + 3 * n + 1) < 0.001 &&
+      dir + g_stor.RTCI(k + 3) == 0) {
     f = 1.5;
     dir = 0;
   }
-  RTCI(k + 3) = dir;
+  g_stor.RTCI(k + 3) = dir;
   return f;
 }
 
@@ -189,7 +187,7 @@ f64 piecewise_fraction(int32 ss, int32 br, f64 Iold, f64 Inew, f64 A, bool Start
 
 void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFraction, bool StartSolve,
               bool InstantSolve) {
-  const int32 nsw = SwitchCount(ss);
+  const int32 nsw = g_branch.SwitchCount(ss);
   if (nsw < 1) {
     StepFraction = 1.5;
     NextFraction = 1.5;
@@ -197,12 +195,12 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
   }
   // The currents of all ideal branches come from one peeling of the present
   // solution; the switches tested after the first one read them from it.
-  const bool ideal_subsystem = is_true(IdealSubsystem(ss));
+  const bool ideal_subsystem = is_true(g_nodes.IdealSubsystem(ss));
   bool ideal_ready = false;
   auto ideal_current = [&](int32 br, f64& Inew) {
     if (!ideal_subsystem) return;  // nothing is computed then
     if (ideal_ready) {
-      Inew = SolBranchCur(br);
+      Inew = g_solvec.SolBranchCur(br);
       return;
     }
     IDLCUR(ss, 1.0, br, Inew, false, InstantSolve);
@@ -210,24 +208,24 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
   };
   f64 Fmin = 1.5;
   for (int32 i = 1; i <= nsw; ++i) {
-    const int32 br = SwitchList(i, ss);
-    if (!is_true(SwEnable(br))) continue;
-    g_netctl.CurCompRec = THISBR(br, ss);
-    const int32 t = IORV(br, ss);
+    const int32 br = g_branch.SwitchList(i, ss);
+    if (!is_true(g_taps.SwEnable(br))) continue;
+    g_netctl.CurCompRec = g_branch.THISBR(br, ss);
+    const int32 t = g_solve.IORV(br, ss);
     const int32 a = std::abs(t);
-    SwFraction(br, ss) = 1.5;
+    g_solve.SwFraction(br, ss) = 1.5;
     f64 f = 1.5;
-    const f64 T = SwThreshold(br, ss);
-    const int32 nf = IEF(br, ss);
-    const int32 nt = IET(br, ss);
+    const f64 T = g_branch.SwThreshold(br, ss);
+    const int32 nf = g_branch.IEF(br, ss);
+    const int32 nt = g_branch.IET(br, ss);
     const f64 Vnew = sol_v(nf) - sol_v(nt);
-    const f64 Vold = (nf != 0 ? NodeVoltage(nf, ss) : 0.0) - (nt != 0 ? NodeVoltage(nt, ss) : 0.0);
-    const f64 Iold = CBR(br, ss);
+    const f64 Vold = (nf != 0 ? g_nodes.NodeVoltage(nf, ss) : 0.0) - (nt != 0 ? g_nodes.NodeVoltage(nt, ss) : 0.0);
+    const f64 Iold = g_branch.CBR(br, ss);
     // The new current is only formed for the types that test it: its
     // evaluation has no effect of its own (the source is not evaluated).
     const bool current_test = a == 2 || a == 13 || a == 15;
     f64 Inew = current_test ? NET_BR_CURRENT(ss, br, ReachedFraction, StartSolve, InstantSolve) : 0.0;
-    const bool ideal = is_true(IDEALBR(br, ss));
+    const bool ideal = is_true(g_branch.IDEALBR(br, ss));
 
     if (a == 2) {
       if (ideal) ideal_current(br, Inew);
@@ -257,13 +255,13 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
     }
     if (f < 0.0001) f = 0.0001;
     if (f < Fmin) Fmin = f;
-    SwFraction(br, ss) = f;
+    g_solve.SwFraction(br, ss) = f;
   }
   f64 next = Fmin;
   for (int32 i = 1; i <= nsw; ++i) {
-    const int32 br = SwitchList(i, ss);
-    if (!is_true(SwEnable(br))) continue;
-    const f64 sf = SwFraction(br, ss);
+    const int32 br = g_branch.SwitchList(i, ss);
+    if (!is_true(g_taps.SwEnable(br))) continue;
+    const f64 sf = g_solve.SwFraction(br, ss);
     if (sf < Fmin + 0.0001 && sf > next) next = sf;
   }
   StepFraction = Fmin;

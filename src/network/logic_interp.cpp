@@ -15,8 +15,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 // Event time of a started event: never exactly 0, so that the caller sees
@@ -40,10 +38,10 @@ void obsolete_notice(std::string_view old_name, std::string_view new_name) {
 // Switch-on pulse: STOR(NEXC+1) crossing test, STORF(NSTORF) value,
 // STORF(NSTORF+1) end time.
 f64 sonon(f64 x, f64 width, int32 enable, f64& t) {
-  f64& v = STORF(NSTORF);
-  f64& e = STORF(NSTORF + 1);
+  f64& v = g_stor.STORF(g_ptrs.NSTORF);
+  f64& e = g_stor.STORF(g_ptrs.NSTORF + 1);
   f64 tc = 0.0;
-  const int32 flag = crossing_rule(STOR(NEXC + 1), x, tc);
+  const int32 flag = crossing_rule(g_nodes.STOR(g_ptrs.NEXC + 1), x, tc);
   if (flag == 1 && enable != 0 && !g_run.ReadDataPass) {
     v = 1.0;
     e = g_run.TIME + 1e-6 * g_run.DELT + width;
@@ -53,19 +51,19 @@ f64 sonon(f64 x, f64 width, int32 enable, f64& t) {
   }
   if (g_run.TIME > e) v = 0.0;
   const f64 result = v;
-  NEXC += 1;
-  NSTORF += 2;
+  g_ptrs.NEXC += 1;
+  g_ptrs.NSTORF += 2;
   return result;
 }
 
 // On and blocking latch: STOR(NEXC+1) crossing test of xon, STOR(NEXC+2)
 // that of xoff, STORF(NSTORF) the latch value.
 f64 binon(f64 xon, f64 xoff, int32 enable, f64& t) {
-  f64& v = STORF(NSTORF);
+  f64& v = g_stor.STORF(g_ptrs.NSTORF);
   f64 ton = 0.0;
   f64 toff = 0.0;
-  const int32 con = crossing_rule(STOR(NEXC + 1), xon, ton);
-  const int32 coff = crossing_rule(STOR(NEXC + 2), xoff, toff);
+  const int32 con = crossing_rule(g_nodes.STOR(g_ptrs.NEXC + 1), xon, ton);
+  const int32 coff = crossing_rule(g_nodes.STOR(g_ptrs.NEXC + 2), xoff, toff);
   if (enable == 0) {
     v = 0.0;
     t = 0.0;
@@ -79,14 +77,14 @@ f64 binon(f64 xon, f64 xoff, int32 enable, f64& t) {
     t = 0.0;
   }
   const f64 result = v;
-  NEXC += 2;
-  NSTORF += 1;
+  g_ptrs.NEXC += 2;
+  g_ptrs.NSTORF += 1;
   return result;
 }
 
 int32 zcd(f64 x, f64& t) {
-  const int32 flag = crossing_rule(STOR(NEXC + 1), x, t);
-  NEXC += 1;
+  const int32 flag = crossing_rule(g_nodes.STOR(g_ptrs.NEXC + 1), x, t);
+  g_ptrs.NEXC += 1;
   return flag;
 }
 
@@ -152,8 +150,8 @@ int32 IZCD1(f64 x, f64& t) {
 
 // STOR(NEXC+1) state, STOR(NEXC+2) end time.
 int32 PULSE_LEVEL(int32 trigger, f64 width) {
-  f64& sp = STOR(NEXC + 1);
-  f64& ep = STOR(NEXC + 2);
+  f64& sp = g_nodes.STOR(g_ptrs.NEXC + 1);
+  f64& ep = g_nodes.STOR(g_ptrs.NEXC + 2);
   int32 s = stored_int(sp);
   f64 e = ep;
   if (trigger > 0) {
@@ -163,7 +161,7 @@ int32 PULSE_LEVEL(int32 trigger, f64 width) {
   const int32 state = e > g_run.TIME ? s : 0;
   sp = state;
   ep = e;
-  NEXC += 2;
+  g_ptrs.NEXC += 2;
   return state;
 }
 
@@ -173,9 +171,9 @@ int32 LOGIC_EQV(int32 a, int32 b) { return ((a == 0 && b == 0) || (a > 0 && b > 
 // STOR(NEXC+3) end time.
 int32 PULSE_EDGE(int32 trigger, f64 width) {
   f64 t = 0.0;
-  const int32 flag = crossing_rule(STOR(NEXC + 1), trigger - 0.5, t);
-  f64& sp = STOR(NEXC + 2);
-  f64& ep = STOR(NEXC + 3);
+  const int32 flag = crossing_rule(g_nodes.STOR(g_ptrs.NEXC + 1), trigger - 0.5, t);
+  f64& sp = g_nodes.STOR(g_ptrs.NEXC + 2);
+  f64& ep = g_nodes.STOR(g_ptrs.NEXC + 3);
   int32 s = stored_int(sp);
   f64 e = ep;
   if (flag == 1) {
@@ -185,18 +183,18 @@ int32 PULSE_EDGE(int32 trigger, f64 width) {
   const int32 state = e > g_run.TIME ? s : 0;
   sp = state;
   ep = e;
-  NEXC += 3;
+  g_ptrs.NEXC += 3;
   return state;
 }
 
 // STOR(NEXC+1) stored output, STOR(NEXC+2) crossing test of (CLK - 0.5).
 void FLIPFLOP_SR(int32 S, int32 R, int32 PRE, int32 CLR, int32 CLK, int32& Q, int32& QN) {
-  f64& q0p = STOR(NEXC + 1);
+  f64& q0p = g_nodes.STOR(g_ptrs.NEXC + 1);
   const int32 q0 = stored_int(q0p);
   int32 q = q0;
   int32 qn = 1 - q0;
   f64 t = 0.0;
-  if (crossing_rule(STOR(NEXC + 2), CLK - 0.5, t) == 1) {
+  if (crossing_rule(g_nodes.STOR(g_ptrs.NEXC + 2), CLK - 0.5, t) == 1) {
     if (S >= 1 && R < 1) {
       q = 1;
       qn = 0;
@@ -222,13 +220,13 @@ void FLIPFLOP_SR(int32 S, int32 R, int32 PRE, int32 CLR, int32 CLK, int32& Q, in
     QN = qn;
   }
   q0p = Q;
-  NEXC += 2;
+  g_ptrs.NEXC += 2;
 }
 
 // STOR(NEXC+1) remaining time.
 int32 ON_TIMER(int32 enable, f64 period) {
-  f64& r = STOR(NEXC + 1);
-  NEXC += 1;
+  f64& r = g_nodes.STOR(g_ptrs.NEXC + 1);
+  g_ptrs.NEXC += 1;
   if (g_run.ReadDataPass) r = period;
   if (enable < 1) {
     r = period;
@@ -250,23 +248,23 @@ int32 MAX_PRODUCT(int32 a, int32 b, int32 c, int32 d) {
 
 // STOR(NEXC+1) previous output, STOR(NEXC+2) previous input.
 f64 LAG_LIMITED(f64 x, f64 T, f64 lo, f64 hi) {
-  f64& y0 = STOR(NEXC + 1);
-  f64& x0 = STOR(NEXC + 2);
+  f64& y0 = g_nodes.STOR(g_ptrs.NEXC + 1);
+  f64& x0 = g_nodes.STOR(g_ptrs.NEXC + 2);
   const f64 h = g_run.DELT / 2.0;
   f64 y = ((x0 + x) * h + (T - h) * y0) / (T + h);
   if (y > hi) y = hi;
   if (y < lo) y = lo;
   y0 = y;
   x0 = x;
-  NEXC += 2;
+  g_ptrs.NEXC += 2;
   return y;
 }
 
 // STORI(NSTORI) state: 0 off, 1 turning on, 2 on, 3 turning off;
 // STORF(NSTORF) the delay still to run.
 void DELAY_SWITCH(int32 on, int32 off, f64 dOn, f64 dOff, int32 init, int32& out) {
-  int32& state = STORI(NSTORI);
-  f64& timer = STORF(NSTORF);
+  int32& state = g_stor.STORI(g_ptrs.NSTORI);
+  f64& timer = g_stor.STORF(g_ptrs.NSTORF);
   if (g_run.ReadDataPass) {
     if (init == 0)
       state = 0;
@@ -311,25 +309,25 @@ void DELAY_SWITCH(int32 on, int32 off, f64 dOn, f64 dOff, int32 init, int32& out
       out = 0;
       break;
   }
-  NSTORI += 1;
-  NSTORF += 1;
+  g_ptrs.NSTORI += 1;
+  g_ptrs.NSTORF += 1;
 }
 
 // STOR(NEXC+1) sign, STOR(NEXC+2) crossing test of (A - 0.5), STOR(NEXC+3)
 // crossing test of (X - 0.5).
 void XOR_INTERP(f64 a, f64 b, f64& out) {
-  f64& g = STOR(NEXC + 1);
+  f64& g = g_nodes.STOR(g_ptrs.NEXC + 1);
   const f64 A = a > 0.0 ? 1.0 : 0.0;
   const f64 B = b > 0.0 ? 1.0 : 0.0;
   f64 X = A * (1.0 - B) + B * (1.0 - A);
   if (X > 1.0) X = 1.0;
   f64 ta = 0.0;
   f64 tx = 0.0;
-  const int32 ca = crossing_rule(STOR(NEXC + 2), A - 0.5, ta);
-  const int32 cx = crossing_rule(STOR(NEXC + 3), X - 0.5, tx);
+  const int32 ca = crossing_rule(g_nodes.STOR(g_ptrs.NEXC + 2), A - 0.5, ta);
+  const int32 cx = crossing_rule(g_nodes.STOR(g_ptrs.NEXC + 3), X - 0.5, tx);
   if (cx == 1) g = ca != 0 ? 1.0 : -1.0;
   out = X * g;
-  NEXC += 3;
+  g_ptrs.NEXC += 3;
 }
 
 }  // namespace korva

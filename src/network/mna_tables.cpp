@@ -11,8 +11,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 [[noreturn]] void table_error(std::string_view routine, const std::string& first, std::string_view last) {
@@ -23,8 +21,8 @@ namespace {
 
 int32 largest_order() {
   int32 m = 0;
-  const int32 ext = MnaOrder.extent(1);
-  for (int32 ss = 1; ss <= ext; ++ss) m = std::max(m, MnaOrder(ss));
+  const int32 ext = g_mna.MnaOrder.extent(1);
+  for (int32 ss = 1; ss <= ext; ++ss) m = std::max(m, g_mna.MnaOrder(ss));
   return m;
 }
 
@@ -35,8 +33,8 @@ int32 list_length(int32 dim) {
 
 // MnaOrder(ss) := BusCount(ss) + IdealBrCount(ss) for every subsystem.
 void set_orders() {
-  const int32 ext = IdealBrCount.extent(1);
-  for (int32 ss = 1; ss <= ext; ++ss) MnaOrder(ss) = BusCount(ss) + IdealBrCount(ss);
+  const int32 ext = g_mna.IdealBrCount.extent(1);
+  for (int32 ss = 1; ss <= ext; ++ss) g_mna.MnaOrder(ss) = g_nodes.BusCount(ss) + g_mna.IdealBrCount(ss);
 }
 
 // Clears the table rows in use and builds one row per record of a
@@ -57,21 +55,21 @@ void build_rows() {
   // A record carries at most five node pairs (ten node fields).
   for (int32 k = 1; k <= nmana; ++k) {
     const ManaRecord& rec = m.ManaRecords(k);
-    if (rec.Subsystem < 1 || rec.Subsystem > NumSubsystems) continue;
+    if (rec.Subsystem < 1 || rec.Subsystem > g_map.NumSubsystems) continue;
     if (rec.PairCount < 0 || rec.PairCount > 5)
       table_error("MNA_ALLOC", "MANA: record " + std::to_string(k) + " has " + std::to_string(rec.PairCount) +
                                    " node pairs. ",
                   "A MANA: group can have at most 5 node pairs.");
   }
 
-  const int32 ext = IdealBrCount.extent(1);
+  const int32 ext = g_mna.IdealBrCount.extent(1);
   for (int32 ss = 1; ss <= ext; ++ss) {
-    IdealBrCount(ss) = 0;
-    IdealBrFirst(ss) = 0;
-    IdealBrLast(ss) = 0;
+    g_mna.IdealBrCount(ss) = 0;
+    g_mna.IdealBrFirst(ss) = 0;
+    g_mna.IdealBrLast(ss) = 0;
   }
   int32 r = 0;
-  for (int32 ss = 1; ss <= NumSubsystems; ++ss) {
+  for (int32 ss = 1; ss <= g_map.NumSubsystems; ++ss) {
     const int32 before = r;
     for (int32 k = 1; k <= nmana; ++k) {
       ManaRecord& rec = m.ManaRecords(k);
@@ -79,21 +77,21 @@ void build_rows() {
       ++r;
       IdealBrRow& row = m.IdealBrTable(r);
       row.Subsystem = ss;
-      IdealBrCount(ss) += 1;
+      g_mna.IdealBrCount(ss) += 1;
       for (int32 j = 1; j <= 2 * rec.PairCount; ++j) row.node(j) = rec.node(j);
       rec.Row = r;
-      IdealSubsystem(ss) = kTrue;
+      g_nodes.IdealSubsystem(ss) = kTrue;
     }
     if (r > before) {
-      IdealBrFirst(ss) = before + 1;
-      IdealBrLast(ss) = r;
+      g_mna.IdealBrFirst(ss) = before + 1;
+      g_mna.IdealBrLast(ss) = r;
     }
   }
 }
 
 // The matrices of the first run must hold every subsystem's equations.
 void check_fit(std::string_view routine) {
-  const int32 ext = MnaOrder.extent(1);
+  const int32 ext = g_mna.MnaOrder.extent(1);
   for (int32 ss = 1; ss <= ext; ++ss) {
     int32 have = g_mna.MnaDim;
     if (g_params.USE_SUBSYSDIM) {
@@ -101,10 +99,11 @@ void check_fit(std::string_view routine) {
       have = rec != nullptr && rec->TriangMatrix.allocated() ? rec->TriangMatrix.extent(1) : 0;
     }
     have = std::min(have, g_mna.MnaRhs.allocated() ? g_mna.MnaRhs.extent(1) : 0);
-    if (MnaOrder(ss) > have)
-      table_error(routine, "The equations of subsystem " + std::to_string(ss) + " have order " +
-                               std::to_string(MnaOrder(ss)) + ", the matrices allocated have order " +
-                               std::to_string(have) + ". ",
+    if (g_mna.MnaOrder(ss) > have)
+      table_error(routine,
+                  "The equations of subsystem " + std::to_string(ss) + " have order " +
+                      std::to_string(g_mna.MnaOrder(ss)) + ", the matrices allocated have order " +
+                      std::to_string(have) + ". ",
                   "Every run of a multiple run must have the same nodes and ideal branches.");
   }
 }
@@ -150,7 +149,7 @@ void MNA_ALLOC() {
     set_orders();
     m.MnaDim = largest_order();
     m.SparsityLength = list_length(m.MnaDim);
-    alloc_matrices(MnaOrder);
+    alloc_matrices(g_mna.MnaOrder);
     return;
   }
   // A later run: the run-start reset has cleared the counts and row ranges.
@@ -176,7 +175,7 @@ void MNA_ALLOC_SNP() {
     table_error("MNA_ALLOC_SNP", "The snapshot gives the extended equations order " + std::to_string(m.MnaDim) +
                                      " but a subsystem of order " + std::to_string(largest_order()) + ". ",
                 "The snapshot file is not consistent.");
-  alloc_matrices(MnaOrder);
+  alloc_matrices(g_mna.MnaOrder);
 }
 
 void MNA_RESIZE() {
@@ -184,7 +183,7 @@ void MNA_RESIZE() {
   g_mna.MnaDim = largest_order();
   g_mna.SparsityLength = list_length(g_mna.MnaDim);
   int32 status = 0;
-  ALLOC_TRIANG(g_dims.ND[2], MnaOrder, status);
+  ALLOC_TRIANG(g_dims.ND[2], g_mna.MnaOrder, status);
 }
 
 void MNA_SET_SRC(f64 value, f64 resistance, int32 branch, int32 flag, int32 row) {

@@ -8,22 +8,20 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
-inline bool driven_by_ac_record(int32 rec) { return rec >= 1 && STORI(rec) == kSourceRecordAC; }
+inline bool driven_by_ac_record(int32 rec) { return rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC; }
 }  // namespace
 
 void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
-  f64* rhs = RhsCurrent.data() - 1;
-  const int32 ext = RhsCurrent.extent(1);
-  const int32 nn = BusCount(ss);
+  f64* rhs = g_nodes.RhsCurrent.data() - 1;
+  const int32 ext = g_nodes.RhsCurrent.extent(1);
+  const int32 nn = g_nodes.BusCount(ss);
   // Entries 1..nn are written below; only those beyond are cleared.
   for (int32 n = nn + 1; n <= ext; ++n) rhs[n] = 0.0;
   {
-    const f64* lc = &NodeLineCur(1, ss) - 1;
-    const f64* lcp = &NodeLineCurPrev(1, ss) - 1;
-    const f64* hc = &NodeHistCur(1, ss) - 1;
+    const f64* lc = &g_nodes.NodeLineCur(1, ss) - 1;
+    const f64* lcp = &g_solve.NodeLineCurPrev(1, ss) - 1;
+    const f64* hc = &g_nodes.NodeHistCur(1, ss) - 1;
     if (StartSolve) {
       for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] - hc[n];
     } else if (InstantSolve) {
@@ -33,18 +31,18 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
     }
   }
 
-  const bool extrap = is_true(SsExtrapolate(ss));
-  const int32 nb = BranchCount(ss);
-  const logical* defrd = column1(DEFRDBR, ss);
-  const logical* source = column1(SOURCE, ss);
-  const int32* thisbr = column1(THISBR, ss);
-  const int32* ief = column1(IEF, ss);
-  const int32* iet = column1(IET, ss);
-  const f64* ccbr = column1(CCBR, ss);
-  const f64* ccbrd = column1(CCBRD, ss);
-  const f64* ebrd = column1(EBRD, ss);
-  const f64* geq = column1(GEQ, ss);
-  f64* ebr = column1(EBR, ss);
+  const bool extrap = is_true(g_solve.SsExtrapolate(ss));
+  const int32 nb = g_solve.BranchCount(ss);
+  const logical* defrd = column1(g_branch.DEFRDBR, ss);
+  const logical* source = column1(g_branch.SOURCE, ss);
+  const int32* thisbr = column1(g_branch.THISBR, ss);
+  const int32* ief = column1(g_branch.IEF, ss);
+  const int32* iet = column1(g_branch.IET, ss);
+  const f64* ccbr = column1(g_branch.CCBR, ss);
+  const f64* ccbrd = column1(g_branch.CCBRD, ss);
+  const f64* ebrd = column1(g_branch.EBRD, ss);
+  const f64* geq = column1(g_branch.GEQ, ss);
+  f64* ebr = column1(g_branch.EBR, ss);
   // Only deferred branches and sources inject here, and most branches are
   // neither: the branches are scanned in blocks, and a block none of whose
   // branches is either is passed over as a whole. The served branches are
@@ -66,7 +64,7 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
       if (deferred) {
         const f64 x = ccbr[br], xd = ccbrd[br];
         if (StartSolve)
-          h = is_true(BrChanged(br)) ? x : xd;
+          h = is_true(g_branch.BrChanged(br)) ? x : xd;
         else if (InstantSolve)
           h = Interpolated ? xd + (x - xd) * A : xd;
         else
@@ -76,7 +74,7 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
         f64 e;
         const f64 x = ebr[br], xd = ebrd[br];
         if (StartSolve) {
-          e = is_true(BrChanged(br)) ? x : xd;
+          e = is_true(g_branch.BrChanged(br)) ? x : xd;
         } else if (InstantSolve) {
           if (ac && extrap)
             e = xd;
@@ -101,14 +99,14 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
   // the last branch's record.
   if (nb >= 1) g_netctl.CurCompRec = thisbr[nb];
 
-  const int32 nnb = NortonBusCount(ss);
+  const int32 nnb = g_solve.NortonBusCount(ss);
   const bool ext_interp = extrap && Interpolated;
   for (int32 j = 1; j <= nnb; ++j) {
-    const int32 n = NortonBusList(j, ss);
-    const f64 x = NortonI(n, ss), xd = NortonIPrev(n, ss);
+    const int32 n = g_solve.NortonBusList(j, ss);
+    const f64 x = g_nodes.NortonI(n, ss), xd = g_solve.NortonIPrev(n, ss);
     f64 v;
     if (StartSolve)
-      v = is_true(NodeChanged(n)) ? x : xd;
+      v = is_true(g_solve.NodeChanged(n)) ? x : xd;
     else if (InstantSolve)
       v = ext_interp ? xd + (x - xd) * A : xd;
     else
@@ -118,22 +116,22 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
 }
 
 f64 BR_HISTCUR(int32 br, int32 ss, bool InstantSolve, bool Interpolated, bool StartSolve, f64 A) {
-  return HISTCUR_AT(CCBR(br, ss), CCBRD(br, ss), is_true(BrChanged(br)), is_true(DEFRDBR(br, ss)), InstantSolve,
-                    Interpolated, StartSolve, A);
+  return HISTCUR_AT(g_branch.CCBR(br, ss), g_branch.CCBRD(br, ss), is_true(g_branch.BrChanged(br)),
+                    is_true(g_branch.DEFRDBR(br, ss)), InstantSolve, Interpolated, StartSolve, A);
 }
 
 f64 BR_SRCVOLT(int32 br, int32 ss, bool InstantSolve, bool FromSourceRecord, bool Interpolated, bool Evaluate,
                bool StartSolve, f64 A) {
-  const f64 x = EBR(br, ss), xd = EBRD(br, ss);
-  if (StartSolve) return is_true(BrChanged(br)) ? x : xd;
-  const bool rec_extrap = FromSourceRecord && is_true(SsExtrapolate(ss));
+  const f64 x = g_branch.EBR(br, ss), xd = g_branch.EBRD(br, ss);
+  if (StartSolve) return is_true(g_branch.BrChanged(br)) ? x : xd;
+  const bool rec_extrap = FromSourceRecord && is_true(g_solve.SsExtrapolate(ss));
   if (InstantSolve) {
     if (rec_extrap) return xd;
     return Interpolated ? xd + (x - xd) * A : xd;
   }
   if (rec_extrap) {
     if (Evaluate) SRC_EBR();
-    return EBR(br, ss);
+    return g_branch.EBR(br, ss);
   }
   return Interpolated ? x + (x - xd) * A : x;
 }

@@ -12,8 +12,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 [[noreturn]] void sparse_failure(int32 status, int32 ss) {
@@ -45,19 +43,19 @@ namespace {
 }  // namespace
 
 void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
-  const int32 NN = BusCount(ss);
+  const int32 NN = g_nodes.BusCount(ss);
 
-  f64* w = RhsWork.data() - 1;
-  const f64* rhs = RhsCurrent.data() - 1;
+  f64* w = g_taps.RhsWork.data() - 1;
+  const f64* rhs = g_nodes.RhsCurrent.data() - 1;
   if (NN >= 1) std::memcpy(w + 1, rhs + 1, static_cast<std::size_t>(NN) * sizeof(f64));
 
   // Ideal voltage sources (node merging) and the extended right-hand side of
   // ideal-branch rows.
-  if (IdlSrcCount(ss) > 0) IDLSRC_RHS(ss, A, Interpolated, InstantSolve, StartSolve);
-  if (IdealBrCount(ss) > 0) MNA_RHS(ss, A, Interpolated, InstantSolve, StartSolve);
+  if (g_switch.IdlSrcCount(ss) > 0) IDLSRC_RHS(ss, A, Interpolated, InstantSolve, StartSolve);
+  if (g_mna.IdealBrCount(ss) > 0) MNA_RHS(ss, A, Interpolated, InstantSolve, StartSolve);
 
-  f64* v = SolVoltage.data() - 1;
-  if (!is_true(UseKlu(ss))) {
+  f64* v = g_solvec.SolVoltage.data() - 1;
+  if (!is_true(g_solve.UseKlu(ss))) {
     const int32 N = NN;
     if (N < 1) return;
     const auto [uf, ul, lf, ll, uc, lc] = elim_lists(ss);
@@ -114,20 +112,20 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
   RtArray<blogical> F;
   SSV_TRIANG(ss, T);
   SSV_FILL(ss, F);
-  const int32 lo = MXINV(ss);
+  const int32 lo = g_nodes.MXINV(ss);
   int32 request = 0;
   if (lo != NN + 1) {
     request = 2;
-    MXINV(ss) = NN + 1;
+    g_nodes.MXINV(ss) = NN + 1;
   }
   int32 status;
-  if (IdealBrCount(ss) == 0)
+  if (g_mna.IdealBrCount(ss) == 0)
     status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, NN, lo, T, F, w + 1, v + 1);
   else
-    status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, MnaOrder(ss), lo, T, F, MnaRhs.data(),
-                          MnaSol.data());
+    status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, g_mna.MnaOrder(ss), lo, T, F,
+                          g_mna.MnaRhs.data(), g_mna.MnaSol.data());
   if (status != 0) sparse_failure(status, ss);
-  if (IdealBrCount(ss) > 0) MNA_STORE(ss);
+  if (g_mna.IdealBrCount(ss) > 0) MNA_STORE(ss);
 }
 
 }  // namespace korva

@@ -11,8 +11,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 inline int32 nint(f64 x) { return static_cast<int32>(std::lround(x)); }
@@ -31,124 +29,124 @@ void arrester_message(int32 ss, int32 br, const char* what) {
 
 // Consecutive reversals of direction within the step, signed by the last one.
 int32 reversal_count(int32 br, int32 dir) {
-  int32 c = SwStepCount(br);
+  int32 c = g_taps.SwStepCount(br);
   if (dir > 0)
     c = c < 0 ? 1 - c : 0;
   else
     c = c >= 0 ? -c - 1 : 0;
-  SwStepCount(br) = c;
+  g_taps.SwStepCount(br) = c;
   return c;
 }
 
 void arrester(int32 ss, int32 br) {
-  const int32 dir = nint(SwEOn(br, ss));
-  const int32 nf = IEF(br, ss);
-  const int32 nt = IET(br, ss);
-  const f64 v = (nf != 0 ? NodeVoltage(nf, ss) : 0.0) - (nt != 0 ? NodeVoltage(nt, ss) : 0.0);
+  const int32 dir = nint(g_branch.SwEOn(br, ss));
+  const int32 nf = g_branch.IEF(br, ss);
+  const int32 nt = g_branch.IET(br, ss);
+  const f64 v = (nf != 0 ? g_nodes.NodeVoltage(nf, ss) : 0.0) - (nt != 0 ? g_nodes.NodeVoltage(nt, ss) : 0.0);
   const int32 c = reversal_count(br, dir);
   if (std::abs(c) == 5) arrester_message(ss, br, " had excessive switching in one time step ");
   if (std::abs(c) >= 10) {
-    SwEnable(br) = kFalse;
+    g_taps.SwEnable(br) = kFalse;
     arrester_message(ss, br, " reached maximum number of switching in one time step ");
   }
-  const int32 p = nint(SwGOff(br, ss));
-  const int32 m = nint(SwEOff(br, ss));
-  const int32 j = std::abs(nint(dir + SwThreshold(br, ss)));
-  SwGOn(br, ss) = STOR(p + 1 + j);
-  SwEOn(br, ss) = v >= 0.0 ? -STOR(p + m + 1 + j) : STOR(p + m + 1 + j);
-  OPENBR(br, ss) = kFalse;
-  GEQ(br, ss) = SwGOn(br, ss);
-  EBR(br, ss) = EBRD(br, ss) = SwEOn(br, ss);
-  SOURCE(br, ss) = to_logical(std::fabs(SwEOn(br, ss)) > 1e-20);
-  IORV(br, ss) = 5;
-  SwThreshold(br, ss) = dir + SwThreshold(br, ss);
-  if (GEQ(br, ss) == 0.0) IDEALBR(br, ss) = kTrue;
+  const int32 p = nint(g_branch.SwGOff(br, ss));
+  const int32 m = nint(g_branch.SwEOff(br, ss));
+  const int32 j = std::abs(nint(dir + g_branch.SwThreshold(br, ss)));
+  g_branch.SwGOn(br, ss) = g_nodes.STOR(p + 1 + j);
+  g_branch.SwEOn(br, ss) = v >= 0.0 ? -g_nodes.STOR(p + m + 1 + j) : g_nodes.STOR(p + m + 1 + j);
+  g_branch.OPENBR(br, ss) = kFalse;
+  g_branch.GEQ(br, ss) = g_branch.SwGOn(br, ss);
+  g_branch.EBR(br, ss) = g_branch.EBRD(br, ss) = g_branch.SwEOn(br, ss);
+  g_branch.SOURCE(br, ss) = to_logical(std::fabs(g_branch.SwEOn(br, ss)) > 1e-20);
+  g_solve.IORV(br, ss) = 5;
+  g_branch.SwThreshold(br, ss) = dir + g_branch.SwThreshold(br, ss);
+  if (g_branch.GEQ(br, ss) == 0.0) g_branch.IDEALBR(br, ss) = kTrue;
   MXINV_LOWER(ss, nf, nt);
 }
 
 void piecewise(int32 ss, int32 br, int32 r, f64 F) {
   const int32 k = -r;
-  const int32 r0 = RTCI(k);
-  const int32 n = RTCI(k + 1);
-  int32 s = RTCI(k + 2);
-  const int32 dir = RTCI(k + 3);
-  const int32 b2 = RTCI(k + 4);
+  const int32 r0 = g_stor.RTCI(k);
+  const int32 n = g_stor.RTCI(k + 1);
+  int32 s = g_stor.RTCI(k + 2);
+  const int32 dir = g_stor.RTCI(k + 3);
+  const int32 b2 = g_stor.RTCI(k + 4);
   const int32 c = reversal_count(br, dir);
-  if (std::abs(c) == 10) SwEnable(br) = kFalse;
+  if (std::abs(c) == 10) g_taps.SwEnable(br) = kFalse;
   s = dir + s;
   if (s == 0)
-    GEQ(br, ss) = 0.0;
+    g_branch.GEQ(br, ss) = 0.0;
   else
-    GEQ(br, ss) = (g_run.DELT / 2.0) / RTCF(r0 + n + 1 + std::abs(s)) - GEQ(b2, ss);
-  RTCI(k + 2) = s;
-  RTCF(r0 + 3 * n + 1) = static_cast<f64>(g_run.StepCount) + F;
-  MXINV_LOWER(ss, IEF(br, ss), IET(br, ss));
+    g_branch.GEQ(br, ss) = (g_run.DELT / 2.0) / g_stor.RTCF(r0 + n + 1 + std::abs(s)) - g_branch.GEQ(b2, ss);
+  g_stor.RTCI(k + 2) = s;
+  g_stor.RTCF(r0 + 3 * n + 1) = static_cast<f64>(g_run.StepCount) + F;
+  MXINV_LOWER(ss, g_branch.IEF(br, ss), g_branch.IET(br, ss));
 }
 
 void electronic(int32 ss, int32 br, int32 r, int32 kind) {
-  const int32 c = SwStepCount(br) - 1;
-  SwStepCount(br) = c;
+  const int32 c = g_taps.SwStepCount(br) - 1;
+  g_taps.SwStepCount(br) = c;
   if (c <= 0) {
-    SwEnable(br) = kFalse;
+    g_taps.SwEnable(br) = kFalse;
     COMP_MESSAGE(0, 0, 0, 2, "Power Electronic Switch in branch " + std::to_string(br) + " of subsystem ");
     COMP_MESSAGE(0, 0, 0, -1, std::to_string(ss) + " reached maximum number of switching in one time step.");
   }
-  const int32 f = STORI(r + 2);
-  const int32 g = STORI(r + 7);
-  if (!is_true(OPENBR(br, ss))) {
-    STOR(g + 11) = g_run.InterpTime;
-    OPENBR(br, ss) = kTrue;
-    GEQ(br, ss) = SwGOff(br, ss);
-    EBR(br, ss) = EBRD(br, ss) = SwEOff(br, ss);
-    SOURCE(br, ss) = to_logical(std::fabs(SwEOff(br, ss)) > 1e-20);
-    IORV(br, ss) = kind == 10 ? 3 : 6;
-    SwThreshold(br, ss) = STORF(f + 2);
-    IDEALBR(br, ss) = kFalse;
+  const int32 f = g_stor.STORI(r + 2);
+  const int32 g = g_stor.STORI(r + 7);
+  if (!is_true(g_branch.OPENBR(br, ss))) {
+    g_nodes.STOR(g + 11) = g_run.InterpTime;
+    g_branch.OPENBR(br, ss) = kTrue;
+    g_branch.GEQ(br, ss) = g_branch.SwGOff(br, ss);
+    g_branch.EBR(br, ss) = g_branch.EBRD(br, ss) = g_branch.SwEOff(br, ss);
+    g_branch.SOURCE(br, ss) = to_logical(std::fabs(g_branch.SwEOff(br, ss)) > 1e-20);
+    g_solve.IORV(br, ss) = kind == 10 ? 3 : 6;
+    g_branch.SwThreshold(br, ss) = g_stor.STORF(f + 2);
+    g_branch.IDEALBR(br, ss) = kFalse;
   } else {
-    STOR(g + 10) = g_run.InterpTime;
-    OPENBR(br, ss) = kFalse;
-    GEQ(br, ss) = SwGOn(br, ss);
-    EBR(br, ss) = EBRD(br, ss) = SwEOn(br, ss);
-    SOURCE(br, ss) = to_logical(std::fabs(SwEOn(br, ss)) > 1e-20);
-    IORV(br, ss) = -13;
-    SwThreshold(br, ss) = STORF(f + 1);
-    if (SwGOn(br, ss) == 0.0) IDEALBR(br, ss) = kTrue;
+    g_nodes.STOR(g + 10) = g_run.InterpTime;
+    g_branch.OPENBR(br, ss) = kFalse;
+    g_branch.GEQ(br, ss) = g_branch.SwGOn(br, ss);
+    g_branch.EBR(br, ss) = g_branch.EBRD(br, ss) = g_branch.SwEOn(br, ss);
+    g_branch.SOURCE(br, ss) = to_logical(std::fabs(g_branch.SwEOn(br, ss)) > 1e-20);
+    g_solve.IORV(br, ss) = -13;
+    g_branch.SwThreshold(br, ss) = g_stor.STORF(f + 1);
+    if (g_branch.SwGOn(br, ss) == 0.0) g_branch.IDEALBR(br, ss) = kTrue;
   }
-  MXINV_LOWER(ss, IEF(br, ss), IET(br, ss));
+  MXINV_LOWER(ss, g_branch.IEF(br, ss), g_branch.IET(br, ss));
 }
 
 void plain(int32 ss, int32 br) {
-  if (is_true(OPENBR(br, ss))) {
-    OPENBR(br, ss) = kFalse;
-    GEQ(br, ss) = SwGOn(br, ss);
-    EBR(br, ss) = EBRD(br, ss) = SwEOn(br, ss);
-    SOURCE(br, ss) = to_logical(std::fabs(SwEOn(br, ss)) > 1e-20);
-    if (SwGOn(br, ss) == 0.0) IDEALBR(br, ss) = kTrue;
+  if (is_true(g_branch.OPENBR(br, ss))) {
+    g_branch.OPENBR(br, ss) = kFalse;
+    g_branch.GEQ(br, ss) = g_branch.SwGOn(br, ss);
+    g_branch.EBR(br, ss) = g_branch.EBRD(br, ss) = g_branch.SwEOn(br, ss);
+    g_branch.SOURCE(br, ss) = to_logical(std::fabs(g_branch.SwEOn(br, ss)) > 1e-20);
+    if (g_branch.SwGOn(br, ss) == 0.0) g_branch.IDEALBR(br, ss) = kTrue;
   } else {
-    OPENBR(br, ss) = kTrue;
-    GEQ(br, ss) = SwGOff(br, ss);
-    EBR(br, ss) = EBRD(br, ss) = SwEOff(br, ss);
-    SOURCE(br, ss) = to_logical(std::fabs(SwEOff(br, ss)) > 1e-20);
-    IDEALBR(br, ss) = kFalse;
+    g_branch.OPENBR(br, ss) = kTrue;
+    g_branch.GEQ(br, ss) = g_branch.SwGOff(br, ss);
+    g_branch.EBR(br, ss) = g_branch.EBRD(br, ss) = g_branch.SwEOff(br, ss);
+    g_branch.SOURCE(br, ss) = to_logical(std::fabs(g_branch.SwEOff(br, ss)) > 1e-20);
+    g_branch.IDEALBR(br, ss) = kFalse;
   }
-  IORV(br, ss) = 6;
-  SwThreshold(br, ss) = 0.0;
-  MXINV_LOWER(ss, IEF(br, ss), IET(br, ss));
+  g_solve.IORV(br, ss) = 6;
+  g_branch.SwThreshold(br, ss) = 0.0;
+  MXINV_LOWER(ss, g_branch.IEF(br, ss), g_branch.IET(br, ss));
 }
 
 }  // namespace
 
 void SWITCHBR(int32 ss, f64 F) {
-  const int32 nsw = SwitchCount(ss);
+  const int32 nsw = g_branch.SwitchCount(ss);
   for (int32 k = 1; k <= nsw; ++k) {
-    const int32 br = SwitchList(k, ss);
-    if (F < SwFraction(br, ss) || !is_true(SwEnable(br))) {
-      SwFraction(br, ss) = 1.5;
+    const int32 br = g_branch.SwitchList(k, ss);
+    if (F < g_solve.SwFraction(br, ss) || !is_true(g_taps.SwEnable(br))) {
+      g_solve.SwFraction(br, ss) = 1.5;
       continue;
     }
-    const int32 a = std::abs(IORV(br, ss));
-    const int32 r = THISBR(br, ss);
-    const int32 kind = r > 0 ? STORI(r) : 0;
+    const int32 a = std::abs(g_solve.IORV(br, ss));
+    const int32 r = g_branch.THISBR(br, ss);
+    const int32 kind = r > 0 ? g_stor.STORI(r) : 0;
     g_netctl.CurCompRec = r;
     if (a == 5)
       arrester(ss, br);

@@ -21,8 +21,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 constexpr std::string_view kName = "ITRIANG";
@@ -78,24 +76,24 @@ void DIAG_REPORT(int32 node, int32 ss) {
     console(std::string(52, '*'));
     console("A very small diagonal was encountered");
     textio::FreeLine().text("For subsystem ").integer(ss).text(", this occurred at nodes:").write();
-    const int32 nn = BusCount(ss);
+    const int32 nn = g_nodes.BusCount(ss);
     for (int32 n = 1; n <= nn; ++n)
-      if (is_true(SmallDiag(n, ss))) textio::FreeLine().integer(n).write();
+      if (is_true(g_solve.SmallDiag(n, ss))) textio::FreeLine().integer(n).write();
   }
   advice_block();
 }
 
 void IDL_NODES(int32 ss) {
-  int32 m = MXINV(ss);
-  if (m <= 1 || !is_true(IdealSubsystem(ss))) return;
-  const int32 nb = BranchCount(ss);
+  int32 m = g_nodes.MXINV(ss);
+  if (m <= 1 || !is_true(g_nodes.IdealSubsystem(ss))) return;
+  const int32 nb = g_solve.BranchCount(ss);
   bool lowered = true;
   while (lowered) {
     lowered = false;
     for (int32 br = 1; br <= nb; ++br) {
-      if (!is_true(IDEALBR(br, ss))) continue;
-      const int32 a = IEF(br, ss);
-      const int32 b = IET(br, ss);
+      if (!is_true(g_branch.IDEALBR(br, ss))) continue;
+      const int32 a = g_branch.IEF(br, ss);
+      const int32 b = g_branch.IET(br, ss);
       if (a == 0 || b == 0) continue;
       const int32 lo = a < b ? a : b;
       const int32 hi = a < b ? b : a;
@@ -106,7 +104,7 @@ void IDL_NODES(int32 ss) {
       }
     }
   }
-  MXINV(ss) = m;
+  g_nodes.MXINV(ss) = m;
 }
 
 void ITRIANG(int32 ss) {
@@ -119,15 +117,15 @@ void ITRIANG(int32 ss) {
   SSV_GM(ss, G);
   SSV_SPARS(ss, S);
   SSV_FILL(ss, F);
-  const int32 nn = BusCount(ss);
+  const int32 nn = g_nodes.BusCount(ss);
 
   if (g_run.FirstStep) {
-    if (is_true(IdealSubsystem(ss))) MXINV(ss) = 1;
-    const int32 ext = SmallDiag.extent(1);
-    for (int32 n = 1; n <= ext; ++n) SmallDiag(n, ss) = kFalse;
+    if (is_true(g_nodes.IdealSubsystem(ss))) g_nodes.MXINV(ss) = 1;
+    const int32 ext = g_solve.SmallDiag.extent(1);
+    for (int32 n = 1; n <= ext; ++n) g_solve.SmallDiag(n, ss) = kFalse;
   }
 
-  int32 mx = MXINV(ss);
+  int32 mx = g_nodes.MXINV(ss);
   if (mx <= nn) {
     if (mx <= 0) {
       COMP_WARNING(0, 0, 1, "Possible error in a user model, check Non-standard messages");
@@ -135,12 +133,12 @@ void ITRIANG(int32 ss) {
       textio::FreeLine().text("Model is used in subsystem:").integer(ss).write();
       console("Correct this problem to increase simulation speed!");
       mx = 1;
-      MXINV(ss) = 1;
+      g_nodes.MXINV(ss) = 1;
     }
-    if (is_true(IdealSubsystem(ss))) {
+    if (is_true(g_nodes.IdealSubsystem(ss))) {
       IDL_NODES(ss);
-      mx = MXINV(ss);
-      if (TriangCount(ss) == 0 && g_run.FirstRun)
+      mx = g_nodes.MXINV(ss);
+      if (g_solve.TriangCount(ss) == 0 && g_run.FirstRun)
         textio::FreeLine().text("Subsystem").integer(ss).text(" has ideal branches").write();
     }
 
@@ -153,7 +151,7 @@ void ITRIANG(int32 ss) {
     // A sparse subsystem whose pattern nobody has viewed since its last
     // rebuild keeps its pattern: the rebuild then touches only the stored
     // positions of the sparse matrix (no pass over the n x n layout).
-    const bool sparse_kept = !g_run.FirstStep && is_true(UseKlu(ss)) && IdealBrCount(ss) == 0 &&
+    const bool sparse_kept = !g_run.FirstStep && is_true(g_solve.UseKlu(ss)) && g_mna.IdealBrCount(ss) == 0 &&
                              sparse_known(ss) && sparse_views_unchanged(ss, views_before);
 
     // Fill pattern of the rebuilt rows starts again from the structural
@@ -175,9 +173,10 @@ void ITRIANG(int32 ss) {
     // non-zero of rows mx..nn of T then lies on the diagonal or at a list
     // position (S lies within the kept fill pattern), so only those
     // positions need to be cleared and refilled.
-    const bool lists_kept = !g_run.FirstStep && !is_true(UseKlu(ss)) && IdealBrCount(ss) == 0 &&
-                            !is_true(IdealSubsystem(ss)) && TriangCount(ss) > 0 && !grown;
-    const bool dense_rebuild = g_run.FirstStep || !is_true(UseKlu(ss)) || IdealBrCount(ss) > 0 || !sparse_known(ss);
+    const bool lists_kept = !g_run.FirstStep && !is_true(g_solve.UseKlu(ss)) && g_mna.IdealBrCount(ss) == 0 &&
+                            !is_true(g_nodes.IdealSubsystem(ss)) && g_solve.TriangCount(ss) > 0 && !grown;
+    const bool dense_rebuild =
+        g_run.FirstStep || !is_true(g_solve.UseKlu(ss)) || g_mna.IdealBrCount(ss) > 0 || !sparse_known(ss);
     if (lists_kept) {
       const ElimLists el = elim_lists(ss);
       int32 *const uf = el.uf, *const ul = el.ul, *const lf = el.lf, *const ll = el.ll, *const uc = el.uc, *const lc = el.lc;
@@ -188,11 +187,11 @@ void ITRIANG(int32 ss) {
       }
       // A switched branch between two nodes outside S would add to a
       // position that the lists do not name: clear it as the full rebuild does.
-      const int32 nsw0 = SwitchCount(ss);
+      const int32 nsw0 = g_branch.SwitchCount(ss);
       for (int32 k = 1; k <= nsw0; ++k) {
-        const int32 br = SwitchList(k, ss);
-        const int32 a = IET(br, ss);
-        const int32 b = IEF(br, ss);
+        const int32 br = g_branch.SwitchList(k, ss);
+        const int32 a = g_branch.IET(br, ss);
+        const int32 b = g_branch.IEF(br, ss);
         if (a == 0 || b == 0 || a == b) continue;
         if (a >= mx && S(a, b) == 0) Tat(a, b) = 0.0;
         if (b >= mx && S(b, a) == 0) Tat(b, a) = 0.0;
@@ -200,7 +199,7 @@ void ITRIANG(int32 ss) {
     } else if (dense_rebuild) {
       // A stored sparse subsystem rebuilt densely (the first step of a later
       // run) checks its pattern in full at the refactorisation.
-      if (is_true(UseKlu(ss)) && sparse_known(ss)) sparse_note_views(ss, sparsity_views(ss), false);
+      if (is_true(g_solve.UseKlu(ss)) && sparse_known(ss)) sparse_note_views(ss, sparsity_views(ss), false);
       // At the first step the pages of T never written hold zeros already.
       const int32 ncol = T.extent(2);
       const WrittenPages tw(t, g_run.FirstStep ? T.size() * sizeof(f64) : 0);
@@ -219,15 +218,15 @@ void ITRIANG(int32 ss) {
       sparse_note_views(ss, sparsity_views(ss), sparse_kept);
       sparse_load(0, ss, nn, mx, T, G, S);
     }
-    for (int32 r = mx; r <= nn; ++r) Tat(r, r) = G(r, r) + NortonG(r, ss);
+    for (int32 r = mx; r <= nn; ++r) Tat(r, r) = G(r, r) + g_nodes.NortonG(r, ss);
 
     // Switched branches: only rows from mx on are touched.
-    const int32 nsw = SwitchCount(ss);
+    const int32 nsw = g_branch.SwitchCount(ss);
     for (int32 k = 1; k <= nsw; ++k) {
-      const int32 br = SwitchList(k, ss);
-      const f64 g = GEQ(br, ss);
-      int32 a = IET(br, ss);
-      int32 b = IEF(br, ss);
+      const int32 br = g_branch.SwitchList(k, ss);
+      const f64 g = g_branch.GEQ(br, ss);
+      int32 a = g_branch.IET(br, ss);
+      int32 b = g_branch.IEF(br, ss);
       if (a == 0) a = b;
       if (b == 0) b = a;
       if (a == b) {
@@ -244,13 +243,13 @@ void ITRIANG(int32 ss) {
       }
     }
 
-    if (IdealBrCount(ss) > 0) MNA_PROCESS(ss);
-    if (is_true(IdealSubsystem(ss))) IDLSRC(ss);
+    if (g_mna.IdealBrCount(ss) > 0) MNA_PROCESS(ss);
+    if (is_true(g_nodes.IdealSubsystem(ss))) IDLSRC(ss);
 
     // Ground check at time zero: the entries of a node matrix without any
     // conductance to ground sum to zero. Rows above mx of a dense subsystem
     // hold factors already, so the sum is only meaningful over a full rebuild.
-    if (g_run.StepCount == 0 && IdealBrCount(ss) == 0 && (mx == 1 || is_true(UseKlu(ss)))) {
+    if (g_run.StepCount == 0 && g_mna.IdealBrCount(ss) == 0 && (mx == 1 || is_true(g_solve.UseKlu(ss)))) {
       // Pages of T never written hold zeros, which leave the sum unchanged.
       const WrittenPages tw(t, T.size() * sizeof(f64));
       f64 sum = 0.0;
@@ -267,17 +266,17 @@ void ITRIANG(int32 ss) {
       }
     }
 
-    const int32 N = g_params.USE_MANA ? MnaOrder(ss) : nn;
+    const int32 N = g_params.USE_MANA ? g_mna.MnaOrder(ss) : nn;
 
-    if (is_true(UseKlu(ss))) {
-      ChatterPending(ss) = kTrue;
-      TriangCount(ss) += 1;
+    if (is_true(g_solve.UseKlu(ss))) {
+      g_taps.ChatterPending(ss) = kTrue;
+      g_solve.TriangCount(ss) += 1;
     } else {
       const int32 L = g_mna.SparsityLength;
       const ElimLists el = elim_lists(ss);
       int32 *const uf = el.uf, *const ul = el.ul, *const lf = el.lf, *const ll = el.ll, *const uc = el.uc, *const lc = el.lc;
 
-      const bool symbolic = TriangCount(ss) == 0 || is_true(IdealSubsystem(ss)) || grown;
+      const bool symbolic = g_solve.TriangCount(ss) == 0 || is_true(g_nodes.IdealSubsystem(ss)) || grown;
       if (symbolic) {
         // Symbolic pass: the index lists and the fill-in of every row.
         int32 pu = 0, pl = 0;
@@ -330,7 +329,7 @@ void ITRIANG(int32 ss) {
             const int32 j = uc[q];
             f64& trj = Tat(r, j);
             const f64 nv = trj - trk * Tat(k, j);
-            if (j == r && std::fabs(nv) < 1e-14 * std::fabs(trj) && r <= nn) SmallDiag(r, ss) = kTrue;
+            if (j == r && std::fabs(nv) < 1e-14 * std::fabs(trj) && r <= nn) g_solve.SmallDiag(r, ss) = kTrue;
             trj = nv;
           }
         }
@@ -364,15 +363,15 @@ void ITRIANG(int32 ss) {
         }
       }
 
-      ChatterPending(ss) = kTrue;
-      TriangCount(ss) += 1;
-      MXINV(ss) = N + 1;
+      g_taps.ChatterPending(ss) = kTrue;
+      g_solve.TriangCount(ss) += 1;
+      g_nodes.MXINV(ss) = N + 1;
     }
   }
 
   if (g_run.LastStep) {
     for (int32 n = 1; n <= nn; ++n)
-      if (is_true(SmallDiag(n, ss))) {
+      if (is_true(g_solve.SmallDiag(n, ss))) {
         DIAG_REPORT(0, ss);
         break;
       }

@@ -9,8 +9,6 @@
 
 namespace korva {
 
-using namespace net;
-
 namespace {
 
 [[noreturn]] void misaligned_transformers() {
@@ -27,12 +25,12 @@ constexpr int32 kSatStateCount = 23;
 void INCALC_WINDINGS(int32 ss, f64 F, bool Interpolated, bool StartSolve, bool InstantSolve) {
   auto& nd = g_nodes;
   auto& xf = g_xfmr;
-  const int32 ntr = NumTransformers;
-  const f64* sv = SolVoltage.data() - 1;
+  const int32 ntr = g_map.NumTransformers;
+  const f64* sv = g_solvec.SolVoltage.data() - 1;
   int32 count = 0;
   for (int32 t = 1; t <= ntr; ++t) {
     if (std::abs(nd.TrfSubsys(t)) != ss) continue;
-    if (++count > SsTrfCount(ss)) misaligned_transformers();
+    if (++count > g_nodes.SsTrfCount(ss)) misaligned_transformers();
     const int32 nw = nd.TrfWindingCount(t);
     const bool saturable = nd.TrfModel(t) == 1;
     const int32* from = &nd.TrfNodeFrom(1, t) - 1;

@@ -20,8 +20,8 @@ struct Circuit : BreakerCircuit {
     build(false);
     for (int32 k = 0; k < steps; ++k) {
       step(k, open_command_step);
-      current.push_back(CBR(bl, 1));
-      open.push_back(is_true(OPENBR(bb, 1)));
+      current.push_back(g_branch.CBR(bl, 1));
+      open.push_back(is_true(g_branch.OPENBR(bb, 1)));
     }
   }
 

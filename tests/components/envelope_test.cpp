@@ -20,7 +20,7 @@ struct Mon {
   void setup(int32 type, int32 n2p, int32 n4p) {
     net_allocate(4, 1, 4);
     g_stor.RTCL.allocate_cleared(10);
-    STORF.allocate_cleared(100);
+    g_stor.STORF.allocate_cleared(100);
     for (int k = 0; k < 4; ++k) {
       const f64 a[4] = {0.001 * (k + 1), 10.0 * (k + 1), 0.003 * (k + 1), 20.0 * (k + 1)};
       for (int j = 0; j < 4; ++j) A[4 * k + j] = a[j], C[4 * k + j] = 2 * a[j];

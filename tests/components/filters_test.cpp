@@ -82,19 +82,19 @@ TEST(Filters, HighPassFromTuningDataStoresElementValues) {
   g_ptrs.NRTCF = 1;
   HIGHPASSFILT(1, 2, 50, 500, 1, 10);
   EXPECT_EQ(g_ptrs.NRTCF, 10);
-  const f64 R = RTCF(7), L = RTCF(8), Cf = RTCF(9);
+  const f64 R = g_stor.RTCF(7), L = g_stor.RTCF(8), Cf = g_stor.RTCF(9);
   EXPECT_NEAR(Cf * 1e6, 31.831, 5e-4);
   EXPECT_NEAR(L, 0.0031831, 5e-8);
   EXPECT_NEAR(R, 20.0, 1e-9);
   // Mode 0 with the same element gives the same nine values.
   f64 first[9];
-  for (int k = 0; k < 9; ++k) first[k] = RTCF(1 + k);
+  for (int k = 0; k < 9; ++k) first[k] = g_stor.RTCF(1 + k);
   g_ptrs.NRTCF = 1;
   HIGHPASSFILT(0, R, L, Cf * 1e6, 0, 0);
-  for (int k = 0; k < 9; ++k) EXPECT_NEAR(RTCF(1 + k), first[k], 1e-12 * std::fabs(first[k]) + 1e-15) << k;
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(g_stor.RTCF(1 + k), first[k], 1e-12 * std::fabs(first[k]) + 1e-15) << k;
   // Companion conductance: 1/(DELT/2C + R || 2L/DELT).
   const f64 RL = 2 * L / g_run.DELT, RC = g_run.DELT / (2 * Cf);
-  EXPECT_NEAR(RTCF(1), 1.0 / (RC + R * RL / (R + RL)), 1e-12);
+  EXPECT_NEAR(g_stor.RTCF(1), 1.0 / (RC + R * RL / (R + RL)), 1e-12);
 }
 
 TEST(Filters, HighPassBadDataReportsEveryFailureThenEndsOnce) {
@@ -116,11 +116,11 @@ TEST(Filters, HighPassBranchAndNodeFormsAgreeOnTheSolver) {
   const f64 R = 20, L = 0.0031831, C = 31.831, E = 1.0, R1 = 5.0;
   auto run = [&](int form) {
     net_allocate(4, 1, 6);
-    STOR.allocate_cleared(100);
+    g_nodes.STOR.allocate_cleared(100);
     const int32 bs = add_branch(1, 0, 1);
     BR_RLC_SET(bs, 1, true, false, false, R1, 0, 0);
-    EBR(bs, 1) = EBRD(bs, 1) = E;
-    SOURCE(bs, 1) = kTrue;
+    g_branch.EBR(bs, 1) = g_branch.EBRD(bs, 1) = E;
+    g_branch.SOURCE(bs, 1) = kTrue;
     // A model-driven conductance reaches the matrix as a switched branch.
     const int32 bf = add_branch(1, 1, 0, true);
     std::vector<f64> out;
@@ -133,14 +133,14 @@ TEST(Filters, HighPassBranchAndNodeFormsAgreeOnTheSolver) {
         HIGHPASSFILT(0, R, L, C, 0, 0);
         g_ptrs.NRTCF = 1;
       }
-      for (int32 n = 1; n <= 1; ++n) NortonI(n, 1) = NortonG(n, 1) = 0.0;
+      for (int32 n = 1; n <= 1; ++n) g_nodes.NortonI(n, 1) = g_nodes.NortonG(n, 1) = 0.0;
       f64 i = 0.0;
       if (form == 0) HPFILT_STEP(1, bf);
       if (form == 1) HPFILT_BR(1, bf, R, L, C);
       if (form == 2) HPFILT_NODE(1, 1, 0, -R, L, C, 0, 0, i);
       if (k == 0) start_solution(false);
       FINISHUP();
-      out.push_back(CBR(bs, 1));
+      out.push_back(g_branch.CBR(bs, 1));
     }
     return out;
   };
@@ -163,10 +163,10 @@ TEST(Filters, HighPassBranchAndNodeFormsAgreeOnTheSolver) {
 TEST(Filters, HighPassSettlesToTheWarpedPhasorCurrent) {
   const f64 R = 20, L = 0.0031831, Cuf = 31.831, E = 100.0, R1 = 5.0, w = 2.0 * M_PI * 50.0;
   net_allocate(4, 1, 6);
-  STOR.allocate_cleared(100);
+  g_nodes.STOR.allocate_cleared(100);
   const int32 bs = add_branch(1, 0, 1);
   BR_RLC_SET(bs, 1, true, false, false, R1, 0, 0);
-  SOURCE(bs, 1) = kTrue;
+  g_branch.SOURCE(bs, 1) = kTrue;
   const int32 bf = add_branch(1, 1, 0, true);
   const f64 dt = g_run.DELT;
   const int32 steps = 1600;  // four periods; the filter's time constants are below 1 ms
@@ -176,13 +176,13 @@ TEST(Filters, HighPassSettlesToTheWarpedPhasorCurrent) {
     g_run.TIME = k * dt;
     g_run.ReadDataPass = g_run.FirstStep = k == 0;
     g_ptrs = StoragePointers{};
-    EBR(bs, 1) = E * std::sin(w * g_run.TIME);
-    if (k == 0) EBRD(bs, 1) = EBR(bs, 1);
-    NortonI(1, 1) = NortonG(1, 1) = 0.0;
+    g_branch.EBR(bs, 1) = E * std::sin(w * g_run.TIME);
+    if (k == 0) g_branch.EBRD(bs, 1) = g_branch.EBR(bs, 1);
+    g_nodes.NortonI(1, 1) = g_nodes.NortonG(1, 1) = 0.0;
     HPFILT_BR(1, bf, R, L, Cuf);
     if (k == 0) start_solution(false);
     FINISHUP();
-    out.push_back(CBR(bs, 1));
+    out.push_back(g_branch.CBR(bs, 1));
   }
   using cplx = std::complex<f64>;
   const f64 t = std::tan(w * dt / 2.0);

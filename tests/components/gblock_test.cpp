@@ -12,8 +12,8 @@ TEST(GBlock, TwoNodeBlockAtTimeZeroAndAfter) {
   const f64 P[3] = {2 * g, -g, 2 * g};
   const int32 nodes[2] = {3, 7};
   net_allocate(8, 1, 4);
-  BusCount(1) = 8;
-  MXINV(1) = 9;
+  g_nodes.BusCount(1) = 8;
+  g_nodes.MXINV(1) = 9;
   KORVA_ADD_GM(3, 2, 1, nodes, P);
   EXPECT_DOUBLE_EQ(g_ssmat.GM(3, 7, 1), g);
   EXPECT_DOUBLE_EQ(g_ssmat.GM(7, 3, 1), g);
@@ -28,7 +28,7 @@ TEST(GBlock, TwoNodeBlockAtTimeZeroAndAfter) {
   KORVA_UPD_GM(3, 2, 1, nodes, P);
   EXPECT_DOUBLE_EQ(g_ssmat.GM(3, 7, 1), 2 * g);
   EXPECT_DOUBLE_EQ(g_ssmat.GM(3, 3, 1), 3 * g);
-  EXPECT_EQ(MXINV(1), 3);
+  EXPECT_EQ(g_nodes.MXINV(1), 3);
 }
 
 TEST(GBlock, GroundMappedNodeCountsOnceAndMismatchEndsTheRun) {

@@ -35,7 +35,7 @@ TEST(HarmonicsFile, ThreeColumnsFromRecordsSpreadOrLong) {
   ASSERT_FALSE(r.aborted) << r.console;
   EXPECT_EQ(g_ptrs.NRTCF, 14);
   const f64 want[9] = {1, 2, 3, 0.5, 0.25, 0.125, 10, 20, 30};
-  for (int k = 0; k < 9; ++k) EXPECT_DOUBLE_EQ(RTCF(5 + k), want[k]) << k;
+  for (int k = 0; k < 9; ++k) EXPECT_DOUBLE_EQ(g_stor.RTCF(5 + k), want[k]) << k;
   EXPECT_EQ(g_datafile.DataUnit, kNoDataUnit);
   // n = 0 (and a negative n) reads only the header.
   EXPECT_FALSE(read(0, kDir + "harmonics3.txt").aborted);

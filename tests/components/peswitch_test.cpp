@@ -22,11 +22,11 @@ struct Rectifier {
   int32 type = kPeswDiode;
   void build(bool interp) {
     net_allocate(4, 1, 6);
-    STOR.allocate_cleared(200);
-    SsInterpolate(1) = to_logical(interp);
+    g_nodes.STOR.allocate_cleared(200);
+    g_solve.SsInterpolate(1) = to_logical(interp);
     bs = add_branch(1, 0, 1);
     BR_RLC_SET(bs, 1, true, false, false, Rsrc, 0, 0);
-    SOURCE(bs, 1) = kTrue;
+    g_branch.SOURCE(bs, 1) = kTrue;
     bsw = add_branch(1, 1, 2, true);
     bl = add_branch(1, 2, 0);
     BR_RLC_SET(bl, 1, true, false, false, Rload, 0, 0);
@@ -39,15 +39,15 @@ struct Rectifier {
       g_run.TIME = k * g_run.DELT;
       g_run.ReadDataPass = g_run.FirstStep = k == 0;
       g_ptrs = StoragePointers{};
-      EBR(bs, 1) = E * std::sin(kW * g_run.TIME);
-      if (k == 0) EBRD(bs, 1) = EBR(bs, 1);
+      g_branch.EBR(bs, 1) = E * std::sin(kW * g_run.TIME);
+      if (k == 0) g_branch.EBRD(bs, 1) = g_branch.EBR(bs, 1);
       // The gate rose fire_at seconds into the run: its delay in this step.
       const f64 delay = g_run.TIME - fire_at;
       PESWITCH(1, bsw, Ron, Roff, gate(g_run.TIME), delay > 0.0 && delay <= g_run.DELT ? delay : 0.0, type, 0, 1e6,
                1e6, 0.0, 0.0);
       if (k == 0) start_solution(false);
       FINISHUP();
-      cur.push_back(CBR(bl, 1));
+      cur.push_back(g_branch.CBR(bl, 1));
     }
     return cur;
   }
@@ -76,7 +76,7 @@ TEST(PeSwitch, HalfWaveRectifierWithoutInterpolation) {
   EXPECT_GT(checked_on, 300);
   EXPECT_GT(checked_off, 300);
   // With interpolation off no switching test is ever armed.
-  EXPECT_EQ(IORV(r.bsw, 1), 6);
+  EXPECT_EQ(g_solve.IORV(r.bsw, 1), 6);
 }
 
 // With interpolation the diode commutates at the interpolated instants of
@@ -86,8 +86,8 @@ TEST(PeSwitch, HalfWaveRectifierCommutatesAtInterpolatedInstants) {
   Rectifier r;
   r.build(true);
   const auto cur = r.run(800, [](f64) { return 0; });  // up to 0.03995 s
-  EXPECT_NEAR(STOR(pesw_slot::TurnOnTime), 0.02, 1e-3 * g_run.DELT);
-  EXPECT_NEAR(STOR(pesw_slot::TurnOffTime), 0.03, 1e-3 * g_run.DELT);
+  EXPECT_NEAR(g_nodes.STOR(pesw_slot::TurnOnTime), 0.02, 1e-3 * g_run.DELT);
+  EXPECT_NEAR(g_nodes.STOR(pesw_slot::TurnOffTime), 0.03, 1e-3 * g_run.DELT);
   // Conducting current follows the closed form right up to the crossings.
   const f64 h = g_run.DELT;
   for (int32 k = 401; k < 600; ++k)
@@ -104,7 +104,7 @@ TEST(PeSwitch, ThyristorFiredAtAngleInsideTheStep) {
   const f64 alpha = 0.0031234;  // not on a step boundary
   const auto cur = r.run(
       150, [&](f64 t) { return t >= alpha ? 1 : 0; }, alpha);
-  EXPECT_NEAR(STOR(pesw_slot::TurnOnTime), alpha, 1e-12);
+  EXPECT_NEAR(g_nodes.STOR(pesw_slot::TurnOnTime), alpha, 1e-12);
   const int32 k = static_cast<int32>(std::ceil(alpha / g_run.DELT));
   EXPECT_NEAR(cur[k - 1], 0.0, 1.5 * E / Roff);
   EXPECT_NEAR(cur[k], E * std::sin(kW * k * g_run.DELT) / (Rsrc + Ron + Rload), 1e-6);
@@ -139,8 +139,8 @@ struct Armed {
   int32 b = 0;
   void build() {
     net_allocate(4, 1, 4);
-    STOR.allocate_cleared(200);
-    SsInterpolate(1) = kTrue;
+    g_nodes.STOR.allocate_cleared(200);
+    g_solve.SsInterpolate(1) = kTrue;
     b = add_branch(1, 1, 2, true);
     g_run.StepCount = 0;
     g_run.TIME = 0.0;
@@ -151,9 +151,9 @@ struct Armed {
     g_run.TIME = k * g_run.DELT;
     g_run.ReadDataPass = g_run.FirstStep = k == 0;
     g_ptrs = StoragePointers{};
-    NodeVoltage(1, 1) = v;
-    NodeVoltage(2, 1) = 0.0;
-    CBR(b, 1) = i;
+    g_nodes.NodeVoltage(1, 1) = v;
+    g_nodes.NodeVoltage(2, 1) = 0.0;
+    g_branch.CBR(b, 1) = i;
     PESWITCH(1, b, 0.01, 1e5, gate, delay, type, 0, 5.0, 5.0, 0.7, 10.0);
   }
 };
@@ -162,20 +162,20 @@ TEST(PeSwitch, DiodeArmsVoltageTestOffAndCurrentTestOn) {
   Armed a;
   a.build();
   a.call(0, kPeswDiode, 0, 0.0, 0.0, 0.0);
-  EXPECT_TRUE(is_true(OPENBR(a.b, 1)));
-  EXPECT_EQ(IORV(a.b, 1), 3);
-  EXPECT_DOUBLE_EQ(SwThreshold(a.b, 1), 0.7);
+  EXPECT_TRUE(is_true(g_branch.OPENBR(a.b, 1)));
+  EXPECT_EQ(g_solve.IORV(a.b, 1), 3);
+  EXPECT_DOUBLE_EQ(g_branch.SwThreshold(a.b, 1), 0.7);
   // Above Vf at the step boundary: closes with the holding-current test.
   a.call(1, kPeswDiode, 0, 0.0, 1.0, 0.0);
-  EXPECT_FALSE(is_true(OPENBR(a.b, 1)));
-  EXPECT_EQ(IORV(a.b, 1), -13);
-  EXPECT_DOUBLE_EQ(SwThreshold(a.b, 1), 0.7 / 1e5);
+  EXPECT_FALSE(is_true(g_branch.OPENBR(a.b, 1)));
+  EXPECT_EQ(g_solve.IORV(a.b, 1), -13);
+  EXPECT_DOUBLE_EQ(g_branch.SwThreshold(a.b, 1), 0.7 / 1e5);
   EXPECT_EQ(g_ptrs.NSTORI, 9);
   EXPECT_EQ(g_ptrs.NSTORL, 3);
   EXPECT_EQ(g_ptrs.NSTORF, 8);
   EXPECT_EQ(g_ptrs.NEXC, 25);
-  EXPECT_EQ(THISBR(a.b, 1), 1);
-  EXPECT_EQ(STORI(1), 10);
+  EXPECT_EQ(g_branch.THISBR(a.b, 1), 1);
+  EXPECT_EQ(g_stor.STORI(1), 10);
 }
 
 TEST(PeSwitch, ThyristorDelayedFiringIsTimedInsideTheStep) {
@@ -184,16 +184,16 @@ TEST(PeSwitch, ThyristorDelayedFiringIsTimedInsideTheStep) {
   const f64 h = g_run.DELT;
   a.call(0, kPeswThyristor, 0, 0.0, 0.0, 0.0);
   a.call(1, kPeswThyristor, 1, 0.3 * h, 2.0, 0.0);
-  EXPECT_TRUE(is_true(OPENBR(a.b, 1)));
-  EXPECT_EQ(IORV(a.b, 1), 8);
-  EXPECT_DOUBLE_EQ(SwThreshold(a.b, 1), g_run.TIME - 0.3 * h);
+  EXPECT_TRUE(is_true(g_branch.OPENBR(a.b, 1)));
+  EXPECT_EQ(g_solve.IORV(a.b, 1), 8);
+  EXPECT_DOUBLE_EQ(g_branch.SwThreshold(a.b, 1), g_run.TIME - 0.3 * h);
   // A delay of a whole step puts the firing instant at the start of the
   // coming interval, which the strict timed test would never take: the
   // switch closes at once and records that instant.
   a.call(2, kPeswThyristor, 1, h, 2.0, 0.0);
-  EXPECT_FALSE(is_true(OPENBR(a.b, 1)));
-  EXPECT_EQ(IORV(a.b, 1), -13);
-  EXPECT_DOUBLE_EQ(STOR(pesw_slot::TurnOnTime), g_run.TIME - h);
+  EXPECT_FALSE(is_true(g_branch.OPENBR(a.b, 1)));
+  EXPECT_EQ(g_solve.IORV(a.b, 1), -13);
+  EXPECT_DOUBLE_EQ(g_nodes.STOR(pesw_slot::TurnOnTime), g_run.TIME - h);
 }
 
 TEST(PeSwitch, GateHandlingByDeviceKind) {
@@ -201,14 +201,14 @@ TEST(PeSwitch, GateHandlingByDeviceKind) {
   a.build();
   a.call(0, 2, 0, 0.0, 0.0, 0.0);  // GTO
   a.call(1, 2, 0, 0.0, 2.0, 0.0);  // gate 0 is an off command: stays off
-  EXPECT_TRUE(is_true(OPENBR(a.b, 1)));
-  EXPECT_EQ(STORI(7), -1);
+  EXPECT_TRUE(is_true(g_branch.OPENBR(a.b, 1)));
+  EXPECT_EQ(g_stor.STORI(7), -1);
   a.call(2, 2, 1, 0.0, 2.0, 0.0);
-  EXPECT_FALSE(is_true(OPENBR(a.b, 1)));
+  EXPECT_FALSE(is_true(g_branch.OPENBR(a.b, 1)));
   // A conducting GTO given an off command with its current above IH opens
   // at the step boundary without interpolation of the instant.
   a.call(3, 2, -1, 0.0, 0.02, 0.5);
-  EXPECT_TRUE(is_true(OPENBR(a.b, 1)));
+  EXPECT_TRUE(is_true(g_branch.OPENBR(a.b, 1)));
   // Blocking a diode makes it a gate-controlled device (the caller's type
   // becomes 2): off, and it stays off under gate 0 until an on command.
   Armed d;
@@ -217,14 +217,14 @@ TEST(PeSwitch, GateHandlingByDeviceKind) {
   d.call(0, type, 0, 0.0, 0.0, 0.0);
   g_run.StepCount = 1, g_run.TIME = g_run.DELT, g_run.ReadDataPass = g_run.FirstStep = false;
   g_ptrs = StoragePointers{};
-  NodeVoltage(1, 1) = 2.0;
+  g_nodes.NodeVoltage(1, 1) = 2.0;
   PESWITCH(1, d.b, 0.01, 1e5, 2, 0.0, type, 0, 5.0, 5.0, 0.7, 10.0);
   EXPECT_EQ(type, 2);
-  EXPECT_TRUE(is_true(OPENBR(d.b, 1)));
+  EXPECT_TRUE(is_true(g_branch.OPENBR(d.b, 1)));
   d.call(2, type, 0, 0.0, 2.0, 0.0);
-  EXPECT_TRUE(is_true(OPENBR(d.b, 1)));
+  EXPECT_TRUE(is_true(g_branch.OPENBR(d.b, 1)));
   d.call(3, type, 1, 0.0, 2.0, 0.0);
-  EXPECT_FALSE(is_true(OPENBR(d.b, 1)));
+  EXPECT_FALSE(is_true(g_branch.OPENBR(d.b, 1)));
   // A type of 1 or more is left as it is by a block.
   int32 thyristor = kPeswThyristor;
   g_ptrs = StoragePointers{};
@@ -238,27 +238,27 @@ TEST(PeSwitch, BreakdownFailedRecoveryAndSafetyTurnOff) {
   a.build();
   a.call(0, kPeswThyristor, 0, 0.0, 0.0, 0.0);
   a.call(1, kPeswThyristor, 1, 0.0, 2.0, 0.0);  // fired at the boundary
-  EXPECT_FALSE(is_true(OPENBR(a.b, 1)));
+  EXPECT_FALSE(is_true(g_branch.OPENBR(a.b, 1)));
   // Conducting below IH under interpolation: safety turn-off, reported.
   a.call(2, kPeswThyristor, 0, 0.0, 0.0, 0.0);
-  EXPECT_TRUE(is_true(OPENBR(a.b, 1)));
+  EXPECT_TRUE(is_true(g_branch.OPENBR(a.b, 1)));
   EXPECT_NE(cap.text.find("Thyristor Safety turn off in branch 1"), std::string::npos) << cap.text;
   EXPECT_NE(cap.text.find("Thyristor   Safety off: SS#  1   Br#    1"), std::string::npos) << cap.text;
   // Forward voltage back within tq (10 us) of the turn-off: failed recovery.
   a.call(3, kPeswThyristor, 0, 0.0, 2.0, 0.0);
-  EXPECT_TRUE(is_true(OPENBR(a.b, 1)));  // 100 us after the turn-off: recovered
+  EXPECT_TRUE(is_true(g_branch.OPENBR(a.b, 1)));  // 100 us after the turn-off: recovered
   Armed b;
   b.build();
   b.call(0, kPeswThyristor, 0, 0.0, 0.0, 0.0);
   b.call(1, kPeswThyristor, 0, 0.0, -6.0, 0.0);  // below -Vbr
-  EXPECT_FALSE(is_true(OPENBR(b.b, 1)));
-  EXPECT_DOUBLE_EQ(STOR(pesw_slot::Broken), 1.0);
+  EXPECT_FALSE(is_true(g_branch.OPENBR(b.b, 1)));
+  EXPECT_DOUBLE_EQ(g_nodes.STOR(pesw_slot::Broken), 1.0);
   EXPECT_NE(cap.text.find("Reverse break down of PESwitch in "), std::string::npos);
   EXPECT_NE(cap.text.find("branch 1 of subsystem 1"), std::string::npos);
-  const int32 iorv = IORV(b.b, 1);
+  const int32 iorv = g_solve.IORV(b.b, 1);
   b.call(2, kPeswThyristor, -1, 0.0, 2.0, 1.0);  // broken down: only bookkeeping
-  EXPECT_FALSE(is_true(OPENBR(b.b, 1)));
-  EXPECT_EQ(IORV(b.b, 1), iorv);
+  EXPECT_FALSE(is_true(g_branch.OPENBR(b.b, 1)));
+  EXPECT_EQ(g_solve.IORV(b.b, 1), iorv);
   EXPECT_EQ(g_ptrs.NEXC, 25);
 }
 
@@ -270,12 +270,12 @@ TEST(PeSwitch, RunTimeConfiguredFormReadsItsRecord) {
   PESW_RTC(kPeswDiode, 0, 0.01, 1e5, 5.0, 5.0, 0.7, 10.0);
   EXPECT_EQ(g_ptrs.NRTCF, 7);
   g_ptrs = StoragePointers{};
-  NodeVoltage(1, 1) = 0.0;
+  g_nodes.NodeVoltage(1, 1) = 0.0;
   PESWITCH(1, a.b, 0, 0.0);
   EXPECT_EQ(g_ptrs.NRTCF, 7);
   EXPECT_EQ(g_ptrs.NRTCI, 2);
   EXPECT_EQ(g_ptrs.NRTCL, 2);
-  EXPECT_DOUBLE_EQ(STORF(2), 0.7 / 1e5);
+  EXPECT_DOUBLE_EQ(g_stor.STORF(2), 0.7 / 1e5);
   EXPECT_EQ(PESW_TYPE(1), "Thyristor   ");
   EXPECT_EQ(PESW_TYPE(9), "PESwitch:   ");
 }

@@ -40,7 +40,7 @@ TEST(PvArray, OperatingPointSolvesTheDiodeEquation) {
   const PvCase pv;
   for (const f64 Rload : {2.0, 8.0, 20.0}) {
     net_allocate(4, 1, 4);
-    STOR.allocate_cleared(20);
+    g_nodes.STOR.allocate_cleared(20);
     const int32 bpv = add_branch(1, 1, 0, true);  // the array drives node 1
     const int32 bl = add_branch(1, 1, 0);
     BR_RLC_SET(bl, 1, true, false, false, Rload, 0, 0);
@@ -58,7 +58,7 @@ TEST(PvArray, OperatingPointSolvesTheDiodeEquation) {
       if (k == 0) start_solution(false);
       FINISHUP();
     }
-    const f64 V = NodeVoltage(1, 1), I = -CBR(bpv, 1);
+    const f64 V = g_nodes.NodeVoltage(1, 1), I = -g_branch.CBR(bpv, 1);
     EXPECT_NEAR(I, V / Rload, 1e-12);
     EXPECT_NEAR(I, pv.current_at(V), 1e-7 * pv.Iscr) << "Rload " << Rload;
     EXPECT_NEAR(Iph, pv.Iscr * pv.Np_cell, 1e-15);
@@ -100,7 +100,7 @@ TEST(PvArray, TrackerStepsAndLimits) {
   EXPECT_DOUBLE_EQ(call(1, 0.6, 1.0), 0.5);  // before Tp: unchanged
   EXPECT_DOUBLE_EQ(call(2, 0.6, 1.0), 0.5005);  // more power at a higher voltage: up
   EXPECT_DOUBLE_EQ(call(4, 0.55, 1.0), 0.501);  // less power at a lower voltage: up again
-  STORF(4) = 0.9499;
+  g_stor.STORF(4) = 0.9499;
   EXPECT_DOUBLE_EQ(call(6, 0.6, 2.0), 0.95);  // limited to 0.95 Vmax
 }
 

@@ -42,7 +42,7 @@ struct Src {
   int32 ba, bb, bc, bab, bbc, bca;
   void build() {
     net_allocate(6, 1, 10);
-    STOR.allocate_cleared(200);
+    g_nodes.STOR.allocate_cleared(200);
     g_stor.RTCL.allocate_cleared(10);
     ba = add_branch(1, 0, 1, true);
     bb = add_branch(1, 0, 2, true);
@@ -65,12 +65,12 @@ TEST(SeqSource, SetUpConductancesSeeSequenceImpedances) {
   const f64 h = g_run.DELT;
   const f64 G1 = (2 * 0.05 + 100 * h) / ((100 + 0.5) * 2 * 0.05 + h * 100 * 0.5);
   const f64 G0 = 1.0 / 30.0 + h / (2 * 0.1);
-  EXPECT_NEAR(RTCF(1), G1, 1e-15);
-  EXPECT_NEAR(RTCF(3), G0, 1e-15);
-  EXPECT_NEAR(RTCF(4), -(G1 - G0) / 3, 1e-12);
+  EXPECT_NEAR(g_stor.RTCF(1), G1, 1e-15);
+  EXPECT_NEAR(g_stor.RTCF(3), G0, 1e-15);
+  EXPECT_NEAR(g_stor.RTCF(4), -(G1 - G0) / 3, 1e-12);
   // Balanced set: each terminal sees G1; three equal voltages see G0.
-  EXPECT_NEAR(GEQ(s.ba, 1) + 3 * GEQ(s.bab, 1), G1, 1e-12);
-  EXPECT_NEAR(GEQ(s.ba, 1), G0, 1e-12);
+  EXPECT_NEAR(g_branch.GEQ(s.ba, 1) + 3 * g_branch.GEQ(s.bab, 1), G1, 1e-12);
+  EXPECT_NEAR(g_branch.GEQ(s.ba, 1), G0, 1e-12);
   EXPECT_TRUE(is_true(g_stor.RTCL(1)));
   EXPECT_EQ(g_ptrs.NRTCF, 16);
   EXPECT_EQ(HarmonicTables[g_netctl.HarmCount - 1].HarmKind, 3);
@@ -81,7 +81,7 @@ TEST(SeqSource, SetUpConductancesSeeSequenceImpedances) {
   ESYS65_B(1, 4, 0, 1, 0, 1, t.ba, t.bb, 0, t.bab, t.bbc, t.bca, 50, 50, 0, 110, 0, 0, 100, 110, 110, 1, 80, 2, 0.5,
            100.0, 0.05, 1, 80, 30.0, 0.1);
   EXPECT_FALSE(is_true(g_stor.RTCL(1)));
-  EXPECT_EQ(RTCF(3), 0.0);
+  EXPECT_EQ(g_stor.RTCF(3), 0.0);
   EXPECT_EQ(HarmonicTables[g_netctl.HarmCount - 1].HarmKind, 4);
 }
 
@@ -141,7 +141,7 @@ TEST(SeqSource, DrivesBalancedLoadThroughItsImpedance) {
       if (k > 2) {
         // Internal voltage of phase a at this instant, peak phase value.
         const f64 ea = 110 * std::sqrt(2.0 / 3.0) * std::sin(w * g_run.TIME + 0.3);
-        maxerr = std::max(maxerr, std::fabs(NodeVoltage(1, 1) - ea * Rl / (Rl + Rs)));
+        maxerr = std::max(maxerr, std::fabs(g_nodes.NodeVoltage(1, 1) - ea * Rl / (Rl + Rs)));
       }
     }
     EXPECT_LT(maxerr, 1e-9) << mode;
@@ -225,13 +225,13 @@ LoadRun run_load(int32 steps, Call call) {
     g_run.TIME = k * g_run.DELT;
     g_run.ReadDataPass = g_run.FirstStep = k == 0;
     // The run loop clears the Norton injections before the dynamics code.
-    for (int32 n = 1; n <= 3; ++n) NortonI(n, 1) = NortonG(n, 1) = 0.0;
+    for (int32 n = 1; n <= 3; ++n) g_nodes.NortonI(n, 1) = g_nodes.NortonG(n, 1) = 0.0;
     call(k);
     if (k == 0) start_solution(false);
     FINISHUP();
-    r.va.push_back(NodeVoltage(1, 1));
-    r.vb.push_back(NodeVoltage(2, 1));
-    r.vc.push_back(NodeVoltage(3, 1));
+    r.va.push_back(g_nodes.NodeVoltage(1, 1));
+    r.vb.push_back(g_nodes.NodeVoltage(2, 1));
+    r.vc.push_back(g_nodes.NodeVoltage(3, 1));
   }
   return r;
 }
@@ -278,7 +278,7 @@ TEST(SeqSource, SingleCallBranchFormGivesThePerStepFormsVoltages) {
 TEST(SeqSource, SingleCallNodeFormGivesThePerStepFormsVoltages) {
   const LoadRun ref = per_step_run(600);
   net_allocate(6, 1, 10);
-  STOR.allocate_cleared(200);
+  g_nodes.STOR.allocate_cleared(200);
   g_stor.RTCL.allocate_cleared(10);
   add_loads();
   f64 P = 0, Q = 0, E = 0, ph = 0, Ia = 0, Ib = 0, Ic = 0;

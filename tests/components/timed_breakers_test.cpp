@@ -15,7 +15,7 @@ void at(f64 t, bool first = false) {
 
 TEST(TimedBreakers, OnceAndPeriodic) {
   net_allocate(4, 1, 4);
-  STOR.allocate_cleared(10);
+  g_nodes.STOR.allocate_cleared(10);
   struct Case {
     f64 T1, T2;
     int32 mode;
@@ -34,7 +34,7 @@ TEST(TimedBreakers, OnceAndPeriodic) {
   // Periodic: 0 on [0, 0.01), 1 on [0.01, 0.05), period 0.05.
   const f64 ts[] = {0.0, 0.009, 0.01, 0.049, 0.05, 0.059, 0.061, 0.1};
   const int32 want[] = {0, 0, 1, 1, 0, 0, 1, 0};
-  STOR(1) = 0.0;
+  g_nodes.STOR(1) = 0.0;
   for (int k = 0; k < 8; ++k) {
     at(ts[k]);
     int32 out = -1;
@@ -45,7 +45,7 @@ TEST(TimedBreakers, OnceAndPeriodic) {
 
 TEST(TimedBreakers, EqualTimes) {
   net_allocate(4, 1, 4);
-  STOR.allocate_cleared(10);
+  g_nodes.STOR.allocate_cleared(10);
   ConsoleCapture cap;
   int32 out = -1;
   at(0.0, true);
@@ -56,7 +56,7 @@ TEST(TimedBreakers, EqualTimes) {
   EXPECT_THROW(TFAULT(0.1, 0.1, 0, out), RunAbort);
   EXPECT_NE(cap.text.find("ERROR: Fault duration is zero"), std::string::npos);
   net_allocate(4, 1, 4);
-  STOR.allocate_cleared(10);
+  g_nodes.STOR.allocate_cleared(10);
   EXPECT_THROW(TBREAK(0.1, 0.1, 0, out), RunAbort);
   EXPECT_NE(cap.text.find("ERROR: Breaker on/off times are the same"), std::string::npos);
 }

@@ -72,7 +72,7 @@ TEST(MachineFootprints, EveryPathAdvancesTheWholeFootprint) {
   for (const Model& m : models) {
     net.build(6, 12, 0.0, 0.0, "footprint");
     for (int32 b = 1; b <= 12; ++b) add_branch(1, (b - 1) % 6 + 1, 0, true);
-    for (int32 n = 1; n <= 6; ++n) NodeVoltage(n, 1) = 0.1 * n;
+    for (int32 n = 1; n <= 6; ++n) g_nodes.NodeVoltage(n, 1) = 0.1 * n;
     if (m.data) net.open_data(*m.data);
     if (m.setup) {
       start_at(at);

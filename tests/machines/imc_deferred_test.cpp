@@ -37,7 +37,7 @@ struct Imc : ::testing::Test {
   // 4-6 stator, 7-9 stator R-C, 10-12 rotor, 13-15 rotor R-C, all switched.
   void build(f64 Epk) {
     net.build(6, 15, Epk, kWb, "imc");
-    while (BranchCount(1) < 3) add_branch(1, 0, BranchCount(1) + 1);
+    while (g_solve.BranchCount(1) < 3) add_branch(1, 0, g_solve.BranchCount(1) + 1);
     for (int32 x = 1; x <= 3; ++x) add_branch(1, x, 0, true);
     for (int32 x = 1; x <= 3; ++x) add_branch(1, x, 0, true);
     for (int32 x = 4; x <= 6; ++x) add_branch(1, x, 0, true);
@@ -63,8 +63,8 @@ TEST_F(Imc, ConstantBlockOfBothForms) {
   EXPECT_EQ(g_ptrs.NRTCF, 5 + 67);
   EXPECT_EQ(g_ptrs.NRTCI, 3);
   EXPECT_EQ(g_ptrs.NRTCL, 3);  // the line-to-line form has no flag
-  EXPECT_EQ(RTCI(2), 3);
-  auto C = [](int32 p) { return RTCF(5 + p); };
+  EXPECT_EQ(g_stor.RTCI(2), 3);
+  auto C = [](int32 p) { return g_stor.RTCF(5 + p); };
   EXPECT_DOUBLE_EQ(C(1), 0.05);
   EXPECT_DOUBLE_EQ(C(11), 0.04);
   EXPECT_DOUBLE_EQ(C(17), 4.0);
@@ -94,9 +94,9 @@ TEST_F(Imc, ConstantBlockOfBothForms) {
     p.setup();
     EXPECT_EQ(g_ptrs.NRTCL, 2);
     EXPECT_EQ(is_true(g_stor.RTCL(1)), opt == 2);
-    EXPECT_DOUBLE_EQ(RTCF(1 + 18), 1.0);
+    EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 18), 1.0);
     const f64 Zp = 3.0 * 1.0 / 3.0;
-    EXPECT_NEAR(RTCF(1 + 22), 50e-6 * kWb / (2 * Zp * (0.1 + 1.0 / (1.0 / 3.0 + 1.0 / 0.1))), 1e-15);
+    EXPECT_NEAR(g_stor.RTCF(1 + 22), 50e-6 * kWb / (2 * Zp * (0.1 + 1.0 / (1.0 / 3.0 + 1.0 / 0.1))), 1e-15);
   }
 }
 
@@ -111,7 +111,7 @@ TEST_F(Imc, FiveWindingsEffectiveLeakages) {
   const f64 T1 = X[1], T2 = X[3] + X[7] + X[8] + X[9], T3 = X[4] + X[7] + X[10] + X[11],
             T4 = X[5] + X[8] + X[10] + X[12], T5 = X[6] + X[9] + X[11] + X[12];
   const f64 Xss = X[2] + 1.0 / (1 / T1 + 1 / T2 + 1 / T3 + 1 / T4 + 1 / T5);
-  EXPECT_NEAR(RTCF(1 + 22), 50e-6 * kWb / (2 * Xss), 1e-14);
+  EXPECT_NEAR(g_stor.RTCF(1 + 22), 50e-6 * kWb / (2 * Xss), 1e-14);
 }
 
 TEST_F(Imc, SetUpRefusals) {
@@ -150,7 +150,7 @@ TEST_F(Imc, SaturationFactorAndChecks) {
   g_ptrs.NRTCF = 3;
   // (0,0) (1,2) (2,3) (4,4), end; slopes 2, 1, 0.5.
   const f64 pts[] = {0, 0, 1, 2, 2, 3, 4, 4, -1, 0, 7, 7};
-  for (int32 k = 0; k < 12; ++k) RTCF(3 + 43 + k) = pts[k];
+  for (int32 k = 0; k < 12; ++k) g_stor.RTCF(3 + 43 + k) = pts[k];
   g_run.ReadDataPass = false;
   struct Row {
     f64 x, f;
@@ -169,7 +169,7 @@ TEST_F(Imc, SaturationFactorAndChecks) {
                 {{0, 0, 1, 1, 2, 1, -1}, false}};
   g_run.ReadDataPass = true;
   for (const Curve& c : curves) {
-    for (int32 k = 0; k < 20; ++k) RTCF(3 + 23 + k) = k < static_cast<int32>(c.p.size()) ? c.p[k] : 0.0;
+    for (int32 k = 0; k < 20; ++k) g_stor.RTCF(3 + 23 + k) = k < static_cast<int32>(c.p.size()) ? c.p[k] : 0.0;
     korva::testing::ConsoleCapture cap;
     f64 f = 0.0;
     EXPECT_EQ(korva::testing::aborts([&] { IMC_SATFACT(0.5, f, 23); }), !c.ok) << c.p.size();
@@ -202,8 +202,8 @@ TEST_F(Imc, FirstStepNetworkSetUp) {
     EXPECT_EQ(g_ptrs.NRTCF, 68);
     EXPECT_EQ(g_ptrs.NRTCI, 2);
     EXPECT_EQ(g_ptrs.NRTCL, ph ? 2 : 1);
-    EXPECT_DOUBLE_EQ(STOR(23), 0.97);
-    const f64 Zb = 1.0, G = RTCF(1 + 22), Gr = RTCF(1 + 64);
+    EXPECT_DOUBLE_EQ(g_nodes.STOR(23), 0.97);
+    const f64 Zb = 1.0, G = g_stor.RTCF(1 + 22), Gr = g_stor.RTCF(1 + 64);
     // 6 stator rows, 2 rows per connected rotor branch, 6 R-C rows.
     ASSERT_EQ(g_netctl.HarmCount, 6 + 4 + 6);
     for (int32 k = 0; k < 3; ++k) {
@@ -217,25 +217,25 @@ TEST_F(Imc, FirstStepNetworkSetUp) {
       EXPECT_DOUBLE_EQ(r12.HarmValue[0], 0.02 * Zb);
       EXPECT_DOUBLE_EQ(r12.HarmValue[1], 50e-6 / (2 * G));
       EXPECT_DOUBLE_EQ(r12.HarmValue[2], -1.0);
-      EXPECT_TRUE(is_true(DEFRDBR(4 + k, 1)));
-      EXPECT_DOUBLE_EQ(GEQ(4 + k, 1), G);
+      EXPECT_TRUE(is_true(g_branch.DEFRDBR(4 + k, 1)));
+      EXPECT_DOUBLE_EQ(g_branch.GEQ(4 + k, 1), G);
     }
     EXPECT_EQ(HarmonicTables[6].HarmIndex[0], 10);
     EXPECT_DOUBLE_EQ(HarmonicTables[7].HarmValue[0], 0.05 * Zb);
     EXPECT_DOUBLE_EQ(HarmonicTables[7].HarmValue[1], 0.1 * Zb / kWb);
     EXPECT_EQ(HarmonicTables[8].HarmIndex[0], 12);
-    EXPECT_DOUBLE_EQ(GEQ(10, 1), Gr);
-    EXPECT_DOUBLE_EQ(GEQ(12, 1), Gr);
-    EXPECT_FALSE(is_true(DEFRDBR(11, 1)));
+    EXPECT_DOUBLE_EQ(g_branch.GEQ(10, 1), Gr);
+    EXPECT_DOUBLE_EQ(g_branch.GEQ(12, 1), Gr);
+    EXPECT_FALSE(is_true(g_branch.DEFRDBR(11, 1)));
     // Stator R-C: Rc = Rsn Zb, Rc Cc = k steps.
     const f64 Rc = 20.0 * Zb, Cc = 1e6 * 50e-6 * 10.0 / Rc;
-    EXPECT_DOUBLE_EQ(BRANCH_R(7, 1), Rc);
-    EXPECT_DOUBLE_EQ(BRANCH_C(7, 1), Cc * 1e-6);
+    EXPECT_DOUBLE_EQ(g_branch.BRANCH_R(7, 1), Rc);
+    EXPECT_DOUBLE_EQ(g_branch.BRANCH_C(7, 1), Cc * 1e-6);
     // Rotor R-C: a and c with their branches, b deferred (rotor branch b absent).
-    EXPECT_DOUBLE_EQ(BRANCH_R(13, 1), Rc / 4.0);
-    EXPECT_TRUE(is_true(DEFRDBR(14, 1)));
-    EXPECT_DOUBLE_EQ(GEQ(14, 1), 0.0);
-    EXPECT_DOUBLE_EQ(BRANCH_R(15, 1), Rc / 4.0);
+    EXPECT_DOUBLE_EQ(g_branch.BRANCH_R(13, 1), Rc / 4.0);
+    EXPECT_TRUE(is_true(g_branch.DEFRDBR(14, 1)));
+    EXPECT_DOUBLE_EQ(g_branch.GEQ(14, 1), 0.0);
+    EXPECT_DOUBLE_EQ(g_branch.BRANCH_R(15, 1), Rc / 4.0);
   }
 }
 
@@ -247,8 +247,8 @@ TEST_F(Imc, RotorRcBranchCOnlyWithB) {
   pointers();
   g_run.ReadDataPass = true;
   IMC_STEP_LL(1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0, 15, 1.0, 1, 0.0);
-  EXPECT_DOUBLE_EQ(BRANCH_R(13, 1), 20.0);
-  EXPECT_DOUBLE_EQ(BRANCH_R(15, 1), 0.0);
+  EXPECT_DOUBLE_EQ(g_branch.BRANCH_R(13, 1), 20.0);
+  EXPECT_DOUBLE_EQ(g_branch.BRANCH_R(15, 1), 0.0);
   EXPECT_EQ(g_netctl.HarmCount, 6 + 6 + 4);
 }
 
@@ -276,7 +276,7 @@ TEST_F(Imc, BadBranchesAndCountsAreRefused) {
   }
   // A winding count outside 2..5 in RTCI.
   fresh();
-  RTCI(1) = 6;
+  g_stor.RTCI(1) = 6;
   {
     korva::testing::ConsoleCapture cap;
     EXPECT_TRUE(korva::testing::aborts([&] { IMC_STEP_LL(1, 4, 5, 6, 7, 8, 9, 0, 0, 0, 0, 0, 0, 1.0, 1, 0.0); }));
@@ -284,7 +284,7 @@ TEST_F(Imc, BadBranchesAndCountsAreRefused) {
   }
   // J = 0 in torque mode; in speed mode it is not used.
   fresh();
-  RTCF(1 + 20) = 0.0;
+  g_stor.RTCF(1 + 20) = 0.0;
   g_run.ReadDataPass = false;
   EXPECT_FALSE(korva::testing::aborts([&] { IMC_STEP_LL(1, 4, 5, 6, 7, 8, 9, 0, 0, 0, 0, 0, 0, 1.0, 1, 0.0); }));
   pointers();
@@ -304,8 +304,8 @@ TEST_F(Imc, StepOutputsAndRotorInjection) {
     // Time zero: ramp 0, CCBR = -G v; every factor 1.
     pointers();
     g_run.ReadDataPass = true;
-    NodeVoltage(1, 1) = 0.3;
-    NodeVoltage(4, 1) = 0.2;
+    g_nodes.NodeVoltage(1, 1) = 0.3;
+    g_nodes.NodeVoltage(4, 1) = 0.2;
     const int32 opt = variant == 2 ? 1 : 0;
     auto call = [&](int32 mode, f64 speed, f64 Tl) {
       pointers();
@@ -315,28 +315,28 @@ TEST_F(Imc, StepOutputsAndRotorInjection) {
         IMC_STEP_LL(1, 4, 5, 6, 7, 8, 9, 10, 0, 0, 13, 0, 0, speed, mode, Tl);
     };
     call(1, 1.0, 0.4);
-    const f64 G = RTCF(1 + 22), Gr = RTCF(1 + 64);
-    EXPECT_DOUBLE_EQ(CCBR(4, 1), -G * 0.3);
-    EXPECT_DOUBLE_EQ(STOR(63), 1.0);
-    EXPECT_DOUBLE_EQ(STOR(67), 1.0);
+    const f64 G = g_stor.RTCF(1 + 22), Gr = g_stor.RTCF(1 + 64);
+    EXPECT_DOUBLE_EQ(g_branch.CCBR(4, 1), -G * 0.3);
+    EXPECT_DOUBLE_EQ(g_nodes.STOR(63), 1.0);
+    EXPECT_DOUBLE_EQ(g_nodes.STOR(67), 1.0);
     // One rotor branch: CCBR = m - e with m = e / 3, or m = 0 with the rotor option 1.
     const f64 Ib = 1.0 / std::sqrt(3.0);
-    const f64 ex = Gr * 0.2 - Ib * 1.0 * STOR(13);
-    EXPECT_NEAR(CCBR(10, 1), opt == 1 ? -ex : -2.0 / 3.0 * ex, 1e-15) << variant;
-    EXPECT_DOUBLE_EQ(STOR(70), STOR(61) - 0.0 * 1.0);
-    EXPECT_DOUBLE_EQ(STOR(71), 1.0);
+    const f64 ex = Gr * 0.2 - Ib * 1.0 * g_nodes.STOR(13);
+    EXPECT_NEAR(g_branch.CCBR(10, 1), opt == 1 ? -ex : -2.0 / 3.0 * ex, 1e-15) << variant;
+    EXPECT_DOUBLE_EQ(g_nodes.STOR(70), g_nodes.STOR(61) - 0.0 * 1.0);
+    EXPECT_DOUBLE_EQ(g_nodes.STOR(71), 1.0);
     // Mode 2: the imposed speed, the load torque reported.
     g_run.ReadDataPass = false;
     g_run.TIME = 1.0;
     call(2, 0.9, 0.4);
-    EXPECT_DOUBLE_EQ(STOR(23), 0.9);
-    EXPECT_DOUBLE_EQ(STOR(70), 0.4);
+    EXPECT_DOUBLE_EQ(g_nodes.STOR(23), 0.9);
+    EXPECT_DOUBLE_EQ(g_nodes.STOR(70), 0.4);
     // theta exactly 2 pi becomes 0.
-    STOR(23) = 1.0;
-    STOR(24) = 6.283185307179586 - 25e-6 * kWb * 2.0;
+    g_nodes.STOR(23) = 1.0;
+    g_nodes.STOR(24) = 6.283185307179586 - 25e-6 * kWb * 2.0;
     call(1, 1.0, 0.0);
-    EXPECT_NEAR(STOR(24), 0.0, 1e-12);
-    EXPECT_NE(STOR(24), 6.283185307179586);
+    EXPECT_NEAR(g_nodes.STOR(24), 0.0, 1e-12);
+    EXPECT_NE(g_nodes.STOR(24), 6.283185307179586);
   }
 }
 
@@ -356,8 +356,8 @@ TEST_F(Imc, IntegrationTest) {
     g_run.ReadDataPass = true;
     IMC_STEP_LL(1, 4, 5, 6, 7, 8, 9, 0, 0, 0, 0, 0, 0, 1.0, 1, 0.0);
     g_run.ReadDataPass = false;
-    STOR(13) = r.id2;
-    STOR(18) = r.iq2;
+    g_nodes.STOR(13) = r.id2;
+    g_nodes.STOR(18) = r.iq2;
     pointers();
     korva::testing::ConsoleCapture cap;
     EXPECT_EQ(korva::testing::aborts([&] { IMC_STEP_LL(1, 4, 5, 6, 7, 8, 9, 0, 0, 0, 0, 0, 0, 1.0, 1, 0.0); }),
@@ -376,7 +376,8 @@ struct Steady {
 Steady run_imc(Imc& t, bool ph, int32 m, int32 mode, f64 speed, f64 Tl, int32 steps) {
   t.build(std::sqrt(2.0 / 3.0));
   // The rotor nodes are not used: 1 S to ground keeps them in the solution.
-  for (int32 br = 10; br <= 15; ++br) GEQ(br, 1) = GEQD(br, 1) = SwGOn(br, 1) = SwGOff(br, 1) = 1.0;
+  for (int32 br = 10; br <= 15; ++br)
+    g_branch.GEQ(br, 1) = g_branch.GEQD(br, 1) = g_branch.SwGOn(br, 1) = g_branch.SwGOff(br, 1) = 1.0;
   Data d;
   d.ph = ph;
   d.m = m;
@@ -401,10 +402,10 @@ Steady run_imc(Imc& t, bool ph, int32 m, int32 mode, f64 speed, f64 Tl, int32 st
   for (k = 0; k < steps; ++k) {
     t.net.step(k);
     if (k >= steps - avg) {
-      const f64 id = STOR(1 + 12), iq = STOR(1 + 17);
-      out.Te += STOR(1 + 61) / avg;
+      const f64 id = g_nodes.STOR(1 + 12), iq = g_nodes.STOR(1 + 17);
+      out.Te += g_nodes.STOR(1 + 61) / avg;
       out.Irms += std::sqrt(id * id + iq * iq) * 0.707106781186548 / avg;
-      out.slip += (1.0 - STOR(1 + 23)) / avg;
+      out.slip += (1.0 - g_nodes.STOR(1 + 23)) / avg;
     }
   }
   return out;

@@ -39,8 +39,8 @@ struct Inducmc : ::testing::Test {
     g_ptrs.NSTORF = 5;
     INDUCMC(1, a, b, c, nn, ra, rb, rc, speed, mode, 0.0, N);
   }
-  static f64 S(int32 k) { return STOR(3 + k); }
-  static f64 F(int32 k) { return STORF(5 + k); }
+  static f64 S(int32 k) { return g_nodes.STOR(3 + k); }
+  static f64 F(int32 k) { return g_stor.STORF(5 + k); }
 };
 
 TEST_F(Inducmc, SetUpBasesDampingAndPointers) {
@@ -89,7 +89,7 @@ TEST_F(Inducmc, ModeZeroStartsAtStandstillAndStaysThereWithoutVoltage) {
   setup_call(records(), 1, 2, 3, 0, 0, 0, 0, 0.98, 0, 0);
   EXPECT_DOUBLE_EQ(S(43), 0.0);
   for (int32 k : {21, 26, 31, 32, 37, 42, 44, 81}) EXPECT_DOUBLE_EQ(S(k), 0.0) << k;
-  for (int32 x = 1; x <= 3; ++x) EXPECT_DOUBLE_EQ(NortonI(x, 1), 0.0);
+  for (int32 x = 1; x <= 3; ++x) EXPECT_DOUBLE_EQ(g_nodes.NortonI(x, 1), 0.0);
 }
 
 TEST_F(Inducmc, GmEntriesRowsAndNortonBuses) {
@@ -101,8 +101,8 @@ TEST_F(Inducmc, GmEntriesRowsAndNortonBuses) {
   for (int32 x = 1; x <= 3; ++x) EXPECT_DOUBLE_EQ(gm(x, x), F0);
   for (int32 x = 5; x <= 7; ++x) EXPECT_DOUBLE_EQ(gm(x, x), F6);
   EXPECT_DOUBLE_EQ(gm(1, 4), 0.0);
-  for (int32 x : {1, 2, 3, 5, 6, 7}) EXPECT_TRUE(is_true(NortonFlag(x, 1))) << x;
-  EXPECT_FALSE(is_true(NortonFlag(4, 1)));
+  for (int32 x : {1, 2, 3, 5, 6, 7}) EXPECT_TRUE(is_true(g_nodes.NortonFlag(x, 1))) << x;
+  EXPECT_FALSE(is_true(g_nodes.NortonFlag(4, 1)));
   EXPECT_EQ(g_netctl.HarmCount, 6);
 
   // Every node connected: seven rows a, b, c, ra, rb, rc, nn; six off-diagonal entries.
@@ -118,7 +118,7 @@ TEST_F(Inducmc, GmEntriesRowsAndNortonBuses) {
     EXPECT_EQ(sp(4, x), kByteTrue);
   }
   EXPECT_DOUBLE_EQ(gm(4, 4), 0.0);
-  EXPECT_TRUE(is_true(NortonFlag(4, 1)));
+  EXPECT_TRUE(is_true(g_nodes.NortonFlag(4, 1)));
   ASSERT_EQ(g_netctl.HarmCount, 7);
   const f64 Zb = 1.0;  // Sr = 1 MVA, Vr = 1 kV
   const f64 Xss = 0.1 + 1.0 / (1.0 / 3.0 + 1.0 / 0.1);
@@ -137,7 +137,7 @@ TEST_F(Inducmc, GmEntriesRowsAndNortonBuses) {
   setup_call(records(), 1, 0, 3, 0, 0, 0, 0);
   EXPECT_EQ(g_netctl.HarmCount, 2);
   EXPECT_GT(S(134), 0.0);
-  EXPECT_FALSE(is_true(NortonFlag(2, 1)));
+  EXPECT_FALSE(is_true(g_nodes.NortonFlag(2, 1)));
 }
 
 TEST_F(Inducmc, BadRecordsEndTheRunNamingTheRecord) {
@@ -230,10 +230,10 @@ TEST_F(Inducmc, SaturationFactor) {
   g_ptrs.NEXC = 7;
   // Curve 2: (0,0) (1,2) (2,3) (4,4): slopes 2, 1, 0.5.
   const f64 pts[] = {0, 0, 1, 2, 2, 3, 4, 4, -1};
-  for (int32 k = 0; k < 9; ++k) STOR(7 + 110 + k) = pts[k];
+  for (int32 k = 0; k < 9; ++k) g_nodes.STOR(7 + 110 + k) = pts[k];
   // Curve 1: a two-point curve never saturates.
   const f64 two[] = {0, 0, 1, 2, -1};
-  for (int32 k = 0; k < 5; ++k) STOR(7 + 86 + k) = two[k];
+  for (int32 k = 0; k < 5; ++k) g_nodes.STOR(7 + 86 + k) = two[k];
   g_run.ReadDataPass = false;
   struct Row {
     f64 I, f;
@@ -247,7 +247,7 @@ TEST_F(Inducmc, SaturationFactor) {
     EXPECT_DOUBLE_EQ(f, 1.0) << r.I;
   }
   // Points after the end mark are ignored even when positive.
-  STOR(7 + 110 + 9) = 100.0;
+  g_nodes.STOR(7 + 110 + 9) = 100.0;
   f64 f = 0.0;
   IMC_SATCURVE(6.0, f, 2);
   EXPECT_NEAR(f, 5.0 / 12.0, 1e-15);
@@ -262,15 +262,15 @@ struct InducmcStep : Inducmc {
     g_run.TIME = 10 * g_run.DELT;
     g_ptrs.NEXC = 3;
     g_ptrs.NSTORF = 5;
-    NortonG.fill(0.0);
-    NortonI.fill(0.0);
+    g_nodes.NortonG.fill(0.0);
+    g_nodes.NortonI.fill(0.0);
     INDUCMC(1, 1, 2, 3, 0, 0, 0, 0, speed, mode, Tm, 0);
   }
 };
 
 TEST_F(InducmcStep, IntegrationCheckOnlyForPositiveRotorDAxis) {
   setup_call(records(" 0.02 1.0 0.1 0 0\n"), 1, 2, 3, 0, 0, 0, 0, 1.0, 1, 0);
-  STOR(3 + 33) = -2e10;  // i_d(2): e_d(2) = -R2 i_d(2) = 2e10
+  g_nodes.STOR(3 + 33) = -2e10;  // i_d(2): e_d(2) = -R2 i_d(2) = 2e10
   {
     korva::testing::ConsoleCapture cap;
     EXPECT_TRUE(korva::testing::aborts([&] { later_step(1, 1.0, 0.0); }));
@@ -281,7 +281,7 @@ TEST_F(InducmcStep, IntegrationCheckOnlyForPositiveRotorDAxis) {
   MachineNet::close_data();
   for (int32 slot : {33, 38}) {
     setup_call(records(" 0.02 1.0 0.1 0 0\n"), 1, 2, 3, 0, 0, 0, 0, 1.0, 1, 0);
-    STOR(3 + slot) = slot == 33 ? 2e10 : -2e10;  // e_d(2) = -2e10, e_q(2) = 2e10
+    g_nodes.STOR(3 + slot) = slot == 33 ? 2e10 : -2e10;  // e_d(2) = -2e10, e_q(2) = 2e10
     EXPECT_FALSE(korva::testing::aborts([&] { later_step(1, 1.0, 0.0); })) << slot;
     MachineNet::close_data();
   }
@@ -302,8 +302,8 @@ TEST_F(InducmcStep, SpeedModesAngleAndShaftOutput) {
   EXPECT_DOUBLE_EQ(S(43), 0.5);
   EXPECT_DOUBLE_EQ(S(136), 0.7);
   // Mode 0: acceleration from the last torque, trapezoidal speed.
-  STOR(3 + 81) = 1.0;
-  STOR(3 + 84) = 0.2;
+  g_nodes.STOR(3 + 81) = 1.0;
+  g_nodes.STOR(3 + 84) = 0.2;
   const f64 w0 = S(43);
   later_step(0, 9.0, 0.5);
   const f64 A = ((1.0 - 0.5) - w0 * 0.25) / 0.5;
@@ -311,7 +311,7 @@ TEST_F(InducmcStep, SpeedModesAngleAndShaftOutput) {
   EXPECT_DOUBLE_EQ(S(43), w0 + 25e-6 * (0.2 + A));
   EXPECT_DOUBLE_EQ(S(136), 0.5);
   // The angle wraps once at 2 pi.
-  STOR(3 + 44) = 6.283185307179586 - 25e-6 * kWb * (S(43) + 1.0);
+  g_nodes.STOR(3 + 44) = 6.283185307179586 - 25e-6 * kWb * (S(43) + 1.0);
   later_step(1, 1.0, 0.0);
   EXPECT_NEAR(S(44), 0.0, 1e-12);
 }
@@ -320,8 +320,8 @@ TEST_F(InducmcStep, FirstStepRampIsZeroAndNoCurrentInjected) {
   setup_call(records(), 1, 2, 3, 0, 0, 0, 0, 1.0, 1, 0);
   // TIME 0: r = 0; voltages 0, histories 0: no injection but Gs at each terminal.
   for (int32 x = 1; x <= 3; ++x) {
-    EXPECT_DOUBLE_EQ(NortonI(x, 1), 0.0);
-    EXPECT_DOUBLE_EQ(NortonG(x, 1), S(85));
+    EXPECT_DOUBLE_EQ(g_nodes.NortonI(x, 1), 0.0);
+    EXPECT_DOUBLE_EQ(g_nodes.NortonG(x, 1), S(85));
   }
 }
 
@@ -340,10 +340,10 @@ SteadyState run_machine(MachineNet& net, const std::string& data, int32 N, int32
   for (int32 k = 0; k < steps; ++k) {
     net.step(k);
     if (k >= steps - avg) {
-      const f64 id = STOR(1 + 32), iq = STOR(1 + 37);
-      out.Te += STOR(1 + 81) / avg;
+      const f64 id = g_nodes.STOR(1 + 32), iq = g_nodes.STOR(1 + 37);
+      out.Te += g_nodes.STOR(1 + 81) / avg;
       out.Irms += std::sqrt(id * id + iq * iq) * 0.707106781186548 / avg;
-      out.slip += (1.0 - STOR(1 + 43)) / avg;
+      out.slip += (1.0 - g_nodes.STOR(1 + 43)) / avg;
     }
   }
   MachineNet::close_data();

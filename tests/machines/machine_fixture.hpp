@@ -29,10 +29,10 @@ struct MachineNet {
   // nodes, branches of subsystem 1; source on branches 1..3 when Epk > 0.
   void build(int32 nodes, int32 branches, f64 Epeak, f64 w, const char* name = "machine") {
     net_allocate(nodes, 1, branches);
-    STOR.allocate_cleared(2000);
-    STORF.allocate_cleared(400);
-    RTCF.allocate_cleared(400);
-    RTCI.allocate_cleared(20);
+    g_nodes.STOR.allocate_cleared(2000);
+    g_stor.STORF.allocate_cleared(400);
+    g_stor.RTCF.allocate_cleared(400);
+    g_stor.RTCI.allocate_cleared(20);
     g_stor.RTCL.allocate_cleared(20);
     g_netctl.HarmCount = 0;
     close_data();
@@ -40,12 +40,12 @@ struct MachineNet {
     dir = std::make_unique<korva::testing::ScratchDir>(name);
     Epk = Epeak;
     wsrc = w;
-    BusCount(1) = nodes;
+    g_nodes.BusCount(1) = nodes;
     if (Epeak > 0.0) {
       for (int32 k = 1; k <= 3; ++k) {
         const int32 br = add_branch(1, 0, k);
         BR_RLC_SET(br, 1, true, false, false, Rsrc, 0, 0);
-        SOURCE(br, 1) = kTrue;
+        g_branch.SOURCE(br, 1) = kTrue;
       }
     }
   }
@@ -67,8 +67,8 @@ struct MachineNet {
     g_run.FirstStep = k == 0;
     g_ptrs.NEXC = 0;
     g_ptrs.NSTORF = g_ptrs.NSTORI = g_ptrs.NSTORL = g_ptrs.NRTCF = g_ptrs.NRTCI = g_ptrs.NRTCL = 1;
-    NortonG.fill(0.0);
-    NortonI.fill(0.0);
+    g_nodes.NortonG.fill(0.0);
+    g_nodes.NortonI.fill(0.0);
     if (Epk > 0.0) ESYS1(1, 1, 2, 3, Epk, wsrc, 0.0);
     dynamics();
     if (k == 0) start_solution(false);

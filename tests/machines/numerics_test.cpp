@@ -133,12 +133,12 @@ TEST(ImcMatstor, RowAfterRowFromNexc) {
   for (int32 i = 1; i <= 3; ++i)
     for (int32 j = 1; j <= 3; ++j) M(i, j) = 10 * i + j;
   IMC_MATSTOR(M, 55, 1, 3);
-  EXPECT_DOUBLE_EQ(STOR(65), 0.0);
-  EXPECT_DOUBLE_EQ(STOR(66), 11.0);
-  EXPECT_DOUBLE_EQ(STOR(67), 12.0);
-  EXPECT_DOUBLE_EQ(STOR(69), 21.0);
-  EXPECT_DOUBLE_EQ(STOR(74), 33.0);
-  EXPECT_DOUBLE_EQ(STOR(75), 0.0);
+  EXPECT_DOUBLE_EQ(g_nodes.STOR(65), 0.0);
+  EXPECT_DOUBLE_EQ(g_nodes.STOR(66), 11.0);
+  EXPECT_DOUBLE_EQ(g_nodes.STOR(67), 12.0);
+  EXPECT_DOUBLE_EQ(g_nodes.STOR(69), 21.0);
+  EXPECT_DOUBLE_EQ(g_nodes.STOR(74), 33.0);
+  EXPECT_DOUBLE_EQ(g_nodes.STOR(75), 0.0);
   ImcMatrix B;
   IMC_MATSTOR(B, 55, 0, 3);
   for (int32 i = 1; i <= 3; ++i)

@@ -48,33 +48,33 @@ TEST_F(Pm, ConstantsOfBothSetUps) {
   const f64 wb = 6.283185307179586 * 50.0, w = wb * 50e-6, h = w / 2;
   EXPECT_NEAR(wb, 314.159265358979, 1e-12);
   EXPECT_NEAR(w, 0.015707963, 1e-9);
-  EXPECT_DOUBLE_EQ(RTCF(1 + 2), wb);
-  EXPECT_DOUBLE_EQ(RTCF(1 + 8), 2.0);
-  EXPECT_DOUBLE_EQ(RTCF(1 + 0), 1.0 / 0.577350269189626);
-  EXPECT_DOUBLE_EQ(RTCF(1 + 1), 1.0 / 1.732050807568877);
-  EXPECT_DOUBLE_EQ(RTCF(1 + 5), 0.9);
-  EXPECT_DOUBLE_EQ(RTCF(1 + 7), 1.414213562373095);
-  EXPECT_DOUBLE_EQ(RTCF(1 + 19), -(0.01 / 0.1) * h);
-  EXPECT_DOUBLE_EQ(RTCF(1 + 32), w / 0.1);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 2), wb);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 8), 2.0);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 0), 1.0 / 0.577350269189626);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 1), 1.0 / 1.732050807568877);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 5), 0.9);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 7), 1.414213562373095);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 19), -(0.01 / 0.1) * h);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 32), w / 0.1);
   const f64 dD = 1.0 / (1.0 * 1.1 - 0.81);
-  EXPECT_DOUBLE_EQ(RTCF(1 + 28), 1.1 * w * dD);
-  EXPECT_DOUBLE_EQ(RTCF(1 + 11), -(1.1 * 0.01 * h) * dD);
-  const f64 Rs = 0.577350269189626 * 1.0 * 100.0 / RTCF(1 + 1);
-  EXPECT_DOUBLE_EQ(RTCF(1 + 9), Rs);
-  EXPECT_DOUBLE_EQ(RTCF(1 + 10), 1e6 * 50e-6 * 10.0 / Rs);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 28), 1.1 * w * dD);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 11), -(1.1 * 0.01 * h) * dD);
+  const f64 Rs = 0.577350269189626 * 1.0 * 100.0 / g_stor.RTCF(1 + 1);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 9), Rs);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 10), 1e6 * 50e-6 * 10.0 / Rs);
   // Rt per unit: V V Rt / S.
   d.msetup();
   EXPECT_EQ(g_ptrs.NRTCF, 38 + 39);
-  EXPECT_DOUBLE_EQ(RTCF(38 + 8), 2.0);
-  EXPECT_DOUBLE_EQ(RTCF(38 + 37), 2.0);
-  EXPECT_DOUBLE_EQ(RTCF(38 + 38), 0.0);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(38 + 8), 2.0);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(38 + 37), 2.0);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(38 + 38), 0.0);
   d.V = 10.0;
   d.H = 2.0;
   d.D = 0.3;
   d.msetup();
-  EXPECT_DOUBLE_EQ(RTCF(77 + 8), 200.0);
-  EXPECT_DOUBLE_EQ(RTCF(77 + 37), 0.5);
-  EXPECT_DOUBLE_EQ(RTCF(77 + 38), 0.3);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(77 + 8), 200.0);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(77 + 37), 0.5);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(77 + 38), 0.3);
   EXPECT_EQ(g_ptrs.NRTCF, 77 + 39);
 }
 
@@ -85,7 +85,7 @@ TEST_F(Pm, InertiaWarning) {
     d.H = H;
     korva::testing::ConsoleCapture cap;
     d.msetup();
-    EXPECT_DOUBLE_EQ(RTCF(1 + 37), 1.0);
+    EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 37), 1.0);
     EXPECT_TRUE(cap.has("***WARN*** Unrealistic inertica value, assumed 1.0 [s]")) << cap.text();
   }
 }
@@ -169,16 +169,16 @@ TEST_F(Pm, DataFileMachineSetUpAndNodeZero) {
   PM_MACHINE(1, nodes, 4, 5, 6, 0.0, Te);
   EXPECT_EQ(g_ptrs.NSTORF, 34);
   const f64 Vph = 0.577350269189626, Ib = 0.5773502691896258;
-  EXPECT_DOUBLE_EQ(STORF(4), 1.0 * 0.577350269189626);
-  EXPECT_DOUBLE_EQ(STORF(4 + 15), 1.0 / (1.0 * 1.1 - 0.81));
-  EXPECT_DOUBLE_EQ(STORF(4 + 16), 1.0 / (0.6 * 0.7 - 0.25));
-  EXPECT_DOUBLE_EQ(STORF(4 + 26), 1.0 / 20.0);
-  EXPECT_TRUE(is_true(NortonFlag(1, 1)));
-  EXPECT_FALSE(is_true(NortonFlag(2, 1)));
+  EXPECT_DOUBLE_EQ(g_stor.STORF(4), 1.0 * 0.577350269189626);
+  EXPECT_DOUBLE_EQ(g_stor.STORF(4 + 15), 1.0 / (1.0 * 1.1 - 0.81));
+  EXPECT_DOUBLE_EQ(g_stor.STORF(4 + 16), 1.0 / (0.6 * 0.7 - 0.25));
+  EXPECT_DOUBLE_EQ(g_stor.STORF(4 + 26), 1.0 / 20.0);
+  EXPECT_TRUE(is_true(g_nodes.NortonFlag(1, 1)));
+  EXPECT_FALSE(is_true(g_nodes.NortonFlag(2, 1)));
   // Snubbers: Rs = rs Vph / Ib, Rs Cs = ks steps.
   const f64 Rs = 100.0 * Vph / Ib;
-  EXPECT_DOUBLE_EQ(BRANCH_R(4, 1), Rs);
-  EXPECT_DOUBLE_EQ(BRANCH_C(5, 1), 1e6 * 50e-6 * 10.0 / Rs * 1e-6);
+  EXPECT_DOUBLE_EQ(g_branch.BRANCH_R(4, 1), Rs);
+  EXPECT_DOUBLE_EQ(g_branch.BRANCH_C(5, 1), 1e6 * 50e-6 * 10.0 / Rs * 1e-6);
   // Rows: three kind 9, then kind 1 for the connected nodes.
   ASSERT_EQ(g_netctl.HarmCount, 5);
   EXPECT_EQ(HarmonicTables[2].HarmKind, 9);
@@ -188,11 +188,11 @@ TEST_F(Pm, DataFileMachineSetUpAndNodeZero) {
   EXPECT_EQ(HarmonicTables[4].HarmIndex[0], 3);
   EXPECT_NEAR(HarmonicTables[4].HarmValue[0], 1.0 * 1.0 / (Ib * kWb), 1e-15);
   // Speed 0: the angle stays; zero state and voltages: no current, no torque.
-  EXPECT_DOUBLE_EQ(STORF(4 + 17), 0.0);
+  EXPECT_DOUBLE_EQ(g_stor.STORF(4 + 17), 0.0);
   EXPECT_DOUBLE_EQ(Te, 0.0);
-  EXPECT_DOUBLE_EQ(NortonI(2, 1), 0.0);
-  EXPECT_DOUBLE_EQ(NortonG(2, 1), 0.0);
-  EXPECT_DOUBLE_EQ(NortonG(1, 1), 1.0 / 20.0);
+  EXPECT_DOUBLE_EQ(g_nodes.NortonI(2, 1), 0.0);
+  EXPECT_DOUBLE_EQ(g_nodes.NortonG(2, 1), 0.0);
+  EXPECT_DOUBLE_EQ(g_nodes.NortonG(1, 1), 1.0 / 20.0);
 }
 
 TEST_F(Pm, ArgumentVariantsReadDataPass) {
@@ -215,15 +215,15 @@ TEST_F(Pm, ArgumentVariantsReadDataPass) {
     EXPECT_EQ(HarmonicTables[static_cast<std::size_t>(k)].HarmKind, kinds[k]) << k;
     EXPECT_EQ(HarmonicTables[static_cast<std::size_t>(k)].HarmIndex[0], idx[k]) << k;
   }
-  const f64 Lx = 1.732050807568877 * 1.0 / (RTCF(1) * RTCF(2) * RTCF(3));
-  EXPECT_NEAR(HarmonicTables[6].HarmValue[0], 1.0 * 1.0 / (RTCF(2) * kWb), 1e-15);
+  const f64 Lx = 1.732050807568877 * 1.0 / (g_stor.RTCF(1) * g_stor.RTCF(2) * g_stor.RTCF(3));
+  EXPECT_NEAR(HarmonicTables[6].HarmValue[0], 1.0 * 1.0 / (g_stor.RTCF(2) * kWb), 1e-15);
   EXPECT_DOUBLE_EQ(HarmonicTables[6].HarmValue[0], Lx);
   for (int32 b = 1; b <= 3; ++b) {
-    EXPECT_TRUE(is_true(DEFRDBR(b, 1)));
-    EXPECT_DOUBLE_EQ(GEQ(b, 1), 1.0 / 20.0);
-    EXPECT_DOUBLE_EQ(BRANCH_R(b, 1), 1.0);
+    EXPECT_TRUE(is_true(g_branch.DEFRDBR(b, 1)));
+    EXPECT_DOUBLE_EQ(g_branch.GEQ(b, 1), 1.0 / 20.0);
+    EXPECT_DOUBLE_EQ(g_branch.BRANCH_R(b, 1), 1.0);
   }
-  EXPECT_DOUBLE_EQ(BRANCH_R(4, 1), RTCF(1 + 9));
+  EXPECT_DOUBLE_EQ(g_branch.BRANCH_R(4, 1), g_stor.RTCF(1 + 9));
 
   // PM_MSTEP: rows 9 9 9 (snubbers), then 9 1 per phase; GM corrected for
   // a branch that is not switched; mode 1 stores the initial speed.
@@ -232,7 +232,7 @@ TEST_F(Pm, ArgumentVariantsReadDataPass) {
   add_branch(1, 1, 2, false);
   add_branch(1, 3, 0, true);
   for (int32 k = 4; k <= 6; ++k) add_branch(1, k - 3, 0, true);
-  GEQ(1, 1) = 0.25;
+  g_branch.GEQ(1, 1) = 0.25;
   PmData m;
   m.msetup();
   g_ptrs.NRTCF = 1;
@@ -240,7 +240,7 @@ TEST_F(Pm, ArgumentVariantsReadDataPass) {
   PM_MSTEP(1, 1, 2, 3, 4, 5, 6, 1, 0.97, 0.0);
   EXPECT_EQ(g_ptrs.NRTCF, 40);
   EXPECT_EQ(g_ptrs.NSTORF, 14);
-  EXPECT_DOUBLE_EQ(STORF(1 + 10), 0.97);
+  EXPECT_DOUBLE_EQ(g_stor.STORF(1 + 10), 0.97);
   ASSERT_EQ(g_netctl.HarmCount, 9);
   const int32 mk[9] = {9, 9, 9, 9, 1, 9, 1, 9, 1};
   const int32 mi[9] = {4, 5, 6, 1, 1, 2, 1, 3, 3};
@@ -250,7 +250,7 @@ TEST_F(Pm, ArgumentVariantsReadDataPass) {
   }
   RtArray<f64> gm;
   SSV_GM(1, gm);
-  const f64 G8 = 1.0 / RTCF(1 + 8);
+  const f64 G8 = 1.0 / g_stor.RTCF(1 + 8);
   EXPECT_DOUBLE_EQ(gm(1, 1), G8 - 0.25);  // to ground: the diagonal
   EXPECT_DOUBLE_EQ(gm(1, 2), G8);         // between nodes: both off-diagonal entries
   EXPECT_DOUBLE_EQ(gm(2, 1), G8);
@@ -272,16 +272,16 @@ TEST_F(Pm, StepEdgeCases) {
   };
   // Zero voltages and state, s = 1, E = 1: the stored q input is -1.
   call(1.0, true);
-  EXPECT_NEAR(STORF(1 + 2), -1.0, 1e-15);
-  EXPECT_NEAR(STORF(1), 50e-6 * kWb, 1e-15);
+  EXPECT_NEAR(g_stor.STORF(1 + 2), -1.0, 1e-15);
+  EXPECT_NEAR(g_stor.STORF(1), 50e-6 * kWb, 1e-15);
   // The angle wraps: 6.28 + 0.01 becomes 6.29 - 2 pi.
-  STORF(1) = 6.28;
+  g_stor.STORF(1) = 6.28;
   call(0.01 / (50e-6 * kWb), false);
-  EXPECT_NEAR(STORF(1), 6.29 - 6.283185307179586, 1e-12);
+  EXPECT_NEAR(g_stor.STORF(1), 6.29 - 6.283185307179586, 1e-12);
   // s = 0: the angle does not move.
-  const f64 th = STORF(1);
+  const f64 th = g_stor.STORF(1);
   call(0.0, false);
-  EXPECT_DOUBLE_EQ(STORF(1), th);
+  EXPECT_DOUBLE_EQ(g_stor.STORF(1), th);
 
   // PM_MSTEP: H = 1, D = 0, Te = 0, Tm = 1 from standstill.
   fresh(3, 9);
@@ -292,8 +292,8 @@ TEST_F(Pm, StepEdgeCases) {
   g_ptrs.NRTCF = 1;
   g_run.ReadDataPass = true;
   PM_MSTEP(1, 1, 2, 3, 4, 5, 6, 0, 0.0, 1.0);
-  EXPECT_DOUBLE_EQ(STORF(1 + 11), -1.0);
-  EXPECT_DOUBLE_EQ(STORF(1 + 10), -0.5 * 50e-6);
+  EXPECT_DOUBLE_EQ(g_stor.STORF(1 + 11), -1.0);
+  EXPECT_DOUBLE_EQ(g_stor.STORF(1 + 10), -0.5 * 50e-6);
 }
 
 TEST_F(Pm, SingularStepMatrixEndsTheRun) {
@@ -345,9 +345,9 @@ TEST_F(Pm, ResistiveLoadMatchesClosedForm) {
     for (int32 k = 0; k < steps; ++k) {
       net.step(k);
       if (k >= steps - avg) {
-        amp += std::hypot(STORF(1 + 4), STORF(1 + 5)) / avg;
+        amp += std::hypot(g_stor.STORF(1 + 4), g_stor.STORF(1 + 5)) / avg;
         te += Te / avg;
-        iload = std::max(iload, std::fabs(CBR(7, 1)));
+        iload = std::max(iload, std::fabs(g_branch.CBR(7, 1)));
       }
     }
     const DqSteady want = dq_steady(d, s, 1.0);
@@ -375,7 +375,7 @@ TEST_F(Pm, OpenCircuitVoltage) {
   int32 first_up = -1, last_up = -1, crossings = 0;
   for (int32 k = 0; k < steps; ++k) {
     net.step(k);
-    const f64 v = NodeVoltage(1, 1);
+    const f64 v = g_nodes.NodeVoltage(1, 1);
     if (k >= steps / 2) {
       peak = std::max(peak, std::fabs(v));
       if (prev < 0.0 && v >= 0.0) {
@@ -417,8 +417,8 @@ TEST_F(Pm, MechanicalMachineHoldsSpeedOnStiffSource) {
   for (k = 0; k < steps; ++k) {
     net.step(k);
     if (k >= steps - avg) {
-      speed += STORF(1 + 10) / avg;
-      te += STORF(1 + 12) / avg;
+      speed += g_stor.STORF(1 + 10) / avg;
+      te += g_stor.STORF(1 + 12) / avg;
     }
   }
   EXPECT_NEAR(speed, 1.0, 1e-4);

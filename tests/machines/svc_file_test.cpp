@@ -50,13 +50,13 @@ TEST(SvcFile, ReadsItsDataAndSetsUpTheNortonBuses) {
   EXPECT_EQ(g_ptrs.NEXC, 7 + 389);
   EXPECT_EQ(a.ordered, 2);
   for (int32 p = 1; p <= 3; ++p) {
-    EXPECT_TRUE(is_true(NortonFlag(p, 1)));
+    EXPECT_TRUE(is_true(g_nodes.NortonFlag(p, 1)));
     // No voltage yet: only the conductance. Damping branch of 7 Zb with
     // RC = 10 DELT: 20 / (147 Zb).
     const f64 Zb = a.V * a.V / a.S;
     const f64 Gi = (g_run.DELT / ((a.V * 0.5 * a.V / 3.14) / a.f / a.S * 0.1)) * 0.5;
-    EXPECT_NEAR(NortonG(p, 1), (Gi + a.G0) * a.k + 20.0 / (147.0 * Zb), 1e-15);
-    EXPECT_EQ(NortonI(p, 1), 0.0);
+    EXPECT_NEAR(g_nodes.NortonG(p, 1), (Gi + a.G0) * a.k + 20.0 / (147.0 * Zb), 1e-15);
+    EXPECT_EQ(g_nodes.NortonI(p, 1), 0.0);
   }
   ASSERT_EQ(g_netctl.HarmCount, 1);
   const HarmonicRow& r = HarmonicTables[0];
@@ -67,17 +67,17 @@ TEST(SvcFile, ReadsItsDataAndSetsUpTheNortonBuses) {
   // Stages in service from line 11 (NC0 = 2), capacitance 2 Cst in farad.
   const int32 base = 7 + 2;
   for (int k = 0; k < 6; ++k) {
-    EXPECT_EQ(STOR(base + 140 + k), 2.0);
-    EXPECT_NEAR(STOR(base + 134 + k), 2 * 25.0e-6, 1e-18);
+    EXPECT_EQ(g_nodes.STOR(base + 140 + k), 2.0);
+    EXPECT_NEAR(g_nodes.STOR(base + 134 + k), 2 * 25.0e-6, 1e-18);
   }
   // A later step reads nothing and keeps the footprint.
   g_run.ReadDataPass = false;
   g_ptrs.NEXC = 7;
-  NortonG.fill(0.0);
+  g_nodes.NortonG.fill(0.0);
   const Outcome o2 = capture([&] { a.call(); });
   ASSERT_FALSE(o2.aborted) << o2.console;
   EXPECT_EQ(g_ptrs.NEXC, 7 + 389);
-  EXPECT_GT(NortonG(1, 1), 0.0);
+  EXPECT_GT(g_nodes.NortonG(1, 1), 0.0);
   // NSUB < 1: no sub-step, the footprint stays.
   a.NSUB = 0;
   g_ptrs.NEXC = 7;
@@ -107,7 +107,7 @@ TEST(SvcFile, StageLimitsGiveTheFramedWarnings) {
   EXPECT_EQ(a.ordered, 10);
   // C0 of line 11 is raised to 0.05 Cst.
   const int32 base = 7 + 2;
-  EXPECT_EQ(STOR(base + 140), 10.0);
+  EXPECT_EQ(g_nodes.STOR(base + 140), 10.0);
 }
 
 TEST(SvcFile, BadDataFilesStopTheRun) {

@@ -54,9 +54,9 @@ inline void svc_network(int32 extra_nodes = 0) {
   net_allocate(3 + extra_nodes, 1, 8);
   for (int32 p = 1; p <= 3; ++p) add_branch(1, 0, p, true);
   for (int32 p = 1; p <= 3; ++p) add_branch(1, p, 0, true);
-  STOR.allocate_cleared(2000);
-  RTCF.allocate_cleared(600);
-  RTCI.allocate_cleared(20);
+  g_nodes.STOR.allocate_cleared(2000);
+  g_stor.RTCF.allocate_cleared(600);
+  g_stor.RTCI.allocate_cleared(20);
   g_msg.MsgArgs = ComponentIdentity{3, 7};
   g_netctl.HarmCount = 0;
 }

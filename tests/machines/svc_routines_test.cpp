@@ -164,11 +164,11 @@ TEST(SvcFiring, LocksOntoABalancedSixtyHertzSet) {
   for (int n = 0; n < 20000; ++n) {
     g_ptrs.NEXC = 0;
     const f64 x = w * n * g_run.DELT + phase;
-    const f64 theta = STOR(29);
+    const f64 theta = g_nodes.STOR(29);
     SVC_FIRING(0.5, 100.0, 2000.0, 1, V * std::cos(x), V * std::cos(x - kTwoPi / 3), V * std::cos(x + kTwoPi / 3));
     err = std::remainder(theta - (x + kPi / 2), kTwoPi);
-    EXPECT_GE(STOR(29), 0.0);
-    EXPECT_LT(STOR(29), kTwoPi);
+    EXPECT_GE(g_nodes.STOR(29), 0.0);
+    EXPECT_LT(g_nodes.STOR(29), kTwoPi);
   }
   EXPECT_NEAR(err, 0.0, 1e-3);
 }
@@ -188,13 +188,13 @@ TEST(SvcFiring, PulsesFollowTheAngles) {
   };
   const int32 slots[12] = {1, 2, 3, 4, 5, 6, 31, 32, 33, 34, 35, 36};
   for (const Case& c : cases) {
-    for (int m = 1; m <= 40; ++m) STOR(m) = 0.5;
+    for (int m = 1; m <= 40; ++m) g_nodes.STOR(m) = 0.5;
     g_ptrs.NEXC = 0;
-    STOR(29) = c.theta;
-    STOR(30) = 0.0;
+    g_nodes.STOR(29) = c.theta;
+    g_nodes.STOR(30) = 0.0;
     // No voltage: the angle turns at 60 Hz.
     SVC_FIRING(c.alpha, 1.0, 1.0, c.deblock, 0.0, 0.0, 0.0);
-    EXPECT_NEAR(STOR(29), 1.0, 1e-12);
+    EXPECT_NEAR(g_nodes.STOR(29), 1.0, 1e-12);
     // Expected pulses from the angles: theta, theta -+ 2pi/3 and minus pi;
     // group 2 from theta - 5pi/6 (here negative, not wrapped).
     f64 phi[12];
@@ -206,10 +206,10 @@ TEST(SvcFiring, PulsesFollowTheAngles) {
     for (int m = 0; m < 3; ++m) phi[3 + m] = mn(phi[m], kPi), phi[9 + m] = mn(phi[6 + m], kPi);
     for (int m = 0; m < 12; ++m) {
       const f64 want = c.deblock >= 1 && c.alpha < phi[m] && phi[m] < kPi ? 1.0 : 0.0;
-      EXPECT_EQ(STOR(slots[m]), want) << "slot " << slots[m] << " alpha " << c.alpha;
-      EXPECT_EQ(STOR(slots[m]), c.want[m]) << "slot " << slots[m] << " alpha " << c.alpha;
+      EXPECT_EQ(g_nodes.STOR(slots[m]), want) << "slot " << slots[m] << " alpha " << c.alpha;
+      EXPECT_EQ(g_nodes.STOR(slots[m]), c.want[m]) << "slot " << slots[m] << " alpha " << c.alpha;
     }
-    EXPECT_EQ(STOR(7), 0.5);  // slots between are not touched
+    EXPECT_EQ(g_nodes.STOR(7), 0.5);  // slots between are not touched
   }
 }
 
@@ -226,7 +226,7 @@ TEST(SvcSatur, SteadyFluxIsTheLeakyIntegratorsAmplitude) {
     const f64 i = SVC_SATUR(peak * std::cos(w * n * g_run.DELT), 0.3, 2.0, V, 1.0, f, tau, psi);
     EXPECT_EQ(g_ptrs.NEXC, 12);
     EXPECT_EQ(i, 0.0);  // below the knee
-    EXPECT_EQ(STOR(12), psi);
+    EXPECT_EQ(g_nodes.STOR(12), psi);
     if (n > steps - 2000) maxpsi = std::max(maxpsi, std::fabs(psi));
   }
   // psi' + psi / tau = 2 pi f 1.225 v / V.
@@ -243,8 +243,8 @@ TEST(SvcSatur, CurrentBeyondTheKnee) {
   } cases[] = {{1.5, -(1.5 - 1.2)}, {-1.5, -(1.2 - 1.5)}, {1.0, 0.0}, {-1.0, 0.0}};
   for (const Case& c : cases) {
     g_ptrs.NEXC = 0;
-    STOR(1) = 0.0;
-    STOR(2) = c.psi_old;
+    g_nodes.STOR(1) = 0.0;
+    g_nodes.STOR(2) = c.psi_old;
     f64 psi = 0.0;
     // d = -psi / tau: with a huge tau the flux stays.
     const f64 i = SVC_SATUR(0.0, 0.5, 1.2, 230.0, 3.0, 60.0, 1e30, psi);
@@ -259,13 +259,13 @@ void reference_working_variables(SvcArgs& a) {
   a.call();
   g_svc = SvcWork{};
   const int r = 1;
-  g_svc.LT = RTCF(r);
+  g_svc.LT = g_stor.RTCF(r);
   g_svc.invLT = 1 / g_svc.LT;
-  g_svc.Rs = RTCF(r + 1);
-  g_svc.Cs = RTCF(r + 2);
-  g_svc.Rd = RTCF(r + 7);
-  for (int m = 0; m < 24; ++m) g_svc.P[static_cast<std::size_t>(m)] = RTCF(r + 8 + m);
-  for (int m = 0; m < 32; ++m) g_svc.Q[static_cast<std::size_t>(m)] = RTCF(r + 78 + m);
+  g_svc.Rs = g_stor.RTCF(r + 1);
+  g_svc.Cs = g_stor.RTCF(r + 2);
+  g_svc.Rd = g_stor.RTCF(r + 7);
+  for (int m = 0; m < 24; ++m) g_svc.P[static_cast<std::size_t>(m)] = g_stor.RTCF(r + 8 + m);
+  for (int m = 0; m < 32; ++m) g_svc.Q[static_cast<std::size_t>(m)] = g_stor.RTCF(r + 78 + m);
 }
 
 void set_pair(int k, f64 Rk) {

@@ -30,15 +30,15 @@ TEST(Svcalloc, StoresTheThreeSusceptances) {
   const Outcome o = capture([&] { SVCALLOC(N, XT, VB, QL, QC); });
   ASSERT_FALSE(o.aborted) << o.console;
   EXPECT_EQ(o.console, "");
-  EXPECT_DOUBLE_EQ(RTCF(5), -10.0);
-  EXPECT_DOUBLE_EQ(RTCF(6), -2.5);
-  EXPECT_DOUBLE_EQ(RTCF(7), 1.0 / ((0.25 + 0.1) * 3));
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(5), -10.0);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(6), -2.5);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(7), 1.0 / ((0.25 + 0.1) * 3));
   EXPECT_EQ(g_ptrs.NRTCF, 8);
   // A negative QL counts by its magnitude, without a message.
   QL = -2.0;
   const Outcome o2 = capture([&] { SVCALLOC(N, XT, VB, QL, QC); });
   EXPECT_FALSE(o2.aborted);
-  EXPECT_DOUBLE_EQ(RTCF(9), -2.5);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(9), -2.5);
   EXPECT_EQ(g_ptrs.NRTCF, 11);
 }
 
@@ -101,8 +101,8 @@ TEST(SvcSetup, RecordHoldsTheReducedMatrixInverseAndInputMatrix) {
   EXPECT_NEAR(A[2][6], -a.M12(), rel * a.M12());
   EXPECT_NEAR(A[2][7], -a.M12(), rel * a.M12());
 
-  auto P = [](int i, int j) { return RTCF(1 + 8 + (j - 1) * 8 + (i - 1)); };
-  auto Q = [](int i, int j) { return RTCF(1 + 78 + (j - 1) * 8 + (i - 1)); };
+  auto P = [](int i, int j) { return g_stor.RTCF(1 + 8 + (j - 1) * 8 + (i - 1)); };
+  auto Q = [](int i, int j) { return g_stor.RTCF(1 + 78 + (j - 1) * 8 + (i - 1)); };
   // P A = I, each row scaled by the size of P's entries.
   for (int i = 1; i <= 8; ++i)
     for (int j = 1; j <= 8; ++j) {
@@ -130,39 +130,39 @@ TEST(SvcSetup, RecordHoldsTheReducedMatrixInverseAndInputMatrix) {
     }
   // The coupling column and the reactor set.
   const f64 couple[8] = {0, 0, a.M12(), 0, 0, a.M23(), -a.L22(), -a.L22()};
-  for (int m = 0; m < 8; ++m) EXPECT_NEAR(RTCF(1 + 112 + m), couple[m], 1e-12 * a.L22()) << m;
+  for (int m = 0; m < 8; ++m) EXPECT_NEAR(g_stor.RTCF(1 + 112 + m), couple[m], 1e-12 * a.L22()) << m;
   const f64 il = 1.0 / a.LT();
   const f64 reactor[6] = {il, 0, 0, il, -il, -il};
-  for (int m = 0; m < 6; ++m) EXPECT_NEAR(RTCF(1 + 72 + m), reactor[m], 1e-12 * il);
+  for (int m = 0; m < 6; ++m) EXPECT_NEAR(g_stor.RTCF(1 + 72 + m), reactor[m], 1e-12 * il);
 
   // Scalars.
-  EXPECT_NEAR(RTCF(1), a.LT(), 1e-12 * a.LT());
-  EXPECT_DOUBLE_EQ(RTCF(2), a.Rs);
-  EXPECT_DOUBLE_EQ(RTCF(3), a.Cs * 1e-6);
-  EXPECT_DOUBLE_EQ(RTCF(4), a.Ron);
-  EXPECT_DOUBLE_EQ(RTCF(5), a.Roff);
-  EXPECT_NEAR(RTCF(6), a.Cst(4) * 1e-6, 1e-12 * a.Cst(4) * 1e-6);
-  EXPECT_NEAR(RTCF(7), std::max(a.C0raw(4), 0.05 * a.Cst(4)) * 1e-6, 1e-18);
-  EXPECT_DOUBLE_EQ(RTCF(8), a.Rd);
-  EXPECT_NEAR(RTCF(1 + 120), a.S / a.V1 * std::sqrt(3.0), 1e-12);
-  EXPECT_DOUBLE_EQ(RTCF(1 + 121), a.k);
-  EXPECT_DOUBLE_EQ(RTCF(1 + 122), a.G0);
-  EXPECT_NEAR(RTCF(1 + 123), a.Gi(g_run.DELT), 1e-15);
+  EXPECT_NEAR(g_stor.RTCF(1), a.LT(), 1e-12 * a.LT());
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(2), a.Rs);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(3), a.Cs * 1e-6);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(4), a.Ron);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(5), a.Roff);
+  EXPECT_NEAR(g_stor.RTCF(6), a.Cst(4) * 1e-6, 1e-12 * a.Cst(4) * 1e-6);
+  EXPECT_NEAR(g_stor.RTCF(7), std::max(a.C0raw(4), 0.05 * a.Cst(4)) * 1e-6, 1e-18);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(8), a.Rd);
+  EXPECT_NEAR(g_stor.RTCF(1 + 120), a.S / a.V1 * std::sqrt(3.0), 1e-12);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 121), a.k);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 122), a.G0);
+  EXPECT_NEAR(g_stor.RTCF(1 + 123), a.Gi(g_run.DELT), 1e-15);
   const f64 tail[7] = {a.Kp, a.Ki, a.knee, a.tau, a.Xac, a.V1, a.f};
-  for (int m = 0; m < 7; ++m) EXPECT_DOUBLE_EQ(RTCF(1 + 124 + m), tail[m]);
-  EXPECT_EQ(RTCI(1), 4);
-  EXPECT_EQ(RTCI(2), 4);
-  EXPECT_EQ(RTCI(3), a.NSUB);
-  EXPECT_EQ(RTCI(4), a.NPASS);
+  for (int m = 0; m < 7; ++m) EXPECT_DOUBLE_EQ(g_stor.RTCF(1 + 124 + m), tail[m]);
+  EXPECT_EQ(g_stor.RTCI(1), 4);
+  EXPECT_EQ(g_stor.RTCI(2), 4);
+  EXPECT_EQ(g_stor.RTCI(3), a.NSUB);
+  EXPECT_EQ(g_stor.RTCI(4), a.NPASS);
 
   // Branches: terminal branches deferred with (G0 + Gi) k; damping branches
   // R-C with RC = 10 DELT.
   for (int32 br = 1; br <= 3; ++br) {
-    EXPECT_TRUE(is_true(DEFRDBR(br, 1)));
-    EXPECT_NEAR(GEQ(br, 1), (a.G0 + a.Gi(g_run.DELT)) * a.k, 1e-15);
+    EXPECT_TRUE(is_true(g_branch.DEFRDBR(br, 1)));
+    EXPECT_NEAR(g_branch.GEQ(br, 1), (a.G0 + a.Gi(g_run.DELT)) * a.k, 1e-15);
   }
   const f64 Rdamp = 7.0 * a.V1 * a.V1 / a.S;
-  for (int32 br = 4; br <= 6; ++br) EXPECT_NEAR(GEQ(br, 1), 20.0 / (21.0 * Rdamp), 1e-12 / Rdamp);
+  for (int32 br = 4; br <= 6; ++br) EXPECT_NEAR(g_branch.GEQ(br, 1), 20.0 / (21.0 * Rdamp), 1e-12 / Rdamp);
 
   // Table rows: three kind 9 of the damping branches, then kind 6 and three
   // kind 9 of the terminal branches.
@@ -201,10 +201,10 @@ TEST(SvcSetup, StageLimitsWriteBackAndWarn) {
     ASSERT_FALSE(o.aborted) << o.console;
     EXPECT_EQ(a.NCAP, c.want_ncap);
     EXPECT_EQ(a.NC0, c.want_nc0);
-    EXPECT_EQ(RTCI(1), c.want_ncap);
-    EXPECT_EQ(RTCI(2), c.want_nc0);
+    EXPECT_EQ(g_stor.RTCI(1), c.want_ncap);
+    EXPECT_EQ(g_stor.RTCI(2), c.want_nc0);
     // The stage capacitance uses the count as passed in.
-    EXPECT_NEAR(RTCF(6), a.Cst(c.cst_count) * 1e-6, 1e-12 * RTCF(6));
+    EXPECT_NEAR(g_stor.RTCF(6), a.Cst(c.cst_count) * 1e-6, 1e-12 * g_stor.RTCF(6));
     EXPECT_EQ(o.has(kWarn + "The maximum number of capacitor stages is reset to 10"), c.warn1) << o.console;
     EXPECT_EQ(o.has(kWarn + "The initial number of capacitor stages entered reset to the maximum"), c.warn2)
         << o.console;
@@ -224,9 +224,9 @@ TEST(SvcSetup, NoStageCapacitanceIsRaisedOnlyWhenPositive) {
     const Outcome o = capture([&] { a.call(); });
     ASSERT_FALSE(o.aborted) << o.console;
     const f64 want = c.raised ? 0.05 * a.Cst(4) : a.C0raw(4);
-    EXPECT_NEAR(RTCF(7), want * 1e-6, 1e-12 * std::fabs(want) * 1e-6) << c.Q0;
+    EXPECT_NEAR(g_stor.RTCF(7), want * 1e-6, 1e-12 * std::fabs(want) * 1e-6) << c.Q0;
     if (c.Q0 < 0) {
-      EXPECT_LT(RTCF(7), 0.0);
+      EXPECT_LT(g_stor.RTCF(7), 0.0);
     }
   }
 }
@@ -253,7 +253,7 @@ TEST(SvcSetup, ZeroShuntConductanceLeavesTheSecondRealEmpty) {
   ASSERT_FALSE(o.aborted) << o.console;
   EXPECT_EQ(HarmonicTables[3].HarmKind, 6);
   EXPECT_EQ(HarmonicTables[3].HarmValue[1], 0.0);
-  EXPECT_NEAR(GEQ(1, 1), a.Gi(g_run.DELT) * a.k, 1e-15);
+  EXPECT_NEAR(g_branch.GEQ(1, 1), a.Gi(g_run.DELT) * a.k, 1e-15);
 }
 
 TEST(SvcSetup, TwoCompensatorsSitOneRecordApart) {
@@ -268,9 +268,9 @@ TEST(SvcSetup, TwoCompensatorsSitOneRecordApart) {
   ASSERT_FALSE(o.aborted) << o.console;
   EXPECT_EQ(g_ptrs.NRTCF, 1 + 2 * 131);
   EXPECT_EQ(g_ptrs.NRTCI, 1 + 2 * 4);
-  EXPECT_DOUBLE_EQ(RTCF(2), a.Rs);
-  EXPECT_DOUBLE_EQ(RTCF(132 + 1), 777.0);
-  EXPECT_EQ(RTCI(4 + 3), 2);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(2), a.Rs);
+  EXPECT_DOUBLE_EQ(g_stor.RTCF(132 + 1), 777.0);
+  EXPECT_EQ(g_stor.RTCI(4 + 3), 2);
 }
 
 // Refused data: each stops the run with a message naming the value.

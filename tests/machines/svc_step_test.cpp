@@ -64,7 +64,7 @@ TEST(SvcStep, PointersAdvanceByTheFootprintOnEveryPath) {
       g_ptrs.NEXC = 5;
       g_ptrs.NRTCF = 1;
       g_ptrs.NRTCI = 1;
-      if (n == 0) STOR.fill(0.0);
+      if (n == 0) g_nodes.STOR.fill(0.0);
       call_step(a, s);
       EXPECT_EQ(g_ptrs.NEXC, 5 + 241) << c.what;
       EXPECT_EQ(g_ptrs.NRTCF, 132) << c.what;
@@ -88,8 +88,8 @@ TEST(SvcStep, TwoCompensatorsFindTheirOwnSlotsAndRecords) {
   EXPECT_EQ(g_ptrs.NRTCF, 263);
   EXPECT_EQ(g_ptrs.NRTCI, 9);
   // The stages in service: slot 140 of each (after the 2 predictor slots).
-  EXPECT_EQ(STOR(2 + 140), 4.0);
-  EXPECT_EQ(STOR(241 + 2 + 140), 1.0);
+  EXPECT_EQ(g_nodes.STOR(2 + 140), 4.0);
+  EXPECT_EQ(g_nodes.STOR(241 + 2 + 140), 1.0);
   EXPECT_EQ(sa.ordered, 4);
   EXPECT_EQ(sb.ordered, 1);
 }
@@ -125,7 +125,7 @@ TEST(SvcStep, RequestsBeyondTheLimitsOrDuringAChangeAreDropped) {
     EXPECT_EQ(s.direction, r.want_direction) << r.what;
     EXPECT_EQ(s.ordered, r.want_ordered) << r.what;
     if (r.want_stages != 0.0) {
-      for (int k = 0; k < 6; ++k) EXPECT_EQ(STOR(2 + 140 + k), r.want_stages) << r.what;
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(g_nodes.STOR(2 + 140 + k), r.want_stages) << r.what;
     }
   }
 }
@@ -136,22 +136,22 @@ TEST(SvcStep, WithoutSubStepsOnlyTheFluxAndTheTerminalCurrentsMove) {
   s.deblock = 1;
   s.mode = 1;
   // Terminal voltages of the last solution and some circuit state.
-  for (int32 p = 1; p <= 3; ++p) NodeVoltage(p, 1) = 100.0 * std::cos(p * 2.0);
-  STOR(2 + 14) = 0.25;  // i1
-  STOR(2 + 26) = 3.0;   // X7
+  for (int32 p = 1; p <= 3; ++p) g_nodes.NodeVoltage(p, 1) = 100.0 * std::cos(p * 2.0);
+  g_nodes.STOR(2 + 14) = 0.25;  // i1
+  g_nodes.STOR(2 + 26) = 3.0;   // X7
   first_step(a, s);
   svc_pointers();
   s.request = -1;
   call_step(a, s);
-  EXPECT_EQ(STOR(2 + 14), 0.25);
-  EXPECT_EQ(STOR(2 + 26), 3.0);
+  EXPECT_EQ(g_nodes.STOR(2 + 14), 0.25);
+  EXPECT_EQ(g_nodes.STOR(2 + 26), 3.0);
   EXPECT_EQ(s.ordered, 4);  // no pass, no stage control
   // The flux estimates moved, and the terminal branches carry the primary
   // current: CCBR = (isat - i1 + v' Gi) k.
-  EXPECT_NE(STOR(2 + 235), 0.0);
-  const f64 vpa = (1.0 - std::pow(a.w() * g_run.DELT, 2)) * NodeVoltage(1, 1) +
-                  a.w() * g_run.DELT / std::sqrt(3.0) * (NodeVoltage(3, 1) - NodeVoltage(2, 1));
-  EXPECT_NEAR(CCBR(1, 1), (-0.25 + vpa * a.Gi(g_run.DELT)) * a.k, 1e-9);
+  EXPECT_NE(g_nodes.STOR(2 + 235), 0.0);
+  const f64 vpa = (1.0 - std::pow(a.w() * g_run.DELT, 2)) * g_nodes.NodeVoltage(1, 1) +
+                  a.w() * g_run.DELT / std::sqrt(3.0) * (g_nodes.NodeVoltage(3, 1) - g_nodes.NodeVoltage(2, 1));
+  EXPECT_NEAR(g_branch.CCBR(1, 1), (-0.25 + vpa * a.Gi(g_run.DELT)) * a.k, 1e-9);
 }
 
 TEST(SvcStep, BlockedStillHandlesStageRequestsAndClearsHeldPulses) {
@@ -161,21 +161,21 @@ TEST(SvcStep, BlockedStillHandlesStageRequestsAndClearsHeldPulses) {
   s.deblock = 1;
   first_step(a, s);
   // Deblocked in firing mode 1: pulses set by the case stay from step to step.
-  for (int32 m : {1, 2, 3, 4, 5, 6, 31, 32, 33, 34, 35, 36}) STOR(2 + m) = 1.0;
+  for (int32 m : {1, 2, 3, 4, 5, 6, 31, 32, 33, 34, 35, 36}) g_nodes.STOR(2 + m) = 1.0;
   for (int n = 0; n < 3; ++n) {
     svc_pointers();
     call_step(a, s);
   }
-  for (int32 m : {1, 2, 3, 4, 5, 6, 31, 32, 33, 34, 35, 36}) EXPECT_EQ(STOR(2 + m), 1.0) << m;
+  for (int32 m : {1, 2, 3, 4, 5, 6, 31, 32, 33, 34, 35, 36}) EXPECT_EQ(g_nodes.STOR(2 + m), 1.0) << m;
   // Blocked: the pulses go to 0, and a request is still taken (on the dead
   // circuit every branch drops its stage at once).
   s.deblock = 0;
   s.request = -1;
   svc_pointers();
   call_step(a, s);
-  for (int32 m : {1, 2, 3, 4, 5, 6, 31, 32, 33, 34, 35, 36}) EXPECT_EQ(STOR(2 + m), 0.0) << m;
+  for (int32 m : {1, 2, 3, 4, 5, 6, 31, 32, 33, 34, 35, 36}) EXPECT_EQ(g_nodes.STOR(2 + m), 0.0) << m;
   EXPECT_EQ(s.ordered, 3);
-  EXPECT_EQ(STOR(2 + 140), 3.0);
+  EXPECT_EQ(g_nodes.STOR(2 + 140), 3.0);
 }
 
 // ----------------------------------------------------- stiff source rig ---
@@ -198,7 +198,7 @@ struct Rig {
     g_run.DELT = 1.0 / (60.0 * per_cycle);
     for (int32 p = 1; p <= 3; ++p) {
       g_ssmat.GM(p, p, 1) = Gs;
-      NortonFlag(p, 1) = kTrue;
+      g_nodes.NortonFlag(p, 1) = kTrue;
     }
     run_start();
     SET_USEKLU();
@@ -216,16 +216,15 @@ struct Rig {
     }
     svc_pointers();
     if (hold_pulses)
-      for (int32 m : {1, 2, 3, 4, 5, 6, 31, 32, 33, 34, 35, 36}) STOR(2 + m) = pulse_value;
+      for (int32 m : {1, 2, 3, 4, 5, 6, 31, 32, 33, 34, 35, 36}) g_nodes.STOR(2 + m) = pulse_value;
     call_step(a, s);
-    for (int32 p = 1; p <= 3; ++p)
-      NortonI(p, 1) = Gs * peak * std::cos(w * g_run.TIME - (p - 1) * kTwoPi / 3);
+    for (int32 p = 1; p <= 3; ++p) g_nodes.NortonI(p, 1) = Gs * peak * std::cos(w * g_run.TIME - (p - 1) * kTwoPi / 3);
     run_step(k);
     std::array<f64, 3> vv{}, ii{};
     for (int32 p = 1; p <= 3; ++p) {
-      vv[static_cast<std::size_t>(p - 1)] = NodeVoltage(p, 1);
+      vv[static_cast<std::size_t>(p - 1)] = g_nodes.NodeVoltage(p, 1);
       // Branch from ground to the node: current into the node CCBR - GEQ v.
-      ii[static_cast<std::size_t>(p - 1)] = -(CCBR(p, 1) - GEQ(p, 1) * NodeVoltage(p, 1));
+      ii[static_cast<std::size_t>(p - 1)] = -(g_branch.CCBR(p, 1) - g_branch.GEQ(p, 1) * g_nodes.NodeVoltage(p, 1));
     }
     v.push_back(vv);
     i.push_back(ii);
@@ -406,10 +405,11 @@ TEST(SvcStiffSource, StageRequestSwitchesEachBranchAtItsOwnZeroCrossing) {
   r.start();
   const int32 kAt = 2000 * 150;
   const int32 base = 2;  // after the predictor's slots
-  auto n_of = [&](int k) { return static_cast<int>(STOR(base + 140 + k)); };
+  auto n_of = [&](int k) { return static_cast<int>(g_nodes.STOR(base + 140 + k)); };
   auto vbr = [&](int k) {
     // Branch voltages from the stored states: X7, X8 (slots 26, 27), X9, X10 (53, 54).
-    const f64 X7 = STOR(base + 26), X8 = STOR(base + 27), X9 = STOR(base + 53), X10 = STOR(base + 54);
+    const f64 X7 = g_nodes.STOR(base + 26), X8 = g_nodes.STOR(base + 27), X9 = g_nodes.STOR(base + 53),
+              X10 = g_nodes.STOR(base + 54);
     const f64 v[6] = {X7, X8, -(X7 + X8), X9, X10, -(X9 + X10)};
     return v[k];
   };
@@ -449,8 +449,8 @@ TEST(SvcStiffSource, StageRequestSwitchesEachBranchAtItsOwnZeroCrossing) {
     EXPECT_EQ(r.s.direction, all ? 0 : 1) << n;
     EXPECT_EQ(r.s.ordered, 3);
     // The branch voltages of each group sum to zero (stored X(1..6)).
-    const f64 g1 = STOR(base + 116) + STOR(base + 117) + STOR(base + 118);
-    const f64 X4 = STOR(base + 119), X5 = STOR(base + 120), X6 = STOR(base + 121);
+    const f64 g1 = g_nodes.STOR(base + 116) + g_nodes.STOR(base + 117) + g_nodes.STOR(base + 118);
+    const f64 X4 = g_nodes.STOR(base + 119), X5 = g_nodes.STOR(base + 120), X6 = g_nodes.STOR(base + 121);
     EXPECT_NEAR(g1, 0.0, 1e-9);
     EXPECT_NEAR((X5 - X4) + (X6 - X5) + (X4 - X6), 0.0, 1e-9);
     for (int k = 0; k < 6; ++k) now[static_cast<std::size_t>(k)] = vbr(k);

@@ -24,8 +24,8 @@ struct BreakerCircuit {
     bs = add_branch(1, 0, 1);
     bb = add_branch(1, 1, 2, true);
     bl = add_branch(1, 2, 0);
-    SOURCE(bs, 1) = kTrue;
-    SsInterpolate(1) = to_logical(interpolate);
+    g_branch.SOURCE(bs, 1) = kTrue;
+    g_solve.SsInterpolate(1) = to_logical(interpolate);
     if (sparse) {
       g_params.USE_SPARSE = true;
       g_params.SPARSE_LIMIT = 0;

@@ -16,33 +16,33 @@ TEST(BranchSetup, CompanionValuesAndGm) {
   net_allocate(3, 1, 6);
   const int32 bc = add_branch(1, 1, 0);
   BR_RLC_SET(bc, 1, false, false, true, 0, 0, 1.0);  // 1 uF at 50 us: RC = 25 ohm
-  EXPECT_DOUBLE_EQ(GEQ(bc, 1), 0.04);
-  EXPECT_DOUBLE_EQ(G2C(bc, 1), 0.04);
-  EXPECT_DOUBLE_EQ(BRANCH_C(bc, 1), 1e-6);
+  EXPECT_DOUBLE_EQ(g_branch.GEQ(bc, 1), 0.04);
+  EXPECT_DOUBLE_EQ(g_branch.G2C(bc, 1), 0.04);
+  EXPECT_DOUBLE_EQ(g_branch.BRANCH_C(bc, 1), 1e-6);
   const int32 bl = add_branch(1, 1, 2);
   BR_RLC_SET(bl, 1, false, true, false, 0, 0.01, 0);
-  EXPECT_DOUBLE_EQ(GEQ(bl, 1), 50e-6 / 0.02);
-  EXPECT_DOUBLE_EQ(RLG(bl, 1), 1.0);
-  EXPECT_EQ(RCL(bl, 1), 0.0);
+  EXPECT_DOUBLE_EQ(g_branch.GEQ(bl, 1), 50e-6 / 0.02);
+  EXPECT_DOUBLE_EQ(g_branch.RLG(bl, 1), 1.0);
+  EXPECT_EQ(g_branch.RCL(bl, 1), 0.0);
   RtArray<f64> gm;
   SSV_GM(1, gm);
   EXPECT_DOUBLE_EQ(gm(1, 1), 0.04);
-  EXPECT_DOUBLE_EQ(gm(1, 2), GEQ(bl, 1));
+  EXPECT_DOUBLE_EQ(gm(1, 2), g_branch.GEQ(bl, 1));
   // Same data again: GM unchanged; new R: GM changes by the difference.
   BR_RLC_SET(bl, 1, false, true, false, 0, 0.01, 0);
-  EXPECT_DOUBLE_EQ(gm(1, 2), GEQ(bl, 1));
+  EXPECT_DOUBLE_EQ(gm(1, 2), g_branch.GEQ(bl, 1));
   BR_RLC_SET(bl, 1, true, false, false, 4.0, 0, 0);
   EXPECT_DOUBLE_EQ(gm(2, 1), 0.25);
   // A switched branch gets its values but stays out of GM.
   const int32 bs = add_branch(1, 2, 3, true);
   BR_RLC_SET(bs, 1, true, false, false, 2.0, 0, 0);
-  EXPECT_DOUBLE_EQ(SwGOn(bs, 1), 0.5);
+  EXPECT_DOUBLE_EQ(g_branch.SwGOn(bs, 1), 0.5);
   EXPECT_EQ(gm(2, 3), 0.0);
 }
 
 TEST(BranchSetup, SmallResistanceBecomesIdeal) {
   net_allocate(2, 1, 4);
-  SsShortCircuit(1) = 1e6;  // limit 1e-6 ohm
+  g_switch.SsShortCircuit(1) = 1e6;  // limit 1e-6 ohm
   const int32 b = add_branch(1, 1, 2);
   {
     ConsoleCapture cap;
@@ -50,51 +50,51 @@ TEST(BranchSetup, SmallResistanceBecomesIdeal) {
     EXPECT_NE(cap.text.find("has been converted to an ideal branch because"), std::string::npos);
     EXPECT_EQ(cap.text.find("Resistive portion"), std::string::npos);
   }
-  EXPECT_TRUE(is_true(IDEALBR(b, 1)));
-  EXPECT_TRUE(is_true(IdealSubsystem(1)));
-  EXPECT_EQ(GEQ(b, 1), 0.0);
+  EXPECT_TRUE(is_true(g_branch.IDEALBR(b, 1)));
+  EXPECT_TRUE(is_true(g_nodes.IdealSubsystem(1)));
+  EXPECT_EQ(g_branch.GEQ(b, 1), 0.0);
   const int32 b2 = add_branch(1, 1, 0);
   ConsoleCapture cap;
   BR_RLC_SET(b2, 1, true, true, false, 1e-6, 0.01, 0);  // exactly the limit: converted
   EXPECT_NE(cap.text.find("Resistive portion"), std::string::npos);
-  EXPECT_FALSE(is_true(RESISTOR(b2, 1)));
-  EXPECT_FALSE(is_true(IDEALBR(b2, 1)));
+  EXPECT_FALSE(is_true(g_branch.RESISTOR(b2, 1)));
+  EXPECT_FALSE(is_true(g_branch.IDEALBR(b2, 1)));
 }
 
 TEST(BranchSetup, ThreePhaseLoads) {
   net_allocate(3, 1, 6);
   for (int i = 0; i < 3; ++i) add_branch(1, i + 1, 0);
   LOAD_C3PH(1, 1, 2, 3, false, 5, 33, 50);
-  EXPECT_NEAR(BRANCH_C(2, 1) * 1e6, 14.6148, 5e-5);
+  EXPECT_NEAR(g_branch.BRANCH_C(2, 1) * 1e6, 14.6148, 5e-5);
   LOAD_C3PH(1, 1, 2, 3, true, 5, 33, 50);
-  EXPECT_NEAR(BRANCH_C(3, 1) * 1e6, 4.8716, 5e-5);
+  EXPECT_NEAR(g_branch.BRANCH_C(3, 1) * 1e6, 4.8716, 5e-5);
   ConsoleCapture cap;
   LOAD_R3PH(1, 1, 2, 3, false, -10, 33);
   EXPECT_NE(cap.text.find("Resistive load disabled due to unrealistic data"), std::string::npos);
-  EXPECT_EQ(GEQ(1, 1), 0.0);
+  EXPECT_EQ(g_branch.GEQ(1, 1), 0.0);
 }
 
 TEST(SwitchedBranch, SetUpStatesAndLowering) {
   net_allocate(9, 1, 4);
   const int32 b = add_branch(1, 9, 4, true);
   SWBR_INIT(1, -b, 0.0, 1e6, 5.0, 0.0, "BRK");
-  EXPECT_TRUE(is_true(OPENBR(b, 1)));
-  EXPECT_EQ(SwGOn(b, 1), 0.0);
-  EXPECT_TRUE(is_true(IdealSubsystem(1)));
-  EXPECT_FALSE(is_true(SOURCE(b, 1)));
-  EXPECT_EQ(IORV(b, 1), 6);
+  EXPECT_TRUE(is_true(g_branch.OPENBR(b, 1)));
+  EXPECT_EQ(g_branch.SwGOn(b, 1), 0.0);
+  EXPECT_TRUE(is_true(g_nodes.IdealSubsystem(1)));
+  EXPECT_FALSE(is_true(g_branch.SOURCE(b, 1)));
+  EXPECT_EQ(g_solve.IORV(b, 1), 6);
   SWBR_CLOSE(1, b, -13, 0.1);
-  EXPECT_TRUE(is_true(IDEALBR(b, 1)));
-  EXPECT_EQ(EBR(b, 1), -5.0);
-  EXPECT_EQ(EBRD(b, 1), -5.0);
-  EXPECT_TRUE(is_true(SOURCE(b, 1)));
+  EXPECT_TRUE(is_true(g_branch.IDEALBR(b, 1)));
+  EXPECT_EQ(g_branch.EBR(b, 1), -5.0);
+  EXPECT_EQ(g_branch.EBRD(b, 1), -5.0);
+  EXPECT_TRUE(is_true(g_branch.SOURCE(b, 1)));
   struct Case {
     int32 mx, na, nb, want;
   };
   for (const Case c : {Case{12, 0, 7, 7}, Case{12, 9, 4, 4}, Case{2, 9, 4, 2}, Case{12, 0, 0, 0}}) {
-    MXINV(1) = c.mx;
+    g_nodes.MXINV(1) = c.mx;
     MXINV_LOWER(1, c.na, c.nb);
-    EXPECT_EQ(MXINV(1), c.want);
+    EXPECT_EQ(g_nodes.MXINV(1), c.want);
   }
 }
 
@@ -119,30 +119,30 @@ TEST(SwitchedBranch, BadResistancesEndTheRun) {
 TEST(SourceRecords, DcRampAndRepeatedAcEvaluation) {
   net_allocate(2, 1, 2);
   // DC record at STORI(1..6), real block at STORF(1..8).
-  STORI(1) = kSourceRecordDC;
-  STORI(2) = 1;
-  STORI(3) = 1;
-  STORI(5) = 1;
-  STORI(6) = 2;
-  STORL(1) = kFalse;
-  STORF(2) = 1e-3;  // ramp time
-  STORF(3) = 1e3;
-  STORF(4) = 8.0;
+  g_stor.STORI(1) = kSourceRecordDC;
+  g_stor.STORI(2) = 1;
+  g_stor.STORI(3) = 1;
+  g_stor.STORI(5) = 1;
+  g_stor.STORI(6) = 2;
+  g_stor.STORL(1) = kFalse;
+  g_stor.STORF(2) = 1e-3;  // ramp time
+  g_stor.STORF(3) = 1e3;
+  g_stor.STORF(4) = 8.0;
   g_netctl.CurCompRec = 1;
   g_run.TIME = 0.25e-3;
   SRC_EBR();
-  EXPECT_DOUBLE_EQ(EBR(2, 1), 8.0 * 0.25e-3 * 1e3);
+  EXPECT_DOUBLE_EQ(g_branch.EBR(2, 1), 8.0 * 0.25e-3 * 1e3);
   // AC: the same instant twice gives the same value and angle.
-  STORL(1) = kTrue;
-  STORF(5) = 314.0;
+  g_stor.STORL(1) = kTrue;
+  g_stor.STORF(5) = 314.0;
   g_run.TIME = 1.0;
   g_run.ReadDataPass = false;
   g_run.InterpTime = 0.01;
   SRC_EBR();
-  const f64 e1 = EBR(2, 1), a1 = STORF(8);
+  const f64 e1 = g_branch.EBR(2, 1), a1 = g_stor.STORF(8);
   SRC_EBR();
-  EXPECT_EQ(EBR(2, 1), e1);
-  EXPECT_EQ(STORF(8), a1);
+  EXPECT_EQ(g_branch.EBR(2, 1), e1);
+  EXPECT_EQ(g_stor.STORF(8), a1);
   EXPECT_NEAR(e1, 8.0 * std::sin(std::fmod(314.0 * (0.01 + 50e-6), 2 * M_PI)), 1e-12);
   f64 rp, xp, r, x;
   SER2PAR(0, 2, rp, xp);
@@ -160,25 +160,25 @@ TEST(Chatter, AlternationCountsAndDetection) {
   };
   for (const Case c : {Case{0.1, true}, Case{0.5, false}}) {
     net_allocate(1, 1, 1);
-    BusCount(1) = 1;
-    SsChatterLevel(1) = c.level;
+    g_nodes.BusCount(1) = 1;
+    g_solve.SsChatterLevel(1) = c.level;
     run_start();
-    ChatterPending(1) = kFalse;
+    g_taps.ChatterPending(1) = kFalse;
     const int32 want[] = {1, -2, 3, -4, 5};
     f64 old = 0.0;
     for (int k = 1; k <= 6; ++k) {
       const f64 nw = k % 2;
-      NodeVoltage(1, 1) = old;
-      SolVoltage(1) = nw;
+      g_nodes.NodeVoltage(1, 1) = old;
+      g_solvec.SolVoltage(1) = nw;
       CHATTER_DET(1, 1);
       if (k <= 5) {
-        EXPECT_EQ(NodeChatterCount(1, 1), c.detected ? want[k - 1] : (k % 2 ? 1 : -1));
+        EXPECT_EQ(g_chatter.NodeChatterCount(1, 1), c.detected ? want[k - 1] : (k % 2 ? 1 : -1));
       }
       old = nw;
     }
-    EXPECT_EQ(is_true(ChatterPending(1)), c.detected);
+    EXPECT_EQ(is_true(g_taps.ChatterPending(1)), c.detected);
     if (c.detected) {
-      EXPECT_EQ(NodeChatterCount(1, 1), 0);
+      EXPECT_EQ(g_chatter.NodeChatterCount(1, 1), 0);
     }
   }
 }

@@ -66,8 +66,8 @@ int32 resistor(int32 ss, int32 from, int32 to, f64 R) {
 
 int32 source(int32 ss, int32 node, f64 E, f64 R) {
   const int32 b = resistor(ss, 0, node, R);
-  EBR(b, ss) = EBRD(b, ss) = E;
-  SOURCE(b, ss) = kTrue;
+  g_branch.EBR(b, ss) = g_branch.EBRD(b, ss) = E;
+  g_branch.SOURCE(b, ss) = kTrue;
   return b;
 }
 
@@ -165,11 +165,11 @@ TEST_P(HandSolutions, ExtendedEquationsGiveTheHandSolution) {
   mana_setup(c.recs);
   c.rows();
   start_solution();
-  ASSERT_TRUE(is_true(UseKlu(1)));
+  ASSERT_TRUE(is_true(g_solve.UseKlu(1)));
   for (int32 k = 0; k < 3; ++k) {
     run_step(k);
-    EXPECT_NEAR(NodeVoltage(1, 1), c.v1, 1e-9) << "step " << k;
-    EXPECT_NEAR(NodeVoltage(2, 1), c.v2, 1e-9) << "step " << k;
+    EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), c.v1, 1e-9) << "step " << k;
+    EXPECT_NEAR(g_nodes.NodeVoltage(2, 1), c.v2, 1e-9) << "step " << k;
     EXPECT_NEAR(g_mna.IdealBrTable(1).Current, c.current, 1e-9) << "step " << k;
   }
 }
@@ -183,8 +183,8 @@ TEST(IdealBranches, SourceDrivenRowHoldsTheBranchVoltageAndStoresItsCurrent) {
   source(1, 1, 10.0, 2.0);
   resistor(1, 1, 2, 4.0);
   const int32 be = add_branch(1, 0, 2);
-  EBR(be, 1) = EBRD(be, 1) = 6.0;
-  SOURCE(be, 1) = kTrue;
+  g_branch.EBR(be, 1) = g_branch.EBRD(be, 1) = 6.0;
+  g_branch.SOURCE(be, 1) = kTrue;
   mana_setup({{1, {{0, 2}}}});
   MNA_SET_SRC(0.0, 0.0, be, 1, 1);
   g_mna.IdealBrTable(1).Kind = 5;
@@ -192,9 +192,9 @@ TEST(IdealBranches, SourceDrivenRowHoldsTheBranchVoltageAndStoresItsCurrent) {
   for (int32 k = 0; k < 3; ++k) {
     run_step(k);
     // (10 - V1) / 2 = (V1 - 6) / 4: V1 = 26/3; 2/3 flows into the source.
-    EXPECT_NEAR(NodeVoltage(2, 1), 6.0, 1e-9);
-    EXPECT_NEAR(NodeVoltage(1, 1), 26.0 / 3.0, 1e-9);
-    EXPECT_NEAR(CBR(be, 1), -2.0 / 3.0, 1e-9);
+    EXPECT_NEAR(g_nodes.NodeVoltage(2, 1), 6.0, 1e-9);
+    EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), 26.0 / 3.0, 1e-9);
+    EXPECT_NEAR(g_branch.CBR(be, 1), -2.0 / 3.0, 1e-9);
   }
 }
 
@@ -206,15 +206,15 @@ TEST(IdealBranches, ParallelShortIsDisabledAndTheOtherCarriesTheCurrent) {
   for (int32 n = 1; n <= 7; ++n) resistor(2, n, 0, 10.0);
   source(2, 3, 10.0, 2.0);
   mana_setup({{2, {{3, 7}}}, {2, {{3, 7}}}});
-  ASSERT_EQ(IdealBrFirst(2), 1);
+  ASSERT_EQ(g_mna.IdealBrFirst(2), 1);
   start_solution();
   ConsoleCapture cap;
   run_step(0);
   EXPECT_NE(cap.text.find("parallel ideal branch between nodes  3 ,7 in subsystem 2 disabled "), std::string::npos)
       << cap.text;
   // (10 - V) / 2 = 2 V / 10: V = 50/7 at nodes 3 and 7; 5/7 through the short.
-  EXPECT_NEAR(NodeVoltage(3, 2), 50.0 / 7.0, 1e-9);
-  EXPECT_NEAR(NodeVoltage(7, 2), 50.0 / 7.0, 1e-9);
+  EXPECT_NEAR(g_nodes.NodeVoltage(3, 2), 50.0 / 7.0, 1e-9);
+  EXPECT_NEAR(g_nodes.NodeVoltage(7, 2), 50.0 / 7.0, 1e-9);
   EXPECT_NEAR(g_mna.IdealBrTable(1).Current, 5.0 / 7.0, 1e-9);
   EXPECT_NEAR(g_mna.IdealBrTable(2).Current, 0.0, 1e-12);
   EXPECT_EQ(g_mna.IdealBrTable(2).IdealFlag, 1);
@@ -238,7 +238,7 @@ TEST(IdealBranches, ParallelShortIsDisabledAndTheOtherCarriesTheCurrent) {
 // returns the console text of one MNA_PROCESS.
 std::string process(const std::vector<std::pair<std::pair<int32, int32>, f64>>& rows) {
   net_allocate(6, 1, 4);
-  BusCount(1) = 6;
+  g_nodes.BusCount(1) = 6;
   std::vector<Rec> recs;
   for (const auto& r : rows) recs.push_back({1, {r.first}});
   mana_setup(recs);
@@ -252,10 +252,10 @@ std::vector<int32> disabled_rows() {
   RtArray<f64> T;
   SSV_TRIANG(1, T);
   std::vector<int32> out;
-  for (int32 r = IdealBrFirst(1); r <= IdealBrLast(1); ++r) {
-    const int32 m = BusCount(1) + r;
+  for (int32 r = g_mna.IdealBrFirst(1); r <= g_mna.IdealBrLast(1); ++r) {
+    const int32 m = g_nodes.BusCount(1) + r;
     bool only_diag = T(m, m) == 1.0;
-    for (int32 j = 1; j <= MnaOrder(1); ++j)
+    for (int32 j = 1; j <= g_mna.MnaOrder(1); ++j)
       if (j != m && (T(m, j) != 0.0 || T(j, m) != 0.0)) only_diag = false;
     if (only_diag) out.push_back(r);
   }
@@ -322,10 +322,10 @@ TEST(IdealBranches, SwitchFollowingRowsAndRowsWithoutEquation) {
   net_allocate(3, 1, 4);
   const int32 sw1 = add_branch(1, 1, 2);
   const int32 sw2 = add_branch(1, 1, 2);
-  BusCount(1) = 3;
+  g_nodes.BusCount(1) = 3;
   mana_setup({{1, {{1, 2}}}, {1, {{1, 2}}}, {1, {{1, 2}}}, {1, {{2, 3}}}});
   // Two closed (ideal) switch rows in parallel, one open, one of no kind.
-  IDEALBR(sw1, 1) = kTrue;
+  g_branch.IDEALBR(sw1, 1) = kTrue;
   MNA_SET_SWBR(0.0, 0.0, sw1, 0, 1);
   MNA_SET_SWBR(0.0, 0.0, sw1, 0, 2);
   MNA_SET_SWBR(0.0, 0.0, sw2, 0, 3);
@@ -357,7 +357,7 @@ TEST(IdealBranches, SwitchFollowingRowsAndRowsWithoutEquation) {
 
 TEST(IdealBranches, LookupTakesTheLastMatchingControlledRow) {
   net_allocate(4, 1, 4);
-  BusCount(1) = 4;
+  g_nodes.BusCount(1) = 4;
   mana_setup({{1, {{1, 2}}}, {1, {{1, 2}, {3, 4}}}, {1, {{4, 0}, {1, 2}}}});
   IdealBrRow* r = &g_mna.IdealBrTable(1);
   r[0].Current = 9.0;  // kind 0: skipped
@@ -376,31 +376,31 @@ TEST(IdealBranches, IdealThresholdsOfTheBranchAndSwitchSetUps) {
   // A resistance of exactly 1/SsShortCircuit: the branch set-up makes the
   // branch ideal (<=), the switch set-up keeps the ON state resistive (<).
   net_allocate(2, 1, 4);
-  SsShortCircuit(1) = 1e6;
-  const f64 Rth = 1.0 / SsShortCircuit(1);
+  g_switch.SsShortCircuit(1) = 1e6;
+  const f64 Rth = 1.0 / g_switch.SsShortCircuit(1);
   const int32 b = add_branch(1, 1, 0);
   {
     ConsoleCapture cap;
     BR_RLC_SET(b, 1, true, false, false, Rth, 0, 0);
   }
-  EXPECT_TRUE(is_true(IDEALBR(b, 1)));
+  EXPECT_TRUE(is_true(g_branch.IDEALBR(b, 1)));
   net_allocate(2, 1, 4);
-  SsShortCircuit(1) = 1e6;
+  g_switch.SsShortCircuit(1) = 1e6;
   const int32 sw = add_branch(1, 1, 2, true);
   SWBR_INIT(1, sw, Rth, 1e6, 0.0, 0.0, "SW");
-  EXPECT_FALSE(is_true(IdealSubsystem(1)));
-  EXPECT_EQ(SwGOn(sw, 1), 1.0 / Rth);
+  EXPECT_FALSE(is_true(g_nodes.IdealSubsystem(1)));
+  EXPECT_EQ(g_branch.SwGOn(sw, 1), 1.0 / Rth);
   SWBR_INIT(1, sw, Rth * 0.999, 1e6, 0.0, 0.0, "SW");
-  EXPECT_TRUE(is_true(IdealSubsystem(1)));
-  EXPECT_EQ(SwGOn(sw, 1), 0.0);
+  EXPECT_TRUE(is_true(g_nodes.IdealSubsystem(1)));
+  EXPECT_EQ(g_branch.SwGOn(sw, 1), 0.0);
 }
 
 // ---------------------------------------------------------------- tables
 
 TEST(IdealBranchTables, RowsBySubsystemThenFileOrder) {
   net_allocate(4, 3, 4);
-  for (int32 ss = 1; ss <= 3; ++ss) BusCount(ss) = 4;
-  NumSubsystems = 2;
+  for (int32 ss = 1; ss <= 3; ++ss) g_nodes.BusCount(ss) = 4;
+  g_map.NumSubsystems = 2;
   mana_setup({{2, {{1, 2}}}, {1, {{3, 0}, {4, 1}}}, {0, {{1, 2}}}, {2, {{2, 3}}}, {3, {{1, 2}}}, {1, {{2, 0}}}});
   const auto& t = g_mna.IdealBrTable;
   // Subsystem 1: records 2 and 6; subsystem 2: records 1 and 4.
@@ -418,28 +418,28 @@ TEST(IdealBranchTables, RowsBySubsystemThenFileOrder) {
   EXPECT_EQ(t(4).node(1), 2);
   EXPECT_EQ(t(4).node(2), 3);
   for (int32 r = 1; r <= 4; ++r) EXPECT_EQ(t(r).Kind, 0);
-  EXPECT_EQ(IdealBrCount(1), 2);
-  EXPECT_EQ(IdealBrFirst(1), 1);
-  EXPECT_EQ(IdealBrLast(1), 2);
-  EXPECT_EQ(IdealBrFirst(2), 3);
-  EXPECT_EQ(IdealBrLast(2), 4);
-  EXPECT_EQ(IdealBrCount(3), 0);
-  EXPECT_EQ(IdealBrFirst(3), 0);
-  EXPECT_EQ(IdealBrLast(3), 0);
-  EXPECT_EQ(MnaOrder(1), 6);
-  EXPECT_EQ(MnaOrder(2), 6);
-  EXPECT_EQ(MnaOrder(3), 4);
-  EXPECT_TRUE(is_true(IdealSubsystem(1)));
-  EXPECT_FALSE(is_true(IdealSubsystem(3)));
+  EXPECT_EQ(g_mna.IdealBrCount(1), 2);
+  EXPECT_EQ(g_mna.IdealBrFirst(1), 1);
+  EXPECT_EQ(g_mna.IdealBrLast(1), 2);
+  EXPECT_EQ(g_mna.IdealBrFirst(2), 3);
+  EXPECT_EQ(g_mna.IdealBrLast(2), 4);
+  EXPECT_EQ(g_mna.IdealBrCount(3), 0);
+  EXPECT_EQ(g_mna.IdealBrFirst(3), 0);
+  EXPECT_EQ(g_mna.IdealBrLast(3), 0);
+  EXPECT_EQ(g_mna.MnaOrder(1), 6);
+  EXPECT_EQ(g_mna.MnaOrder(2), 6);
+  EXPECT_EQ(g_mna.MnaOrder(3), 4);
+  EXPECT_TRUE(is_true(g_nodes.IdealSubsystem(1)));
+  EXPECT_FALSE(is_true(g_nodes.IdealSubsystem(3)));
   EXPECT_EQ(g_mnactl.NMANA, 6);
 }
 
 TEST(IdealBranchTables, MatrixOrderAndListLength) {
   // Orders 10, 25 and 7: MnaDim 25, lists of 25 * 24 / 2 + 1.
   net_allocate(30, 3, 4);
-  BusCount(1) = 8;
-  BusCount(2) = 23;
-  BusCount(3) = 7;
+  g_nodes.BusCount(1) = 8;
+  g_nodes.BusCount(2) = 23;
+  g_nodes.BusCount(3) = 7;
   mana_setup({{1, {{1, 2}}}, {2, {{1, 2}}}, {1, {{1, 0}}}, {2, {{2, 0}}}});
   EXPECT_EQ(g_mna.MnaDim, 25);
   EXPECT_EQ(g_mna.SparsityLength, 301);
@@ -449,12 +449,12 @@ TEST(IdealBranchTables, MatrixOrderAndListLength) {
 
   // Without USE_MANA no row is built and the sizes are ND1 and ND19.
   net_allocate(30, 3, 4, 77);
-  BusCount(1) = 8;
+  g_nodes.BusCount(1) = 8;
   mana_records({{1, {{1, 2}}}});
   MNA_ALLOC();
   EXPECT_EQ(g_mna.MnaDim, 30);
   EXPECT_EQ(g_mna.SparsityLength, 77);
-  EXPECT_EQ(IdealBrCount(1), 0);
+  EXPECT_EQ(g_mna.IdealBrCount(1), 0);
   EXPECT_EQ(g_mna.IdealBrTable(1).Subsystem, 0);
   EXPECT_EQ(g_mna.ManaRecords(1).Row, -7);
 }
@@ -464,8 +464,8 @@ TEST(IdealBranchTables, AfterASnapshotTheRestoredSizesAreAllocatedInTheFirstRunO
   mana_records({});
   g_params.USE_MANA = true;
   // As the snapshot restores them.
-  MnaOrder(1) = 5;
-  MnaOrder(2) = 3;
+  g_mna.MnaOrder(1) = 5;
+  g_mna.MnaOrder(2) = 3;
   g_mna.MnaDim = 5;
   g_mna.SparsityLength = 11;
   MNA_ALLOC_SNP();
@@ -486,7 +486,7 @@ TEST(IdealBranchTables, AfterASnapshotTheRestoredSizesAreAllocatedInTheFirstRunO
 
 TEST(IdealBranchTables, MoreThanFivePairsIsRefused) {
   net_allocate(4, 1, 4);
-  BusCount(1) = 4;
+  g_nodes.BusCount(1) = 4;
   mana_records({{1, {{1, 2}}}});
   g_mna.ManaRecords(1).PairCount = 6;
   g_params.USE_MANA = true;
@@ -509,7 +509,7 @@ TEST(IdealBranchTables, LaterRunOfAMultipleRunRebuildsItsRows) {
   start_solution();
   for (int32 k = 0; k < 2; ++k) run_step(k);
   const f64 v = 5.0 / 0.875;
-  ASSERT_NEAR(NodeVoltage(2, 1), v, 1e-9);
+  ASSERT_NEAR(g_nodes.NodeVoltage(2, 1), v, 1e-9);
   const f64* tri = g_ssmat.TriangMatrix.data();
   const f64* rhs = g_mna.MnaRhs.data();
   const int32* cols = g_spars.UpperCols.data();
@@ -520,25 +520,25 @@ TEST(IdealBranchTables, LaterRunOfAMultipleRunRebuildsItsRows) {
   g_run.FirstRun = false;
   g_run.ReadDataPass = true;
   g_ssmat.GM.fill(0.0);
-  GEQ.fill(0.0);  // the branches are entered afresh
+  g_branch.GEQ.fill(0.0);  // the branches are entered afresh
   for (int32 i = 1; i <= 4; ++i) g_ssmat.SparsityMatrix(i, i, 1) = kByteTrue;
   network();
   g_params.USE_MANA = true;
   write_records(recs);
   MNA_ALLOC();
-  EXPECT_EQ(IdealBrCount(1), 1);
-  EXPECT_EQ(IdealBrFirst(1), 1);
-  EXPECT_EQ(IdealBrLast(1), 1);
-  EXPECT_EQ(MnaOrder(1), 3);
-  EXPECT_TRUE(is_true(IdealSubsystem(1)));
+  EXPECT_EQ(g_mna.IdealBrCount(1), 1);
+  EXPECT_EQ(g_mna.IdealBrFirst(1), 1);
+  EXPECT_EQ(g_mna.IdealBrLast(1), 1);
+  EXPECT_EQ(g_mna.MnaOrder(1), 3);
+  EXPECT_TRUE(is_true(g_nodes.IdealSubsystem(1)));
   EXPECT_EQ(g_ssmat.TriangMatrix.data(), tri) << "nothing is allocated again";
   EXPECT_EQ(g_mna.MnaRhs.data(), rhs);
   EXPECT_EQ(g_spars.UpperCols.data(), cols);
   start_solution();
   for (int32 k = 0; k < 2; ++k) {
     run_step(k);
-    EXPECT_NEAR(NodeVoltage(1, 1), v, 1e-9);
-    EXPECT_NEAR(NodeVoltage(2, 1), v, 1e-9);
+    EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), v, 1e-9);
+    EXPECT_NEAR(g_nodes.NodeVoltage(2, 1), v, 1e-9);
     EXPECT_NEAR(g_mna.IdealBrTable(1).Current, v / 8.0, 1e-9);
   }
 
@@ -546,7 +546,7 @@ TEST(IdealBranchTables, LaterRunOfAMultipleRunRebuildsItsRows) {
   // (one more ideal branch, two more nodes) is refused.
   RESET_RUN();
   g_params.USE_MANA = true;
-  BusCount(1) = 4;
+  g_nodes.BusCount(1) = 4;
   g_mna.ManaRecords.allocate_cleared(2);
   g_mna.IdealBrTable.allocate_cleared(2);
   g_dims.NDUSED[72] = 2;

@@ -20,13 +20,13 @@ std::vector<int32> ideal_case(const std::vector<Ideal>& br, const std::vector<f6
   std::vector<int32> ids;
   for (const Ideal& b : br) {
     const int32 id = add_branch(1, b.from, b.to);
-    IDEALBR(id, 1) = kTrue;
+    g_branch.IDEALBR(id, 1) = kTrue;
     ids.push_back(id);
   }
-  IdealSubsystem(1) = kTrue;
-  for (std::size_t n = 0; n < rhs.size(); ++n) RhsCurrent(static_cast<int32>(n + 1)) = rhs[n];
-  for (std::size_t n = 0; n < ng.size(); ++n) NortonG(static_cast<int32>(n + 1), 1) = ng[n];
-  for (int32 n = 1; n <= 4; ++n) SolVoltage(n) = v;
+  g_nodes.IdealSubsystem(1) = kTrue;
+  for (std::size_t n = 0; n < rhs.size(); ++n) g_nodes.RhsCurrent(static_cast<int32>(n + 1)) = rhs[n];
+  for (std::size_t n = 0; n < ng.size(); ++n) g_nodes.NortonG(static_cast<int32>(n + 1), 1) = ng[n];
+  for (int32 n = 1; n <= 4; ++n) g_solvec.SolVoltage(n) = v;
   return ids;
 }
 
@@ -41,32 +41,32 @@ TEST(IdealLoops, RadialGroupFromTheLeavesInward) {
   // 5 A into node 1, through ideal 1-2 and 2-3, out of node 3 through 1 S at 5 kV.
   const auto b = ideal_case({{1, 2}, {2, 3}}, {5.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, 5.0);
   all_currents();
-  EXPECT_NEAR(CBR(b[0], 1), 5.0, 1e-12);
-  EXPECT_NEAR(CBR(b[1], 1), 5.0, 1e-12);
+  EXPECT_NEAR(g_branch.CBR(b[0], 1), 5.0, 1e-12);
+  EXPECT_NEAR(g_branch.CBR(b[1], 1), 5.0, 1e-12);
 }
 
 TEST(IdealLoops, GroundedFromEndIsTestedAtItsToEnd) {
   // 2 A into node 1 return to ground through the ideal branch 0 -> 1.
   const auto b = ideal_case({{0, 1}}, {2.0}, {}, 0.0);
   all_currents();
-  EXPECT_NEAR(CBR(b[0], 1), -2.0, 1e-12);
+  EXPECT_NEAR(g_branch.CBR(b[0], 1), -2.0, 1e-12);
 }
 
 TEST(IdealLoops, ParallelPairNeedsOneRelaxation) {
   const auto b = ideal_case({{1, 2}, {1, 2}}, {3.0, 0.0}, {0.0, 1.0}, 3.0);
   all_currents();
-  EXPECT_NEAR(CBR(b[0], 1) + CBR(b[1], 1), 3.0, 1e-12);
-  EXPECT_TRUE(std::fabs(CBR(b[0], 1)) < 1e-12 || std::fabs(CBR(b[1], 1)) < 1e-12);
+  EXPECT_NEAR(g_branch.CBR(b[0], 1) + g_branch.CBR(b[1], 1), 3.0, 1e-12);
+  EXPECT_TRUE(std::fabs(g_branch.CBR(b[0], 1)) < 1e-12 || std::fabs(g_branch.CBR(b[1], 1)) < 1e-12);
 }
 
 TEST(IdealLoops, SingleBranchRequestLeavesCurrentsAlone) {
   const auto b = ideal_case({{1, 2}, {2, 3}}, {5.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, 5.0);
-  CBR(b[1], 1) = 7.0;
+  g_branch.CBR(b[1], 1) = 7.0;
   f64 cur = 0;
   IDLCUR(1, 1.0, b[1], cur, false, false);
   EXPECT_NEAR(cur, 5.0, 1e-12);
-  EXPECT_DOUBLE_EQ(CBR(b[1], 1), 7.0);
-  IdealSubsystem(1) = kFalse;
+  EXPECT_DOUBLE_EQ(g_branch.CBR(b[1], 1), 7.0);
+  g_nodes.IdealSubsystem(1) = kFalse;
   cur = -1;
   IDLCUR(1, 1.0, b[1], cur, false, false);
   EXPECT_DOUBLE_EQ(cur, -1.0) << "not written without ideal branches";
@@ -94,33 +94,33 @@ TEST(IdealLoops, NodeSumCountsEveryOtherCurrentAtTheNode) {
   // By Kirchhoff the ideal branch 1 -> 2 carries 5 - 0.4 - 1 - 1 = 2.6 A.
   const auto b = ideal_case({{1, 2}}, {5.0}, {0.1}, 4.0);
   const int32 sw = add_branch(1, 1, 0, true);
-  GEQ(sw, 1) = 0.25;
-  BusCount(1) = 3;
-  SolVoltage(3) = 2.0;
+  g_branch.GEQ(sw, 1) = 0.25;
+  g_nodes.BusCount(1) = 3;
+  g_solvec.SolVoltage(3) = 2.0;
   g_ssmat.GM(1, 1, 1) = 0.5;  // total constant conductance of node 1
   g_ssmat.GM(1, 3, 1) = 0.5;
   g_ssmat.GM(3, 1, 1) = 0.5;
-  CBR(b[0], 1) = 1.0;
-  CCBR(b[0], 1) = 3.0;
-  CCBRD(b[0], 1) = 1.0;
+  g_branch.CBR(b[0], 1) = 1.0;
+  g_branch.CCBR(b[0], 1) = 3.0;
+  g_branch.CCBRD(b[0], 1) = 1.0;
   f64 scratch = 0;
   IDLCUR(1, 0.4, 0, scratch, false, false);
-  EXPECT_NEAR(SolBranchCur(b[0]), 2.6, 1e-12);
+  EXPECT_NEAR(g_solvec.SolBranchCur(b[0]), 2.6, 1e-12);
   // Moved 40 % of the way to the reached instant.
-  EXPECT_NEAR(CBR(b[0], 1), 1.0 + 0.4 * 1.6, 1e-12);
-  EXPECT_NEAR(CCBR(b[0], 1), 1.0 + 0.4 * 2.0, 1e-12);
+  EXPECT_NEAR(g_branch.CBR(b[0], 1), 1.0 + 0.4 * 1.6, 1e-12);
+  EXPECT_NEAR(g_branch.CCBR(b[0], 1), 1.0 + 0.4 * 2.0, 1e-12);
   // A re-solution at the instant leaves the history source alone.
-  CCBR(b[0], 1) = 3.0;
+  g_branch.CCBR(b[0], 1) = 3.0;
   IDLCUR(1, 0.4, 0, scratch, false, true);
-  EXPECT_EQ(CCBR(b[0], 1), 3.0);
+  EXPECT_EQ(g_branch.CCBR(b[0], 1), 3.0);
 }
 
 TEST(IdealLoops, BranchWithBothEndsAtGroundCarriesNothing) {
   const auto b = ideal_case({{0, 0}, {1, 0}}, {2.0}, {}, 0.0);
-  CBR(b[0], 1) = 5.0;
+  g_branch.CBR(b[0], 1) = 5.0;
   all_currents();
-  EXPECT_EQ(CBR(b[0], 1), 0.0);
-  EXPECT_NEAR(CBR(b[1], 1), 2.0, 1e-12);
+  EXPECT_EQ(g_branch.CBR(b[0], 1), 0.0);
+  EXPECT_NEAR(g_branch.CBR(b[1], 1), 2.0, 1e-12);
 }
 
 }  // namespace korva::test

@@ -33,13 +33,13 @@ struct MatrixCase {
     net_allocate(kNodes, 1, 8);
     for (const auto& [f, t] : ideal) {
       const int32 b = add_branch(1, f, t);
-      IDEALBR(b, 1) = kTrue;
+      g_branch.IDEALBR(b, 1) = kTrue;
       br.push_back(b);
     }
-    BusCount(1) = kNodes;
-    IdealSubsystem(1) = kTrue;
-    UseKlu(1) = to_logical(klu);
-    MXINV(1) = 1;
+    g_nodes.BusCount(1) = kNodes;
+    g_nodes.IdealSubsystem(1) = kTrue;
+    g_solve.UseKlu(1) = to_logical(klu);
+    g_nodes.MXINV(1) = 1;
     SSV_TRIANG(1, T);
     SSV_FILL(1, F);
     for (int32 i = 1; i <= kNodes; ++i)
@@ -87,10 +87,10 @@ TEST(IdealSourceMerge, SingleFloatingSourceMergesTheRightEnd) {
     if (c.isolate_to) m.T(c.to, c.to) = -m.T(c.from, c.to);
     m.keep();
     IDLSRC(1);
-    EXPECT_EQ(IdlSrcFloatCount(1), 1);
-    EXPECT_EQ(IdlSrcCount(1), 1);
-    EXPECT_EQ(IdlSrcList(1, 1), c.sign * m.br[0]);
-    EXPECT_EQ(is_true(FLIPIDLBR(m.br[0], 1)), c.flip);
+    EXPECT_EQ(g_switch.IdlSrcFloatCount(1), 1);
+    EXPECT_EQ(g_switch.IdlSrcCount(1), 1);
+    EXPECT_EQ(g_switch.IdlSrcList(1, 1), c.sign * m.br[0]);
+    EXPECT_EQ(is_true(g_branch.FLIPIDLBR(m.br[0], 1)), c.flip);
     m.expect_merged_row(c.merged, c.partner);
     m.expect_sum_row(c.partner, {c.merged, c.partner});
     m.expect_sum_row(1, {1});
@@ -104,10 +104,10 @@ TEST(IdealSourceMerge, ChainMergesIntoTheLastNode) {
   MatrixCase m({{2, 4}, {4, 6}});
   m.keep();
   IDLSRC(1);
-  EXPECT_EQ(IdlSrcList(1, 1), m.br[0]);
-  EXPECT_EQ(IdlSrcList(2, 1), m.br[1]);
-  EXPECT_EQ(IdlSrcNodes(2, 1), 4);
-  EXPECT_EQ(IdlSrcNodes(2, 2), 6);
+  EXPECT_EQ(g_switch.IdlSrcList(1, 1), m.br[0]);
+  EXPECT_EQ(g_switch.IdlSrcList(2, 1), m.br[1]);
+  EXPECT_EQ(g_switch.IdlSrcNodes(2, 1), 4);
+  EXPECT_EQ(g_switch.IdlSrcNodes(2, 2), 6);
   m.expect_merged_row(2, 4);
   m.expect_merged_row(4, 6);
   m.expect_sum_row(6, {2, 4, 6});
@@ -126,13 +126,13 @@ TEST(IdealSourceMerge, GroundedSourcesFollowTheFloatingOnes) {
   MatrixCase m({{7, 0}, {0, 2}, {1, 6}});
   m.keep();
   IDLSRC(1);
-  EXPECT_EQ(IdlSrcFloatCount(1), 1);
-  EXPECT_EQ(IdlSrcCount(1), 3);
-  EXPECT_EQ(IdlSrcList(1, 1), m.br[2]);
-  EXPECT_EQ(IdlSrcList(2, 1), m.br[0]);
-  EXPECT_EQ(IdlSrcList(3, 1), -m.br[1]);
-  EXPECT_FALSE(is_true(FLIPIDLBR(m.br[0], 1)));
-  EXPECT_TRUE(is_true(FLIPIDLBR(m.br[1], 1)));
+  EXPECT_EQ(g_switch.IdlSrcFloatCount(1), 1);
+  EXPECT_EQ(g_switch.IdlSrcCount(1), 3);
+  EXPECT_EQ(g_switch.IdlSrcList(1, 1), m.br[2]);
+  EXPECT_EQ(g_switch.IdlSrcList(2, 1), m.br[0]);
+  EXPECT_EQ(g_switch.IdlSrcList(3, 1), -m.br[1]);
+  EXPECT_FALSE(is_true(g_branch.FLIPIDLBR(m.br[0], 1)));
+  EXPECT_TRUE(is_true(g_branch.FLIPIDLBR(m.br[1], 1)));
   m.expect_merged_row(1, 6);
   m.expect_sum_row(6, {1, 6});
   for (int32 g : {7, 2})
@@ -142,11 +142,11 @@ TEST(IdealSourceMerge, GroundedSourcesFollowTheFloatingOnes) {
 
 TEST(IdealSourceMerge, RowsBelowTheStartRowAreLeftAlone) {
   MatrixCase m({{1, 2}, {5, 6}});
-  MXINV(1) = 4;
-  FLIPIDLBR(m.br[0], 1) = kTrue;  // kept from the pass that built rows 1..3
+  g_nodes.MXINV(1) = 4;
+  g_branch.FLIPIDLBR(m.br[0], 1) = kTrue;  // kept from the pass that built rows 1..3
   m.keep();
   IDLSRC(1);
-  EXPECT_EQ(IdlSrcList(1, 1), -m.br[0]);
+  EXPECT_EQ(g_switch.IdlSrcList(1, 1), -m.br[0]);
   m.expect_sum_row(1, {1});
   m.expect_sum_row(2, {2});
   m.expect_merged_row(5, 6);
@@ -154,7 +154,7 @@ TEST(IdealSourceMerge, RowsBelowTheStartRowAreLeftAlone) {
 
 TEST(IdealSourceMerge, BranchAcrossTheStartRowEndsTheRun) {
   MatrixCase m({{2, 5}});
-  MXINV(1) = 4;  // IDL_NODES would have lowered it; IDLSRC alone must not go on
+  g_nodes.MXINV(1) = 4;  // IDL_NODES would have lowered it; IDLSRC alone must not go on
   ConsoleCapture cap;
   EXPECT_THROW(IDLSRC(1), RunAbort);
   EXPECT_NE(cap.text.find("Internal problem in IDLSRC processing"), std::string::npos) << cap.text;
@@ -180,12 +180,12 @@ TEST(IdealSourceLoops, LoopsAreSetAsideOrReported) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MatrixCase m(c.ideal);
-    if (c.source >= 0) SOURCE(m.br[static_cast<std::size_t>(c.source)], 1) = kTrue;
+    if (c.source >= 0) g_branch.SOURCE(m.br[static_cast<std::size_t>(c.source)], 1) = kTrue;
     ConsoleCapture cap;
     if (c.report == nullptr) {
       IDLSRC(1);
-      EXPECT_EQ(IdlSrcList(c.aside, 1), 0);
-      EXPECT_NE(IdlSrcList(1, 1), 0);
+      EXPECT_EQ(g_switch.IdlSrcList(c.aside, 1), 0);
+      EXPECT_NE(g_switch.IdlSrcList(1, 1), 0);
     } else {
       EXPECT_THROW(IDLSRC(1), RunAbort);
       EXPECT_NE(cap.text.find("Short circuited or parallel ideal voltage source between nodes "), std::string::npos)
@@ -211,7 +211,7 @@ TEST(IdealSourceLoops, LoopTestOnlyReportsSourcesOnLoops) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MatrixCase m(c.ideal);
-    for (int32 s : c.sources) SOURCE(m.br[static_cast<std::size_t>(s)], 1) = kTrue;
+    for (int32 s : c.sources) g_branch.SOURCE(m.br[static_cast<std::size_t>(s)], 1) = kTrue;
     ConsoleCapture cap;
     if (c.reported) {
       EXPECT_THROW(SCTEST(1), RunAbort);
@@ -240,10 +240,10 @@ struct Net {
   // An ideal source: V(from) - V(to) + E = 0.
   int32 add_e(int32 f, int32 t, f64 E) {
     const int32 b = add_branch(1, f, t);
-    IDEALBR(b, 1) = kTrue;
-    IdealSubsystem(1) = kTrue;
-    EBR(b, 1) = EBRD(b, 1) = E;
-    SOURCE(b, 1) = to_logical(E != 0.0);
+    g_branch.IDEALBR(b, 1) = kTrue;
+    g_nodes.IdealSubsystem(1) = kTrue;
+    g_branch.EBR(b, 1) = g_branch.EBRD(b, 1) = E;
+    g_branch.SOURCE(b, 1) = to_logical(E != 0.0);
     ideal.push_back(b);
     return b;
   }
@@ -304,7 +304,7 @@ TEST(IdealSourceSolution, ResistiveNetworksHoldTheirNodes) {
          n.add_r(1, 0, 5.0);
          n.add_e(1, 2, 4.0);  // V2 = V1 + 4
          n.add_r(1, 2, 2.0);
-         NortonI(2, 1) = 1.0;
+         g_nodes.NortonI(2, 1) = 1.0;
        },
        {5.0, 9.0},
        {1.0}},
@@ -319,9 +319,10 @@ TEST(IdealSourceSolution, ResistiveNetworksHoldTheirNodes) {
       for (int32 k = 0; k < 3; ++k) {
         run_step(k);
         for (std::size_t j = 0; j < c.volts.size(); ++j)
-          EXPECT_NEAR(NodeVoltage(static_cast<int32>(j + 1), 1), c.volts[j], 1e-12) << "step " << k << " node " << j + 1;
+          EXPECT_NEAR(g_nodes.NodeVoltage(static_cast<int32>(j + 1), 1), c.volts[j], 1e-12)
+              << "step " << k << " node " << j + 1;
         for (std::size_t j = 0; j < c.ideal_cur.size(); ++j)
-          EXPECT_NEAR(CBR(n.ideal[j], 1), c.ideal_cur[j], 1e-12) << "step " << k << " ideal branch " << j + 1;
+          EXPECT_NEAR(g_branch.CBR(n.ideal[j], 1), c.ideal_cur[j], 1e-12) << "step " << k << " ideal branch " << j + 1;
       }
     }
 }
@@ -345,11 +346,11 @@ TEST(IdealSourceSolution, RlBehindAnIdealSourceFollowsTheTrapezoidalClosedForm) 
     for (int32 k = 0; k < 400; ++k) {
       run_step(k);
       const f64 i = E / R * (1 - std::pow(rho, k) / (1 + a));
-      ASSERT_NEAR(NodeVoltage(1, 1), E, 1e-12) << "step " << k;
-      EXPECT_NEAR(CBR(bl, 1), i, 1e-12) << "step " << k;
-      EXPECT_NEAR(CBR(br, 1), i, 1e-12) << "step " << k;
-      EXPECT_NEAR(CBR(be, 1), i, 1e-12) << "step " << k;
-      EXPECT_NEAR(NodeVoltage(2, 1), E - R * i, 1e-11) << "step " << k;
+      ASSERT_NEAR(g_nodes.NodeVoltage(1, 1), E, 1e-12) << "step " << k;
+      EXPECT_NEAR(g_branch.CBR(bl, 1), i, 1e-12) << "step " << k;
+      EXPECT_NEAR(g_branch.CBR(br, 1), i, 1e-12) << "step " << k;
+      EXPECT_NEAR(g_branch.CBR(be, 1), i, 1e-12) << "step " << k;
+      EXPECT_NEAR(g_nodes.NodeVoltage(2, 1), E - R * i, 1e-11) << "step " << k;
     }
   }
 }
@@ -379,16 +380,16 @@ TEST(IdealSourceSolution, IdealSwitchChangesTheMergesDuringTheRun) {
       if (k == 3) SWBR_CLOSE(1, sw, 0, 0.0);
       if (k == 6) SWBR_OPEN(1, sw, 0, 0.0);
       run_step(k);
-      EXPECT_NEAR(NodeVoltage(3, 1), 10.0, 1e-12) << k;
+      EXPECT_NEAR(g_nodes.NodeVoltage(3, 1), 10.0, 1e-12) << k;
       if (closed) {
-        EXPECT_NEAR(NodeVoltage(1, 1), Vc, 1e-12) << k;
-        EXPECT_NEAR(NodeVoltage(2, 1), Vc, 1e-12) << k;
-        EXPECT_NEAR(NodeVoltage(4, 1), Vc * 0.6, 1e-12) << k;
-        EXPECT_NEAR(CBR(sw, 1), Vc / 5.0, 1e-12) << k;
+        EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), Vc, 1e-12) << k;
+        EXPECT_NEAR(g_nodes.NodeVoltage(2, 1), Vc, 1e-12) << k;
+        EXPECT_NEAR(g_nodes.NodeVoltage(4, 1), Vc * 0.6, 1e-12) << k;
+        EXPECT_NEAR(g_branch.CBR(sw, 1), Vc / 5.0, 1e-12) << k;
       } else {
         // 1e-12 S across the open switch leaves well under 1e-9 V at node 2.
-        EXPECT_NEAR(NodeVoltage(1, 1), Vo, 1e-9) << k;
-        EXPECT_NEAR(NodeVoltage(2, 1), 0.0, 1e-9) << k;
+        EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), Vo, 1e-9) << k;
+        EXPECT_NEAR(g_nodes.NodeVoltage(2, 1), 0.0, 1e-9) << k;
       }
     }
     if (sparse) {
@@ -413,8 +414,8 @@ TEST(IdealSourceSolution, BranchTurnedIdealByItsModelJoinsTheMerges) {
       if (held) {
         n.add_e(0, 1, 10.0);
       } else {
-        NortonI(1, 1) = 10.0;
-        NortonG(1, 1) = 1.0;
+        g_nodes.NortonI(1, 1) = 10.0;
+        g_nodes.NortonG(1, 1) = 1.0;
       }
       n.add_r(1, 4, 2.0);
       n.add_r(4, 0, 3.0);
@@ -432,15 +433,15 @@ TEST(IdealSourceSolution, BranchTurnedIdealByItsModelJoinsTheMerges) {
         if (k > 0) model(k);
         run_step(k);
         const bool ideal = k >= 3 && k < 6;
-        EXPECT_EQ(is_true(IDEALBR(bv, 1)), ideal) << k;
+        EXPECT_EQ(is_true(g_branch.IDEALBR(bv, 1)), ideal) << k;
         const f64 Gload = 0.2 + (ideal ? 0.1 : 1.0 / 15.0);
         const f64 V1 = held ? 10.0 : 10.0 / (1.0 + Gload);
         const f64 V2 = ideal ? V1 : V1 * 10.0 / 15.0;
-        EXPECT_NEAR(NodeVoltage(1, 1), V1, 1e-12) << k;
-        EXPECT_NEAR(NodeVoltage(2, 1), V2, 1e-12) << k;
-        EXPECT_NEAR(NodeVoltage(3, 1), V2 / 2.0, 1e-12) << k;
-        EXPECT_NEAR(NodeVoltage(4, 1), V1 * 0.6, 1e-12) << k;
-        EXPECT_NEAR(CBR(bv, 1), V2 / 10.0, 1e-12) << k;
+        EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), V1, 1e-12) << k;
+        EXPECT_NEAR(g_nodes.NodeVoltage(2, 1), V2, 1e-12) << k;
+        EXPECT_NEAR(g_nodes.NodeVoltage(3, 1), V2 / 2.0, 1e-12) << k;
+        EXPECT_NEAR(g_nodes.NodeVoltage(4, 1), V1 * 0.6, 1e-12) << k;
+        EXPECT_NEAR(g_branch.CBR(bv, 1), V2 / 10.0, 1e-12) << k;
       }
       if (sparse) {
         EXPECT_GE(sparse_analysis_count(1), 2) << "the merged pattern needs an analysis of its own";
@@ -477,16 +478,17 @@ TEST(IdealSourceSolution, LoopBelowTheStartRowKeepsItsRightHandSide) {
       n.add_r(c.n, 0, 2.0);
       n.add_r(c.n, c.n + 1, 1.0);
       const int32 sw = add_branch(1, c.n + 1, 0, true);
-      NortonI(1, 1) = 1.0;
+      g_nodes.NortonI(1, 1) = 1.0;
       SWBR_INIT(1, sw, 1.0, 1e6, 0.0, 0.0, "SW");
       Net::start(sparse);
       for (int32 k = 0; k < 5; ++k) {
         if (k == 2) SWBR_CLOSE(1, sw, 0, 0.0);
         run_step(k);
         const f64 V = k >= 2 ? Vc : Vo;
-        for (int32 node = 1; node <= c.n; ++node) EXPECT_NEAR(NodeVoltage(node, 1), V, 1e-12) << k << " node " << node;
+        for (int32 node = 1; node <= c.n; ++node)
+          EXPECT_NEAR(g_nodes.NodeVoltage(node, 1), V, 1e-12) << k << " node " << node;
         f64 out = 0.0;
-        for (std::size_t j : c.out1) out += CBR(n.ideal[j], 1);
+        for (std::size_t j : c.out1) out += g_branch.CBR(n.ideal[j], 1);
         EXPECT_NEAR(out, 1.0, 1e-12) << k;
       }
     }
@@ -513,9 +515,9 @@ struct BreakerRun {
     const int32 br = ideal_source ? add_branch(1, 3, 1) : 0;
     const int32 bb = add_branch(1, 1, 2, true);
     const int32 bl = add_branch(1, 2, 0);
-    SOURCE(bs, 1) = kTrue;
-    SsInterpolate(1) = to_logical(interpolate);
-    SsRemoveChatter(1) = to_logical(remove_chatter);
+    g_branch.SOURCE(bs, 1) = kTrue;
+    g_solve.SsInterpolate(1) = to_logical(interpolate);
+    g_solve.SsRemoveChatter(1) = to_logical(remove_chatter);
     if (sparse) {
       g_params.USE_SPARSE = true;
       g_params.SPARSE_LIMIT = 0;
@@ -542,12 +544,12 @@ struct BreakerRun {
       }
       FINISHUP();
       if (k == 10) {
-        EXPECT_EQ(is_true(IDEALBR(bb, 1)), Ron == 0.0);
+        EXPECT_EQ(is_true(g_branch.IDEALBR(bb, 1)), Ron == 0.0);
       }
-      v1.push_back(NodeVoltage(1, 1));
-      v2.push_back(NodeVoltage(2, 1));
-      ib.push_back(CBR(bb, 1));
-      if (kopen < 0 && is_true(OPENBR(bb, 1))) kopen = k;
+      v1.push_back(g_nodes.NodeVoltage(1, 1));
+      v2.push_back(g_nodes.NodeVoltage(2, 1));
+      ib.push_back(g_branch.CBR(bb, 1));
+      if (kopen < 0 && is_true(g_branch.OPENBR(bb, 1))) kopen = k;
     }
   }
 };

@@ -16,29 +16,29 @@ class ReachedInstant : public ::testing::Test {
   void SetUp() override {
     net_allocate(3, 1, 3);
     br = add_branch(1, 1, 2);
-    INDUCTOR(br, 1) = kTrue;
-    CAPACITR(br, 1) = kTrue;
-    GEQ(br, 1) = 0.5;
-    CCBR(br, 1) = 0.2;
-    CCBRD(br, 1) = 0.1;
-    CBR(br, 1) = 1.0;
-    RLG(br, 1) = 0.3;
-    RCL(br, 1) = 0.5;
-    RSC(br, 1) = 0.2;
-    RCG(br, 1) = 0.1;
-    RSL(br, 1) = 0.25;
-    CCL(br, 1) = 1.0;
-    CCLD(br, 1) = 0.5;
-    CCC(br, 1) = 2.0;
-    CCCD(br, 1) = 1.0;
-    V12L(br, 1) = 1.0;
-    V20L(br, 1) = 0.0;
-    NodeVoltage(1, 1) = 5.0;
-    NodeVoltage(2, 1) = 2.0;
-    NodeHistCur(1, 1) = 1.0;
-    NodeHistCur(2, 1) = 1.0;
-    SolVoltage(1) = 10.0;
-    SolVoltage(2) = 4.0;
+    g_branch.INDUCTOR(br, 1) = kTrue;
+    g_branch.CAPACITR(br, 1) = kTrue;
+    g_branch.GEQ(br, 1) = 0.5;
+    g_branch.CCBR(br, 1) = 0.2;
+    g_branch.CCBRD(br, 1) = 0.1;
+    g_branch.CBR(br, 1) = 1.0;
+    g_branch.RLG(br, 1) = 0.3;
+    g_branch.RCL(br, 1) = 0.5;
+    g_branch.RSC(br, 1) = 0.2;
+    g_branch.RCG(br, 1) = 0.1;
+    g_branch.RSL(br, 1) = 0.25;
+    g_branch.CCL(br, 1) = 1.0;
+    g_branch.CCLD(br, 1) = 0.5;
+    g_branch.CCC(br, 1) = 2.0;
+    g_branch.CCCD(br, 1) = 1.0;
+    g_branch.V12L(br, 1) = 1.0;
+    g_branch.V20L(br, 1) = 0.0;
+    g_nodes.NodeVoltage(1, 1) = 5.0;
+    g_nodes.NodeVoltage(2, 1) = 2.0;
+    g_nodes.NodeHistCur(1, 1) = 1.0;
+    g_nodes.NodeHistCur(2, 1) = 1.0;
+    g_solvec.SolVoltage(1) = 10.0;
+    g_solvec.SolVoltage(2) = 4.0;
     g_run.ReadDataPass = false;
   }
   int32 br = 0;
@@ -66,15 +66,15 @@ TEST_F(ReachedInstant, BranchQuantitiesFullAndInterpolated) {
   for (const Case& c : cases) {
     SetUp();
     INCALCVI(1, 0.0, c.F, false, c.interpolated, false, c.instant);
-    EXPECT_NEAR(NodeVoltage(1, 1), c.v1, kTol) << c.name;
-    EXPECT_NEAR(NodeVoltage(2, 1), c.v2, kTol) << c.name;
-    EXPECT_NEAR(NodeHistCur(1, 1), c.hist, kTol) << c.name;
-    EXPECT_NEAR(CBR(br, 1), c.cbr, kTol) << c.name;
-    EXPECT_NEAR(CCBR(br, 1), c.ccbr, kTol) << c.name;
-    EXPECT_NEAR(V12L(br, 1), c.v12l, kTol) << c.name;
-    EXPECT_NEAR(CCL(br, 1), c.ccl, kTol) << c.name;
-    EXPECT_NEAR(V20L(br, 1), c.v20l, kTol) << c.name;
-    EXPECT_NEAR(CCC(br, 1), c.ccc, kTol) << c.name;
+    EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), c.v1, kTol) << c.name;
+    EXPECT_NEAR(g_nodes.NodeVoltage(2, 1), c.v2, kTol) << c.name;
+    EXPECT_NEAR(g_nodes.NodeHistCur(1, 1), c.hist, kTol) << c.name;
+    EXPECT_NEAR(g_branch.CBR(br, 1), c.cbr, kTol) << c.name;
+    EXPECT_NEAR(g_branch.CCBR(br, 1), c.ccbr, kTol) << c.name;
+    EXPECT_NEAR(g_branch.V12L(br, 1), c.v12l, kTol) << c.name;
+    EXPECT_NEAR(g_branch.CCL(br, 1), c.ccl, kTol) << c.name;
+    EXPECT_NEAR(g_branch.V20L(br, 1), c.v20l, kTol) << c.name;
+    EXPECT_NEAR(g_branch.CCC(br, 1), c.ccc, kTol) << c.name;
   }
 }
 
@@ -95,22 +95,22 @@ TEST_F(ReachedInstant, SurgeArresterEnergy) {
   };
   for (const Case& c : cases) {
     SetUp();
-    IORV(br, 1) = 5;
-    THISBR(br, 1) = 10;
-    STORI(10) = 7;
-    STORI(11) = 20;
-    STOR(21) = 30.0;
-    STOR(22) = c.last;
-    STOR(23) = c.flag;
-    STOR(28) = 0.8;
-    STOR(29) = 4.0;
-    STOR(30) = 1.0;
+    g_solve.IORV(br, 1) = 5;
+    g_branch.THISBR(br, 1) = 10;
+    g_stor.STORI(10) = 7;
+    g_stor.STORI(11) = 20;
+    g_nodes.STOR(21) = 30.0;
+    g_nodes.STOR(22) = c.last;
+    g_nodes.STOR(23) = c.flag;
+    g_nodes.STOR(28) = 0.8;
+    g_nodes.STOR(29) = 4.0;
+    g_nodes.STOR(30) = 1.0;
     g_run.InterpTime = c.time;
     INCALCVI(1, 0.0, 1.0, false, false, false, false);
-    EXPECT_NEAR(STOR(30), c.energy, kTol) << c.name;
-    EXPECT_EQ(STOR(22), c.lastAfter) << c.name;
-    EXPECT_EQ(STOR(28), c.flag == 1.0 ? 3.2 : 0.8) << c.name;
-    EXPECT_EQ(STOR(29), c.flag == 1.0 ? 6.0 : 4.0) << c.name;
+    EXPECT_NEAR(g_nodes.STOR(30), c.energy, kTol) << c.name;
+    EXPECT_EQ(g_nodes.STOR(22), c.lastAfter) << c.name;
+    EXPECT_EQ(g_nodes.STOR(28), c.flag == 1.0 ? 3.2 : 0.8) << c.name;
+    EXPECT_EQ(g_nodes.STOR(29), c.flag == 1.0 ? 6.0 : 4.0) << c.name;
   }
 }
 

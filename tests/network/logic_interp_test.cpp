@@ -16,17 +16,15 @@
 namespace korva {
 namespace {
 
-using namespace korva::net;
-
 constexpr f64 kDelt = 1e-3;
 constexpr f64 kTol = 1e-12 * kDelt;
 
 class Logic : public ::testing::Test {
  protected:
   void SetUp() override {
-    STOR.allocate_cleared(40);
-    STORF.allocate_cleared(40);
-    STORI.allocate_cleared(40);
+    g_nodes.STOR.allocate_cleared(40);
+    g_stor.STORF.allocate_cleared(40);
+    g_stor.STORI.allocate_cleared(40);
     g_ptrs = StoragePointers{};
     g_run = RunControl{};
     g_run.DELT = kDelt;
@@ -60,16 +58,16 @@ TEST_F(Logic, CrossingTestFlagsAndInterpolatedTimes) {
   };
   for (const Case& c : cases) {
     step(c.setup ? 0 : 5);
-    STOR(1) = c.p;
+    g_nodes.STOR(1) = c.p;
     f64 out[2] = {99.0, 99.0};
     KORVA_ZCD(c.x, out);
     EXPECT_EQ(out[0], c.flag) << c.p << " -> " << c.x;
     EXPECT_NEAR(out[1], c.t * kDelt, kTol) << c.p << " -> " << c.x;
-    EXPECT_EQ(STOR(1), c.x) << "the present sample is kept for the next step";
-    EXPECT_EQ(NEXC, 1);
+    EXPECT_EQ(g_nodes.STOR(1), c.x) << "the present sample is kept for the next step";
+    EXPECT_EQ(g_ptrs.NEXC, 1);
   }
   step(5);
-  STOR(1) = -1.0;
+  g_nodes.STOR(1) = -1.0;
   EXPECT_EQ(ZCD_FLAG(3.0), 1);
   step(6);
   EXPECT_EQ(ZCD_FLAG(-3.0), -1);
@@ -127,8 +125,8 @@ TEST_F(Logic, SwitchOnPulseSequences) {
     run_sequence(s.name, s.steps, [&](const SignalStep& in, f64* out) {
       // x = a - b: the difference is what is tested
       KORVA_SONON(in.x1 + 10.0, 10.0, s.width * kDelt, in.enable, out);
-      EXPECT_EQ(NEXC, 1);
-      EXPECT_EQ(NSTORF, 3);
+      EXPECT_EQ(g_ptrs.NEXC, 1);
+      EXPECT_EQ(g_ptrs.NSTORF, 3);
     });
   }
 }
@@ -152,8 +150,8 @@ TEST_F(Logic, OnAndBlockingLatchSequences) {
     SetUp();
     run_sequence(s.name, s.steps, [&](const SignalStep& in, f64* out) {
       KORVA_BINON(in.x1, 0.0, 1.0, 1.0 - in.x2, in.enable, out);
-      EXPECT_EQ(NEXC, 2);
-      EXPECT_EQ(NSTORF, 2);
+      EXPECT_EQ(g_ptrs.NEXC, 2);
+      EXPECT_EQ(g_ptrs.NSTORF, 2);
     });
   }
 }
@@ -289,11 +287,11 @@ TEST_F(Logic, PulsesTimersAndDelays) {
 
 TEST_F(Logic, DelaySwitchWithOtherInitKeepsTheStoredState) {
   step(0);
-  STORI(1) = 2;
+  g_stor.STORI(1) = 2;
   int32 out = -1;
   DELAY_SWITCH(0, 0, kDelt, kDelt, 7, out);
   EXPECT_EQ(out, 1);
-  EXPECT_EQ(STORI(1), 2);
+  EXPECT_EQ(g_stor.STORI(1), 2);
 }
 
 TEST_F(Logic, SetResetFlipFlop) {
@@ -322,7 +320,7 @@ TEST_F(Logic, SetResetFlipFlop) {
   run_int_sequence("FLIPFLOP_SR", steps, [](const std::vector<int32>& in) {
     int32 Q = -1, QN = -1;
     FLIPFLOP_SR(in[0], in[1], in[2], in[3], in[4], Q, QN);
-    EXPECT_EQ(NEXC, 2);
+    EXPECT_EQ(g_ptrs.NEXC, 2);
     return std::vector<int32>{Q, QN};
   });
 }
@@ -342,7 +340,7 @@ TEST_F(Logic, ExclusiveOrSignedByTheInputThatOpenedIt) {
   run_int_sequence("XOR_INTERP", steps, [](const std::vector<int32>& in) {
     f64 out = 9.0;
     XOR_INTERP(in[0], in[1], out);
-    EXPECT_EQ(NEXC, 3);
+    EXPECT_EQ(g_ptrs.NEXC, 3);
     return std::vector<int32>{static_cast<int32>(out)};
   });
 }
@@ -373,7 +371,7 @@ TEST_F(Logic, LimitedLag) {
     for (size_t k = 0; k < s.y.size(); ++k) {
       step(static_cast<int>(k) + 1);
       EXPECT_NEAR(LAG_LIMITED(1.0, 1.5 * kDelt, s.lo, s.hi), s.y[k], 1e-12) << k;
-      EXPECT_EQ(NEXC, 2);
+      EXPECT_EQ(g_ptrs.NEXC, 2);
     }
   }
 }
@@ -436,15 +434,15 @@ TEST_F(Logic, EveryMemberAdvancesThePointersByItsFixedCount) {
     for (const Case& c : cases) {
       const StoragePointers before = g_ptrs;
       c.call();
-      EXPECT_EQ(NEXC - before.NEXC, c.stor) << c.name;
-      EXPECT_EQ(NSTORF - before.NSTORF, c.storf) << c.name;
-      EXPECT_EQ(NSTORI - before.NSTORI, c.stori) << c.name;
+      EXPECT_EQ(g_ptrs.NEXC - before.NEXC, c.stor) << c.name;
+      EXPECT_EQ(g_ptrs.NSTORF - before.NSTORF, c.storf) << c.name;
+      EXPECT_EQ(g_ptrs.NSTORI - before.NSTORI, c.stori) << c.name;
     }
   }
   // the slots in front of the starting pointers are left alone
-  for (int32 i = 1; i <= 4; ++i) EXPECT_EQ(STOR(i), 0.0) << i;
-  for (int32 i = 1; i <= 2; ++i) EXPECT_EQ(STORF(i), 0.0) << i;
-  EXPECT_EQ(STORI(1), 0);
+  for (int32 i = 1; i <= 4; ++i) EXPECT_EQ(g_nodes.STOR(i), 0.0) << i;
+  for (int32 i = 1; i <= 2; ++i) EXPECT_EQ(g_stor.STORF(i), 0.0) << i;
+  EXPECT_EQ(g_stor.STORI(1), 0);
 }
 
 }  // namespace

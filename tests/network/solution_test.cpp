@@ -24,8 +24,8 @@ struct RlcCase {
     BR_RLC_SET(bl, ss, false, true, false, 0, L, 0);
     BR_RLC_SET(bc, ss, false, false, true, 0, 0, C);
     BR_RLC_SET(br2, ss, true, false, false, R2, 0, 0);
-    EBR(bsrc, ss) = EBRD(bsrc, ss) = E;
-    SOURCE(bsrc, ss) = kTrue;
+    g_branch.EBR(bsrc, ss) = g_branch.EBRD(bsrc, ss) = E;
+    g_branch.SOURCE(bsrc, ss) = kTrue;
   }
 };
 
@@ -59,7 +59,7 @@ std::vector<std::pair<f64, f64>> run_rlc(bool sparse, int32 steps) {
   std::vector<std::pair<f64, f64>> out;
   for (int32 k = 0; k < steps; ++k) {
     run_step(k);
-    out.emplace_back(CBR(c.bl, 1), NodeVoltage(2, 1));
+    out.emplace_back(g_branch.CBR(c.bl, 1), g_nodes.NodeVoltage(2, 1));
   }
   return out;
 }
@@ -101,8 +101,8 @@ TEST(Solution, RcChargingMatchesRecurrenceAndContinuousSolution) {
   const int32 bc = add_branch(1, 1, 0);
   BR_RLC_SET(bs, 1, true, false, false, R, 0, 0);
   BR_RLC_SET(bc, 1, false, false, true, 0, 0, C);
-  EBR(bs, 1) = EBRD(bs, 1) = E;
-  SOURCE(bs, 1) = kTrue;
+  g_branch.EBR(bs, 1) = g_branch.EBRD(bs, 1) = E;
+  g_branch.SOURCE(bs, 1) = kTrue;
   convert_gm_diagonal();
   run_start();
   // v(n+1) = ((1 - a) v(n) + a (u(n) + u(n+1))) / (1 + a), a = h / (2 tau).
@@ -112,12 +112,12 @@ TEST(Solution, RcChargingMatchesRecurrenceAndContinuousSolution) {
     run_step(k);
     v = ((1 - a) * v + a * (u_prev + E)) / (1 + a);
     u_prev = E;
-    ASSERT_NEAR(NodeVoltage(1, 1), v, 1e-12);
+    ASSERT_NEAR(g_nodes.NodeVoltage(1, 1), v, 1e-12);
     // The continuous solution of a step applied half a step earlier (the
     // first step sees the source ramp up over [-h, 0]).
     const f64 t = k * h + h / 2;
-    EXPECT_NEAR(NodeVoltage(1, 1), E * (1 - std::exp(-t / tau)), 1e-4);
-    EXPECT_NEAR(CBR(bc, 1), (E - NodeVoltage(1, 1)) / R, 1e-12);
+    EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), E * (1 - std::exp(-t / tau)), 1e-4);
+    EXPECT_NEAR(g_branch.CBR(bc, 1), (E - g_nodes.NodeVoltage(1, 1)) / R, 1e-12);
   }
 }
 
@@ -129,14 +129,14 @@ TEST(Solution, LcRingHasTrapezoidalPeriodAndConstantEnergy) {
   const int32 bc = add_branch(1, 1, 0);
   BR_RLC_SET(bl, 1, false, true, false, 0, L, 0);
   BR_RLC_SET(bc, 1, false, false, true, 0, 0, C * 1e6);
-  NortonI(1, 1) = I0;
+  g_nodes.NortonI(1, 1) = I0;
   convert_gm_diagonal();
   run_start();
   std::vector<f64> v, iL;
   for (int32 k = 0; k < 4000; ++k) {
     run_step(k);
-    v.push_back(NodeVoltage(1, 1));
-    iL.push_back(CBR(bl, 1));
+    v.push_back(g_nodes.NodeVoltage(1, 1));
+    iL.push_back(g_branch.CBR(bl, 1));
   }
   (void)bc;
   // Upward zero crossings by linear interpolation.
@@ -184,13 +184,14 @@ TEST(Solution, DenseSubstitutionWithRowsThatSkipNeighbours) {
     for (const auto& [n, E] : c.sources) {
       const int32 br = add_branch(1, 0, n);
       BR_RLC_SET(br, 1, true, false, false, 1.0, 0, 0);
-      EBR(br, 1) = EBRD(br, 1) = E;
-      SOURCE(br, 1) = kTrue;
+      g_branch.EBR(br, 1) = g_branch.EBRD(br, 1) = E;
+      g_branch.SOURCE(br, 1) = kTrue;
     }
     start_solution(false);
     for (int32 k = 0; k < 3; ++k) run_step(k);
     for (int32 n = 1; n <= c.nodes; ++n)
-      EXPECT_NEAR(NodeVoltage(n, 1), c.expected[static_cast<std::size_t>(n - 1)], 1e-12) << c.name << ", node " << n;
+      EXPECT_NEAR(g_nodes.NodeVoltage(n, 1), c.expected[static_cast<std::size_t>(n - 1)], 1e-12)
+          << c.name << ", node " << n;
   }
 }
 

@@ -151,24 +151,24 @@ int32 switched_ladder(bool sparse, int32 at) {
   net_allocate(kNodes, 1, 3 * kNodes + 4, 4 * kNodes + 10);
   const int32 bs = add_branch(1, 1, 0);
   BR_RLC_SET(bs, 1, true, false, false, 1.0, 0, 0);
-  EBR(bs, 1) = EBRD(bs, 1) = 1.0;
-  SOURCE(bs, 1) = kTrue;
+  g_branch.EBR(bs, 1) = g_branch.EBRD(bs, 1) = 1.0;
+  g_branch.SOURCE(bs, 1) = kTrue;
   for (int32 k = 1; k < kNodes; ++k) BR_RLC_SET(add_branch(1, k, k + 1), 1, true, true, false, 0.1, 1e-3, 0);
   for (int32 k = 1; k <= kNodes; ++k) {
     BR_RLC_SET(add_branch(1, k, 0), 1, false, false, true, 0, 0, 1.0);
     BR_RLC_SET(add_branch(1, k, 0), 1, true, false, false, 1000.0, 0, 0);
   }
   const int32 sw = add_branch(1, at, 0, true);
-  SsInterpolate(1) = kTrue;
-  SsRemoveChatter(1) = kTrue;
+  g_solve.SsInterpolate(1) = kTrue;
+  g_solve.SsRemoveChatter(1) = kTrue;
   SWBR_INIT(1, sw, 10.0, 1e6, 0.0, 0.0, "TEST");
   start_solution(sparse);
   return sw;
 }
 
 void switching_step(int32 sw, int32 k) {
-  IORV(sw, 1) = 8;
-  SwThreshold(sw, 1) = (k - 1 + 0.3) * g_run.DELT;
+  g_solve.IORV(sw, 1) = 8;
+  g_branch.SwThreshold(sw, 1) = (k - 1 + 0.3) * g_run.DELT;
   run_step(k);
 }
 
@@ -178,7 +178,7 @@ std::vector<f64> run_switched(bool sparse, int32 steps) {
   run_step(0);
   for (int32 k = 1; k <= steps; ++k) {
     switching_step(sw, k);
-    for (int32 n = 1; n <= kNodes; ++n) v.push_back(NodeVoltage(n, 1));
+    for (int32 n = 1; n <= kNodes; ++n) v.push_back(g_nodes.NodeVoltage(n, 1));
   }
   return v;
 }
@@ -186,7 +186,7 @@ std::vector<f64> run_switched(bool sparse, int32 steps) {
 TEST(SparseRefactor, SwitchingStepsRefactorTheKeptFactorisation) {
   const auto dense = run_switched(false, 20);
   const auto sparse = run_switched(true, 20);
-  EXPECT_TRUE(is_true(UseKlu(1)));
+  EXPECT_TRUE(is_true(g_solve.UseKlu(1)));
   EXPECT_EQ(sparse_analysis_count(1), 1);
   // One full factorisation (with the analysis); every switching after it a
   // refactorisation: two rebuilds per step (the switching and its re-solution
@@ -221,19 +221,19 @@ TEST(SparseRefactor, APivotThatNoLongerHoldsFallsBackToANewFactorisation) {
     // 1 -- 2 -- 3 with 1 S couplings and 1 S to ground at node 3.
     for (auto [a, b] : {std::pair{1, 2}, std::pair{2, 3}}) BR_RLC_SET(add_branch(1, a, b), 1, true, false, false, 1.0, 0, 0);
     BR_RLC_SET(add_branch(1, 3, 0), 1, true, false, false, 1.0, 0, 0);
-    NortonI(1, 1) = 1.0;
-    NortonFlag(1, 1) = kTrue;
+    g_nodes.NortonI(1, 1) = 1.0;
+    g_nodes.NortonFlag(1, 1) = kTrue;
     start_solution(sparse);
     std::vector<f64> v;
     for (int32 k = 0; k <= 3; ++k) {
       // Node 1 has 1 S to node 2; -0.999 S to ground leaves 0.001 S on the
       // diagonal, a hundredth of the coupling below it.
       if (k == 2) {
-        NortonG(1, 1) = -0.999;
-        MXINV(1) = 1;
+        g_nodes.NortonG(1, 1) = -0.999;
+        g_nodes.MXINV(1) = 1;
       }
       run_step(k);
-      for (int32 n = 1; n <= 3; ++n) v.push_back(NodeVoltage(n, 1));
+      for (int32 n = 1; n <= 3; ++n) v.push_back(g_nodes.NodeVoltage(n, 1));
     }
     return v;
   };

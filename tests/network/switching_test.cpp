@@ -40,9 +40,9 @@ std::vector<SubStepEvent> take_log() {
 void timed_switch_case(int32 nswitch) {
   net_allocate(2, 1, 4);
   for (int32 i = 0; i < nswitch; ++i) add_branch(1, 1, 0, true);
-  SsInterpolate(1) = kTrue;
-  SsRemoveChatter(1) = kTrue;
-  NortonI(1, 1) = 1.0;
+  g_solve.SsInterpolate(1) = kTrue;
+  g_solve.SsRemoveChatter(1) = kTrue;
+  g_nodes.NortonI(1, 1) = 1.0;
   g_ssmat.GM(1, 1, 1) = 1.0;
   run_start();
   SET_USEKLU();
@@ -57,8 +57,8 @@ void timed_switch_case(int32 nswitch) {
 // Arms the timed test of branch br at the given fraction of step k (as a
 // model does that leaves the conductance alone).
 void arm_timed(int32 br, int32 k, f64 frac) {
-  IORV(br, 1) = 8;
-  SwThreshold(br, 1) = (k - 1 + frac) * g_run.DELT;
+  g_solve.IORV(br, 1) = 8;
+  g_branch.SwThreshold(br, 1) = (k - 1 + frac) * g_run.DELT;
 }
 
 struct Pass {
@@ -106,10 +106,10 @@ TEST(SubStepLoop, SwitchingAtThreeTenthsThenHalfStep) {
                 {0, 0.3, 1.5, true, false, false},
                 {0, 0.3, 0.5, false, false, true},
                 {0, 0.8, 0.2, false, true, false}});
-  EXPECT_FALSE(is_true(OPENBR(1, 1)));
-  EXPECT_EQ(IORV(1, 1), 6);
+  EXPECT_FALSE(is_true(g_branch.OPENBR(1, 1)));
+  EXPECT_EQ(g_solve.IORV(1, 1), 6);
   // Closed switch: 1 A into 1 ohm parallel 10 ohm.
-  EXPECT_NEAR(NodeVoltage(1, 1), 10.0 / 11.0, 1e-9);
+  EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), 10.0 / 11.0, 1e-9);
 }
 
 TEST(SubStepLoop, SwitchingAtSixTenthsDefersHalfStep) {
@@ -145,17 +145,17 @@ TEST(SubStepLoop, GroupWithinToleranceSwitchesTogether) {
     if (e.kind == 1 && ++switch_events == 2) third_at = e.ReachedFraction;
   EXPECT_EQ(switch_events, 2);
   EXPECT_NEAR(third_at, 0.40015, 1e-9);
-  for (int32 b = 1; b <= 3; ++b) EXPECT_FALSE(is_true(OPENBR(b, 1))) << b;
+  for (int32 b = 1; b <= 3; ++b) EXPECT_FALSE(is_true(g_branch.OPENBR(b, 1))) << b;
 }
 
 TEST(SubStepLoop, NoInterpolationNoSwitchingInsideTheStep) {
   timed_switch_case(1);
-  SsInterpolate(1) = kFalse;
+  g_solve.SsInterpolate(1) = kFalse;
   LogScope t;
   arm_timed(1, 4, 0.3);
   run_step(4);
   expect_log({{0, 0.0, 1.0, false, true, false}});
-  EXPECT_TRUE(is_true(OPENBR(1, 1)));
+  EXPECT_TRUE(is_true(g_branch.OPENBR(1, 1)));
 }
 
 // ---- breaker on an R-L circuit fed by a sine source
@@ -174,7 +174,7 @@ struct RLBreaker : BreakerCircuit {
       step(k, command);
       for (const SubStepEvent& e : take_log())
         if (e.kind == 1 && switch_time < 0) switch_time = e.InterpTime;
-      if (is_true(OPENBR(bb, 1))) kopen = k;
+      if (is_true(g_branch.OPENBR(bb, 1))) kopen = k;
     }
   }
 
@@ -212,7 +212,7 @@ TEST(BreakerInterpolation, IdealBreakerOpensAtTheCurrentZeroOfItsLoopCurrent) {
     c.run(true, command + 400, command);
     ASSERT_GE(c.kopen, command) << sparse;
     ASSERT_GT(c.switch_time, 0.0) << sparse;
-    EXPECT_EQ(is_true(UseKlu(1)), sparse);
+    EXPECT_EQ(is_true(g_solve.UseKlu(1)), sparse);
     const f64 DELT = g_run.DELT;
     const f64 exact = c.zero_after((command - 1) * DELT);
     EXPECT_NEAR(c.switch_time, exact, 1e-3 * DELT) << sparse;
@@ -243,11 +243,11 @@ std::vector<f64> interrupted_inductor(bool remove, bool detect, std::string* con
   net_allocate(2, 1, 4);
   const int32 sw = add_branch(1, 1, 2, true);
   const int32 bl = add_branch(1, 2, 0);
-  SsInterpolate(1) = kTrue;
-  SsRemoveChatter(1) = to_logical(remove);
-  SsDetectChatter(1) = to_logical(detect);
-  SsChatterLevel(1) = 1e-3;
-  NortonI(1, 1) = 1.0;
+  g_solve.SsInterpolate(1) = kTrue;
+  g_solve.SsRemoveChatter(1) = to_logical(remove);
+  g_solve.SsDetectChatter(1) = to_logical(detect);
+  g_solve.SsChatterLevel(1) = 1e-3;
+  g_nodes.NortonI(1, 1) = 1.0;
   g_ssmat.GM(1, 1, 1) = 1.0;
   g_run.LinkActive = false;
   run_start();
@@ -262,13 +262,13 @@ std::vector<f64> interrupted_inductor(bool remove, bool detect, std::string* con
       convert_gm_diagonal();
     }
     if (k == 200) {
-      IORV(sw, 1) = 8;
-      SwThreshold(sw, 1) = (k - 1 + 0.3) * g_run.DELT;
+      g_solve.IORV(sw, 1) = 8;
+      g_branch.SwThreshold(sw, 1) = (k - 1 + 0.3) * g_run.DELT;
     }
     g_run.LinkActive = true;  // lets the detector write its lines
     run_step(k);
     g_run.LinkActive = false;
-    if (k >= 200) v2.push_back(NodeVoltage(2, 1));
+    if (k >= 200) v2.push_back(g_nodes.NodeVoltage(2, 1));
   }
   if (console) *console = cap.text;
   return v2;
@@ -325,22 +325,22 @@ TEST(Chatter, BranchCurrentLinesOnlyInModeTwoAndOncePerRun) {
   for (const Case c : {Case{2, true, false, true}, Case{2, false, true, true}, Case{4, true, false, false},
                        Case{2, false, false, false}}) {
     net_allocate(1, 1, 3);
-    BranchCount(1) = 3;
-    SsChatterLevel(1) = 0.1;
+    g_solve.BranchCount(1) = 3;
+    g_solve.SsChatterLevel(1) = 0.1;
     run_start();
-    ChatterPending(1) = kFalse;
+    g_taps.ChatterPending(1) = kFalse;
     g_run.LinkActive = c.link;
     g_setup.ShowProgress = c.progress;
     ConsoleCapture cap;
     for (int32 round = 0; round < 2; ++round) {
-      ChatterPending(1) = kFalse;
+      g_taps.ChatterPending(1) = kFalse;
       for (int32 k = 1; k <= 6; ++k) {
-        CBR(3, 1) = (k + 1) % 2;
-        SolBranchCur(3) = k % 2;
+        g_branch.CBR(3, 1) = (k + 1) % 2;
+        g_solvec.SolBranchCur(3) = k % 2;
         CHATTER_DET(1, c.mode);
       }
-      EXPECT_TRUE(is_true(ChatterPending(1))) << c.mode;
-      EXPECT_EQ(BranchChatterCount(3, 1), 0);
+      EXPECT_TRUE(is_true(g_taps.ChatterPending(1))) << c.mode;
+      EXPECT_EQ(g_chatter.BranchChatterCount(3, 1), 0);
     }
     g_run.LinkActive = false;
     g_setup.ShowProgress = false;

@@ -42,12 +42,12 @@ TEST(Triang, TwoNodesClosedForm) {
   EXPECT_DOUBLE_EQ(T(1, 2), -g12 / (g1 + g12));
   EXPECT_DOUBLE_EQ(T(2, 1), -g12);
   EXPECT_DOUBLE_EQ(T(2, 2), 1 / ((g2 + g12) - g12 * g12 / (g1 + g12)));
-  EXPECT_EQ(MXINV(1), 3);
-  EXPECT_EQ(TriangCount(1), 1);
-  EXPECT_TRUE(is_true(ChatterPending(1)));
+  EXPECT_EQ(g_nodes.MXINV(1), 3);
+  EXPECT_EQ(g_solve.TriangCount(1), 1);
+  EXPECT_TRUE(is_true(g_taps.ChatterPending(1)));
   // Nothing pending: no row is touched, no counter moves.
   ITRIANG(1);
-  EXPECT_EQ(TriangCount(1), 1);
+  EXPECT_EQ(g_solve.TriangCount(1), 1);
 }
 
 TEST(Triang, StarCreatesFillIns) {
@@ -64,23 +64,23 @@ TEST(Triang, StarCreatesFillIns) {
   EXPECT_EQ(upper(2), std::vector<int32>{3});
   EXPECT_EQ(lower(3), (std::vector<int32>{1, 2}));
   // The factors solve the node equations: check G x V = I for a right-hand side.
-  RhsCurrent(1) = 1.0;
-  RhsCurrent(2) = -2.0;
-  RhsCurrent(3) = 0.5;
+  g_nodes.RhsCurrent(1) = 1.0;
+  g_nodes.RhsCurrent(2) = -2.0;
+  g_nodes.RhsCurrent(3) = 0.5;
   SLVNEW(1, 0.0, false, false, false);
   const f64 G[3][3] = {{2, -1, -1}, {-1, 2, 0}, {-1, 0, 2}};
   for (int i = 0; i < 3; ++i) {
     f64 s = 0;
-    for (int j = 0; j < 3; ++j) s += G[i][j] * SolVoltage(j + 1);
-    EXPECT_NEAR(s, RhsCurrent(i + 1), 1e-14);
+    for (int j = 0; j < 3; ++j) s += G[i][j] * g_solvec.SolVoltage(j + 1);
+    EXPECT_NEAR(s, g_nodes.RhsCurrent(i + 1), 1e-14);
   }
 }
 
 // One node with a conductance g to ground, away from the time-zero ground check.
 void single_node(f64 g) {
   net_allocate(1, 1, 2);
-  BusCount(1) = 1;
-  NortonG(1, 1) = g;
+  g_nodes.BusCount(1) = 1;
+  g_nodes.NortonG(1, 1) = g;
   run_start();
   g_run.StepCount = 1;
 }
@@ -118,7 +118,7 @@ TEST(Triang, GroundCheckAtTimeZero) {
   for (const Case c : {Case{1e-12, true}, Case{0.5e-8, true}, Case{2e-8, false}}) {
     net_allocate(2, 1, 4);
     resistor(1, 2, 10.0);
-    NortonG(1, 1) = c.gground;
+    g_nodes.NortonG(1, 1) = c.gground;
     convert_gm_diagonal();
     run_start();
     ConsoleCapture cap;
@@ -158,12 +158,12 @@ TEST(Triang, PartialRebuildGivesTheFactorsOfAFullRebuild) {
   g_run.FirstStep = false;
   g_run.StepCount = 1;
   SWBR_CLOSE(1, sw, 6, 0.0);
-  EXPECT_EQ(MXINV(1), 3);
+  EXPECT_EQ(g_nodes.MXINV(1), 3);
   ITRIANG(1);
   std::vector<f64> partial;
   for (int32 c = 1; c <= 6; ++c)
     for (int32 r = 1; r <= 6; ++r) partial.push_back(T(r, c));
-  MXINV(1) = 1;
+  g_nodes.MXINV(1) = 1;
   ITRIANG(1);
   std::size_t k = 0;
   for (int32 c = 1; c <= 6; ++c)
@@ -180,7 +180,7 @@ std::vector<f64> chain_with_growth(bool sparse, int32* analyses) {
   resistor(2, 3, 3.0);
   resistor(1, 0, 5.0);
   resistor(3, 0, 7.0);
-  NortonI(1, 1) = 1.0;
+  g_nodes.NortonI(1, 1) = 1.0;
   convert_gm_diagonal();
   if (sparse) {
     g_params.USE_SPARSE = true;
@@ -203,10 +203,10 @@ std::vector<f64> chain_with_growth(bool sparse, int32* analyses) {
       SSV_SPARS(1, sp);
       sp(1, 3) = kByteTrue;
       sp(3, 1) = kByteTrue;
-      MXINV(1) = 1;
+      g_nodes.MXINV(1) = 1;
     }
     run_step(k);
-    for (int32 n = 1; n <= 3; ++n) v.push_back(NodeVoltage(n, 1));
+    for (int32 n = 1; n <= 3; ++n) v.push_back(g_nodes.NodeVoltage(n, 1));
   }
   if (analyses) *analyses = sparse_analysis_count(1);
   return v;
@@ -216,7 +216,7 @@ TEST(Triang, SparsePathAnalysesAgainWhenThePatternGrows) {
   int32 analyses = 0;
   const auto dense = chain_with_growth(false, nullptr);
   const auto sparse = chain_with_growth(true, &analyses);
-  EXPECT_TRUE(is_true(UseKlu(1)));
+  EXPECT_TRUE(is_true(g_solve.UseKlu(1)));
   EXPECT_EQ(analyses, 2);
   EXPECT_EQ(sparse_stored_nonzeros(1), 9);
   ASSERT_EQ(dense.size(), sparse.size());
@@ -230,13 +230,13 @@ TEST(Triang, SparsePathAnalysesAgainWhenThePatternGrows) {
 
 TEST(Triang, SetUseKluNeedsMoreNodesThanTheLimit) {
   net_allocate(3, 2, 4);
-  BusCount(1) = 3;
-  BusCount(2) = 4;
+  g_nodes.BusCount(1) = 3;
+  g_nodes.BusCount(2) = 4;
   g_params.USE_SPARSE = true;
   g_params.SPARSE_LIMIT = 3;
   SET_USEKLU();
-  EXPECT_FALSE(is_true(UseKlu(1)));
-  EXPECT_TRUE(is_true(UseKlu(2)));
+  EXPECT_FALSE(is_true(g_solve.UseKlu(1)));
+  EXPECT_TRUE(is_true(g_solve.UseKlu(2)));
 }
 
 }  // namespace

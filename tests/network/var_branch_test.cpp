@@ -11,7 +11,7 @@ namespace {
 void begin_step(bool setup) {
   g_run.ReadDataPass = setup;
   g_ptrs = StoragePointers{};
-  MXINV(1) = 3;
+  g_nodes.MXINV(1) = 3;
 }
 
 }  // namespace
@@ -21,16 +21,16 @@ TEST(VarBranch, ResistanceRecomputesOnlyAboveTheRelativeTolerance) {
   const int32 b = add_branch(1, 1, 2);
   begin_step(true);
   VAR_RLC_BR(0, 1, b, 0, 10.0, 0.0);
-  EXPECT_DOUBLE_EQ(GEQ(b, 1), 0.1);
+  EXPECT_DOUBLE_EQ(g_branch.GEQ(b, 1), 0.1);
   EXPECT_EQ(g_ptrs.NSTORF, 3);
   begin_step(false);
   VAR_RLC_BR(0, 1, b, 0, 10.0005, 0.0);
-  EXPECT_DOUBLE_EQ(GEQ(b, 1), 0.1);
-  EXPECT_EQ(MXINV(1), 3);
+  EXPECT_DOUBLE_EQ(g_branch.GEQ(b, 1), 0.1);
+  EXPECT_EQ(g_nodes.MXINV(1), 3);
   begin_step(false);
   VAR_RLC_BR(0, 1, b, 0, 10.002, 0.0);
-  EXPECT_DOUBLE_EQ(GEQ(b, 1), 1.0 / 10.002);
-  EXPECT_EQ(MXINV(1), 1);
+  EXPECT_DOUBLE_EQ(g_branch.GEQ(b, 1), 1.0 / 10.002);
+  EXPECT_EQ(g_nodes.MXINV(1), 1);
 }
 
 TEST(VarBranch, ZeroCapacitanceWarnsAndBecomesSmallResistor) {
@@ -41,8 +41,8 @@ TEST(VarBranch, ZeroCapacitanceWarnsAndBecomesSmallResistor) {
   VAR_RLC_BR(2, 1, b, 0, 0.0, 0.0);
   EXPECT_NE(cap.text.find("Capacitance value is too small. "), std::string::npos);
   EXPECT_NE(cap.text.find("Considering the branch as a small resistive branch."), std::string::npos);
-  EXPECT_DOUBLE_EQ(GEQ(b, 1), 1e20);
-  EXPECT_TRUE(is_true(RESISTOR(b, 1)));
+  EXPECT_DOUBLE_EQ(g_branch.GEQ(b, 1), 1e20);
+  EXPECT_TRUE(is_true(g_branch.RESISTOR(b, 1)));
 }
 
 TEST(VarBranch, InductanceChangeKeepsTheFlux) {
@@ -51,15 +51,15 @@ TEST(VarBranch, InductanceChangeKeepsTheFlux) {
   const int32 b2 = add_branch(1, 1, 0);
   begin_step(true);
   VAR_RLC_BR(3, 1, b, b2, 2e-3, 0.0);
-  CBR(b, 1) = 100.0;
+  g_branch.CBR(b, 1) = 100.0;
   begin_step(false);
   VAR_RLC_BR(3, 1, b, b2, 1e-3, 0.0);
-  EXPECT_DOUBLE_EQ(CCBR(b2, 1), 100.0);
-  EXPECT_DOUBLE_EQ(GEQ(b, 1), g_run.DELT / 2.0 / 1e-3);
-  CCBR(b2, 1) = 0.0;
+  EXPECT_DOUBLE_EQ(g_branch.CCBR(b2, 1), 100.0);
+  EXPECT_DOUBLE_EQ(g_branch.GEQ(b, 1), g_run.DELT / 2.0 / 1e-3);
+  g_branch.CCBR(b2, 1) = 0.0;
   begin_step(false);
   VAR_RLC_BR(3, 1, b, b2, 1e-3, 0.0);
-  EXPECT_DOUBLE_EQ(CCBR(b2, 1), 100.0) << "stays in force in later steps";
+  EXPECT_DOUBLE_EQ(g_branch.CCBR(b2, 1), 100.0) << "stays in force in later steps";
 }
 
 TEST(VarBranch, CapacitanceChangeInjectsOneStep) {
@@ -69,13 +69,13 @@ TEST(VarBranch, CapacitanceChangeInjectsOneStep) {
   const int32 b2 = add_branch(1, 1, 0);
   begin_step(true);
   VAR_RLC_BR(4, 1, b, b2, 10.0, 0.0);
-  NodeVoltage(1, 1) = 1000.0;
+  g_nodes.NodeVoltage(1, 1) = 1000.0;
   begin_step(false);
   VAR_RLC_BR(4, 1, b, b2, 20.0, 0.0);
-  EXPECT_NEAR(CCBR(b2, 1), 200.0, 1e-9);
+  EXPECT_NEAR(g_branch.CCBR(b2, 1), 200.0, 1e-9);
   begin_step(false);
   VAR_RLC_BR(4, 1, b, b2, 20.0, 0.0);
-  EXPECT_DOUBLE_EQ(CCBR(b2, 1), 0.0);
+  EXPECT_DOUBLE_EQ(g_branch.CCBR(b2, 1), 0.0);
 }
 
 TEST(VarBranch, SeriesBranchBecomesIdealAndBack) {
@@ -83,17 +83,17 @@ TEST(VarBranch, SeriesBranchBecomesIdealAndBack) {
   const int32 b = add_branch(1, 1, 2);
   begin_step(true);
   VAR_RLC_BR2(b, 1, 1, 0, 0, 1e-9, 0.0, 0.0);
-  EXPECT_TRUE(is_true(IDEALBR(b, 1)));
-  EXPECT_TRUE(is_true(IdealSubsystem(1)));
-  EXPECT_DOUBLE_EQ(GEQ(b, 1), 0.0);
+  EXPECT_TRUE(is_true(g_branch.IDEALBR(b, 1)));
+  EXPECT_TRUE(is_true(g_nodes.IdealSubsystem(1)));
+  EXPECT_DOUBLE_EQ(g_branch.GEQ(b, 1), 0.0);
   EXPECT_EQ(g_ptrs.NSTORF, 7);
   begin_step(false);
   VAR_RLC_BR2(b, 1, 1, 0, 0, 5.0, 0.0, 0.0);
-  EXPECT_FALSE(is_true(IDEALBR(b, 1)));
-  EXPECT_DOUBLE_EQ(GEQ(b, 1), 0.2);
+  EXPECT_FALSE(is_true(g_branch.IDEALBR(b, 1)));
+  EXPECT_DOUBLE_EQ(g_branch.GEQ(b, 1), 0.2);
   begin_step(false);
   VAR_RLC_BR2(b, 1, 1, 0, 0, -5.0, 0.0, 0.0);
-  EXPECT_FALSE(is_true(RESISTOR(b, 1))) << "a negative R is an absent part";
+  EXPECT_FALSE(is_true(g_branch.RESISTOR(b, 1))) << "a negative R is an absent part";
 }
 
 TEST(VarBranch, LatchHoldsTheFirstEnabledInput) {
@@ -117,18 +117,18 @@ TEST(VarBranch, TooSmallInductanceKeepsTheEarlierCorrection) {
   const int32 b2 = add_branch(1, 1, 0);
   begin_step(true);
   VAR_RLC_BR(3, 1, b, b2, 2e-3, 0.0);
-  CBR(b, 1) = 100.0;
+  g_branch.CBR(b, 1) = 100.0;
   begin_step(false);
   VAR_RLC_BR(3, 1, b, b2, 1e-3, 0.0);
-  ASSERT_DOUBLE_EQ(CCBR(b2, 1), 100.0);
+  ASSERT_DOUBLE_EQ(g_branch.CCBR(b2, 1), 100.0);
   ConsoleCapture cap;
   begin_step(false);
   VAR_RLC_BR(3, 1, b, b2, 0.0, 0.0);
   EXPECT_NE(cap.text.find("Inductance value is too small. "), std::string::npos) << cap.text;
-  EXPECT_DOUBLE_EQ(GEQ(b, 1), 1e20);
-  EXPECT_FALSE(is_true(INDUCTOR(b, 1)));
-  EXPECT_DOUBLE_EQ(CCBR(b2, 1), 100.0) << "only a recomputed inductance changes the correction";
-  EXPECT_DOUBLE_EQ(STORF(2), 100.0);
+  EXPECT_DOUBLE_EQ(g_branch.GEQ(b, 1), 1e20);
+  EXPECT_FALSE(is_true(g_branch.INDUCTOR(b, 1)));
+  EXPECT_DOUBLE_EQ(g_branch.CCBR(b2, 1), 100.0) << "only a recomputed inductance changes the correction";
+  EXPECT_DOUBLE_EQ(g_stor.STORF(2), 100.0);
 }
 
 TEST(VarBranch, IdealThresholdIsStrict) {
@@ -142,69 +142,69 @@ TEST(VarBranch, IdealThresholdIsStrict) {
     const int32 b = add_branch(1, 1, 2);
     begin_step(true);
     VAR_RLC_BR(0, 1, b, 0, c.r, 0.0);
-    EXPECT_EQ(is_true(IDEALBR(b, 1)), c.ideal) << c.r;
-    EXPECT_EQ(is_true(IdealSubsystem(1)), c.ideal) << c.r;
-    EXPECT_DOUBLE_EQ(GEQ(b, 1), c.ideal ? 0.0 : 1e8) << c.r;
+    EXPECT_EQ(is_true(g_branch.IDEALBR(b, 1)), c.ideal) << c.r;
+    EXPECT_EQ(is_true(g_nodes.IdealSubsystem(1)), c.ideal) << c.r;
+    EXPECT_DOUBLE_EQ(g_branch.GEQ(b, 1), c.ideal ? 0.0 : 1e8) << c.r;
     net_allocate(2, 1, 3);
     add_branch(1, 1, 2);
     begin_step(true);
     VAR_RLC_BR2(b, 1, 1, 0, 0, c.r, 0.0, 0.0);
-    EXPECT_EQ(is_true(IDEALBR(b, 1)), c.ideal) << c.r;
+    EXPECT_EQ(is_true(g_branch.IDEALBR(b, 1)), c.ideal) << c.r;
   }
 }
 
 TEST(VarBranch, SeriesBranchSetUpLeavesAbsentPartsAlone) {
   net_allocate(2, 1, 3);
   const int32 b = add_branch(1, 1, 2);
-  BRANCH_R(b, 1) = 7.0;
-  G2C(b, 1) = 0.3;
+  g_branch.BRANCH_R(b, 1) = 7.0;
+  g_branch.G2C(b, 1) = 0.3;
   begin_step(true);
   VAR_RLC_BR2(b, 1, 0, 1, 0, 0.0, 2e-3, 0.0);
-  EXPECT_TRUE(is_true(INDUCTOR(b, 1)));
-  EXPECT_FALSE(is_true(RESISTOR(b, 1)));
-  EXPECT_FALSE(is_true(CAPACITR(b, 1)));
-  EXPECT_DOUBLE_EQ(GEQ(b, 1), g_run.DELT / (2 * 2e-3));
-  EXPECT_DOUBLE_EQ(BRANCH_R(b, 1), 7.0);
-  EXPECT_DOUBLE_EQ(G2C(b, 1), 0.3);
+  EXPECT_TRUE(is_true(g_branch.INDUCTOR(b, 1)));
+  EXPECT_FALSE(is_true(g_branch.RESISTOR(b, 1)));
+  EXPECT_FALSE(is_true(g_branch.CAPACITR(b, 1)));
+  EXPECT_DOUBLE_EQ(g_branch.GEQ(b, 1), g_run.DELT / (2 * 2e-3));
+  EXPECT_DOUBLE_EQ(g_branch.BRANCH_R(b, 1), 7.0);
+  EXPECT_DOUBLE_EQ(g_branch.G2C(b, 1), 0.3);
 }
 
 TEST(VarBranch, InjectedCorrectionAtTheEndNodes) {
   net_allocate(3, 1, 3);
   const int32 b = add_branch(1, 1, 2);
-  RESISTOR(b, 1) = kTrue;
-  CAPACITR(b, 1) = kTrue;
+  g_branch.RESISTOR(b, 1) = kTrue;
+  g_branch.CAPACITR(b, 1) = kTrue;
   f64 out = 0;
   begin_step(true);
   VAR_RLC_INJ(b, 1, 1, out, 2e-3, 0.5);
-  EXPECT_TRUE(is_true(NortonFlag(1, 1)));
-  EXPECT_TRUE(is_true(NortonFlag(2, 1)));
-  EXPECT_TRUE(is_true(SOURCE(b, 1)));
-  EXPECT_TRUE(is_true(INDUCTOR(b, 1)));
-  EXPECT_FALSE(is_true(RESISTOR(b, 1)));
-  EXPECT_FALSE(is_true(CAPACITR(b, 1)));
-  EXPECT_EQ(EBR(b, 1), 0.5);
+  EXPECT_TRUE(is_true(g_nodes.NortonFlag(1, 1)));
+  EXPECT_TRUE(is_true(g_nodes.NortonFlag(2, 1)));
+  EXPECT_TRUE(is_true(g_branch.SOURCE(b, 1)));
+  EXPECT_TRUE(is_true(g_branch.INDUCTOR(b, 1)));
+  EXPECT_FALSE(is_true(g_branch.RESISTOR(b, 1)));
+  EXPECT_FALSE(is_true(g_branch.CAPACITR(b, 1)));
+  EXPECT_EQ(g_branch.EBR(b, 1), 0.5);
   EXPECT_EQ(g_ptrs.NEXC, 10);
-  CBR(b, 1) = 100.0;
+  g_branch.CBR(b, 1) = 100.0;
   begin_step(false);
   VAR_RLC_INJ(b, 1, 1, out, 1e-3, 0.5);
-  EXPECT_DOUBLE_EQ(NortonI(1, 1), -100.0);
-  EXPECT_DOUBLE_EQ(NortonI(2, 1), 100.0);
+  EXPECT_DOUBLE_EQ(g_nodes.NortonI(1, 1), -100.0);
+  EXPECT_DOUBLE_EQ(g_nodes.NortonI(2, 1), 100.0);
   EXPECT_DOUBLE_EQ(out, 200.0);
   // Unchanged in the next step: the correction stays in force.
-  NortonI(1, 1) = NortonI(2, 1) = 0.0;
+  g_nodes.NortonI(1, 1) = g_nodes.NortonI(2, 1) = 0.0;
   begin_step(false);
   VAR_RLC_INJ(b, 1, 1, out, 1e-3, 0.5);
-  EXPECT_DOUBLE_EQ(NortonI(1, 1), -100.0);
+  EXPECT_DOUBLE_EQ(g_nodes.NortonI(1, 1), -100.0);
   EXPECT_DOUBLE_EQ(out, 200.0);
   // A resistance injects nothing and reports the branch current.
   net_allocate(3, 1, 3);
   add_branch(1, 1, 2);
-  CBR(b, 1) = 3.0;
+  g_branch.CBR(b, 1) = 3.0;
   begin_step(true);
   VAR_RLC_INJ(b, 1, 0, out, 10.0, 0.0);
-  EXPECT_FALSE(is_true(NortonFlag(1, 1)));
+  EXPECT_FALSE(is_true(g_nodes.NortonFlag(1, 1)));
   EXPECT_DOUBLE_EQ(out, 3.0);
-  EXPECT_DOUBLE_EQ(GEQ(b, 1), 0.1);
+  EXPECT_DOUBLE_EQ(g_branch.GEQ(b, 1), 0.1);
 }
 
 TEST(VarBranch, UnknownKindEndsTheRun) {
@@ -231,20 +231,21 @@ TEST(VarBranch, SourceBranchAndDeferredPartner) {
   const int32 b = add_branch(1, 1, 0);
   const int32 b2 = add_branch(1, 1, 0);
   for (int32 br : {b, b2}) {
-    RESISTOR(br, 1) = INDUCTOR(br, 1) = CAPACITR(br, 1) = kTrue;
-    GEQ(br, 1) = GEQD(br, 1) = RLG(br, 1) = RSL(br, 1) = 0.7;
+    g_branch.RESISTOR(br, 1) = g_branch.INDUCTOR(br, 1) = g_branch.CAPACITR(br, 1) = kTrue;
+    g_branch.GEQ(br, 1) = g_branch.GEQD(br, 1) = g_branch.RLG(br, 1) = g_branch.RSL(br, 1) = 0.7;
   }
   SET_SRCBR(2, 1, b, b2);
-  EXPECT_TRUE(is_true(SOURCE(b, 1)));
-  EXPECT_FALSE(is_true(RESISTOR(b, 1)) || is_true(INDUCTOR(b, 1)) || is_true(CAPACITR(b, 1)));
-  EXPECT_FALSE(is_true(DEFRDBR(b2, 1)));
+  EXPECT_TRUE(is_true(g_branch.SOURCE(b, 1)));
+  EXPECT_FALSE(is_true(g_branch.RESISTOR(b, 1)) || is_true(g_branch.INDUCTOR(b, 1)) ||
+               is_true(g_branch.CAPACITR(b, 1)));
+  EXPECT_FALSE(is_true(g_branch.DEFRDBR(b2, 1)));
   EXPECT_EQ(g_netctl.HarmCount, 0);
   SET_SRCBR(3, 1, b, b2);
-  EXPECT_TRUE(is_true(DEFRDBR(b2, 1)));
-  EXPECT_EQ(GEQ(b2, 1), 0.0);
-  EXPECT_EQ(GEQD(b2, 1), 0.0);
-  EXPECT_EQ(RLG(b2, 1), 0.0);
-  EXPECT_EQ(RSL(b2, 1), 0.0);
+  EXPECT_TRUE(is_true(g_branch.DEFRDBR(b2, 1)));
+  EXPECT_EQ(g_branch.GEQ(b2, 1), 0.0);
+  EXPECT_EQ(g_branch.GEQD(b2, 1), 0.0);
+  EXPECT_EQ(g_branch.RLG(b2, 1), 0.0);
+  EXPECT_EQ(g_branch.RSL(b2, 1), 0.0);
   ASSERT_EQ(g_netctl.HarmCount, 1);
   const HarmonicRow& row = HarmonicTables[0];
   EXPECT_EQ(row.HarmKind, 9);
@@ -263,8 +264,8 @@ TEST(VarBranch, ResistanceTurnedIdealDuringTheRunOnBothSolutionPaths) {
     // Variable branches carry the switch attribute: the matrix takes their
     // conductance from GEQ.
     const int32 b = add_branch(1, 1, 2, true);
-    SsInterpolate(1) = kTrue;
-    NortonI(1, 1) = 1.0;
+    g_solve.SsInterpolate(1) = kTrue;
+    g_nodes.NortonI(1, 1) = 1.0;
     g_ssmat.GM(1, 1, 1) = 1.0;
     g_ssmat.GM(2, 2, 1) = 2.0;
     if (sparse) {
@@ -280,16 +281,16 @@ TEST(VarBranch, ResistanceTurnedIdealDuringTheRunOnBothSolutionPaths) {
       if (k == 0) convert_gm_diagonal();
       run_step(k);
       if (k == 4) {
-        EXPECT_NEAR(NodeVoltage(1, 1), 0.6, 1e-12) << sparse;
-        EXPECT_NEAR(NodeVoltage(2, 1), 0.2, 1e-12) << sparse;
-        EXPECT_NEAR(CBR(b, 1), 0.4, 1e-12) << sparse;
+        EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), 0.6, 1e-12) << sparse;
+        EXPECT_NEAR(g_nodes.NodeVoltage(2, 1), 0.2, 1e-12) << sparse;
+        EXPECT_NEAR(g_branch.CBR(b, 1), 0.4, 1e-12) << sparse;
       }
     }
-    EXPECT_EQ(is_true(UseKlu(1)), sparse);
-    EXPECT_TRUE(is_true(IDEALBR(b, 1)));
-    EXPECT_NEAR(NodeVoltage(1, 1), 1.0 / 3.0, 1e-12) << sparse;
-    EXPECT_NEAR(NodeVoltage(2, 1), 1.0 / 3.0, 1e-12) << sparse;
-    EXPECT_NEAR(CBR(b, 1), 2.0 / 3.0, 1e-12) << sparse;
+    EXPECT_EQ(is_true(g_solve.UseKlu(1)), sparse);
+    EXPECT_TRUE(is_true(g_branch.IDEALBR(b, 1)));
+    EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), 1.0 / 3.0, 1e-12) << sparse;
+    EXPECT_NEAR(g_nodes.NodeVoltage(2, 1), 1.0 / 3.0, 1e-12) << sparse;
+    EXPECT_NEAR(g_branch.CBR(b, 1), 2.0 / 3.0, 1e-12) << sparse;
   }
 }
 

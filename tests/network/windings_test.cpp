@@ -41,11 +41,11 @@ class Windings : public ::testing::Test {
     // Subsystem 1: nodes 1, 2, 3, no branches. Transformer 1 (listed as -1,
     // still subsystem 1): winding 1 from node 1 to ground, winding 2 from
     // node 2 to node 3. Transformer 2 lies in subsystem 2.
-    BusCount(1) = 3;
-    BusCount(2) = 1;
-    NumTransformers = 2;
-    SsTrfCount(1) = 1;
-    SsTrfCount(2) = 1;
+    g_nodes.BusCount(1) = 3;
+    g_nodes.BusCount(2) = 1;
+    g_map.NumTransformers = 2;
+    g_nodes.SsTrfCount(1) = 1;
+    g_nodes.SsTrfCount(2) = 1;
     nd.TrfSubsys(1) = -1;
     nd.TrfSubsys(2) = 2;
     for (int32 t = 1; t <= 2; ++t) {
@@ -73,9 +73,9 @@ class Windings : public ::testing::Test {
       for (int32 i = 1; i <= 23; ++i) xf.UmecBranchFlux(i, t) = i;
     }
     // Winding voltages of the solution: v1 = 10 - 0, v2 = 4 - 1.
-    SolVoltage(1) = 10.0;
-    SolVoltage(2) = 4.0;
-    SolVoltage(3) = 1.0;
+    g_solvec.SolVoltage(1) = 10.0;
+    g_solvec.SolVoltage(2) = 4.0;
+    g_solvec.SolVoltage(3) = 1.0;
   }
   void TearDown() override { textio::set_console_capture(nullptr); }
   Before b;
@@ -137,7 +137,7 @@ TEST_F(Windings, CurrentsAndStateAtTheReachedInstant) {
 }
 
 TEST_F(Windings, NothingWithoutTransformersInTheSubsystem) {
-  SsTrfCount(1) = 0;
+  g_nodes.SsTrfCount(1) = 0;
   INCALCVI(1, 0.0, 0.4, false, true, false, false);
   EXPECT_EQ(g_nodes.TrfWindingCur(1, 1), b.cur[0]);
   EXPECT_EQ(g_nodes.TrfHistCur(1, 1), b.hist[0]);

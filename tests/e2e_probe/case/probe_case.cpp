@@ -38,9 +38,9 @@ void probe_dsout() {
   if (!pgb.allocated()) return;
   const int32 room = static_cast<int32>(pgb.size());
   int32 k = 0;
-  for (int32 ss = 1; ss <= net::NumSubsystems; ++ss)
+  for (int32 ss = 1; ss <= g_map.NumSubsystems; ++ss)
     for (int32 j = 1; j <= g_nodes.BusCount(ss) && k < room; ++j) pgb(++k) = g_nodes.NodeVoltage(j, ss);
-  for (int32 ss = 1; ss <= net::NumSubsystems; ++ss)
+  for (int32 ss = 1; ss <= g_map.NumSubsystems; ++ss)
     for (int32 b = 1; b <= g_solve.BranchCount(ss) && k < room; ++b) pgb(++k) = g_branch.CBR(b, ss);
 }
 
