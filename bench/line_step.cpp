@@ -113,24 +113,12 @@ void build(int32 nl) {
   }
 }
 
+void run_steps(benchmark::State& state, int32 nl);
+
 void BM_BergeronLineStep(benchmark::State& state) {
   const auto nl = static_cast<int32>(state.range(0));
   build(nl);
-  g_run.FirstStep = true;
-  TLINE_STEP();
-  g_run.FirstStep = false;
-  f64 t = 0.0;
-  for (auto _ : state) {
-    // The end voltages move a little every step, as a solution would.
-    t += 1e-3;
-    g_nodes.NodeVoltage(1, 1) = std::sin(t);
-    TLINE_STEP();
-    TLINE_ENDSTEP();
-    benchmark::DoNotOptimize(g_nodes.NodeLineCur(1, 2));
-    benchmark::DoNotOptimize(g_nodes.LineEndCurrent(1, 1, 1));
-  }
-  state.counters["lines_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * nl, benchmark::Counter::kIsRate);
+  run_steps(state, nl);
 }
 BENCHMARK(BM_BergeronLineStep)->Arg(10)->Arg(100)->Arg(1000);
 
@@ -267,6 +255,7 @@ void run_steps(benchmark::State& state, int32 nl) {
   g_run.FirstStep = false;
   f64 t = 0.0;
   for (auto _ : state) {
+    // The end voltages move a little every step, as a solution would.
     t += 1e-3;
     g_nodes.NodeVoltage(1, 1) = std::sin(t);
     TLINE_STEP();
