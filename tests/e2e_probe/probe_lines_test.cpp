@@ -261,6 +261,21 @@ TEST(ProbeLines, MfdtdFrontArrivesAfterLengthOverVAndTheLossyLineSettlesToTheDiv
 
 // A snapshot at 0.01 s, then a run from it to 0.05 s: its rows are those of
 // the uninterrupted run.
+
+// Every row of the continued run ("cont") stands in the full run ("full") at
+// its step with the same values, to 11 digits; at least min_rows rows.
+void expect_continued_rows_match(const std::string& dir, std::size_t min_rows) {
+  const auto full = rows_by_step(dir + "/full");
+  const auto cont = rows_by_step(dir + "/cont");
+  ASSERT_GE(cont.size(), min_rows);
+  for (const auto& [n, v] : cont) {
+    auto it = full.find(n);
+    ASSERT_NE(it, full.end()) << n;
+    ASSERT_EQ(it->second.size(), v.size());
+    for (std::size_t k = 0; k < v.size(); ++k)
+      EXPECT_NEAR(v[k], it->second[k], 1e-11 * std::max(1.0, std::fabs(it->second[k]))) << "step " << n << " ch " << k;
+  }
+}
 TEST(ProbeLines, SnapshotStartContinuesTheWaveforms) {
   Scratch s("probe_lines_snapshot");
   std::string list;
@@ -275,16 +290,7 @@ TEST(ProbeLines, SnapshotStartContinuesTheWaveforms) {
   // The line-constants files are not read again.
   for (const char* f : {"lat10.tlo", "lat105.tlo", "lossy.tlo"}) std::filesystem::remove(s.dir + "/" + f);
   ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont", console), 0) << console;
-  const auto full = rows_by_step(s.dir + "/full");
-  const auto cont = rows_by_step(s.dir + "/cont");
-  ASSERT_GE(cont.size(), 700u);
-  for (const auto& [n, v] : cont) {
-    auto it = full.find(n);
-    ASSERT_NE(it, full.end()) << n;
-    ASSERT_EQ(it->second.size(), v.size());
-    for (std::size_t k = 0; k < v.size(); ++k)
-      EXPECT_NEAR(v[k], it->second[k], 1e-11 * std::max(1.0, std::fabs(it->second[k]))) << "step " << n << " ch " << k;
-  }
+  expect_continued_rows_match(s.dir, 700u);
 }
 
 const char* const kAllFiles = "lat_send.dta lat_recv.dta lat10.tlo fdpole.tlo fppole.tlo mf1.tlo";
@@ -330,16 +336,7 @@ TEST(ProbeLines, SnapshotStartContinuesEveryModel) {
   ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_full", console), 0) << console;
   ASSERT_TRUE(std::filesystem::exists(s.dir + "/snap.snp")) << console;
   ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont", console), 0) << console;
-  const auto full = rows_by_step(s.dir + "/full");
-  const auto cont = rows_by_step(s.dir + "/cont");
-  ASSERT_GE(cont.size(), 190u);
-  for (const auto& [n, v] : cont) {
-    auto it = full.find(n);
-    ASSERT_NE(it, full.end()) << n;
-    ASSERT_EQ(it->second.size(), v.size());
-    for (std::size_t k = 0; k < v.size(); ++k)
-      EXPECT_NEAR(v[k], it->second[k], 1e-11 * std::max(1.0, std::fabs(it->second[k]))) << "step " << n << " ch " << k;
-  }
+  expect_continued_rows_match(s.dir, 190u);
 }
 
 struct BadLine {
