@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "textio/textio.hpp"
 
@@ -22,7 +23,17 @@ std::string_view rtrim(std::string_view s) {
   return s.substr(0, n);
 }
 
-bool text_equal(std::string_view a, std::string_view b) { return rtrim(a) == rtrim(b); }
+// Equal as blank-padded texts: the shorter one must be the start of the
+// longer one, and the rest of the longer one blanks. Most comparisons of a
+// padded record word with a keyword differ in their first characters and end
+// there, without a pass over the padding.
+bool text_equal(std::string_view a, std::string_view b) {
+  if (a.size() < b.size()) std::swap(a, b);
+  if (a.compare(0, b.size(), b) != 0) return false;
+  for (std::size_t i = b.size(); i < a.size(); ++i)
+    if (a[i] != ' ') return false;
+  return true;
+}
 
 namespace {
 

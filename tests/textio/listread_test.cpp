@@ -265,8 +265,17 @@ TEST(TextHelpers, PadTrimEqual) {
   EXPECT_EQ(pad("abcdef", 3), "abc");
   EXPECT_EQ(rtrim("ab  "), "ab");
   EXPECT_EQ(rtrim("   "), "");
-  EXPECT_TRUE(text_equal("PGB", "PGB    "));
-  EXPECT_FALSE(text_equal("PGB", " PGB"));
+  // Equal as blank-padded texts, whichever side is the longer.
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"PGB", "PGB    ", true},  {"PGB    ", "PGB", true}, {"PGB", " PGB", false}, {"PGB  x", "PGB", false},
+      {"PGB", "PGB  x", false},  {"PG", "PGB", false},     {"", "   ", true},      {"", "", true},
+      {"PGB ", "PGBA", false},   {"A B", "A B  ", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text_equal(c.a, c.b), c.equal) << '"' << c.a << "\" vs \"" << c.b << '"';
 }
 
 }  // namespace
