@@ -69,16 +69,20 @@ void CHATTER_DET(int32 ss, int32 mode) {
   bool pending = is_true(g_taps.ChatterPending(ss));
   // Chatter is reported while the console plot is on or the link is active.
   const bool write = g_setup.ShowProgress || g_run.LinkActive;
+  // Node voltages (mode 1) or branch currents: the counts, the values at the
+  // start of the sub-step and the new solution, as one-based columns.
+  int32* counts = nodes ? column1(g_chatter.NodeChatterCount, ss) : column1(g_chatter.BranchChatterCount, ss);
+  const f64* olds = nodes ? column1(g_nodes.NodeVoltage, ss) : column1(g_branch.CBR, ss);
+  const f64* news = (nodes ? g_solvec.SolVoltage.data() : g_solvec.SolBranchCur.data()) - 1;
   for (int32 i = 1; i <= count; ++i) {
-    int32& cnt = nodes ? g_chatter.NodeChatterCount(i, ss) : g_chatter.BranchChatterCount(i, ss);
     if (pending) {
-      cnt = 0;
+      counts[i] = 0;
       continue;
     }
-    const f64 old = nodes ? g_nodes.NodeVoltage(i, ss) : g_branch.CBR(i, ss);
-    const f64 nw = nodes ? g_solvec.SolVoltage(i) : g_solvec.SolBranchCur(i);
+    const f64 old = olds[i];
+    const f64 nw = news[i];
     const f64 mid = (old + nw) * 0.5;
-    int32 c = cnt;
+    int32 c = counts[i];
     if (nw >= mid)
       c = (c < 0 && std::fabs(nw - mid) > level) ? 1 - c : 1;
     else
@@ -99,7 +103,7 @@ void CHATTER_DET(int32 ss, int32 mode) {
         }
       }
     }
-    cnt = c;
+    counts[i] = c;
   }
 }
 
