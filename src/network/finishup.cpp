@@ -54,7 +54,11 @@ void end_of_step(int32 ss) {
         bool any = false;
         for (int32 br = b0; br <= b1; ++br) any |= thisbr[br] >= 1;
         if (!any) {
-          std::memcpy(ebrd + b0, ebr + b0, static_cast<std::size_t>(b1 - b0 + 1) * sizeof(f64));
+          // A full block is copied by a copy of fixed length, made in line.
+          if (b1 - b0 + 1 == kBlock)
+            std::memcpy(ebrd + b0, ebr + b0, kBlock * sizeof(f64));
+          else
+            std::memcpy(ebrd + b0, ebr + b0, static_cast<std::size_t>(b1 - b0 + 1) * sizeof(f64));
           continue;
         }
         for (int32 br = b0; br <= b1; ++br) {
@@ -113,7 +117,14 @@ void solve_subsystem(int32 ss) {
   }
 
   const int32 nb = g_solve.BranchCount(ss);
-  for (int32 br = 1; br <= nb; ++br) g_branch.BrChanged(br) = kFalse;
+  {
+    // Marks beyond BrChangedTop are clear already; those beyond nb stay as
+    // they are.
+    const int32 top = g_netctl.BrChangedTop;
+    const int32 last = top < nb ? top : nb;
+    for (int32 br = 1; br <= last; ++br) g_branch.BrChanged(br) = kFalse;
+    if (top <= nb) g_netctl.BrChangedTop = 0;
+  }
   const bool interp = is_true(g_solve.SsInterpolate(ss));
   const int32 nsw = g_branch.SwitchCount(ss);
   for (int32 i = 1; i <= nsw; ++i) {
@@ -123,7 +134,10 @@ void solve_subsystem(int32 ss) {
     g_taps.SwEnable(br) = to_logical(interp && a != 0 && a != 6);
     g_taps.SwStepCount(br) = (a == 5 || a == 15) ? 0 : 10;
     const f64 gd = g_branch.GEQD(br, ss);
-    if (std::fabs(gd - g_branch.GEQ(br, ss)) > 1e-10 * std::fabs(gd)) g_branch.BrChanged(br) = kTrue;
+    if (std::fabs(gd - g_branch.GEQ(br, ss)) > 1e-10 * std::fabs(gd)) {
+      g_branch.BrChanged(br) = kTrue;
+      if (br > g_netctl.BrChangedTop) g_netctl.BrChangedTop = br;
+    }
   }
 
   bool InstantSolve = g_nodes.MXINV(ss) <= nn && interp;

@@ -21,6 +21,10 @@ struct NetworkScalars {
   int32 CurCompRec = 1;
   // Rows of the harmonic solution table in use.
   int32 HarmCount = 0;
+  // Highest branch number whose changed mark (BrChanged) may be set: marks
+  // are set only by the step's switched-branch scan, which raises this, so
+  // that a step without switchings clears nothing.
+  int32 BrChangedTop = 0;
 };
 
 inline NetworkScalars g_netctl;
