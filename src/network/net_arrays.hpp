@@ -32,9 +32,16 @@ inline NetworkScalars g_netctl;
 // One-based pointer to subsystem ss's column of a (branch or node, subsystem)
 // array: column1(A, ss)[i] is A(i, ss). For the per-step loops, which would
 // otherwise recompute every (i, ss) offset from the array header.
+//
+// The pointer is formed here once and handed on as an opaque value: a loop
+// over many such columns runs short of registers, and the optimiser would
+// otherwise keep every array's base and column offset apart and reload and
+// add both at each access.
 template <typename T>
 inline T* column1(RtArray<T>& a, int32 ss) {
-  return a.data() + static_cast<std::size_t>(ss - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
+  T* p = a.data() + static_cast<std::size_t>(ss - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
+  asm("" : "+r"(p));
+  return p;
 }
 
 }  // namespace korva
