@@ -33,14 +33,34 @@ namespace {
 }
 
 // End-of-step copies of one subsystem: previous values take the present ones.
-void end_of_step(int32 ss) {
+// ideal_only: the step's last branch loop has made the copies of CCBR, GEQ
+// and EBR for the non-ideal branches; only the ideal branches are left.
+void end_of_step(int32 ss, bool ideal_only) {
   const int32 nlines = g_nodes.NodeLineCur.extent(1);
   if (nlines >= 1)
     std::memcpy(&g_solve.NodeLineCurPrev(1, ss), &g_nodes.NodeLineCur(1, ss),
                 static_cast<std::size_t>(nlines) * sizeof(f64));
 
   const int32 nb = g_solve.BranchCount(ss);
-  if (nb >= 1) {
+  if (nb >= 1 && ideal_only) {
+    const int32* thisbr = column1(g_branch.THISBR, ss);
+    const logical* idealbr = column1(g_branch.IDEALBR, ss);
+    const f64* ebr = column1(g_branch.EBR, ss);
+    f64* ebrd = column1(g_branch.EBRD, ss);
+    const f64* ccbr = column1(g_branch.CCBR, ss);
+    f64* ccbrd = column1(g_branch.CCBRD, ss);
+    const f64* geq = column1(g_branch.GEQ, ss);
+    f64* geqd = column1(g_branch.GEQD, ss);
+    const bool extrap = is_true(g_solve.SsExtrapolate(ss));
+    for (int32 br = 1; br <= nb && g_netctl.StepEndIdeal > 0; ++br) {
+      if (!is_true(idealbr[br])) continue;
+      const int32 rec = thisbr[br];
+      if (!extrap || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC) ebrd[br] = ebr[br];
+      ccbrd[br] = ccbr[br];
+      geqd[br] = geq[br];
+    }
+    g_netctl.CurCompRec = thisbr[nb];
+  } else if (nb >= 1) {
     const int32* thisbr = column1(g_branch.THISBR, ss);
     const f64* ebr = column1(g_branch.EBR, ss);
     f64* ebrd = column1(g_branch.EBRD, ss);
@@ -102,6 +122,8 @@ void solve_subsystem(int32 ss) {
   const f64 step0 = static_cast<f64>(g_run.StepCount - 1);
   const int32 nn = g_nodes.BusCount(ss);
   g_run.InterpTime = step0 * DELT;
+  g_netctl.StepEndAsked = 0;
+  g_netctl.StepEndMade = 0;
 
   // Norton conductance changes lower MXINV to their node.
   const int32 nnb = g_solve.NortonBusCount(ss);
@@ -195,6 +217,9 @@ void solve_subsystem(int32 ss) {
       g_run.InterpTime = (step0 + ReachedFraction + StepFraction) * DELT;
     }
 
+    // A sub-step that ends the step is followed by the end-of-step copies
+    // at once: its branch loop may make them.
+    if (StepDone && !InstantSolve) g_netctl.StepEndAsked = ss;
     INCALCVI(ss, ReachedFraction, TakenFraction, StepDone, Interpolated, StartSolve, InstantSolve);
     if (g_substep_log.Active)
       note_substep({0, ss, ReachedFraction, StepFraction, g_run.InterpTime, InstantSolve, StepDone, HalfStep});
@@ -224,7 +249,9 @@ void solve_subsystem(int32 ss) {
     HIST_UPDATE(ss);
   }
 
-  end_of_step(ss);
+  const bool made = g_netctl.StepEndMade == ss;
+  g_netctl.StepEndMade = 0;
+  end_of_step(ss, made);
 }
 
 }  // namespace
@@ -253,6 +280,6 @@ void FINISHUP() {
   TLINE_ENDSTEP();
 }
 
-void FINISHUP_SS(int32 ss) { end_of_step(ss); }
+void FINISHUP_SS(int32 ss) { end_of_step(ss, false); }
 
 }  // namespace korva

@@ -25,6 +25,14 @@ struct NetworkScalars {
   // are set only by the step's switched-branch scan, which raises this, so
   // that a step without switchings clears nothing.
   int32 BrChangedTop = 0;
+  // The step's last branch loop may take over the end-of-step copies of the
+  // non-ideal branches (CCBR, GEQ and EBR into their previous-step arrays):
+  // StepEndAsked names the subsystem whose next INCALCVI ends its step and
+  // is followed by the copies at once; StepEndMade the subsystem whose
+  // INCALCVI made them (0: none), StepEndIdeal the ideal branches it left.
+  int32 StepEndAsked = 0;
+  int32 StepEndMade = 0;
+  int32 StepEndIdeal = 0;
 };
 
 inline NetworkScalars g_netctl;
