@@ -33,14 +33,34 @@ namespace {
 }
 
 // End-of-step copies of one subsystem: previous values take the present ones.
-void end_of_step(int32 ss) {
+// ideal_only: the step's last branch loop has made the copies of CCBR, GEQ
+// and EBR for the non-ideal branches; only the ideal branches are left.
+void end_of_step(int32 ss, bool ideal_only) {
   const int32 nlines = g_nodes.NodeLineCur.extent(1);
   if (nlines >= 1)
     std::memcpy(&g_solve.NodeLineCurPrev(1, ss), &g_nodes.NodeLineCur(1, ss),
                 static_cast<std::size_t>(nlines) * sizeof(f64));
 
   const int32 nb = g_solve.BranchCount(ss);
-  if (nb >= 1) {
+  if (nb >= 1 && ideal_only) {
+    const int32* thisbr = column1(g_branch.THISBR, ss);
+    const logical* idealbr = column1(g_branch.IDEALBR, ss);
+    const f64* ebr = column1(g_branch.EBR, ss);
+    f64* ebrd = column1(g_branch.EBRD, ss);
+    const f64* ccbr = column1(g_branch.CCBR, ss);
+    f64* ccbrd = column1(g_branch.CCBRD, ss);
+    const f64* geq = column1(g_branch.GEQ, ss);
+    f64* geqd = column1(g_branch.GEQD, ss);
+    const bool extrap = is_true(g_solve.SsExtrapolate(ss));
+    for (int32 br = 1; br <= nb && g_netctl.StepEndIdeal > 0; ++br) {
+      if (!is_true(idealbr[br])) continue;
+      const int32 rec = thisbr[br];
+      if (!extrap || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC) ebrd[br] = ebr[br];
+      ccbrd[br] = ccbr[br];
+      geqd[br] = geq[br];
+    }
+    g_netctl.CurCompRec = thisbr[nb];
+  } else if (nb >= 1) {
     const int32* thisbr = column1(g_branch.THISBR, ss);
     const f64* ebr = column1(g_branch.EBR, ss);
     f64* ebrd = column1(g_branch.EBRD, ss);
@@ -54,7 +74,11 @@ void end_of_step(int32 ss) {
         bool any = false;
         for (int32 br = b0; br <= b1; ++br) any |= thisbr[br] >= 1;
         if (!any) {
-          std::memcpy(ebrd + b0, ebr + b0, static_cast<std::size_t>(b1 - b0 + 1) * sizeof(f64));
+          // A full block is copied by a copy of fixed length, made in line.
+          if (b1 - b0 + 1 == kBlock)
+            std::memcpy(ebrd + b0, ebr + b0, kBlock * sizeof(f64));
+          else
+            std::memcpy(ebrd + b0, ebr + b0, static_cast<std::size_t>(b1 - b0 + 1) * sizeof(f64));
           continue;
         }
         for (int32 br = b0; br <= b1; ++br) {
@@ -98,6 +122,8 @@ void solve_subsystem(int32 ss) {
   const f64 step0 = static_cast<f64>(g_run.StepCount - 1);
   const int32 nn = g_nodes.BusCount(ss);
   g_run.InterpTime = step0 * DELT;
+  g_netctl.StepEndAsked = 0;
+  g_netctl.StepEndMade = 0;
 
   // Norton conductance changes lower MXINV to their node.
   const int32 nnb = g_solve.NortonBusCount(ss);
@@ -113,7 +139,14 @@ void solve_subsystem(int32 ss) {
   }
 
   const int32 nb = g_solve.BranchCount(ss);
-  for (int32 br = 1; br <= nb; ++br) g_branch.BrChanged(br) = kFalse;
+  {
+    // Marks beyond BrChangedTop are clear already; those beyond nb stay as
+    // they are.
+    const int32 top = g_netctl.BrChangedTop;
+    const int32 last = top < nb ? top : nb;
+    for (int32 br = 1; br <= last; ++br) g_branch.BrChanged(br) = kFalse;
+    if (top <= nb) g_netctl.BrChangedTop = 0;
+  }
   const bool interp = is_true(g_solve.SsInterpolate(ss));
   const int32 nsw = g_branch.SwitchCount(ss);
   for (int32 i = 1; i <= nsw; ++i) {
@@ -123,7 +156,10 @@ void solve_subsystem(int32 ss) {
     g_taps.SwEnable(br) = to_logical(interp && a != 0 && a != 6);
     g_taps.SwStepCount(br) = (a == 5 || a == 15) ? 0 : 10;
     const f64 gd = g_branch.GEQD(br, ss);
-    if (std::fabs(gd - g_branch.GEQ(br, ss)) > 1e-10 * std::fabs(gd)) g_branch.BrChanged(br) = kTrue;
+    if (std::fabs(gd - g_branch.GEQ(br, ss)) > 1e-10 * std::fabs(gd)) {
+      g_branch.BrChanged(br) = kTrue;
+      if (br > g_netctl.BrChangedTop) g_netctl.BrChangedTop = br;
+    }
   }
 
   bool InstantSolve = g_nodes.MXINV(ss) <= nn && interp;
@@ -181,6 +217,9 @@ void solve_subsystem(int32 ss) {
       g_run.InterpTime = (step0 + ReachedFraction + StepFraction) * DELT;
     }
 
+    // A sub-step that ends the step is followed by the end-of-step copies
+    // at once: its branch loop may make them.
+    if (StepDone && !InstantSolve) g_netctl.StepEndAsked = ss;
     INCALCVI(ss, ReachedFraction, TakenFraction, StepDone, Interpolated, StartSolve, InstantSolve);
     if (g_substep_log.Active)
       note_substep({0, ss, ReachedFraction, StepFraction, g_run.InterpTime, InstantSolve, StepDone, HalfStep});
@@ -210,7 +249,9 @@ void solve_subsystem(int32 ss) {
     HIST_UPDATE(ss);
   }
 
-  end_of_step(ss);
+  const bool made = g_netctl.StepEndMade == ss;
+  g_netctl.StepEndMade = 0;
+  end_of_step(ss, made);
 }
 
 }  // namespace
@@ -239,6 +280,6 @@ void FINISHUP() {
   TLINE_ENDSTEP();
 }
 
-void FINISHUP_SS(int32 ss) { end_of_step(ss); }
+void FINISHUP_SS(int32 ss) { end_of_step(ss, false); }
 
 }  // namespace korva

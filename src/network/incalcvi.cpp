@@ -33,6 +33,10 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
   const int32 NN = g_nodes.BusCount(ss);
   const int32 NB = g_solve.BranchCount(ss);
   const bool detect = StepDone && is_true(g_solve.SsDetectChatter(ss));
+  // The end-of-step copies are taken over only when asked for this very call.
+  const bool step_end = StepDone && g_netctl.StepEndAsked == ss;
+  g_netctl.StepEndAsked = 0;
+  g_netctl.StepEndMade = 0;
 
   if (detect) CHATTER_DET(ss, 1);
 
@@ -70,7 +74,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
     const f64* geq = column1(g_branch.GEQ, ss);
     f64* cbr = column1(g_branch.CBR, ss);
     f64* ccbr = column1(g_branch.CCBR, ss);
-    const f64* ccbrd = column1(g_branch.CCBRD, ss);
+    f64* ccbrd = column1(g_branch.CCBRD, ss);
     const f64* rlg = column1(g_branch.RLG, ss);
     const f64* rcg = column1(g_branch.RCG, ss);
     const f64* rcl = column1(g_branch.RCL, ss);
@@ -91,6 +95,60 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // branch in the same order, without the per-branch case analysis.
       // The record of the branch being served is only read by the source
       // records, which this case does not call.
+      if (step_end) {
+        // The step ends here and its end-of-step copies follow at once: the
+        // non-ideal branches get them in this loop, where their entries are
+        // at hand; nothing before the copies writes those entries (the ideal
+        // branch currents touch only ideal branches, the windings only their
+        // own arrays). A source keeps the copy rule of the step's end: the
+        // previous voltage of a non-source branch driven by an AC record
+        // stays, every other branch takes the present one (an AC-driven
+        // source has taken it above already in this loop).
+        f64* geqd = column1(g_branch.GEQD, ss);
+        int32 nideal = 0;
+        for (int32 br = 1; br <= NB; ++br) {
+          const int32 rec = thisbr[br];
+          f64 E = 0.0;
+          const bool src = is_true(source[br]);
+          if (src) {
+            if (extrap && rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC) ebrd[br] = ebr[br];
+            E = ebr[br];
+          }
+          if (is_true(idealbr[br])) {
+            ++nideal;
+            continue;
+          }
+          if (!extrap || src || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC) ebrd[br] = ebr[br];
+          const int32 f = ief[br];
+          const int32 t = iet[br];
+          const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
+          const f64 g = geq[br];
+          const f64 I = ccbr[br] + g * U;
+          cbr[br] = I;
+          geqd[br] = g;
+          if (!is_true(defrd[br])) {
+            const f64 h = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
+            ccbr[br] = h;
+            ccbrd[br] = h;
+            if (is_true(inductor[br])) {
+              v12l[br] = rlg[br] * U + rcl[br] * ccc[br] - rsc[br] * ccl[br];
+              ccl[br] = ccld[br] + (ccl[br] - ccld[br]) * F;
+            }
+            if (is_true(capacitr[br])) {
+              v20l[br] = rcg[br] * U + rcl[br] * ccl[br] - rsl[br] * ccc[br];
+              ccc[br] = cccd[br] + (ccc[br] - cccd[br]) * F;
+            }
+          } else {
+            ccbrd[br] = ccbr[br];
+          }
+          if (iorv[br] == 5) {
+            g_netctl.CurCompRec = thisbr[br];
+            INCALC_ARRESTER(ss, br);
+          }
+        }
+        g_netctl.StepEndMade = ss;
+        g_netctl.StepEndIdeal = nideal;
+      } else
       for (int32 br = 1; br <= NB; ++br) {
         f64 E = 0.0;
         if (is_true(source[br])) {

@@ -21,6 +21,18 @@ struct NetworkScalars {
   int32 CurCompRec = 1;
   // Rows of the harmonic solution table in use.
   int32 HarmCount = 0;
+  // Highest branch number whose changed mark (BrChanged) may be set: marks
+  // are set only by the step's switched-branch scan, which raises this, so
+  // that a step without switchings clears nothing.
+  int32 BrChangedTop = 0;
+  // The step's last branch loop may take over the end-of-step copies of the
+  // non-ideal branches (CCBR, GEQ and EBR into their previous-step arrays):
+  // StepEndAsked names the subsystem whose next INCALCVI ends its step and
+  // is followed by the copies at once; StepEndMade the subsystem whose
+  // INCALCVI made them (0: none), StepEndIdeal the ideal branches it left.
+  int32 StepEndAsked = 0;
+  int32 StepEndMade = 0;
+  int32 StepEndIdeal = 0;
 };
 
 inline NetworkScalars g_netctl;
@@ -28,9 +40,16 @@ inline NetworkScalars g_netctl;
 // One-based pointer to subsystem ss's column of a (branch or node, subsystem)
 // array: column1(A, ss)[i] is A(i, ss). For the per-step loops, which would
 // otherwise recompute every (i, ss) offset from the array header.
+//
+// The pointer is formed here once and handed on as an opaque value: a loop
+// over many such columns runs short of registers, and the optimiser would
+// otherwise keep every array's base and column offset apart and reload and
+// add both at each access.
 template <typename T>
 inline T* column1(RtArray<T>& a, int32 ss) {
-  return a.data() + static_cast<std::size_t>(ss - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
+  T* p = a.data() + static_cast<std::size_t>(ss - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
+  asm("" : "+r"(p));
+  return p;
 }
 
 }  // namespace korva
