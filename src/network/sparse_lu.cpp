@@ -1,5 +1,6 @@
 #include "network/sparse_lu.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -37,18 +38,26 @@ struct SolveFactors {
   std::vector<int32> P, Q;   // row and column permutations
   std::vector<f64> RsP;      // row scale of permuted row k (of row P(k))
   std::vector<f64> Udiag;    // pivots
-  // Forward terms of every row: count per row (row order), then column and
-  // value in the order the rows are processed (blocks from the last, rows
-  // ascending).
-  std::vector<int32> fcnt, fcol, fmap;
+  // The rows of a pass are taken in groups of up to four consecutive rows
+  // of one block. Each row's sum is still taken term by term in its own
+  // order, but the sums of a group advance side by side over the leading
+  // terms that only read rows final before the group (the group's common
+  // part), so that several independent chains of subtractions are in flight
+  // instead of one. The rest of each row (its further terms, those that read
+  // rows of its own group, which come last in its order) follows row by row.
+  // Per group one header, m << 3 | G (G rows, m common terms per row; for
+  // rows that go one by one, G = 1, one header counts a run of them in m); per
+  // row, in processing order, (remaining terms << 1) | prev, where prev says
+  // that the row's last term is the row processed just before it (the usual
+  // case along a chain): that value is taken from a register instead of
+  // from X. The terms (column and value) are in the order they are used:
+  // the common part term by term across the group's rows, then row by row
+  // the remaining terms and the prev term.
+  // Forward pass: blocks from the last, rows ascending.
+  std::vector<int32> fgrp, finfo, fcol, fmap;
   std::vector<f64> fval;
-  // A row whose last term is the row processed just before it (the usual
-  // case along a chain) takes that value from a register instead of from X:
-  // fcnt then leaves that term out and fprev is set (bprev likewise).
-  std::vector<unsigned char> fprev, bprev;
-  // Backward terms: count per row, column and value in processing order
-  // (blocks from the last, rows descending).
-  std::vector<int32> bcnt, bcol, bmap;
+  // Backward pass: blocks from the last, rows descending.
+  std::vector<int32> bgrp, binfo, bcol, bmap;
   std::vector<f64> bval;
   std::vector<f64> X;        // work vector
   // Copy of KLU's factors as klu_extract gives them (off-diagonal entries
@@ -155,88 +164,156 @@ bool extract_factors(SolveFactors& f, klu_symbolic* sym, klu_numeric* num) {
                      &SparseCommon) == 1;
 }
 
+// The terms of every row of one pass in klu_solve's order: row r has
+// cnt[r] terms from start[r] on.
+struct RowLists {
+  std::vector<int32> start, cnt, col, map;
+};
+
+// Shortest common part worth a group: below it the rows go one by one.
+constexpr int32 kMinCommon = 2;
+
+// Arranges the rows of one pass into groups (see SolveFactors). backward:
+// rows descending in a block, a row reads the rows above it; otherwise rows
+// ascending, reading the rows below.
+void arrange_pass(const SolveFactors& f, const RowLists& L, bool backward, std::vector<int32>& grp,
+                  std::vector<int32>& info, std::vector<int32>& col, std::vector<int32>& map) {
+  const std::size_t nt = L.col.size();
+  grp.clear();
+  info.clear();
+  col.clear();
+  map.clear();
+  grp.reserve(static_cast<std::size_t>(f.n));
+  info.reserve(static_cast<std::size_t>(f.n));
+  col.reserve(nt);
+  map.reserve(nt);
+  for (int32 blk = f.nblocks - 1; blk >= 0; --blk) {
+    const int32 k1 = f.Rb[static_cast<std::size_t>(blk)], k2 = f.Rb[static_cast<std::size_t>(blk) + 1];
+    const int32 len = k2 - k1;
+    // The row processed q-th in the block.
+    auto row_at = [&](int32 q) { return backward ? k2 - 1 - q : k1 + q; };
+    auto first = [&](int32 r) { return static_cast<std::size_t>(L.start[static_cast<std::size_t>(r)]); };
+    // Whether row q's last term reads the row processed just before it.
+    auto has_prev = [&](int32 q) {
+      const int32 r = row_at(q);
+      const int32 c = L.cnt[static_cast<std::size_t>(r)];
+      return q > 0 && c > 0 && L.col[first(r) + static_cast<std::size_t>(c) - 1] == row_at(q - 1);
+    };
+    auto used = [&](int32 q) { return L.cnt[static_cast<std::size_t>(row_at(q))] - (has_prev(q) ? 1 : 0); };
+    // Leading terms of row q that read no row of the group starting at q0.
+    auto head = [&](int32 q0, int32 q) {
+      const int32 r = row_at(q), g0 = row_at(q0);
+      const int32 u = used(q);
+      int32 h = 0;
+      for (; h < u; ++h) {
+        const int32 c = L.col[first(r) + static_cast<std::size_t>(h)];
+        if (backward ? (c > r && c <= g0) : (c >= g0 && c < r)) break;
+      }
+      return h;
+    };
+    for (int32 q0 = 0; q0 < len;) {
+      int32 G = 1, m = 0;
+      for (const int32 g : {4, 2}) {
+        if (q0 + g > len) continue;
+        int32 mm = used(q0);
+        for (int32 j = 1; j < g; ++j) mm = std::min(mm, head(q0, q0 + j));
+        if (mm >= kMinCommon) {
+          G = g;
+          m = mm;
+          break;
+        }
+      }
+      // Rows that go one by one share one header: (count << 3) | 1.
+      if (G == 1 && q0 > 0 && (grp.back() & 7) == 1)
+        grp.back() += 1 << 3;
+      else
+        grp.push_back(G == 1 ? (1 << 3) | 1 : (m << 3) | G);
+      for (int32 t = 0; t < m; ++t)
+        for (int32 j = 0; j < G; ++j) {
+          const std::size_t at = first(row_at(q0 + j)) + static_cast<std::size_t>(t);
+          col.push_back(L.col[at]);
+          map.push_back(L.map[at]);
+        }
+      for (int32 j = 0; j < G; ++j) {
+        const int32 q = q0 + j;
+        const int32 r = row_at(q);
+        const int32 cnt = L.cnt[static_cast<std::size_t>(r)];
+        const int32 u = used(q);
+        for (int32 t = m; t < cnt; ++t) {
+          const std::size_t at = first(r) + static_cast<std::size_t>(t);
+          col.push_back(L.col[at]);
+          map.push_back(L.map[at]);
+        }
+        info.push_back(((u - m) << 1) | (cnt > u ? 1 : 0));
+      }
+      q0 += G;
+    }
+  }
+}
+
 // The row lists of the per-step solution from the extracted factors.
 void build_rows(SolveFactors& f) {
   const int32 n = f.n;
   const int32 nb = f.nblocks;
   const std::size_t un = static_cast<std::size_t>(n);
   const int32 noff = f.Fp[un];
-  std::vector<int32> start(un);
-  f.fcnt.assign(un, 0);
-  f.bcnt.assign(un, 0);
+  RowLists fw, bw;
+  fw.cnt.assign(un, 0);
+  bw.cnt.assign(un, 0);
+  fw.start.resize(un);
+  bw.start.resize(un);
   for (int32 k = 0; k < n; ++k) {
-    for (int32 p = f.Fp[k]; p < f.Fp[k + 1]; ++p) f.fcnt[static_cast<std::size_t>(f.Fi[p])] += 1;
+    for (int32 p = f.Fp[k]; p < f.Fp[k + 1]; ++p) fw.cnt[static_cast<std::size_t>(f.Fi[p])] += 1;
     for (int32 p = f.Lp[k]; p < f.Lp[k + 1]; ++p)
-      if (f.Li[p] != k) f.fcnt[static_cast<std::size_t>(f.Li[p])] += 1;
+      if (f.Li[p] != k) fw.cnt[static_cast<std::size_t>(f.Li[p])] += 1;
     for (int32 p = f.Up[k]; p < f.Up[k + 1]; ++p)
-      if (f.Ui[p] != k) f.bcnt[static_cast<std::size_t>(f.Ui[p])] += 1;
+      if (f.Ui[p] != k) bw.cnt[static_cast<std::size_t>(f.Ui[p])] += 1;
   }
-  // Forward: rows in processing order, blocks from the last, rows ascending.
   int32 at = 0;
-  for (int32 b = nb - 1; b >= 0; --b)
-    for (int32 i = f.Rb[b]; i < f.Rb[b + 1]; ++i) {
-      start[static_cast<std::size_t>(i)] = at;
-      at += f.fcnt[static_cast<std::size_t>(i)];
-    }
-  f.fcol.resize(static_cast<std::size_t>(at));
-  f.fmap.resize(static_cast<std::size_t>(at));
-  f.fval.resize(static_cast<std::size_t>(at));
-  // Off-diagonal terms first, in the order klu_solve subtracts them (blocks
-  // from the last, columns ascending), then the lower terms, columns ascending.
+  for (int32 k = 0; k < n; ++k) {
+    fw.start[static_cast<std::size_t>(k)] = at;
+    at += fw.cnt[static_cast<std::size_t>(k)];
+  }
+  fw.col.resize(static_cast<std::size_t>(at));
+  fw.map.resize(static_cast<std::size_t>(at));
+  at = 0;
+  for (int32 k = 0; k < n; ++k) {
+    bw.start[static_cast<std::size_t>(k)] = at;
+    at += bw.cnt[static_cast<std::size_t>(k)];
+  }
+  bw.col.resize(static_cast<std::size_t>(at));
+  bw.map.resize(static_cast<std::size_t>(at));
+  std::vector<int32> fill(fw.start);
+  // Forward: off-diagonal terms first, in the order klu_solve subtracts them
+  // (blocks from the last, columns ascending), then the lower terms, columns
+  // ascending.
   for (int32 b = nb - 1; b >= 0; --b)
     for (int32 k = f.Rb[b]; k < f.Rb[b + 1]; ++k)
       for (int32 p = f.Fp[k]; p < f.Fp[k + 1]; ++p) {
-        const std::size_t slot = static_cast<std::size_t>(start[static_cast<std::size_t>(f.Fi[p])]++);
-        f.fcol[slot] = k;
-        f.fmap[slot] = p;
+        const std::size_t slot = static_cast<std::size_t>(fill[static_cast<std::size_t>(f.Fi[p])]++);
+        fw.col[slot] = k;
+        fw.map[slot] = p;
       }
   for (int32 k = 0; k < n; ++k)
     for (int32 p = f.Lp[k]; p < f.Lp[k + 1]; ++p) {
       if (f.Li[p] == k) continue;
-      const std::size_t slot = static_cast<std::size_t>(start[static_cast<std::size_t>(f.Li[p])]++);
-      f.fcol[slot] = k;
-      f.fmap[slot] = noff + p;
+      const std::size_t slot = static_cast<std::size_t>(fill[static_cast<std::size_t>(f.Li[p])]++);
+      fw.col[slot] = k;
+      fw.map[slot] = noff + p;
     }
-  // Backward: blocks from the last, rows descending; columns descending.
-  at = 0;
-  for (int32 b = nb - 1; b >= 0; --b)
-    for (int32 i = f.Rb[b + 1] - 1; i >= f.Rb[b]; --i) {
-      start[static_cast<std::size_t>(i)] = at;
-      at += f.bcnt[static_cast<std::size_t>(i)];
-    }
-  f.bcol.resize(static_cast<std::size_t>(at));
-  f.bmap.resize(static_cast<std::size_t>(at));
-  f.bval.resize(static_cast<std::size_t>(at));
+  // Backward: columns descending.
+  fill = bw.start;
   for (int32 k = n - 1; k >= 0; --k)
     for (int32 p = f.Up[k]; p < f.Up[k + 1]; ++p) {
       if (f.Ui[p] == k) continue;
-      const std::size_t slot = static_cast<std::size_t>(start[static_cast<std::size_t>(f.Ui[p])]++);
-      f.bcol[slot] = k;
-      f.bmap[slot] = p;
+      const std::size_t slot = static_cast<std::size_t>(fill[static_cast<std::size_t>(f.Ui[p])]++);
+      bw.col[slot] = k;
+      bw.map[slot] = p;
     }
-  // The last term of a row on the row just before it in the same pass.
-  f.fprev.assign(un, 0);
-  f.bprev.assign(un, 0);
-  at = 0;
-  for (int32 b = nb - 1; b >= 0; --b)
-    for (int32 i = f.Rb[b]; i < f.Rb[b + 1]; ++i) {
-      const std::size_t u = static_cast<std::size_t>(i);
-      at += f.fcnt[u];
-      if (i > f.Rb[b] && f.fcnt[u] > 0 && f.fcol[static_cast<std::size_t>(at - 1)] == i - 1) {
-        f.fprev[u] = 1;
-        f.fcnt[u] -= 1;
-      }
-    }
-  at = 0;
-  for (int32 b = nb - 1; b >= 0; --b)
-    for (int32 i = f.Rb[b + 1] - 1; i >= f.Rb[b]; --i) {
-      const std::size_t u = static_cast<std::size_t>(i);
-      at += f.bcnt[u];
-      if (i < f.Rb[b + 1] - 1 && f.bcnt[u] > 0 && f.bcol[static_cast<std::size_t>(at - 1)] == i + 1) {
-        f.bprev[u] = 1;
-        f.bcnt[u] -= 1;
-      }
-    }
+  arrange_pass(f, fw, false, f.fgrp, f.finfo, f.fcol, f.fmap);
+  arrange_pass(f, bw, true, f.bgrp, f.binfo, f.bcol, f.bmap);
+  f.fval.resize(f.fcol.size());
+  f.bval.resize(f.bcol.size());
 }
 
 // The values of the row lists from the extracted factors (same pattern).
@@ -255,49 +332,141 @@ void gather_values(SolveFactors& f, const klu_numeric* num) {
   }
 }
 
+// The rest of one row after its common part: the remaining terms, the
+// term on the row processed just before (in prev), then, backward, the
+// division by the pivot.
+template <bool Backward>
+[[gnu::always_inline]] inline f64 finish_row(f64 v, const int32*& info, int32& p, const int32* col, const f64* val,
+                                             const f64* X, f64 prev, const f64* ud, int32 r) {
+  const int32 in = *info++;
+  const int32 e = p + (in >> 1);
+  for (; p < e; ++p) v -= val[p] * X[col[p]];
+  if ((in & 1) != 0) v -= val[p++] * prev;
+  if (Backward) v = v / ud[r];
+  return v;
+}
+
+// One group of G rows of a pass: forward rows i0, i0 + 1, ..., backward
+// rows i0, i0 - 1, ...; m common terms per row. The sums are separate
+// variables (not an array) so that they stay in registers.
+template <bool Backward, bool Fused, int G>
+[[gnu::always_inline]] inline void pass_group(int32 i0, int32 m, const f64* b, const int32* P, const f64* rs,
+                                              f64* x, const int32* Q, const f64* ud, f64* X, const int32* col,
+                                              const f64* val, const int32*& info, int32& p, f64& prev) {
+  constexpr int32 d = Backward ? -1 : 1;
+  auto start = [&](int32 r) { return Backward || !Fused ? X[r] : b[P[r]] / rs[r]; };
+  auto store = [&](int32 r, f64 v) {
+    X[r] = v;
+    if (Backward) x[Q[r]] = v;
+    prev = v;
+  };
+  if (G == 1) {
+    store(i0, finish_row<Backward>(start(i0), info, p, col, val, X, prev, ud, i0));
+  } else if (G == 2) {
+    f64 s0 = start(i0), s1 = start(i0 + d);
+    for (int32 t = 0; t < m; ++t, p += 2) {
+      s0 -= val[p] * X[col[p]];
+      s1 -= val[p + 1] * X[col[p + 1]];
+    }
+    store(i0, finish_row<Backward>(s0, info, p, col, val, X, prev, ud, i0));
+    store(i0 + d, finish_row<Backward>(s1, info, p, col, val, X, prev, ud, i0 + d));
+  } else {
+    f64 s0 = start(i0), s1 = start(i0 + d), s2 = start(i0 + 2 * d), s3 = start(i0 + 3 * d);
+    for (int32 t = 0; t < m; ++t, p += 4) {
+      s0 -= val[p] * X[col[p]];
+      s1 -= val[p + 1] * X[col[p + 1]];
+      s2 -= val[p + 2] * X[col[p + 2]];
+      s3 -= val[p + 3] * X[col[p + 3]];
+    }
+    store(i0, finish_row<Backward>(s0, info, p, col, val, X, prev, ud, i0));
+    store(i0 + d, finish_row<Backward>(s1, info, p, col, val, X, prev, ud, i0 + d));
+    store(i0 + 2 * d, finish_row<Backward>(s2, info, p, col, val, X, prev, ud, i0 + 2 * d));
+    store(i0 + 3 * d, finish_row<Backward>(s3, info, p, col, val, X, prev, ud, i0 + 3 * d));
+  }
+}
+
+// Where the next block of a pass starts in its lists.
+struct PassCursor {
+  const int32* grp;
+  const int32* info;
+  int32 p;
+};
+
+// The forward pass of the block of rows k1..k2-1 (kept out of line so that
+// the few values of the pass stay in registers).
+template <bool Fused>
+[[gnu::noinline]] void forward_block(const SolveFactors& f, int32 k1, int32 k2, const f64* b, PassCursor& cur) {
+  const int32* P = f.P.data();
+  const f64* rs = f.RsP.data();
+  f64* X = const_cast<f64*>(f.X.data());
+  const int32* col = f.fcol.data();
+  const f64* val = f.fval.data();
+  const int32* grp = cur.grp;
+  const int32* info = cur.info;
+  int32 p = cur.p;
+  f64 prev = 0.0;
+  for (int32 i = k1; i < k2;) {
+    const int32 h = *grp++;
+    const int32 g = h & 7, m = h >> 3;
+    if (g == 1) {
+      for (const int32 e = i + m; i < e; ++i)
+        pass_group<false, Fused, 1>(i, 0, b, P, rs, nullptr, nullptr, nullptr, X, col, val, info, p, prev);
+      continue;
+    }
+    if (g == 2)
+      pass_group<false, Fused, 2>(i, m, b, P, rs, nullptr, nullptr, nullptr, X, col, val, info, p, prev);
+    else
+      pass_group<false, Fused, 4>(i, m, b, P, rs, nullptr, nullptr, nullptr, X, col, val, info, p, prev);
+    i += g;
+  }
+  cur = {grp, info, p};
+}
+
+// The backward pass of the block of rows k1..k2-1, from row k2-1 down.
+[[gnu::noinline]] void backward_block(const SolveFactors& f, int32 k1, int32 k2, f64* x, PassCursor& cur) {
+  const int32* Q = f.Q.data();
+  const f64* ud = f.Udiag.data();
+  f64* X = const_cast<f64*>(f.X.data());
+  const int32* col = f.bcol.data();
+  const f64* val = f.bval.data();
+  const int32* grp = cur.grp;
+  const int32* info = cur.info;
+  int32 p = cur.p;
+  f64 prev = 0.0;
+  for (int32 i = k2 - 1; i >= k1;) {
+    const int32 h = *grp++;
+    const int32 g = h & 7, m = h >> 3;
+    if (g == 1) {
+      for (const int32 e = i - m; i > e; --i)
+        pass_group<true, false, 1>(i, 0, nullptr, nullptr, nullptr, x, Q, ud, X, col, val, info, p, prev);
+      continue;
+    }
+    if (g == 2)
+      pass_group<true, false, 2>(i, m, nullptr, nullptr, nullptr, x, Q, ud, X, col, val, info, p, prev);
+    else
+      pass_group<true, false, 4>(i, m, nullptr, nullptr, nullptr, x, Q, ud, X, col, val, info, p, prev);
+    i -= g;
+  }
+  cur = {grp, info, p};
+}
+
 // x := A \ b with the copied factors; b may be x. When b is another array,
 // or when there is a single block (every read of b then comes before the
 // first write of x), b is read in the forward pass itself.
 template <bool Fused>
 void solve_rows(SolveFactors& f, const f64* b, f64* x) {
-  f64* X = f.X.data();
-  const int32* P = f.P.data();
-  const int32* Q = f.Q.data();
-  const f64* rs = f.RsP.data();
-  const f64* ud = f.Udiag.data();
-  const int32* fcnt = f.fcnt.data();
-  const int32* fcol = f.fcol.data();
-  const f64* fval = f.fval.data();
-  const int32* bcnt = f.bcnt.data();
-  const int32* bcol = f.bcol.data();
-  const f64* bval = f.bval.data();
-  const int32* R = f.Rb.data();
-  if (!Fused)
+  if (!Fused) {
+    f64* X = f.X.data();
+    const int32* P = f.P.data();
+    const f64* rs = f.RsP.data();
     for (int32 k = 0; k < f.n; ++k) X[k] = b[P[k]] / rs[k];
-  const unsigned char* fprev = f.fprev.data();
-  const unsigned char* bprev = f.bprev.data();
-  int32 pf = 0, pb = 0;
+  }
+  const int32* R = f.Rb.data();
+  PassCursor fc{f.fgrp.data(), f.finfo.data(), 0};
+  PassCursor bc{f.bgrp.data(), f.binfo.data(), 0};
   for (int32 blk = f.nblocks - 1; blk >= 0; --blk) {
-    const int32 k1 = R[blk], k2 = R[blk + 1];
-    f64 prev = 0.0;
-    for (int32 i = k1; i < k2; ++i) {
-      f64 s = Fused ? b[P[i]] / rs[i] : X[i];
-      const int32 e = pf + fcnt[i];
-      for (; pf < e; ++pf) s -= fval[pf] * X[fcol[pf]];
-      if (fprev[i] != 0) s -= fval[pf++] * prev;
-      X[i] = s;
-      prev = s;
-    }
-    for (int32 i = k2 - 1; i >= k1; --i) {
-      f64 s = X[i];
-      const int32 e = pb + bcnt[i];
-      for (; pb < e; ++pb) s -= bval[pb] * X[bcol[pb]];
-      if (bprev[i] != 0) s -= bval[pb++] * prev;
-      s = s / ud[i];
-      X[i] = s;
-      x[Q[i]] = s;
-      prev = s;
-    }
+    forward_block<Fused>(f, R[blk], R[blk + 1], b, fc);
+    backward_block(f, R[blk], R[blk + 1], x, bc);
   }
 }
 
