@@ -79,6 +79,11 @@ struct SparseEntry {
   // The factors in the layout of the per-step solution (sized at every full
   // factorisation, so a refactorisation allocates nothing).
   SolveFactors Sf;
+  // The stored positions of A row by row (row r, zero-based: RowPos and
+  // RowCol from RowStart[r] to RowStart[r + 1]), so that a rebuild from a
+  // later row touches only the entries of its rows. Empty when it could not
+  // be made: the rebuild then goes over every column.
+  std::vector<int32> RowStart, RowPos, RowCol;
   // The rebuild found the structural pattern untouched since the last one:
   // the stored positions are the whole pattern of the rows to refill.
   std::uint64_t views_seen = 0;
@@ -567,6 +572,52 @@ bool pattern_outside_stored(const cs_di& A, int32 ncol, int32 lo, int32 hi, cons
   return false;
 }
 
+// Indexes the stored positions of e.A by row.
+void index_rows(SparseEntry& e) {
+  const cs_di& A = *e.A;
+  try {
+    const std::size_t n = static_cast<std::size_t>(A.m);
+    const std::size_t nz = static_cast<std::size_t>(A.p[A.n]);
+    e.RowStart.assign(n + 1, 0);
+    e.RowPos.resize(nz);
+    e.RowCol.resize(nz);
+  } catch (const std::bad_alloc&) {
+    e.RowStart.clear();
+    return;
+  }
+  for (int32 p = 0; p < A.p[A.n]; ++p) e.RowStart[static_cast<std::size_t>(A.i[p]) + 1] += 1;
+  for (int32 r = 0; r < A.m; ++r)
+    e.RowStart[static_cast<std::size_t>(r) + 1] += e.RowStart[static_cast<std::size_t>(r)];
+  std::vector<int32>& at = e.RowPos;  // filled in column order, rows ascending within a row's list
+  std::vector<int32> next(e.RowStart.begin(), e.RowStart.end() - 1);
+  for (int32 c = 0; c < A.n; ++c)
+    for (int32 p = A.p[c]; p < A.p[c + 1]; ++p) {
+      const std::size_t q = static_cast<std::size_t>(next[static_cast<std::size_t>(A.i[p])]++);
+      at[q] = p;
+      e.RowCol[q] = c;
+    }
+}
+
+// Calls f(r, c, p) (one-based row and column, position in A) for every
+// stored position of e.A in rows lo..hi: by rows when the row index is
+// there and the rows are not all of them, else column by column.
+template <class F>
+void for_stored_rows(const SparseEntry& e, int32 lo, int32 hi, F&& f) {
+  const cs_di& A = *e.A;
+  if (lo > 1 && !e.RowStart.empty()) {
+    const int32 top = hi < A.m ? hi : A.m;
+    for (int32 r = lo; r <= top; ++r)
+      for (int32 q = e.RowStart[static_cast<std::size_t>(r) - 1]; q < e.RowStart[static_cast<std::size_t>(r)]; ++q)
+        f(r, e.RowCol[static_cast<std::size_t>(q)] + 1, e.RowPos[static_cast<std::size_t>(q)]);
+    return;
+  }
+  for (int32 c = 1; c <= A.n; ++c)
+    for (int32 p = A.p[c - 1]; p < A.p[c]; ++p) {
+      const int32 r = A.i[p] + 1;
+      if (r >= lo && r <= hi) f(r, c, p);
+    }
+}
+
 cs_di* compress_triplet(cs_di* T) {
   cs_di* C = cs_di_compress(T);
   cs_di_spfree(T);
@@ -579,12 +630,26 @@ cs_di* compress_triplet(cs_di* T) {
 cs_di* sparse_compress(int32 n, const RtArray<f64>& matrix, const RtArray<blogical>& pattern) {
   cs_di* T = cs_di_spalloc(n, n, 1, 1, 1);
   if (T == nullptr) return nullptr;
-  for (int32 c = 1; c <= n; ++c)
-    for (int32 r = 1; r <= n; ++r)
-      if (pattern(r, c) != 0 && !cs_di_entry(T, r - 1, c - 1, matrix(r, c))) {
-        cs_di_spfree(T);
-        return nullptr;
+  // The columns are mostly empty: they are searched 32 entries at a time
+  // for set ones. The entries go in column order, rows ascending.
+  const blogical* pd = pattern.data();
+  const std::size_t ldp = static_cast<std::size_t>(pattern.extent(1));
+  for (int32 c = 1; c <= n; ++c) {
+    const blogical* col = pd + static_cast<std::size_t>(c - 1) * ldp;
+    for (int32 r0 = 0; r0 < n; r0 += 32) {
+      const int32 len = n - r0 < 32 ? n - r0 : 32;
+      if (len == 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, col + r0, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3]) == 0) continue;
       }
+      for (int32 r = r0 + 1; r <= r0 + len; ++r)
+        if (col[r - 1] != 0 && !cs_di_entry(T, r - 1, c - 1, matrix(r, c))) {
+          cs_di_spfree(T);
+          return nullptr;
+        }
+    }
+  }
   return compress_triplet(T);
 }
 
@@ -654,6 +719,7 @@ int32 sparse_analyse(int32 ss, int32 n, const RtArray<f64>& matrix, const RtArra
   }
   SparseEntry& e = SparseTables[static_cast<std::size_t>(ss - 1)];
   e.A = A;
+  index_rows(e);
   e.Symbolic = sym;
   e.Numeric = num;
   e.analyses += 1;
@@ -684,6 +750,7 @@ int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64
     if (B == nullptr) return st == -1 ? kSparseSolveFailed : kSparseNoMemory;
     cs_di_spfree(e.A);
     e.A = B;
+    index_rows(e);
     e.Sf.valid = false;
     if (e.Numeric != nullptr) klu_free_numeric(&e.Numeric, &SparseCommon);
     klu_free_symbolic(&e.Symbolic, &SparseCommon);
@@ -699,18 +766,14 @@ int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64
   const std::size_t ldm = static_cast<std::size_t>(matrix.extent(1));
   const blogical* pd = pattern.data();
   const std::size_t ldp = static_cast<std::size_t>(pattern.extent(1));
-  for (int32 c = 1; c <= n; ++c) {
-    const f64* mcol = md + static_cast<std::size_t>(c - 1) * ldm - 1;
-    const blogical* pcol = pd + static_cast<std::size_t>(c - 1) * ldp - 1;
-    for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
-      const int32 r = A->i[p] + 1;
-      if (r < lo) continue;
-      if (mode == 2)
-        A->x[p] = pcol[r] != 0 ? mcol[r] : 0.0;
-      else
-        A->x[p] = mcol[r];
-    }
-  }
+  f64* ax = A->x;
+  for_stored_rows(e, lo, n, [&](int32 r, int32 c, int32 p) {
+    const std::size_t at = static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldm;
+    if (mode == 2)
+      ax[p] = pd[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldp] != 0 ? md[at] : 0.0;
+    else
+      ax[p] = md[at];
+  });
   e.pattern_kept = false;
   return refactor_values(e, n);
 }
@@ -800,18 +863,10 @@ int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target
   const std::size_t ldt = static_cast<std::size_t>(target.extent(1));
   const std::size_t lds = static_cast<std::size_t>(source.extent(1));
   const std::size_t ldp = static_cast<std::size_t>(pattern.extent(1));
-  for (int32 c = 1; c <= A->n; ++c) {
-    const std::size_t c0 = static_cast<std::size_t>(c - 1);
-    f64* tcol = td + c0 * ldt - 1;
-    const f64* scol = sd + c0 * lds - 1;
-    const blogical* pcol = pd + c0 * ldp - 1;
-    const bool copy = c <= nc;
-    for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
-      const int32 r = A->i[p] + 1;
-      if (r < lo || r > hi) continue;
-      tcol[r] = copy && (mode != 0 || pcol[r] != 0) ? -scol[r] : 0.0;
-    }
-  }
+  for_stored_rows(*e, lo, hi, [&](int32 r, int32 c, int32) {
+    const std::size_t r0 = static_cast<std::size_t>(r - 1), c0 = static_cast<std::size_t>(c - 1);
+    td[r0 + c0 * ldt] = c <= nc && (mode != 0 || pd[r0 + c0 * ldp] != 0) ? -sd[r0 + c0 * lds] : 0.0;
+  });
   return 0;
 }
 
