@@ -65,6 +65,13 @@ struct SolveFactors {
   std::vector<int32> Lp, Li, Up, Ui, Fp, Fi, Rb;
   std::vector<f64> FLx, Ux;
   bool valid = false;        // the arrays hold the current factorisation
+  // Where KLU's numeric object keeps the value of every term of the lists
+  // (fsrc for fval, bsrc for bval) and of every multiplier of the lower
+  // factor (lsrc), so that after a refactorisation the values are taken from
+  // there without a copy of the whole factorisation. direct: the addresses
+  // were found and checked against the copy at the full factorisation.
+  std::vector<const f64*> fsrc, bsrc, lsrc;
+  bool direct = false;
 };
 
 struct SparseEntry {
@@ -321,12 +328,18 @@ void build_rows(SolveFactors& f) {
   f.bval.resize(f.bcol.size());
 }
 
-// The values of the row lists from the extracted factors (same pattern).
+// The values of the row lists from the extracted factors, or straight from
+// the numeric object when their addresses are known (same pattern).
 void gather_values(SolveFactors& f, const klu_numeric* num) {
   const std::size_t nf = f.fval.size();
   const std::size_t nbk = f.bval.size();
-  for (std::size_t j = 0; j < nf; ++j) f.fval[j] = f.FLx[static_cast<std::size_t>(f.fmap[j])];
-  for (std::size_t j = 0; j < nbk; ++j) f.bval[j] = f.Ux[static_cast<std::size_t>(f.bmap[j])];
+  if (f.direct) {
+    for (std::size_t j = 0; j < nf; ++j) f.fval[j] = *f.fsrc[j];
+    for (std::size_t j = 0; j < nbk; ++j) f.bval[j] = *f.bsrc[j];
+  } else {
+    for (std::size_t j = 0; j < nf; ++j) f.fval[j] = f.FLx[static_cast<std::size_t>(f.fmap[j])];
+    for (std::size_t j = 0; j < nbk; ++j) f.bval[j] = f.Ux[static_cast<std::size_t>(f.bmap[j])];
+  }
   // The pivots and the row scale factors as klu_solve reads them (the
   // factorisation leaves Rs in the pivot order: Rs(k) scales row P(k)).
   const auto* ud = static_cast<const double*>(num->Udiag);
@@ -335,6 +348,76 @@ void gather_values(SolveFactors& f, const klu_numeric* num) {
     f.Udiag[static_cast<std::size_t>(k)] = ud[k];
     f.RsP[static_cast<std::size_t>(k)] = rs != nullptr ? rs[k] : 1.0;
   }
+}
+
+// The addresses of the factors' values in KLU's numeric object. Its column
+// k of L (U) keeps Llen[k] (Ulen[k]) row indices of the block from Lip[k]
+// (Uip[k]) on, in units of a double, then, from the next whole unit, their
+// values; L's unit diagonal and U's diagonal are not kept there (a block of
+// one row keeps nothing there). The copy
+// from klu_extract has the same entries in the same order (L with its unit
+// diagonal first, U with its diagonal last): every index and value is
+// checked against it, and the addresses are used only when all agree.
+bool map_direct(SolveFactors& f, const klu_numeric* num) {
+  const int32 n = f.n;
+  const int32 noff = f.Fp[static_cast<std::size_t>(n)];
+  if (num->nzoff != noff || num->Offx == nullptr) return false;
+  std::vector<const f64*> fl(static_cast<std::size_t>(noff) + f.Li.size(), nullptr);
+  std::vector<const f64*> u(f.Ui.size(), nullptr);
+  const auto* offx = static_cast<const f64*>(num->Offx);
+  for (int32 p = 0; p < noff; ++p) {
+    if (num->Offi[p] != f.Fi[static_cast<std::size_t>(p)]) return false;
+    fl[static_cast<std::size_t>(p)] = offx + p;
+  }
+  f.lsrc.clear();
+  for (int32 blk = 0; blk < f.nblocks; ++blk) {
+    const int32 k1 = f.Rb[static_cast<std::size_t>(blk)], k2 = f.Rb[static_cast<std::size_t>(blk) + 1];
+    if (k2 - k1 == 1) {
+      // A block of one row keeps only its pivot (Lip, Llen, ... are not set).
+      const std::size_t uk = static_cast<std::size_t>(k1);
+      if (f.Lp[uk + 1] - f.Lp[uk] != 1 || f.Up[uk + 1] - f.Up[uk] != 1) return false;
+      continue;
+    }
+    const auto* lu = static_cast<const f64*>(num->LUbx[blk]);
+    for (int32 k = k1; k < k2; ++k) {
+      const std::size_t uk = static_cast<std::size_t>(k);
+      const int32 nl = num->Llen[k], nu = num->Ulen[k];
+      const int32 lp = f.Lp[uk], up = f.Up[uk];
+      // The copy: L's diagonal, then nl entries; U's nu entries, then its diagonal.
+      if (f.Lp[uk + 1] - lp != nl + 1 || f.Up[uk + 1] - up != nu + 1) return false;
+      if (nl + nu == 0) continue;
+      if (lu == nullptr) return false;
+      const f64* lbase = lu + num->Lip[k];
+      const f64* ubase = lu + num->Uip[k];
+      const auto* li = reinterpret_cast<const int*>(lbase);
+      const auto* ui = reinterpret_cast<const int*>(ubase);
+      const f64* lx = lbase + (sizeof(int) * static_cast<std::size_t>(nl) + sizeof(f64) - 1) / sizeof(f64);
+      const f64* ux = ubase + (sizeof(int) * static_cast<std::size_t>(nu) + sizeof(f64) - 1) / sizeof(f64);
+      for (int32 t = 0; t < nl; ++t) {
+        const std::size_t at = static_cast<std::size_t>(lp + 1 + t);
+        if (li[t] + k1 != f.Li[at] || std::memcmp(lx + t, &f.FLx[static_cast<std::size_t>(noff) + at], sizeof(f64)) != 0)
+          return false;
+        fl[static_cast<std::size_t>(noff) + at] = lx + t;
+        f.lsrc.push_back(lx + t);
+      }
+      for (int32 t = 0; t < nu; ++t) {
+        const std::size_t at = static_cast<std::size_t>(up + t);
+        if (ui[t] + k1 != f.Ui[at] || std::memcmp(ux + t, &f.Ux[at], sizeof(f64)) != 0) return false;
+        u[at] = ux + t;
+      }
+    }
+  }
+  f.fsrc.resize(f.fmap.size());
+  f.bsrc.resize(f.bmap.size());
+  for (std::size_t j = 0; j < f.fmap.size(); ++j) {
+    f.fsrc[j] = fl[static_cast<std::size_t>(f.fmap[j])];
+    if (f.fsrc[j] == nullptr) return false;
+  }
+  for (std::size_t j = 0; j < f.bmap.size(); ++j) {
+    f.bsrc[j] = u[static_cast<std::size_t>(f.bmap[j])];
+    if (f.bsrc[j] == nullptr) return false;
+  }
+  return true;
 }
 
 // The rest of one row after its common part: the remaining terms, the
@@ -500,11 +583,18 @@ void note_factorisation(SparseEntry& e) {
   }
   gather_values(f, e.Numeric);
   f.valid = true;
+  f.direct = false;
+  try {
+    f.direct = map_direct(f, e.Numeric);
+  } catch (const std::bad_alloc&) {
+    f.direct = false;  // the values are copied through klu_extract
+  }
 }
 
 // Numeric factorisation with the kept analysis; replaces the stored one.
 int32 factor(SparseEntry& e, int32 n) {
   e.Sf.valid = false;
+  e.Sf.direct = false;
   if (e.Numeric != nullptr) klu_free_numeric(&e.Numeric, &SparseCommon);
   e.Numeric = klu_factor(e.A->p, e.A->i, e.A->x, e.Symbolic, &SparseCommon);
   if (e.Numeric == nullptr) return map_factor_status();
@@ -520,8 +610,13 @@ int32 factor(SparseEntry& e, int32 n) {
 // would reject. The factors are copied for the solution on the way.
 bool pivots_hold(SparseEntry& e) {
   SolveFactors& f = e.Sf;
-  if (!extract_factors(f, e.Symbolic, e.Numeric)) return false;
   const f64 bound = 0.99 / SparseCommon.tol;
+  if (f.valid && f.direct) {
+    for (const f64* l : f.lsrc)
+      if (!(std::fabs(*l) <= bound)) return false;
+    return true;
+  }
+  if (!extract_factors(f, e.Symbolic, e.Numeric)) return false;
   const int32 n = e.Numeric->n;
   const f64* Lx = f.FLx.data() + e.Numeric->nzoff;
   for (int32 c = 0; c < n; ++c)
@@ -822,6 +917,11 @@ int32 sparse_klu_solve(int32 ss, int32 n, f64* rhs) {
 bool sparse_own_solve(int32 ss) {
   const SparseEntry* e = entry(ss);
   return e != nullptr && e->Sf.valid;
+}
+
+bool sparse_direct_values(int32 ss) {
+  const SparseEntry* e = entry(ss);
+  return e != nullptr && e->Sf.valid && e->Sf.direct;
 }
 
 int32 sparse_block_count(int32 ss) {

@@ -178,6 +178,7 @@ TEST_P(SparseSolve, CopiedFactorsGiveTheBitsOfKluSolve) {
     EXPECT_EQ(sparse_block_count(1), 1);
   }
   EXPECT_EQ(sparse_offdiag_pivots(1), c.offdiag ? 1 : 0);
+  EXPECT_TRUE(sparse_direct_values(1));
   expect_same_as_klu(c.n, c.name);
 
   // New values in the rows from the middle on, the pattern kept: a
@@ -194,6 +195,7 @@ TEST_P(SparseSolve, CopiedFactorsGiveTheBitsOfKluSolve) {
   if (!c.offdiag) {
     EXPECT_EQ(sparse_refactor_count(1), refactors + 1);
   }
+  EXPECT_TRUE(sparse_direct_values(1));
   expect_same_as_klu(c.n, std::string(c.name) + " after new values");
 
   // A stored position dropped from the pattern (kept as an explicit zero).
