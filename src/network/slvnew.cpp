@@ -47,7 +47,11 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
 
   f64* w = g_taps.RhsWork.data() - 1;
   const f64* rhs = g_nodes.RhsCurrent.data() - 1;
-  if (NN >= 1) std::memcpy(w + 1, rhs + 1, static_cast<std::size_t>(NN) * sizeof(f64));
+  // A sparse subsystem without ideal sources or ideal branches solves from
+  // the right-hand side itself: nothing changes its work copy.
+  const bool sparse_direct =
+      is_true(g_solve.UseKlu(ss)) && g_switch.IdlSrcCount(ss) == 0 && g_mna.IdealBrCount(ss) == 0;
+  if (NN >= 1 && !sparse_direct) std::memcpy(w + 1, rhs + 1, static_cast<std::size_t>(NN) * sizeof(f64));
 
   // Ideal voltage sources (node merging) and the extended right-hand side of
   // ideal-branch rows.
@@ -120,7 +124,8 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
   }
   int32 status;
   if (g_mna.IdealBrCount(ss) == 0)
-    status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, NN, lo, T, F, w + 1, v + 1);
+    status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, NN, lo, T, F, sparse_direct ? rhs + 1 : w + 1,
+                          v + 1);
   else
     status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, g_mna.MnaOrder(ss), lo, T, F,
                           g_mna.MnaRhs.data(), g_mna.MnaSol.data());

@@ -1,5 +1,6 @@
 #include "network/sparse_lu.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -37,18 +38,26 @@ struct SolveFactors {
   std::vector<int32> P, Q;   // row and column permutations
   std::vector<f64> RsP;      // row scale of permuted row k (of row P(k))
   std::vector<f64> Udiag;    // pivots
-  // Forward terms of every row: count per row (row order), then column and
-  // value in the order the rows are processed (blocks from the last, rows
-  // ascending).
-  std::vector<int32> fcnt, fcol, fmap;
+  // The rows of a pass are taken in groups of up to four consecutive rows
+  // of one block. Each row's sum is still taken term by term in its own
+  // order, but the sums of a group advance side by side over the leading
+  // terms that only read rows final before the group (the group's common
+  // part), so that several independent chains of subtractions are in flight
+  // instead of one. The rest of each row (its further terms, those that read
+  // rows of its own group, which come last in its order) follows row by row.
+  // Per group one header, m << 3 | G (G rows, m common terms per row; for
+  // rows that go one by one, G = 1, one header counts a run of them in m); per
+  // row, in processing order, (remaining terms << 1) | prev, where prev says
+  // that the row's last term is the row processed just before it (the usual
+  // case along a chain): that value is taken from a register instead of
+  // from X. The terms (column and value) are in the order they are used:
+  // the common part term by term across the group's rows, then row by row
+  // the remaining terms and the prev term.
+  // Forward pass: blocks from the last, rows ascending.
+  std::vector<int32> fgrp, finfo, fcol, fmap;
   std::vector<f64> fval;
-  // A row whose last term is the row processed just before it (the usual
-  // case along a chain) takes that value from a register instead of from X:
-  // fcnt then leaves that term out and fprev is set (bprev likewise).
-  std::vector<unsigned char> fprev, bprev;
-  // Backward terms: count per row, column and value in processing order
-  // (blocks from the last, rows descending).
-  std::vector<int32> bcnt, bcol, bmap;
+  // Backward pass: blocks from the last, rows descending.
+  std::vector<int32> bgrp, binfo, bcol, bmap;
   std::vector<f64> bval;
   std::vector<f64> X;        // work vector
   // Copy of KLU's factors as klu_extract gives them (off-diagonal entries
@@ -56,6 +65,13 @@ struct SolveFactors {
   std::vector<int32> Lp, Li, Up, Ui, Fp, Fi, Rb;
   std::vector<f64> FLx, Ux;
   bool valid = false;        // the arrays hold the current factorisation
+  // Where KLU's numeric object keeps the value of every term of the lists
+  // (fsrc for fval, bsrc for bval) and of every multiplier of the lower
+  // factor (lsrc), so that after a refactorisation the values are taken from
+  // there without a copy of the whole factorisation. direct: the addresses
+  // were found and checked against the copy at the full factorisation.
+  std::vector<const f64*> fsrc, bsrc, lsrc;
+  bool direct = false;
 };
 
 struct SparseEntry {
@@ -70,6 +86,11 @@ struct SparseEntry {
   // The factors in the layout of the per-step solution (sized at every full
   // factorisation, so a refactorisation allocates nothing).
   SolveFactors Sf;
+  // The stored positions of A row by row (row r, zero-based: RowPos and
+  // RowCol from RowStart[r] to RowStart[r + 1]), so that a rebuild from a
+  // later row touches only the entries of its rows. Empty when it could not
+  // be made: the rebuild then goes over every column.
+  std::vector<int32> RowStart, RowPos, RowCol;
   // The rebuild found the structural pattern untouched since the last one:
   // the stored positions are the whole pattern of the rows to refill.
   std::uint64_t views_seen = 0;
@@ -155,96 +176,170 @@ bool extract_factors(SolveFactors& f, klu_symbolic* sym, klu_numeric* num) {
                      &SparseCommon) == 1;
 }
 
+// The terms of every row of one pass in klu_solve's order: row r has
+// cnt[r] terms from start[r] on.
+struct RowLists {
+  std::vector<int32> start, cnt, col, map;
+};
+
+// Shortest common part worth a group: below it the rows go one by one.
+constexpr int32 kMinCommon = 2;
+
+// Arranges the rows of one pass into groups (see SolveFactors). backward:
+// rows descending in a block, a row reads the rows above it; otherwise rows
+// ascending, reading the rows below.
+void arrange_pass(const SolveFactors& f, const RowLists& L, bool backward, std::vector<int32>& grp,
+                  std::vector<int32>& info, std::vector<int32>& col, std::vector<int32>& map) {
+  const std::size_t nt = L.col.size();
+  grp.clear();
+  info.clear();
+  col.clear();
+  map.clear();
+  grp.reserve(static_cast<std::size_t>(f.n));
+  info.reserve(static_cast<std::size_t>(f.n));
+  col.reserve(nt);
+  map.reserve(nt);
+  for (int32 blk = f.nblocks - 1; blk >= 0; --blk) {
+    const int32 k1 = f.Rb[static_cast<std::size_t>(blk)], k2 = f.Rb[static_cast<std::size_t>(blk) + 1];
+    const int32 len = k2 - k1;
+    // The row processed q-th in the block.
+    auto row_at = [&](int32 q) { return backward ? k2 - 1 - q : k1 + q; };
+    auto first = [&](int32 r) { return static_cast<std::size_t>(L.start[static_cast<std::size_t>(r)]); };
+    // Whether row q's last term reads the row processed just before it.
+    auto has_prev = [&](int32 q) {
+      const int32 r = row_at(q);
+      const int32 c = L.cnt[static_cast<std::size_t>(r)];
+      return q > 0 && c > 0 && L.col[first(r) + static_cast<std::size_t>(c) - 1] == row_at(q - 1);
+    };
+    auto used = [&](int32 q) { return L.cnt[static_cast<std::size_t>(row_at(q))] - (has_prev(q) ? 1 : 0); };
+    // Leading terms of row q that read no row of the group starting at q0.
+    auto head = [&](int32 q0, int32 q) {
+      const int32 r = row_at(q), g0 = row_at(q0);
+      const int32 u = used(q);
+      int32 h = 0;
+      for (; h < u; ++h) {
+        const int32 c = L.col[first(r) + static_cast<std::size_t>(h)];
+        if (backward ? (c > r && c <= g0) : (c >= g0 && c < r)) break;
+      }
+      return h;
+    };
+    for (int32 q0 = 0; q0 < len;) {
+      int32 G = 1, m = 0;
+      for (const int32 g : {4, 2}) {
+        if (q0 + g > len) continue;
+        int32 mm = used(q0);
+        for (int32 j = 1; j < g; ++j) mm = std::min(mm, head(q0, q0 + j));
+        if (mm >= kMinCommon) {
+          G = g;
+          m = mm;
+          break;
+        }
+      }
+      // Rows that go one by one share one header: (count << 3) | 1.
+      if (G == 1 && q0 > 0 && (grp.back() & 7) == 1)
+        grp.back() += 1 << 3;
+      else
+        grp.push_back(G == 1 ? (1 << 3) | 1 : (m << 3) | G);
+      for (int32 t = 0; t < m; ++t)
+        for (int32 j = 0; j < G; ++j) {
+          const std::size_t at = first(row_at(q0 + j)) + static_cast<std::size_t>(t);
+          col.push_back(L.col[at]);
+          map.push_back(L.map[at]);
+        }
+      for (int32 j = 0; j < G; ++j) {
+        const int32 q = q0 + j;
+        const int32 r = row_at(q);
+        const int32 cnt = L.cnt[static_cast<std::size_t>(r)];
+        const int32 u = used(q);
+        for (int32 t = m; t < cnt; ++t) {
+          const std::size_t at = first(r) + static_cast<std::size_t>(t);
+          col.push_back(L.col[at]);
+          map.push_back(L.map[at]);
+        }
+        info.push_back(((u - m) << 1) | (cnt > u ? 1 : 0));
+      }
+      q0 += G;
+    }
+  }
+}
+
 // The row lists of the per-step solution from the extracted factors.
 void build_rows(SolveFactors& f) {
   const int32 n = f.n;
   const int32 nb = f.nblocks;
   const std::size_t un = static_cast<std::size_t>(n);
   const int32 noff = f.Fp[un];
-  std::vector<int32> start(un);
-  f.fcnt.assign(un, 0);
-  f.bcnt.assign(un, 0);
+  RowLists fw, bw;
+  fw.cnt.assign(un, 0);
+  bw.cnt.assign(un, 0);
+  fw.start.resize(un);
+  bw.start.resize(un);
   for (int32 k = 0; k < n; ++k) {
-    for (int32 p = f.Fp[k]; p < f.Fp[k + 1]; ++p) f.fcnt[static_cast<std::size_t>(f.Fi[p])] += 1;
+    for (int32 p = f.Fp[k]; p < f.Fp[k + 1]; ++p) fw.cnt[static_cast<std::size_t>(f.Fi[p])] += 1;
     for (int32 p = f.Lp[k]; p < f.Lp[k + 1]; ++p)
-      if (f.Li[p] != k) f.fcnt[static_cast<std::size_t>(f.Li[p])] += 1;
+      if (f.Li[p] != k) fw.cnt[static_cast<std::size_t>(f.Li[p])] += 1;
     for (int32 p = f.Up[k]; p < f.Up[k + 1]; ++p)
-      if (f.Ui[p] != k) f.bcnt[static_cast<std::size_t>(f.Ui[p])] += 1;
+      if (f.Ui[p] != k) bw.cnt[static_cast<std::size_t>(f.Ui[p])] += 1;
   }
-  // Forward: rows in processing order, blocks from the last, rows ascending.
   int32 at = 0;
-  for (int32 b = nb - 1; b >= 0; --b)
-    for (int32 i = f.Rb[b]; i < f.Rb[b + 1]; ++i) {
-      start[static_cast<std::size_t>(i)] = at;
-      at += f.fcnt[static_cast<std::size_t>(i)];
-    }
-  f.fcol.resize(static_cast<std::size_t>(at));
-  f.fmap.resize(static_cast<std::size_t>(at));
-  f.fval.resize(static_cast<std::size_t>(at));
-  // Off-diagonal terms first, in the order klu_solve subtracts them (blocks
-  // from the last, columns ascending), then the lower terms, columns ascending.
+  for (int32 k = 0; k < n; ++k) {
+    fw.start[static_cast<std::size_t>(k)] = at;
+    at += fw.cnt[static_cast<std::size_t>(k)];
+  }
+  fw.col.resize(static_cast<std::size_t>(at));
+  fw.map.resize(static_cast<std::size_t>(at));
+  at = 0;
+  for (int32 k = 0; k < n; ++k) {
+    bw.start[static_cast<std::size_t>(k)] = at;
+    at += bw.cnt[static_cast<std::size_t>(k)];
+  }
+  bw.col.resize(static_cast<std::size_t>(at));
+  bw.map.resize(static_cast<std::size_t>(at));
+  std::vector<int32> fill(fw.start);
+  // Forward: off-diagonal terms first, in the order klu_solve subtracts them
+  // (blocks from the last, columns ascending), then the lower terms, columns
+  // ascending.
   for (int32 b = nb - 1; b >= 0; --b)
     for (int32 k = f.Rb[b]; k < f.Rb[b + 1]; ++k)
       for (int32 p = f.Fp[k]; p < f.Fp[k + 1]; ++p) {
-        const std::size_t slot = static_cast<std::size_t>(start[static_cast<std::size_t>(f.Fi[p])]++);
-        f.fcol[slot] = k;
-        f.fmap[slot] = p;
+        const std::size_t slot = static_cast<std::size_t>(fill[static_cast<std::size_t>(f.Fi[p])]++);
+        fw.col[slot] = k;
+        fw.map[slot] = p;
       }
   for (int32 k = 0; k < n; ++k)
     for (int32 p = f.Lp[k]; p < f.Lp[k + 1]; ++p) {
       if (f.Li[p] == k) continue;
-      const std::size_t slot = static_cast<std::size_t>(start[static_cast<std::size_t>(f.Li[p])]++);
-      f.fcol[slot] = k;
-      f.fmap[slot] = noff + p;
+      const std::size_t slot = static_cast<std::size_t>(fill[static_cast<std::size_t>(f.Li[p])]++);
+      fw.col[slot] = k;
+      fw.map[slot] = noff + p;
     }
-  // Backward: blocks from the last, rows descending; columns descending.
-  at = 0;
-  for (int32 b = nb - 1; b >= 0; --b)
-    for (int32 i = f.Rb[b + 1] - 1; i >= f.Rb[b]; --i) {
-      start[static_cast<std::size_t>(i)] = at;
-      at += f.bcnt[static_cast<std::size_t>(i)];
-    }
-  f.bcol.resize(static_cast<std::size_t>(at));
-  f.bmap.resize(static_cast<std::size_t>(at));
-  f.bval.resize(static_cast<std::size_t>(at));
+  // Backward: columns descending.
+  fill = bw.start;
   for (int32 k = n - 1; k >= 0; --k)
     for (int32 p = f.Up[k]; p < f.Up[k + 1]; ++p) {
       if (f.Ui[p] == k) continue;
-      const std::size_t slot = static_cast<std::size_t>(start[static_cast<std::size_t>(f.Ui[p])]++);
-      f.bcol[slot] = k;
-      f.bmap[slot] = p;
+      const std::size_t slot = static_cast<std::size_t>(fill[static_cast<std::size_t>(f.Ui[p])]++);
+      bw.col[slot] = k;
+      bw.map[slot] = p;
     }
-  // The last term of a row on the row just before it in the same pass.
-  f.fprev.assign(un, 0);
-  f.bprev.assign(un, 0);
-  at = 0;
-  for (int32 b = nb - 1; b >= 0; --b)
-    for (int32 i = f.Rb[b]; i < f.Rb[b + 1]; ++i) {
-      const std::size_t u = static_cast<std::size_t>(i);
-      at += f.fcnt[u];
-      if (i > f.Rb[b] && f.fcnt[u] > 0 && f.fcol[static_cast<std::size_t>(at - 1)] == i - 1) {
-        f.fprev[u] = 1;
-        f.fcnt[u] -= 1;
-      }
-    }
-  at = 0;
-  for (int32 b = nb - 1; b >= 0; --b)
-    for (int32 i = f.Rb[b + 1] - 1; i >= f.Rb[b]; --i) {
-      const std::size_t u = static_cast<std::size_t>(i);
-      at += f.bcnt[u];
-      if (i < f.Rb[b + 1] - 1 && f.bcnt[u] > 0 && f.bcol[static_cast<std::size_t>(at - 1)] == i + 1) {
-        f.bprev[u] = 1;
-        f.bcnt[u] -= 1;
-      }
-    }
+  arrange_pass(f, fw, false, f.fgrp, f.finfo, f.fcol, f.fmap);
+  arrange_pass(f, bw, true, f.bgrp, f.binfo, f.bcol, f.bmap);
+  f.fval.resize(f.fcol.size());
+  f.bval.resize(f.bcol.size());
 }
 
-// The values of the row lists from the extracted factors (same pattern).
+// The values of the row lists from the extracted factors, or straight from
+// the numeric object when their addresses are known (same pattern).
 void gather_values(SolveFactors& f, const klu_numeric* num) {
   const std::size_t nf = f.fval.size();
   const std::size_t nbk = f.bval.size();
-  for (std::size_t j = 0; j < nf; ++j) f.fval[j] = f.FLx[static_cast<std::size_t>(f.fmap[j])];
-  for (std::size_t j = 0; j < nbk; ++j) f.bval[j] = f.Ux[static_cast<std::size_t>(f.bmap[j])];
+  if (f.direct) {
+    for (std::size_t j = 0; j < nf; ++j) f.fval[j] = *f.fsrc[j];
+    for (std::size_t j = 0; j < nbk; ++j) f.bval[j] = *f.bsrc[j];
+  } else {
+    for (std::size_t j = 0; j < nf; ++j) f.fval[j] = f.FLx[static_cast<std::size_t>(f.fmap[j])];
+    for (std::size_t j = 0; j < nbk; ++j) f.bval[j] = f.Ux[static_cast<std::size_t>(f.bmap[j])];
+  }
   // The pivots and the row scale factors as klu_solve reads them (the
   // factorisation leaves Rs in the pivot order: Rs(k) scales row P(k)).
   const auto* ud = static_cast<const double*>(num->Udiag);
@@ -255,49 +350,211 @@ void gather_values(SolveFactors& f, const klu_numeric* num) {
   }
 }
 
+// The addresses of the factors' values in KLU's numeric object. Its column
+// k of L (U) keeps Llen[k] (Ulen[k]) row indices of the block from Lip[k]
+// (Uip[k]) on, in units of a double, then, from the next whole unit, their
+// values; L's unit diagonal and U's diagonal are not kept there (a block of
+// one row keeps nothing there). The copy
+// from klu_extract has the same entries in the same order (L with its unit
+// diagonal first, U with its diagonal last): every index and value is
+// checked against it, and the addresses are used only when all agree.
+bool map_direct(SolveFactors& f, const klu_numeric* num) {
+  const int32 n = f.n;
+  const int32 noff = f.Fp[static_cast<std::size_t>(n)];
+  if (num->nzoff != noff || num->Offx == nullptr) return false;
+  std::vector<const f64*> fl(static_cast<std::size_t>(noff) + f.Li.size(), nullptr);
+  std::vector<const f64*> u(f.Ui.size(), nullptr);
+  const auto* offx = static_cast<const f64*>(num->Offx);
+  for (int32 p = 0; p < noff; ++p) {
+    if (num->Offi[p] != f.Fi[static_cast<std::size_t>(p)]) return false;
+    fl[static_cast<std::size_t>(p)] = offx + p;
+  }
+  f.lsrc.clear();
+  for (int32 blk = 0; blk < f.nblocks; ++blk) {
+    const int32 k1 = f.Rb[static_cast<std::size_t>(blk)], k2 = f.Rb[static_cast<std::size_t>(blk) + 1];
+    if (k2 - k1 == 1) {
+      // A block of one row keeps only its pivot (Lip, Llen, ... are not set).
+      const std::size_t uk = static_cast<std::size_t>(k1);
+      if (f.Lp[uk + 1] - f.Lp[uk] != 1 || f.Up[uk + 1] - f.Up[uk] != 1) return false;
+      continue;
+    }
+    const auto* lu = static_cast<const f64*>(num->LUbx[blk]);
+    for (int32 k = k1; k < k2; ++k) {
+      const std::size_t uk = static_cast<std::size_t>(k);
+      const int32 nl = num->Llen[k], nu = num->Ulen[k];
+      const int32 lp = f.Lp[uk], up = f.Up[uk];
+      // The copy: L's diagonal, then nl entries; U's nu entries, then its diagonal.
+      if (f.Lp[uk + 1] - lp != nl + 1 || f.Up[uk + 1] - up != nu + 1) return false;
+      if (nl + nu == 0) continue;
+      if (lu == nullptr) return false;
+      const f64* lbase = lu + num->Lip[k];
+      const f64* ubase = lu + num->Uip[k];
+      const auto* li = reinterpret_cast<const int*>(lbase);
+      const auto* ui = reinterpret_cast<const int*>(ubase);
+      const f64* lx = lbase + (sizeof(int) * static_cast<std::size_t>(nl) + sizeof(f64) - 1) / sizeof(f64);
+      const f64* ux = ubase + (sizeof(int) * static_cast<std::size_t>(nu) + sizeof(f64) - 1) / sizeof(f64);
+      for (int32 t = 0; t < nl; ++t) {
+        const std::size_t at = static_cast<std::size_t>(lp + 1 + t);
+        if (li[t] + k1 != f.Li[at] || std::memcmp(lx + t, &f.FLx[static_cast<std::size_t>(noff) + at], sizeof(f64)) != 0)
+          return false;
+        fl[static_cast<std::size_t>(noff) + at] = lx + t;
+        f.lsrc.push_back(lx + t);
+      }
+      for (int32 t = 0; t < nu; ++t) {
+        const std::size_t at = static_cast<std::size_t>(up + t);
+        if (ui[t] + k1 != f.Ui[at] || std::memcmp(ux + t, &f.Ux[at], sizeof(f64)) != 0) return false;
+        u[at] = ux + t;
+      }
+    }
+  }
+  f.fsrc.resize(f.fmap.size());
+  f.bsrc.resize(f.bmap.size());
+  for (std::size_t j = 0; j < f.fmap.size(); ++j) {
+    f.fsrc[j] = fl[static_cast<std::size_t>(f.fmap[j])];
+    if (f.fsrc[j] == nullptr) return false;
+  }
+  for (std::size_t j = 0; j < f.bmap.size(); ++j) {
+    f.bsrc[j] = u[static_cast<std::size_t>(f.bmap[j])];
+    if (f.bsrc[j] == nullptr) return false;
+  }
+  return true;
+}
+
+// The rest of one row after its common part: the remaining terms, the
+// term on the row processed just before (in prev), then, backward, the
+// division by the pivot.
+template <bool Backward>
+[[gnu::always_inline]] inline f64 finish_row(f64 v, const int32*& info, int32& p, const int32* col, const f64* val,
+                                             const f64* X, f64 prev, const f64* ud, int32 r) {
+  const int32 in = *info++;
+  const int32 e = p + (in >> 1);
+  for (; p < e; ++p) v -= val[p] * X[col[p]];
+  if ((in & 1) != 0) v -= val[p++] * prev;
+  if (Backward) v = v / ud[r];
+  return v;
+}
+
+// One group of G rows of a pass: forward rows i0, i0 + 1, ..., backward
+// rows i0, i0 - 1, ...; m common terms per row. The sums are separate
+// variables (not an array) so that they stay in registers.
+template <bool Backward, bool Fused, int G>
+[[gnu::always_inline]] inline void pass_group(int32 i0, int32 m, const f64* b, const int32* P, const f64* rs,
+                                              f64* x, const int32* Q, const f64* ud, f64* X, const int32* col,
+                                              const f64* val, const int32*& info, int32& p, f64& prev) {
+  constexpr int32 d = Backward ? -1 : 1;
+  auto start = [&](int32 r) { return Backward || !Fused ? X[r] : b[P[r]] / rs[r]; };
+  auto store = [&](int32 r, f64 v) {
+    X[r] = v;
+    if (Backward) x[Q[r]] = v;
+    prev = v;
+  };
+  if (G == 1) {
+    store(i0, finish_row<Backward>(start(i0), info, p, col, val, X, prev, ud, i0));
+  } else if (G == 2) {
+    f64 s0 = start(i0), s1 = start(i0 + d);
+    for (int32 t = 0; t < m; ++t, p += 2) {
+      s0 -= val[p] * X[col[p]];
+      s1 -= val[p + 1] * X[col[p + 1]];
+    }
+    store(i0, finish_row<Backward>(s0, info, p, col, val, X, prev, ud, i0));
+    store(i0 + d, finish_row<Backward>(s1, info, p, col, val, X, prev, ud, i0 + d));
+  } else {
+    f64 s0 = start(i0), s1 = start(i0 + d), s2 = start(i0 + 2 * d), s3 = start(i0 + 3 * d);
+    for (int32 t = 0; t < m; ++t, p += 4) {
+      s0 -= val[p] * X[col[p]];
+      s1 -= val[p + 1] * X[col[p + 1]];
+      s2 -= val[p + 2] * X[col[p + 2]];
+      s3 -= val[p + 3] * X[col[p + 3]];
+    }
+    store(i0, finish_row<Backward>(s0, info, p, col, val, X, prev, ud, i0));
+    store(i0 + d, finish_row<Backward>(s1, info, p, col, val, X, prev, ud, i0 + d));
+    store(i0 + 2 * d, finish_row<Backward>(s2, info, p, col, val, X, prev, ud, i0 + 2 * d));
+    store(i0 + 3 * d, finish_row<Backward>(s3, info, p, col, val, X, prev, ud, i0 + 3 * d));
+  }
+}
+
+// Where the next block of a pass starts in its lists.
+struct PassCursor {
+  const int32* grp;
+  const int32* info;
+  int32 p;
+};
+
+// The forward pass of the block of rows k1..k2-1 (kept out of line so that
+// the few values of the pass stay in registers).
+template <bool Fused>
+[[gnu::noinline]] void forward_block(const SolveFactors& f, int32 k1, int32 k2, const f64* b, PassCursor& cur) {
+  const int32* P = f.P.data();
+  const f64* rs = f.RsP.data();
+  f64* X = const_cast<f64*>(f.X.data());
+  const int32* col = f.fcol.data();
+  const f64* val = f.fval.data();
+  const int32* grp = cur.grp;
+  const int32* info = cur.info;
+  int32 p = cur.p;
+  f64 prev = 0.0;
+  for (int32 i = k1; i < k2;) {
+    const int32 h = *grp++;
+    const int32 g = h & 7, m = h >> 3;
+    if (g == 1) {
+      for (const int32 e = i + m; i < e; ++i)
+        pass_group<false, Fused, 1>(i, 0, b, P, rs, nullptr, nullptr, nullptr, X, col, val, info, p, prev);
+      continue;
+    }
+    if (g == 2)
+      pass_group<false, Fused, 2>(i, m, b, P, rs, nullptr, nullptr, nullptr, X, col, val, info, p, prev);
+    else
+      pass_group<false, Fused, 4>(i, m, b, P, rs, nullptr, nullptr, nullptr, X, col, val, info, p, prev);
+    i += g;
+  }
+  cur = {grp, info, p};
+}
+
+// The backward pass of the block of rows k1..k2-1, from row k2-1 down.
+[[gnu::noinline]] void backward_block(const SolveFactors& f, int32 k1, int32 k2, f64* x, PassCursor& cur) {
+  const int32* Q = f.Q.data();
+  const f64* ud = f.Udiag.data();
+  f64* X = const_cast<f64*>(f.X.data());
+  const int32* col = f.bcol.data();
+  const f64* val = f.bval.data();
+  const int32* grp = cur.grp;
+  const int32* info = cur.info;
+  int32 p = cur.p;
+  f64 prev = 0.0;
+  for (int32 i = k2 - 1; i >= k1;) {
+    const int32 h = *grp++;
+    const int32 g = h & 7, m = h >> 3;
+    if (g == 1) {
+      for (const int32 e = i - m; i > e; --i)
+        pass_group<true, false, 1>(i, 0, nullptr, nullptr, nullptr, x, Q, ud, X, col, val, info, p, prev);
+      continue;
+    }
+    if (g == 2)
+      pass_group<true, false, 2>(i, m, nullptr, nullptr, nullptr, x, Q, ud, X, col, val, info, p, prev);
+    else
+      pass_group<true, false, 4>(i, m, nullptr, nullptr, nullptr, x, Q, ud, X, col, val, info, p, prev);
+    i -= g;
+  }
+  cur = {grp, info, p};
+}
+
 // x := A \ b with the copied factors; b may be x. When b is another array,
 // or when there is a single block (every read of b then comes before the
 // first write of x), b is read in the forward pass itself.
 template <bool Fused>
 void solve_rows(SolveFactors& f, const f64* b, f64* x) {
-  f64* X = f.X.data();
-  const int32* P = f.P.data();
-  const int32* Q = f.Q.data();
-  const f64* rs = f.RsP.data();
-  const f64* ud = f.Udiag.data();
-  const int32* fcnt = f.fcnt.data();
-  const int32* fcol = f.fcol.data();
-  const f64* fval = f.fval.data();
-  const int32* bcnt = f.bcnt.data();
-  const int32* bcol = f.bcol.data();
-  const f64* bval = f.bval.data();
-  const int32* R = f.Rb.data();
-  if (!Fused)
+  if (!Fused) {
+    f64* X = f.X.data();
+    const int32* P = f.P.data();
+    const f64* rs = f.RsP.data();
     for (int32 k = 0; k < f.n; ++k) X[k] = b[P[k]] / rs[k];
-  const unsigned char* fprev = f.fprev.data();
-  const unsigned char* bprev = f.bprev.data();
-  int32 pf = 0, pb = 0;
+  }
+  const int32* R = f.Rb.data();
+  PassCursor fc{f.fgrp.data(), f.finfo.data(), 0};
+  PassCursor bc{f.bgrp.data(), f.binfo.data(), 0};
   for (int32 blk = f.nblocks - 1; blk >= 0; --blk) {
-    const int32 k1 = R[blk], k2 = R[blk + 1];
-    f64 prev = 0.0;
-    for (int32 i = k1; i < k2; ++i) {
-      f64 s = Fused ? b[P[i]] / rs[i] : X[i];
-      const int32 e = pf + fcnt[i];
-      for (; pf < e; ++pf) s -= fval[pf] * X[fcol[pf]];
-      if (fprev[i] != 0) s -= fval[pf++] * prev;
-      X[i] = s;
-      prev = s;
-    }
-    for (int32 i = k2 - 1; i >= k1; --i) {
-      f64 s = X[i];
-      const int32 e = pb + bcnt[i];
-      for (; pb < e; ++pb) s -= bval[pb] * X[bcol[pb]];
-      if (bprev[i] != 0) s -= bval[pb++] * prev;
-      s = s / ud[i];
-      X[i] = s;
-      x[Q[i]] = s;
-      prev = s;
-    }
+    forward_block<Fused>(f, R[blk], R[blk + 1], b, fc);
+    backward_block(f, R[blk], R[blk + 1], x, bc);
   }
 }
 
@@ -326,11 +583,18 @@ void note_factorisation(SparseEntry& e) {
   }
   gather_values(f, e.Numeric);
   f.valid = true;
+  f.direct = false;
+  try {
+    f.direct = map_direct(f, e.Numeric);
+  } catch (const std::bad_alloc&) {
+    f.direct = false;  // the values are copied through klu_extract
+  }
 }
 
 // Numeric factorisation with the kept analysis; replaces the stored one.
 int32 factor(SparseEntry& e, int32 n) {
   e.Sf.valid = false;
+  e.Sf.direct = false;
   if (e.Numeric != nullptr) klu_free_numeric(&e.Numeric, &SparseCommon);
   e.Numeric = klu_factor(e.A->p, e.A->i, e.A->x, e.Symbolic, &SparseCommon);
   if (e.Numeric == nullptr) return map_factor_status();
@@ -346,8 +610,13 @@ int32 factor(SparseEntry& e, int32 n) {
 // would reject. The factors are copied for the solution on the way.
 bool pivots_hold(SparseEntry& e) {
   SolveFactors& f = e.Sf;
-  if (!extract_factors(f, e.Symbolic, e.Numeric)) return false;
   const f64 bound = 0.99 / SparseCommon.tol;
+  if (f.valid && f.direct) {
+    for (const f64* l : f.lsrc)
+      if (!(std::fabs(*l) <= bound)) return false;
+    return true;
+  }
+  if (!extract_factors(f, e.Symbolic, e.Numeric)) return false;
   const int32 n = e.Numeric->n;
   const f64* Lx = f.FLx.data() + e.Numeric->nzoff;
   for (int32 c = 0; c < n; ++c)
@@ -398,6 +667,52 @@ bool pattern_outside_stored(const cs_di& A, int32 ncol, int32 lo, int32 hi, cons
   return false;
 }
 
+// Indexes the stored positions of e.A by row.
+void index_rows(SparseEntry& e) {
+  const cs_di& A = *e.A;
+  try {
+    const std::size_t n = static_cast<std::size_t>(A.m);
+    const std::size_t nz = static_cast<std::size_t>(A.p[A.n]);
+    e.RowStart.assign(n + 1, 0);
+    e.RowPos.resize(nz);
+    e.RowCol.resize(nz);
+  } catch (const std::bad_alloc&) {
+    e.RowStart.clear();
+    return;
+  }
+  for (int32 p = 0; p < A.p[A.n]; ++p) e.RowStart[static_cast<std::size_t>(A.i[p]) + 1] += 1;
+  for (int32 r = 0; r < A.m; ++r)
+    e.RowStart[static_cast<std::size_t>(r) + 1] += e.RowStart[static_cast<std::size_t>(r)];
+  std::vector<int32>& at = e.RowPos;  // filled in column order, rows ascending within a row's list
+  std::vector<int32> next(e.RowStart.begin(), e.RowStart.end() - 1);
+  for (int32 c = 0; c < A.n; ++c)
+    for (int32 p = A.p[c]; p < A.p[c + 1]; ++p) {
+      const std::size_t q = static_cast<std::size_t>(next[static_cast<std::size_t>(A.i[p])]++);
+      at[q] = p;
+      e.RowCol[q] = c;
+    }
+}
+
+// Calls f(r, c, p) (one-based row and column, position in A) for every
+// stored position of e.A in rows lo..hi: by rows when the row index is
+// there and the rows are not all of them, else column by column.
+template <class F>
+void for_stored_rows(const SparseEntry& e, int32 lo, int32 hi, F&& f) {
+  const cs_di& A = *e.A;
+  if (lo > 1 && !e.RowStart.empty()) {
+    const int32 top = hi < A.m ? hi : A.m;
+    for (int32 r = lo; r <= top; ++r)
+      for (int32 q = e.RowStart[static_cast<std::size_t>(r) - 1]; q < e.RowStart[static_cast<std::size_t>(r)]; ++q)
+        f(r, e.RowCol[static_cast<std::size_t>(q)] + 1, e.RowPos[static_cast<std::size_t>(q)]);
+    return;
+  }
+  for (int32 c = 1; c <= A.n; ++c)
+    for (int32 p = A.p[c - 1]; p < A.p[c]; ++p) {
+      const int32 r = A.i[p] + 1;
+      if (r >= lo && r <= hi) f(r, c, p);
+    }
+}
+
 cs_di* compress_triplet(cs_di* T) {
   cs_di* C = cs_di_compress(T);
   cs_di_spfree(T);
@@ -410,12 +725,26 @@ cs_di* compress_triplet(cs_di* T) {
 cs_di* sparse_compress(int32 n, const RtArray<f64>& matrix, const RtArray<blogical>& pattern) {
   cs_di* T = cs_di_spalloc(n, n, 1, 1, 1);
   if (T == nullptr) return nullptr;
-  for (int32 c = 1; c <= n; ++c)
-    for (int32 r = 1; r <= n; ++r)
-      if (pattern(r, c) != 0 && !cs_di_entry(T, r - 1, c - 1, matrix(r, c))) {
-        cs_di_spfree(T);
-        return nullptr;
+  // The columns are mostly empty: they are searched 32 entries at a time
+  // for set ones. The entries go in column order, rows ascending.
+  const blogical* pd = pattern.data();
+  const std::size_t ldp = static_cast<std::size_t>(pattern.extent(1));
+  for (int32 c = 1; c <= n; ++c) {
+    const blogical* col = pd + static_cast<std::size_t>(c - 1) * ldp;
+    for (int32 r0 = 0; r0 < n; r0 += 32) {
+      const int32 len = n - r0 < 32 ? n - r0 : 32;
+      if (len == 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, col + r0, sizeof w);
+        if ((w[0] | w[1] | w[2] | w[3]) == 0) continue;
       }
+      for (int32 r = r0 + 1; r <= r0 + len; ++r)
+        if (col[r - 1] != 0 && !cs_di_entry(T, r - 1, c - 1, matrix(r, c))) {
+          cs_di_spfree(T);
+          return nullptr;
+        }
+    }
+  }
   return compress_triplet(T);
 }
 
@@ -485,6 +814,7 @@ int32 sparse_analyse(int32 ss, int32 n, const RtArray<f64>& matrix, const RtArra
   }
   SparseEntry& e = SparseTables[static_cast<std::size_t>(ss - 1)];
   e.A = A;
+  index_rows(e);
   e.Symbolic = sym;
   e.Numeric = num;
   e.analyses += 1;
@@ -515,6 +845,7 @@ int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64
     if (B == nullptr) return st == -1 ? kSparseSolveFailed : kSparseNoMemory;
     cs_di_spfree(e.A);
     e.A = B;
+    index_rows(e);
     e.Sf.valid = false;
     if (e.Numeric != nullptr) klu_free_numeric(&e.Numeric, &SparseCommon);
     klu_free_symbolic(&e.Symbolic, &SparseCommon);
@@ -530,18 +861,14 @@ int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64
   const std::size_t ldm = static_cast<std::size_t>(matrix.extent(1));
   const blogical* pd = pattern.data();
   const std::size_t ldp = static_cast<std::size_t>(pattern.extent(1));
-  for (int32 c = 1; c <= n; ++c) {
-    const f64* mcol = md + static_cast<std::size_t>(c - 1) * ldm - 1;
-    const blogical* pcol = pd + static_cast<std::size_t>(c - 1) * ldp - 1;
-    for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
-      const int32 r = A->i[p] + 1;
-      if (r < lo) continue;
-      if (mode == 2)
-        A->x[p] = pcol[r] != 0 ? mcol[r] : 0.0;
-      else
-        A->x[p] = mcol[r];
-    }
-  }
+  f64* ax = A->x;
+  for_stored_rows(e, lo, n, [&](int32 r, int32 c, int32 p) {
+    const std::size_t at = static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldm;
+    if (mode == 2)
+      ax[p] = pd[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldp] != 0 ? md[at] : 0.0;
+    else
+      ax[p] = md[at];
+  });
   e.pattern_kept = false;
   return refactor_values(e, n);
 }
@@ -592,6 +919,11 @@ bool sparse_own_solve(int32 ss) {
   return e != nullptr && e->Sf.valid;
 }
 
+bool sparse_direct_values(int32 ss) {
+  const SparseEntry* e = entry(ss);
+  return e != nullptr && e->Sf.valid && e->Sf.direct;
+}
+
 int32 sparse_block_count(int32 ss) {
   const SparseEntry* e = entry(ss);
   return e == nullptr || e->Symbolic == nullptr ? 0 : e->Symbolic->nblocks;
@@ -631,18 +963,10 @@ int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target
   const std::size_t ldt = static_cast<std::size_t>(target.extent(1));
   const std::size_t lds = static_cast<std::size_t>(source.extent(1));
   const std::size_t ldp = static_cast<std::size_t>(pattern.extent(1));
-  for (int32 c = 1; c <= A->n; ++c) {
-    const std::size_t c0 = static_cast<std::size_t>(c - 1);
-    f64* tcol = td + c0 * ldt - 1;
-    const f64* scol = sd + c0 * lds - 1;
-    const blogical* pcol = pd + c0 * ldp - 1;
-    const bool copy = c <= nc;
-    for (int32 p = A->p[c - 1]; p < A->p[c]; ++p) {
-      const int32 r = A->i[p] + 1;
-      if (r < lo || r > hi) continue;
-      tcol[r] = copy && (mode != 0 || pcol[r] != 0) ? -scol[r] : 0.0;
-    }
-  }
+  for_stored_rows(*e, lo, hi, [&](int32 r, int32 c, int32) {
+    const std::size_t r0 = static_cast<std::size_t>(r - 1), c0 = static_cast<std::size_t>(c - 1);
+    td[r0 + c0 * ldt] = c <= nc && (mode != 0 || pd[r0 + c0 * ldp] != 0) ? -sd[r0 + c0 * lds] : 0.0;
+  });
   return 0;
 }
 

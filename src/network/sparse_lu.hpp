@@ -109,6 +109,9 @@ int32 sparse_refactor_count(int32 ss);
 int32 sparse_klu_solve(int32 ss, int32 n, f64* rhs);
 bool sparse_own_solve(int32 ss);
 int32 sparse_block_count(int32 ss);
+// Whether a refactorisation takes the values of the per-step solution
+// straight from KLU's numeric object (else through a copy of the factors).
+bool sparse_direct_values(int32 ss);
 int32 sparse_offdiag_pivots(int32 ss);
 
 // The structural pattern of a stored subsystem between rebuilds. The rebuild

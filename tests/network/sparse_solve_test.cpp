@@ -3,7 +3,8 @@
 // (one diagonal block, diagonal pivots), and on nonsymmetric matrices whose
 // analysis finds several diagonal blocks with off-diagonal entries between
 // them and whose factorisation takes pivots off the diagonal; after a
-// refactorisation in the kept pivot order and after a new factorisation too.
+// refactorisation in the kept pivot order and after a new factorisation too;
+// after new values of the later rows the solution solves the new matrix.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,6 +127,21 @@ void expect_same_as_klu(int32 n, const std::string& what) {
   }
 }
 
+// x solves the matrix of the set entries of d for b (an independent check of
+// the values the rebuild gave the stored matrix), to rounding.
+void expect_solves(const Dense& d, const std::vector<f64>& b, const std::vector<f64>& x, const std::string& what) {
+  for (int32 r = 1; r <= d.n; ++r) {
+    f64 sum = 0.0, mag = std::fabs(b[static_cast<std::size_t>(r - 1)]);
+    for (int32 c = 1; c <= d.n; ++c)
+      if (d.s(r, c) != 0) {
+        const f64 t = d.m(r, c) * x[static_cast<std::size_t>(c - 1)];
+        sum += t;
+        mag += std::fabs(t);
+      }
+    ASSERT_LE(std::fabs(sum - b[static_cast<std::size_t>(r - 1)]), 1e-10 * mag) << what << " row " << r;
+  }
+}
+
 struct Case {
   const char* name;
   int32 n;
@@ -162,6 +178,7 @@ TEST_P(SparseSolve, CopiedFactorsGiveTheBitsOfKluSolve) {
     EXPECT_EQ(sparse_block_count(1), 1);
   }
   EXPECT_EQ(sparse_offdiag_pivots(1), c.offdiag ? 1 : 0);
+  EXPECT_TRUE(sparse_direct_values(1));
   expect_same_as_klu(c.n, c.name);
 
   // New values in the rows from the middle on, the pattern kept: a
@@ -173,10 +190,12 @@ TEST_P(SparseSolve, CopiedFactorsGiveTheBitsOfKluSolve) {
       if (d.s(r, col) != 0) d.m(r, col) *= (r == col) ? 1.01 : 0.98 + 0.001 * (col % 9);
   const int32 factors = sparse_factor_count(1), refactors = sparse_refactor_count(1);
   ASSERT_EQ(sparse_solve(false, false, 2, 1, c.n, lo, d.m, d.s, b.data(), x.data()), kSparseOk);
+  expect_solves(d, b, x, std::string(c.name) + " after new values");
   EXPECT_EQ(sparse_factor_count(1) + sparse_refactor_count(1), factors + refactors + 1);
   if (!c.offdiag) {
     EXPECT_EQ(sparse_refactor_count(1), refactors + 1);
   }
+  EXPECT_TRUE(sparse_direct_values(1));
   expect_same_as_klu(c.n, std::string(c.name) + " after new values");
 
   // A stored position dropped from the pattern (kept as an explicit zero).
@@ -186,6 +205,7 @@ TEST_P(SparseSolve, CopiedFactorsGiveTheBitsOfKluSolve) {
       break;
     }
   ASSERT_EQ(sparse_solve(false, false, 2, 1, c.n, c.n, d.m, d.s, b.data(), x.data()), kSparseOk);
+  expect_solves(d, b, x, std::string(c.name) + " after a dropped entry");
   expect_same_as_klu(c.n, std::string(c.name) + " after a dropped entry");
 }
 
