@@ -87,8 +87,11 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
     f64* v12l = column1(g_branch.V12L, ss);
     f64* v20l = column1(g_branch.V20L, ss);
     f64* sbc = detect ? g_solvec.SolBranchCur.data() - 1 : nullptr;
+    // Under chatter detection the new currents go to the solution's branch
+    // currents first, to be compared with the previous ones below.
+    f64* inew = detect ? sbc : cbr;
 
-    if (!Interpolated && !StartSolve && !InstantSolve && !detect) {
+    if (!Interpolated && !StartSolve && !InstantSolve) {
       // A regular sub-step to the end of the step (the quiet step): the
       // source voltage is EBR and the history term CCBR, as the general
       // loop below takes them in this case; the same operations on every
@@ -124,7 +127,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
           const f64 g = geq[br];
           const f64 I = ccbr[br] + g * U;
-          cbr[br] = I;
+          inew[br] = I;
           geqd[br] = g;
           if (!is_true(defrd[br])) {
             const f64 h = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
@@ -161,7 +164,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         const int32 t = iet[br];
         const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
         const f64 I = ccbr[br] + geq[br] * U;
-        cbr[br] = I;
+        inew[br] = I;
         if (!is_true(defrd[br])) {
           ccbr[br] = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
           if (is_true(inductor[br])) {
