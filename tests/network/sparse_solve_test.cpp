@@ -142,22 +142,42 @@ void expect_solves(const Dense& d, const std::vector<f64>& b, const std::vector<
   }
 }
 
+// The matrix of a case: a ladder (conductances a, b), a grid (rows a x
+// columns b) or random blocks of the given sizes (seed a).
+enum class Shape { Ladder, Grid, Blocks };
+
 struct Case {
   const char* name;
   int32 n;
-  void (*fill)(Dense&);
+  Shape shape;
+  f64 a, b;
+  std::vector<int32> sizes;
   bool several_blocks;  // the analysis must find more than one block
   bool offdiag;         // the factorisation must take pivots off the diagonal
 };
 
+void fill(const Case& c, Dense& d) {
+  switch (c.shape) {
+    case Shape::Ladder:
+      ladder(d, c.a, c.b);
+      break;
+    case Shape::Grid:
+      grid(d, static_cast<int32>(c.a), static_cast<int32>(c.b));
+      break;
+    case Shape::Blocks:
+      blocky(d, c.sizes, static_cast<unsigned>(c.a));
+      break;
+  }
+}
+
 const Case kCases[] = {
-    {"ladder 1000", 1000, [](Dense& d) { ladder(d, 10.0, 1e-4); }, false, false},
-    {"ladder 7", 7, [](Dense& d) { ladder(d, 1.0, 0.5); }, false, false},
-    {"grid 25x30", 750, [](Dense& d) { grid(d, 25, 30); }, false, false},
-    {"blocks of 1..40", 103, [](Dense& d) { blocky(d, {1, 5, 1, 20, 3, 40, 1, 30, 1, 1}, 11u); }, true, true},
-    {"blocks of 2..60", 150, [](Dense& d) { blocky(d, {60, 2, 1, 1, 50, 36}, 23u); }, true, true},
-    {"one block", 80, [](Dense& d) { blocky(d, {80}, 5u); }, false, true},
-    {"singletons only", 12, [](Dense& d) { blocky(d, std::vector<int32>(12, 1), 3u); }, true, false},
+    {"ladder 1000", 1000, Shape::Ladder, 10.0, 1e-4, {}, false, false},
+    {"ladder 7", 7, Shape::Ladder, 1.0, 0.5, {}, false, false},
+    {"grid 25x30", 750, Shape::Grid, 25, 30, {}, false, false},
+    {"blocks of 1..40", 103, Shape::Blocks, 11, 0, {1, 5, 1, 20, 3, 40, 1, 30, 1, 1}, true, true},
+    {"blocks of 2..60", 150, Shape::Blocks, 23, 0, {60, 2, 1, 1, 50, 36}, true, true},
+    {"one block", 80, Shape::Blocks, 5, 0, {80}, false, true},
+    {"singletons only", 12, Shape::Blocks, 3, 0, std::vector<int32>(12, 1), true, false},
 };
 
 class SparseSolve : public ::testing::TestWithParam<Case> {
@@ -169,7 +189,7 @@ class SparseSolve : public ::testing::TestWithParam<Case> {
 TEST_P(SparseSolve, CopiedFactorsGiveTheBitsOfKluSolve) {
   const Case& c = GetParam();
   Dense d(c.n);
-  c.fill(d);
+  fill(c, d);
   std::vector<f64> b = rhs(c.n, 0), x(static_cast<std::size_t>(c.n));
   ASSERT_EQ(sparse_solve(true, false, 0, 1, c.n, 1, d.m, d.s, b.data(), x.data()), kSparseOk);
   if (c.several_blocks) {
