@@ -52,12 +52,14 @@ void end_of_step(int32 ss, bool ideal_only) {
     const f64* geq = column1(g_branch.GEQ, ss);
     f64* geqd = column1(g_branch.GEQD, ss);
     const bool extrap = is_true(g_solve.SsExtrapolate(ss));
-    for (int32 br = 1; br <= nb && g_netctl.StepEndIdeal > 0; ++br) {
-      if (!is_true(idealbr[br])) continue;
-      const int32 rec = thisbr[br];
-      if (!extrap || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC) ebrd[br] = ebr[br];
-      ccbrd[br] = ccbr[br];
-      geqd[br] = geq[br];
+    if (g_netctl.StepEndIdeal > 0) {
+      for (int32 br = 1; br <= nb; ++br) {
+        if (!is_true(idealbr[br])) continue;
+        const int32 rec = thisbr[br];
+        if (!extrap || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC) ebrd[br] = ebr[br];
+        ccbrd[br] = ccbr[br];
+        geqd[br] = geq[br];
+      }
     }
     g_netctl.CurCompRec = thisbr[nb];
   } else if (nb >= 1) {
@@ -74,11 +76,7 @@ void end_of_step(int32 ss, bool ideal_only) {
         bool any = false;
         for (int32 br = b0; br <= b1; ++br) any |= thisbr[br] >= 1;
         if (!any) {
-          // A full block is copied by a copy of fixed length, made in line.
-          if (b1 - b0 + 1 == kBlock)
-            std::memcpy(ebrd + b0, ebr + b0, kBlock * sizeof(f64));
-          else
-            std::memcpy(ebrd + b0, ebr + b0, static_cast<std::size_t>(b1 - b0 + 1) * sizeof(f64));
+          std::memcpy(ebrd + b0, ebr + b0, static_cast<std::size_t>(b1 - b0 + 1) * sizeof(f64));
           continue;
         }
         for (int32 br = b0; br <= b1; ++br) {
@@ -122,8 +120,6 @@ void solve_subsystem(int32 ss) {
   const f64 step0 = static_cast<f64>(g_run.StepCount - 1);
   const int32 nn = g_nodes.BusCount(ss);
   g_run.InterpTime = step0 * DELT;
-  g_netctl.StepEndAsked = 0;
-  g_netctl.StepEndMade = 0;
 
   // Norton conductance changes lower MXINV to their node.
   const int32 nnb = g_solve.NortonBusCount(ss);
