@@ -3,6 +3,8 @@
 //
 // A = ReachedFraction. Interpolated value of X: XD + (X - XD) * A; the
 // extrapolated value: X + (X - XD) * A.
+#include <cstring>
+
 #include "components/source_records.hpp"
 #include "network/network.hpp"
 
@@ -27,7 +29,19 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
     } else if (InstantSolve) {
       for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] + (lc[n] - lcp[n]) * A - hc[n];
     } else {
-      for (int32 n = 1; n <= nn; ++n) rhs[n] = lc[n] + (lc[n] - lcp[n]) * A - hc[n];
+      // The regular step, two nodes at a time: the same operations on each
+      // node as the scalar loop, in SSE2 words.
+      using F64x2 = f64 __attribute__((vector_size(16)));
+      int32 n = 1;
+      for (; n < nn; n += 2) {
+        F64x2 x, xp, h;
+        std::memcpy(&x, lc + n, sizeof x);
+        std::memcpy(&xp, lcp + n, sizeof xp);
+        std::memcpy(&h, hc + n, sizeof h);
+        const F64x2 r = x + (x - xp) * A - h;
+        std::memcpy(rhs + n, &r, sizeof r);
+      }
+      if (n == nn) rhs[n] = lc[n] + (lc[n] - lcp[n]) * A - hc[n];
     }
   }
 
@@ -51,7 +65,12 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
   for (int32 b0 = 1; b0 <= nb; b0 += kBlock) {
     const int32 b1 = nb - b0 < kBlock ? nb : b0 + kBlock - 1;
     logical any = 0;
-    for (int32 br = b0; br <= b1; ++br) any |= defrd[br] | source[br];
+    if (b1 - b0 + 1 == kBlock) {
+      // A whole block: a fixed count, which the compiler scans in vector words.
+      for (int32 k = 0; k < kBlock; ++k) any |= defrd[b0 + k] | source[b0 + k];
+    } else {
+      for (int32 br = b0; br <= b1; ++br) any |= defrd[br] | source[br];
+    }
     if (!is_true(any)) continue;
     for (int32 br = b0; br <= b1; ++br) {
       const bool deferred = is_true(defrd[br]);

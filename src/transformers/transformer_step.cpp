@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "input/map_state.hpp"
 #include "run/abort_report.hpp"
@@ -268,11 +269,11 @@ void TRF_WSOLVE(int32 ss, int32 trf) {
 void DSMDYN(int32 ss) {
   NodeGroup& nd = g_nodes;
   const int32 nn = nd.BusCount(ss);
-  f64* hc = &nd.NodeHistCur(1, ss) - 1;
-  f64* hp = &nd.NodeHistCurPrev(1, ss) - 1;
-  for (int32 n = 1; n <= nn; ++n) {
-    hp[n] = hc[n];
-    hc[n] = 0.0;
+  if (nn >= 1) {
+    // The two columns are apart: a block copy and a block clear.
+    f64* hc = &nd.NodeHistCur(1, ss);
+    std::memcpy(&nd.NodeHistCurPrev(1, ss), hc, static_cast<std::size_t>(nn) * sizeof(f64));
+    std::memset(hc, 0, static_cast<std::size_t>(nn) * sizeof(f64));
   }
   const int32 ntr = g_map.NumTransformers;
   const int32 own = nd.SsTrfCount(ss);
@@ -280,6 +281,7 @@ void DSMDYN(int32 ss) {
   f64* wv = g_taps.TrfWorkVolt.data() - 1;
   f64* wc = g_taps.TrfWorkCur.data() - 1;
   const XfmrGroup& x = g_xfmr;
+  f64* hc = &nd.NodeHistCur(1, ss) - 1;
   int32 count = 0;
   for (int32 trf = 1; trf <= ntr; ++trf) {
     if (std::abs(nd.TrfSubsys(trf)) != ss) continue;
