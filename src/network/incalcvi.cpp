@@ -4,11 +4,31 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "network/network.hpp"
 #include "run/run_state.hpp"
 
 namespace korva {
+
+namespace {
+
+// Whether any of branches 1..nb is a surge arrester (IORV 5): a scan in
+// fixed blocks, which the compiler makes in vector words.
+bool any_arrester(const int32* iorv, int32 nb) {
+  constexpr int32 kBlock = 16;
+  int32 br = 1;
+  for (; br + kBlock - 1 <= nb; br += kBlock) {
+    int32 hit = 0;
+    for (int32 k = 0; k < kBlock; ++k) hit |= iorv[br + k] == 5 ? 1 : 0;
+    if (hit != 0) return true;
+  }
+  for (; br <= nb; ++br)
+    if (iorv[br] == 5) return true;
+  return false;
+}
+
+}  // namespace
 
 // Energy of a surge arrester accumulated up to the reached instant.
 void INCALC_ARRESTER(int32 ss, int32 br) {
@@ -108,46 +128,62 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         // stays, every other branch takes the present one (an AC-driven
         // source has taken it above already in this loop).
         f64* geqd = column1(g_branch.GEQD, ss);
+        // The loop is compiled in four forms, for subsystems with and without
+        // surge arresters and with and without extrapolated source records,
+        // so that neither test is made per branch where it cannot hold.
         int32 nideal = 0;
-        for (int32 br = 1; br <= NB; ++br) {
-          const int32 rec = thisbr[br];
-          f64 E = 0.0;
-          const bool src = is_true(source[br]);
-          if (src) {
-            if (extrap && rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC) ebrd[br] = ebr[br];
-            E = ebr[br];
-          }
-          if (is_true(idealbr[br])) {
-            ++nideal;
-            continue;
-          }
-          if (!extrap || src || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC) ebrd[br] = ebr[br];
-          const int32 f = ief[br];
-          const int32 t = iet[br];
-          const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
-          const f64 g = geq[br];
-          const f64 I = ccbr[br] + g * U;
-          inew[br] = I;
-          geqd[br] = g;
-          if (!is_true(defrd[br])) {
-            const f64 h = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
-            ccbr[br] = h;
-            ccbrd[br] = h;
-            if (is_true(inductor[br])) {
-              v12l[br] = rlg[br] * U + rcl[br] * ccc[br] - rsc[br] * ccl[br];
-              ccl[br] = ccld[br] + (ccl[br] - ccld[br]) * F;
+        auto end_loop = [&](auto arresters, auto extrapolated) {
+          for (int32 br = 1; br <= NB; ++br) {
+            const int32 rec = thisbr[br];
+            f64 E = 0.0;
+            const bool src = is_true(source[br]);
+            if (src) {
+              if (extrapolated && rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC) ebrd[br] = ebr[br];
+              E = ebr[br];
             }
-            if (is_true(capacitr[br])) {
-              v20l[br] = rcg[br] * U + rcl[br] * ccl[br] - rsl[br] * ccc[br];
-              ccc[br] = cccd[br] + (ccc[br] - cccd[br]) * F;
+            if (is_true(idealbr[br])) {
+              ++nideal;
+              continue;
             }
-          } else {
-            ccbrd[br] = ccbr[br];
+            if (!extrapolated || src || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC) ebrd[br] = ebr[br];
+            const int32 f = ief[br];
+            const int32 t = iet[br];
+            const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
+            const f64 g = geq[br];
+            const f64 I = ccbr[br] + g * U;
+            inew[br] = I;
+            geqd[br] = g;
+            if (!is_true(defrd[br])) {
+              const f64 h = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
+              ccbr[br] = h;
+              ccbrd[br] = h;
+              if (is_true(inductor[br])) {
+                v12l[br] = rlg[br] * U + rcl[br] * ccc[br] - rsc[br] * ccl[br];
+                ccl[br] = ccld[br] + (ccl[br] - ccld[br]) * F;
+              }
+              if (is_true(capacitr[br])) {
+                v20l[br] = rcg[br] * U + rcl[br] * ccl[br] - rsl[br] * ccc[br];
+                ccc[br] = cccd[br] + (ccc[br] - cccd[br]) * F;
+              }
+            } else {
+              ccbrd[br] = ccbr[br];
+            }
+            if (arresters && iorv[br] == 5) {
+              g_netctl.CurCompRec = thisbr[br];
+              INCALC_ARRESTER(ss, br);
+            }
           }
-          if (iorv[br] == 5) {
-            g_netctl.CurCompRec = thisbr[br];
-            INCALC_ARRESTER(ss, br);
-          }
+        };
+        const bool arr = any_arrester(iorv, NB);
+        if (arr) {
+          if (extrap)
+            end_loop(std::true_type{}, std::true_type{});
+          else
+            end_loop(std::true_type{}, std::false_type{});
+        } else if (extrap) {
+          end_loop(std::false_type{}, std::true_type{});
+        } else {
+          end_loop(std::false_type{}, std::false_type{});
         }
         g_netctl.StepEndMade = ss;
         g_netctl.StepEndIdeal = nideal;

@@ -114,5 +114,42 @@ TEST_F(ReachedInstant, SurgeArresterEnergy) {
   }
 }
 
+// The loop of the sub-step that ends the step is compiled apart for
+// subsystems with and without arresters: an arrester anywhere among many
+// branches (in a whole block of the scan for arresters or in its tail) is
+// still accounted.
+TEST(StepEndArrester, AccountedWhereverItStands) {
+  constexpr int32 kBranches = 40;
+  for (const int32 pos : {1, 16, 17, 33, 40}) {
+    net_allocate(3, 1, kBranches + 2);
+    for (int32 k = 1; k <= kBranches; ++k) {
+      const int32 b = add_branch(1, 1, 2);
+      g_branch.GEQ(b, 1) = 0.5;
+      g_branch.CCBR(b, 1) = 0.2;
+      g_branch.CCBRD(b, 1) = 0.2;
+    }
+    g_solvec.SolVoltage(1) = 10.0;
+    g_solvec.SolVoltage(2) = 4.0;
+    g_solve.IORV(pos, 1) = 5;
+    g_branch.THISBR(pos, 1) = 10;
+    g_stor.STORI(10) = 7;
+    g_stor.STORI(11) = 20;
+    g_nodes.STOR(21) = 30.0;
+    g_nodes.STOR(22) = 1e-3;
+    g_nodes.STOR(23) = 1.0;
+    g_nodes.STOR(28) = 0.8;
+    g_nodes.STOR(29) = 4.0;
+    g_nodes.STOR(30) = 1.0;
+    g_run.InterpTime = 2e-3;
+    g_netctl.StepEndAsked = 1;
+    INCALCVI(1, 0.0, 1.0, true, false, false, false);
+    EXPECT_EQ(g_netctl.StepEndMade, 1) << pos;
+    // 250 * 1e-3 * |(4 + 6) * (0.8 + 3.2)| = 10 added to 1.
+    EXPECT_NEAR(g_nodes.STOR(30), 11.0, kTol) << pos;
+    EXPECT_EQ(g_nodes.STOR(28), 3.2) << pos;
+    EXPECT_EQ(g_nodes.STOR(29), 6.0) << pos;
+  }
+}
+
 }  // namespace
 }  // namespace korva::test
