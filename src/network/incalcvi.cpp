@@ -13,18 +13,19 @@ namespace korva {
 
 namespace {
 
-// Whether any of branches 1..nb is a surge arrester (IORV 5): a scan in
-// fixed blocks, which the compiler makes in vector words.
-bool any_arrester(const int32* iorv, int32 nb) {
+// Whether any of branches 1..nb is ideal, deferred or a surge arrester
+// (IORV 5): a scan in fixed blocks, which the compiler makes in vector words.
+bool any_special(const logical* idealbr, const logical* defrd, const int32* iorv, int32 nb) {
   constexpr int32 kBlock = 16;
   int32 br = 1;
   for (; br + kBlock - 1 <= nb; br += kBlock) {
     int32 hit = 0;
-    for (int32 k = 0; k < kBlock; ++k) hit |= iorv[br + k] == 5 ? 1 : 0;
+    for (int32 k = 0; k < kBlock; ++k)
+      hit |= ((idealbr[br + k] | defrd[br + k]) & 1) | (iorv[br + k] == 5 ? 1 : 0);
     if (hit != 0) return true;
   }
   for (; br <= nb; ++br)
-    if (iorv[br] == 5) return true;
+    if (is_true(idealbr[br]) || is_true(defrd[br]) || iorv[br] == 5) return true;
   return false;
 }
 
@@ -128,11 +129,12 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         // stays, every other branch takes the present one (an AC-driven
         // source has taken it above already in this loop).
         f64* geqd = column1(g_branch.GEQD, ss);
-        // The loop is compiled in four forms, for subsystems with and without
-        // surge arresters and with and without extrapolated source records,
-        // so that neither test is made per branch where it cannot hold.
+        // The loop is compiled in four forms: for subsystems with and without
+        // ideal branches, deferred branches or surge arresters (most have
+        // none), and with and without extrapolated source records, so that
+        // no test is made per branch where it cannot hold.
         int32 nideal = 0;
-        auto end_loop = [&](auto arresters, auto extrapolated) {
+        auto end_loop = [&](auto specials, auto extrapolated) {
           for (int32 br = 1; br <= NB; ++br) {
             const int32 rec = thisbr[br];
             f64 E = 0.0;
@@ -141,7 +143,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
               if (extrapolated && rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC) ebrd[br] = ebr[br];
               E = ebr[br];
             }
-            if (is_true(idealbr[br])) {
+            if (specials && is_true(idealbr[br])) {
               ++nideal;
               continue;
             }
@@ -153,7 +155,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
             const f64 I = ccbr[br] + g * U;
             inew[br] = I;
             geqd[br] = g;
-            if (!is_true(defrd[br])) {
+            if (!specials || !is_true(defrd[br])) {
               const f64 h = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
               ccbr[br] = h;
               ccbrd[br] = h;
@@ -168,14 +170,14 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
             } else {
               ccbrd[br] = ccbr[br];
             }
-            if (arresters && iorv[br] == 5) {
+            if (specials && iorv[br] == 5) {
               g_netctl.CurCompRec = thisbr[br];
               INCALC_ARRESTER(ss, br);
             }
           }
         };
-        const bool arr = any_arrester(iorv, NB);
-        if (arr) {
+        const bool special = any_special(idealbr, defrd, iorv, NB);
+        if (special) {
           if (extrap)
             end_loop(std::true_type{}, std::true_type{});
           else

@@ -115,39 +115,63 @@ TEST_F(ReachedInstant, SurgeArresterEnergy) {
 }
 
 // The loop of the sub-step that ends the step is compiled apart for
-// subsystems with and without arresters: an arrester anywhere among many
-// branches (in a whole block of the scan for arresters or in its tail) is
-// still accounted.
-TEST(StepEndArrester, AccountedWhereverItStands) {
+// subsystems with and without ideal, deferred and surge-arrester branches: one
+// such branch anywhere among many (in a whole block of the scan that finds
+// them or in its tail) is still served as what it is.
+TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
   constexpr int32 kBranches = 40;
-  for (const int32 pos : {1, 16, 17, 33, 40}) {
-    net_allocate(3, 1, kBranches + 2);
-    for (int32 k = 1; k <= kBranches; ++k) {
-      const int32 b = add_branch(1, 1, 2);
-      g_branch.GEQ(b, 1) = 0.5;
-      g_branch.CCBR(b, 1) = 0.2;
-      g_branch.CCBRD(b, 1) = 0.2;
+  enum class Kind { Arrester, Deferred, Ideal };
+  for (const Kind kind : {Kind::Arrester, Kind::Deferred, Kind::Ideal}) {
+    for (const int32 pos : {1, 16, 17, 33, 40}) {
+      const int k = static_cast<int>(kind);
+      net_allocate(3, 1, kBranches + 2);
+      for (int32 b = 1; b <= kBranches; ++b) {
+        add_branch(1, 1, 2);
+        g_branch.GEQ(b, 1) = 0.5;
+        g_branch.CCBR(b, 1) = 0.2;
+        g_branch.CCBRD(b, 1) = 0.1;
+        g_branch.CBR(b, 1) = 7.0;
+      }
+      g_solvec.SolVoltage(1) = 10.0;
+      g_solvec.SolVoltage(2) = 4.0;
+      g_run.InterpTime = 2e-3;
+      if (kind == Kind::Arrester) {
+        g_solve.IORV(pos, 1) = 5;
+        g_branch.THISBR(pos, 1) = 10;
+        g_stor.STORI(10) = 7;
+        g_stor.STORI(11) = 20;
+        g_nodes.STOR(21) = 30.0;
+        g_nodes.STOR(22) = 1e-3;
+        g_nodes.STOR(23) = 1.0;
+        g_nodes.STOR(28) = 0.8;
+        g_nodes.STOR(29) = 4.0;
+        g_nodes.STOR(30) = 1.0;
+      } else if (kind == Kind::Deferred) {
+        g_branch.DEFRDBR(pos, 1) = kTrue;
+      } else {
+        g_branch.IDEALBR(pos, 1) = kTrue;
+      }
+      g_netctl.StepEndAsked = 1;
+      // F = 0.5: the history term of a branch that is not deferred moves half
+      // way, 0.1 + (0.2 - 0.1) * 0.5 = 0.15; I = 0.2 + 0.5 * 6 = 3.2.
+      INCALCVI(1, 0.0, 0.5, true, false, false, false);
+      EXPECT_EQ(g_netctl.StepEndMade, 1) << k << " at " << pos;
+      EXPECT_EQ(g_netctl.StepEndIdeal, kind == Kind::Ideal ? 1 : 0) << k << " at " << pos;
+      for (int32 b = 1; b <= kBranches; ++b) {
+        const bool here = b == pos;
+        if (here && kind == Kind::Ideal) continue;
+        EXPECT_NEAR(g_branch.CBR(b, 1), 3.2, kTol) << k << " at " << pos << ", branch " << b;
+        const bool deferred = here && kind == Kind::Deferred;
+        EXPECT_NEAR(g_branch.CCBR(b, 1), deferred ? 0.2 : 0.15, kTol) << k << " at " << pos << ", branch " << b;
+        EXPECT_NEAR(g_branch.CCBRD(b, 1), deferred ? 0.2 : 0.15, kTol) << k << " at " << pos << ", branch " << b;
+      }
+      if (kind == Kind::Arrester) {
+        // 250 * 1e-3 * |(4 + 6) * (0.8 + 3.2)| = 10 added to 1.
+        EXPECT_NEAR(g_nodes.STOR(30), 11.0, kTol) << pos;
+        EXPECT_EQ(g_nodes.STOR(28), 3.2) << pos;
+        EXPECT_EQ(g_nodes.STOR(29), 6.0) << pos;
+      }
     }
-    g_solvec.SolVoltage(1) = 10.0;
-    g_solvec.SolVoltage(2) = 4.0;
-    g_solve.IORV(pos, 1) = 5;
-    g_branch.THISBR(pos, 1) = 10;
-    g_stor.STORI(10) = 7;
-    g_stor.STORI(11) = 20;
-    g_nodes.STOR(21) = 30.0;
-    g_nodes.STOR(22) = 1e-3;
-    g_nodes.STOR(23) = 1.0;
-    g_nodes.STOR(28) = 0.8;
-    g_nodes.STOR(29) = 4.0;
-    g_nodes.STOR(30) = 1.0;
-    g_run.InterpTime = 2e-3;
-    g_netctl.StepEndAsked = 1;
-    INCALCVI(1, 0.0, 1.0, true, false, false, false);
-    EXPECT_EQ(g_netctl.StepEndMade, 1) << pos;
-    // 250 * 1e-3 * |(4 + 6) * (0.8 + 3.2)| = 10 added to 1.
-    EXPECT_NEAR(g_nodes.STOR(30), 11.0, kTol) << pos;
-    EXPECT_EQ(g_nodes.STOR(28), 3.2) << pos;
-    EXPECT_EQ(g_nodes.STOR(29), 6.0) << pos;
   }
 }
 
