@@ -119,105 +119,83 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // branch in the same order, without the per-branch case analysis.
       // The record of the branch being served is only read by the source
       // records, which this case does not call.
-      if (step_end) {
-        // The step ends here and its end-of-step copies follow at once: the
-        // non-ideal branches get them in this loop, where their entries are
-        // at hand; nothing before the copies writes those entries (the ideal
-        // branch currents touch only ideal branches, the windings only their
-        // own arrays). A source keeps the copy rule of the step's end: the
-        // previous voltage of a non-source branch driven by an AC record
-        // stays, every other branch takes the present one (an AC-driven
-        // source has taken it above already in this loop).
-        f64* geqd = column1(g_branch.GEQD, ss);
-        // The loop is compiled in four forms: for subsystems with and without
-        // ideal branches, deferred branches or surge arresters (most have
-        // none), and with and without extrapolated source records, so that
-        // no test is made per branch where it cannot hold.
-        int32 nideal = 0;
-        auto end_loop = [&](auto specials, auto extrapolated) {
-          for (int32 br = 1; br <= NB; ++br) {
-            const int32 rec = thisbr[br];
-            f64 E = 0.0;
-            const bool src = is_true(source[br]);
-            if (src) {
-              if (extrapolated && rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC) ebrd[br] = ebr[br];
-              E = ebr[br];
-            }
-            if (specials && is_true(idealbr[br])) {
-              ++nideal;
-              continue;
-            }
-            if (!extrapolated || src || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC) ebrd[br] = ebr[br];
-            const int32 f = ief[br];
-            const int32 t = iet[br];
-            const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
-            const f64 g = geq[br];
-            const f64 I = ccbr[br] + g * U;
-            inew[br] = I;
-            geqd[br] = g;
-            if (!specials || !is_true(defrd[br])) {
-              const f64 h = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
-              ccbr[br] = h;
-              ccbrd[br] = h;
-              if (is_true(inductor[br])) {
-                v12l[br] = rlg[br] * U + rcl[br] * ccc[br] - rsc[br] * ccl[br];
-                ccl[br] = ccld[br] + (ccl[br] - ccld[br]) * F;
-              }
-              if (is_true(capacitr[br])) {
-                v20l[br] = rcg[br] * U + rcl[br] * ccl[br] - rsl[br] * ccc[br];
-                ccc[br] = cccd[br] + (ccc[br] - cccd[br]) * F;
-              }
-            } else {
-              ccbrd[br] = ccbr[br];
-            }
-            if (specials && iorv[br] == 5) {
-              g_netctl.CurCompRec = thisbr[br];
-              INCALC_ARRESTER(ss, br);
-            }
+      //
+      // When the step ends here its end-of-step copies follow at once: the
+      // non-ideal branches get them in this loop, where their entries are at
+      // hand; nothing before the copies writes those entries (the ideal
+      // branch currents touch only ideal branches, the windings only their
+      // own arrays). A source keeps the copy rule of the step's end: the
+      // previous voltage of a non-source branch driven by an AC record stays,
+      // every other branch takes the present one (an AC-driven source has
+      // taken it above already in this loop).
+      //
+      // The loop is compiled in eight forms: for the sub-step that ends the
+      // step or not, for subsystems with and without ideal branches,
+      // deferred branches or surge arresters (most have none), and with and
+      // without extrapolated source records, so that no test is made per
+      // branch where it cannot hold.
+      f64* geqd = column1(g_branch.GEQD, ss);
+      int32 nideal = 0;
+      auto quiet_loop = [&](auto ends, auto specials, auto extrapolated) {
+        for (int32 br = 1; br <= NB; ++br) {
+          const int32 rec = thisbr[br];
+          f64 E = 0.0;
+          const bool src = is_true(source[br]);
+          if (src) {
+            if (extrapolated && rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC) ebrd[br] = ebr[br];
+            E = ebr[br];
           }
-        };
-        const bool special = any_special(idealbr, defrd, iorv, NB);
-        if (special) {
-          if (extrap)
-            end_loop(std::true_type{}, std::true_type{});
-          else
-            end_loop(std::true_type{}, std::false_type{});
-        } else if (extrap) {
-          end_loop(std::false_type{}, std::true_type{});
-        } else {
-          end_loop(std::false_type{}, std::false_type{});
+          if (specials && is_true(idealbr[br])) {
+            if (ends) ++nideal;
+            continue;
+          }
+          if (ends && (!extrapolated || src || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC)) ebrd[br] = ebr[br];
+          const int32 f = ief[br];
+          const int32 t = iet[br];
+          const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
+          const f64 g = geq[br];
+          const f64 I = ccbr[br] + g * U;
+          inew[br] = I;
+          if (ends) geqd[br] = g;
+          if (!specials || !is_true(defrd[br])) {
+            const f64 h = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
+            ccbr[br] = h;
+            if (ends) ccbrd[br] = h;
+            if (is_true(inductor[br])) {
+              v12l[br] = rlg[br] * U + rcl[br] * ccc[br] - rsc[br] * ccl[br];
+              ccl[br] = ccld[br] + (ccl[br] - ccld[br]) * F;
+            }
+            if (is_true(capacitr[br])) {
+              v20l[br] = rcg[br] * U + rcl[br] * ccl[br] - rsl[br] * ccc[br];
+              ccc[br] = cccd[br] + (ccc[br] - cccd[br]) * F;
+            }
+          } else if (ends) {
+            ccbrd[br] = ccbr[br];
+          }
+          if (specials && iorv[br] == 5) {
+            g_netctl.CurCompRec = thisbr[br];
+            INCALC_ARRESTER(ss, br);
+          }
         }
+      };
+      auto with_records = [&](auto ends, auto specials) {
+        if (extrap)
+          quiet_loop(ends, specials, std::true_type{});
+        else
+          quiet_loop(ends, specials, std::false_type{});
+      };
+      auto with_specials = [&](auto ends) {
+        if (any_special(idealbr, defrd, iorv, NB))
+          with_records(ends, std::true_type{});
+        else
+          with_records(ends, std::false_type{});
+      };
+      if (step_end) {
+        with_specials(std::true_type{});
         g_netctl.StepEndMade = ss;
         g_netctl.StepEndIdeal = nideal;
-      } else
-      for (int32 br = 1; br <= NB; ++br) {
-        f64 E = 0.0;
-        if (is_true(source[br])) {
-          const int32 rec = thisbr[br];
-          if (extrap && rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC) ebrd[br] = ebr[br];
-          E = ebr[br];
-        }
-        if (is_true(idealbr[br])) continue;
-        const int32 f = ief[br];
-        const int32 t = iet[br];
-        const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
-        const f64 I = ccbr[br] + geq[br] * U;
-        inew[br] = I;
-        if (!is_true(defrd[br])) {
-          ccbr[br] = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
-          if (is_true(inductor[br])) {
-            v12l[br] = rlg[br] * U + rcl[br] * ccc[br] - rsc[br] * ccl[br];
-            ccl[br] = ccld[br] + (ccl[br] - ccld[br]) * F;
-          }
-          if (is_true(capacitr[br])) {
-            v20l[br] = rcg[br] * U + rcl[br] * ccl[br] - rsl[br] * ccc[br];
-            ccc[br] = cccd[br] + (ccc[br] - cccd[br]) * F;
-          }
-        }
-        if (iorv[br] == 5) {
-          g_netctl.CurCompRec = thisbr[br];
-          INCALC_ARRESTER(ss, br);
-        }
+      } else {
+        with_specials(std::false_type{});
       }
       g_netctl.CurCompRec = thisbr[NB];
     } else {
