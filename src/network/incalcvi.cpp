@@ -14,19 +14,28 @@ namespace korva {
 namespace {
 
 // Whether any of branches 1..nb is ideal, deferred or a surge arrester
-// (IORV 5): a scan in fixed blocks, which the compiler makes in vector words.
+// (IORV 5): one pass in SSE2 words of four branches, bit 0 of a logical
+// being its truth.
 bool any_special(const logical* idealbr, const logical* defrd, const int32* iorv, int32 nb) {
-  constexpr int32 kBlock = 16;
+  using I32x4 = int32 __attribute__((vector_size(16)));
+  I32x4 flags = {0, 0, 0, 0};
+  I32x4 arresters = {0, 0, 0, 0};
   int32 br = 1;
-  for (; br + kBlock - 1 <= nb; br += kBlock) {
-    int32 hit = 0;
-    for (int32 k = 0; k < kBlock; ++k)
-      hit |= ((idealbr[br + k] | defrd[br + k]) & 1) | (iorv[br + k] == 5 ? 1 : 0);
-    if (hit != 0) return true;
+  for (; br + 3 <= nb; br += 4) {
+    I32x4 a, b, c;
+    std::memcpy(&a, idealbr + br, sizeof a);
+    std::memcpy(&b, defrd + br, sizeof b);
+    std::memcpy(&c, iorv + br, sizeof c);
+    flags |= a | b;
+    arresters |= c == 5;
   }
-  for (; br <= nb; ++br)
-    if (is_true(idealbr[br]) || is_true(defrd[br]) || iorv[br] == 5) return true;
-  return false;
+  int32 f = flags[0] | flags[1] | flags[2] | flags[3];
+  int32 q = arresters[0] | arresters[1] | arresters[2] | arresters[3];
+  for (; br <= nb; ++br) {
+    f |= idealbr[br] | defrd[br];
+    q |= iorv[br] == 5 ? 1 : 0;
+  }
+  return (f & 1) != 0 || q != 0;
 }
 
 }  // namespace

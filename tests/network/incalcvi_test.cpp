@@ -116,13 +116,13 @@ TEST_F(ReachedInstant, SurgeArresterEnergy) {
 
 // The loop of the sub-step that ends the step is compiled apart for
 // subsystems with and without ideal, deferred and surge-arrester branches: one
-// such branch anywhere among many (in a whole block of the scan that finds
-// them or in its tail) is still served as what it is.
+// such branch anywhere among many (in the words of four branches of the scan
+// that finds them, or in its tail) is still served as what it is.
 TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
-  constexpr int32 kBranches = 40;
+  constexpr int32 kBranches = 42;
   enum class Kind { Arrester, Deferred, Ideal };
   for (const Kind kind : {Kind::Arrester, Kind::Deferred, Kind::Ideal}) {
-    for (const int32 pos : {1, 16, 17, 33, 40}) {
+    for (const int32 pos : {1, 4, 5, 17, 40, 41, 42}) {
       const int k = static_cast<int>(kind);
       net_allocate(3, 1, kBranches + 2);
       for (int32 b = 1; b <= kBranches; ++b) {
