@@ -13,29 +13,40 @@ namespace korva {
 
 namespace {
 
-// Whether any of branches 1..nb is ideal, deferred or a surge arrester
-// (IORV 5): one pass in SSE2 words of four branches, bit 0 of a logical
-// being its truth.
-bool any_special(const logical* idealbr, const logical* defrd, const int32* iorv, int32 nb) {
+// What the branches 1..nb of a subsystem hold, from one pass in SSE2 words of
+// four branches (bit 0 of a logical being its truth): `special`, any ideal,
+// deferred or surge-arrester (IORV 5) branch; `records`, any branch other
+// than a source that is served by a record (THISBR >= 1).
+struct BranchKinds {
+  bool special, records;
+};
+BranchKinds branch_kinds(const logical* idealbr, const logical* defrd, const int32* iorv, const int32* thisbr,
+                         const logical* source, int32 nb) {
   using I32x4 = int32 __attribute__((vector_size(16)));
   I32x4 flags = {0, 0, 0, 0};
   I32x4 arresters = {0, 0, 0, 0};
+  I32x4 served = {0, 0, 0, 0};
   int32 br = 1;
   for (; br + 3 <= nb; br += 4) {
-    I32x4 a, b, c;
+    I32x4 a, b, c, d, e;
     std::memcpy(&a, idealbr + br, sizeof a);
     std::memcpy(&b, defrd + br, sizeof b);
     std::memcpy(&c, iorv + br, sizeof c);
+    std::memcpy(&d, thisbr + br, sizeof d);
+    std::memcpy(&e, source + br, sizeof e);
     flags |= a | b;
     arresters |= c == 5;
+    served |= (d >= 1) & ~e;
   }
   int32 f = flags[0] | flags[1] | flags[2] | flags[3];
   int32 q = arresters[0] | arresters[1] | arresters[2] | arresters[3];
+  int32 r = served[0] | served[1] | served[2] | served[3];
   for (; br <= nb; ++br) {
     f |= idealbr[br] | defrd[br];
     q |= iorv[br] == 5 ? 1 : 0;
+    r |= (thisbr[br] >= 1 ? -1 : 0) & ~source[br];
   }
-  return (f & 1) != 0 || q != 0;
+  return {(f & 1) != 0 || q != 0, (r & 1) != 0};
 }
 
 }  // namespace
@@ -141,24 +152,27 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // The loop is compiled in eight forms: for the sub-step that ends the
       // step or not, for subsystems with and without ideal branches,
       // deferred branches or surge arresters (most have none), and with and
-      // without extrapolated source records, so that no test is made per
-      // branch where it cannot hold.
+      // without branches other than sources served by a record while source
+      // records are extrapolated (the only ones that can keep their previous
+      // source voltage), so that no test is made per branch where it cannot
+      // hold.
       f64* geqd = column1(g_branch.GEQD, ss);
       int32 nideal = 0;
-      auto quiet_loop = [&](auto ends, auto specials, auto extrapolated) {
+      auto quiet_loop = [&](auto ends, auto specials, auto records) {
         for (int32 br = 1; br <= NB; ++br) {
           const int32 rec = thisbr[br];
           f64 E = 0.0;
           const bool src = is_true(source[br]);
           if (src) {
-            if (extrapolated && rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC) ebrd[br] = ebr[br];
+            if (extrap && rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC) ebrd[br] = ebr[br];
             E = ebr[br];
           }
           if (specials && is_true(idealbr[br])) {
             if (ends) ++nideal;
             continue;
           }
-          if (ends && (!extrapolated || src || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC)) ebrd[br] = ebr[br];
+          if (ends && (!records || !extrap || src || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC))
+            ebrd[br] = ebr[br];
           const int32 f = ief[br];
           const int32 t = iet[br];
           const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
@@ -187,14 +201,18 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           }
         }
       };
+      // Without branches served by a record other than sources, or without
+      // extrapolation, every non-ideal branch takes the present source voltage
+      // at the step's end.
+      const BranchKinds kinds = branch_kinds(idealbr, defrd, iorv, thisbr, source, NB);
       auto with_records = [&](auto ends, auto specials) {
-        if (extrap)
+        if (kinds.records && extrap)
           quiet_loop(ends, specials, std::true_type{});
         else
           quiet_loop(ends, specials, std::false_type{});
       };
       auto with_specials = [&](auto ends) {
-        if (any_special(idealbr, defrd, iorv, NB))
+        if (kinds.special)
           with_records(ends, std::true_type{});
         else
           with_records(ends, std::false_type{});

@@ -2,6 +2,7 @@
 // reached instant, against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include "components/source_records.hpp"
 #include "net_fixture.hpp"
 
 namespace korva::test {
@@ -115,13 +116,14 @@ TEST_F(ReachedInstant, SurgeArresterEnergy) {
 }
 
 // The loop of the sub-step that ends the step is compiled apart for
-// subsystems with and without ideal, deferred and surge-arrester branches: one
-// such branch anywhere among many (in the words of four branches of the scan
-// that finds them, or in its tail) is still served as what it is.
+// subsystems with and without ideal, deferred and surge-arrester branches and
+// branches driven by an AC source record: one such branch anywhere among many
+// (in the words of four branches of the scan that finds them, or in its tail)
+// is still served as what it is.
 TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
   constexpr int32 kBranches = 42;
-  enum class Kind { Arrester, Deferred, Ideal };
-  for (const Kind kind : {Kind::Arrester, Kind::Deferred, Kind::Ideal}) {
+  enum class Kind { Arrester, Deferred, Ideal, AcDriven };
+  for (const Kind kind : {Kind::Arrester, Kind::Deferred, Kind::Ideal, Kind::AcDriven}) {
     for (const int32 pos : {1, 4, 5, 17, 40, 41, 42}) {
       const int k = static_cast<int>(kind);
       net_allocate(3, 1, kBranches + 2);
@@ -131,6 +133,8 @@ TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
         g_branch.CCBR(b, 1) = 0.2;
         g_branch.CCBRD(b, 1) = 0.1;
         g_branch.CBR(b, 1) = 7.0;
+        g_branch.EBR(b, 1) = 5.0;
+        g_branch.EBRD(b, 1) = 3.0;
       }
       g_solvec.SolVoltage(1) = 10.0;
       g_solvec.SolVoltage(2) = 4.0;
@@ -148,8 +152,13 @@ TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
         g_nodes.STOR(30) = 1.0;
       } else if (kind == Kind::Deferred) {
         g_branch.DEFRDBR(pos, 1) = kTrue;
-      } else {
+      } else if (kind == Kind::Ideal) {
         g_branch.IDEALBR(pos, 1) = kTrue;
+      } else {
+        // Not a source, driven by an AC record, extrapolated: keeps its EBRD.
+        g_branch.THISBR(pos, 1) = 10;
+        g_stor.STORI(10) = kSourceRecordAC;
+        g_solve.SsExtrapolate(1) = kTrue;
       }
       g_netctl.StepEndAsked = 1;
       // F = 0.5: the history term of a branch that is not deferred moves half
@@ -164,6 +173,8 @@ TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
         const bool deferred = here && kind == Kind::Deferred;
         EXPECT_NEAR(g_branch.CCBR(b, 1), deferred ? 0.2 : 0.15, kTol) << k << " at " << pos << ", branch " << b;
         EXPECT_NEAR(g_branch.CCBRD(b, 1), deferred ? 0.2 : 0.15, kTol) << k << " at " << pos << ", branch " << b;
+        EXPECT_EQ(g_branch.EBRD(b, 1), here && kind == Kind::AcDriven ? 3.0 : 5.0)
+            << k << " at " << pos << ", branch " << b;
       }
       if (kind == Kind::Arrester) {
         // 250 * 1e-3 * |(4 + 6) * (0.8 + 3.2)| = 10 added to 1.
