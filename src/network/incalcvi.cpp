@@ -149,13 +149,13 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // every other branch takes the present one (an AC-driven source has
       // taken it above already in this loop).
       //
-      // The loop is compiled in eight forms: for the sub-step that ends the
+      // The loop is compiled in six forms: for the sub-step that ends the
       // step or not, for subsystems with and without ideal branches,
-      // deferred branches or surge arresters (most have none), and with and
-      // without branches other than sources served by a record while source
-      // records are extrapolated (the only ones that can keep their previous
-      // source voltage), so that no test is made per branch where it cannot
-      // hold.
+      // deferred branches or surge arresters (most have none), and, at the
+      // step's end, with and without branches other than sources served by a
+      // record while source records are extrapolated (the only ones that can
+      // keep their previous source voltage), so that no test is made per
+      // branch where it cannot hold.
       f64* geqd = column1(g_branch.GEQD, ss);
       int32 nideal = 0;
       auto quiet_loop = [&](auto ends, auto specials, auto records) {
@@ -206,10 +206,15 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // at the step's end.
       const BranchKinds kinds = branch_kinds(idealbr, defrd, iorv, thisbr, source, NB);
       auto with_records = [&](auto ends, auto specials) {
-        if (kinds.records && extrap)
-          quiet_loop(ends, specials, std::true_type{});
-        else
-          quiet_loop(ends, specials, std::false_type{});
+        // Only the end of the step copies source voltages: a sub-step that
+        // does not end it has no use for the records' form.
+        if constexpr (decltype(ends)::value) {
+          if (kinds.records && extrap) {
+            quiet_loop(ends, specials, std::true_type{});
+            return;
+          }
+        }
+        quiet_loop(ends, specials, std::false_type{});
       };
       auto with_specials = [&](auto ends) {
         if (kinds.special)
