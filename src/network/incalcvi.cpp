@@ -159,6 +159,11 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       f64* geqd = column1(g_branch.GEQD, ss);
       int32 nideal = 0;
       auto quiet_loop = [&](auto ends, auto specials, auto records) {
+        // The plain form at the step's end (every branch takes the copies)
+        // leaves the copies that need nothing of the loop to whole-column
+        // copies after it.
+        constexpr bool block = !decltype(specials)::value && !decltype(records)::value;
+        constexpr bool copies = decltype(ends)::value && !block;
         for (int32 br = 1; br <= NB; ++br) {
           const int32 rec = thisbr[br];
           f64 E = 0.0;
@@ -171,7 +176,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
             if (ends) ++nideal;
             continue;
           }
-          if (ends && (!records || !extrap || src || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC))
+          if (copies && (!records || !extrap || src || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC))
             ebrd[br] = ebr[br];
           const int32 f = ief[br];
           const int32 t = iet[br];
@@ -179,11 +184,11 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           const f64 g = geq[br];
           const f64 I = ccbr[br] + g * U;
           inew[br] = I;
-          if (ends) geqd[br] = g;
+          if (copies) geqd[br] = g;
           if (!specials || !is_true(defrd[br])) {
             const f64 h = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
             ccbr[br] = h;
-            if (ends) ccbrd[br] = h;
+            if (copies) ccbrd[br] = h;
             if (is_true(inductor[br])) {
               v12l[br] = rlg[br] * U + rcl[br] * ccc[br] - rsc[br] * ccl[br];
               ccl[br] = ccld[br] + (ccl[br] - ccld[br]) * F;
@@ -199,6 +204,12 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
             g_netctl.CurCompRec = thisbr[br];
             INCALC_ARRESTER(ss, br);
           }
+        }
+        if constexpr (decltype(ends)::value && block) {
+          const std::size_t bytes = static_cast<std::size_t>(NB) * sizeof(f64);
+          std::memcpy(ebrd + 1, ebr + 1, bytes);
+          std::memcpy(geqd + 1, geq + 1, bytes);
+          std::memcpy(ccbrd + 1, ccbr + 1, bytes);
         }
       };
       // Without branches served by a record other than sources, or without

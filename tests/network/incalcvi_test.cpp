@@ -119,17 +119,19 @@ TEST_F(ReachedInstant, SurgeArresterEnergy) {
 // subsystems with and without ideal, deferred and surge-arrester branches and
 // branches driven by an AC source record: one such branch anywhere among many
 // (in the words of four branches of the scan that finds them, or in its tail)
-// is still served as what it is.
+// is still served as what it is. Without any (Plain), every branch takes the
+// end-of-step copies of its source voltage, conductance and history term.
 TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
   constexpr int32 kBranches = 42;
-  enum class Kind { Arrester, Deferred, Ideal, AcDriven };
-  for (const Kind kind : {Kind::Arrester, Kind::Deferred, Kind::Ideal, Kind::AcDriven}) {
+  enum class Kind { Arrester, Deferred, Ideal, AcDriven, Plain };
+  for (const Kind kind : {Kind::Arrester, Kind::Deferred, Kind::Ideal, Kind::AcDriven, Kind::Plain}) {
     for (const int32 pos : {1, 4, 5, 17, 40, 41, 42}) {
       const int k = static_cast<int>(kind);
       net_allocate(3, 1, kBranches + 2);
       for (int32 b = 1; b <= kBranches; ++b) {
         add_branch(1, 1, 2);
         g_branch.GEQ(b, 1) = 0.5;
+        g_branch.GEQD(b, 1) = 0.25;
         g_branch.CCBR(b, 1) = 0.2;
         g_branch.CCBRD(b, 1) = 0.1;
         g_branch.CBR(b, 1) = 7.0;
@@ -154,7 +156,7 @@ TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
         g_branch.DEFRDBR(pos, 1) = kTrue;
       } else if (kind == Kind::Ideal) {
         g_branch.IDEALBR(pos, 1) = kTrue;
-      } else {
+      } else if (kind == Kind::AcDriven) {
         // Not a source, driven by an AC record, extrapolated: keeps its EBRD.
         g_branch.THISBR(pos, 1) = 10;
         g_stor.STORI(10) = kSourceRecordAC;
@@ -175,6 +177,7 @@ TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
         EXPECT_NEAR(g_branch.CCBRD(b, 1), deferred ? 0.2 : 0.15, kTol) << k << " at " << pos << ", branch " << b;
         EXPECT_EQ(g_branch.EBRD(b, 1), here && kind == Kind::AcDriven ? 3.0 : 5.0)
             << k << " at " << pos << ", branch " << b;
+        EXPECT_EQ(g_branch.GEQD(b, 1), 0.5) << k << " at " << pos << ", branch " << b;
       }
       if (kind == Kind::Arrester) {
         // 250 * 1e-3 * |(4 + 6) * (0.8 + 3.2)| = 10 added to 1.
