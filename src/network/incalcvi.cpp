@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <immintrin.h>
 #include <type_traits>
 
 #include "network/network.hpp"
@@ -47,6 +48,85 @@ BranchKinds branch_kinds(const logical* idealbr, const logical* defrd, const int
     r |= (thisbr[br] >= 1 ? -1 : 0) & ~source[br];
   }
   return {(f & 1) != 0 || q != 0, (r & 1) != 0};
+}
+
+// The columns the plain quiet loop at the step's end works on (see INCALCVI).
+struct PlainColumns {
+  const logical *source, *inductor, *capacitr;
+  const int32 *ief, *iet;
+  const f64 *sv, *ebr, *geq, *rlg, *rcg, *rcl, *rsc, *rsl, *ccld, *cccd;
+  f64 *inew, *ccbr, *ccbrd, *ccl, *ccc, *v12l, *v20l, *ebrd, *geqd;
+};
+
+// Whether this processor runs the AVX2 form of the branch loops.
+const bool kAvx2 = __builtin_cpu_supports("avx2");
+
+// Four logicals as lane masks (bit 0 is the truth), widened to 64 bits.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i truth4(const logical* a) {
+  const __m128i one = _mm_set1_epi32(1);
+  return _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)), one), one);
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d wide4(__m128i m) {
+  return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(m));
+}
+// The voltages of four nodes, 0 for the ground node (sv one-based).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d node4(const f64* sv, const int32* idx) {
+  const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(idx));
+  const __m256d m = wide4(_mm_xor_si128(_mm_cmpeq_epi32(n, _mm_setzero_si128()), _mm_set1_epi32(-1)));
+  return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), sv, n, m, 8);
+}
+
+// The plain quiet loop at the step's end for branches 1..4q, four branches
+// to an AVX2 word, on a processor that has it: each branch gets the scalar
+// loop's operations in its order (no fused operations), so the results are
+// the same. The ground node reads as 0 through masked loads; the inductor
+// and capacitor terms are computed in every lane and kept only where the
+// branch has the element. The copies of the step's end are left to the
+// caller. Returns the first branch left to the scalar loop.
+[[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 nb, f64 F) {
+  const __m256d f = _mm256_set1_pd(F);
+  // Local copies: the stores below may alias anything, the struct included.
+  const logical *source = c.source, *inductor = c.inductor, *capacitr = c.capacitr;
+  const int32 *ief = c.ief, *iet = c.iet;
+  const f64 *sv = c.sv, *ebr = c.ebr, *geq = c.geq, *rlg = c.rlg, *rcg = c.rcg, *rcl = c.rcl, *rsc = c.rsc,
+            *rsl = c.rsl, *ccld = c.ccld, *cccd = c.cccd;
+  f64 *inew = c.inew, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l,
+      *v20l = c.v20l, *ebrd = c.ebrd, *geqd = c.geqd;
+  int32 br = 1;
+  for (; br + 3 <= nb; br += 4) {
+    const __m256d eb = _mm256_loadu_pd(ebr + br);
+    _mm256_storeu_pd(ebrd + br, eb);
+    const __m256d E = _mm256_and_pd(wide4(truth4(source + br)), eb);
+    const __m256d U = _mm256_add_pd(E, _mm256_sub_pd(node4(sv, ief + br), node4(sv, iet + br)));
+    const __m256d cb = _mm256_loadu_pd(ccbr + br);
+    const __m256d cd = _mm256_loadu_pd(ccbrd + br);
+    const __m256d g = _mm256_loadu_pd(geq + br);
+    _mm256_storeu_pd(inew + br, _mm256_add_pd(cb, _mm256_mul_pd(g, U)));
+    _mm256_storeu_pd(geqd + br, g);
+    const __m256d h = _mm256_add_pd(cd, _mm256_mul_pd(_mm256_sub_pd(cb, cd), f));
+    _mm256_storeu_pd(ccbr + br, h);
+    _mm256_storeu_pd(ccbrd + br, h);
+    const __m128i ind32 = truth4(inductor + br);
+    const __m128i cap32 = truth4(capacitr + br);
+    if (_mm_testz_si128(_mm_or_si128(ind32, cap32), _mm_or_si128(ind32, cap32))) continue;
+    const __m256d ind = wide4(ind32);
+    const __m256d cap = wide4(cap32);
+    const __m256d l = _mm256_loadu_pd(ccl + br);
+    const __m256d k = _mm256_loadu_pd(ccc + br);
+    const __m256d rc = _mm256_loadu_pd(rcl + br);
+    const __m256d v12 = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rlg + br), U), _mm256_mul_pd(rc, k)),
+                                      _mm256_mul_pd(_mm256_loadu_pd(rsc + br), l));
+    _mm256_storeu_pd(v12l + br, _mm256_blendv_pd(_mm256_loadu_pd(v12l + br), v12, ind));
+    const __m256d lo = _mm256_loadu_pd(ccld + br);
+    const __m256d l2 = _mm256_blendv_pd(l, _mm256_add_pd(lo, _mm256_mul_pd(_mm256_sub_pd(l, lo), f)), ind);
+    _mm256_storeu_pd(ccl + br, l2);
+    const __m256d v20 = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rcg + br), U), _mm256_mul_pd(rc, l2)),
+                                      _mm256_mul_pd(_mm256_loadu_pd(rsl + br), k));
+    _mm256_storeu_pd(v20l + br, _mm256_blendv_pd(_mm256_loadu_pd(v20l + br), v20, cap));
+    const __m256d ko = _mm256_loadu_pd(cccd + br);
+    _mm256_storeu_pd(ccc + br, _mm256_blendv_pd(k, _mm256_add_pd(ko, _mm256_mul_pd(_mm256_sub_pd(k, ko), f)), cap));
+  }
+  return br;
 }
 
 }  // namespace
@@ -158,13 +238,13 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // branch where it cannot hold.
       f64* geqd = column1(g_branch.GEQD, ss);
       int32 nideal = 0;
-      auto quiet_loop = [&](auto ends, auto specials, auto records) {
+      auto quiet_loop = [&](auto ends, auto specials, auto records, int32 first) {
         // The plain form at the step's end (every branch takes the copies)
         // leaves the copies that need nothing of the loop to whole-column
         // copies after it.
         constexpr bool block = !decltype(specials)::value && !decltype(records)::value;
         constexpr bool copies = decltype(ends)::value && !block;
-        for (int32 br = 1; br <= NB; ++br) {
+        for (int32 br = first; br <= NB; ++br) {
           const int32 rec = thisbr[br];
           f64 E = 0.0;
           const bool src = is_true(source[br]);
@@ -206,10 +286,12 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           }
         }
         if constexpr (decltype(ends)::value && block) {
-          const std::size_t bytes = static_cast<std::size_t>(NB) * sizeof(f64);
-          std::memcpy(ebrd + 1, ebr + 1, bytes);
-          std::memcpy(geqd + 1, geq + 1, bytes);
-          std::memcpy(ccbrd + 1, ccbr + 1, bytes);
+          if (first <= NB) {
+            const std::size_t bytes = static_cast<std::size_t>(NB - first + 1) * sizeof(f64);
+            std::memcpy(ebrd + first, ebr + first, bytes);
+            std::memcpy(geqd + first, geq + first, bytes);
+            std::memcpy(ccbrd + first, ccbr + first, bytes);
+          }
         }
       };
       // Without branches served by a record other than sources, or without
@@ -221,11 +303,19 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         // does not end it has no use for the records' form.
         if constexpr (decltype(ends)::value) {
           if (kinds.records && extrap) {
-            quiet_loop(ends, specials, std::true_type{});
+            quiet_loop(ends, specials, std::true_type{}, 1);
             return;
           }
         }
-        quiet_loop(ends, specials, std::false_type{});
+        int32 first = 1;
+        if constexpr (decltype(ends)::value && !decltype(specials)::value) {
+          if (kAvx2) {
+            const PlainColumns cols{source, inductor, capacitr, ief,  iet,  sv,   ebr,   geq,  rlg,  rcg,  rcl, rsc,
+                                    rsl,    ccld,     cccd,     inew, ccbr, ccbrd, ccl,  ccc,  v12l, v20l, ebrd, geqd};
+            first = plain_end_quads(cols, NB, F);
+          }
+        }
+        quiet_loop(ends, specials, std::false_type{}, first);
       };
       auto with_specials = [&](auto ends) {
         if (kinds.special)

@@ -2,6 +2,8 @@
 // reached instant, against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "components/source_records.hpp"
 #include "net_fixture.hpp"
 
@@ -187,6 +189,81 @@ TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
       }
     }
   }
+}
+
+// The step's last sub-step takes branches in words of several at a time
+// where the processor allows. A branch of every kind (resistive, inductive,
+// capacitive, both, a source; to ground at either end) in every place of
+// such a word must get bitwise what it gets alone in its subsystem.
+TEST(StepEndLoop, BranchInAWordMatchesTheBranchAlone) {
+  constexpr int32 kBranches = 22;  // five words of four and a tail of two
+  struct Out {
+    f64 cbr, ccbr, ccbrd, geqd, ebrd, v12l, v20l, ccl, ccc;
+  };
+  const int32 from[] = {1, 0, 2, 3, 1, 2, 0};
+  const int32 to[] = {2, 3, 0, 1, 3, 0, 1};
+  auto set = [](int32 b, int32 n) {
+    const int32 kind = n % 5;
+    const f64 x = 1.0 / (3.0 + n);
+    g_branch.INDUCTOR(b, 1) = to_logical(kind == 1 || kind == 3);
+    g_branch.CAPACITR(b, 1) = to_logical(kind == 2 || kind == 3);
+    g_branch.SOURCE(b, 1) = to_logical(kind == 4);
+    g_branch.EBR(b, 1) = 7.0 + x;
+    g_branch.EBRD(b, 1) = -1.0;
+    g_branch.GEQ(b, 1) = 0.5 + x;
+    g_branch.GEQD(b, 1) = -1.0;
+    g_branch.CCBR(b, 1) = 0.2 + x;
+    g_branch.CCBRD(b, 1) = 0.1 - x;
+    g_branch.RLG(b, 1) = 0.3 + x;
+    g_branch.RCL(b, 1) = 0.5 - x;
+    g_branch.RSC(b, 1) = 0.2 + 2 * x;
+    g_branch.RCG(b, 1) = 0.1 + 3 * x;
+    g_branch.RSL(b, 1) = 0.25 - x;
+    g_branch.CCL(b, 1) = 1.0 + x;
+    g_branch.CCLD(b, 1) = 0.5 + x / 7;
+    g_branch.CCC(b, 1) = 2.0 - x;
+    g_branch.CCCD(b, 1) = 1.0 + x / 3;
+    g_branch.V12L(b, 1) = -2.0;
+    g_branch.V20L(b, 1) = -3.0;
+  };
+  auto solve = []() {
+    g_solvec.SolVoltage(1) = 10.0 / 3.0;
+    g_solvec.SolVoltage(2) = 4.1;
+    g_solvec.SolVoltage(3) = -2.7;
+    g_netctl.StepEndAsked = 1;
+    INCALCVI(1, 0.0, 0.3, true, false, false, false);
+  };
+  auto out = [](int32 b) {
+    return Out{g_branch.CBR(b, 1),  g_branch.CCBR(b, 1), g_branch.CCBRD(b, 1), g_branch.GEQD(b, 1), g_branch.EBRD(b, 1),
+               g_branch.V12L(b, 1), g_branch.V20L(b, 1), g_branch.CCL(b, 1),   g_branch.CCC(b, 1)};
+  };
+  std::vector<Out> alone;
+  for (int32 n = 1; n <= kBranches; ++n) {
+    net_allocate(4, 1, 3);
+    const int32 b = add_branch(1, from[n % 7], to[n % 7]);
+    set(b, n);
+    solve();
+    alone.push_back(out(b));
+  }
+  net_allocate(4, 1, kBranches + 2);
+  for (int32 n = 1; n <= kBranches; ++n) set(add_branch(1, from[n % 7], to[n % 7]), n);
+  solve();
+  for (int32 n = 1; n <= kBranches; ++n) {
+    const Out got = out(n);
+    const Out& want = alone[static_cast<std::size_t>(n - 1)];
+    EXPECT_EQ(got.cbr, want.cbr) << n;
+    EXPECT_EQ(got.ccbr, want.ccbr) << n;
+    EXPECT_EQ(got.ccbrd, want.ccbrd) << n;
+    EXPECT_EQ(got.geqd, want.geqd) << n;
+    EXPECT_EQ(got.ebrd, want.ebrd) << n;
+    EXPECT_EQ(got.v12l, want.v12l) << n;
+    EXPECT_EQ(got.v20l, want.v20l) << n;
+    EXPECT_EQ(got.ccl, want.ccl) << n;
+    EXPECT_EQ(got.ccc, want.ccc) << n;
+  }
+  // A resistive branch (the fifth) keeps its inner voltages.
+  EXPECT_EQ(alone[4].v12l, -2.0);
+  EXPECT_EQ(alone[4].v20l, -3.0);
 }
 
 }  // namespace
