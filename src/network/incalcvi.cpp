@@ -177,6 +177,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
   }
 
   const bool extrap = is_true(g_solve.SsExtrapolate(ss));
+  // The quiet sub-step found no ideal branch (nor deferred or arrester).
+  bool no_ideal = false;
   if (NB >= 1) {
     // Column pointers of this subsystem's branch arrays, fetched once: the
     // loop below calls out (source voltages, arrester records) and would
@@ -298,6 +300,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // extrapolation, every non-ideal branch takes the present source voltage
       // at the step's end.
       const BranchKinds kinds = branch_kinds(idealbr, defrd, iorv, thisbr, source, NB);
+      no_ideal = !kinds.special;
       auto with_records = [&](auto ends, auto specials) {
         // Only the end of the step copies source voltages: a sub-step that
         // does not end it has no use for the records' form.
@@ -380,7 +383,9 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
 
   if (detect) {
     CHATTER_DET(ss, 2);
-    if (NB >= 1) {
+    if (NB >= 1 && !Interpolated && no_ideal) {
+      std::memcpy(column1(g_branch.CBR, ss) + 1, g_solvec.SolBranchCur.data(), static_cast<std::size_t>(NB) * sizeof(f64));
+    } else if (NB >= 1) {
       const logical* idealbr = column1(g_branch.IDEALBR, ss);
       f64* cbr = column1(g_branch.CBR, ss);
       const f64* sbc = g_solvec.SolBranchCur.data() - 1;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,57 @@ TEST(Chatter, BranchCurrentLinesOnlyInModeTwoAndOncePerRun) {
     } else {
       EXPECT_EQ(cap.text, "") << c.mode;
     }
+  }
+}
+
+// One count per branch in one call, across words of several branches: every
+// rule of the count, and a chatter met in the middle, after which the
+// remaining counts are cleared.
+TEST(Chatter, CountsOfManyBranchesInOneCall) {
+  struct Item {
+    f64 old, now;
+    int32 before, after;
+  };
+  const f64 nan = std::numeric_limits<f64>::quiet_NaN();
+  // Level 0.1: a rise after a fall by more than the level goes 1 - c, a fall
+  // after a rise -c - 1; otherwise 1 on a rise (or no change), -1 on a fall
+  // (or no number).
+  const std::vector<Item> items = {
+      {0, 1, -2, 3},   {0, 1, 2, 1},   {0, 0.2, -3, 1} /* a rise of just the level */,
+      {0, 0.1, -3, 1}, {1, 0, 2, -3},  {1, 0, -2, -1}, {1, 0.9, 4, -1},
+      {2, 2, -4, 1},   {0, nan, 3, -1}, {-1, 1, -4, 5}, {1, -1, 4, -5},
+      {0, 1, 0, 1},    {1, 0, 0, -1},  {0, 1, -1, 2},
+  };
+
+  for (const int32 chatter : {0, 6}) {
+    const int32 n = static_cast<int32>(items.size());
+    net_allocate(1, 1, n + 1);
+    g_solve.BranchCount(1) = n;
+    g_solve.SsChatterLevel(1) = 0.1;
+    run_start();
+    g_taps.ChatterPending(1) = kFalse;
+    g_run.LinkActive = true;
+    for (int32 b = 1; b <= n; ++b) {
+      const Item& it = items[static_cast<std::size_t>(b - 1)];
+      g_branch.CBR(b, 1) = it.old;
+      g_solvec.SolBranchCur(b) = it.now;
+      g_chatter.BranchChatterCount(b, 1) = it.before;
+    }
+    if (chatter != 0) {
+      // From -5, a rise by more than the level makes 6: chatter.
+      g_branch.CBR(chatter, 1) = -1.0;
+      g_solvec.SolBranchCur(chatter) = 1.0;
+      g_chatter.BranchChatterCount(chatter, 1) = -5;
+    }
+    ConsoleCapture cap;
+    CHATTER_DET(1, 2);
+    g_run.LinkActive = false;
+    for (int32 b = 1; b <= n; ++b) {
+      const int32 want = chatter != 0 && b >= chatter ? 0 : items[static_cast<std::size_t>(b - 1)].after;
+      EXPECT_EQ(g_chatter.BranchChatterCount(b, 1), want) << "branch " << b << ", chatter at " << chatter;
+    }
+    EXPECT_EQ(is_true(g_taps.ChatterPending(1)), chatter != 0);
+    EXPECT_EQ(cap.text, chatter != 0 ? "Current chatter:        SS#  1   Br#    6\n" : "");
   }
 }
 
