@@ -79,7 +79,13 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
       const int32 e = ll[r];
       int32 p = lf[r];
       if (p <= e) {
-        for (; p < e; ++p) s -= lv[p] * w[lc[p]];
+        // A row whose columns follow each other (a banded matrix's rows)
+        // reads them by position, without the column list.
+        if (const int32 off = lc[p] - p; lc[e] - e == off) {
+          for (; p < e; ++p) s -= lv[p] * w[p + off];
+        } else {
+          for (; p < e; ++p) s -= lv[p] * w[lc[p]];
+        }
         const int32 c = lc[e];
         if (c == r - 1) [[likely]]
           s -= lv[e] * prev;
@@ -103,7 +109,13 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
           s -= uv[p] * next;
         else
           s -= uv[p] * v[c];
-        for (++p; p <= e; ++p) s -= uv[p] * v[uc[p]];
+        if (++p <= e) {
+          if (const int32 off = uc[p] - p; uc[e] - e == off) {
+            for (; p <= e; ++p) s -= uv[p] * v[p + off];
+          } else {
+            for (; p <= e; ++p) s -= uv[p] * v[uc[p]];
+          }
+        }
       }
       next = s;
       v[r] = s;
