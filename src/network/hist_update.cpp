@@ -14,9 +14,6 @@ namespace korva {
 
 namespace {
 
-// Whether this processor runs the AVX2 form of the chatter count.
-const bool kAvx2 = __builtin_cpu_supports("avx2");
-
 // The 64-bit lane masks of a comparison as four 32-bit masks.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m128i narrow4(__m256d m) {
   const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);

@@ -58,9 +58,6 @@ struct PlainColumns {
   f64 *inew, *ccbr, *ccbrd, *ccl, *ccc, *v12l, *v20l, *ebrd, *geqd;
 };
 
-// Whether this processor runs the AVX2 form of the branch loops.
-const bool kAvx2 = __builtin_cpu_supports("avx2");
-
 // Four logicals as lane masks (bit 0 is the truth), widened to 64 bits.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m128i truth4(const logical* a) {
   const __m128i one = _mm_set1_epi32(1);

@@ -52,4 +52,9 @@ inline T* column1(RtArray<T>& a, int32 ss) {
   return p;
 }
 
+// Whether this processor has AVX2: the per-step loops that have a form in
+// words of four then take it (same operations per element, so the same
+// results as the scalar form).
+inline const bool kAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
 }  // namespace korva
