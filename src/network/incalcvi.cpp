@@ -58,7 +58,8 @@ struct PlainColumns {
   f64 *inew, *ccbr, *ccbrd, *ccl, *ccc, *v12l, *v20l, *ebrd, *geqd;
 };
 
-// Four logicals as lane masks (bit 0 is the truth), widened to 64 bits.
+// Four logicals as 32-bit lane masks (bit 0 is the truth); wide4 widens such
+// masks to the 64-bit lanes of four doubles.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m128i truth4(const logical* a) {
   const __m128i one = _mm_set1_epi32(1);
   return _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)), one), one);
@@ -78,8 +79,9 @@ struct PlainColumns {
 // loop's operations in its order (no fused operations), so the results are
 // the same. The ground node reads as 0 through masked loads; the inductor
 // and capacitor terms are computed in every lane and kept only where the
-// branch has the element. The copies of the step's end are left to the
-// caller. Returns the first branch left to the scalar loop.
+// branch has the element. The end-of-step copies (EBRD, GEQD, CCBRD) of
+// these branches are stored here; the caller copies those of the rest.
+// Returns the first branch left to the scalar loop.
 [[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 nb, f64 F) {
   const __m256d f = _mm256_set1_pd(F);
   // Local copies: the stores below may alias anything, the struct included.
