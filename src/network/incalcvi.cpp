@@ -176,7 +176,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
   }
 
   const bool extrap = is_true(g_solve.SsExtrapolate(ss));
-  // The quiet sub-step found no ideal branch (nor deferred or arrester).
+  // Set by the quiet sub-step (never interpolated) when it found no ideal
+  // branch (nor deferred or arrester).
   bool no_ideal = false;
   if (NB >= 1) {
     // Column pointers of this subsystem's branch arrays, fetched once: the
@@ -223,7 +224,9 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       //
       // When the step ends here its end-of-step copies follow at once: the
       // non-ideal branches get them in this loop, where their entries are at
-      // hand; nothing before the copies writes those entries (the ideal
+      // hand (the plain form, which copies every branch, takes them in its
+      // AVX2 words and as whole columns after the loop); nothing before the
+      // copies writes those entries (the ideal
       // branch currents touch only ideal branches, the windings only their
       // own arrays). A source keeps the copy rule of the step's end: the
       // previous voltage of a non-source branch driven by an AC record stays,
@@ -236,7 +239,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // step's end, with and without branches other than sources served by a
       // record while source records are extrapolated (the only ones that can
       // keep their previous source voltage), so that no test is made per
-      // branch where it cannot hold.
+      // branch where it cannot hold. The plain form at the step's end runs
+      // in AVX2 words first where the processor has them.
       f64* geqd = column1(g_branch.GEQD, ss);
       int32 nideal = 0;
       auto quiet_loop = [&](auto ends, auto specials, auto records, int32 first) {
@@ -382,7 +386,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
 
   if (detect) {
     CHATTER_DET(ss, 2);
-    if (NB >= 1 && !Interpolated && no_ideal) {
+    if (NB >= 1 && no_ideal) {
       std::memcpy(column1(g_branch.CBR, ss) + 1, g_solvec.SolBranchCur.data(), static_cast<std::size_t>(NB) * sizeof(f64));
     } else if (NB >= 1) {
       const logical* idealbr = column1(g_branch.IDEALBR, ss);
