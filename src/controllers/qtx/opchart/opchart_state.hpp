@@ -1,0 +1,304 @@
+// State records of the QTX operating chart.
+//
+// Records only: the task code reaches each record through its entry of the
+// allocation table in qtx_layout.hpp (qtx_rec_get / qtx_rec_put copy it
+// whole), so the layout here is the stored layout. Comments give each
+// field's offset in its record. Names and types are those of the task's
+// sections; the section titles head their groups.
+#pragma once
+
+#include <cstdint>
+
+namespace korva {
+
+// The chart's output record; the grid-management task's status record
+// StaRec, its working copy StaRecWk and its output record GriMngOut have
+// the same type. The operating-state record first, then the fields the
+// faster tasks read (the chart's own names where it writes them:
+// CnvMod is GriMng_OpMod, StartChkOk OpOut_Sw1Req, FltRstReqB OpOut_ErrAck,
+// SwCmd2 OpOut_Sw3Cmd, RstPermit OpOut_Sw2Req, DcVolSpt DcVolSpt_In,
+// OpHzSpt/OpVolSpt OpOut_HzSpt/VolSpt, OpRampScale/StkActRat
+// OpOut_AmpRto1/2, StaRec_StbyRes GriMng_SptLimChartEna, OpOut_HzTestEna
+// GriMng_TestEna), then the chart's other outputs.
+struct QtxOpOut {
+  int32_t OpSttNxt;  // +0
+  int32_t OpStt;  // +4
+  int32_t OpSttHist1;  // +8
+  int32_t OpSttHist2;  // +12
+  int32_t OpSttHist3;  // +16
+  int32_t OpSttHist4;  // +20
+  int32_t OpSttHist5;  // +24
+  int32_t OpSttCode;  // +28
+  uint32_t CnvMod;  // +32
+  uint16_t StartChkOk;  // +36
+  uint16_t FltRstReqB;  // +38
+  uint16_t OpOut_Sw1Hold;  // +40
+  uint16_t OpOut_Sw1Close;  // +42
+  uint32_t OpOut_SwStaWord;  // +44
+  uint8_t OpOut_BrgBytes[4];  // +48
+  uint32_t OpOut_BrgRunSt[3];  // +52
+  uint16_t SwCmd2;  // +64
+  uint16_t OpOut_Sw3FbSt;  // +66
+  uint16_t RstPermit;  // +68
+  uint16_t OpOut_Sw2PreCmd;  // +70
+  uint16_t OpOut_Sw2FbSt;  // +72
+  float DcVolSpt;  // +76
+  float GriMng_WSpt;  // +80
+  float GriMng_VArSpt;  // +84
+  uint16_t GriMng_FeedMod;  // +88
+  float OpHzSpt;  // +92
+  float OpVolSpt;  // +96
+  uint16_t OpOut_RunEna;  // +100
+  int32_t DcVolSpt_Mod;  // +104
+  int32_t OpOut_PldMod;  // +108
+  int32_t OpOut_HzDevCorMod;  // +112
+  float OpRampScale;  // +116
+  float StkActRat;  // +120
+  uint32_t StaRec_StbyVal;  // +124
+  uint16_t StaRec_StbyVal2;  // +128
+  uint16_t OpOut_DcDcTyp;  // +130
+  uint32_t StaRec_StbyRes;  // +132
+  uint16_t OpOut_StbyLvl;  // +136
+  uint16_t OpOut_StbyWord;  // +138
+  uint16_t GriMng_DcCtlMod;  // +140
+  uint16_t OpOut_WSptBlk;  // +142
+  uint16_t OpOut_StbyOvr;  // +144
+  uint32_t OpOut_Sw2PreEna;  // +148
+  uint8_t OpOut_Aux1Cmd;  // +152
+  uint8_t OpOut_Aux1FbSt;  // +153
+  uint8_t OpOut_HzTestEna;  // +154
+  uint16_t OpOut_Sw2Man;  // +156
+  uint8_t OpOut_Aux2Cmd;  // +158
+  uint8_t OpOut_Aux3Cmd;  // +159
+  uint8_t OpOut_Aux2FbSt;  // +160
+  uint8_t OpOut_Aux3FbSt;  // +161
+  int32_t OpOut_BrgMod;  // +164
+  uint16_t OpOut_HiDynReq;  // +168
+  uint16_t OpOut_DQFrzTrg;  // +170
+  float OpOut_AmpNsDQSpt[2];  // +172
+  float OpOut_AmpPsDQSpt[2];  // +180
+  int32_t OpOut_RefSrcSel;  // +188
+  float OpOut_ImpScal;  // +192
+  int32_t OpOut_CtlSetSel;  // +196
+  uint16_t OpOut_HpEna;  // +200
+  float OpOut_LoCapAmp;  // +204
+  uint16_t OpOut_LoCapFlg;  // +208
+  uint16_t OpOut_AmpCeilEna;  // +210
+  uint16_t OpOut_Lim2Ena;  // +212
+  uint32_t GriMng_StaWordA;  // +216
+  uint32_t GriMng_StaWordB;  // +220
+  uint32_t GriMng_StaWordC;  // +224
+  uint32_t GriMng_StaWordD;  // +228
+  uint32_t GriMng_StaWordE;  // +232
+  uint32_t GriMng_StaWordF;  // +236
+  uint32_t GriMng_StaWordG;  // +240
+  uint32_t GriMng_StaWordH;  // +244
+  uint32_t StaRec_Tsk2OutA;  // +248
+  uint32_t StaRec_Tsk2OutB;  // +252
+  uint32_t StaRec_Tsk2OutC;  // +256
+  uint32_t StaRec_Tsk2OutD;  // +260
+  uint32_t StaRec_Tsk2OutE;  // +264
+  uint32_t StaRec_Tsk2OutF;  // +268
+  uint32_t StaRec_Tsk2OutG;  // +272
+  uint8_t OpOut_EndFlg;  // +276
+  int32_t SyncSrcMod;  // +280
+  int32_t DcVol_SrcSel;  // +284
+  uint16_t FrtHiGra_Act;  // +288
+  uint16_t GriForm_CorrEna;  // +290
+  int16_t GriForm_PhsSeq;  // +292
+  uint16_t StkActMsk;  // +294
+  float StkActCnt;  // +296
+  uint16_t StkCnt;  // +300
+  uint16_t StkCntAct;  // +302
+  uint16_t StkLead;  // +304
+  uint16_t RetryMod;  // +306
+  uint32_t RetryCnt;  // +308
+  uint16_t RetryEna;  // +312
+  int32_t FrtModAct;  // +316
+  uint32_t FrtModHoldCnt;  // +320
+  uint32_t OpModSel;  // +324
+  uint16_t OpModAux;  // +328
+  uint32_t Mod6Out1;  // +332
+  uint32_t Mod6Out2;  // +336
+  float Mod6Out3;  // +340
+  uint32_t Mod6Out4;  // +344
+  uint16_t GriFeedFlg;  // +348
+  uint16_t CtlTypSel;  // +350
+  uint16_t BatDirSel;  // +352
+  uint16_t AmpGraAct;  // +354
+  uint16_t SptModStd;  // +356
+  float RevAmpMaxAct;  // +360
+  uint16_t BatModFlg;  // +364
+  uint32_t FeedSubMod;  // +368
+  int32_t OpCtlTyp;  // +372
+  uint16_t PrtLatchRls;  // +376
+  uint16_t GriFormMod;  // +378
+  uint16_t GriFormStart;  // +380
+  uint16_t GriFormRsm;  // +382
+  uint32_t VArOpModAct;  // +384
+  uint32_t InvVArModAct;  // +388
+  uint32_t Pld_ModAct;  // +392
+  uint32_t Aid_ModAct;  // +396
+  uint16_t StartMod;  // +400
+  uint16_t OpStartFlg;  // +402
+  uint16_t DcChaEna;  // +404
+  uint16_t OpPermit;  // +406
+  uint32_t ErrOutA;  // +408
+  uint32_t ErrOutB;  // +412
+  uint32_t ErrOutC;  // +416
+  uint32_t ErrOutD;  // +420
+  uint32_t ErrOutE;  // +424
+  uint32_t ErrOutF;  // +428
+  uint16_t BatErrOut;  // +432
+};
+static_assert(sizeof(QtxOpOut) == 436);
+
+// The operating chart's model statics.
+struct QtxOpChartStatics {
+  uint16_t MeasInFlgA;   // +0 fed-back RstPermit
+  uint16_t MeasInFlgB;   // +2
+  uint16_t MeasInFlgC;   // +4
+  uint16_t MeasInFlgD;   // +6 fed-back SwCmd2
+  uint16_t MeasInFlgE;   // +8
+  uint16_t Pad10;
+  float StkAcRms[3];     // +12
+  float StkAcVol[3];     // +24
+  float AcPkMax;         // +36
+  float DcPreChaEgy;     // +40
+};
+static_assert(sizeof(QtxOpChartStatics) == 44);
+
+// The operating chart's state in the work area; it starts at the area
+// that the model initialise clears.
+struct QtxOpChartWork {
+  QtxOpOut OpOut;  // the chart's output record
+  // Error chart
+  uint16_t ReconGraMod;  // +436
+  uint16_t LoPwrReq;  // +438
+  uint32_t PllStt;  // +440
+  uint32_t PllStt2;  // +444
+  float StkMeasVal[3];  // +448
+  uint32_t ErrOutCKeep;  // +460
+  uint32_t ErrOutDKeep;  // +464
+  // Error chart period work
+  uint32_t ErrSelWord;  // +468
+  uint16_t RstWaitOut;  // +472
+  uint32_t DcModSel;  // +476
+  uint32_t DcPreChaWaitCnt;  // +480
+  uint16_t DcPreChaFailCnt;  // +484
+  // Operating chart frame
+  int32_t OpChartEvt;  // +488
+  uint32_t OpChartStt;  // +492
+  uint32_t OpSttTm;  // +496
+  uint32_t OpSubTm;  // +500
+  float WActNom;  // +504
+  float RampDnEndNom;  // +508
+  uint8_t RstPulse;  // +512
+  // Operating-state record and stack figures
+  uint32_t RecoDly;  // +516
+  // GriFeed mode entry
+  uint16_t FeedModLatch;  // +520
+  // Error output refresh
+  uint32_t ErrOutTglCnt;  // +524
+  // Connect state
+  uint16_t DcStartChkTmo;  // +528
+  // Operating-state entries
+  uint16_t GriErrReconFlg;  // +530
+  uint16_t StkStartMod;  // +532
+  uint16_t WGraReconAct;  // +534
+  uint16_t FeedActFlg;  // +536
+  uint32_t FeedEntrySel;  // +540
+  uint16_t StkSelTmOutFlg;  // +544
+  // FeedAlt sub-chart entry
+  float AltPwrThrA;  // +548
+  float AltPwrThrB;  // +552
+  uint16_t FeedAltBatFlg;  // +556
+  uint8_t FeedAltLimFlg;  // +558
+  // Connected block and stack selection
+  uint16_t DcDschReq;  // +560
+  uint16_t ConnAcOnlyFlg;  // +562
+  uint16_t DschResOvl;  // +564
+  // DC start path (DcStartPrep, DcStartRun, DcStartSync)
+  float SyncRefA;  // +568
+  float SyncRefB;  // +572
+  float SyncActA;  // +576
+  float SyncActB;  // +580
+  uint16_t DcStartStkTmo;  // +584
+  // StkOff block and its test sub-chart
+  uint16_t StkOffCmdRec;  // +586
+  float AmpChkA;  // +588
+  float AmpChkB;  // +592
+  uint16_t StkOffTstAct;  // +596
+  uint16_t StkOffTstFlg;  // +598
+  uint16_t StkOffTglCnt;  // +600
+  uint16_t DcStartChkRes;  // +602
+  // StkOff check sub-chart
+  float ChkHz;  // +604
+  float ChkValAct;  // +608
+  float ChkValRef;  // +612
+  float ChkHzSpt;  // +616
+  uint16_t StkOffChkCnt;  // +620
+  uint16_t StkOffChkTmo;  // +622
+  // Stop, Shutdown and StkOff entries
+  uint16_t RetryReq;  // +624
+  uint32_t StopCause;  // +628
+  uint16_t RstWaitFlg;  // +632
+  uint16_t StkOffDcLoFlg;  // +634
+  uint8_t DcDschCmd1;  // +636
+  uint8_t DcDschCmd2;  // +637
+  uint16_t FltRstReqA;  // +638
+  uint16_t FltRstReqD;  // +640
+  // Init state
+  uint16_t StkOffWord;  // +642
+  // GriFeed state
+  uint16_t StkOffCnt;  // +644
+  // GriFeed mode sub-chart
+  float DcVolRefIn;  // +648
+  // FeedHold state
+  uint16_t HoldCode;  // +652
+  // Fault state
+  uint8_t FltAckPrev;  // +654
+  uint8_t FltRstReqC;  // +655
+  uint16_t FltRstFlg;  // +656
+  // Stop state and special-mode entry
+  uint8_t SpcModStartFlg;  // +658
+  // Standby error-output latching
+  uint16_t DcVolWaitTmo;  // +660
+  // Standby sub-chart
+  uint16_t OpModChgFlg;  // +662
+  uint32_t ErrWord;  // +664
+  uint16_t DcRstFlg;  // +668
+  float DcVolRiseStep;  // +672
+  float DcVolRstLim;  // +676
+  // Shutdown sub-chart
+  float StkDcVol;  // +680
+  uint16_t DschTmoFlg;  // +684
+  uint16_t DschWaitTmoFlg;  // +686
+  uint16_t DschSweepUp;  // +688
+  // Command-9 special mode
+  uint16_t SpcFbWaitFlg;  // +690
+  uint16_t SpcDcSelFlg;  // +692
+  uint16_t SpcAcSelFlg;  // +694
+  uint16_t AcLowTmo;  // +696
+  int16_t HzRmpCntA;  // +698
+  // Command-10 special mode
+  int16_t HzRmpCntB;  // +700
+  // SpecialMod block
+  uint16_t Spc19Stt;  // +702
+  // V-loop and FRT-test mode charts
+  uint8_t SpcRunFlg;  // +704
+  // Test mode chart
+  uint16_t TstModFlg;  // +706
+  int32_t OpTstCmd;  // +708
+  uint16_t TstDone;  // +712
+  uint32_t TstPlsOut;  // +716
+  uint16_t SwCmd3;  // +720
+  uint16_t TstDcSeqNum;  // +722
+  // RLC mode chart
+  uint16_t StkChaTmo;  // +724
+  uint16_t DcVolSptSetFlg;  // +726
+  uint16_t StkSeqTmo;  // +728
+};
+static_assert(sizeof(QtxOpChartWork) == 732);
+
+}  // namespace korva

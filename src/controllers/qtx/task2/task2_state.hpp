@@ -1,0 +1,190 @@
+// State records of the QTX slow task 2.
+//
+// Records only: the task code reaches each record through its entry of the
+// allocation table in qtx_layout.hpp (qtx_rec_get / qtx_rec_put copy it
+// whole), so the layout here is the stored layout. Comments give each
+// field's offset in its record. Names and types are those of the task's
+// sections; the section titles head their groups.
+#pragma once
+
+#include <cstdint>
+
+namespace korva {
+
+// What task 2 hands to task 1, in a two-slot buffer of the whole record.
+struct QtxT2ToT1 {
+  float DcVol;  // +0
+  float DcVolPos;  // +4
+  float DcVolNeg;  // +8
+  float StkDcAmp[3];  // +12
+  float StkDcAmpSum;  // +24
+  float DcPwr;  // +28
+  uint8_t DcPreChaFb;  // +32
+  uint8_t DcDschFb1;  // +33
+  uint8_t DcDschFb2;  // +34
+  int16_t StkSnsVal[18];  // +36
+  uint8_t BatRecFlg[3];  // +72
+  uint32_t BatStbyMod;  // +76
+  uint8_t StkDcOvAmpFlg[3];  // +80
+  uint8_t DcRecFltA;  // +83
+  uint8_t DcRecOkB;  // +84
+  uint8_t DcSrcFlg;  // +85
+  uint32_t RlsIn;  // +88
+  float RampDnStartVal1;  // +92
+  float RampDnStartVal2;  // +96
+  float RampDnStartVal3;  // +100
+  float PwrAvg3s;  // +104
+  uint32_t PwrAvgCnt;  // +108
+  float PwrAvgB;  // +112
+  uint32_t PwrAvgBCnt;  // +116
+  float AcAmpRms[3];  // +120
+  uint16_t SptModBits;  // +132
+  uint16_t StbyChkReq;  // +134
+  float HzSptGra;  // +136
+};
+static_assert(sizeof(QtxT2ToT1) == 140);
+
+// What task 1 hands to task 2 (busy-flag buffers, then plain fields).
+struct QtxTask2HandIn {
+  float AmpGri_NsDQ[2];  // +0
+  uint8_t AmpGri_NsDQ_Busy;  // +8
+  uint32_t StaRec_Tsk2OutB;  // +12
+  uint8_t StaRec_Tsk2OutB_Busy;  // +16
+  uint32_t ChartIn_Tsk3Val;  // +20
+  uint8_t ChartIn_Tsk3Val_Busy;  // +24
+  uint32_t StaRec_StbyVal;  // +28
+  uint8_t StaRec_StbyVal_Busy;  // +32
+  uint32_t StaRec_Tsk2OutC;  // +36
+  uint8_t StaRec_Tsk2OutC_Busy;  // +40
+  uint32_t StaRec_Tsk2OutD;  // +44
+  uint8_t StaRec_Tsk2OutD_Busy;  // +48
+  uint32_t StaRec_Tsk2OutE;  // +52
+  uint8_t StaRec_Tsk2OutE_Busy;  // +56
+  int32_t GriMng_OpSt;  // +60
+  uint8_t GriMng_OpSt_Busy;  // +64
+  int32_t GriMng_BrgMod;  // +68
+  uint8_t GriMng_BrgMod_Busy;  // +72
+  uint32_t StaRec_Tsk2OutG;  // +76
+  uint8_t StaRec_Tsk2OutG_Busy;  // +80
+  uint16_t Sw2_MainFb;  // +82
+  uint8_t Sw2_MainFb_Busy;  // +84
+  uint32_t StaRec_Tsk2OutA;  // +88
+  uint8_t StaRec_Tsk2OutA_Busy;  // +92
+  uint32_t Dcs_CmdWord;  // +96
+  uint8_t Dcs_CmdWord_Busy;  // +100
+  uint32_t CtlOutWord_Copy;  // +104
+  uint8_t CtlOutWord_Copy_Busy;  // +108
+  uint32_t StaRec_Tsk2OutF;  // +112
+  uint32_t GriMng_StaWordF;  // +116
+  uint16_t GriMng_BrgRunFlg;  // +120
+  int32_t GriMng_OpStPlain;  // +124
+  uint32_t GriMng_StaWordB;  // +128
+};
+static_assert(sizeof(QtxTask2HandIn) == 132);
+
+// Task 2's state in the work area.
+struct QtxTask2Work {
+  QtxT2ToT1 ToT1[2];  // the two slots of what task 1 takes over every period
+  uint8_t ToT1Idx;     // the slot task 1 reads
+  QtxTask2HandIn HandIn;  // what task 1 hands to task 2
+  // Conversion-ratio estimate and slow handover values
+  float T2_WAcFil;  // +416
+  float T2_WDcFil;  // +420
+  // Task-2 step frame
+  float GriAmpRmsHold;  // +424
+  uint8_t StaOut1;  // +428
+  uint8_t StaOut2;  // +429
+  uint8_t StaOut3;  // +430
+  uint8_t StaOut4;  // +431
+  uint8_t StaOut5;  // +432
+  uint8_t StaOut6;  // +433
+  uint8_t StaOut7;  // +434
+  uint8_t StaOut8;  // +435
+  uint8_t StaOut9;  // +436
+  uint8_t StaOut10;  // +437
+  uint8_t StaOut11;  // +438
+  uint8_t StaOut12;  // +439
+  uint8_t StaOut13;  // +440
+  uint8_t StaOut14;  // +441
+  uint32_t StaOut15;  // +444
+  uint16_t StaOut16;  // +448
+  uint16_t StaOut17;  // +450
+  // PV operating-point chart and MPP tracking
+  float MppVolSpt;  // +452
+  float MppVolOc;  // +456
+  float MppVolBase;  // +460
+  float MppVolBase0;  // +464
+  float MppVolPert;  // +468
+  float MppPertStp;  // +472
+  float MppPwrMean;  // +476
+  uint16_t MppLimSta;  // +480
+  uint32_t MppTmrSettle;  // +484
+  uint32_t MppTmrMeas;  // +488
+  // PV chart DC-voltage modes
+  float MppCmd;  // +492
+  float MppDcVolSpt;  // +496
+  uint16_t MppDcSrchEnd;  // +500
+  float MppPwrAccPrv;  // +504
+  // Task-2 sequence chart top level
+  uint32_t Seq_CmdBits;  // +508
+  int16_t Seq_StepCode;  // +512
+  float Seq_DcLim;  // +516
+  int32_t Seq_Req;  // +520
+  uint8_t Seq_Busy;  // +524
+  uint8_t Seq_Pulse;  // +525
+  uint8_t Seq_ChkReq;  // +526
+  uint16_t Seq_SptSend;  // +528
+  uint16_t Seq_Spt1;  // +530
+  uint16_t Seq_Spt2;  // +532
+  uint16_t Seq_Warn;  // +534
+  uint16_t Seq_MonEna;  // +536
+  uint16_t Seq_TripLatch;  // +538
+  uint16_t Seq_IdleWatch;  // +540
+  uint16_t Seq_SptLate;  // +542
+  uint16_t Seq_ChkEna;  // +544
+  uint16_t Seq_PulseFirst;  // +546
+  uint16_t Seq_HoldCnt;  // +548
+  // Task-2 supervision monitors
+  double Seq_BrGate;  // +552
+  uint32_t Seq_RunDly;  // +560
+  int16_t LvlA;  // +564
+  float VecHiLim;  // +568
+  int32_t VecHiDly;  // +572
+  uint32_t Seq_RunDlyT1;  // +576
+  // Sequence state SeqMode4 and the common sub-chart mechanics
+  int32_t Seq_Cmd;  // +580
+  uint16_t Seq_Enable2;  // +584
+  uint16_t Seq_Ack;  // +586
+  int32_t Seq_ErrMsk;  // +588
+  uint16_t Seq_Hold;  // +592
+  uint8_t Seq_OpSt29;  // +594
+  uint32_t Seq_MeasDly;  // +596
+  uint16_t Seq_Enable;  // +600
+  int32_t Seq_BypassEna;  // +604
+  uint16_t DcDevSta;  // +608
+  float DcDevLim;  // +612
+  uint8_t DcDevIdle;  // +616
+  uint8_t DcDevFlt;  // +617
+  uint8_t CmdDcTrip;  // +618
+  uint32_t Seq_Tmr1;  // +620
+  uint32_t Seq_Tmr2;  // +624
+  uint32_t Seq_Tmr3;  // +628
+  uint32_t Seq_Tmr4;  // +632
+  uint8_t Seq_TmrB1;  // +636
+  uint8_t Seq_TmrB2;  // +637
+  uint8_t Seq_TmrB3;  // +638
+  uint8_t Seq_TmrB4;  // +639
+  uint8_t Seq_TmrB5;  // +640
+  uint8_t Seq_TmrB6;  // +641
+  uint8_t Seq_TmrC1;  // +642
+  uint8_t Seq_TmrC2;  // +643
+  uint8_t Seq_TmrC3;  // +644
+  // Sequence state SeqMode6
+  uint8_t DcDevChkA;  // +645
+  uint8_t DcDevChkB;  // +646
+  float DcVol1;  // +648
+  float DcVol2;  // +652
+};
+static_assert(sizeof(QtxTask2Work) == 656);
+
+}  // namespace korva
