@@ -47,26 +47,27 @@ constexpr QtxName kInvCtlMod[] = {
     {"INVCTLMOD_RLC", 12, nullptr}, {"INVCTLMOD_BAT", 13, nullptr}};
 constexpr QtxName kVArExlSptRefMod[] = {{"VAREXLSPTREFMOD_VARRTG", 0, nullptr}, {"VAREXLSPTREFMOD_VARTG", 4, nullptr}};
 constexpr QtxName kQoDMod[] = {{"1", 1, nullptr}};
-constexpr QtxName kSvmMod[] = {{"SVM_MODE_STD", 1, nullptr},
-                               {"SVM_MODE_U0N", 2, nullptr},
-                               {"SVM_MODE_U7N", 3, nullptr},
-                               {"SVM_MODE_UXN", 2, "SVM_MODE_U0N"},
-                               {"SVM_MODE_AUTO_U0N", 5, nullptr},
-                               {"SVM_MODE_AUTO_U7N", 6, nullptr},
-                               {"SVM_MODE_AUTO_UXN", 5, "SVM_MODE_AUTO_U0N"}};
-constexpr QtxName kVArOpMod[] = {{"VAR_MOD_NONE", 0, nullptr}, {"VAR_MOD_CNST", 1, nullptr}, {"VAR_MOD_PF_CNST", 2, nullptr}};
+constexpr QtxName kSvmMod[] = {{"SVM_MODE_STD", SVM_MODE_STD, nullptr},
+                               {"SVM_MODE_U0N", SVM_MODE_U0N, nullptr},
+                               {"SVM_MODE_U7N", SVM_MODE_U7N, nullptr},
+                               {"SVM_MODE_UXN", SVM_MODE_UXN, "SVM_MODE_U0N"},
+                               {"SVM_MODE_AUTO_U0N", SVM_MODE_AUTO_U0N, nullptr},
+                               {"SVM_MODE_AUTO_U7N", SVM_MODE_AUTO_U7N, nullptr},
+                               {"SVM_MODE_AUTO_UXN", SVM_MODE_AUTO_UXN, "SVM_MODE_AUTO_U0N"}};
+constexpr QtxName kVArOpMod[] = {{"VAR_MOD_NONE", VAR_MOD_NONE, nullptr}, {"VAR_MOD_CNST", VAR_MOD_CNST, nullptr},
+                                 {"VAR_MOD_PF_CNST", VAR_MOD_PF_CNST, nullptr}};
 constexpr QtxName kFrtMod[] = {{"SPT_FRT_MOD_DISABLE", SPT_FRT_MOD_DISABLE, nullptr}, {"SPT_FRT_MOD_FULL", SPT_FRT_MOD_FULL, nullptr},
                                {"SPT_FRT_MOD_PARTIAL", SPT_FRT_MOD_PARTIAL, nullptr}, {"SPT_FRT_MOD_AMPDCNST", SPT_FRT_MOD_AMPDCNST, nullptr},
                                {"SPT_FRT_MOD_LOAMP", SPT_FRT_MOD_LOAMP, nullptr},   {"SPT_FRT_MOD_AMPDMAX", SPT_FRT_MOD_AMPDMAX, nullptr}};
 constexpr QtxName kFrtVolFilMod[] = {{"FRTVOLFILMOD_PT1", FRTVOLFILMOD_PT1, nullptr}, {"FRTVOLFILMOD_VOLRTG", FRTVOLFILMOD_VOLRTG, nullptr}};
-constexpr QtxName kGriMngInvVArMod[] = {{"GRIMNG_INVVARMOD_OFF", 0, nullptr},
-                                        {"GRIMNG_INVVARMOD_VARCTLVOL", 1, nullptr},
-                                        {"GRIMNG_INVVARMOD_VARCTLVOLPI", 2, nullptr},
-                                        {"GRIMNG_INVVARMOD_PFCTLW", 3, nullptr}};
+constexpr QtxName kGriMngInvVArMod[] = {{"GRIMNG_INVVARMOD_OFF", GRIMNG_INVVARMOD_OFF, nullptr},
+                                        {"GRIMNG_INVVARMOD_VARCTLVOL", GRIMNG_INVVARMOD_VARCTLVOL, nullptr},
+                                        {"GRIMNG_INVVARMOD_VARCTLVOLPI", GRIMNG_INVVARMOD_VARCTLVOLPI, nullptr},
+                                        {"GRIMNG_INVVARMOD_PFCTLW", GRIMNG_INVVARMOD_PFCTLW, nullptr}};
 constexpr QtxName kVolNomSptMod[] = {{"VOLNOMSPTMOD_VOLNOMSPT", VOLNOMSPTMOD_VOLNOMSPT, nullptr},
                                      {"VOLNOMSPTMOD_INVMS_VOLPSNOM", VOLNOMSPTMOD_INVMS_VOLPSNOM, nullptr},
                                      {"VOLNOMSPTMOD_INVMS_VOLPSNOM_INITMEAS", VOLNOMSPTMOD_INVMS_VOLPSNOM_INITMEAS, nullptr}};
-constexpr QtxName kVADrtPriMod[] = {{"VADRTPRIMOD_VAR", 0, nullptr}, {"VADRTPRIMOD_W", 1, nullptr}};
+constexpr QtxName kVADrtPriMod[] = {{"VADRTPRIMOD_VAR", VADRTPRIMOD_VAR, nullptr}, {"VADRTPRIMOD_W", VADRTPRIMOD_W, nullptr}};
 constexpr QtxName kWCtlHzRefMod[] = {{"WCTLHZREFMOD_W", WCTLHZREFMOD_W, nullptr}, {"WCTLHZREFMOD_WNOM", WCTLHZREFMOD_WNOM, nullptr},
                                      {"WCTLHZREFMOD_VANOM", WCTLHZREFMOD_VANOM, nullptr}};
 constexpr QtxName kWCtlHzCfgMod[] = {{"WCTLHZCONFIGMOD_HZGRA", WCTLHZCONFIGMOD_HZGRA, nullptr}, {"WCTLHZCONFIGMOD_W", WCTLHZCONFIGMOD_W, nullptr}};

@@ -311,7 +311,12 @@ QtxInstanceBlock* ZUR_QTX_Wrapper(const QtxWrapIn* in, QtxWrapOut* out, const Qt
     // effect here.
     if (in->InitReq == 0) ZUR_QTX_RestoreGlobals(b->Statics);
   }
-  if (in->InitReq != 0) read_config(b, par);
+  if (in->InitReq != 0) {
+    read_config(b, par);
+    // A block set up before this request (a snapshot start) may hold state
+    // from another build or a damaged file.
+    if (!fresh) QTX_RestoreCheck(b);
+  }
 
   if (mode == 0) {
     QTX_LogFlush(QTX_LogStream(b));

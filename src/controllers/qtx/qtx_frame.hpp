@@ -104,6 +104,7 @@ struct QtxFrameState {
   QtxInstanceBlock* Current = nullptr;
   uint32_t CallCount = 0;          // QtxCallCount, calls of instance 1
   double StepSize = 0.0;           // this call's time minus the previous call's
+  uint32_t RestoreChecks = 0;      // runs of QTX_RestoreCheck in this process
   // Area pointers: block offsets of the current block's areas.
   QtxInstanceBlock* AreaBlock = nullptr;
 };
@@ -143,6 +144,25 @@ const char* QTX_GridCodeTitle(uint32_t number);
 void ZUR_QTX_SetDefaults(QtxInstanceBlock* b);
 void ZUR_QTX_FinishModel(const QtxWrapPar* par, QtxInstanceBlock* b);
 void ZUR_QTX_ReportOpState(double time, QtxInstanceBlock* b);
+
+// The check of a restored set-up block: run once per initialisation
+// request on a block that was set up before (a snapshot start), after the
+// configuration read. Each task's part resets what it finds out of range,
+// in the block and its saved statics, logging each reset.
+void QTX_RestoreCheck(QtxInstanceBlock* b);
+void QTX_RestoreCheckFast(QtxInstanceBlock* b);
+void QTX_RestoreCheckGriMng(QtxInstanceBlock* b);
+void QTX_RestoreCheckOpChart(QtxInstanceBlock* b);
+void QTX_RestoreCheckTask2(QtxInstanceBlock* b);
+void QTX_RestoreCheckTask3(QtxInstanceBlock* b);
+// The log line of one reset: "Restored state out of range: <field> <value>, reset".
+void QTX_RestoreResetLog(const QtxInstanceBlock* b, const char* field, long long value);
+void QTX_RestoreResetLog(const QtxInstanceBlock* b, const char* field, double value);
+
+// What the operating chart reads that no task writes yet: the measurement
+// flags, the stacks' AC voltages, the pre-charge enable and the task-2
+// release flags. Called by task 1 before the charts.
+void QTX_OpChartHandover(QtxInstanceBlock* b);
 
 // Signal mapping (wrapper steps 12, 13, 16).
 void QTX_CommandMapping(const QtxWrapIn* in, QtxInstanceBlock* b);

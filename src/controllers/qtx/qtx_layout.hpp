@@ -30,6 +30,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "controllers/qtx/fast_task/fast_task_state.hpp"
+#include "controllers/qtx/grid_management/grid_management_state.hpp"
+#include "controllers/qtx/opchart/opchart_state.hpp"
+#include "controllers/qtx/task2/task2_state.hpp"
+#include "controllers/qtx/task3/task3_state.hpp"
+
 namespace korva {
 
 // ------------------------------------------------------------ the areas ---
@@ -1878,7 +1884,8 @@ inline constexpr QtxStaticRun kQtxStaticRuns[34] = {
 
 // Statics the frame reads or writes (block offsets).
 inline constexpr std::size_t kSt_Group0 = 5136;        // first group, 40 bytes
-inline constexpr std::size_t kSt_5140 = 5140;          // i32 (monitor 76)
+inline constexpr std::size_t kSt_DcDc_SysChartCode = 5136;  // u32 code of the DC/DC system chart
+inline constexpr std::size_t kSt_DcDc_SysSta = 5140;        // i32 DC/DC system state (monitor 76)
 inline constexpr std::size_t kSt_5424 = 5424;          // f32 (monitor 37)
 inline constexpr std::size_t kSt_5428 = 5428;          // f32 (monitors 38, 39)
 inline constexpr std::size_t kSt_5880 = 5880;          // f32 1.0 (finishing step)
@@ -1960,6 +1967,477 @@ inline constexpr std::size_t kSt_Dcs_HiDynKiBoostStpTm = 8252;    // u16, start 
 inline constexpr std::size_t kSt_DcDc_DcWattRtg = 8256;           // f32[8], start value 600.0
 inline constexpr std::size_t kSt_ConfigEnd = 8288;
 static_assert(kSt_ConfigEnd <= 8444, "configuration statics stay clear of the monitor words");
+
+// =================================================== the tasks' state ---
+// The state of the four rate tasks lies in QtxWork and in the statics
+// image in one layout. Three kinds of bytes:
+//  - placed fields: what the model initialise writes (its start values,
+//    the sub-block states it initialises, the operating-chart area it
+//    clears, the published loop record) and the statics the frame reads
+//    (the kSt_ constants, the monitor words); they keep their offsets;
+//  - placed records: records whose offsets those fields fix;
+//  - records in free runs: every other record of a task, at the offset of
+//    its entry in the allocation table below.
+// A task reaches a record only through qtx_rec_get / qtx_rec_put (work
+// area) or qtx_static_rec_get / qtx_static_rec_put (statics, qtx_frame.hpp),
+// which copy the record whole. The constexpr check QtxLayoutOk holds the
+// table to the runs and clear of the placed fields.
+
+// Placed records and sub-block states (work offsets w).
+inline constexpr std::size_t kW_GraLim[3] = {80, 88, 96};   // QtxGraLimState
+inline constexpr std::size_t kW_VArFilGraVAr = 820;         // QtxVArFilGraState
+inline constexpr std::size_t kW_CrvChartVAr = 848;          // QtxCrvChartState (chart byte 33596)
+inline constexpr std::size_t kW_VArFilGraW = 1032;          // QtxVArFilGraState
+inline constexpr std::size_t kW_CrvChartW = 1064;           // QtxCrvChartState (chart byte 33597)
+inline constexpr std::size_t kW_FilGra = 1248;              // QtxFilGraState
+inline constexpr std::size_t kW_TrackHold = 1260;           // QtxTrackHoldState
+inline constexpr std::size_t kW_DualFilGraCmd = 1276;       // QtxDualFilGraState, start QtxCmdIn +952
+inline constexpr std::size_t kW_DualFilGraW = 1316;         // QtxDualFilGraState, start WRtg
+inline constexpr std::size_t kW_CrossSelOut[2] = {1364, 1372};  // f32 outputs of the crossing selectors
+inline constexpr std::size_t kW_CrvChartVArByte = 33596;    // u8 chart byte
+inline constexpr std::size_t kW_CrvChartWByte = 33597;      // u8 chart byte
+inline constexpr std::size_t kW_HzQtlOut[2] = {26564, 26604};  // f32 quantiser outputs
+// The DC/DC delays and stage charts (QtxDelay8State, QtxStage8ChartState).
+inline constexpr std::size_t kW_DcDc_BalRstDly = 1712;      // turn-on delay, partner +1800
+inline constexpr std::size_t kW_DcDc_BalSetDly = 1888;      // turn-on delay, partner +1976
+inline constexpr std::size_t kW_DcDc_ChaChart = 2064;       // QtxStage8ChartState
+inline constexpr std::size_t kW_DcDc_DschChart = 4016;      // QtxStage8ChartState
+inline constexpr std::size_t kW_DcDc_RunReqOnDly = 5968;    // partner of the run-request turn-off delay
+inline constexpr std::size_t kW_DcDc_RunReqOffDly = 6056;   // run-request turn-off delay
+inline constexpr std::size_t kW_DcDc_OnDlyC = 6144;         // turn-on delays C, B, A, partners +88
+inline constexpr std::size_t kW_DcDc_OnDlyB = 6320;
+inline constexpr std::size_t kW_DcDc_OnDlyA = 6496;
+inline constexpr std::size_t kW_DcDc_UntChart = 6818;       // u8 per unit, stride 20 (255 = not entered)
+// Start values matched by value and type.
+inline constexpr std::size_t kW_DcsAmp_Ceil = 26744;        // f32 4737.615234375
+inline constexpr std::size_t kW_WSptLim_Max = 26496;        // f32 10000.0
+inline constexpr std::size_t kW_WSptLim_Min = 26500;        // f32 -10000.0
+inline constexpr std::size_t kW_WCtlHzLoHi_Hz = 26584;      // f32 mid of the stop band
+inline constexpr std::size_t kW_VADrt_Lim = 12060;          // f32 +12060 .. +12076
+inline constexpr std::size_t kSt_Dcs_AmpDMax = 6588;        // f32 10000.0
+inline constexpr std::size_t kSt_Dcs_AmpDMin = 6592;        // f32 -10000.0
+inline constexpr std::size_t kSt_VArLim_Hi = 9092;          // f32 10000.0
+inline constexpr std::size_t kSt_VArLim_Lo = 9096;          // f32 -10000.0
+// The operating-chart area that the model initialise clears, and the
+// published grid-monitoring loop record.
+inline constexpr std::size_t kW_OpChart = 8748;             // QtxOpChartWork from here
+inline constexpr std::size_t kW_OpChartZeroEnd = 9336;
+inline constexpr std::size_t kW_PllGriMon = 10616;          // QtxPllOut, 108 bytes
+// Statics the frame reads.
+inline constexpr std::size_t kSt_FastMonRec = 8404;         // QtxFastMonRec, 128 bytes; field 11 at +8444
+inline constexpr std::size_t kSt_GriForm_AcCtl_VolABCtlOut = 7028;  // f32[2] monitors 40, 41
+inline constexpr std::size_t kSt_GriForm_AcCtl_VolRefCmp = 7036;    // f32[2] monitors 42, 43
+inline constexpr std::size_t kSt_GriForm_Frt_VirtImpVol = 7044;     // f32[2] monitors 44, 45
+inline constexpr std::size_t kSt_GriForm_VolRef = 7052;             // f32[2] monitors 46, 47
+inline constexpr std::size_t kSt_AcCtl_AmpABCtlOut = 7060;          // f32[2] monitors 48, 49
+inline constexpr std::size_t kSt_HzDevCor_Dev = 7068;               // f32 monitor 50
+
+// A byte range [off, off + len) of one area.
+struct QtxSpan {
+  uint32_t off;
+  uint32_t len;
+};
+
+// Placed fields of QtxWork (work offsets; touching ranges merged).
+inline constexpr QtxSpan kQtxWorkPlaced[] = {
+    {80, 24},
+    {820, 556},
+    {1712, 4960},
+    {6818, 1},
+    {6838, 1},
+    {6858, 1},
+    {6878, 1},
+    {6898, 1},
+    {6918, 1},
+    {6938, 1},
+    {6958, 1},
+    {11400, 8},
+    {11712, 8},
+    {12060, 20},
+    {12200, 8},
+    {12276, 8},
+    {12696, 4},
+    {12708, 8},
+    {15100, 16},
+    {15192, 8},
+    {18024, 16},
+    {18216, 16},
+    {25868, 20},
+    {26312, 4},
+    {26420, 4},
+    {26496, 8},
+    {26532, 4},
+    {26552, 4},
+    {26564, 12},
+    {26584, 4},
+    {26604, 4},
+    {26680, 4},
+    {26720, 4},
+    {26744, 4},
+    {26804, 16},
+    {29688, 4},
+    {29816, 16},
+    {29840, 28},
+    {30016, 4},
+    {30084, 4},
+    {30092, 4},
+    {30100, 4},
+    {30200, 12},
+    {30220, 4},
+    {30600, 8},
+    {30708, 8},
+    {31432, 8},
+    {31500, 28},
+    {31532, 4},
+    {31548, 4},
+    {31568, 4},
+    {31576, 4},
+    {31588, 12},
+    {31624, 4},
+    {31636, 4},
+    {31652, 4},
+    {31720, 8},
+    {31736, 4},
+    {31764, 4},
+    {31784, 8},
+    {31800, 4},
+    {31820, 8},
+    {31832, 4},
+    {32034, 4},
+    {32044, 6},
+    {32058, 8},
+    {32288, 2},
+    {32292, 2},
+    {32296, 2},
+    {32304, 2},
+    {32308, 2},
+    {32312, 2},
+    {32422, 4},
+    {32518, 2},
+    {32530, 4},
+    {32578, 2},
+    {32628, 4},
+    {32830, 2},
+    {33026, 2},
+    {33049, 1},
+    {33071, 1},
+    {33136, 1},
+    {33156, 5},
+    {33162, 4},
+    {33167, 205},
+    {33395, 1},
+    {33584, 1},
+    {33608, 2},
+    {33651, 3},
+    {33687, 1},
+    {33689, 1},
+};
+// Placed fields of the statics (block offsets; touching ranges merged):
+// the kSt_ constants, the monitor words and the model initialise's values.
+inline constexpr QtxSpan kQtxStaticsPlaced[] = {
+    {5136, 40},
+    {5424, 8},
+    {5880, 4},
+    {6000, 4},
+    {6144, 4},
+    {6256, 4},
+    {6320, 8},
+    {6378, 2},
+    {6384, 2},
+    {6452, 2},
+    {6520, 8},
+    {6544, 16},
+    {6576, 8},
+    {6588, 8},
+    {6684, 8},
+    {6712, 4},
+    {6720, 8},
+    {6740, 32},
+    {6804, 64},
+    {6917, 1},
+    {7028, 44},
+    {7092, 48},
+    {7164, 160},
+    {7400, 8},
+    {7420, 8},
+    {7436, 4},
+    {7484, 4},
+    {7568, 4},
+    {7628, 20},
+    {7688, 4},
+    {7720, 8},
+    {8052, 4},
+    {8064, 17},
+    {8084, 34},
+    {8120, 2},
+    {8124, 2},
+    {8128, 2},
+    {8132, 2},
+    {8136, 2},
+    {8140, 38},
+    {8180, 2},
+    {8184, 57},
+    {8244, 1},
+    {8248, 6},
+    {8256, 32},
+    {8404, 128},
+    {8636, 4},
+    {8736, 4},
+    {8756, 4},
+    {8852, 8},
+    {8884, 4},
+    {8892, 8},
+    {8932, 16},
+    {9036, 2},
+    {9080, 4},
+    {9088, 12},
+    {9116, 4},
+    {9252, 8},
+    {9268, 8},
+    {9388, 4},
+    {9416, 4},
+    {9436, 4},
+    {9500, 1},
+    {9512, 4},
+};
+
+enum class QtxStateArea : uint8_t { Work, Statics };
+enum class QtxOwner : uint8_t { Fast, GriMng, OpChart, Task2, Task3 };
+
+// Runs where records may lie: free runs (any owner) and the runs that a
+// placed record owns. Work runs by work offset, statics by block offset.
+struct QtxRun {
+  QtxStateArea area;
+  bool any;        // a free run, open to every owner
+  QtxOwner owner;  // the owner of a reserved run
+  uint32_t begin;  // first byte
+  uint32_t end;    // last byte
+};
+inline constexpr QtxRun kQtxRuns[] = {
+    // QtxWork free runs (4-aligned; gaps under 100 bytes left out).
+    {QtxStateArea::Work, true, QtxOwner::Fast, 104, 819},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 1376, 1711},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 6672, 6815},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 6960, 8747},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 10724, 11399},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 11408, 11711},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 11720, 12059},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 12080, 12199},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 12284, 12695},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 12716, 15099},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 15200, 18023},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 18040, 18215},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 18232, 25867},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 25888, 26311},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 26316, 26419},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 26820, 29687},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 29692, 29815},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 29868, 30015},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 30224, 30599},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 30608, 30707},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 30716, 31431},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 31836, 32031},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 32068, 32287},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 32316, 32419},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 32632, 32827},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 32832, 33023},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 33396, 33583},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 33692, 33799},
+    // The operating chart's area (cleared by the model initialise) with the
+    // free run that follows it; the published grid loop record.
+    {QtxStateArea::Work, false, QtxOwner::OpChart, 8748, 10615},
+    {QtxStateArea::Work, false, QtxOwner::Fast, 10616, 10723},
+    // Statics free runs (block offsets).
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 5176, 5423},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 5432, 5879},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 5884, 5999},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 6004, 6143},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 6148, 6255},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 6260, 6319},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 6328, 6375},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 6388, 6451},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 6456, 6519},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 6596, 6683},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 6868, 6915},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 6920, 7027},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 7324, 7399},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 7488, 7567},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 7572, 7627},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 7728, 8051},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 8288, 8403},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 8532, 8635},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 8640, 8735},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 8760, 8851},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 8948, 9035},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 9120, 9251},
+    {QtxStateArea::Statics, true, QtxOwner::Fast, 9276, 9387},
+    // The monitor record, placed.
+    {QtxStateArea::Statics, false, QtxOwner::Fast, 8404, 8531},
+};
+
+// One record of a task: owner, area, offset (work offset or block offset)
+// and size; placed records lie in a run their owner reserves.
+struct QtxAllocEntry {
+  QtxOwner owner;
+  QtxStateArea area;
+  uint32_t off;
+  uint32_t size;
+};
+
+// The records, one entry each; the index is the record's id.
+enum QtxRecId : uint8_t {
+  kRecFastWork,
+  kRecPllGriMon,
+  kRecFastMonRec,
+  kRecGriMngWork,
+  kRecGriMngVArDelay,
+  kRecGriMngHzDelay,
+  kRecGriMngWindows,
+  kRecOpChartWork,
+  kRecOpChartStatics,
+  kRecTask2Work,
+  kRecTask3Work,
+  kRecCount
+};
+inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
+    {QtxOwner::Fast, QtxStateArea::Work, 15200, sizeof(QtxFastWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 10616, sizeof(QtxPllOut)},
+    {QtxOwner::Fast, QtxStateArea::Statics, 8404, sizeof(QtxFastMonRec)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 18232, sizeof(QtxGriMngWork)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 23672, sizeof(QtxGriMngVArDelay)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 12716, sizeof(QtxGriMngHzDelay)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 26820, sizeof(QtxGriMngWindows)},
+    {QtxOwner::OpChart, QtxStateArea::Work, 8748, sizeof(QtxOpChartWork)},
+    {QtxOwner::OpChart, QtxStateArea::Statics, 5176, sizeof(QtxOpChartStatics)},
+    {QtxOwner::Task2, QtxStateArea::Work, 10724, sizeof(QtxTask2Work)},
+    {QtxOwner::Task3, QtxStateArea::Work, 6960, sizeof(QtxTask3Work)},
+};
+
+// The record type of each id.
+template <class T> struct QtxRecOf;
+template <> struct QtxRecOf<QtxFastWork> { static constexpr QtxRecId id = kRecFastWork; };
+template <> struct QtxRecOf<QtxPllOut> { static constexpr QtxRecId id = kRecPllGriMon; };
+template <> struct QtxRecOf<QtxFastMonRec> { static constexpr QtxRecId id = kRecFastMonRec; };
+template <> struct QtxRecOf<QtxGriMngWork> { static constexpr QtxRecId id = kRecGriMngWork; };
+template <> struct QtxRecOf<QtxGriMngVArDelay> { static constexpr QtxRecId id = kRecGriMngVArDelay; };
+template <> struct QtxRecOf<QtxGriMngHzDelay> { static constexpr QtxRecId id = kRecGriMngHzDelay; };
+template <> struct QtxRecOf<QtxGriMngWindows> { static constexpr QtxRecId id = kRecGriMngWindows; };
+template <> struct QtxRecOf<QtxOpChartWork> { static constexpr QtxRecId id = kRecOpChartWork; };
+template <> struct QtxRecOf<QtxOpChartStatics> { static constexpr QtxRecId id = kRecOpChartStatics; };
+template <> struct QtxRecOf<QtxTask2Work> { static constexpr QtxRecId id = kRecTask2Work; };
+template <> struct QtxRecOf<QtxTask3Work> { static constexpr QtxRecId id = kRecTask3Work; };
+
+// ------------------------------------------------------ the layout check ---
+constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {
+  return a < b + blen && b < a + alen;
+}
+// Every byte of a statics range lies in a saved run of the statics image
+// (the runs follow each other, so a range may cover several).
+constexpr bool qtx_in_saved_run(uint32_t block_off, uint32_t len) {
+  if (block_off < kStatics) return false;
+  uint32_t i = block_off - static_cast<uint32_t>(kStatics);
+  const uint32_t end = i + len;
+  while (i < end) {
+    bool found = false;
+    for (const QtxStaticRun& r : kQtxStaticRuns) {
+      if (i >= r.off && i < static_cast<uint32_t>(r.off) + r.len) {
+        i = static_cast<uint32_t>(r.off) + r.len;
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+template <std::size_t N>
+constexpr bool qtx_clear_of(QtxStateArea area, uint32_t off, uint32_t len, const QtxSpan (&placed)[N], QtxStateArea placed_area) {
+  if (area != placed_area) return true;
+  for (const QtxSpan& p : placed)
+    if (qtx_spans_meet(off, len, p.off, p.len)) return false;
+  return true;
+}
+// The runs themselves: inside their area, free runs clear of every placed
+// field, statics runs inside saved runs.
+constexpr bool QtxRunsOk() {
+  for (const QtxRun& r : kQtxRuns) {
+    if (r.end < r.begin) return false;
+    const uint32_t len = r.end - r.begin + 1;
+    if (r.area == QtxStateArea::Work) {
+      if (r.end >= kWorkSize) return false;
+      if (r.any && !qtx_clear_of(r.area, r.begin, len, kQtxWorkPlaced, QtxStateArea::Work)) return false;
+    } else {
+      if (!qtx_in_saved_run(r.begin, len)) return false;
+      if (r.any && !qtx_clear_of(r.area, r.begin, len, kQtxStaticsPlaced, QtxStateArea::Statics)) return false;
+    }
+  }
+  return true;
+}
+// Every entry 4-aligned, inside one run open to its owner, clear of the
+// placed fields (a placed record may cover only its own reserved run) and of
+// every other entry; a statics entry inside a saved run.
+template <std::size_t N>
+constexpr bool QtxLayoutOk(const QtxAllocEntry (&e)[N]) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const QtxAllocEntry& a = e[i];
+    if (a.off % 4 != 0 || a.size == 0) return false;
+    bool in_run = false;
+    bool reserved = false;
+    for (const QtxRun& r : kQtxRuns) {
+      if (r.area != a.area || !(r.any || r.owner == a.owner)) continue;
+      if (a.off >= r.begin && a.off + a.size - 1 <= r.end) {
+        in_run = true;
+        reserved = !r.any;
+        break;
+      }
+    }
+    if (!in_run) return false;
+    if (!reserved) {
+      if (!qtx_clear_of(a.area, a.off, a.size, kQtxWorkPlaced, QtxStateArea::Work)) return false;
+      if (!qtx_clear_of(a.area, a.off, a.size, kQtxStaticsPlaced, QtxStateArea::Statics)) return false;
+    }
+    if (a.area == QtxStateArea::Statics && !qtx_in_saved_run(a.off, a.size)) return false;
+    for (std::size_t j = 0; j < i; ++j)
+      if (e[j].area == a.area && qtx_spans_meet(a.off, a.size, e[j].off, e[j].size)) return false;
+  }
+  return true;
+}
+static_assert(QtxRunsOk(), "a run of the task state meets a placed field or leaves its area");
+static_assert(QtxLayoutOk(kQtxAlloc), "the task state's allocation table breaks the layout");
+static_assert(offsetof(QtxOpChartWork, OpOut) == 0);
+
+// ----------------------------------------------------- record accessors ---
+// Work-area records: the record's bytes are copied whole, by its entry.
+template <class T>
+inline T qtx_rec_get(const QtxInstanceBlock* b) {
+  constexpr QtxAllocEntry e = kQtxAlloc[QtxRecOf<T>::id];
+  static_assert(e.area == QtxStateArea::Work && e.size == sizeof(T));
+  T v;
+  std::memcpy(&v, b->Work + e.off, sizeof(T));
+  return v;
+}
+template <class T>
+inline void qtx_rec_put(QtxInstanceBlock* b, const T& v) {
+  constexpr QtxAllocEntry e = kQtxAlloc[QtxRecOf<T>::id];
+  static_assert(e.area == QtxStateArea::Work && e.size == sizeof(T));
+  std::memcpy(b->Work + e.off, &v, sizeof(T));
+}
+// Statics records in an image of the statics (an instance's QtxSavedStatics
+// or the live image): the record's bytes by its entry.
+template <class T>
+inline T qtx_rec_get_statics(const uint8_t* image) {
+  constexpr QtxAllocEntry e = kQtxAlloc[QtxRecOf<T>::id];
+  static_assert(e.area == QtxStateArea::Statics && e.size == sizeof(T));
+  T v;
+  std::memcpy(&v, image + (e.off - kStatics), sizeof(T));
+  return v;
+}
+template <class T>
+inline void qtx_rec_put_statics(uint8_t* image, const T& v) {
+  constexpr QtxAllocEntry e = kQtxAlloc[QtxRecOf<T>::id];
+  static_assert(e.area == QtxStateArea::Statics && e.size == sizeof(T));
+  std::memcpy(image + (e.off - kStatics), &v, sizeof(T));
+}
 
 // Sizes the frame reports.
 int32_t ZUR_QTX_GetStateSize();

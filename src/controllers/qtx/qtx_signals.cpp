@@ -333,7 +333,7 @@ void QTX_OutputMapping(QtxInstanceBlock* b, QtxWrapOut* out) {
   m[73] = f(8884);
   m[74] = f(kCmd_WSpt);
   m[75] = f(kCmd_VArSpt);
-  m[76] = qtx_get<int32_t>(b, kSt_5140);
+  m[76] = qtx_get<int32_t>(b, kSt_DcDc_SysSta);
 }
 
 }  // namespace korva

@@ -988,15 +988,21 @@ struct QtxGriMngWork {
 };
 static_assert(sizeof(QtxGriMngWork) == 5440);
 
-// The two delay lines of the volt-var and frequency-watt functions.
-struct QtxGriMngDelayLines {
+// The delay line of the volt-var function.
+struct QtxGriMngVArDelay {
   // Volt-var characteristic
   float VArCtlVol_DlBuf[500];  // +0
-  // Frequency-watt function
-  float WCtlHz_DlBuf[500];  // +2000
-  uint16_t WCtlHz_DlIdx;  // +4000
+  uint16_t VArCtlVol_DlIdx;  // +2000 write index 0..499
 };
-static_assert(sizeof(QtxGriMngDelayLines) == 4004);
+static_assert(sizeof(QtxGriMngVArDelay) == 2004);
+
+// The delay line of the frequency-watt function.
+struct QtxGriMngHzDelay {
+  // Frequency-watt function
+  float WCtlHz_DlBuf[500];  // +0
+  uint16_t WCtlHz_DlIdx;  // +2000
+};
+static_assert(sizeof(QtxGriMngHzDelay) == 2004);
 
 // The two 300-sample windows of the islanding and Pld supervision.
 struct QtxGriMngWindows {

@@ -81,6 +81,37 @@ enum VCTLVOLMONMOD : std::int32_t {
 };
 
 // Which enumeration an enumerated setting takes its names from.
+// Codes of the enumerated settings that only the configuration reader
+// writes by name (its name tables use them) and the tasks compare with.
+enum SVM_MODE : std::int32_t {
+  SVM_MODE_STD = 1,
+  SVM_MODE_U0N = 2,
+  SVM_MODE_UXN = 2,  // the reader's other name of SVM_MODE_U0N
+  SVM_MODE_U7N = 3,
+  SVM_MODE_AUTO_U0N = 5,
+  SVM_MODE_AUTO_UXN = 5,  // the reader's other name of SVM_MODE_AUTO_U0N
+  SVM_MODE_AUTO_U7N = 6,
+  SVM_MODE_AUTO_BAL = 7,  // the defaults' balancing mode; no name of the reader
+};
+
+enum GRIMNG_INVVARMOD : std::int32_t {
+  GRIMNG_INVVARMOD_OFF = 0,
+  GRIMNG_INVVARMOD_VARCTLVOL = 1,
+  GRIMNG_INVVARMOD_VARCTLVOLPI = 2,
+  GRIMNG_INVVARMOD_PFCTLW = 3,
+};
+
+enum VAR_MOD : std::int32_t {
+  VAR_MOD_NONE = 0,
+  VAR_MOD_CNST = 1,
+  VAR_MOD_PF_CNST = 2,
+};
+
+enum VADRTPRIMOD : std::int32_t {
+  VADRTPRIMOD_VAR = 0,
+  VADRTPRIMOD_W = 1,
+};
+
 enum class QtxEnumeration : std::uint8_t {
   None,  // a numeric setting
   SWITCH_STT,

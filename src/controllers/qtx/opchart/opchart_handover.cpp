@@ -1,0 +1,50 @@
+// What the operating chart reads that no task writes: the step hands it
+// over before the charts run.
+#include <algorithm>
+#include <cmath>
+
+#include "controllers/qtx/qtx_frame.hpp"
+
+namespace korva {
+
+void QTX_OpChartHandover(QtxInstanceBlock* b) {
+  QtxOpChartStatics st = qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image);
+  // The measurement flags: the fed-back PWM words of QtxMeasIn (RstPermit
+  // and SwCmd2 come back as A and D, PWM word 14's copy as E).
+  st.MeasInFlgA = qtx_get<uint16_t>(b, kMeas_Pwm536);
+  st.MeasInFlgB = 0;
+  st.MeasInFlgC = 0;
+  st.MeasInFlgD = qtx_get<uint16_t>(b, kMeas_Pwm534);
+  st.MeasInFlgE = qtx_get<uint16_t>(b, kMeas_Pwm548);
+
+  // Each stack's AC voltage: the magnitude of the inverter loop's
+  // alpha-beta voltage as task 1's snapshot copy holds it (all stacks see
+  // the same point); the RMS value at the scale 1.0.
+  QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
+  const float a = g.Snap.PllInvOut.VolAB[0];
+  const float be = g.Snap.PllInvOut.VolAB[1];
+  const float mag = static_cast<float>(std::sqrt(static_cast<double>(a * a + be * be)));
+  constexpr float kScale = 1.0f;
+  float pk = 0.0f;
+  for (int k = 0; k < 3; ++k) {
+    st.StkAcVol[k] = mag;
+    st.StkAcRms[k] = 0.7071f * mag * kScale;
+    pk = std::max(pk, mag);
+  }
+  st.AcPkMax = pk;
+  qtx_rec_put_statics(g_qtxstatics.image, st);
+
+  // No source enables the pre-charge energy integration.
+  g.ChartIn.DcPreChaEgyEna = 0;
+  qtx_rec_put(b, g);
+
+  // The task-2 release flags read by the error chart: 1 (with 0 the chart
+  // faults at once), in the slot that task 1 reads.
+  QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(b);
+  QtxT2ToT1& slot = t2.ToT1[t2.ToT1Idx != 0 ? 1 : 0];
+  slot.DcRecOkB = 1;
+  slot.RlsIn = 1;
+  qtx_rec_put(b, t2);
+}
+
+}  // namespace korva
