@@ -1,0 +1,255 @@
+// The layout of the tasks' state: the allocation table's check, every
+// record reached whole through its accessor after set-up, the restore
+// check's runs, and the operating chart's hand-over.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controllers/qtx/qtx_frame.hpp"
+#include "qtx_test_util.hpp"
+
+namespace {
+
+using namespace korva;
+using namespace korva::qtxtest;
+
+// ------------------------------------------------------ the table check ---
+template <std::size_t N>
+constexpr std::array<QtxAllocEntry, N> table_copy(const QtxAllocEntry (&e)[N]) {
+  std::array<QtxAllocEntry, N> a{};
+  for (std::size_t i = 0; i < N; ++i) a[i] = e[i];
+  return a;
+}
+template <std::size_t N>
+constexpr bool ok(const std::array<QtxAllocEntry, N>& a) {
+  QtxAllocEntry e[N] = {};
+  for (std::size_t i = 0; i < N; ++i) e[i] = a[i];
+  return QtxLayoutOk(e);
+}
+constexpr auto moved(QtxRecId id, uint32_t off) {
+  auto a = table_copy(kQtxAlloc);
+  a[id].off = off;
+  return a;
+}
+
+static_assert(QtxRunsOk());
+static_assert(ok(table_copy(kQtxAlloc)));
+// Onto its neighbour in the same run: the volt-var delay line follows the
+// grid-management record in one run.
+static_assert(!ok(moved(kRecGriMngVArDelay, kQtxAlloc[kRecGriMngWork].off + kQtxAlloc[kRecGriMngWork].size - 4)));
+static_assert(!ok(moved(kRecTask2Work, kQtxAlloc[kRecFastWork].off)));
+// Onto a placed field: the model initialise's all-ones word at w +30016,
+// its 16666.0 at +15100, the frame's statics at +5424.
+static_assert(!ok(moved(kRecTask2Work, 30016 - 8)));
+static_assert(!ok(moved(kRecTask3Work, 15100 - 4)));
+static_assert(!ok(moved(kRecOpChartStatics, 5424 - 40)));
+// Into the operating chart's own run (another owner) and the loop record's.
+static_assert(!ok(moved(kRecTask2Work, 9400)));
+static_assert(!ok(moved(kRecTask3Work, kW_PllGriMon)));
+// Out of the saved runs: the statics image's 4-byte gap at block +9484,
+// its unsaved last word, and outside the image.
+static_assert(!qtx_in_saved_run(9484, 4));
+static_assert(!qtx_in_saved_run(9532, 4));
+static_assert(qtx_in_saved_run(5176, 248));
+static_assert(!ok(moved(kRecOpChartStatics, 9440)));
+static_assert(!ok(moved(kRecOpChartStatics, 9532)));
+static_assert(!ok(moved(kRecOpChartStatics, 5000)));
+// Out of QtxWork, and off the 4-byte grid.
+static_assert(!ok(moved(kRecGriMngWindows, kWorkSize - 100)));
+static_assert(!ok(moved(kRecTask2Work, 10726)));
+
+TEST(QtxTaskState, TheTableCheckRejectsMovedEntries) {
+  // The same cases at run time, so a failure names the case.
+  EXPECT_TRUE(ok(table_copy(kQtxAlloc)));
+  EXPECT_FALSE(ok(moved(kRecGriMngVArDelay, kQtxAlloc[kRecGriMngWork].off)));
+  EXPECT_FALSE(ok(moved(kRecTask2Work, 30016 - 8)));
+  EXPECT_FALSE(ok(moved(kRecOpChartStatics, 9440)));
+  auto a = table_copy(kQtxAlloc);
+  a[kRecTask3Work].size += 4096;  // grown past its run's end
+  EXPECT_FALSE(ok(a));
+}
+
+TEST(QtxTaskState, PlacedRecordsSitOnTheModelInitialisesFields) {
+  EXPECT_EQ(kQtxAlloc[kRecOpChartWork].off, kW_OpChart);
+  EXPECT_EQ(kQtxAlloc[kRecPllGriMon].off, kW_PllGriMon);
+  EXPECT_EQ(kQtxAlloc[kRecPllGriMon].off + sizeof(QtxPllOut), 10724u);
+  EXPECT_EQ(kQtxAlloc[kRecFastMonRec].off + offsetof(QtxFastMonRec, F11_GriMngStaWordB), 8444u);
+  EXPECT_EQ(kW_CrvChartVAr + sizeof(QtxCrvChartState), kW_VArFilGraW);
+  EXPECT_EQ(kW_CrvChartW + sizeof(QtxCrvChartState), kW_FilGra);
+  EXPECT_EQ(kW_DualFilGraCmd + sizeof(QtxDualFilGraState), kW_DualFilGraW);
+  EXPECT_EQ(kW_DcDc_ChaChart + sizeof(QtxStage8ChartState), kW_DcDc_DschChart);
+  EXPECT_EQ(kW_DcDc_OnDlyA + 2 * sizeof(QtxDelay8State), 6672u);
+}
+
+// ------------------------------------------------ set-up and the records ---
+// A set-up block of instance 0 in case storage, configuration 0 (the
+// defaults), logging to the console.
+struct SetUpBlock {
+  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
+  QtxWrapIn in{};
+  QtxWrapOut out{};
+  QtxWrapPar par{};
+  QtxInstanceBlock* b() { return reinterpret_cast<QtxInstanceBlock*>(stor.data()); }
+  void call(uint32_t init_req, int32_t mode = 1) {
+    in.InitReq = init_req;
+    ZUR_QTX_Wrapper(&in, &out, &par, 0, mode, stor.data());
+  }
+  SetUpBlock() {
+    par.ModelCode = 0x102;
+    par.GridCodeSet = 9;
+    Console con;  // the set-up log
+    call(1);
+  }
+};
+
+template <class T>
+T filled(uint8_t v) {
+  T t;
+  std::memset(&t, v, sizeof t);
+  return t;
+}
+template <class T>
+bool all_bytes(const T& t, uint8_t v) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&t);
+  for (std::size_t i = 0; i < sizeof t; ++i)
+    if (p[i] != v) return false;
+  return true;
+}
+uint8_t pattern(QtxRecId id) { return static_cast<uint8_t>(0xA1 + 7 * id); }
+
+TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
+  SetUpBlock s;
+  QtxInstanceBlock* b = s.b();
+  std::vector<uint8_t> before(b->Work, b->Work + kWorkSize);
+
+  qtx_rec_put(b, filled<QtxFastWork>(pattern(kRecFastWork)));
+  qtx_rec_put(b, filled<QtxPllOut>(pattern(kRecPllGriMon)));
+  qtx_rec_put(b, filled<QtxGriMngWork>(pattern(kRecGriMngWork)));
+  qtx_rec_put(b, filled<QtxGriMngVArDelay>(pattern(kRecGriMngVArDelay)));
+  qtx_rec_put(b, filled<QtxGriMngHzDelay>(pattern(kRecGriMngHzDelay)));
+  qtx_rec_put(b, filled<QtxGriMngWindows>(pattern(kRecGriMngWindows)));
+  qtx_rec_put(b, filled<QtxOpChartWork>(pattern(kRecOpChartWork)));
+  qtx_rec_put(b, filled<QtxTask2Work>(pattern(kRecTask2Work)));
+  qtx_rec_put(b, filled<QtxTask3Work>(pattern(kRecTask3Work)));
+
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxPllOut>(b), pattern(kRecPllGriMon)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngWork>(b), pattern(kRecGriMngWork)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngVArDelay>(b), pattern(kRecGriMngVArDelay)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngHzDelay>(b), pattern(kRecGriMngHzDelay)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngWindows>(b), pattern(kRecGriMngWindows)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxOpChartWork>(b), pattern(kRecOpChartWork)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask2Work>(b), pattern(kRecTask2Work)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Work>(b), pattern(kRecTask3Work)));
+
+  // Every work byte is its record's pattern or what the set-up left there.
+  std::vector<int> owner(kWorkSize, -1);
+  for (int id = 0; id < kRecCount; ++id) {
+    const QtxAllocEntry& e = kQtxAlloc[id];
+    if (e.area != QtxStateArea::Work) continue;
+    for (uint32_t k = e.off; k < e.off + e.size; ++k) owner[k] = id;
+  }
+  int wrong = 0;
+  for (std::size_t k = 0; k < kWorkSize; ++k) {
+    const uint8_t want = owner[k] >= 0 ? pattern(static_cast<QtxRecId>(owner[k])) : before[k];
+    if (b->Work[k] != want && ++wrong <= 5) ADD_FAILURE() << "work byte " << k;
+  }
+  EXPECT_EQ(wrong, 0);
+
+  // The statics records: written into the live image, saved with the
+  // instance's statics after a step, and back whole.
+  s.call(0);
+  const std::vector<uint8_t> st_before(b->Statics, b->Statics + kStaticsSize);
+  qtx_rec_put_statics(g_qtxstatics.image, filled<QtxFastMonRec>(pattern(kRecFastMonRec)));
+  qtx_rec_put_statics(g_qtxstatics.image, filled<QtxOpChartStatics>(pattern(kRecOpChartStatics)));
+  ZUR_QTX_SaveGlobals(b->Statics);
+  EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxFastMonRec>(b->Statics), pattern(kRecFastMonRec)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxOpChartStatics>(b->Statics), pattern(kRecOpChartStatics)));
+  for (std::size_t k = 0; k < kStaticsSize; ++k) {
+    const uint32_t off = static_cast<uint32_t>(kStatics + k);
+    bool in_rec = false;
+    for (QtxRecId id : {kRecFastMonRec, kRecOpChartStatics})
+      in_rec |= off >= kQtxAlloc[id].off && off < kQtxAlloc[id].off + kQtxAlloc[id].size;
+    if (!in_rec) {
+      EXPECT_EQ(b->Statics[k], st_before[k]) << "statics byte " << off;
+    }
+  }
+  // The frame's monitor 0 reads field 11 of the monitor record.
+  s.call(0);
+  const uint16_t f11 = static_cast<uint16_t>(pattern(kRecFastMonRec) * 0x101);
+  EXPECT_EQ(s.out.Mon[0], static_cast<double>(f11));
+}
+
+// -------------------------------------------------------- restore check ---
+TEST(QtxTaskState, RestoreCheckRunsOncePerRequestOnASetUpBlock) {
+  const uint32_t n0 = g_qtx.RestoreChecks;
+  SetUpBlock s;  // a fresh block with the request: no check
+  EXPECT_EQ(g_qtx.RestoreChecks, n0);
+  Console con;
+  s.call(0);
+  s.call(0);
+  EXPECT_EQ(g_qtx.RestoreChecks, n0);  // plain calls: none
+  s.call(1);
+  EXPECT_EQ(g_qtx.RestoreChecks, n0 + 1);  // a request on the set-up block
+  s.call(0);
+  EXPECT_EQ(g_qtx.RestoreChecks, n0 + 1);
+  s.call(1, 0);
+  EXPECT_EQ(g_qtx.RestoreChecks, n0 + 2);  // a request without tasks too
+  SetUpBlock fresh_mode0;
+  EXPECT_EQ(g_qtx.RestoreChecks, n0 + 2);
+}
+
+TEST(QtxTaskState, RestoreResetLine) {
+  SetUpBlock s;
+  Console con;
+  QTX_RestoreResetLog(s.b(), "Pll_ErrAbsIdx", 75LL);
+  QTX_RestoreResetLog(s.b(), "OpRampScale", 2.5);
+  EXPECT_EQ(con.text,
+            "Restored state out of range: Pll_ErrAbsIdx 75, reset\n"
+            "Restored state out of range: OpRampScale 2.5, reset\n");
+}
+
+// --------------------------------------------------------- the hand-over ---
+TEST(QtxTaskState, OpChartHandoverWritesEachValue) {
+  for (uint8_t idx : {0, 1}) {
+    SetUpBlock s;
+    QtxInstanceBlock* b = s.b();
+    qtx_put<uint16_t>(b, 442, 11);  // RstPermit fed back
+    qtx_put<uint16_t>(b, 446, 22);  // SwCmd2 fed back
+    qtx_put<uint16_t>(b, 480, 33);  // PWM word 14's copy
+    QtxOpChartStatics st = filled<QtxOpChartStatics>(0x5A);
+    qtx_rec_put_statics(g_qtxstatics.image, st);
+    QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
+    g.Snap.PllInvOut.VolAB[0] = 300.0f;
+    g.Snap.PllInvOut.VolAB[1] = -400.0f;
+    g.ChartIn.DcPreChaEgyEna = 7;
+    qtx_rec_put(b, g);
+    QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(b);
+    t2.ToT1Idx = idx;
+    qtx_rec_put(b, t2);
+
+    QTX_OpChartHandover(b);
+
+    st = qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image);
+    EXPECT_EQ(st.MeasInFlgA, 11);
+    EXPECT_EQ(st.MeasInFlgB, 0);
+    EXPECT_EQ(st.MeasInFlgC, 0);
+    EXPECT_EQ(st.MeasInFlgD, 22);
+    EXPECT_EQ(st.MeasInFlgE, 33);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(st.StkAcVol[k], 500.0f);
+      EXPECT_FLOAT_EQ(st.StkAcRms[k], 0.7071f * 500.0f);
+    }
+    EXPECT_EQ(st.AcPkMax, 500.0f);
+    EXPECT_EQ(qtx_rec_get<QtxGriMngWork>(b).ChartIn.DcPreChaEgyEna, 0);
+    t2 = qtx_rec_get<QtxTask2Work>(b);
+    EXPECT_EQ(t2.ToT1[idx].DcRecOkB, 1);
+    EXPECT_EQ(t2.ToT1[idx].RlsIn, 1u);
+    EXPECT_EQ(t2.ToT1[1 - idx].DcRecOkB, 0);  // the other slot untouched
+  }
+}
+
+}  // namespace
