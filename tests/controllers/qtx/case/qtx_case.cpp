@@ -1,22 +1,52 @@
-// Test case of the QTX controller frame: one module that keeps a QTX
-// controller instance in 20,000 slots of the integer storage STORI and
-// calls ZUR_QTX_CInterface in every step with made-up inputs (a 50 Hz
-// three-phase voltage, a small current, fixed setpoints). The case asks for
-// the initialisation on the first step of every run, reads CfgFile3.txt
-// from the folder above its working folder, logs to the console, uses
-// model code 0x102 and grid-code set 9.
+// Test cases of the QTX controller. Built without KORVA_QTX_GRID: one module
+// that keeps a QTX controller instance in 20,000 slots of the integer
+// storage STORI and calls ZUR_QTX_CInterface in every step with made-up
+// inputs (a 50 Hz three-phase voltage, a small current, fixed setpoints).
+// The case asks for the initialisation on the first step of every run,
+// reads CfgFile3.txt from the folder above its working folder, logs to the
+// console, uses model code 0x102 and grid-code set 9.
 //
 // Output channels: 1 switching frequency, 2 modulation index of phase a,
 // 3 the block's step counter, 4 the time step seen by the controller
 // (monitor value 24).
+//
+// Built with KORVA_QTX_GRID (the qtx_grid scenarios): the controller on a
+// network (qtx_grid.dta). A stiff three-phase source behind a small R-L
+// feeds the grid point (nodes 4-6); a breaker joins it to the inverter
+// point (nodes 7-9), behind which the model's filter (3 mOhm, 48 uH) leads
+// to three converter sources (nodes 10-12). The module code feeds the entry
+// the line voltages of both points, the converter currents and the DC
+// voltage, and drives the converter sources by the modulation indices:
+// m_k * Vdc / 2 less their common mode. CfgFile7.txt, model code 0x102,
+// grid-code set 9. Compile definitions choose the scenario:
+//   KORVA_QTX_GRID_VLL        source line-to-line RMS voltage (V), 385
+//   KORVA_QTX_GRID_HZ         source frequency (Hz), 50
+//   KORVA_QTX_GRID_STEP_TIME, KORVA_QTX_GRID_STEP_HZ
+//                             a frequency step: the new frequency from that
+//                             time on (the phase runs on continuously)
+//   KORVA_QTX_GRID_CLOSE_TIME the breaker is told to close at this time (s);
+//                             open until then
+//   KORVA_QTX_GRID_VDC        DC voltage fed to the entry (V), 700
+//   KORVA_QTX_GRID_DRIVES(in, t)      further entry inputs, set each step
+//   KORVA_QTX_GRID_STANDINS(b, t)     stand-in values written into the block
+//                                     before each entry call
+//   KORVA_QTX_GRID_CHANNELS(pgb, b)   channels 11 on from the block's records
+// Output channels: 1-3 grid-point line voltages ab, bc, ca; 4-6 inverter-
+// point line voltages; 7-9 QtxMeasIn words +428, +430, +432 (the grid
+// point's words as the entry formed them from the previous step's
+// voltages); 10 switching frequency.
 #include <cmath>
 
+#include "components/breakers.hpp"
+#include "components/voltage_sources.hpp"
 #include "controllers/qtx/qtx_frame.hpp"
+#include "network/net_arrays.hpp"
 #include "run/run_state.hpp"
 #include "run/start.hpp"
 #include "run/station.hpp"
 #include "storage/case_arrays.hpp"
 #include "storage/node_arrays.hpp"
+#include "storage/dimensions.hpp"
 #include "storage/pointers.hpp"
 
 namespace {
@@ -30,9 +60,11 @@ struct QtxCaseOutputs {
   double out8[8] = {};
   double out100[100] = {};
   uint32_t steps = 0;
+  const QtxInstanceBlock* block = nullptr;  // the instance's block in STORI
 };
 QtxCaseOutputs g_qtxcase;
 
+#if !defined(KORVA_QTX_GRID)
 void qtx_dsdyn() {
   const int32 base = g_ptrs.NSTORI;
   g_ptrs.NSTORI += kQtxSlots;
@@ -70,10 +102,126 @@ void qtx_dsout() {
   pgb(4) = g_qtxcase.out100[24];
 }
 
+#endif
+
 void qtx_nothing() {}
+
+#if defined(KORVA_QTX_GRID)
+#ifndef KORVA_QTX_GRID_VLL
+#define KORVA_QTX_GRID_VLL 385.0
+#endif
+#ifndef KORVA_QTX_GRID_HZ
+#define KORVA_QTX_GRID_HZ 50.0
+#endif
+#ifndef KORVA_QTX_GRID_STEP_TIME
+#define KORVA_QTX_GRID_STEP_TIME 1.0e30
+#define KORVA_QTX_GRID_STEP_HZ KORVA_QTX_GRID_HZ
+#endif
+#ifndef KORVA_QTX_GRID_CLOSE_TIME
+#define KORVA_QTX_GRID_CLOSE_TIME 1.0e30
+#endif
+#ifndef KORVA_QTX_GRID_VDC
+#define KORVA_QTX_GRID_VDC 700.0
+#endif
+
+constexpr int32 kSs = 1;
+constexpr int32 kSourceBranch[3] = {1, 2, 3};
+constexpr int32 kBreakerBranch[3] = {7, 8, 9};
+constexpr int32 kConverterBranch[3] = {13, 14, 15};
+constexpr int32 kGridNode[3] = {4, 5, 6};
+constexpr int32 kInvNode[3] = {7, 8, 9};
+constexpr f64 kPi = 3.14159265358979323846;
+
+// The module footprint of a case that owns the whole node map, subsystem
+// list and transfer table (what a snapshot start restores).
+void advance_footprint() {
+  g_ptrs.NNODE += g_dims.NDUSED[21];
+  g_ptrs.NSUBS += g_dims.NDUSED[7];
+  g_ptrs.NTXFR += g_dims.NDUSED[22];
+}
+
+f64 line_voltage(const int32 (&node)[3], int k) {
+  return g_nodes.NodeVoltage(node[k], kSs) - g_nodes.NodeVoltage(node[(k + 1) % 3], kSs);
+}
+
+void grid_dsdyn() {
+  advance_footprint();
+  const int32 base = g_ptrs.NSTORI;
+  g_ptrs.NSTORI += kQtxSlots;
+  int32_t* state = &g_stor.STORI(base);
+  auto* b = reinterpret_cast<QtxInstanceBlock*>(state);
+  g_qtxcase.block = b;
+  const double t = g_run.TIME;
+
+  // The source: peak line to ground; its phase a closed form of the step's
+  // instant k * DELT (continuous through the frequency step), so that a run
+  // from a snapshot carries neither an accumulated angle nor the rounding of
+  // its accumulated time.
+  const double tk = static_cast<double>(std::llround(t / g_run.DELT)) * g_run.DELT;
+  const bool stepped = tk >= KORVA_QTX_GRID_STEP_TIME;
+  const f64 hz = stepped ? KORVA_QTX_GRID_STEP_HZ : KORVA_QTX_GRID_HZ;
+  const f64 angle = stepped ? 2.0 * kPi * (KORVA_QTX_GRID_HZ * KORVA_QTX_GRID_STEP_TIME +
+                                           KORVA_QTX_GRID_STEP_HZ * (tk - KORVA_QTX_GRID_STEP_TIME))
+                            : 2.0 * kPi * KORVA_QTX_GRID_HZ * tk;
+  const f64 peak = KORVA_QTX_GRID_VLL * std::sqrt(2.0 / 3.0);
+  for (int k = 0; k < 3; ++k)
+    EBR1P2(kSs, kSourceBranch[k], peak * std::sin(angle - k * 2.0 * kPi / 3.0), 0.0, 0.0, 0.0, 1);
+  const int32 closed = t >= KORVA_QTX_GRID_CLOSE_TIME ? 1 : 0;
+  for (int32 br : kBreakerBranch) BREAKER_ENT(kSs, br, 0.001, 1.0e6, 0.0, 0, closed);
+
+  // The entry: the previous solution's voltages and currents.
+  double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, 7, 0, 1, 9, 0};
+  double in[40] = {};
+  in[0] = t;
+  for (int k = 0; k < 3; ++k) {
+    in[1 + k] = line_voltage(kGridNode, k);
+    in[4 + k] = line_voltage(kInvNode, k);
+    in[10 + k] = g_branch.CBR(kConverterBranch[k], kSs);
+  }
+  in[13] = KORVA_QTX_GRID_VDC;
+  in[15] = KORVA_QTX_GRID_VDC;
+  in[24] = hz;
+#ifdef KORVA_QTX_GRID_DRIVES
+  KORVA_QTX_GRID_DRIVES(in, t);
+#endif
+  if (b->hdr.Initialised != 0) {
+#ifdef KORVA_QTX_GRID_STANDINS
+    KORVA_QTX_GRID_STANDINS(b, t);
+#endif
+  }
+  int32_t carrier = 1;
+  double command = 0.0;
+  ZUR_QTX_CInterface(cfg, in, g_qtxcase.out, &carrier, &command, g_qtxcase.out8, g_qtxcase.out100, state);
+
+  // The converter: m_k * Vdc / 2 less the common mode.
+  const double m[3] = {g_qtxcase.out[2], g_qtxcase.out[3], g_qtxcase.out[4]};
+  const double common = (m[0] + m[1] + m[2]) / 3.0;
+  for (int k = 0; k < 3; ++k)
+    EBR1P2(kSs, kConverterBranch[k], (m[k] - common) * KORVA_QTX_GRID_VDC * 0.5, 0.0, 0.0, 0.0, 1);
+}
+
+void grid_dsout() {
+  advance_footprint();
+  RtArray<f64>& pgb = g_nodes.PGB;
+  const QtxInstanceBlock* b = g_qtxcase.block;
+  for (int k = 0; k < 3; ++k) {
+    pgb(1 + k) = line_voltage(kGridNode, k);
+    pgb(4 + k) = line_voltage(kInvNode, k);
+    pgb(7 + k) = qtx_get<int16_t>(b, kMeas_Vol1 + 2 * k);
+  }
+  pgb(10) = g_qtxcase.out[0];
+#ifdef KORVA_QTX_GRID_CHANNELS
+  KORVA_QTX_GRID_CHANNELS(pgb, b);
+#endif
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(KORVA_QTX_GRID)
+  return korva_start(argc, argv, StationEntries{grid_dsdyn, grid_dsout, qtx_nothing, qtx_nothing});
+#else
   return korva_start(argc, argv, StationEntries{qtx_dsdyn, qtx_dsout, qtx_nothing, qtx_nothing});
+#endif
 }
