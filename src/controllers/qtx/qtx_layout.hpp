@@ -2009,6 +2009,14 @@ inline constexpr std::size_t kW_DcDc_OnDlyB = 6320;
 inline constexpr std::size_t kW_DcDc_OnDlyA = 6496;
 inline constexpr std::size_t kW_DcDc_UntChart = 6818;       // u8 per unit, stride 20 (255 = not entered)
 // Start values matched by value and type.
+inline constexpr std::size_t kW_PllGriMon_HzMaxIn = 15108;  // f32 -70, the grid loop's one-step-old limits
+inline constexpr std::size_t kW_PllGriMon_HzMinIn = 15112;  // f32 70
+inline constexpr std::size_t kW_PllGriMon_HzMaxOut = 12200;  // f32 70, its chart's released limits
+inline constexpr std::size_t kW_PllGriMon_HzMinOut = 12204;  // f32 -70
+inline constexpr std::size_t kW_Nsp_PrdMax = 15100;         // f32 16666.0, one step old
+inline constexpr std::size_t kW_Nsp_PrdMin = 15104;         // f32 16666.0, one step old
+inline constexpr std::size_t kW_Nsp_Prd = 25880;            // f32 16666.0
+inline constexpr std::size_t kW_Nsp_PrdFilPub = 25884;      // f32 16666.0, the published filtered period
 inline constexpr std::size_t kW_DcsAmp_Ceil = 26744;        // f32 4737.615234375
 inline constexpr std::size_t kW_WSptLim_Max = 26496;        // f32 10000.0
 inline constexpr std::size_t kW_WSptLim_Min = 26500;        // f32 -10000.0
@@ -2300,13 +2308,13 @@ enum QtxRecId : uint8_t {
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
-    {QtxOwner::Fast, QtxStateArea::Work, 15200, sizeof(QtxFastWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 26820, sizeof(QtxFastWork)},
     {QtxOwner::Fast, QtxStateArea::Work, 10616, sizeof(QtxPllOut)},
     {QtxOwner::Fast, QtxStateArea::Statics, 8404, sizeof(QtxFastMonRec)},
     {QtxOwner::GriMng, QtxStateArea::Work, 18232, sizeof(QtxGriMngWork)},
     {QtxOwner::GriMng, QtxStateArea::Work, 23672, sizeof(QtxGriMngVArDelay)},
     {QtxOwner::GriMng, QtxStateArea::Work, 12716, sizeof(QtxGriMngHzDelay)},
-    {QtxOwner::GriMng, QtxStateArea::Work, 26820, sizeof(QtxGriMngWindows)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 15200, sizeof(QtxGriMngWindows)},
     {QtxOwner::OpChart, QtxStateArea::Work, 8748, sizeof(QtxOpChartWork)},
     {QtxOwner::OpChart, QtxStateArea::Statics, 5176, sizeof(QtxOpChartStatics)},
     {QtxOwner::Task2, QtxStateArea::Work, 10724, sizeof(QtxTask2Work)},

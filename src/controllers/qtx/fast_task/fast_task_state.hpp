@@ -12,7 +12,21 @@
 
 namespace korva {
 
-struct QtxPllCoreState {
+// The outputs of a loop's supervision chart (the core reads them one step
+// late).
+struct QtxPllChartOut {
+  uint16_t Pll_RunEna;  // +0
+  uint16_t Pll_HzFilEna;  // +2
+  int16_t Pll_PhsSeq;  // +4
+  float Pll_HzMax;  // +8
+  float Pll_HzMin;  // +12
+  float PllSt;  // +16
+  float PllStId;  // +20
+};
+static_assert(sizeof(QtxPllChartOut) == 24);
+
+// One phase-locked loop: the core's states, the chart's state and outputs.
+struct QtxPllState {
   float Pll_AngSC[2];  // +0
   float Pll_VolNsFil[2];  // +8
   float Pll_VolPsFil[2];  // +16
@@ -29,8 +43,40 @@ struct QtxPllCoreState {
   uint8_t Pll_RingFirst;  // +292
   uint8_t Pll_CoreRan;  // +293
   uint8_t Pll_HzFilRan;  // +294
+  QtxPllChartOut In;  // +296    the chart's outputs of the previous step, as the core reads them
+  uint32_t Pll_ChartWord;  // +320
+  uint32_t Pll_Tmr;  // +324
+  uint32_t Pll_SrchTmr;  // +328
+  int16_t Pll_BadCnt;  // +332
+  int16_t Pll_LoVolCnt;  // +334
+  uint16_t Pll_FrzCnt;  // +336
+  uint16_t Pll_WtCnt;  // +338
+  QtxPllChartOut Out;  // +340   the chart's outputs
 };
-static_assert(sizeof(QtxPllCoreState) == 296);
+static_assert(sizeof(QtxPllState) == 368);
+
+// Task 3's coefficients and thresholds of one loop.
+struct QtxPllCoef {
+  float Pll_Kp;  // +0
+  float Pll_KiTs;  // +4
+  float Pll_Kaw;  // +8
+  float Pll_ErrLim;  // +12
+  float Pll_SeqFilCoef;  // +16
+  double Pll_HzFilCoef;  // +24
+  float Pll_SeqFilInit;  // +32
+  float Pll_HzInit;  // +36
+  float Pll_AngInit;  // +40
+  float Pll_On2SrchSum;  // +44
+  float Pll_On2SrchVol;  // +48
+  uint16_t Pll_BadCntMax;  // +52
+  uint16_t Pll_FrzCntMax;  // +54
+  float Pll_On2OffSum;  // +56
+  float Pll_Off2OnVol;  // +60
+  float Pll_On2WtVol;  // +64
+  float Pll_Wt2OnVol;  // +68
+  float Pll_FrzSum;  // +72
+};
+static_assert(sizeof(QtxPllCoef) == 80);
 
 // The record in which every synchronisation source publishes its results
 // (27 fields of 4 bytes; field 13 holds an int16 in its low half).
@@ -95,281 +141,270 @@ static_assert(offsetof(QtxFastMonRec, F11_GriMngStaWordB) == 40);
 
 // What the fast task reads from the slower tasks (plain fields they write).
 struct QtxFastHandOver {
+  QtxPllCoef GriMonCoef;  // task 3's coefficients of the grid-monitoring loop
+  QtxPllCoef InvCoef;     // and of the inverter loop
   // Inverter current processing and active damping
-  uint16_t InvCtl_RunFlg;  // +0
-  uint16_t ImpAdpt_Act;  // +2
-  uint8_t ActDmp_FilSel;  // +4
-  uint16_t CapCmp_Ena;  // +6
+  uint16_t InvCtl_RunFlg;  // +160
+  uint16_t ImpAdpt_Act;  // +162
+  uint8_t ActDmp_FilSel;  // +164
+  uint16_t CapCmp_Ena;  // +166
   // Ride-through test sequence
-  uint8_t FrtTest_Ena;  // +8
-  float FrtTest_TrgAngRad;  // +12
+  uint8_t FrtTest_Ena;  // +168
+  float FrtTest_TrgAngRad;  // +172
   // DQ voltage controller with output limit
-  int32_t GriMng_OpMod;  // +16
+  int32_t GriMng_OpMod;  // +176
   // Alpha-beta control enable and DQ freeze
-  uint8_t Frt_ActOut;  // +20
-  uint16_t AcCtl_DQFrzTrgWord;  // +22
+  uint8_t Frt_ActOut;  // +180
+  uint16_t AcCtl_DQFrzTrgWord;  // +182
   // DC-link voltage notch and d current setpoint
-  float AcCtl_AmpDSptIn;  // +24
-  uint8_t AcCtl_HiDynAct;  // +28
-  uint8_t AcCtl_AmpDSptFilEna;  // +29
+  float AcCtl_AmpDSptIn;  // +184
+  uint8_t AcCtl_HiDynAct;  // +188
+  uint8_t AcCtl_AmpDSptFilEna;  // +189
   // DC-side current limits, grid priority and grid charging
-  int32_t GriMng_DcMod;  // +32
-  uint8_t Dcs_LimEnaA;  // +36
-  uint16_t Dcs_SrcSel;  // +38
-  uint8_t Dcs_GriPriAct;  // +40
-  uint8_t Dcs_GriChaAct;  // +41
-  uint8_t Dcs_BrgNoMod2;  // +42
-  uint16_t Dcs_ChaBits;  // +44
+  int32_t GriMng_DcMod;  // +192
+  uint8_t Dcs_LimEnaA;  // +196
+  uint16_t Dcs_SrcSel;  // +198
+  uint8_t Dcs_GriPriAct;  // +200
+  uint8_t Dcs_GriChaAct;  // +201
+  uint8_t Dcs_BrgNoMod2;  // +202
+  uint16_t Dcs_ChaBits;  // +204
   // DC-link voltage control of the DC side
-  int32_t GriMng_DcSta;  // +48
-  uint16_t Dcs_BrgMod;  // +52
-  int32_t Dcs_FrtIn;  // +56
-  uint8_t Dcs_HiDynEna;  // +60
-  uint16_t Dcs_LimEnaB;  // +62
+  int32_t GriMng_DcSta;  // +208
+  uint16_t Dcs_BrgMod;  // +212
+  int32_t Dcs_FrtIn;  // +216
+  uint8_t Dcs_HiDynEna;  // +220
+  uint16_t Dcs_LimEnaB;  // +222
   // Current references, support currents and high-dynamic gains
-  uint16_t AcCtl_AmpSptSel;  // +64
-  uint16_t AcCtl_HiDynReq;  // +66
+  uint16_t AcCtl_AmpSptSel;  // +224
+  uint16_t AcCtl_HiDynReq;  // +226
   // Ride-through block entry, active damping and vector length
-  uint8_t GriForm_Frt_VirtImpActive;  // +68
+  uint8_t GriForm_Frt_VirtImpActive;  // +228
   // Space-vector modulation
-  uint16_t PwmWaySel;  // +70
+  uint16_t PwmWaySel;  // +230
 };
-static_assert(sizeof(QtxFastHandOver) == 72);
+static_assert(sizeof(QtxFastHandOver) == 232);
 
 // The fast task's state in the work area.
 struct QtxFastWork {
   QtxFastHandOver In;  // what the fast task reads from the slower tasks
-  QtxPllCoreState GriMonCore;  // grid-monitoring loop
-  QtxPllCoreState InvCore;     // inverter loop
+  QtxPllState GriMonPll;  // the grid-monitoring loop and its chart
+  QtxPllState InvPll;     // the inverter loop and its chart
   QtxPllOut PllInv;            // the inverter loop's record
   QtxFastSnapshot Snap;        // the step's snapshot source
   // Measurement conversion
-  float Brg1Amp[3];  // +1384
-  float Brg2Amp[3];  // +1396
-  float Brg3Amp[3];  // +1408
-  float BrgDcVol[3];  // +1420
-  float VolLLPk[3];  // +1432
-  float VolLL[3];  // +1444
-  float VolLLGri[3];  // +1456
-  uint16_t MeasStaWord;  // +1468
-  int16_t MeasSyncSel;  // +1470
-  float MeasAux[4];  // +1472
-  // Sequence-decoupled phase-locked loops
-  double Pll_HzFilCoef;  // +1488
-  uint16_t Pll_RunEna;  // +1496
-  uint16_t Pll_HzFilEna;  // +1498
-  int16_t Pll_PhsSeq;  // +1500
-  // PLL supervision charts
-  int16_t Pll_BadCnt;  // +1502
-  int16_t Pll_LoVolCnt;  // +1504
-  uint16_t Pll_FrzCnt;  // +1506
-  uint16_t Pll_WtCnt;  // +1508
-  uint16_t Pll_BadCntMax;  // +1510
-  uint16_t Pll_FrzCntMax;  // +1512
+  float Brg1Amp[3];  // +1688
+  float Brg2Amp[3];  // +1700
+  float Brg3Amp[3];  // +1712
+  float BrgDcVol[3];  // +1724
+  float VolLLPk[3];  // +1736
+  float VolLL[3];  // +1748
+  float VolLLGri[3];  // +1760
+  uint16_t MeasStaWord;  // +1772
+  int16_t MeasSyncSel;  // +1774
+  float MeasAux[4];  // +1776
   // Carrier synchronisation to the grid
-  uint16_t Pll_Nsp_SyncSel;  // +1514
-  double Nsp_PrdFilCoef;  // +1520
-  uint16_t Nsp_WinDwell;  // +1528
-  uint16_t Nsp_WinLen;  // +1530
-  float Nsp_AngStep;  // +1532
-  uint16_t Nsp_AngIdx;  // +1536
-  uint16_t Nsp_AngStepAct;  // +1538
-  uint16_t Nsp_WinLenAct;  // +1540
-  float Nsp_VolPs[2];  // +1544
-  float Nsp_VolNs[2];  // +1552
-  float Nsp_ErrAbsRing[60];  // +1560
-  int16_t Nsp_ErrAbsIdx;  // +1800
-  double Nsp_PrdFil;  // +1808
-  uint32_t Nsp_Tmr;  // +1816
-  float Nsp_Eng;  // +1820
-  float Nsp_AngStart[2];  // +1824
-  float Nsp_VolPsStart[2];  // +1832
+  uint16_t Pll_Nsp_SyncSel;  // +1792
+  double Nsp_PrdFilCoef;  // +1800
+  uint16_t Nsp_WinDwell;  // +1808
+  uint16_t Nsp_WinLen;  // +1810
+  float Nsp_AngStep;  // +1812
+  uint16_t Nsp_AngIdx;  // +1816
+  uint16_t Nsp_AngStepAct;  // +1818
+  uint16_t Nsp_WinLenAct;  // +1820
+  float Nsp_VolPs[2];  // +1824
+  float Nsp_VolNs[2];  // +1832
+  float Nsp_ErrAbsRing[60];  // +1840
+  int16_t Nsp_ErrAbsIdx;  // +2080
+  double Nsp_PrdFil;  // +2088
+  uint32_t Nsp_Tmr;  // +2096
+  float Nsp_Eng;  // +2100
+  float Nsp_AngStart[2];  // +2104
+  float Nsp_VolPsStart[2];  // +2112
   // Grid-point voltage estimates and publication
-  float VolGriMon_Ratio;  // +1840
-  float AmpInvPrv[2];  // +1844
-  float VolLLGri_Fund[3];  // +1852
-  float VolLLGri_FundQ[3];  // +1864
-  float VolLLGri_Res[3];  // +1876
+  float VolGriMon_Ratio;  // +2120
+  float AmpInvPrv[2];  // +2124
+  float VolLLGri_Fund[3];  // +2132
+  float VolLLGri_FundQ[3];  // +2144
+  float VolLLGri_Res[3];  // +2156
   // Inverter synchronisation source
-  int8_t SyncSrcSel;  // +1888
-  int8_t SyncAngSel;  // +1889
-  int16_t GriForm_SyncPhsSeq;  // +1890
-  uint32_t GriForm_SyncTmr;  // +1892
-  uint32_t GriForm_SyncSrchTmr;  // +1896
+  int8_t SyncSrcSel;  // +2168
+  int8_t SyncAngSel;  // +2169
+  int16_t GriForm_SyncPhsSeq;  // +2170
+  uint32_t GriForm_SyncTmr;  // +2172
+  uint32_t GriForm_SyncSrchTmr;  // +2176
   // Inverter current processing and active damping
-  float ActDmp_VolPsFil[2];  // +1900
-  float ActDmp_VolNsFil[2];  // +1908
-  float AmpInv_AuxFil;  // +1916
-  float AmpInv_PsFil[2];  // +1920
-  float AmpInv_NsFil[2];  // +1928
-  float BrgAmp_ResX[3][3];  // +1936
-  float BrgAmp_ResY[3][3];  // +1972
-  float ActDmp_VolNsDQ[2];  // +2008
-  float AmpGri_PsDQ[2];  // +2016
-  float AmpGri_NsDQ[2];  // +2024
+  float ActDmp_VolPsFil[2];  // +2180
+  float ActDmp_VolNsFil[2];  // +2188
+  float AmpInv_AuxFil;  // +2196
+  float AmpInv_PsFil[2];  // +2200
+  float AmpInv_NsFil[2];  // +2208
+  float BrgAmp_ResX[3][3];  // +2216
+  float BrgAmp_ResY[3][3];  // +2252
+  float ActDmp_VolNsDQ[2];  // +2288
+  float AmpGri_PsDQ[2];  // +2296
+  float AmpGri_NsDQ[2];  // +2304
   // Line-voltage resonant filters and DC-link voltage selection
-  float VolLL_Fund[3];  // +2032
-  float VolLL_FundQ[3];  // +2044
-  float VolLL_Res[3];  // +2056
-  float DcVol_Rip;  // +2068
+  float VolLL_Fund[3];  // +2312
+  float VolLL_FundQ[3];  // +2324
+  float VolLL_Res[3];  // +2336
+  float DcVol_Rip;  // +2348
   // Grid-forming section input stage
-  float VecLenRiseLim;  // +2072
-  float VecLenFallLim;  // +2076
-  uint16_t VecLenRiseEna;  // +2080
-  uint16_t VecLenFallEna;  // +2082
+  float VecLenRiseLim;  // +2352
+  float VecLenFallLim;  // +2356
+  uint16_t VecLenRiseEna;  // +2360
+  uint16_t VecLenFallEna;  // +2362
   // Grid-forming current limitation
-  uint8_t GriForm_DLimAct;  // +2084
-  uint8_t GriForm_QLimAct;  // +2085
-  uint8_t GriForm_DLimAtVol;  // +2086
+  uint8_t GriForm_DLimAct;  // +2364
+  uint8_t GriForm_QLimAct;  // +2365
+  uint8_t GriForm_DLimAtVol;  // +2366
   // Vector-length control and DC-link voltage references
-  int32_t DcCtl_VArMod;  // +2088
-  float DcCtl_VecLenAct;  // +2092
-  float DcCtl_VecLenInt;  // +2096
-  float DcCtl_VecLenSptFil;  // +2100
-  uint8_t DcCtl_VecLenChartCnt;  // +2104
-  uint8_t DcCtl_RefRampChartCnt;  // +2105
-  float DcCtl_DclVolRefRamp;  // +2108
-  float DcCtl_DclVolRefHold;  // +2112
-  float DcCtl_DclVolLoPrev;  // +2116
-  float DcCtl_VolSumPrev;  // +2120
-  uint8_t DcCtl_RefRampDone;  // +2124
-  float DcCtl_VArRamp;  // +2128
-  float DcCtl_VArFil;  // +2132
-  float DcCtl_VArOut;  // +2136
-  uint8_t DcCtl_DcMod5Prev;  // +2140
-  uint8_t DcCtl_VecLenCtlAct;  // +2141
+  int32_t DcCtl_VArMod;  // +2368
+  float DcCtl_VecLenAct;  // +2372
+  float DcCtl_VecLenInt;  // +2376
+  float DcCtl_VecLenSptFil;  // +2380
+  uint8_t DcCtl_VecLenChartCnt;  // +2384
+  uint8_t DcCtl_RefRampChartCnt;  // +2385
+  float DcCtl_DclVolRefRamp;  // +2388
+  float DcCtl_DclVolRefHold;  // +2392
+  float DcCtl_DclVolLoPrev;  // +2396
+  float DcCtl_VolSumPrev;  // +2400
+  uint8_t DcCtl_RefRampDone;  // +2404
+  float DcCtl_VArRamp;  // +2408
+  float DcCtl_VArFil;  // +2412
+  float DcCtl_VArOut;  // +2416
+  uint8_t DcCtl_DcMod5Prev;  // +2420
+  uint8_t DcCtl_VecLenCtlAct;  // +2421
   // Grid-forming DC band limiters
-  float GriForm_DcLimP;  // +2144
-  float GriForm_DcLimI;  // +2148
-  float GriForm_DcLimOut;  // +2152
-  uint8_t GriForm_DcAmpLimLoAct;  // +2156
-  uint8_t GriForm_DcAmpLimHiAct;  // +2157
-  uint8_t GriForm_DcVolLimHiAct;  // +2158
-  uint8_t GriForm_DcVolLimLoAct;  // +2159
+  float GriForm_DcLimP;  // +2424
+  float GriForm_DcLimI;  // +2428
+  float GriForm_DcLimOut;  // +2432
+  uint8_t GriForm_DcAmpLimLoAct;  // +2436
+  uint8_t GriForm_DcAmpLimHiAct;  // +2437
+  uint8_t GriForm_DcVolLimHiAct;  // +2438
+  uint8_t GriForm_DcVolLimLoAct;  // +2439
   // Grid-forming droop, inertia and ride-through frequency control
-  uint8_t GriForm_PreFrzCnt;  // +2160
+  uint8_t GriForm_PreFrzCnt;  // +2440
   // Vector-length reference
-  float DcCtl_DclVolRef;  // +2164
-  float DcCtl_DclVolCtlOut;  // +2168
-  float DcCtl_DclVolRefFil;  // +2172
-  float DcCtl_DclVolCtlInt;  // +2176
-  uint8_t DcCtl_DclVolLimFlag;  // +2180
-  uint8_t DcCtl_DclVolLim;  // +2181
-  float VecLenSel;  // +2184
-  float VecLenAmpLimOut;  // +2188
-  uint8_t VecLenAmpLimAct;  // +2192
-  float VecLenAmpLimFil;  // +2196
-  float VecLenAmpLimInt;  // +2200
-  float VecLenRampOut;  // +2204
-  float VecLenRef;  // +2208
-  float VecLenRefPos;  // +2212
+  float DcCtl_DclVolRef;  // +2444
+  float DcCtl_DclVolCtlOut;  // +2448
+  float DcCtl_DclVolRefFil;  // +2452
+  float DcCtl_DclVolCtlInt;  // +2456
+  uint8_t DcCtl_DclVolLimFlag;  // +2460
+  uint8_t DcCtl_DclVolLim;  // +2461
+  float VecLenSel;  // +2464
+  float VecLenAmpLimOut;  // +2468
+  uint8_t VecLenAmpLimAct;  // +2472
+  float VecLenAmpLimFil;  // +2476
+  float VecLenAmpLimInt;  // +2480
+  float VecLenRampOut;  // +2484
+  float VecLenRef;  // +2488
+  float VecLenRefPos;  // +2492
   // Ride-through test sequence
-  uint32_t FrtTest_FltSteps;  // +2216
-  uint32_t FrtTest_WaitSteps;  // +2220
-  uint16_t FrtTest_TrgMod;  // +2224
-  float FrtTest_SptFilCoef;  // +2228
-  float FrtTest_SptFilStart;  // +2232
-  float PllOut_ThetaPrv;  // +2236
-  uint32_t FrtTest_StepCnt;  // +2240
-  uint32_t FrtTest_RepeatSteps;  // +2244
-  uint16_t FrtTest_FltNum;  // +2248
+  uint32_t FrtTest_FltSteps;  // +2496
+  uint32_t FrtTest_WaitSteps;  // +2500
+  uint16_t FrtTest_TrgMod;  // +2504
+  float FrtTest_SptFilCoef;  // +2508
+  float FrtTest_SptFilStart;  // +2512
+  float PllOut_ThetaPrv;  // +2516
+  uint32_t FrtTest_StepCnt;  // +2520
+  uint32_t FrtTest_RepeatSteps;  // +2524
+  uint16_t FrtTest_FltNum;  // +2528
   // DQ voltage controller with output limit
-  float ActDmp_VolPsDQ[2];  // +2252
-  float GriForm_VolPsDSpt;  // +2260
-  float GriForm_VolPsQSpt;  // +2264
-  float AcCtl_VolDQCtlKp;  // +2268
-  float AcCtl_VolDQCtlKi;  // +2272
-  float VolDQRamp_RiseLim;  // +2276
-  float VolDQRamp_Start;  // +2280
-  float VolDQRamp_Out[2];  // +2284
-  float AcCtl_VolDQSptFil[2];  // +2292
-  float AcCtl_VolDQCtlInt[2];  // +2300
-  float AcCtl_VolDQCtlOut[2];  // +2308
+  float ActDmp_VolPsDQ[2];  // +2532
+  float GriForm_VolPsDSpt;  // +2540
+  float GriForm_VolPsQSpt;  // +2544
+  float AcCtl_VolDQCtlKp;  // +2548
+  float AcCtl_VolDQCtlKi;  // +2552
+  float VolDQRamp_RiseLim;  // +2556
+  float VolDQRamp_Start;  // +2560
+  float VolDQRamp_Out[2];  // +2564
+  float AcCtl_VolDQSptFil[2];  // +2572
+  float AcCtl_VolDQCtlInt[2];  // +2580
+  float AcCtl_VolDQCtlOut[2];  // +2588
   // Alpha-beta control enable and DQ freeze
-  float AcCtl_AmpDQKiStep;  // +2316
-  uint8_t AcCtl_AmpABFrtIn;  // +2320
-  uint8_t AcCtl_AmpABFrtDly;  // +2321
-  uint8_t AcCtl_AmpABCtlActPrv;  // +2322
-  uint16_t AcCtl_DQFrzTrgSmp;  // +2324
-  uint16_t AcCtl_DQFrzTrgPrv;  // +2326
-  uint8_t AcCtl_DQFrzIn;  // +2328
-  uint8_t AcCtl_DQFrzOut;  // +2329
-  float AcCtl_AmpDQKiEff;  // +2332
+  float AcCtl_AmpDQKiStep;  // +2596
+  uint8_t AcCtl_AmpABFrtIn;  // +2600
+  uint8_t AcCtl_AmpABFrtDly;  // +2601
+  uint8_t AcCtl_AmpABCtlActPrv;  // +2602
+  uint16_t AcCtl_DQFrzTrgSmp;  // +2604
+  uint16_t AcCtl_DQFrzTrgPrv;  // +2606
+  uint8_t AcCtl_DQFrzIn;  // +2608
+  uint8_t AcCtl_DQFrzOut;  // +2609
+  float AcCtl_AmpDQKiEff;  // +2612
   // DC-link voltage notch and d current setpoint
-  int32_t DcCtl_DclNotchEna;  // +2336
-  float DcCtl_DclNotchCoef;  // +2340
-  float DcCtl_DclNotchStart;  // +2344
-  float DcCtl_DclNotchK1;  // +2348
-  float DcCtl_DclNotchK2;  // +2352
-  float AcCtl_AmpDSptFilCoef;  // +2356
-  float DcCtl_DclNotchX;  // +2360
-  float DcCtl_DclNotchY;  // +2364
-  float DcCtl_DclRipple;  // +2368
-  float DcCtl_DclVolNotch;  // +2372
-  float AcCtl_AmpDSptFilSt;  // +2376
-  float AcCtl_AmpDSptAbs;  // +2380
+  int32_t DcCtl_DclNotchEna;  // +2616
+  float DcCtl_DclNotchCoef;  // +2620
+  float DcCtl_DclNotchStart;  // +2624
+  float DcCtl_DclNotchK1;  // +2628
+  float DcCtl_DclNotchK2;  // +2632
+  float AcCtl_AmpDSptFilCoef;  // +2636
+  float DcCtl_DclNotchX;  // +2640
+  float DcCtl_DclNotchY;  // +2644
+  float DcCtl_DclRipple;  // +2648
+  float DcCtl_DclVolNotch;  // +2652
+  float AcCtl_AmpDSptFilSt;  // +2656
+  float AcCtl_AmpDSptAbs;  // +2660
   // DC-side current limits, grid priority and grid charging
-  uint8_t Dcs_AmpAtMax;  // +2384
-  uint8_t Dcs_LimSelHi;  // +2385
-  uint8_t Dcs_LimSelLo;  // +2386
+  uint8_t Dcs_AmpAtMax;  // +2664
+  uint8_t Dcs_LimSelHi;  // +2665
+  uint8_t Dcs_LimSelLo;  // +2666
   // DC-link voltage control of the DC side
-  double Dcs_HiDynWinSteps;  // +2392
-  uint32_t DcsAmp_CeilStep;  // +2400
-  uint32_t DcsAmp_CeilCntLim;  // +2404
-  int32_t DcsVol_FfSel;  // +2408
-  uint8_t Dcs_FrtDly;  // +2412
-  uint16_t DcsSrc_VolLimSel;  // +2414
-  float DcsSrc_AmpPrv;  // +2416
-  float DcsSrc_AmpRise;  // +2420
-  uint16_t DcsSrc_WinCnt;  // +2424
-  uint16_t DcsSrc_HoldACnt;  // +2426
-  uint16_t DcsSrc_HoldBCnt;  // +2428
-  uint16_t DcsSrc_HoldA;  // +2430
-  uint16_t DcsSrc_HoldB;  // +2432
-  uint16_t DcsSrc_HiDynModPrv;  // +2434
-  float DcsVol_RefFil;  // +2436
-  float DcsVol_Int;  // +2440
-  uint8_t DcsVol_LimFlag;  // +2444
-  float DcsAmp_Ceil;  // +2448
-  float Dcs_AmpDRef;  // +2452
-  float DcsHp_Inj;  // +2456
-  uint8_t DcsVol_KiBoost;  // +2460
+  double Dcs_HiDynWinSteps;  // +2672
+  uint32_t DcsAmp_CeilStep;  // +2680
+  uint32_t DcsAmp_CeilCntLim;  // +2684
+  int32_t DcsVol_FfSel;  // +2688
+  uint8_t Dcs_FrtDly;  // +2692
+  uint16_t DcsSrc_VolLimSel;  // +2694
+  float DcsSrc_AmpPrv;  // +2696
+  float DcsSrc_AmpRise;  // +2700
+  uint16_t DcsSrc_WinCnt;  // +2704
+  uint16_t DcsSrc_HoldACnt;  // +2706
+  uint16_t DcsSrc_HoldBCnt;  // +2708
+  uint16_t DcsSrc_HoldA;  // +2710
+  uint16_t DcsSrc_HoldB;  // +2712
+  uint16_t DcsSrc_HiDynModPrv;  // +2714
+  float DcsVol_RefFil;  // +2716
+  float DcsVol_Int;  // +2720
+  uint8_t DcsVol_LimFlag;  // +2724
+  float Dcs_AmpDRef;  // +2728
+  float DcsHp_Inj;  // +2732
+  uint8_t DcsVol_KiBoost;  // +2736
   // Current references, support currents and high-dynamic gains
-  uint32_t AcCtl_HiDynDlySteps;  // +2464
-  uint32_t AcCtl_HiDynOnSteps;  // +2468
-  uint32_t AcCtl_HiDynOffSteps;  // +2472
+  uint32_t AcCtl_HiDynDlySteps;  // +2740
+  uint32_t AcCtl_HiDynOnSteps;  // +2744
+  uint32_t AcCtl_HiDynOffSteps;  // +2748
   // DQ current control and sequence voltage setpoints
-  uint16_t AcCtl_AmpNsDQCtlEna;  // +2476
-  uint16_t AcCtl_VolNsDQCtlEna;  // +2478
-  float AcCtl_AmpDQCtlVol[2];  // +2480
-  float AcCtl_AmpDQCtlOut[2];  // +2488
+  uint16_t AcCtl_AmpNsDQCtlEna;  // +2752
+  uint16_t AcCtl_VolNsDQCtlEna;  // +2754
+  float AcCtl_AmpDQCtlVol[2];  // +2756
+  float AcCtl_AmpDQCtlOut[2];  // +2764
   // Ride-through block entry, active damping and vector length
-  int32_t Nsp_StPub;  // +2496
-  uint8_t GriForm_FrtBlkActive;  // +2500
-  uint8_t GriForm_ActDmpActive;  // +2501
-  float GriForm_ActDmpKpFil;  // +2504
-  float GriForm_ActDmpRes[3];  // +2508
-  float GriForm_ActDmpResQ[3];  // +2520
+  int32_t Nsp_StPub;  // +2772
+  uint8_t GriForm_FrtBlkActive;  // +2776
+  uint8_t GriForm_ActDmpActive;  // +2777
+  float GriForm_ActDmpKpFil;  // +2780
+  float GriForm_ActDmpRes[3];  // +2784
+  float GriForm_ActDmpResQ[3];  // +2796
   // Alpha-beta current controller and total voltage reference
-  float AcCtl_AmpABRmp;  // +2532
+  float AcCtl_AmpABRmp;  // +2808
   // Frequency-deviation voltage correction
-  uint8_t HzDevCor_Ena;  // +2536
-  uint16_t HzDevCor_HzSel;  // +2538
-  int32_t HzDevCor_Mod;  // +2540
-  float HzDevCor_HzFil;  // +2544
-  float HzDevCor_HzRef;  // +2548
-  float HzDevCor_Int;  // +2552
+  uint8_t HzDevCor_Ena;  // +2812
+  uint16_t HzDevCor_HzSel;  // +2814
+  int32_t HzDevCor_Mod;  // +2816
+  float HzDevCor_HzFil;  // +2820
+  float HzDevCor_HzRef;  // +2824
+  float HzDevCor_Int;  // +2828
   // Rotating-frame damping at a fixed frequency multiple
-  uint8_t Pld_Ena;  // +2556
+  uint8_t Pld_Ena;  // +2832
   // Pulse release, peak-voltage limit and pulse blocking
-  uint8_t FrtPro_PwmRls;  // +2557
-  uint8_t VCtl_PkLimPwmRls;  // +2558
-  uint8_t VCtl_PkLimBlkPwmRls;  // +2559
-  double VCtl_PkLimBlkPwm_DeactFlg;  // +2560
-  uint16_t PwmBrgRlsWord;  // +2568
+  uint8_t FrtPro_PwmRls;  // +2833
+  uint8_t VCtl_PkLimPwmRls;  // +2834
+  uint8_t VCtl_PkLimBlkPwmRls;  // +2835
+  double VCtl_PkLimBlkPwm_DeactFlg;  // +2840
+  uint16_t PwmBrgRlsWord;  // +2848
   // Closing updates and ride-through voltage-step detection
-  uint16_t FrtHiGra_Det;  // +2570
+  uint16_t FrtHiGra_Det;  // +2850
 };
-static_assert(sizeof(QtxFastWork) == 2576);
+static_assert(sizeof(QtxFastWork) == 2856);
 
 }  // namespace korva
