@@ -2317,7 +2317,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::GriMng, QtxStateArea::Work, 15200, sizeof(QtxGriMngWindows)},
     {QtxOwner::OpChart, QtxStateArea::Work, 8748, sizeof(QtxOpChartWork)},
     {QtxOwner::OpChart, QtxStateArea::Statics, 5176, sizeof(QtxOpChartStatics)},
-    {QtxOwner::Task2, QtxStateArea::Work, 10724, sizeof(QtxTask2Work)},
+    {QtxOwner::Task2, QtxStateArea::Work, 7872, sizeof(QtxTask2Work)},
     {QtxOwner::Task3, QtxStateArea::Work, 6960, sizeof(QtxTask3Work)},
 };
 

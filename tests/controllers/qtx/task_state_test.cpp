@@ -59,7 +59,7 @@ static_assert(!ok(moved(kRecOpChartStatics, 9532)));
 static_assert(!ok(moved(kRecOpChartStatics, 5000)));
 // Out of QtxWork, and off the 4-byte grid.
 static_assert(!ok(moved(kRecGriMngWindows, kWorkSize - 100)));
-static_assert(!ok(moved(kRecTask2Work, 10726)));
+static_assert(!ok(moved(kRecTask2Work, 7874)));
 
 TEST(QtxTaskState, TheTableCheckRejectsMovedEntries) {
   // The same cases at run time, so a failure names the case.

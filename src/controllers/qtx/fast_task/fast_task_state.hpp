@@ -143,46 +143,63 @@ static_assert(offsetof(QtxFastMonRec, F11_GriMngStaWordB) == 40);
 struct QtxFastHandOver {
   QtxPllCoef GriMonCoef;  // task 3's coefficients of the grid-monitoring loop
   QtxPllCoef InvCoef;     // and of the inverter loop
+  // Carrier synchronisation to the grid
+  double Nsp_PrdFilCoef;  // +160
   // Inverter current processing and active damping
-  uint16_t InvCtl_RunFlg;  // +160
-  uint16_t ImpAdpt_Act;  // +162
-  uint8_t ActDmp_FilSel;  // +164
-  uint16_t CapCmp_Ena;  // +166
+  uint16_t InvCtl_RunFlg;  // +168
+  uint16_t ImpAdpt_Act;  // +170
+  uint8_t ActDmp_FilSel;  // +172
+  uint16_t CapCmp_Ena;  // +174
   // Ride-through test sequence
-  uint8_t FrtTest_Ena;  // +168
-  float FrtTest_TrgAngRad;  // +172
+  uint8_t FrtTest_Ena;  // +176
+  float FrtTest_TrgAngRad;  // +180
+  uint32_t FrtTest_FltSteps;  // +184
+  uint32_t FrtTest_WaitSteps;  // +188
+  float FrtTest_SptFilCoef;  // +192
+  float FrtTest_SptFilStart;  // +196
   // DQ voltage controller with output limit
-  int32_t GriMng_OpMod;  // +176
+  int32_t GriMng_OpMod;  // +200
+  float AcCtl_VolDQCtlKp;  // +204
+  float AcCtl_VolDQCtlKi;  // +208
   // Alpha-beta control enable and DQ freeze
-  uint8_t Frt_ActOut;  // +180
-  uint16_t AcCtl_DQFrzTrgWord;  // +182
+  uint8_t Frt_ActOut;  // +212
+  uint16_t AcCtl_DQFrzTrgWord;  // +214
+  float AcCtl_AmpDQKiStep;  // +216
   // DC-link voltage notch and d current setpoint
-  float AcCtl_AmpDSptIn;  // +184
-  uint8_t AcCtl_HiDynAct;  // +188
-  uint8_t AcCtl_AmpDSptFilEna;  // +189
+  float DcCtl_DclNotchCoef;  // +220
+  float DcCtl_DclNotchStart;  // +224
+  float DcCtl_DclNotchK1;  // +228
+  float DcCtl_DclNotchK2;  // +232
+  float AcCtl_AmpDSptIn;  // +236
+  float AcCtl_AmpDSptFilCoef;  // +240
+  uint8_t AcCtl_HiDynAct;  // +244
+  uint8_t AcCtl_AmpDSptFilEna;  // +245
   // DC-side current limits, grid priority and grid charging
-  int32_t GriMng_DcMod;  // +192
-  uint8_t Dcs_LimEnaA;  // +196
-  uint16_t Dcs_SrcSel;  // +198
-  uint8_t Dcs_GriPriAct;  // +200
-  uint8_t Dcs_GriChaAct;  // +201
-  uint8_t Dcs_BrgNoMod2;  // +202
-  uint16_t Dcs_ChaBits;  // +204
+  int32_t GriMng_DcMod;  // +248
+  uint8_t Dcs_LimEnaA;  // +252
+  uint16_t Dcs_SrcSel;  // +254
+  uint8_t Dcs_GriPriAct;  // +256
+  uint8_t Dcs_GriChaAct;  // +257
+  uint8_t Dcs_BrgNoMod2;  // +258
+  uint16_t Dcs_ChaBits;  // +260
   // DC-link voltage control of the DC side
-  int32_t GriMng_DcSta;  // +208
-  uint16_t Dcs_BrgMod;  // +212
-  int32_t Dcs_FrtIn;  // +216
-  uint8_t Dcs_HiDynEna;  // +220
-  uint16_t Dcs_LimEnaB;  // +222
+  int32_t GriMng_DcSta;  // +264
+  uint16_t Dcs_BrgMod;  // +268
+  int32_t Dcs_FrtIn;  // +272
+  uint8_t Dcs_HiDynEna;  // +276
+  uint16_t Dcs_LimEnaB;  // +278
+  double Dcs_HiDynWinSteps;  // +280
+  uint32_t DcsAmp_CeilStep;  // +288
+  uint32_t DcsAmp_CeilCntLim;  // +292
   // Current references, support currents and high-dynamic gains
-  uint16_t AcCtl_AmpSptSel;  // +224
-  uint16_t AcCtl_HiDynReq;  // +226
+  uint16_t AcCtl_AmpSptSel;  // +296
+  uint16_t AcCtl_HiDynReq;  // +298
   // Ride-through block entry, active damping and vector length
-  uint8_t GriForm_Frt_VirtImpActive;  // +228
+  uint8_t GriForm_Frt_VirtImpActive;  // +300
   // Space-vector modulation
-  uint16_t PwmWaySel;  // +230
+  uint16_t PwmWaySel;  // +302
 };
-static_assert(sizeof(QtxFastHandOver) == 232);
+static_assert(sizeof(QtxFastHandOver) == 304);
 
 // The fast task's state in the work area.
 struct QtxFastWork {
@@ -192,219 +209,203 @@ struct QtxFastWork {
   QtxPllOut PllInv;            // the inverter loop's record
   QtxFastSnapshot Snap;        // the step's snapshot source
   // Measurement conversion
-  float Brg1Amp[3];  // +1688
-  float Brg2Amp[3];  // +1700
-  float Brg3Amp[3];  // +1712
-  float BrgDcVol[3];  // +1724
-  float VolLLPk[3];  // +1736
-  float VolLL[3];  // +1748
-  float VolLLGri[3];  // +1760
-  uint16_t MeasStaWord;  // +1772
-  int16_t MeasSyncSel;  // +1774
-  float MeasAux[4];  // +1776
+  float Brg1Amp[3];  // +1760
+  float Brg2Amp[3];  // +1772
+  float Brg3Amp[3];  // +1784
+  float BrgDcVol[3];  // +1796
+  float VolLLPk[3];  // +1808
+  float VolLL[3];  // +1820
+  float VolLLGri[3];  // +1832
+  uint16_t MeasStaWord;  // +1844
+  int16_t MeasSyncSel;  // +1846
+  float MeasAux[4];  // +1848
   // Carrier synchronisation to the grid
-  uint16_t Pll_Nsp_SyncSel;  // +1792
-  double Nsp_PrdFilCoef;  // +1800
-  uint16_t Nsp_WinDwell;  // +1808
-  uint16_t Nsp_WinLen;  // +1810
-  float Nsp_AngStep;  // +1812
-  uint16_t Nsp_AngIdx;  // +1816
-  uint16_t Nsp_AngStepAct;  // +1818
-  uint16_t Nsp_WinLenAct;  // +1820
-  float Nsp_VolPs[2];  // +1824
-  float Nsp_VolNs[2];  // +1832
-  float Nsp_ErrAbsRing[60];  // +1840
-  int16_t Nsp_ErrAbsIdx;  // +2080
-  double Nsp_PrdFil;  // +2088
-  uint32_t Nsp_Tmr;  // +2096
-  float Nsp_Eng;  // +2100
-  float Nsp_AngStart[2];  // +2104
-  float Nsp_VolPsStart[2];  // +2112
+  uint16_t Pll_Nsp_SyncSel;  // +1864
+  uint16_t Nsp_WinDwell;  // +1866
+  uint16_t Nsp_WinLen;  // +1868
+  float Nsp_AngStep;  // +1872
+  uint16_t Nsp_AngIdx;  // +1876
+  uint16_t Nsp_AngStepAct;  // +1878
+  uint16_t Nsp_WinLenAct;  // +1880
+  float Nsp_VolPs[2];  // +1884
+  float Nsp_VolNs[2];  // +1892
+  float Nsp_ErrAbsRing[60];  // +1900
+  int16_t Nsp_ErrAbsIdx;  // +2140
+  double Nsp_PrdFil;  // +2144
+  uint32_t Nsp_Tmr;  // +2152
+  float Nsp_Eng;  // +2156
+  float Nsp_AngStart[2];  // +2160
+  float Nsp_VolPsStart[2];  // +2168
   // Grid-point voltage estimates and publication
-  float VolGriMon_Ratio;  // +2120
-  float AmpInvPrv[2];  // +2124
-  float VolLLGri_Fund[3];  // +2132
-  float VolLLGri_FundQ[3];  // +2144
-  float VolLLGri_Res[3];  // +2156
+  float VolGriMon_Ratio;  // +2176
+  float AmpInvPrv[2];  // +2180
+  float VolLLGri_Fund[3];  // +2188
+  float VolLLGri_FundQ[3];  // +2200
+  float VolLLGri_Res[3];  // +2212
   // Inverter synchronisation source
-  int8_t SyncSrcSel;  // +2168
-  int8_t SyncAngSel;  // +2169
-  int16_t GriForm_SyncPhsSeq;  // +2170
-  uint32_t GriForm_SyncTmr;  // +2172
-  uint32_t GriForm_SyncSrchTmr;  // +2176
+  int8_t SyncSrcSel;  // +2224
+  int8_t SyncAngSel;  // +2225
+  int16_t GriForm_SyncPhsSeq;  // +2226
+  uint32_t GriForm_SyncTmr;  // +2228
+  uint32_t GriForm_SyncSrchTmr;  // +2232
   // Inverter current processing and active damping
-  float ActDmp_VolPsFil[2];  // +2180
-  float ActDmp_VolNsFil[2];  // +2188
-  float AmpInv_AuxFil;  // +2196
-  float AmpInv_PsFil[2];  // +2200
-  float AmpInv_NsFil[2];  // +2208
-  float BrgAmp_ResX[3][3];  // +2216
-  float BrgAmp_ResY[3][3];  // +2252
-  float ActDmp_VolNsDQ[2];  // +2288
-  float AmpGri_PsDQ[2];  // +2296
-  float AmpGri_NsDQ[2];  // +2304
+  float ActDmp_VolPsFil[2];  // +2236
+  float ActDmp_VolNsFil[2];  // +2244
+  float AmpInv_AuxFil;  // +2252
+  float AmpInv_PsFil[2];  // +2256
+  float AmpInv_NsFil[2];  // +2264
+  float BrgAmp_ResX[3][3];  // +2272
+  float BrgAmp_ResY[3][3];  // +2308
+  float ActDmp_VolNsDQ[2];  // +2344
+  float AmpGri_PsDQ[2];  // +2352
+  float AmpGri_NsDQ[2];  // +2360
   // Line-voltage resonant filters and DC-link voltage selection
-  float VolLL_Fund[3];  // +2312
-  float VolLL_FundQ[3];  // +2324
-  float VolLL_Res[3];  // +2336
-  float DcVol_Rip;  // +2348
+  float VolLL_Fund[3];  // +2368
+  float VolLL_FundQ[3];  // +2380
+  float VolLL_Res[3];  // +2392
+  float DcVol_Rip;  // +2404
   // Grid-forming section input stage
-  float VecLenRiseLim;  // +2352
-  float VecLenFallLim;  // +2356
-  uint16_t VecLenRiseEna;  // +2360
-  uint16_t VecLenFallEna;  // +2362
+  float VecLenRiseLim;  // +2408
+  float VecLenFallLim;  // +2412
+  uint16_t VecLenRiseEna;  // +2416
+  uint16_t VecLenFallEna;  // +2418
   // Grid-forming current limitation
-  uint8_t GriForm_DLimAct;  // +2364
-  uint8_t GriForm_QLimAct;  // +2365
-  uint8_t GriForm_DLimAtVol;  // +2366
+  uint8_t GriForm_DLimAct;  // +2420
+  uint8_t GriForm_QLimAct;  // +2421
+  uint8_t GriForm_DLimAtVol;  // +2422
   // Vector-length control and DC-link voltage references
-  int32_t DcCtl_VArMod;  // +2368
-  float DcCtl_VecLenAct;  // +2372
-  float DcCtl_VecLenInt;  // +2376
-  float DcCtl_VecLenSptFil;  // +2380
-  uint8_t DcCtl_VecLenChartCnt;  // +2384
-  uint8_t DcCtl_RefRampChartCnt;  // +2385
-  float DcCtl_DclVolRefRamp;  // +2388
-  float DcCtl_DclVolRefHold;  // +2392
-  float DcCtl_DclVolLoPrev;  // +2396
-  float DcCtl_VolSumPrev;  // +2400
-  uint8_t DcCtl_RefRampDone;  // +2404
-  float DcCtl_VArRamp;  // +2408
-  float DcCtl_VArFil;  // +2412
-  float DcCtl_VArOut;  // +2416
-  uint8_t DcCtl_DcMod5Prev;  // +2420
-  uint8_t DcCtl_VecLenCtlAct;  // +2421
+  int32_t DcCtl_VArMod;  // +2424
+  float DcCtl_VecLenAct;  // +2428
+  float DcCtl_VecLenInt;  // +2432
+  float DcCtl_VecLenSptFil;  // +2436
+  uint8_t DcCtl_VecLenChartCnt;  // +2440
+  uint8_t DcCtl_RefRampChartCnt;  // +2441
+  float DcCtl_DclVolRefRamp;  // +2444
+  float DcCtl_DclVolRefHold;  // +2448
+  float DcCtl_DclVolLoPrev;  // +2452
+  float DcCtl_VolSumPrev;  // +2456
+  uint8_t DcCtl_RefRampDone;  // +2460
+  float DcCtl_VArRamp;  // +2464
+  float DcCtl_VArFil;  // +2468
+  float DcCtl_VArOut;  // +2472
+  uint8_t DcCtl_DcMod5Prev;  // +2476
+  uint8_t DcCtl_VecLenCtlAct;  // +2477
   // Grid-forming DC band limiters
-  float GriForm_DcLimP;  // +2424
-  float GriForm_DcLimI;  // +2428
-  float GriForm_DcLimOut;  // +2432
-  uint8_t GriForm_DcAmpLimLoAct;  // +2436
-  uint8_t GriForm_DcAmpLimHiAct;  // +2437
-  uint8_t GriForm_DcVolLimHiAct;  // +2438
-  uint8_t GriForm_DcVolLimLoAct;  // +2439
+  float GriForm_DcLimP;  // +2480
+  float GriForm_DcLimI;  // +2484
+  float GriForm_DcLimOut;  // +2488
+  uint8_t GriForm_DcAmpLimLoAct;  // +2492
+  uint8_t GriForm_DcAmpLimHiAct;  // +2493
+  uint8_t GriForm_DcVolLimHiAct;  // +2494
+  uint8_t GriForm_DcVolLimLoAct;  // +2495
   // Grid-forming droop, inertia and ride-through frequency control
-  uint8_t GriForm_PreFrzCnt;  // +2440
+  uint8_t GriForm_PreFrzCnt;  // +2496
   // Vector-length reference
-  float DcCtl_DclVolRef;  // +2444
-  float DcCtl_DclVolCtlOut;  // +2448
-  float DcCtl_DclVolRefFil;  // +2452
-  float DcCtl_DclVolCtlInt;  // +2456
-  uint8_t DcCtl_DclVolLimFlag;  // +2460
-  uint8_t DcCtl_DclVolLim;  // +2461
-  float VecLenSel;  // +2464
-  float VecLenAmpLimOut;  // +2468
-  uint8_t VecLenAmpLimAct;  // +2472
-  float VecLenAmpLimFil;  // +2476
-  float VecLenAmpLimInt;  // +2480
-  float VecLenRampOut;  // +2484
-  float VecLenRef;  // +2488
-  float VecLenRefPos;  // +2492
+  float DcCtl_DclVolRef;  // +2500
+  float DcCtl_DclVolCtlOut;  // +2504
+  float DcCtl_DclVolRefFil;  // +2508
+  float DcCtl_DclVolCtlInt;  // +2512
+  uint8_t DcCtl_DclVolLimFlag;  // +2516
+  uint8_t DcCtl_DclVolLim;  // +2517
+  float VecLenSel;  // +2520
+  float VecLenAmpLimOut;  // +2524
+  uint8_t VecLenAmpLimAct;  // +2528
+  float VecLenAmpLimFil;  // +2532
+  float VecLenAmpLimInt;  // +2536
+  float VecLenRampOut;  // +2540
+  float VecLenRef;  // +2544
+  float VecLenRefPos;  // +2548
   // Ride-through test sequence
-  uint32_t FrtTest_FltSteps;  // +2496
-  uint32_t FrtTest_WaitSteps;  // +2500
-  uint16_t FrtTest_TrgMod;  // +2504
-  float FrtTest_SptFilCoef;  // +2508
-  float FrtTest_SptFilStart;  // +2512
-  float PllOut_ThetaPrv;  // +2516
-  uint32_t FrtTest_StepCnt;  // +2520
-  uint32_t FrtTest_RepeatSteps;  // +2524
-  uint16_t FrtTest_FltNum;  // +2528
+  uint16_t FrtTest_TrgMod;  // +2552
+  float PllOut_ThetaPrv;  // +2556
+  uint32_t FrtTest_StepCnt;  // +2560
+  uint32_t FrtTest_RepeatSteps;  // +2564
+  uint16_t FrtTest_FltNum;  // +2568
   // DQ voltage controller with output limit
-  float ActDmp_VolPsDQ[2];  // +2532
-  float GriForm_VolPsDSpt;  // +2540
-  float GriForm_VolPsQSpt;  // +2544
-  float AcCtl_VolDQCtlKp;  // +2548
-  float AcCtl_VolDQCtlKi;  // +2552
-  float VolDQRamp_RiseLim;  // +2556
-  float VolDQRamp_Start;  // +2560
-  float VolDQRamp_Out[2];  // +2564
-  float AcCtl_VolDQSptFil[2];  // +2572
-  float AcCtl_VolDQCtlInt[2];  // +2580
-  float AcCtl_VolDQCtlOut[2];  // +2588
+  float ActDmp_VolPsDQ[2];  // +2572
+  float GriForm_VolPsDSpt;  // +2580
+  float GriForm_VolPsQSpt;  // +2584
+  float VolDQRamp_RiseLim;  // +2588
+  float VolDQRamp_Start;  // +2592
+  float VolDQRamp_Out[2];  // +2596
+  float AcCtl_VolDQSptFil[2];  // +2604
+  float AcCtl_VolDQCtlInt[2];  // +2612
+  float AcCtl_VolDQCtlOut[2];  // +2620
   // Alpha-beta control enable and DQ freeze
-  float AcCtl_AmpDQKiStep;  // +2596
-  uint8_t AcCtl_AmpABFrtIn;  // +2600
-  uint8_t AcCtl_AmpABFrtDly;  // +2601
-  uint8_t AcCtl_AmpABCtlActPrv;  // +2602
-  uint16_t AcCtl_DQFrzTrgSmp;  // +2604
-  uint16_t AcCtl_DQFrzTrgPrv;  // +2606
-  uint8_t AcCtl_DQFrzIn;  // +2608
-  uint8_t AcCtl_DQFrzOut;  // +2609
-  float AcCtl_AmpDQKiEff;  // +2612
+  uint8_t AcCtl_AmpABFrtIn;  // +2628
+  uint8_t AcCtl_AmpABFrtDly;  // +2629
+  uint8_t AcCtl_AmpABCtlActPrv;  // +2630
+  uint16_t AcCtl_DQFrzTrgSmp;  // +2632
+  uint16_t AcCtl_DQFrzTrgPrv;  // +2634
+  uint8_t AcCtl_DQFrzIn;  // +2636
+  uint8_t AcCtl_DQFrzOut;  // +2637
+  float AcCtl_AmpDQKiEff;  // +2640
   // DC-link voltage notch and d current setpoint
-  int32_t DcCtl_DclNotchEna;  // +2616
-  float DcCtl_DclNotchCoef;  // +2620
-  float DcCtl_DclNotchStart;  // +2624
-  float DcCtl_DclNotchK1;  // +2628
-  float DcCtl_DclNotchK2;  // +2632
-  float AcCtl_AmpDSptFilCoef;  // +2636
-  float DcCtl_DclNotchX;  // +2640
-  float DcCtl_DclNotchY;  // +2644
-  float DcCtl_DclRipple;  // +2648
-  float DcCtl_DclVolNotch;  // +2652
-  float AcCtl_AmpDSptFilSt;  // +2656
-  float AcCtl_AmpDSptAbs;  // +2660
+  int32_t DcCtl_DclNotchEna;  // +2644
+  float DcCtl_DclNotchX;  // +2648
+  float DcCtl_DclNotchY;  // +2652
+  float DcCtl_DclRipple;  // +2656
+  float DcCtl_DclVolNotch;  // +2660
+  float AcCtl_AmpDSptFilSt;  // +2664
+  float AcCtl_AmpDSptAbs;  // +2668
   // DC-side current limits, grid priority and grid charging
-  uint8_t Dcs_AmpAtMax;  // +2664
-  uint8_t Dcs_LimSelHi;  // +2665
-  uint8_t Dcs_LimSelLo;  // +2666
+  uint8_t Dcs_AmpAtMax;  // +2672
+  uint8_t Dcs_LimSelHi;  // +2673
+  uint8_t Dcs_LimSelLo;  // +2674
   // DC-link voltage control of the DC side
-  double Dcs_HiDynWinSteps;  // +2672
-  uint32_t DcsAmp_CeilStep;  // +2680
-  uint32_t DcsAmp_CeilCntLim;  // +2684
-  int32_t DcsVol_FfSel;  // +2688
-  uint8_t Dcs_FrtDly;  // +2692
-  uint16_t DcsSrc_VolLimSel;  // +2694
-  float DcsSrc_AmpPrv;  // +2696
-  float DcsSrc_AmpRise;  // +2700
-  uint16_t DcsSrc_WinCnt;  // +2704
-  uint16_t DcsSrc_HoldACnt;  // +2706
-  uint16_t DcsSrc_HoldBCnt;  // +2708
-  uint16_t DcsSrc_HoldA;  // +2710
-  uint16_t DcsSrc_HoldB;  // +2712
-  uint16_t DcsSrc_HiDynModPrv;  // +2714
-  float DcsVol_RefFil;  // +2716
-  float DcsVol_Int;  // +2720
-  uint8_t DcsVol_LimFlag;  // +2724
-  float Dcs_AmpDRef;  // +2728
-  float DcsHp_Inj;  // +2732
-  uint8_t DcsVol_KiBoost;  // +2736
+  int32_t DcsVol_FfSel;  // +2676
+  uint8_t Dcs_FrtDly;  // +2680
+  uint16_t DcsSrc_VolLimSel;  // +2682
+  float DcsSrc_AmpPrv;  // +2684
+  float DcsSrc_AmpRise;  // +2688
+  uint16_t DcsSrc_WinCnt;  // +2692
+  uint16_t DcsSrc_HoldACnt;  // +2694
+  uint16_t DcsSrc_HoldBCnt;  // +2696
+  uint16_t DcsSrc_HoldA;  // +2698
+  uint16_t DcsSrc_HoldB;  // +2700
+  uint16_t DcsSrc_HiDynModPrv;  // +2702
+  float DcsVol_RefFil;  // +2704
+  float DcsVol_Int;  // +2708
+  uint8_t DcsVol_LimFlag;  // +2712
+  float Dcs_AmpDRef;  // +2716
+  float DcsHp_Inj;  // +2720
+  uint8_t DcsVol_KiBoost;  // +2724
   // Current references, support currents and high-dynamic gains
-  uint32_t AcCtl_HiDynDlySteps;  // +2740
-  uint32_t AcCtl_HiDynOnSteps;  // +2744
-  uint32_t AcCtl_HiDynOffSteps;  // +2748
+  uint32_t AcCtl_HiDynDlySteps;  // +2728
+  uint32_t AcCtl_HiDynOnSteps;  // +2732
+  uint32_t AcCtl_HiDynOffSteps;  // +2736
   // DQ current control and sequence voltage setpoints
-  uint16_t AcCtl_AmpNsDQCtlEna;  // +2752
-  uint16_t AcCtl_VolNsDQCtlEna;  // +2754
-  float AcCtl_AmpDQCtlVol[2];  // +2756
-  float AcCtl_AmpDQCtlOut[2];  // +2764
+  uint16_t AcCtl_AmpNsDQCtlEna;  // +2740
+  uint16_t AcCtl_VolNsDQCtlEna;  // +2742
+  float AcCtl_AmpDQCtlVol[2];  // +2744
+  float AcCtl_AmpDQCtlOut[2];  // +2752
   // Ride-through block entry, active damping and vector length
-  int32_t Nsp_StPub;  // +2772
-  uint8_t GriForm_FrtBlkActive;  // +2776
-  uint8_t GriForm_ActDmpActive;  // +2777
-  float GriForm_ActDmpKpFil;  // +2780
-  float GriForm_ActDmpRes[3];  // +2784
-  float GriForm_ActDmpResQ[3];  // +2796
+  int32_t Nsp_StPub;  // +2760
+  uint8_t GriForm_FrtBlkActive;  // +2764
+  uint8_t GriForm_ActDmpActive;  // +2765
+  float GriForm_ActDmpKpFil;  // +2768
+  float GriForm_ActDmpRes[3];  // +2772
+  float GriForm_ActDmpResQ[3];  // +2784
   // Alpha-beta current controller and total voltage reference
-  float AcCtl_AmpABRmp;  // +2808
+  float AcCtl_AmpABRmp;  // +2796
   // Frequency-deviation voltage correction
-  uint8_t HzDevCor_Ena;  // +2812
-  uint16_t HzDevCor_HzSel;  // +2814
-  int32_t HzDevCor_Mod;  // +2816
-  float HzDevCor_HzFil;  // +2820
-  float HzDevCor_HzRef;  // +2824
-  float HzDevCor_Int;  // +2828
+  uint8_t HzDevCor_Ena;  // +2800
+  uint16_t HzDevCor_HzSel;  // +2802
+  int32_t HzDevCor_Mod;  // +2804
+  float HzDevCor_HzFil;  // +2808
+  float HzDevCor_HzRef;  // +2812
+  float HzDevCor_Int;  // +2816
   // Rotating-frame damping at a fixed frequency multiple
-  uint8_t Pld_Ena;  // +2832
+  uint8_t Pld_Ena;  // +2820
   // Pulse release, peak-voltage limit and pulse blocking
-  uint8_t FrtPro_PwmRls;  // +2833
-  uint8_t VCtl_PkLimPwmRls;  // +2834
-  uint8_t VCtl_PkLimBlkPwmRls;  // +2835
-  double VCtl_PkLimBlkPwm_DeactFlg;  // +2840
-  uint16_t PwmBrgRlsWord;  // +2848
+  uint8_t FrtPro_PwmRls;  // +2821
+  uint8_t VCtl_PkLimPwmRls;  // +2822
+  uint8_t VCtl_PkLimBlkPwmRls;  // +2823
+  double VCtl_PkLimBlkPwm_DeactFlg;  // +2824
+  uint16_t PwmBrgRlsWord;  // +2832
   // Closing updates and ride-through voltage-step detection
-  uint16_t FrtHiGra_Det;  // +2850
+  uint16_t FrtHiGra_Det;  // +2834
 };
-static_assert(sizeof(QtxFastWork) == 2856);
+static_assert(sizeof(QtxFastWork) == 2840);
 
 }  // namespace korva

@@ -41,8 +41,10 @@ struct QtxT2ToT1 {
   uint16_t SptModBits;  // +132
   uint16_t StbyChkReq;  // +134
   float HzSptGra;  // +136
+  float BatDc_Vol;  // +140
+  float BatDc_Amp;  // +144
 };
-static_assert(sizeof(QtxT2ToT1) == 140);
+static_assert(sizeof(QtxT2ToT1) == 148);
 
 // What task 1 hands to task 2 (busy-flag buffers, then plain fields).
 struct QtxTask2HandIn {
@@ -88,103 +90,103 @@ struct QtxTask2Work {
   uint8_t ToT1Idx;     // the slot task 1 reads
   QtxTask2HandIn HandIn;  // what task 1 hands to task 2
   // Conversion-ratio estimate and slow handover values
-  float T2_WAcFil;  // +416
-  float T2_WDcFil;  // +420
+  float T2_WAcFil;  // +432
+  float T2_WDcFil;  // +436
   // Task-2 step frame
-  float GriAmpRmsHold;  // +424
-  uint8_t StaOut1;  // +428
-  uint8_t StaOut2;  // +429
-  uint8_t StaOut3;  // +430
-  uint8_t StaOut4;  // +431
-  uint8_t StaOut5;  // +432
-  uint8_t StaOut6;  // +433
-  uint8_t StaOut7;  // +434
-  uint8_t StaOut8;  // +435
-  uint8_t StaOut9;  // +436
-  uint8_t StaOut10;  // +437
-  uint8_t StaOut11;  // +438
-  uint8_t StaOut12;  // +439
-  uint8_t StaOut13;  // +440
-  uint8_t StaOut14;  // +441
-  uint32_t StaOut15;  // +444
-  uint16_t StaOut16;  // +448
-  uint16_t StaOut17;  // +450
+  float GriAmpRmsHold;  // +440
+  uint8_t StaOut1;  // +444
+  uint8_t StaOut2;  // +445
+  uint8_t StaOut3;  // +446
+  uint8_t StaOut4;  // +447
+  uint8_t StaOut5;  // +448
+  uint8_t StaOut6;  // +449
+  uint8_t StaOut7;  // +450
+  uint8_t StaOut8;  // +451
+  uint8_t StaOut9;  // +452
+  uint8_t StaOut10;  // +453
+  uint8_t StaOut11;  // +454
+  uint8_t StaOut12;  // +455
+  uint8_t StaOut13;  // +456
+  uint8_t StaOut14;  // +457
+  uint32_t StaOut15;  // +460
+  uint16_t StaOut16;  // +464
+  uint16_t StaOut17;  // +466
   // PV operating-point chart and MPP tracking
-  float MppVolSpt;  // +452
-  float MppVolOc;  // +456
-  float MppVolBase;  // +460
-  float MppVolBase0;  // +464
-  float MppVolPert;  // +468
-  float MppPertStp;  // +472
-  float MppPwrMean;  // +476
-  uint16_t MppLimSta;  // +480
-  uint32_t MppTmrSettle;  // +484
-  uint32_t MppTmrMeas;  // +488
+  float MppVolSpt;  // +468
+  float MppVolOc;  // +472
+  float MppVolBase;  // +476
+  float MppVolBase0;  // +480
+  float MppVolPert;  // +484
+  float MppPertStp;  // +488
+  float MppPwrMean;  // +492
+  uint16_t MppLimSta;  // +496
+  uint32_t MppTmrSettle;  // +500
+  uint32_t MppTmrMeas;  // +504
   // PV chart DC-voltage modes
-  float MppCmd;  // +492
-  float MppDcVolSpt;  // +496
-  uint16_t MppDcSrchEnd;  // +500
-  float MppPwrAccPrv;  // +504
+  float MppCmd;  // +508
+  float MppDcVolSpt;  // +512
+  uint16_t MppDcSrchEnd;  // +516
+  float MppPwrAccPrv;  // +520
   // Task-2 sequence chart top level
-  uint32_t Seq_CmdBits;  // +508
-  int16_t Seq_StepCode;  // +512
-  float Seq_DcLim;  // +516
-  int32_t Seq_Req;  // +520
-  uint8_t Seq_Busy;  // +524
-  uint8_t Seq_Pulse;  // +525
-  uint8_t Seq_ChkReq;  // +526
-  uint16_t Seq_SptSend;  // +528
-  uint16_t Seq_Spt1;  // +530
-  uint16_t Seq_Spt2;  // +532
-  uint16_t Seq_Warn;  // +534
-  uint16_t Seq_MonEna;  // +536
-  uint16_t Seq_TripLatch;  // +538
-  uint16_t Seq_IdleWatch;  // +540
-  uint16_t Seq_SptLate;  // +542
-  uint16_t Seq_ChkEna;  // +544
-  uint16_t Seq_PulseFirst;  // +546
-  uint16_t Seq_HoldCnt;  // +548
+  uint32_t Seq_CmdBits;  // +524
+  int16_t Seq_StepCode;  // +528
+  float Seq_DcLim;  // +532
+  int32_t Seq_Req;  // +536
+  uint8_t Seq_Busy;  // +540
+  uint8_t Seq_Pulse;  // +541
+  uint8_t Seq_ChkReq;  // +542
+  uint16_t Seq_SptSend;  // +544
+  uint16_t Seq_Spt1;  // +546
+  uint16_t Seq_Spt2;  // +548
+  uint16_t Seq_Warn;  // +550
+  uint16_t Seq_MonEna;  // +552
+  uint16_t Seq_TripLatch;  // +554
+  uint16_t Seq_IdleWatch;  // +556
+  uint16_t Seq_SptLate;  // +558
+  uint16_t Seq_ChkEna;  // +560
+  uint16_t Seq_PulseFirst;  // +562
+  uint16_t Seq_HoldCnt;  // +564
   // Task-2 supervision monitors
-  double Seq_BrGate;  // +552
-  uint32_t Seq_RunDly;  // +560
-  int16_t LvlA;  // +564
-  float VecHiLim;  // +568
-  int32_t VecHiDly;  // +572
-  uint32_t Seq_RunDlyT1;  // +576
+  double Seq_BrGate;  // +568
+  uint32_t Seq_RunDly;  // +576
+  int16_t LvlA;  // +580
+  float VecHiLim;  // +584
+  int32_t VecHiDly;  // +588
+  uint32_t Seq_RunDlyT1;  // +592
   // Sequence state SeqMode4 and the common sub-chart mechanics
-  int32_t Seq_Cmd;  // +580
-  uint16_t Seq_Enable2;  // +584
-  uint16_t Seq_Ack;  // +586
-  int32_t Seq_ErrMsk;  // +588
-  uint16_t Seq_Hold;  // +592
-  uint8_t Seq_OpSt29;  // +594
-  uint32_t Seq_MeasDly;  // +596
-  uint16_t Seq_Enable;  // +600
-  int32_t Seq_BypassEna;  // +604
-  uint16_t DcDevSta;  // +608
-  float DcDevLim;  // +612
-  uint8_t DcDevIdle;  // +616
-  uint8_t DcDevFlt;  // +617
-  uint8_t CmdDcTrip;  // +618
-  uint32_t Seq_Tmr1;  // +620
-  uint32_t Seq_Tmr2;  // +624
-  uint32_t Seq_Tmr3;  // +628
-  uint32_t Seq_Tmr4;  // +632
-  uint8_t Seq_TmrB1;  // +636
-  uint8_t Seq_TmrB2;  // +637
-  uint8_t Seq_TmrB3;  // +638
-  uint8_t Seq_TmrB4;  // +639
-  uint8_t Seq_TmrB5;  // +640
-  uint8_t Seq_TmrB6;  // +641
-  uint8_t Seq_TmrC1;  // +642
-  uint8_t Seq_TmrC2;  // +643
-  uint8_t Seq_TmrC3;  // +644
+  int32_t Seq_Cmd;  // +596
+  uint16_t Seq_Enable2;  // +600
+  uint16_t Seq_Ack;  // +602
+  int32_t Seq_ErrMsk;  // +604
+  uint16_t Seq_Hold;  // +608
+  uint8_t Seq_OpSt29;  // +610
+  uint32_t Seq_MeasDly;  // +612
+  uint16_t Seq_Enable;  // +616
+  int32_t Seq_BypassEna;  // +620
+  uint16_t DcDevSta;  // +624
+  float DcDevLim;  // +628
+  uint8_t DcDevIdle;  // +632
+  uint8_t DcDevFlt;  // +633
+  uint8_t CmdDcTrip;  // +634
+  uint32_t Seq_Tmr1;  // +636
+  uint32_t Seq_Tmr2;  // +640
+  uint32_t Seq_Tmr3;  // +644
+  uint32_t Seq_Tmr4;  // +648
+  uint8_t Seq_TmrB1;  // +652
+  uint8_t Seq_TmrB2;  // +653
+  uint8_t Seq_TmrB3;  // +654
+  uint8_t Seq_TmrB4;  // +655
+  uint8_t Seq_TmrB5;  // +656
+  uint8_t Seq_TmrB6;  // +657
+  uint8_t Seq_TmrC1;  // +658
+  uint8_t Seq_TmrC2;  // +659
+  uint8_t Seq_TmrC3;  // +660
   // Sequence state SeqMode6
-  uint8_t DcDevChkA;  // +645
-  uint8_t DcDevChkB;  // +646
-  float DcVol1;  // +648
-  float DcVol2;  // +652
+  uint8_t DcDevChkA;  // +661
+  uint8_t DcDevChkB;  // +662
+  float DcVol1;  // +664
+  float DcVol2;  // +668
 };
-static_assert(sizeof(QtxTask2Work) == 656);
+static_assert(sizeof(QtxTask2Work) == 672);
 
 }  // namespace korva

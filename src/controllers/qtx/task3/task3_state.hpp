@@ -69,8 +69,25 @@ struct QtxT3ToT1 {
   float WGraRecon_Step;  // +40
   float SptZeroLim;  // +44
   uint32_t SptZeroDlPrd;  // +48
+  float Pld_FilTm;  // +52
+  float TmpMon_FilCoef;  // +56
+  uint32_t GriLimPers_Mask;  // +60
+  uint32_t GriLimPers_Tm;  // +64
+  float WGraCmd;  // +68
+  double Frt_VolRef;  // +72
+  float VArCtlVol_CrvVolBase[7];  // +80
+  float VArCtlVol_CrvVAr[7];  // +108
+  float VArCtlVol_VArRef;  // +136
+  float VArCtlVol_FilCoef;  // +140
+  float VArCtlVol_RisStep;  // +144
+  float VArCtlVol_FalStep;  // +148
+  double VArCtlVol_VolNomCoef;  // +152
+  double VArCtlVol_VolNomInit;  // +160
+  float VArCtlVol_VolHiLim;  // +168
+  float VArCtlVol_VolLoLim;  // +172
+  uint32_t PwrZeroSup_DlTm;  // +176
 };
-static_assert(sizeof(QtxT3ToT1) == 52);
+static_assert(sizeof(QtxT3ToT1) == 184);
 
 // What task 1 hands to task 3.
 struct QtxTask3HandIn {
@@ -91,135 +108,135 @@ struct QtxTask3Work {
   QtxT3ToT1 ToT1;  // what task 1 takes over on its set-up run and every 100 periods
   QtxTask3HandIn HandIn;  // what task 1 hands to task 3
   // DC/DC unit coordination
-  uint8_t DcDc_UntMsk;  // +92
-  float DcDc_WPosIn;  // +96
-  float DcDc_WAct;  // +100
-  float DcDc_WOfs;  // +104
+  uint8_t DcDc_UntMsk;  // +224
+  float DcDc_WPosIn;  // +228
+  float DcDc_WAct;  // +232
+  float DcDc_WOfs;  // +236
   // DC/DC unit power limits
-  float DcDc_UntSoc;  // +108
-  float DcDc_VolIn;  // +112
-  float DcDc_DclVol;  // +116
-  float DcDc_AmpMax;  // +120
-  float DcDc_WFil;  // +124
-  float DcDc_DschWLimPrv;  // +128
-  float DcDc_ChaWLimPrv;  // +132
-  float DcDc_DschWLimFil;  // +136
-  float DcDc_ChaWLimFil;  // +140
-  uint16_t DcDc_UntStaWrd;  // +144
+  float DcDc_UntSoc;  // +240
+  float DcDc_VolIn;  // +244
+  float DcDc_DclVol;  // +248
+  float DcDc_AmpMax;  // +252
+  float DcDc_WFil;  // +256
+  float DcDc_DschWLimPrv;  // +260
+  float DcDc_ChaWLimPrv;  // +264
+  float DcDc_DschWLimFil;  // +268
+  float DcDc_ChaWLimFil;  // +272
+  uint16_t DcDc_UntStaWrd;  // +276
   // Conversion-ratio estimate and slow handover values
-  float Eff_PwrFilCoef;  // +148
-  float Eff_PwrFilRst;  // +152
-  float Eff_Ratio;  // +156
-  float Eff_RatioFil;  // +160
-  uint8_t Eff_RatioBypPrev;  // +164
-  uint8_t Eff_RatioFilInit;  // +165
-  float Eff_RatioOut;  // +168
-  float Avg_WDcPosOut;  // +172
-  float Avg_WAcPosOut;  // +176
-  float Avg_VArPosOut;  // +180
-  float Avg_VArNegOut;  // +184
-  float Avg_WDcNegOut;  // +188
-  float Avg_WAcNegOut;  // +192
+  float Eff_PwrFilCoef;  // +280
+  float Eff_PwrFilRst;  // +284
+  float Eff_Ratio;  // +288
+  float Eff_RatioFil;  // +292
+  uint8_t Eff_RatioBypPrev;  // +296
+  uint8_t Eff_RatioFilInit;  // +297
+  float Eff_RatioOut;  // +300
+  float Avg_WDcPosOut;  // +304
+  float Avg_WAcPosOut;  // +308
+  float Avg_VArPosOut;  // +312
+  float Avg_VArNegOut;  // +316
+  float Avg_WDcNegOut;  // +320
+  float Avg_WAcNegOut;  // +324
   // DC/DC unit power sharing
-  float DcDc_DschWgt[8];  // +196
-  float DcDc_ChaWgt[8];  // +228
-  float DcDc_DschWAlloc[8];  // +260
-  float DcDc_ChaWAlloc[8];  // +292
-  float DcDc_WBal[8];  // +324
+  float DcDc_DschWgt[8];  // +328
+  float DcDc_ChaWgt[8];  // +360
+  float DcDc_DschWAlloc[8];  // +392
+  float DcDc_ChaWAlloc[8];  // +424
+  float DcDc_WBal[8];  // +456
   // DC/DC unit balance supervision and power windows
-  uint8_t DcDc_BalSetOut[8];  // +356
-  uint8_t DcDc_BalRstOut[8];  // +364
-  uint8_t DcDc_BalLatch[8];  // +372
-  uint8_t DcDc_DschAtLimPrv[8];  // +380
-  uint8_t DcDc_ChaAtLimPrv[8];  // +388
+  uint8_t DcDc_BalSetOut[8];  // +488
+  uint8_t DcDc_BalRstOut[8];  // +496
+  uint8_t DcDc_BalLatch[8];  // +504
+  uint8_t DcDc_DschAtLimPrv[8];  // +512
+  uint8_t DcDc_ChaAtLimPrv[8];  // +520
   // FRT test settings
-  uint16_t FrtTest_FltTypA;  // +396
-  float FrtTest_VolPsDFacOut;  // +400
-  float FrtTest_VolPsQFacOut;  // +404
-  float FrtTest_VolNsDFacOut;  // +408
-  float FrtTest_VolNsQFacOut;  // +412
-  float FrtTest_VolSptCoef;  // +416
-  float FrtTest_VolSptIni;  // +420
+  uint16_t FrtTest_FltTypA;  // +528
+  float FrtTest_VolPsDFacOut;  // +532
+  float FrtTest_VolPsQFacOut;  // +536
+  float FrtTest_VolNsDFacOut;  // +540
+  float FrtTest_VolNsQFacOut;  // +544
+  float FrtTest_VolSptCoef;  // +548
+  float FrtTest_VolSptIni;  // +552
   // Modulation constants, delay compensation and SVM mode selection
-  int32_t Svm_SecMod;  // +424
-  uint16_t Svm_VarSelA;  // +428
-  uint16_t Svm_VarSelB;  // +430
-  float Svm_FixK1;  // +432
-  float Svm_FixK2;  // +436
-  float Svm_FixVec[3];  // +440
-  float Svm_AmpRefFac;  // +452
-  float AcCtl_IgbtDlComp;  // +456
-  float AcCtl_PhsAngDl;  // +460
-  float Svm_AmpRef;  // +464
-  float Svm_FixK0Out;  // +468
-  float Svm_FixK1Out;  // +472
-  float Svm_FixK2Out;  // +476
-  int32_t Svm_ChartMod;  // +480
-  int32_t Svm_ReqMod;  // +484
-  int32_t Svm_ActMod;  // +488
-  uint16_t Svm_SwapAct;  // +492
+  int32_t Svm_SecMod;  // +556
+  uint16_t Svm_VarSelA;  // +560
+  uint16_t Svm_VarSelB;  // +562
+  float Svm_FixK1;  // +564
+  float Svm_FixK2;  // +568
+  float Svm_FixVec[3];  // +572
+  float Svm_AmpRefFac;  // +584
+  float AcCtl_IgbtDlComp;  // +588
+  float AcCtl_PhsAngDl;  // +592
+  float Svm_AmpRef;  // +596
+  float Svm_FixK0Out;  // +600
+  float Svm_FixK1Out;  // +604
+  float Svm_FixK2Out;  // +608
+  int32_t Svm_ChartMod;  // +612
+  int32_t Svm_ReqMod;  // +616
+  int32_t Svm_ActMod;  // +620
+  uint16_t Svm_SwapAct;  // +624
   // Power-factor characteristic points
-  float PFCtlW_CrvW[5];  // +496
-  float PFCtlW_CrvPF[5];  // +516
-  float PFCtlW_FilCoef;  // +536
-  float PFCtlW_FilIni;  // +540
-  int32_t VArCtlW_ZeroArg;  // +544
+  float PFCtlW_CrvW[5];  // +628
+  float PFCtlW_CrvPF[5];  // +648
+  float PFCtlW_FilCoef;  // +668
+  float PFCtlW_FilIni;  // +672
+  int32_t VArCtlW_ZeroArg;  // +676
   // PLL design and base-rate filter coefficients
-  double Pll_Inv_HzFilCoefB;  // +552
+  double Pll_Inv_HzFilCoefB;  // +680
   // Pulse number and PWM synchronisation coefficients
-  float Ctl_PwmPlsNum50Hz;  // +560
-  float Ctl_PwmPlsNum60Hz;  // +564
-  float Ctl_PwmPlsNumRed50Hz;  // +568
-  float Ctl_PwmPlsNumRed60Hz;  // +572
-  int32_t Ctl_PwmSelMod;  // +576
-  float Ctl_PwmPllSetTm;  // +580
-  float Ctl_PwmPllDmpRto;  // +584
+  float Ctl_PwmPlsNum50Hz;  // +688
+  float Ctl_PwmPlsNum60Hz;  // +692
+  float Ctl_PwmPlsNumRed50Hz;  // +696
+  float Ctl_PwmPlsNumRed60Hz;  // +700
+  int32_t Ctl_PwmSelMod;  // +704
+  float Ctl_PwmPllSetTm;  // +708
+  float Ctl_PwmPllDmpRto;  // +712
   // Rate-limit pairs, task-2 tracking values and ride-through test transfer
-  float FrtTest_HzOfsVal;  // +588
+  float FrtTest_HzOfsVal;  // +716
   // Error masks, step counts, scale factors and end of the task-3 step
-  uint32_t ErrChartMsk1;  // +592
-  uint32_t ErrChartMsk2;  // +596
-  uint32_t ErrChartMsk3;  // +600
-  uint32_t ErrChartMsk1Out;  // +604
-  uint32_t ErrChartMsk2Out;  // +608
-  uint32_t ErrChartMsk3Out;  // +612
-  uint16_t ErrChartMsk4;  // +616
-  uint16_t ErrChartMsk5;  // +618
-  uint16_t ErrChartMsk4Out;  // +620
-  uint16_t ErrChartMsk5Out;  // +622
-  uint32_t ErrChartMsk6;  // +624
-  uint32_t ErrChartMsk6Out;  // +628
-  int32_t OpChart_CntA;  // +632
-  int32_t OpChart_CntB;  // +636
-  int32_t OpChart_CntC;  // +640
-  float AmpGraRmpDwnStp;  // +644
-  float CmdAuxValLim;  // +648
-  int32_t GriPrdHalfCnt;  // +652
-  int32_t FrtHiGra_StpCnt;  // +656
-  int32_t FrtPro_CycCnt;  // +660
-  int32_t FrtPro_BlkPwmCnt;  // +664
-  float FrtHiGra_VolGraPk;  // +668
-  float FrtPro_VolGraPk;  // +672
-  float VArStpFix;  // +676
-  float Tsk1FilCoefA;  // +680
-  float Tsk1FilCoefB;  // +684
-  float Tsk1FilIniB;  // +688
-  float Tsk1FilCoefC;  // +692
-  float Tsk1FilIniC;  // +696
-  float MeasSclA16;  // +700
-  float MeasSclAL;  // +704
-  float MeasSclBrg;  // +708
-  float MeasSclA;  // +712
-  float MeasSclA2;  // +716
-  float MeasSclC;  // +720
-  float MeasSclA3;  // +724
-  float MeasSclD;  // +728
-  float MeasSclE;  // +732
-  float MeasLinGain;  // +736
-  float MeasLinOfs;  // +740
-  float DcDc_ChaWMaxSumOut;  // +744
-  float DcDc_DschWMaxSumOut;  // +748
+  uint32_t ErrChartMsk1;  // +720
+  uint32_t ErrChartMsk2;  // +724
+  uint32_t ErrChartMsk3;  // +728
+  uint32_t ErrChartMsk1Out;  // +732
+  uint32_t ErrChartMsk2Out;  // +736
+  uint32_t ErrChartMsk3Out;  // +740
+  uint16_t ErrChartMsk4;  // +744
+  uint16_t ErrChartMsk5;  // +746
+  uint16_t ErrChartMsk4Out;  // +748
+  uint16_t ErrChartMsk5Out;  // +750
+  uint32_t ErrChartMsk6;  // +752
+  uint32_t ErrChartMsk6Out;  // +756
+  int32_t OpChart_CntA;  // +760
+  int32_t OpChart_CntB;  // +764
+  int32_t OpChart_CntC;  // +768
+  float AmpGraRmpDwnStp;  // +772
+  float CmdAuxValLim;  // +776
+  int32_t GriPrdHalfCnt;  // +780
+  int32_t FrtHiGra_StpCnt;  // +784
+  int32_t FrtPro_CycCnt;  // +788
+  int32_t FrtPro_BlkPwmCnt;  // +792
+  float FrtHiGra_VolGraPk;  // +796
+  float FrtPro_VolGraPk;  // +800
+  float VArStpFix;  // +804
+  float Tsk1FilCoefA;  // +808
+  float Tsk1FilCoefB;  // +812
+  float Tsk1FilIniB;  // +816
+  float Tsk1FilCoefC;  // +820
+  float Tsk1FilIniC;  // +824
+  float MeasSclA16;  // +828
+  float MeasSclAL;  // +832
+  float MeasSclBrg;  // +836
+  float MeasSclA;  // +840
+  float MeasSclA2;  // +844
+  float MeasSclC;  // +848
+  float MeasSclA3;  // +852
+  float MeasSclD;  // +856
+  float MeasSclE;  // +860
+  float MeasLinGain;  // +864
+  float MeasLinOfs;  // +868
+  float DcDc_ChaWMaxSumOut;  // +872
+  float DcDc_DschWMaxSumOut;  // +876
 };
-static_assert(sizeof(QtxTask3Work) == 752);
+static_assert(sizeof(QtxTask3Work) == 880);
 
 }  // namespace korva
