@@ -2,27 +2,16 @@
 // its map file and CfgFile3.txt one folder up; a second run continues from
 // a snapshot of the first and must carry the controller instance on.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "qtx_e2e_support.hpp"
 
 namespace {
 
-const std::string kCases = std::string(KORVA_TEST_CASES_DIR) + "/qtx";
-
-std::string slurp(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using korva::qtxe2e::Scratch;
 
 int count(const std::string& text, const std::string& what) {
   int n = 0;
@@ -30,42 +19,8 @@ int count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// <scratch>/run is the case's working folder; the configuration file lies
-// in <scratch>.
-struct Scratch {
-  std::string dir;
-  Scratch() : dir(std::string(KORVA_TEST_BINARY_DIR) + "/qtx_e2e_" + std::to_string(getpid())) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "/run");
-    std::filesystem::copy_file(kCases + "/CfgFile3.txt", dir + "/CfgFile3.txt");
-    std::filesystem::copy_file(kCases + "/qtx.map", dir + "/run/qtx.map");
-  }
-  ~Scratch() { std::filesystem::remove_all(dir); }
-  int run(const std::string& answers, std::string& console) const {
-    std::ofstream(dir + "/run/answers") << answers;
-    const std::string cmd = "cd '" + dir + "/run' && timeout -k 5 60 '" KORVA_QTX_CASE
-                            "' -startup:alone < answers > console.txt 2>&1";
-    const int rc = std::system(cmd.c_str());
-    console = slurp(dir + "/run/console.txt");
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-  std::vector<std::vector<double>> rows(const std::string& base) const {
-    std::ifstream f(dir + "/run/" + base + "_01.out");
-    std::string line;
-    std::getline(f, line);
-    std::vector<std::vector<double>> out;
-    while (std::getline(f, line)) {
-      std::istringstream in(line);
-      std::vector<double> v;
-      for (double x; in >> x;) v.push_back(x);
-      if (!v.empty()) out.push_back(v);
-    }
-    return out;
-  }
-};
-
 TEST(QtxCase, RunsAndContinuesFromASnapshot) {
-  Scratch s;
+  Scratch s("qtx_e2e", KORVA_QTX_CASE, "CfgFile3.txt", {"qtx.map"});
   std::string console;
   // From data, one snapshot at 5 ms, output "full".
   ASSERT_EQ(s.run("0\n1\n0.005\nsnap\nqtx.map\n1\n1\nfull\n0\n0\n", console), 0) << console;

@@ -25,6 +25,7 @@ struct QtxFilGraState {
   uint8_t Pad;
 };
 static_assert(sizeof(QtxFilGraState) == 12);
+static_assert(offsetof(QtxFilGraState, FilFirst) == 8 && offsetof(QtxFilGraState, GraFirst) == 9);
 
 // A ramp stage and a filter stage.
 struct QtxDualFilGraState {
@@ -58,6 +59,7 @@ struct QtxTrackHoldState {
   uint8_t Pad[3];
 };
 static_assert(sizeof(QtxTrackHoldState) == 8);
+static_assert(offsetof(QtxTrackHoldState, First) == 4);
 
 // Gradient limiter: the limited value and its first-run flag.
 struct QtxGraLimState {
@@ -66,6 +68,7 @@ struct QtxGraLimState {
   uint8_t Pad[3];
 };
 static_assert(sizeof(QtxGraLimState) == 8);
+static_assert(offsetof(QtxGraLimState, First) == 4);
 
 // Crossing-follow selector.
 struct QtxCrossSelState {

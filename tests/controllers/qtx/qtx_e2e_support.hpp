@@ -1,0 +1,68 @@
+// Support of the QTX end-to-end tests: a scratch folder in which a QTX test
+// case runs stand-alone, and the rows of its ".out" file.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace korva::qtxe2e {
+
+inline const std::string kCases = std::string(KORVA_TEST_CASES_DIR) + "/qtx";
+
+inline std::string slurp(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// <scratch>/run is the case's working folder, holding the given files of
+// tests/cases/qtx; the configuration file lies in <scratch>.
+struct Scratch {
+  std::string dir;
+  std::string exe;
+  Scratch(const std::string& name, const std::string& case_exe, const std::string& cfg_file,
+          std::initializer_list<std::string> run_files)
+      : dir(std::string(KORVA_TEST_BINARY_DIR) + "/" + name + "_" + std::to_string(getpid())), exe(case_exe) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/run");
+    std::filesystem::copy_file(kCases + "/" + cfg_file, dir + "/" + cfg_file);
+    for (const std::string& f : run_files) std::filesystem::copy_file(kCases + "/" + f, dir + "/run/" + f);
+  }
+  ~Scratch() { std::filesystem::remove_all(dir); }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  // Runs the case with the answers on standard input; the exit status.
+  int run(const std::string& answers, std::string& console) const {
+    std::ofstream(dir + "/run/answers") << answers;
+    const std::string cmd = "cd '" + dir + "/run' && timeout -k 5 120 '" + exe +
+                            "' -startup:alone < answers > console.txt 2>&1";
+    const int rc = std::system(cmd.c_str());
+    console = slurp(dir + "/run/console.txt");
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  // The rows of <base>_01.out after its title line: time, then the channels.
+  std::vector<std::vector<double>> rows(const std::string& base) const {
+    std::ifstream f(dir + "/run/" + base + "_01.out");
+    std::string line;
+    std::getline(f, line);
+    std::vector<std::vector<double>> out;
+    while (std::getline(f, line)) {
+      std::istringstream in(line);
+      std::vector<double> v;
+      for (double x; in >> x;) v.push_back(x);
+      if (!v.empty()) out.push_back(v);
+    }
+    return out;
+  }
+};
+
+}  // namespace korva::qtxe2e
