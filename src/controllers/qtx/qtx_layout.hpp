@@ -2295,6 +2295,7 @@ struct QtxAllocEntry {
 // The records, one entry each; the index is the record's id.
 enum QtxRecId : uint8_t {
   kRecFastWork,
+  kRecFastSnap,
   kRecPllGriMon,
   kRecFastMonRec,
   kRecGriMngWork,
@@ -2309,10 +2310,11 @@ enum QtxRecId : uint8_t {
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 26820, sizeof(QtxFastWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 104, sizeof(QtxFastSnapshot)},  // the step's snapshot source
     {QtxOwner::Fast, QtxStateArea::Work, 10616, sizeof(QtxPllOut)},
     {QtxOwner::Fast, QtxStateArea::Statics, 8404, sizeof(QtxFastMonRec)},
     {QtxOwner::GriMng, QtxStateArea::Work, 18232, sizeof(QtxGriMngWork)},
-    {QtxOwner::GriMng, QtxStateArea::Work, 23504, sizeof(QtxGriMngVArDelay)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 23680, sizeof(QtxGriMngVArDelay)},
     {QtxOwner::GriMng, QtxStateArea::Work, 12716, sizeof(QtxGriMngHzDelay)},
     {QtxOwner::GriMng, QtxStateArea::Work, 15200, sizeof(QtxGriMngWindows)},
     {QtxOwner::OpChart, QtxStateArea::Work, 8748, sizeof(QtxOpChartWork)},
@@ -2324,6 +2326,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
 // The record type of each id.
 template <class T> struct QtxRecOf;
 template <> struct QtxRecOf<QtxFastWork> { static constexpr QtxRecId id = kRecFastWork; };
+template <> struct QtxRecOf<QtxFastSnapshot> { static constexpr QtxRecId id = kRecFastSnap; };
 template <> struct QtxRecOf<QtxPllOut> { static constexpr QtxRecId id = kRecPllGriMon; };
 template <> struct QtxRecOf<QtxFastMonRec> { static constexpr QtxRecId id = kRecFastMonRec; };
 template <> struct QtxRecOf<QtxGriMngWork> { static constexpr QtxRecId id = kRecGriMngWork; };

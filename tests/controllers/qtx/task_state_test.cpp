@@ -126,6 +126,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   std::vector<uint8_t> before(b->Work, b->Work + kWorkSize);
 
   qtx_rec_put(b, filled<QtxFastWork>(pattern(kRecFastWork)));
+  qtx_rec_put(b, filled<QtxFastSnapshot>(pattern(kRecFastSnap)));
   qtx_rec_put(b, filled<QtxPllOut>(pattern(kRecPllGriMon)));
   qtx_rec_put(b, filled<QtxGriMngWork>(pattern(kRecGriMngWork)));
   qtx_rec_put(b, filled<QtxGriMngVArDelay>(pattern(kRecGriMngVArDelay)));
@@ -136,6 +137,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxTask3Work>(pattern(kRecTask3Work)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxPllOut>(b), pattern(kRecPllGriMon)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngWork>(b), pattern(kRecGriMngWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngVArDelay>(b), pattern(kRecGriMngVArDelay)));

@@ -86,8 +86,11 @@ struct QtxT3ToT1 {
   float VArCtlVol_VolHiLim;  // +168
   float VArCtlVol_VolLoLim;  // +172
   uint32_t PwrZeroSup_DlTm;  // +176
+  float MeasVolIn;  // +180
+  float T3Val_1;  // +184
+  float T3Val_2;  // +188
 };
-static_assert(sizeof(QtxT3ToT1) == 184);
+static_assert(sizeof(QtxT3ToT1) == 192);
 
 // What task 1 hands to task 3.
 struct QtxTask3HandIn {
@@ -108,135 +111,135 @@ struct QtxTask3Work {
   QtxT3ToT1 ToT1;  // what task 1 takes over on its set-up run and every 100 periods
   QtxTask3HandIn HandIn;  // what task 1 hands to task 3
   // DC/DC unit coordination
-  uint8_t DcDc_UntMsk;  // +224
-  float DcDc_WPosIn;  // +228
-  float DcDc_WAct;  // +232
-  float DcDc_WOfs;  // +236
+  uint8_t DcDc_UntMsk;  // +232
+  float DcDc_WPosIn;  // +236
+  float DcDc_WAct;  // +240
+  float DcDc_WOfs;  // +244
   // DC/DC unit power limits
-  float DcDc_UntSoc;  // +240
-  float DcDc_VolIn;  // +244
-  float DcDc_DclVol;  // +248
-  float DcDc_AmpMax;  // +252
-  float DcDc_WFil;  // +256
-  float DcDc_DschWLimPrv;  // +260
-  float DcDc_ChaWLimPrv;  // +264
-  float DcDc_DschWLimFil;  // +268
-  float DcDc_ChaWLimFil;  // +272
-  uint16_t DcDc_UntStaWrd;  // +276
+  float DcDc_UntSoc;  // +248
+  float DcDc_VolIn;  // +252
+  float DcDc_DclVol;  // +256
+  float DcDc_AmpMax;  // +260
+  float DcDc_WFil;  // +264
+  float DcDc_DschWLimPrv;  // +268
+  float DcDc_ChaWLimPrv;  // +272
+  float DcDc_DschWLimFil;  // +276
+  float DcDc_ChaWLimFil;  // +280
+  uint16_t DcDc_UntStaWrd;  // +284
   // Conversion-ratio estimate and slow handover values
-  float Eff_PwrFilCoef;  // +280
-  float Eff_PwrFilRst;  // +284
-  float Eff_Ratio;  // +288
-  float Eff_RatioFil;  // +292
-  uint8_t Eff_RatioBypPrev;  // +296
-  uint8_t Eff_RatioFilInit;  // +297
-  float Eff_RatioOut;  // +300
-  float Avg_WDcPosOut;  // +304
-  float Avg_WAcPosOut;  // +308
-  float Avg_VArPosOut;  // +312
-  float Avg_VArNegOut;  // +316
-  float Avg_WDcNegOut;  // +320
-  float Avg_WAcNegOut;  // +324
+  float Eff_PwrFilCoef;  // +288
+  float Eff_PwrFilRst;  // +292
+  float Eff_Ratio;  // +296
+  float Eff_RatioFil;  // +300
+  uint8_t Eff_RatioBypPrev;  // +304
+  uint8_t Eff_RatioFilInit;  // +305
+  float Eff_RatioOut;  // +308
+  float Avg_WDcPosOut;  // +312
+  float Avg_WAcPosOut;  // +316
+  float Avg_VArPosOut;  // +320
+  float Avg_VArNegOut;  // +324
+  float Avg_WDcNegOut;  // +328
+  float Avg_WAcNegOut;  // +332
   // DC/DC unit power sharing
-  float DcDc_DschWgt[8];  // +328
-  float DcDc_ChaWgt[8];  // +360
-  float DcDc_DschWAlloc[8];  // +392
-  float DcDc_ChaWAlloc[8];  // +424
-  float DcDc_WBal[8];  // +456
+  float DcDc_DschWgt[8];  // +336
+  float DcDc_ChaWgt[8];  // +368
+  float DcDc_DschWAlloc[8];  // +400
+  float DcDc_ChaWAlloc[8];  // +432
+  float DcDc_WBal[8];  // +464
   // DC/DC unit balance supervision and power windows
-  uint8_t DcDc_BalSetOut[8];  // +488
-  uint8_t DcDc_BalRstOut[8];  // +496
-  uint8_t DcDc_BalLatch[8];  // +504
-  uint8_t DcDc_DschAtLimPrv[8];  // +512
-  uint8_t DcDc_ChaAtLimPrv[8];  // +520
+  uint8_t DcDc_BalSetOut[8];  // +496
+  uint8_t DcDc_BalRstOut[8];  // +504
+  uint8_t DcDc_BalLatch[8];  // +512
+  uint8_t DcDc_DschAtLimPrv[8];  // +520
+  uint8_t DcDc_ChaAtLimPrv[8];  // +528
   // FRT test settings
-  uint16_t FrtTest_FltTypA;  // +528
-  float FrtTest_VolPsDFacOut;  // +532
-  float FrtTest_VolPsQFacOut;  // +536
-  float FrtTest_VolNsDFacOut;  // +540
-  float FrtTest_VolNsQFacOut;  // +544
-  float FrtTest_VolSptCoef;  // +548
-  float FrtTest_VolSptIni;  // +552
+  uint16_t FrtTest_FltTypA;  // +536
+  float FrtTest_VolPsDFacOut;  // +540
+  float FrtTest_VolPsQFacOut;  // +544
+  float FrtTest_VolNsDFacOut;  // +548
+  float FrtTest_VolNsQFacOut;  // +552
+  float FrtTest_VolSptCoef;  // +556
+  float FrtTest_VolSptIni;  // +560
   // Modulation constants, delay compensation and SVM mode selection
-  int32_t Svm_SecMod;  // +556
-  uint16_t Svm_VarSelA;  // +560
-  uint16_t Svm_VarSelB;  // +562
-  float Svm_FixK1;  // +564
-  float Svm_FixK2;  // +568
-  float Svm_FixVec[3];  // +572
-  float Svm_AmpRefFac;  // +584
-  float AcCtl_IgbtDlComp;  // +588
-  float AcCtl_PhsAngDl;  // +592
-  float Svm_AmpRef;  // +596
-  float Svm_FixK0Out;  // +600
-  float Svm_FixK1Out;  // +604
-  float Svm_FixK2Out;  // +608
-  int32_t Svm_ChartMod;  // +612
-  int32_t Svm_ReqMod;  // +616
-  int32_t Svm_ActMod;  // +620
-  uint16_t Svm_SwapAct;  // +624
+  int32_t Svm_SecMod;  // +564
+  uint16_t Svm_VarSelA;  // +568
+  uint16_t Svm_VarSelB;  // +570
+  float Svm_FixK1;  // +572
+  float Svm_FixK2;  // +576
+  float Svm_FixVec[3];  // +580
+  float Svm_AmpRefFac;  // +592
+  float AcCtl_IgbtDlComp;  // +596
+  float AcCtl_PhsAngDl;  // +600
+  float Svm_AmpRef;  // +604
+  float Svm_FixK0Out;  // +608
+  float Svm_FixK1Out;  // +612
+  float Svm_FixK2Out;  // +616
+  int32_t Svm_ChartMod;  // +620
+  int32_t Svm_ReqMod;  // +624
+  int32_t Svm_ActMod;  // +628
+  uint16_t Svm_SwapAct;  // +632
   // Power-factor characteristic points
-  float PFCtlW_CrvW[5];  // +628
-  float PFCtlW_CrvPF[5];  // +648
-  float PFCtlW_FilCoef;  // +668
-  float PFCtlW_FilIni;  // +672
-  int32_t VArCtlW_ZeroArg;  // +676
+  float PFCtlW_CrvW[5];  // +636
+  float PFCtlW_CrvPF[5];  // +656
+  float PFCtlW_FilCoef;  // +676
+  float PFCtlW_FilIni;  // +680
+  int32_t VArCtlW_ZeroArg;  // +684
   // PLL design and base-rate filter coefficients
-  double Pll_Inv_HzFilCoefB;  // +680
+  double Pll_Inv_HzFilCoefB;  // +688
   // Pulse number and PWM synchronisation coefficients
-  float Ctl_PwmPlsNum50Hz;  // +688
-  float Ctl_PwmPlsNum60Hz;  // +692
-  float Ctl_PwmPlsNumRed50Hz;  // +696
-  float Ctl_PwmPlsNumRed60Hz;  // +700
-  int32_t Ctl_PwmSelMod;  // +704
-  float Ctl_PwmPllSetTm;  // +708
-  float Ctl_PwmPllDmpRto;  // +712
+  float Ctl_PwmPlsNum50Hz;  // +696
+  float Ctl_PwmPlsNum60Hz;  // +700
+  float Ctl_PwmPlsNumRed50Hz;  // +704
+  float Ctl_PwmPlsNumRed60Hz;  // +708
+  int32_t Ctl_PwmSelMod;  // +712
+  float Ctl_PwmPllSetTm;  // +716
+  float Ctl_PwmPllDmpRto;  // +720
   // Rate-limit pairs, task-2 tracking values and ride-through test transfer
-  float FrtTest_HzOfsVal;  // +716
+  float FrtTest_HzOfsVal;  // +724
   // Error masks, step counts, scale factors and end of the task-3 step
-  uint32_t ErrChartMsk1;  // +720
-  uint32_t ErrChartMsk2;  // +724
-  uint32_t ErrChartMsk3;  // +728
-  uint32_t ErrChartMsk1Out;  // +732
-  uint32_t ErrChartMsk2Out;  // +736
-  uint32_t ErrChartMsk3Out;  // +740
-  uint16_t ErrChartMsk4;  // +744
-  uint16_t ErrChartMsk5;  // +746
-  uint16_t ErrChartMsk4Out;  // +748
-  uint16_t ErrChartMsk5Out;  // +750
-  uint32_t ErrChartMsk6;  // +752
-  uint32_t ErrChartMsk6Out;  // +756
-  int32_t OpChart_CntA;  // +760
-  int32_t OpChart_CntB;  // +764
-  int32_t OpChart_CntC;  // +768
-  float AmpGraRmpDwnStp;  // +772
-  float CmdAuxValLim;  // +776
-  int32_t GriPrdHalfCnt;  // +780
-  int32_t FrtHiGra_StpCnt;  // +784
-  int32_t FrtPro_CycCnt;  // +788
-  int32_t FrtPro_BlkPwmCnt;  // +792
-  float FrtHiGra_VolGraPk;  // +796
-  float FrtPro_VolGraPk;  // +800
-  float VArStpFix;  // +804
-  float Tsk1FilCoefA;  // +808
-  float Tsk1FilCoefB;  // +812
-  float Tsk1FilIniB;  // +816
-  float Tsk1FilCoefC;  // +820
-  float Tsk1FilIniC;  // +824
-  float MeasSclA16;  // +828
-  float MeasSclAL;  // +832
-  float MeasSclBrg;  // +836
-  float MeasSclA;  // +840
-  float MeasSclA2;  // +844
-  float MeasSclC;  // +848
-  float MeasSclA3;  // +852
-  float MeasSclD;  // +856
-  float MeasSclE;  // +860
-  float MeasLinGain;  // +864
-  float MeasLinOfs;  // +868
-  float DcDc_ChaWMaxSumOut;  // +872
-  float DcDc_DschWMaxSumOut;  // +876
+  uint32_t ErrChartMsk1;  // +728
+  uint32_t ErrChartMsk2;  // +732
+  uint32_t ErrChartMsk3;  // +736
+  uint32_t ErrChartMsk1Out;  // +740
+  uint32_t ErrChartMsk2Out;  // +744
+  uint32_t ErrChartMsk3Out;  // +748
+  uint16_t ErrChartMsk4;  // +752
+  uint16_t ErrChartMsk5;  // +754
+  uint16_t ErrChartMsk4Out;  // +756
+  uint16_t ErrChartMsk5Out;  // +758
+  uint32_t ErrChartMsk6;  // +760
+  uint32_t ErrChartMsk6Out;  // +764
+  int32_t OpChart_CntA;  // +768
+  int32_t OpChart_CntB;  // +772
+  int32_t OpChart_CntC;  // +776
+  float AmpGraRmpDwnStp;  // +780
+  float CmdAuxValLim;  // +784
+  int32_t GriPrdHalfCnt;  // +788
+  int32_t FrtHiGra_StpCnt;  // +792
+  int32_t FrtPro_CycCnt;  // +796
+  int32_t FrtPro_BlkPwmCnt;  // +800
+  float FrtHiGra_VolGraPk;  // +804
+  float FrtPro_VolGraPk;  // +808
+  float VArStpFix;  // +812
+  float Tsk1FilCoefA;  // +816
+  float Tsk1FilCoefB;  // +820
+  float Tsk1FilIniB;  // +824
+  float Tsk1FilCoefC;  // +828
+  float Tsk1FilIniC;  // +832
+  float MeasSclA16;  // +836
+  float MeasSclAL;  // +840
+  float MeasSclBrg;  // +844
+  float MeasSclA;  // +848
+  float MeasSclA2;  // +852
+  float MeasSclC;  // +856
+  float MeasSclA3;  // +860
+  float MeasSclD;  // +864
+  float MeasSclE;  // +868
+  float MeasLinGain;  // +872
+  float MeasLinOfs;  // +876
+  float DcDc_ChaWMaxSumOut;  // +880
+  float DcDc_DschWMaxSumOut;  // +884
 };
-static_assert(sizeof(QtxTask3Work) == 880);
+static_assert(sizeof(QtxTask3Work) == 888);
 
 }  // namespace korva
