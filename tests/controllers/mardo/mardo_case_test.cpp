@@ -110,7 +110,11 @@ TEST(MardoCase, RunsFromDataAndGoesOnFromASnapshot) {
 
   // Channels as predicted: the per-unit values of the inputs, held between
   // the controller's calls every 40 steps; the rating of the reload halves
-  // the active-power ones from the call at 1.52 s on.
+  // the active-power ones from the call at 1.52 s on. Off the grid with
+  // grid-forming inverters available, the island manager starts in plant
+  // state 0 with code 8, enters plant state 2 at the second call (the code
+  // kept) and gives code 0 from the third; operating mode 3 sends the stop
+  // ramps' external values, which no input writes (0).
   const auto full = rows(d.work, "full");
   ASSERT_EQ(full.size(), 101u);
   for (const auto& [step, r] : full) {
@@ -127,7 +131,9 @@ TEST(MardoCase, RunsFromDataAndGoesOnFromASnapshot) {
     EXPECT_NEAR(r[39], 1.5, 1e-13);
     EXPECT_NEAR(r[46], static_cast<double>(poi / pn), 1e-12) << step;
     EXPECT_NEAR(r[47], static_cast<double>(-130.0f / 500.0f), 1e-13) << step;
-    for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 13, 14, 15, 16, 17, 18, 19, 23, 24, 25, 26, 27, 28})
+    EXPECT_EQ(r[7], call == 0 ? 0.0 : 2.0) << step;
+    EXPECT_EQ(r[8], call <= 40 ? 8.0 : 0.0) << step;
+    for (int k : {0, 1, 2, 3, 4, 5, 6, 10, 12, 13, 14, 15, 16, 17, 18, 19, 23, 24, 25, 26, 27, 28})
       EXPECT_EQ(r[k], 0.0) << step << " channel " << k;
   }
 

@@ -238,5 +238,7 @@ struct MardoModelRecord {
 void Mardo_initialize(const MardoModelRecord* model, MardoOutputs* out);
 void Mardo_step(const MardoModelRecord* model, MardoOutputs* out);
 void Mardo_terminate();
+// Restarts every chart whose stored state is out of its range (one log line each).
+void Mardo_checkRestored(MardoWork* w);
 
 }  // namespace korva::mardo
