@@ -159,8 +159,8 @@ void BatPwrAtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int
   if (gain != 0.0f) rv = rv - (spnt + pilot);
   const float pilotPc = gain > 0.0f ? (pilot + spnt) * 100.0f / nomD : 0.0f;
   // 19. PI limits.
-  const float upper = mrd_Min(mrd_Min(limPc, upperPc), 100.0f - mrd_Max(pilotPc, 0.0f));
-  const float lower = lowerPc == 0.0f ? mrd_Min(-pilotPc, 0.0f) : mrd_Max(-100.0f - mrd_Min(pilotPc, 0.0f), lowerPc);
+  float upper, lower;
+  mrd_PilotBand(limPc, upperPc, lowerPc, pilotPc, upper, lower);
   // 20. Measurement filter.
   const float tau = resetReq ? 0.0f : key(kP_BatPwrAtCtrl_MeasFilterTm).f();
   if (!mrd_Filter(meas, tau, Ts, st->MeasFilt, st->MeasFiltPrev, st->FirstFilt, st->FiltActive)) st->MeasFilt = meas;
@@ -168,16 +168,14 @@ void BatPwrAtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int
   float base = key(kP_BatPwrAtCtrl_EnaAdapCtrl).i() != 0 ? batPwrNom : Nom;
   if (base == 0.0f) base = 1.0f;
   const float kp = key(kP_BatPwrAtCtrl_CtrlKp).f(), ki = key(kP_BatPwrAtCtrl_CtrlKi).f() * Ts;
-  const float ksum = kp + ki;
   const bool enable = batPwrNom != 0.0f && ena && (opMode == kOpNormal || opMode == kOpSafe);
   const bool hold = cmdHold || frtOn || (pulse && gain != 0.0f) || startPhase || ctrlMode == 3 || opMode == kOpSafe;
   const bool reset = resetReq || (st->OpMode2Prev && opMode != kOpSafe);
-  PiCtrl_step(enable ? 1 : 0, kp, ki, ksum == 0.0f ? 0.0f : 1.0f / ksum, 1.0f, (rv - ffOfs) * 100.0f / nomD, upper,
+  PiCtrl_step(enable ? 1 : 0, kp, ki, PiCtrl_awuGain(kp, ki), 1.0f, (rv - ffOfs) * 100.0f / nomD, upper,
               lower, spnt * 100.0f / base, mrd_Samples(delay), st->MeasFilt * 100.0f / base, hold ? 1 : 0, gain,
               reset ? 1 : 0, &st->PiOut, &st->Pi);
   // 23. Output.
-  float out = (pilotPc + st->PiOut) * batPwrNom / 100.0f + ffOfs;
-  out = out > batPwrNom ? batPwrNom : (out < -batPwrNom ? -batPwrNom : out);
+  const float out = mrd_PilotOutput(pilotPc, st->PiOut, batPwrNom, ffOfs);
   *out15 = out;
   *out16 = bs != 0 ? 2u : 1u;
   // 24. Previous-step values.

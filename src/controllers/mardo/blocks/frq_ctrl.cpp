@@ -98,8 +98,7 @@ void FrqCtrl_step(std::int32_t ena, const MardoSignalRecord* plantState, const M
   // 11. PI.
   const std::int32_t opMode = S->PlantOpMode.i();
   const float kp = P->f(kP_FrqCtrl_PropGain), ki = P->f(kP_FrqCtrl_IntGain) * Ts;
-  const float ksum = kp + ki;
-  const float kb = ksum == 0.0f ? 0.0f : 1.0f / ksum;
+  const float kb = PiCtrl_awuGain(kp, ki);
   const float g1 = gf + (gf == 0.0f ? 1.0f : 0.0f);
   const bool enable = gf == 1.0f && active && (opMode == kOpNormal || opMode == kOpSafe);
   const bool track = phase == kStartPhase || frt != 0 || S->PoiFrq.status == kStatusInactive || opMode == kOpSafe;

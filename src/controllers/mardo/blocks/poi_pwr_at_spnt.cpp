@@ -70,13 +70,8 @@ void PoiPwrAtSpnt_step(std::uint16_t recovRamp, std::uint16_t droopActive, const
   const bool startHold = st->StartPhasePrev || phase == kStartHold;
   const bool shapeOrStart = shape || startHold;
   // 7. Droop flags.
-  const bool recovExt = mrd_Extend(recovRamp != 0, st->RecovPrev);
-  const bool activeExt = mrd_Extend(droopActive != 0, st->ActivePrev);
-  st->RecovExt = recovExt ? 1 : 0;
-  st->ActiveExt = activeExt ? 1 : 0;
-  const bool useExt = P->i(kP_FrqDroop_EnaRamp) == 0;
-  const bool recov = useExt ? recovExt : recovRamp != 0;
-  const bool active = useExt ? activeExt : droopActive != 0;
+  bool recov, active;
+  mrd_DroopFlags(P, recovRamp, droopActive, st->RecovPrev, st->ActivePrev, st->RecovExt, st->ActiveExt, recov, active);
   st->ActExtUp = mrd_Extend(active, st->ActSelPrevA) ? 1 : 0;
   st->ActExtLo = mrd_Extend(active, st->ActSelPrevB) ? 1 : 0;
   const bool activeFell = !active && st->ActSelPrevC != 0;

@@ -99,8 +99,8 @@ float PvPwrAtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int
   const std::int32_t phase = static_cast<std::int16_t>(S->CtrlStartPhase.i());
   const bool startPhase = phase == kStartPhase;
   const float pilotPc = gain > 0.0f ? (pilot + spnt) * 100.0f / nomD : 0.0f;
-  const float upper = mrd_Min(mrd_Min(limPc, upperPc), 100.0f - mrd_Max(pilotPc, 0.0f));
-  const float lower = lowerPc == 0.0f ? mrd_Min(-pilotPc, 0.0f) : mrd_Max(-100.0f - mrd_Min(pilotPc, 0.0f), lowerPc);
+  float upper, lower;
+  mrd_PilotBand(limPc, upperPc, lowerPc, pilotPc, upper, lower);
   // 13. Measurement filter.
   const float tau = resetReq ? 0.0f : P->f(kP_PvPwrAtCtrl_MeasFilterTm);
   if (!mrd_Filter(meas, tau, Ts, st->MeasFilt, st->MeasFiltPrev, st->FirstFilt, st->FiltActive)) st->MeasFilt = meas;
@@ -108,16 +108,14 @@ float PvPwrAtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int
   float base = P->i(kP_PvPwrAtCtrl_EnaAdapCtrl) != 0 ? pvNom : Nom;
   if (base == 0.0f) base = 1.0f;
   const float kp = P->f(kP_PvPwrAtCtrl_CtrlKp), ki = P->f(kP_PvPwrAtCtrl_CtrlKi) * Ts;
-  const float ksum = kp + ki;
   const bool enable = pvNom != 0.0f && ena != 0 && (opMode == kOpNormal || opMode == kOpSafe);
   const bool hold = frtOn || (pulse && gain != 0.0f) || startPhase || ctrlMode == 3 || opMode == kOpSafe;
   const bool reset = resetReq || (st->OpMode2Prev && opMode != kOpSafe);
-  PiCtrl_step(enable ? 1 : 0, kp, ki, ksum == 0.0f ? 0.0f : 1.0f / ksum, 1.0f, rvPc - ffOfs * 100.0f / nomD, upper,
+  PiCtrl_step(enable ? 1 : 0, kp, ki, PiCtrl_awuGain(kp, ki), 1.0f, rvPc - ffOfs * 100.0f / nomD, upper,
               lower, spnt * 100.0f / base, mrd_Samples(delay), st->MeasFilt * 100.0f / base, hold ? 1 : 0, gain,
               reset ? 1 : 0, &st->PiOut, &st->Pi);
   // 16. Result and the previous-step values.
-  float out = (pilotPc + st->PiOut) * pvNom / 100.0f + ffOfs;
-  out = out > pvNom ? pvNom : (out < -pvNom ? -pvNom : out);
+  const float out = mrd_PilotOutput(pilotPc, st->PiOut, pvNom, ffOfs);
   st->SpntNetPrev = net;
   st->SpntPrevA = st->SpntPrevB = st->SpntPrevC = spnt;
   st->GainPrev = gain;

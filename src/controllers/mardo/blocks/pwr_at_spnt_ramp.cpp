@@ -19,13 +19,8 @@ float PwrAtSpntRamp_step(const MardoParameters* P, const MardoSignalRecord* plan
   (void)cd;
   const float Ts = MardoSampleTime;
   // 1, 2.
-  const bool recovExt = mrd_Extend(recovRamp != 0, st->RecovPrev);
-  const bool activeExt = mrd_Extend(droopActive != 0, st->ActivePrev);
-  st->RecovExt = recovExt ? 1 : 0;
-  st->ActiveExt = activeExt ? 1 : 0;
-  const bool useExt = P->i(kP_FrqDroop_EnaRamp) == 0;
-  const bool recov = useExt ? recovExt : recovRamp != 0;
-  const bool active = useExt ? activeExt : droopActive != 0;
+  bool recov, active;
+  mrd_DroopFlags(P, recovRamp, droopActive, st->RecovPrev, st->ActivePrev, st->RecovExt, st->ActiveExt, recov, active);
   const std::int32_t phase = static_cast<std::int16_t>(S->CtrlStartPhase.i());
   const bool bypass = active || holdRec->i() != 0 || phase == kStartHold;
   // 3.

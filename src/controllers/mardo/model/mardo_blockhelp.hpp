@@ -18,6 +18,18 @@ inline constexpr float kMrdFltMax = FLT_MAX;  // 3.4028235e38: no limit
 inline constexpr float kMrdRateKey = 16.666666f;  // rate key to power units per second
 inline constexpr std::uint32_t kMrdCountMax = 0xFFFFFFFFu;
 
+// The smaller / larger of two operands, a NaN operand giving way to the other.
+inline float mrd_Min(float a, float b) {
+  if (a != a) return b;
+  if (b != b) return a;
+  return a < b ? a : b;
+}
+inline float mrd_Max(float a, float b) {
+  if (a != a) return b;
+  if (b != b) return a;
+  return a > b ? a : b;
+}
+
 // Step counter that stops at its largest value.
 inline void mrd_CountUp(std::uint32_t& c) {
   if (c != kMrdCountMax) ++c;
@@ -143,6 +155,38 @@ inline bool mrd_EdgePulse(bool rise, std::uint8_t* hist100, std::uint8_t& pulse,
 // A delay-sample key as an unsigned count (a negative key counts as 0).
 inline std::uint32_t mrd_Samples(std::int32_t n) { return n < 0 ? 0u : static_cast<std::uint32_t>(n); }
 
+// The frequency droop's recovery and active flags as a block uses them: with
+// FrqDroop.EnaRamp 0 extended by one step (kept in recovPrev, activePrev),
+// else as they come.
+template <class T>
+inline void mrd_DroopFlags(const MardoParameters* P, std::uint16_t recovRamp, std::uint16_t droopActive,
+                           T& recovPrev, T& activePrev, std::uint8_t& recovExtOut, std::uint8_t& activeExtOut,
+                           bool& recov, bool& active) {
+  const bool recovExt = mrd_Extend(recovRamp != 0, recovPrev);
+  const bool activeExt = mrd_Extend(droopActive != 0, activePrev);
+  recovExtOut = recovExt ? 1 : 0;
+  activeExtOut = activeExt ? 1 : 0;
+  const bool useExt = P->i(kP_FrqDroop_EnaRamp) == 0;
+  recov = useExt ? recovExt : recovRamp != 0;
+  active = useExt ? activeExt : droopActive != 0;
+}
+
+// The PI band of the active-power controllers around their pilot part, in
+// percent: upper = min(limPc, upperPc, 100 - max(pilotPc, 0)); lower =
+// min(-pilotPc, 0) when lowerPc is exactly 0, else max(-100 - min(pilotPc, 0),
+// lowerPc).
+inline void mrd_PilotBand(float limPc, float upperPc, float lowerPc, float pilotPc, float& upper, float& lower) {
+  upper = mrd_Min(mrd_Min(limPc, upperPc), 100.0f - mrd_Max(pilotPc, 0.0f));
+  lower = lowerPc == 0.0f ? mrd_Min(-pilotPc, 0.0f) : mrd_Max(-100.0f - mrd_Min(pilotPc, 0.0f), lowerPc);
+}
+
+// The active-power controllers' result: (pilot + PI) percent of nom plus the
+// feed-forward offset, clamped to +-nom.
+inline float mrd_PilotOutput(float pilotPc, float piOut, float nom, float ffOfs) {
+  const float out = (pilotPc + piOut) * nom / 100.0f + ffOfs;
+  return out > nom ? nom : (out < -nom ? -nom : out);
+}
+
 // 1 / |b| with the basis kept: recomputed only when the basis changes (a NaN
 // basis always counts as changed); a zero magnitude gives 1e15. The kept
 // values start at 0, so a basis of 0 from the first step leaves the
@@ -217,16 +261,5 @@ inline int mrd_BatSetOffset(const MardoParameters* P) {
              : 0;
 }
 
-// The smaller / larger of two operands, a NaN operand giving way to the other.
-inline float mrd_Min(float a, float b) {
-  if (a != a) return b;
-  if (b != b) return a;
-  return a < b ? a : b;
-}
-inline float mrd_Max(float a, float b) {
-  if (a != a) return b;
-  if (b != b) return a;
-  return a > b ? a : b;
-}
 
 }  // namespace korva::mardo

@@ -19,6 +19,12 @@ struct PiCtrlState {
   std::uint8_t Enabled;
 };
 
+// The anti-windup gain the callers pass: 1 / (Kp + Ki), 0 when the sum is 0.
+inline float PiCtrl_awuGain(float Kp, float Ki) {
+  const float s = Kp + Ki;
+  return s == 0.0f ? 0.0f : 1.0f / s;
+}
+
 void PiCtrl_init(PiCtrlState* st);
 void PiCtrl_enable(PiCtrlState* st);
 void PiCtrl_disable(float* out, PiCtrlState* st);
