@@ -535,4 +535,88 @@ TEST_F(Road, FinalRateLimitsSlopeBypassAndExactEnd) {
   EXPECT_NEAR(o[0].f(), 2.0f, 1e-4f);
 }
 
+
+TEST_F(BatCtrl, OvershootPulseLengthAndTheLatchTimeOfTwoSeconds) {
+  // The overshoot pulse lasts clamp(SpntDelaySamples, 1, 100) steps from the
+  // latch's rising edge; the latch holds TLatch = max(n x Ts x 2, 2.0 s),
+  // counted in float from the step after it was set.
+  const struct {
+    std::int32_t n;
+    int pulse;
+    float tLatch;
+  } cases[] = {{0, 1, 2.0f}, {3, 3, 2.0f}, {150, 100, 12.0f}};
+  for (const auto& c : cases) {
+    setI(kP_BatPwrAtCtrl_SpntDelaySamples, c.n);
+    BatC b;
+    for (int j = 0; j < 5; ++j) b.step(P, S, 0.0f, 0.0f);
+    b.step(P, S, 300.0f, 0.0f);  // a step above the 20 % threshold
+    ASSERT_EQ(b.st.OvrLatch, 1) << c.n;
+    int pulse = b.st.OvrPulse, latch = 1;
+    while (b.st.OvrLatch && latch < 2000) {
+      b.step(P, S, 300.0f, 0.0f);
+      pulse += b.st.OvrPulse;
+      latch += b.st.OvrLatch;
+    }
+    EXPECT_EQ(pulse, c.pulse) << c.n;
+    int want = 1;
+    for (float t = 0.0f; !(t >= c.tLatch); t += 0.04f) ++want;
+    EXPECT_EQ(latch, want) << c.n;
+  }
+}
+
+TEST_F(Road, CloudRampAfterThePvOutputFell) {
+  setI(kP_SpntRamp_EnaPvCloudRamp, 1);
+  setF(kP_SpntRamp_PvPwrAtRiseRateMax, 10.0f);  // 100 a second of the nominal 1000: 4 a step
+  PvSp p;  // no battery: no energy shift
+  S->PvPwrAtMeas.set_f(400.0f);
+  S->CtrlStartPhase.set_i(2);
+  p.step(P, S, 800.0f, -200.0f);
+  S->CtrlStartPhase.set_i(5);
+  // The PV output stays below its setpoint (no measured-PV dispatch): the
+  // cloud chart holds its setpoint for 1.2 s, then drops it to the
+  // measurement plus half the threshold (50 / 2), then rises by 4 a step.
+  float pv = 0;
+  int held = 0;
+  for (; held < 200; ++held) {
+    p.step(P, S, 800.0f, -200.0f);
+    if (p.pv.f() < 800.0f) {
+      pv = p.pv.f();
+      break;
+    }
+  }
+  EXPECT_EQ(pv, 425.0f);
+  int want = 0;  // CloudTm counts 0.04 s a step in float up to 1.2 s
+  for (float t = 0.0f; !(t >= 1.2f); t += 0.04f) ++want;
+  EXPECT_EQ(held, want);
+  S->PvPwrAtMeas.set_f(pv + 100.0f);  // the PV output follows
+  p.step(P, S, 800.0f, -200.0f);
+  EXPECT_NEAR(p.pv.f(), 429.0f, 1e-3f);
+}
+
+TEST_F(Road, StopRampAfterTheStartPhaseAndOnTheSafeLoadCondition) {
+  S->PvPresent.set_i(1);
+  S->PlantOpMode.set_i(1);
+  S->CtrlStartPhase.set_i(2);
+  const float in[7] = {0.0f, 500.0f, 80.0f, 200.0f, -60.0f, 0.0f, 0.0f};
+  Stop s;
+  for (int j = 0; j < 3; ++j) s.step(S, P, in);
+  EXPECT_EQ(s.out[3].f(), 200.0f);  // the start phase passes the inputs
+  S->CtrlStartPhase.set_i(5);
+  s.step(S, P, in);  // mode 1 takes effect: the change step
+  s.step(S, P, in);
+  EXPECT_EQ(s.out[3].f(), 0.0f);  // ramped at once (0.001 s)
+  // Safe mode in grid operation: a change of the load measurement's status
+  // alone counts as a mode change, and the battery ramps to 0 in the safety
+  // ramp time (10 s at PwrAtNomPoi: 4 a step).
+  setI(kP_GridService_EnaLoadCovering, 1);
+  S->PlantOpMode.set_i(2);
+  for (int j = 0; j < 400; ++j) s.step(S, P, in);
+  EXPECT_EQ(s.out[3].f(), 200.0f);
+  S->LoadPwrAt.status = kStatusInactive;
+  s.step(S, P, in);
+  EXPECT_EQ(s.st.ModeChangedPrev, 1);
+  s.step(S, P, in);
+  EXPECT_NEAR(s.out[3].f(), 196.0f, 1e-3f);
+}
+
 }  // namespace
