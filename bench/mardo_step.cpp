@@ -1,5 +1,6 @@
 // The Mardo model step on one instance (the blocks as far as they are built),
-// and the whole controller call through the entry.
+// also set up as the end-to-end run of the active-power road, and the whole
+// controller call through the entry.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -31,6 +32,63 @@ void BM_MardoStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MardoStep);
+
+// The model step set up as the end-to-end run of the active-power road: a
+// grid-connected plant with PV 600 and battery 400, the POI setpoint path
+// shaping at 6, the frequency droop on, the POI setpoint of 800 and the
+// external setpoint of 100; past the start phase and its ramps.
+void BM_MardoStepRoad(benchmark::State& state) {
+  auto b = std::make_unique<MardoInstanceBlock>();
+  std::memset(static_cast<void*>(b.get()), 0, sizeof(MardoInstanceBlock));
+  const MardoModelRecord model = mrd_ModelRecord(b.get());
+  Mardo_initialize(&model, &b->Outputs);
+  b->Parameters = mrd_MardoParamDefaults();
+  mrd_Mardo_SetDefaults(b.get());
+  MardoParameters& p = b->Parameters;
+  p.rec[kP_SpntRamp_PwrAtMode].set_i(3);
+  p.rec[kP_SpntRamp_PwrAtRateMax].set_f(6.0f);
+  p.rec[kP_FrqDroop_Ena].set_i(1);
+  MardoParamPtr = &b->Parameters;
+  MardoSignalsPtr = &b->Signals;
+  MardoSampleTime = 0.04f;
+  MardoSignals& S = b->Signals;
+  S.GridStateIn.set_i(1);
+  S.PlantOpMode.set_i(4);
+  S.CtrlStartPhase.set_i(2);
+  S.PvPwrAtNom.set_f(600.0f);
+  S.BatPwrAtNom.set_f(400.0f);
+  S.BatPwrAtDisAvail.set_f(400.0f);
+  S.BatPwrAtChrAvail.set_f(400.0f);
+  S.PvPresent.set_i(1);
+  S.BatPresent.set_i(1);
+  S.InvAvailA.set_i(1);
+  S.InvAvailB.set_i(1);
+  S.InvAvailC.set_i(1);
+  S.PoiPwrApLim.set_f(2000.0f);
+  S.PoiPwrAtLimUp.set_f(1000.0f);
+  S.PoiPwrAtLimLo.set_f(-1000.0f);
+  S.FrqSpntExt.set_f(50.0f);
+  S.PoiFrq.set_f(50.0f);
+  S.PwrAtSpntExt.set_f(100.0f);
+  S.PoiPwrAtSpntExt.set_f(800.0f);
+  S.PwrAtSpntAuxB.status = kStatusInactive;
+  S.PwrAtSpntAuxC.status = kStatusInactive;
+  S.IslInB.status = kStatusInactive;
+  for (int k = 0; k < 400; ++k) {
+    if (k == 5) S.CtrlStartPhase.set_i(5);
+    S.PvPwrAtMeas.set_f(b->Outputs.Rec[2].f());
+    S.PvPwrAtInv.set_f(b->Outputs.Rec[2].f());
+    S.BatPwrAtMeas.set_f(b->Outputs.Rec[4].f());
+    S.BatPwrAtInv.set_f(b->Outputs.Rec[4].f());
+    S.PoiPwrAt.set_f(b->Outputs.Rec[2].f() + b->Outputs.Rec[4].f());
+    Mardo_step(&model, &b->Outputs);
+  }
+  for (auto _ : state) {
+    Mardo_step(&model, &b->Outputs);
+    benchmark::DoNotOptimize(b->Outputs.Rec[2].value);
+  }
+}
+BENCHMARK(BM_MardoStepRoad);
 
 // One controller call through the entry: the copy of the state block in and
 // out of the caller's storage, the input mapping, one model step and the

@@ -61,11 +61,13 @@ TEST_F(MardoEntry, FirstCallBannerAndOutputsFromTheInputs) {
                            "Warning: Config file not found!\n"),
             std::string::npos);
 
-  // With the blocks not built, the outputs are the per-unit values formed
-  // from the inputs and the default ratings, divided in float.
+  // The per-unit values that the frame forms from the inputs and the default
+  // ratings, divided in float; output 9 from the battery setpoint, which the
+  // first step bounds to the POI setpoint (0 in its first step) less the
+  // measured PV power of 420.
   auto f = [](double v) { return static_cast<float>(v); };
   std::vector<double> want(48, 0.0);
-  want[9] = static_cast<double>((0.0f - f(640.0)) * (1.0f / 600.0f) * 100.0f);
+  want[9] = static_cast<double>((-420.0f - f(640.0)) * (1.0f / 600.0f) * 100.0f);
   want[11] = static_cast<double>(f(401.0) * (1.0f / 400.0f) * 100.0f);
   want[20] = static_cast<double>(f(900.0) / 1000.0f);
   want[21] = static_cast<double>(f(-700.0) / 1000.0f);
@@ -78,13 +80,24 @@ TEST_F(MardoEntry, FirstCallBannerAndOutputsFromTheInputs) {
   want[42] = static_cast<double>(f(410.0) / 400.0f);
   want[46] = static_cast<double>(f(640.0) / 1000.0f);
   want[47] = static_cast<double>(f(-130.0) / 1000.0f);
-  for (int k = 0; k < 48; ++k) EXPECT_EQ(r.out[k], want[k]) << "output " << k;
+  for (int k : {9, 11, 20, 21, 22, 32, 38, 39, 40, 41, 42, 46, 47}) EXPECT_EQ(r.out[k], want[k]) << "output " << k;
+  // The blocks' first step: island without grid former, voltage present;
+  // the POI frequency as measured; reactive mode 303; the start phase passes
+  // the battery and PV setpoints through the stop ramps.
+  EXPECT_EQ(r.out[7], 0.0);
+  EXPECT_EQ(r.out[8], 8.0);
+  EXPECT_EQ(r.out[31], static_cast<double>(f(50.02)));
+  EXPECT_EQ(r.out[36], 303.0);
+  EXPECT_EQ(r.out[0], -420.0);
 
   // Inputs that are copied and not used change no output.
-  const std::vector<double> first = r.out;
+  EntryRun plain;
+  plain.call(0.0, 1);
+  EXPECT_EQ(plain.out, r.out);
   for (int k : {32, 33, 36, 37, 71, 72, 73}) r.in[k] = 12345.0;
   r.call(0.04, 0);
-  EXPECT_EQ(r.out, first);
+  plain.call(0.04, 0);
+  EXPECT_EQ(r.out, plain.out);
 }
 
 TEST_F(MardoEntry, StartupHoldForcesTheRatesUpToThreeSamples) {

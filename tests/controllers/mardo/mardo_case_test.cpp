@@ -28,17 +28,18 @@ std::string slurp(const fs::path& p) {
 }
 
 // Runs the case stand-alone in dir with the answers on standard input.
-int run_case(const fs::path& dir, const std::string& answers, std::string& console) {
+int run_case(const fs::path& dir, const std::string& answers, std::string& console,
+             const std::string& exe = KORVA_MARDO_CASE) {
   std::ofstream(dir / "answers") << answers;
-  const std::string cmd = "cd '" + dir.string() + "' && timeout -k 5 120 '" + std::string(KORVA_MARDO_CASE) +
+  const std::string cmd = "cd '" + dir.string() + "' && timeout -k 5 120 '" + exe +
                           "' -startup:alone < answers > console.txt 2>&1";
   const int rc = std::system(cmd.c_str());
   console = slurp(dir / "console.txt");
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-// Rows of base_01.out .. base_05.out joined, keyed by the step of 1 ms.
-std::map<long, std::vector<double>> rows(const fs::path& dir, const std::string& base) {
+// Rows of base_01.out .. base_05.out joined, keyed by the step of dt (1 ms).
+std::map<long, std::vector<double>> rows(const fs::path& dir, const std::string& base, double dt = 0.001) {
   std::map<long, std::vector<double>> out;
   for (int k = 1; k <= 5; ++k) {
     std::ifstream f(dir / (base + "_0" + std::to_string(k) + ".out"));
@@ -49,7 +50,7 @@ std::map<long, std::vector<double>> rows(const fs::path& dir, const std::string&
       std::vector<double> v;
       for (double x; in >> x;) v.push_back(x);
       if (v.empty()) continue;
-      auto& r = out[std::lround(v[0] / 0.001)];
+      auto& r = out[std::lround(v[0] / dt)];
       r.insert(r.end(), v.begin() + 1, v.end());
     }
   }
@@ -58,15 +59,16 @@ std::map<long, std::vector<double>> rows(const fs::path& dir, const std::string&
 
 struct Folder {
   fs::path root, work;
-  Folder() {
-    root = fs::path(KORVA_TEST_BINARY_DIR) / ("mardo_case_" + std::to_string(::getpid()));
+  explicit Folder(const std::string& name = "mardo_case_") {
+    root = fs::path(KORVA_TEST_BINARY_DIR) / (name + std::to_string(::getpid()));
     fs::remove_all(root);
     work = root / "work";
     fs::create_directories(work);
     const fs::path cases = KORVA_TEST_CASES_DIR;
     fs::copy_file(cases / "mardo" / "mardo.map", work / "mardo.map");
-    fs::copy_file(cases / "mardo" / "Mardo_Cfg1.txt", root / "Mardo_Cfg1.txt");
-    fs::copy_file(cases / "mardo" / "Mardo_Cfg2.txt", root / "Mardo_Cfg2.txt");
+    fs::copy_file(cases / "mardo" / "scenario.map", work / "scenario.map");
+    for (const char* c : {"Mardo_Cfg1.txt", "Mardo_Cfg2.txt", "Mardo_Cfg3.txt"})
+      fs::copy_file(cases / "mardo" / c, root / c);
   }
   ~Folder() { fs::remove_all(root); }
 };
@@ -110,7 +112,11 @@ TEST(MardoCase, RunsFromDataAndGoesOnFromASnapshot) {
 
   // Channels as predicted: the per-unit values of the inputs, held between
   // the controller's calls every 40 steps; the rating of the reload halves
-  // the active-power ones from the call at 1.52 s on.
+  // the active-power ones from the call at 1.52 s on. Off the grid with
+  // grid-forming inverters available, the island manager starts in plant
+  // state 0 with code 8, enters plant state 2 at the second call (the code
+  // kept) and gives code 0 from the third; operating mode 3 sends the stop
+  // ramps' external values, which no input writes (0).
   const auto full = rows(d.work, "full");
   ASSERT_EQ(full.size(), 101u);
   for (const auto& [step, r] : full) {
@@ -127,7 +133,9 @@ TEST(MardoCase, RunsFromDataAndGoesOnFromASnapshot) {
     EXPECT_NEAR(r[39], 1.5, 1e-13);
     EXPECT_NEAR(r[46], static_cast<double>(poi / pn), 1e-12) << step;
     EXPECT_NEAR(r[47], static_cast<double>(-130.0f / 500.0f), 1e-13) << step;
-    for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 13, 14, 15, 16, 17, 18, 19, 23, 24, 25, 26, 27, 28})
+    EXPECT_EQ(r[7], call == 0 ? 0.0 : 2.0) << step;
+    EXPECT_EQ(r[8], call <= 40 ? 8.0 : 0.0) << step;
+    for (int k : {0, 1, 2, 3, 4, 5, 6, 10, 12, 13, 14, 15, 16, 17, 18, 19, 23, 24, 25, 26, 27, 28})
       EXPECT_EQ(r[k], 0.0) << step << " channel " << k;
   }
 
@@ -144,6 +152,82 @@ TEST(MardoCase, RunsFromDataAndGoesOnFromASnapshot) {
     if (step <= 1000) continue;
     ASSERT_TRUE(full.count(step)) << step;
     EXPECT_EQ(r, full.at(step)) << "step " << step;
+  }
+}
+
+// The active-power road end to end: one row per controller call (40 ms).
+// Output 7 is the plant state, 23 the upper POI setpoint per unit of
+// GridService.PwrAtNomPoi (1000), 2 the PV and 0 the battery active-power
+// setpoint, 29 the frequency droop's active flag.
+TEST(MardoCase, ActivePowerRoadFromThePoiSetpointToThePvAndBattery) {
+  Folder d("mardo_scenario_");
+  std::string console;
+  ASSERT_EQ(run_case(d.work, "0\n1\n21.0\nsnap\nscenario.map\n1\n1\nfull\n0\n0\n", console, KORVA_MARDO_SCENARIO), 0)
+      << console;
+  EXPECT_NE(console.find("SpntRamp.PwrAtMode: 3\nSpntRamp.PwrAtRateMax: 6.000\nFrqDroop.Ena: 1\n"), std::string::npos)
+      << console;
+  const auto full = rows(d.work, "full", 0.04);
+  ASSERT_EQ(full.size(), 1251u);
+  const auto at = [&](long call, int k) { return full.at(call)[static_cast<std::size_t>(k)]; };
+  // The output files carry 14 significant digits: a float's value as a
+  // double is told from its neighbours (about 6e-8 apart) well within this.
+  constexpr double kOut = 1e-13;
+  // The island manager starts in plant state 0 and enters grid connection at
+  // the second call.
+  EXPECT_EQ(at(0, 7), 0.0);
+  for (long c = 1; c <= 1250; ++c) ASSERT_EQ(at(c, 7), 3.0) << c;
+  // After the start phase (start time 0.1 s, the entry's hold to 3 samples
+  // after it): the POI setpoint 800; PV at its rating of 600; the battery
+  // takes the external setpoint of 100, within the 800 - 600 the POI leaves.
+  for (long c = 10; c < 500; ++c) {
+    ASSERT_NEAR(at(c, 23), static_cast<double>(800.0f / 1000.0f), kOut) << c;
+    ASSERT_EQ(at(c, 2), 600.0) << c;
+    ASSERT_EQ(at(c, 0), 100.0) << c;
+  }
+  // At 20 s the external POI setpoint falls to 400, below the actual power
+  // of 700: the upper path restarts at the actual power and ramps down at
+  // 6 x 16.666666 per second, in float, to exactly 0.4.
+  EXPECT_NEAR(at(500, 23), static_cast<double>(700.0f / 1000.0f), kOut);
+  {
+    float ramp = 700.0f;
+    const float step = 6.0f * 16.666666f * 0.04f;
+    long c = 501;
+    for (; ramp - step > 400.0f; ++c) {
+      ramp -= step;
+      ASSERT_NEAR(at(c, 23), static_cast<double>(ramp / 1000.0f), kOut) << c;
+    }
+    for (; c < 750; ++c) ASSERT_NEAR(at(c, 23), static_cast<double>(400.0f / 1000.0f), kOut) << c;
+  }
+  // The frequency dip to 49.4 Hz (offset -0.6 Hz) from the call at 30 s: the
+  // droop acts from the fourth call (the action delay of 0.1 s counted as
+  // 2.5 steps); in droop mode 3 the POI setpoint becomes the frozen base
+  // power 400 plus the curve's delta, the curve (-0.8 Hz, 200 %),
+  // (-0.5 Hz, 100 %) interpolated in double.
+  for (long c = 750; c <= 752; ++c) EXPECT_EQ(at(c, 29), 0.0) << c;
+  const double v = 2.0 + (1.0 - 2.0) * (-0.6 - -0.8) / (-0.5 - -0.8);
+  for (long c = 753; c < 800; ++c) {
+    ASSERT_EQ(at(c, 29), 1.0) << c;
+    ASSERT_NEAR(at(c, 23), 0.4 + (v - 1.0), 1e-5) << c;
+  }
+  EXPECT_EQ(at(800, 29), 0.0);
+  // Operating mode 1 from 40 s: the PV setpoint ramps from the actual PV
+  // power to 0 at GridService.PwrAtNomPoi / SpntRamp.PwrAtSlowStopRampTm
+  // = 1000 / 20 per second, one step after the change.
+  EXPECT_EQ(at(1000, 2), 400.0);
+  for (long c = 1001; c <= 1200; ++c) ASSERT_NEAR(at(c - 1, 2) - at(c, 2), 1000.0 / 20.0 * 0.04, 1e-4) << c;
+  for (long c = 1200; c <= 1250; ++c) ASSERT_EQ(at(c, 2), 0.0) << c;
+
+  // From the snapshot at 21 s, in the middle of the POI ramp: every later row
+  // equals the uninterrupted run's.
+  ASSERT_TRUE(fs::exists(d.work / "snap.snp"));
+  ASSERT_EQ(run_case(d.work, "1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n29.0\n0\n", console, KORVA_MARDO_SCENARIO), 0)
+      << console;
+  const auto cont = rows(d.work, "cont", 0.04);
+  ASSERT_GE(cont.size(), 700u);
+  for (const auto& [call, r] : cont) {
+    if (call <= 525) continue;
+    ASSERT_TRUE(full.count(call)) << call;
+    EXPECT_EQ(r, full.at(call)) << "call " << call;
   }
 }
 

@@ -1,11 +1,13 @@
-// The model step's glue: with the control blocks not built yet, the tests
-// drive the blocks' output places in the work area by hand (the empty blocks
-// leave them as they are) and check what the glue makes of them.
+// The model step's glue: the tests drive the built blocks through their
+// inputs, and the output places of the blocks not built yet by hand (the
+// empty blocks leave them as they are), and check what the glue makes of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "controllers/mardo/frame/mardo_frame.hpp"
 #include "controllers/mardo/model/mardo_glue.hpp"
@@ -25,6 +27,13 @@ class MardoModel : public ::testing::Test {
     MardoSignalsPtr = &b->Signals;
     MardoSampleTime = 0.04f;
     b->Signals.CtrlStartPhase.set_i(5);
+    // The POI limit records are valid on every call: real limits (a limit of
+    // 0 would cap the POI setpoints at 0), and the droop's nominal frequency.
+    b->Signals.PoiPwrApLim.set_f(2000.0f);
+    b->Signals.PoiPwrAtLimUp.set_f(1000.0f);
+    b->Signals.PoiPwrAtLimLo.set_f(-1000.0f);
+    b->Signals.FrqSpntExt.set_f(50.0f);
+    b->Signals.PoiFrq.set_f(50.0f);
   }
   void step() { Mardo_step(&model, &b->Outputs); }
   MardoStepPlaces& s() { return b->Work.Step; }
@@ -66,8 +75,7 @@ TEST_F(MardoModel, ExactlyOneFrequencyServiceMayBeSelected) {
 
 TEST_F(MardoModel, ServiceAvailabilityNeedsTenAndSixtySeconds) {
   setKey(kP_Efr_Ena, 1);
-  s().PwrRtOut.EfrEna = 1;
-  s().PlantState.set_i(3);
+  b->Signals.GridStateIn.set_i(1);  // grid-connected from the second step
   b->Signals.PlantOpMode.set_i(4);
   for (int n = 0; n < 1500; ++n) step();  // 59.96 s of mode 4
   EXPECT_NEAR(k().TimerB, 59.96f, 0.01f);
@@ -84,30 +92,36 @@ TEST_F(MardoModel, ServiceAvailabilityNeedsTenAndSixtySeconds) {
 }
 
 TEST_F(MardoModel, ValuesCrossToTheNextSteps) {
+  // The capacity ramp makes the battery's discharge bound climb from 0 at
+  // 166.67 per second; output float 5 takes it from two steps before, bounded
+  // by the synchronisation output and the available battery power.
+  setKey(kP_SpntRamp_EnaCapacRamp, 1);
+  b->Signals.GridStateIn.set_i(1);
+  b->Signals.PoiPwrAtSpntExt.set_f(500.0f);
   b->Signals.BatPwrAtDisAvail.set_f(1e6f);
   b->Signals.BatPwrAtChrAvail.set_f(1e6f);
-  s().SyncA.set_f(1e5f);
-  s().SyncB.set_f(-1e5f);
-  const float dis[5] = {7, 3, 5, 2, 1}, want5[5] = {0, 0, 7, 3, 5};
-  for (int n = 0; n < 5; ++n) {
+  b->Signals.BatEgyDisAvail.set_f(1e9f);
+  b->Signals.BatEgyChrAvail.set_f(1e9f);
+  std::vector<float> dis, chr;
+  for (int n = 0; n < 6; ++n) {
     s().Res12 = mrd_RecordF(0, 2, 70.0f + static_cast<float>(n));
-    s().BatDisLim = dis[n];
-    s().BatChrLim = -dis[n];
     step();
-    EXPECT_EQ(b->Outputs.Flt[5], want5[n]) << n;
-    EXPECT_EQ(b->Outputs.Flt[6], -want5[n]) << n;
+    dis.push_back(s().BatDisLim);
+    chr.push_back(s().BatChrLim);
+    const float syncA = s().SyncA.f(), syncB = s().SyncB.f();
+    const float d2 = n >= 2 ? dis[n - 2] : 0.0f, c2 = n >= 2 ? chr[n - 2] : 0.0f;
+    EXPECT_EQ(b->Outputs.Flt[5], std::min(d2, std::min(std::max(syncA, 0.0f), 1e6f))) << n;
+    EXPECT_EQ(b->Outputs.Flt[6], std::max(std::max(c2, std::min(syncB, 0.0f)), -1e6f)) << n;
     EXPECT_EQ(b->Outputs.Rec[14].f(), 70.0f + static_cast<float>(n));
     // The island manager is handed the reserve record of the previous step.
     EXPECT_EQ(s().IslandResPwrIn.f(), n == 0 ? 0.0f : 69.0f + static_cast<float>(n)) << n;
   }
-  // A NaN available power leaves its bound off; a NaN stored value gives way.
+  EXPECT_GT(dis[5], dis[4]);
+  EXPECT_GT(dis[4], 0.0f);
+  // A NaN available power leaves its bound off.
   b->Signals.BatPwrAtDisAvail.set_f(std::numeric_limits<float>::quiet_NaN());
-  s().BatDisLim = std::numeric_limits<float>::quiet_NaN();
   step();
-  EXPECT_EQ(b->Outputs.Flt[5], 2.0f);
-  step();
-  step();
-  EXPECT_EQ(b->Outputs.Flt[5], 1e5f);
+  EXPECT_EQ(b->Outputs.Flt[5], std::min(dis[4], std::max(s().SyncA.f(), 0.0f)));
 }
 
 TEST_F(MardoModel, GridSetpointTransitionRamp) {
@@ -133,32 +147,41 @@ TEST_F(MardoModel, GridSetpointTransitionRamp) {
 }
 
 TEST_F(MardoModel, FeedInSourceRampsOnTheGridConnectionEdge) {
-  s().FipSpnt = mrd_RecordF(0, 2, 0.0f);
-  step();
-  s().FipSpnt = mrd_RecordF(0, 2, 100.0f);
-  s().PlantState.set_i(3);
+  // The feed-in limitation (disabled: the nominal POI power, valid in grid
+  // connection) ramps in over Sync.RampTmSync = 10 s once the plant is
+  // grid-connected.
+  b->Signals.GridStateIn.set_i(1);
+  step();  // plant state 0: the feed-in record is not valid, the generator record (0) is taken
+  EXPECT_EQ(s().GridFipRampRec.f(), 0.0f);
   step();  // grid connection rises: the ramp starts
+  EXPECT_EQ(s().PlantState.i(), 3);
   EXPECT_EQ(s().Trigger, 1);
-  EXPECT_FLOAT_EQ(s().GridFipRampRec.f(), 0.4f);
+  EXPECT_FLOAT_EQ(s().GridFipRampRec.f(), 4.0f);
   for (int n = 0; n < 300; ++n) step();
   EXPECT_EQ(s().Trigger, 0);
-  EXPECT_EQ(s().GridFipRampRec.f(), 100.0f);
-  // An invalid feed-in record selects the generator transition record.
-  s().FipSpnt = mrd_RecordF(1, 2, 100.0f);
-  s().GenTransRec = mrd_RecordF(0, 2, 100.0f);
+  EXPECT_EQ(s().GridFipRampRec.f(), 1000.0f);
+  // Out of grid connection the feed-in record is not valid: the generator
+  // transition record is taken.
+  b->Signals.GridStateIn.set_i(0);
+  s().GenTransRec = mrd_RecordF(0, 2, 1000.0f);
   step();
+  EXPECT_EQ(s().FipSpnt.status, 1u);
   EXPECT_EQ(s().GridFipRampRec.status, 0u);
 }
 
 TEST_F(MardoModel, ScheduleRampsPassTheirInputsWhileNoScheduleChanges) {
-  for (float v : {10.0f, -250.0f, 3.5f}) {
-    s().BatSchedIn.set_f(v);
-    s().PvSchedIn.set_f(2 * v);
+  b->Signals.GridStateIn.set_i(1);
+  b->Signals.PvPwrAtMeas.set_f(100.0f);
+  for (int n = 0; n < 300; ++n) step();  // past the feed-in limit's transition ramp
+  for (float v : {10.0f, -250.0f, 3.5f, 640.0f}) {
+    b->Signals.PoiPwrAtSpntExt.set_f(v);
     step();
-    EXPECT_EQ(s().SchedRampBatRec.f(), v);
-    EXPECT_EQ(s().SchedRampPvRec.f(), 2 * v);
-    EXPECT_EQ(b->Outputs.Bundle.rec[2].f(), v);
+    EXPECT_EQ(s().SchedRampBatRec.f(), s().BatSchedIn.f());
+    EXPECT_EQ(s().SchedRampPvRec.f(), s().PvSchedIn.f());
+    EXPECT_EQ(b->Outputs.Bundle.rec[2].f(), s().BatSchedIn.f());
   }
+  // The PV setpoint follows the upper POI setpoint, the external one.
+  EXPECT_EQ(s().PvSchedIn.f(), 640.0f);
 }
 
 TEST_F(MardoModel, ReactiveCapabilityHeldOverAFaultRideThrough) {

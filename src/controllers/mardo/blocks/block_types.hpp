@@ -8,6 +8,9 @@
 
 namespace korva::mardo {
 
+// The controller sample time in seconds; the wrapper sets it on every call.
+inline float MardoSampleTime = 0.04f;
+
 // The model's small constant table, handed to the blocks that read it.
 struct MardoConstData {
   float TwoPi = 6.28318548f;

@@ -1,11 +1,12 @@
-// Control block GridFip of the Mardo model.
+// Control block GridFip of the Mardo model: the grid feed-in limitation, the
+// upper active-power limit record at the POI.
 #pragma once
 
 #include "controllers/mardo/blocks/block_types.hpp"
 
 namespace korva::mardo {
 
-// State of the block in the model work area (zero-filled at initialisation).
+// The block keeps no state that reaches an output.
 struct GridFipState {};
 
 void GridFip_init(GridFipState* st);

@@ -296,6 +296,9 @@ void mapInputs(MardoInstanceBlock* b, const MardoWrapIn* in) {
   setValidF(S.PoiPwrRtLimLo, f32(in->In5));
   S.PwrAtSpntAuxC.status = kStatusInactive;
   S.PwrRtSpntAuxD.status = kStatusInactive;
+  // No input carries the synchronisation voltages: marked not valid, so that
+  // the island manager checks the POI voltages.
+  S.IslInB.status = kStatusInactive;
   b->Parameters.Fixed326.set_i(1);
   b->Parameters.Fixed1923.set_i(1);
 }
@@ -479,6 +482,7 @@ MardoInstanceBlock* mrd_Mardo_Wrapper(const MardoWrapIn* in, MardoWrapOut* out, 
   } else {
     MardoLogFile = blockLog(b);
   }
+  if (par->OpenLog != 0) Mardo_checkRestored(&b->Work);
   for (int j = 0; j < 5; ++j) {
     if (in->Time >= b->ReloadTime[j] && b->ReloadDone[j] == 0) {
       b->ReloadDone[j] = 1;

@@ -8,9 +8,6 @@
 
 namespace korva::mardo {
 
-// The controller sample time in seconds; the wrapper sets it on every call.
-inline float MardoSampleTime = 0.04f;
-
 // Transition ramp of a grid setpoint source change.
 struct MardoTransRamp {
   std::uint8_t First;
@@ -89,7 +86,8 @@ struct MardoStepPlaces {
   MardoSignalRecord FrqRespPwrRec, FrqRespAvailRec;
   MardoSignalRecord PoiSpntUp, PoiSpntLo;
   MardoSignalRecord Prio9, Prio10;
-  MardoSignalRecord Share8, Share9, Share10, Share11;
+  float Share8, Share9;  // the power share: added to the upper, taken off the lower POI setpoint
+  MardoSignalRecord Share10, Share11;
   MardoSignalRecord SyncA, SyncB;
   MardoSignalRecord Shift8, Shift9, Shift10, Shift11;
   MardoSignalRecord Soc9, Soc10;
@@ -127,7 +125,8 @@ struct MardoStepPlaces {
   MardoSignalRecord RtRecA, RtRecB;
   std::int32_t HybOnly;
   float BatMeas;
-  float Bat15, Bat16;
+  float Bat15;
+  std::uint32_t Bat16;  // the battery controller set in use (1 or 2)
   MardoSignalRecord BatSpntRec;
   MardoSignalRecord Fc9;
   float Sr15, Sr16, Sr17, Sr18, Sr19;
@@ -239,5 +238,7 @@ struct MardoModelRecord {
 void Mardo_initialize(const MardoModelRecord* model, MardoOutputs* out);
 void Mardo_step(const MardoModelRecord* model, MardoOutputs* out);
 void Mardo_terminate();
+// Restarts every chart whose stored state is out of its range (one log line each).
+void Mardo_checkRestored(MardoWork* w);
 
 }  // namespace korva::mardo

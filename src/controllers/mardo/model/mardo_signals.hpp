@@ -159,9 +159,31 @@ struct MardoSignals {
   MardoSignalRecord SrlRefA;
   MardoSignalRecord SrlRefB;
   MardoSignalRecord SrlRefC;
+  MardoSignalRecord IslInA;            // frequency for the synchronisation check
+  MardoSignalRecord IslInB;            // status of the synchronisation voltages (the wrapper marks it not valid)
+  MardoSignalRecord IslInC;            // synchronisation voltages
+  MardoSignalRecord IslInD;
+  MardoSignalRecord IslInE;
+  MardoSignalRecord IslFlagC;          // int: black-start request
+  MardoSignalRecord IslFlagD;          // int: separation request
+  MardoSignalRecord IslFlagE;          // int: synchronisation request
+  MardoSignalRecord IslStateC;         // int: external automatic-mode command
+  MardoSignalRecord SyncPwrAp;
+  MardoSignalRecord ShrtCirCurCapTot;
+  MardoSignalRecord BatGfSocMaxPc;
+  MardoSignalRecord BatGfSocMinPc;
+  MardoSignalRecord BlackStrPwrAt;
+  MardoSignalRecord OthPwrAtInv;
+  MardoSignalRecord FrqCtrlIn;         // phase input of the synchronisation lookup
+  MardoSignalRecord PwrAtSpntAuxD;
+  MardoSignalRecord StopRampInA;       // external values of the stop ramps in operating mode 3
+  MardoSignalRecord StopRampInB;
+  MardoSignalRecord StopRampInC;
+  MardoSignalRecord StopRampInD;
+  MardoSignalRecord StopRampInE;
   // Room for the further never-written inputs that the control blocks read;
   // each block names its own when it is built.
-  MardoSignalRecord Unwritten[64];
+  MardoSignalRecord Unwritten[42];
 };
 
 // The signal block of the current step (set by the wrapper before each step).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "controllers/mardo/model/mardo_blockhelp.hpp"
 #include "controllers/mardo/model/mardo_glue.hpp"
 #include "controllers/mardo/model/mardo_model.hpp"
 
@@ -25,52 +26,52 @@ void countUp(std::uint32_t& c) {
   if (c != kCountMax) ++c;
 }
 
-// 1 / |b| with the basis kept: recomputed only when the basis changes.
-float keptReciprocal(float b, float& basis, float& recip) {
-  if (b != basis) {
-    const float m = std::fabs(b);
-    recip = 1.0f / (m == 0.0f ? 1e-15f : m);
-    basis = b;
-  }
-  return recip;
-}
-
 }  // namespace
 
-// Transition ramp on the chosen source value x; D the ramp time in seconds.
-float mrd_TransRamp(MardoTransRamp& r, float x, bool trigger, float D, float Ts) {
-  countUp(r.Count);
-  if (r.First) {
-    r.First = 0;
-    r.Mode = 1;
-    r.Rate = kFltMax;
-    r.Held = x;
-  } else if (r.Mode == 2) {
-    if (static_cast<float>(r.Count) < D * 25.0f && std::fabs(r.Last - x) >= 1.0f) {
+// The steady/ramping chart of a setpoint source change: mode 1 follows the
+// source at once; a trigger starts mode 2, a ramp at the rate that covers the
+// jump in D seconds, which ends after D seconds or once the output is within
+// 1.0 of the source. first marks the chart's first step.
+float mrd_RampChart(bool first, std::uint8_t& mode, std::uint32_t& count, float& rate, float& held, float& out,
+                    float& last, float x, bool trigger, float D, float Ts) {
+  countUp(count);
+  if (first) {
+    mode = 1;
+    rate = kFltMax;
+    held = x;
+  } else if (mode == 2) {
+    if (static_cast<float>(count) < D * 25.0f && std::fabs(last - x) >= 1.0f) {
       if (trigger) {
-        r.Mode = 2;
-        r.Count = 0;
-        r.Rate = D > 0.0f ? std::fabs(x - r.Last) / D : kFltMax;
+        mode = 2;
+        count = 0;
+        rate = D > 0.0f ? std::fabs(x - last) / D : kFltMax;
       } else {
-        r.Held = x;
+        held = x;
       }
     } else {
-      r.Mode = 1;
-      r.Rate = kFltMax;
-      r.Held = x;
+      mode = 1;
+      rate = kFltMax;
+      held = x;
     }
   } else {
     if (trigger) {
-      r.Mode = 2;
-      r.Count = 0;
-      r.Rate = D > 0.0f ? std::fabs(x - r.Held) / D : kFltMax;
+      mode = 2;
+      count = 0;
+      rate = D > 0.0f ? std::fabs(x - held) / D : kFltMax;
     } else {
-      r.Held = x;
+      held = x;
     }
   }
-  r.Out = r.Out + clampDelta(x - r.Out, r.Rate * Ts);
-  r.Last = r.Out;
-  return r.Out;
+  out = out + clampDelta(x - out, rate * Ts);
+  last = out;
+  return out;
+}
+
+// Transition ramp on the chosen source value x; D the ramp time in seconds.
+float mrd_TransRamp(MardoTransRamp& r, float x, bool trigger, float D, float Ts) {
+  const bool first = r.First != 0;
+  r.First = 0;
+  return mrd_RampChart(first, r.Mode, r.Count, r.Rate, r.Held, r.Out, r.Last, x, trigger, D, Ts);
 }
 
 // Ramp of a schedule change on the input record's value.
@@ -417,7 +418,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
     b[37] = s.Srl6;
   }
   // 41. PV active-power setpoint and battery split.
-  PvPwrAtSpnt_step(1000000.0f, P, S, &s.SyncA, &s.SyncB, &s.Share9, &s.Share8, &s.Frt, resUp, resLo, &s.Bundle, &s.Pv12,
+  PvPwrAtSpnt_step(1000000.0f, P, S, &s.SyncA, &s.SyncB, s.Share9, s.Share8, &s.Frt, resUp, resLo, &s.Bundle, &s.Pv12,
                    &s.Pv13, &s.PvSchedIn, &s.BatSchedIn, &s.Pv16, &s.Pv17, &k.PvByte18, &k.PvByte19, &s.BatDisLim,
                    &s.BatChrLim, &s.Pv22, cd, &w.PvPwrAtSpnt);
   // 42. Schedule change detection and the battery schedule ramp.
@@ -461,15 +462,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
                               P->f(kP_Schedule_RampTm), Ts);
     s.SchedRampPvRec = mrd_RecordF(kStatusValid, kKindFloat, y);
     const std::int32_t mode = P->i(kP_PvPwrAtCtrl_SysStateMode);
-    bool on;
-    switch (mode) {
-      case 5: on = true; break;
-      case 4: on = plantState == 3 || plantState == 1; break;
-      case 3: on = plantState == 3; break;
-      case 2: on = plantState == 2; break;
-      case 1: on = plantState == 1; break;
-      default: on = false; break;
-    }
+    const bool on = mrd_SysStateAdmits(mode, plantState);
     s.PvCtrlEna = on ? P->i(kP_PvPwrAtCtrl_Ena) : 0;
     const std::int32_t m = ctrlMode == 3 ? 1 : ctrlMode;
     if (plantState == 3) {
@@ -608,7 +601,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
   {
     float b = S->BatPwrAtNom.f();
     if (b == 0.0f) b = 1.0f;
-    const float rb = keptReciprocal(b, k.RecipBatBasis, k.RecipBat);
+    const float rb = mrd_KeptReciprocal(b, k.RecipBatBasis, k.RecipBat);
     const float present = s.SchedRampBatRec.f();
     if (k.BatHistFirst) {
       k.BatHistFirst = 0;
@@ -618,7 +611,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
     if (n > 10) n = 10;
     const float delayed = n > 0 ? k.BatHist[n - 1] : present;
     out->Rec[18] = mrd_RecordF(kStatusValid, kKindFloat, (delayed - S->PoiPwrAt.f()) * rb * 100.0f);
-    const float rv = keptReciprocal(P->f(kP_Meas_VtgNom), k.RecipVtgBasis, k.RecipVtg);
+    const float rv = mrd_KeptReciprocal(P->f(kP_Meas_VtgNom), k.RecipVtgBasis, k.RecipVtg);
     out->Rec[19] = mrd_RecordF(kStatusValid, kKindFloat, S->PoiVtg.f() * rv * 100.0f);
   }
   out->Rec[0] = s.Sr20;
@@ -667,7 +660,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
   out->Word[1] = s.SyncCondGood;
   out->Bundle = s.Bundle;
   MardoSignalRecord* ob = out->Bundle.rec;
-  ob[0].set_f(s.Bat16);
+  ob[0].value = s.Bat16;
   ob[1].set_f(s.RtCtrl22);
   ob[5].set_f(s.Pv22);
   ob[15].set_f(s.CosPhiMeas);

@@ -11,6 +11,13 @@
 // the first-call flag in its first step, so that the next due call opens the
 // log again and reads the initial configuration file. The output code
 // writes the 48 held outputs into the output channels 1 to 48.
+//
+// Built with KORVA_MARDO_SCENARIO (the executable mardo_scenario) the module
+// plays a grid-connected plant instead, reading Mardo_Cfg3.txt: PV 600 and
+// battery 400, a POI setpoint of 800 that drops to 400 at 20 s, a frequency
+// dip to 49.4 Hz for 2 s at 30 s and operating mode 1 from 40 s; the PV and
+// battery powers are the controller's own outputs 2 and 0 of its last call,
+// their sum the POI power.
 #include <cmath>
 #include <vector>
 
@@ -34,7 +41,33 @@ constexpr double kStartTime = 0.1;
 
 int32 g_out_slot = 1;
 
-void plant_inputs(double t, std::vector<double>& in) {
+#ifdef KORVA_MARDO_SCENARIO
+constexpr double kCfgFile = 3.0;
+
+void plant_inputs(double t, std::vector<double>& in, double pv, double bat) {
+  in.assign(100, 0.0);
+  in[0] = t >= 40.0 - 1e-9 ? 1 : 4;
+  in[1] = 2000.0;
+  in[2] = 1000.0;
+  in[3] = -1000.0;
+  in[6] = 100.0;
+  in[10] = 50.0;
+  in[11] = t >= 20.0 - 1e-9 ? 400.0 : 800.0;
+  in[20] = pv + bat;
+  in[23] = (t >= 30.0 - 1e-9 && t < 32.0 - 1e-9) ? 49.4 : 50.0;
+  in[24] = 1;
+  in[30] = pv;
+  in[54] = pv;
+  in[34] = bat;
+  in[44] = bat;
+  in[40] = 400.0;
+  in[42] = 400.0;
+  in[50] = 600.0;
+}
+#else
+constexpr double kCfgFile = 1.0;
+
+void plant_inputs(double t, std::vector<double>& in, double, double) {
   in.assign(100, 0.0);
   in[0] = 3;
   in[1] = 1800.0;
@@ -55,6 +88,7 @@ void plant_inputs(double t, std::vector<double>& in) {
   in[42] = 550.0;
   in[50] = 800.0;
 }
+#endif
 
 void mardo_dsdyn() {
   const int32 q = g_ptrs.NSTORI;
@@ -74,8 +108,8 @@ void mardo_dsdyn() {
   if (I(q) >= n) {
     static std::vector<double> in;
     double out[kOutputs];
-    plant_inputs(g_run.TIME, in);
-    const double par[6] = {1.0, 0.0, static_cast<double>(I(q + 1)), g_run.TIME, kStartTime, kSample};
+    plant_inputs(g_run.TIME, in, F(f + 2), F(f));
+    const double par[6] = {kCfgFile, 0.0, static_cast<double>(I(q + 1)), g_run.TIME, kStartTime, kSample};
     mardo::mrd_Mardo_CInterface(par, in.data(), out, 0, &I(q + 2));
     for (int32 k = 0; k < kOutputs; ++k) F(f + k) = out[k];
     I(q + 1) = 0;
