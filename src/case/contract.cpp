@@ -24,20 +24,16 @@ std::int64_t extent_of(const RtArray<T>& a) {
 }
 
 [[noreturn]] void footprint_error(const ModuleFootprint& fp, int32 n, const std::string& what) {
-  textio::FreeLine()
-      .text("Module ")
-      .text(fp.name)
-      .text(" (page ")
-      .integer(n)
-      .text("): ")
-      .text(what)
-      .write();
+  textio::FreeLine().text("Module " + std::string(fp.name) + ", page " + std::to_string(n) + ":").write();
+  textio::FreeLine().text(what).write();
   ABNORMAL_END(fp.name, 0);
 }
 
-// An array of `have` entries that the footprint needs up to entry `need`.
-void check_room(const ModuleFootprint& fp, int32 n, const char* pool, std::int64_t need, std::int64_t have) {
-  if (need <= have) return;
+// An array of `have` entries that the footprint needs up to entry `need`
+// for its `count` entries.
+void check_room(const ModuleFootprint& fp, int32 n, const char* pool, int32 count, std::int64_t need,
+                std::int64_t have) {
+  if (count <= 0 || need <= have) return;
   footprint_error(fp, n,
                   std::string(pool) + " holds " + std::to_string(have) + ", the module's footprint needs " +
                       std::to_string(need));
@@ -52,18 +48,18 @@ void check_footprint(const ModuleFootprint& fp, Entry e) {
   const bool dyn = e == Entry::Dynamics;
   if (dyn || e == Entry::Output) {
     // The output entry reads the row that the dynamics entry wrote.
-    check_room(fp, n, "TXFRTable (NPAGES)", std::int64_t{P.NTXFR} + 1, extent_of(g_case.TXFRTable));
-    check_room(fp, n, "PGB", std::int64_t{P.NPGB} + fp.PGB, fp.PGB > 0 ? extent_of(g_nodes.PGB) : 0);
+    check_room(fp, n, "TXFRTable (NPAGES)", 1, std::int64_t{P.NTXFR} + 1, extent_of(g_case.TXFRTable));
+    check_room(fp, n, "PGB", fp.PGB, std::int64_t{P.NPGB} + fp.PGB, extent_of(g_nodes.PGB));
   }
   if (dyn) {
-    check_room(fp, n, "STOL", std::int64_t{P.NSTOL} + fp.STOL, fp.STOL > 0 ? extent_of(g_case.STOL) : 0);
-    check_room(fp, n, "STOI", std::int64_t{P.NSTOI} + fp.STOI, fp.STOI > 0 ? extent_of(g_case.STOI) : 0);
-    check_room(fp, n, "STOF", std::int64_t{P.NSTOF} + fp.STOF, fp.STOF > 0 ? extent_of(g_case.STOF) : 0);
-    check_room(fp, n, "STOC", std::int64_t{P.NSTOC} + fp.STOC, fp.STOC > 0 ? extent_of(g_case.STOC) : 0);
+    check_room(fp, n, "STOL", fp.STOL, std::int64_t{P.NSTOL} + fp.STOL, extent_of(g_case.STOL));
+    check_room(fp, n, "STOI", fp.STOI, std::int64_t{P.NSTOI} + fp.STOI, extent_of(g_case.STOI));
+    check_room(fp, n, "STOF", fp.STOF, std::int64_t{P.NSTOF} + fp.STOF, extent_of(g_case.STOF));
+    check_room(fp, n, "STOC", fp.STOC, std::int64_t{P.NSTOC} + fp.STOC, extent_of(g_case.STOC));
   }
   if (dyn || e == Entry::DynamicsBegin) {
     if (fp.CX > 0) {
-      check_room(fp, n, "CXMAP", std::int64_t{P.NCX} + fp.CX, extent_of(g_case.CXMAP));
+      check_room(fp, n, "CXMAP", fp.CX, std::int64_t{P.NCX} + fp.CX, extent_of(g_case.CXMAP));
       const std::int64_t ncx = extent_of(g_case.CX);
       for (int32 k = 1; k <= fp.CX; ++k) {
         const int32 c = g_case.CXMAP(P.NCX + k);
@@ -74,9 +70,10 @@ void check_footprint(const ModuleFootprint& fp, Entry e) {
       }
     }
   }
-  check_room(fp, n, "MAP (NNODES)", std::int64_t{P.NNODE} + 2 + fp.nodes, extent_of(g_case.MAP));
+  check_room(fp, n, "MAP (NNODES)", 2 + fp.nodes, std::int64_t{P.NNODE} + 2 + fp.nodes, extent_of(g_case.MAP));
   if (fp.subsystems == 0) return;
-  check_room(fp, n, "SUBS (SUBSYSPAGE)", std::int64_t{P.NSUBS} + fp.subsystems, extent_of(g_case.SUBS));
+  check_room(fp, n, "SUBS (SUBSYSPAGE)", fp.subsystems, std::int64_t{P.NSUBS} + fp.subsystems,
+             extent_of(g_case.SUBS));
   const int32 nss = g_map.NumSubsystems;
   std::array<int32, kMaxLocalSubsystems> ss{};
   for (int32 j = 1; j <= fp.subsystems; ++j) {
@@ -111,7 +108,8 @@ void check_footprint(const ModuleFootprint& fp, Entry e) {
     std::int64_t need = std::int64_t{g_case.NBRANCH(s)} + fp.branches[static_cast<std::size_t>(j - 1)];
     for (int32 i = 1; i < j; ++i)
       if (ss[static_cast<std::size_t>(i - 1)] == s) need += fp.branches[static_cast<std::size_t>(i - 1)];
-    check_room(fp, n, ("branches of subsystem " + std::to_string(s)).c_str(), need, g_solve.BranchCount(s));
+    check_room(fp, n, ("branches of subsystem " + std::to_string(s)).c_str(),
+               fp.branches[static_cast<std::size_t>(j - 1)], need, g_solve.BranchCount(s));
   }
 }
 

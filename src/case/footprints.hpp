@@ -50,7 +50,7 @@ inline constexpr ModuleFootprint kFaultBlock{
     .dynamics = {.STORF = 61 + 54, .STORI = 15, .STORL = 1, .STOR = 2, .RTCI = 28, .RTCF = 15, .RTCL = 3},
     .dynamics_begin = {.RTCI = 28, .RTCF = 15, .RTCL = 3},
 };
-// STORF slots of one FaultBlock call at time step delt.
+// STORF slots of one FaultBlock call with delay lines of N samples.
 inline int32 fault_block_storf(int32 delay_samples) {
   return kFaultBlock.dynamics.STORF + 3 * (delay_samples + 1);
 }
