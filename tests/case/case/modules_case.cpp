@@ -1,5 +1,6 @@
 // The case-modules test case: the solver with the case's module library and
-// a top of its own that calls, through the Station table, InvFbDummy,
+// a top of its own, the module Load (three load branches on the grid
+// connection), that calls, through the Station table, InvFbDummy,
 // DPS_Dummy twice, GridSource and FaultBlock in every pass, the pages of the
 // map in that order (tests/cases/case_modules).
 //
@@ -7,7 +8,7 @@
 // named by the environment variable CASE_MODULES_SCENARIO (default "main":
 // the values the case's Main passes). The top's output code writes, after
 // GridSource's own channel 1 (the phase angle):
-//   2-4   currents of the three load branches (the map's last page)
+//   2-4   currents of the three load branches
 //   5-7   P, Q, V that GridSource stores (its STOF 152-154)
 //   8, 9  R of impedance branch 34 and L of branch 37 of GridSource
 //   10    voltage of GridSource's measured node 22
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <string>
 
+#include "case/contract.hpp"
 #include "case/modules.hpp"
 #include "network/net_arrays.hpp"
 #include "run/run_state.hpp"
@@ -35,10 +37,14 @@ namespace {
 
 using namespace korva;
 
-// Map layout: subsystem 1; GridSource's branches 1-39, FaultBlock's 40-57,
-// the load's 58-60; the call rows InvFbDummy 1, DPS_Dummy 2 and 3,
-// GridSource 4, FaultBlock 11.
-constexpr int32 kGsRow = 4, kFbRow = 11, kFbBase = 39, kLoadBase = 57;
+// Map layout: subsystem 1; the load's branches 1-3, GridSource's 4-42,
+// FaultBlock's 43-60; the call rows Load 1, InvFbDummy 2, DPS_Dummy 3 and
+// 4, GridSource 5, FaultBlock 12.
+constexpr int32 kGsRow = 5, kFbRow = 12, kGsBase = 3, kFbBase = 42;
+
+// The top's own footprint: three nodes and three branches of its one
+// subsystem.
+constexpr ModuleFootprint kLoad{.name = "Load", .nodes = 3, .subsystems = 1, .branches = {3}};
 
 GridSourceParams gs_from(const f64 (&v)[87]) {
   GridSourceParams p;
@@ -322,11 +328,13 @@ void report_pointers(const char* pass) {
 bool reporting() { return g_run.FirstStep || g_run.LastStep; }
 
 void top_dsdyn() {
+  enter_dynamics(kLoad);
   InvFbDummy_DSDYN(g_inv);
   DPS_Dummy_DSDYN(g_dps1);
   DPS_Dummy_DSDYN(g_dps2);
   GridSource_DSDYN(g_gs);
   FaultBlock_DSDYN(g_fb);
+  finish_entry();
   if (!reporting()) return;
   report_pointers("dynamics");
   f64 sum = 0.0;
@@ -343,13 +351,15 @@ void top_dsdyn() {
 
 void top_dsout() {
   // The placeholders' output entries clear slot 11 of their own rows' blocks.
-  const int32 d1 = g_case.TXFRTable(2, 3), d2 = g_case.TXFRTable(3, 3);
+  const int32 d1 = g_case.TXFRTable(3, 3), d2 = g_case.TXFRTable(4, 3);
   if (reporting()) g_case.STOF(d1 + 11) = g_case.STOF(d2 + 11) = 5.0;
+  const Instance I = enter_output(kLoad);
   InvFbDummy_DSOUT();
   DPS_Dummy_DSOUT();
   DPS_Dummy_DSOUT();
   GridSource_DSOUT();
   FaultBlock_DSOUT();
+  finish_entry();
   if (reporting()) {
     report_pointers("output");
     for (int32 r = 1; r <= g_ptrs.NTXFR; ++r)
@@ -360,10 +370,10 @@ void top_dsout() {
   }
   RtArray<f64>& pgb = g_nodes.PGB;
   const int32 gs = g_case.TXFRTable(kGsRow, 3);
-  for (int32 k = 1; k <= 3; ++k) pgb(1 + k) = g_branch.CBR(kLoadBase + k, 1);
+  for (int32 k = 1; k <= 3; ++k) pgb(1 + k) = g_branch.CBR(I.br(k), I.subsystem());
   for (int32 k = 0; k < 3; ++k) pgb(5 + k) = g_case.STOF(gs + 152 + k);
-  pgb(8) = g_branch.BRANCH_R(34, 1);
-  pgb(9) = g_branch.BRANCH_L(37, 1);
+  pgb(8) = g_branch.BRANCH_R(kGsBase + 34, 1);
+  pgb(9) = g_branch.BRANCH_L(kGsBase + 37, 1);
   pgb(10) = g_nodes.NodeVoltage(22, 1);
   const int32 internal[5] = {77, 103, 94, 97, 96};
   for (int32 k = 0; k < 5; ++k) pgb(11 + k) = g_case.STOF(gs + internal[k]);
@@ -376,6 +386,7 @@ void top_dsout() {
 }
 
 void top_dsdyn_begin() {
+  enter_dynamics_begin(kLoad);
   InvFbDummy_DSDYN_BEGIN();
   DPS_Dummy_DSDYN_BEGIN();
   DPS_Dummy_DSDYN_BEGIN();
@@ -385,6 +396,7 @@ void top_dsdyn_begin() {
 }
 
 void top_dsout_begin() {
+  enter_output_begin(kLoad);
   InvFbDummy_DSOUT_BEGIN();
   DPS_Dummy_DSOUT_BEGIN();
   DPS_Dummy_DSOUT_BEGIN();
