@@ -30,7 +30,11 @@ std::vector<Frame> frames(const std::string& record) {
     std::string recv;
     Frame f{};
     if (!(w >> recv >> f.code) || recv != "recv") continue;
-    for (std::string x; w >> x;) f.words.push_back(x);
+    for (std::string x; w >> x;) {
+      // Texts come quoted.
+      if (x.size() >= 2 && x.front() == '\'' && x.back() == '\'') x = x.substr(1, x.size() - 2);
+      f.words.push_back(x);
+    }
     out.push_back(f);
   }
   return out;

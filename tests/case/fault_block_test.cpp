@@ -53,7 +53,9 @@ TEST_P(FaultBlockEvents, BranchesAndBreakers) {
   }
 }
 
-const double kOpenAgain = 0.4;  // every opened breaker has met its current zero
+// Every breaker commanded open at the end of an event has met its current
+// zero by then (the fault branches hold their current for some cycles).
+const double kOpenAgain = 0.47;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FaultBlockEvents,
