@@ -101,5 +101,25 @@ INSTANTIATE_TEST_SUITE_P(
               {0.2, kNoFaultR, kNoFaultL, 1.0, 0}}}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.scenario); });
 
+// The solver slots of one call, in the order and counts of the module's
+// layout: STORF 61 + 3 (N + 1) + 54 with N = min(100, NINT(0.1 / DELT)),
+// 100 at the test map's step.
+TEST(FaultBlockSlots, OneCallTakesItsLayout) {
+  CaseFolder f("fb_slots");
+  const CaseRun r = run_modules(f, "fb_window");
+  ASSERT_EQ(r.status, 0) << r.console;
+  const std::string dyn = "FaultBlock takes STORF " + std::to_string(61 + 3 * 101 + 54) +
+                          " STORI 15 STORL 1 STOR 2 RTCI 28 RTCF 15 RTCL 3";
+  EXPECT_TRUE(has(r.console, dyn)) << r.console;
+  EXPECT_TRUE(has(r.console, "FaultBlock begin takes STORF 0 STORI 0 STORL 0 STOR 0 RTCI 28 RTCF 15 RTCL 3"))
+      << r.console;
+  // A step of 2 ms: delay lines of NINT(50) = 50 samples.
+  ASSERT_TRUE(f.edit("modules.map", " TIME_STEP = 6.103515625e-05", " TIME_STEP = 0.002"));
+  ASSERT_TRUE(f.edit("modules.map", " PRINT_STEP = 0.0009765625", " PRINT_STEP = 0.002"));
+  const CaseRun c = run_modules(f, "fb_window");
+  ASSERT_EQ(c.status, 0) << c.console;
+  EXPECT_TRUE(has(c.console, "FaultBlock takes STORF " + std::to_string(61 + 3 * 51 + 54) + " ")) << c.console;
+}
+
 }  // namespace
 }  // namespace korva::casetest

@@ -141,6 +141,37 @@ TEST(GridSource, ChangeOverOnlyWhenEnabled) {
   EXPECT_NEAR(on.value(0.2, kV0), 0.5 * 132.0, e2e::digits14(V0));
 }
 
+// XY_profile through GridSource's frequency profile (the test case's
+// scenarios set its points).
+struct ProfileCase {
+  const char* scenario;
+  std::vector<std::pair<double, double>> at;  // (time, profile value)
+};
+
+class XYProfile : public ::testing::TestWithParam<ProfileCase> {};
+
+TEST_P(XYProfile, Values) {
+  const ProfileCase& c = GetParam();
+  CaseFolder f(std::string("xy_") + c.scenario);
+  const CaseRun r = run_modules(f, c.scenario);
+  ASSERT_EQ(r.status, 0) << r.console;
+  for (const auto& [t, v] : c.at) EXPECT_NEAR(r.value(t, kFprof), v, 1e-12 * v) << "t " << t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, XYProfile,
+    ::testing::Values(
+        // N = 1: point 1 at every time (Main's points otherwise).
+        ProfileCase{"xy_n1", {{0.0, 50.0}, {0.25, 50.0}, {0.5, 50.0}}},
+        // A step at 0.125 s: the first point's value there, the line from
+        // the second just above, the last value held beyond the last point.
+        ProfileCase{"xy_step", {{0.0625, 50.0}, {0.125, 50.0}, {0.125 + kPrint, 52.0}, {0.375, 52.0}}},
+        // Before the first point its value (no extrapolation).
+        ProfileCase{"xy_below", {{0.125, 51.0}, {0.25, 51.0}, {0.3125, 52.0}, {0.4375, 53.0}}},
+        // The gain f0 of a profile in pu; the third point is beyond N.
+        ProfileCase{"xy_gain", {{0.125, 50.5}, {0.25, 51.0}, {0.4375, 51.0}}}),
+    [](const ::testing::TestParamInfo<ProfileCase>& i) { return std::string(i.param.scenario); });
+
 // The profiles of the case's Main, over 26 s at a 1/1024 s step: the
 // frequency profile of eight points (two beyond N), the phase and voltage
 // profiles of six; and FaultBlock's event 1 at 5.0 s for 0.43 s.

@@ -255,6 +255,19 @@ void set_event(int32 k, f64 ts, f64 td, int32 type, f64 z, f64 xr, f64 c) {
   }
 }
 
+// GridSource's frequency profile: the first n of the given points, then
+// zeros, and the point count N.
+void set_frequency_profile(std::initializer_list<std::pair<f64, f64>> points, int32 N) {
+  f64* xs[10] = {&g_gs.p13, &g_gs.p23, &g_gs.p24, &g_gs.p26, &g_gs.p27,
+                 &g_gs.p28, &g_gs.p29, &g_gs.p30, &g_gs.p31, &g_gs.p32};
+  f64* ys[10] = {&g_gs.p14, &g_gs.p15, &g_gs.p16, &g_gs.p17, &g_gs.p18,
+                 &g_gs.p19, &g_gs.p20, &g_gs.p21, &g_gs.p22, &g_gs.p33};
+  for (int k = 0; k < 10; ++k) *xs[k] = *ys[k] = 0.0;
+  int k = 0;
+  for (const auto& [x, y] : points) *xs[k] = x, *ys[k++] = y;
+  g_gs.p36 = N;
+}
+
 void choose_scenario() {
   const char* env = std::getenv("CASE_MODULES_SCENARIO");
   const std::string s = env != nullptr ? env : "main";
@@ -283,6 +296,16 @@ void choose_scenario() {
     g_gs.p2 = 0.5;
     g_gs.p3 = 3.0;
     g_gs.p6 = 251.5;
+  } else if (s == "xy_n1") {
+    g_gs.p36 = 1;
+  } else if (s == "xy_step") {
+    set_frequency_profile({{0.0, 50.0}, {0.125, 50.0}, {0.125, 52.0}, {0.25, 52.0}}, 4);
+  } else if (s == "xy_below") {
+    set_frequency_profile({{0.25, 51.0}, {0.375, 53.0}}, 2);
+  } else if (s == "xy_gain") {
+    // The profile in pu of f0 (gain 50), points beyond N ignored.
+    set_frequency_profile({{0.0, 1.0}, {0.25, 1.02}, {0.3, 7.0}}, 2);
+    g_gs.p34 = 1;
   } else if (s == "fb_window") {
     set_event(1, 0.25, 0.125, 0, 18.0, 3.0, 0.0);
   } else if (s == "fb_count1" || s == "fb_count2") {
@@ -312,6 +335,21 @@ void choose_scenario() {
 
 f64 g_inv[10], g_dps1[10], g_dps2[10];
 
+// The solver pointers, to show what one call takes from each pool.
+struct SolverPointers {
+  int32 STORF, STORI, STORL, STOR, RTCI, RTCF, RTCL;
+};
+SolverPointers solver_pointers() {
+  const StoragePointers& P = g_ptrs;
+  return {P.NSTORF, P.NSTORI, P.NSTORL, P.NEXC, P.NRTCI, P.NRTCF, P.NRTCL};
+}
+std::string taken(const SolverPointers& a, const SolverPointers& b) {
+  return "STORF " + std::to_string(b.STORF - a.STORF) + " STORI " + std::to_string(b.STORI - a.STORI) + " STORL " +
+         std::to_string(b.STORL - a.STORL) + " STOR " + std::to_string(b.STOR - a.STOR) + " RTCI " +
+         std::to_string(b.RTCI - a.RTCI) + " RTCF " + std::to_string(b.RTCF - a.RTCF) + " RTCL " +
+         std::to_string(b.RTCL - a.RTCL);
+}
+
 void line(const std::string& s) { textio::FreeLine().text(s).write(); }
 
 // Console lines stay below the 80 columns at which the console wraps.
@@ -333,9 +371,12 @@ void top_dsdyn() {
   DPS_Dummy_DSDYN(g_dps1);
   DPS_Dummy_DSDYN(g_dps2);
   GridSource_DSDYN(g_gs);
+  const SolverPointers before = solver_pointers();
   FaultBlock_DSDYN(g_fb);
+  const SolverPointers after = solver_pointers();
   finish_entry();
   if (!reporting()) return;
+  line("FaultBlock takes " + taken(before, after));
   report_pointers("dynamics");
   f64 sum = 0.0;
   for (int k = 0; k < 10; ++k) sum += g_inv[k] * g_inv[k] + g_dps1[k] * g_dps1[k] + g_dps2[k] * g_dps2[k];
@@ -391,7 +432,9 @@ void top_dsdyn_begin() {
   DPS_Dummy_DSDYN_BEGIN();
   DPS_Dummy_DSDYN_BEGIN();
   GridSource_DSDYN_BEGIN(g_gs);
+  const SolverPointers before = solver_pointers();
   FaultBlock_DSDYN_BEGIN(g_fb);
+  line("FaultBlock begin takes " + taken(before, solver_pointers()));
   report_pointers("dynamics-begin");
 }
 
