@@ -35,7 +35,8 @@ long g_calls = 20000;
 GridSourceParams g_gs;
 FaultBlockParams g_fb;
 f64 g_inv[10], g_dps1[10], g_dps2[10];
-constexpr ModuleFootprint kLoad{.name = "Load", .nodes = 3, .subsystems = 1, .branches = {3}};
+// The case-modules test case's top (tests/case/case/modules_case.cpp).
+constexpr ModuleFootprint kLoad{.name = "Load", .CX = 1, .nodes = 4, .subsystems = 1, .branches = {3}};
 
 // Calls entry g_calls times from the pointers it meets, seven rounds, and
 // prints the lowest time of one call; the pointers are left as one call

@@ -44,9 +44,9 @@ TEST(CaseModules, RowsPagesAndPointersFollowTheCalls) {
   // Both passes end every pointer at the same values, in the first and the
   // last step; the begin chains at the same counts and node, subsystem and
   // branch pointers.
-  const std::string dyn[3] = {"calls 13 NTXFR 12 NNODE 66 NSUBS 3", "NPGB 1 NTRF 0 NCX 0 NBRANCH 60",
+  const std::string dyn[3] = {"calls 13 NTXFR 12 NNODE 67 NSUBS 3", "NPGB 1 NTRF 0 NCX 1 NBRANCH 60",
                               "NSTOF 1231 NSTOI 381"};
-  const std::string begin[3] = {"calls 13 NTXFR 0 NNODE 66 NSUBS 3", "NPGB 0 NTRF 0 NCX 0 NBRANCH 60",
+  const std::string begin[3] = {"calls 13 NTXFR 0 NNODE 67 NSUBS 3", "NPGB 0 NTRF 0 NCX 1 NBRANCH 60",
                                 "NSTOF 0 NSTOI 0"};
   for (const char* pass : {"dynamics", "output"}) {
     const auto p = lines_after(r.console, std::string("pointers ") + pass + ": ");
@@ -203,7 +203,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"branches_below_footprint",
                  {{"FaultBlock.dta", " 7 0 S\n", ""}},
                  {"Module FaultBlock, page 12:", "branches of subsystem 1 holds 59, the module's footprint needs 60",
-                  kAbort + "FaultBlock"}}),
+                  kAbort + "FaultBlock"}},
+        BadInput{"cxmap_outside_cx",
+                 {{"modules.map", "CXMAP:\n 1 1\n", "CXMAP:\n 1 3\n"}},
+                 {"Module Load, page 1:", "CXMAP entry 1 is 3, CX holds 1 to 2", kAbort + "Load"}},
+        // No CXMAP: section: the module's control entry was never given.
+        BadInput{"cxmap_not_given",
+                 {{"modules.map", " CXMAP = 1\n", ""}, {"modules.map", "CXMAP:\n 1 1\n", ""}},
+                 {"Module Load, page 1:", "CXMAP entry 1 is 0, CX holds 1 to 2", kAbort + "Load"}},
+        // A node that no branch of its page uses: the map reader lets it
+        // through when it lies below NODES.
+        BadInput{"node_beyond_subsystem",
+                 {{"modules.map", " NODES = 36", " NODES = 40"}, {"modules.map", " 1 4 25 26 27 22\n", " 1 4 25 26 27 40\n"}},
+                 {"Module Load, page 1:", "node 4 is node 40 of subsystem 1, which has 36 nodes", kAbort + "Load"}}),
     [](const ::testing::TestParamInfo<BadInput>& i) { return std::string(i.param.name); });
 
 // The case executable runs its Station on a map of Station's page alone.

@@ -11,7 +11,7 @@
 //   2-4   currents of the three load branches
 //   5-7   P, Q, V that GridSource stores (its STOF 152-154)
 //   8, 9  R of impedance branch 34 and L of branch 37 of GridSource
-//   10    voltage of GridSource's measured node 22
+//   10    voltage of GridSource's measured node 22 (the top's node 4)
 //   11-15 GridSource's frequency profile, phase of source A, voltage
 //         profile, flicker and V_0 (its internal signals)
 //   16-18 FaultBlock's R and L of branch b+1 and C (uF) of branch b+13
@@ -44,9 +44,10 @@ using namespace korva::casetest;
 // 4, GridSource 5, FaultBlock 12.
 constexpr int32 kGsRow = 5, kFbRow = 12, kGsBase = 3, kFbBase = 42;
 
-// The top's own footprint: three nodes and three branches of its one
-// subsystem.
-constexpr ModuleFootprint kLoad{.name = "Load", .nodes = 3, .subsystems = 1, .branches = {3}};
+// The top's own footprint: one run-time control (not used), four nodes (the
+// three load nodes and GridSource's measured node a, whose voltage it
+// writes) and three branches of its one subsystem.
+constexpr ModuleFootprint kLoad{.name = "Load", .CX = 1, .nodes = 4, .subsystems = 1, .branches = {3}};
 
 GridSourceParams g_gs;
 FaultBlockParams g_fb;
@@ -223,7 +224,7 @@ void top_dsout() {
   for (int32 k = 0; k < 3; ++k) pgb(5 + k) = g_case.STOF(gs + 152 + k);
   pgb(8) = g_branch.BRANCH_R(kGsBase + 34, 1);
   pgb(9) = g_branch.BRANCH_L(kGsBase + 37, 1);
-  pgb(10) = g_nodes.NodeVoltage(22, 1);
+  pgb(10) = g_nodes.NodeVoltage(I.node(4), I.subsystem());
   const int32 internal[5] = {77, 103, 94, 97, 96};
   for (int32 k = 0; k < 5; ++k) pgb(11 + k) = g_case.STOF(gs + internal[k]);
   pgb(16) = g_branch.BRANCH_R(kFbBase + 1, 1);
