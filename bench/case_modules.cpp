@@ -35,8 +35,7 @@ long g_calls = 20000;
 GridSourceParams g_gs;
 FaultBlockParams g_fb;
 f64 g_inv[10], g_dps1[10], g_dps2[10];
-// The case-modules test case's top (tests/case/case/modules_case.cpp).
-constexpr ModuleFootprint kLoad{.name = "Load", .CX = 1, .nodes = 4, .subsystems = 1, .branches = {3}};
+using casetest::kLoad;
 
 // Calls entry g_calls times from the pointers it meets, seven rounds, and
 // prints the lowest time of one call; the pointers are left as one call
@@ -105,14 +104,7 @@ void top_dsdyn_begin() {
   FaultBlock_DSDYN_BEGIN(g_fb);
 }
 
-void top_dsout_begin() {
-  enter_output_begin(kLoad);
-  InvFbDummy_DSOUT_BEGIN();
-  DPS_Dummy_DSOUT_BEGIN();
-  DPS_Dummy_DSOUT_BEGIN();
-  GridSource_DSOUT_BEGIN(g_gs);
-  FaultBlock_DSOUT_BEGIN(g_fb);
-}
+void top_dsout_begin() { casetest::load_dsout_begin(g_gs, g_fb); }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);

@@ -1,11 +1,29 @@
 // The constant parameters that the case's Main passes to GridSource and
 // FaultBlock, in argument order (integers where the argument is one), and
-// their parameter records.
+// their parameter records; the footprint and the output-begin chain of the
+// case-modules test case's top.
 #pragma once
 
+#include "case/contract.hpp"
 #include "case/modules.hpp"
 
 namespace korva::casetest {
+
+// The top, the module Load: one run-time control (not used), four nodes
+// (the three load nodes and GridSource's measured node a, whose voltage it
+// writes) and three branches of its one subsystem.
+inline constexpr ModuleFootprint kLoad{.name = "Load", .CX = 1, .nodes = 4, .subsystems = 1, .branches = {3}};
+
+// The top's output-begin chain: its own count, then the modules' in pass
+// order.
+inline void load_dsout_begin(const GridSourceParams& gs, const FaultBlockParams& fb) {
+  enter_output_begin(kLoad);
+  InvFbDummy_DSOUT_BEGIN();
+  DPS_Dummy_DSOUT_BEGIN();
+  DPS_Dummy_DSOUT_BEGIN();
+  GridSource_DSOUT_BEGIN(gs);
+  FaultBlock_DSOUT_BEGIN(fb);
+}
 
 inline GridSourceParams gs_from(const f64 (&v)[87]) {
   GridSourceParams p;

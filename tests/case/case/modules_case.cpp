@@ -44,10 +44,6 @@ using namespace korva::casetest;
 // 4, GridSource 5, FaultBlock 12.
 constexpr int32 kGsRow = 5, kFbRow = 12, kGsBase = 3, kFbBase = 42;
 
-// The top's own footprint: one run-time control (not used), four nodes (the
-// three load nodes and GridSource's measured node a, whose voltage it
-// writes) and three branches of its one subsystem.
-constexpr ModuleFootprint kLoad{.name = "Load", .CX = 1, .nodes = 4, .subsystems = 1, .branches = {3}};
 
 GridSourceParams g_gs;
 FaultBlockParams g_fb;
@@ -248,12 +244,7 @@ void top_dsdyn_begin() {
 }
 
 void top_dsout_begin() {
-  enter_output_begin(kLoad);
-  InvFbDummy_DSOUT_BEGIN();
-  DPS_Dummy_DSOUT_BEGIN();
-  DPS_Dummy_DSOUT_BEGIN();
-  GridSource_DSOUT_BEGIN(g_gs);
-  FaultBlock_DSOUT_BEGIN(g_fb);
+  load_dsout_begin(g_gs, g_fb);
   report_pointers("output-begin");
 }
 
