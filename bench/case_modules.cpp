@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     for (const auto& e : fs::directory_iterator(from)) fs::copy_file(e.path(), dir / e.path().filename());
   std::stringstream map;
   map << std::ifstream(dir / "modules.map").rdbuf();
-  std::string m = replaced(map.str(), " TIME_STEP = 6.103515625e-05", " TIME_STEP = 50e-6");
+  std::string m = replaced(map.str(), " TIME_STEP = 0.0001220703125", " TIME_STEP = 50e-6");
   m = replaced(m, " FINISH_TIME = 0.5", " FINISH_TIME = 0.0102");
   m = replaced(m, " PRINT_STEP = 0.0009765625", " PRINT_STEP = 1e-3");
   std::ofstream(dir / "modules.map") << m;

@@ -42,7 +42,7 @@ std::vector<Frame> frames(const std::string& record) {
 
 std::string run_linked(const CaseFolder& f, bool displays_off) {
   // A coarser step (2^-12 s) keeps the record short.
-  f.edit("modules.map", " TIME_STEP = 6.103515625e-05", " TIME_STEP = 0.000244140625");
+  f.edit("modules.map", " TIME_STEP = 0.0001220703125", " TIME_STEP = 0.000244140625");
   std::ofstream(f.path("scenario")) << "probe\n"
                                        "send 10 s:modules.map\n"
                                     << (displays_off ? "send 26 i:1 i:0 i:0\n" : "")

@@ -1,6 +1,6 @@
 // FaultBlock end to end: one event (or two) on the grid connection of the
 // test map, the fault branches and breakers read back by the test case's
-// top. Times are multiples of the 2^-14 s step, so that TIME meets an
+// top. Times are multiples of the 2^-13 s step, so that TIME meets an
 // event's start and end exactly.
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ TEST(FaultBlockSlots, OneCallTakesItsLayout) {
   EXPECT_TRUE(has(r.console, "FaultBlock begin takes STORF 0 STORI 0 STORL 0 STOR 0 RTCI 28 RTCF 15 RTCL 3"))
       << r.console;
   // A step of 2 ms: delay lines of NINT(50) = 50 samples.
-  ASSERT_TRUE(f.edit("modules.map", " TIME_STEP = 6.103515625e-05", " TIME_STEP = 0.002"));
+  ASSERT_TRUE(f.edit("modules.map", " TIME_STEP = 0.0001220703125", " TIME_STEP = 0.002"));
   ASSERT_TRUE(f.edit("modules.map", " PRINT_STEP = 0.0009765625", " PRINT_STEP = 0.002"));
   const CaseRun c = run_modules(f, "fb_window");
   ASSERT_EQ(c.status, 0) << c.console;

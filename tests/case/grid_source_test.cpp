@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 // profiles of six; and FaultBlock's event 1 at 5.0 s for 0.43 s.
 TEST(GridSource, ProfilesAndFaultOfTheCasesMain) {
   CaseFolder f("gs_profiles");
-  ASSERT_TRUE(f.edit("modules.map", " TIME_STEP = 6.103515625e-05", " TIME_STEP = 0.0009765625"));
+  ASSERT_TRUE(f.edit("modules.map", " TIME_STEP = 0.0001220703125", " TIME_STEP = 0.0009765625"));
   ASSERT_TRUE(f.edit("modules.map", " PRINT_STEP = 0.0009765625", " PRINT_STEP = 0.25"));
   ASSERT_TRUE(f.edit("modules.map", " FINISH_TIME = 0.5", " FINISH_TIME = 26.0"));
   const CaseRun r = run_modules(f, "main");

@@ -21,7 +21,7 @@ namespace korva::casetest {
 using e2e::Scratch;
 
 // Time step and print step of tests/cases/case_modules/modules.map.
-inline constexpr double kDelt = 1.0 / 16384.0;
+inline constexpr double kDelt = 1.0 / 8192.0;
 inline constexpr double kPrint = 1.0 / 1024.0;
 // Channels of the test case (1-based, as its source lists them).
 enum Channel {
