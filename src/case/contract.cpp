@@ -1,0 +1,211 @@
+#include "case/contract.hpp"
+
+#include <cstdint>
+#include <string>
+
+#include "input/data_files.hpp"
+#include "input/map_state.hpp"
+#include "network/net_arrays.hpp"
+#include "run/abort_report.hpp"
+#include "run/run_state.hpp"
+#include "storage/pointers.hpp"
+#include "textio/textio.hpp"
+
+namespace korva {
+
+namespace {
+
+enum class Entry { Dynamics, Output, DynamicsBegin, OutputBegin };
+
+// The extent of a one-based array (0 when it is not allocated).
+template <typename T>
+std::int64_t extent_of(const RtArray<T>& a) {
+  return a.allocated() ? a.extent(1) : 0;
+}
+
+[[noreturn]] void footprint_error(const ModuleFootprint& fp, int32 n, const std::string& what) {
+  textio::FreeLine().text("Module " + std::string(fp.name) + ", page " + std::to_string(n) + ":").write();
+  textio::FreeLine().text(what).write();
+  ABNORMAL_END(fp.name, 0);
+}
+
+// An array of `have` entries that the footprint needs up to entry `need`
+// for its `count` entries.
+void check_room(const ModuleFootprint& fp, int32 n, const char* pool, int32 count, std::int64_t need,
+                std::int64_t have) {
+  if (count <= 0 || need <= have) return;
+  footprint_error(fp, n,
+                  std::string(pool) + " holds " + std::to_string(have) + ", the module's footprint needs " +
+                      std::to_string(need));
+}
+
+// The checks of one entry in the first step of a run, before it touches any
+// array: the storage, channel, control, node-map, subsystem-list, node and
+// branch entries that its footprint addresses must lie inside the arrays.
+void check_footprint(const ModuleFootprint& fp, Entry e) {
+  const StoragePointers& P = g_ptrs;
+  const int32 n = P.CaseCallCount;
+  const bool dyn = e == Entry::Dynamics;
+  if (dyn || e == Entry::Output) {
+    // The output entry reads the row that the dynamics entry wrote.
+    check_room(fp, n, "TXFRTable (NPAGES)", 1, std::int64_t{P.NTXFR} + 1, extent_of(g_case.TXFRTable));
+    check_room(fp, n, "PGB", fp.PGB, std::int64_t{P.NPGB} + fp.PGB, extent_of(g_nodes.PGB));
+  }
+  if (dyn) {
+    check_room(fp, n, "STOL", fp.STOL, std::int64_t{P.NSTOL} + fp.STOL, extent_of(g_case.STOL));
+    check_room(fp, n, "STOI", fp.STOI, std::int64_t{P.NSTOI} + fp.STOI, extent_of(g_case.STOI));
+    check_room(fp, n, "STOF", fp.STOF, std::int64_t{P.NSTOF} + fp.STOF, extent_of(g_case.STOF));
+    check_room(fp, n, "STOC", fp.STOC, std::int64_t{P.NSTOC} + fp.STOC, extent_of(g_case.STOC));
+  }
+  if (dyn || e == Entry::DynamicsBegin) {
+    if (fp.CX > 0) {
+      check_room(fp, n, "CXMAP", fp.CX, std::int64_t{P.NCX} + fp.CX, extent_of(g_case.CXMAP));
+      const std::int64_t ncx = extent_of(g_case.CX);
+      for (int32 k = 1; k <= fp.CX; ++k) {
+        const int32 c = g_case.CXMAP(P.NCX + k);
+        if (c < 1 || c > ncx)
+          footprint_error(fp, n,
+                          "CXMAP entry " + std::to_string(P.NCX + k) + " is " + std::to_string(c) +
+                              ", CX holds 1 to " + std::to_string(ncx));
+      }
+    }
+  }
+  check_room(fp, n, "MAP (NNODES)", 2 + fp.nodes, std::int64_t{P.NNODE} + 2 + fp.nodes, extent_of(g_case.MAP));
+  if (fp.subsystems == 0) return;
+  check_room(fp, n, "SUBS (SUBSYSPAGE)", fp.subsystems, std::int64_t{P.NSUBS} + fp.subsystems,
+             extent_of(g_case.SUBS));
+  const int32 nss = g_map.NumSubsystems;
+  std::array<int32, kMaxLocalSubsystems> ss{};
+  for (int32 j = 1; j <= fp.subsystems; ++j) {
+    const int32 s = g_case.SUBS(P.NSUBS + j);
+    if (s < 1 || s > nss)
+      footprint_error(fp, n,
+                      "SUBS entry " + std::to_string(P.NSUBS + j) + " names subsystem " + std::to_string(s) +
+                          ", the case has subsystems 1 to " + std::to_string(nss));
+    ss[static_cast<std::size_t>(j - 1)] = s;
+  }
+  // Without a node table a module of several subsystems holds each node to
+  // the largest of its subsystems.
+  int32 widest = ss[0];
+  for (int32 j = 2; j <= fp.subsystems; ++j) {
+    const int32 s = ss[static_cast<std::size_t>(j - 1)];
+    if (g_nodes.BusCount(s) > g_nodes.BusCount(widest)) widest = s;
+  }
+  for (int32 k = 1; k <= fp.nodes; ++k) {
+    const int32 s = fp.node_subsystem.empty() ? widest
+                                              : ss[static_cast<std::size_t>(fp.node_subsystem[static_cast<std::size_t>(k - 1)] - 1)];
+    const int32 node = g_case.MAP(P.NNODE + 2 + k);
+    const int32 buses = g_nodes.BusCount(s);
+    if (node < 0 || node > buses)
+      footprint_error(fp, n,
+                      "node " + std::to_string(k) + " is node " + std::to_string(node) + " of subsystem " +
+                          std::to_string(s) + ", which has " + std::to_string(buses) + " nodes");
+  }
+  // Local subsystems on one global subsystem take consecutive branch blocks:
+  // each block ends after the blocks of the local subsystems before it.
+  for (int32 j = 1; j <= fp.subsystems; ++j) {
+    const int32 s = ss[static_cast<std::size_t>(j - 1)];
+    std::int64_t need = std::int64_t{g_case.NBRANCH(s)} + fp.branches[static_cast<std::size_t>(j - 1)];
+    for (int32 i = 1; i < j; ++i)
+      if (ss[static_cast<std::size_t>(i - 1)] == s) need += fp.branches[static_cast<std::size_t>(i - 1)];
+    check_room(fp, n, ("branches of subsystem " + std::to_string(s)).c_str(),
+               fp.branches[static_cast<std::size_t>(j - 1)], need, g_solve.BranchCount(s));
+  }
+}
+
+// Call number, node map, subsystem list with the branch bases of each local
+// subsystem in turn, and transformers: the advances every entry makes.
+void take_common(const ModuleFootprint& fp, Instance& I) {
+  StoragePointers& P = g_ptrs;
+  I.n = P.CaseCallCount;
+  P.CaseCallCount = I.n + 1;
+  I.NODE = P.NNODE;
+  P.NNODE = I.NODE + 2 + fp.nodes;
+  I.SUBS = P.NSUBS;
+  P.NSUBS = I.SUBS + fp.subsystems;
+  for (int32 j = 1; j <= fp.subsystems; ++j) {
+    const auto x = static_cast<std::size_t>(j - 1);
+    const int32 s = g_case.SUBS(I.SUBS + j);
+    I.ss[x] = s;
+    int32& nb = g_case.NBRANCH(s);
+    I.branch[x] = nb;
+    nb += fp.branches[x];
+  }
+  I.TRF = P.NTRF;
+  P.NTRF = I.TRF + fp.NTRF;
+}
+
+}  // namespace
+
+void open_module_section(const char* name, const char* section) {
+  set_key(g_datafile.DataFileName, std::string(name) + ".dta");
+  OPENFILE();
+  set_key(g_datafile.DataSectionKey, section);
+  GOTOSECTION();
+}
+
+Instance enter_dynamics(const ModuleFootprint& fp) {
+  if (g_run.FirstStep) check_footprint(fp, Entry::Dynamics);
+  StoragePointers& P = g_ptrs;
+  Instance I;
+  const int32 row = P.NTXFR + 1;
+  g_case.TXFRTable(row, 1) = P.NSTOL;
+  g_case.TXFRTable(row, 2) = P.NSTOI;
+  g_case.TXFRTable(row, 3) = P.NSTOF;
+  g_case.TXFRTable(row, 4) = P.NSTOC;
+  P.NTXFR = row;
+  I.STOL = P.NSTOL;
+  I.STOI = P.NSTOI;
+  I.STOF = P.NSTOF;
+  I.STOC = P.NSTOC;
+  P.NSTOL += fp.STOL;
+  P.NSTOI += fp.STOI;
+  P.NSTOF += fp.STOF;
+  P.NSTOC += fp.STOC;
+  I.PGB = P.NPGB;
+  P.NPGB += fp.PGB;
+  I.CX = P.NCX;
+  P.NCX += fp.CX;
+  take_common(fp, I);
+  if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSD:");
+  return I;
+}
+
+Instance enter_output(const ModuleFootprint& fp) {
+  if (g_run.FirstStep) check_footprint(fp, Entry::Output);
+  StoragePointers& P = g_ptrs;
+  Instance I;
+  const int32 row = P.NTXFR + 1;
+  P.NTXFR = row;
+  I.STOL = g_case.TXFRTable(row, 1);
+  I.STOI = g_case.TXFRTable(row, 2);
+  I.STOF = g_case.TXFRTable(row, 3);
+  I.STOC = g_case.TXFRTable(row, 4);
+  I.PGB = P.NPGB;
+  P.NPGB += fp.PGB;
+  take_common(fp, I);
+  if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSO:");
+  return I;
+}
+
+Instance enter_dynamics_begin(const ModuleFootprint& fp) {
+  if (g_run.FirstStep) check_footprint(fp, Entry::DynamicsBegin);
+  Instance I;
+  I.CX = g_ptrs.NCX;
+  g_ptrs.NCX += fp.CX;
+  take_common(fp, I);
+  return I;
+}
+
+Instance enter_output_begin(const ModuleFootprint& fp) {
+  if (g_run.FirstStep) check_footprint(fp, Entry::OutputBegin);
+  Instance I;
+  take_common(fp, I);
+  return I;
+}
+
+void finish_entry() {
+  if (g_run.ReadDataPass) CLOSEFILE();
+}
+
+}  // namespace korva

@@ -1,0 +1,422 @@
+// The GridSource module: the case's grid. Five three-phase voltage sources
+// behind three-phase breakers, of which the scenario parameter connects one,
+// each driven by its own test signal (A phase jump, B flicker, C voltage
+// profile, D frequency profile, E steady); the Thevenin impedance whose R
+// and L follow from the short-circuit power and the X/R ratio; and the
+// measurement of power, voltage and phase at the grid connection.
+//
+// Network (one local subsystem, 27 nodes, 39 branches, numbered from the
+// module's branch base): source branches A 13-15, B 25-27, C 22-24, D 28-30,
+// E 31-33 at source nodes A 19-21, B 16-18, C 13-15, D 4-6, E 10-12; their
+// breakers A 16-18, B 10-12, C 7-9, D 1-3, E 4-6; the impedance, resistance
+// 34-36 and inductance 37-39; the measurement branches 19-21 from the
+// measured nodes 22-24.
+//
+// Run-time constants of the dynamics-begin entry, read in the same order by
+// the dynamics entry: RTCI group 1 (10), two XY_profile entries, group 2
+// (7), one XY_profile entry, group 3 (6); then per source its 15 + 1 source
+// constants and one breaker margin (RTCF, 0.0) shared by its three breakers.
+// Each RTCI constant is the value a selector compares its control with:
+//   group 1: 0..5 the scenario values of the breaker commands of E, D, C, B,
+//            A and of a sixth that drives nothing; 1: the enable (comparator
+//            level and the change-over switch p1), the frequency gain (p34),
+//            the active magnitude and X/R ratio (enable);
+//   group 2: 1: the active short-circuit power and phase (enable), f0 added
+//            to the frequency (p35), profile or series frequency (p25), the
+//            two voltage gain modes (m1, m2), the flicker depth (k);
+//   group 3: the voltage source (p38, 1), no offset (m4, 0), the offset V_0
+//            (m3, 1), the phase source (p67, 1), the impedance frequency of
+//            scenario 1 (1), the flicker window (W, 1).
+// The output-begin entry writes RTCF +0 power scale 1.0, +1 voltage display
+// scale 1/220, +2 measurement time constant 0.004 s, +3 measurement
+// frequency 50 Hz (+4 is taken and not written).
+//
+// Storage: STOF 1-74 the real parameters and STOI 1-13 the integer ones in
+// argument order; the internal signals after them; STOF 136 the phase angle,
+// 152-154 P, Q, V of the output entry.
+#include <cmath>
+
+#include "case/contract.hpp"
+#include "case/footprints.hpp"
+#include "case/modules.hpp"
+#include "components/branch_power.hpp"
+#include "components/breakers.hpp"
+#include "components/seq_source.hpp"
+#include "controls/branch_measures.hpp"
+#include "controls/comparators.hpp"
+#include "controls/file_blocks.hpp"
+#include "controls/phase_meters.hpp"
+#include "controls/rms_meters.hpp"
+#include "controls/slots.hpp"
+#include "link/display.hpp"
+#include "network/net_arrays.hpp"
+#include "network/var_branch.hpp"
+#include "run/case_access.hpp"
+#include "run/component_messages.hpp"
+#include "run/run_state.hpp"
+
+namespace korva {
+
+namespace {
+
+constexpr const char* kGS = "GridSource";
+constexpr f64 kTwoPi = 6.283185307179586;
+constexpr f64 kDeg = 0.017453292519943;
+
+// One source: its branches, nodes, breakers (module-relative) and the ids of
+// its set-up and of its breakers.
+struct SourceWiring {
+  int32 branch[3];
+  int32 node[3];
+  int32 breaker[3];
+  int32 breaker_id;
+  int32 setup_id;
+};
+// In call order A, B, C, D, E.
+constexpr SourceWiring kSources[5] = {
+    {{13, 14, 15}, {19, 20, 21}, {16, 17, 18}, 476039064, 991360484},
+    {{25, 26, 27}, {16, 17, 18}, {10, 11, 12}, 117638274, 1561051492},
+    {{22, 23, 24}, {13, 14, 15}, {7, 8, 9}, 1523642552, 869391068},
+    {{28, 29, 30}, {4, 5, 6}, {1, 2, 3}, 1541799691, 141470936},
+    {{31, 32, 33}, {10, 11, 12}, {4, 5, 6}, 314261440, 1768243747},
+};
+constexpr int32 kResistance[3] = {34, 35, 36};
+constexpr int32 kInductance[3] = {37, 38, 39};
+constexpr int32 kMeasBranch[3] = {19, 20, 21};
+constexpr int32 kMeasNode[3] = {22, 23, 24};
+constexpr const char* kBOpen[3] = {"BOpen1", "BOpen2", "BOpen3"};
+
+// Argument positions of the profile points (time, value), point 1 first.
+constexpr int32 kFreqPoints[10][2] = {{13, 14}, {23, 15}, {24, 16}, {26, 17}, {27, 18},
+                                      {28, 19}, {29, 20}, {30, 21}, {31, 22}, {32, 33}};
+constexpr int32 kVoltPoints[10][2] = {{48, 37}, {49, 39}, {50, 40}, {51, 41}, {52, 42},
+                                      {53, 43}, {54, 44}, {55, 45}, {56, 46}, {57, 47}};
+constexpr int32 kPhasePoints[10][2] = {{77, 66}, {78, 68}, {79, 69}, {80, 70}, {81, 71},
+                                       {82, 72}, {83, 73}, {84, 74}, {85, 75}, {86, 76}};
+
+// The real parameter at argument position k (a real position).
+f64 real_arg(const GridSourceParams& p, int32 k) {
+  switch (k) {
+#define KORVA_GS_REAL(n) \
+  case n: return p.p##n;
+    KORVA_GS_REAL(2) KORVA_GS_REAL(3) KORVA_GS_REAL(4) KORVA_GS_REAL(5) KORVA_GS_REAL(6) KORVA_GS_REAL(7)
+    KORVA_GS_REAL(8) KORVA_GS_REAL(9) KORVA_GS_REAL(10) KORVA_GS_REAL(12) KORVA_GS_REAL(13) KORVA_GS_REAL(14)
+    KORVA_GS_REAL(15) KORVA_GS_REAL(16) KORVA_GS_REAL(17) KORVA_GS_REAL(18) KORVA_GS_REAL(19) KORVA_GS_REAL(20)
+    KORVA_GS_REAL(21) KORVA_GS_REAL(22) KORVA_GS_REAL(23) KORVA_GS_REAL(24) KORVA_GS_REAL(26) KORVA_GS_REAL(27)
+    KORVA_GS_REAL(28) KORVA_GS_REAL(29) KORVA_GS_REAL(30) KORVA_GS_REAL(31) KORVA_GS_REAL(32) KORVA_GS_REAL(33)
+    KORVA_GS_REAL(37) KORVA_GS_REAL(39) KORVA_GS_REAL(40) KORVA_GS_REAL(41) KORVA_GS_REAL(42) KORVA_GS_REAL(43)
+    KORVA_GS_REAL(44) KORVA_GS_REAL(45) KORVA_GS_REAL(46) KORVA_GS_REAL(47) KORVA_GS_REAL(48) KORVA_GS_REAL(49)
+    KORVA_GS_REAL(50) KORVA_GS_REAL(51) KORVA_GS_REAL(52) KORVA_GS_REAL(53) KORVA_GS_REAL(54) KORVA_GS_REAL(55)
+    KORVA_GS_REAL(56) KORVA_GS_REAL(57) KORVA_GS_REAL(61) KORVA_GS_REAL(62) KORVA_GS_REAL(64) KORVA_GS_REAL(65)
+    KORVA_GS_REAL(66) KORVA_GS_REAL(68) KORVA_GS_REAL(69) KORVA_GS_REAL(70) KORVA_GS_REAL(71) KORVA_GS_REAL(72)
+    KORVA_GS_REAL(73) KORVA_GS_REAL(74) KORVA_GS_REAL(75) KORVA_GS_REAL(76) KORVA_GS_REAL(77) KORVA_GS_REAL(78)
+    KORVA_GS_REAL(79) KORVA_GS_REAL(80) KORVA_GS_REAL(81) KORVA_GS_REAL(82) KORVA_GS_REAL(83) KORVA_GS_REAL(84)
+    KORVA_GS_REAL(85) KORVA_GS_REAL(86)
+#undef KORVA_GS_REAL
+    default: return 0.0;
+  }
+}
+
+// The ten points of a profile as XY_profile takes them (x1, y1, ..., x10, y10).
+void profile_points(const GridSourceParams& p, const int32 (&pos)[10][2], f64* xy) {
+  for (int32 k = 0; k < 10; ++k) {
+    xy[2 * k] = real_arg(p, pos[k][0]);
+    xy[2 * k + 1] = real_arg(p, pos[k][1]);
+  }
+}
+
+// A level comparator (interpolation off): 1 when a > b, else 0. Returns
+// the level; the output value goes to STOF slot.
+int32 above(f64 a, f64 b, f64& slot) {
+  f64 c[2];
+  COMPARATOR(0, 0, a, b, 1.0, 0.0, 0.0, c);
+  slot = c[0];
+  return round_int(c[0]);
+}
+
+// An oscillator angle in its STORF slot: the value on entry, then advanced
+// by 2 pi f DELT and brought back once into -2 pi .. 2 pi.
+f64 oscillator(f64 f) {
+  const int32 s = take_slots(Pool::STORF, 1, kGS);
+  f64& theta = g_stor.STORF(s);
+  const f64 now = theta;
+  f64 next = now + kTwoPi * g_run.DELT * f;
+  if (next > kTwoPi)
+    next -= kTwoPi;
+  else if (next < -kTwoPi)
+    next += kTwoPi;
+  theta = next;
+  return now;
+}
+
+// Slots of the internal signals in STOF and STOI.
+enum : int32 {
+  F_ENABLE = 75, F_PH_FILE, F_F_PROF, F_F_FILE, F_M1, F_M2, F_M3, F_M4, F_W_OSC, F_WIN1, F_WIN2, F_K, F_PH_PROF,
+  F_PHI, F_SINPHI, F_COSPHI, F_FREQ, F_GF, F_GV, F_V_PROF, F_A, F_V0, F_DV, F_Z, F_FZ, F_R, F_L, F_OFFSET, F_PH_A,
+  F_V_FILE, F_V_C, F_U, F_XR, F_S, F_PHASE, F_SOURCE_OUT,  // F_SOURCE_OUT .. +19: P, Q, E, phi of A..E
+  F_ANGLE = 136, F_P = 152, F_Q = 153, F_V = 154,
+};
+enum : int32 { I_E_LEVEL = 14, I_E, I_M1, I_M2, I_M3, I_M4, I_W, I_K, I_CONTROL /* .. +5 */, I_PQ_DONE = 28 };
+
+void store_arguments(const Instance& I, const GridSourceParams& p) {
+  const f64 reals[74] = {p.p2,  p.p3,  p.p4,  p.p5,  p.p6,  p.p7,  p.p8,  p.p9,  p.p10, p.p12, p.p13, p.p14, p.p15,
+                         p.p16, p.p17, p.p18, p.p19, p.p20, p.p21, p.p22, p.p23, p.p24, p.p26, p.p27, p.p28, p.p29,
+                         p.p30, p.p31, p.p32, p.p33, p.p37, p.p39, p.p40, p.p41, p.p42, p.p43, p.p44, p.p45, p.p46,
+                         p.p47, p.p48, p.p49, p.p50, p.p51, p.p52, p.p53, p.p54, p.p55, p.p56, p.p57, p.p61, p.p62,
+                         p.p64, p.p65, p.p66, p.p68, p.p69, p.p70, p.p71, p.p72, p.p73, p.p74, p.p75, p.p76, p.p77,
+                         p.p78, p.p79, p.p80, p.p81, p.p82, p.p83, p.p84, p.p85, p.p86};
+  const int32 ints[13] = {p.p1, p.p11, p.p25, p.p34, p.p35, p.p36, p.p38, p.p58, p.p59, p.p60, p.p63, p.p67, p.p87};
+  for (int32 k = 0; k < 74; ++k) I.stof(k + 1) = reals[k];
+  for (int32 k = 0; k < 13; ++k) I.stoi(k + 1) = ints[k];
+}
+
+}  // namespace
+
+void GridSource_DSDYN(const GridSourceParams& p) {
+  const Instance I = enter_dynamics(footprints::kGridSource);
+  const int32 n = I.n;
+  const int32 ss = I.subsystem();
+  const f64 TIME = g_run.TIME;
+  const RtArray<int32>& C = g_stor.RTCI;
+
+  // 1. Enable of the second value set.
+  const int32 e_level = above(TIME, p.p5, I.stof(F_ENABLE));
+  const int32 g1 = take_slots(Pool::RTCI, 10, kGS);
+  const int32 e = static_cast<int32>(selector(e_level, C(g1 + 6), p.p1 != 0 ? 1.0 : 0.0, 0.0));
+  const f64 u = selector(e, C(g1 + 8), p.p2, p.p7);
+  const f64 r = selector(e, C(g1 + 9), p.p3, p.p9);
+
+  // 2. Phase series.
+  SET_COMP_ID(n, 1827520263);
+  const f64 ph_file = XYFUNC(0, TIME, 1, 0.0, 0.0, 1.0, 1.0, 0);
+
+  // 3. Frequency profile and series.
+  const f64 f0 = p.p8;
+  const f64 g_f = selector(p.p34, C(g1 + 7), f0, 1.0);
+  f64 xy[20];
+  profile_points(p, kFreqPoints, xy);
+  f64 F_prof = 0.0;
+  XY_profile_DSDYN(F_prof, TIME, xy, g_f, p.p36);
+  SET_COMP_ID(n, 270230556);
+  const f64 F_file = XYFUNC(0, TIME, 0, 0.0, 0.0, 1.0, g_f, 0);
+
+  // 4. Mode flags of the voltage gain and offset.
+  const int32 m1 = above(static_cast<f64>(p.p58), 0.0, I.stof(F_M1));
+  const int32 m2 = above(static_cast<f64>(p.p58), 1.0, I.stof(F_M2));
+  const int32 m3 = above(static_cast<f64>(p.p59), 1.0, I.stof(F_M3));
+  const int32 m4 = above(static_cast<f64>(p.p59), 0.0, I.stof(F_M4));
+
+  // 5. Phase modulation of the flicker.
+  const f64 w = p.p64 * std::sin(oscillator(p.p62));
+
+  // 6. Flicker window and depth flag.
+  const int32 w1 = above(TIME, p.p65, I.stof(F_WIN1));
+  const int32 w2 = above(p.p65 + 10.0, TIME, I.stof(F_WIN2));
+  const int32 W = (w1 != 0 && w2 != 0) ? 1 : 0;
+  const int32 k = above(static_cast<f64>(p.p63), 0.0, I.stof(F_K));
+
+  // 7. Phase profile.
+  profile_points(p, kPhasePoints, xy);
+  f64 ph_prof = 0.0;
+  XY_profile_DSDYN(ph_prof, TIME, xy, 1.0, p.p87);
+
+  // 8-10. Impedance angle, frequency, voltage gain and profile.
+  const int32 g2 = take_slots(Pool::RTCI, 7, kGS);
+  const f64 S = selector(e, C(g2), p.p6, p.p10);
+  const f64 phase = selector(e, C(g2 + 1), p.p12, 0.0);
+  const f64 phi = std::atan(r);
+  const f64 sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+  const f64 f = selector(p.p35, C(g2 + 2), f0, 0.0) + selector(p.p25, C(g2 + 3), F_prof, F_file);
+  const f64 Vb = p.p4;
+  const f64 g_v = selector(m2, C(g2 + 5), Vb * u, selector(m1, C(g2 + 4), Vb, 1.0));
+  const f64 depth = selector(k, C(g2 + 6), p.p7, 1.0);
+  profile_points(p, kVoltPoints, xy);
+  f64 V_prof = 0.0;
+  XY_profile_DSDYN(V_prof, TIME, xy, g_v, p.p60);
+  const int32 g3 = take_slots(Pool::RTCI, 6, kGS);
+
+  // 11. Flicker oscillator.
+  const f64 A = p.p61 * std::sin(oscillator(p.p62) + kDeg * w);
+
+  // 12. Derived values.
+  const f64 V0 = u * Vb;
+  const f64 dV = selector(W, C(g3 + 5), Vb * depth * A, 0.0);
+  const f64 Z = guarded_div(Vb * Vb, S);
+  const f64 f_z = selector(p.p11, C(g3 + 4), f, f0);
+  const f64 R = Z * cos_phi;
+  const f64 L = guarded_div(Z * sin_phi, 6.2831853 * f_z);
+  const f64 offset = selector(m3, C(g3 + 2), V0, selector(m4, C(g3 + 1), 0.0, Vb));
+  const f64 ph_A = selector(p.p67, C(g3 + 3), ph_prof, ph_file) + phase;
+
+  // 13. Voltage series.
+  SET_COMP_ID(n, 976319064);
+  const f64 V_file = XYFUNC(0, TIME, 0, 0.0, 0.0, 1.0, g_v, 0);
+  const f64 V_C = selector(p.p38, C(g3), V_prof, V_file) + offset;
+
+  // 14-15. The sources with their breakers and displays, the impedance
+  // between D and E.
+  const f64 freq[5] = {f0, f0, f0, f, f0};
+  const f64 mag[5] = {V0, V0 + dV, V_C, V0, V0};
+  const f64 ph[5] = {ph_A, phase, phase, phase, phase};
+  const int32 scenario_of[5] = {4, 3, 2, 1, 0};  // RTCI group 1 slot of each source's scenario
+  for (int32 s = 0; s < 5; ++s) {
+    if (s == 4) {
+      SET_COMP_ID(n, 1142158678);
+      for (int32 b : kInductance) VAR_RLC_BR(1, ss, I.br(b), 0, L, 0.0);
+      SET_COMP_ID(n, 1030324682);
+      for (int32 b : kResistance) VAR_RLC_BR(0, ss, I.br(b), 0, R, 0.0);
+    }
+    const SourceWiring& w_s = kSources[s];
+    f64* out = &I.stof(F_SOURCE_OUT + 4 * s);
+    ESYS65_STEP(ss, I.br(w_s.branch[0]), I.br(w_s.branch[1]), I.br(w_s.branch[2]), 0, 0, 0, ss,
+                I.node(w_s.node[0]), I.node(w_s.node[1]), I.node(w_s.node[2]), 0, freq[s], mag[s], 0.0, 1.0, 1.0,
+                1.0, ph[s] * kDeg, 1.0, 0.02, 0.05, 1.0, 0.02, 0.05, out[0], out[1], out[2], out[3]);
+    const int32 margin = take_slots(Pool::RTCF, 1, kGS);
+    const int32 control =
+        static_cast<int32>(selector(p.p11, C(g1 + scenario_of[s]), 1.0, 0.0));
+    I.stoi(I_CONTROL + scenario_of[s]) = control;
+    for (int32 b : w_s.breaker)
+      BREAKER_ENT(ss, I.br(b), 0.005, 1000000.0, g_stor.RTCF(margin), 0, control);
+    const int32 shown = take_slots(Pool::STORI, 3, kGS);
+    for (int32 j = 0; j < 3; ++j) {
+      const int32 d = 2 * LOG2INT(g_branch.OPENBR(I.br(w_s.breaker[j]), ss));
+      int32& memory = g_stor.STORI(shown + j);
+      if (g_run.FirstStep || d != memory) DISP_INT(n, w_s.breaker_id, d, kBOpen[j]);
+      memory = d;
+    }
+  }
+  // The sixth scenario value drives no source.
+  I.stoi(I_CONTROL + 5) = static_cast<int32>(selector(p.p11, C(g1 + 5), 1.0, 0.0));
+
+  // 16. Arguments and internal signals.
+  store_arguments(I, p);
+  I.stof(F_PH_FILE) = ph_file;
+  I.stof(F_F_PROF) = F_prof;
+  I.stof(F_F_FILE) = F_file;
+  I.stof(F_W_OSC) = w;
+  I.stof(F_PH_PROF) = ph_prof;
+  I.stof(F_PHI) = phi;
+  I.stof(F_SINPHI) = sin_phi;
+  I.stof(F_COSPHI) = cos_phi;
+  I.stof(F_FREQ) = f;
+  I.stof(F_GF) = g_f;
+  I.stof(F_GV) = g_v;
+  I.stof(F_V_PROF) = V_prof;
+  I.stof(F_A) = A;
+  I.stof(F_V0) = V0;
+  I.stof(F_DV) = dV;
+  I.stof(F_Z) = Z;
+  I.stof(F_FZ) = f_z;
+  I.stof(F_R) = R;
+  I.stof(F_L) = L;
+  I.stof(F_OFFSET) = offset;
+  I.stof(F_PH_A) = ph_A;
+  I.stof(F_V_FILE) = V_file;
+  I.stof(F_V_C) = V_C;
+  I.stof(F_U) = u;
+  I.stof(F_XR) = r;
+  I.stof(F_S) = S;
+  I.stof(F_PHASE) = phase;
+  I.stoi(I_E_LEVEL) = e_level;
+  I.stoi(I_E) = e;
+  I.stoi(I_M1) = m1;
+  I.stoi(I_M2) = m2;
+  I.stoi(I_M3) = m3;
+  I.stoi(I_M4) = m4;
+  I.stoi(I_W) = W;
+  I.stoi(I_K) = k;
+  finish_entry();
+}
+
+void GridSource_DSOUT() {
+  const Instance I = enter_output(footprints::kGridSource);
+  const int32 n = I.n;
+  const int32 ss = I.subsystem();
+  const int32 r = take_slots(Pool::RTCF, 5, kGS);
+  const RtArray<f64>& K = g_stor.RTCF;
+
+  // 1. Power and voltage at the grid connection.
+  const int32 b1 = I.br(kMeasBranch[0]), b2 = I.br(kMeasBranch[1]), b3 = I.br(kMeasBranch[2]);
+  const int32 n1 = I.node(kMeasNode[0]), n2 = I.node(kMeasNode[1]), n3 = I.node(kMeasNode[2]);
+  const f64 P = P3PH3(ss, b1, b2, b3, K(r + 2), 0) * K(r);
+  const f64 Q = Q3PH3(ss, b1, b2, b3, K(r + 2), 0) * K(r);
+  f64 v_rms = 0.0;
+  RMS3PH_VLL(256, ss, n1, n2, n3, K(r + 3), 1.0, 0.0, v_rms);
+  const f64 V = v_rms * K(r + 1);
+  if (g_run.DisplayRefresh) {
+    DISP_REAL(n, 970770654, P, "Pd");
+    DISP_REAL(n, 970770654, Q, "Qd");
+    DISP_REAL(n, 970770654, V, "Vd");
+  }
+
+  // 2. Phase angle of the connection voltage: output channel 1.
+  const f64 va = NODE_VDIFF(ss, n1, 0), vb = NODE_VDIFF(ss, n2, 0), vc = NODE_VDIFF(ss, n3, 0);
+  f64 angle = 0.0;
+  PLL3PH(1, 1, va, vb, vc, K(r + 2), K(r + 3), angle);
+  g_nodes.PGB(I.PGB + 1) = angle;
+
+  // 3. Display groups shown once a run.
+  if (g_run.FirstStep) {
+    DISP_INT(n, 970770654, 1, "hide1");
+    DISP_INT(n, 970770654, 1, "hide2");
+  }
+
+  // 4. The profiles' output entries; the power through each source's
+  // breakers (not used further).
+  for (int32 j = 0; j < 3; ++j) XY_profile_DSOUT();
+  int32 done = 0;
+  for (const SourceWiring& w_s : kSources) {
+    f64 Pb = 0.0, Qb = 0.0;
+    PQ3PH_BR(ss, I.br(w_s.breaker[0]), I.br(w_s.breaker[1]), I.br(w_s.breaker[2]), 0, 0, 0, done, 0.02, Pb, Qb);
+  }
+  I.stoi(I_PQ_DONE) = done;
+
+  // 5.
+  I.stof(F_ANGLE) = angle;
+  I.stof(F_P) = P;
+  I.stof(F_Q) = Q;
+  I.stof(F_V) = V;
+  finish_entry();
+}
+
+void GridSource_DSDYN_BEGIN(const GridSourceParams&) {
+  const Instance I = enter_dynamics_begin(footprints::kGridSource);
+  const int32 n = I.n;
+  const int32 ss = I.subsystem();
+  auto group = [](std::initializer_list<int32> values) {
+    const int32 r = take_slots(Pool::RTCI, static_cast<int32>(values.size()), kGS);
+    int32 k = 0;
+    for (int32 v : values) g_stor.RTCI(r + k++) = v;
+  };
+  group({0, 1, 2, 3, 4, 5, 1, 1, 1, 1});
+  XY_profile_DSDYN_BEGIN();
+  XY_profile_DSDYN_BEGIN();
+  group({1, 1, 1, 1, 1, 1, 1});
+  XY_profile_DSDYN_BEGIN();
+  group({1, 0, 1, 1, 1, 1});
+  for (int32 s = 0; s < 5; ++s) {
+    if (s == 4) {
+      for (int32 b : kInductance) SET_SRCBR(1, ss, I.br(b), 0);
+      for (int32 b : kResistance) SET_SRCBR(0, ss, I.br(b), 0);
+    }
+    const SourceWiring& w_s = kSources[s];
+    SET_COMP_ID(n, w_s.setup_id);
+    ESYS65_B(3, 1, 1, 0, 0, ss, I.br(w_s.branch[0]), I.br(w_s.branch[1]), I.br(w_s.branch[2]), 0, 0, 0, 60.0, 60.0,
+             0.0, 230.0, 0.0, 0.0, s == 1 ? 100000.0 : 10000.0, 230.0, 230.0, 0.001, 0.0, 2.0, 1.0, 1.0, 0.1, 1.0,
+             80.0, 1.0, 0.1);
+    SET_COMP_ID(n, w_s.breaker_id);
+    g_stor.RTCF(take_slots(Pool::RTCF, 1, kGS)) = 0.0;
+  }
+}
+
+void GridSource_DSOUT_BEGIN(const GridSourceParams&) {
+  enter_output_begin(footprints::kGridSource);
+  const int32 r = take_slots(Pool::RTCF, 5, kGS);
+  g_stor.RTCF(r) = 1.0;
+  g_stor.RTCF(r + 1) = 0.004545454545454545;
+  g_stor.RTCF(r + 2) = 0.004;
+  g_stor.RTCF(r + 3) = 50.0;
+  for (int32 j = 0; j < 3; ++j) XY_profile_DSOUT_BEGIN();
+}
+
+}  // namespace korva

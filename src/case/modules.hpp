@@ -1,0 +1,254 @@
+// The entries of the case's modules. Every module has four: the dynamics
+// entry (every step, before the network solution), the output entry (every
+// step, after it), and the dynamics-begin and output-begin entries (once, in
+// the first step of a run from data files). Each follows the module
+// contract of case/contract.hpp with its footprint of case/footprints.hpp.
+#pragma once
+
+#include "storage/rt_array.hpp"
+
+namespace korva {
+
+// The top module: the run loop's four entries (no arguments).
+void Station_DSDYN();
+void Station_DSOUT();
+void Station_DSDYN_BEGIN();
+void Station_DSOUT_BEGIN();
+
+// The main module, which calls every other module.
+void Main_DSDYN();
+void Main_DSOUT();
+void Main_DSDYN_BEGIN();
+void Main_DSOUT_BEGIN();
+
+// Placeholder modules: OUT, ten reals, held at zero.
+void InvFbDummy_DSDYN(f64* OUT);
+void InvFbDummy_DSOUT();
+void InvFbDummy_DSDYN_BEGIN();
+void InvFbDummy_DSOUT_BEGIN();
+void DPS_Dummy_DSDYN(f64* OUT);
+void DPS_Dummy_DSOUT();
+void DPS_Dummy_DSDYN_BEGIN();
+void DPS_Dummy_DSOUT_BEGIN();
+
+// Piecewise-linear profile of X through the first N of ten points
+// (x1, y1, ..., x10, y10), times gain; xy holds the 20 values in that order.
+void XY_profile_DSDYN(f64& y, f64 X, const f64* xy, f64 gain, int32 N);
+void XY_profile_DSOUT();
+void XY_profile_DSDYN_BEGIN();
+void XY_profile_DSOUT_BEGIN();
+
+// The ten points (out[0..9] = y10..y1, out[10..19] = x10..x1, from in in the
+// same order) with every point beyond the first N replaced by point N.
+void SignalTruncator_DSDYN(f64* out, f64 N, const f64* in);
+void SignalTruncator_DSOUT();
+void SignalTruncator_DSDYN_BEGIN();
+void SignalTruncator_DSOUT_BEGIN();
+
+// The 87 constant parameters of GridSource, by their argument position
+// (int32 where the argument is a 32-bit integer).
+struct GridSourceParams {
+  int32 p1 = 0;
+  f64 p2 = 0;
+  f64 p3 = 0;
+  f64 p4 = 0;
+  f64 p5 = 0;
+  f64 p6 = 0;
+  f64 p7 = 0;
+  f64 p8 = 0;
+  f64 p9 = 0;
+  f64 p10 = 0;
+  int32 p11 = 0;
+  f64 p12 = 0;
+  f64 p13 = 0;
+  f64 p14 = 0;
+  f64 p15 = 0;
+  f64 p16 = 0;
+  f64 p17 = 0;
+  f64 p18 = 0;
+  f64 p19 = 0;
+  f64 p20 = 0;
+  f64 p21 = 0;
+  f64 p22 = 0;
+  f64 p23 = 0;
+  f64 p24 = 0;
+  int32 p25 = 0;
+  f64 p26 = 0;
+  f64 p27 = 0;
+  f64 p28 = 0;
+  f64 p29 = 0;
+  f64 p30 = 0;
+  f64 p31 = 0;
+  f64 p32 = 0;
+  f64 p33 = 0;
+  int32 p34 = 0;
+  int32 p35 = 0;
+  int32 p36 = 0;
+  f64 p37 = 0;
+  int32 p38 = 0;
+  f64 p39 = 0;
+  f64 p40 = 0;
+  f64 p41 = 0;
+  f64 p42 = 0;
+  f64 p43 = 0;
+  f64 p44 = 0;
+  f64 p45 = 0;
+  f64 p46 = 0;
+  f64 p47 = 0;
+  f64 p48 = 0;
+  f64 p49 = 0;
+  f64 p50 = 0;
+  f64 p51 = 0;
+  f64 p52 = 0;
+  f64 p53 = 0;
+  f64 p54 = 0;
+  f64 p55 = 0;
+  f64 p56 = 0;
+  f64 p57 = 0;
+  int32 p58 = 0;
+  int32 p59 = 0;
+  int32 p60 = 0;
+  f64 p61 = 0;
+  f64 p62 = 0;
+  int32 p63 = 0;
+  f64 p64 = 0;
+  f64 p65 = 0;
+  f64 p66 = 0;
+  int32 p67 = 0;
+  f64 p68 = 0;
+  f64 p69 = 0;
+  f64 p70 = 0;
+  f64 p71 = 0;
+  f64 p72 = 0;
+  f64 p73 = 0;
+  f64 p74 = 0;
+  f64 p75 = 0;
+  f64 p76 = 0;
+  f64 p77 = 0;
+  f64 p78 = 0;
+  f64 p79 = 0;
+  f64 p80 = 0;
+  f64 p81 = 0;
+  f64 p82 = 0;
+  f64 p83 = 0;
+  f64 p84 = 0;
+  f64 p85 = 0;
+  f64 p86 = 0;
+  int32 p87 = 0;
+};
+
+// The case's grid: five switchable three-phase sources, the Thevenin
+// impedance and the measurement at the grid connection. The begin entries
+// take the parameters and read none.
+void GridSource_DSDYN(const GridSourceParams& p);
+void GridSource_DSOUT();
+void GridSource_DSDYN_BEGIN(const GridSourceParams& p);
+void GridSource_DSOUT_BEGIN(const GridSourceParams& p);
+
+// The 93 constant parameters of FaultBlock, by their argument position:
+// event k's start TSk, duration TDk, type FTk, impedance Zk, X/R ratio XRk
+// and capacitance Ck (uF), ENABLE, COUNT and FREQ (Hz).
+struct FaultBlockParams {
+  f64 TS15 = 0;  // 1
+  f64 TD15 = 0;  // 2
+  int32 FT15 = 0;  // 3
+  f64 Z15 = 0;  // 4
+  f64 TS14 = 0;  // 5
+  f64 TD14 = 0;  // 6
+  int32 FT14 = 0;  // 7
+  f64 Z14 = 0;  // 8
+  f64 TS13 = 0;  // 9
+  f64 TD13 = 0;  // 10
+  int32 FT13 = 0;  // 11
+  f64 Z13 = 0;  // 12
+  f64 TS12 = 0;  // 13
+  f64 TD12 = 0;  // 14
+  int32 FT12 = 0;  // 15
+  f64 Z12 = 0;  // 16
+  f64 TS11 = 0;  // 17
+  f64 TD11 = 0;  // 18
+  int32 FT11 = 0;  // 19
+  f64 Z11 = 0;  // 20
+  f64 TS10 = 0;  // 21
+  f64 TD10 = 0;  // 22
+  int32 FT10 = 0;  // 23
+  f64 Z10 = 0;  // 24
+  f64 TS9 = 0;  // 25
+  f64 TD9 = 0;  // 26
+  int32 FT9 = 0;  // 27
+  f64 Z9 = 0;  // 28
+  f64 TS8 = 0;  // 29
+  f64 TD8 = 0;  // 30
+  int32 FT8 = 0;  // 31
+  f64 Z8 = 0;  // 32
+  f64 TS7 = 0;  // 33
+  f64 TD7 = 0;  // 34
+  int32 FT7 = 0;  // 35
+  f64 Z7 = 0;  // 36
+  f64 TS6 = 0;  // 37
+  f64 TD6 = 0;  // 38
+  int32 FT6 = 0;  // 39
+  f64 Z6 = 0;  // 40
+  f64 TS5 = 0;  // 41
+  f64 TD5 = 0;  // 42
+  int32 FT5 = 0;  // 43
+  f64 Z5 = 0;  // 44
+  f64 TS4 = 0;  // 45
+  f64 TD4 = 0;  // 46
+  int32 FT4 = 0;  // 47
+  f64 Z4 = 0;  // 48
+  f64 TS3 = 0;  // 49
+  f64 TD3 = 0;  // 50
+  int32 FT3 = 0;  // 51
+  f64 Z3 = 0;  // 52
+  f64 TS2 = 0;  // 53
+  f64 TD2 = 0;  // 54
+  int32 FT2 = 0;  // 55
+  f64 Z2 = 0;  // 56
+  f64 XR15 = 0;  // 57
+  f64 XR14 = 0;  // 58
+  f64 XR13 = 0;  // 59
+  f64 XR12 = 0;  // 60
+  f64 XR11 = 0;  // 61
+  f64 XR10 = 0;  // 62
+  f64 XR9 = 0;  // 63
+  f64 XR8 = 0;  // 64
+  f64 XR7 = 0;  // 65
+  f64 XR6 = 0;  // 66
+  f64 XR5 = 0;  // 67
+  f64 XR4 = 0;  // 68
+  f64 XR3 = 0;  // 69
+  f64 XR2 = 0;  // 70
+  int32 ENABLE = 0;  // 71
+  int32 COUNT = 0;  // 72
+  f64 TS1 = 0;  // 73
+  f64 TD1 = 0;  // 74
+  int32 FT1 = 0;  // 75
+  f64 Z1 = 0;  // 76
+  f64 XR1 = 0;  // 77
+  f64 FREQ = 0;  // 78
+  f64 C1 = 0;  // 79
+  f64 C2 = 0;  // 80
+  f64 C3 = 0;  // 81
+  f64 C4 = 0;  // 82
+  f64 C5 = 0;  // 83
+  f64 C6 = 0;  // 84
+  f64 C7 = 0;  // 85
+  f64 C8 = 0;  // 86
+  f64 C9 = 0;  // 87
+  f64 C10 = 0;  // 88
+  f64 C11 = 0;  // 89
+  f64 C12 = 0;  // 90
+  f64 C13 = 0;  // 91
+  f64 C14 = 0;  // 92
+  f64 C15 = 0;  // 93
+};
+
+// Timed faults on the module's piece of network. The begin entries take the
+// parameters and read none.
+void FaultBlock_DSDYN(const FaultBlockParams& p);
+void FaultBlock_DSOUT();
+void FaultBlock_DSDYN_BEGIN(const FaultBlockParams& p);
+void FaultBlock_DSOUT_BEGIN(const FaultBlockParams& p);
+
+}  // namespace korva

@@ -1,0 +1,138 @@
+// XY_profile and its sub-module SignalTruncator: a piecewise-linear profile
+// of up to ten (x, y) points, of which the first N count, scaled by a gain.
+//
+// SignalTruncator replaces every point beyond N by point N (x and y alike),
+// so that the profile holds its last value after point N. XY_profile then
+// takes, for X at or below x1, y1; otherwise the line through the two points
+// around X (the first point at or above X and the one before it); above
+// every x, y10 as truncated. Selections are made by comparator levels
+// against the run-time constants of the dynamics-begin entries (all 1).
+//
+// Storage. SignalTruncator: STOF 1-20 the outputs (y10..y1, x10..x1), 21 N,
+// 22-41 the inputs, 42-50 the thresholds 1.0 to 9.0, 51 the constant
+// 99999.0, 52-69 the comparator outputs; STOI 1-18 the comparator levels.
+// XY_profile: STOF 1 the output, 2 X, 3-22 the points (x1, y1, ..., x10,
+// y10), 23 the gain, 24-43 the truncated points (y10..y1, x10..x1), 44-52
+// the segment lines L2..L10, 53-62 the comparator outputs (point 10 first);
+// STOI 1 N, 2-11 the comparator levels (point 10 first).
+#include "case/contract.hpp"
+#include "case/footprints.hpp"
+#include "case/modules.hpp"
+#include "controls/comparators.hpp"
+#include "controls/slots.hpp"
+
+namespace korva {
+
+namespace {
+constexpr const char* kST = "SignalTruncator";
+constexpr const char* kXY = "XY_profile";
+}  // namespace
+
+void SignalTruncator_DSDYN(f64* out, f64 N, const f64* in) {
+  const Instance I = enter_dynamics(footprints::kSignalTruncator);
+  for (int32 k = 1; k <= 20; ++k) out[k - 1] = I.stof(k);
+  // Levels c(k) = (N > k), k = 1 to 9: once for the y chain, once for the x.
+  int32 level[2][10];
+  for (int32 chain = 0; chain < 2; ++chain)
+    for (int32 k = 1; k <= 9; ++k) {
+      f64 c[2];
+      COMPARATOR(0, 0, N, static_cast<f64>(k), 1.0, 0.0, 0.0, c);
+      I.stof(52 + 9 * chain + (k - 1)) = c[0];
+      level[chain][k] = round_int(c[0]);
+      I.stoi(9 * chain + k) = level[chain][k];
+    }
+  const int32 r = take_slots(Pool::RTCI, 18, kST);
+  const RtArray<int32>& C = g_stor.RTCI;
+  // Point k of a chain is element 10 - k of its group of ten (point 10 first).
+  for (int32 chain = 0; chain < 2; ++chain) {
+    const f64* g = in + 10 * chain;
+    f64* o = out + 10 * chain;
+    f64 chosen = g[9];  // point 1 always takes its input
+    o[9] = chosen;
+    for (int32 k = 2; k <= 10; ++k) {
+      chosen = selector(level[chain][k - 1], C(r + 9 * chain + (k - 2)), g[10 - k], chosen);
+      o[10 - k] = chosen;
+    }
+  }
+  for (int32 k = 1; k <= 20; ++k) I.stof(k) = out[k - 1];
+  I.stof(21) = N;
+  for (int32 k = 1; k <= 20; ++k) I.stof(21 + k) = in[k - 1];
+  for (int32 k = 1; k <= 9; ++k) I.stof(41 + k) = static_cast<f64>(k);
+  I.stof(51) = 99999.0;
+  finish_entry();
+}
+
+void SignalTruncator_DSOUT() {
+  const Instance I = enter_output(footprints::kSignalTruncator);
+  for (int32 k = 1; k <= 9; ++k) I.stof(41 + k) = static_cast<f64>(k);
+  I.stof(51) = 99999.0;
+  finish_entry();
+}
+
+void SignalTruncator_DSDYN_BEGIN() {
+  enter_dynamics_begin(footprints::kSignalTruncator);
+  const int32 r = take_slots(Pool::RTCI, 18, kST);
+  for (int32 k = 0; k < 18; ++k) g_stor.RTCI(r + k) = 1;
+}
+
+void SignalTruncator_DSOUT_BEGIN() { enter_output_begin(footprints::kSignalTruncator); }
+
+void XY_profile_DSDYN(f64& y, f64 X, const f64* xy, f64 gain, int32 N) {
+  const Instance I = enter_dynamics(footprints::kXY_profile);
+  y = I.stof(1);
+  // y10..y1, then x10..x1.
+  f64 in[20], t[20];
+  for (int32 k = 1; k <= 10; ++k) {
+    in[10 - k] = xy[2 * k - 1];
+    in[20 - k] = xy[2 * k - 2];
+  }
+  SignalTruncator_DSDYN(t, static_cast<f64>(N), in);
+  auto px = [&](int32 k) { return t[20 - k]; };
+  auto py = [&](int32 k) { return t[10 - k]; };
+  f64 L[11];
+  for (int32 i = 2; i <= 10; ++i) {
+    L[i] = py(i - 1) + guarded_div(X - px(i - 1), px(i) - px(i - 1)) * (py(i) - py(i - 1));
+    I.stof(42 + i) = L[i];
+  }
+  int32 b[11];
+  for (int32 i = 10; i >= 1; --i) {
+    f64 c[2];
+    COMPARATOR(0, 0, X, px(i), 0.0, 0.0, 1.0, c);
+    I.stof(53 + (10 - i)) = c[0];
+    b[i] = round_int(c[0]);
+    I.stoi(2 + (10 - i)) = b[i];
+  }
+  const int32 r = take_slots(Pool::RTCI, 10, kXY);
+  const RtArray<int32>& C = g_stor.RTCI;
+  f64 s = py(10);
+  for (int32 k = 10; k >= 2; --k) s = selector(b[k], C(r + (10 - k)), L[k], s);
+  s = selector(b[1], C(r + 9), py(1), s);
+  y = s * gain;
+  I.stof(1) = y;
+  I.stof(2) = X;
+  for (int32 k = 1; k <= 20; ++k) I.stof(2 + k) = xy[k - 1];
+  I.stof(23) = gain;
+  for (int32 k = 1; k <= 20; ++k) I.stof(23 + k) = t[k - 1];
+  I.stoi(1) = N;
+  finish_entry();
+}
+
+void XY_profile_DSOUT() {
+  enter_output(footprints::kXY_profile);
+  SignalTruncator_DSOUT();
+  finish_entry();
+}
+
+void XY_profile_DSDYN_BEGIN() {
+  enter_dynamics_begin(footprints::kXY_profile);
+  SignalTruncator_DSDYN_BEGIN();
+  const int32 r = take_slots(Pool::RTCI, 10, kXY);
+  for (int32 k = 0; k < 10; ++k) g_stor.RTCI(r + k) = 1;
+}
+
+void XY_profile_DSOUT_BEGIN() {
+  enter_output_begin(footprints::kXY_profile);
+  SignalTruncator_DSOUT_BEGIN();
+}
+
+}  // namespace korva

@@ -1,0 +1,123 @@
+// Display values of GridSource and FaultBlock in a linked run under the fake
+// design environment (tests/tools/fake_peer): the breaker states "BOpen"
+// (2 open, 0 closed) in the first step and afterwards only on a change, the
+// display groups "hide1" and "hide2" once, and "Pd", "Qd", "Vd" on display
+// refresh (the first and the last step); nothing with displays off.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+
+#include "modules_support.hpp"
+
+namespace korva::casetest {
+namespace {
+
+// Page numbers of the test case: GridSource 5, FaultBlock 12.
+constexpr int kGsPage = 5, kFbPage = 12;
+
+struct Frame {
+  int code;
+  std::vector<std::string> words;
+};
+
+std::vector<Frame> frames(const std::string& record) {
+  std::vector<Frame> out;
+  std::istringstream in(record);
+  for (std::string l; std::getline(in, l) && l != "--- stdout ---";) {
+    std::istringstream w(l);
+    std::string recv;
+    Frame f{};
+    if (!(w >> recv >> f.code) || recv != "recv") continue;
+    for (std::string x; w >> x;) {
+      // Texts come quoted.
+      if (x.size() >= 2 && x.front() == '\'' && x.back() == '\'') x = x.substr(1, x.size() - 2);
+      f.words.push_back(x);
+    }
+    out.push_back(f);
+  }
+  return out;
+}
+
+std::string run_linked(const CaseFolder& f, bool displays_off) {
+  // A coarser step (2^-12 s) keeps the record short.
+  f.edit("modules.map", " TIME_STEP = 0.0001220703125", " TIME_STEP = 0.000244140625");
+  std::ofstream(f.path("scenario")) << "probe\n"
+                                       "send 10 s:modules.map\n"
+                                    << (displays_off ? "send 26 i:1 i:0 i:0\n" : "")
+                                    << "send 19\n"
+                                       "expect 2\n"
+                                       "send 1 i:100000\n"
+                                       "expect 0\n"
+                                       "send 0\n"
+                                       "expect -999\n"
+                                       "send -999\n";
+  const std::string cmd = "cd '" + f.dir + "' && CASE_MODULES_SCENARIO=fb_window python3 " + KORVA_FAKE_PEER +
+                          " --timeout 60 scenario -- " + KORVA_MODULES_CASE +
+                          " -v5 -locale english-us > record.txt 2>&1";
+  std::system(cmd.c_str());
+  return e2e::slurp(f.path("record.txt"));
+}
+
+class Displays : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not available";
+  }
+};
+
+TEST_F(Displays, BreakerStatesGroupsAndMeasurements) {
+  CaseFolder f("displays_on");
+  const std::string record = run_linked(f, false);
+  ASSERT_TRUE(has(record, "exit 0")) << record;
+  // Integer displays (12: id1, id2, value, name) by (page, id, name): the
+  // values in order.
+  std::map<std::string, std::vector<std::string>> ints;
+  std::map<std::string, int> reals;
+  for (const Frame& fr : frames(record)) {
+    if (fr.code == 12 && fr.words.size() == 4)
+      ints[fr.words[0] + " " + fr.words[1] + " " + fr.words[3]].push_back(fr.words[2]);
+    if (fr.code == 11 && fr.words.size() == 4) {
+      EXPECT_EQ(fr.words[0], std::to_string(kGsPage));
+      EXPECT_EQ(fr.words[1], "970770654");
+      ++reals[fr.words[3]];
+    }
+  }
+  const std::string gs = std::to_string(kGsPage) + " ", fb = std::to_string(kFbPage) + " ";
+  // GridSource, scenario 0: source E's breakers closed, the others open,
+  // each sent once.
+  const std::pair<const char*, const char*> sources[5] = {
+      {"476039064", "2"}, {"117638274", "2"}, {"1523642552", "2"}, {"1541799691", "2"}, {"314261440", "0"}};
+  for (const auto& [id, v] : sources)
+    for (const char* name : {"BOpen1", "BOpen2", "BOpen3"})
+      EXPECT_EQ(ints[gs + id + " " + name], std::vector<std::string>{v}) << id << " " << name;
+  EXPECT_EQ(ints[gs + "970770654 hide1"], std::vector<std::string>{"1"});
+  EXPECT_EQ(ints[gs + "970770654 hide2"], std::vector<std::string>{"1"});
+  // FaultBlock: all open in the first step; the three-phase event closes
+  // b+5, b+6, b+7 and they open again after it.
+  for (const char* id : {"1532214641", "712146858", "737123005"})
+    EXPECT_EQ(ints[fb + id + " BOpen"], (std::vector<std::string>{"2", "0", "2"})) << id;
+  for (const char* id : {"1867043195", "1640244187", "228360876", "230208412", "520420120", "35916684"})
+    EXPECT_EQ(ints[fb + id + " BOpen"], std::vector<std::string>{"2"}) << id;
+  std::size_t count = 0;
+  for (const auto& [k, v] : ints) count += v.size();
+  EXPECT_EQ(count, 15u + 2u + 9u + 6u);
+  // Pd, Qd, Vd in the first and the last step.
+  EXPECT_EQ(reals["Pd"], 2);
+  EXPECT_EQ(reals["Qd"], 2);
+  EXPECT_EQ(reals["Vd"], 2);
+}
+
+TEST_F(Displays, NoneWithDisplaysOff) {
+  CaseFolder f("displays_off");
+  const std::string record = run_linked(f, true);
+  ASSERT_TRUE(has(record, "exit 0")) << record;
+  for (const Frame& fr : frames(record)) {
+    EXPECT_NE(fr.code, 11);
+    EXPECT_NE(fr.code, 12);
+  }
+}
+
+}  // namespace
+}  // namespace korva::casetest

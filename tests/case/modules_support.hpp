@@ -1,0 +1,100 @@
+// Shared helpers of the case-modules tests: a scratch folder holding the
+// bundled case's page files and the test map, runs of the case-modules test
+// case under a named scenario, and the rows of its ".out" files.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "half_time_runs.hpp"
+#include "probe_support.hpp"
+
+namespace korva::casetest {
+
+using e2e::Scratch;
+
+// Time step and print step of tests/cases/case_modules/modules.map.
+inline constexpr double kDelt = 1.0 / 8192.0;
+inline constexpr double kPrint = 1.0 / 1024.0;
+// Channels of the test case (1-based, as its source lists them).
+enum Channel {
+  kAngle = 1, kIa, kIb, kIc, kP, kQ, kV, kR, kL, kVa, kFprof, kPhA, kVprof, kDV, kV0, kRf, kLf, kCf,
+  kOpen2, kOpen3, kOpen4, kOpen5, kOpen6, kOpen7, kOpen16, kOpen17, kOpen18, kFfile, kChannels = kFfile
+};
+inline constexpr int kOutFiles = 3;  // ten channels a file
+
+// A scratch folder with the page files of examples/plant/run and the files
+// of tests/cases/case_modules.
+struct CaseFolder : Scratch {
+  explicit CaseFolder(const std::string& name) : Scratch(name) {
+    copy_in(std::string(KORVA_PLANT_RUN_DIR) + "/*");
+    copy_in(std::string(KORVA_TEST_CASES_DIR) + "/case_modules/*");
+  }
+  std::string path(const std::string& f) const { return dir + "/" + f; }
+  // Replaces the first `from` in file f by `to`; false when it is not there.
+  bool edit(const std::string& f, const std::string& from, const std::string& to) const {
+    std::string text = e2e::slurp(path(f));
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    std::ofstream(path(f)) << text;
+    return true;
+  }
+};
+
+struct CaseRun {
+  int status = -1;
+  std::string console;
+  std::vector<std::vector<double>> rows;  // time, then the channels
+  // The printed row nearest to time t, within half the print interval;
+  // null when there is none.
+  const std::vector<double>* at(double t) const {
+    if (rows.size() < 2) return nullptr;
+    const double spacing = rows[1][0] - rows[0][0];
+    const std::vector<double>* best = nullptr;
+    for (const auto& r : rows)
+      if (std::fabs(r[0] - t) < 0.5 * spacing) best = &r;
+    return best;
+  }
+  double value(double t, int channel) const {
+    const auto* r = at(t);
+    EXPECT_NE(r, nullptr) << "no row at " << t;
+    return r != nullptr ? (*r)[static_cast<std::size_t>(channel)] : NAN;
+  }
+};
+
+// Runs exe stand-alone in dir with the given console answers and scenario.
+inline CaseRun run_case(const std::string& exe, const std::string& dir, const std::string& answers,
+                    const std::string& scenario, const std::string& base, int nfiles) {
+  std::ofstream(dir + "/answers") << answers;
+  const std::string cmd = "cd '" + dir + "' && CASE_MODULES_SCENARIO=" + scenario + " timeout -k 5 120 '" + exe +
+                          "' -startup:alone < answers > console.txt 2>&1";
+  const int rc = std::system(cmd.c_str());
+  CaseRun r;
+  r.console = e2e::slurp(dir + "/console.txt");
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  if (!base.empty()) r.rows = e2e::read_out_files(dir + "/" + base, nfiles);
+  return r;
+}
+
+// A run of the test case on modules.map (or map) from its data files.
+inline CaseRun run_modules(const CaseFolder& f, const std::string& scenario, const std::string& map = "modules.map") {
+  return run_case(KORVA_MODULES_CASE, f.dir, "0\n0\n" + map + "\n1\n1\nmc\n0\n0\n", scenario, "mc", kOutFiles);
+}
+
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// No report of the sanitizers in a console text.
+inline void expect_no_sanitizer_report(const std::string& console) {
+  EXPECT_FALSE(has(console, "Sanitizer")) << console;
+  EXPECT_FALSE(has(console, "runtime error")) << console;
+}
+
+}  // namespace korva::casetest
