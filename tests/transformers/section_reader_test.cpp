@@ -182,6 +182,11 @@ TEST_F(Reader, RefusalsGiveTheirMessages) {
   const std::string hint = "     ( DID YOU REMEMBER THE TERMINATING '/' AT THE END OF ALL DATA LINES? )";
   const Refusal cases[] = {
       {"TRANSFORMERS:\n 2 0 0\n 1 2 0 1\n 3 0 0 x\n", {" **** INVALID DATA LINE ****", "      CHECK MUTUAL DATA IN SS    1 .", hint}, true},
+      // A value that is not a finite number is no quantity: refused at its line.
+      {"TRANSFORMERS:\n 2 0 0\n 1 2 0 1\n 3 0 0 nan\n", {" **** INVALID DATA LINE ****", "      CHECK MUTUAL DATA IN SS    1 ."}, true},
+      // (the first winding's subsystem is not known before its record is read)
+      {"TRANSFORMERS:\n 2 0 0\n 1 2 inf 1\n", {" **** INVALID DATA LINE ****", " 1 2 inf 1" + std::string(62, ' ')}, true},
+      {"TRANSFORMERS:\n -2 0 0\n 1 2 -Infinity\n", {"      CHECK MUTUAL DATA IN SS    0 ."}, true},
       {"TRANSFORMERS:\n 888 0 0\n 1 2\n", {" **** INVALID DATA LINE ****", "      CHECK MUTUAL DATA IN SS    0 ."}, true},
       {"TRANSFORMERS:\n 2 0 0\n 1 0 0 0\n 2 0 0 0 0 0\n", {"      CHECK MUTUAL DATA IN SS    1 ."}, true},
       {"TRANSFORMERS:\n 1 0 1\n 1 0\n 1 0 1\n 2 0\n 1 0 1\n 3 0\n 1 0 1\n 4 0\n 1 0 1\n 5 0\n",
