@@ -202,6 +202,12 @@ TEST_F(Reader, RefusalsGiveTheirMessages) {
       {"TRANSFORMERS:\n 2 1 0\n 1 0 100 1e-6\n 2 0 10 1e-6\n 0.01 1.0 0.01 0.5 0 0 0\nBRANCHES:\n",
        {"  Abrupt end of data in trafo section "}, false},
       {"TRANSFORMERS:\n 0 0 1\n", {" **** INVALID NUMBER OF TRANSFORMER WINDINGS IN SUBSYSTEM   0! ****"}, true},
+      // The most negative header has no 32-bit magnitude: more windings than
+      // any dimension, refused at the first winding.
+      {"TRANSFORMERS:\n -2147483648 0 1\n 1 0\n",
+       {" **** YOU HAVE OVER    3 PHASES IN A TRANSFORMER IN SUBSYSTEM   1! ****"}, true},
+      {"TRANSFORMERS:\n -2147483648 1 1\n 1 0 100 1e-6\n",
+       {" **** YOU HAVE OVER    3 PHASES IN A TRANSFORMER IN SUBSYSTEM   1! ****"}, true},
   };
   for (const Refusal& c : cases) {
     SetUp();
