@@ -301,8 +301,11 @@ void mfdtd_entry(Sizing& s, const std::string& model) {
   free_read(s, false, x);
   free_read(s, false, y);
   const f64 step = x * g_run.DELT;
+  // A velocity or a length of 0 or below counts no segments: the line's
+  // set-up reports it with its own message.
+  if (!(step > 0.0) || !(y > 0.0)) return;
   const f64 q = y / step;
-  if (!(step != 0.0) || std::isnan(q) || q < 0.0 || q > 2147483646.0) sizing_error(s, IoResult::Error);
+  if (std::isnan(q) || q > 2147483646.0) sizing_error(s, IoResult::Error);
   NDUSED(57) = std::max(NDUSED(57), 1 + static_cast<int32>(std::trunc(q)));
 }
 
