@@ -74,16 +74,21 @@ struct CaseRun {
   bool any_out = false;
 };
 
-CaseRun run_case(const std::string& map, const std::string& files, const std::string& tag) {
-  Scratch s("probe_lines_" + tag);
-  std::string list;
+// The paths of the map and of the blank-separated files in the cases folder.
+std::string case_paths(const std::string& map, const std::string& files) {
+  std::string list = lines_dir() + "/" + map;
   for (std::size_t a = 0; a < files.size();) {
     std::size_t b = files.find(' ', a);
     if (b == std::string::npos) b = files.size();
-    list += lines_dir() + "/" + files.substr(a, b - a) + " ";
+    list += " " + lines_dir() + "/" + files.substr(a, b - a);
     a = b + 1;
   }
-  s.copy_in(lines_dir() + "/" + map + " " + list);
+  return list;
+}
+
+CaseRun run_case(const std::string& map, const std::string& files, const std::string& tag) {
+  Scratch s("probe_lines_" + tag);
+  s.copy_in(case_paths(map, files));
   std::ofstream(s.dir + "/answers") << data_answers(map, "lines");
   CaseRun r;
   r.status = run_alone(KORVA_PROBE_CASE, s.dir, "answers", r.console);
@@ -362,15 +367,7 @@ TEST(ProbeLines, BadTravelTimesVelocitiesAndLengthsGetTheLinesMessages) {
   };
   for (const Row& r : rows) {
     Scratch s(std::string("probe_lines_bad_") + r.tlo);
-    std::string list = lines_dir() + "/" + r.map;
-    for (std::size_t a = 0; a < std::string(r.files).size();) {
-      const std::string files = r.files;
-      std::size_t b = files.find(' ', a);
-      if (b == std::string::npos) b = files.size();
-      list += " " + lines_dir() + "/" + files.substr(a, b - a);
-      a = b + 1;
-    }
-    s.copy_in(list);
+    s.copy_in(case_paths(r.map, r.files));
     std::string tlo = slurp(s.dir + "/" + r.tlo);
     const std::size_t at = tlo.find(r.from);
     ASSERT_NE(at, std::string::npos) << r.tlo;
