@@ -23,7 +23,7 @@ std::string num(int32 n) {
 }
 
 // Rows of `stride` reals from `first`: row r, point i (1-based).
-void xy_setup(int32 N, int32 M, const f64* table, int32 in_stride, int32 slot_stride, int32 footprint) {
+void xy_setup(int32 N, int32 M, const f64* table, int32 in_stride, int32 slot_stride, std::int64_t footprint) {
   const int32 r = take_slots(Pool::RTCF, footprint, "XY_TABLE_T");
   auto& C = g_stor.RTCF;
   for (int32 row = 0; row <= M; ++row)
@@ -36,7 +36,7 @@ void xy_setup(int32 N, int32 M, const f64* table, int32 in_stride, int32 slot_st
   }
 }
 
-void xy_lookup(int32 N, int32 M, int32 round, f64 x, f64* out, int32 stride, int32 footprint, int32 clear) {
+void xy_lookup(int32 N, int32 M, int32 round, f64 x, f64* out, int32 stride, std::int64_t footprint, int32 clear) {
   const int32 r = take_slots(Pool::RTCF, footprint, "XY_TABLE_V");
   const auto& C = g_stor.RTCF;
   for (int32 j = 0; j < clear; ++j) out[j] = 0.0;
@@ -111,11 +111,12 @@ void XY_TABLE_T2(int32 N, int32 M, const f64* table) {
   if (N < 2) error("Number of points in the table must be at least 2, it is " + num(N)), bad = true;
   if (M < 1) error("Number of outputs of the table must be at least 1, it is " + num(M)), bad = true;
   if (bad) ABNORMAL_END("XY_TABLE_T", 0);
-  xy_setup(N, M, table, N, N, N * (M + 1));
+  xy_setup(N, M, table, N, N, std::int64_t{N} * (std::int64_t{M} + 1));
 }
 
 void XY_TABLE_V2(int32 N, int32 M, int32 round, f64 x, f64* out) {
-  xy_lookup(N, M, round, x, out, N, N >= 1 && M >= 0 ? N * (M + 1) : 0, M > 0 ? M : 0);
+  const std::int64_t footprint = N >= 1 && M >= 0 ? std::int64_t{N} * (std::int64_t{M} + 1) : 0;
+  xy_lookup(N, M, round, x, out, N, footprint, M > 0 ? M : 0);
 }
 
 void SORT_INDEX(int32 N, int32 n, int32 request, int32 order, const f64* v, int32* p) {

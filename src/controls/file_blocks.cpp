@@ -194,7 +194,7 @@ f64 XYFUNC(int32 mode, f64 input, int32 rule, f64 x_offset, f64 y_offset, f64 x_
 
 void XYFUNC(int32 P, int32 rule, int32 periodic, f64 a, f64 y_offset, f64 x_gain, f64 y_gain, f64 b, f64& out) {
   const f64 g = xy_gain(x_gain);
-  const int32 r = take_slots(Pool::RTCF, P > 0 ? 2 * P : 0, "XYFUNC");
+  const int32 r = take_slots(Pool::RTCF, P > 0 ? 2 * std::int64_t{P} : 0, "XYFUNC");
   const auto& C = g_stor.RTCF;
   const f64 y = xy_lookup(
       P, (a + b) / g, rule, periodic, [&](int32 i) { return C(r + 2 * (i - 1)); },
@@ -456,7 +456,7 @@ void xy_table(const XyTableArgs& a, int32 round, f64 x, f64* out, int32 clear) {
          kXyTable);
   const int32 l = take_slots(Pool::STORL, 1, kXyTable);
   const int32 si = take_slots(Pool::STORI, 3, kXyTable);
-  const int32 s = take_slots(Pool::STORF, 2 * N + 2, kXyTable);
+  const int32 s = take_slots(Pool::STORF, 2 * std::int64_t{N} + 2, kXyTable);
   auto& I = g_stor.STORI;
   logical& reopen = g_stor.STORL(l);
   f64* hi = &g_stor.STORF(s);

@@ -198,7 +198,7 @@ f64 filter_step(int32 s, f64 u, f64 wc, f64 g) {
 
 }  // namespace
 
-bool fft_window_size_ok(int32 M) { return M >= 16 && M <= kMaxWindow && (M & (M - 1)) == 0; }
+bool fft_window_size_ok(std::int64_t M) { return M >= 16 && M <= kMaxWindow && (M & (M - 1)) == 0; }
 
 f64 fft_corr_gain(int32 j) { return tables().gain[j]; }
 f64 fft_corr_phase(int32 j) { return tables().phase[j]; }
@@ -223,11 +223,11 @@ void FFT_HARMONIC(const f64* samples, int32 N, f64* amp, f64* phase, f64& dc) {
 
 void ON_LINE_FFT(int32 amp_opt, int32 phase_opt, int32 N, int32 filter, f64 f0_unused, f64 f0, f64 x,
                  int32& slot_out, f64* amp, f64* phase, f64& dc) {
-  const int32 M = 2 * N + 2;
   const bool first = g_run.ReadDataPass;
   // An unsupported N would also give a footprint that does not fit the
   // layout; it is refused before any slot is touched.
-  if (!fft_window_size_ok(M)) refuse_harmonics(N, "ON_LINE_FFT ");
+  if (!fft_window_size_ok(2 * std::int64_t{N} + 2)) refuse_harmonics(N, "ON_LINE_FFT ");
+  const int32 M = 2 * N + 2;
   const int32 F = take_slots(Pool::STORF, 1, "ON_LINE_FFT");
   const int32 s = take_slots(Pool::STOR, 4 * N + 55, "ON_LINE_FFT");
   auto& S = g_nodes.STOR;

@@ -6,12 +6,14 @@
 // harmonics and a frequency tracker on a measured phase.
 #pragma once
 
+#include <cstdint>
+
 #include "storage/rt_array.hpp"
 
 namespace korva {
 
 // Window sizes the transform accepts: M = 2N + 2 = 16, 32, ..., 2048.
-bool fft_window_size_ok(int32 M);
+bool fft_window_size_ok(std::int64_t M);
 
 // amp_opt 0 RMS amplitudes, other peak; phase_opt 0 rad, 1 deg, 2 rad of a
 // sine, 3 deg of a sine (other as 0); filter 1 input filter on. slot_out

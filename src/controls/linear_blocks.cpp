@@ -30,7 +30,7 @@ struct DelayRing {
 };
 DelayRing delay_ring(f64 T, int32 N, int32 extra, const char* routine, f64 x) {
   const int32 K = delay_samples(T, N);
-  const int32 s = take_slots(Pool::STOR, K + 2 + extra, routine);
+  const int32 s = take_slots(Pool::STOR, std::int64_t{K} + 2 + extra, routine);
   auto& S = g_nodes.STOR;
   const DelayRing d{s, s + 3, s + K + 2 + extra, T / K};
   if (g_run.ReadDataPass) {

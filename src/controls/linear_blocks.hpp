@@ -11,11 +11,11 @@
 
 namespace korva {
 
-// HI when x > HI, otherwise max(LO, x); a NaN input is returned unchanged.
+// HI when x > HI, otherwise max(LO, x), which takes the number of the two:
+// a NaN input gives LO.
 inline f64 LIMITER(f64 LO, f64 HI, f64 x) {
   if (x > HI) return HI;
-  if (x != x) return x;
-  return LO > x ? LO : x;
+  return LO > x || x != x ? LO : x;
 }
 
 // sT/(1 + sT) of x (2 STOR: lag state, input minus lag state).

@@ -160,7 +160,7 @@ void FF_STEP(const f64* S, const f64* R, const f64* C, f64* out) {
 
 void SHIFT_REG(int32 n, int32 clock_mode, int32 interp, int32 pattern, const f64* C, const f64* D, f64* out) {
   if (n < 1) return;
-  const int32 base = take_slots(Pool::STORI, 4 * n, "SHIFT_REG");
+  const int32 base = take_slots(Pool::STORI, 4 * std::int64_t{n}, "SHIFT_REG");
   auto& I = g_stor.STORI;
   const int32 c = round_int(C[0]);
   const f64 tC = C[1];

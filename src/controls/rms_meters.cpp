@@ -72,7 +72,7 @@ void window_step(const char* routine, int32 N, f64 f, f64 q, bool square, f64 G,
   }
   // M is fixed in the first step and carried by the snapshot.
   const int32 M = SI(I + 1);
-  const int32 F = take_slots(Pool::STORF, M + 5, routine);
+  const int32 F = take_slots(Pool::STORF, std::int64_t{M} + 5, routine);
   if (g_run.ReadDataPass) SF(F) = spacing;
   const f64 TIME = g_run.TIME;
   bool sampled = false;

@@ -36,7 +36,7 @@ int32 pool_extent(Pool p) {
   return n > 2147483647u ? 2147483647 : static_cast<int32>(n);
 }
 
-void pool_overflow(Pool p, int32 base, int32 n, const char* routine) {
+void pool_overflow(Pool p, int32 base, std::int64_t n, const char* routine) {
   const long long first = p == Pool::STOR ? static_cast<long long>(base) + 1 : base;
   const long long last = first + n - 1;
   const std::string text = std::string("Storage pool ") + pool_name(p) + " is too small: " + routine +

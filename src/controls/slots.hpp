@@ -32,7 +32,7 @@ const char* pool_name(Pool p);
 // Number of slots the pool holds (0 when it is not allocated).
 int32 pool_extent(Pool p);
 // Ends the run: the take of n slots at base by routine does not fit in p.
-[[noreturn]] void pool_overflow(Pool p, int32 base, int32 n, const char* routine);
+[[noreturn]] void pool_overflow(Pool p, int32 base, std::int64_t n, const char* routine);
 
 inline int32& pool_pointer(Pool p) {
   switch (p) {
@@ -49,16 +49,18 @@ inline int32& pool_pointer(Pool p) {
 
 // Takes n slots of pool p for routine (its name for the message of an
 // overflow) and advances the pointer; returns the pointer's value on entry.
-inline int32 take_slots(Pool p, int32 n, const char* routine) {
+// Footprints formed from a block's arguments come in 64 bits, so that one
+// beyond the 32-bit range is refused by the check instead of wrapping.
+inline int32 take_slots(Pool p, std::int64_t n, const char* routine) {
   int32& ptr = pool_pointer(p);
   const int32 base = ptr;
   if (g_run.FirstStep && n > 0) {
     // Last slot index of the take: base + n for STOR, base + n - 1 otherwise.
-    const std::int64_t last = static_cast<std::int64_t>(base) + n - (p == Pool::STOR ? 0 : 1);
+    const std::int64_t last = base + n - (p == Pool::STOR ? 0 : 1);
     const std::int64_t first = p == Pool::STOR ? static_cast<std::int64_t>(base) + 1 : base;
     if (first < 1 || last > pool_extent(p)) pool_overflow(p, base, n, routine);
   }
-  ptr = base + n;
+  ptr = base + static_cast<int32>(n);
   return base;
 }
 

@@ -51,7 +51,7 @@ TfWork g_tfw;
 }  // namespace
 
 void TFDN10(int32 N, f64* num, f64* den, const f64* x0, int32 mode, int32 design, f64 X, f64& Y) {
-  const int32 base = take_slots(Pool::STORF, tfdn10_footprint(N), "TFDN10");
+  // The order is checked before its footprint is taken.
   if (N > kMaxTfOrder) order_overflow();
   if (N < 1) {
     // No state to step: a data error, on any call (the scratch is sized for
@@ -59,6 +59,7 @@ void TFDN10(int32 N, f64* num, f64* den, const f64* x0, int32 mode, int32 design
     msg(1, "Transfer Function TFDN10: Order must be at least 1, Order is " + trimmed(INT2TEXT(N)));
     ABNORMAL_END("TFDN10", 0);
   }
+  const int32 base = take_slots(Pool::STORF, tfdn10_footprint(N), "TFDN10");
   const int32 nn = N * N;
   const int32 kGamma = base + nn, kX = base + nn + N, kD = base + nn + 2 * N, kPrev = kD + 1;
   auto& S = g_stor.STORF;

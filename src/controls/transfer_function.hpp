@@ -8,6 +8,8 @@
 // term and the previous input.
 #pragma once
 
+#include <cstdint>
+
 #include "storage/rt_array.hpp"
 
 namespace korva {
@@ -15,7 +17,7 @@ namespace korva {
 inline constexpr int32 kMaxTfOrder = 10;
 
 // Number of STORF slots of an order-N model.
-inline int32 tfdn10_footprint(int32 N) { return N * N + 2 * N + 2; }
+inline std::int64_t tfdn10_footprint(int32 N) { return std::int64_t{N} * N + 2 * std::int64_t{N} + 2; }
 
 // Designs (design == 1) and steps the model. A design call overwrites entries
 // 0..N of num and den; x0 is read only by a design call in the read-data

@@ -18,7 +18,9 @@ int32 samples(bool interpolating, f64 ratio, f64 bias) {
 }
 
 // Ring size of N samples.
-inline int32 ring_size(int32 N, bool interpolating) { return N >= 1 ? (interpolating ? N + 1 : N) : 1; }
+inline std::int64_t ring_size(int32 N, bool interpolating) {
+  return N >= 1 ? (interpolating ? std::int64_t{N} + 1 : N) : 1;
+}
 
 // The ring index kept in a slot, forced into first..last.
 inline int32 ring_slot(int32 w, int32 first, int32 last) { return w >= first && w <= last ? w : first; }
@@ -78,8 +80,9 @@ void TDELAY(f64 input, f64& output) {
   const f64 dt = g_stor.RTCF(rf), initial = g_stor.RTCF(rf + 1);
   const int32 N = g_stor.RTCI(ri), initial_flag = g_stor.RTCI(ri + 1);
   const bool interpolating = is_true(g_stor.RTCL(rl));
-  const int32 M = ring_size(N, interpolating);
-  const int32 s = take_slots(Pool::STORF, 1 + M, "TDELAY");
+  const std::int64_t ring = ring_size(N, interpolating);
+  const int32 s = take_slots(Pool::STORF, 1 + ring, "TDELAY");
+  const auto M = static_cast<int32>(ring);  // the take checked it
   const int32 i = take_slots(Pool::STORI, 2, "TDELAY");
   auto& F = g_stor.STORF;
   int32& w = g_stor.STORI(i);
@@ -116,8 +119,9 @@ void TDELAY2(f64 input, f64& output) {
   const f64 dt = g_stor.RTCF(rf);
   const int32 N = g_stor.RTCI(ri);
   const bool interpolating = is_true(g_stor.RTCL(rl));
-  const int32 M = ring_size(N, interpolating);
-  const int32 s = take_slots(Pool::STORF, 1 + M, "TDELAY2");
+  const std::int64_t ring = ring_size(N, interpolating);
+  const int32 s = take_slots(Pool::STORF, 1 + ring, "TDELAY2");
+  const auto M = static_cast<int32>(ring);  // the take checked it
   const int32 i = take_slots(Pool::STORI, 1, "TDELAY2");
   auto& F = g_stor.STORF;
   int32& w = g_stor.STORI(i);

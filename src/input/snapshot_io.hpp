@@ -135,7 +135,9 @@ class SnapReader {
   // no values takes one record.
   template <typename T, typename F>
   void values(int32 n, F set) {
+    // The state as the writing run left it, a NaN too.
     textio::ListReader r(unit_);
+    r.keep_non_finite();
     for (int32 k = 1; k <= n; ++k) {
       T v{};
       check(r.read(v), r);

@@ -563,8 +563,8 @@ void bergeron_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_b
     const f64 q1 = r1 * len / 4.0;
     const f64 q2 = r2 * len / 4.0;
     // A surge impedance must be positive, and so must the conductance
-    // 1/(Zc + r len/4) of the mode.
-    if (!ok || zc <= 0.0 || zc + q1 <= 0.0 || zc + q2 <= 0.0) invalid_data(e);
+    // 1/(Zc + r len/4) of the mode and the travel time.
+    if (!ok || zc <= 0.0 || zc + q1 <= 0.0 || zc + q2 <= 0.0 || tau <= 0.0) invalid_data(e);
 
     if (!e.header) {
       int32 a = 0, b = 0;
@@ -875,7 +875,8 @@ void fredep_setup(Entry& e, int32 k, int32 L, int32& map_base, int32& subsys_bas
       if (res == IoResult::Ok) res = r.finish();
       check_read(e, res);
     }
-    if (!std::isfinite(tau)) invalid_data(e);
+    // A travel time must be positive.
+    if (!std::isfinite(tau) || tau <= 0.0) invalid_data(e);
     if (!e.header) {
       int32 a = 0, b = 0;
       KORVA_NODE(map_base, na, a);
@@ -1073,7 +1074,11 @@ void frephase_setup(Entry& e, int32 k, bool interpolate) {
   if (NG > ND(43) || NG > ext(g.PhGroupDelay)) ph_room(e, "delay groups of a phase-domain line (MAXMODES-PH)", ND(43));
   g.PhGroupCount(k) = NG;
   read_label(e);
-  for (int32 m = 1; m <= NG; ++m) g.PhGroupDelay(m) = read_item<f64>(e);
+  for (int32 m = 1; m <= NG; ++m) {
+    g.PhGroupDelay(m) = read_item<f64>(e);
+    // A travel time must be positive.
+    if (!(g.PhGroupDelay(m) > 0.0)) invalid_data(e);
+  }
   read_label(e);
   // The poles of each group as read (folded ones included).
   std::vector<int32> read_poles(static_cast<std::size_t>(NG) + 1, 0);

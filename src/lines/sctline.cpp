@@ -301,8 +301,11 @@ void mfdtd_entry(Sizing& s, const std::string& model) {
   free_read(s, false, x);
   free_read(s, false, y);
   const f64 step = x * g_run.DELT;
+  // A velocity or a length of 0 or below counts no segments: the line's
+  // set-up reports it with its own message.
+  if (!(step > 0.0) || !(y > 0.0)) return;
   const f64 q = y / step;
-  if (!(step != 0.0) || std::isnan(q) || q < 0.0 || q > 2147483646.0) sizing_error(s, IoResult::Error);
+  if (std::isnan(q) || q > 2147483646.0) sizing_error(s, IoResult::Error);
   NDUSED(57) = std::max(NDUSED(57), 1 + static_cast<int32>(std::trunc(q)));
 }
 
@@ -358,6 +361,14 @@ std::string xpl_instance_name(const std::string& field_in) {
   };
   if (!matches(x.Name1) && !matches(x.Name2)) return field;
   const int32 number = x.Numbering == 1 ? g_setup.RunInstance : x.Numbering == -1 ? g_run.RunIndex : 1;
+  // The name holds three digits: a larger number would name another
+  // instance's file.
+  if (number < 0 || number > 999) {
+    const std::string what = x.Numbering == 1 ? "run instance " : "run ";
+    COMP_MESSAGE(0, 0, 2, 2, "Per-instance file name of " + trim_right(field) + ": " + what + std::to_string(number));
+    COMP_MESSAGE(0, 0, 2, -1, "does not fit its three digits (0 to 999)");
+    ABNORMAL_END("SCTLINE", 0);
+  }
   const std::string ext = field.substr(p - 1, 4);
   const std::string digits = trim_right(INT2TEXT0(3, number)).substr(0, 3);
   field.replace(p - 1, 1, "_");

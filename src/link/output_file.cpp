@@ -125,7 +125,7 @@ bool space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
 
-std::string next_token(std::string_view line, std::size_t& pos, std::size_t room) {
+std::string next_token(std::string_view line, std::size_t& pos, std::size_t room, bool* unclosed) {
   std::string out;
   while (pos < line.size() && space(line[pos])) ++pos;
   bool quoted = false;
@@ -145,6 +145,10 @@ std::string next_token(std::string_view line, std::size_t& pos, std::size_t room
     }
     if (out.size() + 1 < room) out.push_back(c);
     ++pos;
+  }
+  if (quoted && pos >= line.size()) {
+    while (!out.empty() && space(out.back())) out.pop_back();
+    if (unclosed != nullptr) *unclosed = true;
   }
   while (pos < line.size() && space(line[pos])) ++pos;
   return out;
@@ -294,8 +298,9 @@ void OutputFile::ParseDefinition(std::string_view line) {
   if (!open_ || dataset_id_ >= 2) return;
   if (line.size() > 512) line = line.substr(0, 512);
   std::size_t pos = 0;
-  const int32 kind = to_int(next_token(line, pos, 7));
-  auto tok = [&](std::size_t room) { return next_token(line, pos, room); };
+  bool unclosed = false;
+  const int32 kind = to_int(next_token(line, pos, 7, &unclosed));
+  auto tok = [&](std::size_t room) { return next_token(line, pos, room, &unclosed); };
   switch (kind) {
     case 1:
     case 2: {
@@ -309,7 +314,7 @@ void OutputFile::ParseDefinition(std::string_view line) {
         const std::string description = tok(255);
         DefineModule(module, parent, record, name, description);
       }
-      return;
+      break;
     }
     case 3: {
       const int32 index = to_int(tok(15));
@@ -322,7 +327,7 @@ void OutputFile::ParseDefinition(std::string_view line) {
       const f64 max = to_real(tok(15));
       const f64 min = to_real(tok(15));
       DefineChannel(index, id, module, record, name, group, unit, max, min);
-      return;
+      break;
     }
     case 6: {
       (void)tok(15);
@@ -331,10 +336,15 @@ void OutputFile::ParseDefinition(std::string_view line) {
       const std::string group = tok(31);
       const std::string data = tok(31);
       DefineDisplay(parent, record, group, data);
-      return;
+      break;
     }
     default:
-      return;
+      break;
+  }
+  if (unclosed && !unclosed_quote_warned_) {
+    unclosed_quote_warned_ = true;
+    COMP_WARNING(0, 0, 2, "Record output: a \"DATAStruct:\" line ends inside quotes;");
+    COMP_WARNING(0, 0, -1, "its text ends at its last non-blank");
   }
 }
 

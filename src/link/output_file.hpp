@@ -86,6 +86,7 @@ class OutputFile {
   std::vector<Trace*> displays_;
   std::vector<DomainTrace*> display_domains_;
   bool open_ = false;
+  bool unclosed_quote_warned_ = false;
   std::string file_name_;
 };
 
@@ -95,7 +96,9 @@ inline OutputFile* BinaryOutputWriter = nullptr;
 // One token of a definition line from position `pos`: leading white space
 // skipped, double quotes switch quoting and are dropped, a backslash takes
 // the next character, white space outside quotes ends the token; at most
-// room - 1 characters are kept. White space after the token is skipped.
-std::string next_token(std::string_view line, std::size_t& pos, std::size_t room);
+// room - 1 characters are kept. White space after the token is skipped. A
+// quote left open at the end of the line ends the token at its last
+// non-blank (a field's padding is no part of it) and sets *unclosed.
+std::string next_token(std::string_view line, std::size_t& pos, std::size_t room, bool* unclosed = nullptr);
 
 }  // namespace korva

@@ -217,8 +217,6 @@ void solve_subsystem(int32 ss) {
     // at once: its branch loop may make them.
     if (StepDone && !InstantSolve) g_netctl.StepEndAsked = ss;
     INCALCVI(ss, ReachedFraction, TakenFraction, StepDone, Interpolated, StartSolve, InstantSolve);
-    if (g_substep_log.Active)
-      note_substep({0, ss, ReachedFraction, StepFraction, g_run.InterpTime, InstantSolve, StepDone, HalfStep});
 
     bool update_history = InstantSolve && StepFraction >= 1.0;
     if (!update_history) {
@@ -234,8 +232,6 @@ void solve_subsystem(int32 ss) {
         // re-solve at the same instant.
         InstantSolve = true;
         SWITCHBR(ss, StepFraction);
-        if (g_substep_log.Active)
-          note_substep({1, ss, ReachedFraction, StepFraction, g_run.InterpTime, InstantSolve, StepDone, HalfStep});
         ITRIANG(ss);
         continue;
       }

@@ -2,8 +2,6 @@
 // through which component models reach the network.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <string_view>
 
 #include "network/net_arrays.hpp"
@@ -12,29 +10,6 @@
 namespace korva {
 
 // ---- per-step solution
-// One pass of the sub-step loop: the values at a reached instant computed
-// (kind 0), or the switchings at an instant applied (kind 1).
-struct SubStepEvent {
-  int32 kind;
-  int32 ss;
-  f64 ReachedFraction, StepFraction, InterpTime;
-  bool InstantSolve, StepDone, HalfStep;
-};
-// Log of the sub-step loop (diagnostics and tests; off in a run): while
-// Active, every pass is counted in Count and the first Events.size() passes
-// are kept. Whoever reads it sets Count to 0 before the steps it looks at.
-struct SubStepLog {
-  bool Active = false;
-  int32 Count = 0;
-  std::array<SubStepEvent, 32> Events{};
-};
-inline SubStepLog g_substep_log;
-inline void note_substep(const SubStepEvent& e) {
-  SubStepLog& l = g_substep_log;
-  if (static_cast<std::size_t>(l.Count) < l.Events.size()) l.Events[static_cast<std::size_t>(l.Count)] = e;
-  ++l.Count;
-}
-
 // Advances every subsystem by one time step (called by the run loop).
 void FINISHUP();
 // End-of-step copies for one subsystem (the same operations FINISHUP makes in line).

@@ -142,6 +142,7 @@ bool parse_run_line(std::string_view line, int skip_words, int ncols, const int3
     while (pos < line.size() && line[pos] != ' ') ++pos;
   }
   auto rd = textio::ListReader::from_text(line.substr(pos));
+  rd.keep_non_finite();  // the file of the runs, as they wrote it
   int run = 0;
   if (rd.read(run) != textio::IoResult::Ok) return false;
   for (int k = 1; k <= ncols; ++k) {

@@ -73,6 +73,17 @@ int release_with_status(auto& a) {
   return 0;
 }
 
+// Releases each of the four matrices that is allocated (a run that ended
+// before its triangularisation has GM and its pattern but no TriangMatrix);
+// gives the status of the first that was not.
+int release_each(auto& triang, auto& gm, auto& sparsity, auto& fill) {
+  int first = 0;
+  for (int st : {release_with_status(triang), release_with_status(gm), release_with_status(sparsity),
+                 release_with_status(fill)})
+    if (first == 0) first = st;
+  return first;
+}
+
 }  // namespace
 
 void ALLOC_SSDIM(int32 n, int32& status) {
@@ -230,20 +241,13 @@ void FREE_SSARRAYS(int32& status) {
     if (!m.SubsysRecords.allocated()) return;
     for (int32 ss = 1; ss <= m.SubsysRecords.extent(); ++ss) {
       SubsysRecord& r = m.SubsysRecords(ss);
-      int st = release_with_status(r.TriangMatrix);
-      if (st == 0) st = release_with_status(r.GM);
-      if (st == 0) st = release_with_status(r.SparsityMatrix);
-      if (st == 0) st = release_with_status(r.FillPattern);
-      status = st;
+      status = release_each(r.TriangMatrix, r.GM, r.SparsityMatrix, r.FillPattern);
     }
     m.SubsysRecords.release();
     status = 0;
     return;
   }
-  int st = release_with_status(m.TriangMatrix);
-  if (st == 0) st = release_with_status(m.GM);
-  if (st == 0) st = release_with_status(m.SparsityMatrix);
-  if (st == 0) st = release_with_status(m.FillPattern);
+  const int st = release_each(m.TriangMatrix, m.GM, m.SparsityMatrix, m.FillPattern);
   if (st != 0) status = st;
 }
 

@@ -8,6 +8,7 @@
 // blanks and commas (a doubled quote stands for one) and may go on over
 // records; complex values are written (re,im). A read goes on over records
 // as needed; the rest of its last record is dropped.
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -213,9 +214,10 @@ IoResult ListReader::read(int& v) {
 }
 
 IoResult ListReader::read(double& v) {
-  return read_item("real", [&v](Tok kind, std::string& tok) {
+  return read_item("real", [this, &v](Tok kind, std::string& tok) {
     double x = 0;
     if (kind != Tok::Value || !parse_real(tok, x)) return false;
+    if (finite_only_ && !std::isfinite(x)) return false;
     v = x;
     return true;
   });
@@ -224,7 +226,13 @@ IoResult ListReader::read(double& v) {
 IoResult ListReader::read(float& v) {
   double x = v;
   IoResult r = read(x);
-  if (r == IoResult::Ok) v = static_cast<float>(x);
+  if (r != IoResult::Ok) return r;
+  const float f = static_cast<float>(x);
+  if (finite_only_ && !std::isfinite(f)) {
+    error_ = "bad real: beyond the single-precision range";
+    return IoResult::Error;
+  }
+  v = f;
   return r;
 }
 
@@ -248,7 +256,7 @@ IoResult ListReader::read(std::string& v) {
 }
 
 IoResult ListReader::read(std::complex<double>& v) {
-  return read_item("complex", [&v](Tok kind, std::string& tok) {
+  return read_item("complex", [this, &v](Tok kind, std::string& tok) {
     if (kind != Tok::Paren) return false;
     std::string_view in(tok);
     in = in.substr(1, in.size() - 2);
@@ -257,6 +265,7 @@ IoResult ListReader::read(std::complex<double>& v) {
     if (comma == std::string_view::npos || !parse_real(in.substr(0, comma), re) ||
         !parse_real(in.substr(comma + 1), im))
       return false;
+    if (finite_only_ && !(std::isfinite(re) && std::isfinite(im))) return false;
     v = {re, im};
     return true;
   });

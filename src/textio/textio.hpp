@@ -156,7 +156,10 @@ class FreeLine {
 // ends the read; r*v repeats v r times and r* stands for r null values;
 // quoted texts keep their blanks; complex values are (re,im); logicals T, F,
 // .TRUE., .false.; a read goes on over records and drops the rest of its
-// last record. "1.5" read as an integer is an error.
+// last record. "1.5" read as an integer is an error, and so is a real that
+// is not a finite number ("nan", "inf", "1e999"): data give quantities.
+// Readers of files that the program wrote itself take them back with
+// keep_non_finite().
 class ListReader {
  public:
   // Reads from a unit (records taken as needed).
@@ -179,6 +182,11 @@ class ListReader {
   IoResult finish();
   // The error text of the last Error result.
   const std::string& error() const { return error_; }
+  // Reals that are not finite numbers are read as such from now on.
+  ListReader& keep_non_finite() {
+    finite_only_ = false;
+    return *this;
+  }
 
  private:
   enum class Tok { Value, Quoted, Paren, Null, End, Error };
@@ -207,6 +215,7 @@ class ListReader {
   Tok repeat_kind_ = Tok::Null;
   IoResult fill_res_ = IoResult::Ok;
   std::string error_;
+  bool finite_only_ = true;
 };
 
 // Parses one number the way list-directed reads do (for callers that split

@@ -79,10 +79,12 @@ void TF_2WDG(int32 trf, int32 ideal, f64 S, f64 f, f64 X, f64 P, f64 V1, f64 V2,
     const f64 g11 = w / (X * zb(V1, S));
     const f64 G[2][2] = {{g11, -a * g11}, {-a * g11, a * a * g11}};
     fill_table(2, R, [&](int32 i, int32 j) { return G[i - 1][j - 1]; });
+    check_declared_form("TF_2WDG", trf, 1);
     TRANSFORMER(trf, 1);
   } else {
     const auto L = coupled<2>(V, S, w, 0.01 * Im, [&](int32, int32) { return X; });
     fill_table(2, R, [&](int32 i, int32 j) { return L[i - 1][j - 1]; });
+    check_declared_form("TF_2WDG", trf, 2);
     TRANSFORMER(trf, 2);
   }
 }
@@ -129,11 +131,13 @@ void TF_3WDG(int32 trf, int32 ideal, f64 S, f64 f, f64 X12, f64 X13, f64 X23, f6
     const auto G = star3((X12 + X13 - X23) * 0.5 * zb1 / w, (X12 - X13 + X23) * 0.5 * zb1 / w,
                          (X13 - X12 + X23) * 0.5 * zb1 / w, V1 / V2, V1 / V3);
     fill_table(3, R, [&](int32 i, int32 j) { return G[i - 1][j - 1]; });
+    check_declared_form("TF_3WDG", trf, 1);
     TRANSFORMER(trf, 1);
   } else {
     const f64 Xp[3][3] = {{0, X12, X13}, {X12, 0, X23}, {X13, X23, 0}};
     const auto L = coupled<3>(V, S, w, 0.01 * Im, [&](int32 i, int32 j) { return Xp[i - 1][j - 1]; });
     fill_table(3, R, [&](int32 i, int32 j) { return L[i - 1][j - 1]; });
+    check_declared_form("TF_3WDG", trf, 2);
     TRANSFORMER(trf, 2);
   }
 }
@@ -164,6 +168,7 @@ void AUTO_TF_3WDG_SET(int32 trf, int32 ideal, f64 S, f64 f, f64 XHL, f64 XHT, f6
     // The star of the tertiary (winding 1), series and common windings.
     const auto G = star3(LT, LS, LC, VT / VS, VT / VL);
     fill_table(3, R, [&](int32 i, int32 j) { return G[i - 1][j - 1]; });
+    check_declared_form("AUTO_TF_3WDG_SET", trf, 1);
     TRANSFORMER(trf, 1);
   } else {
     const f64 Imp = 0.01 * Im;
@@ -175,6 +180,7 @@ void AUTO_TF_3WDG_SET(int32 trf, int32 ideal, f64 S, f64 f, f64 XHL, f64 XHT, f6
     L[0][2] = L[2][0] = (1.0 - XCT * ZbT / (2.0 * w * L[0][0])) * std::sqrt(L[0][0] * L[2][2]);
     L[1][2] = L[2][1] = (1.0 - XSC * ZbS / (2.0 * w * L[1][1])) * std::sqrt(L[1][1] * L[2][2]);
     fill_table(3, R, [&](int32 i, int32 j) { return L[i - 1][j - 1]; });
+    check_declared_form("AUTO_TF_3WDG_SET", trf, 2);
     TRANSFORMER(trf, 2);
   }
 }
@@ -182,18 +188,20 @@ void AUTO_TF_3WDG_SET(int32 trf, int32 ideal, f64 S, f64 f, f64 XHL, f64 XHT, f6
 namespace {
 
 // The shared part of the four-winding members once the checks passed.
-void four_windings(int32 trf, bool ideal, f64 S, f64 f, const f64 (&Xp)[4][4], const f64 (&R)[4], const f64 (&V)[4],
-                   f64 Im) {
+void four_windings(const char* entry, int32 trf, bool ideal, f64 S, f64 f, const f64 (&Xp)[4][4],
+                   const f64 (&R)[4], const f64 (&V)[4], f64 Im) {
   const f64 w = kTwoPi * f;
   if (ideal) {
     const f64 packed[6] = {Xp[0][1], Xp[0][2], Xp[1][2], Xp[0][3], Xp[1][3], Xp[2][3]};
     f64 G[16];
     TF_MATBUILD(4, f, S, packed, V, G, 4);
     fill_table(4, R, [&](int32 i, int32 j) { return G[(i - 1) + (j - 1) * 4]; });
+    check_declared_form(entry, trf, 1);
     TRANSFORMER(trf, 1);
   } else {
     const auto L = coupled<4>(V, S, w, 0.01 * Im, [&](int32 i, int32 j) { return Xp[i - 1][j - 1]; });
     fill_table(4, R, [&](int32 i, int32 j) { return L[i - 1][j - 1]; });
+    check_declared_form(entry, trf, 2);
     TRANSFORMER(trf, 2);
   }
 }
@@ -219,7 +227,7 @@ void TF_4WDG(int32 trf, f64 S, f64 f, f64 X12, f64 X13, f64 X14, f64 X23, f64 X2
   check_f_im(c, f, true, Im);
   f64 R[4];
   for (int32 k = 0; k < 4; ++k) R[k] = P > 0.0 ? 0.25 * P * zb(V[k], S) : 0.0;
-  four_windings(trf, false, S, f, Xp, R, V, Im);
+  four_windings("TF_4WDG", trf, false, S, f, Xp, R, V, Im);
 }
 
 void TF_4WDG_2(int32 trf, int32 ideal, f64 S, f64 f, f64 X12, f64 X13, f64 X14, f64 X23, f64 X24, f64 X34, f64 P,
@@ -232,7 +240,7 @@ void TF_4WDG_2(int32 trf, int32 ideal, f64 S, f64 f, f64 X12, f64 X13, f64 X14, 
   c.end();
   f64 R[4];
   for (int32 k = 0; k < 4; ++k) R[k] = P > 0.0 ? 0.25 * P * zb(V[k], S) : 0.0;
-  four_windings(trf, ideal == 1, S, f, Xp, R, V, Im);
+  four_windings("TF_4WDG_2", trf, ideal == 1, S, f, Xp, R, V, Im);
 }
 
 void TF_4WDG_3(int32 trf, int32 ideal, f64 S, f64 f, f64 X12, f64 X13, f64 X14, f64 X23, f64 X24, f64 X34, f64 P1,
@@ -246,7 +254,7 @@ void TF_4WDG_3(int32 trf, int32 ideal, f64 S, f64 f, f64 X12, f64 X13, f64 X14, 
   const f64 Pk[4] = {P1, P2, P3, P4};
   f64 R[4];
   for (int32 k = 0; k < 4; ++k) R[k] = Pk[k] > 0.0 ? Pk[k] * zb(V[k], S) : 0.0;
-  four_windings(trf, ideal == 1, S, f, Xp, R, V, Im);
+  four_windings("TF_4WDG_3", trf, ideal == 1, S, f, Xp, R, V, Im);
 }
 
 void TF_NWDG(int32 trf, int32 nw, f64 S, f64 f, const f64* X, const f64* P, const f64* V, f64) {
@@ -277,6 +285,7 @@ void TF_NWDG(int32 trf, int32 nw, f64 S, f64 f, const f64* X, const f64* P, cons
   for (int32 k = 1; k <= nw; ++k) R(k) = P[k - 1] > 0.0 ? P[k - 1] * zb(V[k - 1], S) : 0.0;
   TF_MATBUILD(nw, f, S, X, V, G.data(), ld);
   fill_table(nw, R.data(), [&](int32 i, int32 j) { return G(i, j); });
+  check_declared_form("TF_NWDG", trf, 1);
   TRANSFORMER(trf, 1);
 }
 
@@ -289,6 +298,7 @@ void TF_3WDG_SYM(int32 trf, int32 kind, f64 Rs, f64 Ls, f64 Rm, f64 Lm) {
       table(2 * i - 1, j) = i == j ? Rs : Rm;
       table(2 * i, j) = i == j ? Ls : Lm;
     }
+  check_declared_form("TF_3WDG_SYM", trf, kind);
   TRANSFORMER(trf, kind);
 }
 

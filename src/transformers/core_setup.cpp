@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "input/map_state.hpp"
@@ -30,7 +31,46 @@ void invert_or_refuse(RtArray<f64>& a, int32 n, const char* text) {
   if (invert_diagonal_pivots(a.data(), a.extent(1), n, 1e-32) != 0) refuse("TRANSFORMER", text);
 }
 
+// The form of a declaration as the messages name it.
+const char* declared_form_text(int32 trf) {
+  const NodeGroup& nd = g_nodes;
+  if (nd.TrfModel(trf) == 1) return "as a UMEC transformer";
+  if (nd.TrfSubsys(trf) > 0) return "in the impedance form";
+  if (nd.TrfModel(trf) == -1) return "in the admittance form with resistances";
+  return "in the admittance form without resistances";
+}
+
 }  // namespace
+
+void check_declared_form(std::string_view entry, int32 trf, int32 kind) {
+  const NodeGroup& nd = g_nodes;
+  if (trf < 1 || trf > g_map.NumTransformers) return;  // TRANSFORMER refuses it
+  const bool umec = nd.TrfModel(trf) == 1;
+  const bool admittance = nd.TrfSubsys(trf) < 0;
+  const char* built = nullptr;
+  if (kind == 1) {
+    const RtArray<f64>& T = g_stor.TrfDataTable;
+    const int32 N = nd.TrfWindingCount(trf);
+    bool resistances = false;
+    for (int32 j = 1; j <= N; ++j)
+      for (int32 i = 1; i <= j; ++i) resistances = resistances || T(2 * i - 1, j) != 0.0;
+    if (umec || !admittance || (resistances && nd.TrfModel(trf) != -1))
+      built = resistances ? "in the admittance form with resistances" : "in the admittance form";
+  } else if (kind == 2) {
+    if (umec || admittance) built = "in the impedance form";
+  } else if (kind == 3) {
+    if (!umec) built = "as a UMEC transformer";
+  }
+  if (built == nullptr) return;
+  // The header as the section gives it: N < 0 for the admittance forms.
+  const int32 N = admittance && !umec ? -nd.TrfWindingCount(trf) : nd.TrfWindingCount(trf);
+  const int32 id1 = g_msg.MsgArgs.id1, id2 = g_msg.MsgArgs.id2;
+  COMP_MESSAGE(id1, id2, 2, 3, "Transformer " + std::to_string(trf) + " is declared " + declared_form_text(trf));
+  COMP_MESSAGE(id1, id2, 2, 0,
+               "(N = " + std::to_string(N) + ", M = " + std::to_string(nd.TrfModel(trf)) + " in TRANSFORMERS:),");
+  COMP_MESSAGE(id1, id2, 2, -1, std::string("but ") + std::string(entry) + " sets it up " + built);
+  ABNORMAL_END(entry, 0);
+}
 
 void TRANSFORMER(int32 trf, int32 kind) {
   NodeGroup& nd = g_nodes;

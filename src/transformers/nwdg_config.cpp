@@ -156,6 +156,9 @@ void N_WDG_TF_CFG(int32 trfA, int32 trfB, int32 trfC, int32 type, int32 nw, f64 
     T(2 * j - 1, j) = type == 1 ? R[jj] * (1.0 / S) * V[jj] * V[jj] : R[jj];
   }
   // 9. The units.
+  check_declared_form(kName, trfA, type);
+  if (trfB != 0) check_declared_form(kName, trfB, type);
+  if (trfC != 0) check_declared_form(kName, trfC, type);
   TRANSFORMER(trfA, type);
   if (trfB != 0) TRANSFORMER(trfB, type);
   if (trfC != 0) TRANSFORMER(trfC, type);

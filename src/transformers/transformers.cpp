@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "input/data_files.hpp"
@@ -417,13 +418,16 @@ void DSMINT(int32& map_base) {
     }
 
     Form form = Form::Impedance;
+    // The most negative header has no 32-bit magnitude; as more windings
+    // than any dimension it is refused at the first winding.
+    const int32 magnitude = N == std::numeric_limits<int32>::min() ? std::numeric_limits<int32>::max() : std::abs(N);
     int32 nw = N;
     if (M == 1) {
       form = Form::Umec;
-      nw = std::abs(N);
+      nw = magnitude;
     } else if (N < 0) {
       form = M == -1 ? Form::AdmittancePairs : Form::AdmittanceSingle;
-      nw = -N;
+      nw = magnitude;
     }
     // A transformer without windings is refused.
     if (nw == 0) message(26, ss);

@@ -89,6 +89,11 @@ void TRF_BH_FLUX(int32 trf, f64 F, f64& phi, int32& s, f64 A, f64 l, f64& p);
 // of R and inverse inductance, 2: pairs of R and inductance) or from the UMEC
 // hand-over data (kind 3), adding the change into GM.
 void TRANSFORMER(int32 trf, int32 kind);
+// Ends the run when set-up entry `entry` would build transformer trf (kind
+// as TRANSFORMER's; kind 1 reads its resistances from TrfDataTable) in
+// another form than its "TRANSFORMERS:" declaration gives it: the tap
+// changers choose their formulas by that declaration.
+void check_declared_form(std::string_view entry, int32 trf, int32 kind);
 
 // Inverse inductance matrix G (nw x nw, leading dimension ldg) of an ideal
 // transformer from its pair leakages X (packed by columns of the upper

@@ -78,6 +78,7 @@ void UMEC_TF_2WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 Im, f64 Ay
   const f64 p = X * Zb1 / (2.0 * w * V1 * V1);
   winding(1, V1, p);
   winding(2, V2, p);
+  check_declared_form("UMEC_TF_2WDG", trf, 3);
   TRANSFORMER(trf, 3);
 }
 
@@ -90,6 +91,7 @@ void UMEC_TF_3WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 V3, f64 Im
   winding(1, V1, p);
   winding(2, V2, p);
   winding(3, V3, p);
+  check_declared_form("UMEC_TF_3WDG", trf, 3);
   TRANSFORMER(trf, 3);
 }
 
@@ -102,6 +104,7 @@ void UMEC_TF_3WDG_2(int32 trf, f64 S, f64 f, f64 X12, f64 X13, f64 X23, f64 V1, 
   winding(1, V1, (X12 + X13 - X23) * 0.5 / (S * w));
   winding(2, V2, (X12 - X13 + X23) * 0.5 / (S * w));
   winding(3, V3, (X13 - X12 + X23) * 0.5 / (S * w));
+  check_declared_form("UMEC_TF_3WDG_2", trf, 3);
   TRANSFORMER(trf, 3);
 }
 
@@ -115,6 +118,7 @@ void UMEC_TF_4WDG(int32 trf, f64 S, f64 f, f64 X, f64 V1, f64 V2, f64 V3, f64 V4
   winding(2, V2, p);
   winding(3, V3, p);
   winding(4, V4, p);
+  check_declared_form("UMEC_TF_4WDG", trf, 3);
   TRANSFORMER(trf, 3);
 }
 
@@ -160,6 +164,7 @@ void UMEC_TF_3P2W(int32 trf, int32 core, f64 S, f64 f, f64 X, f64 V1, f64 V2, f6
     winding(2 * ph + 1, V1, lp);
     winding(2 * ph + 2, V2, lp);
   }
+  check_declared_form("UMEC_TF_3P2W", trf, 3);
   TRANSFORMER(trf, 3);
 }
 

@@ -37,7 +37,11 @@ TEST_F(BlockTest, LimiterEdgesAndNaN) {
   // LO > HI: values above HI give HI, the rest LO.
   EXPECT_EQ(LIMITER(5, 1, 3), 1);
   EXPECT_EQ(LIMITER(5, 1, 0.5), 5);
-  EXPECT_TRUE(std::isnan(LIMITER(0, 1, std::numeric_limits<f64>::quiet_NaN())));
+  // A NaN input is not above HI, and max(LO, NaN) is LO.
+  const f64 nan = std::numeric_limits<f64>::quiet_NaN();
+  EXPECT_EQ(LIMITER(0, 1, nan), 0);
+  EXPECT_EQ(LIMITER(-2, 1, nan), -2);
+  EXPECT_EQ(LIMITER(5, 1, nan), 5);
 }
 
 TEST_F(BlockTest, RealPoleExactStepUpToFiveDelt) {

@@ -1,13 +1,19 @@
 // The slot-taking helper: its advance in both pointer conventions, and the
 // first-step check of a take against the pool's extent, which ends the run
 // naming the pool before anything is written.
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "block_fixture.hpp"
+#include "controls/case_tables.hpp"
 #include "controls/comparators.hpp"
 #include "controls/crossing.hpp"
+#include "controls/file_blocks.hpp"
 #include "controls/linear_blocks.hpp"
+#include "controls/logic_gates.hpp"
 #include "controls/slots.hpp"
+#include "controls/transfer_function.hpp"
 #include "controls/transport_delay.hpp"
 #include "run/run_abort.hpp"
 
@@ -82,6 +88,46 @@ TEST_F(BlockTest, OverflowLeavesTheSlotsInsideThePoolUnwritten) {
   // The abort releases the arrays; a take that does not fit was refused
   // before the block wrote its first slot, which the message shows.
   EXPECT_NE(cap.text.find("REAL_POLE needs slots 1 to 2, the pool has 1."), std::string::npos) << cap.text;
+}
+
+// Footprints formed from a block's arguments are taken in 64 bits: one
+// beyond the 32-bit range is refused by the pool check (or, for TFDN10, by
+// its order check first) instead of wrapping into a take that moves the
+// pointer backwards.
+TEST_F(BlockTest, FootprintsBeyondThe32BitRangeAreRefused) {
+  static const f64 zeros[64] = {};
+  static f64 out[64];
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    std::string text;
+  } cases[] = {
+      {"SHIFT_REG", [] { SHIFT_REG(600000000, 0, 0, 0, zeros, zeros, out); },
+       "SHIFT_REG needs slots 1 to 2400000000"},
+      {"XY_TABLE_T2", [] { XY_TABLE_T2(70000, 70000, zeros); },
+       "XY_TABLE_T needs slots 1 to 4900070000"},
+      {"XY_TABLE_V2", [] { XY_TABLE_V2(70000, 70000, 0, 0.0, out); },
+       "XY_TABLE_V needs slots 1 to 4900070000"},
+      {"XYFUNC", [] { f64 y = 0; XYFUNC(1500000000, 0, 0, 0.0, 0.0, 1.0, 1.0, 0.0, y); },
+       "XYFUNC needs slots 1 to 3000000000"},
+      {"TFDN10",
+       [] {
+         f64 y = 0, num[11] = {1}, den[11] = {1, 1}, x0[10] = {};
+         TFDN10(46341, num, den, x0, 0, 1, 0.0, y);
+       },
+       "Transfer Function TFDN10 array overflow: Order of "},
+  };
+  for (const Case& c : cases) {
+    allocate_pools();
+    at_step(0);
+    const StoragePointers before = g_ptrs;
+    ConsoleCapture cap;
+    EXPECT_THROW(c.call(), RunAbort) << c.what;
+    EXPECT_NE(cap.text.find(c.text), std::string::npos) << c.what << "\n" << cap.text;
+    // Refused before the take: no pointer moved.
+    EXPECT_EQ(g_ptrs.NSTORF, before.NSTORF) << c.what;
+    EXPECT_EQ(g_ptrs.NSTORI, before.NSTORI) << c.what;
+  }
 }
 
 TEST_F(BlockTest, LaterStepsAreNotChecked) {

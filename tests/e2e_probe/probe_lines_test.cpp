@@ -74,16 +74,21 @@ struct CaseRun {
   bool any_out = false;
 };
 
-CaseRun run_case(const std::string& map, const std::string& files, const std::string& tag) {
-  Scratch s("probe_lines_" + tag);
-  std::string list;
+// The paths of the map and of the blank-separated files in the cases folder.
+std::string case_paths(const std::string& map, const std::string& files) {
+  std::string list = lines_dir() + "/" + map;
   for (std::size_t a = 0; a < files.size();) {
     std::size_t b = files.find(' ', a);
     if (b == std::string::npos) b = files.size();
-    list += lines_dir() + "/" + files.substr(a, b - a) + " ";
+    list += " " + lines_dir() + "/" + files.substr(a, b - a);
     a = b + 1;
   }
-  s.copy_in(lines_dir() + "/" + map + " " + list);
+  return list;
+}
+
+CaseRun run_case(const std::string& map, const std::string& files, const std::string& tag) {
+  Scratch s("probe_lines_" + tag);
+  s.copy_in(case_paths(map, files));
   std::ofstream(s.dir + "/answers") << data_answers(map, "lines");
   CaseRun r;
   r.status = run_alone(KORVA_PROBE_CASE, s.dir, "answers", r.console);
@@ -337,6 +342,49 @@ TEST(ProbeLines, SnapshotStartContinuesEveryModel) {
   ASSERT_TRUE(std::filesystem::exists(s.dir + "/snap.snp")) << console;
   ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont", console), 0) << console;
   expect_continued_rows_match(s.dir, 190u);
+}
+
+// A travel time of 0 or below is invalid data of the line, not a time step
+// too large; an MFDTD line's velocity or length of 0 or below gets the
+// set-up's own message, not the sizing pass's "Invalid data line".
+TEST(ProbeLines, BadTravelTimesVelocitiesAndLengthsGetTheLinesMessages) {
+  struct Row {
+    const char *map, *files, *tlo, *from, *to;
+    std::vector<std::string> console;  // in order
+  } rows[] = {
+      {"lat.map", kLatFiles, "lat10.tlo", "0.5  400.0", "0.0  400.0",
+       {"Line/Cable Name: 'lat10'", " **** INVALID DATA LINE ****", "CHECK DISTRIBUTED TRANSMISSION LINE DATA"}},
+      {"lat.map", kLatFiles, "lat10.tlo", "0.5  400.0", "-0.43  400.0", {" **** INVALID DATA LINE ****"}},
+      {"fd.map", "lat_send.dta lat_recv.dta fdconst.tlo", "fdconst.tlo", "0  0  0.5", "0  0  -0.5",
+       {" **** INVALID DATA LINE ****", "CHECK DISTRIBUTED TRANSMISSION LINE DATA"}},
+      {"fp.map", "lat_send.dta lat_recv.dta fpconst.tlo", "fpconst.tlo", "travel times\n0.0005", "travel times\n0",
+       {" **** INVALID DATA LINE ****", "CHECK DISTRIBUTED TRANSMISSION LINE DATA"}},
+      {"mf.map", "lat_send.dta lat_recv.dta mf0.tlo mfr.tlo", "mf0.tlo", "316227766.01683795", "-316227766.0",
+       {"ERROR: MFDTD line: mf0.tli", "Value entered for maximum velocity is less than",
+        "or equal to 0.0.  Please choose a positive", "value (typically around 2.99E+08 m/s)."}},
+      {"mf.map", "lat_send.dta lat_recv.dta mf0.tlo mfr.tlo", "mf0.tlo", "158114.0", "0.0",
+       {"ERROR: MFDTD line: mf0.tli", "Line length must be greater than 0.0!"}},
+  };
+  for (const Row& r : rows) {
+    Scratch s(std::string("probe_lines_bad_") + r.tlo);
+    s.copy_in(case_paths(r.map, r.files));
+    std::string tlo = slurp(s.dir + "/" + r.tlo);
+    const std::size_t at = tlo.find(r.from);
+    ASSERT_NE(at, std::string::npos) << r.tlo;
+    tlo.replace(at, std::string(r.from).size(), r.to);
+    std::ofstream(s.dir + "/" + r.tlo) << tlo;
+    std::ofstream(s.dir + "/answers") << data_answers(r.map, "lines");
+    std::string console;
+    EXPECT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "answers", console), kFatalExit) << console;
+    std::size_t from = 0;
+    for (const std::string& want : r.console) {
+      const std::size_t p = console.find(want, from);
+      ASSERT_NE(p, std::string::npos) << r.to << ": missing (in order) \"" << want << "\"\n" << console;
+      from = p + want.size();
+    }
+    EXPECT_EQ(console.find("Time step is too large"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Invalid data line in"), std::string::npos) << console;
+  }
 }
 
 struct BadLine {

@@ -81,9 +81,8 @@ inline void reset_reading_state() {
   FREE_ALL();
   int32 status = 0;
   FREE_SSARRAYS(status);
-  // FREE_SSARRAYS releases the matrices of the layout in force only, and none
-  // of them when the triangular matrix was never allocated (a reader that
-  // ended before the set-up of the solution); release what it left.
+  // FREE_SSARRAYS releases the matrices of the layout in force only; a test
+  // may have switched the layout since they were allocated.
   SubsysMatrices& m = g_ssmat;
   for (RtArray<f64>* a : {&m.GM, &m.TriangMatrix})
     if (a->allocated()) a->release();

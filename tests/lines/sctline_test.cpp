@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "../input/input_test_util.hpp"
 #include "lines/lines.hpp"
@@ -207,6 +208,20 @@ TEST_F(Sizing, PerInstanceFileNames) {
   g_xpl_link.Numbering = 1;
   g_setup.RunInstance = 7;
   EXPECT_EQ(name("cable1.tlo"), "cable1_007.tlo");
+  g_setup.RunInstance = 999;
+  EXPECT_EQ(name("cable1.tlo"), "cable1_999.tlo");
+  // A number the three digits cannot hold would name another instance's
+  // file: refused.
+  for (auto [numbering, number, what] : {std::tuple{1, 1234, "run instance 1234"}, {-1, 1000, "run 1000"}}) {
+    g_xpl_link.Numbering = numbering;
+    g_setup.RunInstance = g_run.RunIndex = number;
+    ConsoleCapture con;
+    EXPECT_TRUE(testing::aborts([&] { (void)name("cable1.tlo"); })) << what;
+    EXPECT_TRUE(con.has(std::string("Per-instance file name of cable1.tlo: ") + what)) << con.text();
+    EXPECT_TRUE(con.has("does not fit its three digits (0 to 999)")) << con.text();
+    EXPECT_TRUE(con.has("SCTLINE")) << con.text();
+  }
+  g_run.RunIndex = 1;
   g_xpl_link.SettingsReceived = false;
   EXPECT_EQ(name("cable1.tlo"), "cable1.tlo");
 }

@@ -11,6 +11,7 @@
 #include "link/record_lib.hpp"
 #include "record_dump.hpp"
 #include "storage/dimensions.hpp"
+#include "textio/textio.hpp"
 
 namespace korva::test {
 namespace {
@@ -152,6 +153,33 @@ TEST_F(RecordOutput, TokensKeepQuotedBlanksAndAreCutToTheirRoom) {
   EXPECT_EQ(next_token(line, pos, 31), std::string(30, 'x'));
   EXPECT_EQ(pos, line.size());
   EXPECT_EQ(next_token(line, pos, 15), "");
+}
+
+// A quote left open runs to the end of the line, whose field is padded
+// with blanks: the text ends at its last non-blank, with one warning.
+TEST_F(RecordOutput, UnclosedQuoteEndsAtTheLastNonBlankWithOneWarning) {
+  std::size_t pos = 0;
+  bool unclosed = false;
+  const std::string padded = "3 \"V bus" + std::string(90, ' ');
+  EXPECT_EQ(next_token(padded, pos, 7, &unclosed), "3");
+  EXPECT_FALSE(unclosed);
+  EXPECT_EQ(next_token(padded, pos, 127, &unclosed), "V bus");
+  EXPECT_TRUE(unclosed);
+  std::string console;
+  textio::set_console_capture(&console);
+  auto w = make();
+  ASSERT_TRUE(w);
+  w->ParseDefinition("3 1 101 2 7 \"Ia" + std::string(90, ' '));
+  w->ParseDefinition("3 2 102 2 8 \"I b" + std::string(90, ' '));
+  textio::set_console_capture(nullptr);
+  const RecordDump d = close(w);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.attr("/1/5/8", "Name"), "I b");
+  EXPECT_EQ(d.attr("/1/5/7", "Name"), "Ia");
+  const std::string warning = "Record output: a \"DATAStruct:\" line ends inside quotes;";
+  EXPECT_NE(console.find(warning), std::string::npos) << console;
+  EXPECT_EQ(console.find(warning), console.rfind(warning)) << console;
+  EXPECT_NE(console.find("its text ends at its last non-blank"), std::string::npos) << console;
 }
 
 TEST_F(RecordOutput, ChannelIndexOutsideTheTableIsDropped) {

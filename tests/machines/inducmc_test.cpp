@@ -148,6 +148,8 @@ TEST_F(Inducmc, BadRecordsEndTheRunNamingTheRecord) {
       {records().substr(0, records().size() - kFlatCurve.size()) + " 0 0 10\n",
        "data record 6 (stator leakage saturation curve) is short"},
       {" 0.02 0.05 zero 0 0\n", "data record 1 (R1 to R5) holds a value that is not a number"},
+      {" 0.02 nan 0.1 0 0\n", "data record 1 (R1 to R5) holds a value that is not a number"},
+      {" 0.02 0.05 0.1 0 0\n 3.0 0.1 inf 0 0 0 0 0 0 0 0 0\n", "data record 2"},
   };
   for (const Row& r : rows) {
     korva::testing::ConsoleCapture cap;

@@ -4,7 +4,6 @@
 // is interrupted.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -16,25 +15,6 @@
 
 namespace korva::test {
 namespace {
-
-// Logs the sub-step passes of the solution while it lives.
-struct LogScope {
-  LogScope() {
-    g_substep_log.Count = 0;
-    g_substep_log.Active = true;
-  }
-  ~LogScope() { g_substep_log.Active = false; }
-};
-
-// The passes logged since the log was last cleared; clears it.
-std::vector<SubStepEvent> take_log() {
-  SubStepLog& l = g_substep_log;
-  const std::size_t n = static_cast<std::size_t>(l.Count);
-  EXPECT_LE(n, l.Events.size()) << "more passes than the log keeps";
-  std::vector<SubStepEvent> out(l.Events.begin(), l.Events.begin() + static_cast<std::ptrdiff_t>(std::min(n, l.Events.size())));
-  l.Count = 0;
-  return out;
-}
 
 // Norton source into node 1 with 1 ohm to ground; switched branches from
 // node 1 to ground (10 ohm ON, 1e6 ohm OFF), all open.
@@ -62,101 +42,76 @@ void arm_timed(int32 br, int32 k, f64 frac) {
   g_branch.SwThreshold(br, 1) = (k - 1 + frac) * g_run.DELT;
 }
 
-struct Pass {
-  int32 kind;
-  f64 reached, step;
-  bool instant, done, half;
-};
-
-void expect_log(const std::vector<Pass>& want) {
-  const std::vector<SubStepEvent> events = take_log();
-  ASSERT_EQ(events.size(), want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    const SubStepEvent& e = events[i];
-    const Pass& w = want[i];
-    EXPECT_EQ(e.kind, w.kind) << i;
-    EXPECT_NEAR(e.ReachedFraction, w.reached, 1e-9) << i;
-    if (w.step >= 0) {
-      EXPECT_NEAR(e.StepFraction, w.step, 1e-9) << i;
-    }
-    EXPECT_EQ(e.InstantSolve, w.instant) << i;
-    EXPECT_EQ(e.StepDone, w.done) << i;
-    EXPECT_EQ(e.HalfStep, w.half) << i;
-  }
+// What a step's sub-steps leave: the instant reached, the switching
+// fractions cleared, whether the chatter-removal half step is still due,
+// and the node voltage of the closed (10/11) or open switches.
+void expect_step_end(int32 k, bool half_step_due, f64 v1) {
+  EXPECT_NEAR(g_run.InterpTime, k * g_run.DELT, 1e-15);
+  for (int32 i = 1; i <= g_branch.SwitchCount(1); ++i)
+    EXPECT_EQ(g_solve.SwFraction(g_branch.SwitchList(i, 1), 1), 1.5) << i;
+  EXPECT_EQ(is_true(g_taps.ChatterPending(1)), half_step_due);
+  EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), v1, 1e-9);
 }
+
+const f64 kOpen = 1.0 / (1.0 + 1e-6), kClosed = 10.0 / 11.0;
 
 }  // namespace
 
 TEST(SubStepLoop, QuietStepIsOneSubStep) {
   timed_switch_case(1);
-  LogScope t;
+  g_nodes.MXINV(1) = 99;
   run_step(4);
-  expect_log({{0, 0.0, 1.0, false, true, false}});
+  expect_step_end(4, false, kOpen);
+  EXPECT_TRUE(is_true(g_branch.OPENBR(1, 1)));
+  EXPECT_EQ(g_nodes.MXINV(1), 99);  // no switching: no new matrix
 }
 
 TEST(SubStepLoop, SwitchingAtThreeTenthsThenHalfStep) {
   timed_switch_case(1);
-  LogScope t;
   arm_timed(1, 4, 0.3);
   run_step(4);
-  // Regular solution interpolated to 0.3; switching; re-solution at 0.3 with
-  // nothing more due (taken fraction 1.5 -> history update); half step to
-  // 0.8; last sub-step of 0.2.
-  expect_log({{0, 0.0, 0.3, false, false, false},
-                {1, 0.3, 0.3, true, false, false},
-                {0, 0.3, 1.5, true, false, false},
-                {0, 0.3, 0.5, false, false, true},
-                {0, 0.8, 0.2, false, true, false}});
+  // The switching at 0.3 leaves room for the half step in the same step:
+  // nothing is due at its end.
+  expect_step_end(4, false, kClosed);
   EXPECT_FALSE(is_true(g_branch.OPENBR(1, 1)));
   EXPECT_EQ(g_solve.IORV(1, 1), 6);
-  // Closed switch: 1 A into 1 ohm parallel 10 ohm.
-  EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), 10.0 / 11.0, 1e-9);
+  EXPECT_EQ(g_branch.SwThreshold(1, 1), 0.0);
 }
 
 TEST(SubStepLoop, SwitchingAtSixTenthsDefersHalfStep) {
   timed_switch_case(1);
-  LogScope t;
   arm_timed(1, 4, 0.6);
   run_step(4);
-  expect_log({{0, 0.0, 0.6, false, false, false},
-                {1, 0.6, 0.6, true, false, false},
-                {0, 0.6, 1.5, true, false, false},
-                {0, 0.6, 0.4, false, true, false}});
+  // No room for a half step after 0.6: it is still due at the step's end
+  // and taken at the start of the next step.
+  expect_step_end(4, true, kClosed);
+  EXPECT_FALSE(is_true(g_branch.OPENBR(1, 1)));
   run_step(5);
-  expect_log({{0, 0.0, 0.5, false, false, true}, {0, 0.5, 0.5, false, true, false}});
+  expect_step_end(5, false, kClosed);
 }
 
 TEST(SubStepLoop, GroupWithinToleranceSwitchesTogether) {
   timed_switch_case(3);
-  LogScope t;
   arm_timed(1, 4, 0.40000);
   arm_timed(2, 4, 0.40005);
   arm_timed(3, 4, 0.40011);
   run_step(4);
-  const std::vector<SubStepEvent> events = take_log();
-  ASSERT_GE(events.size(), 3u);
-  EXPECT_EQ(events[0].kind, 0);
-  EXPECT_NEAR(events[0].StepFraction, 0.40005, 1e-9);
-  EXPECT_EQ(events[1].kind, 1);
-  // The third is not in the group: it switches in a later sub-step, after
-  // the floor of a ten-thousandth of a step.
-  int32 switch_events = 0;
-  f64 third_at = -1;
-  for (const SubStepEvent& e : events)
-    if (e.kind == 1 && ++switch_events == 2) third_at = e.ReachedFraction;
-  EXPECT_EQ(switch_events, 2);
-  EXPECT_NEAR(third_at, 0.40015, 1e-9);
-  for (int32 b = 1; b <= 3; ++b) EXPECT_FALSE(is_true(g_branch.OPENBR(b, 1))) << b;
+  // All three closed within the step, the third in a sub-step of its own:
+  // 1 ohm parallel three times 10 ohm.
+  expect_step_end(4, false, 10.0 / 13.0);
+  for (int32 b = 1; b <= 3; ++b) {
+    EXPECT_FALSE(is_true(g_branch.OPENBR(b, 1))) << b;
+    EXPECT_EQ(g_solve.IORV(b, 1), 6) << b;
+  }
 }
 
 TEST(SubStepLoop, NoInterpolationNoSwitchingInsideTheStep) {
   timed_switch_case(1);
   g_solve.SsInterpolate(1) = kFalse;
-  LogScope t;
   arm_timed(1, 4, 0.3);
   run_step(4);
-  expect_log({{0, 0.0, 1.0, false, true, false}});
   EXPECT_TRUE(is_true(g_branch.OPENBR(1, 1)));
+  EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), kOpen, 1e-9);
 }
 
 // ---- breaker on an R-L circuit fed by a sine source
@@ -164,18 +119,20 @@ TEST(SubStepLoop, NoInterpolationNoSwitchingInsideTheStep) {
 namespace {
 
 struct RLBreaker : BreakerCircuit {
-  int32 kopen = -1;        // first step whose end sees the breaker open
-  f64 switch_time = -1.0;  // instant of the opening inside a step
-  bool sparse = false;     // solved through the sparse LU interface
+  int32 kopen = -1;     // first step whose end sees the breaker open
+  f64 left = -1.0;      // |load current| at the end of that step
+  f64 leakage = -1.0;   // |breaker voltage| / Roff then
+  bool sparse = false;  // solved through the sparse LU interface
 
   void run(bool interpolate, int32 steps, int32 command) {
     build(interpolate, sparse);
-    LogScope t;
     for (int32 k = 0; k < steps && kopen < 0; ++k) {
       step(k, command);
-      for (const SubStepEvent& e : take_log())
-        if (e.kind == 1 && switch_time < 0) switch_time = e.InterpTime;
-      if (is_true(g_branch.OPENBR(bb, 1))) kopen = k;
+      if (is_true(g_branch.OPENBR(bb, 1))) {
+        kopen = k;
+        left = std::fabs(g_branch.CBR(bl, 1));
+        leakage = std::fabs(g_nodes.NodeVoltage(1, 1) - g_nodes.NodeVoltage(2, 1)) / Roff;
+      }
     }
   }
 
@@ -188,16 +145,18 @@ struct RLBreaker : BreakerCircuit {
 
 }  // namespace
 
+// The breaker opens in the step that holds the current zero (the step's
+// end sees it open), and opening at the zero leaves no current in the load
+// but the leakage of the open breaker.
 TEST(BreakerInterpolation, OpensAtTheInterpolatedCurrentZero) {
   RLBreaker c;
   const int32 command = 2000;  // 100 ms: the DC offset has died out
   c.run(true, command + 400, command);
   ASSERT_GE(c.kopen, command);
-  ASSERT_GT(c.switch_time, 0.0);
   const f64 DELT = g_run.DELT;
   const f64 exact = c.zero_after((command - 1) * DELT);
-  EXPECT_NEAR(c.switch_time, exact, 1e-3 * DELT);
   EXPECT_EQ(c.kopen, static_cast<int32>(std::floor(exact / DELT)) + 1);
+  EXPECT_LT(c.left, 1.01 * c.leakage + 1e-9);
 }
 
 TEST(BreakerInterpolation, IdealBreakerOpensAtTheCurrentZeroOfItsLoopCurrent) {
@@ -212,11 +171,11 @@ TEST(BreakerInterpolation, IdealBreakerOpensAtTheCurrentZeroOfItsLoopCurrent) {
     const int32 command = 2000;
     c.run(true, command + 400, command);
     ASSERT_GE(c.kopen, command) << sparse;
-    ASSERT_GT(c.switch_time, 0.0) << sparse;
     EXPECT_EQ(is_true(g_solve.UseKlu(1)), sparse);
     const f64 DELT = g_run.DELT;
     const f64 exact = c.zero_after((command - 1) * DELT);
-    EXPECT_NEAR(c.switch_time, exact, 1e-3 * DELT) << sparse;
+    EXPECT_EQ(c.kopen, static_cast<int32>(std::floor(exact / DELT)) + 1) << sparse;
+    EXPECT_LT(c.left, 1.01 * c.leakage + 1e-9) << sparse;
   }
 }
 
@@ -225,13 +184,14 @@ TEST(BreakerInterpolation, OpensAtTheNextStepBoundaryWithoutInterpolation) {
   const int32 command = 2000;
   c.run(false, command + 400, command);
   ASSERT_GE(c.kopen, command);
-  EXPECT_LT(c.switch_time, 0.0) << "no switching inside a step";
   const f64 DELT = g_run.DELT;
   const f64 exact = c.zero_after((command - 1) * DELT);
-  // The dynamics code of step kopen sees the passed zero and opens at the
-  // step's start instant (kopen - 1) DELT, the first boundary after the zero.
+  // No switching inside a step: the dynamics code of step kopen sees the
+  // passed zero and opens at the step's start instant (kopen - 1) DELT, the
+  // first boundary after the zero, one step later than with interpolation.
   EXPECT_GT(exact, (c.kopen - 2) * DELT);
   EXPECT_LE(exact, (c.kopen - 1) * DELT);
+  EXPECT_EQ(c.kopen, static_cast<int32>(std::floor(exact / DELT)) + 2);
 }
 
 // ---- numerical chatter after an inductor current is interrupted

@@ -88,12 +88,6 @@ class RunframeTest : public ::testing::Test {
     FREE_GUIARR();
     int32 status = 0;
     FREE_SSARRAYS(status);
-    // FREE_SSARRAYS stops at the first matrix that is not allocated; a run
-    // without triangularisation leaves GM and its pattern behind.
-    for (auto* a : {&g_ssmat.GM, &g_ssmat.TriangMatrix})
-      if (a->allocated()) a->release();
-    for (auto* a : {&g_ssmat.SparsityMatrix, &g_ssmat.FillPattern})
-      if (a->allocated()) a->release();
     g_ptrs = StoragePointers{};
     g_dims = Dimensions{};
     g_params = SolverParameters{};

@@ -14,11 +14,7 @@ inline void release_everything() {
   FREE_GUIARR();
   int32 st = 0;
   FREE_SSARRAYS(st);
-  // FREE_SSARRAYS stops at the first unallocated matrix; clear the rest too.
-  g_ssmat.GM.release();
-  g_ssmat.SparsityMatrix.release();
-  g_ssmat.TriangMatrix.release();
-  g_ssmat.FillPattern.release();
+  // FREE_SSARRAYS releases the layout in force only: the records too.
   g_ssmat.SubsysRecords.release();
   FREE_INTW();
   FREE_IVEC();

@@ -223,7 +223,9 @@ TEST_F(Matrices, RecordLayoutSizesEachSubsystemByItsOrder) {
   EXPECT_EQ(f(1, 1), kByteFalse);
 }
 
-TEST_F(Matrices, FreeWithoutTriangularMatrixReportsAndReleasesNothingOfTheFour) {
+// A run without triangularisation: the missing matrix is reported, and
+// every matrix that is allocated is released all the same.
+TEST_F(Matrices, FreeWithoutTriangularMatrixReportsAndReleasesTheOthers) {
   dims_for_matrices(3, 2);
   RtArray<int32>& order = subsys_dim({3, 3});
   int32 st = 0;
@@ -231,14 +233,18 @@ TEST_F(Matrices, FreeWithoutTriangularMatrixReportsAndReleasesNothingOfTheFour) 
   FREE_SSARRAYS(st);
   EXPECT_NE(st, 0);
   EXPECT_FALSE(g_ssmat.SubsysDim.allocated());
-  EXPECT_TRUE(g_ssmat.GM.allocated());
-  EXPECT_TRUE(g_ssmat.SparsityMatrix.allocated());
+  EXPECT_FALSE(g_ssmat.GM.allocated());
+  EXPECT_FALSE(g_ssmat.SparsityMatrix.allocated());
 
+  // With the triangular matrices too: everything goes, nothing to report.
+  subsys_dim({3, 3});
+  ALLOCATION(2, order, st);
   g_mna.MnaDim = 3;
   ALLOC_TRIANG(2, order, st);
-  FREE_SSARRAYS(st);  // SubsysDim is gone now: its release reports, the matrices go
-  EXPECT_NE(st, 0);
+  FREE_SSARRAYS(st);
+  EXPECT_EQ(st, 0);
   EXPECT_FALSE(g_ssmat.GM.allocated());
+  EXPECT_FALSE(g_ssmat.TriangMatrix.allocated());
   EXPECT_FALSE(g_ssmat.FillPattern.allocated());
 }
 

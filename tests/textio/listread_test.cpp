@@ -97,6 +97,41 @@ TEST(ListRead, Reals) {
   }
 }
 
+// Data give quantities: a real that is not a finite number is a bad item
+// and leaves its target, unless the reader keeps them (files the program
+// wrote itself).
+TEST(ListRead, NonFiniteRealsAreBadItemsUnlessKept) {
+  for (const char* text : {"nan", "NaN", "-nan", "inf", "+Inf", "-Infinity"}) {
+    double d = 7.0;
+    float f = 7.0f;
+    std::complex<double> c{7.0, 7.0};
+    ListReader r = ListReader::from_text(text);
+    EXPECT_EQ(r.read(d), IoResult::Error) << text;
+    EXPECT_EQ(r.error(), std::string("bad real '") + text + "'");
+    EXPECT_EQ(d, 7.0);
+    ListReader rf = ListReader::from_text(text);
+    EXPECT_EQ(rf.read(f), IoResult::Error) << text;
+    EXPECT_EQ(f, 7.0f);
+    ListReader rc = ListReader::from_text(std::string("(1,") + text + ")");
+    EXPECT_EQ(rc.read(c), IoResult::Error) << text;
+    EXPECT_EQ(c, std::complex<double>(7.0, 7.0));
+    ListReader k = ListReader::from_text(std::string(text) + " (" + text + ",1)");
+    k.keep_non_finite();
+    ASSERT_EQ(k.read(d), IoResult::Ok) << text;
+    EXPECT_FALSE(std::isfinite(d));
+    ASSERT_EQ(k.read(c), IoResult::Ok) << text;
+    EXPECT_FALSE(std::isfinite(c.real()));
+  }
+  // A double beyond the single-precision range is no float.
+  float f = 7.0f;
+  ListReader r = ListReader::from_text("1e39 -1e39 3.4e38");
+  EXPECT_EQ(r.read(f), IoResult::Error);
+  EXPECT_EQ(r.read(f), IoResult::Error);
+  EXPECT_EQ(f, 7.0f);
+  EXPECT_EQ(r.read(f), IoResult::Ok);
+  EXPECT_EQ(f, 3.4e38f);
+}
+
 TEST(ListRead, TextsKeepBlanksAndQuotes) {
   ListReader r = ListReader::from_text("'a b, c' \"say \"\"hi\"\"\" 'it''s' plain/x");
   std::string s;

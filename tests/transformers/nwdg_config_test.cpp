@@ -10,14 +10,16 @@
 namespace korva::xfmrtest {
 namespace {
 
-// Five units: 1 and 5 of four windings, 2 of two, 3 and 4 of three.
+// Five units: 1 and 5 of four windings, 2 of two, 3 and 4 of three; 2 in
+// the impedance form (type 2 files), the others in the admittance form with
+// resistances (type 1).
 const char* kUnits =
-    "TRANSFORMERS:\n 4 0 0\n 1 0 0.0 0.1\n 2 0 0.0 0.01 0.0 0.1\n 3 0 0.0 0.01 0.0 0.01 0.0 0.1\n"
+    "TRANSFORMERS:\n -4 -1 0\n 1 0 0.0 0.1\n 2 0 0.0 0.01 0.0 0.1\n 3 0 0.0 0.01 0.0 0.01 0.0 0.1\n"
     " 4 0 0.0 0.01 0.0 0.01 0.0 0.01 0.0 0.1\n"
     " 2 0 0\n 5 0 0.0 0.1\n 6 0 0.0 0.01 0.0 0.1\n"
-    " 3 0 0\n 1 0 0.0 0.1\n 2 0 0.0 0.01 0.0 0.1\n 3 0 0.0 0.01 0.0 0.01 0.0 0.1\n"
-    " 3 0 0\n 4 0 0.0 0.1\n 5 0 0.0 0.01 0.0 0.1\n 6 0 0.0 0.01 0.0 0.01 0.0 0.1\n"
-    " 4 0 0\n 1 0 0.0 0.1\n 2 0 0.0 0.01 0.0 0.1\n 3 0 0.0 0.01 0.0 0.01 0.0 0.1\n"
+    " -3 -1 0\n 1 0 0.0 0.1\n 2 0 0.0 0.01 0.0 0.1\n 3 0 0.0 0.01 0.0 0.01 0.0 0.1\n"
+    " -3 -1 0\n 4 0 0.0 0.1\n 5 0 0.0 0.01 0.0 0.1\n 6 0 0.0 0.01 0.0 0.01 0.0 0.1\n"
+    " -4 -1 0\n 1 0 0.0 0.1\n 2 0 0.0 0.01 0.0 0.1\n 3 0 0.0 0.01 0.0 0.01 0.0 0.1\n"
     " 4 0 0.0 0.01 0.0 0.01 0.0 0.01 0.0 0.1\n";
 
 class NwdgConfig : public XfmrCase {

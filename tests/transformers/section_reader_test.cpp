@@ -182,6 +182,11 @@ TEST_F(Reader, RefusalsGiveTheirMessages) {
   const std::string hint = "     ( DID YOU REMEMBER THE TERMINATING '/' AT THE END OF ALL DATA LINES? )";
   const Refusal cases[] = {
       {"TRANSFORMERS:\n 2 0 0\n 1 2 0 1\n 3 0 0 x\n", {" **** INVALID DATA LINE ****", "      CHECK MUTUAL DATA IN SS    1 .", hint}, true},
+      // A value that is not a finite number is no quantity: refused at its line.
+      {"TRANSFORMERS:\n 2 0 0\n 1 2 0 1\n 3 0 0 nan\n", {" **** INVALID DATA LINE ****", "      CHECK MUTUAL DATA IN SS    1 ."}, true},
+      // (the first winding's subsystem is not known before its record is read)
+      {"TRANSFORMERS:\n 2 0 0\n 1 2 inf 1\n", {" **** INVALID DATA LINE ****", " 1 2 inf 1" + std::string(62, ' ')}, true},
+      {"TRANSFORMERS:\n -2 0 0\n 1 2 -Infinity\n", {"      CHECK MUTUAL DATA IN SS    0 ."}, true},
       {"TRANSFORMERS:\n 888 0 0\n 1 2\n", {" **** INVALID DATA LINE ****", "      CHECK MUTUAL DATA IN SS    0 ."}, true},
       {"TRANSFORMERS:\n 2 0 0\n 1 0 0 0\n 2 0 0 0 0 0\n", {"      CHECK MUTUAL DATA IN SS    1 ."}, true},
       {"TRANSFORMERS:\n 1 0 1\n 1 0\n 1 0 1\n 2 0\n 1 0 1\n 3 0\n 1 0 1\n 4 0\n 1 0 1\n 5 0\n",
@@ -197,6 +202,12 @@ TEST_F(Reader, RefusalsGiveTheirMessages) {
       {"TRANSFORMERS:\n 2 1 0\n 1 0 100 1e-6\n 2 0 10 1e-6\n 0.01 1.0 0.01 0.5 0 0 0\nBRANCHES:\n",
        {"  Abrupt end of data in trafo section "}, false},
       {"TRANSFORMERS:\n 0 0 1\n", {" **** INVALID NUMBER OF TRANSFORMER WINDINGS IN SUBSYSTEM   0! ****"}, true},
+      // The most negative header has no 32-bit magnitude: more windings than
+      // any dimension, refused at the first winding.
+      {"TRANSFORMERS:\n -2147483648 0 1\n 1 0\n",
+       {" **** YOU HAVE OVER    3 PHASES IN A TRANSFORMER IN SUBSYSTEM   1! ****"}, true},
+      {"TRANSFORMERS:\n -2147483648 1 1\n 1 0 100 1e-6\n",
+       {" **** YOU HAVE OVER    3 PHASES IN A TRANSFORMER IN SUBSYSTEM   1! ****"}, true},
   };
   for (const Refusal& c : cases) {
     SetUp();

@@ -174,7 +174,9 @@ TEST_F(CoreSetup, MatrixBuildRefusesContradictoryLeakages) {
 // ------------------------------------------------------------ entries ---
 
 TEST_F(CoreSetup, TwoWindingEntryBothForms) {
-  load("TRANSFORMERS:\n 2 0 1\n 1 0\n 2 0\n");
+  // Transformer 1 in the admittance form with resistances, 2 in the
+  // impedance form.
+  load("TRANSFORMERS:\n -2 -1 1\n 1 0\n 2 0\n 2 0 1\n 3 0\n 4 0\n");
   const RtArray<f64>& T = g_stor.TrfDataTable;
   const f64 delt = g_run.DELT;
   TF_2WDG(1, 1, 100, 50, 0.1, 0.01, 100, 10, 1);
@@ -186,11 +188,11 @@ TEST_F(CoreSetup, TwoWindingEntryBothForms) {
   EXPECT_NEAR(T(4, 2), 3141.592653589793, 1e-10);
   EXPECT_NEAR(g_nodes.TrfLMat(1, 1, 1), 0.5 * delt * T(2, 1), 1e-18);  // kind 1
   for (int ideal : {0, 2, -1}) {
-    TF_2WDG(1, ideal, 100, 50, 0.1, 0.01, 100, 10, 1);
+    TF_2WDG(2, ideal, 100, 50, 0.1, 0.01, 100, 10, 1);
     EXPECT_NEAR(T(2, 1), 31.830988618379067, 1e-12) << ideal;
     EXPECT_NEAR(T(4, 2), 0.3183098861837907, 1e-14);
     EXPECT_NEAR(T(2, 2), 3.1815073124069877, 1e-12);
-    EXPECT_NEAR(g_nodes.TrfLMat(1, 1, 1), 2.0 * T(2, 1) / delt, 1e-6);  // kind 2
+    EXPECT_NEAR(g_nodes.TrfLMat(1, 1, 2), 2.0 * T(2, 1) / delt, 1e-6);  // kind 2
   }
   TF_2WDG(1, 1, 100, 50, 0.1, 0.0, 100, 10, 1);
   EXPECT_EQ(T(1, 1), 0.0);
@@ -240,7 +242,7 @@ TEST_F(CoreSetup, EntryChecks) {
   for (Row& r : rows) {
     // An ended run releases every array: each row reads the case afresh.
     SetUp();
-    load("TRANSFORMERS:\n 2 0 1\n 1 0\n 2 0\n 3 0 1\n 1 0\n 2 0\n 3 0\n 4 0 1\n 1 0\n 2 0\n 3 0\n 4 0\n",
+    load("TRANSFORMERS:\n 2 0 1\n 1 0\n 2 0\n -3 -1 1\n 1 0\n 2 0\n 3 0\n 4 0 1\n 1 0\n 2 0\n 3 0\n 4 0\n",
          map_text(6, 4, 4));
     ConsoleCapture cap;
     EXPECT_EQ(aborts(r.call), r.aborts_run) << cap.text();
@@ -254,8 +256,57 @@ TEST_F(CoreSetup, EntryChecks) {
   }
 }
 
+// The tap changers choose their formulas by the declaration: a set-up that
+// builds another form ends the run naming the transformer, the declared
+// form and the entry; one that fits goes on.
+TEST_F(CoreSetup, EntryMustBuildTheDeclaredForm) {
+  const std::string umec = " 2 1 0\n 1 0 100 1e-6\n 2 0 10 1e-6\n 1 1 1 1 1 1 1e-6\n 1e-3 0\n"
+                           " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n 0 5 3\n";
+  const auto ideal = [] { TF_2WDG(1, 1, 100, 50, 0.1, 0.0, 100, 10, 1); };
+  const auto lossy = [] { TF_2WDG(1, 1, 100, 50, 0.1, 0.01, 100, 10, 1); };
+  const auto coupled = [] { TF_2WDG(1, 0, 100, 50, 0.1, 0.01, 100, 10, 1); };
+  const auto core = [] { UMEC_TF_2WDG(1, 1, 50, 0.1, 10, 1, 1, 1, 1); };
+  // The message: the declaration, its header, the entry and what it builds.
+  struct Row {
+    std::string header;
+    std::function<void()> call;
+    std::string declared, values, entry, built;  // entry "": the set-up fits
+  } rows[] = {
+      {" -2 0 1\n", coupled, "in the admittance form without resistances", "N = -2, M = 0", "TF_2WDG",
+       "in the impedance form"},
+      {" -2 -1 1\n", coupled, "in the admittance form with resistances", "N = -2, M = -1", "TF_2WDG",
+       "in the impedance form"},
+      {" 2 0 1\n", ideal, "in the impedance form", "N = 2, M = 0", "TF_2WDG", "in the admittance form"},
+      {" -2 0 1\n", lossy, "in the admittance form without resistances", "N = -2, M = 0", "TF_2WDG",
+       "in the admittance form with resistances"},
+      {" 2 0 1\n", core, "in the impedance form", "N = 2, M = 0", "UMEC_TF_2WDG", "as a UMEC transformer"},
+      {umec, coupled, "as a UMEC transformer", "N = 2, M = 1", "TF_2WDG", "in the impedance form"},
+      {umec, ideal, "as a UMEC transformer", "N = 2, M = 1", "TF_2WDG", "in the admittance form"},
+      {" -2 -1 1\n", lossy, "", "", "", ""},
+      {" -2 0 1\n", ideal, "", "", "", ""},
+      {" -2 -1 1\n", ideal, "", "", "", ""},
+      {" 2 -1 1\n", coupled, "", "", "", ""},
+      {umec, core, "", "", "", ""},
+  };
+  for (const Row& r : rows) {
+    SetUp();
+    const bool nodes = r.header.find('\n') + 1 == r.header.size();
+    load("TRANSFORMERS:\n" + r.header + (nodes ? " 1 0\n 2 0\n" : ""));
+    ConsoleCapture cap;
+    EXPECT_EQ(aborts(r.call), !r.entry.empty()) << r.header << cap.text();
+    if (!r.entry.empty()) {
+      const std::string lines[] = {"Transformer 1 is declared " + r.declared, "(" + r.values + " in TRANSFORMERS:),",
+                                   "but " + r.entry + " sets it up " + r.built};
+      for (const std::string& l : lines)
+        EXPECT_TRUE(has_line(cap.text(), " ***ERROR** " + l)) << l << "\n" << cap.text();
+      EXPECT_TRUE(cap.has("ERROR: Abnormal termination of KORVA by " + r.entry)) << cap.text();
+    }
+    TearDown();
+  }
+}
+
 TEST_F(CoreSetup, ThreeWindingResistancesAndSymmetricEntry) {
-  load("TRANSFORMERS:\n 3 0 1\n 1 0\n 2 0\n 3 0\n");
+  load("TRANSFORMERS:\n -3 -1 1\n 1 0\n 2 0\n 3 0\n");
   const RtArray<f64>& T = g_stor.TrfDataTable;
   TF_3WDG(1, 1, 100, 50, 0.1, 0.1, 0.1, 1, 1, 0, 100, 50, 10, 1);
   EXPECT_NEAR(T(1, 1), 100.0, 1e-12);  // Zb1 = 100 ohm
@@ -273,7 +324,7 @@ TEST_F(CoreSetup, ThreeWindingResistancesAndSymmetricEntry) {
 }
 
 TEST_F(CoreSetup, FourWindingIdealFormEqualsTheMatrixBuild) {
-  load("TRANSFORMERS:\n 4 0 1\n 1 0\n 2 0\n 3 0\n 4 0\n", map_text(6, 4, 4));
+  load("TRANSFORMERS:\n -4 -1 1\n 1 0\n 2 0\n 3 0\n 4 0\n", map_text(6, 4, 4));
   TF_4WDG_2(1, 1, 10, 50, .1, .12, .14, .11, .13, .15, 0.02, 100, 50, 20, 10, 1);
   const f64 X[6] = {.1, .12, .11, .14, .13, .15}, V[4] = {100, 50, 20, 10};
   f64 G[16];

@@ -123,6 +123,44 @@ TEST_F(Taps, ClampsAndRefusals) {
   EXPECT_EQ(g_netctl.HarmCount, 2);
 }
 
+// An ideal unit with copper losses, set up by its entry on a declaration of
+// the admittance form with resistances: the tapped admittance Y0t keeps the
+// resistances in series, W = Y0t (I + R Y0t)^-1. The same unit on a
+// declaration without resistances (where the tap would drop them) ends the
+// run at its set-up.
+TEST_F(Taps, LossyIdealUnitKeepsItsResistancesThroughATap) {
+  load("TRANSFORMERS:\n -2 -1 1\n 1 2\n 3 0\n");
+  g_netctl.HarmCount = 0;
+  // 100 MVA, 50 Hz, 0.1 pu, 20 % copper loss, 100 kV / 10 kV: Zb1 = 100
+  // ohm, Gamma11 = w / (X Zb1), ratio a = 10; R = half the loss each side.
+  TF_2WDG(1, 1, 100, 50, 0.1, 0.2, 100, 10, 1);
+  const f64 DELT = g_run.DELT, t = 1.1, a = 10.0;
+  const f64 g11 = 0.5 * DELT * 2 * 3.141592653589793 * 50 / (0.1 * 100.0);
+  const f64 R1 = 0.5 * 0.2 * 100.0, R2 = 0.5 * 0.2 * 1.0;
+  step(true, 0.0, t);
+  const f64 y11 = g11 / (t * t), y12 = -a * g11 / t, y22 = a * a * g11;
+  // M = I + R Y0t, then W = Y0t M^-1.
+  const f64 m11 = 1 + R1 * y11, m12 = R1 * y12, m21 = R2 * y12, m22 = 1 + R2 * y22, det = m11 * m22 - m12 * m21;
+  const f64 i11 = m22 / det, i12 = -m12 / det, i21 = -m21 / det, i22 = m11 / det;
+  const f64 W[2][2] = {{y11 * i11 + y12 * i21, y11 * i12 + y12 * i22}, {y12 * i11 + y22 * i21, y12 * i12 + y22 * i22}};
+  const f64 R[2] = {R1, R2};
+  const NodeGroup& nd = g_nodes;
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 2; ++j) {
+      const f64 w = W[i - 1][j - 1];
+      EXPECT_NEAR(nd.TrfHistVMat(i, j, 1), w, 1e-12 * std::fabs(w)) << i << j;
+      EXPECT_NEAR(nd.TrfHistIMat(i, j, 1), (i == j ? 1.0 : 0.0) - 2 * w * R[j - 1], 1e-12) << i << j;
+    }
+  // The resistances matter here: without them W would be Y0t.
+  EXPECT_GT(std::fabs(W[0][0] - y11), 1e-3 * y11);
+
+  SetUp();
+  load("TRANSFORMERS:\n -2 0 1\n 1 2\n 3 0\n");
+  ConsoleCapture cap;
+  EXPECT_TRUE(aborts([] { TF_2WDG(1, 1, 100, 50, 0.1, 0.2, 100, 10, 1); }));
+  EXPECT_TRUE(cap.has("but TF_2WDG sets it up in the admittance form with resistances")) << cap.text();
+}
+
 // The nodal admittance of the transformer, Y = C' W C, C the winding
 // incidence: winding 1 from node 1 to node 2, winding 2 from node 3 to
 // ground.

@@ -247,9 +247,21 @@ TEST(TransformerCase, UmecUnitsThroughASnapshot) {
 
 TEST(TransformerCase, BadSectionsEndTheRunWithTheirMessages) {
   struct Row {
-    std::string from, to;  // edit of units_ideal.dta
+    std::string from, to;  // edit of the page file of the map
     std::vector<std::string> lines;
+    std::string map = "ideal.map", page = "units_ideal.dta";
   } rows[] = {
+      // Set-ups that do not build the declared form: the ideal units on an
+      // impedance-form declaration, the coupled ones on an admittance-form
+      // one.
+      {" -2 0 1\n 1 0\n", " 2 0 1\n 1 0\n",
+       {" ***ERROR** Transformer 1 is declared in the impedance form", " ***ERROR** (N = 2, M = 0 in TRANSFORMERS:),",
+        " ***ERROR** but TF_2WDG sets it up in the admittance form"}},
+      {" 2 0 1\n 1 0\n", " -2 0 1\n 1 0\n",
+       {" ***ERROR** Transformer 1 is declared in the admittance form without resistances",
+        " ***ERROR** (N = -2, M = 0 in TRANSFORMERS:),", " ***ERROR** but TF_2WDG sets it up in the impedance form"},
+       "coupled.map",
+       "units_open.dta"},
       {" 888 0 0\n 3 0\n 6 0\n", " 888 0 0\n 3 0\n 6 6\n",
        {" **** WINDING NODE NUMBERS ARE NEGATIVE OR ARE BOTH 0 IN TRANSFORMER IN SUBSYSTEM #   1! ****",
         " **** EXECUTION TERMINATING  ****"}},
@@ -261,13 +273,13 @@ TEST(TransformerCase, BadSectionsEndTheRunWithTheirMessages) {
   for (const Row& r : rows) {
     Scratch s("xfmr_case_bad");
     const std::string dir = std::string(KORVA_TEST_CASES_DIR) + "/transformers/";
-    s.copy_in(dir + "ideal.map");
-    std::string page = slurp(dir + "units_ideal.dta");
+    s.copy_in(dir + r.map);
+    std::string page = slurp(dir + r.page);
     const std::size_t at = page.find(r.from);
     ASSERT_NE(at, std::string::npos);
     page.replace(at, r.from.size(), r.to);
-    std::ofstream(s.dir + "/units_ideal.dta") << page;
-    std::ofstream(s.dir + "/answers") << "0\n0\nideal.map\n1\n1\nrun\n0\n0\n";
+    std::ofstream(s.dir + "/" + r.page) << page;
+    std::ofstream(s.dir + "/answers") << "0\n0\n" << r.map << "\n1\n1\nrun\n0\n0\n";
     std::string console;
     EXPECT_EQ(run_alone(KORVA_TRANSFORMER_CASE, s.dir, "answers", console), 2000 % 256) << console;
     for (const std::string& l : r.lines) EXPECT_NE(console.find("\n" + l + "\n"), std::string::npos) << l << "\n" << console;

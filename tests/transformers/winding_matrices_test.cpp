@@ -1,8 +1,9 @@
-// Winding matrices of magnetic-circuit cores: symmetry for every core type,
-// a single-phase core against its magnetic circuit solved by hand, and the
-// edge cases of the inversion.
+// Winding matrices of magnetic-circuit cores: every core type against its
+// magnetic circuit solved in the test, a single-phase core against the
+// circuit solved by hand, and the edge cases of the inversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,27 +23,37 @@ struct Core {
 };
 constexpr Core kCores[] = {{0, 6, 15}, {1, 6, 17}, {2, 6, 19}, {3, 2, 5}, {4, 3, 7}, {5, 4, 9}};
 
-TEST(WindingMatrices, CompanionIsSymmetricForEveryCoreType) {
+// Every core type against its magnetic circuit, built from the core's
+// geometry and solved in the test: 2 G / DELT is the inverse winding
+// inductance matrix. Every branch has a permeance of its own and every
+// winding its turns, so a wrong incidence entry shows.
+TEST(WindingMatrices, EveryCoreTypeAgainstItsMagneticCircuit) {
   g_run = RunControl{};
   g_run.DELT = 50e-6;
   for (const Core& c : kCores) {
     std::vector<f64> perm(L, 0.0), turns(L, 0.0), volt(L, 0.0), flux(L, 0.0), g(L * L, 7.0), hist(L, 7.0);
-    for (int b = 1; b <= c.nb; ++b) perm[b - 1] = 1e-6 * (1.0 + 0.37 * b);
+    std::vector<f64> P(static_cast<std::size_t>(c.nb) + 1, 0.0), N(static_cast<std::size_t>(c.nw) + 1, 0.0);
+    for (int b = 1; b <= c.nb; ++b) P[b] = perm[b - 1] = 1e-6 * (1.0 + 0.37 * b + 0.05 * b * b);
     for (int w = 1; w <= c.nw; ++w) {
-      turns[w - 1] = 100.0 * w;
+      N[w] = turns[w - 1] = 100.0 * w + 7.0 * w * w;
       volt[w - 1] = 3.0 * w - 5.0;
       flux[w - 1] = 0.2 * w;
     }
+    ASSERT_EQ(xfmrtest::core_branches(c.type).size(), static_cast<std::size_t>(c.nb)) << c.type;
+    const std::vector<f64> G = xfmrtest::gamma_of_core(c.type, c.nw, P, N);
     int32 flag = 1;
     TRF_WMAT(perm.data(), turns.data(), volt.data(), flux.data(), c.nw, c.nb, g.data(), hist.data(), c.type, flag);
     EXPECT_EQ(flag, 0) << c.type;
+    f64 big = 0.0;
+    for (const f64 v : G) big = std::max(big, std::fabs(v));
     for (int i = 1; i <= L; ++i)
       for (int j = 1; j <= L; ++j) {
         if (i > c.nw || j > c.nw) {
           ASSERT_EQ(at(g, i, j), 0.0) << c.type;
           continue;
         }
-        EXPECT_NEAR(at(g, i, j), at(g, j, i), 1e-12 * std::fabs(at(g, i, i))) << c.type << " " << i << "," << j;
+        EXPECT_NEAR(2.0 * at(g, i, j) / g_run.DELT, G[static_cast<std::size_t>((i - 1) * c.nw + j - 1)], 1e-9 * big)
+            << "core type " << c.type << " " << i << "," << j;
       }
     for (int i = c.nw + 1; i <= L; ++i) EXPECT_EQ(hist[i - 1], 0.0);
     // hist = X (0.001 flux) + g volt with X = 2 g N / DELT: check against g.

@@ -159,6 +159,19 @@ bool read_float(Reader& r, const char* key, const char* text, float* f) {
   return true;
 }
 
+// A rating, which has no echo of its own: a text that is not wholly a
+// number is taken as far as it goes (0 when nothing fits), as any value,
+// and a warning line names the key and the text.
+bool read_rating(Reader& r, const char* key, const char* text, float* f) {
+  if (!read_float(r, key, text, f)) return false;
+  double d = 0.0;
+  const char* end = text;
+  QTX_ReadReal(text, &d, &end);
+  if (*end != '\0')
+    QTX_LogPrintf(r.log, "WARNING: %s value %s is not a number: read as %4.2f\n", key, text, static_cast<double>(*f));
+  return true;
+}
+
 void log_ratings(Reader& r) {
   const QtxParameters& p = r.b->par;
   QTX_LogPrintf(r.log, "VARtg: %4.2f\n", static_cast<double>(p.VARtg));
@@ -201,7 +214,7 @@ void star(Reader& r, const QtxKey& k, const char* value) {
   if (std::strcmp(key, "Version") == 0) {
     QTX_LogPrintf(r.log, "Configuration File: %s \n", value);
   } else if (std::strcmp(key, "VARtg") == 0) {
-    if (!read_float(r, key, value, &v)) return;
+    if (!read_rating(r, key, value, &v)) return;
     if (v > p.VARtg) {
       QTX_LogPrintf(r.log, "CAUTION: You can not set VARtg higher than : %4.2f\n", static_cast<double>(p.VARtg));
     } else {
@@ -209,7 +222,7 @@ void star(Reader& r, const QtxKey& k, const char* value) {
     }
   } else if (std::strcmp(key, "WRtg") == 0 || std::strcmp(key, "VArRtg") == 0 ||
              std::strcmp(key, "VArRtgQoD") == 0) {
-    if (!read_float(r, key, value, &v)) return;
+    if (!read_rating(r, key, value, &v)) return;
     if (v > p.VARtg) {
       QTX_LogPrintf(r.log, "CAUTION: You can not set %s higher than : %4.2f\n", key, static_cast<double>(p.VARtg));
     } else if (key[1] == 'R') {
@@ -220,11 +233,11 @@ void star(Reader& r, const QtxKey& k, const char* value) {
       p.VArRtgQoD = v;
     }
   } else if (std::strcmp(key, "VolRtg") == 0) {
-    if (!read_float(r, key, value, &v)) return;
+    if (!read_rating(r, key, value, &v)) return;
     p.VolRtg = v;
     p.VolRtgPk = p.VolRtg * std::sqrt(0.6666667f);
   } else if (std::strcmp(key, "AmpRtg") == 0) {
-    if (read_float(r, key, value, &v)) {
+    if (read_rating(r, key, value, &v)) {
       if (v > p.AmpRtg * 1.051f) {
         QTX_LogPrintf(r.log, "CAUTION: You can not set AmpRtg higher than : %4.2f\n", static_cast<double>(p.AmpRtg));
       } else {
@@ -384,7 +397,8 @@ struct KeyIndex {
 
 }  // namespace
 
-bool QTX_ReadReal(const char* text, double* value) {
+bool QTX_ReadReal(const char* text, double* value, const char** end) {
+  if (end != nullptr) *end = text;
   // Scan the longest prefix of the grammar into buf.
   char buf[1100];
   std::size_t n = 0;
@@ -415,6 +429,7 @@ bool QTX_ReadReal(const char* text, double* value) {
     }
   }
   buf[n] = '\0';
+  if (end != nullptr) *end = p;
   const double d = strtod_l(buf, nullptr, c_locale());
   if (std::isinf(d)) return false;
   *value = d;

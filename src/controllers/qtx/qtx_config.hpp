@@ -55,8 +55,9 @@ void ZUR_QTX_ReadCfgFile(int32_t n, QtxInstanceBlock* block);
 // Reads the decimal number at the start of text as the file format has it
 // (optional sign, digits with an optional point, optional exponent; no hex,
 // no "inf" or "nan"). Returns false when the text overflows a double; a
-// text without a number gives 0.
-bool QTX_ReadReal(const char* text, double* value);
+// text without a number gives 0. *end, when asked for, is where the number
+// ends (text itself when there is none).
+bool QTX_ReadReal(const char* text, double* value, const char** end = nullptr);
 // Integer text (optional sign, digits; stops at the first non-digit). False
 // when the digits exceed 64 bits.
 bool QTX_ReadInt(const char* text, int64_t* value);

@@ -1,7 +1,10 @@
 // The instance wrapper: heap instances, the reload schedule and the warm-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "controllers/mardo/frame/mardo_frame.hpp"
 #include "mardo_test_support.hpp"
@@ -143,7 +146,10 @@ int open_fds() {
   return n;
 }
 
-TEST_F(MardoWrapper, ReopeningTheLogClosesThePreviousFile) {
+// Each opening of the log closes the previous file; one within the same
+// second (the same file name) goes on in the open file, so the banner and
+// "Init done" of the first opening stay in the log.
+TEST_F(MardoWrapper, ReopeningTheLogClosesThePreviousFileOrGoesOnInIt) {
   MardoWrapOut out{};
   const int before = open_fds();
   for (int k = 0; k < 3; ++k) {
@@ -157,6 +163,25 @@ TEST_F(MardoWrapper, ReopeningTheLogClosesThePreviousFile) {
   EXPECT_EQ(open_fds(), before + 1);
   mrd_Mardo_Terminate();
   EXPECT_EQ(open_fds(), before);
+  // The logs in the order of their names (their time stamps): the first
+  // holds the set-up, and the three openings each asked for the initial
+  // configuration read.
+  std::vector<std::filesystem::path> logs;
+  for (const auto& e : std::filesystem::directory_iterator(work_dir()))
+    if (e.path().filename().string().rfind("Mardo_Log_21_", 0) == 0) logs.push_back(e.path());
+  std::sort(logs.begin(), logs.end());
+  ASSERT_FALSE(logs.empty());
+  ASSERT_LE(logs.size(), 3u);
+  const std::string first = read_file(logs.front());
+  EXPECT_EQ(first.rfind("******************************\n", 0), 0u) << first;
+  EXPECT_NE(first.find("Pelra ID: 21\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("Init done\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("Set Model done\n"), std::string::npos) << first;
+  std::string all;
+  for (const auto& l : logs) all += read_file(l);
+  std::size_t reads = 0;
+  for (std::size_t p = all.find("Opening "); p != std::string::npos; p = all.find("Opening ", p + 1)) ++reads;
+  EXPECT_EQ(reads, 3u) << all;
 }
 
 TEST_F(MardoWrapper, LogThatCannotBeOpenedGoesToStandardOutput) {

@@ -229,6 +229,24 @@ const FormatCase kFormatCases[] = {
        EXPECT_EQ(b->par.HzCtl_Hi1LimTm, 1000);
        EXPECT_EQ(b->par.DcDsch_Hz, 100);
      }},
+    // The ratings have no echo: a text that is not wholly a number is taken
+    // as far as it goes, and a warning names the key and the text.
+    {"ratings that are not numbers", "VolRtg volts\nAmpRtg 1e\nVArRtgQoD -\nVArRtg 2.5kVA\nWRtg 1.5\nVARtg abc\n",
+     "WARNING: VolRtg value volts is not a number: read as 0.00\n"
+     "WARNING: AmpRtg value 1e is not a number: read as 1.00\n"
+     "WARNING: VArRtgQoD value - is not a number: read as 0.00\n"
+     "WARNING: VArRtg value 2.5kVA is not a number: read as 2.50\n"
+     "WARNING: VARtg value abc is not a number: read as 0.00\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr,
+     [](const QtxInstanceBlock* b) {
+       EXPECT_EQ(b->par.VolRtg, 0.0f);
+       EXPECT_EQ(b->par.VolRtgPk, 0.0f);
+       EXPECT_EQ(b->par.AmpRtg, 1.0f);
+       EXPECT_EQ(b->par.VArRtgQoD, 0.0f);
+       EXPECT_EQ(b->par.VArRtg, 2.5f);
+       EXPECT_EQ(b->par.WRtg, 1.5f);
+       EXPECT_EQ(b->par.VARtg, 0.0f);
+     }},
     {"no hex, inf or nan", "WGraRecon 0x10\nWGraStr inf\nAmpGra nan\n",
      "WGraRecon: 0.00\nWGraStr: 0.00\nAmpGra: 0.00000\nDcDc_DcWattRtg: 600.0000\n", nullptr, nullptr},
 };

@@ -28,7 +28,9 @@ std::array<std::uint32_t, kMaxInstances> MardoInstanceKeys{};
 std::array<std::unique_ptr<MardoInstanceBlock>, kMaxInstances> MardoInstanceArray;
 
 // This process's open log files; handle h >= 2 stands for entry h - 2.
+// g_log_names holds each one's file name.
 std::vector<std::FILE*> g_log_files;
+std::vector<std::string> g_log_names;
 
 // A number that tells this process's log handles from those of a block
 // restored from another process's storage.
@@ -59,18 +61,21 @@ void closeBlockLog(MardoInstanceBlock* b) {
   if (k < g_log_files.size() && g_log_files[k] != nullptr) {
     std::fclose(g_log_files[k]);
     g_log_files[k] = nullptr;
+    g_log_names[k].clear();
   }
   b->Log = kLogNone;
 }
 
-std::int32_t registerLog(std::FILE* f) {
+std::int32_t registerLog(std::FILE* f, const std::string& name) {
   for (std::size_t k = 0; k < g_log_files.size(); ++k) {
     if (g_log_files[k] == nullptr) {
       g_log_files[k] = f;
+      g_log_names[k] = name;
       return static_cast<std::int32_t>(k + 2);
     }
   }
   g_log_files.push_back(f);
+  g_log_names.push_back(name);
   return static_cast<std::int32_t>(g_log_files.size() + 1);
 }
 
@@ -93,18 +98,27 @@ std::tm localNow() {
 }
 
 void openLog(MardoInstanceBlock* b, const MardoWrapPar* par, std::uint32_t id) {
-  closeBlockLog(b);
-  b->Log = kLogStdout;
+  std::string name;
   if (par->LogToFile != 0) {
     const std::tm t = localNow();
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &t);
-    const std::string name = par->LogDir + "/Mardo_Log_" + std::to_string(id) + "_" + stamp + ".log";
+    name = par->LogDir + "/Mardo_Log_" + std::to_string(id) + "_" + stamp + ".log";
+  }
+  // A second opening within the same second names the file that is open:
+  // the log goes on in it instead of truncating it.
+  const bool same = !name.empty() && b->Log >= 2 && b->LogEpoch == processEpoch() && logStream(b->Log) != nullptr &&
+                    g_log_names[static_cast<std::size_t>(b->Log - 2)] == name;
+  if (!same) {
+    closeBlockLog(b);
+    b->Log = kLogStdout;
+  }
+  if (!name.empty() && !same) {
     std::FILE* f = std::fopen(name.c_str(), "w");
     if (f == nullptr) {
       textio::error_write("Mardo controller: cannot open the log file " + name + "; logging to standard output\n");
     } else {
-      b->Log = registerLog(f);
+      b->Log = registerLog(f, name);
       b->LogEpoch = processEpoch();
     }
   }
