@@ -14,8 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -77,6 +79,26 @@ void BM_PrintStep(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
+// The floor the print step is measured against: one std::to_chars call per
+// value (scientific, 14 significant digits, the digits a G23.14 field shows)
+// into a buffer, over the same values as BM_PrintStep.
+void BM_ToCharsLoop(benchmark::State& state) {
+  const auto n = static_cast<int32>(state.range(0));
+  std::vector<f64> v(static_cast<std::size_t>(n) + 1);
+  char buf[32];
+  long long step = 0;
+  for (auto _ : state) {
+    ++step;
+    for (int32 k = 1; k <= n; ++k) v[k] = (k % 7 == 0 ? 1e-5 : 1.0) * (0.37 * k + 1e-3 * static_cast<f64>(step));
+    for (int32 k = 0; k <= n; ++k) {
+      const auto r = std::to_chars(buf, buf + sizeof buf, v[k], std::chars_format::scientific, 13);
+      benchmark::DoNotOptimize(r.ptr);
+      benchmark::DoNotOptimize(buf);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 #ifdef KORVA_BENCH_RECORD_LIB
 void BM_RecordAddSample(benchmark::State& state) {
   const auto n = static_cast<int32>(state.range(0));
@@ -115,6 +137,7 @@ void BM_RecordAddSample(benchmark::State& state) {
 }  // namespace korva
 
 BENCHMARK(korva::BM_PrintStep)->Arg(200);
+BENCHMARK(korva::BM_ToCharsLoop)->Arg(200);
 #ifdef KORVA_BENCH_RECORD_LIB
 BENCHMARK(korva::BM_RecordAddSample)->Arg(200);
 #endif
