@@ -1,10 +1,11 @@
 // Edit descriptors: Iw[.m], Fw.d, Ew.d[Ee], ESw.d, Gw.d[Ee], Aw, Lw, nX.
 //
-// The decimal digits come from std::to_chars, which does not look at the C
-// locale, so a number is written the same under every locale. Rounding to the
-// digits a field shows is done here, on the exact decimal value of the
-// double, with halves rounded away from zero (2.5 in F3.0 gives "3.", 0.125 in
-// F4.2 gives "0.13").
+// A field rounds the exact decimal value of the double to the digits it
+// shows, halves away from zero (2.5 in F3.0 gives "3.", 0.125 in F4.2 gives
+// "0.13"), and takes those digits once: in integer arithmetic for the usual
+// magnitudes, else from one std::to_chars call (which does not look at the C
+// locale, so a number is written the same under every locale) with an exact
+// half settled from the binary value.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
