@@ -2,6 +2,7 @@
 // and the whole controller call through the entry.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -56,5 +57,32 @@ void BM_MardoEntryCall(benchmark::State& state) {
   korva::textio::set_console_capture(nullptr);
 }
 BENCHMARK(BM_MardoEntryCall);
+
+// The same call with the state buffer at an odd word of the caller's
+// storage (4 bytes past an 8-byte boundary), as the case's integer storage
+// may place it.
+void BM_MardoEntryCallOddWord(benchmark::State& state) {
+  std::vector<std::int32_t> stori(100004, 0);
+  std::int32_t* buf = stori.data();
+  while (reinterpret_cast<std::uintptr_t>(buf) % 8 != 4) ++buf;
+  std::vector<double> in(100, 0.0), out(48, 0.0);
+  in[20] = 500.0;
+  in[22] = 400.0;
+  in[40] = 600.0;
+  std::string sink;
+  korva::textio::set_console_capture(&sink);
+  double par[6] = {999, 0, 1, 0.0, 0.0, 0.04};
+  for (int k = 0; k < 13; ++k) {  // past the warm-up
+    mrd_Mardo_CInterface(par, in.data(), out.data(), 0, buf);
+    par[2] = 0;
+    par[3] += 0.04;
+  }
+  for (auto _ : state) {
+    mrd_Mardo_CInterface(par, in.data(), out.data(), 0, buf);
+    benchmark::DoNotOptimize(out[9]);
+  }
+  korva::textio::set_console_capture(nullptr);
+}
+BENCHMARK(BM_MardoEntryCallOddWord);
 
 }  // namespace

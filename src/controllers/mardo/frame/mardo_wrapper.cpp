@@ -460,7 +460,7 @@ MardoInstanceBlock* mrd_Mardo_Wrapper(const MardoWrapIn* in, MardoWrapOut* out, 
     MardoLogFile = blockLog(b);
     writeBanner(id);
     for (int j = 0; j < 5; ++j) {
-      b->ReloadTime[j] = 1e9;
+      b->ReloadTime[j].set(1e9);
       b->ReloadFile[j] = 0;
       b->ReloadDone[j] = 0;
     }
@@ -480,7 +480,7 @@ MardoInstanceBlock* mrd_Mardo_Wrapper(const MardoWrapIn* in, MardoWrapOut* out, 
     MardoLogFile = blockLog(b);
   }
   for (int j = 0; j < 5; ++j) {
-    if (in->Time >= b->ReloadTime[j] && b->ReloadDone[j] == 0) {
+    if (in->Time >= b->ReloadTime[j].get() && b->ReloadDone[j] == 0) {
       b->ReloadDone[j] = 1;
       par->AddCfgRequest = 1;
       par->CfgFileNo = b->ReloadFile[j];
