@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "network/network.hpp"
@@ -209,9 +210,27 @@ void ITRIANG(int32 ss) {
           for (std::size_t k = k0; k < k1; ++k) col[k] = 0.0;
         });
       }
-      for (int32 j = 1; j <= nn; ++j)
-        for (int32 r = mx; r <= nn; ++r)
-          if (S(r, j) != 0) Tat(r, j) = -G(r, j);
+      // The structural entries of rows mx..nn, column by column; runs of
+      // eight unset pattern bytes are passed over at once.
+      const std::size_t len = static_cast<std::size_t>(nn - mx + 1);
+      for (int32 j = 1; j <= nn; ++j) {
+        const blogical* sc = &S(mx, j);
+        const f64* gc = &G(mx, j);
+        f64* tc = &Tat(mx, j);
+        std::size_t k = 0;
+        while (k < len) {
+          if (k + 8 <= len) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, sc + k, sizeof w);
+            if (w == 0) {
+              k += 8;
+              continue;
+            }
+          }
+          if (sc[k] != 0) tc[k] = -gc[k];
+          ++k;
+        }
+      }
     } else {
       // A kept pattern has nothing outside the stored positions: the load
       // and the refactorisation skip their search for such entries.
