@@ -298,10 +298,40 @@ void ITRIANG(int32 ss) {
       const bool symbolic = g_solve.TriangCount(ss) == 0 || is_true(g_nodes.IdealSubsystem(ss)) || grown;
       if (symbolic) {
         // Symbolic pass: the index lists and the fill-in of every row.
+        //
+        // The rows of F are scanned across its columns. Each row's lowest and
+        // highest set column are found first, in one pass down the columns,
+        // and kept in lf and ll of the rows the pass has not reached (a row's
+        // own list positions replace them when it gets there); the fill-in
+        // widens them. The row scans then look only between them.
+        for (int32 r = 1; r <= N; ++r) {
+          lf[r] = N + 1;
+          ll[r] = 0;
+        }
+        for (int32 j = 1; j <= N; ++j) {
+          const blogical* fc = &F(1, j);
+          int32 r = 0;
+          while (r < N) {
+            if (r + 8 <= N) {
+              std::uint64_t w = 0;
+              std::memcpy(&w, fc + r, sizeof w);
+              if (w == 0) {
+                r += 8;
+                continue;
+              }
+            }
+            if (fc[r] != 0) {
+              if (lf[r + 1] > j) lf[r + 1] = j;
+              ll[r + 1] = j;  // the columns come in rising order
+            }
+            ++r;
+          }
+        }
         int32 pu = 0, pl = 0;
         for (int32 i = 1; i <= N; ++i) {
+          const int32 lo = lf[i], hi = ll[i];  // the set columns of row i lie in lo..hi
           uf[i] = L;
-          for (int32 j = i + 1; j <= N; ++j) {
+          for (int32 j = i + 1 > lo ? i + 1 : lo; j <= hi; ++j) {
             if (F(i, j) == 0) continue;
             ++pu;
             if (pu <= L) {
@@ -312,7 +342,7 @@ void ITRIANG(int32 ss) {
           ul[i] = pu;
           if (uf[i] == L) uf[i] = pu + 1;
           lf[i] = L;
-          for (int32 j = 1; j <= i - 1; ++j) {
+          for (int32 j = lo, top = i - 1 < hi ? i - 1 : hi; j <= top; ++j) {
             if (F(i, j) == 0) continue;
             ++pl;
             if (pl <= L) {
@@ -323,10 +353,19 @@ void ITRIANG(int32 ss) {
           ll[i] = pl;
           if (lf[i] == L) lf[i] = pl + 1;
           if (i < N) {
-            for (int32 k = 1; k <= i; ++k) {
+            // Fill-in of row i + 1 lands to the right of the column k that
+            // makes it: the scan's lower end stands, its upper end may grow.
+            int32& lo1 = lf[i + 1];
+            int32& hi1 = ll[i + 1];
+            for (int32 k = lo1; k <= i && k <= hi1; ++k) {
               if (F(i + 1, k) == 0) continue;
               const int32 last = ul[k] < L ? ul[k] : L;
-              for (int32 p = uf[k]; p <= last; ++p) F(i + 1, uc[p]) = static_cast<blogical>(-1);
+              for (int32 p = uf[k]; p <= last; ++p) {
+                const int32 c = uc[p];
+                F(i + 1, c) = static_cast<blogical>(-1);
+                if (c < lo1) lo1 = c;
+                if (c > hi1) hi1 = c;
+              }
             }
           }
         }
