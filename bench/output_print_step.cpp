@@ -1,7 +1,10 @@
 // One print step of the output-channel files: the output time and 200
 // channel values written as G23.14 fields, ten to a record, into 20 ".out"
 // files (OUTPUTFILE mode 3). The files are written into a temporary folder
-// that is removed afterwards.
+// that is removed afterwards. BM_ToCharsLoop is the floor it is measured
+// against: one std::to_chars call a value. Figures (Release, shared machine,
+// lowest of five): about 14 us per print step (68 ns a value, the writes to
+// the files included), 1.1 x the floor's 12 us.
 //
 // BM_RecordAddSample: the same print step with "-outtype bin", the record
 // output writer's AddSample for 200 channels, appending through the test
@@ -9,8 +12,7 @@
 // without it). AddSample itself looks the channel up by index and makes two
 // library calls; it neither allocates nor touches a text. Figure (Release,
 // shared machine): about 11 us per print step of 200 channels (56 ns a
-// channel, the test library's append included), against about 65 us for
-// the text files.
+// channel, the test library's append included).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
