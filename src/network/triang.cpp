@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "network/network.hpp"
@@ -210,26 +209,14 @@ void ITRIANG(int32 ss) {
           for (std::size_t k = k0; k < k1; ++k) col[k] = 0.0;
         });
       }
-      // The structural entries of rows mx..nn, column by column; runs of
-      // eight unset pattern bytes are passed over at once.
-      const std::size_t len = static_cast<std::size_t>(nn - mx + 1);
+      // The structural entries of rows mx..nn, column by column.
+      const int32 len = nn - mx + 1;
       for (int32 j = 1; j <= nn; ++j) {
         const blogical* sc = &S(mx, j);
         const f64* gc = &G(mx, j);
         f64* tc = &Tat(mx, j);
-        std::size_t k = 0;
-        while (k < len) {
-          if (k + 8 <= len) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, sc + k, sizeof w);
-            if (w == 0) {
-              k += 8;
-              continue;
-            }
-          }
-          if (sc[k] != 0) tc[k] = -gc[k];
-          ++k;
-        }
+        for (int32 k = pattern_ops::next_set(sc, 0, len); k < len; k = pattern_ops::next_set(sc, k + 1, len))
+          tc[k] = -gc[k];
       }
     } else {
       // A kept pattern has nothing outside the stored positions: the load
@@ -310,21 +297,9 @@ void ITRIANG(int32 ss) {
         }
         for (int32 j = 1; j <= N; ++j) {
           const blogical* fc = &F(1, j);
-          int32 r = 0;
-          while (r < N) {
-            if (r + 8 <= N) {
-              std::uint64_t w = 0;
-              std::memcpy(&w, fc + r, sizeof w);
-              if (w == 0) {
-                r += 8;
-                continue;
-              }
-            }
-            if (fc[r] != 0) {
-              if (lf[r + 1] > j) lf[r + 1] = j;
-              ll[r + 1] = j;  // the columns come in rising order
-            }
-            ++r;
+          for (int32 r = pattern_ops::next_set(fc, 0, N); r < N; r = pattern_ops::next_set(fc, r + 1, N)) {
+            if (lf[r + 1] > j) lf[r + 1] = j;
+            ll[r + 1] = j;  // the columns come in rising order
           }
         }
         int32 pu = 0, pl = 0;
