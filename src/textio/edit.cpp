@@ -165,7 +165,7 @@ constexpr std::uint64_t kPow10[20] = {1ULL,
 
 __extension__ typedef unsigned __int128 u128;
 
-// The usual case of the fields (up to 19 digits of a normal double from
+// The usual case of the fields (up to 18 digits of a normal double from
 // about 10^(count - 28) up to 10^count) in exact integer arithmetic: with
 // a = m x 2^E and s = count - 1 - floor(log10 a), a x 10^s = m x 5^s x 2^(E + s)
 // lies in [10^(count - 1), 10^count); m x 5^s (s <= 27) is an exact 128-bit
@@ -175,11 +175,11 @@ bool round_significant_exact(double a, int count, Digits& dg) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &a, sizeof bits);
   const int be = static_cast<int>(bits >> 52) & 0x7ff;
-  if (be == 0 || count > 19) return false;
+  if (be == 0 || count > 18) return false;  // 10 x 10^18 stays below 2^64
   const std::uint64_t m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
   const int E = be - 1075;  // a = m x 2^E, 2^52 <= m < 2^53
-  // floor(log10 a) is floor((E + 52) log10 2) or one more; 78913 / 2^18 is
-  // log10 2 to within 3e-7, exact enough over the exponents taken here.
+  // floor(log10 a) is floor((E + 52) log10 2) or one more; the product with
+  // 78913 / 2^18 gives that floor exactly for every exponent of a double.
   int k = ((E + 52) * 78913) >> 18;
   for (int pass = 0; pass < 2; ++pass) {
     const int s = count - 1 - k;
