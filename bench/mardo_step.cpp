@@ -3,6 +3,7 @@
 // controller call through the entry.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -90,11 +91,10 @@ void BM_MardoStepRoad(benchmark::State& state) {
 }
 BENCHMARK(BM_MardoStepRoad);
 
-// One controller call through the entry: the copy of the state block in and
-// out of the caller's storage, the input mapping, one model step and the
-// output record.
-void BM_MardoEntryCall(benchmark::State& state) {
-  std::vector<std::int32_t> stori(100000, 0);
+// Controller calls through the entry on the state buffer at words: the
+// input mapping, one model step and the output record, the instance's block
+// worked on in place in the caller's storage.
+void entry_calls(benchmark::State& state, std::int32_t* words) {
   std::vector<double> in(100, 0.0), out(48, 0.0);
   in[20] = 500.0;
   in[22] = 400.0;
@@ -103,16 +103,33 @@ void BM_MardoEntryCall(benchmark::State& state) {
   korva::textio::set_console_capture(&sink);
   double par[6] = {999, 0, 1, 0.0, 0.0, 0.04};
   for (int k = 0; k < 13; ++k) {  // past the warm-up
-    mrd_Mardo_CInterface(par, in.data(), out.data(), 0, stori.data());
+    mrd_Mardo_CInterface(par, in.data(), out.data(), 0, words);
     par[2] = 0;
     par[3] += 0.04;
   }
   for (auto _ : state) {
-    mrd_Mardo_CInterface(par, in.data(), out.data(), 0, stori.data());
+    mrd_Mardo_CInterface(par, in.data(), out.data(), 0, words);
     benchmark::DoNotOptimize(out[9]);
   }
   korva::textio::set_console_capture(nullptr);
 }
+
+// One controller call through the entry.
+void BM_MardoEntryCall(benchmark::State& state) {
+  std::vector<std::int32_t> stori(100000, 0);
+  entry_calls(state, stori.data());
+}
 BENCHMARK(BM_MardoEntryCall);
+
+// The same call with the state buffer at an odd word of the caller's
+// storage (4 bytes past an 8-byte boundary), as the case's integer storage
+// may place it.
+void BM_MardoEntryCallOddWord(benchmark::State& state) {
+  std::vector<std::int32_t> stori(100004, 0);
+  std::int32_t* buf = stori.data();
+  while (reinterpret_cast<std::uintptr_t>(buf) % 8 != 4) ++buf;
+  entry_calls(state, buf);
+}
+BENCHMARK(BM_MardoEntryCallOddWord);
 
 }  // namespace

@@ -1,7 +1,10 @@
 // One print step of the output-channel files: the output time and 200
 // channel values written as G23.14 fields, ten to a record, into 20 ".out"
 // files (OUTPUTFILE mode 3). The files are written into a temporary folder
-// that is removed afterwards.
+// that is removed afterwards. BM_ToCharsLoop is the floor it is measured
+// against: one std::to_chars call a value. Figures (Release, shared machine,
+// lowest of five): about 14 us per print step (68 ns a value, the writes to
+// the files included), 1.1 x the floor's 12 us.
 //
 // BM_RecordAddSample: the same print step with "-outtype bin", the record
 // output writer's AddSample for 200 channels, appending through the test
@@ -9,13 +12,14 @@
 // without it). AddSample itself looks the channel up by index and makes two
 // library calls; it neither allocates nor touches a text. Figure (Release,
 // shared machine): about 11 us per print step of 200 channels (56 ns a
-// channel, the test library's append included), against about 65 us for
-// the text files.
+// channel, the test library's append included).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -77,6 +81,26 @@ void BM_PrintStep(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
+// The floor the print step is measured against: one std::to_chars call per
+// value (scientific, 14 significant digits, the digits a G23.14 field shows)
+// into a buffer, over the same values as BM_PrintStep.
+void BM_ToCharsLoop(benchmark::State& state) {
+  const auto n = static_cast<int32>(state.range(0));
+  std::vector<f64> v(static_cast<std::size_t>(n) + 1);
+  char buf[32];
+  long long step = 0;
+  for (auto _ : state) {
+    ++step;
+    for (int32 k = 1; k <= n; ++k) v[k] = (k % 7 == 0 ? 1e-5 : 1.0) * (0.37 * k + 1e-3 * static_cast<f64>(step));
+    for (int32 k = 0; k <= n; ++k) {
+      const auto r = std::to_chars(buf, buf + sizeof buf, v[k], std::chars_format::scientific, 13);
+      benchmark::DoNotOptimize(r.ptr);
+      benchmark::DoNotOptimize(buf);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 #ifdef KORVA_BENCH_RECORD_LIB
 void BM_RecordAddSample(benchmark::State& state) {
   const auto n = static_cast<int32>(state.range(0));
@@ -115,6 +139,7 @@ void BM_RecordAddSample(benchmark::State& state) {
 }  // namespace korva
 
 BENCHMARK(korva::BM_PrintStep)->Arg(200);
+BENCHMARK(korva::BM_ToCharsLoop)->Arg(200);
 #ifdef KORVA_BENCH_RECORD_LIB
 BENCHMARK(korva::BM_RecordAddSample)->Arg(200);
 #endif

@@ -1,6 +1,6 @@
 // A whole run as a user makes it: the network probe case (every node voltage
 // and branch current a channel, up to 9990, written to the ".out" files every
-// millisecond of simulated time)
+// millisecond of simulated time, or every step)
 // on the ladder and the grid of networks.hpp, given by a map file and one page
 // file, run as a process. Each network runs twice, to two finish times; the
 // CPU time of the process (user + system) at both gives the cost per step of
@@ -44,8 +44,9 @@ std::string type_word(const NetBranch& b) {
 }
 
 // Writes the case of net into dir: "run.map" and "run.dta", with the
-// solution method chosen by sparse.
-void write_case(const fs::path& dir, const NetList& net, bool sparse) {
+// solution method chosen by sparse; every_step prints every time step
+// instead of every millisecond.
+void write_case(const fs::path& dir, const NetList& net, bool sparse, bool every_step) {
   fs::create_directories(dir);
   const int32 nb = static_cast<int32>(net.branches.size());
   const int32 channels = std::min(net.nodes + nb, kMaxChannels);
@@ -54,7 +55,7 @@ void write_case(const fs::path& dir, const NetList& net, bool sparse) {
     m << "DIMENSIONS:\n NODES = " << net.nodes << "\n SUBSYS = 1\n BRANCHES = " << nb + 2
       << "\n NNODES = " << net.nodes + 10 << "\n PGBS = " << channels
       << "\n SPARSITY = " << net.nodes * (net_bandwidth(net) + 1) + 10 << "\n";
-    m << "PARAMETERS:\n TITLE = '" << net.name << "'\n TIME_STEP = 10e-6\n PRINT_STEP = 1e-3\n";
+    m << "PARAMETERS:\n TITLE = '" << net.name << "'\n TIME_STEP = 10e-6\n PRINT_STEP = " << (every_step ? "10e-6" : "1e-3") << "\n";
     m << " FINISH_TIME = FINISH\n";
     if (sparse) m << " USE_SPARSE = YES\n SPARSE_LIMIT = 0\n";
     m << "SUBSYSDIM:\n 1 " << net.nodes << "\nMAP: run.dta\n 1 " << net.nodes;
@@ -119,19 +120,21 @@ RunCost run_case(const fs::path& dir, f64 finish) {
   return {sec(ru.ru_utime) + sec(ru.ru_stime), static_cast<f64>(ru.ru_maxrss) / 1024.0};
 }
 
-// Finish times of the two runs: a few steps, and 20 ms (2000 steps).
-constexpr int32 kShortSteps = 10;
+// Finish times of the two runs: one print step (1 ms, 100 steps: a finish
+// time before the first print time is moved up to it), and 20 ms (2000 steps).
+constexpr int32 kShortSteps = 100;
 constexpr int32 kLongSteps = 2000;
 
-void BM_WholeRun(benchmark::State& state, bool sparse) {
+void BM_WholeRun(benchmark::State& state, bool sparse, bool every_step) {
   if (std::string(KORVA_PROBE_CASE).empty()) {
     state.SkipWithError("the probe case is built with the tests");
     return;
   }
   const auto id = static_cast<int32>(state.range(0));
   const NetList net = id > 0 ? ladder_net(id) : grid_net(-id, -id);
-  const fs::path dir = fs::path(KORVA_BENCH_DIR) / "whole_run" / (net.name + (sparse ? "_sparse" : "_dense"));
-  write_case(dir, net, sparse);
+  const fs::path dir = fs::path(KORVA_BENCH_DIR) / "whole_run" /
+                       (net.name + (sparse ? "_sparse" : "_dense") + (every_step ? "_every_step" : ""));
+  write_case(dir, net, sparse, every_step);
   f64 t_short = 0.0, t_long = 0.0, peak = 0.0;
   int64_t runs = 0;
   for (auto _ : state) {
@@ -149,16 +152,18 @@ void BM_WholeRun(benchmark::State& state, bool sparse) {
   t_short /= static_cast<f64>(runs);
   t_long /= static_cast<f64>(runs);
   const f64 per_step = (t_long - t_short) / (kLongSteps - kShortSteps);
-  state.counters["cpu_s_10_steps"] = t_short;
+  state.counters["cpu_s_100_steps"] = t_short;
   state.counters["cpu_s_2000_steps"] = t_long;
   state.counters["us_per_step"] = per_step * 1e6;
   state.counters["setup_ms"] = (t_short - kShortSteps * per_step) * 1e3;
   state.counters["peak_MB"] = peak;
-  state.SetLabel(net.name + (sparse ? " sparse" : " dense"));
+  state.SetLabel(net.name + (sparse ? " sparse" : " dense") + (every_step ? ", every step printed" : ""));
 }
 
-BENCHMARK_CAPTURE(BM_WholeRun, dense, false)->Arg(1000)->Arg(-100)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WholeRun, sparse, true)->Arg(1000)->Arg(-100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, dense, false, false)->Arg(1000)->Arg(-100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, sparse, true, false)->Arg(1000)->Arg(-100)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The ladder with every step printed: the channel output at the network's pace.
+BENCHMARK_CAPTURE(BM_WholeRun, dense_every_step, false, true)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korva::test

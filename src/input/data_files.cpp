@@ -165,12 +165,23 @@ void GOTONEXTKEY() {
 
 // -------------------------------------------------------- word functions ---
 
-std::string FIRSTWORD(std::string_view line) {
-  const std::string t = text72(line);
-  std::size_t s = 0, e = 0;
-  word_at(t, 0, s, e);
-  return text72(t.substr(s, e - s + 1));
+std::string_view first_word_view(std::string_view line) {
+  // As word_at from column 0 over the line cut or padded to 72 columns:
+  // the columns past the line's end are blanks.
+  const std::size_t n = line.size() < kRecordWidth ? line.size() : kRecordWidth;
+  std::size_t s = 0;
+  while (s < n && in_skip_set(line[s])) ++s;
+  if (s == n) {
+    // Nothing but blanks and quotes: the word is the last column, a blank
+    // unless the line fills it.
+    return n == kRecordWidth ? line.substr(kRecordWidth - 1, 1) : std::string_view(" ");
+  }
+  std::size_t e = s + 1;
+  while (e < n && !ends_word(line[e])) ++e;
+  return line.substr(s, e - s);
 }
+
+std::string FIRSTWORD(std::string_view line) { return text72(first_word_view(line)); }
 
 std::string SECONDWORD(std::string_view line) {
   const std::string t = text72(line);
@@ -196,6 +207,10 @@ std::string INCFNAME(std::string_view line) {
 bool ISKEYLINE(std::string_view word) {
   const std::string t = text72(word);
   return t[0] == '{' || t[0] == '}' || t.find(':') != std::string::npos;
+}
+
+bool is_key_word(std::string_view word) {
+  return !word.empty() && (word[0] == '{' || word[0] == '}' || word.find(':') != std::string_view::npos);
 }
 
 std::string AFTEREQUALS(std::string_view line) {

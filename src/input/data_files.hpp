@@ -52,9 +52,14 @@ void GOTONEXTKEY();
 
 // Word functions; every result is 72 characters, blank-padded.
 std::string FIRSTWORD(std::string_view line);
+// The word FIRSTWORD gives, without its blank padding: a view into line (a
+// single blank for a blank line). For the per-line tests of the readers.
+std::string_view first_word_view(std::string_view line);
 std::string SECONDWORD(std::string_view line);
 std::string INCFNAME(std::string_view line);
 bool ISKEYLINE(std::string_view word);
+// ISKEYLINE of a word as first_word_view gives it.
+bool is_key_word(std::string_view word);
 std::string AFTEREQUALS(std::string_view line);
 void SKIPCMNT(int32 unit);
 void GET_FNAME(std::string_view line, std::string& name);

@@ -51,7 +51,7 @@ void SnapWriter::append_int(long long v) {
 }
 
 void SnapWriter::append_real(f64 v) {
-  buf_ += tio::fmt_G(v, 24, 16, 3);
+  tio::append_G(buf_, v, 24, 16, 3);
   buf_ += ' ';
 }
 

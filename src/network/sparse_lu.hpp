@@ -37,6 +37,25 @@ inline int32 count_set(const blogical* p, int32 len) {
   return n;
 }
 
+// The first set entry of p[from..len-1], or len when there is none: unset
+// entries are passed over eight at a time.
+inline int32 next_set(const blogical* p, int32 from, int32 len) {
+  int32 k = from;
+  while (k < len) {
+    if (k + 8 <= len) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, p + k, sizeof w);
+      if (w == 0) {
+        k += 8;
+        continue;
+      }
+    }
+    if (p[k] != 0) return k;
+    ++k;
+  }
+  return len;
+}
+
 // dst[0..len-1] := src[0..len-1]; true when src had an entry set where dst
 // had none.
 inline bool copy_detect_new(const blogical* src, blogical* dst, int32 len) {

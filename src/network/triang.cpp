@@ -209,9 +209,15 @@ void ITRIANG(int32 ss) {
           for (std::size_t k = k0; k < k1; ++k) col[k] = 0.0;
         });
       }
-      for (int32 j = 1; j <= nn; ++j)
-        for (int32 r = mx; r <= nn; ++r)
-          if (S(r, j) != 0) Tat(r, j) = -G(r, j);
+      // The structural entries of rows mx..nn, column by column.
+      const int32 len = nn - mx + 1;
+      for (int32 j = 1; j <= nn; ++j) {
+        const blogical* sc = &S(mx, j);
+        const f64* gc = &G(mx, j);
+        f64* tc = &Tat(mx, j);
+        for (int32 k = pattern_ops::next_set(sc, 0, len); k < len; k = pattern_ops::next_set(sc, k + 1, len))
+          tc[k] = -gc[k];
+      }
     } else {
       // A kept pattern has nothing outside the stored positions: the load
       // and the refactorisation skip their search for such entries.
@@ -279,10 +285,28 @@ void ITRIANG(int32 ss) {
       const bool symbolic = g_solve.TriangCount(ss) == 0 || is_true(g_nodes.IdealSubsystem(ss)) || grown;
       if (symbolic) {
         // Symbolic pass: the index lists and the fill-in of every row.
+        //
+        // The rows of F are scanned across its columns. Each row's lowest and
+        // highest set column are found first, in one pass down the columns,
+        // and kept in lf and ll of the rows the pass has not reached (a row's
+        // own list positions replace them when it gets there); the fill-in
+        // widens them. The row scans then look only between them.
+        for (int32 r = 1; r <= N; ++r) {
+          lf[r] = N + 1;
+          ll[r] = 0;
+        }
+        for (int32 j = 1; j <= N; ++j) {
+          const blogical* fc = &F(1, j);
+          for (int32 r = pattern_ops::next_set(fc, 0, N); r < N; r = pattern_ops::next_set(fc, r + 1, N)) {
+            if (lf[r + 1] > j) lf[r + 1] = j;
+            ll[r + 1] = j;  // the columns come in rising order
+          }
+        }
         int32 pu = 0, pl = 0;
         for (int32 i = 1; i <= N; ++i) {
+          const int32 lo = lf[i], hi = ll[i];  // the set columns of row i lie in lo..hi
           uf[i] = L;
-          for (int32 j = i + 1; j <= N; ++j) {
+          for (int32 j = i + 1 > lo ? i + 1 : lo; j <= hi; ++j) {
             if (F(i, j) == 0) continue;
             ++pu;
             if (pu <= L) {
@@ -293,7 +317,7 @@ void ITRIANG(int32 ss) {
           ul[i] = pu;
           if (uf[i] == L) uf[i] = pu + 1;
           lf[i] = L;
-          for (int32 j = 1; j <= i - 1; ++j) {
+          for (int32 j = lo, top = i - 1 < hi ? i - 1 : hi; j <= top; ++j) {
             if (F(i, j) == 0) continue;
             ++pl;
             if (pl <= L) {
@@ -304,10 +328,19 @@ void ITRIANG(int32 ss) {
           ll[i] = pl;
           if (lf[i] == L) lf[i] = pl + 1;
           if (i < N) {
-            for (int32 k = 1; k <= i; ++k) {
+            // Fill-in of row i + 1 lands to the right of the column k that
+            // makes it: the scan's lower end stands, its upper end may grow.
+            int32& lo1 = lf[i + 1];
+            int32& hi1 = ll[i + 1];
+            for (int32 k = lo1; k <= i && k <= hi1; ++k) {
               if (F(i + 1, k) == 0) continue;
               const int32 last = ul[k] < L ? ul[k] : L;
-              for (int32 p = uf[k]; p <= last; ++p) F(i + 1, uc[p]) = static_cast<blogical>(-1);
+              for (int32 p = uf[k]; p <= last; ++p) {
+                const int32 c = uc[p];
+                F(i + 1, c) = static_cast<blogical>(-1);
+                if (c < lo1) lo1 = c;
+                if (c > hi1) hi1 = c;
+              }
             }
           }
         }

@@ -72,12 +72,8 @@ std::string description_line(int32 k) {
   return std::string(tio::rtrim(rec));
 }
 
-// One G23.14 field, written straight into the record buffer.
+// One G23.14 field, written straight into the file's write buffer.
 void append_g23(std::string& out, f64 v) { tio::append_G(out, v, 23, 14); }
-
-// A full record of a ".out" file: the time and ten channels of 1 + 23
-// characters each.
-constexpr std::size_t kOutRecordWidth = 23 + 10 * (1 + 23);
 
 // Opens DataFileName for writing (created or replaced) on the unit above
 // DataUnit and raises DataUnit, as OPENFILE1 with mode 0 does. The output
@@ -166,25 +162,25 @@ void OUTPUTFILE(int32 mode) {
       const f64 t = output_time();
       limit_channel_values(pgb_values(), num_pgb_names());
       if (g_run.OutUnitBase == 0) return;
-      std::string& rec = g_outfiles.Record;
+      // Each file's record is assembled in place in the file's write buffer.
       for (int32 k = 1; k <= nfiles; ++k) {
         const int32 first = 10 * k - 9;
         const int32 last = k == nfiles ? nch : 10 * k;
         const int32 unit = g_run.OutUnitBase + k;
-        rec.clear();
-        append_g23(rec, t);
+        std::string* rec = tio::begin_record(unit);
+        if (rec == nullptr) record_write_failed();
+        append_g23(*rec, t);
         int32 on_line = 0;
         for (int32 j = first; j <= last; ++j) {
           if (on_line == 10) {
-            if (!tio::write_record(unit, rec)) record_write_failed();
-            rec.clear();
+            if (!tio::end_record(unit) || (rec = tio::begin_record(unit)) == nullptr) record_write_failed();
             on_line = 0;
           }
-          rec += ' ';
-          append_g23(rec, pgb(channel_of_set(j)));
+          *rec += ' ';
+          append_g23(*rec, pgb(channel_of_set(j)));
           ++on_line;
         }
-        if (!tio::write_record(unit, rec)) record_write_failed();
+        if (!tio::end_record(unit)) record_write_failed();
       }
       return;
     }
@@ -208,9 +204,6 @@ void OUTPUTFILE(int32 mode) {
       for (int32 j = 1; j <= nch; ++j)
         if (!channel_exists(channel_of_set(j))) bad_channel(j, channel_of_set(j));
       g_run.OutUnitBase = data_unit();
-      // The print steps assemble their records in this one buffer: room for
-      // the widest record now, so that they allocate nothing.
-      g_outfiles.Record.reserve(kOutRecordWidth);
       const std::string base = output_base_name(output_name(), g_run.NumRuns, num_mpgbs(), g_run.RunIndex);
 
       const std::string inf = base + ".inf";

@@ -23,8 +23,6 @@ struct OutputFilesState {
   int32 TickRun = 0;
   int32 TickInterval = 0;
   int32 TickNext = 0;
-  // Reused record buffer of the print-step writes.
-  std::string Record;
 };
 inline OutputFilesState g_outfiles;
 

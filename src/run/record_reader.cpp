@@ -43,15 +43,18 @@ void RDCMNT_WITHIN(int32 stop_level) {
     }
     if (g_params.ECHO_DATA) FreeLine().text(rec).write();
     d.DataLineText = rec;
-    const std::string w = FIRSTWORD(rec);
+    // The first word, unpadded (FIRSTWORD's word without its blanks): the
+    // tests below compare it as the padded word.
+    const std::string_view w = first_word_view(rec);
+    auto is = [w](std::string_view key) { return textio::text_equal(w, key); };
 
-    if (key_is(w, "ENDPAGE") || key_is(w, "ENDPAGE:")) {
+    if (is("ENDPAGE") || is("ENDPAGE:")) {
       set_key(d.DataSectionKey, "ENDPAGE:");
       CLOSEFILE();
       if (stop_level != 0 && unit == stop_level) return;
       continue;
     }
-    if (key_is(w, "ENDCASE") || key_is(w, "ENDCASE:")) {
+    if (is("ENDCASE") || is("ENDCASE:")) {
       set_key(d.DataSectionKey, "ENDCASE:");
       return;
     }
@@ -59,7 +62,7 @@ void RDCMNT_WITHIN(int32 stop_level) {
       set_key(d.DataSectionKey, "ENDFILE:");
       return;
     }
-    if (key_is(w, "INCLUDE")) {
+    if (is("INCLUDE")) {
       if (key_is(d.DataSectionKey, "NEXTKEY:")) continue;
       const std::string name = INCFNAME(rec);
       if (textio::rtrim(name).empty()) {
@@ -71,13 +74,13 @@ void RDCMNT_WITHIN(int32 stop_level) {
       OPENFILE();
       return;
     }
-    if (key_is(w, "MAP:")) {
+    if (is("MAP:")) {
       set_key(d.DataSectionKey, "MAP:");
       d.DataFileName = SECONDWORD(rec);
       return;
     }
-    if (ISKEYLINE(w)) {
-      d.DataSectionKey = w;
+    if (is_key_word(w)) {
+      set_key(d.DataSectionKey, w);
       return;
     }
     if (rec[0] == 'C' || rec[0] == 'c' || w[0] == '!' || w[0] == '/' || w[0] == ' ') continue;

@@ -1,12 +1,14 @@
 // Edit descriptors: Iw[.m], Fw.d, Ew.d[Ee], ESw.d, Gw.d[Ee], Aw, Lw, nX.
 //
-// The decimal digits come from std::to_chars, which does not look at the C
-// locale, so a number is written the same under every locale. Rounding to the
-// digits a field shows is done here, on the exact decimal value of the
-// double, with halves rounded away from zero (2.5 in F3.0 gives "3.", 0.125 in
-// F4.2 gives "0.13").
+// A field rounds the exact decimal value of the double to the digits it
+// shows, halves away from zero (2.5 in F3.0 gives "3.", 0.125 in F4.2 gives
+// "0.13"), and takes those digits once: in integer arithmetic for the usual
+// magnitudes, else from one std::to_chars call (which does not look at the C
+// locale, so a number is written the same under every locale) with an exact
+// half settled from the binary value.
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,115 +29,255 @@ namespace detail {
 
 namespace {
 
-// Significant digits of |a| (a finite, > 0) to `prec` + 1 places, correctly
-// rounded; exp10 is set so that a = 0.D x 10^exp10.
-int sci_digits(double a, int prec, char* out, int& exp10) {
+// The powers of five below 2^64.
+constexpr std::uint64_t kPow5[28] = {1ULL,
+                                     5ULL,
+                                     25ULL,
+                                     125ULL,
+                                     625ULL,
+                                     3125ULL,
+                                     15625ULL,
+                                     78125ULL,
+                                     390625ULL,
+                                     1953125ULL,
+                                     9765625ULL,
+                                     48828125ULL,
+                                     244140625ULL,
+                                     1220703125ULL,
+                                     6103515625ULL,
+                                     30517578125ULL,
+                                     152587890625ULL,
+                                     762939453125ULL,
+                                     3814697265625ULL,
+                                     19073486328125ULL,
+                                     95367431640625ULL,
+                                     476837158203125ULL,
+                                     2384185791015625ULL,
+                                     11920928955078125ULL,
+                                     59604644775390625ULL,
+                                     298023223876953125ULL,
+                                     1490116119384765625ULL,
+                                     7450580596923828125ULL};
+
+// True when a (finite, > 0) lies exactly halfway between two neighbouring
+// multiples N x 10^q and (N + 1) x 10^q; low_odd then tells whether N is odd.
+// With a = m x 2^L, m odd: 2a / 10^q = m x 2^(L + 1 - q) / 5^q is the odd
+// number 2N + 1 exactly when L = q - 1 and, for q > 0, 5^q divides m.
+bool exact_half(double a, int q, bool& low_odd) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int be = static_cast<int>(bits >> 52) & 0x7ff;
+  std::uint64_t m = bits & ((1ULL << 52) - 1);
+  int L = -1074;
+  if (be != 0) {
+    m |= 1ULL << 52;
+    L = be - 1075;
+  }
+  const int tz = __builtin_ctzll(m);
+  m >>= tz;
+  L += tz;
+  if (L != q - 1) return false;
+  std::uint64_t two_n_plus_1 = 0;
+  if (q > 0) {
+    if (q > 22 || m % kPow5[q] != 0) return false;  // 5^23 > 2^53 > m
+    two_n_plus_1 = m / kPow5[q];
+  } else {
+    // m x 5^-q: 5 is 1 modulo 4, so the product is m modulo 4.
+    two_n_plus_1 = m;
+  }
+  low_odd = (two_n_plus_1 & 2U) != 0;
+  return true;
+}
+
+// Adds one unit in the last of the n digits at d; true when it carries out
+// of the first digit (all nines: the digits become 1 and zeros).
+bool add_last_unit(char* d, int n) {
+  int i = n - 1;
+  while (i >= 0 && d[i] == '9') d[i--] = '0';
+  if (i >= 0) {
+    ++d[i];
+    return false;
+  }
+  if (n > 0) d[0] = '1';
+  return true;
+}
+
+// std::to_chars rounds correctly but settles an exact half by its own rule;
+// the fields round it away from zero. The n digits at d are the rounded
+// multiple of 10^q; when a was exactly halfway and they hold the lower
+// neighbour, they are raised to the upper one. True when that carries out.
+bool settle_half(double a, int q, char* d, int n) {
+  bool low_odd = false;
+  if (n <= 0 || !exact_half(a, q, low_odd)) return false;
+  const bool got_odd = ((d[n - 1] - '0') & 1) != 0;
+  if (got_odd != low_odd) return false;  // already the upper neighbour
+  return add_last_unit(d, n);
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The four digits of x (< 10000) at d.
+inline void put_four_digits(std::uint32_t x, char* d) {
+  const std::uint32_t h = x / 100, l = x % 100;
+  std::memcpy(d, kDigitPairs + 2 * h, 2);
+  std::memcpy(d + 2, kDigitPairs + 2 * l, 2);
+}
+
+// The count (<= 19) digits of the integer n (< 10^count) at d, leading
+// zeros included: three independent groups of at most eight digits.
+void put_integer_digits(std::uint64_t n, int count, char* d) {
+  char t[20];
+  const auto low = static_cast<std::uint32_t>(n % 100000000U);
+  const std::uint64_t up = n / 100000000U;
+  const auto mid = static_cast<std::uint32_t>(up % 100000000U);
+  const auto high = static_cast<std::uint32_t>(up / 100000000U);  // below 10000
+  put_four_digits(high, t);
+  put_four_digits(mid / 10000, t + 4);
+  put_four_digits(mid % 10000, t + 8);
+  put_four_digits(low / 10000, t + 12);
+  put_four_digits(low % 10000, t + 16);
+  std::memcpy(d, t + 20 - count, static_cast<std::size_t>(count));
+}
+
+constexpr std::uint64_t kPow10[20] = {1ULL,
+                                      10ULL,
+                                      100ULL,
+                                      1000ULL,
+                                      10000ULL,
+                                      100000ULL,
+                                      1000000ULL,
+                                      10000000ULL,
+                                      100000000ULL,
+                                      1000000000ULL,
+                                      10000000000ULL,
+                                      100000000000ULL,
+                                      1000000000000ULL,
+                                      10000000000000ULL,
+                                      100000000000000ULL,
+                                      1000000000000000ULL,
+                                      10000000000000000ULL,
+                                      100000000000000000ULL,
+                                      1000000000000000000ULL,
+                                      10000000000000000000ULL};
+
+__extension__ typedef unsigned __int128 u128;
+
+// The usual case of the fields (up to 18 digits of a normal double from
+// about 10^(count - 28) up to 10^count) in exact integer arithmetic: with
+// a = m x 2^E and s = count - 1 - floor(log10 a), a x 10^s = m x 5^s x 2^(E + s)
+// lies in [10^(count - 1), 10^count); m x 5^s (s <= 27) is an exact 128-bit
+// product and the bits shifted out decide the rounding, a half exactly
+// when they are 1 followed by zeros. False when a lies outside that range.
+bool round_significant_exact(double a, int count, Digits& dg) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int be = static_cast<int>(bits >> 52) & 0x7ff;
+  if (be == 0 || count > 18) return false;  // 10 x 10^18 stays below 2^64
+  const std::uint64_t m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+  const int E = be - 1075;  // a = m x 2^E, 2^52 <= m < 2^53
+  // floor(log10 a) is floor((E + 52) log10 2) or one more; the product with
+  // 78913 / 2^18 gives that floor exactly for every exponent of a double.
+  int k = ((E + 52) * 78913) >> 18;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int s = count - 1 - k;
+    if (s < 0 || s > 27) return false;
+    const u128 prod = static_cast<u128>(m) * kPow5[s];
+    const int sh = -(E + s);
+    if (sh <= 0 || sh >= 127) return false;  // a x 10^s a whole number above 2^52
+    std::uint64_t n = static_cast<std::uint64_t>(prod >> sh);
+    if (n >= kPow10[count]) {  // k was one too low
+      ++k;
+      continue;
+    }
+    const u128 rest = prod & ((static_cast<u128>(1) << sh) - 1);
+    const u128 half = static_cast<u128>(1) << (sh - 1);
+    dg.exp10 = k + 1;
+    if (rest >= half && ++n == kPow10[count]) {  // a half goes away from zero
+      n = kPow10[count - 1];
+      ++dg.exp10;
+    }
+    put_integer_digits(n, count, dg.d);
+    dg.n = count;
+    dg.zero = false;
+    return true;
+  }
+  return false;
+}
+
+// count significant digits of a (finite, > 0), rounded, halves away from zero.
+bool round_significant(double a, int count, Digits& dg) {
+  if (count > kMaxDigits - 2) return false;  // far too many digits for any field
+  if (count < 1) {
+    dg.n = 0;
+    dg.exp10 = 0;
+    dg.zero = true;
+    return true;
+  }
+  if (round_significant_exact(a, count, dg)) return true;
   char buf[kMaxDigits + 16];
-  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, prec);
-  // Layout: d[.ddd]e[+-]xx
-  char* p = buf;
-  int n = 0;
-  char* e = static_cast<char*>(std::memchr(buf, 'e', static_cast<std::size_t>(r.ptr - buf)));
-  for (; p < e; ++p)
-    if (*p != '.') out[n++] = *p;
+  const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, count - 1);
+  // Layout: d[.ddd]e[+-]xx[x]
+  dg.d[0] = buf[0];
+  const char* p = buf + 1;
+  if (count > 1) {
+    std::memcpy(dg.d + 1, buf + 2, static_cast<std::size_t>(count - 1));
+    p = buf + 1 + count;
+  }
+  // p is at the 'e'.
+  const bool negx = p[1] == '-';
   int x = 0;
-  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, x);
-  exp10 = x + 1;
-  return n;
+  for (const char* c = p + 2; c < r.ptr; ++c) x = 10 * x + (*c - '0');
+  if (negx) x = -x;
+  dg.n = count;
+  dg.exp10 = x + 1;
+  dg.zero = false;
+  if (settle_half(a, dg.exp10 - count, dg.d, count)) ++dg.exp10;
+  return true;
+}
+
+// a (finite, > 0) rounded to count decimals, halves away from zero.
+bool round_decimals(double a, int count, Digits& dg) {
+  // Below 10^309, so never fewer than count - 323 significant digits.
+  if (count > kMaxDigits + 323) return false;
+  // Integer part (up to 309 digits), point, decimals.
+  char buf[kMaxDigits + 340 + 323];
+  char* s = buf + 1;  // room for a carry out of the first digit
+  const auto r = std::to_chars(s, buf + sizeof buf, a, std::chars_format::fixed, count);
+  if (r.ec != std::errc{}) return false;
+  // Integer digits, then the decimals moved up over the point.
+  const int len = static_cast<int>(r.ptr - s);
+  const int ip = count > 0 ? len - count - 1 : len;
+  if (count > 0) std::memmove(s + ip, s + ip + 1, static_cast<std::size_t>(count));
+  int n = ip + count;
+  if (settle_half(a, -count, s, n)) {
+    // All nines became 1 and zeros: one digit more.
+    s[0] = '0';
+    *--s = '1';
+    ++n;
+  }
+  int f = 0;
+  while (f < n && s[f] == '0') ++f;
+  if (f == n) {
+    dg.n = 0;
+    dg.exp10 = 0;
+    dg.zero = true;
+    return true;
+  }
+  if (n - f > kMaxDigits - 2) return false;  // far too many digits for any field
+  dg.n = n - f;
+  std::memcpy(dg.d, s + f, static_cast<std::size_t>(dg.n));
+  dg.exp10 = dg.n - count;
+  dg.zero = false;
+  return true;
 }
 
 }  // namespace
 
 bool round_digits(double a, bool fixed, int count, Digits& dg) {
-  // First pass: a generous number of digits, enough to decide the rounding
-  // unless the dropped part looks like an exact half.
-  char s[kMaxDigits + 16];
-  int x0 = 0;
-  int want_guess = fixed ? 0 : count;
-  if (fixed) {
-    // The number of significant digits kept depends on the exponent.
-    int n0 = sci_digits(a, 0, s, x0);
-    (void)n0;
-    want_guess = x0 + count + 1;
-  }
-  int prec = want_guess + 24;
-  if (prec < 24) prec = 24;
-  if (prec > kMaxDigits - 1) prec = kMaxDigits - 1;
-  for (int pass = 0; pass < 2; ++pass) {
-    int n = sci_digits(a, prec, s, x0);
-    int keep = fixed ? x0 + count : count;  // digits kept
-    if (keep < 0) {
-      dg.n = 0;
-      dg.exp10 = x0;
-      dg.zero = true;
-      return true;
-    }
-    if (keep > kMaxDigits - 2) return false;  // far too many digits for any field
-    // Decide the rounding on digit s[keep] and the rest.
-    bool up = false;
-    bool exact_half_looking = false;
-    if (keep < n) {
-      char c = s[keep];
-      if (c > '5') {
-        up = true;
-      } else if (c == '5') {
-        bool rest_zero = true;
-        for (int i = keep + 1; i < n; ++i)
-          if (s[i] != '0') {
-            rest_zero = false;
-            break;
-          }
-        if (rest_zero && n < kMaxDigits - 1 && pass == 0) {
-          exact_half_looking = true;
-        } else {
-          up = true;  // an exact half goes away from zero, more than half goes up
-        }
-      }
-    }
-    if (exact_half_looking) {
-      prec = kMaxDigits - 1;  // exact expansion of any double
-      continue;
-    }
-    int kept = keep < n ? keep : n;
-    for (int i = 0; i < kept; ++i) dg.d[i] = s[i];
-    for (int i = kept; i < keep; ++i) dg.d[i] = '0';
-    dg.n = keep;
-    dg.exp10 = x0;
-    dg.zero = false;
-    if (up) {
-      int i = keep - 1;
-      while (i >= 0 && dg.d[i] == '9') {
-        dg.d[i] = '0';
-        --i;
-      }
-      if (i >= 0) {
-        ++dg.d[i];
-      } else {
-        // 0.999.. rounded up to 1.000..: one more leading digit.
-        std::memmove(dg.d + 1, dg.d, static_cast<std::size_t>(keep));
-        dg.d[0] = '1';
-        dg.exp10 = x0 + 1;
-        if (fixed) {
-          dg.n = keep + 1;
-        } else {
-          dg.n = keep;  // significant-digit count stays
-        }
-      }
-    } else if (keep == 0) {
-      dg.zero = true;
-    }
-    if (!dg.zero) {
-      bool allz = true;
-      for (int i = 0; i < dg.n; ++i)
-        if (dg.d[i] != '0') {
-          allz = false;
-          break;
-        }
-      dg.zero = allz;
-    }
-    return true;
-  }
-  return false;
+  return fixed ? round_decimals(a, count, dg) : round_significant(a, count, dg);
 }
 
 void put_stars(std::string& out, int w) {
@@ -250,34 +392,14 @@ void put_F(std::string& out, double v, int w, int d) {
   put_fixed_digits(out, v < 0, dg, w, d);
 }
 
-// Exponent form 0.ddddE+xx (scale 0) or d.dddE+xx (scientific). e is the
-// number of exponent digits asked for (0: two, three without the letter E).
-static void put_exp(std::string& out, double v, int w, int d, int e, bool scientific) {
-  if (w <= 0) return;
-  if (!std::isfinite(v)) {
-    put_nonfinite(out, v, w);
-    return;
-  }
-  if (d < (scientific ? 0 : 1)) d = scientific ? 0 : 1;
-  double a = std::fabs(v);
-  int nsig = scientific ? d + 1 : d;
-  Digits dg;
-  int x = 0;
-  if (a == 0.0) {
-    for (int i = 0; i < nsig; ++i) dg.d[i] = '0';
-    dg.n = nsig;
-    dg.zero = true;
-    x = 0;
-  } else {
-    if (!round_digits(a, false, nsig, dg)) {
-      put_stars(out, w);
-      return;
-    }
-    x = scientific ? dg.exp10 - 1 : dg.exp10;
-  }
+// Exponent form 0.ddddE+xx (scale 0) or d.dddE+xx (scientific) of the
+// rounded digits dg (nsig of them). e is the number of exponent digits asked
+// for (0: two, three without the letter E).
+static void put_exp_digits(std::string& out, bool neg, const Digits& dg, int nsig, int w, int e, bool scientific) {
+  const int x = dg.zero ? 0 : (scientific ? dg.exp10 - 1 : dg.exp10);
   char buf[kMaxDigits + 16];
   int n = 0;
-  if (v < 0 && !dg.zero) buf[n++] = '-';
+  if (neg && !dg.zero) buf[n++] = '-';
   int lz_pos = -1;
   if (scientific) {
     buf[n++] = dg.d[0];
@@ -329,8 +451,32 @@ static void put_exp(std::string& out, double v, int w, int d, int e, bool scient
   put_right(out, buf, n, w);
 }
 
+static void put_exp(std::string& out, double v, int w, int d, int e, bool scientific) {
+  if (w <= 0) return;
+  if (!std::isfinite(v)) {
+    put_nonfinite(out, v, w);
+    return;
+  }
+  if (d < (scientific ? 0 : 1)) d = scientific ? 0 : 1;
+  double a = std::fabs(v);
+  int nsig = scientific ? d + 1 : d;
+  Digits dg;
+  if (a == 0.0) {
+    for (int i = 0; i < nsig; ++i) dg.d[i] = '0';
+    dg.n = nsig;
+    dg.zero = true;
+  } else if (!round_digits(a, false, nsig, dg)) {
+    put_stars(out, w);
+    return;
+  }
+  put_exp_digits(out, v < 0, dg, nsig, w, e, scientific);
+}
+
 void put_E(std::string& out, double v, int w, int d, int e) { put_exp(out, v, w, d, e, false); }
 void put_ES(std::string& out, double v, int w, int d, int e) { put_exp(out, v, w, d, e, true); }
+
+// Fields up to this width are assembled on the stack.
+constexpr int kFastField = 64;
 
 void put_G(std::string& out, double v, int w, int d, int e) {
   if (w <= 0) return;
@@ -356,17 +502,47 @@ void put_G(std::string& out, double v, int w, int d, int e) {
     // Rounded magnitude from 0.1 up to (not including) 10^d: fixed point with
     // d - k decimals, k the digits before the point.
     if (dg.exp10 < 0 || dg.exp10 > d) {
-      put_exp(out, v, w, d, e, false);
+      // The exponent form of the same digits (Ew.d keeps d of them).
+      put_exp_digits(out, v < 0, dg, d, w, e, false);
       return;
     }
     decimals = d - dg.exp10;
   }
-  if (w - nb <= 0) {
+  const int fw = w - nb;  // width of the fixed-point form
+  if (fw <= 0) {
     put_stars(out, w);
     return;
   }
+  if (!dg.zero && w <= kFastField) {
+    // The usual field, assembled whole and appended at once: the d digits
+    // with the point after the first exp10 of them (a 0 before it when
+    // there are none, left out when the field has no room for it).
+    const bool neg = v < 0;
+    const int ip = dg.exp10;
+    bool lead_zero = ip == 0;
+    int n = (neg ? 1 : 0) + (lead_zero ? 1 : ip) + 1 + decimals;
+    if (n > fw && lead_zero && decimals > 0) {
+      lead_zero = false;
+      --n;
+    }
+    if (n > fw) {
+      put_stars(out, w);
+      return;
+    }
+    char f[kFastField];
+    std::memset(f, ' ', static_cast<std::size_t>(w));
+    char* p = f + (fw - n);
+    if (neg) *p++ = '-';
+    if (lead_zero) *p++ = '0';
+    std::memcpy(p, dg.d, static_cast<std::size_t>(ip));
+    p += ip;
+    *p++ = '.';
+    std::memcpy(p, dg.d + ip, static_cast<std::size_t>(decimals));
+    out.append(f, static_cast<std::size_t>(w));
+    return;
+  }
   std::size_t before = out.size();
-  put_fixed_digits(out, v < 0, dg, w - nb, decimals);
+  put_fixed_digits(out, v < 0, dg, fw, decimals);
   if (out[before] == '*') {
     out.resize(before);
     put_stars(out, w);

@@ -4,6 +4,8 @@
 // locale: "1.5" is one and a half under every locale.
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -18,7 +20,15 @@ std::string pad(std::string_view s, std::size_t n) {
 }
 
 std::string_view rtrim(std::string_view s) {
+  // Padded records end in long runs of blanks: eight at a time first.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
   std::size_t n = s.size();
+  while (n >= 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, s.data() + n - 8, sizeof w);
+    if (w != kBlanks) break;
+    n -= 8;
+  }
   while (n > 0 && s[n - 1] == ' ') --n;
   return s.substr(0, n);
 }

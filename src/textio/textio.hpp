@@ -49,6 +49,13 @@ void rewind_unit(int unit);
 // writes to the console sink. False when the unit is not open or the write
 // failed.
 bool write_record(int unit, std::string_view line);
+// A record assembled in place, for records written field by field at every
+// print step: begin_record gives the write buffer of the file open on unit
+// (null when it cannot be written, or is no file), the caller appends the
+// record's text to it, and end_record ends the record (false when the file
+// refused the buffer it sent).
+std::string* begin_record(int unit);
+bool end_record(int unit);
 // True when a write to the unit has failed since it was opened.
 bool unit_write_failed(int unit);
 void flush_unit(int unit);

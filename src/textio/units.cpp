@@ -433,16 +433,10 @@ void rewind_unit(int unit) {
   u->last = LastOp::None;
 }
 
-bool write_record(int unit, std::string_view line) {
-  Unit* u = find(unit);
-  if (!u) {
-    if (unit == kStdOut) {
-      console_write(line);
-      console_write("\n");
-      return true;
-    }
-    return false;
-  }
+namespace {
+
+// The unit u made ready for the next record; false when it cannot be written.
+bool start_writing(Unit* u) {
   if (u->is_stdin) return false;
   if (u->last != LastOp::Write) {
     // Switching from reading (or positioning) to writing: the records go
@@ -462,11 +456,42 @@ bool write_record(int unit, std::string_view line) {
     // A file opened for reading only (no write permission) fails at once.
     if (u->read_only) u->write_failed = true;
   }
-  if (u->write_failed) return false;
-  u->wbuf.append(line);
+  return !u->write_failed;
+}
+
+// Ends the record just put into u's write buffer.
+bool finish_record(Unit* u) {
   u->wbuf.push_back('\n');
   if (u->wbuf.size() >= kWriteChunk) return u->flush_writes();
   return true;
+}
+
+}  // namespace
+
+bool write_record(int unit, std::string_view line) {
+  Unit* u = find(unit);
+  if (!u) {
+    if (unit == kStdOut) {
+      console_write(line);
+      console_write("\n");
+      return true;
+    }
+    return false;
+  }
+  if (!start_writing(u)) return false;
+  u->wbuf.append(line);
+  return finish_record(u);
+}
+
+std::string* begin_record(int unit) {
+  Unit* u = find(unit);
+  if (!u || !start_writing(u)) return nullptr;
+  return &u->wbuf;
+}
+
+bool end_record(int unit) {
+  Unit* u = find(unit);
+  return u && finish_record(u);
 }
 
 void flush_unit(int unit) {

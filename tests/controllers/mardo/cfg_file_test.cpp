@@ -102,7 +102,7 @@ TEST(MardoCfgFile, LinesTable) {
 TEST(MardoCfgFile, ReloadKeysAndTheirIndexRange) {
   Read r;
   r.file("ReloadTime[0] 3600.25\nReloadFile[4] 12\nReloadTime[5] 1\nReloadFile[0] 7.9\n");
-  EXPECT_EQ(r.block->ReloadTime[0], 3600.25);
+  EXPECT_EQ(r.block->ReloadTime[0].get(), 3600.25);
   EXPECT_EQ(r.block->ReloadFile[4], 12);
   EXPECT_EQ(r.block->ReloadFile[0], 7);
   EXPECT_EQ(r.log, "ReloadTime[0]: 3600.250\nReloadFile[4]: 12\n" + unrecognized("ReloadTime[5]") +

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <regex>
 
@@ -202,6 +205,38 @@ TEST_F(MardoEntry, ZeroRatingsGiveZeroPerUnitOutputs) {
     EXPECT_TRUE(std::isfinite(r.out[k])) << k;
     EXPECT_EQ(r.out[k], 0.0) << k;
   }
+}
+
+// For id 0 the caller's buffer is the instance's block, worked on in place:
+// the same calls on a buffer 8-byte aligned and on one at an odd word (the
+// case's storage gives only 4-byte alignment) leave the same block bytes in
+// both buffers and give the same outputs.
+TEST_F(MardoEntry, CallersBufferIsTheBlockAtAnyWordAlignment) {
+  std::vector<std::int32_t> words(2 * 100000 + 4, 0);
+  std::int32_t* aligned = words.data();
+  while (reinterpret_cast<std::uintptr_t>(aligned) % 8 != 0) ++aligned;
+  std::int32_t* odd = aligned + 100001;  // 4 bytes past an 8-byte boundary
+  const std::vector<double> in = sample_inputs();
+  std::vector<double> out_a(48, -1.0), out_o(48, -1.0);
+  std::string console;
+  textio::set_console_capture(&console);
+  for (int k = 0; k < 14; ++k) {  // past the warm-up call
+    const std::vector<double> par = entry_params(0.04 * k, k == 0 ? 1 : 0);
+    mrd_Mardo_CInterface(par.data(), in.data(), out_a.data(), 0, aligned);
+    mrd_Mardo_CInterface(par.data(), in.data(), out_o.data(), 0, odd);
+    EXPECT_EQ(out_a, out_o) << "call " << k;
+  }
+  textio::set_console_capture(nullptr);
+  EXPECT_EQ(std::memcmp(aligned, odd, sizeof(MardoInstanceBlock)), 0);
+  std::uint32_t calls = 0;
+  std::memcpy(&calls, reinterpret_cast<const char*>(odd) + offsetof(MardoBlockContents, CallCounter), sizeof calls);
+  EXPECT_EQ(calls, 14u);
+  std::uint64_t steps = 0;
+  std::memcpy(&steps,
+              reinterpret_cast<const char*>(odd) + offsetof(MardoBlockContents, Work) +
+                  offsetof(MardoWork, Keep) + offsetof(MardoStepState, StepCount),
+              sizeof steps);
+  EXPECT_EQ(steps, 14u + 2u * 30001u);  // one step a call and the two warm-ups
 }
 
 TEST_F(MardoEntry, LogFileInTheWorkingFolder) {

@@ -82,7 +82,7 @@ TEST_F(MardoWrapper, HundredHeapInstancesKeepTheirStatesAndTheNextIsRefused) {
     MardoInstanceBlock* b = mrd_Mardo_Wrapper(&in2, &out, &par2, 1000 + id, 1, nullptr);
     EXPECT_EQ(b, before);
     EXPECT_EQ(b->CallCounter, 2u);
-    EXPECT_EQ(b->Work.Keep.StepCount, 2u);
+    EXPECT_EQ(b->Work.Keep.StepCount.get(), 2u);
   }
 }
 
@@ -120,12 +120,12 @@ TEST_F(MardoWrapper, TwelfthCallRunsTheWarmUp) {
     b = mrd_Mardo_Wrapper(&in, &out, &par, 3, 1, nullptr);
   }
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->Work.Keep.StepCount, 11u);
+  EXPECT_EQ(b->Work.Keep.StepCount.get(), 11u);
   EXPECT_EQ(b->WarmUpDone, 0);
   MardoWrapIn in = wrap_in(0.44, 0.0);
   MardoWrapPar par = wrap_par(false);
   b = mrd_Mardo_Wrapper(&in, &out, &par, 3, 1, nullptr);
-  EXPECT_EQ(b->Work.Keep.StepCount, 11u + 1u + 60002u);
+  EXPECT_EQ(b->Work.Keep.StepCount.get(), 11u + 1u + 60002u);
   EXPECT_EQ(b->WarmUpDone, 1);
   EXPECT_EQ(b->CallCounter, 12u);
   // The second half ran with operating mode 4: the 60 s timer counted 30,001
@@ -136,7 +136,7 @@ TEST_F(MardoWrapper, TwelfthCallRunsTheWarmUp) {
   MardoWrapIn in2 = wrap_in(0.48, 0.0);
   b = mrd_Mardo_Wrapper(&in2, &out, &par, 3, 1, nullptr);
   EXPECT_EQ(b->Signals.PlantOpMode.i(), 3);
-  EXPECT_EQ(b->Work.Keep.StepCount, 11u + 1u + 60002u + 1u);
+  EXPECT_EQ(b->Work.Keep.StepCount.get(), 11u + 1u + 60002u + 1u);
   EXPECT_EQ(b->Work.Keep.TimerB, 0.0f);
 }
 

@@ -104,8 +104,8 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
         break;
       }
       case MardoKeyType::ReloadTime:
-        block->ReloadTime[e->target] = toDouble(value);
-        msg = key + ": " + mrd_FormatF3(block->ReloadTime[e->target]) + "\n";
+        block->ReloadTime[e->target].set(toDouble(value));
+        msg = key + ": " + mrd_FormatF3(block->ReloadTime[e->target].get()) + "\n";
         break;
       case MardoKeyType::ReloadFile:
         block->ReloadFile[e->target] = toInt32(value);

@@ -22,9 +22,6 @@ std::string MardoCwd;
 MardoWrapPar g_wrap_par;
 MardoWrapIn g_wrap_in;
 MardoWrapOut g_wrap_out;
-// The caller's storage is int storage with 4-byte alignment; the block is
-// worked on in this aligned copy and written back after the call.
-alignas(MardoInstanceBlock) MardoInstanceBlock g_block;
 
 std::int32_t round32(double x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(mrd_RoundToLong(x))); }
 
@@ -130,10 +127,10 @@ void mrd_Mardo_CInterface(const double* par, const double* in, double* out, std:
   for (int j = 0; j < 8; ++j) wi.Hyb[j] = in[60 + j];
   for (int j = 0; j < 6; ++j) wi.Gen[j] = in[70 + j];
 
-  std::memcpy(static_cast<void*>(&g_block), state, sizeof(MardoInstanceBlock));
-  MardoInstanceBlock* b = mrd_Mardo_Wrapper(&wi, &g_wrap_out, &wp, 0, 1, &g_block);
+  // The caller's buffer is the instance's block, worked on in place: the
+  // block asks for no more than the 4-byte alignment of the caller's words.
+  MardoInstanceBlock* b = mrd_Mardo_Wrapper(&wi, &g_wrap_out, &wp, 0, 1, reinterpret_cast<MardoInstanceBlock*>(state));
   startupHold(b, par[3], par[4], wp.SampleTime);
-  std::memcpy(state, static_cast<const void*>(&g_block), sizeof(MardoInstanceBlock));
 
   const MardoWrapOut& o = g_wrap_out;
   for (int j = 0; j < 4; ++j) out[j] = o.d(j + 1);

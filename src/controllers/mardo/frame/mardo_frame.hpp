@@ -30,7 +30,7 @@ struct MardoBlockContents {
   MardoParameters Parameters;
   std::uint32_t MardoStartupHold[11];
   std::int32_t InitialReadRequest;
-  double ReloadTime[5];
+  MardoWide<double> ReloadTime[5];
   std::int32_t ReloadFile[5];
   std::int32_t ReloadDone[5];
   MardoSignals Signals;          // the input block, kept with the instance
@@ -44,7 +44,8 @@ struct MardoInstanceBlock : MardoBlockContents {
   std::uint8_t Padding[kMardoBlockBytes - sizeof(MardoBlockContents)];
 };
 static_assert(sizeof(MardoInstanceBlock) == kMardoBlockBytes);
-static_assert(alignof(MardoInstanceBlock) == 8);
+// The caller's buffer (32-bit words) is the block of instance 0.
+static_assert(alignof(MardoInstanceBlock) == 4);
 
 // The wrapper's configuration record, filled by the entry on every call.
 struct MardoWrapPar {

@@ -477,7 +477,7 @@ MardoInstanceBlock* mrd_Mardo_Wrapper(const MardoWrapIn* in, MardoWrapOut* out, 
     MardoLogFile = blockLog(b);
     writeBanner(id);
     for (int j = 0; j < 5; ++j) {
-      b->ReloadTime[j] = 1e9;
+      b->ReloadTime[j].set(1e9);
       b->ReloadFile[j] = 0;
       b->ReloadDone[j] = 0;
     }
@@ -498,7 +498,7 @@ MardoInstanceBlock* mrd_Mardo_Wrapper(const MardoWrapIn* in, MardoWrapOut* out, 
   }
   if (par->OpenLog != 0) Mardo_checkRestored(&b->Work);
   for (int j = 0; j < 5; ++j) {
-    if (in->Time >= b->ReloadTime[j] && b->ReloadDone[j] == 0) {
+    if (in->Time >= b->ReloadTime[j].get() && b->ReloadDone[j] == 0) {
       b->ReloadDone[j] = 1;
       par->AddCfgRequest = 1;
       par->CfgFileNo = b->ReloadFile[j];

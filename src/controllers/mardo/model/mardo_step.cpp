@@ -705,7 +705,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
   // 72. Battery setpoint history and the step count.
   std::memmove(k.BatHist + 1, k.BatHist, sizeof(float) * 9);
   k.BatHist[0] = s.SchedRampBatRec.f();
-  ++k.StepCount;
+  k.StepCount.set(k.StepCount.get() + 1);
 }
 
 }  // namespace korva::mardo
