@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,50 @@
 namespace {
 
 using korva::qtxe2e::Scratch;
+
+// The instance block's 32-bit words in the case's STORI slots from 1: the
+// stage chart's history index (work +2064 +1872) and the word that holds the
+// DC/DC system chart's entered flag and main state (bytes 0 and 1 of the
+// task-3 supervision record's chart, work +30716 +128).
+constexpr std::size_t kWorkBlockOff = 9576;
+constexpr std::size_t kHistIdxWord = (kWorkBlockOff + 2064 + 1872) / 4;
+constexpr std::size_t kSysChartWord = (kWorkBlockOff + 30716 + 128) / 4;
+
+// A copy of a snapshot with STORI words changed: the values follow the
+// "!STORI:" record, fifteen to a line.
+void patch_stori(const std::string& from, const std::string& to,
+                 const std::vector<std::pair<std::size_t, uint32_t (*)(uint32_t)>>& edits) {
+  std::ifstream in(from);
+  std::ofstream out(to);
+  std::string line;
+  long word = -1;  // the first word on this line, -1 before the record
+  while (std::getline(in, line)) {
+    if (word < 0) {
+      out << line << "\n";
+      if (line.find("!STORI:") != std::string::npos) word = 0;
+      continue;
+    }
+    std::istringstream ls(line);
+    std::vector<long long> v;
+    for (long long x; ls >> x;) v.push_back(x);
+    if (v.empty() || word >= 20000) {
+      out << line << "\n";
+      word = word >= 20000 ? word : 20000;
+      continue;
+    }
+    for (std::size_t k = 0; k < v.size(); ++k)
+      for (const auto& [at, f] : edits)
+        if (static_cast<std::size_t>(word) + k == at)
+          v[k] = static_cast<int32_t>(f(static_cast<uint32_t>(v[k])));
+    char buf[16];
+    for (long long x : v) {
+      std::snprintf(buf, sizeof buf, "%11lld ", x);
+      out << buf;
+    }
+    out << "\n";
+    word += static_cast<long>(v.size());
+  }
+}
 
 TEST(QtxDcDc, TwoUnitsFollowTheTask3RunsAndContinueFromASnapshot) {
   Scratch s("qtx_dcdc", KORVA_QTX_DCDC_CASE, "CfgFile8.txt", {"qtx_dcdc.map"});
@@ -57,6 +105,30 @@ TEST(QtxDcDc, TwoUnitsFollowTheTask3RunsAndContinueFromASnapshot) {
     ASSERT_EQ(r.size(), 9u);
     ASSERT_TRUE(step >= 0 && step < static_cast<long>(full.size())) << step;
     for (std::size_t c = 1; c < r.size(); ++c) ASSERT_EQ(r[c], full[step][c]) << "step " << step << " channel " << c;
+  }
+
+  // From a copy with the history index and the system chart's state out of
+  // range: two lines, and the chart starts again from its entry (S = 2 on
+  // run 18, then through its start sequence).
+  patch_stori(s.dir + "/run/snap.snp", s.dir + "/run/bad.snp",
+              {{kHistIdxWord, [](uint32_t) { return 40u; }},
+               {kSysChartWord, [](uint32_t v) { return (v & ~0xFF00u) | (9u << 8); }}});
+  ASSERT_EQ(s.run("1\n0\n0\n1\n1\nbad\n0\nbad.snp\n0.45\n0\n", console), 0) << console;
+  EXPECT_NE(console.find("Restored state out of range: DcDc_ChaChart.HistIdx 40, reset\n"), std::string::npos)
+      << console;
+  EXPECT_NE(console.find("Restored state out of range: DcDc_SysChart 9, reset\n"), std::string::npos) << console;
+  int lines = 0;
+  for (std::size_t i = console.find("Restored state out of range"); i != std::string::npos;
+       i = console.find("Restored state out of range", i + 1))
+    ++lines;
+  EXPECT_EQ(lines, 2) << console;
+  const auto bad = s.rows("bad");
+  ASSERT_FALSE(bad.empty());
+  for (const auto& r : bad) {
+    const long step = std::lround(r[0] / 100e-6);
+    const long run = (step + 1) / 600;
+    const double wantS = run == 17 ? 5 : run <= 19 ? 2 : 4;
+    ASSERT_EQ(r[5], wantS) << "step " << step;
   }
 }
 
