@@ -78,9 +78,9 @@ TEST(QtxDcDc, TwoUnitsFollowTheTask3RunsAndContinueFromASnapshot) {
   // row 600n - 1 and its values hold until the next run.
   for (std::size_t k = 0; k < full.size(); ++k) {
     const auto& r = full[k];
-    ASSERT_EQ(r.size(), 9u);
+    ASSERT_EQ(r.size(), 10u);
     const long run = static_cast<long>((k + 1) / 600);
-    const double S = r[5], cmd = r[6], vol = r[7], dsch = r[8];
+    const double S = r[5], cmd = r[6], code = r[7], vol = r[8], dsch = r[9];
     if (run == 0) {
       ASSERT_EQ(S, 0.0) << k;
       ASSERT_EQ(cmd, 0.0) << k;
@@ -89,6 +89,7 @@ TEST(QtxDcDc, TwoUnitsFollowTheTask3RunsAndContinueFromASnapshot) {
     const double wantS = run <= 2 ? 2 : run <= 16 ? 4 : run <= 18 ? 5 : 1;
     ASSERT_EQ(S, wantS) << "row " << k << " run " << run;
     ASSERT_EQ(cmd, run >= 18 ? 8.0 : 4.0) << "row " << k << " run " << run;
+    ASSERT_EQ(code, run >= 18 ? 3.0 : 0.0) << "row " << k << " run " << run;
     ASSERT_EQ(vol, 15.0) << "row " << k;  // no voltage base yet: the offset alone
     ASSERT_EQ(dsch, 20.0) << "row " << k;
   }
@@ -102,7 +103,7 @@ TEST(QtxDcDc, TwoUnitsFollowTheTask3RunsAndContinueFromASnapshot) {
   EXPECT_EQ(std::lround(cont.back()[0] / 100e-6), 15000);
   for (const auto& r : cont) {
     const long step = std::lround(r[0] / 100e-6);
-    ASSERT_EQ(r.size(), 9u);
+    ASSERT_EQ(r.size(), 10u);
     ASSERT_TRUE(step >= 0 && step < static_cast<long>(full.size())) << step;
     for (std::size_t c = 1; c < r.size(); ++c) ASSERT_EQ(r[c], full[step][c]) << "step " << step << " channel " << c;
   }

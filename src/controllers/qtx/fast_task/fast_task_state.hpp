@@ -248,8 +248,9 @@ struct QtxFastHandOver {
   int32_t FrtPro_BlkPwmCnt;  // +484
   float FrtHiGra_VolGraPk;  // +488
   float FrtPro_VolGraPk;  // +492
+  float MeasCntSclBrg;  // +496
 };
-static_assert(sizeof(QtxFastHandOver) == 496);
+static_assert(sizeof(QtxFastHandOver) == 504);
 static_assert(offsetof(QtxFastHandOver, Eff_RatioOut) == 416);
 static_assert(offsetof(QtxFastHandOver, FrtPro_VolGraPk) == 492);
 
@@ -537,6 +538,6 @@ struct QtxFastWork {
   // Closing updates and ride-through voltage-step detection
   uint16_t FrtHiGra_Det;  // +2650
 };
-static_assert(sizeof(QtxFastWork) == 2736);
+static_assert(sizeof(QtxFastWork) == 2744);
 
 }  // namespace korva

@@ -50,4 +50,12 @@ void QTX_DcDcSysChartRun(const QtxDcDcSysIn* in, QtxDcDcSysChartState* chart, Qt
 // The system state S from the operating code and the previous step's C.
 int32_t QTX_DcDcSysState(int32_t op, int32_t c);
 
+// ------------------------------------------------ unit command decode ---
+// The pulse code of a command word: 3 for bit 15, else 2 for bit 1, else 1
+// for bit 0, else 0; QTX_StaDecode also records its first run in flags.
+void QTX_StaDecode(uint16_t word, uint32_t* out, uint32_t* flags);
+void QTX_StaDecodeCore(uint16_t word, uint32_t* out);
+// The command latch of one unit: Off (0), Hold3 (3), Hold7 (7).
+uint32_t QTX_UntCmdLatch(uint16_t word, uint32_t* state);
+
 }  // namespace korva

@@ -209,8 +209,12 @@ struct QtxTask3Work {
   float MeasLinOfs;  // +760
   float DcDc_ChaWMaxSumOut;  // +764
   float DcDc_DschWMaxSumOut;  // +768
+  // DC/DC unit command decode and handover values
+  uint32_t DcDc_UntCmdChart[8][2];  // +772 the decoder's flag word, the command latch's state word
+  uint32_t DcDc_UntMod[8];  // +836 decoded pulse code, 0..3
+  uint32_t DcDc_UntCmdCode[8];  // +868 latched command code: 0, 3 or 7
 };
-static_assert(sizeof(QtxTask3Work) == 776);
+static_assert(sizeof(QtxTask3Work) == 904);
 
 // One pulse chart (a unit command bit as a train of pulses).
 struct QtxPulseChartState {
@@ -284,13 +288,17 @@ struct QtxTask3Sup {
   int32_t GriErrCnt;           // +584
   uint32_t OpChart_CntD;       // +588
   int32_t GriForm_GriOkCnt;    // +592
+  // What task 2 hands to task 3 (its filtered AC and DC powers).
+  float T2_WAcFil;             // +596
+  float T2_WDcFil;             // +600
+  uint8_t T2_WFilRdBusy;       // +604 1 while task 3 reads the pair
 };
 static_assert(offsetof(QtxTask3Sup, SysChart) == 128);
 static_assert(offsetof(QtxTask3Sup, DcDc_VolSptBase) == 168);
 static_assert(offsetof(QtxTask3Sup, DcDc_SysFlt) == 216);
 static_assert(offsetof(QtxTask3Sup, DcDc_UntCmd) == 488);
 static_assert(offsetof(QtxTask3Sup, DcDc_AnyKind5) == 568);
-static_assert(sizeof(QtxTask3Sup) == 596);
+static_assert(sizeof(QtxTask3Sup) == 608);
 
 // Task 3's statics.
 struct QtxTask3Statics {

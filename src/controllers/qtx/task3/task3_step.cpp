@@ -74,6 +74,9 @@ struct Task3Run {
   // The unit coordination.
   float volofs;   // the rate-limited offset O of this run
   float wactfil;  // the filtered active power stored at the end
+  // Task 2's filtered powers as this run took them over.
+  float wac_t2;
+  float wdc_t2;
   // Task 1's values as this run captured them.
   int32_t op_in;
   int32_t flt_in;
@@ -290,9 +293,22 @@ void QTX_T3DcDcCoord(Task3Run& r) {
 }
 
 // ------------------------------------------- 5. DC/DC unit power limits ---
-// The stage charts, the units' limits, the command decode and the
-// one-minute averages.
-void QTX_T3DcDcLimits(Task3Run& r) { (void)r; }
+// The stage charts and the units' limits (to come), the command decode and
+// the one-minute averages (to come).
+void QTX_T3DcDcLimits(Task3Run& r) {
+  // The decode of the command words.
+  for (int k = 0; k < 8; ++k) {
+    const uint16_t w = r.sup.DcDc_UntCmd[k];
+    QTX_StaDecode(w, &r.t3.DcDc_UntMod[k], &r.t3.DcDc_UntCmdChart[k][0]);
+    r.t3.DcDc_UntCmdCode[k] = QTX_UntCmdLatch(w, &r.t3.DcDc_UntCmdChart[k][1]);
+  }
+  fast_put<float>(r, offsetof(QtxFastHandOver, MeasCntSclBrg), 12799.0f / r.b->par.ScalAmpAc);
+  // Task 2's filtered powers, read under its reading flag.
+  r.sup.T2_WFilRdBusy = 1;
+  r.wac_t2 = r.sup.T2_WAcFil;
+  r.wdc_t2 = r.sup.T2_WDcFil;
+  r.sup.T2_WFilRdBusy = 0;
+}
 
 // -------------------------------------- 6. second supervision group ---
 // The conversion ratio, the power sharing and the balance supervision;

@@ -13,8 +13,8 @@
 // Built with KORVA_QTX_DCDC (the qtx_dcdc case): the same module with
 // CfgFile8.txt, which configures two DC/DC units (unit state input 0, no
 // unit powers). Channels 5 on: 5 the DC/DC system state (monitor 76), and
-// of unit 0 from the task-3 record: 6 the command word, 7 the DC voltage
-// reference, 8 the filtered discharge window.
+// of unit 0 from the task-3 records: 6 the command word, 7 the command
+// code, 8 the DC voltage reference, 9 the filtered discharge window.
 //
 // Built with KORVA_QTX_GRID (the qtx_grid scenarios): the controller on a
 // network (qtx_grid.dta). A stiff three-phase source behind a small R-L
@@ -115,8 +115,9 @@ void qtx_dsout() {
   const QtxTask3Sup u = qtx_rec_get<QtxTask3Sup>(g_qtxcase.block);
   pgb(5) = g_qtxcase.out100[76];
   pgb(6) = u.DcDc_UntCmd[0];
-  pgb(7) = u.DcDc_VolSptUnt[0];
-  pgb(8) = u.DcDc_DschWLimFil[0];
+  pgb(7) = qtx_rec_get<QtxTask3Work>(g_qtxcase.block).DcDc_UntCmdCode[0];
+  pgb(8) = u.DcDc_VolSptUnt[0];
+  pgb(9) = u.DcDc_DschWLimFil[0];
 #endif
 }
 

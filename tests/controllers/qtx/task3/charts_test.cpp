@@ -252,4 +252,26 @@ TEST(QtxDcDcSysChart, OpThirtyAndTheDcStatusHoldWaiting) {
   EXPECT_EQ(r.ch.StepCnt, 4294967295u);
 }
 
+// ------------------------------------------------ unit command decode ---
+TEST(QtxUntCmdDecode, PulseCodesAndTheLatch) {
+  const struct {
+    uint16_t word;
+    uint32_t mod;
+  } codes[] = {{0x8000, 3}, {0x8003, 3}, {0x0003, 2}, {0x0002, 2}, {0x0001, 1}, {0x000C, 0}, {0x0000, 0}};
+  for (const auto& c : codes) {
+    uint32_t out = 9, flags = 0;
+    QTX_StaDecode(c.word, &out, &flags);
+    EXPECT_EQ(out, c.mod) << c.word;
+    EXPECT_EQ(flags, 1u);
+  }
+  // The latch: entered to Off on its first run whatever the word; then 4
+  // (tested first) Off, 8 Hold3, 16 Hold7, otherwise it stays.
+  uint32_t st = 0;
+  const struct {
+    uint16_t word;
+    uint32_t code;
+  } seq[] = {{8, 0}, {8, 3}, {12, 0}, {16, 7}, {0, 7}, {1, 7}, {8, 3}, {0, 3}, {4, 0}, {0, 0}};
+  for (const auto& c : seq) EXPECT_EQ(QTX_UntCmdLatch(c.word, &st), c.code) << c.word;
+}
+
 }  // namespace

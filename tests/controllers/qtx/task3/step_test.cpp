@@ -120,10 +120,13 @@ TEST(QtxTask3Step, TwentyRunsWithTwoUnits) {
   for (int run = 1; run <= 20; ++run) {
     k.run();
     const QtxTask3Sup u = k.sup();
+    const QtxTask3Work t = qtx_rec_get<QtxTask3Work>(k.b());
     const bool running = run >= 18;
     for (int unit = 0; unit < 8; ++unit) {
       EXPECT_EQ(u.DcDc_UntCmd[unit], running ? 8 : 4) << "run " << run << " unit " << unit;
       EXPECT_EQ(u.DcDc_UntEnaWrd[unit], running ? 1 : 0) << "run " << run << " unit " << unit;
+      EXPECT_EQ(t.DcDc_UntCmdCode[unit], running ? 3u : 0u) << "run " << run << " unit " << unit;
+      EXPECT_EQ(t.DcDc_UntMod[unit], 0u);
       EXPECT_EQ(u.DcDc_VolSptUnt[unit], base + 15.0f) << "run " << run;
       EXPECT_EQ(u.DcDc_ChaWLimFil[unit], -20.0f);
       EXPECT_EQ(u.DcDc_DschWLimFil[unit], 20.0f);
