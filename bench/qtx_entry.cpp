@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/qtx_tasks.hpp"
 #include "textio/textio.hpp"
 
 namespace {
@@ -38,5 +39,58 @@ void BM_QtxEntryStep(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_QtxEntryStep);
+
+// A set-up instance with two DC/DC units configured, for the task-3 figures.
+struct QtxTask3Bench {
+  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
+  double cfg[7] = {1, 0x102, 77, 0, 1, 9, 0};
+  double in[40] = {};
+  double out[27] = {}, out8[8] = {}, out100[100] = {};
+  int32_t word = 1;
+  double value = 850.0;
+  double t = 0.0;
+  QtxTask3Bench() {
+    std::string setup_log;
+    textio::set_console_capture(&setup_log);
+    call();
+    textio::set_console_capture(nullptr);
+    cfg[0] = 0;
+    QtxInstanceBlock* b = reinterpret_cast<QtxInstanceBlock*>(stor.data());
+    b->hdr.DcDc_Count = 2;
+    qtx_put<uint8_t>(b, kSt_DcDc_UntMsk, 3);
+  }
+  void call() {
+    t += 1e-4;
+    in[0] = t;
+    ZUR_QTX_CInterface(cfg, in, out, &word, &value, out8, out100, stor.data());
+  }
+};
+
+// The entry call on which task 3 runs (every 600th), the other calls untimed.
+void BM_QtxEntryTask3Call(benchmark::State& state) {
+  QtxTask3Bench q;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < 599; ++i) q.call();
+    state.ResumeTiming();
+    q.call();
+    benchmark::DoNotOptimize(q.out100[76]);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QtxEntryTask3Call);
+
+// QTX_Task3Step alone on that instance (its statics live).
+void BM_QtxTask3Step(benchmark::State& state) {
+  QtxTask3Bench q;
+  for (int i = 0; i < 6000; ++i) q.call();
+  unsigned char* record = QTX_RecordOf(reinterpret_cast<QtxInstanceBlock*>(q.stor.data()));
+  for (auto _ : state) {
+    QTX_Task3Step(record);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QtxTask3Step);
 
 }  // namespace

@@ -508,11 +508,11 @@ void ZUR_QTX_ReadCfgFile(int32_t n, QtxInstanceBlock* block) {
     if (p.DcCfgMod == 0 || p.DcCfgMod == 2) {
       p.DcCfgMod = 2;
       if (block->hdr.DcDc_Count > 8) block->hdr.DcDc_Count = 8;
-      qtx_put<uint8_t>(block, kSt_DcDc_UntEna, static_cast<uint8_t>((1u << block->hdr.DcDc_Count) - 1u));
+      qtx_put<uint8_t>(block, kSt_DcDc_UntMsk, static_cast<uint8_t>((1u << block->hdr.DcDc_Count) - 1u));
       QTX_LogPrintf(r.log, "Enabling %li DC/DC converter units\n", static_cast<long>(block->hdr.DcDc_Count));
     } else {
       block->hdr.DcDc_Count = 0;
-      qtx_put<uint8_t>(block, kSt_DcDc_UntEna, 0);
+      qtx_put<uint8_t>(block, kSt_DcDc_UntMsk, 0);
       QTX_LogText(r.log, "ATTENTION: 'DcDc_Count' is not supported for this model\n");
     }
   }

@@ -195,7 +195,7 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.F2700 = 0.5f;
   p.F2704 = 0.05f;
   p.F2708 = 0.085f;
-  p.F2712 = 0.0f;
+  p.Ctl_OpTmA = 0.0f;
   p.F2716 = 0.3f;
   p.F2720 = 200.0f;
   p.Hw_Const13 = 100000.0f;
@@ -221,7 +221,7 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.WCtlLoHz_W3 = 10.0f;
   p.WCtlLoHz_W4 = 10.0f;
   p.WCtlHz_HzOfs = 0.0f;
-  p.F2816 = 0.5f;
+  p.Ctl_Tsk1FilTmC = 0.5f;
   p.F2820 = 1.2f;
   p.Pld_ThetaOfs = 2.1f;
   p.Hw_Const16 = 0.0f;
@@ -240,7 +240,7 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.F2884 = 0.3f;
   p.F2888 = 1.0f;
   p.PhsAngDlTm_HALDO = 0.385f;
-  p.F2896 = 3.0f;
+  p.Ctl_FrtProCyc = 3.0f;
   p.FrtPro_BlkPwmCyc = 1.0f;
   p.F2904 = 0.45f;
   p.Hw_Const23 = 2000.0f;
@@ -298,7 +298,7 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.F3116 = 100.0f;
   p.F3120 = 100.0f;
   p.GriForm_AcCtl_DrpTheta = -0.12f;
-  p.F3128 = 50.0f;
+  p.Ctl_FixGra = 50.0f;
   p.F3132 = 500.0f;
   p.Hw_Const26 = 0.75f;
   p.F3140 = 100.0f;
@@ -417,9 +417,9 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.WCtlHzLoHi_HzStopTm = 0.0f;
   p.VArCtlVol_VolPsNomHiLim = 1.1f;
   p.VArCtlVol_VolPsNomLoLim = 0.9f;
-  p.F3604 = 120.0f;
-  p.F3608 = 120.0f;
-  p.F3612 = 2000.0f;
+  p.Ctl_OpTmBDcDc = 120.0f;
+  p.Ctl_OpTmC = 120.0f;
+  p.Ctl_OpTmADcDc = 2000.0f;
   p.HzCtl_OpMinNomRecon = 49.95f;
   p.VCtl_OpMaxNomRecon = 1.05f;
   p.VCtl_OpMinNomRecon = 0.95f;

@@ -329,7 +329,7 @@ struct QtxParameters {
   float F2700;
   float F2704;
   float F2708;
-  float F2712;
+  float Ctl_OpTmA;
   float F2716;
   float F2720;
   // +2724 f32
@@ -357,7 +357,7 @@ struct QtxParameters {
   float WCtlLoHz_W3;
   float WCtlLoHz_W4;
   float WCtlHz_HzOfs;
-  float F2816;
+  float Ctl_Tsk1FilTmC;
   // +2820 f32
   float F2820;
   float Pld_ThetaOfs; // grid-code sets only
@@ -379,7 +379,7 @@ struct QtxParameters {
   float F2884;
   float F2888;
   float PhsAngDlTm_HALDO;
-  float F2896;
+  float Ctl_FrtProCyc;
   float FrtPro_BlkPwmCyc;
   float F2904;
   float Hw_Const23;
@@ -442,7 +442,7 @@ struct QtxParameters {
   float F3116;
   float F3120;
   float GriForm_AcCtl_DrpTheta;
-  float F3128;
+  float Ctl_FixGra;
   float F3132;
   float Hw_Const26;
   float F3140;
@@ -571,9 +571,9 @@ struct QtxParameters {
   float WCtlHzLoHi_HzStopTm;
   float VArCtlVol_VolPsNomHiLim;
   float VArCtlVol_VolPsNomLoLim;
-  float F3604;
-  float F3608;
-  float F3612;
+  float Ctl_OpTmBDcDc;
+  float Ctl_OpTmC;
+  float Ctl_OpTmADcDc;
   float HzCtl_OpMinNomRecon;
   float VCtl_OpMaxNomRecon;
   float VCtl_OpMinNomRecon;
@@ -1791,7 +1791,7 @@ inline constexpr std::size_t kDc_Stk = 556;        // i16 bridges 1..3: +556 +55
 inline constexpr std::size_t kDc_Sta = 562;        // u8 copies of status +868..+870
 inline constexpr std::size_t kDc_In = 566;         // i16
 inline constexpr std::size_t kDc_568 = 568;        // i16 0
-inline constexpr std::size_t kDc_572 = 572;        // u32 1
+inline constexpr std::size_t kDc_DcDc_SysDcOk = 572;  // u32 1, the DC/DC system chart's DC status
 inline constexpr std::size_t kDc_606 = 606;        // u8 1
 inline constexpr std::size_t kDc_Sta883 = 678;     // u8 copy of status +883
 inline constexpr std::size_t kDc_698 = 698;        // u8 1
@@ -1819,7 +1819,7 @@ inline constexpr std::size_t kCmd_1000 = 1000;      // f32 +1000 +1004 +1008
 inline constexpr std::size_t kCmd_1012 = 1012;      // f32 VARtg x DrtFac
 inline constexpr std::size_t kCmd_1016 = 1016;      // f32 AmpRtg x DrtFac
 inline constexpr std::size_t kCmd_1020 = 1020;      // f32
-inline constexpr std::size_t kCmd_1024 = 1024;      // f32
+inline constexpr std::size_t kCmd_CmdAuxVal = 1024;  // f32 command value limited by task 3
 inline constexpr std::size_t kCmd_RisSpt = 1028;    // f32
 inline constexpr std::size_t kCmd_CapacSpt = 1032;  // f32
 inline constexpr std::size_t kCmd_InducSpt = 1036;  // f32
@@ -1901,9 +1901,9 @@ inline constexpr std::size_t kSt_DcDc_EnaMod = 6712;   // u32 DC/DC enable word
 inline constexpr std::size_t kSt_DcDc_WLimIn = 6720;   // f32 DC/DC power value 1
 inline constexpr std::size_t kSt_DcDc_WSptIn = 6724;   // f32 DC/DC power value 2
 inline constexpr std::size_t kSt_DcDc_UntStaIn = 6740;  // u32[8] per-unit word
-inline constexpr std::size_t kSt_DcDc_UntVal = 6804;   // f32[8] per-unit value
+inline constexpr std::size_t kSt_DcDc_VolIn = 6804;    // f32[8] per-unit DC voltage
 inline constexpr std::size_t kSt_DcDc_WIn = 6836;      // f32[8] per-unit share
-inline constexpr std::size_t kSt_DcDc_UntEna = 6917;   // u8 enable mask of the units
+inline constexpr std::size_t kSt_DcDc_UntMsk = 6917;   // u8 presence mask of the units
 inline constexpr std::size_t kSt_DcDcOut1 = 7164;      // u32[8] first DC/DC word
 inline constexpr std::size_t kSt_DcDcOut2 = 7196;      // u32[8] second DC/DC word
 inline constexpr std::size_t kSt_DcDcVal1 = 7228;      // f32[8]
@@ -2008,6 +2008,18 @@ inline constexpr std::size_t kW_DcDc_OnDlyC = 6144;         // turn-on delays C,
 inline constexpr std::size_t kW_DcDc_OnDlyB = 6320;
 inline constexpr std::size_t kW_DcDc_OnDlyA = 6496;
 inline constexpr std::size_t kW_DcDc_UntChart = 6818;       // u8 per unit, stride 20 (255 = not entered)
+// Task 3's start values: the first-run flags of the values it keeps, its
+// kept operating code of the DC/DC system chart and the bypass input of
+// the conversion-ratio estimate.
+inline constexpr std::size_t kW_DcDc_WActFilInit = 33371;     // u8 1
+inline constexpr std::size_t kW_DcDc_VolOfsPrevInit = 33370;  // u8 1
+inline constexpr std::size_t kW_DcDc_WFilInit = 33369;        // u8 1
+inline constexpr std::size_t kW_DcDc_ChaWLimFilInit = 33368;  // u8 1
+inline constexpr std::size_t kW_DcDc_DschWLimFilInit = 33367;  // u8 1
+inline constexpr std::size_t kW_DcDc_WTotFilInit = 33366;     // u8 1
+inline constexpr std::size_t kW_Eff_RatioFilInit = 33365;     // u8 1
+inline constexpr std::size_t kW_Eff_RatioBypPrev = 33160;     // u8 255
+inline constexpr std::size_t kW_DcDc_SysOpCode = 31800;       // i32 1
 // Start values matched by value and type.
 inline constexpr std::size_t kW_PllGriMon_HzMaxIn = 15108;  // f32 -70, the grid loop's one-step-old limits
 inline constexpr std::size_t kW_PllGriMon_HzMinIn = 15112;  // f32 70
@@ -2306,6 +2318,8 @@ enum QtxRecId : uint8_t {
   kRecOpChartStatics,
   kRecTask2Work,
   kRecTask3Work,
+  kRecTask3Sup,
+  kRecTask3Statics,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2321,6 +2335,8 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::OpChart, QtxStateArea::Statics, 5176, sizeof(QtxOpChartStatics)},
     {QtxOwner::Task2, QtxStateArea::Work, 7872, sizeof(QtxTask2Work)},
     {QtxOwner::Task3, QtxStateArea::Work, 6960, sizeof(QtxTask3Work)},
+    {QtxOwner::Task3, QtxStateArea::Work, 30716, sizeof(QtxTask3Sup)},
+    {QtxOwner::Task3, QtxStateArea::Statics, 6868, sizeof(QtxTask3Statics)},
 };
 
 // The record type of each id.
@@ -2337,6 +2353,8 @@ template <> struct QtxRecOf<QtxOpChartWork> { static constexpr QtxRecId id = kRe
 template <> struct QtxRecOf<QtxOpChartStatics> { static constexpr QtxRecId id = kRecOpChartStatics; };
 template <> struct QtxRecOf<QtxTask2Work> { static constexpr QtxRecId id = kRecTask2Work; };
 template <> struct QtxRecOf<QtxTask3Work> { static constexpr QtxRecId id = kRecTask3Work; };
+template <> struct QtxRecOf<QtxTask3Sup> { static constexpr QtxRecId id = kRecTask3Sup; };
+template <> struct QtxRecOf<QtxTask3Statics> { static constexpr QtxRecId id = kRecTask3Statics; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

@@ -35,7 +35,6 @@ void QTX_Task0Step(unsigned char* record) {
 
 void QTX_Task1Step(unsigned char* record) { (void)record; }
 void QTX_Task2Step(unsigned char* record) { (void)record; }
-void QTX_Task3Step(unsigned char* record) { (void)record; }
 
 void QTX_ModelStep(unsigned char* record, int32_t task) {
   switch (task) {
@@ -79,20 +78,6 @@ void QTX_VArFilGra_Init(unsigned char* state) {
 void QTX_CrvChartVAr_Init(unsigned char* chart, unsigned char* state) { QTX_CrvChartW_Init(chart, state); }
 
 void QTX_GraLim_Init(unsigned char* state) { state[4] = 1; }
-
-void QTX_OffDelay8_Init(unsigned char* state, uint8_t value) { std::memset(state + 80, value, 8); }
-void QTX_OnDelay8_Init(unsigned char* state, uint8_t value) { std::memset(state + 80, value, 8); }
-
-void QTX_Stage8Chart_Init(unsigned char* state) {
-  state[1876] = 1;
-  state[1877] = 1;
-  QTX_OffDelay8_Init(state + 440, 0);
-  QTX_OffDelay8_Init(state + 264, 0);
-  QTX_OffDelay8_Init(state + 88, 0);
-  QTX_OnDelay8_Init(state + 352, 0);
-  QTX_OnDelay8_Init(state + 176, 0);
-  QTX_OnDelay8_Init(state + 0, 0);
-}
 
 void QTX_CrossSel_Init(unsigned char* out) { st<float>(out, 1.0f); }
 

@@ -36,7 +36,7 @@ const float kSqrt2of3f = std::sqrt(0.6666667f);
 void QTX_CommandMapping(const QtxWrapIn* in, QtxInstanceBlock* b) {
   qtx_put<uint16_t>(b, kCmd_936, 1);
   qtx_put<uint16_t>(b, kCmd_938, 1);
-  qtx_put<uint32_t>(b, kDc_572, 1);
+  qtx_put<uint32_t>(b, kDc_DcDc_SysDcOk, 1);
   qtx_put<uint8_t>(b, kCmd_ModelFlag, in->ModelFlag);
 
   const int32_t op_state = qtx_get<int32_t>(b, kCtl_OpState);
@@ -164,7 +164,7 @@ void QTX_InputMapping(const QtxWrapIn* in, const QtxWrapPar* par, QtxInstanceBlo
   const uint32_t units = b->hdr.DcDc_Count < 8 ? b->hdr.DcDc_Count : 8;
   for (uint32_t i = 0; i < units; ++i) {
     qtx_static_put<uint32_t>(kSt_DcDc_UntStaIn + 4 * i, in->DcDcUntWord);
-    qtx_static_put<float>(kSt_DcDc_UntVal + 4 * i, static_cast<float>(in->DcDcUntVal));
+    qtx_static_put<float>(kSt_DcDc_VolIn + 4 * i, static_cast<float>(in->DcDcUntVal));
     qtx_static_put<float>(kSt_DcDc_WIn + 4 * i,
                           static_cast<float>(in->DcDcTotal) / static_cast<float>(b->hdr.DcDc_Count));
   }

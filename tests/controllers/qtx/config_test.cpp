@@ -65,7 +65,7 @@ TEST(QtxConfig, FixtureLogEqualsItsGoldenFile) {
   EXPECT_EQ(p.GriForm_AcCtl_VArSptScal, 0.9f);
   EXPECT_EQ(b->hdr.DcDc_Count, 8u);
   EXPECT_EQ(p.DcCfgMod, 2);
-  EXPECT_EQ(qtx_get<uint8_t>(b.get(), kSt_DcDc_UntEna), 255);
+  EXPECT_EQ(qtx_get<uint8_t>(b.get(), kSt_DcDc_UntMsk), 255);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(qtx_get<float>(b.get(), kSt_DcDc_DcWattRtg + 4 * i), 250.0f);
   EXPECT_EQ(p.WFilTm, 0.25f);
   EXPECT_EQ(b->hdr.WGra, 2.5f);
@@ -144,7 +144,7 @@ const FormatCase kFormatCases[] = {
      [](QtxInstanceBlock* b) { b->hdr.DcDc_Count = 3; },
      [](const QtxInstanceBlock* b) {
        EXPECT_EQ(b->par.DcCfgMod, 2);
-       EXPECT_EQ(qtx_get<uint8_t>(b, kSt_DcDc_UntEna), 7);
+       EXPECT_EQ(qtx_get<uint8_t>(b, kSt_DcDc_UntMsk), 7);
      }},
     {"blank line and key without value", "# c\n   \nWRtg\n", "Syntax error, line 2\nSyntax error, line 3\nDcDc_DcWattRtg: 600.0000\n",
      nullptr, nullptr},
@@ -212,7 +212,7 @@ const FormatCase kFormatCases[] = {
        EXPECT_EQ(b->par.DcCfgMod, 1);
      }},
     {"DcDc_Count 12", "DcDc_Count 12\n", "DcDc_Count: 12 \nEnabling 8 DC/DC converter units\nDcDc_DcWattRtg: 600.0000\n",
-     nullptr, [](const QtxInstanceBlock* b) { EXPECT_EQ(qtx_get<uint8_t>(b, kSt_DcDc_UntEna), 255); }},
+     nullptr, [](const QtxInstanceBlock* b) { EXPECT_EQ(qtx_get<uint8_t>(b, kSt_DcDc_UntMsk), 255); }},
     {"DcDc_DcWattRtg not positive", "DcDc_DcWattRtg 0\n", "DcDc_DcWattRtg: 0.0000\n", nullptr,
      [](const QtxInstanceBlock* b) { EXPECT_EQ(qtx_get<float>(b, kSt_DcDc_DcWattRtg + 4), 600.0f); }},
     {"names of the grid-code sets only", "HzSpt 50\nGriErrTm 3\nWCtlLoHz_DrgIndEna 1\n",

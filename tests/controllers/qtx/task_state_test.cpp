@@ -135,6 +135,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxOpChartWork>(pattern(kRecOpChartWork)));
   qtx_rec_put(b, filled<QtxTask2Work>(pattern(kRecTask2Work)));
   qtx_rec_put(b, filled<QtxTask3Work>(pattern(kRecTask3Work)));
+  qtx_rec_put(b, filled<QtxTask3Sup>(pattern(kRecTask3Sup)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -146,6 +147,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxOpChartWork>(b), pattern(kRecOpChartWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask2Work>(b), pattern(kRecTask2Work)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Work>(b), pattern(kRecTask3Work)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Sup>(b), pattern(kRecTask3Sup)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);
@@ -167,13 +169,15 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   const std::vector<uint8_t> st_before(b->Statics, b->Statics + kStaticsSize);
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxFastMonRec>(pattern(kRecFastMonRec)));
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxOpChartStatics>(pattern(kRecOpChartStatics)));
+  qtx_rec_put_statics(g_qtxstatics.image, filled<QtxTask3Statics>(pattern(kRecTask3Statics)));
   ZUR_QTX_SaveGlobals(b->Statics);
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxFastMonRec>(b->Statics), pattern(kRecFastMonRec)));
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxOpChartStatics>(b->Statics), pattern(kRecOpChartStatics)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxTask3Statics>(b->Statics), pattern(kRecTask3Statics)));
   for (std::size_t k = 0; k < kStaticsSize; ++k) {
     const uint32_t off = static_cast<uint32_t>(kStatics + k);
     bool in_rec = false;
-    for (QtxRecId id : {kRecFastMonRec, kRecOpChartStatics})
+    for (QtxRecId id : {kRecFastMonRec, kRecOpChartStatics, kRecTask3Statics})
       in_rec |= off >= kQtxAlloc[id].off && off < kQtxAlloc[id].off + kQtxAlloc[id].size;
     if (!in_rec) {
       EXPECT_EQ(b->Statics[k], st_before[k]) << "statics byte " << off;

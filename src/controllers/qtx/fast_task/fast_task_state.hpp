@@ -227,8 +227,32 @@ struct QtxFastHandOver {
   float GriForm_VolDQFilStart;  // +408
   // Space-vector modulation
   uint16_t PwmWaySel;  // +412
+  // What task 3 hands over (taken on the call after its run)
+  float Eff_RatioOut;  // +416
+  float Avg_WAcPosOut;  // +420
+  float Avg_WDcPosOut;  // +424
+  float Avg_VArPosOut;  // +428
+  float Avg_VArNegOut;  // +432
+  float Avg_WAcNegOut;  // +436
+  float Avg_WDcNegOut;  // +440
+  uint16_t DcDc_StaCodeOut;  // +444
+  float DcDc_VolOfsXfer;  // +448
+  float MeasSclBrg;  // +452
+  float MeasSclA;  // +456
+  float MeasSclA2;  // +460
+  float MeasSclC;  // +464
+  float MeasSclA3;  // +468
+  int32_t GriPrdHalfCnt;  // +472
+  int32_t FrtHiGra_StpCnt;  // +476
+  int32_t FrtPro_CycCnt;  // +480
+  int32_t FrtPro_BlkPwmCnt;  // +484
+  float FrtHiGra_VolGraPk;  // +488
+  float FrtPro_VolGraPk;  // +492
+  float MeasCntSclBrg;  // +496
 };
-static_assert(sizeof(QtxFastHandOver) == 416);
+static_assert(sizeof(QtxFastHandOver) == 504);
+static_assert(offsetof(QtxFastHandOver, Eff_RatioOut) == 416);
+static_assert(offsetof(QtxFastHandOver, FrtPro_VolGraPk) == 492);
 
 // The fast task's state in the work area.
 struct QtxFastWork {
@@ -514,6 +538,6 @@ struct QtxFastWork {
   // Closing updates and ride-through voltage-step detection
   uint16_t FrtHiGra_Det;  // +2650
 };
-static_assert(sizeof(QtxFastWork) == 2656);
+static_assert(sizeof(QtxFastWork) == 2744);
 
 }  // namespace korva

@@ -111,135 +111,200 @@ struct QtxTask3Work {
   QtxT3ToT1 ToT1;  // what task 1 takes over on its set-up run and every 100 periods
   QtxTask3HandIn HandIn;  // what task 1 hands to task 3
   // DC/DC unit coordination
-  uint8_t DcDc_UntMsk;  // +232
-  float DcDc_WPosIn;  // +236
-  float DcDc_WAct;  // +240
-  float DcDc_WOfs;  // +244
+  float DcDc_WPosIn;  // +232
+  float DcDc_WAct;  // +236
+  float DcDc_WOfs;  // +240
   // DC/DC unit power limits
-  float DcDc_UntSoc;  // +248
-  float DcDc_VolIn;  // +252
-  float DcDc_DclVol;  // +256
-  float DcDc_AmpMax;  // +260
-  float DcDc_WFil;  // +264
-  float DcDc_DschWLimPrv;  // +268
-  float DcDc_ChaWLimPrv;  // +272
-  float DcDc_DschWLimFil;  // +276
-  float DcDc_ChaWLimFil;  // +280
-  uint16_t DcDc_UntStaWrd;  // +284
+  float DcDc_DclVol;  // +244
   // Conversion-ratio estimate and slow handover values
-  float Eff_PwrFilCoef;  // +288
-  float Eff_PwrFilRst;  // +292
-  float Eff_Ratio;  // +296
-  float Eff_RatioFil;  // +300
-  uint8_t Eff_RatioBypPrev;  // +304
-  uint8_t Eff_RatioFilInit;  // +305
-  float Eff_RatioOut;  // +308
-  float Avg_WDcPosOut;  // +312
-  float Avg_WAcPosOut;  // +316
-  float Avg_VArPosOut;  // +320
-  float Avg_VArNegOut;  // +324
-  float Avg_WDcNegOut;  // +328
-  float Avg_WAcNegOut;  // +332
+  float Eff_PwrFilCoef;  // +248
+  float Eff_PwrFilRst;  // +252
+  float Eff_Ratio;  // +256
+  float Eff_RatioFil;  // +260
   // DC/DC unit power sharing
-  float DcDc_DschWgt[8];  // +336
-  float DcDc_ChaWgt[8];  // +368
-  float DcDc_DschWAlloc[8];  // +400
-  float DcDc_ChaWAlloc[8];  // +432
-  float DcDc_WBal[8];  // +464
+  float DcDc_DschWgt[8];  // +264
+  float DcDc_ChaWgt[8];  // +296
+  float DcDc_DschWAlloc[8];  // +328
+  float DcDc_ChaWAlloc[8];  // +360
+  float DcDc_WBal[8];  // +392
   // DC/DC unit balance supervision and power windows
-  uint8_t DcDc_BalSetOut[8];  // +496
-  uint8_t DcDc_BalRstOut[8];  // +504
-  uint8_t DcDc_BalLatch[8];  // +512
-  uint8_t DcDc_DschAtLimPrv[8];  // +520
-  uint8_t DcDc_ChaAtLimPrv[8];  // +528
+  uint8_t DcDc_BalSetOut[8];  // +424
+  uint8_t DcDc_BalRstOut[8];  // +432
+  uint8_t DcDc_BalLatch[8];  // +440
+  uint8_t DcDc_DschAtLimPrv[8];  // +448
+  uint8_t DcDc_ChaAtLimPrv[8];  // +456
   // FRT test settings
-  uint16_t FrtTest_FltTypA;  // +536
-  float FrtTest_VolPsDFacOut;  // +540
-  float FrtTest_VolPsQFacOut;  // +544
-  float FrtTest_VolNsDFacOut;  // +548
-  float FrtTest_VolNsQFacOut;  // +552
-  float FrtTest_VolSptCoef;  // +556
-  float FrtTest_VolSptIni;  // +560
+  uint16_t FrtTest_FltTypA;  // +464
+  float FrtTest_VolPsDFacOut;  // +468
+  float FrtTest_VolPsQFacOut;  // +472
+  float FrtTest_VolNsDFacOut;  // +476
+  float FrtTest_VolNsQFacOut;  // +480
+  float FrtTest_VolSptCoef;  // +484
+  float FrtTest_VolSptIni;  // +488
   // Modulation constants, delay compensation and SVM mode selection
-  int32_t Svm_SecMod;  // +564
-  uint16_t Svm_VarSelA;  // +568
-  uint16_t Svm_VarSelB;  // +570
-  float Svm_FixK1;  // +572
-  float Svm_FixK2;  // +576
-  float Svm_FixVec[3];  // +580
-  float Svm_AmpRefFac;  // +592
-  float AcCtl_IgbtDlComp;  // +596
-  float AcCtl_PhsAngDl;  // +600
-  float Svm_AmpRef;  // +604
-  float Svm_FixK0Out;  // +608
-  float Svm_FixK1Out;  // +612
-  float Svm_FixK2Out;  // +616
-  int32_t Svm_ChartMod;  // +620
-  int32_t Svm_ReqMod;  // +624
-  int32_t Svm_ActMod;  // +628
-  uint16_t Svm_SwapAct;  // +632
+  int32_t Svm_SecMod;  // +492
+  uint16_t Svm_VarSelA;  // +496
+  uint16_t Svm_VarSelB;  // +498
+  float Svm_FixK1;  // +500
+  float Svm_FixK2;  // +504
+  float Svm_FixVec[3];  // +508
+  float Svm_AmpRefFac;  // +520
+  float AcCtl_IgbtDlComp;  // +524
+  float AcCtl_PhsAngDl;  // +528
+  float Svm_AmpRef;  // +532
+  float Svm_FixK0Out;  // +536
+  float Svm_FixK1Out;  // +540
+  float Svm_FixK2Out;  // +544
+  int32_t Svm_ChartMod;  // +548
+  int32_t Svm_ReqMod;  // +552
+  int32_t Svm_ActMod;  // +556
+  uint16_t Svm_SwapAct;  // +560
   // Power-factor characteristic points
-  float PFCtlW_CrvW[5];  // +636
-  float PFCtlW_CrvPF[5];  // +656
-  float PFCtlW_FilCoef;  // +676
-  float PFCtlW_FilIni;  // +680
-  int32_t VArCtlW_ZeroArg;  // +684
+  float PFCtlW_CrvW[5];  // +564
+  float PFCtlW_CrvPF[5];  // +584
+  float PFCtlW_FilCoef;  // +604
+  float PFCtlW_FilIni;  // +608
+  int32_t VArCtlW_ZeroArg;  // +612
   // PLL design and base-rate filter coefficients
-  double Pll_Inv_HzFilCoefB;  // +688
+  double Pll_Inv_HzFilCoefB;  // +616
   // Pulse number and PWM synchronisation coefficients
-  float Ctl_PwmPlsNum50Hz;  // +696
-  float Ctl_PwmPlsNum60Hz;  // +700
-  float Ctl_PwmPlsNumRed50Hz;  // +704
-  float Ctl_PwmPlsNumRed60Hz;  // +708
-  int32_t Ctl_PwmSelMod;  // +712
-  float Ctl_PwmPllSetTm;  // +716
-  float Ctl_PwmPllDmpRto;  // +720
+  float Ctl_PwmPlsNum50Hz;  // +624
+  float Ctl_PwmPlsNum60Hz;  // +628
+  float Ctl_PwmPlsNumRed50Hz;  // +632
+  float Ctl_PwmPlsNumRed60Hz;  // +636
+  int32_t Ctl_PwmSelMod;  // +640
+  float Ctl_PwmPllSetTm;  // +644
+  float Ctl_PwmPllDmpRto;  // +648
   // Rate-limit pairs, task-2 tracking values and ride-through test transfer
-  float FrtTest_HzOfsVal;  // +724
+  float FrtTest_HzOfsVal;  // +652
   // Error masks, step counts, scale factors and end of the task-3 step
-  uint32_t ErrChartMsk1;  // +728
-  uint32_t ErrChartMsk2;  // +732
-  uint32_t ErrChartMsk3;  // +736
-  uint32_t ErrChartMsk1Out;  // +740
-  uint32_t ErrChartMsk2Out;  // +744
-  uint32_t ErrChartMsk3Out;  // +748
-  uint16_t ErrChartMsk4;  // +752
-  uint16_t ErrChartMsk5;  // +754
-  uint16_t ErrChartMsk4Out;  // +756
-  uint16_t ErrChartMsk5Out;  // +758
-  uint32_t ErrChartMsk6;  // +760
-  uint32_t ErrChartMsk6Out;  // +764
-  int32_t OpChart_CntA;  // +768
-  int32_t OpChart_CntB;  // +772
-  int32_t OpChart_CntC;  // +776
-  float AmpGraRmpDwnStp;  // +780
-  float CmdAuxValLim;  // +784
-  int32_t GriPrdHalfCnt;  // +788
-  int32_t FrtHiGra_StpCnt;  // +792
-  int32_t FrtPro_CycCnt;  // +796
-  int32_t FrtPro_BlkPwmCnt;  // +800
-  float FrtHiGra_VolGraPk;  // +804
-  float FrtPro_VolGraPk;  // +808
-  float VArStpFix;  // +812
-  float Tsk1FilCoefA;  // +816
-  float Tsk1FilCoefB;  // +820
-  float Tsk1FilIniB;  // +824
-  float Tsk1FilCoefC;  // +828
-  float Tsk1FilIniC;  // +832
-  float MeasSclA16;  // +836
-  float MeasSclAL;  // +840
-  float MeasSclBrg;  // +844
-  float MeasSclA;  // +848
-  float MeasSclA2;  // +852
-  float MeasSclC;  // +856
-  float MeasSclA3;  // +860
-  float MeasSclD;  // +864
-  float MeasSclE;  // +868
-  float MeasLinGain;  // +872
-  float MeasLinOfs;  // +876
-  float DcDc_ChaWMaxSumOut;  // +880
-  float DcDc_DschWMaxSumOut;  // +884
+  uint32_t ErrChartMsk1;  // +656
+  uint32_t ErrChartMsk2;  // +660
+  uint32_t ErrChartMsk3;  // +664
+  uint32_t ErrChartMsk1Out;  // +668
+  uint32_t ErrChartMsk2Out;  // +672
+  uint32_t ErrChartMsk3Out;  // +676
+  uint16_t ErrChartMsk4;  // +680
+  uint16_t ErrChartMsk5;  // +682
+  uint16_t ErrChartMsk4Out;  // +684
+  uint16_t ErrChartMsk5Out;  // +686
+  uint32_t ErrChartMsk6;  // +688
+  uint32_t ErrChartMsk6Out;  // +692
+  int32_t OpChart_CntA;  // +696
+  int32_t OpChart_CntB;  // +700
+  int32_t OpChart_CntC;  // +704
+  float AmpGraRmpDwnStp;  // +708
+  float CmdAuxValLim;  // +712
+  float VArStpFix;  // +716
+  float Tsk1FilCoefA;  // +720
+  float Tsk1FilCoefB;  // +724
+  float Tsk1FilIniB;  // +728
+  float Tsk1FilCoefC;  // +732
+  float Tsk1FilIniC;  // +736
+  float MeasSclA16;  // +740
+  float MeasSclAL;  // +744
+  float MeasSclD;  // +748
+  float MeasSclE;  // +752
+  float MeasLinGain;  // +756
+  float MeasLinOfs;  // +760
+  float DcDc_ChaWMaxSumOut;  // +764
+  float DcDc_DschWMaxSumOut;  // +768
+  // DC/DC unit command decode and handover values
+  uint32_t DcDc_UntCmdChart[8][2];  // +772 the decoder's flag word, the command latch's state word
+  uint32_t DcDc_UntMod[8];  // +836 decoded pulse code, 0..3
+  uint32_t DcDc_UntCmdCode[8];  // +868 latched command code: 0, 3 or 7
 };
-static_assert(sizeof(QtxTask3Work) == 888);
+static_assert(sizeof(QtxTask3Work) == 904);
+
+// One pulse chart (a unit command bit as a train of pulses).
+struct QtxPulseChartState {
+  uint32_t StateWord;  // +0 bits 0-1 state (1 Idle, 2 Pause, 3 Pulse), bit 2 entered
+  uint8_t Cnt;         // +4 task-3 steps, holds at 63
+};
+static_assert(sizeof(QtxPulseChartState) == 8);
+
+// The DC/DC system chart.
+struct QtxDcDcSysChartState {
+  uint8_t Entered;     // +0
+  uint8_t Main;        // +1 1 Init, 3 Stopped, 4 Start sequence, 6 Running, 8 Waiting
+  uint8_t SeqStep;     // +2 1..7
+  uint8_t HsStep;      // +3 1..3, the handshake of sequence step 2
+  uint8_t RunSub;      // +4 1 Standby, 2 Operating
+  uint8_t StopSub;     // +5 1 Hold, 2 Release
+  int32_t SeqResult;   // +8
+  int32_t ConfA;       // +12
+  int32_t ConfB;       // +16
+  int32_t ConfC;       // +20
+  int32_t HsDone;      // +24
+  int32_t RunReq;      // +28 0, 1 (to Stopped) or 3 (to Waiting)
+  int32_t RestartReq;  // +32 0 or 3 (to Running)
+  uint32_t StepCnt;    // +36 holds at 4294967295
+};
+static_assert(sizeof(QtxDcDcSysChartState) == 40);
+
+// The DC/DC supervision of task 3: charts, what task 1 hands in, the values
+// kept from one run to the next and the per-unit outputs.
+struct QtxTask3Sup {
+  QtxPulseChartState Pulse1[8];  // +0 command bit 0 of each unit
+  QtxPulseChartState Pulse2[8];  // +64 command bit 1
+  QtxDcDcSysChartState SysChart;  // +128
+  // What task 1 hands to task 3 (0 until task 1 writes them).
+  float DcDc_VolSptBase;       // +168
+  int32_t DcDc_GrpSta[3];      // +172
+  int32_t DcDc_SysOpCodeIn;    // +184
+  int32_t DcDc_SysFltIn;       // +188
+  int32_t DcDc_SysInTsk1In;    // +192
+  uint8_t Avg_Ena;             // +196
+  // Kept from one run to the next.
+  uint8_t DcDc_TkPrv[8];       // +197 the unit enables ran once
+  uint8_t DcDc_UntFlgPrv[8];   // +205
+  int32_t DcDc_SysFlt;         // +216
+  int32_t DcDc_SysInTsk1;      // +220
+  float DcDc_WActFil;          // +224
+  float DcDc_VolOfsPrev;       // +228
+  float DcDc_WFil[8];          // +232 filtered unit powers
+  float DcDc_ChaWLimFil[8];    // +264 filtered power windows
+  float DcDc_DschWLimFil[8];   // +296
+  float DcDc_ChaWLimPrv[8];    // +328 the windows as the step found them
+  float DcDc_DschWLimPrv[8];   // +360
+  // Outputs of the unit coordination.
+  float DcDc_VolSptUnt[8];     // +392
+  float DcDc_UntSoc[8][2];     // +424
+  uint16_t DcDc_UntCmd[8];     // +488
+  uint16_t DcDc_UntEnaWrd[8];  // +504
+  uint16_t DcDc_UntStaWord[8]; // +520 the per-unit status record: word 0, two flags 1
+  uint8_t DcDc_UntStaFlgA[8];  // +536
+  uint8_t DcDc_UntStaFlgB[8];  // +544
+  uint8_t DcDc_UntRunReq[8];   // +552
+  uint8_t DcDc_SocCnt[8];      // +560 the state-of-charge charts' step counters
+  uint8_t DcDc_AnyKind5;       // +568
+  // End of the step: first-run flags of the masks, task 1's counts.
+  uint8_t ErrMskFirst1;        // +569
+  uint8_t ErrMskFirst2;        // +570
+  uint16_t HzCtl_DifMaxEnaPos; // +572
+  uint16_t HzCtl_DifMaxEnaNeg; // +574
+  float HzCtl_DifMaxPos;       // +576
+  float HzCtl_DifMaxNeg;       // +580
+  int32_t GriErrCnt;           // +584
+  uint32_t OpChart_CntD;       // +588
+  int32_t GriForm_GriOkCnt;    // +592
+  // What task 2 hands to task 3 (its filtered AC and DC powers).
+  float T2_WAcFil;             // +596
+  float T2_WDcFil;             // +600
+  uint8_t T2_WFilRdBusy;       // +604 1 while task 3 reads the pair
+};
+static_assert(offsetof(QtxTask3Sup, SysChart) == 128);
+static_assert(offsetof(QtxTask3Sup, DcDc_VolSptBase) == 168);
+static_assert(offsetof(QtxTask3Sup, DcDc_SysFlt) == 216);
+static_assert(offsetof(QtxTask3Sup, DcDc_UntCmd) == 488);
+static_assert(offsetof(QtxTask3Sup, DcDc_AnyKind5) == 568);
+static_assert(sizeof(QtxTask3Sup) == 608);
+
+// Task 3's statics.
+struct QtxTask3Statics {
+  float DcDc_WSpt;    // +0 power setpoint of the DC/DC part
+  float DcDc_WLoBnd;  // +4 its lower bound
+};
+static_assert(sizeof(QtxTask3Statics) == 8);
 
 }  // namespace korva

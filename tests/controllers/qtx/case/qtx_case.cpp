@@ -10,6 +10,12 @@
 // 3 the block's step counter, 4 the time step seen by the controller
 // (monitor value 24).
 //
+// Built with KORVA_QTX_DCDC (the qtx_dcdc case): the same module with
+// CfgFile8.txt, which configures two DC/DC units (unit state input 0, no
+// unit powers). Channels 5 on: 5 the DC/DC system state (monitor 76), and
+// of unit 0 from the task-3 records: 6 the command word, 7 the command
+// code, 8 the DC voltage reference, 9 the filtered discharge window.
+//
 // Built with KORVA_QTX_GRID (the qtx_grid scenarios): the controller on a
 // network (qtx_grid.dta). A stiff three-phase source behind a small R-L
 // feeds the grid point (nodes 4-6); a breaker joins it to the inverter
@@ -71,7 +77,11 @@ void qtx_dsdyn() {
   int32_t* state = &g_stor.STORI(base);
   const double t = g_run.TIME;
   const double w = 2.0 * 3.14159265358979323846 * 50.0;
+#if defined(KORVA_QTX_DCDC)
+  double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, 8, 0, 1, 9, 0};
+#else
   double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, 3, 0, 1, 9, 0};
+#endif
   double in[40] = {};
   in[0] = t;
   for (int k = 0; k < 3; ++k) {
@@ -92,6 +102,7 @@ void qtx_dsdyn() {
   double command = 850.0;
   ZUR_QTX_CInterface(cfg, in, g_qtxcase.out, &carrier, &command, g_qtxcase.out8, g_qtxcase.out100, state);
   g_qtxcase.steps = reinterpret_cast<const QtxInstanceBlock*>(state)->hdr.StepCount;
+  g_qtxcase.block = reinterpret_cast<const QtxInstanceBlock*>(state);
 }
 
 void qtx_dsout() {
@@ -100,6 +111,14 @@ void qtx_dsout() {
   pgb(2) = g_qtxcase.out[2];
   pgb(3) = g_qtxcase.steps;
   pgb(4) = g_qtxcase.out100[24];
+#if defined(KORVA_QTX_DCDC)
+  const QtxTask3Sup u = qtx_rec_get<QtxTask3Sup>(g_qtxcase.block);
+  pgb(5) = g_qtxcase.out100[76];
+  pgb(6) = u.DcDc_UntCmd[0];
+  pgb(7) = qtx_rec_get<QtxTask3Work>(g_qtxcase.block).DcDc_UntCmdCode[0];
+  pgb(8) = u.DcDc_VolSptUnt[0];
+  pgb(9) = u.DcDc_DschWLimFil[0];
+#endif
 }
 
 #endif

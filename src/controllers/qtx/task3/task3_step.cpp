@@ -1,0 +1,470 @@
+// The QTX task 3, run every 600th wrapper call (0.1 s): the supervision of
+// the DC/DC converter units, the one-minute averages and the conversion
+// ratio, the coefficients of the faster tasks from the parameter record,
+// and the end of the step, which keeps what the next run needs.
+//
+// The step works on copies of its records (taken whole at the start, put
+// back at the end) and on the placed fields of the work area; it allocates
+// nothing and opens nothing.
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+#include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/qtx_numeric.hpp"
+#include "controllers/qtx/qtx_tasks.hpp"
+#include "controllers/qtx/task3/coef_primitives.hpp"
+#include "controllers/qtx/task3/task3.hpp"
+
+namespace korva {
+
+namespace {
+
+// Model constants of the step's own filters (s) and the task-3 period.
+constexpr float kTs3 = 0.1f;
+constexpr double kTs3D = 0.1;
+constexpr double kEps = 2.220446049250313e-16;
+constexpr float kDcDc_WFilTm = 0.2f;     // unit powers
+constexpr float kDcDc_WActFilTm = 0.25f;  // the active power of the DC/DC part
+constexpr float kDcDc_WinFilTm = 0.2f;    // the units' power windows
+// The start values of the kept power windows.
+constexpr float kDcDc_ChaWLimIni = -20.0f;
+constexpr float kDcDc_DschWLimIni = 20.0f;
+// Model constants of the end of the step.
+constexpr float kGriPrdHalfFac = 0.5f;
+constexpr float kVArStpFac = 0.001f;
+constexpr float kTsk1FilTmA = 0.5f;
+constexpr float kTsk1FilTmB = 10.0f;
+// Edge enables of the delays: turn-on delays see rising, turn-off delays
+// falling edges.
+constexpr double kRiseOnly[2] = {1.0, 0.0};
+constexpr double kFallOnly[2] = {0.0, 1.0};
+
+template <class T>
+inline T wget(const unsigned char* w, std::size_t off) {
+  T v;
+  std::memcpy(&v, w + off, sizeof(T));
+  return v;
+}
+template <class T>
+inline void wput(unsigned char* w, std::size_t off, T v) {
+  std::memcpy(w + off, &v, sizeof(T));
+}
+
+// What the sections of one run share.
+struct Task3Run {
+  QtxInstanceBlock* b;
+  unsigned char* w;
+  QtxTask3Work t3;
+  QtxTask3Sup sup;
+  QtxTask3Statics sst;
+  // Local set-up.
+  uint8_t kind[8];
+  uint8_t avail[8];
+  float wfil_coef;
+  float wactfil_coef;
+  float winfil_coef;
+  bool wactfil_first;
+  bool volofs_first;
+  bool wfil_first;
+  // The DC/DC system chart.
+  int32_t C;
+  int32_t S;
+  // The unit coordination.
+  float volofs;   // the rate-limited offset O of this run
+  float wactfil;  // the filtered active power stored at the end
+  // Task 2's filtered powers as this run took them over.
+  float wac_t2;
+  float wdc_t2;
+  // Task 1's values as this run captured them.
+  int32_t op_in;
+  int32_t flt_in;
+  int32_t intsk1_in;
+};
+
+// The fields of the fast task's hand-over part that task 3 writes.
+template <class T>
+inline void fast_put(Task3Run& r, std::size_t field_off, T v) {
+  wput<T>(r.w, kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, In) + field_off, v);
+}
+
+QtxDelay8State delay_get(const unsigned char* w, std::size_t off) { return wget<QtxDelay8State>(w, off); }
+void delay_put(unsigned char* w, std::size_t off, const QtxDelay8State& s) { wput<QtxDelay8State>(w, off, s); }
+
+// ------------------------------------------------------- 2. local set-up ---
+void QTX_T3LocalSetup(Task3Run& r) {
+  for (int k = 0; k < 8; ++k) {
+    const int32_t s = qtx_static_get<int32_t>(kSt_DcDc_UntStaIn + 4 * k);
+    uint8_t kind = 0;
+    if (s == 0 || s == 2)
+      kind = 0;
+    else if (s == 1)
+      kind = 1;
+    else if (s == 3)
+      kind = 6;
+    else if (s >= 4 && s <= 13)
+      kind = 3;
+    else if (s >= 14 && s <= 23)
+      kind = 5;
+    else if (s == 25)
+      kind = 4;
+    else if (s >= 26)
+      kind = 2;
+    r.kind[k] = kind;
+  }
+  r.wfil_coef = QTX_Pt1Coef(kDcDc_WFilTm, kTs3);
+  r.wactfil_coef = QTX_Pt1Coef(kDcDc_WActFilTm, kTs3);
+  r.winfil_coef = QTX_Pt1Coef(kDcDc_WinFilTm, kTs3);
+  r.wactfil_first = r.w[kW_DcDc_WActFilInit] != 0;
+  r.volofs_first = r.w[kW_DcDc_VolOfsPrevInit] != 0;
+  r.wfil_first = r.w[kW_DcDc_WFilInit] != 0;
+  if (r.wactfil_first) r.sup.DcDc_WActFil = 0.0f;
+  if (r.volofs_first) r.sup.DcDc_VolOfsPrev = qtx_static_get<float>(kSt_DcVolSptOfs);
+  if (r.wfil_first)
+    for (float& v : r.sup.DcDc_WFil) v = 0.0f;
+  if (r.w[kW_DcDc_ChaWLimFilInit] != 0)
+    for (float& v : r.sup.DcDc_ChaWLimFil) v = kDcDc_ChaWLimIni;
+  if (r.w[kW_DcDc_DschWLimFilInit] != 0)
+    for (float& v : r.sup.DcDc_DschWLimFil) v = kDcDc_DschWLimIni;
+}
+
+// ---------------------------------------------- 3. DC/DC system chart ---
+void QTX_T3SysChartSection(Task3Run& r) {
+  QtxDcDcSysChartState& ch = r.sup.SysChart;
+  QtxDcDcSysCodes codes{qtx_static_get<int32_t>(kSt_DcDc_SysChartCode), qtx_static_get<int32_t>(kSt_DcDc_SysSta)};
+  if (ch.Entered == 0) {
+    ch.Entered = 1;
+    ch.Main = 1;
+    codes.C = 1;
+    codes.S = 2;
+  } else {
+    if (ch.StepCnt != 4294967295u) ++ch.StepCnt;
+    const QtxDcDcSysIn in{wget<int32_t>(r.w, kW_DcDc_SysOpCode), r.sup.DcDc_SysFlt,
+                          qtx_get<int32_t>(r.b, kDc_DcDc_SysDcOk)};
+    QTX_DcDcSysChart(&in, &ch, &codes);
+  }
+  qtx_static_put<int32_t>(kSt_DcDc_SysChartCode, codes.C);
+  qtx_static_put<int32_t>(kSt_DcDc_SysSta, codes.S);
+  r.C = codes.C;
+  r.S = codes.S;
+}
+
+// ------------------------------------------- 4. DC/DC unit coordination ---
+void QTX_T3DcDcCoord(Task3Run& r) {
+  QtxTask3Sup& u = r.sup;
+  const uint8_t msk = qtx_static_get<uint8_t>(kSt_DcDc_UntMsk);
+  const uint8_t act = qtx_static_get<uint8_t>(kSt_Dcs_ActUnt);
+  const float wlim_in = qtx_static_get<float>(kSt_DcDc_WLimIn);
+  const float wspt_in = qtx_static_get<float>(kSt_DcDc_WSptIn);
+  const int32_t ena_mod = qtx_static_get<int32_t>(kSt_DcDc_EnaMod);
+  const float str_lim = qtx_static_get<float>(kSt_Dcs_AutoStrWLim);
+  const float stop_lim = qtx_static_get<float>(kSt_Dcs_AutoStopWLim);
+  const int32_t bat_pri = qtx_static_get<int32_t>(kSt_Dcs_BatPriEna);
+  const float wcmd = qtx_get<float>(r.b, kCmd_WIn);
+  const int32_t S = r.S;
+  const int32_t C = r.C;
+
+  // 2. Availability and the available units' filtered power.
+  const uint8_t am = static_cast<uint8_t>(act & msk);
+  bool any_avail = false;
+  float F = 0.0f;
+  for (int k = 0; k < 8; ++k) {
+    r.avail[k] = (am >> k) & 1u;
+    any_avail = any_avail || r.avail[k] != 0;
+    F = F + (r.avail[k] != 0 ? u.DcDc_WFil[k] : 0.0f);
+  }
+  // 3.-6. Requests, the setpoint and its bounds.
+  const float N = std::max(wlim_in, std::min(wspt_in, 0.0f));
+  const float P = std::min(std::max(r.t3.DcDc_WPosIn, 0.0f), wcmd);
+  const float Wp = u.DcDc_WActFil;
+  const float D1 = P - Wp;
+  const float D2 = D1 + F;
+  const float L = P > 0.1f ? std::max(D2, N) : N;
+  const float Cn = std::max(r.t3.DcDc_WPosIn, std::min(wcmd, 0.0f));
+  const float Bn = std::min(wspt_in, std::max(wlim_in, 0.0f));
+  float G = N >= -0.1f ? Bn : D2;
+  G = std::max(G, Bn);
+  const float M = std::min(G, Cn);
+  const float wspt = std::min(std::max(L, 0.0f), M) + r.t3.DcDc_WOfs;
+  r.sst.DcDc_WSpt = wspt;
+
+  // 7. The DC voltage reference with its rate-limited offset.
+  float V = 0.0f;
+  const bool grp2 = u.DcDc_GrpSta[0] == 2 || u.DcDc_GrpSta[1] == 2 || u.DcDc_GrpSta[2] == 2;
+  if (bat_pri == 1 && !((S == 14 || S == 16 || S == 31) && !grp2)) {
+    V = 300.0f;
+  } else {
+    const float ofs = S == 31 ? qtx_static_get<float>(kSt_DcVolSptOfsNoPv) : qtx_static_get<float>(kSt_DcVolSptOfs);
+    V = (N < -0.1f && wspt < 0.1f) ? -ofs : ofs;
+  }
+  const float O0 = u.DcDc_VolOfsPrev;
+  const float dV = std::min(std::max(V - O0, -10.0f), 10.0f);
+  const float O = O0 + dV;
+  r.volofs = O;
+  for (int k = 0; k < 8; ++k) u.DcDc_VolSptUnt[k] = u.DcDc_VolSptBase + O;
+
+  // 8. The state of charge: each unit's chart enters its running state and
+  // holds both outputs at 50 percent.
+  float soc[8];
+  for (int k = 0; k < 8; ++k) {
+    unsigned char& st = r.w[kW_DcDc_UntChart + 20 * k];
+    if (u.DcDc_SocCnt[k] < 63) ++u.DcDc_SocCnt[k];
+    if (st == 255) st = 1;
+    u.DcDc_UntSoc[k][0] = 50.0f;
+    u.DcDc_UntSoc[k][1] = 50.0f;
+    soc[k] = u.DcDc_UntSoc[k][0];
+  }
+
+  // 9.-10. The lower bound and the flags.
+  const float lo_bnd = std::max(L, std::min(M, 0.0f));
+  r.sst.DcDc_WLoBnd = lo_bnd;
+  const bool chg = N < -0.1f;
+  const bool low = lo_bnd <= 0.1f;
+  const bool idle = low && (!chg || P < 0.1f);
+  const float E1 = Wp - P;
+  const float E2 = Cn - Wp;
+
+  // 11. The start delays A, B and C (their turn-off partners stay idle).
+  uint8_t ra[8], rb[8], rc[8], dA[8] = {}, dB[8] = {}, dC[8] = {};
+  for (int k = 0; k < 8; ++k) {
+    const bool k45 = r.kind[k] == 4 || r.kind[k] == 5;
+    ra[k] = (E1 >= str_lim && !k45) ? 1 : 0;
+    rb[k] = (D1 >= str_lim && !k45) ? 1 : 0;
+    rc[k] = (E2 >= str_lim && !k45) ? 1 : 0;
+  }
+  const double start_dly = 2.0 - kEps;
+  QtxDelay8State s = delay_get(r.w, kW_DcDc_OnDlyA);
+  QTX_OnDelay8(1, ra, start_dly, dA, kRiseOnly, &s, kTs3D);
+  delay_put(r.w, kW_DcDc_OnDlyA, s);
+  s = delay_get(r.w, kW_DcDc_OnDlyB);
+  QTX_OnDelay8(1, rb, start_dly, dB, kRiseOnly, &s, kTs3D);
+  delay_put(r.w, kW_DcDc_OnDlyB, s);
+  s = delay_get(r.w, kW_DcDc_OnDlyC);
+  QTX_OnDelay8(1, rc, start_dly, dC, kRiseOnly, &s, kTs3D);
+  delay_put(r.w, kW_DcDc_OnDlyC, s);
+
+  // 12.-14. Stop and run requests.
+  const bool c1 = (lo_bnd >= -0.1f && Cn >= -0.1f) || P >= -0.1f;
+  const bool c2 = wspt < -0.1f || chg;
+  const bool c4 = !((S == 31 || S == 16) && c1);
+  uint8_t R[8];
+  for (int k = 0; k < 8; ++k) {
+    const bool X = idle || (chg && (E1 >= stop_lim || dA[k] != 0));
+    const bool stop =
+        (soc[k] >= 100.0f && X) ||
+        (soc[k] <= 0.0f && ((chg && (D1 >= stop_lim || dB[k] != 0)) || !c2 ||
+                            (!chg && (E2 >= stop_lim || dC[k] != 0)))) ||
+        (!c4 && (low || soc[k] <= 0.0f));
+    R[k] = stop ? 0 : 1;
+  }
+  // 15. The off-delayed run request (its turn-on partner stays idle).
+  s = delay_get(r.w, kW_DcDc_RunReqOffDly);
+  QTX_OffDelay8(1, R, 5.0 - kEps, u.DcDc_UntRunReq, kFallOnly, &s, kTs3D);
+  delay_put(r.w, kW_DcDc_RunReqOffDly, s);
+
+  // 16.-20. Enables, command words and enable words.
+  const bool s_ena = S == 13 || S == 14 || S == 16 || S == 31;
+  const bool c_run = C == 10 || C == 11;
+  bool any5 = false;
+  for (int k = 0; k < 8; ++k) {
+    uint8_t e = 0;
+    if (ena_mod == 1)
+      e = 1;
+    else if (ena_mod == 2)
+      e = u.DcDc_UntRunReq[k];
+    const bool en = e != 0 && s_ena;
+    const bool tk = en && u.DcDc_TkPrv[k] != 0;
+    u.DcDc_TkPrv[k] = 1;
+    const bool k45 = r.kind[k] == 4 || r.kind[k] == 5;
+    const bool at = r.avail[k] != 0 && tk;
+    uint8_t p1 = 0;
+    uint8_t p2 = 0;
+    QTX_PulseChart(r.kind[k] == 3 && at ? 1 : 0, &p1, &u.Pulse1[k]);
+    QTX_PulseChart(k45 && !at ? 1 : 0, &p2, &u.Pulse2[k]);
+    u.DcDc_UntCmd[k] = static_cast<uint16_t>(p1 + 2 * p2 + (any_avail && c_run ? 8 : 4));
+    u.DcDc_UntEnaWrd[k] = (en || k45 || c_run) ? 1 : 0;
+    u.DcDc_UntStaWord[k] = 0;
+    u.DcDc_UntStaFlgA[k] = 1;
+    u.DcDc_UntStaFlgB[k] = 1;
+    any5 = any5 || r.kind[k] == 5;
+  }
+  u.DcDc_AnyKind5 = any5 ? 1 : 0;
+}
+
+// ------------------------------------------- 5. DC/DC unit power limits ---
+// The stage charts and the units' limits (to come), the command decode and
+// the one-minute averages (to come).
+void QTX_T3DcDcLimits(Task3Run& r) {
+  // The decode of the command words.
+  for (int k = 0; k < 8; ++k) {
+    const uint16_t w = r.sup.DcDc_UntCmd[k];
+    QTX_StaDecode(w, &r.t3.DcDc_UntMod[k], &r.t3.DcDc_UntCmdChart[k][0]);
+    r.t3.DcDc_UntCmdCode[k] = QTX_UntCmdLatch(w, &r.t3.DcDc_UntCmdChart[k][1]);
+  }
+  fast_put<float>(r, offsetof(QtxFastHandOver, MeasCntSclBrg), 12799.0f / r.b->par.ScalAmpAc);
+  // Task 2's filtered powers, read under its reading flag.
+  r.sup.T2_WFilRdBusy = 1;
+  r.wac_t2 = r.sup.T2_WAcFil;
+  r.wdc_t2 = r.sup.T2_WDcFil;
+  r.sup.T2_WFilRdBusy = 0;
+}
+
+// -------------------------------------- 6. second supervision group ---
+// The conversion ratio, the power sharing and the balance supervision;
+// then task 1's values as this run leaves them for the next.
+void QTX_T3Supervision2(Task3Run& r) {
+  r.wactfil = r.sup.DcDc_WActFil + r.wactfil_coef * (r.t3.DcDc_WAct - r.sup.DcDc_WActFil);
+  r.op_in = r.sup.DcDc_SysOpCodeIn;
+  r.flt_in = r.sup.DcDc_SysFltIn;
+  r.intsk1_in = r.sup.DcDc_SysInTsk1In;
+}
+
+// ------------------------------------------------- 7.-9. coefficients ---
+void QTX_T3CoefGroup1(Task3Run& r) { (void)r; }
+void QTX_T3CoefGroup2(Task3Run& r) { (void)r; }
+void QTX_T3CoefGroup3(Task3Run& r) { (void)r; }
+
+// ------------------------------------------------------ end of the step ---
+void QTX_T3EndOfStep(Task3Run& r) {
+  const QtxParameters& p = r.b->par;
+  QtxTask3Work& t = r.t3;
+  QtxTask3Sup& u = r.sup;
+  // 1. Error masks, built once.
+  if (u.ErrMskFirst1 == 0) {
+    u.ErrMskFirst1 = 1;
+    uint32_t m = 0;
+    for (uint16_t bit : {6, 7, 8, 9, 10, 12, 13, 14, 16, 18, 19}) m = QTX_BitSet32(m, bit);
+    t.ErrChartMsk1 = m;
+    m = 0;
+    for (uint16_t bit : {0, 1, 2, 3, 5, 6, 8, 13, 15, 16}) m = QTX_BitSet32(m, bit);
+    t.ErrChartMsk2 = m;
+    m = 0;
+    for (uint16_t bit : {13, 14, 15}) m = QTX_BitSet32(m, bit);
+    t.ErrChartMsk3 = m;
+    uint16_t h = 0;
+    for (uint16_t bit : {0, 1, 2, 3}) h = QTX_BitSet16(h, bit);
+    t.ErrChartMsk4 = h;
+    h = 0xFFFF;
+    for (uint16_t bit : {1, 7, 8, 9, 10, 11, 12}) h = QTX_BitClr16(h, bit);
+    t.ErrChartMsk5 = h;
+  }
+  // 2. Operating times of task 1.
+  const bool d = p.DcCfgMod == 2;
+  t.OpChart_CntA = QTX_SatCast<int32_t>(std::ceil(static_cast<double>(1000.0f * (d ? p.Ctl_OpTmADcDc : p.Ctl_OpTmA))));
+  t.OpChart_CntB = QTX_SatCast<int32_t>(std::ceil(static_cast<double>(1000.0f * (d ? p.Ctl_OpTmBDcDc : p.Hw_Const23))));
+  t.OpChart_CntC = QTX_SatCast<int32_t>(std::ceil(static_cast<double>(100.0f * p.Ctl_OpTmC)));
+  t.AmpGraRmpDwnStp = QTX_Mul3(p.AmpGraRmpDwn, 1.0f, 0.001f);
+  t.ErrChartMsk1Out = t.ErrChartMsk1;
+  t.ErrChartMsk2Out = t.ErrChartMsk2;
+  t.ErrChartMsk3Out = t.ErrChartMsk3;
+  t.ErrChartMsk4Out = t.ErrChartMsk4;
+  t.ErrChartMsk5Out = t.ErrChartMsk5;
+  const float aux = qtx_get<float>(r.b, kCmd_CmdAuxVal);
+  t.CmdAuxValLim = aux > 10000.0f ? 10000.0f : (aux < 0.000001f ? 0.000001f : aux);
+  if (!(aux == aux)) t.CmdAuxValLim = 0.000001f;
+  // 3. Grid-period counts of task 0.
+  double f = static_cast<double>(p.HzRtg) * 0.00016666666666666666;
+  if (!(f > 0.0001)) f = 0.0001;
+  const auto cnt = [f](float x) { return QTX_SatCast<int32_t>(std::ceil(static_cast<double>(x) / f)); };
+  fast_put<int32_t>(r, offsetof(QtxFastHandOver, GriPrdHalfCnt), cnt(kGriPrdHalfFac));
+  fast_put<int32_t>(r, offsetof(QtxFastHandOver, FrtHiGra_StpCnt), cnt(qtx_static_get<float>(kSt_FrtHiGra_StpTm)));
+  fast_put<float>(r, offsetof(QtxFastHandOver, FrtHiGra_VolGraPk),
+                  qtx_static_get<float>(kSt_FrtHiGra_VolGra) * p.VolRtgPk);
+  fast_put<int32_t>(r, offsetof(QtxFastHandOver, FrtPro_CycCnt), cnt(p.Ctl_FrtProCyc));
+  fast_put<int32_t>(r, offsetof(QtxFastHandOver, FrtPro_BlkPwmCnt), cnt(p.FrtPro_BlkPwmCyc));
+  fast_put<float>(r, offsetof(QtxFastHandOver, FrtPro_VolGraPk), p.FrtPro_VolGra * p.VolRtgPk);
+  // 4. Task-1 counts, filters and the frequency-difference pair.
+  const int32_t g = static_cast<int32_t>(static_cast<int64_t>(p.GriErrTm) * 1000);
+  const uint32_t c = QTX_SatCast<uint32_t>(static_cast<double>(1000.0f * p.Hw_Const24));
+  if (u.ErrMskFirst2 == 0) {
+    u.ErrMskFirst2 = 1;
+    uint32_t m = 0;
+    for (uint16_t bit : {1, 7, 8, 9, 10, 11}) m = QTX_BitSet32(m, bit);
+    t.ErrChartMsk6 = m;
+  }
+  t.VArStpFix = kVArStpFac * p.VARtg;
+  t.Tsk1FilCoefA = QTX_Pt1Coef(kTsk1FilTmA, 0.001f);
+  QTX_Pt1CoefPass(kTsk1FilTmB, 0.001f, 0.0f, &t.Tsk1FilCoefB, &t.Tsk1FilIniB);
+  QTX_Pt1CoefPass(p.Ctl_Tsk1FilTmC, 0.001f, 0.0f, &t.Tsk1FilCoefC, &t.Tsk1FilIniC);
+  const float h = p.HzCtl_DifMax + 0.0001f;
+  u.HzCtl_DifMaxEnaPos = 1;
+  u.HzCtl_DifMaxPos = h * 0.001f;
+  u.HzCtl_DifMaxEnaNeg = 1;
+  u.HzCtl_DifMaxNeg = (-h) * 0.001f;
+  u.OpChart_CntD = c + 10u;
+  u.GriErrCnt = static_cast<int32_t>(static_cast<int64_t>(g) + 10);
+  u.GriForm_GriOkCnt = static_cast<int32_t>(static_cast<int64_t>(qtx_static_get<int32_t>(kSt_GriForm_GriOkTm)) + 10);
+  t.ErrChartMsk6Out = t.ErrChartMsk6;
+  // 5. Measurement scale factors.
+  t.MeasSclA16 = p.ScalVolAc / 65535.0f;
+  t.MeasSclAL = (((p.ScalVolAc / 65535.0f) * 0.10825317f) * p.Hw_Const01) * 39000.0f;
+  fast_put<float>(r, offsetof(QtxFastHandOver, MeasSclBrg), p.ScalAmpAc / 25598.0f);
+  fast_put<float>(r, offsetof(QtxFastHandOver, MeasSclA), p.ScalVolAc / 32767.0f);
+  fast_put<float>(r, offsetof(QtxFastHandOver, MeasSclA2), p.ScalVolAc / 32767.0f);
+  fast_put<float>(r, offsetof(QtxFastHandOver, MeasSclC), p.ScalMeasIn / 32767.0f);
+  fast_put<float>(r, offsetof(QtxFastHandOver, MeasSclA3), p.ScalVolAc / 32767.0f);
+  t.MeasSclD = p.ScalDcIn / 32767.0f;
+  t.MeasSclE = p.ScalDcStk / 32767.0f;
+  t.MeasLinGain = 0.016788766f;
+  t.MeasLinOfs = -744.54547f;
+  // 6. Hand-over of the DC/DC part: the offset of this run (the units'
+  // power limits, which carry the status code and the limit sums, come
+  // with their section).
+  fast_put<float>(r, offsetof(QtxFastHandOver, DcDc_VolOfsXfer), r.volofs);
+  // 7. Write-back.
+  r.w[kW_DcDc_ChaWLimFilInit] = 0;
+  r.w[kW_DcDc_DschWLimFilInit] = 0;
+  u.DcDc_SysFlt = r.flt_in;
+  wput<int32_t>(r.w, kW_DcDc_SysOpCode, r.op_in);
+  u.DcDc_SysInTsk1 = r.intsk1_in;
+  r.w[kW_DcDc_WActFilInit] = 0;
+  u.DcDc_WActFil = r.wactfil;
+  r.w[kW_DcDc_WFilInit] = 0;
+  r.w[kW_DcDc_VolOfsPrevInit] = 0;
+  u.DcDc_VolOfsPrev = r.volofs;
+  const float b = r.wfil_coef;
+  for (int k = 0; k < 8; ++k) {
+    const float pc = u.DcDc_ChaWLimFil[k];
+    const float pd = u.DcDc_DschWLimFil[k];
+    // The windows of this run: the balance supervision leaves them at the
+    // kept values until it forms its own limits.
+    const float lo = pc;
+    const float up = pd;
+    u.DcDc_ChaWLimFil[k] = (lo - pc) * r.winfil_coef + pc;
+    u.DcDc_DschWLimFil[k] = (up - pd) * r.winfil_coef + pd;
+    const float y = u.DcDc_WFil[k];
+    u.DcDc_WFil[k] = (qtx_static_get<float>(kSt_DcDc_WIn + 4 * k) - y) * b + y;
+    u.DcDc_UntFlgPrv[k] = u.DcDc_UntStaFlgB[k];
+    u.DcDc_DschWLimPrv[k] = pd;
+    u.DcDc_ChaWLimPrv[k] = pc;
+  }
+}
+
+}  // namespace
+
+void QTX_Task3Step(unsigned char* record) {
+  // 1. Entry.
+  Task3Run r;
+  r.b = QTX_BlockOfRecord(record);
+  r.w = r.b->Work;
+  r.t3 = qtx_rec_get<QtxTask3Work>(r.b);
+  r.sup = qtx_rec_get<QtxTask3Sup>(r.b);
+  r.sst = qtx_rec_get_statics<QtxTask3Statics>(g_qtxstatics.image);
+
+  QTX_T3LocalSetup(r);
+  QTX_T3SysChartSection(r);
+  QTX_T3DcDcCoord(r);
+  QTX_T3DcDcLimits(r);
+  QTX_T3Supervision2(r);
+  QTX_T3CoefGroup1(r);
+  QTX_T3CoefGroup2(r);
+  QTX_T3CoefGroup3(r);
+  QTX_T3EndOfStep(r);
+
+  qtx_rec_put(r.b, r.t3);
+  qtx_rec_put(r.b, r.sup);
+  qtx_rec_put_statics(g_qtxstatics.image, r.sst);
+}
+
+}  // namespace korva

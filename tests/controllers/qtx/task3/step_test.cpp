@@ -1,0 +1,249 @@
+// The QTX task-3 step through the wrapper: its scheduling, the start values
+// after set-up, twenty runs of the DC/DC supervision with two units, bounds
+// that keep every output finite, and the restore check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/task3/task3.hpp"
+#include "../qtx_test_util.hpp"
+
+namespace {
+
+using namespace korva;
+using namespace korva::qtxtest;
+
+template <class T>
+bool all_zero(const T& t) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&t);
+  for (std::size_t i = 0; i < sizeof t; ++i)
+    if (p[i] != 0) return false;
+  return true;
+}
+
+// A set-up block of instance 0 in case storage (the defaults, logging to
+// the console) with units configured as the configuration reader does it.
+struct Block {
+  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
+  QtxWrapIn in{};
+  QtxWrapOut out{};
+  QtxWrapPar par{};
+  uint32_t calls = 0;
+  QtxInstanceBlock* b() { return reinterpret_cast<QtxInstanceBlock*>(stor.data()); }
+  void call(uint32_t init_req = 0) {
+    in.InitReq = init_req;
+    in.Time = calls * (1.0 / 6000.0);
+    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
+    ++calls;
+  }
+  explicit Block(uint32_t units) {
+    par.ModelCode = 0x102;
+    par.GridCodeSet = 9;
+    Console con;
+    call(1);  // the set-up call is the instance's first call
+    b()->hdr.DcDc_Count = units;
+    qtx_put<uint8_t>(b(), kSt_DcDc_UntMsk, static_cast<uint8_t>((1u << units) - 1u));
+    b()->par.DcCfgMod = units > 0 ? 2 : b()->par.DcCfgMod;
+    in.DcDcEna = 1;
+  }
+  // Runs up to and including the next task-3 run.
+  void run() {
+    for (int i = 0; i < 600; ++i) call();
+  }
+  QtxTask3Sup sup() { return qtx_rec_get<QtxTask3Sup>(b()); }
+  int32_t S() { return qtx_get<int32_t>(b(), kSt_DcDc_SysSta); }
+  int32_t C() { return qtx_get<int32_t>(b(), kSt_DcDc_SysChartCode); }
+};
+
+TEST(QtxTask3Step, RunsOnEvery600thCallAndTheDisableWordSkipsIt) {
+  Block k(2);
+  while (k.calls < 599) k.call();
+  EXPECT_EQ(k.S(), 0);
+  EXPECT_EQ(k.sup().SysChart.Entered, 0);
+  k.call();  // the 600th call: the first run enters the system chart
+  EXPECT_EQ(k.S(), 2);
+  EXPECT_EQ(k.C(), 1);
+  while (k.calls < 1199) k.call();
+  EXPECT_EQ(k.C(), 1);
+  k.call();  // the 1200th: the second run
+  EXPECT_EQ(k.C(), 3);
+  // A set disable word skips the run; the count restarts all the same.
+  qtx_put<uint32_t>(k.b(), kSched_Task3Off, 1);
+  k.run();
+  EXPECT_EQ(k.C(), 3);
+  qtx_put<uint32_t>(k.b(), kSched_Task3Off, 0);
+  for (int i = 0; i < 599; ++i) k.call();
+  EXPECT_EQ(k.C(), 3);
+  k.call();
+  EXPECT_EQ(k.C(), 4);
+}
+
+TEST(QtxTask3Step, StartValuesReadBackAfterSetUp) {
+  Block k(2);
+  const unsigned char* w = k.b()->Work;
+  // The delays' previous inputs: 1 for the start delays and their partners,
+  // 0 for the run request's pair and the balance delays.
+  for (std::size_t off : {kW_DcDc_OnDlyA, kW_DcDc_OnDlyA + 88, kW_DcDc_OnDlyB, kW_DcDc_OnDlyB + 88, kW_DcDc_OnDlyC,
+                          kW_DcDc_OnDlyC + 88}) {
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(w[off + 80 + i], 1) << off;
+    for (int i = 0; i < 80; ++i) EXPECT_EQ(w[off + i], 0) << off;
+  }
+  for (std::size_t off : {kW_DcDc_RunReqOffDly, kW_DcDc_RunReqOnDly, kW_DcDc_BalSetDly, kW_DcDc_BalSetDly + 88,
+                          kW_DcDc_BalRstDly, kW_DcDc_BalRstDly + 88})
+    for (int i = 0; i < 88; ++i) EXPECT_EQ(w[off + i], 0) << off;
+  // The stage charts: the two first-run flags, all else 0.
+  for (std::size_t off : {kW_DcDc_ChaChart, kW_DcDc_DschChart})
+    for (std::size_t i = 0; i < sizeof(QtxStage8ChartState); ++i)
+      EXPECT_EQ(w[off + i], (i == 1876 || i == 1877) ? 1 : 0) << off << "+" << i;
+  for (std::size_t off : {kW_DcDc_WActFilInit, kW_DcDc_VolOfsPrevInit, kW_DcDc_WFilInit, kW_DcDc_ChaWLimFilInit,
+                          kW_DcDc_DschWLimFilInit, kW_DcDc_WTotFilInit, kW_Eff_RatioFilInit})
+    EXPECT_EQ(w[off], 1) << off;
+  EXPECT_EQ(w[kW_Eff_RatioBypPrev], 255);
+  for (int u = 0; u < 8; ++u) EXPECT_EQ(w[kW_DcDc_UntChart + 20 * u], 255);
+  int32_t op = 0;
+  std::memcpy(&op, w + kW_DcDc_SysOpCode, 4);
+  EXPECT_EQ(op, 1);
+  EXPECT_EQ(k.S(), 0);
+  EXPECT_EQ(k.C(), 0);
+  EXPECT_TRUE(all_zero(qtx_rec_get<QtxTask3Sup>(k.b())));
+  EXPECT_TRUE(all_zero(qtx_rec_get<QtxTask3Work>(k.b())));
+  EXPECT_TRUE(all_zero(qtx_rec_get_statics<QtxTask3Statics>(k.b()->Statics)));
+}
+
+TEST(QtxTask3Step, TwentyRunsWithTwoUnits) {
+  Block k(2);
+  const float base = 0.0f;  // no task-1 voltage base yet
+  for (int run = 1; run <= 20; ++run) {
+    k.run();
+    const QtxTask3Sup u = k.sup();
+    const QtxTask3Work t = qtx_rec_get<QtxTask3Work>(k.b());
+    const bool running = run >= 18;
+    for (int unit = 0; unit < 8; ++unit) {
+      EXPECT_EQ(u.DcDc_UntCmd[unit], running ? 8 : 4) << "run " << run << " unit " << unit;
+      EXPECT_EQ(u.DcDc_UntEnaWrd[unit], running ? 1 : 0) << "run " << run << " unit " << unit;
+      EXPECT_EQ(t.DcDc_UntCmdCode[unit], running ? 3u : 0u) << "run " << run << " unit " << unit;
+      EXPECT_EQ(t.DcDc_UntMod[unit], 0u);
+      EXPECT_EQ(u.DcDc_VolSptUnt[unit], base + 15.0f) << "run " << run;
+      EXPECT_EQ(u.DcDc_ChaWLimFil[unit], -20.0f);
+      EXPECT_EQ(u.DcDc_DschWLimFil[unit], 20.0f);
+      EXPECT_EQ(u.DcDc_UntSoc[unit][0], 50.0f);
+    }
+    const unsigned char* w = k.b()->Work;
+    for (std::size_t off : {kW_DcDc_WActFilInit, kW_DcDc_VolOfsPrevInit, kW_DcDc_WFilInit, kW_DcDc_ChaWLimFilInit,
+                            kW_DcDc_DschWLimFilInit})
+      EXPECT_EQ(w[off], 0) << "run " << run;
+    const int wantS = run <= 2 ? 2 : run <= 16 ? 4 : run <= 18 ? 5 : 1;
+    EXPECT_EQ(k.S(), wantS) << "run " << run;
+  }
+}
+
+TEST(QtxTask3Step, NoUnitsAndExtremeSettingsStayFinite) {
+  for (float big : {1e30f, -1e30f}) {
+    Block k(0);
+    qtx_put<uint8_t>(k.b(), kSt_Dcs_ActUnt, 0);
+    for (std::size_t off : {kSt_Dcs_AutoStrWLim, kSt_Dcs_AutoStopWLim, kSt_DcVolSptOfs, kSt_DcVolSptOfsNoPv,
+                            kSt_DcDc_WLimIn, kSt_DcDc_WSptIn})
+      qtx_put<float>(k.b(), off, big);
+    for (int run = 0; run < 25; ++run) k.run();
+    const QtxTask3Sup u = k.sup();
+    for (int unit = 0; unit < 8; ++unit) {
+      EXPECT_TRUE(std::isfinite(u.DcDc_VolSptUnt[unit]));
+      EXPECT_TRUE(std::isfinite(u.DcDc_WFil[unit]));
+      EXPECT_TRUE(std::isfinite(u.DcDc_ChaWLimFil[unit]));
+      EXPECT_EQ(u.DcDc_UntCmd[unit] & 8, 0);  // no unit is available
+    }
+    EXPECT_TRUE(std::isfinite(u.DcDc_WActFil));
+    const QtxTask3Statics s = qtx_rec_get_statics<QtxTask3Statics>(k.b()->Statics);
+    EXPECT_TRUE(std::isfinite(s.DcDc_WSpt));
+    EXPECT_TRUE(std::isfinite(s.DcDc_WLoBnd));
+  }
+}
+
+TEST(QtxTask3Step, TheOffsetFollowsItsTargetByTenPerRun) {
+  Block k(2);
+  k.run();
+  qtx_put<int32_t>(k.b(), kSt_Dcs_BatPriEna, 1);
+  float prev = 15.0f;
+  int runs = 0;
+  for (; runs < 40 && prev < 300.0f; ++runs) {
+    k.run();
+    const float v = k.sup().DcDc_VolSptUnt[0];
+    EXPECT_LE(v - prev, 10.0f);
+    prev = v;
+  }
+  EXPECT_EQ(prev, 300.0f);
+  EXPECT_EQ(runs, 29);
+}
+
+TEST(QtxTask3Step, TheEndOfTheStepBuildsTheMasksOnce) {
+  Block k(2);
+  k.run();
+  QtxTask3Work t = qtx_rec_get<QtxTask3Work>(k.b());
+  EXPECT_EQ(t.ErrChartMsk1, 0xD77C0u);
+  EXPECT_EQ(t.ErrChartMsk2, 0x1A16Fu);
+  EXPECT_EQ(t.ErrChartMsk3, 0xE000u);
+  EXPECT_EQ(t.ErrChartMsk4, 0xF);
+  EXPECT_EQ(t.ErrChartMsk5, 0xE07D);
+  EXPECT_EQ(t.ErrChartMsk6, 0xF82u);
+  EXPECT_EQ(t.ErrChartMsk5Out, 0xE07D);
+  EXPECT_EQ(t.ErrChartMsk6Out, 0xF82u);
+  // DC/DC units in use with the defaults.
+  EXPECT_EQ(t.OpChart_CntA, 2000000);
+  EXPECT_EQ(t.OpChart_CntB, 120000);
+  EXPECT_EQ(t.OpChart_CntC, 12000);
+  EXPECT_EQ(t.CmdAuxValLim, 2.0f);
+  const QtxTask3Sup u = k.sup();
+  EXPECT_EQ(u.GriErrCnt, 10);
+  EXPECT_EQ(u.GriForm_GriOkCnt, 2010);
+  EXPECT_EQ(u.OpChart_CntD, static_cast<uint32_t>(1000.0f * 4294960.0f) + 10u);
+  const QtxFastHandOver h = qtx_rec_get<QtxFastWork>(k.b()).In;
+  EXPECT_EQ(h.GriPrdHalfCnt, 60);
+  EXPECT_EQ(h.DcDc_VolOfsXfer, 15.0f);
+  EXPECT_EQ(h.MeasSclBrg, k.b()->par.ScalAmpAc / 25598.0f);
+  // Changed masks are not rebuilt.
+  t.ErrChartMsk1 = 5;
+  qtx_rec_put(k.b(), t);
+  k.b()->par.HzRtg = 0.0f;
+  k.run();
+  EXPECT_EQ(qtx_rec_get<QtxTask3Work>(k.b()).ErrChartMsk1Out, 5u);
+  EXPECT_EQ(qtx_rec_get<QtxFastWork>(k.b()).In.GriPrdHalfCnt, 5000);
+}
+
+TEST(QtxTask3Step, TheRestoreCheckResetsWhatIsOutOfRange) {
+  Block k(2);
+  for (int run = 0; run < 5; ++run) k.run();
+  uint32_t bad = 40;
+  std::memcpy(k.b()->Work + kW_DcDc_ChaChart + offsetof(QtxStage8ChartState, HistIdx), &bad, 4);
+  QtxTask3Sup u = k.sup();
+  u.SysChart.Main = 9;
+  u.Pulse2[3].StateWord = 4;
+  qtx_rec_put(k.b(), u);
+  k.b()->Work[kW_DcDc_UntChart + 20 * 5] = 7;
+  Console con;
+  QTX_RestoreCheckTask3(k.b());
+  EXPECT_NE(con.text.find("Restored state out of range: DcDc_ChaChart.HistIdx 40, reset\n"), std::string::npos)
+      << con.text;
+  EXPECT_NE(con.text.find("Restored state out of range: DcDc_SysChart 9, reset\n"), std::string::npos);
+  EXPECT_NE(con.text.find("Restored state out of range: DcDc_PulseChart2[3] 4, reset\n"), std::string::npos);
+  EXPECT_NE(con.text.find("Restored state out of range: DcDc_UntChart[5] 7, reset\n"), std::string::npos);
+  uint32_t idx = 1;
+  std::memcpy(&idx, k.b()->Work + kW_DcDc_ChaChart + offsetof(QtxStage8ChartState, HistIdx), 4);
+  EXPECT_EQ(idx, 0u);
+  EXPECT_EQ(k.sup().SysChart.Entered, 0);
+  EXPECT_EQ(k.sup().Pulse2[3].StateWord, 0u);
+  EXPECT_EQ(k.b()->Work[kW_DcDc_UntChart + 20 * 5], 255);
+  // The system chart starts again from its entry.
+  k.run();
+  EXPECT_EQ(k.S(), 2);
+  EXPECT_EQ(k.C(), 1);
+  // A state in range is left alone and logs nothing.
+  Console quiet;
+  QTX_RestoreCheckTask3(k.b());
+  EXPECT_EQ(quiet.text, "");
+}
+
+}  // namespace
