@@ -124,79 +124,62 @@ int32_t QTX_ProtCorrTm(int32_t t0, int32_t corr) {
 }
 
 // ------------------------------------------------ supervision enables ---
-void QTX_PllLockChart(QtxT1Step& t) {
-  QtxGriMngWork& g = t.g;
-  QtxGriMngProt& s = t.s;
-  if (g.PllLockCnt < 127) ++g.PllLockCnt;
-  const bool c = t.g.Snap.PllGriMonPub.PllSt == 3.0f;
-  if (!g.PllLock_Init) {
-    g.PllLock_Init = 1;
-    s.PllLock_St = 1;
-    g.PllLock_Hold = 0;
+namespace {
+
+// The hold chart of both supervision enables (states 1 Off, 2 On, 3 Wait):
+// the step counter saturates at cnt_max; the hold comes once the condition
+// c has held for n steps after the chart went to Wait.
+template <class C>
+void hold_chart(uint8_t& entered, uint8_t& st, C& cnt, uint8_t& hold, bool c, C cnt_max, C n) {
+  if (cnt < cnt_max) ++cnt;
+  if (!entered) {
+    entered = 1;
+    st = 1;
+    hold = 0;
     return;
   }
-  switch (s.PllLock_St) {
+  switch (st) {
     case 1:
       if (c) {
-        s.PllLock_St = 3;
-        g.PllLockCnt = 0;
+        st = 3;
+        cnt = 0;
       }
       break;
     case 3:
-      if (g.PllLockCnt >= 100) {
-        s.PllLock_St = 2;
-        g.PllLock_Hold = 1;
+      if (cnt >= n) {
+        st = 2;
+        hold = 1;
       } else if (!c) {
-        s.PllLock_St = 1;
-        g.PllLock_Hold = 0;
+        st = 1;
+        hold = 0;
       }
       break;
     case 2:
       if (!c) {
-        s.PllLock_St = 1;
-        g.PllLock_Hold = 0;
+        st = 1;
+        hold = 0;
       }
       break;
     default: break;
   }
 }
 
+}  // namespace
+
+// The lock of the grid-monitoring loop held for 100 steps.
+void QTX_PllLockChart(QtxT1Step& t) {
+  QtxGriMngWork& g = t.g;
+  const bool c = g.Snap.PllGriMonPub.PllSt == 3.0f;
+  hold_chart<uint8_t>(g.PllLock_Init, t.s.PllLock_St, g.PllLockCnt, g.PllLock_Hold, c, 127, 100);
+}
+
+// Switch 1 held and closed (bits 0 and 3 of the previous step's switch
+// status word) for 300 steps.
 void QTX_InvVolMonChart(QtxT1Step& t) {
   QtxGriMngWork& g = t.g;
-  QtxGriMngProt& s = t.s;
-  if (g.InvVolMon_Cnt < 511) ++g.InvVolMon_Cnt;
   const bool c = (g.SwSta_Prev & 1u) != 0 && (g.SwSta_Prev & 8u) != 0;
-  if (!g.InvVolMon_Init) {
-    g.InvVolMon_Init = 1;
-    s.InvVolMon_St = 1;
-    g.InvVolMon_Hold = 0;
-  } else {
-    switch (s.InvVolMon_St) {
-      case 1:
-        if (c) {
-          s.InvVolMon_St = 3;
-          g.InvVolMon_Cnt = 0;
-        }
-        break;
-      case 3:
-        if (g.InvVolMon_Cnt >= 300) {
-          s.InvVolMon_St = 2;
-          g.InvVolMon_Hold = 1;
-        } else if (!c) {
-          s.InvVolMon_St = 1;
-          g.InvVolMon_Hold = 0;
-        }
-        break;
-      case 2:
-        if (!c) {
-          s.InvVolMon_St = 1;
-          g.InvVolMon_Hold = 0;
-        }
-        break;
-      default: break;
-    }
-  }
-  s.InvVolMon_Ena = g.InvVolMon_Hold != 0 && t.p.VCtl_InvMsMod != 2 ? 1 : 0;
+  hold_chart<uint16_t>(g.InvVolMon_Init, t.s.InvVolMon_St, g.InvVolMon_Cnt, g.InvVolMon_Hold, c, 511, 300);
+  t.s.InvVolMon_Ena = g.InvVolMon_Hold != 0 && t.p.VCtl_InvMsMod != 2 ? 1 : 0;
 }
 
 // ------------------------------------------------ PRC-024 frequency curve ---
