@@ -118,6 +118,9 @@ void QTX_GriVolMagnitudes(QtxT1Step& t) {
 void QTX_Task1Closing(QtxT1Step& t) {
   t.g.SwSta_Prev = t.g.SwSta_Word;
   const QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(t.b);
+  // The operating chart's two flags of the protections.
+  t.g.GriMon_ProtAct = oc.OpOut.PrtLatchRls;
+  t.g.GriMon_ReconSel = oc.GriErrReconFlg;
   const uint8_t tgl = oc.ErrOutTgl != 0 ? 1 : 0;
   t.g.GriMon_ReconSkip = tgl != t.s.OpChart_ReqTglPrev ? 1 : 0;
   t.s.OpChart_ReqTglPrev = tgl;
