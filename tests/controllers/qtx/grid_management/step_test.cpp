@@ -35,6 +35,29 @@ TEST(QtxT1Step, SubRatesReadOneInTheFirstEleventhAndHundredFirstStepAndTheRefres
   EXPECT_EQ(x.g.Prot_Init, 1);
 }
 
+// The operating chart's flags reach the protections one step old; each
+// request of its count inverts the toggle once, and the skip follows in the
+// step after.
+TEST(QtxT1Step, OperatingChartFlagsAndSkipRequestsAreOneStepOld) {
+  Sections x;
+  x.step();
+  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(x.b);
+  oc.OpOut.PrtLatchRls = 1;
+  oc.GriErrReconFlg = 1;
+  oc.ErrOutTglCnt = 2;
+  qtx_rec_put(x.b, oc);
+  EXPECT_EQ(x.g.GriMon_ProtAct, 0);
+  x.step();
+  EXPECT_EQ(x.g.GriMon_ProtAct, 1);
+  EXPECT_EQ(x.g.GriMon_ReconSel, 1);
+  EXPECT_EQ(x.g.GriMon_ReconSkip, 1);
+  x.step();
+  EXPECT_EQ(x.g.GriMon_ReconSkip, 1);  // the second request
+  x.step();
+  EXPECT_EQ(x.g.GriMon_ReconSkip, 0);
+  EXPECT_EQ(qtx_rec_get<QtxOpChartWork>(x.b).ErrOutTglCnt, 0u);
+}
+
 TEST(QtxT1Step, SnapshotReadCopiesTheSharedBufferAndClearsItsFlag) {
   Sections x;
   x.g.SnapBuf.Words.PllGriMonPub.Hz = 49.5f;
