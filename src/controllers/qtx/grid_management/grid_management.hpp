@@ -61,6 +61,7 @@ void QTX_VolProtSet(QtxT1Step& t, int set);  // 0..3: sets A..D
 void QTX_PldSupervision(QtxT1Step& t);
 void QTX_HzDifProt(QtxT1Step& t);
 void QTX_ProtResultWords(QtxT1Step& t);
+void QTX_GriErrLatch(QtxT1Step& t);
 void QTX_Task1Closing(QtxT1Step& t);
 
 }  // namespace korva

@@ -1070,7 +1070,8 @@ struct QtxGriMngProt {
   uint8_t InvVolMon_St;       // +71 1 SwOff, 2 SwOn, 3 SwWait
   uint8_t InvVolMon_Ena;      // +72 step value
   uint8_t OpChart_ReqTglPrev; // +73 the toggle at the end of the previous step
-  uint8_t Pad74[2];
+  uint8_t GriErr_LatchSt;     // +74 1 NoError, 2 Latched, 3 Pending14
+  uint8_t Pad75;
   // Voltage protection: the sets' results of the step
   uint32_t VolA_Word;         // +76
   uint32_t VolA_Early;        // +80
@@ -1080,8 +1081,10 @@ struct QtxGriMngProt {
   uint32_t VolD_Word;         // +96
   // Task 3's coefficients as the 1/100 refresh took them over.
   QtxT3ToT1Prot T3;           // +100
+  // Grid-error latch
+  uint32_t GriErr_ActWord;    // +136 latched word OR the step's trip word
 };
-static_assert(sizeof(QtxGriMngProt) == 136);
+static_assert(sizeof(QtxGriMngProt) == 140);
 
 // Where the grid-management task finds its voltage phasors in the fast
 // snapshot: words of QtxFastSnapshot::Published (the fast task writes them,

@@ -598,4 +598,52 @@ void QTX_ProtResultWords(QtxT1Step& t) {
   g.Prot_AmpTripWord = e.ACtl[0].Trip | e.ACtl[1].Trip | e.ACtl[2].Trip | g.Pld_Trip | g.Aid_Trip;
 }
 
+// ------------------------------------------------------ grid-error latch ---
+// Latches the trip word so that a trip of one step is still seen in the
+// next, refreshes a persisting one every 10 steps, and holds a word of bit
+// 14 alone back for GriErr_Bit14DlyTm steps.
+void QTX_GriErrLatch(QtxT1Step& t) {
+  QtxGriMngWork& g = t.g;
+  uint8_t& st = t.s.GriErr_LatchSt;
+  const uint32_t w = g.Prot_TripWord;
+  const uint32_t dly = g.GriErr_Bit14DlyTm;
+  if (g.GriErr_LatchStps < 4294967295u) ++g.GriErr_LatchStps;
+  uint32_t& cnt = g.GriErr_LatchStps;
+  auto latch = [&] {
+    st = 2;
+    cnt = 0;
+    g.GriErr_LatchWord = w;
+  };
+  auto release = [&] {
+    st = 1;
+    g.GriErr_LatchWord = 0;
+  };
+  if (!g.GriErr_LatchInit) {
+    g.GriErr_LatchInit = 1;
+    release();
+  } else if (st == 1) {
+    if (w != 0) {
+      if ((w & ~16384u) != 0 || dly == 0) {
+        latch();
+      } else {
+        st = 3;
+        cnt = 0;
+      }
+    }
+  } else if (st == 2) {
+    if ((dly > 0 || cnt >= 2) && w == 0) {
+      release();
+    } else if (cnt >= 10) {
+      latch();
+    }
+  } else if (st == 3) {
+    if (w == 0) {
+      release();
+    } else if ((w & ~16384u) != 0 || dly == 0 || cnt >= dly) {
+      latch();
+    }
+  }
+  t.s.GriErr_ActWord = g.GriErr_LatchWord | w;
+}
+
 }  // namespace korva

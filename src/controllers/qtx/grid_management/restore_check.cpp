@@ -30,6 +30,7 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
   check_win_idx(b, "Aid_WinIdx", g.Aid_WinIdx);
   check_win_idx(b, "Pld_WinIdx", g.Pld_WinIdx);
   check_chart(b, "GriMon_ReconSt", g.GriMon_ReconInit, s.GriMon_ReconSt, 3);
+  check_chart(b, "GriErr_LatchSt", g.GriErr_LatchInit, s.GriErr_LatchSt, 3);
   check_chart(b, "HzPrc_HiSt", g.HzPrc_HiInit, s.HzPrc_HiSt, 2);
   check_chart(b, "HzPrc_LoSt", g.HzPrc_LoInit, s.HzPrc_LoSt, 2);
   check_chart(b, "PllLock_St", g.PllLock_Init, s.PllLock_St, 3);

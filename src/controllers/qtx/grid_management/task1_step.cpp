@@ -156,6 +156,8 @@ void QTX_Task1Step(unsigned char* record) {
   QTX_VolProtSet(t, 2);
   QTX_VolProtSet(t, 3);
   QTX_ProtResultWords(t);
+  // Status handling before the charts.
+  QTX_GriErrLatch(t);
 
   // One request of the operating chart per step: its toggle inverts.
   QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(b);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "t1_fixture.hpp"
 
@@ -513,3 +514,47 @@ TEST(QtxProtWords, DisabledDetectionsContributeNothingAndTheRateBitIsHeld) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------ grid-error latch ---
+namespace {
+
+// The latched word after each step of a sequence of trip words.
+std::vector<uint32_t> latch_run(const std::vector<uint32_t>& trips, uint32_t dly) {
+  korva::qtxt1::Sections x;
+  x.g.GriErr_Bit14DlyTm = dly;
+  korva::QTX_GriErrLatch(x.t);  // entered: NoError
+  std::vector<uint32_t> out;
+  for (uint32_t w : trips) {
+    x.g.Prot_TripWord = w;
+    korva::QTX_GriErrLatch(x.t);
+    EXPECT_EQ(x.s.GriErr_ActWord, x.g.GriErr_LatchWord | w);
+    out.push_back(x.g.GriErr_LatchWord);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(QtxGriErrLatch, OneStepTripIsHeldForTheNextStep) {
+  EXPECT_EQ(latch_run({0, 128, 0, 0, 0}, 0), (std::vector<uint32_t>{0, 128, 128, 0, 0}));
+}
+
+TEST(QtxGriErrLatch, PersistingTripIsRefreshedEveryTenSteps) {
+  std::vector<uint32_t> trips(25, 128);
+  for (int k = 5; k < 25; ++k) trips[k] = 256;  // the word changes in step 6
+  const auto out = latch_run(trips, 0);
+  for (int k = 0; k < 25; ++k) {
+    const uint32_t want = k < 10 ? 128u : 256u;  // refreshed in steps 11 and 21
+    EXPECT_EQ(out[k], want) << "step " << k + 1;
+  }
+}
+
+TEST(QtxGriErrLatch, BitFourteenAloneWaitsForItsDelay) {
+  std::vector<uint32_t> trips(8, 16384u);
+  auto out = latch_run(trips, 5);
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(out[k], k < 5 ? 0u : 16384u) << "step " << k + 1;
+  trips[2] = 16384u | 128u;  // another bit: at once
+  out = latch_run(trips, 5);
+  EXPECT_EQ(out[1], 0u);
+  EXPECT_EQ(out[2], 16384u | 128u);
+}
