@@ -34,6 +34,14 @@ uint32_t f2u32(double x) {
 
 int32_t nonneg(int32_t t) { return t < 0 ? 0 : t; }
 
+// An empty 300-sample window.
+template <class T>
+void win_clear(float (&win)[kQtxWinLen], T& idx, float& sum) {
+  std::fill(std::begin(win), std::end(win), 0.0f);
+  idx = 0;
+  sum = 0.0f;
+}
+
 // One sample into a 300-sample window: the sum follows the window.
 template <class T>
 void win_add(float* win, T& idx, float& sum, float a) {
@@ -310,9 +318,7 @@ void QTX_AntiIslanding(QtxT1Step& t) {
     g.Aid_FirstRun = 1;
     g.Aid_VolFil = 0.0f;
     g.Aid_WinInit = 0;
-    std::fill(std::begin(t.win.Aid_Win), std::end(t.win.Aid_Win), 0.0f);
-    g.Aid_WinIdx = 0;
-    g.Aid_Sum = 0.0f;
+    win_clear(t.win.Aid_Win, g.Aid_WinIdx, g.Aid_Sum);
     g.Aid_Tmr = 0;
     g.Aid_TripRaw = 0;
     g.Aid_Early = 0;
@@ -323,9 +329,7 @@ void QTX_AntiIslanding(QtxT1Step& t) {
   g.Aid_VolDif = v - y;
   if (!g.Aid_WinInit) {
     g.Aid_WinInit = 1;
-    g.Aid_Sum = 0.0f;
-    g.Aid_WinIdx = 0;
-    std::fill(std::begin(t.win.Aid_Win), std::end(t.win.Aid_Win), 0.0f);
+    win_clear(t.win.Aid_Win, g.Aid_WinIdx, g.Aid_Sum);
   } else {
     win_add(t.win.Aid_Win, g.Aid_WinIdx, g.Aid_Sum, std::fabs(t.s.Aid_Sig));
   }
@@ -359,9 +363,7 @@ void QTX_PldSupervision(QtxT1Step& t) {
     g.Pld_Fil = 0.0f;
     g.Pld_FilPrev = 0.0f;
     s.Pld_WinInit = 0;
-    std::fill(std::begin(t.win.Pld_Win), std::end(t.win.Pld_Win), 0.0f);
-    g.Pld_WinIdx = 0;
-    g.Pld_Sum = 0.0f;
+    win_clear(t.win.Pld_Win, g.Pld_WinIdx, g.Pld_Sum);
     g.Pld_Tmr = 0;
     g.Pld_TripRaw = 0;
     g.Pld_Early = 0;
@@ -374,9 +376,7 @@ void QTX_PldSupervision(QtxT1Step& t) {
   g.Pld_Dif = g.Pld_Sq - g.Pld_FilOld;
   if (!s.Pld_WinInit) {
     s.Pld_WinInit = 1;
-    g.Pld_Sum = 0.0f;
-    g.Pld_WinIdx = 0;
-    std::fill(std::begin(t.win.Pld_Win), std::end(t.win.Pld_Win), 0.0f);
+    win_clear(t.win.Pld_Win, g.Pld_WinIdx, g.Pld_Sum);
   } else {
     win_add(t.win.Pld_Win, g.Pld_WinIdx, g.Pld_Sum, std::fabs(g.Pld_Dif));
   }
