@@ -226,7 +226,7 @@ struct QtxParameters {
   float HzCtl_Lo5Lim;
   float HzCtl_Lo6Lim;
   float VCtl_PkLim;
-  float F2332;
+  float Prot_VolHys;
   float HzCtl_DifMax;
   // +2340 f32
   float Hw_SfRis;
@@ -278,15 +278,15 @@ struct QtxParameters {
   float VolRtgPk;
   float VolRtg;
   float F2520;
-  float F2524;
-  float F2528;
+  float HzPrc_HiHzMin;
+  float HzPrc_HiHzMax;
   // +2532 f32
-  float F2532;
-  float F2536;
-  float F2540;
-  float F2544;
-  float F2548;
-  float F2552;
+  float HzPrc_LoHzMax;
+  float HzPrc_LoHzMin;
+  float HzPrc_HiSlope;
+  float HzPrc_HiOfs;
+  float HzPrc_LoSlope;
+  float HzPrc_LoOfs;
   float F2556;
   float F2560;
   float AcCtl_AmpAB7ki;
@@ -1113,7 +1113,7 @@ static_assert(offsetof(QtxParameters, AmpGra) == 2504 - kPar);
 static_assert(offsetof(QtxParameters, AmpRtgPk) == 2508 - kPar);
 static_assert(offsetof(QtxParameters, VolRtgPk) == 2512 - kPar);
 static_assert(offsetof(QtxParameters, VolRtg) == 2516 - kPar);
-static_assert(offsetof(QtxParameters, F2532) == 2532 - kPar);
+static_assert(offsetof(QtxParameters, HzPrc_LoHzMax) == 2532 - kPar);
 static_assert(offsetof(QtxParameters, AcCtl_AmpAB7ki) == 2564 - kPar);
 static_assert(offsetof(QtxParameters, HzCtl_Corr) == 2568 - kPar);
 static_assert(offsetof(QtxParameters, VCtl_Corr) == 2572 - kPar);
@@ -2314,12 +2314,15 @@ enum QtxRecId : uint8_t {
   kRecGriMngVArDelay,
   kRecGriMngHzDelay,
   kRecGriMngWindows,
+  kRecGriMngProtElems,
+  kRecGriMngProt,
   kRecOpChartWork,
   kRecOpChartStatics,
   kRecTask2Work,
   kRecTask3Work,
   kRecTask3Sup,
   kRecTask3Statics,
+  kRecT3ToT1Prot,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2331,12 +2334,15 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::GriMng, QtxStateArea::Work, 23680, sizeof(QtxGriMngVArDelay)},
     {QtxOwner::GriMng, QtxStateArea::Work, 12716, sizeof(QtxGriMngHzDelay)},
     {QtxOwner::GriMng, QtxStateArea::Work, 15200, sizeof(QtxGriMngWindows)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 30716, sizeof(QtxGriMngProtElems)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 12284, sizeof(QtxGriMngProt)},
     {QtxOwner::OpChart, QtxStateArea::Work, 8748, sizeof(QtxOpChartWork)},
     {QtxOwner::OpChart, QtxStateArea::Statics, 5176, sizeof(QtxOpChartStatics)},
     {QtxOwner::Task2, QtxStateArea::Work, 7872, sizeof(QtxTask2Work)},
     {QtxOwner::Task3, QtxStateArea::Work, 6960, sizeof(QtxTask3Work)},
-    {QtxOwner::Task3, QtxStateArea::Work, 30716, sizeof(QtxTask3Sup)},
+    {QtxOwner::Task3, QtxStateArea::Work, 10724, sizeof(QtxTask3Sup)},
     {QtxOwner::Task3, QtxStateArea::Statics, 6868, sizeof(QtxTask3Statics)},
+    {QtxOwner::Task3, QtxStateArea::Work, 14720, sizeof(QtxT3ToT1Prot)},
 };
 
 // The record type of each id.
@@ -2349,12 +2355,15 @@ template <> struct QtxRecOf<QtxGriMngWork> { static constexpr QtxRecId id = kRec
 template <> struct QtxRecOf<QtxGriMngVArDelay> { static constexpr QtxRecId id = kRecGriMngVArDelay; };
 template <> struct QtxRecOf<QtxGriMngHzDelay> { static constexpr QtxRecId id = kRecGriMngHzDelay; };
 template <> struct QtxRecOf<QtxGriMngWindows> { static constexpr QtxRecId id = kRecGriMngWindows; };
+template <> struct QtxRecOf<QtxGriMngProtElems> { static constexpr QtxRecId id = kRecGriMngProtElems; };
+template <> struct QtxRecOf<QtxGriMngProt> { static constexpr QtxRecId id = kRecGriMngProt; };
 template <> struct QtxRecOf<QtxOpChartWork> { static constexpr QtxRecId id = kRecOpChartWork; };
 template <> struct QtxRecOf<QtxOpChartStatics> { static constexpr QtxRecId id = kRecOpChartStatics; };
 template <> struct QtxRecOf<QtxTask2Work> { static constexpr QtxRecId id = kRecTask2Work; };
 template <> struct QtxRecOf<QtxTask3Work> { static constexpr QtxRecId id = kRecTask3Work; };
 template <> struct QtxRecOf<QtxTask3Sup> { static constexpr QtxRecId id = kRecTask3Sup; };
 template <> struct QtxRecOf<QtxTask3Statics> { static constexpr QtxRecId id = kRecTask3Statics; };
+template <> struct QtxRecOf<QtxT3ToT1Prot> { static constexpr QtxRecId id = kRecT3ToT1Prot; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

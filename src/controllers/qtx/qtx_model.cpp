@@ -33,7 +33,6 @@ void QTX_Task0Step(unsigned char* record) {
   }
 }
 
-void QTX_Task1Step(unsigned char* record) { (void)record; }
 void QTX_Task2Step(unsigned char* record) { (void)record; }
 
 void QTX_ModelStep(unsigned char* record, int32_t task) {

@@ -49,9 +49,10 @@ struct Scratch {
     console = slurp(dir + "/run/console.txt");
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
-  // The rows of <base>_01.out after its title line: time, then the channels.
-  std::vector<std::vector<double>> rows(const std::string& base) const {
-    std::ifstream f(dir + "/run/" + base + "_01.out");
+  // The rows of <base>_01.out (or of a later part, which holds the channels
+  // from 11 on) after its title line: time, then the channels.
+  std::vector<std::vector<double>> rows(const std::string& base, const std::string& part = "01") const {
+    std::ifstream f(dir + "/run/" + base + "_" + part + ".out");
     std::string line;
     std::getline(f, line);
     std::vector<std::vector<double>> out;

@@ -136,6 +136,9 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxTask2Work>(pattern(kRecTask2Work)));
   qtx_rec_put(b, filled<QtxTask3Work>(pattern(kRecTask3Work)));
   qtx_rec_put(b, filled<QtxTask3Sup>(pattern(kRecTask3Sup)));
+  qtx_rec_put(b, filled<QtxGriMngProtElems>(pattern(kRecGriMngProtElems)));
+  qtx_rec_put(b, filled<QtxGriMngProt>(pattern(kRecGriMngProt)));
+  qtx_rec_put(b, filled<QtxT3ToT1Prot>(pattern(kRecT3ToT1Prot)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -148,6 +151,9 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask2Work>(b), pattern(kRecTask2Work)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Work>(b), pattern(kRecTask3Work)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Sup>(b), pattern(kRecTask3Sup)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngProtElems>(b), pattern(kRecGriMngProtElems)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngProt>(b), pattern(kRecGriMngProt)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT3ToT1Prot>(b), pattern(kRecT3ToT1Prot)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);

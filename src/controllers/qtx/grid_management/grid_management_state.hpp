@@ -12,6 +12,7 @@
 
 #include "controllers/qtx/fast_task/fast_task_state.hpp"
 #include "controllers/qtx/opchart/opchart_state.hpp"
+#include "controllers/qtx/task3/task3_state.hpp"
 
 namespace korva {
 
@@ -294,8 +295,7 @@ struct QtxGriMngWork {
   QtxOpOut GriMngOut;    // output record
   QtxChartIn ChartIn;    // the charts' input record
   // Grid-management task step
-  uint16_t SubRate10Cnt;  // +3084
-  uint16_t SubRate100Cnt;  // +3086
+  uint8_t Rsv3084[4];  // +3084 (the sub-rate counters are QtxModelRecord's)
   // Task-1 input stage
   int32_t Dcs_SrcTyp;  // +3088
   int32_t GriMng_ModCmd;  // +3092
@@ -310,23 +310,16 @@ struct QtxGriMngWork {
   uint32_t ErrRec_Tsk2Val1;  // +3168
   uint32_t ErrRec_MeasSup;  // +3172
   uint8_t ErrRec_Aux1Cmd;  // +3176
-  float InvVol_PuLL;  // +3180
-  float InvVol_PuPh;  // +3184
-  float GriVol_PuPh;  // +3188
+  uint8_t Rsv3180[12];  // +3180 (the per-unit voltages are QtxGriMngProt's)
   float GriVol_LLMax;  // +3192
   float DcDc_Sum;  // +3196
   float DcDc_Val1;  // +3200
   float DcDc_Val2;  // +3204
   // Timed limit element and overcurrent protection
-  int32_t Prot_EarlyMargin;  // +3208
+  uint8_t Rsv3208[4];  // +3208 (the early margin is a model constant)
   uint8_t Prot_Init;  // +3212
   // Anti-islanding detection and Pld supervision
-  int32_t Aid_RtgEna;  // +3216
-  float Aid_VolDifMin;  // +3220
-  float Pld_DetLim;  // +3224
-  int32_t Pld_DetLimTm;  // +3228
-  float Pld_DetLim2;  // +3232
-  int32_t Pld_DetLim2Tm;  // +3236
+  uint8_t Rsv3216[24];  // +3216 (the thresholds are model constants)
   uint8_t Aid_Act;  // +3240
   uint8_t Aid_FirstRun;  // +3241
   float Aid_VolFil;  // +3244
@@ -362,14 +355,7 @@ struct QtxGriMngWork {
   uint32_t GriMon_ReconCause;  // +3352
   uint8_t GriMon_ReconSkip;  // +3356
   // Frequency protection
-  float HzPrc_HiHzMin;  // +3360
-  float HzPrc_HiHzMax;  // +3364
-  float HzPrc_HiSlope;  // +3368
-  float HzPrc_HiOfs;  // +3372
-  float HzPrc_LoHzMax;  // +3376
-  float HzPrc_LoHzMin;  // +3380
-  float HzPrc_LoSlope;  // +3384
-  float HzPrc_LoOfs;  // +3388
+  uint8_t Rsv3360[32];  // +3360 (the curve is QtxParameters')
   uint8_t HzPrc_Act;  // +3392
   uint8_t HzPrc_Side;  // +3393
   uint8_t HzPrc_HiInit;  // +3394
@@ -388,7 +374,7 @@ struct QtxGriMngWork {
   uint32_t HzDif_Trip;  // +3428
   uint32_t HzDif_Early;  // +3432
   // Voltage protection
-  float Prot_VolHys;  // +3436
+  uint8_t Rsv3436[4];  // +3436 (the hysteresis is QtxParameters')
   uint16_t InvVolMon_Cnt;  // +3440
   uint8_t InvVolMon_Init;  // +3442
   uint8_t InvVolMon_Hold;  // +3443
@@ -1038,5 +1024,74 @@ struct QtxGriMngWindows {
   float Pld_Win[300];  // +1200
 };
 static_assert(sizeof(QtxGriMngWindows) == 2400);
+
+// One timed limit element of the protections: its timer (tenths of a
+// millisecond; read signed by the signed-timer variant), trip and early words.
+struct QtxProtElem {
+  uint32_t Tmr;    // +0
+  uint32_t Trip;   // +4
+  uint32_t Early;  // +8 (unused by the variants without an early word)
+};
+static_assert(sizeof(QtxProtElem) == 12);
+
+// The timed limit elements of the overcurrent, frequency, rate-of-change
+// and voltage protections.
+struct QtxGriMngProtElems {
+  QtxProtElem ACtl[3];       // +0   ACtl_Hi1 .. ACtl_Hi3
+  QtxProtElem HzHi[6];       // +36  HzCtl_Hi1 .. HzCtl_Hi6
+  QtxProtElem HzLo[6];       // +108 HzCtl_Lo1 .. HzCtl_Lo6
+  QtxProtElem HzDifPos;      // +180
+  QtxProtElem HzDifNeg;      // +192
+  QtxProtElem Vol[4][10];    // +204 sets A .. D; Hi1 .. Hi5, then Lo1 .. Lo5
+};
+static_assert(sizeof(QtxGriMngProtElems) == 684);
+
+// The rest of the protections' state: what the fast task writes directly
+// for them, the per-unit voltages, the chart states and the step's words.
+struct QtxGriMngProt {
+  // Written by the fast task in each of its steps.
+  float Aid_Sig;              // +0  its frequency-deviation correction
+  float Pld_VolOut[2];        // +4  alpha, beta of the damping's output voltage
+  uint32_t VCtl_PkLimStt;     // +12 16384 while its peak-voltage blocking holds
+  // Grid voltage magnitudes and supervision inputs
+  float InvVol_PuLL[3];       // +16
+  float InvVol_PuPh[3];       // +28
+  float GriVol_PuPh[3];       // +40
+  float MeasVolIn[3];         // +52
+  // Anti-islanding detection and Pld supervision
+  uint8_t Pld_Act;            // +64
+  uint8_t Pld_FirstRun;       // +65
+  uint8_t Pld_WinInit;        // +66
+  // Chart states (1 .. n; 0 before the chart is entered)
+  uint8_t GriMon_ReconSt;     // +67 1 ReconDelay, 2 ReconViolation, 3 ReconGood
+  uint8_t HzPrc_HiSt;         // +68 1 PrcTiming, 2 PrcIdle
+  uint8_t HzPrc_LoSt;         // +69
+  uint8_t PllLock_St;         // +70 1 LockOff, 2 LockOn, 3 LockWait
+  uint8_t InvVolMon_St;       // +71 1 SwOff, 2 SwOn, 3 SwWait
+  uint8_t InvVolMon_Ena;      // +72 step value
+  uint8_t OpChart_ReqTglPrev; // +73 the toggle at the end of the previous step
+  uint8_t GriErr_LatchSt;     // +74 1 NoError, 2 Latched, 3 Pending14
+  uint8_t Pad75;
+  // Voltage protection: the sets' results of the step
+  uint32_t VolA_Word;         // +76
+  uint32_t VolA_Early;        // +80
+  uint32_t VolB_Word;         // +84
+  uint32_t VolC_Word;         // +88
+  uint32_t VolC_Early;        // +92
+  uint32_t VolD_Word;         // +96
+  // Task 3's coefficients as the 1/100 refresh took them over.
+  QtxT3ToT1Prot T3;           // +100
+  // Grid-error latch
+  uint32_t GriErr_ActWord;    // +136 latched word OR the step's trip word
+};
+static_assert(sizeof(QtxGriMngProt) == 140);
+
+// Where the grid-management task finds its voltage phasors in the fast
+// snapshot: words of QtxFastSnapshot::Published (the fast task writes them,
+// in the order of its sections).
+inline constexpr int kSnapW_VolLLGriFund = 0;   // 6 words: in-phase, then quadrature
+inline constexpr int kSnapW_VolLLGriCorr = 6;
+inline constexpr int kSnapW_VolGriRatio = 7;
+inline constexpr int kSnapW_VolLLFund = 8;      // 6 words
 
 }  // namespace korva

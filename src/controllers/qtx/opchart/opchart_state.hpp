@@ -199,6 +199,7 @@ struct QtxOpChartWork {
   // GriFeed mode entry
   uint16_t FeedModLatch;  // +520
   // Error output refresh
+  uint8_t ErrOutTgl;  // +522 inverted by task 1 once per request
   uint32_t ErrOutTglCnt;  // +524
   // Connect state
   uint16_t DcStartChkTmo;  // +528

@@ -307,4 +307,21 @@ struct QtxTask3Statics {
 };
 static_assert(sizeof(QtxTask3Statics) == 8);
 
+// Task 3's coefficients of task 1's protections and supervision inputs,
+// taken over on task 1's set-up run and every 100 periods.
+struct QtxT3ToT1Prot {
+  float Aid_VolFilCoef;     // +0  1 - exp(-0.001 / Aid_VolFilTm)
+  float Pld_FilCoef;        // +4  1 - exp(-0.001 / Pld_FilTm)
+  float Pld_FilStart;       // +8  0
+  uint8_t HzDif_ClampHiEna; // +12 1
+  uint8_t HzDif_ClampLoEna; // +13 1
+  uint8_t Pad14[2];
+  float HzDif_ClampHi;      // +16 (HzCtl_DifMax + 0.0001) * 0.001
+  float HzDif_ClampLo;      // +20 its negative
+  uint32_t GriMon_ReconTm;  // +24 GriErrTm * 1000 + 10 steps
+  float MeasVolIn_Scal;     // +28 MeasVolNom / 65535
+  float ExtMeas_Scal;       // +32 MeasVolNom / 65535 * 0.10825317 * AcFil_Cap * 39000
+};
+static_assert(sizeof(QtxT3ToT1Prot) == 36);
+
 }  // namespace korva

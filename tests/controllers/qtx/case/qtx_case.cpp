@@ -37,6 +37,7 @@
 //   KORVA_QTX_GRID_STANDINS(b, t)     stand-in values written into the block
 //                                     before each entry call
 //   KORVA_QTX_GRID_CHANNELS(pgb, b)   channels 11 on from the block's records
+//   KORVA_QTX_GRID_PROT       the protection scenario's channels 11-13
 // Output channels: 1-3 grid-point line voltages ab, bc, ca; 4-6 inverter-
 // point line voltages; 7-9 QtxMeasIn words +428, +430, +432 (the grid
 // point's words as the entry formed them from the previous step's
@@ -218,6 +219,18 @@ void grid_dsdyn() {
   for (int k = 0; k < 3; ++k)
     EBR1P2(kSs, kConverterBranch[k], (m[k] - common) * KORVA_QTX_GRID_VDC * 0.5, 0.0, 0.0, 0.0, 1);
 }
+
+#if defined(KORVA_QTX_GRID_PROT)
+// The protection scenario's channels: 11 Prot_TripWord, 12 Prot_EarlyWord,
+// 13 the block's step counter.
+void prot_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
+  const QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
+  pgb(11) = g.Prot_TripWord;
+  pgb(12) = g.Prot_EarlyWord;
+  pgb(13) = b->hdr.StepCount;
+}
+#define KORVA_QTX_GRID_CHANNELS(pgb, b) prot_channels(pgb, b)
+#endif
 
 void grid_dsout() {
   advance_footprint();

@@ -1,0 +1,57 @@
+// The QTX grid-management task's step (task 1) on a set-up instance (grid-
+// code set 9) with a balanced 385 V, 50 Hz snapshot: the sections as far as
+// they are built, with the records copied in and out of the block.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/qtx_tasks.hpp"
+#include "textio/textio.hpp"
+
+namespace {
+
+using namespace korva;
+
+void BM_QtxTask1Step(benchmark::State& state) {
+  std::vector<int32_t> stor(20000, 0);
+  QtxWrapIn in{};
+  QtxWrapOut out{};
+  QtxWrapPar par{};
+  par.ModelCode = 0x102;
+  par.GridCodeSet = 9;
+  in.InitReq = 1;
+  std::string sink;
+  textio::set_console_capture(&sink);
+  ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
+  textio::set_console_capture(nullptr);
+  auto* b = reinterpret_cast<QtxInstanceBlock*>(stor.data());
+  QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
+  g.SnapBuf.Words.PllGriMonPub.Hz = 50.0f;
+  g.SnapBuf.Words.PllGriMonPub.HzFil = 50.0f;
+  g.SnapBuf.Words.PllGriMonPub.PllSt = 3.0f;
+  const double m = 385.0 * std::sqrt(2.0);
+  for (int i = 0; i < 3; ++i) {
+    const float re = static_cast<float>(m * std::cos(-2.0943951023931953 * i));
+    const float im = static_cast<float>(m * std::sin(-2.0943951023931953 * i));
+    for (int first : {kSnapW_VolLLGriFund, kSnapW_VolLLFund}) {
+      std::memcpy(&g.SnapBuf.Words.Published[first + i], &re, 4);
+      std::memcpy(&g.SnapBuf.Words.Published[first + 3 + i], &im, 4);
+    }
+  }
+  const float one = 1.0f;
+  std::memcpy(&g.SnapBuf.Words.Published[kSnapW_VolGriRatio], &one, 4);
+  std::memcpy(&g.SnapBuf.Words.Published[kSnapW_VolLLGriCorr], &one, 4);
+  qtx_rec_put(b, g);
+  unsigned char* record = reinterpret_cast<unsigned char*>(b) + kRec;
+  for (auto _ : state) {
+    QTX_Task1Step(record);
+    benchmark::DoNotOptimize(stor[(kWork + 18232) / 4]);
+  }
+}
+BENCHMARK(BM_QtxTask1Step);
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The grid-management task's step frame: its sub-rates and the 1/100
+// refresh, the snapshot read, the grid voltage magnitudes, the
+// reconnection supervision over a whole reconnection time, and the
+// restored-state check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "t1_fixture.hpp"
+
+namespace {
+
+using namespace korva;
+using namespace korva::qtxt1;
+
+TEST(QtxT1Step, SubRatesReadOneInTheFirstEleventhAndHundredFirstStepAndTheRefreshFollows) {
+  Sections x;
+  QtxT3ToT1Prot t3{};
+  t3.GriMon_ReconTm = 77;
+  qtx_rec_put(x.b, t3);
+  for (int k = 1; k <= 201; ++k) {
+    if (k == 2) {  // task 3 delivers a new value after the first step
+      t3.GriMon_ReconTm = 88;
+      qtx_rec_put(x.b, t3);
+    }
+    x.step();
+    const uint16_t c10 = qtx_get<uint16_t>(x.b, kRec_SubRate1aCnt);
+    const uint16_t c100 = qtx_get<uint16_t>(x.b, kRec_SubRate1bCnt);
+    EXPECT_EQ(c10 == 1, k % 10 == 1) << k;
+    EXPECT_EQ(c100 == 1, k % 100 == 1) << k;
+    // Copied at once in the first step, refreshed in the 101st.
+    EXPECT_EQ(x.s.T3.GriMon_ReconTm, k < 101 ? 77u : 88u) << k;
+    EXPECT_EQ(x.g.SnapBuf.Busy, 0) << k;
+  }
+  EXPECT_EQ(x.g.Prot_Init, 1);
+}
+
+// The operating chart's flags reach the protections one step old; each
+// request of its count inverts the toggle once, and the skip follows in the
+// step after.
+TEST(QtxT1Step, OperatingChartFlagsAndSkipRequestsAreOneStepOld) {
+  Sections x;
+  x.step();
+  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(x.b);
+  oc.OpOut.PrtLatchRls = 1;
+  oc.GriErrReconFlg = 1;
+  oc.ErrOutTglCnt = 2;
+  qtx_rec_put(x.b, oc);
+  EXPECT_EQ(x.g.GriMon_ProtAct, 0);
+  x.step();
+  EXPECT_EQ(x.g.GriMon_ProtAct, 1);
+  EXPECT_EQ(x.g.GriMon_ReconSel, 1);
+  EXPECT_EQ(x.g.GriMon_ReconSkip, 1);
+  x.step();
+  EXPECT_EQ(x.g.GriMon_ReconSkip, 1);  // the second request
+  x.step();
+  EXPECT_EQ(x.g.GriMon_ReconSkip, 0);
+  EXPECT_EQ(qtx_rec_get<QtxOpChartWork>(x.b).ErrOutTglCnt, 0u);
+}
+
+TEST(QtxT1Step, SnapshotReadCopiesTheSharedBufferAndClearsItsFlag) {
+  Sections x;
+  x.g.SnapBuf.Words.PllGriMonPub.Hz = 49.5f;
+  x.g.SnapBuf.Words.Published[98] = 12345u;
+  x.g.SnapBuf.Busy = 1;  // left set by a reader that was interrupted
+  QTX_SnapshotRead(x.g.Snap, x.g.SnapBuf);
+  EXPECT_EQ(x.g.Snap.PllGriMonPub.Hz, 49.5f);
+  EXPECT_EQ(x.g.Snap.Published[98], 12345u);
+  EXPECT_EQ(x.g.SnapBuf.Busy, 0);
+}
+
+// The per-unit voltages of both points against their closed forms.
+TEST(QtxT1Step, GridVoltageMagnitudes) {
+  struct Case {
+    const char* what;
+    float vrtg;
+    double vll;    // line-to-line RMS of both points
+    float ratio;   // both points' factor to the grid side
+    double want_pu;
+  };
+  const Case cases[] = {
+      {"balanced at the rating", 385.0f, 385.0, 1.0f, 1.0},
+      {"balanced at 1.1 of the rating", 385.0f, 423.5, 1.0f, 1.1},
+      {"through a factor of 2", 385.0f, 192.5, 2.0f, 1.0},
+      {"no voltage", 385.0f, 0.0, 1.0f, 0.0},
+  };
+  for (const Case& c : cases) {
+    Sections x;
+    x.p.VolRtg = c.vrtg;
+    x.p.VolRtgPk = std::sqrt(0.6666667f) * c.vrtg;
+    balanced(x.g.Snap, kSnapW_VolLLFund, c.vll);
+    balanced(x.g.Snap, kSnapW_VolLLGriFund, c.vll);
+    put_word(x.g.Snap, kSnapW_VolGriRatio, c.ratio);
+    put_word(x.g.Snap, kSnapW_VolLLGriCorr, c.ratio);
+    QTX_GriVolMagnitudes(x.t);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(x.g.GriVol_PuLL[i], c.want_pu, 2e-6) << c.what;
+      EXPECT_NEAR(x.s.InvVol_PuLL[i], c.want_pu, 2e-6) << c.what;
+      EXPECT_NEAR(x.s.GriVol_PuPh[i], c.want_pu, 2e-6) << c.what;
+      EXPECT_NEAR(x.s.InvVol_PuPh[i], c.want_pu, 2e-6) << c.what;
+      EXPECT_NEAR(x.g.GriVol_LL[i], c.vll * c.ratio, 2e-6 * c.vll * c.ratio) << c.what;
+    }
+    EXPECT_NEAR(x.g.GriVol_LLMax, c.vll * std::sqrt(2.0), 1e-6 * c.vll + 1e-9) << c.what;
+  }
+}
+
+// A rating of 0 from the configuration: the per-unit values stay finite.
+TEST(QtxT1Step, ZeroRatingGivesFiniteVoltages) {
+  Sections x;
+  x.p.VolRtg = 0.0f;
+  x.p.VolRtgPk = 0.0f;
+  balanced(x.g.Snap, kSnapW_VolLLGriFund, 385.0);
+  put_word(x.g.Snap, kSnapW_VolLLGriCorr, 1.0f);
+  QTX_GriVolMagnitudes(x.t);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(std::isfinite(x.g.GriVol_PuLL[i]));
+    EXPECT_TRUE(std::isfinite(x.s.GriVol_PuPh[i]));
+    EXPECT_GT(x.g.GriVol_PuLL[i], 1.0e9f);
+    EXPECT_EQ(x.s.InvVol_PuLL[i], 0.0f);  // no voltage: 0, not NaN
+  }
+}
+
+TEST(QtxT1Step, ExternalMeasurementOnlyWhileSwitchTwoIsClosed) {
+  struct Case {
+    uint16_t word4, word27;
+    float want;
+  };
+  const Case cases[] = {{1000, 0, 0.0f}, {65535, 0, 0.0f}, {65535, 1, 65535.0f * 0.5f}, {1000, 1, 500.0f}};
+  for (const Case& c : cases) {
+    Sections x;
+    x.s.T3.ExtMeas_Scal = 0.5f;
+    qtx_put<uint16_t>(x.b, kMeasIn + 8, c.word4);
+    qtx_put<uint16_t>(x.b, kMeas_Pwm536, c.word27);
+    QTX_GriVolMagnitudes(x.t);
+    EXPECT_EQ(x.g.ExtMeas_Val, c.want) << c.word4 << " " << c.word27;
+  }
+}
+
+// The reconnection supervision on a clean grid from the start: GriErrTm
+// 30 s gives T_R = 30,010 steps; the chart enters in the first step, leaves
+// ReconViolation in the second and reaches ReconGood in the 30,014th.
+struct ReconGrid : Sections {
+  ReconGrid() {
+    s.T3.GriMon_ReconTm = 30 * 1000 + 10;
+    g.Snap.PllGriMonPub.HzFil = 50.0f;
+    for (int i = 0; i < 3; ++i) g.GriVol_PuLL[i] = s.GriVol_PuPh[i] = 1.0f;
+    QTX_ProtFirstRunReset(t);
+  }
+};
+
+TEST(QtxT1Recon, CleanGridReachesReconGoodInStep30014) {
+  ReconGrid x;
+  int good = 0;
+  for (int k = 1; k <= 30020 && good == 0; ++k) {
+    QTX_GriMonWindow(x.t);
+    EXPECT_EQ(x.g.GriMon_LimWord, 0u);
+    if (k == 1) {
+      EXPECT_EQ(x.s.GriMon_ReconSt, 2);
+      EXPECT_EQ(x.g.GriMon_ReconCause, 2147483648u);  // the start-up cause
+    }
+    if (k == 2) EXPECT_EQ(x.s.GriMon_ReconSt, 1);
+    if (x.s.GriMon_ReconSt == 3) good = k;
+  }
+  EXPECT_EQ(good, 30014);
+  EXPECT_EQ(x.g.GriMon_ReconCause, 0u);
+}
+
+TEST(QtxT1Recon, OneStepViolationDuringTheDelayRestartsTheWait) {
+  ReconGrid x;
+  for (int k = 1; k <= 100; ++k) QTX_GriMonWindow(x.t);
+  ASSERT_EQ(x.s.GriMon_ReconSt, 1);
+  x.g.Snap.PllGriMonPub.HzFil = 50.06f;  // above the window (50.05)
+  QTX_GriMonWindow(x.t);
+  EXPECT_EQ(x.g.GriMon_LimWord, 1u << 15);
+  EXPECT_EQ(x.s.GriMon_ReconSt, 2);
+  EXPECT_EQ(x.g.GriMon_ReconCause, 1u << 15);
+  x.g.Snap.PllGriMonPub.HzFil = 50.0f;
+  int good = 0;
+  for (int k = 1; k <= 30020 && good == 0; ++k) {
+    QTX_GriMonWindow(x.t);
+    if (x.s.GriMon_ReconSt == 3) good = k;
+  }
+  EXPECT_EQ(good, 30013);  // the full wait again, from ReconViolation
+}
+
+TEST(QtxT1Recon, LimitWordBits) {
+  struct Case {
+    const char* what;
+    float hz;
+    float ll[3];
+    float ph[3];
+    int32_t mon_mod;
+    uint16_t recon_sel;
+    uint32_t want;
+  };
+  // Set 9: window 50.05 / 47.5 Hz, 1.05 / 0.95; Hi1 51.5, Lo1 47.5, Lo2 47;
+  // voltage Hi1 1.15, Hi2 1.2, Lo1 0.8, Lo2 0.45.
+  const Case cases[] = {
+      {"clean", 50.0f, {1, 1, 1}, {1, 1, 1}, 1, 0, 0},
+      {"at the upper window limit", 50.05f, {1, 1, 1}, {1, 1, 1}, 1, 0, 0},
+      {"at Lo1 exactly", 47.5f, {1, 1, 1}, {1, 1, 1}, 1, 0, 0},
+      {"below Lo1 and Lo2", 46.9f, {1, 1, 1}, {1, 1, 1}, 1, 0, (1u << 16) | (1u << 23) | (1u << 24)},
+      {"a phase low, phase-to-phase monitoring", 50.0f, {1, 1, 1}, {1, 1, 0.7f}, 1, 0, 0},
+      {"a phase low, all monitored", 50.0f, {1, 1, 1}, {1, 1, 0.7f}, 3, 0, 2u | 128u},
+      {"a line high", 50.0f, {1.16f, 1, 1}, {1, 1, 1}, 1, 0, 1u | 4u},
+  };
+  for (const Case& c : cases) {
+    ReconGrid x;
+    x.p.VCtl_VolMonMod = c.mon_mod;
+    x.g.GriMon_ReconSel = c.recon_sel;
+    x.g.Snap.PllGriMonPub.HzFil = c.hz;
+    for (int i = 0; i < 3; ++i) {
+      x.g.GriVol_PuLL[i] = c.ll[i];
+      x.s.GriVol_PuPh[i] = c.ph[i];
+    }
+    QTX_GriMonWindow(x.t);
+    EXPECT_EQ(x.g.GriMon_LimWord, c.want) << c.what;
+  }
+}
+
+TEST(QtxT1Restore, OutOfRangeIndicesAndChartStatesAreResetAndLogged) {
+  Sections x;
+  x.g.Aid_WinIdx = 5000;
+  x.g.Pld_WinIdx = 17;            // in range: kept
+  x.g.GriMon_ReconInit = 1;
+  x.s.GriMon_ReconSt = 7;
+  x.g.PllLock_Init = 1;
+  x.s.PllLock_St = 2;             // in range: kept
+  x.store();
+  std::string log;
+  textio::set_console_capture(&log);
+  QTX_RestoreCheckGriMng(x.b);
+  textio::set_console_capture(nullptr);
+  x.load();
+  EXPECT_EQ(x.g.Aid_WinIdx, 0);
+  EXPECT_EQ(x.g.Pld_WinIdx, 17);
+  EXPECT_EQ(x.g.GriMon_ReconInit, 0);
+  EXPECT_EQ(x.g.PllLock_Init, 1);
+  EXPECT_EQ(x.s.PllLock_St, 2);
+  EXPECT_EQ(log,
+            "Restored state out of range: Aid_WinIdx 5000, reset\n"
+            "Restored state out of range: GriMon_ReconSt 7, reset\n");
+  // The next run of the chart enters it afresh.
+  x.s.T3.GriMon_ReconTm = 10;
+  QTX_GriMonWindow(x.t);
+  EXPECT_EQ(x.g.GriMon_ReconInit, 1);
+  EXPECT_EQ(x.s.GriMon_ReconSt, 2);
+}
+
+}  // namespace
