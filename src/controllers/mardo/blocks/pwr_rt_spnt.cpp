@@ -149,11 +149,8 @@ float PwrRtRamp_step(std::int32_t vtgCtrlMode, const MardoParameters* P, const M
   const bool opRise = opMode == 4 && !st->PrevOpMode4;
   st->SlowStopLatch = (st->SlowStopLatch ? (opRise || !near) : opRise) ? 1 : 0;
   const bool slowStop = st->SlowStopLatch && !rampOk;
-  const float stopTm = P->f(kP_SpntRamp_PwrRtSlowStopRampTm);
-  if (!(stopTm == st->PrevSlowStopTm)) {
-    const float m = std::fabs(stopTm);
-    st->SlowStopInv = 1.0f / (m == 0.0f ? 1e-15f : m);
-  }
+  const float slowStopInv =
+      mrd_KeptReciprocal(P->f(kP_SpntRamp_PwrRtSlowStopRampTm), st->PrevSlowStopTm, st->SlowStopInv);
   // 14. Rate limit.
   float rl;
   if (start || reset) {
@@ -161,7 +158,7 @@ float PwrRtRamp_step(std::int32_t vtgCtrlMode, const MardoParameters* P, const M
   } else if (rampOk) {
     rl = rm;
   } else if (slowStop) {
-    rl = R * st->SlowStopInv;
+    rl = R * slowStopInv;
   } else {
     rl = kMrdFltMax;
   }
@@ -192,7 +189,6 @@ float PwrRtRamp_step(std::int32_t vtgCtrlMode, const MardoParameters* P, const M
   st->PrevModeCode = mode;
   st->PrevQnomUnits = qnomU;
   st->PrevGenPwrAtNom = genNom;
-  st->PrevSlowStopTm = stopTm;
   return r;
 }
 

@@ -69,11 +69,7 @@ void VtgPwrRtDroop_step(const MardoParameters* P, std::int32_t ena, const MardoS
   const bool on = ena != 0 && plantState->i() == 3;
   *out6 = on ? mrd_RecordF(kStatusValid, kKindFloat, 0.01f * qpc * Nq) : mrd_RecordF(kStatusInactive, kKindFloat, 0.0f);
   // 8. Equivalent voltage reference.
-  if (!(Nq == st->PrevPwrRtNom)) {
-    const float m = std::fabs(Nq);
-    st->InvPwrRtNom = 1.0f / (m == 0.0f ? 1e-15f : m);
-  }
-  const float qm = -100.0f * S->PoiPwrRt.f() * st->InvPwrRtNom;
+  const float qm = -100.0f * S->PoiPwrRt.f() * mrd_KeptReciprocal(Nq, st->PrevPwrRtNom, st->InvPwrRtNom);
   float yd[10], vx[10];
   yd[0] = y[0];
   for (int j = 1; j < 10; ++j) yd[j] = y[j] >= yd[j - 1] ? yd[j - 1] - 0.0001f : y[j];
@@ -83,7 +79,6 @@ void VtgPwrRtDroop_step(const MardoParameters* P, std::int32_t ena, const MardoS
   reverse10(vx, vr10);
   i = mrd_LookupIdxExtrap(qm, yr, 9, &fr);
   *vtgRef = mrd_Interp1D(i, fr, vr10);
-  st->PrevPwrRtNom = Nq;
 }
 
 }  // namespace korva::mardo
