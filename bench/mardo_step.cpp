@@ -91,6 +91,40 @@ void BM_MardoStepRoad(benchmark::State& state) {
 }
 BENCHMARK(BM_MardoStepRoad);
 
+// The model step with the reactive chain at work: Q (U) droop mode 1069 at a
+// POI voltage of 410 V, the POI control mode of the scheduler's unit
+// setpoints (3), grid-connected.
+void BM_MardoStepReactive(benchmark::State& state) {
+  auto b = std::make_unique<MardoInstanceBlock>();
+  std::memset(static_cast<void*>(b.get()), 0, sizeof(MardoInstanceBlock));
+  const MardoModelRecord model = mrd_ModelRecord(b.get());
+  Mardo_initialize(&model, &b->Outputs);
+  b->Parameters = mrd_MardoParamDefaults();
+  mrd_Mardo_SetDefaults(b.get());
+  b->Parameters.rec[kP_PwrRt_PwrRtCtrlMode].set_i(1069);
+  b->Parameters.rec[kP_GridService_PoiPwrAtCtrlMode].set_i(3);
+  MardoParamPtr = &b->Parameters;
+  MardoSignalsPtr = &b->Signals;
+  MardoSampleTime = 0.04f;
+  MardoSignals& S = b->Signals;
+  S.GridStateIn.set_i(1);
+  S.PlantOpMode.set_i(4);
+  S.CtrlStartPhase.set_i(5);
+  S.PoiVtg.set_f(410.0f);
+  S.PoiPwrAt.set_f(500.0f);
+  S.PvPwrRtNom.set_f(400.0f);
+  S.BatPwrRtNom.set_f(100.0f);
+  S.PoiPwrApLim.status = kStatusInactive;
+  S.PoiPwrRtLimUp.status = kStatusInactive;
+  S.PoiPwrRtLimLo.status = kStatusInactive;
+  for (int k = 0; k < 100; ++k) Mardo_step(&model, &b->Outputs);
+  for (auto _ : state) {
+    Mardo_step(&model, &b->Outputs);
+    benchmark::DoNotOptimize(b->Outputs.Rec[3].value);
+  }
+}
+BENCHMARK(BM_MardoStepReactive);
+
 // Controller calls through the entry on the state buffer at words: the
 // input mapping, one model step and the output record, the instance's block
 // worked on in place in the caller's storage.
