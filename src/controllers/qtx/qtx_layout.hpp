@@ -2017,6 +2017,11 @@ inline constexpr std::size_t kW_Nsp_PrdMax = 15100;         // f32 16666.0, one 
 inline constexpr std::size_t kW_Nsp_PrdMin = 15104;         // f32 16666.0, one step old
 inline constexpr std::size_t kW_Nsp_Prd = 25880;            // f32 16666.0
 inline constexpr std::size_t kW_Nsp_PrdFilPub = 25884;      // f32 16666.0, the published filtered period
+inline constexpr std::size_t kW_Nsp_PrdRto = 25868;         // f32 1.0, the carrier period ratio
+inline constexpr std::size_t kW_PwmPrdRto = 25872;          // f32 1.0, the step ratio of the angle integrators
+inline constexpr std::size_t kW_VolGriMon_Ratio = 25876;    // f32 1.0, the grid-point magnitude ratio
+inline constexpr std::size_t kW_SyncSrcSel = 33026;         // i8 255, the inverter synchronisation branch
+inline constexpr std::size_t kW_SyncAngSel = 33027;         // i8 255, its grid-forming sub-branch
 inline constexpr std::size_t kW_DcsAmp_Ceil = 26744;        // f32 4737.615234375
 inline constexpr std::size_t kW_WSptLim_Max = 26496;        // f32 10000.0
 inline constexpr std::size_t kW_WSptLim_Min = 26500;        // f32 -10000.0
@@ -2298,6 +2303,7 @@ enum QtxRecId : uint8_t {
   kRecFastSnap,
   kRecPllGriMon,
   kRecFastMonRec,
+  kRecFastSync,
   kRecGriMngWork,
   kRecGriMngVArDelay,
   kRecGriMngHzDelay,
@@ -2313,6 +2319,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 104, sizeof(QtxFastSnapshot)},  // the step's snapshot source
     {QtxOwner::Fast, QtxStateArea::Work, 10616, sizeof(QtxPllOut)},
     {QtxOwner::Fast, QtxStateArea::Statics, 8404, sizeof(QtxFastMonRec)},
+    {QtxOwner::Fast, QtxStateArea::Work, 10724, sizeof(QtxFastSyncWork)},
     {QtxOwner::GriMng, QtxStateArea::Work, 18232, sizeof(QtxGriMngWork)},
     {QtxOwner::GriMng, QtxStateArea::Work, 23680, sizeof(QtxGriMngVArDelay)},
     {QtxOwner::GriMng, QtxStateArea::Work, 12716, sizeof(QtxGriMngHzDelay)},
@@ -2329,6 +2336,7 @@ template <> struct QtxRecOf<QtxFastWork> { static constexpr QtxRecId id = kRecFa
 template <> struct QtxRecOf<QtxFastSnapshot> { static constexpr QtxRecId id = kRecFastSnap; };
 template <> struct QtxRecOf<QtxPllOut> { static constexpr QtxRecId id = kRecPllGriMon; };
 template <> struct QtxRecOf<QtxFastMonRec> { static constexpr QtxRecId id = kRecFastMonRec; };
+template <> struct QtxRecOf<QtxFastSyncWork> { static constexpr QtxRecId id = kRecFastSync; };
 template <> struct QtxRecOf<QtxGriMngWork> { static constexpr QtxRecId id = kRecGriMngWork; };
 template <> struct QtxRecOf<QtxGriMngVArDelay> { static constexpr QtxRecId id = kRecGriMngVArDelay; };
 template <> struct QtxRecOf<QtxGriMngHzDelay> { static constexpr QtxRecId id = kRecGriMngHzDelay; };

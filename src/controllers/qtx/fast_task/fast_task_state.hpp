@@ -40,7 +40,7 @@ struct QtxPllState {
   uint8_t Pll_HzIntFirst;  // +289
   uint8_t Pll_AngIntFirst;  // +290
   uint8_t Pll_HzFilFirst;  // +291
-  uint8_t Pll_RingFirst;  // +292
+  uint8_t Pll_RingFirst;  // +292   set once the ring was cleared on the core's first step
   uint8_t Pll_CoreRan;  // +293
   uint8_t Pll_HzFilRan;  // +294
   QtxPllChartOut In;  // +296    the chart's outputs of the previous step, as the core reads them
@@ -54,6 +54,28 @@ struct QtxPllState {
   QtxPllChartOut Out;  // +340   the chart's outputs
 };
 static_assert(sizeof(QtxPllState) == 368);
+
+// What a loop core leaves for its record (unsigned; the record applies the
+// phase-sequence sign). Kept between steps: a step without the core
+// assembles the record from the values the core left.
+struct QtxPllCoreOut {
+  float VolPsDQRaw[2];   // decoupled positive-sequence d, q
+  float VolMagRaw;
+  float VolMag;
+  float VolPsDQ[2];      // low-passed positive sequence (as read this step)
+  float VolNsDQ[2];      // low-passed negative sequence
+  float Hz;              // clamped integrator
+  float HzFil;
+  float AngPsRad;        // output angle with the offset
+  float AngOfs;
+  float AngPs[2];        // sine, cosine of the demodulation angle
+  float Ang2Ps[2];
+  float VolQErr;
+  float VolQErrExc;
+  float VolQErrAbsSum;
+  float VolAB[2];
+};
+static_assert(sizeof(QtxPllCoreOut) == 84);
 
 // Task 3's coefficients and thresholds of one loop.
 struct QtxPllCoef {
@@ -227,8 +249,24 @@ struct QtxFastHandOver {
   float GriForm_VolDQFilStart;  // +408
   // Space-vector modulation
   uint16_t PwmWaySel;  // +412
+  // Measurement conversion, grid synchronisation and grid-point voltages:
+  // task 3's scale factors and coefficients, task 1's mode words.
+  float MeasSclBrg;  // +416  bridge currents and auxiliary words
+  float MeasSclA;  // +420   grid-point line voltages
+  float MeasSclA2;  // +424  inverter-point line voltages
+  float MeasSclA3;  // +428  peak-limit line voltages
+  float MeasSclC;  // +432   bridge DC voltages
+  float ImpAdpt_DropCoefD;  // +436
+  float ImpAdpt_DropCoefQ;  // +440
+  float ImpAdpt_CoefGri[11];  // +444 n, X2, R2, B*R2, XT, B*R2*XT, B*X2, B*XT*X2, RT, B*RT*X2, B*RT*R2
+  float Nsp_OfsFilCoef;  // +488
+  float Pll_GriMon_MeasFilCoef;  // +492 the grid-point resonant filters: coefficient,
+  float Pll_GriMon_MeasFilTs;  // +496  step,
+  float Pll_GriMon_MeasFilIni;  // +500 start value
+  int32_t SyncSrcMod;  // +504
+  float GriForm_HzRef;  // +508
 };
-static_assert(sizeof(QtxFastHandOver) == 416);
+static_assert(sizeof(QtxFastHandOver) == 512);
 
 // The fast task's state in the work area.
 struct QtxFastWork {
@@ -266,14 +304,13 @@ struct QtxFastWork {
   float Nsp_AngStart[2];  // +1664
   float Nsp_VolPsStart[2];  // +1672
   // Grid-point voltage estimates and publication
-  float VolGriMon_Ratio;  // +1680
+  uint8_t Rsv1680[4];  // +1680 (the ratio is a placed field)
   float AmpInvPrv[2];  // +1684
   float VolLLGri_Fund[3];  // +1692
   float VolLLGri_FundQ[3];  // +1704
   float VolLLGri_Res[3];  // +1716
   // Inverter synchronisation source
-  int8_t SyncSrcSel;  // +1728
-  int8_t SyncAngSel;  // +1729
+  uint8_t Rsv1728[2];  // +1728 (the two selectors are placed fields)
   int16_t GriForm_SyncPhsSeq;  // +1730
   uint32_t GriForm_SyncTmr;  // +1732
   uint32_t GriForm_SyncSrchTmr;  // +1736
@@ -514,6 +551,30 @@ struct QtxFastWork {
   // Closing updates and ride-through voltage-step detection
   uint16_t FrtHiGra_Det;  // +2650
 };
-static_assert(sizeof(QtxFastWork) == 2656);
+static_assert(sizeof(QtxFastWork) == 2752);
+
+// The grid synchronisation's own state: the raw grid-monitoring record, the
+// loop cores' outputs, the q offset, the carrier chart's outputs and the
+// grid-point resonant filters.
+struct QtxFastSyncWork {
+  QtxPllOut PllGriMonRaw;      // +0   the grid loop's record before publication
+  QtxPllCoreOut GriMonCore;    // +108
+  QtxPllCoreOut InvCore;       // +192
+  float ImpAdpt_VolDrop;       // +276
+  float Nsp_Ofs;               // +280
+  float Nsp_OfsFil;            // +284
+  int32_t Nsp_St;              // +288 0 block inactive, 1 off, 2 engaging, 3 on
+  float Nsp_EngOut;            // +292 the chart's engage value (one step later Nsp_Eng)
+  float Nsp_PrdMaxOut;         // +296 the chart's period limits
+  float Nsp_PrdMinOut;         // +300
+  float Nsp_WinHzSel;          // +304
+  float VolLLGri_X1[3];        // +308 grid-point resonant filters, in phase
+  float VolLLGri_X2[3];        // +320 and quadrature
+  uint8_t Nsp_OfsRan;          // +332 the offset filter ran in the previous step
+  uint8_t GriSyncRan;          // +333 the grid synchronisation block ran
+  uint8_t VolGriMonRan;        // +334 the magnitude adaptation ran
+  uint8_t VolLLGriResRan;      // +335 the grid-point resonant filters ran
+};
+static_assert(sizeof(QtxFastSyncWork) == 336);
 
 }  // namespace korva
