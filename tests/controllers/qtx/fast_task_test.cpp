@@ -1,0 +1,301 @@
+// The fast control task on a harness: a set-up block whose measurement
+// words the test writes before each step, with the slower tasks' values
+// from the stand-ins. Rate counters, measurement conversion, the
+// grid-monitoring loop's lock on a clean sine of either phase sequence,
+// the grid-point publication and the restored-state check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controllers/qtx/fast_task/fast_task.hpp"
+#include "controllers/qtx/qtx_tasks.hpp"
+#include "fast_task_standins.hpp"
+#include "qtx_test_util.hpp"
+
+namespace {
+
+using namespace korva;
+using namespace korva::qtxtest;
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Harness {
+  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
+  QtxWrapIn in{};
+  QtxWrapOut out{};
+  QtxWrapPar par{};
+  long n = 0;  // steps run
+  QtxInstanceBlock* b() { return reinterpret_cast<QtxInstanceBlock*>(stor.data()); }
+  explicit Harness(bool standins = true) {
+    par.ModelCode = 0x102;
+    par.GridCodeSet = 9;
+    Console con;
+    in.InitReq = 1;
+    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
+    if (standins) fast_task_standins(b());
+  }
+  void word(int i, int16_t v) { qtx_put<int16_t>(b(), kMeasIn + 2 * i, v); }
+  // A balanced line-voltage set of rms v_ll at angle th (phase a's angle)
+  // into the grid-point words; seq -1 swaps phases b and c.
+  void grid(double v_ll, double th, int seq = 1, int first_word = 23) {
+    const double vp = v_ll * std::sqrt(2.0 / 3.0);
+    const double a = vp * std::cos(th), bb = vp * std::cos(th - seq * 2 * kPi / 3), c = vp * std::cos(th + seq * 2 * kPi / 3);
+    const double scale = 32767.0 / b()->par.ScalVolAc;
+    const double ll[3] = {a - bb, bb - c, c - a};
+    for (int k = 0; k < 3; ++k) word(first_word + k, static_cast<int16_t>(std::lround(ll[k] * scale)));
+  }
+  void step() {
+    qtx_static_put<float>(kSt_PwmPrdFac, 1.0f);
+    QTX_Task0Step(QTX_RecordOf(b()));
+    ++n;
+  }
+  QtxFastWork w() { return qtx_rec_get<QtxFastWork>(b()); }
+  QtxFastSyncWork y() { return qtx_rec_get<QtxFastSyncWork>(b()); }
+  QtxPllOut pub() { return qtx_rec_get<QtxFastSnapshot>(b()).PllGriMonPub; }
+  uint16_t rate(int i) { return qtx_get<uint16_t>(b(), kRec_RateCnt1 + 2 * i); }
+};
+
+double wrap(double x) {
+  while (x > kPi) x -= 2 * kPi;
+  while (x <= -kPi) x += 2 * kPi;
+  return x;
+}
+
+// ------------------------------------------------------------- frame ---
+TEST(QtxFastTask, RateCountersReadOneOnTheirSteps) {
+  Harness h(false);
+  for (int i = 0; i < 3; ++i) qtx_put<uint16_t>(h.b(), kRec_RateCnt1 + 2 * i, 0);  // a fresh record
+  std::vector<long> one[3];
+  for (long k = 1; k <= 1201; ++k) {
+    h.step();
+    for (int i = 0; i < 3; ++i)
+      if (h.rate(i) == 1) one[i].push_back(k);
+  }
+  EXPECT_EQ(one[0][0], 1);
+  EXPECT_EQ(one[0][1], 7);
+  EXPECT_EQ(one[0][2], 13);
+  EXPECT_EQ(one[1], (std::vector<long>{1, 61, 121, 181, 241, 301, 361, 421, 481, 541, 601, 661, 721, 781, 841, 901,
+                                       961, 1021, 1081, 1141, 1201}));
+  EXPECT_EQ(one[2], (std::vector<long>{1, 601, 1201}));
+}
+
+TEST(QtxFastTask, BeforeTaskThreeEveryMeasurementReadsZeroAndNoLoopRuns) {
+  Harness h(false);
+  for (int k = 0; k < 40; ++k) h.word(k, 20000);
+  for (int k = 0; k < 20; ++k) h.step();
+  const QtxFastWork w = h.w();
+  EXPECT_EQ(w.VolLLGri[0], 0.0f);
+  EXPECT_EQ(w.Brg2Amp[1], 0.0f);
+  EXPECT_EQ(w.BrgDcVol[2], 0.0f);
+  // The carrier period word is the nominal one.
+  EXPECT_EQ(qtx_get<uint16_t>(h.b(), kPwm_Period), 16666);
+}
+
+// ----------------------------------------------- measurement conversion ---
+TEST(QtxFastTask, MeasurementWordsBecomeVoltsAndAmperes) {
+  Harness h;
+  h.word(23, -32767);  // grid ab
+  h.word(24, 1000);
+  h.word(25, 1000);
+  h.word(5, 25598);    // bridge 1 a
+  h.word(14, -25598);  // bridge 3 b
+  h.word(12, 32767);   // DC bridge 2
+  h.word(20, 16384);   // inverter ab
+  h.word(34, -1);      // auxiliary words are unsigned: 65535
+  h.word(33, -7);      // selector, copied
+  h.step();
+  const QtxFastWork w = h.w();
+  const QtxParameters& p = h.b()->par;  // the rating set's nominal values
+  EXPECT_FLOAT_EQ(w.VolLLGri[0], -p.ScalVolAc);
+  EXPECT_FLOAT_EQ(w.Brg1Amp[0], p.ScalAmpAc);
+  EXPECT_FLOAT_EQ(w.Brg3Amp[1], -p.ScalAmpAc);
+  EXPECT_FLOAT_EQ(w.BrgDcVol[1], p.ScalMeasIn);
+  EXPECT_NEAR(w.VolLL[0], p.ScalVolAc * 16384.0f / 32767.0f, 0.05f);
+  EXPECT_NEAR(w.MeasAux[0], 65535.0f * p.ScalAmpAc / 25598.0f, 0.01f);
+  EXPECT_EQ(w.MeasSyncSel, -7);
+  EXPECT_NEAR(w.VolGriSumAbs, p.ScalVolAc + 2 * 1000.0f * p.ScalVolAc / 32767.0f, 1e-3f);
+}
+
+// ------------------------------------------------ the grid loop's lock ---
+struct LockRun {
+  std::vector<int> ids;   // state identifiers in the order met
+  long locked_at = -1;    // step whose record first reads Locked
+};
+
+LockRun run_to_lock(Harness& h, double f, double phi, int seq, long steps) {
+  LockRun r;
+  const double v = h.b()->par.VolRtg;
+  for (long k = 0; k < steps; ++k) {
+    h.grid(v, 2 * kPi * f * k * kTs + phi, seq);
+    h.step();
+    const int id = static_cast<int>(h.w().GriMonPll.In.PllStId);
+    if (id != 0 && (r.ids.empty() || r.ids.back() != id)) r.ids.push_back(id);
+    if (r.locked_at < 0 && h.w().GriMonPll.In.PllSt == 3.0f) r.locked_at = h.n;
+  }
+  return r;
+}
+
+TEST(QtxFastTask, GridLoopLocksOnACleanSineFromAnyStartPhase) {
+  for (double phi : {0.0, 1.0, 2.5, -2.0, -kPi + 0.01}) {
+    SCOPED_TRACE(phi);
+    Harness h;
+    const LockRun r = run_to_lock(h, 50.0, phi, 1, 12000);
+    EXPECT_EQ(r.ids, (std::vector<int>{1, 11, 12, 13, 14, 21}));
+    EXPECT_GE(r.locked_at, 904);
+    EXPECT_LE(r.locked_at, 12000);
+  }
+}
+
+TEST(QtxFastTask, GridLoopSettlesOnTheSineAtStepSixThousand) {
+  Harness h;
+  const double v = h.b()->par.VolRtg, vp = v * std::sqrt(2.0 / 3.0);
+  const double phi = 0.7;
+  run_to_lock(h, 50.0, phi, 1, 6000);
+  const QtxPllOut r = h.y().PllGriMonRaw;
+  EXPECT_NEAR(r.Hz, 50.0, 1e-3);
+  EXPECT_NEAR(r.HzFil, 50.0, 1e-3);
+  EXPECT_NEAR(r.VolPsDQ[0], vp, 0.002 * vp);
+  EXPECT_LT(std::fabs(r.VolPsDQRaw[1]), 0.005 * vp);
+  EXPECT_LT(std::fabs(r.VolNsDQ[0]), 0.005 * vp);
+  EXPECT_LT(std::fabs(r.VolNsDQ[1]), 0.005 * vp);
+  // The output angle is the next sample's angle.
+  EXPECT_NEAR(wrap(r.AngPsRad - (2 * kPi * 50.0 * 6000 * kTs + phi)), 0.0, 1e-3);
+  EXPECT_EQ(r.PllSt, 3.0f);
+  // The published record carries the magnitude per unit and the carrier
+  // period of the modulation.
+  const QtxPllOut p = h.pub();
+  EXPECT_NEAR(p.VolMagNom, vp / v, 0.002);
+  EXPECT_EQ(p.PwmPrd, 16666.0f);
+}
+
+TEST(QtxFastTask, NegativeSequenceLocksAtMinusTheFrequency) {
+  Harness h;
+  const LockRun r = run_to_lock(h, 50.0, 0.3, -1, 6000);
+  EXPECT_EQ(r.ids, (std::vector<int>{1, 11, 15, 12, 13, 14, 21}));
+  const QtxPllOut rec = h.y().PllGriMonRaw;
+  // The core runs at -f; the record presents the frequencies with the
+  // sequence sign, so the chart's lock test (f >= 30) holds.
+  EXPECT_EQ(rec.PhsSeq, -1);
+  EXPECT_NEAR(h.y().GriMonCore.Hz, -50.0, 1e-3);
+  EXPECT_NEAR(rec.Hz, 50.0, 1e-3);
+  EXPECT_NEAR(rec.HzFil, 50.0, 1e-3);
+}
+
+TEST(QtxFastTask, AVoltageSumOfAHundredVoltsKeepsTheChartOff) {
+  Harness h;
+  h.word(23, 0);
+  h.word(24, 0);
+  h.word(25, 0);
+  for (int k = 0; k < 50; ++k) h.step();
+  EXPECT_EQ(h.w().GriMonPll.In.PllSt, 1.0f);
+  EXPECT_EQ(h.w().GriMonPll.In.Pll_RunEna, 0);
+}
+
+// ------------------------------------------ the error ring of the core ---
+TEST(QtxFastTask, ErrorSumCarriesTheLastSixtyErrors) {
+  QtxPllState st{};
+  QtxPllCoef k{};
+  k.Pll_Kp = 0.0f;
+  k.Pll_SeqFilCoef = 0.0f;
+  st.In.Pll_RunEna = 1;
+  st.In.Pll_HzMax = 70.0f;
+  st.In.Pll_HzMin = -70.0f;
+  QtxPllCoreOut o{};
+  // A constant beta with the angle held at 0 (Kp 0, no integral, f 0):
+  // first step e = 0 (sin/cos 0), later e = q/100 with q = beta*c1.
+  for (int i = 0; i < 61; ++i) QTX_PllCore(st, k, o, 0.0f, 0.866025f, -0.866025f, 1.0f, 0.0f);
+  EXPECT_NEAR(o.VolQErr, 0.01f, 1e-5f);
+  EXPECT_NEAR(o.VolQErrAbsSum, 0.6f, 1e-4f);
+}
+
+// --------------------------------------------------- grid-point values ---
+TEST(QtxFastTask, MagnitudePerUnitKeepsItsSignWhenTheRatingIsZero) {
+  struct Case {
+    float volRtg;
+    float expect;
+  } cases[] = {{400.0f, 0.75f}, {-400.0f, -0.75f}, {0.0f, 3e11f}, {-0.0f, -3e11f}, {1e-12f, 3e11f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.volRtg);
+    Harness h;
+    QtxFastStep s{};
+    s.b = h.b();
+    s.b->par.VolRtg = c.volRtg;
+    s.w.In.InvCtl_RunFlg = 1;
+    s.y.PllGriMonRaw.VolMag = 300.0f;
+    QTX_VolGriMonStep(s);
+    EXPECT_FLOAT_EQ(s.griMon.VolMag, 300.0f);
+    EXPECT_FLOAT_EQ(s.griMon.VolMagNom, c.expect);
+  }
+}
+
+TEST(QtxFastTask, ResonantFilterResidualDecaysWithItsTimeConstant) {
+  Harness h;
+  run_to_lock(h, 50.0, 0.0, 1, 6000);
+  // Restart the filters on a locked loop and follow the residual's peak
+  // over half periods: it falls by exp(-t/T) with T = 0.015 s (2Ts form).
+  double peak0 = 0, peak1 = 0;
+  const double v = h.b()->par.VolRtg;
+  QtxFastSyncWork y = h.y();
+  y.VolLLGriResRan = 0;
+  qtx_rec_put(h.b(), y);
+  for (long k = 0; k < 240; ++k) {
+    h.grid(v, 2 * kPi * 50.0 * (6000 + k) * kTs);
+    h.step();
+    const double r = std::fabs(h.w().VolLLGri_Res[0]);
+    if (k < 60) peak0 = std::max(peak0, r);
+    if (k >= 180) peak1 = std::max(peak1, r);
+  }
+  const double t_eff = 180.0 * kTs / std::log(peak0 / peak1);
+  EXPECT_NEAR(t_eff, 0.015, 0.1 * 0.015);
+}
+
+// ------------------------------------------------- angle step alignment ---
+TEST(QtxFastTask, AngleStepAlignGivesAnEvenIndexFromMinusPi) {
+  const float h = 6.2831855f / 120.0f;
+  struct Case {
+    float x;
+    float q;
+  } cases[] = {{0.0f, 60.0f}, {61 * h - 3.1415927f, 62.0f}, {-3.1415927f, 0.0f}, {59.6f * h - 3.1415927f, 60.0f}};
+  for (const Case& c : cases) {
+    float a, lo, hi, q;
+    QTX_AngleStepAlign(c.x, h, &a, &lo, &hi, &q);
+    EXPECT_EQ(q, c.q);
+    EXPECT_NEAR(a, c.q * h - 3.1415927f, 1e-5f);
+    EXPECT_EQ(lo, -3.1415927f);
+    EXPECT_EQ(hi, 3.1415927f);
+  }
+}
+
+// ------------------------------------------------ restored-state check ---
+TEST(QtxFastTask, RestoreCheckResetsRingIndicesChartsAndTheSelector) {
+  Harness h;
+  run_to_lock(h, 50.0, 0.0, 1, 1200);
+  QtxFastWork w = h.w();
+  w.GriMonPll.Pll_ErrAbsIdx = 75;
+  w.GriMonPll.Pll_ChartWord = qtx_pll_word(0, 0, 3, true);
+  w.InvPll.Pll_ErrAbsIdx = -1;
+  qtx_rec_put(h.b(), w);
+  qtx_work_put<uint8_t>(h.b(), kW_SyncSrcSel, 7);
+  Console con;
+  QTX_RestoreCheckFast(h.b());
+  EXPECT_NE(con.text.find("Restored state out of range: Pll_ErrAbsIdx 75, reset\n"), std::string::npos);
+  EXPECT_NE(con.text.find("Restored state out of range: Pll_ChartTop 0, reset\n"), std::string::npos);
+  EXPECT_NE(con.text.find("Restored state out of range: Pll_ErrAbsIdx -1, reset\n"), std::string::npos);
+  EXPECT_NE(con.text.find("Restored state out of range: SyncSrcSel 7, reset\n"), std::string::npos);
+  w = h.w();
+  EXPECT_EQ(w.GriMonPll.Pll_ErrAbsIdx, 0);
+  EXPECT_EQ(w.GriMonPll.Pll_ChartWord, 0u);
+  EXPECT_EQ(qtx_work_get<uint8_t>(h.b(), kW_SyncSrcSel), 0xFF);
+  // A good block logs nothing.
+  Console con2;
+  QTX_RestoreCheckFast(h.b());
+  EXPECT_EQ(con2.text, "");
+  // The loop starts again from Off and locks.
+  const LockRun r = run_to_lock(h, 50.0, 0.0, 1, 6000);
+  EXPECT_GT(r.locked_at, 0);
+}
+
+}  // namespace
