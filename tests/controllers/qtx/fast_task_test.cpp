@@ -5,7 +5,9 @@
 // the grid-point publication and the restored-state check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -169,6 +171,79 @@ TEST(QtxFastTask, GridLoopSettlesOnTheSineAtStepSixThousand) {
   const QtxPllOut p = h.pub();
   EXPECT_NEAR(p.VolMagNom, vp / v, 0.002);
   EXPECT_EQ(p.PwmPrd, 16666.0f);
+}
+
+// After lock a frequency step of the grid: the loop's frequency follows the
+// linearised loop (angle error e, angle += 2 pi Ts (Kp e + I), I += KiTs e,
+// e clamped at the error limit) that the test runs beside it.
+TEST(QtxFastTask, AfterLockAHalfHertzStepFollowsTheLinearisedLoop) {
+  Harness h;
+  run_to_lock(h, 50.0, 0.0, 1, 6000);
+  const QtxPllCoef k = h.w().In.GriMonCoef;
+  // The grid's angle phase-continuous through the step.
+  double thg = 2 * kPi * 50.0 * 6000 * kTs;
+  double thd = h.y().PllGriMonRaw.AngPsRad;  // the next demodulation angle
+  double integ = h.w().GriMonPll.Pll_HzInt;
+  double worst = 0.0;
+  const double v = h.b()->par.VolRtg;
+  for (long n = 0; n < 3000; ++n) {
+    h.grid(v, thg);
+    h.step();
+    // The reference: the error of this step from the demodulation angle.
+    double e = wrap(thg - thd);
+    double el = std::clamp(e, -static_cast<double>(k.Pll_ErrLim), static_cast<double>(k.Pll_ErrLim));
+    const double f_ref = integ;  // the clamped integrator of the previous step
+    thd += 2 * kPi * kTs * (k.Pll_Kp * el + integ);
+    integ += k.Pll_KiTs * el;
+    worst = std::max(worst, std::fabs(h.y().PllGriMonRaw.Hz - f_ref));
+    thg += 2 * kPi * 50.5 * kTs;
+  }
+  EXPECT_LT(worst, 0.01 * 0.5);
+  EXPECT_NEAR(h.y().PllGriMonRaw.Hz, 50.5, 1e-3);
+  EXPECT_EQ(h.y().PllGriMonRaw.PllSt, 3.0f);
+
+  // The roots of that loop: damping ratio and natural frequency of the design.
+  const QtxParameters& p = h.b()->par;
+  const double a11 = 1 - 2 * kPi * kTs * k.Pll_Kp, a12 = -2 * kPi * kTs, a21 = k.Pll_KiTs, a22 = 1.0;
+  const double tr = a11 + a22, det = a11 * a22 - a12 * a21;
+  const std::complex<double> z = 0.5 * (tr + std::sqrt(std::complex<double>(tr * tr - 4 * det)));
+  // The two roots (complex or, for a damping ratio above 1, real): their
+  // product gives wn^2 and their sum -2 zeta wn.
+  const std::complex<double> z2 = 0.5 * (tr - std::sqrt(std::complex<double>(tr * tr - 4 * det)));
+  const double wn = std::sqrt(std::abs(std::log(z) * std::log(z2))) / kTs;
+  const double zeta = -(std::log(z) + std::log(z2)).real() / kTs / (2 * wn);
+  const double wn_design = 4.7438598 / (p.Pll_GriMon_SetTm * p.Pll_GriMon_DmpRto);
+  EXPECT_NEAR(wn, wn_design, 0.015 * wn_design);
+  EXPECT_NEAR(zeta, p.Pll_GriMon_DmpRto, 0.015 * p.Pll_GriMon_DmpRto);
+}
+
+// A 2 Hz step drives the error past its limit: the frequency then rises by
+// HzGraLim/6000 per step, and the loop stays Locked.
+TEST(QtxFastTask, ATwoHertzStepRaisesTheFrequencyAtTheGradientLimit) {
+  Harness h;
+  run_to_lock(h, 50.0, 0.0, 1, 6000);
+  const QtxPllCoef k = h.w().In.GriMonCoef;
+  const double lim = h.b()->par.Pll_GriMon_HzGraLim / 6000.0;
+  double thg = 2 * kPi * 50.0 * 6000 * kTs;
+  const double v = h.b()->par.VolRtg;
+  double prev = h.y().PllGriMonRaw.Hz;
+  int limited = 0;
+  bool was_limited = false;
+  for (long n = 0; n < 3000; ++n) {
+    h.grid(v, thg);
+    h.step();
+    const QtxPllOut r = h.y().PllGriMonRaw;
+    if (was_limited) {
+      EXPECT_NEAR(r.Hz - prev, lim, 0.02 * lim) << n;
+      ++limited;
+    }
+    was_limited = std::fabs(r.VolQErr) > k.Pll_ErrLim;
+    prev = r.Hz;
+    EXPECT_EQ(r.PllSt, 3.0f) << n;
+    thg += 2 * kPi * 52.0 * kTs;
+  }
+  EXPECT_GT(limited, 10);
+  EXPECT_NEAR(h.y().PllGriMonRaw.Hz, 52.0, 1e-3);
 }
 
 TEST(QtxFastTask, NegativeSequenceLocksAtMinusTheFrequency) {
