@@ -64,6 +64,19 @@ inline void fast_task_standins(QtxInstanceBlock* b, int32_t syncSrcMod = 2) {
                         p.Pll_Inv_HzFilOn2Off_NomSum, p.Pll_Inv_HzFilOff2On_Vol, p.Pll_Inv_HzFilOn2Wt_Vol,
                         p.Pll_Inv_HzFilWt2On_Vol, p.Pll_Inv_HzFilOff2On_CntFrz, 0.5f);
   in.Nsp_OfsFilCoef = pt1(0.05f);
+  // The carrier synchronisation at 120 samples per period (settling time
+  // 0.35 s, damping 1.0), its filters those of the inverter loop.
+  const float n0 = 120.0f;
+  in.PwmPlsNum = n0;
+  in.PwmPlsAng = (1.0f / n0) * 6.2831855f;
+  const float prd = (1e8f / n0) / p.HzRtg, kk = prd / p.HzRtg;
+  in.PwmPrdCnt = static_cast<float>(std::floor(static_cast<double>(prd)));
+  const float wn = (4.74386f / 0.35f) / 1.0f;
+  in.PwmPll_Kp = (1.5100175f / 0.35f) * kk;
+  in.PwmPll_Ki = (((wn * wn) * kTs) * 0.15915494f) * kk;
+  in.PwmPll_GainInv = 1.0f / (in.PwmPll_Kp + in.PwmPll_Ki);
+  in.Pll_Inv_VolDQFilCoefB = pt1(p.Pll_Inv_VolDQFilTm);
+  in.Nsp_PrdFilCoef = pt1d(p.Pll_Inv_HzFilTm);
   // The grid-point resonant filters: the 2Ts form of a 0.015 s time.
   in.Pll_GriMon_MeasFilCoef = pt1(0.015f, 2.0f * kTs);
   in.Pll_GriMon_MeasFilTs = kTs;

@@ -327,6 +327,50 @@ TEST(QtxFastTask, ResonantFilterResidualDecaysWithItsTimeConstant) {
   EXPECT_NEAR(t_eff, 0.015, 0.1 * 0.015);
 }
 
+// ------------------------------------------------ carrier synchronisation ---
+// Each call lasts the carrier period it set (ticks of 100 MHz): the grid
+// angle advances by 2 pi f period/1e8 per call. The synchronisation engages
+// after the loop locks and holds a whole window of samples per grid period.
+TEST(QtxFastTask, CarrierLocksToTheGridPeriod) {
+  for (double f : {50.5, 53.5}) {
+    SCOPED_TRACE(f);
+    Harness h;
+    h.b()->par.Pll_Nsp_Mod = 1;
+    h.word(33, 1);
+    const double v = h.b()->par.VolRtg;
+    double th = 0.4;
+    double sum = 0;
+    long cnt = 0;
+    for (long n = 0; n < 48000; ++n) {
+      h.grid(v, th);
+      h.step();
+      const double prd = qtx_get<uint16_t>(h.b(), kPwm_Period);
+      th = wrap(th + 2 * kPi * f * prd / 1e8);
+      if (n >= 48000 - 6000) {
+        sum += prd;
+        ++cnt;
+      }
+    }
+    const QtxFastSyncWork y = h.y();
+    EXPECT_EQ(y.Nsp_St, 3);
+    const double nwin = h.w().Nsp_WinLenAct;
+    EXPECT_EQ(nwin, f > 53.0 ? 116.0 : 120.0);  // 3.5 Hz above the rating: a window 4 samples shorter
+    EXPECT_NEAR(sum / cnt, 1e8 / (nwin * f), 1.0);
+    EXPECT_LT(std::fabs(y.Nsp_Err), 1e-3);
+  }
+}
+
+TEST(QtxFastTask, WithTheSynchronisationOffTheCarrierStaysNominal) {
+  Harness h;
+  h.b()->par.Pll_Nsp_Mod = 0;
+  h.word(33, 1);
+  run_to_lock(h, 50.5, 0.0, 1, 12000);
+  EXPECT_EQ(h.y().Nsp_St, 1);
+  EXPECT_EQ(h.w().Nsp_Eng, 0.0f);
+  EXPECT_EQ(qtx_work_get<float>(h.b(), kW_PwmPrdRto), 1.0f);
+  EXPECT_EQ(qtx_get<uint16_t>(h.b(), kPwm_Period), 16666);
+}
+
 // ------------------------------------------------- angle step alignment ---
 TEST(QtxFastTask, AngleStepAlignGivesAnEvenIndexFromMinusPi) {
   const float h = 6.2831855f / 120.0f;

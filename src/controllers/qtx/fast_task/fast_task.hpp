@@ -56,8 +56,14 @@ void QTX_PllCore(QtxPllState& st, const QtxPllCoef& k, QtxPllCoreOut& o, float v
 void QTX_PllRecord(const QtxPllState& st, const QtxPllCoreOut& o, QtxPllOut& r, float pwmPrd, float hzWin);
 // The chart of a loop; nsp is the grid loop's carrier-synchronisation state
 // (null for the inverter loop, which has none).
-void QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, float u, float volRtg,
+// Returns true when the loop stays Locked in this step: the grid loop's
+// chart then runs the carrier-synchronisation chart.
+bool QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, float u, float volRtg,
                   QtxFastSyncWork* nsp, const QtxParameters& par, float nspPrdFil);
+// The carrier synchronisation block (while Nsp_Eng of the previous step is
+// positive) and its chart.
+void QTX_NspBlockStep(QtxFastStep& s);
+void QTX_NspChart(QtxFastStep& s, const QtxPllOut& r);
 // The chart's outputs become the core's one-step-old inputs.
 inline void QTX_PllChartClose(QtxPllState& st) { st.In = st.Out; }
 // The entering actions of a loop's enclosing block.

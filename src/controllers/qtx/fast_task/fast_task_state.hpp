@@ -265,8 +265,15 @@ struct QtxFastHandOver {
   float Pll_GriMon_MeasFilIni;  // +500 start value
   int32_t SyncSrcMod;  // +504
   float GriForm_HzRef;  // +508
+  float PwmPlsNum;  // +512       carrier synchronisation: window length N0,
+  float PwmPlsAng;  // +516       its angle step 2 pi/N0,
+  float PwmPrdCnt;  // +520       the nominal period floor(1e8/N0/HzRtg),
+  float PwmPll_Kp;  // +524       the loop's gains in ticks,
+  float PwmPll_Ki;  // +528
+  float PwmPll_GainInv;  // +532
+  float Pll_Inv_VolDQFilCoefB;  // +536 its sequence filters
 };
-static_assert(sizeof(QtxFastHandOver) == 512);
+static_assert(sizeof(QtxFastHandOver) == 544);
 
 // The fast task's state in the work area.
 struct QtxFastWork {
@@ -275,283 +282,285 @@ struct QtxFastWork {
   QtxPllState InvPll;     // the inverter loop and its chart
   QtxPllOut PllInv;            // the inverter loop's record
   // Measurement conversion
-  float Brg1Amp[3];  // +1260
-  float Brg2Amp[3];  // +1272
-  float Brg3Amp[3];  // +1284
-  float BrgDcVol[3];  // +1296
-  float VolLLPk[3];  // +1308
-  float VolLL[3];  // +1320
-  float VolLLGri[3];  // +1332
-  uint16_t MeasStaWord;  // +1344
-  int16_t MeasSyncSel;  // +1346
-  float MeasAux[4];  // +1348
-  float VolGriSumAbs;  // +1364
+  float Brg1Amp[3];  // +1388
+  float Brg2Amp[3];  // +1400
+  float Brg3Amp[3];  // +1412
+  float BrgDcVol[3];  // +1424
+  float VolLLPk[3];  // +1436
+  float VolLL[3];  // +1448
+  float VolLLGri[3];  // +1460
+  uint16_t MeasStaWord;  // +1472
+  int16_t MeasSyncSel;  // +1474
+  float MeasAux[4];  // +1476
+  float VolGriSumAbs;  // +1492
   // Carrier synchronisation to the grid
-  uint16_t Pll_Nsp_SyncSel;  // +1368
-  uint16_t Nsp_WinDwell;  // +1370
-  uint16_t Nsp_WinLen;  // +1372
-  float Nsp_AngStep;  // +1376
-  uint16_t Nsp_AngIdx;  // +1380
-  uint16_t Nsp_AngStepAct;  // +1382
-  uint16_t Nsp_WinLenAct;  // +1384
-  float Nsp_VolPs[2];  // +1388
-  float Nsp_VolNs[2];  // +1396
-  float Nsp_ErrAbsRing[60];  // +1404
-  int16_t Nsp_ErrAbsIdx;  // +1644
-  double Nsp_PrdFil;  // +1648
-  uint32_t Nsp_Tmr;  // +1656
-  float Nsp_Eng;  // +1660
-  float Nsp_AngStart[2];  // +1664
-  float Nsp_VolPsStart[2];  // +1672
+  uint8_t Rsv1496[2];  // +1496
+  uint16_t Nsp_WinDwell;  // +1498
+  uint16_t Nsp_WinLen;  // +1500
+  float Nsp_AngStep;  // +1504
+  uint16_t Nsp_AngIdx;  // +1508
+  uint8_t Rsv1510[2];  // +1510
+  uint16_t Nsp_WinLenAct;  // +1512
+  float Nsp_VolPs[2];  // +1516
+  float Nsp_VolNs[2];  // +1524
+  float Nsp_ErrAbsRing[60];  // +1532
+  int16_t Nsp_ErrAbsIdx;  // +1772
+  double Nsp_PrdFil;  // +1776
+  uint32_t Nsp_Tmr;  // +1784
+  float Nsp_Eng;  // +1788
+  float Nsp_AngStart[2];  // +1792
+  float Nsp_VolPsStart[2];  // +1800
   // Grid-point voltage estimates and publication
-  uint8_t Rsv1680[4];  // +1680 (the ratio is a placed field)
-  float AmpInvPrv[2];  // +1684
-  float VolLLGri_Fund[3];  // +1692
-  float VolLLGri_FundQ[3];  // +1704
-  float VolLLGri_Res[3];  // +1716
+  uint8_t Rsv1808[4];  // +1808 (the ratio is a placed field)
+  float AmpInvPrv[2];  // +1812
+  float VolLLGri_Fund[3];  // +1820
+  float VolLLGri_FundQ[3];  // +1832
+  float VolLLGri_Res[3];  // +1844
   // Inverter synchronisation source
-  uint8_t Rsv1728[2];  // +1728 (the two selectors are placed fields)
-  int16_t GriForm_SyncPhsSeq;  // +1730
-  uint32_t GriForm_SyncTmr;  // +1732
-  uint32_t GriForm_SyncSrchTmr;  // +1736
-  float GriForm_HzCorr;  // +1740
-  float GriForm_Hz;  // +1744
+  uint8_t Rsv1856[2];  // +1856 (the two selectors are placed fields)
+  int16_t GriForm_SyncPhsSeq;  // +1858
+  uint32_t GriForm_SyncTmr;  // +1860
+  uint32_t GriForm_SyncSrchTmr;  // +1864
+  float GriForm_HzCorr;  // +1868
+  float GriForm_Hz;  // +1872
   // Inverter current processing and active damping
-  float ActDmp_VolPsFil[2];  // +1748
-  float ActDmp_VolNsFil[2];  // +1756
-  float AmpInv_AuxFil;  // +1764
-  float AmpInv_PsFil[2];  // +1768
-  float AmpInv_NsFil[2];  // +1776
-  float BrgAmp_ResX[3][3];  // +1784
-  float BrgAmp_ResY[3][3];  // +1820
-  float ActDmp_VolNsDQ[2];  // +1856
-  float AmpGri_PsDQ[2];  // +1864
-  float AmpGri_NsDQ[2];  // +1872
+  float ActDmp_VolPsFil[2];  // +1876
+  float ActDmp_VolNsFil[2];  // +1884
+  float AmpInv_AuxFil;  // +1892
+  float AmpInv_PsFil[2];  // +1896
+  float AmpInv_NsFil[2];  // +1904
+  float BrgAmp_ResX[3][3];  // +1912
+  float BrgAmp_ResY[3][3];  // +1948
+  float ActDmp_VolNsDQ[2];  // +1984
+  float AmpGri_PsDQ[2];  // +1992
+  float AmpGri_NsDQ[2];  // +2000
   // Line-voltage resonant filters and DC-link voltage selection
-  float VolLL_Fund[3];  // +1880
-  float VolLL_FundQ[3];  // +1892
-  float VolLL_Res[3];  // +1904
-  float DcVol_Rip;  // +1916
+  float VolLL_Fund[3];  // +2008
+  float VolLL_FundQ[3];  // +2020
+  float VolLL_Res[3];  // +2032
+  float DcVol_Rip;  // +2044
   // Grid-forming section input stage
-  float VecLenRiseLim;  // +1920
-  float VecLenFallLim;  // +1924
-  uint16_t VecLenRiseEna;  // +1928
-  uint16_t VecLenFallEna;  // +1930
+  float VecLenRiseLim;  // +2048
+  float VecLenFallLim;  // +2052
+  uint16_t VecLenRiseEna;  // +2056
+  uint16_t VecLenFallEna;  // +2058
   // Grid-forming current limitation
-  uint8_t GriForm_DLimAct;  // +1932
-  uint8_t GriForm_QLimAct;  // +1933
-  uint8_t GriForm_DLimAtVol;  // +1934
-  float GriForm_VolPsFil;  // +1936
-  float GriForm_AmpFil;  // +1940
-  float GriForm_PLimFil;  // +1944
-  float GriForm_QLimFil;  // +1948
-  float GriForm_NsDLimInt;  // +1952
-  float GriForm_NsQLimInt;  // +1956
-  float GriForm_PsDLimInt;  // +1960
-  float GriForm_PsQLimInt;  // +1964
-  float GriForm_PsDLimRoc;  // +1968
-  float GriForm_PsQLimRoc;  // +1972
+  uint8_t GriForm_DLimAct;  // +2060
+  uint8_t GriForm_QLimAct;  // +2061
+  uint8_t GriForm_DLimAtVol;  // +2062
+  float GriForm_VolPsFil;  // +2064
+  float GriForm_AmpFil;  // +2068
+  float GriForm_PLimFil;  // +2072
+  float GriForm_QLimFil;  // +2076
+  float GriForm_NsDLimInt;  // +2080
+  float GriForm_NsQLimInt;  // +2084
+  float GriForm_PsDLimInt;  // +2088
+  float GriForm_PsQLimInt;  // +2092
+  float GriForm_PsDLimRoc;  // +2096
+  float GriForm_PsQLimRoc;  // +2100
   // Vector-length control and DC-link voltage references
-  int32_t DcCtl_VArMod;  // +1976
-  float DcCtl_VecLenAct;  // +1980
-  float DcCtl_VecLenInt;  // +1984
-  float DcCtl_VecLenSptFil;  // +1988
-  uint8_t DcCtl_VecLenChartCnt;  // +1992
-  uint8_t DcCtl_RefRampChartCnt;  // +1993
-  float DcCtl_DclVolRefRamp;  // +1996
-  float DcCtl_DclVolRefHold;  // +2000
-  float DcCtl_DclVolLoPrev;  // +2004
-  float DcCtl_VolSumPrev;  // +2008
-  uint8_t DcCtl_RefRampDone;  // +2012
-  float DcCtl_VArRamp;  // +2016
-  float DcCtl_VArFil;  // +2020
-  float DcCtl_VArOut;  // +2024
-  uint8_t DcCtl_DcMod5Prev;  // +2028
-  uint8_t DcCtl_VecLenCtlAct;  // +2029
+  int32_t DcCtl_VArMod;  // +2104
+  float DcCtl_VecLenAct;  // +2108
+  float DcCtl_VecLenInt;  // +2112
+  float DcCtl_VecLenSptFil;  // +2116
+  uint8_t DcCtl_VecLenChartCnt;  // +2120
+  uint8_t DcCtl_RefRampChartCnt;  // +2121
+  float DcCtl_DclVolRefRamp;  // +2124
+  float DcCtl_DclVolRefHold;  // +2128
+  float DcCtl_DclVolLoPrev;  // +2132
+  float DcCtl_VolSumPrev;  // +2136
+  uint8_t DcCtl_RefRampDone;  // +2140
+  float DcCtl_VArRamp;  // +2144
+  float DcCtl_VArFil;  // +2148
+  float DcCtl_VArOut;  // +2152
+  uint8_t DcCtl_DcMod5Prev;  // +2156
+  uint8_t DcCtl_VecLenCtlAct;  // +2157
   // Grid-forming DC band limiters
-  float GriForm_DcLimP;  // +2032
-  float GriForm_DcLimI;  // +2036
-  float GriForm_DcLimOut;  // +2040
-  uint8_t GriForm_DcAmpLimLoAct;  // +2044
-  uint8_t GriForm_DcAmpLimHiAct;  // +2045
-  uint8_t GriForm_DcVolLimHiAct;  // +2046
-  uint8_t GriForm_DcVolLimLoAct;  // +2047
+  float GriForm_DcLimP;  // +2160
+  float GriForm_DcLimI;  // +2164
+  float GriForm_DcLimOut;  // +2168
+  uint8_t GriForm_DcAmpLimLoAct;  // +2172
+  uint8_t GriForm_DcAmpLimHiAct;  // +2173
+  uint8_t GriForm_DcVolLimHiAct;  // +2174
+  uint8_t GriForm_DcVolLimLoAct;  // +2175
   // Grid-forming droop, inertia and ride-through frequency control
-  uint8_t GriForm_PreFrzCnt;  // +2048
-  float GriForm_AmpDQFil;  // +2052
-  float GriForm_HzDrpHpf;  // +2056
-  float GriForm_VolDrpHpf;  // +2060
-  float GriForm_ThetaInt;  // +2064
-  float GriForm_VolInt;  // +2068
-  float GriForm_ThetaFil;  // +2072
-  float GriForm_HzHold;  // +2076
-  float GriForm_ThetaHold;  // +2080
-  float GriForm_VolHold;  // +2084
-  float GriForm_FrtVolQFil;  // +2088
-  float GriForm_PreFrzChart;  // +2092
-  float GriForm_PreFrz;  // +2096
+  uint8_t GriForm_PreFrzCnt;  // +2176
+  float GriForm_AmpDQFil;  // +2180
+  float GriForm_HzDrpHpf;  // +2184
+  float GriForm_VolDrpHpf;  // +2188
+  float GriForm_ThetaInt;  // +2192
+  float GriForm_VolInt;  // +2196
+  float GriForm_ThetaFil;  // +2200
+  float GriForm_HzHold;  // +2204
+  float GriForm_ThetaHold;  // +2208
+  float GriForm_VolHold;  // +2212
+  float GriForm_FrtVolQFil;  // +2216
+  float GriForm_PreFrzChart;  // +2220
+  float GriForm_PreFrz;  // +2224
   // Vector-length reference
-  float DcCtl_DclVolRef;  // +2100
-  float DcCtl_DclVolCtlOut;  // +2104
-  float DcCtl_DclVolRefFil;  // +2108
-  float DcCtl_DclVolCtlInt;  // +2112
-  uint8_t DcCtl_DclVolLimFlag;  // +2116
-  uint8_t DcCtl_DclVolLim;  // +2117
-  float VecLenSel;  // +2120
-  float VecLenAmpLimOut;  // +2124
-  uint8_t VecLenAmpLimAct;  // +2128
-  float VecLenAmpLimFil;  // +2132
-  float VecLenAmpLimInt;  // +2136
-  float VecLenRampOut;  // +2140
-  float VecLenRef;  // +2144
-  float VecLenRefPos;  // +2148
-  float DcCtl_DclVolSpt;  // +2152
-  float DcCtl_DclVolRefMin;  // +2156
-  float DcCtl_DclVolCtlMaxA;  // +2160
-  float DcCtl_DclVolCtlMaxB;  // +2164
-  float VecLenSptIn;  // +2168
-  float VecLenAmpLimBase;  // +2172
-  float GriForm_VecLenDrp;  // +2176
-  float VecLenRefDev;  // +2180
-  float VecLenRampPrv;  // +2184
+  float DcCtl_DclVolRef;  // +2228
+  float DcCtl_DclVolCtlOut;  // +2232
+  float DcCtl_DclVolRefFil;  // +2236
+  float DcCtl_DclVolCtlInt;  // +2240
+  uint8_t DcCtl_DclVolLimFlag;  // +2244
+  uint8_t DcCtl_DclVolLim;  // +2245
+  float VecLenSel;  // +2248
+  float VecLenAmpLimOut;  // +2252
+  uint8_t VecLenAmpLimAct;  // +2256
+  float VecLenAmpLimFil;  // +2260
+  float VecLenAmpLimInt;  // +2264
+  float VecLenRampOut;  // +2268
+  float VecLenRef;  // +2272
+  float VecLenRefPos;  // +2276
+  float DcCtl_DclVolSpt;  // +2280
+  float DcCtl_DclVolRefMin;  // +2284
+  float DcCtl_DclVolCtlMaxA;  // +2288
+  float DcCtl_DclVolCtlMaxB;  // +2292
+  float VecLenSptIn;  // +2296
+  float VecLenAmpLimBase;  // +2300
+  float GriForm_VecLenDrp;  // +2304
+  float VecLenRefDev;  // +2308
+  float VecLenRampPrv;  // +2312
   // Ride-through test sequence
-  uint16_t FrtTest_TrgMod;  // +2188
-  float PllOut_ThetaPrv;  // +2192
-  uint32_t FrtTest_StepCnt;  // +2196
-  uint32_t FrtTest_RepeatSteps;  // +2200
-  uint16_t FrtTest_FltNum;  // +2204
+  uint16_t FrtTest_TrgMod;  // +2316
+  float PllOut_ThetaPrv;  // +2320
+  uint32_t FrtTest_StepCnt;  // +2324
+  uint32_t FrtTest_RepeatSteps;  // +2328
+  uint16_t FrtTest_FltNum;  // +2332
   // DQ voltage controller with output limit
-  float ActDmp_VolPsDQ[2];  // +2208
-  float GriForm_VolPsDSpt;  // +2216
-  float GriForm_VolPsQSpt;  // +2220
-  float VolDQRamp_RiseLim;  // +2224
-  float VolDQRamp_Start;  // +2228
-  float VolDQRamp_Out[2];  // +2232
-  float AcCtl_VolDQSptFil[2];  // +2240
-  float AcCtl_VolDQCtlInt[2];  // +2248
-  float AcCtl_VolDQCtlOut[2];  // +2256
+  float ActDmp_VolPsDQ[2];  // +2336
+  float GriForm_VolPsDSpt;  // +2344
+  float GriForm_VolPsQSpt;  // +2348
+  float VolDQRamp_RiseLim;  // +2352
+  float VolDQRamp_Start;  // +2356
+  float VolDQRamp_Out[2];  // +2360
+  float AcCtl_VolDQSptFil[2];  // +2368
+  float AcCtl_VolDQCtlInt[2];  // +2376
+  float AcCtl_VolDQCtlOut[2];  // +2384
   // Alpha-beta control enable and DQ freeze
-  uint8_t AcCtl_AmpABFrtIn;  // +2264
-  uint8_t AcCtl_AmpABFrtDly;  // +2265
-  uint8_t AcCtl_AmpABCtlActPrv;  // +2266
-  uint16_t AcCtl_DQFrzTrgSmp;  // +2268
-  uint16_t AcCtl_DQFrzTrgPrv;  // +2270
-  uint8_t AcCtl_DQFrzIn;  // +2272
-  uint8_t AcCtl_DQFrzOut;  // +2273
-  float AcCtl_AmpDQKiEff;  // +2276
+  uint8_t AcCtl_AmpABFrtIn;  // +2392
+  uint8_t AcCtl_AmpABFrtDly;  // +2393
+  uint8_t AcCtl_AmpABCtlActPrv;  // +2394
+  uint16_t AcCtl_DQFrzTrgSmp;  // +2396
+  uint16_t AcCtl_DQFrzTrgPrv;  // +2398
+  uint8_t AcCtl_DQFrzIn;  // +2400
+  uint8_t AcCtl_DQFrzOut;  // +2401
+  float AcCtl_AmpDQKiEff;  // +2404
   // DC-link voltage notch and d current setpoint
-  int32_t DcCtl_DclNotchEna;  // +2280
-  float DcCtl_DclNotchX;  // +2284
-  float DcCtl_DclNotchY;  // +2288
-  float DcCtl_DclRipple;  // +2292
-  float DcCtl_DclVolNotch;  // +2296
-  float AcCtl_AmpDSptFilSt;  // +2300
-  float AcCtl_AmpDSptAbs;  // +2304
+  int32_t DcCtl_DclNotchEna;  // +2408
+  float DcCtl_DclNotchX;  // +2412
+  float DcCtl_DclNotchY;  // +2416
+  float DcCtl_DclRipple;  // +2420
+  float DcCtl_DclVolNotch;  // +2424
+  float AcCtl_AmpDSptFilSt;  // +2428
+  float AcCtl_AmpDSptAbs;  // +2432
   // DC-side current limits, grid priority and grid charging
-  uint8_t Dcs_AmpAtMax;  // +2308
-  uint8_t Dcs_LimSelHi;  // +2309
-  uint8_t Dcs_LimSelLo;  // +2310
-  float Dcs_DcAmpMaxM5;  // +2312
-  float Dcs_PwrHi;  // +2316
-  float Dcs_PwrRef;  // +2320
-  float AcCtl_AmpDSptAct;  // +2324
-  float Dcs_GriChaBandMax;  // +2328
+  uint8_t Dcs_AmpAtMax;  // +2436
+  uint8_t Dcs_LimSelHi;  // +2437
+  uint8_t Dcs_LimSelLo;  // +2438
+  float Dcs_DcAmpMaxM5;  // +2440
+  float Dcs_PwrHi;  // +2444
+  float Dcs_PwrRef;  // +2448
+  float AcCtl_AmpDSptAct;  // +2452
+  float Dcs_GriChaBandMax;  // +2456
   // DC-link voltage control of the DC side
-  int32_t DcsVol_FfSel;  // +2332
-  uint8_t Dcs_FrtDly;  // +2336
-  uint16_t DcsSrc_VolLimSel;  // +2338
-  float DcsSrc_AmpPrv;  // +2340
-  float DcsSrc_AmpRise;  // +2344
-  uint16_t DcsSrc_WinCnt;  // +2348
-  uint16_t DcsSrc_HoldACnt;  // +2350
-  uint16_t DcsSrc_HoldBCnt;  // +2352
-  uint16_t DcsSrc_HoldA;  // +2354
-  uint16_t DcsSrc_HoldB;  // +2356
-  uint16_t DcsSrc_HiDynModPrv;  // +2358
-  float DcsVol_RefFil;  // +2360
-  float DcsVol_Int;  // +2364
-  uint8_t DcsVol_LimFlag;  // +2368
-  float Dcs_AmpDRef;  // +2372
-  float DcsHp_Inj;  // +2376
-  uint8_t DcsVol_KiBoost;  // +2380
-  float Dcs_AmpDSpt;  // +2384
-  float Dcs_AmpDMinSpt;  // +2388
-  float DcCtl_DclVolLo;  // +2392
-  float Dcs_PwrHiFlg;  // +2396
-  float Hw_DclVolMax;  // +2400
-  float DcsHp_FilCoef;  // +2404
-  float DcsVol_FfFac;  // +2408
+  int32_t DcsVol_FfSel;  // +2460
+  uint8_t Dcs_FrtDly;  // +2464
+  uint16_t DcsSrc_VolLimSel;  // +2466
+  float DcsSrc_AmpPrv;  // +2468
+  float DcsSrc_AmpRise;  // +2472
+  uint16_t DcsSrc_WinCnt;  // +2476
+  uint16_t DcsSrc_HoldACnt;  // +2478
+  uint16_t DcsSrc_HoldBCnt;  // +2480
+  uint16_t DcsSrc_HoldA;  // +2482
+  uint16_t DcsSrc_HoldB;  // +2484
+  uint16_t DcsSrc_HiDynModPrv;  // +2486
+  float DcsVol_RefFil;  // +2488
+  float DcsVol_Int;  // +2492
+  uint8_t DcsVol_LimFlag;  // +2496
+  float Dcs_AmpDRef;  // +2500
+  float DcsHp_Inj;  // +2504
+  uint8_t DcsVol_KiBoost;  // +2508
+  float Dcs_AmpDSpt;  // +2512
+  float Dcs_AmpDMinSpt;  // +2516
+  float DcCtl_DclVolLo;  // +2520
+  float Dcs_PwrHiFlg;  // +2524
+  float Hw_DclVolMax;  // +2528
+  float DcsHp_FilCoef;  // +2532
+  float DcsVol_FfFac;  // +2536
   // Current references, support currents and high-dynamic gains
-  uint32_t AcCtl_HiDynDlySteps;  // +2412
-  uint32_t AcCtl_HiDynOnSteps;  // +2416
-  uint32_t AcCtl_HiDynOffSteps;  // +2420
-  float Dcs_AmpDRefTot;  // +2424
-  float AcCtl_AmpNsDQSptIn;  // +2428
-  float RisSpt;  // +2432
-  float CapacSpt;  // +2436
-  float InducSpt;  // +2440
-  float AcCtl_HiDynKp;  // +2444
-  float AcCtl_HiDynKi;  // +2448
-  float AcCtl_HiDynAmpErrLim;  // +2452
+  uint32_t AcCtl_HiDynDlySteps;  // +2540
+  uint32_t AcCtl_HiDynOnSteps;  // +2544
+  uint32_t AcCtl_HiDynOffSteps;  // +2548
+  float Dcs_AmpDRefTot;  // +2552
+  float AcCtl_AmpNsDQSptIn;  // +2556
+  float RisSpt;  // +2560
+  float CapacSpt;  // +2564
+  float InducSpt;  // +2568
+  float AcCtl_HiDynKp;  // +2572
+  float AcCtl_HiDynKi;  // +2576
+  float AcCtl_HiDynAmpErrLim;  // +2580
   // DQ current control and sequence voltage setpoints
-  uint16_t AcCtl_AmpNsDQCtlEna;  // +2456
-  uint16_t AcCtl_VolNsDQCtlEna;  // +2458
-  float AcCtl_AmpDQCtlVol[2];  // +2460
-  float AcCtl_AmpDQCtlOut[2];  // +2468
-  float AcCtl_AmpPsDSpt;  // +2476
-  float AcCtl_AmpPsQSpt;  // +2480
-  float AcCtl_AmpNsDSpt;  // +2484
-  float AcCtl_AmpNsQSpt;  // +2488
-  float AcCtl_AmpPsDMeas;  // +2492
-  float AcCtl_AmpPsQMeas;  // +2496
-  float AcCtl_AmpNsDMeas;  // +2500
-  float AcCtl_AmpNsQMeas;  // +2504
-  float AcCtl_AmpDQKpAct;  // +2508
-  float AcCtl_AmpDQKiAct;  // +2512
-  float AcCtl_VolCtlLim;  // +2516
-  float FrtTest_VolOut;  // +2520
-  float AcCtl_VolDQMeas;  // +2524
-  float AcCtl_VolDQCorr;  // +2528
-  float GriForm_AmpNsDCor;  // +2532
-  float GriForm_AmpNsQCor;  // +2536
+  uint16_t AcCtl_AmpNsDQCtlEna;  // +2584
+  uint16_t AcCtl_VolNsDQCtlEna;  // +2586
+  float AcCtl_AmpDQCtlVol[2];  // +2588
+  float AcCtl_AmpDQCtlOut[2];  // +2596
+  float AcCtl_AmpPsDSpt;  // +2604
+  float AcCtl_AmpPsQSpt;  // +2608
+  float AcCtl_AmpNsDSpt;  // +2612
+  float AcCtl_AmpNsQSpt;  // +2616
+  float AcCtl_AmpPsDMeas;  // +2620
+  float AcCtl_AmpPsQMeas;  // +2624
+  float AcCtl_AmpNsDMeas;  // +2628
+  float AcCtl_AmpNsQMeas;  // +2632
+  float AcCtl_AmpDQKpAct;  // +2636
+  float AcCtl_AmpDQKiAct;  // +2640
+  float AcCtl_VolCtlLim;  // +2644
+  float FrtTest_VolOut;  // +2648
+  float AcCtl_VolDQMeas;  // +2652
+  float AcCtl_VolDQCorr;  // +2656
+  float GriForm_AmpNsDCor;  // +2660
+  float GriForm_AmpNsQCor;  // +2664
   // Ride-through block entry, active damping and vector length
-  int32_t Nsp_StPub;  // +2540
-  uint8_t GriForm_FrtBlkActive;  // +2544
-  uint8_t GriForm_ActDmpActive;  // +2545
-  float GriForm_ActDmpKpFil;  // +2548
-  float GriForm_ActDmpRes[3];  // +2552
-  float GriForm_ActDmpResQ[3];  // +2564
-  float GriForm_VolNsDSpt;  // +2576
-  float GriForm_VolNsQSpt;  // +2580
-  float GriForm_VolDQFil;  // +2584
-  float GriForm_ActDmpHzDef;  // +2588
+  int32_t Nsp_StPub;  // +2668
+  uint8_t GriForm_FrtBlkActive;  // +2672
+  uint8_t GriForm_ActDmpActive;  // +2673
+  float GriForm_ActDmpKpFil;  // +2676
+  float GriForm_ActDmpRes[3];  // +2680
+  float GriForm_ActDmpResQ[3];  // +2692
+  float GriForm_VolNsDSpt;  // +2704
+  float GriForm_VolNsQSpt;  // +2708
+  float GriForm_VolDQFil;  // +2712
+  float GriForm_ActDmpHzDef;  // +2716
   // Grid-forming ride-through voltage control and virtual impedance
-  float GriForm_AcCtl_VecLenSptFil;  // +2592
-  float GriForm_AcCtl_VecLenCtlInt;  // +2596
-  float GriForm_Frt_VirtImpKeFil;  // +2600
-  float GriForm_AcCtl_VolABCtlActive;  // +2604
-  float GriForm_Frt_VirtImpCtlActive;  // +2608
+  float GriForm_AcCtl_VecLenSptFil;  // +2720
+  float GriForm_AcCtl_VecLenCtlInt;  // +2724
+  float GriForm_Frt_VirtImpKeFil;  // +2728
+  float GriForm_AcCtl_VolABCtlActive;  // +2732
+  float GriForm_Frt_VirtImpCtlActive;  // +2736
   // Alpha-beta current controller and total voltage reference
-  float AcCtl_AmpABRmp;  // +2612
+  float AcCtl_AmpABRmp;  // +2740
   // Frequency-deviation voltage correction
-  uint8_t HzDevCor_Ena;  // +2616
-  uint16_t HzDevCor_HzSel;  // +2618
-  int32_t HzDevCor_Mod;  // +2620
-  float HzDevCor_HzFil;  // +2624
-  float HzDevCor_HzRef;  // +2628
-  float HzDevCor_Int;  // +2632
+  uint8_t HzDevCor_Ena;  // +2744
+  uint16_t HzDevCor_HzSel;  // +2746
+  int32_t HzDevCor_Mod;  // +2748
+  float HzDevCor_HzFil;  // +2752
+  float HzDevCor_HzRef;  // +2756
+  float HzDevCor_Int;  // +2760
   // Rotating-frame damping at a fixed frequency multiple
-  uint8_t Pld_Ena;  // +2636
+  uint8_t Pld_Ena;  // +2764
   // Pulse release, peak-voltage limit and pulse blocking
-  uint8_t FrtPro_PwmRls;  // +2637
-  uint8_t VCtl_PkLimPwmRls;  // +2638
-  uint8_t VCtl_PkLimBlkPwmRls;  // +2639
-  double VCtl_PkLimBlkPwm_DeactFlg;  // +2640
-  uint16_t PwmBrgRlsWord;  // +2648
+  uint8_t FrtPro_PwmRls;  // +2765
+  uint8_t VCtl_PkLimPwmRls;  // +2766
+  uint8_t VCtl_PkLimBlkPwmRls;  // +2767
+  double VCtl_PkLimBlkPwm_DeactFlg;  // +2768
+  uint16_t PwmBrgRlsWord;  // +2776
   // Closing updates and ride-through voltage-step detection
-  uint16_t FrtHiGra_Det;  // +2650
+  uint16_t FrtHiGra_Det;  // +2778
 };
-static_assert(sizeof(QtxFastWork) == 2752);
+static_assert(sizeof(QtxFastWork) == 2784);
+static_assert(offsetof(QtxFastWork, Brg1Amp) == 1388);
+static_assert(offsetof(QtxFastWork, FrtHiGra_Det) == 2778);
 
 // The grid synchronisation's own state: the raw grid-monitoring record, the
 // loop cores' outputs, the q offset, the carrier chart's outputs and the
@@ -574,7 +583,31 @@ struct QtxFastSyncWork {
   uint8_t GriSyncRan;          // +333 the grid synchronisation block ran
   uint8_t VolGriMonRan;        // +334 the magnitude adaptation ran
   uint8_t VolLLGriResRan;      // +335 the grid-point resonant filters ran
+  // The carrier synchronisation block: window chart, angle generator, loop.
+  float Nsp_Ang;               // +336
+  float Nsp_AngMin;            // +340
+  float Nsp_AngMax;            // +344
+  float Nsp_AngStepAct;        // +348
+  float Nsp_WinHzAct;          // +352
+  float Nsp_AngDly;            // +356
+  float Nsp_AngStepSel;        // +360
+  float Nsp_Err;               // +364
+  float Nsp_ErrAbsSum;         // +368
+  float Nsp_PrdInt;            // +372
+  float Nsp_PrdSat;            // +376
+  float Nsp_PrdDly;            // +380
+  float Nsp_Hz;                // +384
+  float Nsp_AngOut;            // +388
+  uint16_t Nsp_WinLenSel;      // +392
+  uint8_t Nsp_WinSt;           // +394 1..7
+  uint8_t Nsp_WinDone;         // +395 the window chart's first-run bit
+  uint8_t Nsp_GenDone;         // +396 the generator's first-run bit
+  uint8_t Nsp_RingDone;        // +397 the error ring's first-run bit
+  uint8_t Nsp_BlkRan;          // +398 the block ran in the previous step
+  uint8_t Nsp_ChartTop;        // +399 1 Off, 2 On, 3 Engage (0 cleared)
+  uint8_t Nsp_ChartSub;        // +400 1..3
+  uint8_t Pad401[3];
 };
-static_assert(sizeof(QtxFastSyncWork) == 336);
+static_assert(sizeof(QtxFastSyncWork) == 404);
 
 }  // namespace korva

@@ -48,6 +48,11 @@ void QTX_GriSyncStep(QtxFastStep& s) {
       qtx_work_put<float>(b, kW_Nsp_Prd, kQtxNomPrd);
       qtx_work_put<float>(b, kW_Nsp_PrdFilPub, kQtxNomPrd);
       qtx_work_put<float>(b, kW_Nsp_PrdRto, 1.0f);
+      y.Nsp_ErrAbsSum = 0.0f;
+      w.Nsp_VolPs[0] = w.Nsp_VolPs[1] = 0.0f;
+      y.Nsp_Hz = 0.0f;
+      y.Nsp_AngOut = 0.0f;
+      y.Nsp_BlkRan = 0;
       y.GriSyncRan = 0;
     }
     return;
@@ -65,16 +70,16 @@ void QTX_GriSyncStep(QtxFastStep& s) {
     y.Nsp_PrdMaxOut = y.Nsp_PrdMinOut = kQtxNomPrd;
     y.GriSyncRan = 1;
   }
-  // The carrier synchronisation block runs only while Nsp_Eng of the
-  // previous step is positive, which its chart sets; with the chart at Off
-  // the carrier period ratio stays at its value.
+  QTX_NspBlockStep(s);
   s.pwmPrdRto = qtx_work_get<float>(b, kW_Nsp_PrdRto) * qtx_static_get<float>(kSt_PwmPrdFac);
 
   const QtxPllCoef& k = w.In.GriMonCoef;
   QTX_PllCore(w.GriMonPll, k, y.GriMonCore, s.va, s.vb, s.vc, s.pwmPrdRto, y.ImpAdpt_VolDrop);
   QTX_PllRecord(w.GriMonPll, y.GriMonCore, y.PllGriMonRaw, qtx_work_get<float>(b, kW_Nsp_Prd), y.Nsp_WinHzSel);
-  QTX_PllChart(w.GriMonPll, k, y.PllGriMonRaw, w.VolGriSumAbs, b->par.VolRtg, &y, b->par,
-               qtx_work_get<float>(b, kW_Nsp_PrdFilPub));
+  if (w.Nsp_Tmr != 4294967295u) ++w.Nsp_Tmr;
+  if (QTX_PllChart(w.GriMonPll, k, y.PllGriMonRaw, w.VolGriSumAbs, b->par.VolRtg, &y, b->par,
+                   qtx_work_get<float>(b, kW_Nsp_PrdFilPub)))
+    QTX_NspChart(s, y.PllGriMonRaw);
 
   // Closing of the block: the chart outputs become next step's inputs.
   QTX_PllChartClose(w.GriMonPll);

@@ -201,8 +201,9 @@ inline uint32_t sat_inc(uint32_t t) { return t == 4294967295u ? t : t + 1; }
 
 }  // namespace
 
-void QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, float u, float volRtg,
+bool QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, float u, float volRtg,
                   QtxFastSyncWork* nsp, const QtxParameters& par, float nspPrdFil) {
+  bool locked = false;
   QtxPllChartOut& o = st.Out;
   uint32_t word = st.Pll_ChartWord;
   st.Pll_Tmr = sat_inc(st.Pll_Tmr);
@@ -219,7 +220,7 @@ void QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, floa
       nsp->Nsp_St = 1;
       nsp->Nsp_EngOut = 0.0f;
     }
-    return;
+    return false;
   }
   const float f = r.Hz, hf = r.HzFil, vd = r.VolPsDQ[0], nd = r.VolNsDQ[0], nq = r.VolNsDQ[1];
   const float vm = r.VolMag, vr = r.VolMagRaw, sum = r.VolQErrAbsSum;
@@ -299,6 +300,8 @@ void QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, floa
               nsp->Nsp_EngOut = 0.0f;
               nsp->Nsp_PrdMaxOut = par.Pll_Nsp_CntMaxHi;
               nsp->Nsp_PrdMinOut = par.Pll_Nsp_CntMaxLo;
+              nsp->Nsp_ChartTop = 1;
+              nsp->Nsp_ChartSub = 0;
             }
           }
           break;
@@ -351,8 +354,12 @@ void QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, floa
       lck = 0;
       o.Pll_HzFilEna = 0;
       to_search();
-      if (nsp) nsp->Nsp_St = 1;
+      if (nsp) {
+        nsp->Nsp_St = 1;
+        nsp->Nsp_ChartTop = nsp->Nsp_ChartSub = 0;
+      }
     } else {
+      locked = true;
       bool toSub2 = false;
       switch (lck) {
         case 3: {
@@ -420,6 +427,7 @@ void QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, floa
     }
   }
   st.Pll_ChartWord = qtx_pll_word(top, srch, lck, true);
+  return locked;
 }
 
 }  // namespace korva
