@@ -81,6 +81,12 @@ inline void fast_task_standins(QtxInstanceBlock* b, int32_t syncSrcMod = 2) {
   in.Pll_GriMon_MeasFilCoef = pt1(0.015f, 2.0f * kTs);
   in.Pll_GriMon_MeasFilTs = kTs;
   in.Pll_GriMon_MeasFilIni = 0.0f;
+  in.MeasFilCoef = pt1(0.015f, 2.0f * kTs);  // the inverter point's, the same form
+  in.MeasFilTs = kTs;
+  in.MeasFilIni = 0.0f;
+  in.DclVolFilCoef = pt1(p.DclVolFilTm);
+  in.DclVolFilIni = 0.0f;
+  in.DcVol_SrcSel = 1;
   // Task 1: the inverter runs, compensations off.
   in.InvCtl_RunFlg = 1;
   in.ImpAdpt_Act = 0;

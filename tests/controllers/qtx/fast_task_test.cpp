@@ -371,6 +371,45 @@ TEST(QtxFastTask, WithTheSynchronisationOffTheCarrierStaysNominal) {
   EXPECT_EQ(qtx_get<uint16_t>(h.b(), kPwm_Period), 16666);
 }
 
+// ------------------------------- inverter-point filters and DC voltage ---
+TEST(QtxFastTask, InverterPointResidualDecaysWithItsTimeConstant) {
+  Harness h;
+  run_to_lock(h, 50.0, 0.0, 1, 6000);
+  const double v = h.b()->par.VolRtg;
+  double peak0 = 0, peak1 = 0;
+  for (long k = 0; k < 240; ++k) {
+    const double th = 2 * kPi * 50.0 * (6000 + k) * kTs;
+    h.grid(v, th);
+    h.grid(v, th + 0.3, 1, 20);  // the inverter point, from the first step on
+    h.step();
+    const double r = std::fabs(h.w().VolLL_Res[1]);
+    if (k < 60) peak0 = std::max(peak0, r);
+    if (k >= 180) peak1 = std::max(peak1, r);
+  }
+  const double t_eff = 180.0 * kTs / std::log(peak0 / peak1);
+  EXPECT_NEAR(t_eff, 0.015, 0.1 * 0.015);
+}
+
+TEST(QtxFastTask, DcVoltageOfTheSelectedBridgeWithItsRipple) {
+  struct Case {
+    uint16_t sel;
+    int bridge;
+  } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {65535, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sel);
+    Harness h;
+    QtxFastWork w = h.w();
+    w.In.DcVol_SrcSel = c.sel;
+    qtx_rec_put(h.b(), w);
+    const int16_t words[3] = {10000, 20000, 30000};
+    for (int i = 0; i < 3; ++i) h.word(8 + 4 * i, words[i]);
+    for (int k = 0; k < 20000; ++k) h.step();
+    const float expect = words[c.bridge] * h.b()->par.ScalMeasIn / 32767.0f;
+    EXPECT_NEAR(h.y().DcVol, expect, 1e-3f * expect);
+    EXPECT_NEAR(h.w().DcVol_Rip, 0.0f, 1e-3f * expect);
+  }
+}
+
 // ------------------------------------------------- angle step alignment ---
 TEST(QtxFastTask, AngleStepAlignGivesAnEvenIndexFromMinusPi) {
   const float h = 6.2831855f / 120.0f;

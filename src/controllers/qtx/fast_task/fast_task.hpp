@@ -47,6 +47,8 @@ void QTX_GriSyncStep(QtxFastStep& s);
 void QTX_VolGriMonStep(QtxFastStep& s);
 void QTX_VolLLGriResStep(QtxFastStep& s);
 void QTX_InvSyncStep(QtxFastStep& s);
+void QTX_VolLLResStep(QtxFastStep& s);
+void QTX_DcVolSelStep(QtxFastStep& s);
 void QTX_PwmPrdWord(QtxFastStep& s);
 
 // One loop: the core (runs while the chart's one-step-old run enable is

@@ -272,8 +272,14 @@ struct QtxFastHandOver {
   float PwmPll_Ki;  // +528
   float PwmPll_GainInv;  // +532
   float Pll_Inv_VolDQFilCoefB;  // +536 its sequence filters
+  float MeasFilCoef;  // +540   inverter-point line-voltage resonant filters: coefficient,
+  float MeasFilTs;  // +544     step,
+  float MeasFilIni;  // +548    start value
+  float DclVolFilCoef;  // +552 DC-link voltage filter: coefficient,
+  float DclVolFilIni;  // +556  start value
+  uint16_t DcVol_SrcSel;  // +560 the bridge whose DC voltage the control uses (task 1)
 };
-static_assert(sizeof(QtxFastHandOver) == 544);
+static_assert(sizeof(QtxFastHandOver) == 568);
 
 // The fast task's state in the work area.
 struct QtxFastWork {
@@ -282,285 +288,285 @@ struct QtxFastWork {
   QtxPllState InvPll;     // the inverter loop and its chart
   QtxPllOut PllInv;            // the inverter loop's record
   // Measurement conversion
-  float Brg1Amp[3];  // +1388
-  float Brg2Amp[3];  // +1400
-  float Brg3Amp[3];  // +1412
-  float BrgDcVol[3];  // +1424
-  float VolLLPk[3];  // +1436
-  float VolLL[3];  // +1448
-  float VolLLGri[3];  // +1460
-  uint16_t MeasStaWord;  // +1472
-  int16_t MeasSyncSel;  // +1474
-  float MeasAux[4];  // +1476
-  float VolGriSumAbs;  // +1492
+  float Brg1Amp[3];  // +1412
+  float Brg2Amp[3];  // +1424
+  float Brg3Amp[3];  // +1436
+  float BrgDcVol[3];  // +1448
+  float VolLLPk[3];  // +1460
+  float VolLL[3];  // +1472
+  float VolLLGri[3];  // +1484
+  uint16_t MeasStaWord;  // +1496
+  int16_t MeasSyncSel;  // +1498
+  float MeasAux[4];  // +1500
+  float VolGriSumAbs;  // +1516
   // Carrier synchronisation to the grid
-  uint8_t Rsv1496[2];  // +1496
-  uint16_t Nsp_WinDwell;  // +1498
-  uint16_t Nsp_WinLen;  // +1500
-  float Nsp_AngStep;  // +1504
-  uint16_t Nsp_AngIdx;  // +1508
-  uint8_t Rsv1510[2];  // +1510
-  uint16_t Nsp_WinLenAct;  // +1512
-  float Nsp_VolPs[2];  // +1516
-  float Nsp_VolNs[2];  // +1524
-  float Nsp_ErrAbsRing[60];  // +1532
-  int16_t Nsp_ErrAbsIdx;  // +1772
-  double Nsp_PrdFil;  // +1776
-  uint32_t Nsp_Tmr;  // +1784
-  float Nsp_Eng;  // +1788
-  float Nsp_AngStart[2];  // +1792
-  float Nsp_VolPsStart[2];  // +1800
+  uint8_t Rsv1496[2];  // +1520
+  uint16_t Nsp_WinDwell;  // +1522
+  uint16_t Nsp_WinLen;  // +1524
+  float Nsp_AngStep;  // +1528
+  uint16_t Nsp_AngIdx;  // +1532
+  uint8_t Rsv1510[2];  // +1534
+  uint16_t Nsp_WinLenAct;  // +1536
+  float Nsp_VolPs[2];  // +1540
+  float Nsp_VolNs[2];  // +1548
+  float Nsp_ErrAbsRing[60];  // +1556
+  int16_t Nsp_ErrAbsIdx;  // +1796
+  double Nsp_PrdFil;  // +1800
+  uint32_t Nsp_Tmr;  // +1808
+  float Nsp_Eng;  // +1812
+  float Nsp_AngStart[2];  // +1816
+  float Nsp_VolPsStart[2];  // +1824
   // Grid-point voltage estimates and publication
-  uint8_t Rsv1808[4];  // +1808 (the ratio is a placed field)
-  float AmpInvPrv[2];  // +1812
-  float VolLLGri_Fund[3];  // +1820
-  float VolLLGri_FundQ[3];  // +1832
-  float VolLLGri_Res[3];  // +1844
+  uint8_t Rsv1808[4];  // +1832 (the ratio is a placed field)
+  float AmpInvPrv[2];  // +1836
+  float VolLLGri_Fund[3];  // +1844
+  float VolLLGri_FundQ[3];  // +1856
+  float VolLLGri_Res[3];  // +1868
   // Inverter synchronisation source
-  uint8_t Rsv1856[2];  // +1856 (the two selectors are placed fields)
-  int16_t GriForm_SyncPhsSeq;  // +1858
-  uint32_t GriForm_SyncTmr;  // +1860
-  uint32_t GriForm_SyncSrchTmr;  // +1864
-  float GriForm_HzCorr;  // +1868
-  float GriForm_Hz;  // +1872
+  uint8_t Rsv1856[2];  // +1880 (the two selectors are placed fields)
+  int16_t GriForm_SyncPhsSeq;  // +1882
+  uint32_t GriForm_SyncTmr;  // +1884
+  uint32_t GriForm_SyncSrchTmr;  // +1888
+  float GriForm_HzCorr;  // +1892
+  float GriForm_Hz;  // +1896
   // Inverter current processing and active damping
-  float ActDmp_VolPsFil[2];  // +1876
-  float ActDmp_VolNsFil[2];  // +1884
-  float AmpInv_AuxFil;  // +1892
-  float AmpInv_PsFil[2];  // +1896
-  float AmpInv_NsFil[2];  // +1904
-  float BrgAmp_ResX[3][3];  // +1912
-  float BrgAmp_ResY[3][3];  // +1948
-  float ActDmp_VolNsDQ[2];  // +1984
-  float AmpGri_PsDQ[2];  // +1992
-  float AmpGri_NsDQ[2];  // +2000
+  float ActDmp_VolPsFil[2];  // +1900
+  float ActDmp_VolNsFil[2];  // +1908
+  float AmpInv_AuxFil;  // +1916
+  float AmpInv_PsFil[2];  // +1920
+  float AmpInv_NsFil[2];  // +1928
+  float BrgAmp_ResX[3][3];  // +1936
+  float BrgAmp_ResY[3][3];  // +1972
+  float ActDmp_VolNsDQ[2];  // +2008
+  float AmpGri_PsDQ[2];  // +2016
+  float AmpGri_NsDQ[2];  // +2024
   // Line-voltage resonant filters and DC-link voltage selection
-  float VolLL_Fund[3];  // +2008
-  float VolLL_FundQ[3];  // +2020
-  float VolLL_Res[3];  // +2032
-  float DcVol_Rip;  // +2044
+  float VolLL_Fund[3];  // +2032
+  float VolLL_FundQ[3];  // +2044
+  float VolLL_Res[3];  // +2056
+  float DcVol_Rip;  // +2068
   // Grid-forming section input stage
-  float VecLenRiseLim;  // +2048
-  float VecLenFallLim;  // +2052
-  uint16_t VecLenRiseEna;  // +2056
-  uint16_t VecLenFallEna;  // +2058
+  float VecLenRiseLim;  // +2072
+  float VecLenFallLim;  // +2076
+  uint16_t VecLenRiseEna;  // +2080
+  uint16_t VecLenFallEna;  // +2082
   // Grid-forming current limitation
-  uint8_t GriForm_DLimAct;  // +2060
-  uint8_t GriForm_QLimAct;  // +2061
-  uint8_t GriForm_DLimAtVol;  // +2062
-  float GriForm_VolPsFil;  // +2064
-  float GriForm_AmpFil;  // +2068
-  float GriForm_PLimFil;  // +2072
-  float GriForm_QLimFil;  // +2076
-  float GriForm_NsDLimInt;  // +2080
-  float GriForm_NsQLimInt;  // +2084
-  float GriForm_PsDLimInt;  // +2088
-  float GriForm_PsQLimInt;  // +2092
-  float GriForm_PsDLimRoc;  // +2096
-  float GriForm_PsQLimRoc;  // +2100
+  uint8_t GriForm_DLimAct;  // +2084
+  uint8_t GriForm_QLimAct;  // +2085
+  uint8_t GriForm_DLimAtVol;  // +2086
+  float GriForm_VolPsFil;  // +2088
+  float GriForm_AmpFil;  // +2092
+  float GriForm_PLimFil;  // +2096
+  float GriForm_QLimFil;  // +2100
+  float GriForm_NsDLimInt;  // +2104
+  float GriForm_NsQLimInt;  // +2108
+  float GriForm_PsDLimInt;  // +2112
+  float GriForm_PsQLimInt;  // +2116
+  float GriForm_PsDLimRoc;  // +2120
+  float GriForm_PsQLimRoc;  // +2124
   // Vector-length control and DC-link voltage references
-  int32_t DcCtl_VArMod;  // +2104
-  float DcCtl_VecLenAct;  // +2108
-  float DcCtl_VecLenInt;  // +2112
-  float DcCtl_VecLenSptFil;  // +2116
-  uint8_t DcCtl_VecLenChartCnt;  // +2120
-  uint8_t DcCtl_RefRampChartCnt;  // +2121
-  float DcCtl_DclVolRefRamp;  // +2124
-  float DcCtl_DclVolRefHold;  // +2128
-  float DcCtl_DclVolLoPrev;  // +2132
-  float DcCtl_VolSumPrev;  // +2136
-  uint8_t DcCtl_RefRampDone;  // +2140
-  float DcCtl_VArRamp;  // +2144
-  float DcCtl_VArFil;  // +2148
-  float DcCtl_VArOut;  // +2152
-  uint8_t DcCtl_DcMod5Prev;  // +2156
-  uint8_t DcCtl_VecLenCtlAct;  // +2157
+  int32_t DcCtl_VArMod;  // +2128
+  float DcCtl_VecLenAct;  // +2132
+  float DcCtl_VecLenInt;  // +2136
+  float DcCtl_VecLenSptFil;  // +2140
+  uint8_t DcCtl_VecLenChartCnt;  // +2144
+  uint8_t DcCtl_RefRampChartCnt;  // +2145
+  float DcCtl_DclVolRefRamp;  // +2148
+  float DcCtl_DclVolRefHold;  // +2152
+  float DcCtl_DclVolLoPrev;  // +2156
+  float DcCtl_VolSumPrev;  // +2160
+  uint8_t DcCtl_RefRampDone;  // +2164
+  float DcCtl_VArRamp;  // +2168
+  float DcCtl_VArFil;  // +2172
+  float DcCtl_VArOut;  // +2176
+  uint8_t DcCtl_DcMod5Prev;  // +2180
+  uint8_t DcCtl_VecLenCtlAct;  // +2181
   // Grid-forming DC band limiters
-  float GriForm_DcLimP;  // +2160
-  float GriForm_DcLimI;  // +2164
-  float GriForm_DcLimOut;  // +2168
-  uint8_t GriForm_DcAmpLimLoAct;  // +2172
-  uint8_t GriForm_DcAmpLimHiAct;  // +2173
-  uint8_t GriForm_DcVolLimHiAct;  // +2174
-  uint8_t GriForm_DcVolLimLoAct;  // +2175
+  float GriForm_DcLimP;  // +2184
+  float GriForm_DcLimI;  // +2188
+  float GriForm_DcLimOut;  // +2192
+  uint8_t GriForm_DcAmpLimLoAct;  // +2196
+  uint8_t GriForm_DcAmpLimHiAct;  // +2197
+  uint8_t GriForm_DcVolLimHiAct;  // +2198
+  uint8_t GriForm_DcVolLimLoAct;  // +2199
   // Grid-forming droop, inertia and ride-through frequency control
-  uint8_t GriForm_PreFrzCnt;  // +2176
-  float GriForm_AmpDQFil;  // +2180
-  float GriForm_HzDrpHpf;  // +2184
-  float GriForm_VolDrpHpf;  // +2188
-  float GriForm_ThetaInt;  // +2192
-  float GriForm_VolInt;  // +2196
-  float GriForm_ThetaFil;  // +2200
-  float GriForm_HzHold;  // +2204
-  float GriForm_ThetaHold;  // +2208
-  float GriForm_VolHold;  // +2212
-  float GriForm_FrtVolQFil;  // +2216
-  float GriForm_PreFrzChart;  // +2220
-  float GriForm_PreFrz;  // +2224
+  uint8_t GriForm_PreFrzCnt;  // +2200
+  float GriForm_AmpDQFil;  // +2204
+  float GriForm_HzDrpHpf;  // +2208
+  float GriForm_VolDrpHpf;  // +2212
+  float GriForm_ThetaInt;  // +2216
+  float GriForm_VolInt;  // +2220
+  float GriForm_ThetaFil;  // +2224
+  float GriForm_HzHold;  // +2228
+  float GriForm_ThetaHold;  // +2232
+  float GriForm_VolHold;  // +2236
+  float GriForm_FrtVolQFil;  // +2240
+  float GriForm_PreFrzChart;  // +2244
+  float GriForm_PreFrz;  // +2248
   // Vector-length reference
-  float DcCtl_DclVolRef;  // +2228
-  float DcCtl_DclVolCtlOut;  // +2232
-  float DcCtl_DclVolRefFil;  // +2236
-  float DcCtl_DclVolCtlInt;  // +2240
-  uint8_t DcCtl_DclVolLimFlag;  // +2244
-  uint8_t DcCtl_DclVolLim;  // +2245
-  float VecLenSel;  // +2248
-  float VecLenAmpLimOut;  // +2252
-  uint8_t VecLenAmpLimAct;  // +2256
-  float VecLenAmpLimFil;  // +2260
-  float VecLenAmpLimInt;  // +2264
-  float VecLenRampOut;  // +2268
-  float VecLenRef;  // +2272
-  float VecLenRefPos;  // +2276
-  float DcCtl_DclVolSpt;  // +2280
-  float DcCtl_DclVolRefMin;  // +2284
-  float DcCtl_DclVolCtlMaxA;  // +2288
-  float DcCtl_DclVolCtlMaxB;  // +2292
-  float VecLenSptIn;  // +2296
-  float VecLenAmpLimBase;  // +2300
-  float GriForm_VecLenDrp;  // +2304
-  float VecLenRefDev;  // +2308
-  float VecLenRampPrv;  // +2312
+  float DcCtl_DclVolRef;  // +2252
+  float DcCtl_DclVolCtlOut;  // +2256
+  float DcCtl_DclVolRefFil;  // +2260
+  float DcCtl_DclVolCtlInt;  // +2264
+  uint8_t DcCtl_DclVolLimFlag;  // +2268
+  uint8_t DcCtl_DclVolLim;  // +2269
+  float VecLenSel;  // +2272
+  float VecLenAmpLimOut;  // +2276
+  uint8_t VecLenAmpLimAct;  // +2280
+  float VecLenAmpLimFil;  // +2284
+  float VecLenAmpLimInt;  // +2288
+  float VecLenRampOut;  // +2292
+  float VecLenRef;  // +2296
+  float VecLenRefPos;  // +2300
+  float DcCtl_DclVolSpt;  // +2304
+  float DcCtl_DclVolRefMin;  // +2308
+  float DcCtl_DclVolCtlMaxA;  // +2312
+  float DcCtl_DclVolCtlMaxB;  // +2316
+  float VecLenSptIn;  // +2320
+  float VecLenAmpLimBase;  // +2324
+  float GriForm_VecLenDrp;  // +2328
+  float VecLenRefDev;  // +2332
+  float VecLenRampPrv;  // +2336
   // Ride-through test sequence
-  uint16_t FrtTest_TrgMod;  // +2316
-  float PllOut_ThetaPrv;  // +2320
-  uint32_t FrtTest_StepCnt;  // +2324
-  uint32_t FrtTest_RepeatSteps;  // +2328
-  uint16_t FrtTest_FltNum;  // +2332
+  uint16_t FrtTest_TrgMod;  // +2340
+  float PllOut_ThetaPrv;  // +2344
+  uint32_t FrtTest_StepCnt;  // +2348
+  uint32_t FrtTest_RepeatSteps;  // +2352
+  uint16_t FrtTest_FltNum;  // +2356
   // DQ voltage controller with output limit
-  float ActDmp_VolPsDQ[2];  // +2336
-  float GriForm_VolPsDSpt;  // +2344
-  float GriForm_VolPsQSpt;  // +2348
-  float VolDQRamp_RiseLim;  // +2352
-  float VolDQRamp_Start;  // +2356
-  float VolDQRamp_Out[2];  // +2360
-  float AcCtl_VolDQSptFil[2];  // +2368
-  float AcCtl_VolDQCtlInt[2];  // +2376
-  float AcCtl_VolDQCtlOut[2];  // +2384
+  float ActDmp_VolPsDQ[2];  // +2360
+  float GriForm_VolPsDSpt;  // +2368
+  float GriForm_VolPsQSpt;  // +2372
+  float VolDQRamp_RiseLim;  // +2376
+  float VolDQRamp_Start;  // +2380
+  float VolDQRamp_Out[2];  // +2384
+  float AcCtl_VolDQSptFil[2];  // +2392
+  float AcCtl_VolDQCtlInt[2];  // +2400
+  float AcCtl_VolDQCtlOut[2];  // +2408
   // Alpha-beta control enable and DQ freeze
-  uint8_t AcCtl_AmpABFrtIn;  // +2392
-  uint8_t AcCtl_AmpABFrtDly;  // +2393
-  uint8_t AcCtl_AmpABCtlActPrv;  // +2394
-  uint16_t AcCtl_DQFrzTrgSmp;  // +2396
-  uint16_t AcCtl_DQFrzTrgPrv;  // +2398
-  uint8_t AcCtl_DQFrzIn;  // +2400
-  uint8_t AcCtl_DQFrzOut;  // +2401
-  float AcCtl_AmpDQKiEff;  // +2404
+  uint8_t AcCtl_AmpABFrtIn;  // +2416
+  uint8_t AcCtl_AmpABFrtDly;  // +2417
+  uint8_t AcCtl_AmpABCtlActPrv;  // +2418
+  uint16_t AcCtl_DQFrzTrgSmp;  // +2420
+  uint16_t AcCtl_DQFrzTrgPrv;  // +2422
+  uint8_t AcCtl_DQFrzIn;  // +2424
+  uint8_t AcCtl_DQFrzOut;  // +2425
+  float AcCtl_AmpDQKiEff;  // +2428
   // DC-link voltage notch and d current setpoint
-  int32_t DcCtl_DclNotchEna;  // +2408
-  float DcCtl_DclNotchX;  // +2412
-  float DcCtl_DclNotchY;  // +2416
-  float DcCtl_DclRipple;  // +2420
-  float DcCtl_DclVolNotch;  // +2424
-  float AcCtl_AmpDSptFilSt;  // +2428
-  float AcCtl_AmpDSptAbs;  // +2432
+  int32_t DcCtl_DclNotchEna;  // +2432
+  float DcCtl_DclNotchX;  // +2436
+  float DcCtl_DclNotchY;  // +2440
+  float DcCtl_DclRipple;  // +2444
+  float DcCtl_DclVolNotch;  // +2448
+  float AcCtl_AmpDSptFilSt;  // +2452
+  float AcCtl_AmpDSptAbs;  // +2456
   // DC-side current limits, grid priority and grid charging
-  uint8_t Dcs_AmpAtMax;  // +2436
-  uint8_t Dcs_LimSelHi;  // +2437
-  uint8_t Dcs_LimSelLo;  // +2438
-  float Dcs_DcAmpMaxM5;  // +2440
-  float Dcs_PwrHi;  // +2444
-  float Dcs_PwrRef;  // +2448
-  float AcCtl_AmpDSptAct;  // +2452
-  float Dcs_GriChaBandMax;  // +2456
+  uint8_t Dcs_AmpAtMax;  // +2460
+  uint8_t Dcs_LimSelHi;  // +2461
+  uint8_t Dcs_LimSelLo;  // +2462
+  float Dcs_DcAmpMaxM5;  // +2464
+  float Dcs_PwrHi;  // +2468
+  float Dcs_PwrRef;  // +2472
+  float AcCtl_AmpDSptAct;  // +2476
+  float Dcs_GriChaBandMax;  // +2480
   // DC-link voltage control of the DC side
-  int32_t DcsVol_FfSel;  // +2460
-  uint8_t Dcs_FrtDly;  // +2464
-  uint16_t DcsSrc_VolLimSel;  // +2466
-  float DcsSrc_AmpPrv;  // +2468
-  float DcsSrc_AmpRise;  // +2472
-  uint16_t DcsSrc_WinCnt;  // +2476
-  uint16_t DcsSrc_HoldACnt;  // +2478
-  uint16_t DcsSrc_HoldBCnt;  // +2480
-  uint16_t DcsSrc_HoldA;  // +2482
-  uint16_t DcsSrc_HoldB;  // +2484
-  uint16_t DcsSrc_HiDynModPrv;  // +2486
-  float DcsVol_RefFil;  // +2488
-  float DcsVol_Int;  // +2492
-  uint8_t DcsVol_LimFlag;  // +2496
-  float Dcs_AmpDRef;  // +2500
-  float DcsHp_Inj;  // +2504
-  uint8_t DcsVol_KiBoost;  // +2508
-  float Dcs_AmpDSpt;  // +2512
-  float Dcs_AmpDMinSpt;  // +2516
-  float DcCtl_DclVolLo;  // +2520
-  float Dcs_PwrHiFlg;  // +2524
-  float Hw_DclVolMax;  // +2528
-  float DcsHp_FilCoef;  // +2532
-  float DcsVol_FfFac;  // +2536
+  int32_t DcsVol_FfSel;  // +2484
+  uint8_t Dcs_FrtDly;  // +2488
+  uint16_t DcsSrc_VolLimSel;  // +2490
+  float DcsSrc_AmpPrv;  // +2492
+  float DcsSrc_AmpRise;  // +2496
+  uint16_t DcsSrc_WinCnt;  // +2500
+  uint16_t DcsSrc_HoldACnt;  // +2502
+  uint16_t DcsSrc_HoldBCnt;  // +2504
+  uint16_t DcsSrc_HoldA;  // +2506
+  uint16_t DcsSrc_HoldB;  // +2508
+  uint16_t DcsSrc_HiDynModPrv;  // +2510
+  float DcsVol_RefFil;  // +2512
+  float DcsVol_Int;  // +2516
+  uint8_t DcsVol_LimFlag;  // +2520
+  float Dcs_AmpDRef;  // +2524
+  float DcsHp_Inj;  // +2528
+  uint8_t DcsVol_KiBoost;  // +2532
+  float Dcs_AmpDSpt;  // +2536
+  float Dcs_AmpDMinSpt;  // +2540
+  float DcCtl_DclVolLo;  // +2544
+  float Dcs_PwrHiFlg;  // +2548
+  float Hw_DclVolMax;  // +2552
+  float DcsHp_FilCoef;  // +2556
+  float DcsVol_FfFac;  // +2560
   // Current references, support currents and high-dynamic gains
-  uint32_t AcCtl_HiDynDlySteps;  // +2540
-  uint32_t AcCtl_HiDynOnSteps;  // +2544
-  uint32_t AcCtl_HiDynOffSteps;  // +2548
-  float Dcs_AmpDRefTot;  // +2552
-  float AcCtl_AmpNsDQSptIn;  // +2556
-  float RisSpt;  // +2560
-  float CapacSpt;  // +2564
-  float InducSpt;  // +2568
-  float AcCtl_HiDynKp;  // +2572
-  float AcCtl_HiDynKi;  // +2576
-  float AcCtl_HiDynAmpErrLim;  // +2580
+  uint32_t AcCtl_HiDynDlySteps;  // +2564
+  uint32_t AcCtl_HiDynOnSteps;  // +2568
+  uint32_t AcCtl_HiDynOffSteps;  // +2572
+  float Dcs_AmpDRefTot;  // +2576
+  float AcCtl_AmpNsDQSptIn;  // +2580
+  float RisSpt;  // +2584
+  float CapacSpt;  // +2588
+  float InducSpt;  // +2592
+  float AcCtl_HiDynKp;  // +2596
+  float AcCtl_HiDynKi;  // +2600
+  float AcCtl_HiDynAmpErrLim;  // +2604
   // DQ current control and sequence voltage setpoints
-  uint16_t AcCtl_AmpNsDQCtlEna;  // +2584
-  uint16_t AcCtl_VolNsDQCtlEna;  // +2586
-  float AcCtl_AmpDQCtlVol[2];  // +2588
-  float AcCtl_AmpDQCtlOut[2];  // +2596
-  float AcCtl_AmpPsDSpt;  // +2604
-  float AcCtl_AmpPsQSpt;  // +2608
-  float AcCtl_AmpNsDSpt;  // +2612
-  float AcCtl_AmpNsQSpt;  // +2616
-  float AcCtl_AmpPsDMeas;  // +2620
-  float AcCtl_AmpPsQMeas;  // +2624
-  float AcCtl_AmpNsDMeas;  // +2628
-  float AcCtl_AmpNsQMeas;  // +2632
-  float AcCtl_AmpDQKpAct;  // +2636
-  float AcCtl_AmpDQKiAct;  // +2640
-  float AcCtl_VolCtlLim;  // +2644
-  float FrtTest_VolOut;  // +2648
-  float AcCtl_VolDQMeas;  // +2652
-  float AcCtl_VolDQCorr;  // +2656
-  float GriForm_AmpNsDCor;  // +2660
-  float GriForm_AmpNsQCor;  // +2664
+  uint16_t AcCtl_AmpNsDQCtlEna;  // +2608
+  uint16_t AcCtl_VolNsDQCtlEna;  // +2610
+  float AcCtl_AmpDQCtlVol[2];  // +2612
+  float AcCtl_AmpDQCtlOut[2];  // +2620
+  float AcCtl_AmpPsDSpt;  // +2628
+  float AcCtl_AmpPsQSpt;  // +2632
+  float AcCtl_AmpNsDSpt;  // +2636
+  float AcCtl_AmpNsQSpt;  // +2640
+  float AcCtl_AmpPsDMeas;  // +2644
+  float AcCtl_AmpPsQMeas;  // +2648
+  float AcCtl_AmpNsDMeas;  // +2652
+  float AcCtl_AmpNsQMeas;  // +2656
+  float AcCtl_AmpDQKpAct;  // +2660
+  float AcCtl_AmpDQKiAct;  // +2664
+  float AcCtl_VolCtlLim;  // +2668
+  float FrtTest_VolOut;  // +2672
+  float AcCtl_VolDQMeas;  // +2676
+  float AcCtl_VolDQCorr;  // +2680
+  float GriForm_AmpNsDCor;  // +2684
+  float GriForm_AmpNsQCor;  // +2688
   // Ride-through block entry, active damping and vector length
-  int32_t Nsp_StPub;  // +2668
-  uint8_t GriForm_FrtBlkActive;  // +2672
-  uint8_t GriForm_ActDmpActive;  // +2673
-  float GriForm_ActDmpKpFil;  // +2676
-  float GriForm_ActDmpRes[3];  // +2680
-  float GriForm_ActDmpResQ[3];  // +2692
-  float GriForm_VolNsDSpt;  // +2704
-  float GriForm_VolNsQSpt;  // +2708
-  float GriForm_VolDQFil;  // +2712
-  float GriForm_ActDmpHzDef;  // +2716
+  int32_t Nsp_StPub;  // +2692
+  uint8_t GriForm_FrtBlkActive;  // +2696
+  uint8_t GriForm_ActDmpActive;  // +2697
+  float GriForm_ActDmpKpFil;  // +2700
+  float GriForm_ActDmpRes[3];  // +2704
+  float GriForm_ActDmpResQ[3];  // +2716
+  float GriForm_VolNsDSpt;  // +2728
+  float GriForm_VolNsQSpt;  // +2732
+  float GriForm_VolDQFil;  // +2736
+  float GriForm_ActDmpHzDef;  // +2740
   // Grid-forming ride-through voltage control and virtual impedance
-  float GriForm_AcCtl_VecLenSptFil;  // +2720
-  float GriForm_AcCtl_VecLenCtlInt;  // +2724
-  float GriForm_Frt_VirtImpKeFil;  // +2728
-  float GriForm_AcCtl_VolABCtlActive;  // +2732
-  float GriForm_Frt_VirtImpCtlActive;  // +2736
+  float GriForm_AcCtl_VecLenSptFil;  // +2744
+  float GriForm_AcCtl_VecLenCtlInt;  // +2748
+  float GriForm_Frt_VirtImpKeFil;  // +2752
+  float GriForm_AcCtl_VolABCtlActive;  // +2756
+  float GriForm_Frt_VirtImpCtlActive;  // +2760
   // Alpha-beta current controller and total voltage reference
-  float AcCtl_AmpABRmp;  // +2740
+  float AcCtl_AmpABRmp;  // +2764
   // Frequency-deviation voltage correction
-  uint8_t HzDevCor_Ena;  // +2744
-  uint16_t HzDevCor_HzSel;  // +2746
-  int32_t HzDevCor_Mod;  // +2748
-  float HzDevCor_HzFil;  // +2752
-  float HzDevCor_HzRef;  // +2756
-  float HzDevCor_Int;  // +2760
+  uint8_t HzDevCor_Ena;  // +2768
+  uint16_t HzDevCor_HzSel;  // +2770
+  int32_t HzDevCor_Mod;  // +2772
+  float HzDevCor_HzFil;  // +2776
+  float HzDevCor_HzRef;  // +2780
+  float HzDevCor_Int;  // +2784
   // Rotating-frame damping at a fixed frequency multiple
-  uint8_t Pld_Ena;  // +2764
+  uint8_t Pld_Ena;  // +2788
   // Pulse release, peak-voltage limit and pulse blocking
-  uint8_t FrtPro_PwmRls;  // +2765
-  uint8_t VCtl_PkLimPwmRls;  // +2766
-  uint8_t VCtl_PkLimBlkPwmRls;  // +2767
-  double VCtl_PkLimBlkPwm_DeactFlg;  // +2768
-  uint16_t PwmBrgRlsWord;  // +2776
+  uint8_t FrtPro_PwmRls;  // +2789
+  uint8_t VCtl_PkLimPwmRls;  // +2790
+  uint8_t VCtl_PkLimBlkPwmRls;  // +2791
+  double VCtl_PkLimBlkPwm_DeactFlg;  // +2792
+  uint16_t PwmBrgRlsWord;  // +2800
   // Closing updates and ride-through voltage-step detection
-  uint16_t FrtHiGra_Det;  // +2778
+  uint16_t FrtHiGra_Det;  // +2802
 };
-static_assert(sizeof(QtxFastWork) == 2784);
-static_assert(offsetof(QtxFastWork, Brg1Amp) == 1388);
-static_assert(offsetof(QtxFastWork, FrtHiGra_Det) == 2778);
+static_assert(sizeof(QtxFastWork) == 2808);
+static_assert(offsetof(QtxFastWork, Brg1Amp) == 1412);
+static_assert(offsetof(QtxFastWork, FrtHiGra_Det) == 2802);
 
 // The grid synchronisation's own state: the raw grid-monitoring record, the
 // loop cores' outputs, the q offset, the carrier chart's outputs and the
@@ -606,8 +612,15 @@ struct QtxFastSyncWork {
   uint8_t Nsp_BlkRan;          // +398 the block ran in the previous step
   uint8_t Nsp_ChartTop;        // +399 1 Off, 2 On, 3 Engage (0 cleared)
   uint8_t Nsp_ChartSub;        // +400 1..3
-  uint8_t Pad401[3];
+  uint8_t VolLLResRan;         // +401 the inverter-point resonant filters ran
+  uint8_t DcVolRan;            // +402 the DC-link voltage selection ran
+  uint8_t Pad403;
+  // Line-voltage resonant filters and DC-link voltage selection.
+  float VolLL_ResX[3];         // +404
+  float VolLL_ResY[3];         // +416
+  float BrgDcVol_Fil[3];       // +428
+  float DcVol;                 // +440
 };
-static_assert(sizeof(QtxFastSyncWork) == 404);
+static_assert(sizeof(QtxFastSyncWork) == 444);
 
 }  // namespace korva

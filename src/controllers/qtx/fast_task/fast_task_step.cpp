@@ -45,7 +45,9 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_InvSyncStep(s);       // 7
   // 8: inverter current processing is still to come; the inverter record
   // is published as the loop wrote it.
-  QTX_PwmPrdWord(s);        // 9
+  QTX_VolLLResStep(s);      // 9
+  QTX_DcVolSelStep(s);
+  QTX_PwmPrdWord(s);
   // 10 .. 17 follow with the converter control.
 
   qtx_work_put<float>(b, kW_PllGriMon_HzMaxIn, s.w.GriMonPll.In.Pll_HzMax);
