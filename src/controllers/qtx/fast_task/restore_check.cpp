@@ -37,6 +37,19 @@ void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
   check_chart(b, "Pll_ChartTop", w.GriMonPll.Pll_ChartWord);
   check_chart(b, "Pll_ChartTop", w.InvPll.Pll_ChartWord);
   qtx_rec_put(b, w);
+  // The carrier synchronisation's charts: the engage chart (0 cleared,
+  // 1 Off, 2 On, 3 Engage with sub-states 1..3) and the window chart (1..7).
+  QtxFastSyncWork y = qtx_rec_get<QtxFastSyncWork>(b);
+  const bool sub_ok = y.Nsp_ChartTop == 3 ? (y.Nsp_ChartSub >= 1 && y.Nsp_ChartSub <= 3) : y.Nsp_ChartSub == 0;
+  if (y.Nsp_ChartTop > 3 || !sub_ok) {
+    QTX_RestoreResetLog(b, "Nsp_ChartTop", static_cast<long long>(y.Nsp_ChartTop));
+    y.Nsp_ChartTop = y.Nsp_ChartSub = 0;
+  }
+  if (y.Nsp_WinDone && (y.Nsp_WinSt < 1 || y.Nsp_WinSt > 7)) {
+    QTX_RestoreResetLog(b, "Nsp_WinSt", static_cast<long long>(y.Nsp_WinSt));
+    y.Nsp_WinDone = 0;
+  }
+  qtx_rec_put(b, y);
   const uint8_t sel = qtx_work_get<uint8_t>(b, kW_SyncSrcSel);
   if (sel > 2 && sel != 0xFF) {
     QTX_RestoreResetLog(b, "SyncSrcSel", static_cast<long long>(sel));
