@@ -247,6 +247,13 @@ bool QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, floa
     o.Pll_HzFilEna = 0;
     o.Pll_RunEna = 0;
   };
+  // A move of a sub-chart: its new state, identifier and, where the
+  // transition restarts it, the sub-state timer.
+  auto go = [&](uint32_t& sub, uint32_t to, float id, bool restart) {
+    sub = to;
+    if (restart) st.Pll_Tmr = 0;
+    o.PllStId = id;
+  };
   if (top == kPllOff) {
     if (nsp) {
       nsp->Nsp_St = 1;
@@ -265,8 +272,7 @@ bool QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, floa
       switch (srch) {
         case 1:
           if (st.Pll_Tmr >= 300u) {
-            srch = 4;
-            o.PllStId = 12.0f;
+            go(srch, 4, 12.0f, false);
           }
           break;
         case 2:
@@ -277,14 +283,12 @@ bool QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, floa
             o.Pll_PhsSeq = static_cast<int16_t>(ns > 32767 ? 32767 : ns);
             o.PllStId = 15.0f;
           } else if (st.Pll_Tmr >= 300u) {
-            srch = 4;
-            o.PllStId = 12.0f;
+            go(srch, 4, 12.0f, false);
           }
           break;
         case 3:
           if (sum >= 4.0f) {
-            srch = 4;
-            o.PllStId = 12.0f;
+            go(srch, 4, 12.0f, false);
           } else if (vd > 0.1f * volRtg && std::fabs(nd) < 0.1f * vd && std::fabs(nq) < 0.1f * vd) {
             srch = 0;
             top = kPllLocked;
@@ -307,22 +311,16 @@ bool QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, floa
           break;
         case 4:
           if (f < 0.0f) {
-            srch = 2;
-            st.Pll_Tmr = 0;
-            o.PllStId = 11.0f;
+            go(srch, 2, 11.0f, true);
           } else if (sum < 4.0f && f >= 30.0f) {
-            srch = 5;
-            st.Pll_Tmr = 0;
-            o.PllStId = 13.0f;
+            go(srch, 5, 13.0f, true);
           }
           break;
         case 5:
           if (st.Pll_Tmr >= 600u) {
-            srch = 3;
-            o.PllStId = 14.0f;
+            go(srch, 3, 14.0f, false);
           } else if (sum >= 4.0f) {
-            srch = 4;
-            o.PllStId = 12.0f;
+            go(srch, 4, 12.0f, false);
           }
           break;
         default: break;
@@ -374,9 +372,7 @@ bool QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, floa
             st.Pll_FrzCnt = 0;
           }
           if (frz && sum > k.Pll_FrzSum) {
-            lck = 2;
-            st.Pll_Tmr = 0;
-            o.PllStId = 22.0f;
+            go(lck, 2, 22.0f, true);
             freeze(o, hf);
             toSub2 = true;
           } else if (nsp) {
@@ -388,36 +384,27 @@ bool QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, floa
         case 2:
           if (vm <= k.Pll_On2WtVol * volRtg) {
             if (sum > k.Pll_On2OffSum || st.Pll_Tmr >= 24000u) {
-              lck = 1;
-              st.Pll_Tmr = 0;
-              o.PllStId = 24.0f;
+              go(lck, 1, 24.0f, true);
               release(o);
             }
           } else {
             if (st.Pll_WtCnt < 65535) ++st.Pll_WtCnt;
-            lck = 4;
-            st.Pll_Tmr = 0;
-            o.PllStId = 23.0f;
+            go(lck, 4, 23.0f, true);
           }
           break;
         case 4:
           if (st.Pll_Tmr >= 300u) {
-            lck = 1;
-            st.Pll_Tmr = 0;
-            o.PllStId = 24.0f;
+            go(lck, 1, 24.0f, true);
             release(o);
           } else if (vm < k.Pll_Wt2OnVol * volRtg && st.Pll_WtCnt < 3) {
-            lck = 2;
-            st.Pll_Tmr = 0;
-            o.PllStId = 22.0f;
+            go(lck, 2, 22.0f, true);
             freeze(o, hf);
             toSub2 = true;
           }
           break;
         case 1:
           if (st.Pll_Tmr >= 6000u) {
-            lck = 3;
-            o.PllStId = 21.0f;
+            go(lck, 3, 21.0f, false);
             st.Pll_WtCnt = 0;
           }
           break;
