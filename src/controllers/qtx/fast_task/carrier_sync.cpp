@@ -172,17 +172,7 @@ void QTX_NspBlockStep(QtxFastStep& s) {
   const double yf = first ? 16666.0 : w.Nsp_PrdFil;
   qtx_work_put<float>(b, kW_Nsp_PrdFilPub, static_cast<float>(yf));
   // 12: the ring of the unclamped errors.
-  if (!y.Nsp_RingDone) {
-    y.Nsp_RingDone = 1;
-    std::memset(w.Nsp_ErrAbsRing, 0, sizeof w.Nsp_ErrAbsRing);
-    w.Nsp_ErrAbsIdx = 0;
-    y.Nsp_ErrAbsSum = 0.0f;
-  } else {
-    const int i = w.Nsp_ErrAbsIdx;
-    y.Nsp_ErrAbsSum = y.Nsp_ErrAbsSum - w.Nsp_ErrAbsRing[i] + std::fabs(e);
-    w.Nsp_ErrAbsRing[i] = std::fabs(e);
-    w.Nsp_ErrAbsIdx = static_cast<int16_t>(i + 1 >= 60 ? 0 : i + 1);
-  }
+  qtx_err_ring(w.Nsp_ErrAbsRing, w.Nsp_ErrAbsIdx, y.Nsp_ErrAbsSum, y.Nsp_RingDone, std::fabs(e));
   y.Nsp_AngOut = y.Nsp_Ang;
   // 13
   const float k = in.Pll_Inv_VolDQFilCoefB;

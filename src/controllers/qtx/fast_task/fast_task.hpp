@@ -81,6 +81,22 @@ inline uint32_t qtx_pll_word(uint32_t top, uint32_t srch, uint32_t lck, bool don
 }
 inline constexpr uint32_t kPllLocked = 1, kPllOff = 2, kPllSearch = 3;
 
+// The ring of the last 60 absolute errors and its running sum: its first
+// step (done clear) clears it and adds nothing.
+inline void qtx_err_ring(float* ring, int16_t& idx, float& sum, uint8_t& done, float abs_e) {
+  if (!done) {
+    done = 1;
+    for (int i = 0; i < 60; ++i) ring[i] = 0.0f;
+    idx = 0;
+    sum = 0.0f;
+    return;
+  }
+  const int i = idx;
+  sum = sum - ring[i] + abs_e;
+  ring[i] = abs_e;
+  idx = static_cast<int16_t>(i + 1 >= 60 ? 0 : i + 1);
+}
+
 // Aligns angle x to the step grid of h counted from -pi (even index).
 void QTX_AngleStepAlign(float x, float h, float* angle, float* lower, float* upper, float* index);
 

@@ -56,17 +56,7 @@ void QTX_PllCore(QtxPllState& st, const QtxPllCoef& k, QtxPllCoreOut& o, float v
   if (!(a > 100.0f)) a = 100.0f;
   const float e = q / a;
   // 6: the ring of the last 60 absolute errors.
-  if (!st.Pll_RingFirst) {
-    st.Pll_RingFirst = 1;
-    std::memset(st.Pll_ErrAbsRing, 0, sizeof st.Pll_ErrAbsRing);
-    st.Pll_ErrAbsIdx = 0;
-    st.Pll_ErrAbsSum = 0.0f;
-  } else {
-    const int i = st.Pll_ErrAbsIdx;
-    st.Pll_ErrAbsSum = st.Pll_ErrAbsSum - st.Pll_ErrAbsRing[i] + std::fabs(e);
-    st.Pll_ErrAbsRing[i] = std::fabs(e);
-    st.Pll_ErrAbsIdx = static_cast<int16_t>(i + 1 >= 60 ? 0 : i + 1);
-  }
+  qtx_err_ring(st.Pll_ErrAbsRing, st.Pll_ErrAbsIdx, st.Pll_ErrAbsSum, st.Pll_RingFirst, std::fabs(e));
   // 7
   o.VolMagRaw = static_cast<float>(std::sqrt(static_cast<double>(d * d + q * q)));
   o.VolMag = static_cast<float>(std::sqrt(static_cast<double>(pd * pd + pq * pq)));
