@@ -2304,6 +2304,7 @@ enum QtxRecId : uint8_t {
   kRecPllGriMon,
   kRecFastMonRec,
   kRecFastSync,
+  kRecGriFormSync,
   kRecGriMngWork,
   kRecGriMngVArDelay,
   kRecGriMngHzDelay,
@@ -2320,6 +2321,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 10616, sizeof(QtxPllOut)},
     {QtxOwner::Fast, QtxStateArea::Statics, 8404, sizeof(QtxFastMonRec)},
     {QtxOwner::Fast, QtxStateArea::Work, 10724, sizeof(QtxFastSyncWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 11720, sizeof(QtxGriFormSyncWork)},
     {QtxOwner::GriMng, QtxStateArea::Work, 18232, sizeof(QtxGriMngWork)},
     {QtxOwner::GriMng, QtxStateArea::Work, 23680, sizeof(QtxGriMngVArDelay)},
     {QtxOwner::GriMng, QtxStateArea::Work, 12716, sizeof(QtxGriMngHzDelay)},
@@ -2337,6 +2339,7 @@ template <> struct QtxRecOf<QtxFastSnapshot> { static constexpr QtxRecId id = kR
 template <> struct QtxRecOf<QtxPllOut> { static constexpr QtxRecId id = kRecPllGriMon; };
 template <> struct QtxRecOf<QtxFastMonRec> { static constexpr QtxRecId id = kRecFastMonRec; };
 template <> struct QtxRecOf<QtxFastSyncWork> { static constexpr QtxRecId id = kRecFastSync; };
+template <> struct QtxRecOf<QtxGriFormSyncWork> { static constexpr QtxRecId id = kRecGriFormSync; };
 template <> struct QtxRecOf<QtxGriMngWork> { static constexpr QtxRecId id = kRecGriMngWork; };
 template <> struct QtxRecOf<QtxGriMngVArDelay> { static constexpr QtxRecId id = kRecGriMngVArDelay; };
 template <> struct QtxRecOf<QtxGriMngHzDelay> { static constexpr QtxRecId id = kRecGriMngHzDelay; };

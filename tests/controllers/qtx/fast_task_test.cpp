@@ -427,6 +427,71 @@ TEST(QtxFastTask, AngleStepAlignGivesAnEvenIndexFromMinusPi) {
   }
 }
 
+// ------------------------------------- inverter synchronisation source ---
+void set_inputs(Harness& h, int32_t mod, uint16_t corr, float hzref) {
+  QtxFastWork w = h.w();
+  w.In.SyncSrcMod = mod;
+  w.In.GriForm_CorrEna = corr;
+  w.In.GriForm_HzRef = hzref;
+  w.In.GriForm_PhsSeq = 1;
+  qtx_rec_put(h.b(), w);
+}
+// Both points see the grid's sine (angle th).
+void both(Harness& h, double th) {
+  const double v = h.b()->par.VolRtg;
+  h.grid(v, th);
+  h.grid(v, th, 1, 20);
+  h.step();
+}
+
+TEST(QtxFastTask, AnyOtherSourceModeGivesAZeroInverterRecord) {
+  for (int32_t mod : {0, 4, -1}) {
+    SCOPED_TRACE(mod);
+    Harness h;
+    set_inputs(h, mod, 0, 50.0f);
+    for (long k = 0; k < 2000; ++k) both(h, 2 * kPi * 50.0 * k * kTs);
+    const QtxPllOut r = h.w().PllInv;
+    const auto* p = reinterpret_cast<const uint8_t*>(&r);
+    EXPECT_TRUE(std::all_of(p, p + sizeof r, [](uint8_t c) { return c == 0; }));
+    EXPECT_EQ(qtx_work_get<uint8_t>(h.b(), kW_SyncSrcSel), 2);
+  }
+}
+
+TEST(QtxFastTask, GridFormingAngleFollowsThenIntegratesWithoutAJump) {
+  Harness h;
+  set_inputs(h, 2, 0, 50.0f);
+  long k = 0;
+  for (; k < 6000; ++k) both(h, 2 * kPi * 50.5 * k * kTs);
+  // Follow the grid loop with the correction ramps on: the frequency
+  // correction starts at 0.5 Hz and reaches 0 after 0.5/Ts = 3000 steps.
+  set_inputs(h, 3, 1, 50.0f);
+  // Its chart, started on entering the branch, locks once the
+  // decomposition's error sum has stayed low for 600 steps.
+  long zero_at = -1, locked_after = -1;
+  for (long n = 1; n <= 3100; ++n, ++k) {
+    both(h, 2 * kPi * 50.5 * k * kTs);
+    if (zero_at < 0 && h.w().GriForm_HzCorr == 0.0f) zero_at = n;
+    if (locked_after < 0 && h.w().PllInv.PllSt == 3.0f) locked_after = n;
+  }
+  EXPECT_NEAR(zero_at, 3001, 2);
+  EXPECT_GT(locked_after, 600);
+  EXPECT_LT(locked_after, 3100);
+  EXPECT_NEAR(h.w().PllInv.AngPsRad, h.pub().AngPsRad, 1e-6);
+  // Integrate: the first angle is the grid angle of the step before plus
+  // one increment.
+  set_inputs(h, 1, 0, 50.5f);
+  const float start = h.pub().AngPsRad;
+  both(h, 2 * kPi * 50.5 * k * kTs);
+  ++k;
+  const float rto = qtx_work_get<float>(h.b(), kW_PwmPrdRto);
+  EXPECT_NEAR(h.w().PllInv.AngPsRad, wrap(start + 50.5f * rto * 6.2831855f * kTs), 1e-5);
+  // On the grid's own frequency the chart stays Locked.
+  for (long n = 1; n <= 6000; ++n, ++k) both(h, 2 * kPi * 50.5 * k * kTs);
+  EXPECT_EQ(h.w().PllInv.PllSt, 3.0f);
+  EXPECT_EQ(h.w().PllInv.PllStId, 121.0f);
+  EXPECT_NEAR(h.w().PllInv.VolPsDQ[0], h.b()->par.VolRtg * std::sqrt(2.0 / 3.0), 0.01 * h.b()->par.VolRtg);
+}
+
 // ------------------------------------------------ restored-state check ---
 TEST(QtxFastTask, RestoreCheckResetsRingIndicesChartsAndTheSelector) {
   Harness h;

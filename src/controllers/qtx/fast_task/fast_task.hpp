@@ -24,6 +24,7 @@ struct QtxFastStep {
   QtxInstanceBlock* b;
   QtxFastWork w;          // the task's work record
   QtxFastSyncWork y;      // the grid synchronisation's record
+  QtxGriFormSyncWork g;   // the grid-forming synchronisation branch
   QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
   QtxPllOut griMon;       // the published grid-monitoring record (placed)
   float va, vb, vc;       // grid-point phase voltages of this step
@@ -47,6 +48,7 @@ void QTX_GriSyncStep(QtxFastStep& s);
 void QTX_VolGriMonStep(QtxFastStep& s);
 void QTX_VolLLGriResStep(QtxFastStep& s);
 void QTX_InvSyncStep(QtxFastStep& s);
+void QTX_GriFormSync(QtxFastStep& s, bool entering);
 void QTX_VolLLResStep(QtxFastStep& s);
 void QTX_DcVolSelStep(QtxFastStep& s);
 void QTX_PwmPrdWord(QtxFastStep& s);

@@ -278,6 +278,8 @@ struct QtxFastHandOver {
   float DclVolFilCoef;  // +552 DC-link voltage filter: coefficient,
   float DclVolFilIni;  // +556  start value
   uint16_t DcVol_SrcSel;  // +560 the bridge whose DC voltage the control uses (task 1)
+  uint16_t GriForm_CorrEna;  // +562 grid-forming angle: correction ramps enable (task 1)
+  int16_t GriForm_PhsSeq;  // +564  its phase-sequence sign (task 1)
 };
 static_assert(sizeof(QtxFastHandOver) == 568);
 
@@ -622,5 +624,39 @@ struct QtxFastSyncWork {
   float DcVol;                 // +440
 };
 static_assert(sizeof(QtxFastSyncWork) == 444);
+
+// The grid-forming branch of the inverter synchronisation: the correction
+// ramps, the integrated angle, the sequence decomposition of the
+// inverter-point voltages at that angle and its chart.
+struct QtxGriFormSyncWork {
+  float GriForm_HzDrp;         // +0   one step old, from the droop section
+  float GriForm_ThetaDrp;      // +4
+  float HzCorrSt;              // +8
+  float AngCorrSt;             // +12
+  float GriForm_AngCorr;       // +16
+  float GriForm_Ang;           // +20
+  float GriForm_HzFil;         // +24
+  float GriForm_AngInt;        // +28
+  float GriForm_AngStart;      // +32
+  float AngSC[2];              // +36
+  float VolPs[2];              // +44
+  float VolNs[2];              // +52
+  float ErrAbsRing[60];        // +60
+  float ErrAbsSum;             // +300
+  int16_t ErrAbsIdx;           // +304
+  uint8_t HzCorrRan;           // +306
+  uint8_t AngCorrRan;          // +307
+  uint8_t AngIntRan;           // +308 the integrate sub-branch ran
+  uint8_t DecRan;              // +309 the decomposition ran
+  uint8_t RingDone;            // +310
+  uint8_t ChartTop;            // +311 0 not started, 1 Locked, 2 Off, 3 Search
+  uint8_t ChartSub;            // +312 1..3
+  uint8_t Pad[3];
+  float PllSt;                 // +316 the chart's state and identifier
+  float PllStId;               // +320
+  float PllStPrv;              // +324 the same one step old (the record's)
+  float PllStIdPrv;            // +328
+};
+static_assert(sizeof(QtxGriFormSyncWork) == 332);
 
 }  // namespace korva

@@ -27,6 +27,7 @@ void QTX_Task0Step(unsigned char* record) {
   QtxInstanceBlock* b = s.b;
   s.w = qtx_rec_get<QtxFastWork>(b);
   s.y = qtx_rec_get<QtxFastSyncWork>(b);
+  s.g = qtx_rec_get<QtxGriFormSyncWork>(b);
   s.snap = qtx_rec_get<QtxFastSnapshot>(b);
   s.griMon = qtx_rec_get<QtxPllOut>(b);
   s.pwmPrdRto = qtx_work_get<float>(b, kW_PwmPrdRto);
@@ -48,7 +49,13 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_VolLLResStep(s);      // 9
   QTX_DcVolSelStep(s);
   QTX_PwmPrdWord(s);
-  // 10 .. 17 follow with the converter control.
+  // 10 .. 16 follow with the converter control; of the closing updates,
+  // the grid-forming branch's start angle and chart state.
+  if (qtx_work_get<uint8_t>(b, kW_SyncSrcSel) == 0) {
+    s.g.GriForm_AngStart = s.snap.PllGriMonPub.AngPsRad;
+    s.g.PllStPrv = s.g.PllSt;
+    s.g.PllStIdPrv = s.g.PllStId;
+  }
 
   qtx_work_put<float>(b, kW_PllGriMon_HzMaxIn, s.w.GriMonPll.In.Pll_HzMax);
   qtx_work_put<float>(b, kW_PllGriMon_HzMinIn, s.w.GriMonPll.In.Pll_HzMin);
@@ -58,6 +65,7 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.griMon);
   qtx_rec_put(b, s.snap);
   qtx_rec_put(b, s.y);
+  qtx_rec_put(b, s.g);
   qtx_rec_put(b, s.w);
 }
 

@@ -171,7 +171,15 @@ void QTX_InvSyncStep(QtxFastStep& s) {
   const uint8_t branch = (mod == 1 || mod == 3) ? 0 : (mod == 2 ? 1 : 2);
   const uint8_t prev = qtx_work_get<uint8_t>(b, kW_SyncSrcSel);
   if (branch != prev) {
-    if (prev == 0) qtx_work_put<uint8_t>(b, kW_SyncAngSel, 0xFF);
+    if (prev == 0) {
+      // Leaving the grid-forming branch: ramps and decomposition off.
+      if (s.g.HzCorrRan) w.GriForm_HzCorr = 0.0f;
+      if (s.g.AngCorrRan) s.g.GriForm_AngCorr = 0.0f;
+      s.g.HzCorrRan = s.g.AngCorrRan = 0;
+      s.g.DecRan = 0;
+      s.g.AngIntRan = 0;
+      qtx_work_put<uint8_t>(b, kW_SyncAngSel, 0xFF);
+    }
     if (prev == 1) {
       // The inverter loop's disable actions.
       w.InvPll.In.Pll_RunEna = 0;
@@ -180,7 +188,9 @@ void QTX_InvSyncStep(QtxFastStep& s) {
     qtx_work_put<uint8_t>(b, kW_SyncSrcSel, branch);
     if (branch == 1) QTX_PllEnter(w.InvPll, 1.0f, 1.0f, 1);
   }
-  if (branch == 1) {
+  if (branch == 0) {
+    QTX_GriFormSync(s, branch != prev);
+  } else if (branch == 1) {
     const QtxPllCoef& k = w.In.InvCoef;
     QTX_PllCore(w.InvPll, k, y.InvCore, s.inv_va, s.inv_vb, s.inv_vc, s.pwmPrdRto, y.ImpAdpt_VolDrop);
     QTX_PllRecord(w.InvPll, y.InvCore, w.PllInv, s.pwmPrdRto * kQtxNomPrd, 0.0f);
@@ -189,6 +199,185 @@ void QTX_InvSyncStep(QtxFastStep& s) {
     QTX_PllChartClose(w.InvPll);
   } else {
     std::memset(&w.PllInv, 0, sizeof w.PllInv);
+  }
+}
+
+void QTX_GriFormSync(QtxFastStep& s, bool entering) {
+  QtxFastWork& w = s.w;
+  QtxGriFormSyncWork& g = s.g;
+  QtxInstanceBlock* b = s.b;
+  const QtxFastHandOver& in = w.In;
+  const QtxPllOut& pub = s.snap.PllGriMonPub;
+  if (entering) {
+    g.GriForm_AngStart = 0.0f;
+    g.ChartTop = g.ChartSub = 0;
+    w.GriForm_SyncTmr = w.GriForm_SyncSrchTmr = 0;
+    g.PllSt = g.PllStId = g.PllStPrv = g.PllStIdPrv = 0.0f;
+  }
+  // 1, 2: the frequency and its correction ramp towards the grid's.
+  float f = in.GriForm_HzRef + g.GriForm_HzDrp;
+  if (in.GriForm_CorrEna != 0) {
+    const float yv = g.HzCorrRan ? g.HzCorrSt : pub.Hz - f;
+    const float step = -yv > kQtxTs ? kQtxTs : (-yv < -kQtxTs ? -kQtxTs : -yv);
+    w.GriForm_HzCorr = yv + step;
+    g.HzCorrSt = w.GriForm_HzCorr;
+    g.HzCorrRan = 1;
+  } else if (g.HzCorrRan) {
+    w.GriForm_HzCorr = 0.0f;
+    g.HzCorrRan = 0;
+  }
+  f += w.GriForm_HzCorr;
+  // 3: follow the grid loop, or integrate the frequency.
+  const int32_t mod = in.SyncSrcMod;
+  const uint8_t sub = mod == 3 ? 0 : 1;
+  if (qtx_work_get<uint8_t>(b, kW_SyncAngSel) != sub) {
+    qtx_work_put<uint8_t>(b, kW_SyncAngSel, sub);
+    g.AngIntRan = 0;
+  }
+  if (sub == 0) {
+    g.GriForm_Ang = pub.AngPsRad;
+    w.GriForm_Hz = pub.Hz;
+    g.GriForm_HzFil = pub.HzFil;
+    w.GriForm_SyncPhsSeq = pub.PhsSeq;
+  } else {
+    w.GriForm_SyncPhsSeq = in.GriForm_PhsSeq;
+    const float fs = in.GriForm_PhsSeq < 1 ? -f : f;
+    float th = fs * s.pwmPrdRto * kQtx2Pi * kQtxTs + (g.AngIntRan ? g.GriForm_AngInt : g.GriForm_AngStart);
+    if (th > kQtxPi) th -= kQtx2Pi;
+    else if (th <= -kQtxPi) th += kQtx2Pi;
+    g.GriForm_Ang = th;
+    w.GriForm_Hz = g.GriForm_HzFil = f;
+    g.GriForm_AngInt = th;
+    g.AngIntRan = 1;
+  }
+  // 4: the angle correction ramp.
+  if (in.GriForm_CorrEna != 0) {
+    const float yv = g.AngCorrRan ? g.AngCorrSt : -g.GriForm_ThetaDrp;
+    constexpr float kStep = 1.6666667e-05f;
+    const float step = -yv > kStep ? kStep : (-yv < -kStep ? -kStep : -yv);
+    g.GriForm_AngCorr = yv + step;
+    g.AngCorrSt = g.GriForm_AngCorr;
+    g.AngCorrRan = 1;
+  } else if (g.AngCorrRan) {
+    g.GriForm_AngCorr = 0.0f;
+    g.AngCorrRan = 0;
+  }
+  float ofs = g.GriForm_AngCorr + g.GriForm_ThetaDrp;
+  if (w.GriForm_SyncPhsSeq < 1) ofs = -ofs;
+  // 5: the sequence decomposition of the inverter-point voltages.
+  const QtxPllCoef& k = in.InvCoef;
+  if (!g.DecRan) {
+    g.AngSC[0] = g.AngSC[1] = 0.0f;
+    g.VolPs[0] = g.VolPs[1] = g.VolNs[0] = g.VolNs[1] = k.Pll_SeqFilInit;
+    g.RingDone = 0;
+    g.DecRan = 1;
+  }
+  const float alpha = (s.inv_va - (s.inv_vb + s.inv_vc) * 0.5f) * kQtxTwoThirds;
+  const float beta = (s.inv_vb - s.inv_vc) * kQtxInvSqrt3;
+  const float s1 = g.AngSC[0], c1 = g.AngSC[1];
+  const float pd = g.VolPs[0], pq = g.VolPs[1], nd = g.VolNs[0], nq = g.VolNs[1];
+  const float c2 = 2.0f * c1 * c1 - 1.0f, s2 = 2.0f * s1 * c1;
+  const float d = alpha * c1 + beta * s1 - (nd * c2 + nq * s2);
+  const float q = beta * c1 - alpha * s1 - (nq * c2 - nd * s2);
+  float a = std::fabs(pd);
+  if (!(a > 100.0f)) a = 100.0f;
+  const float e = q / a;
+  qtx_err_ring(g.ErrAbsRing, g.ErrAbsIdx, g.ErrAbsSum, g.RingDone, std::fabs(e));
+  const float angOut = g.GriForm_Ang + ofs;
+  const float kf = k.Pll_SeqFilCoef;
+  g.VolPs[0] = pd + kf * (d - pd);
+  g.VolPs[1] = pq + kf * (q - pq);
+  g.AngSC[0] = static_cast<float>(std::sin(static_cast<double>(angOut)));
+  g.AngSC[1] = static_cast<float>(std::cos(static_cast<double>(angOut)));
+  g.VolNs[0] = nd + kf * ((alpha * c1 - beta * s1) - (pd * c2 - pq * s2) - nd);
+  g.VolNs[1] = nq + kf * ((alpha * s1 + beta * c1) - (pd * s2 + pq * c2) - nq);
+  // 6: the record.
+  QtxPllOut& r = w.PllInv;
+  const float sg = w.GriForm_SyncPhsSeq >= 1 ? 1.0f : -1.0f;
+  r.VolPsDQRaw[0] = d;
+  r.VolPsDQRaw[1] = sg * q;
+  r.VolMagRaw = static_cast<float>(std::sqrt(static_cast<double>(d * d + q * q)));
+  r.VolMag = static_cast<float>(std::sqrt(static_cast<double>(pd * pd + pq * pq)));
+  r.VolMagNom = 1.0f;
+  r.VolPsDQ[0] = pd;
+  r.VolPsDQ[1] = sg * pq;
+  r.VolNsDQ[0] = nd;
+  r.VolNsDQ[1] = -sg * nq;
+  r.Hz = w.GriForm_Hz;
+  r.HzFil = g.GriForm_HzFil;
+  r.AngPsRad = angOut;
+  r.AngOfs = ofs;
+  r.PhsSeq = w.GriForm_SyncPhsSeq;
+  r.PhsSeqPad[0] = r.PhsSeqPad[1] = 0;
+  r.AngPs[0] = s1;
+  r.AngPs[1] = c1;
+  r.Ang2Ps[0] = s2;
+  r.Ang2Ps[1] = c2;
+  r.VolQErr = e;
+  r.VolQErrExc = 0.0f;
+  r.VolQErrAbsSum = g.ErrAbsSum;
+  r.PllSt = g.PllStPrv;
+  r.PllStId = g.PllStIdPrv;
+  r.PwmPrd = s.pwmPrdRto * kQtxNomPrd;
+  r.HzWin = 0.0f;
+  r.VolAB[0] = alpha;
+  r.VolAB[1] = beta;
+  // 7: the chart (2 Off, 3 Search, 1 Locked; identifiers 101, 111..113, 121).
+  if (w.GriForm_SyncTmr != 4294967295u) ++w.GriForm_SyncTmr;
+  if (w.GriForm_SyncSrchTmr != 4294967295u) ++w.GriForm_SyncSrchTmr;
+  const float fr = w.GriForm_Hz, sum = g.ErrAbsSum;
+  auto search = [&]() {
+    g.ChartTop = kPllSearch;
+    g.ChartSub = 2;
+    w.GriForm_SyncSrchTmr = 0;
+    g.PllSt = 2.0f;
+    g.PllStId = 111.0f;
+  };
+  switch (g.ChartTop) {
+    case 0:
+      g.ChartTop = kPllOff;
+      g.PllSt = 1.0f;
+      g.PllStId = 101.0f;
+      break;
+    case kPllLocked:
+      if (sum > k.Pll_On2SrchSum) search();
+      break;
+    case kPllOff:
+      if (fr > 10.0f) search();
+      break;
+    case kPllSearch:
+      if (w.GriForm_SyncSrchTmr >= 30000u) {
+        g.ChartSub = 0;
+        g.ChartTop = kPllOff;
+        g.PllSt = 1.0f;
+        g.PllStId = 101.0f;
+      } else if (g.ChartSub == 1) {
+        if (sum <= 4.0f && fr >= 10.0f) {
+          g.ChartSub = 0;
+          g.ChartTop = kPllLocked;
+          g.PllSt = 3.0f;
+          g.PllStId = 121.0f;
+        } else {
+          g.ChartSub = 2;
+          g.PllStId = 111.0f;
+        }
+      } else if (g.ChartSub == 2) {
+        if (sum < 4.0f && fr > 10.0f) {
+          g.ChartSub = 3;
+          w.GriForm_SyncTmr = 0;
+          g.PllStId = 112.0f;
+        }
+      } else if (g.ChartSub == 3) {
+        if (w.GriForm_SyncTmr >= 600u) {
+          g.ChartSub = 1;
+          g.PllStId = 113.0f;
+        } else if (sum > 4.0f || fr < 10.0f) {
+          g.ChartSub = 2;
+          g.PllStId = 111.0f;
+        }
+      }
+      break;
+    default: break;
   }
 }
 

@@ -50,6 +50,16 @@ void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
     y.Nsp_WinDone = 0;
   }
   qtx_rec_put(b, y);
+  // The grid-forming branch: its ring and its chart (0 not started,
+  // 1 Locked, 2 Off, 3 Search with sub-states 1..3).
+  QtxGriFormSyncWork g = qtx_rec_get<QtxGriFormSyncWork>(b);
+  check_ring(b, "GriForm_ErrAbsIdx", g.ErrAbsIdx);
+  const bool gsub_ok = g.ChartTop == kPllSearch ? (g.ChartSub >= 1 && g.ChartSub <= 3) : g.ChartSub == 0;
+  if (g.ChartTop > 3 || !gsub_ok) {
+    QTX_RestoreResetLog(b, "GriForm_SyncChartTop", static_cast<long long>(g.ChartTop));
+    g.ChartTop = g.ChartSub = 0;
+  }
+  qtx_rec_put(b, g);
   const uint8_t sel = qtx_work_get<uint8_t>(b, kW_SyncSrcSel);
   if (sel > 2 && sel != 0xFF) {
     QTX_RestoreResetLog(b, "SyncSrcSel", static_cast<long long>(sel));
