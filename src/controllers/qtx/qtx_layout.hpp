@@ -2029,6 +2029,11 @@ inline constexpr std::size_t kW_Nsp_PrdMax = 15100;         // f32 16666.0, one 
 inline constexpr std::size_t kW_Nsp_PrdMin = 15104;         // f32 16666.0, one step old
 inline constexpr std::size_t kW_Nsp_Prd = 25880;            // f32 16666.0
 inline constexpr std::size_t kW_Nsp_PrdFilPub = 25884;      // f32 16666.0, the published filtered period
+inline constexpr std::size_t kW_Nsp_PrdRto = 25868;         // f32 1.0, the carrier period ratio
+inline constexpr std::size_t kW_PwmPrdRto = 25872;          // f32 1.0, the step ratio of the angle integrators
+inline constexpr std::size_t kW_VolGriMon_Ratio = 25876;    // f32 1.0, the grid-point magnitude ratio
+inline constexpr std::size_t kW_SyncSrcSel = 33026;         // i8 255, the inverter synchronisation branch
+inline constexpr std::size_t kW_SyncAngSel = 33027;         // i8 255, its grid-forming sub-branch
 inline constexpr std::size_t kW_DcsAmp_Ceil = 26744;        // f32 4737.615234375
 inline constexpr std::size_t kW_WSptLim_Max = 26496;        // f32 10000.0
 inline constexpr std::size_t kW_WSptLim_Min = 26500;        // f32 -10000.0
@@ -2264,8 +2269,10 @@ inline constexpr QtxRun kQtxRuns[] = {
     {QtxStateArea::Work, true, QtxOwner::Fast, 33396, 33583},
     {QtxStateArea::Work, true, QtxOwner::Fast, 33692, 33799},
     // The operating chart's area (cleared by the model initialise) with the
-    // free run that follows it; the published grid loop record.
-    {QtxStateArea::Work, false, QtxOwner::OpChart, 8748, 10615},
+    // first part of the free run that follows it, kept for the chart; the
+    // rest of that run is free; the published grid loop record.
+    {QtxStateArea::Work, false, QtxOwner::OpChart, 8748, 10007},
+    {QtxStateArea::Work, true, QtxOwner::Fast, 10008, 10615},
     {QtxStateArea::Work, false, QtxOwner::Fast, 10616, 10723},
     // Statics free runs (block offsets).
     {QtxStateArea::Statics, true, QtxOwner::Fast, 5176, 5423},
@@ -2310,6 +2317,8 @@ enum QtxRecId : uint8_t {
   kRecFastSnap,
   kRecPllGriMon,
   kRecFastMonRec,
+  kRecFastSync,
+  kRecGriFormSync,
   kRecGriMngWork,
   kRecGriMngVArDelay,
   kRecGriMngHzDelay,
@@ -2330,6 +2339,8 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 104, sizeof(QtxFastSnapshot)},  // the step's snapshot source
     {QtxOwner::Fast, QtxStateArea::Work, 10616, sizeof(QtxPllOut)},
     {QtxOwner::Fast, QtxStateArea::Statics, 8404, sizeof(QtxFastMonRec)},
+    {QtxOwner::Fast, QtxStateArea::Work, 10724, sizeof(QtxFastSyncWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 11720, sizeof(QtxGriFormSyncWork)},
     {QtxOwner::GriMng, QtxStateArea::Work, 18232, sizeof(QtxGriMngWork)},
     {QtxOwner::GriMng, QtxStateArea::Work, 23680, sizeof(QtxGriMngVArDelay)},
     {QtxOwner::GriMng, QtxStateArea::Work, 12716, sizeof(QtxGriMngHzDelay)},
@@ -2340,7 +2351,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::OpChart, QtxStateArea::Statics, 5176, sizeof(QtxOpChartStatics)},
     {QtxOwner::Task2, QtxStateArea::Work, 7872, sizeof(QtxTask2Work)},
     {QtxOwner::Task3, QtxStateArea::Work, 6960, sizeof(QtxTask3Work)},
-    {QtxOwner::Task3, QtxStateArea::Work, 10724, sizeof(QtxTask3Sup)},
+    {QtxOwner::Task3, QtxStateArea::Work, 10008, sizeof(QtxTask3Sup)},
     {QtxOwner::Task3, QtxStateArea::Statics, 6868, sizeof(QtxTask3Statics)},
     {QtxOwner::Task3, QtxStateArea::Work, 14720, sizeof(QtxT3ToT1Prot)},
 };
@@ -2351,6 +2362,8 @@ template <> struct QtxRecOf<QtxFastWork> { static constexpr QtxRecId id = kRecFa
 template <> struct QtxRecOf<QtxFastSnapshot> { static constexpr QtxRecId id = kRecFastSnap; };
 template <> struct QtxRecOf<QtxPllOut> { static constexpr QtxRecId id = kRecPllGriMon; };
 template <> struct QtxRecOf<QtxFastMonRec> { static constexpr QtxRecId id = kRecFastMonRec; };
+template <> struct QtxRecOf<QtxFastSyncWork> { static constexpr QtxRecId id = kRecFastSync; };
+template <> struct QtxRecOf<QtxGriFormSyncWork> { static constexpr QtxRecId id = kRecGriFormSync; };
 template <> struct QtxRecOf<QtxGriMngWork> { static constexpr QtxRecId id = kRecGriMngWork; };
 template <> struct QtxRecOf<QtxGriMngVArDelay> { static constexpr QtxRecId id = kRecGriMngVArDelay; };
 template <> struct QtxRecOf<QtxGriMngHzDelay> { static constexpr QtxRecId id = kRecGriMngHzDelay; };

@@ -22,17 +22,8 @@ T ld(const unsigned char* p) {
 }  // namespace
 
 // ------------------------------------------------------------ the tasks ---
-// The base-rate task: the rate counters of the three slower tasks (periods
-// 6, 60 and 600 calls); the control itself comes with the task code.
-void QTX_Task0Step(unsigned char* record) {
-  static constexpr uint16_t kLast[3] = {5, 59, 599};
-  for (int i = 0; i < 3; ++i) {
-    unsigned char* p = record + 24 + 2 * i;
-    const uint16_t c = ld<uint16_t>(p);
-    st<uint16_t>(p, c >= kLast[i] ? uint16_t(0) : uint16_t(c + 1));
-  }
-}
-
+// The base-rate task is in fast_task/, the grid-management task in
+// grid_management/, task 3 in task3/.
 void QTX_Task2Step(unsigned char* record) { (void)record; }
 
 void QTX_ModelStep(unsigned char* record, int32_t task) {

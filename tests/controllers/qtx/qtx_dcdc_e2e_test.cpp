@@ -24,10 +24,10 @@ using korva::qtxe2e::Scratch;
 // The instance block's 32-bit words in the case's STORI slots from 1: the
 // stage chart's history index (work +2064 +1872) and the word that holds the
 // DC/DC system chart's entered flag and main state (bytes 0 and 1 of the
-// task-3 supervision record's chart, work +10724 +128).
+// task-3 supervision record's chart, work +10008 +128).
 constexpr std::size_t kWorkBlockOff = 9576;
 constexpr std::size_t kHistIdxWord = (kWorkBlockOff + 2064 + 1872) / 4;
-constexpr std::size_t kSysChartWord = (kWorkBlockOff + 10724 + 128) / 4;
+constexpr std::size_t kSysChartWord = (kWorkBlockOff + 10008 + 128) / 4;
 
 // A copy of a snapshot with STORI words changed: the values follow the
 // "!STORI:" record, fifteen to a line.

@@ -36,7 +36,7 @@ TEST(QtxCase, RunsAndContinuesFromASnapshot) {
   ASSERT_EQ(full.size(), 101u);
   for (std::size_t k = 0; k < full.size(); ++k) {
     ASSERT_EQ(full[k].size(), 5u);
-    EXPECT_EQ(full[k][1], 4999.8) << k;
+    EXPECT_EQ(full[k][1], 3000.0) << k;  // the nominal carrier period word, 16666 ticks
     EXPECT_EQ(full[k][2], -1.0) << k;
     EXPECT_EQ(full[k][3], static_cast<double>(k)) << k;  // the block's step counter
   }
@@ -51,7 +51,7 @@ TEST(QtxCase, RunsAndContinuesFromASnapshot) {
   ASSERT_FALSE(cont.empty());
   for (const auto& r : cont) {
     const long step = std::lround(r[0] / 100e-6);
-    EXPECT_EQ(r[1], 4999.8);
+    EXPECT_EQ(r[1], 3000.0);
     EXPECT_EQ(r[3], static_cast<double>(step)) << "step " << step;
   }
   EXPECT_EQ(std::lround(cont.back()[0] / 100e-6), 100);

@@ -61,7 +61,7 @@ TEST(QtxGrid, BreakerOpenFollowsTheSourceAndContinuesFromASnapshot) {
       for (int k = 0; k < 3; ++k)
         ASSERT_EQ(row[6 + k], quant(prev[k] / kScalVolAc * 32767.0)) << "step " << step << " word " << k;
     }
-    EXPECT_EQ(row[9], 4999.8) << step;
+    EXPECT_EQ(row[9], 3000.0) << step;  // the nominal carrier period word, 16666 ticks
   }
 
   // From the snapshot to the end.

@@ -128,6 +128,8 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxFastWork>(pattern(kRecFastWork)));
   qtx_rec_put(b, filled<QtxFastSnapshot>(pattern(kRecFastSnap)));
   qtx_rec_put(b, filled<QtxPllOut>(pattern(kRecPllGriMon)));
+  qtx_rec_put(b, filled<QtxFastSyncWork>(pattern(kRecFastSync)));
+  qtx_rec_put(b, filled<QtxGriFormSyncWork>(pattern(kRecGriFormSync)));
   qtx_rec_put(b, filled<QtxGriMngWork>(pattern(kRecGriMngWork)));
   qtx_rec_put(b, filled<QtxGriMngVArDelay>(pattern(kRecGriMngVArDelay)));
   qtx_rec_put(b, filled<QtxGriMngHzDelay>(pattern(kRecGriMngHzDelay)));
@@ -143,6 +145,8 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxPllOut>(b), pattern(kRecPllGriMon)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSyncWork>(b), pattern(kRecFastSync)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriFormSyncWork>(b), pattern(kRecGriFormSync)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngWork>(b), pattern(kRecGriMngWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngVArDelay>(b), pattern(kRecGriMngVArDelay)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngHzDelay>(b), pattern(kRecGriMngHzDelay)));

@@ -77,7 +77,7 @@ TEST_F(QtxWrapper, FirstCallLinesAndTheFreshBlockLog) {
   ASSERT_EQ(con.text.substr(0, first.size()), first);
   const std::string log = replace_all(con.text.substr(first.size()), scratch() + "/run/../", "<cfgdir>/");
   EXPECT_EQ(log, slurp(std::string(KORVA_TEST_CASES_DIR) + "/qtx/first_call.log"));
-  EXPECT_EQ(call.out[0], 4999.8);
+  EXPECT_EQ(call.out[0], 3000.0);  // the fast task's nominal carrier period, 16666 ticks
   EXPECT_EQ(call.out[2], -1.0);
   con.text.clear();
   Call again;

@@ -122,9 +122,9 @@ float PwrRtRamp_step(std::int32_t vtgCtrlMode, const MardoParameters* P, const M
   const bool near = 0.005f * R >= std::fabs(y - st->RateOut) || start;
   const double mode = static_cast<double>(modeRec->u());
   if (st->ChangeLatch) {
-    if (mode == st->PrevModeCode && near) st->ChangeLatch = 0;
+    if (mode == static_cast<double>(st->PrevModeCode) && near) st->ChangeLatch = 0;
   } else {
-    st->ChangeLatch = mode != st->PrevModeCode ? 1 : 0;
+    st->ChangeLatch = mode != static_cast<double>(st->PrevModeCode) ? 1 : 0;
   }
   // 11. Filter.
   float tf;
@@ -186,7 +186,7 @@ float PwrRtRamp_step(std::int32_t vtgCtrlMode, const MardoParameters* P, const M
   st->PrevCtrlOn = ctrlOn ? 1u : 0u;
   st->PrevGain = gain;
   st->PrevStartPhase2 = phase == 2 ? 1 : 0;
-  st->PrevModeCode = mode;
+  st->PrevModeCode = modeRec->u();
   st->PrevQnomUnits = qnomU;
   st->PrevGenPwrAtNom = genNom;
   return r;

@@ -11,7 +11,7 @@ namespace korva::mardo {
 
 // State of the reactive setpoint ramp and filter.
 struct PwrRtRampState {
-  double PrevModeCode;
+  std::uint32_t PrevModeCode;  // the mode code word of the previous step
   float TrackHist[20];  // oldest first
   float SlowStopInv;
   float PrevSlowStopTm;

@@ -40,7 +40,7 @@ struct QtxPllState {
   uint8_t Pll_HzIntFirst;  // +289
   uint8_t Pll_AngIntFirst;  // +290
   uint8_t Pll_HzFilFirst;  // +291
-  uint8_t Pll_RingFirst;  // +292
+  uint8_t Pll_RingFirst;  // +292   set once the ring was cleared on the core's first step
   uint8_t Pll_CoreRan;  // +293
   uint8_t Pll_HzFilRan;  // +294
   QtxPllChartOut In;  // +296    the chart's outputs of the previous step, as the core reads them
@@ -54,6 +54,28 @@ struct QtxPllState {
   QtxPllChartOut Out;  // +340   the chart's outputs
 };
 static_assert(sizeof(QtxPllState) == 368);
+
+// What a loop core leaves for its record (unsigned; the record applies the
+// phase-sequence sign). Kept between steps: a step without the core
+// assembles the record from the values the core left.
+struct QtxPllCoreOut {
+  float VolPsDQRaw[2];   // decoupled positive-sequence d, q
+  float VolMagRaw;
+  float VolMag;
+  float VolPsDQ[2];      // low-passed positive sequence (as read this step)
+  float VolNsDQ[2];      // low-passed negative sequence
+  float Hz;              // clamped integrator
+  float HzFil;
+  float AngPsRad;        // output angle with the offset
+  float AngOfs;
+  float AngPs[2];        // sine, cosine of the demodulation angle
+  float Ang2Ps[2];
+  float VolQErr;
+  float VolQErrExc;
+  float VolQErrAbsSum;
+  float VolAB[2];
+};
+static_assert(sizeof(QtxPllCoreOut) == 84);
 
 // Task 3's coefficients and thresholds of one loop.
 struct QtxPllCoef {
@@ -227,32 +249,60 @@ struct QtxFastHandOver {
   float GriForm_VolDQFilStart;  // +408
   // Space-vector modulation
   uint16_t PwmWaySel;  // +412
-  // What task 3 hands over (taken on the call after its run)
-  float Eff_RatioOut;  // +416
-  float Avg_WAcPosOut;  // +420
-  float Avg_WDcPosOut;  // +424
-  float Avg_VArPosOut;  // +428
-  float Avg_VArNegOut;  // +432
-  float Avg_WAcNegOut;  // +436
-  float Avg_WDcNegOut;  // +440
-  uint16_t DcDc_StaCodeOut;  // +444
-  float DcDc_VolOfsXfer;  // +448
-  float MeasSclBrg;  // +452
-  float MeasSclA;  // +456
-  float MeasSclA2;  // +460
-  float MeasSclC;  // +464
-  float MeasSclA3;  // +468
-  int32_t GriPrdHalfCnt;  // +472
-  int32_t FrtHiGra_StpCnt;  // +476
-  int32_t FrtPro_CycCnt;  // +480
-  int32_t FrtPro_BlkPwmCnt;  // +484
-  float FrtHiGra_VolGraPk;  // +488
-  float FrtPro_VolGraPk;  // +492
-  float MeasCntSclBrg;  // +496
+  // Measurement conversion, grid synchronisation and grid-point voltages:
+  // task 3's scale factors and coefficients, task 1's mode words.
+  float MeasSclBrg;  // +416  bridge currents and auxiliary words
+  float MeasSclA;  // +420   grid-point line voltages
+  float MeasSclA2;  // +424  inverter-point line voltages
+  float MeasSclA3;  // +428  peak-limit line voltages
+  float MeasSclC;  // +432   bridge DC voltages
+  float ImpAdpt_DropCoefD;  // +436
+  float ImpAdpt_DropCoefQ;  // +440
+  float ImpAdpt_CoefGri[11];  // +444 n, X2, R2, B*R2, XT, B*R2*XT, B*X2, B*XT*X2, RT, B*RT*X2, B*RT*R2
+  float Nsp_OfsFilCoef;  // +488
+  float Pll_GriMon_MeasFilCoef;  // +492 the grid-point resonant filters: coefficient,
+  float Pll_GriMon_MeasFilTs;  // +496  step,
+  float Pll_GriMon_MeasFilIni;  // +500 start value
+  int32_t SyncSrcMod;  // +504
+  float GriForm_HzRef;  // +508
+  float PwmPlsNum;  // +512       carrier synchronisation: window length N0,
+  float PwmPlsAng;  // +516       its angle step 2 pi/N0,
+  float PwmPrdCnt;  // +520       the nominal period floor(1e8/N0/HzRtg),
+  float PwmPll_Kp;  // +524       the loop's gains in ticks,
+  float PwmPll_Ki;  // +528
+  float PwmPll_GainInv;  // +532
+  float Pll_Inv_VolDQFilCoefB;  // +536 its sequence filters
+  float MeasFilCoef;  // +540   inverter-point line-voltage resonant filters: coefficient,
+  float MeasFilTs;  // +544     step,
+  float MeasFilIni;  // +548    start value
+  float DclVolFilCoef;  // +552 DC-link voltage filter: coefficient,
+  float DclVolFilIni;  // +556  start value
+  uint16_t DcVol_SrcSel;  // +560 the bridge whose DC voltage the control uses (task 1)
+  uint16_t GriForm_CorrEna;  // +562 grid-forming angle: correction ramps enable (task 1)
+  int16_t GriForm_PhsSeq;  // +564  its phase-sequence sign (task 1)
+  // What task 3 hands over besides the scale factors above (taken on the
+  // call after its run)
+  uint16_t DcDc_StaCodeOut;  // +566
+  float Eff_RatioOut;  // +568
+  float Avg_WAcPosOut;  // +572
+  float Avg_WDcPosOut;  // +576
+  float Avg_VArPosOut;  // +580
+  float Avg_VArNegOut;  // +584
+  float Avg_WAcNegOut;  // +588
+  float Avg_WDcNegOut;  // +592
+  float DcDc_VolOfsXfer;  // +596
+  int32_t GriPrdHalfCnt;  // +600
+  int32_t FrtHiGra_StpCnt;  // +604
+  int32_t FrtPro_CycCnt;  // +608
+  int32_t FrtPro_BlkPwmCnt;  // +612
+  float FrtHiGra_VolGraPk;  // +616
+  float FrtPro_VolGraPk;  // +620
+  float MeasCntSclBrg;  // +624
 };
-static_assert(sizeof(QtxFastHandOver) == 504);
-static_assert(offsetof(QtxFastHandOver, Eff_RatioOut) == 416);
-static_assert(offsetof(QtxFastHandOver, FrtPro_VolGraPk) == 492);
+static_assert(sizeof(QtxFastHandOver) == 632);
+static_assert(offsetof(QtxFastHandOver, DcDc_StaCodeOut) == 566);
+static_assert(offsetof(QtxFastHandOver, Eff_RatioOut) == 568);
+static_assert(offsetof(QtxFastHandOver, MeasCntSclBrg) == 624);
 
 // The fast task's state in the work area.
 struct QtxFastWork {
@@ -261,283 +311,375 @@ struct QtxFastWork {
   QtxPllState InvPll;     // the inverter loop and its chart
   QtxPllOut PllInv;            // the inverter loop's record
   // Measurement conversion
-  float Brg1Amp[3];  // +1260
-  float Brg2Amp[3];  // +1272
-  float Brg3Amp[3];  // +1284
-  float BrgDcVol[3];  // +1296
-  float VolLLPk[3];  // +1308
-  float VolLL[3];  // +1320
-  float VolLLGri[3];  // +1332
-  uint16_t MeasStaWord;  // +1344
-  int16_t MeasSyncSel;  // +1346
-  float MeasAux[4];  // +1348
-  float VolGriSumAbs;  // +1364
+  float Brg1Amp[3];  // +1412
+  float Brg2Amp[3];  // +1424
+  float Brg3Amp[3];  // +1436
+  float BrgDcVol[3];  // +1448
+  float VolLLPk[3];  // +1460
+  float VolLL[3];  // +1472
+  float VolLLGri[3];  // +1484
+  uint16_t MeasStaWord;  // +1496
+  int16_t MeasSyncSel;  // +1498
+  float MeasAux[4];  // +1500
+  float VolGriSumAbs;  // +1516
   // Carrier synchronisation to the grid
-  uint16_t Pll_Nsp_SyncSel;  // +1368
-  uint16_t Nsp_WinDwell;  // +1370
-  uint16_t Nsp_WinLen;  // +1372
-  float Nsp_AngStep;  // +1376
-  uint16_t Nsp_AngIdx;  // +1380
-  uint16_t Nsp_AngStepAct;  // +1382
-  uint16_t Nsp_WinLenAct;  // +1384
-  float Nsp_VolPs[2];  // +1388
-  float Nsp_VolNs[2];  // +1396
-  float Nsp_ErrAbsRing[60];  // +1404
-  int16_t Nsp_ErrAbsIdx;  // +1644
-  double Nsp_PrdFil;  // +1648
-  uint32_t Nsp_Tmr;  // +1656
-  float Nsp_Eng;  // +1660
-  float Nsp_AngStart[2];  // +1664
-  float Nsp_VolPsStart[2];  // +1672
+  uint8_t Rsv1496[2];  // +1520
+  uint16_t Nsp_WinDwell;  // +1522
+  uint16_t Nsp_WinLen;  // +1524
+  float Nsp_AngStep;  // +1528
+  uint16_t Nsp_AngIdx;  // +1532
+  uint8_t Rsv1510[2];  // +1534
+  uint16_t Nsp_WinLenAct;  // +1536
+  float Nsp_VolPs[2];  // +1540
+  float Nsp_VolNs[2];  // +1548
+  float Nsp_ErrAbsRing[60];  // +1556
+  int16_t Nsp_ErrAbsIdx;  // +1796
+  double Nsp_PrdFil;  // +1800
+  uint32_t Nsp_Tmr;  // +1808
+  float Nsp_Eng;  // +1812
+  float Nsp_AngStart[2];  // +1816
+  float Nsp_VolPsStart[2];  // +1824
   // Grid-point voltage estimates and publication
-  float VolGriMon_Ratio;  // +1680
-  float AmpInvPrv[2];  // +1684
-  float VolLLGri_Fund[3];  // +1692
-  float VolLLGri_FundQ[3];  // +1704
-  float VolLLGri_Res[3];  // +1716
+  uint8_t Rsv1808[4];  // +1832 (the ratio is a placed field)
+  float AmpInvPrv[2];  // +1836
+  float VolLLGri_Fund[3];  // +1844
+  float VolLLGri_FundQ[3];  // +1856
+  float VolLLGri_Res[3];  // +1868
   // Inverter synchronisation source
-  int8_t SyncSrcSel;  // +1728
-  int8_t SyncAngSel;  // +1729
-  int16_t GriForm_SyncPhsSeq;  // +1730
-  uint32_t GriForm_SyncTmr;  // +1732
-  uint32_t GriForm_SyncSrchTmr;  // +1736
-  float GriForm_HzCorr;  // +1740
-  float GriForm_Hz;  // +1744
+  uint8_t Rsv1856[2];  // +1880 (the two selectors are placed fields)
+  int16_t GriForm_SyncPhsSeq;  // +1882
+  uint32_t GriForm_SyncTmr;  // +1884
+  uint32_t GriForm_SyncSrchTmr;  // +1888
+  float GriForm_HzCorr;  // +1892
+  float GriForm_Hz;  // +1896
   // Inverter current processing and active damping
-  float ActDmp_VolPsFil[2];  // +1748
-  float ActDmp_VolNsFil[2];  // +1756
-  float AmpInv_AuxFil;  // +1764
-  float AmpInv_PsFil[2];  // +1768
-  float AmpInv_NsFil[2];  // +1776
-  float BrgAmp_ResX[3][3];  // +1784
-  float BrgAmp_ResY[3][3];  // +1820
-  float ActDmp_VolNsDQ[2];  // +1856
-  float AmpGri_PsDQ[2];  // +1864
-  float AmpGri_NsDQ[2];  // +1872
+  float ActDmp_VolPsFil[2];  // +1900
+  float ActDmp_VolNsFil[2];  // +1908
+  float AmpInv_AuxFil;  // +1916
+  float AmpInv_PsFil[2];  // +1920
+  float AmpInv_NsFil[2];  // +1928
+  float BrgAmp_ResX[3][3];  // +1936
+  float BrgAmp_ResY[3][3];  // +1972
+  float ActDmp_VolNsDQ[2];  // +2008
+  float AmpGri_PsDQ[2];  // +2016
+  float AmpGri_NsDQ[2];  // +2024
   // Line-voltage resonant filters and DC-link voltage selection
-  float VolLL_Fund[3];  // +1880
-  float VolLL_FundQ[3];  // +1892
-  float VolLL_Res[3];  // +1904
-  float DcVol_Rip;  // +1916
+  float VolLL_Fund[3];  // +2032
+  float VolLL_FundQ[3];  // +2044
+  float VolLL_Res[3];  // +2056
+  float DcVol_Rip;  // +2068
   // Grid-forming section input stage
-  float VecLenRiseLim;  // +1920
-  float VecLenFallLim;  // +1924
-  uint16_t VecLenRiseEna;  // +1928
-  uint16_t VecLenFallEna;  // +1930
+  float VecLenRiseLim;  // +2072
+  float VecLenFallLim;  // +2076
+  uint16_t VecLenRiseEna;  // +2080
+  uint16_t VecLenFallEna;  // +2082
   // Grid-forming current limitation
-  uint8_t GriForm_DLimAct;  // +1932
-  uint8_t GriForm_QLimAct;  // +1933
-  uint8_t GriForm_DLimAtVol;  // +1934
-  float GriForm_VolPsFil;  // +1936
-  float GriForm_AmpFil;  // +1940
-  float GriForm_PLimFil;  // +1944
-  float GriForm_QLimFil;  // +1948
-  float GriForm_NsDLimInt;  // +1952
-  float GriForm_NsQLimInt;  // +1956
-  float GriForm_PsDLimInt;  // +1960
-  float GriForm_PsQLimInt;  // +1964
-  float GriForm_PsDLimRoc;  // +1968
-  float GriForm_PsQLimRoc;  // +1972
+  uint8_t GriForm_DLimAct;  // +2084
+  uint8_t GriForm_QLimAct;  // +2085
+  uint8_t GriForm_DLimAtVol;  // +2086
+  float GriForm_VolPsFil;  // +2088
+  float GriForm_AmpFil;  // +2092
+  float GriForm_PLimFil;  // +2096
+  float GriForm_QLimFil;  // +2100
+  float GriForm_NsDLimInt;  // +2104
+  float GriForm_NsQLimInt;  // +2108
+  float GriForm_PsDLimInt;  // +2112
+  float GriForm_PsQLimInt;  // +2116
+  float GriForm_PsDLimRoc;  // +2120
+  float GriForm_PsQLimRoc;  // +2124
   // Vector-length control and DC-link voltage references
-  int32_t DcCtl_VArMod;  // +1976
-  float DcCtl_VecLenAct;  // +1980
-  float DcCtl_VecLenInt;  // +1984
-  float DcCtl_VecLenSptFil;  // +1988
-  uint8_t DcCtl_VecLenChartCnt;  // +1992
-  uint8_t DcCtl_RefRampChartCnt;  // +1993
-  float DcCtl_DclVolRefRamp;  // +1996
-  float DcCtl_DclVolRefHold;  // +2000
-  float DcCtl_DclVolLoPrev;  // +2004
-  float DcCtl_VolSumPrev;  // +2008
-  uint8_t DcCtl_RefRampDone;  // +2012
-  float DcCtl_VArRamp;  // +2016
-  float DcCtl_VArFil;  // +2020
-  float DcCtl_VArOut;  // +2024
-  uint8_t DcCtl_DcMod5Prev;  // +2028
-  uint8_t DcCtl_VecLenCtlAct;  // +2029
+  int32_t DcCtl_VArMod;  // +2128
+  float DcCtl_VecLenAct;  // +2132
+  float DcCtl_VecLenInt;  // +2136
+  float DcCtl_VecLenSptFil;  // +2140
+  uint8_t DcCtl_VecLenChartCnt;  // +2144
+  uint8_t DcCtl_RefRampChartCnt;  // +2145
+  float DcCtl_DclVolRefRamp;  // +2148
+  float DcCtl_DclVolRefHold;  // +2152
+  float DcCtl_DclVolLoPrev;  // +2156
+  float DcCtl_VolSumPrev;  // +2160
+  uint8_t DcCtl_RefRampDone;  // +2164
+  float DcCtl_VArRamp;  // +2168
+  float DcCtl_VArFil;  // +2172
+  float DcCtl_VArOut;  // +2176
+  uint8_t DcCtl_DcMod5Prev;  // +2180
+  uint8_t DcCtl_VecLenCtlAct;  // +2181
   // Grid-forming DC band limiters
-  float GriForm_DcLimP;  // +2032
-  float GriForm_DcLimI;  // +2036
-  float GriForm_DcLimOut;  // +2040
-  uint8_t GriForm_DcAmpLimLoAct;  // +2044
-  uint8_t GriForm_DcAmpLimHiAct;  // +2045
-  uint8_t GriForm_DcVolLimHiAct;  // +2046
-  uint8_t GriForm_DcVolLimLoAct;  // +2047
+  float GriForm_DcLimP;  // +2184
+  float GriForm_DcLimI;  // +2188
+  float GriForm_DcLimOut;  // +2192
+  uint8_t GriForm_DcAmpLimLoAct;  // +2196
+  uint8_t GriForm_DcAmpLimHiAct;  // +2197
+  uint8_t GriForm_DcVolLimHiAct;  // +2198
+  uint8_t GriForm_DcVolLimLoAct;  // +2199
   // Grid-forming droop, inertia and ride-through frequency control
-  uint8_t GriForm_PreFrzCnt;  // +2048
-  float GriForm_AmpDQFil;  // +2052
-  float GriForm_HzDrpHpf;  // +2056
-  float GriForm_VolDrpHpf;  // +2060
-  float GriForm_ThetaInt;  // +2064
-  float GriForm_VolInt;  // +2068
-  float GriForm_ThetaFil;  // +2072
-  float GriForm_HzHold;  // +2076
-  float GriForm_ThetaHold;  // +2080
-  float GriForm_VolHold;  // +2084
-  float GriForm_FrtVolQFil;  // +2088
-  float GriForm_PreFrzChart;  // +2092
-  float GriForm_PreFrz;  // +2096
+  uint8_t GriForm_PreFrzCnt;  // +2200
+  float GriForm_AmpDQFil;  // +2204
+  float GriForm_HzDrpHpf;  // +2208
+  float GriForm_VolDrpHpf;  // +2212
+  float GriForm_ThetaInt;  // +2216
+  float GriForm_VolInt;  // +2220
+  float GriForm_ThetaFil;  // +2224
+  float GriForm_HzHold;  // +2228
+  float GriForm_ThetaHold;  // +2232
+  float GriForm_VolHold;  // +2236
+  float GriForm_FrtVolQFil;  // +2240
+  float GriForm_PreFrzChart;  // +2244
+  float GriForm_PreFrz;  // +2248
   // Vector-length reference
-  float DcCtl_DclVolRef;  // +2100
-  float DcCtl_DclVolCtlOut;  // +2104
-  float DcCtl_DclVolRefFil;  // +2108
-  float DcCtl_DclVolCtlInt;  // +2112
-  uint8_t DcCtl_DclVolLimFlag;  // +2116
-  uint8_t DcCtl_DclVolLim;  // +2117
-  float VecLenSel;  // +2120
-  float VecLenAmpLimOut;  // +2124
-  uint8_t VecLenAmpLimAct;  // +2128
-  float VecLenAmpLimFil;  // +2132
-  float VecLenAmpLimInt;  // +2136
-  float VecLenRampOut;  // +2140
-  float VecLenRef;  // +2144
-  float VecLenRefPos;  // +2148
-  float DcCtl_DclVolSpt;  // +2152
-  float DcCtl_DclVolRefMin;  // +2156
-  float DcCtl_DclVolCtlMaxA;  // +2160
-  float DcCtl_DclVolCtlMaxB;  // +2164
-  float VecLenSptIn;  // +2168
-  float VecLenAmpLimBase;  // +2172
-  float GriForm_VecLenDrp;  // +2176
-  float VecLenRefDev;  // +2180
-  float VecLenRampPrv;  // +2184
+  float DcCtl_DclVolRef;  // +2252
+  float DcCtl_DclVolCtlOut;  // +2256
+  float DcCtl_DclVolRefFil;  // +2260
+  float DcCtl_DclVolCtlInt;  // +2264
+  uint8_t DcCtl_DclVolLimFlag;  // +2268
+  uint8_t DcCtl_DclVolLim;  // +2269
+  float VecLenSel;  // +2272
+  float VecLenAmpLimOut;  // +2276
+  uint8_t VecLenAmpLimAct;  // +2280
+  float VecLenAmpLimFil;  // +2284
+  float VecLenAmpLimInt;  // +2288
+  float VecLenRampOut;  // +2292
+  float VecLenRef;  // +2296
+  float VecLenRefPos;  // +2300
+  float DcCtl_DclVolSpt;  // +2304
+  float DcCtl_DclVolRefMin;  // +2308
+  float DcCtl_DclVolCtlMaxA;  // +2312
+  float DcCtl_DclVolCtlMaxB;  // +2316
+  float VecLenSptIn;  // +2320
+  float VecLenAmpLimBase;  // +2324
+  float GriForm_VecLenDrp;  // +2328
+  float VecLenRefDev;  // +2332
+  float VecLenRampPrv;  // +2336
   // Ride-through test sequence
-  uint16_t FrtTest_TrgMod;  // +2188
-  float PllOut_ThetaPrv;  // +2192
-  uint32_t FrtTest_StepCnt;  // +2196
-  uint32_t FrtTest_RepeatSteps;  // +2200
-  uint16_t FrtTest_FltNum;  // +2204
+  uint16_t FrtTest_TrgMod;  // +2340
+  float PllOut_ThetaPrv;  // +2344
+  uint32_t FrtTest_StepCnt;  // +2348
+  uint32_t FrtTest_RepeatSteps;  // +2352
+  uint16_t FrtTest_FltNum;  // +2356
   // DQ voltage controller with output limit
-  float ActDmp_VolPsDQ[2];  // +2208
-  float GriForm_VolPsDSpt;  // +2216
-  float GriForm_VolPsQSpt;  // +2220
-  float VolDQRamp_RiseLim;  // +2224
-  float VolDQRamp_Start;  // +2228
-  float VolDQRamp_Out[2];  // +2232
-  float AcCtl_VolDQSptFil[2];  // +2240
-  float AcCtl_VolDQCtlInt[2];  // +2248
-  float AcCtl_VolDQCtlOut[2];  // +2256
+  float ActDmp_VolPsDQ[2];  // +2360
+  float GriForm_VolPsDSpt;  // +2368
+  float GriForm_VolPsQSpt;  // +2372
+  float VolDQRamp_RiseLim;  // +2376
+  float VolDQRamp_Start;  // +2380
+  float VolDQRamp_Out[2];  // +2384
+  float AcCtl_VolDQSptFil[2];  // +2392
+  float AcCtl_VolDQCtlInt[2];  // +2400
+  float AcCtl_VolDQCtlOut[2];  // +2408
   // Alpha-beta control enable and DQ freeze
-  uint8_t AcCtl_AmpABFrtIn;  // +2264
-  uint8_t AcCtl_AmpABFrtDly;  // +2265
-  uint8_t AcCtl_AmpABCtlActPrv;  // +2266
-  uint16_t AcCtl_DQFrzTrgSmp;  // +2268
-  uint16_t AcCtl_DQFrzTrgPrv;  // +2270
-  uint8_t AcCtl_DQFrzIn;  // +2272
-  uint8_t AcCtl_DQFrzOut;  // +2273
-  float AcCtl_AmpDQKiEff;  // +2276
+  uint8_t AcCtl_AmpABFrtIn;  // +2416
+  uint8_t AcCtl_AmpABFrtDly;  // +2417
+  uint8_t AcCtl_AmpABCtlActPrv;  // +2418
+  uint16_t AcCtl_DQFrzTrgSmp;  // +2420
+  uint16_t AcCtl_DQFrzTrgPrv;  // +2422
+  uint8_t AcCtl_DQFrzIn;  // +2424
+  uint8_t AcCtl_DQFrzOut;  // +2425
+  float AcCtl_AmpDQKiEff;  // +2428
   // DC-link voltage notch and d current setpoint
-  int32_t DcCtl_DclNotchEna;  // +2280
-  float DcCtl_DclNotchX;  // +2284
-  float DcCtl_DclNotchY;  // +2288
-  float DcCtl_DclRipple;  // +2292
-  float DcCtl_DclVolNotch;  // +2296
-  float AcCtl_AmpDSptFilSt;  // +2300
-  float AcCtl_AmpDSptAbs;  // +2304
+  int32_t DcCtl_DclNotchEna;  // +2432
+  float DcCtl_DclNotchX;  // +2436
+  float DcCtl_DclNotchY;  // +2440
+  float DcCtl_DclRipple;  // +2444
+  float DcCtl_DclVolNotch;  // +2448
+  float AcCtl_AmpDSptFilSt;  // +2452
+  float AcCtl_AmpDSptAbs;  // +2456
   // DC-side current limits, grid priority and grid charging
-  uint8_t Dcs_AmpAtMax;  // +2308
-  uint8_t Dcs_LimSelHi;  // +2309
-  uint8_t Dcs_LimSelLo;  // +2310
-  float Dcs_DcAmpMaxM5;  // +2312
-  float Dcs_PwrHi;  // +2316
-  float Dcs_PwrRef;  // +2320
-  float AcCtl_AmpDSptAct;  // +2324
-  float Dcs_GriChaBandMax;  // +2328
+  uint8_t Dcs_AmpAtMax;  // +2460
+  uint8_t Dcs_LimSelHi;  // +2461
+  uint8_t Dcs_LimSelLo;  // +2462
+  float Dcs_DcAmpMaxM5;  // +2464
+  float Dcs_PwrHi;  // +2468
+  float Dcs_PwrRef;  // +2472
+  float AcCtl_AmpDSptAct;  // +2476
+  float Dcs_GriChaBandMax;  // +2480
   // DC-link voltage control of the DC side
-  int32_t DcsVol_FfSel;  // +2332
-  uint8_t Dcs_FrtDly;  // +2336
-  uint16_t DcsSrc_VolLimSel;  // +2338
-  float DcsSrc_AmpPrv;  // +2340
-  float DcsSrc_AmpRise;  // +2344
-  uint16_t DcsSrc_WinCnt;  // +2348
-  uint16_t DcsSrc_HoldACnt;  // +2350
-  uint16_t DcsSrc_HoldBCnt;  // +2352
-  uint16_t DcsSrc_HoldA;  // +2354
-  uint16_t DcsSrc_HoldB;  // +2356
-  uint16_t DcsSrc_HiDynModPrv;  // +2358
-  float DcsVol_RefFil;  // +2360
-  float DcsVol_Int;  // +2364
-  uint8_t DcsVol_LimFlag;  // +2368
-  float Dcs_AmpDRef;  // +2372
-  float DcsHp_Inj;  // +2376
-  uint8_t DcsVol_KiBoost;  // +2380
-  float Dcs_AmpDSpt;  // +2384
-  float Dcs_AmpDMinSpt;  // +2388
-  float DcCtl_DclVolLo;  // +2392
-  float Dcs_PwrHiFlg;  // +2396
-  float Hw_DclVolMax;  // +2400
-  float DcsHp_FilCoef;  // +2404
-  float DcsVol_FfFac;  // +2408
+  int32_t DcsVol_FfSel;  // +2484
+  uint8_t Dcs_FrtDly;  // +2488
+  uint16_t DcsSrc_VolLimSel;  // +2490
+  float DcsSrc_AmpPrv;  // +2492
+  float DcsSrc_AmpRise;  // +2496
+  uint16_t DcsSrc_WinCnt;  // +2500
+  uint16_t DcsSrc_HoldACnt;  // +2502
+  uint16_t DcsSrc_HoldBCnt;  // +2504
+  uint16_t DcsSrc_HoldA;  // +2506
+  uint16_t DcsSrc_HoldB;  // +2508
+  uint16_t DcsSrc_HiDynModPrv;  // +2510
+  float DcsVol_RefFil;  // +2512
+  float DcsVol_Int;  // +2516
+  uint8_t DcsVol_LimFlag;  // +2520
+  float Dcs_AmpDRef;  // +2524
+  float DcsHp_Inj;  // +2528
+  uint8_t DcsVol_KiBoost;  // +2532
+  float Dcs_AmpDSpt;  // +2536
+  float Dcs_AmpDMinSpt;  // +2540
+  float DcCtl_DclVolLo;  // +2544
+  float Dcs_PwrHiFlg;  // +2548
+  float Hw_DclVolMax;  // +2552
+  float DcsHp_FilCoef;  // +2556
+  float DcsVol_FfFac;  // +2560
   // Current references, support currents and high-dynamic gains
-  uint32_t AcCtl_HiDynDlySteps;  // +2412
-  uint32_t AcCtl_HiDynOnSteps;  // +2416
-  uint32_t AcCtl_HiDynOffSteps;  // +2420
-  float Dcs_AmpDRefTot;  // +2424
-  float AcCtl_AmpNsDQSptIn;  // +2428
-  float RisSpt;  // +2432
-  float CapacSpt;  // +2436
-  float InducSpt;  // +2440
-  float AcCtl_HiDynKp;  // +2444
-  float AcCtl_HiDynKi;  // +2448
-  float AcCtl_HiDynAmpErrLim;  // +2452
+  uint32_t AcCtl_HiDynDlySteps;  // +2564
+  uint32_t AcCtl_HiDynOnSteps;  // +2568
+  uint32_t AcCtl_HiDynOffSteps;  // +2572
+  float Dcs_AmpDRefTot;  // +2576
+  float AcCtl_AmpNsDQSptIn;  // +2580
+  float RisSpt;  // +2584
+  float CapacSpt;  // +2588
+  float InducSpt;  // +2592
+  float AcCtl_HiDynKp;  // +2596
+  float AcCtl_HiDynKi;  // +2600
+  float AcCtl_HiDynAmpErrLim;  // +2604
   // DQ current control and sequence voltage setpoints
-  uint16_t AcCtl_AmpNsDQCtlEna;  // +2456
-  uint16_t AcCtl_VolNsDQCtlEna;  // +2458
-  float AcCtl_AmpDQCtlVol[2];  // +2460
-  float AcCtl_AmpDQCtlOut[2];  // +2468
-  float AcCtl_AmpPsDSpt;  // +2476
-  float AcCtl_AmpPsQSpt;  // +2480
-  float AcCtl_AmpNsDSpt;  // +2484
-  float AcCtl_AmpNsQSpt;  // +2488
-  float AcCtl_AmpPsDMeas;  // +2492
-  float AcCtl_AmpPsQMeas;  // +2496
-  float AcCtl_AmpNsDMeas;  // +2500
-  float AcCtl_AmpNsQMeas;  // +2504
-  float AcCtl_AmpDQKpAct;  // +2508
-  float AcCtl_AmpDQKiAct;  // +2512
-  float AcCtl_VolCtlLim;  // +2516
-  float FrtTest_VolOut;  // +2520
-  float AcCtl_VolDQMeas;  // +2524
-  float AcCtl_VolDQCorr;  // +2528
-  float GriForm_AmpNsDCor;  // +2532
-  float GriForm_AmpNsQCor;  // +2536
+  uint16_t AcCtl_AmpNsDQCtlEna;  // +2608
+  uint16_t AcCtl_VolNsDQCtlEna;  // +2610
+  float AcCtl_AmpDQCtlVol[2];  // +2612
+  float AcCtl_AmpDQCtlOut[2];  // +2620
+  float AcCtl_AmpPsDSpt;  // +2628
+  float AcCtl_AmpPsQSpt;  // +2632
+  float AcCtl_AmpNsDSpt;  // +2636
+  float AcCtl_AmpNsQSpt;  // +2640
+  float AcCtl_AmpPsDMeas;  // +2644
+  float AcCtl_AmpPsQMeas;  // +2648
+  float AcCtl_AmpNsDMeas;  // +2652
+  float AcCtl_AmpNsQMeas;  // +2656
+  float AcCtl_AmpDQKpAct;  // +2660
+  float AcCtl_AmpDQKiAct;  // +2664
+  float AcCtl_VolCtlLim;  // +2668
+  float FrtTest_VolOut;  // +2672
+  float AcCtl_VolDQMeas;  // +2676
+  float AcCtl_VolDQCorr;  // +2680
+  float GriForm_AmpNsDCor;  // +2684
+  float GriForm_AmpNsQCor;  // +2688
   // Ride-through block entry, active damping and vector length
-  int32_t Nsp_StPub;  // +2540
-  uint8_t GriForm_FrtBlkActive;  // +2544
-  uint8_t GriForm_ActDmpActive;  // +2545
-  float GriForm_ActDmpKpFil;  // +2548
-  float GriForm_ActDmpRes[3];  // +2552
-  float GriForm_ActDmpResQ[3];  // +2564
-  float GriForm_VolNsDSpt;  // +2576
-  float GriForm_VolNsQSpt;  // +2580
-  float GriForm_VolDQFil;  // +2584
-  float GriForm_ActDmpHzDef;  // +2588
+  int32_t Nsp_StPub;  // +2692
+  uint8_t GriForm_FrtBlkActive;  // +2696
+  uint8_t GriForm_ActDmpActive;  // +2697
+  float GriForm_ActDmpKpFil;  // +2700
+  float GriForm_ActDmpRes[3];  // +2704
+  float GriForm_ActDmpResQ[3];  // +2716
+  float GriForm_VolNsDSpt;  // +2728
+  float GriForm_VolNsQSpt;  // +2732
+  float GriForm_VolDQFil;  // +2736
+  float GriForm_ActDmpHzDef;  // +2740
   // Grid-forming ride-through voltage control and virtual impedance
-  float GriForm_AcCtl_VecLenSptFil;  // +2592
-  float GriForm_AcCtl_VecLenCtlInt;  // +2596
-  float GriForm_Frt_VirtImpKeFil;  // +2600
-  float GriForm_AcCtl_VolABCtlActive;  // +2604
-  float GriForm_Frt_VirtImpCtlActive;  // +2608
+  float GriForm_AcCtl_VecLenSptFil;  // +2744
+  float GriForm_AcCtl_VecLenCtlInt;  // +2748
+  float GriForm_Frt_VirtImpKeFil;  // +2752
+  float GriForm_AcCtl_VolABCtlActive;  // +2756
+  float GriForm_Frt_VirtImpCtlActive;  // +2760
   // Alpha-beta current controller and total voltage reference
-  float AcCtl_AmpABRmp;  // +2612
+  float AcCtl_AmpABRmp;  // +2764
   // Frequency-deviation voltage correction
-  uint8_t HzDevCor_Ena;  // +2616
-  uint16_t HzDevCor_HzSel;  // +2618
-  int32_t HzDevCor_Mod;  // +2620
-  float HzDevCor_HzFil;  // +2624
-  float HzDevCor_HzRef;  // +2628
-  float HzDevCor_Int;  // +2632
+  uint8_t HzDevCor_Ena;  // +2768
+  uint16_t HzDevCor_HzSel;  // +2770
+  int32_t HzDevCor_Mod;  // +2772
+  float HzDevCor_HzFil;  // +2776
+  float HzDevCor_HzRef;  // +2780
+  float HzDevCor_Int;  // +2784
   // Rotating-frame damping at a fixed frequency multiple
-  uint8_t Pld_Ena;  // +2636
+  uint8_t Pld_Ena;  // +2788
   // Pulse release, peak-voltage limit and pulse blocking
-  uint8_t FrtPro_PwmRls;  // +2637
-  uint8_t VCtl_PkLimPwmRls;  // +2638
-  uint8_t VCtl_PkLimBlkPwmRls;  // +2639
-  double VCtl_PkLimBlkPwm_DeactFlg;  // +2640
-  uint16_t PwmBrgRlsWord;  // +2648
+  uint8_t FrtPro_PwmRls;  // +2789
+  uint8_t VCtl_PkLimPwmRls;  // +2790
+  uint8_t VCtl_PkLimBlkPwmRls;  // +2791
+  uint16_t PwmBrgRlsWord;  // +2800
   // Closing updates and ride-through voltage-step detection
-  uint16_t FrtHiGra_Det;  // +2650
+  uint16_t FrtHiGra_Det;  // +2802
 };
-static_assert(sizeof(QtxFastWork) == 2744);
+static_assert(sizeof(QtxFastWork) == 2864);
+static_assert(offsetof(QtxFastWork, Brg1Amp) == 1476);
+static_assert(offsetof(QtxFastWork, FrtHiGra_Det) == 2858);
+
+// The grid synchronisation's own state: the raw grid-monitoring record, the
+// loop cores' outputs, the q offset, the carrier chart's outputs and the
+// grid-point resonant filters.
+struct QtxFastSyncWork {
+  QtxPllOut PllGriMonRaw;      // +0   the grid loop's record before publication
+  QtxPllCoreOut GriMonCore;    // +108
+  QtxPllCoreOut InvCore;       // +192
+  float ImpAdpt_VolDrop;       // +276
+  float Nsp_Ofs;               // +280
+  float Nsp_OfsFil;            // +284
+  int32_t Nsp_St;              // +288 0 block inactive, 1 off, 2 engaging, 3 on
+  float Nsp_EngOut;            // +292 the chart's engage value (one step later Nsp_Eng)
+  float Nsp_PrdMaxOut;         // +296 the chart's period limits
+  float Nsp_PrdMinOut;         // +300
+  float Nsp_WinHzSel;          // +304
+  float VolLLGri_X1[3];        // +308 grid-point resonant filters, in phase
+  float VolLLGri_X2[3];        // +320 and quadrature
+  uint8_t Nsp_OfsRan;          // +332 the offset filter ran in the previous step
+  uint8_t GriSyncRan;          // +333 the grid synchronisation block ran
+  uint8_t VolGriMonRan;        // +334 the magnitude adaptation ran
+  uint8_t VolLLGriResRan;      // +335 the grid-point resonant filters ran
+  // The carrier synchronisation block: window chart, angle generator, loop.
+  float Nsp_Ang;               // +336
+  float Nsp_AngMin;            // +340
+  float Nsp_AngMax;            // +344
+  float Nsp_AngStepAct;        // +348
+  float Nsp_WinHzAct;          // +352
+  float Nsp_AngDly;            // +356
+  float Nsp_AngStepSel;        // +360
+  float Nsp_Err;               // +364
+  float Nsp_ErrAbsSum;         // +368
+  float Nsp_PrdInt;            // +372
+  float Nsp_PrdSat;            // +376
+  float Nsp_PrdDly;            // +380
+  float Nsp_Hz;                // +384
+  float Nsp_AngOut;            // +388
+  uint16_t Nsp_WinLenSel;      // +392
+  uint8_t Nsp_WinSt;           // +394 1..7
+  uint8_t Nsp_WinDone;         // +395 the window chart's first-run bit
+  uint8_t Nsp_GenDone;         // +396 the generator's first-run bit
+  uint8_t Nsp_RingDone;        // +397 the error ring's first-run bit
+  uint8_t Nsp_BlkRan;          // +398 the block ran in the previous step
+  uint8_t Nsp_ChartTop;        // +399 1 Off, 2 On, 3 Engage (0 cleared)
+  uint8_t Nsp_ChartSub;        // +400 1..3
+  uint8_t VolLLResRan;         // +401 the inverter-point resonant filters ran
+  uint8_t DcVolRan;            // +402 the DC-link voltage selection ran
+  uint8_t Pad403;
+  // Line-voltage resonant filters and DC-link voltage selection.
+  float VolLL_ResX[3];         // +404
+  float VolLL_ResY[3];         // +416
+  float BrgDcVol_Fil[3];       // +428
+  float DcVol;                 // +440
+  // The peak-limit PWM block's deactivation flag (kept here: the fast
+  // task's work record fills its run).
+  double VCtl_PkLimBlkPwm_DeactFlg;  // +448
+};
+static_assert(sizeof(QtxFastSyncWork) == 456);
+
+// The grid-forming branch of the inverter synchronisation: the correction
+// ramps, the integrated angle, the sequence decomposition of the
+// inverter-point voltages at that angle and its chart.
+struct QtxGriFormSyncWork {
+  float GriForm_HzDrp;         // +0   one step old, from the droop section
+  float GriForm_ThetaDrp;      // +4
+  float HzCorrSt;              // +8
+  float AngCorrSt;             // +12
+  float GriForm_AngCorr;       // +16
+  float GriForm_Ang;           // +20
+  float GriForm_HzFil;         // +24
+  float GriForm_AngInt;        // +28
+  float GriForm_AngStart;      // +32
+  float AngSC[2];              // +36
+  float VolPs[2];              // +44
+  float VolNs[2];              // +52
+  float ErrAbsRing[60];        // +60
+  float ErrAbsSum;             // +300
+  int16_t ErrAbsIdx;           // +304
+  uint8_t HzCorrRan;           // +306
+  uint8_t AngCorrRan;          // +307
+  uint8_t AngIntRan;           // +308 the integrate sub-branch ran
+  uint8_t DecRan;              // +309 the decomposition ran
+  uint8_t RingDone;            // +310
+  uint8_t ChartTop;            // +311 0 not started, 1 Locked, 2 Off, 3 Search
+  uint8_t ChartSub;            // +312 1..3
+  uint8_t Pad[3];
+  float PllSt;                 // +316 the chart's state and identifier
+  float PllStId;               // +320
+  float PllStPrv;              // +324 the same one step old (the record's)
+  float PllStIdPrv;            // +328
+};
+static_assert(sizeof(QtxGriFormSyncWork) == 332);
 
 }  // namespace korva

@@ -1,10 +1,70 @@
-// The restored-state check of the QTX fast control task: its ring indices, chart
-// states and counters are held to their ranges after a snapshot start.
-#include "controllers/qtx/qtx_frame.hpp"
+// The restored-state check of the QTX fast control task: its ring indices,
+// chart states and selectors are held to their ranges after a snapshot
+// start.
+#include "controllers/qtx/fast_task/fast_task.hpp"
 
 namespace korva {
 
-// Nothing of this task's state is read yet, so nothing is checked.
-void QTX_RestoreCheckFast(QtxInstanceBlock* b) { (void)b; }
+namespace {
+
+void check_ring(QtxInstanceBlock* b, const char* name, int16_t& idx) {
+  if (idx >= 0 && idx <= 59) return;
+  QTX_RestoreResetLog(b, name, static_cast<long long>(idx));
+  idx = 0;
+}
+
+// A chart word whose states lie outside their ranges: the chart restarts
+// from its first step.
+void check_chart(QtxInstanceBlock* b, const char* name, uint32_t& word) {
+  if (!qtx_pll_first_done(word)) return;
+  const uint32_t top = qtx_pll_top(word), srch = qtx_pll_srch(word), lck = qtx_pll_lck(word);
+  bool ok = top >= 1 && srch <= 5 && lck <= 4;
+  if (ok && top == kPllSearch) ok = srch >= 1 && lck == 0;
+  if (ok && top == kPllLocked) ok = lck >= 1 && srch == 0;
+  if (ok && top == kPllOff) ok = srch == 0 && lck == 0;
+  if (ok) return;
+  QTX_RestoreResetLog(b, name, static_cast<long long>(top));
+  word = 0;
+}
+
+}  // namespace
+
+void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
+  QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
+  check_ring(b, "Pll_ErrAbsIdx", w.GriMonPll.Pll_ErrAbsIdx);
+  check_ring(b, "Pll_ErrAbsIdx", w.InvPll.Pll_ErrAbsIdx);
+  check_ring(b, "Nsp_ErrAbsIdx", w.Nsp_ErrAbsIdx);
+  check_chart(b, "Pll_ChartTop", w.GriMonPll.Pll_ChartWord);
+  check_chart(b, "Pll_ChartTop", w.InvPll.Pll_ChartWord);
+  qtx_rec_put(b, w);
+  // The carrier synchronisation's charts: the engage chart (0 cleared,
+  // 1 Off, 2 On, 3 Engage with sub-states 1..3) and the window chart (1..7).
+  QtxFastSyncWork y = qtx_rec_get<QtxFastSyncWork>(b);
+  const bool sub_ok = y.Nsp_ChartTop == 3 ? (y.Nsp_ChartSub >= 1 && y.Nsp_ChartSub <= 3) : y.Nsp_ChartSub == 0;
+  if (y.Nsp_ChartTop > 3 || !sub_ok) {
+    QTX_RestoreResetLog(b, "Nsp_ChartTop", static_cast<long long>(y.Nsp_ChartTop));
+    y.Nsp_ChartTop = y.Nsp_ChartSub = 0;
+  }
+  if (y.Nsp_WinDone && (y.Nsp_WinSt < 1 || y.Nsp_WinSt > 7)) {
+    QTX_RestoreResetLog(b, "Nsp_WinSt", static_cast<long long>(y.Nsp_WinSt));
+    y.Nsp_WinDone = 0;
+  }
+  qtx_rec_put(b, y);
+  // The grid-forming branch: its ring and its chart (0 not started,
+  // 1 Locked, 2 Off, 3 Search with sub-states 1..3).
+  QtxGriFormSyncWork g = qtx_rec_get<QtxGriFormSyncWork>(b);
+  check_ring(b, "GriForm_ErrAbsIdx", g.ErrAbsIdx);
+  const bool gsub_ok = g.ChartTop == kPllSearch ? (g.ChartSub >= 1 && g.ChartSub <= 3) : g.ChartSub == 0;
+  if (g.ChartTop > 3 || !gsub_ok) {
+    QTX_RestoreResetLog(b, "GriForm_SyncChartTop", static_cast<long long>(g.ChartTop));
+    g.ChartTop = g.ChartSub = 0;
+  }
+  qtx_rec_put(b, g);
+  const uint8_t sel = qtx_work_get<uint8_t>(b, kW_SyncSrcSel);
+  if (sel > 2 && sel != 0xFF) {
+    QTX_RestoreResetLog(b, "SyncSrcSel", static_cast<long long>(sel));
+    qtx_work_put<uint8_t>(b, kW_SyncSrcSel, 0xFF);
+  }
+}
 
 }  // namespace korva

@@ -1,0 +1,58 @@
+// Time of one fast-task step (QTX_Task0Step) on a set-up instance whose
+// grid-monitoring loop is locked to a clean 50 Hz sine, the slower tasks'
+// values written once as the tests' stand-ins write them.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/qtx_tasks.hpp"
+#include "textio/textio.hpp"
+#include "../tests/controllers/qtx/fast_task_standins.hpp"
+
+namespace {
+
+using namespace korva;
+
+void BM_QtxTask0Step(benchmark::State& state) {
+  std::vector<int32_t> stor(20000, 0);
+  QtxWrapIn in{};
+  QtxWrapOut out{};
+  QtxWrapPar par{};
+  par.ModelCode = 0x102;
+  par.GridCodeSet = 9;
+  in.InitReq = 1;
+  std::string log;
+  textio::set_console_capture(&log);
+  ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
+  textio::set_console_capture(nullptr);
+  QtxInstanceBlock* b = reinterpret_cast<QtxInstanceBlock*>(stor.data());
+  qtxtest::fast_task_standins(b);
+  unsigned char* rec = QTX_RecordOf(b);
+  const double vp = b->par.VolRtg * std::sqrt(2.0 / 3.0), scale = 32767.0 / b->par.ScalVolAc;
+  std::vector<int16_t> words(3 * 120);
+  for (int n = 0; n < 120; ++n) {
+    const double th = 2 * 3.14159265358979323846 * n / 120.0;
+    const double a = vp * std::cos(th), bb = vp * std::cos(th - 2.0943951), c = vp * std::cos(th + 2.0943951);
+    words[3 * n] = static_cast<int16_t>(std::lround((a - bb) * scale));
+    words[3 * n + 1] = static_cast<int16_t>(std::lround((bb - c) * scale));
+    words[3 * n + 2] = static_cast<int16_t>(std::lround((c - a) * scale));
+  }
+  long n = 0;
+  auto one = [&]() {
+    const int k = static_cast<int>(n++ % 120);
+    for (int i = 0; i < 3; ++i) qtx_put<int16_t>(b, kMeasIn + 2 * (23 + i), words[3 * k + i]);
+    QTX_Task0Step(rec);
+  };
+  for (int i = 0; i < 12000; ++i) one();  // locked
+  for (auto _ : state) {
+    one();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QtxTask0Step);
+
+}  // namespace

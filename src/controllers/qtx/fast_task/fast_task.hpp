@@ -1,0 +1,109 @@
+// The QTX fast control task's sections and the blocks they share. One
+// step copies the task's records in (QtxFastStep), runs the sections in
+// their fixed order on the copies and writes the records back.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "controllers/qtx/qtx_frame.hpp"
+
+namespace korva {
+
+// Single-precision constants of the task.
+inline constexpr float kQtxTs = 0.00016666666f;   // 1/6000 s
+inline constexpr float kQtx2Pi = 6.2831855f;
+inline constexpr float kQtxPi = 3.1415927f;
+inline constexpr float kQtxThird = 0.33333334f;
+inline constexpr float kQtxTwoThirds = 0.6666667f;
+inline constexpr float kQtxInvSqrt3 = 0.57735026f;
+inline constexpr float kQtxNomPrd = 16666.0f;     // carrier period in 100 MHz ticks at 6000 Hz
+
+// The copies one step works on.
+struct QtxFastStep {
+  QtxInstanceBlock* b;
+  QtxFastWork w;          // the task's work record
+  QtxFastSyncWork y;      // the grid synchronisation's record
+  QtxGriFormSyncWork g;   // the grid-forming synchronisation branch
+  QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
+  QtxPllOut griMon;       // the published grid-monitoring record (placed)
+  float va, vb, vc;       // grid-point phase voltages of this step
+  float inv_va, inv_vb, inv_vc;  // inverter-point phase voltages
+  float pwmPrdRto;        // placed, read and written through the step
+};
+
+// Float-to-integer conversions: saturating, NaN gives 0.
+inline uint16_t qtx_f2u16(float x) {
+  if (!(x == x)) return 0;
+  if (x <= 0.0f) return 0;
+  if (x >= 65535.0f) return 65535;
+  return static_cast<uint16_t>(x);
+}
+
+// Sections of the step.
+void QTX_FastRateCounters(unsigned char* record);
+void QTX_NspOfsStep(QtxFastStep& s);
+void QTX_MeasConv(QtxFastStep& s);
+void QTX_GriSyncStep(QtxFastStep& s);
+void QTX_VolGriMonStep(QtxFastStep& s);
+void QTX_VolLLGriResStep(QtxFastStep& s);
+void QTX_InvSyncStep(QtxFastStep& s);
+void QTX_GriFormSync(QtxFastStep& s, bool entering);
+void QTX_VolLLResStep(QtxFastStep& s);
+void QTX_DcVolSelStep(QtxFastStep& s);
+void QTX_PwmPrdWord(QtxFastStep& s);
+
+// One loop: the core (runs while the chart's one-step-old run enable is
+// set, otherwise its disable actions), the record and the chart.
+void QTX_PllCore(QtxPllState& st, const QtxPllCoef& k, QtxPllCoreOut& o, float va, float vb, float vc,
+                 float pwmPrdRto, float volDrop);
+void QTX_PllRecord(const QtxPllState& st, const QtxPllCoreOut& o, QtxPllOut& r, float pwmPrd, float hzWin);
+// The chart of a loop; nsp is the grid loop's carrier-synchronisation state
+// (null for the inverter loop, which has none).
+// Returns true when the loop stays Locked in this step: the grid loop's
+// chart then runs the carrier-synchronisation chart.
+bool QTX_PllChart(QtxPllState& st, const QtxPllCoef& k, const QtxPllOut& r, float u, float volRtg,
+                  QtxFastSyncWork* nsp, const QtxParameters& par, float nspPrdFil);
+// The carrier synchronisation block (while Nsp_Eng of the previous step is
+// positive) and its chart.
+void QTX_NspBlockStep(QtxFastStep& s);
+void QTX_NspChart(QtxFastStep& s, const QtxPllOut& r);
+// The chart's outputs become the core's one-step-old inputs.
+inline void QTX_PllChartClose(QtxPllState& st) { st.In = st.Out; }
+// The entering actions of a loop's enclosing block.
+void QTX_PllEnter(QtxPllState& st, float hzMax, float hzMin, uint16_t runEna);
+
+// Chart word of a loop: top state, search and locked sub-states, first-run bit.
+inline uint32_t qtx_pll_top(uint32_t w) { return w & 3u; }
+inline uint32_t qtx_pll_srch(uint32_t w) { return (w >> 2) & 7u; }
+inline uint32_t qtx_pll_lck(uint32_t w) { return (w >> 5) & 7u; }
+inline bool qtx_pll_first_done(uint32_t w) { return (w >> 8) & 1u; }
+inline uint32_t qtx_pll_word(uint32_t top, uint32_t srch, uint32_t lck, bool done) {
+  return (top & 3u) | ((srch & 7u) << 2) | ((lck & 7u) << 5) | (done ? 1u << 8 : 0u);
+}
+inline constexpr uint32_t kPllLocked = 1, kPllOff = 2, kPllSearch = 3;
+
+// The ring of the last 60 absolute errors and its running sum: its first
+// step (done clear) clears it and adds nothing.
+inline void qtx_err_ring(float* ring, int16_t& idx, float& sum, uint8_t& done, float abs_e) {
+  if (!done) {
+    done = 1;
+    for (int i = 0; i < 60; ++i) ring[i] = 0.0f;
+    idx = 0;
+    sum = 0.0f;
+    return;
+  }
+  const int i = idx;
+  sum = sum - ring[i] + abs_e;
+  ring[i] = abs_e;
+  idx = static_cast<int16_t>(i + 1 >= 60 ? 0 : i + 1);
+}
+
+// Aligns angle x to the step grid of h counted from -pi (even index).
+void QTX_AngleStepAlign(float x, float h, float* angle, float* lower, float* upper, float* index);
+
+// The grid-side voltage of the transformer model for the positive-sequence
+// dq voltage (vd, vq) and current (id, iq); coef in the hand-over order.
+void QTX_TrfModelVol(const float* coef, float vd, float vq, float id, float iq, float* ud, float* uq);
+
+}  // namespace korva

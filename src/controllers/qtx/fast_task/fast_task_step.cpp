@@ -1,0 +1,72 @@
+// The QTX fast control task: the step frame, its rate counters and the
+// order of its sections.
+#include <cstring>
+
+#include "controllers/qtx/fast_task/fast_task.hpp"
+#include "controllers/qtx/qtx_tasks.hpp"
+
+namespace korva {
+
+// Section 1: the counters of the three slower tasks (periods 6, 60, 600).
+void QTX_FastRateCounters(unsigned char* record) {
+  static constexpr uint16_t kLast[3] = {5, 59, 599};
+  for (int i = 0; i < 3; ++i) {
+    unsigned char* p = record + (kRec_RateCnt1 - kRec) + 2 * i;
+    uint16_t c;
+    std::memcpy(&c, p, 2);
+    c = c >= kLast[i] ? uint16_t(0) : uint16_t(c + 1);
+    std::memcpy(p, &c, 2);
+  }
+}
+
+void QTX_Task0Step(unsigned char* record) {
+  QTX_FastRateCounters(record);
+
+  QtxFastStep s;
+  s.b = QTX_BlockOfRecord(record);
+  QtxInstanceBlock* b = s.b;
+  s.w = qtx_rec_get<QtxFastWork>(b);
+  s.y = qtx_rec_get<QtxFastSyncWork>(b);
+  s.g = qtx_rec_get<QtxGriFormSyncWork>(b);
+  s.snap = qtx_rec_get<QtxFastSnapshot>(b);
+  s.griMon = qtx_rec_get<QtxPllOut>(b);
+  s.pwmPrdRto = qtx_work_get<float>(b, kW_PwmPrdRto);
+  // The grid loop's one-step-old limits and its chart's output limits are
+  // placed fields; the loop record carries them through the step.
+  s.w.GriMonPll.In.Pll_HzMax = qtx_work_get<float>(b, kW_PllGriMon_HzMaxIn);
+  s.w.GriMonPll.In.Pll_HzMin = qtx_work_get<float>(b, kW_PllGriMon_HzMinIn);
+  s.w.GriMonPll.Out.Pll_HzMax = qtx_work_get<float>(b, kW_PllGriMon_HzMaxOut);
+  s.w.GriMonPll.Out.Pll_HzMin = qtx_work_get<float>(b, kW_PllGriMon_HzMinOut);
+
+  QTX_NspOfsStep(s);        // 2
+  QTX_MeasConv(s);          // 3
+  QTX_GriSyncStep(s);       // 4
+  QTX_VolGriMonStep(s);     // 5
+  QTX_VolLLGriResStep(s);   // 6
+  QTX_InvSyncStep(s);       // 7
+  // 8: inverter current processing is still to come; the inverter record
+  // is published as the loop wrote it.
+  QTX_VolLLResStep(s);      // 9
+  QTX_DcVolSelStep(s);
+  QTX_PwmPrdWord(s);
+  // 10 .. 16 follow with the converter control; of the closing updates,
+  // the grid-forming branch's start angle and chart state.
+  if (qtx_work_get<uint8_t>(b, kW_SyncSrcSel) == 0) {
+    s.g.GriForm_AngStart = s.snap.PllGriMonPub.AngPsRad;
+    s.g.PllStPrv = s.g.PllSt;
+    s.g.PllStIdPrv = s.g.PllStId;
+  }
+
+  qtx_work_put<float>(b, kW_PllGriMon_HzMaxIn, s.w.GriMonPll.In.Pll_HzMax);
+  qtx_work_put<float>(b, kW_PllGriMon_HzMinIn, s.w.GriMonPll.In.Pll_HzMin);
+  qtx_work_put<float>(b, kW_PllGriMon_HzMaxOut, s.w.GriMonPll.Out.Pll_HzMax);
+  qtx_work_put<float>(b, kW_PllGriMon_HzMinOut, s.w.GriMonPll.Out.Pll_HzMin);
+  qtx_work_put<float>(b, kW_PwmPrdRto, s.pwmPrdRto);
+  qtx_rec_put(b, s.griMon);
+  qtx_rec_put(b, s.snap);
+  qtx_rec_put(b, s.y);
+  qtx_rec_put(b, s.g);
+  qtx_rec_put(b, s.w);
+}
+
+}  // namespace korva

@@ -1,0 +1,98 @@
+// Stand-ins of the slower tasks for the fast task's tests: the task-3
+// coefficients the fast task reads, computed from the parameter record as
+// task 3 computes them, and the task-1 hand-overs it reads.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+#include "controllers/qtx/qtx_frame.hpp"
+
+namespace korva::qtxtest {
+
+inline constexpr float kTs = 0.00016666666f;
+
+// First-order coefficient 1 - exp(-ts/max(t, 1e-9)), 1 when t <= 0.
+inline float pt1(float t, float ts = kTs) {
+  if (!(t > 0.0f)) return 1.0f;
+  return 1.0f - static_cast<float>(std::exp(-static_cast<double>(ts / std::max(t, 1e-9f))));
+}
+inline double pt1d(float t) {
+  if (!(t > 0.0f)) return 1.0;
+  return 1.0 - std::exp(-static_cast<double>(kTs) / std::max(static_cast<double>(t), 1e-9));
+}
+
+// The loop design and the chart thresholds of one loop.
+inline QtxPllCoef pll_coef(const QtxParameters& p, float setTm, float dmpRto, float hzGraLim, float volDQFilTm,
+                           float hzFilTm, float on2SrchSum, float on2SrchFac, float on2OffSum, float off2OnVol,
+                           float on2WtVol, float wt2OnVol, uint16_t cntFrz, float frzSum) {
+  QtxPllCoef k{};
+  const float wn = (4.7438598f / setTm) / dmpRto;
+  k.Pll_KiTs = ((wn * wn) * kTs) * 0.15915494f;
+  k.Pll_Kp = 1.5100175f / setTm;
+  k.Pll_Kaw = 1.0f / (k.Pll_Kp + k.Pll_KiTs);
+  k.Pll_ErrLim = hzGraLim / std::clamp(6000.0f * k.Pll_KiTs, 1e-6f, 1e6f);
+  k.Pll_SeqFilCoef = pt1(volDQFilTm);
+  k.Pll_HzFilCoef = pt1d(hzFilTm);
+  k.Pll_On2SrchSum = on2SrchSum;
+  // The producer's side: a factor of the peak phase voltage.
+  k.Pll_On2SrchVol = on2SrchFac * std::sqrt(0.6666667f) * p.VolRtg;
+  k.Pll_BadCntMax = 30;
+  k.Pll_On2OffSum = on2OffSum;
+  k.Pll_Off2OnVol = std::min(off2OnVol, p.Frt_LoDb - 0.1f);
+  k.Pll_On2WtVol = std::min(on2WtVol, p.Frt_LoDb);
+  k.Pll_Wt2OnVol = std::min(wt2OnVol, p.Frt_LoDb - 0.1f);
+  k.Pll_FrzCntMax = cntFrz;
+  k.Pll_FrzSum = frzSum;
+  return k;
+}
+
+// Writes the stand-ins into the fast task's hand-over part.
+inline void fast_task_standins(QtxInstanceBlock* b, int32_t syncSrcMod = 2) {
+  const QtxParameters& p = b->par;
+  QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
+  QtxFastHandOver& in = w.In;
+  in.MeasSclBrg = p.ScalAmpAc / 25598.0f;
+  in.MeasSclA = in.MeasSclA2 = in.MeasSclA3 = p.ScalVolAc / 32767.0f;
+  in.MeasSclC = p.ScalMeasIn / 32767.0f;
+  in.GriMonCoef = pll_coef(p, p.Pll_GriMon_SetTm, p.Pll_GriMon_DmpRto, p.Pll_GriMon_HzGraLim, p.Pll_GriMon_VolDQFilTm,
+                           p.Pll_GriMon_HzFilTm, p.Pll_GriMon_On2Srch_NomSum, p.Pll_GriMon_On2Srch_VolDQRtgFac,
+                           p.Pll_GriMon_HzFilOn2Off_NomSum, p.Pll_GriMon_HzFilOff2On_Vol, p.Pll_GriMon_HzFilOn2Wt_Vol,
+                           p.Pll_GriMon_HzFilWt2On_Vol, p.Pll_GriMon_HzFilOff2On_CntFrz, 5.0f);
+  in.InvCoef = pll_coef(p, p.Pll_Inv_SetTm, p.Pll_Inv_DmpRto, p.Pll_Inv_HzGraLim, p.Pll_Inv_VolDQFilTm,
+                        p.Pll_Inv_HzFilTm, p.Pll_Inv_On2Srch_NomSum, p.Pll_Inv_On2Srch_VolDQRtgFac,
+                        p.Pll_Inv_HzFilOn2Off_NomSum, p.Pll_Inv_HzFilOff2On_Vol, p.Pll_Inv_HzFilOn2Wt_Vol,
+                        p.Pll_Inv_HzFilWt2On_Vol, p.Pll_Inv_HzFilOff2On_CntFrz, 0.5f);
+  in.Nsp_OfsFilCoef = pt1(0.05f);
+  // The carrier synchronisation at 120 samples per period (settling time
+  // 0.35 s, damping 1.0), its filters those of the inverter loop.
+  const float n0 = 120.0f;
+  in.PwmPlsNum = n0;
+  in.PwmPlsAng = (1.0f / n0) * 6.2831855f;
+  const float prd = (1e8f / n0) / p.HzRtg, kk = prd / p.HzRtg;
+  in.PwmPrdCnt = static_cast<float>(std::floor(static_cast<double>(prd)));
+  const float wn = (4.74386f / 0.35f) / 1.0f;
+  in.PwmPll_Kp = (1.5100175f / 0.35f) * kk;
+  in.PwmPll_Ki = (((wn * wn) * kTs) * 0.15915494f) * kk;
+  in.PwmPll_GainInv = 1.0f / (in.PwmPll_Kp + in.PwmPll_Ki);
+  in.Pll_Inv_VolDQFilCoefB = pt1(p.Pll_Inv_VolDQFilTm);
+  in.Nsp_PrdFilCoef = pt1d(p.Pll_Inv_HzFilTm);
+  // The grid-point resonant filters: the 2Ts form of a 0.015 s time.
+  in.Pll_GriMon_MeasFilCoef = pt1(0.015f, 2.0f * kTs);
+  in.Pll_GriMon_MeasFilTs = kTs;
+  in.Pll_GriMon_MeasFilIni = 0.0f;
+  in.MeasFilCoef = pt1(0.015f, 2.0f * kTs);  // the inverter point's, the same form
+  in.MeasFilTs = kTs;
+  in.MeasFilIni = 0.0f;
+  in.DclVolFilCoef = pt1(p.DclVolFilTm);
+  in.DclVolFilIni = 0.0f;
+  in.DcVol_SrcSel = 1;
+  // Task 1: the inverter runs, compensations off.
+  in.InvCtl_RunFlg = 1;
+  in.ImpAdpt_Act = 0;
+  in.SyncSrcMod = syncSrcMod;
+  in.GriForm_HzRef = p.HzRtg;
+  qtx_rec_put(b, w);
+}
+
+}  // namespace korva::qtxtest

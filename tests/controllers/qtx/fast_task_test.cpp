@@ -1,0 +1,534 @@
+// The fast control task on a harness: a set-up block whose measurement
+// words the test writes before each step, with the slower tasks' values
+// from the stand-ins. Rate counters, measurement conversion, the
+// grid-monitoring loop's lock on a clean sine of either phase sequence,
+// the grid-point publication and the restored-state check.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controllers/qtx/fast_task/fast_task.hpp"
+#include "controllers/qtx/qtx_tasks.hpp"
+#include "fast_task_standins.hpp"
+#include "qtx_test_util.hpp"
+
+namespace {
+
+using namespace korva;
+using namespace korva::qtxtest;
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Harness {
+  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
+  QtxWrapIn in{};
+  QtxWrapOut out{};
+  QtxWrapPar par{};
+  long n = 0;  // steps run
+  QtxInstanceBlock* b() { return reinterpret_cast<QtxInstanceBlock*>(stor.data()); }
+  explicit Harness(bool standins = true) {
+    par.ModelCode = 0x102;
+    par.GridCodeSet = 9;
+    Console con;
+    in.InitReq = 1;
+    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
+    if (standins) fast_task_standins(b());
+  }
+  void word(int i, int16_t v) { qtx_put<int16_t>(b(), kMeasIn + 2 * i, v); }
+  // A balanced line-voltage set of rms v_ll at angle th (phase a's angle)
+  // into the grid-point words; seq -1 swaps phases b and c.
+  void grid(double v_ll, double th, int seq = 1, int first_word = 23) {
+    const double vp = v_ll * std::sqrt(2.0 / 3.0);
+    const double a = vp * std::cos(th), bb = vp * std::cos(th - seq * 2 * kPi / 3), c = vp * std::cos(th + seq * 2 * kPi / 3);
+    const double scale = 32767.0 / b()->par.ScalVolAc;
+    const double ll[3] = {a - bb, bb - c, c - a};
+    for (int k = 0; k < 3; ++k) word(first_word + k, static_cast<int16_t>(std::lround(ll[k] * scale)));
+  }
+  void step() {
+    qtx_static_put<float>(kSt_PwmPrdFac, 1.0f);
+    QTX_Task0Step(QTX_RecordOf(b()));
+    ++n;
+  }
+  QtxFastWork w() { return qtx_rec_get<QtxFastWork>(b()); }
+  QtxFastSyncWork y() { return qtx_rec_get<QtxFastSyncWork>(b()); }
+  QtxPllOut pub() { return qtx_rec_get<QtxFastSnapshot>(b()).PllGriMonPub; }
+  uint16_t rate(int i) { return qtx_get<uint16_t>(b(), kRec_RateCnt1 + 2 * i); }
+};
+
+double wrap(double x) {
+  while (x > kPi) x -= 2 * kPi;
+  while (x <= -kPi) x += 2 * kPi;
+  return x;
+}
+
+// ------------------------------------------------------------- frame ---
+TEST(QtxFastTask, RateCountersReadOneOnTheirSteps) {
+  Harness h(false);
+  for (int i = 0; i < 3; ++i) qtx_put<uint16_t>(h.b(), kRec_RateCnt1 + 2 * i, 0);  // a fresh record
+  std::vector<long> one[3];
+  for (long k = 1; k <= 1201; ++k) {
+    h.step();
+    for (int i = 0; i < 3; ++i)
+      if (h.rate(i) == 1) one[i].push_back(k);
+  }
+  EXPECT_EQ(one[0][0], 1);
+  EXPECT_EQ(one[0][1], 7);
+  EXPECT_EQ(one[0][2], 13);
+  EXPECT_EQ(one[1], (std::vector<long>{1, 61, 121, 181, 241, 301, 361, 421, 481, 541, 601, 661, 721, 781, 841, 901,
+                                       961, 1021, 1081, 1141, 1201}));
+  EXPECT_EQ(one[2], (std::vector<long>{1, 601, 1201}));
+}
+
+TEST(QtxFastTask, BeforeTaskThreeEveryMeasurementReadsZeroAndNoLoopRuns) {
+  Harness h(false);
+  for (int k = 0; k < 40; ++k) h.word(k, 20000);
+  for (int k = 0; k < 20; ++k) h.step();
+  const QtxFastWork w = h.w();
+  EXPECT_EQ(w.VolLLGri[0], 0.0f);
+  EXPECT_EQ(w.Brg2Amp[1], 0.0f);
+  EXPECT_EQ(w.BrgDcVol[2], 0.0f);
+  // The carrier period word is the nominal one.
+  EXPECT_EQ(qtx_get<uint16_t>(h.b(), kPwm_Period), 16666);
+}
+
+// ----------------------------------------------- measurement conversion ---
+TEST(QtxFastTask, MeasurementWordsBecomeVoltsAndAmperes) {
+  Harness h;
+  h.word(23, -32767);  // grid ab
+  h.word(24, 1000);
+  h.word(25, 1000);
+  h.word(5, 25598);    // bridge 1 a
+  h.word(14, -25598);  // bridge 3 b
+  h.word(12, 32767);   // DC bridge 2
+  h.word(20, 16384);   // inverter ab
+  h.word(34, -1);      // auxiliary words are unsigned: 65535
+  h.word(33, -7);      // selector, copied
+  h.step();
+  const QtxFastWork w = h.w();
+  const QtxParameters& p = h.b()->par;  // the rating set's nominal values
+  EXPECT_FLOAT_EQ(w.VolLLGri[0], -p.ScalVolAc);
+  EXPECT_FLOAT_EQ(w.Brg1Amp[0], p.ScalAmpAc);
+  EXPECT_FLOAT_EQ(w.Brg3Amp[1], -p.ScalAmpAc);
+  EXPECT_FLOAT_EQ(w.BrgDcVol[1], p.ScalMeasIn);
+  EXPECT_NEAR(w.VolLL[0], p.ScalVolAc * 16384.0f / 32767.0f, 0.05f);
+  EXPECT_NEAR(w.MeasAux[0], 65535.0f * p.ScalAmpAc / 25598.0f, 0.01f);
+  EXPECT_EQ(w.MeasSyncSel, -7);
+  EXPECT_NEAR(w.VolGriSumAbs, p.ScalVolAc + 2 * 1000.0f * p.ScalVolAc / 32767.0f, 1e-3f);
+}
+
+// ------------------------------------------------ the grid loop's lock ---
+struct LockRun {
+  std::vector<int> ids;   // state identifiers in the order met
+  long locked_at = -1;    // step whose record first reads Locked
+};
+
+LockRun run_to_lock(Harness& h, double f, double phi, int seq, long steps) {
+  LockRun r;
+  const double v = h.b()->par.VolRtg;
+  for (long k = 0; k < steps; ++k) {
+    h.grid(v, 2 * kPi * f * k * kTs + phi, seq);
+    h.step();
+    const int id = static_cast<int>(h.w().GriMonPll.In.PllStId);
+    if (id != 0 && (r.ids.empty() || r.ids.back() != id)) r.ids.push_back(id);
+    if (r.locked_at < 0 && h.w().GriMonPll.In.PllSt == 3.0f) r.locked_at = h.n;
+  }
+  return r;
+}
+
+TEST(QtxFastTask, GridLoopLocksOnACleanSineFromAnyStartPhase) {
+  for (double phi : {0.0, 1.0, 2.5, -2.0, -kPi + 0.01}) {
+    SCOPED_TRACE(phi);
+    Harness h;
+    const LockRun r = run_to_lock(h, 50.0, phi, 1, 12000);
+    EXPECT_EQ(r.ids, (std::vector<int>{1, 11, 12, 13, 14, 21}));
+    EXPECT_GE(r.locked_at, 904);
+    EXPECT_LE(r.locked_at, 12000);
+  }
+}
+
+TEST(QtxFastTask, GridLoopSettlesOnTheSineAtStepSixThousand) {
+  Harness h;
+  const double v = h.b()->par.VolRtg, vp = v * std::sqrt(2.0 / 3.0);
+  const double phi = 0.7;
+  run_to_lock(h, 50.0, phi, 1, 6000);
+  const QtxPllOut r = h.y().PllGriMonRaw;
+  EXPECT_NEAR(r.Hz, 50.0, 1e-3);
+  EXPECT_NEAR(r.HzFil, 50.0, 1e-3);
+  EXPECT_NEAR(r.VolPsDQ[0], vp, 0.002 * vp);
+  EXPECT_LT(std::fabs(r.VolPsDQRaw[1]), 0.005 * vp);
+  EXPECT_LT(std::fabs(r.VolNsDQ[0]), 0.005 * vp);
+  EXPECT_LT(std::fabs(r.VolNsDQ[1]), 0.005 * vp);
+  // The output angle is the next sample's angle.
+  EXPECT_NEAR(wrap(r.AngPsRad - (2 * kPi * 50.0 * 6000 * kTs + phi)), 0.0, 1e-3);
+  EXPECT_EQ(r.PllSt, 3.0f);
+  // The published record carries the magnitude per unit and the carrier
+  // period of the modulation.
+  const QtxPllOut p = h.pub();
+  EXPECT_NEAR(p.VolMagNom, vp / v, 0.002);
+  EXPECT_EQ(p.PwmPrd, 16666.0f);
+}
+
+// After lock a frequency step of the grid: the loop's frequency follows the
+// linearised loop (angle error e, angle += 2 pi Ts (Kp e + I), I += KiTs e,
+// e clamped at the error limit) that the test runs beside it.
+TEST(QtxFastTask, AfterLockAHalfHertzStepFollowsTheLinearisedLoop) {
+  Harness h;
+  run_to_lock(h, 50.0, 0.0, 1, 6000);
+  const QtxPllCoef k = h.w().In.GriMonCoef;
+  // The grid's angle phase-continuous through the step.
+  double thg = 2 * kPi * 50.0 * 6000 * kTs;
+  double thd = h.y().PllGriMonRaw.AngPsRad;  // the next demodulation angle
+  double integ = h.w().GriMonPll.Pll_HzInt;
+  double worst = 0.0;
+  const double v = h.b()->par.VolRtg;
+  for (long n = 0; n < 3000; ++n) {
+    h.grid(v, thg);
+    h.step();
+    // The reference: the error of this step from the demodulation angle.
+    double e = wrap(thg - thd);
+    double el = std::clamp(e, -static_cast<double>(k.Pll_ErrLim), static_cast<double>(k.Pll_ErrLim));
+    const double f_ref = integ;  // the clamped integrator of the previous step
+    thd += 2 * kPi * kTs * (k.Pll_Kp * el + integ);
+    integ += k.Pll_KiTs * el;
+    worst = std::max(worst, std::fabs(h.y().PllGriMonRaw.Hz - f_ref));
+    thg += 2 * kPi * 50.5 * kTs;
+  }
+  EXPECT_LT(worst, 0.01 * 0.5);
+  EXPECT_NEAR(h.y().PllGriMonRaw.Hz, 50.5, 1e-3);
+  EXPECT_EQ(h.y().PllGriMonRaw.PllSt, 3.0f);
+
+  // The roots of that loop: damping ratio and natural frequency of the design.
+  const QtxParameters& p = h.b()->par;
+  const double a11 = 1 - 2 * kPi * kTs * k.Pll_Kp, a12 = -2 * kPi * kTs, a21 = k.Pll_KiTs, a22 = 1.0;
+  const double tr = a11 + a22, det = a11 * a22 - a12 * a21;
+  const std::complex<double> z = 0.5 * (tr + std::sqrt(std::complex<double>(tr * tr - 4 * det)));
+  // The two roots (complex or, for a damping ratio above 1, real): their
+  // product gives wn^2 and their sum -2 zeta wn.
+  const std::complex<double> z2 = 0.5 * (tr - std::sqrt(std::complex<double>(tr * tr - 4 * det)));
+  const double wn = std::sqrt(std::abs(std::log(z) * std::log(z2))) / kTs;
+  const double zeta = -(std::log(z) + std::log(z2)).real() / kTs / (2 * wn);
+  const double wn_design = 4.7438598 / (p.Pll_GriMon_SetTm * p.Pll_GriMon_DmpRto);
+  EXPECT_NEAR(wn, wn_design, 0.015 * wn_design);
+  EXPECT_NEAR(zeta, p.Pll_GriMon_DmpRto, 0.015 * p.Pll_GriMon_DmpRto);
+}
+
+// A 2 Hz step drives the error past its limit: the frequency then rises by
+// HzGraLim/6000 per step, and the loop stays Locked.
+TEST(QtxFastTask, ATwoHertzStepRaisesTheFrequencyAtTheGradientLimit) {
+  Harness h;
+  run_to_lock(h, 50.0, 0.0, 1, 6000);
+  const QtxPllCoef k = h.w().In.GriMonCoef;
+  const double lim = h.b()->par.Pll_GriMon_HzGraLim / 6000.0;
+  double thg = 2 * kPi * 50.0 * 6000 * kTs;
+  const double v = h.b()->par.VolRtg;
+  double prev = h.y().PllGriMonRaw.Hz;
+  int limited = 0;
+  bool was_limited = false;
+  for (long n = 0; n < 3000; ++n) {
+    h.grid(v, thg);
+    h.step();
+    const QtxPllOut r = h.y().PllGriMonRaw;
+    if (was_limited) {
+      EXPECT_NEAR(r.Hz - prev, lim, 0.02 * lim) << n;
+      ++limited;
+    }
+    was_limited = std::fabs(r.VolQErr) > k.Pll_ErrLim;
+    prev = r.Hz;
+    EXPECT_EQ(r.PllSt, 3.0f) << n;
+    thg += 2 * kPi * 52.0 * kTs;
+  }
+  EXPECT_GT(limited, 10);
+  EXPECT_NEAR(h.y().PllGriMonRaw.Hz, 52.0, 1e-3);
+}
+
+TEST(QtxFastTask, NegativeSequenceLocksAtMinusTheFrequency) {
+  Harness h;
+  const LockRun r = run_to_lock(h, 50.0, 0.3, -1, 6000);
+  EXPECT_EQ(r.ids, (std::vector<int>{1, 11, 15, 12, 13, 14, 21}));
+  const QtxPllOut rec = h.y().PllGriMonRaw;
+  // The core runs at -f; the record presents the frequencies with the
+  // sequence sign, so the chart's lock test (f >= 30) holds.
+  EXPECT_EQ(rec.PhsSeq, -1);
+  EXPECT_NEAR(h.y().GriMonCore.Hz, -50.0, 1e-3);
+  EXPECT_NEAR(rec.Hz, 50.0, 1e-3);
+  EXPECT_NEAR(rec.HzFil, 50.0, 1e-3);
+}
+
+TEST(QtxFastTask, AVoltageSumOfAHundredVoltsKeepsTheChartOff) {
+  Harness h;
+  h.word(23, 0);
+  h.word(24, 0);
+  h.word(25, 0);
+  for (int k = 0; k < 50; ++k) h.step();
+  EXPECT_EQ(h.w().GriMonPll.In.PllSt, 1.0f);
+  EXPECT_EQ(h.w().GriMonPll.In.Pll_RunEna, 0);
+}
+
+// ------------------------------------------ the error ring of the core ---
+TEST(QtxFastTask, ErrorSumCarriesTheLastSixtyErrors) {
+  QtxPllState st{};
+  QtxPllCoef k{};
+  k.Pll_Kp = 0.0f;
+  k.Pll_SeqFilCoef = 0.0f;
+  st.In.Pll_RunEna = 1;
+  st.In.Pll_HzMax = 70.0f;
+  st.In.Pll_HzMin = -70.0f;
+  QtxPllCoreOut o{};
+  // A constant beta with the angle held at 0 (Kp 0, no integral, f 0):
+  // first step e = 0 (sin/cos 0), later e = q/100 with q = beta*c1.
+  for (int i = 0; i < 61; ++i) QTX_PllCore(st, k, o, 0.0f, 0.866025f, -0.866025f, 1.0f, 0.0f);
+  EXPECT_NEAR(o.VolQErr, 0.01f, 1e-5f);
+  EXPECT_NEAR(o.VolQErrAbsSum, 0.6f, 1e-4f);
+}
+
+// --------------------------------------------------- grid-point values ---
+TEST(QtxFastTask, MagnitudePerUnitKeepsItsSignWhenTheRatingIsZero) {
+  struct Case {
+    float volRtg;
+    float expect;
+  } cases[] = {{400.0f, 0.75f}, {-400.0f, -0.75f}, {0.0f, 3e11f}, {-0.0f, -3e11f}, {1e-12f, 3e11f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.volRtg);
+    Harness h;
+    QtxFastStep s{};
+    s.b = h.b();
+    s.b->par.VolRtg = c.volRtg;
+    s.w.In.InvCtl_RunFlg = 1;
+    s.y.PllGriMonRaw.VolMag = 300.0f;
+    QTX_VolGriMonStep(s);
+    EXPECT_FLOAT_EQ(s.griMon.VolMag, 300.0f);
+    EXPECT_FLOAT_EQ(s.griMon.VolMagNom, c.expect);
+  }
+}
+
+TEST(QtxFastTask, ResonantFilterResidualDecaysWithItsTimeConstant) {
+  Harness h;
+  run_to_lock(h, 50.0, 0.0, 1, 6000);
+  // Restart the filters on a locked loop and follow the residual's peak
+  // over half periods: it falls by exp(-t/T) with T = 0.015 s (2Ts form).
+  double peak0 = 0, peak1 = 0;
+  const double v = h.b()->par.VolRtg;
+  QtxFastSyncWork y = h.y();
+  y.VolLLGriResRan = 0;
+  qtx_rec_put(h.b(), y);
+  for (long k = 0; k < 240; ++k) {
+    h.grid(v, 2 * kPi * 50.0 * (6000 + k) * kTs);
+    h.step();
+    const double r = std::fabs(h.w().VolLLGri_Res[0]);
+    if (k < 60) peak0 = std::max(peak0, r);
+    if (k >= 180) peak1 = std::max(peak1, r);
+  }
+  const double t_eff = 180.0 * kTs / std::log(peak0 / peak1);
+  EXPECT_NEAR(t_eff, 0.015, 0.1 * 0.015);
+}
+
+// ------------------------------------------------ carrier synchronisation ---
+// Each call lasts the carrier period it set (ticks of 100 MHz): the grid
+// angle advances by 2 pi f period/1e8 per call. The synchronisation engages
+// after the loop locks and holds a whole window of samples per grid period.
+TEST(QtxFastTask, CarrierLocksToTheGridPeriod) {
+  for (double f : {50.5, 53.5}) {
+    SCOPED_TRACE(f);
+    Harness h;
+    h.b()->par.Pll_Nsp_Mod = 1;
+    h.word(33, 1);
+    const double v = h.b()->par.VolRtg;
+    double th = 0.4;
+    double sum = 0;
+    long cnt = 0;
+    for (long n = 0; n < 48000; ++n) {
+      h.grid(v, th);
+      h.step();
+      const double prd = qtx_get<uint16_t>(h.b(), kPwm_Period);
+      th = wrap(th + 2 * kPi * f * prd / 1e8);
+      if (n >= 48000 - 6000) {
+        sum += prd;
+        ++cnt;
+      }
+    }
+    const QtxFastSyncWork y = h.y();
+    EXPECT_EQ(y.Nsp_St, 3);
+    const double nwin = h.w().Nsp_WinLenAct;
+    EXPECT_EQ(nwin, f > 53.0 ? 116.0 : 120.0);  // 3.5 Hz above the rating: a window 4 samples shorter
+    EXPECT_NEAR(sum / cnt, 1e8 / (nwin * f), 1.0);
+    EXPECT_LT(std::fabs(y.Nsp_Err), 1e-3);
+  }
+}
+
+TEST(QtxFastTask, WithTheSynchronisationOffTheCarrierStaysNominal) {
+  Harness h;
+  h.b()->par.Pll_Nsp_Mod = 0;
+  h.word(33, 1);
+  run_to_lock(h, 50.5, 0.0, 1, 12000);
+  EXPECT_EQ(h.y().Nsp_St, 1);
+  EXPECT_EQ(h.w().Nsp_Eng, 0.0f);
+  EXPECT_EQ(qtx_work_get<float>(h.b(), kW_PwmPrdRto), 1.0f);
+  EXPECT_EQ(qtx_get<uint16_t>(h.b(), kPwm_Period), 16666);
+}
+
+// ------------------------------- inverter-point filters and DC voltage ---
+TEST(QtxFastTask, InverterPointResidualDecaysWithItsTimeConstant) {
+  Harness h;
+  run_to_lock(h, 50.0, 0.0, 1, 6000);
+  const double v = h.b()->par.VolRtg;
+  double peak0 = 0, peak1 = 0;
+  for (long k = 0; k < 240; ++k) {
+    const double th = 2 * kPi * 50.0 * (6000 + k) * kTs;
+    h.grid(v, th);
+    h.grid(v, th + 0.3, 1, 20);  // the inverter point, from the first step on
+    h.step();
+    const double r = std::fabs(h.w().VolLL_Res[1]);
+    if (k < 60) peak0 = std::max(peak0, r);
+    if (k >= 180) peak1 = std::max(peak1, r);
+  }
+  const double t_eff = 180.0 * kTs / std::log(peak0 / peak1);
+  EXPECT_NEAR(t_eff, 0.015, 0.1 * 0.015);
+}
+
+TEST(QtxFastTask, DcVoltageOfTheSelectedBridgeWithItsRipple) {
+  struct Case {
+    uint16_t sel;
+    int bridge;
+  } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {65535, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sel);
+    Harness h;
+    QtxFastWork w = h.w();
+    w.In.DcVol_SrcSel = c.sel;
+    qtx_rec_put(h.b(), w);
+    const int16_t words[3] = {10000, 20000, 30000};
+    for (int i = 0; i < 3; ++i) h.word(8 + 4 * i, words[i]);
+    for (int k = 0; k < 20000; ++k) h.step();
+    const float expect = words[c.bridge] * h.b()->par.ScalMeasIn / 32767.0f;
+    EXPECT_NEAR(h.y().DcVol, expect, 1e-3f * expect);
+    EXPECT_NEAR(h.w().DcVol_Rip, 0.0f, 1e-3f * expect);
+  }
+}
+
+// ------------------------------------------------- angle step alignment ---
+TEST(QtxFastTask, AngleStepAlignGivesAnEvenIndexFromMinusPi) {
+  const float h = 6.2831855f / 120.0f;
+  struct Case {
+    float x;
+    float q;
+  } cases[] = {{0.0f, 60.0f}, {61 * h - 3.1415927f, 62.0f}, {-3.1415927f, 0.0f}, {59.6f * h - 3.1415927f, 60.0f}};
+  for (const Case& c : cases) {
+    float a, lo, hi, q;
+    QTX_AngleStepAlign(c.x, h, &a, &lo, &hi, &q);
+    EXPECT_EQ(q, c.q);
+    EXPECT_NEAR(a, c.q * h - 3.1415927f, 1e-5f);
+    EXPECT_EQ(lo, -3.1415927f);
+    EXPECT_EQ(hi, 3.1415927f);
+  }
+}
+
+// ------------------------------------- inverter synchronisation source ---
+void set_inputs(Harness& h, int32_t mod, uint16_t corr, float hzref) {
+  QtxFastWork w = h.w();
+  w.In.SyncSrcMod = mod;
+  w.In.GriForm_CorrEna = corr;
+  w.In.GriForm_HzRef = hzref;
+  w.In.GriForm_PhsSeq = 1;
+  qtx_rec_put(h.b(), w);
+}
+// Both points see the grid's sine (angle th).
+void both(Harness& h, double th) {
+  const double v = h.b()->par.VolRtg;
+  h.grid(v, th);
+  h.grid(v, th, 1, 20);
+  h.step();
+}
+
+TEST(QtxFastTask, AnyOtherSourceModeGivesAZeroInverterRecord) {
+  for (int32_t mod : {0, 4, -1}) {
+    SCOPED_TRACE(mod);
+    Harness h;
+    set_inputs(h, mod, 0, 50.0f);
+    for (long k = 0; k < 2000; ++k) both(h, 2 * kPi * 50.0 * k * kTs);
+    const QtxPllOut r = h.w().PllInv;
+    const auto* p = reinterpret_cast<const uint8_t*>(&r);
+    EXPECT_TRUE(std::all_of(p, p + sizeof r, [](uint8_t c) { return c == 0; }));
+    EXPECT_EQ(qtx_work_get<uint8_t>(h.b(), kW_SyncSrcSel), 2);
+  }
+}
+
+TEST(QtxFastTask, GridFormingAngleFollowsThenIntegratesWithoutAJump) {
+  Harness h;
+  set_inputs(h, 2, 0, 50.0f);
+  long k = 0;
+  for (; k < 6000; ++k) both(h, 2 * kPi * 50.5 * k * kTs);
+  // Follow the grid loop with the correction ramps on: the frequency
+  // correction starts at 0.5 Hz and reaches 0 after 0.5/Ts = 3000 steps.
+  set_inputs(h, 3, 1, 50.0f);
+  // Its chart, started on entering the branch, locks once the
+  // decomposition's error sum has stayed low for 600 steps.
+  long zero_at = -1, locked_after = -1;
+  for (long n = 1; n <= 3100; ++n, ++k) {
+    both(h, 2 * kPi * 50.5 * k * kTs);
+    if (zero_at < 0 && h.w().GriForm_HzCorr == 0.0f) zero_at = n;
+    if (locked_after < 0 && h.w().PllInv.PllSt == 3.0f) locked_after = n;
+  }
+  EXPECT_NEAR(zero_at, 3001, 2);
+  EXPECT_GT(locked_after, 600);
+  EXPECT_LT(locked_after, 3100);
+  EXPECT_NEAR(h.w().PllInv.AngPsRad, h.pub().AngPsRad, 1e-6);
+  // Integrate: the first angle is the grid angle of the step before plus
+  // one increment.
+  set_inputs(h, 1, 0, 50.5f);
+  const float start = h.pub().AngPsRad;
+  both(h, 2 * kPi * 50.5 * k * kTs);
+  ++k;
+  const float rto = qtx_work_get<float>(h.b(), kW_PwmPrdRto);
+  EXPECT_NEAR(h.w().PllInv.AngPsRad, wrap(start + 50.5f * rto * 6.2831855f * kTs), 1e-5);
+  // On the grid's own frequency the chart stays Locked.
+  for (long n = 1; n <= 6000; ++n, ++k) both(h, 2 * kPi * 50.5 * k * kTs);
+  EXPECT_EQ(h.w().PllInv.PllSt, 3.0f);
+  EXPECT_EQ(h.w().PllInv.PllStId, 121.0f);
+  EXPECT_NEAR(h.w().PllInv.VolPsDQ[0], h.b()->par.VolRtg * std::sqrt(2.0 / 3.0), 0.01 * h.b()->par.VolRtg);
+}
+
+// ------------------------------------------------ restored-state check ---
+TEST(QtxFastTask, RestoreCheckResetsRingIndicesChartsAndTheSelector) {
+  Harness h;
+  run_to_lock(h, 50.0, 0.0, 1, 1200);
+  QtxFastWork w = h.w();
+  w.GriMonPll.Pll_ErrAbsIdx = 75;
+  w.GriMonPll.Pll_ChartWord = qtx_pll_word(0, 0, 3, true);
+  w.InvPll.Pll_ErrAbsIdx = -1;
+  qtx_rec_put(h.b(), w);
+  qtx_work_put<uint8_t>(h.b(), kW_SyncSrcSel, 7);
+  QtxFastSyncWork y = h.y();
+  y.Nsp_ChartTop = 3;
+  y.Nsp_ChartSub = 5;
+  y.Nsp_WinDone = 1;
+  y.Nsp_WinSt = 9;
+  qtx_rec_put(h.b(), y);
+  Console con;
+  QTX_RestoreCheckFast(h.b());
+  EXPECT_NE(con.text.find("Restored state out of range: Pll_ErrAbsIdx 75, reset\n"), std::string::npos);
+  EXPECT_NE(con.text.find("Restored state out of range: Pll_ChartTop 0, reset\n"), std::string::npos);
+  EXPECT_NE(con.text.find("Restored state out of range: Pll_ErrAbsIdx -1, reset\n"), std::string::npos);
+  EXPECT_NE(con.text.find("Restored state out of range: SyncSrcSel 7, reset\n"), std::string::npos);
+  EXPECT_NE(con.text.find("Restored state out of range: Nsp_ChartTop 3, reset\n"), std::string::npos);
+  EXPECT_NE(con.text.find("Restored state out of range: Nsp_WinSt 9, reset\n"), std::string::npos);
+  EXPECT_EQ(h.y().Nsp_ChartTop, 0);
+  EXPECT_EQ(h.y().Nsp_WinDone, 0);
+  w = h.w();
+  EXPECT_EQ(w.GriMonPll.Pll_ErrAbsIdx, 0);
+  EXPECT_EQ(w.GriMonPll.Pll_ChartWord, 0u);
+  EXPECT_EQ(qtx_work_get<uint8_t>(h.b(), kW_SyncSrcSel), 0xFF);
+  // A good block logs nothing.
+  Console con2;
+  QTX_RestoreCheckFast(h.b());
+  EXPECT_EQ(con2.text, "");
+  // The loop starts again from Off and locks.
+  const LockRun r = run_to_lock(h, 50.0, 0.0, 1, 6000);
+  EXPECT_GT(r.locked_at, 0);
+}
+
+}  // namespace
