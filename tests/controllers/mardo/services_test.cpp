@@ -293,4 +293,274 @@ TEST_F(Services, EgyNightAndSocConditions) {
   EXPECT_EQ(r.step(P, S), 1);
 }
 
+// ---- Prl -----------------------------------------------------------------
+
+struct PrlRun {
+  PrlState st{};
+  MardoSignalRecord ps = mrd_RecordI(0, 1, kPlantGrid);
+  MardoSignalRecord hold = mrd_RecordI(0, 0, 0);
+  MardoSignalRecord p{}, dis{}, chr{};
+  std::uint16_t droop = 0;
+  std::int32_t ena = 1;
+  PrlRun() { Prl_init(&st); }
+  float step(const MardoParameters* P, const MardoSignals* S, float f, float soc) {
+    Prl_step(P, S, ena, &ps, f, soc, droop, &hold, &p, &dis, &chr, &kMardoConstData, &st);
+    return p.f();
+  }
+};
+
+// The characteristic in double: y over the deviation d from the setpoint,
+// clipped at both ends, with the factors kHi and kLo.
+double prlTruth(double d, double kHi, double kLo) {
+  const double off1 = -0.2, off2 = 0.2, dbLo = -0.01, dbHi = 0.01;
+  const double X[7] = {off1, dbLo, (1 - kHi) * dbLo, 0, (1 - kLo) * dbHi, dbHi, off2};
+  const double Y[7] = {1, dbLo / off1, 0, 0, 0, -dbHi / off2, -1};
+  if (d <= X[0]) return Y[0];
+  if (d >= X[6]) return Y[6];
+  int i = 0;
+  while (i < 5 && d >= X[i + 1]) ++i;
+  return Y[i] + (Y[i + 1] - Y[i]) * (d - X[i]) / (X[i + 1] - X[i]);
+}
+
+class PrlTest : public mardo_test::MardoBlock {
+ protected:
+  void SetUp() override {
+    MardoBlock::SetUp();
+    S->BatPwrAtNomSrl.set_f(1000.0f);
+    S->BatPwrAtNomPrl.set_f(1000.0f);
+    S->BatPwrAtDisAvail.set_f(800.0f);
+    S->BatPwrAtChrAvail.set_f(600.0f);
+    S->FrqSpntExt.status = kStatusInactive;  // the setpoint falls back to Meas.FacNom
+  }
+  void noGradient() {
+    setF(kP_Prl_PwrAtGraMaxPos, 1e12f);
+    setF(kP_Prl_PwrAtGraMaxNeg, 1e12f);
+  }
+};
+
+TEST_F(PrlTest, CharacteristicAgainstItsTruthAtSoc50And70) {
+  noGradient();
+  const struct {
+    float soc;
+    double kHi, kLo, over;
+  } cases[] = {{50.0f, 0.2, 0.2, 1.0}, {70.0f, 0.75, 0.2, 1.15}};
+  for (const auto& c : cases) {
+    PrlRun r;
+    for (int n = 0; n < 40; ++n) r.step(P, S, 50.0f, c.soc);
+    EXPECT_NEAR(r.st.KHi, c.kHi, 1e-6);
+    for (int k = -700; k <= 700; ++k) {
+      const float f = 50.0f + 0.0005f * k;
+      const float got = r.step(P, S, f, c.soc);
+      const double d = static_cast<double>(f) - 50.0;
+      double want = 0.0;
+      if (std::fabs(d) > 0.001) {
+        const double y = prlTruth(d, c.kHi, c.kLo);
+        const double F = (y >= 0 && d < -0.01) ? c.over : 1.0;
+        want = F * y * 1000.0;
+      }
+      // Relative 1e-5, plus the breakpoints' rounding at 50 Hz inside the
+      // steep dead-band segments (slope up to 1000 / 0.002 Hz).
+      const double slope = std::fabs(d) < 0.0101 ? 5e5 : 5e3;
+      EXPECT_NEAR(got, want, 1e-5 * std::fabs(want) + slope * 8e-6 + 1e-4) << c.soc << " " << f;
+    }
+  }
+}
+
+TEST_F(PrlTest, EdgesOfTheDefaultCharacteristic) {
+  noGradient();
+  PrlRun r;
+  for (int n = 0; n < 10; ++n) r.step(P, S, 50.0f, 50.0f);
+  EXPECT_NEAR(r.step(P, S, 49.9f, 50.0f), 500.0f, 500.0f * 1e-4f);  // y = 0.5 (49.9f is 49.9000015)
+  EXPECT_EQ(r.p.status, kStatusValid);
+  EXPECT_EQ(r.p.kind, kKindFloat);
+  EXPECT_FLOAT_EQ(r.dis.f(), 800.0f);
+  EXPECT_FLOAT_EQ(r.chr.f(), 600.0f);
+  const float inDb = r.step(P, S, 49.991f, 50.0f);  // between 0 and 0.05 of 1000
+  EXPECT_GT(inDb, 0.0f);
+  EXPECT_LT(inDb, 50.0f);
+  EXPECT_EQ(r.step(P, S, 50.0005f, 50.0f), 0.0f);
+  // A NaN frequency takes the curve's last value: full charge.
+  EXPECT_FLOAT_EQ(r.step(P, S, kNaN, 50.0f), -1000.0f);
+  // With the battery limit on, the capability is the available power.
+  setI(kP_Prl_EnaLimBatAvail, 1);
+  EXPECT_NEAR(r.step(P, S, 49.9f, 50.0f), 400.0f, 400.0f * 1e-4f);
+  EXPECT_NEAR(r.step(P, S, 50.1f, 50.0f), -300.0f, 300.0f * 1e-4f);
+}
+
+TEST_F(PrlTest, SocSeventyWidensTheDischargeSegmentAndOverDelivers) {
+  noGradient();
+  PrlRun r;
+  for (int n = 0; n < 10; ++n) r.step(P, S, 50.0f, 50.0f);
+  ASSERT_FLOAT_EQ(r.st.KHi, 0.2f);
+  int steps = 0;
+  while (r.st.KHi < 0.75f && steps < 100) {
+    r.step(P, S, 50.0f, 70.0f);
+    ++steps;
+  }
+  EXPECT_EQ(steps, 14);  // 0.55 s at 1 per second, 25 steps a second
+  // The discharge segment inside the dead band now reaches to -0.0025 Hz.
+  EXPECT_GT(r.step(P, S, 49.997f, 70.0f), 0.0f);
+  EXPECT_NEAR(r.step(P, S, 49.9f, 70.0f), 575.0f, 575.0f * 1e-4f);  // 115 %
+  // Charging at low SOC delivers 115 % as well.
+  EXPECT_NEAR(r.step(P, S, 50.1f, 30.0f), -575.0f, 575.0f * 1e-4f);
+}
+
+TEST_F(PrlTest, GradientSlopesAndExactEnds) {
+  PrlRun r;
+  for (int n = 0; n < 10; ++n) r.step(P, S, 50.0f, 50.0f);
+  // 1000 per second: 40 a step up to 500.
+  float prev = r.p.f();
+  int n = 0;
+  while (r.step(P, S, 49.9f, 50.0f) < 499.99f && n < 100) {
+    EXPECT_NEAR(r.p.f() - prev, 40.0f, 1e-3f) << n;
+    prev = r.p.f();
+    ++n;
+  }
+  EXPECT_EQ(n, 12);
+  EXPECT_NEAR(r.p.f(), 500.0f, 500.0f * 1e-4f);
+  setF(kP_Prl_PwrAtGraMaxNeg, 250.0f);  // 10 a step down
+  r.step(P, S, 50.0f, 50.0f);
+  EXPECT_NEAR(r.p.f(), 490.0f, 490.0f * 1e-4f);
+}
+
+TEST_F(PrlTest, FullPowerTimeThenWaitForTheSoc) {
+  noGradient();
+  setF(kP_Prl_PwrAtMaxTm, 2.0f);  // 50 steps
+  PrlRun r;
+  for (int n = 0; n < 5; ++n) r.step(P, S, 50.0f, 70.0f);
+  int delivered = 0;
+  for (int n = 0; n < 60; ++n)
+    if (r.step(P, S, 49.7f, 70.0f) != 0.0f) ++delivered;
+  EXPECT_EQ(r.st.ChartState, kPrlExhausted);
+  EXPECT_EQ(r.p.f(), 0.0f);
+  EXPECT_EQ(r.p.status, kStatusInactive);
+  // The step that enters the saturated state, the 49 after it and the 50th,
+  // which leaves for the exhausted state with Active still set.
+  EXPECT_EQ(delivered, 51);
+  // SOC 70 is outside the SOC management's limits: it stays off.
+  for (int n = 0; n < 10; ++n) EXPECT_EQ(r.step(P, S, 49.9f, 70.0f), 0.0f);
+  // One step inside 40.5 .. 59.5 and it comes back.
+  EXPECT_EQ(r.step(P, S, 49.9f, 59.4f), 0.0f);
+  r.step(P, S, 49.9f, 59.4f);
+  EXPECT_EQ(r.st.ChartState, kPrlNormal);
+  EXPECT_GT(r.step(P, S, 49.9f, 59.4f), 0.0f);
+}
+
+TEST_F(PrlTest, HoldFilterDroopAndPlantState) {
+  noGradient();
+  setF(kP_Prl_FrqDbFiltTm, 5.0f);
+  PrlRun r;
+  r.hold = mrd_RecordI(0, 0, 1);
+  for (int n = 0; n < 10; ++n) r.step(P, S, 50.0f, 50.0f);
+  EXPECT_EQ(r.step(P, S, 49.9f, 50.0f), 0.0f);  // fIn = Meas.FacNom
+  // Without the hold the filter takes the slow part out: a step shows, then fades.
+  r.hold = mrd_RecordI(0, 0, 0);
+  r.step(P, S, 50.0f, 50.0f);
+  const float first = r.step(P, S, 49.9f, 50.0f);
+  EXPECT_GT(first, 0.0f);
+  for (int n = 0; n < 1000; ++n) r.step(P, S, 49.9f, 50.0f);
+  EXPECT_LT(r.p.f(), 0.01f * first);
+  // An active droop without priority holds the previous output.
+  setF(kP_Prl_FrqDbFiltTm, 0.0f);
+  r.step(P, S, 49.9f, 50.0f);
+  r.droop = 1;
+  const float held = r.p.f();
+  EXPECT_EQ(r.step(P, S, 50.1f, 50.0f), held);
+  r.droop = 0;
+  // Outside plant state 3 the reserve is off.
+  r.ps = mrd_RecordI(0, 1, kPlantGen);
+  r.step(P, S, 49.9f, 50.0f);
+  r.step(P, S, 49.9f, 50.0f);
+  EXPECT_EQ(r.p.f(), 0.0f);
+  EXPECT_EQ(r.st.ChartState, kPrlOff);
+}
+
+TEST_F(PrlTest, PlainDeadBandAndZeroOffsets) {
+  noGradient();
+  setI(kP_Prl_FrqDbMode, 2);
+  PrlRun r;
+  for (int n = 0; n < 10; ++n) r.step(P, S, 50.0f, 50.0f);
+  EXPECT_EQ(r.step(P, S, 49.995f, 50.0f), 0.0f);
+  EXPECT_NEAR(r.step(P, S, 49.9f, 50.0f), 1000.0f * 0.09f / 0.19f, 0.1f);
+  // Offsets of 0 divide by 1; equal or reversed offsets never index outside.
+  setI(kP_Prl_FrqDbMode, 1);
+  for (float o1 : {0.0f, 0.2f, kNaN}) {
+    setF(kP_Prl_FrqOffsets, o1);
+    for (float f : {49.0f, 49.99f, 50.0f, 50.5f, kNaN, kInf, -kInf}) {
+      const float p = r.step(P, S, f, 50.0f);
+      EXPECT_TRUE(std::isfinite(p) || o1 != o1) << o1 << " " << f;
+    }
+  }
+}
+
+TEST_F(PrlTest, MovingTheSetpointWithTheFrequencyChangesNothing) {
+  noGradient();
+  PrlRun a, b;
+  for (int n = 0; n < 10; ++n) {
+    a.step(P, S, 50.0f, 50.0f);
+  }
+  S->FrqSpntExt = mrd_RecordF(0, 2, 50.5f);
+  for (int n = 0; n < 10; ++n) b.step(P, S, 50.5f, 50.0f);
+  for (int k = -40; k <= 40; ++k) {
+    const float d = 0.005f * k;
+    S->FrqSpntExt.status = kStatusInactive;
+    const float pa = a.step(P, S, 50.0f + d, 50.0f);
+    S->FrqSpntExt.status = kStatusValid;
+    const float pb = b.step(P, S, 50.5f + d, 50.0f);
+    EXPECT_NEAR(pa, pb, 1e-5f * std::fabs(pa) + 2.0f) << d;
+  }
+}
+
+// ---- Srl -----------------------------------------------------------------
+
+TEST_F(Services, SrlBandsTargetAndGradient) {
+  S->BatPwrAtDisAvail.set_f(10000.0f);
+  S->BatPwrAtChrAvail.set_f(8000.0f);
+  S->BatPwrAtNomSrl.set_f(10000.0f);
+  S->BatPwrAtNomPrl.set_f(10000.0f);
+  const MardoSignalRecord ps = mrd_RecordI(0, 1, kPlantGrid);
+  SrlState st{};
+  MardoSignalRecord o[5];
+  auto step = [&](std::int32_t ena = 1) { Srl_step(ena, P, &ps, S, &o[0], &o[1], &o[2], &o[3], &o[4], &st); };
+  // Zero external limits: zero bands, not active, the output ramps to 0.
+  st.Ramp = 100.0f;
+  step();
+  EXPECT_EQ(o[3].f(), 0.0f);
+  EXPECT_EQ(o[4].f(), 0.0f);
+  EXPECT_EQ(o[2].i(), 0);
+  EXPECT_EQ(o[2].kind, kKindInt);
+  EXPECT_NEAR(o[0].f(), 60.0f, 1e-4f);
+  step();
+  step();
+  EXPECT_EQ(o[0].f(), 0.0f);
+  // Bands: 0.5 * 10000 + 5404 - 0.61 * 10000 = 4304 and 4000 + 5404 - 6100 = 3304.
+  S->SrlRefA.set_f(1e6f);
+  S->SrlRefC.set_f(1e6f);
+  S->SrlRefB.set_f(-5000.0f);
+  step();
+  EXPECT_NEAR(o[3].f(), 4304.0f, 1e-2f);
+  EXPECT_NEAR(o[4].f(), 3304.0f, 1e-2f);
+  EXPECT_EQ(o[2].i(), 1);
+  EXPECT_NEAR(o[1].f(), -3304.0f, 1e-2f);
+  EXPECT_NEAR(o[0].f(), -40.0f, 1e-4f);  // 1000 per second
+  S->SrlRefC.set_f(kNaN);                // counts as 0
+  S->SrlRefB.set_f(5000.0f);
+  step();
+  EXPECT_EQ(o[3].f(), 0.0f);
+  EXPECT_EQ(o[1].f(), 0.0f);
+  // Disabled: inactive records, bands 0, the target 0.
+  S->SrlRefC.set_f(1e6f);
+  step(0);
+  EXPECT_EQ(o[0].status, kStatusInactive);
+  EXPECT_EQ(o[3].f(), 0.0f);
+  EXPECT_EQ(o[2].status, kStatusValid);
+  EXPECT_EQ(o[2].i(), 0);
+  // NaN available powers never reach the bands.
+  S->BatPwrAtDisAvail.set_f(kNaN);
+  S->BatPwrAtChrAvail.set_f(kNaN);
+  step();
+  EXPECT_FALSE(std::isnan(o[3].f()));
+  EXPECT_FALSE(std::isnan(o[4].f()));
+}
+
 }  // namespace

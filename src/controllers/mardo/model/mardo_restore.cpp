@@ -15,6 +15,7 @@ void Mardo_checkRestored(MardoWork* w) {
   note(PvPwrAtSpnt_check(&w->PvPwrAtSpnt), "PvPwrAtSpnt");
   // Frequency services, SOC management, FRT detection and island support.
   note(FrtDetection_check(&w->FrtDetection), "FrtDetection");
+  note(Prl_check(&w->Prl), "Prl");
 }
 
 }  // namespace korva::mardo
