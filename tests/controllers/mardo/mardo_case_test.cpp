@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -273,8 +274,13 @@ TEST(MardoCase, FrequencyReserveAndFaultRideThroughEndToEnd) {
     ASSERT_EQ(at(c, 37), 0.0) << c;
     ASSERT_NEAR(at(c, 0), target, 1e-3 * target) << c;
   }
-  // From 30 s the grid breaker is open and a generator runs: plant state 1.
-  for (c = 751; c <= 1000; ++c) ASSERT_EQ(at(c, 7), 1.0) << c;
+  // From 30 s the grid breaker is open and a generator of 1000 runs: plant
+  // state 1, and the POI setpoint follows the generators' minimum load,
+  // ramping by 300 / GenMinLoad.RampTmGenPwrAtNom x 0.04 a call to -0.3.
+  for (c = 750; c <= 1000; ++c) {
+    ASSERT_EQ(at(c, 7), 1.0) << c;
+    ASSERT_NEAR(at(c, 23), -std::min(300.0 / 10.0 * 0.04 * static_cast<double>(c - 749), 300.0) / 1000.0, 1e-5) << c;
+  }
 
   // From the snapshot at 20.1 s, inside the FRT: every later row equals the
   // uninterrupted run's.

@@ -563,4 +563,109 @@ TEST_F(Services, SrlBandsTargetAndGradient) {
   EXPECT_FALSE(std::isnan(o[4].f()));
 }
 
+// ---- GenMinLoad, GenTransRamp --------------------------------------------
+
+struct GenRun {
+  GenMinLoadState st{};
+  MardoSignalRecord ps = mrd_RecordI(0, 1, kPlantGen);
+  MardoSignalRecord pss = mrd_RecordI(0, 1, 0);
+  MardoSignalRecord rec{};
+  std::uint8_t under = 9;
+  GenRun() { GenMinLoad_init(&st); }
+  float step(const MardoParameters* P, const MardoSignals* S) {
+    GenMinLoad_step(&ps, &pss, S, P, &under, &rec, &st);
+    return rec.f();
+  }
+};
+
+TEST_F(Services, GenMinLoadTargetsAndConditionsPerPlantState) {
+  S->GenPwrAtNom.set_f(1000.0f);
+  S->GenPwrAtMeas.set_f(0.0f);
+  S->GenRefB.set_f(1000.0f);
+  setF(kP_GenMinLoad_SpntOfsPc, 10.0f);  // k = 1.1
+  setF(kP_GenMinLoad_RampTmGenPwrAtNom, 0.0f);  // no ramp
+  const struct {
+    std::int32_t ps;
+    float rec;
+    int under;
+  } cases[] = {{kPlantGen, -1.1f * 1.1f * 300.0f, 1}, {kPlantGrid, -1.1f * 1.1f * 300.0f, 0}, {kPlantInv, 0.0f, 0},
+               {kPlantNoFormer, -1.1f * 1.1f * 300.0f, 0}};
+  for (const auto& c : cases) {
+    GenRun r;
+    r.ps = mrd_RecordI(0, 1, c.ps);
+    r.step(P, S);
+    EXPECT_NEAR(r.step(P, S), c.rec, 1e-3f) << c.ps;
+    EXPECT_EQ(r.rec.kind, kKindFloat);
+    EXPECT_EQ(r.under, c.under) << c.ps;
+  }
+}
+
+TEST_F(Services, GenMinLoadRampsOverItsRampTimeAndTheHandOver) {
+  S->GenPwrAtNom.set_f(0.0f);
+  GenRun r;
+  r.step(P, S);
+  // A new nominal power ramps the setpoint at 300 / 10 s: 1.2 a step.
+  S->GenPwrAtNom.set_f(1000.0f);
+  int n = 0;
+  for (; n < 400 && r.step(P, S) != -300.0f; ++n) ASSERT_NEAR(r.rec.f(), -1.2f * (n + 1), 1e-3f) << n;
+  EXPECT_EQ(n, 249);  // the 250th step ends exactly at -300
+  EXPECT_EQ(r.step(P, S), -300.0f);  // and the chart goes idle in the next
+  EXPECT_EQ(r.st.RampState, kGenRampIdle);
+  // Code 4 in plant state 1: from 300 to the unload setpoint of 10 over
+  // IslandManager.TransTm (20 s), at the rate of the jump, 290 / 20 s.
+  r.pss = mrd_RecordI(0, 1, kSubHandOver);
+  for (n = 0; n < 600 && r.step(P, S) != -10.0f; ++n)
+    ASSERT_NEAR(r.rec.f(), -300.0f + 290.0f / 20.0f * 0.04f * (n + 1), 1e-2f) << n;
+  EXPECT_NEAR(n, 499, 1);
+  EXPECT_EQ(r.under, 0);
+}
+
+TEST_F(Services, GenTransRampBigStep) {
+  const struct {
+    float nv, ov;
+    bool big;
+  } cases[] = {{100, 89, true}, {100, 90, false}, {100, 111, true}, {0, 50, false}, {-100, -89, true},
+               {kNaN, 1, false}, {1, kNaN, false}, {kInf, 0, false}};
+  for (const auto& c : cases) EXPECT_EQ(GenTransRamp_bigStep(c.nv, c.ov), c.big) << c.nv << " " << c.ov;
+}
+
+TEST_F(Services, GenTransRampFollowsTheValidSourceAndRampsABigStep) {
+  S->GenPwrAtNom.set_f(1000.0f);
+  GenTransRampState st{};
+  GenTransRamp_init(&st);
+  MardoSignalRecord a = mrd_RecordF(0, 2, -300.0f), b = mrd_RecordF(1, 2, 0.0f), out{};
+  auto step = [&] {
+    GenTransRamp_step(&a, &b, S, P, &out, &st);
+    return out.f();
+  };
+  for (int n = 0; n < 600; ++n) step();  // past the full-ramp time of 20 s
+  EXPECT_EQ(step(), -300.0f);
+  EXPECT_EQ(out.status, kStatusValid);
+  // B valid at -600, far below A: the output ramps at 5 % of 1000 per second
+  // for at most 20 s (500 steps), then jumps to the smaller value.
+  b = mrd_RecordF(0, 2, -600.0f);
+  for (int n = 1; n <= 100; ++n) ASSERT_NEAR(step(), -300.0f - 2.0f * n, 1e-2f) << n;
+  b = mrd_RecordF(0, 2, -2000.0f);  // more than 20 s of ramp
+  step();
+  for (int n = 102; n < 500; ++n) step();
+  EXPECT_NEAR(out.f(), -300.0f - 2.0f * 499, 0.1f);
+  step();
+  EXPECT_EQ(step(), -2000.0f);
+  // Both inactive: status 1, the previous value.
+  a.status = 1;
+  b.status = 1;
+  EXPECT_EQ(step(), -2000.0f);
+  EXPECT_EQ(out.status, kStatusInactive);
+  EXPECT_EQ(st.SrcState, kGenSrcNone);
+  // A NaN source never indexes anything: a NaN B gives A.
+  a = mrd_RecordF(0, 2, -100.0f);
+  b = mrd_RecordF(0, 2, kNaN);
+  for (int n = 0; n < 10; ++n) step();
+  EXPECT_FALSE(std::isnan(st.Sel));
+  // A restored chart out of range restarts.
+  st.SrcState = 9;
+  EXPECT_TRUE(GenTransRamp_check(&st));
+  EXPECT_FALSE(GenTransRamp_check(&st));
+}
+
 }  // namespace

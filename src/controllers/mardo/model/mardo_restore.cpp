@@ -16,6 +16,8 @@ void Mardo_checkRestored(MardoWork* w) {
   // Frequency services, SOC management, FRT detection and island support.
   note(FrtDetection_check(&w->FrtDetection), "FrtDetection");
   note(Prl_check(&w->Prl), "Prl");
+  note(GenMinLoad_check(&w->GenMinLoad), "GenMinLoad");
+  note(GenTransRamp_check(&w->GenTransRamp), "GenTransRamp");
 }
 
 }  // namespace korva::mardo
