@@ -668,4 +668,45 @@ TEST_F(Services, GenTransRampFollowsTheValidSourceAndRampsABigStep) {
   EXPECT_FALSE(GenTransRamp_check(&st));
 }
 
+// ---- Non-numbers through every block of this file -------------------------
+
+TEST_F(Services, NonNumbersAndUnsortedTablesThroughEveryBlock) {
+  const float odd[] = {kNaN, kInf, -kInf, 0.0f, -1e30f, 1e30f, 50.0f};
+  // Unsorted and NaN keys as a configuration file may hold them.
+  setF(kP_Prl_FrqOffsets, 0.3f);
+  setF(kP_Prl_FrqOffsets + 1, kNaN);
+  setF(kP_Prl_FrqDbLo, 0.05f);
+  setF(kP_FrtDetection_FilterTm, kNaN);
+  setF(kP_GenMinLoad_RampTmGenPwrAtNom, -1.0f);
+  setF(kP_SpntRamp_GenPwrMngmtTransRamp, 0.0f);
+  S->PlantOpMode.set_i(kOpNormal);
+  FrtRun frt;
+  EgyRun egy;
+  PrlRun prl;
+  SrlState srl{};
+  GenRun gen;
+  GenTransRampState gtr{};
+  GenTransRamp_init(&gtr);
+  MardoSignalRecord o[5], gt{};
+  const MardoSignalRecord ps = mrd_RecordI(0, 1, kPlantGrid);
+  for (float v : odd) {
+    for (MardoSignalRecord* r : {&S->PoiVtg, &S->PoiVtgA, &S->PoiVtgPhAvg, &S->BatEgyDisAvail, &S->LoadPwrAt,
+                                 &S->LoadPwrAtAvg, &S->BatSocPc, &S->PvPwrAtMeas, &S->BatPwrAtNomSrl,
+                                 &S->BatPwrAtNomPrl, &S->BatPwrAtDisAvail, &S->BatPwrAtChrAvail, &S->SrlRefA,
+                                 &S->SrlRefB, &S->SrlRefC, &S->GenPwrAtNom, &S->GenPwrAtMeas, &S->GenRefA,
+                                 &S->GenRefB, &S->FrqSpntExt})
+      r->set_f(v);
+    for (int n = 0; n < 30; ++n) {
+      frt.step(P, S);
+      EXPECT_TRUE(frt.out.i() == 0 || frt.out.i() == 1);
+      egy.step(P, S);
+      EXPECT_TRUE(egy.dom == 0 || egy.dom == 1);
+      prl.step(P, S, v, v);
+      Srl_step(1, P, &ps, S, &o[0], &o[1], &o[2], &o[3], &o[4], &srl);
+      gen.step(P, S);
+      GenTransRamp_step(&gen.rec, &o[0], S, P, &gt, &gtr);
+    }
+  }
+}
+
 }  // namespace
