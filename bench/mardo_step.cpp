@@ -1,6 +1,7 @@
 // The Mardo model step on one instance (the blocks as far as they are built),
-// also set up as the end-to-end run of the active-power road, and the whole
-// controller call through the entry.
+// also set up as the end-to-end run of the active-power road, with the
+// reactive chain at work, and with the frequency reserve, FRT detection and
+// energy management on, and the whole controller call through the entry.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -124,6 +125,63 @@ void BM_MardoStepReactive(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MardoStepReactive);
+
+// The model step with the frequency reserve, the FRT detection and the
+// energy management on: a grid-connected battery of 400 at 49.9 Hz, the POI
+// voltages at their nominal 400 V; past the start phase.
+void BM_MardoStepServices(benchmark::State& state) {
+  auto b = std::make_unique<MardoInstanceBlock>();
+  std::memset(static_cast<void*>(b.get()), 0, sizeof(MardoInstanceBlock));
+  const MardoModelRecord model = mrd_ModelRecord(b.get());
+  Mardo_initialize(&model, &b->Outputs);
+  b->Parameters = mrd_MardoParamDefaults();
+  mrd_Mardo_SetDefaults(b.get());
+  MardoParameters& p = b->Parameters;
+  p.rec[kP_Prl_Ena].set_i(1);
+  p.rec[kP_FrtDetection_Ena].set_i(1);
+  p.rec[kP_EgyMngmt_Ena].set_i(1);
+  p.Fixed1923.set_i(1);
+  MardoParamPtr = &b->Parameters;
+  MardoSignalsPtr = &b->Signals;
+  MardoSampleTime = 0.04f;
+  MardoSignals& S = b->Signals;
+  S.GridStateIn.set_i(1);
+  S.PlantOpMode.set_i(4);
+  S.CtrlStartPhase.set_i(2);
+  S.BatPwrAtNom.set_f(400.0f);
+  S.BatPwrAtNomSrl.set_f(400.0f);
+  S.BatPwrAtNomPrl.set_f(400.0f);
+  S.BatPwrAtDisAvail.set_f(400.0f);
+  S.BatPwrAtChrAvail.set_f(400.0f);
+  S.BatEgyDisAvail.set_f(1e9f);
+  S.BatSocPc.set_f(50.0f);
+  S.BatPresent.set_i(1);
+  S.InvAvailA.set_i(1);
+  S.InvAvailB.set_i(1);
+  S.InvAvailC.set_i(1);
+  S.PoiPwrApLim.set_f(2000.0f);
+  S.PoiPwrAtLimUp.set_f(1000.0f);
+  S.PoiPwrAtLimLo.set_f(-1000.0f);
+  S.FrqSpntExt.set_f(50.0f);
+  S.PoiFrq.set_f(49.9f);
+  S.PoiPwrAtSpntExt.set_f(1000.0f);
+  for (MardoSignalRecord* v : {&S.PoiVtg, &S.PoiVtgA, &S.PoiVtgB, &S.PoiVtgC}) v->set_f(400.0f);
+  S.PwrAtSpntAuxB.status = kStatusInactive;
+  S.PwrAtSpntAuxC.status = kStatusInactive;
+  S.IslInB.status = kStatusInactive;
+  for (int k = 0; k < 400; ++k) {
+    if (k == 5) S.CtrlStartPhase.set_i(5);
+    S.BatPwrAtMeas.set_f(b->Outputs.Rec[4].f());
+    S.BatPwrAtInv.set_f(b->Outputs.Rec[4].f());
+    S.PoiPwrAt.set_f(b->Outputs.Rec[4].f());
+    Mardo_step(&model, &b->Outputs);
+  }
+  for (auto _ : state) {
+    Mardo_step(&model, &b->Outputs);
+    benchmark::DoNotOptimize(b->Outputs.Rec[4].value);
+  }
+}
+BENCHMARK(BM_MardoStepServices);
 
 // Controller calls through the entry on the state buffer at words: the
 // input mapping, one model step and the output record, the instance's block

@@ -75,6 +75,15 @@ TEST(MardoCfgFile, LinesTable) {
       {"", -1, false, nan, "", ""},
       {"# only\n# comments\n", -1, false, nan, "", ""},
       {"Unknown.Key 3\nEfr.Ena 1", kP_Efr_Ena, true, 1, "", ""},
+      // The Efr curve counts are stored within their tables' room, the echo
+      // showing the value used.
+      {"Efr.NoOfPoints 2\n", kP_Efr_NoOfPoints, true, 3, "Efr.NoOfPoints: 3\n", ""},
+      {"Efr.NoOfPoints 11\n", kP_Efr_NoOfPoints, true, 10, "Efr.NoOfPoints: 10\n", ""},
+      {"Efr.NoOfPoints 10\n", kP_Efr_NoOfPoints, true, 10, "Efr.NoOfPoints: 10\n", ""},
+      {"Efr.NoOfPoints -99999999999\n", kP_Efr_NoOfPoints, true, 3, "Efr.NoOfPoints: 3\n", ""},
+      {"Efr.NoOfCurves 0\n", kP_Efr_NoOfCurves, true, 1, "Efr.NoOfCurves: 1\n", ""},
+      {"Efr.NoOfCurves 4\n", kP_Efr_NoOfCurves, true, 3, "Efr.NoOfCurves: 3\n", ""},
+      {"Efr.NoOfCurves 2\n", kP_Efr_NoOfCurves, true, 2, "Efr.NoOfCurves: 2\n", ""},
   };
   for (const auto& c : cases) {
     Read r;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -67,7 +68,8 @@ struct Folder {
     const fs::path cases = KORVA_TEST_CASES_DIR;
     fs::copy_file(cases / "mardo" / "mardo.map", work / "mardo.map");
     fs::copy_file(cases / "mardo" / "scenario.map", work / "scenario.map");
-    for (const char* c : {"Mardo_Cfg1.txt", "Mardo_Cfg2.txt", "Mardo_Cfg3.txt"})
+    fs::copy_file(cases / "mardo" / "services.map", work / "services.map");
+    for (const char* c : {"Mardo_Cfg1.txt", "Mardo_Cfg2.txt", "Mardo_Cfg3.txt", "Mardo_Cfg4.txt"})
       fs::copy_file(cases / "mardo" / c, root / c);
   }
   ~Folder() { fs::remove_all(root); }
@@ -226,6 +228,69 @@ TEST(MardoCase, ActivePowerRoadFromThePoiSetpointToThePvAndBattery) {
   ASSERT_GE(cont.size(), 700u);
   for (const auto& [call, r] : cont) {
     if (call <= 525) continue;
+    ASSERT_TRUE(full.count(call)) << call;
+    EXPECT_EQ(r, full.at(call)) << "call " << call;
+  }
+}
+
+// The frequency reserve and the FRT detection end to end: one row per
+// controller call (40 ms). Output 0 is the battery active-power setpoint, 26
+// the battery setpoint per unit of GridService.PwrAtNomPoi (1000), 37 the
+// FRT flag, 7 the plant state.
+TEST(MardoCase, FrequencyReserveAndFaultRideThroughEndToEnd) {
+  Folder d("mardo_services_");
+  std::string console;
+  ASSERT_EQ(run_case(d.work, "0\n1\n20.1\nsnap\nservices.map\n1\n1\nfull\n0\n0\n", console, KORVA_MARDO_SERVICES), 0)
+      << console;
+  EXPECT_NE(console.find("Prl.Ena: 1\nFrtDetection.Ena: 1\n"), std::string::npos) << console;
+  const auto full = rows(d.work, "full", 0.04);
+  ASSERT_EQ(full.size(), 1001u);
+  const auto at = [&](long call, int k) { return full.at(call)[static_cast<std::size_t>(k)]; };
+  // The reserve's characteristic at -0.1 Hz from the default keys, in
+  // double: between (-0.2 Hz, 1) and (-0.01 Hz, -0.01 / -0.2).
+  const double y0 = -0.01 / -0.2;
+  const double y = y0 + (1.0 - y0) * (-0.1 - -0.01) / (-0.2 - -0.01);
+  const double target = y * 400.0;
+  for (long c = 10; c < 250; ++c) {
+    ASSERT_EQ(at(c, 7), 3.0) << c;
+    ASSERT_EQ(at(c, 0), 0.0) << c;
+    ASSERT_EQ(at(c, 37), 0.0) << c;
+  }
+  // From 10 s the battery setpoint rises by Prl.PwrAtGraMaxPos x 0.04 a call.
+  long c = 250;
+  for (; (c - 249) * 40.0 < target; ++c) {
+    ASSERT_NEAR(at(c, 0), (c - 249) * 40.0, 1e-3) << c;
+    ASSERT_NEAR(at(c, 26), at(c, 0) / 1000.0, 1e-6) << c;
+  }
+  for (; c < 500; ++c) {
+    ASSERT_NEAR(at(c, 0), target, 1e-3 * target) << c;
+    ASSERT_NEAR(at(c, 26), at(c, 0) / 1000.0, 1e-6) << c;
+    ASSERT_EQ(at(c, 37), 0.0) << c;
+  }
+  // Input 22 at 150 V for 0.2 s from 20 s (calls 500 to 504): the flag is 1
+  // from the first dipped call and 0 again from the 50th call after the last.
+  for (c = 500; c < 554; ++c) ASSERT_EQ(at(c, 37), 1.0) << c;
+  for (; c < 750; ++c) {
+    ASSERT_EQ(at(c, 37), 0.0) << c;
+    ASSERT_NEAR(at(c, 0), target, 1e-3 * target) << c;
+  }
+  // From 30 s the grid breaker is open and a generator of 1000 runs: plant
+  // state 1, and the POI setpoint follows the generators' minimum load,
+  // ramping by 300 / GenMinLoad.RampTmGenPwrAtNom x 0.04 a call to -0.3.
+  for (c = 750; c <= 1000; ++c) {
+    ASSERT_EQ(at(c, 7), 1.0) << c;
+    ASSERT_NEAR(at(c, 23), -std::min(300.0 / 10.0 * 0.04 * static_cast<double>(c - 749), 300.0) / 1000.0, 1e-5) << c;
+  }
+
+  // From the snapshot at 20.1 s, inside the FRT: every later row equals the
+  // uninterrupted run's.
+  ASSERT_TRUE(fs::exists(d.work / "snap.snp"));
+  ASSERT_EQ(run_case(d.work, "1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n19.9\n0\n", console, KORVA_MARDO_SERVICES), 0)
+      << console;
+  const auto cont = rows(d.work, "cont", 0.04);
+  ASSERT_GE(cont.size(), 450u);
+  for (const auto& [call, r] : cont) {
+    if (call <= 503) continue;
     ASSERT_TRUE(full.count(call)) << call;
     EXPECT_EQ(r, full.at(call)) << "call " << call;
   }

@@ -100,6 +100,9 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
       case MardoKeyType::Int: {
         MardoParamEntry& r = block->Parameters.rec[e->target];
         r.set_i(toInt32(value));
+        // The Efr curve counts index its tables: stored within their room.
+        if (e->target == kP_Efr_NoOfPoints) r.set_i(Efr_clampNoOfPoints(r.i()));
+        if (e->target == kP_Efr_NoOfCurves) r.set_i(Efr_clampNoOfCurves(r.i()));
         msg = key + ": " + mrd_FormatInt(r.i()) + "\n";
         break;
       }

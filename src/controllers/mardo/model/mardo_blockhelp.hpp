@@ -261,5 +261,11 @@ inline int mrd_BatSetOffset(const MardoParameters* P) {
              : 0;
 }
 
+// The frequency setpoint of the frequency services: the external setpoint
+// when its record is valid, else the block's nominal frequency key.
+inline float mrd_FrqSetpoint(const MardoSignals* S, float key) {
+  return S->FrqSpntExt.valid() ? S->FrqSpntExt.f() : key;
+}
+
 
 }  // namespace korva::mardo

@@ -13,6 +13,11 @@ void Mardo_checkRestored(MardoWork* w) {
   note(FrqRespPrio_check(&w->FrqRespPrio), "FrqRespPrio");
   note(SyncRamp_check(&w->SyncRamp), "SyncRamp");
   note(PvPwrAtSpnt_check(&w->PvPwrAtSpnt), "PvPwrAtSpnt");
+  // Frequency services, SOC management, FRT detection and island support.
+  note(FrtDetection_check(&w->FrtDetection), "FrtDetection");
+  note(Prl_check(&w->Prl), "Prl");
+  note(GenMinLoad_check(&w->GenMinLoad), "GenMinLoad");
+  note(GenTransRamp_check(&w->GenTransRamp), "GenTransRamp");
 }
 
 }  // namespace korva::mardo

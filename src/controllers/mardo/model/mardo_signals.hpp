@@ -167,7 +167,12 @@ struct MardoSignals {
   MardoSignalRecord IslFlagC;          // int: black-start request
   MardoSignalRecord IslFlagD;          // int: separation request
   MardoSignalRecord IslFlagE;          // int: synchronisation request
+  MardoSignalRecord IslStateA;         // int: island mode word A
+  MardoSignalRecord IslStateB;         // int: island mode word B
   MardoSignalRecord IslStateC;         // int: external automatic-mode command
+  MardoSignalRecord EgyMngmtIn;        // u32: cap of the battery autonomy, s
+  MardoSignalRecord GenRefA;           // generator reference loading
+  MardoSignalRecord GenRefB;           // generator reference nominal power
   MardoSignalRecord SyncPwrAp;
   MardoSignalRecord ShrtCirCurCapTot;
   MardoSignalRecord BatGfSocMaxPc;
@@ -183,7 +188,7 @@ struct MardoSignals {
   MardoSignalRecord StopRampInE;
   // Room for the further never-written inputs that the control blocks read;
   // each block names its own when it is built.
-  MardoSignalRecord Unwritten[42];
+  MardoSignalRecord Unwritten[37];
 };
 
 // The signal block of the current step (set by the wrapper before each step).

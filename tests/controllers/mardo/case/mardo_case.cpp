@@ -18,6 +18,12 @@
 // dip to 49.4 Hz for 2 s at 30 s and operating mode 1 from 40 s; the PV and
 // battery powers are the controller's own outputs 2 and 0 of its last call,
 // their sum the POI power.
+//
+// Built with KORVA_MARDO_SERVICES (the executable mardo_services) it plays a
+// grid-connected battery of 400 under the frequency reserve and the FRT
+// detection, reading Mardo_Cfg4.txt: 49.9 Hz from 10 s, a dip of input 22 to
+// 150 V for 0.2 s at 20 s, the grid breaker open and a generator of 1000
+// from 30 s.
 #include <cmath>
 #include <vector>
 
@@ -41,7 +47,31 @@ constexpr double kStartTime = 0.1;
 
 int32 g_out_slot = 1;
 
-#ifdef KORVA_MARDO_SCENARIO
+#if defined(KORVA_MARDO_SERVICES)
+constexpr double kCfgFile = 4.0;
+
+void plant_inputs(double t, std::vector<double>& in, double, double) {
+  in.assign(100, 0.0);
+  const bool gen = t >= 30.0 - 1e-9;
+  in[0] = 4;
+  in[1] = 2000.0;
+  in[2] = 1000.0;
+  in[3] = -1000.0;
+  in[10] = 50.0;
+  in[11] = 1000.0;
+  in[22] = (t >= 20.0 - 1e-9 && t < 20.2 - 1e-9) ? 150.0 : 400.0;
+  in[23] = t >= 10.0 - 1e-9 ? 49.9 : 50.0;
+  in[24] = gen ? 0 : 1;
+  in[25] = gen ? 1 : 0;
+  in[26] = 400.0;
+  in[27] = 400.0;
+  in[28] = 400.0;
+  in[40] = 400.0;
+  in[42] = 400.0;
+  in[50] = 0.0;
+  in[70] = gen ? 1000.0 : 0.0;
+}
+#elif defined(KORVA_MARDO_SCENARIO)
 constexpr double kCfgFile = 3.0;
 
 void plant_inputs(double t, std::vector<double>& in, double pv, double bat) {
