@@ -251,4 +251,14 @@ void FaultBlock_DSOUT();
 void FaultBlock_DSDYN_BEGIN(const FaultBlockParams& p);
 void FaultBlock_DSOUT_BEGIN(const FaultBlockParams& p);
 
+// An inverter's power bridge as an average-value model: pulse enable e (the
+// bridge is blocked when e rounds to 0) and the modulation indices m[0..2]
+// of phases 1, 2 and 3.
+void AvgBridge_DSDYN(f64 e, const f64* m);
+void AvgBridge_DSOUT();
+void AvgBridge_DSDYN_BEGIN();
+void AvgBridge_DSOUT_BEGIN();
+// 1 when the pulse enable e rounds (halves away from zero) to 0, else 0.
+int32 avg_bridge_blocked(f64 e);
+
 }  // namespace korva
