@@ -319,9 +319,10 @@ void QTxxxx_DSOUT() {
   line_to_line(1, 2, 3, set2);
   line_to_line(16, 17, 18, set1);
 
-  // 4. Fourth-order filters.
-  static constexpr f64 kNum[5] = {25190000.0, 269.7, 0.08435, 7.428e-07, 3.042e-11};
-  static constexpr f64 kDen[5] = {25190000.0, 4524.0, 0.4916, 3.124e-05, 1e-09};
+  // 4. Fourth-order filters. The block takes its coefficients from arrays of
+  // eleven (the largest order it handles, plus one).
+  static constexpr f64 kNum[11] = {25190000.0, 269.7, 0.08435, 7.428e-07, 3.042e-11};
+  static constexpr f64 kDen[11] = {25190000.0, 4524.0, 0.4916, 3.124e-05, 1e-09};
   auto filter_group = [&](int32 id, const f64* x, f64* y) {
     SET_COMP_ID(n, id);
     const f64 work[10] = {};
