@@ -40,24 +40,31 @@ std::vector<Frame> frames(const std::string& record) {
   return out;
 }
 
+// A linked run of exe under the fake design environment in dir on map
+// (pre: shell commands run first, with a trailing "&&"); returns the
+// peer's record.
+std::string run_under_peer(const std::string& dir, const std::string& map, const std::string& exe,
+                           const std::string& pre, bool displays_off) {
+  std::ofstream(dir + "/scenario") << "probe\n"
+                                      "send 10 s:" << map << "\n"
+                                   << (displays_off ? "send 26 i:1 i:0 i:0\n" : "")
+                                   << "send 19\n"
+                                      "expect 2\n"
+                                      "send 1 i:100000\n"
+                                      "expect 0\n"
+                                      "send 0\n"
+                                      "expect -999\n"
+                                      "send -999\n";
+  const std::string cmd = "cd '" + dir + "' && " + pre + " python3 " + KORVA_FAKE_PEER + " --timeout 60 scenario -- " +
+                          exe + " -v5 -locale english-us > record.txt 2>&1";
+  std::system(cmd.c_str());
+  return e2e::slurp(dir + "/record.txt");
+}
+
 std::string run_linked(const CaseFolder& f, bool displays_off) {
   // A coarser step (2^-12 s) keeps the record short.
   f.edit("modules.map", " TIME_STEP = 0.0001220703125", " TIME_STEP = 0.000244140625");
-  std::ofstream(f.path("scenario")) << "probe\n"
-                                       "send 10 s:modules.map\n"
-                                    << (displays_off ? "send 26 i:1 i:0 i:0\n" : "")
-                                    << "send 19\n"
-                                       "expect 2\n"
-                                       "send 1 i:100000\n"
-                                       "expect 0\n"
-                                       "send 0\n"
-                                       "expect -999\n"
-                                       "send -999\n";
-  const std::string cmd = "cd '" + f.dir + "' && CASE_MODULES_SCENARIO=fb_window python3 " + KORVA_FAKE_PEER +
-                          " --timeout 60 scenario -- " + KORVA_MODULES_CASE +
-                          " -v5 -locale english-us > record.txt 2>&1";
-  std::system(cmd.c_str());
-  return e2e::slurp(f.path("record.txt"));
+  return run_under_peer(f.dir, "modules.map", KORVA_MODULES_CASE, "CASE_MODULES_SCENARIO=fb_window", displays_off);
 }
 
 class Displays : public ::testing::Test {
@@ -121,20 +128,8 @@ TEST_F(Displays, NoneWithDisplaysOff) {
 
 // The inverter test case (QTxxxx with its AvgBridge) linked, to 25 ms.
 std::string run_linked_inverter(const Scratch& f) {
-  std::ofstream(f.dir + "/scenario") << "probe\n"
-                                        "send 10 s:inverter.map\n"
-                                        "send 19\n"
-                                        "expect 2\n"
-                                        "send 1 i:100000\n"
-                                        "expect 0\n"
-                                        "send 0\n"
-                                        "expect -999\n"
-                                        "send -999\n";
-  const std::string cmd = "cd '" + f.dir + "' && sed -i 's/ FINISH_TIME = 0.03/ FINISH_TIME = 0.025/' inverter.map && "
-                          "python3 " + KORVA_FAKE_PEER + " --timeout 60 scenario -- " + KORVA_INVERTER_CASE +
-                          " -v5 -locale english-us > record.txt 2>&1";
-  std::system(cmd.c_str());
-  return e2e::slurp(f.dir + "/record.txt");
+  return run_under_peer(f.dir, "inverter.map", KORVA_INVERTER_CASE,
+                        "sed -i 's/ FINISH_TIME = 0.03/ FINISH_TIME = 0.025/' inverter.map &&", false);
 }
 
 TEST_F(Displays, InverterBreakersInTheFirstStepAndOnChanges) {
