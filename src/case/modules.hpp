@@ -251,4 +251,67 @@ void FaultBlock_DSOUT();
 void FaultBlock_DSDYN_BEGIN(const FaultBlockParams& p);
 void FaultBlock_DSOUT_BEGIN(const FaultBlockParams& p);
 
+// An inverter's power bridge as an average-value model: pulse enable e (the
+// bridge is blocked when e rounds to 0) and the modulation indices m[0..2]
+// of phases 1, 2 and 3.
+void AvgBridge_DSDYN(f64 e, const f64* m);
+void AvgBridge_DSOUT();
+void AvgBridge_DSDYN_BEGIN();
+void AvgBridge_DSOUT_BEGIN();
+// 1 when the pulse enable e rounds (halves away from zero) to 0, else 0.
+int32 avg_bridge_blocked(f64 e);
+
+// One central inverter with its QTX controller (argument numbers as the
+// module documents them): a1 plant values in[20..29], a2 the controller's
+// eight outputs (elements 9, 10 stay 0), a3 configuration file number, a4
+// model code, a5 grid-code set, a6 log-to-file switch, a7 start-up time in
+// ms, a8 out[20..24], a9 further inputs in[30..39], a10 the monitor vector
+// (elements 99, 100: the current thresholds), a11 the 17 measurements of the
+// previous step. The dynamics-begin entry takes a3 .. a7 and reads none.
+void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6, int32 a7, f64* a8,
+                  const f64* a9, f64* a10, f64* a11);
+void QTxxxx_DSOUT();
+void QTxxxx_DSDYN_BEGIN(int32 a3, int32 a4, int32 a5, int32 a6, int32 a7);
+void QTxxxx_DSOUT_BEGIN();
+
+// The shim to the QTX controller entry: the first seven arguments go on
+// unchanged, with the state buffer at STORI(NSTORI); the last three are not
+// passed on.
+void CALL_QTX(const f64* cfg, const f64* in, f64* out, int32& direction, f64& value, f64* out8, f64* out100,
+              int32& cfg_no, int32& log, int32& startup);
+
+// The carrier's turning-point test: direction 1 rising, 0 falling; c the
+// carrier value of this step, previous that of the last.
+struct QtxTurn {
+  bool turning;
+  int32 direction;  // the new direction
+};
+QtxTurn qtx_turning_point(int32 direction, f64 c, f64 previous);
+
+// The element values and current thresholds of a model code's group
+// (special 0, groups 1 to 3).
+struct QtxModelGroup {
+  int32 group;
+  f64 C_ac, L, R, C_dc, High, Low, K;
+};
+QtxModelGroup qtx_model_group(int32 code);
+
+// The phase-current thresholds: the controller's out[25], out[26] times K,
+// or the group's fixed values when K = 0.
+struct QtxThresholds {
+  f64 high, low;
+};
+QtxThresholds qtx_thresholds(const QtxModelGroup& g, f64 out25, f64 out26);
+
+// Current supervision of one step: the over-current latch and the
+// current-OK flag after the largest phase current m.
+struct QtxSupervision {
+  int32 latch, ok;
+};
+QtxSupervision qtx_supervise(f64 m, const QtxThresholds& t, QtxSupervision s);
+
+// A breaker state from a controller status output: 1 (closed) when the
+// value truncated toward zero is not 0.
+int32 qtx_breaker_state(f64 status);
+
 }  // namespace korva

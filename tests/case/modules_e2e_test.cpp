@@ -15,17 +15,6 @@ namespace {
 
 constexpr int kFatalExit = 2000 % 256;
 
-// The lines of the console that begin with prefix, without it.
-std::vector<std::string> lines_after(const std::string& console, const std::string& prefix) {
-  std::vector<std::string> out;
-  std::istringstream in(console);
-  for (std::string l; std::getline(in, l);) {
-    const std::size_t at = l.find(prefix);
-    if (at != std::string::npos) out.push_back(l.substr(at + prefix.size()));
-  }
-  return out;
-}
-
 TEST(CaseModules, RowsPagesAndPointersFollowTheCalls) {
   CaseFolder f("modules_contract");
   const CaseRun r = run_modules(f, "main");

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,17 @@ inline CaseRun run_case(const std::string& exe, const std::string& dir, const st
 // A run of the test case on modules.map (or map) from its data files.
 inline CaseRun run_modules(const CaseFolder& f, const std::string& scenario, const std::string& map = "modules.map") {
   return run_case(KORVA_MODULES_CASE, f.dir, "0\n0\n" + map + "\n1\n1\nmc\n0\n0\n", scenario, "mc", kOutFiles);
+}
+
+// The lines of the console that hold prefix, each from after it, without it.
+inline std::vector<std::string> lines_after(const std::string& console, const std::string& prefix) {
+  std::vector<std::string> out;
+  std::istringstream in(console);
+  for (std::string l; std::getline(in, l);) {
+    const std::size_t at = l.find(prefix);
+    if (at != std::string::npos) out.push_back(l.substr(at + prefix.size()));
+  }
+  return out;
 }
 
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
