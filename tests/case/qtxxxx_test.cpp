@@ -18,10 +18,12 @@ enum InvChannel {
 constexpr double kInvDelt = 0.00001;
 constexpr int kInvFiles = 2;
 
-// What the controller's empty fast task gives: its carrier frequency and
-// current values (out[25], out[26]). Expectations that depend on the
-// controller's tasks stand here and nowhere else.
-constexpr double kEmptyTaskCarrier = 4999.8;
+// What the controller's tasks give as they stand: the carrier frequency of
+// the fast task's carrier period word (16666 ticks of 0.02 us: 3000.0 Hz,
+// while task 3's coefficients leave the carrier loop off) and the current
+// values (out[25], out[26]). Expectations that depend on the controller's
+// tasks stand here and nowhere else.
+constexpr double kEmptyTaskCarrier = 3000.0;
 constexpr double kEmptyTaskThreshold = 0.0;
 
 struct InvFolder : Scratch {
@@ -160,7 +162,8 @@ TEST(QTxxxx, ASnapshotStartRequestsInitialisationAgain) {
       EXPECT_EQ(row[kInit - 1], 0.0) << "step " << step;
     }
   }
-  EXPECT_GT(calls, 100);
+  // Twice per carrier period over the continued half.
+  EXPECT_NEAR(calls, 2.0 * kEmptyTaskCarrier * (0.03 - half), 2.0);
 }
 
 }  // namespace
