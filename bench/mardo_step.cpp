@@ -35,24 +35,33 @@ void BM_MardoStep(benchmark::State& state) {
 }
 BENCHMARK(BM_MardoStep);
 
-// The model step set up as the end-to-end run of the active-power road: a
-// grid-connected plant with PV 600 and battery 400, the POI setpoint path
-// shaping at 6, the frequency droop on, the POI setpoint of 800 and the
-// external setpoint of 100; past the start phase and its ramps.
-void BM_MardoStepRoad(benchmark::State& state) {
+// A new instance set up as a run's first call leaves it: the block cleared,
+// the model initialised, the parameter defaults, the frame's pointers and
+// the 40 ms sample time.
+std::unique_ptr<MardoInstanceBlock> new_instance() {
   auto b = std::make_unique<MardoInstanceBlock>();
   std::memset(static_cast<void*>(b.get()), 0, sizeof(MardoInstanceBlock));
   const MardoModelRecord model = mrd_ModelRecord(b.get());
   Mardo_initialize(&model, &b->Outputs);
   b->Parameters = mrd_MardoParamDefaults();
   mrd_Mardo_SetDefaults(b.get());
+  MardoParamPtr = &b->Parameters;
+  MardoSignalsPtr = &b->Signals;
+  MardoSampleTime = 0.04f;
+  return b;
+}
+
+// The model step set up as the end-to-end run of the active-power road: a
+// grid-connected plant with PV 600 and battery 400, the POI setpoint path
+// shaping at 6, the frequency droop on, the POI setpoint of 800 and the
+// external setpoint of 100; past the start phase and its ramps.
+void BM_MardoStepRoad(benchmark::State& state) {
+  auto b = new_instance();
+  const MardoModelRecord model = mrd_ModelRecord(b.get());
   MardoParameters& p = b->Parameters;
   p.rec[kP_SpntRamp_PwrAtMode].set_i(3);
   p.rec[kP_SpntRamp_PwrAtRateMax].set_f(6.0f);
   p.rec[kP_FrqDroop_Ena].set_i(1);
-  MardoParamPtr = &b->Parameters;
-  MardoSignalsPtr = &b->Signals;
-  MardoSampleTime = 0.04f;
   MardoSignals& S = b->Signals;
   S.GridStateIn.set_i(1);
   S.PlantOpMode.set_i(4);
@@ -96,17 +105,10 @@ BENCHMARK(BM_MardoStepRoad);
 // POI voltage of 410 V, the POI control mode of the scheduler's unit
 // setpoints (3), grid-connected.
 void BM_MardoStepReactive(benchmark::State& state) {
-  auto b = std::make_unique<MardoInstanceBlock>();
-  std::memset(static_cast<void*>(b.get()), 0, sizeof(MardoInstanceBlock));
+  auto b = new_instance();
   const MardoModelRecord model = mrd_ModelRecord(b.get());
-  Mardo_initialize(&model, &b->Outputs);
-  b->Parameters = mrd_MardoParamDefaults();
-  mrd_Mardo_SetDefaults(b.get());
   b->Parameters.rec[kP_PwrRt_PwrRtCtrlMode].set_i(1069);
   b->Parameters.rec[kP_GridService_PoiPwrAtCtrlMode].set_i(3);
-  MardoParamPtr = &b->Parameters;
-  MardoSignalsPtr = &b->Signals;
-  MardoSampleTime = 0.04f;
   MardoSignals& S = b->Signals;
   S.GridStateIn.set_i(1);
   S.PlantOpMode.set_i(4);
@@ -130,20 +132,13 @@ BENCHMARK(BM_MardoStepReactive);
 // energy management on: a grid-connected battery of 400 at 49.9 Hz, the POI
 // voltages at their nominal 400 V; past the start phase.
 void BM_MardoStepServices(benchmark::State& state) {
-  auto b = std::make_unique<MardoInstanceBlock>();
-  std::memset(static_cast<void*>(b.get()), 0, sizeof(MardoInstanceBlock));
+  auto b = new_instance();
   const MardoModelRecord model = mrd_ModelRecord(b.get());
-  Mardo_initialize(&model, &b->Outputs);
-  b->Parameters = mrd_MardoParamDefaults();
-  mrd_Mardo_SetDefaults(b.get());
   MardoParameters& p = b->Parameters;
   p.rec[kP_Prl_Ena].set_i(1);
   p.rec[kP_FrtDetection_Ena].set_i(1);
   p.rec[kP_EgyMngmt_Ena].set_i(1);
   p.Fixed1923.set_i(1);
-  MardoParamPtr = &b->Parameters;
-  MardoSignalsPtr = &b->Signals;
-  MardoSampleTime = 0.04f;
   MardoSignals& S = b->Signals;
   S.GridStateIn.set_i(1);
   S.PlantOpMode.set_i(4);
