@@ -1,9 +1,11 @@
 // QTX model initialise, task dispatch, the rate tasks and the sub-block
 // initialisers.
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
 #include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/qtx_layout.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
 
 namespace korva {
@@ -56,8 +58,8 @@ void QTX_FilGra_Init(unsigned char* state) {
 
 void QTX_CrvChartW_Init(unsigned char* chart, unsigned char* state) {
   *chart = 0;
-  st<int32_t>(state + 80, -1);
-  st<int32_t>(state + 164, 0);
+  st<int32_t>(state + offsetof(QtxCrvChartState, CrvRun), -1);
+  st<int32_t>(state + offsetof(QtxCrvChartState, CrvNumPt), 0);
 }
 
 void QTX_VArFilGra_Init(unsigned char* state) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "controllers/qtx/qtx_layout.hpp"
 #include "qtx_e2e_support.hpp"
 
 namespace {
@@ -22,12 +24,12 @@ namespace {
 using korva::qtxe2e::Scratch;
 
 // The instance block's 32-bit words in the case's STORI slots from 1: the
-// stage chart's history index (work +2064 +1872) and the word that holds the
-// DC/DC system chart's entered flag and main state (bytes 0 and 1 of the
-// task-3 supervision record's chart, work +10008 +128).
-constexpr std::size_t kWorkBlockOff = 9576;
-constexpr std::size_t kHistIdxWord = (kWorkBlockOff + 2064 + 1872) / 4;
-constexpr std::size_t kSysChartWord = (kWorkBlockOff + 10008 + 128) / 4;
+// charge stage chart's history index and the word that holds the DC/DC
+// system chart's entered flag and main state (its bytes 0 and 1).
+constexpr std::size_t kHistIdxWord =
+    (korva::kWork + korva::kW_DcDc_ChaChart + offsetof(korva::QtxStage8ChartState, HistIdx)) / 4;
+constexpr std::size_t kSysChartWord =
+    (korva::kWork + korva::kQtxAlloc[korva::kRecTask3Sup].off + offsetof(korva::QtxTask3Sup, SysChart)) / 4;
 
 // A copy of a snapshot with STORI words changed: the values follow the
 // "!STORI:" record, fifteen to a line.

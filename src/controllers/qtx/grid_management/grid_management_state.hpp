@@ -86,7 +86,7 @@ struct QtxHzQtlBand {
 static_assert(sizeof(QtxHzQtlBand) == 8);
 
 // Curve chart state (volt-watt and watt-var charts); the initialiser
-// writes -1 into CrvRun (+80) and 0 into CrvNumPt (+164).
+// writes -1 into CrvRun and 0 into CrvNumPt.
 struct QtxCrvChartState {
   float CrvOut;          // +0
   float CrvHeld;         // +4

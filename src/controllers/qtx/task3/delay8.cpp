@@ -1,5 +1,6 @@
 // The eight-channel edge detectors and turn-on / turn-off delays of the QTX
 // task 3, with the delays' initialisers.
+#include <cstddef>
 #include <cstring>
 
 #include "controllers/qtx/qtx_tasks.hpp"
@@ -52,7 +53,7 @@ void QTX_OffDelay8(uint8_t enable, const uint8_t* in, double hold, uint8_t* out,
   delay8(false, in, hold, out, edge, state, step);
 }
 
-void QTX_OffDelay8_Init(unsigned char* state, uint8_t value) { std::memset(state + 80, value, 8); }
-void QTX_OnDelay8_Init(unsigned char* state, uint8_t value) { std::memset(state + 80, value, 8); }
+void QTX_OffDelay8_Init(unsigned char* state, uint8_t value) { std::memset(state + offsetof(QtxDelay8State, PrevIn), value, 8); }
+void QTX_OnDelay8_Init(unsigned char* state, uint8_t value) { std::memset(state + offsetof(QtxDelay8State, PrevIn), value, 8); }
 
 }  // namespace korva
