@@ -2332,6 +2332,8 @@ enum QtxRecId : uint8_t {
   kRecTask3Sup,
   kRecTask3Statics,
   kRecT3ToT1Prot,
+  kRecFastHandOverB,
+  kRecInvAmp,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2354,6 +2356,8 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 10008, sizeof(QtxTask3Sup)},
     {QtxOwner::Task3, QtxStateArea::Statics, 6868, sizeof(QtxTask3Statics)},
     {QtxOwner::Task3, QtxStateArea::Work, 14720, sizeof(QtxT3ToT1Prot)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30224, sizeof(QtxFastHandOverB)},
+    {QtxOwner::Fast, QtxStateArea::Work, 25888, sizeof(QtxInvAmpWork)},
 };
 
 // The record type of each id.
@@ -2377,6 +2381,8 @@ template <> struct QtxRecOf<QtxTask3Work> { static constexpr QtxRecId id = kRecT
 template <> struct QtxRecOf<QtxTask3Sup> { static constexpr QtxRecId id = kRecTask3Sup; };
 template <> struct QtxRecOf<QtxTask3Statics> { static constexpr QtxRecId id = kRecTask3Statics; };
 template <> struct QtxRecOf<QtxT3ToT1Prot> { static constexpr QtxRecId id = kRecT3ToT1Prot; };
+template <> struct QtxRecOf<QtxFastHandOverB> { static constexpr QtxRecId id = kRecFastHandOverB; };
+template <> struct QtxRecOf<QtxInvAmpWork> { static constexpr QtxRecId id = kRecInvAmp; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {
