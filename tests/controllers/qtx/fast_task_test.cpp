@@ -492,6 +492,137 @@ TEST(QtxFastTask, GridFormingAngleFollowsThenIntegratesWithoutAJump) {
   EXPECT_NEAR(h.w().PllInv.VolPsDQ[0], h.b()->par.VolRtg * std::sqrt(2.0 / 3.0), 0.01 * h.b()->par.VolRtg);
 }
 
+// ---------------------------------------- inverter current processing ---
+// The bridge phase-current words of a balanced current of peak i_pk at
+// angle th (phase a's), split equally over the three bridges.
+void bridge_amps(Harness& h, double i_pk, double th, int seq = 1) {
+  const double scale = 25598.0 / h.b()->par.ScalAmpAc;
+  for (int p = 0; p < 3; ++p) {
+    const double i = i_pk / 3.0 * std::cos(th - seq * p * 2 * kPi / 3);
+    for (int br = 0; br < 3; ++br) h.word(5 + 4 * br + p, static_cast<int16_t>(std::lround(i * scale)));
+  }
+}
+QtxInvAmpWork inv_amp(Harness& h) { return qtx_rec_get<QtxInvAmpWork>(h.b()); }
+void set_phase_comp(Harness& h, float phi) {
+  QtxFastHandOverB hb = qtx_rec_get<QtxFastHandOverB>(h.b());
+  hb.AmpPhsDl_SinCos[0] = std::sin(phi);
+  hb.AmpPhsDl_SinCos[1] = std::cos(phi);
+  qtx_rec_put(h.b(), hb);
+}
+
+// The decoupled frame of a balanced current whose phase a leads the
+// voltage's by psi: its peak times (cos, sin) of psi less the compensation
+// angle, for either phase sequence (the record's sign turns the q axis
+// with the sequence).
+TEST(QtxFastTask, SequenceCurrentsOfABalancedSineInTheVoltageFrame) {
+  struct Case {
+    int seq;
+    double psi;
+    float phi;
+  } cases[] = {{1, 0.5, 0.0f}, {1, -1.2, 0.1f}, {-1, 0.5, 0.0f}, {-1, 2.0, -0.2f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seq * 10 + c.psi);
+    Harness h;
+    set_phase_comp(h, c.phi);
+    const double v = h.b()->par.VolRtg, ipk = 1000.0;
+    for (long k = 0; k < 9000; ++k) {
+      const double th = 2 * kPi * 50.0 * k * kTs;
+      h.grid(v, th, c.seq, 20);
+      bridge_amps(h, ipk, th + c.psi, c.seq);
+      h.step();
+    }
+    ASSERT_EQ(h.w().PllInv.PllSt, 3.0f);
+    ASSERT_EQ(h.w().PllInv.PhsSeq, c.seq);
+    const QtxInvAmpWork a = inv_amp(h);
+    EXPECT_NEAR(a.AmpInv_PsDQ[0], ipk * std::cos(c.psi - c.phi), 5e-3 * ipk);
+    EXPECT_NEAR(a.AmpInv_PsDQ[1], ipk * std::sin(c.psi - c.phi), 5e-3 * ipk);
+    EXPECT_NEAR(std::hypot(a.AmpInv_NsDQ[0], a.AmpInv_NsDQ[1]), 0.0, 5e-3 * ipk);
+    // Without the transformer model the grid side is the inverter side, the
+    // ratio exactly 1 and the magnitude the loop's.
+    EXPECT_EQ(h.w().AmpGri_PsDQ[0], a.AmpInv_PsDQ[0]);
+    EXPECT_EQ(a.VolGri_Ratio, 1.0f);
+    EXPECT_EQ(a.PllInvOut.VolMag, h.w().PllInv.VolMag);
+    EXPECT_FLOAT_EQ(a.PllInvOut.VolMagNom, h.w().PllInv.VolMag / h.b()->par.VolRtg);
+    EXPECT_EQ(qtx_rec_get<QtxFastSnapshot>(h.b()).PllInvOut.AngPsRad, a.PllInvOut.AngPsRad);
+    // The bridge filters follow the fundamental: a small residual.
+    EXPECT_LT(std::hypot(a.AmpRes_AB[0], a.AmpRes_AB[1]), 5e-3 * ipk);
+    EXPECT_NEAR(a.BrgAmp_Fund[1][0], a.BrgAmp_Raw[1][0], 0.02 * ipk / 3.0);
+  }
+}
+
+// Edge values: the damping gain's ends, the magnitude clamp, the auxiliary
+// current's voltage floor of 200 V, the disable's outputs.
+TEST(QtxFastTask, CurrentProcessingEdgeValues) {
+  struct Case {
+    float kdmp;
+    double v;  // line-to-line rms at both points
+  } cases[] = {{0.0f, 400.0}, {1.0f, 400.0}, {0.6f, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kdmp);
+    Harness h;
+    h.b()->par.ActDmp_Kdmp = c.kdmp;
+    QtxFastHandOverB hb = qtx_rec_get<QtxFastHandOverB>(h.b());
+    hb.Aux_AmpNum = 666.6667f * 30.0f;  // 30 kW of auxiliary power
+    qtx_rec_put(h.b(), hb);
+    for (long k = 0; k < 40000; ++k) {
+      const double th = 2 * kPi * 50.0 * k * kTs;
+      h.grid(c.v, th);
+      h.grid(c.v, th, 1, 20);
+      const QtxFastWork before = h.w();
+      h.step();
+      const QtxFastWork w = h.w();
+      const float x = w.PllInv.VolPsDQ[1], f = before.ActDmp_VolPsFil[1];
+      if (k > 0 && k % 997 == 0) ASSERT_FLOAT_EQ(w.ActDmp_VolPsDQ[1], c.kdmp == 0.0f ? x : (c.kdmp == 1.0f ? f : x - c.kdmp * (x - f))) << k;
+    }
+    const QtxFastWork w = h.w();
+    const QtxInvAmpWork a = inv_amp(h);
+    // The grid-point magnitude (1 V at zero voltage) floored at 200 V.
+    const double vm = std::max(200.0, static_cast<double>(h.pub().VolMag));
+    EXPECT_NEAR(w.AmpInv_AuxFil, 666.6667 * 30.0 / vm, 2e-3 * 666.6667 * 30.0 / vm);
+    EXPECT_FLOAT_EQ(a.AmpInv_PsDQ[0], w.AmpInv_PsFil[0] - w.AmpInv_AuxFil);
+    EXPECT_EQ(a.PllInvOut.VolMag, std::clamp(w.PllInv.VolMag, 1.0f, 1e6f));
+  }
+  // Disabled after running: the record and the published currents zero,
+  // the ratio 1, the damped voltages kept.
+  Harness h;
+  for (long k = 0; k < 3000; ++k) both(h, 2 * kPi * 50.0 * k * kTs);
+  QtxFastWork w = h.w();
+  const float damped = w.ActDmp_VolPsDQ[0];
+  w.In.InvCtl_RunFlg = 0;
+  qtx_rec_put(h.b(), w);
+  both(h, 0.0);
+  const QtxInvAmpWork a = inv_amp(h);
+  EXPECT_EQ(a.PllInvOut.VolMag, 0.0f);
+  EXPECT_EQ(a.AmpInv_PsDQPub[0], 0.0f);
+  EXPECT_EQ(h.w().AmpGri_PsDQ[1], 0.0f);
+  EXPECT_EQ(a.VolGri_Ratio, 1.0f);
+  EXPECT_EQ(h.w().ActDmp_VolPsDQ[0], damped);
+}
+
+// The vector-length ramp's limits by the control parameter set: 0..3 their
+// sets, any other value set 4 (both 0 with the default gradient 0).
+TEST(QtxFastTask, ControlSetSelectsTheVectorLengthRampLimits) {
+  struct Case {
+    uint16_t sel;
+    int set;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {7, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sel);
+    Harness h;
+    QtxFastHandOverB hb = qtx_rec_get<QtxFastHandOverB>(h.b());
+    hb.CtlSetSel = c.sel;
+    hb.VecLenRiseEnaSet[4] = 0;
+    qtx_rec_put(h.b(), hb);
+    h.step();
+    const QtxFastWork w = h.w();
+    EXPECT_EQ(w.VecLenRiseLim, hb.VecLenRiseLimSet[c.set]);
+    EXPECT_EQ(w.VecLenFallLim, hb.VecLenFallLimSet[c.set]);
+    EXPECT_EQ(w.VecLenRiseEna, c.set == 4 ? 0 : 1);
+    EXPECT_EQ(w.VecLenFallEna, 1);
+    if (c.set == 4) EXPECT_EQ(w.VecLenRiseLim, 0.0f);
+  }
+}
+
 // ------------------------------------------------ restored-state check ---
 TEST(QtxFastTask, RestoreCheckResetsRingIndicesChartsAndTheSelector) {
   Harness h;

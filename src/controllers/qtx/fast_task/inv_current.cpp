@@ -74,12 +74,17 @@ void QTX_InvAmpStep(QtxFastStep& s) {
     *fil[i] = *fil[i] + kd * e;
   }
 
-  // 2: the demodulation angles advanced by the compensation angle.
+  // 2: the demodulation angles advanced by the compensation angle phi:
+  // theta + s phi for the frames, 2 (theta + s phi) for the decoupling
+  // terms. (2 theta + s phi would leave the decoupling short by phi: a
+  // balanced current then leaks into the negative-sequence frame and back,
+  // about 3 % of its magnitude at phi = 0.1 rad.)
   const float sg = pll.PhsSeq >= 1 ? 1.0f : -1.0f;
   const float sp = h.AmpPhsDl_SinCos[0], cp = h.AmpPhsDl_SinCos[1];
   const float s1 = pll.AngPs[0], c1 = pll.AngPs[1], s2 = pll.Ang2Ps[0], c2 = pll.Ang2Ps[1];
   const float sA = sg * sp * c1 + cp * s1, cA = cp * c1 - sg * sp * s1;
-  const float sB = sg * sp * c2 + cp * s2, cB = cp * c2 - sg * sp * s2;
+  const float sp2 = 2.0f * sp * cp, cp2 = cp * cp - sp * sp;
+  const float sB = sg * sp2 * c2 + cp2 * s2, cB = cp2 * c2 - sg * sp2 * s2;
 
   // 3: the compensated currents from the previous step's filter states.
   const float pd = w.AmpInv_PsFil[0], pq = w.AmpInv_PsFil[1], nd = w.AmpInv_NsFil[0], nq = w.AmpInv_NsFil[1];
