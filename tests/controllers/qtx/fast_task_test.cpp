@@ -360,6 +360,54 @@ TEST(QtxFastTask, CarrierLocksToTheGridPeriod) {
   }
 }
 
+// The window chart by the grid loop's frequency above the rating: 3.5 Hz
+// gives state 2 (window N0 - 4); back at 2.4 Hz state 5 keeps the short
+// window for 3000 steps, then state 1 gives N0 back. A period sum of
+// 16666.9 gives the period 16666; an integrator of 16666.9 the frequency
+// 1e8 / (16666 N0).
+TEST(QtxFastTask, WindowChartDwellAndThePeriodsIntegerPart) {
+  Harness h;
+  QtxFastStep s{};
+  s.b = h.b();
+  s.w = h.w();
+  s.w.Nsp_Eng = 1.0f;
+  s.w.GriMonPll.In.Pll_PhsSeq = 1;
+  s.w.In.PwmPll_Kp = 0.0f;
+  qtx_work_put<float>(s.b, kW_Nsp_PrdMax, 20000.0f);
+  qtx_work_put<float>(s.b, kW_Nsp_PrdMin, 10000.0f);
+  const float hz = h.b()->par.HzRtg;
+  struct Phase {
+    float df;
+    long steps;
+    int state;
+    int window;
+  } phases[] = {{0.0f, 1, 1, 120}, {3.5f, 1, 2, 116}, {2.4f, 1, 5, 116}, {2.4f, 2999, 5, 116}, {2.4f, 1, 1, 120},
+                {5.5f, 1, 2, 116}, {5.5f, 1, 3, 112}, {6.5f, 1, 4, 110}, {4.9f, 1, 7, 110}};
+  for (const Phase& p : phases) {
+    SCOPED_TRACE(p.df);
+    for (long k = 0; k < p.steps; ++k) {
+      s.y.GriMonCore.Hz = hz + p.df;
+      QTX_NspBlockStep(s);
+    }
+    EXPECT_EQ(s.y.Nsp_WinSt, p.state);
+    EXPECT_EQ(s.w.Nsp_WinLen, p.window);
+  }
+  s.y.Nsp_PrdInt = 16666.9f;
+  QTX_NspBlockStep(s);
+  EXPECT_FLOAT_EQ(s.y.Nsp_PrdSat, 16666.9f);
+  EXPECT_EQ(qtx_work_get<float>(s.b, kW_Nsp_Prd), 16666.0f);
+  EXPECT_FLOAT_EQ(s.y.Nsp_Hz, 1e8f / (16666.0f * 120.0f));
+  EXPECT_NEAR(s.y.Nsp_Hz, 50.002, 1e-3);
+}
+
+// A zero grid voltage publishes the clamped magnitude of 1 V, not 0.
+TEST(QtxFastTask, AZeroGridVoltagePublishesOneVolt) {
+  Harness h;
+  for (int k = 0; k < 10; ++k) h.step();
+  EXPECT_EQ(h.pub().VolMag, 1.0f);
+  EXPECT_FLOAT_EQ(h.pub().VolMagNom, 1.0f / h.b()->par.VolRtg);
+}
+
 TEST(QtxFastTask, WithTheSynchronisationOffTheCarrierStaysNominal) {
   Harness h;
   h.b()->par.Pll_Nsp_Mod = 0;
@@ -572,7 +620,9 @@ TEST(QtxFastTask, CurrentProcessingEdgeValues) {
       h.step();
       const QtxFastWork w = h.w();
       const float x = w.PllInv.VolPsDQ[1], f = before.ActDmp_VolPsFil[1];
-      if (k > 0 && k % 997 == 0) ASSERT_FLOAT_EQ(w.ActDmp_VolPsDQ[1], c.kdmp == 0.0f ? x : (c.kdmp == 1.0f ? f : x - c.kdmp * (x - f))) << k;
+      if (k > 0 && k % 997 == 0) {
+        ASSERT_FLOAT_EQ(w.ActDmp_VolPsDQ[1], c.kdmp == 0.0f ? x : (c.kdmp == 1.0f ? f : x - c.kdmp * (x - f))) << k;
+      }
     }
     const QtxFastWork w = h.w();
     const QtxInvAmpWork a = inv_amp(h);
@@ -619,7 +669,9 @@ TEST(QtxFastTask, ControlSetSelectsTheVectorLengthRampLimits) {
     EXPECT_EQ(w.VecLenFallLim, hb.VecLenFallLimSet[c.set]);
     EXPECT_EQ(w.VecLenRiseEna, c.set == 4 ? 0 : 1);
     EXPECT_EQ(w.VecLenFallEna, 1);
-    if (c.set == 4) EXPECT_EQ(w.VecLenRiseLim, 0.0f);
+    if (c.set == 4) {
+      EXPECT_EQ(w.VecLenRiseLim, 0.0f);
+    }
   }
 }
 

@@ -147,9 +147,8 @@ TEST(QtxGridSync, LoopsLockAndTheConverterCurrentFollowsTheOffset) {
     const auto& ref = full.at(step);
     ASSERT_EQ(row.size(), 18u);
     for (std::size_t k = 0; k < row.size(); ++k) {
-      if (k < 6) ASSERT_NEAR(row[k], ref[k], 1e-12 * std::fabs(ref[k]) + 5e-14 * vpk) << "step " << step << " channel " << k + 1;
-      else if (k >= 15) ASSERT_NEAR(row[k], ref[k], 5e-12 * ipk) << "step " << step << " channel " << k + 1;
-      else ASSERT_EQ(row[k], ref[k]) << "step " << step << " channel " << k + 1;
+      const double lim = k < 6 ? 1e-12 * std::fabs(ref[k]) + 5e-14 * vpk : (k >= 15 ? 5e-12 * ipk : 0.0);
+      ASSERT_NEAR(row[k], ref[k], lim) << "step " << step << " channel " << k + 1;
     }
   }
 
