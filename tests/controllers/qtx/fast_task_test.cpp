@@ -121,6 +121,26 @@ TEST(QtxFastTask, MeasurementWordsBecomeVoltsAndAmperes) {
   EXPECT_NEAR(w.VolGriSumAbs, p.ScalVolAc + 2 * 1000.0f * p.ScalVolAc / 32767.0f, 1e-3f);
 }
 
+// The phase voltages of the grid point sum to 0 and do not see a common
+// offset of the three line words.
+TEST(QtxFastTask, PhaseVoltagesIgnoreACommonLineOffset) {
+  Harness h;
+  const int16_t ll[2][3] = {{1200, -3400, 2200}, {1700, -2900, 2700}};
+  float ph[2][3];
+  for (int n = 0; n < 2; ++n) {
+    for (int k = 0; k < 3; ++k) h.word(23 + k, ll[n][k]);
+    QtxFastStep s{};
+    s.b = h.b();
+    s.w = h.w();
+    QTX_MeasConv(s);
+    ph[n][0] = s.va;
+    ph[n][1] = s.vb;
+    ph[n][2] = s.vc;
+    EXPECT_NEAR(s.va + s.vb + s.vc, 0.0f, 1e-4f);
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(ph[1][k], ph[0][k]);
+}
+
 // ------------------------------------------------ the grid loop's lock ---
 struct LockRun {
   std::vector<int> ids;   // state identifiers in the order met
@@ -267,6 +287,38 @@ TEST(QtxFastTask, AVoltageSumOfAHundredVoltsKeepsTheChartOff) {
   for (int k = 0; k < 50; ++k) h.step();
   EXPECT_EQ(h.w().GriMonPll.In.PllSt, 1.0f);
   EXPECT_EQ(h.w().GriMonPll.In.Pll_RunEna, 0);
+}
+
+// In Locked, 31 bad steps in a row trip to Search, 30 do not; a good step
+// between them takes one off the count. A bad step here: f below 30 Hz.
+TEST(QtxFastTask, LockedTripsToSearchAfterThirtyOneBadSteps) {
+  struct Case {
+    const char* steps;  // B bad, G good
+    bool trips;
+  } cases[] = {{"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB", false},
+               {"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB", true},
+               {"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBGB", false},
+               {"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBGBB", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    Harness h;
+    QtxPllState st{};
+    st.Pll_ChartWord = qtx_pll_word(kPllLocked, 0, 3, true);
+    const QtxPllCoef k = h.w().In.InvCoef;
+    const float v = h.b()->par.VolRtg, vd = v * 0.8164966f;
+    QtxPllOut r{};
+    r.VolPsDQ[0] = vd;
+    r.VolMag = r.VolMagRaw = vd;
+    r.HzFil = 50.0f;
+    r.PllSt = 3.0f;
+    bool tripped = false;
+    for (const char* p = c.steps; *p; ++p) {
+      r.Hz = *p == 'B' ? 20.0f : 50.0f;
+      QTX_PllChart(st, k, r, 3.0f * v, v, nullptr, h.b()->par, 0.0f);
+      if (qtx_pll_top(st.Pll_ChartWord) == kPllSearch) tripped = true;
+    }
+    EXPECT_EQ(tripped, c.trips);
+  }
 }
 
 // ------------------------------------------ the error ring of the core ---
