@@ -112,6 +112,9 @@ TEST(QtxTask3Step, StartValuesReadBackAfterSetUp) {
   EXPECT_TRUE(all_zero(qtx_rec_get<QtxTask3Sup>(k.b())));
   EXPECT_TRUE(all_zero(qtx_rec_get<QtxTask3Work>(k.b())));
   EXPECT_TRUE(all_zero(qtx_rec_get_statics<QtxTask3Statics>(k.b()->Statics)));
+  EXPECT_TRUE(all_zero(qtx_rec_get<QtxTask3Lim>(k.b())));
+  EXPECT_TRUE(all_zero(qtx_rec_get_statics<QtxTask3LimStatics>(k.b()->Statics)));
+  EXPECT_TRUE(all_zero(qtx_t3avg_get(k.b())));
 }
 
 TEST(QtxTask3Step, TwentyRunsWithTwoUnits) {
