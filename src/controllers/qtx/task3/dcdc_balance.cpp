@@ -9,14 +9,12 @@ namespace korva {
 
 namespace {
 
-constexpr double kEps = 2.220446049250313e-16;
 constexpr double kRiseOnly[2] = {1.0, 0.0};
 // Model constants.
 constexpr float kDcDc_BalDevSet = 8.0f;
 constexpr float kDcDc_BalDevRst = 4.0f;
 constexpr double kDcDc_BalSetTm = 5.0;
 constexpr double kDcDc_BalRstTm = 0.5;
-constexpr float kDcDc_LimMarg = 20.0f;
 constexpr float kDcDc_BalActMarg = 4.0f;
 constexpr float kDcDc_AtLimHyst = 3.0f;
 constexpr float kDcDc_WinW = 20.0f;
@@ -51,10 +49,10 @@ void QTX_DcDcBalance(const QtxDcDcShare& sh, const float* dsch_max, const float*
   uint8_t lag[8], lead[8];
   float M = largest(A);
   for (int i = 0; i < 8; ++i) lag[i] = A[i] < M - kDcDc_BalDevSet ? 1 : 0;
-  QTX_OnDelay8(1, lag, kDcDc_BalSetTm - kEps, st->DcDc_BalSetOut, kRiseOnly, set_dly, 0.1);
+  QTX_OnDelay8(1, lag, kDcDc_BalSetTm - kQtxDlyEps, st->DcDc_BalSetOut, kRiseOnly, set_dly, 0.1);
   M = largest(A);
   for (int i = 0; i < 8; ++i) lead[i] = A[i] > M - kDcDc_BalDevRst ? 1 : 0;
-  QTX_OnDelay8(1, lead, kDcDc_BalRstTm - kEps, st->DcDc_BalRstOut, kRiseOnly, rst_dly, 0.1);
+  QTX_OnDelay8(1, lead, kDcDc_BalRstTm - kQtxDlyEps, st->DcDc_BalRstOut, kRiseOnly, rst_dly, 0.1);
   // 4.-5. Holds and windows.
   const float hyst = kDcDc_AtLimHyst + 0.01f;
   for (int i = 0; i < 8; ++i) {

@@ -14,7 +14,6 @@ namespace {
 constexpr float kDcDc_SocWgtOfs = 10.0f;
 constexpr float kDcDc_SocWgtExp = 3.0f;
 constexpr float kDcDc_WTotFilTm = 0.2f;
-constexpr float kDcDc_LimMarg = 20.0f;
 constexpr float kEqualWgt = 0.125f;
 
 // Weights g_i / G with g_i = b_i^exp · cap_i (b_i not above 0 counts as 0)

@@ -9,7 +9,6 @@
 namespace korva {
 
 namespace {
-constexpr double kEps = 2.220446049250313e-16;
 // Model constants of both instances.
 constexpr double kDcDc_LimDevTm = 3.0;   // s, confirms a shortfall
 constexpr double kDcDc_LimRlsTm = 30.0;  // s, blocks the rise afterwards
@@ -20,7 +19,7 @@ constexpr double kStep = 0.1;
 }  // namespace
 
 const QtxStage8ChartParams kQtxStage8ChartParams = {
-    0, 0, 1, {1.0, 0.0}, {0.0, 1.0}, kDcDc_LimDevTm - kEps, 5.0, kDcDc_LimRlsTm - kEps,
+    0, 0, 1, {1.0, 0.0}, {0.0, 1.0}, kDcDc_LimDevTm - kQtxDlyEps, 5.0, kDcDc_LimRlsTm - kQtxDlyEps,
 };
 
 void QTX_Stage8Chart_Init(unsigned char* state) {

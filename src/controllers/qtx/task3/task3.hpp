@@ -11,6 +11,11 @@ namespace korva {
 
 struct QtxInstanceBlock;
 
+// The double-precision epsilon by which the supervision's delay times are
+// shortened, and the margin kept below each DC/DC unit's limit (kW).
+inline constexpr double kQtxDlyEps = 2.220446049250313e-16;
+inline constexpr float kDcDc_LimMarg = 20.0f;
+
 // --------------------------------------------- eight-channel blocks ---
 // Edge detectors: with enable > 0 each out[i] is set to the edge seen on
 // channel i; otherwise out is left as it is.

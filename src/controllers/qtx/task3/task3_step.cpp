@@ -24,7 +24,6 @@ namespace {
 // Model constants of the step's own filters (s) and the task-3 period.
 constexpr float kTs3 = 0.1f;
 constexpr double kTs3D = 0.1;
-constexpr double kEps = 2.220446049250313e-16;
 constexpr float kDcDc_WFilTm = 0.2f;     // unit powers
 constexpr float kDcDc_WActFilTm = 0.25f;  // the active power of the DC/DC part
 constexpr float kDcDc_WinFilTm = 0.2f;    // the units' power windows
@@ -262,7 +261,7 @@ void QTX_T3DcDcCoord(Task3Run& r) {
     rb[k] = (D1 >= str_lim && !k45) ? 1 : 0;
     rc[k] = (E2 >= str_lim && !k45) ? 1 : 0;
   }
-  const double start_dly = 2.0 - kEps;
+  const double start_dly = 2.0 - kQtxDlyEps;
   QtxDelay8State s = delay_get(r.w, kW_DcDc_OnDlyA);
   QTX_OnDelay8(1, ra, start_dly, dA, kRiseOnly, &s, kTs3D);
   delay_put(r.w, kW_DcDc_OnDlyA, s);
@@ -289,7 +288,7 @@ void QTX_T3DcDcCoord(Task3Run& r) {
   }
   // 15. The off-delayed run request (its turn-on partner stays idle).
   s = delay_get(r.w, kW_DcDc_RunReqOffDly);
-  QTX_OffDelay8(1, R, 5.0 - kEps, u.DcDc_UntRunReq, kFallOnly, &s, kTs3D);
+  QTX_OffDelay8(1, R, 5.0 - kQtxDlyEps, u.DcDc_UntRunReq, kFallOnly, &s, kTs3D);
   delay_put(r.w, kW_DcDc_RunReqOffDly, s);
 
   // 16.-20. Enables, command words and enable words.
