@@ -296,6 +296,7 @@ TEST(QtxTask3Step, TheRestoreCheckResetsWhatIsOutOfRange) {
   qtx_t3avg_put(k.b(), avg);
   QtxTask3Lim lim = qtx_rec_get<QtxTask3Lim>(k.b());
   lim.DcDc_BatPriChart = 4;
+  lim.DcDc_UntSoh[6].StateWord = 6;
   qtx_rec_put(k.b(), lim);
   Console con;
   QTX_RestoreCheckTask3(k.b());
@@ -312,7 +313,9 @@ TEST(QtxTask3Step, TheRestoreCheckResetsWhatIsOutOfRange) {
   EXPECT_EQ(avg.Inst[2].SmpIdx, 0);
   EXPECT_EQ(avg.Inst[5].BlkIdx, 0);
   EXPECT_EQ(avg.Inst[0].BlkIdx, 119);
+  EXPECT_NE(con.text.find("Restored state out of range: DcDc_UntSoh[6] 6, reset\n"), std::string::npos);
   EXPECT_EQ(qtx_rec_get<QtxTask3Lim>(k.b()).DcDc_BatPriChart, 0);
+  EXPECT_EQ(qtx_rec_get<QtxTask3Lim>(k.b()).DcDc_UntSoh[6].StateWord, 0u);
   uint32_t idx = 1;
   std::memcpy(&idx, k.b()->Work + kW_DcDc_ChaChart + offsetof(QtxStage8ChartState, HistIdx), 4);
   EXPECT_EQ(idx, 0u);
