@@ -918,6 +918,10 @@ TEST_F(FfrTest, CharacteristicOfBothFormsAgainstItsTruth) {
       const double want = 100.0 * 0.01 * ffrTruth(d, form);  // limit 100
       EXPECT_NEAR(got, want, 1e-5 * std::fabs(want) + 1e-3) << form << " " << f;
     }
+    // The extrapolating lookup gives a NaN frequency a NaN power; a NaN is
+    // never outside the characteristic.
+    EXPECT_TRUE(std::isnan(r.step(P, S, kNaN, 50.0f)));
+    EXPECT_EQ(r.st.ChartState, kFfrResponding);
   }
   // The edge values: 8.24 % at -0.05 Hz (form 0), the segment starting at
   // 3 % at the edge (form 1), 120 % at -0.6 Hz.
@@ -1069,6 +1073,9 @@ TEST_F(FcasTest, CharacteristicAgainstItsTruth) {
     const double want = 10.0 * interpExtrap(x, y, 10, static_cast<double>(f) - 50.0);
     ASSERT_NEAR(got, want, 1e-5 * std::fabs(want) + round) << f;
   }
+  // The extrapolating lookup gives a NaN frequency a NaN power.
+  EXPECT_TRUE(std::isnan(r.step(P, S, kNaN)));
+  EXPECT_EQ(r.out.status, kStatusValid);
 }
 
 TEST_F(FcasTest, ServicesOfAnUnderFrequencyEvent) {
@@ -1524,6 +1531,7 @@ TEST_F(Services, InvStbyAfterTheStandbyTimeAndItsRelease) {
 }
 
 // ---- Non-numbers through every block of this file -------------------------
+// (run in the sanitizer build: no table is ever indexed outside its bounds)
 
 TEST_F(Services, NonNumbersAndUnsortedTablesThroughEveryBlock) {
   const float odd[] = {kNaN, kInf, -kInf, 0.0f, -1e30f, 1e30f, 50.0f};
@@ -1534,6 +1542,21 @@ TEST_F(Services, NonNumbersAndUnsortedTablesThroughEveryBlock) {
   setF(kP_FrtDetection_FilterTm, kNaN);
   setF(kP_GenMinLoad_RampTmGenPwrAtNom, -1.0f);
   setF(kP_SpntRamp_GenPwrMngmtTransRamp, 0.0f);
+  const float unsorted[10] = {0.3f, kNaN, -0.2f, 0.3f, 0.0f, -kInf, 0.1f, kNaN, 1e30f, -0.3f};
+  for (int j = 0; j < 10; ++j) {
+    setF(kP_Efr_FrqOffsets + j, unsorted[j]);
+    setF(kP_Efr_PwrAtDataPcB + j, unsorted[9 - j]);
+    setF(kP_Ffr_FrqOffsets + j, unsorted[(j + 3) % 10]);
+    setF(kP_Ffr_PwrAtDataPc + j, unsorted[j]);
+    setF(kP_FCASCont_FrqOffsets + j, unsorted[(j + 5) % 10]);
+    setF(kP_FCASCont_PwrAtDataPc + j, unsorted[(j + 1) % 10]);
+  }
+  setF(kP_Efr_SocBreakpoints + 1, kNaN);
+  setI(kP_Ffr_DbForm, 1);
+  setF(kP_DS3_UnderFrqTrajectory, kNaN);
+  setF(kP_DS3_OverFrqTrajectory, -0.3f);
+  setF(kP_SocMgmt_TmToNextPeriod, kNaN);
+  setF(kP_Efr_MaxPwrDelTm, kNaN);
   S->PlantOpMode.set_i(kOpNormal);
   FrtRun frt;
   EgyRun egy;
@@ -1544,14 +1567,42 @@ TEST_F(Services, NonNumbersAndUnsortedTablesThroughEveryBlock) {
   GenTransRamp_init(&gtr);
   MardoSignalRecord o[5], gt{};
   const MardoSignalRecord ps = mrd_RecordI(0, 1, kPlantGrid);
+  EfrRun efr[2];
+  FfrRun ffr;
+  FcasRun fcas;
+  Ds3Run ds3;
+  SocRun soc;
+  ResRun res[2];
+  res[1].ps = mrd_RecordI(0, 1, kPlantInv);
+  DynInvMngmtState dyn{};
+  InvStbyState stby{};
+  InvStby_init(&stby);
+  setI(kP_Dispatch_InvStbyMode, 2);
   for (float v : odd) {
     for (MardoSignalRecord* r : {&S->PoiVtg, &S->PoiVtgA, &S->PoiVtgPhAvg, &S->BatEgyDisAvail, &S->LoadPwrAt,
                                  &S->LoadPwrAtAvg, &S->BatSocPc, &S->PvPwrAtMeas, &S->BatPwrAtNomSrl,
                                  &S->BatPwrAtNomPrl, &S->BatPwrAtDisAvail, &S->BatPwrAtChrAvail, &S->SrlRefA,
                                  &S->SrlRefB, &S->SrlRefC, &S->GenPwrAtNom, &S->GenPwrAtMeas, &S->GenRefA,
-                                 &S->GenRefB, &S->FrqSpntExt})
+                                 &S->GenRefB, &S->FrqSpntExt, &S->PvPwrAtOfs, &S->GenPwrAtMin, &S->BatPwrAtNomRes,
+                                 &S->BatPwrAtMeas, &S->BatPwrAtNomGf, &S->GridPwrAtNom, &S->BatPwrAtNom})
       r->set_f(v);
+    S->TimeMinute.set_i(-7);  // read as unsigned: a large minute
     for (int n = 0; n < 30; ++n) {
+      // The point and curve counts of a restored or damaged block, outside
+      // their ranges, on alternate steps.
+      setI(kP_Efr_NoOfPoints, n % 2 ? 0 : 50);
+      setI(kP_Efr_NoOfCurves, n % 2 ? -4 : 9);
+      for (EfrRun& e : efr) e.step(P, S, v, v);
+      ffr.step(P, S, v, v);
+      fcas.step(P, S, v);
+      ds3.step(P, S, v);
+      soc.req = 1;
+      soc.step(P, S);
+      for (ResRun& rr : res) rr.step(P, S);
+      DynInvMngmt_step(1, &ps, S, P, &o[0], &dyn);
+      std::uint8_t flag = 0, act = 0;
+      InvStby_step(S, P, &ps, v, v, v, &flag, &act, &stby);
+      EXPECT_TRUE(act == 0 || act == 1);
       frt.step(P, S);
       EXPECT_TRUE(frt.out.i() == 0 || frt.out.i() == 1);
       egy.step(P, S);
