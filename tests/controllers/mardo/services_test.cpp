@@ -1,6 +1,9 @@
-// The FRT detection and the energy management, each block on its own: the
-// band and its delays, the gate, the filters; the autonomy with its cap and
-// the rules for inverter-led operation.
+// The frequency services, SOC management, FRT detection and island-support
+// blocks, each on its own: the FRT band and its delays; the autonomy with
+// its cap and the rules for inverter-led operation; the characteristics of
+// Efr, Ffr, FCASCont, DS3 and Prl against their truths in double, their
+// charts and NaN rules; the SOC management's ramp; the generator blocks, the
+// reserve power management and the inverter management and standby.
 #include <algorithm>
 #include <cmath>
 #include <vector>
