@@ -1533,6 +1533,48 @@ TEST_F(Services, InvStbyAfterTheStandbyTimeAndItsRelease) {
   EXPECT_EQ(flag, 1);
 }
 
+// ---- Restored charts ------------------------------------------------------
+
+TEST_F(Services, RestoredChartsOutOfRangeRestart) {
+  // Each chart, started, with a state out of its range: the check restarts
+  // it once; a chart in range is left alone.
+  EfrState efr{};
+  efr.ChartStarted = 1;
+  efr.ChartState = 6;
+  FfrState ffr{};
+  ffr.ChartStarted = 1;
+  ffr.ChartState = 0;
+  FCASContState fcas{};
+  fcas.ChartStarted = 1;
+  fcas.OuterState = kFcasEnabled;
+  fcas.EnState = kFcasEvent;
+  fcas.FastPhase = kFcasDone;
+  fcas.SlowPhase = 9;
+  fcas.DelayedPhase = kFcasLower;
+  SocMgmtState soc{};
+  soc.ChartActive = 1;
+  soc.ChartState = 3;
+  ResPwrMngmtState res{};
+  res.Started = 1;
+  res.RampState = 0;
+  EXPECT_TRUE(Efr_check(&efr));
+  EXPECT_TRUE(Ffr_check(&ffr));
+  EXPECT_TRUE(FCASCont_check(&fcas));
+  EXPECT_TRUE(SocMgmt_check(&soc));
+  EXPECT_TRUE(ResPwrMngmt_check(&res));
+  EXPECT_EQ(efr.ChartStarted + ffr.ChartStarted + fcas.ChartStarted + soc.ChartActive + res.Started, 0);
+  EXPECT_EQ(efr.FirstFrq, 1);
+  EXPECT_FALSE(Efr_check(&efr) || Ffr_check(&ffr) || FCASCont_check(&fcas) || SocMgmt_check(&soc) ||
+               ResPwrMngmt_check(&res));
+  // Run a few steps: every chart in range stays as it is.
+  EfrRun e;
+  FcasRun c;
+  for (int n = 0; n < 5; ++n) e.step(P, S, 49.0f, 50.0f), c.step(P, S, 49.0f);
+  EXPECT_FALSE(Efr_check(&e.st));
+  EXPECT_FALSE(FCASCont_check(&c.st));
+  EXPECT_EQ(c.st.EnState, kFcasEvent);
+}
+
 // ---- Non-numbers through every block of this file -------------------------
 // (run in the sanitizer build: no table is ever indexed outside its bounds)
 
