@@ -261,6 +261,61 @@ void AvgBridge_DSOUT_BEGIN();
 // 1 when the pulse enable e rounds (halves away from zero) to 0, else 0.
 int32 avg_bridge_blocked(f64 e);
 
+// The pair selector: the preferred pair (arguments 5, 6) when either of its
+// magnitudes exceeds 0.01, else the fallback pair (arguments 3, 4).
+void PQ_Select_DSDYN(f64& out1, f64& out2, f64 a3, f64 a4, f64 a5, f64 a6);
+void PQ_Select_DSOUT();
+void PQ_Select_DSDYN_BEGIN();
+void PQ_Select_DSOUT_BEGIN();
+
+// The plant-controller module (arguments as the module documents them, An[k]
+// counted from 0): A1 plant values, A2 measured plant values, A3 and A8 the
+// preferred pairs of units 2 and 1, A4 and A5 the set-point vectors of
+// units 1 and 2 (20 each), A6 unit 1's feedback, A7 and A9 unit 2's, A10
+// controller outputs 20 to 47 (40), A11 a further feedback vector, A12 the
+// configuration file number, A13 the log-to-file flag, A14 passed to element
+// 4 of both vectors, A15 the mode code of controller mode 3, A16 the
+// controller period (s), A17 the start time (s), A18 .. A21 the substitutes
+// for controller outputs 0 .. 3 while the start gate is closed.
+void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, const f64* A6, const f64* A7,
+                 const f64* A8, const f64* A9, f64* A10, const f64* A11, int32 A12, int32 A13, f64 A14, int32 A15,
+                 f64 A16, f64 A17, f64 A18, f64 A19, f64 A20, f64 A21);
+void Mardo_DSOUT();
+void Mardo_DSDYN_BEGIN();
+void Mardo_DSOUT_BEGIN();
+
+// The shim to the Mardo controller entry, with the state buffer at
+// STORI(NSTORI); the spare is not read.
+void CALL_MARDO(const f64* p, const f64* in, f64* Y, int32& spare);
+
+// Steps between controller calls: NINT(period / delt).
+int32 mardo_call_steps(f64 period, f64 delt);
+// A call counter restored from a snapshot: kept within 0 .. max(N, 0),
+// otherwise restarted at 0.
+struct MardoCounterCheck {
+  int32 counter;
+  bool restarted;
+};
+MardoCounterCheck mardo_check_counter(int32 counter, int32 N);
+// The mode code of controller mode `mode` (c: the selector constants of
+// modes 1, 2, 3): 21521.0 for 1 and 2, a15 for 3, else 381.0.
+f64 mardo_mode_code(int32 mode, const int32* c, f64 a15);
+// What the set points of the two units depend on besides the held outputs:
+// bases B1 .. B5, presence flags G1 .. G4, the start gate V, NINT(S9[0]).
+struct MardoUnitState {
+  f64 B1, B2, B3, B4, B5;
+  int32 G1, G2, G3, G4, V, S9_0;
+};
+struct MardoSubstitutes {
+  f64 A14;
+  int32 A15;
+  f64 A18, A19, A20, A21;
+};
+// The set-point vectors A4 and A5 (20 each) from the held outputs Y, with
+// the module's 15 selector constants c.
+void mardo_setpoints(const f64* Y, const MardoUnitState& u, const int32* c, const MardoSubstitutes& s, f64* A4,
+                     f64* A5);
+
 // One central inverter with its QTX controller (argument numbers as the
 // module documents them): a1 plant values in[20..29], a2 the controller's
 // eight outputs (elements 9, 10 stay 0), a3 configuration file number, a4

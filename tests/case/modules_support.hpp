@@ -103,6 +103,13 @@ inline std::vector<std::string> lines_after(const std::string& console, const st
 
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The number of times part stands in text.
+inline int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 // No report of the sanitizers in a console text.
 inline void expect_no_sanitizer_report(const std::string& console) {
   EXPECT_FALSE(has(console, "Sanitizer")) << console;
