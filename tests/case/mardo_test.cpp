@@ -27,13 +27,8 @@ struct MardoFolder : Scratch {
     for (const char* f : {"Mardo.dta", "PQ_Select.dta"}) copy_in(std::string(KORVA_PLANT_RUN_DIR) + "/" + f);
     copy_in(std::string(KORVA_TEST_CASES_DIR) + "/case_mardo/*");
   }
-  // Replaces `from` by `to` in the map.
   void edit_map(const std::string& from, const std::string& to) const {
-    std::string text = e2e::slurp(dir + "/mardo.map");
-    const std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-    std::ofstream(dir + "/mardo.map") << text;
+    EXPECT_TRUE(replace_in(dir + "/mardo.map", from, to)) << from;
   }
 };
 
