@@ -360,7 +360,10 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
   put(F_IN, in, 100);
   put(F_Y, Y, 50);
   put(F_P, p, 6);
-  for (int32 k = F_USED; k < F_CONST; ++k) I.stof(k) = 0.0;
+  // The slots between the named signals and the constants hold no signal:
+  // cleared once a run.
+  if (g_run.FirstStep)
+    for (int32 k = F_USED; k < F_CONST; ++k) I.stof(k) = 0.0;
   write_constants(I);
 
   // 13. Output channels.
