@@ -47,11 +47,20 @@ std::vector<long> call_steps(const std::vector<std::vector<double>>& rows, doubl
 
 double lim(double x) { return std::clamp(x, -1.0, 1.0); }
 
+// The run with the case's values, made once for the tests that read it.
+const CaseRun& road_run() {
+  static const CaseRun r = [] {
+    MardoFolder f("mardo_road");
+    return run_mardo(f, "road");
+  }();
+  return r;
+}
+
 TEST(Mardo, CallsTheControllerEveryNthStepAndHoldsItsOutputs) {
-  MardoFolder f("mardo_road");
-  const CaseRun r = run_mardo(f, "road");
+  const CaseRun& r = road_run();
   ASSERT_EQ(r.status, 0) << r.console;
   ASSERT_EQ(r.rows.size(), 2201u) << r.console;
+  expect_no_sanitizer_report(r.console);
   EXPECT_EQ(count(r.console, "At start of mrd_Mardo_CInterface..."), 1);
   // The first call asks the controller to open its log and read its file.
   EXPECT_EQ(count(r.console, "Reading initial config file"), 1) << r.console;
@@ -78,15 +87,16 @@ TEST(Mardo, CallsTheControllerEveryNthStepAndHoldsItsOutputs) {
 }
 
 TEST(Mardo, SetPointsFollowTheStartGateAndTheHeldOutputs) {
-  MardoFolder f("mardo_gate");
-  const CaseRun r = run_mardo(f, "road");
+  const CaseRun& r = road_run();
   ASSERT_EQ(r.status, 0) << r.console;
   const double gate = 0.1;  // A17 + 0.1 s
   int before = 0, after = 0;
   for (const auto& R : r.rows) {
     const double t = R[0];
     auto Y = [&](int k) { return R[kY + k]; };
-    auto near = [&](int ch, double v) { EXPECT_NEAR(R[ch], v, 1e-13 * (1.0 + std::fabs(v))) << "t " << t << " ch " << ch; };
+    auto near = [&](int ch, double v) {
+      EXPECT_NEAR(R[ch], v, 1e-13 * (1.0 + std::fabs(v))) << "t " << t << " ch " << ch;
+    };
     near(kA4_4, 50.0);
     near(kA4_3, Y(6) / 100.0);
     near(kA10_0, Y(20));
@@ -182,9 +192,10 @@ TEST(PQ_Select, PassesThePreferredPairWhenEitherMagnitudeExceeds0_01) {
 TEST(Mardo, ASnapshotStartCallsWhenTheRestoredCounterReachesN) {
   MardoFolder f("mardo_snapshot");
   const double half = 0.055;  // step 1100, between the calls at 800 and 1600
-  const CaseRun full = run_case(KORVA_PLANT_CONTROLLER_CASE, f.dir, e2e::data_answers("mardo.map", half, "snap", "full"),
-                                "road", "", kMardoFiles);
+  const CaseRun full = run_case(KORVA_PLANT_CONTROLLER_CASE, f.dir,
+                                e2e::data_answers("mardo.map", half, "snap", "full"), "road", "", kMardoFiles);
   ASSERT_EQ(full.status, 0) << full.console;
+  expect_no_sanitizer_report(full.console);
   const struct {
     const char* scenario;
     long call;     // the continued run's one call
@@ -192,8 +203,10 @@ TEST(Mardo, ASnapshotStartCallsWhenTheRestoredCounterReachesN) {
   } table[] = {{"road", 1600, 0}, {"counter-5", 1100 + 800, 1}};
   for (const auto& t : table) {
     const CaseRun cont =
-        run_case(KORVA_PLANT_CONTROLLER_CASE, f.dir, e2e::snap_answers("snap.snp", half, "cont"), t.scenario, "", kMardoFiles);
+        run_case(KORVA_PLANT_CONTROLLER_CASE, f.dir, e2e::snap_answers("snap.snp", half, "cont"), t.scenario, "",
+                 kMardoFiles);
     ASSERT_EQ(cont.status, 0) << cont.console;
+    expect_no_sanitizer_report(cont.console);
     const e2e::StepRows C = e2e::rows_by_step(f.dir + "/cont", kMardoDelt, kMardoFiles);
     ASSERT_EQ(C.size(), 1100u) << t.scenario;
     std::vector<long> calls;
@@ -207,8 +220,8 @@ TEST(Mardo, ASnapshotStartCallsWhenTheRestoredCounterReachesN) {
     EXPECT_EQ(C.at(t.call)[kInitBefore - 1], 1.0) << t.scenario;
     EXPECT_EQ(C.at(t.call + 1)[kInitBefore - 1], 0.0) << t.scenario;
     EXPECT_EQ(count(cont.console, "Reading initial config file"), 1) << t.scenario << cont.console;
-    EXPECT_EQ(count(cont.console, "Mardo, page 2: restored call counter -5 outside 0 to 800, restarted at 0"), t.restarts)
-        << cont.console;
+    const char* restart = "Mardo, page 2: restored call counter -5 outside 0 to 800, restarted at 0";
+    EXPECT_EQ(count(cont.console, restart), t.restarts) << cont.console;
   }
 }
 

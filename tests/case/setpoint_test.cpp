@@ -51,6 +51,7 @@ TEST(setpointProfiles, EachChannelTakesItsSourceTimesItsGain) {
   f.timing("0.0005", "5.0");
   const CaseRun r = run_setpoint(f, "sources");
   ASSERT_EQ(r.status, 0) << r.console;
+  expect_no_sanitizer_report(r.console);
   expect_setpoints(r, {
       // Main's profile of channel 1 (source 1).
       {3.0, 1, 1.02}, {4.0005, 1, 1.035}, {5.0, 1, 1.05},
@@ -136,6 +137,7 @@ TEST(TapCtrl_1, StepsOncePerDelayWithinTheLimits) {
     const CaseRun r = run_setpoint(f, t.scenario);
     ASSERT_EQ(r.status, 0) << r.console;
     ASSERT_EQ(r.rows.size(), 2001u);
+    expect_no_sanitizer_report(r.console);
     int moves = 0;
     long last_pulse = -1;
     for (std::size_t k = 0; k < r.rows.size(); ++k) {
