@@ -52,13 +52,13 @@ enum : int32 {
   F_A1 = 1, F_A2 = 12, F_A3 = 24, F_A4 = 28, F_A5 = 48, F_A6 = 68, F_A7 = 78, F_A8 = 88, F_A9 = 92, F_A10 = 102,
   F_A11 = 142, F_A14 = 152, F_A16 = 153,  // .. 158: arguments 16 to 21
   // Internal signals.
-  F_SCALED = 159,          // 15: 1000 A2[0..2, 6..11], 1000 A3[0..2], 1000 A8[0..2]
+  F_SCALED = 159,             // 15: 1000 A2[0..2, 6..11], 1000 A3[0..2], 1000 A8[0..2]
   F_SAMPLES = F_SCALED + 15,  // 40: S6, S7, S9, S11
   F_SUMS = F_SAMPLES + 40,    // 4: S7 + S9 of elements 0, 1, 4, 5
   F_BASES = F_SUMS + 4,       // 5: B1 .. B5
   F_FLAGS = F_BASES + 5,      // 5: G1 .. G4, V as reals
   F_PQ = F_FLAGS + 5,         // 4: PQ1's first and second, PQ2's first and second output
-  F_SELECTED = F_PQ + 4,      // 10: the numerators of A4[0], A4[1], A5[0], A5[1], A5[6..8], the mode code, ...
+  F_SELECTED = F_PQ + 4,      // 10: the numerators of A4[0], A4[1], A5[0], A5[1], A5[6..8], the mode code, N, the mode
   F_IN = F_SELECTED + 10,     // 100: the input vector
   F_Y = F_IN + 100,           // 50: the held output vector
   F_P = F_Y + 50,             // 6: the parameter vector
