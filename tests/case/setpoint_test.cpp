@@ -6,6 +6,9 @@
 // delay rule.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "half_time_runs.hpp"
 #include "modules_support.hpp"
 
 namespace korva::casetest {
@@ -212,6 +215,22 @@ TEST(TapCtrl_1, DelayInForce) {
     double t, delay;
   } table[] = {{0.0, 0.015}, {0.0499, 0.015}, {0.0501, 0.12}, {0.1199, 0.12}, {0.1201, 0.05}, {0.2, 0.05}};
   for (const auto& t : table) EXPECT_EQ(r.value(t.t, kDelay), t.delay) << t.t;
+}
+
+TEST(setpointProfiles, ARunFromASnapshotContinuesTheTablesTimersAndCounter) {
+  // The tables in STOR, the timers and comparators in STORF, the tap count
+  // in STORI and the edge signals in STOI travel with the snapshot: the
+  // second half from it gives the full run's rows (the tap moves at 55, 65
+  // and 75 ms in tap-up).
+  for (const char* scenario : {"sources", "tap-up"}) {
+    SetpointFolder f(std::string("setpoint_snapshot_") + scenario);
+    f.timing("0.0001", "0.1");
+    ::setenv("CASE_MODULES_SCENARIO", scenario, 1);
+    const e2e::HalfTimeRuns r =
+        e2e::run_full_and_continued(KORVA_SETPOINT_CASE, f.dir, "setpoint.map", 0.05, kTapDelt, kSetpointFiles);
+    ::unsetenv("CASE_MODULES_SCENARIO");
+    e2e::expect_continued_second_half(r, 1000, 1e-13);
+  }
 }
 
 TEST(TapCtrl_1, ATopPositionOfOneStops) {
