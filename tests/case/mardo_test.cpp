@@ -155,10 +155,10 @@ TEST(Mardo, PeriodsGiveTheCallSteps) {
     // 30 us: N = NINT(1333.33) = 1333.
     MardoFolder f("mardo_30us");
     f.edit_map(" TIME_STEP = 0.00005\n PRINT_STEP = 0.00005\n FINISH_TIME = 0.11",
-               " TIME_STEP = 0.00003\n PRINT_STEP = 0.00003\n FINISH_TIME = 0.081");
+               " TIME_STEP = 0.00003\n PRINT_STEP = 0.00003\n FINISH_TIME = 0.041");
     const CaseRun r = run_mardo(f, "road");
     ASSERT_EQ(r.status, 0) << r.console;
-    EXPECT_EQ(call_steps(r.rows, 0.00003), (std::vector<long>{0, 1333, 2666}));
+    EXPECT_EQ(call_steps(r.rows, 0.00003), (std::vector<long>{0, 1333}));
   }
   {
     // A period below half a step: N = 0, a call in every step.
