@@ -11,7 +11,15 @@
 // with a controller call and of those without are reported apart (lowest
 // and mean), and the output entry likewise.
 //
-//     bench_case_modules [calls a round] [inverter]
+// With "mardo", Mardo with its two PQ_Select and the real Mardo controller on
+// the plant-controller test map (tests/cases/case_mardo) at its 50 us step:
+// the dynamics entry of every step timed once, steps with a controller call
+// and without apart, and the output entry. With "setpoint",
+// setpointProfiles (eight XY_profile_2 with their truncators) and
+// TapCtrl_1 on the set-point test map (tests/cases/case_setpoint), each
+// entry timed as GridSource's.
+//
+//     bench_case_modules [calls a round] [inverter | mardo | setpoint]
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +38,7 @@
 #include "run/start.hpp"
 #include "storage/case_arrays.hpp"
 #include "storage/pointers.hpp"
+#include "storage/storage.hpp"
 
 namespace {
 
@@ -49,20 +58,24 @@ using casetest::kLoad;
 template <typename F>
 void time_calls(const char* what, F&& entry) {
   const StoragePointers P = g_ptrs;
-  const int32 nb = g_case.NBRANCH(1);
+  // The branch counter of subsystem 1, in a case with a network.
+  const bool network = g_case.NBRANCH.allocated() && g_case.NBRANCH.extent(1) >= 1;
+  const int32 nb = network ? g_case.NBRANCH(1) : 0;
+  auto restore = [&] {
+    g_ptrs = P;
+    if (network) g_case.NBRANCH(1) = nb;
+  };
   double best = 1e300;
   for (int round = 0; round < 7; ++round) {
     const auto t0 = std::chrono::steady_clock::now();
     for (long i = 0; i < g_calls; ++i) {
-      g_ptrs = P;
-      g_case.NBRANCH(1) = nb;
+      restore();
       entry();
     }
     const std::chrono::duration<double, std::nano> d = std::chrono::steady_clock::now() - t0;
     best = std::min(best, d.count() / static_cast<double>(g_calls));
   }
-  g_ptrs = P;
-  g_case.NBRANCH(1) = nb;
+  restore();
   entry();
   std::fprintf(stderr, "%-22s %9.1f ns a call\n", what, best);
 }
@@ -191,11 +204,142 @@ int run_inverter() {
   return status;
 }
 
+// --- the plant controller ---
+inline constexpr ModuleFootprint kFeed{.name = "Feed"};
+f64 m1[11], m2[12], m3[4], m4[20], m5[20], m8[4], m10[40];
+f64 m6[10] = {45000.0, 30000.0, 0.0, 0.0, 500.0, 600.0};
+f64 m7[10] = {20000.0, 10000.0, 0.0, 0.0, 100.0, 200.0};
+f64 m9[10] = {1000.0, 2000.0};
+Times g_mardo_call, g_mardo_no_call, g_mardo_output;
+
+void mardo_dsdyn() {
+  enter_dynamics(kFeed);
+  const int32 q = g_ptrs.NSTORI;  // Mardo's call counter
+  const double t = once([] {
+    Mardo_DSDYN(m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m9, 1, 0, 50.0, 21521, 0.04, 0.0, 45000.0, 45000.0, 0.0, 0.0);
+  });
+  if (!g_run.FirstStep) (g_stor.STORI(q) == 0 ? g_mardo_call : g_mardo_no_call).add(t);
+  finish_entry();
+}
+void mardo_dsout() {
+  enter_output(kFeed);
+  const double t = once([] { Mardo_DSOUT(); });
+  if (!g_run.FirstStep) g_mardo_output.add(t);
+  finish_entry();
+}
+void mardo_dsdyn_begin() {
+  enter_dynamics_begin(kFeed);
+  Mardo_DSDYN_BEGIN();
+}
+void mardo_dsout_begin() {
+  enter_output_begin(kFeed);
+  Mardo_DSOUT_BEGIN();
+}
+
+// --- the set points and the tap changer ---
+inline constexpr ModuleFootprint kPanel{.name = "Panel"};
+SetpointProfilesParams g_sp;
+f64 g_sp_args[16];
+int32 g_tap_position = 0;
+f64 g_tap_ratio = 0.0;
+
+void tap_dsdyn() {
+  TapCtrl_1_DSDYN(g_tap_position, g_tap_ratio, 132.0, 1.0, 1, 132.0, 0.0125, 0.8, 8, 8, 9, 0.01, 30.0, 30.0, 30.0,
+                  30.0, 3.0, 1000.0, 1);
+}
+void setpoint_dsdyn() {
+  enter_dynamics(kPanel);
+  if (timed()) {
+    time_calls("setpointProfiles dynamics", [] { setpointProfiles_DSDYN(g_sp_args, g_sp); });
+    time_calls("TapCtrl_1 dynamics", tap_dsdyn);
+  } else {
+    setpointProfiles_DSDYN(g_sp_args, g_sp);
+    tap_dsdyn();
+  }
+  finish_entry();
+}
+void setpoint_dsout() {
+  enter_output(kPanel);
+  if (timed()) {
+    time_calls("setpointProfiles output", [] { setpointProfiles_DSOUT(); });
+    time_calls("TapCtrl_1 output", [] { TapCtrl_1_DSOUT(); });
+  } else {
+    setpointProfiles_DSOUT();
+    TapCtrl_1_DSOUT();
+  }
+  finish_entry();
+}
+void setpoint_dsdyn_begin() {
+  enter_dynamics_begin(kPanel);
+  setpointProfiles_DSDYN_BEGIN();
+  TapCtrl_1_DSDYN_BEGIN(1, 132.0, 0.0125, 0.8, 8, 8, 3.0, 1000.0, 1);
+}
+void setpoint_dsout_begin() {
+  enter_output_begin(kPanel);
+  setpointProfiles_DSOUT_BEGIN();
+  TapCtrl_1_DSOUT_BEGIN();
+}
+
+// Main's set points: every channel from its input, channel 1's profile of
+// six points.
+void setpoint_values() {
+  for (SetpointChannel& c : g_sp.ch) {
+    c.source = 2;
+    c.count = 10;
+    c.gain = 1.0;
+    c.constant = 1.0;
+  }
+  SetpointChannel& c1 = g_sp.ch[0];
+  c1.count = 6;
+  c1.y1 = c1.y2 = 1.02;
+  c1.t2 = 4.0;
+  c1.t3 = 4.001;
+  const f64 t4[3] = {10.0, 10.001, 100.0}, y3[4] = {1.05, 1.05, 1.02, 1.02};
+  for (int k = 0; k < 3; ++k) c1.t4_10[k] = t4[k];
+  for (int k = 0; k < 4; ++k) c1.y3_9[k] = y3[k];
+  g_sp.ch[7].count = 0;
+  g_sp.ch[7].constant = 1000.0;
+}
+
+// Runs a test case of tests/cases in a scratch folder with the page files
+// of examples/plant/run, the map's time step and finish time replaced;
+// returns its status.
+int run_test_case(const char* cases_dir, const std::string& map_name, const std::string& step_from,
+                  const std::string& step_to, const StationEntries& top) {
+  const fs::path dir = fs::path(KORVA_BENCH_DIR) / ("case_" + map_name + "_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const char* from : {KORVA_PLANT_RUN_DIR, cases_dir})
+    for (const auto& e : fs::directory_iterator(from))
+      fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+  std::stringstream map;
+  map << std::ifstream(dir / map_name).rdbuf();
+  std::ofstream(dir / map_name) << replaced(map.str(), step_from, step_to);
+  std::ofstream(dir / "answers") << "0\n0\n" + map_name + "\n1\n0\n0\n0\n";
+  return run_in(dir, top);
+}
+
+int run_mardo() {
+  const int status = run_test_case(KORVA_CASE_MARDO_DIR, "mardo.map", " FINISH_TIME = 0.11", " FINISH_TIME = 0.4",
+                                   StationEntries{mardo_dsdyn, mardo_dsout, mardo_dsdyn_begin, mardo_dsout_begin});
+  g_mardo_call.print("Mardo dynamics, with a call");
+  g_mardo_no_call.print("Mardo dynamics, without a call");
+  g_mardo_output.print("Mardo output");
+  return status;
+}
+
+int run_setpoint() {
+  setpoint_values();
+  return run_test_case(KORVA_CASE_SETPOINT_DIR, "setpoint.map", " FINISH_TIME = 0.2", " FINISH_TIME = 0.0102",
+                       StationEntries{setpoint_dsdyn, setpoint_dsout, setpoint_dsdyn_begin, setpoint_dsout_begin});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) g_calls = std::max(1L, std::atol(argv[1]));
   if (argc > 2 && std::string(argv[2]) == "inverter") return run_inverter();
+  if (argc > 2 && std::string(argv[2]) == "mardo") return run_mardo();
+  if (argc > 2 && std::string(argv[2]) == "setpoint") return run_setpoint();
   g_gs = casetest::gs_from(casetest::kMainGs);
   g_fb = casetest::fb_from(casetest::kMainFb);
   const fs::path dir = fs::path(KORVA_BENCH_DIR) / ("case_modules_" + std::to_string(::getpid()));
