@@ -164,6 +164,11 @@ void QTX_RestoreResetLog(const QtxInstanceBlock* b, const char* field, double va
 // release flags. Called by task 1 before the charts.
 void QTX_OpChartHandover(QtxInstanceBlock* b);
 
+// The operating chart as task 1 runs it: the entry in the model's first
+// task-1 period and one step of the chart in every later period.
+void QTX_OpChartFirstEntry(QtxInstanceBlock* b);
+void QTX_OpChart(QtxInstanceBlock* b);
+
 // Signal mapping (wrapper steps 12, 13, 16).
 void QTX_CommandMapping(const QtxWrapIn* in, QtxInstanceBlock* b);
 void QTX_InputMapping(const QtxWrapIn* in, const QtxWrapPar* par, QtxInstanceBlock* b);

@@ -839,7 +839,7 @@ struct QtxParameters {
   int32_t I4580;
   int32_t DcCfgMod;
   int32_t Pll_Nsp_Mod;
-  int32_t I4592;
+  int32_t StaChart_Mod;
   int32_t WCtlHzBatMod;
   int32_t VCtl_InvMsMod;
   int32_t I4604;
@@ -982,7 +982,7 @@ struct QtxParameters {
   uint16_t DcDsch_Dis_Trg;
   // +5012 u8
   uint8_t B5012;
-  uint8_t B5013;
+  uint8_t SwSup_Ena;
   // +5014 16-bit word
   uint16_t W5014;
 };
@@ -2332,6 +2332,9 @@ enum QtxRecId : uint8_t {
   kRecTask3Sup,
   kRecTask3Statics,
   kRecT3ToT1Prot,
+  kRecT3ToT1Spt,
+  kRecT2ToT1Status,
+  kRecGriMngStatus,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2354,6 +2357,9 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 10008, sizeof(QtxTask3Sup)},
     {QtxOwner::Task3, QtxStateArea::Statics, 6868, sizeof(QtxTask3Statics)},
     {QtxOwner::Task3, QtxStateArea::Work, 14720, sizeof(QtxT3ToT1Prot)},
+    {QtxOwner::Task3, QtxStateArea::Work, 14756, sizeof(QtxT3ToT1Spt)},
+    {QtxOwner::Task2, QtxStateArea::Work, 8544, sizeof(QtxT2ToT1Status)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 17600, sizeof(QtxGriMngStatus)},
 };
 
 // The record type of each id.
@@ -2377,6 +2383,9 @@ template <> struct QtxRecOf<QtxTask3Work> { static constexpr QtxRecId id = kRecT
 template <> struct QtxRecOf<QtxTask3Sup> { static constexpr QtxRecId id = kRecTask3Sup; };
 template <> struct QtxRecOf<QtxTask3Statics> { static constexpr QtxRecId id = kRecTask3Statics; };
 template <> struct QtxRecOf<QtxT3ToT1Prot> { static constexpr QtxRecId id = kRecT3ToT1Prot; };
+template <> struct QtxRecOf<QtxT3ToT1Spt> { static constexpr QtxRecId id = kRecT3ToT1Spt; };
+template <> struct QtxRecOf<QtxT2ToT1Status> { static constexpr QtxRecId id = kRecT2ToT1Status; };
+template <> struct QtxRecOf<QtxGriMngStatus> { static constexpr QtxRecId id = kRecGriMngStatus; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

@@ -1,0 +1,34 @@
+// The error chart and the helper charts that the grid-management task
+// calls, as far as this model has them: they leave their outputs as the
+// step's entry actions set them.
+#include "controllers/qtx/grid_management/grid_management.hpp"
+
+namespace korva {
+
+void QTX_ErrChart(QtxInstanceBlock* b) { (void)b; }
+
+uint16_t QTX_ExtInSupv_On(QtxT1Step& t) {
+  // Reached only in the standby modes 1 and 2, which this model never
+  // selects: back to pass-through.
+  t.st.StaChart_St = 2;
+  return 0;
+}
+
+void QTX_MainSwChart(QtxOpOut& sta, QtxT1Step& t) {
+  (void)sta;
+  (void)t;
+}
+
+void QTX_StkSeqChart(uint16_t& mask, QtxOpOut& sta, const float (&dcvol)[3], QtxT1Step& t) {
+  (void)mask;
+  (void)sta;
+  (void)dcvol;
+  (void)t;
+}
+
+void QTX_StkSupv(QtxOpOut& sta, QtxT1Step& t) {
+  (void)sta;
+  (void)t;
+}
+
+}  // namespace korva
