@@ -248,3 +248,40 @@ TEST(QtxT1Restore, OutOfRangeIndicesAndChartStatesAreResetAndLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace korva;
+using namespace korva::qtxt1;
+
+TEST(QtxT1Restore, StatusChartsAndTheDelayIndexOutOfRange) {
+  Sections x;
+  x.step();
+  x.st.VolBand_St = 9;  // entered in the first step
+  x.st.Sw2_SeqSt = 7;
+  x.st.Aux1Sup.St = 6;
+  x.st.PldEna_St = 3;   // in range: kept
+  x.store();
+  QtxGriMngHzDelay dl = qtx_rec_get<QtxGriMngHzDelay>(x.b);
+  dl.WCtlHz_DlIdx = 600;
+  qtx_rec_put(x.b, dl);
+  std::string log;
+  textio::set_console_capture(&log);
+  QTX_RestoreCheckGriMng(x.b);
+  textio::set_console_capture(nullptr);
+  x.load();
+  EXPECT_EQ(log,
+            "Restored state out of range: VolBand_St 9, reset\n"
+            "Restored state out of range: Sw2_SeqSt 7, reset\n"
+            "Restored state out of range: Aux1Sup.St 6, reset\n"
+            "Restored state out of range: WCtlHz_DlIdx 600, reset\n");
+  EXPECT_EQ(x.st.PldEna_St, 3);
+  EXPECT_EQ(qtx_rec_get<QtxGriMngHzDelay>(x.b).WCtlHz_DlIdx, 0);
+  // The next step enters the reset charts afresh.
+  x.step();
+  EXPECT_EQ(x.st.VolBand_St, 3);
+  EXPECT_EQ(x.st.Sw2_SeqSt, 3);
+  EXPECT_EQ(x.st.Aux1Sup.St, 4);
+}
+
+}  // namespace
