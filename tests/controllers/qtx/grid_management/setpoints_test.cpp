@@ -128,6 +128,16 @@ struct SptRig : Sections {
       g.AmpLim_First = 0;
     }
   }
+  // The step (counted from 1) after which done() first holds; 0: not
+  // within limit steps.
+  template <class F>
+  int run_until(int limit, F done) {
+    for (int k = 1; k <= limit; ++k) {
+      run();
+      if (done()) return k;
+    }
+    return 0;
+  }
 };
 
 TEST(QtxSptPaths, CurrentLimitFactorRisesSlowlyAndFallsAtOnce) {
@@ -186,12 +196,7 @@ TEST(QtxSptPaths, FrequencyRampStartsAtItsInputAndTakesFiveHundredStepsPerHertz)
   EXPECT_EQ(x.st.GriMng_HzSptSel, 50.0f);
   EXPECT_FLOAT_EQ(x.st.GriMng_VolSptSel, 1.02f);
   x.g.GriMng_HzCmd = x.p.HzRtg + 1.0f;
-  int reach = 0;
-  for (int k = 1; k <= 600 && reach == 0; ++k) {
-    x.run();
-    if (std::fabs(x.st.GriMng_HzSptSel - 51.0f) < 1e-4f) reach = k;
-  }
-  EXPECT_NEAR(reach, 500, 1);
+  EXPECT_NEAR(x.run_until(600, [&] { return std::fabs(x.st.GriMng_HzSptSel - 51.0f) < 1e-4f; }), 500, 1);
   x.g.StaRec.CnvMod = 5;  // ramp off: the chart's setpoint
   x.run();
   EXPECT_EQ(x.st.GriMng_HzSptSel, 50.0f);
@@ -204,22 +209,13 @@ TEST(QtxSptPaths, VoltageGatedModes) {
   x.g.StaRec.OpOut_RunEna = 1;
   x.g.Snap.PllGriMonPub.VolMagNom = 1.0f;
   x.run();  // entry
-  int on = 0;
-  for (int k = 1; k <= 400 && on == 0; ++k) {
-    x.run();
-    if (x.st.Pld_ModAct == 1) on = k;
-  }
-  EXPECT_EQ(on, 251);  // 200 steps starting and 50 checking, counted from their entries
+  // 200 steps starting and 50 checking, counted from their entries.
+  EXPECT_EQ(x.run_until(400, [&] { return x.st.Pld_ModAct == 1; }), 251);
   x.g.Snap.PllGriMonPub.VolMagNom = 0.7f;
   x.run();
   EXPECT_EQ(x.st.Pld_ModAct, 2);
   x.g.Snap.PllGriMonPub.VolMagNom = 1.0f;
-  int back = 0;
-  for (int k = 1; k <= 700 && back == 0; ++k) {
-    x.run();
-    if (x.st.Pld_ModAct == 1) back = k;
-  }
-  EXPECT_EQ(back, 500);
+  EXPECT_EQ(x.run_until(700, [&] { return x.st.Pld_ModAct == 1; }), 500);
 }
 
 TEST(QtxGriMngOut, ActivePowerBoundsAndTheSetpointBlock) {
