@@ -248,12 +248,11 @@ TEST(QtxTaskState, OpChartHandoverWritesEachValue) {
     g.Snap.PllInvOut.VolAB[0] = 300.0f;
     g.Snap.PllInvOut.VolAB[1] = -400.0f;
     g.ChartIn.DcPreChaEgyEna = 7;
-    qtx_rec_put(b, g);
     QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(b);
     t2.ToT1Idx = idx;
     qtx_rec_put(b, t2);
 
-    QTX_OpChartHandover(b);
+    QTX_OpChartHandover(b, g);
 
     st = qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image);
     EXPECT_EQ(st.MeasInFlgA, 11);
@@ -266,7 +265,7 @@ TEST(QtxTaskState, OpChartHandoverWritesEachValue) {
       EXPECT_FLOAT_EQ(st.StkAcRms[k], 0.7071f * 500.0f);
     }
     EXPECT_EQ(st.AcPkMax, 500.0f);
-    EXPECT_EQ(qtx_rec_get<QtxGriMngWork>(b).ChartIn.DcPreChaEgyEna, 0);
+    EXPECT_EQ(g.ChartIn.DcPreChaEgyEna, 0);
     t2 = qtx_rec_get<QtxTask2Work>(b);
     EXPECT_EQ(t2.ToT1[idx].DcRecOkB, 1);
     EXPECT_EQ(t2.ToT1[idx].RlsIn, 1u);

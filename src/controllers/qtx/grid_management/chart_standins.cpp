@@ -5,7 +5,16 @@
 
 namespace korva {
 
-void QTX_ErrChart(QtxInstanceBlock* b) { (void)b; }
+void QTX_ErrChart_Clear(QtxT1Step& t) {
+  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(t.b);
+  oc.ReconGraMod = 0;
+  oc.ErrSelWord = t.g.ChartIn.ErrSelPar;
+  t.g.ErrSelHoldCnt = 0;
+  t.g.FltAckCntPrev = t.g.ChartIn.FltAckCnt;
+  qtx_rec_put(t.b, oc);
+}
+
+void QTX_ErrChart(QtxT1Step& t) { (void)t; }
 
 uint16_t QTX_ExtInSupv_On(QtxT1Step& t) {
   // Reached only in the standby modes 1 and 2, which this model never

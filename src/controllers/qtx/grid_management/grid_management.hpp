@@ -3,7 +3,9 @@
 // and stores the records back; the sections work on the loaded copies.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "controllers/qtx/qtx_frame.hpp"
 
@@ -102,10 +104,23 @@ void QTX_Task1Settings(QtxT1Step& t);
 void QTX_Task1BusyReads(QtxT1Step& t);
 void QTX_Task1CmdIn(QtxT1Step& t);
 
+// One field of a work-area record, by its offset in the record: for the
+// steps that read or write a few bytes of a large record.
+template <class Rec, class T>
+inline T qtx_rec_field_get(const QtxInstanceBlock* b, std::size_t off) {
+  T v;
+  std::memcpy(&v, b->Work + kQtxAlloc[QtxRecOf<Rec>::id].off + off, sizeof v);
+  return v;
+}
+template <class Rec, class T>
+inline void qtx_rec_field_put(QtxInstanceBlock* b, std::size_t off, const T& v) {
+  std::memcpy(b->Work + kQtxAlloc[QtxRecOf<Rec>::id].off + off, &v, sizeof v);
+}
+
 // The slot of task 2's record that task 1 reads.
 inline QtxT2ToT1 QTX_T2Slot(const QtxInstanceBlock* b) {
-  const QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(b);
-  return t2.ToT1[t2.ToT1Idx != 0 ? 1 : 0];
+  const uint8_t idx = qtx_rec_field_get<QtxTask2Work, uint8_t>(b, offsetof(QtxTask2Work, ToT1Idx));
+  return qtx_rec_field_get<QtxTask2Work, QtxT2ToT1>(b, offsetof(QtxTask2Work, ToT1) + (idx != 0 ? sizeof(QtxT2ToT1) : 0));
 }
 
 // Status handling before the charts, in the order of the step.
@@ -134,10 +149,13 @@ void QTX_GriLimPersChart(QtxT1Step& t, bool sub100);
 void QTX_ErrRecFill(QtxT1Step& t);
 void QTX_Task1Status(QtxT1Step& t, bool sub100);
 
-// The charts: the records of the step are stored before them and loaded
-// after them.
-void QTX_ErrChart_Clear(QtxInstanceBlock* b);
-void QTX_ErrChart(QtxInstanceBlock* b);
+// The charts, on the step's records: the error chart, and the operating
+// chart's entry in the model's first task-1 period and its step in every
+// later one (the operating chart keeps its own record in the block).
+void QTX_ErrChart_Clear(QtxT1Step& t);
+void QTX_ErrChart(QtxT1Step& t);
+void QTX_OpChartFirstEntry(QtxT1Step& t);
+void QTX_OpChart(QtxT1Step& t);
 void QTX_Task1Charts(QtxT1Step& t);
 
 // The helper charts of the switchgear, the bridge release and the

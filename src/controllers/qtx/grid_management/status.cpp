@@ -22,9 +22,6 @@ float snap_f(const QtxFastSnapshot& sn, int i) {
   return v;
 }
 
-// The task-2 record slot that task 1 reads.
-const QtxT2ToT1& t2_slot(const QtxTask2Work& t2) { return t2.ToT1[t2.ToT1Idx != 0 ? 1 : 0]; }
-
 // A timing chart of states 1 (output 0), 2 (output v) and 3 (timing):
 // condition c for t steps (t + 1 steps counted from the step it rose)
 // gives v, its loss 0 at once.
@@ -246,7 +243,7 @@ void QTX_RevAmpMon(QtxT1Step& t) {
     g.RevAmp_Act = 1;
   }
   float x = snap_f(g.Snap, kSnapW_AmpD);
-  if (typ == 2 && t.st.Dcs_GriChaAct != 0) x = t2_slot(qtx_rec_get<QtxTask2Work>(t.b)).BatDc_Amp;
+  if (typ == 2 && t.st.Dcs_GriChaAct != 0) x = QTX_T2Slot(t.b).BatDc_Amp;
   const float lim = t.p.AcCtl_RevAmpLim;
   uint16_t f = static_cast<uint16_t>(g.RevAmp_Det);
   QTX_LimTimer(g.RevAmp_Tmr, f, 1, g.AcCtl_RevAmpLimTm, x < lim, false, 0);
@@ -447,8 +444,7 @@ void QTX_VirtImpLimRptChart(QtxT1Step& t) {
 
 void QTX_AmpLimPersChart(QtxT1Step& t) {
   QtxGriMngWork& g = t.g;
-  uint8_t act;
-  std::memcpy(&act, t.b->Work + kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, VecLenAmpLimAct), 1);
+  const uint8_t act = qtx_rec_field_get<QtxFastWork, uint8_t>(t.b, offsetof(QtxFastWork, VecLenAmpLimAct));
   const bool c = t.st.GriMng_OpStPrev == 28 && act != 0;
   timing_chart(g.AmpLimPers_Init, t.st.AmpLimPers_St, g.AmpLimPers_Tmr, g.AmpLimPers_Flg, c, g.AmpLimPers_Tm, 16);
 }
@@ -457,7 +453,7 @@ void QTX_TmpMon(QtxT1Step& t, bool sub100) {
   QtxGriMngWork& g = t.g;
   if (sub100) {
     g.TmpMon_OfsHold = t.st.T3.TmpMon_OfsSrc;
-    t.st.TmpMon_FilCoef = qtx_rec_get<QtxTask3Work>(t.b).ToT1.TmpMon_FilCoef;
+    t.st.TmpMon_FilCoef = qtx_rec_field_get<QtxTask3Work, float>(t.b, offsetof(QtxTask3Work, ToT1) + offsetof(QtxT3ToT1, TmpMon_FilCoef));
   }
   const float r = g.TmpMon_First ? g.TmpMon_OfsHold : g.TmpMon_Fil;
   const float x = snap_f(g.Snap, kSnapW_Tmp + 3) - std::clamp(r, 0.0f, 30.0f);
@@ -495,8 +491,7 @@ void QTX_BatDcLimits(QtxT1Step& t) {
     std::fill(std::begin(st.BatLim_Flg), std::end(st.BatLim_Flg), uint16_t{0});
     g.BatLim_Act = 1;
   }
-  const QtxTask2Work t2w = qtx_rec_get<QtxTask2Work>(t.b);
-  const QtxT2ToT1& r = t2_slot(t2w);
+  const QtxT2ToT1 r = QTX_T2Slot(t.b);
   const QtxParameters& p = t.p;
   const float v = r.BatDc_Vol;
   const float i = r.BatDc_Amp;

@@ -295,8 +295,7 @@ void QTX_Switchgear(QtxT1Step& t, const QtxOpOut& op, QtxOpOut& wk) {
 void QTX_BrgStartSupv(QtxT1Step& t, QtxOpOut& wk) {
   QtxGriMngWork& g = t.g;
   QtxGriMngStatus& st = t.st;
-  const QtxTask2Work t2w = qtx_rec_get<QtxTask2Work>(t.b);
-  const QtxT2ToT1& r = t2w.ToT1[t2w.ToT1Idx != 0 ? 1 : 0];
+  const QtxT2ToT1 r = QTX_T2Slot(t.b);
   float dcvol[3];
   for (int i = 0; i < 3; ++i) {
     std::memcpy(&dcvol[i], &g.Snap.Published[kSnapW_BrgDcVol + i], sizeof(float));

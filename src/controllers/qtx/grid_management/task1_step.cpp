@@ -287,8 +287,7 @@ void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100) {
   QtxInstanceBlock* b = t.b;
   const QtxOpOut& sr = g.StaRec;
   // Task 2's busy-flag buffers.
-  QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(b);
-  QtxTask2HandIn& h2 = t2.HandIn;
+  QtxTask2HandIn h2 = qtx_rec_field_get<QtxTask2Work, QtxTask2HandIn>(b, offsetof(QtxTask2Work, HandIn));
   if (h2.AmpGri_NsDQ_Busy == 0) {
     h2.AmpGri_NsDQ[0] = g.In.AmpGri_NsDQ[0];
     h2.AmpGri_NsDQ[1] = g.In.AmpGri_NsDQ[1];
@@ -302,7 +301,7 @@ void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100) {
   busy_write(h2.GriMng_OpSt, h2.GriMng_OpSt_Busy, sr.OpSttNxt);
   busy_write(h2.GriMng_BrgMod, h2.GriMng_BrgMod_Busy, static_cast<int32_t>(static_cast<uint16_t>(sr.OpOut_BrgMod)));
   busy_write(h2.StaRec_Tsk2OutG, h2.StaRec_Tsk2OutG_Busy, sr.StaRec_Tsk2OutG & 0xFFFFu);
-  qtx_rec_put(b, t2);
+  qtx_rec_field_put<QtxTask2Work>(b, offsetof(QtxTask2Work, HandIn), h2);
   // Task 3's plain fields.
   if (sub100) {
     QtxTask3Work t3 = qtx_rec_get<QtxTask3Work>(b);
@@ -344,10 +343,11 @@ void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100) {
   // State updates.
   QTX_TmpMonUpdate(t);
   g.AmpLim_First = 0;
-  QtxGriMngHzDelay dl = qtx_rec_get<QtxGriMngHzDelay>(b);
-  dl.WCtlHz_DlBuf[dl.WCtlHz_DlIdx < 500 ? dl.WCtlHz_DlIdx : 0] = g.WCtlHz_WCrv;
-  dl.WCtlHz_DlIdx = static_cast<uint16_t>(dl.WCtlHz_DlIdx >= 499 ? 0 : dl.WCtlHz_DlIdx + 1);
-  qtx_rec_put(b, dl);
+  const uint16_t di = qtx_rec_field_get<QtxGriMngHzDelay, uint16_t>(b, offsetof(QtxGriMngHzDelay, WCtlHz_DlIdx));
+  qtx_rec_field_put<QtxGriMngHzDelay>(b, offsetof(QtxGriMngHzDelay, WCtlHz_DlBuf) + 4 * (di < 500 ? di : 0),
+                                      g.WCtlHz_WCrv);
+  qtx_rec_field_put<QtxGriMngHzDelay>(b, offsetof(QtxGriMngHzDelay, WCtlHz_DlIdx),
+                                      static_cast<uint16_t>(di >= 499 ? 0 : di + 1));
   st.Started = 1;
 }
 

@@ -1,12 +1,12 @@
 // The operating chart's entry in the model's first task-1 period, and its
 // step. The chart's states and transitions are not built yet: its step
 // leaves the output record as the entry set it.
-#include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/grid_management/grid_management.hpp"
 
 namespace korva {
 
-void QTX_OpChartFirstEntry(QtxInstanceBlock* b) {
-  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(b);
+void QTX_OpChartFirstEntry(QtxT1Step& t) {
+  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(t.b);
   QtxOpOut& o = oc.OpOut;
   // Top-level state Init; operating state 1 pushed into the six-deep
   // history (the oldest entry dropped).
@@ -25,9 +25,9 @@ void QTX_OpChartFirstEntry(QtxInstanceBlock* b) {
   o.StkActCnt = 0.0f;
   oc.RstPulse = 0;
   oc.RstWaitOut = 0;
-  qtx_rec_put(b, oc);
+  qtx_rec_put(t.b, oc);
 }
 
-void QTX_OpChart(QtxInstanceBlock* b) { (void)b; }
+void QTX_OpChart(QtxT1Step& t) { (void)t; }
 
 }  // namespace korva
