@@ -285,3 +285,50 @@ TEST(QtxT1Restore, StatusChartsAndTheDelayIndexOutOfRange) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace korva;
+using namespace korva::qtxt1;
+
+// The input stage reads the fast task's buffers, leaving no flag set; the
+// closing updates write a slower task's buffer only while its flag is clear.
+TEST(QtxT1Step, BusyFlagHandovers) {
+  Sections x;
+  x.g.In.CmdInLead2 = 77;
+  x.g.In.CmdInLead2_Busy = 1;  // left set by an interrupted read
+  x.g.In.GriMng_ModCmd = 4;
+  x.g.In.Dcs_CmdWord = 3;
+  x.g.In.PwrZeroSup_InhCmd = 1;
+  x.g.In.CmdInWord7 = 9;
+  QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(x.b);
+  t2.HandIn.StaRec_StbyVal = 1111;
+  t2.HandIn.StaRec_StbyVal_Busy = 1;  // task 2 is reading
+  t2.HandIn.StaRec_Tsk2OutD = 2222;
+  qtx_rec_put(x.b, t2);
+  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(x.b);
+  oc.OpOut.StaRec_StbyVal = 5;
+  oc.OpOut.StaRec_Tsk2OutD = 6;
+  qtx_rec_put(x.b, oc);
+  x.step();
+  EXPECT_EQ(x.st.ErrRec_CmdWord[2], 77);
+  EXPECT_EQ(x.g.GriMng_ModCmd, 4);
+  EXPECT_EQ(x.g.ChartIn.OpCmd, 4);
+  EXPECT_EQ(x.st.Dcs_CmdWord, 3u);
+  EXPECT_EQ(x.st.PwrZeroSup_InhCmd, 1);
+  EXPECT_EQ(x.st.CmdRelay[6], 9);
+  const uint8_t* flags[] = {&x.g.In.CmdInLead0_Busy, &x.g.In.CmdInLead1_Busy, &x.g.In.CmdInLead2_Busy,
+                            &x.g.In.CmdInLead3_Busy, &x.g.In.CmdInLead32_Busy, &x.g.In.GriMng_ModCmd_Busy,
+                            &x.g.In.CmdInWord1_Busy, &x.g.In.CmdInWord7_Busy, &x.g.In.Dcs_CmdWord_Busy,
+                            &x.g.In.PwrZeroSup_InhCmd_Busy, &x.g.In.FrtHiGra_DetT1_Busy, &x.g.SnapBuf.Busy};
+  for (const uint8_t* f : flags) EXPECT_EQ(*f, 0);
+  t2 = qtx_rec_get<QtxTask2Work>(x.b);
+  EXPECT_EQ(t2.HandIn.StaRec_StbyVal, 1111u);  // the older value stays
+  EXPECT_EQ(t2.HandIn.StaRec_Tsk2OutD, 6u);
+  // The output record: the mode command 4 selects the rated tan(phi).
+  EXPECT_EQ(x.g.GriMng_TanPhiRtgSel, 1);
+  EXPECT_EQ(x.st.Dcs_GriChaAct, 1);
+  EXPECT_EQ(x.g.GriMng_DcsCmd, 3);
+}
+
+}  // namespace
