@@ -21,7 +21,7 @@ bool in_list(uint32_t code, std::initializer_list<uint32_t> list) {
 void ZUR_QTX_FinishModel(const QtxWrapPar* par, QtxInstanceBlock* b) {
   QtxParameters& p = b->par;
   b->hdr.UseQTSOpCmd = 0;
-  p.B5013 = 3;
+  p.SwSup_Ena = 3;
   qtx_put<uint32_t>(b, kSt_6320, 0);
   qtx_put<uint32_t>(b, kSt_6324, 1000);
   qtx_put<uint16_t>(b, kSt_6378, 2);
@@ -47,7 +47,7 @@ void ZUR_QTX_FinishModel(const QtxWrapPar* par, QtxInstanceBlock* b) {
   qtx_put<float>(b, kCmd_BatCtl_DcAmpDynMax, 10000.0f);
   qtx_put<float>(b, kCmd_BatCtl_DcAmpDynMin, -10000.0f);
   p.Dcs_GriChaCtlFac = 0.93f;
-  p.I4592 = 0;
+  p.StaChart_Mod = 0;
   p.Pll_Nsp_Mod = 0;
   p.I4608 = 1;
   qtx_put<uint8_t>(b, kDc_760, 0);

@@ -161,8 +161,8 @@ void QTX_RestoreResetLog(const QtxInstanceBlock* b, const char* field, double va
 
 // What the operating chart reads that no task writes yet: the measurement
 // flags, the stacks' AC voltages, the pre-charge enable and the task-2
-// release flags. Called by task 1 before the charts.
-void QTX_OpChartHandover(QtxInstanceBlock* b);
+// release flags. Called by task 1 before the charts, on its work record.
+void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g);
 
 // Signal mapping (wrapper steps 12, 13, 16).
 void QTX_CommandMapping(const QtxWrapIn* in, QtxInstanceBlock* b);

@@ -841,7 +841,7 @@ struct QtxParameters {
   int32_t I4580;
   int32_t DcCfgMod;
   int32_t Pll_Nsp_Mod;
-  int32_t I4592;
+  int32_t StaChart_Mod;
   int32_t WCtlHzBatMod;
   int32_t VCtl_InvMsMod;
   int32_t I4604;
@@ -984,7 +984,7 @@ struct QtxParameters {
   uint16_t DcDsch_Dis_Trg;
   // +5012 u8
   uint8_t B5012;
-  uint8_t B5013;
+  uint8_t SwSup_Ena;
   // +5014 16-bit word
   uint16_t W5014;
 };
@@ -2340,6 +2340,9 @@ enum QtxRecId : uint8_t {
   kRecInvAmp,
   kRecTask3Lim,
   kRecTask3LimStatics,
+  kRecT3ToT1Spt,
+  kRecT2ToT1Status,
+  kRecGriMngStatus,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2366,6 +2369,9 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 25888, sizeof(QtxInvAmpWork)},
     {QtxOwner::Task3, QtxStateArea::Work, 1376, sizeof(QtxTask3Lim)},
     {QtxOwner::Task3, QtxStateArea::Statics, 7728, sizeof(QtxTask3LimStatics)},
+    {QtxOwner::Task3, QtxStateArea::Work, 14756, sizeof(QtxT3ToT1Spt)},
+    {QtxOwner::Task2, QtxStateArea::Work, 8544, sizeof(QtxT2ToT1Status)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 17600, sizeof(QtxGriMngStatus)},
 };
 
 // The record type of each id.
@@ -2393,6 +2399,9 @@ template <> struct QtxRecOf<QtxFastHandOverB> { static constexpr QtxRecId id = k
 template <> struct QtxRecOf<QtxInvAmpWork> { static constexpr QtxRecId id = kRecInvAmp; };
 template <> struct QtxRecOf<QtxTask3Lim> { static constexpr QtxRecId id = kRecTask3Lim; };
 template <> struct QtxRecOf<QtxTask3LimStatics> { static constexpr QtxRecId id = kRecTask3LimStatics; };
+template <> struct QtxRecOf<QtxT3ToT1Spt> { static constexpr QtxRecId id = kRecT3ToT1Spt; };
+template <> struct QtxRecOf<QtxT2ToT1Status> { static constexpr QtxRecId id = kRecT2ToT1Status; };
+template <> struct QtxRecOf<QtxGriMngStatus> { static constexpr QtxRecId id = kRecGriMngStatus; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

@@ -81,7 +81,7 @@ TEST(QtxDefaults, WriteExactlyTheirFieldsOnAFilledBlock) {
   EXPECT_EQ(p.Hw_StkCfg2, 0xA5A5);
   EXPECT_EQ(bits(&p.I4608, 4), fill32);
   EXPECT_EQ(p.B5012, 0xA5);
-  EXPECT_EQ(p.B5013, 0xA5);
+  EXPECT_EQ(p.SwSup_Ena, 0xA5);
   EXPECT_EQ(bits(&p.F2840, 4), fill32);
   EXPECT_EQ(bits(&p.I4536, 4), fill32);
   EXPECT_EQ(bits(&p.I4644, 4), fill32);

@@ -144,6 +144,9 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxFastHandOverB>(pattern(kRecFastHandOverB)));
   qtx_rec_put(b, filled<QtxInvAmpWork>(pattern(kRecInvAmp)));
   qtx_rec_put(b, filled<QtxTask3Lim>(pattern(kRecTask3Lim)));
+  qtx_rec_put(b, filled<QtxT3ToT1Spt>(pattern(kRecT3ToT1Spt)));
+  qtx_rec_put(b, filled<QtxT2ToT1Status>(pattern(kRecT2ToT1Status)));
+  qtx_rec_put(b, filled<QtxGriMngStatus>(pattern(kRecGriMngStatus)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -169,6 +172,9 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_t3avg_get(b), 0x3C));
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kQtxBlockSize - 1], 0x3C);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT3Ext - 1], b->Sched[23]);
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT3ToT1Spt>(b), pattern(kRecT3ToT1Spt)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT2ToT1Status>(b), pattern(kRecT2ToT1Status)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngStatus>(b), pattern(kRecGriMngStatus)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);
@@ -255,12 +261,11 @@ TEST(QtxTaskState, OpChartHandoverWritesEachValue) {
     g.Snap.PllInvOut.VolAB[0] = 300.0f;
     g.Snap.PllInvOut.VolAB[1] = -400.0f;
     g.ChartIn.DcPreChaEgyEna = 7;
-    qtx_rec_put(b, g);
     QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(b);
     t2.ToT1Idx = idx;
     qtx_rec_put(b, t2);
 
-    QTX_OpChartHandover(b);
+    QTX_OpChartHandover(b, g);
 
     st = qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image);
     EXPECT_EQ(st.MeasInFlgA, 11);
@@ -273,7 +278,7 @@ TEST(QtxTaskState, OpChartHandoverWritesEachValue) {
       EXPECT_FLOAT_EQ(st.StkAcRms[k], 0.7071f * 500.0f);
     }
     EXPECT_EQ(st.AcPkMax, 500.0f);
-    EXPECT_EQ(qtx_rec_get<QtxGriMngWork>(b).ChartIn.DcPreChaEgyEna, 0);
+    EXPECT_EQ(g.ChartIn.DcPreChaEgyEna, 0);
     t2 = qtx_rec_get<QtxTask2Work>(b);
     EXPECT_EQ(t2.ToT1[idx].DcRecOkB, 1);
     EXPECT_EQ(t2.ToT1[idx].RlsIn, 1u);

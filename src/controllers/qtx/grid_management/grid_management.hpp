@@ -3,7 +3,9 @@
 // and stores the records back; the sections work on the loaded copies.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "controllers/qtx/qtx_frame.hpp"
 
@@ -17,6 +19,7 @@ struct QtxT1Step {
   QtxGriMngProt& s;
   QtxGriMngProtElems& e;
   QtxGriMngWindows& win;
+  QtxGriMngStatus& st;
 };
 
 // Model constants of the protections.
@@ -28,6 +31,38 @@ inline constexpr int32_t kPld_DetLimTm = 500;
 inline constexpr float kPld_DetLim2 = 3500.0f;
 inline constexpr int32_t kPld_DetLim2Tm = 10;
 inline constexpr int kQtxWinLen = 300;  // samples of the two detection windows
+
+// Model constants and settings without a configuration key of the status
+// handling and the setpoint paths (their tunable start values).
+inline constexpr uint32_t kGriErr_Bit14DlyTm = 0;
+inline constexpr int32_t kBrgDcVol_LimTm = 10;
+inline constexpr int32_t kAcCtl_RevAmpLimTm = 2000;
+inline constexpr int32_t kGriEvt_LimTm1 = 2000;
+inline constexpr int32_t kGriEvt_LimTm2 = 750;
+inline constexpr float kTmpMon_Max = 100.0f;
+inline constexpr int32_t kTmpMon_LimTm = 1500;
+inline constexpr float kExtMon_Lim1 = 100000.0f;
+inline constexpr uint32_t kExtMon_Lim1Tm = 10000;
+inline constexpr float kExtMon_Lim0 = 100000.0f;
+inline constexpr uint32_t kExtMon_Lim0Tm = 5000;
+inline constexpr int32_t kVolBand_Ena = 1;
+inline constexpr float kVolBand_Max = 1.2f;
+inline constexpr float kVolBand_Min = 0.75f;
+inline constexpr uint32_t kVolBand_OutTm = 1;
+inline constexpr uint32_t kVolBand_BackTm = 500;
+inline constexpr uint32_t kAmpLimPers_Tm = 120;
+inline constexpr float kBatLim_VolDynMarg = 15.0f;
+inline constexpr float kBatLim_AmpDynMarg = 10.0f;
+inline constexpr float kBatLim_VolHys = 0.01f;
+inline constexpr float kBatLim_AmpHys = 0.1f;
+inline constexpr int32_t kBatLim_VolDynTm = 10000;
+inline constexpr int32_t kBatLim_AmpDynTm = 10000;
+inline constexpr uint8_t kAux23_Ena = 1;
+inline constexpr int16_t kBrgSup_StartTm = 1000;
+inline constexpr int16_t kBrgSup_StopTm = 1700;
+inline constexpr float kDcVolSpt_DrpFac = 0.032f;
+inline constexpr float kPldEna_VolMin = 0.75f;
+inline constexpr float kHzDevCorEna_VolMin = 0.75f;
 
 // The variants of the timed limit element: A signed timer with early
 // word; B unsigned, no early word, reset to 0; C unsigned with early word,
@@ -62,6 +97,98 @@ void QTX_PldSupervision(QtxT1Step& t);
 void QTX_HzDifProt(QtxT1Step& t);
 void QTX_ProtResultWords(QtxT1Step& t);
 void QTX_GriErrLatch(QtxT1Step& t);
-void QTX_Task1Closing(QtxT1Step& t);
+
+// Input stage: the settings of the sections, the fast task's busy-flag
+// buffers and the QtxCmdIn values of the step.
+void QTX_Task1Settings(QtxT1Step& t);
+void QTX_Task1BusyReads(QtxT1Step& t);
+void QTX_Task1CmdIn(QtxT1Step& t);
+
+// One field of a work-area record, by its offset in the record: for the
+// steps that read or write a few bytes of a large record.
+template <class Rec, class T>
+inline T qtx_rec_field_get(const QtxInstanceBlock* b, std::size_t off) {
+  T v;
+  std::memcpy(&v, b->Work + kQtxAlloc[QtxRecOf<Rec>::id].off + off, sizeof v);
+  return v;
+}
+template <class Rec, class T>
+inline void qtx_rec_field_put(QtxInstanceBlock* b, std::size_t off, const T& v) {
+  std::memcpy(b->Work + kQtxAlloc[QtxRecOf<Rec>::id].off + off, &v, sizeof v);
+}
+
+// The slot of task 2's record that task 1 reads.
+inline QtxT2ToT1 QTX_T2Slot(const QtxInstanceBlock* b) {
+  const uint8_t idx = qtx_rec_field_get<QtxTask2Work, uint8_t>(b, offsetof(QtxTask2Work, ToT1Idx));
+  return qtx_rec_field_get<QtxTask2Work, QtxT2ToT1>(b, offsetof(QtxTask2Work, ToT1) + (idx != 0 ? sizeof(QtxT2ToT1) : 0));
+}
+
+// Status handling before the charts, in the order of the step.
+// One limit timer: counter c in tenths of a step, flag f (0 or v), time
+// t_steps (negative counts as 0), decay on release.
+void QTX_LimTimer(uint32_t& c, uint16_t& f, uint16_t v, int32_t t_steps, bool cond, bool release, uint32_t decay);
+void QTX_LimTimerUpper(uint32_t& c, uint16_t& f, uint16_t v, int32_t t_steps, float x, float lim, float hys,
+                       uint32_t decay);
+void QTX_LimTimerLower(uint32_t& c, uint16_t& f, uint16_t v, int32_t t_steps, float x, float lim, float hys,
+                       uint32_t decay);
+int32_t QTX_AddSat32(int32_t a, int32_t b);
+void QTX_RevAmpMon(QtxT1Step& t);
+void QTX_ExtMonChart(QtxT1Step& t);
+void QTX_VolBandChart(QtxT1Step& t);
+void QTX_BrgDcVolMon(QtxT1Step& t);
+void QTX_GriEvtHoldChart(QtxT1Step& t);
+void QTX_GriEvtTimers(QtxT1Step& t);
+void QTX_GriEvtRptChart(QtxT1Step& t);
+void QTX_VirtImpLimMon(QtxT1Step& t);
+void QTX_VirtImpLimRptChart(QtxT1Step& t);
+void QTX_AmpLimPersChart(QtxT1Step& t);
+void QTX_TmpMon(QtxT1Step& t, bool sub100);
+void QTX_BatDcLimits(QtxT1Step& t);
+void QTX_Debounce(uint16_t in, uint16_t* out, QtxDebounceState* s);
+void QTX_GriLimPersChart(QtxT1Step& t, bool sub100);
+void QTX_ErrRecFill(QtxT1Step& t);
+void QTX_Task1Status(QtxT1Step& t, bool sub100);
+
+// The charts, on the step's records: the error chart, and the operating
+// chart's entry in the model's first task-1 period and its step in every
+// later one (the operating chart keeps its own record in the block).
+void QTX_ErrChart_Clear(QtxT1Step& t);
+void QTX_ErrChart(QtxT1Step& t);
+void QTX_OpChartFirstEntry(QtxT1Step& t);
+void QTX_OpChart(QtxT1Step& t);
+void QTX_Task1Charts(QtxT1Step& t);
+
+// The helper charts of the switchgear, the bridge release and the
+// measurement supervision, on the step's records.
+uint16_t QTX_ExtInSupv_On(QtxT1Step& t);
+void QTX_MainSwChart(QtxOpOut& sta, QtxT1Step& t);
+void QTX_StkSeqChart(uint16_t& mask, QtxOpOut& sta, const float (&dcvol)[3], QtxT1Step& t);
+void QTX_StkSupv(QtxOpOut& sta, QtxT1Step& t);
+
+// Switchgear control and supervision, bridge start supervision and the
+// status record.
+void QTX_MismatchSupv(QtxMismatchState& m, uint16_t cap, int mm, uint16_t tm, bool count_first, bool ack,
+                      uint32_t& word, uint32_t b, uint32_t b2);
+uint16_t QTX_StandbyChart(QtxT1Step& t, const QtxOpOut& op);
+void QTX_Switch1(QtxT1Step& t, QtxOpOut& wk);
+void QTX_Switch2(QtxT1Step& t, const QtxOpOut& wk);
+void QTX_Switchgear(QtxT1Step& t, const QtxOpOut& op, QtxOpOut& wk);
+void QTX_BrgStartSupv(QtxT1Step& t, QtxOpOut& wk);
+void QTX_StatusRecord(QtxT1Step& t);
+
+// Gradient limiter, DC-link voltage setpoint, setpoint paths and the output
+// record.
+void QTX_GraLim_Reset(QtxGraLimState* s);
+void QTX_GraLim_Disable(float* out, QtxGraLimState* s);
+void QTX_GraLim(uint8_t enable, float rise, uint16_t rise_on, float fall, uint16_t fall_on, float start, float x,
+                float* out, QtxGraLimState* s);
+void QTX_DcVolSetpoint(QtxT1Step& t, bool sub10);
+void QTX_HzTestChart(QtxT1Step& t, const QtxOpOut& wk);
+void QTX_SetpointPaths(QtxT1Step& t, bool sub10);
+void QTX_GriMngOutput(QtxT1Step& t);
+
+// Closing updates.
+void QTX_TmpMonUpdate(QtxT1Step& t);
+void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100);
 
 }  // namespace korva

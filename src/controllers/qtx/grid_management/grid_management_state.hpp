@@ -12,6 +12,7 @@
 
 #include "controllers/qtx/fast_task/fast_task_state.hpp"
 #include "controllers/qtx/opchart/opchart_state.hpp"
+#include "controllers/qtx/task2/task2_state.hpp"
 #include "controllers/qtx/task3/task3_state.hpp"
 
 namespace korva {
@@ -62,14 +63,16 @@ struct QtxTrackHoldState {
 static_assert(sizeof(QtxTrackHoldState) == 8);
 static_assert(offsetof(QtxTrackHoldState, First) == 4);
 
-// Gradient limiter: the limited value and its first-run flag.
+// Gradient limiter: the output of the previous enabled step, the
+// start-from-the-start-value flag and the enabled-in-the-previous-step flag.
 struct QtxGraLimState {
-  float Y;         // +0
-  uint8_t First;   // +4
-  uint8_t Pad[3];
+  float Prev;       // +0
+  uint8_t IsFirst;  // +4
+  uint8_t Act;      // +5
+  uint8_t Pad[2];
 };
 static_assert(sizeof(QtxGraLimState) == 8);
-static_assert(offsetof(QtxGraLimState, First) == 4);
+static_assert(offsetof(QtxGraLimState, IsFirst) == 4 && offsetof(QtxGraLimState, Act) == 5);
 
 // Crossing-follow selector.
 struct QtxCrossSelState {
@@ -1086,6 +1089,126 @@ struct QtxGriMngProt {
 };
 static_assert(sizeof(QtxGriMngProt) == 140);
 
+// One debounce chart.
+struct QtxDebounceState {
+  uint32_t Flags;  // +0 bit 2 entered; bits 0-1 state 1 Off, 2 Hold, 3 On
+  uint16_t Cnt;    // +4 steps since entering Hold, saturating at 511
+  uint16_t Pad;
+};
+static_assert(sizeof(QtxDebounceState) == 8);
+
+// One mismatch supervision of the switchgear: entered flag, state
+// (1 fault acknowledged, 2 fault, 3 suspect, 4 ok, 5 fault of the second
+// kind) and its counter.
+struct QtxMismatchState {
+  uint8_t Init;  // +0
+  uint8_t St;    // +1
+  uint16_t Cnt;  // +2
+};
+static_assert(sizeof(QtxMismatchState) == 4);
+
+// The status handling, switchgear and setpoint paths of task 1: the chart
+// states and values that QtxGriMngWork does not hold.
+struct QtxGriMngStatus {
+  // Grid voltage magnitudes and supervision inputs: QtxMeasIn copies
+  uint16_t CtlOutWord_Copy;  // +0
+  uint16_t Sw1_Open;  // +2
+  uint16_t Sw1_Avail;  // +4
+  uint16_t Sw2_MainFb;  // +6
+  uint16_t Sw3_Fb;  // +8
+  uint16_t MeasWord_Copy[2];  // +10
+  uint16_t Sw2_PreFb;  // +14
+  uint16_t GriEvt_In;  // +16
+  // Task-1 input stage: the values of the fast task's busy-flag buffers
+  uint16_t ErrRec_CmdWord[4];  // +18
+  uint32_t ErrRec_CmdVal;  // +28
+  uint16_t CmdRelay[7];  // +32 the further command values the fast task relays
+  uint16_t CmdModWord;  // +46
+  uint32_t Dcs_CmdWord;  // +48
+  uint16_t PwrZeroSup_InhCmd;  // +52
+  uint8_t Started;  // +54 set at the end of the first step
+  // Grid-error latch and limit timers
+  uint32_t BrgDcVol_Tmr[3];  // +56
+  uint16_t BrgDcVol_Flg[3];  // +68
+  float TmpMon_FilCoef;  // +76
+  // Supervision charts (states 1 .. n; 0 before the chart is entered)
+  uint8_t ExtMon_St;  // +80 1 Off, 2 On
+  uint8_t ExtMon_St1;  // +81 1 Set, 2 Clear, 3 Timing
+  uint8_t ExtMon_St0;  // +82
+  uint8_t ExtMon_Sub1;  // +83 1 Watch, 2 Above
+  uint8_t ExtMon_Sub0;  // +84
+  uint8_t VolBand_St;  // +85 1 InBand, 2 OutBand, 3 Start, 4 Back, 5 OutWait
+  uint8_t VolBand_SubSt;  // +86 1 Quiet, 2 Pulse, 3 Rearm, 4 Armed
+  uint8_t GriEvt_RptSt;  // +87 1 Idle, 2 AfterFirst, 3 Event, 4 WaitRepeat, 5 RptFirst, 6 RptSecond
+  uint8_t VirtImpLim_RptSt;  // +88
+  uint8_t AmpLimPers_St;  // +89 1 Off, 2 On, 3 Timing
+  uint8_t GriLimPers_St;  // +90 1 Clear, 2 Set, 3 Timing
+  uint8_t GriEvtStrch_St;  // +91 1 Off, 2 Hold, 3 On
+  uint32_t GriLimPers_Mask;  // +92
+  uint32_t GriLimPers_Tm;  // +96
+  int32_t GriMng_OpStPrev;  // +100 the operating state at the end of the previous step
+  // Battery DC limits
+  uint32_t BatLim_Tmr[8];  // +104
+  uint16_t BatLim_Flg[8];  // +136
+  // Debounce charts
+  QtxDebounceState GriEvt_DbncSt;  // +152
+  QtxDebounceState VirtImpLim_DbncSt;  // +160
+  // Switchgear control and supervision
+  uint8_t StaChart_Init;  // +168
+  uint8_t StaChart_St;  // +169 1 active, 2 pass-through
+  uint8_t MainSw_Init;  // +170
+  uint8_t MainSw_PlSt;  // +171 1 fault, 2 ok, 3 suspect
+  uint8_t MainSw_AgSt;  // +172
+  uint8_t MainSw_ChartStt;  // +173 the close sequence's state (3 open)
+  uint8_t Sw2_Init;  // +174
+  uint8_t Sw2_Top;  // +175 1 manual, 2 automatic
+  uint8_t Sw2_ManSt;  // +176 1 pre-charge on, 2 pre-charge off
+  uint8_t Sw2_SeqSt;  // +177 1 closing main, 2 requested, 3 open, 4 closed, 5 pre-charged, 6 main closed
+  uint16_t MainSw_PlCnt;  // +178
+  uint16_t MainSw_AgCnt;  // +180
+  uint16_t StaChart_Lvl;  // +182 the standby level counter
+  uint32_t StaChart_Ovr2;  // +184
+  uint16_t StaChart_Res;  // +188
+  QtxMismatchState Sw3Sup;  // +190
+  QtxMismatchState Aux1Sup;  // +194
+  QtxMismatchState Aux2Sup;  // +198
+  QtxMismatchState Aux3Sup;  // +202
+  QtxMismatchState Sw2MainSup;  // +206
+  QtxMismatchState Sw2PreSup;  // +210
+  // Bridge start supervision and status record
+  uint8_t BrgSup_St[3];  // +214 1 StopFail, 2 StartFail, 3 Idle, 4 Stopping, 5 Starting
+  uint8_t StkSeq_ChartStt;  // +217 the release chart's state
+  uint8_t StaRec_BrgStart[3];  // +218 1 when the bridge started
+  uint16_t BrgSup_Cnt[3];  // +222
+  // Gradient limiter and DC-link voltage setpoint
+  float DcVolGra_Out[3];  // +228
+  float DcAmp_T1;  // +240
+  float DcVolSpt_Sel;  // +244
+  // Setpoint paths and DC-source modes
+  QtxT3ToT1Spt T3;  // +248 task 3's limits as the 1/100 refresh took them over
+  float DcAmp_Start;  // +348
+  float GriMng_AmpMaxT1;  // +352
+  float GriMng_HzSptSel;  // +356
+  float GriMng_VolSptSel;  // +360
+  int32_t Pld_ModAct;  // +364
+  uint8_t HzTest_St;  // +368 1 Offset, 2 Wait, 3 Done
+  uint8_t PldEna_St;  // +369 1 Off, 2 Starting, 3 Check, 4 Low, 5 On
+  uint8_t HzDevCorEna_St;  // +370
+  uint8_t Dcs_GriChaAct;  // +371
+  uint8_t Dcs_GriChaEna;  // +372
+  uint8_t Dcs_HiDynAct;  // +373
+  uint8_t Dcs_HiDynMod;  // +374
+  uint8_t Dcs_GriPriAct;  // +375
+  uint8_t Dcs_GriPriMod;  // +376
+  // Written by the fast task for task 1
+  float DcCtl_DclVolT1;  // +380
+  float GriMng_AmpRtgPk;  // +384
+  // Closing updates: the QtxMeasIn status bits for the fast task
+  uint16_t FastMeasBits[10];  // +388
+};
+static_assert(sizeof(QtxGriMngStatus) == 408);
+static_assert(offsetof(QtxGriMngStatus, T3) == 248 && offsetof(QtxGriMngStatus, FastMeasBits) == 388);
+
 // Where the grid-management task finds its voltage phasors in the fast
 // snapshot: words of QtxFastSnapshot::Published (the fast task writes them,
 // in the order of its sections).
@@ -1093,5 +1216,8 @@ inline constexpr int kSnapW_VolLLGriFund = 0;   // 6 words: in-phase, then quadr
 inline constexpr int kSnapW_VolLLGriCorr = 6;
 inline constexpr int kSnapW_VolGriRatio = 7;
 inline constexpr int kSnapW_VolLLFund = 8;      // 6 words
+inline constexpr int kSnapW_AmpD = 14;          // positive-sequence d current
+inline constexpr int kSnapW_BrgDcVol = 15;      // 3 words: the filtered bridge DC voltages
+inline constexpr int kSnapW_Tmp = 18;           // 4 words: the temperature inputs
 
 }  // namespace korva

@@ -1,5 +1,7 @@
 // The restored-state check of the QTX grid-management task: its ring indices, chart
 // states and counters are held to their ranges after a snapshot start.
+#include <initializer_list>
+
 #include "controllers/qtx/qtx_frame.hpp"
 
 namespace korva {
@@ -43,8 +45,49 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
     QTX_RestoreResetLog(b, "InvVolMon_Cnt", static_cast<long long>(g.InvVolMon_Cnt));
     g.InvVolMon_Cnt = 511;
   }
+  // The status handling's and the setpoint paths' charts.
+  QtxGriMngStatus st = qtx_rec_get<QtxGriMngStatus>(b);
+  check_chart(b, "ExtMon_St", g.ExtMon_Init, st.ExtMon_St, 2);
+  check_chart(b, "VolBand_St", g.VolBand_Init, st.VolBand_St, 5);
+  check_chart(b, "GriEvt_RptSt", g.GriEvt_RptInit, st.GriEvt_RptSt, 6);
+  check_chart(b, "VirtImpLim_RptSt", g.VirtImpLim_RptInit, st.VirtImpLim_RptSt, 6);
+  check_chart(b, "AmpLimPers_St", g.AmpLimPers_Init, st.AmpLimPers_St, 3);
+  check_chart(b, "GriLimPers_St", g.GriLimPers_Init, st.GriLimPers_St, 3);
+  check_chart(b, "GriEvtStrch_St", g.GriEvtStrch_Init, st.GriEvtStrch_St, 3);
+  check_chart(b, "StaChart_St", st.StaChart_Init, st.StaChart_St, 2);
+  check_chart(b, "MainSw_PlSt", st.MainSw_Init, st.MainSw_PlSt, 3);
+  check_chart(b, "MainSw_AgSt", st.MainSw_Init, st.MainSw_AgSt, 3);
+  check_chart(b, "Sw2_Top", st.Sw2_Init, st.Sw2_Top, 2);
+  if (st.Sw2_Init && st.Sw2_SeqSt > 6) {
+    QTX_RestoreResetLog(b, "Sw2_SeqSt", static_cast<long long>(st.Sw2_SeqSt));
+    st.Sw2_Init = 0;
+    st.Sw2_SeqSt = 0;
+  }
+  const struct {
+    const char* name;
+    QtxMismatchState& m;
+  } sup[] = {{"Sw3Sup.St", st.Sw3Sup},   {"Aux1Sup.St", st.Aux1Sup},       {"Aux2Sup.St", st.Aux2Sup},
+             {"Aux3Sup.St", st.Aux3Sup}, {"Sw2MainSup.St", st.Sw2MainSup}, {"Sw2PreSup.St", st.Sw2PreSup}};
+  for (const auto& e : sup) check_chart(b, e.name, e.m.Init, e.m.St, 5);
+  for (uint8_t& bs : st.BrgSup_St) check_chart(b, "BrgSup_St", g.BrgSup_Init, bs, 5);
+  check_chart(b, "PldEna_St", g.PldEna_Init, st.PldEna_St, 5);
+  check_chart(b, "HzDevCorEna_St", g.PldEna_Init, st.HzDevCorEna_St, 5);
+  check_chart(b, "HzTest_St", g.HzTest_Init, st.HzTest_St, 3);
+  for (QtxDebounceState* d : {&st.GriEvt_DbncSt, &st.VirtImpLim_DbncSt}) {
+    if ((d->Flags & 4u) != 0 && (d->Flags & 3u) == 0) {
+      QTX_RestoreResetLog(b, "QtxDebounceState.Flags", static_cast<long long>(d->Flags));
+      d->Flags = 0;
+    }
+  }
+  QtxGriMngHzDelay dl = qtx_rec_get<QtxGriMngHzDelay>(b);
+  if (dl.WCtlHz_DlIdx > 499) {
+    QTX_RestoreResetLog(b, "WCtlHz_DlIdx", static_cast<long long>(dl.WCtlHz_DlIdx));
+    dl.WCtlHz_DlIdx = 0;
+    qtx_rec_put(b, dl);
+  }
   qtx_rec_put(b, g);
   qtx_rec_put(b, s);
+  qtx_rec_put(b, st);
 }
 
 }  // namespace korva

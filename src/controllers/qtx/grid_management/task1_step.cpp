@@ -41,15 +41,153 @@ void QTX_SnapshotRead(QtxFastSnapshot& dest, QtxFastSnapshotBuf& src) {
   src.Busy = 0;
 }
 
+namespace {
+
+// The chart input record's settings without a configuration key and the
+// tunable model constants (their start values).
+void chart_in_constants(QtxChartIn& ci) {
+  ci.StkCfgMsk = 0;
+  ci.StkRtgMsk = 7;
+  ci.StkOkMsk = 7;
+  ci.RotDirCfg = 1;
+  ci.ErrSelPar = 1200000;
+  ci.ErrSelMskPar = 3;
+  ci.DcModPar = 0;
+  ci.StopCauseDef = 0;
+  ci.DcVolWaitTm = 2;
+  ci.RstPermitClrSel = 0;
+  ci.StartModSel = 0;
+  ci.CwgStepSel = 2;
+  ci.WarnMsk = 0;
+  ci.StbyPwrLim = 0.7f;
+  ci.DcVolMarg = 100.0f;
+  ci.DcVolSptOfs = 1.0f;
+  ci.DcVolSptFix = 2.0f;
+  ci.StkOffWLo = 200.0f;
+  ci.StkOffWHi = 220.0f;
+  ci.StkChaFac = 200.0f;
+  ci.AcCapVal = 0.000445f;
+  ci.Cmd19DcVolFac = 1210.0f;
+  ci.StkSelTmLim = 0;
+  ci.RstRdyDly = 7;
+  ci.StbyStopSel = 0;
+  ci.StkStartModCfg = 2;
+  ci.ErrSupDis = 250;
+  ci.LoPwrStbyDis = 0;
+  ci.TstDcSeqPrd = 1000;
+  ci.TstDcSeqCnt = 60;
+  ci.FeedAltWaitTm = 2000;
+  ci.FailDecS = 10000;
+  ci.AcLowWaitTm = 3600;
+  ci.DcVolRiseBase = 0.05f;
+  ci.DcPreChaOhm = 10.0f;
+  ci.StkVolDifLim = 0.57f;
+  ci.DcVolSptStep = 0.85f;
+  ci.CapAmpFac = 50.0f;
+  ci.RampDnGra = 1.0f;
+}
+
+// A busy-flag read of a fast-task buffer: flag set, value copied, flag
+// cleared.
+template <class T>
+T busy_read(const T& v, uint8_t& busy) {
+  busy = 1;
+  const T c = v;
+  busy = 0;
+  return c;
+}
+
+}  // namespace
+
+void QTX_Task1Settings(QtxT1Step& t) {
+  QtxGriMngWork& g = t.g;
+  g.GriErr_Bit14DlyTm = kGriErr_Bit14DlyTm;
+  g.BrgDcVol_LimTm = kBrgDcVol_LimTm;
+  g.AcCtl_RevAmpLimTm = kAcCtl_RevAmpLimTm;
+  g.BrgDcVol_Max = t.p.Hw_Const07;
+  g.GriEvt_LimTm1 = kGriEvt_LimTm1;
+  g.GriEvt_LimTm2 = kGriEvt_LimTm2;
+  g.TmpMon_Max = kTmpMon_Max;
+  g.TmpMon_LimTm = kTmpMon_LimTm;
+  g.ExtMon_Lim1 = kExtMon_Lim1;
+  g.ExtMon_Lim1Tm = kExtMon_Lim1Tm;
+  g.ExtMon_Lim0 = kExtMon_Lim0;
+  g.ExtMon_Lim0Tm = kExtMon_Lim0Tm;
+  g.VolBand_Ena = kVolBand_Ena;
+  g.VolBand_Max = kVolBand_Max;
+  g.VolBand_Min = kVolBand_Min;
+  g.VolBand_OutTm = kVolBand_OutTm;
+  g.VolBand_BackTm = kVolBand_BackTm;
+  g.AmpLimPers_Tm = kAmpLimPers_Tm;
+  g.BatLim_VolDynMarg = kBatLim_VolDynMarg;
+  g.BatLim_AmpDynMarg = kBatLim_AmpDynMarg;
+  g.BatLim_VolHys = kBatLim_VolHys;
+  g.BatLim_AmpHys = kBatLim_AmpHys;
+  g.BatLim_VolDynTm = kBatLim_VolDynTm;
+  g.BatLim_AmpDynTm = kBatLim_AmpDynTm;
+  g.BatLim_VolTmOfs = 0;
+  g.BatLim_AmpTmOfs = 0;
+  g.BrgSup_StartTm = kBrgSup_StartTm;
+  g.BrgSup_StopTm = kBrgSup_StopTm;
+  g.Dcs_SrcTyp = t.p.DcCfgMod;
+}
+
+void QTX_Task1BusyReads(QtxT1Step& t) {
+  QtxGriMngHandOver& in = t.g.In;
+  QtxGriMngStatus& st = t.st;
+  st.ErrRec_CmdWord[0] = busy_read(in.CmdInLead0, in.CmdInLead0_Busy);
+  st.ErrRec_CmdWord[1] = busy_read(in.CmdInLead1, in.CmdInLead1_Busy);
+  st.ErrRec_CmdWord[2] = busy_read(in.CmdInLead2, in.CmdInLead2_Busy);
+  st.ErrRec_CmdWord[3] = busy_read(in.CmdInLead3, in.CmdInLead3_Busy);
+  st.ErrRec_CmdVal = busy_read(in.CmdInLead32, in.CmdInLead32_Busy);
+  t.g.GriMng_ModCmd = busy_read(in.GriMng_ModCmd, in.GriMng_ModCmd_Busy);
+  st.CmdRelay[0] = busy_read(in.CmdInWord1, in.CmdInWord1_Busy);
+  st.CmdRelay[1] = busy_read(in.CmdInWord2, in.CmdInWord2_Busy);
+  st.CmdRelay[2] = busy_read(in.CmdInWord3, in.CmdInWord3_Busy);
+  st.CmdRelay[3] = busy_read(in.CmdInWord4, in.CmdInWord4_Busy);
+  st.CmdRelay[4] = busy_read(in.CmdInWord5, in.CmdInWord5_Busy);
+  st.CmdRelay[5] = busy_read(in.CmdInWord6, in.CmdInWord6_Busy);
+  st.CmdRelay[6] = busy_read(in.CmdInWord7, in.CmdInWord7_Busy);
+  st.Dcs_CmdWord = busy_read(in.Dcs_CmdWord, in.Dcs_CmdWord_Busy);
+  st.PwrZeroSup_InhCmd = busy_read(in.PwrZeroSup_InhCmd, in.PwrZeroSup_InhCmd_Busy);
+  // The command word of the status record's task-2 count, as the input
+  // stage hands it over.
+  st.CmdModWord = busy_read(in.CmdModWord, in.CmdModWord_Busy);
+  // The mode command and the command qualifier into the chart input record.
+  QtxChartIn& ci = t.g.ChartIn;
+  ci.OpCmd = t.g.GriMng_ModCmd;
+  ci.CmdQual = st.CmdRelay[0];
+  ci.CmdQualIs12 = ci.CmdQual == 12 ? 1 : 0;
+}
+
 void QTX_Task1InputStage(QtxT1Step& t, bool sub100) {
+  // The first step of the instance: the first-run flags that the model
+  // initialise would set.
+  if (!t.st.Started) {
+    t.g.TmpMon_First = 1;
+    t.g.AmpLim_First = 1;
+    t.st.GriMng_OpStPrev = 1;
+  }
+  QtxChartIn& ci = t.g.ChartIn;
   // Task 3's coefficients, taken over every 100th step.
-  if (sub100) t.s.T3 = qtx_rec_get<QtxT3ToT1Prot>(t.b);
+  if (sub100) {
+    t.s.T3 = qtx_rec_get<QtxT3ToT1Prot>(t.b);
+    t.st.T3 = qtx_rec_get<QtxT3ToT1Spt>(t.b);
+    const QtxT3ToT1 k = qtx_rec_get<QtxTask3Work>(t.b).ToT1;
+    ci.SupvFltMskA = k.SupvFltMskA;
+    ci.SupvFltMskB = k.SupvFltMskB;
+    ci.SupvFltMskD = k.SupvFltMskD;
+    ci.BatFltMsk = k.BatFltMsk;
+    ci.DcStartGriMsk = k.DcStartGriMsk;
+  }
+  QTX_Task1Settings(t);
+  chart_in_constants(ci);
   // The chart input record's copies of the mode words and settings.
   const QtxParameters& p = t.p;
-  QtxChartIn& ci = t.g.ChartIn;
   ci.Frt_Mod = p.Frt_Mod;
   ci.Pld_Mod = p.Pld_Mod;
   ci.Aid_Mod = p.Aid_Mod;
+  ci.VArOpMod = qtx_get<int32_t>(t.b, kCmd_VArOpMod);
   ci.GriMng_InvVArMod = p.GriMng_InvVArMod;
   ci.AmpGraMod = p.AmpGraMod;
   ci.WGraReconMod = p.WGraReconMod;
@@ -65,6 +203,9 @@ void QTX_Task1InputStage(QtxT1Step& t, bool sub100) {
   ci.DcDsch_Ena_Trg = p.DcDsch_Ena_Trg;
   ci.DcDsch_Dis_Trg = p.DcDsch_Dis_Trg;
   ci.DcDsch_DcVolLim = p.DcDsch_DcVolLim;
+  ci.HzSptIn = qtx_get<float>(t.b, kCmd_HzSpt);
+  QTX_Task1BusyReads(t);
+  QTX_Task1CmdIn(t);
   QTX_SnapshotRead(t.g.Snap, t.g.SnapBuf);
 }
 
@@ -111,19 +252,103 @@ void QTX_GriVolMagnitudes(QtxT1Step& t) {
   g.ExtMeas_Val = sw2 != 0 ? static_cast<float>(w4) * t.s.T3.ExtMeas_Scal : 0.0f;
   for (int i = 0; i < 3; ++i)
     t.s.MeasVolIn[i] = static_cast<float>(qtx_get<uint16_t>(t.b, kMeasIn + 2 + 2 * i)) * t.s.T3.MeasVolIn_Scal;
+  // The switchgear's feedbacks and the further status words.
+  QtxGriMngStatus& st = t.st;
+  st.CtlOutWord_Copy = qtx_get<uint16_t>(t.b, kCtlOut + 2 * 308);
   g.Sw1_Closed = qtx_get<uint16_t>(t.b, kMeas_Pwm532);
+  st.Sw1_Open = qtx_get<uint16_t>(t.b, kMeas_Pwm532Off);
+  g.MainSw_FbA = qtx_get<uint16_t>(t.b, kMeas_One452);
+  st.Sw1_Avail = qtx_get<uint16_t>(t.b, kMeas_One450);
+  st.Sw2_MainFb = sw2;
+  st.Sw3_Fb = qtx_get<uint16_t>(t.b, kMeas_Pwm534);
+  st.MeasWord_Copy[0] = qtx_get<uint16_t>(t.b, kMeasIn + 2 * 38);
+  st.MeasWord_Copy[1] = qtx_get<uint16_t>(t.b, kMeasIn + 2 * 39);
+  st.Sw2_PreFb = qtx_get<uint16_t>(t.b, kMeas_Pwm548);
+  st.GriEvt_In = qtx_get<uint16_t>(t.b, kMeas_Latch);
+  g.MainSw_FbB = g.Sw1_Closed;
 }
 
-// What the next step reads one step old.
-void QTX_Task1Closing(QtxT1Step& t) {
-  t.g.SwSta_Prev = t.g.SwSta_Word;
-  const QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(t.b);
+namespace {
+
+// A busy-flag buffer of a slower task: written only while its reader's
+// flag is clear.
+template <class T>
+void busy_write(T& buf, uint8_t busy, T v) {
+  if (busy == 0) buf = v;
+}
+
+}  // namespace
+
+// The closing updates: the handovers to the slower tasks and the fast
+// task, the one-step delays and the state updates for the next step.
+void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100) {
+  QtxGriMngWork& g = t.g;
+  QtxGriMngStatus& st = t.st;
+  QtxInstanceBlock* b = t.b;
+  const QtxOpOut& sr = g.StaRec;
+  // Task 2's busy-flag buffers.
+  QtxTask2HandIn h2 = qtx_rec_field_get<QtxTask2Work, QtxTask2HandIn>(b, offsetof(QtxTask2Work, HandIn));
+  if (h2.AmpGri_NsDQ_Busy == 0) {
+    h2.AmpGri_NsDQ[0] = g.In.AmpGri_NsDQ[0];
+    h2.AmpGri_NsDQ[1] = g.In.AmpGri_NsDQ[1];
+  }
+  busy_write(h2.StaRec_Tsk2OutB, h2.StaRec_Tsk2OutB_Busy, sr.StaRec_Tsk2OutB);
+  busy_write(h2.StaRec_StbyVal, h2.StaRec_StbyVal_Busy, sr.StaRec_StbyVal);
+  busy_write(h2.StaRec_Tsk2OutC, h2.StaRec_Tsk2OutC_Busy, sr.StaRec_Tsk2OutC & 0xFFFFu);
+  busy_write(h2.StaRec_Tsk2OutD, h2.StaRec_Tsk2OutD_Busy, sr.StaRec_Tsk2OutD);
+  busy_write(h2.StaRec_Tsk2OutE, h2.StaRec_Tsk2OutE_Busy, sr.StaRec_Tsk2OutE);
+  if (sub10) h2.StaRec_Tsk2OutF = sr.StaRec_Tsk2OutF & 0xFFFFu;
+  busy_write(h2.GriMng_OpSt, h2.GriMng_OpSt_Busy, sr.OpSttNxt);
+  busy_write(h2.GriMng_BrgMod, h2.GriMng_BrgMod_Busy, static_cast<int32_t>(static_cast<uint16_t>(sr.OpOut_BrgMod)));
+  busy_write(h2.StaRec_Tsk2OutG, h2.StaRec_Tsk2OutG_Busy, sr.StaRec_Tsk2OutG & 0xFFFFu);
+  qtx_rec_field_put<QtxTask2Work>(b, offsetof(QtxTask2Work, HandIn), h2);
+  // Task 3's plain fields.
+  if (sub100) {
+    QtxTask3Work t3 = qtx_rec_get<QtxTask3Work>(b);
+    t3.HandIn.GriMng_DcVolSpt = g.GriMng_DcVolSpt;
+    t3.HandIn.VADrt_WSpt = g.VADrt_WSpt;
+    t3.HandIn.GriMng_WMeas = g.GriMng_WMeas;
+    for (int i = 0; i < 3; ++i) t3.HandIn.StaRec_BrgRunSt[i] = g.GriMngOut.OpOut_BrgRunSt[i];
+    qtx_rec_put(b, t3);
+  }
+  // The QtxMeasIn status bits for the fast task, each at its bit.
+  const uint16_t bits[10][2] = {{g.Sw1_Closed, 0},
+                                {st.Sw2_PreFb, 12},
+                                {qtx_get<uint16_t>(b, kMeasIn + 2 * 44), 15},
+                                {st.Sw1_Open, 1},
+                                {g.MainSw_FbA, 2},
+                                {st.Sw1_Avail, 3},
+                                {st.Sw2_MainFb, 4},
+                                {st.Sw3_Fb, 5},
+                                {st.MeasWord_Copy[0], 6},
+                                {st.MeasWord_Copy[1], 7}};
+  for (int i = 0; i < 10; ++i) st.FastMeasBits[i] = static_cast<uint16_t>(bits[i][0] << bits[i][1]);
+  // One-step delays for the next step.
+  const QtxT2ToT1Status t2s = qtx_rec_get<QtxT2ToT1Status>(b);
+  for (int i = 0; i < 3; ++i) g.ErrRec_BrgRelSta[i] = g.StkSeq_Code[i];
+  g.ErrRec_Tsk2Val3 = t2s.Tsk2_Val3.read();
+  g.ErrRec_SwSta = g.SwSta_Word;
+  g.ErrRec_Tsk2Val1 = t2s.Tsk2_Val1.read();
+  g.ErrRec_MeasSup = g.StkSupvBits;
+  g.ErrRec_Aux1Cmd = g.GriMngOut.OpOut_Aux1Cmd;
+  g.SwSta_Prev = g.SwSta_Word;
+  const QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(b);
   // The operating chart's two flags of the protections.
-  t.g.GriMon_ProtAct = oc.OpOut.PrtLatchRls;
-  t.g.GriMon_ReconSel = oc.GriErrReconFlg;
+  g.GriMon_ProtAct = oc.OpOut.PrtLatchRls;
+  g.GriMon_ReconSel = oc.GriErrReconFlg;
   const uint8_t tgl = oc.ErrOutTgl != 0 ? 1 : 0;
-  t.g.GriMon_ReconSkip = tgl != t.s.OpChart_ReqTglPrev ? 1 : 0;
+  g.GriMon_ReconSkip = tgl != t.s.OpChart_ReqTglPrev ? 1 : 0;
   t.s.OpChart_ReqTglPrev = tgl;
+  st.GriMng_OpStPrev = oc.OpOut.OpSttNxt;
+  // State updates.
+  QTX_TmpMonUpdate(t);
+  g.AmpLim_First = 0;
+  const uint16_t di = qtx_rec_field_get<QtxGriMngHzDelay, uint16_t>(b, offsetof(QtxGriMngHzDelay, WCtlHz_DlIdx));
+  qtx_rec_field_put<QtxGriMngHzDelay>(b, offsetof(QtxGriMngHzDelay, WCtlHz_DlBuf) + 4 * (di < 500 ? di : 0),
+                                      g.WCtlHz_WCrv);
+  qtx_rec_field_put<QtxGriMngHzDelay>(b, offsetof(QtxGriMngHzDelay, WCtlHz_DlIdx),
+                                      static_cast<uint16_t>(di >= 499 ? 0 : di + 1));
+  st.Started = 1;
 }
 
 void QTX_Task1Step(unsigned char* record) {
@@ -132,9 +357,11 @@ void QTX_Task1Step(unsigned char* record) {
   QtxGriMngProt s = qtx_rec_get<QtxGriMngProt>(b);
   QtxGriMngProtElems e = qtx_rec_get<QtxGriMngProtElems>(b);
   QtxGriMngWindows win = qtx_rec_get<QtxGriMngWindows>(b);
-  QtxT1Step t{b, b->par, g, s, e, win};
+  QtxGriMngStatus st = qtx_rec_get<QtxGriMngStatus>(b);
+  QtxT1Step t{b, b->par, g, s, e, win, st};
 
   QTX_GriMngSubRates(t, record);
+  const bool sub10 = qtx_get<uint16_t>(b, kRec_SubRate1aCnt) == 1;
   const bool sub100 = qtx_get<uint16_t>(b, kRec_SubRate1bCnt) == 1;
   QTX_Task1InputStage(t, sub100);
   QTX_GriVolMagnitudes(t);
@@ -149,29 +376,22 @@ void QTX_Task1Step(unsigned char* record) {
   QTX_VolProtSet(t, 0);
   QTX_VolProtSet(t, 1);
   QTX_PldSupervision(t);
-  g.ErrRec_ReconCause = g.GriMon_ReconCause;
-  g.ErrRec_ReconCnt = g.GriMon_ReconCnt;
-  g.ErrRec_GriLim = g.GriMon_LimWord;
   QTX_HzDifProt(t);
   QTX_VolProtSet(t, 2);
   QTX_VolProtSet(t, 3);
   QTX_ProtResultWords(t);
-  // Status handling before the charts.
-  QTX_GriErrLatch(t);
-
-  // One request of the operating chart per step: its toggle inverts.
-  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(b);
-  if (oc.ErrOutTglCnt > 0) {
-    oc.ErrOutTgl = oc.ErrOutTgl != 0 ? 0 : 1;
-    --oc.ErrOutTglCnt;
-    qtx_rec_put(b, oc);
-  }
-
-  QTX_Task1Closing(t);
+  QTX_Task1Status(t, sub100);
+  QTX_Task1Charts(t);
+  QTX_StatusRecord(t);
+  QTX_DcVolSetpoint(t, sub10);
+  QTX_SetpointPaths(t, sub10);
+  QTX_GriMngOutput(t);
+  QTX_Task1Closing(t, sub10, sub100);
   qtx_rec_put(b, g);
   qtx_rec_put(b, s);
   qtx_rec_put(b, e);
   qtx_rec_put(b, win);
+  qtx_rec_put(b, st);
 }
 
 }  // namespace korva

@@ -7,7 +7,7 @@
 
 namespace korva {
 
-void QTX_OpChartHandover(QtxInstanceBlock* b) {
+void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
   QtxOpChartStatics st = qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image);
   // The measurement flags: the fed-back PWM words of QtxMeasIn (RstPermit
   // and SwCmd2 come back as A and D, PWM word 14's copy as E).
@@ -20,7 +20,6 @@ void QTX_OpChartHandover(QtxInstanceBlock* b) {
   // Each stack's AC voltage: the magnitude of the inverter loop's
   // alpha-beta voltage as task 1's snapshot copy holds it (all stacks see
   // the same point); the RMS value at the scale 1.0.
-  QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
   const float a = g.Snap.PllInvOut.VolAB[0];
   const float be = g.Snap.PllInvOut.VolAB[1];
   const float mag = static_cast<float>(std::sqrt(static_cast<double>(a * a + be * be)));
@@ -36,7 +35,6 @@ void QTX_OpChartHandover(QtxInstanceBlock* b) {
 
   // No source enables the pre-charge energy integration.
   g.ChartIn.DcPreChaEgyEna = 0;
-  qtx_rec_put(b, g);
 
   // The task-2 release flags read by the error chart: 1 (with 0 the chart
   // faults at once), in the slot that task 1 reads.

@@ -7,6 +7,7 @@
 // sections; the section titles head their groups.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace korva {
@@ -188,5 +189,39 @@ struct QtxTask2Work {
   float DcVol2;  // +668
 };
 static_assert(sizeof(QtxTask2Work) == 672);
+
+// A value that task 2 hands to task 1 in a two-slot buffer: task 2 writes
+// the slot that Idx does not name and then sets Idx to it; task 1 reads
+// the slot that Idx names.
+template <class T>
+struct QtxSlot2 {
+  T Slot[2];
+  uint8_t Idx;
+  T read() const { return Slot[Idx != 0 ? 1 : 0]; }
+};
+
+// Task 2's status values for task 1's status handling and status record
+// (once per 10 task-1 steps); the plain bytes task 2 writes directly.
+struct QtxT2ToT1Status {
+  QtxSlot2<uint16_t> DcVolStr_Flg;  // +0
+  QtxSlot2<uint16_t> DcVolNeg_Flg;  // +6
+  QtxSlot2<uint16_t> Tsk2_LimFlg1;  // +12
+  QtxSlot2<uint16_t> Tsk2_LimFlg2;  // +18
+  QtxSlot2<uint16_t> Tsk2_CycCnt;   // +24
+  QtxSlot2<uint16_t> Tsk2_MagFlg;   // +30
+  QtxSlot2<uint16_t> Aux_FbSt[3];   // +36 the auxiliaries' feedback states (2 closed, 1 open)
+  QtxSlot2<uint16_t> Tsk2_IncFlg;   // +54
+  QtxSlot2<uint16_t> Tsk2_Wd[3];    // +60
+  QtxSlot2<uint32_t> Tsk2_StbyVal;  // +80
+  QtxSlot2<uint32_t> Tsk2_Val1;     // +92
+  QtxSlot2<uint32_t> Tsk2_Val3;     // +104
+  uint8_t Aux_Fb[3];                // +116 copies of the auxiliary feedback bytes of QtxDcIn
+  uint8_t Aux1_Fb2;                 // +119 1 when a per-bridge flag of QtxDcIn is set
+  uint8_t Tsk2_Flg[3];              // +120
+  uint8_t Tsk2_RunFlg4;             // +123 the fourth run flag
+  float Tsk2_Val2;                  // +124
+};
+static_assert(sizeof(QtxT2ToT1Status) == 128);
+static_assert(offsetof(QtxT2ToT1Status, Tsk2_StbyVal) == 80 && offsetof(QtxT2ToT1Status, Aux_Fb) == 116);
 
 }  // namespace korva

@@ -410,4 +410,34 @@ struct QtxT3ToT1Prot {
 };
 static_assert(sizeof(QtxT3ToT1Prot) == 36);
 
+// Task 3's limits of task 1's setpoint paths (volts, amperes and per unit
+// per task-1 step), taken over every 100 periods; 0 until task 3 fills
+// them (a switch of 0 leaves its limit off).
+struct QtxT3ToT1Spt {
+  float DcVolGra_Rise[3];      // +0  the three DC-link voltage ramps
+  float DcVolGra_Fall[3];      // +12
+  uint16_t DcVolGra_RiseOn[3]; // +24
+  uint16_t DcVolGra_FallOn[3]; // +30
+  float AmpLim_Hi;             // +36 0.0002
+  float AmpLim_HiEna;          // +40 1.0
+  float AmpLim_Lo;             // +44 -0.001
+  float AmpLim_LoEna;          // +48 0.0
+  float HzSpt_Rise;            // +52 GriForm_HzSptGra * 0.001
+  float HzSpt_Fall;            // +56
+  uint16_t HzSpt_RiseOn;       // +60
+  uint16_t HzSpt_FallOn;       // +62
+  float DcAmp_Rise;            // +64 DcAmpSpt_Gra * 0.001
+  float DcAmp_Fall;            // +68
+  uint16_t DcAmp_RiseOn;       // +72
+  uint16_t DcAmp_FallOn;       // +74
+  float TmpMon_OfsSrc;         // +76 0
+  float FrtTest_HzOfs;         // +80 written only while the test chart is active
+  uint16_t FrtTest_Trg[2];     // +84 two-slot buffer of the trigger word
+  uint8_t FrtTest_TrgIdx;      // +88
+  uint8_t FrtTest_TmIdx;       // +89
+  uint8_t Pad90[2];
+  uint32_t FrtTest_HzOfsTm[2]; // +92 two-slot buffer of the offset time (steps)
+};
+static_assert(sizeof(QtxT3ToT1Spt) == 100);
+
 }  // namespace korva

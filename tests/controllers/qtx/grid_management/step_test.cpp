@@ -248,3 +248,87 @@ TEST(QtxT1Restore, OutOfRangeIndicesAndChartStatesAreResetAndLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace korva;
+using namespace korva::qtxt1;
+
+TEST(QtxT1Restore, StatusChartsAndTheDelayIndexOutOfRange) {
+  Sections x;
+  x.step();
+  x.st.VolBand_St = 9;  // entered in the first step
+  x.st.Sw2_SeqSt = 7;
+  x.st.Aux1Sup.St = 6;
+  x.st.PldEna_St = 3;   // in range: kept
+  x.store();
+  QtxGriMngHzDelay dl = qtx_rec_get<QtxGriMngHzDelay>(x.b);
+  dl.WCtlHz_DlIdx = 600;
+  qtx_rec_put(x.b, dl);
+  std::string log;
+  textio::set_console_capture(&log);
+  QTX_RestoreCheckGriMng(x.b);
+  textio::set_console_capture(nullptr);
+  x.load();
+  EXPECT_EQ(log,
+            "Restored state out of range: VolBand_St 9, reset\n"
+            "Restored state out of range: Sw2_SeqSt 7, reset\n"
+            "Restored state out of range: Aux1Sup.St 6, reset\n"
+            "Restored state out of range: WCtlHz_DlIdx 600, reset\n");
+  EXPECT_EQ(x.st.PldEna_St, 3);
+  EXPECT_EQ(qtx_rec_get<QtxGriMngHzDelay>(x.b).WCtlHz_DlIdx, 0);
+  // The next step enters the reset charts afresh.
+  x.step();
+  EXPECT_EQ(x.st.VolBand_St, 3);
+  EXPECT_EQ(x.st.Sw2_SeqSt, 3);
+  EXPECT_EQ(x.st.Aux1Sup.St, 4);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace korva;
+using namespace korva::qtxt1;
+
+// The input stage reads the fast task's buffers, leaving no flag set; the
+// closing updates write a slower task's buffer only while its flag is clear.
+TEST(QtxT1Step, BusyFlagHandovers) {
+  Sections x;
+  x.g.In.CmdInLead2 = 77;
+  x.g.In.CmdInLead2_Busy = 1;  // left set by an interrupted read
+  x.g.In.GriMng_ModCmd = 4;
+  x.g.In.Dcs_CmdWord = 3;
+  x.g.In.PwrZeroSup_InhCmd = 1;
+  x.g.In.CmdInWord7 = 9;
+  QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(x.b);
+  t2.HandIn.StaRec_StbyVal = 1111;
+  t2.HandIn.StaRec_StbyVal_Busy = 1;  // task 2 is reading
+  t2.HandIn.StaRec_Tsk2OutD = 2222;
+  qtx_rec_put(x.b, t2);
+  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(x.b);
+  oc.OpOut.StaRec_StbyVal = 5;
+  oc.OpOut.StaRec_Tsk2OutD = 6;
+  qtx_rec_put(x.b, oc);
+  x.step();
+  EXPECT_EQ(x.st.ErrRec_CmdWord[2], 77);
+  EXPECT_EQ(x.g.GriMng_ModCmd, 4);
+  EXPECT_EQ(x.g.ChartIn.OpCmd, 4);
+  EXPECT_EQ(x.st.Dcs_CmdWord, 3u);
+  EXPECT_EQ(x.st.PwrZeroSup_InhCmd, 1);
+  EXPECT_EQ(x.st.CmdRelay[6], 9);
+  const uint8_t* flags[] = {&x.g.In.CmdInLead0_Busy, &x.g.In.CmdInLead1_Busy, &x.g.In.CmdInLead2_Busy,
+                            &x.g.In.CmdInLead3_Busy, &x.g.In.CmdInLead32_Busy, &x.g.In.GriMng_ModCmd_Busy,
+                            &x.g.In.CmdInWord1_Busy, &x.g.In.CmdInWord7_Busy, &x.g.In.Dcs_CmdWord_Busy,
+                            &x.g.In.PwrZeroSup_InhCmd_Busy, &x.g.In.FrtHiGra_DetT1_Busy, &x.g.SnapBuf.Busy};
+  for (const uint8_t* f : flags) EXPECT_EQ(*f, 0);
+  t2 = qtx_rec_get<QtxTask2Work>(x.b);
+  EXPECT_EQ(t2.HandIn.StaRec_StbyVal, 1111u);  // the older value stays
+  EXPECT_EQ(t2.HandIn.StaRec_Tsk2OutD, 6u);
+  // The output record: the mode command 4 selects the rated tan(phi).
+  EXPECT_EQ(x.g.GriMng_TanPhiRtgSel, 1);
+  EXPECT_EQ(x.st.Dcs_GriChaAct, 1);
+  EXPECT_EQ(x.g.GriMng_DcsCmd, 3);
+}
+
+}  // namespace

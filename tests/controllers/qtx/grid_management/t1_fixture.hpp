@@ -39,19 +39,22 @@ struct Sections {
   QtxGriMngProt s = qtx_rec_get<QtxGriMngProt>(b);
   QtxGriMngProtElems e = qtx_rec_get<QtxGriMngProtElems>(b);
   QtxGriMngWindows win = qtx_rec_get<QtxGriMngWindows>(b);
-  QtxT1Step t{b, b->par, g, s, e, win};
+  QtxGriMngStatus st = qtx_rec_get<QtxGriMngStatus>(b);
+  QtxT1Step t{b, b->par, g, s, e, win, st};
   QtxParameters& p = b->par;
   void store() {
     qtx_rec_put(b, g);
     qtx_rec_put(b, s);
     qtx_rec_put(b, e);
     qtx_rec_put(b, win);
+    qtx_rec_put(b, st);
   }
   void load() {
     g = qtx_rec_get<QtxGriMngWork>(b);
     s = qtx_rec_get<QtxGriMngProt>(b);
     e = qtx_rec_get<QtxGriMngProtElems>(b);
     win = qtx_rec_get<QtxGriMngWindows>(b);
+    st = qtx_rec_get<QtxGriMngStatus>(b);
   }
   // One whole task step on the block (records stored before, loaded after).
   void step() {

@@ -1,0 +1,38 @@
+// The charts of the grid-management task step: the error chart and the
+// operating chart with their first-period entry, and the request toggle.
+#include "controllers/qtx/grid_management/grid_management.hpp"
+
+namespace korva {
+
+void QTX_Task1Charts(QtxT1Step& t) {
+  QtxInstanceBlock* b = t.b;
+  QtxGriMngWork& g = t.g;
+  QTX_OpChartHandover(b, g);
+  {
+    QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(b);
+    oc.OpChartEvt = -1;
+    if (oc.OpSttTm < 4294967295u) ++oc.OpSttTm;
+    if (oc.OpSubTm < 4294967295u) ++oc.OpSubTm;
+    qtx_rec_put(b, oc);
+  }
+  if (!g.Charts_Init) {
+    // The first period: both charts entered, neither run.
+    g.Charts_Init = g.Charts_Act = g.ErrChart_Act = 1;
+    g.FltCode = 0;
+    QTX_ErrChart_Clear(t);
+    g.OpChart_Act = 1;
+    QTX_OpChartFirstEntry(t);
+  } else if (g.Charts_Act) {
+    if (g.ErrChart_Act) QTX_ErrChart(t);
+    if (g.OpChart_Act) QTX_OpChart(t);
+  }
+  // One request of the operating chart per step: its toggle inverts.
+  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(b);
+  if (oc.ErrOutTglCnt > 0) {
+    oc.ErrOutTgl = oc.ErrOutTgl != 0 ? 0 : 1;
+    --oc.ErrOutTglCnt;
+    qtx_rec_put(b, oc);
+  }
+}
+
+}  // namespace korva
