@@ -137,7 +137,10 @@ TEST(MardoCase, RunsFromDataAndGoesOnFromASnapshot) {
     EXPECT_NEAR(r[47], static_cast<double>(-130.0f / 500.0f), 1e-13) << step;
     EXPECT_EQ(r[7], call == 0 ? 0.0 : 2.0) << step;
     EXPECT_EQ(r[8], call <= 40 ? 8.0 : 0.0) << step;
-    for (int k : {0, 1, 2, 3, 4, 5, 6, 10, 12, 13, 14, 15, 16, 17, 18, 19, 23, 24, 25, 26, 27, 28})
+    // The black-start voltage percentage: frozen at its start value 0 while
+    // the code is 8, then the full 100.
+    EXPECT_EQ(r[6], call <= 40 ? 0.0 : 100.0) << step;
+    for (int k : {0, 1, 2, 3, 4, 5, 10, 12, 13, 14, 15, 16, 17, 18, 19, 23, 24, 25, 26, 27, 28})
       EXPECT_EQ(r[k], 0.0) << step << " channel " << k;
   }
 

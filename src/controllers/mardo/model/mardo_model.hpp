@@ -117,7 +117,7 @@ struct MardoStepPlaces {
   std::uint8_t StbyOut7, StbyActive;
   std::uint8_t RtCtrl19;
   MardoSignalRecord RtCtrl20, RtCtrl21;
-  float RtCtrl22;
+  std::int32_t RtCtrl22;
   MardoSignalRecord Vtg21, Vtg22, Vtg23;
   std::uint8_t Vtg24;
   MardoSignalRecord DispatchCmd;

@@ -18,6 +18,9 @@ void Mardo_checkRestored(MardoWork* w) {
   note(Prl_check(&w->Prl), "Prl");
   note(GenMinLoad_check(&w->GenMinLoad), "GenMinLoad");
   note(GenTransRamp_check(&w->GenTransRamp), "GenTransRamp");
+  // Reactive chain, energy shift and scheduling.
+  note(PwrRtCtrl_check(&w->PwrRtCtrl), "PwrRtCtrl");
+  note(VtgCtrl_check(&w->VtgCtrl), "VtgCtrl");
 }
 
 }  // namespace korva::mardo
