@@ -21,6 +21,9 @@ void Mardo_checkRestored(MardoWork* w) {
   // Reactive chain, energy shift and scheduling.
   note(PwrRtCtrl_check(&w->PwrRtCtrl), "PwrRtCtrl");
   note(VtgCtrl_check(&w->VtgCtrl), "VtgCtrl");
+  note(EgyShift_check(&w->EgyShift), "EgyShift");
+  note(EgyShiftSoc_check(&w->EgyShiftSoc), "EgyShiftSoc");
+  note(SocCtrl_check(&w->SocCtrl), "SocCtrl");
 }
 
 }  // namespace korva::mardo
