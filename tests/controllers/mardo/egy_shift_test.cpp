@@ -315,4 +315,73 @@ TEST_F(SocCtrlTest, TargetTimeEndsChargingOneSecondAfterIt) {
   EXPECT_EQ(run(), 0.0f);
 }
 
+class PvRrcTest : public mardo_test::MardoBlock {
+ protected:
+  void SetUp() override {
+    MardoBlock::SetUp();
+    st = PvRrcState{};
+    PvRrc_init(&st);
+    S->PvPresent.set_i(1);
+    S->BatPresent.set_i(1);
+    S->PlantOpMode.set_i(4);
+    S->BatPwrAtDisAvail.set_f(1000.0f);
+    S->BatPwrAtChrAvail.set_f(1000.0f);
+    ps = irec(3);
+  }
+  float run(float pv, float resUp = 0.0f, std::int32_t sched = 0) {
+    S->PvPwrAtMeas.set_f(pv);
+    const MardoSignalRecord ramp = rec(0.0f), lim = rec(0.0f);
+    PvRrc_step(1, S, P, resUp, 0.0f, &ramp, 0, &lim, sched, &ps, &out, &st);
+    return out.f();
+  }
+  PvRrcState st{};
+  MardoSignalRecord ps{}, out{};
+};
+
+TEST_F(PvRrcTest, APvDropIsFilledByTheBatteryWithinItsBounds) {
+  const struct {
+    float disMax, disAvail, resUp, want;
+  } cases[] = {{1000, 1000, 0, 296}, {200, 1000, 0, 200}, {1000, 500, 400, 100}, {kNaN, 250, 0, 250},
+               {100, kNaN, 0, 100}};
+  for (const auto& c : cases) {
+    SetUp();
+    setF(kP_PvRrc_PwrAtDisMax, c.disMax);
+    S->BatPwrAtDisAvail.set_f(c.disAvail);
+    for (int k = 0; k < 3; ++k) run(800.0f, c.resUp);
+    // 100 per second at 0.04 s: the ramped power falls by 4 of the 300.
+    EXPECT_NEAR(run(500.0f, c.resUp), c.want, 1e-3f) << c.disMax << " " << c.disAvail << " " << c.resUp;
+  }
+}
+
+TEST_F(PvRrcTest, DeadBandKeepsThePreviousRequest) {
+  setF(kP_PvRrc_StrThrsld, 10.0f);
+  for (int k = 0; k < 3; ++k) run(800.0f);
+  run(500.0f);
+  float want = 296.0f;
+  for (int k = 1; want > 12.0f; ++k) {
+    want -= 4.0f;
+    EXPECT_NEAR(run(500.0f), want, 1e-3f) << k;
+  }
+  // 8 and 4 lie within the band but above a tenth of it: 12 stays; then 0.
+  EXPECT_NEAR(run(500.0f), 12.0f, 1e-3f);
+  EXPECT_NEAR(run(500.0f), 12.0f, 1e-3f);
+  EXPECT_EQ(run(500.0f), 0.0f);
+}
+
+TEST_F(PvRrcTest, InactiveUnderTheSchedulerAndLiftedAtTheStartOfMode4) {
+  setI(kP_GridService_PoiPwrAtCtrlMode, 3);
+  for (int k = 0; k < 3; ++k) run(800.0f);
+  EXPECT_NEAR(run(500.0f), 296.0f, 1e-3f);
+  // A scheduler code in the previous step: the request returns to 0 at the rates.
+  for (int k = 1; k <= 74; ++k) EXPECT_NEAR(run(500.0f, 0.0f, 1), 296.0f - 4.0f * k, 1e-2f) << k;
+  EXPECT_EQ(run(500.0f, 0.0f, 1), 0.0f);
+  // Mode 4 rising from mode 1: the ramped power jumps to the actual power.
+  SetUp();
+  for (int k = 0; k < 3; ++k) run(800.0f);
+  S->PlantOpMode.set_i(1);
+  EXPECT_NEAR(run(500.0f), 296.0f, 1e-3f);
+  S->PlantOpMode.set_i(4);
+  EXPECT_EQ(run(500.0f), 0.0f);
+}
+
 }  // namespace

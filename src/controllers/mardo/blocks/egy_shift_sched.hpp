@@ -9,6 +9,6 @@ namespace korva::mardo {
 struct EgyShiftSchedState {};
 
 void EgyShiftSched_init(EgyShiftSchedState* st, std::uint8_t* trig);
-void EgyShiftSched_step(const MardoSignals* S, const MardoParameters* P, const MardoSignalRecord* syncA, const MardoSignalRecord* syncB, float pvSpntPrev, float batSpntPrev, float batDisLim, float batChrLim, std::int32_t frt, const MardoSpntBundle* bundle, const MardoSignalRecord* schedBat, std::int32_t ena, float* unitSpnt, float* out14, const MardoConstData* cd, EgyShiftSchedState* st, std::uint8_t* trig);
+void EgyShiftSched_step(const MardoSignals* S, const MardoParameters* P, const MardoSignalRecord* syncA, const MardoSignalRecord* syncB, float pvSpntPrev, float batSpntPrev, float batDisLim, float batChrLim, std::int32_t frt, const MardoSpntBundle* bundle, const MardoSignalRecord* schedBat, std::int32_t ena, float* unitSpnt, std::int32_t* out14, const MardoConstData* cd, EgyShiftSchedState* st, std::uint8_t* trig);
 
 }  // namespace korva::mardo

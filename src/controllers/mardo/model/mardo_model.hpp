@@ -101,7 +101,7 @@ struct MardoStepPlaces {
   float Pv16, Pv17, BatDisLim, BatChrLim, Pv22;
   std::int32_t SchedActive, SchedSame;
   MardoSignalRecord SchedRampBatRec, SchedRampPvRec, SchedRampRtRec;
-  float Sched14;
+  std::int32_t Sched14;
   std::int32_t PvCtrlEna;
   float PvFeedback, PvCtrlOut;
   MardoSignalRecord PvSpntRec;
@@ -160,7 +160,7 @@ struct MardoStepState {
   float PrevBatDisLim, PrevBatChrLim;    // PvPwrAtSpnt[20], [21] of the previous step
   float Prev2BatDisLim, Prev2BatChrLim;  // ... and of the step before it
   float PrevPvSpnt, PrevBatSpnt;         // the PV and battery setpoints of the previous step
-  float PrevSched14;
+  std::int32_t PrevSched14;
   MardoSignalRecord PrevRtCtrl20;
   std::uint8_t PrevStbyActive;
   std::uint8_t PvByte18, PvByte19;       // two state bytes of the PV setpoint block

@@ -24,6 +24,7 @@ void Mardo_checkRestored(MardoWork* w) {
   note(EgyShift_check(&w->EgyShift), "EgyShift");
   note(EgyShiftSoc_check(&w->EgyShiftSoc), "EgyShiftSoc");
   note(SocCtrl_check(&w->SocCtrl), "SocCtrl");
+  note(PvRrc_check(&w->PvRrc), "PvRrc");
 }
 
 }  // namespace korva::mardo

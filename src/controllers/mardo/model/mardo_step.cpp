@@ -655,7 +655,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
   ob[15].set_f(s.CosPhiMeas);
   ob[16].set_f(S->PoiPwrRt.f());
   ob[17].set_f(s.VtgRef);
-  ob[18].set_f(s.Sched14);
+  ob[18].set_i(s.Sched14);
   ob[2] = s.SchedRampBatRec;
   ob[8] = mrd_RecordI(kStatusValid, kKindInt, s.FrqDroopActive);
   ob[14] = s.Vtg22;
