@@ -291,7 +291,9 @@ TEST_F(SocCtrlTest, TargetEnergyChargingStartsAsLateAsPossible) {
       const float p = run();
       if (p < 0.0f && startedAt < 0.0) startedAt = tod + j * 0.04;
       if (p == 0.0f && startedAt >= 0.0 && doneAt < 0.0) doneAt = tod + j * 0.04;
-      if (p < 0.0f) EXPECT_NEAR(p, -1000.0f, 1e-3f);
+      if (p < 0.0f) {
+        EXPECT_NEAR(p, -1000.0f, 1e-3f);
+      }
       egy += 0.96 * -p * 0.04 / 3600.0 / 1000.0;
     }
   }

@@ -751,7 +751,9 @@ TEST_F(RtCtrl, StandbyRampsTheLimitsToZero) {
     const float r0 = st.Lim.Ramp[0];
     run(300.0f, 0.0f, 1000.0f, 0, 1);
     ++steps;
-    if (zero == 0) EXPECT_NEAR(r0 - st.Lim.Ramp[0], 16.666666 * 0.04, 1e-3) << steps;
+    if (zero == 0) {
+      EXPECT_NEAR(r0 - st.Lim.Ramp[0], 16.666666 * 0.04, 1e-3) << steps;
+    }
   }
   EXPECT_EQ(steps, 450);  // 300 / 0.6666666
   EXPECT_EQ(st.Lim.Ramp[1], 0.0f);

@@ -137,22 +137,6 @@ struct MardoStepPlaces {
   MardoSignalRecord Ess4, Ess5;
 };
 
-// An 8-byte number of the instance block. The block lives in the case's
-// 32-bit storage, 4-byte aligned, and is worked on there in place: the number
-// is kept as two words and read and written through memcpy, so that the
-// block needs no more than the alignment of its words.
-template <class T>
-struct MardoWide {
-  static_assert(sizeof(T) == 8);
-  std::uint32_t w[2];
-  T get() const {
-    T v;
-    std::memcpy(&v, w, sizeof v);
-    return v;
-  }
-  void set(T v) { std::memcpy(w, &v, sizeof v); }
-};
-
 // What the step keeps from one step to the next.
 struct MardoStepState {
   MardoSignalRecord PrevResPwr12, PrevSyncA, PrevSyncB, PrevVtg21, PrevFrqCtrl9;

@@ -25,6 +25,7 @@ void Mardo_checkRestored(MardoWork* w) {
   note(EgyShiftSoc_check(&w->EgyShiftSoc), "EgyShiftSoc");
   note(SocCtrl_check(&w->SocCtrl), "SocCtrl");
   note(PvRrc_check(&w->PvRrc), "PvRrc");
+  note(EgyShiftSched_check(&w->EgyShiftSched), "EgyShiftSched");
 }
 
 }  // namespace korva::mardo
