@@ -386,4 +386,166 @@ TEST_F(PvRrcTest, InactiveUnderTheSchedulerAndLiftedAtTheStartOfMode4) {
   EXPECT_EQ(run(500.0f), 0.0f);
 }
 
+// The energy-shift scheduler on its own: a grid-connected PV and battery
+// plant in POI control mode 3.
+class SchedTest : public mardo_test::MardoBlock {
+ protected:
+  void SetUp() override {
+    MardoBlock::SetUp();
+    st = EgyShiftSchedState{};
+    trig[0] = trig[1] = trig[2] = 3;
+    EgyShiftSched_init(&st, trig);
+    setI(kP_GridService_PoiPwrAtCtrlMode, 3);
+    for (MardoSignalRecord* r : {&S->PvPresent, &S->BatPresent, &S->InvAvailB, &S->InvAvailC}) r->set_i(1);
+    S->PlantOpMode.set_i(4);
+    S->BatPwrAtNom.set_f(1000.0f);
+    S->PvPwrAtNom.set_f(1000.0f);
+    S->BatPwrAtDisAvail.set_f(1000.0f);
+    S->BatPwrAtChrAvail.set_f(1000.0f);
+    S->PvPwrAtAvail.set_f(1000.0f);
+    S->PvPwrAtMeas.set_f(500.0f);
+    S->BatSocPc.set_f(50.0f);
+  }
+  void run(std::int32_t frt = 0) {
+    const MardoSignalRecord a = rec(600.0f), b = rec(400.0f), bat = rec(0.0f);
+    MardoSpntBundle bundle{};
+    EgyShiftSched_step(S, P, &a, &b, unit[0], unit[1], 1000.0f, -1000.0f, frt, &bundle, &bat, 0, unit, &code, cd, &st,
+                       trig);
+  }
+  EgyShiftSchedState st{};
+  std::uint8_t trig[4] = {3, 3, 3, 0};
+  float unit[2] = {0, 0};
+  std::int32_t code = 0;
+};
+
+TEST_F(SchedTest, ModeChartPermissionsAndRanking) {
+  const struct {
+    const char* what;
+    std::int32_t egy, soc, ctrlMode, phase;
+    float socPc, genTm;
+    std::uint8_t chart, socState, chrFromPv, chrFromGen, batPrio;
+  } cases[] = {
+      {"both off", 0, 0, 3, 5, 50, 21600, 1, 0, 0, 0, 1},
+      {"not POI mode 3", 1, 1, 0, 5, 50, 21600, 1, 0, 0, 0, 1},
+      {"start phase", 1, 1, 3, 2, 50, 21600, 1, 0, 0, 0, 1},
+      {"energy shift", 1, 0, 3, 5, 50, 21600, 2, 1, 1, 0, 0},
+      {"SOC control, battery first", 0, 1, 3, 5, 50, 21600, 2, 1, 0, 0, 1},
+      {"SOC low from PV", 0, 1, 3, 5, 2, 21600, 2, 3, 0, 0, 0},
+      {"SOC low, generator at once", 0, 1, 3, 5, 2, 0, 2, 3, 0, 1, 1},
+      {"SOC high", 0, 1, 3, 5, 99, 21600, 2, 2, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    setI(kP_EgyShift_Ena, c.egy);
+    setI(kP_SocCtrl_Ena, c.soc);
+    setI(kP_GridService_PoiPwrAtCtrlMode, c.ctrlMode);
+    setF(kP_SocCtrl_ChrFromGenTm, c.genTm);
+    S->CtrlStartPhase.set_i(c.phase);
+    S->BatSocPc.set_f(c.socPc);
+    for (int k = 0; k < 3; ++k) run();
+    EXPECT_EQ(st.ChartState, c.chart) << c.what;
+    EXPECT_EQ(st.SocState, c.socState) << c.what;
+    EXPECT_EQ(st.ChrFromPv, c.chrFromPv) << c.what;
+    EXPECT_EQ(st.ChrFromGen, c.chrFromGen) << c.what;
+    EXPECT_EQ(st.BatPrioLast, c.batPrio) << c.what;
+  }
+}
+
+TEST_F(SchedTest, CodeOfTheStage) {
+  const struct {
+    std::int32_t stage;
+    bool batPrio;
+    std::int32_t merged;
+    bool disWithPv;
+    std::int32_t code;
+  } cases[] = {{4, true, 0, false, 0},  {4, false, 1, true, 2},  {4, false, 1, false, 0}, {3, true, 1, true, 0},
+               {3, false, 1, true, 0},  {3, false, 0, true, 2},  {2, true, 0, false, 1},  {2, false, 1, false, 1},
+               {2, false, 0, false, 2}, {1, true, 0, false, 2},  {1, false, 1, false, 2}, {1, false, 0, false, 1},
+               {5, false, 0, false, 0}, {6, true, 1, true, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(mrd_SchedCode(c.stage, c.batPrio, c.merged, c.disWithPv), c.code)
+        << c.stage << " " << c.batPrio << " " << c.merged << " " << c.disWithPv;
+}
+
+TEST_F(SchedTest, FaultFreezesTheCapabilitiesAtTheirPreFaultValues) {
+  const struct {
+    std::int32_t n;
+    int faultStep;
+    float want;
+  } cases[] = {{0, 40, 39}, {1, 40, 38}, {30, 40, 19}, {5, 3, 0}};
+  for (const auto& c : cases) {
+    SetUp();
+    setI(kP_FrtDetection_PreFrtSamples, c.n);
+    for (int k = 0; k < c.faultStep; ++k) {
+      S->PvPwrAtAvail.set_f(static_cast<float>(k));
+      run();
+    }
+    S->PvPwrAtAvail.set_f(500.0f);
+    for (int k = 0; k < 5; ++k) {
+      run(1);
+      EXPECT_EQ(st.Frt[0].UsedLast, c.want) << c.n << " " << k;
+    }
+    run(0);  // held one step more: the flag falls when the fault was also off before
+    EXPECT_EQ(st.Frt[0].UsedLast, c.want) << c.n;
+    run(0);
+    EXPECT_EQ(st.Frt[0].UsedLast, 500.0f) << c.n;
+  }
+}
+
+TEST_F(SchedTest, WithoutPoiModeThreeEachUnitTakesItsWorkingValue) {
+  setI(kP_GridService_PoiPwrAtCtrlMode, 0);
+  S->PvPwrAtInv.set_f(300.0f);
+  S->BatPwrAtInv.set_f(-200.0f);
+  for (int k = 0; k < 5; ++k) {
+    run();
+    EXPECT_EQ(st.Stage, 6);
+    EXPECT_EQ(code, 0);
+    EXPECT_NEAR(unit[0], 300.0f, 1e-4f) << k;
+    EXPECT_NEAR(unit[1], -200.0f, 1e-4f) << k;
+  }
+}
+
+TEST_F(SchedTest, StageControllerGainsAreFormedOnTheFirstStepOnly) {
+  run();
+  EXPECT_NEAR(st.StagePiKiTs, 0.016f, 1e-9f);
+  EXPECT_NEAR(st.StagePiAwGain, 62.5f, 1e-4f);
+  EXPECT_EQ(st.StagePiAlpha, 1.0f);
+  setF(kP_PvPwrAtCtrl_CtrlKp, 1.0f);
+  run();
+  EXPECT_EQ(st.StagePiKp, 0.0f);  // a later change does not reach the controller
+  SetUp();
+  setF(kP_PvPwrAtCtrl_CtrlKp, 1.0f);
+  run();
+  EXPECT_NEAR(st.StagePiAlpha, 1.0 - std::exp(-0.016), 1e-7);
+  EXPECT_NEAR(st.StagePiAlpha, 0.0158727f, 1e-7f);
+  EXPECT_NEAR(st.StagePiAwGain, 1.0 / 1.016, 1e-6);
+}
+
+TEST_F(SchedTest, InPoiModeThreeTheStageSearchLeavesStageSix) {
+  setI(kP_EgyShift_Ena, 1);
+  S->PoiPwrAt.set_f(700.0f);
+  std::vector<std::int32_t> stages;
+  for (int k = 0; k < 10; ++k) {
+    run();
+    stages.push_back(st.Stage);
+  }
+  EXPECT_EQ(stages[0], 6);  // the chart's first run enters Init
+  // The battery's charging share (50 % of 1000) is split off as group 1, PV
+  // is group 2, the battery's rest group 3. The target of 700 lies above the
+  // band's bound of 600: the search stops at the PV group, whose stage
+  // controller lowers it by 0.016 x (600 - 700) a step.
+  EXPECT_EQ(stages.back(), 2);
+  EXPECT_EQ(code, 1);
+  EXPECT_NEAR(unit[1], -500.0f, 1e-3f);
+  const float pv = unit[0];
+  run();
+  EXPECT_NEAR(unit[0] - pv, -1.6f, 1e-3f);
+  // A fault holds the stage chart: its edge byte stays put.
+  const std::uint8_t byte = trig[0];
+  for (int k = 0; k < 5; ++k) {
+    run(1);
+    EXPECT_EQ(trig[0], byte) << k;
+  }
+}
+
 }  // namespace

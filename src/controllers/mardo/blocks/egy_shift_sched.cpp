@@ -49,6 +49,26 @@ inline bool triggered(bool cond, std::uint8_t& toggle, std::uint8_t& first, std:
   return run;
 }
 
+// A capability held over a fault: the live value while not holding, then the
+// value used n steps before the last step without hold (n = min(preFrt, 20)).
+float frtChannel(MrdSchedFrtChannel& ch, float live, bool frt, std::int32_t preFrt) {
+  ch.Hold = ch.Hold ? ((frt || ch.FrtLast) ? 1 : 0) : (frt ? 1 : 0);
+  ch.FrtLast = frt ? 1 : 0;
+  if (ch.First) {
+    ch.First = 0;
+    for (float& v : ch.Line) v = ch.UsedLast;
+  }
+  const float used = ch.Hold ? ch.Held : live;
+  std::memmove(ch.Line, ch.Line + 1, sizeof(float) * 19);
+  ch.Line[19] = ch.UsedLast;
+  ch.UsedLast = used;
+  if (!ch.Hold) {
+    const std::int32_t n = preFrt < 0 ? 0 : (preFrt > 20 ? 20 : preFrt);
+    ch.Held = n == 0 ? used : ch.Line[20 - n];
+  }
+  return used;
+}
+
 // The quantities of one step that the stage search and the unit setpoints
 // share.
 struct Step {
@@ -336,6 +356,17 @@ void stageChart(const Step& x, bool reset, bool force, EgyShiftSchedState* st) {
 
 }  // namespace
 
+std::int32_t mrd_SchedCode(std::int32_t stage, bool batPrio, std::int32_t merged, bool disWithPv) {
+  const bool disMerged = merged != 0 && disWithPv;
+  switch (stage) {
+    case 4: return batPrio ? 0 : (disMerged ? 2 : 0);
+    case 3: return batPrio ? 0 : (disMerged ? 0 : 2);
+    case 2: return batPrio ? 1 : (merged != 0 ? 1 : 2);
+    case 1: return batPrio ? 2 : (merged != 0 ? 2 : 1);
+    default: return 0;
+  }
+}
+
 void EgyShiftSched_init(EgyShiftSchedState* st, std::uint8_t* trig) {
   st->ChartActive = st->ChartState = 0;
   st->LatchFirst = st->RampFirst = st->RefFirst = 1;
@@ -347,7 +378,7 @@ void EgyShiftSched_init(EgyShiftSchedState* st, std::uint8_t* trig) {
   st->BoundLast = 1.0f;
   st->CountA.set(5.0);
   st->CountB.set(8.0);
-  for (MrdSchedFrtChannel& c : st->Frt) c.Hold.First = 1;
+  for (MrdSchedFrtChannel& c : st->Frt) c.First = 1;
   st->TmFirst = st->KindFirst = st->ConfRunFirst = 1;
   st->ConfToggleFirst = st->ChartToggleFirst = 1;
   st->StageChartActive = st->StageChartState = 0;
@@ -575,13 +606,7 @@ void EgyShiftSched_step(const MardoSignals* S, const MardoParameters* P, const M
   live[1] = live[1] != live[1] ? batDisAvail : clampTo(live[1], 0.0f, batDisAvail);
   live[2] = live[2] != live[2] ? 0.0f : clampTo(live[2], -batChrAvail, 0.0f);
   float used[3];
-  for (int c = 0; c < 3; ++c) {
-    MrdSchedFrtChannel& ch = st->Frt[c];
-    float held;
-    const bool h = mrd_RtFrtHold(ch.Hold, frtOn, ch.UsedLast, nPre, held);
-    used[c] = h ? held : live[c];
-    ch.UsedLast = used[c];
-  }
+  for (int c = 0; c < 3; ++c) used[c] = frtChannel(st->Frt[c], live[c], frtOn, nPre);
   const float hybNom = S->HybPwrAtNom.f();
   const bool present[2] = {S->InvAvailC.i() != 0, S->InvAvailB.i() != 0};
   const float uVal[2] = {st->PvRampOut, batVal};
@@ -943,15 +968,7 @@ void EgyShiftSched_step(const MardoSignals* S, const MardoParameters* P, const M
     un[orderMax] += gSpOut[1];
   }
   // Code.
-  const bool disMerged = merged != 0 && disWithPv;
-  std::int32_t code = 0;
-  switch (s) {
-    case 4: code = batPrio ? 0 : (disMerged ? 2 : 0); break;
-    case 3: code = batPrio ? 0 : (disMerged ? 0 : 2); break;
-    case 2: code = batPrio ? 1 : (merged != 0 ? 1 : 2); break;
-    case 1: code = batPrio ? 2 : (merged != 0 ? 2 : 1); break;
-    default: code = 0; break;
-  }
+  const std::int32_t code = mrd_SchedCode(s, batPrio, merged, disWithPv);
   *out14 = code;
   // Memories.
   for (std::int32_t g = 1; g <= 6; ++g) st->AboveLast[g] = st->AboveStage[g];

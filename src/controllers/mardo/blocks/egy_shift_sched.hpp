@@ -18,11 +18,13 @@ struct EgyShiftSchedGroups {
   std::uint8_t Active[7], Started[7];
 };
 
-// One of the scheduler's fault-ride-through channels: the value used in the
-// previous step and the hold over a fault.
+// One of the scheduler's fault-ride-through channels: the values used in the
+// last 20 steps (oldest first), the value used in the previous step, the one
+// captured for a fault and the hold over it.
 struct MrdSchedFrtChannel {
-  MrdRtFrtHold Hold;
-  float UsedLast;
+  float Line[20];
+  float UsedLast, Held;
+  std::uint8_t First, Hold, FrtLast;
 };
 
 // State of the block in the model work area (zero-filled at initialisation).
@@ -83,6 +85,10 @@ struct EgyShiftSchedState {
   std::uint32_t StageCtlCntLast;
   std::uint8_t StageNot6Last;
 };
+
+// The scheduler's code from its stage, the battery priority, the number of
+// group splits and the discharge-with-PV permission.
+std::int32_t mrd_SchedCode(std::int32_t stage, bool batPrio, std::int32_t merged, bool disWithPv);
 
 void EgyShiftSched_init(EgyShiftSchedState* st, std::uint8_t* trig);
 // Restarts the charts and the stage when a restored state left them out of range.
