@@ -542,7 +542,7 @@ void EgyShiftSched_step(const MardoSignals* S, const MardoParameters* P, const M
     batDisSched = -(chrMaxPc * 0.01f * batChrAvail);
   } else {
     float pc = 0.0f;
-    if (socDis && disNoPv) pc = disBatPc != disBatPc ? disMaxPc : mrd_Max(disBatPc, disMaxPc);
+    if (socDis && disNoPv) pc = mrd_Max(disBatPc, disMaxPc);  // a NaN first key takes the second
     else if (disNoPv) pc = disBatPc;
     else if (socDis) pc = disMaxPc;
     batDisSched = pc * 0.01f * batDisAvail;
@@ -551,7 +551,7 @@ void EgyShiftSched_step(const MardoSignals* S, const MardoParameters* P, const M
   bool fullPv = false;
   if (!batForced) {
     float pc = 0.0f;
-    if (chrFromPv && socChr) pc = chrMaxPc != chrMaxPc ? chrPvPc : mrd_Max(chrMaxPc, chrPvPc);
+    if (chrFromPv && socChr) pc = mrd_Max(chrMaxPc, chrPvPc);
     else if (socChr) pc = chrMaxPc;
     else if (chrFromPv) pc = chrPvPc;
     const float chrLim = pc * 0.01f * batChrAvail;
