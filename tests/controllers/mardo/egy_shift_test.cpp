@@ -548,4 +548,28 @@ TEST_F(SchedTest, InPoiModeThreeTheStageSearchLeavesStageSix) {
   }
 }
 
+TEST_F(SchedTest, BatteryFirstWithDischargeBesidePvSplitsTheBatteryShare) {
+  // SOC above the high limit: no charging permission, so the battery ranks
+  // first; discharging beside PV limits its share to 10 % of 1000.
+  setI(kP_EgyShift_Ena, 1);
+  setI(kP_EgyShift_EnaDisWithPv, 1);
+  S->BatSocPc.set_f(96.0f);
+  S->PoiPwrAt.set_f(300.0f);
+  S->BatPwrAtInv.set_f(400.0f);
+  run();  // the chart's first step: no permissions yet, the battery whole
+  EXPECT_EQ(unit[1], 400.0f);
+  for (int k = 1; k < 30; ++k) {
+    run();
+    // The remainder (-1000..900, the 300 above the share) is group 1, the
+    // battery's share (0..100) group 2, PV group 3; the remainder is added to
+    // group 3 of the unmerged setpoints, which no unit reads.
+    ASSERT_EQ(st.G.Max[1], 900.0f) << k;
+    ASSERT_EQ(st.G.Max[2], 100.0f) << k;
+    ASSERT_EQ(st.G.Max[3], 1000.0f) << k;
+    ASSERT_EQ(unit[1], 100.0f) << k;
+    ASSERT_EQ(code, 0) << k;
+  }
+  EXPECT_EQ(st.Stage, 3);
+}
+
 }  // namespace

@@ -734,7 +734,6 @@ void EgyShiftSched_step(const MardoSignals* S, const MardoParameters* P, const M
     G.Val[g] = clampTo(G.Val[g], G.Min[g], G.Max[g]);
     // Groups 1..4 move up to 2..5; the remainder takes group 1 with the
     // counters and flags of the split group.
-    const std::int32_t gs = g + 1;
     auto shiftF = [](float* a) { std::memmove(a + 2, a + 1, sizeof(float) * 4); };
     auto shiftU = [](std::uint32_t* a) { std::memmove(a + 2, a + 1, sizeof(std::uint32_t) * 4); };
     auto shiftB = [](std::uint8_t* a) { std::memmove(a + 2, a + 1, 4); };
@@ -743,7 +742,6 @@ void EgyShiftSched_step(const MardoSignals* S, const MardoParameters* P, const M
     for (float* a : {G.Sp, G.SpOld, G.SpNow, G.Val, G.DisLim, G.ChrLim, G.Max, G.Min, G.Nom, G.NomNeg, G.Fb}) shiftF(a);
     for (std::uint32_t* a : {G.UpCnt, G.DnCnt, G.CtlCnt, G.ScalCnt}) shiftU(a);
     for (std::uint8_t* a : {G.Active, G.Started}) shiftB(a);
-    (void)gs;
     G.Sp[1] = R.Sp[0];
     G.SpOld[1] = R.SpOld[0];
     G.SpNow[1] = R.SpNow[0];
