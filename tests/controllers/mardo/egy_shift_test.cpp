@@ -563,10 +563,10 @@ TEST_F(SchedTest, BatteryFirstWithDischargeBesidePvSplitsTheBatteryShare) {
     // The remainder (-1000..900, the 300 above the share) is group 1, the
     // battery's share (0..100) group 2, PV group 3; the remainder is added to
     // group 3 of the unmerged setpoints, which no unit reads.
-    ASSERT_EQ(st.G.Max[1], 900.0f) << k;
-    ASSERT_EQ(st.G.Max[2], 100.0f) << k;
+    ASSERT_NEAR(st.G.Max[1], 900.0f, 1e-3f) << k;
+    ASSERT_NEAR(st.G.Max[2], 100.0f, 1e-4f) << k;  // 10 % x 0.01 x 1000 in float
     ASSERT_EQ(st.G.Max[3], 1000.0f) << k;
-    ASSERT_EQ(unit[1], 100.0f) << k;
+    ASSERT_EQ(unit[1], st.G.Max[2]) << k;
     ASSERT_EQ(code, 0) << k;
   }
   EXPECT_EQ(st.Stage, 3);
