@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "controllers/mardo/model/mardo_lookup.hpp"
 
@@ -89,6 +90,30 @@ TEST(MardoLookup, WideMultiplication) {
       EXPECT_EQ((static_cast<std::uint64_t>(hi) << 32) | lo, p);
       EXPECT_EQ(mrd_MulShrU32(a, b, 7), static_cast<std::uint32_t>(p >> 7));
     }
+}
+
+TEST(MardoLookup, ZeroCrossing) {
+  const struct {
+    std::int32_t type;
+    std::uint8_t start;
+    std::vector<double> in;
+    std::vector<std::int32_t> want;
+  } cases[] = {
+      {1, 0, {-1, 0, 1}, {0, 1, 0}},  // the step from 0 to 1 after resting on 0 is suppressed
+      {1, 0, {0, 1}, {0, 1}},
+      {-1, 0, {1, -1}, {0, -1}},
+      {-1, 0, {1, 0, -1}, {0, -1, 0}},
+      {0, 0, {1, -1, 1}, {1, -1, 1}},
+      {1, 0, {-1, 1, std::nan(""), 1}, {0, 1, 0, 1}},  // NaN counts as zero
+      {1, 3, {1, -1, 1}, {0, 0, 1}},                   // 3: no previous sample
+      {2, 0, {-1, 1}, {0, 0}},                         // unknown type: no event
+      {1, 0, {1.0, 1.0, 1.0}, {1, 0, 0}},              // the gain trigger: first step only
+  };
+  for (const auto& c : cases) {
+    std::uint8_t st = c.start;
+    for (std::size_t k = 0; k < c.in.size(); ++k)
+      EXPECT_EQ(mrd_ZeroCross(c.type, &st, c.in[k]), c.want[k]) << c.type << " " << int(c.start) << " " << k;
+  }
 }
 
 }  // namespace

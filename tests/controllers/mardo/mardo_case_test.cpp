@@ -69,7 +69,9 @@ struct Folder {
     fs::copy_file(cases / "mardo" / "mardo.map", work / "mardo.map");
     fs::copy_file(cases / "mardo" / "scenario.map", work / "scenario.map");
     fs::copy_file(cases / "mardo" / "services.map", work / "services.map");
-    for (const char* c : {"Mardo_Cfg1.txt", "Mardo_Cfg2.txt", "Mardo_Cfg3.txt", "Mardo_Cfg4.txt"})
+    fs::copy_file(cases / "mardo" / "reactive.map", work / "reactive.map");
+    for (const char* c : {"Mardo_Cfg1.txt", "Mardo_Cfg2.txt", "Mardo_Cfg3.txt", "Mardo_Cfg4.txt", "Mardo_Cfg5.txt",
+                          "Mardo_Cfg6.txt"})
       fs::copy_file(cases / "mardo" / c, root / c);
   }
   ~Folder() { fs::remove_all(root); }
@@ -137,7 +139,10 @@ TEST(MardoCase, RunsFromDataAndGoesOnFromASnapshot) {
     EXPECT_NEAR(r[47], static_cast<double>(-130.0f / 500.0f), 1e-13) << step;
     EXPECT_EQ(r[7], call == 0 ? 0.0 : 2.0) << step;
     EXPECT_EQ(r[8], call <= 40 ? 8.0 : 0.0) << step;
-    for (int k : {0, 1, 2, 3, 4, 5, 6, 10, 12, 13, 14, 15, 16, 17, 18, 19, 23, 24, 25, 26, 27, 28})
+    // The black-start voltage percentage: frozen at its start value 0 while
+    // the code is 8, then the full 100.
+    EXPECT_EQ(r[6], call <= 40 ? 0.0 : 100.0) << step;
+    for (int k : {0, 1, 2, 3, 4, 5, 10, 12, 13, 14, 15, 16, 17, 18, 19, 23, 24, 25, 26, 27, 28})
       EXPECT_EQ(r[k], 0.0) << step << " channel " << k;
   }
 
@@ -291,6 +296,77 @@ TEST(MardoCase, FrequencyReserveAndFaultRideThroughEndToEnd) {
   ASSERT_GE(cont.size(), 450u);
   for (const auto& [call, r] : cont) {
     if (call <= 503) continue;
+    ASSERT_TRUE(full.count(call)) << call;
+    EXPECT_EQ(r, full.at(call)) << "call " << call;
+  }
+}
+
+// The reactive-power chain end to end: one row per controller call (40 ms).
+// Outputs 3 and 1 are the PV and battery reactive setpoints, 33 the reactive
+// setpoint per unit of GridService.PwrRtNomPoi (1000), 36 the reactive-power
+// mode, 6 the black-start voltage percentage (45 the same / 100), 4 and 5 the
+// hybrid inverters' charge and discharge limits of the energy shift, 30 the
+// scheduler's code.
+TEST(MardoCase, ReactivePowerChainEndToEnd) {
+  Folder d("mardo_reactive_");
+  std::string console;
+  ASSERT_EQ(run_case(d.work, "0\n1\n24.0\nsnap\nreactive.map\n1\n1\nfull\n0\n0\n", console, KORVA_MARDO_REACTIVE), 0)
+      << console;
+  EXPECT_NE(console.find("PwrRt.PwrRtAutoSwitchMode: 1\nPwrRt.RelatOperator: 3\nPwrRt.Thrsld1: 405.000\n"),
+            std::string::npos)
+      << console;
+  EXPECT_NE(console.find("t = 30.000: Reading additional config file\n"), std::string::npos) << console;
+  const auto full = rows(d.work, "full", 0.04);
+  ASSERT_EQ(full.size(), 1001u);
+  const auto at = [&](long call, int k) { return full.at(call)[static_cast<std::size_t>(k)]; };
+  constexpr double kOut = 1e-5;
+  EXPECT_EQ(at(0, 6), 0.0);
+  for (long c = 1; c <= 1000; ++c) {
+    ASSERT_EQ(at(c, 6), 100.0) << c;
+    ASSERT_EQ(at(c, 45), 1.0) << c;
+  }
+  // The external setpoint of 100 in mode 303, split 80 / 20 between PV and
+  // battery after the start phase.
+  for (long c = 10; c < 250; ++c) {
+    ASSERT_EQ(at(c, 36), 303.0) << c;
+    ASSERT_NEAR(at(c, 33), 0.1, kOut) << c;
+    ASSERT_NEAR(at(c, 3), 80.0, kOut * 100) << c;
+    ASSERT_NEAR(at(c, 1), 20.0, kOut * 100) << c;
+  }
+  // From 10 s the POI voltage of 410 V is above Thrsld1: the Q (U) droop,
+  // -25 at 410 V.
+  for (long c = 250; c < 500; ++c) {
+    ASSERT_EQ(at(c, 36), 1069.0) << c;
+    ASSERT_NEAR(at(c, 33), -0.025, kOut) << c;
+    ASSERT_NEAR(at(c, 3), -20.0, kOut * 100) << c;
+    ASSERT_NEAR(at(c, 1), -5.0, kOut * 100) << c;
+  }
+  // The hybrid limits: -50 and 10 (50 % and 10 % of 100), 0 from the return
+  // to mode 4 at 22 s until the wait of 5 s, summed in 0.04 s steps in float,
+  // is over, and for the one step in which the reload switches the energy
+  // shift on (both limits start blocked).
+  float wait = 0.0f;
+  long open = 551;
+  for (; wait < 5.0f; ++open) wait += 0.04f;
+  for (long c = 0; c <= 1000; ++c) {
+    const bool zero = (c >= 550 && c < open) || c == 750;
+    ASSERT_NEAR(at(c, 4), zero ? 0.0 : -50.0, kOut) << c;
+    ASSERT_NEAR(at(c, 5), zero ? 0.0 : 10.0, kOut) << c;
+  }
+  // After the reload the scheduler's code is one of its integer codes.
+  for (long c = 750; c <= 1000; ++c) {
+    const double code = at(c, 30);
+    ASSERT_TRUE(code == 0.0 || code == 1.0 || code == 2.0) << c << " " << code;
+  }
+
+  // From the snapshot at 24 s: every later row equals the uninterrupted run's.
+  ASSERT_TRUE(fs::exists(d.work / "snap.snp"));
+  ASSERT_EQ(run_case(d.work, "1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n16.0\n0\n", console, KORVA_MARDO_REACTIVE), 0)
+      << console;
+  const auto cont = rows(d.work, "cont", 0.04);
+  ASSERT_GE(cont.size(), 350u);
+  for (const auto& [call, r] : cont) {
+    if (call <= 600) continue;
     ASSERT_TRUE(full.count(call)) << call;
     EXPECT_EQ(r, full.at(call)) << "call " << call;
   }

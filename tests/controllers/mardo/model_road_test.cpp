@@ -124,6 +124,8 @@ TEST(MardoRoadEntry, DamagedChartStatesRestartAtLogOpening) {
   call(0.08, 0);  // no log opening: no check
   EXPECT_EQ(console.find("Restored state"), std::string::npos);
   blk->Work.IslandManager.TopState = 77;
+  blk->Work.VtgCtrl.Chart = 4;
+  blk->Work.EgyShiftSched.StageBelow = 9;
   std::memcpy(state.data(), static_cast<const void*>(blk.get()), sizeof(MardoInstanceBlock));
   console.clear();
   call(0.12, 1);  // the log opening of a run from a snapshot
@@ -131,11 +133,16 @@ TEST(MardoRoadEntry, DamagedChartStatesRestartAtLogOpening) {
       << console;
   EXPECT_NE(console.find("Restored state: FrqDroop chart out of range, restarted\n"), std::string::npos);
   EXPECT_NE(console.find("Restored state: PvPwrAtSpnt chart out of range, restarted\n"), std::string::npos);
+  EXPECT_NE(console.find("Restored state: VtgCtrl chart out of range, restarted\n"), std::string::npos);
+  EXPECT_NE(console.find("Restored state: EgyShiftSched chart out of range, restarted\n"), std::string::npos);
   EXPECT_EQ(console.find("Restored state: SyncRamp"), std::string::npos);
   const auto after = block_of(state);
   EXPECT_GE(after->Work.IslandManager.TopState, 1);
   EXPECT_LE(after->Work.IslandManager.TopState, 4);
   EXPECT_EQ(after->Work.FrqDroop.DelayState, 2);
+  EXPECT_EQ(after->Work.VtgCtrl.Chart, 2);
+  EXPECT_GE(after->Work.EgyShiftSched.StageBelow, 1);
+  EXPECT_LE(after->Work.EgyShiftSched.StageBelow, 6);
   EXPECT_EQ(after->Outputs.Rec[11].i(), 0);  // the chart starts again in plant state 0
   clean_files();
 }

@@ -624,4 +624,260 @@ TEST_F(RtDispatch, BatteryLimitsAfterAStandby) {
   EXPECT_NEAR(out2[1], 10.0f, 1e-4f);
 }
 
+// The reactive-power controller on its own: plant state 3, normal operation.
+class RtCtrl : public mardo_test::MardoBlock {
+ protected:
+  void SetUp() override {
+    MardoBlock::SetUp();
+    st = PwrRtCtrlState{};
+    PwrRtCtrl_init(&st);
+    ps = irec(3);
+    sub = irec(0);
+    S->PwrRtSpntAuxD = rec(0, 1);
+  }
+  float run(float qsp, float qm = 0.0f, float nom = 1000.0f, std::int32_t frt = 0, std::uint8_t stby = 0,
+            float qup = 1e6f, float qlo = -1e6f) {
+    PwrRtCtrl_step(P, S, 0, 4, frt, qsp, qm, nom, &vtgPrev, qup, qlo, stby, 0.0f, &ps, &sub, 0.0f, 1000.0f, 1000.0f,
+                   &zero, &out, &ena, &set, cd, &st);
+    return out.f();
+  }
+  // Closed loop: proportional 0, integral 0.4 per second, no pilot part.
+  void closedLoop() {
+    setI(kP_PwrRtCtrl_Ena, 1);
+    setI(kP_PwrRtCtrl_SysStateMode, 5);
+    setF(kP_PwrRtCtrl_PilotControlGain, 0.0f);
+  }
+  PwrRtCtrlState st{};
+  MardoSignalRecord ps{}, sub{}, vtgPrev{}, out{}, ena{};
+  std::uint8_t zero = 0;
+  std::int32_t set = 0;
+};
+
+TEST_F(RtCtrl, DefaultsPassTheSetpointBoundedByTheCapacity) {
+  const struct {
+    float qsp, nom, ffOfs, want;
+  } cases[] = {{300, 1000, 0, 300}, {1500, 1000, 0, 1000}, {-1500, 1000, 0, -1000},
+               {300, 0, 0, 0},      {300, 1000, 10, 310},  {995, 1000, 10, 1000}};
+  for (const auto& c : cases) {
+    SetUp();
+    setF(kP_PwrRtCtrl_FeedForwardOffset, c.ffOfs);
+    for (int k = 0; k < 3; ++k) run(c.qsp, 0.0f, c.nom);
+    EXPECT_NEAR(out.f(), c.want, 1e-3f) << c.qsp << " " << c.nom;
+    EXPECT_EQ(ena.i(), 0);
+  }
+}
+
+TEST_F(RtCtrl, ParameterSetAndEnableChart) {
+  const struct {
+    std::int32_t mode, cmd, sysMode, state, set, ena;
+  } cases[] = {{2, 21416, 5, 3, 1, 1}, {0, 21416, 5, 3, 2, 1}, {3, 21416, 5, 3, 2, 1}, {1, 21416, 5, 3, 1, 1},
+               {1, 21522, 5, 3, 2, 1}, {2, 21416, 4, 1, 1, 1}, {2, 21416, 4, 2, 1, 0}, {2, 21416, 2, 2, 1, 1},
+               {2, 21416, 3, 1, 1, 0}, {2, 21416, 1, 1, 1, 1}, {2, 21416, 0, 3, 1, 0}};
+  for (const auto& c : cases) {
+    SetUp();
+    setI(kP_GridService_PwrRtCtrlParamMode, c.mode);
+    setI(kP_Dispatch_GridOpCmdQTS, c.cmd);
+    setI(kP_PwrRtCtrl_Ena, 1);
+    setI(kP_PwrRtCtrl2_Ena, 1);
+    setI(kP_PwrRtCtrl_SysStateMode, c.sysMode);
+    setI(kP_PwrRtCtrl2_SysStateMode, c.sysMode);
+    ps = irec(c.state);
+    run(100.0f);
+    EXPECT_EQ(set, c.set) << c.mode << " " << c.cmd;
+    EXPECT_EQ(ena.i(), c.ena) << c.sysMode << " " << c.state;
+  }
+  // Voltage-control mode in plant state 3 switches it off.
+  SetUp();
+  closedLoop();
+  PwrRtCtrl_step(P, S, 1, 4, 0, 0, 0, 1000, &vtgPrev, 0, 0, 0, 0, &ps, &sub, 0, 0, 0, &zero, &out, &ena, &set, cd, &st);
+  EXPECT_EQ(ena.i(), 0);
+}
+
+TEST_F(RtCtrl, IntegratesAfterTheCommandHoldAndHoldsAfterASetpointStep) {
+  closedLoop();
+  // The first step in plant state 3 is a command change: 2.0 s of hold.
+  int k = 0;
+  while (run(0.0f, -100.0f) == 0.0f && k < 100) ++k;
+  EXPECT_GE(k, 50);
+  EXPECT_LE(k, 52);
+  // Then the integral part: 0.4 per second of 10 % error.
+  const float y0 = run(0.0f, -100.0f);
+  EXPECT_NEAR(run(0.0f, -100.0f) - y0, 0.4 * 10.0 * 0.04 * 1000.0 / 100.0, 1e-4);
+  // With a pilot part a step above 20 % of PwrAtNomPoi holds the PI part for
+  // the setpoint delay (3 samples); a smaller step does not.
+  for (const float q : {300.0f, 100.0f}) {
+    SetUp();
+    closedLoop();
+    setF(kP_PwrRtCtrl_PilotControlGain, 1.0f);
+    for (int j = 0; j < 80; ++j) run(0.0f, -100.0f);
+    std::vector<float> pi;
+    for (int j = 0; j < 6; ++j) pi.push_back(run(q, q + 10.0f) - q);
+    for (int j = 1; j < 6; ++j) {
+      if (q == 300.0f && j < 3) {
+        EXPECT_EQ(pi[j], pi[0]) << j;
+      } else {
+        EXPECT_LT(pi[j], pi[j - 1]) << q << " " << j;
+      }
+    }
+  }
+}
+
+TEST_F(RtCtrl, FrtStartsFromTheOutputBeforeTheFault) {
+  for (const std::int32_t n : {5, 0, 30}) {
+    SetUp();
+    closedLoop();
+    setI(kP_FrtDetection_PreFrtSamples, n);
+    std::vector<float> y;
+    for (int k = 0; k < 70; ++k) y.push_back(run(0.0f, -100.0f));
+    ASSERT_GT(y.back(), y[y.size() - 2]);
+    // The value captured in the last step before the fault: n + 1 outputs
+    // back from it (at most 21).
+    const std::size_t back = static_cast<std::size_t>(n > 20 ? 20 : n) + 1;
+    const float f = run(0.0f, -100.0f, 1000.0f, 1);
+    EXPECT_NEAR(f, y[y.size() - 1 - back], 1e-4f) << n;
+    EXPECT_NEAR(run(0.0f, -100.0f, 1000.0f, 1), f, 1e-4f) << n;
+    EXPECT_NEAR(run(0.0f, -100.0f, 1000.0f, 0), f + 1.6f, 1e-4f) << n;  // integrating again
+  }
+}
+
+TEST_F(RtCtrl, StandbyRampsTheLimitsToZero) {
+  setF(kP_SpntRamp_PwrRtRateMax, 1.0f);  // 16.666666 per second
+  for (int k = 0; k < 3; ++k) run(300.0f);
+  run(300.0f, 0.0f, 1000.0f, 0, 1);  // standby: both limits jump to the last command
+  EXPECT_NEAR(st.Lim.Ramp[0], 300.0f, 1e-3f);
+  EXPECT_NEAR(st.Lim.Ramp[1], 300.0f, 1e-3f);
+  int steps = 0;
+  while (zero == 0 && steps < 1000) {
+    const float r0 = st.Lim.Ramp[0];
+    run(300.0f, 0.0f, 1000.0f, 0, 1);
+    ++steps;
+    if (zero == 0) {
+      EXPECT_NEAR(r0 - st.Lim.Ramp[0], 16.666666 * 0.04, 1e-3) << steps;
+    }
+  }
+  EXPECT_EQ(steps, 450);  // 300 / 0.6666666
+  EXPECT_EQ(st.Lim.Ramp[1], 0.0f);
+}
+
+TEST_F(RtCtrl, DynamicSwitchToTheReactiveLimit) {
+  closedLoop();
+  setI(kP_PwrRtCtrl_EnaDynSpntSwitch, 1);
+  setF(kP_PwrRtCtrl_DynSpntSwitchHysPc, 1.0f);  // 10
+  const struct {
+    float qsp, qm;
+    int chart;
+    float spPc;
+  } steps[] = {{500, 0, 2, 50},   {500, 405, 2, 50}, {500, 415, 1, 40}, {350, 415, 2, 35},
+               {-500, 0, 2, -50}, {-500, -415, 3, -40}, {-500, -300, 3, -40}, {-300, -300, 2, -30}};
+  for (const auto& c : steps) {
+    run(c.qsp, c.qm, 1000.0f, 0, 0, 400.0f, -400.0f);
+    EXPECT_EQ(st.Chart, c.chart) << c.qsp << " " << c.qm;
+    EXPECT_NEAR(st.Pi.SpntHist[99], c.spPc, 1e-4f) << c.qsp << " " << c.qm;
+  }
+}
+
+// The voltage controller on its own: plant state 3 in voltage-control mode.
+class VtgCtl : public mardo_test::MardoBlock {
+ protected:
+  void SetUp() override {
+    MardoBlock::SetUp();
+    st = VtgCtrlState{};
+    VtgCtrl_init(&st);
+    ps = irec(3);
+    sub = irec(0);
+    S->PwrRtSpntAuxD = rec(0, 1);
+    S->PlantOpMode.set_i(4);
+    S->VtgSpntExt = rec(400.0f);
+    S->PvPwrRtNom.set_f(500.0f);
+    S->BatPwrRtNom.set_f(500.0f);
+  }
+  void run(std::int32_t vtgMode = 1, float qup = 1e6f, float qlo = -1e6f) {
+    const MardoSignalRecord hold = rec(0), ctrl21 = irec(0);
+    VtgCtrl_step(0, vtgMode, 0, 0, 0, 0, &ps, &sub, S, 0, P, &rtPrev, qup, qlo, 0, &hold, &ctrl21, 0.0f, 1000.0f,
+                 1000.0f, &out21, &out22, &out23, &zero, cd, &st);
+  }
+  VtgCtrlState st{};
+  MardoSignalRecord ps{}, sub{}, rtPrev{}, out21{}, out22{}, out23{};
+  std::uint8_t zero = 0;
+};
+
+TEST_F(VtgCtl, BlackStartRampFromItsStartValueToTheFullVoltage) {
+  for (const float tm : {5.0f, 0.0f}) {
+    SetUp();
+    setF(kP_BlackStr_VtgRampUpTm, tm);
+    sub = irec(10);
+    run(0);
+    run(0);
+    EXPECT_NEAR(out23.f(), 20.0f, 1e-5f);
+    sub = irec(12);
+    double want = 20.0;
+    int k = 0;
+    for (; k < 200; ++k) {
+      run(0);
+      if (tm == 0.0f || out23.f() == 100.0f) break;
+      want += 80.0 / 5.0 * 0.04;  // 16 % per second
+      EXPECT_NEAR(out23.f(), want, 1e-3) << k;
+    }
+    if (tm == 0.0f) {
+      EXPECT_EQ(k, 0);  // a ramp time of 0 is a step
+    } else {
+      EXPECT_GT(want, 99.0);  // ended once within 1.0
+      EXPECT_LT(k, 125);
+    }
+    EXPECT_EQ(out23.f(), 100.0f);
+  }
+  // Sub-state 8 freezes the published value while the ramp moves on.
+  SetUp();
+  sub = irec(10);
+  run(0);
+  sub = irec(12);
+  run(0);
+  sub = irec(8);
+  const float v = out23.f();
+  for (int k = 0; k < 10; ++k) run(0);
+  EXPECT_EQ(out23.f(), v);
+  sub = irec(0);
+  run(0);
+  EXPECT_GT(out23.f(), v + 10 * 0.64f);
+}
+
+TEST_F(VtgCtl, VoltageModeLimitsAndTheRampToZeroWhenSwitchedOff) {
+  S->PoiVtg.set_f(390.0f);
+  for (int k = 0; k < 200; ++k) run();
+  // Integral 5 per second on 2.5 % error, the PI band 50 % of Qcap = 1000.
+  EXPECT_NEAR(out22.f(), 500.0f, 1e-3f);
+  EXPECT_EQ(out21.f(), 0.0f);
+  // Off in normal operation with the reactive controller off: 5 s to 0.
+  float prev = out22.f();
+  int k = 0;
+  for (; k < 200 && out22.f() != 0.0f; ++k) {
+    run(0);
+    EXPECT_NEAR(prev - out22.f(), 500.0 / 5.0 * 0.04, 1e-3) << k;
+    prev = out22.f();
+  }
+  EXPECT_EQ(k, 125);
+  // With no reactive capacity the controller stays off.
+  SetUp();
+  S->PvPwrRtNom.set_f(0.0f);
+  S->BatPwrRtNom.set_f(0.0f);
+  S->PoiVtg.set_f(390.0f);
+  for (int j = 0; j < 200; ++j) run();
+  EXPECT_EQ(out22.f(), 0.0f);
+  EXPECT_EQ(out21.f(), 0.0f);
+}
+
+TEST_F(VtgCtl, ModeChartSwitchesToReactiveControlAtTheLimits) {
+  const struct {
+    float v, q;
+    int chart;
+  } steps[] = {{400, 0, 2}, {390, 90, 2}, {390, 110, 1}, {395, 50, 1}, {405, 50, 2},
+               {410, -90, 2}, {410, -110, 3}, {395, -50, 2}};
+  for (const auto& c : steps) {
+    S->PoiVtg.set_f(c.v);
+    S->PoiPwrRt.set_f(c.q);
+    run(1, 100.0f, -100.0f);
+    EXPECT_EQ(st.Chart, c.chart) << c.v << " " << c.q;
+  }
+}
+
 }  // namespace

@@ -2,11 +2,28 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "controllers/mardo/frame/mardo_params.hpp"
 #include "controllers/mardo/model/mardo_signals.hpp"
 
 namespace korva::mardo {
+
+// An 8-byte number of the instance block. The block lives in the case's
+// 32-bit storage, 4-byte aligned, and is worked on there in place: the number
+// is kept as two words and read and written through memcpy, so that the
+// block needs no more than the alignment of its words.
+template <class T>
+struct MardoWide {
+  static_assert(sizeof(T) == 8);
+  std::uint32_t w[2];
+  T get() const {
+    T v;
+    std::memcpy(&v, w, sizeof v);
+    return v;
+  }
+  void set(T v) { std::memcpy(w, &v, sizeof v); }
+};
 
 // The controller sample time in seconds; the wrapper sets it on every call.
 inline float MardoSampleTime = 0.04f;

@@ -124,32 +124,8 @@ void PvPwrAtSpnt_step(float big, const MardoParameters* P, const MardoSignals* S
   const MardoSignalRecord& pvRec = hybPresent ? S->PvPwrAtEstLim : S->PvPwrAtMeas;
   const float pvMeas = pvRec.f();
   // 10. Measurement-validity chart.
-  if (st->MeasCnt < 15) ++st->MeasCnt;
-  if (first) {
-    st->MeasChartOn = 1;
-    st->MeasChartState = 2;
-    st->MeasValid = pvRec.valid() ? 1 : 0;
-  } else if (st->MeasChartState == 1) {
-    if (pvRec.valid()) {
-      st->MeasChartState = 3;
-      st->MeasCnt = 0;
-    }
-  } else if (st->MeasChartState == 2) {
-    if (pvRec.valid()) {
-      st->MeasValid = 1;
-    } else {
-      st->MeasChartState = 1;
-      st->MeasValid = 0;
-    }
-  } else {
-    if (!pvRec.valid()) {
-      st->MeasChartState = 1;
-      st->MeasValid = 0;
-    } else if (st->MeasCnt >= 10) {
-      st->MeasChartState = 2;
-      st->MeasValid = 1;
-    }
-  }
+  if (first) st->MeasChartOn = 0;
+  mrd_PvValidChart(st->MeasChartOn, st->MeasChartState, st->MeasCnt, st->MeasValid, pvRec.valid());
   // 11, 12. Battery request sum and the PV limits.
   float batReq = b[6].f() + b[11].f() + b[7].f() + b[34].f() + b[36].f() + pvRrc;
   if (loadCov && ctrlMode == 2) batReq += load;

@@ -310,5 +310,55 @@ inline float mrd_InnerOutermost(const float* x, int n, bool low) {
   return r;
 }
 
+// Debounced validity of a PV measurement: valid from the first step as the
+// status says; once lost, trusted again after ten further steps with status 0
+// (the count runs to 15 and stays). state: 1 invalid, 2 valid, 3 confirming;
+// on marks the chart entered.
+inline bool mrd_PvValidChart(std::uint8_t& on, std::uint8_t& state, std::uint8_t& cnt, std::uint8_t& valid,
+                             bool ok) {
+  if (cnt < 15) ++cnt;
+  if (!on) {
+    on = 1;
+    state = 2;
+    valid = ok ? 1 : 0;
+  } else if (state == 1) {
+    if (ok) {
+      state = 3;
+      cnt = 0;
+    }
+  } else if (state == 2) {
+    valid = ok ? 1 : 0;
+    if (!ok) state = 1;
+  } else if (!ok) {
+    state = 1;
+    valid = 0;
+  } else if (cnt >= 10) {
+    state = 2;
+    valid = 1;
+  }
+  return valid != 0;
+}
+
+// The plant operating mode as the energy-shift and SOC blocks see it: the
+// mode latched in the previous step (the raw mode in the first) while no PV
+// and no battery are present and the raw mode is 4, else the raw mode; the
+// result is latched for the next step.
+inline std::int32_t mrd_EffectiveMode(std::int32_t& latched, std::uint8_t& first, std::int32_t opMode,
+                                      std::int32_t pvPresent, std::int32_t batPresent) {
+  if (first) {
+    latched = opMode;
+    first = 0;
+  }
+  const std::int32_t eff = (pvPresent == 0 && batPresent == 0 && opMode == 4) ? latched : opMode;
+  latched = eff;
+  return eff;
+}
+
+// The energy-shift and SOC blocks' gate: off in plant mode 4 right after
+// mode 1 or 0 outside the start phase, or without a battery.
+inline bool mrd_ShiftModeBlocked(std::int32_t eff, std::uint8_t prevStartPhase, std::uint8_t prevMode1,
+                                 std::uint8_t prevMode0, std::int32_t batPresent) {
+  return eff == 4 && !prevStartPhase && (prevMode1 || prevMode0 || batPresent == 0);
+}
 
 }  // namespace korva::mardo

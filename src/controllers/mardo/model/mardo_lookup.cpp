@@ -94,4 +94,20 @@ std::uint32_t mrd_MulShrU32(std::uint32_t a, std::uint32_t b, std::uint32_t n) {
   return (hi << (32 - n)) | (lo >> n);
 }
 
+std::int32_t mrd_ZeroCross(std::int32_t type, std::uint8_t* state, double u) {
+  // Event bits by previous (row) and present (column) sign code: 0 zero,
+  // 1 positive, 2 negative, 3 no previous sample.
+  static constexpr std::uint8_t kEvents[4][4] = {
+      {0x00, 0x04, 0x20, 0x00}, {0x10, 0x00, 0x08, 0x00}, {0x02, 0x01, 0x00, 0x00}, {0x00, 0x00, 0x00, 0x00}};
+  const std::uint8_t mask = type == 1 ? 0x07 : (type == -1 ? 0x38 : (type == 0 ? 0x3F : 0x00));
+  const std::uint8_t c = u > 0.0 ? 1 : (u < 0.0 ? 2 : 0);
+  const std::uint8_t prevCode = *state & 0x03;
+  const std::uint8_t prevEv = static_cast<std::uint8_t>(*state >> 2);
+  std::uint8_t e = kEvents[prevCode][c] & mask;
+  if (e != 0 && (((prevEv & 0x02) && (e & 0x04)) || ((prevEv & 0x10) && (e & 0x20)))) e = 0;
+  *state = static_cast<std::uint8_t>(c + 4 * e);
+  if (e & 0x38) return -1;
+  return (e & 0x07) ? 1 : 0;
+}
+
 }  // namespace korva::mardo

@@ -17,5 +17,10 @@ float mrd_Interp1D(std::uint32_t i, float f, const float* y);
 float mrd_Interp2D(const std::uint32_t* i, const float* f, const float* t, std::uint32_t stride);
 void mrd_MulWideU32(std::uint32_t a, std::uint32_t b, std::uint32_t* hi, std::uint32_t* lo);
 std::uint32_t mrd_MulShrU32(std::uint32_t a, std::uint32_t b, std::uint32_t n);
+// Zero-crossing trigger on u with its state byte (previous sign code in bits 0
+// and 1, previous event bits above): type 1 reports rising crossings (1), -1
+// falling ones (-1), 0 both; a crossing that rests on zero for a sample counts
+// once. A state byte of 3 means no previous sample.
+std::int32_t mrd_ZeroCross(std::int32_t type, std::uint8_t* state, double u);
 
 }  // namespace korva::mardo

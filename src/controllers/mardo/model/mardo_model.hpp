@@ -101,7 +101,7 @@ struct MardoStepPlaces {
   float Pv16, Pv17, BatDisLim, BatChrLim, Pv22;
   std::int32_t SchedActive, SchedSame;
   MardoSignalRecord SchedRampBatRec, SchedRampPvRec, SchedRampRtRec;
-  float Sched14;
+  std::int32_t Sched14;
   std::int32_t PvCtrlEna;
   float PvFeedback, PvCtrlOut;
   MardoSignalRecord PvSpntRec;
@@ -117,7 +117,7 @@ struct MardoStepPlaces {
   std::uint8_t StbyOut7, StbyActive;
   std::uint8_t RtCtrl19;
   MardoSignalRecord RtCtrl20, RtCtrl21;
-  float RtCtrl22;
+  std::int32_t RtCtrl22;
   MardoSignalRecord Vtg21, Vtg22, Vtg23;
   std::uint8_t Vtg24;
   MardoSignalRecord DispatchCmd;
@@ -137,22 +137,6 @@ struct MardoStepPlaces {
   MardoSignalRecord Ess4, Ess5;
 };
 
-// An 8-byte number of the instance block. The block lives in the case's
-// 32-bit storage, 4-byte aligned, and is worked on there in place: the number
-// is kept as two words and read and written through memcpy, so that the
-// block needs no more than the alignment of its words.
-template <class T>
-struct MardoWide {
-  static_assert(sizeof(T) == 8);
-  std::uint32_t w[2];
-  T get() const {
-    T v;
-    std::memcpy(&v, w, sizeof v);
-    return v;
-  }
-  void set(T v) { std::memcpy(w, &v, sizeof v); }
-};
-
 // What the step keeps from one step to the next.
 struct MardoStepState {
   MardoSignalRecord PrevResPwr12, PrevSyncA, PrevSyncB, PrevVtg21, PrevFrqCtrl9;
@@ -160,7 +144,7 @@ struct MardoStepState {
   float PrevBatDisLim, PrevBatChrLim;    // PvPwrAtSpnt[20], [21] of the previous step
   float Prev2BatDisLim, Prev2BatChrLim;  // ... and of the step before it
   float PrevPvSpnt, PrevBatSpnt;         // the PV and battery setpoints of the previous step
-  float PrevSched14;
+  std::int32_t PrevSched14;
   MardoSignalRecord PrevRtCtrl20;
   std::uint8_t PrevStbyActive;
   std::uint8_t PvByte18, PvByte19;       // two state bytes of the PV setpoint block

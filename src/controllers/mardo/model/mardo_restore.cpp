@@ -23,6 +23,14 @@ void Mardo_checkRestored(MardoWork* w) {
   note(ResPwrMngmt_check(&w->ResPwrMngmt), "ResPwrMngmt");
   note(GenMinLoad_check(&w->GenMinLoad), "GenMinLoad");
   note(GenTransRamp_check(&w->GenTransRamp), "GenTransRamp");
+  // Reactive chain, energy shift and scheduling.
+  note(PwrRtCtrl_check(&w->PwrRtCtrl), "PwrRtCtrl");
+  note(VtgCtrl_check(&w->VtgCtrl), "VtgCtrl");
+  note(EgyShift_check(&w->EgyShift), "EgyShift");
+  note(EgyShiftSoc_check(&w->EgyShiftSoc), "EgyShiftSoc");
+  note(SocCtrl_check(&w->SocCtrl), "SocCtrl");
+  note(PvRrc_check(&w->PvRrc), "PvRrc");
+  note(EgyShiftSched_check(&w->EgyShiftSched), "EgyShiftSched");
 }
 
 }  // namespace korva::mardo

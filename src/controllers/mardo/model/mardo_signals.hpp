@@ -189,9 +189,10 @@ struct MardoSignals {
   MardoSignalRecord StopRampInC;
   MardoSignalRecord StopRampInD;
   MardoSignalRecord StopRampInE;
+  MardoSignalRecord BatGfVtgMeas;      // voltage of the grid-forming battery inverters
   // Room for the further never-written inputs that the control blocks read;
   // each block names its own when it is built.
-  MardoSignalRecord Unwritten[34];
+  MardoSignalRecord Unwritten[33];
 };
 
 // The signal block of the current step (set by the wrapper before each step).

@@ -526,18 +526,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
                    pr.VtgLimFlag != 0) &&
                   pr.RpmEna != 0;
   const float split = P->f(kP_Dispatch_PvBatSpntSplitPc);
-  {
-    const float pvRt = S->PvPwrRtNom.f(), batRt = S->BatPwrRtNom.f();
-    if (q4 && split == 100.0f) {
-      s.RtNom = pvRt;
-    } else if (q4 && split == 0.0f) {
-      s.RtNom = batRt;
-    } else if (P->i(kP_Dispatch_PwrRtDispatchMode) != 0) {
-      s.RtNom = pvRt + batRt;
-    } else {
-      s.RtNom = (split > 0.0f ? 1.0f : 0.0f) * pvRt + (split < 100.0f ? 1.0f : 0.0f) * batRt;
-    }
-  }
+  s.RtNom = mrd_RtCapacity(P, S, q4);
   // 52 to 56. Inverter standby, reactive and voltage controllers, dispatch,
   // reactive power management.
   InvStby_step(S, P, PS, s.SchedRampBatRec.f(), s.SchedRampRtRec.f(), k.PrevBatSpnt, &s.StbyOut7, &s.StbyActive,
@@ -661,12 +650,12 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
   out->Bundle = s.Bundle;
   MardoSignalRecord* ob = out->Bundle.rec;
   ob[0].value = s.Bat16;
-  ob[1].set_f(s.RtCtrl22);
+  ob[1].set_i(s.RtCtrl22);
   ob[5].set_f(s.Pv22);
   ob[15].set_f(s.CosPhiMeas);
   ob[16].set_f(S->PoiPwrRt.f());
   ob[17].set_f(s.VtgRef);
-  ob[18].set_f(s.Sched14);
+  ob[18].set_i(s.Sched14);
   ob[2] = s.SchedRampBatRec;
   ob[8] = mrd_RecordI(kStatusValid, kKindInt, s.FrqDroopActive);
   ob[14] = s.Vtg22;

@@ -24,6 +24,13 @@
 // detection, reading Mardo_Cfg4.txt: 49.9 Hz from 10 s, a dip of input 22 to
 // 150 V for 0.2 s at 20 s, the grid breaker open and a generator of 1000
 // from 30 s.
+//
+// Built with KORVA_MARDO_REACTIVE (the executable mardo_reactive) it plays a
+// grid-connected plant on the reactive-power chain, reading Mardo_Cfg5.txt:
+// an external reactive setpoint of 100, the POI voltage at 410 V from 10 s,
+// operating mode 1 from 20 s and 4 again from 22 s, and the reload of
+// Mardo_Cfg6.txt at 30 s; the PV and battery reactive powers are the
+// controller's own outputs 3 and 1 of its last call, their sum the POI's.
 #include <cmath>
 #include <vector>
 
@@ -70,6 +77,34 @@ void plant_inputs(double t, std::vector<double>& in, double, double) {
   in[42] = 400.0;
   in[50] = 0.0;
   in[70] = gen ? 1000.0 : 0.0;
+}
+#elif defined(KORVA_MARDO_REACTIVE)
+constexpr double kCfgFile = 5.0;
+
+void plant_inputs(double t, std::vector<double>& in, double pvRt, double batRt) {
+  in.assign(100, 0.0);
+  in[0] = (t >= 20.0 - 1e-9 && t < 22.0 - 1e-9) ? 1 : 4;
+  in[1] = 2000.0;
+  in[2] = 1000.0;
+  in[3] = -1000.0;
+  in[4] = 1000.0;
+  in[5] = -1000.0;
+  in[7] = 100.0;
+  in[8] = 1.0;
+  in[9] = 400.0;
+  in[21] = pvRt + batRt;
+  in[22] = t >= 10.0 - 1e-9 ? 410.0 : 400.0;
+  in[24] = 1;
+  in[26] = 400.0;
+  in[27] = 400.0;
+  in[28] = 400.0;
+  in[31] = pvRt;
+  in[55] = pvRt;
+  in[35] = batRt;
+  in[45] = batRt;
+  in[40] = 400.0;
+  in[42] = 400.0;
+  for (int k : {41, 43, 51, 53, 60}) in[k] = 100.0;
 }
 #elif defined(KORVA_MARDO_SCENARIO)
 constexpr double kCfgFile = 3.0;
@@ -138,7 +173,11 @@ void mardo_dsdyn() {
   if (I(q) >= n) {
     static std::vector<double> in;
     double out[kOutputs];
+#if defined(KORVA_MARDO_REACTIVE)
+    plant_inputs(g_run.TIME, in, F(f + 3), F(f + 1));
+#else
     plant_inputs(g_run.TIME, in, F(f + 2), F(f));
+#endif
     const double par[6] = {kCfgFile, 0.0, static_cast<double>(I(q + 1)), g_run.TIME, kStartTime, kSample};
     mardo::mrd_Mardo_CInterface(par, in.data(), out, 0, &I(q + 2));
     for (int32 k = 0; k < kOutputs; ++k) F(f + k) = out[k];
