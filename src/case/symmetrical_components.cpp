@@ -19,6 +19,7 @@
 // Between the scans' sample instants the scans return their held results,
 // so the outputs hold too. Both records are rewritten in every step; the
 // output entries rewrite only their constant slots.
+#include <array>
 #include <cmath>
 
 #include "case/contract.hpp"
@@ -80,43 +81,71 @@ f64 module_sqrt(int32 page, int32 id, f64 x, logical& reported) {
   return 0.0;
 }
 
-struct Angle {
-  f64 v, s, c;  // the angle, its sine and cosine
-  explicit Angle(f64 a) : v(a), s(std::sin(a)), c(std::cos(a)) {}
+// The transform's values that the records keep, each module at slots of
+// its own: the three sums (real and imaginary parts, their squares, the
+// squared magnitude and its root), the angles of phases a, b, c and the
+// rotated angles of b and c with their sines and cosines, and the products
+// of the lengths La, Lb, Lc with those.
+enum Term : int {
+  NegRe, NegIm, NegRe2, NegIm2, S1, Root1,
+  PosRe, PosIm, PosRe2, PosIm2, S2, Root2,
+  ZeroRe, ZeroIm, ZeroRe2, ZeroIm2, S3, Root3,
+  AngA, SinA, CosA, AngB, SinB, CosB, AngC, SinC, CosC,
+  AngB1, SinB1, CosB1, AngB2, SinB2, CosB2, AngC1, SinC1, CosC1, AngC2, SinC2, CosC2,
+  LaCosA, LaSinA, LbCosB, LbSinB, LcCosC, LcSinC,
+  LbCosB1, LbSinB1, LbCosB2, LbSinB2, LcCosC1, LcSinC1, LcCosC2, LcSinC2,
+  kTerms
 };
 
-// A complex sum and its squared magnitude.
-struct Sum {
-  f64 re, im, re2, im2, S;
-  Sum(f64 r, f64 i) : re(r), im(i), re2(r * r), im2(i * i), S(r * r + i * i) {}
+// A record slot and the value it keeps.
+struct Placed {
+  int32 slot;
+  Term term;
 };
 
 // The three sums of lengths La, Lb, Lc at the angles pa, pb, pc (phases a,
-// b, c), with the rotated angles they need.
+// b, c): negative La/pa + Lb/(pb + alpha2) + Lc/(pc + alpha1), positive
+// with alpha1 and alpha2 swapped, zero without rotation.
 struct Sequences {
-  f64 La, Lb, Lc;
-  Angle a, b, c;
-  Angle b1, b2, c1, c2;  // pb + alpha1, pb + alpha2, pc + alpha1, pc + alpha2
-  Sum neg, pos, zero;
-  f64 root[3] = {};  // square roots 1 (negative), 2 (positive), 3 (zero)
+  std::array<f64, kTerms> v{};
   f64 out[3] = {};
 
-  Sequences(f64 la, f64 pa, f64 lb, f64 pb, f64 lc, f64 pc)
-      : La(la), Lb(lb), Lc(lc), a(pa), b(pb), c(pc),
-        b1(pb + kAlpha1), b2(pb + kAlpha2), c1(pc + kAlpha1), c2(pc + kAlpha2),
-        neg(La * a.c + Lb * b2.c + Lc * c1.c, La * a.s + Lb * b2.s + Lc * c1.s),
-        pos(La * a.c + Lb * b1.c + Lc * c2.c, La * a.s + Lb * b1.s + Lc * c2.s),
-        zero(La * a.c + Lb * b.c + Lc * c.c, La * a.s + Lb * b.s + Lc * c.s) {}
+  Sequences(f64 La, f64 pa, f64 Lb, f64 pb, f64 Lc, f64 pc) {
+    auto angle = [this](Term at, f64 a) {
+      v[at] = a;
+      v[at + 1] = std::sin(a);
+      v[at + 2] = std::cos(a);
+    };
+    angle(AngA, pa), angle(AngB, pb), angle(AngC, pc);
+    angle(AngB1, pb + kAlpha1), angle(AngB2, pb + kAlpha2), angle(AngC1, pc + kAlpha1), angle(AngC2, pc + kAlpha2);
+    v[LaCosA] = La * v[CosA], v[LaSinA] = La * v[SinA];
+    v[LbCosB] = Lb * v[CosB], v[LbSinB] = Lb * v[SinB];
+    v[LcCosC] = Lc * v[CosC], v[LcSinC] = Lc * v[SinC];
+    v[LbCosB1] = Lb * v[CosB1], v[LbSinB1] = Lb * v[SinB1], v[LbCosB2] = Lb * v[CosB2], v[LbSinB2] = Lb * v[SinB2];
+    v[LcCosC1] = Lc * v[CosC1], v[LcSinC1] = Lc * v[SinC1], v[LcCosC2] = Lc * v[CosC2], v[LcSinC2] = Lc * v[SinC2];
+    auto sum = [this](Term at, f64 re, f64 im) {
+      v[at] = re, v[at + 1] = im, v[at + 2] = re * re, v[at + 3] = im * im, v[at + 4] = re * re + im * im;
+    };
+    sum(NegRe, v[LaCosA] + v[LbCosB2] + v[LcCosC1], v[LaSinA] + v[LbSinB2] + v[LcSinC1]);
+    sum(PosRe, v[LaCosA] + v[LbCosB1] + v[LcCosC2], v[LaSinA] + v[LbSinB1] + v[LcSinC2]);
+    sum(ZeroRe, v[LaCosA] + v[LbCosB] + v[LcCosC], v[LaSinA] + v[LbSinB] + v[LcSinC]);
+  }
 
   // The magnitudes under the square-root rule, with the module's three
   // flags from the next STORL slots.
   void magnitudes(int32 page, const int32 (&ids)[3]) {
     const int32 l = take_slots(Pool::STORL, 3, "square root");
-    const f64 S[3] = {neg.S, pos.S, zero.S};
+    const Term S[3] = {S1, S2, S3};
     for (int32 k = 0; k < 3; ++k) {
-      root[k] = module_sqrt(page, ids[k], S[k], g_stor.STORL(l + k));
-      out[k] = root[k] / 3.0;
+      const f64 root = module_sqrt(page, ids[k], v[S[k]], g_stor.STORL(l + k));
+      v[S[k] + 1] = root;
+      out[k] = root / 3.0;
     }
+  }
+
+  template <std::size_t N>
+  void save(const Instance& I, const Placed (&record)[N]) const {
+    for (const Placed& p : record) I.stof(p.slot) = v[p.term];
   }
 };
 
@@ -133,6 +162,21 @@ enum : int32 { kRec7 = 71, kRec8 = 86, kRec9 = 101, kRec4 = 116, kRec5 = 131, kR
 constexpr int32 kScanIds11[6] = {1098588360, 1554191260, 2094087978, 338121159, 1465750597, 1125832482};
 constexpr int32 kRootIds11[3] = {81336497, 1309481577, 114485024};
 
+// The transform's slots in the record (lengths A, B, C at the reference
+// angles).
+constexpr Placed kRecord11[] = {
+    {11, NegIm},   {12, NegIm2},  {14, Root1},   {15, S1},       {16, NegRe2},  {17, NegRe},   {18, SinA},
+    {19, AngA},    {20, CosA},    {21, SinC1},   {22, AngC1},    {23, CosC1},   {24, CosB2},   {25, AngB2},
+    {26, SinB2},   {30, AngC2},   {32, AngB1},   {33, SinB1},    {34, CosB1},   {35, CosC2},   {36, SinC2},
+    {37, CosA},    {38, SinA},    {39, LaCosA},  {40, LbCosB1},  {41, LcCosC2}, {42, PosRe},   {43, PosRe2},
+    {44, PosIm2},  {45, S2},      {46, Root2},   {48, PosIm},    {49, LaSinA},  {50, LbSinB1}, {51, LcSinC2},
+    {52, ZeroIm},  {53, ZeroIm2}, {55, Root3},   {56, S3},       {57, ZeroRe2}, {58, ZeroRe},  {59, SinA},
+    {60, CosA},    {61, LaCosA},  {62, LaSinA},  {63, SinC},     {64, CosC},    {65, LcCosC},  {66, LcSinC},
+    {67, LbSinB},  {68, SinB},    {69, LbCosB},  {70, CosB},     {181, LaCosA}, {182, LaSinA}, {183, LcCosC1},
+    {184, LcSinC1}, {185, LbSinB2}, {186, LbCosB2},
+};
+static_assert(std::size(kRecord11) == 59);
+
 void constants_1_1(const Instance& I) {
   I.stof(13) = I.stof(47) = I.stof(54) = 3.0;
   I.stof(27) = I.stof(29) = kAlpha2;
@@ -144,6 +188,20 @@ void constants_1_1(const Instance& I) {
 enum : int32 { kRecA4 = 8, kRecA5 = 23, kRecA6 = 39 };
 constexpr int32 kScanIds[3] = {95111471, 1761129337, 2049775284};
 constexpr int32 kRootIds[3] = {1910578618, 1357403854, 1148924766};
+
+// The transform's slots in the record (lengths M6, M5, M4).
+constexpr Placed kRecord[] = {
+    {56, NegIm},    {57, NegIm2},   {59, Root1},   {60, S1},       {61, NegRe2},   {62, NegRe},   {63, SinA},
+    {64, CosA},     {65, LaCosA},   {66, LaSinA},  {67, SinC1},    {68, AngC1},    {69, CosC1},   {70, LcCosC1},
+    {71, LcSinC1},  {72, LbSinB2},  {73, SinB2},   {74, LbCosB2},  {75, CosB2},    {76, AngB2},   {80, AngC2},
+    {82, AngB1},    {83, SinB1},    {84, CosB1},   {85, SinC2},    {86, CosC2},    {87, SinA},    {88, CosA},
+    {89, LaCosA},   {90, LbCosB1},  {91, LcCosC2}, {92, PosRe},    {93, PosRe2},   {94, PosIm2},  {95, S2},
+    {96, Root2},    {98, PosIm},    {99, LaSinA},  {100, LbSinB1}, {101, LcSinC2}, {102, ZeroIm}, {103, ZeroIm2},
+    {105, Root3},   {106, S3},      {107, ZeroRe2}, {108, ZeroRe}, {109, SinA},    {110, AngA},   {111, CosA},
+    {112, LaCosA},  {113, LaSinA},  {114, SinC},   {115, AngC},    {116, CosC},    {117, LcCosC}, {118, LcSinC},
+    {119, LbSinB},  {120, SinB},    {121, LbCosB}, {122, CosB},    {123, AngB},
+};
+static_assert(std::size(kRecord) == 61);
 
 void constants(const Instance& I) {
   I.stof(58) = I.stof(97) = I.stof(104) = 3.0;
@@ -183,29 +241,7 @@ void SymmetricalComponentsCalc_1_1_DSDYN(f64& out1, f64& out2, f64& out3, f64 in
   I.stof(1) = out1, I.stof(2) = out2, I.stof(3) = out3;
   I.stof(4) = in4, I.stof(5) = in5, I.stof(6) = in6, I.stof(7) = in7, I.stof(8) = in8, I.stof(9) = in9;
   I.stof(10) = F;
-  I.stof(11) = q.neg.im, I.stof(12) = q.neg.im2;
-  I.stof(14) = q.root[0], I.stof(15) = q.neg.S;
-  I.stof(16) = q.neg.re2, I.stof(17) = q.neg.re;
-  I.stof(18) = q.a.s, I.stof(19) = q.a.v, I.stof(20) = q.a.c;
-  I.stof(21) = q.c1.s, I.stof(22) = q.c1.v, I.stof(23) = q.c1.c;
-  I.stof(24) = q.b2.c, I.stof(25) = q.b2.v, I.stof(26) = q.b2.s;
-  I.stof(30) = q.c2.v;
-  I.stof(32) = q.b1.v, I.stof(33) = q.b1.s, I.stof(34) = q.b1.c;
-  I.stof(35) = q.c2.c, I.stof(36) = q.c2.s;
-  I.stof(37) = q.a.c, I.stof(38) = q.a.s;
-  I.stof(39) = A * q.a.c, I.stof(40) = B * q.b1.c, I.stof(41) = C * q.c2.c;
-  I.stof(42) = q.pos.re, I.stof(43) = q.pos.re2, I.stof(44) = q.pos.im2;
-  I.stof(45) = q.pos.S, I.stof(46) = q.root[1];
-  I.stof(48) = q.pos.im;
-  I.stof(49) = A * q.a.s, I.stof(50) = B * q.b1.s, I.stof(51) = C * q.c2.s;
-  I.stof(52) = q.zero.im, I.stof(53) = q.zero.im2;
-  I.stof(55) = q.root[2], I.stof(56) = q.zero.S;
-  I.stof(57) = q.zero.re2, I.stof(58) = q.zero.re;
-  I.stof(59) = q.a.s, I.stof(60) = q.a.c;
-  I.stof(61) = A * q.a.c, I.stof(62) = A * q.a.s;
-  I.stof(63) = q.c.s, I.stof(64) = q.c.c;
-  I.stof(65) = C * q.c.c, I.stof(66) = C * q.c.s;
-  I.stof(67) = B * q.b.s, I.stof(68) = q.b.s, I.stof(69) = B * q.b.c, I.stof(70) = q.b.c;
+  q.save(I, kRecord11);
   save_scan(I, kRec7, s7), save_scan(I, kRec8, s8), save_scan(I, kRec9, s9);
   save_scan(I, kRec4, s4), save_scan(I, kRec5, s5);
   I.stof(146) = s6.M();
@@ -216,9 +252,6 @@ void SymmetricalComponentsCalc_1_1_DSDYN(f64& out1, f64& out2, f64& out3, f64 in
   I.stof(174) = s5.theta();
   I.stof(175) = sinC, I.stof(176) = dC, I.stof(177) = C, I.stof(178) = s7.M(), I.stof(179) = s7.theta();
   I.stof(180) = s4.theta();
-  I.stof(181) = A * q.a.c, I.stof(182) = A * q.a.s;
-  I.stof(183) = C * q.c1.c, I.stof(184) = C * q.c1.s;
-  I.stof(185) = B * q.b2.s, I.stof(186) = B * q.b2.c;
   constants_1_1(I);
   finish_entry();
 }
@@ -261,33 +294,7 @@ void SymmetricalComponentsCalc_DSDYN(f64& out1, f64& out2, f64& out3, f64 in4, f
   I.stof(38) = M6;
   save_scan(I, kRecA6, s6);
   I.stof(54) = M5, I.stof(55) = M4;
-  I.stof(56) = q.neg.im, I.stof(57) = q.neg.im2;
-  I.stof(59) = q.root[0], I.stof(60) = q.neg.S;
-  I.stof(61) = q.neg.re2, I.stof(62) = q.neg.re;
-  I.stof(63) = q.a.s, I.stof(64) = q.a.c;
-  I.stof(65) = M6 * q.a.c, I.stof(66) = M6 * q.a.s;
-  I.stof(67) = q.c1.s, I.stof(68) = q.c1.v, I.stof(69) = q.c1.c;
-  I.stof(70) = M4 * q.c1.c, I.stof(71) = M4 * q.c1.s;
-  I.stof(72) = M5 * q.b2.s, I.stof(73) = q.b2.s, I.stof(74) = M5 * q.b2.c, I.stof(75) = q.b2.c;
-  I.stof(76) = q.b2.v;
-  I.stof(80) = q.c2.v;
-  I.stof(82) = q.b1.v, I.stof(83) = q.b1.s, I.stof(84) = q.b1.c;
-  I.stof(85) = q.c2.s, I.stof(86) = q.c2.c;
-  I.stof(87) = q.a.s, I.stof(88) = q.a.c;
-  I.stof(89) = M6 * q.a.c, I.stof(90) = M5 * q.b1.c, I.stof(91) = M4 * q.c2.c;
-  I.stof(92) = q.pos.re, I.stof(93) = q.pos.re2, I.stof(94) = q.pos.im2;
-  I.stof(95) = q.pos.S, I.stof(96) = q.root[1];
-  I.stof(98) = q.pos.im;
-  I.stof(99) = M6 * q.a.s, I.stof(100) = M5 * q.b1.s, I.stof(101) = M4 * q.c2.s;
-  I.stof(102) = q.zero.im, I.stof(103) = q.zero.im2;
-  I.stof(105) = q.root[2], I.stof(106) = q.zero.S;
-  I.stof(107) = q.zero.re2, I.stof(108) = q.zero.re;
-  I.stof(109) = q.a.s, I.stof(110) = q.a.v, I.stof(111) = q.a.c;
-  I.stof(112) = M6 * q.a.c, I.stof(113) = M6 * q.a.s;
-  I.stof(114) = q.c.s, I.stof(115) = q.c.v, I.stof(116) = q.c.c;
-  I.stof(117) = M4 * q.c.c, I.stof(118) = M4 * q.c.s;
-  I.stof(119) = M5 * q.b.s, I.stof(120) = q.b.s, I.stof(121) = M5 * q.b.c, I.stof(122) = q.b.c;
-  I.stof(123) = q.b.v;
+  q.save(I, kRecord);
   constants(I);
   finish_entry();
 }
