@@ -130,5 +130,27 @@ TEST(DDSRF_PLL, ABaseVoltageOfZeroGivesLargePerUnitValuesAndNoFailure) {
   expect_no_sanitizer_report(r.console);
 }
 
+TEST(DDSRF_PLL, FootprintsAndRowsOfTheFirstStep) {
+  const CaseRun r = run_pll("f50");
+  ASSERT_EQ(r.status, 0) << r.console;
+  // Buses (34 channels, 6 nodes), DDSRF_PLL_1 (62 STOF, 2 STOI, 2 channels,
+  // 6 nodes, 2 local subsystems; 18 RTCF in the dynamics code, 16 in the
+  // output code; six windowed RMS of 64 samples, 69 STORF and 2 STORI each)
+  // and DDSRF_PLL_2 twice (57 STOF, 2 RTCF; four lags, a rate limiter, two
+  // integrators and a comparator: 28 STORF, 8 STORI). The output code adds
+  // two line-to-line RMS (69, 2) and two phase meters (11, 4).
+  std::map<std::string, long> want = {
+      {"NTXFR", 4},   {"calls", 5},   {"NSTOF", 176}, {"NSTOI", 2},   {"NSTOL", 0},
+      {"NPGB", 36},   {"NEXC", 0},    {"NSTORF", 1 + 6 * 69 + 2 * 28}, {"NSTORI", 1 + 6 * 2 + 2 * 8},
+      {"NSTORL", 1},  {"NRTCF", 1 + 18 + 2 * 2}, {"NNODE", 20}, {"NSUBS", 3}};
+  EXPECT_EQ(first_step_pointers(r.console, "dynamics"), want);
+  want["NSTORF"] += 2 * 69 + 2 * 11;
+  want["NSTORI"] += 2 * 2 + 2 * 4;
+  want["NRTCF"] += 16;
+  EXPECT_EQ(first_step_pointers(r.console, "output"), want);
+  const std::vector<std::string> rows = {"1: 0 0 0 0", "2: 0 0 0 0", "3: 0 2 62 0", "4: 0 2 119 0"};
+  EXPECT_EQ(transfer_rows(r.console), rows);
+}
+
 }  // namespace
 }  // namespace korva::casetest

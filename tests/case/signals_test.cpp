@@ -200,5 +200,23 @@ TEST(Scopes, ChannelsCarryTheListedElementsOnly) {
   }
 }
 
+TEST(SignalModules, FootprintsAndRowsOfTheFirstStep) {
+  const CaseRun r = run_signals("lead");
+  ASSERT_EQ(r.status, 0) << r.console;
+  // Feed, SymmetricalComponentsCalc_1_1 (186 STOF, 15 channels, 3 STORL, 6
+  // STORF, 498 STOR), SymmetricalComponentsCalc twice (123, 9, 3, 3, 249),
+  // Aggr_Fb_Scaled twice (45 STOF, 1 STOI), DEBUG_Pelra_Scope (68, 28) and
+  // QT_Scope twice (173, 56); the solver pools count from 1.
+  const std::map<std::string, long> want = {
+      {"NTXFR", 9},     {"calls", 10},  {"NSTOF", 936},  {"NSTOI", 2},    {"NSTOL", 0},
+      {"NPGB", 193},    {"NEXC", 996},  {"NSTORF", 13},  {"NSTORI", 1},   {"NSTORL", 10},
+      {"NRTCF", 1},     {"NNODE", 19},  {"NSUBS", 1}};
+  for (const char* pass : {"dynamics", "output"}) EXPECT_EQ(first_step_pointers(r.console, pass), want) << pass;
+  const std::vector<std::string> rows = {"1: 0 0 0 0",   "2: 0 0 0 0",   "3: 0 0 186 0",
+                                         "4: 0 0 309 0", "5: 0 0 432 0", "6: 0 1 477 0",
+                                         "7: 0 2 522 0", "8: 0 2 590 0", "9: 0 2 763 0"};
+  EXPECT_EQ(transfer_rows(r.console), rows);
+}
+
 }  // namespace
 }  // namespace korva::casetest

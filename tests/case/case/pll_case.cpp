@@ -18,7 +18,8 @@
 // (in the scenario vb0 channels 21-24, 27-30 and 33 times 1e-100, so that
 // the text files hold them)
 //   34     the source voltage of node 1 of the step before
-// and the module's two channels follow (35 bus 2, 36 bus 1).
+// and the module's two channels follow (35 bus 2, 36 bus 1). The first step
+// reports its pointers and rows (pointer_report.hpp).
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -27,6 +28,7 @@
 #include "case/modules.hpp"
 #include "network/net_arrays.hpp"
 #include "run/run_state.hpp"
+#include "pointer_report.hpp"
 #include "run/start.hpp"
 #include "storage/case_arrays.hpp"
 
@@ -71,12 +73,14 @@ void top_dsdyn() {
   pgb(I.PGB + 34) = g_previous_v1;
   g_previous_v1 = source(1, 0);
   finish_entry();
+  casetest::report_first_step("dynamics");
 }
 
 void top_dsout() {
   enter_output(kBuses);
   DDSRF_PLL_1_DSOUT();
   finish_entry();
+  casetest::report_first_step("output");
 }
 
 void top_dsdyn_begin() {

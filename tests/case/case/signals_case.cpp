@@ -23,6 +23,7 @@
 // QT_Scope call k; in the scenario swap the elements that go to no channel
 // get 50 more.
 //
+// The first step reports its pointers and rows (pointer_report.hpp).
 // Channels: 1-10 the first Aggr_Fb_Scaled's output, 11-20 the second's,
 // then the modules' own in call order (15, 9, 9, 28, 56, 56).
 #include <cmath>
@@ -33,6 +34,7 @@
 #include "case/modules.hpp"
 #include "network/net_arrays.hpp"
 #include "run/run_state.hpp"
+#include "pointer_report.hpp"
 #include "run/start.hpp"
 
 namespace {
@@ -107,6 +109,7 @@ void top_dsdyn() {
     g_nodes.PGB(I.PGB + 11 + k) = g_agg[1][k];
   }
   finish_entry();
+  casetest::report_first_step("dynamics");
 }
 
 void top_dsout() {
@@ -120,6 +123,7 @@ void top_dsout() {
   QT_Scope_DSOUT();
   QT_Scope_DSOUT();
   finish_entry();
+  casetest::report_first_step("output");
 }
 
 void top_dsdyn_begin() {
