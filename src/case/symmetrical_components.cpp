@@ -21,6 +21,8 @@
 // output entries rewrite only their constant slots.
 #include <array>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 
 #include "case/contract.hpp"
 #include "case/footprints.hpp"

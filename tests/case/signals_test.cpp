@@ -143,6 +143,26 @@ TEST(SymmetricalComponents, ChannelsCarryTheScansAndHoldBetweenSamples) {
   EXPECT_GT(changes, 50);
 }
 
+TEST(SymmetricalComponents, AnInputThatIsNotANumberGivesZeroAndOneWarningPerRoot) {
+  // The first SymmetricalComponentsCalc (page 3) scans a phase that is not a
+  // number: every squared sum fails the square-root test in every step.
+  const CaseRun r = run_signals("nan");
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(lines_after(r.console, "A negative value is detected as an input to the Square Root function.").size(),
+            3u)
+      << r.console;
+  EXPECT_EQ(lines_after(r.console, "Input is treated as 0.0.").size(), 3u);
+  for (const char* id : {"3 :  1910578618 ]", "3 :  1357403854 ]", "3 :  1148924766 ]"})
+    EXPECT_TRUE(has(r.console, id)) << id;
+  // Its outputs (the text files hold the channels up to the first that is
+  // not a number).
+  ASSERT_EQ(r.rows.size(), 2001u);
+  for (const auto& row : r.rows) {
+    EXPECT_EQ(row[kOutA[0]], 0.0) << row[0];
+    EXPECT_EQ(row[kOutA[1]], 0.0) << row[0];
+  }
+}
+
 TEST(SymmetricalComponents, ATimeStepAboveTheSamplingIntervalEndsTheRun) {
   // 1/(16 x 50 Hz) = 1.25 ms: the first sample falls due in step 1.
   const CaseRun r = run_signals("lead", "0.002");

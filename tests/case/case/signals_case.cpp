@@ -15,6 +15,8 @@
 //   inphase the measured set in phase with the reference; the first
 //           SymmetricalComponentsCalc three equal phasors of 3
 //   single  as lead, the first SymmetricalComponentsCalc phase a only (3)
+//   nan     as lead, the first SymmetricalComponentsCalc's phase a not a
+//           number
 // The second SymmetricalComponentsCalc takes the measured set.
 // Aggr_Fb_Scaled: the first instance n = 18, the second 24 (lead, single),
 // 0 (inphase) or -3 (swap), both on the vector in(i) = i + 0.1 sin(2 pi 7 t)
@@ -92,6 +94,7 @@ void top_dsdyn() {
   Set own = balanced(3.0, -0.7, swapped);
   if (g_scenario == "inphase") own = Set{{3.0, 3.0, 3.0}, {-0.7, -0.7, -0.7}};
   if (g_scenario == "single") own = Set{{3.0, 0.0, 0.0}, {-0.7, 0.0, 0.0}};
+  if (g_scenario == "nan") own.M[0] = std::nan("");
   fill_inputs();
 
   f64 o1 = 0, o2 = 0, o3 = 0;
