@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "half_time_runs.hpp"
 #include "modules_support.hpp"
 
 namespace korva::casetest {
@@ -122,8 +123,8 @@ TEST(DDSRF_PLL, ABaseVoltageOfZeroGivesLargePerUnitValuesAndNoFailure) {
   ASSERT_EQ(r.status, 0) << r.console;
   ASSERT_EQ(r.rows.size(), 12001u);
   for (const auto& row : r.rows) {
-    // Channel 33 is the per-unit value times 1e-100.
-    EXPECT_NEAR(row[kPu1a], row[kV1], 1e-9 * std::max(1.0, std::fabs(row[kV1]))) << row[0];
+    // Channel 33 is the per-unit value times 1e-100 (0 in the first step).
+    if (row[0] > 0.0) EXPECT_NEAR(row[kPu1a], row[kV1], 1e-9 * std::max(1.0, std::fabs(row[kV1]))) << row[0];
     for (int ch : {kChBus1, kChBus2}) EXPECT_LE(std::fabs(row[ch] - 50.0), 31.4 / 6.283185307179586 + 1e-9);
     for (int loop : {kLoop1, kLoop2}) EXPECT_LE(std::fabs(row[loop + kTheta]), 10.0);
   }
@@ -150,6 +151,17 @@ TEST(DDSRF_PLL, FootprintsAndRowsOfTheFirstStep) {
   EXPECT_EQ(first_step_pointers(r.console, "output"), want);
   const std::vector<std::string> rows = {"1: 0 0 0 0", "2: 0 0 0 0", "3: 0 2 62 0", "4: 0 2 119 0"};
   EXPECT_EQ(transfer_rows(r.console), rows);
+}
+
+TEST(DDSRF_PLL, AContinuationFromAHalfTimeSnapshotRepeatsTheFullRun) {
+  Scratch f("pll_snapshot");
+  f.copy_in(std::string(KORVA_PLANT_RUN_DIR) + "/DDSRF_PLL_*.dta");
+  f.copy_in(std::string(KORVA_TEST_CASES_DIR) + "/case_pll/*");
+  const e2e::HalfTimeRuns r = e2e::run_full_and_continued(KORVA_PLL_CASE, f.dir, "pll.map", 0.3, kPllDelt, 4);
+  ASSERT_EQ(r.full_status, 0) << r.full_console;
+  ASSERT_EQ(r.cont_status, 0) << r.cont_console;
+  ASSERT_GT(r.cont.size(), 5000u);
+  e2e::expect_rows_of_full_run(r);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "half_time_runs.hpp"
 #include "modules_support.hpp"
 
 namespace korva::casetest {
@@ -236,6 +237,19 @@ TEST(SignalModules, FootprintsAndRowsOfTheFirstStep) {
                                          "4: 0 0 309 0", "5: 0 0 432 0", "6: 0 1 477 0",
                                          "7: 0 2 522 0", "8: 0 2 590 0", "9: 0 2 763 0"};
   EXPECT_EQ(transfer_rows(r.console), rows);
+}
+
+TEST(SignalModules, AContinuationFromAHalfTimeSnapshotRepeatsTheFullRun) {
+  Scratch f("signals_snapshot");
+  for (const char* m : {"SymmetricalComponentsCalc*", "Aggr_Fb_Scaled", "DEBUG_Pelra_Scope", "QT_Scope"})
+    f.copy_in(std::string(KORVA_PLANT_RUN_DIR) + "/" + m + ".dta");
+  f.copy_in(std::string(KORVA_TEST_CASES_DIR) + "/case_signals/*");
+  const e2e::HalfTimeRuns r =
+      e2e::run_full_and_continued(KORVA_SIGNALS_CASE, f.dir, "signals.map", 0.05, kSigDelt, kSigFiles);
+  ASSERT_EQ(r.full_status, 0) << r.full_console;
+  ASSERT_EQ(r.cont_status, 0) << r.cont_console;
+  ASSERT_GT(r.cont.size(), 900u);
+  e2e::expect_rows_of_full_run(r);
 }
 
 }  // namespace

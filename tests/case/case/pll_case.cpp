@@ -17,7 +17,7 @@
 //   33     the per-unit voltage of phase a of bus 1 (the module's slot 24)
 // (in the scenario vb0 channels 21-24, 27-30 and 33 times 1e-100, so that
 // the text files hold them)
-//   34     the source voltage of node 1 of the step before
+//   34     the source voltage of node 1 in the step before
 // and the module's two channels follow (35 bus 2, 36 bus 1). The first step
 // reports its pointers and rows (pointer_report.hpp).
 #include <cmath>
@@ -42,11 +42,10 @@ constexpr int32 kPllRow = 2, kLoopRows[2] = {3, 4};
 
 std::string g_scenario = "f50";
 f64 g_vbase = 132.0;
-f64 g_previous_v1 = 0.0;
 
-// The source voltage of phase j (0 a, 1 b, 2 c) of bus 1 or 2 at TIME.
-f64 source(int bus, int j) {
-  const f64 k = 0.81639 * 132.0, t = g_run.TIME;
+// The source voltage of phase j (0 a, 1 b, 2 c) of bus 1 or 2 at time t.
+f64 source(int bus, int j, f64 t) {
+  const f64 k = 0.81639 * 132.0;
   const f64 f = bus == 1 ? 50.0 : (g_scenario == "neg" ? 60.0 : 51.0);
   const f64 w = 2.0 * kPi * f;
   f64 v = k * std::cos(w * t - j * 2.0 * kPi / 3.0);
@@ -58,7 +57,7 @@ void top_dsdyn() {
   const Instance I = enter_dynamics(kBuses);
   const int32 ss = I.subsystem();
   for (int bus = 1; bus <= 2; ++bus)
-    for (int j = 0; j < 3; ++j) g_branch.EBR(I.br(3 * (bus - 1) + j + 1), ss) = source(bus, j);
+    for (int j = 0; j < 3; ++j) g_branch.EBR(I.br(3 * (bus - 1) + j + 1), ss) = source(bus, j, g_run.TIME);
   f64 bus1[10], bus2[10];
   DDSRF_PLL_1_DSDYN(g_vbase, 50.0, bus1, bus2);
   auto& pgb = g_nodes.PGB;
@@ -70,8 +69,7 @@ void top_dsdyn() {
     for (int32 k = 0; k < 6; ++k) pgb(I.PGB + 21 + 6 * b + k) = g_case.STOF(base + kLoopSlots[k]) * (k < 4 ? scale : 1.0);
   }
   pgb(I.PGB + 33) = g_case.STOF(g_case.TXFRTable(kPllRow, 3) + 24) * scale;
-  pgb(I.PGB + 34) = g_previous_v1;
-  g_previous_v1 = source(1, 0);
+  pgb(I.PGB + 34) = source(1, 0, g_run.TIME - g_run.DELT);
   finish_entry();
   casetest::report_first_step("dynamics");
 }
