@@ -11,13 +11,21 @@
 // with a controller call and of those without are reported apart (lowest
 // and mean), and the output entry likewise.
 //
+// With "mardo", Mardo with its two PQ_Select and the real Mardo controller on
+// the plant-controller test map (tests/cases/case_mardo) at its 50 us step:
+// the dynamics entry of every step timed once, steps with a controller call
+// and without apart, and the output entry. With "setpoint",
+// setpointProfiles (eight XY_profile_2 with their truncators) and
+// TapCtrl_1 on the set-point test map (tests/cases/case_setpoint), each
+// entry timed as GridSource's.
+//
 // With "symmetrical", SymmetricalComponentsCalc_1_1 on the signals test map
 // (tests/cases/case_signals, its top calling only that module, on 50 Hz
 // sets); with "pll", DDSRF_PLL_1 with its two loops on the phase-locked
 // loop test map (tests/cases/case_pll, two 50 Hz buses); both at a 50 us
 // step, every call timed once, the scans' sample steps apart.
 //
-//     bench_case_modules [calls a round] [inverter | symmetrical | pll]
+//     bench_case_modules [calls a round] [inverter | mardo | setpoint | symmetrical | pll]
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +47,7 @@
 #include "storage/case_arrays.hpp"
 #include "storage/node_arrays.hpp"
 #include "storage/pointers.hpp"
+#include "storage/storage.hpp"
 
 namespace {
 
@@ -58,20 +67,24 @@ using casetest::kLoad;
 template <typename F>
 void time_calls(const char* what, F&& entry) {
   const StoragePointers P = g_ptrs;
-  const int32 nb = g_case.NBRANCH(1);
+  // The branch counter of subsystem 1, in a case with a network.
+  const bool network = g_case.NBRANCH.allocated() && g_case.NBRANCH.extent(1) >= 1;
+  const int32 nb = network ? g_case.NBRANCH(1) : 0;
+  auto restore = [&] {
+    g_ptrs = P;
+    if (network) g_case.NBRANCH(1) = nb;
+  };
   double best = 1e300;
   for (int round = 0; round < 7; ++round) {
     const auto t0 = std::chrono::steady_clock::now();
     for (long i = 0; i < g_calls; ++i) {
-      g_ptrs = P;
-      g_case.NBRANCH(1) = nb;
+      restore();
       entry();
     }
     const std::chrono::duration<double, std::nano> d = std::chrono::steady_clock::now() - t0;
     best = std::min(best, d.count() / static_cast<double>(g_calls));
   }
-  g_ptrs = P;
-  g_case.NBRANCH(1) = nb;
+  restore();
   entry();
   std::fprintf(stderr, "%-22s %9.1f ns a call\n", what, best);
 }
@@ -184,22 +197,15 @@ int run_in(const fs::path& dir, const StationEntries& top) {
   return status;
 }
 
-// A scratch folder with the given page files of the bundled case and the
-// files of a test case's folder, and the answers for its map.
-fs::path case_folder(const char* name, std::initializer_list<const char*> pages, const fs::path& from,
-                     const std::string& map) {
-  const fs::path dir = fs::path(KORVA_BENCH_DIR) / (std::string(name) + "_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  for (const char* f : pages) fs::copy_file(fs::path(KORVA_PLANT_RUN_DIR) / f, dir / f);
-  for (const auto& e : fs::directory_iterator(from)) fs::copy_file(e.path(), dir / e.path().filename());
-  std::ofstream(dir / "answers") << "0\n0\n" << map << "\n1\n0\n0\n0\n";
-  return dir;
-}
-
 // Runs the inverter test case in a scratch folder; returns its status.
 int run_inverter() {
-  const fs::path dir = case_folder("case_inverter", {"QTxxxx.dta", "AvgBridge.dta"}, KORVA_CASE_INVERTER_DIR,
-                                   "inverter.map");
+  const fs::path dir = fs::path(KORVA_BENCH_DIR) / ("case_inverter_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const char* f : {"QTxxxx.dta", "AvgBridge.dta"})
+    fs::copy_file(fs::path(KORVA_PLANT_RUN_DIR) / f, dir / f);
+  for (const auto& e : fs::directory_iterator(KORVA_CASE_INVERTER_DIR))
+    fs::copy_file(e.path(), dir / e.path().filename());
+  std::ofstream(dir / "answers") << "0\n0\ninverter.map\n1\n0\n0\n0\n";
   const int status = run_in(dir, StationEntries{inv_dsdyn, inv_dsout, inv_dsdyn_begin, inv_dsout_begin});
   g_with_call.print("QTxxxx dynamics, with a call");
   g_without_call.print("QTxxxx dynamics, without a call");
@@ -207,13 +213,142 @@ int run_inverter() {
   return status;
 }
 
+// --- the plant controller ---
+inline constexpr ModuleFootprint kFeed{.name = "Feed"};
+f64 m1[11], m2[12], m3[4], m4[20], m5[20], m8[4], m10[40];
+f64 m6[10] = {45000.0, 30000.0, 0.0, 0.0, 500.0, 600.0};
+f64 m7[10] = {20000.0, 10000.0, 0.0, 0.0, 100.0, 200.0};
+f64 m9[10] = {1000.0, 2000.0};
+Times g_mardo_call, g_mardo_no_call, g_mardo_output;
+
+void mardo_dsdyn() {
+  enter_dynamics(kFeed);
+  const int32 q = g_ptrs.NSTORI;  // Mardo's call counter
+  const double t = once([] {
+    Mardo_DSDYN(m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m9, 1, 0, 50.0, 21521, 0.04, 0.0, 45000.0, 45000.0, 0.0, 0.0);
+  });
+  if (!g_run.FirstStep) (g_stor.STORI(q) == 0 ? g_mardo_call : g_mardo_no_call).add(t);
+  finish_entry();
+}
+void mardo_dsout() {
+  enter_output(kFeed);
+  const double t = once([] { Mardo_DSOUT(); });
+  if (!g_run.FirstStep) g_mardo_output.add(t);
+  finish_entry();
+}
+void mardo_dsdyn_begin() {
+  enter_dynamics_begin(kFeed);
+  Mardo_DSDYN_BEGIN();
+}
+void mardo_dsout_begin() {
+  enter_output_begin(kFeed);
+  Mardo_DSOUT_BEGIN();
+}
+
+// --- the set points and the tap changer ---
+inline constexpr ModuleFootprint kPanel{.name = "Panel"};
+SetpointProfilesParams g_sp;
+f64 g_sp_args[16];
+int32 g_tap_position = 0;
+f64 g_tap_ratio = 0.0;
+
+void tap_dsdyn() {
+  TapCtrl_1_DSDYN(g_tap_position, g_tap_ratio, 132.0, 1.0, 1, 132.0, 0.0125, 0.8, 8, 8, 9, 0.01, 30.0, 30.0, 30.0,
+                  30.0, 3.0, 1000.0, 1);
+}
+void setpoint_dsdyn() {
+  enter_dynamics(kPanel);
+  if (timed()) {
+    time_calls("setpointProfiles dynamics", [] { setpointProfiles_DSDYN(g_sp_args, g_sp); });
+    time_calls("TapCtrl_1 dynamics", tap_dsdyn);
+  } else {
+    setpointProfiles_DSDYN(g_sp_args, g_sp);
+    tap_dsdyn();
+  }
+  finish_entry();
+}
+void setpoint_dsout() {
+  enter_output(kPanel);
+  if (timed()) {
+    time_calls("setpointProfiles output", [] { setpointProfiles_DSOUT(); });
+    time_calls("TapCtrl_1 output", [] { TapCtrl_1_DSOUT(); });
+  } else {
+    setpointProfiles_DSOUT();
+    TapCtrl_1_DSOUT();
+  }
+  finish_entry();
+}
+void setpoint_dsdyn_begin() {
+  enter_dynamics_begin(kPanel);
+  setpointProfiles_DSDYN_BEGIN();
+  TapCtrl_1_DSDYN_BEGIN(1, 132.0, 0.0125, 0.8, 8, 8, 3.0, 1000.0, 1);
+}
+void setpoint_dsout_begin() {
+  enter_output_begin(kPanel);
+  setpointProfiles_DSOUT_BEGIN();
+  TapCtrl_1_DSOUT_BEGIN();
+}
+
+// Main's set points: every channel from its input, channel 1's profile of
+// six points.
+void setpoint_values() {
+  for (SetpointChannel& c : g_sp.ch) {
+    c.source = 2;
+    c.count = 10;
+    c.gain = 1.0;
+    c.constant = 1.0;
+  }
+  SetpointChannel& c1 = g_sp.ch[0];
+  c1.count = 6;
+  c1.y1 = c1.y2 = 1.02;
+  c1.t2 = 4.0;
+  c1.t3 = 4.001;
+  const f64 t4[3] = {10.0, 10.001, 100.0}, y3[4] = {1.05, 1.05, 1.02, 1.02};
+  for (int k = 0; k < 3; ++k) c1.t4_10[k] = t4[k];
+  for (int k = 0; k < 4; ++k) c1.y3_9[k] = y3[k];
+  g_sp.ch[7].count = 0;
+  g_sp.ch[7].constant = 1000.0;
+}
+
+// Runs a test case of tests/cases in a scratch folder with the page files
+// of examples/plant/run, the map's time step and finish time replaced;
+// returns its status.
+int run_test_case(const char* cases_dir, const std::string& map_name, const std::string& step_from,
+                  const std::string& step_to, const StationEntries& top) {
+  const fs::path dir = fs::path(KORVA_BENCH_DIR) / ("case_" + map_name + "_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const char* from : {KORVA_PLANT_RUN_DIR, cases_dir})
+    for (const auto& e : fs::directory_iterator(from))
+      fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+  std::stringstream map;
+  map << std::ifstream(dir / map_name).rdbuf();
+  std::ofstream(dir / map_name) << replaced(map.str(), step_from, step_to);
+  std::ofstream(dir / "answers") << "0\n0\n" + map_name + "\n1\n0\n0\n0\n";
+  return run_in(dir, top);
+}
+
+int run_mardo() {
+  const int status = run_test_case(KORVA_CASE_MARDO_DIR, "mardo.map", " FINISH_TIME = 0.11", " FINISH_TIME = 0.4",
+                                   StationEntries{mardo_dsdyn, mardo_dsout, mardo_dsdyn_begin, mardo_dsout_begin});
+  g_mardo_call.print("Mardo dynamics, with a call");
+  g_mardo_no_call.print("Mardo dynamics, without a call");
+  g_mardo_output.print("Mardo output");
+  return status;
+}
+
+int run_setpoint() {
+  setpoint_values();
+  return run_test_case(KORVA_CASE_SETPOINT_DIR, "setpoint.map", " FINISH_TIME = 0.2", " FINISH_TIME = 0.0102",
+                       StationEntries{setpoint_dsdyn, setpoint_dsout, setpoint_dsdyn_begin, setpoint_dsout_begin});
+}
+
 // --- the measurement modules ---
-inline constexpr ModuleFootprint kFeed{.name = "Feed", .nodes = 1, .subsystems = 1, .branches = {1}};
+inline constexpr ModuleFootprint kSignalsTop{.name = "Feed", .nodes = 1, .subsystems = 1, .branches = {1}};
 inline constexpr ModuleFootprint kBuses{.name = "Buses", .nodes = 6, .subsystems = 1, .branches = {6}};
 Times g_scan_sample, g_scan_held, g_pll_dynamics, g_pll_output;
 
 void feed_dsdyn() {
-  enter_dynamics(kFeed);
+  enter_dynamics(kSignalsTop);
   constexpr f64 w = 314.1592653589793, lead = 1.5707963267948966;
   f64 x[6];
   for (int k = 0; k < 3; ++k) {
@@ -231,16 +366,16 @@ void feed_dsdyn() {
   finish_entry();
 }
 void feed_dsout() {
-  enter_output(kFeed);
+  enter_output(kSignalsTop);
   SymmetricalComponentsCalc_1_1_DSOUT();
   finish_entry();
 }
 void feed_dsdyn_begin() {
-  enter_dynamics_begin(kFeed);
+  enter_dynamics_begin(kSignalsTop);
   SymmetricalComponentsCalc_1_1_DSDYN_BEGIN();
 }
 void feed_dsout_begin() {
-  enter_output_begin(kFeed);
+  enter_output_begin(kSignalsTop);
   SymmetricalComponentsCalc_1_1_DSOUT_BEGIN();
 }
 
@@ -272,11 +407,8 @@ void buses_dsout_begin() {
 // The symmetrical-components module on the signals test map; returns the
 // run's status.
 int run_symmetrical() {
-  const int status = run_in(case_folder("case_signals",
-                                        {"SymmetricalComponentsCalc_1_1.dta", "SymmetricalComponentsCalc.dta",
-                                         "Aggr_Fb_Scaled.dta", "DEBUG_Pelra_Scope.dta", "QT_Scope.dta"},
-                                        fs::path(KORVA_TEST_CASES_DIR) / "case_signals", "signals.map"),
-                            StationEntries{feed_dsdyn, feed_dsout, feed_dsdyn_begin, feed_dsout_begin});
+  const int status = run_test_case(KORVA_CASE_SIGNALS_DIR, "signals.map", "", "",
+                                   StationEntries{feed_dsdyn, feed_dsout, feed_dsdyn_begin, feed_dsout_begin});
   g_scan_sample.print("SymmetricalComponentsCalc_1_1, sample");
   g_scan_held.print("SymmetricalComponentsCalc_1_1, held");
   return status;
@@ -284,9 +416,8 @@ int run_symmetrical() {
 
 // DDSRF_PLL_1 on the phase-locked loop test map; returns the run's status.
 int run_pll() {
-  const int status = run_in(case_folder("case_pll", {"DDSRF_PLL_1.dta", "DDSRF_PLL_2.dta"},
-                                        fs::path(KORVA_TEST_CASES_DIR) / "case_pll", "pll.map"),
-                            StationEntries{buses_dsdyn, buses_dsout, buses_dsdyn_begin, buses_dsout_begin});
+  const int status = run_test_case(KORVA_CASE_PLL_DIR, "pll.map", "", "",
+                                   StationEntries{buses_dsdyn, buses_dsout, buses_dsdyn_begin, buses_dsout_begin});
   g_pll_dynamics.print("DDSRF_PLL_1 dynamics");
   g_pll_output.print("DDSRF_PLL_1 output");
   return status;
@@ -297,6 +428,8 @@ int run_pll() {
 int main(int argc, char** argv) {
   if (argc > 1) g_calls = std::max(1L, std::atol(argv[1]));
   if (argc > 2 && std::string(argv[2]) == "inverter") return run_inverter();
+  if (argc > 2 && std::string(argv[2]) == "mardo") return run_mardo();
+  if (argc > 2 && std::string(argv[2]) == "setpoint") return run_setpoint();
   if (argc > 2 && std::string(argv[2]) == "symmetrical") return run_symmetrical();
   if (argc > 2 && std::string(argv[2]) == "pll") return run_pll();
   g_gs = casetest::gs_from(casetest::kMainGs);

@@ -45,6 +45,74 @@ void SignalTruncator_DSOUT();
 void SignalTruncator_DSDYN_BEGIN();
 void SignalTruncator_DSOUT_BEGIN();
 
+// The set-point profiles' profile: as XY_profile, through
+// SignalTruncator_2_3 (times beyond the first N points become 99999.0, the
+// values repeat point N's); xy holds (t1, y1, ..., t10, y10).
+void XY_profile_2_DSDYN(f64& y, f64 T, const f64* xy, f64 gain, int32 N);
+void XY_profile_2_DSOUT();
+void XY_profile_2_DSDYN_BEGIN();
+void XY_profile_2_DSOUT_BEGIN();
+
+// out[0..9] = y'10..y'1, out[10..19] = t'10..t'1 from in in the same order.
+void SignalTruncator_2_3_DSDYN(f64* out, f64 N, const f64* in);
+void SignalTruncator_2_3_DSOUT();
+void SignalTruncator_2_3_DSDYN_BEGIN();
+void SignalTruncator_2_3_DSOUT_BEGIN();
+
+// One set-point channel's 24 parameters, in argument order.
+struct SetpointChannel {
+  f64 t1 = 0;             // 1: time of point 1 (s)
+  f64 y1 = 0;             // 2
+  f64 y2 = 0;             // 3
+  f64 gain = 0;           // 4
+  f64 y3_9[7] = {};       // 5-11: values of points 3 to 9
+  f64 t2 = 0;             // 12
+  f64 t3 = 0;             // 13
+  int32 source = 0;       // 14: <= 0 table, 1 profile, 2 input, >= 3 constant
+  f64 t4_10[7] = {};      // 15-21: times of points 4 to 10
+  f64 y10 = 0;            // 22
+  int32 count = 0;        // 23: point count
+  f64 constant = 0;       // 24
+};
+// Arguments 17 to 208 of setpointProfiles: channel g's group at ch[g - 1].
+struct SetpointProfilesParams {
+  SetpointChannel ch[8];
+};
+// Eight set points, each from its time table, time profile, input or
+// constant, times its gain. a holds arguments 1 to 16 (a[k - 1] is argument
+// k: the outputs and external inputs of the channels, written and read).
+void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p);
+void setpointProfiles_DSOUT();
+void setpointProfiles_DSDYN_BEGIN();
+void setpointProfiles_DSOUT_BEGIN();
+
+// Channel output of setpointProfiles: x[0] the profile when level[0]
+// (source > 0.5) equals c[0], else the table; x[1] the input when level[1]
+// (source > 1.5) equals c[1], else x[0]; x[2] the constant when level[2]
+// (source > 2.5) equals c[2], else x[1]; returns x[2] times the gain.
+f64 setpoint_select(const int32* level, const int32* c, f64 table, f64 profile, f64 input, f64 constant, f64 gain,
+                    f64* x);
+
+// Tap-changer control (arguments as the module documents them): a1 the tap
+// position and a2 the ratio (written), a3 the measured voltage in the unit
+// of a6, a4 the reference (pu), a5 the ratio sign, a6 the base voltage, a7
+// the ratio step, a8 the dead band's half width in steps, a9 + a10 the top
+// position, a10 the neutral offset, a11 the initial position, a12 the
+// filter's time constant, a13 .. a16 the delay terms, a17 the blocking
+// time, a18 the switch time of the delay rule, a19 the counting sign. The
+// dynamics-begin entry takes arguments 5 .. 10, 17, 18, 19.
+void TapCtrl_1_DSDYN(int32& a1, f64& a2, f64 a3, f64 a4, int32 a5, f64 a6, f64 a7, f64 a8, int32 a9, int32 a10,
+                     int32 a11, f64 a12, f64 a13, f64 a14, f64 a15, f64 a16, f64 a17, f64 a18, int32 a19);
+void TapCtrl_1_DSOUT();
+void TapCtrl_1_DSDYN_BEGIN(int32 a5, f64 a6, f64 a7, f64 a8, int32 a9, int32 a10, f64 a17, f64 a18, int32 a19);
+void TapCtrl_1_DSOUT_BEGIN();
+// The delay in force: d1 = a14 + a15 when late equals c[0], else a13 + a14;
+// d1 when after equals c[1], else a16.
+f64 tap_delay(int32 late, int32 after, const int32* c, f64 a13, f64 a14, f64 a15, f64 a16, f64* d1);
+// The per-unit ratio at a tap position: 1 + counting (step (sign
+// ((position - 1) - neutral))).
+f64 tap_ratio(int32 position, int32 sign, f64 step, int32 neutral, int32 counting);
+
 // The 87 constant parameters of GridSource, by their argument position
 // (int32 where the argument is a 32-bit integer).
 struct GridSourceParams {
@@ -307,6 +375,61 @@ void AvgBridge_DSDYN_BEGIN();
 void AvgBridge_DSOUT_BEGIN();
 // 1 when the pulse enable e rounds (halves away from zero) to 0, else 0.
 int32 avg_bridge_blocked(f64 e);
+
+// The pair selector: the preferred pair (arguments 5, 6) when either of its
+// magnitudes exceeds 0.01, else the fallback pair (arguments 3, 4).
+void PQ_Select_DSDYN(f64& out1, f64& out2, f64 a3, f64 a4, f64 a5, f64 a6);
+void PQ_Select_DSOUT();
+void PQ_Select_DSDYN_BEGIN();
+void PQ_Select_DSOUT_BEGIN();
+
+// The plant-controller module (arguments as the module documents them, An[k]
+// counted from 0): A1 plant values, A2 measured plant values, A3 and A8 the
+// preferred pairs of units 2 and 1, A4 and A5 the set-point vectors of
+// units 1 and 2 (20 each), A6 unit 1's feedback, A7 and A9 unit 2's, A10
+// controller outputs 20 to 47 (40), A11 a further feedback vector, A12 the
+// configuration file number, A13 the log-to-file flag, A14 passed to element
+// 4 of both vectors, A15 the mode code of controller mode 3, A16 the
+// controller period (s), A17 the start time (s), A18 .. A21 the substitutes
+// for controller outputs 0 .. 3 while the start gate is closed.
+void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, const f64* A6, const f64* A7,
+                 const f64* A8, const f64* A9, f64* A10, const f64* A11, int32 A12, int32 A13, f64 A14, int32 A15,
+                 f64 A16, f64 A17, f64 A18, f64 A19, f64 A20, f64 A21);
+void Mardo_DSOUT();
+void Mardo_DSDYN_BEGIN();
+void Mardo_DSOUT_BEGIN();
+
+// The shim to the Mardo controller entry, with the state buffer at
+// STORI(NSTORI); the spare is not read.
+void CALL_MARDO(const f64* p, const f64* in, f64* Y, int32& spare);
+
+// Steps between controller calls: NINT(period / delt).
+int32 mardo_call_steps(f64 period, f64 delt);
+// A call counter restored from a snapshot: kept within 0 .. max(N, 0),
+// otherwise restarted at 0.
+struct MardoCounterCheck {
+  int32 counter;
+  bool restarted;
+};
+MardoCounterCheck mardo_check_counter(int32 counter, int32 N);
+// The mode code of controller mode `mode` (c: the selector constants of
+// modes 1, 2, 3): 21521.0 for 1 and 2, a15 for 3, else 381.0.
+f64 mardo_mode_code(int32 mode, const int32* c, f64 a15);
+// What the set points of the two units depend on besides the held outputs:
+// bases B1 .. B5, presence flags G1 .. G4, the start gate V, NINT(S9[0]).
+struct MardoUnitState {
+  f64 B1, B2, B3, B4, B5;
+  int32 G1, G2, G3, G4, V, S9_0;
+};
+struct MardoSubstitutes {
+  f64 A14;
+  int32 A15;
+  f64 A18, A19, A20, A21;
+};
+// The set-point vectors A4 and A5 (20 each) from the held outputs Y, with
+// the module's 15 selector constants c.
+void mardo_setpoints(const f64* Y, const MardoUnitState& u, const int32* c, const MardoSubstitutes& s, f64* A4,
+                     f64* A5);
 
 // One central inverter with its QTX controller (argument numbers as the
 // module documents them): a1 plant values in[20..29], a2 the controller's

@@ -1,20 +1,26 @@
 // XY_profile and its sub-module SignalTruncator: a piecewise-linear profile
-// of up to ten (x, y) points, of which the first N count, scaled by a gain.
+// of up to ten (x, y) points, of which the first N count, scaled by a gain;
+// XY_profile_2 with SignalTruncator_2_3, the set-point profiles' pair, the
+// same profile with the other truncation.
 //
 // SignalTruncator replaces every point beyond N by point N (x and y alike),
-// so that the profile holds its last value after point N. XY_profile then
-// takes, for X at or below x1, y1; otherwise the line through the two points
-// around X (the first point at or above X and the one before it); above
-// every x, y10 as truncated. Selections are made by comparator levels
-// against the run-time constants of the dynamics-begin entries (all 1).
+// so that the profile holds its last value after point N. SignalTruncator_2_3
+// repeats the value of point N beyond it but moves the times there to
+// 99999.0; its first nine comparators serve the times, the second nine the
+// values. XY_profile then takes, for X at or below x1, y1; otherwise the
+// line through the two points around X (the first point at or above X and
+// the one before it); above every x, y10 as truncated. Selections are made
+// by comparator levels against the run-time constants of the dynamics-begin
+// entries (all 1).
 //
-// Storage. SignalTruncator: STOF 1-20 the outputs (y10..y1, x10..x1), 21 N,
-// 22-41 the inputs, 42-50 the thresholds 1.0 to 9.0, 51 the constant
-// 99999.0, 52-69 the comparator outputs; STOI 1-18 the comparator levels.
-// XY_profile: STOF 1 the output, 2 X, 3-22 the points (x1, y1, ..., x10,
-// y10), 23 the gain, 24-43 the truncated points (y10..y1, x10..x1), 44-52
-// the segment lines L2..L10, 53-62 the comparator outputs (point 10 first);
-// STOI 1 N, 2-11 the comparator levels (point 10 first).
+// Storage, both pairs alike. SignalTruncator: STOF 1-20 the outputs
+// (y10..y1, x10..x1), 21 N, 22-41 the inputs, 42-50 the thresholds 1.0 to
+// 9.0, 51 the constant 99999.0, 52-69 the comparator outputs; STOI 1-18 the
+// comparator levels. XY_profile: STOF 1 the output, 2 X, 3-22 the points
+// (x1, y1, ..., x10, y10), 23 the gain, 24-43 the truncated points
+// (y10..y1, x10..x1), 44-52 the segment lines L2..L10, 53-62 the comparator
+// outputs (point 10 first); STOI 1 N, 2-11 the comparator levels (point 10
+// first).
 #include "case/contract.hpp"
 #include "case/footprints.hpp"
 #include "case/modules.hpp"
@@ -25,14 +31,14 @@ namespace korva {
 
 namespace {
 constexpr const char* kST = "SignalTruncator";
-constexpr const char* kXY = "XY_profile";
+constexpr const char* kST23 = "SignalTruncator_2_3";
 }  // namespace
 
-void SignalTruncator_DSDYN(f64* out, f64 N, const f64* in) {
-  const Instance I = enter_dynamics(footprints::kSignalTruncator);
-  for (int32 k = 1; k <= 20; ++k) out[k - 1] = I.stof(k);
-  // Levels c(k) = (N > k), k = 1 to 9: once for the y chain, once for the x.
-  int32 level[2][10];
+namespace {
+
+// The eighteen comparators of a truncator, N against 1 .. 9 twice: the
+// levels of the first nine in level[0], of the second nine in level[1].
+void truncator_levels(const Instance& I, f64 N, int32 (&level)[2][10]) {
   for (int32 chain = 0; chain < 2; ++chain)
     for (int32 k = 1; k <= 9; ++k) {
       f64 c[2];
@@ -41,6 +47,40 @@ void SignalTruncator_DSDYN(f64* out, f64 N, const f64* in) {
       level[chain][k] = round_int(c[0]);
       I.stoi(9 * chain + k) = level[chain][k];
     }
+}
+
+void truncator_constants(const Instance& I) {
+  for (int32 k = 1; k <= 9; ++k) I.stof(41 + k) = static_cast<f64>(k);
+  I.stof(51) = 99999.0;
+}
+
+void truncator_save(const Instance& I, const f64* out, f64 N, const f64* in) {
+  for (int32 k = 1; k <= 20; ++k) I.stof(k) = out[k - 1];
+  I.stof(21) = N;
+  for (int32 k = 1; k <= 20; ++k) I.stof(21 + k) = in[k - 1];
+  truncator_constants(I);
+}
+
+void truncator_dsout(const ModuleFootprint& fp) {
+  const Instance I = enter_output(fp);
+  truncator_constants(I);
+  finish_entry();
+}
+
+void truncator_dsdyn_begin(const ModuleFootprint& fp) {
+  enter_dynamics_begin(fp);
+  const int32 r = take_slots(Pool::RTCI, 18, fp.name);
+  for (int32 k = 0; k < 18; ++k) g_stor.RTCI(r + k) = 1;
+}
+
+}  // namespace
+
+void SignalTruncator_DSDYN(f64* out, f64 N, const f64* in) {
+  const Instance I = enter_dynamics(footprints::kSignalTruncator);
+  for (int32 k = 1; k <= 20; ++k) out[k - 1] = I.stof(k);
+  // Levels c(k) = (N > k), k = 1 to 9: once for the y chain, once for the x.
+  int32 level[2][10];
+  truncator_levels(I, N, level);
   const int32 r = take_slots(Pool::RTCI, 18, kST);
   const RtArray<int32>& C = g_stor.RTCI;
   // Point k of a chain is element 10 - k of its group of ten (point 10 first).
@@ -54,31 +94,50 @@ void SignalTruncator_DSDYN(f64* out, f64 N, const f64* in) {
       o[10 - k] = chosen;
     }
   }
-  for (int32 k = 1; k <= 20; ++k) I.stof(k) = out[k - 1];
-  I.stof(21) = N;
-  for (int32 k = 1; k <= 20; ++k) I.stof(21 + k) = in[k - 1];
-  for (int32 k = 1; k <= 9; ++k) I.stof(41 + k) = static_cast<f64>(k);
-  I.stof(51) = 99999.0;
+  truncator_save(I, out, N, in);
   finish_entry();
 }
 
-void SignalTruncator_DSOUT() {
-  const Instance I = enter_output(footprints::kSignalTruncator);
-  for (int32 k = 1; k <= 9; ++k) I.stof(41 + k) = static_cast<f64>(k);
-  I.stof(51) = 99999.0;
-  finish_entry();
-}
-
-void SignalTruncator_DSDYN_BEGIN() {
-  enter_dynamics_begin(footprints::kSignalTruncator);
-  const int32 r = take_slots(Pool::RTCI, 18, kST);
-  for (int32 k = 0; k < 18; ++k) g_stor.RTCI(r + k) = 1;
-}
-
+void SignalTruncator_DSOUT() { truncator_dsout(footprints::kSignalTruncator); }
+void SignalTruncator_DSDYN_BEGIN() { truncator_dsdyn_begin(footprints::kSignalTruncator); }
 void SignalTruncator_DSOUT_BEGIN() { enter_output_begin(footprints::kSignalTruncator); }
 
-void XY_profile_DSDYN(f64& y, f64 X, const f64* xy, f64 gain, int32 N) {
-  const Instance I = enter_dynamics(footprints::kXY_profile);
+void SignalTruncator_2_3_DSDYN(f64* out, f64 N, const f64* in) {
+  const Instance I = enter_dynamics(footprints::kSignalTruncator_2_3);
+  for (int32 k = 1; k <= 20; ++k) out[k - 1] = I.stof(k);
+  // level[0]: the times' levels, level[1]: the values'.
+  int32 level[2][10];
+  truncator_levels(I, N, level);
+  const int32 r = take_slots(Pool::RTCI, 18, kST23);
+  const RtArray<int32>& C = g_stor.RTCI;
+  // Values (out[10 - k] is y'k): y'1 = y1, then y'k = yk while N > k - 1,
+  // else y'(k - 1).
+  f64 y = in[9];
+  out[9] = y;
+  for (int32 k = 2; k <= 10; ++k) {
+    y = selector(level[1][k - 1], C(r + (k - 2)), in[10 - k], y);
+    out[10 - k] = y;
+  }
+  // Times (out[20 - k] is t'k), point 10 first: tk while N > k - 1, else
+  // 99999.0; t'1 = t1.
+  for (int32 k = 10; k >= 2; --k)
+    out[20 - k] = selector(level[0][k - 1], C(r + 9 + (10 - k)), in[20 - k], 99999.0);
+  out[19] = in[19];
+  truncator_save(I, out, N, in);
+  finish_entry();
+}
+
+void SignalTruncator_2_3_DSOUT() { truncator_dsout(footprints::kSignalTruncator_2_3); }
+void SignalTruncator_2_3_DSDYN_BEGIN() { truncator_dsdyn_begin(footprints::kSignalTruncator_2_3); }
+void SignalTruncator_2_3_DSOUT_BEGIN() { enter_output_begin(footprints::kSignalTruncator_2_3); }
+
+namespace {
+
+// One profile call: the truncator is SignalTruncator, or SignalTruncator_2_3
+// for XY_profile_2.
+void xy_profile_dsdyn(const ModuleFootprint& fp, bool set_point_pair, f64& y, f64 X, const f64* xy, f64 gain,
+                      int32 N) {
+  const Instance I = enter_dynamics(fp);
   y = I.stof(1);
   // y10..y1, then x10..x1.
   f64 in[20], t[20];
@@ -86,7 +145,10 @@ void XY_profile_DSDYN(f64& y, f64 X, const f64* xy, f64 gain, int32 N) {
     in[10 - k] = xy[2 * k - 1];
     in[20 - k] = xy[2 * k - 2];
   }
-  SignalTruncator_DSDYN(t, static_cast<f64>(N), in);
+  if (set_point_pair)
+    SignalTruncator_2_3_DSDYN(t, static_cast<f64>(N), in);
+  else
+    SignalTruncator_DSDYN(t, static_cast<f64>(N), in);
   auto px = [&](int32 k) { return t[20 - k]; };
   auto py = [&](int32 k) { return t[10 - k]; };
   f64 L[11];
@@ -102,7 +164,7 @@ void XY_profile_DSDYN(f64& y, f64 X, const f64* xy, f64 gain, int32 N) {
     b[i] = round_int(c[0]);
     I.stoi(2 + (10 - i)) = b[i];
   }
-  const int32 r = take_slots(Pool::RTCI, 10, kXY);
+  const int32 r = take_slots(Pool::RTCI, 10, fp.name);
   const RtArray<int32>& C = g_stor.RTCI;
   f64 s = py(10);
   for (int32 k = 10; k >= 2; --k) s = selector(b[k], C(r + (10 - k)), L[k], s);
@@ -117,6 +179,17 @@ void XY_profile_DSDYN(f64& y, f64 X, const f64* xy, f64 gain, int32 N) {
   finish_entry();
 }
 
+void xy_profile_dsdyn_rtci(const ModuleFootprint& fp) {
+  const int32 r = take_slots(Pool::RTCI, 10, fp.name);
+  for (int32 k = 0; k < 10; ++k) g_stor.RTCI(r + k) = 1;
+}
+
+}  // namespace
+
+void XY_profile_DSDYN(f64& y, f64 X, const f64* xy, f64 gain, int32 N) {
+  xy_profile_dsdyn(footprints::kXY_profile, false, y, X, xy, gain, N);
+}
+
 void XY_profile_DSOUT() {
   enter_output(footprints::kXY_profile);
   SignalTruncator_DSOUT();
@@ -126,13 +199,33 @@ void XY_profile_DSOUT() {
 void XY_profile_DSDYN_BEGIN() {
   enter_dynamics_begin(footprints::kXY_profile);
   SignalTruncator_DSDYN_BEGIN();
-  const int32 r = take_slots(Pool::RTCI, 10, kXY);
-  for (int32 k = 0; k < 10; ++k) g_stor.RTCI(r + k) = 1;
+  xy_profile_dsdyn_rtci(footprints::kXY_profile);
 }
 
 void XY_profile_DSOUT_BEGIN() {
   enter_output_begin(footprints::kXY_profile);
   SignalTruncator_DSOUT_BEGIN();
+}
+
+void XY_profile_2_DSDYN(f64& y, f64 T, const f64* xy, f64 gain, int32 N) {
+  xy_profile_dsdyn(footprints::kXY_profile_2, true, y, T, xy, gain, N);
+}
+
+void XY_profile_2_DSOUT() {
+  enter_output(footprints::kXY_profile_2);
+  SignalTruncator_2_3_DSOUT();
+  finish_entry();
+}
+
+void XY_profile_2_DSDYN_BEGIN() {
+  enter_dynamics_begin(footprints::kXY_profile_2);
+  SignalTruncator_2_3_DSDYN_BEGIN();
+  xy_profile_dsdyn_rtci(footprints::kXY_profile_2);
+}
+
+void XY_profile_2_DSOUT_BEGIN() {
+  enter_output_begin(footprints::kXY_profile_2);
+  SignalTruncator_2_3_DSOUT_BEGIN();
 }
 
 }  // namespace korva

@@ -90,5 +90,87 @@ TEST(QTxxxxLogic, BreakerStatesTruncateTowardZero) {
   for (const auto& t : table) EXPECT_EQ(qtx_breaker_state(t.v), t.state) << t.v;
 }
 
+// The module's selector constants as its dynamics-begin entry writes them.
+constexpr int32 kMardoSelectors[15] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3, 1, 0};
+
+TEST(MardoLogic, SetPointsFromTheHeldOutputs) {
+  double Y[50] = {900.0, -60000.0, 4200.0, 600.0, 50.0, 70.0, 12.5, 3.0, 0.0, 9.0, 10.0, 11.0};
+  const MardoSubstitutes s{50.0, 21521, 45000.0, 45000.0, 0.0, 0.0};
+  const MardoUnitState open{45000.0, 30000.0, 21000.0, 12000.0, 1000.0, 1, 1, 1, 1, 1, 1000};
+  MardoUnitState closed = open;
+  closed.V = 0;
+  MardoUnitState absent = open;
+  absent.G1 = absent.G4 = 0;
+  absent.S9_0 = 0;
+  MardoUnitState unit_bases = open;
+  unit_bases.B3 = unit_bases.B5 = 1.0;
+  const struct {
+    const char* what;
+    MardoUnitState u;
+    double a4_0, a4_1, a5_0, a5_1, a5_6, a5_7, a5_8;
+  } table[] = {
+      // Gate closed: A18 / B1, A19 / B2 limited to 1, A20 = A21 = 0, zeros.
+      {"closed", closed, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+      {"open", open, 0.02, -1.0, 0.2, 0.05, 0.9, 0.07, 0.05},
+      {"absent", absent, 0.0, -1.0, 0.2, 0.0, 0.0, 0.07, 0.05},
+      {"unit bases", unit_bases, 0.02, -1.0, 1.0, 0.05, 900.0, 70.0, 50.0},
+  };
+  for (const auto& t : table) {
+    double A4[20], A5[20];
+    mardo_setpoints(Y, t.u, kMardoSelectors, s, A4, A5);
+    const double got[7] = {A4[0], A4[1], A5[0], A5[1], A5[6], A5[7], A5[8]};
+    const double want[7] = {t.a4_0, t.a4_1, t.a5_0, t.a5_1, t.a5_6, t.a5_7, t.a5_8};
+    for (int k = 0; k < 7; ++k) EXPECT_NEAR(got[k], want[k], 1e-15) << t.what << " value " << k;
+    // The elements that do not depend on the units.
+    const double fixed4[] = {1.0, 0.125, 50.0, 21521.0, 0.0, 0.0, 0.0, 0.0, 9.0, 10.0, 11.0};
+    for (int k = 2; k <= 12; ++k) EXPECT_EQ(A4[k], fixed4[k - 2]) << t.what << " A4 " << k;
+    const double fixed5[] = {1.0, 1.0, 50.0, 21416.0};
+    for (int k = 2; k <= 5; ++k) EXPECT_EQ(A5[k], fixed5[k - 2]) << t.what << " A5 " << k;
+    for (int k = 13; k < 20; ++k) EXPECT_EQ(A4[k], 0.0) << t.what;
+    for (int k = 9; k < 20; ++k) EXPECT_EQ(A5[k], 0.0) << t.what;
+  }
+}
+
+TEST(MardoLogic, ModeCodes) {
+  const int32* c = kMardoSelectors + 10;
+  const struct {
+    int32 mode;
+    double code;
+  } table[] = {{1, 21521.0}, {2, 21521.0}, {3, 777.0}, {0, 381.0}, {4, 381.0}, {-1, 381.0}, {21521, 381.0}};
+  for (const auto& t : table) EXPECT_EQ(mardo_mode_code(t.mode, c, 777.0), t.code) << t.mode;
+  // Through the set points: the held Y[7] truncated toward zero.
+  const MardoUnitState u{1.0, 1.0, 1.0, 1.0, 1.0, 1, 1, 1, 1, 1, 1};
+  const MardoSubstitutes s{50.0, 777, 0.0, 0.0, 0.0, 0.0};
+  const struct {
+    double y7, code;
+  } held[] = {{3.9, 777.0}, {1.0, 21521.0}, {0.99, 381.0}, {4294967295.0, 381.0}};
+  for (const auto& h : held) {
+    double Y[50] = {}, A4[20], A5[20];
+    Y[7] = h.y7;
+    mardo_setpoints(Y, u, kMardoSelectors, s, A4, A5);
+    EXPECT_EQ(A4[5], h.code) << h.y7;
+  }
+}
+
+TEST(MardoLogic, CallStepsAndRestoredCounters) {
+  const struct {
+    double period, delt;
+    int32 N;
+  } steps[] = {{0.04, 5e-5, 800}, {0.04, 3e-5, 1333}, {1e-5, 5e-5, 0}, {2.5e-5, 5e-5, 1}, {0.0, 5e-5, 0},
+               {-0.04, 5e-5, -800}};
+  for (const auto& t : steps) EXPECT_EQ(mardo_call_steps(t.period, t.delt), t.N) << t.period << " " << t.delt;
+  const struct {
+    int32 counter, N, after;
+    bool restarted;
+  } counters[] = {{0, 800, 0, false},  {800, 800, 800, false}, {799, 800, 799, false}, {801, 800, 0, true},
+                  {-5, 800, 0, true},  {-1, 800, 0, true},     {0, 0, 0, false},       {3, 0, 0, true},
+                  {2, -4, 0, true}};
+  for (const auto& t : counters) {
+    const MardoCounterCheck r = mardo_check_counter(t.counter, t.N);
+    EXPECT_EQ(r.counter, t.after) << t.counter << " " << t.N;
+    EXPECT_EQ(r.restarted, t.restarted) << t.counter << " " << t.N;
+  }
+}
+
 }  // namespace
 }  // namespace korva

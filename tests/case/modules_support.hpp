@@ -31,6 +31,16 @@ enum Channel {
 };
 inline constexpr int kOutFiles = 3;  // ten channels a file
 
+// Replaces the first `from` in the file by `to`; false when it is not there.
+inline bool replace_in(const std::string& file, const std::string& from, const std::string& to) {
+  std::string text = e2e::slurp(file);
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) return false;
+  text.replace(at, from.size(), to);
+  std::ofstream(file) << text;
+  return true;
+}
+
 // A scratch folder with the page files of examples/plant/run and the files
 // of tests/cases/case_modules.
 struct CaseFolder : Scratch {
@@ -41,12 +51,7 @@ struct CaseFolder : Scratch {
   std::string path(const std::string& f) const { return dir + "/" + f; }
   // Replaces the first `from` in file f by `to`; false when it is not there.
   bool edit(const std::string& f, const std::string& from, const std::string& to) const {
-    std::string text = e2e::slurp(path(f));
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos) return false;
-    text.replace(at, from.size(), to);
-    std::ofstream(path(f)) << text;
-    return true;
+    return replace_in(path(f), from, to);
   }
 };
 
@@ -118,6 +123,13 @@ inline std::vector<std::string> transfer_rows(const std::string& console) {
 }
 
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The number of times part stands in text.
+inline int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 // No report of the sanitizers in a console text.
 inline void expect_no_sanitizer_report(const std::string& console) {

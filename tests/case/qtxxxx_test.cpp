@@ -39,12 +39,6 @@ CaseRun run_inverter(const std::string& scenario) {
   return run_case(KORVA_INVERTER_CASE, f.dir, "0\n0\ninverter.map\n1\n1\niv\n0\n0\n", scenario, "iv", kInvFiles);
 }
 
-int count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 TEST(QTxxxx, CallsTheControllerAtTheCarriersTurningPoints) {
   const CaseRun r = run_inverter("code16641");
   ASSERT_EQ(r.status, 0) << r.console;

@@ -1,5 +1,5 @@
-// Layout of one QTX controller instance: the 43,400-byte instance block,
-// its parameter record and the process-wide statics image.
+// Layout of one QTX controller instance: the instance block (46,552
+// bytes), its parameter record and the process-wide statics image.
 //
 // The block is a persisted format: the case keeps instance 0's block in its
 // integer storage STORI, so snapshots carry it. Every offset below is a
@@ -39,7 +39,6 @@
 namespace korva {
 
 // ------------------------------------------------------------ the areas ---
-inline constexpr std::size_t kQtxBlockSize = 43400;
 inline constexpr std::size_t kHdr = 0;          // QtxBlockHeader, 388 bytes
 inline constexpr std::size_t kMeasIn = 388;     // QtxMeasIn, 132
 inline constexpr std::size_t kPwmOut = 520;     // QtxPwmOut, 36
@@ -53,6 +52,9 @@ inline constexpr std::size_t kStatics = 5136;   // QtxSavedStatics, 4400
 inline constexpr std::size_t kRec = 9536;       // QtxModelRecord, 40
 inline constexpr std::size_t kWork = 9576;      // QtxWork, 33800
 inline constexpr std::size_t kSched = 43376;    // QtxSchedState, 24
+// Task 3's extension after the schedule state: its one-minute averages.
+inline constexpr std::size_t kT3Ext = kSched + 24;  // QtxTask3Avg
+inline constexpr std::size_t kQtxBlockSize = kT3Ext + sizeof(QtxTask3Avg);
 inline constexpr std::size_t kStaticsSize = 4400;
 inline constexpr std::size_t kWorkSize = 33800;
 
@@ -1621,6 +1623,7 @@ struct QtxInstanceBlock {
   uint8_t Rec[40];                  // +9536 QtxModelRecord
   uint8_t Work[kWorkSize];          // +9576
   uint8_t Sched[24];                // +43376 QtxSchedState
+  uint8_t T3Ext[sizeof(QtxTask3Avg)];  // kT3Ext: task 3's extension
 };
 static_assert(sizeof(QtxInstanceBlock) == kQtxBlockSize);
 static_assert(alignof(QtxInstanceBlock) == 4);
@@ -1636,7 +1639,8 @@ static_assert(offsetof(QtxInstanceBlock, Statics) == kStatics);
 static_assert(offsetof(QtxInstanceBlock, Rec) == kRec);
 static_assert(offsetof(QtxInstanceBlock, Work) == kWork);
 static_assert(offsetof(QtxInstanceBlock, Sched) == kSched);
-static_assert(kQtxBlockSize / 4 == 10850);
+static_assert(offsetof(QtxInstanceBlock, T3Ext) == kT3Ext);
+static_assert(kQtxBlockSize % 4 == 0);
 
 // Block offset of a QtxParameters field.
 #define QTX_PAR_OFF(field) (::korva::kPar + offsetof(::korva::QtxParameters, field))
@@ -2332,6 +2336,10 @@ enum QtxRecId : uint8_t {
   kRecTask3Sup,
   kRecTask3Statics,
   kRecT3ToT1Prot,
+  kRecFastHandOverB,
+  kRecInvAmp,
+  kRecTask3Lim,
+  kRecTask3LimStatics,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2354,6 +2362,10 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 10008, sizeof(QtxTask3Sup)},
     {QtxOwner::Task3, QtxStateArea::Statics, 6868, sizeof(QtxTask3Statics)},
     {QtxOwner::Task3, QtxStateArea::Work, 14720, sizeof(QtxT3ToT1Prot)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30224, sizeof(QtxFastHandOverB)},
+    {QtxOwner::Fast, QtxStateArea::Work, 25888, sizeof(QtxInvAmpWork)},
+    {QtxOwner::Task3, QtxStateArea::Work, 1376, sizeof(QtxTask3Lim)},
+    {QtxOwner::Task3, QtxStateArea::Statics, 7728, sizeof(QtxTask3LimStatics)},
 };
 
 // The record type of each id.
@@ -2377,6 +2389,10 @@ template <> struct QtxRecOf<QtxTask3Work> { static constexpr QtxRecId id = kRecT
 template <> struct QtxRecOf<QtxTask3Sup> { static constexpr QtxRecId id = kRecTask3Sup; };
 template <> struct QtxRecOf<QtxTask3Statics> { static constexpr QtxRecId id = kRecTask3Statics; };
 template <> struct QtxRecOf<QtxT3ToT1Prot> { static constexpr QtxRecId id = kRecT3ToT1Prot; };
+template <> struct QtxRecOf<QtxFastHandOverB> { static constexpr QtxRecId id = kRecFastHandOverB; };
+template <> struct QtxRecOf<QtxInvAmpWork> { static constexpr QtxRecId id = kRecInvAmp; };
+template <> struct QtxRecOf<QtxTask3Lim> { static constexpr QtxRecId id = kRecTask3Lim; };
+template <> struct QtxRecOf<QtxTask3LimStatics> { static constexpr QtxRecId id = kRecTask3LimStatics; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {
@@ -2489,6 +2505,14 @@ inline void qtx_rec_put_statics(uint8_t* image, const T& v) {
   static_assert(e.area == QtxStateArea::Statics && e.size == sizeof(T));
   std::memcpy(image + (e.off - kStatics), &v, sizeof(T));
 }
+
+// Task 3's extension record, copied whole.
+inline QtxTask3Avg qtx_t3avg_get(const QtxInstanceBlock* b) {
+  QtxTask3Avg v;
+  std::memcpy(&v, b->T3Ext, sizeof v);
+  return v;
+}
+inline void qtx_t3avg_put(QtxInstanceBlock* b, const QtxTask3Avg& v) { std::memcpy(b->T3Ext, &v, sizeof v); }
 
 // Sizes the frame reports.
 int32_t ZUR_QTX_GetStateSize();

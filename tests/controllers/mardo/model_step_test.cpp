@@ -54,21 +54,25 @@ TEST_F(MardoModel, InitialiseLeavesZeroOutputsAndTheTriggerBytes) {
 }
 
 TEST_F(MardoModel, ExactlyOneFrequencyServiceMayBeSelected) {
-  s().EfrPwr.set_f(12.5f);
-  s().FfrPwr.set_f(4.0f);
+  // Grid-connected from the second step; a frequency setpoint 0.5 Hz above
+  // the POI frequency puts the DS3 response at full discharge, which makes
+  // the sum non-zero.
+  b->Signals.GridStateIn.set_i(1);
+  b->Signals.FrqSpntExt.set_f(50.5f);
+  step();
   const struct {
-    int efr, ffr;
+    int efr, ffr, ds3;
     std::uint32_t status;
-    float value;
-  } cases[] = {{1, 1, 1, 0.0f}, {1, 0, 0, 16.5f}, {0, 0, 1, 0.0f}};
+  } cases[] = {{1, 1, 0, 1}, {0, 0, 1, 0}, {1, 0, 1, 1}, {0, 0, 0, 1}};
   for (const auto& c : cases) {
     setKey(kP_Efr_Ena, c.efr);
     setKey(kP_Ffr_Ena, c.ffr);
-    s().PwrRtOut.EfrEna = c.efr;
-    s().PwrRtOut.FfrEna = c.ffr;
+    setKey(kP_DS3_Ena, c.ds3);
     step();
-    EXPECT_EQ(s().FrqRespPwrRec.status, c.status) << c.efr << c.ffr;
-    EXPECT_EQ(s().FrqRespPwrRec.f(), c.value);
+    const float sum = s().EfrPwr.f() + s().FfrPwr.f() + s().Prl9.f() + s().FcasPwr.f() + s().Ds3Pwr.f();
+    EXPECT_EQ(s().FrqRespPwrRec.status, c.status) << c.efr << c.ffr << c.ds3;
+    EXPECT_EQ(s().FrqRespPwrRec.f(), c.status == 0 ? sum : 0.0f);
+    if (c.status == 0) EXPECT_NE(sum, 0.0f);
     EXPECT_EQ(b->Outputs.Bundle.rec[11].status, c.status);
   }
 }
@@ -104,7 +108,7 @@ TEST_F(MardoModel, ValuesCrossToTheNextSteps) {
   b->Signals.BatEgyChrAvail.set_f(1e9f);
   std::vector<float> dis, chr;
   for (int n = 0; n < 6; ++n) {
-    s().Res12 = mrd_RecordF(0, 2, 70.0f + static_cast<float>(n));
+    k().PrevResPwr12 = mrd_RecordF(0, 2, 70.0f + static_cast<float>(n));
     step();
     dis.push_back(s().BatDisLim);
     chr.push_back(s().BatChrLim);
@@ -112,9 +116,11 @@ TEST_F(MardoModel, ValuesCrossToTheNextSteps) {
     const float d2 = n >= 2 ? dis[n - 2] : 0.0f, c2 = n >= 2 ? chr[n - 2] : 0.0f;
     EXPECT_EQ(b->Outputs.Flt[5], std::min(d2, std::min(std::max(syncA, 0.0f), 1e6f))) << n;
     EXPECT_EQ(b->Outputs.Flt[6], std::max(std::max(c2, std::min(syncB, 0.0f)), -1e6f)) << n;
-    EXPECT_EQ(b->Outputs.Rec[14].f(), 70.0f + static_cast<float>(n));
-    // The island manager is handed the reserve record of the previous step.
-    EXPECT_EQ(s().IslandResPwrIn.f(), n == 0 ? 0.0f : 69.0f + static_cast<float>(n)) << n;
+    // The island manager is handed the reserve record kept from the
+    // previous step; this step's record goes out and is kept.
+    EXPECT_EQ(s().IslandResPwrIn.f(), 70.0f + static_cast<float>(n)) << n;
+    EXPECT_EQ(b->Outputs.Rec[14].u(), s().Res12.u());
+    EXPECT_EQ(k().PrevResPwr12.u(), s().Res12.u());
   }
   EXPECT_GT(dis[5], dis[4]);
   EXPECT_GT(dis[4], 0.0f);

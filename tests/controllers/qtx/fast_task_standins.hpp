@@ -93,6 +93,31 @@ inline void fast_task_standins(QtxInstanceBlock* b, int32_t syncSrcMod = 2) {
   in.SyncSrcMod = syncSrcMod;
   in.GriForm_HzRef = p.HzRtg;
   qtx_rec_put(b, w);
+
+  // The current processing: damping cut-offs, the angle compensation of
+  // the rating (0 after finishing), no capacitor or auxiliary term, the
+  // sequence-current filter of the inverter loop and bridge resonant
+  // filters of 0.015 s; no transformer model.
+  QtxFastHandOverB h = qtx_rec_get<QtxFastHandOverB>(b);
+  h.ActDmp_FilCoef[0] = pt1(1.0f / (6.2831855f * p.ActDmp_FilCutOff));
+  h.ActDmp_FilCoef[1] = pt1(1.0f / (6.2831855f * 100.0f));
+  const float phi = (0.0062831854f * p.HzRtg) * p.Hw_Const15;
+  h.AmpPhsDl_SinCos[0] = std::sin(phi);
+  h.AmpPhsDl_SinCos[1] = std::cos(phi);
+  h.AmpInv_AuxFilCoef = pt1(1.0f);
+  h.AmpInv_SeqFilCoef = pt1(p.Pll_Inv_AmpDQFilTm);
+  h.BrgAmp_ResCoef = pt1(0.015f, 2.0f * kTs);
+  h.BrgAmp_ResTs = kTs;
+  h.ImpAdpt_Coef[0] = 1.0f;
+  // The vector-length ramp's five sets, per unit of VolRtg per second.
+  const float rise[5] = {0.1f, 0.15f, 10.0f, p.GriForm_VolSptGra, 0.0f};
+  for (int i = 0; i < 5; ++i) {
+    h.VecLenRiseLimSet[i] = rise[i] * p.VolRtg * kTs;
+    h.VecLenFallLimSet[i] = -((i == 1 ? 0.1f : rise[i]) * p.VolRtg * kTs);
+    h.VecLenRiseEnaSet[i] = h.VecLenFallEnaSet[i] = 1;
+  }
+  h.Nsp_WinMod = 1;
+  qtx_rec_put(b, h);
 }
 
 }  // namespace korva::qtxtest

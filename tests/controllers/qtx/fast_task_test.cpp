@@ -121,6 +121,26 @@ TEST(QtxFastTask, MeasurementWordsBecomeVoltsAndAmperes) {
   EXPECT_NEAR(w.VolGriSumAbs, p.ScalVolAc + 2 * 1000.0f * p.ScalVolAc / 32767.0f, 1e-3f);
 }
 
+// The phase voltages of the grid point sum to 0 and do not see a common
+// offset of the three line words.
+TEST(QtxFastTask, PhaseVoltagesIgnoreACommonLineOffset) {
+  Harness h;
+  const int16_t ll[2][3] = {{1200, -3400, 2200}, {1700, -2900, 2700}};
+  float ph[2][3];
+  for (int n = 0; n < 2; ++n) {
+    for (int k = 0; k < 3; ++k) h.word(23 + k, ll[n][k]);
+    QtxFastStep s{};
+    s.b = h.b();
+    s.w = h.w();
+    QTX_MeasConv(s);
+    ph[n][0] = s.va;
+    ph[n][1] = s.vb;
+    ph[n][2] = s.vc;
+    EXPECT_NEAR(s.va + s.vb + s.vc, 0.0f, 1e-4f);
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(ph[1][k], ph[0][k]);
+}
+
 // ------------------------------------------------ the grid loop's lock ---
 struct LockRun {
   std::vector<int> ids;   // state identifiers in the order met
@@ -269,6 +289,38 @@ TEST(QtxFastTask, AVoltageSumOfAHundredVoltsKeepsTheChartOff) {
   EXPECT_EQ(h.w().GriMonPll.In.Pll_RunEna, 0);
 }
 
+// In Locked, 31 bad steps in a row trip to Search, 30 do not; a good step
+// between them takes one off the count. A bad step here: f below 30 Hz.
+TEST(QtxFastTask, LockedTripsToSearchAfterThirtyOneBadSteps) {
+  struct Case {
+    const char* steps;  // B bad, G good
+    bool trips;
+  } cases[] = {{"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBB", false},
+               {"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB", true},
+               {"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBGB", false},
+               {"BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBGBB", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    Harness h;
+    QtxPllState st{};
+    st.Pll_ChartWord = qtx_pll_word(kPllLocked, 0, 3, true);
+    const QtxPllCoef k = h.w().In.InvCoef;
+    const float v = h.b()->par.VolRtg, vd = v * 0.8164966f;
+    QtxPllOut r{};
+    r.VolPsDQ[0] = vd;
+    r.VolMag = r.VolMagRaw = vd;
+    r.HzFil = 50.0f;
+    r.PllSt = 3.0f;
+    bool tripped = false;
+    for (const char* p = c.steps; *p; ++p) {
+      r.Hz = *p == 'B' ? 20.0f : 50.0f;
+      QTX_PllChart(st, k, r, 3.0f * v, v, nullptr, h.b()->par, 0.0f);
+      if (qtx_pll_top(st.Pll_ChartWord) == kPllSearch) tripped = true;
+    }
+    EXPECT_EQ(tripped, c.trips);
+  }
+}
+
 // ------------------------------------------ the error ring of the core ---
 TEST(QtxFastTask, ErrorSumCarriesTheLastSixtyErrors) {
   QtxPllState st{};
@@ -358,6 +410,54 @@ TEST(QtxFastTask, CarrierLocksToTheGridPeriod) {
     EXPECT_NEAR(sum / cnt, 1e8 / (nwin * f), 1.0);
     EXPECT_LT(std::fabs(y.Nsp_Err), 1e-3);
   }
+}
+
+// The window chart by the grid loop's frequency above the rating: 3.5 Hz
+// gives state 2 (window N0 - 4); back at 2.4 Hz state 5 keeps the short
+// window for 3000 steps, then state 1 gives N0 back. A period sum of
+// 16666.9 gives the period 16666; an integrator of 16666.9 the frequency
+// 1e8 / (16666 N0).
+TEST(QtxFastTask, WindowChartDwellAndThePeriodsIntegerPart) {
+  Harness h;
+  QtxFastStep s{};
+  s.b = h.b();
+  s.w = h.w();
+  s.w.Nsp_Eng = 1.0f;
+  s.w.GriMonPll.In.Pll_PhsSeq = 1;
+  s.w.In.PwmPll_Kp = 0.0f;
+  qtx_work_put<float>(s.b, kW_Nsp_PrdMax, 20000.0f);
+  qtx_work_put<float>(s.b, kW_Nsp_PrdMin, 10000.0f);
+  const float hz = h.b()->par.HzRtg;
+  struct Phase {
+    float df;
+    long steps;
+    int state;
+    int window;
+  } phases[] = {{0.0f, 1, 1, 120}, {3.5f, 1, 2, 116}, {2.4f, 1, 5, 116}, {2.4f, 2999, 5, 116}, {2.4f, 1, 1, 120},
+                {5.5f, 1, 2, 116}, {5.5f, 1, 3, 112}, {6.5f, 1, 4, 110}, {4.9f, 1, 7, 110}};
+  for (const Phase& p : phases) {
+    SCOPED_TRACE(p.df);
+    for (long k = 0; k < p.steps; ++k) {
+      s.y.GriMonCore.Hz = hz + p.df;
+      QTX_NspBlockStep(s);
+    }
+    EXPECT_EQ(s.y.Nsp_WinSt, p.state);
+    EXPECT_EQ(s.w.Nsp_WinLen, p.window);
+  }
+  s.y.Nsp_PrdInt = 16666.9f;
+  QTX_NspBlockStep(s);
+  EXPECT_FLOAT_EQ(s.y.Nsp_PrdSat, 16666.9f);
+  EXPECT_EQ(qtx_work_get<float>(s.b, kW_Nsp_Prd), 16666.0f);
+  EXPECT_FLOAT_EQ(s.y.Nsp_Hz, 1e8f / (16666.0f * 120.0f));
+  EXPECT_NEAR(s.y.Nsp_Hz, 50.002, 1e-3);
+}
+
+// A zero grid voltage publishes the clamped magnitude of 1 V, not 0.
+TEST(QtxFastTask, AZeroGridVoltagePublishesOneVolt) {
+  Harness h;
+  for (int k = 0; k < 10; ++k) h.step();
+  EXPECT_EQ(h.pub().VolMag, 1.0f);
+  EXPECT_FLOAT_EQ(h.pub().VolMagNom, 1.0f / h.b()->par.VolRtg);
 }
 
 TEST(QtxFastTask, WithTheSynchronisationOffTheCarrierStaysNominal) {
@@ -490,6 +590,141 @@ TEST(QtxFastTask, GridFormingAngleFollowsThenIntegratesWithoutAJump) {
   EXPECT_EQ(h.w().PllInv.PllSt, 3.0f);
   EXPECT_EQ(h.w().PllInv.PllStId, 121.0f);
   EXPECT_NEAR(h.w().PllInv.VolPsDQ[0], h.b()->par.VolRtg * std::sqrt(2.0 / 3.0), 0.01 * h.b()->par.VolRtg);
+}
+
+// ---------------------------------------- inverter current processing ---
+// The bridge phase-current words of a balanced current of peak i_pk at
+// angle th (phase a's), split equally over the three bridges.
+void bridge_amps(Harness& h, double i_pk, double th, int seq = 1) {
+  const double scale = 25598.0 / h.b()->par.ScalAmpAc;
+  for (int p = 0; p < 3; ++p) {
+    const double i = i_pk / 3.0 * std::cos(th - seq * p * 2 * kPi / 3);
+    for (int br = 0; br < 3; ++br) h.word(5 + 4 * br + p, static_cast<int16_t>(std::lround(i * scale)));
+  }
+}
+QtxInvAmpWork inv_amp(Harness& h) { return qtx_rec_get<QtxInvAmpWork>(h.b()); }
+void set_phase_comp(Harness& h, float phi) {
+  QtxFastHandOverB hb = qtx_rec_get<QtxFastHandOverB>(h.b());
+  hb.AmpPhsDl_SinCos[0] = std::sin(phi);
+  hb.AmpPhsDl_SinCos[1] = std::cos(phi);
+  qtx_rec_put(h.b(), hb);
+}
+
+// The decoupled frame of a balanced current whose phase a leads the
+// voltage's by psi: its peak times (cos, sin) of psi less the compensation
+// angle, for either phase sequence (the record's sign turns the q axis
+// with the sequence).
+TEST(QtxFastTask, SequenceCurrentsOfABalancedSineInTheVoltageFrame) {
+  struct Case {
+    int seq;
+    double psi;
+    float phi;
+  } cases[] = {{1, 0.5, 0.0f}, {1, -1.2, 0.1f}, {-1, 0.5, 0.0f}, {-1, 2.0, -0.2f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seq * 10 + c.psi);
+    Harness h;
+    set_phase_comp(h, c.phi);
+    const double v = h.b()->par.VolRtg, ipk = 1000.0;
+    for (long k = 0; k < 9000; ++k) {
+      const double th = 2 * kPi * 50.0 * k * kTs;
+      h.grid(v, th, c.seq, 20);
+      bridge_amps(h, ipk, th + c.psi, c.seq);
+      h.step();
+    }
+    ASSERT_EQ(h.w().PllInv.PllSt, 3.0f);
+    ASSERT_EQ(h.w().PllInv.PhsSeq, c.seq);
+    const QtxInvAmpWork a = inv_amp(h);
+    EXPECT_NEAR(a.AmpInv_PsDQ[0], ipk * std::cos(c.psi - c.phi), 5e-3 * ipk);
+    EXPECT_NEAR(a.AmpInv_PsDQ[1], ipk * std::sin(c.psi - c.phi), 5e-3 * ipk);
+    EXPECT_NEAR(std::hypot(a.AmpInv_NsDQ[0], a.AmpInv_NsDQ[1]), 0.0, 5e-3 * ipk);
+    // Without the transformer model the grid side is the inverter side, the
+    // ratio exactly 1 and the magnitude the loop's.
+    EXPECT_EQ(h.w().AmpGri_PsDQ[0], a.AmpInv_PsDQ[0]);
+    EXPECT_EQ(a.VolGri_Ratio, 1.0f);
+    EXPECT_EQ(a.PllInvOut.VolMag, h.w().PllInv.VolMag);
+    EXPECT_FLOAT_EQ(a.PllInvOut.VolMagNom, h.w().PllInv.VolMag / h.b()->par.VolRtg);
+    EXPECT_EQ(qtx_rec_get<QtxFastSnapshot>(h.b()).PllInvOut.AngPsRad, a.PllInvOut.AngPsRad);
+    // The bridge filters follow the fundamental: a small residual.
+    EXPECT_LT(std::hypot(a.AmpRes_AB[0], a.AmpRes_AB[1]), 5e-3 * ipk);
+    EXPECT_NEAR(a.BrgAmp_Fund[1][0], a.BrgAmp_Raw[1][0], 0.02 * ipk / 3.0);
+  }
+}
+
+// Edge values: the damping gain's ends, the magnitude clamp, the auxiliary
+// current's voltage floor of 200 V, the disable's outputs.
+TEST(QtxFastTask, CurrentProcessingEdgeValues) {
+  struct Case {
+    float kdmp;
+    double v;  // line-to-line rms at both points
+  } cases[] = {{0.0f, 400.0}, {1.0f, 400.0}, {0.6f, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kdmp);
+    Harness h;
+    h.b()->par.ActDmp_Kdmp = c.kdmp;
+    QtxFastHandOverB hb = qtx_rec_get<QtxFastHandOverB>(h.b());
+    hb.Aux_AmpNum = 666.6667f * 30.0f;  // 30 kW of auxiliary power
+    qtx_rec_put(h.b(), hb);
+    for (long k = 0; k < 40000; ++k) {
+      const double th = 2 * kPi * 50.0 * k * kTs;
+      h.grid(c.v, th);
+      h.grid(c.v, th, 1, 20);
+      const QtxFastWork before = h.w();
+      h.step();
+      const QtxFastWork w = h.w();
+      const float x = w.PllInv.VolPsDQ[1], f = before.ActDmp_VolPsFil[1];
+      if (k > 0 && k % 997 == 0) {
+        ASSERT_FLOAT_EQ(w.ActDmp_VolPsDQ[1], c.kdmp == 0.0f ? x : (c.kdmp == 1.0f ? f : x - c.kdmp * (x - f))) << k;
+      }
+    }
+    const QtxFastWork w = h.w();
+    const QtxInvAmpWork a = inv_amp(h);
+    // The grid-point magnitude (1 V at zero voltage) floored at 200 V.
+    const double vm = std::max(200.0, static_cast<double>(h.pub().VolMag));
+    EXPECT_NEAR(w.AmpInv_AuxFil, 666.6667 * 30.0 / vm, 2e-3 * 666.6667 * 30.0 / vm);
+    EXPECT_FLOAT_EQ(a.AmpInv_PsDQ[0], w.AmpInv_PsFil[0] - w.AmpInv_AuxFil);
+    EXPECT_EQ(a.PllInvOut.VolMag, std::clamp(w.PllInv.VolMag, 1.0f, 1e6f));
+  }
+  // Disabled after running: the record and the published currents zero,
+  // the ratio 1, the damped voltages kept.
+  Harness h;
+  for (long k = 0; k < 3000; ++k) both(h, 2 * kPi * 50.0 * k * kTs);
+  QtxFastWork w = h.w();
+  const float damped = w.ActDmp_VolPsDQ[0];
+  w.In.InvCtl_RunFlg = 0;
+  qtx_rec_put(h.b(), w);
+  both(h, 0.0);
+  const QtxInvAmpWork a = inv_amp(h);
+  EXPECT_EQ(a.PllInvOut.VolMag, 0.0f);
+  EXPECT_EQ(a.AmpInv_PsDQPub[0], 0.0f);
+  EXPECT_EQ(h.w().AmpGri_PsDQ[1], 0.0f);
+  EXPECT_EQ(a.VolGri_Ratio, 1.0f);
+  EXPECT_EQ(h.w().ActDmp_VolPsDQ[0], damped);
+}
+
+// The vector-length ramp's limits by the control parameter set: 0..3 their
+// sets, any other value set 4 (both 0 with the default gradient 0).
+TEST(QtxFastTask, ControlSetSelectsTheVectorLengthRampLimits) {
+  struct Case {
+    uint16_t sel;
+    int set;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {7, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sel);
+    Harness h;
+    QtxFastHandOverB hb = qtx_rec_get<QtxFastHandOverB>(h.b());
+    hb.CtlSetSel = c.sel;
+    hb.VecLenRiseEnaSet[4] = 0;
+    qtx_rec_put(h.b(), hb);
+    h.step();
+    const QtxFastWork w = h.w();
+    EXPECT_EQ(w.VecLenRiseLim, hb.VecLenRiseLimSet[c.set]);
+    EXPECT_EQ(w.VecLenFallLim, hb.VecLenFallLimSet[c.set]);
+    EXPECT_EQ(w.VecLenRiseEna, c.set == 4 ? 0 : 1);
+    EXPECT_EQ(w.VecLenFallEna, 1);
+    if (c.set == 4) {
+      EXPECT_EQ(w.VecLenRiseLim, 0.0f);
+    }
+  }
 }
 
 // ------------------------------------------------ restored-state check ---

@@ -5,12 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korva::qtxe2e {
@@ -65,5 +68,41 @@ struct Scratch {
     return out;
   }
 };
+
+// A copy of a snapshot with STORI words changed: the values follow the
+// "!STORI:" record, fifteen to a line.
+inline void patch_stori(const std::string& from, const std::string& to,
+                        const std::vector<std::pair<std::size_t, uint32_t (*)(uint32_t)>>& edits) {
+  std::ifstream in(from);
+  std::ofstream out(to);
+  std::string line;
+  long word = -1;  // the first word on this line, -1 before the record
+  while (std::getline(in, line)) {
+    if (word < 0) {
+      out << line << "\n";
+      if (line.find("!STORI:") != std::string::npos) word = 0;
+      continue;
+    }
+    std::istringstream ls(line);
+    std::vector<long long> v;
+    for (long long x; ls >> x;) v.push_back(x);
+    if (v.empty() || word >= 20000) {
+      out << line << "\n";
+      word = word >= 20000 ? word : 20000;
+      continue;
+    }
+    for (std::size_t k = 0; k < v.size(); ++k)
+      for (const auto& [at, f] : edits)
+        if (static_cast<std::size_t>(word) + k == at)
+          v[k] = static_cast<int32_t>(f(static_cast<uint32_t>(v[k])));
+    char buf[16];
+    for (long long x : v) {
+      std::snprintf(buf, sizeof buf, "%11lld ", x);
+      out << buf;
+    }
+    out << "\n";
+    word += static_cast<long>(v.size());
+  }
+}
 
 }  // namespace korva::qtxe2e

@@ -141,6 +141,9 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxGriMngProtElems>(pattern(kRecGriMngProtElems)));
   qtx_rec_put(b, filled<QtxGriMngProt>(pattern(kRecGriMngProt)));
   qtx_rec_put(b, filled<QtxT3ToT1Prot>(pattern(kRecT3ToT1Prot)));
+  qtx_rec_put(b, filled<QtxFastHandOverB>(pattern(kRecFastHandOverB)));
+  qtx_rec_put(b, filled<QtxInvAmpWork>(pattern(kRecInvAmp)));
+  qtx_rec_put(b, filled<QtxTask3Lim>(pattern(kRecTask3Lim)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -158,6 +161,14 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngProtElems>(b), pattern(kRecGriMngProtElems)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngProt>(b), pattern(kRecGriMngProt)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT3ToT1Prot>(b), pattern(kRecT3ToT1Prot)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastHandOverB>(b), pattern(kRecFastHandOverB)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxInvAmpWork>(b), pattern(kRecInvAmp)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Lim>(b), pattern(kRecTask3Lim)));
+  // Task 3's extension: the last bytes of the block.
+  qtx_t3avg_put(b, filled<QtxTask3Avg>(0x3C));
+  EXPECT_TRUE(all_bytes(qtx_t3avg_get(b), 0x3C));
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kQtxBlockSize - 1], 0x3C);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT3Ext - 1], b->Sched[23]);
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);
@@ -180,14 +191,16 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxFastMonRec>(pattern(kRecFastMonRec)));
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxOpChartStatics>(pattern(kRecOpChartStatics)));
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxTask3Statics>(pattern(kRecTask3Statics)));
+  qtx_rec_put_statics(g_qtxstatics.image, filled<QtxTask3LimStatics>(pattern(kRecTask3LimStatics)));
   ZUR_QTX_SaveGlobals(b->Statics);
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxFastMonRec>(b->Statics), pattern(kRecFastMonRec)));
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxOpChartStatics>(b->Statics), pattern(kRecOpChartStatics)));
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxTask3Statics>(b->Statics), pattern(kRecTask3Statics)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxTask3LimStatics>(b->Statics), pattern(kRecTask3LimStatics)));
   for (std::size_t k = 0; k < kStaticsSize; ++k) {
     const uint32_t off = static_cast<uint32_t>(kStatics + k);
     bool in_rec = false;
-    for (QtxRecId id : {kRecFastMonRec, kRecOpChartStatics, kRecTask3Statics})
+    for (QtxRecId id : {kRecFastMonRec, kRecOpChartStatics, kRecTask3Statics, kRecTask3LimStatics})
       in_rec |= off >= kQtxAlloc[id].off && off < kQtxAlloc[id].off + kQtxAlloc[id].size;
     if (!in_rec) {
       EXPECT_EQ(b->Statics[k], st_before[k]) << "statics byte " << off;

@@ -267,5 +267,48 @@ inline float mrd_FrqSetpoint(const MardoSignals* S, float key) {
   return S->FrqSpntExt.valid() ? S->FrqSpntExt.f() : key;
 }
 
+// The offset compaction of the curve-based frequency services: the n source
+// points are taken in order (zeros skipped when skipZero); each point adds 1
+// to the count, every earlier entry equal to a non-zero point marks a
+// repetition and takes 1 off the count, and the point is stored at count - 1
+// until the first repetition. dst (n entries) must be zero on entry.
+inline void mrd_CompactPoints(const float* src, int n, float* dst, bool skipZero) {
+  int count = 0;
+  bool repeated = false;
+  for (int j = 0; j < n; ++j) {
+    const float x = src[j];
+    if (skipZero && x == 0.0f) continue;
+    ++count;
+    if (x != 0.0f) {
+      const int seen = count;
+      for (int k = 0; k < seen; ++k) {
+        if (dst[k] == x) {
+          repeated = true;
+          --count;
+        }
+      }
+    }
+    if (!repeated && count >= 1) dst[count - 1] = x;
+  }
+}
+
+// The larger of 0 and the largest value below the largest of x[0..n-1]
+// (NaN entries ignored), or, for low, the smaller of 0 and the smallest
+// value above the smallest.
+inline float mrd_InnerOutermost(const float* x, int n, bool low) {
+  bool have = false;
+  float m = 0.0f;
+  for (int k = 0; k < n; ++k) {
+    if (x[k] != x[k]) continue;
+    if (!have || (low ? x[k] < m : x[k] > m)) m = x[k];
+    have = true;
+  }
+  float r = 0.0f;
+  for (int k = 0; k < n; ++k) {
+    if (low ? (x[k] > m && x[k] < r) : (x[k] < m && x[k] > r)) r = x[k];
+  }
+  return r;
+}
+
 
 }  // namespace korva::mardo

@@ -15,7 +15,12 @@ void Mardo_checkRestored(MardoWork* w) {
   note(PvPwrAtSpnt_check(&w->PvPwrAtSpnt), "PvPwrAtSpnt");
   // Frequency services, SOC management, FRT detection and island support.
   note(FrtDetection_check(&w->FrtDetection), "FrtDetection");
+  note(Efr_check(&w->Efr), "Efr");
+  note(Ffr_check(&w->Ffr), "Ffr");
+  note(FCASCont_check(&w->FCASCont), "FCASCont");
   note(Prl_check(&w->Prl), "Prl");
+  note(SocMgmt_check(&w->SocMgmt), "SocMgmt");
+  note(ResPwrMngmt_check(&w->ResPwrMngmt), "ResPwrMngmt");
   note(GenMinLoad_check(&w->GenMinLoad), "GenMinLoad");
   note(GenTransRamp_check(&w->GenTransRamp), "GenTransRamp");
 }

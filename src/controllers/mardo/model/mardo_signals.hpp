@@ -173,6 +173,9 @@ struct MardoSignals {
   MardoSignalRecord EgyMngmtIn;        // u32: cap of the battery autonomy, s
   MardoSignalRecord GenRefA;           // generator reference loading
   MardoSignalRecord GenRefB;           // generator reference nominal power
+  MardoSignalRecord PvPwrAtOfs;        // PV power offset taken out of the reserve
+  MardoSignalRecord GenPwrAtMin;       // generators' minimum power
+  MardoSignalRecord GridPwrAtNom;      // grid nominal power
   MardoSignalRecord SyncPwrAp;
   MardoSignalRecord ShrtCirCurCapTot;
   MardoSignalRecord BatGfSocMaxPc;
@@ -188,7 +191,7 @@ struct MardoSignals {
   MardoSignalRecord StopRampInE;
   // Room for the further never-written inputs that the control blocks read;
   // each block names its own when it is built.
-  MardoSignalRecord Unwritten[37];
+  MardoSignalRecord Unwritten[34];
 };
 
 // The signal block of the current step (set by the wrapper before each step).

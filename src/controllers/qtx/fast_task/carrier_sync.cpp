@@ -262,4 +262,17 @@ void QTX_NspChart(QtxFastStep& s, const QtxPllOut& r) {
   }
 }
 
+// The window mode words: latched while the synchronisation of the previous
+// step engages; the mode word is published one step after its latch, the
+// configuration word in the step of its latch.
+void QTX_NspWinModStep(QtxFastStep& s) {
+  QtxInvAmpWork& a = s.a;
+  a.Nsp_WinModOut = a.Nsp_WinModLatch;
+  if (s.w.Nsp_Eng > 0.0f) {
+    a.Nsp_WinModLatch = s.h.Nsp_WinMod;
+    a.Nsp_WinCfgLatch = s.h.Nsp_WinCfg;
+  }
+  a.Nsp_WinCfgOut = a.Nsp_WinCfgLatch;
+}
+
 }  // namespace korva

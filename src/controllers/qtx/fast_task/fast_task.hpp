@@ -25,6 +25,8 @@ struct QtxFastStep {
   QtxFastWork w;          // the task's work record
   QtxFastSyncWork y;      // the grid synchronisation's record
   QtxGriFormSyncWork g;   // the grid-forming synchronisation branch
+  QtxFastHandOverB h;     // the further hand-overs of the slower tasks
+  QtxInvAmpWork a;        // the current processing and the publication
   QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
   QtxPllOut griMon;       // the published grid-monitoring record (placed)
   float va, vb, vc;       // grid-point phase voltages of this step
@@ -52,6 +54,16 @@ void QTX_GriFormSync(QtxFastStep& s, bool entering);
 void QTX_VolLLResStep(QtxFastStep& s);
 void QTX_DcVolSelStep(QtxFastStep& s);
 void QTX_PwmPrdWord(QtxFastStep& s);
+void QTX_InvAmpStep(QtxFastStep& s);
+void QTX_InvAmpPublish(QtxFastStep& s);
+void QTX_GriFormInStage(QtxFastStep& s);
+void QTX_NspWinModStep(QtxFastStep& s);
+void QTX_GriPointPublish(QtxFastStep& s);
+void QTX_LineVolPublish(QtxFastStep& s);
+
+// The divisor of a per-unit value of VolRtg: a rating of 0 would divide by
+// zero, so it keeps its sign and at least 1e-9 of magnitude.
+float qtx_volrtg_divisor(float v);
 
 // One loop: the core (runs while the chart's one-step-old run enable is
 // set, otherwise its disable actions), the record and the chart.

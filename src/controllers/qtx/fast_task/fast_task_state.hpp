@@ -358,8 +358,8 @@ struct QtxFastWork {
   float AmpInv_AuxFil;  // +1980
   float AmpInv_PsFil[2];  // +1984
   float AmpInv_NsFil[2];  // +1992
-  float BrgAmp_ResX[3][3];  // +1936
-  float BrgAmp_ResY[3][3];  // +1972
+  float BrgAmp_ResX[3][3];  // +2000
+  float BrgAmp_ResY[3][3];  // +2036
   float ActDmp_VolNsDQ[2];  // +2072
   float AmpGri_PsDQ[2];  // +2080
   float AmpGri_NsDQ[2];  // +2088
@@ -681,5 +681,99 @@ struct QtxGriFormSyncWork {
   float PllStIdPrv;            // +328
 };
 static_assert(sizeof(QtxGriFormSyncWork) == 332);
+
+// What the slower tasks hand the fast task besides QtxFastHandOver (the
+// fast task's work record has no room left): task 3's coefficients of the
+// inverter current processing, task 1's words of the current processing and
+// of the grid-forming input stage, task 3's window mode words.
+struct QtxFastHandOverB {
+  // Inverter current processing and active damping (task 3)
+  float ActDmp_FilCoef[2];  // +0   the damping low-passes: cut-off 1, cut-off 2
+  float ActDmp_FilInit;  // +8
+  float AmpPhsDl_SinCos[2];  // +12 sine, cosine of the current transformation's angle compensation
+  float AcFil_CapAdm;  // +20  3 w C of the filter capacitors
+  float Aux_AmpNum;  // +24    2000/3 times the auxiliary power
+  float AmpInv_AuxFilCoef;  // +28
+  float AmpInv_SeqFilCoef;  // +32
+  float AmpInv_FilInit;  // +36
+  float BrgAmp_ResCoef;  // +40 the bridge resonant filters: coefficient,
+  float BrgAmp_ResTs;  // +44   step,
+  float BrgAmp_ResInit;  // +48 start value
+  // The transformer model of the inverter point: n, X2, R2, B*R2, XT,
+  // B*R2*XT, B*X2, B*XT*X2, RT, B*RT*X2, B*RT*R2 (the grid-side set's
+  // order), then B, B*XT, B*RT.
+  float ImpAdpt_Coef[14];  // +52
+  // Task 1: the high-gradient ride-through flag and the power values the
+  // current processing passes on.
+  uint16_t FrtHiGra_Act;  // +108
+  uint16_t CtlSetSel;  // +110 the control parameter set 0..4
+  float GriMng_VAMeas;  // +112
+  float GriMng_WMeas;  // +116
+  float GriMng_VArMeas;  // +120
+  float GriMng_VAMeasNom;  // +124
+  float GriMng_WMeasNom;  // +128
+  float GriMng_VArMeasNom;  // +132
+  float GriMng_PwrFac;  // +136
+  float Tsk2_WAvg;  // +140   task 2: the moving average of the active power
+  uint32_t Tsk2_Cnt;  // +144 and its counter
+  // Grid-forming section input stage (task 1 and task 3)
+  float AcCtl_AmpQSptIn;  // +148
+  uint16_t GriForm_AcCtl_AmpLimEna;  // +152
+  uint8_t OvAmp_GfmAct;  // +154
+  uint8_t GriForm_FrtAct;  // +155
+  uint8_t OvAmp_AcCtlAct;  // +156
+  uint8_t GriForm_PriModVa;  // +157
+  uint8_t GriForm_PriModRel;  // +158
+  int32_t GriMng_OpModB;  // +160 the mode word's second copy
+  float VecLenRiseLimSet[5];  // +164 the vector-length ramp's five limit sets
+  float VecLenFallLimSet[5];  // +184
+  uint16_t VecLenRiseEnaSet[5];  // +204
+  uint16_t VecLenFallEnaSet[5];  // +214
+  // Carrier synchronisation: task 3's window mode and configuration words
+  uint16_t Nsp_WinMod;  // +224
+  uint16_t Nsp_WinCfg;  // +226
+};
+static_assert(sizeof(QtxFastHandOverB) == 228);
+static_assert(offsetof(QtxFastHandOverB, FrtHiGra_Act) == 108);
+static_assert(offsetof(QtxFastHandOverB, Nsp_WinCfg) == 226);
+
+// The inverter current processing's outputs and the values the fast task
+// publishes for the later sections and the snapshot.
+struct QtxInvAmpWork {
+  QtxPllOut PllInvOut;  // +0  the inverter record with the adapted magnitude
+  float AmpInv_PsDQ[2];  // +108
+  float AmpInv_NsDQ[2];  // +116
+  float AcCtl_AmpQAdd;  // +124
+  float AmpSum_AB[2];  // +128
+  float AmpRes_AB[2];  // +136
+  float BrgAmp_Fund[3][6];  // +144 per bridge: in-phase a, b, c, quadrature a, b, c
+  float BrgAmp_Raw[3][3];  // +216
+  float AmpSum_Abc[3];  // +252
+  float AmpInv_PsDQPub[2];  // +264 the published copies
+  float AmpSum_ABPub[2];  // +272
+  float VolGri_Ratio;  // +280
+  // The power values passed on (apparent, active, reactive; the same per
+  // unit; the power factor; task 2's average and counter).
+  float PwrPub[7];  // +284
+  float Tsk2_WAvgPub;  // +312
+  uint32_t Tsk2_CntPub;  // +316
+  // The grid-point publication: the magnitude ratio, the carrier period
+  // ratio, the window mode words, the voltage sum and the copies of the
+  // grid-point and peak-limit line voltages.
+  float VolGriMon_RatioPub;  // +320
+  float PwmPrdRtoPub;  // +324
+  float VolGriSumAbsPub;  // +328
+  float VolLLGriPub[3];  // +332
+  float VolLLPkPub[3];  // +344
+  uint16_t Nsp_WinModOut;  // +356
+  uint16_t Nsp_WinCfgOut;  // +358
+  uint16_t Nsp_WinModLatch;  // +360 latched while the synchronisation engages
+  uint16_t Nsp_WinCfgLatch;  // +362
+  uint8_t InvAmpRan;  // +364 the current processing ran in the previous step
+  uint8_t PubInit;  // +365  the window words hold their start value 1
+  uint8_t Pad[2];
+};
+static_assert(sizeof(QtxInvAmpWork) == 368);
+static_assert(offsetof(QtxInvAmpWork, VolGriMon_RatioPub) == 320);
 
 }  // namespace korva

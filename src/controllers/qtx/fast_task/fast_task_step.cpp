@@ -30,6 +30,13 @@ void QTX_Task0Step(unsigned char* record) {
   s.g = qtx_rec_get<QtxGriFormSyncWork>(b);
   s.snap = qtx_rec_get<QtxFastSnapshot>(b);
   s.griMon = qtx_rec_get<QtxPllOut>(b);
+  s.h = qtx_rec_get<QtxFastHandOverB>(b);
+  s.a = qtx_rec_get<QtxInvAmpWork>(b);
+  if (!s.a.PubInit) {
+    // The window mode words start at 1.
+    s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = s.a.Nsp_WinModLatch = s.a.Nsp_WinCfgLatch = 1;
+    s.a.PubInit = 1;
+  }
   s.pwmPrdRto = qtx_work_get<float>(b, kW_PwmPrdRto);
   // The grid loop's one-step-old limits and its chart's output limits are
   // placed fields; the loop record carries them through the step.
@@ -43,14 +50,20 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_GriSyncStep(s);       // 4
   QTX_VolGriMonStep(s);     // 5
   QTX_VolLLGriResStep(s);   // 6
+  QTX_GriPointPublish(s);
   QTX_InvSyncStep(s);       // 7
-  // 8: inverter current processing is still to come; the inverter record
-  // is published as the loop wrote it.
+  QTX_InvAmpStep(s);        // 8
+  QTX_InvAmpPublish(s);
   QTX_VolLLResStep(s);      // 9
   QTX_DcVolSelStep(s);
+  QTX_LineVolPublish(s);
   QTX_PwmPrdWord(s);
+  QTX_GriFormInStage(s);    // 10, its input stage
   // 10 .. 16 follow with the converter control; of the closing updates,
-  // the grid-forming branch's start angle and chart state.
+  // the inverter current that section 5 reads, the grid-forming branch's
+  // start angle and chart state.
+  s.w.AmpInvPrv[0] = s.a.AmpInv_PsDQ[0];
+  s.w.AmpInvPrv[1] = s.a.AmpInv_PsDQ[1];
   if (qtx_work_get<uint8_t>(b, kW_SyncSrcSel) == 0) {
     s.g.GriForm_AngStart = s.snap.PllGriMonPub.AngPsRad;
     s.g.PllStPrv = s.g.PllSt;
@@ -67,6 +80,7 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.y);
   qtx_rec_put(b, s.g);
   qtx_rec_put(b, s.w);
+  qtx_rec_put(b, s.a);
 }
 
 }  // namespace korva

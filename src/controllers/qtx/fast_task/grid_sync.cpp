@@ -54,6 +54,7 @@ void QTX_GriSyncStep(QtxFastStep& s) {
       y.Nsp_AngOut = 0.0f;
       y.Nsp_BlkRan = 0;
       y.GriSyncRan = 0;
+      s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = 1;
     }
     return;
   }
@@ -71,6 +72,7 @@ void QTX_GriSyncStep(QtxFastStep& s) {
     y.GriSyncRan = 1;
   }
   QTX_NspBlockStep(s);
+  QTX_NspWinModStep(s);
   s.pwmPrdRto = qtx_work_get<float>(b, kW_Nsp_PrdRto) * qtx_static_get<float>(kSt_PwmPrdFac);
 
   const QtxPllCoef& k = w.In.GriMonCoef;
@@ -112,11 +114,7 @@ void QTX_VolGriMonStep(QtxFastStep& s) {
     qtx_work_put<float>(b, kW_VolGriMon_Ratio, ratio);
     s.griMon = raw;
     s.griMon.VolMag = vmeas * ratio;
-    // A rating of 0 would divide by zero: the divisor keeps its sign and
-    // at least 1e-9 of magnitude.
-    float vr = b->par.VolRtg;
-    if (std::fabs(vr) < 1e-9f) vr = std::signbit(vr) ? -1e-9f : 1e-9f;
-    s.griMon.VolMagNom = s.griMon.VolMag / vr;
+    s.griMon.VolMagNom = s.griMon.VolMag / qtx_volrtg_divisor(b->par.VolRtg);
   } else if (y.VolGriMonRan) {
     qtx_work_put<float>(b, kW_VolGriMon_Ratio, 1.0f);
     y.VolGriMonRan = 0;
@@ -158,6 +156,41 @@ void QTX_VolLLGriResStep(QtxFastStep& s) {
   s.inv_va = (w.VolLL[0] - w.VolLL[2]) * kQtxThird;
   s.inv_vb = (w.VolLL[1] - w.VolLL[0]) * kQtxThird;
   s.inv_vc = (w.VolLL[2] - w.VolLL[1]) * kQtxThird;
+}
+
+namespace {
+
+inline void snap_put(QtxFastSnapshot& sn, int word, float v) { std::memcpy(&sn.Published[word], &v, sizeof v); }
+
+}  // namespace
+
+// Section 6's publication: the grid-point values for the later sections and
+// the snapshot.
+void QTX_GriPointPublish(QtxFastStep& s) {
+  QtxFastWork& w = s.w;
+  QtxInvAmpWork& a = s.a;
+  a.VolGriMon_RatioPub = qtx_work_get<float>(s.b, kW_VolGriMon_Ratio);
+  w.Nsp_StPub = s.y.Nsp_St;
+  a.PwmPrdRtoPub = s.pwmPrdRto;
+  a.VolGriSumAbsPub = w.VolGriSumAbs;
+  for (int i = 0; i < 3; ++i) {
+    a.VolLLGriPub[i] = w.VolLLGri[i];
+    a.VolLLPkPub[i] = w.VolLLPk[i];
+    snap_put(s.snap, kSnapW_VolLLGriFund + i, w.VolLLGri_Fund[i]);
+    snap_put(s.snap, kSnapW_VolLLGriFund + 3 + i, w.VolLLGri_FundQ[i]);
+  }
+  snap_put(s.snap, kSnapW_VolLLGriCorr, a.VolGriMon_RatioPub);
+}
+
+// Section 9's publication: the inverter record, its magnitude ratio and
+// the inverter-point fundamentals.
+void QTX_LineVolPublish(QtxFastStep& s) {
+  s.snap.PllInvOut = s.a.PllInvOut;
+  snap_put(s.snap, kSnapW_VolGriRatio, s.a.VolGri_Ratio);
+  for (int i = 0; i < 3; ++i) {
+    snap_put(s.snap, kSnapW_VolLLFund + i, s.w.VolLL_Fund[i]);
+    snap_put(s.snap, kSnapW_VolLLFund + 3 + i, s.w.VolLL_FundQ[i]);
+  }
 }
 
 // Section 7: the inverter synchronisation source by SyncSrcMod: 1 or 3 the

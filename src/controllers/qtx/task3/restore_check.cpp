@@ -54,6 +54,45 @@ void QTX_RestoreCheckTask3(QtxInstanceBlock* b) {
     }
   }
   if (changed) qtx_rec_put(b, u);
+  // The battery-priority chart (states 1..3 once entered) and the units'
+  // state-of-health charts (running once entered).
+  QtxTask3Lim l = qtx_rec_get<QtxTask3Lim>(b);
+  bool lim_changed = false;
+  if ((l.DcDc_BatPriChart & 4u) != 0 && (l.DcDc_BatPriChart & 3u) == 0) {
+    QTX_RestoreResetLog(b, "DcDc_BatPriChart", static_cast<long long>(l.DcDc_BatPriChart));
+    l.DcDc_BatPriChart = 0;
+    lim_changed = true;
+  }
+  for (int k = 0; k < 8; ++k) {
+    uint32_t& w = l.DcDc_UntSoh[k].StateWord;
+    if ((w & 4u) == 0 || (w & 3u) == 1) continue;
+    std::snprintf(field, sizeof field, "DcDc_UntSoh[%d]", k);
+    QTX_RestoreResetLog(b, field, static_cast<long long>(w));
+    w = 0;
+    lim_changed = true;
+  }
+  if (lim_changed) qtx_rec_put(b, l);
+  // The one-minute averages' ring indices.
+  static constexpr const char* kAvgNames[6] = {"Avg_WDcNeg", "Avg_WDcPos", "Avg_WAcNeg",
+                                               "Avg_WAcPos", "Avg_VArNeg", "Avg_VArPos"};
+  QtxTask3Avg a = qtx_t3avg_get(b);
+  bool avg_changed = false;
+  for (int i = 0; i < 6; ++i) {
+    QtxAvg1MinState& st = a.Inst[i];
+    if (st.SmpIdx > 4) {
+      std::snprintf(field, sizeof field, "%s.SmpIdx", kAvgNames[i]);
+      QTX_RestoreResetLog(b, field, static_cast<long long>(st.SmpIdx));
+      st.SmpIdx = 0;
+      avg_changed = true;
+    }
+    if (st.BlkIdx > 119) {
+      std::snprintf(field, sizeof field, "%s.BlkIdx", kAvgNames[i]);
+      QTX_RestoreResetLog(b, field, static_cast<long long>(st.BlkIdx));
+      st.BlkIdx = 0;
+      avg_changed = true;
+    }
+  }
+  if (avg_changed) qtx_t3avg_put(b, a);
   // The units' state-of-charge charts: 255 (not entered) or running (1).
   for (int k = 0; k < 8; ++k) {
     uint8_t& s = b->Work[kW_DcDc_UntChart + 20 * k];

@@ -11,6 +11,11 @@ namespace korva {
 
 struct QtxInstanceBlock;
 
+// The double-precision epsilon by which the supervision's delay times are
+// shortened, and the margin kept below each DC/DC unit's limit (kW).
+inline constexpr double kQtxDlyEps = 2.220446049250313e-16;
+inline constexpr float kDcDc_LimMarg = 20.0f;
+
 // --------------------------------------------- eight-channel blocks ---
 // Edge detectors: with enable > 0 each out[i] is set to the edge seen on
 // channel i; otherwise out is left as it is.
@@ -57,5 +62,101 @@ void QTX_StaDecode(uint16_t word, uint32_t* out, uint32_t* flags);
 void QTX_StaDecodeCore(uint16_t word, uint32_t* out);
 // The command latch of one unit: Off (0), Hold3 (3), Hold7 (7).
 uint32_t QTX_UntCmdLatch(uint16_t word, uint32_t* state);
+
+// ------------------------------------------------------- stage chart ---
+// The constant settings of one stage chart: the enables of the three
+// turn-off delays, the delays' edge enables and times.
+struct QtxStage8ChartParams {
+  uint8_t OffDlyAEna;
+  uint8_t OffDlyBEna;
+  uint8_t OffDlyCEna;
+  double OnEdge[2];   // the turn-on delays' edge enables
+  double OffEdge[2];  // the turn-off delays'
+  double TmA;         // both A delays
+  double TmB;         // both B delays
+  double TmC;         // both C delays
+};
+// The settings both DC/DC instances use.
+extern const QtxStage8ChartParams kQtxStage8ChartParams;
+// One step over the eight units: out is the smaller of the request lim and
+// a tracked limit that never falls below the actual value (now or 40 steps
+// before) and drops to it when a unit stays short of its reference.
+void QTX_Stage8Chart(uint8_t enable, const float* act, float gate, const float* lim, const uint8_t* graEna,
+                     const uint8_t* devEna, const float* ref, float* out, const QtxStage8ChartParams* par,
+                     QtxStage8ChartState* st);
+void QTX_Stage8Chart_Reset(QtxStage8ChartState* st);
+void QTX_Stage8Chart_Disable(QtxStage8ChartState* st);
+
+// ---------------------------------------------- eight-channel helpers ---
+// The single-precision sum from channel 0 upwards.
+float QTX_Sum8(const float* v);
+// Shares what exceeds each channel's limit among the channels with
+// headroom, by weight, until the excess is 0.01 or less (out may be req).
+void QTX_WgtAlloc8(const float* req, const float* weight, const float* limit, float* out);
+// Edge detectors on flags passed by value (enable > 0, else out is kept).
+void QTX_RiseEdge8Val(double enable, uint8_t c0, uint8_t c1, uint8_t c2, uint8_t c3, uint8_t c4, uint8_t c5,
+                      uint8_t c6, uint8_t c7, const uint8_t* prev, uint8_t* out);
+void QTX_FallEdge8Val(double enable, uint8_t c0, uint8_t c1, uint8_t c2, uint8_t c3, uint8_t c4, uint8_t c5,
+                      uint8_t c6, uint8_t c7, const uint8_t* prev, uint8_t* out);
+
+// ------------------------------------------------ DC/DC power limits ---
+// A state-of-charge ratio x (percent / 2) held to [0, 1] and shaped by the
+// mode: 0 gives 1, 2 the square root, any other mode x itself.
+float QTX_SocRatio(float x, uint16_t mode);
+// The battery-priority chart: its output drops once over has held on the
+// step that enters Wait and 20 steps more; it returns on a step without.
+void QTX_BatPriChart(bool over, uint8_t* chart, uint8_t* cnt, uint16_t* rdy);
+
+// ------------------------------------------------ one-minute averages ---
+// One run of the six averages with task 1's enable and this run's DC,
+// AC and reactive powers.
+void QTX_Avg1MinSection(QtxTask3Avg* a, uint16_t ena, float dcw, float acw, float var);
+
+// ------------------------------------------- conversion-ratio estimate ---
+// The raw ratio of output over input power from task 2's AC power P and
+// DC power D, 0 below 5 kW of the driving quantity, at most 1.
+float QTX_EffRatioRaw(float p, float d);
+// The bypassable filter of the ratio: returns the estimate; a change from
+// bypassed (r < 0.9) to in use restarts it from r.
+float QTX_EffRatioFilter(float r, float k, uint8_t* byp_prev, uint8_t* fil_init, float* fil);
+
+// ------------------------------------------------ DC/DC power sharing ---
+// The inputs of the sharing, all formed earlier in the run.
+struct QtxDcDcShareIn {
+  const float* soc;       // [8] state of charge, percent
+  const float* soh;       // [8] state of health, percent
+  const uint8_t* run;     // [8] the unit has kind 5
+  const float* dsch_max;  // [8] 0 or positive
+  const float* cha_max;   // [8] 0 or negative
+  float lo_bnd;           // its positive part is the total discharge bound
+  float wspt;             // its negative part is the total charge bound
+  const float* wfil;      // [8] the units' filtered powers
+};
+// What the sharing keeps: the total-power filter with its first-run flag
+// and the flag of the weighted sharing.
+struct QtxDcDcShareKeep {
+  float* wtot_fil;
+  uint8_t* wtot_fil_init;
+  uint8_t* bal_active;
+};
+void QTX_DcDcShare(const QtxDcDcShareIn& in, uint8_t bal_ena, QtxDcDcShareKeep keep, QtxDcDcShare* sh);
+
+// ------------------------------------------ DC/DC balance supervision ---
+struct QtxDcDcBalOut {
+  uint8_t DcDc_DschHold[8];
+  uint8_t DcDc_ChaHold[8];
+  uint8_t DcDc_DschAtLim[8];
+  uint8_t DcDc_ChaAtLim[8];
+  uint8_t latch[8];  // the lagging latch of this run
+  float up[8];       // discharge limit of each unit
+  float lo[8];       // charge limit
+};
+// The lagging supervision and the power windows from the sharing and the
+// limits; set_dly and rst_dly are the two turn-on delays.
+void QTX_DcDcBalance(const QtxDcDcShare& sh, const float* dsch_max, const float* cha_max, const float* dsch_rtg,
+                     const float* cha_rtg, QtxDelay8State* set_dly, QtxDelay8State* rst_dly, QtxDcDcBalState* st,
+                     QtxDcDcBalOut* out);
+// What the next run reads of this run's balance supervision.
+void QTX_DcDcBalanceKeep(const QtxDcDcBalOut& out, int k, QtxDcDcBalState* st);
 
 }  // namespace korva

@@ -52,6 +52,27 @@ static_assert(offsetof(QtxStage8ChartState, HistIdx) == 1872);
 static_assert(offsetof(QtxStage8ChartState, RefFilInit) == 1876);
 static_assert(offsetof(QtxStage8ChartState, Active) == 1950);
 
+// The power sharing of the DC/DC units: weights, allowances and the
+// balanced power of each unit.
+struct QtxDcDcShare {
+  float DcDc_DschWgt[8];     // +0
+  float DcDc_ChaWgt[8];      // +32
+  float DcDc_DschWAlloc[8];  // +64  0 or positive
+  float DcDc_ChaWAlloc[8];   // +96  0 or negative
+  float DcDc_WBal[8];        // +128
+};
+static_assert(sizeof(QtxDcDcShare) == 160);
+
+// What the balance supervision of the units keeps from one run to the next.
+struct QtxDcDcBalState {
+  uint8_t DcDc_BalSetOut[8];     // +0  outputs of the lagging delay
+  uint8_t DcDc_BalRstOut[8];     // +8  outputs of the keeping-up delay
+  uint8_t DcDc_BalLatch[8];      // +16 the lagging latch of the previous run
+  uint8_t DcDc_DschAtLimPrv[8];  // +24
+  uint8_t DcDc_ChaAtLimPrv[8];   // +32
+};
+static_assert(sizeof(QtxDcDcBalState) == 40);
+
 // What task 3 hands to task 1 (taken over on its set-up run and every 100
 // periods).
 struct QtxT3ToT1 {
@@ -122,17 +143,9 @@ struct QtxTask3Work {
   float Eff_Ratio;  // +256
   float Eff_RatioFil;  // +260
   // DC/DC unit power sharing
-  float DcDc_DschWgt[8];  // +264
-  float DcDc_ChaWgt[8];  // +296
-  float DcDc_DschWAlloc[8];  // +328
-  float DcDc_ChaWAlloc[8];  // +360
-  float DcDc_WBal[8];  // +392
+  QtxDcDcShare Share;  // +264
   // DC/DC unit balance supervision and power windows
-  uint8_t DcDc_BalSetOut[8];  // +424
-  uint8_t DcDc_BalRstOut[8];  // +432
-  uint8_t DcDc_BalLatch[8];  // +440
-  uint8_t DcDc_DschAtLimPrv[8];  // +448
-  uint8_t DcDc_ChaAtLimPrv[8];  // +456
+  QtxDcDcBalState Bal;  // +424
   // FRT test settings
   uint16_t FrtTest_FltTypA;  // +464
   float FrtTest_VolPsDFacOut;  // +468
@@ -299,6 +312,79 @@ static_assert(offsetof(QtxTask3Sup, DcDc_SysFlt) == 216);
 static_assert(offsetof(QtxTask3Sup, DcDc_UntCmd) == 488);
 static_assert(offsetof(QtxTask3Sup, DcDc_AnyKind5) == 568);
 static_assert(sizeof(QtxTask3Sup) == 608);
+
+// The state-of-health chart of one unit.
+struct QtxDcDcSohChart {
+  float Out[2];        // +0 99 percent once running
+  uint32_t StateWord;  // +8 bit 2 entered, bits 0-1 the state (1 running)
+  uint8_t Cnt;         // +12 task-3 steps, holds at 63
+};
+static_assert(sizeof(QtxDcDcSohChart) == 16);
+
+// The power limits of the DC/DC units and what the sharing keeps.
+struct QtxTask3Lim {
+  float DcDc_DschWLimChart[8];  // +0   the stage charts' outputs
+  float DcDc_ChaWLimChart[8];   // +32  (positive numbers)
+  float DcDc_DschWLimOut[8];    // +64  the filtered windows for task 1
+  float DcDc_ChaWLimOut[8];     // +96
+  float DcDc_UntZero[8];        // +128
+  float DcDc_DschWMaxSum;       // +160
+  float DcDc_ChaWMaxSum;        // +164 a positive number
+  float DcDc_VolOfsOut;         // +168
+  uint16_t DcDc_StaCode;        // +172
+  uint16_t DcDc_BatPriRdy;      // +174
+  uint8_t DcDc_BatPriCnt;       // +176 holds at 31
+  uint8_t DcDc_BatPriChart;     // +177 bit 2 entered, bits 0-1 the state (1 Normal, 2 Wait, 3 Limited)
+  uint8_t DcDc_BalActive;       // +178 the weighted sharing ran in the previous run
+  float VArPwrT0;               // +180 task 0's reactive power (0 until task 0 writes it)
+  float DcDc_WTotFil;           // +184 the total-power filter of the sharing
+  QtxDcDcSohChart DcDc_UntSoh[8];  // +188
+};
+static_assert(offsetof(QtxTask3Lim, DcDc_UntSoh) == 188);
+static_assert(sizeof(QtxTask3Lim) == 316);
+
+// The per-unit limits, ratings and window flags of one run (statics).
+struct QtxTask3LimStatics {
+  float DcDc_DschWRtgSoc[8];  // +0   rating times the discharge ratio
+  float DcDc_ChaWRtgSoc[8];   // +32  minus the rating times the charge ratio
+  float DcDc_DschWMax[8];     // +64  after the stage chart; 0 unless kind 5
+  float DcDc_ChaWMax[8];      // +96  0 or negative
+  uint8_t DcDc_DschHold[8];   // +128
+  uint8_t DcDc_ChaHold[8];    // +136
+  uint8_t DcDc_DschAtLim[8];  // +144
+  uint8_t DcDc_ChaAtLim[8];   // +152
+};
+static_assert(sizeof(QtxTask3LimStatics) == 160);
+
+// One one-minute average: a ring of five samples and a ring of 120 sums of
+// five.
+struct QtxAvg1MinState {
+  float SmpRing[5];    // +0
+  uint16_t SmpIdx;     // +20 0..4
+  float SmpSum;        // +24
+  float BlkRing[120];  // +28
+  uint16_t BlkIdx;     // +508 0..119
+  float BlkSum;        // +512
+  float Mean;          // +516
+};
+static_assert(sizeof(QtxAvg1MinState) == 520);
+
+// The six one-minute power averages, in the order they run: DC negative
+// and positive, AC negative and positive, VAr negative and positive. They
+// lie in task 3's extension of the instance block.
+struct QtxTask3Avg {
+  QtxAvg1MinState Inst[6];  // +0
+  uint32_t RunFlags;        // +3120 bit i: instance i is running
+  uint8_t Avg_Active;       // +3124
+  float Avg_WDcNeg;         // +3128
+  float Avg_WDcPos;         // +3132
+  float Avg_WAcNeg;         // +3136
+  float Avg_WAcPos;         // +3140
+  float Avg_VArNeg;         // +3144
+  float Avg_VArPos;         // +3148
+};
+static_assert(offsetof(QtxTask3Avg, RunFlags) == 3120);
+static_assert(sizeof(QtxTask3Avg) == 3152);
 
 // Task 3's statics.
 struct QtxTask3Statics {

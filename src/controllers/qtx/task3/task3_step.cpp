@@ -24,10 +24,26 @@ namespace {
 // Model constants of the step's own filters (s) and the task-3 period.
 constexpr float kTs3 = 0.1f;
 constexpr double kTs3D = 0.1;
-constexpr double kEps = 2.220446049250313e-16;
 constexpr float kDcDc_WFilTm = 0.2f;     // unit powers
 constexpr float kDcDc_WActFilTm = 0.25f;  // the active power of the DC/DC part
 constexpr float kDcDc_WinFilTm = 0.2f;    // the units' power windows
+// Model constants of the units' power limits (the stage charts on, the
+// state-of-charge ratios unshaped, the current limit of a unit in A, and
+// the factors of the three bounds), of the sharing and of the
+// conversion-ratio filter (s).
+constexpr uint8_t kDcDc_LimChartEna = 1;
+constexpr uint16_t kDcDc_SocLimMod = 1;
+constexpr float kDcDc_AmpMax = 500.0f;
+constexpr float kDcDc_DschVolFac = 1.02f;
+constexpr float kDcDc_DschAvalFac = 1.002f;
+constexpr float kDcDc_DschBlendFac = 0.98f;
+constexpr float kDcDc_ChaVolFac = 1.02f;
+constexpr float kDcDc_ChaAvalFac = 1.005f;
+constexpr float kDcDc_ChaBlendFac = 1.025f;
+constexpr uint8_t kDcDc_SocBalEna = 1;
+constexpr float kEff_FilTm = 1.0f;
+// The units' status words, which nothing in the model writes.
+constexpr uint16_t kDcDc_UntStaWrd[8] = {};
 // The start values of the kept power windows.
 constexpr float kDcDc_ChaWLimIni = -20.0f;
 constexpr float kDcDc_DschWLimIni = 20.0f;
@@ -59,6 +75,9 @@ struct Task3Run {
   QtxTask3Work t3;
   QtxTask3Sup sup;
   QtxTask3Statics sst;
+  QtxTask3Lim lim;
+  QtxTask3LimStatics lsst;
+  QtxTask3Avg avg;
   // Local set-up.
   uint8_t kind[8];
   uint8_t avail[8];
@@ -72,6 +91,10 @@ struct Task3Run {
   int32_t C;
   int32_t S;
   // The unit coordination.
+  uint8_t run[8];  // the unit has kind 5
+  float F;         // the available units' filtered power
+  float N;         // the negative-side bound
+  float Cn;
   float volofs;   // the rate-limited offset O of this run
   float wactfil;  // the filtered active power stored at the end
   // Task 2's filtered powers as this run took them over.
@@ -81,6 +104,8 @@ struct Task3Run {
   int32_t op_in;
   int32_t flt_in;
   int32_t intsk1_in;
+  // The balance supervision: holds, windows and the latch of this run.
+  QtxDcDcBalOut bal;
 };
 
 // The fields of the fast task's hand-over part that task 3 writes.
@@ -186,6 +211,9 @@ void QTX_T3DcDcCoord(Task3Run& r) {
   float G = N >= -0.1f ? Bn : D2;
   G = std::max(G, Bn);
   const float M = std::min(G, Cn);
+  r.F = F;
+  r.N = N;
+  r.Cn = Cn;
   const float wspt = std::min(std::max(L, 0.0f), M) + r.t3.DcDc_WOfs;
   r.sst.DcDc_WSpt = wspt;
 
@@ -233,7 +261,7 @@ void QTX_T3DcDcCoord(Task3Run& r) {
     rb[k] = (D1 >= str_lim && !k45) ? 1 : 0;
     rc[k] = (E2 >= str_lim && !k45) ? 1 : 0;
   }
-  const double start_dly = 2.0 - kEps;
+  const double start_dly = 2.0 - kQtxDlyEps;
   QtxDelay8State s = delay_get(r.w, kW_DcDc_OnDlyA);
   QTX_OnDelay8(1, ra, start_dly, dA, kRiseOnly, &s, kTs3D);
   delay_put(r.w, kW_DcDc_OnDlyA, s);
@@ -260,7 +288,7 @@ void QTX_T3DcDcCoord(Task3Run& r) {
   }
   // 15. The off-delayed run request (its turn-on partner stays idle).
   s = delay_get(r.w, kW_DcDc_RunReqOffDly);
-  QTX_OffDelay8(1, R, 5.0 - kEps, u.DcDc_UntRunReq, kFallOnly, &s, kTs3D);
+  QTX_OffDelay8(1, R, 5.0 - kQtxDlyEps, u.DcDc_UntRunReq, kFallOnly, &s, kTs3D);
   delay_put(r.w, kW_DcDc_RunReqOffDly, s);
 
   // 16.-20. Enables, command words and enable words.
@@ -287,16 +315,101 @@ void QTX_T3DcDcCoord(Task3Run& r) {
     u.DcDc_UntStaWord[k] = 0;
     u.DcDc_UntStaFlgA[k] = 1;
     u.DcDc_UntStaFlgB[k] = 1;
-    any5 = any5 || r.kind[k] == 5;
+    r.run[k] = r.kind[k] == 5 ? 1 : 0;
+    any5 = any5 || r.run[k] != 0;
   }
   u.DcDc_AnyKind5 = any5 ? 1 : 0;
 }
 
 // ------------------------------------------- 5. DC/DC unit power limits ---
-// The stage charts and the units' limits (to come), the command decode and
-// the one-minute averages (to come).
-void QTX_T3DcDcLimits(Task3Run& r) {
-  // The decode of the command words.
+// One stage-chart instance on its state in the work area.
+void stage_chart(std::size_t off, const float* act, float gate, const float* lim, const uint8_t* run,
+                 const uint8_t* sta, const float* ref, float* out, Task3Run& r) {
+  QtxStage8ChartState st = wget<QtxStage8ChartState>(r.w, off);
+  QTX_Stage8Chart(kDcDc_LimChartEna, act, gate, lim, run, sta, ref, out, &kQtxStage8ChartParams, &st);
+  wput<QtxStage8ChartState>(r.w, off, st);
+}
+
+// The discharge and charge limit of each unit through the two stage
+// charts, their sums, the battery-priority chart and the status code.
+void QTX_T3PowerLimits(Task3Run& r) {
+  QtxTask3Sup& u = r.sup;
+  QtxTask3Lim& l = r.lim;
+  QtxTask3LimStatics& s = r.lsst;
+  const float dclvol = r.t3.DcDc_DclVol;
+  float rtg[8], volin[8];
+  for (int k = 0; k < 8; ++k) {
+    rtg[k] = qtx_static_get<float>(kSt_DcDc_DcWattRtg + 4 * k);
+    volin[k] = qtx_static_get<float>(kSt_DcDc_VolIn + 4 * k);
+  }
+  // 1.-3. Discharge: the ratings derated by state of charge, the units'
+  // own bounds and the group bound.
+  const float ld = ((kDcDc_AmpMax * dclvol) * 0.001f) * kDcDc_DschVolFac;
+  float req_d[8];
+  uint8_t sta[8];
+  for (int k = 0; k < 8; ++k) {
+    const float rd = QTX_SocRatio(u.DcDc_UntSoc[k][0] / 2.0f, kDcDc_SocLimMod);
+    s.DcDc_DschWRtgSoc[k] = rtg[k] * rd;
+    const float wf = u.DcDc_WFil[k];
+    float v = ((((kDcDc_AmpMax * volin[k]) * 0.001f) * kDcDc_DschAvalFac) - wf) * kDcDc_DschBlendFac + wf;
+    if (v > s.DcDc_DschWRtgSoc[k]) v = s.DcDc_DschWRtgSoc[k];
+    req_d[k] = ld > v ? v : ld;
+    sta[k] = (kDcDc_UntStaWrd[k] & ~0x20u) != 0 ? 1 : 0;
+  }
+  // 4.-6. The discharge chart, the limits and their sum.
+  stage_chart(kW_DcDc_DschChart, u.DcDc_WFil, r.F, req_d, r.run, sta, u.DcDc_DschWLimPrv, l.DcDc_DschWLimChart, r);
+  for (int k = 0; k < 8; ++k)
+    s.DcDc_DschWMax[k] = r.run[k] == 0 ? 0.0f : (kDcDc_LimChartEna != 0 ? l.DcDc_DschWLimChart[k] : req_d[k]);
+  const float sd = QTX_Sum8(s.DcDc_DschWMax);
+  const float n2 = r.N >= sd ? sd : r.N;
+  const bool over = r.Cn > n2 + 5.0f;
+  // 7.-8. Battery priority and the status code.
+  QTX_BatPriChart(over, &l.DcDc_BatPriChart, &l.DcDc_BatPriCnt, &l.DcDc_BatPriRdy);
+  const int b = qtx_static_get<int32_t>(kSt_Dcs_BatPriEna) == 1 ? l.DcDc_BatPriRdy : 0;
+  bool any5 = false;
+  for (int k = 0; k < 8; ++k) any5 = any5 || r.run[k] != 0;
+  l.DcDc_StaCode = static_cast<uint16_t>((any5 ? 1 : 0) + (u.DcDc_AnyKind5 != 0 ? 1 : 0) + 4 * b);
+  // 9. State of health: each unit's chart holds both outputs at 99 percent.
+  for (QtxDcDcSohChart& h : l.DcDc_UntSoh) {
+    if (h.Cnt < 63) ++h.Cnt;
+    h.StateWord = 4u | 1u;
+    h.Out[0] = 99.0f;
+    h.Out[1] = 99.0f;
+  }
+  // 10.-14. Charge: the same on negated values.
+  const float lc = ((-kDcDc_AmpMax * dclvol) * 0.001f) * kDcDc_ChaVolFac;
+  float req_c[8], lim_c[8], act_c[8], ref_c[8];
+  for (int k = 0; k < 8; ++k) {
+    const float rc = QTX_SocRatio((100.0f - u.DcDc_UntSoc[k][0]) / 2.0f, kDcDc_SocLimMod);
+    s.DcDc_ChaWRtgSoc[k] = -rtg[k] * rc;
+    const float wf = u.DcDc_WFil[k];
+    float v = ((((-kDcDc_AmpMax * volin[k]) * 0.001f) * kDcDc_ChaAvalFac) - wf) * kDcDc_ChaBlendFac + wf;
+    if (s.DcDc_ChaWRtgSoc[k] > v) v = s.DcDc_ChaWRtgSoc[k];
+    if (lc >= v) v = lc;
+    req_c[k] = v;
+    lim_c[k] = -v;
+    act_c[k] = -wf;
+    ref_c[k] = -u.DcDc_ChaWLimPrv[k];
+  }
+  stage_chart(kW_DcDc_ChaChart, act_c, -r.F, lim_c, r.run, sta, ref_c, l.DcDc_ChaWLimChart, r);
+  for (int k = 0; k < 8; ++k) {
+    if (kDcDc_LimChartEna != 0) req_c[k] = -l.DcDc_ChaWLimChart[k];
+    s.DcDc_ChaWMax[k] = r.run[k] != 0 ? req_c[k] : 0.0f;
+  }
+  // 15. What task 1 takes over.
+  for (int k = 0; k < 8; ++k) {
+    l.DcDc_ChaWLimOut[k] = u.DcDc_ChaWLimFil[k];
+    l.DcDc_DschWLimOut[k] = u.DcDc_DschWLimFil[k];
+    l.DcDc_UntZero[k] = 0.0f;
+  }
+  l.DcDc_ChaWMaxSum = -QTX_Sum8(s.DcDc_ChaWMax);
+  l.DcDc_DschWMaxSum = sd;
+  l.DcDc_VolOfsOut = r.volofs;
+}
+
+// The decode of the command words, the scale factor of task 0 and task 2's
+// filtered powers.
+void QTX_T3UntCmdDecode(Task3Run& r) {
   for (int k = 0; k < 8; ++k) {
     const uint16_t w = r.sup.DcDc_UntCmd[k];
     QTX_StaDecode(w, &r.t3.DcDc_UntMod[k], &r.t3.DcDc_UntCmdChart[k][0]);
@@ -310,10 +423,55 @@ void QTX_T3DcDcLimits(Task3Run& r) {
   r.sup.T2_WFilRdBusy = 0;
 }
 
+void QTX_T3DcDcLimits(Task3Run& r) {
+  QTX_T3PowerLimits(r);
+  QTX_T3UntCmdDecode(r);
+  QTX_Avg1MinSection(&r.avg, r.sup.Avg_Ena, r.wdc_t2, r.wac_t2, r.lim.VArPwrT0);
+}
+
 // -------------------------------------- 6. second supervision group ---
-// The conversion ratio, the power sharing and the balance supervision;
-// then task 1's values as this run leaves them for the next.
+// The averages' hand-over and the conversion ratio.
+void QTX_T3EffRatio(Task3Run& r) {
+  const QtxTask3Avg& a = r.avg;
+  fast_put<float>(r, offsetof(QtxFastHandOver, Avg_WDcPosOut), a.Avg_WDcPos);
+  fast_put<float>(r, offsetof(QtxFastHandOver, Avg_WAcPosOut), a.Avg_WAcPos);
+  fast_put<float>(r, offsetof(QtxFastHandOver, Avg_VArPosOut), a.Avg_VArPos);
+  fast_put<float>(r, offsetof(QtxFastHandOver, Avg_VArNegOut), a.Avg_VArNeg);
+  const float ratio = QTX_EffRatioRaw(r.wac_t2, r.wdc_t2);
+  const float k = QTX_Pt1Coef(kEff_FilTm, kTs3);
+  QTX_Pt1CoefPass(kEff_FilTm, 0.01f, 0.0f, &r.t3.Eff_PwrFilCoef, &r.t3.Eff_PwrFilRst);
+  r.t3.Eff_Ratio =
+      QTX_EffRatioFilter(ratio, k, &r.w[kW_Eff_RatioBypPrev], &r.w[kW_Eff_RatioFilInit], &r.t3.Eff_RatioFil);
+  fast_put<float>(r, offsetof(QtxFastHandOver, Eff_RatioOut), r.t3.Eff_Ratio);
+  fast_put<float>(r, offsetof(QtxFastHandOver, Avg_WDcNegOut), a.Avg_WDcNeg);
+  fast_put<float>(r, offsetof(QtxFastHandOver, Avg_WAcNegOut), a.Avg_WAcNeg);
+}
+
+// The power sharing, the balance supervision and the windows; then the
+// filtered active power and task 1's values as this run leaves them.
 void QTX_T3Supervision2(Task3Run& r) {
+  QTX_T3EffRatio(r);
+  float soc[8], soh[8];
+  for (int k = 0; k < 8; ++k) {
+    soc[k] = r.sup.DcDc_UntSoc[k][0];
+    soh[k] = r.lim.DcDc_UntSoh[k].Out[0];
+  }
+  const QtxDcDcShareIn in{soc, soh, r.run, r.lsst.DcDc_DschWMax, r.lsst.DcDc_ChaWMax, r.sst.DcDc_WLoBnd,
+                          r.sst.DcDc_WSpt, r.sup.DcDc_WFil};
+  QTX_DcDcShare(in, kDcDc_SocBalEna, {&r.lim.DcDc_WTotFil, &r.w[kW_DcDc_WTotFilInit], &r.lim.DcDc_BalActive},
+                &r.t3.Share);
+  QtxDelay8State set = delay_get(r.w, kW_DcDc_BalSetDly);
+  QtxDelay8State rst = delay_get(r.w, kW_DcDc_BalRstDly);
+  QTX_DcDcBalance(r.t3.Share, r.lsst.DcDc_DschWMax, r.lsst.DcDc_ChaWMax, r.lsst.DcDc_DschWRtgSoc,
+                  r.lsst.DcDc_ChaWRtgSoc, &set, &rst, &r.t3.Bal, &r.bal);
+  delay_put(r.w, kW_DcDc_BalSetDly, set);
+  delay_put(r.w, kW_DcDc_BalRstDly, rst);
+  for (int k = 0; k < 8; ++k) {
+    r.lsst.DcDc_DschHold[k] = r.bal.DcDc_DschHold[k];
+    r.lsst.DcDc_ChaHold[k] = r.bal.DcDc_ChaHold[k];
+    r.lsst.DcDc_DschAtLim[k] = r.bal.DcDc_DschAtLim[k];
+    r.lsst.DcDc_ChaAtLim[k] = r.bal.DcDc_ChaAtLim[k];
+  }
   r.wactfil = r.sup.DcDc_WActFil + r.wactfil_coef * (r.t3.DcDc_WAct - r.sup.DcDc_WActFil);
   r.op_in = r.sup.DcDc_SysOpCodeIn;
   r.flt_in = r.sup.DcDc_SysFltIn;
@@ -408,10 +566,11 @@ void QTX_T3EndOfStep(Task3Run& r) {
   t.MeasSclE = p.ScalDcStk / 32767.0f;
   t.MeasLinGain = 0.016788766f;
   t.MeasLinOfs = -744.54547f;
-  // 6. Hand-over of the DC/DC part: the offset of this run (the units'
-  // power limits, which carry the status code and the limit sums, come
-  // with their section).
-  fast_put<float>(r, offsetof(QtxFastHandOver, DcDc_VolOfsXfer), r.volofs);
+  // 6. Hand-over of the DC/DC part.
+  fast_put<uint16_t>(r, offsetof(QtxFastHandOver, DcDc_StaCodeOut), r.lim.DcDc_StaCode);
+  t.DcDc_ChaWMaxSumOut = r.lim.DcDc_ChaWMaxSum;
+  t.DcDc_DschWMaxSumOut = r.lim.DcDc_DschWMaxSum;
+  fast_put<float>(r, offsetof(QtxFastHandOver, DcDc_VolOfsXfer), r.lim.DcDc_VolOfsOut);
   // 7. Write-back.
   r.w[kW_DcDc_ChaWLimFilInit] = 0;
   r.w[kW_DcDc_DschWLimFilInit] = 0;
@@ -427,17 +586,14 @@ void QTX_T3EndOfStep(Task3Run& r) {
   for (int k = 0; k < 8; ++k) {
     const float pc = u.DcDc_ChaWLimFil[k];
     const float pd = u.DcDc_DschWLimFil[k];
-    // The windows of this run: the balance supervision leaves them at the
-    // kept values until it forms its own limits.
-    const float lo = pc;
-    const float up = pd;
-    u.DcDc_ChaWLimFil[k] = (lo - pc) * r.winfil_coef + pc;
-    u.DcDc_DschWLimFil[k] = (up - pd) * r.winfil_coef + pd;
+    u.DcDc_ChaWLimFil[k] = (r.bal.lo[k] - pc) * r.winfil_coef + pc;
+    u.DcDc_DschWLimFil[k] = (r.bal.up[k] - pd) * r.winfil_coef + pd;
     const float y = u.DcDc_WFil[k];
     u.DcDc_WFil[k] = (qtx_static_get<float>(kSt_DcDc_WIn + 4 * k) - y) * b + y;
     u.DcDc_UntFlgPrv[k] = u.DcDc_UntStaFlgB[k];
     u.DcDc_DschWLimPrv[k] = pd;
     u.DcDc_ChaWLimPrv[k] = pc;
+    QTX_DcDcBalanceKeep(r.bal, k, &t.Bal);
   }
 }
 
@@ -451,6 +607,9 @@ void QTX_Task3Step(unsigned char* record) {
   r.t3 = qtx_rec_get<QtxTask3Work>(r.b);
   r.sup = qtx_rec_get<QtxTask3Sup>(r.b);
   r.sst = qtx_rec_get_statics<QtxTask3Statics>(g_qtxstatics.image);
+  r.lim = qtx_rec_get<QtxTask3Lim>(r.b);
+  r.lsst = qtx_rec_get_statics<QtxTask3LimStatics>(g_qtxstatics.image);
+  r.avg = qtx_t3avg_get(r.b);
 
   QTX_T3LocalSetup(r);
   QTX_T3SysChartSection(r);
@@ -465,6 +624,9 @@ void QTX_Task3Step(unsigned char* record) {
   qtx_rec_put(r.b, r.t3);
   qtx_rec_put(r.b, r.sup);
   qtx_rec_put_statics(g_qtxstatics.image, r.sst);
+  qtx_rec_put(r.b, r.lim);
+  qtx_rec_put_statics(g_qtxstatics.image, r.lsst);
+  qtx_t3avg_put(r.b, r.avg);
 }
 
 }  // namespace korva

@@ -38,6 +38,13 @@
 //                                     before each entry call
 //   KORVA_QTX_GRID_CHANNELS(pgb, b)   channels 11 on from the block's records
 //   KORVA_QTX_GRID_PROT       the protection scenario's channels 11-13
+//   KORVA_QTX_GRID_SYNC       the synchronisation scenario: the module
+//                             writes the fast task's stand-ins (the
+//                             inverter runs, inverter loop as the source,
+//                             compensations off) and drives the converter
+//                             at the inverter record's angle and magnitude
+//                             plus a dq offset (0, 10 V) in place of the
+//                             modulation; channels 11-18
 // Output channels: 1-3 grid-point line voltages ab, bc, ca; 4-6 inverter-
 // point line voltages; 7-9 QtxMeasIn words +428, +430, +432 (the grid
 // point's words as the entry formed them from the previous step's
@@ -55,6 +62,9 @@
 #include "storage/node_arrays.hpp"
 #include "storage/dimensions.hpp"
 #include "storage/pointers.hpp"
+#if defined(KORVA_QTX_GRID_SYNC)
+#include "../fast_task_standins.hpp"
+#endif
 
 namespace {
 
@@ -151,6 +161,7 @@ constexpr int32 kConverterBranch[3] = {13, 14, 15};
 constexpr int32 kGridNode[3] = {4, 5, 6};
 constexpr int32 kInvNode[3] = {7, 8, 9};
 constexpr f64 kPi = 3.14159265358979323846;
+constexpr f64 kSyncOffsetQ = 10.0;  // the synchronisation scenario's q offset (V)
 
 // The module footprint of a case that owns the whole node map, subsystem
 // list and transfer table (what a snapshot start restores).
@@ -163,6 +174,24 @@ void advance_footprint() {
 f64 line_voltage(const int32 (&node)[3], int k) {
   return g_nodes.NodeVoltage(node[k], kSs) - g_nodes.NodeVoltage(node[(k + 1) % 3], kSs);
 }
+
+#if defined(KORVA_QTX_GRID_SYNC)
+// The synchronisation scenario's channels: 11, 12 the states of the grid
+// and inverter loops, 13 the grid loop's filtered frequency, 14, 15 the
+// grid-side positive-sequence current, 16-18 the converter currents.
+void sync_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
+  const QtxPllOut g = qtx_rec_get<QtxFastSnapshot>(b).PllGriMonPub;
+  const QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
+  pgb(11) = g.PllSt;
+  pgb(12) = w.PllInv.PllSt;
+  pgb(13) = g.HzFil;
+  pgb(14) = w.AmpGri_PsDQ[0];
+  pgb(15) = w.AmpGri_PsDQ[1];
+  for (int k = 0; k < 3; ++k) pgb(16 + k) = g_branch.CBR(kConverterBranch[k], kSs);
+}
+#define KORVA_QTX_GRID_CHANNELS(pgb, b) sync_channels(pgb, b)
+#define KORVA_QTX_GRID_STANDINS(b, t) qtxtest::fast_task_standins(b)
+#endif
 
 void grid_dsdyn() {
   advance_footprint();
@@ -213,12 +242,23 @@ void grid_dsdyn() {
   double command = 0.0;
   ZUR_QTX_CInterface(cfg, in, g_qtxcase.out, &carrier, &command, g_qtxcase.out8, g_qtxcase.out100, state);
 
+#if defined(KORVA_QTX_GRID_SYNC)
+  // The converter: phase k at the record's angle less k 2 pi/3, its
+  // magnitude on d and the offset on q.
+  const QtxPllOut r = qtx_rec_get<QtxInvAmpWork>(b).PllInvOut;
+  for (int k = 0; k < 3; ++k) {
+    const double th = r.AngPsRad - k * 2.0 * kPi / 3.0;
+    EBR1P2(kSs, kConverterBranch[k], r.VolMag * std::cos(th) - kSyncOffsetQ * std::sin(th), 0.0, 0.0, 0.0, 1);
+  }
+#else
   // The converter: m_k * Vdc / 2 less the common mode.
   const double m[3] = {g_qtxcase.out[2], g_qtxcase.out[3], g_qtxcase.out[4]};
   const double common = (m[0] + m[1] + m[2]) / 3.0;
   for (int k = 0; k < 3; ++k)
     EBR1P2(kSs, kConverterBranch[k], (m[k] - common) * KORVA_QTX_GRID_VDC * 0.5, 0.0, 0.0, 0.0, 1);
+#endif
 }
+
 
 #if defined(KORVA_QTX_GRID_PROT)
 // The protection scenario's channels: 11 Prot_TripWord, 12 Prot_EarlyWord,

@@ -112,6 +112,9 @@ TEST(QtxTask3Step, StartValuesReadBackAfterSetUp) {
   EXPECT_TRUE(all_zero(qtx_rec_get<QtxTask3Sup>(k.b())));
   EXPECT_TRUE(all_zero(qtx_rec_get<QtxTask3Work>(k.b())));
   EXPECT_TRUE(all_zero(qtx_rec_get_statics<QtxTask3Statics>(k.b()->Statics)));
+  EXPECT_TRUE(all_zero(qtx_rec_get<QtxTask3Lim>(k.b())));
+  EXPECT_TRUE(all_zero(qtx_rec_get_statics<QtxTask3LimStatics>(k.b()->Statics)));
+  EXPECT_TRUE(all_zero(qtx_t3avg_get(k.b())));
 }
 
 TEST(QtxTask3Step, TwentyRunsWithTwoUnits) {
@@ -141,6 +144,57 @@ TEST(QtxTask3Step, TwentyRunsWithTwoUnits) {
   }
 }
 
+// Two units of kind 5 on a DC link of 700 V, each at 600 V: limits from
+// the current limit (500 A) and the blending factors, their sums, the
+// status code and the windows, which close from +-20 towards the
+// allowances of 0 with the coefficient of 0.2 s.
+TEST(QtxTask3Step, RunningUnitsGetTheirLimitsStatusCodeAndWindows) {
+  struct Case {
+    float dclvol;
+    int32_t bat_pri;
+    double dsch, cha;  // each running unit's limits, kW
+    uint16_t code;
+  };
+  const Case cases[] = {
+      {700.0f, 2, 500 * 0.6 * 1.002 * 0.98, -500 * 0.6 * 1.005 * 1.025, 2},
+      {700.0f, 1, 500 * 0.6 * 1.002 * 0.98, -500 * 0.6 * 1.005 * 1.025, 6},
+      {250.0f, 2, 500 * 0.25 * 1.02, -500 * 0.25 * 1.02, 2},  // the group bounds
+      {0.0f, 2, 0.0, 0.0, 2},
+  };
+  for (const Case& c : cases) {
+    Block k(2);
+    k.in.DcDcUntWord = 14;
+    k.in.DcDcUntVal = 600.0;
+    qtx_put<int32_t>(k.b(), kSt_Dcs_BatPriEna, c.bat_pri);
+    QtxTask3Work t = qtx_rec_get<QtxTask3Work>(k.b());
+    t.DcDc_DclVol = c.dclvol;
+    qtx_rec_put(k.b(), t);
+    k.run();
+    const QtxTask3LimStatics s = qtx_rec_get_statics<QtxTask3LimStatics>(k.b()->Statics);
+    const QtxTask3Lim l = qtx_rec_get<QtxTask3Lim>(k.b());
+    t = qtx_rec_get<QtxTask3Work>(k.b());
+    const QtxTask3Sup u = k.sup();
+    const double tol = 1e-4 * std::max(1.0, std::fabs(c.dsch));
+    const float a = 1.0f - static_cast<float>(std::exp(-0.5));
+    for (int unit = 0; unit < 8; ++unit) {
+      const bool on = unit < 2;
+      EXPECT_EQ(s.DcDc_DschWRtgSoc[unit], 600.0f);
+      EXPECT_EQ(s.DcDc_ChaWRtgSoc[unit], -600.0f);
+      EXPECT_NEAR(s.DcDc_DschWMax[unit], on ? c.dsch : 0.0, tol) << c.dclvol << " unit " << unit;
+      EXPECT_NEAR(s.DcDc_ChaWMax[unit], on ? c.cha : 0.0, tol) << c.dclvol << " unit " << unit;
+      EXPECT_EQ(l.DcDc_UntSoh[unit].Out[0], 99.0f);
+      // The window: closed towards 0 when the unit has room, +-20 at the
+      // limit (units without limits, or limits of 0).
+      const bool room = on && c.dclvol > 0.0f;
+      EXPECT_NEAR(u.DcDc_DschWLimFil[unit], room ? 20.0f - 20.0f * a : 20.0f, 1e-5) << unit;
+      EXPECT_NEAR(u.DcDc_ChaWLimFil[unit], room ? -20.0f + 20.0f * a : -20.0f, 1e-5) << unit;
+    }
+    EXPECT_NEAR(t.DcDc_DschWMaxSumOut, 2 * c.dsch, 2 * tol);
+    EXPECT_NEAR(t.DcDc_ChaWMaxSumOut, -2 * c.cha, 2 * tol);
+    EXPECT_EQ(qtx_rec_get<QtxFastWork>(k.b()).In.DcDc_StaCodeOut, c.code) << c.dclvol << " " << c.bat_pri;
+  }
+}
+
 TEST(QtxTask3Step, NoUnitsAndExtremeSettingsStayFinite) {
   for (float big : {1e30f, -1e30f}) {
     Block k(0);
@@ -157,6 +211,18 @@ TEST(QtxTask3Step, NoUnitsAndExtremeSettingsStayFinite) {
       EXPECT_EQ(u.DcDc_UntCmd[unit] & 8, 0);  // no unit is available
     }
     EXPECT_TRUE(std::isfinite(u.DcDc_WActFil));
+    const QtxTask3Work t = qtx_rec_get<QtxTask3Work>(k.b());
+    const QtxTask3LimStatics ls = qtx_rec_get_statics<QtxTask3LimStatics>(k.b()->Statics);
+    const QtxTask3Lim l = qtx_rec_get<QtxTask3Lim>(k.b());
+    for (int unit = 0; unit < 8; ++unit) {
+      for (float v : {t.Share.DcDc_DschWgt[unit], t.Share.DcDc_ChaWgt[unit], t.Share.DcDc_DschWAlloc[unit],
+                      t.Share.DcDc_ChaWAlloc[unit], t.Share.DcDc_WBal[unit], ls.DcDc_DschWMax[unit],
+                      ls.DcDc_ChaWMax[unit], l.DcDc_DschWLimChart[unit], l.DcDc_ChaWLimChart[unit],
+                      u.DcDc_DschWLimFil[unit]})
+        EXPECT_TRUE(std::isfinite(v)) << unit;
+    }
+    EXPECT_TRUE(std::isfinite(l.DcDc_WTotFil));
+    EXPECT_TRUE(std::isfinite(t.Eff_Ratio));
     const QtxTask3Statics s = qtx_rec_get_statics<QtxTask3Statics>(k.b()->Statics);
     EXPECT_TRUE(std::isfinite(s.DcDc_WSpt));
     EXPECT_TRUE(std::isfinite(s.DcDc_WLoBnd));
@@ -223,6 +289,15 @@ TEST(QtxTask3Step, TheRestoreCheckResetsWhatIsOutOfRange) {
   u.Pulse2[3].StateWord = 4;
   qtx_rec_put(k.b(), u);
   k.b()->Work[kW_DcDc_UntChart + 20 * 5] = 7;
+  QtxTask3Avg avg = qtx_t3avg_get(k.b());
+  avg.Inst[2].SmpIdx = 5;
+  avg.Inst[5].BlkIdx = 120;
+  avg.Inst[0].BlkIdx = 119;  // in range
+  qtx_t3avg_put(k.b(), avg);
+  QtxTask3Lim lim = qtx_rec_get<QtxTask3Lim>(k.b());
+  lim.DcDc_BatPriChart = 4;
+  lim.DcDc_UntSoh[6].StateWord = 6;
+  qtx_rec_put(k.b(), lim);
   Console con;
   QTX_RestoreCheckTask3(k.b());
   EXPECT_NE(con.text.find("Restored state out of range: DcDc_ChaChart.HistIdx 40, reset\n"), std::string::npos)
@@ -230,6 +305,17 @@ TEST(QtxTask3Step, TheRestoreCheckResetsWhatIsOutOfRange) {
   EXPECT_NE(con.text.find("Restored state out of range: DcDc_SysChart 9, reset\n"), std::string::npos);
   EXPECT_NE(con.text.find("Restored state out of range: DcDc_PulseChart2[3] 4, reset\n"), std::string::npos);
   EXPECT_NE(con.text.find("Restored state out of range: DcDc_UntChart[5] 7, reset\n"), std::string::npos);
+  EXPECT_NE(con.text.find("Restored state out of range: Avg_WAcNeg.SmpIdx 5, reset\n"), std::string::npos);
+  EXPECT_NE(con.text.find("Restored state out of range: Avg_VArPos.BlkIdx 120, reset\n"), std::string::npos);
+  EXPECT_NE(con.text.find("Restored state out of range: DcDc_BatPriChart 4, reset\n"), std::string::npos);
+  EXPECT_EQ(con.text.find("Avg_WDcNeg"), std::string::npos);
+  avg = qtx_t3avg_get(k.b());
+  EXPECT_EQ(avg.Inst[2].SmpIdx, 0);
+  EXPECT_EQ(avg.Inst[5].BlkIdx, 0);
+  EXPECT_EQ(avg.Inst[0].BlkIdx, 119);
+  EXPECT_NE(con.text.find("Restored state out of range: DcDc_UntSoh[6] 6, reset\n"), std::string::npos);
+  EXPECT_EQ(qtx_rec_get<QtxTask3Lim>(k.b()).DcDc_BatPriChart, 0);
+  EXPECT_EQ(qtx_rec_get<QtxTask3Lim>(k.b()).DcDc_UntSoh[6].StateWord, 0u);
   uint32_t idx = 1;
   std::memcpy(&idx, k.b()->Work + kW_DcDc_ChaChart + offsetof(QtxStage8ChartState, HistIdx), 4);
   EXPECT_EQ(idx, 0u);

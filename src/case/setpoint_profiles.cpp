@@ -1,0 +1,178 @@
+// The module setpointProfiles: eight set-point channels, each choosing by
+// its source selector its time table (an X-Y table read through the data
+// file, at TIME), its time profile (XY_profile_2 of up to ten points), the
+// external input from Main or its constant, multiplied by the channel's
+// gain (a profile, which applies the gain itself, carries it twice).
+//
+// Storage (base of the dynamics entry): STOF 1-16 arguments 1 to 16, 17-192
+// the 22 real parameters of each channel in argument order, then the
+// internal signals at the F_* slots; STOI 1-16 each channel's source
+// selector and point count, 17-40 the comparator levels (three a channel).
+// Solver slots: STORF the 24 comparators; STOR the eight tables (1 + 2n
+// slots for n points); RTCI the eight profiles' slots, then the 24
+// selector constants (three a channel).
+#include "case/contract.hpp"
+#include "case/footprints.hpp"
+#include "case/modules.hpp"
+#include "controls/comparators.hpp"
+#include "controls/file_blocks.hpp"
+#include "controls/slots.hpp"
+#include "run/component_messages.hpp"
+#include "run/run_state.hpp"
+
+namespace korva {
+
+namespace {
+
+constexpr const char* kSP = "setpointProfiles";
+
+// Output and input argument (1-based) of channels 1 to 8.
+constexpr int32 kOutArg[8] = {4, 3, 13, 2, 15, 1, 11, 10};
+constexpr int32 kInArg[8] = {8, 7, 14, 6, 16, 5, 12, 9};
+// Component identities of the channels' tables.
+constexpr int32 kTableId[8] = {626637343, 47901822, 2052650100, 1775954593,
+                               1066702073, 305157189, 2104320057, 935825497};
+
+// STOF slots of the internal signals, channel g (0-based) at +g or +3g.
+enum : int32 {
+  F_PROFILE = 193, F_PROFILE_T = 201, F_TABLE = 209, F_TABLE_T = 217, F_THRESHOLD = 225, F_CMP = 249, F_X = 273,
+  F_LAST = F_X + 24 - 1,
+};
+static_assert(F_LAST == 296);
+constexpr int32 I_LEVEL = 17;
+constexpr f64 kThresholds[3] = {0.5, 1.5, 2.5};
+
+// The blocks in the order they take their storage: a table, a profile or
+// the comparators of channel `ch` (1-based).
+enum class Block { Table, Profile, Comparators };
+struct Step {
+  Block block;
+  int32 ch;
+};
+constexpr Step kOrder[24] = {
+    {Block::Table, 1},       {Block::Table, 2},       {Block::Profile, 3},     {Block::Table, 3},
+    {Block::Table, 4},       {Block::Profile, 5},     {Block::Table, 5},       {Block::Table, 6},
+    {Block::Table, 7},       {Block::Profile, 8},     {Block::Table, 8},       {Block::Profile, 1},
+    {Block::Comparators, 1}, {Block::Profile, 2},     {Block::Comparators, 2}, {Block::Comparators, 3},
+    {Block::Profile, 4},     {Block::Comparators, 4}, {Block::Comparators, 5}, {Block::Profile, 6},
+    {Block::Comparators, 6}, {Block::Profile, 7},     {Block::Comparators, 7}, {Block::Comparators, 8},
+};
+// The profiles in their call order (the output and begin entries follow it).
+constexpr int32 kProfileCount = 8;
+
+// The ten points (t1, y1, ..., t10, y10) of a channel.
+void channel_points(const SetpointChannel& c, f64* xy) {
+  const f64 t[10] = {c.t1, c.t2, c.t3, c.t4_10[0], c.t4_10[1], c.t4_10[2], c.t4_10[3], c.t4_10[4], c.t4_10[5],
+                     c.t4_10[6]};
+  const f64 y[10] = {c.y1, c.y2, c.y3_9[0], c.y3_9[1], c.y3_9[2], c.y3_9[3], c.y3_9[4], c.y3_9[5], c.y3_9[6], c.y10};
+  for (int32 k = 0; k < 10; ++k) {
+    xy[2 * k] = t[k];
+    xy[2 * k + 1] = y[k];
+  }
+}
+
+// A channel's 22 real parameters in argument order.
+void channel_reals(const SetpointChannel& c, f64* r) {
+  int32 n = 0;
+  r[n++] = c.t1;
+  r[n++] = c.y1;
+  r[n++] = c.y2;
+  r[n++] = c.gain;
+  for (f64 v : c.y3_9) r[n++] = v;
+  r[n++] = c.t2;
+  r[n++] = c.t3;
+  for (f64 v : c.t4_10) r[n++] = v;
+  r[n++] = c.y10;
+  r[n] = c.constant;
+}
+
+void write_thresholds(const Instance& I) {
+  for (int32 g = 0; g < 8; ++g)
+    for (int32 j = 0; j < 3; ++j) I.stof(F_THRESHOLD + 3 * g + j) = kThresholds[j];
+}
+
+}  // namespace
+
+f64 setpoint_select(const int32* level, const int32* c, f64 table, f64 profile, f64 input, f64 constant, f64 gain,
+                    f64* x) {
+  x[0] = selector(level[0], c[0], profile, table);
+  x[1] = selector(level[1], c[1], input, x[0]);
+  x[2] = selector(level[2], c[2], constant, x[1]);
+  return x[2] * gain;
+}
+
+void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
+  const Instance I = enter_dynamics(footprints::kSetpointProfiles);
+  const int32 n = I.n;
+  for (int32 g = 0; g < 8; ++g) a[kOutArg[g] - 1] = I.stof(kOutArg[g]);
+  const f64 TIME = g_run.TIME;
+  f64 table[8], profile[8];
+  int32 level[8][3];
+  for (const Step& s : kOrder) {
+    const int32 g = s.ch - 1;
+    const SetpointChannel& c = p.ch[g];
+    switch (s.block) {
+      case Block::Table:
+        SET_COMP_ID(n, kTableId[g]);
+        table[g] = XYFUNC(0, TIME, 0, 0.0, 0.0, 1.0, 1.0, 0);
+        break;
+      case Block::Profile: {
+        f64 xy[20];
+        channel_points(c, xy);
+        XY_profile_2_DSDYN(profile[g], TIME, xy, c.gain, c.count);
+        break;
+      }
+      case Block::Comparators:
+        for (int32 j = 0; j < 3; ++j) {
+          f64 v[2];
+          COMPARATOR(0, 0, static_cast<f64>(c.source), kThresholds[j], 1.0, 0.0, 0.0, v);
+          I.stof(F_CMP + 3 * g + j) = v[0];
+          level[g][j] = round_int(v[0]);
+          I.stoi(I_LEVEL + 3 * g + j) = level[g][j];
+        }
+        break;
+    }
+  }
+  const int32 r = take_slots(Pool::RTCI, 24, kSP);
+  int32 constants[24];
+  for (int32 k = 0; k < 24; ++k) constants[k] = g_stor.RTCI(r + k);
+  for (int32 g = 0; g < 8; ++g) {
+    const SetpointChannel& c = p.ch[g];
+    a[kOutArg[g] - 1] = setpoint_select(level[g], constants + 3 * g, table[g], profile[g], a[kInArg[g] - 1],
+                                        c.constant, c.gain, &I.stof(F_X + 3 * g));
+  }
+  // Arguments, parameters and internal signals.
+  for (int32 k = 1; k <= 16; ++k) I.stof(k) = a[k - 1];
+  for (int32 g = 0; g < 8; ++g) {
+    channel_reals(p.ch[g], &I.stof(17 + 22 * g));
+    I.stoi(1 + 2 * g) = p.ch[g].source;
+    I.stoi(2 + 2 * g) = p.ch[g].count;
+    I.stof(F_PROFILE + g) = profile[g];
+    I.stof(F_PROFILE_T + g) = TIME;
+    I.stof(F_TABLE + g) = table[g];
+    I.stof(F_TABLE_T + g) = TIME;
+  }
+  write_thresholds(I);
+  finish_entry();
+}
+
+void setpointProfiles_DSOUT() {
+  const Instance I = enter_output(footprints::kSetpointProfiles);
+  for (int32 k = 0; k < kProfileCount; ++k) XY_profile_2_DSOUT();
+  write_thresholds(I);
+  finish_entry();
+}
+
+void setpointProfiles_DSDYN_BEGIN() {
+  enter_dynamics_begin(footprints::kSetpointProfiles);
+  for (int32 k = 0; k < kProfileCount; ++k) XY_profile_2_DSDYN_BEGIN();
+  const int32 r = take_slots(Pool::RTCI, 24, kSP);
+  for (int32 k = 0; k < 24; ++k) g_stor.RTCI(r + k) = 1;
+}
+
+void setpointProfiles_DSOUT_BEGIN() {
+  enter_output_begin(footprints::kSetpointProfiles);
+  for (int32 k = 0; k < kProfileCount; ++k) XY_profile_2_DSOUT_BEGIN();
+}
+
+}  // namespace korva
