@@ -158,10 +158,7 @@ TEST(DDSRF_PLL, AContinuationFromAHalfTimeSnapshotRepeatsTheFullRun) {
   f.copy_in(std::string(KORVA_PLANT_RUN_DIR) + "/DDSRF_PLL_*.dta");
   f.copy_in(std::string(KORVA_TEST_CASES_DIR) + "/case_pll/*");
   const e2e::HalfTimeRuns r = e2e::run_full_and_continued(KORVA_PLL_CASE, f.dir, "pll.map", 0.3, kPllDelt, 4);
-  ASSERT_EQ(r.full_status, 0) << r.full_console;
-  ASSERT_EQ(r.cont_status, 0) << r.cont_console;
-  ASSERT_GT(r.cont.size(), 5000u);
-  e2e::expect_rows_of_full_run(r);
+  e2e::expect_continued_second_half(r, 12000, 1e-13);
 }
 
 }  // namespace

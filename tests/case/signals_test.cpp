@@ -246,10 +246,7 @@ TEST(SignalModules, AContinuationFromAHalfTimeSnapshotRepeatsTheFullRun) {
   f.copy_in(std::string(KORVA_TEST_CASES_DIR) + "/case_signals/*");
   const e2e::HalfTimeRuns r =
       e2e::run_full_and_continued(KORVA_SIGNALS_CASE, f.dir, "signals.map", 0.05, kSigDelt, kSigFiles);
-  ASSERT_EQ(r.full_status, 0) << r.full_console;
-  ASSERT_EQ(r.cont_status, 0) << r.cont_console;
-  ASSERT_GT(r.cont.size(), 900u);
-  e2e::expect_rows_of_full_run(r);
+  e2e::expect_continued_second_half(r, 2000, 1e-13);
 }
 
 }  // namespace
