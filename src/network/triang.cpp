@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "network/network.hpp"
@@ -55,6 +56,24 @@ void advice_block() {
   COMP_MESSAGE(0, 0, 2, -1, "A model has set a conductance that is not a number or infinite.");
   console(std::string(52, '*'));
   ABNORMAL_END(kName, 0);
+}
+
+// Adds a[k0..k1) to sum in order, leaving out zeros: adding a zero of
+// either sign leaves a sum as it is (but for the sign of a zero sum), and
+// a column of a large network is nearly all zeros, passed eight at a time.
+void add_nonzeros(f64& sum, const f64* a, std::size_t k0, std::size_t k1) {
+  std::size_t k = k0;
+  for (; k + 8 <= k1; k += 8) {
+    std::uint64_t magnitude_bits = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+      std::uint64_t b = 0;
+      std::memcpy(&b, a + k + i, sizeof b);
+      magnitude_bits |= b << 1;  // without the sign
+    }
+    if (magnitude_bits == 0) continue;
+    for (std::size_t i = 0; i < 8; ++i) sum += a[k + i];
+  }
+  for (; k < k1; ++k) sum += a[k];
 }
 
 }  // namespace
@@ -262,7 +281,7 @@ void ITRIANG(int32 ss) {
       for (int32 j = 1; j <= nn; ++j) {
         const f64* col = &Tat(1, j);
         tw.for_each_run(col, static_cast<std::size_t>(nn), [&sum, col](std::size_t k0, std::size_t k1) {
-          for (std::size_t k = k0; k < k1; ++k) sum += col[k];
+          add_nonzeros(sum, col, k0, k1);
         });
       }
       if (std::fabs(sum) <= 1e-8) {

@@ -28,8 +28,10 @@ void RDCMNT() { RDCMNT_WITHIN(0); }
 void RDCMNT_WITHIN(int32 stop_level) {
   DataFileState& d = g_datafile;
   d.DataLinePending = false;
+  // One record buffer for every line read (most lines are read here, one
+  // call each): no allocation per line.
+  static std::string rec;
   for (;;) {
-    std::string rec;
     const int32 unit = d.DataUnit;
     // Past the outermost file (its ENDPAGE closed it) nothing is open: the
     // case data has ended.
@@ -43,10 +45,11 @@ void RDCMNT_WITHIN(int32 stop_level) {
     }
     if (g_params.ECHO_DATA) FreeLine().text(rec).write();
     d.DataLineText = rec;
-    // The first word, unpadded (FIRSTWORD's word without its blanks): the
-    // tests below compare it as the padded word.
+    // The first word, unpadded (FIRSTWORD's word without its blanks, never
+    // empty): the tests below compare it as the padded word, after its first
+    // character (which differs on nearly every line).
     const std::string_view w = first_word_view(rec);
-    auto is = [w](std::string_view key) { return textio::text_equal(w, key); };
+    auto is = [w](std::string_view key) { return w[0] == key[0] && textio::text_equal(w, key); };
 
     if (is("ENDPAGE") || is("ENDPAGE:")) {
       set_key(d.DataSectionKey, "ENDPAGE:");

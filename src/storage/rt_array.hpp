@@ -53,14 +53,12 @@ struct RtMemory {
 };
 inline RtMemory g_rtmem;
 
-// Where every run-time array obtains its memory: cleared, from calloc (a
-// large block comes as fresh zero pages of the system, so clearing it costs
-// nothing until a page is first used); given back with free. Returns null
-// when the memory cannot be had.
-inline void* rt_array_obtain(std::size_t bytes) {
-  if (bytes > g_rtmem.MaxBlockBytes) return nullptr;
-  return std::calloc(bytes, 1);
-}
+// Where every run-time array obtains its memory: cleared, as fresh zero
+// pages of the system for a large block (clearing it costs nothing until a
+// page is first used). Returns null when the memory cannot be had. A block
+// is given back with the byte count it was obtained with.
+void* rt_array_obtain(std::size_t bytes);
+void rt_array_give_back(void* block, std::size_t bytes);
 
 // Status values of RtArray::try_allocate.
 inline constexpr int kAllocOk = 0;
@@ -124,7 +122,7 @@ class RtArray {
       bytes *= static_cast<std::size_t>(x);
     }
     if (bytes > static_cast<std::size_t>(PTRDIFF_MAX)) return kAllocNoMemory;
-    T* p = static_cast<T*>(rt_array_obtain(bytes == 0 ? 1 : bytes));
+    T* p = static_cast<T*>(rt_array_obtain(bytes == 0 ? sizeof(T) : bytes));
     if (p == nullptr) return kAllocNoMemory;
     release();
     data_ = p;
@@ -160,7 +158,7 @@ class RtArray {
   void release() {
     if (data_ != nullptr && !view_) {
       released_at_ = ++g_rtmem.Releases;
-      std::free(static_cast<void*>(data_));
+      rt_array_give_back(static_cast<void*>(data_), block_bytes());
     }
     data_ = nullptr;
     allocated_ = false;
@@ -198,6 +196,9 @@ class RtArray {
   T* section(int32 k) { return data_ + off(1, 1, k, 1); }
 
  private:
+  // Bytes of the block obtained for the present extents (one element when
+  // there are none).
+  std::size_t block_bytes() const { return (total() == 0 ? 1 : total()) * sizeof(T); }
   std::size_t total() const {
     return static_cast<std::size_t>(ext_[0]) * static_cast<std::size_t>(ext_[1]) *
            static_cast<std::size_t>(ext_[2]) * static_cast<std::size_t>(ext_[3]);

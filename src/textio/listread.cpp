@@ -9,7 +9,9 @@
 // records; complex values are written (re,im). A read goes on over records
 // as needed; the rest of its last record is dropped.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "textio/textio.hpp"
@@ -27,17 +29,7 @@ ListReader::ListReader(int unit) : unit_(unit) {}
 
 ListReader ListReader::from_text(std::string_view text) {
   ListReader r;
-  while (!text.empty()) {
-    std::size_t nl = text.find('\n');
-    if (nl == std::string_view::npos) {
-      r.text_records_.emplace_back(text);
-      break;
-    }
-    std::string_view rec = text.substr(0, nl);
-    if (!rec.empty() && rec.back() == '\r') rec.remove_suffix(1);
-    r.text_records_.emplace_back(rec);
-    text.remove_prefix(nl + 1);
-  }
+  r.text_.assign(text);
   return r;
 }
 
@@ -49,16 +41,39 @@ bool ListReader::fill() {
       return false;
     }
   } else {
-    if (text_pos_ >= text_records_.size()) {
+    // Records of the text end at a line end (a CR before it dropped); the
+    // last one may end without one.
+    if (text_pos_ >= text_.size()) {
       fill_res_ = IoResult::End;
       return false;
     }
-    record_ = text_records_[text_pos_++];
+    const std::size_t nl = text_.find('\n', text_pos_);
+    rec_at_ = text_pos_;
+    if (nl == std::string::npos) {
+      rec_len_ = text_.size() - text_pos_;
+      text_pos_ = text_.size();
+    } else {
+      rec_len_ = nl - text_pos_;
+      if (rec_len_ > 0 && text_[nl - 1] == '\r') --rec_len_;
+      text_pos_ = nl + 1;
+    }
   }
   pos_ = 0;
   have_record_ = true;
   took_record_ = true;
   return true;
+}
+
+void ListReader::skip_blanks(std::string_view r) {
+  // Padded records end in long runs of blanks: eight at a time first.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  while (pos_ + 8 <= r.size()) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, r.data() + pos_, sizeof w);
+    if (w != kBlanks) break;
+    pos_ += 8;
+  }
+  while (pos_ < r.size() && is_blank(r[pos_])) ++pos_;
 }
 
 ListReader::Tok ListReader::fail(const std::string& msg) {
@@ -81,12 +96,13 @@ ListReader::Tok ListReader::next(std::string& tok) {
         return fail("read error on unit " + std::to_string(unit_));
       }
     }
-    while (pos_ < record_.size() && is_blank(record_[pos_])) ++pos_;
-    if (pos_ >= record_.size()) {
+    const std::string_view r = rec();
+    skip_blanks(r);
+    if (pos_ >= r.size()) {
       have_record_ = false;  // the end of a record separates like a blank
       continue;
     }
-    char c = record_[pos_];
+    const char c = r[pos_];
     if (c == ',') {
       ++pos_;
       if (after_value_) {
@@ -104,17 +120,18 @@ ListReader::Tok ListReader::next(std::string& tok) {
   }
   after_value_ = true;
   // A repeat count: digits directly followed by '*'.
+  const std::string_view rv = rec();
   std::size_t p = pos_;
-  while (p < record_.size() && record_[p] >= '0' && record_[p] <= '9') ++p;
-  if (p > pos_ && p < record_.size() && record_[p] == '*') {
+  while (p < rv.size() && rv[p] >= '0' && rv[p] <= '9') ++p;
+  if (p > pos_ && p < rv.size() && rv[p] == '*') {
     long long r = 0;
-    if (!parse_int(std::string_view(record_).substr(pos_, p - pos_), r) || r <= 0 || r > 100000000) {
+    if (!parse_int(rv.substr(pos_, p - pos_), r) || r <= 0 || r > 100000000) {
       pos_ = p + 1;
       return fail("bad repeat count");
     }
     pos_ = p + 1;
     Tok kind;
-    if (pos_ >= record_.size() || is_sep(record_[pos_])) {
+    if (pos_ >= rv.size() || is_sep(rv[pos_])) {
       kind = Tok::Null;
     } else {
       kind = scan_value(tok);
@@ -129,11 +146,12 @@ ListReader::Tok ListReader::next(std::string& tok) {
 }
 
 ListReader::Tok ListReader::scan_value(std::string& tok) {
-  char c = record_[pos_];
+  const char c = rec()[pos_];
   if (c == '\'' || c == '"') {
     ++pos_;
     for (;;) {
-      if (pos_ >= record_.size()) {
+      const std::string_view r = rec();
+      if (pos_ >= r.size()) {
         // The text goes on in the next record.
         if (!fill()) {
           if (fill_res_ == IoResult::End) return Tok::End;
@@ -141,9 +159,9 @@ ListReader::Tok ListReader::scan_value(std::string& tok) {
         }
         continue;
       }
-      char d = record_[pos_];
+      const char d = r[pos_];
       if (d == c) {
-        if (pos_ + 1 < record_.size() && record_[pos_ + 1] == c) {
+        if (pos_ + 1 < r.size() && r[pos_ + 1] == c) {
           tok.push_back(c);
           pos_ += 2;
           continue;
@@ -157,7 +175,8 @@ ListReader::Tok ListReader::scan_value(std::string& tok) {
   }
   if (c == '(') {
     for (;;) {
-      if (pos_ >= record_.size()) {
+      const std::string_view r = rec();
+      if (pos_ >= r.size()) {
         if (!fill()) {
           if (fill_res_ == IoResult::End) return Tok::End;
           return fail("read error on unit " + std::to_string(unit_));
@@ -165,12 +184,15 @@ ListReader::Tok ListReader::scan_value(std::string& tok) {
         tok.push_back(' ');
         continue;
       }
-      char d = record_[pos_++];
+      const char d = r[pos_++];
       tok.push_back(d);
       if (d == ')') return Tok::Paren;
     }
   }
-  while (pos_ < record_.size() && !is_sep(record_[pos_])) tok.push_back(record_[pos_++]);
+  const std::string_view r = rec();
+  const std::size_t from = pos_;
+  while (pos_ < r.size() && !is_sep(r[pos_])) ++pos_;
+  tok.assign(r.data() + from, pos_ - from);
   return Tok::Value;
 }
 

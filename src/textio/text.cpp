@@ -40,9 +40,7 @@ std::string_view rtrim(std::string_view s) {
 bool text_equal(std::string_view a, std::string_view b) {
   if (a.size() < b.size()) std::swap(a, b);
   if (a.compare(0, b.size(), b) != 0) return false;
-  for (std::size_t i = b.size(); i < a.size(); ++i)
-    if (a[i] != ' ') return false;
-  return true;
+  return rtrim(a.substr(b.size())).empty();
 }
 
 namespace {

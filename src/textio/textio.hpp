@@ -208,9 +208,20 @@ class ListReader {
   template <typename Convert>
   IoResult read_item(const char* what, Convert&& convert);
 
+  // The record being read: the unit's record, or a part of the given text.
+  std::string_view rec() const {
+    return unit_ >= 0 ? std::string_view(record_) : std::string_view(text_).substr(rec_at_, rec_len_);
+  }
+  // Moves pos_ over blanks and tabs of r.
+  void skip_blanks(std::string_view r);
+
   int unit_ = -1;
-  std::vector<std::string> text_records_;
+  // Text reads: the text, and where its next record starts (past its end
+  // when no record is left); the record being read is rec_len_ characters
+  // at rec_at_.
+  std::string text_;
   std::size_t text_pos_ = 0;
+  std::size_t rec_at_ = 0, rec_len_ = 0;
   std::string record_;
   std::size_t pos_ = 0;
   bool have_record_ = false;

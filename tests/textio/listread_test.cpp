@@ -48,6 +48,8 @@ TEST(ListRead, SeparatorsNullsRepeatsSlash) {
       {"5/6", 2, "5 _"},
       {"1\n\n  2\n3 4", 3, "1 2 3"},  // continues over records
       {"+7 -8", 2, "7 -8"},
+      {"1\r\n2\r\n", 2, "1 2"},                                  // a CR before a line end is dropped
+      {"4                                          5\t \t        6", 3, "4 5 6"},  // long runs of blanks
   };
   for (const auto& c : cases) {
     IoResult res;
@@ -309,6 +311,9 @@ TEST(TextHelpers, PadTrimEqual) {
       {"PGB", "PGB    ", true},  {"PGB    ", "PGB", true}, {"PGB", " PGB", false}, {"PGB  x", "PGB", false},
       {"PGB", "PGB  x", false},  {"PG", "PGB", false},     {"", "   ", true},      {"", "", true},
       {"PGB ", "PGBA", false},   {"A B", "A B  ", true},
+      // Long padding, as of a 72-column record.
+      {"BRANCHES:", "BRANCHES:                                                               ", true},
+      {"BRANCHES:", "BRANCHES:                                   x                           ", false},
   };
   for (const Case& c : cases) EXPECT_EQ(text_equal(c.a, c.b), c.equal) << '"' << c.a << "\" vs \"" << c.b << '"';
 }
