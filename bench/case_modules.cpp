@@ -19,11 +19,18 @@
 // TapCtrl_1 on the set-point test map (tests/cases/case_setpoint), each
 // entry timed as GridSource's.
 //
-//     bench_case_modules [calls a round] [inverter | mardo | setpoint]
+// With "symmetrical", SymmetricalComponentsCalc_1_1 on the signals test map
+// (tests/cases/case_signals, its top calling only that module, on 50 Hz
+// sets); with "pll", DDSRF_PLL_1 with its two loops on the phase-locked
+// loop test map (tests/cases/case_pll, two 50 Hz buses); both at a 50 us
+// step, every call timed once, the scans' sample steps apart.
+//
+//     bench_case_modules [calls a round] [inverter | mardo | setpoint | symmetrical | pll]
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,10 +40,12 @@
 
 #include "case/contract.hpp"
 #include "case/modules.hpp"
+#include "components/voltage_sources.hpp"
 #include "main_values.hpp"
 #include "run/run_state.hpp"
 #include "run/start.hpp"
 #include "storage/case_arrays.hpp"
+#include "storage/node_arrays.hpp"
 #include "storage/pointers.hpp"
 #include "storage/storage.hpp"
 
@@ -188,15 +197,22 @@ int run_in(const fs::path& dir, const StationEntries& top) {
   return status;
 }
 
+// A scratch folder with the given page files of the bundled case and the
+// files of a test case's folder, and the answers for its map.
+fs::path case_folder(const char* name, std::initializer_list<const char*> pages, const fs::path& from,
+                     const std::string& map) {
+  const fs::path dir = fs::path(KORVA_BENCH_DIR) / (std::string(name) + "_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const char* f : pages) fs::copy_file(fs::path(KORVA_PLANT_RUN_DIR) / f, dir / f);
+  for (const auto& e : fs::directory_iterator(from)) fs::copy_file(e.path(), dir / e.path().filename());
+  std::ofstream(dir / "answers") << "0\n0\n" << map << "\n1\n0\n0\n0\n";
+  return dir;
+}
+
 // Runs the inverter test case in a scratch folder; returns its status.
 int run_inverter() {
-  const fs::path dir = fs::path(KORVA_BENCH_DIR) / ("case_inverter_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  for (const char* f : {"QTxxxx.dta", "AvgBridge.dta"})
-    fs::copy_file(fs::path(KORVA_PLANT_RUN_DIR) / f, dir / f);
-  for (const auto& e : fs::directory_iterator(KORVA_CASE_INVERTER_DIR))
-    fs::copy_file(e.path(), dir / e.path().filename());
-  std::ofstream(dir / "answers") << "0\n0\ninverter.map\n1\n0\n0\n0\n";
+  const fs::path dir = case_folder("case_inverter", {"QTxxxx.dta", "AvgBridge.dta"}, KORVA_CASE_INVERTER_DIR,
+                                   "inverter.map");
   const int status = run_in(dir, StationEntries{inv_dsdyn, inv_dsout, inv_dsdyn_begin, inv_dsout_begin});
   g_with_call.print("QTxxxx dynamics, with a call");
   g_without_call.print("QTxxxx dynamics, without a call");
@@ -331,6 +347,89 @@ int run_setpoint() {
   setpoint_values();
   return run_test_case(KORVA_CASE_SETPOINT_DIR, "setpoint.map", " FINISH_TIME = 0.2", " FINISH_TIME = 0.0102",
                        StationEntries{setpoint_dsdyn, setpoint_dsout, setpoint_dsdyn_begin, setpoint_dsout_begin});
+// --- the measurement modules ---
+inline constexpr ModuleFootprint kScanFeed{.name = "Feed", .nodes = 1, .subsystems = 1, .branches = {1}};
+inline constexpr ModuleFootprint kBuses{.name = "Buses", .nodes = 6, .subsystems = 1, .branches = {6}};
+Times g_scan_sample, g_scan_held, g_pll_dynamics, g_pll_output;
+
+void feed_dsdyn() {
+  enter_dynamics(kScanFeed);
+  constexpr f64 w = 314.1592653589793, lead = 1.5707963267948966;
+  f64 x[6];
+  for (int k = 0; k < 3; ++k) {
+    const f64 phase = w * g_run.TIME - k * 2.0943951023931953;
+    x[2 - k] = std::sqrt(2.0) * std::cos(phase);
+    x[5 - k] = 2.0 * std::sqrt(2.0) * std::cos(phase + lead);
+  }
+  f64 o1 = 0, o2 = 0, o3 = 0;
+  // The first scan's next sampling instant (its STOR slot +50) moves on
+  // in a call that samples.
+  const f64& next = g_nodes.STOR(g_ptrs.NEXC + 50);
+  const f64 before = next;
+  const double t = once([&] { SymmetricalComponentsCalc_1_1_DSDYN(o1, o2, o3, x[0], x[1], x[2], x[3], x[4], x[5], 50.0); });
+  if (!g_run.FirstStep) (next != before ? g_scan_sample : g_scan_held).add(t);
+  finish_entry();
+}
+void feed_dsout() {
+  enter_output(kScanFeed);
+  SymmetricalComponentsCalc_1_1_DSOUT();
+  finish_entry();
+}
+void feed_dsdyn_begin() {
+  enter_dynamics_begin(kScanFeed);
+  SymmetricalComponentsCalc_1_1_DSDYN_BEGIN();
+}
+void feed_dsout_begin() {
+  enter_output_begin(kScanFeed);
+  SymmetricalComponentsCalc_1_1_DSOUT_BEGIN();
+}
+
+void buses_dsdyn() {
+  enter_dynamics(kBuses);
+  // Each bus a balanced 1 per unit set (0.81639 x 132 kV peak, 50 Hz).
+  ESYS1(1, 1, 2, 3, 107.76348, 314.1592653589793, 1.5707963267948966);
+  ESYS1(1, 4, 5, 6, 107.76348, 314.1592653589793, 1.5707963267948966);
+  f64 bus1[10], bus2[10];
+  const double t = once([&] { DDSRF_PLL_1_DSDYN(132.0, 50.0, bus1, bus2); });
+  if (!g_run.FirstStep) g_pll_dynamics.add(t);
+  finish_entry();
+}
+void buses_dsout() {
+  enter_output(kBuses);
+  const double t = once([] { DDSRF_PLL_1_DSOUT(); });
+  if (!g_run.FirstStep) g_pll_output.add(t);
+  finish_entry();
+}
+void buses_dsdyn_begin() {
+  enter_dynamics_begin(kBuses);
+  DDSRF_PLL_1_DSDYN_BEGIN(132.0, 50.0);
+}
+void buses_dsout_begin() {
+  enter_output_begin(kBuses);
+  DDSRF_PLL_1_DSOUT_BEGIN(132.0, 50.0);
+}
+
+// The symmetrical-components module on the signals test map; returns the
+// run's status.
+int run_symmetrical() {
+  const int status = run_in(case_folder("case_signals",
+                                        {"SymmetricalComponentsCalc_1_1.dta", "SymmetricalComponentsCalc.dta",
+                                         "Aggr_Fb_Scaled.dta", "DEBUG_Pelra_Scope.dta", "QT_Scope.dta"},
+                                        fs::path(KORVA_TEST_CASES_DIR) / "case_signals", "signals.map"),
+                            StationEntries{feed_dsdyn, feed_dsout, feed_dsdyn_begin, feed_dsout_begin});
+  g_scan_sample.print("SymmetricalComponentsCalc_1_1, sample");
+  g_scan_held.print("SymmetricalComponentsCalc_1_1, held");
+  return status;
+}
+
+// DDSRF_PLL_1 on the phase-locked loop test map; returns the run's status.
+int run_pll() {
+  const int status = run_in(case_folder("case_pll", {"DDSRF_PLL_1.dta", "DDSRF_PLL_2.dta"},
+                                        fs::path(KORVA_TEST_CASES_DIR) / "case_pll", "pll.map"),
+                            StationEntries{buses_dsdyn, buses_dsout, buses_dsdyn_begin, buses_dsout_begin});
+  g_pll_dynamics.print("DDSRF_PLL_1 dynamics");
+  g_pll_output.print("DDSRF_PLL_1 output");
+  return status;
 }
 
 }  // namespace
@@ -340,6 +439,8 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[2]) == "inverter") return run_inverter();
   if (argc > 2 && std::string(argv[2]) == "mardo") return run_mardo();
   if (argc > 2 && std::string(argv[2]) == "setpoint") return run_setpoint();
+  if (argc > 2 && std::string(argv[2]) == "symmetrical") return run_symmetrical();
+  if (argc > 2 && std::string(argv[2]) == "pll") return run_pll();
   g_gs = casetest::gs_from(casetest::kMainGs);
   g_fb = casetest::fb_from(casetest::kMainFb);
   const fs::path dir = fs::path(KORVA_BENCH_DIR) / ("case_modules_" + std::to_string(::getpid()));

@@ -155,6 +155,8 @@ inline constexpr ModuleFootprint kSetpointProfiles{
 };
 
 inline constexpr std::array<SubModuleCalls, 1> kDDSRF_PLL_1Calls{{{&kDDSRF_PLL_2, 2}}};
+// Nodes 1-3 (bus 1) in local subsystem 1, nodes 4-6 (bus 2) in 2.
+inline constexpr std::array<int32, 6> kDDSRF_PLL_1Nodes{1, 1, 1, 2, 2, 2};
 inline constexpr ModuleFootprint kDDSRF_PLL_1{
     .name = "DDSRF_PLL_1",
     .STOF = 62,
@@ -162,6 +164,7 @@ inline constexpr ModuleFootprint kDDSRF_PLL_1{
     .PGB = 2,
     .nodes = 6,
     .subsystems = 2,
+    .node_subsystem = kDDSRF_PLL_1Nodes,
     .dynamics = {.RTCF = 18},
     .output = {.RTCF = 16},
     .dynamics_begin = {.RTCF = 18},

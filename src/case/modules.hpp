@@ -319,6 +319,53 @@ void FaultBlock_DSOUT();
 void FaultBlock_DSDYN_BEGIN(const FaultBlockParams& p);
 void FaultBlock_DSOUT_BEGIN(const FaultBlockParams& p);
 
+// Sequence magnitudes (out1 negative, out2 positive, out3 zero) of the
+// measured set in7 .. in9 (phases c, b, a) projected on the reference set
+// in4 .. in6, from frequency scans at base frequency F.
+void SymmetricalComponentsCalc_1_1_DSDYN(f64& out1, f64& out2, f64& out3, f64 in4, f64 in5, f64 in6, f64 in7,
+                                         f64 in8, f64 in9, f64 F);
+void SymmetricalComponentsCalc_1_1_DSOUT();
+void SymmetricalComponentsCalc_1_1_DSDYN_BEGIN();
+void SymmetricalComponentsCalc_1_1_DSOUT_BEGIN();
+
+// Sequence magnitudes of the set in4 .. in6 (phases c, b, a).
+void SymmetricalComponentsCalc_DSDYN(f64& out1, f64& out2, f64& out3, f64 in4, f64 in5, f64 in6, f64 F);
+void SymmetricalComponentsCalc_DSOUT();
+void SymmetricalComponentsCalc_DSDYN_BEGIN();
+void SymmetricalComponentsCalc_DSOUT_BEGIN();
+
+// Two buses measured and their frequency tracked: Vbase the rated
+// line-to-line voltage, f0 the nominal frequency, bus1 and bus2 the ten
+// measured values of each bus.
+void DDSRF_PLL_1_DSDYN(f64 Vbase, f64 f0, f64* bus1, f64* bus2);
+void DDSRF_PLL_1_DSOUT();
+void DDSRF_PLL_1_DSDYN_BEGIN(f64 Vbase, f64 f0);
+void DDSRF_PLL_1_DSOUT_BEGIN(f64 Vbase, f64 f0);
+// The loop of one bus: the frequency estimate (Hz) of the per-unit phase
+// voltages v[0..2] (a, b, c).
+void DDSRF_PLL_2_DSDYN(f64& frequency, const f64* v, f64 f0);
+void DDSRF_PLL_2_DSOUT();
+void DDSRF_PLL_2_DSDYN_BEGIN();
+void DDSRF_PLL_2_DSOUT_BEGIN();
+
+// One unit's feedback scaled to a group of n: out[0..7] = n in[0..7],
+// out[8], out[9] = 0.
+void Aggr_Fb_Scaled_DSDYN(f64* out, int32 n, const f64* in);
+void Aggr_Fb_Scaled_DSOUT();
+void Aggr_Fb_Scaled_DSDYN_BEGIN();
+void Aggr_Fb_Scaled_DSOUT_BEGIN();
+
+// Output channels of 28 of the 40 values s, and of 56 of an inverter's
+// monitor vector a (100 values) and measurements b (17 values).
+void DEBUG_Pelra_Scope_DSDYN(const f64* s);
+void DEBUG_Pelra_Scope_DSOUT();
+void DEBUG_Pelra_Scope_DSDYN_BEGIN();
+void DEBUG_Pelra_Scope_DSOUT_BEGIN();
+void QT_Scope_DSDYN(const f64* a, const f64* b);
+void QT_Scope_DSOUT();
+void QT_Scope_DSDYN_BEGIN();
+void QT_Scope_DSOUT_BEGIN();
+
 // An inverter's power bridge as an average-value model: pulse enable e (the
 // bridge is blocked when e rounds to 0) and the modulation indices m[0..2]
 // of phases 1, 2 and 3.

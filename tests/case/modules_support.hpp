@@ -106,6 +106,22 @@ inline std::vector<std::string> lines_after(const std::string& console, const st
   return out;
 }
 
+// The pointers that a test case reports after a pass of its first step
+// (tests/case/case/pointer_report.hpp), by name, and its transfer rows.
+inline std::map<std::string, long> first_step_pointers(const std::string& console, const std::string& pass) {
+  std::map<std::string, long> out;
+  for (const std::string& l : lines_after(console, "first step " + pass + " ")) {
+    std::istringstream in(l);
+    std::string name;
+    long v = 0;
+    if (in >> name >> v) out[name] = v;
+  }
+  return out;
+}
+inline std::vector<std::string> transfer_rows(const std::string& console) {
+  return lines_after(console, "transfer row ");
+}
+
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The number of times part stands in text.

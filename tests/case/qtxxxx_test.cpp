@@ -13,7 +13,7 @@ namespace {
 
 enum InvChannel {
   kTurn = 1, kInit, kDir, kSince, kCarr, kFreq, kLatch, kCurOK, kPulse, kOpenP, kOpenS, kOpenA1, kHi, kLo,
-  kOut9, kEnable, kGroup
+  kOut9, kEnable, kGroup, kAmpMax
 };
 constexpr double kInvDelt = 0.00001;
 constexpr int kInvFiles = 2;
@@ -158,6 +158,32 @@ TEST(QTxxxx, ASnapshotStartRequestsInitialisationAgain) {
   }
   // Twice per carrier period over the continued half.
   EXPECT_NEAR(calls, 2.0 * kEmptyTaskCarrier * (0.03 - half), 2.0);
+}
+
+TEST(QTxxxx, InvertersOfEveryGroupStayQuietWhileTheirBreakersAreOpen) {
+  // The controller keeps every breaker open here. The groups' filter and
+  // DC-link elements differ from the page file's, so they reach the network
+  // only as the module sets them: a network that kept the file's elements
+  // beside the group's history terms grew a current without bound (group 3
+  // passed its 4998 A threshold after 4.5 ms). The fixed thresholds of
+  // groups 0 and 3 then leave the latch clear.
+  const struct {
+    int code, group;
+    bool fixed_thresholds;
+  } table[] = {{16641, 1, false}, {17409, 2, false}, {770, 3, true}, {256, 0, true}};
+  for (const auto& t : table) {
+    const CaseRun r = run_inverter("code" + std::to_string(t.code));
+    ASSERT_EQ(r.status, 0) << r.console;
+    ASSERT_EQ(r.rows.size(), 3001u) << t.code;
+    for (const auto& row : r.rows) {
+      EXPECT_EQ(row[kGroup], t.group) << t.code;
+      EXPECT_LT(row[kAmpMax], 1e-3) << t.code << " at " << row[0];
+      if (t.fixed_thresholds) {
+        EXPECT_EQ(row[kLatch], 0.0) << t.code << " at " << row[0];
+        EXPECT_EQ(row[kCurOK], 1.0) << t.code << " at " << row[0];
+      }
+    }
+  }
 }
 
 }  // namespace

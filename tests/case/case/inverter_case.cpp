@@ -20,6 +20,7 @@
 //   13, 14 argument 10's elements 99 and 100
 //   15     |argument 2's element 9| + |element 10|
 //   16, 17 the enable flag and the model-code group (its STOI 6 and 8)
+//   18     the largest phase current (A) that the supervision saw (B+354)
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -104,6 +105,7 @@ void top_dsout() {
   pgb(15) = std::fabs(a2[8]) + std::fabs(a2[9]);
   pgb(16) = g_case.STOI(Si + 6);
   pgb(17) = g_case.STOI(Si + 8);
+  pgb(18) = g_case.STOF(B + 354);
 }
 
 void top_dsdyn_begin() {

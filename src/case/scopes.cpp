@@ -1,0 +1,82 @@
+// The scope modules: DEBUG_Pelra_Scope and QT_Scope copy a fixed selection
+// of their input vectors, in a fixed order, to consecutive output channels
+// and keep the copies of their records. They compute nothing; the output
+// entries only advance the pointers (and open the data file on the
+// read-data pass).
+#include <array>
+
+#include "case/contract.hpp"
+#include "case/footprints.hpp"
+#include "case/modules.hpp"
+#include "network/net_arrays.hpp"
+
+namespace korva {
+
+namespace {
+
+// Element picks: i for element i (from 1) of the first vector, -j for
+// element j of the second.
+template <std::size_t N>
+using Picks = std::array<signed char, N>;
+
+// Channels of QT_Scope, by channel: a(i) as i, b(j) as -j.
+constexpr Picks<56> kQtChannels{25, -1,  -2, -3, -10, -11, -12, -4, -5, -6, -7, -8, -9, -13,
+                            -14, -17, -15, -16, 1, 2,  20,  21, 24, 22, 36, 75, 37, 76,
+                            5,  3,  6,  4,  9,  7,  10, 8,  16, 17, 12, 13, 33, 14,
+                            15, 11, 34, 26, 27, 28, 29, 30, 19, 23, 31, 32, 35, 18};
+
+// The record of QT_Scope after the two copies of a and b (slots 118-173).
+constexpr Picks<56> kQtRecord{
+    1,   2,   3,  4,  5,  6,  7,  8,  9,  10, 11, 12, -14, -13, -10, -11, -12, -7, -8,
+    -9,  -4,  -5, -6, -1, -2, -3, 13, 14, 15, 16, 29, 28,  30,  27,  26,  25,  24, 23,
+    22,  21,  20, 19, 18, 17, 32, 33, 34, 31, -15, -16, -17, 35, 36, 37, 75,  76};
+
+// Channels of DEBUG_Pelra_Scope and its record after the copy of s
+// (slots 41-68).
+constexpr Picks<28> kDebugChannels{1,  2,  3,  4,  5,  6,  7,  8,  9,  27, 10, 11, 12, 13,
+                                                     14, 15, 16, 17, 28, 18, 19, 20, 21, 22, 23, 24, 25, 26};
+constexpr Picks<28> kDebugRecord{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 24, 23,
+                                                   21, 20, 19, 18, 17, 16, 15, 14, 13, 25, 26, 27, 28, 22};
+
+template <std::size_t N>
+void copy_out(const Instance& I, const Picks<N>& channels, const Picks<N>& record,
+              int32 copied, const f64* a, const f64* b) {
+  auto pick = [a, b](signed char k) { return k > 0 ? a[k - 1] : b[-k - 1]; };
+  for (std::size_t k = 0; k < N; ++k) g_nodes.PGB(I.PGB + 1 + static_cast<int32>(k)) = pick(channels[k]);
+  for (std::size_t k = 0; k < N; ++k) I.stof(copied + 1 + static_cast<int32>(k)) = pick(record[k]);
+}
+
+}  // namespace
+
+void DEBUG_Pelra_Scope_DSDYN(const f64* s) {
+  const Instance I = enter_dynamics(footprints::kDEBUG_Pelra_Scope);
+  for (int32 i = 1; i <= 40; ++i) I.stof(i) = s[i - 1];
+  copy_out(I, kDebugChannels, kDebugRecord, 40, s, nullptr);
+  finish_entry();
+}
+
+void DEBUG_Pelra_Scope_DSOUT() {
+  enter_output(footprints::kDEBUG_Pelra_Scope);
+  finish_entry();
+}
+
+void DEBUG_Pelra_Scope_DSDYN_BEGIN() { enter_dynamics_begin(footprints::kDEBUG_Pelra_Scope); }
+void DEBUG_Pelra_Scope_DSOUT_BEGIN() { enter_output_begin(footprints::kDEBUG_Pelra_Scope); }
+
+void QT_Scope_DSDYN(const f64* a, const f64* b) {
+  const Instance I = enter_dynamics(footprints::kQT_Scope);
+  for (int32 i = 1; i <= 100; ++i) I.stof(i) = a[i - 1];
+  for (int32 j = 1; j <= 17; ++j) I.stof(100 + j) = b[j - 1];
+  copy_out(I, kQtChannels, kQtRecord, 117, a, b);
+  finish_entry();
+}
+
+void QT_Scope_DSOUT() {
+  enter_output(footprints::kQT_Scope);
+  finish_entry();
+}
+
+void QT_Scope_DSDYN_BEGIN() { enter_dynamics_begin(footprints::kQT_Scope); }
+void QT_Scope_DSOUT_BEGIN() { enter_output_begin(footprints::kQT_Scope); }
+
+}  // namespace korva
