@@ -347,6 +347,8 @@ int run_setpoint() {
   setpoint_values();
   return run_test_case(KORVA_CASE_SETPOINT_DIR, "setpoint.map", " FINISH_TIME = 0.2", " FINISH_TIME = 0.0102",
                        StationEntries{setpoint_dsdyn, setpoint_dsout, setpoint_dsdyn_begin, setpoint_dsout_begin});
+}
+
 // --- the measurement modules ---
 inline constexpr ModuleFootprint kScanFeed{.name = "Feed", .nodes = 1, .subsystems = 1, .branches = {1}};
 inline constexpr ModuleFootprint kBuses{.name = "Buses", .nodes = 6, .subsystems = 1, .branches = {6}};
