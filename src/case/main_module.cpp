@@ -288,8 +288,8 @@ void Main_DSDYN() {
   PV_ARRAY(I.subsystem(2), I.br(1, 2), SP10, 25.0, iph, id, vm, v_pv);
 
   // 36. Channels.
-  const f64* qo1 = A(QTX_OUT1) - 1;
-  const f64* qo2 = A(QTX_OUT2) - 1;
+  auto qo1 = [&](int32 k) { return S(QTX_OUT1 - 1 + k); };
+  auto qo2 = [&](int32 k) { return S(QTX_OUT2 - 1 + k); };
   ch(4) = i;
   ch(6) = S(181), ch(7) = S(182), ch(9) = S(183);
   ch(8) = q;
@@ -298,14 +298,14 @@ void Main_DSDYN() {
   ch(12) = S(QTX_SCOPE1);
   ch(13) = S(175), ch(15) = S(176), ch(19) = S(177);
   ch(14) = p;
-  ch(16) = guarded_div(qo2[6], 2520.0);
+  ch(16) = guarded_div(qo2(6), 2520.0);
   ch(17) = 90.0 * SP11;
-  ch(21) = guarded_div(qo2[5], 4200.0);
+  ch(21) = guarded_div(qo2(5), 4200.0);
   ch(22) = 90.0 * SP3;
   DEBUG_Pelra_Scope_DSDYN(mardo_scope);
-  ch(25) = guarded_div(qo1[6], 2520.0);
+  ch(25) = guarded_div(qo1(6), 2520.0);
   ch(26) = 90.0 * SP1;
-  ch(28) = guarded_div(qo1[5], 4200.0);
+  ch(28) = guarded_div(qo1(5), 4200.0);
   ch(29) = SP2;
   ch(31) = S(293);
   ch(33) = SP4;
