@@ -291,24 +291,7 @@ void setpoint_dsout_begin() {
 
 // Main's set points: every channel from its input, channel 1's profile of
 // six points.
-void setpoint_values() {
-  for (SetpointChannel& c : g_sp.ch) {
-    c.source = 2;
-    c.count = 10;
-    c.gain = 1.0;
-    c.constant = 1.0;
-  }
-  SetpointChannel& c1 = g_sp.ch[0];
-  c1.count = 6;
-  c1.y1 = c1.y2 = 1.02;
-  c1.t2 = 4.0;
-  c1.t3 = 4.001;
-  const f64 t4[3] = {10.0, 10.001, 100.0}, y3[4] = {1.05, 1.05, 1.02, 1.02};
-  for (int k = 0; k < 3; ++k) c1.t4_10[k] = t4[k];
-  for (int k = 0; k < 4; ++k) c1.y3_9[k] = y3[k];
-  g_sp.ch[7].count = 0;
-  g_sp.ch[7].constant = 1000.0;
-}
+void setpoint_values() { g_sp = main_setpoint_params(); }
 
 // Runs a test case of tests/cases in a scratch folder with the page files
 // of examples/plant/run, the map's time step and finish time replaced;

@@ -1,4 +1,4 @@
-// The top module Station, which holds nothing but Main, and Main's entries.
+// The top module Station, which holds nothing but Main.
 //
 // Station owns no storage, channels, controls, nodes, subsystems, branches
 // or transformers: each entry only keeps the contract (its TXFRTable row,
@@ -31,12 +31,5 @@ void Station_DSOUT_BEGIN() {
   enter_output_begin(footprints::kStation);
   Main_DSOUT_BEGIN();
 }
-
-// Main's code is not built yet: its entries do nothing, so a map of
-// Station's page alone runs.
-void Main_DSDYN() {}
-void Main_DSOUT() {}
-void Main_DSDYN_BEGIN() {}
-void Main_DSOUT_BEGIN() {}
 
 }  // namespace korva

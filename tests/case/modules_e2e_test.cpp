@@ -210,12 +210,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Module Load, page 1:", "node 4 is node 40 of subsystem 1, which has 36 nodes", kAbort + "Load"}}),
     [](const ::testing::TestParamInfo<BadInput>& i) { return std::string(i.param.name); });
 
-// The case executable runs its Station on a map of Station's page alone.
-TEST(CaseExecutable, RunsStationOnItsOnePage) {
+// The case executable on a map of Station's page alone: Station keeps its
+// row and header, then Main, whose footprint the map does not give, ends
+// the run in the first step naming the first array short of it.
+TEST(CaseExecutable, StationAloneStopsAtMainsFootprint) {
   CaseFolder f("emtcase_station");
-  const CaseRun r = run_case(KORVA_EMTCASE, f.dir, "0\n0\nstation.map\n1\n1\nst\n0\n0\n", "main", "st", 1);
-  ASSERT_EQ(r.status, 0) << r.console;
-  EXPECT_EQ(r.rows.size(), 6u);  // steps 0 to 5
+  const CaseRun r = run_case(KORVA_EMTCASE, f.dir, "0\n0\nstation.map\n1\n1\nst\n0\n0\n", "main", "", 1);
+  EXPECT_EQ(r.status, kFatalExit) << r.console;
+  EXPECT_TRUE(has(r.console, "Module Main, page 2:")) << r.console;
+  EXPECT_TRUE(has(r.console, "CXMAP holds 1, the module's footprint needs 7")) << r.console;
+  EXPECT_TRUE(has(r.console, kAbort + "Main")) << r.console;
   expect_no_sanitizer_report(r.console);
   // Without Station's page file the run ends at its opening.
   std::remove(f.path("Station.dta").c_str());
