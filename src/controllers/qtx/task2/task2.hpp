@@ -30,6 +30,28 @@ float QTX_T2Rms(float x, float y);
 // each group's reading flag around its copy.
 void QTX_Task2PhasorRead(float* a, float* b, float* c, float* v, QtxTask2Ext* e);
 
+// The PV operating-point chart's inputs of one step.
+struct QtxMppIo {
+  float P;         // the filtered power of the previous step
+  int32_t Cmd;     // task 1's command
+  float Corr;      // task 0's correction of the tracking base
+  float DcVol;
+  float VolMin;    // the lower setpoint limit
+  float VolMax;    // Mpp_PvVolMax
+  bool SrchReq;    // task 1's search request
+  float DcVolSpt;  // task 1's DC voltage setpoint
+  float StpLrg;    // Mpp_VolStpLrg
+  float StpSml;    // Mpp_VolStpSml
+  float SwpMinFac;  // Mpp_SwpVolMinFac
+  float DifInLim;  // Mpp_PvVolDifInLim
+};
+// The chart's top level, its tracking state and its DC-voltage state; the
+// setpoint, the bases and the limit state are fields of the work record.
+void QTX_MppChart(QtxMppChart* c, QtxTask2Work* w, const QtxMppIo& io);
+void QTX_MppVolSpt(QtxMppChart* c, QtxTask2Work* w, const QtxMppIo& io);
+void QTX_MppDcVolMode(QtxMppChart* c, QtxTask2Work* w, const QtxMppIo& io);
+void QTX_MppEnterTrack(QtxMppChart* c, QtxTask2Work* w, float stp_lrg);
+
 // The supervision monitors; `chart` is the frame's chart word.
 void QTX_T2VecHiMon(QtxT2Mon* m, float lim, int32_t dly);
 void QTX_T2DcVolLoMon(QtxT2Mon* m, uint32_t* chart, float dcvol, float u);

@@ -317,13 +317,32 @@ struct QtxT2Mon {
   uint8_t Seq_RunDlyT1_Busy;
 };
 
+// The PV operating-point chart's state besides the fields of the work
+// record (setpoint, bases, perturbation, limit state, timers).
+struct QtxMppChart {
+  uint8_t MppState;  // 0 inactive, 1 MppDcMode, 2 MppInit, 3 MppWait, 4 MppSweep, 5 MppTrack
+  uint8_t MppPhase;  // 1, 2, 3
+  uint8_t MppPhSub[3];  // 0 inactive, 2 Settle, 1 Measure
+  uint8_t MppDcSub;  // 0 inactive, 1 DcFollow, 2 DcSearch, 3 DcHold
+  uint16_t MppPwrCnt;
+  uint16_t MppOkCnt;
+  uint16_t MppFailCnt;
+  uint16_t MppDcFallCnt;
+  float MppPwrAcc;
+  float MppPwrMean[3];
+  int32_t Mode;
+  // Per-step forms, copied from task 3 on sub-rate counter 1.
+  float MppSwpStp, MppTrkStp, MppDcStp;
+  uint32_t MppMeasSteps, MppSettleSteps;
+};
+
 // What task 2 hands to task 1 from its frame.
 struct QtxT2FrameToT1 {
   QtxSlot2<uint16_t> LvlAHi, DcDevLvlHi, TglEvt, VecHi, DcVolLo, DcVolNeg;
   QtxSlot2<QtxT2Snap> Snap;
   QtxSlot2<QtxFloat3> GriAmpRmsPub;
   QtxSlot2<uint16_t> BrFbAuxState, DcDevFlag8State, DcDevFlag9State;
-  QtxSlot2<uint16_t> MppModOut;
+  QtxSlot2<int32_t> MppModOut;
   uint8_t BrFbAny, BrFbAnyT1, BrFbAuxT1, DcDevFlag8T1, DcDevFlag9T1;
   float MppVolSptOut;
   float DcAmpT1a, DcAmpT1b, DcAmpT1c, DcAmpT1d, DcVolT1;
@@ -340,7 +359,14 @@ struct QtxTask2Ext {
   float MppFilIni;    // task 3's start value of the MPP power filter
   float MppFilCoef;   // task 3's coefficient of the MPP power filter
   float AcFilReactT2;  // working copy
+  float MppVolStp, MppVolStpB, MppVolStpC;  // task 3's per-step forms of the PV chart
+  uint32_t MppCntA, MppCntB;
   // Task 1's values (0 until task 1 provides them).
+  int32_t MppCmd;
+  uint8_t MppCmd_Busy;
+  uint8_t MppSrchReq_Busy;
+  uint16_t MppSrchReq;
+  float MppVolMinT1;
   int32_t OpStaT2;
   int32_t OpStaAlt;
   int32_t OpModeT2;
@@ -353,6 +379,9 @@ struct QtxTask2Ext {
   float PhsBuf[4][6];  // bridges 1-3, then the filter group
   // Task 0's values.
   float AcPwrT0;
+  float MppVolCorr;
+  float MppVolMinT0;
+  uint8_t MppVolMinSel;
   // The frame.
   uint32_t ChartWord;  // active bits: 0 DC mean, 1 AC mean, 2-6 monitors M2, M3, M4, M5, M7
   QtxT2MovMean DcPwrAvg;
@@ -367,6 +396,7 @@ struct QtxTask2Ext {
   QtxT2ToT0 ToT0;
   QtxT2FrameToT1 ToT1;
   QtxT2Mon Mon;
+  QtxMppChart Mpp;
 };
 
 }  // namespace korva

@@ -6,6 +6,7 @@
 // start, put back at the end) and on its work record; it allocates nothing.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "controllers/qtx/qtx_frame.hpp"
@@ -215,10 +216,32 @@ void QTX_T2Feedback(Task2Run& r) {
   o.BrFbAnyT1 = o.BrFbAny;
 }
 
-// ------------------------------- 13, 17: the MPP power filter's input ---
-void QTX_T2MppPower(Task2Run& r) {
-  if (r.sub1) r.e.MppPwrFilIni = r.e.MppFilIni;
-  r.mppPwr = r.e.MppPwrFilFirst != 0 ? r.e.MppPwrFilIni : r.e.MppPwrFil;
+// ----------------------------------------- 12-16: the PV chart ---
+void QTX_T2PvChart(Task2Run& r) {
+  QtxTask2Ext& e = r.e;
+  const QtxParameters& p = r.b->par;
+  e.MppSrchReq_Busy = 1;
+  const uint16_t srch = e.MppSrchReq;
+  e.MppSrchReq_Busy = 0;
+  if (r.sub1) e.MppPwrFilIni = e.MppFilIni;
+  r.mppPwr = e.MppPwrFilFirst != 0 ? e.MppPwrFilIni : e.MppPwrFil;
+  e.MppCmd_Busy = 1;
+  const int32_t cmd = e.MppCmd;
+  e.MppCmd_Busy = 0;
+  const float vmin = std::max(e.MppVolMinSel != 0 ? e.MppVolMinT0 : e.MppVolMinT1, p.Mpp_PvVolMin);
+  QtxMppChart& c = e.Mpp;
+  if (r.sub1) {
+    c.MppSwpStp = e.MppVolStp;
+    c.MppTrkStp = e.MppVolStpB;
+    c.MppDcStp = e.MppVolStpC;
+    c.MppMeasSteps = e.MppCntA;
+    c.MppSettleSteps = e.MppCntB;
+  }
+  if (r.t2.MppTmrSettle != UINT32_MAX) ++r.t2.MppTmrSettle;
+  if (r.t2.MppTmrMeas != UINT32_MAX) ++r.t2.MppTmrMeas;
+  const QtxMppIo io{r.mppPwr,     cmd,          e.MppVolCorr,  e.Cur.DcVol,   vmin,         p.Mpp_PvVolMax,
+                    (srch & 3u) != 0, r.t2.MppDcVolSpt, p.Hw_Const05, p.Hw_Const06, p.Hw_Const03, p.Mpp_PvVolDifInLim};
+  QTX_MppChart(&c, &r.t2, io);
 }
 
 void QTX_T2MppFilter(Task2Run& r) {
@@ -227,6 +250,7 @@ void QTX_T2MppFilter(Task2Run& r) {
   r.mppInc = (in - r.mppPwr) * r.e.MppPwrFilCoef;
   QtxT2FrameToT1& o = r.e.ToT1;
   o.MppVolSptOut = r.t2.MppVolSpt;
+  pair_put(o.MppModOut, r.e.Mpp.Mode);
   o.DcAmpT1a = r.e.Cur.DcAmp;
   o.DcAmpT1b = r.e.Cur.DcAmp;
 }
@@ -359,7 +383,7 @@ void QTX_Task2Step(unsigned char* record) {
   QTX_T2PowerFilters(r);
   QTX_T2MovMean(&r.e.AcPwrAvg, &r.e.ChartWord, kT2ActAcMean, r.e.AcPwr, (r.e.OpModeT2 == 12 || r.e.OpModeT2 == 0) && r.F);
   QTX_T2Feedback(r);
-  QTX_T2MppPower(r);
+  QTX_T2PvChart(r);
   QTX_T2MppFilter(r);
   QTX_T2Monitors(r);
   pair_put(r.e.ToT1.Snap, r.e.Cur);
