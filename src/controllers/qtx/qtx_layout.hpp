@@ -1,4 +1,4 @@
-// Layout of one QTX controller instance: the instance block (48,280
+// Layout of one QTX controller instance: the instance block (48,388
 // bytes), its parameter record and the process-wide statics image.
 //
 // The block is a persisted format: the case keeps instance 0's block in its

@@ -7,37 +7,15 @@
 #include <cmath>
 #include <complex>
 #include <deque>
-#include <vector>
 
-#include "controllers/qtx/qtx_frame.hpp"
-#include "controllers/qtx/qtx_tasks.hpp"
-#include "controllers/qtx/task2/task2.hpp"
-#include "../qtx_test_util.hpp"
+#include "task2_test_block.hpp"
 
 namespace {
 
 using namespace korva;
 using namespace korva::qtxtest;
 
-// A set-up block of instance 0 in case storage; the steps are called
-// directly, so the inputs the test writes stay as written.
-struct Block {
-  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
-  QtxInstanceBlock* b() { return reinterpret_cast<QtxInstanceBlock*>(stor.data()); }
-  Block() {
-    QtxWrapIn in{};
-    QtxWrapOut out{};
-    QtxWrapPar par{};
-    par.ModelCode = 0x102;
-    par.GridCodeSet = 9;
-    in.InitReq = 1;
-    Console con;
-    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
-  }
-  void step(int n = 1) {
-    for (int i = 0; i < n; ++i) QTX_Task2Step(QTX_RecordOf(b()));
-  }
-  QtxTask2Ext ext() { return qtx_t2ext_get(b()); }
+struct Block : T2Block {
   template <class F>
   void edit(F f) {
     QtxTask2Ext e = ext();
@@ -49,10 +27,6 @@ struct Block {
     t3.MeasSclD = sd;
     t3.MeasSclE = se;
     qtx_rec_put(b(), t3);
-  }
-  QtxT2Snap snap() {
-    const QtxTask2Ext e = ext();
-    return e.ToT1.Snap.read();
   }
 };
 

@@ -56,6 +56,16 @@ struct Pv {
     step();
     ASSERT_EQ(c.MppState, Track);
   }
+  // From tracking at `base` through Hold into the search on a request.
+  void to_search(float base) {
+    to_track(base);
+    io.Cmd = 6;
+    step();
+    io.Cmd = 3;
+    io.SrchReq = true;
+    step();
+    ASSERT_EQ(c.MppDcSub, 2);
+  }
   // Steps up to and including the next evaluation (phase 3 back to 1).
   void cycle() {
     for (int i = 0; i < 1000; ++i) {
@@ -205,13 +215,7 @@ TEST(QtxPvChart, DcVoltageModes) {
 
   // Command 4 in the search keeps searching this step, tracks the next.
   Pv s;
-  s.to_track(800.0f);
-  s.io.Cmd = 6;
-  s.step();
-  s.io.Cmd = 3;
-  s.io.SrchReq = true;
-  s.step();
-  ASSERT_EQ(s.c.MppDcSub, Search);
+  s.to_search(800.0f);
   s.io.Cmd = 4;
   const float before = s.w.MppVolSpt;
   s.step();
@@ -223,12 +227,7 @@ TEST(QtxPvChart, DcVoltageModes) {
   // Two falling windows in a row end the search.
   Pv f;
   f.power = [](float v) { return v; };  // falls with the setpoint
-  f.to_track(800.0f);
-  f.io.Cmd = 6;
-  f.step();
-  f.io.Cmd = 3;
-  f.io.SrchReq = true;
-  f.step();
+  f.to_search(800.0f);
   f.steps(30);
   EXPECT_EQ(f.w.MppDcSrchEnd, 1);
   EXPECT_EQ(f.c.MppDcFallCnt, 1);
