@@ -11,17 +11,18 @@ namespace {
 using namespace korva;
 using namespace korva::qtxtest;
 
-struct Block : T2Block {
-  Block() {
+struct CaseBlock : T2Block {
+  CaseBlock() {
     in.DcIn = 900.0;
     in.DcStk = 880.0;
   }
 };
 
 TEST(QtxTask2Wrapper, DcQuantitiesFromTheCaseInputsAndTheClimbOfTheMean) {
-  Block k;
+  CaseBlock k;
   Console con;
-  for (int i = 0; i < 659; ++i) k.call();
+  // Calls are counted from the set-up call, call 1.
+  for (int i = 0; i < 658; ++i) k.call();
   EXPECT_EQ(k.snap().DcVol, 0.0f);
   EXPECT_EQ(qtx_t2ext_get(k.b()).Mpp.Mode, 1);
   k.call();  // call 660: the first sampling after task 3's first run
@@ -36,7 +37,7 @@ TEST(QtxTask2Wrapper, DcQuantitiesFromTheCaseInputsAndTheClimbOfTheMean) {
 
   // The mean takes a sample every 300 calls; the first with power is on
   // call 900, the 60th on call 18600.
-  for (int i = 660; i < 899; ++i) k.call();
+  for (int i = 661; i < 900; ++i) k.call();
   EXPECT_EQ(k.snap().DcPwrAvg, 0.0f);
   for (int n = 1; n <= 60; ++n) {
     for (int i = 0; i < 300; ++i) k.call();
