@@ -821,7 +821,7 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   qtx_put<uint8_t>(b, 1168, uint8_t(0));
 
   // DC-side words.
-  qtx_put<int32_t>(b, kDc_748, 1);
+  qtx_put<int32_t>(b, kDc_DcDevTgl, 1);
   qtx_put<int32_t>(b, kDc_752, 1);
 }
 

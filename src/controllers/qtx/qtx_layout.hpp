@@ -1,4 +1,4 @@
-// Layout of one QTX controller instance: the instance block (46,552
+// Layout of one QTX controller instance: the instance block (48,388
 // bytes), its parameter record and the process-wide statics image.
 //
 // The block is a persisted format: the case keeps instance 0's block in its
@@ -54,7 +54,9 @@ inline constexpr std::size_t kWork = 9576;      // QtxWork, 33800
 inline constexpr std::size_t kSched = 43376;    // QtxSchedState, 24
 // Task 3's extension after the schedule state: its one-minute averages.
 inline constexpr std::size_t kT3Ext = kSched + 24;  // QtxTask3Avg
-inline constexpr std::size_t kQtxBlockSize = kT3Ext + sizeof(QtxTask3Avg);
+// Task 2's extension after task 3's: the step frame's state.
+inline constexpr std::size_t kT2Ext = kT3Ext + sizeof(QtxTask3Avg);  // QtxTask2Ext
+inline constexpr std::size_t kQtxBlockSize = kT2Ext + sizeof(QtxTask2Ext);
 inline constexpr std::size_t kStaticsSize = 4400;
 inline constexpr std::size_t kWorkSize = 33800;
 
@@ -1624,6 +1626,7 @@ struct QtxInstanceBlock {
   uint8_t Work[kWorkSize];          // +9576
   uint8_t Sched[24];                // +43376 QtxSchedState
   uint8_t T3Ext[sizeof(QtxTask3Avg)];  // kT3Ext: task 3's extension
+  uint8_t T2Ext[sizeof(QtxTask2Ext)];  // kT2Ext: task 2's extension
 };
 static_assert(sizeof(QtxInstanceBlock) == kQtxBlockSize);
 static_assert(alignof(QtxInstanceBlock) == 4);
@@ -1640,6 +1643,7 @@ static_assert(offsetof(QtxInstanceBlock, Rec) == kRec);
 static_assert(offsetof(QtxInstanceBlock, Work) == kWork);
 static_assert(offsetof(QtxInstanceBlock, Sched) == kSched);
 static_assert(offsetof(QtxInstanceBlock, T3Ext) == kT3Ext);
+static_assert(offsetof(QtxInstanceBlock, T2Ext) == kT2Ext);
 static_assert(kQtxBlockSize % 4 == 0);
 
 // Block offset of a QtxParameters field.
@@ -1796,16 +1800,37 @@ inline constexpr std::size_t kDc_Sta = 562;        // u8 copies of status +868..
 inline constexpr std::size_t kDc_In = 566;         // i16
 inline constexpr std::size_t kDc_568 = 568;        // i16 0
 inline constexpr std::size_t kDc_DcDc_SysDcOk = 572;  // u32 1, the DC/DC system chart's DC status
-inline constexpr std::size_t kDc_606 = 606;        // u8 1
+inline constexpr std::size_t kDc_DcDevIdle = 606;  // u8 1
 inline constexpr std::size_t kDc_Sta883 = 678;     // u8 copy of status +883
-inline constexpr std::size_t kDc_698 = 698;        // u8 1
-inline constexpr std::size_t kDc_748 = 748;        // i32 default 1
+inline constexpr std::size_t kDc_DcDevOn = 698;    // u8 1
+inline constexpr std::size_t kDc_DcDevTgl = 748;   // i32 default 1
 inline constexpr std::size_t kDc_752 = 752;        // i32 default 1
 inline constexpr std::size_t kDc_760 = 760;        // u8 0 (finishing step)
+// The DC-side device's words and flags that task 2 passes through its
+// snapshot (the wrapper never writes them).
+inline constexpr std::size_t kDc_DcDevLvl = 776;      // i16 level word
+inline constexpr std::size_t kDc_DcDevFlag1 = 778;    // u8 flags 1..6: +778..+783
+inline constexpr std::size_t kDc_DcDevFlt = 784;      // u8
+inline constexpr std::size_t kDc_DcDevFlag7 = 785;    // u8 flags 7..10: +785..+788
+inline constexpr std::size_t kDc_DcDevChkA = 789;     // u8
+inline constexpr std::size_t kDc_DcDevChkB = 790;     // u8
+inline constexpr std::size_t kDc_DcDevSta = 792;      // u16 status bits
+inline constexpr std::size_t kDc_DcDevLim = 794;      // u16 limit, 0.1 per count
+inline constexpr std::size_t kDc_DcDevWord1 = 796;    // i16
+inline constexpr std::size_t kDc_DcDevSptEcho2 = 798;  // i16
+inline constexpr std::size_t kDc_DcDevSptEcho1 = 800;  // i16
+inline constexpr std::size_t kDc_DcDevRaw = 802;      // u16 raw word
+inline constexpr std::size_t kDc_DcDevWord2 = 804;    // i32
 
 // -------------------------------------------------------- QtxStatusOut ---
 inline constexpr std::size_t kSta_868 = 868;       // u8 status bytes +868..+886
 inline constexpr std::size_t kSta_883 = 883;       // u8
+// Task 2's copies of task 1's status fields.
+inline constexpr std::size_t kSta_StaOut4 = 871;   // u8 StaOut4..StaOut10: +871..+877
+inline constexpr std::size_t kSta_StaOut12 = 884;  // u8 StaOut12..StaOut14: +884..+886
+inline constexpr std::size_t kSta_StaOut15 = 888;  // u32
+inline constexpr std::size_t kSta_StaOut16 = 892;  // u16
+inline constexpr std::size_t kSta_StaOut17 = 894;  // u16
 
 // ------------------------------------------------------------ QtxCmdIn ---
 inline constexpr std::size_t kCmd_936 = 936;        // u16 1
@@ -1849,6 +1874,7 @@ inline constexpr std::size_t kCmd_1156 = 1156;      // u16
 inline constexpr std::size_t kCmd_1160 = 1160;      // u16 0 (finishing step)
 inline constexpr std::size_t kCmd_CmdOptBits = 1162;  // u16
 inline constexpr std::size_t kCmd_ModelFlag = 1168;   // u8
+inline constexpr std::size_t kCmd_CmdDcTrip = 1170;    // u8 trip command of the DC-side device
 
 // ------------------------------------------------------------ QtxCtlOut ---
 inline constexpr std::size_t kCtl_1308 = 1308;      // f32
@@ -2522,6 +2548,14 @@ inline QtxTask3Avg qtx_t3avg_get(const QtxInstanceBlock* b) {
   return v;
 }
 inline void qtx_t3avg_put(QtxInstanceBlock* b, const QtxTask3Avg& v) { std::memcpy(b->T3Ext, &v, sizeof v); }
+
+// Task 2's extension record, copied whole.
+inline QtxTask2Ext qtx_t2ext_get(const QtxInstanceBlock* b) {
+  QtxTask2Ext v;
+  std::memcpy(&v, b->T2Ext, sizeof v);
+  return v;
+}
+inline void qtx_t2ext_put(QtxInstanceBlock* b, const QtxTask2Ext& v) { std::memcpy(b->T2Ext, &v, sizeof v); }
 
 // Sizes the frame reports.
 int32_t ZUR_QTX_GetStateSize();

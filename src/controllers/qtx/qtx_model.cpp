@@ -25,8 +25,7 @@ T ld(const unsigned char* p) {
 
 // ------------------------------------------------------------ the tasks ---
 // The base-rate task is in fast_task/, the grid-management task in
-// grid_management/, task 3 in task3/.
-void QTX_Task2Step(unsigned char* record) { (void)record; }
+// grid_management/, task 2 in task2/, task 3 in task3/.
 
 void QTX_ModelStep(unsigned char* record, int32_t task) {
   switch (task) {
@@ -167,6 +166,19 @@ void QTX_ModelInit(unsigned char* record) {
   qtx_static_put<float>(9436, 1.0f);
   qtx_static_put<uint8_t>(9500, 1);
   qtx_static_put<float>(9512, 1.0e9f);
+
+  // Task 2: the first-run flags of its filters, the run counters of its
+  // means and the high-vector monitor's limit and delay.
+  QtxTask2Ext t2e = qtx_t2ext_get(b);
+  t2e.PwrFilFirst = 1;
+  t2e.MppPwrFilFirst = 1;
+  t2e.DcPwrAvg.Cnt = 1;
+  t2e.AcPwrAvg.Cnt = 1;
+  qtx_t2ext_put(b, t2e);
+  QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(b);
+  t2.VecHiLim = 400.0f;
+  t2.VecHiDly = 10000;
+  qtx_rec_put(b, t2);
 
   // Sub-blocks that keep state in the work area.
   QTX_OffDelay8_Init(w + 6584, 1);

@@ -148,8 +148,8 @@ void QTX_InputMapping(const QtxWrapIn* in, const QtxWrapPar* par, QtxInstanceBlo
 
   for (int k = 0; k < 3; ++k) qtx_put<uint8_t>(b, kDc_Sta + k, qtx_get<uint8_t>(b, kSta_868 + k));
   qtx_put<uint8_t>(b, kDc_Sta883, qtx_get<uint8_t>(b, kSta_883));
-  qtx_put<uint8_t>(b, kDc_698, 1);
-  qtx_put<uint8_t>(b, kDc_606, 1);
+  qtx_put<uint8_t>(b, kDc_DcDevOn, 1);
+  qtx_put<uint8_t>(b, kDc_DcDevIdle, 1);
   qtx_put<uint16_t>(b, kMeas_One450, 1);
   qtx_put<uint16_t>(b, kMeas_One452, 1);
   const uint16_t pwm532 = qtx_get<uint16_t>(b, kPwm_532);

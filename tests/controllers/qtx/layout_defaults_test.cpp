@@ -24,7 +24,7 @@ std::unique_ptr<QtxInstanceBlock> filled_block(unsigned char fill) {
 const unsigned char* bytes(const QtxInstanceBlock* b) { return reinterpret_cast<const unsigned char*>(b); }
 
 TEST(QtxLayout, StateSizeFitsTheCaseStorage) {
-  EXPECT_EQ(ZUR_QTX_GetStateSize(), 46552);
+  EXPECT_EQ(ZUR_QTX_GetStateSize(), 48388);
   EXPECT_LE(ZUR_QTX_GetStateSize() / 4, 20000);
   int total = 0;
   std::size_t end = 0;
@@ -114,7 +114,7 @@ TEST(QtxDefaults, SpotValues) {
   EXPECT_EQ(qtx_get<float>(b.get(), kCmd_CmdVolRtgPk), 314.35f);
   EXPECT_EQ(qtx_get<float>(b.get(), kCmd_RisSpt), -100000.0f);
   EXPECT_EQ(qtx_get<float>(b.get(), 1092), -500.0f);
-  EXPECT_EQ(qtx_get<int32_t>(b.get(), kDc_748), 1);
+  EXPECT_EQ(qtx_get<int32_t>(b.get(), kDc_DcDevTgl), 1);
   EXPECT_EQ(qtx_get<int32_t>(b.get(), kDc_752), 1);
 }
 

@@ -167,11 +167,16 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastHandOverB>(b), pattern(kRecFastHandOverB)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxInvAmpWork>(b), pattern(kRecInvAmp)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Lim>(b), pattern(kRecTask3Lim)));
-  // Task 3's extension: the last bytes of the block.
+  // Task 3's extension after the schedule state, task 2's the last bytes
+  // of the block.
   qtx_t3avg_put(b, filled<QtxTask3Avg>(0x3C));
   EXPECT_TRUE(all_bytes(qtx_t3avg_get(b), 0x3C));
-  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kQtxBlockSize - 1], 0x3C);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT2Ext - 1], 0x3C);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT3Ext - 1], b->Sched[23]);
+  qtx_t2ext_put(b, filled<QtxTask2Ext>(0x3D));
+  EXPECT_TRUE(all_bytes(qtx_t2ext_get(b), 0x3D));
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kQtxBlockSize - 1], 0x3D);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT2Ext], 0x3D);
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT3ToT1Spt>(b), pattern(kRecT3ToT1Spt)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT2ToT1Status>(b), pattern(kRecT2ToT1Status)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngStatus>(b), pattern(kRecGriMngStatus)));

@@ -224,4 +224,179 @@ struct QtxT2ToT1Status {
 static_assert(sizeof(QtxT2ToT1Status) == 128);
 static_assert(offsetof(QtxT2ToT1Status, Tsk2_StbyVal) == 80 && offsetof(QtxT2ToT1Status, Aux_Fb) == 116);
 
+// The task-2 snapshot record: the DC quantities, the pass-through fields of
+// the DC-side inputs and the rms currents, handed to task 1 every step.
+struct QtxT2Snap {
+  float DcAmp1, DcAmp2, DcAmp3, DcAmp;  // +0
+  float DcVol1, DcVol2, DcVol;          // +16
+  float DcPwr1, DcPwr2, DcPwr3, DcPwr;  // +28
+  float DcPwrAvg;                       // +44
+  int32_t DcPwrAvgCnt;                  // +48
+  int16_t DcDevLvl;                     // +52
+  uint8_t Zero1[4];                     // +54 always 0
+  uint8_t BrFb1, BrFb2, BrFb3;          // +58
+  uint8_t DcDevFlag1;                   // +61
+  uint8_t Zero2;                        // +62 always 0
+  uint8_t DcDevIdle;                    // +63
+  uint8_t CmdDcTrip;                    // +64
+  uint8_t DcDevFlag2, DcDevFlag3, DcDevFlag4, DcDevFlag5, DcDevFlag6;  // +65
+  uint8_t DcDevFlt;                     // +70
+  uint8_t DcDevOn;                      // +71
+  uint16_t DcDevSta;                    // +72
+  float DcDevLim;                       // +76
+  int16_t DcDevWord1;                   // +80
+  int16_t DcDevSptEcho2, DcDevSptEcho1;  // +82
+  uint8_t DcDevChkA, DcDevChkB;         // +86
+  int32_t DcDevTgl;                     // +88
+  float DcDevRaw;                       // +92
+  uint8_t DcDevFlag7;                   // +96
+  uint8_t BrFbAux;                      // +97
+  int32_t DcDevWord2;                   // +100
+  uint8_t DcDevFlag8, DcDevFlag9, DcDevFlag10;  // +104
+  int16_t CtlOutWord[18];               // +108
+  float BrAmpRmsSnap[3][3];             // +144 [bridge][phase]
+  float GriAmpRmsRaw[3];                // +180
+  float GriAmpRms[3];                   // +192
+  float GriAmpRmsPu[3];                 // +204
+};
+static_assert(sizeof(QtxT2Snap) == 216);
+static_assert(offsetof(QtxT2Snap, DcDevLvl) == 52 && offsetof(QtxT2Snap, DcDevLim) == 76 &&
+              offsetof(QtxT2Snap, CtlOutWord) == 108 && offsetof(QtxT2Snap, BrAmpRmsSnap) == 144);
+
+// A 60-sample moving mean, sampled every fifth step: a ring of 61 slots.
+struct QtxT2MovMean {
+  float Buf[61];
+  float Sum;
+  float Avg;
+  uint16_t Idx;
+  uint16_t Div;
+  int32_t Cnt;
+};
+static_assert(sizeof(QtxT2MovMean) == 260);
+
+struct QtxFloat3 {
+  float v[3];
+};
+
+// What task 2 hands to task 0 each step.
+struct QtxT2ToT0 {
+  float DcVolT0, DcVol1T0, DcVol2T0;
+  float BrAmpRms[9];  // bridge 3, 2, 1, phases 1-3 each
+  float GriAmpRmsT0[3];
+  float DcAmpT0, DcAmp1T0, DcAmp2T0, DcAmp3T0;
+  float DcPwrT0, DcPwr1T0, DcPwr2T0, DcPwr3T0;
+  float DcAmpMaxTot, DcAmpMinTot, DcAmpT0b;
+  QtxSlot2<int16_t> DcInWordPair[7];  // the raw words: bridge currents 1-3, DC voltages 1-2, two more
+  uint16_t FbWord[6];                 // feedback bit words
+};
+
+// The supervision monitors' state.
+struct QtxT2Mon {
+  uint32_t VecHiCnt;
+  uint16_t VecHi;
+  uint16_t DcVolLoCnt;  // held at 511
+  uint16_t DcVolLo;
+  uint8_t DcVolNegCnt;  // held at 255
+  uint16_t DcVolNeg;
+  uint32_t LvlAHiCnt;
+  uint16_t LvlAHi;
+  uint32_t DcDevLvlHiCnt;
+  uint16_t DcDevLvlHi;
+  uint16_t TglCnt;  // held at 1023
+  uint16_t TglEvt;
+  uint32_t SptAltTmr;
+  uint8_t SptAltA[8];  // double, through memcpy
+  uint8_t SptAltB[8];  // double
+  uint8_t DcVolLoSt;   // 1 Normal, 2 Pending, 3 Low
+  uint8_t DcVolNegSt;  // 1 Normal, 2 Pending, 3 Negative
+  uint8_t TglSt;       // 1 Start, 2 Armed, 3 SecondHigh, 4 FirstLow, 5 Counted
+  uint8_t SptAltSt;    // 1 Nominal, 2 Shifted
+  float VecT1[2];      // task 1's vector
+  uint8_t VecT1_Busy;
+  uint8_t LvlA_Busy;
+  uint8_t Seq_RunDlyT1_Busy;
+};
+
+// The PV operating-point chart's state besides the fields of the work
+// record (setpoint, bases, perturbation, limit state, timers).
+struct QtxMppChart {
+  uint8_t MppState;  // 0 inactive, 1 MppDcMode, 2 MppInit, 3 MppWait, 4 MppSweep, 5 MppTrack
+  uint8_t MppPhase;  // 1, 2, 3
+  uint8_t MppPhSub[3];  // 0 inactive, 2 Settle, 1 Measure
+  uint8_t MppDcSub;  // 0 inactive, 1 DcFollow, 2 DcSearch, 3 DcHold
+  uint16_t MppPwrCnt;
+  uint16_t MppOkCnt;
+  uint16_t MppFailCnt;
+  uint16_t MppDcFallCnt;
+  float MppPwrAcc;
+  float MppPwrMean[3];
+  int32_t Mode;
+  // Per-step forms, copied from task 3 on sub-rate counter 1.
+  float MppSwpStp, MppTrkStp, MppDcStp;
+  uint32_t MppMeasSteps, MppSettleSteps;
+};
+
+// What task 2 hands to task 1 from its frame.
+struct QtxT2FrameToT1 {
+  QtxSlot2<uint16_t> LvlAHi, DcDevLvlHi, TglEvt, VecHi, DcVolLo, DcVolNeg;
+  QtxSlot2<QtxT2Snap> Snap;
+  QtxSlot2<QtxFloat3> GriAmpRmsPub;
+  QtxSlot2<uint16_t> BrFbAuxState, DcDevFlag8State, DcDevFlag9State;
+  QtxSlot2<int32_t> MppModOut;
+  uint8_t BrFbAny, BrFbAnyT1, BrFbAuxT1, DcDevFlag8T1, DcDevFlag9T1;
+  float MppVolSptOut;
+  float DcAmpT1a, DcAmpT1b, DcAmpT1c, DcAmpT1d, DcVolT1;
+};
+
+// Task 2's frame state after the schedule state (the block's task-2
+// extension): what the faster tasks and task 3 hand in, the frame's
+// working fields and what it hands on.
+struct QtxTask2Ext {
+  // Task 3's values for task 2 and their working copies (taken on
+  // sub-rate counter 1).
+  float MeasSclD, MeasSclE, Eff_PwrFilCoef, Eff_PwrFilRst;  // working copies
+  float AcFilReact;   // task 3's HzRtg x 2 pi x Ctl_AcFilInd
+  float MppFilIni;    // task 3's start value of the MPP power filter
+  float MppFilCoef;   // task 3's coefficient of the MPP power filter
+  float AcFilReactT2;  // working copy
+  float MppVolStp, MppVolStpB, MppVolStpC;  // task 3's per-step forms of the PV chart
+  uint32_t MppCntA, MppCntB;
+  // Task 1's values (0 until task 1 provides them).
+  int32_t MppCmd;
+  uint8_t MppCmd_Busy;
+  uint8_t MppSrchReq_Busy;
+  uint16_t MppSrchReq;
+  float MppVolMinT1;
+  int32_t OpStaT2;
+  int32_t OpStaAlt;
+  int32_t OpModeT2;
+  float AcPwr;
+  uint16_t BrCnt;
+  uint16_t BrRun;
+  uint16_t AcFilCnt;
+  uint8_t AcFilCnt_Busy;
+  uint8_t PhsBuf_Busy[4];
+  float PhsBuf[4][6];  // bridges 1-3, then the filter group
+  // Task 0's values.
+  float AcPwrT0;
+  float MppVolCorr;
+  float MppVolMinT0;
+  uint8_t MppVolMinSel;
+  // The frame.
+  uint32_t ChartWord;  // active bits: 0 DC mean, 1 AC mean, 2-6 monitors M2, M3, M4, M5, M7
+  QtxT2MovMean DcPwrAvg;
+  QtxT2MovMean AcPwrAvg;
+  float PwrFilAc, PwrFilDc;
+  uint8_t PwrFilFirst;
+  uint8_t MppPwrFilFirst;
+  float MppPwrFil, MppPwrFilIni, MppPwrFilCoef;
+  float GriAmpRmsHold[3];
+  uint8_t GriAmpRmsHold_Busy;  // task 3 reads the copy while 1
+  QtxT2Snap Cur;               // this step's snapshot
+  QtxT2ToT0 ToT0;
+  QtxT2FrameToT1 ToT1;
+  QtxT2Mon Mon;
+  QtxMppChart Mpp;
+};
+
 }  // namespace korva

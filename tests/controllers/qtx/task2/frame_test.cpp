@@ -1,0 +1,219 @@
+// The QTX task-2 step frame on a set-up block, stepped directly: the DC
+// quantities and the sub-rate sampling of task 3's scale factors, the
+// moving mean, the rms currents with the filter correction, the reading
+// flags that skip a store, the per-unit guard and the restore check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <deque>
+
+#include "task2_test_block.hpp"
+
+namespace {
+
+using namespace korva;
+using namespace korva::qtxtest;
+
+struct Block : T2Block {
+  template <class F>
+  void edit(F f) {
+    QtxTask2Ext e = ext();
+    f(e);
+    qtx_t2ext_put(b(), e);
+  }
+  void scales(float sd, float se) {
+    QtxTask3Work t3 = qtx_rec_get<QtxTask3Work>(b());
+    t3.MeasSclD = sd;
+    t3.MeasSclE = se;
+    qtx_rec_put(b(), t3);
+  }
+};
+
+void expect_rel(double got, double want, double tol) {
+  EXPECT_NEAR(got, want, tol * std::max(1.0, std::fabs(want))) << "want " << want;
+}
+
+TEST(QtxTask2Frame, DcQuantitiesScaleTheWordsByTask3sFactorsTakenOnSubRateOne) {
+  Block k;
+  const double fsd = 1700.0, fse = 1650.0;
+  k.scales(static_cast<float>(fsd / 32767.0), static_cast<float>(fse / 32767.0));
+  const int16_t amp[3] = {12000, -3000, 32767};
+  const int16_t vol[2] = {20000, -500};
+  for (int i = 0; i < 3; ++i) qtx_put<int16_t>(k.b(), kDc_Stk + 2 * i, amp[i]);
+  qtx_put<int16_t>(k.b(), kDc_In, vol[0]);
+  qtx_put<int16_t>(k.b(), kDc_568, vol[1]);
+  k.step();  // the sub-rate counter reads 1: the factors are taken
+
+  const QtxT2Snap s = k.snap();
+  const double a[3] = {amp[0] * fse / 32767.0, amp[1] * fse / 32767.0, amp[2] * fse / 32767.0};
+  const double v = (vol[0] + vol[1]) * fsd / 32767.0;
+  expect_rel(s.DcAmp1, a[0], 1e-6);
+  expect_rel(s.DcAmp2, a[1], 1e-6);
+  expect_rel(s.DcAmp3, a[2], 1e-6);
+  expect_rel(s.DcAmp, a[0] + a[1] + a[2], 1e-6);
+  expect_rel(s.DcVol1, vol[0] * fsd / 32767.0, 1e-6);
+  expect_rel(s.DcVol, v, 1e-6);
+  expect_rel(s.DcPwr, (a[0] + a[1] + a[2]) * v * 0.001, 1e-6);
+  const QtxTask2Ext e = k.ext();
+  EXPECT_EQ(e.ToT0.DcVolT0, s.DcVol);
+  EXPECT_EQ(e.ToT0.DcAmpMaxTot, 0.0f);  // no bridge count from task 1 yet
+  EXPECT_EQ(e.ToT0.DcInWordPair[0].read(), amp[0]);
+  EXPECT_EQ(e.ToT0.DcInWordPair[3].read(), vol[0]);
+
+  // A new factor reaches the step only on the next step with the counter
+  // at 1, ten steps later.
+  k.scales(static_cast<float>(2.0 * fsd / 32767.0), static_cast<float>(fse / 32767.0));
+  for (int n = 2; n <= 11; ++n) {
+    k.step();
+    const double want = n < 11 ? s.DcVol : 2.0 * v;
+    expect_rel(k.snap().DcVol, want, 1e-6);
+  }
+}
+
+TEST(QtxTask2Frame, MovingMeanSamplesEveryFifthStepOverSixtySamples) {
+  // A constant input: the first sample on the fourth step after the
+  // activation, then k x / 60, then x once 60 samples are in.
+  QtxT2MovMean m{};
+  uint32_t chart = 0;
+  const float x = 123.25f;
+  QTX_T2MovMean(&m, &chart, 1u, x, true);
+  EXPECT_EQ(m.Cnt, 1);
+  for (int i = 1; i <= 3; ++i) QTX_T2MovMean(&m, &chart, 1u, x, true);
+  EXPECT_EQ(m.Avg, 0.0f);
+  QTX_T2MovMean(&m, &chart, 1u, x, true);
+  EXPECT_FLOAT_EQ(m.Avg, x / 60.0f);
+  EXPECT_EQ(m.Cnt, 2);
+  for (int k = 2; k <= 70; ++k) {
+    for (int i = 0; i < 5; ++i) QTX_T2MovMean(&m, &chart, 1u, x, k != 40);
+    expect_rel(m.Avg, k >= 60 ? x : k * x / 60.0, 1e-5);
+  }
+  EXPECT_EQ(m.Cnt, 30);  // cleared on the 40th sample, then 30 more
+
+  // A varying input against a 60-sample moving mean in double.
+  QtxT2MovMean v{};
+  chart = 0;
+  std::deque<double> win(60, 0.0);
+  QTX_T2MovMean(&v, &chart, 1u, 0.0f, false);
+  for (int i = 0; i < 3; ++i) QTX_T2MovMean(&v, &chart, 1u, -1.0e6f, false);  // not sampled
+  for (int n = 0; n < 300; ++n) {
+    const float in = static_cast<float>(500.0 + 300.0 * std::sin(0.37 * n));
+    if (n > 0)
+      for (int i = 0; i < 4; ++i) QTX_T2MovMean(&v, &chart, 1u, -1.0e6f, false);  // not sampled
+    QTX_T2MovMean(&v, &chart, 1u, in, false);
+    win.pop_front();
+    win.push_back(in);
+    double sum = 0.0;
+    for (double w : win) sum += w;
+    expect_rel(v.Avg, sum / 60.0, 1e-5);
+    ASSERT_LE(v.Idx, 60);
+  }
+
+  // The run counter wraps by defined arithmetic.
+  m.Cnt = INT32_MAX;
+  for (int i = 0; i < 5; ++i) QTX_T2MovMean(&m, &chart, 1u, x, true);
+  EXPECT_EQ(m.Cnt, INT32_MIN);
+}
+
+TEST(QtxTask2Frame, RmsCurrentsAndTheFilterCorrectionOnHandMadePhasors) {
+  Block k;
+  k.b()->par.AmpRtg = 1800.0f;
+  const float kr = 0.37f;
+  const uint16_t cnt = 3;
+  k.edit([&](QtxTask2Ext& e) {
+    for (int g = 0; g < 4; ++g)
+      for (int i = 0; i < 6; ++i) e.PhsBuf[g][i] = static_cast<float>(10.0 * (g + 1) + 3.0 * i - 7.0 * (i % 2));
+    e.AcFilReact = kr;
+    e.AcFilCnt = cnt;
+  });
+  k.step();
+  const QtxTask2Ext e = k.ext();
+  const QtxT2Snap s = e.ToT1.Snap.read();
+  auto ph = [&](int g, int p) { return std::complex<double>(e.PhsBuf[g][p], e.PhsBuf[g][p + 3]); };
+  const double r2 = std::sqrt(0.5);
+  for (int p = 0; p < 3; ++p) {
+    for (int n = 0; n < 3; ++n) {
+      expect_rel(s.BrAmpRmsSnap[n][p], std::abs(ph(n, p)) * r2, 1e-6);
+      // Task 0 gets the bridges in reverse order.
+      EXPECT_EQ(e.ToT0.BrAmpRms[3 * (2 - n) + p], s.BrAmpRmsSnap[n][p]);
+    }
+    const int q = (p + 2) % 3;
+    const std::complex<double> sum = ph(0, p) + ph(1, p) + ph(2, p);
+    const std::complex<double> corr =
+        sum - std::complex<double>(0.0, 1.0) * (static_cast<double>(cnt) * kr) * (ph(3, p) - ph(3, q));
+    expect_rel(s.GriAmpRmsRaw[p], std::abs(sum) * r2, 1e-6);
+    expect_rel(s.GriAmpRms[p], std::abs(corr) * r2, 1e-6);
+    expect_rel(s.GriAmpRmsPu[p], std::abs(corr) * r2 / 1800.0, 1e-6);
+    EXPECT_EQ(e.GriAmpRmsHold[p], s.GriAmpRms[p]);
+    EXPECT_EQ(e.ToT1.GriAmpRmsPub.read().v[p], s.GriAmpRms[p]);
+  }
+}
+
+TEST(QtxTask2Frame, ASetReadingFlagSkipsItsStore) {
+  Block k;
+  k.edit([](QtxTask2Ext& e) {
+    e.PhsBuf[0][0] = 100.0f;
+    e.GriAmpRmsHold_Busy = 1;
+    e.AcPwrT0 = 50.0f;
+  });
+  QtxTask3Work t3 = qtx_rec_get<QtxTask3Work>(k.b());
+  t3.Eff_PwrFilCoef = 0.01f;
+  qtx_rec_put(k.b(), t3);
+  QtxTask3Sup u = qtx_rec_get<QtxTask3Sup>(k.b());
+  u.T2_WFilRdBusy = 1;
+  u.T2_WAcFil = -7.0f;
+  qtx_rec_put(k.b(), u);
+  k.step(3);
+  EXPECT_EQ(k.ext().GriAmpRmsHold[0], 0.0f);
+  EXPECT_EQ(qtx_rec_get<QtxTask3Sup>(k.b()).T2_WAcFil, -7.0f);
+
+  k.edit([](QtxTask2Ext& e) { e.GriAmpRmsHold_Busy = 0; });
+  u = qtx_rec_get<QtxTask3Sup>(k.b());
+  u.T2_WFilRdBusy = 0;
+  qtx_rec_put(k.b(), u);
+  const float state = k.ext().PwrFilAc;  // the filter state the next step hands over
+  k.step();
+  EXPECT_GT(k.ext().GriAmpRmsHold[0], 0.0f);
+  EXPECT_EQ(qtx_rec_get<QtxTask3Sup>(k.b()).T2_WAcFil, state);
+  EXPECT_GT(k.ext().PwrFilAc, state);  // rising towards 50
+}
+
+TEST(QtxTask2Frame, AZeroCurrentRatingLeavesThePerUnitCurrentFinite) {
+  for (float rtg : {0.0f, -0.0f}) {
+    Block k;
+    k.b()->par.AmpRtg = rtg;
+    k.edit([](QtxTask2Ext& e) { e.PhsBuf[1][2] = 40.0f; });
+    k.step();
+    const QtxT2Snap s = k.snap();
+    for (float pu : s.GriAmpRmsPu) EXPECT_TRUE(std::isfinite(pu)) << pu;
+    EXPECT_GT(std::fabs(s.GriAmpRmsPu[2]), 1.0e9f);
+  }
+}
+
+TEST(QtxTask2Frame, TheRestoreCheckResetsWhatIsOutOfRange) {
+  Block k;
+  k.step(2);
+  k.edit([](QtxTask2Ext& e) {
+    e.DcPwrAvg.Idx = 200;
+    e.Mon.TglSt = 9;
+    e.ToT1.VecHi.Idx = 3;
+  });
+  Console con;
+  QTX_RestoreCheckTask2(k.b());
+  EXPECT_NE(con.text.find("Restored state out of range: DcPwrAvgIdx 200, reset\n"), std::string::npos) << con.text;
+  EXPECT_NE(con.text.find("Restored state out of range: TglChart 9, reset\n"), std::string::npos);
+  EXPECT_NE(con.text.find("Restored state out of range: VecHi 3, reset\n"), std::string::npos);
+  const QtxTask2Ext e = k.ext();
+  EXPECT_EQ(e.DcPwrAvg.Idx, 0);
+  EXPECT_EQ(e.ToT1.VecHi.Idx, 0);
+  EXPECT_EQ(e.ChartWord & kT2ActTgl, 0u);
+  k.step();
+  EXPECT_EQ(k.ext().Mon.TglSt, 1);  // its first activation again
+
+  // An intact state logs nothing.
+  Console quiet;
+  QTX_RestoreCheckTask2(k.b());
+  EXPECT_EQ(quiet.text, "");
+}
+
+}  // namespace
