@@ -147,16 +147,17 @@ TEST(QtxOpChart, StopEventWhileFeedingRampsDownThenShutsDown) {
     w.WActNom = 0.5f;
   });
   r.edit_x([](QtxOpChartExt& x) { x.StkDcVol[0] = x.StkDcVol[1] = x.StkDcVol[2] = 400.0f; });
+  r.now = 0;  // times from here on count from the feeding state
   r.run_to(9);
   r.trace.clear();
   r.advance(2);
   r.edit_w([](QtxOpChartWork& w) { w.OpChartEvt = 2; });
   QTX_OpChart(r.t);
-  EXPECT_EQ(r.o().OpRampScale, 0.6f);
+  EXPECT_FLOAT_EQ(r.o().OpRampScale, 0.6f);
   r.edit_w([](QtxOpChartWork& w) { w.OpChartEvt = -1; });
   QTX_OpChart(r.t);
   r.finish();
-  EXPECT_EQ(r.o().OpRampScale, 0.6f - 0.01f);
+  EXPECT_FLOAT_EQ(r.o().OpRampScale, 0.59f);
   r.run_to(5009);
   EXPECT_EQ(r.o().OpRampScale, 0.005f);
   r.run_to(6500);
@@ -257,8 +258,8 @@ TEST(QtxOpChart, PreChargeEnergyExceedsItsLimitInThe10001stPeriod) {
   r.in.DcPreChaEgyEna = 1;
   r.in.DcPreChaOhm = 1.0f;
   r.in.DcChrg_DcPreChaRis_En = 1000;
-  r.in.OpCmd = 19;
   r.to_stop();
+  r.in.OpCmd = 19;
   r.edit_t2([](QtxT2ToT1& t2) { t2.StkDcAmp[1] = 10.0f; });
   r.edit_w([](QtxOpChartWork& w) {
     w.OpChartStt = kOpShutdown | (kShutWaitStk << kOpFldShut.shift);
@@ -303,7 +304,9 @@ TEST(QtxOpChart, StandbyEventChoosesItsSubStateByTheFirstRuleThatHolds) {
     EXPECT_EQ(w.OpOut.OpStt, 14);
     EXPECT_EQ((w.OpChartStt >> kOpFldStby.shift) & 15u, k.sub) << k.err;
     EXPECT_EQ(w.OpOut.OpSttCode, k.code) << k.err;
-    if (k.sub == kStbyDcDrop) EXPECT_EQ(w.DcVolRiseStep, k.rise);
+    if (k.sub == kStbyDcDrop) {
+      EXPECT_EQ(w.DcVolRiseStep, k.rise);
+    }
     EXPECT_EQ(w.OpOut.ErrOutE & k.err, k.err) << "latched on entry";
   }
 }
@@ -403,7 +406,9 @@ TEST(QtxOpChart, DcStartWaitNeedsMoreThan300VoltsTheReleaseBitAndNoBatteryFault)
     r.in.BatFltMsk = 1;
     r.period();
     EXPECT_EQ(r.top(), k.top) << k.vol;
-    if (k.top == kOpDcStartPrep) EXPECT_EQ(r.o().OpSttCode, 201);
+    if (k.top == kOpDcStartPrep) {
+      EXPECT_EQ(r.o().OpSttCode, 201);
+    }
   }
 }
 

@@ -120,7 +120,9 @@ struct Rig : qtxt1::Sections {
   void check(const QtxOpChartWork& r) const {
     const QtxOpOut& oo = r.OpOut;
     const uint32_t tp = r.OpChartStt & 31u;
-    if (!allow_top0) EXPECT_TRUE(tp >= 1 && tp <= 19) << "t=" << now << " top " << tp;
+    if (!allow_top0) {
+      EXPECT_TRUE(tp >= 1 && tp <= 19) << "t=" << now << " top " << tp;
+    }
     EXPECT_EQ(oo.OpStt, oo.OpSttNxt) << "t=" << now;
     EXPECT_TRUE(oo.OpStt >= 0 && oo.OpStt <= 30) << "t=" << now;
     const int c = oo.OpSttCode;
@@ -128,12 +130,24 @@ struct Rig : qtxt1::Sections {
                         c == 304 || (c >= 313 && c <= 500) || (c >= 503 && c <= 599) || c >= 614;
     EXPECT_FALSE(unused) << "t=" << now << " code " << c;
     auto f = [&](QtxOpField fl) { return (r.OpChartStt >> fl.shift) & ((1u << fl.width) - 1u); };
-    if (tp != kOpShutdown) EXPECT_EQ(f(kOpFldShut), 0u) << "t=" << now;
-    if (tp != kOpInit) EXPECT_EQ(f(kOpFldInit), 0u) << "t=" << now;
-    if (tp != kOpFault) EXPECT_EQ(f(kOpFldFlt), 0u) << "t=" << now;
-    if (tp != kOpSpecialMod) EXPECT_EQ(f(kOpFldSpc), 0u) << "t=" << now;
-    if (tp != kOpStandby) EXPECT_EQ(f(kOpFldStby), 0u) << "t=" << now;
-    if (tp != kOpRampDown && tp != kOpFeedAlt) EXPECT_EQ(oo.OpRampScale, 1.0f) << "t=" << now;
+    if (tp != kOpShutdown) {
+      EXPECT_EQ(f(kOpFldShut), 0u) << "t=" << now;
+    }
+    if (tp != kOpInit) {
+      EXPECT_EQ(f(kOpFldInit), 0u) << "t=" << now;
+    }
+    if (tp != kOpFault) {
+      EXPECT_EQ(f(kOpFldFlt), 0u) << "t=" << now;
+    }
+    if (tp != kOpSpecialMod) {
+      EXPECT_EQ(f(kOpFldSpc), 0u) << "t=" << now;
+    }
+    if (tp != kOpStandby) {
+      EXPECT_EQ(f(kOpFldStby), 0u) << "t=" << now;
+    }
+    if (tp != kOpRampDown && tp != kOpFeedAlt) {
+      EXPECT_EQ(oo.OpRampScale, 1.0f) << "t=" << now;
+    }
   }
 
   // Init through to Stop: both start words and command 1 from the start.
