@@ -67,9 +67,7 @@ void QTX_OpEnterStop(QtxOp& c) {
   o.StartChkOk = 0;
   o.SwCmd2 = 0;
   QTX_OpStkClear(c);
-  o.DcChaEna = 0;
-  w.DcDschCmd1 = 0;
-  w.DcDschCmd2 = 0;
+  QTX_OpDcCmdsOff(c);
   o.StartMod = 0;
   o.CnvMod = 1;
   o.OpModSel = 0;

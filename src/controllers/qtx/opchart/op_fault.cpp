@@ -42,9 +42,7 @@ void QTX_OpFltWaitEntry(QtxOp& c) {
   o.StartChkOk = 0;
   o.SwCmd2 = 0;
   o.RstPermit = (c.in.SupvWordA & (7u << 12)) != 0 ? 0 : 1;
-  o.DcChaEna = 0;
-  c.w.DcDschCmd1 = 0;
-  c.w.DcDschCmd2 = 0;
+  QTX_OpDcCmdsOff(c);
   c.w.DcDschReq = 0;
   o.CnvMod = 1;
   c.w.FeedActFlg = 0;

@@ -57,9 +57,7 @@ void QTX_OpInitReadyEntry(QtxOp& c) {
   o.SwCmd2 = 0;
   w.StkOffWord = 4392;
   QTX_OpStkClear(c);
-  o.DcChaEna = 0;
-  w.DcDschCmd1 = 0;
-  w.DcDschCmd2 = 0;
+  QTX_OpDcCmdsOff(c);
   o.StartMod = 0;
   o.OpModAux = 0;
   o.CnvMod = 1;

@@ -226,6 +226,12 @@ void QTX_OpStbyExit(QtxOp& c) {
   c.o.Aid_ModAct = 2;
 }
 
+void QTX_OpDcCmdsOff(QtxOp& c) {
+  c.o.DcChaEna = 0;
+  c.w.DcDschCmd1 = 0;
+  c.w.DcDschCmd2 = 0;
+}
+
 void QTX_OpStkOffWordUpd(QtxOp& c) {
   uint16_t w = c.w.StkOffWord;
   for (uint32_t i = 0; i < 3; ++i) {

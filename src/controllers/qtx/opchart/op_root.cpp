@@ -103,7 +103,9 @@ void enter_rampdown(QtxOp& c) {
   o.Pld_ModAct = 2;
   o.Aid_ModAct = 2;
   QTX_FrtModSelEntry(c);
-  o.OpRampScale = (c.t2.RampDnStartVal1 + c.t2.RampDnStartVal2 + c.t2.RampDnStartVal3) / 3.0f;
+  // The float sum of the three start values, divided in double.
+  const float sum = c.t2.RampDnStartVal1 + c.t2.RampDnStartVal2 + c.t2.RampDnStartVal3;
+  o.OpRampScale = static_cast<float>(static_cast<double>(sum) / 3.0);
   o.GriFeedFlg = 0;
   if (c.in.OpCmd == 6) o.OpModSel = 1;
   if (c.in.DcDcMod == 1) o.RevAmpMaxAct = 0.0f;

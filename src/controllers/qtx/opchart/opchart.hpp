@@ -118,6 +118,8 @@ void QTX_OpStbyLatchEntry(QtxOp& c);
 void QTX_OpStbyOutUpd(QtxOp& c);
 void QTX_OpStbyDcVolWaitExit(QtxOp& c);
 void QTX_OpStbyExit(QtxOp& c);
+// The pre-charge and the two discharge commands off.
+void QTX_OpDcCmdsOff(QtxOp& c);
 // The StkOffWord bits 0-2 of the stacks not configured, bit 4 cleared.
 void QTX_OpStkOffWordUpd(QtxOp& c);
 

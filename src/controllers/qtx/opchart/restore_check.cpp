@@ -44,6 +44,10 @@ void QTX_RestoreCheckOpChart(QtxInstanceBlock* b) {
   if (!reset) return;
   QTX_OpFirstEntry(w);
   qtx_rec_put(b, w);
+  QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
+  x.DcStartPrepStt = 0;
+  x.DcStartRunStt = 0;
+  qtx_rec_put(b, x);
 }
 
 }  // namespace korva
