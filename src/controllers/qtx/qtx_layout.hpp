@@ -2369,6 +2369,7 @@ enum QtxRecId : uint8_t {
   kRecT3ToT1Spt,
   kRecT2ToT1Status,
   kRecGriMngStatus,
+  kRecOpChartExt,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2398,6 +2399,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 14756, sizeof(QtxT3ToT1Spt)},
     {QtxOwner::Task2, QtxStateArea::Work, 8544, sizeof(QtxT2ToT1Status)},
     {QtxOwner::GriMng, QtxStateArea::Work, 17600, sizeof(QtxGriMngStatus)},
+    {QtxOwner::OpChart, QtxStateArea::Work, 9480, sizeof(QtxOpChartExt)},
 };
 
 // The record type of each id.
@@ -2427,6 +2429,7 @@ template <> struct QtxRecOf<QtxTask3Lim> { static constexpr QtxRecId id = kRecTa
 template <> struct QtxRecOf<QtxTask3LimStatics> { static constexpr QtxRecId id = kRecTask3LimStatics; };
 template <> struct QtxRecOf<QtxT3ToT1Spt> { static constexpr QtxRecId id = kRecT3ToT1Spt; };
 template <> struct QtxRecOf<QtxT2ToT1Status> { static constexpr QtxRecId id = kRecT2ToT1Status; };
+template <> struct QtxRecOf<QtxOpChartExt> { static constexpr QtxRecId id = kRecOpChartExt; };
 template <> struct QtxRecOf<QtxGriMngStatus> { static constexpr QtxRecId id = kRecGriMngStatus; };
 
 // ------------------------------------------------------ the layout check ---

@@ -136,6 +136,13 @@ void QTX_ModelInit(unsigned char* record) {
 
   // The operating-chart area starts from zero.
   std::memset(w + 8748, 0, 9335 - 8748 + 1);
+  {
+    QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(b);
+    oc.OpChartEvt = -1;
+    oc.HzRmpCntA = 1;
+    oc.HzRmpCntB = 1;
+    qtx_rec_put(b, oc);
+  }
 
   // Values read from the parameter and command areas as they stand now
   // (before the defaults and the rating set of the set-up chain).

@@ -2,6 +2,7 @@
 // over before the charts run.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "controllers/qtx/qtx_frame.hpp"
 
@@ -32,6 +33,11 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
   }
   st.AcPkMax = pk;
   qtx_rec_put_statics(g_qtxstatics.image, st);
+
+  // The per-stack DC voltages: the snapshot's filtered bridge voltages.
+  QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
+  std::memcpy(x.StkDcVol, &g.Snap.Published[kSnapW_BrgDcVol], sizeof x.StkDcVol);
+  qtx_rec_put(b, x);
 
   // No source enables the pre-charge energy integration.
   g.ChartIn.DcPreChaEgyEna = 0;

@@ -303,3 +303,28 @@ struct QtxOpChartWork {
 static_assert(sizeof(QtxOpChartWork) == 732);
 
 }  // namespace korva
+
+namespace korva {
+
+// What the operating chart keeps beside QtxOpChartWork: the error chart's
+// fault words as the chart reads them, the per-stack DC voltages, the
+// sub-chart states that do not sit in OpChartStt, and the test and
+// time-out fields that the Init entry resets.
+struct QtxOpChartExt {
+  uint32_t FltWord;  // +0 fault word of the error chart
+  uint32_t FltWord2;  // +4 second fault word
+  float StkDcVol[3];  // +8 per-stack DC voltages
+  uint8_t DcStartPrepStt;  // +20
+  uint8_t DcStartRunStt;  // +21
+  uint8_t TstOutA;  // +22
+  uint8_t TstOutB;  // +23
+  uint8_t TstChaFlg;  // +24
+  uint8_t StkOffTstChkFlg;  // +25
+  uint16_t StkOffTstTmoA;  // +26
+  uint16_t StkOffTstTmoB;  // +28
+  uint16_t TstPlsUnit;  // +30
+  uint16_t TstPlsLong;  // +32
+};
+static_assert(sizeof(QtxOpChartExt) == 36);
+
+}  // namespace korva

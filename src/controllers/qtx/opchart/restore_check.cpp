@@ -1,10 +1,53 @@
-// The restored-state check of the QTX operating chart: its ring indices, chart
-// states and counters are held to their ranges after a snapshot start.
-#include "controllers/qtx/qtx_frame.hpp"
+// The restored-state check of the QTX operating chart: its top level and
+// sub-chart states and the operating state are held to their ranges after
+// a snapshot start.
+#include "controllers/qtx/opchart/opchart.hpp"
 
 namespace korva {
 
-// Nothing of this task's state is read yet, so nothing is checked.
-void QTX_RestoreCheckOpChart(QtxInstanceBlock* b) { (void)b; }
+namespace {
+struct SubRange {
+  const char* name;
+  QtxOpField f;
+  uint32_t max;
+};
+constexpr SubRange kSubs[] = {
+    {"ShutSub", kOpFldShut, 17},
+    {"InitSub", kOpFldInit, 4},
+    {"FltSub", kOpFldFlt, 2},
+    {"SpcModStt", kOpFldSpc, 11},
+    {"StbySub", kOpFldStby, 8},
+};
+}  // namespace
+
+// Any field out of range is logged; then the chart starts afresh from its
+// first entry with every sub-state 0 but Init's.
+void QTX_RestoreCheckOpChart(QtxInstanceBlock* b) {
+  QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(b);
+  const uint32_t top = w.OpChartStt & 31u;
+  bool reset = false;
+  if (top > 19) {
+    QTX_RestoreResetLog(b, "OpChartTop", static_cast<long long>(top));
+    reset = true;
+  }
+  for (const SubRange& s : kSubs) {
+    const uint32_t v = (w.OpChartStt >> s.f.shift) & ((1u << s.f.width) - 1u);
+    if (v > s.max) {
+      QTX_RestoreResetLog(b, s.name, static_cast<long long>(v));
+      reset = true;
+    }
+  }
+  if (w.OpOut.OpStt < 0 || w.OpOut.OpStt > 30) {
+    QTX_RestoreResetLog(b, "OpStt", static_cast<long long>(w.OpOut.OpStt));
+    reset = true;
+  }
+  if (!reset) return;
+  QTX_OpFirstEntry(w);
+  qtx_rec_put(b, w);
+  QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
+  x.DcStartPrepStt = 0;
+  x.DcStartRunStt = 0;
+  qtx_rec_put(b, x);
+}
 
 }  // namespace korva

@@ -468,7 +468,7 @@ TEST(QtxErrRec, HeldGridEventGivesOneInEverySecondStepAndTheChartsEnterOnce) {
   EXPECT_EQ(oc.OpOut.OpSttCode, 1);
   EXPECT_EQ(oc.OpOut.OpRampScale, 1.0f);
   EXPECT_EQ(oc.OpOut.StkActRat, 1.0f);
-  EXPECT_EQ(oc.OpChartStt, 10u);
+  EXPECT_EQ(oc.OpChartStt & 31u, 10u);  // top-level state Init
   EXPECT_EQ(oc.OpChartEvt, -1);
   EXPECT_EQ(oc.OpSttTm, 1u);
   EXPECT_EQ(oc.ErrSelWord, 0u);

@@ -1,0 +1,74 @@
+// The QTX operating chart on a set-up instance: one plain call in Stop,
+// and a fault event from Stop (the chart exit, the Fault entry, the first
+// Fault period and the way back to Stop through the records).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "controllers/qtx/opchart/opchart.hpp"
+#include "controllers/qtx/qtx_tasks.hpp"
+#include "textio/textio.hpp"
+
+namespace {
+
+using namespace korva;
+
+struct Instance {
+  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
+  QtxInstanceBlock* b = reinterpret_cast<QtxInstanceBlock*>(stor.data());
+  QtxGriMngWork g{};
+  QtxGriMngProt s{};
+  QtxGriMngProtElems e{};
+  QtxGriMngWindows win{};
+  QtxGriMngStatus st{};
+  Instance() {
+    QtxWrapIn in{};
+    QtxWrapOut out{};
+    QtxWrapPar par{};
+    par.ModelCode = 0x102;
+    par.GridCodeSet = 9;
+    in.InitReq = 1;
+    std::string sink;
+    textio::set_console_capture(&sink);
+    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
+    textio::set_console_capture(nullptr);
+    g = qtx_rec_get<QtxGriMngWork>(b);
+    g.ChartIn.StkCfgMsk = g.ChartIn.StkOkMsk = g.ChartIn.StkRtgMsk = 7;
+    g.ChartIn.StkHwMsk = 7;
+    QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(b);
+    w.OpChartStt = kOpStop;
+    QTX_OpEnterN(w.OpOut, 2);
+    qtx_rec_put(b, w);
+  }
+  QtxT1Step step() { return QtxT1Step{b, b->par, g, s, e, win, st}; }
+  void event(int32_t evt) {
+    QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(b);
+    w.OpChartEvt = evt;
+    qtx_rec_put(b, w);
+  }
+};
+
+void BM_QtxOpChartStop(benchmark::State& state) {
+  Instance x;
+  QtxT1Step t = x.step();
+  for (auto _ : state) {
+    QTX_OpChart(t);
+    benchmark::DoNotOptimize(x.stor[(kWork + 8748) / 4]);
+  }
+}
+BENCHMARK(BM_QtxOpChartStop);
+
+void BM_QtxOpChartFaultEntry(benchmark::State& state) {
+  Instance x;
+  QtxT1Step t = x.step();
+  for (auto _ : state) {
+    x.event(0);
+    QTX_OpChart(t);
+    x.event(-1);
+    benchmark::DoNotOptimize(x.stor[(kWork + 8748) / 4]);
+  }
+}
+BENCHMARK(BM_QtxOpChartFaultEntry);
+
+}  // namespace

@@ -1,0 +1,247 @@
+// The operating-state record, the stack figures, the ride-through and
+// retry selections and the error outputs of the operating chart.
+#include <bit>
+
+#include "controllers/qtx/opchart/opchart.hpp"
+
+namespace korva {
+
+void QTX_OpEnterN(QtxOpOut& o, int32_t n) {
+  o.OpSttNxt = n;
+  o.OpSttHist5 = o.OpSttHist4;
+  o.OpSttHist4 = o.OpSttHist3;
+  o.OpSttHist3 = o.OpSttHist2;
+  o.OpSttHist2 = o.OpSttHist1;
+  o.OpSttHist1 = o.OpStt;
+  o.OpStt = o.OpSttNxt;
+}
+
+void QTX_OpSetN(QtxOpOut& o, int32_t n) {
+  o.OpSttNxt = n;
+  o.OpStt = n;
+}
+
+namespace {
+int bits3(uint32_t m) { return std::popcount(m & 7u); }
+}  // namespace
+
+void QTX_OpStkShare(QtxOp& c) {
+  QtxOpOut& o = c.o;
+  const uint32_t cfg = c.in.StkCfgMsk;
+  if (cfg == 0 || cfg > 7) {
+    o.StkActRat = 1.0f;
+    o.StkActCnt = 0.0f;
+    return;
+  }
+  const int nr = bits3(c.in.StkRtgMsk);
+  const int na = bits3(cfg & c.in.StkOkMsk);
+  if (static_cast<uint32_t>(c.in.StkRtgMsk) == static_cast<uint32_t>(c.in.StkHwMsk)) {
+    o.StkCnt = static_cast<uint16_t>(na);
+    o.StkCntAct = 1;
+  } else {
+    o.StkCnt = static_cast<uint16_t>(bits3(c.in.StkHwMsk));
+    o.StkCntAct = 0;
+  }
+  // nr is at least 1 whenever cfg is 1..7 (cfg is the AND with the rating mask).
+  o.StkActRat = static_cast<float>(na) / static_cast<float>(nr);
+  o.StkActCnt = static_cast<float>(na);
+}
+
+void QTX_OpStkUpdFull(QtxOp& c) {
+  const uint16_t keep = c.o.StkActMsk & static_cast<uint16_t>(~7u);
+  c.o.StkActMsk = static_cast<uint16_t>(keep | (c.in.StkCfgMsk & c.in.StkOkMsk & 7u));
+  QTX_OpStkShare(c);
+}
+
+void QTX_OpStkClear(QtxOp& c) {
+  c.o.StkActMsk = 0;
+  QTX_OpStkShare(c);
+}
+
+void QTX_OpStkLeadSel(QtxOp& c) {
+  const uint16_t m = c.in.StkCfgMsk;
+  c.o.StkLead = (m & 1u) ? 1 : (m & 2u) ? 2 : (m & 4u) ? 3 : 1;
+}
+
+uint32_t QTX_OpRecoDly(uint32_t setting) { return setting > 30000u ? setting - 29000u : 2000u; }
+
+void QTX_OpRetryReset(QtxOp& c) {
+  c.w.RecoDly = QTX_OpRecoDly(c.t3.RecoTmLim);
+  c.o.RetryCnt = 0;
+  c.o.RetryMod = 1;
+}
+
+void QTX_FrtModSel(QtxOp& c) {
+  QtxOpOut& o = c.o;
+  if (c.in.OpCmd == 18) {
+    o.FrtModAct = 1;
+  } else if (o.FrtModHoldCnt <= 1000u) {
+    o.FrtModAct = 1;
+    ++o.FrtModHoldCnt;
+  } else {
+    o.FrtModAct = o.OpStt == 11 ? 3 : c.in.Frt_Mod;
+  }
+}
+
+void QTX_FrtModSelEntry(QtxOp& c) {
+  if (c.in.OpCmd == 18) {
+    c.o.FrtModAct = 1;
+    return;
+  }
+  c.o.FrtModHoldCnt = 0;
+  QTX_FrtModSel(c);
+}
+
+namespace {
+// The retry step: counting while the stop cause allows a retry.
+void retry_step(QtxOp& c) {
+  const uint32_t cause = c.w.StopCause;
+  if (cause == 4 || cause == 5 || cause == 6 || cause == 10) {
+    c.o.RetryMod = 2;
+    ++c.o.RetryCnt;
+  } else {
+    c.o.RetryMod = 1;
+  }
+}
+void retry_off(QtxOp& c) {
+  c.o.RetryEna = 0;
+  c.o.RetryMod = 1;
+}
+}  // namespace
+
+void QTX_RetrySel(QtxOp& c) {
+  const uint32_t rt = c.t3.RetryTmLim;
+  c.w.RecoDly = rt > 30000u ? rt - 29000u : QTX_OpRecoDly(c.t3.RecoTmLim);
+  if (rt >= 1000u && c.o.RetryCnt <= rt && c.o.RetryEna != 0)
+    retry_step(c);
+  else
+    retry_off(c);
+}
+
+void QTX_RetrySelHold(QtxOp& c) {
+  const uint32_t rt = c.t3.RetryTmLim;
+  c.w.RecoDly = QTX_OpRecoDly(c.t3.RecoTmLim);
+  if ((rt < 1000u || c.o.RetryCnt <= rt) && c.o.RetryEna != 0)
+    retry_step(c);
+  else
+    retry_off(c);
+}
+
+// The kept-bit groups of ErrOutC: the ErrSelWord bit and the bits it keeps.
+namespace {
+struct KeepGroup {
+  uint32_t sel;
+  uint32_t bits;
+};
+constexpr uint32_t range(int lo, int hi) { return ((hi >= 31 ? 0u : (1u << (hi + 1))) - (1u << lo)); }
+constexpr KeepGroup kKeepC[] = {
+    {1u << 4, range(17, 30)},
+    {1u << 5, range(7, 11)},
+    {1u << 6, range(2, 6)},
+    {1u << 7, 1u << 14},
+};
+constexpr KeepGroup kKeepD[] = {
+    {1u << 2, 1u << 0},
+    {1u << 1, 1u << 1},
+};
+constexpr uint32_t kGriErrBit = 1u << 10;
+
+// Keeps the selected, shown bits of one output; true when one was kept.
+template <std::size_t N>
+bool keep_bits(uint32_t sel, uint32_t& out, uint32_t& keep, uint32_t src, const KeepGroup (&g)[N]) {
+  keep = 0;
+  if (sel != 0) {
+    for (const KeepGroup& k : g)
+      if (sel & k.sel) keep |= out & k.bits;
+    out = keep | src;
+  }
+  if (keep == 0) {
+    out = src;
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+void QTX_OpErrOutRebuild(QtxOp& c) {
+  QtxOpOut& o = c.o;
+  const uint32_t flt = c.x.FltWord;
+  if (o.ErrOutA & kGriErrBit) {
+    o.ErrOutA = flt;
+    const uint32_t sel = c.w.ErrSelWord;
+    if (keep_bits(sel, o.ErrOutC, c.w.ErrOutCKeep, c.in.GriPrtWord, kKeepC)) o.ErrOutA |= kGriErrBit;
+    if (keep_bits(sel, o.ErrOutD, c.w.ErrOutDKeep, c.in.IslDetWord, kKeepD)) o.ErrOutA |= kGriErrBit;
+  } else {
+    o.ErrOutC = c.in.GriPrtWord;
+    c.w.ErrOutCKeep = 0;
+    o.ErrOutD = c.in.IslDetWord;
+    c.w.ErrOutDKeep = 0;
+    o.ErrOutA = flt;
+  }
+  o.ErrOutB = c.x.FltWord2;
+  o.ErrOutE = c.w.ErrWord;
+  o.ErrOutF = 0;
+  o.BatErrOut = static_cast<uint16_t>(c.in.BatErrWord & ~c.in.BatFltMsk);
+}
+
+void QTX_OpErrOutUpd(QtxOp& c) {
+  c.o.PrtLatchRls = 1;
+  ++c.w.ErrOutTglCnt;
+  QTX_OpErrOutRebuild(c);
+}
+
+void QTX_OpErrOutRefresh(QtxOp& c) {
+  c.o.PrtLatchRls = 1;
+  QTX_OpErrOutRebuild(c);
+}
+
+void QTX_OpErrOutLatch(QtxOp& c) {
+  QtxOpOut& o = c.o;
+  o.ErrOutA |= c.x.FltWord;
+  o.ErrOutB |= c.x.FltWord2;
+  o.ErrOutC |= c.in.GriPrtWord;
+  o.ErrOutD |= c.in.IslDetWord;
+  o.ErrOutE |= c.w.ErrWord;
+  o.ErrOutF |= c.in.SupvWordD;
+  if ((c.x.FltWord & (1u << 31)) != 0 || (c.x.FltWord2 & (1u << 8)) != 0)
+    o.BatErrOut = static_cast<uint16_t>(o.BatErrOut | c.in.BatErrWord);
+}
+
+void QTX_OpStbyLatchEntry(QtxOp& c) {
+  c.o.OpSttCode = 103;
+  c.w.FltAckPrev = c.in.FltAckIn;
+  QTX_OpErrOutLatch(c);
+}
+
+void QTX_OpStbyOutUpd(QtxOp& c) { QTX_OpErrOutRebuild(c); }
+
+void QTX_OpStbyDcVolWaitExit(QtxOp& c) {
+  c.w.DcVolWaitTmo = 0;
+  QTX_OpStbyOutUpd(c);
+}
+
+void QTX_OpStbyExit(QtxOp& c) {
+  QTX_OpStbyOutUpd(c);
+  c.o.Pld_ModAct = 2;
+  c.o.Aid_ModAct = 2;
+}
+
+void QTX_OpDcCmdsOff(QtxOp& c) {
+  c.o.DcChaEna = 0;
+  c.w.DcDschCmd1 = 0;
+  c.w.DcDschCmd2 = 0;
+}
+
+void QTX_OpStkOffWordUpd(QtxOp& c) {
+  uint16_t w = c.w.StkOffWord;
+  for (uint32_t i = 0; i < 3; ++i) {
+    const uint16_t bit = static_cast<uint16_t>(1u << i);
+    if (c.in.StkCfgMsk & bit)
+      w = static_cast<uint16_t>(w & ~bit);
+    else
+      w = static_cast<uint16_t>(w | bit);
+  }
+  c.w.StkOffWord = static_cast<uint16_t>(w & ~(1u << 4));
+}
+
+}  // namespace korva

@@ -1,0 +1,170 @@
+// The operating chart's routines. QTX_OpChart loads the chart's records
+// into one QtxOp view, runs the chart on it and stores the records back;
+// the routines below work on the view.
+#pragma once
+
+#include <cstdint>
+
+#include "controllers/qtx/grid_management/grid_management.hpp"
+
+namespace korva {
+
+// The records of one chart call: the chart's own (written back after the
+// call) and what it reads of the step and the slow tasks.
+struct QtxOp {
+  QtxOpChartWork& w;
+  QtxOpOut& o;
+  QtxOpChartStatics& st;
+  QtxOpChartExt& x;
+  const QtxChartIn& in;
+  const QtxT2ToT1& t2;
+  const QtxT3ToT1& t3;
+};
+
+// Top-level states (bits 0-4 of OpChartStt).
+enum : uint32_t {
+  kOpTopNone = 0,
+  kOpDcStartSync = 1,
+  kOpStartChk = 2,
+  kOpDcStartRun = 3,
+  kOpConnected = 4,
+  kOpDcStartPrep = 5,
+  kOpStkOff = 6,
+  kOpFault = 7,
+  kOpFeedHold = 8,
+  kOpGriFeed = 9,
+  kOpInit = 10,
+  kOpFeedAlt = 11,
+  kOpRampDown = 12,
+  kOpShutdown = 13,
+  kOpStandby = 14,
+  kOpStop = 15,
+  kOpSpecialMod = 16,
+  kOpGriWait = 17,
+  kOpConnect = 18,
+  kOpDcStartWait = 19,
+};
+
+// The sub-chart fields packed into OpChartStt: {first bit, width}.
+struct QtxOpField {
+  uint32_t shift;
+  uint32_t width;
+};
+inline constexpr QtxOpField kOpFldTop{0, 5};
+inline constexpr QtxOpField kOpFldShut{5, 5};
+inline constexpr QtxOpField kOpFldInit{10, 3};
+inline constexpr QtxOpField kOpFldFlt{13, 2};
+inline constexpr QtxOpField kOpFldSpc{15, 4};
+inline constexpr QtxOpField kOpFldStby{27, 4};
+
+inline uint32_t op_fld(const QtxOp& c, QtxOpField f) {
+  return (c.w.OpChartStt >> f.shift) & ((1u << f.width) - 1u);
+}
+inline void op_fld_set(QtxOp& c, QtxOpField f, uint32_t v) {
+  const uint32_t m = ((1u << f.width) - 1u) << f.shift;
+  c.w.OpChartStt = (c.w.OpChartStt & ~m) | ((v << f.shift) & m);
+}
+inline uint32_t op_top(const QtxOp& c) { return op_fld(c, kOpFldTop); }
+inline void op_top_set(QtxOp& c, uint32_t v) { op_fld_set(c, kOpFldTop, v); }
+
+// Sub-states used across the Parts built here.
+enum : uint32_t { kInitWaitCmd = 1, kInitDly = 2, kInitWaitRel = 3, kInitReady = 4 };
+enum : uint32_t { kFltRst = 1, kFltWait = 2 };
+enum : uint32_t { kStbyCtlTypWait = 1, kStbyErrWait = 2, kStbyLatch = 7, kStbyDcDrop = 8 };
+enum : uint32_t {
+  kShutWaitFb = 1,
+  kShutWaitStk = 2,
+  kShutStkOff = 3,
+  kDschDone = 4,
+  kDcVolFall = 5,
+  kDcVolFallAll = 6,
+  kPreChaOn = 7,
+  kPreChaWait = 8,
+  kDschStk = 9,
+  kDschWaitTmo = 10,
+  kDschTmo = 11,
+  kDschCmd2Wait = 12,
+  kPreChaOffWait = 13,
+  kPreChaChk = 14,
+  kAcSweep = 15,
+  kDschCmd1Wait = 16,
+  kShutDone = 17,
+};
+
+// Operating-state record and stack figures.
+void QTX_OpEnterN(QtxOpOut& o, int32_t n);
+void QTX_OpSetN(QtxOpOut& o, int32_t n);
+void QTX_OpStkUpdFull(QtxOp& c);
+void QTX_OpStkShare(QtxOp& c);
+void QTX_OpStkClear(QtxOp& c);
+void QTX_OpStkLeadSel(QtxOp& c);
+// The restart delay from a setting: above 30000 ms the setting minus
+// 29000, otherwise 2000.
+uint32_t QTX_OpRecoDly(uint32_t setting);
+// The restart fields most states refresh: the delay from RecoTmLim, the
+// retry counter cleared, retry mode 1.
+void QTX_OpRetryReset(QtxOp& c);
+void QTX_FrtModSel(QtxOp& c);
+void QTX_FrtModSelEntry(QtxOp& c);
+void QTX_RetrySel(QtxOp& c);
+void QTX_RetrySelHold(QtxOp& c);
+
+// Error outputs: the rebuild (with or without its first step), the latch.
+void QTX_OpErrOutRebuild(QtxOp& c);
+void QTX_OpErrOutUpd(QtxOp& c);
+void QTX_OpErrOutRefresh(QtxOp& c);
+void QTX_OpErrOutLatch(QtxOp& c);
+void QTX_OpStbyLatchEntry(QtxOp& c);
+void QTX_OpStbyOutUpd(QtxOp& c);
+void QTX_OpStbyDcVolWaitExit(QtxOp& c);
+void QTX_OpStbyExit(QtxOp& c);
+// The pre-charge and the two discharge commands off.
+void QTX_OpDcCmdsOff(QtxOp& c);
+// The StkOffWord bits 0-2 of the stacks not configured, bit 4 cleared.
+void QTX_OpStkOffWordUpd(QtxOp& c);
+
+// Root and the entries it forces.
+void QTX_OpChartRun(QtxOp& c, int32_t evt);
+void QTX_OpChartExit(QtxOp& c);
+void QTX_OpEnterStandby(QtxOp& c);
+void QTX_OpFirstEntry(QtxOpChartWork& w);
+// Into Shutdown (sub-state ShutWaitFb, code 10) without an exit.
+void QTX_OpToShutdown(QtxOp& c);
+
+// Operating-state entries.
+void QTX_StartChkEntry(QtxOp& c);
+void QTX_GriWaitEntry(QtxOp& c);
+void QTX_ConnectDlyEntry(QtxOp& c);
+void QTX_FeedAltEntry(QtxOp& c);
+void QTX_DcPreChaEgyRst(QtxOp& c);
+void QTX_OpEnterStop(QtxOp& c);
+void QTX_OpEnterShutdown(QtxOp& c);
+void QTX_OpEnterStkOff(QtxOp& c);
+void QTX_OpStkOffSubEntry(QtxOp& c);
+
+// States.
+void QTX_OpInit(QtxOp& c);
+void QTX_OpInitReadyEntry(QtxOp& c);
+void QTX_OpStop(QtxOp& c);
+uint32_t QTX_OpStartSel(const QtxOp& c);
+void QTX_OpSpecEntry(QtxOp& c);
+void QTX_OpSpecCwgMppEntry(QtxOp& c);
+void QTX_OpSpecDcSrcEntry(QtxOp& c);
+void QTX_OpSpecStkOffEntry(QtxOp& c);
+void QTX_OpFault(QtxOp& c);
+void QTX_OpFltWaitEntry(QtxOp& c);
+void QTX_OpFltWaitExit(QtxOp& c);
+void QTX_OpFltWait(QtxOp& c);
+void QTX_OpFltRst(QtxOp& c);
+void QTX_OpFltRecRelease(QtxOp& c);
+void QTX_OpShutdown(QtxOp& c);
+void QTX_OpShutExit(QtxOp& c);
+
+// The states and routines of the chart not built in this model: they keep
+// their state as it is (op_standins.cpp).
+void QTX_OpStateStandin(QtxOp& c, uint32_t top);
+void QTX_OpRelClrChk(QtxOp& c);
+void QTX_OpStbySubExit(QtxOp& c);
+void QTX_OpSubExitStandin(QtxOp& c, uint32_t top);
+
+}  // namespace korva

@@ -1,0 +1,162 @@
+// A set-up QTX block whose operating chart runs period by period under the
+// grid-management step's contract: OpChartEvt -1 and the timers advanced
+// before the calls, an optional event call first, the fed-back RstPermit
+// and SwCmd2 returned as MeasInFlgA and MeasInFlgD after the period, and
+// the chart's invariants checked after every period.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../grid_management/t1_fixture.hpp"
+#include "controllers/qtx/opchart/opchart.hpp"
+
+namespace korva::qtxop {
+
+struct Rig : qtxt1::Sections {
+  QtxChartIn& in = g.ChartIn;
+  int now = 0;                     // the period number of the last period run
+  std::vector<std::string> trace;  // "t=N top/sub OpStt code" on each change
+
+  QtxOpChartWork w() const { return qtx_rec_get<QtxOpChartWork>(b); }
+  QtxOpOut o() const { return w().OpOut; }
+  uint32_t top() const { return w().OpChartStt & 31u; }
+  template <class F>
+  void edit_w(F f) {
+    QtxOpChartWork r = w();
+    f(r);
+    qtx_rec_put(b, r);
+  }
+  template <class F>
+  void edit_x(F f) {
+    QtxOpChartExt r = qtx_rec_get<QtxOpChartExt>(b);
+    f(r);
+    qtx_rec_put(b, r);
+  }
+  template <class F>
+  void edit_t2(F f) {
+    QtxTask2Work r = qtx_rec_get<QtxTask2Work>(b);
+    f(r.ToT1[r.ToT1Idx != 0 ? 1 : 0]);
+    qtx_rec_put(b, r);
+  }
+  template <class F>
+  void edit_t3(F f) {
+    QtxTask3Work r = qtx_rec_get<QtxTask3Work>(b);
+    f(r.ToT1);
+    qtx_rec_put(b, r);
+  }
+  QtxOpChartStatics st() const { return qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image); }
+
+  Rig() {
+    in.StkCfgMsk = in.StkRtgMsk = in.StkOkMsk = 7;
+    in.StkHwMsk = 7;
+    in.StrPathMsk = 3;
+    in.StopCauseDef = 1;
+    in.DcVolRiseBase = 10.0f;
+  }
+
+  // Period 1: the step's first entry.
+  void first() {
+    advance(-1);
+    QTX_OpChartFirstEntry(t);
+    finish();
+  }
+  // One later period, with an event call (0, 1, 2) before the plain call.
+  void period(int evt = -1) {
+    advance(evt);
+    if (evt >= 0) {
+      edit_w([&](QtxOpChartWork& r) { r.OpChartEvt = evt; });
+      QTX_OpChart(t);
+      edit_w([](QtxOpChartWork& r) { r.OpChartEvt = -1; });
+    }
+    QTX_OpChart(t);
+    finish();
+  }
+  void run_to(int t_end) {
+    while (now < t_end) period();
+  }
+
+  std::string last_line;
+  void advance(int) {
+    ++now;
+    edit_w([](QtxOpChartWork& r) {
+      r.OpChartEvt = -1;
+      if (r.OpSttTm < 4294967295u) ++r.OpSttTm;
+      if (r.OpSubTm < 4294967295u) ++r.OpSubTm;
+    });
+  }
+  void finish() {
+    const QtxOpChartWork r = w();
+    const QtxOpOut& oo = r.OpOut;
+    QtxOpChartStatics s = st();
+    s.MeasInFlgA = oo.RstPermit;
+    s.MeasInFlgD = oo.SwCmd2;
+    qtx_rec_put_statics(g_qtxstatics.image, s);
+    check(r);
+    char line[96];
+    const uint32_t tp = r.OpChartStt & 31u;
+    std::snprintf(line, sizeof line, "%u/%u %d %d", tp, sub_of(r, tp), oo.OpStt, oo.OpSttCode);
+    if (last_line != line) {
+      last_line = line;
+      trace.push_back("t=" + std::to_string(now) + " " + line);
+    }
+  }
+  static uint32_t sub_of(const QtxOpChartWork& r, uint32_t tp) {
+    auto f = [&](QtxOpField fl) { return (r.OpChartStt >> fl.shift) & ((1u << fl.width) - 1u); };
+    switch (tp) {
+      case kOpShutdown: return f(kOpFldShut);
+      case kOpInit: return f(kOpFldInit);
+      case kOpFault: return f(kOpFldFlt);
+      case kOpSpecialMod: return f(kOpFldSpc);
+      case kOpStandby: return f(kOpFldStby);
+      default: return 0;
+    }
+  }
+  // The invariants of every period.
+  bool allow_top0 = false;
+  void check(const QtxOpChartWork& r) const {
+    const QtxOpOut& oo = r.OpOut;
+    const uint32_t tp = r.OpChartStt & 31u;
+    if (!allow_top0) {
+      EXPECT_TRUE(tp >= 1 && tp <= 19) << "t=" << now << " top " << tp;
+    }
+    EXPECT_EQ(oo.OpStt, oo.OpSttNxt) << "t=" << now;
+    EXPECT_TRUE(oo.OpStt >= 0 && oo.OpStt <= 30) << "t=" << now;
+    const int c = oo.OpSttCode;
+    const bool unused = c == 3 || c == 82 || c == 101 || (c >= 174 && c <= 199) || (c >= 211 && c <= 299) ||
+                        c == 304 || (c >= 313 && c <= 500) || (c >= 503 && c <= 599) || c >= 614;
+    EXPECT_FALSE(unused) << "t=" << now << " code " << c;
+    auto f = [&](QtxOpField fl) { return (r.OpChartStt >> fl.shift) & ((1u << fl.width) - 1u); };
+    if (tp != kOpShutdown) {
+      EXPECT_EQ(f(kOpFldShut), 0u) << "t=" << now;
+    }
+    if (tp != kOpInit) {
+      EXPECT_EQ(f(kOpFldInit), 0u) << "t=" << now;
+    }
+    if (tp != kOpFault) {
+      EXPECT_EQ(f(kOpFldFlt), 0u) << "t=" << now;
+    }
+    if (tp != kOpSpecialMod) {
+      EXPECT_EQ(f(kOpFldSpc), 0u) << "t=" << now;
+    }
+    if (tp != kOpStandby) {
+      EXPECT_EQ(f(kOpFldStby), 0u) << "t=" << now;
+    }
+    if (tp != kOpRampDown && tp != kOpFeedAlt) {
+      EXPECT_EQ(oo.OpRampScale, 1.0f) << "t=" << now;
+    }
+  }
+
+  // Init through to Stop: both start words and command 1 from the start.
+  void to_stop() {
+    in.InitCmdA = in.InitCmdB = 1;
+    in.OpCmd = 1;
+    first();
+    while (top() != kOpStop) period();
+  }
+};
+
+}  // namespace korva::qtxop
