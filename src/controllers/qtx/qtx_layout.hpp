@@ -2343,6 +2343,7 @@ enum QtxRecId : uint8_t {
   kRecT3ToT1Spt,
   kRecT2ToT1Status,
   kRecGriMngStatus,
+  kRecErrChart,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2372,6 +2373,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 14756, sizeof(QtxT3ToT1Spt)},
     {QtxOwner::Task2, QtxStateArea::Work, 8544, sizeof(QtxT2ToT1Status)},
     {QtxOwner::GriMng, QtxStateArea::Work, 17600, sizeof(QtxGriMngStatus)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 11180, sizeof(QtxErrChartWork)},
 };
 
 // The record type of each id.
@@ -2402,6 +2404,7 @@ template <> struct QtxRecOf<QtxTask3LimStatics> { static constexpr QtxRecId id =
 template <> struct QtxRecOf<QtxT3ToT1Spt> { static constexpr QtxRecId id = kRecT3ToT1Spt; };
 template <> struct QtxRecOf<QtxT2ToT1Status> { static constexpr QtxRecId id = kRecT2ToT1Status; };
 template <> struct QtxRecOf<QtxGriMngStatus> { static constexpr QtxRecId id = kRecGriMngStatus; };
+template <> struct QtxRecOf<QtxErrChartWork> { static constexpr QtxRecId id = kRecErrChart; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

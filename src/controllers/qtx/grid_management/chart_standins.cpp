@@ -1,20 +1,9 @@
-// The error chart and the helper charts that the grid-management task
-// calls, as far as this model has them: they leave their outputs as the
-// step's entry actions set them.
+// The helper charts that the grid-management task calls, as far as this
+// model has them: they leave their outputs as the step's entry actions set
+// them.
 #include "controllers/qtx/grid_management/grid_management.hpp"
 
 namespace korva {
-
-void QTX_ErrChart_Clear(QtxT1Step& t) {
-  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(t.b);
-  oc.ReconGraMod = 0;
-  oc.ErrSelWord = t.g.ChartIn.ErrSelPar;
-  t.g.ErrSelHoldCnt = 0;
-  t.g.FltAckCntPrev = t.g.ChartIn.FltAckCnt;
-  qtx_rec_put(t.b, oc);
-}
-
-void QTX_ErrChart(QtxT1Step& t) { (void)t; }
 
 uint16_t QTX_ExtInSupv_On(QtxT1Step& t) {
   // Reached only in the standby modes 1 and 2, which this model never

@@ -153,6 +153,7 @@ void QTX_Task1Status(QtxT1Step& t, bool sub100);
 // chart's entry in the model's first task-1 period and its step in every
 // later one (the operating chart keeps its own record in the block).
 void QTX_ErrChart_Clear(QtxT1Step& t);
+void QTX_ErrChart_Enter(QtxT1Step& t);  // the first period: ErrOk, words cleared
 void QTX_ErrChart(QtxT1Step& t);
 void QTX_OpChartFirstEntry(QtxT1Step& t);
 void QTX_OpChart(QtxT1Step& t);
