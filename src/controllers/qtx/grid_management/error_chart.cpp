@@ -459,6 +459,17 @@ void QTX_ErrChart_Enter(QtxT1Step& t) {
   QTX_ErrChart_Clear(t);
 }
 
+void QTX_ErrChartRestoreEntry(QtxInstanceBlock* b) {
+  QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
+  QtxGriMngProt s = qtx_rec_get<QtxGriMngProt>(b);
+  QtxGriMngProtElems e = qtx_rec_get<QtxGriMngProtElems>(b);
+  QtxGriMngWindows win = qtx_rec_get<QtxGriMngWindows>(b);
+  QtxGriMngStatus st = qtx_rec_get<QtxGriMngStatus>(b);
+  QtxT1Step t{b, b->par, g, s, e, win, st};
+  QTX_ErrChart_Enter(t);
+  qtx_rec_put(b, g);
+}
+
 void QTX_ErrChart(QtxT1Step& t) {
   const QtxOpChartStatics ms = qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image);
   ErrCtx x{t,

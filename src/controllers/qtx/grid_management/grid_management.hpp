@@ -154,6 +154,7 @@ void QTX_Task1Status(QtxT1Step& t, bool sub100);
 // later one (the operating chart keeps its own record in the block).
 void QTX_ErrChart_Clear(QtxT1Step& t);
 void QTX_ErrChart_Enter(QtxT1Step& t);  // the first period: ErrOk, words cleared
+void QTX_ErrChartRestoreEntry(QtxInstanceBlock* b);  // the same entry on the block
 void QTX_ErrChart(QtxT1Step& t);
 void QTX_OpChartFirstEntry(QtxT1Step& t);
 void QTX_OpChart(QtxT1Step& t);

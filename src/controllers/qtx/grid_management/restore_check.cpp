@@ -2,7 +2,7 @@
 // states and counters are held to their ranges after a snapshot start.
 #include <initializer_list>
 
-#include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/grid_management/grid_management.hpp"
 
 namespace korva {
 
@@ -85,9 +85,16 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
     dl.WCtlHz_DlIdx = 0;
     qtx_rec_put(b, dl);
   }
+  // The error chart: a state outside 1..4 returns it to ErrOk with the
+  // words and the selection of its first-period entry.
+  const QtxErrChartWork ec = qtx_rec_get<QtxErrChartWork>(b);
   qtx_rec_put(b, g);
   qtx_rec_put(b, s);
   qtx_rec_put(b, st);
+  if (g.ErrChart_Act && (ec.ErrChartStt < 1 || ec.ErrChartStt > 4)) {
+    QTX_RestoreResetLog(b, "ErrChartStt", static_cast<long long>(ec.ErrChartStt));
+    QTX_ErrChartRestoreEntry(b);
+  }
 }
 
 }  // namespace korva
