@@ -189,6 +189,14 @@ void QTX_HzTestChart(QtxT1Step& t, const QtxOpOut& wk);
 void QTX_SetpointPaths(QtxT1Step& t, bool sub10);
 void QTX_GriMngOutput(QtxT1Step& t);
 
+// The power helpers: one ramp step of the active-power setpoint (its
+// output and flag WGraRmp_Out, WGraRmp_Act), one step of the reconnection
+// limit toward va_rtg, and the zero-setpoint test (1 or 0).
+void QTX_WGraRmp(float step, float ref, float target, uint8_t jump, float tol, QtxGriMngWork& g);
+void QTX_WGraReconRmp(float& lim, uint16_t& done, float step, float va_rtg);
+float QTX_SptZeroChk(float w_spt, float w_hi, float w_lo, uint32_t cmd_mod, float var_spt, float lim,
+                     uint32_t dl_prd);
+
 // Closing updates.
 void QTX_TmpMonUpdate(QtxT1Step& t);
 void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100);
