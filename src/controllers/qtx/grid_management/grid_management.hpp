@@ -197,6 +197,16 @@ void QTX_WGraReconRmp(float& lim, uint16_t& done, float step, float va_rtg);
 float QTX_SptZeroChk(float w_spt, float w_hi, float w_lo, uint32_t cmd_mod, float var_spt, float lim,
                      uint32_t dl_prd);
 
+// The curve charts' start value: y of the breakpoint nearest to u (of at
+// most 8), when the chart has selected once and *reselect is 0; the watt
+// chart calls the first, the var chart the second. The crossing chart's
+// output on its entry and at each crossing.
+void QTX_NearBpSel(const uint32_t* reselect, uint16_t n, const float* x, const float* y, float u,
+                   QtxCrvChartState& s);
+void QTX_NearBpSel2(const uint32_t* reselect, uint16_t n, const float* x, const float* y, float u,
+                    QtxCrvChartState& s);
+void QTX_CrossSel_Out(const uint8_t* new_above, float x, float ref, float* out, const QtxCrossSelState& s);
+
 // Closing updates.
 void QTX_TmpMonUpdate(QtxT1Step& t);
 void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100);
