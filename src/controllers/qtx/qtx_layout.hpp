@@ -2373,7 +2373,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 14756, sizeof(QtxT3ToT1Spt)},
     {QtxOwner::Task2, QtxStateArea::Work, 8544, sizeof(QtxT2ToT1Status)},
     {QtxOwner::GriMng, QtxStateArea::Work, 17600, sizeof(QtxGriMngStatus)},
-    {QtxOwner::GriMng, QtxStateArea::Work, 11180, sizeof(QtxErrChartWork)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 11180, sizeof(QtxGriMngChartWork)},
 };
 
 // The record type of each id.
@@ -2404,7 +2404,7 @@ template <> struct QtxRecOf<QtxTask3LimStatics> { static constexpr QtxRecId id =
 template <> struct QtxRecOf<QtxT3ToT1Spt> { static constexpr QtxRecId id = kRecT3ToT1Spt; };
 template <> struct QtxRecOf<QtxT2ToT1Status> { static constexpr QtxRecId id = kRecT2ToT1Status; };
 template <> struct QtxRecOf<QtxGriMngStatus> { static constexpr QtxRecId id = kRecGriMngStatus; };
-template <> struct QtxRecOf<QtxErrChartWork> { static constexpr QtxRecId id = kRecErrChart; };
+template <> struct QtxRecOf<QtxGriMngChartWork> { static constexpr QtxRecId id = kRecErrChart; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

@@ -12,11 +12,6 @@ uint16_t QTX_ExtInSupv_On(QtxT1Step& t) {
   return 0;
 }
 
-void QTX_MainSwChart(QtxOpOut& sta, QtxT1Step& t) {
-  (void)sta;
-  (void)t;
-}
-
 void QTX_StkSeqChart(uint16_t& mask, QtxOpOut& sta, const float (&dcvol)[3], QtxT1Step& t) {
   (void)mask;
   (void)sta;

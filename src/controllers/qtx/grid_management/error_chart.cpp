@@ -19,7 +19,7 @@ namespace {
 struct ErrCtx {
   QtxT1Step& t;
   QtxOpChartWork oc;
-  QtxErrChartWork ec;
+  QtxGriMngChartWork ec;
   QtxT2ToT1 d;
   uint16_t meas_a;  // the fed-back restart permission
   uint16_t meas_b;
@@ -48,7 +48,7 @@ void send_event(ErrCtx& x, int32_t evt) {
     qtx_rec_put(x.t.b, x.ec);
     QTX_OpChart(x.t);
     x.oc = qtx_rec_get<QtxOpChartWork>(x.t.b);
-    x.ec = qtx_rec_get<QtxErrChartWork>(x.t.b);
+    x.ec = qtx_rec_get<QtxGriMngChartWork>(x.t.b);
   }
   x.oc.OpChartEvt = saved;
 }
@@ -87,7 +87,7 @@ bool grid_error(const ErrCtx& x) {
 
 // Fault-word evaluation; true when a fault word is not 0.
 bool eval_fault(ErrCtx& x) {
-  QtxErrChartWork& ec = x.ec;
+  QtxGriMngChartWork& ec = x.ec;
   QtxGriMngWork& g = x.t.g;
   const QtxChartIn& ci = g.ChartIn;
   const QtxOpChartWork& oc = x.oc;
@@ -359,7 +359,7 @@ void slow_tick(ErrCtx& x) {
   QtxGriMngWork& g = x.t.g;
   QtxChartIn& ci = g.ChartIn;
   QtxOpChartWork& oc = x.oc;
-  QtxErrChartWork& ec = x.ec;
+  QtxGriMngChartWork& ec = x.ec;
   g.AuxFlgOut = ci.AuxFlgIn;
   if (ec.Tick100Cnt <= 99) {
     ec.Tick100 = 0;
@@ -441,13 +441,13 @@ void period_work(ErrCtx& x) {
 }  // namespace
 
 void QTX_ErrChart_Clear(QtxT1Step& t) {
-  ErrCtx x{t, qtx_rec_get<QtxOpChartWork>(t.b), qtx_rec_get<QtxErrChartWork>(t.b), {}, 0, 0, 0};
+  ErrCtx x{t, qtx_rec_get<QtxOpChartWork>(t.b), qtx_rec_get<QtxGriMngChartWork>(t.b), {}, 0, 0, 0};
   clear_entry(x);
   qtx_rec_put(t.b, x.oc);
 }
 
 void QTX_ErrChart_Enter(QtxT1Step& t) {
-  QtxErrChartWork ec = qtx_rec_get<QtxErrChartWork>(t.b);
+  QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(t.b);
   QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(t.b);
   t.g.FltCode = 0;
   ec.StopWord = 0;
@@ -474,7 +474,7 @@ void QTX_ErrChart(QtxT1Step& t) {
   const QtxOpChartStatics ms = qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image);
   ErrCtx x{t,
            qtx_rec_get<QtxOpChartWork>(t.b),
-           qtx_rec_get<QtxErrChartWork>(t.b),
+           qtx_rec_get<QtxGriMngChartWork>(t.b),
            QTX_T2Slot(t.b),
            ms.MeasInFlgA,
            ms.MeasInFlgB,

@@ -1209,10 +1209,11 @@ struct QtxGriMngStatus {
 static_assert(sizeof(QtxGriMngStatus) == 408);
 static_assert(offsetof(QtxGriMngStatus, T3) == 248 && offsetof(QtxGriMngStatus, FastMeasBits) == 388);
 
-// The error chart's state: its chart state, its words with their
-// six-deep histories ([0] the latest event) and the monitor copies and
-// slow tick of its period work.
-struct QtxErrChartWork {
+// The state of the error chart and the helper charts: the error chart's
+// state, its words with their six-deep histories ([0] the latest event)
+// and the monitor copies and slow tick of its period work; the helper
+// charts' sub-states.
+struct QtxGriMngChartWork {
   uint8_t ErrChartStt;  // +0 1 ErrOk, 2 ErrFault, 3 ErrStandby, 4 ErrStop; 0 not entered
   uint8_t Pad1;
   uint16_t Tick100;  // +2
@@ -1226,8 +1227,11 @@ struct QtxErrChartWork {
   uint32_t StopWordHist[6];  // +68
   uint32_t ErrWordHist[6];  // +92
   uint32_t MonWord[5];  // +116 MonWord0 .. MonWord4
+  // Main switch sequence chart
+  uint8_t MainSw_FbASupv;  // +136 sub-state of SwClosed: 1 FbALost, 2 FbAOk, 3 FbAWait
+  uint8_t Pad137[3];
 };
-static_assert(sizeof(QtxErrChartWork) == 136);
+static_assert(sizeof(QtxGriMngChartWork) == 140);
 
 // Where the grid-management task finds its voltage phasors in the fast
 // snapshot: words of QtxFastSnapshot::Published (the fast task writes them,

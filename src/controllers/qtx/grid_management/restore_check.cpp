@@ -58,6 +58,10 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
   check_chart(b, "MainSw_PlSt", st.MainSw_Init, st.MainSw_PlSt, 3);
   check_chart(b, "MainSw_AgSt", st.MainSw_Init, st.MainSw_AgSt, 3);
   check_chart(b, "Sw2_Top", st.Sw2_Init, st.Sw2_Top, 2);
+  if (st.MainSw_Init && (st.MainSw_ChartStt < 1 || st.MainSw_ChartStt > 6)) {
+    QTX_RestoreResetLog(b, "MainSw_ChartStt", static_cast<long long>(st.MainSw_ChartStt));
+    st.MainSw_ChartStt = 3;  // SwOpen
+  }
   if (st.Sw2_Init && st.Sw2_SeqSt > 6) {
     QTX_RestoreResetLog(b, "Sw2_SeqSt", static_cast<long long>(st.Sw2_SeqSt));
     st.Sw2_Init = 0;
@@ -87,7 +91,7 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
   }
   // The error chart: a state outside 1..4 returns it to ErrOk with the
   // words and the selection of its first-period entry.
-  const QtxErrChartWork ec = qtx_rec_get<QtxErrChartWork>(b);
+  const QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(b);
   qtx_rec_put(b, g);
   qtx_rec_put(b, s);
   qtx_rec_put(b, st);

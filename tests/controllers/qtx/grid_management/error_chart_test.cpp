@@ -29,16 +29,16 @@ struct ErrRig : Sections {
     put(o);
   }
   QtxOpChartWork oc() const { return qtx_rec_get<QtxOpChartWork>(b); }
-  QtxErrChartWork ec() const { return qtx_rec_get<QtxErrChartWork>(b); }
+  QtxGriMngChartWork ec() const { return qtx_rec_get<QtxGriMngChartWork>(b); }
   void put(const QtxOpChartWork& o) { qtx_rec_put(b, o); }
-  void put(const QtxErrChartWork& e) { qtx_rec_put(b, e); }
+  void put(const QtxGriMngChartWork& e) { qtx_rec_put(b, e); }
   void op_stt(int32_t s) {
     QtxOpChartWork o = oc();
     o.OpOut.OpStt = s;
     put(o);
   }
   void state(uint8_t s) {
-    QtxErrChartWork e = ec();
+    QtxGriMngChartWork e = ec();
     e.ErrChartStt = s;
     put(e);
   }
@@ -75,7 +75,7 @@ TEST(QtxErrChart, Lifecycle) {
     x.state(r.from);
     x.reasons(r.fault, r.stop, r.standby);
     x.run();
-    const QtxErrChartWork e = x.ec();
+    const QtxGriMngChartWork e = x.ec();
     const QtxOpChartWork o = x.oc();
     EXPECT_EQ(e.ErrChartStt, r.to);
     EXPECT_EQ(e.FltWordHist[0], r.hist == 'F' ? 1u << 9 : 0u);
@@ -275,7 +275,7 @@ TEST(QtxErrChartPeriod, SlowTick) {
 }
 
 void tick(ErrRig& x) {
-  QtxErrChartWork e = x.ec();
+  QtxGriMngChartWork e = x.ec();
   e.Tick100Cnt = 100;
   x.put(e);
   x.run();
