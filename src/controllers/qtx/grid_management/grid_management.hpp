@@ -207,6 +207,13 @@ void QTX_NearBpSel2(const uint32_t* reselect, uint16_t n, const float* x, const 
                     QtxCrvChartState& s);
 void QTX_CrossSel_Out(const uint8_t* new_above, float x, float ref, float* out, const QtxCrossSelState& s);
 
+// The ride-through deadband: the classification of the rebuilt voltages
+// (0 inside, 1 under, 2 over; mon_mod 0 phase, 1 line-to-line, else both)
+// and the chart step with the entry and exit limits.
+int QTX_FrtDbClass(float a, float b, float c, float lo, float hi, int32_t mon_mod);
+void QTX_FrtDbChart(const float* lo_in, const float* hi_in, const float* lo_out, const float* hi_out,
+                    QtxT1Step& t);
+
 // Closing updates.
 void QTX_TmpMonUpdate(QtxT1Step& t);
 void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100);

@@ -1229,9 +1229,13 @@ struct QtxGriMngChartWork {
   uint32_t MonWord[5];  // +116 MonWord0 .. MonWord4
   // Main switch sequence chart
   uint8_t MainSw_FbASupv;  // +136 sub-state of SwClosed: 1 FbALost, 2 FbAOk, 3 FbAWait
-  uint8_t Pad137[3];
+  // Ride-through deadband chart
+  uint8_t FrtDb_ChartStt;  // +137 1 OvVol, 2 OvVolHold, 3 UnVol, 4 UnVolHold, 5 Idle
+  uint8_t Pad138[2];
+  uint32_t FrtDb_HiHoldPrd;  // +140 hold times in periods
+  uint32_t FrtDb_LoHoldPrd;  // +144
 };
-static_assert(sizeof(QtxGriMngChartWork) == 140);
+static_assert(sizeof(QtxGriMngChartWork) == 148);
 
 // Where the grid-management task finds its voltage phasors in the fast
 // snapshot: words of QtxFastSnapshot::Published (the fast task writes them,
