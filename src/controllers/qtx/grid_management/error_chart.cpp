@@ -53,12 +53,27 @@ void send_event(ErrCtx& x, int32_t evt) {
   x.oc.OpChartEvt = saved;
 }
 
-void clear_entry(ErrCtx& x) {
-  const QtxChartIn& ci = x.t.g.ChartIn;
-  x.oc.ReconGraMod = 0;
-  x.oc.ErrSelWord = ci.ErrSelPar;
-  x.t.g.ErrSelHoldCnt = 0;
-  x.t.g.FltAckCntPrev = ci.FltAckCnt;
+// The entry of ErrOk.
+void clear_entry(QtxOpChartWork& oc, QtxGriMngWork& g) {
+  oc.ReconGraMod = 0;
+  oc.ErrSelWord = g.ChartIn.ErrSelPar;
+  g.ErrSelHoldCnt = 0;
+  g.FltAckCntPrev = g.ChartIn.FltAckCnt;
+}
+void clear_entry(ErrCtx& x) { clear_entry(x.oc, x.t.g); }
+
+// The first period's entry: ErrOk with the words cleared.
+void enter(QtxInstanceBlock* b, QtxGriMngWork& g) {
+  QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(b);
+  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(b);
+  g.FltCode = 0;
+  ec.StopWord = 0;
+  ec.FltWord = 0;
+  oc.ErrWord = 0;
+  ec.ErrChartStt = 1;
+  clear_entry(oc, g);
+  qtx_rec_put(b, ec);
+  qtx_rec_put(b, oc);
 }
 
 void grid_err_actions(ErrCtx& x) {
@@ -232,14 +247,25 @@ void QTX_OpChartEvt2(ErrCtx& x) {
 
 // The state functions: a transition writes ErrChartStt before it calls
 // anything.
-void QTX_ErrChart_St1(ErrCtx& x) {
+// The first two transitions of ErrOk and ErrStandby: a fault, else a stop;
+// true when one was taken.
+bool fault_or_stop(ErrCtx& x) {
   if (eval_fault(x)) {
     x.ec.ErrChartStt = 2;
     QTX_OpChartEvt0(x);
-  } else if (eval_stop(x) != 0) {
+    return true;
+  }
+  if (eval_stop(x) != 0) {
     x.ec.ErrChartStt = 4;
     QTX_OpChartEvt2(x);
-  } else if (eval_standby(x) != 0) {
+    return true;
+  }
+  return false;
+}
+
+void QTX_ErrChart_St1(ErrCtx& x) {
+  if (fault_or_stop(x)) return;
+  if (eval_standby(x) != 0) {
     x.ec.ErrChartStt = 3;
     send_event(x, 1);
     shift6(x.ec.ErrWordHist, x.oc.ErrWord);
@@ -276,13 +302,8 @@ void QTX_ErrChart_St2(ErrCtx& x) {
 }
 
 void QTX_ErrChart_St3(ErrCtx& x) {
-  if (eval_fault(x)) {
-    x.ec.ErrChartStt = 2;
-    QTX_OpChartEvt0(x);
-  } else if (eval_stop(x) != 0) {
-    x.ec.ErrChartStt = 4;
-    QTX_OpChartEvt2(x);
-  } else if (eval_standby(x) == 0) {
+  if (fault_or_stop(x)) return;
+  if (eval_standby(x) == 0) {
     x.ec.ErrChartStt = 1;
     clear_entry(x);
   }
@@ -441,32 +462,16 @@ void period_work(ErrCtx& x) {
 }  // namespace
 
 void QTX_ErrChart_Clear(QtxT1Step& t) {
-  ErrCtx x{t, qtx_rec_get<QtxOpChartWork>(t.b), qtx_rec_get<QtxGriMngChartWork>(t.b), {}, 0, 0, 0};
-  clear_entry(x);
-  qtx_rec_put(t.b, x.oc);
+  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(t.b);
+  clear_entry(oc, t.g);
+  qtx_rec_put(t.b, oc);
 }
 
-void QTX_ErrChart_Enter(QtxT1Step& t) {
-  QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(t.b);
-  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(t.b);
-  t.g.FltCode = 0;
-  ec.StopWord = 0;
-  ec.FltWord = 0;
-  oc.ErrWord = 0;
-  ec.ErrChartStt = 1;
-  qtx_rec_put(t.b, ec);
-  qtx_rec_put(t.b, oc);
-  QTX_ErrChart_Clear(t);
-}
+void QTX_ErrChart_Enter(QtxT1Step& t) { enter(t.b, t.g); }
 
 void QTX_ErrChartRestoreEntry(QtxInstanceBlock* b) {
   QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
-  QtxGriMngProt s = qtx_rec_get<QtxGriMngProt>(b);
-  QtxGriMngProtElems e = qtx_rec_get<QtxGriMngProtElems>(b);
-  QtxGriMngWindows win = qtx_rec_get<QtxGriMngWindows>(b);
-  QtxGriMngStatus st = qtx_rec_get<QtxGriMngStatus>(b);
-  QtxT1Step t{b, b->par, g, s, e, win, st};
-  QTX_ErrChart_Enter(t);
+  enter(b, g);
   qtx_rec_put(b, g);
 }
 

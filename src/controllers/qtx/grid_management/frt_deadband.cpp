@@ -58,43 +58,33 @@ void QTX_FrtDbChart(const float* lo_in, const float* hi_in, const float* lo_out,
     stt = s;
     req = q;
   };
+  // A ride-through state (side 1 under, 2 over): its hold when the voltage
+  // is back.
+  auto ride = [&](int side, uint8_t hold, int32_t hold_req) {
+    if (blocked) {
+      go(kIdle, 0);
+    } else if (r != side) {
+      go(hold, hold_req);
+      g.FrtDb_Tmr = 0;
+    }
+  };
+  // Its hold: back on the same side, to the other side within the hold
+  // time, Idle after it.
+  auto hold = [&](int side, uint8_t back, int32_t back_req, uint8_t other, int32_t other_req, uint32_t prd) {
+    if (blocked)
+      go(kIdle, 0);
+    else if (r == side)
+      go(back, back_req);
+    else if (g.FrtDb_Tmr >= prd)
+      go(kIdle, 0);
+    else if (r == 3 - side)
+      go(other, other_req);
+  };
   switch (stt) {
-    case kOvVol:
-      if (blocked) {
-        go(kIdle, 0);
-      } else if (r != 2) {
-        go(kOvVolHold, 4);
-        g.FrtDb_Tmr = 0;
-      }
-      break;
-    case kOvVolHold:
-      if (blocked)
-        go(kIdle, 0);
-      else if (r == 2)
-        go(kOvVol, 3);
-      else if (g.FrtDb_Tmr < cw.FrtDb_HiHoldPrd)
-        (r == 1) ? go(kUnVol, 1) : void();
-      else
-        go(kIdle, 0);
-      break;
-    case kUnVol:
-      if (blocked) {
-        go(kIdle, 0);
-      } else if (r != 1) {
-        go(kUnVolHold, 2);
-        g.FrtDb_Tmr = 0;
-      }
-      break;
-    case kUnVolHold:
-      if (blocked)
-        go(kIdle, 0);
-      else if (r == 1)
-        go(kUnVol, 1);
-      else if (g.FrtDb_Tmr < cw.FrtDb_LoHoldPrd)
-        (r == 2) ? go(kOvVol, 3) : void();
-      else
-        go(kIdle, 0);
-      break;
+    case kOvVol: ride(2, kOvVolHold, 4); break;
+    case kOvVolHold: hold(2, kOvVol, 3, kUnVol, 1, cw.FrtDb_HiHoldPrd); break;
+    case kUnVol: ride(1, kUnVolHold, 2); break;
+    case kUnVolHold: hold(1, kUnVol, 1, kOvVol, 3, cw.FrtDb_LoHoldPrd); break;
     default:  // Idle, and a state it does not know
       if (r == 2 && !blocked)
         go(kOvVol, 3);
