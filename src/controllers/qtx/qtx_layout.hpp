@@ -2370,6 +2370,7 @@ enum QtxRecId : uint8_t {
   kRecT2ToT1Status,
   kRecGriMngStatus,
   kRecOpChartExt,
+  kRecErrChart,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2400,6 +2401,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task2, QtxStateArea::Work, 8544, sizeof(QtxT2ToT1Status)},
     {QtxOwner::GriMng, QtxStateArea::Work, 17600, sizeof(QtxGriMngStatus)},
     {QtxOwner::OpChart, QtxStateArea::Work, 9480, sizeof(QtxOpChartExt)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 11180, sizeof(QtxGriMngChartWork)},
 };
 
 // The record type of each id.
@@ -2431,6 +2433,7 @@ template <> struct QtxRecOf<QtxT3ToT1Spt> { static constexpr QtxRecId id = kRecT
 template <> struct QtxRecOf<QtxT2ToT1Status> { static constexpr QtxRecId id = kRecT2ToT1Status; };
 template <> struct QtxRecOf<QtxOpChartExt> { static constexpr QtxRecId id = kRecOpChartExt; };
 template <> struct QtxRecOf<QtxGriMngStatus> { static constexpr QtxRecId id = kRecGriMngStatus; };
+template <> struct QtxRecOf<QtxGriMngChartWork> { static constexpr QtxRecId id = kRecErrChart; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

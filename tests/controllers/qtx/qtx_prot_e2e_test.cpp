@@ -44,12 +44,16 @@ uint32_t want_early(long k) {
 std::vector<std::vector<double>> check_rows(const Scratch& s, const std::string& base) {
   const auto rows = s.rows(base, "02");
   for (const auto& r : rows) {
-    EXPECT_EQ(r.size(), 4u);
-    if (r.size() != 4u) break;
+    EXPECT_EQ(r.size(), 8u);
+    if (r.size() != 8u) break;
     const long c = static_cast<long>(r[3]);
     const long k = (c + 1) / 6;  // task steps run so far
     EXPECT_EQ(r[1], want_trip(k)) << base << " step counter " << c;
     EXPECT_EQ(r[2], want_early(k)) << base << " step counter " << c;
+    EXPECT_EQ(r[4], k < 2 ? 0.0 : 2048.0) << base << " step counter " << c;
+    EXPECT_EQ(r[5], 0.0) << base << " step counter " << c;
+    EXPECT_EQ(r[6], k >= 102 && (k - 1) % 101 == 0 ? 1.0 : 0.0) << base << " step counter " << c;
+    EXPECT_EQ(r[7], k < 2 ? 0.0 : 20.0) << base << " step counter " << c;
   }
   return rows;
 }
@@ -107,11 +111,22 @@ TEST(QtxProt, TripAndEarlyWordsAtZeroVoltsAndZeroHertzAndTheirContinuation) {
   // the restore check logs it and restarts the window; the rows stay.
   using namespace korva;
   const std::size_t off = kWork + kQtxAlloc[kRecGriMngWork].off + offsetof(QtxGriMngWork, Aid_WinIdx);
+  std::filesystem::copy_file(s.dir + "/run/snap.snp", s.dir + "/run/snap0.snp");
   patch_stori(s.dir + "/run/snap.snp", off, 5000);
   ASSERT_EQ(s.run("1\n0\n0\n1\n1\nbad\n0\nsnap.snp\n0.9\n0\n", console), 0) << console;
   EXPECT_NE(console.find("Restored state out of range: Aid_WinIdx 5000, reset\n"), std::string::npos) << console;
   const auto bad = check_rows(s, "bad");
   ASSERT_EQ(bad.size(), cont.size());
+
+  // One whose error chart state is 6: reset to ErrOk, the rows stay.
+  std::filesystem::copy_file(s.dir + "/run/snap0.snp", s.dir + "/run/snap.snp",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::size_t stt = kWork + kQtxAlloc[kRecErrChart].off + offsetof(QtxGriMngChartWork, ErrChartStt);
+  static_assert(offsetof(QtxGriMngChartWork, ErrChartStt) == 0 && kWork % 2 == 0);
+  patch_stori(s.dir + "/run/snap.snp", stt, 6);  // with the pad byte after it
+  ASSERT_EQ(s.run("1\n0\n0\n1\n1\nerr\n0\nsnap.snp\n0.9\n0\n", console), 0) << console;
+  EXPECT_NE(console.find("Restored state out of range: ErrChartStt 6, reset\n"), std::string::npos) << console;
+  ASSERT_EQ(check_rows(s, "err").size(), cont.size());
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxT2ToT1Status>(pattern(kRecT2ToT1Status)));
   qtx_rec_put(b, filled<QtxGriMngStatus>(pattern(kRecGriMngStatus)));
   qtx_rec_put(b, filled<QtxOpChartExt>(pattern(kRecOpChartExt)));
+  qtx_rec_put(b, filled<QtxGriMngChartWork>(pattern(kRecErrChart)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -182,6 +183,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT2ToT1Status>(b), pattern(kRecT2ToT1Status)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngStatus>(b), pattern(kRecGriMngStatus)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxOpChartExt>(b), pattern(kRecOpChartExt)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngChartWork>(b), pattern(kRecErrChart)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);

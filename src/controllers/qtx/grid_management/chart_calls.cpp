@@ -18,8 +18,7 @@ void QTX_Task1Charts(QtxT1Step& t) {
   if (!g.Charts_Init) {
     // The first period: both charts entered, neither run.
     g.Charts_Init = g.Charts_Act = g.ErrChart_Act = 1;
-    g.FltCode = 0;
-    QTX_ErrChart_Clear(t);
+    QTX_ErrChart_Enter(t);
     g.OpChart_Act = 1;
     QTX_OpChartFirstEntry(t);
   } else if (g.Charts_Act) {

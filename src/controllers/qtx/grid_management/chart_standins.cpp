@@ -1,31 +1,15 @@
-// The error chart and the helper charts that the grid-management task
-// calls, as far as this model has them: they leave their outputs as the
-// step's entry actions set them.
+// The helper charts that the grid-management task calls, as far as this
+// model has them: they leave their outputs as the step's entry actions set
+// them.
 #include "controllers/qtx/grid_management/grid_management.hpp"
 
 namespace korva {
-
-void QTX_ErrChart_Clear(QtxT1Step& t) {
-  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(t.b);
-  oc.ReconGraMod = 0;
-  oc.ErrSelWord = t.g.ChartIn.ErrSelPar;
-  t.g.ErrSelHoldCnt = 0;
-  t.g.FltAckCntPrev = t.g.ChartIn.FltAckCnt;
-  qtx_rec_put(t.b, oc);
-}
-
-void QTX_ErrChart(QtxT1Step& t) { (void)t; }
 
 uint16_t QTX_ExtInSupv_On(QtxT1Step& t) {
   // Reached only in the standby modes 1 and 2, which this model never
   // selects: back to pass-through.
   t.st.StaChart_St = 2;
   return 0;
-}
-
-void QTX_MainSwChart(QtxOpOut& sta, QtxT1Step& t) {
-  (void)sta;
-  (void)t;
 }
 
 void QTX_StkSeqChart(uint16_t& mask, QtxOpOut& sta, const float (&dcvol)[3], QtxT1Step& t) {

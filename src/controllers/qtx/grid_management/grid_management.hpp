@@ -153,6 +153,8 @@ void QTX_Task1Status(QtxT1Step& t, bool sub100);
 // chart's entry in the model's first task-1 period and its step in every
 // later one (the operating chart keeps its own record in the block).
 void QTX_ErrChart_Clear(QtxT1Step& t);
+void QTX_ErrChart_Enter(QtxT1Step& t);  // the first period: ErrOk, words cleared
+void QTX_ErrChartRestoreEntry(QtxInstanceBlock* b);  // the same entry on the block
 void QTX_ErrChart(QtxT1Step& t);
 void QTX_OpChartFirstEntry(QtxT1Step& t);
 void QTX_OpChart(QtxT1Step& t);
@@ -186,6 +188,31 @@ void QTX_DcVolSetpoint(QtxT1Step& t, bool sub10);
 void QTX_HzTestChart(QtxT1Step& t, const QtxOpOut& wk);
 void QTX_SetpointPaths(QtxT1Step& t, bool sub10);
 void QTX_GriMngOutput(QtxT1Step& t);
+
+// The power helpers: one ramp step of the active-power setpoint (its
+// output and flag WGraRmp_Out, WGraRmp_Act), one step of the reconnection
+// limit toward va_rtg, and the zero-setpoint test (1 or 0).
+void QTX_WGraRmp(float step, float ref, float target, uint8_t jump, float tol, QtxGriMngWork& g);
+void QTX_WGraReconRmp(float& lim, uint16_t& done, float step, float va_rtg);
+float QTX_SptZeroChk(float w_spt, float w_hi, float w_lo, uint32_t cmd_mod, float var_spt, float lim,
+                     uint32_t dl_prd);
+
+// The curve charts' start value: y of the breakpoint nearest to u (of at
+// most 8), when the chart has selected once and *reselect is 0; the watt
+// chart calls the first, the var chart the second. The crossing chart's
+// output on its entry and at each crossing.
+void QTX_NearBpSel(const uint32_t* reselect, uint16_t n, const float* x, const float* y, float u,
+                   QtxCrvChartState& s);
+void QTX_NearBpSel2(const uint32_t* reselect, uint16_t n, const float* x, const float* y, float u,
+                    QtxCrvChartState& s);
+void QTX_CrossSel_Out(const uint8_t* new_above, float x, float ref, float* out, const QtxCrossSelState& s);
+
+// The ride-through deadband: the classification of the rebuilt voltages
+// (0 inside, 1 under, 2 over; mon_mod 0 phase, 1 line-to-line, else both)
+// and the chart step with the entry and exit limits.
+int QTX_FrtDbClass(float a, float b, float c, float lo, float hi, int32_t mon_mod);
+void QTX_FrtDbChart(const float* lo_in, const float* hi_in, const float* lo_out, const float* hi_out,
+                    QtxT1Step& t);
 
 // Closing updates.
 void QTX_TmpMonUpdate(QtxT1Step& t);

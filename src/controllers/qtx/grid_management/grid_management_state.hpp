@@ -1209,6 +1209,34 @@ struct QtxGriMngStatus {
 static_assert(sizeof(QtxGriMngStatus) == 408);
 static_assert(offsetof(QtxGriMngStatus, T3) == 248 && offsetof(QtxGriMngStatus, FastMeasBits) == 388);
 
+// The state of the error chart and the helper charts: the error chart's
+// state, its words with their six-deep histories ([0] the latest event)
+// and the monitor copies and slow tick of its period work; the helper
+// charts' sub-states.
+struct QtxGriMngChartWork {
+  uint8_t ErrChartStt;  // +0 1 ErrOk, 2 ErrFault, 3 ErrStandby, 4 ErrStop; 0 not entered
+  uint8_t Pad1;
+  uint16_t Tick100;  // +2
+  uint16_t Tick100Cnt;  // +4
+  uint16_t Pad6;
+  uint32_t FltWord;  // +8
+  uint32_t FltWord2;  // +12
+  uint32_t StopWord;  // +16
+  uint32_t FltWordHist[6];  // +20
+  uint32_t FltWord2Hist[6];  // +44
+  uint32_t StopWordHist[6];  // +68
+  uint32_t ErrWordHist[6];  // +92
+  uint32_t MonWord[5];  // +116 MonWord0 .. MonWord4
+  // Main switch sequence chart
+  uint8_t MainSw_FbASupv;  // +136 sub-state of SwClosed: 1 FbALost, 2 FbAOk, 3 FbAWait
+  // Ride-through deadband chart
+  uint8_t FrtDb_ChartStt;  // +137 1 OvVol, 2 OvVolHold, 3 UnVol, 4 UnVolHold, 5 Idle
+  uint8_t Pad138[2];
+  uint32_t FrtDb_HiHoldPrd;  // +140 hold times in periods
+  uint32_t FrtDb_LoHoldPrd;  // +144
+};
+static_assert(sizeof(QtxGriMngChartWork) == 148);
+
 // Where the grid-management task finds its voltage phasors in the fast
 // snapshot: words of QtxFastSnapshot::Published (the fast task writes them,
 // in the order of its sections).

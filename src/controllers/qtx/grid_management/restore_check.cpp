@@ -2,7 +2,7 @@
 // states and counters are held to their ranges after a snapshot start.
 #include <initializer_list>
 
-#include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/grid_management/grid_management.hpp"
 
 namespace korva {
 
@@ -58,6 +58,10 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
   check_chart(b, "MainSw_PlSt", st.MainSw_Init, st.MainSw_PlSt, 3);
   check_chart(b, "MainSw_AgSt", st.MainSw_Init, st.MainSw_AgSt, 3);
   check_chart(b, "Sw2_Top", st.Sw2_Init, st.Sw2_Top, 2);
+  if (st.MainSw_Init && (st.MainSw_ChartStt < 1 || st.MainSw_ChartStt > 6)) {
+    QTX_RestoreResetLog(b, "MainSw_ChartStt", static_cast<long long>(st.MainSw_ChartStt));
+    st.MainSw_ChartStt = 3;  // SwOpen
+  }
   if (st.Sw2_Init && st.Sw2_SeqSt > 6) {
     QTX_RestoreResetLog(b, "Sw2_SeqSt", static_cast<long long>(st.Sw2_SeqSt));
     st.Sw2_Init = 0;
@@ -85,9 +89,16 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
     dl.WCtlHz_DlIdx = 0;
     qtx_rec_put(b, dl);
   }
+  // The error chart: a state outside 1..4 returns it to ErrOk with the
+  // words and the selection of its first-period entry.
+  const QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(b);
   qtx_rec_put(b, g);
   qtx_rec_put(b, s);
   qtx_rec_put(b, st);
+  if (g.ErrChart_Act && (ec.ErrChartStt < 1 || ec.ErrChartStt > 4)) {
+    QTX_RestoreResetLog(b, "ErrChartStt", static_cast<long long>(ec.ErrChartStt));
+    QTX_ErrChartRestoreEntry(b);
+  }
 }
 
 }  // namespace korva

@@ -589,6 +589,23 @@ void QTX_ErrRecFill(QtxT1Step& t) {
   g.ErrRec_TmpMon = g.TmpMon_Det;
   g.ErrRec_GriLimPers = g.GriLimPers_Flg;
   g.ErrRec_FrtHiGra = g.FrtHiGra_DetT1;
+  // The error chart's inputs that the record supplies.
+  QtxChartIn& ci = g.ChartIn;
+  ci.MonInWord1 = g.ErrRec_GriLim;
+  ci.GriMonWord2 = g.ErrRec_ReconCnt;
+  ci.MonInWord3 = g.ErrRec_ReconCause;
+  ci.AcRevAmpFlg = g.ErrRec_RevAmp;
+  ci.MonInWord0 = g.ErrRec_WLimCode;
+  ci.FltAckCnt = g.ErrRec_Tsk2Cyc;
+  ci.BatErrWord = g.BatLim_Word;
+  ci.AuxFlgIn = g.ErrRec_GriEvtIn;
+  ci.StrInhFlg = g.ErrRec_PwrZero;
+  ci.StkDcOvVolMsk = g.BrgDcVol_Word;
+  for (int i = 0; i < 3; ++i) ci.StkSeqStt[i] = g.ErrRec_BrgRelSta[i];
+  ci.SupvWordA = g.ErrRec_SwSta;
+  ci.GriPrtWord = g.ErrRec_GriErr;
+  ci.GriPrtWordDly = g.ErrRec_GriErrLatch;
+  ci.IslDetWord = g.Prot_AmpTripWord;
 }
 
 }  // namespace korva

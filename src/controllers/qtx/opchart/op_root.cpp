@@ -31,6 +31,11 @@ void QTX_OpChart(QtxT1Step& t) {
   QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(b);
   QtxOpChartStatics st = qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image);
   QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
+  // The fault words are the error chart's: the chart reads them as the
+  // error chart left them in this period.
+  const QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(b);
+  x.FltWord = ec.FltWord;
+  x.FltWord2 = ec.FltWord2;
   const QtxT2ToT1 t2 = QTX_T2Slot(b);
   const QtxT3ToT1 t3 = qtx_rec_field_get<QtxTask3Work, QtxT3ToT1>(b, offsetof(QtxTask3Work, ToT1));
   QtxOp c{w, w.OpOut, st, x, t.g.ChartIn, t2, t3};

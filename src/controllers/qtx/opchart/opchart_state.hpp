@@ -311,7 +311,7 @@ namespace korva {
 // sub-chart states that do not sit in OpChartStt, and the test and
 // time-out fields that the Init entry resets.
 struct QtxOpChartExt {
-  uint32_t FltWord;  // +0 fault word of the error chart
+  uint32_t FltWord;  // +0 fault word of the error chart (copied from its record each period)
   uint32_t FltWord2;  // +4 second fault word
   float StkDcVol[3];  // +8 per-stack DC voltages
   uint8_t DcStartPrepStt;  // +20

@@ -262,12 +262,17 @@ void grid_dsdyn() {
 
 #if defined(KORVA_QTX_GRID_PROT)
 // The protection scenario's channels: 11 Prot_TripWord, 12 Prot_EarlyWord,
-// 13 the block's step counter.
+// 13 the block's step counter; the error chart's 14 WarnWord, 15
+// StkSupvBits, 16 Tick100; 17 MainSw_SttWord.
 void prot_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
   const QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
   pgb(11) = g.Prot_TripWord;
   pgb(12) = g.Prot_EarlyWord;
   pgb(13) = b->hdr.StepCount;
+  pgb(14) = g.WarnWord;
+  pgb(15) = g.StkSupvBits;
+  pgb(16) = qtx_rec_get<QtxGriMngChartWork>(b).Tick100;
+  pgb(17) = g.MainSw_SttWord;
 }
 #define KORVA_QTX_GRID_CHANNELS(pgb, b) prot_channels(pgb, b)
 #endif

@@ -472,7 +472,6 @@ TEST(QtxErrRec, HeldGridEventGivesOneInEverySecondStepAndTheChartsEnterOnce) {
   EXPECT_EQ(oc.OpChartEvt, -1);
   EXPECT_EQ(oc.OpSttTm, 1u);
   EXPECT_EQ(oc.ErrSelWord, 0u);
-  oc.OpOut.OpStt = 7;
   oc.ErrOutTglCnt = 3;
   qtx_rec_put(x.b, oc);
   std::vector<int> tgl;
@@ -483,8 +482,10 @@ TEST(QtxErrRec, HeldGridEventGivesOneInEverySecondStepAndTheChartsEnterOnce) {
   }
   EXPECT_EQ(evt, (std::vector<int>{1, 0, 1, 0, 1}));
   EXPECT_EQ(tgl, (std::vector<int>{1, 0, 1, 1}));
+  // Not entered again: the operating chart stays in Init and its time in
+  // the state counts on from the first entry.
   oc = qtx_rec_get<QtxOpChartWork>(x.b);
-  EXPECT_EQ(oc.OpOut.OpStt, 7);  // not entered again
+  EXPECT_EQ(oc.OpChartStt & 31u, 10u);
   EXPECT_EQ(oc.OpSttTm, 5u);
 }
 

@@ -35,6 +35,11 @@ struct Rig : qtxt1::Sections {
     QtxOpChartExt r = qtx_rec_get<QtxOpChartExt>(b);
     f(r);
     qtx_rec_put(b, r);
+    // The chart takes its fault words from the error chart's record.
+    QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(b);
+    ec.FltWord = r.FltWord;
+    ec.FltWord2 = r.FltWord2;
+    qtx_rec_put(b, ec);
   }
   template <class F>
   void edit_t2(F f) {
