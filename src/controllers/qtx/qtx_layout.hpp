@@ -2343,6 +2343,9 @@ enum QtxRecId : uint8_t {
   kRecT3ToT1Spt,
   kRecT2ToT1Status,
   kRecGriMngStatus,
+  kRecGriFormLimIn,
+  kRecGriFormLim,
+  kRecAbEna,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2372,6 +2375,9 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 14756, sizeof(QtxT3ToT1Spt)},
     {QtxOwner::Task2, QtxStateArea::Work, 8544, sizeof(QtxT2ToT1Status)},
     {QtxOwner::GriMng, QtxStateArea::Work, 17600, sizeof(QtxGriMngStatus)},
+    {QtxOwner::Fast, QtxStateArea::Work, 29692, sizeof(QtxGriFormLimIn)},
+    {QtxOwner::Fast, QtxStateArea::Work, 29868, sizeof(QtxGriFormLimWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30452, sizeof(QtxAbEnaWork)},
 };
 
 // The record type of each id.
@@ -2402,6 +2408,9 @@ template <> struct QtxRecOf<QtxTask3LimStatics> { static constexpr QtxRecId id =
 template <> struct QtxRecOf<QtxT3ToT1Spt> { static constexpr QtxRecId id = kRecT3ToT1Spt; };
 template <> struct QtxRecOf<QtxT2ToT1Status> { static constexpr QtxRecId id = kRecT2ToT1Status; };
 template <> struct QtxRecOf<QtxGriMngStatus> { static constexpr QtxRecId id = kRecGriMngStatus; };
+template <> struct QtxRecOf<QtxGriFormLimIn> { static constexpr QtxRecId id = kRecGriFormLimIn; };
+template <> struct QtxRecOf<QtxGriFormLimWork> { static constexpr QtxRecId id = kRecGriFormLim; };
+template <> struct QtxRecOf<QtxAbEnaWork> { static constexpr QtxRecId id = kRecAbEna; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

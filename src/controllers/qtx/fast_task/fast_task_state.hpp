@@ -776,4 +776,79 @@ struct QtxInvAmpWork {
 static_assert(sizeof(QtxInvAmpWork) == 368);
 static_assert(offsetof(QtxInvAmpWork, VolGriMon_RatioPub) == 320);
 
+// Grid-forming current limitation: what task 1 and task 3 hand over.
+struct QtxGriFormLimIn {
+  // Task 1: the overcurrent limiter's total, D and Q limits per unit and
+  // the total current limit base (A).
+  float OvAmp_LimFil;  // +0
+  float OvAmp_AmpPsDMaxNomOut;  // +4
+  float OvAmp_AmpPsQMaxNomOut;  // +8
+  float GriForm_AmpMax;  // +12
+  // Task 3: current bases of WRtg, VArRtg, VARtg (A), the filter
+  // coefficients of the currents, the voltage and the power limits, the
+  // limit controllers' gains, the second integrators' rate clamps, the
+  // output clamps and the Q side's down gain.
+  float IbW;  // +16
+  float IbVar;  // +20
+  float IbVa;  // +24
+  float kAmp;  // +28
+  float kVol;  // +32
+  float kLim;  // +36
+  float kpD;  // +40
+  float kiD;  // +44
+  float awD;  // +48
+  float ClampI2D;  // +52
+  float ClampI2Q;  // +56
+  float ClampD;  // +60
+  float ClampQ;  // +64
+  float DownQ;  // +68
+};
+static_assert(sizeof(QtxGriFormLimIn) == 72);
+
+// One positive-sequence limit controller: per branch (lower, upper) the
+// integrator I1, the second integrator I2a and its accumulator I2b; the
+// rate-limited integrators of the negative and positive side.
+struct QtxLimCtl2 {
+  float Int[2][3];
+  float Roc[2];
+};
+static_assert(sizeof(QtxLimCtl2) == 32);
+
+// Grid-forming current limitation: the state beyond the fast task's record.
+struct QtxGriFormLimWork {
+  float AmpFil[4];  // +0   filtered Id+, Iq+, Id-, Iq-
+  float NsDLimInt[2];  // +16 negative-sequence D controller: upper, lower branch
+  float NsQLimInt[2];  // +24
+  QtxLimCtl2 PsD;  // +32
+  QtxLimCtl2 PsQ;  // +64
+  float DLimP, DLimI, DLimOut;  // +96
+  float QLimP, QLimI, QLimOut;  // +108
+  float AmpPsDLim, AmpPsQLim, AmpNsDLim, AmpNsQLim;  // +120
+  float PLimSt, QLimSt;  // +136 the power-limit filters' states
+  uint8_t Ran;  // +144 the block ran in the previous step
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxGriFormLimWork) == 148);
+
+// The turn-off delay chart: state word (bits 0-1: 1 Off, 2 Hold, 3 On;
+// bit 2: active) and the steps since the input fell.
+struct QtxOffDelayChart {
+  uint32_t Word;  // +0
+  uint16_t Cnt;  // +4
+  uint8_t Pad[2];
+};
+static_assert(sizeof(QtxOffDelayChart) == 8);
+
+// Alpha-beta control enable and DQ freeze: the three delay charts and the
+// two published flags (beside their fields in the fast task's record).
+struct QtxAbEnaWork {
+  QtxOffDelayChart FrtDly;  // +0  the ride-through flag's delay
+  QtxOffDelayChart FrzIn;  // +8   the freeze after a change of the enable
+  QtxOffDelayChart FrzOut;  // +16 the freeze after a change of the trigger word
+  uint8_t AcCtl_AmpABCtlAct;  // +24
+  uint8_t AcCtl_AmpABDQFrz;  // +25
+  uint8_t Pad[2];
+};
+static_assert(sizeof(QtxAbEnaWork) == 28);
+
 }  // namespace korva

@@ -32,6 +32,9 @@ void QTX_Task0Step(unsigned char* record) {
   s.griMon = qtx_rec_get<QtxPllOut>(b);
   s.h = qtx_rec_get<QtxFastHandOverB>(b);
   s.a = qtx_rec_get<QtxInvAmpWork>(b);
+  s.glIn = qtx_rec_get<QtxGriFormLimIn>(b);
+  s.gl = qtx_rec_get<QtxGriFormLimWork>(b);
+  s.ab = qtx_rec_get<QtxAbEnaWork>(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
     s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = s.a.Nsp_WinModLatch = s.a.Nsp_WinCfgLatch = 1;
@@ -59,6 +62,8 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_LineVolPublish(s);
   QTX_PwmPrdWord(s);
   QTX_GriFormInStage(s);    // 10, its input stage
+  QTX_GriFormCurLim(s);
+  QTX_AbEnaStep(s);         // 11, of its blocks the alpha-beta enable
   // 10 .. 16 follow with the converter control; of the closing updates,
   // the inverter current that section 5 reads, the grid-forming branch's
   // start angle and chart state.
@@ -81,6 +86,8 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.g);
   qtx_rec_put(b, s.w);
   qtx_rec_put(b, s.a);
+  qtx_rec_put(b, s.gl);
+  qtx_rec_put(b, s.ab);
 }
 
 }  // namespace korva
