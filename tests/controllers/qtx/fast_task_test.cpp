@@ -766,4 +766,303 @@ TEST(QtxFastTask, RestoreCheckResetsRingIndicesChartsAndTheSelector) {
   EXPECT_GT(r.locked_at, 0);
 }
 
+// ------------------------------------------- grid-forming current limit ---
+// A set-up block's current limitation on a direct call: every flag on, the
+// currents' filter held (kAmp 0) so that the controllers see constant
+// errors, the voltage filter at 1 (u follows V one step late).
+struct LimRig {
+  Harness h;
+  QtxFastStep s{};
+  LimRig() {
+    s.b = h.b();
+    s.w = h.w();
+    s.h = qtx_rec_get<QtxFastHandOverB>(h.b());
+    s.h.OvAmp_GfmAct = 1;
+    s.h.CtlSetSel = 0;
+    s.h.GriForm_AcCtl_AmpLimEna = 1;
+    QtxGriFormLimIn& in = s.glIn;
+    in.GriForm_AmpMax = 1000.0f;
+    in.OvAmp_LimFil = 0.8f;
+    in.OvAmp_AmpPsDMaxNomOut = 0.9f;
+    in.OvAmp_AmpPsQMaxNomOut = 0.7f;
+    in.IbW = 900.0f;
+    in.IbVar = 600.0f;
+    in.IbVa = 1000.0f;
+    in.kAmp = 0.0f;
+    in.kVol = 1.0f;
+    in.kLim = 0.25f;
+    in.kpD = 0.5f;
+    in.kiD = 0.01f;
+    in.awD = 1.0f / (0.5f + 0.01f);
+    in.ClampD = 50.0f;
+    in.ClampQ = 40.0f;
+    in.ClampI2D = 0.2f;
+    in.ClampI2Q = 0.2f;
+    s.a.PllInvOut.VolMagNom = 1.0f;
+  }
+  void currents(float d, float q, float dn, float qn) {
+    s.w.AmpGri_PsDQ[0] = d, s.w.AmpGri_PsDQ[1] = q, s.w.AmpGri_NsDQ[0] = dn, s.w.AmpGri_NsDQ[1] = qn;
+  }
+  void step() { QTX_GriFormCurLim(s); }
+};
+
+// The limits of both sequences by the priority rules, against their
+// closed forms over a table of currents (first step: unfiltered currents,
+// u = 1).
+TEST(QtxFastTask, CurrentLimitsFollowThePriorityRules) {
+  struct Case {
+    float d, q, dn, qn;
+    uint8_t rel, va, ov;
+  } cases[] = {
+      {500, 200, 30, -40, 0, 0, 0}, {500, 200, 30, -40, 0, 1, 0}, {500, 200, 30, -40, 1, 0, 0},
+      {500, 200, 30, -40, 1, 1, 1}, {-700, 650, 0, 0, 0, 0, 1},   {-700, 650, 0, 0, 1, 0, 1},
+      {0, 0, 0, 0, 0, 1, 0},        {100, -900, 600, 800, 0, 0, 0},  // 1.01 |I-| above Itot: A = 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.d << " " << c.q << " rel " << int(c.rel) << " va " << int(c.va));
+    LimRig r;
+    r.s.h.GriForm_PriModRel = c.rel;
+    r.s.h.GriForm_PriModVa = c.va;
+    r.s.h.OvAmp_AcCtlAct = c.ov;
+    r.currents(c.d, c.q, c.dn, c.qn);
+    r.step();
+    const double LT = c.ov ? 0.8 : 1, LD = c.ov ? 0.9 : 1, LQ = c.ov ? 0.7 : 1;
+    const double DV = LD * 900, QV = LQ * 600, It = LT * 1000;
+    const double ip = std::hypot(c.d, c.q), in = std::hypot(c.dn, c.qn);
+    const double A = std::max(It - 1.01 * in, 0.0), rr = A / std::max(ip, 1e-4);
+    const double Qs = rr * std::max(std::fabs(double(c.q)), 1e-4), Qc = std::min(Qs, QV);
+    double pd, pq;
+    if (c.rel) {
+      pd = std::min(rr * std::max(std::fabs(double(c.d)), 1e-4) + std::max(Qs - Qc, 0.0), DV), pq = Qc;
+    } else if (c.va) {
+      pd = std::min(A, DV), pq = std::min(std::sqrt(std::max(A * A - 1.0201 * c.d * c.d, 0.0)), QV);
+    } else {
+      pd = std::min(std::sqrt(std::max(A * A - 1.0201 * c.q * c.q, 0.0)), DV), pq = std::min(A, QV);
+    }
+    const double N = std::max(It - 0.5 * ip, 0.0);
+    const double nq = std::sqrt(std::max(N * N - 1.1025 * c.qn * c.qn, 0.0));
+    const double nd = std::sqrt(std::max(N * N - 1.1025 * c.dn * c.dn, 0.0));
+    const bool vaOnly = !c.rel && c.va;
+    const QtxGriFormLimWork& g = r.s.gl;
+    EXPECT_NEAR(g.AmpPsDLim, pd, 1e-5 * std::max(pd, 1.0));
+    EXPECT_NEAR(g.AmpPsQLim, pq, 1e-5 * std::max(pq, 1.0));
+    EXPECT_NEAR(g.AmpNsDLim, vaOnly ? N : nq, 1e-5 * std::max(N, 1.0));
+    EXPECT_NEAR(g.AmpNsQLim, vaOnly ? nd : N, 1e-5 * std::max(N, 1.0));
+    if (A == 0.0) {
+      EXPECT_EQ(g.AmpPsDLim, 0.0f);
+      EXPECT_EQ(g.AmpPsQLim, 0.0f);
+    }
+    EXPECT_EQ(r.s.w.GriForm_DLimAtVol, g.AmpPsDLim == float(DV));
+    // The power-limit filters publish their start value first.
+    EXPECT_EQ(r.s.w.GriForm_PLimFil, 1.0f);
+    r.step();
+    EXPECT_NEAR(r.s.w.GriForm_PLimFil, 1.0 + 0.25 * (pd / 1000.0 - 1.0), 1e-6);
+  }
+}
+
+// The voltage-dependent limit: below the floor the floor holds; a voltage
+// of 0 with a floor of 0 gives a large but finite limit.
+TEST(QtxFastTask, VoltageLimitHoldsAtItsFloorAndStaysFiniteAtZero) {
+  struct Case {
+    float v, floor, dv;
+  } cases[] = {{0.5f, 1.0f, 900.0f}, {0.5f, 0.25f, 1800.0f}, {0.0f, 0.0f, 900.0f / 1e-9f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    LimRig r;
+    r.h.b()->par.GriForm_AcCtl_AmpDLim_VolPsNomLim = c.floor;
+    r.s.glIn.GriForm_AmpMax = 1e15f;
+    r.s.a.PllInvOut.VolMagNom = c.v;
+    r.currents(100, 0, 0, 0);
+    r.step();  // u = 1 on the first step, then V
+    r.step();
+    EXPECT_TRUE(std::isfinite(r.s.gl.AmpPsDLim));
+    EXPECT_NEAR(r.s.gl.AmpPsDLim, c.dv, 1e-6 * c.dv);
+    EXPECT_EQ(r.s.w.GriForm_DLimAtVol, 1);
+  }
+}
+
+// A negative-sequence current above its limit: the upper branch is a PI
+// on the constant error (its discrete formula, clamped to [-ClampQ, 0]),
+// the lower branch stays 0; the Q correction is negated.
+TEST(QtxFastTask, NegativeSequenceLimitControllerMatchesItsDiscreteFormula) {
+  LimRig r;
+  r.s.glIn.GriForm_AmpMax = 300.0f;
+  r.currents(0, 0, 0, 320);  // qn above N = 300
+  float I = 0;
+  const float kp = 0.5f, ki = 0.01f, aw = r.s.glIn.awD, C = 40.0f;
+  bool clamped = false;
+  for (int n = 0; n < 3000; ++n) {
+    r.step();
+    const float e = r.s.gl.AmpNsQLim - 320.0f;
+    const float v = kp * e + I, w = std::clamp(v, -C, 0.0f);
+    I = I + ki * (e - (v - w) * aw);
+    if (n < 3) ASSERT_NEAR(w, -kp * 20.0f - n * ki * 20.0f, 1e-6f);  // u_n = kp e + n ki e
+    ASSERT_NEAR(r.s.w.GriForm_AmpNsQCor, -w, 1e-6 * std::max(std::fabs(w), 1.0f)) << n;
+    clamped = clamped || w == -C;
+  }
+  EXPECT_TRUE(clamped);
+  EXPECT_EQ(r.s.w.GriForm_AmpNsQCor, 40.0f);
+  EXPECT_EQ(r.s.w.GriForm_AmpNsDCor, 0.0f);
+}
+
+// A current inside its band: no excess, no proportional term, and an
+// output that only decays; leaving the block zeroes the terms and flags,
+// sets the power limits to 1 and keeps the limits. CtlSetSel 4 leaves it
+// as a cleared grid-forming flag does.
+TEST(QtxFastTask, CurrentInsideItsBandAndTheDisablePath) {
+  for (int how = 0; how < 2; ++how) {
+    SCOPED_TRACE(how);
+    LimRig r;
+    r.currents(1200, 0, 0, 0);  // above the D limit: the controller acts
+    for (int n = 0; n < 600; ++n) r.step();
+    EXPECT_EQ(r.s.w.GriForm_DLimAct, 1);
+    EXPECT_LT(r.s.gl.DLimOut, -0.5f);
+    r.s.gl.AmpFil[0] = 100.0f;  // back inside its band
+    float prev = std::fabs(r.s.gl.DLimOut);
+    for (int n = 0; n < 600; ++n) {
+      r.step();
+      EXPECT_EQ(r.s.gl.DLimP, 0.0f);
+      EXPECT_LE(std::fabs(r.s.gl.DLimOut), prev);
+      prev = std::fabs(r.s.gl.DLimOut);
+    }
+    const float lim = r.s.gl.AmpPsDLim;
+    if (how == 0) r.s.h.OvAmp_GfmAct = 0;
+    else r.s.h.CtlSetSel = 4;
+    r.step();
+    EXPECT_EQ(r.s.gl.DLimOut, 0.0f);
+    EXPECT_EQ(r.s.gl.DLimI, 0.0f);
+    EXPECT_EQ(r.s.w.GriForm_DLimAct, 0);
+    EXPECT_EQ(r.s.w.GriForm_PLimFil, 1.0f);
+    EXPECT_EQ(r.s.w.GriForm_QLimFil, 1.0f);
+    EXPECT_EQ(r.s.gl.AmpPsDLim, lim);
+    EXPECT_EQ(r.s.gl.Ran, 0);
+  }
+}
+
+// ------------------------------------------- alpha-beta enable, freeze ---
+// The turn-off delay chart: 0 on its first call whatever the input, the
+// rise on the next call that sees the input, the fall delay calls after the
+// first clear (a delay of 0 as 1), a new rise during the hold.
+TEST(QtxFastTask, OffDelayRisesFromItsSecondCallAndFallsAfterTheDelay) {
+  for (uint16_t delay : {uint16_t(0), uint16_t(1), uint16_t(5), uint16_t(60)}) {
+    SCOPED_TRACE(delay);
+    QtxOffDelayChart c;
+    QTX_OffDelay_Init(&c);
+    uint8_t out = 7;
+    QTX_OffDelay(delay, 1, &out, &c);
+    EXPECT_EQ(out, 0);
+    QTX_OffDelay(delay, 1, &out, &c);
+    EXPECT_EQ(out, 1);
+    QTX_OffDelay(delay, 0, &out, &c);  // the first clear
+    const int fall = std::max<int>(delay, 1);
+    for (int k = 1; k < fall; ++k) {
+      QTX_OffDelay(delay, 0, &out, &c);
+      ASSERT_EQ(out, 1) << k;
+    }
+    QTX_OffDelay(delay, 0, &out, &c);
+    EXPECT_EQ(out, 0);
+    // During a hold a set input holds the output up.
+    QTX_OffDelay(delay, 1, &out, &c);
+    QTX_OffDelay(delay, 0, &out, &c);
+    QTX_OffDelay(delay, 1, &out, &c);
+    EXPECT_EQ(out, 1);
+    EXPECT_EQ(c.Word & 3u, 3u);
+  }
+}
+
+// The block through full steps; the test makes the end-of-step copies of
+// the enable and the trigger word.
+struct AbRig {
+  Harness h;
+  void set(uint8_t frt, uint16_t trg, float ki) {
+    QtxFastWork w = h.w();
+    w.In.Frt_ActOut = frt;
+    w.In.AcCtl_DQFrzTrgWord = trg;
+    w.In.AcCtl_AmpDQKiStep = ki;
+    qtx_rec_put(h.b(), w);
+  }
+  void step() {
+    h.step();
+    QtxFastWork w = h.w();
+    w.AcCtl_AmpABCtlActPrv = qtx_rec_get<QtxAbEnaWork>(h.b()).AcCtl_AmpABCtlAct;
+    w.AcCtl_DQFrzTrgPrv = w.AcCtl_DQFrzTrgSmp;
+    qtx_rec_put(h.b(), w);
+  }
+  QtxAbEnaWork ab() { return qtx_rec_get<QtxAbEnaWork>(h.b()); }
+};
+
+// With the defaults and the enable 1 the alpha-beta control follows the
+// sampled ride-through flag and goes off on the 60th step after the first
+// step that samples it clear; each change freezes the integral gain for 240
+// steps, a change of the trigger word for 600; the enable at its default 2
+// never turns the control on.
+TEST(QtxFastTask, AlphaBetaControlFollowsTheDelayedRideThroughFlag) {
+  AbRig r;
+  r.h.b()->par.AcCtl_AmpABCtlEna = 1;
+  r.set(1, 0, 0.003f);
+  int on_at = -1, off_at = -1, clear_at = -1, thaw_at = -1, first_sample = -1, sample_after = -1;
+  for (int n = 1; n <= 1200; ++n) {
+    if (n == 600) r.set(0, 0, 0.003f);
+    r.step();
+    if (first_sample < 0 && r.h.rate(0) == 1) first_sample = n;
+    if (sample_after < 0 && n >= 600 && r.h.rate(0) == 1) sample_after = n;
+    const QtxAbEnaWork ab = r.ab();
+    const QtxFastWork w = r.h.w();
+    if (on_at < 0 && ab.AcCtl_AmpABCtlAct) on_at = n;
+    if (on_at > 0 && thaw_at < 0 && w.AcCtl_AmpDQKiEff == 0.003f) thaw_at = n;
+    if (clear_at < 0 && n >= 600 && w.AcCtl_AmpABFrtIn == 0) clear_at = n;
+    if (on_at > 0 && off_at < 0 && !ab.AcCtl_AmpABCtlAct) off_at = n;
+    if (on_at > 0 && ab.AcCtl_AmpABCtlAct && n < thaw_at) {
+      EXPECT_EQ(ab.AcCtl_AmpABDQFrz, 1);
+    }
+  }
+  // The flag is sampled on the steps where RateCnt1 reads 1 (the set-up's
+  // call ran the charts' first call); the freeze falls 240 steps after the
+  // step that follows the change.
+  EXPECT_EQ(on_at, first_sample);
+  EXPECT_EQ(thaw_at, on_at + 1 + 240);
+  EXPECT_EQ(clear_at, sample_after);
+  EXPECT_EQ(off_at, clear_at + 60);
+
+  // A change of the trigger word freezes for 600 steps while the control is on.
+  AbRig t;
+  t.h.b()->par.AcCtl_AmpABCtlEna = 1;
+  qtx_static_put<uint16_t>(kSt_AcCtl_AmpABCtlFrt, 0);
+  t.set(0, 0, 0.002f);
+  for (int n = 0; n < 300; ++n) t.step();
+  EXPECT_EQ(t.h.w().AcCtl_AmpDQKiEff, 0.002f);  // the change at the first call only activated the chart
+  t.set(0, 5, 0.002f);
+  int frz = 0;
+  for (int n = 0; n < 1200; ++n) {
+    t.step();
+    frz += t.ab().AcCtl_AmpABDQFrz;
+  }
+  EXPECT_GE(frz, 600);
+  EXPECT_LE(frz, 606);
+  EXPECT_EQ(t.h.w().AcCtl_AmpDQKiEff, 0.002f);
+  qtx_static_put<uint16_t>(kSt_AcCtl_AmpABCtlFrt, 1);
+
+  AbRig d;  // the default enable 2
+  d.set(1, 0, 0.003f);
+  for (int n = 0; n < 100; ++n) d.step();
+  EXPECT_EQ(d.ab().AcCtl_AmpABCtlAct, 0);
+  EXPECT_EQ(d.h.w().AcCtl_AmpDQKiEff, 0.003f);
+}
+
+TEST(QtxFastTask, RestoreCheckResetsAnOffDelayChartWithStrayBits) {
+  Harness h;
+  QtxAbEnaWork ab = qtx_rec_get<QtxAbEnaWork>(h.b());
+  ab.FrzOut.Word = 0x1Du;
+  ab.FrzOut.Cnt = 9;
+  ab.FrtDly.Word = 6u;
+  qtx_rec_put(h.b(), ab);
+  Console con;
+  QTX_RestoreCheckFast(h.b());
+  EXPECT_EQ(con.text, "Restored state out of range: AcCtl_DQFrzOutChart 29, reset\n");
+  ab = qtx_rec_get<QtxAbEnaWork>(h.b());
+  EXPECT_EQ(ab.FrzOut.Word, 0u);
+  EXPECT_EQ(ab.FrzOut.Cnt, 0);
+  EXPECT_EQ(ab.FrtDly.Word, 6u);
+}
+
 }  // namespace
