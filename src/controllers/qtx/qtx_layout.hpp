@@ -2023,6 +2023,7 @@ inline constexpr std::size_t kW_DcDc_DschWLimFilInit = 33367;  // u8 1
 inline constexpr std::size_t kW_DcDc_WTotFilInit = 33366;     // u8 1
 inline constexpr std::size_t kW_Eff_RatioFilInit = 33365;     // u8 1
 inline constexpr std::size_t kW_Eff_RatioBypPrev = 33160;     // u8 255
+inline constexpr std::size_t kW_DcCtl_DcMod5Prev = 33136;     // u8 255
 inline constexpr std::size_t kW_DcDc_SysOpCode = 31800;       // i32 1
 // Start values matched by value and type.
 inline constexpr std::size_t kW_PllGriMon_HzMaxIn = 15108;  // f32 -70, the grid loop's one-step-old limits
@@ -2346,6 +2347,8 @@ enum QtxRecId : uint8_t {
   kRecGriFormLimIn,
   kRecGriFormLim,
   kRecAbEna,
+  kRecVecLenIn,
+  kRecVecLen,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2378,6 +2381,8 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 29692, sizeof(QtxGriFormLimIn)},
     {QtxOwner::Fast, QtxStateArea::Work, 29868, sizeof(QtxGriFormLimWork)},
     {QtxOwner::Fast, QtxStateArea::Work, 30452, sizeof(QtxAbEnaWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30608, sizeof(QtxVecLenIn)},
+    {QtxOwner::Fast, QtxStateArea::Work, 25684, sizeof(QtxVecLenWork)},
 };
 
 // The record type of each id.
@@ -2411,6 +2416,8 @@ template <> struct QtxRecOf<QtxGriMngStatus> { static constexpr QtxRecId id = kR
 template <> struct QtxRecOf<QtxGriFormLimIn> { static constexpr QtxRecId id = kRecGriFormLimIn; };
 template <> struct QtxRecOf<QtxGriFormLimWork> { static constexpr QtxRecId id = kRecGriFormLim; };
 template <> struct QtxRecOf<QtxAbEnaWork> { static constexpr QtxRecId id = kRecAbEna; };
+template <> struct QtxRecOf<QtxVecLenIn> { static constexpr QtxRecId id = kRecVecLenIn; };
+template <> struct QtxRecOf<QtxVecLenWork> { static constexpr QtxRecId id = kRecVecLen; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

@@ -150,6 +150,8 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxGriFormLimIn>(pattern(kRecGriFormLimIn)));
   qtx_rec_put(b, filled<QtxGriFormLimWork>(pattern(kRecGriFormLim)));
   qtx_rec_put(b, filled<QtxAbEnaWork>(pattern(kRecAbEna)));
+  qtx_rec_put(b, filled<QtxVecLenIn>(pattern(kRecVecLenIn)));
+  qtx_rec_put(b, filled<QtxVecLenWork>(pattern(kRecVecLen)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -181,6 +183,8 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriFormLimIn>(b), pattern(kRecGriFormLimIn)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriFormLimWork>(b), pattern(kRecGriFormLim)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxAbEnaWork>(b), pattern(kRecAbEna)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVecLenIn>(b), pattern(kRecVecLenIn)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVecLenWork>(b), pattern(kRecVecLen)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);

@@ -30,6 +30,8 @@ struct QtxFastStep {
   QtxGriFormLimIn glIn;   // the current limitation's hand-overs
   QtxGriFormLimWork gl;   // and its state
   QtxAbEnaWork ab;        // the alpha-beta enable and the DQ freeze
+  QtxVecLenIn vlIn;       // the vector-length block's hand-overs
+  QtxVecLenWork vl;       // and its state
   QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
   QtxPllOut griMon;       // the published grid-monitoring record (placed)
   float va, vb, vc;       // grid-point phase voltages of this step
@@ -86,6 +88,7 @@ void QTX_InvAmpStep(QtxFastStep& s);
 void QTX_InvAmpPublish(QtxFastStep& s);
 void QTX_GriFormInStage(QtxFastStep& s);
 void QTX_GriFormCurLim(QtxFastStep& s);
+void QTX_VecLenCtlStep(QtxFastStep& s);
 void QTX_AbEnaStep(QtxFastStep& s);
 
 // The turn-off delay chart: the output rises on the call that sees the input

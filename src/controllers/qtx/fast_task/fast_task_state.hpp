@@ -851,4 +851,66 @@ struct QtxAbEnaWork {
 };
 static_assert(sizeof(QtxAbEnaWork) == 28);
 
+// A rate limiter of the task: per-step rise and fall limits, each with its
+// enable.
+struct QtxRateLim {
+  float Rise;  // +0
+  float Fall;  // +4
+  uint8_t RiseEna;  // +8
+  uint8_t FallEna;  // +9
+  uint8_t Pad[2];
+};
+static_assert(sizeof(QtxRateLim) == 12);
+inline float qtx_rate_lim(const QtxRateLim& r, float d) {
+  if (r.RiseEna && d > r.Rise) d = r.Rise;
+  if (r.FallEna && d < r.Fall) d = r.Fall;
+  return d;
+}
+
+// The reactive path's limiters, filter and curve of the vector-length
+// block (task 3's results, held once per task-3 period).
+struct QtxVecLenVArSet {
+  QtxRateLim LimA;  // +0
+  float LimAStart;  // +12
+  float FilStart;  // +16
+  float FilCoef;  // +20
+  QtxRateLim LimB;  // +24
+  float CrvBp[3];  // +36
+  float CrvVal[3];  // +48
+};
+static_assert(sizeof(QtxVecLenVArSet) == 60);
+
+// Vector-length control and DC-link voltage references: what task 1 and
+// task 3 hand over.
+struct QtxVecLenIn {
+  uint8_t DcCtl_DclVolCtlEna;  // +0 task 1
+  uint8_t Pad[3];
+  float DcCtl_DclVolSpt;  // +4
+  float DcCtl_DclVolMinSpt;  // +8
+  float VADrt_WSpt;  // +12
+  float Kp;  // +16 task 3: the controller's gains
+  float Ki;  // +20
+  float Kaw;  // +24
+  QtxVecLenVArSet VArSet;  // +28 task 3's reactive-path set
+};
+static_assert(sizeof(QtxVecLenIn) == 88);
+
+// Vector-length control and DC-link voltage references: the state beyond
+// the fast task's record.
+struct QtxVecLenWork {
+  uint8_t BandChart;  // +0 bits 0-2 state 1..6, bit 3 active, bit 4 hold
+  uint8_t RampChart;  // +1 bits 0-1 state 1..3, bit 2 active
+  uint8_t CtlRan;  // +2 the controller ran in the previous step
+  uint8_t RampRan;  // +3 the ramp is running
+  uint8_t VArRan;  // +4 the reactive path ran
+  uint8_t Pad[3];
+  float DcCtl_VecLenCor;  // +8
+  float DcCtl_VArLimOut;  // +12
+  float DcCtl_VArLim;  // +16
+  float DcCtl_VArErr;  // +20
+  float DcCtl_VArDev;  // +24
+  QtxVecLenVArSet Held;  // +28
+};
+static_assert(sizeof(QtxVecLenWork) == 88);
+
 }  // namespace korva

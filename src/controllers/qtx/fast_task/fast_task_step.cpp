@@ -35,6 +35,8 @@ void QTX_Task0Step(unsigned char* record) {
   s.glIn = qtx_rec_get<QtxGriFormLimIn>(b);
   s.gl = qtx_rec_get<QtxGriFormLimWork>(b);
   s.ab = qtx_rec_get<QtxAbEnaWork>(b);
+  s.vlIn = qtx_rec_get<QtxVecLenIn>(b);
+  s.vl = qtx_rec_get<QtxVecLenWork>(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
     s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = s.a.Nsp_WinModLatch = s.a.Nsp_WinCfgLatch = 1;
@@ -63,6 +65,7 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_PwmPrdWord(s);
   QTX_GriFormInStage(s);    // 10, its input stage
   QTX_GriFormCurLim(s);
+  QTX_VecLenCtlStep(s);
   QTX_AbEnaStep(s);         // 11, of its blocks the alpha-beta enable
   // 10 .. 16 follow with the converter control; of the closing updates,
   // the inverter current that section 5 reads, the grid-forming branch's
@@ -88,6 +91,7 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.a);
   qtx_rec_put(b, s.gl);
   qtx_rec_put(b, s.ab);
+  qtx_rec_put(b, s.vl);
 }
 
 }  // namespace korva
