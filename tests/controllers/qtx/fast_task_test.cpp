@@ -1049,16 +1049,102 @@ TEST(QtxFastTask, AlphaBetaControlFollowsTheDelayedRideThroughFlag) {
   EXPECT_EQ(d.h.w().AcCtl_AmpDQKiEff, 0.003f);
 }
 
-TEST(QtxFastTask, RestoreCheckResetsAnOffDelayChartWithStrayBits) {
+// ------------------------------------------------- vector-length control ---
+struct VecRig {
+  Harness h;
+  QtxFastStep s{};
+  VecRig() {
+    s.b = h.b();
+    s.w = h.w();
+    s.h = qtx_rec_get<QtxFastHandOverB>(h.b());
+    s.vl = qtx_rec_get<QtxVecLenWork>(h.b());
+    s.w.In.Dcs_LimEnaA = 1;
+    s.vlIn.Kp = 2.0f;
+    s.vlIn.Ki = 0.05f;
+    s.vlIn.Kaw = 1.0f / (2.0f + 0.05f);
+    s.vlIn.DcCtl_DclVolSpt = 900.0f;
+    s.vlIn.DcCtl_DclVolMinSpt = 850.0f;
+    s.y.DcVol = 880.0f;
+    h.b()->par.DcCtl_VecLenSpt = 1.0f;
+  }
+  void step() { QTX_VecLenCtlStep(s); }
+};
+
+// The vector-length PI against its discrete formula: a fifth of the
+// integral gain below the setpoint, the clamp [-700, 0.001] passing
+// exactly, then the integrator resting at L + ki e.
+TEST(QtxFastTask, VectorLengthControllerMatchesItsDiscreteFormula) {
+  struct Case {
+    float act, lim, kiUsed;
+  } cases[] = {{0.98f, 0.001f, 0.01f}, {1.5f, -700.0f, 0.05f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.act);
+    VecRig r;
+    if (c.lim < 0) r.s.vlIn.Kp = 0.0f, r.s.vlIn.Ki = 5.0f, r.s.vlIn.Kaw = 0.2f;
+    const float kp = r.s.vlIn.Kp, ki = c.lim < 0 ? 5.0f : c.kiUsed;
+    r.s.w.DcCtl_VecLenAct = c.act;
+    const float e = 1.0f - c.act;
+    float I = 0.0f;
+    int n = 0;
+    for (; n < 200000; ++n) {
+      r.step();
+      const float u = kp * e + I, w = std::clamp(u, -700.0f, 0.001f);
+      if (w == u) ASSERT_NEAR(r.s.vl.DcCtl_VecLenCor, kp * e + n * ki * e, 1e-6 * std::max(1.0f, std::fabs(u)));
+      ASSERT_NEAR(r.s.vl.DcCtl_VecLenCor, w, 1e-6 * std::max(1.0f, std::fabs(w))) << n;
+      I = I + ki * (e - (u - w) * r.s.vlIn.Kaw);
+      if (w == c.lim && n > 5 && std::fabs(r.s.w.DcCtl_VecLenInt - (c.lim + r.s.vlIn.Ki * e)) < 1e-4f) break;
+    }
+    EXPECT_LT(n, 200000);
+    EXPECT_EQ(r.s.vl.DcCtl_VecLenCor, c.lim);
+    EXPECT_EQ(r.s.w.DcCtl_VecLenCtlAct, c.lim < 0);
+    // Outside mode 5 the lower reference is the setpoint (held while the
+    // correction acts) minus the correction.
+    EXPECT_EQ(r.s.w.DcCtl_DclVolRefMin, 900.0f - c.lim);
+    EXPECT_EQ(r.s.w.DcCtl_DclVolLo, 850.0f);
+  }
+}
+
+// Mode 5: the band chart starts in state 4, needs ten steps on the far side
+// of the band before its one-step hold bit, then rests in state 1; while
+// the correction acts and the hold is clear the sum holds its last value.
+// With the reactive mode 0 its output stays 0.
+TEST(QtxFastTask, ModeFiveBandChartHoldsAfterTenSteps) {
+  VecRig r;
+  r.s.w.In.GriMng_DcMod = 5;
+  r.s.w.DcCtl_VecLenAct = 1.2f;  // above the setpoint: the correction falls below 0
+  std::vector<int> states, holds;
+  for (int n = 0; n < 16; ++n) {
+    r.step();
+    states.push_back(r.s.vl.BandChart & 7);
+    holds.push_back((r.s.vl.BandChart >> 4) & 1);
+  }
+  const std::vector<int> want_states = {4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 1, 1, 1, 1};
+  EXPECT_EQ(states, want_states);
+  for (int n = 0; n < 16; ++n) EXPECT_EQ(holds[n], n == 11 ? 1 : 0) << n;
+  EXPECT_EQ(r.s.w.DcCtl_DclVolRefMin, 900.0f);
+  EXPECT_EQ(r.s.vl.DcCtl_VArLimOut, 0.0f);
+  EXPECT_EQ(r.s.w.DcCtl_VArOut, 0.0f);
+  EXPECT_EQ(qtx_work_get<uint8_t>(r.h.b(), kW_DcCtl_DcMod5Prev), 0);
+}
+
+TEST(QtxFastTask, RestoreCheckResetsDelayAndVectorLengthChartsWithStrayBits) {
   Harness h;
   QtxAbEnaWork ab = qtx_rec_get<QtxAbEnaWork>(h.b());
   ab.FrzOut.Word = 0x1Du;
   ab.FrzOut.Cnt = 9;
   ab.FrtDly.Word = 6u;
   qtx_rec_put(h.b(), ab);
+  QtxVecLenWork vl = qtx_rec_get<QtxVecLenWork>(h.b());
+  vl.BandChart = 0x1C;  // active, hold, state 4: in range
+  vl.RampChart = 0x0D;
+  qtx_rec_put(h.b(), vl);
   Console con;
   QTX_RestoreCheckFast(h.b());
-  EXPECT_EQ(con.text, "Restored state out of range: AcCtl_DQFrzOutChart 29, reset\n");
+  EXPECT_EQ(con.text,
+            "Restored state out of range: AcCtl_DQFrzOutChart 29, reset\n"
+            "Restored state out of range: DcCtl_RefRampChart 13, reset\n");
+  EXPECT_EQ(qtx_rec_get<QtxVecLenWork>(h.b()).BandChart, 0x1C);
+  EXPECT_EQ(qtx_rec_get<QtxVecLenWork>(h.b()).RampChart, 0);
   ab = qtx_rec_get<QtxAbEnaWork>(h.b());
   EXPECT_EQ(ab.FrzOut.Word, 0u);
   EXPECT_EQ(ab.FrzOut.Cnt, 0);

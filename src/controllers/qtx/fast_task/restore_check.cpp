@@ -78,6 +78,18 @@ void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
   check_off_delay(b, "AcCtl_DQFrzInChart", ab.FrzIn);
   check_off_delay(b, "AcCtl_DQFrzOutChart", ab.FrzOut);
   qtx_rec_put(b, ab);
+  // The vector-length block's band chart (state, active and hold bits) and
+  // ramp chart (state and active bit): stray bits restart the chart.
+  QtxVecLenWork vl = qtx_rec_get<QtxVecLenWork>(b);
+  if (vl.BandChart & ~0x1Fu) {
+    QTX_RestoreResetLog(b, "DcCtl_VecLenChart", static_cast<long long>(vl.BandChart));
+    vl.BandChart = 0;
+  }
+  if (vl.RampChart & ~0x07u) {
+    QTX_RestoreResetLog(b, "DcCtl_RefRampChart", static_cast<long long>(vl.RampChart));
+    vl.RampChart = 0;
+  }
+  qtx_rec_put(b, vl);
 }
 
 }  // namespace korva
