@@ -2349,6 +2349,8 @@ enum QtxRecId : uint8_t {
   kRecAbEna,
   kRecVecLenIn,
   kRecVecLen,
+  kRecDcBandIn,
+  kRecDcBand,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2383,6 +2385,8 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 30452, sizeof(QtxAbEnaWork)},
     {QtxOwner::Fast, QtxStateArea::Work, 30608, sizeof(QtxVecLenIn)},
     {QtxOwner::Fast, QtxStateArea::Work, 25684, sizeof(QtxVecLenWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 26316, sizeof(QtxDcBandIn)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30480, sizeof(QtxDcBandWork)},
 };
 
 // The record type of each id.
@@ -2418,6 +2422,8 @@ template <> struct QtxRecOf<QtxGriFormLimWork> { static constexpr QtxRecId id = 
 template <> struct QtxRecOf<QtxAbEnaWork> { static constexpr QtxRecId id = kRecAbEna; };
 template <> struct QtxRecOf<QtxVecLenIn> { static constexpr QtxRecId id = kRecVecLenIn; };
 template <> struct QtxRecOf<QtxVecLenWork> { static constexpr QtxRecId id = kRecVecLen; };
+template <> struct QtxRecOf<QtxDcBandIn> { static constexpr QtxRecId id = kRecDcBandIn; };
+template <> struct QtxRecOf<QtxDcBandWork> { static constexpr QtxRecId id = kRecDcBand; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

@@ -152,6 +152,8 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxAbEnaWork>(pattern(kRecAbEna)));
   qtx_rec_put(b, filled<QtxVecLenIn>(pattern(kRecVecLenIn)));
   qtx_rec_put(b, filled<QtxVecLenWork>(pattern(kRecVecLen)));
+  qtx_rec_put(b, filled<QtxDcBandIn>(pattern(kRecDcBandIn)));
+  qtx_rec_put(b, filled<QtxDcBandWork>(pattern(kRecDcBand)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -185,6 +187,8 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxAbEnaWork>(b), pattern(kRecAbEna)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVecLenIn>(b), pattern(kRecVecLenIn)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVecLenWork>(b), pattern(kRecVecLen)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxDcBandIn>(b), pattern(kRecDcBandIn)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxDcBandWork>(b), pattern(kRecDcBand)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);

@@ -32,6 +32,8 @@ struct QtxFastStep {
   QtxAbEnaWork ab;        // the alpha-beta enable and the DQ freeze
   QtxVecLenIn vlIn;       // the vector-length block's hand-overs
   QtxVecLenWork vl;       // and its state
+  QtxDcBandIn dbIn;       // the DC band limiters' hand-overs
+  QtxDcBandWork db;       // and their state
   QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
   QtxPllOut griMon;       // the published grid-monitoring record (placed)
   float va, vb, vc;       // grid-point phase voltages of this step
@@ -59,10 +61,11 @@ struct QtxLimCtl2Par {
 };
 struct QtxLimCtl2Out {
   float P, I, Out;  // proportional and integral terms of the excess, output
-  bool Act;
+  bool ActLo, ActHi;  // the band's lower and upper limit acts
 };
-// One step on reference L and value x.
-QtxLimCtl2Out QTX_LimCtl2(QtxLimCtl2& c, const QtxLimCtl2Par& p, float L, float x);
+// One step on the band [m, M] and the value x; neg: the gains are negative
+// (each branch then takes the other limit).
+QtxLimCtl2Out QTX_LimCtl2(QtxLimCtl2& c, const QtxLimCtl2Par& p, float m, float M, float x, bool neg);
 
 // Float-to-integer conversions: saturating, NaN gives 0.
 inline uint16_t qtx_f2u16(float x) {
@@ -89,6 +92,7 @@ void QTX_InvAmpPublish(QtxFastStep& s);
 void QTX_GriFormInStage(QtxFastStep& s);
 void QTX_GriFormCurLim(QtxFastStep& s);
 void QTX_VecLenCtlStep(QtxFastStep& s);
+void QTX_GriFormDcBand(QtxFastStep& s);
 void QTX_AbEnaStep(QtxFastStep& s);
 
 // The turn-off delay chart: the output rises on the call that sees the input

@@ -913,4 +913,29 @@ struct QtxVecLenWork {
 };
 static_assert(sizeof(QtxVecLenWork) == 88);
 
+// Grid-forming DC band limiters: what the slower tasks hand over.
+struct QtxDcBandIn {
+  uint8_t DcCtl_DclVolLimEna;  // +0 task 1
+  uint8_t Pad[3];
+  float Dcs_DcAmpMinM5;  // +4  task 1: the current band
+  float Dcs_DcAmpMaxM5;  // +8
+  float Dcs_DclVolMaxSpt;  // +12 the voltage band's upper limit
+  float BatDc_Amp;  // +16 task 2: the summed DC current
+  // Task 3: the current band's and the (negated) voltage band's gains,
+  // second-integrator factors and down gains, the output and rate clamps.
+  float KpI, KiI, AwI, K2I, GI;  // +20
+  float KpU, KiU, AwU, K2U, GU;  // +40
+  float C, R;  // +60
+};
+static_assert(sizeof(QtxDcBandIn) == 68);
+
+// Grid-forming DC band limiters: the two bands' controllers.
+struct QtxDcBandWork {
+  QtxLimCtl2 Amp;  // +0
+  QtxLimCtl2 Vol;  // +32
+  uint8_t Ran;  // +64
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxDcBandWork) == 68);
+
 }  // namespace korva

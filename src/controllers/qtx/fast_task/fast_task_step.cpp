@@ -37,6 +37,8 @@ void QTX_Task0Step(unsigned char* record) {
   s.ab = qtx_rec_get<QtxAbEnaWork>(b);
   s.vlIn = qtx_rec_get<QtxVecLenIn>(b);
   s.vl = qtx_rec_get<QtxVecLenWork>(b);
+  s.dbIn = qtx_rec_get<QtxDcBandIn>(b);
+  s.db = qtx_rec_get<QtxDcBandWork>(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
     s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = s.a.Nsp_WinModLatch = s.a.Nsp_WinCfgLatch = 1;
@@ -66,6 +68,7 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_GriFormInStage(s);    // 10, its input stage
   QTX_GriFormCurLim(s);
   QTX_VecLenCtlStep(s);
+  QTX_GriFormDcBand(s);
   QTX_AbEnaStep(s);         // 11, of its blocks the alpha-beta enable
   // 10 .. 16 follow with the converter control; of the closing updates,
   // the inverter current that section 5 reads, the grid-forming branch's
@@ -92,6 +95,7 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.gl);
   qtx_rec_put(b, s.ab);
   qtx_rec_put(b, s.vl);
+  qtx_rec_put(b, s.db);
 }
 
 }  // namespace korva

@@ -17,14 +17,16 @@ static float lim_branch(float e, float& I, float kp, float ki, float aw, float l
   return w;
 }
 
-QtxLimCtl2Out QTX_LimCtl2(QtxLimCtl2& c, const QtxLimCtl2Par& p, float L, float x) {
+QtxLimCtl2Out QTX_LimCtl2(QtxLimCtl2& c, const QtxLimCtl2Par& p, float m, float M, float x, bool neg) {
   QtxLimCtl2Out o;
+  // The lower branch (output in [0, C]) and the upper branch ([-C, 0]);
+  // with negative gains each takes the other limit of the band.
   float w[2];
-  const float ref[2] = {-L - x, L - x};  // lower, upper branch error
+  const float ref[2] = {neg ? M : m, neg ? m : M};
   const float lo[2] = {0.0f, -p.C}, hi[2] = {p.C, 0.0f};
   for (int k = 0; k < 2; ++k) {
     float* I = c.Int[k];
-    const float e = ref[k];
+    const float e = ref[k] - x;
     const float v = p.kp * e + I[0] + (I[1] + I[2]);
     w[k] = std::clamp(v, lo[k], hi[k]);
     const float ec = e - (v - w[k]) * p.aw;
@@ -33,15 +35,26 @@ QtxLimCtl2Out QTX_LimCtl2(QtxLimCtl2& c, const QtxLimCtl2Par& p, float L, float 
     I[2] = i2a + I[2];
     I[1] = i2a + p.ki * p.K2 * ec;
   }
-  const float eu = std::min(L - x, 0.0f), el = std::max(-L - x, 0.0f);
+  const float eu = std::min(M - x, 0.0f), el = std::max(m - x, 0.0f);
   const float E = eu + el;
+  // The rate-clamped integrators: the upper limit's term feeds the negative
+  // side, the lower limit's the positive side (exchanged with negative gains).
   const float Rn = std::clamp(c.Roc[0], -p.R, 0.0f), Rp = std::clamp(c.Roc[1], 0.0f, p.R);
-  c.Roc[0] = Rn + p.ki * p.K2 * (L - x) * ((L - x) > 0.0f ? p.G : 1.0f);
-  c.Roc[1] = Rp + p.ki * p.K2 * (-L - x) * ((-L - x) <= 0.0f ? p.G : 1.0f);
+  const float tM = p.ki * p.K2 * (M - x) * ((M - x) > 0.0f ? p.G : 1.0f);
+  const float tm = p.ki * p.K2 * (m - x) * ((m - x) <= 0.0f ? p.G : 1.0f);
+  c.Roc[0] = Rn + (neg ? tm : tM);
+  c.Roc[1] = Rp + (neg ? tM : tm);
   o.P = p.kp * E;
   o.I = p.ki * E + Rn + Rp;
   o.Out = w[1] + w[0];
-  o.Act = p.thetaMod ? (el > 0.5f || Rp > 1e-4f || eu < -0.5f || Rn < -1e-4f) : (w[0] > 0.5f || w[1] < -0.5f);
+  const bool rM = neg ? Rp > 1e-4f : Rn < -1e-4f, rm = neg ? Rn < -1e-4f : Rp > 1e-4f;
+  if (p.thetaMod) {
+    o.ActHi = eu < -0.5f || rM;
+    o.ActLo = el > 0.5f || rm;
+  } else {
+    o.ActHi = neg ? w[0] > 0.5f : w[1] < -0.5f;
+    o.ActLo = neg ? w[1] < -0.5f : w[0] > 0.5f;
+  }
   return o;
 }
 
@@ -129,18 +142,53 @@ void QTX_GriFormCurLim(QtxFastStep& s) {
                          par.GriForm_AcCtl_AmpPsDLim_I2CtlDownGain, in.ClampI2D, thetaMod};
   const QtxLimCtl2Par pq{in.kpD, in.kiD, in.awD, in.ClampQ, par.GriForm_AcCtl_AmpPsQLim_Ki2Fac,
                          in.DownQ, in.ClampI2Q, thetaMod};
-  const QtxLimCtl2Out od = QTX_LimCtl2(g.PsD, pd, g.AmpPsDLim, d);
-  const QtxLimCtl2Out oq = QTX_LimCtl2(g.PsQ, pq, g.AmpPsQLim, q);
+  const QtxLimCtl2Out od = QTX_LimCtl2(g.PsD, pd, -g.AmpPsDLim, g.AmpPsDLim, d, false);
+  const QtxLimCtl2Out oq = QTX_LimCtl2(g.PsQ, pq, -g.AmpPsQLim, g.AmpPsQLim, q, false);
   g.DLimP = od.P, g.DLimI = od.I, g.DLimOut = od.Out;
   g.QLimP = oq.P, g.QLimI = oq.I, g.QLimOut = oq.Out;
   // 11: the flags.
-  w.GriForm_QLimAct = oq.Act;
-  w.GriForm_DLimAct = od.Act;
+  w.GriForm_QLimAct = oq.ActLo || oq.ActHi;
+  w.GriForm_DLimAct = od.ActLo || od.ActHi;
   w.GriForm_DLimAtVol = g.AmpPsDLim == DV;
   // 12: the filters.
   w.GriForm_VolPsFil = u + in.kVol * (s.a.PllInvOut.VolMagNom - u);
   const float a[4] = {w.AmpGri_PsDQ[0], w.AmpGri_PsDQ[1], w.AmpGri_NsDQ[0], w.AmpGri_NsDQ[1]};
   for (int i = 0; i < 4; ++i) g.AmpFil[i] = g.AmpFil[i] + in.kAmp * (a[i] - g.AmpFil[i]);
+}
+
+
+// The DC band limiters of grid-forming operation: the DC current band and
+// the DC-link voltage band, the latter with negated gains.
+void QTX_GriFormDcBand(QtxFastStep& s) {
+  QtxFastWork& w = s.w;
+  const QtxDcBandIn& in = s.dbIn;
+  QtxDcBandWork& g = s.db;
+  switch (qtx_block(g.Ran, in.DcCtl_DclVolLimEna != 0)) {
+    case QtxBlk::Off:
+      return;
+    case QtxBlk::Leave:
+      w.GriForm_DcLimP = w.GriForm_DcLimI = w.GriForm_DcLimOut = 0.0f;
+      w.GriForm_DcAmpLimLoAct = w.GriForm_DcAmpLimHiAct = w.GriForm_DcVolLimHiAct = w.GriForm_DcVolLimLoAct = 0;
+      return;
+    case QtxBlk::Enter:
+      g.Amp = QtxLimCtl2{};
+      g.Vol = QtxLimCtl2{};
+      break;
+    case QtxBlk::Run:
+      break;
+  }
+  const bool thetaMod = s.b->par.GriForm_AcCtl_InertiaThetaMod != 0;
+  const QtxLimCtl2Par pi{in.KpI, in.KiI, in.AwI, in.C, in.K2I, in.GI, in.R, thetaMod};
+  const QtxLimCtl2Par pu{in.KpU, in.KiU, in.AwU, in.C, in.K2U, in.GU, in.R, thetaMod};
+  const QtxLimCtl2Out oi = QTX_LimCtl2(g.Amp, pi, in.Dcs_DcAmpMinM5, in.Dcs_DcAmpMaxM5, in.BatDc_Amp, false);
+  const QtxLimCtl2Out ou = QTX_LimCtl2(g.Vol, pu, w.DcCtl_DclVolLo, in.Dcs_DclVolMaxSpt, s.y.DcVol, true);
+  w.GriForm_DcLimP = oi.P + ou.P;
+  w.GriForm_DcLimI = oi.I + ou.I;
+  w.GriForm_DcLimOut = oi.Out + ou.Out;
+  w.GriForm_DcAmpLimLoAct = oi.ActLo;
+  w.GriForm_DcAmpLimHiAct = oi.ActHi;
+  w.GriForm_DcVolLimHiAct = ou.ActHi;
+  w.GriForm_DcVolLimLoAct = ou.ActLo;
 }
 
 }  // namespace korva
