@@ -1127,6 +1127,60 @@ TEST(QtxFastTask, ModeFiveBandChartHoldsAfterTenSteps) {
   EXPECT_EQ(qtx_work_get<uint8_t>(r.h.b(), kW_DcCtl_DcMod5Prev), 0);
 }
 
+// ----------------------------------------------------- DC band limiters ---
+// The two bands over a table: inside both no excess and no proportional
+// term; a voltage above its maximum a negative excess that the negated
+// gains turn into a positive proportional term; a current below its minimum
+// a positive one; every branch within C. Clearing the enable zeroes the
+// outputs and flags.
+TEST(QtxFastTask, DcBandLimitersByBand) {
+  struct Case {
+    float amp, vol, wantP;  // wantP: the proportional term's closed form
+    uint8_t ampLo, ampHi, volHi, volLo;
+  } cases[] = {
+      {50, 850, 0.0f, 0, 0, 0, 0},
+      {50, 960, -(-2.0f) * 10.0f, 0, 0, 1, 0},  // kpU (-2) times ex_U (-10)
+      {-20, 850, 0.5f * 10.0f, 1, 0, 0, 0},     // kpI times ex_I (m - x = 10)
+      {130, 700, 0.5f * -30.0f + -2.0f * 100.0f, 0, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.amp << " A " << c.vol << " V");
+    Harness h;
+    QtxFastStep s{};
+    s.b = h.b();
+    s.w = h.w();
+    s.w.DcCtl_DclVolLo = 800.0f;
+    s.y.DcVol = c.vol;
+    QtxDcBandIn& in = s.dbIn;
+    in.DcCtl_DclVolLimEna = 1;
+    in.Dcs_DcAmpMinM5 = -10.0f, in.Dcs_DcAmpMaxM5 = 100.0f, in.Dcs_DclVolMaxSpt = 950.0f;
+    in.BatDc_Amp = c.amp;
+    in.KpI = 0.5f, in.KiI = 0.02f, in.AwI = 1.0f / 0.52f, in.K2I = 0.001f, in.GI = 3.0f;
+    in.KpU = -2.0f, in.KiU = -0.05f, in.AwU = -1.0f / 2.05f, in.K2U = 0.001f, in.GU = 3.0f;
+    in.C = 60.0f, in.R = 0.05f;
+    float prevOut = 0.0f;
+    for (int n = 0; n < 3000; ++n) {
+      QTX_GriFormDcBand(s);
+      ASSERT_NEAR(s.w.GriForm_DcLimP, c.wantP, 1e-4f);
+      ASSERT_LE(std::fabs(s.w.GriForm_DcLimOut), 2 * in.C);  // one branch of each band at most C
+      ASSERT_TRUE(std::isfinite(s.w.GriForm_DcLimI));
+      if (c.wantP == 0.0f) ASSERT_EQ(s.w.GriForm_DcLimOut, 0.0f);
+      prevOut = s.w.GriForm_DcLimOut;
+    }
+    EXPECT_EQ(s.w.GriForm_DcAmpLimLoAct, c.ampLo);
+    EXPECT_EQ(s.w.GriForm_DcAmpLimHiAct, c.ampHi);
+    EXPECT_EQ(s.w.GriForm_DcVolLimHiAct, c.volHi);
+    EXPECT_EQ(s.w.GriForm_DcVolLimLoAct, c.volLo);
+    if (c.wantP != 0.0f) EXPECT_NE(prevOut, 0.0f);
+    in.DcCtl_DclVolLimEna = 0;
+    QTX_GriFormDcBand(s);
+    EXPECT_EQ(s.w.GriForm_DcLimP, 0.0f);
+    EXPECT_EQ(s.w.GriForm_DcLimOut, 0.0f);
+    EXPECT_EQ(s.w.GriForm_DcVolLimHiAct + s.w.GriForm_DcAmpLimLoAct, 0);
+    EXPECT_EQ(s.db.Ran, 0);
+  }
+}
+
 TEST(QtxFastTask, RestoreCheckResetsDelayAndVectorLengthChartsWithStrayBits) {
   Harness h;
   QtxAbEnaWork ab = qtx_rec_get<QtxAbEnaWork>(h.b());
