@@ -2351,6 +2351,7 @@ enum QtxRecId : uint8_t {
   kRecVecLen,
   kRecDcBandIn,
   kRecDcBand,
+  kRecNotch,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2387,6 +2388,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 25684, sizeof(QtxVecLenWork)},
     {QtxOwner::Fast, QtxStateArea::Work, 26316, sizeof(QtxDcBandIn)},
     {QtxOwner::Fast, QtxStateArea::Work, 30480, sizeof(QtxDcBandWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 31400, sizeof(QtxNotchWork)},
 };
 
 // The record type of each id.
@@ -2424,6 +2426,7 @@ template <> struct QtxRecOf<QtxVecLenIn> { static constexpr QtxRecId id = kRecVe
 template <> struct QtxRecOf<QtxVecLenWork> { static constexpr QtxRecId id = kRecVecLen; };
 template <> struct QtxRecOf<QtxDcBandIn> { static constexpr QtxRecId id = kRecDcBandIn; };
 template <> struct QtxRecOf<QtxDcBandWork> { static constexpr QtxRecId id = kRecDcBand; };
+template <> struct QtxRecOf<QtxNotchWork> { static constexpr QtxRecId id = kRecNotch; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

@@ -154,6 +154,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxVecLenWork>(pattern(kRecVecLen)));
   qtx_rec_put(b, filled<QtxDcBandIn>(pattern(kRecDcBandIn)));
   qtx_rec_put(b, filled<QtxDcBandWork>(pattern(kRecDcBand)));
+  qtx_rec_put(b, filled<QtxNotchWork>(pattern(kRecNotch)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -189,6 +190,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVecLenWork>(b), pattern(kRecVecLen)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxDcBandIn>(b), pattern(kRecDcBandIn)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxDcBandWork>(b), pattern(kRecDcBand)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxNotchWork>(b), pattern(kRecNotch)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);

@@ -1,5 +1,7 @@
-// Alpha-beta control enable and DQ freeze, with the turn-off delay chart
-// the later blocks of the task share.
+// Alpha-beta control enable and DQ freeze with the turn-off delay chart the
+// later blocks of the task share; the DC-link notch and the d setpoint.
+#include <cmath>
+
 #include "controllers/qtx/fast_task/fast_task.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
 
@@ -63,6 +65,51 @@ void QTX_AbEnaStep(QtxFastStep& s) {
   w.AcCtl_AmpDQKiEff = qtx_static_get<uint16_t>(kSt_AcCtl_AmpABCtlDQFrz) != 0 && ab.AcCtl_AmpABDQFrz
                            ? 0.0f
                            : w.In.AcCtl_AmpDQKiStep;
+}
+
+}  // namespace korva
+
+namespace korva {
+
+// The DC-link voltage notch (a resonator whose first state estimates the
+// component at the resonance) and the d current setpoint with its optional
+// filter.
+void QTX_DclNotchStep(QtxFastStep& s) {
+  QtxFastWork& w = s.w;
+  QtxNotchWork& n = s.nt;
+  const QtxFastHandOver& in = w.In;
+  switch (qtx_block(n.NotchRan, w.DcCtl_DclNotchEna == 1)) {
+    case QtxBlk::Off:
+      break;
+    case QtxBlk::Leave:
+      w.DcCtl_DclRipple = 0.0f;
+      break;
+    case QtxBlk::Enter:
+      n.NotchXDone = n.NotchYDone = 0;
+      w.DcCtl_DclNotchX = w.DcCtl_DclNotchY = 0.0f;
+      [[fallthrough]];
+    case QtxBlk::Run: {
+      const float wr = in.DcCtl_DclNotchK1 * in.DcCtl_DclNotchK2 * 6.2831855f;
+      const float x = n.NotchXDone ? w.DcCtl_DclNotchX : in.DcCtl_DclNotchStart;
+      w.DcCtl_DclRipple = x;
+      const float q = n.NotchYDone ? w.DcCtl_DclNotchY : in.DcCtl_DclNotchStart;
+      const float y = wr * x + q;
+      w.DcCtl_DclNotchX = ((s.y.DcVol - x) * in.DcCtl_DclNotchCoef + x) - wr * y;
+      w.DcCtl_DclNotchY = y;
+      n.NotchXDone = n.NotchYDone = 1;
+      break;
+    }
+  }
+  w.DcCtl_DclVolNotch = s.y.DcVol - w.DcCtl_DclRipple;
+  if (in.AcCtl_AmpDSptFilEna && in.AcCtl_HiDynAct) {
+    const float p = n.AmpDSptFilDone ? w.AcCtl_AmpDSptFilSt : in.AcCtl_AmpDSptIn;
+    w.AcCtl_AmpDSptFilSt = (in.AcCtl_AmpDSptIn - p) * in.AcCtl_AmpDSptFilCoef + p;
+    n.AmpDSptFilDone = 1;
+    w.AcCtl_AmpDSptAct = p;
+  } else {
+    w.AcCtl_AmpDSptAct = in.AcCtl_AmpDSptIn;
+  }
+  w.AcCtl_AmpDSptAbs = static_cast<float>(std::fabs(static_cast<double>(w.AcCtl_AmpDSptAct)));
 }
 
 }  // namespace korva

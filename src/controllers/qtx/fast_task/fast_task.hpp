@@ -34,6 +34,7 @@ struct QtxFastStep {
   QtxVecLenWork vl;       // and its state
   QtxDcBandIn dbIn;       // the DC band limiters' hand-overs
   QtxDcBandWork db;       // and their state
+  QtxNotchWork nt;        // the DC-link notch's and the d setpoint filter's flags
   QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
   QtxPllOut griMon;       // the published grid-monitoring record (placed)
   float va, vb, vc;       // grid-point phase voltages of this step
@@ -94,6 +95,7 @@ void QTX_GriFormCurLim(QtxFastStep& s);
 void QTX_VecLenCtlStep(QtxFastStep& s);
 void QTX_GriFormDcBand(QtxFastStep& s);
 void QTX_AbEnaStep(QtxFastStep& s);
+void QTX_DclNotchStep(QtxFastStep& s);
 
 // The turn-off delay chart: the output rises on the call that sees the input
 // set (from the chart's second call on) and falls delay calls after the one

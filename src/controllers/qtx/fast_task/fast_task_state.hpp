@@ -938,4 +938,14 @@ struct QtxDcBandWork {
 };
 static_assert(sizeof(QtxDcBandWork) == 68);
 
+// DC-link voltage notch and d current setpoint: the flags beside their
+// states in the fast task's record.
+struct QtxNotchWork {
+  uint8_t NotchRan;  // +0 the notch ran in the previous step
+  uint8_t NotchXDone;  // +1 the resonator's states have had their first run
+  uint8_t NotchYDone;  // +2
+  uint8_t AmpDSptFilDone;  // +3 the setpoint filter has had its first run
+};
+static_assert(sizeof(QtxNotchWork) == 4);
+
 }  // namespace korva

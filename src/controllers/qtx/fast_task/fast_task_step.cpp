@@ -39,6 +39,7 @@ void QTX_Task0Step(unsigned char* record) {
   s.vl = qtx_rec_get<QtxVecLenWork>(b);
   s.dbIn = qtx_rec_get<QtxDcBandIn>(b);
   s.db = qtx_rec_get<QtxDcBandWork>(b);
+  s.nt = qtx_rec_get<QtxNotchWork>(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
     s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = s.a.Nsp_WinModLatch = s.a.Nsp_WinCfgLatch = 1;
@@ -69,7 +70,8 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_GriFormCurLim(s);
   QTX_VecLenCtlStep(s);
   QTX_GriFormDcBand(s);
-  QTX_AbEnaStep(s);         // 11, of its blocks the alpha-beta enable
+  QTX_AbEnaStep(s);         // 11, of its blocks the alpha-beta enable,
+  QTX_DclNotchStep(s);      // the notch and the d current setpoint
   // 10 .. 16 follow with the converter control; of the closing updates,
   // the inverter current that section 5 reads, the grid-forming branch's
   // start angle and chart state.
@@ -96,6 +98,7 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.ab);
   qtx_rec_put(b, s.vl);
   qtx_rec_put(b, s.db);
+  qtx_rec_put(b, s.nt);
 }
 
 }  // namespace korva
