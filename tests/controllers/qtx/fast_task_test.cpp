@@ -1181,6 +1181,76 @@ TEST(QtxFastTask, DcBandLimitersByBand) {
   }
 }
 
+// ------------------------------------------ DC-link notch, d setpoint ---
+// The notch on DC plus a sine at the resonator's resonance (2 asin(w/2) per
+// step): the ripple leaves, the DC stays; with the enable at anything but 1
+// the output is the DC-link voltage itself.
+TEST(QtxFastTask, NotchRemovesASineAtResonanceAndKeepsTheDc) {
+  for (int32_t ena : {1, 2}) {
+    SCOPED_TRACE(ena);
+    Harness h;
+    QtxFastStep s{};
+    s.b = h.b();
+    s.w = h.w();
+    s.w.DcCtl_DclNotchEna = ena;
+    s.w.In.DcCtl_DclNotchK1 = kTs;
+    s.w.In.DcCtl_DclNotchK2 = 100.0f;
+    s.w.In.DcCtl_DclNotchCoef = 0.05f;
+    const double wr = double(kTs) * 100.0 * 6.2831855;
+    const double th = 2.0 * std::asin(wr / 2.0);
+    double maxDev = 0, sum = 0;
+    const int N = 60000;
+    for (int n = 0; n < N; ++n) {
+      s.y.DcVol = static_cast<float>(800.0 + 20.0 * std::sin(th * n));
+      QTX_DclNotchStep(s);
+      if (ena == 2) ASSERT_EQ(s.w.DcCtl_DclVolNotch, s.y.DcVol);
+      if (n >= N - 6000) {
+        maxDev = std::max(maxDev, std::fabs(s.w.DcCtl_DclVolNotch - 800.0));
+        sum += s.w.DcCtl_DclVolNotch;
+      }
+    }
+    if (ena == 1) {
+      EXPECT_LT(maxDev, 0.2);  // 1 % of the ripple's amplitude
+      EXPECT_NEAR(sum / 6000.0, 800.0, 0.01);
+      s.w.DcCtl_DclNotchEna = 2;  // leaving: the ripple estimate goes to 0
+      QTX_DclNotchStep(s);
+      EXPECT_EQ(s.w.DcCtl_DclRipple, 0.0f);
+      EXPECT_EQ(s.w.DcCtl_DclVolNotch, s.y.DcVol);
+    }
+  }
+}
+
+// The d setpoint filter: y_n = x + (y0 - x)(1 - k)^n with the state before
+// the update as the output, the first output the unfiltered setpoint; off
+// it passes the setpoint and later resumes from its old state.
+TEST(QtxFastTask, DSetpointFilterLagsByOneStepPlusTheFilter) {
+  Harness h;
+  QtxFastStep s{};
+  s.b = h.b();
+  s.w = h.w();
+  s.w.In.AcCtl_AmpDSptFilEna = 1;
+  s.w.In.AcCtl_HiDynAct = 1;
+  const float k = 0.01f;
+  s.w.In.AcCtl_AmpDSptFilCoef = k;
+  s.w.In.AcCtl_AmpDSptIn = -200.0f;
+  QTX_DclNotchStep(s);
+  EXPECT_EQ(s.w.AcCtl_AmpDSptAct, -200.0f);
+  EXPECT_EQ(s.w.AcCtl_AmpDSptAbs, 200.0f);
+  s.w.In.AcCtl_AmpDSptIn = 300.0f;
+  for (int n = 0; n < 500; ++n) {
+    QTX_DclNotchStep(s);
+    const double want = 300.0 + (-200.0 - 300.0) * std::pow(1.0 - k, n);
+    ASSERT_NEAR(s.w.AcCtl_AmpDSptAct, want, 1e-6 * 500) << n;
+  }
+  const float held = s.w.AcCtl_AmpDSptFilSt;
+  s.w.In.AcCtl_HiDynAct = 0;
+  QTX_DclNotchStep(s);
+  EXPECT_EQ(s.w.AcCtl_AmpDSptAct, 300.0f);
+  s.w.In.AcCtl_HiDynAct = 1;
+  QTX_DclNotchStep(s);
+  EXPECT_EQ(s.w.AcCtl_AmpDSptAct, held);
+}
+
 TEST(QtxFastTask, RestoreCheckResetsDelayAndVectorLengthChartsWithStrayBits) {
   Harness h;
   QtxAbEnaWork ab = qtx_rec_get<QtxAbEnaWork>(h.b());
