@@ -1251,6 +1251,51 @@ TEST(QtxFastTask, DSetpointFilterLagsByOneStepPlusTheFilter) {
   EXPECT_EQ(s.w.AcCtl_AmpDSptAct, held);
 }
 
+// Seeded random inputs through the limitation, the vector-length block and
+// the DC bands: no NaN or inf, and every clamp holds.
+TEST(QtxFastTask, RandomInputsKeepEveryClampAndStayFinite) {
+  LimRig r;
+  QtxFastStep& s = r.s;
+  s.w.In.Dcs_LimEnaA = 1;
+  s.vlIn.Kp = 2.0f, s.vlIn.Ki = 0.05f, s.vlIn.Kaw = 1.0f / 2.05f;
+  QtxDcBandIn& in = s.dbIn;
+  in.DcCtl_DclVolLimEna = 1;
+  in.KpI = 0.5f, in.KiI = 0.02f, in.AwI = 1.0f / 0.52f, in.K2I = 0.01f, in.GI = 3.0f;
+  in.KpU = -2.0f, in.KiU = -0.05f, in.AwU = -1.0f / 2.05f, in.K2U = 0.01f, in.GU = 3.0f;
+  in.C = 60.0f, in.R = 0.05f;
+  s.glIn.kAmp = 0.3f;
+  s.glIn.kVol = 0.1f;
+  uint32_t x = 12345u;
+  auto rnd = [&x](float lo, float hi) {
+    x = x * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
+  };
+  for (int n = 0; n < 1000000; ++n) {
+    if (n % 50 == 0) {
+      r.currents(rnd(-3000, 3000), rnd(-3000, 3000), rnd(-800, 800), rnd(-800, 800));
+      s.a.PllInvOut.VolMagNom = rnd(0.0f, 1.5f);
+      s.w.DcCtl_VecLenAct = rnd(0.0f, 2.0f);
+      s.w.In.GriMng_DcMod = n % 400 < 200 ? 5 : 1;
+      s.y.DcVol = rnd(500, 1200);
+      in.BatDc_Amp = rnd(-300, 300);
+      in.Dcs_DcAmpMinM5 = rnd(-200, 0), in.Dcs_DcAmpMaxM5 = rnd(0, 200), in.Dcs_DclVolMaxSpt = rnd(900, 1100);
+      s.h.GriForm_PriModRel = n % 300 < 100, s.h.GriForm_PriModVa = n % 200 < 100;
+    }
+    QTX_GriFormCurLim(s);
+    QTX_VecLenCtlStep(s);
+    QTX_GriFormDcBand(s);
+    const float vals[] = {s.gl.DLimOut, s.gl.DLimI, s.gl.QLimOut, s.gl.QLimI, s.w.GriForm_AmpNsDCor,
+                          s.w.GriForm_AmpNsQCor, s.w.GriForm_PLimFil, s.vl.DcCtl_VecLenCor, s.w.DcCtl_DclVolLo,
+                          s.w.DcCtl_DclVolRefMin, s.w.GriForm_DcLimOut, s.w.GriForm_DcLimI, s.w.GriForm_DcLimP};
+    for (float v : vals) ASSERT_TRUE(std::isfinite(v)) << n;
+    ASSERT_LE(std::fabs(s.gl.DLimOut), s.glIn.ClampD) << n;  // one branch acts at a time
+    ASSERT_LE(std::fabs(s.gl.QLimOut), s.glIn.ClampQ) << n;
+    ASSERT_LE(std::fabs(s.w.GriForm_AmpNsDCor), s.glIn.ClampQ) << n;
+    ASSERT_TRUE(s.vl.DcCtl_VecLenCor >= -700.0f && s.vl.DcCtl_VecLenCor <= 0.001f) << n;
+    ASSERT_LE(std::fabs(s.w.GriForm_DcLimOut), 2 * in.C) << n;
+  }
+}
+
 TEST(QtxFastTask, RestoreCheckResetsDelayAndVectorLengthChartsWithStrayBits) {
   Harness h;
   QtxAbEnaWork ab = qtx_rec_get<QtxAbEnaWork>(h.b());
