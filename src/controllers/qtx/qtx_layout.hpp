@@ -2352,6 +2352,8 @@ enum QtxRecId : uint8_t {
   kRecDcBandIn,
   kRecDcBand,
   kRecNotch,
+  kRecVolDQIn,
+  kRecVolDQ,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2389,6 +2391,8 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 26316, sizeof(QtxDcBandIn)},
     {QtxOwner::Fast, QtxStateArea::Work, 30480, sizeof(QtxDcBandWork)},
     {QtxOwner::Fast, QtxStateArea::Work, 31400, sizeof(QtxNotchWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30548, sizeof(QtxVolDQIn)},
+    {QtxOwner::Fast, QtxStateArea::Work, 31404, sizeof(QtxVolDQWork)},
 };
 
 // The record type of each id.
@@ -2427,6 +2431,8 @@ template <> struct QtxRecOf<QtxVecLenWork> { static constexpr QtxRecId id = kRec
 template <> struct QtxRecOf<QtxDcBandIn> { static constexpr QtxRecId id = kRecDcBandIn; };
 template <> struct QtxRecOf<QtxDcBandWork> { static constexpr QtxRecId id = kRecDcBand; };
 template <> struct QtxRecOf<QtxNotchWork> { static constexpr QtxRecId id = kRecNotch; };
+template <> struct QtxRecOf<QtxVolDQIn> { static constexpr QtxRecId id = kRecVolDQIn; };
+template <> struct QtxRecOf<QtxVolDQWork> { static constexpr QtxRecId id = kRecVolDQ; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

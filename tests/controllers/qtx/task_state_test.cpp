@@ -155,6 +155,8 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxDcBandIn>(pattern(kRecDcBandIn)));
   qtx_rec_put(b, filled<QtxDcBandWork>(pattern(kRecDcBand)));
   qtx_rec_put(b, filled<QtxNotchWork>(pattern(kRecNotch)));
+  qtx_rec_put(b, filled<QtxVolDQIn>(pattern(kRecVolDQIn)));
+  qtx_rec_put(b, filled<QtxVolDQWork>(pattern(kRecVolDQ)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -191,6 +193,8 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxDcBandIn>(b), pattern(kRecDcBandIn)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxDcBandWork>(b), pattern(kRecDcBand)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxNotchWork>(b), pattern(kRecNotch)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVolDQIn>(b), pattern(kRecVolDQIn)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVolDQWork>(b), pattern(kRecVolDQ)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);

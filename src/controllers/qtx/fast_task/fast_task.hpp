@@ -35,6 +35,8 @@ struct QtxFastStep {
   QtxDcBandIn dbIn;       // the DC band limiters' hand-overs
   QtxDcBandWork db;       // and their state
   QtxNotchWork nt;        // the DC-link notch's and the d setpoint filter's flags
+  QtxVolDQIn vdIn;        // the dq voltage controller's hand-overs
+  QtxVolDQWork vd;        // and its state
   QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
   QtxPllOut griMon;       // the published grid-monitoring record (placed)
   float va, vb, vc;       // grid-point phase voltages of this step
@@ -94,6 +96,7 @@ void QTX_GriFormInStage(QtxFastStep& s);
 void QTX_GriFormCurLim(QtxFastStep& s);
 void QTX_VecLenCtlStep(QtxFastStep& s);
 void QTX_GriFormDcBand(QtxFastStep& s);
+void QTX_VolDQCtlStep(QtxFastStep& s);
 void QTX_AbEnaStep(QtxFastStep& s);
 void QTX_DclNotchStep(QtxFastStep& s);
 

@@ -948,4 +948,26 @@ struct QtxNotchWork {
 };
 static_assert(sizeof(QtxNotchWork) == 4);
 
+// DQ voltage controller: task 3's values beyond the gains of the fast
+// task's hand-over (the anti-windup gain, the output limit, the ramp's
+// rise limit per step and start value).
+struct QtxVolDQIn {
+  float Kaw;  // +0
+  float AcCtl_VolDQOutLim;  // +4
+  float RampRiseLim;  // +8
+  float RampStart;  // +12
+};
+static_assert(sizeof(QtxVolDQIn) == 16);
+
+// DQ voltage controller: the feedback, the correction and the flags.
+struct QtxVolDQWork {
+  float AcCtl_VolDQMeas[2];  // +0
+  float AcCtl_VolDQCorr[2];  // +8
+  uint8_t RampRan;  // +16 the ramp ran in the previous step
+  uint8_t RampDone;  // +17 its first run is over
+  uint8_t CtlRan;  // +18
+  uint8_t SptFilDone;  // +19 the setpoint filters' first run is over
+};
+static_assert(sizeof(QtxVolDQWork) == 20);
+
 }  // namespace korva

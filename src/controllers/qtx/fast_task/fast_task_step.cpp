@@ -40,6 +40,8 @@ void QTX_Task0Step(unsigned char* record) {
   s.dbIn = qtx_rec_get<QtxDcBandIn>(b);
   s.db = qtx_rec_get<QtxDcBandWork>(b);
   s.nt = qtx_rec_get<QtxNotchWork>(b);
+  s.vdIn = qtx_rec_get<QtxVolDQIn>(b);
+  s.vd = qtx_rec_get<QtxVolDQWork>(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
     s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = s.a.Nsp_WinModLatch = s.a.Nsp_WinCfgLatch = 1;
@@ -70,7 +72,8 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_GriFormCurLim(s);
   QTX_VecLenCtlStep(s);
   QTX_GriFormDcBand(s);
-  QTX_AbEnaStep(s);         // 11, of its blocks the alpha-beta enable,
+  QTX_VolDQCtlStep(s);      // 11, of its blocks the dq voltage controller,
+  QTX_AbEnaStep(s);         // the alpha-beta enable,
   QTX_DclNotchStep(s);      // the notch and the d current setpoint
   // 10 .. 16 follow with the converter control; of the closing updates,
   // the inverter current that section 5 reads, the grid-forming branch's
@@ -99,6 +102,7 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.vl);
   qtx_rec_put(b, s.db);
   qtx_rec_put(b, s.nt);
+  qtx_rec_put(b, s.vd);
 }
 
 }  // namespace korva
