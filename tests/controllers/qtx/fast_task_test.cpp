@@ -1296,6 +1296,90 @@ TEST(QtxFastTask, RandomInputsKeepEveryClampAndStayFinite) {
   }
 }
 
+// ------------------------------------------------ dq voltage controller ---
+struct VolDQRig {
+  Harness h;
+  QtxFastStep s{};
+  explicit VolDQRig(int32_t mode) {
+    s.b = h.b();
+    s.w = h.w();
+    s.w.In.GriMng_OpMod = mode;
+    s.w.In.AcCtl_VolDQCtlKp = 0.3f;
+    s.w.In.AcCtl_VolDQCtlKi = 3.1f * kTs;
+    s.vdIn.Kaw = 1.0f / (0.3f + 3.1f * kTs);
+    s.vdIn.AcCtl_VolDQOutLim = 50.0f;
+    s.vdIn.RampRiseLim = 10.0f * h.b()->par.VolRtg * kTs;  // held on the task-3 step
+  }
+  void step() { QTX_VolDQCtlStep(s); }
+};
+
+// At the defaults (kp 0.3, ki 3.1 Ts) on a constant error: u_n = kp e +
+// n ki e up to the limit, the limit passing exactly, then the integrator
+// resting at L + ki e; a limit of 0 gives zero outputs. Leaving mode 7 for 2
+// zeroes the correction once and leaves it at 0.
+TEST(QtxFastTask, DqVoltageControllerMatchesItsDiscreteFormula) {
+  for (float L : {50.0f, 0.0f}) {
+    SCOPED_TRACE(L);
+    VolDQRig r(7);
+    r.s.vdIn.AcCtl_VolDQOutLim = L;
+    r.s.w.GriForm_VolPsDSpt = 20.0f;   // e = 20 - 0 on d, -30 on q
+    r.s.w.GriForm_VolPsQSpt = -30.0f;
+    const float kp = 0.3f, ki = 3.1f * kTs, e[2] = {20.0f, -30.0f};
+    bool passed = false;
+    float I[2] = {0.0f, 0.0f};  // n ki e, summed in single precision
+    for (int n = 0; n < 20000; ++n) {
+      r.step();
+      for (int k = 0; k < 2; ++k) {
+        const float u = kp * e[k] + I[k];
+        I[k] = I[k] + ki * e[k];
+        if (std::fabs(u) <= L) {
+          ASSERT_NEAR(r.s.vd.AcCtl_VolDQCorr[k], u, 1e-6 * std::max(1.0f, std::fabs(u))) << n;
+        } else {
+          ASSERT_EQ(std::fabs(r.s.vd.AcCtl_VolDQCorr[k]), L) << n;
+          passed = true;
+          I[k] = 1e30f;  // clamped from here on
+        }
+      }
+    }
+    EXPECT_TRUE(passed);
+    // The integrator stops where its increment falls below a unit in the
+    // last place of its value: that band around the rest point.
+    const double band = 1e-6 + std::ldexp(1.0, -18) / (double(ki) * r.s.vdIn.Kaw);
+    EXPECT_NEAR(r.s.w.AcCtl_VolDQCtlInt[0], L + ki * 20.0f, band);
+    EXPECT_NEAR(r.s.w.AcCtl_VolDQCtlInt[1], -L - ki * 30.0f, band);
+    r.s.w.In.GriMng_OpMod = 2;
+    r.s.w.AcCtl_VolDQCtlOut[0] = 5.0f;  // (only the leaving step writes 0)
+    r.step();
+    EXPECT_EQ(r.s.vd.AcCtl_VolDQCorr[0], 0.0f);
+    EXPECT_EQ(r.s.vd.AcCtl_VolDQCorr[1], 0.0f);
+    r.step();
+    EXPECT_EQ(r.s.vd.AcCtl_VolDQCorr[0], 0.0f);
+  }
+}
+
+// Mode 4: the measured voltage rises by at most 10 VolRtg Ts per step from
+// 0 and falls by any amount; outside mode 4 the damped voltage is the
+// feedback and leaving the ramp zeroes it.
+TEST(QtxFastTask, ModeFourRampLimitsRisesOnly) {
+  VolDQRig r(4);
+  const float rise = r.s.vdIn.RampRiseLim;
+  r.s.griMon.VolPsDQ[0] = 300.0f;
+  r.s.griMon.VolPsDQ[1] = -40.0f;
+  for (int n = 1; n <= 10; ++n) {
+    r.step();
+    EXPECT_NEAR(r.s.vd.AcCtl_VolDQMeas[0], std::min(300.0f, n * rise), 1e-4f * n);
+    EXPECT_EQ(r.s.vd.AcCtl_VolDQMeas[1], -40.0f);
+  }
+  r.s.griMon.VolPsDQ[0] = -500.0f;
+  r.step();
+  EXPECT_EQ(r.s.vd.AcCtl_VolDQMeas[0], -500.0f);
+  r.s.w.In.GriMng_OpMod = 2;
+  r.s.w.ActDmp_VolPsDQ[0] = 7.0f;
+  r.step();
+  EXPECT_EQ(r.s.vd.AcCtl_VolDQMeas[0], 7.0f);
+  EXPECT_EQ(r.s.w.VolDQRamp_Out[0], 0.0f);
+}
+
 TEST(QtxFastTask, RestoreCheckResetsDelayAndVectorLengthChartsWithStrayBits) {
   Harness h;
   QtxAbEnaWork ab = qtx_rec_get<QtxAbEnaWork>(h.b());
