@@ -767,16 +767,22 @@ TEST(QtxFastTask, RestoreCheckResetsRingIndicesChartsAndTheSelector) {
 }
 
 // ------------------------------------------- grid-forming current limit ---
-// A set-up block's current limitation on a direct call: every flag on, the
-// currents' filter held (kAmp 0) so that the controllers see constant
-// errors, the voltage filter at 1 (u follows V one step late).
-struct LimRig {
+// A set-up block's step copies for direct calls of one section.
+struct SectionRig {
   Harness h;
   QtxFastStep s{};
-  LimRig() {
+  SectionRig() {
     s.b = h.b();
     s.w = h.w();
     s.h = qtx_rec_get<QtxFastHandOverB>(h.b());
+  }
+};
+
+// The current limitation on a direct call: every flag on, the currents'
+// filter held (kAmp 0) so that the controllers see constant errors, the
+// voltage filter at 1 (u follows V one step late).
+struct LimRig : SectionRig {
+  LimRig() {
     s.h.OvAmp_GfmAct = 1;
     s.h.CtlSetSel = 0;
     s.h.GriForm_AcCtl_AmpLimEna = 1;
@@ -1050,13 +1056,8 @@ TEST(QtxFastTask, AlphaBetaControlFollowsTheDelayedRideThroughFlag) {
 }
 
 // ------------------------------------------------- vector-length control ---
-struct VecRig {
-  Harness h;
-  QtxFastStep s{};
+struct VecRig : SectionRig {
   VecRig() {
-    s.b = h.b();
-    s.w = h.w();
-    s.h = qtx_rec_get<QtxFastHandOverB>(h.b());
     s.vl = qtx_rec_get<QtxVecLenWork>(h.b());
     s.w.In.Dcs_LimEnaA = 1;
     s.vlIn.Kp = 2.0f;
