@@ -1,6 +1,9 @@
 // Time of one fast-task step (QTX_Task0Step) on a set-up instance whose
 // grid-monitoring loop is locked to a clean 50 Hz sine, the slower tasks'
-// values written once as the tests' stand-ins write them.
+// values written once as the tests' stand-ins write them. The argument is
+// the operating mode whose blocks the stand-ins switch on: 2 none of the
+// grid-forming blocks, 5 the vector-length control on the DC-side limits
+// (DC mode 5), 8 grid forming with the current limitation and the DC bands.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -30,6 +33,18 @@ void BM_QtxTask0Step(benchmark::State& state) {
   textio::set_console_capture(nullptr);
   QtxInstanceBlock* b = reinterpret_cast<QtxInstanceBlock*>(stor.data());
   qtxtest::fast_task_standins(b);
+  const int mode = static_cast<int>(state.range(0));
+  {
+    QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
+    QtxFastHandOverB h = qtx_rec_get<QtxFastHandOverB>(b);
+    QtxDcBandIn db = qtx_rec_get<QtxDcBandIn>(b);
+    w.In.GriMng_OpMod = h.GriMng_OpModB = mode;
+    if (mode == 5) w.In.Dcs_LimEnaA = 1, w.In.GriMng_DcMod = 5;
+    if (mode == 8) h.OvAmp_GfmAct = 1, h.GriForm_AcCtl_AmpLimEna = 1, db.DcCtl_DclVolLimEna = 1;
+    qtx_rec_put(b, w);
+    qtx_rec_put(b, h);
+    qtx_rec_put(b, db);
+  }
   unsigned char* rec = QTX_RecordOf(b);
   const double vp = b->par.VolRtg * std::sqrt(2.0 / 3.0), scale = 32767.0 / b->par.ScalVolAc;
   std::vector<int16_t> words(3 * 120);
@@ -53,6 +68,6 @@ void BM_QtxTask0Step(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_QtxTask0Step);
+BENCHMARK(BM_QtxTask0Step)->Arg(2)->Arg(5)->Arg(8);
 
 }  // namespace

@@ -2049,6 +2049,7 @@ inline constexpr std::size_t kW_DcDc_DschWLimFilInit = 33367;  // u8 1
 inline constexpr std::size_t kW_DcDc_WTotFilInit = 33366;     // u8 1
 inline constexpr std::size_t kW_Eff_RatioFilInit = 33365;     // u8 1
 inline constexpr std::size_t kW_Eff_RatioBypPrev = 33160;     // u8 255
+inline constexpr std::size_t kW_DcCtl_DcMod5Prev = 33136;     // u8 255
 inline constexpr std::size_t kW_DcDc_SysOpCode = 31800;       // i32 1
 // Start values matched by value and type.
 inline constexpr std::size_t kW_PllGriMon_HzMaxIn = 15108;  // f32 -70, the grid loop's one-step-old limits
@@ -2371,6 +2372,16 @@ enum QtxRecId : uint8_t {
   kRecGriMngStatus,
   kRecOpChartExt,
   kRecErrChart,
+  kRecGriFormLimIn,
+  kRecGriFormLim,
+  kRecAbEna,
+  kRecVecLenIn,
+  kRecVecLen,
+  kRecDcBandIn,
+  kRecDcBand,
+  kRecNotch,
+  kRecVolDQIn,
+  kRecVolDQ,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2402,6 +2413,16 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::GriMng, QtxStateArea::Work, 17600, sizeof(QtxGriMngStatus)},
     {QtxOwner::OpChart, QtxStateArea::Work, 9480, sizeof(QtxOpChartExt)},
     {QtxOwner::GriMng, QtxStateArea::Work, 11180, sizeof(QtxGriMngChartWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 29692, sizeof(QtxGriFormLimIn)},
+    {QtxOwner::Fast, QtxStateArea::Work, 29868, sizeof(QtxGriFormLimWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30452, sizeof(QtxAbEnaWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30608, sizeof(QtxVecLenIn)},
+    {QtxOwner::Fast, QtxStateArea::Work, 25684, sizeof(QtxVecLenWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 26316, sizeof(QtxDcBandIn)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30480, sizeof(QtxDcBandWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 31400, sizeof(QtxNotchWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30548, sizeof(QtxVolDQIn)},
+    {QtxOwner::Fast, QtxStateArea::Work, 31404, sizeof(QtxVolDQWork)},
 };
 
 // The record type of each id.
@@ -2434,6 +2455,16 @@ template <> struct QtxRecOf<QtxT2ToT1Status> { static constexpr QtxRecId id = kR
 template <> struct QtxRecOf<QtxOpChartExt> { static constexpr QtxRecId id = kRecOpChartExt; };
 template <> struct QtxRecOf<QtxGriMngStatus> { static constexpr QtxRecId id = kRecGriMngStatus; };
 template <> struct QtxRecOf<QtxGriMngChartWork> { static constexpr QtxRecId id = kRecErrChart; };
+template <> struct QtxRecOf<QtxGriFormLimIn> { static constexpr QtxRecId id = kRecGriFormLimIn; };
+template <> struct QtxRecOf<QtxGriFormLimWork> { static constexpr QtxRecId id = kRecGriFormLim; };
+template <> struct QtxRecOf<QtxAbEnaWork> { static constexpr QtxRecId id = kRecAbEna; };
+template <> struct QtxRecOf<QtxVecLenIn> { static constexpr QtxRecId id = kRecVecLenIn; };
+template <> struct QtxRecOf<QtxVecLenWork> { static constexpr QtxRecId id = kRecVecLen; };
+template <> struct QtxRecOf<QtxDcBandIn> { static constexpr QtxRecId id = kRecDcBandIn; };
+template <> struct QtxRecOf<QtxDcBandWork> { static constexpr QtxRecId id = kRecDcBand; };
+template <> struct QtxRecOf<QtxNotchWork> { static constexpr QtxRecId id = kRecNotch; };
+template <> struct QtxRecOf<QtxVolDQIn> { static constexpr QtxRecId id = kRecVolDQIn; };
+template <> struct QtxRecOf<QtxVolDQWork> { static constexpr QtxRecId id = kRecVolDQ; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

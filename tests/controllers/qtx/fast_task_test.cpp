@@ -766,4 +766,643 @@ TEST(QtxFastTask, RestoreCheckResetsRingIndicesChartsAndTheSelector) {
   EXPECT_GT(r.locked_at, 0);
 }
 
+// ------------------------------------------- grid-forming current limit ---
+// A set-up block's step copies for direct calls of one section.
+struct SectionRig {
+  Harness h;
+  QtxFastStep s{};
+  SectionRig() {
+    s.b = h.b();
+    s.w = h.w();
+    s.h = qtx_rec_get<QtxFastHandOverB>(h.b());
+  }
+};
+
+// The current limitation on a direct call: every flag on, the currents'
+// filter held (kAmp 0) so that the controllers see constant errors, the
+// voltage filter at 1 (u follows V one step late).
+struct LimRig : SectionRig {
+  LimRig() {
+    s.h.OvAmp_GfmAct = 1;
+    s.h.CtlSetSel = 0;
+    s.h.GriForm_AcCtl_AmpLimEna = 1;
+    QtxGriFormLimIn& in = s.glIn;
+    in.GriForm_AmpMax = 1000.0f;
+    in.OvAmp_LimFil = 0.8f;
+    in.OvAmp_AmpPsDMaxNomOut = 0.9f;
+    in.OvAmp_AmpPsQMaxNomOut = 0.7f;
+    in.IbW = 900.0f;
+    in.IbVar = 600.0f;
+    in.IbVa = 1000.0f;
+    in.kAmp = 0.0f;
+    in.kVol = 1.0f;
+    in.kLim = 0.25f;
+    in.kpD = 0.5f;
+    in.kiD = 0.01f;
+    in.awD = 1.0f / (0.5f + 0.01f);
+    in.ClampD = 50.0f;
+    in.ClampQ = 40.0f;
+    in.ClampI2D = 0.2f;
+    in.ClampI2Q = 0.2f;
+    s.a.PllInvOut.VolMagNom = 1.0f;
+  }
+  void currents(float d, float q, float dn, float qn) {
+    s.w.AmpGri_PsDQ[0] = d, s.w.AmpGri_PsDQ[1] = q, s.w.AmpGri_NsDQ[0] = dn, s.w.AmpGri_NsDQ[1] = qn;
+  }
+  void step() { QTX_GriFormCurLim(s); }
+};
+
+// The limits of both sequences by the priority rules, against their
+// closed forms over a table of currents (first step: unfiltered currents,
+// u = 1).
+TEST(QtxFastTask, CurrentLimitsFollowThePriorityRules) {
+  struct Case {
+    float d, q, dn, qn;
+    uint8_t rel, va, ov;
+  } cases[] = {
+      {500, 200, 30, -40, 0, 0, 0}, {500, 200, 30, -40, 0, 1, 0}, {500, 200, 30, -40, 1, 0, 0},
+      {500, 200, 30, -40, 1, 1, 1}, {-700, 650, 0, 0, 0, 0, 1},   {-700, 650, 0, 0, 1, 0, 1},
+      {0, 0, 0, 0, 0, 1, 0},        {100, -900, 600, 800, 0, 0, 0},  // 1.01 |I-| above Itot: A = 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.d << " " << c.q << " rel " << int(c.rel) << " va " << int(c.va));
+    LimRig r;
+    r.s.h.GriForm_PriModRel = c.rel;
+    r.s.h.GriForm_PriModVa = c.va;
+    r.s.h.OvAmp_AcCtlAct = c.ov;
+    r.currents(c.d, c.q, c.dn, c.qn);
+    r.step();
+    const double LT = c.ov ? 0.8 : 1, LD = c.ov ? 0.9 : 1, LQ = c.ov ? 0.7 : 1;
+    const double DV = LD * 900, QV = LQ * 600, It = LT * 1000;
+    const double ip = std::hypot(c.d, c.q), in = std::hypot(c.dn, c.qn);
+    const double A = std::max(It - 1.01 * in, 0.0), rr = A / std::max(ip, 1e-4);
+    const double Qs = rr * std::max(std::fabs(double(c.q)), 1e-4), Qc = std::min(Qs, QV);
+    double pd, pq;
+    if (c.rel) {
+      pd = std::min(rr * std::max(std::fabs(double(c.d)), 1e-4) + std::max(Qs - Qc, 0.0), DV), pq = Qc;
+    } else if (c.va) {
+      pd = std::min(A, DV), pq = std::min(std::sqrt(std::max(A * A - 1.0201 * c.d * c.d, 0.0)), QV);
+    } else {
+      pd = std::min(std::sqrt(std::max(A * A - 1.0201 * c.q * c.q, 0.0)), DV), pq = std::min(A, QV);
+    }
+    const double N = std::max(It - 0.5 * ip, 0.0);
+    const double nq = std::sqrt(std::max(N * N - 1.1025 * c.qn * c.qn, 0.0));
+    const double nd = std::sqrt(std::max(N * N - 1.1025 * c.dn * c.dn, 0.0));
+    const bool vaOnly = !c.rel && c.va;
+    const QtxGriFormLimWork& g = r.s.gl;
+    EXPECT_NEAR(g.AmpPsDLim, pd, 1e-5 * std::max(pd, 1.0));
+    EXPECT_NEAR(g.AmpPsQLim, pq, 1e-5 * std::max(pq, 1.0));
+    EXPECT_NEAR(g.AmpNsDLim, vaOnly ? N : nq, 1e-5 * std::max(N, 1.0));
+    EXPECT_NEAR(g.AmpNsQLim, vaOnly ? nd : N, 1e-5 * std::max(N, 1.0));
+    if (A == 0.0) {
+      EXPECT_EQ(g.AmpPsDLim, 0.0f);
+      EXPECT_EQ(g.AmpPsQLim, 0.0f);
+    }
+    EXPECT_EQ(r.s.w.GriForm_DLimAtVol, g.AmpPsDLim == float(DV));
+    // The power-limit filters publish their start value first.
+    EXPECT_EQ(r.s.w.GriForm_PLimFil, 1.0f);
+    r.step();
+    EXPECT_NEAR(r.s.w.GriForm_PLimFil, 1.0 + 0.25 * (pd / 1000.0 - 1.0), 1e-6);
+  }
+}
+
+// The voltage-dependent limit: below the floor the floor holds; a voltage
+// of 0 with a floor of 0 gives a large but finite limit.
+TEST(QtxFastTask, VoltageLimitHoldsAtItsFloorAndStaysFiniteAtZero) {
+  struct Case {
+    float v, floor, dv;
+  } cases[] = {{0.5f, 1.0f, 900.0f}, {0.5f, 0.25f, 1800.0f}, {0.0f, 0.0f, 900.0f / 1e-9f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    LimRig r;
+    r.h.b()->par.GriForm_AcCtl_AmpDLim_VolPsNomLim = c.floor;
+    r.s.glIn.GriForm_AmpMax = 1e15f;
+    r.s.a.PllInvOut.VolMagNom = c.v;
+    r.currents(100, 0, 0, 0);
+    r.step();  // u = 1 on the first step, then V
+    r.step();
+    EXPECT_TRUE(std::isfinite(r.s.gl.AmpPsDLim));
+    EXPECT_NEAR(r.s.gl.AmpPsDLim, c.dv, 1e-6 * c.dv);
+    EXPECT_EQ(r.s.w.GriForm_DLimAtVol, 1);
+  }
+}
+
+// A negative-sequence current above its limit: the upper branch is a PI
+// on the constant error (its discrete formula, clamped to [-ClampQ, 0]),
+// the lower branch stays 0; the Q correction is negated.
+TEST(QtxFastTask, NegativeSequenceLimitControllerMatchesItsDiscreteFormula) {
+  LimRig r;
+  r.s.glIn.GriForm_AmpMax = 300.0f;
+  r.currents(0, 0, 0, 320);  // qn above N = 300
+  float I = 0;
+  const float kp = 0.5f, ki = 0.01f, aw = r.s.glIn.awD, C = 40.0f;
+  bool clamped = false;
+  for (int n = 0; n < 3000; ++n) {
+    r.step();
+    const float e = r.s.gl.AmpNsQLim - 320.0f;
+    const float v = kp * e + I, w = std::clamp(v, -C, 0.0f);
+    I = I + ki * (e - (v - w) * aw);
+    if (n < 3) ASSERT_NEAR(w, -kp * 20.0f - n * ki * 20.0f, 1e-6f);  // u_n = kp e + n ki e
+    ASSERT_NEAR(r.s.w.GriForm_AmpNsQCor, -w, 1e-6 * std::max(std::fabs(w), 1.0f)) << n;
+    clamped = clamped || w == -C;
+  }
+  EXPECT_TRUE(clamped);
+  EXPECT_EQ(r.s.w.GriForm_AmpNsQCor, 40.0f);
+  EXPECT_EQ(r.s.w.GriForm_AmpNsDCor, 0.0f);
+}
+
+// A current inside its band: no excess, no proportional term, and an
+// output that only decays; leaving the block zeroes the terms and flags,
+// sets the power limits to 1 and keeps the limits. CtlSetSel 4 leaves it
+// as a cleared grid-forming flag does.
+TEST(QtxFastTask, CurrentInsideItsBandAndTheDisablePath) {
+  for (int how = 0; how < 2; ++how) {
+    SCOPED_TRACE(how);
+    LimRig r;
+    r.currents(1200, 0, 0, 0);  // above the D limit: the controller acts
+    for (int n = 0; n < 600; ++n) r.step();
+    EXPECT_EQ(r.s.w.GriForm_DLimAct, 1);
+    EXPECT_LT(r.s.gl.DLimOut, -0.5f);
+    r.s.gl.AmpFil[0] = 100.0f;  // back inside its band
+    float prev = std::fabs(r.s.gl.DLimOut);
+    for (int n = 0; n < 600; ++n) {
+      r.step();
+      EXPECT_EQ(r.s.gl.DLimP, 0.0f);
+      EXPECT_LE(std::fabs(r.s.gl.DLimOut), prev);
+      prev = std::fabs(r.s.gl.DLimOut);
+    }
+    const float lim = r.s.gl.AmpPsDLim;
+    if (how == 0) r.s.h.OvAmp_GfmAct = 0;
+    else r.s.h.CtlSetSel = 4;
+    r.step();
+    EXPECT_EQ(r.s.gl.DLimOut, 0.0f);
+    EXPECT_EQ(r.s.gl.DLimI, 0.0f);
+    EXPECT_EQ(r.s.w.GriForm_DLimAct, 0);
+    EXPECT_EQ(r.s.w.GriForm_PLimFil, 1.0f);
+    EXPECT_EQ(r.s.w.GriForm_QLimFil, 1.0f);
+    EXPECT_EQ(r.s.gl.AmpPsDLim, lim);
+    EXPECT_EQ(r.s.gl.Ran, 0);
+  }
+}
+
+// ------------------------------------------- alpha-beta enable, freeze ---
+// The turn-off delay chart: 0 on its first call whatever the input, the
+// rise on the next call that sees the input, the fall delay calls after the
+// first clear (a delay of 0 as 1), a new rise during the hold.
+TEST(QtxFastTask, OffDelayRisesFromItsSecondCallAndFallsAfterTheDelay) {
+  for (uint16_t delay : {uint16_t(0), uint16_t(1), uint16_t(5), uint16_t(60)}) {
+    SCOPED_TRACE(delay);
+    QtxOffDelayChart c;
+    QTX_OffDelay_Init(&c);
+    uint8_t out = 7;
+    QTX_OffDelay(delay, 1, &out, &c);
+    EXPECT_EQ(out, 0);
+    QTX_OffDelay(delay, 1, &out, &c);
+    EXPECT_EQ(out, 1);
+    QTX_OffDelay(delay, 0, &out, &c);  // the first clear
+    const int fall = std::max<int>(delay, 1);
+    for (int k = 1; k < fall; ++k) {
+      QTX_OffDelay(delay, 0, &out, &c);
+      ASSERT_EQ(out, 1) << k;
+    }
+    QTX_OffDelay(delay, 0, &out, &c);
+    EXPECT_EQ(out, 0);
+    // During a hold a set input holds the output up.
+    QTX_OffDelay(delay, 1, &out, &c);
+    QTX_OffDelay(delay, 0, &out, &c);
+    QTX_OffDelay(delay, 1, &out, &c);
+    EXPECT_EQ(out, 1);
+    EXPECT_EQ(c.Word & 3u, 3u);
+  }
+}
+
+// The block through full steps; the test makes the end-of-step copies of
+// the enable and the trigger word.
+struct AbRig {
+  Harness h;
+  void set(uint8_t frt, uint16_t trg, float ki) {
+    QtxFastWork w = h.w();
+    w.In.Frt_ActOut = frt;
+    w.In.AcCtl_DQFrzTrgWord = trg;
+    w.In.AcCtl_AmpDQKiStep = ki;
+    qtx_rec_put(h.b(), w);
+  }
+  void step() {
+    h.step();
+    QtxFastWork w = h.w();
+    w.AcCtl_AmpABCtlActPrv = qtx_rec_get<QtxAbEnaWork>(h.b()).AcCtl_AmpABCtlAct;
+    w.AcCtl_DQFrzTrgPrv = w.AcCtl_DQFrzTrgSmp;
+    qtx_rec_put(h.b(), w);
+  }
+  QtxAbEnaWork ab() { return qtx_rec_get<QtxAbEnaWork>(h.b()); }
+};
+
+// With the defaults and the enable 1 the alpha-beta control follows the
+// sampled ride-through flag and goes off on the 60th step after the first
+// step that samples it clear; each change freezes the integral gain for 240
+// steps, a change of the trigger word for 600; the enable at its default 2
+// never turns the control on.
+TEST(QtxFastTask, AlphaBetaControlFollowsTheDelayedRideThroughFlag) {
+  AbRig r;
+  r.h.b()->par.AcCtl_AmpABCtlEna = 1;
+  r.set(1, 0, 0.003f);
+  int on_at = -1, off_at = -1, clear_at = -1, thaw_at = -1, first_sample = -1, sample_after = -1;
+  for (int n = 1; n <= 1200; ++n) {
+    if (n == 600) r.set(0, 0, 0.003f);
+    r.step();
+    if (first_sample < 0 && r.h.rate(0) == 1) first_sample = n;
+    if (sample_after < 0 && n >= 600 && r.h.rate(0) == 1) sample_after = n;
+    const QtxAbEnaWork ab = r.ab();
+    const QtxFastWork w = r.h.w();
+    if (on_at < 0 && ab.AcCtl_AmpABCtlAct) on_at = n;
+    if (on_at > 0 && thaw_at < 0 && w.AcCtl_AmpDQKiEff == 0.003f) thaw_at = n;
+    if (clear_at < 0 && n >= 600 && w.AcCtl_AmpABFrtIn == 0) clear_at = n;
+    if (on_at > 0 && off_at < 0 && !ab.AcCtl_AmpABCtlAct) off_at = n;
+    if (on_at > 0 && ab.AcCtl_AmpABCtlAct && n < thaw_at) {
+      EXPECT_EQ(ab.AcCtl_AmpABDQFrz, 1);
+    }
+  }
+  // The flag is sampled on the steps where RateCnt1 reads 1 (the set-up's
+  // call ran the charts' first call); the freeze falls 240 steps after the
+  // step that follows the change.
+  EXPECT_EQ(on_at, first_sample);
+  EXPECT_EQ(thaw_at, on_at + 1 + 240);
+  EXPECT_EQ(clear_at, sample_after);
+  EXPECT_EQ(off_at, clear_at + 60);
+
+  // A change of the trigger word freezes for 600 steps while the control is on.
+  AbRig t;
+  t.h.b()->par.AcCtl_AmpABCtlEna = 1;
+  qtx_static_put<uint16_t>(kSt_AcCtl_AmpABCtlFrt, 0);
+  t.set(0, 0, 0.002f);
+  for (int n = 0; n < 300; ++n) t.step();
+  EXPECT_EQ(t.h.w().AcCtl_AmpDQKiEff, 0.002f);  // the change at the first call only activated the chart
+  t.set(0, 5, 0.002f);
+  int frz = 0;
+  for (int n = 0; n < 1200; ++n) {
+    t.step();
+    frz += t.ab().AcCtl_AmpABDQFrz;
+  }
+  EXPECT_GE(frz, 600);
+  EXPECT_LE(frz, 606);
+  EXPECT_EQ(t.h.w().AcCtl_AmpDQKiEff, 0.002f);
+  qtx_static_put<uint16_t>(kSt_AcCtl_AmpABCtlFrt, 1);
+
+  AbRig d;  // the default enable 2
+  d.set(1, 0, 0.003f);
+  for (int n = 0; n < 100; ++n) d.step();
+  EXPECT_EQ(d.ab().AcCtl_AmpABCtlAct, 0);
+  EXPECT_EQ(d.h.w().AcCtl_AmpDQKiEff, 0.003f);
+}
+
+// ------------------------------------------------- vector-length control ---
+struct VecRig : SectionRig {
+  VecRig() {
+    s.vl = qtx_rec_get<QtxVecLenWork>(h.b());
+    s.w.In.Dcs_LimEnaA = 1;
+    s.vlIn.Kp = 2.0f;
+    s.vlIn.Ki = 0.05f;
+    s.vlIn.Kaw = 1.0f / (2.0f + 0.05f);
+    s.vlIn.DcCtl_DclVolSpt = 900.0f;
+    s.vlIn.DcCtl_DclVolMinSpt = 850.0f;
+    s.y.DcVol = 880.0f;
+    h.b()->par.DcCtl_VecLenSpt = 1.0f;
+  }
+  void step() { QTX_VecLenCtlStep(s); }
+};
+
+// The vector-length PI against its discrete formula: a fifth of the
+// integral gain below the setpoint, the clamp [-700, 0.001] passing
+// exactly, then the integrator resting at L + ki e.
+TEST(QtxFastTask, VectorLengthControllerMatchesItsDiscreteFormula) {
+  struct Case {
+    float act, lim, kiUsed;
+  } cases[] = {{0.98f, 0.001f, 0.01f}, {1.5f, -700.0f, 0.05f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.act);
+    VecRig r;
+    if (c.lim < 0) r.s.vlIn.Kp = 0.0f, r.s.vlIn.Ki = 5.0f, r.s.vlIn.Kaw = 0.2f;
+    const float kp = r.s.vlIn.Kp, ki = c.lim < 0 ? 5.0f : c.kiUsed;
+    r.s.w.DcCtl_VecLenAct = c.act;
+    const float e = 1.0f - c.act;
+    float I = 0.0f;
+    int n = 0;
+    for (; n < 200000; ++n) {
+      r.step();
+      const float u = kp * e + I, w = std::clamp(u, -700.0f, 0.001f);
+      if (w == u) ASSERT_NEAR(r.s.vl.DcCtl_VecLenCor, kp * e + n * ki * e, 1e-6 * std::max(1.0f, std::fabs(u)));
+      ASSERT_NEAR(r.s.vl.DcCtl_VecLenCor, w, 1e-6 * std::max(1.0f, std::fabs(w))) << n;
+      I = I + ki * (e - (u - w) * r.s.vlIn.Kaw);
+      if (w == c.lim && n > 5 && std::fabs(r.s.w.DcCtl_VecLenInt - (c.lim + r.s.vlIn.Ki * e)) < 1e-4f) break;
+    }
+    EXPECT_LT(n, 200000);
+    EXPECT_EQ(r.s.vl.DcCtl_VecLenCor, c.lim);
+    EXPECT_EQ(r.s.w.DcCtl_VecLenCtlAct, c.lim < 0);
+    // Outside mode 5 the lower reference is the setpoint (held while the
+    // correction acts) minus the correction.
+    EXPECT_EQ(r.s.w.DcCtl_DclVolRefMin, 900.0f - c.lim);
+    EXPECT_EQ(r.s.w.DcCtl_DclVolLo, 850.0f);
+  }
+}
+
+// Mode 5: the band chart starts in state 4, needs ten steps on the far side
+// of the band before its one-step hold bit, then rests in state 1; while
+// the correction acts and the hold is clear the sum holds its last value.
+// With the reactive mode 0 its output stays 0.
+TEST(QtxFastTask, ModeFiveBandChartHoldsAfterTenSteps) {
+  VecRig r;
+  r.s.w.In.GriMng_DcMod = 5;
+  r.s.w.DcCtl_VecLenAct = 1.2f;  // above the setpoint: the correction falls below 0
+  std::vector<int> states, holds;
+  for (int n = 0; n < 16; ++n) {
+    r.step();
+    states.push_back(r.s.vl.BandChart & 7);
+    holds.push_back((r.s.vl.BandChart >> 4) & 1);
+  }
+  const std::vector<int> want_states = {4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 2, 1, 1, 1, 1};
+  EXPECT_EQ(states, want_states);
+  for (int n = 0; n < 16; ++n) EXPECT_EQ(holds[n], n == 11 ? 1 : 0) << n;
+  EXPECT_EQ(r.s.w.DcCtl_DclVolRefMin, 900.0f);
+  EXPECT_EQ(r.s.vl.DcCtl_VArLimOut, 0.0f);
+  EXPECT_EQ(r.s.w.DcCtl_VArOut, 0.0f);
+  EXPECT_EQ(qtx_work_get<uint8_t>(r.h.b(), kW_DcCtl_DcMod5Prev), 0);
+}
+
+// ----------------------------------------------------- DC band limiters ---
+// The two bands over a table: inside both no excess and no proportional
+// term; a voltage above its maximum a negative excess that the negated
+// gains turn into a positive proportional term; a current below its minimum
+// a positive one; every branch within C. Clearing the enable zeroes the
+// outputs and flags.
+TEST(QtxFastTask, DcBandLimitersByBand) {
+  struct Case {
+    float amp, vol, wantP;  // wantP: the proportional term's closed form
+    uint8_t ampLo, ampHi, volHi, volLo;
+  } cases[] = {
+      {50, 850, 0.0f, 0, 0, 0, 0},
+      {50, 960, -(-2.0f) * 10.0f, 0, 0, 1, 0},  // kpU (-2) times ex_U (-10)
+      {-20, 850, 0.5f * 10.0f, 1, 0, 0, 0},     // kpI times ex_I (m - x = 10)
+      {130, 700, 0.5f * -30.0f + -2.0f * 100.0f, 0, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.amp << " A " << c.vol << " V");
+    Harness h;
+    QtxFastStep s{};
+    s.b = h.b();
+    s.w = h.w();
+    s.w.DcCtl_DclVolLo = 800.0f;
+    s.y.DcVol = c.vol;
+    QtxDcBandIn& in = s.dbIn;
+    in.DcCtl_DclVolLimEna = 1;
+    in.Dcs_DcAmpMinM5 = -10.0f, in.Dcs_DcAmpMaxM5 = 100.0f, in.Dcs_DclVolMaxSpt = 950.0f;
+    in.BatDc_Amp = c.amp;
+    in.KpI = 0.5f, in.KiI = 0.02f, in.AwI = 1.0f / 0.52f, in.K2I = 0.001f, in.GI = 3.0f;
+    in.KpU = -2.0f, in.KiU = -0.05f, in.AwU = -1.0f / 2.05f, in.K2U = 0.001f, in.GU = 3.0f;
+    in.C = 60.0f, in.R = 0.05f;
+    float prevOut = 0.0f;
+    for (int n = 0; n < 3000; ++n) {
+      QTX_GriFormDcBand(s);
+      ASSERT_NEAR(s.w.GriForm_DcLimP, c.wantP, 1e-4f);
+      ASSERT_LE(std::fabs(s.w.GriForm_DcLimOut), 2 * in.C);  // one branch of each band at most C
+      ASSERT_TRUE(std::isfinite(s.w.GriForm_DcLimI));
+      if (c.wantP == 0.0f) ASSERT_EQ(s.w.GriForm_DcLimOut, 0.0f);
+      prevOut = s.w.GriForm_DcLimOut;
+    }
+    EXPECT_EQ(s.w.GriForm_DcAmpLimLoAct, c.ampLo);
+    EXPECT_EQ(s.w.GriForm_DcAmpLimHiAct, c.ampHi);
+    EXPECT_EQ(s.w.GriForm_DcVolLimHiAct, c.volHi);
+    EXPECT_EQ(s.w.GriForm_DcVolLimLoAct, c.volLo);
+    if (c.wantP != 0.0f) EXPECT_NE(prevOut, 0.0f);
+    in.DcCtl_DclVolLimEna = 0;
+    QTX_GriFormDcBand(s);
+    EXPECT_EQ(s.w.GriForm_DcLimP, 0.0f);
+    EXPECT_EQ(s.w.GriForm_DcLimOut, 0.0f);
+    EXPECT_EQ(s.w.GriForm_DcVolLimHiAct + s.w.GriForm_DcAmpLimLoAct, 0);
+    EXPECT_EQ(s.db.Ran, 0);
+  }
+}
+
+// ------------------------------------------ DC-link notch, d setpoint ---
+// The notch on DC plus a sine at the resonator's resonance (2 asin(w/2) per
+// step): the ripple leaves, the DC stays; with the enable at anything but 1
+// the output is the DC-link voltage itself.
+TEST(QtxFastTask, NotchRemovesASineAtResonanceAndKeepsTheDc) {
+  for (int32_t ena : {1, 2}) {
+    SCOPED_TRACE(ena);
+    Harness h;
+    QtxFastStep s{};
+    s.b = h.b();
+    s.w = h.w();
+    s.w.DcCtl_DclNotchEna = ena;
+    s.w.In.DcCtl_DclNotchK1 = kTs;
+    s.w.In.DcCtl_DclNotchK2 = 100.0f;
+    s.w.In.DcCtl_DclNotchCoef = 0.05f;
+    const double wr = double(kTs) * 100.0 * 6.2831855;
+    const double th = 2.0 * std::asin(wr / 2.0);
+    double maxDev = 0, sum = 0;
+    const int N = 60000;
+    for (int n = 0; n < N; ++n) {
+      s.y.DcVol = static_cast<float>(800.0 + 20.0 * std::sin(th * n));
+      QTX_DclNotchStep(s);
+      if (ena == 2) ASSERT_EQ(s.w.DcCtl_DclVolNotch, s.y.DcVol);
+      if (n >= N - 6000) {
+        maxDev = std::max(maxDev, std::fabs(s.w.DcCtl_DclVolNotch - 800.0));
+        sum += s.w.DcCtl_DclVolNotch;
+      }
+    }
+    if (ena == 1) {
+      EXPECT_LT(maxDev, 0.2);  // 1 % of the ripple's amplitude
+      EXPECT_NEAR(sum / 6000.0, 800.0, 0.01);
+      s.w.DcCtl_DclNotchEna = 2;  // leaving: the ripple estimate goes to 0
+      QTX_DclNotchStep(s);
+      EXPECT_EQ(s.w.DcCtl_DclRipple, 0.0f);
+      EXPECT_EQ(s.w.DcCtl_DclVolNotch, s.y.DcVol);
+    }
+  }
+}
+
+// The d setpoint filter: y_n = x + (y0 - x)(1 - k)^n with the state before
+// the update as the output, the first output the unfiltered setpoint; off
+// it passes the setpoint and later resumes from its old state.
+TEST(QtxFastTask, DSetpointFilterLagsByOneStepPlusTheFilter) {
+  Harness h;
+  QtxFastStep s{};
+  s.b = h.b();
+  s.w = h.w();
+  s.w.In.AcCtl_AmpDSptFilEna = 1;
+  s.w.In.AcCtl_HiDynAct = 1;
+  const float k = 0.01f;
+  s.w.In.AcCtl_AmpDSptFilCoef = k;
+  s.w.In.AcCtl_AmpDSptIn = -200.0f;
+  QTX_DclNotchStep(s);
+  EXPECT_EQ(s.w.AcCtl_AmpDSptAct, -200.0f);
+  EXPECT_EQ(s.w.AcCtl_AmpDSptAbs, 200.0f);
+  s.w.In.AcCtl_AmpDSptIn = 300.0f;
+  for (int n = 0; n < 500; ++n) {
+    QTX_DclNotchStep(s);
+    const double want = 300.0 + (-200.0 - 300.0) * std::pow(1.0 - k, n);
+    ASSERT_NEAR(s.w.AcCtl_AmpDSptAct, want, 1e-6 * 500) << n;
+  }
+  const float held = s.w.AcCtl_AmpDSptFilSt;
+  s.w.In.AcCtl_HiDynAct = 0;
+  QTX_DclNotchStep(s);
+  EXPECT_EQ(s.w.AcCtl_AmpDSptAct, 300.0f);
+  s.w.In.AcCtl_HiDynAct = 1;
+  QTX_DclNotchStep(s);
+  EXPECT_EQ(s.w.AcCtl_AmpDSptAct, held);
+}
+
+// Seeded random inputs through the limitation, the vector-length block and
+// the DC bands: no NaN or inf, and every clamp holds.
+TEST(QtxFastTask, RandomInputsKeepEveryClampAndStayFinite) {
+  LimRig r;
+  QtxFastStep& s = r.s;
+  s.w.In.Dcs_LimEnaA = 1;
+  s.vlIn.Kp = 2.0f, s.vlIn.Ki = 0.05f, s.vlIn.Kaw = 1.0f / 2.05f;
+  QtxDcBandIn& in = s.dbIn;
+  in.DcCtl_DclVolLimEna = 1;
+  in.KpI = 0.5f, in.KiI = 0.02f, in.AwI = 1.0f / 0.52f, in.K2I = 0.01f, in.GI = 3.0f;
+  in.KpU = -2.0f, in.KiU = -0.05f, in.AwU = -1.0f / 2.05f, in.K2U = 0.01f, in.GU = 3.0f;
+  in.C = 60.0f, in.R = 0.05f;
+  s.glIn.kAmp = 0.3f;
+  s.glIn.kVol = 0.1f;
+  uint32_t x = 12345u;
+  auto rnd = [&x](float lo, float hi) {
+    x = x * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
+  };
+  for (int n = 0; n < 1000000; ++n) {
+    if (n % 50 == 0) {
+      r.currents(rnd(-3000, 3000), rnd(-3000, 3000), rnd(-800, 800), rnd(-800, 800));
+      s.a.PllInvOut.VolMagNom = rnd(0.0f, 1.5f);
+      s.w.DcCtl_VecLenAct = rnd(0.0f, 2.0f);
+      s.w.In.GriMng_DcMod = n % 400 < 200 ? 5 : 1;
+      s.y.DcVol = rnd(500, 1200);
+      in.BatDc_Amp = rnd(-300, 300);
+      in.Dcs_DcAmpMinM5 = rnd(-200, 0), in.Dcs_DcAmpMaxM5 = rnd(0, 200), in.Dcs_DclVolMaxSpt = rnd(900, 1100);
+      s.h.GriForm_PriModRel = n % 300 < 100, s.h.GriForm_PriModVa = n % 200 < 100;
+    }
+    QTX_GriFormCurLim(s);
+    QTX_VecLenCtlStep(s);
+    QTX_GriFormDcBand(s);
+    const float vals[] = {s.gl.DLimOut, s.gl.DLimI, s.gl.QLimOut, s.gl.QLimI, s.w.GriForm_AmpNsDCor,
+                          s.w.GriForm_AmpNsQCor, s.w.GriForm_PLimFil, s.vl.DcCtl_VecLenCor, s.w.DcCtl_DclVolLo,
+                          s.w.DcCtl_DclVolRefMin, s.w.GriForm_DcLimOut, s.w.GriForm_DcLimI, s.w.GriForm_DcLimP};
+    for (float v : vals) ASSERT_TRUE(std::isfinite(v)) << n;
+    ASSERT_LE(std::fabs(s.gl.DLimOut), s.glIn.ClampD) << n;  // one branch acts at a time
+    ASSERT_LE(std::fabs(s.gl.QLimOut), s.glIn.ClampQ) << n;
+    ASSERT_LE(std::fabs(s.w.GriForm_AmpNsDCor), s.glIn.ClampQ) << n;
+    ASSERT_TRUE(s.vl.DcCtl_VecLenCor >= -700.0f && s.vl.DcCtl_VecLenCor <= 0.001f) << n;
+    ASSERT_LE(std::fabs(s.w.GriForm_DcLimOut), 2 * in.C) << n;
+  }
+}
+
+// ------------------------------------------------ dq voltage controller ---
+struct VolDQRig {
+  Harness h;
+  QtxFastStep s{};
+  explicit VolDQRig(int32_t mode) {
+    s.b = h.b();
+    s.w = h.w();
+    s.w.In.GriMng_OpMod = mode;
+    s.w.In.AcCtl_VolDQCtlKp = 0.3f;
+    s.w.In.AcCtl_VolDQCtlKi = 3.1f * kTs;
+    s.vdIn.Kaw = 1.0f / (0.3f + 3.1f * kTs);
+    s.vdIn.AcCtl_VolDQOutLim = 50.0f;
+    s.vdIn.RampRiseLim = 10.0f * h.b()->par.VolRtg * kTs;  // held on the task-3 step
+  }
+  void step() { QTX_VolDQCtlStep(s); }
+};
+
+// At the defaults (kp 0.3, ki 3.1 Ts) on a constant error: u_n = kp e +
+// n ki e up to the limit, the limit passing exactly, then the integrator
+// resting at L + ki e; a limit of 0 gives zero outputs. Leaving mode 7 for 2
+// zeroes the correction once and leaves it at 0.
+TEST(QtxFastTask, DqVoltageControllerMatchesItsDiscreteFormula) {
+  for (float L : {50.0f, 0.0f}) {
+    SCOPED_TRACE(L);
+    VolDQRig r(7);
+    r.s.vdIn.AcCtl_VolDQOutLim = L;
+    r.s.w.GriForm_VolPsDSpt = 20.0f;   // e = 20 - 0 on d, -30 on q
+    r.s.w.GriForm_VolPsQSpt = -30.0f;
+    const float kp = 0.3f, ki = 3.1f * kTs, e[2] = {20.0f, -30.0f};
+    bool passed = false;
+    float I[2] = {0.0f, 0.0f};  // n ki e, summed in single precision
+    for (int n = 0; n < 20000; ++n) {
+      r.step();
+      for (int k = 0; k < 2; ++k) {
+        const float u = kp * e[k] + I[k];
+        I[k] = I[k] + ki * e[k];
+        if (std::fabs(u) <= L) {
+          ASSERT_NEAR(r.s.vd.AcCtl_VolDQCorr[k], u, 1e-6 * std::max(1.0f, std::fabs(u))) << n;
+        } else {
+          ASSERT_EQ(std::fabs(r.s.vd.AcCtl_VolDQCorr[k]), L) << n;
+          passed = true;
+          I[k] = 1e30f;  // clamped from here on
+        }
+      }
+    }
+    EXPECT_TRUE(passed);
+    // The integrator stops where its increment falls below a unit in the
+    // last place of its value: that band around the rest point.
+    const double band = 1e-6 + std::ldexp(1.0, -18) / (double(ki) * r.s.vdIn.Kaw);
+    EXPECT_NEAR(r.s.w.AcCtl_VolDQCtlInt[0], L + ki * 20.0f, band);
+    EXPECT_NEAR(r.s.w.AcCtl_VolDQCtlInt[1], -L - ki * 30.0f, band);
+    r.s.w.In.GriMng_OpMod = 2;
+    r.s.w.AcCtl_VolDQCtlOut[0] = 5.0f;  // (only the leaving step writes 0)
+    r.step();
+    EXPECT_EQ(r.s.vd.AcCtl_VolDQCorr[0], 0.0f);
+    EXPECT_EQ(r.s.vd.AcCtl_VolDQCorr[1], 0.0f);
+    r.step();
+    EXPECT_EQ(r.s.vd.AcCtl_VolDQCorr[0], 0.0f);
+  }
+}
+
+// Mode 4: the measured voltage rises by at most 10 VolRtg Ts per step from
+// 0 and falls by any amount; outside mode 4 the damped voltage is the
+// feedback and leaving the ramp zeroes it.
+TEST(QtxFastTask, ModeFourRampLimitsRisesOnly) {
+  VolDQRig r(4);
+  const float rise = r.s.vdIn.RampRiseLim;
+  r.s.griMon.VolPsDQ[0] = 300.0f;
+  r.s.griMon.VolPsDQ[1] = -40.0f;
+  for (int n = 1; n <= 10; ++n) {
+    r.step();
+    EXPECT_NEAR(r.s.vd.AcCtl_VolDQMeas[0], std::min(300.0f, n * rise), 1e-4f * n);
+    EXPECT_EQ(r.s.vd.AcCtl_VolDQMeas[1], -40.0f);
+  }
+  r.s.griMon.VolPsDQ[0] = -500.0f;
+  r.step();
+  EXPECT_EQ(r.s.vd.AcCtl_VolDQMeas[0], -500.0f);
+  r.s.w.In.GriMng_OpMod = 2;
+  r.s.w.ActDmp_VolPsDQ[0] = 7.0f;
+  r.step();
+  EXPECT_EQ(r.s.vd.AcCtl_VolDQMeas[0], 7.0f);
+  EXPECT_EQ(r.s.w.VolDQRamp_Out[0], 0.0f);
+}
+
+TEST(QtxFastTask, RestoreCheckResetsDelayAndVectorLengthChartsWithStrayBits) {
+  Harness h;
+  QtxAbEnaWork ab = qtx_rec_get<QtxAbEnaWork>(h.b());
+  ab.FrzOut.Word = 0x1Du;
+  ab.FrzOut.Cnt = 9;
+  ab.FrtDly.Word = 6u;
+  qtx_rec_put(h.b(), ab);
+  QtxVecLenWork vl = qtx_rec_get<QtxVecLenWork>(h.b());
+  vl.BandChart = 0x1C;  // active, hold, state 4: in range
+  vl.RampChart = 0x0D;
+  qtx_rec_put(h.b(), vl);
+  Console con;
+  QTX_RestoreCheckFast(h.b());
+  EXPECT_EQ(con.text,
+            "Restored state out of range: AcCtl_DQFrzOutChart 29, reset\n"
+            "Restored state out of range: DcCtl_RefRampChart 13, reset\n");
+  EXPECT_EQ(qtx_rec_get<QtxVecLenWork>(h.b()).BandChart, 0x1C);
+  EXPECT_EQ(qtx_rec_get<QtxVecLenWork>(h.b()).RampChart, 0);
+  ab = qtx_rec_get<QtxAbEnaWork>(h.b());
+  EXPECT_EQ(ab.FrzOut.Word, 0u);
+  EXPECT_EQ(ab.FrzOut.Cnt, 0);
+  EXPECT_EQ(ab.FrtDly.Word, 6u);
+}
+
 }  // namespace

@@ -149,6 +149,16 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxGriMngStatus>(pattern(kRecGriMngStatus)));
   qtx_rec_put(b, filled<QtxOpChartExt>(pattern(kRecOpChartExt)));
   qtx_rec_put(b, filled<QtxGriMngChartWork>(pattern(kRecErrChart)));
+  qtx_rec_put(b, filled<QtxGriFormLimIn>(pattern(kRecGriFormLimIn)));
+  qtx_rec_put(b, filled<QtxGriFormLimWork>(pattern(kRecGriFormLim)));
+  qtx_rec_put(b, filled<QtxAbEnaWork>(pattern(kRecAbEna)));
+  qtx_rec_put(b, filled<QtxVecLenIn>(pattern(kRecVecLenIn)));
+  qtx_rec_put(b, filled<QtxVecLenWork>(pattern(kRecVecLen)));
+  qtx_rec_put(b, filled<QtxDcBandIn>(pattern(kRecDcBandIn)));
+  qtx_rec_put(b, filled<QtxDcBandWork>(pattern(kRecDcBand)));
+  qtx_rec_put(b, filled<QtxNotchWork>(pattern(kRecNotch)));
+  qtx_rec_put(b, filled<QtxVolDQIn>(pattern(kRecVolDQIn)));
+  qtx_rec_put(b, filled<QtxVolDQWork>(pattern(kRecVolDQ)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -184,6 +194,16 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngStatus>(b), pattern(kRecGriMngStatus)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxOpChartExt>(b), pattern(kRecOpChartExt)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngChartWork>(b), pattern(kRecErrChart)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriFormLimIn>(b), pattern(kRecGriFormLimIn)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriFormLimWork>(b), pattern(kRecGriFormLim)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxAbEnaWork>(b), pattern(kRecAbEna)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVecLenIn>(b), pattern(kRecVecLenIn)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVecLenWork>(b), pattern(kRecVecLen)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxDcBandIn>(b), pattern(kRecDcBandIn)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxDcBandWork>(b), pattern(kRecDcBand)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxNotchWork>(b), pattern(kRecNotch)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVolDQIn>(b), pattern(kRecVolDQIn)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVolDQWork>(b), pattern(kRecVolDQ)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);

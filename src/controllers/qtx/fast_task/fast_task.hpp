@@ -27,12 +27,48 @@ struct QtxFastStep {
   QtxGriFormSyncWork g;   // the grid-forming synchronisation branch
   QtxFastHandOverB h;     // the further hand-overs of the slower tasks
   QtxInvAmpWork a;        // the current processing and the publication
+  QtxGriFormLimIn glIn;   // the current limitation's hand-overs
+  QtxGriFormLimWork gl;   // and its state
+  QtxAbEnaWork ab;        // the alpha-beta enable and the DQ freeze
+  QtxVecLenIn vlIn;       // the vector-length block's hand-overs
+  QtxVecLenWork vl;       // and its state
+  QtxDcBandIn dbIn;       // the DC band limiters' hand-overs
+  QtxDcBandWork db;       // and their state
+  QtxNotchWork nt;        // the DC-link notch's and the d setpoint filter's flags
+  QtxVolDQIn vdIn;        // the dq voltage controller's hand-overs
+  QtxVolDQWork vd;        // and its state
   QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
   QtxPllOut griMon;       // the published grid-monitoring record (placed)
   float va, vb, vc;       // grid-point phase voltages of this step
   float inv_va, inv_vb, inv_vc;  // inverter-point phase voltages
   float pwmPrdRto;        // placed, read and written through the step
 };
+
+// An enabled block: the step's phase from its enable and the flag of
+// whether it ran in the previous step (which it updates). Enter runs the
+// enable actions and then the block, Leave the disable actions once.
+enum class QtxBlk { Off, Enter, Run, Leave };
+inline QtxBlk qtx_block(uint8_t& ran, bool ena) {
+  const bool was = ran != 0;
+  ran = ena ? 1 : 0;
+  if (ena) return was ? QtxBlk::Run : QtxBlk::Enter;
+  return was ? QtxBlk::Leave : QtxBlk::Off;
+}
+
+// The two-branch limit controller of a current or a DC band: gains kp,
+// ki (per step) and kaw, output clamp C, second-integrator factor K2, down
+// gain G, rate clamp R; thetaMod selects the activity rule.
+struct QtxLimCtl2Par {
+  float kp, ki, aw, C, K2, G, R;
+  bool thetaMod;
+};
+struct QtxLimCtl2Out {
+  float P, I, Out;  // proportional and integral terms of the excess, output
+  bool ActLo, ActHi;  // the band's lower and upper limit acts
+};
+// One step on the band [m, M] and the value x; neg: the gains are negative
+// (each branch then takes the other limit).
+QtxLimCtl2Out QTX_LimCtl2(QtxLimCtl2& c, const QtxLimCtl2Par& p, float m, float M, float x, bool neg);
 
 // Float-to-integer conversions: saturating, NaN gives 0.
 inline uint16_t qtx_f2u16(float x) {
@@ -57,6 +93,18 @@ void QTX_PwmPrdWord(QtxFastStep& s);
 void QTX_InvAmpStep(QtxFastStep& s);
 void QTX_InvAmpPublish(QtxFastStep& s);
 void QTX_GriFormInStage(QtxFastStep& s);
+void QTX_GriFormCurLim(QtxFastStep& s);
+void QTX_VecLenCtlStep(QtxFastStep& s);
+void QTX_GriFormDcBand(QtxFastStep& s);
+void QTX_VolDQCtlStep(QtxFastStep& s);
+void QTX_AbEnaStep(QtxFastStep& s);
+void QTX_DclNotchStep(QtxFastStep& s);
+
+// The turn-off delay chart: the output rises on the call that sees the input
+// set (from the chart's second call on) and falls delay calls after the one
+// that first sees it clear (a delay of 0 acts as 1).
+void QTX_OffDelay(uint16_t delay, uint8_t in, uint8_t* out, QtxOffDelayChart* c);
+void QTX_OffDelay_Init(QtxOffDelayChart* c);
 void QTX_NspWinModStep(QtxFastStep& s);
 void QTX_GriPointPublish(QtxFastStep& s);
 void QTX_LineVolPublish(QtxFastStep& s);

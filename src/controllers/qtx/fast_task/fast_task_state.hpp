@@ -776,4 +776,198 @@ struct QtxInvAmpWork {
 static_assert(sizeof(QtxInvAmpWork) == 368);
 static_assert(offsetof(QtxInvAmpWork, VolGriMon_RatioPub) == 320);
 
+// Grid-forming current limitation: what task 1 and task 3 hand over.
+struct QtxGriFormLimIn {
+  // Task 1: the overcurrent limiter's total, D and Q limits per unit and
+  // the total current limit base (A).
+  float OvAmp_LimFil;  // +0
+  float OvAmp_AmpPsDMaxNomOut;  // +4
+  float OvAmp_AmpPsQMaxNomOut;  // +8
+  float GriForm_AmpMax;  // +12
+  // Task 3: current bases of WRtg, VArRtg, VARtg (A), the filter
+  // coefficients of the currents, the voltage and the power limits, the
+  // limit controllers' gains, the second integrators' rate clamps, the
+  // output clamps and the Q side's down gain.
+  float IbW;  // +16
+  float IbVar;  // +20
+  float IbVa;  // +24
+  float kAmp;  // +28
+  float kVol;  // +32
+  float kLim;  // +36
+  float kpD;  // +40
+  float kiD;  // +44
+  float awD;  // +48
+  float ClampI2D;  // +52
+  float ClampI2Q;  // +56
+  float ClampD;  // +60
+  float ClampQ;  // +64
+  float DownQ;  // +68
+};
+static_assert(sizeof(QtxGriFormLimIn) == 72);
+
+// One positive-sequence limit controller: per branch (lower, upper) the
+// integrator I1, the second integrator I2a and its accumulator I2b; the
+// rate-limited integrators of the negative and positive side.
+struct QtxLimCtl2 {
+  float Int[2][3];
+  float Roc[2];
+};
+static_assert(sizeof(QtxLimCtl2) == 32);
+
+// Grid-forming current limitation: the state beyond the fast task's record.
+struct QtxGriFormLimWork {
+  float AmpFil[4];  // +0   filtered Id+, Iq+, Id-, Iq-
+  float NsDLimInt[2];  // +16 negative-sequence D controller: upper, lower branch
+  float NsQLimInt[2];  // +24
+  QtxLimCtl2 PsD;  // +32
+  QtxLimCtl2 PsQ;  // +64
+  float DLimP, DLimI, DLimOut;  // +96
+  float QLimP, QLimI, QLimOut;  // +108
+  float AmpPsDLim, AmpPsQLim, AmpNsDLim, AmpNsQLim;  // +120
+  float PLimSt, QLimSt;  // +136 the power-limit filters' states
+  uint8_t Ran;  // +144 the block ran in the previous step
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxGriFormLimWork) == 148);
+
+// The turn-off delay chart: state word (bits 0-1: 1 Off, 2 Hold, 3 On;
+// bit 2: active) and the steps since the input fell.
+struct QtxOffDelayChart {
+  uint32_t Word;  // +0
+  uint16_t Cnt;  // +4
+  uint8_t Pad[2];
+};
+static_assert(sizeof(QtxOffDelayChart) == 8);
+
+// Alpha-beta control enable and DQ freeze: the three delay charts and the
+// two published flags (beside their fields in the fast task's record).
+struct QtxAbEnaWork {
+  QtxOffDelayChart FrtDly;  // +0  the ride-through flag's delay
+  QtxOffDelayChart FrzIn;  // +8   the freeze after a change of the enable
+  QtxOffDelayChart FrzOut;  // +16 the freeze after a change of the trigger word
+  uint8_t AcCtl_AmpABCtlAct;  // +24
+  uint8_t AcCtl_AmpABDQFrz;  // +25
+  uint8_t Pad[2];
+};
+static_assert(sizeof(QtxAbEnaWork) == 28);
+
+// A rate limiter of the task: per-step rise and fall limits, each with its
+// enable.
+struct QtxRateLim {
+  float Rise;  // +0
+  float Fall;  // +4
+  uint8_t RiseEna;  // +8
+  uint8_t FallEna;  // +9
+  uint8_t Pad[2];
+};
+static_assert(sizeof(QtxRateLim) == 12);
+inline float qtx_rate_lim(const QtxRateLim& r, float d) {
+  if (r.RiseEna && d > r.Rise) d = r.Rise;
+  if (r.FallEna && d < r.Fall) d = r.Fall;
+  return d;
+}
+
+// The reactive path's limiters, filter and curve of the vector-length
+// block (task 3's results, held once per task-3 period).
+struct QtxVecLenVArSet {
+  QtxRateLim LimA;  // +0
+  float LimAStart;  // +12
+  float FilStart;  // +16
+  float FilCoef;  // +20
+  QtxRateLim LimB;  // +24
+  float CrvBp[3];  // +36
+  float CrvVal[3];  // +48
+};
+static_assert(sizeof(QtxVecLenVArSet) == 60);
+
+// Vector-length control and DC-link voltage references: what task 1 and
+// task 3 hand over.
+struct QtxVecLenIn {
+  uint8_t DcCtl_DclVolCtlEna;  // +0 task 1
+  uint8_t Pad[3];
+  float DcCtl_DclVolSpt;  // +4
+  float DcCtl_DclVolMinSpt;  // +8
+  float VADrt_WSpt;  // +12
+  float Kp;  // +16 task 3: the controller's gains
+  float Ki;  // +20
+  float Kaw;  // +24
+  QtxVecLenVArSet VArSet;  // +28 task 3's reactive-path set
+};
+static_assert(sizeof(QtxVecLenIn) == 88);
+
+// Vector-length control and DC-link voltage references: the state beyond
+// the fast task's record.
+struct QtxVecLenWork {
+  uint8_t BandChart;  // +0 bits 0-2 state 1..6, bit 3 active, bit 4 hold
+  uint8_t RampChart;  // +1 bits 0-1 state 1..3, bit 2 active
+  uint8_t CtlRan;  // +2 the controller ran in the previous step
+  uint8_t RampRan;  // +3 the ramp is running
+  uint8_t VArRan;  // +4 the reactive path ran
+  uint8_t Pad[3];
+  float DcCtl_VecLenCor;  // +8
+  float DcCtl_VArLimOut;  // +12
+  float DcCtl_VArLim;  // +16
+  float DcCtl_VArErr;  // +20
+  float DcCtl_VArDev;  // +24
+  QtxVecLenVArSet Held;  // +28
+};
+static_assert(sizeof(QtxVecLenWork) == 88);
+
+// Grid-forming DC band limiters: what the slower tasks hand over.
+struct QtxDcBandIn {
+  uint8_t DcCtl_DclVolLimEna;  // +0 task 1
+  uint8_t Pad[3];
+  float Dcs_DcAmpMinM5;  // +4  task 1: the current band
+  float Dcs_DcAmpMaxM5;  // +8
+  float Dcs_DclVolMaxSpt;  // +12 the voltage band's upper limit
+  float BatDc_Amp;  // +16 task 2: the summed DC current
+  // Task 3: the current band's and the (negated) voltage band's gains,
+  // second-integrator factors and down gains, the output and rate clamps.
+  float KpI, KiI, AwI, K2I, GI;  // +20
+  float KpU, KiU, AwU, K2U, GU;  // +40
+  float C, R;  // +60
+};
+static_assert(sizeof(QtxDcBandIn) == 68);
+
+// Grid-forming DC band limiters: the two bands' controllers.
+struct QtxDcBandWork {
+  QtxLimCtl2 Amp;  // +0
+  QtxLimCtl2 Vol;  // +32
+  uint8_t Ran;  // +64
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxDcBandWork) == 68);
+
+// DC-link voltage notch and d current setpoint: the flags beside their
+// states in the fast task's record.
+struct QtxNotchWork {
+  uint8_t NotchRan;  // +0 the notch ran in the previous step
+  uint8_t NotchXDone;  // +1 the resonator's states have had their first run
+  uint8_t NotchYDone;  // +2
+  uint8_t AmpDSptFilDone;  // +3 the setpoint filter has had its first run
+};
+static_assert(sizeof(QtxNotchWork) == 4);
+
+// DQ voltage controller: task 3's values beyond the gains of the fast
+// task's hand-over (the anti-windup gain, the output limit, the ramp's
+// rise limit per step and start value).
+struct QtxVolDQIn {
+  float Kaw;  // +0
+  float AcCtl_VolDQOutLim;  // +4
+  float RampRiseLim;  // +8
+  float RampStart;  // +12
+};
+static_assert(sizeof(QtxVolDQIn) == 16);
+
+// DQ voltage controller: the feedback, the correction and the flags.
+struct QtxVolDQWork {
+  float AcCtl_VolDQMeas[2];  // +0
+  float AcCtl_VolDQCorr[2];  // +8
+  uint8_t RampRan;  // +16 the ramp ran in the previous step
+  uint8_t RampDone;  // +17 its first run is over
+  uint8_t CtlRan;  // +18
+  uint8_t SptFilDone;  // +19 the setpoint filters' first run is over
+};
+static_assert(sizeof(QtxVolDQWork) == 20);
+
 }  // namespace korva

@@ -32,6 +32,16 @@ void QTX_Task0Step(unsigned char* record) {
   s.griMon = qtx_rec_get<QtxPllOut>(b);
   s.h = qtx_rec_get<QtxFastHandOverB>(b);
   s.a = qtx_rec_get<QtxInvAmpWork>(b);
+  s.glIn = qtx_rec_get<QtxGriFormLimIn>(b);
+  s.gl = qtx_rec_get<QtxGriFormLimWork>(b);
+  s.ab = qtx_rec_get<QtxAbEnaWork>(b);
+  s.vlIn = qtx_rec_get<QtxVecLenIn>(b);
+  s.vl = qtx_rec_get<QtxVecLenWork>(b);
+  s.dbIn = qtx_rec_get<QtxDcBandIn>(b);
+  s.db = qtx_rec_get<QtxDcBandWork>(b);
+  s.nt = qtx_rec_get<QtxNotchWork>(b);
+  s.vdIn = qtx_rec_get<QtxVolDQIn>(b);
+  s.vd = qtx_rec_get<QtxVolDQWork>(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
     s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = s.a.Nsp_WinModLatch = s.a.Nsp_WinCfgLatch = 1;
@@ -59,6 +69,12 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_LineVolPublish(s);
   QTX_PwmPrdWord(s);
   QTX_GriFormInStage(s);    // 10, its input stage
+  QTX_GriFormCurLim(s);
+  QTX_VecLenCtlStep(s);
+  QTX_GriFormDcBand(s);
+  QTX_VolDQCtlStep(s);      // 11, of its blocks the dq voltage controller,
+  QTX_AbEnaStep(s);         // the alpha-beta enable,
+  QTX_DclNotchStep(s);      // the notch and the d current setpoint
   // 10 .. 16 follow with the converter control; of the closing updates,
   // the inverter current that section 5 reads, the grid-forming branch's
   // start angle and chart state.
@@ -81,6 +97,12 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.g);
   qtx_rec_put(b, s.w);
   qtx_rec_put(b, s.a);
+  qtx_rec_put(b, s.gl);
+  qtx_rec_put(b, s.ab);
+  qtx_rec_put(b, s.vl);
+  qtx_rec_put(b, s.db);
+  qtx_rec_put(b, s.nt);
+  qtx_rec_put(b, s.vd);
 }
 
 }  // namespace korva

@@ -27,6 +27,14 @@ void check_chart(QtxInstanceBlock* b, const char* name, uint32_t& word) {
   word = 0;
 }
 
+// A turn-off delay chart with bits beyond its state and active bit: the
+// chart starts again from its first call.
+void check_off_delay(QtxInstanceBlock* b, const char* name, QtxOffDelayChart& c) {
+  if ((c.Word & ~7u) == 0) return;
+  QTX_RestoreResetLog(b, name, static_cast<long long>(c.Word));
+  QTX_OffDelay_Init(&c);
+}
+
 }  // namespace
 
 void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
@@ -65,6 +73,23 @@ void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
     QTX_RestoreResetLog(b, "SyncSrcSel", static_cast<long long>(sel));
     qtx_work_put<uint8_t>(b, kW_SyncSrcSel, 0xFF);
   }
+  QtxAbEnaWork ab = qtx_rec_get<QtxAbEnaWork>(b);
+  check_off_delay(b, "AcCtl_AmpABFrtDlyChart", ab.FrtDly);
+  check_off_delay(b, "AcCtl_DQFrzInChart", ab.FrzIn);
+  check_off_delay(b, "AcCtl_DQFrzOutChart", ab.FrzOut);
+  qtx_rec_put(b, ab);
+  // The vector-length block's band chart (state, active and hold bits) and
+  // ramp chart (state and active bit): stray bits restart the chart.
+  QtxVecLenWork vl = qtx_rec_get<QtxVecLenWork>(b);
+  if (vl.BandChart & ~0x1Fu) {
+    QTX_RestoreResetLog(b, "DcCtl_VecLenChart", static_cast<long long>(vl.BandChart));
+    vl.BandChart = 0;
+  }
+  if (vl.RampChart & ~0x07u) {
+    QTX_RestoreResetLog(b, "DcCtl_RefRampChart", static_cast<long long>(vl.RampChart));
+    vl.RampChart = 0;
+  }
+  qtx_rec_put(b, vl);
 }
 
 }  // namespace korva

@@ -1,0 +1,77 @@
+// The dq voltage controller: the feedback (the damped grid voltage, or in
+// control mode 4 the grid loop's voltage through a rise-limited ramp) and a
+// limited PI per axis in control modes 3, 6 and 7.
+#include "controllers/qtx/fast_task/fast_task.hpp"
+
+namespace korva {
+
+void QTX_VolDQCtlStep(QtxFastStep& s) {
+  QtxFastWork& w = s.w;
+  QtxVolDQWork& v = s.vd;
+  const QtxVolDQIn& in = s.vdIn;
+  const int32_t mode = w.In.GriMng_OpMod;
+  // 1: the ramp settings, once per task-3 period.
+  if (qtx_get<uint16_t>(s.b, kRec_RateCnt3) == 1) {
+    w.VolDQRamp_RiseLim = in.RampRiseLim;
+    w.VolDQRamp_Start = in.RampStart;
+  }
+  // 2: the feedback.
+  switch (qtx_block(v.RampRan, mode == 4)) {
+    case QtxBlk::Enter:
+      v.RampDone = 0;
+      w.VolDQRamp_Out[0] = w.VolDQRamp_Out[1] = 0.0f;
+      [[fallthrough]];
+    case QtxBlk::Run:
+      for (int k = 0; k < 2; ++k) {
+        const float p = v.RampDone ? w.VolDQRamp_Out[k] : w.VolDQRamp_Start;
+        float d = s.griMon.VolPsDQ[k] - p;
+        if (d > w.VolDQRamp_RiseLim) d = w.VolDQRamp_RiseLim;  // rises only
+        w.VolDQRamp_Out[k] = p + d;
+      }
+      v.RampDone = 1;
+      v.AcCtl_VolDQMeas[0] = w.VolDQRamp_Out[0];
+      v.AcCtl_VolDQMeas[1] = w.VolDQRamp_Out[1];
+      break;
+    case QtxBlk::Leave:
+      w.VolDQRamp_Out[0] = w.VolDQRamp_Out[1] = 0.0f;
+      [[fallthrough]];
+    case QtxBlk::Off:
+      v.AcCtl_VolDQMeas[0] = w.ActDmp_VolPsDQ[0];
+      v.AcCtl_VolDQMeas[1] = w.ActDmp_VolPsDQ[1];
+      break;
+  }
+  // 3: the controller.
+  switch (qtx_block(v.CtlRan, mode == 3 || mode == 6 || mode == 7)) {
+    case QtxBlk::Enter:
+      v.SptFilDone = 0;
+      w.AcCtl_VolDQSptFil[0] = w.AcCtl_VolDQSptFil[1] = 0.0f;
+      w.AcCtl_VolDQCtlInt[0] = w.AcCtl_VolDQCtlInt[1] = 0.0f;
+      [[fallthrough]];
+    case QtxBlk::Run: {
+      const float kp = w.In.AcCtl_VolDQCtlKp, ki = w.In.AcCtl_VolDQCtlKi, L = in.AcCtl_VolDQOutLim;
+      const float spt[2] = {w.GriForm_VolPsDSpt, w.GriForm_VolPsQSpt};
+      for (int k = 0; k < 2; ++k) {
+        const float p = v.SptFilDone ? w.AcCtl_VolDQSptFil[k] : spt[k];
+        const float rf = (spt[k] - p) * 1.0f + p;  // a setpoint filter of coefficient 1
+        const float e = rf - v.AcCtl_VolDQMeas[k];
+        const float u = kp * e + w.AcCtl_VolDQCtlInt[k];
+        const float o = u > L ? L : (u < -L ? -L : u);
+        w.AcCtl_VolDQCtlOut[k] = o;
+        w.AcCtl_VolDQSptFil[k] = rf;
+        w.AcCtl_VolDQCtlInt[k] = w.AcCtl_VolDQCtlInt[k] + (e - (u - o) * in.Kaw) * ki;
+      }
+      v.SptFilDone = 1;
+      break;
+    }
+    case QtxBlk::Leave:
+      w.AcCtl_VolDQCtlOut[0] = w.AcCtl_VolDQCtlOut[1] = 0.0f;
+      break;
+    case QtxBlk::Off:
+      break;
+  }
+  // 4.
+  v.AcCtl_VolDQCorr[0] = w.AcCtl_VolDQCtlOut[0];
+  v.AcCtl_VolDQCorr[1] = w.AcCtl_VolDQCtlOut[1];
+}
+
+}  // namespace korva
