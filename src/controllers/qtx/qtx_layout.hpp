@@ -167,13 +167,13 @@ struct QtxParameters {
   float Pll_Inv_DmpRto;
   // +2100 f32
   float Pll_Inv_HzFilTm;
-  float F2104;
+  float Ctl_MeasFilTm;
   float Pll_Inv_VolDQFilTm;
   float Pll_GriMon_VolDQFilTm;
   float Pll_GriMon_SetTm;
   float Pll_GriMon_DmpRto;
   float Pll_GriMon_HzFilTm;
-  float F2128;
+  float Ctl_MeasFilTmB;
   float DclVolFilTm;
   float Pll_Inv_AmpDQFilTm;
   float Frt_LoDb;
@@ -301,17 +301,17 @@ struct QtxParameters {
   float Hw_Const09;
   float F2592;
   float F2596;
-  float F2600;
-  float F2604;
+  float Ctl_PwmPllSetTm;
+  float Ctl_PwmPllDmpRto;
   float Pll_Nsp_VolQNomOfs;
-  float F2612;
-  float F2616;
+  float Ctl_PwmPlsNum60Hz;
+  float Ctl_PwmPlsNum50Hz;
   float Pll_Nsp_CntMaxHi;
   float Pll_Nsp_CntMaxLo;
   // +2628 f32
   float F2628;
-  float F2632;
-  float F2636;
+  float Ctl_PwmPlsNumRed60Hz;
+  float Ctl_PwmPlsNumRed50Hz;
   float WCtlHz_W2;
   float WCtlHz_W3;
   float WCtlHz_W4;
@@ -329,7 +329,7 @@ struct QtxParameters {
   float F2692;
   float F2696;
   float F2700;
-  float F2704;
+  float Ctl_MeasFilTmC;
   float F2708;
   float Ctl_OpTmA;
   float F2716;
@@ -688,7 +688,7 @@ struct QtxParameters {
   // +4020 f32
   float F4020;
   float F4024;
-  float F4028;
+  float Ctl_ActDmpFilCutOff2;
   float HzCtl_CorrFac; // grid-code sets only
   float VCtl_CorrFac; // grid-code sets only
   float GriForm_Frt_VolABVirtImpKe;
@@ -2343,6 +2343,7 @@ enum QtxRecId : uint8_t {
   kRecT3ToT1Spt,
   kRecT2ToT1Status,
   kRecGriMngStatus,
+  kRecTask3Coef,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2372,6 +2373,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 14756, sizeof(QtxT3ToT1Spt)},
     {QtxOwner::Task2, QtxStateArea::Work, 8544, sizeof(QtxT2ToT1Status)},
     {QtxOwner::GriMng, QtxStateArea::Work, 17600, sizeof(QtxGriMngStatus)},
+    {QtxOwner::Task3, QtxStateArea::Work, 32068, sizeof(QtxTask3Coef)},
 };
 
 // The record type of each id.
@@ -2402,6 +2404,7 @@ template <> struct QtxRecOf<QtxTask3LimStatics> { static constexpr QtxRecId id =
 template <> struct QtxRecOf<QtxT3ToT1Spt> { static constexpr QtxRecId id = kRecT3ToT1Spt; };
 template <> struct QtxRecOf<QtxT2ToT1Status> { static constexpr QtxRecId id = kRecT2ToT1Status; };
 template <> struct QtxRecOf<QtxGriMngStatus> { static constexpr QtxRecId id = kRecGriMngStatus; };
+template <> struct QtxRecOf<QtxTask3Coef> { static constexpr QtxRecId id = kRecTask3Coef; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

@@ -10,6 +10,9 @@
 namespace korva {
 
 struct QtxInstanceBlock;
+struct QtxParameters;
+struct QtxFastHandOver;
+struct QtxFastHandOverB;
 
 // The double-precision epsilon by which the supervision's delay times are
 // shortened, and the margin kept below each DC/DC unit's limit (kW).
@@ -158,5 +161,26 @@ void QTX_DcDcBalance(const QtxDcDcShare& sh, const float* dsch_max, const float*
                      QtxDcDcBalOut* out);
 // What the next run reads of this run's balance supervision.
 void QTX_DcDcBalanceKeep(const QtxDcDcBalOut& out, int k, QtxDcDcBalState* st);
+
+// ------------------------------------- PLL design and pulse number ---
+// A magnitude held at least 1e-9, its sign kept (0 gives +1e-9).
+float QTX_FloorMag(float x);
+// The gains of a PI loop for settling time t and damping ratio d, kp and
+// ki scaled by k, then inverse = 1/(kp + ki) and c = 1 - exp(-ki/kp).
+struct QtxPllGains {
+  float kp;
+  float ki;
+  float inv;
+  float c;
+};
+QtxPllGains QTX_PllDesign(float t, float d, float k);
+// The inverter loop and the filters of its region; the second part after
+// the transformer set; the pulse number and the synchronisation loop; the
+// grid-monitoring loop. In this order in the step.
+void QTX_T3PllInv(const QtxParameters& p, QtxFastHandOver& in, QtxFastHandOverB& hb, QtxTask3Coef& c);
+void QTX_T3PllInvB(const QtxParameters& p, QtxFastHandOver& in, QtxTask3Work& t, QtxTask3Coef& c);
+void QTX_T3PulseNumber(const QtxParameters& p, int32_t sel_mod, uint16_t cmd_flags, QtxFastHandOver& in,
+                       QtxTask3Coef& c);
+void QTX_T3PllGriMon(const QtxParameters& p, QtxFastHandOver& in, QtxTask3Coef& c);
 
 }  // namespace korva

@@ -440,4 +440,37 @@ struct QtxT3ToT1Spt {
 };
 static_assert(sizeof(QtxT3ToT1Spt) == 100);
 
+// Task 3's PLL and carrier values that no faster task's hand-over holds
+// yet, the pulse number in use (kept from run to run) and task 1's hand-in
+// of the pulse-number selector (0 until task 1 writes it).
+struct QtxTask3Coef {
+  uint16_t PwmPlsNumAct;       // +0  the pulse number in use, 0 not yet set
+  uint16_t PwmPlsSelCmd;       // +2  0 follows Ctl_PwmSelMod, 1 normal, else also the external request
+  int32_t PwmSelModVal;        // +4
+  float PwmPlsHz;              // +8
+  int32_t PwmPlsSel;           // +12 2 reduced, 1 normal
+  float PwmPll_Ini;            // +16
+  float PwmPll_KiKpCoef;       // +20
+  float Pll_Inv_KiKpCoef;      // +24
+  float Pll_GriMon_KiKpCoef;   // +28
+  uint16_t Pll_Inv_CntLim;     // +32
+  uint16_t Pll_GriMon_CntLim;  // +34
+  float Pll_Inv_Ini3;          // +36
+  float Pll_GriMon_Ini3;       // +40
+  float MeasFilCoefB;          // +44 the 2Ts filter of Ctl_MeasFilTmB: coefficient,
+  float MeasFilTsB;            // +48 step,
+  float MeasFilIniB;           // +52 start value
+  float ActDmp_FilIni2;        // +56
+  float Pll_Inv_AmpDQFilCoef;  // +60
+  float Pll_Inv_AmpDQFilIni;   // +64
+  float MeasFilCoefFix;        // +68
+  float MeasFilIniFix;         // +72
+  float Pll_Inv_HzFilIniPair[2];  // +76
+  double Pll_Inv_HzFilIniB;    // +88 16666, the carrier period at 120 pulses and 50 Hz
+  float MeasFilCoefC;          // +96
+  float MeasFilIniC;           // +100
+};
+static_assert(offsetof(QtxTask3Coef, Pll_Inv_HzFilIniB) == 88);
+static_assert(sizeof(QtxTask3Coef) == 104);
+
 }  // namespace korva
