@@ -2023,6 +2023,8 @@ inline constexpr std::size_t kW_DcDc_DschWLimFilInit = 33367;  // u8 1
 inline constexpr std::size_t kW_DcDc_WTotFilInit = 33366;     // u8 1
 inline constexpr std::size_t kW_Eff_RatioFilInit = 33365;     // u8 1
 inline constexpr std::size_t kW_Eff_RatioBypPrev = 33160;     // u8 255
+inline constexpr std::size_t kW_Svm_ChartMod = 31720;         // i32 1, the mode chart's mode
+inline constexpr std::size_t kW_Svm_ActMod = 31724;           // i32 1, the applied modulation mode
 inline constexpr std::size_t kW_DcDc_SysOpCode = 31800;       // i32 1
 // Start values matched by value and type.
 inline constexpr std::size_t kW_PllGriMon_HzMaxIn = 15108;  // f32 -70, the grid loop's one-step-old limits
@@ -2344,6 +2346,7 @@ enum QtxRecId : uint8_t {
   kRecT2ToT1Status,
   kRecGriMngStatus,
   kRecTask3Coef,
+  kRecTask3Svm,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2374,6 +2377,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task2, QtxStateArea::Work, 8544, sizeof(QtxT2ToT1Status)},
     {QtxOwner::GriMng, QtxStateArea::Work, 17600, sizeof(QtxGriMngStatus)},
     {QtxOwner::Task3, QtxStateArea::Work, 32068, sizeof(QtxTask3Coef)},
+    {QtxOwner::Task3, QtxStateArea::Work, 32632, sizeof(QtxTask3Svm)},
 };
 
 // The record type of each id.
@@ -2405,6 +2409,7 @@ template <> struct QtxRecOf<QtxT3ToT1Spt> { static constexpr QtxRecId id = kRecT
 template <> struct QtxRecOf<QtxT2ToT1Status> { static constexpr QtxRecId id = kRecT2ToT1Status; };
 template <> struct QtxRecOf<QtxGriMngStatus> { static constexpr QtxRecId id = kRecGriMngStatus; };
 template <> struct QtxRecOf<QtxTask3Coef> { static constexpr QtxRecId id = kRecTask3Coef; };
+template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTask3Svm; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

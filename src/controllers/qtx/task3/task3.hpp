@@ -183,4 +183,16 @@ void QTX_T3PulseNumber(const QtxParameters& p, int32_t sel_mod, uint16_t cmd_fla
                        QtxTask3Coef& c);
 void QTX_T3PllGriMon(const QtxParameters& p, QtxFastHandOver& in, QtxTask3Coef& c);
 
+// ---------------------------------------------------- modulation mode ---
+// The chart's state word is consistent (a restored block may be damaged).
+bool QTX_SvmChartStateOk(uint32_t st);
+// One step of the mode chart: m is the chart's mode, cnt its step counter.
+void QTX_SvmModeChart(int32_t mod, float isum, float amp_rtg, float dcvol2, float dcvol, uint32_t* state,
+                      uint8_t* cnt, int32_t* m);
+// The merged mode of selector sel, commanded mode c and chart mode m; 1 on
+// the merge's first run.
+int32_t QTX_SvmMerge(uint16_t sel, int32_t c, int32_t m, uint32_t* state);
+// The section: delay values, constants, chart, merge and publication.
+void QTX_T3Modulation(QtxInstanceBlock* b, QtxTask3Work& t, QtxTask3Svm& s);
+
 }  // namespace korva

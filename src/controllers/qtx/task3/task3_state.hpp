@@ -168,9 +168,9 @@ struct QtxTask3Work {
   float Svm_FixK0Out;  // +536
   float Svm_FixK1Out;  // +540
   float Svm_FixK2Out;  // +544
-  int32_t Svm_ChartMod;  // +548
+  int32_t Svm_Rsv548;  // +548 (the chart's mode is the placed word +31720)
   int32_t Svm_ReqMod;  // +552
-  int32_t Svm_ActMod;  // +556
+  int32_t Svm_Rsv556;  // +556 (the applied mode is the placed word +31724)
   uint16_t Svm_SwapAct;  // +560
   // Power-factor characteristic points
   float PFCtlW_CrvW[5];  // +564
@@ -472,5 +472,57 @@ struct QtxTask3Coef {
 };
 static_assert(offsetof(QtxTask3Coef, Pll_Inv_HzFilIniB) == 88);
 static_assert(sizeof(QtxTask3Coef) == 104);
+
+// Value pairs: the writer stores into the free slot (Idx == 0 ? 1 : 0),
+// then sets Idx to it; the reader reads the slot named by Idx.
+struct QtxPairI32 {
+  int32_t Slot[2];
+  uint8_t Idx;
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxPairI32) == 12);
+struct QtxPairU16 {
+  uint16_t Slot[2];
+  uint8_t Idx;
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxPairU16) == 8);
+struct QtxPairVec3 {
+  float Slot[2][3];
+  uint8_t Idx;
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxPairVec3) == 28);
+template <class P, class T>
+inline void qtx_pair_put(P& p, const T& v) {
+  const uint8_t s = p.Idx == 0 ? 1 : 0;
+  p.Slot[s] = v;
+  p.Idx = s;
+}
+
+// The modulation mode of task 3: the chart's state, what the slower and
+// faster tasks hand in (0 until they write them) and the published pairs.
+struct QtxTask3Svm {
+  uint32_t Svm_ChartState;     // +0  see QTX_SvmChartStateOk
+  uint8_t Svm_LoadCnt;         // +4  holds at 63
+  uint8_t Svm_ModSelBusy;      // +5  1 while task 3 reads the selector
+  uint16_t Svm_ModSel;         // +6  0 chart, 1 force mode 2, else merge with the commanded mode
+  float GriAmpRmsHold[3];      // +8  task 2's rms phase currents
+  uint8_t GriAmpRmsHoldBusy;   // +20 1 while task 3 reads them
+  uint8_t Pad21[3];
+  float DcVol2;                // +24 task 2's second DC voltage
+  float DcVol;                 // +28 and the sum of both
+  int32_t Svm_CmdMod;          // +32 the commanded mode (nothing commands one)
+  QtxPairI32 Svm_SecModPair;   // +36
+  QtxPairU16 Svm_VarSelAPair;  // +48
+  QtxPairU16 Svm_VarSelBPair;  // +56
+  QtxPairVec3 Svm_FixVecPair;  // +64
+  QtxPairI32 Svm_ReqModPair;   // +92
+  QtxPairI32 Svm_ActModPair;   // +104
+  QtxPairI32 Svm_ChartModPair; // +116
+  QtxPairU16 Svm_SwapActPair;  // +128
+};
+static_assert(offsetof(QtxTask3Svm, Svm_SwapActPair) == 128);
+static_assert(sizeof(QtxTask3Svm) == 136);
 
 }  // namespace korva

@@ -480,7 +480,12 @@ void QTX_T3Supervision2(Task3Run& r) {
 
 // ------------------------------------------------- 7.-9. coefficients ---
 void QTX_T3CoefGroup1(Task3Run& r) { (void)r; }
-void QTX_T3CoefGroup2(Task3Run& r) { (void)r; }
+// The modulation values and the modulation mode.
+void QTX_T3CoefGroup2(Task3Run& r) {
+  QtxTask3Svm s = qtx_rec_get<QtxTask3Svm>(r.b);
+  QTX_T3Modulation(r.b, r.t3, s);
+  qtx_rec_put(r.b, s);
+}
 // The PLLs, the filters of the inverter-loop region and the pulse number.
 void QTX_T3CoefGroup3(Task3Run& r) {
   const QtxParameters& p = r.b->par;
