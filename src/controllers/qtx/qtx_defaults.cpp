@@ -33,8 +33,8 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.WCtlHz_HzQtlIntv = 0.0f;
   p.AcCtl_AmpDQkp = 0.0f;
   p.AcCtl_AmpDQki = 0.06f;
-  p.F2056 = 0.3f;
-  p.F2060 = 3.1f;
+  p.AcCtl_VolDQKp = 0.3f;
+  p.AcCtl_VolDQKi = 3.1f;
   p.AcCtl_AmpAB2ki = 0.1f;
   p.AcCtl_AmpAB4ki = 0.1f;
   p.AcCtl_AmpAB5ki = 0.1f;
@@ -301,9 +301,9 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.Ctl_FixGra = 50.0f;
   p.F3132 = 500.0f;
   p.Hw_Const26 = 0.75f;
-  p.F3140 = 100.0f;
-  p.F3144 = 0.002f;
-  p.F3148 = 0.6f;
+  p.AcCtl_HiDynDifLim = 100.0f;
+  p.AcCtl_HiDynKp = 0.002f;
+  p.AcCtl_HiDynKi = 0.6f;
   p.Frt_WaitTmLo = 0.5f;
   p.Frt_LoDbHyst = 0.92f;
   p.Frt_HiDbHyst = 1.08f;
@@ -573,9 +573,9 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.Hw_Const22 = 0;
   p.VArCtlVol_EnaTm = 0;
   p.WCtlHz_EnaTm = 0;
-  p.I4228 = 20;
-  p.I4232 = 100;
-  p.I4236 = 500;
+  p.AcCtl_HiDynWaitTm1 = 20;
+  p.AcCtl_HiDynWaitTm2 = 100;
+  p.AcCtl_HiDynWaitTm3 = 500;
   p.FrtTest_FltTm = 300;
   p.FrtTest_HzOfsTm = 80;
   p.FrtTest_FltCntWaitTm = 10000;

@@ -154,8 +154,8 @@ struct QtxParameters {
   float AcCtl_AmpDQkp;
   // +2052 f32
   float AcCtl_AmpDQki;
-  float F2056;
-  float F2060;
+  float AcCtl_VolDQKp;
+  float AcCtl_VolDQKi;
   float AcCtl_AmpAB2ki;
   float AcCtl_AmpAB4ki;
   float AcCtl_AmpAB5ki;
@@ -447,9 +447,9 @@ struct QtxParameters {
   float Ctl_FixGra;
   float F3132;
   float Hw_Const26;
-  float F3140;
-  float F3144;
-  float F3148;
+  float AcCtl_HiDynDifLim;
+  float AcCtl_HiDynKp;
+  float AcCtl_HiDynKi;
   float Frt_WaitTmLo;
   // +3156 f32
   float Frt_LoDbHyst;
@@ -742,9 +742,9 @@ struct QtxParameters {
   int32_t Hw_Const22;
   int32_t VArCtlVol_EnaTm; // grid-code sets only
   int32_t WCtlHz_EnaTm;
-  int32_t I4228;
-  int32_t I4232;
-  int32_t I4236;
+  int32_t AcCtl_HiDynWaitTm1;
+  int32_t AcCtl_HiDynWaitTm2;
+  int32_t AcCtl_HiDynWaitTm3;
   int32_t FrtTest_FltTm;
   // +4244 i32
   int32_t FrtTest_HzOfsTm;
@@ -2347,6 +2347,7 @@ enum QtxRecId : uint8_t {
   kRecGriMngStatus,
   kRecTask3Coef,
   kRecTask3Svm,
+  kRecTask3Gains,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2378,6 +2379,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::GriMng, QtxStateArea::Work, 17600, sizeof(QtxGriMngStatus)},
     {QtxOwner::Task3, QtxStateArea::Work, 32068, sizeof(QtxTask3Coef)},
     {QtxOwner::Task3, QtxStateArea::Work, 32632, sizeof(QtxTask3Svm)},
+    {QtxOwner::Task3, QtxStateArea::Work, 32832, sizeof(QtxTask3Gains)},
 };
 
 // The record type of each id.
@@ -2410,6 +2412,7 @@ template <> struct QtxRecOf<QtxT2ToT1Status> { static constexpr QtxRecId id = kR
 template <> struct QtxRecOf<QtxGriMngStatus> { static constexpr QtxRecId id = kRecGriMngStatus; };
 template <> struct QtxRecOf<QtxTask3Coef> { static constexpr QtxRecId id = kRecTask3Coef; };
 template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTask3Svm; };
+template <> struct QtxRecOf<QtxTask3Gains> { static constexpr QtxRecId id = kRecTask3Gains; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

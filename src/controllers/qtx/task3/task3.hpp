@@ -195,4 +195,11 @@ int32_t QTX_SvmMerge(uint16_t sel, int32_t c, int32_t m, uint32_t* state);
 // The section: delay values, constants, chart, merge and publication.
 void QTX_T3Modulation(QtxInstanceBlock* b, QtxTask3Work& t, QtxTask3Svm& s);
 
+// ------------------------------- output filter and controller gains ---
+// The filter constants, the current-controller gain set, the high-dynamic
+// chart's settings and the voltage-controller gain set; later in the step
+// the voltage setpoint's rise and fall limits.
+void QTX_T3CtlGains(const QtxParameters& p, QtxTask3Gains& g);
+void QTX_T3VolDQSptLimits(const QtxParameters& p, QtxTask3Gains& g);
+
 }  // namespace korva

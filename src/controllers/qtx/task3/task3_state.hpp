@@ -525,4 +525,30 @@ struct QtxTask3Svm {
 static_assert(offsetof(QtxTask3Svm, Svm_SwapActPair) == 128);
 static_assert(sizeof(QtxTask3Svm) == 136);
 
+// Task 3's constants of the output filter and the gains of the current
+// and voltage controllers in rotating coordinates, for the fast task.
+// A gain set is kp, ki per base-rate step, 1/(kp + ki) and 1.
+struct QtxTask3Gains {
+  float Hw_SfReact;            // +0  filter reactance at rated frequency
+  float Hw_SfRisOut;           // +4
+  float Hw_SfRisLoAmpOut;      // +8
+  float Hw_SfRisCompOut;       // +12
+  float Hw_SfImpSin;           // +16 X/Z, or 1 without the high-dynamic control
+  float Hw_SfImpCos;           // +20 R/Z, or 0
+  float AcCtl_AmpDQGain[4];    // +24
+  float AcCtl_HiDynDifLimOut;  // +40
+  float AcCtl_HiDynKpOut;      // +44
+  float AcCtl_HiDynKiTs;       // +48
+  QtxPairI32 AcCtl_HiDynWaitCnt1Pair;  // +52 base-rate steps
+  QtxPairI32 AcCtl_HiDynWaitCnt2Pair;  // +64
+  QtxPairI32 AcCtl_HiDynWaitCnt3Pair;  // +76
+  float AcCtl_VolDQGain[4];    // +88
+  uint16_t AcCtl_VolDQSptRisEna;  // +104
+  uint16_t AcCtl_VolDQSptFalEna;  // +106
+  float AcCtl_VolDQSptRis;     // +108 per base-rate step
+  float AcCtl_VolDQSptFal;     // +112
+  float AcCtl_VolDQSptIni;     // +116
+};
+static_assert(sizeof(QtxTask3Gains) == 120);
+
 }  // namespace korva

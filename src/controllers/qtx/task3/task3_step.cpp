@@ -479,7 +479,15 @@ void QTX_T3Supervision2(Task3Run& r) {
 }
 
 // ------------------------------------------------- 7.-9. coefficients ---
-void QTX_T3CoefGroup1(Task3Run& r) { (void)r; }
+// The output-filter constants and the controller gains, then (after the
+// grid-forming limits) the voltage setpoint's limits.
+void QTX_T3CoefGroup1(Task3Run& r) {
+  const QtxParameters& p = r.b->par;
+  QtxTask3Gains g = qtx_rec_get<QtxTask3Gains>(r.b);
+  QTX_T3CtlGains(p, g);
+  QTX_T3VolDQSptLimits(p, g);
+  qtx_rec_put(r.b, g);
+}
 // The modulation values and the modulation mode.
 void QTX_T3CoefGroup2(Task3Run& r) {
   QtxTask3Svm s = qtx_rec_get<QtxTask3Svm>(r.b);
