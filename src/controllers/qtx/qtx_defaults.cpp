@@ -762,8 +762,8 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.VArCtlVol_VArSptDl = 0;
   p.VArCtlVol_GraPosNegEna = 0;
   p.W4956 = 1;
-  p.W4958 = 0;
-  p.W4960 = 0;
+  p.FrtTest_FltTypA = 0;
+  p.FrtTest_FltTypB = 0;
   p.FrtTest_FltCnt = 1;
   p.WCtlVol_CrvNumPt = 2;
   p.VArCtlW_CrvNumPt = 4;

@@ -952,9 +952,9 @@ struct QtxParameters {
   uint16_t VArCtlVol_VArSptDl; // grid-code sets only
   uint16_t VArCtlVol_GraPosNegEna; // grid-code sets only
   uint16_t W4956;
-  uint16_t W4958;
+  uint16_t FrtTest_FltTypA;
   // +4960 u16
-  uint16_t W4960;
+  uint16_t FrtTest_FltTypB;
   uint16_t FrtTest_FltCnt;
   uint16_t WCtlVol_CrvNumPt;
   uint16_t VArCtlW_CrvNumPt; // grid-code sets only
@@ -1581,7 +1581,7 @@ static_assert(offsetof(QtxParameters, WCtlLoHz_WGraPosEna) == 4944 - kPar);
 static_assert(offsetof(QtxParameters, WCtlLoHz_WGraNegEna) == 4946 - kPar);
 static_assert(offsetof(QtxParameters, VArCtlVol_VArSptDl) == 4952 - kPar);
 static_assert(offsetof(QtxParameters, VArCtlVol_GraPosNegEna) == 4954 - kPar);
-static_assert(offsetof(QtxParameters, W4960) == 4960 - kPar);
+static_assert(offsetof(QtxParameters, FrtTest_FltTypB) == 4960 - kPar);
 static_assert(offsetof(QtxParameters, FrtTest_FltCnt) == 4962 - kPar);
 static_assert(offsetof(QtxParameters, WCtlVol_CrvNumPt) == 4964 - kPar);
 static_assert(offsetof(QtxParameters, VArCtlW_CrvNumPt) == 4966 - kPar);

@@ -134,6 +134,13 @@ void QTX_RestoreCheckTask3(QtxInstanceBlock* b) {
   svm_changed |= check_pair_idx(b, v.Svm_ChartModPair, "Svm_ChartModPair");
   svm_changed |= check_pair_idx(b, v.Svm_SwapActPair, "Svm_SwapActPair");
   if (svm_changed) qtx_rec_put(b, v);
+  // The ride-through test's pairs.
+  QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(b);
+  bool frt_changed = check_pair_idx(b, c.FrtTest_FltStpPair, "FrtTest_FltStpPair");
+  frt_changed |= check_pair_idx(b, c.FrtTest_WaitStpPair, "FrtTest_WaitStpPair");
+  frt_changed |= check_pair_idx(b, c.FrtTest_FltCntPair, "FrtTest_FltCntPair");
+  frt_changed |= check_pair_idx(b, c.FrtTest_FltTypAPair, "FrtTest_FltTypAPair");
+  if (frt_changed) qtx_rec_put(b, c);
 }
 
 }  // namespace korva

@@ -202,4 +202,8 @@ void QTX_T3Modulation(QtxInstanceBlock* b, QtxTask3Work& t, QtxTask3Svm& s);
 void QTX_T3CtlGains(const QtxParameters& p, QtxTask3Gains& g);
 void QTX_T3VolDQSptLimits(const QtxParameters& p, QtxTask3Gains& g);
 
+// ------------------------------------------- ride-through test settings ---
+// Written only while the fast task's test function is active.
+void QTX_T3FrtTest(const QtxParameters& p, QtxFastHandOver& in, QtxTask3Work& t, QtxTask3Coef& c);
+
 }  // namespace korva

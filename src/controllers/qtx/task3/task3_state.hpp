@@ -440,6 +440,39 @@ struct QtxT3ToT1Spt {
 };
 static_assert(sizeof(QtxT3ToT1Spt) == 100);
 
+// Value pairs: the writer stores into the free slot (Idx == 0 ? 1 : 0),
+// then sets Idx to it; the reader reads the slot named by Idx.
+struct QtxPairI32 {
+  int32_t Slot[2];
+  uint8_t Idx;
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxPairI32) == 12);
+struct QtxPairU32 {
+  uint32_t Slot[2];
+  uint8_t Idx;
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxPairU32) == 12);
+struct QtxPairU16 {
+  uint16_t Slot[2];
+  uint8_t Idx;
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxPairU16) == 8);
+struct QtxPairVec3 {
+  float Slot[2][3];
+  uint8_t Idx;
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxPairVec3) == 28);
+template <class P, class T>
+inline void qtx_pair_put(P& p, const T& v) {
+  const uint8_t s = p.Idx == 0 ? 1 : 0;
+  p.Slot[s] = v;
+  p.Idx = s;
+}
+
 // Task 3's PLL and carrier values that no faster task's hand-over holds
 // yet, the pulse number in use (kept from run to run) and task 1's hand-in
 // of the pulse-number selector (0 until task 1 writes it).
@@ -469,36 +502,18 @@ struct QtxTask3Coef {
   double Pll_Inv_HzFilIniB;    // +88 16666, the carrier period at 120 pulses and 50 Hz
   float MeasFilCoefC;          // +96
   float MeasFilIniC;           // +100
+  // The ride-through test: the fast task's activity flag and time scale
+  // (0 until it writes them) and the settings' pairs.
+  uint8_t FrtTest_Active;      // +104
+  uint8_t Pad105[3];
+  float FrtTest_TmScal;        // +108
+  QtxPairU32 FrtTest_FltStpPair;   // +112 base-rate steps
+  QtxPairU32 FrtTest_WaitStpPair;  // +124
+  QtxPairU16 FrtTest_FltCntPair;   // +136
+  QtxPairU16 FrtTest_FltTypAPair;  // +144
 };
 static_assert(offsetof(QtxTask3Coef, Pll_Inv_HzFilIniB) == 88);
-static_assert(sizeof(QtxTask3Coef) == 104);
-
-// Value pairs: the writer stores into the free slot (Idx == 0 ? 1 : 0),
-// then sets Idx to it; the reader reads the slot named by Idx.
-struct QtxPairI32 {
-  int32_t Slot[2];
-  uint8_t Idx;
-  uint8_t Pad[3];
-};
-static_assert(sizeof(QtxPairI32) == 12);
-struct QtxPairU16 {
-  uint16_t Slot[2];
-  uint8_t Idx;
-  uint8_t Pad[3];
-};
-static_assert(sizeof(QtxPairU16) == 8);
-struct QtxPairVec3 {
-  float Slot[2][3];
-  uint8_t Idx;
-  uint8_t Pad[3];
-};
-static_assert(sizeof(QtxPairVec3) == 28);
-template <class P, class T>
-inline void qtx_pair_put(P& p, const T& v) {
-  const uint8_t s = p.Idx == 0 ? 1 : 0;
-  p.Slot[s] = v;
-  p.Idx = s;
-}
+static_assert(sizeof(QtxTask3Coef) == 152);
 
 // The modulation mode of task 3: the chart's state, what the slower and
 // faster tasks hand in (0 until they write them) and the published pairs.

@@ -487,6 +487,12 @@ void QTX_T3CoefGroup1(Task3Run& r) {
   QTX_T3CtlGains(p, g);
   QTX_T3VolDQSptLimits(p, g);
   qtx_rec_put(r.b, g);
+  const std::size_t in_off = kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, In);
+  QtxFastHandOver in = wget<QtxFastHandOver>(r.w, in_off);
+  QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(r.b);
+  QTX_T3FrtTest(p, in, r.t3, c);
+  wput<QtxFastHandOver>(r.w, in_off, in);
+  qtx_rec_put(r.b, c);
 }
 // The modulation values and the modulation mode.
 void QTX_T3CoefGroup2(Task3Run& r) {

@@ -8,7 +8,7 @@
 #include "controllers/qtx/parameter_sets/qtx_enums.hpp"
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/task3/task3.hpp"
-#include "../qtx_test_util.hpp"
+#include "task3_test_block.hpp"
 
 namespace qtx_ctl_gains_test {
 
@@ -17,18 +17,7 @@ using namespace korva::qtxtest;
 
 constexpr double kTs0 = static_cast<double>(0.00016666666f);
 
-QtxParameters defaults() {
-  std::vector<int32_t> stor(20000, 0);
-  QtxWrapIn in{};
-  QtxWrapOut out{};
-  QtxWrapPar par{};
-  par.ModelCode = 0x102;
-  par.GridCodeSet = 9;
-  in.InitReq = 1;
-  Console con;
-  ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
-  return reinterpret_cast<QtxInstanceBlock*>(stor.data())->par;
-}
+QtxParameters defaults() { return qtx_t3_defaults(); }
 
 TEST(QtxCtlGains, FilterAngleAndGainSetsFollowTheirClosedForms) {
   QtxParameters p = defaults();

@@ -11,7 +11,7 @@
 
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/task3/task3.hpp"
-#include "../qtx_test_util.hpp"
+#include "task3_test_block.hpp"
 
 namespace qtx_pll_pwm_test {
 
@@ -21,29 +21,7 @@ using namespace korva::qtxtest;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTs0 = static_cast<double>(0.00016666666f);
 
-// A set-up block of instance 0 in case storage with the defaults.
-struct Block {
-  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
-  QtxWrapIn in{};
-  QtxWrapOut out{};
-  QtxWrapPar par{};
-  uint32_t calls = 0;
-  QtxInstanceBlock* b() { return reinterpret_cast<QtxInstanceBlock*>(stor.data()); }
-  void call() {
-    in.InitReq = calls == 0 ? 1 : 0;
-    in.Time = calls * (1.0 / 6000.0);
-    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
-    ++calls;
-  }
-  Block() {
-    par.ModelCode = 0x102;
-    par.GridCodeSet = 9;
-    Console con;
-    call();
-  }
-  void run() {
-    for (int i = 0; i < 600; ++i) call();
-  }
+struct Block : QtxT3Block {
   QtxFastHandOver in_rec() { return qtx_rec_get<QtxFastWork>(b()).In; }
 };
 

@@ -9,7 +9,7 @@
 #include "controllers/qtx/parameter_sets/qtx_enums.hpp"
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/task3/task3.hpp"
-#include "../qtx_test_util.hpp"
+#include "task3_test_block.hpp"
 
 namespace qtx_svm_mode_test {
 
@@ -90,29 +90,7 @@ TEST(QtxSvmMerge, RulesInOrder) {
   }
 }
 
-struct Block {
-  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
-  QtxWrapIn in{};
-  QtxWrapOut out{};
-  QtxWrapPar par{};
-  uint32_t calls = 0;
-  QtxInstanceBlock* b() { return reinterpret_cast<QtxInstanceBlock*>(stor.data()); }
-  void call() {
-    in.InitReq = calls == 0 ? 1 : 0;
-    in.Time = calls * (1.0 / 6000.0);
-    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
-    ++calls;
-  }
-  Block() {
-    par.ModelCode = 0x102;
-    par.GridCodeSet = 9;
-    Console con;
-    call();
-  }
-  void run() {
-    for (int i = 0; i < 600; ++i) call();
-  }
-};
+using Block = QtxT3Block;
 
 TEST(QtxSvmSection, DelayBoundsPairsAndTheAppliedMode) {
   Block k;
@@ -160,9 +138,13 @@ TEST(QtxSvmSection, TheRestoreCheckResetsTheChartAndThePairIndices) {
   s.Svm_ActModPair.Idx = 2;
   s.Svm_FixVecPair.Idx = 255;
   qtx_rec_put(k.b(), s);
+  QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(k.b());
+  c.FrtTest_WaitStpPair.Idx = 3;
+  qtx_rec_put(k.b(), c);
   {
     Console con;
     QTX_RestoreCheckTask3(k.b());
+    EXPECT_NE(con.text.find("Restored state out of range: FrtTest_WaitStpPair 3, reset\n"), std::string::npos);
     EXPECT_NE(con.text.find("Restored state out of range: Svm_ChartState 7, reset\n"), std::string::npos)
         << con.text;
     EXPECT_NE(con.text.find("Restored state out of range: Svm_ActModPair 2, reset\n"), std::string::npos);
@@ -171,6 +153,7 @@ TEST(QtxSvmSection, TheRestoreCheckResetsTheChartAndThePairIndices) {
   s = qtx_rec_get<QtxTask3Svm>(k.b());
   EXPECT_EQ(s.Svm_ChartState, 0u);
   EXPECT_EQ(s.Svm_ActModPair.Idx, 0);
+  EXPECT_EQ(qtx_rec_get<QtxTask3Coef>(k.b()).FrtTest_WaitStpPair.Idx, 0);
   // The chart starts afresh; a state in range is left alone.
   k.run();
   EXPECT_TRUE(QTX_SvmChartStateOk(qtx_rec_get<QtxTask3Svm>(k.b()).Svm_ChartState));
