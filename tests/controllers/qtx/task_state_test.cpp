@@ -147,6 +147,9 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxT3ToT1Spt>(pattern(kRecT3ToT1Spt)));
   qtx_rec_put(b, filled<QtxT2ToT1Status>(pattern(kRecT2ToT1Status)));
   qtx_rec_put(b, filled<QtxGriMngStatus>(pattern(kRecGriMngStatus)));
+  qtx_rec_put(b, filled<QtxTask3Coef>(pattern(kRecTask3Coef)));
+  qtx_rec_put(b, filled<QtxTask3Svm>(pattern(kRecTask3Svm)));
+  qtx_rec_put(b, filled<QtxTask3Gains>(pattern(kRecTask3Gains)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -175,6 +178,9 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT3ToT1Spt>(b), pattern(kRecT3ToT1Spt)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT2ToT1Status>(b), pattern(kRecT2ToT1Status)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngStatus>(b), pattern(kRecGriMngStatus)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Coef>(b), pattern(kRecTask3Coef)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Svm>(b), pattern(kRecTask3Svm)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Gains>(b), pattern(kRecTask3Gains)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);
