@@ -156,8 +156,8 @@ struct QtxParameters {
   float AcCtl_AmpDQkp;
   // +2052 f32
   float AcCtl_AmpDQki;
-  float F2056;
-  float F2060;
+  float AcCtl_VolDQKp;
+  float AcCtl_VolDQKi;
   float AcCtl_AmpAB2ki;
   float AcCtl_AmpAB4ki;
   float AcCtl_AmpAB5ki;
@@ -169,13 +169,13 @@ struct QtxParameters {
   float Pll_Inv_DmpRto;
   // +2100 f32
   float Pll_Inv_HzFilTm;
-  float F2104;
+  float Ctl_MeasFilTm;
   float Pll_Inv_VolDQFilTm;
   float Pll_GriMon_VolDQFilTm;
   float Pll_GriMon_SetTm;
   float Pll_GriMon_DmpRto;
   float Pll_GriMon_HzFilTm;
-  float F2128;
+  float Ctl_MeasFilTmB;
   float DclVolFilTm;
   float Pll_Inv_AmpDQFilTm;
   float Frt_LoDb;
@@ -303,17 +303,17 @@ struct QtxParameters {
   float Hw_Const09;
   float F2592;
   float F2596;
-  float F2600;
-  float F2604;
+  float Ctl_PwmPllSetTm;
+  float Ctl_PwmPllDmpRto;
   float Pll_Nsp_VolQNomOfs;
-  float F2612;
-  float F2616;
+  float Ctl_PwmPlsNum60Hz;
+  float Ctl_PwmPlsNum50Hz;
   float Pll_Nsp_CntMaxHi;
   float Pll_Nsp_CntMaxLo;
   // +2628 f32
   float F2628;
-  float F2632;
-  float F2636;
+  float Ctl_PwmPlsNumRed60Hz;
+  float Ctl_PwmPlsNumRed50Hz;
   float WCtlHz_W2;
   float WCtlHz_W3;
   float WCtlHz_W4;
@@ -331,7 +331,7 @@ struct QtxParameters {
   float F2692;
   float F2696;
   float F2700;
-  float F2704;
+  float Ctl_MeasFilTmC;
   float F2708;
   float Ctl_OpTmA;
   float F2716;
@@ -449,9 +449,9 @@ struct QtxParameters {
   float Ctl_FixGra;
   float F3132;
   float Hw_Const26;
-  float F3140;
-  float F3144;
-  float F3148;
+  float AcCtl_HiDynDifLim;
+  float AcCtl_HiDynKp;
+  float AcCtl_HiDynKi;
   float Frt_WaitTmLo;
   // +3156 f32
   float Frt_LoDbHyst;
@@ -690,7 +690,7 @@ struct QtxParameters {
   // +4020 f32
   float F4020;
   float F4024;
-  float F4028;
+  float Ctl_ActDmpFilCutOff2;
   float HzCtl_CorrFac; // grid-code sets only
   float VCtl_CorrFac; // grid-code sets only
   float GriForm_Frt_VolABVirtImpKe;
@@ -744,9 +744,9 @@ struct QtxParameters {
   int32_t Hw_Const22;
   int32_t VArCtlVol_EnaTm; // grid-code sets only
   int32_t WCtlHz_EnaTm;
-  int32_t I4228;
-  int32_t I4232;
-  int32_t I4236;
+  int32_t AcCtl_HiDynWaitTm1;
+  int32_t AcCtl_HiDynWaitTm2;
+  int32_t AcCtl_HiDynWaitTm3;
   int32_t FrtTest_FltTm;
   // +4244 i32
   int32_t FrtTest_HzOfsTm;
@@ -954,9 +954,9 @@ struct QtxParameters {
   uint16_t VArCtlVol_VArSptDl; // grid-code sets only
   uint16_t VArCtlVol_GraPosNegEna; // grid-code sets only
   uint16_t W4956;
-  uint16_t W4958;
+  uint16_t FrtTest_FltTypA;
   // +4960 u16
-  uint16_t W4960;
+  uint16_t FrtTest_FltTypB;
   uint16_t FrtTest_FltCnt;
   uint16_t WCtlVol_CrvNumPt;
   uint16_t VArCtlW_CrvNumPt; // grid-code sets only
@@ -1583,7 +1583,7 @@ static_assert(offsetof(QtxParameters, WCtlLoHz_WGraPosEna) == 4944 - kPar);
 static_assert(offsetof(QtxParameters, WCtlLoHz_WGraNegEna) == 4946 - kPar);
 static_assert(offsetof(QtxParameters, VArCtlVol_VArSptDl) == 4952 - kPar);
 static_assert(offsetof(QtxParameters, VArCtlVol_GraPosNegEna) == 4954 - kPar);
-static_assert(offsetof(QtxParameters, W4960) == 4960 - kPar);
+static_assert(offsetof(QtxParameters, FrtTest_FltTypB) == 4960 - kPar);
 static_assert(offsetof(QtxParameters, FrtTest_FltCnt) == 4962 - kPar);
 static_assert(offsetof(QtxParameters, WCtlVol_CrvNumPt) == 4964 - kPar);
 static_assert(offsetof(QtxParameters, VArCtlW_CrvNumPt) == 4966 - kPar);
@@ -2050,6 +2050,8 @@ inline constexpr std::size_t kW_DcDc_WTotFilInit = 33366;     // u8 1
 inline constexpr std::size_t kW_Eff_RatioFilInit = 33365;     // u8 1
 inline constexpr std::size_t kW_Eff_RatioBypPrev = 33160;     // u8 255
 inline constexpr std::size_t kW_DcCtl_DcMod5Prev = 33136;     // u8 255
+inline constexpr std::size_t kW_Svm_ChartMod = 31720;         // i32 1, the mode chart's mode
+inline constexpr std::size_t kW_Svm_ActMod = 31724;           // i32 1, the applied modulation mode
 inline constexpr std::size_t kW_DcDc_SysOpCode = 31800;       // i32 1
 // Start values matched by value and type.
 inline constexpr std::size_t kW_PllGriMon_HzMaxIn = 15108;  // f32 -70, the grid loop's one-step-old limits
@@ -2382,6 +2384,9 @@ enum QtxRecId : uint8_t {
   kRecNotch,
   kRecVolDQIn,
   kRecVolDQ,
+  kRecTask3Coef,
+  kRecTask3Svm,
+  kRecTask3Gains,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2423,6 +2428,9 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 31400, sizeof(QtxNotchWork)},
     {QtxOwner::Fast, QtxStateArea::Work, 30548, sizeof(QtxVolDQIn)},
     {QtxOwner::Fast, QtxStateArea::Work, 31404, sizeof(QtxVolDQWork)},
+    {QtxOwner::Task3, QtxStateArea::Work, 32068, sizeof(QtxTask3Coef)},
+    {QtxOwner::Task3, QtxStateArea::Work, 32632, sizeof(QtxTask3Svm)},
+    {QtxOwner::Task3, QtxStateArea::Work, 32832, sizeof(QtxTask3Gains)},
 };
 
 // The record type of each id.
@@ -2465,6 +2473,9 @@ template <> struct QtxRecOf<QtxDcBandWork> { static constexpr QtxRecId id = kRec
 template <> struct QtxRecOf<QtxNotchWork> { static constexpr QtxRecId id = kRecNotch; };
 template <> struct QtxRecOf<QtxVolDQIn> { static constexpr QtxRecId id = kRecVolDQIn; };
 template <> struct QtxRecOf<QtxVolDQWork> { static constexpr QtxRecId id = kRecVolDQ; };
+template <> struct QtxRecOf<QtxTask3Coef> { static constexpr QtxRecId id = kRecTask3Coef; };
+template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTask3Svm; };
+template <> struct QtxRecOf<QtxTask3Gains> { static constexpr QtxRecId id = kRecTask3Gains; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

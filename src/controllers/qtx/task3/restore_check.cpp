@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/task3/task3.hpp"
 
 namespace korva {
 
@@ -21,6 +22,15 @@ void check_hist_idx(QtxInstanceBlock* b, std::size_t chart, const char* field) {
 }
 
 bool in_range(unsigned v, unsigned hi) { return v <= hi; }
+
+// A value pair's index names one of its two slots.
+template <class P>
+bool check_pair_idx(QtxInstanceBlock* b, P& p, const char* field) {
+  if (p.Idx <= 1) return false;
+  QTX_RestoreResetLog(b, field, static_cast<long long>(p.Idx));
+  p.Idx = 0;
+  return true;
+}
 
 }  // namespace
 
@@ -101,6 +111,36 @@ void QTX_RestoreCheckTask3(QtxInstanceBlock* b) {
     QTX_RestoreResetLog(b, field, static_cast<long long>(s));
     s = 255;
   }
+  // The modulation mode chart (a damaged state starts the chart afresh)
+  // and the modulation pairs' indices.
+  QtxTask3Svm v = qtx_rec_get<QtxTask3Svm>(b);
+  bool svm_changed = false;
+  if (!QTX_SvmChartStateOk(v.Svm_ChartState)) {
+    QTX_RestoreResetLog(b, "Svm_ChartState", static_cast<long long>(v.Svm_ChartState));
+    v.Svm_ChartState = 0;
+    svm_changed = true;
+  }
+  if (v.Svm_LoadCnt > 63) {
+    QTX_RestoreResetLog(b, "Svm_LoadCnt", static_cast<long long>(v.Svm_LoadCnt));
+    v.Svm_LoadCnt = 0;
+    svm_changed = true;
+  }
+  svm_changed |= check_pair_idx(b, v.Svm_SecModPair, "Svm_SecModPair");
+  svm_changed |= check_pair_idx(b, v.Svm_VarSelAPair, "Svm_VarSelAPair");
+  svm_changed |= check_pair_idx(b, v.Svm_VarSelBPair, "Svm_VarSelBPair");
+  svm_changed |= check_pair_idx(b, v.Svm_FixVecPair, "Svm_FixVecPair");
+  svm_changed |= check_pair_idx(b, v.Svm_ReqModPair, "Svm_ReqModPair");
+  svm_changed |= check_pair_idx(b, v.Svm_ActModPair, "Svm_ActModPair");
+  svm_changed |= check_pair_idx(b, v.Svm_ChartModPair, "Svm_ChartModPair");
+  svm_changed |= check_pair_idx(b, v.Svm_SwapActPair, "Svm_SwapActPair");
+  if (svm_changed) qtx_rec_put(b, v);
+  // The ride-through test's pairs.
+  QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(b);
+  bool frt_changed = check_pair_idx(b, c.FrtTest_FltStpPair, "FrtTest_FltStpPair");
+  frt_changed |= check_pair_idx(b, c.FrtTest_WaitStpPair, "FrtTest_WaitStpPair");
+  frt_changed |= check_pair_idx(b, c.FrtTest_FltCntPair, "FrtTest_FltCntPair");
+  frt_changed |= check_pair_idx(b, c.FrtTest_FltTypAPair, "FrtTest_FltTypAPair");
+  if (frt_changed) qtx_rec_put(b, c);
 }
 
 }  // namespace korva

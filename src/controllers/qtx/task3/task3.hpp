@@ -10,6 +10,9 @@
 namespace korva {
 
 struct QtxInstanceBlock;
+struct QtxParameters;
+struct QtxFastHandOver;
+struct QtxFastHandOverB;
 
 // The double-precision epsilon by which the supervision's delay times are
 // shortened, and the margin kept below each DC/DC unit's limit (kW).
@@ -158,5 +161,49 @@ void QTX_DcDcBalance(const QtxDcDcShare& sh, const float* dsch_max, const float*
                      QtxDcDcBalOut* out);
 // What the next run reads of this run's balance supervision.
 void QTX_DcDcBalanceKeep(const QtxDcDcBalOut& out, int k, QtxDcDcBalState* st);
+
+// ------------------------------------- PLL design and pulse number ---
+// A magnitude held at least 1e-9, its sign kept (0 gives +1e-9).
+float QTX_FloorMag(float x);
+// The gains of a PI loop for settling time t and damping ratio d, kp and
+// ki scaled by k, then inverse = 1/(kp + ki) and c = 1 - exp(-ki/kp).
+struct QtxPllGains {
+  float kp;
+  float ki;
+  float inv;
+  float c;
+};
+QtxPllGains QTX_PllDesign(float t, float d, float k);
+// The inverter loop and the filters of its region; the second part after
+// the transformer set; the pulse number and the synchronisation loop; the
+// grid-monitoring loop. In this order in the step.
+void QTX_T3PllInv(const QtxParameters& p, QtxFastHandOver& in, QtxFastHandOverB& hb, QtxTask3Coef& c);
+void QTX_T3PllInvB(const QtxParameters& p, QtxFastHandOver& in, QtxTask3Work& t, QtxTask3Coef& c);
+void QTX_T3PulseNumber(const QtxParameters& p, int32_t sel_mod, uint16_t cmd_flags, QtxFastHandOver& in,
+                       QtxTask3Coef& c);
+void QTX_T3PllGriMon(const QtxParameters& p, QtxFastHandOver& in, QtxTask3Coef& c);
+
+// ---------------------------------------------------- modulation mode ---
+// The chart's state word is consistent (a restored block may be damaged).
+bool QTX_SvmChartStateOk(uint32_t st);
+// One step of the mode chart: m is the chart's mode, cnt its step counter.
+void QTX_SvmModeChart(int32_t mod, float isum, float amp_rtg, float dcvol2, float dcvol, uint32_t* state,
+                      uint8_t* cnt, int32_t* m);
+// The merged mode of selector sel, commanded mode c and chart mode m; 1 on
+// the merge's first run.
+int32_t QTX_SvmMerge(uint16_t sel, int32_t c, int32_t m, uint32_t* state);
+// The section: delay values, constants, chart, merge and publication.
+void QTX_T3Modulation(QtxInstanceBlock* b, QtxTask3Work& t, QtxTask3Svm& s);
+
+// ------------------------------- output filter and controller gains ---
+// The filter constants, the current-controller gain set, the high-dynamic
+// chart's settings and the voltage-controller gain set; later in the step
+// the voltage setpoint's rise and fall limits.
+void QTX_T3CtlGains(const QtxParameters& p, QtxTask3Gains& g);
+void QTX_T3VolDQSptLimits(const QtxParameters& p, QtxTask3Gains& g);
+
+// ------------------------------------------- ride-through test settings ---
+// Written only while the fast task's test function is active.
+void QTX_T3FrtTest(const QtxParameters& p, QtxFastHandOver& in, QtxTask3Work& t, QtxTask3Coef& c);
 
 }  // namespace korva

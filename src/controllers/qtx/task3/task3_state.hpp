@@ -168,9 +168,9 @@ struct QtxTask3Work {
   float Svm_FixK0Out;  // +536
   float Svm_FixK1Out;  // +540
   float Svm_FixK2Out;  // +544
-  int32_t Svm_ChartMod;  // +548
+  int32_t Svm_Rsv548;  // +548 (the chart's mode is the placed word +31720)
   int32_t Svm_ReqMod;  // +552
-  int32_t Svm_ActMod;  // +556
+  int32_t Svm_Rsv556;  // +556 (the applied mode is the placed word +31724)
   uint16_t Svm_SwapAct;  // +560
   // Power-factor characteristic points
   float PFCtlW_CrvW[5];  // +564
@@ -439,5 +439,131 @@ struct QtxT3ToT1Spt {
   uint32_t FrtTest_HzOfsTm[2]; // +92 two-slot buffer of the offset time (steps)
 };
 static_assert(sizeof(QtxT3ToT1Spt) == 100);
+
+// Value pairs: the writer stores into the free slot (Idx == 0 ? 1 : 0),
+// then sets Idx to it; the reader reads the slot named by Idx.
+struct QtxPairI32 {
+  int32_t Slot[2];
+  uint8_t Idx;
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxPairI32) == 12);
+struct QtxPairU32 {
+  uint32_t Slot[2];
+  uint8_t Idx;
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxPairU32) == 12);
+struct QtxPairU16 {
+  uint16_t Slot[2];
+  uint8_t Idx;
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxPairU16) == 8);
+struct QtxPairVec3 {
+  float Slot[2][3];
+  uint8_t Idx;
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxPairVec3) == 28);
+template <class P, class T>
+inline void qtx_pair_put(P& p, const T& v) {
+  const uint8_t s = p.Idx == 0 ? 1 : 0;
+  p.Slot[s] = v;
+  p.Idx = s;
+}
+
+// Task 3's PLL and carrier values that no faster task's hand-over holds
+// yet, the pulse number in use (kept from run to run) and task 1's hand-in
+// of the pulse-number selector (0 until task 1 writes it).
+struct QtxTask3Coef {
+  uint16_t PwmPlsNumAct;       // +0  the pulse number in use, 0 not yet set
+  uint16_t PwmPlsSelCmd;       // +2  0 follows Ctl_PwmSelMod, 1 normal, else also the external request
+  int32_t PwmSelModVal;        // +4
+  float PwmPlsHz;              // +8
+  int32_t PwmPlsSel;           // +12 2 reduced, 1 normal
+  float PwmPll_Ini;            // +16
+  float PwmPll_KiKpCoef;       // +20
+  float Pll_Inv_KiKpCoef;      // +24
+  float Pll_GriMon_KiKpCoef;   // +28
+  uint16_t Pll_Inv_CntLim;     // +32
+  uint16_t Pll_GriMon_CntLim;  // +34
+  float Pll_Inv_Ini3;          // +36
+  float Pll_GriMon_Ini3;       // +40
+  float MeasFilCoefB;          // +44 the 2Ts filter of Ctl_MeasFilTmB: coefficient,
+  float MeasFilTsB;            // +48 step,
+  float MeasFilIniB;           // +52 start value
+  float ActDmp_FilIni2;        // +56
+  float Pll_Inv_AmpDQFilCoef;  // +60
+  float Pll_Inv_AmpDQFilIni;   // +64
+  float MeasFilCoefFix;        // +68
+  float MeasFilIniFix;         // +72
+  float Pll_Inv_HzFilIniPair[2];  // +76
+  double Pll_Inv_HzFilIniB;    // +88 16666, the carrier period at 120 pulses and 50 Hz
+  float MeasFilCoefC;          // +96
+  float MeasFilIniC;           // +100
+  // The ride-through test: the fast task's activity flag and time scale
+  // (0 until it writes them) and the settings' pairs.
+  uint8_t FrtTest_Active;      // +104
+  uint8_t Pad105[3];
+  float FrtTest_TmScal;        // +108
+  QtxPairU32 FrtTest_FltStpPair;   // +112 base-rate steps
+  QtxPairU32 FrtTest_WaitStpPair;  // +124
+  QtxPairU16 FrtTest_FltCntPair;   // +136
+  QtxPairU16 FrtTest_FltTypAPair;  // +144
+};
+static_assert(offsetof(QtxTask3Coef, Pll_Inv_HzFilIniB) == 88);
+static_assert(sizeof(QtxTask3Coef) == 152);
+
+// The modulation mode of task 3: the chart's state, what the slower and
+// faster tasks hand in (0 until they write them) and the published pairs.
+struct QtxTask3Svm {
+  uint32_t Svm_ChartState;     // +0  see QTX_SvmChartStateOk
+  uint8_t Svm_LoadCnt;         // +4  holds at 63
+  uint8_t Svm_ModSelBusy;      // +5  1 while task 3 reads the selector
+  uint16_t Svm_ModSel;         // +6  0 chart, 1 force mode 2, else merge with the commanded mode
+  float GriAmpRmsHold[3];      // +8  task 2's rms phase currents
+  uint8_t GriAmpRmsHoldBusy;   // +20 1 while task 3 reads them
+  uint8_t Pad21[3];
+  float DcVol2;                // +24 task 2's second DC voltage
+  float DcVol;                 // +28 and the sum of both
+  int32_t Svm_CmdMod;          // +32 the commanded mode (nothing commands one)
+  QtxPairI32 Svm_SecModPair;   // +36
+  QtxPairU16 Svm_VarSelAPair;  // +48
+  QtxPairU16 Svm_VarSelBPair;  // +56
+  QtxPairVec3 Svm_FixVecPair;  // +64
+  QtxPairI32 Svm_ReqModPair;   // +92
+  QtxPairI32 Svm_ActModPair;   // +104
+  QtxPairI32 Svm_ChartModPair; // +116
+  QtxPairU16 Svm_SwapActPair;  // +128
+};
+static_assert(offsetof(QtxTask3Svm, Svm_SwapActPair) == 128);
+static_assert(sizeof(QtxTask3Svm) == 136);
+
+// Task 3's constants of the output filter and the gains of the current
+// and voltage controllers in rotating coordinates, for the fast task.
+// A gain set is kp, ki per base-rate step, 1/(kp + ki) and 1.
+struct QtxTask3Gains {
+  float Hw_SfReact;            // +0  filter reactance at rated frequency
+  float Hw_SfRisOut;           // +4
+  float Hw_SfRisLoAmpOut;      // +8
+  float Hw_SfRisCompOut;       // +12
+  float Hw_SfImpSin;           // +16 X/Z, or 1 without the high-dynamic control
+  float Hw_SfImpCos;           // +20 R/Z, or 0
+  float AcCtl_AmpDQGain[4];    // +24
+  float AcCtl_HiDynDifLimOut;  // +40
+  float AcCtl_HiDynKpOut;      // +44
+  float AcCtl_HiDynKiTs;       // +48
+  QtxPairI32 AcCtl_HiDynWaitCnt1Pair;  // +52 base-rate steps
+  QtxPairI32 AcCtl_HiDynWaitCnt2Pair;  // +64
+  QtxPairI32 AcCtl_HiDynWaitCnt3Pair;  // +76
+  float AcCtl_VolDQGain[4];    // +88
+  uint16_t AcCtl_VolDQSptRisEna;  // +104
+  uint16_t AcCtl_VolDQSptFalEna;  // +106
+  float AcCtl_VolDQSptRis;     // +108 per base-rate step
+  float AcCtl_VolDQSptFal;     // +112
+  float AcCtl_VolDQSptIni;     // +116
+};
+static_assert(sizeof(QtxTask3Gains) == 120);
 
 }  // namespace korva

@@ -479,9 +479,42 @@ void QTX_T3Supervision2(Task3Run& r) {
 }
 
 // ------------------------------------------------- 7.-9. coefficients ---
-void QTX_T3CoefGroup1(Task3Run& r) { (void)r; }
-void QTX_T3CoefGroup2(Task3Run& r) { (void)r; }
-void QTX_T3CoefGroup3(Task3Run& r) { (void)r; }
+// The output-filter constants and the controller gains, then (after the
+// grid-forming limits) the voltage setpoint's limits.
+void QTX_T3CoefGroup1(Task3Run& r) {
+  const QtxParameters& p = r.b->par;
+  QtxTask3Gains g = qtx_rec_get<QtxTask3Gains>(r.b);
+  QTX_T3CtlGains(p, g);
+  QTX_T3VolDQSptLimits(p, g);
+  qtx_rec_put(r.b, g);
+  const std::size_t in_off = kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, In);
+  QtxFastHandOver in = wget<QtxFastHandOver>(r.w, in_off);
+  QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(r.b);
+  QTX_T3FrtTest(p, in, r.t3, c);
+  wput<QtxFastHandOver>(r.w, in_off, in);
+  qtx_rec_put(r.b, c);
+}
+// The modulation values and the modulation mode.
+void QTX_T3CoefGroup2(Task3Run& r) {
+  QtxTask3Svm s = qtx_rec_get<QtxTask3Svm>(r.b);
+  QTX_T3Modulation(r.b, r.t3, s);
+  qtx_rec_put(r.b, s);
+}
+// The PLLs, the filters of the inverter-loop region and the pulse number.
+void QTX_T3CoefGroup3(Task3Run& r) {
+  const QtxParameters& p = r.b->par;
+  const std::size_t in_off = kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, In);
+  QtxFastHandOver in = wget<QtxFastHandOver>(r.w, in_off);
+  QtxFastHandOverB hb = qtx_rec_get<QtxFastHandOverB>(r.b);
+  QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(r.b);
+  QTX_T3PllInv(p, in, hb, c);
+  QTX_T3PllInvB(p, in, r.t3, c);
+  QTX_T3PulseNumber(p, r.t3.Ctl_PwmSelMod, qtx_get<uint16_t>(r.b, kCmd_CmdOptBits), in, c);
+  QTX_T3PllGriMon(p, in, c);
+  wput<QtxFastHandOver>(r.w, in_off, in);
+  qtx_rec_put(r.b, hb);
+  qtx_rec_put(r.b, c);
+}
 
 // ------------------------------------------------------ end of the step ---
 void QTX_T3EndOfStep(Task3Run& r) {

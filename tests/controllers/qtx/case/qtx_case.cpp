@@ -16,6 +16,12 @@
 // of unit 0 from the task-3 records: 6 the command word, 7 the command
 // code, 8 the DC voltage reference, 9 the filtered discharge window.
 //
+// Built with KORVA_QTX_T3COEF (the qtx_t3coef case): the same module with
+// CfgFile3.txt; channels 5 on from task 3's hand-over: 5 the pulse number,
+// 6 the carrier period in timer counts, 7 and 8 the inverter loop's kp and
+// ki, 9 the applied modulation mode. Before call 5000 the module writes a
+// settling time of 0.2 s into the inverter loop's key.
+//
 // Built with KORVA_QTX_GRID (the qtx_grid scenarios): the controller on a
 // network (qtx_grid.dta). A stiff three-phase source behind a small R-L
 // feeds the grid point (nodes 4-6); a breaker joins it to the inverter
@@ -111,6 +117,10 @@ void qtx_dsdyn() {
   in[24] = 50.0;
   int32_t carrier = 1;
   double command = 850.0;
+#if defined(KORVA_QTX_T3COEF)
+  QtxInstanceBlock* blk = reinterpret_cast<QtxInstanceBlock*>(state);
+  if (!g_run.FirstStep && blk->hdr.StepCount == 4999) blk->par.Pll_Inv_SetTm = 0.2f;
+#endif
   ZUR_QTX_CInterface(cfg, in, g_qtxcase.out, &carrier, &command, g_qtxcase.out8, g_qtxcase.out100, state);
   g_qtxcase.steps = reinterpret_cast<const QtxInstanceBlock*>(state)->hdr.StepCount;
   g_qtxcase.block = reinterpret_cast<const QtxInstanceBlock*>(state);
@@ -129,6 +139,14 @@ void qtx_dsout() {
   pgb(7) = qtx_rec_get<QtxTask3Work>(g_qtxcase.block).DcDc_UntCmdCode[0];
   pgb(8) = u.DcDc_VolSptUnt[0];
   pgb(9) = u.DcDc_DschWLimFil[0];
+#endif
+#if defined(KORVA_QTX_T3COEF)
+  const QtxFastHandOver h = qtx_rec_get<QtxFastWork>(g_qtxcase.block).In;
+  pgb(5) = h.PwmPlsNum;
+  pgb(6) = h.PwmPrdCnt;
+  pgb(7) = h.InvCoef.Pll_Kp;
+  pgb(8) = h.InvCoef.Pll_KiTs;
+  pgb(9) = qtx_work_get<int32_t>(g_qtxcase.block, kW_Svm_ActMod);
 #endif
 }
 
