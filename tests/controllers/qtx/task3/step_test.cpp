@@ -10,7 +10,7 @@
 
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/task3/task3.hpp"
-#include "../qtx_test_util.hpp"
+#include "../qtx_case_block.hpp"
 
 namespace {
 
@@ -27,32 +27,12 @@ bool all_zero(const T& t) {
 
 // A set-up block of instance 0 in case storage (the defaults, logging to
 // the console) with units configured as the configuration reader does it.
-struct Block {
-  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
-  QtxWrapIn in{};
-  QtxWrapOut out{};
-  QtxWrapPar par{};
-  uint32_t calls = 0;
-  QtxInstanceBlock* b() { return reinterpret_cast<QtxInstanceBlock*>(stor.data()); }
-  void call(uint32_t init_req = 0) {
-    in.InitReq = init_req;
-    in.Time = calls * (1.0 / 6000.0);
-    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
-    ++calls;
-  }
+struct Block : QtxCaseBlock {
   explicit Block(uint32_t units) {
-    par.ModelCode = 0x102;
-    par.GridCodeSet = 9;
-    Console con;
-    call(1);  // the set-up call is the instance's first call
     b()->hdr.DcDc_Count = units;
     qtx_put<uint8_t>(b(), kSt_DcDc_UntMsk, static_cast<uint8_t>((1u << units) - 1u));
     b()->par.DcCfgMod = units > 0 ? 2 : b()->par.DcCfgMod;
     in.DcDcEna = 1;
-  }
-  // Runs up to and including the next task-3 run.
-  void run() {
-    for (int i = 0; i < 600; ++i) call();
   }
   QtxTask3Sup sup() { return qtx_rec_get<QtxTask3Sup>(b()); }
   int32_t S() { return qtx_get<int32_t>(b(), kSt_DcDc_SysSta); }
