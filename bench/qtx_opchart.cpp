@@ -9,6 +9,7 @@
 #include "controllers/qtx/opchart/opchart.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
 #include "textio/textio.hpp"
+#include "qtx_bench_block.hpp"
 
 namespace {
 
@@ -16,23 +17,13 @@ using namespace korva;
 
 struct Instance {
   std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
-  QtxInstanceBlock* b = reinterpret_cast<QtxInstanceBlock*>(stor.data());
+  QtxInstanceBlock* b = qtx_bench_setup(stor);
   QtxGriMngWork g{};
   QtxGriMngProt s{};
   QtxGriMngProtElems e{};
   QtxGriMngWindows win{};
   QtxGriMngStatus st{};
   Instance() {
-    QtxWrapIn in{};
-    QtxWrapOut out{};
-    QtxWrapPar par{};
-    par.ModelCode = 0x102;
-    par.GridCodeSet = 9;
-    in.InitReq = 1;
-    std::string sink;
-    textio::set_console_capture(&sink);
-    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
-    textio::set_console_capture(nullptr);
     g = qtx_rec_get<QtxGriMngWork>(b);
     g.ChartIn.StkCfgMsk = g.ChartIn.StkOkMsk = g.ChartIn.StkRtgMsk = 7;
     g.ChartIn.StkHwMsk = 7;

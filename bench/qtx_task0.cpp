@@ -14,6 +14,7 @@
 #include "controllers/qtx/qtx_tasks.hpp"
 #include "textio/textio.hpp"
 #include "../tests/controllers/qtx/fast_task_standins.hpp"
+#include "qtx_bench_block.hpp"
 
 namespace {
 
@@ -21,17 +22,7 @@ using namespace korva;
 
 void BM_QtxTask0Step(benchmark::State& state) {
   std::vector<int32_t> stor(20000, 0);
-  QtxWrapIn in{};
-  QtxWrapOut out{};
-  QtxWrapPar par{};
-  par.ModelCode = 0x102;
-  par.GridCodeSet = 9;
-  in.InitReq = 1;
-  std::string log;
-  textio::set_console_capture(&log);
-  ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
-  textio::set_console_capture(nullptr);
-  QtxInstanceBlock* b = reinterpret_cast<QtxInstanceBlock*>(stor.data());
+  QtxInstanceBlock* b = qtx_bench_setup(stor);
   qtxtest::fast_task_standins(b);
   const int mode = static_cast<int>(state.range(0));
   {

@@ -11,6 +11,7 @@
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
 #include "textio/textio.hpp"
+#include "qtx_bench_block.hpp"
 
 namespace {
 
@@ -18,17 +19,7 @@ using namespace korva;
 
 void BM_QtxTask1Step(benchmark::State& state) {
   std::vector<int32_t> stor(20000, 0);
-  QtxWrapIn in{};
-  QtxWrapOut out{};
-  QtxWrapPar par{};
-  par.ModelCode = 0x102;
-  par.GridCodeSet = 9;
-  in.InitReq = 1;
-  std::string sink;
-  textio::set_console_capture(&sink);
-  ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
-  textio::set_console_capture(nullptr);
-  auto* b = reinterpret_cast<QtxInstanceBlock*>(stor.data());
+  QtxInstanceBlock* b = qtx_bench_setup(stor);
   QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
   g.SnapBuf.Words.PllGriMonPub.Hz = 50.0f;
   g.SnapBuf.Words.PllGriMonPub.HzFil = 50.0f;
