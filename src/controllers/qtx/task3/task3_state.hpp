@@ -168,9 +168,9 @@ struct QtxTask3Work {
   float Svm_FixK0Out;  // +536
   float Svm_FixK1Out;  // +540
   float Svm_FixK2Out;  // +544
-  int32_t Svm_Rsv548;  // +548 (the chart's mode is the placed word +31720)
+  int32_t Svm_Rsv548;  // +548 unused: the chart's mode is the placed word kW_Svm_ChartMod
   int32_t Svm_ReqMod;  // +552
-  int32_t Svm_Rsv556;  // +556 (the applied mode is the placed word +31724)
+  int32_t Svm_Rsv556;  // +556 unused: the applied mode is the placed word kW_Svm_ActMod
   uint16_t Svm_SwapAct;  // +560
   // Power-factor characteristic points
   float PFCtlW_CrvW[5];  // +564
