@@ -175,7 +175,8 @@ void QTX_ModelInit(unsigned char* record) {
   qtx_static_put<float>(9512, 1.0e9f);
 
   // Task 2: the first-run flags of its filters, the run counters of its
-  // means and the high-vector monitor's limit and delay.
+  // means, the high-vector monitor's limit and delay, the sequence chart's
+  // busy flags and its bypass switch (off).
   QtxTask2Ext t2e = qtx_t2ext_get(b);
   t2e.PwrFilFirst = 1;
   t2e.MppPwrFilFirst = 1;
@@ -185,7 +186,14 @@ void QTX_ModelInit(unsigned char* record) {
   QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(b);
   t2.VecHiLim = 400.0f;
   t2.VecHiDly = 10000;
+  t2.Seq_Busy = 1;
+  t2.Seq_Req = 0;
+  t2.Seq_BypassEna = 2;
   qtx_rec_put(b, t2);
+  QtxSeqChart sc = qtx_rec_get<QtxSeqChart>(b);
+  sc.Seq_PulseT1 = 1;
+  sc.Seq_ChkReqT1 = 1;
+  qtx_rec_put(b, sc);
 
   // Sub-blocks that keep state in the work area.
   QTX_OffDelay8_Init(w + 6584, 1);

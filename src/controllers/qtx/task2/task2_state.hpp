@@ -348,6 +348,44 @@ struct QtxT2FrameToT1 {
   float DcAmpT1a, DcAmpT1b, DcAmpT1c, DcAmpT1d, DcVolT1;
 };
 
+// The task-2 sequence chart's region states and its hand-overs with task 1.
+// Region codes: 0 inactive, then the state's own numbering (seq_chart.hpp).
+struct QtxSeqChart {
+  uint8_t State;     // +0 top-level state: 0 before the first activation, 1..9
+  uint8_t Sub;       // +1 sequence sub-state (SeqMode1: its watch)
+  uint8_t Run;       // +2 run chart inside Run
+  uint8_t PTmr;      // +3 pulse timer
+  uint8_t PWatch;    // +4 pulse watch
+  uint8_t Spt;       // +5 setpoint handshake
+  uint8_t Mon[10];   // +6 the debounced monitors in the active state's order
+  // Task 1's inputs (0 until task 1 provides them) and their reading flags.
+  int32_t Seq_ReqT1;       // +16
+  uint32_t Seq_MeasDlyT1;  // +20
+  int32_t OpStaSeq;        // +24
+  uint16_t Seq_HoldT1;     // +28
+  uint8_t Seq_Cmd_Busy;    // +30
+  uint8_t Seq_Ack_Busy;
+  uint8_t Seq_Hold_Busy;
+  uint8_t Seq_ErrMsk_Busy;
+  uint8_t Seq_Enable2_Busy;
+  uint8_t Seq_MeasDly_Busy;
+  uint8_t Seq_ReqT1_Busy;
+  uint8_t OpStaSeq_Busy;   // +37
+  // What the chart hands to task 1.
+  uint8_t Seq_BusyT1;      // +38
+  uint8_t Seq_ChkReqT1;    // +39
+  uint8_t Seq_PulseT1;     // +40
+  float Seq_DcLimT1;       // +44
+  QtxSlot2<int32_t> Seq_ReqPub;       // +48
+  QtxSlot2<uint32_t> Seq_CmdBitsPub;  // +60
+  QtxSlot2<uint16_t> Seq_SptSendPub;  // +72
+  QtxSlot2<uint16_t> Seq_Spt1Pub;     // +78
+  QtxSlot2<uint16_t> Seq_Spt2Pub;     // +84
+  QtxSlot2<uint16_t> Seq_WarnPub;     // +90
+};
+static_assert(sizeof(QtxSeqChart) == 96);
+static_assert(offsetof(QtxSeqChart, Seq_ReqPub) == 48 && offsetof(QtxSeqChart, Seq_WarnPub) == 90);
+
 // Task 2's frame state after the schedule state (the block's task-2
 // extension): what the faster tasks and task 3 hand in, the frame's
 // working fields and what it hands on.

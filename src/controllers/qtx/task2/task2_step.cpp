@@ -12,6 +12,7 @@
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/qtx_numeric.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
+#include "controllers/qtx/task2/seq_chart.hpp"
 #include "controllers/qtx/task2/task2.hpp"
 
 namespace korva {
@@ -36,6 +37,7 @@ struct Task2Run {
   QtxInstanceBlock* b;
   QtxTask2Ext e;
   QtxTask2Work t2;
+  QtxSeqChart sc;
   bool sub1;  // the sub-rate counter reads 1: task 3's values are taken
   bool F;     // the inverter produces
   // Task 1's phasors: bridges 1-3 and the filter group.
@@ -44,7 +46,21 @@ struct Task2Run {
   // The power filters: states and increments.
   float filAc, filDc, incAc, incDc;
   float mppPwr, mppInc;
+  // The handshake setpoints in tenths and task 1's sequence inputs.
+  uint16_t spt1, spt2;
+  uint8_t opst29;
+  int32_t seqCmd, seqErrMsk;
+  uint16_t seqAck;
 };
+
+// Copies a field that task 1 writes, with its reading flag set around the copy.
+template <class T>
+T flagged(const T& field, uint8_t& busy) {
+  busy = 1;
+  const T v = field;
+  busy = 0;
+  return v;
+}
 
 // ------------------------------------------------ 1, 2: counter, status ---
 void QTX_T2SubRate(Task2Run& r) {
@@ -291,12 +307,52 @@ void QTX_T2Monitors(Task2Run& r) {
 
   // 20, 21: the bridge gate, the setpoints and the run delay.
   const QtxT2Snap& s = r.e.Cur;
+  r.opst29 = flagged(r.sc.OpStaSeq, r.sc.OpStaSeq_Busy) == 29 ? 1 : 0;
+  r.t2.Seq_OpSt29 = r.opst29;
   r.t2.Seq_BrGate = QTX_T2BrGate(s.BrFb1, s.BrFb2, s.BrFb3, p.B5012);
   QTX_T2SptAlt(&m, &r.e.ChartWord, p.Hw_Const10, p.Hw_Const11);
-  m.Seq_RunDlyT1_Busy = 1;
-  const uint32_t rd = r.t2.Seq_RunDlyT1;
-  m.Seq_RunDlyT1_Busy = 0;
-  QTX_T2HandshakeSpt(&m, rd, &r.t2.Seq_Spt1, &r.t2.Seq_Spt2, &r.t2.Seq_RunDly);
+  const uint32_t rd = flagged(r.t2.Seq_RunDlyT1, m.Seq_RunDlyT1_Busy);
+  QTX_T2HandshakeSpt(&m, rd, &r.spt1, &r.spt2, &r.t2.Seq_RunDly);
+}
+
+// ------------------------------------------- 22-24: the sequence chart ---
+void QTX_T2SeqChart(Task2Run& r) {
+  QtxTask2Work& w = r.t2;
+  QtxSeqChart& c = r.sc;
+  r.seqCmd = flagged(w.Seq_Cmd, c.Seq_Cmd_Busy);
+  r.seqAck = flagged(w.Seq_Ack, c.Seq_Ack_Busy);
+  w.Seq_Hold = flagged(c.Seq_HoldT1, c.Seq_Hold_Busy);
+  r.seqErrMsk = flagged(w.Seq_ErrMsk, c.Seq_ErrMsk_Busy);
+  const uint16_t ena2 = flagged(w.Seq_Enable2, c.Seq_Enable2_Busy);
+  w.Seq_Enable2 = ena2;
+  w.Seq_MeasDly = flagged(c.Seq_MeasDlyT1, c.Seq_MeasDly_Busy);
+  QTX_SeqAdvanceTimers(&w);
+  // The DC-side device's inputs of this step.
+  const QtxT2Snap& s = r.e.Cur;
+  w.DcDevSta = s.DcDevSta;
+  w.DcDevLim = s.DcDevLim;
+  w.DcDevIdle = s.DcDevIdle;
+  w.DcDevFlt = s.DcDevFlt;
+  w.CmdDcTrip = s.CmdDcTrip;
+  w.DcDevChkA = s.DcDevChkA;
+  w.DcDevChkB = s.DcDevChkB;
+  w.DcVol1 = s.DcVol1;
+  w.DcVol2 = s.DcVol2;
+
+  QtxSeq q{&w, &c, s.DcDevSptEcho1, s.DcDevSptEcho2};
+  QTX_Task2SeqChart(&q, r.seqCmd, r.spt1, r.spt2, r.seqAck, r.seqErrMsk, r.opst29);
+
+  pair_put(c.Seq_SptSendPub, w.Seq_SptSend);
+  pair_put(c.Seq_Spt1Pub, w.Seq_Spt1);
+  pair_put(c.Seq_Spt2Pub, w.Seq_Spt2);
+  c.Seq_BusyT1 = w.Seq_Busy;
+  c.Seq_ChkReqT1 = w.Seq_ChkReq;
+  const int32_t req_t1 = flagged(c.Seq_ReqT1, c.Seq_ReqT1_Busy);
+  pair_put(c.Seq_ReqPub, req_t1 != 0 ? req_t1 : w.Seq_Req);
+  pair_put(c.Seq_WarnPub, w.Seq_Warn);
+  c.Seq_DcLimT1 = w.Seq_DcLim;
+  c.Seq_PulseT1 = w.Seq_Pulse;
+  pair_put(c.Seq_CmdBitsPub, w.Seq_CmdBits);
 }
 
 // ----------------------------------- 25, 26: feedback words, filters ---
@@ -363,6 +419,7 @@ void QTX_Task2Step(unsigned char* record) {
   r.b = QTX_BlockOfRecord(record);
   r.e = qtx_t2ext_get(r.b);
   r.t2 = qtx_rec_get<QtxTask2Work>(r.b);
+  r.sc = qtx_rec_get<QtxSeqChart>(r.b);
 
   QTX_T2SubRate(r);
   if (r.sub1) {
@@ -386,10 +443,12 @@ void QTX_Task2Step(unsigned char* record) {
   QTX_T2PvChart(r);
   QTX_T2MppFilter(r);
   QTX_T2Monitors(r);
+  QTX_T2SeqChart(r);
   pair_put(r.e.ToT1.Snap, r.e.Cur);
   QTX_T2End(r);
 
   qtx_rec_put(r.b, r.t2);
+  qtx_rec_put(r.b, r.sc);
   qtx_t2ext_put(r.b, r.e);
 }
 
