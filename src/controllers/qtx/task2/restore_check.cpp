@@ -2,6 +2,7 @@
 // states and value-pair indices are held to their ranges after a snapshot
 // start.
 #include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/task2/seq_chart.hpp"
 #include "controllers/qtx/task2/task2.hpp"
 
 namespace korva {
@@ -33,6 +34,33 @@ bool check_pair(QtxInstanceBlock* b, QtxSlot2<T>& p, const char* field) {
   return true;
 }
 
+// The sequence chart: a top-level state or a region outside its codes sends
+// the chart back to its first activation.
+bool check_seq(QtxInstanceBlock* b, QtxSeqChart& c) {
+  struct Field {
+    const char* name;
+    uint8_t value;
+    uint8_t last;
+  };
+  const Field fields[] = {{"SeqState", c.State, kSeqMode10}, {"SeqSubState", c.Sub, kSqLast},
+                          {"SeqRunState", c.Run, kRunLast},  {"SeqPulseTmr", c.PTmr, kPtPulse},
+                          {"SeqPulseWatch", c.PWatch, kMonOn}, {"SeqHandshake", c.Spt, kHsCheck}};
+  bool bad = false;
+  for (const Field& f : fields) {
+    if (f.value <= f.last) continue;
+    QTX_RestoreResetLog(b, f.name, static_cast<long long>(f.value));
+    bad = true;
+  }
+  for (uint8_t m : c.Mon) {
+    if (m <= kMonOn) continue;
+    QTX_RestoreResetLog(b, "SeqMonitor", static_cast<long long>(m));
+    bad = true;
+  }
+  if (!bad) return false;
+  c.State = 0;
+  return true;
+}
+
 }  // namespace
 
 void QTX_RestoreCheckTask2(QtxInstanceBlock* b) {
@@ -59,6 +87,16 @@ void QTX_RestoreCheckTask2(QtxInstanceBlock* b) {
   changed |= check_pair(b, o.DcVolNeg, "DcVolNeg");
   for (auto& p : e.ToT0.DcInWordPair) changed |= check_pair(b, p, "DcInWordPair");
   if (changed) qtx_t2ext_put(b, e);
+
+  QtxSeqChart c = qtx_rec_get<QtxSeqChart>(b);
+  bool seq_changed = check_seq(b, c);
+  seq_changed |= check_pair(b, c.Seq_ReqPub, "Seq_ReqPub");
+  seq_changed |= check_pair(b, c.Seq_CmdBitsPub, "Seq_CmdBitsPub");
+  seq_changed |= check_pair(b, c.Seq_SptSendPub, "Seq_SptSendPub");
+  seq_changed |= check_pair(b, c.Seq_Spt1Pub, "Seq_Spt1Pub");
+  seq_changed |= check_pair(b, c.Seq_Spt2Pub, "Seq_Spt2Pub");
+  seq_changed |= check_pair(b, c.Seq_WarnPub, "Seq_WarnPub");
+  if (seq_changed) qtx_rec_put(b, c);
 }
 
 }  // namespace korva
