@@ -13,6 +13,8 @@
 
 namespace korva::qtxtest {
 
+constexpr uint32_t bit(int b) { return 1u << b; }
+
 struct SeqHarness {
   QtxTask2Work w;
   QtxSeqChart c;

@@ -12,8 +12,7 @@ namespace {
 using namespace korva;
 using korva::qtxtest::SeqHarness;
 using W = SeqHarness::Want;
-
-constexpr uint32_t bit(int b) { return 1u << b; }
+using korva::qtxtest::bit;
 
 TEST(QtxSeqChart, IdleIsEnteredOnceAndFollowsTheDeviceFault) {
   SeqHarness h(8);
