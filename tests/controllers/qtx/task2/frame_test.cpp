@@ -8,6 +8,7 @@
 #include <complex>
 #include <deque>
 
+#include "controllers/qtx/task2/seq_chart.hpp"
 #include "task2_test_block.hpp"
 
 namespace {
@@ -214,6 +215,76 @@ TEST(QtxTask2Frame, TheRestoreCheckResetsWhatIsOutOfRange) {
   Console quiet;
   QTX_RestoreCheckTask2(k.b());
   EXPECT_EQ(quiet.text, "");
+}
+
+// The sequence chart's restored state: a state or region outside its codes
+// sends the chart to its first activation, a pair index outside 0..1 to 0.
+TEST(QtxTask2Frame, TheRestoreCheckRestartsTheSequenceChart) {
+  Block k;
+  QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(k.b());
+  t2.Seq_Cmd = 4;
+  qtx_rec_put(k.b(), t2);
+  k.step(3);
+  QtxSeqChart c = qtx_rec_get<QtxSeqChart>(k.b());
+  ASSERT_EQ(c.State, kSeqMode4);
+  c.Mon[3] = 7;
+  c.Seq_CmdBitsPub.Idx = 2;
+  qtx_rec_put(k.b(), c);
+  Console con;
+  QTX_RestoreCheckTask2(k.b());
+  EXPECT_NE(con.text.find("Restored state out of range: SeqMonitor 7, reset\n"), std::string::npos) << con.text;
+  EXPECT_NE(con.text.find("Restored state out of range: Seq_CmdBitsPub 2, reset\n"), std::string::npos);
+  c = qtx_rec_get<QtxSeqChart>(k.b());
+  EXPECT_EQ(c.State, 0);
+  EXPECT_EQ(c.Seq_CmdBitsPub.Idx, 0);
+  k.step();
+  c = qtx_rec_get<QtxSeqChart>(k.b());
+  EXPECT_EQ(c.State, kSeqMode4);
+  EXPECT_EQ(c.Sub, kSqStart) << "entered afresh";
+  Console quiet;
+  QTX_RestoreCheckTask2(k.b());
+  EXPECT_EQ(quiet.text, "");
+}
+
+// The chart inside the step: task 1's command and the DC-side inputs of
+// the block, the results published to task 1 as value pairs; task 1's own
+// request word wins over the chart's.
+TEST(QtxTask2Frame, TheSequenceChartRunsOnTheBlocksInputsAndPublishes) {
+  Block k;
+  QtxSeqChart c = qtx_rec_get<QtxSeqChart>(k.b());
+  EXPECT_EQ(c.Seq_PulseT1, 1);
+  EXPECT_EQ(c.Seq_ChkReqT1, 1);
+  k.step();
+  c = qtx_rec_get<QtxSeqChart>(k.b());
+  EXPECT_EQ(c.State, kSeqIdle);
+  EXPECT_EQ(qtx_rec_get<QtxTask2Work>(k.b()).Seq_StepCode, 404);
+  EXPECT_EQ(c.Seq_PulseT1, 0);
+  EXPECT_EQ(c.Seq_ChkReqT1, 0);
+  EXPECT_EQ(c.Seq_DcLimT1, 1.0e7f);
+
+  QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(k.b());
+  t2.Seq_Cmd = 5;
+  t2.Seq_Enable = 1;
+  qtx_rec_put(k.b(), t2);
+  qtx_put<uint8_t>(k.b(), kDc_DcDevFlt, 1);
+  qtx_put<uint16_t>(k.b(), kDc_DcDevLim, 1234);
+  k.step(3);  // enter, Idle, trip: the device fault
+  t2 = qtx_rec_get<QtxTask2Work>(k.b());
+  EXPECT_EQ(t2.Seq_StepCode, 3);
+  c = qtx_rec_get<QtxSeqChart>(k.b());
+  EXPECT_EQ(c.Seq_CmdBitsPub.read(), t2.Seq_CmdBits);
+  EXPECT_TRUE(c.Seq_CmdBitsPub.read() & (1u << 5));
+  EXPECT_FLOAT_EQ(c.Seq_DcLimT1, 123.4f);
+  EXPECT_EQ(c.Seq_ReqPub.read(), 0);
+  c.Seq_ReqT1 = 7;
+  qtx_rec_put(k.b(), c);
+  k.step();
+  EXPECT_EQ(qtx_rec_get<QtxSeqChart>(k.b()).Seq_ReqPub.read(), 7);
+
+  // The setpoint pair of the alternation chart is sent to the device.
+  t2 = qtx_rec_get<QtxTask2Work>(k.b());
+  EXPECT_EQ(t2.Seq_Spt1, static_cast<uint16_t>(std::lround(k.b()->par.Hw_Const10 * 10.0f)));
+  EXPECT_EQ(qtx_rec_get<QtxSeqChart>(k.b()).Seq_Spt1Pub.read(), t2.Seq_Spt1);
 }
 
 }  // namespace
