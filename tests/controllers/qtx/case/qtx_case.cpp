@@ -22,6 +22,11 @@
 // ki, 9 the applied modulation mode. Before call 5000 the module writes a
 // settling time of 0.2 s into the inverter loop's key.
 //
+// Built with KORVA_QTX_TASK2 (the qtx_task2 case): the same module with
+// CfgFile3.txt; channels 5 on from task 2's records: 5 DcVol, 6 DcAmp,
+// 7 DcPwr, 8 DcPwrAvg, 9 MppVolSpt, 10 the PV chart's mode as task 1 reads
+// it, 11 Seq_StepCode.
+//
 // Built with KORVA_QTX_GRID (the qtx_grid scenarios): the controller on a
 // network (qtx_grid.dta). A stiff three-phase source behind a small R-L
 // feeds the grid point (nodes 4-6); a breaker joins it to the inverter
@@ -147,6 +152,17 @@ void qtx_dsout() {
   pgb(7) = h.InvCoef.Pll_Kp;
   pgb(8) = h.InvCoef.Pll_KiTs;
   pgb(9) = qtx_work_get<int32_t>(g_qtxcase.block, kW_Svm_ActMod);
+#endif
+#if defined(KORVA_QTX_TASK2)
+  const QtxTask2Ext e = qtx_t2ext_get(g_qtxcase.block);
+  const QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(g_qtxcase.block);
+  pgb(5) = e.Cur.DcVol;
+  pgb(6) = e.Cur.DcAmp;
+  pgb(7) = e.Cur.DcPwr;
+  pgb(8) = e.Cur.DcPwrAvg;
+  pgb(9) = t2.MppVolSpt;
+  pgb(10) = e.ToT1.MppModOut.read();
+  pgb(11) = t2.Seq_StepCode;
 #endif
 }
 
