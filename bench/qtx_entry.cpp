@@ -49,6 +49,7 @@ struct QtxTask3Bench {
   int32_t word = 1;
   double value = 850.0;
   double t = 0.0;
+  long calls = 0;  // the set-up call is call 1
   QtxTask3Bench() {
     std::string setup_log;
     textio::set_console_capture(&setup_log);
@@ -60,6 +61,7 @@ struct QtxTask3Bench {
     qtx_put<uint8_t>(b, kSt_DcDc_UntMsk, 3);
   }
   void call() {
+    ++calls;
     t += 1e-4;
     in[0] = t;
     ZUR_QTX_CInterface(cfg, in, out, &word, &value, out8, out100, stor.data());
@@ -79,6 +81,21 @@ void BM_QtxEntryTask3Call(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_QtxEntryTask3Call);
+
+// The entry call on which task 2 runs (every 60th) without task 3, the
+// other calls untimed.
+void BM_QtxEntryTask2Call(benchmark::State& state) {
+  QtxTask3Bench q;
+  for (auto _ : state) {
+    state.PauseTiming();
+    while ((q.calls + 1) % 60 != 0 || (q.calls + 1) % 600 == 0) q.call();
+    state.ResumeTiming();
+    q.call();
+    benchmark::DoNotOptimize(q.out100[76]);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QtxEntryTask2Call);
 
 // QTX_Task3Step alone on that instance (its statics live).
 void BM_QtxTask3Step(benchmark::State& state) {
