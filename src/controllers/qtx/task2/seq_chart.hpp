@@ -147,6 +147,14 @@ inline bool seq_reset_refaults(QtxTask2Work& w, uint32_t clear, int32_t errmsk, 
   seq_clr(w, 1u << cbit);
   return false;
 }
+// Fault of the states whose Reset has step code 4: Seq_Ack 1 goes to
+// Reset (true); otherwise the caller tests its own rows.
+inline bool seq_fault_ack(QtxSeq* q, uint16_t ack) {
+  if (ack != 1) return false;
+  q->c->Sub = kSqReset;
+  q->w->Seq_StepCode = 4;
+  return true;
+}
 // Idle of the smaller sequences: step code 1, the trip latch released.
 inline void seq_to_idle(QtxSeq* q) {
   q->c->Sub = kSqIdle;

@@ -58,6 +58,16 @@ void run_mons(QtxSeq* q, const SeqMonDef (&mons)[N], int first, int in_before) {
   }
 }
 
+// Leaving Run: the run chart's exit (RunActive resets the hold timer), then
+// Run's own; true when the sequence was in Run.
+bool leave_run(QtxSeq* q) {
+  if (q->c->Sub != kSqRun) return false;
+  if (q->c->Run == kRunActive) QTX_SeqHoldTimer(0, q);
+  QTX_SeqHoldTimer(0, q);
+  q->c->Run = 0;
+  return true;
+}
+
 bool tripped(const QtxTask2Work& w, uint32_t trips) { return (w.Seq_CmdBits & trips) != 0 && w.Seq_TripLatch != 1; }
 
 // ----------------------------------------------------------- SeqMode5 ---
@@ -140,10 +150,8 @@ void QTX_SeqMode5Seq(const uint16_t* ack, const int32_t* errmsk, QtxSeq* q) {
       }
       break;
     case kSqFault:
-      if (*ack == 1) {
-        q->c->Sub = kSqReset;
-        w.Seq_StepCode = 4;
-      } else if (w.Seq_Enable == 0) {
+      if (seq_fault_ack(q, *ack)) break;
+      if (w.Seq_Enable == 0) {
         w.Seq_MonEna = 0;
         seq_to_idle(q);
       } else if (seq_tmr(w, SeqTmr::T2) >= w.Seq_RunDly) {
@@ -159,12 +167,7 @@ void QTX_SeqMode5Seq(const uint16_t* ack, const int32_t* errmsk, QtxSeq* q) {
   }
 }
 
-void QTX_SeqMode5SeqExit(QtxSeq* q) {
-  if (q->c->Sub != kSqRun) return;
-  if (q->c->Run == kRunActive) QTX_SeqHoldTimer(0, q);
-  QTX_SeqHoldTimer(0, q);
-  q->c->Run = 0;
-}
+void QTX_SeqMode5SeqExit(QtxSeq* q) { leave_run(q); }
 
 void QTX_SeqMode5Exit(QtxSeq* q) {
   QTX_SeqHandshakeStop(q);
@@ -234,12 +237,7 @@ void QTX_SeqMode6Seq(const uint16_t* ack, const int32_t* errmsk, QtxSeq* q) {
       }
       break;
     case kSqFault:
-      if (*ack == 1) {
-        q->c->Sub = kSqReset;
-        w.Seq_StepCode = 4;
-      } else if (w.Seq_Enable == 0) {
-        seq_to_idle(q);
-      }
+      if (!seq_fault_ack(q, *ack) && w.Seq_Enable == 0) seq_to_idle(q);
       break;
     case kSqReset:
       if (seq_reset_refaults(w, seq_mask({13, 15, 5, 8, 16}), *errmsk, 3, 6)) fault6(q);
@@ -251,11 +249,7 @@ void QTX_SeqMode6Seq(const uint16_t* ack, const int32_t* errmsk, QtxSeq* q) {
 }
 
 void QTX_SeqMode6SeqExit(QtxSeq* q) {
-  if (q->c->Sub != kSqRun) return;
-  if (q->c->Run == kRunActive) QTX_SeqHoldTimer(0, q);
-  QTX_SeqHoldTimer(0, q);
-  q->w->Seq_MonEna = 0;
-  q->c->Run = 0;
+  if (leave_run(q)) q->w->Seq_MonEna = 0;
 }
 
 void QTX_SeqMode6Exit(QtxSeq* q) {
@@ -312,10 +306,8 @@ void QTX_SeqMode2Seq(const uint16_t* ack, const int32_t* errmsk, QtxSeq* q) {
       }
       break;
     case kSqFault:
-      if (*ack == 1) {
-        q->c->Sub = kSqReset;
-        w.Seq_StepCode = 4;
-      } else if (w.Seq_Enable == 0) {
+      if (seq_fault_ack(q, *ack)) break;
+      if (w.Seq_Enable == 0) {
         idle2(q);
       } else {
         if (seq_tmr(w, SeqTmr::T1) >= w.Seq_RunDly) w.Seq_MonEna = 1;

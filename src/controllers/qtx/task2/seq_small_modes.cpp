@@ -167,12 +167,7 @@ void QTX_SeqMode7(const int32_t* cmd, const uint16_t* ack, QtxSeq* q) {
       else if (seq_tmr(w, SeqTmr::T1) >= 20) w.Seq_ChkEna = 1;
       break;
     case kSqFault:
-      if (*ack == 1) {
-        q->c->Sub = kSqReset;
-        w.Seq_StepCode = 4;
-      } else if (w.Seq_Enable == 0) {
-        seq_to_idle(q);
-      }
+      if (!seq_fault_ack(q, *ack) && w.Seq_Enable == 0) seq_to_idle(q);
       break;
     case kSqReset:
       // Unlike the larger states, the error mask does not keep the fault.
