@@ -178,6 +178,44 @@ TEST(QtxSeqChart, Mode4MonitorsReachOnAtTheirDelay) {
   }
 }
 
+// A mode left and entered again starts its regions afresh; a monitor's
+// count starts again after a single step without its condition.
+TEST(QtxSeqChart, RegionsRestartOnEntryAndMonitorsOnAGap) {
+  SeqHarness h(4);
+  h.w.Seq_Enable = 2;
+  h.w.DcDevIdle = 0;
+  h.spt1 = 7;
+  h.step(20);
+  h.w.DcDevSta = bit(15);
+  h.step(20);
+  ASSERT_EQ(h.c.Sub, kSqRun);
+  ASSERT_EQ(h.c.Mon[6], kMonPending);
+  ASSERT_EQ(h.c.Spt, kHsCheck);
+  h.cmd = 5;
+  h.step();
+  h.cmd = 4;
+  h.step();
+  h.expect(W{.state = kSeqMode4, .sub = kSqStart, .code = 0, .bits = bit(19), .req = 0, .mon = 0}, "again");
+  EXPECT_EQ(h.c.PTmr, kPtBlocked);
+  EXPECT_EQ(h.c.PWatch, kMonOff);
+  EXPECT_EQ(h.c.Spt, kHsWait);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(h.c.Mon[i], kMonOff) << i;
+  EXPECT_EQ(h.c.Mon[8], 0);
+
+  // Bit 17 (DcDevSta bit 15, counter Seq_TmrC1): 29 steps, a gap, then 30.
+  h.w.DcDevSta = bit(15);
+  h.step(30);
+  EXPECT_EQ(h.c.Mon[6], kMonPending);
+  h.w.DcDevSta = 0;
+  h.step();
+  EXPECT_EQ(h.c.Mon[6], kMonOff);
+  h.w.DcDevSta = bit(15);
+  h.step(30);
+  EXPECT_FALSE(h.w.Seq_CmdBits & bit(17));
+  h.step();
+  EXPECT_TRUE(h.w.Seq_CmdBits & bit(17));
+}
+
 TEST(QtxSeqChart, Mode4LimitBelow6550NeverRaisesBit18) {
   SeqHarness h(4);
   h.step();
