@@ -378,6 +378,30 @@ TEST(QtxSeqChart, Mode10UnrequestedStartTripsToFault) {
   h.expect(W{.sub = kSqIdle, .code = 1, .bits = bit(19)}, "cleared");
 }
 
+// SeqMode10's pulse timer and watch trip it as in SeqMode4: an idle device
+// after the settle time and count, a request the device does not answer
+// after the watch's 220 steps.
+TEST(QtxSeqChart, Mode10PulseTimerAndWatchTrip) {
+  SeqHarness h(10);
+  h.step();  // entry
+  h.step(221);
+  EXPECT_EQ(h.c.PTmr, kPtCount);
+  h.expect(W{.sub = kSqIdle, .code = 1}, "Count");
+  h.step();
+  h.expect(W{.sub = kSqFault, .code = 77, .bits = bit(0) | bit(19)}, "bit 0 trips");
+
+  SeqHarness g(10);
+  g.w.DcDevIdle = 0;
+  g.w.Seq_Enable = 1;
+  g.step(4);
+  g.expect(W{.sub = kSqRequest, .pulse = 1}, "Request");
+  g.step(221);
+  g.expect(W{.sub = kSqRequest, .bits = bit(19)}, "the watch On");
+  EXPECT_EQ(g.c.PWatch, kMonOn);
+  g.step();
+  g.expect(W{.sub = kSqFault, .code = 77, .bits = bit(1) | bit(19), .pulse = 0}, "bit 1 trips");
+}
+
 TEST(QtxSeqChart, Mode10RunsAndSuspends) {
   SeqHarness h(10);
   h.w.DcDevIdle = 0;

@@ -153,6 +153,25 @@ TEST(QtxSeqModes, Mode2FollowsTheIdleFlag) {
   h.expect(W{.sub = kSqIdle, .code = 1, .req = 0, .mon = 0}, "back to Idle");
 }
 
+// SeqMode2's Fault: the monitors come back after the run delay only while
+// the device runs (DcDevIdle 0), which also publishes the limit.
+TEST(QtxSeqModes, Mode2FaultMonitorsOnlyWhileTheDeviceRuns) {
+  SeqHarness h(2);
+  h.w.Seq_Enable = 1;
+  h.w.DcDevLim = 77.0f;
+  h.step(2);
+  h.w.DcDevFlt = 1;
+  h.step();
+  h.expect(W{.sub = kSqFault, .code = 3, .bits = bit(5) | bit(19)}, "the fault trips");
+  h.step(20);
+  h.expect(W{.sub = kSqFault, .mon = 0}, "device idle: no monitors");
+  EXPECT_EQ(h.w.Seq_DcLim, 1.0e7f);
+  h.w.DcDevIdle = 0;
+  h.step();
+  h.expect(W{.sub = kSqFault, .mon = 1}, "device running");
+  EXPECT_EQ(h.w.Seq_DcLim, 77.0f);
+}
+
 TEST(QtxSeqModes, Mode3PulseWatchTripsAStepLater) {
   SeqHarness h(3);
   h.w.DcDevIdle = 0;
