@@ -2387,6 +2387,7 @@ enum QtxRecId : uint8_t {
   kRecTask3Coef,
   kRecTask3Svm,
   kRecTask3Gains,
+  kRecOpChartSub,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2431,6 +2432,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 32068, sizeof(QtxTask3Coef)},
     {QtxOwner::Task3, QtxStateArea::Work, 32632, sizeof(QtxTask3Svm)},
     {QtxOwner::Task3, QtxStateArea::Work, 32832, sizeof(QtxTask3Gains)},
+    {QtxOwner::OpChart, QtxStateArea::Work, 11408, sizeof(QtxOpChartSub)},
 };
 
 // The record type of each id.
@@ -2461,6 +2463,7 @@ template <> struct QtxRecOf<QtxTask3LimStatics> { static constexpr QtxRecId id =
 template <> struct QtxRecOf<QtxT3ToT1Spt> { static constexpr QtxRecId id = kRecT3ToT1Spt; };
 template <> struct QtxRecOf<QtxT2ToT1Status> { static constexpr QtxRecId id = kRecT2ToT1Status; };
 template <> struct QtxRecOf<QtxOpChartExt> { static constexpr QtxRecId id = kRecOpChartExt; };
+template <> struct QtxRecOf<QtxOpChartSub> { static constexpr QtxRecId id = kRecOpChartSub; };
 template <> struct QtxRecOf<QtxGriMngStatus> { static constexpr QtxRecId id = kRecGriMngStatus; };
 template <> struct QtxRecOf<QtxGriMngChartWork> { static constexpr QtxRecId id = kRecErrChart; };
 template <> struct QtxRecOf<QtxGriFormLimIn> { static constexpr QtxRecId id = kRecGriFormLimIn; };

@@ -11,10 +11,11 @@ struct View {
   QtxOpChartWork w{};
   QtxOpChartStatics st{};
   QtxOpChartExt x{};
+  QtxOpChartSub s{};
   QtxChartIn in{};
   QtxT2ToT1 t2{};
   QtxT3ToT1 t3{};
-  QtxOp c{w, w.OpOut, st, x, in, t2, t3};
+  QtxOp c{w, w.OpOut, st, x, s, in, t2, t3};
 };
 
 TEST(QtxOpRecord, EnterShiftsTheHistoryAndSetDoesNot) {
