@@ -16,6 +16,18 @@
 
 namespace korva::qtxop {
 
+// A chart view on plain records, for the routines tested on their own.
+struct View {
+  QtxOpChartWork w{};
+  QtxOpChartStatics st{};
+  QtxOpChartExt x{};
+  QtxOpChartSub s{};
+  QtxChartIn in{};
+  QtxT2ToT1 t2{};
+  QtxT3ToT1 t3{};
+  QtxOp c{w, w.OpOut, st, x, s, in, t2, t3};
+};
+
 struct Rig : qtxt1::Sections {
   QtxChartIn& in = g.ChartIn;
   int now = 0;                     // the period number of the last period run
@@ -52,6 +64,19 @@ struct Rig : qtxt1::Sections {
     QtxTask3Work r = qtx_rec_get<QtxTask3Work>(b);
     f(r.ToT1);
     qtx_rec_put(b, r);
+  }
+  QtxOpChartSub sub() const { return qtx_rec_get<QtxOpChartSub>(b); }
+  template <class F>
+  void edit_s(F f) {
+    QtxOpChartSub r = sub();
+    f(r);
+    qtx_rec_put(b, r);
+  }
+  template <class F>
+  void edit_st(F f) {
+    QtxOpChartStatics r = st();
+    f(r);
+    qtx_rec_put_statics(g_qtxstatics.image, r);
   }
   QtxOpChartStatics st() const { return qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image); }
 
@@ -100,18 +125,27 @@ struct Rig : qtxt1::Sections {
     s.MeasInFlgA = oo.RstPermit;
     s.MeasInFlgD = oo.SwCmd2;
     qtx_rec_put_statics(g_qtxstatics.image, s);
-    check(r);
+    const QtxOpChartSub sb = sub();
+    check(r, sb);
     char line[96];
     const uint32_t tp = r.OpChartStt & 31u;
-    std::snprintf(line, sizeof line, "%u/%u %d %d", tp, sub_of(r, tp), oo.OpStt, oo.OpSttCode);
+    std::snprintf(line, sizeof line, "%u/%u %d %d", tp, sub_of(r, sb, tp), oo.OpStt, oo.OpSttCode);
     if (last_line != line) {
       last_line = line;
       trace.push_back("t=" + std::to_string(now) + " " + line);
     }
   }
-  static uint32_t sub_of(const QtxOpChartWork& r, uint32_t tp) {
+  // The sub-state shown in the trace (FeedAlt: the variant's state).
+  static uint32_t sub_of(const QtxOpChartWork& r, const QtxOpChartSub& sb, uint32_t tp) {
     auto f = [&](QtxOpField fl) { return (r.OpChartStt >> fl.shift) & ((1u << fl.width) - 1u); };
     switch (tp) {
+      case kOpGriFeed: return sb.FeedModStt;
+      case kOpFeedHold: return sb.HoldSub;
+      case kOpStartChk: return sb.StartChkStt;
+      case kOpConnect: return sb.CnctStt;
+      case kOpConnected: return sb.ConnStt;
+      case kOpFeedAlt:
+        return sb.FeedAltVar == kAltStd ? sb.AltStdStt : sb.FeedAltVar == kAltLim ? sb.AltLimStt : sb.AltBatStt;
       case kOpShutdown: return f(kOpFldShut);
       case kOpInit: return f(kOpFldInit);
       case kOpFault: return f(kOpFldFlt);
@@ -122,7 +156,7 @@ struct Rig : qtxt1::Sections {
   }
   // The invariants of every period.
   bool allow_top0 = false;
-  void check(const QtxOpChartWork& r) const {
+  void check(const QtxOpChartWork& r, const QtxOpChartSub& sb) const {
     const QtxOpOut& oo = r.OpOut;
     const uint32_t tp = r.OpChartStt & 31u;
     if (!allow_top0) {
@@ -149,6 +183,44 @@ struct Rig : qtxt1::Sections {
     }
     if (tp != kOpStandby) {
       EXPECT_EQ(f(kOpFldStby), 0u) << "t=" << now;
+    }
+    // The sub-charts kept beside the state word: 0 outside their state,
+    // and only the active variant's state in FeedAlt.
+    if (tp != kOpGriFeed) {
+      EXPECT_EQ(sb.FeedModStt, 0) << "t=" << now;
+    }
+    if (sb.FeedModStt != kMod17) {
+      EXPECT_EQ(sb.Dir17Stt, 0) << "t=" << now;
+    }
+    if (sb.FeedModStt != kMod19) {
+      EXPECT_EQ(sb.Dir19Stt, 0) << "t=" << now;
+    }
+    if (tp != kOpFeedHold) {
+      EXPECT_EQ(sb.HoldSub, 0) << "t=" << now;
+    }
+    if (tp != kOpStartChk) {
+      EXPECT_EQ(sb.StartChkStt, 0) << "t=" << now;
+    }
+    if (tp != kOpConnect) {
+      EXPECT_EQ(sb.CnctStt, 0) << "t=" << now;
+    }
+    if (sb.CnctStt != 4) {
+      EXPECT_EQ(sb.CnctPreChaStt, 0) << "t=" << now;
+    }
+    if (tp != kOpConnected) {
+      EXPECT_EQ(sb.ConnStt, 0) << "t=" << now;
+    }
+    if (tp != kOpFeedAlt) {
+      EXPECT_EQ(sb.FeedAltVar, 0) << "t=" << now;
+    }
+    if (sb.FeedAltVar != kAltStd) {
+      EXPECT_EQ(sb.AltStdStt, 0) << "t=" << now;
+    }
+    if (sb.FeedAltVar != kAltLim) {
+      EXPECT_EQ(sb.AltLimStt, 0) << "t=" << now;
+    }
+    if (sb.FeedAltVar != kAltBat) {
+      EXPECT_EQ(sb.AltBatStt, 0) << "t=" << now;
     }
     if (tp != kOpRampDown && tp != kOpFeedAlt) {
       EXPECT_EQ(oo.OpRampScale, 1.0f) << "t=" << now;
