@@ -102,9 +102,7 @@ void feedalt_exits(QtxOp& c) {
 
 void to_grifeed(QtxOp& c) {
   feedalt_exits(c);
-  op_top_set(c, kOpGriFeed);
-  QTX_OpEnterGriFeed(c);
-  QTX_OpGriFeedEntry(c);
+  QTX_OpToGriFeed(c);
 }
 
 // The waiting states' during actions without a started stack: the DC

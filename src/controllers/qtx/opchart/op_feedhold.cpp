@@ -59,8 +59,7 @@ void QTX_OpFeedHold(QtxOp& c) {
   }
   if (in.FeedHoldReq == 0 && in.FeedHoldTrip == 0) {
     leave_feedhold(c, kOpGriFeed);
-    QTX_OpEnterGriFeed(c);
-    QTX_OpGriFeedEntry(c);
+    QTX_OpToGriFeed(c);
     return;
   }
   if (c.w.OpSttTm >= 30000u) o.GriFeedFlg = 0;

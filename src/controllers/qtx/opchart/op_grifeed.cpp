@@ -341,6 +341,12 @@ void QTX_OpToStartChk(QtxOp& c) {
   c.o.RstPermit = 0;
 }
 
+void QTX_OpToGriFeed(QtxOp& c) {
+  op_top_set(c, kOpGriFeed);
+  QTX_OpEnterGriFeed(c);
+  QTX_OpGriFeedEntry(c);
+}
+
 void QTX_OpGriFeed(QtxOp& c) {
   QtxOpOut& o = c.o;
   const QtxChartIn& in = c.in;

@@ -210,6 +210,18 @@ void QTX_OpChartRun(QtxOp& c, int32_t evt) {
     case kOpConnected:
       QTX_Connected(c);
       break;
+    case kOpDcStartPrep:
+      QTX_DcStartPrep(c);
+      break;
+    case kOpDcStartRun:
+      QTX_DcStartRun(c);
+      break;
+    case kOpDcStartSync:
+      QTX_DcStartSync(c);
+      break;
+    case kOpStkOff:
+      QTX_StkOff(c);
+      break;
     default:
       if (top >= 1 && top <= 19)
         QTX_OpStateStandin(c, top);
@@ -261,7 +273,7 @@ void QTX_OpChartExit(QtxOp& c) {
       o.DcChaEna = 0;
       break;
     case kOpStkOff:
-      QTX_OpSubExitStandin(c, top);
+      QTX_StkOffExit(c);
       o.OpStartFlg = 0;
       o.OpCtlTyp = 0;
       o.OpHzSpt = c.in.HzSptIn;

@@ -105,9 +105,7 @@ void connected_exit(QtxOp& c) {
 
 void connected_to_grifeed(QtxOp& c) {
   connected_exit(c);
-  op_top_set(c, kOpGriFeed);
-  QTX_OpEnterGriFeed(c);
-  QTX_OpGriFeedEntry(c);
+  QTX_OpToGriFeed(c);
 }
 
 }  // namespace

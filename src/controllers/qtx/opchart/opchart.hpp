@@ -197,8 +197,10 @@ void QTX_OpFeedModStep(QtxOp& c);
 void QTX_OpFeedModExit(QtxOp& c);
 void QTX_OpGriFeed(QtxOp& c);
 void QTX_OpGriFeedExit(QtxOp& c);
-// Into StartChk in its sub-state ChkStart with code 84 (no exit runs).
+// Into StartChk in its sub-state ChkStart with code 84, and into GriFeed
+// with both its entries (the caller has run the exits).
 void QTX_OpToStartChk(QtxOp& c);
+void QTX_OpToGriFeed(QtxOp& c);
 // FeedHold.
 void QTX_OpEnterFeedHold(QtxOp& c);
 void QTX_OpFeedHoldSubEntry(QtxOp& c);
@@ -232,9 +234,32 @@ void QTX_OpConnectSwitch(QtxOp& c);
 void QTX_Connected(QtxOp& c);
 void QTX_ConnectedStkSel(QtxOp& c);
 void QTX_ConnectedExit(QtxOp& c);
+// The DC start path.
+void QTX_DcStartPrep(QtxOp& c);
+void QTX_DcStartRun(QtxOp& c);
+void QTX_DcStartRunChk(QtxOp& c);
+void QTX_DcStartSync(QtxOp& c);
+// StkOff with its test and check sub-charts.
+void QTX_StkOff(QtxOp& c);
+void QTX_StkOffExit(QtxOp& c);
+void QTX_StkOffTst(QtxOp& c);
+void QTX_StkOffTstCapChk(QtxOp& c);
+uint16_t QTX_StkOffCapAmpHi(const QtxOp& c);
+uint16_t QTX_StkOffAmpChk(const QtxOp& c);
+// The capacitor-current test of the check: 1 above the limit, 2 above 90 %
+// of it, else 0.
+int QTX_StkOffCapTest(const QtxOp& c);
+void QTX_StkOffTstEndEntry(QtxOp& c);
+void QTX_StkOffTstSubExit(QtxOp& c);
+void QTX_StkOffTstExit(QtxOp& c);
+void QTX_StkMaskClr(QtxOp& c);
+void QTX_StkOffChk(QtxOp& c);
+void QTX_StkOffChkEntry(QtxOp& c);
+void QTX_StkOffChkSyncExit(QtxOp& c);
+void QTX_StkOffChkExit(QtxOp& c);
 
-// The states and routines of the chart not built in this model: they keep
-// their state as it is (op_standins.cpp).
+// Standby's sub-chart and the special modes are not built in this model:
+// they keep their state as it is (op_standins.cpp).
 void QTX_OpStateStandin(QtxOp& c, uint32_t top);
 void QTX_OpRelClrChk(QtxOp& c);
 void QTX_OpStbySubExit(QtxOp& c);

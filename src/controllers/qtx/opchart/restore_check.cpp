@@ -37,6 +37,10 @@ constexpr SubByte kSubBytes[] = {
     {"AltStdStt", &QtxOpChartSub::AltStdStt, 4},
     {"AltLimStt", &QtxOpChartSub::AltLimStt, 5},
     {"AltBatStt", &QtxOpChartSub::AltBatStt, 4},
+    {"StkOffStt", &QtxOpChartSub::StkOffStt, 4},
+    {"StkOffTstStt", &QtxOpChartSub::StkOffTstStt, 6},
+    {"StkOffChkStt", &QtxOpChartSub::StkOffChkStt, 4},
+    {"StkOffRstStt", &QtxOpChartSub::StkOffRstStt, 2},
 };
 }  // namespace
 
@@ -64,6 +68,15 @@ void QTX_RestoreCheckOpChart(QtxInstanceBlock* b) {
       reset = true;
     }
   }
+  QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
+  if (x.DcStartPrepStt > 4) {
+    QTX_RestoreResetLog(b, "DcStartPrepStt", static_cast<long long>(x.DcStartPrepStt));
+    reset = true;
+  }
+  if (x.DcStartRunStt > 3) {
+    QTX_RestoreResetLog(b, "DcStartRunStt", static_cast<long long>(x.DcStartRunStt));
+    reset = true;
+  }
   if (w.OpOut.OpStt < 0 || w.OpOut.OpStt > 30) {
     QTX_RestoreResetLog(b, "OpStt", static_cast<long long>(w.OpOut.OpStt));
     reset = true;
@@ -71,7 +84,6 @@ void QTX_RestoreCheckOpChart(QtxInstanceBlock* b) {
   if (!reset) return;
   QTX_OpFirstEntry(w);
   qtx_rec_put(b, w);
-  QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
   x.DcStartPrepStt = 0;
   x.DcStartRunStt = 0;
   qtx_rec_put(b, x);

@@ -129,14 +129,14 @@ struct Rig : qtxt1::Sections {
     check(r, sb);
     char line[96];
     const uint32_t tp = r.OpChartStt & 31u;
-    std::snprintf(line, sizeof line, "%u/%u %d %d", tp, sub_of(r, sb, tp), oo.OpStt, oo.OpSttCode);
+    std::snprintf(line, sizeof line, "%u/%u %d %d", tp, sub_of(r, sb, qtx_rec_get<QtxOpChartExt>(b), tp), oo.OpStt, oo.OpSttCode);
     if (last_line != line) {
       last_line = line;
       trace.push_back("t=" + std::to_string(now) + " " + line);
     }
   }
   // The sub-state shown in the trace (FeedAlt: the variant's state).
-  static uint32_t sub_of(const QtxOpChartWork& r, const QtxOpChartSub& sb, uint32_t tp) {
+  static uint32_t sub_of(const QtxOpChartWork& r, const QtxOpChartSub& sb, const QtxOpChartExt& x, uint32_t tp) {
     auto f = [&](QtxOpField fl) { return (r.OpChartStt >> fl.shift) & ((1u << fl.width) - 1u); };
     switch (tp) {
       case kOpGriFeed: return sb.FeedModStt;
@@ -144,6 +144,10 @@ struct Rig : qtxt1::Sections {
       case kOpStartChk: return sb.StartChkStt;
       case kOpConnect: return sb.CnctStt;
       case kOpConnected: return sb.ConnStt;
+      case kOpStkOff:
+        return sb.StkOffStt == 1 ? 10 + sb.StkOffTstStt : sb.StkOffStt == 2 ? 20 + sb.StkOffChkStt : sb.StkOffStt;
+      case kOpDcStartPrep: return x.DcStartPrepStt;
+      case kOpDcStartRun: return x.DcStartRunStt;
       case kOpFeedAlt:
         return sb.FeedAltVar == kAltStd ? sb.AltStdStt : sb.FeedAltVar == kAltLim ? sb.AltLimStt : sb.AltBatStt;
       case kOpShutdown: return f(kOpFldShut);
@@ -221,6 +225,18 @@ struct Rig : qtxt1::Sections {
     }
     if (sb.FeedAltVar != kAltBat) {
       EXPECT_EQ(sb.AltBatStt, 0) << "t=" << now;
+    }
+    if (tp != kOpStkOff) {
+      EXPECT_EQ(sb.StkOffStt, 0) << "t=" << now;
+    }
+    if (sb.StkOffStt != 1) {
+      EXPECT_EQ(sb.StkOffTstStt, 0) << "t=" << now;
+    }
+    if (sb.StkOffStt != 2) {
+      EXPECT_EQ(sb.StkOffChkStt, 0) << "t=" << now;
+    }
+    if (sb.StkOffStt != 4) {
+      EXPECT_EQ(sb.StkOffRstStt, 0) << "t=" << now;
     }
     if (tp != kOpRampDown && tp != kOpFeedAlt) {
       EXPECT_EQ(oo.OpRampScale, 1.0f) << "t=" << now;
