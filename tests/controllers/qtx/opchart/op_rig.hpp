@@ -66,6 +66,7 @@ struct Rig : qtxt1::Sections {
     qtx_rec_put(b, r);
   }
   QtxOpChartSub sub() const { return qtx_rec_get<QtxOpChartSub>(b); }
+  QtxOpChartExt x() const { return qtx_rec_get<QtxOpChartExt>(b); }
   template <class F>
   void edit_s(F f) {
     QtxOpChartSub r = sub();

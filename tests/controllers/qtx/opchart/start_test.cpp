@@ -425,5 +425,104 @@ TEST(QtxOpStart, LowestStackAndLeadOnEqualVoltages) {
   }
 }
 
+// The DC start from Stop: the pre-charge, the start sequence and the
+// synchronisation, into GriFeed or (grid-forming) through DcStartSync.
+struct DcStartRig : Rig {
+  explicit DcStartRig(int32_t cmd) {
+    to_stop();
+    now = 0;
+    trace.clear();
+    last_line.clear();
+    in.OpCmd = cmd;
+    in.StrModWord = 1 | 4 | 16;  // DC start, release bit 4
+    edit_t2([](QtxT2ToT1& t2) {
+      t2.DcVol = 400.0f;
+      t2.DcPreChaFb = 1;
+    });
+    in.StkSeqStt[0] = 2;
+    in.SupvWordA = 1u << 3;
+    in.StrAcSel = 1;
+    edit_w([](QtxOpChartWork& w) { w.PllStt = w.PllStt2 = 3; });
+  }
+};
+
+TEST(QtxOpStart, DcStartIntoTheGridAndGridForming) {
+  {
+    DcStartRig r(17);
+    r.run_to(60);
+    const Trace want = {"t=1 19/0 25 200", "t=2 5/4 26 201",  "t=42 5/1 26 202", "t=43 5/2 26 203",
+                        "t=44 5/3 26 204", "t=45 3/2 27 205", "t=46 3/3 27 206", "t=47 3/1 27 207",
+                        "t=57 9/1 7 305"};
+    EXPECT_EQ(r.trace, want);
+    EXPECT_EQ(r.o().GriFormRsm, 0);
+    EXPECT_EQ(r.o().StartChkOk, 1);
+    EXPECT_EQ(r.o().OpSttHist1, 27);
+  }
+  // Under 18 with a grid error: the restart into a faulty grid (GriFormRsm
+  // 2), DcStartSync (208) with GriFormStart 1, then grid-forming feeding
+  // by Set 24 (501), which clears the resume flag.
+  {
+    DcStartRig r(18);
+    r.in.GriMonWord2 = 1;
+    r.in.StrAcSel = 0;
+    r.run_to(56);
+    EXPECT_EQ(r.o().GriFormRsm, 2);
+    r.period();
+    EXPECT_EQ(r.top(), kOpDcStartSync);
+    EXPECT_EQ(r.o().OpStt, 28);
+    EXPECT_EQ(r.o().OpSttCode, 208);
+    EXPECT_EQ(r.o().GriFormStart, 1);
+    EXPECT_EQ(r.o().CnvMod, 8u);
+    r.run_to(80);
+    EXPECT_EQ(r.top(), kOpDcStartSync);
+    r.in.StrAcSel = 1;
+    r.period();
+    EXPECT_EQ(r.top(), kOpGriFeed);
+    EXPECT_EQ(r.o().OpStt, 24);
+    EXPECT_EQ(r.o().OpSttHist1, 28);
+    EXPECT_EQ(r.o().OpSttCode, 501);
+    EXPECT_EQ(r.o().GriFormRsm, 0);
+    EXPECT_EQ(r.o().GriFormStart, 0);
+  }
+  // Under 18 without a grid (no AC voltage, start blocked): the pending
+  // branch gives GriFormRsm 1 straight to RunRelWait.
+  {
+    DcStartRig r(18);
+    r.edit_w([](QtxOpChartWork& w) { w.PllStt = 0; });
+    r.run_to(46);
+    EXPECT_EQ(r.o().OpSttCode, 207);
+    EXPECT_EQ(r.o().GriFormRsm, 1);
+    // One stack showing an AC voltage keeps RunModeSel waiting.
+    DcStartRig q(18);
+    q.edit_w([](QtxOpChartWork& w) {
+      w.PllStt = 0;
+      w.StkMeasVal[1] = -20.0f;
+    });
+    q.run_to(200);
+    EXPECT_EQ(q.o().OpSttCode, 205);
+  }
+}
+
+TEST(QtxOpStart, DcStartPrepKeepsAtExactly300VoltsAndTimesOut) {
+  DcStartRig r(17);
+  r.edit_t2([](QtxT2ToT1& t2) { t2.DcPreChaFb = 0; });
+  r.in.StkSeqStt[0] = 0;
+  r.run_to(43);
+  r.edit_t2([](QtxT2ToT1& t2) { t2.DcVol = 300.0f; });
+  r.run_to(44);
+  EXPECT_EQ(r.top(), kOpDcStartPrep);
+  r.edit_t2([](QtxT2ToT1& t2) { t2.DcPreChaFb = 1; });
+  r.run_to(44 + 20000);
+  EXPECT_EQ(r.w().DcStartStkTmo, 0);
+  r.period();
+  EXPECT_EQ(r.w().DcStartStkTmo, 1);
+  r.edit_t2([](QtxT2ToT1& t2) { t2.DcVol = 299.9f; });
+  r.period();
+  EXPECT_EQ(r.top(), kOpDcStartWait);
+  EXPECT_EQ(r.o().OpSttCode, 200);
+  EXPECT_EQ(r.w().DcStartStkTmo, 0);
+  EXPECT_EQ(r.o().DcChaEna, 0);
+}
+
 }  // namespace
 }  // namespace korva::qtxop
