@@ -524,5 +524,64 @@ TEST(QtxOpStart, DcStartPrepKeepsAtExactly300VoltsAndTimesOut) {
   EXPECT_EQ(r.o().DcChaEna, 0);
 }
 
+// A restored sub-state that the chart does not know restarts the chart in
+// Init with a log line; every kept sub-state is cleared.
+TEST(QtxOpStart, RestoredSubStatesOutOfRangeRestartInInit) {
+  struct Case {
+    uint32_t top;
+    uint8_t QtxOpChartSub::*f;
+    uint8_t v;
+    const char* line;
+  } cases[] = {
+      {kOpStartChk, &QtxOpChartSub::StartChkStt, 7, "Restored state out of range: StartChkStt 7, reset\n"},
+      {kOpStartChk, &QtxOpChartSub::StartChkStt, 5, ""},
+      {kOpGriFeed, &QtxOpChartSub::FeedModStt, 7, "Restored state out of range: FeedModStt 7, reset\n"},
+      {kOpStkOff, &QtxOpChartSub::StkOffTstStt, 7, "Restored state out of range: StkOffTstStt 7, reset\n"},
+      {kOpFeedAlt, &QtxOpChartSub::AltLimStt, 6, "Restored state out of range: AltLimStt 6, reset\n"},
+  };
+  for (const Case& k : cases) {
+    Rig r;
+    r.to_stop();
+    r.edit_w([&](QtxOpChartWork& w) { w.OpChartStt = k.top; });
+    r.edit_s([&](QtxOpChartSub& s) {
+      s.*k.f = k.v;
+      s.HoldSub = 2;
+    });
+    std::string log;
+    textio::set_console_capture(&log);
+    QTX_RestoreCheckOpChart(r.b);
+    textio::set_console_capture(nullptr);
+    if (*k.line) {
+      EXPECT_EQ(log, k.line);
+      EXPECT_EQ(r.top(), kOpInit);
+      EXPECT_EQ(r.o().OpStt, 1);
+      EXPECT_EQ(r.sub().*k.f, 0);
+      EXPECT_EQ(r.sub().HoldSub, 0);
+    } else {
+      EXPECT_EQ(log, "");
+      EXPECT_EQ(r.top(), k.top);
+    }
+  }
+}
+
+// The transitions that keep the state timer running.
+TEST(QtxOpStart, TimerRunsOnThroughChaSwOffAndConnDcStart) {
+  StartRig r;
+  r.in.OpCmd = 3;
+  r.edit_w([](QtxOpChartWork& w) { w.PllStt2 = 0; });
+  r.step_to(140);
+  EXPECT_EQ(r.sub().StartChkStt, kChaSwOff);
+  EXPECT_EQ(r.w().OpSttTm, 104u);  // reset at 36 (87), not at 136 (88)
+  ConnectedRig q;
+  q.in.StkSeqStt[0] = 3;
+  q.step_to(q.now + 45);
+  EXPECT_EQ(q.sub().ConnStt, 2);  // ConnDcStart lasted one period
+  ConnectedRig p;
+  p.in.StkSeqStt[0] = 1;
+  p.step_to(p.now + 40);
+  EXPECT_EQ(p.o().OpSttCode, 94);
+  EXPECT_EQ(p.w().OpSttTm, 40u);
+}
+
 }  // namespace
 }  // namespace korva::qtxop
