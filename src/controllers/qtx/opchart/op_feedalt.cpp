@@ -92,16 +92,8 @@ void std_first_state(QtxOp& c) {
   }
 }
 
-// FeedAlt's exits, then GriFeed's entries.
-void feedalt_exits(QtxOp& c) {
-  QTX_OpFeedAltExit(c);
-  c.w.WGraReconAct = 0;
-  c.w.FeedAltBatFlg = 0;
-  c.o.OpRampScale = 1.0f;
-}
-
 void to_grifeed(QtxOp& c) {
-  feedalt_exits(c);
+  QTX_OpFeedAltLeave(c);
   QTX_OpToGriFeed(c);
 }
 
@@ -372,6 +364,13 @@ void QTX_OpFeedAltExit(QtxOp& c) {
   c.s.FeedAltVar = 0;
 }
 
+void QTX_OpFeedAltLeave(QtxOp& c) {
+  QTX_OpFeedAltExit(c);
+  c.w.WGraReconAct = 0;
+  c.w.FeedAltBatFlg = 0;
+  c.o.OpRampScale = 1.0f;
+}
+
 void QTX_OpFeedAltVArSel(QtxOp& c) {
   const int32_t var = c.in.VArOpMod;
   const int32_t inv = c.in.GriMng_InvVArMod;
@@ -454,7 +453,7 @@ void QTX_OpAltLim(QtxOp& c) {
 
 void QTX_OpFeedAlt(QtxOp& c) {
   if (c.in.FeedHoldReq != 0) {
-    feedalt_exits(c);
+    QTX_OpFeedAltLeave(c);
     op_top_set(c, kOpFeedHold);
     c.w.OpSttTm = 0;
     QTX_OpEnterFeedHold(c);

@@ -39,11 +39,15 @@ void QTX_OpFeedHoldExit(QtxOp& c) {
   c.s.HoldSub = 0;
 }
 
-namespace {
-void leave_feedhold(QtxOp& c, uint32_t top) {
+void QTX_OpFeedHoldLeave(QtxOp& c) {
   QTX_OpFeedHoldExit(c);
   c.w.WGraReconAct = 0;
   c.w.HoldCode = 0;
+}
+
+namespace {
+void leave_feedhold(QtxOp& c, uint32_t top) {
+  QTX_OpFeedHoldLeave(c);
   op_top_set(c, top);
 }
 }  // namespace

@@ -24,6 +24,8 @@ void QTX_OpChartFirstEntry(QtxT1Step& t) {
   QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(t.b);
   QTX_OpFirstEntry(w);
   qtx_rec_put(t.b, w);
+  // The sub-charts kept beside the state word start inactive.
+  qtx_rec_put(t.b, QtxOpChartSub{});
 }
 
 void QTX_OpChart(QtxT1Step& t) {
@@ -288,9 +290,7 @@ void QTX_OpChartExit(QtxOp& c) {
       break;
     }
     case kOpFeedHold:
-      QTX_OpFeedHoldExit(c);
-      w.WGraReconAct = 0;
-      w.HoldCode = 0;
+      QTX_OpFeedHoldLeave(c);
       break;
     case kOpGriFeed:
       QTX_OpFeedModExit(c);
@@ -305,10 +305,7 @@ void QTX_OpChartExit(QtxOp& c) {
       break;
     }
     case kOpFeedAlt:
-      QTX_OpFeedAltExit(c);
-      w.WGraReconAct = 0;
-      w.FeedAltBatFlg = 0;
-      o.OpRampScale = 1.0f;
+      QTX_OpFeedAltLeave(c);
       break;
     case kOpRampDown:
       o.OpRampScale = 1.0f;

@@ -206,6 +206,10 @@ void QTX_OpEnterFeedHold(QtxOp& c);
 void QTX_OpFeedHoldSubEntry(QtxOp& c);
 void QTX_OpFeedHoldExit(QtxOp& c);
 void QTX_OpFeedHold(QtxOp& c);
+// FeedHold's and FeedAlt's exit actions in full (the sub-chart exit, then
+// the state's own).
+void QTX_OpFeedHoldLeave(QtxOp& c);
+void QTX_OpFeedAltLeave(QtxOp& c);
 // FeedAlt with its three variants.
 void QTX_FeedAltSubEntry(QtxOp& c);
 void QTX_FeedAltStdWaitEntry(QtxOp& c);

@@ -11,38 +11,6 @@ namespace {
 
 using Trace = std::vector<std::string>;
 
-// A rig in Stop with Connected arranged in ConnWait after its 40 ms; the
-// next period enters GriFeed under the rig's command (stack code 2).
-struct FeedRig : Rig {
-  FeedRig() {
-    to_stop();
-    in.StbyPwrLim = 10.0f;
-    in.DcVolMarg = 100.0f;
-    in.FeedAltWaitTm = 2000;
-    edit_w([](QtxOpChartWork& w) {
-      w.OpChartStt = kOpConnected;
-      QTX_OpEnterN(w.OpOut, 6);
-      w.OpSttTm = 100;
-    });
-    edit_s([](QtxOpChartSub& s) { s.ConnStt = 1; });
-    in.StkSeqStt[0] = 2;
-  }
-  void feed(int32_t cmd) {
-    in.OpCmd = cmd;
-    period();
-    ASSERT_EQ(top(), kOpGriFeed);
-    now = 0;
-    trace.clear();
-    last_line.clear();
-  }
-  void low_power(float pwr, uint32_t cnt) {
-    edit_t2([&](QtxT2ToT1& t2) {
-      t2.PwrAvg3s = pwr;
-      t2.PwrAvgCnt = cnt;
-    });
-  }
-};
-
 TEST(QtxOpFeed, GriFeedEntryByCommand) {
   struct Case {
     int32_t cmd;

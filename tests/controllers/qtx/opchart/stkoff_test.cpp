@@ -13,21 +13,9 @@ using Trace = std::vector<std::string>;
 
 // A rig feeding under command 3 with the power in the switch-off band; the
 // switch-off comes 1000 periods after the feeding entry at t=0.
-struct StkOffRig : Rig {
+struct StkOffRig : FeedRig {
   explicit StkOffRig(uint16_t cmd) {
-    to_stop();
-    edit_w([](QtxOpChartWork& w) {
-      w.OpChartStt = kOpConnected;
-      QTX_OpEnterN(w.OpOut, 6);
-      w.OpSttTm = 100;
-    });
-    edit_s([](QtxOpChartSub& s) { s.ConnStt = 1; });
-    in.StkSeqStt[0] = 2;
-    in.OpCmd = 3;
-    period();
-    now = 0;
-    trace.clear();
-    last_line.clear();
+    feed(3);
     in.StkOffCmd = cmd;
     in.StkOffWLo = 200.0f;
     in.StkOffWHi = 220.0f;
