@@ -543,5 +543,45 @@ TEST(QtxOpFeed, FeedHoldReturnsToFeedAlt) {
   EXPECT_EQ(r.o().OpSttCode, 111);
 }
 
+// The DC-ok states of the battery and limited variants after
+// FeedAltWaitTm: back to waiting, or hold under a retry stop cause until
+// the supervision bit goes.
+TEST(QtxOpFeed, BatteryAndLimitedDcOkWaitOrHold) {
+  for (const bool bat : {true, false}) {
+    for (const uint32_t cause : {1u, 4u}) {
+      FeedRig r;
+      r.in.StopCauseDef = cause;
+      r.in.SupvWordB = 1u << 19;
+      r.edit_t3([](QtxT3ToT1& t3) { t3.RecoTmLim = 300; });
+      r.edit_t2([](QtxT2ToT1& t2) { t2.DcVol = 700.0f; });
+      if (bat) {
+        r.in.StrModWord = 0x80;
+        r.feed(17);
+        r.period();  // FeedAlt, BatRun
+        r.in.StrModWord = 0x10;
+      } else {
+        r.feed(3);
+        r.in.StkSeqStt[0] = 0;
+        r.edit_t2([](QtxT2ToT1& t2) {
+          t2.SptModBits = 1;
+          t2.PwrAvgB = 0.0f;
+          t2.PwrAvgBCnt = 60;
+        });
+        r.period();  // FeedAlt, LimRun
+        r.edit_t2([](QtxT2ToT1& t2) { t2.PwrAvgBCnt = 0; });
+      }
+      r.in.StkSeqStt[0] = 0;
+      r.run_to(2500);
+      const Trace bat1 = {"t=1 11/4 11 301", "t=2 11/2 11 302", "t=2002 11/3 11 300"};
+      const Trace bat4 = {"t=1 11/4 11 301", "t=2 11/2 11 302", "t=2002 11/1 11 303", "t=2302 11/3 11 300"};
+      const Trace lim1 = {"t=1 11/4 29 310", "t=2 11/2 29 311", "t=2002 11/3 29 308"};
+      const Trace lim4 = {"t=1 11/4 29 310", "t=2 11/2 29 311", "t=2002 11/1 29 312", "t=2302 11/3 29 308"};
+      EXPECT_EQ(r.trace, bat ? (cause == 1 ? bat1 : bat4) : (cause == 1 ? lim1 : lim4)) << bat << cause;
+      // The waiting states' setpoint follows the link with no stack started.
+      EXPECT_EQ(r.o().DcVolSpt, 700.0f) << bat;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korva::qtxop

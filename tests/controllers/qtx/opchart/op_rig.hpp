@@ -111,6 +111,7 @@ struct Rig : qtxt1::Sections {
   }
 
   std::string last_line;
+  bool feed_back_a = true;  // false: the restart permission never comes back
   void advance(int) {
     ++now;
     edit_w([](QtxOpChartWork& r) {
@@ -123,7 +124,7 @@ struct Rig : qtxt1::Sections {
     const QtxOpChartWork r = w();
     const QtxOpOut& oo = r.OpOut;
     QtxOpChartStatics s = st();
-    s.MeasInFlgA = oo.RstPermit;
+    s.MeasInFlgA = feed_back_a ? oo.RstPermit : 0;
     s.MeasInFlgD = oo.SwCmd2;
     qtx_rec_put_statics(g_qtxstatics.image, s);
     const QtxOpChartSub sb = sub();

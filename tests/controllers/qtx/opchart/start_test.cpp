@@ -583,5 +583,37 @@ TEST(QtxOpStart, TimerRunsOnThroughChaSwOffAndConnDcStart) {
   EXPECT_EQ(p.w().OpSttTm, 40u);
 }
 
+// Under 17 the DC-ok state tests only the release bit and the battery
+// fault; CnctClose waits for the fed-back permission however long.
+TEST(QtxOpStart, ConnectDcOkUnderTheBatteryCommandAndTheCloseWait) {
+  {
+    ConnectRig r(17);
+    r.in.StrModWord = 0x10;
+    r.in.BatDcVolFac = 1.1f;
+    r.step_to(237);
+    ASSERT_EQ(r.o().OpSttCode, 90);
+    r.edit_t2([](QtxT2ToT1& t2) { t2.DcVol = 100.0f; });
+    r.in.SupvWordA = 0;
+    r.step_to(1000);
+    EXPECT_EQ(r.sub().CnctStt, 2);
+    r.in.StrModWord = 0;
+    r.step();
+    EXPECT_EQ(r.sub().CnctStt, 5);
+    EXPECT_EQ(r.o().OpSttCode, 89);
+  }
+  {
+    ConnectRig r(3);
+    r.feed_back_a = false;
+    r.step_to(20000);
+    EXPECT_EQ(r.sub().CnctStt, 3);
+    EXPECT_EQ(r.o().OpSttCode, 92);
+    r.feed_back_a = true;
+    r.step_to(20002);
+    EXPECT_EQ(r.top(), kOpConnected);
+    EXPECT_EQ(r.o().OpSttCode, 93);
+    EXPECT_EQ(r.o().ErrOutC, 0u);
+  }
+}
+
 }  // namespace
 }  // namespace korva::qtxop
