@@ -615,5 +615,39 @@ TEST(QtxOpStart, ConnectDcOkUnderTheBatteryCommandAndTheCloseWait) {
   }
 }
 
+// A stack in code 10 during the selection: every configured stack in the
+// mask (without the ready mask) and the lead passed to the next stack
+// that is configured and not in code 10.
+TEST(QtxOpStart, StackSelectionCodeTenPassesTheLead) {
+  struct Case {
+    uint16_t cfg;
+    uint16_t seq0, seq1, seq2;
+    uint16_t msk, lead;
+  } cases[] = {
+      {7, 3, 0, 10, 7, 2},
+      {7, 3, 10, 10, 7, 1},
+      {5, 10, 3, 0, 5, 3},
+      {3, 10, 3, 0, 3, 2},
+      {6, 3, 10, 0, 6, 3},
+  };
+  for (const Case& k : cases) {
+    View v;
+    v.in.StkCfgMsk = k.cfg;
+    v.in.StkOkMsk = 3;
+    v.in.StkRtgMsk = 7;
+    v.in.StkHwMsk = 7;
+    v.in.StkSeqStt[0] = k.seq0;
+    v.in.StkSeqStt[1] = k.seq1;
+    v.in.StkSeqStt[2] = k.seq2;
+    v.x.StkDcVol[0] = v.x.StkDcVol[1] = v.x.StkDcVol[2] = 100.0f;
+    v.w.OpOut.DcVolSpt = 50.0f;  // below every stack: none joins
+    v.t2.DcVol = 700.0f;
+    v.s.ConnStt = 2;
+    QTX_ConnectedStkSel(v.c);
+    EXPECT_EQ(v.w.OpOut.StkActMsk, k.msk) << k.cfg << " " << k.seq0 << k.seq1 << k.seq2;
+    EXPECT_EQ(v.w.OpOut.StkLead, k.lead) << k.cfg << " " << k.seq0 << k.seq1 << k.seq2;
+  }
+}
+
 }  // namespace
 }  // namespace korva::qtxop
