@@ -208,6 +208,19 @@ void QTX_WCtlHzLoHiOv(const float* in, const float* crv, QtxT1Step& t);
 // both limits at their normal values.
 void QTX_WCtlHzLoHi_Enter(QtxT1Step& t);
 
+// The hysteresis characteristic of the curve charts (n points, at most 8
+// used): the during function by the mode in CrvFlags, the layout analysis
+// and mode selection (the chart's first call, and any call with CrvRun 0),
+// the entry and during function of the two-branch mode, and the second
+// branch's value at u (into CrvFall).
+void QTX_HysCrv(uint16_t n, const float* x, const float* y, uint8_t reset, float start, float u,
+                QtxCrvChartState& s);
+void QTX_HysCrv_ModeSel(uint16_t n, const float* x, const float* y, float start, float u, QtxCrvChartState& s);
+void QTX_HysCrv_Enter(uint16_t n, const float* x, const float* y, float start, float u, QtxCrvChartState& s);
+void QTX_HysCrv_Run(uint16_t n, const float* x, const float* y, uint8_t reset, float start, float u,
+                    QtxCrvChartState& s);
+void QTX_HysCrv_Fall(uint16_t n, const float* x, const float* y, float u, QtxCrvChartState& s);
+
 // The curve charts' start value: y of the breakpoint nearest to u (of at
 // most 8), when the chart has selected once and *reselect is 0; the watt
 // chart calls the first, the var chart the second. The crossing chart's
