@@ -25,9 +25,14 @@ uint16_t split(uint16_t n, const float* x) {
   return static_cast<uint16_t>(s + 1);
 }
 
+// The length of the first branch as stored, held inside the arrays (a
+// restored record may carry any value).
+int first_len(uint16_t s) { return s == 0 ? 1 : s > 8 ? 8 : s; }
+
 // The first branch at u, clipped at its end points. The segment found has
 // x[j] < u <= x[j+1], so its width is never 0.
-float rise_val(const float* x, const float* y, uint16_t s, float u) {
+float rise_val(const float* x, const float* y, uint16_t split_len, float u) {
+  const int s = first_len(split_len);
   if (x[0] >= u) return y[0];
   if (u >= x[s - 1]) return y[s - 1];
   int j = 0;
@@ -55,7 +60,7 @@ void apply_rule(QtxCrvChartState& s, uint32_t v) {
 // Back to the start value on the first branch's side.
 void reset_entry(const float* y, float start, QtxCrvChartState& s) {
   s.CrvHeld = start;
-  const uint32_t v = y[s.CrvSplit - 1] > y[0] ? kRiseUp : kRiseDown;
+  const uint32_t v = y[first_len(s.CrvSplit) - 1] > y[0] ? kRiseUp : kRiseDown;
   set_sub(s, v);
   apply_rule(s, v);
   s.CrvOut = s.CrvHeld;
@@ -89,6 +94,9 @@ void QTX_HysCrv_Fall(uint16_t n, const float* x, const float* y, float u, QtxCrv
   n = points(n);
   const int sp = s.CrvSplit;
   const int l = n - 1;
+  // A point count that no longer leaves a second branch (the chart calls
+  // once with the new count before it analyses the layout again).
+  if (sp == 0 || sp >= n) return;
   if (u > x[l] && u < x[sp]) {
     // Inside the branch: the segment with x[k] < u <= x[k-1].
     int k = l;
