@@ -208,6 +208,15 @@ void QTX_WCtlHzLoHiOv(const float* in, const float* crv, QtxT1Step& t);
 // both limits at their normal values.
 void QTX_WCtlHzLoHi_Enter(QtxT1Step& t);
 
+// The grid-forming overcurrent chart's states Ready and Warm (the task
+// step runs the others): the enables of the virtual-impedance and the
+// current-control handling, the virtual impedance of the previous period
+// and the chart's status code (OvAmp_StatusCode).
+void QTX_GriFormOvAmpSec(const uint8_t* virt_imp_ena, const uint8_t* ac_ctl_ena, const uint8_t* virt_imp_act_prev,
+                         uint16_t* code, QtxT1Step& t);
+void QTX_GriFormOvAmpLim(const uint8_t* virt_imp_ena, const uint8_t* ac_ctl_ena, const uint8_t* virt_imp_act_prev,
+                         uint16_t* code, QtxT1Step& t);
+
 // The hysteresis characteristic of the curve charts (n points, at most 8
 // used): the during function by the mode in CrvFlags, the layout analysis
 // and mode selection (the chart's first call, and any call with CrvRun 0),

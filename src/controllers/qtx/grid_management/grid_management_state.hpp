@@ -948,27 +948,19 @@ struct QtxGriMngWork {
   uint32_t StkSupvBits;  // +5288
   uint32_t StkSupv_Cnt;  // +5292
   uint16_t StkSupv_ShareCnt;  // +5296
-  // Grid-forming overcurrent chart, states Ready and Warm
-  uint8_t GriFormOvAmp_VirtImpEna;  // +5298
-  uint8_t GriFormOvAmp_AcCtlEna;  // +5299
-  uint8_t GriForm_VirtImpActPrev;  // +5300
-  uint16_t GriFormOvAmp_SttCode;  // +5302
-  float GriFormOvAmp_Tmp;  // +5304
-  uint32_t GriFormOvAmp_Tmr;  // +5308
-  uint16_t GriFormOvAmp_Sec2Ovl;  // +5312
-  uint16_t GriFormOvAmp_Sec3Ovl;  // +5314
-  uint16_t GriFormOvAmp_SecPsOvl;  // +5316
-  uint16_t GriFormOvAmp_Sec4Ovl;  // +5318
-  uint32_t GriFormOvAmp_BaseCnt;  // +5320
-  int32_t GriFormOvAmp_Lvl;  // +5324
-  float GriFormOvAmp_AmpMax;  // +5328
-  float GriFormOvAmp_AmpPsDMax;  // +5332
-  float GriFormOvAmp_AmpPsQMax;  // +5336
-  float GriFormOvAmp_AmpMaxInit;  // +5340
-  uint16_t GriFormOvAmp_StkLimSel;  // +5344
-  uint16_t GriFormOvAmp_TrkEna;  // +5346
-  uint8_t GriFormOvAmp_SecIdle;  // +5348
-  uint16_t GriFormOvAmp_AcCtlSec;  // +5350
+  // Grid-forming overcurrent chart: its states and the overload flags
+  uint8_t OvAmp_ChartState;  // +5298 1 Base, 2 Ready, 3 ReadyVirtImp, 4 WarmVirtImp, 5 Sec2, 6 Sec3,
+                             //       7 Sec4, 8 Sec4Trans, 9 Warm; 0 not active
+  uint8_t OvAmp_NormalSub;  // +5299 sub-state of Base: 1 cool, 2 warm, 3 hot
+  uint8_t OvAmp_ReadySub;  // +5300 sub-state of Ready: 1 warm, 2 cool
+  uint8_t OvAmp_TransSub;  // +5301 sub-state of Warm: 1 hot, 2 cool, 3 between the limits
+  uint16_t OvAmp_Sec1Sel;  // +5302 1 when Ready was entered with the section-1 limits
+  uint16_t OvAmp_Sec2Ovr;  // +5304 the current stayed above the next section's limit
+  uint16_t OvAmp_Sec3Ovr;  // +5306
+  uint16_t OvAmp_AmpDQOvr;  // +5308 the positive-sequence form of section 3
+  uint16_t OvAmp_Sec4ObsOvr;  // +5310
+  int32_t OvAmp_SecNum;  // +5312 limit level: 1 continuous or section 4, 2 overload available, 3 warm
+  uint8_t Rsv5316[36];  // +5316
   // Ride-through deadband chart
   float FrtVolPsPu;  // +5352
   float FrtVolNsDPu;  // +5356
@@ -1003,6 +995,7 @@ struct QtxGriMngWork {
   uint32_t SptZero_Tmr;  // +5444
 };
 static_assert(sizeof(QtxGriMngWork) == 5448);
+static_assert(offsetof(QtxGriMngWork, OvAmp_SecNum) == 5312 && offsetof(QtxGriMngWork, FrtVolPsPu) == 5352);
 
 // The delay line of the volt-var function.
 struct QtxGriMngVArDelay {
