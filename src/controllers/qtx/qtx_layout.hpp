@@ -299,10 +299,10 @@ struct QtxParameters {
   float Hw_Const07;
   // +2580 f32
   float Hw_Const08;
-  float F2584;
+  float StkSupv_PuDifLim;
   float Hw_Const09;
-  float F2592;
-  float F2596;
+  float StkSupv_Lim10;
+  float StkSupv_PwrDifLim;
   float Ctl_PwmPllSetTm;
   float Ctl_PwmPllDmpRto;
   float Pll_Nsp_VolQNomOfs;
@@ -730,13 +730,13 @@ struct QtxParameters {
   int32_t I4164;
   int32_t VArCtlVol_WDsaTm; // grid-code sets only
   int32_t I4172;
-  int32_t I4176;
-  int32_t I4180;
-  int32_t I4184;
-  int32_t I4188;
-  int32_t I4192;
+  int32_t StkSupv_VolDifCnt;
+  int32_t StkSupv_PuDifCnt;
+  int32_t StkSupv_SumCnt;
+  int32_t StkSupv_Cnt10;
+  int32_t StkSupv_PwrDifCnt;
   // +4196 i32
-  int32_t I4196;
+  int32_t StkSupv_RotCnt;
   int32_t WCtlLoHz_HzStopTm;
   int32_t I4204;
   int32_t I4208;
@@ -1433,7 +1433,7 @@ static_assert(offsetof(QtxParameters, Dcs_HiDynDcVolSptOfs) == 4144 - kPar);
 static_assert(offsetof(QtxParameters, WCtlHz_HzStopTm) == 4148 - kPar);
 static_assert(offsetof(QtxParameters, GriErrTm) == 4152 - kPar);
 static_assert(offsetof(QtxParameters, VArCtlVol_WDsaTm) == 4168 - kPar);
-static_assert(offsetof(QtxParameters, I4196) == 4196 - kPar);
+static_assert(offsetof(QtxParameters, StkSupv_RotCnt) == 4196 - kPar);
 static_assert(offsetof(QtxParameters, WCtlLoHz_HzStopTm) == 4200 - kPar);
 static_assert(offsetof(QtxParameters, Hw_Const22) == 4216 - kPar);
 static_assert(offsetof(QtxParameters, VArCtlVol_EnaTm) == 4220 - kPar);

@@ -1,6 +1,5 @@
 // The helper charts that the grid-management task calls, as far as this
-// model has them: they leave their outputs as the step's entry actions set
-// them.
+// model has them.
 #include "controllers/qtx/grid_management/grid_management.hpp"
 
 namespace korva {
@@ -10,18 +9,6 @@ uint16_t QTX_ExtInSupv_On(QtxT1Step& t) {
   // selects: back to pass-through.
   t.st.StaChart_St = 2;
   return 0;
-}
-
-void QTX_StkSeqChart(uint16_t& mask, QtxOpOut& sta, const float (&dcvol)[3], QtxT1Step& t) {
-  (void)mask;
-  (void)sta;
-  (void)dcvol;
-  (void)t;
-}
-
-void QTX_StkSupv(QtxOpOut& sta, QtxT1Step& t) {
-  (void)sta;
-  (void)t;
 }
 
 }  // namespace korva

@@ -164,8 +164,21 @@ void QTX_Task1Charts(QtxT1Step& t);
 // measurement supervision, on the step's records.
 uint16_t QTX_ExtInSupv_On(QtxT1Step& t);
 void QTX_MainSwChart(QtxOpOut& sta, QtxT1Step& t);
-void QTX_StkSeqChart(uint16_t& mask, QtxOpOut& sta, const float (&dcvol)[3], QtxT1Step& t);
+// The stack start sequence (cfg: the configured stacks): the mask of the
+// stacks it sequences, and the release check of stack k against the
+// DC-link voltage.
+void QTX_StkSeqChart(uint16_t& cfg, QtxOpOut& sta, const float (&dcvol)[3], QtxT1Step& t);
+void QTX_StkMaskSel(const uint16_t* cfg, const QtxOpOut& sta, uint16_t* res, const QtxT1Step& t);
+void QTX_StkSeqSel(int k, const uint16_t* cfg, const QtxOpOut& sta, const float* dcvol, const uint16_t* mask,
+                   QtxT1Step& t);
+// The plausibility supervision into StkSupvBits: the stack DC voltage
+// comparisons (bits 0-3, counters in h) and the sensor-pair range check of
+// stack 1, 2, 3 (1 when a pair is out of range on both values).
 void QTX_StkSupv(QtxOpOut& sta, QtxT1Step& t);
+void QTX_StkVolDifChk(const QtxOpOut& sta, QtxT1Step& t, QtxGriMngHelperWork& h);
+int16_t QTX_RngChk6A(const QtxT1Step& t);
+int16_t QTX_RngChk6B(const QtxT1Step& t);
+int16_t QTX_RngChk6C(const QtxT1Step& t);
 
 // Switchgear control and supervision, bridge start supervision and the
 // status record.

@@ -929,25 +929,14 @@ struct QtxGriMngWork {
   uint16_t StkSeq_Code[3];  // +5184
   uint16_t StkSeq_StgCnt;  // +5190
   // Stack and measurement plausibility supervision
-  float StkSupv_VolDifLim;  // +5192
-  float StkSupv_PuDifLim;  // +5196
-  float StkSupv_SumLim;  // +5200
-  float StkSupv_Lim10;  // +5204
-  float StkSupv_PwrDifLim;  // +5208
-  uint32_t StkSupv_VolDifCnt;  // +5212
-  uint32_t StkSupv_PuDifCnt;  // +5216
-  uint32_t StkSupv_SumCnt;  // +5220
-  uint32_t StkSupv_Cnt10;  // +5224
-  uint32_t StkSupv_PwrDifCnt;  // +5228
-  uint32_t StkSupv_RotCnt;  // +5232
+  uint8_t Rsv5192[44];  // +5192
   float PhsVolPuA[3];  // +5236
   float PhsVolPuB[3];  // +5248
   float PhsSetA[3];  // +5260
   float PhsSetB[3];  // +5272
   int16_t GriRotDir2;  // +5284
   uint32_t StkSupvBits;  // +5288
-  uint32_t StkSupv_Cnt;  // +5292
-  uint16_t StkSupv_ShareCnt;  // +5296
+  uint8_t Rsv5292[6];  // +5292
   // Grid-forming overcurrent chart: its states and the overload flags
   uint8_t OvAmp_ChartState;  // +5298 1 Base, 2 Ready, 3 ReadyVirtImp, 4 WarmVirtImp, 5 Sec2, 6 Sec3,
                              //       7 Sec4, 8 Sec4Trans, 9 Warm; 0 not active
@@ -1237,8 +1226,14 @@ struct QtxGriMngHelperWork {
   uint8_t WCtlHzLoHi_OvStt;  // +1 sub-state of HzOv: 1 Droop, 2 Released, 3 StopWait; 0 inactive
   uint8_t WCtlHzLoHi_UnStt;  // +2 sub-state of HzUn, the same values
   uint8_t Pad3;
+  // Stack and measurement plausibility supervision: the debounce counter
+  // of each bit of StkSupvBits (bit 4 unused) and of the sharing bits
+  // 16 to 18
+  uint32_t StkSupv_Cnt[16];  // +4
+  uint16_t StkSupv_ShareCnt[3];  // +68
+  uint16_t Pad74;
 };
-static_assert(sizeof(QtxGriMngHelperWork) == 4);
+static_assert(sizeof(QtxGriMngHelperWork) == 76);
 
 // Where the grid-management task finds its voltage phasors in the fast
 // snapshot: words of QtxFastSnapshot::Published (the fast task writes them,
