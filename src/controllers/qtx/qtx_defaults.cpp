@@ -663,7 +663,7 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.I4580 = 0;
   p.DcCfgMod = 0;
   p.Pll_Nsp_Mod = 1; // NSP_MOD_B6
-  p.StaChart_Mod = 0;
+  p.ExtInSupvMod = 0;
   p.VCtl_InvMsMod = 1; // SWITCH_STT_ENABLE
   p.I4604 = 1;
   p.I4612 = 1;

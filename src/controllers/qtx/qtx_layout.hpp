@@ -843,7 +843,7 @@ struct QtxParameters {
   int32_t I4580;
   int32_t DcCfgMod;
   int32_t Pll_Nsp_Mod;
-  int32_t StaChart_Mod;
+  int32_t ExtInSupvMod;
   int32_t WCtlHzBatMod;
   int32_t VCtl_InvMsMod;
   int32_t I4604;

@@ -162,7 +162,10 @@ void QTX_Task1Charts(QtxT1Step& t);
 
 // The helper charts of the switchgear, the bridge release and the
 // measurement supervision, on the step's records.
-uint16_t QTX_ExtInSupv_On(QtxT1Step& t);
+// The external input supervision chart's state ExtOn (op: the operating
+// chart's record as the step hands it on) and the step's entry into it.
+void QTX_ExtInSupv_On(uint16_t* alive, const QtxOpOut& op, QtxT1Step& t);
+void QTX_ExtInSupv_Enter(const QtxOpOut& op, QtxT1Step& t);
 void QTX_MainSwChart(QtxOpOut& sta, QtxT1Step& t);
 // The stack start sequence (cfg: the configured stacks): the mask of the
 // stacks it sequences, and the release check of stack k against the

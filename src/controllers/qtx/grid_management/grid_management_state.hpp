@@ -519,7 +519,7 @@ struct QtxGriMngWork {
   uint16_t Sw1_CloseCmd;  // +3846
   uint16_t Sw2_MainCmd;  // +3848
   uint16_t Sw2_PreCmd;  // +3850
-  uint32_t StaChart_Word;  // +3852
+  uint32_t Rsv3852;  // +3852
   uint32_t Sw1_Word;  // +3856
   uint32_t Sw3_Word;  // +3860
   uint32_t Aux1_Word;  // +3864
@@ -527,9 +527,7 @@ struct QtxGriMngWork {
   uint32_t Aux3_Word;  // +3872
   uint32_t Sw2_Word;  // +3876
   uint32_t SwSta_Word;  // +3880
-  uint16_t StaChart_Sw2Req;  // +3884
-  uint16_t StaChart_Val2;  // +3886
-  double PkLimBlkOvr;  // +3888
+  uint8_t Rsv3884[12];  // +3884
   uint8_t Sw2_SeqCnt;  // +3896
   // Bridge start supervision and status record
   uint16_t StaRec_Sw2Req;  // +3898
@@ -1136,8 +1134,8 @@ struct QtxGriMngStatus {
   QtxDebounceState GriEvt_DbncSt;  // +152
   QtxDebounceState VirtImpLim_DbncSt;  // +160
   // Switchgear control and supervision
-  uint8_t StaChart_Init;  // +168
-  uint8_t StaChart_St;  // +169 1 active, 2 pass-through
+  uint8_t ExtInSupv_Init;  // +168
+  uint8_t ExtInSupv_ChartStt;  // +169 1 ExtOn, 2 ExtOff
   uint8_t MainSw_Init;  // +170
   uint8_t MainSw_PlSt;  // +171 1 fault, 2 ok, 3 suspect
   uint8_t MainSw_AgSt;  // +172
@@ -1148,9 +1146,9 @@ struct QtxGriMngStatus {
   uint8_t Sw2_SeqSt;  // +177 1 closing main, 2 requested, 3 open, 4 closed, 5 pre-charged, 6 main closed
   uint16_t MainSw_PlCnt;  // +178
   uint16_t MainSw_AgCnt;  // +180
-  uint16_t StaChart_Lvl;  // +182 the standby level counter
-  uint32_t StaChart_Ovr2;  // +184
-  uint16_t StaChart_Res;  // +188
+  uint16_t Rsv182;  // +182
+  uint32_t Rsv184;  // +184
+  uint16_t ExtInSupv_Alive;  // +188 0 off, 1 value frozen, 2 value alive
   QtxMismatchState Sw3Sup;  // +190
   QtxMismatchState Aux1Sup;  // +194
   QtxMismatchState Aux2Sup;  // +198
@@ -1232,8 +1230,19 @@ struct QtxGriMngHelperWork {
   uint32_t StkSupv_Cnt[16];  // +4
   uint16_t StkSupv_ShareCnt[3];  // +68
   uint16_t Pad74;
+  // External input supervision chart: the sub-states of ExtOn, the
+  // request timer, and the inputs it supervises (no producer in this
+  // model: 0)
+  uint8_t ExtInSupv_InStt;  // +76 1 InFrozen, 2 InAlive
+  uint8_t ExtInSupv_ReqArmStt;  // +77 1 ReqIdle, 2 ReqArmed
+  uint8_t ExtInSupv_ReqPhase;  // +78 1 ReqWait, 2 ReqOn
+  uint8_t Pad79;
+  uint16_t ExtInSupv_ReqTmr;  // +80
+  int16_t ExtInVal;  // +82
+  uint32_t ExtInWord;  // +84 bit 8 the request input
+  uint32_t ExtInSupv_ModeIn;  // +88
 };
-static_assert(sizeof(QtxGriMngHelperWork) == 76);
+static_assert(sizeof(QtxGriMngHelperWork) == 92);
 
 // Where the grid-management task finds its voltage phasors in the fast
 // snapshot: words of QtxFastSnapshot::Published (the fast task writes them,

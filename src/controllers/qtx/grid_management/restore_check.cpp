@@ -55,7 +55,7 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
   check_chart(b, "AmpLimPers_St", g.AmpLimPers_Init, st.AmpLimPers_St, 3);
   check_chart(b, "GriLimPers_St", g.GriLimPers_Init, st.GriLimPers_St, 3);
   check_chart(b, "GriEvtStrch_St", g.GriEvtStrch_Init, st.GriEvtStrch_St, 3);
-  check_chart(b, "StaChart_St", st.StaChart_Init, st.StaChart_St, 2);
+  check_chart(b, "ExtInSupv_ChartStt", st.ExtInSupv_Init, st.ExtInSupv_ChartStt, 2);
   check_chart(b, "MainSw_PlSt", st.MainSw_Init, st.MainSw_PlSt, 3);
   check_chart(b, "MainSw_AgSt", st.MainSw_Init, st.MainSw_AgSt, 3);
   check_chart(b, "Sw2_Top", st.Sw2_Init, st.Sw2_Top, 2);
