@@ -73,6 +73,18 @@ void enter_held(QtxGriMngWork& g, uint8_t state, uint16_t* code, uint16_t c) {
   g.OvAmp_NormalLim = 0;
 }
 
+// With the virtual impedance active and its handling enabled, Ready and
+// Warm leave for their virtual-impedance state; only the total limit
+// changes.
+bool to_virt_imp(const uint8_t* ena, const uint8_t* act_prev, uint8_t& sub, uint8_t state, uint16_t c,
+                 uint16_t* code, QtxGriMngWork& g, const QtxParameters& p) {
+  if (*act_prev != 1 || *ena != 1) return false;
+  sub = 0;
+  enter_held(g, state, code, c);
+  g.OvAmp_AmpMaxNom = p.GriForm_OvAmp_AmpMaxNomSec1;
+  return true;
+}
+
 uint32_t add_sat(uint32_t a) { return a < 4294967295u ? a + 1 : a; }
 
 }  // namespace
@@ -84,12 +96,7 @@ void QTX_GriFormOvAmpSec(const uint8_t* virt_imp_ena, const uint8_t* ac_ctl_ena,
   const bool ac = *ac_ctl_ena == 1;
   g.OvAmp_SecNum = 2;
   *code = 30;
-  if (*virt_imp_act_prev == 1 && *virt_imp_ena == 1) {
-    g.OvAmp_ReadySub = 0;
-    enter_held(g, kReadyVirtImp, code, 31);
-    g.OvAmp_AmpMaxNom = p.GriForm_OvAmp_AmpMaxNomSec1;
-    return;
-  }
+  if (to_virt_imp(virt_imp_ena, virt_imp_act_prev, g.OvAmp_ReadySub, kReadyVirtImp, 31, code, g, p)) return;
   if (ac && (g.OvAmp_Sec2Ovr == 1 || g.OvAmp_AmpDQOvr == 1 || g.OvAmp_Sec3Ovr == 1)) {
     const bool sec2 = g.OvAmp_Sec2Ovr == 1;
     g.OvAmp_ReadySub = 0;
@@ -132,12 +139,7 @@ void QTX_GriFormOvAmpLim(const uint8_t* virt_imp_ena, const uint8_t* ac_ctl_ena,
   const QtxParameters& p = t.p;
   g.OvAmp_SecNum = 3;
   *code = 20;
-  if (*virt_imp_act_prev == 1 && *virt_imp_ena == 1) {
-    g.OvAmp_TransSub = 0;
-    enter_held(g, kWarmVirtImp, code, 21);
-    g.OvAmp_AmpMaxNom = p.GriForm_OvAmp_AmpMaxNomSec1;
-    return;
-  }
+  if (to_virt_imp(virt_imp_ena, virt_imp_act_prev, g.OvAmp_TransSub, kWarmVirtImp, 21, code, g, p)) return;
   const uint32_t sec0_tm = static_cast<uint32_t>(p.GriForm_OvAmp_AmpMaxNomSec0Tm);
   const uint32_t cnt = add_sat(g.OvAmp_RecovTm), cap = add_sat(sec0_tm);
   g.OvAmp_RecovTm = cnt < cap ? cnt : cap;

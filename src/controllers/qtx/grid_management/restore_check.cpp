@@ -104,10 +104,35 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
     QTX_RestoreResetLog(b, name, static_cast<long long>(*sub));
     *sub = 1;
   }
+  // The external input supervision's sub-states: back to their first.
+  for (const auto& [name, sub] : {std::pair<const char*, uint8_t*>{"ExtInSupv_InStt", &h.ExtInSupv_InStt},
+                                  {"ExtInSupv_ReqArmStt", &h.ExtInSupv_ReqArmStt},
+                                  {"ExtInSupv_ReqPhase", &h.ExtInSupv_ReqPhase}}) {
+    if (*sub <= 2) continue;
+    QTX_RestoreResetLog(b, name, static_cast<long long>(*sub));
+    *sub = 1;
+  }
   qtx_rec_put(b, h);
+  // The stack start sequence: an unknown state is SeqOff with nothing
+  // requested.
+  if (g.BrgSup_Init && (st.StkSeq_ChartStt < 1 || st.StkSeq_ChartStt > 5)) {
+    QTX_RestoreResetLog(b, "StkSeq_ChartStt", static_cast<long long>(st.StkSeq_ChartStt));
+    st.StkSeq_ChartStt = 4;
+    for (int k = 0; k < 3; ++k) g.StkSeq_Req[k] = g.StkSeq_Rls[k] = g.StkSeq_Code[k] = 0;
+  }
   // The error chart: a state outside 1..4 returns it to ErrOk with the
   // words and the selection of its first-period entry.
-  const QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(b);
+  QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(b);
+  if (ec.MainSw_FbASupv > 3) {
+    QTX_RestoreResetLog(b, "MainSw_FbASupv", static_cast<long long>(ec.MainSw_FbASupv));
+    ec.MainSw_FbASupv = 3;  // FbAWait
+  }
+  if (ec.FrtDb_ChartStt > 5) {
+    QTX_RestoreResetLog(b, "FrtDb_ChartStt", static_cast<long long>(ec.FrtDb_ChartStt));
+    ec.FrtDb_ChartStt = 5;  // Idle
+    g.FrtDb_Req = 0;
+  }
+  qtx_rec_put(b, ec);
   qtx_rec_put(b, g);
   qtx_rec_put(b, s);
   qtx_rec_put(b, st);

@@ -181,3 +181,42 @@ TEST(QtxStkSeqChart, EmptyMaskAndErrorCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QtxRestoreCheckGriMng, HelperChartStatesOutOfRange) {
+  qtxt1::Sections x;
+  x.step();
+  x.step();
+  x.st.StkSeq_ChartStt = 9;
+  x.g.StkSeq_Req[0] = 1;
+  x.store();
+  QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(x.b);
+  ec.MainSw_FbASupv = 7;
+  ec.FrtDb_ChartStt = 8;
+  qtx_rec_put(x.b, ec);
+  QtxGriMngHelperWork h = qtx_rec_get<QtxGriMngHelperWork>(x.b);
+  h.ExtInSupv_ReqPhase = 3;
+  qtx_rec_put(x.b, h);
+  std::string log;
+  textio::set_console_capture(&log);
+  QTX_RestoreCheckGriMng(x.b);
+  textio::set_console_capture(nullptr);
+  EXPECT_EQ(log,
+            "Restored state out of range: ExtInSupv_ReqPhase 3, reset\n"
+            "Restored state out of range: StkSeq_ChartStt 9, reset\n"
+            "Restored state out of range: MainSw_FbASupv 7, reset\n"
+            "Restored state out of range: FrtDb_ChartStt 8, reset\n");
+  x.load();
+  EXPECT_EQ(x.st.StkSeq_ChartStt, 4);
+  EXPECT_EQ(x.g.StkSeq_Req[0], 0);
+  ec = qtx_rec_get<QtxGriMngChartWork>(x.b);
+  EXPECT_EQ(ec.MainSw_FbASupv, 3);
+  EXPECT_EQ(ec.FrtDb_ChartStt, 5);
+  EXPECT_EQ(qtx_rec_get<QtxGriMngHelperWork>(x.b).ExtInSupv_ReqPhase, 1);
+  // The step runs on from there.
+  x.step();
+  EXPECT_EQ(x.st.StkSeq_ChartStt, 4);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 
 #include "t1_fixture.hpp"
 
@@ -79,13 +80,24 @@ TEST(QtxStkSupv, DcVoltageComparisons) {
   }
 }
 
+// A check: its inputs, the bits it sets and the period it sets them in.
+struct CheckRow {
+  const char* what;
+  std::function<void(Supv&)> set;
+  uint32_t want;
+  int at;
+};
+
+void run_rows(std::initializer_list<CheckRow> rows, int max) {
+  for (const CheckRow& r : rows) {
+    Supv s;
+    r.set(s);
+    EXPECT_EQ(s.periods_to(r.want, max), r.at) << r.what;
+  }
+}
+
 TEST(QtxStkSupv, PhaseSumRotationAndPowerChecks) {
-  struct Row {
-    const char* what;
-    std::function<void(Supv&)> set;
-    uint32_t want;
-    int at;
-  } rows[] = {
+  run_rows({
       {"phase 2 apart, closed, locked", [](Supv& s) { s.g.MainSw_FbB = 1; s.pll(3, 3); s.g.PhsVolPuB[1] = 1.021f; s.g.PhsVolPuA[1] = 1.0f; }, 1u << 6, 2002},
       {"phase 2 apart, state 74", [](Supv& s) { s.sta.OpSttCode = 74; s.pll(3, 3); s.g.PhsVolPuB[1] = 0.979f; s.g.PhsVolPuA[1] = 1.0f; }, 1u << 6, 2002},
       {"phase apart, loop 2 not locked", [](Supv& s) { s.g.MainSw_FbB = 1; s.pll(3, 2); s.g.PhsVolPuB[0] = 1.5f; }, 0, 0},
@@ -98,12 +110,7 @@ TEST(QtxStkSupv, PhaseSumRotationAndPowerChecks) {
       {"power off the DC power", [](Supv& s) { s.g.MainSw_FbB = 1; s.g.ChartIn.WAct = 1000.0f; s.d.DcPwr = 800.0f; }, 1u << 11, 10002},
       {"power close enough", [](Supv& s) { s.g.MainSw_FbB = 1; s.g.ChartIn.WAct = 970.0f; s.d.DcPwr = 1200.0f; }, 0, 0},
       {"power off, switch open", [](Supv& s) { s.g.ChartIn.WAct = 1000.0f; s.d.DcPwr = 0.0f; }, 0, 0},
-  };
-  for (const Row& r : rows) {
-    Supv s;
-    r.set(s);
-    EXPECT_EQ(s.periods_to(r.want, 10100), r.at) << r.what;
-  }
+  }, 10100);
   // Bit 10 cannot be set with its default limit.
   Supv s;
   s.g.MainSw_FbB = 1;
@@ -112,12 +119,7 @@ TEST(QtxStkSupv, PhaseSumRotationAndPowerChecks) {
 }
 
 TEST(QtxStkSupv, SensorPairsAndCurrentSharing) {
-  struct Row {
-    const char* what;
-    std::function<void(Supv&)> set;
-    uint32_t want;
-    int at;
-  } rows[] = {
+  run_rows({
       {"one sensor of a pair out", [](Supv& s) { s.d.StkSnsVal[0] = 500; s.d.StkSnsVal[1] = 100; }, 0, 0},
       {"a pair of stack 1 out", [](Supv& s) { s.d.StkSnsVal[2] = 500; s.d.StkSnsVal[3] = 471; }, 1u << 13, 1002},
       {"a pair of stack 2 out", [](Supv& s) { s.d.StkSnsVal[6] = -132; s.d.StkSnsVal[7] = 471; }, 1u << 14, 1002},
@@ -136,12 +138,7 @@ TEST(QtxStkSupv, SensorPairsAndCurrentSharing) {
       {"hardware stacks 2 and 3 close", [](Supv& s) {
          s.g.ChartIn.StkHwMsk = 6; s.d.StkDcAmp[1] = 1000.0f; s.d.StkDcAmp[2] = 1300.0f; }, 0, 0},
       {"all three hardware stacks", [](Supv& s) { s.d.StkDcAmp[0] = 5000.0f; }, 0, 0},
-  };
-  for (const Row& r : rows) {
-    Supv s;
-    r.set(s);
-    EXPECT_EQ(s.periods_to(r.want, 2100), r.at) << r.what;
-  }
+  }, 2100);
 }
 
 TEST(QtxStkSupv, OnePeriodWithoutTheConditionClearsTheBitAndLowersTheCountByOne) {
