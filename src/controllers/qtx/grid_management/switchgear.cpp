@@ -116,10 +116,11 @@ uint16_t QTX_StandbyChart(QtxT1Step& t, const QtxOpOut& op) {
     st.ExtInSupv_Alive = 0;
     return 0;
   }
-  QtxGriMngHelperWork h = qtx_rec_get<QtxGriMngHelperWork>(t.b);
-  inc_sat<uint16_t>(h.ExtInSupv_ReqTmr, 4095);
-  qtx_rec_put(t.b, h);
   if (st.ExtInSupv_ChartStt == 1) {
+    // The request timer (only ExtOn reads it; arming clears it).
+    QtxGriMngHelperWork h = qtx_rec_get<QtxGriMngHelperWork>(t.b);
+    inc_sat<uint16_t>(h.ExtInSupv_ReqTmr, 4095);
+    qtx_rec_put(t.b, h);
     QTX_ExtInSupv_On(&st.ExtInSupv_Alive, op, t);
   } else if (t.p.ExtInSupvMod == 1 || t.p.ExtInSupvMod == 2) {
     QTX_ExtInSupv_Enter(op, t);
