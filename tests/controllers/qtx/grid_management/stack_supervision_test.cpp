@@ -156,3 +156,31 @@ TEST(QtxStkSupv, OnePeriodWithoutTheConditionClearsTheBitAndLowersTheCountByOne)
 }
 
 }  // namespace
+
+namespace {
+
+// From the snapshot's phasors through the step's per-unit phase voltages
+// to the phase bits: the two measuring points 3 % apart, the switch closed
+// and both loops locked.
+TEST(QtxStkSupv, PhaseVoltagesOfTheStep) {
+  for (double grid_pu : {1.03, 1.015}) {
+    qtxt1::Sections x;
+    qtxt1::balanced(x.g.Snap, kSnapW_VolLLFund, x.p.VolRtg);
+    qtxt1::balanced(x.g.Snap, kSnapW_VolLLGriFund, x.p.VolRtg * grid_pu);
+    qtxt1::put_word(x.g.Snap, kSnapW_VolGriRatio, 1.0f);
+    qtxt1::put_word(x.g.Snap, kSnapW_VolLLGriCorr, 1.0f);
+    QTX_GriVolMagnitudes(x.t);
+    x.g.MainSw_FbB = 1;
+    qtx_rec_field_put<QtxOpChartWork, uint32_t>(x.b, offsetof(QtxOpChartWork, PllStt), 3);
+    qtx_rec_field_put<QtxOpChartWork, uint32_t>(x.b, offsetof(QtxOpChartWork, PllStt2), 3);
+    QTX_SetpointPaths(x.t, false);  // activation
+    for (int n = 0; n < 2001; ++n) QTX_SetpointPaths(x.t, false);
+    EXPECT_EQ(x.g.StkSupvBits & 0xE0u, 0u);
+    QTX_SetpointPaths(x.t, false);
+    EXPECT_NEAR(x.g.PhsVolPuA[1], 1.0, 1e-5);
+    EXPECT_NEAR(x.g.PhsVolPuB[1], grid_pu, 1e-5);
+    EXPECT_EQ(x.g.StkSupvBits & 0xE0u, grid_pu > 1.02 ? 0xE0u : 0u) << grid_pu;
+  }
+}
+
+}  // namespace
