@@ -299,10 +299,10 @@ struct QtxParameters {
   float Hw_Const07;
   // +2580 f32
   float Hw_Const08;
-  float F2584;
+  float StkSupv_PuDifLim;
   float Hw_Const09;
-  float F2592;
-  float F2596;
+  float StkSupv_Lim10;
+  float StkSupv_PwrDifLim;
   float Ctl_PwmPllSetTm;
   float Ctl_PwmPllDmpRto;
   float Pll_Nsp_VolQNomOfs;
@@ -730,13 +730,13 @@ struct QtxParameters {
   int32_t I4164;
   int32_t VArCtlVol_WDsaTm; // grid-code sets only
   int32_t I4172;
-  int32_t I4176;
-  int32_t I4180;
-  int32_t I4184;
-  int32_t I4188;
-  int32_t I4192;
+  int32_t StkSupv_VolDifCnt;
+  int32_t StkSupv_PuDifCnt;
+  int32_t StkSupv_SumCnt;
+  int32_t StkSupv_Cnt10;
+  int32_t StkSupv_PwrDifCnt;
   // +4196 i32
-  int32_t I4196;
+  int32_t StkSupv_RotCnt;
   int32_t WCtlLoHz_HzStopTm;
   int32_t I4204;
   int32_t I4208;
@@ -843,7 +843,7 @@ struct QtxParameters {
   int32_t I4580;
   int32_t DcCfgMod;
   int32_t Pll_Nsp_Mod;
-  int32_t StaChart_Mod;
+  int32_t ExtInSupvMod;
   int32_t WCtlHzBatMod;
   int32_t VCtl_InvMsMod;
   int32_t I4604;
@@ -1433,7 +1433,7 @@ static_assert(offsetof(QtxParameters, Dcs_HiDynDcVolSptOfs) == 4144 - kPar);
 static_assert(offsetof(QtxParameters, WCtlHz_HzStopTm) == 4148 - kPar);
 static_assert(offsetof(QtxParameters, GriErrTm) == 4152 - kPar);
 static_assert(offsetof(QtxParameters, VArCtlVol_WDsaTm) == 4168 - kPar);
-static_assert(offsetof(QtxParameters, I4196) == 4196 - kPar);
+static_assert(offsetof(QtxParameters, StkSupv_RotCnt) == 4196 - kPar);
 static_assert(offsetof(QtxParameters, WCtlLoHz_HzStopTm) == 4200 - kPar);
 static_assert(offsetof(QtxParameters, Hw_Const22) == 4216 - kPar);
 static_assert(offsetof(QtxParameters, VArCtlVol_EnaTm) == 4220 - kPar);
@@ -2389,6 +2389,7 @@ enum QtxRecId : uint8_t {
   kRecTask3Gains,
   kRecSeqChart,
   kRecOpChartSub,
+  kRecGriMngHelper,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2435,6 +2436,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 32832, sizeof(QtxTask3Gains)},
     {QtxOwner::Task2, QtxStateArea::Work, 716, sizeof(QtxSeqChart)},
     {QtxOwner::OpChart, QtxStateArea::Work, 11408, sizeof(QtxOpChartSub)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 18040, sizeof(QtxGriMngHelperWork)},
 };
 
 // The record type of each id.
@@ -2482,6 +2484,7 @@ template <> struct QtxRecOf<QtxTask3Coef> { static constexpr QtxRecId id = kRecT
 template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTask3Svm; };
 template <> struct QtxRecOf<QtxTask3Gains> { static constexpr QtxRecId id = kRecTask3Gains; };
 template <> struct QtxRecOf<QtxSeqChart> { static constexpr QtxRecId id = kRecSeqChart; };
+template <> struct QtxRecOf<QtxGriMngHelperWork> { static constexpr QtxRecId id = kRecGriMngHelper; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

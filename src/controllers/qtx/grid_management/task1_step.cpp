@@ -49,6 +49,7 @@ void chart_in_constants(QtxChartIn& ci) {
   ci.StkCfgMsk = 0;
   ci.StkRtgMsk = 7;
   ci.StkOkMsk = 7;
+  ci.StkHwMsk = 7;
   ci.RotDirCfg = 1;
   ci.ErrSelPar = 1200000;
   ci.ErrSelMskPar = 3;
