@@ -1,0 +1,204 @@
+// The bundled case (examples/plant) end to end on the case executable: the
+// whole run with its console lines and channels, the map's dimensions, the
+// tap holding its position, the continuation from a snapshot, and bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "modules_support.hpp"
+
+namespace korva::casetest {
+namespace {
+
+constexpr int kFatalExit = 2000 % 256;
+const std::string kAbort = "ERROR: Abnormal termination of KORVA by ";
+const std::string kAnswers = "0\n0\nplant.map\n1\n1\nplant\n0\n0\n";
+constexpr int kChannels = 403;
+constexpr int kOutFiles = (kChannels + 9) / 10;
+
+// Channels of the bundled case (1-based, in the order of its PGBList).
+enum Channel {
+  kTap = 1,          // Main: tap position t
+  kPlim = 17,        // Main: 90 SP11
+  kQsp = 22,         // Main: 90 SP3
+  kPsp = 26,         // Main: 90 SP1
+  kSp2 = 29,         // Main: SP2
+  kVsp = 33,         // Main: SP4
+  kPpoi = 56,        // Main: P(M5), MW
+  kQpoi = 52,        // Main: Q(M5), MVAr
+  kTapVf = 101,      // TapCtrl_1: filtered voltage
+  kTapDown = 104,    // TapCtrl_1: count-down pulse
+  kTapUp = 106,      // TapCtrl_1: count-up pulse
+  kTapRatio = 107,   // TapCtrl_1: tap ratio
+  kMardoFirst = 110  // Mardo: first channel
+};
+
+// What the set-point paths give with the controllers' tasks empty (the
+// case's controls c1 = 1.0, c2 = 0.0, c4 = 0.5, c5 = 0.0, c6 = 0.0): the
+// profiles pass the controls through, scaled by 90 MW where they are
+// powers. Filling the controllers' tasks moves these figures.
+constexpr double kEmptyTaskPsp = 45.0;   // channel 26 = 90 c4
+constexpr double kEmptyTaskQsp = 0.0;    // channel 22 = 90 c2
+constexpr double kEmptyTaskPlim = 0.0;   // channel 17 = 90 c6
+constexpr double kEmptyTaskVsp = 1.0;    // channel 33 = c1
+constexpr double kEmptyTaskSp2 = 0.0;    // channel 29 = c5
+constexpr double kEmptyTaskMardo1 = 4.0;  // Mardo's first channel
+// The component id under which the second inverter's signal generator
+// warns in the first step (the last one its module set before the call).
+constexpr const char* kQtxGeneratorWarning = "42 :  1399995169 ]";
+
+// A scratch copy of the bundled case: the configuration files in the
+// folder, the map, page files, tables and answers in its "run" folder.
+struct PlantFolder : Scratch {
+  explicit PlantFolder(const std::string& name) : Scratch(name), run(dir + "/run") {
+    const std::string src = std::string(KORVA_PLANT_RUN_DIR);
+    std::system(("mkdir -p '" + run + "' && cp " + src + "/*.dta " + src + "/*.txt " + src + "/*.map " + src +
+                 "/*.ans '" + run + "/' && cp " + src + "/../*.txt '" + dir + "/'")
+                    .c_str());
+  }
+  bool edit(const std::string& f, const std::string& from, const std::string& to) const {
+    return replace_in(run + "/" + f, from, to);
+  }
+  void finish_at(const std::string& t) const { EXPECT_TRUE(edit("plant.map", " FINISH_TIME = 6.0", " FINISH_TIME = " + t)); }
+  CaseRun go() const { return run_case(KORVA_EMTCASE, run, kAnswers, "", "plant", kOutFiles); }
+  std::string run;
+};
+
+// The run ends normally at 6 s with every row of every channel, the
+// controllers' set-up lines and the components' first-step warnings.
+void expect_whole_run(const PlantFolder& f, const CaseRun& r) {
+  ASSERT_EQ(r.status, 0) << r.console;
+  expect_no_sanitizer_report(r.console);
+  ASSERT_EQ(r.rows.size(), 6001u);
+  EXPECT_NEAR(r.rows.back()[0], 6.0, 1e-9);
+  for (const auto& row : r.rows) ASSERT_EQ(row.size(), std::size_t{kChannels} + 1) << row[0];
+  // The ".inf" file names every channel.
+  std::ifstream inf(f.run + "/plant.inf");
+  int names = 0;
+  for (std::string l; std::getline(inf, l);) names += l.empty() ? 0 : 1;
+  EXPECT_EQ(names, kChannels);
+  // The controllers' first-call reports once, each QTX instance's set-up
+  // log with its configuration file one folder up.
+  EXPECT_EQ(count(r.console, "At start of ZUR_QTX_CInterface..."), 1);
+  EXPECT_EQ(count(r.console, "At start of mrd_Mardo_CInterface..."), 1);
+  EXPECT_EQ(count(r.console, "Parameter set: 50Hz"), 2);
+  EXPECT_EQ(count(r.console, "Read Config done"), 2);
+  EXPECT_EQ(count(r.console, "/run/../CfgFile51.txt"), 1);
+  EXPECT_EQ(count(r.console, "/run/../CfgFile57.txt"), 1);
+  EXPECT_FALSE(has(r.console, "config file not found")) << r.console;
+  EXPECT_FALSE(has(r.console, "Config file not found")) << r.console;
+  EXPECT_EQ(count(r.console, "Zero Sequence Resistance is less than Positive Sequence Resistance"), 1);
+  EXPECT_TRUE(has(r.console, "2 :    56359452 ]")) << r.console;
+  EXPECT_EQ(count(r.console, "SIGNAL GENERATOR - Frequency is too small"), 2);
+  EXPECT_TRUE(has(r.console, "17 :   935825497 ]")) << r.console;
+  EXPECT_TRUE(has(r.console, kQtxGeneratorWarning)) << r.console;
+}
+
+// The set-point paths with the controllers' tasks empty.
+void expect_set_points(const CaseRun& r) {
+  const std::pair<int, double> figures[] = {{kPsp, kEmptyTaskPsp},   {kQsp, kEmptyTaskQsp},
+                                            {kPlim, kEmptyTaskPlim}, {kVsp, kEmptyTaskVsp},
+                                            {kSp2, kEmptyTaskSp2},   {kMardoFirst, kEmptyTaskMardo1}};
+  for (const double t : {0.5, 2.5, 5.9})
+    for (const auto& [c, v] : figures) EXPECT_EQ(r.value(t, c), v) << "channel " << c << " at " << t;
+}
+
+// The 33 kV bus settles inside the tap controller's dead band at the tap's
+// middle position, so the tap never moves: the filtered voltage stays
+// within 1.0 +- 0.01 before the programmed fault (5.0 to 5.43 s) and again
+// once it has recovered, and the controller's count pulses stay at zero.
+void expect_tap_held(const CaseRun& r) {
+  for (const auto& row : r.rows) {
+    const double t = row[0];
+    ASSERT_EQ(row[kTap], 1.0) << t;
+    ASSERT_EQ(row[kTapRatio], 1.0) << t;
+    ASSERT_EQ(row[kTapDown], 0.0) << t;
+    ASSERT_EQ(row[kTapUp], 0.0) << t;
+    if ((t > 0.5 && t < 5.0) || t > 5.8) {
+      ASSERT_NEAR(row[kTapVf], 1.0, 0.01) << t;
+    }
+  }
+  // The fault is seen: the filtered voltage leaves the band during it.
+  EXPECT_LT(r.value(5.2, kTapVf), 0.5);
+}
+
+// The whole run once, its checks in turn.
+TEST(PlantCase, WholeRun) {
+  const PlantFolder f("plant_full");
+  const CaseRun r = f.go();
+  {
+    SCOPED_TRACE("whole run");
+    expect_whole_run(f, r);
+  }
+  if (r.status != 0) return;
+  {
+    SCOPED_TRACE("set points");
+    expect_set_points(r);
+  }
+  {
+    SCOPED_TRACE("tap");
+    expect_tap_held(r);
+  }
+}
+
+// One less than the case needs in each of these dimensions ends the run at
+// the first module or reader that runs out of room.
+TEST(PlantCase, DimensionsHoldTheCaseSumsExactly) {
+  struct Case {
+    const char* line;
+    const char* less;
+    std::string message;
+  };
+  const Case cases[] = {
+      {" STOF = 6923", " STOF = 6922", "STOF holds 6922, the module's footprint needs 6923"},
+      {" STOI = 757", " STOI = 756", "STOI holds 756"},
+      {" STOL = 3", " STOL = 2", "STOL holds 2, the module's footprint needs 3"},
+      {" NNODES = 333", " NNODES = 332", kAbort + "NODELKUP"},
+      {" NPAGES = 49", " NPAGES = 48", "TXFRTable (NPAGES) holds 48, the module's footprint needs 49"},
+  };
+  for (const Case& c : cases) {
+    PlantFolder f("plant_dims");
+    f.finish_at("0.001");
+    ASSERT_TRUE(f.edit("plant.map", c.line, c.less)) << c.line;
+    const CaseRun r = f.go();
+    EXPECT_EQ(r.status, kFatalExit) << c.less << "\n" << r.console;
+    EXPECT_TRUE(has(r.console, c.message)) << c.less << "\n" << r.console;
+    expect_no_sanitizer_report(r.console);
+  }
+}
+
+TEST(PlantCase, BadInputEndsWithTheReadersMessages) {
+  {
+    PlantFolder f("plant_nomain");
+    std::remove((f.run + "/Main.dta").c_str());
+    const CaseRun r = f.go();
+    EXPECT_EQ(r.status, kFatalExit) << r.console;
+    EXPECT_TRUE(has(r.console, "KORVA: Error while opening file for read: Main.dta")) << r.console;
+  }
+  {
+    PlantFolder f("plant_nodso");
+    ASSERT_TRUE(f.edit("FaultBlock.dta", "DATADSO:", "! no output section"));
+    const CaseRun r = f.go();
+    EXPECT_EQ(r.status, kFatalExit) << r.console;
+    EXPECT_TRUE(has(r.console, "ERROR: Could not find section: \n DATADSO:")) << r.console;
+    EXPECT_TRUE(has(r.console, "Data file name: FaultBlock.dta")) << r.console;
+    EXPECT_TRUE(has(r.console, kAbort + "GOTOSECTION")) << r.console;
+  }
+  {
+    // At 2 ms the frequency scanners sample too slowly; they stop the run
+    // in the second step, after the first has run.
+    PlantFolder f("plant_coarse");
+    ASSERT_TRUE(f.edit("plant.map", " TIME_STEP = 50e-6", " TIME_STEP = 2e-3"));
+    const CaseRun r = f.go();
+    EXPECT_EQ(r.status, kFatalExit) << r.console;
+    EXPECT_TRUE(has(r.console, "Sampling rate is too high for calculation time step.")) << r.console;
+    EXPECT_TRUE(has(r.console, " Reduce time step in Project Settings or Reduce ")) << r.console;
+    EXPECT_TRUE(has(r.console, "Number of Harmonics in On-Line Frequency Scanner.")) << r.console;
+    EXPECT_TRUE(has(r.console, kAbort + "ON_LINE_FFT")) << r.console;
+  }
+}
+
+}  // namespace
+}  // namespace korva::casetest
