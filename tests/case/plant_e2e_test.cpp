@@ -143,6 +143,44 @@ TEST(PlantCase, WholeRun) {
   }
 }
 
+// The snapshot keeps reals to 16 significant digits. The plant's currents
+// are measured in branches of a milliohm between nodes at 33 and 132 kV, so
+// the last digit of a node voltage is some 1e-11 kA of such a current, and
+// the controllers carry it on: the continued run agrees with the
+// uninterrupted one to this relative figure, not to the files' 14 digits.
+constexpr double kSnapshotRel = 1e-7;
+
+// A run to 0.3 s with a snapshot at 0.15 s and the run from the snapshot
+// for the rest: every row of the continued run equals the uninterrupted
+// run's (to the figure above). The continued run reads no page
+// file, the QTX instances read their configuration files again without a
+// new initialisation, and Mardo first runs at its next call time.
+TEST(PlantCase, SnapshotContinuation) {
+  const PlantFolder f("plant_snap");
+  ASSERT_TRUE(f.edit("plant.map", " FINISH_TIME = 6.0",
+                     " FINISH_TIME = 0.3\n INTERPOLATE = NO\n REMOVE_CHATTER = NO"));
+  constexpr double kDelt = 50e-6;
+  const e2e::HalfTimeRuns r = e2e::run_full_and_continued(KORVA_EMTCASE, f.run, "plant.map", 0.15, kDelt, kOutFiles);
+  ASSERT_EQ(r.full_status, 0) << r.full_console;
+  ASSERT_EQ(r.cont_status, 0) << r.cont_console;
+  expect_no_sanitizer_report(r.cont_console);
+  // Rows every 1 ms: 0 to 0.3 s, then 0.151 to 0.3 s.
+  ASSERT_EQ(r.full.size(), 301u);
+  ASSERT_EQ(r.cont.size(), 150u);
+  EXPECT_EQ(r.cont.begin()->first, 3020);
+  EXPECT_EQ(r.cont.rbegin()->first, 6000);
+  e2e::expect_rows_of_full_run(r, kSnapshotRel);
+  EXPECT_EQ(count(r.full_console, "Init done"), 3);
+  EXPECT_EQ(count(r.cont_console, "Init done"), 0);
+  EXPECT_EQ(count(r.cont_console, "/run/../CfgFile51.txt"), 1);
+  EXPECT_EQ(count(r.cont_console, "/run/../CfgFile57.txt"), 1);
+  EXPECT_EQ(count(r.cont_console, "Read Config done"), 2);
+  EXPECT_EQ(count(r.cont_console, "At start of mrd_Mardo_CInterface..."), 1);
+  EXPECT_TRUE(has(r.cont_console, "t = 0.160: Reading initial config file")) << r.cont_console;
+  EXPECT_FALSE(has(r.cont_console, ".dta")) << r.cont_console;
+  EXPECT_FALSE(has(r.cont_console, "Zero Sequence Resistance")) << r.cont_console;
+}
+
 // One less than the case needs in each of these dimensions ends the run at
 // the first module or reader that runs out of room.
 TEST(PlantCase, DimensionsHoldTheCaseSumsExactly) {
