@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 
 #include "modules_support.hpp"
 
@@ -179,6 +180,106 @@ TEST(PlantCase, SnapshotContinuation) {
   EXPECT_TRUE(has(r.cont_console, "t = 0.160: Reading initial config file")) << r.cont_console;
   EXPECT_FALSE(has(r.cont_console, ".dta")) << r.cont_console;
   EXPECT_FALSE(has(r.cont_console, "Zero Sequence Resistance")) << r.cont_console;
+}
+
+// A linked run to 0.1 s under the fake design environment: 600 steps
+// granted, then c3's slider (control 3) set to 0, then the rest; stop and
+// shutdown at the end. The peer's record.
+std::string run_linked(const PlantFolder& f, bool displays_off) {
+  f.finish_at("0.1");
+  std::ofstream(f.run + "/scenario") << "probe\n"
+                                        "send 10 s:plant.map\n"
+                                        "send 13 s:plant\n"
+                                     << (displays_off ? "send 26 i:1 i:0 i:0\n" : "")
+                                     << "send 19\n"
+                                        "expect 2\n"
+                                        "send 1 i:600\n"
+                                        "expect 4\n"
+                                        "send 4 i:3 r:0.0\n"
+                                        "expect 9\n"
+                                        "send 1 i:100000\n"
+                                        "expect 0\n"
+                                        "send 0\n"
+                                        "expect -999\n"
+                                        "send -999\n";
+  const std::string cmd = "cd '" + f.run + "' && python3 " + KORVA_FAKE_PEER + " --timeout 120 scenario -- " +
+                          KORVA_EMTCASE + " -v5 -locale english-us > record.txt 2>&1";
+  std::system(cmd.c_str());
+  return e2e::slurp(f.run + "/record.txt");
+}
+
+class PlantLinked : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not available";
+  }
+};
+
+// In the first step: every breaker's state (Main's five groups, GridSource's
+// five sources, FaultBlock's nine switches, each inverter's four groups,
+// four DC breakers and its bridge's three breakers: 77), the eighteen
+// display-group values, the meters' 31 real displays and the first step's
+// three warnings. The slider change is acknowledged and opens breaker group
+// E, whose three poles report open once each. The run ends with its end of
+// run, the stop and the shutdown.
+TEST_F(PlantLinked, FirstStepDisplaysAndTheSliderOpeningGroupE) {
+  const PlantFolder f("plant_linked");
+  const std::string record = run_linked(f, false);
+  ASSERT_TRUE(has(record, "exit 0")) << record;
+  const std::vector<Frame> all = frames(record);
+  std::size_t k = 0;
+  int breakers = 0, hides = 0, reals = 0, warnings = 0;
+  for (; k < all.size() && all[k].code != 4; ++k) {
+    const Frame& fr = all[k];
+    if (fr.code == 12 && fr.words.size() == 4) {
+      breakers += fr.words[3].rfind("BOpen", 0) == 0 ? 1 : 0;
+      hides += fr.words[3].rfind("hide", 0) == 0 ? 1 : 0;
+    }
+    reals += fr.code == 11 ? 1 : 0;
+    warnings += fr.code == 14 ? 1 : 0;
+  }
+  EXPECT_EQ(breakers, 77);
+  EXPECT_EQ(hides, 18);
+  EXPECT_EQ(reals, 31);
+  EXPECT_EQ(warnings, 3);
+  EXPECT_TRUE(has(record, "recv 14 2 56359452 1 1 'Zero Sequence Resistance is less than Positive Sequence Resistance'"))
+      << record;
+  EXPECT_TRUE(has(record, "recv 14 17 935825497 1 1 'SIGNAL GENERATOR - Frequency is too small")) << record;
+  // After the slider: its acknowledgement, then group E's three poles.
+  std::size_t ack = k;
+  while (ack < all.size() && all[ack].code != 9) ++ack;
+  ASSERT_LT(ack, all.size()) << record;
+  EXPECT_EQ(all[ack].words, std::vector<std::string>{"3"});
+  std::map<std::string, int> opened;
+  for (std::size_t j = k; j < all.size(); ++j) {
+    const Frame& fr = all[j];
+    if (fr.code != 12) continue;
+    ASSERT_GT(j, ack) << "a breaker changed before the slider";
+    ASSERT_EQ(fr.words.size(), 4u);
+    EXPECT_EQ(fr.words[0] + " " + fr.words[1] + " " + fr.words[2], "2 2042303879 2");
+    ++opened[fr.words[3]];
+  }
+  EXPECT_EQ(opened, (std::map<std::string, int>{{"BOpen1", 1}, {"BOpen2", 1}, {"BOpen3", 1}}));
+  // End of run, then only catalogue messages and the shutdown.
+  std::size_t end = all.size();
+  while (end > 0 && all[end - 1].code != 0) --end;
+  ASSERT_GT(end, ack) << record;
+  EXPECT_EQ(all[end - 1].words, (std::vector<std::string>{"0", "0"}));
+  for (std::size_t j = end; j + 1 < all.size(); ++j) EXPECT_EQ(all[j].code, 5) << j;
+  EXPECT_EQ(all.back().code, -999);
+}
+
+TEST_F(PlantLinked, NoDisplayValuesWithDisplaysOff) {
+  const PlantFolder f("plant_linked_off");
+  const std::string record = run_linked(f, true);
+  ASSERT_TRUE(has(record, "exit 0")) << record;
+  int displays = 0, acks = 0;
+  for (const Frame& fr : frames(record)) {
+    displays += fr.code == 11 || fr.code == 12 ? 1 : 0;
+    acks += fr.code == 9 ? 1 : 0;
+  }
+  EXPECT_EQ(displays, 0);
+  EXPECT_EQ(acks, 1);
 }
 
 // One less than the case needs in each of these dimensions ends the run at
