@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <tuple>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -125,6 +127,129 @@ void expect_tap_held(const CaseRun& r) {
   EXPECT_LT(r.value(5.2, kTapVf), 0.5);
 }
 
+// A small complex nodal solution: admittances between numbered nodes (0 is
+// ground) and one node held at a given voltage; the two-port of an
+// interface element enters as four entries, its B row scaled.
+struct Phasors {
+  using C = std::complex<double>;
+  explicit Phasors(int nodes) : n(nodes), Y(static_cast<std::size_t>(nodes * nodes)) {}
+  C& y(int i, int j) { return Y[static_cast<std::size_t>((i - 1) * n + (j - 1))]; }
+  void branch(int a, int b, C z) {
+    const C g = 1.0 / z;
+    if (a > 0) y(a, a) += g;
+    if (b > 0) y(b, b) += g;
+    if (a > 0 && b > 0) y(a, b) -= g, y(b, a) -= g;
+  }
+  void shunt(int a, C g) { y(a, a) += g; }
+  // Lossless line of impedance z0 and travel time tau between a and b at
+  // angular frequency w, whose b end carries k times its current.
+  void line(int a, int b, double z0, double tau, double w, double k) {
+    const double beta = w * tau;
+    const C j(0.0, 1.0);
+    const C self = std::cos(beta) / (j * z0 * std::sin(beta)), mutual = -1.0 / (j * z0 * std::sin(beta));
+    y(a, a) += self, y(a, b) += mutual;
+    y(b, a) += k * mutual, y(b, b) += k * self;
+  }
+  // The node voltages with node `fixed` held at v (Gaussian elimination).
+  std::vector<C> solve(int fixed, C v) const {
+    std::vector<C> A = Y, rhs(static_cast<std::size_t>(n));
+    auto a = [&](int i, int j) -> C& { return A[static_cast<std::size_t>(i * n + j)]; };
+    const int f = fixed - 1;
+    for (int j = 0; j < n; ++j) a(f, j) = 0.0;
+    a(f, f) = 1.0;
+    rhs[static_cast<std::size_t>(f)] = v;
+    for (int c = 0; c < n; ++c) {
+      int piv = c;
+      for (int r = c + 1; r < n; ++r)
+        if (std::abs(a(r, c)) > std::abs(a(piv, c))) piv = r;
+      for (int j = 0; j < n; ++j) std::swap(a(c, j), a(piv, j));
+      std::swap(rhs[static_cast<std::size_t>(c)], rhs[static_cast<std::size_t>(piv)]);
+      for (int r = c + 1; r < n; ++r) {
+        const C m = a(r, c) / a(c, c);
+        for (int j = c; j < n; ++j) a(r, j) -= m * a(c, j);
+        rhs[static_cast<std::size_t>(r)] -= m * rhs[static_cast<std::size_t>(c)];
+      }
+    }
+    std::vector<C> x(static_cast<std::size_t>(n));
+    for (int r = n - 1; r >= 0; --r) {
+      C t = rhs[static_cast<std::size_t>(r)];
+      for (int j = r + 1; j < n; ++j) t -= a(r, j) * x[static_cast<std::size_t>(j)];
+      x[static_cast<std::size_t>(r)] = t / a(r, r);
+    }
+    x.insert(x.begin(), C(0.0));  // x[k] is node k
+    return x;
+  }
+  int n;
+  std::vector<C> Y;
+};
+
+// The steady state at 50 Hz with the inverters blocked, against the phasor
+// solution of the plant's network from the case files' values, fed at the
+// 132 kV measuring point with the voltage the run shows there. Positive
+// sequence, one phase, everything referred to 132 kV (the bank's star
+// equivalent ratio is 132:33, a unit transformer's 33:0.63): the measuring
+// branches, line 2 and both cables as PI sections from their per-unit data,
+// the bank's leakage and copper loss, the 33 kV bus's reactor, station load
+// and the capacitive loads of 5 MVAr, the closed breakers, each interface
+// element as a lossless line of impedance 1/G and travel time DELT whose
+// collector end carries 24 or 18 times its current, the unit transformers'
+// leakage (their delta windings with the two measuring branches in series)
+// and the units' auxiliary loads. Checked: the power into the plant at the
+// connection (meter M5) and the 33 kV bus voltage (the tap controller's
+// filtered input), to 1e-3.
+void expect_phasor_steady_state(const CaseRun& r) {
+  using C = std::complex<double>;
+  const double w = 2.0 * 3.141592653589793 * 50.0, delt = 50e-6;
+  const C j(0.0, 1.0);
+  const double k33 = 16.0;  // impedance at 33 kV referred to 132 kV
+  // Nodes.
+  enum { N43 = 1, N7, N4, N10, N56, N36, N28, N25, N22, N19, N49, N42, N39, N13, A1, U1, A2, U2, kNodes = U2 };
+  Phasors net(kNodes);
+  auto pi = [&](int a, int b, double vb, double R1, double X1, double B1, double k) {
+    const double zb = vb * vb / 100.0;
+    net.branch(a, b, k * C(R1, X1) * zb);
+    net.shunt(a, j * B1 / zb / 2.0 / k);
+    net.shunt(b, j * B1 / zb / 2.0 / k);
+  };
+  net.branch(N43, N7, 0.001);
+  pi(N7, N4, 132.0, 0.000156, 0.000524, 0.006823, 1.0);
+  const double zbank = 76.21023553303063 * 76.21023553303063 / 36.66666666666663;
+  net.branch(N4, N10, C(0.0028, 0.13) * zbank);
+  net.branch(N10, N56, k33 * 0.001);
+  const C ycap = j * w * 5.0 / (w * 33.0 * 33.0);  // 5 MVAr at 33 kV, star
+  net.branch(N56, 0, k33 * C(0.5, w * 0.28));
+  net.branch(N56, 0, k33 * C(2000.0, w * 1.0));
+  net.shunt(N56, ycap / k33);
+  net.branch(N56, N36, k33 * 0.0001);
+  net.shunt(N36, ycap / k33);
+  net.branch(N36, N28, k33 * 0.0001);
+  net.branch(N36, N49, k33 * 0.0001);
+  pi(N25, N28, 33.0, 0.004717, 0.005945, 0.011436, k33);
+  net.branch(N25, N22, k33 * 0.0001);
+  net.branch(N22, N19, k33 * 0.001);
+  pi(N42, N49, 33.0, 0.000176, 0.00012, 0.000127, k33);
+  net.branch(N42, N39, k33 * 0.0001);
+  net.branch(N39, N13, k33 * 0.001);
+  const double z0 = 70.785 / (2638.9378290154264 * delt);
+  const double xunit = 0.06 * 33.0 * 33.0 / (1.4 / 3.0);  // one delta winding
+  const double ratio = 33.0 / 0.63;
+  for (const auto& [b, a, u, n] : {std::tuple{N19, A1, U1, 24.0}, std::tuple{N13, A2, U2, 18.0}}) {
+    net.line(a, b, k33 * z0, delt, w, n);
+    net.branch(a, u, k33 * C(0.002, xunit) / 3.0);
+    net.branch(u, 0, k33 * 20.0 * ratio * ratio);
+  }
+  // At 3 s the run has settled at 50 Hz; the grid's frequency moves a
+  // little from about 3.1 s on.
+  const double t = 3.0;
+  const double vll = 132.0 * r.value(t, 61);
+  const std::vector<C> v = net.solve(N43, vll / std::sqrt(3.0));
+  const C s = 3.0 * v[N43] * std::conj((v[N43] - v[N7]) / 0.001);
+  const double bus = std::abs(v[N56]) / (132.0 / std::sqrt(3.0));
+  EXPECT_NEAR(r.value(t, kPpoi), s.real(), 1e-3 * std::abs(s)) << "P at the connection";
+  EXPECT_NEAR(r.value(t, kQpoi), s.imag(), 1e-3 * std::abs(s)) << "Q at the connection";
+  EXPECT_NEAR(r.value(t, kTapVf), bus, 1e-3) << "33 kV bus voltage";
+}
+
 // The whole run once, its checks in turn.
 TEST(PlantCase, WholeRun) {
   const PlantFolder f("plant_full");
@@ -141,6 +266,10 @@ TEST(PlantCase, WholeRun) {
   {
     SCOPED_TRACE("tap");
     expect_tap_held(r);
+  }
+  {
+    SCOPED_TRACE("phasor solution");
+    expect_phasor_steady_state(r);
   }
 }
 
