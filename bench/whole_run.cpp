@@ -126,6 +126,35 @@ RunCost run_case(const fs::path& dir, f64 finish) {
   return run_exe(other != nullptr && *other != 0 ? other : KORVA_PROBE_CASE, dir, "run.map", "probe", finish);
 }
 
+// Mean CPU seconds of run(short) and run(long) over the benchmark's
+// iterations and the larger peak memory; not ok (the benchmark skipped
+// with failure) when a run failed.
+struct PairCost {
+  f64 t_short = 0.0, t_long = 0.0, peak = 0.0;
+  bool ok = false;
+};
+template <class Run>
+PairCost time_pair(benchmark::State& state, Run run, f64 short_finish, f64 long_finish, const char* failure) {
+  PairCost c;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    const RunCost a = run(short_finish);
+    const RunCost b = run(long_finish);
+    if (a.cpu_s < 0.0 || b.cpu_s < 0.0) {
+      state.SkipWithError(failure);
+      return c;
+    }
+    c.t_short += a.cpu_s;
+    c.t_long += b.cpu_s;
+    c.peak = std::max({c.peak, a.peak_mb, b.peak_mb});
+    ++runs;
+  }
+  c.t_short /= static_cast<f64>(runs);
+  c.t_long /= static_cast<f64>(runs);
+  c.ok = runs > 0;
+  return c;
+}
+
 // Finish times of the two runs: one print step (1 ms, 100 steps: a finish
 // time before the first print time is moved up to it), and 20 ms (2000 steps).
 constexpr int32 kShortSteps = 100;
@@ -141,22 +170,10 @@ void BM_WholeRun(benchmark::State& state, bool sparse, bool every_step) {
   const fs::path dir = fs::path(KORVA_BENCH_DIR) / "whole_run" /
                        (net.name + (sparse ? "_sparse" : "_dense") + (every_step ? "_every_step" : ""));
   write_case(dir, net, sparse, every_step);
-  f64 t_short = 0.0, t_long = 0.0, peak = 0.0;
-  int64_t runs = 0;
-  for (auto _ : state) {
-    const RunCost a = run_case(dir, kShortSteps * kStep);
-    const RunCost b = run_case(dir, kLongSteps * kStep);
-    if (a.cpu_s < 0.0 || b.cpu_s < 0.0) {
-      state.SkipWithError("the probe case failed (see console.txt in the case folder)");
-      return;
-    }
-    t_short += a.cpu_s;
-    t_long += b.cpu_s;
-    peak = std::max({peak, a.peak_mb, b.peak_mb});
-    ++runs;
-  }
-  t_short /= static_cast<f64>(runs);
-  t_long /= static_cast<f64>(runs);
+  const PairCost c = time_pair(state, [&](f64 t) { return run_case(dir, t); }, kShortSteps * kStep,
+                               kLongSteps * kStep, "the probe case failed (see console.txt in the case folder)");
+  if (!c.ok) return;
+  const f64 t_short = c.t_short, t_long = c.t_long, peak = c.peak;
   const f64 per_step = (t_long - t_short) / (kLongSteps - kShortSteps);
   state.counters["cpu_s_100_steps"] = t_short;
   state.counters["cpu_s_2000_steps"] = t_long;
@@ -189,26 +206,14 @@ void BM_BundledCase(benchmark::State& state) {
   }
   for (const auto& e : fs::directory_iterator(src.parent_path()))
     if (e.path().extension() == ".txt") fs::copy_file(e.path(), dir / e.path().filename());
-  f64 t_short = 0.0, t_long = 0.0, peak = 0.0;
-  int64_t runs = 0;
-  for (auto _ : state) {
-    const RunCost a = run_exe(KORVA_EMTCASE, run, "plant.map", "plant", kPlantShort);
-    const RunCost b = run_exe(KORVA_EMTCASE, run, "plant.map", "plant", kPlantLong);
-    if (a.cpu_s < 0.0 || b.cpu_s < 0.0) {
-      state.SkipWithError("the bundled case failed (see console.txt in its run folder)");
-      return;
-    }
-    t_short += a.cpu_s;
-    t_long += b.cpu_s;
-    peak = std::max({peak, a.peak_mb, b.peak_mb});
-    ++runs;
-  }
-  t_short /= static_cast<f64>(runs);
-  t_long /= static_cast<f64>(runs);
-  const f64 per_second = (t_long - t_short) / (kPlantLong - kPlantShort);
+  const PairCost c =
+      time_pair(state, [&](f64 t) { return run_exe(KORVA_EMTCASE, run, "plant.map", "plant", t); }, kPlantShort,
+                kPlantLong, "the bundled case failed (see console.txt in its run folder)");
+  if (!c.ok) return;
+  const f64 per_second = (c.t_long - c.t_short) / (kPlantLong - kPlantShort);
   state.counters["cpu_s_per_sim_s"] = per_second;
-  state.counters["setup_ms"] = (t_short - kPlantShort * per_second) * 1e3;
-  state.counters["peak_MB"] = peak;
+  state.counters["setup_ms"] = (c.t_short - kPlantShort * per_second) * 1e3;
+  state.counters["peak_MB"] = c.peak;
   state.SetLabel("bundled case, 50 us step");
 }
 

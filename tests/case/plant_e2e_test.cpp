@@ -52,6 +52,11 @@ constexpr double kEmptyTaskMardo1 = 4.0;  // Mardo's first channel
 // warns in the first step (the last one its module set before the call).
 constexpr const char* kQtxGeneratorWarning = "42 :  1399995169 ]";
 
+// Each text stands in the console the given number of times.
+void expect_counts(const std::string& console, std::initializer_list<std::pair<const char*, int>> texts) {
+  for (const auto& [text, n] : texts) EXPECT_EQ(count(console, text), n) << text;
+}
+
 // A scratch copy of the bundled case: the configuration files in the
 // folder, the map, page files, tables and answers in its "run" folder.
 struct PlantFolder : Scratch {
@@ -84,15 +89,13 @@ void expect_whole_run(const PlantFolder& f, const CaseRun& r) {
   EXPECT_EQ(names, kChannels);
   // The controllers' first-call reports once, each QTX instance's set-up
   // log with its configuration file one folder up.
-  EXPECT_EQ(count(r.console, "At start of ZUR_QTX_CInterface..."), 1);
-  EXPECT_EQ(count(r.console, "At start of mrd_Mardo_CInterface..."), 1);
-  EXPECT_EQ(count(r.console, "Parameter set: 50Hz"), 2);
-  EXPECT_EQ(count(r.console, "Read Config done"), 2);
-  EXPECT_EQ(count(r.console, "/run/../CfgFile51.txt"), 1);
-  EXPECT_EQ(count(r.console, "/run/../CfgFile57.txt"), 1);
-  EXPECT_FALSE(has(r.console, "config file not found")) << r.console;
-  EXPECT_FALSE(has(r.console, "Config file not found")) << r.console;
-  EXPECT_EQ(count(r.console, "Zero Sequence Resistance is less than Positive Sequence Resistance"), 1);
+  expect_counts(r.console, {{"At start of ZUR_QTX_CInterface...", 1},
+                            {"At start of mrd_Mardo_CInterface...", 1},
+                            {"Parameter set: 50Hz", 2},
+                            {"Read Config done", 2},
+                            {"/run/../CfgFile51.txt", 1},
+                            {"/run/../CfgFile57.txt", 1}, {"config file not found", 0}, {"Config file not found", 0},
+                            {"Zero Sequence Resistance is less than Positive Sequence Resistance", 1}});
   EXPECT_TRUE(has(r.console, "2 :    56359452 ]")) << r.console;
   EXPECT_EQ(count(r.console, "SIGNAL GENERATOR - Frequency is too small"), 2);
   EXPECT_TRUE(has(r.console, "17 :   935825497 ]")) << r.console;
@@ -301,14 +304,12 @@ TEST(PlantCase, SnapshotContinuation) {
   EXPECT_EQ(r.cont.rbegin()->first, 6000);
   e2e::expect_rows_of_full_run(r, kSnapshotRel);
   EXPECT_EQ(count(r.full_console, "Init done"), 3);
-  EXPECT_EQ(count(r.cont_console, "Init done"), 0);
-  EXPECT_EQ(count(r.cont_console, "/run/../CfgFile51.txt"), 1);
-  EXPECT_EQ(count(r.cont_console, "/run/../CfgFile57.txt"), 1);
-  EXPECT_EQ(count(r.cont_console, "Read Config done"), 2);
-  EXPECT_EQ(count(r.cont_console, "At start of mrd_Mardo_CInterface..."), 1);
-  EXPECT_TRUE(has(r.cont_console, "t = 0.160: Reading initial config file")) << r.cont_console;
-  EXPECT_FALSE(has(r.cont_console, ".dta")) << r.cont_console;
-  EXPECT_FALSE(has(r.cont_console, "Zero Sequence Resistance")) << r.cont_console;
+  expect_counts(r.cont_console, {{"Init done", 0},
+                                 {"/run/../CfgFile51.txt", 1},
+                                 {"/run/../CfgFile57.txt", 1},
+                                 {"Read Config done", 2},
+                                 {"At start of mrd_Mardo_CInterface...", 1}, {"t = 0.160: Reading initial config file", 1},
+                                 {".dta", 0}, {"Zero Sequence Resistance", 0}});
 }
 
 // A linked run to 0.1 s under the fake design environment: 600 steps
@@ -437,34 +438,43 @@ TEST(PlantCase, DimensionsHoldTheCaseSumsExactly) {
   }
 }
 
+// Bad input ends the run with status 2000 and the messages of the routine
+// that finds it: a missing page file, a page file without its output
+// section, and a time step of 2 ms, at which the frequency scanners sample
+// too slowly (they stop the run in the second step).
 TEST(PlantCase, BadInputEndsWithTheReadersMessages) {
-  {
-    PlantFolder f("plant_nomain");
-    std::remove((f.run + "/Main.dta").c_str());
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* from;  // null: the file is removed
+    const char* to;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"plant_nomain", "Main.dta", nullptr, nullptr, {"KORVA: Error while opening file for read: Main.dta"}},
+      {"plant_nodso",
+       "FaultBlock.dta",
+       "DATADSO:",
+       "! no output section",
+       {"ERROR: Could not find section: \n DATADSO:", "Data file name: FaultBlock.dta", kAbort + "GOTOSECTION"}},
+      {"plant_coarse",
+       "plant.map",
+       " TIME_STEP = 50e-6",
+       " TIME_STEP = 2e-3",
+       {"Sampling rate is too high for calculation time step.", " Reduce time step in Project Settings or Reduce ",
+        "Number of Harmonics in On-Line Frequency Scanner.", kAbort + "ON_LINE_FFT"}},
+  };
+  for (const Case& c : cases) {
+    PlantFolder f(c.name);
+    if (c.from == nullptr) {
+      std::remove((f.run + "/" + c.file).c_str());
+    } else {
+      ASSERT_TRUE(f.edit(c.file, c.from, c.to)) << c.name;
+    }
     const CaseRun r = f.go();
-    EXPECT_EQ(r.status, kFatalExit) << r.console;
-    EXPECT_TRUE(has(r.console, "KORVA: Error while opening file for read: Main.dta")) << r.console;
-  }
-  {
-    PlantFolder f("plant_nodso");
-    ASSERT_TRUE(f.edit("FaultBlock.dta", "DATADSO:", "! no output section"));
-    const CaseRun r = f.go();
-    EXPECT_EQ(r.status, kFatalExit) << r.console;
-    EXPECT_TRUE(has(r.console, "ERROR: Could not find section: \n DATADSO:")) << r.console;
-    EXPECT_TRUE(has(r.console, "Data file name: FaultBlock.dta")) << r.console;
-    EXPECT_TRUE(has(r.console, kAbort + "GOTOSECTION")) << r.console;
-  }
-  {
-    // At 2 ms the frequency scanners sample too slowly; they stop the run
-    // in the second step, after the first has run.
-    PlantFolder f("plant_coarse");
-    ASSERT_TRUE(f.edit("plant.map", " TIME_STEP = 50e-6", " TIME_STEP = 2e-3"));
-    const CaseRun r = f.go();
-    EXPECT_EQ(r.status, kFatalExit) << r.console;
-    EXPECT_TRUE(has(r.console, "Sampling rate is too high for calculation time step.")) << r.console;
-    EXPECT_TRUE(has(r.console, " Reduce time step in Project Settings or Reduce ")) << r.console;
-    EXPECT_TRUE(has(r.console, "Number of Harmonics in On-Line Frequency Scanner.")) << r.console;
-    EXPECT_TRUE(has(r.console, kAbort + "ON_LINE_FFT")) << r.console;
+    EXPECT_EQ(r.status, kFatalExit) << c.name << "\n" << r.console;
+    for (const std::string& m : c.messages) EXPECT_TRUE(has(r.console, m)) << c.name << ": " << m << "\n" << r.console;
+    expect_no_sanitizer_report(r.console);
   }
 }
 
