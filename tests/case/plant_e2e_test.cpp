@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include "modules_support.hpp"
 
@@ -422,6 +423,57 @@ TEST_F(PlantLinked, NoDisplayValuesWithDisplaysOff) {
   }
   EXPECT_EQ(displays, 0);
   EXPECT_EQ(acks, 1);
+}
+
+// The values the set-ups leave in the network, read back from a snapshot
+// of the first steps (its first "!BRANCH_C" block is subsystem 1's branch
+// capacitances in farads): the capacitive loads of 5 MVAr at 33 kV, and the
+// PI sections' shunt capacitors from their per-unit susceptances. Each
+// section's zero-sequence susceptance equals its positive-sequence one, so
+// half of C1 = B1 / (w Zbase) stands at each end to ground and nothing
+// between the phases.
+TEST(PlantCase, SetUpCapacitancesInTheNetwork) {
+  const PlantFolder f("plant_setup");
+  f.finish_at("0.002");
+  std::ofstream(f.run + "/answers_snap") << e2e::data_answers("plant.map", 0.001, "setup", "plant");
+  std::string console;
+  ASSERT_EQ(e2e::run_alone(KORVA_EMTCASE, f.run, "answers_snap", console), 0) << console;
+  std::istringstream in(e2e::slurp(f.run + "/setup.snp"));
+  std::vector<double> c;
+  bool inside = false;
+  for (std::string l; std::getline(in, l);) {
+    std::istringstream w(l);
+    std::string first;
+    if (!(w >> first)) continue;
+    if (first == "!BRANCH_C") {
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    if (first[0] == '!') break;
+    c.push_back(std::stod(first));
+    for (double x; w >> x;) c.push_back(x);
+  }
+  ASSERT_GE(c.size(), 113u);
+  auto C = [&](int branch) { return c[static_cast<std::size_t>(branch - 1)]; };
+  const double w = 2.0 * 3.141592653589793 * 50.0;
+  const double load = 5.0 / (w * 33.0 * 33.0);
+  for (int b = 87; b <= 92; ++b) EXPECT_NEAR(C(b), load, 1e-12 * load) << b;
+  EXPECT_NEAR(load * 1e6, 14.6148, 1e-4);
+  struct Section {
+    double kv, b1;
+    std::vector<int> to_ground, between;
+  };
+  const Section sections[] = {
+      {33.0, 0.011436, {61, 62, 63, 64, 65, 66}, {67, 68, 69, 70, 71, 72}},
+      {132.0, 0.006823, {99, 100, 101, 102, 103, 104}, {105, 86, 85, 33, 32, 31}},
+      {33.0, 0.000127, {73, 74, 75, 76, 77, 78}, {79, 80, 81, 82, 83, 84}},
+  };
+  for (const Section& s : sections) {
+    const double half = s.b1 / (w * s.kv * s.kv / 100.0) / 2.0;
+    for (const int b : s.to_ground) EXPECT_NEAR(C(b), half, 1e-9 * half) << b;
+    for (const int b : s.between) EXPECT_EQ(C(b), 0.0) << b;
+  }
 }
 
 // One less than the case needs in each of these dimensions ends the run at
