@@ -58,7 +58,7 @@ constexpr double kEmptyTaskPlim = 0.0;   // channel 17 = 90 c6
 constexpr double kEmptyTaskVsp = 1.0;    // channel 33 = c1
 constexpr double kEmptyTaskSp2 = 0.0;    // channel 29 = c5
 constexpr double kEmptyTaskMardo1 = 4.0;  // Mardo's first channel
-// The component id under which the second inverter's signal generator
+// The component id under which the first inverter's signal generator
 // warns in the first step (the last one its module set before the call).
 constexpr const char* kQtxGeneratorWarning = "42 :  1399995169 ]";
 
