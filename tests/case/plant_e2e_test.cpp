@@ -362,9 +362,9 @@ class PlantLinked : public ::testing::Test {
 // five sources, FaultBlock's nine switches, each inverter's four groups,
 // four DC breakers and its bridge's three breakers: 77), the eighteen
 // display-group values, the meters' 31 real displays and the first step's
-// three warnings. The slider change is acknowledged and opens breaker group
-// E, whose three poles report open once each. The run ends with its end of
-// run, the stop and the shutdown.
+// three warnings, the inverters starting blocked. The slider change is
+// acknowledged and opens breaker group E, whose three poles report open
+// once each. The run ends with its end of run, the stop and the shutdown.
 TEST_F(PlantLinked, FirstStepDisplaysAndTheSliderOpeningGroupE) {
   const PlantFolder f("plant_linked");
   const std::string record = run_linked(f, false);
@@ -372,11 +372,13 @@ TEST_F(PlantLinked, FirstStepDisplaysAndTheSliderOpeningGroupE) {
   const std::vector<Frame> all = frames(record);
   std::size_t k = 0;
   int breakers = 0, hides = 0, reals = 0, warnings = 0;
+  std::map<std::string, std::string> shown;  // "page id name" -> value
   for (; k < all.size() && all[k].code != 4; ++k) {
     const Frame& fr = all[k];
     if (fr.code == 12 && fr.words.size() == 4) {
       breakers += fr.words[3].rfind("BOpen", 0) == 0 ? 1 : 0;
       hides += fr.words[3].rfind("hide", 0) == 0 ? 1 : 0;
+      shown[fr.words[0] + " " + fr.words[1] + " " + fr.words[3]] = fr.words[2];
     }
     reals += fr.code == 11 ? 1 : 0;
     warnings += fr.code == 14 ? 1 : 0;
@@ -385,6 +387,20 @@ TEST_F(PlantLinked, FirstStepDisplaysAndTheSliderOpeningGroupE) {
   EXPECT_EQ(hides, 18);
   EXPECT_EQ(reals, 31);
   EXPECT_EQ(warnings, 3);
+  // Each inverter (pages 42 and 45, their bridges 43 and 46) starts with
+  // its breaker groups A to D, the DC breakers Q and R and the bridge's
+  // breakers open and the DC breakers P and S closed.
+  for (const int page : {42, 45}) {
+    const std::string p = std::to_string(page) + " ", bridge = std::to_string(page + 1) + " 645087414 ";
+    for (const char* group : {"945457058", "1421691469", "1356420007", "2045792080"})
+      for (const char* pole : {"BOpen1", "BOpen2", "BOpen3"}) {
+        EXPECT_EQ(shown[p + group + " " + pole], "2") << page << " " << group << " " << pole;
+        EXPECT_EQ(shown[bridge + pole], "2") << page + 1 << " " << pole;
+      }
+    const std::pair<const char*, const char*> dc[] = {
+        {"640815522", "0"}, {"812126962", "2"}, {"124265150", "2"}, {"1399995169", "0"}};
+    for (const auto& [id, v] : dc) EXPECT_EQ(shown[p + id + " BOpen"], v) << page << " " << id;
+  }
   EXPECT_TRUE(has(record, "recv 14 2 56359452 1 1 'Zero Sequence Resistance is less than Positive Sequence Resistance'"))
       << record;
   EXPECT_TRUE(has(record, "recv 14 17 935825497 1 1 'SIGNAL GENERATOR - Frequency is too small")) << record;
