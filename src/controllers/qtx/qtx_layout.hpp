@@ -2387,6 +2387,11 @@ enum QtxRecId : uint8_t {
   kRecTask3Coef,
   kRecTask3Svm,
   kRecTask3Gains,
+  kRecAmpRefIn,
+  kRecAmpRef,
+  kRecAmpDQCtl,
+  kRecVolNsDQ,
+  kRecFrtTest,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2431,6 +2436,11 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 32068, sizeof(QtxTask3Coef)},
     {QtxOwner::Task3, QtxStateArea::Work, 32632, sizeof(QtxTask3Svm)},
     {QtxOwner::Task3, QtxStateArea::Work, 32832, sizeof(QtxTask3Gains)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30564, sizeof(QtxAmpRefIn)},
+    {QtxOwner::Fast, QtxStateArea::Work, 26384, sizeof(QtxAmpRefWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 25772, sizeof(QtxAmpDQCtlWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 26256, sizeof(QtxVolNsDQWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 29764, sizeof(QtxFrtTestWork)},
 };
 
 // The record type of each id.
@@ -2476,6 +2486,11 @@ template <> struct QtxRecOf<QtxVolDQWork> { static constexpr QtxRecId id = kRecV
 template <> struct QtxRecOf<QtxTask3Coef> { static constexpr QtxRecId id = kRecTask3Coef; };
 template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTask3Svm; };
 template <> struct QtxRecOf<QtxTask3Gains> { static constexpr QtxRecId id = kRecTask3Gains; };
+template <> struct QtxRecOf<QtxAmpRefIn> { static constexpr QtxRecId id = kRecAmpRefIn; };
+template <> struct QtxRecOf<QtxAmpRefWork> { static constexpr QtxRecId id = kRecAmpRef; };
+template <> struct QtxRecOf<QtxAmpDQCtlWork> { static constexpr QtxRecId id = kRecAmpDQCtl; };
+template <> struct QtxRecOf<QtxVolNsDQWork> { static constexpr QtxRecId id = kRecVolNsDQ; };
+template <> struct QtxRecOf<QtxFrtTestWork> { static constexpr QtxRecId id = kRecFrtTest; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {
