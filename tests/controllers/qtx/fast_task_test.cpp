@@ -1405,4 +1405,273 @@ TEST(QtxFastTask, RestoreCheckResetsDelayAndVectorLengthChartsWithStrayBits) {
   EXPECT_EQ(ab.FrtDly.Word, 6u);
 }
 
+// ------------------------------------------------ dq current control ---
+// Direct calls of the current references and the dq current control, in
+// mode 5 on task 1's reference pair, with the filter of the rated set
+// (X = 2 pi 50 x 48 uH, R 3 mOhm, 8 mOhm at no current).
+struct AmpRig : SectionRig {
+  float X = 0.015079645f, R = 0.003f, R0 = 0.008f;
+  AmpRig() {
+    QtxFastHandOver& in = s.w.In;
+    in.GriMng_OpMod = 5;
+    in.AcCtl_AmpSptSel = 1;
+    in.AcCtl_AmpDQKpPos = 0.2f;
+    s.w.AcCtl_AmpDQKiEff = 0.06f;
+    in.AcCtl_AmpDQKaw = 1.0f / (0.2f + 0.06f);
+    in.AcCtl_AmpDQFilCoef = 1.0f;
+    in.AcCtl_FilX = X, in.AcCtl_FilR = R, in.AcCtl_FilRLoAmp = R0, in.AcCtl_FilRCoef = 1e-6f;
+    in.AcCtl_OutRotA = 1.0f, in.AcCtl_OutRotB = 0.0f;
+    s.w.AcCtl_VolCtlLim = 300.0f;
+    s.w.AcCtl_AmpNsDQCtlEna = 1;
+    s.w.AcCtl_HiDynKp = 0.002f, s.w.AcCtl_HiDynKi = 0.6f, s.w.AcCtl_HiDynAmpErrLim = 100.0f;
+    s.w.AcCtl_HiDynDlySteps = 120, s.w.AcCtl_HiDynOnSteps = 600, s.w.AcCtl_HiDynOffSteps = 3000;
+  }
+  void step() {
+    QTX_AmpRefStep(s);
+    QTX_AmpDQCtlStep(s);
+  }
+};
+
+// The positive-sequence controller on a constant error: u_n = kp e +
+// n ki e up to the limit (a value at the limit passing), then the limit;
+// the voltage is the feed-forward R(I) I + jX I plus the outputs, turned
+// by the rotation (A, B). R(I) is the low-current resistance at I = 0 and
+// approaches R at large currents. Leaving mode 5 zeroes the voltage.
+TEST(QtxFastTask, DqCurrentControllerMatchesItsDiscreteFormula) {
+  struct Case {
+    float id, iq, md, mq, L, ra, rb;
+  } cases[] = {
+      {1000.0f, 300.0f, 900.0f, 320.0f, 300.0f, 1.0f, 0.0f},   // 90 degrees: Vd gets -uq
+      {1000.0f, 300.0f, 900.0f, 320.0f, 30.0f, 0.98f, 0.19f},  // the high-dynamic rotation, limited
+      {0.0f, 0.0f, 50.0f, -20.0f, 300.0f, 1.0f, 0.0f},        // no current: R0
+      {30000.0f, 0.0f, 29990.0f, 0.0f, 300.0f, 1.0f, 0.0f},   // large current: towards R
+      {400.0f, 0.0f, 390.0f, 0.0f, 2.6f, 1.0f, 0.0f},         // u reaches 2.6 exactly on step 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    AmpRig r;
+    r.s.w.AcCtl_VolCtlLim = c.L;
+    r.s.arIn.AcCtl_AmpPsDQSptGm[0] = c.id, r.s.arIn.AcCtl_AmpPsDQSptGm[1] = c.iq;
+    r.s.w.AmpGri_PsDQ[0] = c.md, r.s.w.AmpGri_PsDQ[1] = c.mq;
+    r.s.w.In.AcCtl_OutRotA = c.ra, r.s.w.In.AcCtl_OutRotB = c.rb;
+    const double ri = (double(r.R0) - r.R) / ((double(c.id) * c.id + double(c.iq) * c.iq) * 1e-6 + 1.0) + r.R;
+    const float e[2] = {c.id - c.md, c.iq - c.mq};
+    const float kp = 0.2f, ki = 0.06f;
+    float I[2] = {0.0f, 0.0f};  // n ki e, summed in single precision
+    for (int n = 0; n < 400; ++n) {
+      r.step();
+      double u[2];
+      for (int k = 0; k < 2; ++k) {
+        u[k] = std::clamp(double(kp * e[k] + I[k]), double(-c.L), double(c.L));
+        I[k] = I[k] + ki * e[k];
+      }
+      const double vd = ri * c.id - r.X * c.iq - c.ra * u[1] + c.rb * u[0];
+      const double vq = r.X * c.id + ri * c.iq + c.ra * u[0] + c.rb * u[1];
+      const double tol = 1e-6 * (std::fabs(vd) + std::fabs(vq) + 1.0);
+      ASSERT_NEAR(r.s.w.AcCtl_AmpDQCtlOut[0], u[0], 1e-6 * (std::fabs(u[0]) + 1.0)) << n;
+      ASSERT_NEAR(r.s.w.AcCtl_AmpDQCtlOut[1], u[1], 1e-6 * (std::fabs(u[1]) + 1.0)) << n;
+      ASSERT_NEAR(r.s.w.AcCtl_AmpDQCtlVol[0], vd, tol) << n;
+      ASSERT_NEAR(r.s.w.AcCtl_AmpDQCtlVol[1], vq, tol) << n;
+    }
+    if (c.id == 400.0f) EXPECT_EQ(r.s.w.AcCtl_AmpDQCtlOut[0], 2.6f);
+    r.s.w.In.GriMng_OpMod = 4;
+    r.step();
+    EXPECT_EQ(r.s.w.AcCtl_AmpDQCtlVol[0], 0.0f);
+    EXPECT_EQ(r.s.w.AcCtl_AmpDQCtlVol[1], 0.0f);
+    EXPECT_EQ(r.s.cc.PsRef[0], 0.0f);
+  }
+}
+
+// The sequence totals by control mode, 0 to 9: setpoints (1, 2), the
+// voltage correction (10, 20), the feedback (100, 200); the negative
+// sequence from the limit controllers' outputs through their gain, its
+// feedback the damped voltage (the grid loop's in mode 4), its voltage
+// controller kp 0.5 in modes 3, 6, 7, its current controller the
+// feed-forward alone in mode 5 (gains 0).
+TEST(QtxFastTask, SequenceTotalsFollowTheModeTable) {
+  for (int32_t mode = 0; mode <= 9; ++mode) {
+    SCOPED_TRACE(mode);
+    AmpRig r;
+    QtxFastStep& s = r.s;
+    s.w.In.GriMng_OpMod = mode;
+    s.w.In.AcCtl_AmpDQKpPos = 0.0f, s.w.AcCtl_AmpDQKiEff = 0.0f;
+    s.w.AcCtl_VolNsDQCtlEna = 1;
+    s.w.In.AcCtl_VolDQCtlKp = 0.5f, s.w.In.AcCtl_VolDQCtlKi = 0.0f, s.vdIn.AcCtl_VolDQOutLim = 1000.0f;
+    s.w.GriForm_VolPsDSpt = 1.0f, s.w.GriForm_VolPsQSpt = 2.0f;
+    s.vd.AcCtl_VolDQCorr[0] = 10.0f, s.vd.AcCtl_VolDQCorr[1] = 20.0f;
+    s.vd.AcCtl_VolDQMeas[0] = 100.0f, s.vd.AcCtl_VolDQMeas[1] = 200.0f;
+    s.arIn.AcCtl_AmpPsDQSptGm[0] = 1000.0f, s.arIn.AcCtl_AmpPsDQSptGm[1] = 300.0f;
+    s.arIn.AcCtl_AmpNsDQSptGm[0] = 50.0f, s.arIn.AcCtl_AmpNsDQSptGm[1] = -40.0f;
+    s.w.In.GriForm_VolNsGain = 2.0f;
+    s.w.GriForm_AmpNsDCor = 3.0f, s.w.GriForm_AmpNsQCor = -4.0f;  // setpoints (-8, 6)
+    s.w.ActDmp_VolNsDQ[0] = 7.0f, s.w.ActDmp_VolNsDQ[1] = 9.0f;
+    s.griMon.VolNsDQ[0] = -70.0f, s.griMon.VolNsDQ[1] = -90.0f;
+    r.step();
+    const double ri = (double(r.R0) - r.R) / ((1000.0 * 1000.0 + 300.0 * 300.0) * 1e-6 + 1.0) + r.R;
+    const double ps5[2] = {100.0 + ri * 1000.0 - r.X * 300.0, 200.0 + r.X * 1000.0 + ri * 300.0};
+    const double nm[2] = {mode == 4 ? -70.0 : 7.0, mode == 4 ? -90.0 : 9.0};
+    const double nc[2] = {0.5 * (-8.0 - nm[0]), 0.5 * (6.0 - nm[1])};
+    const double ns5[2] = {nm[0] + r.R * 50.0 - r.X * -40.0, nm[1] + r.X * 50.0 + r.R * -40.0};
+    double ps[2] = {0.0, 0.0}, ns[2] = {0.0, 0.0};
+    switch (mode) {
+      case 2: ps[0] = 1, ps[1] = 2, ns[0] = -8, ns[1] = 6; break;
+      case 3: case 6: case 7: ps[0] = 11, ps[1] = 22, ns[0] = -8 + nc[0], ns[1] = 6 + nc[1]; break;
+      case 4: ps[0] = 100, ps[1] = 200, ns[0] = nm[0], ns[1] = nm[1]; break;
+      case 5: ps[0] = ps5[0], ps[1] = ps5[1], ns[0] = ns5[0], ns[1] = ns5[1]; break;
+      default: break;
+    }
+    EXPECT_NEAR(s.cc.AcCtl_VolPsDRef, ps[0], 1e-4);
+    EXPECT_NEAR(s.cc.AcCtl_VolPsQRef, ps[1], 1e-4);
+    EXPECT_NEAR(s.cc.AcCtl_VolNsDRef, ns[0], 1e-4);
+    EXPECT_NEAR(s.cc.AcCtl_VolNsQRef, ns[1], 1e-4);
+    EXPECT_EQ(s.w.GriForm_VolNsDSpt, -8.0f);
+    EXPECT_EQ(s.w.GriForm_VolNsQSpt, 6.0f);
+    // Both negative-sequence enables 0: the total drops to 0 once.
+    s.w.AcCtl_VolNsDQCtlEna = 0, s.w.AcCtl_AmpNsDQCtlEna = 0;
+    r.step();
+    EXPECT_EQ(s.cc.AcCtl_VolNsDRef, 0.0f);
+    EXPECT_EQ(s.cc.AcCtl_VolNsQRef, 0.0f);
+    EXPECT_EQ(s.vn.AcCtl_VolNsDQCorr[0], 0.0f);
+  }
+}
+
+// The references by selector and the support currents: -V/R and V/(wL) -
+// wC V on the positive sequence, the negative-sequence forms on (Nd, Nq);
+// a support resistance, inductance or frequency of 0 gives finite values.
+TEST(QtxFastTask, ReferencesBySelectorAndTheSupportCurrents) {
+  struct Case {
+    float r, c, l, hz;
+  } cases[] = {
+      {-100000.0f, 0.0f, 100000.0f, 50.0f},  // the defaults: milliamperes per volt
+      {2.0f, 0.001f, 0.05f, 50.0f},
+      {-5.0f, 0.002f, 0.01f, 60.0f},
+      {0.0f, 0.001f, 0.0f, 0.0f},  // every divisor 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.r);
+    AmpRig r;
+    QtxFastStep& s = r.s;
+    qtx_put<float>(s.b, kCmd_RisSpt, c.r);
+    qtx_put<float>(s.b, kCmd_CapacSpt, c.c);
+    qtx_put<float>(s.b, kCmd_InducSpt, c.l);
+    s.w.In.AcCtl_AmpSptSel = 2;
+    s.a.PllInvOut.HzFil = c.hz;
+    const double V = 320.0, Nd = 12.0, Nq = -7.0;
+    s.a.PllInvOut.VolPsDQ[0] = float(V), s.a.PllInvOut.VolPsDQ[1] = 33.0f;
+    s.a.PllInvOut.VolNsDQ[0] = float(Nd), s.a.PllInvOut.VolNsDQ[1] = float(Nq);
+    r.step();
+    const float vals[4] = {s.w.AcCtl_AmpPsDSpt, s.w.AcCtl_AmpPsQSpt, s.w.AcCtl_AmpNsDSpt, s.w.AcCtl_AmpNsQSpt};
+    if (c.r == 0.0f) {
+      for (float v : vals) EXPECT_TRUE(std::isfinite(v));
+      continue;
+    }
+    const double w = 2 * kPi * c.hz, wc = w * c.c, wl = w * c.l, R = c.r;
+    const double want[4] = {-V / R, V / wl - wc * V, (wc * Nq - Nd / R) - Nq / wl, (Nd / wl - Nq / R) - wc * Nd};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(vals[k], want[k], 1e-5 * std::fabs(want[k]) + 1e-7) << k;
+    if (c.r == -100000.0f) EXPECT_LT(std::fabs(vals[0]) / V, 0.01);
+  }
+  // Selectors 0, 1 and 3 (the mix of the DC side's d and task 1's q).
+  AmpRig r;
+  QtxFastStep& s = r.s;
+  s.w.Dcs_AmpDRefTot = 111.0f;
+  s.h.AcCtl_AmpQSptIn = 222.0f;
+  s.arIn.AcCtl_AmpPsDQSptGm[0] = 333.0f, s.arIn.AcCtl_AmpPsDQSptGm[1] = 444.0f;
+  s.arIn.AcCtl_AmpNsDQSptGm[0] = 5.0f, s.arIn.AcCtl_AmpNsDQSptGm[1] = 6.0f;
+  s.arIn.AcCtl_AmpNsDQSptIn[0] = 7.0f, s.arIn.AcCtl_AmpNsDQSptIn[1] = 8.0f;
+  qtx_put<uint16_t>(s.b, kRec_RateCnt1, 1);  // the samples are taken
+  const float want[4][4] = {{111, 222, 7, 8}, {333, 444, 5, 6}, {0, 0, 0, 0}, {111, 444, 5, 6}};
+  for (uint16_t sel : {0, 1, 3}) {
+    s.w.In.AcCtl_AmpSptSel = sel;
+    r.step();
+    EXPECT_EQ(s.w.AcCtl_AmpPsDSpt, want[sel][0]) << sel;
+    EXPECT_EQ(s.w.AcCtl_AmpPsQSpt, want[sel][1]) << sel;
+    EXPECT_EQ(s.w.AcCtl_AmpNsDSpt, want[sel][2]) << sel;
+    EXPECT_EQ(s.w.AcCtl_AmpNsQSpt, want[sel][3]) << sel;
+  }
+}
+
+// The high-dynamic chart at the defaults: an error of exactly the limit
+// starts the delay; the boost gains come 120 steps later for 600 steps;
+// the error is watched again 3000 steps after the boost. Without the
+// configuration's enable the gains stay normal.
+TEST(QtxFastTask, HighDynamicBoostFollowsTheErrorAfterItsDelays) {
+  for (int32_t mod : {1, 2}) {
+    SCOPED_TRACE(mod);
+    AmpRig r;
+    QtxFastStep& s = r.s;
+    s.b->par.AcCtl_HiDynMod = mod;
+    s.w.In.AcCtl_HiDynReq = 1;
+    s.arIn.AcCtl_AmpPsDQSptGm[0] = 500.0f;
+    s.w.AmpGri_PsDQ[0] = 500.0f;
+    for (int n = 0; n < 10; ++n) r.step();  // watching
+    s.w.AmpGri_PsDQ[0] = 400.0f;            // |error| = 100 exactly
+    std::vector<long> boost;
+    long watched_again = -1;
+    for (long n = 0; n < 5000; ++n) {
+      r.step();
+      if (n == 0) s.w.AmpGri_PsDQ[0] = 500.0f;  // one step of error
+      if (s.w.AcCtl_AmpDQKpAct == 0.002f) {
+        EXPECT_NEAR(s.w.AcCtl_AmpDQKiAct, 0.6f * kTs, 1e-12);
+        boost.push_back(n);
+      } else {
+        EXPECT_EQ(s.w.AcCtl_AmpDQKpAct, 0.2f);
+        EXPECT_EQ(s.w.AcCtl_AmpDQKiAct, 0.06f);
+      }
+      if (watched_again < 0 && n > 800 && (s.ar.HiDynChart & 7u) == 2) watched_again = n;
+    }
+    if (mod == 2) {
+      EXPECT_TRUE(boost.empty());
+      continue;
+    }
+    ASSERT_EQ(boost.size(), 600u);
+    EXPECT_EQ(boost.front(), 120);
+    EXPECT_EQ(boost.back(), 719);
+    EXPECT_EQ(watched_again, 720 + 3000);
+  }
+}
+
+// Seeded random inputs, 10^6 steps in each of modes 3, 5 and 7 with the
+// controllers' enables flipping: finite outputs, every limited output
+// within +-AcCtl_VolCtlLim or +-AcCtl_VolDQOutLim.
+TEST(QtxFastTask, DqCurrentControlRandomInputsKeepTheirLimits) {
+  uint32_t x = 777u;
+  auto rnd = [&x](float lo, float hi) {
+    x = x * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
+  };
+  for (int32_t mode : {3, 5, 7}) {
+    SCOPED_TRACE(mode);
+    AmpRig r;
+    QtxFastStep& s = r.s;
+    s.w.In.GriMng_OpMod = mode;
+    s.b->par.AcCtl_HiDynMod = 1;
+    s.w.In.AcCtl_HiDynReq = 1;
+    s.w.In.AcCtl_VolDQCtlKp = 0.3f, s.w.In.AcCtl_VolDQCtlKi = 3.1f * kTs;
+    s.vdIn.Kaw = 1.0f / (0.3f + 3.1f * kTs), s.vdIn.AcCtl_VolDQOutLim = 50.0f;
+    for (int n = 0; n < 1000000; ++n) {
+      if (n % 50 == 0) {
+        s.w.In.AcCtl_AmpSptSel = static_cast<uint16_t>(n / 50 % 4);
+        s.w.AcCtl_VolNsDQCtlEna = n % 1000 < 500, s.w.AcCtl_AmpNsDQCtlEna = n % 700 < 400;
+        s.arIn.AcCtl_AmpPsDQSptGm[0] = rnd(-3000, 3000), s.arIn.AcCtl_AmpPsDQSptGm[1] = rnd(-3000, 3000);
+        s.arIn.AcCtl_AmpNsDQSptGm[0] = rnd(-500, 500), s.arIn.AcCtl_AmpNsDQSptGm[1] = rnd(-500, 500);
+        s.w.AmpGri_PsDQ[0] = rnd(-3000, 3000), s.w.AmpGri_PsDQ[1] = rnd(-3000, 3000);
+        s.w.AmpGri_NsDQ[0] = rnd(-500, 500), s.w.AmpGri_NsDQ[1] = rnd(-500, 500);
+        s.a.PllInvOut.HzFil = rnd(0, 70), s.a.PllInvOut.VolPsDQ[0] = rnd(-600, 600);
+        s.w.ActDmp_VolNsDQ[0] = rnd(-100, 100), s.w.ActDmp_VolNsDQ[1] = rnd(-100, 100);
+        s.w.GriForm_AmpNsDCor = rnd(-50, 50), s.w.GriForm_AmpNsQCor = rnd(-50, 50);
+        s.vd.AcCtl_VolDQMeas[0] = rnd(-600, 600), s.vd.AcCtl_VolDQMeas[1] = rnd(-600, 600);
+      }
+      r.step();
+      const float vals[] = {s.cc.AcCtl_VolPsDRef, s.cc.AcCtl_VolPsQRef, s.cc.AcCtl_VolNsDRef, s.cc.AcCtl_VolNsQRef,
+                            s.w.AcCtl_AmpDQCtlVol[0], s.w.AcCtl_AmpDQCtlVol[1], s.cc.PsInt[0], s.cc.NsInt[1]};
+      for (float v : vals) ASSERT_TRUE(std::isfinite(v)) << n;
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_LE(std::fabs(s.w.AcCtl_AmpDQCtlOut[k]), 300.0f) << n;
+        ASSERT_LE(std::fabs(s.cc.AcCtl_AmpNsDQCtlOut[k]), 300.0f) << n;
+        ASSERT_LE(std::fabs(s.vn.AcCtl_VolNsDQCorr[k]), 50.0f) << n;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -72,9 +72,9 @@ void QTX_AmpRefStep(QtxFastStep& s) {
   if (sel == 2) {
     const QtxPllOut& pll = s.a.PllInvOut;
     const float om = kQtx2Pi * pll.HzFil;
-    const float wC = om * w.CapacSpt;
-    const float R = qtx_divisor_floor(w.RisSpt);
-    const float wL = qtx_divisor_floor(om * w.InducSpt);
+    const float wC = om * qtx_get<float>(s.b, kCmd_CapacSpt);
+    const float R = qtx_divisor_floor(qtx_get<float>(s.b, kCmd_RisSpt));
+    const float wL = qtx_divisor_floor(om * qtx_get<float>(s.b, kCmd_InducSpt));
     const float Vd = pll.VolPsDQ[0], Nd = pll.VolNsDQ[0], Nq = pll.VolNsDQ[1];
     r.AcCtl_SptAmpPsD = -(Vd / R);
     r.AcCtl_SptAmpPsQ = Vd / wL - wC * Vd;
