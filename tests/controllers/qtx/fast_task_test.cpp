@@ -1674,4 +1674,102 @@ TEST(QtxFastTask, DqCurrentControlRandomInputsKeepTheirLimits) {
   }
 }
 
+// ------------------------------------------------- ride-through test ---
+// A series against a hand count: trigger angle 1 rad, the angle at 2 on
+// steps 4, 16, 30 and 47 (0 otherwise), faults of 5 steps, pauses of 3,
+// two faults a series, factors (0.5, 0.1, 0.2, 0.3) of a vector length of
+// 100, filter coefficient 1 (each output the raw setpoint of the step
+// before). Single series (mode 1): faults on steps 4-8 (armed on 2) and
+// 16-20 (pause 10-13, armed 13); then FaultEnd until mode 0 on step 40
+// returns to Idle. Repeated (mode 2 from step 45): armed 45, fault from 47,
+// re-applied on 52, ended by mode 1 on step 55. Leaving the test zeroes
+// its outputs and passes the vector length through.
+TEST(QtxFastTask, RideThroughTestSeriesFollowsTheHandCount) {
+  SectionRig r;
+  QtxFastStep& s = r.s;
+  s.w.In.FrtTest_Ena = 1;
+  s.w.FrtTest_TrgMod = 1;
+  s.w.In.FrtTest_FltSteps = 5, s.w.In.FrtTest_WaitSteps = 3;
+  s.w.In.FrtTest_SptFilCoef = 1.0f, s.w.In.FrtTest_SptFilStart = 0.0f;
+  s.w.VecLenRefPos = 100.0f;
+  std::vector<long> fault;
+  for (long k = 1; k <= 60; ++k) {
+    if (k == 40) s.w.FrtTest_TrgMod = 0;
+    if (k == 45) s.w.FrtTest_TrgMod = 2;
+    if (k == 55) s.w.FrtTest_TrgMod = 1;
+    s.w.PllOut_ThetaPrv = (k == 4 || k == 16 || k == 30 || k == 47) ? 2.0f : 0.0f;
+    s.w.In.FrtTest_TrgAngRad = 1.0f;
+    QTX_FrtTestStep(s);
+    if (k == 1) {
+      // The entry set task 3's test values to 0 and the activity flag;
+      // task 3 writes them again while the test runs.
+      QtxTask3Work t = qtx_rec_get<QtxTask3Work>(s.b);
+      EXPECT_EQ(t.FrtTest_VolPsDFacOut, 0.0f);
+      t.FrtTest_VolPsDFacOut = 0.5f, t.FrtTest_VolPsQFacOut = 0.1f;
+      t.FrtTest_VolNsDFacOut = 0.2f, t.FrtTest_VolNsQFacOut = 0.3f;
+      qtx_rec_put(s.b, t);
+      QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(s.b);
+      EXPECT_EQ(c.FrtTest_Active, 1);
+      EXPECT_EQ(c.FrtTest_TmScal, 1.0f);
+      qtx_pair_put(c.FrtTest_FltCntPair, uint16_t(2));
+      qtx_rec_put(s.b, c);
+      EXPECT_EQ(s.w.GriForm_VolPsDSpt, 0.0f);  // the start value
+      continue;
+    }
+    const float* o = s.ft.FrtTest_VolOut;
+    if (o[0] == 50.0f) {
+      fault.push_back(k - 1);  // the raw setpoint's step
+      EXPECT_FLOAT_EQ(o[1], 10.0f);
+      EXPECT_FLOAT_EQ(o[2], 20.0f);
+      EXPECT_FLOAT_EQ(o[3], 30.0f);
+    } else {
+      EXPECT_EQ(o[0], 100.0f) << k;
+      EXPECT_EQ(o[2], 0.0f) << k;
+    }
+    EXPECT_EQ(s.w.GriForm_VolPsDSpt, o[0]);
+    EXPECT_EQ(s.w.GriForm_VolPsQSpt, o[1]);
+  }
+  std::vector<long> want;
+  for (long k : {4, 5, 6, 7, 8, 16, 17, 18, 19, 20}) want.push_back(k);
+  for (long k = 47; k <= 54; ++k) want.push_back(k);
+  EXPECT_EQ(fault, want);
+  s.w.In.FrtTest_Ena = 0;
+  QTX_FrtTestStep(s);
+  for (float v : s.ft.FrtTest_VolOut) EXPECT_EQ(v, 0.0f);
+  EXPECT_EQ(s.w.GriForm_VolPsDSpt, 100.0f);
+  EXPECT_EQ(s.w.GriForm_VolPsQSpt, 0.0f);
+  EXPECT_EQ(qtx_rec_get<QtxTask3Coef>(s.b).FrtTest_Active, 0);
+}
+
+// The ride-through test's and the high-dynamic chart's bytes after a
+// snapshot start: in range they stay, otherwise they restart.
+TEST(QtxFastTask, RestoreCheckResetsTheTestAndGainChartsOutOfRange) {
+  struct Case {
+    uint8_t frt, hidyn;
+    const char* log;
+  } cases[] = {
+      {0x0F, 0x0C, ""},  // active in the last states: kept
+      {0x07, 0x04, ""},  // inactive: kept (the next step activates)
+      {0x08, 0x0D, "Restored state out of range: FrtTest_Chart 8, reset\n"
+                   "Restored state out of range: AcCtl_HiDynChart 13, reset\n"},
+      {0x13, 0x08, "Restored state out of range: FrtTest_Chart 19, reset\n"
+                   "Restored state out of range: AcCtl_HiDynChart 8, reset\n"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    QtxFrtTestWork ft = qtx_rec_get<QtxFrtTestWork>(h.b());
+    ft.FrtTest_Chart = c.frt;
+    qtx_rec_put(h.b(), ft);
+    QtxAmpRefWork ar = qtx_rec_get<QtxAmpRefWork>(h.b());
+    ar.HiDynChart = c.hidyn;
+    qtx_rec_put(h.b(), ar);
+    Console con;
+    QTX_RestoreCheckFast(h.b());
+    EXPECT_EQ(con.text, c.log);
+    const bool reset = con.text.size() > 0;
+    EXPECT_EQ(qtx_rec_get<QtxFrtTestWork>(h.b()).FrtTest_Chart, reset ? 0 : c.frt);
+    EXPECT_EQ(qtx_rec_get<QtxAmpRefWork>(h.b()).HiDynChart, reset ? 0 : c.hidyn);
+  }
+}
+
 }  // namespace

@@ -101,6 +101,7 @@ void QTX_GriFormInStage(QtxFastStep& s);
 void QTX_GriFormCurLim(QtxFastStep& s);
 void QTX_VecLenCtlStep(QtxFastStep& s);
 void QTX_GriFormDcBand(QtxFastStep& s);
+void QTX_FrtTestStep(QtxFastStep& s);
 void QTX_VolDQCtlStep(QtxFastStep& s);
 void QTX_AbEnaStep(QtxFastStep& s);
 void QTX_DclNotchStep(QtxFastStep& s);

@@ -77,7 +77,8 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_GriFormCurLim(s);
   QTX_VecLenCtlStep(s);
   QTX_GriFormDcBand(s);
-  QTX_VolDQCtlStep(s);      // 11, of its blocks the dq voltage controller,
+  QTX_FrtTestStep(s);       // 11, of its blocks the ride-through test,
+  QTX_VolDQCtlStep(s);      // the dq voltage controller,
   QTX_AbEnaStep(s);         // the alpha-beta enable,
   QTX_DclNotchStep(s);      // the notch and the d current setpoint,
   QTX_AmpRefStep(s);        // the current references,

@@ -35,6 +35,15 @@ void check_off_delay(QtxInstanceBlock* b, const char* name, QtxOffDelayChart& c)
   QTX_OffDelay_Init(&c);
 }
 
+// A chart byte (bits 0-2 the state, bit 3 active): stray bits, or an active
+// chart in no state or beyond its last, restart the chart.
+void check_chart_byte(QtxInstanceBlock* b, const char* name, uint8_t& chart, uint8_t last) {
+  const uint8_t st = chart & 7u;
+  if ((chart & ~0x0Fu) == 0 && (!(chart & 8u) || (st >= 1 && st <= last))) return;
+  QTX_RestoreResetLog(b, name, static_cast<long long>(chart));
+  chart = 0;
+}
+
 }  // namespace
 
 void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
@@ -90,6 +99,14 @@ void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
     vl.RampChart = 0;
   }
   qtx_rec_put(b, vl);
+  // The ride-through test's chart (state 1..7, active bit) and the
+  // high-dynamic gain chart (state 1..4, active bit).
+  QtxFrtTestWork ft = qtx_rec_get<QtxFrtTestWork>(b);
+  check_chart_byte(b, "FrtTest_Chart", ft.FrtTest_Chart, 7);
+  qtx_rec_put(b, ft);
+  QtxAmpRefWork ar = qtx_rec_get<QtxAmpRefWork>(b);
+  check_chart_byte(b, "AcCtl_HiDynChart", ar.HiDynChart, 4);
+  qtx_rec_put(b, ar);
 }
 
 }  // namespace korva
