@@ -2392,6 +2392,8 @@ enum QtxRecId : uint8_t {
   kRecAmpDQCtl,
   kRecVolNsDQ,
   kRecFrtTest,
+  kRecVecLenRef,
+  kRecVecLenLimSets,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2441,6 +2443,8 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 25772, sizeof(QtxAmpDQCtlWork)},
     {QtxOwner::Fast, QtxStateArea::Work, 26256, sizeof(QtxVolNsDQWork)},
     {QtxOwner::Fast, QtxStateArea::Work, 29764, sizeof(QtxFrtTestWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30696, sizeof(QtxVecLenRefWork)},
+    {QtxOwner::Fast, QtxStateArea::Statics, 8532, sizeof(QtxVecLenLimSets)},
 };
 
 // The record type of each id.
@@ -2491,6 +2495,8 @@ template <> struct QtxRecOf<QtxAmpRefWork> { static constexpr QtxRecId id = kRec
 template <> struct QtxRecOf<QtxAmpDQCtlWork> { static constexpr QtxRecId id = kRecAmpDQCtl; };
 template <> struct QtxRecOf<QtxVolNsDQWork> { static constexpr QtxRecId id = kRecVolNsDQ; };
 template <> struct QtxRecOf<QtxFrtTestWork> { static constexpr QtxRecId id = kRecFrtTest; };
+template <> struct QtxRecOf<QtxVecLenRefWork> { static constexpr QtxRecId id = kRecVecLenRef; };
+template <> struct QtxRecOf<QtxVecLenLimSets> { static constexpr QtxRecId id = kRecVecLenLimSets; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

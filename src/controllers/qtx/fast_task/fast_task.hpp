@@ -42,6 +42,7 @@ struct QtxFastStep {
   QtxAmpDQCtlWork cc;     // the dq current controllers and voltage setpoints
   QtxVolNsDQWork vn;      // the negative-sequence dq voltage controller
   QtxFrtTestWork ft;      // the ride-through test sequence
+  QtxVecLenRefWork vr;    // the vector-length reference
   QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
   QtxPllOut griMon;       // the published grid-monitoring record (placed)
   float va, vb, vc;       // grid-point phase voltages of this step
@@ -101,6 +102,7 @@ void QTX_GriFormInStage(QtxFastStep& s);
 void QTX_GriFormCurLim(QtxFastStep& s);
 void QTX_VecLenCtlStep(QtxFastStep& s);
 void QTX_GriFormDcBand(QtxFastStep& s);
+void QTX_VecLenRefStep(QtxFastStep& s);
 void QTX_FrtTestStep(QtxFastStep& s);
 void QTX_VolDQCtlStep(QtxFastStep& s);
 void QTX_AbEnaStep(QtxFastStep& s);

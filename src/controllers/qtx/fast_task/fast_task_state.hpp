@@ -1044,4 +1044,31 @@ struct QtxFrtTestWork {
 };
 static_assert(sizeof(QtxFrtTestWork) == 52);
 
+// Vector-length reference: the limit chart (bits 0-1 state 1 Check,
+// 2 Free, 3 Limited; bit 2 active), the sub-blocks' flags and the ramp's
+// stored output.
+struct QtxVecLenRefWork {
+  uint8_t DcCtl_DclVolLimChart;  // +0
+  uint8_t CtlRan;  // +1 the DC-link voltage controller ran in the previous step
+  uint8_t CtlDone;  // +2 its filter has had its first run
+  uint8_t LimRan;  // +3 the current limiter
+  uint8_t LimDone;  // +4
+  uint8_t RampRan;  // +5 the ramp
+  uint8_t RampDone;  // +6
+  uint8_t Pad;
+  float RampStored;  // +8
+};
+static_assert(sizeof(QtxVecLenRefWork) == 12);
+
+// Vector-length reference: task 3's three coefficient sets of the current
+// limiter (normal, second, ride-through): gains, anti-windup gains and the
+// limit filters' coefficients (model statics).
+struct QtxVecLenLimSets {
+  float Kp[3];  // +0
+  float Ki[3];  // +12 per step
+  float Kaw[3];  // +24
+  float FilCoef[3];  // +36
+};
+static_assert(sizeof(QtxVecLenLimSets) == 48);
+
 }  // namespace korva

@@ -47,6 +47,7 @@ void QTX_Task0Step(unsigned char* record) {
   s.cc = qtx_rec_get<QtxAmpDQCtlWork>(b);
   s.vn = qtx_rec_get<QtxVolNsDQWork>(b);
   s.ft = qtx_rec_get<QtxFrtTestWork>(b);
+  s.vr = qtx_rec_get<QtxVecLenRefWork>(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
     s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = s.a.Nsp_WinModLatch = s.a.Nsp_WinCfgLatch = 1;
@@ -77,7 +78,8 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_GriFormCurLim(s);
   QTX_VecLenCtlStep(s);
   QTX_GriFormDcBand(s);
-  QTX_FrtTestStep(s);       // 11, of its blocks the ride-through test,
+  QTX_VecLenRefStep(s);     // 11, of its blocks the vector-length reference,
+  QTX_FrtTestStep(s);       // the ride-through test,
   QTX_VolDQCtlStep(s);      // the dq voltage controller,
   QTX_AbEnaStep(s);         // the alpha-beta enable,
   QTX_DclNotchStep(s);      // the notch and the d current setpoint,
@@ -115,6 +117,7 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.cc);
   qtx_rec_put(b, s.vn);
   qtx_rec_put(b, s.ft);
+  qtx_rec_put(b, s.vr);
 }
 
 }  // namespace korva
