@@ -1772,4 +1772,108 @@ TEST(QtxFastTask, RestoreCheckResetsTheTestAndGainChartsOutOfRange) {
   }
 }
 
+// ------------------------------------------------ vector-length reference ---
+// The DC-link voltage controller in mode 7 on a constant error (filter
+// coefficient 1): u_n = (kp e + n ki e) Vs with Vs the DC voltage held to
+// [1, 1e6], the output 0 below 0 and exactly Lmax above it, the limit flag
+// up on the step the output reaches Lmax; the reference is the controller's
+// output in mode 7.
+TEST(QtxFastTask, DcLinkVoltageControllerMatchesItsDiscreteFormula) {
+  struct Case {
+    float dc, spt, vs, lmax;
+  } cases[] = {
+      {0.5f, 2.5f, 1.0f, 50.0f},        // scaled by 1, not 0.5
+      {700.0f, 720.0f, 700.0f, 1.0e6f},  // grows to 1e6 less nothing: no limit in 400 steps
+      {700.0f, 690.0f, 700.0f, 500.0f},  // negative: 0
+      {2.0e6f, 2.0e6f + 1.0f, 1.0e6f, 3.0e8f},
+      {700.0f, 705.0f, 700.0f, 400.0f},  // reaches the limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spt);
+    SectionRig r;
+    QtxFastStep& s = r.s;
+    s.w.In.GriMng_OpMod = 7;
+    s.vlIn.DcCtl_DclVolCtlEna = 1;
+    s.vlIn.DcCtl_DclVolSpt = c.spt;
+    s.w.DcCtl_DclVolRefMin = 0.0f;
+    s.w.DcCtl_DclVolCtlMaxA = c.lmax, s.w.DcCtl_DclVolCtlMaxB = 2 * c.lmax;
+    s.w.In.DcCtl_DclVolCtlKp = 0.1f, s.w.In.DcCtl_DclVolCtlKi = 0.002f;
+    s.w.In.DcCtl_DclVolCtlKaw = 1.0f / 0.102f, s.w.In.DcCtl_DclVolRefFilCoef = 1.0f;
+    s.y.DcVol = c.dc;
+    const float e = c.spt - c.dc;
+    float I = 0.0f;
+    bool limited = false;
+    for (int n = 0; n < 400; ++n) {
+      QTX_VecLenRefStep(s);
+      const double u = (double(0.1f * e) + I) * c.vs;
+      const double want = u > c.lmax ? c.lmax : (u < 0 ? 0.0 : u);
+      ASSERT_NEAR(s.w.DcCtl_DclVolCtlOut, want, 1e-6 * std::fabs(want) + 1e-9) << n;
+      ASSERT_EQ(s.w.VecLenSel, s.w.DcCtl_DclVolCtlOut) << n;
+      if (u > c.lmax) {
+        ASSERT_EQ(s.w.DcCtl_DclVolCtlOut, c.lmax);
+        if (!limited) EXPECT_EQ(s.w.DcCtl_DclVolLim, 1) << n;
+        limited = true;
+        I = 1e30f;
+      } else if (u >= 0) {
+        I = I + 0.002f * e;
+      } else {
+        I = std::nanf("");  // the anti-windup takes over: not followed further
+        break;
+      }
+    }
+    EXPECT_EQ(limited, c.lmax == 400.0f);
+  }
+}
+
+// The current limiter in mode 6 on constant currents (filter coefficient 1,
+// set 0: the limit 0.8944 of the base): u_n = kp e + n ki e within
+// [-800, 0], active below 0; while it pulls down by 5 V or more the
+// reference may not rise above the previous ramp output. The ramp starts
+// at the damped d voltage less the droop part (at 0 with set 1) and rises
+// by its limit per step. In mode 4 no sub-block runs.
+TEST(QtxFastTask, VectorLengthLimiterAndRamp) {
+  SectionRig r;
+  QtxFastStep& s = r.s;
+  s.w.In.GriMng_OpMod = 6;
+  s.h.CtlSetSel = 0;
+  QtxVecLenLimSets k{};
+  k.Kp[0] = 0.05f, k.Ki[0] = 0.01f, k.Kaw[0] = 1.0f / 0.06f, k.FilCoef[0] = 1.0f;
+  qtx_rec_put_statics(g_qtxstatics.image, k);
+  s.w.VecLenAmpLimBase = 1000.0f;
+  s.w.AmpGri_PsDQ[0] = 900.0f, s.w.AmpGri_PsDQ[1] = 400.0f;  // |I+| = 984.9
+  s.w.AmpGri_NsDQ[0] = 30.0f, s.w.AmpGri_NsDQ[1] = 40.0f;    // |I-| = 50
+  const float e = 894.4f - (std::sqrt(900.0f * 900.0f + 400.0f * 400.0f) + 50.0f);
+  s.w.VecLenSptIn = 400.0f;
+  s.w.ActDmp_VolPsDQ[0] = 310.0f;
+  s.w.GriForm_VecLenDrp = 4.0f;
+  s.w.VecLenRiseLim = 2.0f, s.w.VecLenFallLim = -3.0f, s.w.VecLenRiseEna = s.w.VecLenFallEna = 1;
+  float I = 0.0f, ramp = 306.0f;
+  for (int n = 0; n < 3000; ++n) {
+    s.w.VecLenRampPrv = s.w.VecLenRampOut;  // the closing update
+    const float prv = s.w.VecLenRampPrv;
+    QTX_VecLenRefStep(s);
+    const double u = 0.05 * e + I;
+    const double lim = std::clamp(u, -800.0, 0.0);
+    ASSERT_NEAR(s.w.VecLenAmpLimOut, lim, 1e-5 * std::fabs(lim) + 1e-6) << n;
+    ASSERT_EQ(s.w.VecLenAmpLimAct, lim < 0 ? 1 : 0) << n;
+    if (u > -800.0) I = I + 0.01f * e;
+    const float sel = (400.0f <= prv || s.w.VecLenAmpLimOut > -5.0f) ? 400.0f : prv;
+    ramp = ramp + std::clamp(sel - ramp, -3.0f, 2.0f);  // from the start value 306
+    ASSERT_NEAR(s.w.VecLenRampOut, ramp, 1e-3) << n;
+    ASSERT_NEAR(s.w.VecLenRef, ramp + s.w.VecLenAmpLimOut + 4.0f, 1e-3) << n;
+  }
+  EXPECT_EQ(s.w.VecLenAmpLimOut, -800.0f);
+  EXPECT_EQ(s.w.VecLenRefPos, 0.0f);  // 300-odd less 800
+  // Mode 4: both outputs drop to 0 once, the reference is the droop part.
+  s.w.In.GriMng_OpMod = 4;
+  QTX_VecLenRefStep(s);
+  EXPECT_EQ(s.w.VecLenRef, 4.0f);
+  EXPECT_EQ(s.w.VecLenAmpLimAct, 0);
+  // Set 1 in mode 2: the ramp starts at 0.
+  s.w.In.GriMng_OpMod = 2;
+  s.h.CtlSetSel = 1;
+  QTX_VecLenRefStep(s);
+  EXPECT_EQ(s.w.VecLenRampOut, 2.0f);
+}
+
 }  // namespace
