@@ -1741,19 +1741,21 @@ TEST(QtxFastTask, RideThroughTestSeriesFollowsTheHandCount) {
   EXPECT_EQ(qtx_rec_get<QtxTask3Coef>(s.b).FrtTest_Active, 0);
 }
 
-// The ride-through test's and the high-dynamic chart's bytes after a
-// snapshot start: in range they stay, otherwise they restart.
+// The ride-through test's, the high-dynamic and the DC-link limit chart's
+// bytes after a snapshot start: in range they stay, otherwise they restart.
 TEST(QtxFastTask, RestoreCheckResetsTheTestAndGainChartsOutOfRange) {
   struct Case {
-    uint8_t frt, hidyn;
+    uint8_t frt, hidyn, lim;
     const char* log;
   } cases[] = {
-      {0x0F, 0x0C, ""},  // active in the last states: kept
-      {0x07, 0x04, ""},  // inactive: kept (the next step activates)
-      {0x08, 0x0D, "Restored state out of range: FrtTest_Chart 8, reset\n"
-                   "Restored state out of range: AcCtl_HiDynChart 13, reset\n"},
-      {0x13, 0x08, "Restored state out of range: FrtTest_Chart 19, reset\n"
-                   "Restored state out of range: AcCtl_HiDynChart 8, reset\n"},
+      {0x0F, 0x0C, 0x07, ""},  // active in the last states: kept
+      {0x07, 0x04, 0x03, ""},  // inactive: kept (the next step activates)
+      {0x08, 0x0D, 0x04, "Restored state out of range: FrtTest_Chart 8, reset\n"
+                         "Restored state out of range: AcCtl_HiDynChart 13, reset\n"
+                         "Restored state out of range: DcCtl_DclVolLimChart 4, reset\n"},
+      {0x13, 0x08, 0x09, "Restored state out of range: FrtTest_Chart 19, reset\n"
+                         "Restored state out of range: AcCtl_HiDynChart 8, reset\n"
+                         "Restored state out of range: DcCtl_DclVolLimChart 9, reset\n"},
   };
   for (const Case& c : cases) {
     Harness h;
@@ -1763,12 +1765,16 @@ TEST(QtxFastTask, RestoreCheckResetsTheTestAndGainChartsOutOfRange) {
     QtxAmpRefWork ar = qtx_rec_get<QtxAmpRefWork>(h.b());
     ar.HiDynChart = c.hidyn;
     qtx_rec_put(h.b(), ar);
+    QtxVecLenRefWork vr = qtx_rec_get<QtxVecLenRefWork>(h.b());
+    vr.DcCtl_DclVolLimChart = c.lim;
+    qtx_rec_put(h.b(), vr);
     Console con;
     QTX_RestoreCheckFast(h.b());
     EXPECT_EQ(con.text, c.log);
     const bool reset = con.text.size() > 0;
     EXPECT_EQ(qtx_rec_get<QtxFrtTestWork>(h.b()).FrtTest_Chart, reset ? 0 : c.frt);
     EXPECT_EQ(qtx_rec_get<QtxAmpRefWork>(h.b()).HiDynChart, reset ? 0 : c.hidyn);
+    EXPECT_EQ(qtx_rec_get<QtxVecLenRefWork>(h.b()).DcCtl_DclVolLimChart, reset ? 0 : c.lim);
   }
 }
 
