@@ -1752,10 +1752,12 @@ TEST(QtxFastTask, RestoreCheckResetsTheTestAndGainChartsOutOfRange) {
       {0x07, 0x04, 0x03, ""},  // inactive: kept (the next step activates)
       {0x08, 0x0D, 0x04, "Restored state out of range: FrtTest_Chart 8, reset\n"
                          "Restored state out of range: AcCtl_HiDynChart 13, reset\n"
-                         "Restored state out of range: DcCtl_DclVolLimChart 4, reset\n"},
+                         "Restored state out of range: DcCtl_DclVolLimChart 4, reset\n"
+                         "Restored state out of range: Dcs_PwrChart 4, reset\n"},
       {0x13, 0x08, 0x09, "Restored state out of range: FrtTest_Chart 19, reset\n"
                          "Restored state out of range: AcCtl_HiDynChart 8, reset\n"
-                         "Restored state out of range: DcCtl_DclVolLimChart 9, reset\n"},
+                         "Restored state out of range: DcCtl_DclVolLimChart 9, reset\n"
+                         "Restored state out of range: Dcs_PwrChart 9, reset\n"},
   };
   for (const Case& c : cases) {
     Harness h;
@@ -1768,6 +1770,9 @@ TEST(QtxFastTask, RestoreCheckResetsTheTestAndGainChartsOutOfRange) {
     QtxVecLenRefWork vr = qtx_rec_get<QtxVecLenRefWork>(h.b());
     vr.DcCtl_DclVolLimChart = c.lim;
     qtx_rec_put(h.b(), vr);
+    QtxFastDcsExt dx = qtx_fastdcs_get(h.b());
+    dx.W.PwrChart = c.lim;  // the same layout
+    qtx_fastdcs_put(h.b(), dx);
     Console con;
     QTX_RestoreCheckFast(h.b());
     EXPECT_EQ(con.text, c.log);
@@ -1775,6 +1780,7 @@ TEST(QtxFastTask, RestoreCheckResetsTheTestAndGainChartsOutOfRange) {
     EXPECT_EQ(qtx_rec_get<QtxFrtTestWork>(h.b()).FrtTest_Chart, reset ? 0 : c.frt);
     EXPECT_EQ(qtx_rec_get<QtxAmpRefWork>(h.b()).HiDynChart, reset ? 0 : c.hidyn);
     EXPECT_EQ(qtx_rec_get<QtxVecLenRefWork>(h.b()).DcCtl_DclVolLimChart, reset ? 0 : c.lim);
+    EXPECT_EQ(qtx_fastdcs_get(h.b()).W.PwrChart, reset ? 0 : c.lim);
   }
 }
 
@@ -1880,6 +1886,175 @@ TEST(QtxFastTask, VectorLengthLimiterAndRamp) {
   s.h.CtlSetSel = 1;
   QTX_VecLenRefStep(s);
   EXPECT_EQ(s.w.VecLenRampOut, 2.0f);
+}
+
+// ------------------------------------------------------- DC-side limits ---
+// Direct calls of the DC-side limits: DC 700 V, d voltage 600 V (the DC/AC
+// factor 2/3 x 700/600), DC current limit 1000 A, the DC controllers' gains
+// kp 0.5, ki 0.01 (filter coefficient 1), output limit 300.
+struct DcsRig : SectionRig {
+  DcsRig() {
+    s.y.DcVol = 700.0f;
+    s.a.PllInvOut.VolPsDQ[0] = 600.0f;
+    QtxDcsLimIn& in = s.dx.In;
+    in.Dcs_DcAmpMax = 1000.0f;
+    in.Dcs_PwrMaxA = in.Dcs_PwrMaxB = 500.0f;
+    in.Dcs_PwrChaMax = -500.0f;
+    in.Dcs_AmpMinIn = -2000.0f, in.Dcs_AmpLoCapIn = 5000.0f;
+    in.DcsAmp_Kp = 0.5f, in.DcsAmp_Ki = 0.01f, in.DcsAmp_Kaw = 1.0f / 0.51f;
+    in.DcsAmp_FilCoef = 1.0f, in.DcsAmp_OutLim = 300.0f, in.DcsAmp_RefFilCoef = 1.0f;
+    in.Dcs_GriChaCtlFac = in.Dcs_GriChaFacAlt = 1.0f;
+    s.w.Dcs_GriChaBandMax = 100.0f;
+  }
+  float dmax() { return qtx_static_get<float>(kSt_Dcs_AmpDMax); }
+  float dmin() { return qtx_static_get<float>(kSt_Dcs_AmpDMin); }
+};
+
+// Disabled: the limits +-10000 and the setpoint stage on them, by selector
+// (0 the d setpoint, 1 its magnitude with task 1's lower current, 2 the
+// mode-2 reference, 0 while that controller is off).
+TEST(QtxFastTask, DcSideLimitsDisabledKeepTenThousandAndTheSetpointStage) {
+  DcsRig r;
+  QtxFastStep& s = r.s;
+  s.w.AcCtl_AmpDSptAct = -1200.0f, s.w.AcCtl_AmpDSptAbs = 1200.0f;
+  struct Case {
+    uint16_t sel;
+    float spt, minSpt;
+  } cases[] = {{0, -1200.0f, -1200.0f}, {1, 1200.0f, -2000.0f}, {2, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    s.w.In.Dcs_SrcSel = c.sel;
+    QTX_DcsLimStep(s);
+    EXPECT_EQ(r.dmax(), 10000.0f);
+    EXPECT_EQ(r.dmin(), -10000.0f);
+    EXPECT_EQ(s.w.Dcs_AmpDSpt, c.spt) << c.sel;
+    EXPECT_EQ(s.w.Dcs_AmpDMinSpt, c.minSpt) << c.sel;
+  }
+  // Enabled and left: +-10000 again, the selection flags 1.
+  s.w.In.Dcs_LimEnaA = 1;
+  QTX_DcsLimStep(s);
+  EXPECT_LT(r.dmax(), 10000.0f);
+  s.w.In.Dcs_LimEnaA = 0;
+  QTX_DcsLimStep(s);
+  EXPECT_EQ(r.dmax(), 10000.0f);
+  EXPECT_EQ(r.dmin(), -10000.0f);
+  EXPECT_EQ(s.w.Dcs_LimSelHi, 1);
+  EXPECT_EQ(s.w.Dcs_LimSelLo, 1);
+}
+
+// A DC current above the limit: the upper controller's output follows
+// kp e + n ki e (e = 1000 - 1100 = -100) down to -300 and lowers the d
+// limit from its reserve part (1000 + R) x 2/3 x 700/600 by that much; the
+// lower controller, on the headroom -1000 - 0, rests at -300 below its
+// reserve part. A DC voltage below 100 V counts as 100 in the power
+// conversions.
+TEST(QtxFastTask, DcSideUpperControllerMatchesItsDiscreteFormula) {
+  DcsRig r;
+  QtxFastStep& s = r.s;
+  s.w.In.Dcs_LimEnaA = 1;
+  s.w.In.Dcs_DcAmp = 1100.0f, s.w.In.Dcs_DcAmpA = 1100.0f;
+  const float e = -100.0f, toAc = 0.6666667f * 700.0f / 600.0f;
+  float I = 0.0f;
+  for (int n = 0; n < 300; ++n) {
+    QTX_DcsLimStep(s);
+    const double u = 0.5 * e + I;
+    const double ctl = std::max(u, -300.0);
+    ASSERT_NEAR(s.dx.W.Dcs_AmpDMaxCtl, ctl, 1e-5 * std::fabs(ctl)) << n;
+    ASSERT_NEAR(r.dmax(), 1000.0f * toAc + ctl, 1e-3) << n;
+    ASSERT_NEAR(r.dmin(), -1000.0f * toAc - 300.0f, 1e-3) << n;
+    if (u > -300.0) I = I + 0.01f * e;
+  }
+  EXPECT_NEAR(s.dx.W.Dcs_AmpDMaxCtl, -300.0f, 1e-4);
+  EXPECT_EQ(s.w.Dcs_LimSelHi, 0);  // the DC limit acts, not the mode-5 band
+  s.y.DcVol = 50.0f;
+  s.w.Dcs_PwrHi = 20.0f;
+  s.dx.In.Dcs_PwrLo = 30.0f;
+  QTX_DcsLimStep(s);
+  EXPECT_FLOAT_EQ(s.dx.W.Dcs_AmpPwrHi, 200.0f);
+  EXPECT_FLOAT_EQ(s.dx.W.Dcs_AmpPwrLo, -300.0f);
+}
+
+// The power-threshold flag: up above 0.95 of the power limit, cleared 300
+// steps after the power fell below 0.9 of it, provided it stays below 0.95
+// in between (a return to 0.95 restarts the wait).
+TEST(QtxFastTask, PowerThresholdFlagClearsThreeHundredStepsAfterTheFall) {
+  DcsRig r;
+  QtxFastStep& s = r.s;
+  s.w.In.Dcs_LimEnaA = 1;
+  struct Phase {
+    float p;
+    int steps;
+  } phases[] = {{400.0f, 5}, {480.0f, 5}, {440.0f, 100}, {475.0f, 1}, {440.0f, 400}};
+  std::vector<float> flag;
+  for (const Phase& ph : phases) {
+    s.w.Dcs_PwrHi = ph.p;
+    for (int k = 0; k < ph.steps; ++k) {
+      QTX_DcsLimStep(s);
+      flag.push_back(s.w.Dcs_PwrHiFlg);
+    }
+  }
+  // Steps (from 0): 0-4 below, 5 up; 10 below 0.9, 110 back at 0.95, 111
+  // below again: cleared on the step on which the counter reaches 300.
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(flag[k], 0.0f) << k;
+  for (int k = 5; k < 111 + 300; ++k) ASSERT_EQ(flag[k], 1.0f) << k;
+  EXPECT_EQ(flag[111 + 300], 0.0f);
+  EXPECT_EQ(flag.back(), 0.0f);
+}
+
+// The grid-charge controller's input: a DC current up to the band (100 A)
+// enters by its magnitude, beyond it as it is (kp 1, ki 0: the output is
+// 0 for a positive input, the input itself for a negative one).
+TEST(QtxFastTask, GridChargeControllerTakesTheMagnitudeInsideItsBand) {
+  for (float amp : {-50.0f, -150.0f, 50.0f}) {
+    DcsRig r;
+    QtxFastStep& s = r.s;
+    s.dx.In.DcsAmp_Kp = 1.0f, s.dx.In.DcsAmp_Ki = 0.0f, s.dx.In.DcsAmp_OutLim = 1000.0f;
+    s.w.In.Dcs_LimEnaA = 1, s.w.In.Dcs_GriChaAct = 1;
+    s.w.In.Dcs_DcAmp = amp;
+    QTX_DcsLimStep(s);
+    EXPECT_EQ(s.dx.W.Dcs_GriCha_CtlOut, amp == -150.0f ? -150.0f : 0.0f) << amp;
+  }
+}
+
+// Seeded random inputs, 10^6 steps with the sub-blocks switching: finite
+// limits, every DC controller's output within +-DcsAmp_OutLim.
+TEST(QtxFastTask, DcSideRandomInputsKeepTheirLimits) {
+  DcsRig r;
+  QtxFastStep& s = r.s;
+  s.dx.In.Dcs_GriPri_Kp = 0.2f, s.dx.In.Dcs_GriPri_Ki = 0.01f, s.dx.In.Dcs_GriPri_KiFac = 2.0f;
+  s.dx.In.Dcs_GriPri_Kaw = 1.0f, s.dx.In.Dcs_GriPri_FilCoef = 0.1f, s.dx.In.Dcs_GriPri_Ref = 50.0f;
+  uint32_t x = 4242u;
+  auto rnd = [&x](float lo, float hi) {
+    x = x * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
+  };
+  const float L = s.dx.In.DcsAmp_OutLim;
+  for (int n = 0; n < 1000000; ++n) {
+    if (n % 50 == 0) {
+      s.w.In.Dcs_LimEnaA = n % 5000 < 4500;
+      s.w.In.Dcs_SrcSel = static_cast<uint16_t>(n / 50 % 3);
+      s.w.In.Dcs_GriPriAct = n % 900 < 600, s.w.In.Dcs_GriChaAct = n % 700 < 500;
+      s.w.In.Dcs_BrgNoMod2 = n % 1100 < 300, s.w.In.Dcs_ChaBits = static_cast<uint16_t>(n / 50 % 4);
+      s.w.In.GriMng_DcMod = n % 1300 < 400 ? 5 : 6;
+      s.w.Dcs_AmpAtMax = n % 1700 < 200;
+      s.w.In.Dcs_DcAmp = rnd(-2000, 2000), s.w.In.Dcs_DcAmpA = rnd(-2000, 2000);
+      s.dx.In.Dcs_DcAmpB = rnd(-2000, 2000), s.dx.In.Dcs_DcAmpSpt2 = rnd(-1000, 1000);
+      s.dbIn.Dcs_DcAmpMinM5 = rnd(-500, 0), s.dbIn.Dcs_DcAmpMaxM5 = rnd(0, 500);
+      s.y.DcVol = rnd(0, 1200), s.a.PllInvOut.VolPsDQ[0] = rnd(-50, 600);
+      s.w.Dcs_PwrHi = rnd(0, 600), s.dx.In.Dcs_PwrLo = rnd(0, 600), s.w.Dcs_PwrRef = rnd(-600, 600);
+      s.w.AcCtl_AmpDSptAct = rnd(-3000, 3000), s.w.AcCtl_AmpDSptAbs = std::fabs(s.w.AcCtl_AmpDSptAct);
+    }
+    QTX_DcsLimStep(s);
+    const QtxDcsLimWork& d = s.dx.W;
+    const float vals[] = {r.dmax(), r.dmin(), s.w.Dcs_AmpDSpt, s.w.Dcs_AmpDMinSpt, d.Dcs_AmpRes, d.Dcs_GriPri_Out,
+                          d.DcsAmp_IntHi, d.DcsAmp_IntLo, d.GriPri_Int, d.Mode2_Int};
+    for (float v : vals) ASSERT_TRUE(std::isfinite(v)) << n;
+    ASSERT_TRUE(d.Dcs_AmpDMaxCtl >= -L && d.Dcs_AmpDMaxCtl <= 0.0f) << n;
+    ASSERT_TRUE(d.Dcs_AmpDMinCtl >= -L && d.Dcs_AmpDMinCtl <= 0.0f) << n;
+    ASSERT_TRUE(d.Dcs_GriCha_CtlOut >= -L && d.Dcs_GriCha_CtlOut <= 0.0f) << n;
+    if (s.w.In.Dcs_LimEnaA && s.w.In.Dcs_SrcSel == 2)
+      ASSERT_LE(std::fabs(d.Dcs_AmpMode2Out - s.dx.In.Dcs_DcAmpSpt2 * d.Dcs_AmpDcToAc), L * 1.0001f) << n;
+    ASSERT_GE(d.Dcs_GriPri_Out, 0.0f) << n;
+  }
 }
 
 }  // namespace

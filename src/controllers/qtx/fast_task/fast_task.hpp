@@ -43,6 +43,7 @@ struct QtxFastStep {
   QtxVolNsDQWork vn;      // the negative-sequence dq voltage controller
   QtxFrtTestWork ft;      // the ride-through test sequence
   QtxVecLenRefWork vr;    // the vector-length reference
+  QtxFastDcsExt dx;       // the DC-side limits (the block's extension)
   QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
   QtxPllOut griMon;       // the published grid-monitoring record (placed)
   float va, vb, vc;       // grid-point phase voltages of this step
@@ -107,6 +108,7 @@ void QTX_FrtTestStep(QtxFastStep& s);
 void QTX_VolDQCtlStep(QtxFastStep& s);
 void QTX_AbEnaStep(QtxFastStep& s);
 void QTX_DclNotchStep(QtxFastStep& s);
+void QTX_DcsLimStep(QtxFastStep& s);
 void QTX_AmpRefStep(QtxFastStep& s);
 void QTX_AmpDQCtlStep(QtxFastStep& s);
 

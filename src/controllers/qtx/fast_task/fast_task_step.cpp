@@ -48,6 +48,7 @@ void QTX_Task0Step(unsigned char* record) {
   s.vn = qtx_rec_get<QtxVolNsDQWork>(b);
   s.ft = qtx_rec_get<QtxFrtTestWork>(b);
   s.vr = qtx_rec_get<QtxVecLenRefWork>(b);
+  s.dx = qtx_fastdcs_get(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
     s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = s.a.Nsp_WinModLatch = s.a.Nsp_WinCfgLatch = 1;
@@ -83,6 +84,7 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_VolDQCtlStep(s);      // the dq voltage controller,
   QTX_AbEnaStep(s);         // the alpha-beta enable,
   QTX_DclNotchStep(s);      // the notch and the d current setpoint,
+  QTX_DcsLimStep(s);        // the DC-side limits,
   QTX_AmpRefStep(s);        // the current references,
   QTX_AmpDQCtlStep(s);      // the dq current control
   // 10 .. 16 follow with the converter control; of the closing updates,
@@ -118,6 +120,7 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.vn);
   qtx_rec_put(b, s.ft);
   qtx_rec_put(b, s.vr);
+  qtx_fastdcs_put(b, s.dx);
 }
 
 }  // namespace korva

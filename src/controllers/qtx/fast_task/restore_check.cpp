@@ -112,6 +112,13 @@ void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
   QtxVecLenRefWork vr = qtx_rec_get<QtxVecLenRefWork>(b);
   check_chart_byte(b, "DcCtl_DclVolLimChart", vr.DcCtl_DclVolLimChart, 2, 3);
   qtx_rec_put(b, vr);
+  // The DC-side limits: the grid priority's hold charts and the
+  // power-threshold chart (state 1..3, active bit 2).
+  QtxFastDcsExt dx = qtx_fastdcs_get(b);
+  check_off_delay(b, "Dcs_GriPriHold1Chart", dx.W.GriPri_Hold1);
+  check_off_delay(b, "Dcs_GriPriHold2Chart", dx.W.GriPri_Hold2);
+  check_chart_byte(b, "Dcs_PwrChart", dx.W.PwrChart, 2, 3);
+  qtx_fastdcs_put(b, dx);
 }
 
 }  // namespace korva
