@@ -26,13 +26,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Rows by step: channels 1-10 of <base>_01.out, then 11-19 of <base>_02.out.
 std::map<long, std::vector<double>> rows_by_step(const Scratch& s, const std::string& base) {
-  std::map<long, std::vector<double>> out;
-  for (const auto& r : s.rows(base)) out[std::lround(r[0] / kDelt)] = std::vector<double>(r.begin() + 1, r.end());
-  for (const auto& r : s.rows(base, "02")) {
-    auto& v = out[std::lround(r[0] / kDelt)];
-    v.insert(v.end(), r.begin() + 1, r.end());
-  }
-  return out;
+  return korva::qtxe2e::rows_by_step_both(s, base, kDelt);
 }
 
 // The 50 Hz phasor p (y = Re(p e^{jwt})) of one channel by a DFT over the

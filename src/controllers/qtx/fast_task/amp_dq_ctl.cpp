@@ -13,23 +13,6 @@ namespace {
 
 constexpr uint8_t kHdBoost = 1, kHdWatch = 2, kHdDelay = 3, kHdPause = 4, kHdActive = 8;
 
-// The limited PI of one current controller on both axes (q first, then d):
-// reference filter of coefficient fc (start: the reference), limit +-L.
-void amp_dq_pi(const float* ref, const float* meas, float* fil, float* integ, uint8_t& done, float kp, float ki,
-               float kaw, float fc, float L, float* out) {
-  for (int k = 1; k >= 0; --k) {
-    const float p = done ? fil[k] : ref[k];
-    const float rf = (ref[k] - p) * fc + p;
-    const float e = rf - meas[k];
-    const float u = kp * e + integ[k];
-    const float o = u > L ? L : (u < -L ? -L : u);
-    out[k] = o;
-    fil[k] = rf;
-    integ[k] = integ[k] + (e - (u - o) * kaw) * ki;
-  }
-  done = 1;
-}
-
 // The sequence total of a control mode: setpoint s, correction c, feedback
 // m and the current controller's voltage v.
 void mode_total(int32_t mode, const float* s, const float* c, const float* m, const float* v, float& d, float& q) {
@@ -176,8 +159,8 @@ void QTX_AmpDQCtlStep(QtxFastStep& s) {
       const float ri = (R0 - R) / ((id * id + iq * iq) * in.AcCtl_FilRCoef + 1.0f) + R;
       const float meas[2] = {w.AcCtl_AmpPsDMeas, w.AcCtl_AmpPsQMeas};
       float u[2];
-      amp_dq_pi(c.PsRef, meas, c.PsFil, c.PsInt, c.PsDone, w.AcCtl_AmpDQKpAct, w.AcCtl_AmpDQKiAct, in.AcCtl_AmpDQKaw,
-                in.AcCtl_AmpDQFilCoef, L, u);
+      QTX_DQPi(c.PsRef, meas, c.PsFil, c.PsInt, u, c.PsDone, w.AcCtl_AmpDQKpAct, w.AcCtl_AmpDQKiAct, in.AcCtl_AmpDQKaw,
+               in.AcCtl_AmpDQFilCoef, L);
       const float ra = in.AcCtl_OutRotA, rb = in.AcCtl_OutRotB;
       w.AcCtl_AmpDQCtlVol[0] = ri * id - X * iq - ra * u[1] + rb * u[0];
       w.AcCtl_AmpDQCtlVol[1] = X * id + ri * iq + ra * u[0] + rb * u[1];
@@ -218,8 +201,8 @@ void QTX_AmpDQCtlStep(QtxFastStep& s) {
       vn.SptFil[0] = vn.SptFil[1] = vn.Int[0] = vn.Int[1] = 0.0f;
       [[fallthrough]];
     case QtxBlk::Run:
-      QTX_VolDQPi(nsSpt, vn.AcCtl_VolNsDQMeas, vn.SptFil, vn.Int, vn.AcCtl_VolNsDQCorr, vn.SptFilDone,
-                  in.AcCtl_VolDQCtlKp, in.AcCtl_VolDQCtlKi, s.vdIn.Kaw, s.vdIn.AcCtl_VolDQOutLim);
+      QTX_DQPi(nsSpt, vn.AcCtl_VolNsDQMeas, vn.SptFil, vn.Int, vn.AcCtl_VolNsDQCorr, vn.SptFilDone, in.AcCtl_VolDQCtlKp,
+               in.AcCtl_VolDQCtlKi, s.vdIn.Kaw, 1.0f, s.vdIn.AcCtl_VolDQOutLim);
       break;
     case QtxBlk::Leave:
       vn.AcCtl_VolNsDQCorr[0] = vn.AcCtl_VolNsDQCorr[1] = 0.0f;
@@ -256,8 +239,8 @@ void QTX_AmpDQCtlStep(QtxFastStep& s) {
       const float ref[2] = {w.AcCtl_AmpNsDSpt, w.AcCtl_AmpNsQSpt};
       const float meas[2] = {w.AcCtl_AmpNsDMeas, w.AcCtl_AmpNsQMeas};
       float* u = c.AcCtl_AmpNsDQCtlOut;
-      amp_dq_pi(ref, meas, c.NsFil, c.NsInt, c.NsDone, in.AcCtl_AmpDQKpPos, w.AcCtl_AmpDQKiEff, in.AcCtl_AmpDQKaw,
-                in.AcCtl_AmpDQFilCoef, L, u);
+      QTX_DQPi(ref, meas, c.NsFil, c.NsInt, u, c.NsDone, in.AcCtl_AmpDQKpPos, w.AcCtl_AmpDQKiEff, in.AcCtl_AmpDQKaw,
+               in.AcCtl_AmpDQFilCoef, L);
       c.AcCtl_AmpNsDQCtlVol[0] = R * ref[0] - X * ref[1] - u[1];
       c.AcCtl_AmpNsDQCtlVol[1] = X * ref[0] + R * ref[1] + u[0];
       break;

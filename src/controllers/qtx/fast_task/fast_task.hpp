@@ -112,11 +112,12 @@ void QTX_DcsLimStep(QtxFastStep& s);
 void QTX_AmpRefStep(QtxFastStep& s);
 void QTX_AmpDQCtlStep(QtxFastStep& s);
 
-// The dq voltage controller's limited PI on both axes (d, q): setpoint
-// filter of coefficient 1 (start: the setpoint), limit +-L, back-calculation
+// The limited PI of a dq controller on both axes (d, q; the axes do not
+// interact, so their order does not matter): setpoint filter of
+// coefficient fc (start: the setpoint), limit +-L, back-calculation
 // anti-windup kaw; ki per step.
-void QTX_VolDQPi(const float* spt, const float* meas, float* fil, float* integ, float* out, uint8_t& done, float kp,
-                 float ki, float kaw, float L);
+void QTX_DQPi(const float* spt, const float* meas, float* fil, float* integ, float* out, uint8_t& done, float kp,
+              float ki, float kaw, float fc, float L);
 
 // The turn-off delay chart: the output rises on the call that sees the input
 // set (from the chart's second call on) and falls delay calls after the one

@@ -5,11 +5,11 @@
 
 namespace korva {
 
-void QTX_VolDQPi(const float* spt, const float* meas, float* fil, float* integ, float* out, uint8_t& done, float kp,
-                 float ki, float kaw, float L) {
+void QTX_DQPi(const float* spt, const float* meas, float* fil, float* integ, float* out, uint8_t& done, float kp,
+              float ki, float kaw, float fc, float L) {
   for (int k = 0; k < 2; ++k) {
     const float p = done ? fil[k] : spt[k];
-    const float rf = (spt[k] - p) * 1.0f + p;  // a setpoint filter of coefficient 1
+    const float rf = (spt[k] - p) * fc + p;
     const float e = rf - meas[k];
     const float u = kp * e + integ[k];
     const float o = u > L ? L : (u < -L ? -L : u);
@@ -64,8 +64,8 @@ void QTX_VolDQCtlStep(QtxFastStep& s) {
       [[fallthrough]];
     case QtxBlk::Run: {
       const float spt[2] = {w.GriForm_VolPsDSpt, w.GriForm_VolPsQSpt};
-      QTX_VolDQPi(spt, v.AcCtl_VolDQMeas, w.AcCtl_VolDQSptFil, w.AcCtl_VolDQCtlInt, w.AcCtl_VolDQCtlOut, v.SptFilDone,
-                  w.In.AcCtl_VolDQCtlKp, w.In.AcCtl_VolDQCtlKi, in.Kaw, in.AcCtl_VolDQOutLim);
+      QTX_DQPi(spt, v.AcCtl_VolDQMeas, w.AcCtl_VolDQSptFil, w.AcCtl_VolDQCtlInt, w.AcCtl_VolDQCtlOut, v.SptFilDone,
+               w.In.AcCtl_VolDQCtlKp, w.In.AcCtl_VolDQCtlKi, in.Kaw, 1.0f, in.AcCtl_VolDQOutLim);
       break;
     }
     case QtxBlk::Leave:
