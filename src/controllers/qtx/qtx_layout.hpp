@@ -1,4 +1,4 @@
-// Layout of one QTX controller instance: the instance block (48,388
+// Layout of one QTX controller instance: the instance block (48,696
 // bytes), its parameter record and the process-wide statics image.
 //
 // The block is a persisted format: the case keeps instance 0's block in its
@@ -56,7 +56,9 @@ inline constexpr std::size_t kSched = 43376;    // QtxSchedState, 24
 inline constexpr std::size_t kT3Ext = kSched + 24;  // QtxTask3Avg
 // Task 2's extension after task 3's: the step frame's state.
 inline constexpr std::size_t kT2Ext = kT3Ext + sizeof(QtxTask3Avg);  // QtxTask2Ext
-inline constexpr std::size_t kQtxBlockSize = kT2Ext + sizeof(QtxTask2Ext);
+// The fast task's extension after task 2's: the DC-side limits' state.
+inline constexpr std::size_t kFastDcsExt = kT2Ext + sizeof(QtxTask2Ext);  // QtxFastDcsExt
+inline constexpr std::size_t kQtxBlockSize = kFastDcsExt + sizeof(QtxFastDcsExt);
 inline constexpr std::size_t kStaticsSize = 4400;
 inline constexpr std::size_t kWorkSize = 33800;
 
@@ -1627,6 +1629,7 @@ struct QtxInstanceBlock {
   uint8_t Sched[24];                // +43376 QtxSchedState
   uint8_t T3Ext[sizeof(QtxTask3Avg)];  // kT3Ext: task 3's extension
   uint8_t T2Ext[sizeof(QtxTask2Ext)];  // kT2Ext: task 2's extension
+  uint8_t FastDcsExt[sizeof(QtxFastDcsExt)];  // kFastDcsExt: the fast task's extension
 };
 static_assert(sizeof(QtxInstanceBlock) == kQtxBlockSize);
 static_assert(alignof(QtxInstanceBlock) == 4);
@@ -1644,6 +1647,7 @@ static_assert(offsetof(QtxInstanceBlock, Work) == kWork);
 static_assert(offsetof(QtxInstanceBlock, Sched) == kSched);
 static_assert(offsetof(QtxInstanceBlock, T3Ext) == kT3Ext);
 static_assert(offsetof(QtxInstanceBlock, T2Ext) == kT2Ext);
+static_assert(offsetof(QtxInstanceBlock, FastDcsExt) == kFastDcsExt);
 static_assert(kQtxBlockSize % 4 == 0);
 
 // Block offset of a QtxParameters field.
@@ -2390,6 +2394,13 @@ enum QtxRecId : uint8_t {
   kRecSeqChart,
   kRecOpChartSub,
   kRecGriMngHelper,
+  kRecAmpRefIn,
+  kRecAmpRef,
+  kRecAmpDQCtl,
+  kRecVolNsDQ,
+  kRecFrtTest,
+  kRecVecLenRef,
+  kRecVecLenLimSets,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2437,6 +2448,13 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task2, QtxStateArea::Work, 716, sizeof(QtxSeqChart)},
     {QtxOwner::OpChart, QtxStateArea::Work, 11408, sizeof(QtxOpChartSub)},
     {QtxOwner::GriMng, QtxStateArea::Work, 18040, sizeof(QtxGriMngHelperWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30564, sizeof(QtxAmpRefIn)},
+    {QtxOwner::Fast, QtxStateArea::Work, 26384, sizeof(QtxAmpRefWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 25772, sizeof(QtxAmpDQCtlWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 26256, sizeof(QtxVolNsDQWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 29764, sizeof(QtxFrtTestWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30696, sizeof(QtxVecLenRefWork)},
+    {QtxOwner::Fast, QtxStateArea::Statics, 8532, sizeof(QtxVecLenLimSets)},
 };
 
 // The record type of each id.
@@ -2485,6 +2503,13 @@ template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTa
 template <> struct QtxRecOf<QtxTask3Gains> { static constexpr QtxRecId id = kRecTask3Gains; };
 template <> struct QtxRecOf<QtxSeqChart> { static constexpr QtxRecId id = kRecSeqChart; };
 template <> struct QtxRecOf<QtxGriMngHelperWork> { static constexpr QtxRecId id = kRecGriMngHelper; };
+template <> struct QtxRecOf<QtxAmpRefIn> { static constexpr QtxRecId id = kRecAmpRefIn; };
+template <> struct QtxRecOf<QtxAmpRefWork> { static constexpr QtxRecId id = kRecAmpRef; };
+template <> struct QtxRecOf<QtxAmpDQCtlWork> { static constexpr QtxRecId id = kRecAmpDQCtl; };
+template <> struct QtxRecOf<QtxVolNsDQWork> { static constexpr QtxRecId id = kRecVolNsDQ; };
+template <> struct QtxRecOf<QtxFrtTestWork> { static constexpr QtxRecId id = kRecFrtTest; };
+template <> struct QtxRecOf<QtxVecLenRefWork> { static constexpr QtxRecId id = kRecVecLenRef; };
+template <> struct QtxRecOf<QtxVecLenLimSets> { static constexpr QtxRecId id = kRecVecLenLimSets; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {
@@ -2613,6 +2638,16 @@ inline QtxTask2Ext qtx_t2ext_get(const QtxInstanceBlock* b) {
   return v;
 }
 inline void qtx_t2ext_put(QtxInstanceBlock* b, const QtxTask2Ext& v) { std::memcpy(b->T2Ext, &v, sizeof v); }
+
+// The fast task's extension record, copied whole.
+inline QtxFastDcsExt qtx_fastdcs_get(const QtxInstanceBlock* b) {
+  QtxFastDcsExt v;
+  std::memcpy(&v, b->FastDcsExt, sizeof v);
+  return v;
+}
+inline void qtx_fastdcs_put(QtxInstanceBlock* b, const QtxFastDcsExt& v) {
+  std::memcpy(b->FastDcsExt, &v, sizeof v);
+}
 
 // Sizes the frame reports.
 int32_t ZUR_QTX_GetStateSize();
