@@ -1885,6 +1885,9 @@ inline constexpr std::size_t kCtl_1428 = 1428;      // f32
 inline constexpr std::size_t kCtl_OpState = 1492;   // i32 operating state
 inline constexpr std::size_t kCtl_1508 = 1508;      // i32
 inline constexpr std::size_t kCtl_1528 = 1528;      // i32
+inline constexpr std::size_t kCtl_ModIdx = kCtl_1428;     // f32 the modulation-index monitor
+inline constexpr std::size_t kCtl_SvmModWord = 1532;      // i32 the normal space-vector mode
+inline constexpr std::size_t kCtl_PwmBrgRlsWord = 1562;   // u16 the released bridges, bits 0-2
 inline constexpr std::size_t kCtl_StatusB = 5024;   // u32 grid limit violations
 inline constexpr std::size_t kCtl_5028 = 5028;      // u32
 inline constexpr std::size_t kCtl_StatusA = 5032;   // u32 inverter errors
@@ -2387,6 +2390,7 @@ enum QtxRecId : uint8_t {
   kRecTask3Coef,
   kRecTask3Svm,
   kRecTask3Gains,
+  kRecSvm,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2431,6 +2435,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 32068, sizeof(QtxTask3Coef)},
     {QtxOwner::Task3, QtxStateArea::Work, 32632, sizeof(QtxTask3Svm)},
     {QtxOwner::Task3, QtxStateArea::Work, 32832, sizeof(QtxTask3Gains)},
+    {QtxOwner::Fast, QtxStateArea::Work, 31836, sizeof(QtxSvmWork)},
 };
 
 // The record type of each id.
@@ -2476,6 +2481,7 @@ template <> struct QtxRecOf<QtxVolDQWork> { static constexpr QtxRecId id = kRecV
 template <> struct QtxRecOf<QtxTask3Coef> { static constexpr QtxRecId id = kRecTask3Coef; };
 template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTask3Svm; };
 template <> struct QtxRecOf<QtxTask3Gains> { static constexpr QtxRecId id = kRecTask3Gains; };
+template <> struct QtxRecOf<QtxSvmWork> { static constexpr QtxRecId id = kRecSvm; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

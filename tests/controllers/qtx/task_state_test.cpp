@@ -162,6 +162,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxTask3Coef>(pattern(kRecTask3Coef)));
   qtx_rec_put(b, filled<QtxTask3Svm>(pattern(kRecTask3Svm)));
   qtx_rec_put(b, filled<QtxTask3Gains>(pattern(kRecTask3Gains)));
+  qtx_rec_put(b, filled<QtxSvmWork>(pattern(kRecSvm)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -210,6 +211,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Coef>(b), pattern(kRecTask3Coef)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Svm>(b), pattern(kRecTask3Svm)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Gains>(b), pattern(kRecTask3Gains)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxSvmWork>(b), pattern(kRecSvm)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);
@@ -247,10 +249,14 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
       EXPECT_EQ(b->Statics[k], st_before[k]) << "statics byte " << off;
     }
   }
-  // The frame's monitor 0 reads field 11 of the monitor record.
+  // The frame's monitor 0 reads field 11 of the monitor record, which the
+  // fast task fills with the low half of the grid-management task's status
+  // word B.
+  qtx_work_put<uint32_t>(b, kQtxAlloc[kRecGriMngWork].off + offsetof(QtxGriMngWork, GriMngOut) +
+                                offsetof(QtxOpOut, GriMng_StaWordB),
+                         0x1234ABCDu);
   s.call(0);
-  const uint16_t f11 = static_cast<uint16_t>(pattern(kRecFastMonRec) * 0x101);
-  EXPECT_EQ(s.out.Mon[0], static_cast<double>(f11));
+  EXPECT_EQ(s.out.Mon[0], static_cast<double>(0xABCD));
 }
 
 // -------------------------------------------------------- restore check ---

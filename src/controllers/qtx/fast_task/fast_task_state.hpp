@@ -970,4 +970,42 @@ struct QtxVolDQWork {
 };
 static_assert(sizeof(QtxVolDQWork) == 20);
 
+// Space-vector modulation, pulse release and the ride-through voltage-step
+// chart: the duties, the shares and test angles of the two modulation ways,
+// the three pulse-release charts with their counters and leaky timers, the
+// step chart and the two six-step histories of the inverter magnitude.
+// Chart word: per chart a 2-bit state and its first-run bit (ride-through
+// block bits 0-2, peak-limit block 3-5, blocking chart 6-8, step chart
+// 9-11).
+struct QtxSvmWork {
+  float PwmDuty[3];            // +0
+  float SvmShareNorm;          // +12 the normal way's zero-vector share
+  float SvmShareTest;          // +16 the test way's
+  float SvmTestAng[2];         // +20 t1, t2
+  float ModIdxMon;             // +28 the modulation-index monitor
+  uint8_t SvmWayPrvInv;        // +32 the previous way, complemented (a zeroed block reads 255)
+  uint8_t SvmTestFirstDone;    // +33 the test angles' first runs are over
+  uint8_t PkLimBlkRan;         // +34 the blocking chart ran in the previous step
+  uint8_t Pad35;
+  uint32_t PlsChartWord;       // +36
+  uint32_t FrtPro_Cnt;         // +40 nF
+  uint32_t VCtl_PkLimCnt;      // +44 nP
+  uint32_t VCtl_PkLimBlkCnt;   // +48 nA
+  uint32_t VCtl_PkLimTmr;      // +52 cP
+  uint32_t VCtl_PkLimBlkActTmr;    // +56 cA
+  uint32_t VCtl_PkLimBlkDeactTmr;  // +60 cD
+  int32_t VCtl_PkLimFlg;       // +64
+  int32_t VCtl_PkLimBlkPwm_ActFlg;  // +68
+  float VCtl_PkVolPu;          // +72
+  uint16_t VCtl_PkLimStt;      // +76
+  uint16_t VCtl_PkRls;         // +78
+  uint32_t FrtHiGra_Cnt;       // +80 nG
+  float VolMagHist[2][6];      // +84 oldest first: the pulse release's, the step chart's
+  // What the alpha-beta sections add to the reference (0 until they run).
+  float AcCtl_VolABRef[2];     // +132
+  float Pld_VolOut[2];         // +140
+  float HzDevCor_Out;          // +148
+};
+static_assert(sizeof(QtxSvmWork) == 152);
+
 }  // namespace korva
