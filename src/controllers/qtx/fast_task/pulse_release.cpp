@@ -111,9 +111,8 @@ void pk_lim_blk_chart(QtxFastStep& s) {
   const QtxParameters& p = s.b->par;
   uint8_t& rls = s.w.VCtl_PkLimBlkPwmRls;
   const QtxBlk blk = qtx_block(v.PkLimBlkRan, p.VCtl_PkLimBlkPwm_Ena == 1);
-  if (blk == QtxBlk::Off) return;
-  if (blk == QtxBlk::Leave) {
-    rls = 1;
+  if (blk == QtxBlk::Off || blk == QtxBlk::Leave) {
+    rls = 1;  // a chart that does not run releases
     return;
   }
   if (blk == QtxBlk::Enter) {
