@@ -514,6 +514,44 @@ TEST(QtxSvm, SeededRandomInputsKeepDutiesWordsAndCountersInRange) {
   EXPECT_EQ(t.s.sv.FrtPro_Cnt, 4294967295u);  // saturated, not wrapped
 }
 
+// -------------------------------------------------------- the frame ---
+// Whole model calls through the entry; the stand-ins of the grid-management
+// task (mode word, bridge mask) are written before each call.
+TEST(QtxSvm, FrameReportsTheModulationPulsesAndStackCurrents) {
+  struct Case {
+    int32_t opMod;
+    uint16_t mask;
+    double mod[3];  // 2 (NaN: the zero reference's share ramp)
+    uint32_t pwmOn;
+  };
+  for (const Case c : {Case{9, 0, {1.0, -1.0, -1.0}, 0}, Case{5, 7, {NAN, NAN, NAN}, 1}, Case{1, 7, {NAN, NAN, NAN}, 0}}) {
+    Bench t;
+    t.in.InitReq = 0;
+    float share = 0.0f;
+    for (int n = 1; n <= 620; ++n) {
+      QtxFastWork w = qtx_rec_get<QtxFastWork>(t.b());
+      w.In.GriMng_OpMod = c.opMod;
+      qtx_rec_put(t.b(), w);
+      t.gm<uint16_t>(offsetof(QtxGriMngWork, PwmBrgMask), c.mask);
+      ZUR_QTX_Wrapper(&t.in, &t.out, &t.par, 0, 1, t.stor.data());
+      share = 0.5f - share > 0.004f ? share + 0.004f : 0.5f;
+      if (n < 602) continue;  // task 3's values from the call after its first run
+      for (int i = 0; i < 3; ++i) {
+        const double want = c.mod[i] == c.mod[i] ? c.mod[i] : 2.0 * std::trunc(share * 16666.0f) / 16666.0 - 1.0;
+        EXPECT_NEAR(t.out.ModIdx[i], want, 1e-12) << c.opMod << " " << n;
+      }
+      EXPECT_EQ(t.out.PwmOn, c.pwmOn) << c.opMod;
+      const double scal = t.b()->par.ScalAmpAc;
+      const auto amp = [scal](uint16_t lim) {
+        return std::trunc(static_cast<float>(lim) * (12799.0f / static_cast<float>(scal))) * scal / 12799.0;
+      };
+      EXPECT_NEAR(t.out.Amp1, amp(t.b()->par.Hw_StkAmpLimOn), 1e-9);
+      EXPECT_NEAR(t.out.Amp2, amp(t.b()->par.Hw_StkAmpLimOff), 1e-9);
+      EXPECT_NEAR(t.out.Amp1, 2700.0, scal / 12799.0);
+    }
+  }
+}
+
 // ------------------------------------------------------ restore check ---
 TEST(QtxSvm, RestoreCheckResetsTheWayWordSharesAnglesAndCharts) {
   Bench t;
