@@ -432,6 +432,46 @@ TEST(QtxPulseRel, BlockingChartHoldsChecksAndReleases) {
   }
 }
 
+// ------------------------------------------------ frequency correction ---
+TEST(QtxHzDevCor, AFrequencyStepDecaysWithTheWashoutAndIsClamped) {
+  const double kW = 1.0 - std::exp(-(1.0 / 6000.0) / 2.5);
+  struct Case {
+    float d;
+    int32_t mod;
+  };
+  for (const Case c : {Case{0.4f, 1}, Case{-0.4f, 1}, Case{30.0f, 1}, Case{-0.4f, 2}, Case{0.4f, 3}, Case{0.4f, 7}}) {
+    Bench t;
+    t.gm<uint8_t>(offsetof(QtxGriMngWork, HzDevCor_EnaT1), 1);
+    t.s.w.HzDevCor_Ena = 1;
+    t.s.w.HzDevCor_HzSel = 0;
+    t.s.w.HzDevCor_Mod = c.mod;
+    t.s.a.PllInvOut.HzFil = 50.0f;
+    QTX_HzDevCorStep(t.s);
+    EXPECT_EQ(t.s.sv.HzDevCor_Out, 0.0f);  // the first enabled step: no deviation
+    t.s.a.PllInvOut.HzFil = 50.0f + c.d;
+    for (int n = 0; n < 30000; n += 1) {
+      QTX_HzDevCorStep(t.s);
+      double want = std::clamp(0.05 * c.d * std::pow(1.0 - kW, n), -0.5236, 0.5236);
+      if (c.mod == 2) want = std::fabs(want);
+      if (c.mod == 3) want = -std::fabs(want);
+      if (n % 997 == 0 || n < 3) {
+        ASSERT_NEAR(t.s.sv.HzDevCor_Out, want, 2e-4 * std::fabs(0.05 * c.d) + 1e-7) << c.d << " " << n;
+      }
+      ASSERT_LE(std::fabs(t.s.sv.HzDevCor_Out), 0.5236f);
+    }
+    // Disabled: the output is 0; enabled again: a new reference.
+    t.gm<uint8_t>(offsetof(QtxGriMngWork, HzDevCor_EnaT1), 0);
+    t.s.w.HzDevCor_Ena = 0;
+    QTX_HzDevCorStep(t.s);
+    EXPECT_EQ(t.s.sv.HzDevCor_Out, 0.0f);
+    t.s.w.HzDevCor_Ena = 1;
+    t.gm<uint8_t>(offsetof(QtxGriMngWork, HzDevCor_EnaT1), 1);
+    QTX_HzDevCorStep(t.s);
+    EXPECT_EQ(t.s.sv.HzDevCor_Out, 0.0f);
+    EXPECT_EQ(t.s.w.HzDevCor_HzRef, 50.0f + c.d);
+  }
+}
+
 // ------------------------------------------------------- voltage steps ---
 TEST(QtxFrtHiGra, ArmsDetectsAndHolds) {
   struct Ev {

@@ -153,6 +153,7 @@ void QTX_GriFormDcBand(QtxFastStep& s);
 void QTX_VolDQCtlStep(QtxFastStep& s);
 void QTX_AbEnaStep(QtxFastStep& s);
 void QTX_DclNotchStep(QtxFastStep& s);
+void QTX_HzDevCorStep(QtxFastStep& s);
 void QTX_SvmStep(QtxFastStep& s);
 void QTX_PulseRelStep(QtxFastStep& s);
 void QTX_FastOutputs(QtxFastStep& s);

@@ -986,7 +986,7 @@ struct QtxSvmWork {
   uint8_t SvmWayPrvInv;        // +32 the previous way, complemented (a zeroed block reads 255)
   uint8_t SvmTestFirstDone;    // +33 the test angles' first runs are over
   uint8_t PkLimBlkRan;         // +34 the blocking chart ran in the previous step
-  uint8_t Pad35;
+  uint8_t HzDevCorFlags;       // +35 frequency correction: filter run, reference run, active
   uint32_t PlsChartWord;       // +36
   uint32_t FrtPro_Cnt;         // +40 nF
   uint32_t VCtl_PkLimCnt;      // +44 nP

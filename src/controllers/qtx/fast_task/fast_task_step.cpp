@@ -78,6 +78,7 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_VolDQCtlStep(s);      // 11, of its blocks the dq voltage controller,
   QTX_AbEnaStep(s);         // the alpha-beta enable,
   QTX_DclNotchStep(s);      // the notch and the d current setpoint
+  QTX_HzDevCorStep(s);      // 13, of its blocks the frequency correction
   QTX_SvmStep(s);           // 14
   QTX_PulseRelStep(s);      // 15
   QTX_FastOutputs(s);       // 16
