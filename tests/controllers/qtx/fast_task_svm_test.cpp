@@ -432,6 +432,53 @@ TEST(QtxPulseRel, BlockingChartHoldsChecksAndReleases) {
   }
 }
 
+// ------------------------------------------------------------ outputs ---
+TEST(QtxFastOut, SnapshotWaitsForTheBusyFlag) {
+  Bench t;
+  const std::size_t buf = kQtxAlloc[kRecGriMngWork].off + offsetof(QtxGriMngWork, SnapBuf);
+  QtxFastSnapshot a{}, c{};
+  a.PllGriMonPub.Hz = 50.5f;
+  a.Published[98] = 0xDEADBEEFu;
+  c.PllGriMonPub.Hz = 49.0f;
+  QTX_SnapshotWrite(&a, t.b()->Work + buf);
+  QtxFastSnapshotBuf got = qtx_work_get<QtxFastSnapshotBuf>(t.b(), buf);
+  EXPECT_EQ(std::memcmp(&got.Words, &a, sizeof a), 0);
+  got.Busy = 1;
+  qtx_work_put(t.b(), buf, got);
+  QTX_SnapshotWrite(&c, t.b()->Work + buf);
+  got = qtx_work_get<QtxFastSnapshotBuf>(t.b(), buf);
+  EXPECT_EQ(std::memcmp(&got.Words, &a, sizeof a), 0);  // the previous step's
+  EXPECT_EQ(got.Busy, 1);
+}
+
+TEST(QtxFastOut, OutputAreaCopiesAndThePhaseSequenceWord) {
+  struct Case {
+    int16_t seq;
+    int32_t word;
+  };
+  for (const Case c : {Case{1, 1}, Case{-1, 2}, Case{0, 0}, Case{3, 0}}) {
+    Bench t;
+    t.s.snap.PllGriMonPub.PhsSeq = c.seq;
+    t.s.snap.PllGriMonPub.HzFil = 50.25f;
+    t.s.sv.ModIdxMon = 0.75f;
+    t.s.w.PwmBrgRlsWord = 5;
+    constexpr std::size_t o = offsetof(QtxGriMngWork, GriMngOut);
+    t.gm<int32_t>(o + offsetof(QtxOpOut, OpStt), 7);
+    t.gm<uint32_t>(o + offsetof(QtxOpOut, GriMng_StaWordB), 0x00C0FFEEu);
+    t.gm<uint32_t>(o + offsetof(QtxOpOut, GriMng_StaWordD), 0x11u);
+    QTX_FastOutputs(t.s);
+    const QtxInstanceBlock* b = t.b();
+    EXPECT_EQ(qtx_get<int32_t>(b, kCtlOut + offsetof(QtxCtlOutA, CtlOut_PhsSeqWord)), c.word) << c.seq;
+    EXPECT_EQ(qtx_get<float>(b, kCtl_1308), 50.25f);
+    EXPECT_EQ(qtx_get<float>(b, kCtl_ModIdx), 0.75f);
+    EXPECT_EQ(qtx_get<uint16_t>(b, kCtl_PwmBrgRlsWord), 5);
+    EXPECT_EQ(qtx_get<int32_t>(b, kCtl_OpState), 7);
+    EXPECT_EQ(qtx_get<uint32_t>(b, kCtl_StatusB), 0x11u);
+    EXPECT_EQ(qtx_get<uint32_t>(b, kCmdIn960), 0x00C0FFEEu);
+    EXPECT_EQ(qtx_rec_get_statics<QtxFastMonRec>(g_qtxstatics.image).F11_GriMngStaWordB, 0xFFEE);
+  }
+}
+
 // ------------------------------------------------ frequency correction ---
 TEST(QtxHzDevCor, AFrequencyStepDecaysWithTheWashoutAndIsClamped) {
   const double kW = 1.0 - std::exp(-(1.0 / 6000.0) / 2.5);

@@ -21,6 +21,24 @@ inline uint16_t mon_u16(float x) {
   return static_cast<uint16_t>(static_cast<int32_t>(x));
 }
 
+// The frame's words of the output area.
+static_assert(kCtlOut + offsetof(QtxCtlOutA, HzFil) == kCtl_1308);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, GriMng_DcVolSpt) == kCtl_1400);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, CtlOut_PLim) == kCtl_1412);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, CtlOut_QLim) == kCtl_1416);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, ModIdx) == kCtl_ModIdx);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, GriMng_OpSt) == kCtl_OpState);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, StaD) == kCtl_1508);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, GriMng_Tsk2Val3) == kCtl_1528);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, CtlOut_SvmModWord) == kCtl_SvmModWord);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, PwmBrgRlsWord) == kCtl_PwmBrgRlsWord);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, Rsv412) == kCtlOut1584);
+static_assert(kCtlSta + offsetof(QtxCtlOutB, GriMng_StaWordD) == kCtl_StatusB);
+static_assert(kCtlSta + offsetof(QtxCtlOutB, StaE) == kCtl_5028);
+static_assert(kCtlSta + offsetof(QtxCtlOutB, StaE) + 4 == kCtl_StatusA);
+static_assert(kCtlSta + offsetof(QtxCtlOutB, StaF) == kCtl_Standby);
+static_assert(kCtlSta + offsetof(QtxCtlOutB, GriMng_StaWordE) == kCtl_ProtMode);
+
 }  // namespace
 
 void QTX_SnapshotWrite(const QtxFastSnapshot* src, unsigned char* buf) {
@@ -63,16 +81,59 @@ void QTX_FastOutputs(QtxFastStep& s) {
   for (int i = 0; i < 3; ++i) f[45 + i] = qtx_get<uint16_t>(b, kPwm_Cmp + 2 * i);
   f[54] = qtx_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, GriMng_StaBits));
   qtx_rec_put_statics(g_qtxstatics.image, m);
-  // The controller output area's words of the modulation and the release,
-  // and the status echo of the command area.
-  qtx_put<float>(b, kCtl_ModIdx, s.sv.ModIdxMon);
-  qtx_put<uint16_t>(b, kCtl_PwmBrgRlsWord, s.w.PwmBrgRlsWord);
-  qtx_put<int32_t>(b, kCtl_SvmModWord,
-                   [&] {
-                     const auto p = qtx_field_get<QtxTask3Svm, QtxPairI32>(b, offsetof(QtxTask3Svm, Svm_ActModPair));
-                     return p.Slot[p.Idx == 1 ? 1 : 0];
-                   }());
-  qtx_put<uint32_t>(b, kCmdIn960, out32(offsetof(QtxOpOut, GriMng_StaWordB)));
+  // The controller output area: the copies whose sources the model has.
+  QtxOpOut go;
+  std::memcpy(&go, b->Work + kQtxAlloc[kRecGriMngWork].off + o, sizeof go);
+  QtxCtlOutA c;
+  std::memcpy(&c, b->CtlOut, sizeof c);
+  c.GriMng_VAMeas = s.a.PwrPub[0];
+  c.GriMng_WMeas = s.a.PwrPub[1];
+  c.GriMng_VArMeas = s.a.PwrPub[2];
+  c.GriMng_PFMeas = s.a.PwrPub[6];
+  for (int i = 0; i < 2; ++i) {
+    c.InvVolPsDQ[i] = inv.VolPsDQ[i];
+    c.InvVolNsDQ[i] = inv.VolNsDQ[i];
+    c.GriVolPsDQ[i] = gri.VolPsDQ[i];
+    c.GriVolNsDQ[i] = gri.VolNsDQ[i];
+    c.AmpGri_PsDQ[i] = s.w.AmpGri_PsDQ[i];
+    c.AmpGri_NsDQ[i] = s.w.AmpGri_NsDQ[i];
+    c.AmpPsDQRef[i] = s.svIn.AmpPsDQRef[i];
+  }
+  c.HzFil = gri.HzFil;
+  for (int i = 0; i < 3; ++i) {
+    c.BrgDcVol_Fil[i] = s.y.BrgDcVol_Fil[i];
+    c.StaRec_BrgRunSt[i] = go.OpOut_BrgRunSt[i];
+  }
+  c.GriMng_DcVolSpt = go.DcVolSpt;
+  c.VolMagNom = gri.VolMagNom;
+  c.DcVol = s.y.DcVol;
+  c.ModIdx = s.sv.ModIdxMon;
+  c.VADrt_WSpt = s.vlIn.VADrt_WSpt;
+  c.GriMng_StaWordA = go.GriMng_StaWordA;
+  c.StaRec_StbyWord = go.OpOut_StbyWord;
+  c.CtlOut_PhsSeqWord = gri.PhsSeq == 1 ? 1 : (gri.PhsSeq == -1 ? 2 : 0);
+  c.PllSt = static_cast<int32_t>(mon_u16(gri.PllSt));
+  c.GriMng_OpSt = go.OpStt;
+  c.Nsp_StPub = s.w.Nsp_StPub;
+  c.StaRec_Sw3FbSt = go.OpOut_Sw3FbSt;
+  c.StaRec_Sw2MainFbSt = go.OpOut_Sw2FbSt;
+  const auto pm = qtx_field_get<QtxTask3Svm, QtxPairI32>(b, offsetof(QtxTask3Svm, Svm_ActModPair));
+  c.CtlOut_SvmModWord = pm.Slot[pm.Idx == 1 ? 1 : 0];
+  c.StaRec_StbyOvr2 = go.OpOut_StbyOvr;
+  c.StaRec_Aux1FbSt = go.OpOut_Aux1FbSt;
+  c.StaRec_Aux2FbSt = go.OpOut_Aux2FbSt;
+  c.StaRec_Aux3FbSt = go.OpOut_Aux3FbSt;
+  c.PwmBrgRlsWord = s.w.PwmBrgRlsWord;
+  c.StaRec_StbyLvl = go.OpOut_StbyLvl;
+  c.Nsp_WinModOut = s.a.Nsp_WinModOut;
+  std::memcpy(b->CtlOut, &c, sizeof c);
+  QtxCtlOutB d;
+  std::memcpy(&d, b->CtlSta, sizeof d);
+  d.GriMng_StaWordD = static_cast<int32_t>(go.GriMng_StaWordD);
+  d.GriMng_StaWordE = static_cast<int32_t>(go.GriMng_StaWordE);
+  std::memcpy(b->CtlSta, &d, sizeof d);
+  // The status echo of the command area.
+  qtx_put<uint32_t>(b, kCmdIn960, go.GriMng_StaWordB);
 }
 
 void QTX_FrtHiGraStep(QtxFastStep& s) {
