@@ -183,7 +183,7 @@ TEST(QtxSvm, NormalWayLimitsTheVectorAndFormsTheCompareWords) {
     Bench t;
     t.s.y.DcVol = 1000.0f;
     t.s.w.In.GriMng_OpMod = c.opMod;
-    t.s.svIn.VolPsDQRef[0] = c.vd;
+    t.s.cc.AcCtl_VolPsDRef = c.vd;
     QTX_SvmStep(t.s);
     const float m = c.vd / vmax;
     const double p = c.limFac > 0.0f ? 1.1547005 * c.limFac : m;
@@ -225,7 +225,7 @@ TEST(QtxSvm, ModeNineTakesTheFixedDuties) {
   qtx_rec_put(t.b(), sv);
   t.s.w.In.GriMng_OpMod = 9;
   t.s.y.DcVol = 1000.0f;
-  t.s.svIn.VolPsDQRef[0] = 300.0f;
+  t.s.cc.AcCtl_VolPsDRef = 300.0f;
   QTX_SvmStep(t.s);
   EXPECT_EQ(t.pwm(3), 16666);
   EXPECT_EQ(t.pwm(4), 0);
@@ -575,9 +575,9 @@ TEST(QtxSvm, SeededRandomInputsKeepDutiesWordsAndCountersInRange) {
   t.s.sv.FrtPro_Cnt = 4294967290u;
   for (int n = 0; n < 1000000; ++n) {
     const float r = u(rng);
-    t.s.svIn.VolPsDQRef[0] = 2000.0f * u(rng);
-    t.s.svIn.VolPsDQRef[1] = 2000.0f * u(rng);
-    t.s.svIn.VolNsDQRef[0] = 300.0f * u(rng);
+    t.s.cc.AcCtl_VolPsDRef = 2000.0f * u(rng);
+    t.s.cc.AcCtl_VolPsQRef = 2000.0f * u(rng);
+    t.s.cc.AcCtl_VolNsDRef = 300.0f * u(rng);
     t.s.a.PllInvOut.AngPsRad = 40.0f * u(rng);
     t.s.a.PllInvOut.PhsSeq = r > 0.0f ? 1 : -1;
     t.s.y.DcVol = 1500.0f * (u(rng) + 1.0f);
@@ -585,7 +585,7 @@ TEST(QtxSvm, SeededRandomInputsKeepDutiesWordsAndCountersInRange) {
     t.s.a.VolLLPkPub[0] = 1500.0f * u(rng);
     t.s.w.In.GriMng_OpMod = static_cast<int32_t>(6.0f * (r + 1.0f));
     t.s.w.In.PwmWaySel = (n / 1000) % 3;
-    if (n % 9973 == 0) t.s.svIn.VolPsDQRef[0] = NAN;
+    if (n % 9973 == 0) t.s.cc.AcCtl_VolPsDRef = NAN;
     t.period(16666.0f * (1.0f + 0.5f * u(rng)), static_cast<uint16_t>(10000 + 8000 * (u(rng) + 1.0f)));
     QTX_SvmStep(t.s);
     QTX_PulseRelStep(t.s);
@@ -594,7 +594,7 @@ TEST(QtxSvm, SeededRandomInputsKeepDutiesWordsAndCountersInRange) {
       ASSERT_TRUE(t.s.sv.PwmDuty[i] >= 0.0f && t.s.sv.PwmDuty[i] <= 1.0f) << n;
       ASSERT_LE(t.pwm(3 + i), word) << n;
     }
-    ASSERT_TRUE(std::isfinite(t.s.sv.ModIdxMon) || t.s.svIn.VolPsDQRef[0] != t.s.svIn.VolPsDQRef[0]) << n;
+    ASSERT_TRUE(std::isfinite(t.s.sv.ModIdxMon) || t.s.cc.AcCtl_VolPsDRef != t.s.cc.AcCtl_VolPsDRef) << n;
     ASSERT_TRUE(t.s.sv.SvmShareNorm >= 0.0f && t.s.sv.SvmShareNorm <= 1.0f) << n;
     ASSERT_TRUE(std::isfinite(t.s.sv.VCtl_PkVolPu)) << n;
   }

@@ -97,7 +97,7 @@ void QTX_FastOutputs(QtxFastStep& s) {
     c.GriVolNsDQ[i] = gri.VolNsDQ[i];
     c.AmpGri_PsDQ[i] = s.w.AmpGri_PsDQ[i];
     c.AmpGri_NsDQ[i] = s.w.AmpGri_NsDQ[i];
-    c.AmpPsDQRef[i] = s.svIn.AmpPsDQRef[i];
+    c.AmpPsDQRef[i] = s.cc.PsRef[i];
   }
   c.HzFil = gri.HzFil;
   for (int i = 0; i < 3; ++i) {

@@ -19,15 +19,6 @@ inline constexpr float kQtxTwoThirds = 0.6666667f;
 inline constexpr float kQtxInvSqrt3 = 0.57735026f;
 inline constexpr float kQtxNomPrd = 16666.0f;     // carrier period in 100 MHz ticks at 6000 Hz
 
-// What the modulation takes from the dq current control: the positive- and
-// negative-sequence dq voltage totals and the positive-sequence current
-// references as that control stores them (0 while it does not run).
-struct QtxSvmIn {
-  float VolPsDQRef[2];
-  float VolNsDQRef[2];
-  float AmpPsDQRef[2];
-};
-
 // The copies one step works on.
 struct QtxFastStep {
   QtxInstanceBlock* b;
@@ -47,7 +38,12 @@ struct QtxFastStep {
   QtxVolDQIn vdIn;        // the dq voltage controller's hand-overs
   QtxVolDQWork vd;        // and its state
   QtxSvmWork sv;          // the modulation, the pulse release and the step chart
-  QtxSvmIn svIn;          // the modulation's inputs of this step
+  QtxAmpRefIn arIn;       // the current references' hand-overs
+  QtxAmpRefWork ar;       // and their state
+  QtxAmpDQCtlWork cc;     // the dq current controllers and voltage setpoints
+  QtxVolNsDQWork vn;      // the negative-sequence dq voltage controller
+  QtxFrtTestWork ft;      // the ride-through test sequence
+  QtxVecLenRefWork vr;    // the vector-length reference
   QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
   QtxPllOut griMon;       // the published grid-monitoring record (placed)
   float va, vb, vc;       // grid-point phase voltages of this step
@@ -150,6 +146,8 @@ void QTX_GriFormInStage(QtxFastStep& s);
 void QTX_GriFormCurLim(QtxFastStep& s);
 void QTX_VecLenCtlStep(QtxFastStep& s);
 void QTX_GriFormDcBand(QtxFastStep& s);
+void QTX_VecLenRefStep(QtxFastStep& s);
+void QTX_FrtTestStep(QtxFastStep& s);
 void QTX_VolDQCtlStep(QtxFastStep& s);
 void QTX_AbEnaStep(QtxFastStep& s);
 void QTX_DclNotchStep(QtxFastStep& s);
@@ -162,6 +160,14 @@ void QTX_FrtHiGraStep(QtxFastStep& s);
 // (the byte after the 153 words) is set.
 // buf: the bytes of a QtxFastSnapshotBuf.
 void QTX_SnapshotWrite(const QtxFastSnapshot* src, unsigned char* buf);
+void QTX_AmpRefStep(QtxFastStep& s);
+void QTX_AmpDQCtlStep(QtxFastStep& s);
+
+// The dq voltage controller's limited PI on both axes (d, q): setpoint
+// filter of coefficient 1 (start: the setpoint), limit +-L, back-calculation
+// anti-windup kaw; ki per step.
+void QTX_VolDQPi(const float* spt, const float* meas, float* fil, float* integ, float* out, uint8_t& done, float kp,
+                 float ki, float kaw, float L);
 
 // The turn-off delay chart: the output rises on the call that sees the input
 // set (from the chart's second call on) and falls delay calls after the one
@@ -172,9 +178,9 @@ void QTX_NspWinModStep(QtxFastStep& s);
 void QTX_GriPointPublish(QtxFastStep& s);
 void QTX_LineVolPublish(QtxFastStep& s);
 
-// The divisor of a per-unit value of VolRtg: a rating of 0 would divide by
-// zero, so it keeps its sign and at least 1e-9 of magnitude.
-float qtx_volrtg_divisor(float v);
+// A divisor that a setting or an input may set to 0 (a rating, a support
+// impedance, a frequency): it keeps its sign and at least 1e-9 of magnitude.
+float qtx_divisor_floor(float v);
 
 // One loop: the core (runs while the chart's one-step-old run enable is
 // set, otherwise its disable actions), the record and the chart.

@@ -1104,5 +1104,105 @@ struct QtxCtlOutB {
   uint8_t Rest[80];            // +40
 };
 static_assert(sizeof(QtxCtlOutB) == 120);
+// Current references: what task 1 hands over besides the fast task's
+// record (its reference pairs of both sequences and its negative-sequence
+// setpoint, d then q).
+struct QtxAmpRefIn {
+  float AcCtl_AmpPsDQSptGm[2];  // +0
+  float AcCtl_AmpNsDQSptGm[2];  // +8
+  float AcCtl_AmpNsDQSptIn[2];  // +16
+};
+static_assert(sizeof(QtxAmpRefIn) == 24);
+
+// Current references, support currents and high-dynamic gains: the sampled
+// setpoints, the support currents and the gain chart.
+struct QtxAmpRefWork {
+  float AcCtl_AmpQSptSmp;  // +0
+  float AcCtl_AmpNsDQSptSmp[2];  // +4
+  float AcCtl_SptAmpPsD;  // +12
+  float AcCtl_SptAmpPsQ;  // +16
+  float AcCtl_SptAmpNsD;  // +20
+  float AcCtl_SptAmpNsQ;  // +24
+  uint32_t HiDynCnt;  // +28
+  uint8_t HiDynChart;  // +32 bits 0-2 state 1..4, bit 3 active
+  uint8_t HiDynRan;  // +33 the chart ran in the previous step
+  uint8_t Pad[2];
+};
+static_assert(sizeof(QtxAmpRefWork) == 36);
+
+// DQ current control and sequence voltage setpoints: the two current
+// controllers (per axis d, q: the reference filter and the integrator) and
+// the voltage setpoints of both sequences.
+struct QtxAmpDQCtlWork {
+  float PsFil[2];  // +0
+  float PsInt[2];  // +8
+  float PsRef[2];  // +16 the references the controller took
+  float NsFil[2];  // +24
+  float NsInt[2];  // +32
+  float AcCtl_AmpNsDQCtlVol[2];  // +40
+  float AcCtl_AmpNsDQCtlOut[2];  // +48
+  float AcCtl_VolPsDRef, AcCtl_VolPsQRef;  // +56
+  float AcCtl_VolNsDRef, AcCtl_VolNsQRef;  // +64
+  uint8_t PsRan;  // +72 the positive-sequence controller ran
+  uint8_t PsDone;  // +73 its filters have had their first run
+  uint8_t NsRan;  // +74
+  uint8_t NsDone;  // +75
+  uint8_t NsTotRan;  // +76 the negative-sequence total was computed
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxAmpDQCtlWork) == 80);
+
+// The negative-sequence dq voltage controller: feedback, setpoint filters,
+// integrators and the correction.
+struct QtxVolNsDQWork {
+  float AcCtl_VolNsDQMeas[2];  // +0
+  float SptFil[2];  // +8
+  float Int[2];  // +16
+  float AcCtl_VolNsDQCorr[2];  // +24
+  uint8_t CtlRan;  // +32
+  uint8_t SptFilDone;  // +33
+  uint8_t Pad[2];
+};
+static_assert(sizeof(QtxVolNsDQWork) == 36);
+
+// Ride-through test sequence: the setpoints (PsD, PsQ, NsD, NsQ) unfiltered,
+// the filter states and the published outputs; the chart and the flags.
+struct QtxFrtTestWork {
+  float FrtTest_VolRaw[4];  // +0
+  float FrtTest_VolFil[4];  // +16
+  float FrtTest_VolOut[4];  // +32
+  uint8_t FrtTest_Chart;  // +48 bits 0-2 state 1..7, bit 3 active
+  uint8_t PsDone;  // +49 the positive-sequence pair's filters have had their first run
+  uint8_t NsDone;  // +50 and the negative-sequence pair's
+  uint8_t Ran;  // +51 the test ran in the previous step
+};
+static_assert(sizeof(QtxFrtTestWork) == 52);
+
+// Vector-length reference: the limit chart (bits 0-1 state 1 Check,
+// 2 Free, 3 Limited; bit 2 active), the sub-blocks' flags and the ramp's
+// stored output.
+struct QtxVecLenRefWork {
+  uint8_t DcCtl_DclVolLimChart;  // +0
+  uint8_t CtlRan;  // +1 the DC-link voltage controller ran in the previous step
+  uint8_t CtlDone;  // +2 its filter has had its first run
+  uint8_t LimRan;  // +3 the current limiter
+  uint8_t LimDone;  // +4
+  uint8_t RampRan;  // +5 the ramp
+  uint8_t RampDone;  // +6
+  uint8_t Pad;
+  float RampStored;  // +8
+};
+static_assert(sizeof(QtxVecLenRefWork) == 12);
+
+// Vector-length reference: task 3's three coefficient sets of the current
+// limiter (normal, second, ride-through): gains, anti-windup gains and the
+// limit filters' coefficients (model statics).
+struct QtxVecLenLimSets {
+  float Kp[3];  // +0
+  float Ki[3];  // +12 per step
+  float Kaw[3];  // +24
+  float FilCoef[3];  // +36
+};
+static_assert(sizeof(QtxVecLenLimSets) == 48);
 
 }  // namespace korva

@@ -80,6 +80,16 @@ void check_svm(QtxInstanceBlock* b) {
   qtx_rec_put(b, v);
 }
 
+// A chart byte (the low `bits` bits the state, the next bit active): stray
+// bits, or an active chart in no state or beyond its last, restart the chart.
+void check_chart_byte(QtxInstanceBlock* b, const char* name, uint8_t& chart, unsigned bits, uint8_t last) {
+  const unsigned active = 1u << bits;
+  const unsigned st = chart & (active - 1u);
+  if ((chart & ~(2u * active - 1u)) == 0 && (!(chart & active) || (st >= 1 && st <= last))) return;
+  QTX_RestoreResetLog(b, name, static_cast<long long>(chart));
+  chart = 0;
+}
+
 }  // namespace
 
 void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
@@ -136,6 +146,18 @@ void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
   }
   qtx_rec_put(b, vl);
   check_svm(b);
+  // The ride-through test's chart (state 1..7, active bit 3) and the
+  // high-dynamic gain chart (state 1..4, active bit 3).
+  QtxFrtTestWork ft = qtx_rec_get<QtxFrtTestWork>(b);
+  check_chart_byte(b, "FrtTest_Chart", ft.FrtTest_Chart, 3, 7);
+  qtx_rec_put(b, ft);
+  QtxAmpRefWork ar = qtx_rec_get<QtxAmpRefWork>(b);
+  check_chart_byte(b, "AcCtl_HiDynChart", ar.HiDynChart, 3, 4);
+  qtx_rec_put(b, ar);
+  // The vector-length reference's limit chart (state 1..3, active bit 2).
+  QtxVecLenRefWork vr = qtx_rec_get<QtxVecLenRefWork>(b);
+  check_chart_byte(b, "DcCtl_DclVolLimChart", vr.DcCtl_DclVolLimChart, 2, 3);
+  qtx_rec_put(b, vr);
 }
 
 }  // namespace korva

@@ -217,11 +217,11 @@ void QTX_SvmStep(QtxFastStep& s) {
     // 1.-4. The total reference in volts.
     const float vmax = kQtxInvSqrt3 * s.y.DcVol;
     const float tm = (kSvmCorrUse == 0 ? v.HzDevCor_Out : 0.0f) + th + sg * dm;
-    const float pd = s.svIn.VolPsDQRef[0], pq = sg * s.svIn.VolPsDQRef[1];
+    const float pd = s.cc.AcCtl_VolPsDRef, pq = sg * s.cc.AcCtl_VolPsQRef;
     const float cm = qtx_tab_cos(tm), sm = qtx_tab_sin(tm);
     const float pa = pd * cm - pq * sm, pb = pd * sm + pq * cm;
     const float tn = -th - sg * dm;
-    const float nd = s.svIn.VolNsDQRef[0], nq = -sg * s.svIn.VolNsDQRef[1];
+    const float nd = s.cc.AcCtl_VolNsDRef, nq = -sg * s.cc.AcCtl_VolNsQRef;
     const float cn = qtx_tab_cos(tn), sn = qtx_tab_sin(tn);
     const float na = nd * cn - nq * sn, nb = nd * sn + nq * cn;
     const float va = ((v.Pld_VolOut[0] + v.AcCtl_VolABRef[0]) + pa) + na;
@@ -233,7 +233,7 @@ void QTX_SvmStep(QtxFastStep& s) {
     // 6. Dead-time compensation.
     float ip[3];
     if (kSvmDeadTimeSrc == 1) {
-      const float id = s.svIn.AmpPsDQRef[0], iq = sg * (s.svIn.AmpPsDQRef[1] + s.a.AcCtl_AmpQAdd);
+      const float id = s.cc.PsRef[0], iq = sg * (s.cc.PsRef[1] + s.a.AcCtl_AmpQAdd);
       const float c = inv.AngPs[1], sn2 = inv.AngPs[0];
       const float al = id * c - iq * sn2, be = id * sn2 + iq * c;
       ip[0] = al;
