@@ -2398,6 +2398,7 @@ enum QtxRecId : uint8_t {
   kRecFrtTest,
   kRecVecLenRef,
   kRecVecLenLimSets,
+  kRecPld,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2450,6 +2451,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 29764, sizeof(QtxFrtTestWork)},
     {QtxOwner::Fast, QtxStateArea::Work, 30696, sizeof(QtxVecLenRefWork)},
     {QtxOwner::Fast, QtxStateArea::Statics, 8532, sizeof(QtxVecLenLimSets)},
+    {QtxOwner::Fast, QtxStateArea::Work, 32316, sizeof(QtxPldWork)},
 };
 
 // The record type of each id.
@@ -2496,6 +2498,7 @@ template <> struct QtxRecOf<QtxTask3Coef> { static constexpr QtxRecId id = kRecT
 template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTask3Svm; };
 template <> struct QtxRecOf<QtxTask3Gains> { static constexpr QtxRecId id = kRecTask3Gains; };
 template <> struct QtxRecOf<QtxSvmWork> { static constexpr QtxRecId id = kRecSvm; };
+template <> struct QtxRecOf<QtxPldWork> { static constexpr QtxRecId id = kRecPld; };
 template <> struct QtxRecOf<QtxAmpRefIn> { static constexpr QtxRecId id = kRecAmpRefIn; };
 template <> struct QtxRecOf<QtxAmpRefWork> { static constexpr QtxRecId id = kRecAmpRef; };
 template <> struct QtxRecOf<QtxAmpDQCtlWork> { static constexpr QtxRecId id = kRecAmpDQCtl; };

@@ -519,6 +519,46 @@ TEST(QtxHzDevCor, AFrequencyStepDecaysWithTheWashoutAndIsClamped) {
   }
 }
 
+// ------------------------------------------------ rotating-frame damping ---
+TEST(QtxPld, AngleStepsAtTheFrequencyMultipleAndTheOutputStaysLimited) {
+  struct Case {
+    int16_t seq;
+    float rto;
+    bool ena;
+  };
+  for (const Case c : {Case{1, 1.0f, true}, Case{-1, 1.02f, true}, Case{1, 0.97f, false}}) {
+    Bench t;
+    t.gm<uint8_t>(offsetof(QtxGriMngWork, Pld_EnaT1), c.ena ? 1 : 0);
+    t.s.w.Pld_Ena = c.ena ? 1 : 0;
+    t.s.a.PllInvOut.PhsSeq = c.seq;
+    t.s.pwmPrdRto = c.rto;
+    const double f = t.b()->par.HzRtg;
+    const double dt = -7.6 * c.seq * 2.0 * kPi * f * (1.0 / 6000.0) * c.rto;
+    double peak = 0.0;
+    float prev = t.s.pl.Pld_Theta;
+    for (int n = 0; n < 20000; ++n) {
+      // A harmonic of the line voltages 2 Hz off the frame's 380 Hz (in the
+      // frame's direction of rotation) and a residual current.
+      const double th = 2.0 * kPi * 382.0 * n / 6000.0;
+      for (int k = 0; k < 3; ++k)
+        t.s.w.VolLL_Res[k] = static_cast<float>(40.0 * std::cos(th - c.seq * k * 2.0 * kPi / 3.0));
+      t.s.a.AmpRes_AB[0] = static_cast<float>(5.0 * std::sin(th));
+      QTX_PldStep(t.s);
+      QTX_PldClose(t.s);
+      ASSERT_NEAR(std::remainder(t.s.pl.Pld_Theta - prev - dt, 2.0 * kPi), 0.0, 2e-5) << n;
+      ASSERT_TRUE(t.s.pl.Pld_Theta > -kPi && t.s.pl.Pld_Theta <= kPi);
+      prev = t.s.pl.Pld_Theta;
+      const double m = std::hypot(t.s.sv.Pld_VolOut[0], t.s.sv.Pld_VolOut[1]);
+      ASSERT_LE(m, 6.0 + 1e-5) << n;
+      peak = std::max(peak, m);
+    }
+    if (c.ena)
+      EXPECT_NEAR(peak, 6.0, 1e-5);  // the integrator drives it to the limit
+    else
+      EXPECT_EQ(peak, 0.0);
+  }
+}
+
 // ------------------------------------------------------- voltage steps ---
 TEST(QtxFrtHiGra, ArmsDetectsAndHolds) {
   struct Ev {

@@ -163,6 +163,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxTask3Svm>(pattern(kRecTask3Svm)));
   qtx_rec_put(b, filled<QtxTask3Gains>(pattern(kRecTask3Gains)));
   qtx_rec_put(b, filled<QtxSvmWork>(pattern(kRecSvm)));
+  qtx_rec_put(b, filled<QtxPldWork>(pattern(kRecPld)));
   qtx_rec_put(b, filled<QtxAmpRefIn>(pattern(kRecAmpRefIn)));
   qtx_rec_put(b, filled<QtxAmpRefWork>(pattern(kRecAmpRef)));
   qtx_rec_put(b, filled<QtxAmpDQCtlWork>(pattern(kRecAmpDQCtl)));
@@ -218,6 +219,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Svm>(b), pattern(kRecTask3Svm)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Gains>(b), pattern(kRecTask3Gains)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxSvmWork>(b), pattern(kRecSvm)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxPldWork>(b), pattern(kRecPld)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxAmpRefIn>(b), pattern(kRecAmpRefIn)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxAmpRefWork>(b), pattern(kRecAmpRef)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxAmpDQCtlWork>(b), pattern(kRecAmpDQCtl)));

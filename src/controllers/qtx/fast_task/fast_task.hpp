@@ -38,6 +38,7 @@ struct QtxFastStep {
   QtxVolDQIn vdIn;        // the dq voltage controller's hand-overs
   QtxVolDQWork vd;        // and its state
   QtxSvmWork sv;          // the modulation, the pulse release and the step chart
+  QtxPldWork pl;          // the rotating-frame damping
   QtxAmpRefIn arIn;       // the current references' hand-overs
   QtxAmpRefWork ar;       // and their state
   QtxAmpDQCtlWork cc;     // the dq current controllers and voltage setpoints
@@ -152,6 +153,8 @@ void QTX_VolDQCtlStep(QtxFastStep& s);
 void QTX_AbEnaStep(QtxFastStep& s);
 void QTX_DclNotchStep(QtxFastStep& s);
 void QTX_HzDevCorStep(QtxFastStep& s);
+void QTX_PldStep(QtxFastStep& s);
+void QTX_PldClose(QtxFastStep& s);
 void QTX_SvmStep(QtxFastStep& s);
 void QTX_PulseRelStep(QtxFastStep& s);
 void QTX_FastOutputs(QtxFastStep& s);

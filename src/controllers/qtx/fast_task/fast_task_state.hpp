@@ -1205,4 +1205,23 @@ struct QtxVecLenLimSets {
 };
 static_assert(sizeof(QtxVecLenLimSets) == 48);
 
+// Rotating-frame damping: the demodulated voltage and current components,
+// the slow averages, the angle, the controller's input filter and
+// integrators, the flags.
+struct QtxPldWork {
+  float Pld_VolDQ[2];      // +0
+  float Pld_VolDQAvg[2];   // +8
+  float Pld_AmpDQFil[2];   // +16
+  float Pld_Theta;         // +24
+  float Pld_InFil[2];      // +28
+  float Pld_CtlInt[2];     // +36
+  float Pld_VolDQHp[2];    // +44 this step's high-passed voltage components
+  float Pld_SC[2];         // +52 this step's sine and cosine of the angle
+  uint8_t Pld_DemodDone;   // +60 the demodulated values have had their first run
+  uint8_t Pld_InFilDone;   // +61
+  uint8_t Pld_Active;      // +62
+  uint8_t Pad63;
+};
+static_assert(sizeof(QtxPldWork) == 64);
+
 }  // namespace korva

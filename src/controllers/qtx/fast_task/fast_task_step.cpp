@@ -43,6 +43,7 @@ void QTX_Task0Step(unsigned char* record) {
   s.vdIn = qtx_rec_get<QtxVolDQIn>(b);
   s.vd = qtx_rec_get<QtxVolDQWork>(b);
   s.sv = qtx_rec_get<QtxSvmWork>(b);
+  s.pl = qtx_rec_get<QtxPldWork>(b);
   s.brgMaskRls = 0;
   s.arIn = qtx_rec_get<QtxAmpRefIn>(b);
   s.ar = qtx_rec_get<QtxAmpRefWork>(b);
@@ -88,6 +89,7 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_AmpRefStep(s);        // the current references,
   QTX_AmpDQCtlStep(s);      // the dq current control
   QTX_HzDevCorStep(s);      // 13, of its blocks the frequency correction
+  QTX_PldStep(s);           // and the rotating-frame damping
   QTX_SvmStep(s);           // 14
   QTX_PulseRelStep(s);      // 15
   QTX_FastOutputs(s);       // 16
@@ -105,6 +107,7 @@ void QTX_Task0Step(unsigned char* record) {
   }
   s.w.PllOut_ThetaPrv = s.a.PllInvOut.AngPsRad;
   s.w.DcCtl_VecLenAct = s.sv.ModIdxMon;
+  QTX_PldClose(s);
   for (auto& h : s.sv.VolMagHist) {
     for (int i = 0; i < 5; ++i) h[i] = h[i + 1];
     h[5] = s.a.PllInvOut.VolMagRaw;
@@ -128,6 +131,7 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.nt);
   qtx_rec_put(b, s.vd);
   qtx_rec_put(b, s.sv);
+  qtx_rec_put(b, s.pl);
   qtx_rec_put(b, s.ar);
   qtx_rec_put(b, s.cc);
   qtx_rec_put(b, s.vn);
