@@ -43,6 +43,25 @@ std::complex<double> cycle_dft(const std::map<long, std::vector<double>>& rows, 
   return sum * (2.0 / 120.0);
 }
 
+// The rows of a continuation against the first run's: the controller's
+// channels the same numbers; the network's voltages to the 14 digits of the
+// ".out" files (to a unit of the 14th digit of the peak near a zero
+// crossing), channels from 13 on within 5e-12 of the current's peak ipk.
+void expect_repeats(const std::map<long, std::vector<double>>& full, const std::map<long, std::vector<double>>& cont,
+                    double ipk) {
+  const double vpk = 385.0 * std::sqrt(2.0);
+  for (const auto& [step, row] : cont) {
+    const auto& ref = full.at(step);
+    ASSERT_EQ(row.size(), 19u);
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      double tol = 0.0;
+      if (k < 6) tol = 1e-12 * std::fabs(ref[k]) + 5e-14 * vpk;
+      else if (k >= 12) tol = 5e-12 * ipk + 1e-12 * std::fabs(ref[k]);
+      ASSERT_NEAR(row[k], ref[k], tol) << "step " << step << " channel " << k + 1;
+    }
+  }
+}
+
 TEST(QtxGridCurCtl, ConverterCurrentFollowsTheReferencePairAndContinuesFromASnapshot) {
   Scratch s("qtx_grid_curctl", KORVA_QTX_GRID_CURCTL_CASE, "CfgFile7.txt", {"qtx_grid_curctl.map", "qtx_grid.dta"});
   std::string console;
@@ -88,17 +107,7 @@ TEST(QtxGridCurCtl, ConverterCurrentFollowsTheReferencePairAndContinuesFromASnap
   ASSERT_FALSE(cont.empty());
   EXPECT_EQ(cont.begin()->first, 9601);
   EXPECT_EQ(cont.rbegin()->first, 15000);
-  const double vpk = 385.0 * std::sqrt(2.0), ipk = std::abs(want) * std::sqrt(2.0);
-  for (const auto& [step, row] : cont) {
-    const auto& ref = full.at(step);
-    ASSERT_EQ(row.size(), 19u);
-    for (std::size_t k = 0; k < row.size(); ++k) {
-      double tol = 0.0;
-      if (k < 6) tol = 1e-12 * std::fabs(ref[k]) + 5e-14 * vpk;
-      else if (k >= 12) tol = 5e-12 * ipk + 1e-12 * std::fabs(ref[k]);
-      ASSERT_NEAR(row[k], ref[k], tol) << "step " << step << " channel " << k + 1;
-    }
-  }
+  expect_repeats(full, cont, std::abs(want) * std::sqrt(2.0));
 }
 
 // The same scenario with the converter at the modulation's indices (m_k
@@ -140,17 +149,7 @@ TEST(QtxGridCurCtl, TheModulationDrivesTheConverterToTheReferencePair) {
   const auto cont = rows_by_step(s, "cont");
   ASSERT_FALSE(cont.empty());
   EXPECT_EQ(cont.rbegin()->first, 18000);
-  const double vpk = 385.0 * std::sqrt(2.0), ipk = std::abs(want) * std::sqrt(2.0);
-  for (const auto& [step, row] : cont) {
-    const auto& ref = full.at(step);
-    ASSERT_EQ(row.size(), 19u);
-    for (std::size_t k = 0; k < row.size(); ++k) {
-      double tol = 0.0;
-      if (k < 6) tol = 1e-12 * std::fabs(ref[k]) + 5e-14 * vpk;
-      else if (k >= 12 && k < 17) tol = 5e-12 * ipk + 1e-12 * std::fabs(ref[k]);
-      ASSERT_NEAR(row[k], ref[k], tol) << "step " << step << " channel " << k + 1;
-    }
-  }
+  expect_repeats(full, cont, std::abs(want) * std::sqrt(2.0));
 }
 
 }  // namespace
