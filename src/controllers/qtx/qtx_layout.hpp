@@ -1889,6 +1889,9 @@ inline constexpr std::size_t kCtl_1428 = 1428;      // f32
 inline constexpr std::size_t kCtl_OpState = 1492;   // i32 operating state
 inline constexpr std::size_t kCtl_1508 = 1508;      // i32
 inline constexpr std::size_t kCtl_1528 = 1528;      // i32
+inline constexpr std::size_t kCtl_ModIdx = kCtl_1428;     // f32 the modulation-index monitor
+inline constexpr std::size_t kCtl_SvmModWord = 1532;      // i32 the normal space-vector mode
+inline constexpr std::size_t kCtl_PwmBrgRlsWord = 1562;   // u16 the released bridges, bits 0-2
 inline constexpr std::size_t kCtl_StatusB = 5024;   // u32 grid limit violations
 inline constexpr std::size_t kCtl_5028 = 5028;      // u32
 inline constexpr std::size_t kCtl_StatusA = 5032;   // u32 inverter errors
@@ -2394,6 +2397,7 @@ enum QtxRecId : uint8_t {
   kRecSeqChart,
   kRecOpChartSub,
   kRecGriMngHelper,
+  kRecSvm,
   kRecAmpRefIn,
   kRecAmpRef,
   kRecAmpDQCtl,
@@ -2401,6 +2405,7 @@ enum QtxRecId : uint8_t {
   kRecFrtTest,
   kRecVecLenRef,
   kRecVecLenLimSets,
+  kRecPld,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2448,6 +2453,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task2, QtxStateArea::Work, 716, sizeof(QtxSeqChart)},
     {QtxOwner::OpChart, QtxStateArea::Work, 11408, sizeof(QtxOpChartSub)},
     {QtxOwner::GriMng, QtxStateArea::Work, 18040, sizeof(QtxGriMngHelperWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 31836, sizeof(QtxSvmWork)},
     {QtxOwner::Fast, QtxStateArea::Work, 30564, sizeof(QtxAmpRefIn)},
     {QtxOwner::Fast, QtxStateArea::Work, 26384, sizeof(QtxAmpRefWork)},
     {QtxOwner::Fast, QtxStateArea::Work, 25772, sizeof(QtxAmpDQCtlWork)},
@@ -2455,6 +2461,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 29764, sizeof(QtxFrtTestWork)},
     {QtxOwner::Fast, QtxStateArea::Work, 30696, sizeof(QtxVecLenRefWork)},
     {QtxOwner::Fast, QtxStateArea::Statics, 8532, sizeof(QtxVecLenLimSets)},
+    {QtxOwner::Fast, QtxStateArea::Work, 32316, sizeof(QtxPldWork)},
 };
 
 // The record type of each id.
@@ -2503,6 +2510,8 @@ template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTa
 template <> struct QtxRecOf<QtxTask3Gains> { static constexpr QtxRecId id = kRecTask3Gains; };
 template <> struct QtxRecOf<QtxSeqChart> { static constexpr QtxRecId id = kRecSeqChart; };
 template <> struct QtxRecOf<QtxGriMngHelperWork> { static constexpr QtxRecId id = kRecGriMngHelper; };
+template <> struct QtxRecOf<QtxSvmWork> { static constexpr QtxRecId id = kRecSvm; };
+template <> struct QtxRecOf<QtxPldWork> { static constexpr QtxRecId id = kRecPld; };
 template <> struct QtxRecOf<QtxAmpRefIn> { static constexpr QtxRecId id = kRecAmpRefIn; };
 template <> struct QtxRecOf<QtxAmpRefWork> { static constexpr QtxRecId id = kRecAmpRef; };
 template <> struct QtxRecOf<QtxAmpDQCtlWork> { static constexpr QtxRecId id = kRecAmpDQCtl; };

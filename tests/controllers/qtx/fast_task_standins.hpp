@@ -152,4 +152,13 @@ inline void fast_task_amp_standins(QtxInstanceBlock* b, float id, float iq, floa
   qtx_rec_put(b, r);
 }
 
+// The modulation's stand-ins: the grid-management task's bridge mask and
+// task 3's space-vector mode word.
+inline void fast_task_svm_standins(QtxInstanceBlock* b, uint16_t mask, int32_t mode) {
+  qtx_work_put<uint16_t>(b, kQtxAlloc[kRecGriMngWork].off + offsetof(QtxGriMngWork, PwmBrgMask), mask);
+  QtxTask3Svm v = qtx_rec_get<QtxTask3Svm>(b);
+  v.Svm_ActModPair.Slot[0] = v.Svm_ActModPair.Slot[1] = mode;
+  qtx_rec_put(b, v);
+}
+
 }  // namespace korva::qtxtest

@@ -34,10 +34,16 @@ TEST(QtxCase, RunsAndContinuesFromASnapshot) {
   EXPECT_EQ(count(console, "Read Config done\n"), 1);
   const auto full = s.rows("full");
   ASSERT_EQ(full.size(), 101u);
+  // The modulation of a zero reference: all three duties equal the
+  // zero-vector share, which ramps by 0.004 per call towards 0.5; the
+  // compare word is the duty times the 16666-tick period, truncated.
+  float share = 0.0f;
   for (std::size_t k = 0; k < full.size(); ++k) {
     ASSERT_EQ(full[k].size(), 5u);
+    share = 0.5f - share > 0.004f ? share + 0.004f : 0.5f;
+    const double cmp = std::trunc(share * 16666.0f);
     EXPECT_EQ(full[k][1], 3000.0) << k;  // the nominal carrier period word, 16666 ticks
-    EXPECT_EQ(full[k][2], -1.0) << k;
+    EXPECT_NEAR(full[k][2], 2.0 * cmp / 16666.0 - 1.0, 5e-6) << k;
     EXPECT_EQ(full[k][3], static_cast<double>(k)) << k;  // the block's step counter
   }
   ASSERT_TRUE(std::filesystem::exists(s.dir + "/run/snap.snp")) << console;

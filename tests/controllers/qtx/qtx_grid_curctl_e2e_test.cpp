@@ -37,6 +37,25 @@ std::complex<double> cycle_dft(const std::map<long, std::vector<double>>& rows, 
   return sum * (2.0 / 120.0);
 }
 
+// The rows of a continuation against the first run's: the controller's
+// channels the same numbers; the network's voltages to the 14 digits of the
+// ".out" files (to a unit of the 14th digit of the peak near a zero
+// crossing), channels from 13 on within 5e-12 of the current's peak ipk.
+void expect_repeats(const std::map<long, std::vector<double>>& full, const std::map<long, std::vector<double>>& cont,
+                    double ipk) {
+  const double vpk = 385.0 * std::sqrt(2.0);
+  for (const auto& [step, row] : cont) {
+    const auto& ref = full.at(step);
+    ASSERT_EQ(row.size(), 19u);
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      double tol = 0.0;
+      if (k < 6) tol = 1e-12 * std::fabs(ref[k]) + 5e-14 * vpk;
+      else if (k >= 12) tol = 5e-12 * ipk + 1e-12 * std::fabs(ref[k]);
+      ASSERT_NEAR(row[k], ref[k], tol) << "step " << step << " channel " << k + 1;
+    }
+  }
+}
+
 TEST(QtxGridCurCtl, ConverterCurrentFollowsTheReferencePairAndContinuesFromASnapshot) {
   Scratch s("qtx_grid_curctl", KORVA_QTX_GRID_CURCTL_CASE, "CfgFile7.txt", {"qtx_grid_curctl.map", "qtx_grid.dta"});
   std::string console;
@@ -82,17 +101,49 @@ TEST(QtxGridCurCtl, ConverterCurrentFollowsTheReferencePairAndContinuesFromASnap
   ASSERT_FALSE(cont.empty());
   EXPECT_EQ(cont.begin()->first, 9601);
   EXPECT_EQ(cont.rbegin()->first, 15000);
-  const double vpk = 385.0 * std::sqrt(2.0), ipk = std::abs(want) * std::sqrt(2.0);
-  for (const auto& [step, row] : cont) {
-    const auto& ref = full.at(step);
-    ASSERT_EQ(row.size(), 19u);
-    for (std::size_t k = 0; k < row.size(); ++k) {
-      double tol = 0.0;
-      if (k < 6) tol = 1e-12 * std::fabs(ref[k]) + 5e-14 * vpk;
-      else if (k >= 12) tol = 5e-12 * ipk + 1e-12 * std::fabs(ref[k]);
-      ASSERT_NEAR(row[k], ref[k], tol) << "step " << step << " channel " << k + 1;
-    }
+  expect_repeats(full, cont, std::abs(want) * std::sqrt(2.0));
+}
+
+// The same scenario with the converter at the modulation's indices (m_k
+// Vdc/2, the common mode removed) for 3 s, a snapshot at 2 s. The pulses
+// are released from the stand-ins' first step. The modulation advances
+// the angle by the delay dm = 2 pi 50 Hz 0.1 ms: against the feed-forward
+// through the filter's reactance X (0.06 V/(A s) integral, time constant
+// X/ki) the integral takes up the rotated error.
+TEST(QtxGridCurCtl, TheModulationDrivesTheConverterToTheReferencePair) {
+  Scratch s("qtx_grid_curctl_svm", KORVA_QTX_GRID_CURCTL_SVM_CASE, "CfgFile7.txt",
+            {"qtx_grid_curctl_svm.map", "qtx_grid.dta"});
+  std::string console;
+  ASSERT_EQ(s.run("0\n1\n2.0\nsnap\nqtx_grid_curctl_svm.map\n1\n1\nfull\n0\n0\n", console), 0) << console;
+  const auto full = rows_by_step(s, "full");
+  ASSERT_EQ(full.size(), 18001u);
+  for (const auto& [step, row] : full) {
+    ASSERT_EQ(row.size(), 19u) << step;
+    if (step >= 2) ASSERT_EQ(row[17], 1.0) << "pulses at step " << step;
   }
+  const std::complex<double> want(1000.0, 300.0);
+  for (long k0 = 16800; k0 + 120 <= 18001; k0 += 120) {
+    const std::complex<double> va = cycle_dft(full, 0, k0) / (std::sqrt(3.0) * std::polar(1.0, kPi / 6));
+    const std::complex<double> ia = cycle_dft(full, 12, k0);
+    const std::complex<double> i_dq = ia * std::abs(va) / va;
+    EXPECT_LT(std::abs(i_dq - want), 0.01 * std::abs(want)) << "cycle from step " << k0 << ": " << i_dq;
+  }
+  // The rotated feed-forward error decays with the integral's time
+  // constant X/ki = 0.25 s: from 1.7 s to 2.2 s by e^-2 (within a factor 2).
+  const auto err = [&](long k0) {
+    std::complex<double> m = 0.0;
+    for (long k = k0; k < k0 + 120; ++k) m += std::complex<double>(full.at(k)[15], full.at(k)[16]);
+    return std::abs(m / 120.0 - want);
+  };
+  const double ratio = err(13200) / err(10200);
+  EXPECT_GT(ratio, 0.5 * std::exp(-2.0));
+  EXPECT_LT(ratio, 2.0 * std::exp(-2.0));
+  ASSERT_EQ(s.run("1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n1.0\n0\n", console), 0) << console;
+  EXPECT_EQ(console.find("Restored state out of range"), std::string::npos) << console;
+  const auto cont = rows_by_step(s, "cont");
+  ASSERT_FALSE(cont.empty());
+  EXPECT_EQ(cont.rbegin()->first, 18000);
+  expect_repeats(full, cont, std::abs(want) * std::sqrt(2.0));
 }
 
 }  // namespace

@@ -165,6 +165,8 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxSeqChart>(pattern(kRecSeqChart)));
   qtx_rec_put(b, filled<QtxOpChartSub>(pattern(kRecOpChartSub)));
   qtx_rec_put(b, filled<QtxGriMngHelperWork>(pattern(kRecGriMngHelper)));
+  qtx_rec_put(b, filled<QtxSvmWork>(pattern(kRecSvm)));
+  qtx_rec_put(b, filled<QtxPldWork>(pattern(kRecPld)));
   qtx_rec_put(b, filled<QtxAmpRefIn>(pattern(kRecAmpRefIn)));
   qtx_rec_put(b, filled<QtxAmpRefWork>(pattern(kRecAmpRef)));
   qtx_rec_put(b, filled<QtxAmpDQCtlWork>(pattern(kRecAmpDQCtl)));
@@ -228,6 +230,8 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxSeqChart>(b), pattern(kRecSeqChart)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxOpChartSub>(b), pattern(kRecOpChartSub)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngHelperWork>(b), pattern(kRecGriMngHelper)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxSvmWork>(b), pattern(kRecSvm)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxPldWork>(b), pattern(kRecPld)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxAmpRefIn>(b), pattern(kRecAmpRefIn)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxAmpRefWork>(b), pattern(kRecAmpRef)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxAmpDQCtlWork>(b), pattern(kRecAmpDQCtl)));
@@ -273,10 +277,14 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
       EXPECT_EQ(b->Statics[k], st_before[k]) << "statics byte " << off;
     }
   }
-  // The frame's monitor 0 reads field 11 of the monitor record.
+  // The frame's monitor 0 reads field 11 of the monitor record, which the
+  // fast task fills with the low half of the grid-management task's status
+  // word B.
+  qtx_work_put<uint32_t>(b, kQtxAlloc[kRecGriMngWork].off + offsetof(QtxGriMngWork, GriMngOut) +
+                                offsetof(QtxOpOut, GriMng_StaWordB),
+                         0x1234ABCDu);
   s.call(0);
-  const uint16_t f11 = static_cast<uint16_t>(pattern(kRecFastMonRec) * 0x101);
-  EXPECT_EQ(s.out.Mon[0], static_cast<double>(f11));
+  EXPECT_EQ(s.out.Mon[0], static_cast<double>(0xABCD));
 }
 
 // -------------------------------------------------------- restore check ---

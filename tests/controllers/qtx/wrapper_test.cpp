@@ -78,7 +78,8 @@ TEST_F(QtxWrapper, FirstCallLinesAndTheFreshBlockLog) {
   const std::string log = replace_all(con.text.substr(first.size()), scratch() + "/run/../", "<cfgdir>/");
   EXPECT_EQ(log, slurp(std::string(KORVA_TEST_CASES_DIR) + "/qtx/first_call.log"));
   EXPECT_EQ(call.out[0], 3000.0);  // the fast task's nominal carrier period, 16666 ticks
-  EXPECT_EQ(call.out[2], -1.0);
+  // The first call's zero-vector share 0.004 of the period: 66 ticks.
+  EXPECT_NEAR(call.out[2], 2.0 * 66.0 / 16666.0 - 1.0, 1e-12);
   con.text.clear();
   Call again;
   again.cfg[0] = 0;

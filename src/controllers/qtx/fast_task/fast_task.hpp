@@ -37,6 +37,8 @@ struct QtxFastStep {
   QtxNotchWork nt;        // the DC-link notch's and the d setpoint filter's flags
   QtxVolDQIn vdIn;        // the dq voltage controller's hand-overs
   QtxVolDQWork vd;        // and its state
+  QtxSvmWork sv;          // the modulation, the pulse release and the step chart
+  QtxPldWork pl;          // the rotating-frame damping
   QtxAmpRefIn arIn;       // the current references' hand-overs
   QtxAmpRefWork ar;       // and their state
   QtxAmpDQCtlWork cc;     // the dq current controllers and voltage setpoints
@@ -49,6 +51,7 @@ struct QtxFastStep {
   float va, vb, vc;       // grid-point phase voltages of this step
   float inv_va, inv_vb, inv_vc;  // inverter-point phase voltages
   float pwmPrdRto;        // placed, read and written through the step
+  uint16_t brgMaskRls;    // the released bridges: the mask while the pulses are enabled
 };
 
 // An enabled block: the step's phase from its enable and the flag of
@@ -85,6 +88,48 @@ inline uint16_t qtx_f2u16(float x) {
   return static_cast<uint16_t>(x);
 }
 
+// A field of another task's record, by its offset in the record.
+template <class R, class T>
+inline T qtx_field_get(const QtxInstanceBlock* b, std::size_t off) {
+  constexpr QtxAllocEntry e = kQtxAlloc[QtxRecOf<R>::id];
+  static_assert(e.area == QtxStateArea::Work);
+  return qtx_work_get<T>(b, e.off + off);
+}
+template <class R, class T>
+inline void qtx_field_put(QtxInstanceBlock* b, std::size_t off, const T& v) {
+  constexpr QtxAllocEntry e = kQtxAlloc[QtxRecOf<R>::id];
+  static_assert(e.area == QtxStateArea::Work);
+  qtx_work_put<T>(b, e.off + off, v);
+}
+
+// A chart of the pulse release or the step chart in the shared chart word
+// of QtxSvmWork: a 2-bit state and its first-run bit from bit sh on.
+inline constexpr int kChFrtPro = 0, kChPkLim = 3, kChPkLimBlk = 6, kChFrtHiGra = 9;
+inline uint32_t qtx_ch_state(uint32_t w, int sh) { return (w >> sh) & 3u; }
+inline bool qtx_ch_done(uint32_t w, int sh) { return (w >> (sh + 2)) & 1u; }
+inline void qtx_ch_set(uint32_t& w, int sh, uint32_t st) { w = (w & ~(7u << sh)) | ((st & 3u) << sh) | (4u << sh); }
+inline void qtx_ch_clear(uint32_t& w, int sh) { w &= ~(7u << sh); }
+// A step counter that stops at lim.
+inline void qtx_count(uint32_t& n, uint32_t lim) {
+  if (n < lim) ++n;
+}
+
+// The table sine and cosine of the modulation and the ride-through block
+// (QtxSinTab: sin(2 pi i/8192), no interpolation).
+float qtx_tab_sin(float x);
+inline float qtx_tab_cos(float x) { return qtx_tab_sin(x + 1.5707964f); }
+
+// The 30-degree sector (1 .. 12, 0 when no rule holds) of the six
+// comparison flags, and the sector's three duty cycles with the ramped
+// zero-vector share k of the mode.
+void QTX_Sector12(uint8_t f0, uint8_t f1, uint8_t f2, uint8_t f3, uint8_t f4, uint8_t f5, uint32_t* sector);
+void QTX_Sector12_Init(uint32_t* out);
+void QTX_Sector12_Reset(uint32_t* out);
+void QTX_SectorMod(uint32_t mode, float a, float b, float c, int32_t sector, float rate1, float rate2, float* d1,
+                   float* d2, float* d3, float* k);
+void QTX_SectorMod_Init(float* d1, float* d2, float* d3);
+void QTX_SectorMod_Reset(float* d1, float* d2, float* d3, float* k);
+
 // Sections of the step.
 void QTX_FastRateCounters(unsigned char* record);
 void QTX_NspOfsStep(QtxFastStep& s);
@@ -109,6 +154,17 @@ void QTX_VolDQCtlStep(QtxFastStep& s);
 void QTX_AbEnaStep(QtxFastStep& s);
 void QTX_DclNotchStep(QtxFastStep& s);
 void QTX_DcsLimStep(QtxFastStep& s);
+void QTX_HzDevCorStep(QtxFastStep& s);
+void QTX_PldStep(QtxFastStep& s);
+void QTX_PldClose(QtxFastStep& s);
+void QTX_SvmStep(QtxFastStep& s);
+void QTX_PulseRelStep(QtxFastStep& s);
+void QTX_FastOutputs(QtxFastStep& s);
+void QTX_FrtHiGraStep(QtxFastStep& s);
+// The fast snapshot into the shared buffer, unless its reader's busy flag
+// (the byte after the 153 words) is set.
+// buf: the bytes of a QtxFastSnapshotBuf.
+void QTX_SnapshotWrite(const QtxFastSnapshot* src, unsigned char* buf);
 void QTX_AmpRefStep(QtxFastStep& s);
 void QTX_AmpDQCtlStep(QtxFastStep& s);
 

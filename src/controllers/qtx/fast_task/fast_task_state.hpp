@@ -970,6 +970,140 @@ struct QtxVolDQWork {
 };
 static_assert(sizeof(QtxVolDQWork) == 20);
 
+// Space-vector modulation, pulse release and the ride-through voltage-step
+// chart: the duties, the shares and test angles of the two modulation ways,
+// the three pulse-release charts with their counters and leaky timers, the
+// step chart and the two six-step histories of the inverter magnitude.
+// Chart word: per chart a 2-bit state and its first-run bit (ride-through
+// block bits 0-2, peak-limit block 3-5, blocking chart 6-8, step chart
+// 9-11).
+struct QtxSvmWork {
+  float PwmDuty[3];            // +0
+  float SvmShareNorm;          // +12 the normal way's zero-vector share
+  float SvmShareTest;          // +16 the test way's
+  float SvmTestAng[2];         // +20 t1, t2
+  float ModIdxMon;             // +28 the modulation-index monitor
+  uint8_t SvmWayPrvInv;        // +32 the previous way, complemented (a zeroed block reads 255)
+  uint8_t SvmTestFirstDone;    // +33 the test angles' first runs are over
+  uint8_t PkLimBlkRan;         // +34 the blocking chart ran in the previous step
+  uint8_t HzDevCorFlags;       // +35 frequency correction: filter run, reference run, active
+  uint32_t PlsChartWord;       // +36
+  uint32_t FrtPro_Cnt;         // +40 nF
+  uint32_t VCtl_PkLimCnt;      // +44 nP
+  uint32_t VCtl_PkLimBlkCnt;   // +48 nA
+  uint32_t VCtl_PkLimTmr;      // +52 cP
+  uint32_t VCtl_PkLimBlkActTmr;    // +56 cA
+  uint32_t VCtl_PkLimBlkDeactTmr;  // +60 cD
+  int32_t VCtl_PkLimFlg;       // +64
+  int32_t VCtl_PkLimBlkPwm_ActFlg;  // +68
+  float VCtl_PkVolPu;          // +72
+  uint16_t VCtl_PkLimStt;      // +76
+  uint16_t VCtl_PkRls;         // +78
+  uint32_t FrtHiGra_Cnt;       // +80 nG
+  float VolMagHist[2][6];      // +84 oldest first: the pulse release's, the step chart's
+  // What the alpha-beta sections add to the reference (0 until they run).
+  float AcCtl_VolABRef[2];     // +132
+  float Pld_VolOut[2];         // +140
+  float HzDevCor_Out;          // +148
+};
+static_assert(sizeof(QtxSvmWork) == 152);
+
+// The controller output area as the fast task writes it: the first part
+// (776 bytes after the command area) and the status part after the
+// parameters. Rsv fields are the area's words the task does not write.
+struct QtxCtlOutA {
+  uint32_t Rsv0[2];            // +0
+  float GriMng_VAMeas;         // +8
+  float GriMng_WMeas;          // +12
+  float GriMng_VArMeas;        // +16
+  float GriMng_PFMeas;         // +20
+  float InvVolPsDQ[2];         // +24 of PllInvOut
+  float InvVolNsDQ[2];         // +32
+  float GriVolPsDQ[2];         // +40 of PllGriMonPub
+  float GriVolNsDQ[2];         // +48
+  float GriVol_LL[3];          // +56
+  float AmpGri_PsDQ[2];        // +68
+  float AmpGri_NsDQ[2];        // +76
+  float Tsk2BrgValA[3];        // +84 the first three per-bridge values of task 2
+  float BatDc_Vol;             // +96
+  float DcVol12[2];            // +100
+  float DcAmp[3];              // +108
+  float BatDc_Pwr;             // +120
+  float DcPwr[3];              // +124
+  float HzFil;                 // +136 of PllGriMonPub
+  float StaScaled;             // +140 0.001 times a status field of GriMngOut
+  float BrgDcVol_Fil[3];       // +144
+  float BatDc_Amp;             // +156
+  float Tsk2BrgValB[9];        // +160
+  float InvVol_LL[3];          // +196
+  float MeasVolIn[3];          // +208
+  float ExtMeas_Val;           // +220
+  float T3Val0;                // +224 the first of task 3's seven values
+  float GriMng_DcVolSpt;       // +228
+  float Snap_Tmp;              // +232
+  float VolMagNom;             // +236 of PllGriMonPub
+  float CtlOut_PLim;           // +240
+  float CtlOut_QLim;           // +244
+  float DcVol;                 // +248
+  float Frt_VolPsSel;          // +252
+  float ModIdx;                // +256 the modulation-index monitor
+  float VADrt_WSpt;            // +260
+  float VADrt_VArSpt;          // +264
+  float AmpPsDQRef[2];         // +268 the dq current control's stored references
+  float Dcs_PwrRefOut;         // +276
+  float OvAmp_VirtImpAmpLim;   // +280
+  float OvAmp_AcCtlAmpLim;     // +284
+  uint32_t GriMng_StaWordA;    // +288
+  uint32_t StaB[2];            // +292
+  uint32_t GriMng_WarnWord;    // +300
+  uint32_t StaRec_StbyWord;    // +304
+  uint32_t StaC;               // +308
+  int32_t CtlOut_PhsSeqWord;   // +312
+  int32_t PllSt;               // +316
+  int32_t GriMng_OpSt;         // +320
+  uint32_t StaRec_BrgRunSt[3]; // +324
+  uint32_t StaD;               // +336
+  int32_t Nsp_StPub;           // +340
+  uint32_t StaRec_Tsk2RunSt;   // +344
+  uint32_t StaRec_Sw3FbSt;     // +348
+  uint32_t StaRec_Sw2MainFbSt; // +352
+  uint32_t GriMng_Tsk2Val3;    // +356
+  int32_t CtlOut_SvmModWord;   // +360
+  uint32_t StaRec_StbyOvr2;    // +364
+  uint32_t StaRec_Sw2PreFbSt;  // +368
+  uint32_t StaRec_Aux1FbSt;    // +372
+  int32_t OvAmp_SecNumOut;     // +376
+  uint32_t StaRec_Aux2FbSt;    // +380
+  uint32_t StaRec_Aux3FbSt;    // +384
+  uint16_t Sta16A;             // +388
+  uint16_t PwmBrgRlsWord;      // +390
+  uint16_t Sta16B;             // +392
+  uint16_t OvAmp_NormalLimN;   // +394
+  uint16_t OvAmp_DetPls[4];    // +396
+  uint16_t Rsv404[2];          // +404
+  uint16_t StaRec_StbyLvl;     // +408
+  uint8_t StaByte;             // +410
+  uint8_t Rsv411;              // +411
+  uint32_t Rsv412[2];          // +412
+  float StaRec_Tsk2F;          // +420
+  float T3Val[6];              // +424
+  uint32_t Rsv448[25];         // +448
+  int32_t Nsp_WinModOut;       // +548
+  uint8_t Rest[224];           // +552
+};
+static_assert(sizeof(QtxCtlOutA) == 776);
+struct QtxCtlOutB {
+  uint32_t Rsv0[2];            // +0
+  int32_t GriMng_StaWordD;     // +8
+  uint32_t StaE[2];            // +12
+  uint32_t StaF;               // +20
+  uint32_t Rsv24;              // +24
+  int32_t GriMng_StaWordE;     // +28
+  uint32_t StaRec_Tsk2Val;     // +32
+  uint32_t StaG;               // +36
+  uint8_t Rest[80];            // +40
+};
+static_assert(sizeof(QtxCtlOutB) == 120);
 // Current references: what task 1 hands over besides the fast task's
 // record (its reference pairs of both sequences and its negative-sequence
 // setpoint, d then q).
@@ -1147,5 +1281,23 @@ struct QtxFastDcsExt {
   QtxDcsLimWork W;  // +108
 };
 static_assert(sizeof(QtxFastDcsExt) == 308);
+// Rotating-frame damping: the demodulated voltage and current components,
+// the slow averages, the angle, the controller's input filter and
+// integrators, the flags.
+struct QtxPldWork {
+  float Pld_VolDQ[2];      // +0
+  float Pld_VolDQAvg[2];   // +8
+  float Pld_AmpDQFil[2];   // +16
+  float Pld_Theta;         // +24
+  float Pld_InFil[2];      // +28
+  float Pld_CtlInt[2];     // +36
+  float Pld_VolDQHp[2];    // +44 this step's high-passed voltage components
+  float Pld_SC[2];         // +52 this step's sine and cosine of the angle
+  uint8_t Pld_DemodDone;   // +60 the demodulated values have had their first run
+  uint8_t Pld_InFilDone;   // +61
+  uint8_t Pld_Active;      // +62
+  uint8_t Pad63;
+};
+static_assert(sizeof(QtxPldWork) == 64);
 
 }  // namespace korva

@@ -42,6 +42,9 @@ void QTX_Task0Step(unsigned char* record) {
   s.nt = qtx_rec_get<QtxNotchWork>(b);
   s.vdIn = qtx_rec_get<QtxVolDQIn>(b);
   s.vd = qtx_rec_get<QtxVolDQWork>(b);
+  s.sv = qtx_rec_get<QtxSvmWork>(b);
+  s.pl = qtx_rec_get<QtxPldWork>(b);
+  s.brgMaskRls = 0;
   s.arIn = qtx_rec_get<QtxAmpRefIn>(b);
   s.ar = qtx_rec_get<QtxAmpRefWork>(b);
   s.cc = qtx_rec_get<QtxAmpDQCtlWork>(b);
@@ -87,15 +90,29 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_DcsLimStep(s);        // the DC-side limits,
   QTX_AmpRefStep(s);        // the current references,
   QTX_AmpDQCtlStep(s);      // the dq current control
-  // 10 .. 16 follow with the converter control; of the closing updates,
-  // the inverter current that section 5 reads, the grid-forming branch's
-  // start angle and chart state.
+  QTX_HzDevCorStep(s);      // 13, of its blocks the frequency correction
+  QTX_PldStep(s);           // and the rotating-frame damping
+  QTX_SvmStep(s);           // 14
+  QTX_PulseRelStep(s);      // 15
+  QTX_FastOutputs(s);       // 16
+  // 17: the snapshot, the step chart and the one-step-old values: the
+  // inverter current that section 5 reads, the grid-forming branch's start
+  // angle and chart state.
+  QTX_SnapshotWrite(&s.snap, b->Work + kQtxAlloc[kRecGriMngWork].off + offsetof(QtxGriMngWork, SnapBuf));
+  QTX_FrtHiGraStep(s);
   s.w.AmpInvPrv[0] = s.a.AmpInv_PsDQ[0];
   s.w.AmpInvPrv[1] = s.a.AmpInv_PsDQ[1];
   if (qtx_work_get<uint8_t>(b, kW_SyncSrcSel) == 0) {
     s.g.GriForm_AngStart = s.snap.PllGriMonPub.AngPsRad;
     s.g.PllStPrv = s.g.PllSt;
     s.g.PllStIdPrv = s.g.PllStId;
+  }
+  s.w.PllOut_ThetaPrv = s.a.PllInvOut.AngPsRad;
+  s.w.DcCtl_VecLenAct = s.sv.ModIdxMon;
+  QTX_PldClose(s);
+  for (auto& h : s.sv.VolMagHist) {
+    for (int i = 0; i < 5; ++i) h[i] = h[i + 1];
+    h[5] = s.a.PllInvOut.VolMagRaw;
   }
 
   qtx_work_put<float>(b, kW_PllGriMon_HzMaxIn, s.w.GriMonPll.In.Pll_HzMax);
@@ -115,6 +132,8 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.db);
   qtx_rec_put(b, s.nt);
   qtx_rec_put(b, s.vd);
+  qtx_rec_put(b, s.sv);
+  qtx_rec_put(b, s.pl);
   qtx_rec_put(b, s.ar);
   qtx_rec_put(b, s.cc);
   qtx_rec_put(b, s.vn);

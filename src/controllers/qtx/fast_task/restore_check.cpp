@@ -35,6 +35,51 @@ void check_off_delay(QtxInstanceBlock* b, const char* name, QtxOffDelayChart& c)
   QTX_OffDelay_Init(&c);
 }
 
+// The modulation and pulse-release record: the way word, the shares, the
+// duties and test angles, the four charts of the chart word.
+void check_svm(QtxInstanceBlock* b) {
+  QtxSvmWork v = qtx_rec_get<QtxSvmWork>(b);
+  const uint8_t way = static_cast<uint8_t>(~v.SvmWayPrvInv);
+  if (way != 0 && way != 1 && way != 255) {
+    QTX_RestoreResetLog(b, "SvmWayPrv", static_cast<long long>(way));
+    v.SvmWayPrvInv = 0;  // no way yet: the next step enters its way
+  }
+  const auto unit = [b](const char* name, float& x) {
+    if (x >= 0.0f && x <= 1.0f) return;
+    QTX_RestoreResetLog(b, name, static_cast<double>(x));
+    x = 0.0f;
+  };
+  unit("SvmShareNorm", v.SvmShareNorm);
+  unit("SvmShareTest", v.SvmShareTest);
+  for (float& d : v.PwmDuty) unit("PwmDuty", d);
+  for (float& t : v.SvmTestAng) {
+    if (t >= -kQtxPi && t <= kQtxPi) continue;
+    QTX_RestoreResetLog(b, "SvmTestAng", static_cast<double>(t));
+    t = 0.0f;
+    v.SvmTestFirstDone = 0;
+  }
+  static constexpr struct {
+    int sh;
+    uint32_t top;
+    const char* name;
+  } kCharts[] = {{kChFrtPro, 3, "FrtPro_Chart"},
+                 {kChPkLim, 2, "VCtl_PkLimChart"},
+                 {kChPkLimBlk, 3, "VCtl_PkLimBlkPwmChart"},
+                 {kChFrtHiGra, 3, "FrtHiGra_Chart"}};
+  for (const auto& c : kCharts) {
+    const uint32_t st = qtx_ch_state(v.PlsChartWord, c.sh);
+    const bool ok = qtx_ch_done(v.PlsChartWord, c.sh) ? (st >= 1 && st <= c.top) : st == 0;
+    if (ok) continue;
+    QTX_RestoreResetLog(b, c.name, static_cast<long long>(st));
+    qtx_ch_clear(v.PlsChartWord, c.sh);
+  }
+  if (v.PlsChartWord >> 12) {
+    QTX_RestoreResetLog(b, "FrtPro_Chart", static_cast<long long>(v.PlsChartWord));
+    v.PlsChartWord &= 0xFFFu;
+  }
+  qtx_rec_put(b, v);
+}
+
 // A chart byte (the low `bits` bits the state, the next bit active): stray
 // bits, or an active chart in no state or beyond its last, restart the chart.
 void check_chart_byte(QtxInstanceBlock* b, const char* name, uint8_t& chart, unsigned bits, uint8_t last) {
@@ -100,6 +145,7 @@ void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
     vl.RampChart = 0;
   }
   qtx_rec_put(b, vl);
+  check_svm(b);
   // The ride-through test's chart (state 1..7, active bit 3) and the
   // high-dynamic gain chart (state 1..4, active bit 3).
   QtxFrtTestWork ft = qtx_rec_get<QtxFrtTestWork>(b);

@@ -64,6 +64,12 @@
 //                             the inverse transforms of both sequences'
 //                             dq voltage references at the inverter
 //                             record's angle; channels 11-19
+//   KORVA_QTX_GRID_CURCTL_SVM with KORVA_QTX_GRID_CURCTL: the converter
+//                             driven by the entry's modulation indices
+//                             instead; stand-ins besides: bridge mask 7,
+//                             space-vector mode 1, the DC voltage also on
+//                             the bridges' measurement word; channel 18 the pulse
+//                             release, 19 the modulation-index monitor
 // Output channels: 1-3 grid-point line voltages ab, bc, ca; 4-6 inverter-
 // point line voltages; 7-9 QtxMeasIn words +428, +430, +432 (the grid
 // point's words as the entry formed them from the previous step's
@@ -248,16 +254,29 @@ void curctl_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
   for (int k = 0; k < 3; ++k) pgb(13 + k) = g_branch.CBR(kConverterBranch[k], kSs);
   pgb(16) = w.AmpGri_PsDQ[0];
   pgb(17) = w.AmpGri_PsDQ[1];
+#if defined(KORVA_QTX_GRID_CURCTL_SVM)
+  pgb(18) = g_qtxcase.out[1];
+  pgb(19) = qtx_get<float>(b, kCtl_ModIdx);
+  (void)c;
+#else
   pgb(18) = c.AcCtl_VolPsDRef;
   pgb(19) = c.AcCtl_VolPsQRef;
+#endif
 }
 void curctl_standins(QtxInstanceBlock* b, double t) {
   qtxtest::fast_task_standins(b);
   const bool on = t >= KORVA_QTX_GRID_AMP_TIME;
   qtxtest::fast_task_amp_standins(b, on ? 1000.0f : 0.0f, on ? 300.0f : 0.0f, 0.0f, 0.0f);
+#if defined(KORVA_QTX_GRID_CURCTL_SVM)
+  qtxtest::fast_task_svm_standins(b, 7, 1);
+#endif
 }
 #define KORVA_QTX_GRID_CHANNELS(pgb, b) curctl_channels(pgb, b)
 #define KORVA_QTX_GRID_STANDINS(b, t) curctl_standins(b, t)
+#if defined(KORVA_QTX_GRID_CURCTL_SVM)
+// The bridges' DC-link voltage word, which the modulation divides by.
+#define KORVA_QTX_GRID_DRIVES(in, t) (in[14] = KORVA_QTX_GRID_VDC)
+#endif
 #endif
 
 void grid_dsdyn() {
@@ -317,7 +336,7 @@ void grid_dsdyn() {
     const double th = r.AngPsRad - k * 2.0 * kPi / 3.0;
     EBR1P2(kSs, kConverterBranch[k], r.VolMag * std::cos(th) - kSyncOffsetQ * std::sin(th), 0.0, 0.0, 0.0, 1);
   }
-#elif defined(KORVA_QTX_GRID_CURCTL)
+#elif defined(KORVA_QTX_GRID_CURCTL) && !defined(KORVA_QTX_GRID_CURCTL_SVM)
   // The converter: the positive sequence (d, q) at the record's angle
   // theta, the negative sequence (d, -q) at -theta, summed in alpha-beta
   // and taken to the three phases.

@@ -1,0 +1,185 @@
+// Controller outputs of the QTX fast control task, the fast snapshot's
+// hand-over and the ride-through voltage-step chart of the closing updates.
+#include <cstdint>
+#include <cstring>
+
+#include "controllers/qtx/fast_task/fast_task.hpp"
+
+namespace korva {
+
+namespace {
+
+constexpr uint32_t kIdle = 1, kDetected = 2, kArmed = 3;
+constexpr float kFrtHiGra_ErrSumMin = 0.5f;
+constexpr uint16_t kFrtHiGra_MagWord = 0;  // above 0: the six-step difference's magnitude
+
+inline uint16_t mon_u16(float x) {
+  // A monitor word of a float source: truncated, saturating, NaN 0.
+  if (!(x == x)) return 0;
+  if (x <= -32768.0f) return 32768u;
+  if (x >= 65535.0f) return 65535u;
+  return static_cast<uint16_t>(static_cast<int32_t>(x));
+}
+
+// The frame's words of the output area.
+static_assert(kCtlOut + offsetof(QtxCtlOutA, HzFil) == kCtl_1308);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, GriMng_DcVolSpt) == kCtl_1400);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, CtlOut_PLim) == kCtl_1412);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, CtlOut_QLim) == kCtl_1416);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, ModIdx) == kCtl_ModIdx);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, GriMng_OpSt) == kCtl_OpState);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, StaD) == kCtl_1508);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, GriMng_Tsk2Val3) == kCtl_1528);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, CtlOut_SvmModWord) == kCtl_SvmModWord);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, PwmBrgRlsWord) == kCtl_PwmBrgRlsWord);
+static_assert(kCtlOut + offsetof(QtxCtlOutA, Rsv412) == kCtlOut1584);
+static_assert(kCtlSta + offsetof(QtxCtlOutB, GriMng_StaWordD) == kCtl_StatusB);
+static_assert(kCtlSta + offsetof(QtxCtlOutB, StaE) == kCtl_5028);
+static_assert(kCtlSta + offsetof(QtxCtlOutB, StaE) + 4 == kCtl_StatusA);
+static_assert(kCtlSta + offsetof(QtxCtlOutB, StaF) == kCtl_Standby);
+static_assert(kCtlSta + offsetof(QtxCtlOutB, GriMng_StaWordE) == kCtl_ProtMode);
+
+}  // namespace
+
+void QTX_SnapshotWrite(const QtxFastSnapshot* src, unsigned char* buf) {
+  static_assert(offsetof(QtxFastSnapshotBuf, Busy) == sizeof(QtxFastSnapshot));
+  if (buf[offsetof(QtxFastSnapshotBuf, Busy)] != 0) return;
+  std::memcpy(buf + offsetof(QtxFastSnapshotBuf, Words), src, sizeof(QtxFastSnapshot));
+}
+
+void QTX_FastOutputs(QtxFastStep& s) {
+  QtxInstanceBlock* b = s.b;
+  constexpr std::size_t o = offsetof(QtxGriMngWork, GriMngOut);
+  const auto out32 = [b](std::size_t f) { return qtx_field_get<QtxGriMngWork, uint32_t>(b, o + f); };
+  // The monitor record, in full.
+  QtxFastMonRec m{};
+  const QtxPllOut& gri = s.snap.PllGriMonPub;
+  const QtxPllOut& inv = s.a.PllInvOut;
+  m.F1_PllGriMonHz = gri.Hz;
+  m.F2_PllGriMonErrSum = gri.VolQErrAbsSum;
+  m.F3_PllInvHz = inv.Hz;
+  m.F4_PllInvVolPsDQ[0] = inv.VolPsDQ[0];
+  m.F4_PllInvVolPsDQ[1] = inv.VolPsDQ[1];
+  m.F6_AmpGriPsDQ[0] = s.w.AmpGri_PsDQ[0];
+  m.F6_AmpGriPsDQ[1] = s.w.AmpGri_PsDQ[1];
+  m.F8_GriMngSta[1] = out32(offsetof(QtxOpOut, GriMng_StaWordD));
+  m.F11_GriMngStaWordB = static_cast<uint16_t>(out32(offsetof(QtxOpOut, GriMng_StaWordB)));
+  uint16_t* f = m.F12 - 12;  // f[n] is field n from 12 on
+  f[13] = static_cast<uint16_t>(qtx_field_get<QtxGriMngWork, int32_t>(b, offsetof(QtxGriMngWork, Frt_Act)));
+  f[14] = mon_u16(gri.PllStId);
+  f[15] = mon_u16(inv.PllStId);
+  const auto meas = [b](int i) { return qtx_get<uint16_t>(b, kMeasIn + 2 * i); };
+  for (int i = 0; i < 6; ++i) f[16 + i] = meas(17 + i);
+  static constexpr int kMeas22[9] = {5, 6, 7, 9, 10, 11, 13, 14, 15};
+  for (int i = 0; i < 9; ++i) f[22 + i] = meas(kMeas22[i]);
+  f[37] = static_cast<uint16_t>(out32(offsetof(QtxOpOut, GriMng_StaWordA)));
+  f[38] = s.brgMaskRls;
+  f[40] = meas(8);
+  f[41] = meas(12);
+  f[42] = meas(16);
+  f[44] = qtx_get<uint16_t>(b, kPwm_Period);
+  for (int i = 0; i < 3; ++i) f[45 + i] = qtx_get<uint16_t>(b, kPwm_Cmp + 2 * i);
+  f[54] = qtx_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, GriMng_StaBits));
+  qtx_rec_put_statics(g_qtxstatics.image, m);
+  // The controller output area: the copies whose sources the model has.
+  QtxOpOut go;
+  std::memcpy(&go, b->Work + kQtxAlloc[kRecGriMngWork].off + o, sizeof go);
+  QtxCtlOutA c;
+  std::memcpy(&c, b->CtlOut, sizeof c);
+  c.GriMng_VAMeas = s.a.PwrPub[0];
+  c.GriMng_WMeas = s.a.PwrPub[1];
+  c.GriMng_VArMeas = s.a.PwrPub[2];
+  c.GriMng_PFMeas = s.a.PwrPub[6];
+  for (int i = 0; i < 2; ++i) {
+    c.InvVolPsDQ[i] = inv.VolPsDQ[i];
+    c.InvVolNsDQ[i] = inv.VolNsDQ[i];
+    c.GriVolPsDQ[i] = gri.VolPsDQ[i];
+    c.GriVolNsDQ[i] = gri.VolNsDQ[i];
+    c.AmpGri_PsDQ[i] = s.w.AmpGri_PsDQ[i];
+    c.AmpGri_NsDQ[i] = s.w.AmpGri_NsDQ[i];
+    c.AmpPsDQRef[i] = s.cc.PsRef[i];
+  }
+  c.HzFil = gri.HzFil;
+  for (int i = 0; i < 3; ++i) {
+    c.BrgDcVol_Fil[i] = s.y.BrgDcVol_Fil[i];
+    c.StaRec_BrgRunSt[i] = go.OpOut_BrgRunSt[i];
+  }
+  c.GriMng_DcVolSpt = go.DcVolSpt;
+  c.VolMagNom = gri.VolMagNom;
+  c.DcVol = s.y.DcVol;
+  c.ModIdx = s.sv.ModIdxMon;
+  c.VADrt_WSpt = s.vlIn.VADrt_WSpt;
+  c.GriMng_StaWordA = go.GriMng_StaWordA;
+  c.StaRec_StbyWord = go.OpOut_StbyWord;
+  c.CtlOut_PhsSeqWord = gri.PhsSeq == 1 ? 1 : (gri.PhsSeq == -1 ? 2 : 0);
+  c.PllSt = static_cast<int32_t>(mon_u16(gri.PllSt));
+  c.GriMng_OpSt = go.OpStt;
+  c.Nsp_StPub = s.w.Nsp_StPub;
+  c.StaRec_Sw3FbSt = go.OpOut_Sw3FbSt;
+  c.StaRec_Sw2MainFbSt = go.OpOut_Sw2FbSt;
+  const auto pm = qtx_field_get<QtxTask3Svm, QtxPairI32>(b, offsetof(QtxTask3Svm, Svm_ActModPair));
+  c.CtlOut_SvmModWord = pm.Slot[pm.Idx == 1 ? 1 : 0];
+  c.StaRec_StbyOvr2 = go.OpOut_StbyOvr;
+  c.StaRec_Aux1FbSt = go.OpOut_Aux1FbSt;
+  c.StaRec_Aux2FbSt = go.OpOut_Aux2FbSt;
+  c.StaRec_Aux3FbSt = go.OpOut_Aux3FbSt;
+  c.PwmBrgRlsWord = s.w.PwmBrgRlsWord;
+  c.StaRec_StbyLvl = go.OpOut_StbyLvl;
+  c.Nsp_WinModOut = s.a.Nsp_WinModOut;
+  std::memcpy(b->CtlOut, &c, sizeof c);
+  QtxCtlOutB d;
+  std::memcpy(&d, b->CtlSta, sizeof d);
+  d.GriMng_StaWordD = static_cast<int32_t>(go.GriMng_StaWordD);
+  d.GriMng_StaWordE = static_cast<int32_t>(go.GriMng_StaWordE);
+  std::memcpy(b->CtlSta, &d, sizeof d);
+  // The status echo of the command area.
+  qtx_put<uint32_t>(b, kCmdIn960, go.GriMng_StaWordB);
+}
+
+void QTX_FrtHiGraStep(QtxFastStep& s) {
+  QtxSvmWork& v = s.sv;
+  uint16_t& det = s.w.FrtHiGra_Det;
+  float dv = s.a.PllInvOut.VolMagRaw - v.VolMagHist[1][0];
+  if (kFrtHiGra_MagWord > 0) dv = std::fabs(dv);
+  qtx_count(v.FrtHiGra_Cnt, 4294967295u);
+  const bool frt = qtx_field_get<QtxGriMngWork, int32_t>(s.b, offsetof(QtxGriMngWork, Frt_Act)) == 1;
+  const bool err = s.a.PllInvOut.VolQErrAbsSum > kFrtHiGra_ErrSumMin;
+  const float dh = s.w.In.FrtHiGra_VolGraPk;
+  if (!qtx_ch_done(v.PlsChartWord, kChFrtHiGra)) {
+    qtx_ch_set(v.PlsChartWord, kChFrtHiGra, kIdle);
+    det = 0;
+    return;
+  }
+  switch (qtx_ch_state(v.PlsChartWord, kChFrtHiGra)) {
+    case kDetected:
+      det = 1;
+      if (static_cast<int64_t>(v.FrtHiGra_Cnt) >= s.w.In.FrtHiGra_StpCnt) {
+        qtx_ch_set(v.PlsChartWord, kChFrtHiGra, kIdle);
+        det = 0;
+      }
+      break;
+    case kArmed:
+      if (frt && err) {
+        qtx_ch_set(v.PlsChartWord, kChFrtHiGra, kDetected);
+        v.FrtHiGra_Cnt = 0;
+        det = 1;
+      } else if (static_cast<int64_t>(v.FrtHiGra_Cnt) >= s.w.In.GriPrdHalfCnt && !frt) {
+        qtx_ch_set(v.PlsChartWord, kChFrtHiGra, kIdle);
+        det = 0;
+      }
+      break;
+    default:  // Idle
+      det = 0;
+      if (frt && dv > dh && err) {
+        qtx_ch_set(v.PlsChartWord, kChFrtHiGra, kDetected);
+        v.FrtHiGra_Cnt = 0;
+        det = 1;
+      } else if (dv > dh) {
+        qtx_ch_set(v.PlsChartWord, kChFrtHiGra, kArmed);
+        v.FrtHiGra_Cnt = 0;
+      }
+      break;
+  }
+}
+
+}  // namespace korva
