@@ -56,7 +56,9 @@ inline constexpr std::size_t kSched = 43376;    // QtxSchedState, 24
 inline constexpr std::size_t kT3Ext = kSched + 24;  // QtxTask3Avg
 // Task 2's extension after task 3's: the step frame's state.
 inline constexpr std::size_t kT2Ext = kT3Ext + sizeof(QtxTask3Avg);  // QtxTask2Ext
-inline constexpr std::size_t kQtxBlockSize = kT2Ext + sizeof(QtxTask2Ext);
+// Task 3's second extension after task 2's: its coefficient records.
+inline constexpr std::size_t kT3CoefExt = kT2Ext + sizeof(QtxTask2Ext);  // QtxTask3CoefExt
+inline constexpr std::size_t kQtxBlockSize = kT3CoefExt + sizeof(QtxTask3CoefExt);
 inline constexpr std::size_t kStaticsSize = 4400;
 inline constexpr std::size_t kWorkSize = 33800;
 
@@ -461,9 +463,9 @@ struct QtxParameters {
   float Frt_ExpryTm;
   float Frt_ExpryEndTm;
   float GriForm_AcCtl_VolABKi;
-  float F3184;
+  float GriForm_AcCtl_VolABPhs;
   float GriForm_AcCtl_VolABKd;
-  float F3192;
+  float GriForm_AcCtl_VecLenCtlMax;
   float GriForm_Frt_AmpCtlKp;
   float GriForm_Frt_AmpCtlKi;
   // +3204 f32
@@ -666,8 +668,8 @@ struct QtxParameters {
   float VArCtlVol_HiVAr3; // grid-code sets only
   float GriForm_AcCtl_AmpPsDLim_I2RocofLim;
   float GriForm_AcCtl_AmpPsDLim_I2CtlDownGain;
-  float F3940;
-  float F3944;
+  float GriForm_AcCtl_AmpPsQLim_I2GraLim;
+  float GriForm_AcCtl_AmpPsQLim_I2CtlDownGain;
   float F3948;
   float F3952;
   float F3956;
@@ -684,12 +686,12 @@ struct QtxParameters {
   float F3996;
   float GriForm_AcCtl_DrpAmpD;
   float GriForm_AcCtl_DrpAmpDFilTm;
-  float F4008;
+  float GriForm_AcCtl_DrpAmpD2FilTm;
   float GriForm_AcCtl_DrpAmpQ;
   float GriForm_AcCtl_DrpAmpQFilTm;
   // +4020 f32
-  float F4020;
-  float F4024;
+  float GriForm_AcCtl_DrpAmpQ2FilTm;
+  float GriForm_AcCtl_DrpSlowFilTm;
   float Ctl_ActDmpFilCutOff2;
   float HzCtl_CorrFac; // grid-code sets only
   float VCtl_CorrFac; // grid-code sets only
@@ -920,12 +922,12 @@ struct QtxParameters {
   // +4868 i32
   int32_t I4868;
   int32_t DcCtl_DclHpVolFacEna;
-  int32_t I4876;
+  int32_t GriForm_Frt_Mod;
   int32_t GriForm_Frt_VolABVirtImpKeEna;
-  int32_t I4884;
+  int32_t GriForm_Frt_CtlEna;
   int32_t I4888;
   int32_t Dcs_HiDynMod;
-  int32_t I4896;
+  int32_t GriForm_AcCtl_DrpEna;
   int32_t Dcs_GriPriMod;
   int32_t VArCtlVol_VArRefMod; // grid-code sets only
   int32_t AvalPwr_VolRedEna;
@@ -1406,7 +1408,7 @@ static_assert(offsetof(QtxParameters, GriForm_AcCtl_DrpAmpD) == 4000 - kPar);
 static_assert(offsetof(QtxParameters, GriForm_AcCtl_DrpAmpDFilTm) == 4004 - kPar);
 static_assert(offsetof(QtxParameters, GriForm_AcCtl_DrpAmpQ) == 4012 - kPar);
 static_assert(offsetof(QtxParameters, GriForm_AcCtl_DrpAmpQFilTm) == 4016 - kPar);
-static_assert(offsetof(QtxParameters, F4020) == 4020 - kPar);
+static_assert(offsetof(QtxParameters, GriForm_AcCtl_DrpAmpQ2FilTm) == 4020 - kPar);
 static_assert(offsetof(QtxParameters, HzCtl_CorrFac) == 4032 - kPar);
 static_assert(offsetof(QtxParameters, VCtl_CorrFac) == 4036 - kPar);
 static_assert(offsetof(QtxParameters, GriForm_Frt_VolABVirtImpKe) == 4040 - kPar);
@@ -1627,6 +1629,7 @@ struct QtxInstanceBlock {
   uint8_t Sched[24];                // +43376 QtxSchedState
   uint8_t T3Ext[sizeof(QtxTask3Avg)];  // kT3Ext: task 3's extension
   uint8_t T2Ext[sizeof(QtxTask2Ext)];  // kT2Ext: task 2's extension
+  uint8_t T3CoefExt[sizeof(QtxTask3CoefExt)];  // kT3CoefExt: task 3's second extension
 };
 static_assert(sizeof(QtxInstanceBlock) == kQtxBlockSize);
 static_assert(alignof(QtxInstanceBlock) == 4);
@@ -1644,6 +1647,7 @@ static_assert(offsetof(QtxInstanceBlock, Work) == kWork);
 static_assert(offsetof(QtxInstanceBlock, Sched) == kSched);
 static_assert(offsetof(QtxInstanceBlock, T3Ext) == kT3Ext);
 static_assert(offsetof(QtxInstanceBlock, T2Ext) == kT2Ext);
+static_assert(offsetof(QtxInstanceBlock, T3CoefExt) == kT3CoefExt);
 static_assert(kQtxBlockSize % 4 == 0);
 
 // Block offset of a QtxParameters field.
@@ -2604,6 +2608,18 @@ inline QtxTask2Ext qtx_t2ext_get(const QtxInstanceBlock* b) {
   return v;
 }
 inline void qtx_t2ext_put(QtxInstanceBlock* b, const QtxTask2Ext& v) { std::memcpy(b->T2Ext, &v, sizeof v); }
+
+// Task 3's coefficient records in its second extension, each copied whole.
+template <class T>
+inline T qtx_t3coef_get(const QtxInstanceBlock* b, std::size_t field_off) {
+  T v;
+  std::memcpy(&v, b->T3CoefExt + field_off, sizeof v);
+  return v;
+}
+template <class T>
+inline void qtx_t3coef_put(QtxInstanceBlock* b, std::size_t field_off, const T& v) {
+  std::memcpy(b->T3CoefExt + field_off, &v, sizeof v);
+}
 
 // Sizes the frame reports.
 int32_t ZUR_QTX_GetStateSize();

@@ -190,8 +190,13 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT3Ext - 1], b->Sched[23]);
   qtx_t2ext_put(b, filled<QtxTask2Ext>(0x3D));
   EXPECT_TRUE(all_bytes(qtx_t2ext_get(b), 0x3D));
-  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kQtxBlockSize - 1], 0x3D);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT3CoefExt - 1], 0x3D);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT2Ext], 0x3D);
+  // Task 3's second extension, the last bytes of the block.
+  qtx_t3coef_put(b, 0, filled<QtxTask3CoefExt>(0x3E));
+  EXPECT_TRUE(all_bytes(qtx_t3coef_get<QtxTask3CoefExt>(b, 0), 0x3E));
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kQtxBlockSize - 1], 0x3E);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT3CoefExt - 1], 0x3D);
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT3ToT1Spt>(b), pattern(kRecT3ToT1Spt)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT2ToT1Status>(b), pattern(kRecT2ToT1Status)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngStatus>(b), pattern(kRecGriMngStatus)));

@@ -13,6 +13,7 @@ struct QtxInstanceBlock;
 struct QtxParameters;
 struct QtxFastHandOver;
 struct QtxFastHandOverB;
+struct QtxGriFormLimIn;
 
 // The double-precision epsilon by which the supervision's delay times are
 // shortened, and the margin kept below each DC/DC unit's limit (kW).
@@ -195,7 +196,32 @@ int32_t QTX_SvmMerge(uint16_t sel, int32_t c, int32_t m, uint32_t* state);
 // The section: delay values, constants, chart, merge and publication.
 void QTX_T3Modulation(QtxInstanceBlock* b, QtxTask3Work& t, QtxTask3Svm& s);
 
+// ------------------------------------------ grid-forming coefficients ---
+// The tunable statics the grid-forming coefficients read, taken by the
+// step before the sections run.
+struct QtxT3GfmStatics {
+  float GriForm_AcCtl_PhsAngDlTm;  // ms
+  float GriForm_VolPsFilTm;        // s
+  float GriForm_Frt_AmpCtlRKp;
+  float GriForm_Frt_AmpCtlRKi;
+  float GriForm_Frt_AmpCtlPsQSpt;
+};
+// The peak phase current ((2/3)·1000·S)·r of a rating S (kW, kvar or kVA;
+// 1 when not above 1) at the peak phase voltage 1/r.
+float QTX_T3AmpBase(float rating, float r);
+// The alpha-beta voltage controller and the harmonic controllers (task 1);
+// the droops and current limiters (the fast task's values into lim and hb,
+// the rest into d); the ride-through and overcurrent values (task 1) from
+// the filter reactance of this step.
+void QTX_T3GfmAcVol(const QtxParameters& p, const QtxT3GfmStatics& st, QtxT3GfmAcVol& a);
+void QTX_T3GfmDroop(const QtxParameters& p, const QtxT3GfmStatics& st, QtxT3GfmDroop& d, QtxGriFormLimIn& lim,
+                    QtxFastHandOverB& hb);
+void QTX_T3GfmFrt(const QtxParameters& p, const QtxT3GfmStatics& st, float sf_react, QtxT3GfmFrt& f);
+
 // ------------------------------- output filter and controller gains ---
+// A direct gain set {kp, ki·ts, 1/(kp + ki·ts), 1}, kp and ki 0 when
+// negative, the inverse 0 when their sum is not positive.
+void QTX_T3GainSet(float kp, float ki, float ts, float* set);
 // The filter constants, the current-controller gain set, the high-dynamic
 // chart's settings and the voltage-controller gain set; later in the step
 // the voltage setpoint's rise and fall limits.

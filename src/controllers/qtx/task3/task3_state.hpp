@@ -566,4 +566,137 @@ struct QtxTask3Gains {
 };
 static_assert(sizeof(QtxTask3Gains) == 120);
 
+// Task 3's coefficients of task 1's grid-forming AC voltage controller in
+// alpha-beta coordinates (resonant, derivative and vector-length terms, the
+// virtual impedance and active damping filters) and of the harmonic and
+// DC-component current controllers. Angle steps are per base-rate step and
+// per Hz; a gain set is kp, ki per step, 1/(kp + ki) and 1.
+struct QtxT3HarmCoef {
+  float AngStp;  // +0 (2 pi n) Ts0
+  float PhsOut;  // +4 the phase compensation, rad
+  float PhsCos;  // +8
+  float KiTs;    // +12
+};
+static_assert(sizeof(QtxT3HarmCoef) == 16);
+struct QtxT3GfmAcVol {
+  float GriForm_AcCtl_VolABAngStp;        // +0
+  float FrtTest_AcCtl_VolABAngStp;        // +4
+  float GriForm_AcCtl_VolABPhsOut;        // +8
+  float FrtTest_AcCtl_VolABPhsOut;        // +12
+  float GriForm_AcCtl_VolABPhsCos;        // +16
+  float FrtTest_AcCtl_VolABPhsCos;        // +20
+  float GriForm_AcCtl_VolABKiTs;          // +24
+  float FrtTest_AcCtl_VolABKiTs;          // +28
+  float GriForm_AcCtl_VolABKdOut;         // +32
+  float GriForm_AcCtl_VecLenCtlMaxOut;    // +36
+  float GriForm_AcCtl_VecLenCtlGain[4];   // +40
+  float GriForm_AcCtl_PhsAngDl;           // +56 rad at rated frequency
+  float GriForm_Frt_VirtImpKeCoef;        // +60
+  float Pll_Inv_VolDQCoef;                // +64
+  float Pll_Inv_VolDQIni;                 // +68
+  float GriForm_Frt_ActDmpKpVirtImpCoef;  // +72
+  float GriForm_Frt_ActDmpKpVirtImpIni;   // +76
+  float GriForm_Frt_ActDmpBPCoef;         // +80 for a filter run every second step
+  float GriForm_Frt_ActDmpBPTs;           // +84
+  float GriForm_Frt_ActDmpBPIni;          // +88
+  float GriForm_AcCtl_AdmBase;            // +92 S / V^2 with S, V not below 1
+  QtxT3HarmCoef AcCtl_AmpAB2;             // +96 the 2nd, 4th, 5th and 7th harmonic
+  QtxT3HarmCoef AcCtl_AmpAB4;             // +112
+  QtxT3HarmCoef AcCtl_AmpAB5;             // +128
+  QtxT3HarmCoef AcCtl_AmpAB7;             // +144
+  // 1 when grid-forming operation runs the harmonic in voltage mode.
+  uint8_t GriForm_AcCtl_Harm2VolMod;      // +160
+  uint8_t GriForm_AcCtl_Harm4VolMod;      // +161
+  uint8_t GriForm_AcCtl_Harm5VolMod;      // +162
+  uint8_t GriForm_AcCtl_Harm7VolMod;      // +163
+  uint8_t GriForm_AcCtl_Harm0VolMod;      // +164
+  uint8_t Pad165[3];
+  float AcCtl_AmpAB0Coef;                 // +168
+  float AcCtl_AmpAB0Ini;                  // +172
+  float AcCtl_AmpAB0Gain[4];              // +176
+};
+static_assert(sizeof(QtxT3GfmAcVol) == 192);
+
+// Task 3's grid-forming droop values beyond what the fast task's current
+// limitation takes (QtxGriFormLimIn): droops per ampere, the inertia terms
+// as per-step factors, damping gains, the droop paths' filters, the second
+// gain set of the limiters and the droop's enable.
+struct QtxT3GfmDroop {
+  float GriForm_AcCtl_VolRtgInv;       // +0
+  float GriForm_AcCtl_DrpHzAmp;        // +4
+  float GriForm_AcCtl_DrpVolAmp;       // +8
+  float GriForm_AcCtl_DrpThetaAmp;     // +12
+  float GriForm_AcCtl_DrpThetaDmpOut;  // +16
+  float GriForm_AcCtl_DrpVolDmpOut;    // +20
+  float GriForm_AcCtl_DrpThetaInrStp;  // +24
+  float GriForm_AcCtl_DrpVolInrStp;    // +28
+  float GriForm_AmpDQCoef;             // +32
+  float GriForm_AcCtl_DrpAmpDCoef;     // +36
+  float GriForm_AcCtl_DrpAmpDIni;      // +40
+  float GriForm_AcCtl_DrpAmpD2Coef;    // +44
+  float GriForm_AcCtl_DrpAmpD2Ini;     // +48
+  float GriForm_AcCtl_DrpAmpQCoef;     // +52
+  float GriForm_AcCtl_DrpAmpQIni;      // +56
+  float GriForm_AcCtl_DrpAmpQ2Coef;    // +60
+  float GriForm_AcCtl_DrpAmpQ2Ini;     // +64
+  float GriForm_AcCtl_DrpThetaCoef;    // +68
+  float GriForm_AcCtl_DrpThetaIni;     // +72
+  float GriForm_Frt_VolPsQCoef;        // +76
+  float GriForm_AcCtl_DrpSlowCoef;     // +80
+  float GriForm_VolPsIni;              // +84
+  float GriForm_VolFixIni;             // +88
+  float GriForm_AcCtl_AmpDLimGain2[4];  // +92
+  float GriForm_AcCtl_AmpPsDLim_Ki2FacOut;           // +108
+  float GriForm_AcCtl_AmpPsDLim_I2CtlDownGainOut;    // +112
+  float GriForm_AcCtl_AmpPsQLim_Ki2FacOut;           // +116
+  QtxPairU16 GriForm_AcCtl_DrpEnaPair;               // +120
+};
+static_assert(sizeof(QtxT3GfmDroop) == 128);
+
+// Task 3's coefficients of task 1's grid-forming ride-through control and
+// overcurrent limiter, for its 1 ms step.
+struct QtxT3GfmFrt {
+  QtxPairI32 GriForm_Frt_ModPair;       // +0
+  QtxPairU16 GriForm_Frt_SubEnaPair;    // +12
+  uint8_t GriForm_Frt_CtlOn;            // +20
+  uint8_t Pad21[3];
+  float GriForm_Frt_AmpCtlNegGain[4];   // +24 -kp, -ki, -inverse, +1
+  float GriForm_Frt_AmpCtlRGain[4];     // +40
+  float GriForm_Frt_VecLenCtlGain[4];   // +56
+  float GriForm_Frt_VecLenCtlIni;       // +72
+  float GriForm_Frt_AmpCtlCoef;         // +76
+  float GriForm_Frt_AmpCtlIni;          // +80
+  float GriForm_Frt_AmpCtlPsQSptOut;    // +84
+  float GriForm_Frt_VirtImpReactOut;    // +88
+  float GriForm_Frt_VirtImpReactLo;     // +92
+  float GriForm_Frt_VirtImpRisOut;      // +96
+  float GriForm_Frt_VirtImpRisCoef;     // +100
+  float GriForm_Frt_VirtImpRisIni;      // +104
+  float GriForm_Frt_SfReactNom;         // +108 filter reactance per unit
+  float GriForm_Frt_AmpBaseVA;          // +112
+  float GriForm_Frt_AmpBaseVAInv;       // +116
+  float GriForm_Frt_VolRtgInv;          // +120
+  float GriForm_Frt_ImpBase;            // +124
+  float GriForm_Frt_OvAmpSecCoef;       // +128
+  float GriForm_OvAmp_SecCoef;          // +132
+  float GriForm_OvAmp_SecIni;           // +136
+  float GriForm_OvAmp_AmpBaseW;         // +140
+  float GriForm_OvAmp_AmpBaseVAr;       // +144
+  float GriForm_OvAmp_AmpMax;           // +148
+  float GriForm_OvAmp_AmpMaxInv;        // +152
+  float GriForm_OvAmp_VolPsCoef;        // +156
+  float GriForm_OvAmp_VolPsIni;         // +160
+  float GriForm_OvAmp_FixCoef;          // +164
+  float GriForm_VolPsCoefT1;            // +168
+};
+static_assert(sizeof(QtxT3GfmFrt) == 172);
+
+// Task 3's coefficient records in its second extension of the block.
+struct QtxTask3CoefExt {
+  QtxT3GfmAcVol AcVol;  // +0
+  QtxT3GfmDroop Drp;    // +192
+  QtxT3GfmFrt Frt;      // +320
+};
+static_assert(sizeof(QtxTask3CoefExt) == 492);
+
 }  // namespace korva
