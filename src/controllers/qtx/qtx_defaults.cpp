@@ -72,8 +72,8 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.F2200 = 60.0f;
   p.F2204 = 60.0f;
   p.Frt_AmpDGra = 2.0f;
-  p.F2212 = 1.04f;
-  p.F2216 = 104.0f;
+  p.DcCtl_VecLenKp = 1.04f;
+  p.DcCtl_VecLenKi = 104.0f;
   p.DcCtl_VecLenSpt = 1.05f;
   p.VCtl_OpMaxNom = 1.05f;
   p.VCtl_OpMinNom = 0.95f;
@@ -156,8 +156,8 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.HzPrc_HiOfs = 90.935f;
   p.HzPrc_LoSlope = 1.7373f;
   p.HzPrc_LoOfs = -100.116f;
-  p.F2556 = 0.005f;
-  p.F2560 = 0.15f;
+  p.AmpLimCtl_KpB = 0.005f;
+  p.AmpLimCtl_KiB = 0.15f;
   p.AcCtl_AmpAB7ki = 0.15f;
   p.HzCtl_Corr = 0.0f;
   p.VCtl_Corr = 0.0f;
@@ -237,7 +237,7 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.FrtPro_VolGra = 0.5f;
   p.VArCtlVol_VolNomKp = 1.0f;
   p.VArCtlVol_VolNomKi = 12.0f;
-  p.F2884 = 0.3f;
+  p.Dcs_FilTm = 0.3f;
   p.F2888 = 1.0f;
   p.PhsAngDlTm_HALDO = 0.385f;
   p.Ctl_FrtProCyc = 3.0f;
@@ -245,8 +245,8 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.F2904 = 0.45f;
   p.Hw_Const23 = 2000.0f;
   p.Hw_Const24 = 30.0f;
-  p.F2916 = 0.25f;
-  p.F2920 = 20.0f;
+  p.BatCtl_DcVolCtlKp = 0.25f;
+  p.BatCtl_DcVolCtlKi = 20.0f;
   p.BatCtl_DcVolOpMax = 1600.0f;
   p.BatCtl_DcVolOpMin = 500.0f;
   p.BatCtl_DcAmpOpMax = 5000.0f;
@@ -287,8 +287,8 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.VArCtlVol_GraPosNeg = 1.0f;
   p.Pll_Inv_HzGraLim = 5.0f;
   p.Pll_GriMon_HzGraLim = 40.0f;
-  p.F3084 = 0.0f;
-  p.F3088 = 0.45f;
+  p.AmpLimCtl_KpC = 0.0f;
+  p.AmpLimCtl_KiC = 0.45f;
   p.GriForm_Frt_AMaxNom = 1.1f;
   p.GriMng_TanPhiLim = 1000.0f;
   p.GriForm_Ctl_HzOutLim = 5.0f;
@@ -386,7 +386,7 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.F3468 = 0.0f;
   p.F3472 = 0.0f;
   p.F3476 = -33.0f;
-  p.F3480 = 10.0f;
+  p.Dcs_HzFilBw = 10.0f;
   p.F3484 = 1200.0f;
   p.F3488 = 1200.0f;
   p.FrtTest_AcCtl_VolABKi = 500.0f;
@@ -426,7 +426,7 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.WSptMaxMinFilTm = 0.5f;
   p.WSptMaxMinGra = 0.2f;
   p.GriForm_VolSptGra = 5.0f;
-  p.F3640 = 5.0f;
+  p.GriForm_VolSptGraAlt = 5.0f;
   p.GriForm_Frt_VirtImpReactMin = 0.0f;
   p.GriForm_Frt_AmpCtlFilTm = 0.007f;
   p.GriForm_HzSptGra = 2.0f;
@@ -503,10 +503,10 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.GriForm_AcCtl_AmpPsDLim_I2CtlDownGain = 3.0f;
   p.GriForm_AcCtl_AmpPsQLim_I2GraLim = 6.0f;
   p.GriForm_AcCtl_AmpPsQLim_I2CtlDownGain = 3.0f;
-  p.F3948 = 0.0007f;
-  p.F3952 = 3.0f;
-  p.F3956 = 0.00033f;
-  p.F3960 = 3.0f;
+  p.GriForm_DcCtl_VolKi2Fac = 0.0007f;
+  p.GriForm_DcCtl_VolI2CtlDownGain = 3.0f;
+  p.GriForm_DcCtl_AmpKi2Fac = 0.00033f;
+  p.GriForm_DcCtl_AmpI2CtlDownGain = 3.0f;
   p.GriForm_Frt_AMaxNomInit = 1.1f;
   p.GriForm_OvAmp_AmpMaxNomInit = 1.57f;
   p.F3972 = 1.0f;
@@ -588,7 +588,7 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.GriForm_OvAmp_AmpMaxNomSec3Tm = 4000;
   p.GriForm_OvAmp_AmpMaxNomSec4Tm = 9000;
   p.GriForm_OvAmp_AmpMaxNomSec4TransTm = 13900;
-  p.I4288 = 10;
+  p.Dcs_HiDynRsInitTm = 10;
   p.DcChrg_DcPreChaWaitTmLong = 18000;
   p.DcChrg_DcPreChaRis_En = 700000;
   p.VCtl_Hi1LimTm = 1000;

@@ -200,8 +200,8 @@ struct QtxParameters {
   float F2200;
   float F2204;
   float Frt_AmpDGra;
-  float F2212;
-  float F2216;
+  float DcCtl_VecLenKp;
+  float DcCtl_VecLenKi;
   float DcCtl_VecLenSpt;
   float VCtl_OpMaxNom;
   float VCtl_OpMinNom;
@@ -293,8 +293,8 @@ struct QtxParameters {
   float HzPrc_HiOfs;
   float HzPrc_LoSlope;
   float HzPrc_LoOfs;
-  float F2556;
-  float F2560;
+  float AmpLimCtl_KpB;
+  float AmpLimCtl_KiB;
   float AcCtl_AmpAB7ki;
   float HzCtl_Corr;
   float VCtl_Corr;
@@ -382,7 +382,7 @@ struct QtxParameters {
   float FrtPro_VolGra;
   float VArCtlVol_VolNomKp; // grid-code sets only
   float VArCtlVol_VolNomKi; // grid-code sets only
-  float F2884;
+  float Dcs_FilTm;
   float F2888;
   float PhsAngDlTm_HALDO;
   float Ctl_FrtProCyc;
@@ -391,8 +391,8 @@ struct QtxParameters {
   float Hw_Const23;
   float Hw_Const24;
   // +2916 f32
-  float F2916;
-  float F2920;
+  float BatCtl_DcVolCtlKp;
+  float BatCtl_DcVolCtlKi;
   float BatCtl_DcVolOpMax;
   float BatCtl_DcVolOpMin;
   float BatCtl_DcAmpOpMax;
@@ -436,8 +436,8 @@ struct QtxParameters {
   float VArCtlVol_GraPosNeg; // grid-code sets only
   float Pll_Inv_HzGraLim;
   float Pll_GriMon_HzGraLim;
-  float F3084;
-  float F3088;
+  float AmpLimCtl_KpC;
+  float AmpLimCtl_KiC;
   float GriForm_Frt_AMaxNom;
   float GriMng_TanPhiLim;
   float GriForm_Ctl_HzOutLim;
@@ -543,7 +543,7 @@ struct QtxParameters {
   float F3468;
   float F3472;
   float F3476;
-  float F3480;
+  float Dcs_HzFilBw;
   float F3484;
   float F3488;
   // +3492 f32
@@ -587,7 +587,7 @@ struct QtxParameters {
   float WSptMaxMinGra;
   // +3636 f32
   float GriForm_VolSptGra;
-  float F3640;
+  float GriForm_VolSptGraAlt;
   float GriForm_Frt_VirtImpReactMin;
   float GriForm_Frt_AmpCtlFilTm;
   float GriForm_HzSptGra;
@@ -670,10 +670,10 @@ struct QtxParameters {
   float GriForm_AcCtl_AmpPsDLim_I2CtlDownGain;
   float GriForm_AcCtl_AmpPsQLim_I2GraLim;
   float GriForm_AcCtl_AmpPsQLim_I2CtlDownGain;
-  float F3948;
-  float F3952;
-  float F3956;
-  float F3960;
+  float GriForm_DcCtl_VolKi2Fac;
+  float GriForm_DcCtl_VolI2CtlDownGain;
+  float GriForm_DcCtl_AmpKi2Fac;
+  float GriForm_DcCtl_AmpI2CtlDownGain;
   float GriForm_Frt_AMaxNomInit;
   float GriForm_OvAmp_AmpMaxNomInit;
   // +3972 f32
@@ -762,7 +762,7 @@ struct QtxParameters {
   int32_t GriForm_OvAmp_AmpMaxNomSec3Tm;
   int32_t GriForm_OvAmp_AmpMaxNomSec4Tm;
   int32_t GriForm_OvAmp_AmpMaxNomSec4TransTm;
-  int32_t I4288;
+  int32_t Dcs_HiDynRsInitTm;
   // +4292 i32
   int32_t DcChrg_DcPreChaWaitTmLong;
   int32_t DcChrg_DcPreChaRis_En;
@@ -1177,7 +1177,7 @@ static_assert(offsetof(QtxParameters, PhsAngDlTm_HALDO) == 2892 - kPar);
 static_assert(offsetof(QtxParameters, FrtPro_BlkPwmCyc) == 2900 - kPar);
 static_assert(offsetof(QtxParameters, Hw_Const23) == 2908 - kPar);
 static_assert(offsetof(QtxParameters, Hw_Const24) == 2912 - kPar);
-static_assert(offsetof(QtxParameters, F2916) == 2916 - kPar);
+static_assert(offsetof(QtxParameters, BatCtl_DcVolCtlKp) == 2916 - kPar);
 static_assert(offsetof(QtxParameters, BatCtl_DcVolOpMax) == 2924 - kPar);
 static_assert(offsetof(QtxParameters, BatCtl_DcVolOpMin) == 2928 - kPar);
 static_assert(offsetof(QtxParameters, BatCtl_DcAmpOpMax) == 2932 - kPar);

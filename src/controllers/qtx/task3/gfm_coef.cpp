@@ -27,6 +27,14 @@ constexpr float kAmpAB7Phs = 1.5184364f;   // 87 degrees
 constexpr float kGriForm_VolFilTmFix = 0.1f;
 constexpr uint16_t kGriForm_Frt_SubEna = 1;
 constexpr float kGriForm_OvAmp_FilTmFix = 0.5f;
+// Model constants of the ramps: the first current-limit gain set, the
+// fixed voltage setpoint gradients (per second), the DC-link filter's time
+// constants (s) and the DC ramp's fall gradient (per second).
+constexpr float kAmpLimCtl_KpA = 0.001f, kAmpLimCtl_KiA = 0.2f;
+constexpr float kGriForm_VolSptGraFix = 0.1f;
+constexpr float kGriForm_VolSptGraRisFix = 0.15f;
+constexpr float kDcLnk_FilTmFast = 0.005f, kDcLnk_FilTmSlow = 60.0f;
+constexpr float kDcRmp_FalGra = 1.0f;
 
 // The cosine in double of the widened value, rounded to single.
 float cosf_d(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
@@ -53,7 +61,7 @@ float QTX_T3AmpBase(float rating, float r) {
   return ((s * 1000.0f) * 0.6666667f) * r;
 }
 
-void QTX_T3GfmAcVol(const QtxParameters& p, const QtxT3GfmStatics& st, QtxT3GfmAcVol& a) {
+void QTX_T3GfmAcVol(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3GfmAcVol& a) {
   // 1. Active-damping filters.
   QTX_Pt1CoefPass(p.GriForm_Frt_ActDmpKpVirtImpFilTm, kTs0, 0.0f, &a.GriForm_Frt_ActDmpKpVirtImpCoef,
                   &a.GriForm_Frt_ActDmpKpVirtImpIni);
@@ -96,7 +104,7 @@ void QTX_T3GfmAcVol(const QtxParameters& p, const QtxT3GfmStatics& st, QtxT3GfmA
   QTX_T3GainSet(p.AcCtl_AmpAB0kp, p.AcCtl_AmpAB0ki, kTs0, a.AcCtl_AmpAB0Gain);
 }
 
-void QTX_T3GfmDroop(const QtxParameters& p, const QtxT3GfmStatics& st, QtxT3GfmDroop& d, QtxGriFormLimIn& lim,
+void QTX_T3GfmDroop(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3GfmDroop& d, QtxGriFormLimIn& lim,
                     QtxFastHandOverB& hb) {
   const float r = 1.0f / volrtg_base(p);
   const float iw = QTX_T3AmpBase(p.WRtg, r);
@@ -160,7 +168,7 @@ void QTX_T3GfmDroop(const QtxParameters& p, const QtxT3GfmStatics& st, QtxT3GfmD
   hb.GriForm_PriModRel = p.GriForm_AcCtl_PriModPsRelEna == 1 ? 1 : 0;
 }
 
-void QTX_T3GfmFrt(const QtxParameters& p, const QtxT3GfmStatics& st, float sf_react, QtxT3GfmFrt& f) {
+void QTX_T3GfmFrt(const QtxParameters& p, const QtxT3CoefStatics& st, float sf_react, QtxT3GfmFrt& f) {
   // 1.-2. The resistance controller, the branch's enable and the current filter.
   QTX_T3GainSet(st.GriForm_Frt_AmpCtlRKp, st.GriForm_Frt_AmpCtlRKi, kTs1, f.GriForm_Frt_AmpCtlRGain);
   f.GriForm_Frt_CtlOn = p.GriForm_Frt_CtlEna == 1 ? 1 : 0;
@@ -208,6 +216,39 @@ void QTX_T3GfmFrt(const QtxParameters& p, const QtxT3GfmStatics& st, float sf_re
   QTX_Pt1CoefPass(st.GriForm_VolPsFilTm, kTs1, 1.0f, &f.GriForm_OvAmp_VolPsCoef, &f.GriForm_OvAmp_VolPsIni);
   // 10. (9., the voltage setpoint's limits, follows in the step.)
   f.GriForm_VolPsCoefT1 = QTX_Pt1Coef(st.GriForm_VolPsFilTm, kTs1);
+}
+
+void QTX_T3GfmRamps(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3GfmRamp& m, QtxFastHandOverB& hb,
+                    QtxFastHandOver& in) {
+  // 1. The current-magnitude limit controller's three gain sets.
+  QTX_T3GainSet(kAmpLimCtl_KpA, kAmpLimCtl_KiA, kTs0, m.AmpLimCtl_GainA);
+  QTX_T3GainSet(p.AmpLimCtl_KpB, p.AmpLimCtl_KiB, kTs0, m.AmpLimCtl_GainB);
+  QTX_T3GainSet(p.AmpLimCtl_KpC, p.AmpLimCtl_KiC, kTs0, m.AmpLimCtl_GainC);
+  // 2. The five voltage setpoint ramps; the fast task takes the enables
+  // from the pairs' slots.
+  const float rise[5] = {kGriForm_VolSptGraFix, kGriForm_VolSptGraRisFix, 10.0f, p.GriForm_VolSptGra,
+                         p.GriForm_VolSptGraAlt};
+  const float fall[5] = {kGriForm_VolSptGraFix, kGriForm_VolSptGraFix, 10.0f, p.GriForm_VolSptGra,
+                         p.GriForm_VolSptGraAlt};
+  for (int k = 0; k < 5; ++k) {
+    uint16_t re = 0, fe = 0;
+    QTX_LimPairScaleEna(1, rise[k], 1, fall[k], p.VolRtgPk, kTs0, &re, &hb.VecLenRiseLimSet[k], &fe,
+                        &hb.VecLenFallLimSet[k]);
+    qtx_pair_put(m.GriForm_VolSptRisEnaPair[k], re);
+    qtx_pair_put(m.GriForm_VolSptFalEnaPair[k], fe);
+    hb.VecLenRiseEnaSet[k] = re;
+    hb.VecLenFallEnaSet[k] = fe;
+  }
+  // 3. The D-current setpoint filter.
+  in.AcCtl_AmpDSptFilCoef = QTX_Pt1Coef(st.AcCtl_AmpDSptFilTm, kTs0);
+  // 4.-5. Written only while the fast task's functions are active.
+  if (m.DcLnk_Active != 0) {
+    QTX_Pt1CoefPass(kDcLnk_FilTmFast, kTs0, 0.0f, &m.DcLnk_FilFastCoef, &m.DcLnk_FilFastIni);
+    QTX_Pt1CoefPass(kDcLnk_FilTmSlow, kTs0, 0.0f, &m.DcLnk_FilSlowCoef, &m.DcLnk_FilSlowIni);
+  }
+  if (m.DcRmp_Active != 0 && m.DcRmp_SubActive != 0)
+    QTX_LimPairScaleEna(0, 0.0f, 1, kDcRmp_FalGra, 1.0f, kTs0, &m.DcRmp_RisEna, &m.DcRmp_Ris, &m.DcRmp_FalEna,
+                        &m.DcRmp_Fal);
 }
 
 }  // namespace korva

@@ -14,6 +14,8 @@ struct QtxParameters;
 struct QtxFastHandOver;
 struct QtxFastHandOverB;
 struct QtxGriFormLimIn;
+struct QtxDcBandIn;
+struct QtxVecLenIn;
 
 // The double-precision epsilon by which the supervision's delay times are
 // shortened, and the margin kept below each DC/DC unit's limit (kW).
@@ -197,14 +199,16 @@ int32_t QTX_SvmMerge(uint16_t sel, int32_t c, int32_t m, uint32_t* state);
 void QTX_T3Modulation(QtxInstanceBlock* b, QtxTask3Work& t, QtxTask3Svm& s);
 
 // ------------------------------------------ grid-forming coefficients ---
-// The tunable statics the grid-forming coefficients read, taken by the
-// step before the sections run.
-struct QtxT3GfmStatics {
+// The tunable statics the coefficient sections read, taken by the step
+// before the sections run.
+struct QtxT3CoefStatics {
   float GriForm_AcCtl_PhsAngDlTm;  // ms
   float GriForm_VolPsFilTm;        // s
   float GriForm_Frt_AmpCtlRKp;
   float GriForm_Frt_AmpCtlRKi;
   float GriForm_Frt_AmpCtlPsQSpt;
+  float AcCtl_AmpDSptFilTm;        // s
+  float Dcs_GriPriCtlKp;
 };
 // The peak phase current ((2/3)·1000·S)·r of a rating S (kW, kvar or kVA;
 // 1 when not above 1) at the peak phase voltage 1/r.
@@ -213,10 +217,25 @@ float QTX_T3AmpBase(float rating, float r);
 // the droops and current limiters (the fast task's values into lim and hb,
 // the rest into d); the ride-through and overcurrent values (task 1) from
 // the filter reactance of this step.
-void QTX_T3GfmAcVol(const QtxParameters& p, const QtxT3GfmStatics& st, QtxT3GfmAcVol& a);
-void QTX_T3GfmDroop(const QtxParameters& p, const QtxT3GfmStatics& st, QtxT3GfmDroop& d, QtxGriFormLimIn& lim,
+void QTX_T3GfmAcVol(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3GfmAcVol& a);
+void QTX_T3GfmDroop(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3GfmDroop& d, QtxGriFormLimIn& lim,
                     QtxFastHandOverB& hb);
-void QTX_T3GfmFrt(const QtxParameters& p, const QtxT3GfmStatics& st, float sf_react, QtxT3GfmFrt& f);
+void QTX_T3GfmFrt(const QtxParameters& p, const QtxT3CoefStatics& st, float sf_react, QtxT3GfmFrt& f);
+// The current-limit gain sets, the voltage setpoint ramps (limits into hb,
+// the enable pairs into m), the D-current setpoint filter (into in) and,
+// while their functions are active, the DC-link filter and the DC ramp.
+void QTX_T3GfmRamps(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3GfmRamp& m, QtxFastHandOverB& hb,
+                    QtxFastHandOver& in);
+// The DC source and DC-link values (the DC band limiters' and the DC-link
+// voltage controller's into the fast task's records).
+void QTX_T3DcCoef(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3DcCoef& c, QtxDcBandIn& band,
+                  QtxFastHandOver& in);
+// The correction factor of the current gradient: 1 for gra_corr above
+// 0.999, else gra_corr/0.94 times the factor of the table at amp_gra, held
+// to 0.8 .. 1.
+float QTX_T3AmpGraCorr(float gra_corr, float amp_gra);
+// The DC vector-length characteristic, gains, filter and limits.
+void QTX_T3VecLenCoef(const QtxParameters& p, QtxVecLenIn& v);
 
 // ------------------------------- output filter and controller gains ---
 // A direct gain set {kp, ki·ts, 1/(kp + ki·ts), 1}, kp and ki 0 when

@@ -691,12 +691,77 @@ struct QtxT3GfmFrt {
 };
 static_assert(sizeof(QtxT3GfmFrt) == 172);
 
+// Task 3's current-limit gain sets and voltage ramp enables of the fast
+// task, and the guarded DC-link filter and DC ramp with the fast task's
+// activity flags (0 until it writes them).
+struct QtxT3GfmRamp {
+  float AmpLimCtl_GainA[4];                // +0
+  float AmpLimCtl_GainB[4];                // +16
+  float AmpLimCtl_GainC[4];                // +32
+  QtxPairU16 GriForm_VolSptRisEnaPair[5];  // +48 ramp 1..5
+  QtxPairU16 GriForm_VolSptFalEnaPair[5];  // +88
+  float DcLnk_FilFastCoef;                 // +128
+  float DcLnk_FilFastIni;                  // +132
+  float DcLnk_FilSlowCoef;                 // +136
+  float DcLnk_FilSlowIni;                  // +140
+  uint16_t DcRmp_RisEna;                   // +144
+  uint16_t DcRmp_FalEna;                   // +146
+  float DcRmp_Ris;                         // +148
+  float DcRmp_Fal;                         // +152
+  uint8_t DcLnk_Active;                    // +156 the fast task's DC-link function
+  uint8_t DcRmp_Active;                    // +157 its outer ramp function
+  uint8_t DcRmp_SubActive;                 // +158 the function nested in it
+  uint8_t Pad159;
+};
+static_assert(sizeof(QtxT3GfmRamp) == 160);
+
+// A value pair of doubles.
+struct QtxPairF64 {
+  double Slot[2];
+  uint8_t Idx;
+  uint8_t Pad[7];
+};
+static_assert(sizeof(QtxPairF64) == 24);
+
+// Task 3's DC source and DC-link values of the fast task beyond what its
+// DC band limiters take (QtxDcBandIn).
+struct QtxT3DcCoef {
+  QtxPairF64 Dcs_HiDynRsInitStpPair;   // +0  base-rate steps
+  QtxPairU32 Dcs_TmoStpPair;           // +24 base-rate steps
+  float AmpGraStp;                     // +36 per base-rate step
+  float Dcs_HzFilFrq;                  // +40
+  float Dcs_HzFilCoef;                 // +44
+  float Dcs_HzFilTs;                   // +48
+  float Dcs_HzFilIni;                  // +52
+  float Dcs_LoFilCoef;                 // +56
+  float Dcs_LoFilTs;                   // +60
+  float Dcs_LoFilIni;                  // +64
+  float Dcs_LoFilFrq;                  // +68
+  float Dcs_FilCoef;                   // +72
+  float Dcs_FilIni;                    // +76
+  float Dcs_FilFixCoef;                // +80
+  float Dcs_FilFixIni;                 // +84
+  float Dcs_GriPriCtlLimAmp;           // +88
+  float Dcs_GriPriOutLimOut;           // +92
+  float Dcs_GriPriCtlGain[4];          // +96
+  float Dcs_AmpLo;                     // +112
+  float Dcs_HiDynRsInitVal;            // +116
+  float DcCtl_DclVolNegGain[4];        // +120 -kp, -ki, -inverse, the zero's coefficient
+  float BatCtl_DcVolCtlGain[4];        // +136
+  float DcCtl_HwNegGain[4];            // +152
+};
+static_assert(sizeof(QtxT3DcCoef) == 168);
+
 // Task 3's coefficient records in its second extension of the block.
 struct QtxTask3CoefExt {
   QtxT3GfmAcVol AcVol;  // +0
   QtxT3GfmDroop Drp;    // +192
   QtxT3GfmFrt Frt;      // +320
+  QtxT3GfmRamp Ramp;    // +492
+  uint8_t Pad652[4];
+  QtxT3DcCoef Dc;       // +656
 };
-static_assert(sizeof(QtxTask3CoefExt) == 492);
+static_assert(offsetof(QtxTask3CoefExt, Dc) == 656);
+static_assert(sizeof(QtxTask3CoefExt) == 824);
 
 }  // namespace korva

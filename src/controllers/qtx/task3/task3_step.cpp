@@ -483,11 +483,13 @@ void QTX_T3Supervision2(Task3Run& r) {
 // grid-forming limits) the voltage setpoint's limits.
 void QTX_T3CoefGroup1(Task3Run& r) {
   const QtxParameters& p = r.b->par;
-  const QtxT3GfmStatics st{qtx_static_get<float>(kSt_GriForm_AcCtl_PhsAngDlTm),
+  const QtxT3CoefStatics st{qtx_static_get<float>(kSt_GriForm_AcCtl_PhsAngDlTm),
                            qtx_static_get<float>(kSt_GriForm_VolPsFilTm),
                            qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlRKp),
                            qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlRKi),
-                           qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlPsQSpt)};
+                           qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlPsQSpt),
+                           qtx_static_get<float>(kSt_AcCtl_AmpDSptFilTm),
+                           qtx_static_get<float>(kSt_Dcs_GriPriCtlKp)};
   QtxTask3CoefExt x = qtx_t3coef_get<QtxTask3CoefExt>(r.b, 0);
   QTX_T3GfmAcVol(p, st, x.AcVol);
   QtxTask3Gains g = qtx_rec_get<QtxTask3Gains>(r.b);
@@ -496,17 +498,24 @@ void QTX_T3CoefGroup1(Task3Run& r) {
   QtxFastHandOverB hb = qtx_rec_get<QtxFastHandOverB>(r.b);
   QTX_T3GfmDroop(p, st, x.Drp, lim, hb);
   qtx_rec_put(r.b, lim);
-  qtx_rec_put(r.b, hb);
   QTX_T3GfmFrt(p, st, g.Hw_SfReact, x.Frt);
   QTX_T3VolDQSptLimits(p, g);
   qtx_rec_put(r.b, g);
-  qtx_t3coef_put(r.b, 0, x);
   const std::size_t in_off = kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, In);
   QtxFastHandOver in = wget<QtxFastHandOver>(r.w, in_off);
   QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(r.b);
   QTX_T3FrtTest(p, in, r.t3, c);
-  wput<QtxFastHandOver>(r.w, in_off, in);
   qtx_rec_put(r.b, c);
+  QTX_T3GfmRamps(p, st, x.Ramp, hb, in);
+  qtx_rec_put(r.b, hb);
+  QtxDcBandIn band = qtx_rec_get<QtxDcBandIn>(r.b);
+  QTX_T3DcCoef(p, st, x.Dc, band, in);
+  qtx_rec_put(r.b, band);
+  wput<QtxFastHandOver>(r.w, in_off, in);
+  QtxVecLenIn vl = qtx_rec_get<QtxVecLenIn>(r.b);
+  QTX_T3VecLenCoef(p, vl);
+  qtx_rec_put(r.b, vl);
+  qtx_t3coef_put(r.b, 0, x);
 }
 // The modulation values and the modulation mode.
 void QTX_T3CoefGroup2(Task3Run& r) {

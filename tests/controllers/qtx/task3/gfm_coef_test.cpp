@@ -24,7 +24,7 @@ constexpr double kTs0 = static_cast<double>(0.00016666666f);
 constexpr double kTs1 = static_cast<double>(0.001f);
 
 QtxParameters defaults() { return qtx_t3_defaults(); }
-QtxT3GfmStatics statics() { return {0.26f, 0.02f, 0.5f, 40.0f, 0.1f}; }
+QtxT3CoefStatics statics() { return {0.26f, 0.02f, 0.5f, 40.0f, 0.1f}; }
 
 void rel(double got, double want, const char* what) { EXPECT_NEAR(got, want, 1e-6 * std::fabs(want)) << what; }
 // A first-order coefficient 1 - exp(-ts/t) (t > 0).
@@ -153,7 +153,7 @@ struct Droop {
   QtxT3GfmDroop d{};
   QtxGriFormLimIn lim{};
   QtxFastHandOverB hb{};
-  void run(const QtxParameters& p, const QtxT3GfmStatics& st = statics()) { QTX_T3GfmDroop(p, st, d, lim, hb); }
+  void run(const QtxParameters& p, const QtxT3CoefStatics& st = statics()) { QTX_T3GfmDroop(p, st, d, lim, hb); }
 };
 
 TEST(QtxGfmDroop, ValuesFollowTheirClosedForms) {
@@ -269,7 +269,7 @@ TEST(QtxGfmDroop, EdgeValuesAndGuards) {
   p.GriForm_AmpDQFilTm = p.GriForm_AcCtl_AmpDQFilTm = p.GriForm_AcCtl_DrpAmpDFilTm = 0.0f;
   p.GriForm_AcCtl_DrpAmpD2FilTm = p.GriForm_AcCtl_DrpAmpQFilTm = p.GriForm_AcCtl_DrpAmpQ2FilTm = 0.0f;
   p.GriForm_AcCtl_DrpThetaFilTm = p.GriForm_Frt_VolPsQFilTm = p.GriForm_AcCtl_DrpSlowFilTm = 0.0f;
-  QtxT3GfmStatics st = statics();
+  QtxT3CoefStatics st = statics();
   st.GriForm_VolPsFilTm = 0.0f;
   k.d.GriForm_AcCtl_DrpEnaPair = {};
   k.run(p, st);
@@ -476,6 +476,10 @@ TEST(QtxGfmCoefTask3Step, WrittenOnTheRunAndAChangedKeyChangesItsDependantsOnly)
   b.Drp.GriForm_AcCtl_DrpEnaPair = a.Drp.GriForm_AcCtl_DrpEnaPair;
   b.Frt.GriForm_Frt_ModPair = a.Frt.GriForm_Frt_ModPair;
   b.Frt.GriForm_Frt_SubEnaPair = a.Frt.GriForm_Frt_SubEnaPair;
+  std::memcpy(b.Ramp.GriForm_VolSptRisEnaPair, a.Ramp.GriForm_VolSptRisEnaPair, sizeof a.Ramp.GriForm_VolSptRisEnaPair);
+  std::memcpy(b.Ramp.GriForm_VolSptFalEnaPair, a.Ramp.GriForm_VolSptFalEnaPair, sizeof a.Ramp.GriForm_VolSptFalEnaPair);
+  b.Dc.Dcs_HiDynRsInitStpPair = a.Dc.Dcs_HiDynRsInitStpPair;
+  b.Dc.Dcs_TmoStpPair = a.Dc.Dcs_TmoStpPair;
   lb.ClampQ = la.ClampQ;
   lb.ClampI2Q = la.ClampI2Q;
   EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
