@@ -295,8 +295,8 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.F3104 = 0.7f;
   p.HzCtl_OpMaxNomRecon = 50.05f;
   p.VArRtgQoD = 660.0f;
-  p.F3116 = 100.0f;
-  p.F3120 = 100.0f;
+  p.WSgnBandMax = 100.0f;
+  p.VArSgnBandMax = 100.0f;
   p.GriForm_AcCtl_DrpTheta = -0.12f;
   p.Ctl_FixGra = 50.0f;
   p.F3132 = 500.0f;
@@ -386,9 +386,9 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.F3468 = 0.0f;
   p.F3472 = 0.0f;
   p.F3476 = -33.0f;
-  p.Dcs_HzFilBw = 10.0f;
-  p.F3484 = 1200.0f;
-  p.F3488 = 1200.0f;
+  p.VArAux_FilTm = 10.0f;
+  p.VArAux_GraPos = 1200.0f;
+  p.VArAux_GraNeg = 1200.0f;
   p.FrtTest_AcCtl_VolABKi = 500.0f;
   p.Pll_Inv_HzFilOff2On_Vol = 0.6f;
   p.Pll_Inv_HzFilWt2On_Vol = 0.65f;
@@ -441,7 +441,7 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.F3688 = 1.0f;
   p.VArCtlVol_VArOfs = 0.0f;
   p.AcCtl_AmpAB0kp = 0.0f;
-  p.F3700 = 10.0f;
+  p.Dcs_HzFilBw = 10.0f;
   p.ACtl_Hi1Lim = 1.1f;
   p.ACtl_Hi2Lim = 1.4f;
   p.ACtl_Hi3Lim = 2.0f;
@@ -674,7 +674,7 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.Hw_Const28 = 1;
   p.Frt_HystEna = 2; // SWITCH_STT_DISABLE
   p.Frt_ExpryEna = 2; // SWITCH_STT_DISABLE
-  p.I4648 = 2;
+  p.Frt_VolRefMod = 2;
   p.I4652 = 2;
   p.I4656 = 1;
   p.I4660 = 2;

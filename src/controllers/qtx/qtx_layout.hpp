@@ -445,8 +445,8 @@ struct QtxParameters {
   // +3108 f32
   float HzCtl_OpMaxNomRecon;
   float VArRtgQoD;
-  float F3116;
-  float F3120;
+  float WSgnBandMax;
+  float VArSgnBandMax;
   float GriForm_AcCtl_DrpTheta;
   float Ctl_FixGra;
   float F3132;
@@ -543,9 +543,9 @@ struct QtxParameters {
   float F3468;
   float F3472;
   float F3476;
-  float Dcs_HzFilBw;
-  float F3484;
-  float F3488;
+  float VArAux_FilTm;
+  float VArAux_GraPos;
+  float VArAux_GraNeg;
   // +3492 f32
   float FrtTest_AcCtl_VolABKi;
   float Pll_Inv_HzFilOff2On_Vol;
@@ -603,7 +603,7 @@ struct QtxParameters {
   float F3688;
   float VArCtlVol_VArOfs; // grid-code sets only
   float AcCtl_AmpAB0kp;
-  float F3700;
+  float Dcs_HzFilBw;
   float ACtl_Hi1Lim;
   float ACtl_Hi2Lim;
   float ACtl_Hi3Lim;
@@ -860,7 +860,7 @@ struct QtxParameters {
   int32_t Frt_HystEna;
   int32_t Frt_ExpryEna;
   int32_t I4644;
-  int32_t I4648;
+  int32_t Frt_VolRefMod;
   int32_t I4652;
   int32_t I4656;
   int32_t I4660;

@@ -34,12 +34,16 @@ constexpr uint16_t kDcCtl_VecLenGraEnaFix = 0;
 
 }  // namespace
 
-float QTX_T3AmpGraCorr(float gra_corr, float amp_gra) {
+float QTX_T3GraCorr(float gra_corr, float gra, const float* bp, const float* fac) {
   if (gra_corr > 0.999f) return 1.0f;
-  float g = (gra_corr / 0.94f) * QTX_LookupClipF(amp_gra, kAmpGraCorrBp, kAmpGraCorrFac, 7);
+  float g = (gra_corr / 0.94f) * QTX_LookupClipF(gra, bp, fac, 7);
   if (g > 1.0f) g = 1.0f;
   if (g < 0.8f) g = 0.8f;
   return g;
+}
+
+float QTX_T3AmpGraCorr(float gra_corr, float amp_gra) {
+  return QTX_T3GraCorr(gra_corr, amp_gra, kAmpGraCorrBp, kAmpGraCorrFac);
 }
 
 void QTX_T3DcCoef(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3DcCoef& c, QtxDcBandIn& band,

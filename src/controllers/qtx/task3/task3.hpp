@@ -230,10 +230,21 @@ void QTX_T3GfmRamps(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3Gfm
 // voltage controller's into the fast task's records).
 void QTX_T3DcCoef(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3DcCoef& c, QtxDcBandIn& band,
                   QtxFastHandOver& in);
-// The correction factor of the current gradient: 1 for gra_corr above
-// 0.999, else gra_corr/0.94 times the factor of the table at amp_gra, held
-// to 0.8 .. 1.
+// A gradient correction: 1 for gra_corr above 0.999, else gra_corr/0.94
+// times the factor of the 8-point table (bp, fac) at gra, held to 0.8 .. 1;
+// with the current gradient's table and the active-power ramps' table.
+float QTX_T3GraCorr(float gra_corr, float gra, const float* bp, const float* fac);
 float QTX_T3AmpGraCorr(float gra_corr, float amp_gra);
+float QTX_T3WGraCorr(float gra_corr, float gra);
+// Task 1's ride-through current limits and ramps; then its copies, times,
+// reference filters and reactive-current curves.
+void QTX_T3FrtAmpLim(const QtxParameters& p, QtxT3Frt& f);
+void QTX_T3FrtCoef(const QtxParameters& p, QtxT3Frt& f);
+// Task 1's active-power block (wgra_in: the command's working gradient),
+// the volt-watt values with the start ramp, and the reactive-power block.
+void QTX_T3PwrActive(const QtxParameters& p, float wgra_in, QtxT3Pwr& w);
+void QTX_T3PwrVoltWatt(const QtxParameters& p, QtxT3Pwr& w);
+void QTX_T3PwrReactive(const QtxParameters& p, QtxT3Pwr& w);
 // The DC vector-length characteristic, gains, filter and limits.
 void QTX_T3VecLenCoef(const QtxParameters& p, QtxVecLenIn& v);
 

@@ -752,16 +752,104 @@ struct QtxT3DcCoef {
 };
 static_assert(sizeof(QtxT3DcCoef) == 168);
 
+// Task 3's ride-through values of task 1: current limits and ramps per
+// task-1 step, copies of the settings, times in task-1 steps, the
+// reference voltage's band and filters and the two reactive-current curves.
+struct QtxT3Frt {
+  float Frt_AmpQMax;            // +0
+  float Frt_AmpDMax;            // +4
+  float Frt_AmpDMaxAlt;         // +8
+  float Frt_AmpDStp;            // +12
+  float Frt_AmpQStp;            // +16
+  float Frt_HiDbExpry;          // +20
+  float Frt_LoDbExpry;          // +24
+  float FrtStep_HiDb;           // +28
+  float FrtStep_LoDb;           // +32
+  float Frt_HiDbHyst;           // +36
+  float Frt_LoDbHyst;           // +40
+  float Frt_SepNsGra;           // +44
+  int32_t Frt_HystEna;          // +48
+  int32_t Frt_ExpryEna;         // +52
+  int32_t FrtStep_Ena;          // +56
+  int32_t Frt_SepNsGraEna;      // +60
+  int32_t Frt_VolFilMod;        // +64
+  uint32_t Frt_WaitTmHiStp;     // +68
+  uint32_t Frt_WaitTmLoStp;     // +72
+  uint32_t Frt_ExpryTmStp;      // +76
+  uint32_t Frt_ExpryEndTmStp;   // +80
+  uint32_t FrtStep_ExpryTmStp;  // +84
+  int32_t Frt_RefTrkStpA;       // +88
+  int32_t Frt_RefTrkStpB;       // +92
+  float Frt_VolRefHi;           // +96
+  float Frt_VolRefLo;           // +100
+  int32_t Frt_VolRefSel;        // +104
+  uint8_t Pad108[4];
+  double Frt_VolRefFilCoef;     // +112
+  double Frt_VolPairFilCoef;    // +120
+  double Frt_VolPairFilIni[2];  // +128
+  double FrtStep_VolFilCoef;    // +144
+  double FrtStep_VolFilIni;     // +152
+  float Frt_LoCrvDip[4];        // +160 1 - u, ascending
+  float Frt_LoCrvAmp[4];        // +176
+  float Frt_HiCrvRise[4];       // +192 u - 1, ascending
+  float Frt_HiCrvAmp[4];        // +208
+};
+static_assert(sizeof(QtxT3Frt) == 224);
+
+// Task 3's active and reactive power setpoint values of task 1: filters,
+// per-step ramps and bounds, the sign-change band and hold, the start and
+// reconnection ramps.
+struct QtxT3Pwr {
+  double WGraPosEna;            // +0
+  double WGraNegEna;            // +8
+  float WGraStp;                // +16
+  float WFilCoef;               // +20
+  float WSptMaxMinFilCoef;      // +24
+  float WSptMaxMinStpNeg;       // +28
+  float WSptMaxMinStpPos;       // +32
+  float WSptMax;                // +36
+  float WSptMin;                // +40
+  float WSgnBand;               // +44
+  float WSgnHoldStpOut;         // +48
+  float WGraPos;                // +52
+  float WGraNeg;                // +56
+  float WGraStrVal;             // +60
+  float WGraReconStp;           // +64
+  float WGraStrStp;             // +68
+  float WGraStrIni;             // +72
+  int32_t WCtlVol_ActDlStp;     // +76
+  float WCtlVol_WFilCoef;       // +80
+  float WCtlVol_WGraPosStp;     // +84
+  float WCtlVol_WGraNegStp;     // +88
+  float VArCtlW_VArFilCoef;     // +92
+  float VArCtlW_VArGraPosStp;   // +96
+  float VArCtlW_VArGraNegStp;   // +100
+  float VArAux_FilCoef;         // +104
+  float VArAux_GraPosStp;       // +108
+  float VArAux_GraNegStp;       // +112
+  float VArSptMax;              // +116
+  float VArSptMin;              // +120
+  float VArRtgLim;              // +124
+  float VArRtgQoDLim;           // +128
+  float VArSgnHoldStpOut;       // +132
+  float VArSgnBand;             // +136
+  uint8_t Pad140[4];
+};
+static_assert(sizeof(QtxT3Pwr) == 144);
+
 // Task 3's coefficient records in its second extension of the block.
 struct QtxTask3CoefExt {
   QtxT3GfmAcVol AcVol;  // +0
   QtxT3GfmDroop Drp;    // +192
-  QtxT3GfmFrt Frt;      // +320
+  QtxT3GfmFrt GfmFrt;   // +320
   QtxT3GfmRamp Ramp;    // +492
   uint8_t Pad652[4];
   QtxT3DcCoef Dc;       // +656
+  QtxT3Frt Frt;         // +824
+  QtxT3Pwr Pwr;         // +1048
 };
 static_assert(offsetof(QtxTask3CoefExt, Dc) == 656);
-static_assert(sizeof(QtxTask3CoefExt) == 824);
+static_assert(offsetof(QtxTask3CoefExt, Pwr) == 1048);
+static_assert(sizeof(QtxTask3CoefExt) == 1192);
 
 }  // namespace korva

@@ -498,7 +498,7 @@ void QTX_T3CoefGroup1(Task3Run& r) {
   QtxFastHandOverB hb = qtx_rec_get<QtxFastHandOverB>(r.b);
   QTX_T3GfmDroop(p, st, x.Drp, lim, hb);
   qtx_rec_put(r.b, lim);
-  QTX_T3GfmFrt(p, st, g.Hw_SfReact, x.Frt);
+  QTX_T3GfmFrt(p, st, g.Hw_SfReact, x.GfmFrt);
   QTX_T3VolDQSptLimits(p, g);
   qtx_rec_put(r.b, g);
   const std::size_t in_off = kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, In);
@@ -518,10 +518,21 @@ void QTX_T3CoefGroup1(Task3Run& r) {
   qtx_t3coef_put(r.b, 0, x);
 }
 // The modulation values and the modulation mode.
+// Then task 1's ride-through values and its power setpoint paths.
 void QTX_T3CoefGroup2(Task3Run& r) {
   QtxTask3Svm s = qtx_rec_get<QtxTask3Svm>(r.b);
   QTX_T3Modulation(r.b, r.t3, s);
   qtx_rec_put(r.b, s);
+  const QtxParameters& p = r.b->par;
+  QtxT3Frt f = qtx_t3coef_get<QtxT3Frt>(r.b, offsetof(QtxTask3CoefExt, Frt));
+  QTX_T3FrtAmpLim(p, f);
+  QTX_T3FrtCoef(p, f);
+  qtx_t3coef_put(r.b, offsetof(QtxTask3CoefExt, Frt), f);
+  QtxT3Pwr w = qtx_t3coef_get<QtxT3Pwr>(r.b, offsetof(QtxTask3CoefExt, Pwr));
+  QTX_T3PwrActive(p, qtx_get<float>(r.b, kCmd_WGra), w);
+  QTX_T3PwrVoltWatt(p, w);
+  QTX_T3PwrReactive(p, w);
+  qtx_t3coef_put(r.b, offsetof(QtxTask3CoefExt, Pwr), w);
 }
 // The PLLs, the filters of the inverter-loop region and the pulse number.
 void QTX_T3CoefGroup3(Task3Run& r) {

@@ -461,7 +461,7 @@ TEST(QtxGfmCoefTask3Step, WrittenOnTheRunAndAChangedKeyChangesItsDependantsOnly)
                    qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlRKp), qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlRKi),
                    qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlPsQSpt)},
                X, f);
-  EXPECT_EQ(a.Frt.GriForm_Frt_SfReactNom, f.GriForm_Frt_SfReactNom);
+  EXPECT_EQ(a.GfmFrt.GriForm_Frt_SfReactNom, f.GriForm_Frt_SfReactNom);
   k.b()->par.GriForm_AcCtl_DrpVol = 0.05f;
   k.run();
   QtxTask3CoefExt b = qtx_t3coef_get<QtxTask3CoefExt>(k.b(), 0);
@@ -474,8 +474,8 @@ TEST(QtxGfmCoefTask3Step, WrittenOnTheRunAndAChangedKeyChangesItsDependantsOnly)
   b.Drp.GriForm_AcCtl_DrpVolAmp = a.Drp.GriForm_AcCtl_DrpVolAmp;
   b.Drp.GriForm_AcCtl_DrpVolInrStp = a.Drp.GriForm_AcCtl_DrpVolInrStp;
   b.Drp.GriForm_AcCtl_DrpEnaPair = a.Drp.GriForm_AcCtl_DrpEnaPair;
-  b.Frt.GriForm_Frt_ModPair = a.Frt.GriForm_Frt_ModPair;
-  b.Frt.GriForm_Frt_SubEnaPair = a.Frt.GriForm_Frt_SubEnaPair;
+  b.GfmFrt.GriForm_Frt_ModPair = a.GfmFrt.GriForm_Frt_ModPair;
+  b.GfmFrt.GriForm_Frt_SubEnaPair = a.GfmFrt.GriForm_Frt_SubEnaPair;
   std::memcpy(b.Ramp.GriForm_VolSptRisEnaPair, a.Ramp.GriForm_VolSptRisEnaPair, sizeof a.Ramp.GriForm_VolSptRisEnaPair);
   std::memcpy(b.Ramp.GriForm_VolSptFalEnaPair, a.Ramp.GriForm_VolSptFalEnaPair, sizeof a.Ramp.GriForm_VolSptFalEnaPair);
   b.Dc.Dcs_HiDynRsInitStpPair = a.Dc.Dcs_HiDynRsInitStpPair;

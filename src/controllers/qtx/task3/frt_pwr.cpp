@@ -1,0 +1,160 @@
+// Task 3's values of task 1's ride-through functions (current limits and
+// ramps, times in task-1 steps, the reference voltage's band and filters,
+// the reactive-current curves for dips and rises) and of its active and
+// reactive power setpoint paths (filters, ramps, bounds, the sign-change
+// band, the start and reconnection ramps).
+#include <cmath>
+
+#include "controllers/qtx/parameter_sets/qtx_enums.hpp"
+#include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/qtx_numeric.hpp"
+#include "controllers/qtx/task3/coef_primitives.hpp"
+#include "controllers/qtx/task3/task3.hpp"
+
+namespace korva {
+
+namespace {
+
+constexpr float kTs1 = 0.001f;
+// Model constants of the ride-through values: the alternative D limit, the
+// reference voltage's band (per unit) and the tracking chart's threshold
+// (task-1 steps).
+constexpr float kFrt_AmpDLimAlt = 0.05f;
+constexpr float kFrt_VolRefMax = 1.08f;
+constexpr float kFrt_VolRefMin = 0.92f;
+constexpr int32_t kFrt_RefTrkStp = 40000;
+// The curves' end points: -1 and 3, moved by 1e-5 once, twice and three
+// times in single precision.
+constexpr float kLoEnd1 = -1.0f - 1e-5f;
+constexpr float kLoEnd2 = kLoEnd1 - 1e-5f;
+constexpr float kLoEnd3 = kLoEnd2 - 1e-5f;
+constexpr float kHiEnd1 = 3.0f + 1e-5f;
+constexpr float kHiEnd2 = kHiEnd1 + 1e-5f;
+constexpr float kHiEnd3 = kHiEnd2 + 1e-5f;
+// Model constants of the power paths: the active-power rate limiter's
+// gradient (per unit of WRtg per second) and the sign-change holds (task-1
+// steps).
+constexpr float kWGraNomFac = 0.2f;
+constexpr float kWSgnHoldStp = 5000.0f;
+constexpr float kVArSgnHoldStp = 5000.0f;
+// The correction of the active-power ramps over the gradient.
+constexpr float kWGraCorrBp[8] = {0.0001f, 0.001f, 0.01f, 0.1f, 0.5f, 1.0f, 2.0f, 10.0f};
+constexpr float kWGraCorrFac[8] = {0.98f, 0.975f, 0.97f, 0.955f, 0.945f, 0.939f, 0.925f, 0.9f};
+
+// A time in s as task-1 steps, held to the unsigned range.
+uint32_t steps_of(float t) { return QTX_SatCast<uint32_t>(static_cast<double>(t * 1000.0f)); }
+
+}  // namespace
+
+float QTX_T3WGraCorr(float gra_corr, float gra) { return QTX_T3GraCorr(gra_corr, gra, kWGraCorrBp, kWGraCorrFac); }
+
+void QTX_T3FrtAmpLim(const QtxParameters& p, QtxT3Frt& f) {
+  const float s = 0.001f * p.AmpRtgPk;
+  f.Frt_AmpQMax = p.AmpRtgPk * p.Frt_AmpQLim;
+  f.Frt_AmpDMax = p.AmpRtgPk * p.Frt_AmpDLim;
+  f.Frt_AmpDMaxAlt = p.AmpRtgPk * kFrt_AmpDLimAlt;
+  f.Frt_AmpDStp = p.Frt_AmpDGra * s;
+  f.Frt_AmpQStp = s * p.Frt_AmpQGra;
+}
+
+void QTX_T3FrtCoef(const QtxParameters& p, QtxT3Frt& f) {
+  f.Frt_HiDbExpry = p.Frt_HiDbExpry;
+  f.Frt_LoDbExpry = p.Frt_LoDbExpry;
+  f.FrtStep_HiDb = p.FrtStep_HiDb;
+  f.FrtStep_LoDb = p.FrtStep_LoDb;
+  f.Frt_HiDbHyst = p.Frt_HiDbHyst;
+  f.Frt_LoDbHyst = p.Frt_LoDbHyst;
+  f.Frt_SepNsGra = p.Frt_SepNsGra;
+  f.Frt_HystEna = p.Frt_HystEna;
+  f.Frt_ExpryEna = p.Frt_ExpryEna;
+  f.FrtStep_Ena = p.FrtStep_Ena;
+  f.Frt_SepNsGraEna = p.Frt_SepNsGraEna;
+  f.Frt_VolFilMod = p.Frt_VolFilMod;
+  f.Frt_WaitTmHiStp = steps_of(p.Frt_WaitTmHi);
+  f.Frt_WaitTmLoStp = steps_of(p.Frt_WaitTmLo);
+  f.Frt_ExpryTmStp = steps_of(p.Frt_ExpryTm);
+  f.Frt_ExpryEndTmStp = steps_of(p.Frt_ExpryEndTm);
+  f.FrtStep_ExpryTmStp = steps_of(p.FrtStep_ExpryTm);
+  f.Frt_RefTrkStpA = kFrt_RefTrkStp;
+  f.Frt_RefTrkStpB = kFrt_RefTrkStp;
+  f.Frt_VolRefHi = kFrt_VolRefMax * p.VolRtgPk;
+  f.Frt_VolRefLo = kFrt_VolRefMin * p.VolRtgPk;
+  f.Frt_VolRefSel = p.Frt_VolRefMod != 2 ? p.Frt_VolRefMod : (p.Frt_VolFilMod == FRTVOLFILMOD_PT1 ? 0 : 1);
+  // The slow reference filters (the frame's F2200 and F2204 hold their
+  // time constants) and the step detection's filter, in double.
+  f.Frt_VolRefFilCoef = QTX_Pt1CoefD(p.F2200, 0.001);
+  f.Frt_VolPairFilCoef = QTX_Pt1CoefD(p.F2204, 0.001);
+  f.Frt_VolPairFilIni[0] = 0.0;
+  f.Frt_VolPairFilIni[1] = 0.0;
+  QTX_Pt1CoefDPass(p.FrtStep_VolFilTm, 0.001, p.VolRtgPk, &f.FrtStep_VolFilCoef, &f.FrtStep_VolFilIni);
+  // The dip curve: points strictly falling in voltage, out-of-order points
+  // moved to the end point.
+  const float l1 = p.Frt_LoVolRef1 > 1.0f ? -1.0f : p.Frt_LoVolRef1;
+  const float l2 = p.Frt_LoVolRef2 < l1 ? p.Frt_LoVolRef2 : kLoEnd1;
+  const float l3 = p.Frt_LoVolRef3 < l2 ? p.Frt_LoVolRef3 : kLoEnd2;
+  const float l4 = l3 > -1.0f ? -1.0f : kLoEnd3;
+  const float a1 = (l1 - l2) * p.Frt_LoGra1;
+  const float a2 = (l2 - l3) * p.Frt_LoGra2 + a1;
+  const float a3 = (l3 - l4) * p.Frt_LoGra3 + a2;
+  const float dip[4] = {1.0f - l1, 1.0f - l2, 1.0f - l3, 1.0f - l4};
+  const float amp_lo[4] = {0.0f, a1, a2, a3};
+  // The rise curve, its mirror image ending at 3.
+  const float h1 = 1.0f > p.Frt_HiVolRef1 ? 3.0f : p.Frt_HiVolRef1;
+  const float h2 = p.Frt_HiVolRef2 > h1 ? p.Frt_HiVolRef2 : kHiEnd1;
+  const float h3 = p.Frt_HiVolRef3 > h2 ? p.Frt_HiVolRef3 : kHiEnd2;
+  const float h4 = h3 < 3.0f ? 3.0f : kHiEnd3;
+  const float b1 = (h1 - h2) * p.Frt_HiGra1;
+  const float b2 = (h2 - h3) * p.Frt_HiGra2 + b1;
+  const float b3 = (h3 - h4) * p.Frt_HiGra3 + b2;
+  const float rise[4] = {h1 - 1.0f, h2 - 1.0f, h3 - 1.0f, h4 - 1.0f};
+  const float amp_hi[4] = {0.0f, b1, b2, b3};
+  for (int i = 0; i < 4; ++i) {
+    f.Frt_LoCrvDip[i] = dip[i];
+    f.Frt_LoCrvAmp[i] = amp_lo[i];
+    f.Frt_HiCrvRise[i] = rise[i];
+    f.Frt_HiCrvAmp[i] = amp_hi[i];
+  }
+}
+
+void QTX_T3PwrActive(const QtxParameters& p, float wgra_in, QtxT3Pwr& w) {
+  w.WGraStp = QTX_Mul3(1.0f, p.VARtg, 0.001f) * QTX_T3WGraCorr(p.Gra_Corr, wgra_in);
+  w.WFilCoef = QTX_Pt1Coef(p.WFilTm, kTs1);
+  w.WSptMaxMinFilCoef = QTX_Pt1Coef(p.WSptMaxMinFilTm, kTs1);
+  const float s = p.VARtg * 0.001f;
+  w.WSptMaxMinStpNeg = (-p.WSptMaxMinGra) * s;
+  w.WSptMaxMinStpPos = p.WSptMaxMinGra * s;
+  w.WSptMax = p.WRtg + 1.0f;
+  w.WSgnHoldStpOut = kWSgnHoldStp;
+  w.WSgnBand = p.WRtg > p.WSgnBandMax ? p.WSgnBandMax : p.WRtg;
+  w.WSptMin = -w.WSptMax;
+  QTX_LimPairScaleEnaPassD(1.0, kWGraNomFac, 1.0, kWGraNomFac, p.WRtg, kTs1, p.WRtg, &w.WGraPosEna, &w.WGraPos,
+                           &w.WGraNegEna, &w.WGraNeg, &w.WGraStrVal);
+  w.WGraReconStp = ((p.VARtg * 0.001f) * p.WGraRecon) * QTX_T3WGraCorr(p.Gra_Corr, p.WGraRecon);
+}
+
+void QTX_T3PwrVoltWatt(const QtxParameters& p, QtxT3Pwr& w) {
+  w.WCtlVol_ActDlStp = QTX_SatCast<int32_t>(static_cast<double>(QTX_RoundF(p.WCtlVol_ActDlTm / 0.001f)));
+  float z1 = 0.0f, z2 = 0.0f;
+  QTX_FilGraCoef(&w.WCtlVol_WFilCoef, &z1, &w.WCtlVol_WGraPosStp, &w.WCtlVol_WGraNegStp, &z2, kTs1,
+                 p.WCtlVol_WGraPos, p.WCtlVol_WGraNeg, p.WRtg, p.WCtlVol_WFilTm);
+  // The start ramp.
+  float m = 0.0f;
+  QTX_Mul3Pass(p.WGraStr, p.VARtg, 0.001f, 0.0f, &m, &w.WGraStrIni);
+  w.WGraStrStp = m * QTX_T3WGraCorr(p.Gra_Corr, p.WGraStr);
+}
+
+void QTX_T3PwrReactive(const QtxParameters& p, QtxT3Pwr& w) {
+  float z1 = 0.0f, z2 = 0.0f;
+  QTX_FilGraCoef(&w.VArCtlW_VArFilCoef, &z1, &w.VArCtlW_VArGraPosStp, &w.VArCtlW_VArGraNegStp, &z2, kTs1,
+                 p.VArCtlW_VArGraPos, p.VArCtlW_VArGraNeg, p.VArRtg, p.VArCtlW_VArFilTm);
+  QTX_FilGraCoef(&w.VArAux_FilCoef, &z1, &w.VArAux_GraPosStp, &w.VArAux_GraNegStp, &z2, kTs1, p.VArAux_GraPos,
+                 p.VArAux_GraNeg, p.VArRtg, p.VArAux_FilTm);
+  w.VArSptMax = p.VArRtg + 1.0f;
+  w.VArRtgLim = p.VArRtg;
+  w.VArRtgQoDLim = p.VArRtgQoD;
+  w.VArSgnHoldStpOut = kVArSgnHoldStp;
+  w.VArSgnBand = p.VArRtg > p.VArSgnBandMax ? p.VArSgnBandMax : p.VArRtg;
+  w.VArSptMin = -w.VArSptMax;
+}
+
+}  // namespace korva
