@@ -3,6 +3,7 @@
 // the reactive-current curves for dips and rises) and of its active and
 // reactive power setpoint paths (filters, ramps, bounds, the sign-change
 // band, the start and reconnection ramps).
+#include <algorithm>
 #include <cmath>
 
 #include "controllers/qtx/parameter_sets/qtx_enums.hpp"
@@ -40,6 +41,18 @@ constexpr float kVArSgnHoldStp = 5000.0f;
 // The correction of the active-power ramps over the gradient.
 constexpr float kWGraCorrBp[8] = {0.0001f, 0.001f, 0.01f, 0.1f, 0.5f, 1.0f, 2.0f, 10.0f};
 constexpr float kWGraCorrFac[8] = {0.98f, 0.975f, 0.97f, 0.955f, 0.945f, 0.939f, 0.925f, 0.9f};
+
+// Model constants of the frequency-watt values: the time constant of the
+// over-frequency output filter (its parameter field is left at 0 by every
+// set-up step) and the curves' sentinels, 40 Hz and 70 Hz moved by 0.0001
+// (the battery and under-frequency curves) or 0.001 (the over-frequency
+// curve) once, twice and three times in single precision.
+constexpr float kWCtlHz_WFilTm = 0.0f;
+constexpr float kHz40[4] = {40.0f, 40.0f - 0.0001f, (40.0f - 0.0001f) - 0.0001f,
+                            ((40.0f - 0.0001f) - 0.0001f) - 0.0001f};
+constexpr float kHz70[4] = {70.0f, 70.0f + 0.0001f, (70.0f + 0.0001f) + 0.0001f,
+                            ((70.0f + 0.0001f) + 0.0001f) + 0.0001f};
+constexpr float kHz70B[3] = {70.0f, 70.0f + 0.001f, (70.0f + 0.001f) + 0.001f};
 
 // A time in s as task-1 steps, held to the unsigned range.
 uint32_t steps_of(float t) { return QTX_SatCast<uint32_t>(static_cast<double>(t * 1000.0f)); }
@@ -155,6 +168,96 @@ void QTX_T3PwrReactive(const QtxParameters& p, QtxT3Pwr& w) {
   w.VArSgnHoldStpOut = kVArSgnHoldStp;
   w.VArSgnBand = p.VArRtg > p.VArSgnBandMax ? p.VArSgnBandMax : p.VArRtg;
   w.VArSptMin = -w.VArSptMax;
+}
+
+void QTX_T3HzCoef(const QtxParameters& p, float hz_fil_tm, QtxT3Hz& h) {
+  // The droop: its gradient is per minute.
+  float z1 = 0.0f, z2 = 0.0f, u = 0.0f, l = 0.0f;
+  QTX_FilGraCoef(&h.WCtlHzLoHi_WSptFilCoef, &z1, &u, &l, &z2, kTs1, p.WCtlHzLoHi_WGra, p.WCtlHzLoHi_WGra, p.WRtg,
+                 p.WCtlHzLoHi_WSptFilTm);
+  h.WCtlHzLoHi_WGraPosStp = 0.016666668f * u;
+  h.WCtlHzLoHi_WGraNegStp = 0.016666668f * l;
+  // The delay through its 1 ms fixed-point form, and the stop time.
+  const uint32_t fx = static_cast<uint32_t>(p.WCtlHzLoHi_WSptDl) * 33554u;
+  const float dl = static_cast<float>(fx) * 2.98023224e-8f;  // 2^-25
+  h.WCtlHzLoHi_WSptDlStp = QTX_SatCast<int32_t>(static_cast<double>(QTX_RoundF(dl / 0.001f)));
+  h.WCtlHzLoHi_HzStopStp = QTX_SatCast<int32_t>(static_cast<double>(QTX_RoundF(p.WCtlHzLoHi_HzStopTm / 0.001f)));
+  // The over-frequency filter and ramps.
+  QTX_Pt1CoefPass(kWCtlHz_WFilTm, kTs1, 0.0f, &h.WCtlHz_WFilCoef, &h.WCtlHz_WFilIni);
+  QTX_LimPairScaleEnaPass(p.WCtlHz_WGraPosEna, p.WCtlHz_WGraPos, p.WCtlHz_WGraNegEna, p.WCtlHz_WGraNeg, p.WRtg, kTs1,
+                          p.WRtg, &h.WCtlHz_WGraPosEnaOut, &h.WCtlHz_WGraPosStp, &h.WCtlHz_WGraNegEnaOut,
+                          &h.WCtlHz_WGraNegStp, &h.WCtlHz_WGraStrVal);
+  // The over-frequency curve.
+  const float f1 = p.WCtlHz_Hz1;
+  const float f2 = p.WCtlHz_Hz2 > p.WCtlHz_Hz1 ? p.WCtlHz_Hz2 : kHz70B[0];
+  const float f3 = p.WCtlHz_Hz3 > f2 ? p.WCtlHz_Hz3 : kHz70B[1];
+  const float f4 = p.WCtlHz_Hz4 > f3 ? p.WCtlHz_Hz4 : kHz70B[2];
+  h.WCtlHz_CrvGra[0] = (p.WCtlHz_Hz1 - f2) * p.WCtlHz_HzGra1;
+  h.WCtlHz_CrvGra[1] = (f2 - f3) * p.WCtlHz_HzGra2;
+  h.WCtlHz_CrvGra[2] = (f3 - f4) * p.WCtlHz_HzGra3;
+  const float fs[4] = {f1, f2, f3, f4};
+  qtx_pair_put(h.WCtlHz_CrvHzPair, fs);
+  const float w2 = p.WCtlHz_W2;
+  const float w3 = p.WCtlHz_W3 > w2 ? w2 : p.WCtlHz_W3;
+  const float w4 = p.WCtlHz_W4 > w3 ? w3 : p.WCtlHz_W4;
+  h.WCtlHz_CrvW[0] = w2;
+  h.WCtlHz_CrvW[1] = w3;
+  h.WCtlHz_CrvW[2] = w4;
+  // The battery characteristic in double, from the inside out.
+  const double rtg = p.HzRtg;
+  const float bh[8] = {p.WCtlHzBat_Hz1, p.WCtlHzBat_Hz2, p.WCtlHzBat_Hz3, p.WCtlHzBat_Hz4,
+                       p.WCtlHzBat_Hz5, p.WCtlHzBat_Hz6, p.WCtlHzBat_Hz7, p.WCtlHzBat_Hz8};
+  const float bw[8] = {p.WCtlHzBat_W1, p.WCtlHzBat_W2, p.WCtlHzBat_W3, p.WCtlHzBat_W4,
+                       p.WCtlHzBat_W5, p.WCtlHzBat_W6, p.WCtlHzBat_W7, p.WCtlHzBat_W8};
+  double b[8], w[8];
+  bool bad = false;
+  double inner = rtg;
+  for (int k = 3; k >= 0; --k) {
+    const double v = bh[k];
+    const bool ok = inner > v;
+    b[k] = ok ? v : static_cast<double>(kHz40[3 - k]);
+    if (k == 3 && !ok) bad = true;
+    inner = b[k];
+  }
+  inner = rtg;
+  for (int k = 4; k < 8; ++k) {
+    const double v = bh[k];
+    const bool ok = v > inner;
+    b[k] = ok ? v : static_cast<double>(kHz70[k - 4]);
+    if (k == 4 && !ok) bad = true;
+    inner = b[k];
+  }
+  w[3] = bad ? 0.0 : static_cast<double>(bw[3]);
+  if (w[3] < 0.0) w[3] = 0.0;
+  for (int k = 2; k >= 0; --k) w[k] = std::max(static_cast<double>(bw[k]), w[k + 1]);
+  w[4] = bad ? 0.0 : static_cast<double>(bw[4]);
+  if (w[4] > 0.0) w[4] = 0.0;
+  for (int k = 5; k < 8; ++k) w[k] = std::min(static_cast<double>(bw[k]), w[k - 1]);
+  for (int k = 0; k < 8; ++k) {
+    h.WCtlHzBat_CrvHz[k] = b[k];
+    h.WCtlHzBat_CrvW[k] = w[k];
+  }
+  // The under-frequency ramps and curve.
+  QTX_LimPairScaleEna(p.WCtlLoHz_WGraPosEna, p.WCtlLoHz_WGraPos, p.WCtlLoHz_WGraNegEna, p.WCtlLoHz_WGraNeg, p.WRtg,
+                      kTs1, &h.WCtlLoHz_WGraPosEnaOut, &h.WCtlLoHz_WGraPosStp, &h.WCtlLoHz_WGraNegEnaOut,
+                      &h.WCtlLoHz_WGraNegStp);
+  const float g1 = p.WCtlLoHz_Hz1 < 40.0f ? 40.0f : p.WCtlLoHz_Hz1;
+  const float g2 = (p.WCtlLoHz_Hz2 < g1 && p.WCtlLoHz_Hz2 > kHz40[1]) ? p.WCtlLoHz_Hz2 : kHz40[1];
+  const float g3 = (p.WCtlLoHz_Hz3 < g2 && p.WCtlLoHz_Hz3 > kHz40[2]) ? p.WCtlLoHz_Hz3 : kHz40[2];
+  const float g4 = (p.WCtlLoHz_Hz4 < g3 && p.WCtlLoHz_Hz4 > kHz40[3]) ? p.WCtlLoHz_Hz4 : kHz40[3];
+  h.WCtlLoHz_CrvGra[0] = (g1 - g2) * p.WCtlLoHz_HzGra1;
+  h.WCtlLoHz_CrvGra[1] = (g2 - g3) * p.WCtlLoHz_HzGra2;
+  h.WCtlLoHz_CrvGra[2] = (g3 - g4) * p.WCtlLoHz_HzGra3;
+  const float gs[4] = {g1, g2, g3, g4};
+  qtx_pair_put(h.WCtlLoHz_CrvHzPair, gs);
+  const float m2 = p.WCtlLoHz_W2;
+  const float m3 = std::max(m2, p.WCtlLoHz_W3);
+  const float m4 = std::max(m3, p.WCtlLoHz_W4);
+  h.WCtlLoHz_CrvW[0] = m2;
+  h.WCtlLoHz_CrvW[1] = m3;
+  h.WCtlLoHz_CrvW[2] = m4;
+  // The frequency filter (the frame's F3036 holds its time constant).
+  QTX_Pt1CoefPass(hz_fil_tm, kTs1, 0.0f, &h.WCtlHz_HzFilCoef, &h.WCtlHz_HzFilIni);
 }
 
 }  // namespace korva

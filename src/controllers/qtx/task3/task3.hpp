@@ -245,6 +245,10 @@ void QTX_T3FrtCoef(const QtxParameters& p, QtxT3Frt& f);
 void QTX_T3PwrActive(const QtxParameters& p, float wgra_in, QtxT3Pwr& w);
 void QTX_T3PwrVoltWatt(const QtxParameters& p, QtxT3Pwr& w);
 void QTX_T3PwrReactive(const QtxParameters& p, QtxT3Pwr& w);
+// Task 1's frequency-watt values: the droop, the over- and under-frequency
+// ramps and curves, the battery characteristic and the frequency filter
+// of time constant hz_fil_tm.
+void QTX_T3HzCoef(const QtxParameters& p, float hz_fil_tm, QtxT3Hz& h);
 // The DC vector-length characteristic, gains, filter and limits.
 void QTX_T3VecLenCoef(const QtxParameters& p, QtxVecLenIn& v);
 

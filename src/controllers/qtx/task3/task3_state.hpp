@@ -837,6 +837,53 @@ struct QtxT3Pwr {
 };
 static_assert(sizeof(QtxT3Pwr) == 144);
 
+// A value pair of four floats.
+struct QtxPairVec4 {
+  float Slot[2][4];
+  uint8_t Idx;
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxPairVec4) == 36);
+inline void qtx_pair_put(QtxPairVec4& p, const float (&v)[4]) {
+  const uint8_t s = p.Idx == 0 ? 1 : 0;
+  for (int i = 0; i < 4; ++i) p.Slot[s][i] = v[i];
+  p.Idx = s;
+}
+
+// Task 3's frequency-watt values of task 1: the droop's filter, ramps and
+// times in task-1 steps, the over- and under-frequency ramps and curves
+// (breakpoints strictly monotonic, levels monotonic) and the battery
+// characteristic.
+struct QtxT3Hz {
+  double WCtlHzBat_CrvHz[8];        // +0   ascending
+  double WCtlHzBat_CrvW[8];         // +64  non-increasing
+  float WCtlHzLoHi_WSptFilCoef;     // +128
+  float WCtlHzLoHi_WGraPosStp;      // +132
+  float WCtlHzLoHi_WGraNegStp;      // +136
+  int32_t WCtlHzLoHi_WSptDlStp;     // +140
+  int32_t WCtlHzLoHi_HzStopStp;     // +144
+  float WCtlHz_WFilCoef;            // +148
+  float WCtlHz_WFilIni;             // +152
+  uint16_t WCtlHz_WGraPosEnaOut;    // +156
+  uint16_t WCtlHz_WGraNegEnaOut;    // +158
+  float WCtlHz_WGraPosStp;          // +160
+  float WCtlHz_WGraNegStp;          // +164
+  float WCtlHz_WGraStrVal;          // +168
+  QtxPairVec4 WCtlHz_CrvHzPair;     // +172 ascending
+  float WCtlHz_CrvGra[3];           // +208
+  float WCtlHz_CrvW[3];             // +220 non-increasing
+  uint16_t WCtlLoHz_WGraPosEnaOut;  // +232
+  uint16_t WCtlLoHz_WGraNegEnaOut;  // +234
+  float WCtlLoHz_WGraPosStp;        // +236
+  float WCtlLoHz_WGraNegStp;        // +240
+  QtxPairVec4 WCtlLoHz_CrvHzPair;   // +244 descending
+  float WCtlLoHz_CrvGra[3];         // +280
+  float WCtlLoHz_CrvW[3];           // +292 non-decreasing
+  float WCtlHz_HzFilCoef;           // +304
+  float WCtlHz_HzFilIni;            // +308
+};
+static_assert(sizeof(QtxT3Hz) == 312);
+
 // Task 3's coefficient records in its second extension of the block.
 struct QtxTask3CoefExt {
   QtxT3GfmAcVol AcVol;  // +0
@@ -847,9 +894,11 @@ struct QtxTask3CoefExt {
   QtxT3DcCoef Dc;       // +656
   QtxT3Frt Frt;         // +824
   QtxT3Pwr Pwr;         // +1048
+  QtxT3Hz Hz;           // +1192
 };
 static_assert(offsetof(QtxTask3CoefExt, Dc) == 656);
 static_assert(offsetof(QtxTask3CoefExt, Pwr) == 1048);
-static_assert(sizeof(QtxTask3CoefExt) == 1192);
+static_assert(offsetof(QtxTask3CoefExt, Hz) == 1192);
+static_assert(sizeof(QtxTask3CoefExt) == 1504);
 
 }  // namespace korva

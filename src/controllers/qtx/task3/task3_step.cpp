@@ -530,6 +530,9 @@ void QTX_T3CoefGroup2(Task3Run& r) {
   qtx_t3coef_put(r.b, offsetof(QtxTask3CoefExt, Frt), f);
   QtxT3Pwr w = qtx_t3coef_get<QtxT3Pwr>(r.b, offsetof(QtxTask3CoefExt, Pwr));
   QTX_T3PwrActive(p, qtx_get<float>(r.b, kCmd_WGra), w);
+  QtxT3Hz h = qtx_t3coef_get<QtxT3Hz>(r.b, offsetof(QtxTask3CoefExt, Hz));
+  QTX_T3HzCoef(p, p.F3036, h);
+  qtx_t3coef_put(r.b, offsetof(QtxTask3CoefExt, Hz), h);
   QTX_T3PwrVoltWatt(p, w);
   QTX_T3PwrReactive(p, w);
   qtx_t3coef_put(r.b, offsetof(QtxTask3CoefExt, Pwr), w);

@@ -255,3 +255,170 @@ TEST(QtxFrtPwrTask3Step, WrittenOnTheRun) {
 }
 
 }  // namespace qtx_frt_pwr_test
+
+namespace qtx_hz_coef_test {
+
+using namespace korva;
+using namespace korva::qtxtest;
+
+QtxParameters defaults() { return qtx_t3_defaults(); }
+
+TEST(QtxHzCoef, DroopRampsAndFilters) {
+  QtxParameters p = defaults();
+  p.WRtg = 2200.0f;
+  p.WCtlHzLoHi_WGra = 9.0f;
+  p.WCtlHzLoHi_WSptFilTm = 1.5f;
+  p.WCtlHzLoHi_HzStopTm = 0.25f;
+  p.WCtlHz_WGraPos = 1.0f;
+  p.WCtlHz_WGraNeg = 2.0f;
+  p.WCtlHz_WGraPosEna = 1;
+  p.WCtlHz_WGraNegEna = 0;
+  QtxT3Hz h{};
+  QTX_T3HzCoef(p, 0.1f, h);
+  EXPECT_NEAR(h.WCtlHzLoHi_WSptFilCoef, -std::expm1(-0.001 / 0.5), 6e-8 + 1e-6 * 0.002);
+  const double u = 9.0 * 2200.0 * 0.001 * 0.01 / 60.0;
+  EXPECT_NEAR(h.WCtlHzLoHi_WGraPosStp, u, 1e-6 * u);
+  EXPECT_NEAR(h.WCtlHzLoHi_WGraNegStp, -u, 1e-6 * u);
+  EXPECT_EQ(h.WCtlHzLoHi_HzStopStp, 250);
+  EXPECT_EQ(h.WCtlHz_WFilCoef, 1.0f);
+  EXPECT_EQ(h.WCtlHz_WGraPosEnaOut, 1);
+  EXPECT_EQ(h.WCtlHz_WGraNegEnaOut, 0);
+  EXPECT_NEAR(h.WCtlHz_WGraPosStp, 2.2, 1e-6 * 2.2);
+  EXPECT_NEAR(h.WCtlHz_WGraNegStp, -4.4, 1e-6 * 4.4);
+  EXPECT_EQ(h.WCtlHz_WGraStrVal, 2200.0f);
+  EXPECT_NEAR(h.WCtlHz_HzFilCoef, -std::expm1(-0.001 / double(0.1f)), 6e-8 + 1e-6 * 0.01);
+  p.WCtlHzLoHi_WSptFilTm = 0.0f;
+  QTX_T3HzCoef(p, 0.1f, h);
+  EXPECT_EQ(h.WCtlHzLoHi_WSptFilCoef, 1.0f);
+}
+
+// The delay in task-1 steps through its fixed-point form, over every value.
+TEST(QtxHzCoef, DelayStepsOverAllValues) {
+  QtxParameters p = defaults();
+  QtxT3Hz h{};
+  for (uint32_t v = 0; v <= 65535; ++v) {
+    p.WCtlHzLoHi_WSptDl = static_cast<uint16_t>(v);
+    QTX_T3HzCoef(p, 0.1f, h);
+    const int32_t n = h.WCtlHzLoHi_WSptDlStp;
+    if (v <= 38715)
+      ASSERT_EQ(n, int32_t(v));
+    else
+      ASSERT_TRUE(n == int32_t(v) || n == int32_t(v) - 1) << v;
+  }
+  for (auto [v, n] : {std::pair<uint16_t, int32_t>{100, 100}, {38716, 38715}, {65535, 65534}}) {
+    p.WCtlHzLoHi_WSptDl = v;
+    QTX_T3HzCoef(p, 0.1f, h);
+    EXPECT_EQ(h.WCtlHzLoHi_WSptDlStp, n) << v;
+  }
+}
+
+TEST(QtxHzCoef, CurvesOfTheEdgeList) {
+  QtxParameters p = defaults();
+  QtxT3Hz h{};
+  const float s70a = 70.0f + 0.001f, s70b = s70a + 0.001f;
+  // An equal second point: 70, then 70.001 and 70.002.
+  p.WCtlHz_Hz1 = 50.2f;
+  p.WCtlHz_Hz2 = 50.2f;
+  p.WCtlHz_Hz3 = 51.0f;
+  p.WCtlHz_Hz4 = 52.0f;
+  p.WCtlHz_HzGra1 = 0.4f;
+  p.WCtlHz_W2 = 0.5f;
+  p.WCtlHz_W3 = 0.8f;
+  p.WCtlHz_W4 = 0.2f;
+  QTX_T3HzCoef(p, 0.1f, h);
+  const float* f = h.WCtlHz_CrvHzPair.Slot[h.WCtlHz_CrvHzPair.Idx];
+  EXPECT_EQ(f[0], 50.2f);
+  EXPECT_EQ(f[1], 70.0f);
+  EXPECT_EQ(f[2], s70a);
+  EXPECT_EQ(f[3], s70b);
+  EXPECT_EQ(h.WCtlHz_CrvGra[0], (50.2f - 70.0f) * 0.4f);
+  EXPECT_EQ(h.WCtlHz_CrvW[0], 0.5f);
+  EXPECT_EQ(h.WCtlHz_CrvW[1], 0.5f);
+  EXPECT_EQ(h.WCtlHz_CrvW[2], 0.2f);
+  // Under frequency: 30 Hz is raised to 40, the rest become sentinels;
+  // levels are raised to be non-decreasing.
+  const float s40a = 40.0f - 0.0001f, s40b = s40a - 0.0001f, s40c = s40b - 0.0001f;
+  p.WCtlLoHz_Hz1 = 30.0f;
+  p.WCtlLoHz_Hz2 = 49.0f;
+  p.WCtlLoHz_Hz3 = 48.0f;
+  p.WCtlLoHz_Hz4 = 47.0f;
+  p.WCtlLoHz_W2 = 0.5f;
+  p.WCtlLoHz_W3 = 0.2f;
+  p.WCtlLoHz_W4 = 0.9f;
+  QTX_T3HzCoef(p, 0.1f, h);
+  const float* g = h.WCtlLoHz_CrvHzPair.Slot[h.WCtlLoHz_CrvHzPair.Idx];
+  EXPECT_EQ(g[0], 40.0f);
+  EXPECT_EQ(g[1], s40a);
+  EXPECT_EQ(g[2], s40b);
+  EXPECT_EQ(g[3], s40c);
+  EXPECT_EQ(h.WCtlLoHz_CrvW[1], 0.5f);
+  EXPECT_EQ(h.WCtlLoHz_CrvW[2], 0.9f);
+  // The battery curve: a fourth point at the rated frequency is bad, the
+  // inner points move to their sentinels and the inner powers are 0.
+  p.HzRtg = 50.0f;
+  const float hz[8] = {47.0f, 48.0f, 49.0f, 50.0f, 50.5f, 51.0f, 51.5f, 52.0f};
+  const float w[8] = {1.0f, 0.8f, 0.5f, 0.3f, -0.3f, -0.5f, -0.8f, -1.0f};
+  float* ph[8] = {&p.WCtlHzBat_Hz1, &p.WCtlHzBat_Hz2, &p.WCtlHzBat_Hz3, &p.WCtlHzBat_Hz4,
+                  &p.WCtlHzBat_Hz5, &p.WCtlHzBat_Hz6, &p.WCtlHzBat_Hz7, &p.WCtlHzBat_Hz8};
+  float* pw[8] = {&p.WCtlHzBat_W1, &p.WCtlHzBat_W2, &p.WCtlHzBat_W3, &p.WCtlHzBat_W4,
+                  &p.WCtlHzBat_W5, &p.WCtlHzBat_W6, &p.WCtlHzBat_W7, &p.WCtlHzBat_W8};
+  for (int k = 0; k < 8; ++k) {
+    *ph[k] = hz[k];
+    *pw[k] = w[k];
+  }
+  QTX_T3HzCoef(p, 0.1f, h);
+  const double bh[8] = {s40c, s40b, s40a, 40.0, 50.5, 51.0, 51.5, 52.0};
+  const double bw[8] = {1.0, double(0.8f), 0.5, 0.0, 0.0, -0.5, double(-0.8f), -1.0};
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(h.WCtlHzBat_CrvHz[k], bh[k]) << k;
+    EXPECT_EQ(h.WCtlHzBat_CrvW[k], bw[k]) << k;
+  }
+}
+
+// Seeded random settings between the sentinels (40 and 70 Hz): strictly
+// monotonic breakpoints, monotone levels.
+TEST(QtxHzCoef, RandomSettingsGiveWellFormedCurves) {
+  std::mt19937 rng(143);
+  std::uniform_real_distribution<float> f(41.0f, 69.0f), w(-1.0f, 1.0f), lo(40.0f, 49.9f), hi(50.1f, 69.0f);
+  QtxParameters p = defaults();
+  p.HzRtg = 50.0f;
+  QtxT3Hz h{};
+  for (int i = 0; i < 3000; ++i) {
+    p.WCtlHz_Hz1 = f(rng);
+    p.WCtlHz_Hz2 = f(rng);
+    p.WCtlHz_Hz3 = f(rng);
+    p.WCtlHz_Hz4 = f(rng);
+    p.WCtlHz_W2 = w(rng);
+    p.WCtlHz_W3 = w(rng);
+    p.WCtlHz_W4 = w(rng);
+    p.WCtlLoHz_Hz1 = f(rng);
+    p.WCtlLoHz_Hz2 = f(rng);
+    p.WCtlLoHz_Hz3 = f(rng);
+    p.WCtlLoHz_Hz4 = f(rng);
+    p.WCtlLoHz_W2 = w(rng);
+    p.WCtlLoHz_W3 = w(rng);
+    p.WCtlLoHz_W4 = w(rng);
+    for (float* x : {&p.WCtlHzBat_Hz1, &p.WCtlHzBat_Hz2, &p.WCtlHzBat_Hz3, &p.WCtlHzBat_Hz4}) *x = lo(rng);
+    for (float* x : {&p.WCtlHzBat_Hz5, &p.WCtlHzBat_Hz6, &p.WCtlHzBat_Hz7, &p.WCtlHzBat_Hz8}) *x = hi(rng);
+    for (float* x : {&p.WCtlHzBat_W1, &p.WCtlHzBat_W2, &p.WCtlHzBat_W3, &p.WCtlHzBat_W4, &p.WCtlHzBat_W5,
+                     &p.WCtlHzBat_W6, &p.WCtlHzBat_W7, &p.WCtlHzBat_W8})
+      *x = w(rng);
+    QTX_T3HzCoef(p, 0.1f, h);
+    const float* a = h.WCtlHz_CrvHzPair.Slot[h.WCtlHz_CrvHzPair.Idx];
+    const float* b = h.WCtlLoHz_CrvHzPair.Slot[h.WCtlLoHz_CrvHzPair.Idx];
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_LT(a[k], a[k + 1]) << i;
+      ASSERT_GT(b[k], b[k + 1]) << i;
+    }
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_GE(h.WCtlHz_CrvW[k], h.WCtlHz_CrvW[k + 1]);
+      ASSERT_LE(h.WCtlLoHz_CrvW[k], h.WCtlLoHz_CrvW[k + 1]);
+    }
+    for (int k = 0; k < 7; ++k) {
+      ASSERT_LT(h.WCtlHzBat_CrvHz[k], h.WCtlHzBat_CrvHz[k + 1]) << i << " " << k;
+      ASSERT_GE(h.WCtlHzBat_CrvW[k], h.WCtlHzBat_CrvW[k + 1]) << i << " " << k;
+    }
+  }
+}
+
+}  // namespace qtx_hz_coef_test

@@ -480,6 +480,8 @@ TEST(QtxGfmCoefTask3Step, WrittenOnTheRunAndAChangedKeyChangesItsDependantsOnly)
   std::memcpy(b.Ramp.GriForm_VolSptFalEnaPair, a.Ramp.GriForm_VolSptFalEnaPair, sizeof a.Ramp.GriForm_VolSptFalEnaPair);
   b.Dc.Dcs_HiDynRsInitStpPair = a.Dc.Dcs_HiDynRsInitStpPair;
   b.Dc.Dcs_TmoStpPair = a.Dc.Dcs_TmoStpPair;
+  b.Hz.WCtlHz_CrvHzPair = a.Hz.WCtlHz_CrvHzPair;
+  b.Hz.WCtlLoHz_CrvHzPair = a.Hz.WCtlLoHz_CrvHzPair;
   lb.ClampQ = la.ClampQ;
   lb.ClampI2Q = la.ClampI2Q;
   EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
