@@ -119,8 +119,8 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.PFCtlW_WRef1 = 0.0f;
   p.PFCtlW_WRef2 = 1.0f;
   p.PFCtlW_WRef3 = 1.0f;
-  p.F2400 = 1.0f;
-  p.F2404 = 1.0f;
+  p.PFCtlW_WRef4 = 1.0f;
+  p.PFCtlW_WRef5 = 1.0f;
   p.PFCtlW_PFRef1 = -0.9f;
   p.PFCtlW_PFRef2 = 0.9f;
   p.PFCtlW_PFRef3 = 1.0f;
@@ -174,7 +174,7 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.Ctl_PwmPlsNum50Hz = 120.0f;
   p.Pll_Nsp_CntMaxHi = 20833.0f;
   p.Pll_Nsp_CntMaxLo = 15000.0f;
-  p.F2628 = 0.05f;
+  p.AuxFilTmB = 0.05f;
   p.Ctl_PwmPlsNumRed60Hz = 86.0f;
   p.Ctl_PwmPlsNumRed50Hz = 104.0f;
   p.WCtlHz_W2 = 0.0f;
@@ -192,11 +192,11 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.F2688 = 26.0f;
   p.F2692 = 0.0f;
   p.F2696 = 0.032f;
-  p.F2700 = 0.5f;
+  p.PFCtlW_FilTm = 0.5f;
   p.Ctl_MeasFilTmC = 0.05f;
-  p.F2708 = 0.085f;
+  p.AuxFilTmA = 0.085f;
   p.Ctl_OpTmA = 0.0f;
-  p.F2716 = 0.3f;
+  p.AuxPi_Ki = 0.3f;
   p.F2720 = 200.0f;
   p.Hw_Const13 = 100000.0f;
   p.Hw_Const14 = 100000.0f;

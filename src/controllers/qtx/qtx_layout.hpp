@@ -251,8 +251,8 @@ struct QtxParameters {
   float PFCtlW_WRef1; // grid-code sets only
   float PFCtlW_WRef2; // grid-code sets only
   float PFCtlW_WRef3; // grid-code sets only
-  float F2400;
-  float F2404;
+  float PFCtlW_WRef4;
+  float PFCtlW_WRef5;
   float PFCtlW_PFRef1; // grid-code sets only
   float PFCtlW_PFRef2; // grid-code sets only
   float PFCtlW_PFRef3; // grid-code sets only
@@ -313,7 +313,7 @@ struct QtxParameters {
   float Pll_Nsp_CntMaxHi;
   float Pll_Nsp_CntMaxLo;
   // +2628 f32
-  float F2628;
+  float AuxFilTmB;
   float Ctl_PwmPlsNumRed60Hz;
   float Ctl_PwmPlsNumRed50Hz;
   float WCtlHz_W2;
@@ -332,11 +332,11 @@ struct QtxParameters {
   float F2688;
   float F2692;
   float F2696;
-  float F2700;
+  float PFCtlW_FilTm;
   float Ctl_MeasFilTmC;
-  float F2708;
+  float AuxFilTmA;
   float Ctl_OpTmA;
-  float F2716;
+  float AuxPi_Ki;
   float F2720;
   // +2724 f32
   float Hw_Const13;
@@ -1129,7 +1129,7 @@ static_assert(offsetof(QtxParameters, Hw_Const09) == 2588 - kPar);
 static_assert(offsetof(QtxParameters, Pll_Nsp_VolQNomOfs) == 2608 - kPar);
 static_assert(offsetof(QtxParameters, Pll_Nsp_CntMaxHi) == 2620 - kPar);
 static_assert(offsetof(QtxParameters, Pll_Nsp_CntMaxLo) == 2624 - kPar);
-static_assert(offsetof(QtxParameters, F2628) == 2628 - kPar);
+static_assert(offsetof(QtxParameters, AuxFilTmB) == 2628 - kPar);
 static_assert(offsetof(QtxParameters, WCtlHz_W2) == 2640 - kPar);
 static_assert(offsetof(QtxParameters, WCtlHz_W3) == 2644 - kPar);
 static_assert(offsetof(QtxParameters, WCtlHz_W4) == 2648 - kPar);

@@ -54,6 +54,25 @@ constexpr float kHz70[4] = {70.0f, 70.0f + 0.0001f, (70.0f + 0.0001f) + 0.0001f,
                             ((70.0f + 0.0001f) + 0.0001f) + 0.0001f};
 constexpr float kHz70B[3] = {70.0f, 70.0f + 0.001f, (70.0f + 0.001f) + 0.001f};
 
+// Model constants of the auxiliary values: the anti-islanding slow filter
+// and the grid-voltage filter (s), and the auxiliary controller's
+// proportional gain (its parameter field is left at 0 by every set-up
+// step).
+constexpr float kAid_SlowFilTm = 2.5f;
+constexpr float kGriVolFilTm = 0.04f;
+constexpr float kAuxPi_Kp = 0.0f;
+constexpr float kTs0 = 0.00016666666f;
+// The power-factor curve's end points: 1 plus 1e-5 once to four times.
+constexpr float kPfEnd[5] = {1.0f, 1.0f + 1e-5f, (1.0f + 1e-5f) + 1e-5f, ((1.0f + 1e-5f) + 1e-5f) + 1e-5f,
+                             (((1.0f + 1e-5f) + 1e-5f) + 1e-5f) + 1e-5f};
+
+// A power factor held to [-1, 1], a negative one stored as pf + 2.
+float pf_code(float pf) {
+  float c = pf > 1.0f ? 1.0f : (-1.0f > pf ? -1.0f : pf);
+  if (c < 0.0f) c = c + 2.0f;
+  return c;
+}
+
 // A time in s as task-1 steps, held to the unsigned range.
 uint32_t steps_of(float t) { return QTX_SatCast<uint32_t>(static_cast<double>(t * 1000.0f)); }
 
@@ -258,6 +277,50 @@ void QTX_T3HzCoef(const QtxParameters& p, float hz_fil_tm, QtxT3Hz& h) {
   h.WCtlLoHz_CrvW[2] = m4;
   // The frequency filter (the frame's F3036 holds its time constant).
   QTX_Pt1CoefPass(hz_fil_tm, kTs1, 0.0f, &h.WCtlHz_HzFilCoef, &h.WCtlHz_HzFilIni);
+}
+
+void QTX_T3AidCoef(const QtxParameters& p, QtxT3Aux& a) {
+  QTX_Pt1CoefPass(kAid_SlowFilTm, kTs0, 0.0f, &a.Aid_SlowFilCoef, &a.Aid_SlowFilIni);
+  a.Aid_HzFilCoef = QTX_Pt1Coef(p.Aid_HzFilTm, kTs0);
+}
+
+void QTX_T3PldRot(const QtxParameters& p, QtxT3Aux& a) {
+  a.GriVolFilCoef = QTX_Pt1Coef(kGriVolFilTm, kTs1);
+  const float s = static_cast<float>(std::sin(static_cast<double>(p.Pld_ThetaOfs)));
+  const float c = static_cast<float>(std::cos(static_cast<double>(p.Pld_ThetaOfs)));
+  a.Pld_RotA[0] = s;
+  a.Pld_RotA[1] = c;
+  a.Pld_RotB[0] = -s;
+  a.Pld_RotB[1] = c;
+}
+
+void QTX_T3AuxGains(const QtxParameters& p, QtxT3Aux& a) {
+  QTX_Pt1CoefPass(p.AuxFilTmA, kTs0, 0.0f, &a.AuxFilCoefA, &a.AuxFilIniA);
+  QTX_T3GainSet(kAuxPi_Kp, p.AuxPi_Ki, kTs0, a.AuxPi_Gain);
+  QTX_Pt1CoefPass(p.AuxFilTmB, kTs0, 0.0f, &a.AuxFilCoefB, &a.AuxFilIniB);
+  a.AuxZero = 0.0f;
+}
+
+void QTX_T3PfCurve(const QtxParameters& p, QtxTask3Work& t) {
+  const float wref[5] = {p.PFCtlW_WRef1, p.PFCtlW_WRef2, p.PFCtlW_WRef3, p.PFCtlW_WRef4, p.PFCtlW_WRef5};
+  const float pfref[5] = {p.PFCtlW_PFRef1, p.PFCtlW_PFRef2, p.PFCtlW_PFRef3, p.PFCtlW_PFRef4, p.PFCtlW_PFRef5};
+  // The first point, then each later one strictly above its predecessor;
+  // a point at or beyond full power ends the curve, which is flat after it.
+  float pf = pf_code(pfref[0]);
+  float w = wref[0] > -1.0f ? wref[0] : -1.0f;
+  if (wref[0] >= 1.0f) w = kPfEnd[0];
+  t.PFCtlW_CrvW[0] = w;
+  t.PFCtlW_CrvPF[0] = pf;
+  for (int k = 1; k < 5; ++k) {
+    const bool end = w >= 1.0f;
+    if (!end) pf = pf_code(pfref[k]);
+    w = w >= wref[k] ? w + 1e-5f : wref[k];
+    if (wref[k] >= 1.0f) w = kPfEnd[k];
+    t.PFCtlW_CrvW[k] = w;
+    t.PFCtlW_CrvPF[k] = pf;
+  }
+  QTX_Pt1CoefPass(p.PFCtlW_FilTm, kTs1, 0.0f, &t.PFCtlW_FilCoef, &t.PFCtlW_FilIni);
+  t.VArCtlW_ZeroArg = 0;
 }
 
 }  // namespace korva

@@ -249,6 +249,13 @@ void QTX_T3PwrReactive(const QtxParameters& p, QtxT3Pwr& w);
 // ramps and curves, the battery characteristic and the frequency filter
 // of time constant hz_fil_tm.
 void QTX_T3HzCoef(const QtxParameters& p, float hz_fil_tm, QtxT3Hz& h);
+// The fast task's anti-islanding filters; task 1's grid-voltage filter and
+// the phase-offset rotation; the fast task's auxiliary gain set and
+// filters; task 1's power-factor curve.
+void QTX_T3AidCoef(const QtxParameters& p, QtxT3Aux& a);
+void QTX_T3PldRot(const QtxParameters& p, QtxT3Aux& a);
+void QTX_T3AuxGains(const QtxParameters& p, QtxT3Aux& a);
+void QTX_T3PfCurve(const QtxParameters& p, QtxTask3Work& t);
 // The DC vector-length characteristic, gains, filter and limits.
 void QTX_T3VecLenCoef(const QtxParameters& p, QtxVecLenIn& v);
 

@@ -884,6 +884,25 @@ struct QtxT3Hz {
 };
 static_assert(sizeof(QtxT3Hz) == 312);
 
+// Task 3's anti-islanding filters, phase-offset rotation and auxiliary
+// gain set and filters of the fast task, and the grid-voltage filter of
+// task 1.
+struct QtxT3Aux {
+  float Aid_HzFilCoef;    // +0
+  float Aid_SlowFilCoef;  // +4
+  float Aid_SlowFilIni;   // +8
+  float GriVolFilCoef;    // +12
+  float Pld_RotA[2];      // +16 sin, cos of the offset
+  float Pld_RotB[2];      // +24 -sin, cos
+  float AuxPi_Gain[4];    // +32
+  float AuxFilCoefA;      // +48
+  float AuxFilIniA;       // +52
+  float AuxFilCoefB;      // +56
+  float AuxFilIniB;       // +60
+  float AuxZero;          // +64
+};
+static_assert(sizeof(QtxT3Aux) == 68);
+
 // Task 3's coefficient records in its second extension of the block.
 struct QtxTask3CoefExt {
   QtxT3GfmAcVol AcVol;  // +0
@@ -895,10 +914,12 @@ struct QtxTask3CoefExt {
   QtxT3Frt Frt;         // +824
   QtxT3Pwr Pwr;         // +1048
   QtxT3Hz Hz;           // +1192
+  QtxT3Aux Aux;         // +1504
+  uint8_t Pad1572[4];
 };
 static_assert(offsetof(QtxTask3CoefExt, Dc) == 656);
 static_assert(offsetof(QtxTask3CoefExt, Pwr) == 1048);
 static_assert(offsetof(QtxTask3CoefExt, Hz) == 1192);
-static_assert(sizeof(QtxTask3CoefExt) == 1504);
+static_assert(sizeof(QtxTask3CoefExt) == 1576);
 
 }  // namespace korva

@@ -524,18 +524,27 @@ void QTX_T3CoefGroup2(Task3Run& r) {
   QTX_T3Modulation(r.b, r.t3, s);
   qtx_rec_put(r.b, s);
   const QtxParameters& p = r.b->par;
-  QtxT3Frt f = qtx_t3coef_get<QtxT3Frt>(r.b, offsetof(QtxTask3CoefExt, Frt));
-  QTX_T3FrtAmpLim(p, f);
-  QTX_T3FrtCoef(p, f);
-  qtx_t3coef_put(r.b, offsetof(QtxTask3CoefExt, Frt), f);
-  QtxT3Pwr w = qtx_t3coef_get<QtxT3Pwr>(r.b, offsetof(QtxTask3CoefExt, Pwr));
-  QTX_T3PwrActive(p, qtx_get<float>(r.b, kCmd_WGra), w);
-  QtxT3Hz h = qtx_t3coef_get<QtxT3Hz>(r.b, offsetof(QtxTask3CoefExt, Hz));
-  QTX_T3HzCoef(p, p.F3036, h);
-  qtx_t3coef_put(r.b, offsetof(QtxTask3CoefExt, Hz), h);
-  QTX_T3PwrVoltWatt(p, w);
-  QTX_T3PwrReactive(p, w);
-  qtx_t3coef_put(r.b, offsetof(QtxTask3CoefExt, Pwr), w);
+  QtxTask3CoefExt x = qtx_t3coef_get<QtxTask3CoefExt>(r.b, 0);
+  QTX_T3AidCoef(p, x.Aux);
+  QTX_T3FrtAmpLim(p, x.Frt);
+  QTX_T3PldRot(p, x.Aux);
+  QTX_T3AuxGains(p, x.Aux);
+  QTX_T3FrtCoef(p, x.Frt);
+  QTX_T3PwrActive(p, qtx_get<float>(r.b, kCmd_WGra), x.Pwr);
+  // The frequency filter's time constant is the frame's F3036.
+  QTX_T3HzCoef(p, p.F3036, x.Hz);
+  QTX_T3PwrVoltWatt(p, x.Pwr);
+  QTX_T3PfCurve(p, r.t3);
+  QTX_T3PwrReactive(p, x.Pwr);
+  qtx_t3coef_put(r.b, 0, x);
+  // What task 1 takes over of these with its set-up run and every 100
+  // periods.
+  QtxT3ToT1& k = r.t3.ToT1;
+  k.FrtDb_HiHoldPrd = x.Frt.Frt_WaitTmHiStp;
+  k.FrtDb_LoHoldPrd = x.Frt.Frt_WaitTmLoStp;
+  k.WGraRecon_Step = x.Pwr.WGraReconStp;
+  k.WCtlHzLoHi_DlPrd = static_cast<uint32_t>(x.Hz.WCtlHzLoHi_WSptDlStp);
+  k.WCtlHzLoHi_StopPrd = QTX_SatCast<uint32_t>(static_cast<double>(x.Hz.WCtlHzLoHi_HzStopStp));
 }
 // The PLLs, the filters of the inverter-loop region and the pulse number.
 void QTX_T3CoefGroup3(Task3Run& r) {

@@ -422,3 +422,116 @@ TEST(QtxHzCoef, RandomSettingsGiveWellFormedCurves) {
 }
 
 }  // namespace qtx_hz_coef_test
+
+namespace qtx_aux_pf_test {
+
+using namespace korva;
+using namespace korva::qtxtest;
+
+constexpr float kTs0f = 0.00016666666f;
+QtxParameters defaults() { return qtx_t3_defaults(); }
+
+TEST(QtxPfCurve, EdgeListAndRandomCurves) {
+  QtxParameters p = defaults();
+  QtxTask3Work t{};
+  const float e1 = 1.0f + 1e-5f, e2 = e1 + 1e-5f, e3 = e2 + 1e-5f, e4 = e3 + 1e-5f;
+  struct Case {
+    float w[5], pf[5];
+    float cw[5], cpf[5];
+  };
+  for (const Case& c : {Case{{0.2f, 0.5f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, -0.9f, 1.0f, 1.0f},
+                             {0.2f, 0.5f, e2, e3, e4}, {1.0f, 1.0f, -0.9f + 2.0f, -0.9f + 2.0f, -0.9f + 2.0f}},
+                        Case{{1.0f, 0.5f, 0.6f, 0.7f, 0.8f}, {0.9f, -0.5f, 0.3f, 0.2f, 0.1f},
+                             {1.0f, e1, e2, e3, e4}, {0.9f, 0.9f, 0.9f, 0.9f, 0.9f}},
+                        Case{{0.3f, 0.2f, 0.6f, 0.7f, 0.8f}, {-1.2f, 1.5f, 0.95f, -0.95f, 1.0f},
+                             {0.3f, 0.3f + 1e-5f, 0.6f, 0.7f, 0.8f}, {1.0f, 1.0f, 0.95f, -0.95f + 2.0f, 1.0f}}}) {
+    p.PFCtlW_WRef1 = c.w[0];
+    p.PFCtlW_WRef2 = c.w[1];
+    p.PFCtlW_WRef3 = c.w[2];
+    p.PFCtlW_WRef4 = c.w[3];
+    p.PFCtlW_WRef5 = c.w[4];
+    p.PFCtlW_PFRef1 = c.pf[0];
+    p.PFCtlW_PFRef2 = c.pf[1];
+    p.PFCtlW_PFRef3 = c.pf[2];
+    p.PFCtlW_PFRef4 = c.pf[3];
+    p.PFCtlW_PFRef5 = c.pf[4];
+    QTX_T3PfCurve(p, t);
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_EQ(t.PFCtlW_CrvW[k], c.cw[k]) << c.w[0] << " " << k;
+      EXPECT_EQ(t.PFCtlW_CrvPF[k], c.cpf[k]) << c.w[0] << " " << k;
+    }
+  }
+  EXPECT_NEAR(t.PFCtlW_FilCoef, -std::expm1(-0.001 / 0.5), 6e-8 + 1e-6 * 0.002);
+  p.PFCtlW_FilTm = 0.0f;
+  QTX_T3PfCurve(p, t);
+  EXPECT_EQ(t.PFCtlW_FilCoef, 1.0f);
+  // Seeded random points: strictly ascending, encoded factors in [0, 2].
+  std::mt19937 rng(144);
+  std::uniform_real_distribution<float> w(-1.5f, 1.5f), pf(-1.5f, 1.5f);
+  for (int i = 0; i < 3000; ++i) {
+    for (float* x : {&p.PFCtlW_WRef1, &p.PFCtlW_WRef2, &p.PFCtlW_WRef3, &p.PFCtlW_WRef4, &p.PFCtlW_WRef5}) *x = w(rng);
+    for (float* x : {&p.PFCtlW_PFRef1, &p.PFCtlW_PFRef2, &p.PFCtlW_PFRef3, &p.PFCtlW_PFRef4, &p.PFCtlW_PFRef5})
+      *x = pf(rng);
+    QTX_T3PfCurve(p, t);
+    for (int k = 0; k < 4; ++k) ASSERT_LT(t.PFCtlW_CrvW[k], t.PFCtlW_CrvW[k + 1]) << i;
+    for (float v : t.PFCtlW_CrvPF) ASSERT_TRUE(v >= 0.0f && v <= 2.0f);
+  }
+}
+
+TEST(QtxAuxCoef, FiltersRotationAndGainSet) {
+  QtxParameters p = defaults();
+  p.Aid_HzFilTm = 0.5f;
+  p.Pld_ThetaOfs = 2.1f;
+  QtxT3Aux a{};
+  QTX_T3AidCoef(p, a);
+  QTX_T3PldRot(p, a);
+  QTX_T3AuxGains(p, a);
+  const double ts0 = double(kTs0f);
+  auto pt1 = [](double got, double x) { EXPECT_NEAR(got, -std::expm1(-x), 6e-8 + 1e-6 * -std::expm1(-x)); };
+  pt1(a.Aid_HzFilCoef, ts0 / 0.5);
+  pt1(a.Aid_SlowFilCoef, ts0 / 2.5);
+  pt1(a.GriVolFilCoef, 0.001 / double(0.04f));
+  pt1(a.AuxFilCoefA, ts0 / double(0.085f));
+  pt1(a.AuxFilCoefB, ts0 / double(0.05f));
+  EXPECT_NEAR(a.Pld_RotA[0], std::sin(double(2.1f)), 1e-7);
+  EXPECT_NEAR(a.Pld_RotA[1], std::cos(double(2.1f)), 1e-7);
+  EXPECT_EQ(a.Pld_RotB[0], -a.Pld_RotA[0]);
+  EXPECT_EQ(a.Pld_RotB[1], a.Pld_RotA[1]);
+  // The defaults: a pure integrator of 0.3 per second.
+  EXPECT_EQ(a.AuxPi_Gain[0], 0.0f);
+  EXPECT_NEAR(a.AuxPi_Gain[1], 0.00005, 1e-11);
+  EXPECT_NEAR(a.AuxPi_Gain[2], 20000.0, 0.01);
+  EXPECT_EQ(a.AuxPi_Gain[3], 1.0f);
+  // The edge list.
+  p.Aid_HzFilTm = 0.0f;
+  p.Pld_ThetaOfs = 0.0f;
+  p.AuxPi_Ki = -1.0f;
+  QTX_T3AidCoef(p, a);
+  QTX_T3PldRot(p, a);
+  QTX_T3AuxGains(p, a);
+  EXPECT_EQ(a.Aid_HzFilCoef, 1.0f);
+  EXPECT_EQ(a.Pld_RotA[0], 0.0f);
+  EXPECT_EQ(a.Pld_RotA[1], 1.0f);
+  EXPECT_TRUE(std::signbit(a.Pld_RotB[0]));
+  EXPECT_EQ(a.AuxPi_Gain[1], 0.0f);
+  EXPECT_EQ(a.AuxPi_Gain[2], 0.0f);
+  EXPECT_EQ(a.AuxPi_Gain[3], 1.0f);
+}
+
+// Task 1 takes the hold times, the reconnection ramp and the droop's step
+// counts over from task 3's record for it.
+TEST(QtxAuxCoefTask3Step, TaskOnesCopiesFollowTheRun) {
+  QtxT3Block k;
+  k.b()->par.Frt_WaitTmHi = 0.5f;
+  k.b()->par.WCtlHzLoHi_WSptDl = 500;
+  k.run();
+  const QtxT3ToT1 t = qtx_rec_get<QtxTask3Work>(k.b()).ToT1;
+  const QtxTask3CoefExt x = qtx_t3coef_get<QtxTask3CoefExt>(k.b(), 0);
+  EXPECT_EQ(t.FrtDb_HiHoldPrd, 500u);
+  EXPECT_EQ(t.FrtDb_LoHoldPrd, x.Frt.Frt_WaitTmLoStp);
+  EXPECT_EQ(t.WGraRecon_Step, x.Pwr.WGraReconStp);
+  EXPECT_EQ(t.WCtlHzLoHi_DlPrd, 500u);
+  EXPECT_EQ(qtx_rec_get<QtxTask3Work>(k.b()).PFCtlW_CrvW[0], k.b()->par.PFCtlW_WRef1);
+}
+
+}  // namespace qtx_aux_pf_test
