@@ -73,6 +73,12 @@ float pf_code(float pf) {
   return c;
 }
 
+// The reactive-power rate limiter's gradient (per unit of VARtg per
+// second) and the volt-var curve's end points beyond 2 and below 0.
+constexpr float kVArGraNomFac = 0.2f;
+constexpr float kVvHi[3] = {2.00001f, 2.00002f, 2.00003f};
+constexpr float kVvLo[3] = {-0.00001f, -0.00002f, -0.00003f};
+
 // A time in s as task-1 steps, held to the unsigned range.
 uint32_t steps_of(float t) { return QTX_SatCast<uint32_t>(static_cast<double>(t * 1000.0f)); }
 
@@ -321,6 +327,62 @@ void QTX_T3PfCurve(const QtxParameters& p, QtxTask3Work& t) {
   }
   QTX_Pt1CoefPass(p.PFCtlW_FilTm, kTs1, 0.0f, &t.PFCtlW_FilCoef, &t.PFCtlW_FilIni);
   t.VArCtlW_ZeroArg = 0;
+}
+
+void QTX_T3VArCoef(const QtxParameters& p, QtxT3VAr& v, QtxT3ToT1& k) {
+  // 1. The setpoint filter and rate limiter.
+  v.VArFilCoef = QTX_Pt1Coef(p.VArFilTm, kTs1);
+  v.VARtgStp = QTX_Mul3(1.0f, p.VARtg, 0.001f);
+  v.VArStpMax = QTX_Mul3(0.1f, p.VARtg, 0.001f);
+  QTX_LimPairScaleEnaPassD(1.0, kVArGraNomFac, 1.0, kVArGraNomFac, p.VARtg, kTs1, p.VArRtg, &v.VArGraPosEna,
+                           &v.VArGraPos, &v.VArGraNegEna, &v.VArGraNeg, &v.VArGraStrVal);
+  // 2. The reference power.
+  const int32_t rm = p.VArCtlVol_VArRefMod;
+  k.VArCtlVol_VArRef = rm == 0 ? p.WRtg : (rm == 1 ? p.VArRtg : p.VARtg);
+  // 3. The centre voltage within 0 .. 2.
+  float v1 = p.VArCtlVol_LoVolRef1HiVolRef1 < 0.0f ? 0.0f : p.VArCtlVol_LoVolRef1HiVolRef1;
+  if (p.VArCtlVol_LoVolRef1HiVolRef1 > 2.0f) v1 = 2.0f;
+  // 4. Reactive values never rising with voltage.
+  const float ql3 = p.VArCtlVol_LoVAr3;
+  const float ql2 = p.VArCtlVol_LoVAr2 > ql3 ? ql3 : p.VArCtlVol_LoVAr2;
+  const float q1 = p.VArCtlVol_LoVAr1HiVAr1 > ql2 ? ql2 : p.VArCtlVol_LoVAr1HiVAr1;
+  const float qh2 = p.VArCtlVol_HiVAr2 > q1 ? q1 : p.VArCtlVol_HiVAr2;
+  const float qh3 = p.VArCtlVol_HiVAr3 > qh2 ? qh2 : p.VArCtlVol_HiVAr3;
+  // 5.-6. The voltage points strictly ascending.
+  const float h2 = p.VArCtlVol_HiVolRef2, h3 = p.VArCtlVol_HiVolRef3;
+  const float vh2 = (v1 < h2 && h2 < 2.0f) ? h2 : kVvHi[0];
+  const float vh3 = (vh2 < h3 && h3 < 2.0f) ? h3 : kVvHi[1];
+  const float vh4 = vh3 < 2.0f ? 2.0f : kVvHi[2];
+  const float l2 = p.VArCtlVol_LoVolRef2, l3 = p.VArCtlVol_LoVolRef3;
+  const float vl2 = (0.0f < l2 && l2 < v1) ? l2 : kVvLo[0];
+  const float vl3 = (0.0f < l3 && l3 < vl2) ? l3 : kVvLo[1];
+  const float vl4 = vl3 > 0.0f ? 0.0f : kVvLo[2];
+  // 7.-8. The characteristic.
+  const float gl2 = (v1 - vl2) * p.VArCtlVol_LoGra1;
+  const float gl3 = (vl2 - vl3) * p.VArCtlVol_LoGra2 + gl2;
+  const float gh2 = (v1 - vh2) * p.VArCtlVol_HiGra1;
+  const float gh3 = (vh2 - vh3) * p.VArCtlVol_HiGra2 + gh2;
+  const float vol[7] = {vl4, vl3, vl2, v1, vh2, vh3, vh4};
+  const float gra[7] = {(vl3 - vl4) * p.VArCtlVol_LoGra3 + gl3, gl3, gl2, 0.0f, gh2, gh3,
+                        (vh3 - vh4) * p.VArCtlVol_HiGra3 + gh3};
+  const float var[7] = {ql3, ql3, ql2, q1, qh2, qh3, qh3};
+  const bool gra_mode = p.VArCtlVol_CfgMod == 0;
+  for (int i = 0; i < 7; ++i) {
+    k.VArCtlVol_CrvVolBase[i] = vol[i];
+    k.VArCtlVol_CrvVAr[i] = gra_mode ? gra[i] : var[i];
+  }
+  // 9. The volt-var setpoint's filter and limits, the reference voltage's
+  // filter and bounds.
+  QTX_Pt1CoefPass(p.VArCtlVol_VArSptFilTm, kTs1, 0.0f, &k.VArCtlVol_FilCoef, &v.VArCtlVol_VArSptFilIni);
+  QTX_Pt1CoefDPass(p.VArCtlVol_VolFilTm, 0.001, p.VArCtlVol_VolNomSptInit, &k.VArCtlVol_VolNomCoef,
+                   &k.VArCtlVol_VolNomInit);
+  QTX_LimPairScaleEnaPass(p.VArCtlVol_GraPosNegEna, p.VArCtlVol_GraPosNeg, p.VArCtlVol_GraPosNegEna,
+                          p.VArCtlVol_GraPosNeg, p.VARtg, kTs1, 0.0f, &v.VArCtlVol_GraEnaPos, &k.VArCtlVol_RisStep,
+                          &v.VArCtlVol_GraEnaNeg, &k.VArCtlVol_FalStep, &v.VArCtlVol_GraIni);
+  k.VArCtlVol_VolHiLim = p.VArCtlVol_VolPsNomHiLim;
+  k.VArCtlVol_VolLoLim = p.VArCtlVol_VolPsNomLoLim;
+  // 10. The reference voltage's adaptation.
+  QTX_T3GainSet(p.VArCtlVol_VolNomKp, p.VArCtlVol_VolNomKi, kTs1, v.VArCtlVol_VolNomGain);
 }
 
 }  // namespace korva

@@ -256,6 +256,10 @@ void QTX_T3AidCoef(const QtxParameters& p, QtxT3Aux& a);
 void QTX_T3PldRot(const QtxParameters& p, QtxT3Aux& a);
 void QTX_T3AuxGains(const QtxParameters& p, QtxT3Aux& a);
 void QTX_T3PfCurve(const QtxParameters& p, QtxTask3Work& t);
+// Task 1's reactive-power setpoint filter and rate limiter (into v), and
+// the volt-var curve with its filters, limits and the reference voltage's
+// adaptation (what task 1 takes over into k, the rest into v).
+void QTX_T3VArCoef(const QtxParameters& p, QtxT3VAr& v, QtxT3ToT1& k);
 // The DC vector-length characteristic, gains, filter and limits.
 void QTX_T3VecLenCoef(const QtxParameters& p, QtxVecLenIn& v);
 

@@ -903,6 +903,28 @@ struct QtxT3Aux {
 };
 static_assert(sizeof(QtxT3Aux) == 68);
 
+// Task 3's reactive-power values of task 1 beyond what it takes over with
+// QtxT3ToT1 (the volt-var curve, its filters and limits): the setpoint
+// filter and rate limiter, the volt-var limiter's enables and start value
+// and the reference voltage's gain set.
+struct QtxT3VAr {
+  double VArGraPosEna;            // +0
+  double VArGraNegEna;            // +8
+  float VArFilCoef;               // +16
+  float VARtgStp;                 // +20
+  float VArStpMax;                // +24
+  float VArGraPos;                // +28
+  float VArGraNeg;                // +32
+  float VArGraStrVal;             // +36
+  float VArCtlVol_VArSptFilIni;   // +40
+  uint16_t VArCtlVol_GraEnaPos;   // +44
+  uint16_t VArCtlVol_GraEnaNeg;   // +46
+  float VArCtlVol_GraIni;         // +48
+  float VArCtlVol_VolNomGain[4];  // +52
+  uint8_t Pad68[4];
+};
+static_assert(sizeof(QtxT3VAr) == 72);
+
 // Task 3's coefficient records in its second extension of the block.
 struct QtxTask3CoefExt {
   QtxT3GfmAcVol AcVol;  // +0
@@ -916,10 +938,11 @@ struct QtxTask3CoefExt {
   QtxT3Hz Hz;           // +1192
   QtxT3Aux Aux;         // +1504
   uint8_t Pad1572[4];
+  QtxT3VAr VAr;         // +1576
 };
 static_assert(offsetof(QtxTask3CoefExt, Dc) == 656);
 static_assert(offsetof(QtxTask3CoefExt, Pwr) == 1048);
 static_assert(offsetof(QtxTask3CoefExt, Hz) == 1192);
-static_assert(sizeof(QtxTask3CoefExt) == 1576);
+static_assert(sizeof(QtxTask3CoefExt) == 1648);
 
 }  // namespace korva

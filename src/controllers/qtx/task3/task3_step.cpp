@@ -518,7 +518,8 @@ void QTX_T3CoefGroup1(Task3Run& r) {
   qtx_t3coef_put(r.b, 0, x);
 }
 // The modulation values and the modulation mode.
-// Then task 1's ride-through values and its power setpoint paths.
+// Then task 1's ride-through values, its power setpoint paths and the
+// volt-var characteristic.
 void QTX_T3CoefGroup2(Task3Run& r) {
   QtxTask3Svm s = qtx_rec_get<QtxTask3Svm>(r.b);
   QTX_T3Modulation(r.b, r.t3, s);
@@ -536,10 +537,11 @@ void QTX_T3CoefGroup2(Task3Run& r) {
   QTX_T3PwrVoltWatt(p, x.Pwr);
   QTX_T3PfCurve(p, r.t3);
   QTX_T3PwrReactive(p, x.Pwr);
-  qtx_t3coef_put(r.b, 0, x);
   // What task 1 takes over of these with its set-up run and every 100
   // periods.
   QtxT3ToT1& k = r.t3.ToT1;
+  QTX_T3VArCoef(p, x.VAr, k);
+  qtx_t3coef_put(r.b, 0, x);
   k.FrtDb_HiHoldPrd = x.Frt.Frt_WaitTmHiStp;
   k.FrtDb_LoHoldPrd = x.Frt.Frt_WaitTmLoStp;
   k.WGraRecon_Step = x.Pwr.WGraReconStp;

@@ -535,3 +535,137 @@ TEST(QtxAuxCoefTask3Step, TaskOnesCopiesFollowTheRun) {
 }
 
 }  // namespace qtx_aux_pf_test
+
+namespace qtx_var_coef_test {
+
+using namespace korva;
+using namespace korva::qtxtest;
+
+QtxParameters defaults() { return qtx_t3_defaults(); }
+
+struct VAr {
+  QtxT3VAr v{};
+  QtxT3ToT1 k{};
+  void run(const QtxParameters& p) { QTX_T3VArCoef(p, v, k); }
+};
+
+void set_points(QtxParameters& p, float v1, float l2, float l3, float h2, float h3) {
+  p.VArCtlVol_LoVolRef1HiVolRef1 = v1;
+  p.VArCtlVol_LoVolRef2 = l2;
+  p.VArCtlVol_LoVolRef3 = l3;
+  p.VArCtlVol_HiVolRef2 = h2;
+  p.VArCtlVol_HiVolRef3 = h3;
+}
+
+TEST(QtxVArCoef, DeStyleCurveAndTheEdgeList) {
+  QtxParameters p = defaults();
+  VAr c;
+  // Gradient mode: a deadband from 0.945 to 1.055 and a slope of 15.
+  p.VArCtlVol_CfgMod = 0;
+  set_points(p, 1.0f, 0.945f, 0.0f, 1.055f, 2.0f);
+  p.VArCtlVol_LoGra1 = p.VArCtlVol_HiGra1 = p.VArCtlVol_LoGra3 = p.VArCtlVol_HiGra3 = 0.0f;
+  p.VArCtlVol_LoGra2 = p.VArCtlVol_HiGra2 = 15.0f;
+  c.run(p);
+  const float vol[7] = {-0.00003f, -0.00002f, 0.945f, 1.0f, 1.055f, 2.00002f, 2.00003f};
+  const float lo = (0.945f - -0.00002f) * 15.0f, hi = (1.055f - 2.00002f) * 15.0f;
+  const float var[7] = {lo, lo, 0.0f, 0.0f, 0.0f, hi, hi};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(c.k.VArCtlVol_CrvVolBase[i], vol[i]) << i;
+    EXPECT_EQ(c.k.VArCtlVol_CrvVAr[i], var[i]) << i;
+  }
+  EXPECT_NEAR(c.k.VArCtlVol_CrvVAr[0], 15.0 * 0.94502, 1e-4);
+  EXPECT_NEAR(c.k.VArCtlVol_CrvVAr[6], -15.0 * 0.94502, 1e-4);
+  // A centre above 2 and a lower point above the centre.
+  set_points(p, 2.5f, 2.6f, 0.5f, 1.5f, 1.8f);
+  c.run(p);
+  const float vol2[7] = {-0.00003f, -0.00002f, -0.00001f, 2.0f, 2.00001f, 2.00002f, 2.00003f};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(c.k.VArCtlVol_CrvVolBase[i], vol2[i]) << i;
+  // Reactive mode: values never rising with voltage.
+  p.VArCtlVol_CfgMod = 1;
+  set_points(p, 1.0f, 0.9f, 0.8f, 1.1f, 1.2f);
+  p.VArCtlVol_LoVAr3 = 0.44f;
+  p.VArCtlVol_LoVAr2 = p.VArCtlVol_LoVAr1HiVAr1 = p.VArCtlVol_HiVAr2 = 0.0f;
+  p.VArCtlVol_HiVAr3 = -0.44f;
+  c.run(p);
+  const float q[7] = {0.44f, 0.44f, 0.0f, 0.0f, 0.0f, -0.44f, -0.44f};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(c.k.VArCtlVol_CrvVAr[i], q[i]) << i;
+  p.VArCtlVol_HiVAr2 = 0.3f;
+  c.run(p);
+  EXPECT_EQ(c.k.VArCtlVol_CrvVAr[4], 0.0f);
+  // The reference power.
+  p.WRtg = 2200.0f;
+  p.VArRtg = 1300.0f;
+  p.VARtg = 2500.0f;
+  for (auto [m, want] : {std::pair<int32_t, float>{0, 2200.0f}, {1, 1300.0f}, {2, 2500.0f}, {3, 2500.0f}, {-1, 2500.0f}}) {
+    p.VArCtlVol_VArRefMod = m;
+    c.run(p);
+    EXPECT_EQ(c.k.VArCtlVol_VArRef, want) << m;
+  }
+}
+
+TEST(QtxVArCoef, FiltersLimitsAndGains) {
+  QtxParameters p = defaults();
+  p.VARtg = 2500.0f;
+  p.VArRtg = 1300.0f;
+  p.VArFilTm = 0.5f;
+  p.VArCtlVol_VArSptFilTm = 0.2f;
+  p.VArCtlVol_VolFilTm = 60.0f;
+  p.VArCtlVol_VolNomSptInit = 1.02f;
+  p.VArCtlVol_GraPosNeg = 0.5f;
+  p.VArCtlVol_GraPosNegEna = 0;
+  p.VArCtlVol_VolNomKp = 1.0f;
+  p.VArCtlVol_VolNomKi = 12.0f;
+  VAr c;
+  c.run(p);
+  auto pt1 = [](double got, double x) { EXPECT_NEAR(got, -std::expm1(-x), 6e-8 + 1e-6 * -std::expm1(-x)); };
+  pt1(c.v.VArFilCoef, 0.001 / 0.5);
+  pt1(c.k.VArCtlVol_FilCoef, 0.001 / double(0.2f));
+  pt1(c.k.VArCtlVol_VolNomCoef, 0.001 / 60.0);
+  EXPECT_EQ(c.k.VArCtlVol_VolNomInit, double(1.02f));
+  EXPECT_NEAR(c.v.VARtgStp, 2.5, 1e-6);
+  EXPECT_NEAR(c.v.VArStpMax, 0.25, 1e-7);
+  EXPECT_NEAR(c.v.VArGraPos, 0.5, 1e-6);
+  EXPECT_NEAR(c.v.VArGraNeg, -0.5, 1e-6);
+  EXPECT_EQ(c.v.VArGraPosEna, 1.0);
+  EXPECT_EQ(c.v.VArGraStrVal, 1300.0f);
+  // A disabled limiter still has both limits.
+  EXPECT_NEAR(c.k.VArCtlVol_RisStep, 1.25, 1e-6);
+  EXPECT_NEAR(c.k.VArCtlVol_FalStep, -1.25, 1e-6);
+  EXPECT_EQ(c.v.VArCtlVol_GraEnaPos, 0);
+  EXPECT_EQ(c.v.VArCtlVol_GraEnaNeg, 0);
+  const float* g = c.v.VArCtlVol_VolNomGain;
+  EXPECT_EQ(g[0], 1.0f);
+  EXPECT_NEAR(g[1], 0.012, 1e-9);
+  EXPECT_NEAR(double(g[2]) * (double(g[0]) + g[1]), 1.0, std::ldexp(1.0, -23));
+  p.VArCtlVol_VolNomKp = 0.0f;
+  p.VArCtlVol_VolNomKi = -12.0f;
+  c.run(p);
+  EXPECT_EQ(g[1], 0.0f);
+  EXPECT_EQ(g[2], 0.0f);
+}
+
+// Seeded random settings: strictly ascending breakpoints and, in both
+// modes with positive gradients, values never rising with voltage.
+TEST(QtxVArCoef, RandomSettingsGiveWellFormedCurves) {
+  std::mt19937 rng(150);
+  std::uniform_real_distribution<float> v(-0.5f, 2.5f), q(-1.0f, 1.0f), g(0.0f, 20.0f);
+  QtxParameters p = defaults();
+  VAr c;
+  for (int i = 0; i < 3000; ++i) {
+    set_points(p, v(rng), v(rng), v(rng), v(rng), v(rng));
+    for (float* x : {&p.VArCtlVol_LoVAr1HiVAr1, &p.VArCtlVol_LoVAr2, &p.VArCtlVol_LoVAr3, &p.VArCtlVol_HiVAr2,
+                     &p.VArCtlVol_HiVAr3})
+      *x = q(rng);
+    for (float* x : {&p.VArCtlVol_LoGra1, &p.VArCtlVol_LoGra2, &p.VArCtlVol_LoGra3, &p.VArCtlVol_HiGra1,
+                     &p.VArCtlVol_HiGra2, &p.VArCtlVol_HiGra3})
+      *x = g(rng);
+    p.VArCtlVol_CfgMod = i % 2;
+    c.run(p);
+    for (int k = 0; k < 6; ++k) {
+      ASSERT_LT(c.k.VArCtlVol_CrvVolBase[k], c.k.VArCtlVol_CrvVolBase[k + 1]) << i;
+      ASSERT_GE(c.k.VArCtlVol_CrvVAr[k], c.k.VArCtlVol_CrvVAr[k + 1]) << i;
+    }
+  }
+}
+
+}  // namespace qtx_var_coef_test
