@@ -187,10 +187,10 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.Hw_Const12 = 2200.0f;
   p.ImpAdpt_VolNomMVTrf = 0.063f;
   p.ImpAdpt_ImpRisFacMVTrf = 5.0f;
-  p.F2680 = 31500.0f;
-  p.F2684 = 0.161f;
-  p.F2688 = 26.0f;
-  p.F2692 = 0.0f;
+  p.Ctl_HVTrfPwrRtg = 31500.0f;
+  p.Ctl_HVTrfVolNom = 0.161f;
+  p.Ctl_HVTrfImpRisFac = 26.0f;
+  p.Ctl_ImpAdptPwrBas = 0.0f;
   p.F2696 = 0.032f;
   p.PFCtlW_FilTm = 0.5f;
   p.Ctl_MeasFilTmC = 0.05f;

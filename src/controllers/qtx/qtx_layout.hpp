@@ -327,10 +327,10 @@ struct QtxParameters {
   float ImpAdpt_VolNomMVTrf;
   // +2676 f32
   float ImpAdpt_ImpRisFacMVTrf;
-  float F2680;
-  float F2684;
-  float F2688;
-  float F2692;
+  float Ctl_HVTrfPwrRtg;
+  float Ctl_HVTrfVolNom;
+  float Ctl_HVTrfImpRisFac;
+  float Ctl_ImpAdptPwrBas;
   float F2696;
   float PFCtlW_FilTm;
   float Ctl_MeasFilTmC;

@@ -79,6 +79,19 @@ constexpr float kVArGraNomFac = 0.2f;
 constexpr float kVvHi[3] = {2.00001f, 2.00002f, 2.00003f};
 constexpr float kVvLo[3] = {-0.00001f, -0.00002f, -0.00003f};
 
+// Model constants of the power control: its gradients (per unit of VARtg
+// per second) and fixed filter times (s). The auxiliary term's mode and
+// gain and the impedance adaptation's unit count are fields that no set-up
+// step gives a value of its own (mode 1, gain 0, count 0).
+constexpr float kPwrCtl_GraNomFacPos = 0.5f, kPwrCtl_GraNomFacNeg = 0.5f;
+constexpr float kPwrCtl_VolDQFilTmFix = 0.03f, kPwrCtl_FilTmFix = 0.1f;
+constexpr int32_t kCtl_AuxFilMod = 1;
+constexpr float kCtl_AuxFilGain = 0.0f;
+constexpr uint16_t kCtl_ImpAdptUnitCnt = 0;
+
+float clamp_to(float x, float lo, float hi) { return x > hi ? hi : (x < lo ? lo : x); }
+float sqrt_d(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
+
 // A time in s as task-1 steps, held to the unsigned range.
 uint32_t steps_of(float t) { return QTX_SatCast<uint32_t>(static_cast<double>(t * 1000.0f)); }
 
@@ -383,6 +396,58 @@ void QTX_T3VArCoef(const QtxParameters& p, QtxT3VAr& v, QtxT3ToT1& k) {
   k.VArCtlVol_VolLoLim = p.VArCtlVol_VolPsNomLoLim;
   // 10. The reference voltage's adaptation.
   QTX_T3GainSet(p.VArCtlVol_VolNomKp, p.VArCtlVol_VolNomKi, kTs1, v.VArCtlVol_VolNomGain);
+}
+
+void QTX_T3PwrCtl(const QtxParameters& p, QtxT3PwrCtl& c, QtxFastHandOverB& hb) {
+  // Task 1's power-control values.
+  c.PwrCtl_WBand = 0.05f * p.WRtg;
+  QTX_Mul3Pass(0.2f, 1.0f, 0.001f, 0.0f, &c.PwrCtl_StpLim, &c.PwrCtl_StpLimIni);
+  QTX_LimPairScale(kPwrCtl_GraNomFacPos, kPwrCtl_GraNomFacNeg, p.VARtg, 0.001f, 0.0f, &c.PwrCtl_GraPos,
+                   &c.PwrCtl_GraNeg, &c.PwrCtl_GraIni);
+  c.PwrCtl_VolDQFilCoef = QTX_Pt1Coef(p.PwrCtl_VolDQFilTm, kTs1);
+  const float t = 3.0f * c.PwrCtl_VolDQFilCoef;
+  c.PwrCtl_VolDQFilCoefFast = 1.0f > t ? t : 1.0f;
+  c.PwrCtl_VolDQFilCoefFix = QTX_Pt1Coef(kPwrCtl_VolDQFilTmFix, kTs1);
+  QTX_Pt1CoefPass(kPwrCtl_FilTmFix, kTs1, 0.0f, &c.PwrCtl_FilCoefFix, &c.PwrCtl_FilIni);
+  // The fast task's constants: the filter reactance (Ctl_AcFilInd is the
+  // frame's Hw_Const01), the phase rotation of Ctl_PhsAngCorTm (Hw_Const15,
+  // ms) and the auxiliary term.
+  const float x = (6.2831855f * p.HzRtg) * p.Hw_Const01;
+  c.AcFilReact = x;
+  const float phi = (0.0062831854f * p.HzRtg) * p.Hw_Const15;
+  hb.AmpPhsDl_SinCos[0] = static_cast<float>(std::sin(static_cast<double>(phi)));
+  hb.AmpPhsDl_SinCos[1] = static_cast<float>(std::cos(static_cast<double>(phi)));
+  hb.AcFil_CapAdm = x * 3.0f;
+  hb.Aux_AmpNum = kCtl_AuxFilMod == 1 ? kCtl_AuxFilGain * 666.6667f : 0.0f;
+  QTX_Pt1CoefPass(1.0f, kTs0, 0.0f, &hb.AmpInv_AuxFilCoef, &c.AuxFilIni);
+}
+
+void QTX_T3ImpAdpt(const QtxParameters& p, QtxFastHandOverB& hb, QtxFastHandOver& in) {
+  const float n = kCtl_ImpAdptUnitCnt > 1 ? static_cast<float>(kCtl_ImpAdptUnitCnt) : 1.0f;
+  const float w = clamp_to(p.HzRtg, 1e-6f, 1e6f) * 6.2831855f;
+  // V2 held at 1e-9 in magnitude: a rated voltage of 0 gives no 0/0.
+  const float v2 = QTX_FloorMag(p.VolRtg * p.VolRtg);
+  const float y = (((1.0f / w) * (p.Ctl_ImpAdptPwrBas * 1000.0f)) / v2) * w;
+  const float k1 = p.ImpAdpt_ImpRisFacMVTrf;
+  const float q1 = clamp_to(sqrt_d(k1 * k1 + 1.0f), 1e-9f, 1e9f);
+  const float z1 = (p.ImpAdpt_VolNomMVTrf * v2) / (p.Hw_Const12 * 1000.0f);  // Ctl_MVTrfPwrRtg
+  const float r1 = (1.0f / q1) * z1;
+  const float r1pu = y * r1;
+  const float k2 = p.Ctl_HVTrfImpRisFac;
+  const float q2 = clamp_to(sqrt_d(k2 * k2 + 1.0f), 1e-9f, 1e9f);
+  const float z2 = (p.Ctl_HVTrfVolNom * v2) / (p.Ctl_HVTrfPwrRtg * 1000.0f);
+  const float x2 = ((((1.0f / q2) * k2) * z2) / w) * w;
+  const float x2pu = x2 * y;
+  const float r2 = (1.0f / q2) * z2;
+  const float r2pu = y * r2;
+  const float x1 = ((((1.0f / q1) * k1) * z1) / w) * w;
+  const float x1pu = x1 * y;
+  // The fast task's order: n, X2, R2, B R2, XT, B R2 XT, B X2, B XT X2, RT,
+  // B RT X2, B RT R2, with the transformer T the medium-voltage one; the
+  // first set then B, B XT, B RT.
+  const float set[14] = {n, x2, r2, r2pu, x1, r2 * x1pu, x2pu, x1pu * x2, r1, x2pu * r1, r1 * r2pu, y, x1pu, r1pu};
+  for (int i = 0; i < 14; ++i) hb.ImpAdpt_Coef[i] = set[i];
+  for (int i = 0; i < 11; ++i) in.ImpAdpt_CoefGri[i] = set[i];
 }
 
 }  // namespace korva

@@ -260,6 +260,11 @@ void QTX_T3PfCurve(const QtxParameters& p, QtxTask3Work& t);
 // the volt-var curve with its filters, limits and the reference voltage's
 // adaptation (what task 1 takes over into k, the rest into v).
 void QTX_T3VArCoef(const QtxParameters& p, QtxT3VAr& v, QtxT3ToT1& k);
+// Task 1's power-control values and the fast task's filter reactance,
+// phase rotation and auxiliary term; the two equal transformer impedance
+// sets of the fast task (the first into hb, the second into in).
+void QTX_T3PwrCtl(const QtxParameters& p, QtxT3PwrCtl& c, QtxFastHandOverB& hb);
+void QTX_T3ImpAdpt(const QtxParameters& p, QtxFastHandOverB& hb, QtxFastHandOver& in);
 // The DC vector-length characteristic, gains, filter and limits.
 void QTX_T3VecLenCoef(const QtxParameters& p, QtxVecLenIn& v);
 

@@ -925,6 +925,25 @@ struct QtxT3VAr {
 };
 static_assert(sizeof(QtxT3VAr) == 72);
 
+// Task 3's power-control values of task 1 and the constants of the fast
+// task's current processing beyond what its hand-over records take.
+struct QtxT3PwrCtl {
+  float PwrCtl_WBand;             // +0
+  float PwrCtl_StpLim;            // +4
+  float PwrCtl_StpLimIni;         // +8
+  float PwrCtl_GraPos;            // +12
+  float PwrCtl_GraNeg;            // +16
+  float PwrCtl_GraIni;            // +20
+  float PwrCtl_VolDQFilCoef;      // +24
+  float PwrCtl_VolDQFilCoefFast;  // +28
+  float PwrCtl_VolDQFilCoefFix;   // +32
+  float PwrCtl_FilCoefFix;        // +36
+  float PwrCtl_FilIni;            // +40
+  float AcFilReact;               // +44 read by task 2
+  float AuxFilIni;                // +48
+};
+static_assert(sizeof(QtxT3PwrCtl) == 52);
+
 // Task 3's coefficient records in its second extension of the block.
 struct QtxTask3CoefExt {
   QtxT3GfmAcVol AcVol;  // +0
@@ -939,10 +958,12 @@ struct QtxTask3CoefExt {
   QtxT3Aux Aux;         // +1504
   uint8_t Pad1572[4];
   QtxT3VAr VAr;         // +1576
+  QtxT3PwrCtl PwrCtl;   // +1648
+  uint8_t Pad1700[4];
 };
 static_assert(offsetof(QtxTask3CoefExt, Dc) == 656);
 static_assert(offsetof(QtxTask3CoefExt, Pwr) == 1048);
 static_assert(offsetof(QtxTask3CoefExt, Hz) == 1192);
-static_assert(sizeof(QtxTask3CoefExt) == 1648);
+static_assert(sizeof(QtxTask3CoefExt) == 1704);
 
 }  // namespace korva

@@ -548,13 +548,18 @@ void QTX_T3CoefGroup2(Task3Run& r) {
   k.WCtlHzLoHi_DlPrd = static_cast<uint32_t>(x.Hz.WCtlHzLoHi_WSptDlStp);
   k.WCtlHzLoHi_StopPrd = QTX_SatCast<uint32_t>(static_cast<double>(x.Hz.WCtlHzLoHi_HzStopStp));
 }
-// The PLLs, the filters of the inverter-loop region and the pulse number.
+// The power control, the transformer impedances, the PLLs, the filters of
+// the inverter-loop region and the pulse number.
 void QTX_T3CoefGroup3(Task3Run& r) {
   const QtxParameters& p = r.b->par;
   const std::size_t in_off = kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, In);
   QtxFastHandOver in = wget<QtxFastHandOver>(r.w, in_off);
   QtxFastHandOverB hb = qtx_rec_get<QtxFastHandOverB>(r.b);
   QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(r.b);
+  QtxT3PwrCtl pc = qtx_t3coef_get<QtxT3PwrCtl>(r.b, offsetof(QtxTask3CoefExt, PwrCtl));
+  QTX_T3PwrCtl(p, pc, hb);
+  qtx_t3coef_put(r.b, offsetof(QtxTask3CoefExt, PwrCtl), pc);
+  QTX_T3ImpAdpt(p, hb, in);
   QTX_T3PllInv(p, in, hb, c);
   QTX_T3PllInvB(p, in, r.t3, c);
   QTX_T3PulseNumber(p, r.t3.Ctl_PwmSelMod, qtx_get<uint16_t>(r.b, kCmd_CmdOptBits), in, c);

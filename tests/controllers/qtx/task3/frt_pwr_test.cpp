@@ -669,3 +669,86 @@ TEST(QtxVArCoef, RandomSettingsGiveWellFormedCurves) {
 }
 
 }  // namespace qtx_var_coef_test
+
+namespace qtx_pwrctl_imp_test {
+
+using namespace korva;
+using namespace korva::qtxtest;
+
+QtxParameters defaults() { return qtx_t3_defaults(); }
+
+TEST(QtxImpAdpt, ImpedancesFollowTheRatings) {
+  QtxParameters p = defaults();
+  p.HzRtg = 50.0f;
+  p.VolRtg = 385.0f;
+  p.ImpAdpt_VolNomMVTrf = 0.063f;
+  p.ImpAdpt_ImpRisFacMVTrf = 5.0f;
+  p.Hw_Const12 = 2200.0f;
+  p.Ctl_ImpAdptPwrBas = 2500.0f;
+  QtxFastHandOverB hb{};
+  QtxFastHandOver in{};
+  QTX_T3ImpAdpt(p, hb, in);
+  const double v2 = 385.0 * 385.0;
+  const double z1 = double(0.063f) * v2 / (1000.0 * 2200.0), r1 = z1 / std::sqrt(26.0), x1 = 5.0 * r1;
+  const double z2 = double(0.161f) * v2 / (1000.0 * 31500.0), r2 = z2 / std::sqrt(1.0 + 26.0 * 26.0), x2 = 26.0 * r2;
+  const double y = 2500.0 * 1000.0 / v2;
+  const double want[14] = {1.0, x2, r2, y * r2, x1, y * r2 * x1, y * x2, y * x1 * x2, r1, y * r1 * x2, y * r1 * r2,
+                           y, y * x1, y * r1};
+  for (int i = 0; i < 14; ++i) EXPECT_NEAR(hb.ImpAdpt_Coef[i], want[i], 1e-5 * std::fabs(want[i])) << i;
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(in.ImpAdpt_CoefGri[i], hb.ImpAdpt_Coef[i]) << i;
+  // The default base of 0: the per-unit products 0, the ohm values kept.
+  p.Ctl_ImpAdptPwrBas = 0.0f;
+  QTX_T3ImpAdpt(p, hb, in);
+  EXPECT_EQ(hb.ImpAdpt_Coef[11], 0.0f);
+  EXPECT_EQ(hb.ImpAdpt_Coef[3], 0.0f);
+  EXPECT_NEAR(hb.ImpAdpt_Coef[8], r1, 1e-5 * r1);
+  // A rated voltage or frequency of 0 leaves every value finite.
+  for (float QtxParameters::*key : {&QtxParameters::VolRtg, &QtxParameters::HzRtg}) {
+    QtxParameters q = defaults();
+    q.Ctl_ImpAdptPwrBas = 2500.0f;
+    q.*key = 0.0f;
+    QTX_T3ImpAdpt(q, hb, in);
+    for (float v : hb.ImpAdpt_Coef) EXPECT_TRUE(std::isfinite(v));
+  }
+}
+
+TEST(QtxPwrCtl, PowerControlAndTheFastTasksConstants) {
+  QtxParameters p = defaults();
+  p.WRtg = 2200.0f;
+  p.VARtg = 2500.0f;
+  p.HzRtg = 50.0f;
+  p.Hw_Const01 = 0.000445f;
+  p.Hw_Const15 = 0.0f;
+  QtxT3PwrCtl c{};
+  QtxFastHandOverB hb{};
+  p.PwrCtl_VolDQFilTm = 0.0f;
+  QTX_T3PwrCtl(p, c, hb);
+  EXPECT_EQ(c.PwrCtl_VolDQFilCoef, 1.0f);
+  EXPECT_EQ(c.PwrCtl_VolDQFilCoefFast, 1.0f);
+  // A coefficient of 0.2 gives a fast one of 0.6.
+  p.PwrCtl_VolDQFilTm = float(-0.001 / std::log(0.8));
+  QTX_T3PwrCtl(p, c, hb);
+  EXPECT_NEAR(c.PwrCtl_VolDQFilCoefFast, 3.0f * c.PwrCtl_VolDQFilCoef, 0.0f);
+  EXPECT_NEAR(c.PwrCtl_VolDQFilCoefFast, 0.6, 1e-6);
+  EXPECT_EQ(c.PwrCtl_WBand, 0.05f * 2200.0f);
+  EXPECT_NEAR(c.PwrCtl_StpLim, 0.0002, 1e-10);
+  EXPECT_NEAR(c.PwrCtl_GraPos, 1.25, 1e-6);
+  EXPECT_NEAR(c.PwrCtl_GraNeg, -1.25, 1e-6);
+  EXPECT_NEAR(c.PwrCtl_VolDQFilCoefFix, -std::expm1(-0.001 / double(0.03f)), 6e-8 + 1e-6);
+  EXPECT_NEAR(c.AcFilReact, 2.0 * 3.14159265358979 * 50.0 * double(0.000445f), 1e-6 * 0.14);
+  EXPECT_EQ(hb.AcFil_CapAdm, c.AcFilReact * 3.0f);
+  EXPECT_EQ(hb.AmpPhsDl_SinCos[0], 0.0f);
+  EXPECT_EQ(hb.AmpPhsDl_SinCos[1], 1.0f);
+  EXPECT_EQ(hb.Aux_AmpNum, 0.0f);
+  EXPECT_NEAR(hb.AmpInv_AuxFilCoef, -std::expm1(-double(0.00016666666f)), 6e-8 + 1e-6 * 1.7e-4);
+  p.Hw_Const15 = -0.16666f;
+  QTX_T3PwrCtl(p, c, hb);
+  const double phi = 2.0 * 3.14159265358979 / 1000.0 * 50.0 * double(-0.16666f);
+  EXPECT_NEAR(hb.AmpPhsDl_SinCos[0], std::sin(phi), 1e-6);
+  EXPECT_NEAR(hb.AmpPhsDl_SinCos[1], std::cos(phi), 1e-6);
+  p.HzRtg = 0.0f;
+  QTX_T3PwrCtl(p, c, hb);
+  EXPECT_EQ(c.AcFilReact, 0.0f);
+}
+
+}  // namespace qtx_pwrctl_imp_test
