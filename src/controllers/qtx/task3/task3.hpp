@@ -210,6 +210,8 @@ struct QtxT3CoefStatics {
   float AcCtl_AmpDSptFilTm;        // s
   float Dcs_GriPriCtlKp;
 };
+// The statics of the current instance's image.
+QtxT3CoefStatics QTX_T3CoefStaticsGet();
 // The peak phase current ((2/3)·1000·S)·r of a rating S (kW, kvar or kVA;
 // 1 when not above 1) at the peak phase voltage 1/r.
 float QTX_T3AmpBase(float rating, float r);

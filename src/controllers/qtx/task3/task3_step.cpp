@@ -483,13 +483,7 @@ void QTX_T3Supervision2(Task3Run& r) {
 // grid-forming limits) the voltage setpoint's limits.
 void QTX_T3CoefGroup1(Task3Run& r) {
   const QtxParameters& p = r.b->par;
-  const QtxT3CoefStatics st{qtx_static_get<float>(kSt_GriForm_AcCtl_PhsAngDlTm),
-                           qtx_static_get<float>(kSt_GriForm_VolPsFilTm),
-                           qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlRKp),
-                           qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlRKi),
-                           qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlPsQSpt),
-                           qtx_static_get<float>(kSt_AcCtl_AmpDSptFilTm),
-                           qtx_static_get<float>(kSt_Dcs_GriPriCtlKp)};
+  const QtxT3CoefStatics st = QTX_T3CoefStaticsGet();
   QtxTask3CoefExt x = qtx_t3coef_get<QtxTask3CoefExt>(r.b, 0);
   QTX_T3GfmAcVol(p, st, x.AcVol);
   QtxTask3Gains g = qtx_rec_get<QtxTask3Gains>(r.b);
@@ -684,6 +678,13 @@ void QTX_T3EndOfStep(Task3Run& r) {
 }
 
 }  // namespace
+
+QtxT3CoefStatics QTX_T3CoefStaticsGet() {
+  return {qtx_static_get<float>(kSt_GriForm_AcCtl_PhsAngDlTm), qtx_static_get<float>(kSt_GriForm_VolPsFilTm),
+          qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlRKp),    qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlRKi),
+          qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlPsQSpt), qtx_static_get<float>(kSt_AcCtl_AmpDSptFilTm),
+          qtx_static_get<float>(kSt_Dcs_GriPriCtlKp)};
+}
 
 void QTX_Task3Step(unsigned char* record) {
   // 1. Entry.

@@ -24,7 +24,7 @@ constexpr double kTs0 = static_cast<double>(0.00016666666f);
 constexpr double kTs1 = static_cast<double>(0.001f);
 
 QtxParameters defaults() { return qtx_t3_defaults(); }
-QtxT3CoefStatics statics() { return {0.26f, 0.02f, 0.5f, 40.0f, 0.1f}; }
+QtxT3CoefStatics statics() { return {0.26f, 0.02f, 0.5f, 40.0f, 0.1f, 0.004f, 0.3f}; }
 
 void rel(double got, double want, const char* what) { EXPECT_NEAR(got, want, 1e-6 * std::fabs(want)) << what; }
 // A first-order coefficient 1 - exp(-ts/t) (t > 0).
@@ -435,7 +435,9 @@ TEST(QtxGfmCoef, RandomSettingsGiveWellFormedGainSets) {
                            f.f.GriForm_Frt_VecLenCtlGain, f.f.GriForm_Frt_AmpCtlRGain}) {
       ASSERT_GE(s[0], 0.0f);
       ASSERT_GE(s[1], 0.0f);
-      if (s[2] != 0.0f) ASSERT_NEAR(double(s[2]) * (double(s[0]) + s[1]), 1.0, std::ldexp(1.0, -23));
+      if (s[2] != 0.0f) {
+        ASSERT_NEAR(double(s[2]) * (double(s[0]) + s[1]), 1.0, std::ldexp(1.0, -23));
+      }
       ASSERT_EQ(s[3], 1.0f);
     }
   }
@@ -457,10 +459,7 @@ TEST(QtxGfmCoefTask3Step, WrittenOnTheRunAndAChangedKeyChangesItsDependantsOnly)
   // The filter reactance of this run reaches the ride-through values.
   const float X = qtx_rec_get<QtxTask3Gains>(k.b()).Hw_SfReact;
   QtxT3GfmFrt f{};
-  QTX_T3GfmFrt(p, {qtx_static_get<float>(kSt_GriForm_AcCtl_PhsAngDlTm), qtx_static_get<float>(kSt_GriForm_VolPsFilTm),
-                   qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlRKp), qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlRKi),
-                   qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlPsQSpt)},
-               X, f);
+  QTX_T3GfmFrt(p, QTX_T3CoefStaticsGet(), X, f);
   EXPECT_EQ(a.GfmFrt.GriForm_Frt_SfReactNom, f.GriForm_Frt_SfReactNom);
   k.b()->par.GriForm_AcCtl_DrpVol = 0.05f;
   k.run();
