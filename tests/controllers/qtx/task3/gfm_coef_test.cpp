@@ -488,3 +488,40 @@ TEST(QtxGfmCoefTask3Step, WrittenOnTheRunAndAChangedKeyChangesItsDependantsOnly)
 }
 
 }  // namespace qtx_gfm_coef_test
+
+namespace qtx_gfm_coef_restore_test {
+
+using namespace korva;
+using namespace korva::qtxtest;
+
+// A damaged pair index of the coefficient records is reset and logged;
+// indices in range are left alone.
+TEST(QtxCoefExtRestore, PairIndicesOutsideTheirSlotsAreReset) {
+  QtxT3Block k;
+  k.run();
+  QtxTask3CoefExt x = qtx_t3coef_get<QtxTask3CoefExt>(k.b(), 0);
+  x.Drp.GriForm_AcCtl_DrpEnaPair.Idx = 2;
+  x.Ramp.GriForm_VolSptFalEnaPair[3].Idx = 200;
+  x.Hz.WCtlLoHz_CrvHzPair.Idx = 7;
+  const uint8_t mod_idx = x.GfmFrt.GriForm_Frt_ModPair.Idx;
+  qtx_t3coef_put(k.b(), 0, x);
+  {
+    Console con;
+    QTX_RestoreCheckTask3(k.b());
+    for (const char* line : {"Restored state out of range: GriForm_AcCtl_DrpEnaPair 2, reset\n",
+                             "Restored state out of range: GriForm_VolSptFalEnaPair[3] 200, reset\n",
+                             "Restored state out of range: WCtlLoHz_CrvHzPair 7, reset\n"})
+      EXPECT_NE(con.text.find(line), std::string::npos) << con.text;
+    EXPECT_EQ(con.text.find("GriForm_Frt_ModPair"), std::string::npos);
+  }
+  x = qtx_t3coef_get<QtxTask3CoefExt>(k.b(), 0);
+  EXPECT_EQ(x.Drp.GriForm_AcCtl_DrpEnaPair.Idx, 0);
+  EXPECT_EQ(x.Ramp.GriForm_VolSptFalEnaPair[3].Idx, 0);
+  EXPECT_EQ(x.Hz.WCtlLoHz_CrvHzPair.Idx, 0);
+  EXPECT_EQ(x.GfmFrt.GriForm_Frt_ModPair.Idx, mod_idx);
+  Console quiet;
+  QTX_RestoreCheckTask3(k.b());
+  EXPECT_EQ(quiet.text, "");
+}
+
+}  // namespace qtx_gfm_coef_restore_test
