@@ -1,4 +1,4 @@
-// Layout of one QTX controller instance: the instance block (48,696
+// Layout of one QTX controller instance: the instance block (50,400
 // bytes), its parameter record and the process-wide statics image.
 //
 // The block is a persisted format: the case keeps instance 0's block in its
@@ -58,7 +58,9 @@ inline constexpr std::size_t kT3Ext = kSched + 24;  // QtxTask3Avg
 inline constexpr std::size_t kT2Ext = kT3Ext + sizeof(QtxTask3Avg);  // QtxTask2Ext
 // The fast task's extension after task 2's: the DC-side limits' state.
 inline constexpr std::size_t kFastDcsExt = kT2Ext + sizeof(QtxTask2Ext);  // QtxFastDcsExt
-inline constexpr std::size_t kQtxBlockSize = kFastDcsExt + sizeof(QtxFastDcsExt);
+// Task 3's second extension after the fast task's: its coefficient records.
+inline constexpr std::size_t kT3CoefExt = kFastDcsExt + sizeof(QtxFastDcsExt);  // QtxTask3CoefExt
+inline constexpr std::size_t kQtxBlockSize = kT3CoefExt + sizeof(QtxTask3CoefExt);
 inline constexpr std::size_t kStaticsSize = 4400;
 inline constexpr std::size_t kWorkSize = 33800;
 
@@ -200,8 +202,8 @@ struct QtxParameters {
   float F2200;
   float F2204;
   float Frt_AmpDGra;
-  float F2212;
-  float F2216;
+  float DcCtl_VecLenKp;
+  float DcCtl_VecLenKi;
   float DcCtl_VecLenSpt;
   float VCtl_OpMaxNom;
   float VCtl_OpMinNom;
@@ -251,8 +253,8 @@ struct QtxParameters {
   float PFCtlW_WRef1; // grid-code sets only
   float PFCtlW_WRef2; // grid-code sets only
   float PFCtlW_WRef3; // grid-code sets only
-  float F2400;
-  float F2404;
+  float PFCtlW_WRef4;
+  float PFCtlW_WRef5;
   float PFCtlW_PFRef1; // grid-code sets only
   float PFCtlW_PFRef2; // grid-code sets only
   float PFCtlW_PFRef3; // grid-code sets only
@@ -293,8 +295,8 @@ struct QtxParameters {
   float HzPrc_HiOfs;
   float HzPrc_LoSlope;
   float HzPrc_LoOfs;
-  float F2556;
-  float F2560;
+  float AmpLimCtl_KpB;
+  float AmpLimCtl_KiB;
   float AcCtl_AmpAB7ki;
   float HzCtl_Corr;
   float VCtl_Corr;
@@ -313,7 +315,7 @@ struct QtxParameters {
   float Pll_Nsp_CntMaxHi;
   float Pll_Nsp_CntMaxLo;
   // +2628 f32
-  float F2628;
+  float AuxFilTmB;
   float Ctl_PwmPlsNumRed60Hz;
   float Ctl_PwmPlsNumRed50Hz;
   float WCtlHz_W2;
@@ -327,16 +329,16 @@ struct QtxParameters {
   float ImpAdpt_VolNomMVTrf;
   // +2676 f32
   float ImpAdpt_ImpRisFacMVTrf;
-  float F2680;
-  float F2684;
-  float F2688;
-  float F2692;
+  float Ctl_HVTrfPwrRtg;
+  float Ctl_HVTrfVolNom;
+  float Ctl_HVTrfImpRisFac;
+  float Ctl_ImpAdptPwrBas;
   float F2696;
-  float F2700;
+  float PFCtlW_FilTm;
   float Ctl_MeasFilTmC;
-  float F2708;
+  float AuxFilTmA;
   float Ctl_OpTmA;
-  float F2716;
+  float AuxPi_Ki;
   float F2720;
   // +2724 f32
   float Hw_Const13;
@@ -382,7 +384,7 @@ struct QtxParameters {
   float FrtPro_VolGra;
   float VArCtlVol_VolNomKp; // grid-code sets only
   float VArCtlVol_VolNomKi; // grid-code sets only
-  float F2884;
+  float Dcs_FilTm;
   float F2888;
   float PhsAngDlTm_HALDO;
   float Ctl_FrtProCyc;
@@ -391,8 +393,8 @@ struct QtxParameters {
   float Hw_Const23;
   float Hw_Const24;
   // +2916 f32
-  float F2916;
-  float F2920;
+  float BatCtl_DcVolCtlKp;
+  float BatCtl_DcVolCtlKi;
   float BatCtl_DcVolOpMax;
   float BatCtl_DcVolOpMin;
   float BatCtl_DcAmpOpMax;
@@ -436,8 +438,8 @@ struct QtxParameters {
   float VArCtlVol_GraPosNeg; // grid-code sets only
   float Pll_Inv_HzGraLim;
   float Pll_GriMon_HzGraLim;
-  float F3084;
-  float F3088;
+  float AmpLimCtl_KpC;
+  float AmpLimCtl_KiC;
   float GriForm_Frt_AMaxNom;
   float GriMng_TanPhiLim;
   float GriForm_Ctl_HzOutLim;
@@ -445,8 +447,8 @@ struct QtxParameters {
   // +3108 f32
   float HzCtl_OpMaxNomRecon;
   float VArRtgQoD;
-  float F3116;
-  float F3120;
+  float WSgnBandMax;
+  float VArSgnBandMax;
   float GriForm_AcCtl_DrpTheta;
   float Ctl_FixGra;
   float F3132;
@@ -463,9 +465,9 @@ struct QtxParameters {
   float Frt_ExpryTm;
   float Frt_ExpryEndTm;
   float GriForm_AcCtl_VolABKi;
-  float F3184;
+  float GriForm_AcCtl_VolABPhs;
   float GriForm_AcCtl_VolABKd;
-  float F3192;
+  float GriForm_AcCtl_VecLenCtlMax;
   float GriForm_Frt_AmpCtlKp;
   float GriForm_Frt_AmpCtlKi;
   // +3204 f32
@@ -543,9 +545,9 @@ struct QtxParameters {
   float F3468;
   float F3472;
   float F3476;
-  float F3480;
-  float F3484;
-  float F3488;
+  float VArAux_FilTm;
+  float VArAux_GraPos;
+  float VArAux_GraNeg;
   // +3492 f32
   float FrtTest_AcCtl_VolABKi;
   float Pll_Inv_HzFilOff2On_Vol;
@@ -587,7 +589,7 @@ struct QtxParameters {
   float WSptMaxMinGra;
   // +3636 f32
   float GriForm_VolSptGra;
-  float F3640;
+  float GriForm_VolSptGraAlt;
   float GriForm_Frt_VirtImpReactMin;
   float GriForm_Frt_AmpCtlFilTm;
   float GriForm_HzSptGra;
@@ -603,7 +605,7 @@ struct QtxParameters {
   float F3688;
   float VArCtlVol_VArOfs; // grid-code sets only
   float AcCtl_AmpAB0kp;
-  float F3700;
+  float Dcs_HzFilBw;
   float ACtl_Hi1Lim;
   float ACtl_Hi2Lim;
   float ACtl_Hi3Lim;
@@ -668,12 +670,12 @@ struct QtxParameters {
   float VArCtlVol_HiVAr3; // grid-code sets only
   float GriForm_AcCtl_AmpPsDLim_I2RocofLim;
   float GriForm_AcCtl_AmpPsDLim_I2CtlDownGain;
-  float F3940;
-  float F3944;
-  float F3948;
-  float F3952;
-  float F3956;
-  float F3960;
+  float GriForm_AcCtl_AmpPsQLim_I2GraLim;
+  float GriForm_AcCtl_AmpPsQLim_I2CtlDownGain;
+  float GriForm_DcCtl_VolKi2Fac;
+  float GriForm_DcCtl_VolI2CtlDownGain;
+  float GriForm_DcCtl_AmpKi2Fac;
+  float GriForm_DcCtl_AmpI2CtlDownGain;
   float GriForm_Frt_AMaxNomInit;
   float GriForm_OvAmp_AmpMaxNomInit;
   // +3972 f32
@@ -686,12 +688,12 @@ struct QtxParameters {
   float F3996;
   float GriForm_AcCtl_DrpAmpD;
   float GriForm_AcCtl_DrpAmpDFilTm;
-  float F4008;
+  float GriForm_AcCtl_DrpAmpD2FilTm;
   float GriForm_AcCtl_DrpAmpQ;
   float GriForm_AcCtl_DrpAmpQFilTm;
   // +4020 f32
-  float F4020;
-  float F4024;
+  float GriForm_AcCtl_DrpAmpQ2FilTm;
+  float GriForm_AcCtl_DrpSlowFilTm;
   float Ctl_ActDmpFilCutOff2;
   float HzCtl_CorrFac; // grid-code sets only
   float VCtl_CorrFac; // grid-code sets only
@@ -762,7 +764,7 @@ struct QtxParameters {
   int32_t GriForm_OvAmp_AmpMaxNomSec3Tm;
   int32_t GriForm_OvAmp_AmpMaxNomSec4Tm;
   int32_t GriForm_OvAmp_AmpMaxNomSec4TransTm;
-  int32_t I4288;
+  int32_t Dcs_HiDynRsInitTm;
   // +4292 i32
   int32_t DcChrg_DcPreChaWaitTmLong;
   int32_t DcChrg_DcPreChaRis_En;
@@ -860,7 +862,7 @@ struct QtxParameters {
   int32_t Frt_HystEna;
   int32_t Frt_ExpryEna;
   int32_t I4644;
-  int32_t I4648;
+  int32_t Frt_VolRefMod;
   int32_t I4652;
   int32_t I4656;
   int32_t I4660;
@@ -922,12 +924,12 @@ struct QtxParameters {
   // +4868 i32
   int32_t I4868;
   int32_t DcCtl_DclHpVolFacEna;
-  int32_t I4876;
+  int32_t GriForm_Frt_Mod;
   int32_t GriForm_Frt_VolABVirtImpKeEna;
-  int32_t I4884;
+  int32_t GriForm_Frt_CtlEna;
   int32_t I4888;
   int32_t Dcs_HiDynMod;
-  int32_t I4896;
+  int32_t GriForm_AcCtl_DrpEna;
   int32_t Dcs_GriPriMod;
   int32_t VArCtlVol_VArRefMod; // grid-code sets only
   int32_t AvalPwr_VolRedEna;
@@ -1129,7 +1131,7 @@ static_assert(offsetof(QtxParameters, Hw_Const09) == 2588 - kPar);
 static_assert(offsetof(QtxParameters, Pll_Nsp_VolQNomOfs) == 2608 - kPar);
 static_assert(offsetof(QtxParameters, Pll_Nsp_CntMaxHi) == 2620 - kPar);
 static_assert(offsetof(QtxParameters, Pll_Nsp_CntMaxLo) == 2624 - kPar);
-static_assert(offsetof(QtxParameters, F2628) == 2628 - kPar);
+static_assert(offsetof(QtxParameters, AuxFilTmB) == 2628 - kPar);
 static_assert(offsetof(QtxParameters, WCtlHz_W2) == 2640 - kPar);
 static_assert(offsetof(QtxParameters, WCtlHz_W3) == 2644 - kPar);
 static_assert(offsetof(QtxParameters, WCtlHz_W4) == 2648 - kPar);
@@ -1177,7 +1179,7 @@ static_assert(offsetof(QtxParameters, PhsAngDlTm_HALDO) == 2892 - kPar);
 static_assert(offsetof(QtxParameters, FrtPro_BlkPwmCyc) == 2900 - kPar);
 static_assert(offsetof(QtxParameters, Hw_Const23) == 2908 - kPar);
 static_assert(offsetof(QtxParameters, Hw_Const24) == 2912 - kPar);
-static_assert(offsetof(QtxParameters, F2916) == 2916 - kPar);
+static_assert(offsetof(QtxParameters, BatCtl_DcVolCtlKp) == 2916 - kPar);
 static_assert(offsetof(QtxParameters, BatCtl_DcVolOpMax) == 2924 - kPar);
 static_assert(offsetof(QtxParameters, BatCtl_DcVolOpMin) == 2928 - kPar);
 static_assert(offsetof(QtxParameters, BatCtl_DcAmpOpMax) == 2932 - kPar);
@@ -1408,7 +1410,7 @@ static_assert(offsetof(QtxParameters, GriForm_AcCtl_DrpAmpD) == 4000 - kPar);
 static_assert(offsetof(QtxParameters, GriForm_AcCtl_DrpAmpDFilTm) == 4004 - kPar);
 static_assert(offsetof(QtxParameters, GriForm_AcCtl_DrpAmpQ) == 4012 - kPar);
 static_assert(offsetof(QtxParameters, GriForm_AcCtl_DrpAmpQFilTm) == 4016 - kPar);
-static_assert(offsetof(QtxParameters, F4020) == 4020 - kPar);
+static_assert(offsetof(QtxParameters, GriForm_AcCtl_DrpAmpQ2FilTm) == 4020 - kPar);
 static_assert(offsetof(QtxParameters, HzCtl_CorrFac) == 4032 - kPar);
 static_assert(offsetof(QtxParameters, VCtl_CorrFac) == 4036 - kPar);
 static_assert(offsetof(QtxParameters, GriForm_Frt_VolABVirtImpKe) == 4040 - kPar);
@@ -1630,6 +1632,7 @@ struct QtxInstanceBlock {
   uint8_t T3Ext[sizeof(QtxTask3Avg)];  // kT3Ext: task 3's extension
   uint8_t T2Ext[sizeof(QtxTask2Ext)];  // kT2Ext: task 2's extension
   uint8_t FastDcsExt[sizeof(QtxFastDcsExt)];  // kFastDcsExt: the fast task's extension
+  uint8_t T3CoefExt[sizeof(QtxTask3CoefExt)];  // kT3CoefExt: task 3's second extension
 };
 static_assert(sizeof(QtxInstanceBlock) == kQtxBlockSize);
 static_assert(alignof(QtxInstanceBlock) == 4);
@@ -1648,6 +1651,7 @@ static_assert(offsetof(QtxInstanceBlock, Sched) == kSched);
 static_assert(offsetof(QtxInstanceBlock, T3Ext) == kT3Ext);
 static_assert(offsetof(QtxInstanceBlock, T2Ext) == kT2Ext);
 static_assert(offsetof(QtxInstanceBlock, FastDcsExt) == kFastDcsExt);
+static_assert(offsetof(QtxInstanceBlock, T3CoefExt) == kT3CoefExt);
 static_assert(kQtxBlockSize % 4 == 0);
 
 // Block offset of a QtxParameters field.
@@ -2656,6 +2660,17 @@ inline QtxFastDcsExt qtx_fastdcs_get(const QtxInstanceBlock* b) {
 }
 inline void qtx_fastdcs_put(QtxInstanceBlock* b, const QtxFastDcsExt& v) {
   std::memcpy(b->FastDcsExt, &v, sizeof v);
+}
+// Task 3's coefficient records in its second extension, each copied whole.
+template <class T>
+inline T qtx_t3coef_get(const QtxInstanceBlock* b, std::size_t field_off) {
+  T v;
+  std::memcpy(&v, b->T3CoefExt + field_off, sizeof v);
+  return v;
+}
+template <class T>
+inline void qtx_t3coef_put(QtxInstanceBlock* b, std::size_t field_off, const T& v) {
+  std::memcpy(b->T3CoefExt + field_off, &v, sizeof v);
 }
 
 // Sizes the frame reports.

@@ -203,12 +203,17 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_t2ext_get(b), 0x3D));
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kFastDcsExt - 1], 0x3D);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT2Ext], 0x3D);
-  // The fast task's extension: the last bytes of the block.
+  // The fast task's extension after task 2's.
   qtx_fastdcs_put(b, filled<QtxFastDcsExt>(0x3E));
   EXPECT_TRUE(all_bytes(qtx_fastdcs_get(b), 0x3E));
-  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kQtxBlockSize - 1], 0x3E);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kFastDcsExt], 0x3E);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kFastDcsExt - 1], 0x3D);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT3CoefExt - 1], 0x3E);
+  // Task 3's second extension, the last bytes of the block.
+  qtx_t3coef_put(b, 0, filled<QtxTask3CoefExt>(0x3F));
+  EXPECT_TRUE(all_bytes(qtx_t3coef_get<QtxTask3CoefExt>(b, 0), 0x3F));
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kQtxBlockSize - 1], 0x3F);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT3CoefExt - 1], 0x3E);
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT3ToT1Spt>(b), pattern(kRecT3ToT1Spt)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT2ToT1Status>(b), pattern(kRecT2ToT1Status)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngStatus>(b), pattern(kRecGriMngStatus)));

@@ -14,13 +14,12 @@ namespace {
 
 constexpr float kTs0 = 0.00016666666f;
 
-// A direct gain set: ki = ki_direct * Ts0 and kp, each 0 when negative.
-void gain_set(float kp, float ki, float* set) {
-  float pass = 0.0f;
-  QTX_PiGainDesignB(1.0f, kp, ki, 1.0f, 0.0f, 1.0f, kTs0, 0.0f, &set[0], &set[1], &set[2], &set[3], &pass);
-}
-
 }  // namespace
+
+void QTX_T3GainSet(float kp, float ki, float ts, float* set) {
+  float pass = 0.0f;
+  QTX_PiGainDesignB(1.0f, kp, ki, 1.0f, 0.0f, 1.0f, ts, 0.0f, &set[0], &set[1], &set[2], &set[3], &pass);
+}
 
 void QTX_T3CtlGains(const QtxParameters& p, QtxTask3Gains& g) {
   const float X = (6.2831855f * p.HzRtg) * p.Hw_SfInduc;
@@ -42,13 +41,13 @@ void QTX_T3CtlGains(const QtxParameters& p, QtxTask3Gains& g) {
   const int32_t w2 = static_cast<int32_t>(static_cast<int64_t>(p.AcCtl_HiDynWaitTm2) * 6);
   const int32_t w3 = static_cast<int32_t>(static_cast<int64_t>(p.AcCtl_HiDynWaitTm3) * 6);
   g.AcCtl_HiDynKiTs = p.AcCtl_HiDynKi * kTs0;
-  gain_set(p.AcCtl_AmpDQkp, p.AcCtl_AmpDQki, g.AcCtl_AmpDQGain);
+  QTX_T3GainSet(p.AcCtl_AmpDQkp, p.AcCtl_AmpDQki, kTs0, g.AcCtl_AmpDQGain);
   g.AcCtl_HiDynDifLimOut = p.AcCtl_HiDynDifLim;
   g.AcCtl_HiDynKpOut = p.AcCtl_HiDynKp;
   qtx_pair_put(g.AcCtl_HiDynWaitCnt1Pair, w1);
   qtx_pair_put(g.AcCtl_HiDynWaitCnt2Pair, w2);
   qtx_pair_put(g.AcCtl_HiDynWaitCnt3Pair, w3);
-  gain_set(p.AcCtl_VolDQKp, p.AcCtl_VolDQKi, g.AcCtl_VolDQGain);
+  QTX_T3GainSet(p.AcCtl_VolDQKp, p.AcCtl_VolDQKi, kTs0, g.AcCtl_VolDQGain);
 }
 
 void QTX_T3VolDQSptLimits(const QtxParameters& p, QtxTask3Gains& g) {

@@ -141,6 +141,23 @@ void QTX_RestoreCheckTask3(QtxInstanceBlock* b) {
   frt_changed |= check_pair_idx(b, c.FrtTest_FltCntPair, "FrtTest_FltCntPair");
   frt_changed |= check_pair_idx(b, c.FrtTest_FltTypAPair, "FrtTest_FltTypAPair");
   if (frt_changed) qtx_rec_put(b, c);
+  // The pairs of task 3's second extension.
+  QtxTask3CoefExt x = qtx_t3coef_get<QtxTask3CoefExt>(b, 0);
+  bool x_changed = check_pair_idx(b, x.Drp.GriForm_AcCtl_DrpEnaPair, "GriForm_AcCtl_DrpEnaPair");
+  x_changed |= check_pair_idx(b, x.GfmFrt.GriForm_Frt_ModPair, "GriForm_Frt_ModPair");
+  x_changed |= check_pair_idx(b, x.GfmFrt.GriForm_Frt_SubEnaPair, "GriForm_Frt_SubEnaPair");
+  char pair_field[48];
+  for (int k = 0; k < 5; ++k) {
+    std::snprintf(pair_field, sizeof pair_field, "GriForm_VolSptRisEnaPair[%d]", k);
+    x_changed |= check_pair_idx(b, x.Ramp.GriForm_VolSptRisEnaPair[k], pair_field);
+    std::snprintf(pair_field, sizeof pair_field, "GriForm_VolSptFalEnaPair[%d]", k);
+    x_changed |= check_pair_idx(b, x.Ramp.GriForm_VolSptFalEnaPair[k], pair_field);
+  }
+  x_changed |= check_pair_idx(b, x.Dc.Dcs_HiDynRsInitStpPair, "Dcs_HiDynRsInitStpPair");
+  x_changed |= check_pair_idx(b, x.Dc.Dcs_TmoStpPair, "Dcs_TmoStpPair");
+  x_changed |= check_pair_idx(b, x.Hz.WCtlHz_CrvHzPair, "WCtlHz_CrvHzPair");
+  x_changed |= check_pair_idx(b, x.Hz.WCtlLoHz_CrvHzPair, "WCtlLoHz_CrvHzPair");
+  if (x_changed) qtx_t3coef_put(b, 0, x);
 }
 
 }  // namespace korva

@@ -13,6 +13,9 @@ struct QtxInstanceBlock;
 struct QtxParameters;
 struct QtxFastHandOver;
 struct QtxFastHandOverB;
+struct QtxGriFormLimIn;
+struct QtxDcBandIn;
+struct QtxVecLenIn;
 
 // The double-precision epsilon by which the supervision's delay times are
 // shortened, and the margin kept below each DC/DC unit's limit (kW).
@@ -195,7 +198,82 @@ int32_t QTX_SvmMerge(uint16_t sel, int32_t c, int32_t m, uint32_t* state);
 // The section: delay values, constants, chart, merge and publication.
 void QTX_T3Modulation(QtxInstanceBlock* b, QtxTask3Work& t, QtxTask3Svm& s);
 
+// ------------------------------------------ grid-forming coefficients ---
+// The tunable statics the coefficient sections read, taken by the step
+// before the sections run.
+struct QtxT3CoefStatics {
+  float GriForm_AcCtl_PhsAngDlTm;  // ms
+  float GriForm_VolPsFilTm;        // s
+  float GriForm_Frt_AmpCtlRKp;
+  float GriForm_Frt_AmpCtlRKi;
+  float GriForm_Frt_AmpCtlPsQSpt;
+  float AcCtl_AmpDSptFilTm;        // s
+  float Dcs_GriPriCtlKp;
+};
+// The statics of the current instance's image.
+QtxT3CoefStatics QTX_T3CoefStaticsGet();
+// The peak phase current ((2/3)·1000·S)·r of a rating S (kW, kvar or kVA;
+// 1 when not above 1) at the peak phase voltage 1/r.
+float QTX_T3AmpBase(float rating, float r);
+// The alpha-beta voltage controller and the harmonic controllers (task 1);
+// the droops and current limiters (the fast task's values into lim and hb,
+// the rest into d); the ride-through and overcurrent values (task 1) from
+// the filter reactance of this step.
+void QTX_T3GfmAcVol(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3GfmAcVol& a);
+void QTX_T3GfmDroop(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3GfmDroop& d, QtxGriFormLimIn& lim,
+                    QtxFastHandOverB& hb);
+void QTX_T3GfmFrt(const QtxParameters& p, const QtxT3CoefStatics& st, float sf_react, QtxT3GfmFrt& f);
+// The current-limit gain sets, the voltage setpoint ramps (limits into hb,
+// the enable pairs into m), the D-current setpoint filter (into in) and,
+// while their functions are active, the DC-link filter and the DC ramp.
+void QTX_T3GfmRamps(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3GfmRamp& m, QtxFastHandOverB& hb,
+                    QtxFastHandOver& in);
+// The DC source and DC-link values (the DC band limiters' and the DC-link
+// voltage controller's into the fast task's records).
+void QTX_T3DcCoef(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3DcCoef& c, QtxDcBandIn& band,
+                  QtxFastHandOver& in);
+// A gradient correction: 1 for gra_corr above 0.999, else gra_corr/0.94
+// times the factor of the 8-point table (bp, fac) at gra, held to 0.8 .. 1;
+// with the current gradient's table and the active-power ramps' table.
+float QTX_T3GraCorr(float gra_corr, float gra, const float* bp, const float* fac);
+float QTX_T3AmpGraCorr(float gra_corr, float amp_gra);
+float QTX_T3WGraCorr(float gra_corr, float gra);
+// Task 1's ride-through current limits and ramps; then its copies, times,
+// reference filters and reactive-current curves.
+void QTX_T3FrtAmpLim(const QtxParameters& p, QtxT3Frt& f);
+void QTX_T3FrtCoef(const QtxParameters& p, QtxT3Frt& f);
+// Task 1's active-power block (wgra_in: the command's working gradient),
+// the volt-watt values with the start ramp, and the reactive-power block.
+void QTX_T3PwrActive(const QtxParameters& p, float wgra_in, QtxT3Pwr& w);
+void QTX_T3PwrVoltWatt(const QtxParameters& p, QtxT3Pwr& w);
+void QTX_T3PwrReactive(const QtxParameters& p, QtxT3Pwr& w);
+// Task 1's frequency-watt values: the droop, the over- and under-frequency
+// ramps and curves, the battery characteristic and the frequency filter
+// of time constant hz_fil_tm.
+void QTX_T3HzCoef(const QtxParameters& p, float hz_fil_tm, QtxT3Hz& h);
+// The fast task's anti-islanding filters; task 1's grid-voltage filter and
+// the phase-offset rotation; the fast task's auxiliary gain set and
+// filters; task 1's power-factor curve.
+void QTX_T3AidCoef(const QtxParameters& p, QtxT3Aux& a);
+void QTX_T3PldRot(const QtxParameters& p, QtxT3Aux& a);
+void QTX_T3AuxGains(const QtxParameters& p, QtxT3Aux& a);
+void QTX_T3PfCurve(const QtxParameters& p, QtxTask3Work& t);
+// Task 1's reactive-power setpoint filter and rate limiter (into v), and
+// the volt-var curve with its filters, limits and the reference voltage's
+// adaptation (what task 1 takes over into k, the rest into v).
+void QTX_T3VArCoef(const QtxParameters& p, QtxT3VAr& v, QtxT3ToT1& k);
+// Task 1's power-control values and the fast task's filter reactance,
+// phase rotation and auxiliary term; the two equal transformer impedance
+// sets of the fast task (the first into hb, the second into in).
+void QTX_T3PwrCtl(const QtxParameters& p, QtxT3PwrCtl& c, QtxFastHandOverB& hb);
+void QTX_T3ImpAdpt(const QtxParameters& p, QtxFastHandOverB& hb, QtxFastHandOver& in);
+// The DC vector-length characteristic, gains, filter and limits.
+void QTX_T3VecLenCoef(const QtxParameters& p, QtxVecLenIn& v);
+
 // ------------------------------- output filter and controller gains ---
+// A direct gain set {kp, ki·ts, 1/(kp + ki·ts), 1}, kp and ki 0 when
+// negative, the inverse 0 when their sum is not positive.
+void QTX_T3GainSet(float kp, float ki, float ts, float* set);
 // The filter constants, the current-controller gain set, the high-dynamic
 // chart's settings and the voltage-controller gain set; later in the step
 // the voltage setpoint's rise and fall limits.

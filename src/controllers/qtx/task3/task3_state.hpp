@@ -566,4 +566,404 @@ struct QtxTask3Gains {
 };
 static_assert(sizeof(QtxTask3Gains) == 120);
 
+// Task 3's coefficients of task 1's grid-forming AC voltage controller in
+// alpha-beta coordinates (resonant, derivative and vector-length terms, the
+// virtual impedance and active damping filters) and of the harmonic and
+// DC-component current controllers. Angle steps are per base-rate step and
+// per Hz; a gain set is kp, ki per step, 1/(kp + ki) and 1.
+struct QtxT3HarmCoef {
+  float AngStp;  // +0 (2 pi n) Ts0
+  float PhsOut;  // +4 the phase compensation, rad
+  float PhsCos;  // +8
+  float KiTs;    // +12
+};
+static_assert(sizeof(QtxT3HarmCoef) == 16);
+struct QtxT3GfmAcVol {
+  float GriForm_AcCtl_VolABAngStp;        // +0
+  float FrtTest_AcCtl_VolABAngStp;        // +4
+  float GriForm_AcCtl_VolABPhsOut;        // +8
+  float FrtTest_AcCtl_VolABPhsOut;        // +12
+  float GriForm_AcCtl_VolABPhsCos;        // +16
+  float FrtTest_AcCtl_VolABPhsCos;        // +20
+  float GriForm_AcCtl_VolABKiTs;          // +24
+  float FrtTest_AcCtl_VolABKiTs;          // +28
+  float GriForm_AcCtl_VolABKdOut;         // +32
+  float GriForm_AcCtl_VecLenCtlMaxOut;    // +36
+  float GriForm_AcCtl_VecLenCtlGain[4];   // +40
+  float GriForm_AcCtl_PhsAngDl;           // +56 rad at rated frequency
+  float GriForm_Frt_VirtImpKeCoef;        // +60
+  float Pll_Inv_VolDQCoef;                // +64
+  float Pll_Inv_VolDQIni;                 // +68
+  float GriForm_Frt_ActDmpKpVirtImpCoef;  // +72
+  float GriForm_Frt_ActDmpKpVirtImpIni;   // +76
+  float GriForm_Frt_ActDmpBPCoef;         // +80 for a filter run every second step
+  float GriForm_Frt_ActDmpBPTs;           // +84
+  float GriForm_Frt_ActDmpBPIni;          // +88
+  float GriForm_AcCtl_AdmBase;            // +92 S / V^2 with S, V not below 1
+  QtxT3HarmCoef AcCtl_AmpAB2;             // +96 the 2nd, 4th, 5th and 7th harmonic
+  QtxT3HarmCoef AcCtl_AmpAB4;             // +112
+  QtxT3HarmCoef AcCtl_AmpAB5;             // +128
+  QtxT3HarmCoef AcCtl_AmpAB7;             // +144
+  // 1 when grid-forming operation runs the harmonic in voltage mode.
+  uint8_t GriForm_AcCtl_Harm2VolMod;      // +160
+  uint8_t GriForm_AcCtl_Harm4VolMod;      // +161
+  uint8_t GriForm_AcCtl_Harm5VolMod;      // +162
+  uint8_t GriForm_AcCtl_Harm7VolMod;      // +163
+  uint8_t GriForm_AcCtl_Harm0VolMod;      // +164
+  uint8_t Pad165[3];
+  float AcCtl_AmpAB0Coef;                 // +168
+  float AcCtl_AmpAB0Ini;                  // +172
+  float AcCtl_AmpAB0Gain[4];              // +176
+};
+static_assert(sizeof(QtxT3GfmAcVol) == 192);
+
+// Task 3's grid-forming droop values beyond what the fast task's current
+// limitation takes (QtxGriFormLimIn): droops per ampere, the inertia terms
+// as per-step factors, damping gains, the droop paths' filters, the second
+// gain set of the limiters and the droop's enable.
+struct QtxT3GfmDroop {
+  float GriForm_AcCtl_VolRtgInv;       // +0
+  float GriForm_AcCtl_DrpHzAmp;        // +4
+  float GriForm_AcCtl_DrpVolAmp;       // +8
+  float GriForm_AcCtl_DrpThetaAmp;     // +12
+  float GriForm_AcCtl_DrpThetaDmpOut;  // +16
+  float GriForm_AcCtl_DrpVolDmpOut;    // +20
+  float GriForm_AcCtl_DrpThetaInrStp;  // +24
+  float GriForm_AcCtl_DrpVolInrStp;    // +28
+  float GriForm_AmpDQCoef;             // +32
+  float GriForm_AcCtl_DrpAmpDCoef;     // +36
+  float GriForm_AcCtl_DrpAmpDIni;      // +40
+  float GriForm_AcCtl_DrpAmpD2Coef;    // +44
+  float GriForm_AcCtl_DrpAmpD2Ini;     // +48
+  float GriForm_AcCtl_DrpAmpQCoef;     // +52
+  float GriForm_AcCtl_DrpAmpQIni;      // +56
+  float GriForm_AcCtl_DrpAmpQ2Coef;    // +60
+  float GriForm_AcCtl_DrpAmpQ2Ini;     // +64
+  float GriForm_AcCtl_DrpThetaCoef;    // +68
+  float GriForm_AcCtl_DrpThetaIni;     // +72
+  float GriForm_Frt_VolPsQCoef;        // +76
+  float GriForm_AcCtl_DrpSlowCoef;     // +80
+  float GriForm_VolPsIni;              // +84
+  float GriForm_VolFixIni;             // +88
+  float GriForm_AcCtl_AmpDLimGain2[4];  // +92
+  float GriForm_AcCtl_AmpPsDLim_Ki2FacOut;           // +108
+  float GriForm_AcCtl_AmpPsDLim_I2CtlDownGainOut;    // +112
+  float GriForm_AcCtl_AmpPsQLim_Ki2FacOut;           // +116
+  QtxPairU16 GriForm_AcCtl_DrpEnaPair;               // +120
+};
+static_assert(sizeof(QtxT3GfmDroop) == 128);
+
+// Task 3's coefficients of task 1's grid-forming ride-through control and
+// overcurrent limiter, for its 1 ms step.
+struct QtxT3GfmFrt {
+  QtxPairI32 GriForm_Frt_ModPair;       // +0
+  QtxPairU16 GriForm_Frt_SubEnaPair;    // +12
+  uint8_t GriForm_Frt_CtlOn;            // +20
+  uint8_t Pad21[3];
+  float GriForm_Frt_AmpCtlNegGain[4];   // +24 -kp, -ki, -inverse, +1
+  float GriForm_Frt_AmpCtlRGain[4];     // +40
+  float GriForm_Frt_VecLenCtlGain[4];   // +56
+  float GriForm_Frt_VecLenCtlIni;       // +72
+  float GriForm_Frt_AmpCtlCoef;         // +76
+  float GriForm_Frt_AmpCtlIni;          // +80
+  float GriForm_Frt_AmpCtlPsQSptOut;    // +84
+  float GriForm_Frt_VirtImpReactOut;    // +88
+  float GriForm_Frt_VirtImpReactLo;     // +92
+  float GriForm_Frt_VirtImpRisOut;      // +96
+  float GriForm_Frt_VirtImpRisCoef;     // +100
+  float GriForm_Frt_VirtImpRisIni;      // +104
+  float GriForm_Frt_SfReactNom;         // +108 filter reactance per unit
+  float GriForm_Frt_AmpBaseVA;          // +112
+  float GriForm_Frt_AmpBaseVAInv;       // +116
+  float GriForm_Frt_VolRtgInv;          // +120
+  float GriForm_Frt_ImpBase;            // +124
+  float GriForm_Frt_OvAmpSecCoef;       // +128
+  float GriForm_OvAmp_SecCoef;          // +132
+  float GriForm_OvAmp_SecIni;           // +136
+  float GriForm_OvAmp_AmpBaseW;         // +140
+  float GriForm_OvAmp_AmpBaseVAr;       // +144
+  float GriForm_OvAmp_AmpMax;           // +148
+  float GriForm_OvAmp_AmpMaxInv;        // +152
+  float GriForm_OvAmp_VolPsCoef;        // +156
+  float GriForm_OvAmp_VolPsIni;         // +160
+  float GriForm_OvAmp_FixCoef;          // +164
+  float GriForm_VolPsCoefT1;            // +168
+};
+static_assert(sizeof(QtxT3GfmFrt) == 172);
+
+// Task 3's current-limit gain sets and voltage ramp enables of the fast
+// task, and the guarded DC-link filter and DC ramp with the fast task's
+// activity flags (0 until it writes them).
+struct QtxT3GfmRamp {
+  float AmpLimCtl_GainA[4];                // +0
+  float AmpLimCtl_GainB[4];                // +16
+  float AmpLimCtl_GainC[4];                // +32
+  QtxPairU16 GriForm_VolSptRisEnaPair[5];  // +48 ramp 1..5
+  QtxPairU16 GriForm_VolSptFalEnaPair[5];  // +88
+  float DcLnk_FilFastCoef;                 // +128
+  float DcLnk_FilFastIni;                  // +132
+  float DcLnk_FilSlowCoef;                 // +136
+  float DcLnk_FilSlowIni;                  // +140
+  uint16_t DcRmp_RisEna;                   // +144
+  uint16_t DcRmp_FalEna;                   // +146
+  float DcRmp_Ris;                         // +148
+  float DcRmp_Fal;                         // +152
+  uint8_t DcLnk_Active;                    // +156 the fast task's DC-link function
+  uint8_t DcRmp_Active;                    // +157 its outer ramp function
+  uint8_t DcRmp_SubActive;                 // +158 the function nested in it
+  uint8_t Pad159;
+};
+static_assert(sizeof(QtxT3GfmRamp) == 160);
+
+// A value pair of doubles.
+struct QtxPairF64 {
+  double Slot[2];
+  uint8_t Idx;
+  uint8_t Pad[7];
+};
+static_assert(sizeof(QtxPairF64) == 24);
+
+// Task 3's DC source and DC-link values of the fast task beyond what its
+// DC band limiters take (QtxDcBandIn).
+struct QtxT3DcCoef {
+  QtxPairF64 Dcs_HiDynRsInitStpPair;   // +0  base-rate steps
+  QtxPairU32 Dcs_TmoStpPair;           // +24 base-rate steps
+  float AmpGraStp;                     // +36 per base-rate step
+  float Dcs_HzFilFrq;                  // +40
+  float Dcs_HzFilCoef;                 // +44
+  float Dcs_HzFilTs;                   // +48
+  float Dcs_HzFilIni;                  // +52
+  float Dcs_LoFilCoef;                 // +56
+  float Dcs_LoFilTs;                   // +60
+  float Dcs_LoFilIni;                  // +64
+  float Dcs_LoFilFrq;                  // +68
+  float Dcs_FilCoef;                   // +72
+  float Dcs_FilIni;                    // +76
+  float Dcs_FilFixCoef;                // +80
+  float Dcs_FilFixIni;                 // +84
+  float Dcs_GriPriCtlLimAmp;           // +88
+  float Dcs_GriPriOutLimOut;           // +92
+  float Dcs_GriPriCtlGain[4];          // +96
+  float Dcs_AmpLo;                     // +112
+  float Dcs_HiDynRsInitVal;            // +116
+  float DcCtl_DclVolNegGain[4];        // +120 -kp, -ki, -inverse, the zero's coefficient
+  float BatCtl_DcVolCtlGain[4];        // +136
+  float DcCtl_HwNegGain[4];            // +152
+};
+static_assert(sizeof(QtxT3DcCoef) == 168);
+
+// Task 3's ride-through values of task 1: current limits and ramps per
+// task-1 step, copies of the settings, times in task-1 steps, the
+// reference voltage's band and filters and the two reactive-current curves.
+struct QtxT3Frt {
+  float Frt_AmpQMax;            // +0
+  float Frt_AmpDMax;            // +4
+  float Frt_AmpDMaxAlt;         // +8
+  float Frt_AmpDStp;            // +12
+  float Frt_AmpQStp;            // +16
+  float Frt_HiDbExpry;          // +20
+  float Frt_LoDbExpry;          // +24
+  float FrtStep_HiDb;           // +28
+  float FrtStep_LoDb;           // +32
+  float Frt_HiDbHyst;           // +36
+  float Frt_LoDbHyst;           // +40
+  float Frt_SepNsGra;           // +44
+  int32_t Frt_HystEna;          // +48
+  int32_t Frt_ExpryEna;         // +52
+  int32_t FrtStep_Ena;          // +56
+  int32_t Frt_SepNsGraEna;      // +60
+  int32_t Frt_VolFilMod;        // +64
+  uint32_t Frt_WaitTmHiStp;     // +68
+  uint32_t Frt_WaitTmLoStp;     // +72
+  uint32_t Frt_ExpryTmStp;      // +76
+  uint32_t Frt_ExpryEndTmStp;   // +80
+  uint32_t FrtStep_ExpryTmStp;  // +84
+  int32_t Frt_RefTrkStpA;       // +88
+  int32_t Frt_RefTrkStpB;       // +92
+  float Frt_VolRefHi;           // +96
+  float Frt_VolRefLo;           // +100
+  int32_t Frt_VolRefSel;        // +104
+  uint8_t Pad108[4];
+  double Frt_VolRefFilCoef;     // +112
+  double Frt_VolPairFilCoef;    // +120
+  double Frt_VolPairFilIni[2];  // +128
+  double FrtStep_VolFilCoef;    // +144
+  double FrtStep_VolFilIni;     // +152
+  float Frt_LoCrvDip[4];        // +160 1 - u, ascending
+  float Frt_LoCrvAmp[4];        // +176
+  float Frt_HiCrvRise[4];       // +192 u - 1, ascending
+  float Frt_HiCrvAmp[4];        // +208
+};
+static_assert(sizeof(QtxT3Frt) == 224);
+
+// Task 3's active and reactive power setpoint values of task 1: filters,
+// per-step ramps and bounds, the sign-change band and hold, the start and
+// reconnection ramps.
+struct QtxT3Pwr {
+  double WGraPosEna;            // +0
+  double WGraNegEna;            // +8
+  float WGraStp;                // +16
+  float WFilCoef;               // +20
+  float WSptMaxMinFilCoef;      // +24
+  float WSptMaxMinStpNeg;       // +28
+  float WSptMaxMinStpPos;       // +32
+  float WSptMax;                // +36
+  float WSptMin;                // +40
+  float WSgnBand;               // +44
+  float WSgnHoldStpOut;         // +48
+  float WGraPos;                // +52
+  float WGraNeg;                // +56
+  float WGraStrVal;             // +60
+  float WGraReconStp;           // +64
+  float WGraStrStp;             // +68
+  float WGraStrIni;             // +72
+  int32_t WCtlVol_ActDlStp;     // +76
+  float WCtlVol_WFilCoef;       // +80
+  float WCtlVol_WGraPosStp;     // +84
+  float WCtlVol_WGraNegStp;     // +88
+  float VArCtlW_VArFilCoef;     // +92
+  float VArCtlW_VArGraPosStp;   // +96
+  float VArCtlW_VArGraNegStp;   // +100
+  float VArAux_FilCoef;         // +104
+  float VArAux_GraPosStp;       // +108
+  float VArAux_GraNegStp;       // +112
+  float VArSptMax;              // +116
+  float VArSptMin;              // +120
+  float VArRtgLim;              // +124
+  float VArRtgQoDLim;           // +128
+  float VArSgnHoldStpOut;       // +132
+  float VArSgnBand;             // +136
+  uint8_t Pad140[4];
+};
+static_assert(sizeof(QtxT3Pwr) == 144);
+
+// A value pair of four floats.
+struct QtxPairVec4 {
+  float Slot[2][4];
+  uint8_t Idx;
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxPairVec4) == 36);
+inline void qtx_pair_put(QtxPairVec4& p, const float (&v)[4]) {
+  const uint8_t s = p.Idx == 0 ? 1 : 0;
+  for (int i = 0; i < 4; ++i) p.Slot[s][i] = v[i];
+  p.Idx = s;
+}
+
+// Task 3's frequency-watt values of task 1: the droop's filter, ramps and
+// times in task-1 steps, the over- and under-frequency ramps and curves
+// (breakpoints strictly monotonic, levels monotonic) and the battery
+// characteristic.
+struct QtxT3Hz {
+  double WCtlHzBat_CrvHz[8];        // +0   ascending
+  double WCtlHzBat_CrvW[8];         // +64  non-increasing
+  float WCtlHzLoHi_WSptFilCoef;     // +128
+  float WCtlHzLoHi_WGraPosStp;      // +132
+  float WCtlHzLoHi_WGraNegStp;      // +136
+  int32_t WCtlHzLoHi_WSptDlStp;     // +140
+  int32_t WCtlHzLoHi_HzStopStp;     // +144
+  float WCtlHz_WFilCoef;            // +148
+  float WCtlHz_WFilIni;             // +152
+  uint16_t WCtlHz_WGraPosEnaOut;    // +156
+  uint16_t WCtlHz_WGraNegEnaOut;    // +158
+  float WCtlHz_WGraPosStp;          // +160
+  float WCtlHz_WGraNegStp;          // +164
+  float WCtlHz_WGraStrVal;          // +168
+  QtxPairVec4 WCtlHz_CrvHzPair;     // +172 ascending
+  float WCtlHz_CrvGra[3];           // +208
+  float WCtlHz_CrvW[3];             // +220 non-increasing
+  uint16_t WCtlLoHz_WGraPosEnaOut;  // +232
+  uint16_t WCtlLoHz_WGraNegEnaOut;  // +234
+  float WCtlLoHz_WGraPosStp;        // +236
+  float WCtlLoHz_WGraNegStp;        // +240
+  QtxPairVec4 WCtlLoHz_CrvHzPair;   // +244 descending
+  float WCtlLoHz_CrvGra[3];         // +280
+  float WCtlLoHz_CrvW[3];           // +292 non-decreasing
+  float WCtlHz_HzFilCoef;           // +304
+  float WCtlHz_HzFilIni;            // +308
+};
+static_assert(sizeof(QtxT3Hz) == 312);
+
+// Task 3's anti-islanding filters, phase-offset rotation and auxiliary
+// gain set and filters of the fast task, and the grid-voltage filter of
+// task 1.
+struct QtxT3Aux {
+  float Aid_HzFilCoef;    // +0
+  float Aid_SlowFilCoef;  // +4
+  float Aid_SlowFilIni;   // +8
+  float GriVolFilCoef;    // +12
+  float Pld_RotA[2];      // +16 sin, cos of the offset
+  float Pld_RotB[2];      // +24 -sin, cos
+  float AuxPi_Gain[4];    // +32
+  float AuxFilCoefA;      // +48
+  float AuxFilIniA;       // +52
+  float AuxFilCoefB;      // +56
+  float AuxFilIniB;       // +60
+  float AuxZero;          // +64
+};
+static_assert(sizeof(QtxT3Aux) == 68);
+
+// Task 3's reactive-power values of task 1 beyond what it takes over with
+// QtxT3ToT1 (the volt-var curve, its filters and limits): the setpoint
+// filter and rate limiter, the volt-var limiter's enables and start value
+// and the reference voltage's gain set.
+struct QtxT3VAr {
+  double VArGraPosEna;            // +0
+  double VArGraNegEna;            // +8
+  float VArFilCoef;               // +16
+  float VARtgStp;                 // +20
+  float VArStpMax;                // +24
+  float VArGraPos;                // +28
+  float VArGraNeg;                // +32
+  float VArGraStrVal;             // +36
+  float VArCtlVol_VArSptFilIni;   // +40
+  uint16_t VArCtlVol_GraEnaPos;   // +44
+  uint16_t VArCtlVol_GraEnaNeg;   // +46
+  float VArCtlVol_GraIni;         // +48
+  float VArCtlVol_VolNomGain[4];  // +52
+  uint8_t Pad68[4];
+};
+static_assert(sizeof(QtxT3VAr) == 72);
+
+// Task 3's power-control values of task 1 and the constants of the fast
+// task's current processing beyond what its hand-over records take.
+struct QtxT3PwrCtl {
+  float PwrCtl_WBand;             // +0
+  float PwrCtl_StpLim;            // +4
+  float PwrCtl_StpLimIni;         // +8
+  float PwrCtl_GraPos;            // +12
+  float PwrCtl_GraNeg;            // +16
+  float PwrCtl_GraIni;            // +20
+  float PwrCtl_VolDQFilCoef;      // +24
+  float PwrCtl_VolDQFilCoefFast;  // +28
+  float PwrCtl_VolDQFilCoefFix;   // +32
+  float PwrCtl_FilCoefFix;        // +36
+  float PwrCtl_FilIni;            // +40
+  float AcFilReact;               // +44 read by task 2
+  float AuxFilIni;                // +48
+};
+static_assert(sizeof(QtxT3PwrCtl) == 52);
+
+// Task 3's coefficient records in its second extension of the block.
+struct QtxTask3CoefExt {
+  QtxT3GfmAcVol AcVol;  // +0
+  QtxT3GfmDroop Drp;    // +192
+  QtxT3GfmFrt GfmFrt;   // +320
+  QtxT3GfmRamp Ramp;    // +492
+  uint8_t Pad652[4];
+  QtxT3DcCoef Dc;       // +656
+  QtxT3Frt Frt;         // +824
+  QtxT3Pwr Pwr;         // +1048
+  QtxT3Hz Hz;           // +1192
+  QtxT3Aux Aux;         // +1504
+  uint8_t Pad1572[4];
+  QtxT3VAr VAr;         // +1576
+  QtxT3PwrCtl PwrCtl;   // +1648
+  uint8_t Pad1700[4];
+};
+static_assert(offsetof(QtxTask3CoefExt, Dc) == 656);
+static_assert(offsetof(QtxTask3CoefExt, Pwr) == 1048);
+static_assert(offsetof(QtxTask3CoefExt, Hz) == 1192);
+static_assert(sizeof(QtxTask3CoefExt) == 1704);
+
 }  // namespace korva

@@ -483,30 +483,77 @@ void QTX_T3Supervision2(Task3Run& r) {
 // grid-forming limits) the voltage setpoint's limits.
 void QTX_T3CoefGroup1(Task3Run& r) {
   const QtxParameters& p = r.b->par;
+  const QtxT3CoefStatics st = QTX_T3CoefStaticsGet();
+  QtxTask3CoefExt x = qtx_t3coef_get<QtxTask3CoefExt>(r.b, 0);
+  QTX_T3GfmAcVol(p, st, x.AcVol);
   QtxTask3Gains g = qtx_rec_get<QtxTask3Gains>(r.b);
   QTX_T3CtlGains(p, g);
+  QtxGriFormLimIn lim = qtx_rec_get<QtxGriFormLimIn>(r.b);
+  QtxFastHandOverB hb = qtx_rec_get<QtxFastHandOverB>(r.b);
+  QTX_T3GfmDroop(p, st, x.Drp, lim, hb);
+  qtx_rec_put(r.b, lim);
+  QTX_T3GfmFrt(p, st, g.Hw_SfReact, x.GfmFrt);
   QTX_T3VolDQSptLimits(p, g);
   qtx_rec_put(r.b, g);
   const std::size_t in_off = kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, In);
   QtxFastHandOver in = wget<QtxFastHandOver>(r.w, in_off);
   QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(r.b);
   QTX_T3FrtTest(p, in, r.t3, c);
-  wput<QtxFastHandOver>(r.w, in_off, in);
   qtx_rec_put(r.b, c);
+  QTX_T3GfmRamps(p, st, x.Ramp, hb, in);
+  qtx_rec_put(r.b, hb);
+  QtxDcBandIn band = qtx_rec_get<QtxDcBandIn>(r.b);
+  QTX_T3DcCoef(p, st, x.Dc, band, in);
+  qtx_rec_put(r.b, band);
+  wput<QtxFastHandOver>(r.w, in_off, in);
+  QtxVecLenIn vl = qtx_rec_get<QtxVecLenIn>(r.b);
+  QTX_T3VecLenCoef(p, vl);
+  qtx_rec_put(r.b, vl);
+  qtx_t3coef_put(r.b, 0, x);
 }
 // The modulation values and the modulation mode.
+// Then task 1's ride-through values, its power setpoint paths and the
+// volt-var characteristic.
 void QTX_T3CoefGroup2(Task3Run& r) {
   QtxTask3Svm s = qtx_rec_get<QtxTask3Svm>(r.b);
   QTX_T3Modulation(r.b, r.t3, s);
   qtx_rec_put(r.b, s);
+  const QtxParameters& p = r.b->par;
+  QtxTask3CoefExt x = qtx_t3coef_get<QtxTask3CoefExt>(r.b, 0);
+  QTX_T3AidCoef(p, x.Aux);
+  QTX_T3FrtAmpLim(p, x.Frt);
+  QTX_T3PldRot(p, x.Aux);
+  QTX_T3AuxGains(p, x.Aux);
+  QTX_T3FrtCoef(p, x.Frt);
+  QTX_T3PwrActive(p, qtx_get<float>(r.b, kCmd_WGra), x.Pwr);
+  // The frequency filter's time constant is the frame's F3036.
+  QTX_T3HzCoef(p, p.F3036, x.Hz);
+  QTX_T3PwrVoltWatt(p, x.Pwr);
+  QTX_T3PfCurve(p, r.t3);
+  QTX_T3PwrReactive(p, x.Pwr);
+  // What task 1 takes over of these with its set-up run and every 100
+  // periods.
+  QtxT3ToT1& k = r.t3.ToT1;
+  QTX_T3VArCoef(p, x.VAr, k);
+  qtx_t3coef_put(r.b, 0, x);
+  k.FrtDb_HiHoldPrd = x.Frt.Frt_WaitTmHiStp;
+  k.FrtDb_LoHoldPrd = x.Frt.Frt_WaitTmLoStp;
+  k.WGraRecon_Step = x.Pwr.WGraReconStp;
+  k.WCtlHzLoHi_DlPrd = static_cast<uint32_t>(x.Hz.WCtlHzLoHi_WSptDlStp);
+  k.WCtlHzLoHi_StopPrd = QTX_SatCast<uint32_t>(static_cast<double>(x.Hz.WCtlHzLoHi_HzStopStp));
 }
-// The PLLs, the filters of the inverter-loop region and the pulse number.
+// The power control, the transformer impedances, the PLLs, the filters of
+// the inverter-loop region and the pulse number.
 void QTX_T3CoefGroup3(Task3Run& r) {
   const QtxParameters& p = r.b->par;
   const std::size_t in_off = kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, In);
   QtxFastHandOver in = wget<QtxFastHandOver>(r.w, in_off);
   QtxFastHandOverB hb = qtx_rec_get<QtxFastHandOverB>(r.b);
   QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(r.b);
+  QtxT3PwrCtl pc = qtx_t3coef_get<QtxT3PwrCtl>(r.b, offsetof(QtxTask3CoefExt, PwrCtl));
+  QTX_T3PwrCtl(p, pc, hb);
+  qtx_t3coef_put(r.b, offsetof(QtxTask3CoefExt, PwrCtl), pc);
+  QTX_T3ImpAdpt(p, hb, in);
   QTX_T3PllInv(p, in, hb, c);
   QTX_T3PllInvB(p, in, r.t3, c);
   QTX_T3PulseNumber(p, r.t3.Ctl_PwmSelMod, qtx_get<uint16_t>(r.b, kCmd_CmdOptBits), in, c);
@@ -631,6 +678,13 @@ void QTX_T3EndOfStep(Task3Run& r) {
 }
 
 }  // namespace
+
+QtxT3CoefStatics QTX_T3CoefStaticsGet() {
+  return {qtx_static_get<float>(kSt_GriForm_AcCtl_PhsAngDlTm), qtx_static_get<float>(kSt_GriForm_VolPsFilTm),
+          qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlRKp),    qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlRKi),
+          qtx_static_get<float>(kSt_GriForm_Frt_AmpCtlPsQSpt), qtx_static_get<float>(kSt_AcCtl_AmpDSptFilTm),
+          qtx_static_get<float>(kSt_Dcs_GriPriCtlKp)};
+}
 
 void QTX_Task3Step(unsigned char* record) {
   // 1. Entry.
