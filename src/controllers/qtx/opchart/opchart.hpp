@@ -262,11 +262,29 @@ void QTX_StkOffChkEntry(QtxOp& c);
 void QTX_StkOffChkSyncExit(QtxOp& c);
 void QTX_StkOffChkExit(QtxOp& c);
 
-// Standby's sub-chart and the special modes are not built in this model:
-// they keep their state as it is (op_standins.cpp).
+// Into Connect in CnctDly (StartChk, Connected and Standby take this way).
+void QTX_OpToConnectDly(QtxOp& c);
+
+// The special modes are not built in this model: they keep their state as
+// it is (op_standins.cpp).
 void QTX_OpStateStandin(QtxOp& c, uint32_t top);
-void QTX_OpRelClrChk(QtxOp& c);
-void QTX_OpStbySubExit(QtxOp& c);
 void QTX_OpSubExitStandin(QtxOp& c, uint32_t top);
+
+// Standby's sub-chart.
+enum : uint32_t { kStbyDcVolWait = 3, kStbyLatchHold = 4, kStbyRstWait = 5, kStbyErrStop = 6 };
+void QTX_OpStandby(QtxOp& c);
+void QTX_OpStbySubExit(QtxOp& c);
+void QTX_OpRelClrChk(QtxOp& c);
+// The first sub-state by the standby causes (the root's entry and the
+// re-selection), with its entry actions.
+void QTX_OpStbySelect(QtxOp& c);
+void QTX_OpStbyCtlTypEntry(QtxOp& c);
+void QTX_OpStbyCtlTypWait(QtxOp& c);
+void QTX_OpStbyErrWait(QtxOp& c);
+void QTX_OpStbyDcVolWait(QtxOp& c);
+void QTX_OpStbyRstWait(QtxOp& c);
+void QTX_OpStbyErrStop(QtxOp& c);
+void QTX_OpStbyLatch(QtxOp& c);
+void QTX_OpStbyStartModChk(QtxOp& c);
 
 }  // namespace korva

@@ -298,7 +298,12 @@ TEST(QtxOpChart, StandbyEventChoosesItsSubStateByTheFirstRuleThatHolds) {
       w.ErrWord = k.err;
       w.OpModChgFlg = k.chg;
     });
-    r.edit_t2([&](QtxT2ToT1& t2) { t2.PwrAvg3s = k.pwr; });
+    // The DC link well above the AC peak: the plain call after the event
+    // keeps the sub-state.
+    r.edit_t2([&](QtxT2ToT1& t2) {
+      t2.PwrAvg3s = k.pwr;
+      t2.DcVol = 700.0f;
+    });
     r.period(1);
     const QtxOpChartWork w = r.w();
     EXPECT_EQ(w.OpOut.OpStt, 14);
