@@ -207,6 +207,9 @@ void QTX_OpChartRun(QtxOp& c, int32_t evt) {
     case kOpStandby:
       QTX_OpStandby(c);
       break;
+    case kOpSpecialMod:
+      QTX_OpSpecialMod(c);
+      break;
     default:
       if (top >= 1 && top <= 19)
         QTX_OpStateStandin(c, top);
@@ -302,7 +305,7 @@ void QTX_OpChartExit(QtxOp& c) {
       QTX_OpStbyExit(c);
       break;
     case kOpSpecialMod:
-      QTX_OpSubExitStandin(c, top);
+      QTX_OpSpecialModExit(c);
       w.RstWaitFlg = 0;
       break;
     case kOpGriWait:
