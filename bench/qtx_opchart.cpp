@@ -1,6 +1,6 @@
 // The QTX operating chart on a set-up instance: one plain call in Stop,
 // one in GriFeed (standard mode under command 3, where a run spends its
-// time), and a fault event from Stop (the chart exit, the Fault entry, the first
+// time), one in Standby, and a fault event from Stop (the chart exit, the Fault entry, the first
 // Fault period and the way back to Stop through the records).
 #include <benchmark/benchmark.h>
 
@@ -69,6 +69,26 @@ void BM_QtxOpChartGriFeed(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_QtxOpChartGriFeed);
+
+// Standby in DcVolWait with a cause held: the low-DC check, the wait's
+// time-out flag and the error-output accumulation each period.
+void BM_QtxOpChartStandby(benchmark::State& state) {
+  Instance x;
+  x.g.ChartIn.OpCmd = 3;
+  x.g.ChartIn.DcVolWaitTm = 1200000;
+  QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(x.b);
+  w.OpChartStt = kOpStandby | (kStbyDcVolWait << kOpFldStby.shift);
+  w.ErrWord = 1u << 4;
+  w.DcVolRstLim = 1.0e6f;
+  QTX_OpEnterN(w.OpOut, 14);
+  qtx_rec_put(x.b, w);
+  QtxT1Step t = x.step();
+  for (auto _ : state) {
+    QTX_OpChart(t);
+    benchmark::DoNotOptimize(x.stor[(kWork + 8748) / 4]);
+  }
+}
+BENCHMARK(BM_QtxOpChartStandby);
 
 void BM_QtxOpChartFaultEntry(benchmark::State& state) {
   Instance x;

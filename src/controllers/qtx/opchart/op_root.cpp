@@ -70,27 +70,7 @@ void enter_standby_evt(QtxOp& c) {
   op_top_set(c, kOpStandby);
   c.w.OpSttTm = 0;
   QTX_OpEnterStandby(c);
-  const uint32_t err = c.w.ErrWord;
-  c.w.OpSubTm = 0;
-  if (err & (1u << 4)) {
-    op_fld_set(c, kOpFldStby, kStbyDcDrop);
-    c.o.OpSttCode = 104;
-    const float base = c.in.DcVolRiseBase;
-    const float pwr = c.t2.PwrAvg3s;
-    c.w.DcVolRiseStep = pwr < -10.0f ? 3.0f * base : pwr < -0.1f ? 2.0f * base : base;
-    QTX_OpRelClrChk(c);
-  } else if (err & (1u << 2)) {
-    op_fld_set(c, kOpFldStby, kStbyLatch);
-    QTX_OpStbyLatchEntry(c);
-  } else if (c.w.OpModChgFlg != 0 || (err & (1u << 11))) {
-    op_fld_set(c, kOpFldStby, kStbyCtlTypWait);
-    c.o.OpSttCode = 502;
-    c.o.OpCtlTyp = c.in.OpCmd == 18 ? 3 : 2;
-  } else {
-    op_fld_set(c, kOpFldStby, kStbyErrWait);
-    c.o.OpSttCode = 106;
-    QTX_OpRelClrChk(c);
-  }
+  QTX_OpStbySelect(c);
 }
 
 // Shutdown's entry as the root, RampDown and Stop take it; OpSttTm runs on.
@@ -224,6 +204,12 @@ void QTX_OpChartRun(QtxOp& c, int32_t evt) {
     case kOpStkOff:
       QTX_StkOff(c);
       break;
+    case kOpStandby:
+      QTX_OpStandby(c);
+      break;
+    case kOpSpecialMod:
+      QTX_OpSpecialMod(c);
+      break;
     default:
       if (top >= 1 && top <= 19)
         QTX_OpStateStandin(c, top);
@@ -319,7 +305,7 @@ void QTX_OpChartExit(QtxOp& c) {
       QTX_OpStbyExit(c);
       break;
     case kOpSpecialMod:
-      QTX_OpSubExitStandin(c, top);
+      QTX_OpSpecialModExit(c);
       w.RstWaitFlg = 0;
       break;
     case kOpGriWait:

@@ -49,8 +49,9 @@ void bat_stacks_off(QtxOp& c) {
 
 bool bat_waits(const QtxOp& c) { return c.in.OpCmd == 19 && c.t2.BatStbyMod != 2; }
 
-// Into Connect in CnctDly (StartChk and Connected take this way).
-void to_connect_dly(QtxOp& c) {
+}  // namespace
+
+void QTX_OpToConnectDly(QtxOp& c) {
   op_top_set(c, kOpConnect);
   QTX_OpEnterN(c.o, 5);
   c.o.RstPermit = 0;
@@ -59,6 +60,8 @@ void to_connect_dly(QtxOp& c) {
   c.w.OpSttTm = 0;
   QTX_ConnectDlyEntry(c);
 }
+
+namespace {
 
 void go_dc_ok(QtxOp& c) {
   QTX_RetrySel(c);
@@ -154,7 +157,7 @@ void QTX_StartChk(QtxOp& c) {
     case kChaSwOff:
       if (w.PllStt2 == 3 && c.st.MeasInFlgD == 0) {
         sub = 0;
-        to_connect_dly(c);
+        QTX_OpToConnectDly(c);
       }
       break;
     case kSwClsWait:
@@ -461,7 +464,7 @@ void QTX_Connected(QtxOp& c) {
   const bool low = cmd != 19 ? c.st.AcPkMax > u : dc_lvl19(c) > u;
   if (low && w.ConnAcOnlyFlg == 0) {
     connected_exit(c);
-    to_connect_dly(c);
+    QTX_OpToConnectDly(c);
     return;
   }
   QTX_OpPreChaEgyStep(c);

@@ -131,6 +131,7 @@ void QTX_OpSpecEntry(QtxOp& c) {
       o.StartChkOk = 0;
       o.GriFormMod = 0;
       spc_run(c);
+      if (c.in.OpCmd == 13) w.Spc19Stt = kSpc19FbWait;
       break;
     case 16:
       op_fld_set(c, kOpFldSpc, 10);

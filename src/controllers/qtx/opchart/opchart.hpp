@@ -262,11 +262,45 @@ void QTX_StkOffChkEntry(QtxOp& c);
 void QTX_StkOffChkSyncExit(QtxOp& c);
 void QTX_StkOffChkExit(QtxOp& c);
 
-// Standby's sub-chart and the special modes are not built in this model:
-// they keep their state as it is (op_standins.cpp).
+// Into Connect in CnctDly (StartChk, Connected and Standby take this way).
+void QTX_OpToConnectDly(QtxOp& c);
+
+// A top state without a state function keeps its state (op_standins.cpp).
 void QTX_OpStateStandin(QtxOp& c, uint32_t top);
-void QTX_OpRelClrChk(QtxOp& c);
+
+// Standby's sub-chart.
+enum : uint32_t { kStbyDcVolWait = 3, kStbyLatchHold = 4, kStbyRstWait = 5, kStbyErrStop = 6 };
+void QTX_OpStandby(QtxOp& c);
 void QTX_OpStbySubExit(QtxOp& c);
-void QTX_OpSubExitStandin(QtxOp& c, uint32_t top);
+void QTX_OpRelClrChk(QtxOp& c);
+// The first sub-state by the standby causes (the root's entry and the
+// re-selection), with its entry actions.
+void QTX_OpStbySelect(QtxOp& c);
+void QTX_OpStbyCtlTypEntry(QtxOp& c);
+void QTX_OpStbyCtlTypWait(QtxOp& c);
+void QTX_OpStbyErrWait(QtxOp& c);
+void QTX_OpStbyDcVolWait(QtxOp& c);
+void QTX_OpStbyRstWait(QtxOp& c);
+void QTX_OpStbyErrStop(QtxOp& c);
+void QTX_OpStbyLatch(QtxOp& c);
+void QTX_OpStbyStartModChk(QtxOp& c);
+
+// SpecialMod with the command-13 mode's sub-chart.
+enum : uint16_t {
+  kSpc19Run = 1,
+  kSpc19Pause = 2,
+  kSpc19FbOffWait = 3,
+  kSpc19FbWait = 4,
+  kSpc19StkWait = 5,
+  kSpc19ErrWait = 6,
+};
+void QTX_OpSpecialMod(QtxOp& c);
+void QTX_OpSpecialModExit(QtxOp& c);
+void QTX_OpSpc19RunEntry(QtxOp& c);
+void QTX_OpSpc19PauseEntry(QtxOp& c);
+void QTX_OpSpc19ErrEntry(QtxOp& c);
+void QTX_OpSpc19ErrWait(QtxOp& c);
+void QTX_OpSpc19Exit(QtxOp& c);
+void QTX_OpSpc19ExitErrOut(QtxOp& c);
 
 }  // namespace korva

@@ -81,8 +81,13 @@ void QTX_RestoreCheckOpChart(QtxInstanceBlock* b) {
     QTX_RestoreResetLog(b, "OpStt", static_cast<long long>(w.OpOut.OpStt));
     reset = true;
   }
+  if (w.Spc19Stt > kSpc19ErrWait) {
+    QTX_RestoreResetLog(b, "Spc19Stt", static_cast<long long>(w.Spc19Stt));
+    reset = true;
+  }
   if (!reset) return;
   QTX_OpFirstEntry(w);
+  w.Spc19Stt = 0;
   qtx_rec_put(b, w);
   x.DcStartPrepStt = 0;
   x.DcStartRunStt = 0;

@@ -298,7 +298,12 @@ TEST(QtxOpChart, StandbyEventChoosesItsSubStateByTheFirstRuleThatHolds) {
       w.ErrWord = k.err;
       w.OpModChgFlg = k.chg;
     });
-    r.edit_t2([&](QtxT2ToT1& t2) { t2.PwrAvg3s = k.pwr; });
+    // The DC link well above the AC peak: the plain call after the event
+    // keeps the sub-state.
+    r.edit_t2([&](QtxT2ToT1& t2) {
+      t2.PwrAvg3s = k.pwr;
+      t2.DcVol = 700.0f;
+    });
     r.period(1);
     const QtxOpChartWork w = r.w();
     EXPECT_EQ(w.OpOut.OpStt, 14);
@@ -417,15 +422,19 @@ TEST(QtxOpChart, RestoredStateOutOfRangeRestartsFromTheFirstEntry) {
     uint32_t stt;
     int32_t opstt;
     const char* line;
+    uint16_t spc19 = 0;
   } cases[] = {{25, 2, "Restored state out of range: OpChartTop 25, reset\n"},
                {kOpShutdown | (20u << kOpFldShut.shift), 12, "Restored state out of range: ShutSub 20, reset\n"},
                {kOpStop, 31, "Restored state out of range: OpStt 31, reset\n"},
+               {kOpSpecialMod | (4u << kOpFldSpc.shift), 19, "Restored state out of range: Spc19Stt 7, reset\n", 7},
+               {kOpSpecialMod | (4u << kOpFldSpc.shift), 19, "", kSpc19ErrWait},
                {kOpStop, 2, ""}};
   for (const auto& k : cases) {
     Rig r;
     r.edit_w([&](QtxOpChartWork& w) {
       w.OpChartStt = k.stt;
       w.OpOut.OpStt = w.OpOut.OpSttNxt = k.opstt;
+      w.Spc19Stt = k.spc19;
     });
     std::string log;
     textio::set_console_capture(&log);
@@ -436,9 +445,10 @@ TEST(QtxOpChart, RestoredStateOutOfRangeRestartsFromTheFirstEntry) {
       EXPECT_EQ(r.top(), kOpInit);
       EXPECT_EQ(r.o().OpStt, 1);
       EXPECT_EQ(r.o().OpSttCode, 1);
+      EXPECT_EQ(r.w().Spc19Stt, 0);
     } else {
       EXPECT_EQ(log, "");
-      EXPECT_EQ(r.top(), kOpStop);
+      EXPECT_EQ(r.top(), k.stt & 31u);
     }
   }
 }
