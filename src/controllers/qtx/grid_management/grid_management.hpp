@@ -214,6 +214,27 @@ int QTX_FrtDbClass(float a, float b, float c, float lo, float hi, int32_t mon_mo
 void QTX_FrtDbChart(const float* lo_in, const float* hi_in, const float* lo_out, const float* hi_out,
                     QtxT1Step& t);
 
+// The filter and gradient stages (their state where the caller keeps it):
+// a first-order filter (output one step delayed) followed by a rate
+// limiter, switched by uint8 flags (B) or by mode words equal to 1; a ramp
+// and a filter stage that report reaching the target; the crossing
+// selector; the quantiser with its band.
+void QTX_FilGraB_Reset(QtxFilGraState* s);
+void QTX_FilGra_Reset(QtxFilGraState* s);
+void QTX_FilGraB_Disable(QtxFilGraState* s);
+void QTX_FilGra_Disable(QtxFilGraState* s);
+void QTX_FilGraB(uint8_t enable, float k, float rise, float fall, float start, float x, float* out,
+                 QtxFilGraState* s, uint8_t fil_on, uint8_t gra_on);
+void QTX_FilGra(uint8_t enable, float k, float rise, float fall, float start, float x, float* out, QtxFilGraState* s,
+                int32_t fil_mod, int32_t gra_mod);
+void QTX_DualFilGra(float k, float rise, float fall, uint8_t enable, uint8_t rmp_on, float bypass, float* out,
+                    uint8_t* reached, QtxDualFilGraState* s, float target);
+void QTX_DualFilGra_Reset(QtxDualFilGraState* s, float v);
+void QTX_DualFilGra_Disable(QtxDualFilGraState* s);
+void QTX_DualFilGra_Update(const float* in, QtxDualFilGraState* s);
+void QTX_CrossSel(float x, float ref, uint8_t* flag, float* out, QtxCrossSelState* s);
+void QTX_HzQtl(float interval, float x, float* out, QtxHzQtlBand* band);
+
 // Closing updates.
 void QTX_TmpMonUpdate(QtxT1Step& t);
 void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100);
