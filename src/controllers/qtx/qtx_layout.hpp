@@ -2387,6 +2387,7 @@ enum QtxRecId : uint8_t {
   kRecTask3Coef,
   kRecTask3Svm,
   kRecTask3Gains,
+  kRecGriMngWSpt,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2431,6 +2432,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 32068, sizeof(QtxTask3Coef)},
     {QtxOwner::Task3, QtxStateArea::Work, 32632, sizeof(QtxTask3Svm)},
     {QtxOwner::Task3, QtxStateArea::Work, 32832, sizeof(QtxTask3Gains)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 14856, sizeof(QtxGriMngWSpt)},
 };
 
 // The record type of each id.
@@ -2476,6 +2478,7 @@ template <> struct QtxRecOf<QtxVolDQWork> { static constexpr QtxRecId id = kRecV
 template <> struct QtxRecOf<QtxTask3Coef> { static constexpr QtxRecId id = kRecTask3Coef; };
 template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTask3Svm; };
 template <> struct QtxRecOf<QtxTask3Gains> { static constexpr QtxRecId id = kRecTask3Gains; };
+template <> struct QtxRecOf<QtxGriMngWSpt> { static constexpr QtxRecId id = kRecGriMngWSpt; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

@@ -1237,6 +1237,62 @@ struct QtxGriMngChartWork {
 };
 static_assert(sizeof(QtxGriMngChartWork) == 148);
 
+// The active-power functions: the slow-task values they use (formed every
+// 100th step), the set-point ramp and filter, the set-point limit chart,
+// the frequency, start-up and reconnection limits and the maximum and
+// minimum set-point paths of the combination.
+struct QtxGriMngWSpt {
+  float WGra_Scale;          // +0   per step and unit of WGraCmd
+  float WFilCoef;            // +4
+  float WSptMaxMin_FilCoef;  // +8
+  float WSptMaxMin_Rise;     // +12
+  float WSptMaxMin_Fall;     // +16
+  float WLim_Max;            // +20  the set-point limit chart's limit
+  float WLim_Step;           // +24  its ramps' rise step (the fall step is its negative)
+  float WStr_Step;           // +28
+  float WRecon_Step;         // +32
+  QtxFilGraState WSptFil;    // +36  the set-point filter
+  float GriMng_WSptRmp;      // +48
+  float WCtlHzBat_W;         // +52
+  float GriMng_WSptSum;      // +56
+  uint8_t WRmp_Ran;          // +60  the ramp block ran in the previous step
+  uint8_t WRmp_Entered;      // +61
+  uint8_t WRmp_St;           // +62  1 ramping, 2 direct
+  uint8_t WCtlHzBat_On;      // +63
+  uint16_t WRmp_ActOut;      // +64
+  uint8_t WSptLim_Ran;       // +66
+  uint8_t WSptLim_Entered;   // +67
+  uint8_t WSptLim_St;        // +68  1 lower-limited, 2 upper-limited, 3 free
+  uint8_t WSptLim_Sub;       // +69  1 watching, 2 towards upper, 3 towards lower
+  uint8_t WSptLim_MaxFirst;  // +70
+  uint8_t WSptLim_MinFirst;  // +71
+  float WSptLim_MaxY;        // +72  the two output ramps' states
+  float WSptLim_MinY;        // +76
+  uint8_t Quiet_St;          // +80  1 wait, 2 quiet, 3 counting
+  uint8_t WCtlHzLoHi_Quiet;  // +81
+  uint16_t Quiet_Cnt;        // +82
+  uint8_t WStr_Ran;          // +84
+  uint8_t WStr_First;        // +85
+  uint8_t WRecon_St;         // +86  1 active, 2 inactive; 0 not entered
+  uint8_t WRecon_Sub;        // +87  1 waiting, 2 ramping
+  float WStr_Lim;            // +88
+  float WStr_Y;              // +92
+  float WRecon_Lim;          // +96
+  float WHz_WMax;            // +100
+  float WHz_WMin;            // +104
+  float WHz_WLim;            // +108
+  float WCtlVol_WLim;        // +112
+  QtxCrossSelState WSptMax_Cross;  // +116
+  QtxCrossSelState WSptMin_Cross;  // +124
+  QtxFilGraState WSptMax_Stage;    // +132
+  QtxFilGraState WSptMin_Stage;    // +144
+  uint8_t WSptMax_Flg;       // +156
+  uint8_t WSptMin_Flg;       // +157
+  uint8_t WCtlLoHz_On;       // +158 the under-frequency function is enabled (a')
+  uint8_t Started;           // +159 the block's start values are set
+};
+static_assert(sizeof(QtxGriMngWSpt) == 160);
+
 // Where the grid-management task finds its voltage phasors in the fast
 // snapshot: words of QtxFastSnapshot::Published (the fast task writes them,
 // in the order of its sections).
