@@ -2387,6 +2387,7 @@ enum QtxRecId : uint8_t {
   kRecTask3Coef,
   kRecTask3Svm,
   kRecTask3Gains,
+  kRecGriMngHelper,
   kRecGriMngWSpt,
   kRecCount
 };
@@ -2432,6 +2433,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 32068, sizeof(QtxTask3Coef)},
     {QtxOwner::Task3, QtxStateArea::Work, 32632, sizeof(QtxTask3Svm)},
     {QtxOwner::Task3, QtxStateArea::Work, 32832, sizeof(QtxTask3Gains)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 18040, sizeof(QtxGriMngHelperWork)},
     {QtxOwner::GriMng, QtxStateArea::Work, 14856, sizeof(QtxGriMngWSpt)},
 };
 
@@ -2478,6 +2480,7 @@ template <> struct QtxRecOf<QtxVolDQWork> { static constexpr QtxRecId id = kRecV
 template <> struct QtxRecOf<QtxTask3Coef> { static constexpr QtxRecId id = kRecTask3Coef; };
 template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTask3Svm; };
 template <> struct QtxRecOf<QtxTask3Gains> { static constexpr QtxRecId id = kRecTask3Gains; };
+template <> struct QtxRecOf<QtxGriMngHelperWork> { static constexpr QtxRecId id = kRecGriMngHelper; };
 template <> struct QtxRecOf<QtxGriMngWSpt> { static constexpr QtxRecId id = kRecGriMngWSpt; };
 
 // ------------------------------------------------------ the layout check ---

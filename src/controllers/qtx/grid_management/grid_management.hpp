@@ -197,6 +197,17 @@ void QTX_WGraReconRmp(float& lim, uint16_t& done, float step, float va_rtg);
 float QTX_SptZeroChk(float w_spt, float w_hi, float w_lo, uint32_t cmd_mod, float var_spt, float lim,
                      uint32_t dl_prd);
 
+// The over- and under-frequency droop: the chart step (in: the frequency,
+// then WAct; crv: the twelve curve values, over side first; rmp_done: both
+// output ramps at their targets the previous period) and its two entries,
+// which take a new base and pin both limits.
+void QTX_WCtlHzLoHi(const float* in, const float* crv, const uint8_t* rmp_done, QtxT1Step& t);
+void QTX_WCtlHzLoHiUn(const float* in, const float* crv, QtxT1Step& t);
+void QTX_WCtlHzLoHiOv(const float* in, const float* crv, QtxT1Step& t);
+// The droop chart's first period after it is enabled: Normal, counts 0,
+// both limits at their normal values.
+void QTX_WCtlHzLoHi_Enter(QtxT1Step& t);
+
 // The curve charts' start value: y of the breakpoint nearest to u (of at
 // most 8), when the chart has selected once and *reselect is 0; the watt
 // chart calls the first, the var chart the second. The crossing chart's

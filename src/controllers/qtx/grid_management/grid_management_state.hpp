@@ -1237,6 +1237,16 @@ struct QtxGriMngChartWork {
 };
 static_assert(sizeof(QtxGriMngChartWork) == 148);
 
+// The sub-states of the helper charts that the task step calls.
+struct QtxGriMngHelperWork {
+  // Over- and under-frequency droop
+  uint8_t WCtlHzLoHi_ChartStt;  // +0 1 Normal, 2 HzOv, 3 HzUn; 0 not active
+  uint8_t WCtlHzLoHi_OvStt;  // +1 sub-state of HzOv: 1 Droop, 2 Released, 3 StopWait; 0 inactive
+  uint8_t WCtlHzLoHi_UnStt;  // +2 sub-state of HzUn, the same values
+  uint8_t Pad3;
+};
+static_assert(sizeof(QtxGriMngHelperWork) == 4);
+
 // The active-power functions: the slow-task values they use (formed every
 // 100th step), the set-point ramp and filter, the set-point limit chart,
 // the frequency, start-up and reconnection limits and the maximum and

@@ -1,6 +1,7 @@
 // The restored-state check of the QTX grid-management task: its ring indices, chart
 // states and counters are held to their ranges after a snapshot start.
 #include <initializer_list>
+#include <utility>
 
 #include "controllers/qtx/grid_management/grid_management.hpp"
 
@@ -89,6 +90,21 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
     dl.WCtlHz_DlIdx = 0;
     qtx_rec_put(b, dl);
   }
+  // The droop chart: an unknown top state returns to Normal, an unknown
+  // sub-state to its side's Droop.
+  QtxGriMngHelperWork h = qtx_rec_get<QtxGriMngHelperWork>(b);
+  if (h.WCtlHzLoHi_ChartStt > 3) {
+    QTX_RestoreResetLog(b, "WCtlHzLoHi_ChartStt", static_cast<long long>(h.WCtlHzLoHi_ChartStt));
+    h.WCtlHzLoHi_ChartStt = 1;
+    h.WCtlHzLoHi_OvStt = h.WCtlHzLoHi_UnStt = 0;
+  }
+  for (const auto& [name, sub] : {std::pair<const char*, uint8_t*>{"WCtlHzLoHi_OvStt", &h.WCtlHzLoHi_OvStt},
+                                  {"WCtlHzLoHi_UnStt", &h.WCtlHzLoHi_UnStt}}) {
+    if (*sub <= 3) continue;
+    QTX_RestoreResetLog(b, name, static_cast<long long>(*sub));
+    *sub = 1;
+  }
+  qtx_rec_put(b, h);
   // The error chart: a state outside 1..4 returns it to ErrOk with the
   // words and the selection of its first-period entry.
   const QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(b);
