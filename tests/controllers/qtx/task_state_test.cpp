@@ -162,6 +162,8 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxTask3Coef>(pattern(kRecTask3Coef)));
   qtx_rec_put(b, filled<QtxTask3Svm>(pattern(kRecTask3Svm)));
   qtx_rec_put(b, filled<QtxTask3Gains>(pattern(kRecTask3Gains)));
+  qtx_rec_put(b, filled<QtxGriMngHelperWork>(pattern(kRecGriMngHelper)));
+  qtx_rec_put(b, filled<QtxGriMngWSpt>(pattern(kRecGriMngWSpt)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -210,6 +212,8 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Coef>(b), pattern(kRecTask3Coef)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Svm>(b), pattern(kRecTask3Svm)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Gains>(b), pattern(kRecTask3Gains)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngHelperWork>(b), pattern(kRecGriMngHelper)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngWSpt>(b), pattern(kRecGriMngWSpt)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);

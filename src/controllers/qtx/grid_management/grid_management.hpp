@@ -246,6 +246,24 @@ void QTX_DualFilGra_Update(const float* in, QtxDualFilGraState* s);
 void QTX_CrossSel(float x, float ref, uint8_t* flag, float* out, QtxCrossSelState* s);
 void QTX_HzQtl(float interval, float x, float* out, QtxHzQtlBand* band);
 
+// The active-power functions, in the order of the step, on the record
+// w: the slow-task values they use, their start values, the set-point
+// ramp, the maximum set-point path, the set-point limit chart, the
+// frequency, start-up and reconnection limits and the combination (with
+// the minimum set-point path). QTX_ActivePower runs them all.
+float QTX_WMinCmd(const QtxInstanceBlock* b);
+uint8_t QTX_FrtQuiet(const QtxGriMngWSpt& w);
+void QTX_WPwrCoef(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WSptStart(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WSptRamp(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WSptMaxStage(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WSptLimChart(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WHzLimits(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WSptMaxMinPath(float limit, float meas, uint8_t* flag, float* start, float* out, QtxCrossSelState* cross,
+                        QtxFilGraState* stage, const QtxGriMngWSpt& w, int32_t fil_mod, int32_t gra_mod);
+void QTX_WSptCombine(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_ActivePower(QtxT1Step& t, bool sub100);
+
 // Closing updates.
 void QTX_TmpMonUpdate(QtxT1Step& t);
 void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100);

@@ -1300,8 +1300,20 @@ struct QtxGriMngWSpt {
   uint8_t WSptMin_Flg;       // +157
   uint8_t WCtlLoHz_On;       // +158 the under-frequency function is enabled (a')
   uint8_t Started;           // +159 the block's start values are set
+  uint8_t Frt_ActPrev;       // +160 second previous-step copies (the quietness flag)
+  uint8_t VirtImpOnPrev;     // +161
+  uint8_t Droop_Ran;         // +162
+  uint8_t WCtlHz_RmpRan;     // +163
+  float WCtlHzLoHi_WMaxRmp;  // +164 the droop's ramped limits
+  float WCtlHzLoHi_WMinRmp;  // +168
+  float Droop_FilCoef;       // +172
+  float Droop_Rise;          // +176
+  float WCtlHz_WRmp;         // +180
+  float WCtlHz_RmpY;         // +184
+  uint8_t WCtlHz_RmpFirst;   // +188
+  uint8_t Pad189[3];
 };
-static_assert(sizeof(QtxGriMngWSpt) == 160);
+static_assert(sizeof(QtxGriMngWSpt) == 192);
 
 // Where the grid-management task finds its voltage phasors in the fast
 // snapshot: words of QtxFastSnapshot::Published (the fast task writes them,
