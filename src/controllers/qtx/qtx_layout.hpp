@@ -2389,6 +2389,7 @@ enum QtxRecId : uint8_t {
   kRecTask3Gains,
   kRecGriMngHelper,
   kRecGriMngWSpt,
+  kRecGriMngCurSpt,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2435,6 +2436,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 32832, sizeof(QtxTask3Gains)},
     {QtxOwner::GriMng, QtxStateArea::Work, 18040, sizeof(QtxGriMngHelperWork)},
     {QtxOwner::GriMng, QtxStateArea::Work, 14856, sizeof(QtxGriMngWSpt)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 12424, sizeof(QtxGriMngCurSpt)},
 };
 
 // The record type of each id.
@@ -2482,6 +2484,7 @@ template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTa
 template <> struct QtxRecOf<QtxTask3Gains> { static constexpr QtxRecId id = kRecTask3Gains; };
 template <> struct QtxRecOf<QtxGriMngHelperWork> { static constexpr QtxRecId id = kRecGriMngHelper; };
 template <> struct QtxRecOf<QtxGriMngWSpt> { static constexpr QtxRecId id = kRecGriMngWSpt; };
+template <> struct QtxRecOf<QtxGriMngCurSpt> { static constexpr QtxRecId id = kRecGriMngCurSpt; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

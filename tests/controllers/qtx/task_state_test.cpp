@@ -164,6 +164,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxTask3Gains>(pattern(kRecTask3Gains)));
   qtx_rec_put(b, filled<QtxGriMngHelperWork>(pattern(kRecGriMngHelper)));
   qtx_rec_put(b, filled<QtxGriMngWSpt>(pattern(kRecGriMngWSpt)));
+  qtx_rec_put(b, filled<QtxGriMngCurSpt>(pattern(kRecGriMngCurSpt)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -214,6 +215,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Gains>(b), pattern(kRecTask3Gains)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngHelperWork>(b), pattern(kRecGriMngHelper)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngWSpt>(b), pattern(kRecGriMngWSpt)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngCurSpt>(b), pattern(kRecGriMngCurSpt)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);

@@ -11,6 +11,10 @@
 
 namespace korva {
 
+// The minimum and maximum active-power commands of QtxCmdIn (block offsets).
+inline constexpr std::size_t kCmd_WSptMinCmd = 1004;
+inline constexpr std::size_t kCmd_WSptMaxCmd = 1008;
+
 // The records one task-1 step works on.
 struct QtxT1Step {
   QtxInstanceBlock* b;
@@ -263,6 +267,43 @@ void QTX_WSptMaxMinPath(float limit, float meas, uint8_t* flag, float* start, fl
                         QtxFilGraState* stage, const QtxGriMngWSpt& w, int32_t fil_mod, int32_t gra_mod);
 void QTX_WSptCombine(QtxT1Step& t, QtxGriMngWSpt& w);
 void QTX_ActivePower(QtxT1Step& t, bool sub100);
+
+// The apparent-power derating (the five limits vlim under the apparent
+// power at voltage u, the set-point VADrt_WSpt) and the current set-points
+// with the ride-through currents, on the record c.
+void QTX_VADrtLimits(QtxT1Step& t, const QtxGriMngCurSpt& c, float u, float* vlim);
+void QTX_VADerating(QtxT1Step& t, const QtxGriMngCurSpt& c);
+void QTX_CurSetpoints(QtxT1Step& t, QtxGriMngCurSpt& c);
+
+// The status words: the grid-event pulse stretcher, the status bits, the
+// flags of the binding active-power limit, the reason of the limitation
+// (from the fast task's flags in QtxWLimIn), its reporting chart and the
+// zero-power supervision.
+struct QtxWLimIn {
+  uint8_t DcCtl_LimAct, DcsAmp_CeilFlg, DcCtl_VecLenCtlAct, GriForm_DcVolLimAct, GriForm_DcAmpLimAct;
+  uint8_t GriForm_DLimAct, GriForm_DLimAtVol, AcCtl_AmpMaxByVA, Dcs_AmpLimAct, Dcs_LimSelAct, Dcs_ModAct;
+  uint8_t FrtPro_FrtAct, AmpDCut;
+  uint16_t DcsSrc_VolLimSel;
+};
+void QTX_GriEvtHold(QtxT1Step& t, QtxGriMngCurSpt& c);
+void QTX_StaBits(QtxT1Step& t, QtxGriMngCurSpt& c);
+void QTX_WLimFlags(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w);
+int32_t QTX_WLimReason(const QtxWLimIn& in, const QtxGriMngCurSpt& c, const QtxGriMngWSpt& w,
+                       const QtxGriMngWork& g);
+void QTX_WLimCodeChart(int32_t code, QtxGriMngCurSpt& c, QtxGriMngWork& g);
+void QTX_WLimCode(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w);
+void QTX_PwrZeroSup(QtxT1Step& t, QtxGriMngCurSpt& c);
+
+// The task's outputs and end-of-step updates: the slow-task values of
+// these sections, the hand-over of the current set-points, the power
+// limits for the fast task, the measured powers and the closing updates;
+// QTX_PowerOutputs runs the sections from the derating on.
+void QTX_CurSptCoef(QtxT1Step& t, QtxGriMngCurSpt& c);
+void QTX_Task1OutA(QtxT1Step& t, QtxGriMngCurSpt& c);
+void QTX_Task1PwrLimits(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w);
+void QTX_Task1MeasPower(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w);
+void QTX_Task1PwrClosing(QtxT1Step& t, QtxGriMngCurSpt& c, QtxGriMngWSpt& w);
+void QTX_PowerOutputs(QtxT1Step& t, bool sub100);
 
 // Closing updates.
 void QTX_TmpMonUpdate(QtxT1Step& t);

@@ -1315,6 +1315,63 @@ struct QtxGriMngWSpt {
 };
 static_assert(sizeof(QtxGriMngWSpt) == 192);
 
+// The apparent-power derating, the current set-points, the status words
+// and the task's outputs: the slow-task values they use, the charts'
+// states and the values kept for the next step.
+struct QtxGriMngCurSpt {
+  float FrtRet_AmpQ;          // +0
+  float Frt_AmpLim[2];        // +4   ride-through d and q current
+  float AcCtl_AmpMaxAct;      // +12
+  float AmpDLim;              // +16
+  float AcCtl_AmpDSptIn;      // +20
+  float AcCtl_AmpQSptIn;      // +24
+  float Frt_AmpVolRef;        // +28
+  float Frt_AmpLimQPrev;      // +32
+  float Frt_AmpNsPrev[2];     // +36
+  float Frt_KCrvLoVol[4];     // +44  the k-factor curves
+  float Frt_KCrvLoAmp[4];     // +60
+  float Frt_KCrvHiVol[4];     // +76
+  float Frt_KCrvHiAmp[4];     // +92
+  float Frt_NsGra;            // +108
+  float Frt_AmpQLimAbs;       // +112
+  float Frt_AmpDLimAbs;       // +116
+  float Frt_AmpDLimNeg;       // +120
+  float Frt_AmpDRis;          // +124
+  float Frt_AmpQRis;          // +128
+  float Frt_AmpVolRefCoef;    // +132
+  float AcCtl_VolDQFilK;      // +136 the filter's coefficient and input chosen this step
+  float AcCtl_VolDQFilIn[2];  // +140
+  float PwrCtl_VolDQFilCoef;  // +148
+  float PwrMeas_FilCoef;      // +152
+  float PwrMeas_FilStart;     // +156
+  float Dcs_AmpMinIn;         // +160
+  float PwrZeroSup_Lim;       // +164
+  uint32_t PwrZeroSup_DlTm;   // +168
+  float VADrt_WMargin;        // +172
+  float VADrt_RmpStep;        // +176
+  float MeasPair[8];          // +180 VolPsDQ, AmpGri_PsDQ, VolNsDQ, AmpGri_NsDQ read this step
+  uint8_t FrtRet_St;          // +212 1 Ramp, 2 Fault, 3 Start, 4 Normal; 0 not entered
+  uint8_t AmpDLim_St;         // +213 1 Follow, 2 Ramp; 0 not entered
+  uint8_t Frt_NsGraSel;       // +214
+  uint8_t VolDQFil_First;     // +215
+  uint8_t AmpVolRef_First;    // +216
+  uint8_t Meas_First;         // +217
+  uint8_t GriEvtHold_St;      // +218 1 Hold, 2 Idle; 0 not entered
+  uint8_t StaBits_St;         // +219 1 Running, 2 Waiting; 0 not entered
+  uint8_t WLimCode_St;        // +220 1 Reporting, 2 Pending, 3 Idle, 4 Releasing; 0 not entered
+  uint8_t PwrZeroSup_St;      // +221 1 Zero, 2 NonZero, 3 ToZero, 4 ToNonZero; 0 not entered
+  uint8_t WLimHit[6];         // +222 ChartMax, Recon, HzMax, Vol, ChartMin, HzMin
+  uint8_t WLimAct[4];         // +228 HzUp, HzLo, Up, Lo
+  uint8_t PQQuiet;            // +232 the quietness flag of the power limits
+  uint8_t Started;            // +233
+  uint16_t DcCtlMod_Prev;     // +234
+  float PQUsed[2];            // +236 the powers the limits used this step
+  uint8_t AmpDCut;            // +244 the d current is cut by its limit
+  uint8_t Pad245[3];
+  float VolDQUsed[2];         // +248 the filtered voltage the set-points used
+};
+static_assert(sizeof(QtxGriMngCurSpt) == 256);
+
 // Where the grid-management task finds its voltage phasors in the fast
 // snapshot: words of QtxFastSnapshot::Published (the fast task writes them,
 // in the order of its sections).
