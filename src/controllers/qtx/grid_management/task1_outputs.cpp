@@ -48,7 +48,11 @@ void QTX_CurSptCoef(QtxT1Step& t, QtxGriMngCurSpt& c) {
   c.PwrMeas_FilCoef = pt1(0.05f);
   c.PwrMeas_FilStart = 0.0f;
   c.PwrZeroSup_Lim = 0.001f * p.VARtg;
-  c.PwrZeroSup_DlTm = qtx_rec_get<QtxTask3Work>(t.b).ToT1.PwrZeroSup_DlTm;
+  // The on-delay: the frame's time parameter (s) in steps, limited to the
+  // uint32 range, plus 10; the frame's 4294960 s keep the test off.
+  const float dl = p.Hw_Const24 * 1000.0f;
+  const uint32_t dl_steps = dl >= 4294967295.0f ? 4294967295u : (dl > 0.0f ? static_cast<uint32_t>(dl) : 0u);
+  c.PwrZeroSup_DlTm = dl_steps > 4294967285u ? 4294967295u : dl_steps + 10u;
 }
 
 void QTX_Task1OutA(QtxT1Step& t, QtxGriMngCurSpt& c) {
