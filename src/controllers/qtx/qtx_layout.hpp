@@ -2390,6 +2390,7 @@ enum QtxRecId : uint8_t {
   kRecGriMngHelper,
   kRecGriMngWSpt,
   kRecGriMngCurSpt,
+  kRecGriMngFrt,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2437,6 +2438,7 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::GriMng, QtxStateArea::Work, 18040, sizeof(QtxGriMngHelperWork)},
     {QtxOwner::GriMng, QtxStateArea::Work, 14856, sizeof(QtxGriMngWSpt)},
     {QtxOwner::GriMng, QtxStateArea::Work, 12424, sizeof(QtxGriMngCurSpt)},
+    {QtxOwner::GriMng, QtxStateArea::Statics, 5432, sizeof(QtxGriMngFrt)},
 };
 
 // The record type of each id.
@@ -2485,6 +2487,7 @@ template <> struct QtxRecOf<QtxTask3Gains> { static constexpr QtxRecId id = kRec
 template <> struct QtxRecOf<QtxGriMngHelperWork> { static constexpr QtxRecId id = kRecGriMngHelper; };
 template <> struct QtxRecOf<QtxGriMngWSpt> { static constexpr QtxRecId id = kRecGriMngWSpt; };
 template <> struct QtxRecOf<QtxGriMngCurSpt> { static constexpr QtxRecId id = kRecGriMngCurSpt; };
+template <> struct QtxRecOf<QtxGriMngFrt> { static constexpr QtxRecId id = kRecGriMngFrt; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

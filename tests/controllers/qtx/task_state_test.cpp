@@ -239,15 +239,17 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxOpChartStatics>(pattern(kRecOpChartStatics)));
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxTask3Statics>(pattern(kRecTask3Statics)));
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxTask3LimStatics>(pattern(kRecTask3LimStatics)));
+  qtx_rec_put_statics(g_qtxstatics.image, filled<QtxGriMngFrt>(pattern(kRecGriMngFrt)));
   ZUR_QTX_SaveGlobals(b->Statics);
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxFastMonRec>(b->Statics), pattern(kRecFastMonRec)));
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxOpChartStatics>(b->Statics), pattern(kRecOpChartStatics)));
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxTask3Statics>(b->Statics), pattern(kRecTask3Statics)));
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxTask3LimStatics>(b->Statics), pattern(kRecTask3LimStatics)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxGriMngFrt>(b->Statics), pattern(kRecGriMngFrt)));
   for (std::size_t k = 0; k < kStaticsSize; ++k) {
     const uint32_t off = static_cast<uint32_t>(kStatics + k);
     bool in_rec = false;
-    for (QtxRecId id : {kRecFastMonRec, kRecOpChartStatics, kRecTask3Statics, kRecTask3LimStatics})
+    for (QtxRecId id : {kRecFastMonRec, kRecOpChartStatics, kRecTask3Statics, kRecTask3LimStatics, kRecGriMngFrt})
       in_rec |= off >= kQtxAlloc[id].off && off < kQtxAlloc[id].off + kQtxAlloc[id].size;
     if (!in_rec) {
       EXPECT_EQ(b->Statics[k], st_before[k]) << "statics byte " << off;

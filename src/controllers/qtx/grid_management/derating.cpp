@@ -129,7 +129,9 @@ void QTX_CurSetpoints(QtxT1Step& t, QtxGriMngCurSpt& c) {
   const QtxParameters& p = t.p;
   const uint16_t feed = g.GriMngOut.GriMng_FeedMod;
   const int32_t cur = g.GriMng_CurMod;
-  const int32_t frt_st = g.Frt_Act;  // the ride-through kind 0..4
+  // The ride-through kind 0..4 (the step detector is not switched on, so
+  // the combined state is the deadband chart's).
+  const int32_t frt_st = g.Frt_Act;
   const bool f = frt_st == 0;
   const float amp_rtg = p.AmpRtg;
   float vlim[5];

@@ -250,6 +250,14 @@ void QTX_DualFilGra_Update(const float* in, QtxDualFilGraState* s);
 void QTX_CrossSel(float x, float ref, uint8_t* flag, float* out, QtxCrossSelState* s);
 void QTX_HzQtl(float interval, float x, float* out, QtxHzQtlBand* band);
 
+// The ride-through detection on its statics record f: the slow-task values
+// it uses, the expiry chart, the two update charts (of the state of the
+// deadband chart) and the whole block.
+void QTX_FrtCoef(QtxT1Step& t, QtxGriMngFrt& f);
+void QTX_FrtExpiry(QtxT1Step& t, QtxGriMngFrt& f);
+void QTX_FrtUpdCharts(int32_t state, QtxGriMngFrt& f);
+void QTX_FrtDetect(QtxT1Step& t, bool sub100);
+
 // The active-power functions, in the order of the step, on the record
 // w: the slow-task values they use, their start values, the set-point
 // ramp, the maximum set-point path, the set-point limit chart, the

@@ -1372,6 +1372,33 @@ struct QtxGriMngCurSpt {
 };
 static_assert(sizeof(QtxGriMngCurSpt) == 256);
 
+// The ride-through detection (model statics): the pre-fault voltage
+// reference with the filters' coefficients, the expiry and update charts
+// and the combined ride-through state.
+struct QtxGriMngFrt {
+  double Frt_VolRef;       // +0  V
+  double VolRefCoef;       // +8
+  double AmpRefCoef;       // +16
+  int32_t Frt_St;          // +24 0 none, 1 and 2 under-voltage, 3 and 4 over-voltage
+  uint32_t FrtUpdD_Tm;     // +28
+  uint32_t FrtExp_Tm;      // +32
+  uint32_t ExpryPrd;       // +36 steps
+  uint32_t ExpryEndPrd;    // +40
+  uint8_t Ran;             // +44 the block ran in the previous step
+  uint8_t RefFirst;        // +45 the references start from their start values
+  uint8_t FrtUpdC_St;      // +46 1 updating, 2 holding; 0 not entered
+  uint8_t FrtUpdC;         // +47
+  uint8_t FrtUpdD_St;      // +48 1 updating, 2 window 2, 3 holding; 0 not entered
+  uint8_t FrtUpdD;         // +49
+  uint8_t FrtExp_St;       // +50 1 watching, 2 expired, 3 timing; 0 not entered
+  uint8_t FrtExp_Act;      // +51
+  uint8_t FrtExp_Ran;      // +52
+  uint8_t DbEntered;       // +53 the deadband chart has had its first step
+  int16_t Frt_StateLast;   // +54
+  uint8_t Pad[8];
+};
+static_assert(sizeof(QtxGriMngFrt) == 64);
+
 // Where the grid-management task finds its voltage phasors in the fast
 // snapshot: words of QtxFastSnapshot::Published (the fast task writes them,
 // in the order of its sections).
