@@ -22,10 +22,6 @@ constexpr float kWLimGra = 0.2f;        // of WRtg per second
 constexpr uint16_t kQuietCntMax = 1023;
 constexpr uint16_t kQuietTm = 1000;
 
-// First-order coefficient of a time constant of the 1 ms step (1 when the
-// time is not positive).
-float pt1(float tm) { return tm <= 0.0f ? 1.0f : 1.0f - std::exp(-kTs / std::max(tm, 1.0e-9f)); }
-
 // The gradient correction of the ramp steps: 1 while Gra_Corr is above
 // 0.999, otherwise Gra_Corr / 0.94 limited to [0.8, 1].
 float gra_corr(float g) { return g > 0.999f ? 1.0f : std::clamp(g / 0.94f, 0.8f, 1.0f); }
@@ -52,15 +48,15 @@ void QTX_WPwrCoef(QtxT1Step& t, QtxGriMngWSpt& w) {
   const QtxParameters& p = t.p;
   const float c = gra_corr(p.Gra_Corr);
   w.WGra_Scale = p.VARtg * kTs * c;
-  w.WFilCoef = pt1(p.WFilTm);
-  w.WSptMaxMin_FilCoef = pt1(p.WSptMaxMinFilTm);
+  w.WFilCoef = qtx_pt1_ms(p.WFilTm);
+  w.WSptMaxMin_FilCoef = qtx_pt1_ms(p.WSptMaxMinFilTm);
   w.WSptMaxMin_Rise = p.WSptMaxMinGra * p.VARtg * kTs;
   w.WSptMaxMin_Fall = -w.WSptMaxMin_Rise;
   w.WLim_Max = std::min(p.WRtg, kWLimMax);
   w.WLim_Step = kWLimGra * p.WRtg * kTs;
   w.WStr_Step = p.WGraStr * p.VARtg * kTs * c;
   w.WRecon_Step = p.VARtg * kTs * p.WGraRecon * c;
-  w.Droop_FilCoef = pt1(p.WCtlHzLoHi_WSptFilTm * 0.33333334f);
+  w.Droop_FilCoef = qtx_pt1_ms(p.WCtlHzLoHi_WSptFilTm * 0.33333334f);
   w.Droop_Rise = p.WCtlHzLoHi_WGra * p.WRtg * kTs * 0.01f / 60.0f;
 }
 

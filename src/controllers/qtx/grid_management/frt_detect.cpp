@@ -23,11 +23,6 @@ uint32_t steps_of(float s) {
   return n >= 4294967295.0f ? 4294967295u : static_cast<uint32_t>(n);
 }
 
-float rtg_div(float x) {
-  if (std::fabs(x) >= 1.0e-9f) return x;
-  return std::signbit(x) ? -1.0e-9f : 1.0e-9f;
-}
-
 void inc_sat(uint32_t& c) {
   if (c < 4294967295u) ++c;
 }
@@ -174,7 +169,7 @@ void QTX_FrtDetect(QtxT1Step& t, bool sub100) {
   }
   // 1-2. The pre-fault currents per unit and the sequence voltages per
   // unit of the pre-fault voltage and of the rating.
-  const float amp = rtg_div(p.AmpRtg);
+  const float amp = qtx_rtg_div(p.AmpRtg);
   for (int i = 0; i < 2; ++i)
     g.Frt_AmpDQ[i] = (f.RefFirst ? 0.0f : static_cast<float>(g.Frt_AmpRef[i])) / amp;
   const float u = std::max(f.RefFirst ? p.VolRtg : static_cast<float>(f.Frt_VolRef), 1.0e-6f);

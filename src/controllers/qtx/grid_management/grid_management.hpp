@@ -3,6 +3,8 @@
 // and stores the records back; the sections work on the loaded copies.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +16,16 @@ namespace korva {
 // The minimum and maximum active-power commands of QtxCmdIn (block offsets).
 inline constexpr std::size_t kCmd_WSptMinCmd = 1004;
 inline constexpr std::size_t kCmd_WSptMaxCmd = 1008;
+
+// A rating as a divisor: its magnitude at least 1e-9, the sign kept, so a
+// rating of 0 gives large finite per-unit values instead of infinities.
+inline float qtx_rtg_div(float x) {
+  if (x >= 1.0e-9f || x <= -1.0e-9f) return x;
+  return std::signbit(x) ? -1.0e-9f : 1.0e-9f;
+}
+// The first-order coefficient of a time constant (s) in the task's 1 ms
+// step: 1 when the time is not positive.
+inline float qtx_pt1_ms(float tm) { return tm <= 0.0f ? 1.0f : 1.0f - std::exp(-0.001f / std::max(tm, 1.0e-9f)); }
 
 // The records one task-1 step works on.
 struct QtxT1Step {

@@ -15,23 +15,6 @@ namespace {
 
 constexpr float kTs = 0.001f;
 
-float pt1(float tm) { return tm <= 0.0f ? 1.0f : 1.0f - std::exp(-kTs / std::max(tm, 1.0e-9f)); }
-
-// A rating as a divisor: its magnitude at least 1e-9, the sign kept, so a
-// rating of 0 gives finite per-unit values.
-float rtg_div(float x) {
-  if (std::fabs(x) >= 1.0e-9f) return x;
-  return std::signbit(x) ? -1.0e-9f : 1.0e-9f;
-}
-
-template <class T>
-T busy_read(const T& v, uint8_t& busy) {
-  busy = 1;
-  const T c = v;
-  busy = 0;
-  return c;
-}
-
 }  // namespace
 
 void QTX_CurSptCoef(QtxT1Step& t, QtxGriMngCurSpt& c) {
@@ -43,9 +26,9 @@ void QTX_CurSptCoef(QtxT1Step& t, QtxGriMngCurSpt& c) {
   c.Frt_AmpDLimNeg = 0.05f * p.AmpRtg;
   c.Frt_AmpDRis = p.Frt_AmpDGra * kTs * p.AmpRtg;
   c.Frt_AmpQRis = p.Frt_AmpQGra * kTs * p.AmpRtg;
-  c.Frt_AmpVolRefCoef = pt1(0.04f);
-  c.PwrCtl_VolDQFilCoef = pt1(p.PwrCtl_VolDQFilTm);
-  c.PwrMeas_FilCoef = pt1(0.05f);
+  c.Frt_AmpVolRefCoef = qtx_pt1_ms(0.04f);
+  c.PwrCtl_VolDQFilCoef = qtx_pt1_ms(p.PwrCtl_VolDQFilTm);
+  c.PwrMeas_FilCoef = qtx_pt1_ms(0.05f);
   c.PwrMeas_FilStart = 0.0f;
   c.PwrZeroSup_Lim = 0.001f * p.VARtg;
   // The on-delay: the frame's time parameter (s) in steps, limited to the
@@ -89,7 +72,7 @@ void QTX_Task1OutA(QtxT1Step& t, QtxGriMngCurSpt& c) {
 
 void QTX_Task1PwrLimits(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w) {
   QtxGriMngWork& g = t.g;
-  const float va = rtg_div(t.p.VARtg);
+  const float va = qtx_rtg_div(t.p.VARtg);
   c.PQQuiet = QTX_FrtQuiet(w);
   if (c.PQQuiet) {
     c.PQUsed[0] = std::fabs(g.GriMng_WMeas);
@@ -120,7 +103,7 @@ void QTX_Task1MeasPower(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w
   // grid-forming Q limit.
   const float coef = c.PwrCtl_VolDQFilCoef;
   if (p.AcCtl_HiDynMod == 1)
-    c.AcCtl_VolDQFilK = pt1(0.03f);
+    c.AcCtl_VolDQFilK = qtx_pt1_ms(0.03f);
   else
     c.AcCtl_VolDQFilK = w.Frt_ActPrev == 0 ? coef : std::min(3.0f * coef, 1.0f);
   const uint8_t qlim = qtx_rec_field_get<QtxFastWork, uint8_t>(t.b, offsetof(QtxFastWork, GriForm_QLimAct));
@@ -147,7 +130,7 @@ void QTX_Task1MeasPower(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w
   g.GriMng_VAMeas = std::sqrt(pw * pw + qw * qw);
   const float s = qw < 0.0f ? -1.0f : (qw > 0.0f ? 1.0f : 0.0f);
   g.GriMng_PFMeas = std::fabs(pw) * s / std::max(g.GriMng_VAMeas, 5.0f);
-  const float va = rtg_div(p.VARtg);
+  const float va = qtx_rtg_div(p.VARtg);
   g.GriMng_VAMeasNom = g.GriMng_VAMeas / va;
   g.GriMng_WMeasNom = pw / va;
   g.GriMng_VArMeasNom = qw / va;
