@@ -151,3 +151,38 @@ TEST(QtxWLimCode, ReasonsInTheirOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace korva;
+using namespace korva::qtxt1;
+
+TEST(QtxRestoreCheckPower, OutOfRangeChartsAndDelayIndexRestart) {
+  Sections x;
+  x.store();
+  QtxGriMngCurSpt c = qtx_rec_get<QtxGriMngCurSpt>(x.b);
+  QtxGriMngWSpt w = qtx_rec_get<QtxGriMngWSpt>(x.b);
+  QtxGriMngVArDelay v = qtx_rec_get<QtxGriMngVArDelay>(x.b);
+  c.PwrZeroSup_St = 4;  // in range: kept
+  c.WLimCode_St = 9;
+  w.WRmp_St = 3;
+  w.WRmp_Entered = 1;
+  v.VArCtlVol_DlIdx = 500;
+  qtx_rec_put(x.b, c);
+  qtx_rec_put(x.b, w);
+  qtx_rec_put(x.b, v);
+  std::string log;
+  textio::set_console_capture(&log);
+  QTX_RestoreCheckGriMng(x.b);
+  textio::set_console_capture(nullptr);
+  EXPECT_EQ(log,
+            "Restored state out of range: VArCtlVol_DlIdx 500, reset\n"
+            "Restored state out of range: WRmp_St 3, reset\n"
+            "Restored state out of range: WLimCode_St 9, reset\n");
+  EXPECT_EQ(qtx_rec_get<QtxGriMngVArDelay>(x.b).VArCtlVol_DlIdx, 0);
+  EXPECT_EQ(qtx_rec_get<QtxGriMngCurSpt>(x.b).WLimCode_St, 0);
+  EXPECT_EQ(qtx_rec_get<QtxGriMngCurSpt>(x.b).PwrZeroSup_St, 4);
+  EXPECT_EQ(qtx_rec_get<QtxGriMngWSpt>(x.b).WRmp_Entered, 0);
+}
+
+}  // namespace
