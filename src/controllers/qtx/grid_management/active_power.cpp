@@ -58,6 +58,7 @@ void QTX_WPwrCoef(QtxT1Step& t, QtxGriMngWSpt& w) {
   w.WRecon_Step = p.VARtg * kTs * p.WGraRecon * c;
   w.Droop_FilCoef = qtx_pt1_ms(p.WCtlHzLoHi_WSptFilTm * 0.33333334f);
   w.Droop_Rise = p.WCtlHzLoHi_WGra * p.WRtg * kTs * 0.01f / 60.0f;
+  QTX_WCtlHzCoef(t, w);
 }
 
 void QTX_WSptStart(QtxT1Step& t, QtxGriMngWSpt& w) {
@@ -71,6 +72,7 @@ void QTX_WSptStart(QtxT1Step& t, QtxGriMngWSpt& w) {
   w.WStr_Lim = kOff;
   w.WCtlHz_WRmp = kOff;
   w.WCtlHz_RmpFirst = 1;
+  w.WCtlHz_FilFirst = 1;
   w.WCtlHzLoHi_WMaxRmp = t.p.WRtg;
   w.WCtlHzLoHi_WMinRmp = QTX_WMinCmd(t.b);
   w.WSptMax_Flg = w.WSptMin_Flg = 0;
@@ -352,7 +354,9 @@ void QTX_WHzLimits(QtxT1Step& t, QtxGriMngWSpt& w) {
   g.WRecon_Act = w.WRecon_St == 1 ? 1 : 0;
   // 7. The start-up and reconnection limit.
   w.WHz_WLim = std::min(w.WRecon_Lim, w.WStr_Lim);
-  // 8. The frequency-watt ramp of the previous step's filtered output.
+  // 8. The frequency-watt ramp of the previous step's filtered output
+  // (the slow task's start value 0 in the first step).
+  g.WCtlHz_WFil = w.WCtlHz_FilFirst ? 0.0f : w.WCtlHz_FilY;
   if (e) {
     if (!w.WCtlHz_RmpRan) {
       w.WCtlHz_RmpRan = 1;

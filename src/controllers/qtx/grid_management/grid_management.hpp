@@ -288,6 +288,13 @@ void QTX_WSptMaxMinPath(float limit, float meas, uint8_t* flag, float* start, fl
 void QTX_WSptCombine(QtxT1Step& t, QtxGriMngWSpt& w);
 void QTX_ActivePower(QtxT1Step& t, bool sub100);
 
+// The frequency-watt function on the record w: its slow-task values, the
+// step (quantiser, chart, characteristic, delay line) and the end-of-step
+// update of its output filter.
+void QTX_WCtlHzCoef(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WCtlHz(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WCtlHzUpdate(QtxT1Step& t, QtxGriMngWSpt& w);
+
 // The apparent-power derating (the five limits vlim under the apparent
 // power at voltage u, the set-point VADrt_WSpt) and the current set-points
 // with the ride-through currents, on the record c.

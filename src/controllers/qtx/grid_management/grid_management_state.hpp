@@ -1311,9 +1311,15 @@ struct QtxGriMngWSpt {
   float WCtlHz_WRmp;         // +180
   float WCtlHz_RmpY;         // +184
   uint8_t WCtlHz_RmpFirst;   // +188
-  uint8_t Pad189[3];
+  uint8_t WCtlHz_St;         // +189 the frequency-watt chart: 1 inactive, 2 active, 3 delay; 0 not entered
+  uint8_t WCtlHz_FilFirst;   // +190
+  uint8_t Pad191;
+  QtxHzQtlBand WCtlHz_Band;  // +192
+  float WCtlHz_CrvHz[4];     // +200 the characteristic's frequencies
+  float WCtlHz_FilCoef;      // +216
+  float WCtlHz_FilY;         // +220 the output filter's state
 };
-static_assert(sizeof(QtxGriMngWSpt) == 192);
+static_assert(sizeof(QtxGriMngWSpt) == 224);
 
 // The apparent-power derating, the current set-points, the status words
 // and the task's outputs: the slow-task values they use, the charts'

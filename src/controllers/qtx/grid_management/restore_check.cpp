@@ -107,6 +107,7 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
   } charts[] = {{"WRmp_St", w.WRmp_St, 2},           {"WSptLim_St", w.WSptLim_St, 3},
                 {"WSptLim_Sub", w.WSptLim_Sub, 3},   {"Quiet_St", w.Quiet_St, 3},
                 {"WRecon_St", w.WRecon_St, 2},       {"WRecon_Sub", w.WRecon_Sub, 2},
+                {"WCtlHz_St", w.WCtlHz_St, 3},
                 {"FrtRet_St", c.FrtRet_St, 4},       {"AmpDLim_St", c.AmpDLim_St, 2},
                 {"GriEvtHold_St", c.GriEvtHold_St, 2}, {"StaBits_St", c.StaBits_St, 2},
                 {"WLimCode_St", c.WLimCode_St, 4},   {"PwrZeroSup_St", c.PwrZeroSup_St, 4}};

@@ -187,10 +187,12 @@ void QTX_PowerOutputs(QtxT1Step& t, bool sub100) {
   QTX_Task1PwrLimits(t, c, w);
   QTX_StaBits(t, c);
   QTX_WLimFlags(t, c, w);
+  QTX_WCtlHz(t, w);
   QTX_Task1MeasPower(t, c, w);
   QTX_WLimCode(t, c, w);
   QTX_PwrZeroSup(t, c);
   QTX_Task1PwrClosing(t, c, w);
+  QTX_WCtlHzUpdate(t, w);
   t.g.StaBits_InitPlsPrev = t.g.StaBits_InitPlsEna == 1 ? 1 : 0;
   qtx_rec_put(t.b, c);
   qtx_rec_put(t.b, w);

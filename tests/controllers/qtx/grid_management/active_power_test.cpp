@@ -227,4 +227,53 @@ TEST(QtxWHzLimits, DroopLimitFollowsTheCharacteristicAfterTheQuietSecond) {
   EXPECT_NEAR(x.w.WHz_WMax, 0.4 * p.WRtg, 1e-4 * p.WRtg);
 }
 
+TEST(QtxWCtlHz, CharacteristicChartAndLevels) {
+  Pwr x;
+  QtxParameters& p = x.p;
+  p.WCtlHz_HzQtlIntv = 0.0f;
+  p.WCtlHz_Hz1 = 50.2f;
+  p.WCtlHz_Hz2 = 51.5f;
+  p.WCtlHz_Hz3 = 0.0f;  // not above: 70.001 and 70.002 Hz
+  p.WCtlHz_Hz4 = 0.0f;
+  p.WCtlHz_HzGra1 = 0.4f;
+  p.WCtlHz_HzGra2 = 0.0f;
+  p.WCtlHz_HzGra3 = 0.0f;
+  p.WCtlHz_CfgMod = 0;
+  p.WCtlHz_RefMod = 1;  // WRtg
+  p.WCtlHz_DrgIndMod = 2;
+  p.WCtlHz_EnaTm = 0;
+  QTX_WCtlHzCoef(x.t, x.w);
+  EXPECT_EQ(x.w.WCtlHz_CrvHz[2], 70.001f);
+  auto at = [&](float f, int n) {
+    x.g.GriMng_HzFil = f;
+    for (int i = 0; i < n; ++i) QTX_WCtlHz(x.t, x.w);
+  };
+  at(50.0f, 2);
+  EXPECT_EQ(x.g.WCtlHz_Act, 0);
+  at(50.2f, 3);  // exactly Hz1: no delay, no start
+  EXPECT_EQ(x.g.WCtlHz_Act, 0);
+  EXPECT_EQ(x.w.WCtlHz_St, 1);
+  at(50.7f, 2);  // delay, then active
+  EXPECT_EQ(x.g.WCtlHz_Act, 1);
+  // P0 (1 - 0.4 (f - 50.2)) on the first segment.
+  EXPECT_NEAR(x.g.WCtlHz_WCrv, p.WRtg * (1.0 - 0.4 * (50.7f - 50.2f)), 1e-4 * p.WRtg);
+  EXPECT_EQ(x.g.WCtlHz_WDl, x.g.WCtlHz_WCrv);
+  at(50.2f, 3);  // exactly Hz1 again: not back
+  EXPECT_EQ(x.g.WCtlHz_Act, 1);
+  at(50.1f, 1);  // below, the stop flag set: ends at once
+  EXPECT_EQ(x.g.WCtlHz_Act, 0);
+  // Levels: W3 above W2 uses W2; a negative value gives 0.
+  p.WCtlHz_CfgMod = 1;
+  p.WCtlHz_W2 = 0.5f;
+  p.WCtlHz_W3 = 0.9f;
+  p.WCtlHz_W4 = 0.9f;
+  p.WCtlHz_Hz3 = 52.0f;
+  QTX_WCtlHzCoef(x.t, x.w);
+  at(51.8f, 3);
+  EXPECT_FLOAT_EQ(x.g.WCtlHz_WCrv, 0.5f * p.WRtg);
+  p.WCtlHz_W2 = -0.5f;
+  at(51.8f, 1);
+  EXPECT_EQ(x.g.WCtlHz_WCrv, 0.0f);
+}
+
 }  // namespace
