@@ -2410,6 +2410,9 @@ enum QtxRecId : uint8_t {
   kRecVecLenRef,
   kRecVecLenLimSets,
   kRecPld,
+  kRecGriMngWSpt,
+  kRecGriMngCurSpt,
+  kRecGriMngFrt,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2466,6 +2469,9 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 30696, sizeof(QtxVecLenRefWork)},
     {QtxOwner::Fast, QtxStateArea::Statics, 8532, sizeof(QtxVecLenLimSets)},
     {QtxOwner::Fast, QtxStateArea::Work, 32316, sizeof(QtxPldWork)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 14856, sizeof(QtxGriMngWSpt)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 12424, sizeof(QtxGriMngCurSpt)},
+    {QtxOwner::GriMng, QtxStateArea::Statics, 5432, sizeof(QtxGriMngFrt)},
 };
 
 // The record type of each id.
@@ -2523,6 +2529,9 @@ template <> struct QtxRecOf<QtxVolNsDQWork> { static constexpr QtxRecId id = kRe
 template <> struct QtxRecOf<QtxFrtTestWork> { static constexpr QtxRecId id = kRecFrtTest; };
 template <> struct QtxRecOf<QtxVecLenRefWork> { static constexpr QtxRecId id = kRecVecLenRef; };
 template <> struct QtxRecOf<QtxVecLenLimSets> { static constexpr QtxRecId id = kRecVecLenLimSets; };
+template <> struct QtxRecOf<QtxGriMngWSpt> { static constexpr QtxRecId id = kRecGriMngWSpt; };
+template <> struct QtxRecOf<QtxGriMngCurSpt> { static constexpr QtxRecId id = kRecGriMngCurSpt; };
+template <> struct QtxRecOf<QtxGriMngFrt> { static constexpr QtxRecId id = kRecGriMngFrt; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {

@@ -12,6 +12,8 @@
 // exceeding step, its early word comes in the (T - 49)-th.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -42,18 +44,43 @@ uint32_t want_early(long k) {
 
 // Checks every row of <base>_02.out; returns the rows by step counter.
 std::vector<std::vector<double>> check_rows(const Scratch& s, const std::string& base) {
-  const auto rows = s.rows(base, "02");
+  // The channels of all parts side by side, then time and channels 11 on.
+  auto rows = s.rows(base, "01");
+  for (const char* part : {"02", "03", "04"}) {
+    const auto more = s.rows(base, part);
+    if (more.empty()) break;
+    EXPECT_EQ(more.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size() && i < more.size(); ++i)
+      rows[i].insert(rows[i].end(), more[i].begin() + 1, more[i].end());
+  }
+  for (auto& r : rows)
+    if (r.size() > 11) r.erase(r.begin() + 1, r.begin() + 11);
   for (const auto& r : rows) {
-    EXPECT_EQ(r.size(), 8u);
-    if (r.size() != 8u) break;
+    EXPECT_EQ(r.size(), 14u);
+    if (r.size() != 14u) break;
     const long c = static_cast<long>(r[3]);
     const long k = (c + 1) / 6;  // task steps run so far
     EXPECT_EQ(r[1], want_trip(k)) << base << " step counter " << c;
     EXPECT_EQ(r[2], want_early(k)) << base << " step counter " << c;
-    EXPECT_EQ(r[4], k < 2 ? 0.0 : 2048.0) << base << " step counter " << c;
+    // Warning bit 28 (start inhibited) follows the zero-power supervision's
+    // output of the step before.
+    EXPECT_EQ(r[4], k < 2 ? 0.0 : 2048.0 + (k <= 152 ? 268435456.0 : 0.0)) << base << " step counter " << c;
     EXPECT_EQ(r[5], 0.0) << base << " step counter " << c;
     EXPECT_EQ(r[6], k >= 102 && (k - 1) % 101 == 0 ? 1.0 : 0.0) << base << " step counter " << c;
     EXPECT_EQ(r[7], k < 2 ? 0.0 : 20.0) << base << " step counter " << c;
+    // The power outputs in feed mode 0: the zero-power supervision leaves
+    // Zero after 150 steps (the frame's delay keeps its test off), no
+    // power limits, the DC side's lower d current at the current limit
+    // and the measured power at the filter's start value 0.
+    EXPECT_EQ(r[8], k >= 1 && k <= 151 ? 1.0 : 0.0) << base << " step counter " << c;
+    EXPECT_EQ(r[9], 0.0) << base << " step counter " << c;
+    EXPECT_EQ(r[10], 0.0) << base << " step counter " << c;
+    // -min(GriMng_AmpMax, AmpRtg): the current limit (0 without a grid) is
+    // the smaller.
+    EXPECT_EQ(r[11], 0.0) << base << " step counter " << c;
+    EXPECT_EQ(r[12], -r[11]) << base << " step counter " << c;
+    EXPECT_EQ(r[13], 0.0) << base << " step counter " << c;
+    for (double v : r) EXPECT_TRUE(std::isfinite(v)) << base << " step counter " << c;
   }
   return rows;
 }
@@ -127,6 +154,16 @@ TEST(QtxProt, TripAndEarlyWordsAtZeroVoltsAndZeroHertzAndTheirContinuation) {
   ASSERT_EQ(s.run("1\n0\n0\n1\n1\nerr\n0\nsnap.snp\n0.9\n0\n", console), 0) << console;
   EXPECT_NE(console.find("Restored state out of range: ErrChartStt 6, reset\n"), std::string::npos) << console;
   ASSERT_EQ(check_rows(s, "err").size(), cont.size());
+
+  // One whose frequency-watt delay index lies outside its line: logged,
+  // restarted at 0, the rows stay.
+  std::filesystem::copy_file(s.dir + "/run/snap0.snp", s.dir + "/run/snap.snp",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::size_t dl = kWork + kQtxAlloc[kRecGriMngHzDelay].off + offsetof(QtxGriMngHzDelay, WCtlHz_DlIdx);
+  patch_stori(s.dir + "/run/snap.snp", dl, 5000);
+  ASSERT_EQ(s.run("1\n0\n0\n1\n1\ndl\n0\nsnap.snp\n0.9\n0\n", console), 0) << console;
+  EXPECT_NE(console.find("Restored state out of range: WCtlHz_DlIdx 5000, reset\n"), std::string::npos) << console;
+  ASSERT_EQ(check_rows(s, "dl").size(), cont.size());
 }
 
 }  // namespace

@@ -173,6 +173,9 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxVolNsDQWork>(pattern(kRecVolNsDQ)));
   qtx_rec_put(b, filled<QtxFrtTestWork>(pattern(kRecFrtTest)));
   qtx_rec_put(b, filled<QtxVecLenRefWork>(pattern(kRecVecLenRef)));
+  qtx_rec_put(b, filled<QtxGriMngHelperWork>(pattern(kRecGriMngHelper)));
+  qtx_rec_put(b, filled<QtxGriMngWSpt>(pattern(kRecGriMngWSpt)));
+  qtx_rec_put(b, filled<QtxGriMngCurSpt>(pattern(kRecGriMngCurSpt)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -243,6 +246,9 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVolNsDQWork>(b), pattern(kRecVolNsDQ)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFrtTestWork>(b), pattern(kRecFrtTest)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVecLenRefWork>(b), pattern(kRecVecLenRef)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngHelperWork>(b), pattern(kRecGriMngHelper)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngWSpt>(b), pattern(kRecGriMngWSpt)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngCurSpt>(b), pattern(kRecGriMngCurSpt)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);
@@ -267,6 +273,7 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxTask3Statics>(pattern(kRecTask3Statics)));
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxTask3LimStatics>(pattern(kRecTask3LimStatics)));
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxVecLenLimSets>(pattern(kRecVecLenLimSets)));
+  qtx_rec_put_statics(g_qtxstatics.image, filled<QtxGriMngFrt>(pattern(kRecGriMngFrt)));
   ZUR_QTX_SaveGlobals(b->Statics);
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxFastMonRec>(b->Statics), pattern(kRecFastMonRec)));
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxOpChartStatics>(b->Statics), pattern(kRecOpChartStatics)));
@@ -277,6 +284,11 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
     const uint32_t off = static_cast<uint32_t>(kStatics + k);
     bool in_rec = false;
     for (QtxRecId id : {kRecFastMonRec, kRecOpChartStatics, kRecTask3Statics, kRecTask3LimStatics, kRecVecLenLimSets})
+  EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxGriMngFrt>(b->Statics), pattern(kRecGriMngFrt)));
+  for (std::size_t k = 0; k < kStaticsSize; ++k) {
+    const uint32_t off = static_cast<uint32_t>(kStatics + k);
+    bool in_rec = false;
+    for (QtxRecId id : {kRecFastMonRec, kRecOpChartStatics, kRecTask3Statics, kRecTask3LimStatics, kRecGriMngFrt})
       in_rec |= off >= kQtxAlloc[id].off && off < kQtxAlloc[id].off + kQtxAlloc[id].size;
     if (!in_rec) {
       EXPECT_EQ(b->Statics[k], st_before[k]) << "statics byte " << off;

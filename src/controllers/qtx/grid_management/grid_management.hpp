@@ -3,6 +3,8 @@
 // and stores the records back; the sections work on the loaded copies.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +12,20 @@
 #include "controllers/qtx/qtx_frame.hpp"
 
 namespace korva {
+
+// The minimum and maximum active-power commands of QtxCmdIn (block offsets).
+inline constexpr std::size_t kCmd_WSptMinCmd = 1004;
+inline constexpr std::size_t kCmd_WSptMaxCmd = 1008;
+
+// A rating as a divisor: its magnitude at least 1e-9, the sign kept, so a
+// rating of 0 gives large finite per-unit values instead of infinities.
+inline float qtx_rtg_div(float x) {
+  if (x >= 1.0e-9f || x <= -1.0e-9f) return x;
+  return std::signbit(x) ? -1.0e-9f : 1.0e-9f;
+}
+// The first-order coefficient of a time constant (s) in the task's 1 ms
+// step: 1 when the time is not positive.
+inline float qtx_pt1_ms(float tm) { return tm <= 0.0f ? 1.0f : 1.0f - std::exp(-0.001f / std::max(tm, 1.0e-9f)); }
 
 // The records one task-1 step works on.
 struct QtxT1Step {
@@ -262,6 +278,97 @@ void QTX_CrossSel_Out(const uint8_t* new_above, float x, float ref, float* out, 
 int QTX_FrtDbClass(float a, float b, float c, float lo, float hi, int32_t mon_mod);
 void QTX_FrtDbChart(const float* lo_in, const float* hi_in, const float* lo_out, const float* hi_out,
                     QtxT1Step& t);
+
+// The filter and gradient stages (their state where the caller keeps it):
+// a first-order filter (output one step delayed) followed by a rate
+// limiter, switched by uint8 flags (B) or by mode words equal to 1; a ramp
+// and a filter stage that report reaching the target; the crossing
+// selector; the quantiser with its band.
+void QTX_FilGraB_Reset(QtxFilGraState* s);
+void QTX_FilGra_Reset(QtxFilGraState* s);
+void QTX_FilGraB_Disable(QtxFilGraState* s);
+void QTX_FilGra_Disable(QtxFilGraState* s);
+void QTX_FilGraB(uint8_t enable, float k, float rise, float fall, float start, float x, float* out,
+                 QtxFilGraState* s, uint8_t fil_on, uint8_t gra_on);
+void QTX_FilGra(uint8_t enable, float k, float rise, float fall, float start, float x, float* out, QtxFilGraState* s,
+                int32_t fil_mod, int32_t gra_mod);
+void QTX_DualFilGra(float k, float rise, float fall, uint8_t enable, uint8_t rmp_on, float bypass, float* out,
+                    uint8_t* reached, QtxDualFilGraState* s, float target);
+void QTX_DualFilGra_Reset(QtxDualFilGraState* s, float v);
+void QTX_DualFilGra_Disable(QtxDualFilGraState* s);
+void QTX_DualFilGra_Update(const float* in, QtxDualFilGraState* s);
+void QTX_CrossSel(float x, float ref, uint8_t* flag, float* out, QtxCrossSelState* s);
+void QTX_HzQtl(float interval, float x, float* out, QtxHzQtlBand* band);
+
+// The ride-through detection on its statics record f: the slow-task values
+// it uses, the expiry chart, the two update charts (of the state of the
+// deadband chart) and the whole block.
+void QTX_FrtCoef(QtxT1Step& t, QtxGriMngFrt& f);
+void QTX_FrtExpiry(QtxT1Step& t, QtxGriMngFrt& f);
+void QTX_FrtUpdCharts(int32_t state, QtxGriMngFrt& f);
+void QTX_FrtDetect(QtxT1Step& t, bool sub100);
+
+// The active-power functions, in the order of the step, on the record
+// w: the slow-task values they use, their start values, the set-point
+// ramp, the maximum set-point path, the set-point limit chart, the
+// frequency, start-up and reconnection limits and the combination (with
+// the minimum set-point path). QTX_ActivePower runs them all.
+float QTX_WMinCmd(const QtxInstanceBlock* b);
+uint8_t QTX_FrtQuiet(const QtxGriMngWSpt& w);
+void QTX_WPwrCoef(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WSptStart(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WSptRamp(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WSptMaxStage(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WSptLimChart(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WHzLimits(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WSptMaxMinPath(float limit, float meas, uint8_t* flag, float* start, float* out, QtxCrossSelState* cross,
+                        QtxFilGraState* stage, const QtxGriMngWSpt& w, int32_t fil_mod, int32_t gra_mod);
+void QTX_WSptCombine(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_ActivePower(QtxT1Step& t, bool sub100);
+
+// The frequency-watt function on the record w: its slow-task values, the
+// step (quantiser, chart, characteristic, delay line) and the end-of-step
+// update of its output filter.
+void QTX_WCtlHzCoef(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WCtlHz(QtxT1Step& t, QtxGriMngWSpt& w);
+void QTX_WCtlHzUpdate(QtxT1Step& t, QtxGriMngWSpt& w);
+
+// The apparent-power derating (the five limits vlim under the apparent
+// power at voltage u, the set-point VADrt_WSpt) and the current set-points
+// with the ride-through currents, on the record c.
+void QTX_VADrtLimits(QtxT1Step& t, const QtxGriMngCurSpt& c, float u, float* vlim);
+void QTX_VADerating(QtxT1Step& t, const QtxGriMngCurSpt& c);
+void QTX_CurSetpoints(QtxT1Step& t, QtxGriMngCurSpt& c);
+
+// The status words: the grid-event pulse stretcher, the status bits, the
+// flags of the binding active-power limit, the reason of the limitation
+// (from the fast task's flags in QtxWLimIn), its reporting chart and the
+// zero-power supervision.
+struct QtxWLimIn {
+  uint8_t DcCtl_LimAct, DcsAmp_CeilFlg, DcCtl_VecLenCtlAct, GriForm_DcVolLimAct, GriForm_DcAmpLimAct;
+  uint8_t GriForm_DLimAct, GriForm_DLimAtVol, AcCtl_AmpMaxByVA, Dcs_AmpLimAct, Dcs_LimSelAct, Dcs_ModAct;
+  uint8_t FrtPro_FrtAct, AmpDCut;
+  uint16_t DcsSrc_VolLimSel;
+};
+void QTX_GriEvtHold(QtxT1Step& t, QtxGriMngCurSpt& c);
+void QTX_StaBits(QtxT1Step& t, QtxGriMngCurSpt& c);
+void QTX_WLimFlags(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w);
+int32_t QTX_WLimReason(const QtxWLimIn& in, const QtxGriMngCurSpt& c, const QtxGriMngWSpt& w,
+                       const QtxGriMngWork& g);
+void QTX_WLimCodeChart(int32_t code, QtxGriMngCurSpt& c, QtxGriMngWork& g);
+void QTX_WLimCode(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w);
+void QTX_PwrZeroSup(QtxT1Step& t, QtxGriMngCurSpt& c);
+
+// The task's outputs and end-of-step updates: the slow-task values of
+// these sections, the hand-over of the current set-points, the power
+// limits for the fast task, the measured powers and the closing updates;
+// QTX_PowerOutputs runs the sections from the derating on.
+void QTX_CurSptCoef(QtxT1Step& t, QtxGriMngCurSpt& c);
+void QTX_Task1OutA(QtxT1Step& t, QtxGriMngCurSpt& c);
+void QTX_Task1PwrLimits(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w);
+void QTX_Task1MeasPower(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w);
+void QTX_Task1PwrClosing(QtxT1Step& t, QtxGriMngCurSpt& c, QtxGriMngWSpt& w);
+void QTX_PowerOutputs(QtxT1Step& t, bool sub100);
 
 // Closing updates.
 void QTX_TmpMonUpdate(QtxT1Step& t);

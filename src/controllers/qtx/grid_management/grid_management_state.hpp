@@ -1244,6 +1244,164 @@ struct QtxGriMngHelperWork {
 };
 static_assert(sizeof(QtxGriMngHelperWork) == 92);
 
+// The active-power functions: the slow-task values they use (formed every
+// 100th step), the set-point ramp and filter, the set-point limit chart,
+// the frequency, start-up and reconnection limits and the maximum and
+// minimum set-point paths of the combination.
+struct QtxGriMngWSpt {
+  float WGra_Scale;          // +0   per step and unit of WGraCmd
+  float WFilCoef;            // +4
+  float WSptMaxMin_FilCoef;  // +8
+  float WSptMaxMin_Rise;     // +12
+  float WSptMaxMin_Fall;     // +16
+  float WLim_Max;            // +20  the set-point limit chart's limit
+  float WLim_Step;           // +24  its ramps' rise step (the fall step is its negative)
+  float WStr_Step;           // +28
+  float WRecon_Step;         // +32
+  QtxFilGraState WSptFil;    // +36  the set-point filter
+  float GriMng_WSptRmp;      // +48
+  float WCtlHzBat_W;         // +52
+  float GriMng_WSptSum;      // +56
+  uint8_t WRmp_Ran;          // +60  the ramp block ran in the previous step
+  uint8_t WRmp_Entered;      // +61
+  uint8_t WRmp_St;           // +62  1 ramping, 2 direct
+  uint8_t WCtlHzBat_On;      // +63
+  uint16_t WRmp_ActOut;      // +64
+  uint8_t WSptLim_Ran;       // +66
+  uint8_t WSptLim_Entered;   // +67
+  uint8_t WSptLim_St;        // +68  1 lower-limited, 2 upper-limited, 3 free
+  uint8_t WSptLim_Sub;       // +69  1 watching, 2 towards upper, 3 towards lower
+  uint8_t WSptLim_MaxFirst;  // +70
+  uint8_t WSptLim_MinFirst;  // +71
+  float WSptLim_MaxY;        // +72  the two output ramps' states
+  float WSptLim_MinY;        // +76
+  uint8_t Quiet_St;          // +80  1 wait, 2 quiet, 3 counting
+  uint8_t WCtlHzLoHi_Quiet;  // +81
+  uint16_t Quiet_Cnt;        // +82
+  uint8_t WStr_Ran;          // +84
+  uint8_t WStr_First;        // +85
+  uint8_t WRecon_St;         // +86  1 active, 2 inactive; 0 not entered
+  uint8_t WRecon_Sub;        // +87  1 waiting, 2 ramping
+  float WStr_Lim;            // +88
+  float WStr_Y;              // +92
+  float WRecon_Lim;          // +96
+  float WHz_WMax;            // +100
+  float WHz_WMin;            // +104
+  float WHz_WLim;            // +108
+  float WCtlVol_WLim;        // +112
+  QtxCrossSelState WSptMax_Cross;  // +116
+  QtxCrossSelState WSptMin_Cross;  // +124
+  QtxFilGraState WSptMax_Stage;    // +132
+  QtxFilGraState WSptMin_Stage;    // +144
+  uint8_t WSptMax_Flg;       // +156
+  uint8_t WSptMin_Flg;       // +157
+  uint8_t WCtlLoHz_On;       // +158 the under-frequency function is enabled (a')
+  uint8_t Started;           // +159 the block's start values are set
+  uint8_t Frt_ActPrev;       // +160 second previous-step copies (the quietness flag)
+  uint8_t VirtImpOnPrev;     // +161
+  uint8_t Droop_Ran;         // +162
+  uint8_t WCtlHz_RmpRan;     // +163
+  float WCtlHzLoHi_WMaxRmp;  // +164 the droop's ramped limits
+  float WCtlHzLoHi_WMinRmp;  // +168
+  float Droop_FilCoef;       // +172
+  float Droop_Rise;          // +176
+  float WCtlHz_WRmp;         // +180
+  float WCtlHz_RmpY;         // +184
+  uint8_t WCtlHz_RmpFirst;   // +188
+  uint8_t WCtlHz_St;         // +189 the frequency-watt chart: 1 inactive, 2 active, 3 delay; 0 not entered
+  uint8_t WCtlHz_FilFirst;   // +190
+  uint8_t Pad191;
+  QtxHzQtlBand WCtlHz_Band;  // +192
+  float WCtlHz_CrvHz[4];     // +200 the characteristic's frequencies
+  float WCtlHz_FilCoef;      // +216
+  float WCtlHz_FilY;         // +220 the output filter's state
+};
+static_assert(sizeof(QtxGriMngWSpt) == 224);
+
+// The apparent-power derating, the current set-points, the status words
+// and the task's outputs: the slow-task values they use, the charts'
+// states and the values kept for the next step.
+struct QtxGriMngCurSpt {
+  float FrtRet_AmpQ;          // +0
+  float Frt_AmpLim[2];        // +4   ride-through d and q current
+  float AcCtl_AmpMaxAct;      // +12
+  float AmpDLim;              // +16
+  float AcCtl_AmpDSptIn;      // +20
+  float AcCtl_AmpQSptIn;      // +24
+  float Frt_AmpVolRef;        // +28
+  float Frt_AmpLimQPrev;      // +32
+  float Frt_AmpNsPrev[2];     // +36
+  float Frt_KCrvLoVol[4];     // +44  the k-factor curves
+  float Frt_KCrvLoAmp[4];     // +60
+  float Frt_KCrvHiVol[4];     // +76
+  float Frt_KCrvHiAmp[4];     // +92
+  float Frt_NsGra;            // +108
+  float Frt_AmpQLimAbs;       // +112
+  float Frt_AmpDLimAbs;       // +116
+  float Frt_AmpDLimNeg;       // +120
+  float Frt_AmpDRis;          // +124
+  float Frt_AmpQRis;          // +128
+  float Frt_AmpVolRefCoef;    // +132
+  float AcCtl_VolDQFilK;      // +136 the filter's coefficient and input chosen this step
+  float AcCtl_VolDQFilIn[2];  // +140
+  float PwrCtl_VolDQFilCoef;  // +148
+  float PwrMeas_FilCoef;      // +152
+  float PwrMeas_FilStart;     // +156
+  float Dcs_AmpMinIn;         // +160
+  float PwrZeroSup_Lim;       // +164
+  uint32_t PwrZeroSup_DlTm;   // +168
+  float VADrt_WMargin;        // +172
+  float VADrt_RmpStep;        // +176
+  float MeasPair[8];          // +180 VolPsDQ, AmpGri_PsDQ, VolNsDQ, AmpGri_NsDQ read this step
+  uint8_t FrtRet_St;          // +212 1 Ramp, 2 Fault, 3 Start, 4 Normal; 0 not entered
+  uint8_t AmpDLim_St;         // +213 1 Follow, 2 Ramp; 0 not entered
+  uint8_t Frt_NsGraSel;       // +214
+  uint8_t VolDQFil_First;     // +215
+  uint8_t AmpVolRef_First;    // +216
+  uint8_t Meas_First;         // +217
+  uint8_t GriEvtHold_St;      // +218 1 Hold, 2 Idle; 0 not entered
+  uint8_t StaBits_St;         // +219 1 Running, 2 Waiting; 0 not entered
+  uint8_t WLimCode_St;        // +220 1 Reporting, 2 Pending, 3 Idle, 4 Releasing; 0 not entered
+  uint8_t PwrZeroSup_St;      // +221 1 Zero, 2 NonZero, 3 ToZero, 4 ToNonZero; 0 not entered
+  uint8_t WLimHit[6];         // +222 ChartMax, Recon, HzMax, Vol, ChartMin, HzMin
+  uint8_t WLimAct[4];         // +228 HzUp, HzLo, Up, Lo
+  uint8_t PQQuiet;            // +232 the quietness flag of the power limits
+  uint8_t Started;            // +233
+  uint16_t DcCtlMod_Prev;     // +234
+  float PQUsed[2];            // +236 the powers the limits used this step
+  uint8_t AmpDCut;            // +244 the d current is cut by its limit
+  uint8_t Pad245[3];
+  float VolDQUsed[2];         // +248 the filtered voltage the set-points used
+};
+static_assert(sizeof(QtxGriMngCurSpt) == 256);
+
+// The ride-through detection (model statics): the pre-fault voltage
+// reference with the filters' coefficients, the expiry and update charts
+// and the combined ride-through state.
+struct QtxGriMngFrt {
+  double Frt_VolRef;       // +0  V
+  double VolRefCoef;       // +8
+  double AmpRefCoef;       // +16
+  int32_t Frt_St;          // +24 0 none, 1 and 2 under-voltage, 3 and 4 over-voltage
+  uint32_t FrtUpdD_Tm;     // +28
+  uint32_t FrtExp_Tm;      // +32
+  uint32_t ExpryPrd;       // +36 steps
+  uint32_t ExpryEndPrd;    // +40
+  uint8_t Ran;             // +44 the block ran in the previous step
+  uint8_t RefFirst;        // +45 the references start from their start values
+  uint8_t FrtUpdC_St;      // +46 1 updating, 2 holding; 0 not entered
+  uint8_t FrtUpdC;         // +47
+  uint8_t FrtUpdD_St;      // +48 1 updating, 2 window 2, 3 holding; 0 not entered
+  uint8_t FrtUpdD;         // +49
+  uint8_t FrtExp_St;       // +50 1 watching, 2 expired, 3 timing; 0 not entered
+  uint8_t FrtExp_Act;      // +51
+  uint8_t FrtExp_Ran;      // +52
+  uint8_t DbEntered;       // +53 the deadband chart has had its first step
+  int16_t Frt_StateLast;   // +54
+  uint8_t Pad[8];
+};
+static_assert(sizeof(QtxGriMngFrt) == 64);
+
 // Where the grid-management task finds its voltage phasors in the fast
 // snapshot: words of QtxFastSnapshot::Published (the fast task writes them,
 // in the order of its sections).

@@ -90,6 +90,36 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
     dl.WCtlHz_DlIdx = 0;
     qtx_rec_put(b, dl);
   }
+  QtxGriMngVArDelay vdl = qtx_rec_get<QtxGriMngVArDelay>(b);
+  if (vdl.VArCtlVol_DlIdx > 499) {
+    QTX_RestoreResetLog(b, "VArCtlVol_DlIdx", static_cast<long long>(vdl.VArCtlVol_DlIdx));
+    vdl.VArCtlVol_DlIdx = 0;
+    qtx_rec_put(b, vdl);
+  }
+  // The power functions' charts (0 not entered): a state beyond its last
+  // leaves the chart to be entered afresh in the next step.
+  QtxGriMngWSpt w = qtx_rec_get<QtxGriMngWSpt>(b);
+  QtxGriMngCurSpt c = qtx_rec_get<QtxGriMngCurSpt>(b);
+  const struct {
+    const char* name;
+    uint8_t& st;
+    uint8_t n;
+  } charts[] = {{"WRmp_St", w.WRmp_St, 2},           {"WSptLim_St", w.WSptLim_St, 3},
+                {"WSptLim_Sub", w.WSptLim_Sub, 3},   {"Quiet_St", w.Quiet_St, 3},
+                {"WRecon_St", w.WRecon_St, 2},       {"WRecon_Sub", w.WRecon_Sub, 2},
+                {"WCtlHz_St", w.WCtlHz_St, 3},
+                {"FrtRet_St", c.FrtRet_St, 4},       {"AmpDLim_St", c.AmpDLim_St, 2},
+                {"GriEvtHold_St", c.GriEvtHold_St, 2}, {"StaBits_St", c.StaBits_St, 2},
+                {"WLimCode_St", c.WLimCode_St, 4},   {"PwrZeroSup_St", c.PwrZeroSup_St, 4}};
+  for (const auto& e : charts) {
+    if (e.st <= e.n) continue;
+    QTX_RestoreResetLog(b, e.name, static_cast<long long>(e.st));
+    e.st = 0;
+  }
+  if (w.WRmp_St == 0) w.WRmp_Entered = 0;
+  if (w.WSptLim_St == 0) w.WSptLim_Entered = 0;
+  qtx_rec_put(b, w);
+  qtx_rec_put(b, c);
   // The droop chart: an unknown top state returns to Normal, an unknown
   // sub-state to its side's Droop.
   QtxGriMngHelperWork h = qtx_rec_get<QtxGriMngHelperWork>(b);

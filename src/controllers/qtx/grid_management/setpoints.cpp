@@ -14,8 +14,6 @@ namespace {
 // The QtxCmdIn words of the setpoint paths (block offsets).
 constexpr std::size_t kCmd_PFSptCmd = 996;
 constexpr std::size_t kCmd_VolCmd = 1000;
-constexpr std::size_t kCmd_WSptMinCmd = 1004;
-constexpr std::size_t kCmd_WSptMaxCmd = 1008;
 constexpr std::size_t kCmd_VAMaxCmd = 1012;
 constexpr std::size_t kCmd_DcAmpCmd = 1020;
 constexpr std::size_t kCmd_PassVal = 1024;

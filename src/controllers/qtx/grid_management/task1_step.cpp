@@ -387,6 +387,9 @@ void QTX_Task1Step(unsigned char* record) {
   QTX_DcVolSetpoint(t, sub10);
   QTX_SetpointPaths(t, sub10);
   QTX_GriMngOutput(t);
+  QTX_FrtDetect(t, sub100);
+  QTX_ActivePower(t, sub100);
+  QTX_PowerOutputs(t, sub100);
   QTX_Task1Closing(t, sub10, sub100);
   qtx_rec_put(b, g);
   qtx_rec_put(b, s);

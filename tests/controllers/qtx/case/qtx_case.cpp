@@ -361,9 +361,17 @@ void grid_dsdyn() {
 #if defined(KORVA_QTX_GRID_PROT)
 // The protection scenario's channels: 11 Prot_TripWord, 12 Prot_EarlyWord,
 // 13 the block's step counter; the error chart's 14 WarnWord, 15
-// StkSupvBits, 16 Tick100; 17 MainSw_SttWord.
+// StkSupvBits, 16 Tick100; 17 MainSw_SttWord; the power outputs' 18
+// PwrZeroSup_Out, 19 and 20 GriMng_PQLimNom, 21 GriMng_AmpMax, 22
+// Dcs_AmpMinIn, 23 GriMng_WMeas.
 void prot_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
   const QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
+  pgb(18) = g.PwrZeroSup_Out;
+  pgb(19) = g.GriMng_PQLimNom[0];
+  pgb(20) = g.GriMng_PQLimNom[1];
+  pgb(21) = g.GriMng_AmpMax;
+  pgb(22) = qtx_rec_get<QtxGriMngCurSpt>(b).Dcs_AmpMinIn;
+  pgb(23) = g.GriMng_WMeas;
   pgb(11) = g.Prot_TripWord;
   pgb(12) = g.Prot_EarlyWord;
   pgb(13) = b->hdr.StepCount;

@@ -1,0 +1,200 @@
+// The apparent-power derating, the current set-points, the measured powers
+// fed back from them and the task's power outputs for the fast task.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "t1_fixture.hpp"
+
+namespace {
+
+using namespace korva;
+using namespace korva::qtxt1;
+
+struct Cur : Sections {
+  QtxGriMngCurSpt c = qtx_rec_get<QtxGriMngCurSpt>(b);
+  QtxGriMngWSpt w = qtx_rec_get<QtxGriMngWSpt>(b);
+  Cur() {
+    QTX_CurSptCoef(t, c);
+    c.VolDQFil_First = 1;
+    c.Meas_First = 1;
+    c.Frt_AmpVolRef = p.VolRtg;
+    g.GriMng_VAMax = 1.0e6f;
+    g.GriMng_AmpMax = 1.0e6f;
+    g.VArTanPhi_Lim = 1.0e6f;
+    p.AvalPwr_VolRedEna = 2;
+  }
+  void lims(float* v) { QTX_VADrtLimits(t, c, 1.0f, v); }
+};
+
+TEST(QtxVADerating, PriorityModesAgainstTheApparentPowerCircle) {
+  Cur x;
+  x.p.VARtg = x.p.WRtg = 1000.0f;
+  const float s = x.p.VARtg, wrtg = x.p.WRtg;
+  struct Row {
+    int32_t pri;
+    uint16_t feed;
+    float ps, qs;          // per unit of VARtg
+    float want_p, want_q;  // P <= min(sqrt(S^2 - Q^2), WRtg) or Q <= sqrt(S^2 - P^2)
+    uint8_t flg;           // the active power was cut
+  } rows[] = {
+      {0, 1, 0.9f, 0.6f, 0.8f, 0.6f, 1},  // reactive-power priority
+      {0, 1, 0.5f, 0.6f, 0.5f, 0.6f, 0},
+      {0, 1, 0.5f, 1.0f, 0.0f, 1.0f, 1},  // Q* = S leaves no active power
+      {1, 2, 0.6f, 0.9f, 0.6f, 0.8f, 0},  // active-power priority
+      {1, 2, 1.2f, 0.5f, 1.0f, 0.0f, 1},  // P* above S: cut, no reactive power left
+  };
+  for (const Row& r : rows) {
+    x.p.VADrtPriMod = r.pri;
+    x.g.GriMngOut.GriMng_FeedMod = r.feed;
+    x.g.GriMng_WSptFin = r.ps * s;
+    x.g.VArSpt_Tot = r.qs * s;
+    float v[5];
+    x.lims(v);
+    EXPECT_NEAR(v[0], r.want_p * s, 1e-4f * s) << r.ps << " " << r.qs;
+    EXPECT_NEAR(v[1], r.want_q * s, 1e-4f * s) << r.ps << " " << r.qs;
+    EXPECT_EQ(r.pri == 0 ? x.g.VADrt_FlgVArPriW : x.g.VADrt_FlgWPri, r.flg) << r.ps << " " << r.qs;
+  }
+  // Leaving mode 1 clears both of its flags in the switching step.
+  x.p.VADrtPriMod = 0;
+  x.g.GriMngOut.GriMng_FeedMod = 1;
+  x.g.GriMng_WSptFin = 1.5f * s;
+  x.g.VArSpt_Tot = 0.6f * s;
+  float v[5];
+  x.lims(v);
+  EXPECT_EQ(x.g.VADrt_FlgVArPriW, 1);
+  EXPECT_EQ(x.g.VADrt_FlgVArPriVA, 1);
+  x.p.VADrtPriMod = 1;
+  x.g.GriMngOut.GriMng_FeedMod = 2;
+  x.g.GriMng_WSptFin = 0.1f * s;
+  x.lims(v);
+  EXPECT_EQ(x.g.VADrt_PriMod, 2);
+  EXPECT_EQ(x.g.VADrt_FlgVArPriW, 0);
+  EXPECT_EQ(x.g.VADrt_FlgVArPriVA, 0);
+  // Feed mode 3: no derating.
+  x.g.GriMngOut.GriMng_FeedMod = 3;
+  x.g.GriMng_WLimLo = -7.0f;
+  x.lims(v);
+  EXPECT_EQ(v[0], 0.1f * s);
+  EXPECT_EQ(v[2], -7.0f);
+  EXPECT_EQ(v[3], wrtg);
+  // Feed mode 1 without negative power: at least 0.2 % of WRtg.
+  x.p.VADrtPriMod = 0;
+  x.g.GriMngOut.GriMng_FeedMod = 1;
+  x.g.GriMng_WNegEna = 0;
+  x.g.GriMng_WSptFin = 0.0f;
+  x.lims(v);
+  EXPECT_FLOAT_EQ(x.g.VADrt_WSpt, 0.002f * wrtg);
+  // A voltage of 0.5 per unit with Frt_LoDb 0.9: 0.9 VARtg available.
+  x.p.AvalPwr_VolRedEna = 1;
+  x.p.Frt_LoDb = 0.9f;
+  QTX_VADrtLimits(x.t, x.c, 0.5f, v);
+  EXPECT_FLOAT_EQ(x.g.VADrt_VAMaxVol, 0.9f * s);
+}
+
+TEST(QtxCurSetpoints, PowersBecomeDqCurrentsAndFeedBackAsMeasuredPower) {
+  Cur x;
+  const float vd = 0.8165f * x.p.VolRtg * 1.4142135f;  // a peak phase voltage of the rating
+  x.g.Snap.PllInvOut.PllSt = 3.0f;
+  x.g.Snap.PllInvOut.VolPsDQ[0] = vd;
+  x.g.Snap.PllInvOut.VolPsDQ[1] = 0.0f;
+  x.g.GriMngOut.GriMng_FeedMod = 1;
+  const float P = 0.5f * x.p.WRtg, Q = -0.2f * x.p.VARtg;
+  x.g.VADrt_WSpt = P;
+  float vlim[5] = {P, Q, 0.0f, 0.0f, 0.0f};
+  std::memcpy(x.b->Work + kW_VADrt_Lim, vlim, sizeof vlim);
+  QTX_CurSetpoints(x.t, x.c);
+  const float id = P / (0.0015f * vd), iq = -Q / (0.0015f * vd);
+  EXPECT_NEAR(x.g.AcCtl_AmpDQRef[0], id, 1e-5f * std::fabs(id));
+  EXPECT_NEAR(x.g.AcCtl_AmpDQRef[1], iq, 1e-5f * std::fabs(iq));
+  EXPECT_NEAR(x.c.AcCtl_AmpDSptIn, id, 1e-5f * std::fabs(id));
+  EXPECT_NEAR(x.c.AcCtl_AmpQSptIn, iq, 1e-5f * std::fabs(iq));
+  // Fed back as the measured dq currents, the measured powers reach P
+  // and Q as 1 - exp(-t / 0.05 s).
+  x.g.In.PllInvOut_VolPsDQ[0] = vd;
+  x.g.In.AmpGri_PsDQ[0] = x.c.AcCtl_AmpDSptIn;
+  x.g.In.AmpGri_PsDQ[1] = x.c.AcCtl_AmpQSptIn;
+  for (int n = 0; n <= 200; ++n) {
+    QTX_Task1MeasPower(x.t, x.c, x.w);
+    const double f = 1.0 - std::exp(-n * 0.001 / 0.05);
+    ASSERT_NEAR(x.g.GriMng_WMeas, P * f, 1e-4 * std::fabs(P)) << n;
+    ASSERT_NEAR(x.g.GriMng_VArMeas, Q * f, 1e-4 * std::fabs(Q)) << n;
+    QTX_Task1PwrClosing(x.t, x.c, x.w);
+  }
+  // The power factor and the apparent power of the last step.
+  const float pm = x.g.GriMng_WMeas, qm = x.g.GriMng_VArMeas;
+  EXPECT_FLOAT_EQ(x.g.GriMng_VAMeas, std::sqrt(pm * pm + qm * qm));
+  EXPECT_FLOAT_EQ(x.g.GriMng_PFMeas, -std::fabs(pm) / x.g.GriMng_VAMeas);
+}
+
+TEST(QtxCurSetpoints, UnlockedLowVoltageAndFeedModeZero) {
+  struct Row {
+    float pll_st, vd;
+    uint16_t feed;
+    float want_id;  // per unit of P / 0.0015 (0: AmpRtg)
+  } rows[] = {
+      {0.0f, 100.0f, 1, 0.0f},  // not locked: the rated voltage
+      {3.0f, 2.0f, 1, 0.0f},    // |v|^2 below 15: 15 in the divisor
+      {3.0f, 400.0f, 0, 0.0f},  // feed mode 0: AmpRtg, q 0
+  };
+  for (const Row& r : rows) {
+    Cur x;
+    x.g.Snap.PllInvOut.PllSt = r.pll_st;
+    x.g.Snap.PllInvOut.VolPsDQ[0] = r.vd;
+    x.g.GriMngOut.GriMng_FeedMod = r.feed;
+    const float P = 100.0f;
+    x.g.VADrt_WSpt = P;
+    float vlim[5] = {P, 0.0f, 0.0f, 0.0f, 0.0f};
+    std::memcpy(x.b->Work + kW_VADrt_Lim, vlim, sizeof vlim);
+    QTX_CurSetpoints(x.t, x.c);
+    if (r.pll_st != 3.0f) {
+      const float v = x.p.VolRtg;
+      EXPECT_NEAR(x.g.AcCtl_AmpDQRef[0], P * v / (0.0015f * std::max(v * v, 15.0f)), 1e-3f);
+    } else if (r.feed == 1) {
+      EXPECT_NEAR(x.g.AcCtl_AmpDQRef[0], P * r.vd / (0.0015f * 15.0f), 1e-2f);
+    } else {
+      EXPECT_FLOAT_EQ(x.c.AcCtl_AmpDSptIn, x.p.AmpRtg);
+      EXPECT_EQ(x.c.AcCtl_AmpQSptIn, 0.0f);
+    }
+  }
+}
+
+TEST(QtxTask1Outputs, FeedModeZeroPowerFactorAndZeroRatings) {
+  Cur x;
+  x.g.GriMngOut.GriMng_FeedMod = 0;
+  x.g.GriMng_AmpMax = 0.5f * x.p.AmpRtg;
+  QTX_Task1OutA(x.t, x.c);
+  EXPECT_EQ(x.c.Dcs_AmpMinIn, -0.5f * x.p.AmpRtg);
+  x.g.GriMng_AmpMax = 2.0f * x.p.AmpRtg;
+  QTX_Task1OutA(x.t, x.c);
+  EXPECT_EQ(x.c.Dcs_AmpMinIn, -x.p.AmpRtg);
+  QTX_Task1PwrLimits(x.t, x.c, x.w);
+  EXPECT_EQ(x.g.GriMng_PQLimNom[0], 0.0f);
+  EXPECT_EQ(x.g.GriMng_PQLimNom[1], 0.0f);
+  // The first step's powers are the filter's start value.
+  QTX_Task1MeasPower(x.t, x.c, x.w);
+  EXPECT_EQ(x.g.GriMng_WMeas, x.c.PwrMeas_FilStart);
+  EXPECT_EQ(x.g.GriMng_VArMeas, x.c.PwrMeas_FilStart);
+  // Q exactly 0 gives a power factor of 0; an apparent power of 3 divides by 5.
+  struct Row {
+    float p, q, want;
+  } rows[] = {{3.0f, 0.0f, 0.0f}, {0.0f, 3.0f, 0.0f}, {3.0f, 0.0001f, 3.0f / 5.0f}, {-3.0f, -0.0001f, -0.6f}};
+  for (const Row& r : rows) {
+    x.c.Meas_First = 0;
+    x.g.GriMng_WMeasFil = r.p;
+    x.g.GriMng_VArMeasFil = r.q;
+    QTX_Task1MeasPower(x.t, x.c, x.w);
+    EXPECT_NEAR(x.g.GriMng_PFMeas, r.want, 1e-6f) << r.p << " " << r.q;
+  }
+  // A zero apparent-power rating: every per-unit value finite.
+  x.p.VARtg = 0.0f;
+  x.g.GriMngOut.GriMng_FeedMod = 1;
+  QTX_CurSptCoef(x.t, x.c);
+  QTX_Task1PwrLimits(x.t, x.c, x.w);
+  QTX_Task1MeasPower(x.t, x.c, x.w);
+  for (float v : {x.g.GriMng_PQLimNom[0], x.g.GriMng_PQLimNom[1], x.g.GriMng_VAMeasNom, x.g.GriMng_WMeasNom,
+                  x.g.GriMng_VArMeasNom})
+    EXPECT_TRUE(std::isfinite(v));
+}
+
+}  // namespace
