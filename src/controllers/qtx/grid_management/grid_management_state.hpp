@@ -527,7 +527,8 @@ struct QtxGriMngWork {
   uint32_t Aux3_Word;  // +3872
   uint32_t Sw2_Word;  // +3876
   uint32_t SwSta_Word;  // +3880
-  uint8_t Rsv3884[12];  // +3884
+  uint8_t Rsv3884[4];  // +3884
+  double PkLimBlkOvr;  // +3888
   uint8_t Sw2_SeqCnt;  // +3896
   // Bridge start supervision and status record
   uint16_t StaRec_Sw2Req;  // +3898
