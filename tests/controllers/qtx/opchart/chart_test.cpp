@@ -370,6 +370,7 @@ TEST(QtxOpChart, StopWithTheStepsOwnSettingsOpensBothStartPaths) {
   } cases[] = {{1, kOpGriWait, 3, 83}, {0, kOpDcStartWait, 25, 200}};
   for (const auto& k : cases) {
     Rig r;
+    r.in.StrPathMsk = 0;  // the step's value only
     r.step_inputs();
     r.to_stop();
     r.in.OpCmd = 18;
