@@ -1,5 +1,6 @@
 // The QTX operating chart on a set-up instance: one plain call in Stop,
-// and a fault event from Stop (the chart exit, the Fault entry, the first
+// one in GriFeed (standard mode under command 3, where a run spends its
+// time), and a fault event from Stop (the chart exit, the Fault entry, the first
 // Fault period and the way back to Stop through the records).
 #include <benchmark/benchmark.h>
 
@@ -49,6 +50,25 @@ void BM_QtxOpChartStop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_QtxOpChartStop);
+
+void BM_QtxOpChartGriFeed(benchmark::State& state) {
+  Instance x;
+  x.g.ChartIn.OpCmd = 3;
+  QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(x.b);
+  w.OpChartStt = kOpGriFeed;
+  w.OpOut.OpCtlTyp = 2;
+  QTX_OpEnterN(w.OpOut, 7);
+  qtx_rec_put(x.b, w);
+  QtxOpChartSub sub{};
+  sub.FeedModStt = kModStd;
+  qtx_rec_put(x.b, sub);
+  QtxT1Step t = x.step();
+  for (auto _ : state) {
+    QTX_OpChart(t);
+    benchmark::DoNotOptimize(x.stor[(kWork + 8748) / 4]);
+  }
+}
+BENCHMARK(BM_QtxOpChartGriFeed);
 
 void BM_QtxOpChartFaultEntry(benchmark::State& state) {
   Instance x;

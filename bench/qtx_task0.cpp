@@ -2,8 +2,9 @@
 // grid-monitoring loop is locked to a clean 50 Hz sine, the slower tasks'
 // values written once as the tests' stand-ins write them. The argument is
 // the operating mode whose blocks the stand-ins switch on: 2 none of the
-// grid-forming blocks, 5 the vector-length control on the DC-side limits
-// (DC mode 5), 8 grid forming with the current limitation and the DC bands.
+// grid-forming blocks, 5 current control on task 1's reference pair with
+// the vector-length control and the DC-side limits (DC mode 5), 8 grid
+// forming with the current limitation and the DC bands.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,6 +26,7 @@ void BM_QtxTask0Step(benchmark::State& state) {
   QtxInstanceBlock* b = qtx_bench_setup(stor);
   qtxtest::fast_task_standins(b);
   const int mode = static_cast<int>(state.range(0));
+  if (mode == 5) qtxtest::fast_task_amp_standins(b, 1000.0f, 300.0f, 0.0f, 0.0f);
   {
     QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
     QtxFastHandOverB h = qtx_rec_get<QtxFastHandOverB>(b);

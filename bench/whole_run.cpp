@@ -83,26 +83,24 @@ struct RunCost {
   f64 peak_mb = 0.0;
 };
 
-// Runs the probe case in dir to the given finish time.
-RunCost run_case(const fs::path& dir, f64 finish) {
+// Runs exe in dir on the map file map to the given finish time, writing
+// the ".out" files of base.
+RunCost run_exe(const std::string& exe, const fs::path& dir, const std::string& map, const std::string& base,
+                f64 finish) {
   {
-    std::ifstream in(dir / "run.map");
+    std::ifstream in(dir / map);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto at = text.find("FINISH_TIME = ");
     const auto end = text.find('\n', at);
     text.replace(at, end - at, "FINISH_TIME = " + std::to_string(finish));
-    std::ofstream(dir / "run.map") << text;
+    std::ofstream(dir / map) << text;
   }
-  std::ofstream(dir / "answers") << "0\n0\nrun.map\n1\n1\nprobe\n0\n0\n";
+  std::ofstream(dir / "answers") << "0\n0\n" << map << "\n1\n1\n" << base << "\n0\n0\n";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, (dir / "answers").c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 1, (dir / "console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  // KORVA_PROBE_EXE names another build of the probe case (figures before
-  // and after a change, in the same minute).
-  const char* other = std::getenv("KORVA_PROBE_EXE");
-  const std::string exe = other != nullptr && *other != 0 ? other : KORVA_PROBE_CASE;
   const std::string arg = "-startup:alone";
   char* argv[] = {const_cast<char*>(exe.c_str()), const_cast<char*>(arg.c_str()), nullptr};
   const fs::path here = fs::current_path();
@@ -120,6 +118,43 @@ RunCost run_case(const fs::path& dir, f64 finish) {
   return {sec(ru.ru_utime) + sec(ru.ru_stime), static_cast<f64>(ru.ru_maxrss) / 1024.0};
 }
 
+// Runs the probe case in dir to the given finish time.
+RunCost run_case(const fs::path& dir, f64 finish) {
+  // KORVA_PROBE_EXE names another build of the probe case (figures before
+  // and after a change, in the same minute).
+  const char* other = std::getenv("KORVA_PROBE_EXE");
+  return run_exe(other != nullptr && *other != 0 ? other : KORVA_PROBE_CASE, dir, "run.map", "probe", finish);
+}
+
+// Mean CPU seconds of run(short) and run(long) over the benchmark's
+// iterations and the larger peak memory; not ok (the benchmark skipped
+// with failure) when a run failed.
+struct PairCost {
+  f64 t_short = 0.0, t_long = 0.0, peak = 0.0;
+  bool ok = false;
+};
+template <class Run>
+PairCost time_pair(benchmark::State& state, Run run, f64 short_finish, f64 long_finish, const char* failure) {
+  PairCost c;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    const RunCost a = run(short_finish);
+    const RunCost b = run(long_finish);
+    if (a.cpu_s < 0.0 || b.cpu_s < 0.0) {
+      state.SkipWithError(failure);
+      return c;
+    }
+    c.t_short += a.cpu_s;
+    c.t_long += b.cpu_s;
+    c.peak = std::max({c.peak, a.peak_mb, b.peak_mb});
+    ++runs;
+  }
+  c.t_short /= static_cast<f64>(runs);
+  c.t_long /= static_cast<f64>(runs);
+  c.ok = runs > 0;
+  return c;
+}
+
 // Finish times of the two runs: one print step (1 ms, 100 steps: a finish
 // time before the first print time is moved up to it), and 20 ms (2000 steps).
 constexpr int32 kShortSteps = 100;
@@ -135,22 +170,10 @@ void BM_WholeRun(benchmark::State& state, bool sparse, bool every_step) {
   const fs::path dir = fs::path(KORVA_BENCH_DIR) / "whole_run" /
                        (net.name + (sparse ? "_sparse" : "_dense") + (every_step ? "_every_step" : ""));
   write_case(dir, net, sparse, every_step);
-  f64 t_short = 0.0, t_long = 0.0, peak = 0.0;
-  int64_t runs = 0;
-  for (auto _ : state) {
-    const RunCost a = run_case(dir, kShortSteps * kStep);
-    const RunCost b = run_case(dir, kLongSteps * kStep);
-    if (a.cpu_s < 0.0 || b.cpu_s < 0.0) {
-      state.SkipWithError("the probe case failed (see console.txt in the case folder)");
-      return;
-    }
-    t_short += a.cpu_s;
-    t_long += b.cpu_s;
-    peak = std::max({peak, a.peak_mb, b.peak_mb});
-    ++runs;
-  }
-  t_short /= static_cast<f64>(runs);
-  t_long /= static_cast<f64>(runs);
+  const PairCost c = time_pair(state, [&](f64 t) { return run_case(dir, t); }, kShortSteps * kStep,
+                               kLongSteps * kStep, "the probe case failed (see console.txt in the case folder)");
+  if (!c.ok) return;
+  const f64 t_short = c.t_short, t_long = c.t_long, peak = c.peak;
   const f64 per_step = (t_long - t_short) / (kLongSteps - kShortSteps);
   state.counters["cpu_s_100_steps"] = t_short;
   state.counters["cpu_s_2000_steps"] = t_long;
@@ -164,6 +187,37 @@ BENCHMARK_CAPTURE(BM_WholeRun, dense, false, false)->Arg(1000)->Arg(-100)->Itera
 BENCHMARK_CAPTURE(BM_WholeRun, sparse, true, false)->Arg(1000)->Arg(-100)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The ladder with every step printed: the channel output at the network's pace.
 BENCHMARK_CAPTURE(BM_WholeRun, dense_every_step, false, true)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The bundled case (examples/plant, 50 us step, a row every 1 ms) on the
+// case executable, at two finish times: CPU seconds per simulated second
+// (below 1.0 is faster than real time) and the set-up before the first
+// step (reading the map and 49 page files, the controllers' first calls).
+constexpr f64 kPlantShort = 0.1, kPlantLong = 1.1;
+
+void BM_BundledCase(benchmark::State& state) {
+  const fs::path dir = fs::path(KORVA_BENCH_DIR) / "whole_run" / "plant";
+  const fs::path run = dir / "run";
+  fs::remove_all(dir);
+  fs::create_directories(run);
+  const fs::path src = KORVA_PLANT_RUN_DIR;
+  for (const auto& e : fs::directory_iterator(src)) {
+    const std::string ext = e.path().extension().string();
+    if (ext == ".dta" || ext == ".txt" || ext == ".map") fs::copy_file(e.path(), run / e.path().filename());
+  }
+  for (const auto& e : fs::directory_iterator(src.parent_path()))
+    if (e.path().extension() == ".txt") fs::copy_file(e.path(), dir / e.path().filename());
+  const PairCost c =
+      time_pair(state, [&](f64 t) { return run_exe(KORVA_EMTCASE, run, "plant.map", "plant", t); }, kPlantShort,
+                kPlantLong, "the bundled case failed (see console.txt in its run folder)");
+  if (!c.ok) return;
+  const f64 per_second = (c.t_long - c.t_short) / (kPlantLong - kPlantShort);
+  state.counters["cpu_s_per_sim_s"] = per_second;
+  state.counters["setup_ms"] = (c.t_short - kPlantShort * per_second) * 1e3;
+  state.counters["peak_MB"] = c.peak;
+  state.SetLabel("bundled case, 50 us step");
+}
+
+BENCHMARK(BM_BundledCase)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korva::test

@@ -17,29 +17,6 @@ namespace {
 // Page numbers of the test case: GridSource 5, FaultBlock 12.
 constexpr int kGsPage = 5, kFbPage = 12;
 
-struct Frame {
-  int code;
-  std::vector<std::string> words;
-};
-
-std::vector<Frame> frames(const std::string& record) {
-  std::vector<Frame> out;
-  std::istringstream in(record);
-  for (std::string l; std::getline(in, l) && l != "--- stdout ---";) {
-    std::istringstream w(l);
-    std::string recv;
-    Frame f{};
-    if (!(w >> recv >> f.code) || recv != "recv") continue;
-    for (std::string x; w >> x;) {
-      // Texts come quoted.
-      if (x.size() >= 2 && x.front() == '\'' && x.back() == '\'') x = x.substr(1, x.size() - 2);
-      f.words.push_back(x);
-    }
-    out.push_back(f);
-  }
-  return out;
-}
-
 // A linked run of exe under the fake design environment in dir on map
 // (pre: shell commands run first, with a trailing "&&"); returns the
 // peer's record.

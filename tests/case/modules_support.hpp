@@ -137,4 +137,30 @@ inline void expect_no_sanitizer_report(const std::string& console) {
   EXPECT_FALSE(has(console, "runtime error")) << console;
 }
 
+// One frame of the fake design environment's record (tests/tools/fake_peer):
+// its code and its values as words, texts unquoted.
+struct Frame {
+  int code;
+  std::vector<std::string> words;
+};
+
+// The frames the program sent, in order, from a record of the fake peer.
+inline std::vector<Frame> frames(const std::string& record) {
+  std::vector<Frame> out;
+  std::istringstream in(record);
+  for (std::string l; std::getline(in, l) && l != "--- stdout ---";) {
+    std::istringstream w(l);
+    std::string recv;
+    Frame f{};
+    if (!(w >> recv >> f.code) || recv != "recv") continue;
+    for (std::string x; w >> x;) {
+      // Texts come quoted.
+      if (x.size() >= 2 && x.front() == '\'' && x.back() == '\'') x = x.substr(1, x.size() - 2);
+      f.words.push_back(x);
+    }
+    out.push_back(f);
+  }
+  return out;
+}
+
 }  // namespace korva::casetest

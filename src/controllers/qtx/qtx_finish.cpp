@@ -47,7 +47,7 @@ void ZUR_QTX_FinishModel(const QtxWrapPar* par, QtxInstanceBlock* b) {
   qtx_put<float>(b, kCmd_BatCtl_DcAmpDynMax, 10000.0f);
   qtx_put<float>(b, kCmd_BatCtl_DcAmpDynMin, -10000.0f);
   p.Dcs_GriChaCtlFac = 0.93f;
-  p.StaChart_Mod = 0;
+  p.ExtInSupvMod = 0;
   p.Pll_Nsp_Mod = 0;
   p.I4608 = 1;
   qtx_put<uint8_t>(b, kDc_760, 0);

@@ -1,4 +1,4 @@
-// Layout of one QTX controller instance: the instance block (48,388
+// Layout of one QTX controller instance: the instance block (48,696
 // bytes), its parameter record and the process-wide statics image.
 //
 // The block is a persisted format: the case keeps instance 0's block in its
@@ -56,7 +56,9 @@ inline constexpr std::size_t kSched = 43376;    // QtxSchedState, 24
 inline constexpr std::size_t kT3Ext = kSched + 24;  // QtxTask3Avg
 // Task 2's extension after task 3's: the step frame's state.
 inline constexpr std::size_t kT2Ext = kT3Ext + sizeof(QtxTask3Avg);  // QtxTask2Ext
-inline constexpr std::size_t kQtxBlockSize = kT2Ext + sizeof(QtxTask2Ext);
+// The fast task's extension after task 2's: the DC-side limits' state.
+inline constexpr std::size_t kFastDcsExt = kT2Ext + sizeof(QtxTask2Ext);  // QtxFastDcsExt
+inline constexpr std::size_t kQtxBlockSize = kFastDcsExt + sizeof(QtxFastDcsExt);
 inline constexpr std::size_t kStaticsSize = 4400;
 inline constexpr std::size_t kWorkSize = 33800;
 
@@ -299,10 +301,10 @@ struct QtxParameters {
   float Hw_Const07;
   // +2580 f32
   float Hw_Const08;
-  float F2584;
+  float StkSupv_PuDifLim;
   float Hw_Const09;
-  float F2592;
-  float F2596;
+  float StkSupv_Lim10;
+  float StkSupv_PwrDifLim;
   float Ctl_PwmPllSetTm;
   float Ctl_PwmPllDmpRto;
   float Pll_Nsp_VolQNomOfs;
@@ -730,13 +732,13 @@ struct QtxParameters {
   int32_t I4164;
   int32_t VArCtlVol_WDsaTm; // grid-code sets only
   int32_t I4172;
-  int32_t I4176;
-  int32_t I4180;
-  int32_t I4184;
-  int32_t I4188;
-  int32_t I4192;
+  int32_t StkSupv_VolDifCnt;
+  int32_t StkSupv_PuDifCnt;
+  int32_t StkSupv_SumCnt;
+  int32_t StkSupv_Cnt10;
+  int32_t StkSupv_PwrDifCnt;
   // +4196 i32
-  int32_t I4196;
+  int32_t StkSupv_RotCnt;
   int32_t WCtlLoHz_HzStopTm;
   int32_t I4204;
   int32_t I4208;
@@ -843,7 +845,7 @@ struct QtxParameters {
   int32_t I4580;
   int32_t DcCfgMod;
   int32_t Pll_Nsp_Mod;
-  int32_t StaChart_Mod;
+  int32_t ExtInSupvMod;
   int32_t WCtlHzBatMod;
   int32_t VCtl_InvMsMod;
   int32_t I4604;
@@ -1433,7 +1435,7 @@ static_assert(offsetof(QtxParameters, Dcs_HiDynDcVolSptOfs) == 4144 - kPar);
 static_assert(offsetof(QtxParameters, WCtlHz_HzStopTm) == 4148 - kPar);
 static_assert(offsetof(QtxParameters, GriErrTm) == 4152 - kPar);
 static_assert(offsetof(QtxParameters, VArCtlVol_WDsaTm) == 4168 - kPar);
-static_assert(offsetof(QtxParameters, I4196) == 4196 - kPar);
+static_assert(offsetof(QtxParameters, StkSupv_RotCnt) == 4196 - kPar);
 static_assert(offsetof(QtxParameters, WCtlLoHz_HzStopTm) == 4200 - kPar);
 static_assert(offsetof(QtxParameters, Hw_Const22) == 4216 - kPar);
 static_assert(offsetof(QtxParameters, VArCtlVol_EnaTm) == 4220 - kPar);
@@ -1627,6 +1629,7 @@ struct QtxInstanceBlock {
   uint8_t Sched[24];                // +43376 QtxSchedState
   uint8_t T3Ext[sizeof(QtxTask3Avg)];  // kT3Ext: task 3's extension
   uint8_t T2Ext[sizeof(QtxTask2Ext)];  // kT2Ext: task 2's extension
+  uint8_t FastDcsExt[sizeof(QtxFastDcsExt)];  // kFastDcsExt: the fast task's extension
 };
 static_assert(sizeof(QtxInstanceBlock) == kQtxBlockSize);
 static_assert(alignof(QtxInstanceBlock) == 4);
@@ -1644,6 +1647,7 @@ static_assert(offsetof(QtxInstanceBlock, Work) == kWork);
 static_assert(offsetof(QtxInstanceBlock, Sched) == kSched);
 static_assert(offsetof(QtxInstanceBlock, T3Ext) == kT3Ext);
 static_assert(offsetof(QtxInstanceBlock, T2Ext) == kT2Ext);
+static_assert(offsetof(QtxInstanceBlock, FastDcsExt) == kFastDcsExt);
 static_assert(kQtxBlockSize % 4 == 0);
 
 // Block offset of a QtxParameters field.
@@ -2388,6 +2392,15 @@ enum QtxRecId : uint8_t {
   kRecTask3Svm,
   kRecTask3Gains,
   kRecSeqChart,
+  kRecOpChartSub,
+  kRecGriMngHelper,
+  kRecAmpRefIn,
+  kRecAmpRef,
+  kRecAmpDQCtl,
+  kRecVolNsDQ,
+  kRecFrtTest,
+  kRecVecLenRef,
+  kRecVecLenLimSets,
   kRecCount
 };
 inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
@@ -2433,6 +2446,15 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Task3, QtxStateArea::Work, 32632, sizeof(QtxTask3Svm)},
     {QtxOwner::Task3, QtxStateArea::Work, 32832, sizeof(QtxTask3Gains)},
     {QtxOwner::Task2, QtxStateArea::Work, 716, sizeof(QtxSeqChart)},
+    {QtxOwner::OpChart, QtxStateArea::Work, 11408, sizeof(QtxOpChartSub)},
+    {QtxOwner::GriMng, QtxStateArea::Work, 18040, sizeof(QtxGriMngHelperWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30564, sizeof(QtxAmpRefIn)},
+    {QtxOwner::Fast, QtxStateArea::Work, 26384, sizeof(QtxAmpRefWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 25772, sizeof(QtxAmpDQCtlWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 26256, sizeof(QtxVolNsDQWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 29764, sizeof(QtxFrtTestWork)},
+    {QtxOwner::Fast, QtxStateArea::Work, 30696, sizeof(QtxVecLenRefWork)},
+    {QtxOwner::Fast, QtxStateArea::Statics, 8532, sizeof(QtxVecLenLimSets)},
 };
 
 // The record type of each id.
@@ -2463,6 +2485,7 @@ template <> struct QtxRecOf<QtxTask3LimStatics> { static constexpr QtxRecId id =
 template <> struct QtxRecOf<QtxT3ToT1Spt> { static constexpr QtxRecId id = kRecT3ToT1Spt; };
 template <> struct QtxRecOf<QtxT2ToT1Status> { static constexpr QtxRecId id = kRecT2ToT1Status; };
 template <> struct QtxRecOf<QtxOpChartExt> { static constexpr QtxRecId id = kRecOpChartExt; };
+template <> struct QtxRecOf<QtxOpChartSub> { static constexpr QtxRecId id = kRecOpChartSub; };
 template <> struct QtxRecOf<QtxGriMngStatus> { static constexpr QtxRecId id = kRecGriMngStatus; };
 template <> struct QtxRecOf<QtxGriMngChartWork> { static constexpr QtxRecId id = kRecErrChart; };
 template <> struct QtxRecOf<QtxGriFormLimIn> { static constexpr QtxRecId id = kRecGriFormLimIn; };
@@ -2479,6 +2502,14 @@ template <> struct QtxRecOf<QtxTask3Coef> { static constexpr QtxRecId id = kRecT
 template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTask3Svm; };
 template <> struct QtxRecOf<QtxTask3Gains> { static constexpr QtxRecId id = kRecTask3Gains; };
 template <> struct QtxRecOf<QtxSeqChart> { static constexpr QtxRecId id = kRecSeqChart; };
+template <> struct QtxRecOf<QtxGriMngHelperWork> { static constexpr QtxRecId id = kRecGriMngHelper; };
+template <> struct QtxRecOf<QtxAmpRefIn> { static constexpr QtxRecId id = kRecAmpRefIn; };
+template <> struct QtxRecOf<QtxAmpRefWork> { static constexpr QtxRecId id = kRecAmpRef; };
+template <> struct QtxRecOf<QtxAmpDQCtlWork> { static constexpr QtxRecId id = kRecAmpDQCtl; };
+template <> struct QtxRecOf<QtxVolNsDQWork> { static constexpr QtxRecId id = kRecVolNsDQ; };
+template <> struct QtxRecOf<QtxFrtTestWork> { static constexpr QtxRecId id = kRecFrtTest; };
+template <> struct QtxRecOf<QtxVecLenRefWork> { static constexpr QtxRecId id = kRecVecLenRef; };
+template <> struct QtxRecOf<QtxVecLenLimSets> { static constexpr QtxRecId id = kRecVecLenLimSets; };
 
 // ------------------------------------------------------ the layout check ---
 constexpr bool qtx_spans_meet(uint32_t a, uint32_t alen, uint32_t b, uint32_t blen) {
@@ -2607,6 +2638,16 @@ inline QtxTask2Ext qtx_t2ext_get(const QtxInstanceBlock* b) {
   return v;
 }
 inline void qtx_t2ext_put(QtxInstanceBlock* b, const QtxTask2Ext& v) { std::memcpy(b->T2Ext, &v, sizeof v); }
+
+// The fast task's extension record, copied whole.
+inline QtxFastDcsExt qtx_fastdcs_get(const QtxInstanceBlock* b) {
+  QtxFastDcsExt v;
+  std::memcpy(&v, b->FastDcsExt, sizeof v);
+  return v;
+}
+inline void qtx_fastdcs_put(QtxInstanceBlock* b, const QtxFastDcsExt& v) {
+  std::memcpy(b->FastDcsExt, &v, sizeof v);
+}
 
 // Sizes the frame reports.
 int32_t ZUR_QTX_GetStateSize();

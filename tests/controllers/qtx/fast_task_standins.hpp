@@ -120,4 +120,36 @@ inline void fast_task_standins(QtxInstanceBlock* b, int32_t syncSrcMod = 2) {
   qtx_rec_put(b, h);
 }
 
+// Current control on task 1's reference pair (control mode 5, selector 1,
+// control set 0): the current controllers' gains and the filter's
+// constants as task 3 computed them, the output limit of the finished
+// model (300 V), the references (d, q) of both sequences.
+inline void fast_task_amp_standins(QtxInstanceBlock* b, float id, float iq, float nd, float nq) {
+  const QtxTask3Gains g = qtx_rec_get<QtxTask3Gains>(b);
+  QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
+  QtxFastHandOver& in = w.In;
+  in.GriMng_OpMod = 5;
+  in.AcCtl_AmpSptSel = 1;
+  in.AcCtl_AmpDQKpPos = std::max(g.AcCtl_AmpDQGain[0], 0.0f);
+  in.AcCtl_AmpDQKiStep = g.AcCtl_AmpDQGain[1];
+  in.AcCtl_AmpDQKaw = g.AcCtl_AmpDQGain[2];
+  in.AcCtl_AmpDQFilCoef = 1.0f;
+  in.AcCtl_FilX = g.Hw_SfReact;
+  in.AcCtl_FilR = g.Hw_SfRisOut;
+  in.AcCtl_FilRLoAmp = g.Hw_SfRisLoAmpOut;
+  in.AcCtl_FilRCoef = g.Hw_SfRisCompOut;
+  in.AcCtl_OutRotA = g.Hw_SfImpSin;
+  in.AcCtl_OutRotB = g.Hw_SfImpCos;
+  w.AcCtl_VolCtlLim = 300.0f;
+  w.AcCtl_AmpNsDQCtlEna = 1;
+  qtx_rec_put(b, w);
+  QtxFastHandOverB h = qtx_rec_get<QtxFastHandOverB>(b);
+  h.CtlSetSel = 0;
+  qtx_rec_put(b, h);
+  QtxAmpRefIn r = qtx_rec_get<QtxAmpRefIn>(b);
+  r.AcCtl_AmpPsDQSptGm[0] = id, r.AcCtl_AmpPsDQSptGm[1] = iq;
+  r.AcCtl_AmpNsDQSptGm[0] = nd, r.AcCtl_AmpNsDQSptGm[1] = nq;
+  qtx_rec_put(b, r);
+}
+
 }  // namespace korva::qtxtest

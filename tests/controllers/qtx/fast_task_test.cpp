@@ -1405,4 +1405,656 @@ TEST(QtxFastTask, RestoreCheckResetsDelayAndVectorLengthChartsWithStrayBits) {
   EXPECT_EQ(ab.FrtDly.Word, 6u);
 }
 
+// ------------------------------------------------ dq current control ---
+// Direct calls of the current references and the dq current control, in
+// mode 5 on task 1's reference pair, with the filter of the rated set
+// (X = 2 pi 50 x 48 uH, R 3 mOhm, 8 mOhm at no current).
+struct AmpRig : SectionRig {
+  float X = 0.015079645f, R = 0.003f, R0 = 0.008f;
+  AmpRig() {
+    QtxFastHandOver& in = s.w.In;
+    in.GriMng_OpMod = 5;
+    in.AcCtl_AmpSptSel = 1;
+    in.AcCtl_AmpDQKpPos = 0.2f;
+    s.w.AcCtl_AmpDQKiEff = 0.06f;
+    in.AcCtl_AmpDQKaw = 1.0f / (0.2f + 0.06f);
+    in.AcCtl_AmpDQFilCoef = 1.0f;
+    in.AcCtl_FilX = X, in.AcCtl_FilR = R, in.AcCtl_FilRLoAmp = R0, in.AcCtl_FilRCoef = 1e-6f;
+    in.AcCtl_OutRotA = 1.0f, in.AcCtl_OutRotB = 0.0f;
+    s.w.AcCtl_VolCtlLim = 300.0f;
+    s.w.AcCtl_AmpNsDQCtlEna = 1;
+    s.w.AcCtl_HiDynKp = 0.002f, s.w.AcCtl_HiDynKi = 0.6f, s.w.AcCtl_HiDynAmpErrLim = 100.0f;
+    s.w.AcCtl_HiDynDlySteps = 120, s.w.AcCtl_HiDynOnSteps = 600, s.w.AcCtl_HiDynOffSteps = 3000;
+  }
+  void step() {
+    QTX_AmpRefStep(s);
+    QTX_AmpDQCtlStep(s);
+  }
+};
+
+// The positive-sequence controller on a constant error: u_n = kp e +
+// n ki e up to the limit (a value at the limit passing), then the limit;
+// the voltage is the feed-forward R(I) I + jX I plus the outputs, turned
+// by the rotation (A, B). R(I) is the low-current resistance at I = 0 and
+// approaches R at large currents. Leaving mode 5 zeroes the voltage.
+TEST(QtxFastTask, DqCurrentControllerMatchesItsDiscreteFormula) {
+  struct Case {
+    float id, iq, md, mq, L, ra, rb;
+  } cases[] = {
+      {1000.0f, 300.0f, 900.0f, 320.0f, 300.0f, 1.0f, 0.0f},   // 90 degrees: Vd gets -uq
+      {1000.0f, 300.0f, 900.0f, 320.0f, 30.0f, 0.98f, 0.19f},  // the high-dynamic rotation, limited
+      {0.0f, 0.0f, 50.0f, -20.0f, 300.0f, 1.0f, 0.0f},        // no current: R0
+      {30000.0f, 0.0f, 29990.0f, 0.0f, 300.0f, 1.0f, 0.0f},   // large current: towards R
+      {400.0f, 0.0f, 390.0f, 0.0f, 2.6f, 1.0f, 0.0f},         // u reaches 2.6 exactly on step 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    AmpRig r;
+    r.s.w.AcCtl_VolCtlLim = c.L;
+    r.s.arIn.AcCtl_AmpPsDQSptGm[0] = c.id, r.s.arIn.AcCtl_AmpPsDQSptGm[1] = c.iq;
+    r.s.w.AmpGri_PsDQ[0] = c.md, r.s.w.AmpGri_PsDQ[1] = c.mq;
+    r.s.w.In.AcCtl_OutRotA = c.ra, r.s.w.In.AcCtl_OutRotB = c.rb;
+    const double ri = (double(r.R0) - r.R) / ((double(c.id) * c.id + double(c.iq) * c.iq) * 1e-6 + 1.0) + r.R;
+    const float e[2] = {c.id - c.md, c.iq - c.mq};
+    const float kp = 0.2f, ki = 0.06f;
+    float I[2] = {0.0f, 0.0f};  // n ki e, summed in single precision
+    for (int n = 0; n < 400; ++n) {
+      r.step();
+      double u[2];
+      for (int k = 0; k < 2; ++k) {
+        u[k] = std::clamp(double(kp * e[k] + I[k]), double(-c.L), double(c.L));
+        I[k] = I[k] + ki * e[k];
+      }
+      const double vd = ri * c.id - r.X * c.iq - c.ra * u[1] + c.rb * u[0];
+      const double vq = r.X * c.id + ri * c.iq + c.ra * u[0] + c.rb * u[1];
+      const double tol = 1e-6 * (std::fabs(vd) + std::fabs(vq) + 1.0);
+      ASSERT_NEAR(r.s.w.AcCtl_AmpDQCtlOut[0], u[0], 1e-6 * (std::fabs(u[0]) + 1.0)) << n;
+      ASSERT_NEAR(r.s.w.AcCtl_AmpDQCtlOut[1], u[1], 1e-6 * (std::fabs(u[1]) + 1.0)) << n;
+      ASSERT_NEAR(r.s.w.AcCtl_AmpDQCtlVol[0], vd, tol) << n;
+      ASSERT_NEAR(r.s.w.AcCtl_AmpDQCtlVol[1], vq, tol) << n;
+    }
+    if (c.id == 400.0f) EXPECT_EQ(r.s.w.AcCtl_AmpDQCtlOut[0], 2.6f);
+    r.s.w.In.GriMng_OpMod = 4;
+    r.step();
+    EXPECT_EQ(r.s.w.AcCtl_AmpDQCtlVol[0], 0.0f);
+    EXPECT_EQ(r.s.w.AcCtl_AmpDQCtlVol[1], 0.0f);
+    EXPECT_EQ(r.s.cc.PsRef[0], 0.0f);
+  }
+}
+
+// The sequence totals by control mode, 0 to 9: setpoints (1, 2), the
+// voltage correction (10, 20), the feedback (100, 200); the negative
+// sequence from the limit controllers' outputs through their gain, its
+// feedback the damped voltage (the grid loop's in mode 4), its voltage
+// controller kp 0.5 in modes 3, 6, 7, its current controller the
+// feed-forward alone in mode 5 (gains 0).
+TEST(QtxFastTask, SequenceTotalsFollowTheModeTable) {
+  for (int32_t mode = 0; mode <= 9; ++mode) {
+    SCOPED_TRACE(mode);
+    AmpRig r;
+    QtxFastStep& s = r.s;
+    s.w.In.GriMng_OpMod = mode;
+    s.w.In.AcCtl_AmpDQKpPos = 0.0f, s.w.AcCtl_AmpDQKiEff = 0.0f;
+    s.w.AcCtl_VolNsDQCtlEna = 1;
+    s.w.In.AcCtl_VolDQCtlKp = 0.5f, s.w.In.AcCtl_VolDQCtlKi = 0.0f, s.vdIn.AcCtl_VolDQOutLim = 1000.0f;
+    s.w.GriForm_VolPsDSpt = 1.0f, s.w.GriForm_VolPsQSpt = 2.0f;
+    s.vd.AcCtl_VolDQCorr[0] = 10.0f, s.vd.AcCtl_VolDQCorr[1] = 20.0f;
+    s.vd.AcCtl_VolDQMeas[0] = 100.0f, s.vd.AcCtl_VolDQMeas[1] = 200.0f;
+    s.arIn.AcCtl_AmpPsDQSptGm[0] = 1000.0f, s.arIn.AcCtl_AmpPsDQSptGm[1] = 300.0f;
+    s.arIn.AcCtl_AmpNsDQSptGm[0] = 50.0f, s.arIn.AcCtl_AmpNsDQSptGm[1] = -40.0f;
+    s.w.In.GriForm_VolNsGain = 2.0f;
+    s.w.GriForm_AmpNsDCor = 3.0f, s.w.GriForm_AmpNsQCor = -4.0f;  // setpoints (-8, 6)
+    s.w.ActDmp_VolNsDQ[0] = 7.0f, s.w.ActDmp_VolNsDQ[1] = 9.0f;
+    s.griMon.VolNsDQ[0] = -70.0f, s.griMon.VolNsDQ[1] = -90.0f;
+    r.step();
+    const double ri = (double(r.R0) - r.R) / ((1000.0 * 1000.0 + 300.0 * 300.0) * 1e-6 + 1.0) + r.R;
+    const double ps5[2] = {100.0 + ri * 1000.0 - r.X * 300.0, 200.0 + r.X * 1000.0 + ri * 300.0};
+    const double nm[2] = {mode == 4 ? -70.0 : 7.0, mode == 4 ? -90.0 : 9.0};
+    const double nc[2] = {0.5 * (-8.0 - nm[0]), 0.5 * (6.0 - nm[1])};
+    const double ns5[2] = {nm[0] + r.R * 50.0 - r.X * -40.0, nm[1] + r.X * 50.0 + r.R * -40.0};
+    double ps[2] = {0.0, 0.0}, ns[2] = {0.0, 0.0};
+    switch (mode) {
+      case 2: ps[0] = 1, ps[1] = 2, ns[0] = -8, ns[1] = 6; break;
+      case 3: case 6: case 7: ps[0] = 11, ps[1] = 22, ns[0] = -8 + nc[0], ns[1] = 6 + nc[1]; break;
+      case 4: ps[0] = 100, ps[1] = 200, ns[0] = nm[0], ns[1] = nm[1]; break;
+      case 5: ps[0] = ps5[0], ps[1] = ps5[1], ns[0] = ns5[0], ns[1] = ns5[1]; break;
+      default: break;
+    }
+    EXPECT_NEAR(s.cc.AcCtl_VolPsDRef, ps[0], 1e-4);
+    EXPECT_NEAR(s.cc.AcCtl_VolPsQRef, ps[1], 1e-4);
+    EXPECT_NEAR(s.cc.AcCtl_VolNsDRef, ns[0], 1e-4);
+    EXPECT_NEAR(s.cc.AcCtl_VolNsQRef, ns[1], 1e-4);
+    EXPECT_EQ(s.w.GriForm_VolNsDSpt, -8.0f);
+    EXPECT_EQ(s.w.GriForm_VolNsQSpt, 6.0f);
+    // Both negative-sequence enables 0: the total drops to 0 once.
+    s.w.AcCtl_VolNsDQCtlEna = 0, s.w.AcCtl_AmpNsDQCtlEna = 0;
+    r.step();
+    EXPECT_EQ(s.cc.AcCtl_VolNsDRef, 0.0f);
+    EXPECT_EQ(s.cc.AcCtl_VolNsQRef, 0.0f);
+    EXPECT_EQ(s.vn.AcCtl_VolNsDQCorr[0], 0.0f);
+  }
+}
+
+// The references by selector and the support currents: -V/R and V/(wL) -
+// wC V on the positive sequence, the negative-sequence forms on (Nd, Nq);
+// a support resistance, inductance or frequency of 0 gives finite values.
+TEST(QtxFastTask, ReferencesBySelectorAndTheSupportCurrents) {
+  struct Case {
+    float r, c, l, hz;
+  } cases[] = {
+      {-100000.0f, 0.0f, 100000.0f, 50.0f},  // the defaults: milliamperes per volt
+      {2.0f, 0.001f, 0.05f, 50.0f},
+      {-5.0f, 0.002f, 0.01f, 60.0f},
+      {0.0f, 0.001f, 0.0f, 0.0f},  // every divisor 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.r);
+    AmpRig r;
+    QtxFastStep& s = r.s;
+    qtx_put<float>(s.b, kCmd_RisSpt, c.r);
+    qtx_put<float>(s.b, kCmd_CapacSpt, c.c);
+    qtx_put<float>(s.b, kCmd_InducSpt, c.l);
+    s.w.In.AcCtl_AmpSptSel = 2;
+    s.a.PllInvOut.HzFil = c.hz;
+    const double V = 320.0, Nd = 12.0, Nq = -7.0;
+    s.a.PllInvOut.VolPsDQ[0] = float(V), s.a.PllInvOut.VolPsDQ[1] = 33.0f;
+    s.a.PllInvOut.VolNsDQ[0] = float(Nd), s.a.PllInvOut.VolNsDQ[1] = float(Nq);
+    r.step();
+    const float vals[4] = {s.w.AcCtl_AmpPsDSpt, s.w.AcCtl_AmpPsQSpt, s.w.AcCtl_AmpNsDSpt, s.w.AcCtl_AmpNsQSpt};
+    if (c.r == 0.0f) {
+      for (float v : vals) EXPECT_TRUE(std::isfinite(v));
+      continue;
+    }
+    const double w = 2 * kPi * c.hz, wc = w * c.c, wl = w * c.l, R = c.r;
+    const double want[4] = {-V / R, V / wl - wc * V, (wc * Nq - Nd / R) - Nq / wl, (Nd / wl - Nq / R) - wc * Nd};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(vals[k], want[k], 1e-5 * std::fabs(want[k]) + 1e-7) << k;
+    if (c.r == -100000.0f) EXPECT_LT(std::fabs(vals[0]) / V, 0.01);
+  }
+  // Selectors 0, 1 and 3 (the mix of the DC side's d and task 1's q).
+  AmpRig r;
+  QtxFastStep& s = r.s;
+  s.w.Dcs_AmpDRefTot = 111.0f;
+  s.h.AcCtl_AmpQSptIn = 222.0f;
+  s.arIn.AcCtl_AmpPsDQSptGm[0] = 333.0f, s.arIn.AcCtl_AmpPsDQSptGm[1] = 444.0f;
+  s.arIn.AcCtl_AmpNsDQSptGm[0] = 5.0f, s.arIn.AcCtl_AmpNsDQSptGm[1] = 6.0f;
+  s.arIn.AcCtl_AmpNsDQSptIn[0] = 7.0f, s.arIn.AcCtl_AmpNsDQSptIn[1] = 8.0f;
+  qtx_put<uint16_t>(s.b, kRec_RateCnt1, 1);  // the samples are taken
+  const float want[4][4] = {{111, 222, 7, 8}, {333, 444, 5, 6}, {0, 0, 0, 0}, {111, 444, 5, 6}};
+  for (uint16_t sel : {0, 1, 3}) {
+    s.w.In.AcCtl_AmpSptSel = sel;
+    r.step();
+    EXPECT_EQ(s.w.AcCtl_AmpPsDSpt, want[sel][0]) << sel;
+    EXPECT_EQ(s.w.AcCtl_AmpPsQSpt, want[sel][1]) << sel;
+    EXPECT_EQ(s.w.AcCtl_AmpNsDSpt, want[sel][2]) << sel;
+    EXPECT_EQ(s.w.AcCtl_AmpNsQSpt, want[sel][3]) << sel;
+  }
+}
+
+// The high-dynamic chart at the defaults: an error of exactly the limit
+// starts the delay; the boost gains come 120 steps later for 600 steps;
+// the error is watched again 3000 steps after the boost. Without the
+// configuration's enable the gains stay normal.
+TEST(QtxFastTask, HighDynamicBoostFollowsTheErrorAfterItsDelays) {
+  for (int32_t mod : {1, 2}) {
+    SCOPED_TRACE(mod);
+    AmpRig r;
+    QtxFastStep& s = r.s;
+    s.b->par.AcCtl_HiDynMod = mod;
+    s.w.In.AcCtl_HiDynReq = 1;
+    s.arIn.AcCtl_AmpPsDQSptGm[0] = 500.0f;
+    s.w.AmpGri_PsDQ[0] = 500.0f;
+    for (int n = 0; n < 10; ++n) r.step();  // watching
+    s.w.AmpGri_PsDQ[0] = 400.0f;            // |error| = 100 exactly
+    std::vector<long> boost;
+    long watched_again = -1;
+    for (long n = 0; n < 5000; ++n) {
+      r.step();
+      if (n == 0) s.w.AmpGri_PsDQ[0] = 500.0f;  // one step of error
+      if (s.w.AcCtl_AmpDQKpAct == 0.002f) {
+        EXPECT_NEAR(s.w.AcCtl_AmpDQKiAct, 0.6f * kTs, 1e-12);
+        boost.push_back(n);
+      } else {
+        EXPECT_EQ(s.w.AcCtl_AmpDQKpAct, 0.2f);
+        EXPECT_EQ(s.w.AcCtl_AmpDQKiAct, 0.06f);
+      }
+      if (watched_again < 0 && n > 800 && (s.ar.HiDynChart & 7u) == 2) watched_again = n;
+    }
+    if (mod == 2) {
+      EXPECT_TRUE(boost.empty());
+      continue;
+    }
+    ASSERT_EQ(boost.size(), 600u);
+    EXPECT_EQ(boost.front(), 120);
+    EXPECT_EQ(boost.back(), 719);
+    EXPECT_EQ(watched_again, 720 + 3000);
+  }
+}
+
+// Seeded random inputs, 10^6 steps in each of modes 3, 5 and 7 with the
+// controllers' enables flipping: finite outputs, every limited output
+// within +-AcCtl_VolCtlLim or +-AcCtl_VolDQOutLim.
+TEST(QtxFastTask, DqCurrentControlRandomInputsKeepTheirLimits) {
+  uint32_t x = 777u;
+  auto rnd = [&x](float lo, float hi) {
+    x = x * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
+  };
+  for (int32_t mode : {3, 5, 7}) {
+    SCOPED_TRACE(mode);
+    AmpRig r;
+    QtxFastStep& s = r.s;
+    s.w.In.GriMng_OpMod = mode;
+    s.b->par.AcCtl_HiDynMod = 1;
+    s.w.In.AcCtl_HiDynReq = 1;
+    s.w.In.AcCtl_VolDQCtlKp = 0.3f, s.w.In.AcCtl_VolDQCtlKi = 3.1f * kTs;
+    s.vdIn.Kaw = 1.0f / (0.3f + 3.1f * kTs), s.vdIn.AcCtl_VolDQOutLim = 50.0f;
+    for (int n = 0; n < 1000000; ++n) {
+      if (n % 50 == 0) {
+        s.w.In.AcCtl_AmpSptSel = static_cast<uint16_t>(n / 50 % 4);
+        s.w.AcCtl_VolNsDQCtlEna = n % 1000 < 500, s.w.AcCtl_AmpNsDQCtlEna = n % 700 < 400;
+        s.arIn.AcCtl_AmpPsDQSptGm[0] = rnd(-3000, 3000), s.arIn.AcCtl_AmpPsDQSptGm[1] = rnd(-3000, 3000);
+        s.arIn.AcCtl_AmpNsDQSptGm[0] = rnd(-500, 500), s.arIn.AcCtl_AmpNsDQSptGm[1] = rnd(-500, 500);
+        s.w.AmpGri_PsDQ[0] = rnd(-3000, 3000), s.w.AmpGri_PsDQ[1] = rnd(-3000, 3000);
+        s.w.AmpGri_NsDQ[0] = rnd(-500, 500), s.w.AmpGri_NsDQ[1] = rnd(-500, 500);
+        s.a.PllInvOut.HzFil = rnd(0, 70), s.a.PllInvOut.VolPsDQ[0] = rnd(-600, 600);
+        s.w.ActDmp_VolNsDQ[0] = rnd(-100, 100), s.w.ActDmp_VolNsDQ[1] = rnd(-100, 100);
+        s.w.GriForm_AmpNsDCor = rnd(-50, 50), s.w.GriForm_AmpNsQCor = rnd(-50, 50);
+        s.vd.AcCtl_VolDQMeas[0] = rnd(-600, 600), s.vd.AcCtl_VolDQMeas[1] = rnd(-600, 600);
+      }
+      r.step();
+      const float vals[] = {s.cc.AcCtl_VolPsDRef, s.cc.AcCtl_VolPsQRef, s.cc.AcCtl_VolNsDRef, s.cc.AcCtl_VolNsQRef,
+                            s.w.AcCtl_AmpDQCtlVol[0], s.w.AcCtl_AmpDQCtlVol[1], s.cc.PsInt[0], s.cc.NsInt[1]};
+      for (float v : vals) ASSERT_TRUE(std::isfinite(v)) << n;
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_LE(std::fabs(s.w.AcCtl_AmpDQCtlOut[k]), 300.0f) << n;
+        ASSERT_LE(std::fabs(s.cc.AcCtl_AmpNsDQCtlOut[k]), 300.0f) << n;
+        ASSERT_LE(std::fabs(s.vn.AcCtl_VolNsDQCorr[k]), 50.0f) << n;
+      }
+    }
+  }
+}
+
+// ------------------------------------------------- ride-through test ---
+// A series against a hand count: trigger angle 1 rad, the angle at 2 on
+// steps 4, 16, 30 and 47 (0 otherwise), faults of 5 steps, pauses of 3,
+// two faults a series, factors (0.5, 0.1, 0.2, 0.3) of a vector length of
+// 100, filter coefficient 1 (each output the raw setpoint of the step
+// before). Single series (mode 1): faults on steps 4-8 (armed on 2) and
+// 16-20 (pause 10-13, armed 13); then FaultEnd until mode 0 on step 40
+// returns to Idle. Repeated (mode 2 from step 45): armed 45, fault from 47,
+// re-applied on 52, ended by mode 1 on step 55. Leaving the test zeroes
+// its outputs and passes the vector length through.
+TEST(QtxFastTask, RideThroughTestSeriesFollowsTheHandCount) {
+  SectionRig r;
+  QtxFastStep& s = r.s;
+  s.w.In.FrtTest_Ena = 1;
+  s.w.FrtTest_TrgMod = 1;
+  s.w.In.FrtTest_FltSteps = 5, s.w.In.FrtTest_WaitSteps = 3;
+  s.w.In.FrtTest_SptFilCoef = 1.0f, s.w.In.FrtTest_SptFilStart = 0.0f;
+  s.w.VecLenRefPos = 100.0f;
+  std::vector<long> fault;
+  for (long k = 1; k <= 60; ++k) {
+    if (k == 40) s.w.FrtTest_TrgMod = 0;
+    if (k == 45) s.w.FrtTest_TrgMod = 2;
+    if (k == 55) s.w.FrtTest_TrgMod = 1;
+    s.w.PllOut_ThetaPrv = (k == 4 || k == 16 || k == 30 || k == 47) ? 2.0f : 0.0f;
+    s.w.In.FrtTest_TrgAngRad = 1.0f;
+    QTX_FrtTestStep(s);
+    if (k == 1) {
+      // The entry set task 3's test values to 0 and the activity flag;
+      // task 3 writes them again while the test runs.
+      QtxTask3Work t = qtx_rec_get<QtxTask3Work>(s.b);
+      EXPECT_EQ(t.FrtTest_VolPsDFacOut, 0.0f);
+      t.FrtTest_VolPsDFacOut = 0.5f, t.FrtTest_VolPsQFacOut = 0.1f;
+      t.FrtTest_VolNsDFacOut = 0.2f, t.FrtTest_VolNsQFacOut = 0.3f;
+      qtx_rec_put(s.b, t);
+      QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(s.b);
+      EXPECT_EQ(c.FrtTest_Active, 1);
+      EXPECT_EQ(c.FrtTest_TmScal, 1.0f);
+      qtx_pair_put(c.FrtTest_FltCntPair, uint16_t(2));
+      qtx_rec_put(s.b, c);
+      EXPECT_EQ(s.w.GriForm_VolPsDSpt, 0.0f);  // the start value
+      continue;
+    }
+    const float* o = s.ft.FrtTest_VolOut;
+    if (o[0] == 50.0f) {
+      fault.push_back(k - 1);  // the raw setpoint's step
+      EXPECT_FLOAT_EQ(o[1], 10.0f);
+      EXPECT_FLOAT_EQ(o[2], 20.0f);
+      EXPECT_FLOAT_EQ(o[3], 30.0f);
+    } else {
+      EXPECT_EQ(o[0], 100.0f) << k;
+      EXPECT_EQ(o[2], 0.0f) << k;
+    }
+    EXPECT_EQ(s.w.GriForm_VolPsDSpt, o[0]);
+    EXPECT_EQ(s.w.GriForm_VolPsQSpt, o[1]);
+  }
+  std::vector<long> want;
+  for (long k : {4, 5, 6, 7, 8, 16, 17, 18, 19, 20}) want.push_back(k);
+  for (long k = 47; k <= 54; ++k) want.push_back(k);
+  EXPECT_EQ(fault, want);
+  s.w.In.FrtTest_Ena = 0;
+  QTX_FrtTestStep(s);
+  for (float v : s.ft.FrtTest_VolOut) EXPECT_EQ(v, 0.0f);
+  EXPECT_EQ(s.w.GriForm_VolPsDSpt, 100.0f);
+  EXPECT_EQ(s.w.GriForm_VolPsQSpt, 0.0f);
+  EXPECT_EQ(qtx_rec_get<QtxTask3Coef>(s.b).FrtTest_Active, 0);
+}
+
+// The ride-through test's, the high-dynamic and the DC-link limit chart's
+// bytes after a snapshot start: in range they stay, otherwise they restart.
+TEST(QtxFastTask, RestoreCheckResetsTheTestAndGainChartsOutOfRange) {
+  struct Case {
+    uint8_t frt, hidyn, lim;
+    const char* log;
+  } cases[] = {
+      {0x0F, 0x0C, 0x07, ""},  // active in the last states: kept
+      {0x07, 0x04, 0x03, ""},  // inactive: kept (the next step activates)
+      {0x08, 0x0D, 0x04, "Restored state out of range: FrtTest_Chart 8, reset\n"
+                         "Restored state out of range: AcCtl_HiDynChart 13, reset\n"
+                         "Restored state out of range: DcCtl_DclVolLimChart 4, reset\n"
+                         "Restored state out of range: Dcs_PwrChart 4, reset\n"},
+      {0x13, 0x08, 0x09, "Restored state out of range: FrtTest_Chart 19, reset\n"
+                         "Restored state out of range: AcCtl_HiDynChart 8, reset\n"
+                         "Restored state out of range: DcCtl_DclVolLimChart 9, reset\n"
+                         "Restored state out of range: Dcs_PwrChart 9, reset\n"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    QtxFrtTestWork ft = qtx_rec_get<QtxFrtTestWork>(h.b());
+    ft.FrtTest_Chart = c.frt;
+    qtx_rec_put(h.b(), ft);
+    QtxAmpRefWork ar = qtx_rec_get<QtxAmpRefWork>(h.b());
+    ar.HiDynChart = c.hidyn;
+    qtx_rec_put(h.b(), ar);
+    QtxVecLenRefWork vr = qtx_rec_get<QtxVecLenRefWork>(h.b());
+    vr.DcCtl_DclVolLimChart = c.lim;
+    qtx_rec_put(h.b(), vr);
+    QtxFastDcsExt dx = qtx_fastdcs_get(h.b());
+    dx.W.PwrChart = c.lim;  // the same layout
+    qtx_fastdcs_put(h.b(), dx);
+    Console con;
+    QTX_RestoreCheckFast(h.b());
+    EXPECT_EQ(con.text, c.log);
+    const bool reset = con.text.size() > 0;
+    EXPECT_EQ(qtx_rec_get<QtxFrtTestWork>(h.b()).FrtTest_Chart, reset ? 0 : c.frt);
+    EXPECT_EQ(qtx_rec_get<QtxAmpRefWork>(h.b()).HiDynChart, reset ? 0 : c.hidyn);
+    EXPECT_EQ(qtx_rec_get<QtxVecLenRefWork>(h.b()).DcCtl_DclVolLimChart, reset ? 0 : c.lim);
+    EXPECT_EQ(qtx_fastdcs_get(h.b()).W.PwrChart, reset ? 0 : c.lim);
+  }
+}
+
+// ------------------------------------------------ vector-length reference ---
+// The DC-link voltage controller in mode 7 on a constant error (filter
+// coefficient 1): u_n = (kp e + n ki e) Vs with Vs the DC voltage held to
+// [1, 1e6], the output 0 below 0 and exactly Lmax above it, the limit flag
+// up on the step the output reaches Lmax; the reference is the controller's
+// output in mode 7.
+TEST(QtxFastTask, DcLinkVoltageControllerMatchesItsDiscreteFormula) {
+  struct Case {
+    float dc, spt, vs, lmax;
+  } cases[] = {
+      {0.5f, 2.5f, 1.0f, 50.0f},        // scaled by 1, not 0.5
+      {700.0f, 720.0f, 700.0f, 1.0e6f},  // grows to 1e6 less nothing: no limit in 400 steps
+      {700.0f, 690.0f, 700.0f, 500.0f},  // negative: 0
+      {2.0e6f, 2.0e6f + 1.0f, 1.0e6f, 3.0e8f},
+      {700.0f, 705.0f, 700.0f, 400.0f},  // reaches the limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spt);
+    SectionRig r;
+    QtxFastStep& s = r.s;
+    s.w.In.GriMng_OpMod = 7;
+    s.vlIn.DcCtl_DclVolCtlEna = 1;
+    s.vlIn.DcCtl_DclVolSpt = c.spt;
+    s.w.DcCtl_DclVolRefMin = 0.0f;
+    s.w.DcCtl_DclVolCtlMaxA = c.lmax, s.w.DcCtl_DclVolCtlMaxB = 2 * c.lmax;
+    s.w.In.DcCtl_DclVolCtlKp = 0.1f, s.w.In.DcCtl_DclVolCtlKi = 0.002f;
+    s.w.In.DcCtl_DclVolCtlKaw = 1.0f / 0.102f, s.w.In.DcCtl_DclVolRefFilCoef = 1.0f;
+    s.y.DcVol = c.dc;
+    const float e = c.spt - c.dc;
+    float I = 0.0f;
+    bool limited = false;
+    for (int n = 0; n < 400; ++n) {
+      QTX_VecLenRefStep(s);
+      const double u = (double(0.1f * e) + I) * c.vs;
+      const double want = u > c.lmax ? c.lmax : (u < 0 ? 0.0 : u);
+      ASSERT_NEAR(s.w.DcCtl_DclVolCtlOut, want, 1e-6 * std::fabs(want) + 1e-9) << n;
+      ASSERT_EQ(s.w.VecLenSel, s.w.DcCtl_DclVolCtlOut) << n;
+      if (u > c.lmax) {
+        ASSERT_EQ(s.w.DcCtl_DclVolCtlOut, c.lmax);
+        if (!limited) EXPECT_EQ(s.w.DcCtl_DclVolLim, 1) << n;
+        limited = true;
+        I = 1e30f;
+      } else if (u >= 0) {
+        I = I + 0.002f * e;
+      } else {
+        I = std::nanf("");  // the anti-windup takes over: not followed further
+        break;
+      }
+    }
+    EXPECT_EQ(limited, c.lmax == 400.0f);
+  }
+}
+
+// The current limiter in mode 6 on constant currents (filter coefficient 1,
+// set 0: the limit 0.8944 of the base): u_n = kp e + n ki e within
+// [-800, 0], active below 0; while it pulls down by 5 V or more the
+// reference may not rise above the previous ramp output. The ramp starts
+// at the damped d voltage less the droop part (at 0 with set 1) and rises
+// by its limit per step. In mode 4 no sub-block runs.
+TEST(QtxFastTask, VectorLengthLimiterAndRamp) {
+  SectionRig r;
+  QtxFastStep& s = r.s;
+  s.w.In.GriMng_OpMod = 6;
+  s.h.CtlSetSel = 0;
+  QtxVecLenLimSets k{};
+  k.Kp[0] = 0.05f, k.Ki[0] = 0.01f, k.Kaw[0] = 1.0f / 0.06f, k.FilCoef[0] = 1.0f;
+  qtx_rec_put_statics(g_qtxstatics.image, k);
+  s.w.VecLenAmpLimBase = 1000.0f;
+  s.w.AmpGri_PsDQ[0] = 900.0f, s.w.AmpGri_PsDQ[1] = 400.0f;  // |I+| = 984.9
+  s.w.AmpGri_NsDQ[0] = 30.0f, s.w.AmpGri_NsDQ[1] = 40.0f;    // |I-| = 50
+  const float e = 894.4f - (std::sqrt(900.0f * 900.0f + 400.0f * 400.0f) + 50.0f);
+  s.w.VecLenSptIn = 400.0f;
+  s.w.ActDmp_VolPsDQ[0] = 310.0f;
+  s.w.GriForm_VecLenDrp = 4.0f;
+  s.w.VecLenRiseLim = 2.0f, s.w.VecLenFallLim = -3.0f, s.w.VecLenRiseEna = s.w.VecLenFallEna = 1;
+  float I = 0.0f, ramp = 306.0f;
+  for (int n = 0; n < 3000; ++n) {
+    s.w.VecLenRampPrv = s.w.VecLenRampOut;  // the closing update
+    const float prv = s.w.VecLenRampPrv;
+    QTX_VecLenRefStep(s);
+    const double u = 0.05 * e + I;
+    const double lim = std::clamp(u, -800.0, 0.0);
+    ASSERT_NEAR(s.w.VecLenAmpLimOut, lim, 1e-5 * std::fabs(lim) + 1e-6) << n;
+    ASSERT_EQ(s.w.VecLenAmpLimAct, lim < 0 ? 1 : 0) << n;
+    if (u > -800.0) I = I + 0.01f * e;
+    const float sel = (400.0f <= prv || s.w.VecLenAmpLimOut > -5.0f) ? 400.0f : prv;
+    ramp = ramp + std::clamp(sel - ramp, -3.0f, 2.0f);  // from the start value 306
+    ASSERT_NEAR(s.w.VecLenRampOut, ramp, 1e-3) << n;
+    ASSERT_NEAR(s.w.VecLenRef, ramp + s.w.VecLenAmpLimOut + 4.0f, 1e-3) << n;
+  }
+  EXPECT_EQ(s.w.VecLenAmpLimOut, -800.0f);
+  EXPECT_EQ(s.w.VecLenRefPos, 0.0f);  // 300-odd less 800
+  // Mode 4: both outputs drop to 0 once, the reference is the droop part.
+  s.w.In.GriMng_OpMod = 4;
+  QTX_VecLenRefStep(s);
+  EXPECT_EQ(s.w.VecLenRef, 4.0f);
+  EXPECT_EQ(s.w.VecLenAmpLimAct, 0);
+  // Set 1 in mode 2: the ramp starts at 0.
+  s.w.In.GriMng_OpMod = 2;
+  s.h.CtlSetSel = 1;
+  QTX_VecLenRefStep(s);
+  EXPECT_EQ(s.w.VecLenRampOut, 2.0f);
+}
+
+// ------------------------------------------------------- DC-side limits ---
+// Direct calls of the DC-side limits: DC 700 V, d voltage 600 V (the DC/AC
+// factor 2/3 x 700/600), DC current limit 1000 A, the DC controllers' gains
+// kp 0.5, ki 0.01 (filter coefficient 1), output limit 300.
+struct DcsRig : SectionRig {
+  DcsRig() {
+    s.y.DcVol = 700.0f;
+    s.a.PllInvOut.VolPsDQ[0] = 600.0f;
+    QtxDcsLimIn& in = s.dx.In;
+    in.Dcs_DcAmpMax = 1000.0f;
+    in.Dcs_PwrMaxA = in.Dcs_PwrMaxB = 500.0f;
+    in.Dcs_PwrChaMax = -500.0f;
+    in.Dcs_AmpMinIn = -2000.0f, in.Dcs_AmpLoCapIn = 5000.0f;
+    in.DcsAmp_Kp = 0.5f, in.DcsAmp_Ki = 0.01f, in.DcsAmp_Kaw = 1.0f / 0.51f;
+    in.DcsAmp_FilCoef = 1.0f, in.DcsAmp_OutLim = 300.0f, in.DcsAmp_RefFilCoef = 1.0f;
+    in.Dcs_GriChaCtlFac = in.Dcs_GriChaFacAlt = 1.0f;
+    s.w.Dcs_GriChaBandMax = 100.0f;
+  }
+  float dmax() { return qtx_static_get<float>(kSt_Dcs_AmpDMax); }
+  float dmin() { return qtx_static_get<float>(kSt_Dcs_AmpDMin); }
+};
+
+// Disabled: the limits +-10000 and the setpoint stage on them, by selector
+// (0 the d setpoint, 1 its magnitude with task 1's lower current, 2 the
+// mode-2 reference, 0 while that controller is off).
+TEST(QtxFastTask, DcSideLimitsDisabledKeepTenThousandAndTheSetpointStage) {
+  DcsRig r;
+  QtxFastStep& s = r.s;
+  s.w.AcCtl_AmpDSptAct = -1200.0f, s.w.AcCtl_AmpDSptAbs = 1200.0f;
+  struct Case {
+    uint16_t sel;
+    float spt, minSpt;
+  } cases[] = {{0, -1200.0f, -1200.0f}, {1, 1200.0f, -2000.0f}, {2, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    s.w.In.Dcs_SrcSel = c.sel;
+    QTX_DcsLimStep(s);
+    EXPECT_EQ(r.dmax(), 10000.0f);
+    EXPECT_EQ(r.dmin(), -10000.0f);
+    EXPECT_EQ(s.w.Dcs_AmpDSpt, c.spt) << c.sel;
+    EXPECT_EQ(s.w.Dcs_AmpDMinSpt, c.minSpt) << c.sel;
+  }
+  // Enabled and left: +-10000 again, the selection flags 1.
+  s.w.In.Dcs_LimEnaA = 1;
+  QTX_DcsLimStep(s);
+  EXPECT_LT(r.dmax(), 10000.0f);
+  s.w.In.Dcs_LimEnaA = 0;
+  QTX_DcsLimStep(s);
+  EXPECT_EQ(r.dmax(), 10000.0f);
+  EXPECT_EQ(r.dmin(), -10000.0f);
+  EXPECT_EQ(s.w.Dcs_LimSelHi, 1);
+  EXPECT_EQ(s.w.Dcs_LimSelLo, 1);
+}
+
+// A DC current above the limit: the upper controller's output follows
+// kp e + n ki e (e = 1000 - 1100 = -100) down to -300 and lowers the d
+// limit from its reserve part (1000 + R) x 2/3 x 700/600 by that much; the
+// lower controller, on the headroom -1000 - 0, rests at -300 below its
+// reserve part. A DC voltage below 100 V counts as 100 in the power
+// conversions.
+TEST(QtxFastTask, DcSideUpperControllerMatchesItsDiscreteFormula) {
+  DcsRig r;
+  QtxFastStep& s = r.s;
+  s.w.In.Dcs_LimEnaA = 1;
+  s.w.In.Dcs_DcAmp = 1100.0f, s.w.In.Dcs_DcAmpA = 1100.0f;
+  const float e = -100.0f, toAc = 0.6666667f * 700.0f / 600.0f;
+  float I = 0.0f;
+  for (int n = 0; n < 300; ++n) {
+    QTX_DcsLimStep(s);
+    const double u = 0.5 * e + I;
+    const double ctl = std::max(u, -300.0);
+    ASSERT_NEAR(s.dx.W.Dcs_AmpDMaxCtl, ctl, 1e-5 * std::fabs(ctl)) << n;
+    ASSERT_NEAR(r.dmax(), 1000.0f * toAc + ctl, 1e-3) << n;
+    ASSERT_NEAR(r.dmin(), -1000.0f * toAc - 300.0f, 1e-3) << n;
+    if (u > -300.0) I = I + 0.01f * e;
+  }
+  EXPECT_NEAR(s.dx.W.Dcs_AmpDMaxCtl, -300.0f, 1e-4);
+  EXPECT_EQ(s.w.Dcs_LimSelHi, 0);  // the DC limit acts, not the mode-5 band
+  s.y.DcVol = 50.0f;
+  s.w.Dcs_PwrHi = 20.0f;
+  s.dx.In.Dcs_PwrLo = 30.0f;
+  QTX_DcsLimStep(s);
+  EXPECT_FLOAT_EQ(s.dx.W.Dcs_AmpPwrHi, 200.0f);
+  EXPECT_FLOAT_EQ(s.dx.W.Dcs_AmpPwrLo, -300.0f);
+}
+
+// The power-threshold flag: up above 0.95 of the power limit, cleared 300
+// steps after the power fell below 0.9 of it, provided it stays below 0.95
+// in between (a return to 0.95 restarts the wait).
+TEST(QtxFastTask, PowerThresholdFlagClearsThreeHundredStepsAfterTheFall) {
+  DcsRig r;
+  QtxFastStep& s = r.s;
+  s.w.In.Dcs_LimEnaA = 1;
+  struct Phase {
+    float p;
+    int steps;
+  } phases[] = {{400.0f, 5}, {480.0f, 5}, {440.0f, 100}, {475.0f, 1}, {440.0f, 400}};
+  std::vector<float> flag;
+  for (const Phase& ph : phases) {
+    s.w.Dcs_PwrHi = ph.p;
+    for (int k = 0; k < ph.steps; ++k) {
+      QTX_DcsLimStep(s);
+      flag.push_back(s.w.Dcs_PwrHiFlg);
+    }
+  }
+  // Steps (from 0): 0-4 below, 5 up; 10 below 0.9, 110 back at 0.95, 111
+  // below again: cleared on the step on which the counter reaches 300.
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(flag[k], 0.0f) << k;
+  for (int k = 5; k < 111 + 300; ++k) ASSERT_EQ(flag[k], 1.0f) << k;
+  EXPECT_EQ(flag[111 + 300], 0.0f);
+  EXPECT_EQ(flag.back(), 0.0f);
+}
+
+// The grid-charge controller's input: a DC current up to the band (100 A)
+// enters by its magnitude, beyond it as it is (kp 1, ki 0: the output is
+// 0 for a positive input, the input itself for a negative one).
+TEST(QtxFastTask, GridChargeControllerTakesTheMagnitudeInsideItsBand) {
+  for (float amp : {-50.0f, -150.0f, 50.0f}) {
+    DcsRig r;
+    QtxFastStep& s = r.s;
+    s.dx.In.DcsAmp_Kp = 1.0f, s.dx.In.DcsAmp_Ki = 0.0f, s.dx.In.DcsAmp_OutLim = 1000.0f;
+    s.w.In.Dcs_LimEnaA = 1, s.w.In.Dcs_GriChaAct = 1;
+    s.w.In.Dcs_DcAmp = amp;
+    QTX_DcsLimStep(s);
+    EXPECT_EQ(s.dx.W.Dcs_GriCha_CtlOut, amp == -150.0f ? -150.0f : 0.0f) << amp;
+  }
+}
+
+// Seeded random inputs, 10^6 steps with the sub-blocks switching: finite
+// limits, every DC controller's output within +-DcsAmp_OutLim.
+TEST(QtxFastTask, DcSideRandomInputsKeepTheirLimits) {
+  DcsRig r;
+  QtxFastStep& s = r.s;
+  s.dx.In.Dcs_GriPri_Kp = 0.2f, s.dx.In.Dcs_GriPri_Ki = 0.01f, s.dx.In.Dcs_GriPri_KiFac = 2.0f;
+  s.dx.In.Dcs_GriPri_Kaw = 1.0f, s.dx.In.Dcs_GriPri_FilCoef = 0.1f, s.dx.In.Dcs_GriPri_Ref = 50.0f;
+  uint32_t x = 4242u;
+  auto rnd = [&x](float lo, float hi) {
+    x = x * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
+  };
+  const float L = s.dx.In.DcsAmp_OutLim;
+  for (int n = 0; n < 1000000; ++n) {
+    if (n % 50 == 0) {
+      s.w.In.Dcs_LimEnaA = n % 5000 < 4500;
+      s.w.In.Dcs_SrcSel = static_cast<uint16_t>(n / 50 % 3);
+      s.w.In.Dcs_GriPriAct = n % 900 < 600, s.w.In.Dcs_GriChaAct = n % 700 < 500;
+      s.w.In.Dcs_BrgNoMod2 = n % 1100 < 300, s.w.In.Dcs_ChaBits = static_cast<uint16_t>(n / 50 % 4);
+      s.w.In.GriMng_DcMod = n % 1300 < 400 ? 5 : 6;
+      s.w.Dcs_AmpAtMax = n % 1700 < 200;
+      s.w.In.Dcs_DcAmp = rnd(-2000, 2000), s.w.In.Dcs_DcAmpA = rnd(-2000, 2000);
+      s.dx.In.Dcs_DcAmpB = rnd(-2000, 2000), s.dx.In.Dcs_DcAmpSpt2 = rnd(-1000, 1000);
+      s.dbIn.Dcs_DcAmpMinM5 = rnd(-500, 0), s.dbIn.Dcs_DcAmpMaxM5 = rnd(0, 500);
+      s.y.DcVol = rnd(0, 1200), s.a.PllInvOut.VolPsDQ[0] = rnd(-50, 600);
+      s.w.Dcs_PwrHi = rnd(0, 600), s.dx.In.Dcs_PwrLo = rnd(0, 600), s.w.Dcs_PwrRef = rnd(-600, 600);
+      s.w.AcCtl_AmpDSptAct = rnd(-3000, 3000), s.w.AcCtl_AmpDSptAbs = std::fabs(s.w.AcCtl_AmpDSptAct);
+    }
+    QTX_DcsLimStep(s);
+    const QtxDcsLimWork& d = s.dx.W;
+    const float vals[] = {r.dmax(), r.dmin(), s.w.Dcs_AmpDSpt, s.w.Dcs_AmpDMinSpt, d.Dcs_AmpRes, d.Dcs_GriPri_Out,
+                          d.DcsAmp_IntHi, d.DcsAmp_IntLo, d.GriPri_Int, d.Mode2_Int};
+    for (float v : vals) ASSERT_TRUE(std::isfinite(v)) << n;
+    ASSERT_TRUE(d.Dcs_AmpDMaxCtl >= -L && d.Dcs_AmpDMaxCtl <= 0.0f) << n;
+    ASSERT_TRUE(d.Dcs_AmpDMinCtl >= -L && d.Dcs_AmpDMinCtl <= 0.0f) << n;
+    ASSERT_TRUE(d.Dcs_GriCha_CtlOut >= -L && d.Dcs_GriCha_CtlOut <= 0.0f) << n;
+    if (s.w.In.Dcs_LimEnaA && s.w.In.Dcs_SrcSel == 2)
+      ASSERT_LE(std::fabs(d.Dcs_AmpMode2Out - s.dx.In.Dcs_DcAmpSpt2 * d.Dcs_AmpDcToAc), L * 1.0001f) << n;
+    ASSERT_GE(d.Dcs_GriPri_Out, 0.0f) << n;
+  }
+}
+
 }  // namespace

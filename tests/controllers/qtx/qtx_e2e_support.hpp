@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -68,6 +70,18 @@ struct Scratch {
     return out;
   }
 };
+
+// The rows of <base>_01.out and <base>_02.out by step (time / delt), the
+// channels without the time: those of the first part, then the second's.
+inline std::map<long, std::vector<double>> rows_by_step_both(const Scratch& s, const std::string& base, double delt) {
+  std::map<long, std::vector<double>> out;
+  for (const auto& r : s.rows(base)) out[std::lround(r[0] / delt)] = std::vector<double>(r.begin() + 1, r.end());
+  for (const auto& r : s.rows(base, "02")) {
+    auto& v = out[std::lround(r[0] / delt)];
+    v.insert(v.end(), r.begin() + 1, r.end());
+  }
+  return out;
+}
 
 // A copy of a snapshot with STORI words changed: the values follow the
 // "!STORI:" record, fifteen to a line.

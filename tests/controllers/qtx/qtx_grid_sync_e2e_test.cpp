@@ -41,13 +41,7 @@ constexpr unsigned kRingShift = 8 * (kRingByte % 4);
 
 // Rows by step: channels 1-10 of <base>_01.out, then 11-18 of <base>_02.out.
 std::map<long, std::vector<double>> rows_by_step(const Scratch& s, const std::string& base) {
-  std::map<long, std::vector<double>> out;
-  for (const auto& r : s.rows(base)) out[std::lround(r[0] / kDelt)] = std::vector<double>(r.begin() + 1, r.end());
-  for (const auto& r : s.rows(base, "02")) {
-    auto& v = out[std::lround(r[0] / kDelt)];
-    v.insert(v.end(), r.begin() + 1, r.end());
-  }
-  return out;
+  return korva::qtxe2e::rows_by_step_both(s, base, kDelt);
 }
 
 // The phasor p of a 50.5 Hz fundamental, y = Re(p e^{jwt}) + c, fitted by

@@ -163,6 +163,14 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxTask3Svm>(pattern(kRecTask3Svm)));
   qtx_rec_put(b, filled<QtxTask3Gains>(pattern(kRecTask3Gains)));
   qtx_rec_put(b, filled<QtxSeqChart>(pattern(kRecSeqChart)));
+  qtx_rec_put(b, filled<QtxOpChartSub>(pattern(kRecOpChartSub)));
+  qtx_rec_put(b, filled<QtxGriMngHelperWork>(pattern(kRecGriMngHelper)));
+  qtx_rec_put(b, filled<QtxAmpRefIn>(pattern(kRecAmpRefIn)));
+  qtx_rec_put(b, filled<QtxAmpRefWork>(pattern(kRecAmpRef)));
+  qtx_rec_put(b, filled<QtxAmpDQCtlWork>(pattern(kRecAmpDQCtl)));
+  qtx_rec_put(b, filled<QtxVolNsDQWork>(pattern(kRecVolNsDQ)));
+  qtx_rec_put(b, filled<QtxFrtTestWork>(pattern(kRecFrtTest)));
+  qtx_rec_put(b, filled<QtxVecLenRefWork>(pattern(kRecVecLenRef)));
 
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastWork>(b), pattern(kRecFastWork)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFastSnapshot>(b), pattern(kRecFastSnap)));
@@ -191,8 +199,14 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT3Ext - 1], b->Sched[23]);
   qtx_t2ext_put(b, filled<QtxTask2Ext>(0x3D));
   EXPECT_TRUE(all_bytes(qtx_t2ext_get(b), 0x3D));
-  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kQtxBlockSize - 1], 0x3D);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kFastDcsExt - 1], 0x3D);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT2Ext], 0x3D);
+  // The fast task's extension: the last bytes of the block.
+  qtx_fastdcs_put(b, filled<QtxFastDcsExt>(0x3E));
+  EXPECT_TRUE(all_bytes(qtx_fastdcs_get(b), 0x3E));
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kQtxBlockSize - 1], 0x3E);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kFastDcsExt], 0x3E);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kFastDcsExt - 1], 0x3D);
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT3ToT1Spt>(b), pattern(kRecT3ToT1Spt)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT2ToT1Status>(b), pattern(kRecT2ToT1Status)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngStatus>(b), pattern(kRecGriMngStatus)));
@@ -212,6 +226,14 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Svm>(b), pattern(kRecTask3Svm)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Gains>(b), pattern(kRecTask3Gains)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxSeqChart>(b), pattern(kRecSeqChart)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxOpChartSub>(b), pattern(kRecOpChartSub)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngHelperWork>(b), pattern(kRecGriMngHelper)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxAmpRefIn>(b), pattern(kRecAmpRefIn)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxAmpRefWork>(b), pattern(kRecAmpRef)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxAmpDQCtlWork>(b), pattern(kRecAmpDQCtl)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVolNsDQWork>(b), pattern(kRecVolNsDQ)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFrtTestWork>(b), pattern(kRecFrtTest)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVecLenRefWork>(b), pattern(kRecVecLenRef)));
 
   // Every work byte is its record's pattern or what the set-up left there.
   std::vector<int> owner(kWorkSize, -1);
@@ -235,15 +257,17 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxOpChartStatics>(pattern(kRecOpChartStatics)));
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxTask3Statics>(pattern(kRecTask3Statics)));
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxTask3LimStatics>(pattern(kRecTask3LimStatics)));
+  qtx_rec_put_statics(g_qtxstatics.image, filled<QtxVecLenLimSets>(pattern(kRecVecLenLimSets)));
   ZUR_QTX_SaveGlobals(b->Statics);
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxFastMonRec>(b->Statics), pattern(kRecFastMonRec)));
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxOpChartStatics>(b->Statics), pattern(kRecOpChartStatics)));
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxTask3Statics>(b->Statics), pattern(kRecTask3Statics)));
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxTask3LimStatics>(b->Statics), pattern(kRecTask3LimStatics)));
+  EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxVecLenLimSets>(b->Statics), pattern(kRecVecLenLimSets)));
   for (std::size_t k = 0; k < kStaticsSize; ++k) {
     const uint32_t off = static_cast<uint32_t>(kStatics + k);
     bool in_rec = false;
-    for (QtxRecId id : {kRecFastMonRec, kRecOpChartStatics, kRecTask3Statics, kRecTask3LimStatics})
+    for (QtxRecId id : {kRecFastMonRec, kRecOpChartStatics, kRecTask3Statics, kRecTask3LimStatics, kRecVecLenLimSets})
       in_rec |= off >= kQtxAlloc[id].off && off < kQtxAlloc[id].off + kQtxAlloc[id].size;
     if (!in_rec) {
       EXPECT_EQ(b->Statics[k], st_before[k]) << "statics byte " << off;

@@ -37,6 +37,13 @@ struct QtxFastStep {
   QtxNotchWork nt;        // the DC-link notch's and the d setpoint filter's flags
   QtxVolDQIn vdIn;        // the dq voltage controller's hand-overs
   QtxVolDQWork vd;        // and its state
+  QtxAmpRefIn arIn;       // the current references' hand-overs
+  QtxAmpRefWork ar;       // and their state
+  QtxAmpDQCtlWork cc;     // the dq current controllers and voltage setpoints
+  QtxVolNsDQWork vn;      // the negative-sequence dq voltage controller
+  QtxFrtTestWork ft;      // the ride-through test sequence
+  QtxVecLenRefWork vr;    // the vector-length reference
+  QtxFastDcsExt dx;       // the DC-side limits (the block's extension)
   QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
   QtxPllOut griMon;       // the published grid-monitoring record (placed)
   float va, vb, vc;       // grid-point phase voltages of this step
@@ -96,9 +103,21 @@ void QTX_GriFormInStage(QtxFastStep& s);
 void QTX_GriFormCurLim(QtxFastStep& s);
 void QTX_VecLenCtlStep(QtxFastStep& s);
 void QTX_GriFormDcBand(QtxFastStep& s);
+void QTX_VecLenRefStep(QtxFastStep& s);
+void QTX_FrtTestStep(QtxFastStep& s);
 void QTX_VolDQCtlStep(QtxFastStep& s);
 void QTX_AbEnaStep(QtxFastStep& s);
 void QTX_DclNotchStep(QtxFastStep& s);
+void QTX_DcsLimStep(QtxFastStep& s);
+void QTX_AmpRefStep(QtxFastStep& s);
+void QTX_AmpDQCtlStep(QtxFastStep& s);
+
+// The limited PI of a dq controller on both axes (d, q; the axes do not
+// interact, so their order does not matter): setpoint filter of
+// coefficient fc (start: the setpoint), limit +-L, back-calculation
+// anti-windup kaw; ki per step.
+void QTX_DQPi(const float* spt, const float* meas, float* fil, float* integ, float* out, uint8_t& done, float kp,
+              float ki, float kaw, float fc, float L);
 
 // The turn-off delay chart: the output rises on the call that sees the input
 // set (from the chart's second call on) and falls delay calls after the one
@@ -109,9 +128,9 @@ void QTX_NspWinModStep(QtxFastStep& s);
 void QTX_GriPointPublish(QtxFastStep& s);
 void QTX_LineVolPublish(QtxFastStep& s);
 
-// The divisor of a per-unit value of VolRtg: a rating of 0 would divide by
-// zero, so it keeps its sign and at least 1e-9 of magnitude.
-float qtx_volrtg_divisor(float v);
+// A divisor that a setting or an input may set to 0 (a rating, a support
+// impedance, a frequency): it keeps its sign and at least 1e-9 of magnitude.
+float qtx_divisor_floor(float v);
 
 // One loop: the core (runs while the chart's one-step-old run enable is
 // set, otherwise its disable actions), the record and the chart.

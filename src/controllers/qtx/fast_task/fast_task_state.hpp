@@ -970,4 +970,182 @@ struct QtxVolDQWork {
 };
 static_assert(sizeof(QtxVolDQWork) == 20);
 
+// Current references: what task 1 hands over besides the fast task's
+// record (its reference pairs of both sequences and its negative-sequence
+// setpoint, d then q).
+struct QtxAmpRefIn {
+  float AcCtl_AmpPsDQSptGm[2];  // +0
+  float AcCtl_AmpNsDQSptGm[2];  // +8
+  float AcCtl_AmpNsDQSptIn[2];  // +16
+};
+static_assert(sizeof(QtxAmpRefIn) == 24);
+
+// Current references, support currents and high-dynamic gains: the sampled
+// setpoints, the support currents and the gain chart.
+struct QtxAmpRefWork {
+  float AcCtl_AmpQSptSmp;  // +0
+  float AcCtl_AmpNsDQSptSmp[2];  // +4
+  float AcCtl_SptAmpPsD;  // +12
+  float AcCtl_SptAmpPsQ;  // +16
+  float AcCtl_SptAmpNsD;  // +20
+  float AcCtl_SptAmpNsQ;  // +24
+  uint32_t HiDynCnt;  // +28
+  uint8_t HiDynChart;  // +32 bits 0-2 state 1..4, bit 3 active
+  uint8_t HiDynRan;  // +33 the chart ran in the previous step
+  uint8_t Pad[2];
+};
+static_assert(sizeof(QtxAmpRefWork) == 36);
+
+// DQ current control and sequence voltage setpoints: the two current
+// controllers (per axis d, q: the reference filter and the integrator) and
+// the voltage setpoints of both sequences.
+struct QtxAmpDQCtlWork {
+  float PsFil[2];  // +0
+  float PsInt[2];  // +8
+  float PsRef[2];  // +16 the references the controller took
+  float NsFil[2];  // +24
+  float NsInt[2];  // +32
+  float AcCtl_AmpNsDQCtlVol[2];  // +40
+  float AcCtl_AmpNsDQCtlOut[2];  // +48
+  float AcCtl_VolPsDRef, AcCtl_VolPsQRef;  // +56
+  float AcCtl_VolNsDRef, AcCtl_VolNsQRef;  // +64
+  uint8_t PsRan;  // +72 the positive-sequence controller ran
+  uint8_t PsDone;  // +73 its filters have had their first run
+  uint8_t NsRan;  // +74
+  uint8_t NsDone;  // +75
+  uint8_t NsTotRan;  // +76 the negative-sequence total was computed
+  uint8_t Pad[3];
+};
+static_assert(sizeof(QtxAmpDQCtlWork) == 80);
+
+// The negative-sequence dq voltage controller: feedback, setpoint filters,
+// integrators and the correction.
+struct QtxVolNsDQWork {
+  float AcCtl_VolNsDQMeas[2];  // +0
+  float SptFil[2];  // +8
+  float Int[2];  // +16
+  float AcCtl_VolNsDQCorr[2];  // +24
+  uint8_t CtlRan;  // +32
+  uint8_t SptFilDone;  // +33
+  uint8_t Pad[2];
+};
+static_assert(sizeof(QtxVolNsDQWork) == 36);
+
+// Ride-through test sequence: the setpoints (PsD, PsQ, NsD, NsQ) unfiltered,
+// the filter states and the published outputs; the chart and the flags.
+struct QtxFrtTestWork {
+  float FrtTest_VolRaw[4];  // +0
+  float FrtTest_VolFil[4];  // +16
+  float FrtTest_VolOut[4];  // +32
+  uint8_t FrtTest_Chart;  // +48 bits 0-2 state 1..7, bit 3 active
+  uint8_t PsDone;  // +49 the positive-sequence pair's filters have had their first run
+  uint8_t NsDone;  // +50 and the negative-sequence pair's
+  uint8_t Ran;  // +51 the test ran in the previous step
+};
+static_assert(sizeof(QtxFrtTestWork) == 52);
+
+// Vector-length reference: the limit chart (bits 0-1 state 1 Check,
+// 2 Free, 3 Limited; bit 2 active), the sub-blocks' flags and the ramp's
+// stored output.
+struct QtxVecLenRefWork {
+  uint8_t DcCtl_DclVolLimChart;  // +0
+  uint8_t CtlRan;  // +1 the DC-link voltage controller ran in the previous step
+  uint8_t CtlDone;  // +2 its filter has had its first run
+  uint8_t LimRan;  // +3 the current limiter
+  uint8_t LimDone;  // +4
+  uint8_t RampRan;  // +5 the ramp
+  uint8_t RampDone;  // +6
+  uint8_t Pad;
+  float RampStored;  // +8
+};
+static_assert(sizeof(QtxVecLenRefWork) == 12);
+
+// Vector-length reference: task 3's three coefficient sets of the current
+// limiter (normal, second, ride-through): gains, anti-windup gains and the
+// limit filters' coefficients (model statics).
+struct QtxVecLenLimSets {
+  float Kp[3];  // +0
+  float Ki[3];  // +12 per step
+  float Kaw[3];  // +24
+  float FilCoef[3];  // +36
+};
+static_assert(sizeof(QtxVecLenLimSets) == 48);
+
+// DC-side current limits, grid priority and grid charging: what the slower
+// tasks hand over beyond the fast task's record and the block's state (the
+// block's extension at the end of the instance block).
+struct QtxDcsLimIn {
+  // Task 1 and task 2: currents, limits and powers (kW).
+  float Dcs_DcAmpB;  // +0
+  float Dcs_DcAmpMax;  // +4
+  float Dcs_DcAmpSpt2;  // +8
+  float Dcs_PwrLo;  // +12
+  float Dcs_PwrMaxA;  // +16
+  float Dcs_PwrMaxB;  // +20
+  float Dcs_PwrChaMax;  // +24
+  float Dcs_AmpMinIn;  // +28
+  float Dcs_AmpLoCapIn;  // +32
+  float Dcs_GriChaCtlFac;  // +36
+  float Dcs_GriChaFacAlt;  // +40 the factor while no bridge is in state 2
+  // Task 3: the DC current controllers' set.
+  float DcsAmp_Kp, DcsAmp_Ki, DcsAmp_Kaw, DcsAmp_FilCoef, DcsAmp_OutLim;  // +44
+  float DcsAmp_RefFilCoef, DcsAmp_RefStart;  // +64
+  // Task 3: the grid-priority controller's set and its rate limits.
+  float Dcs_GriPri_Kp, Dcs_GriPri_Ki, Dcs_GriPri_KiFac, Dcs_GriPri_Kaw;  // +72
+  float Dcs_GriPri_FilCoef, Dcs_GriPri_Ref;  // +88
+  float Dcs_GriPri_RiseLim, Dcs_GriPri_FallLim;  // +96
+  uint16_t Dcs_GriPri_RiseEna, Dcs_GriPri_FallEna;  // +104
+};
+static_assert(sizeof(QtxDcsLimIn) == 108);
+
+struct QtxDcsLimWork {
+  float Dcs_AmpDMaxCtl, Dcs_AmpDMaxRes, Dcs_AmpDMinCtl, Dcs_AmpDMinRes;  // +0
+  float DcsAmp_IntHi, DcsAmp_IntLo, DcsAmp_ExcHi, DcsAmp_ExcLo;  // +16
+  float DcsAmp_FilHi, DcsAmp_FilLo;  // +32 the error filters' states
+  float Dcs_AmpResFil;  // +40
+  float ResPair[2];  // +44 the reserve pair held from the last step with mode below 2
+  float RefPrv;  // +52 the DC-side reference of the previous step
+  uint16_t ModePrv;  // +56 the DC source chart's mode of the previous step
+  uint8_t Ran;  // +58 the block ran in the previous step
+  uint8_t FirstDone;  // +59 the three filters have had their first run
+  // Grid priority
+  float Dcs_GriPri_Out;  // +60
+  float GriPri_Ramp, GriPri_Fil, GriPri_Int, GriPri_Exc, GriPri_VolHeld;  // +64
+  float Dcs_GriPri_Corr;  // +84
+  float GriPri_RiseLim, GriPri_FallLim;  // +88 sampled
+  uint16_t GriPri_RiseEna, GriPri_FallEna;  // +96
+  QtxOffDelayChart GriPri_Hold1;  // +100
+  QtxOffDelayChart GriPri_Hold2;  // +108
+  uint16_t Dcs_ChaBitsPrv;  // +116
+  uint8_t GriPriRan;  // +118
+  uint8_t GriPriDone;  // +119 its ramp and filter have had their first run
+  // Grid charging
+  float Dcs_GriCha_CtlOut, Dcs_GriCha_Corr, Dcs_GriCha_Lim;  // +120
+  float GriCha_Fil, GriCha_Int, GriCha_Exc;  // +132
+  uint8_t GriChaRan;  // +144
+  uint8_t GriChaSubRan;  // +145 the sub-controller ran
+  uint8_t GriChaDone;  // +146 its filter has had its first run
+  uint8_t Dcs_BrgNoMod2Prv;  // +147
+  // Source mode 2
+  float Mode2_Fil, Mode2_Int, Mode2_Exc, Dcs_AmpMode2Out;  // +148
+  uint8_t Mode2Ran;  // +164
+  uint8_t Mode2Done;  // +165
+  // The power-threshold chart: state 1..3, bit 2 active; its counter.
+  uint8_t PwrChart;  // +166
+  uint8_t Pad;
+  uint16_t PwrCnt;  // +168
+  uint16_t Pad2;
+  // Outputs
+  float Dcs_AmpRes, Dcs_AmpMode2Ref, Dcs_PwrRefOut, Dcs_GriCha_CorrOut;  // +172
+  float Dcs_AmpPwrHi, Dcs_AmpPwrLo, Dcs_AmpDcToAc;  // +188
+};
+static_assert(sizeof(QtxDcsLimWork) == 200);
+
+// The fast task's extension of the instance block.
+struct QtxFastDcsExt {
+  QtxDcsLimIn In;  // +0
+  QtxDcsLimWork W;  // +108
+};
+static_assert(sizeof(QtxFastDcsExt) == 308);
+
 }  // namespace korva

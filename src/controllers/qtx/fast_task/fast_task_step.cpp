@@ -42,6 +42,13 @@ void QTX_Task0Step(unsigned char* record) {
   s.nt = qtx_rec_get<QtxNotchWork>(b);
   s.vdIn = qtx_rec_get<QtxVolDQIn>(b);
   s.vd = qtx_rec_get<QtxVolDQWork>(b);
+  s.arIn = qtx_rec_get<QtxAmpRefIn>(b);
+  s.ar = qtx_rec_get<QtxAmpRefWork>(b);
+  s.cc = qtx_rec_get<QtxAmpDQCtlWork>(b);
+  s.vn = qtx_rec_get<QtxVolNsDQWork>(b);
+  s.ft = qtx_rec_get<QtxFrtTestWork>(b);
+  s.vr = qtx_rec_get<QtxVecLenRefWork>(b);
+  s.dx = qtx_fastdcs_get(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
     s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = s.a.Nsp_WinModLatch = s.a.Nsp_WinCfgLatch = 1;
@@ -72,9 +79,14 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_GriFormCurLim(s);
   QTX_VecLenCtlStep(s);
   QTX_GriFormDcBand(s);
-  QTX_VolDQCtlStep(s);      // 11, of its blocks the dq voltage controller,
+  QTX_VecLenRefStep(s);     // 11, of its blocks the vector-length reference,
+  QTX_FrtTestStep(s);       // the ride-through test,
+  QTX_VolDQCtlStep(s);      // the dq voltage controller,
   QTX_AbEnaStep(s);         // the alpha-beta enable,
-  QTX_DclNotchStep(s);      // the notch and the d current setpoint
+  QTX_DclNotchStep(s);      // the notch and the d current setpoint,
+  QTX_DcsLimStep(s);        // the DC-side limits,
+  QTX_AmpRefStep(s);        // the current references,
+  QTX_AmpDQCtlStep(s);      // the dq current control
   // 10 .. 16 follow with the converter control; of the closing updates,
   // the inverter current that section 5 reads, the grid-forming branch's
   // start angle and chart state.
@@ -103,6 +115,12 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.db);
   qtx_rec_put(b, s.nt);
   qtx_rec_put(b, s.vd);
+  qtx_rec_put(b, s.ar);
+  qtx_rec_put(b, s.cc);
+  qtx_rec_put(b, s.vn);
+  qtx_rec_put(b, s.ft);
+  qtx_rec_put(b, s.vr);
+  qtx_fastdcs_put(b, s.dx);
 }
 
 }  // namespace korva

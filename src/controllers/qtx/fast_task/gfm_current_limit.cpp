@@ -96,8 +96,8 @@ void QTX_GriFormCurLim(QtxFastStep& s) {
   const bool ov = h.OvAmp_AcCtlAct != 0;
   const float LT = ov ? in.OvAmp_LimFil : 1.0f, LD = ov ? in.OvAmp_AmpPsDMaxNomOut : 1.0f,
               LQ = ov ? in.OvAmp_AmpPsQMaxNomOut : 1.0f;
-  const float DV = LD * in.IbW / qtx_volrtg_divisor(std::max(u, par.GriForm_AcCtl_AmpDLim_VolPsNomLim));
-  const float QV = LQ * in.IbVar / qtx_volrtg_divisor(std::max(u, par.GriForm_AcCtl_AmpQLim_VolPsNomLim));
+  const float DV = LD * in.IbW / qtx_divisor_floor(std::max(u, par.GriForm_AcCtl_AmpDLim_VolPsNomLim));
+  const float QV = LQ * in.IbVar / qtx_divisor_floor(std::max(u, par.GriForm_AcCtl_AmpQLim_VolPsNomLim));
   // 3, 4: the available positive-sequence current.
   const float Itot = LT * in.GriForm_AmpMax;
   const float Ips = std::sqrt(q * q + d * d), Ins = std::sqrt(dn * dn + qn * qn);

@@ -114,7 +114,7 @@ void QTX_VolGriMonStep(QtxFastStep& s) {
     qtx_work_put<float>(b, kW_VolGriMon_Ratio, ratio);
     s.griMon = raw;
     s.griMon.VolMag = vmeas * ratio;
-    s.griMon.VolMagNom = s.griMon.VolMag / qtx_volrtg_divisor(b->par.VolRtg);
+    s.griMon.VolMagNom = s.griMon.VolMag / qtx_divisor_floor(b->par.VolRtg);
   } else if (y.VolGriMonRan) {
     qtx_work_put<float>(b, kW_VolGriMon_Ratio, 1.0f);
     y.VolGriMonRan = 0;

@@ -20,7 +20,7 @@ inline void abc_to_ab(float a, float b, float c, float* out) {
 
 }  // namespace
 
-float qtx_volrtg_divisor(float v) {
+float qtx_divisor_floor(float v) {
   if (std::fabs(v) >= 1e-9f) return v;
   return std::signbit(v) ? -1e-9f : 1e-9f;
 }
@@ -169,7 +169,7 @@ void QTX_InvAmpStep(QtxFastStep& s) {
                        : 1.0f;
   a.PllInvOut = pll;
   a.PllInvOut.VolMag = vmeas * a.VolGri_Ratio;
-  a.PllInvOut.VolMagNom = a.PllInvOut.VolMag / qtx_volrtg_divisor(s.b->par.VolRtg);
+  a.PllInvOut.VolMagNom = a.PllInvOut.VolMag / qtx_divisor_floor(s.b->par.VolRtg);
 
   // The copies for the later blocks.
   a.AmpInv_PsDQPub[0] = a.AmpInv_PsDQ[0];

@@ -35,6 +35,16 @@ void check_off_delay(QtxInstanceBlock* b, const char* name, QtxOffDelayChart& c)
   QTX_OffDelay_Init(&c);
 }
 
+// A chart byte (the low `bits` bits the state, the next bit active): stray
+// bits, or an active chart in no state or beyond its last, restart the chart.
+void check_chart_byte(QtxInstanceBlock* b, const char* name, uint8_t& chart, unsigned bits, uint8_t last) {
+  const unsigned active = 1u << bits;
+  const unsigned st = chart & (active - 1u);
+  if ((chart & ~(2u * active - 1u)) == 0 && (!(chart & active) || (st >= 1 && st <= last))) return;
+  QTX_RestoreResetLog(b, name, static_cast<long long>(chart));
+  chart = 0;
+}
+
 }  // namespace
 
 void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
@@ -90,6 +100,25 @@ void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
     vl.RampChart = 0;
   }
   qtx_rec_put(b, vl);
+  // The ride-through test's chart (state 1..7, active bit 3) and the
+  // high-dynamic gain chart (state 1..4, active bit 3).
+  QtxFrtTestWork ft = qtx_rec_get<QtxFrtTestWork>(b);
+  check_chart_byte(b, "FrtTest_Chart", ft.FrtTest_Chart, 3, 7);
+  qtx_rec_put(b, ft);
+  QtxAmpRefWork ar = qtx_rec_get<QtxAmpRefWork>(b);
+  check_chart_byte(b, "AcCtl_HiDynChart", ar.HiDynChart, 3, 4);
+  qtx_rec_put(b, ar);
+  // The vector-length reference's limit chart (state 1..3, active bit 2).
+  QtxVecLenRefWork vr = qtx_rec_get<QtxVecLenRefWork>(b);
+  check_chart_byte(b, "DcCtl_DclVolLimChart", vr.DcCtl_DclVolLimChart, 2, 3);
+  qtx_rec_put(b, vr);
+  // The DC-side limits: the grid priority's hold charts and the
+  // power-threshold chart (state 1..3, active bit 2).
+  QtxFastDcsExt dx = qtx_fastdcs_get(b);
+  check_off_delay(b, "Dcs_GriPriHold1Chart", dx.W.GriPri_Hold1);
+  check_off_delay(b, "Dcs_GriPriHold2Chart", dx.W.GriPri_Hold2);
+  check_chart_byte(b, "Dcs_PwrChart", dx.W.PwrChart, 2, 3);
+  qtx_fastdcs_put(b, dx);
 }
 
 }  // namespace korva

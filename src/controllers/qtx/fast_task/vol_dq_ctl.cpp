@@ -5,6 +5,21 @@
 
 namespace korva {
 
+void QTX_DQPi(const float* spt, const float* meas, float* fil, float* integ, float* out, uint8_t& done, float kp,
+              float ki, float kaw, float fc, float L) {
+  for (int k = 0; k < 2; ++k) {
+    const float p = done ? fil[k] : spt[k];
+    const float rf = (spt[k] - p) * fc + p;
+    const float e = rf - meas[k];
+    const float u = kp * e + integ[k];
+    const float o = u > L ? L : (u < -L ? -L : u);
+    out[k] = o;
+    fil[k] = rf;
+    integ[k] = integ[k] + (e - (u - o) * kaw) * ki;
+  }
+  done = 1;
+}
+
 void QTX_VolDQCtlStep(QtxFastStep& s) {
   QtxFastWork& w = s.w;
   QtxVolDQWork& v = s.vd;
@@ -48,19 +63,9 @@ void QTX_VolDQCtlStep(QtxFastStep& s) {
       w.AcCtl_VolDQCtlInt[0] = w.AcCtl_VolDQCtlInt[1] = 0.0f;
       [[fallthrough]];
     case QtxBlk::Run: {
-      const float kp = w.In.AcCtl_VolDQCtlKp, ki = w.In.AcCtl_VolDQCtlKi, L = in.AcCtl_VolDQOutLim;
       const float spt[2] = {w.GriForm_VolPsDSpt, w.GriForm_VolPsQSpt};
-      for (int k = 0; k < 2; ++k) {
-        const float p = v.SptFilDone ? w.AcCtl_VolDQSptFil[k] : spt[k];
-        const float rf = (spt[k] - p) * 1.0f + p;  // a setpoint filter of coefficient 1
-        const float e = rf - v.AcCtl_VolDQMeas[k];
-        const float u = kp * e + w.AcCtl_VolDQCtlInt[k];
-        const float o = u > L ? L : (u < -L ? -L : u);
-        w.AcCtl_VolDQCtlOut[k] = o;
-        w.AcCtl_VolDQSptFil[k] = rf;
-        w.AcCtl_VolDQCtlInt[k] = w.AcCtl_VolDQCtlInt[k] + (e - (u - o) * in.Kaw) * ki;
-      }
-      v.SptFilDone = 1;
+      QTX_DQPi(spt, v.AcCtl_VolDQMeas, w.AcCtl_VolDQSptFil, w.AcCtl_VolDQCtlInt, w.AcCtl_VolDQCtlOut, v.SptFilDone,
+               w.In.AcCtl_VolDQCtlKp, w.In.AcCtl_VolDQCtlKi, in.Kaw, 1.0f, in.AcCtl_VolDQOutLim);
       break;
     }
     case QtxBlk::Leave:

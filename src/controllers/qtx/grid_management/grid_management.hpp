@@ -162,10 +162,26 @@ void QTX_Task1Charts(QtxT1Step& t);
 
 // The helper charts of the switchgear, the bridge release and the
 // measurement supervision, on the step's records.
-uint16_t QTX_ExtInSupv_On(QtxT1Step& t);
+// The external input supervision chart's state ExtOn (op: the operating
+// chart's record as the step hands it on) and the step's entry into it.
+void QTX_ExtInSupv_On(uint16_t* alive, const QtxOpOut& op, QtxT1Step& t);
+void QTX_ExtInSupv_Enter(const QtxOpOut& op, QtxT1Step& t);
 void QTX_MainSwChart(QtxOpOut& sta, QtxT1Step& t);
-void QTX_StkSeqChart(uint16_t& mask, QtxOpOut& sta, const float (&dcvol)[3], QtxT1Step& t);
+// The stack start sequence (cfg: the configured stacks): the mask of the
+// stacks it sequences, and the release check of stack k against the
+// DC-link voltage.
+void QTX_StkSeqChart(uint16_t& cfg, QtxOpOut& sta, const float (&dcvol)[3], QtxT1Step& t);
+void QTX_StkMaskSel(const uint16_t* cfg, const QtxOpOut& sta, uint16_t* res, const QtxT1Step& t);
+void QTX_StkSeqSel(int k, const uint16_t* cfg, const QtxOpOut& sta, const float* dcvol, const uint16_t* mask,
+                   QtxT1Step& t);
+// The plausibility supervision into StkSupvBits: the stack DC voltage
+// comparisons (bits 0-3, counters in h) and the sensor-pair range check of
+// stack 1, 2, 3 (1 when a pair is out of range on both values).
 void QTX_StkSupv(QtxOpOut& sta, QtxT1Step& t);
+void QTX_StkVolDifChk(const QtxOpOut& sta, QtxT1Step& t, QtxGriMngHelperWork& h);
+int16_t QTX_RngChk6A(const QtxT1Step& t);
+int16_t QTX_RngChk6B(const QtxT1Step& t);
+int16_t QTX_RngChk6C(const QtxT1Step& t);
 
 // Switchgear control and supervision, bridge start supervision and the
 // status record.
@@ -196,6 +212,39 @@ void QTX_WGraRmp(float step, float ref, float target, uint8_t jump, float tol, Q
 void QTX_WGraReconRmp(float& lim, uint16_t& done, float step, float va_rtg);
 float QTX_SptZeroChk(float w_spt, float w_hi, float w_lo, uint32_t cmd_mod, float var_spt, float lim,
                      uint32_t dl_prd);
+
+// The over- and under-frequency droop: the chart step (in: the frequency,
+// then WAct; crv: the twelve curve values, over side first; rmp_done: both
+// output ramps at their targets the previous period) and its two entries,
+// which take a new base and pin both limits.
+void QTX_WCtlHzLoHi(const float* in, const float* crv, const uint8_t* rmp_done, QtxT1Step& t);
+void QTX_WCtlHzLoHiUn(const float* in, const float* crv, QtxT1Step& t);
+void QTX_WCtlHzLoHiOv(const float* in, const float* crv, QtxT1Step& t);
+// The droop chart's first period after it is enabled: Normal, counts 0,
+// both limits at their normal values.
+void QTX_WCtlHzLoHi_Enter(QtxT1Step& t);
+
+// The grid-forming overcurrent chart's states Ready and Warm (the task
+// step runs the others): the enables of the virtual-impedance and the
+// current-control handling, the virtual impedance of the previous period
+// and the chart's status code (OvAmp_StatusCode).
+void QTX_GriFormOvAmpSec(const uint8_t* virt_imp_ena, const uint8_t* ac_ctl_ena, const uint8_t* virt_imp_act_prev,
+                         uint16_t* code, QtxT1Step& t);
+void QTX_GriFormOvAmpLim(const uint8_t* virt_imp_ena, const uint8_t* ac_ctl_ena, const uint8_t* virt_imp_act_prev,
+                         uint16_t* code, QtxT1Step& t);
+
+// The hysteresis characteristic of the curve charts (n points, at most 8
+// used): the during function by the mode in CrvFlags, the layout analysis
+// and mode selection (the chart's first call, and any call with CrvRun 0),
+// the entry and during function of the two-branch mode, and the second
+// branch's value at u (into CrvFall).
+void QTX_HysCrv(uint16_t n, const float* x, const float* y, uint8_t reset, float start, float u,
+                QtxCrvChartState& s);
+void QTX_HysCrv_ModeSel(uint16_t n, const float* x, const float* y, float start, float u, QtxCrvChartState& s);
+void QTX_HysCrv_Enter(uint16_t n, const float* x, const float* y, float start, float u, QtxCrvChartState& s);
+void QTX_HysCrv_Run(uint16_t n, const float* x, const float* y, uint8_t reset, float start, float u,
+                    QtxCrvChartState& s);
+void QTX_HysCrv_Fall(uint16_t n, const float* x, const float* y, float u, QtxCrvChartState& s);
 
 // The curve charts' start value: y of the breakpoint nearest to u (of at
 // most 8), when the chart has selected once and *reselect is 0; the watt

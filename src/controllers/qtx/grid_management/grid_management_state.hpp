@@ -519,7 +519,7 @@ struct QtxGriMngWork {
   uint16_t Sw1_CloseCmd;  // +3846
   uint16_t Sw2_MainCmd;  // +3848
   uint16_t Sw2_PreCmd;  // +3850
-  uint32_t StaChart_Word;  // +3852
+  uint32_t Rsv3852;  // +3852
   uint32_t Sw1_Word;  // +3856
   uint32_t Sw3_Word;  // +3860
   uint32_t Aux1_Word;  // +3864
@@ -527,9 +527,7 @@ struct QtxGriMngWork {
   uint32_t Aux3_Word;  // +3872
   uint32_t Sw2_Word;  // +3876
   uint32_t SwSta_Word;  // +3880
-  uint16_t StaChart_Sw2Req;  // +3884
-  uint16_t StaChart_Val2;  // +3886
-  double PkLimBlkOvr;  // +3888
+  uint8_t Rsv3884[12];  // +3884
   uint8_t Sw2_SeqCnt;  // +3896
   // Bridge start supervision and status record
   uint16_t StaRec_Sw2Req;  // +3898
@@ -929,46 +927,27 @@ struct QtxGriMngWork {
   uint16_t StkSeq_Code[3];  // +5184
   uint16_t StkSeq_StgCnt;  // +5190
   // Stack and measurement plausibility supervision
-  float StkSupv_VolDifLim;  // +5192
-  float StkSupv_PuDifLim;  // +5196
-  float StkSupv_SumLim;  // +5200
-  float StkSupv_Lim10;  // +5204
-  float StkSupv_PwrDifLim;  // +5208
-  uint32_t StkSupv_VolDifCnt;  // +5212
-  uint32_t StkSupv_PuDifCnt;  // +5216
-  uint32_t StkSupv_SumCnt;  // +5220
-  uint32_t StkSupv_Cnt10;  // +5224
-  uint32_t StkSupv_PwrDifCnt;  // +5228
-  uint32_t StkSupv_RotCnt;  // +5232
+  uint8_t Rsv5192[44];  // +5192
   float PhsVolPuA[3];  // +5236
   float PhsVolPuB[3];  // +5248
   float PhsSetA[3];  // +5260
   float PhsSetB[3];  // +5272
   int16_t GriRotDir2;  // +5284
   uint32_t StkSupvBits;  // +5288
-  uint32_t StkSupv_Cnt;  // +5292
-  uint16_t StkSupv_ShareCnt;  // +5296
-  // Grid-forming overcurrent chart, states Ready and Warm
-  uint8_t GriFormOvAmp_VirtImpEna;  // +5298
-  uint8_t GriFormOvAmp_AcCtlEna;  // +5299
-  uint8_t GriForm_VirtImpActPrev;  // +5300
-  uint16_t GriFormOvAmp_SttCode;  // +5302
-  float GriFormOvAmp_Tmp;  // +5304
-  uint32_t GriFormOvAmp_Tmr;  // +5308
-  uint16_t GriFormOvAmp_Sec2Ovl;  // +5312
-  uint16_t GriFormOvAmp_Sec3Ovl;  // +5314
-  uint16_t GriFormOvAmp_SecPsOvl;  // +5316
-  uint16_t GriFormOvAmp_Sec4Ovl;  // +5318
-  uint32_t GriFormOvAmp_BaseCnt;  // +5320
-  int32_t GriFormOvAmp_Lvl;  // +5324
-  float GriFormOvAmp_AmpMax;  // +5328
-  float GriFormOvAmp_AmpPsDMax;  // +5332
-  float GriFormOvAmp_AmpPsQMax;  // +5336
-  float GriFormOvAmp_AmpMaxInit;  // +5340
-  uint16_t GriFormOvAmp_StkLimSel;  // +5344
-  uint16_t GriFormOvAmp_TrkEna;  // +5346
-  uint8_t GriFormOvAmp_SecIdle;  // +5348
-  uint16_t GriFormOvAmp_AcCtlSec;  // +5350
+  uint8_t Rsv5292[6];  // +5292
+  // Grid-forming overcurrent chart: its states and the overload flags
+  uint8_t OvAmp_ChartState;  // +5298 1 Base, 2 Ready, 3 ReadyVirtImp, 4 WarmVirtImp, 5 Sec2, 6 Sec3,
+                             //       7 Sec4, 8 Sec4Trans, 9 Warm; 0 not active
+  uint8_t OvAmp_NormalSub;  // +5299 sub-state of Base: 1 cool, 2 warm, 3 hot
+  uint8_t OvAmp_ReadySub;  // +5300 sub-state of Ready: 1 warm, 2 cool
+  uint8_t OvAmp_TransSub;  // +5301 sub-state of Warm: 1 hot, 2 cool, 3 between the limits
+  uint16_t OvAmp_Sec1Sel;  // +5302 1 when Ready was entered with the section-1 limits
+  uint16_t OvAmp_Sec2Ovr;  // +5304 the current stayed above the next section's limit
+  uint16_t OvAmp_Sec3Ovr;  // +5306
+  uint16_t OvAmp_AmpDQOvr;  // +5308 the positive-sequence form of section 3
+  uint16_t OvAmp_Sec4ObsOvr;  // +5310
+  int32_t OvAmp_SecNum;  // +5312 limit level: 1 continuous or section 4, 2 overload available, 3 warm
+  uint8_t Rsv5316[36];  // +5316
   // Ride-through deadband chart
   float FrtVolPsPu;  // +5352
   float FrtVolNsDPu;  // +5356
@@ -1003,6 +982,7 @@ struct QtxGriMngWork {
   uint32_t SptZero_Tmr;  // +5444
 };
 static_assert(sizeof(QtxGriMngWork) == 5448);
+static_assert(offsetof(QtxGriMngWork, OvAmp_SecNum) == 5312 && offsetof(QtxGriMngWork, FrtVolPsPu) == 5352);
 
 // The delay line of the volt-var function.
 struct QtxGriMngVArDelay {
@@ -1154,8 +1134,8 @@ struct QtxGriMngStatus {
   QtxDebounceState GriEvt_DbncSt;  // +152
   QtxDebounceState VirtImpLim_DbncSt;  // +160
   // Switchgear control and supervision
-  uint8_t StaChart_Init;  // +168
-  uint8_t StaChart_St;  // +169 1 active, 2 pass-through
+  uint8_t ExtInSupv_Init;  // +168
+  uint8_t ExtInSupv_ChartStt;  // +169 1 ExtOn, 2 ExtOff
   uint8_t MainSw_Init;  // +170
   uint8_t MainSw_PlSt;  // +171 1 fault, 2 ok, 3 suspect
   uint8_t MainSw_AgSt;  // +172
@@ -1166,9 +1146,9 @@ struct QtxGriMngStatus {
   uint8_t Sw2_SeqSt;  // +177 1 closing main, 2 requested, 3 open, 4 closed, 5 pre-charged, 6 main closed
   uint16_t MainSw_PlCnt;  // +178
   uint16_t MainSw_AgCnt;  // +180
-  uint16_t StaChart_Lvl;  // +182 the standby level counter
-  uint32_t StaChart_Ovr2;  // +184
-  uint16_t StaChart_Res;  // +188
+  uint16_t Rsv182;  // +182
+  uint32_t Rsv184;  // +184
+  uint16_t ExtInSupv_Alive;  // +188 0 off, 1 value frozen, 2 value alive
   QtxMismatchState Sw3Sup;  // +190
   QtxMismatchState Aux1Sup;  // +194
   QtxMismatchState Aux2Sup;  // +198
@@ -1236,6 +1216,33 @@ struct QtxGriMngChartWork {
   uint32_t FrtDb_LoHoldPrd;  // +144
 };
 static_assert(sizeof(QtxGriMngChartWork) == 148);
+
+// The sub-states of the helper charts that the task step calls.
+struct QtxGriMngHelperWork {
+  // Over- and under-frequency droop
+  uint8_t WCtlHzLoHi_ChartStt;  // +0 1 Normal, 2 HzOv, 3 HzUn; 0 not active
+  uint8_t WCtlHzLoHi_OvStt;  // +1 sub-state of HzOv: 1 Droop, 2 Released, 3 StopWait; 0 inactive
+  uint8_t WCtlHzLoHi_UnStt;  // +2 sub-state of HzUn, the same values
+  uint8_t Pad3;
+  // Stack and measurement plausibility supervision: the debounce counter
+  // of each bit of StkSupvBits (bit 4 unused) and of the sharing bits
+  // 16 to 18
+  uint32_t StkSupv_Cnt[16];  // +4
+  uint16_t StkSupv_ShareCnt[3];  // +68
+  uint16_t Pad74;
+  // External input supervision chart: the sub-states of ExtOn, the
+  // request timer, and the inputs it supervises (no producer in this
+  // model: 0)
+  uint8_t ExtInSupv_InStt;  // +76 1 InFrozen, 2 InAlive
+  uint8_t ExtInSupv_ReqArmStt;  // +77 1 ReqIdle, 2 ReqArmed
+  uint8_t ExtInSupv_ReqPhase;  // +78 1 ReqWait, 2 ReqOn
+  uint8_t Pad79;
+  uint16_t ExtInSupv_ReqTmr;  // +80
+  int16_t ExtInVal;  // +82
+  uint32_t ExtInWord;  // +84 bit 8 the request input
+  uint32_t ExtInSupv_ModeIn;  // +88
+};
+static_assert(sizeof(QtxGriMngHelperWork) == 92);
 
 // Where the grid-management task finds its voltage phasors in the fast
 // snapshot: words of QtxFastSnapshot::Published (the fast task writes them,

@@ -592,7 +592,7 @@ void QTX_ProtResultWords(QtxT1Step& t) {
   }
   g.Prot_EarlyWord = hz_early | s.VolA_Early | s.VolC_Early | g.HzDif_Early;
   g.Prot_AmpEarlyWord = e.ACtl[0].Early | e.ACtl[1].Early | e.ACtl[2].Early | g.Pld_EarlyOut | g.Aid_EarlyOut;
-  const uint32_t pk = g.PkLimBlkOvr <= 0.0 ? s.VCtl_PkLimStt : 0u;
+  const uint32_t pk = g.ExtInSupv_ModeOut <= 0.0 ? s.VCtl_PkLimStt : 0u;
   g.Prot_TripWord =
       hz_trip | pk | g.HzPrc_Trip | s.VolA_Word | s.VolC_Word | s.VolB_Word | s.VolD_Word | g.HzDif_Trip;
   g.Prot_AmpTripWord = e.ACtl[0].Trip | e.ACtl[1].Trip | e.ACtl[2].Trip | g.Pld_Trip | g.Aid_Trip;

@@ -1,6 +1,7 @@
 // The restored-state check of the QTX grid-management task: its ring indices, chart
 // states and counters are held to their ranges after a snapshot start.
 #include <initializer_list>
+#include <utility>
 
 #include "controllers/qtx/grid_management/grid_management.hpp"
 
@@ -54,7 +55,7 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
   check_chart(b, "AmpLimPers_St", g.AmpLimPers_Init, st.AmpLimPers_St, 3);
   check_chart(b, "GriLimPers_St", g.GriLimPers_Init, st.GriLimPers_St, 3);
   check_chart(b, "GriEvtStrch_St", g.GriEvtStrch_Init, st.GriEvtStrch_St, 3);
-  check_chart(b, "StaChart_St", st.StaChart_Init, st.StaChart_St, 2);
+  check_chart(b, "ExtInSupv_ChartStt", st.ExtInSupv_Init, st.ExtInSupv_ChartStt, 2);
   check_chart(b, "MainSw_PlSt", st.MainSw_Init, st.MainSw_PlSt, 3);
   check_chart(b, "MainSw_AgSt", st.MainSw_Init, st.MainSw_AgSt, 3);
   check_chart(b, "Sw2_Top", st.Sw2_Init, st.Sw2_Top, 2);
@@ -89,9 +90,49 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
     dl.WCtlHz_DlIdx = 0;
     qtx_rec_put(b, dl);
   }
+  // The droop chart: an unknown top state returns to Normal, an unknown
+  // sub-state to its side's Droop.
+  QtxGriMngHelperWork h = qtx_rec_get<QtxGriMngHelperWork>(b);
+  if (h.WCtlHzLoHi_ChartStt > 3) {
+    QTX_RestoreResetLog(b, "WCtlHzLoHi_ChartStt", static_cast<long long>(h.WCtlHzLoHi_ChartStt));
+    h.WCtlHzLoHi_ChartStt = 1;
+    h.WCtlHzLoHi_OvStt = h.WCtlHzLoHi_UnStt = 0;
+  }
+  for (const auto& [name, sub] : {std::pair<const char*, uint8_t*>{"WCtlHzLoHi_OvStt", &h.WCtlHzLoHi_OvStt},
+                                  {"WCtlHzLoHi_UnStt", &h.WCtlHzLoHi_UnStt}}) {
+    if (*sub <= 3) continue;
+    QTX_RestoreResetLog(b, name, static_cast<long long>(*sub));
+    *sub = 1;
+  }
+  // The external input supervision's sub-states: back to their first.
+  for (const auto& [name, sub] : {std::pair<const char*, uint8_t*>{"ExtInSupv_InStt", &h.ExtInSupv_InStt},
+                                  {"ExtInSupv_ReqArmStt", &h.ExtInSupv_ReqArmStt},
+                                  {"ExtInSupv_ReqPhase", &h.ExtInSupv_ReqPhase}}) {
+    if (*sub <= 2) continue;
+    QTX_RestoreResetLog(b, name, static_cast<long long>(*sub));
+    *sub = 1;
+  }
+  qtx_rec_put(b, h);
+  // The stack start sequence: an unknown state is SeqOff with nothing
+  // requested.
+  if (g.BrgSup_Init && (st.StkSeq_ChartStt < 1 || st.StkSeq_ChartStt > 5)) {
+    QTX_RestoreResetLog(b, "StkSeq_ChartStt", static_cast<long long>(st.StkSeq_ChartStt));
+    st.StkSeq_ChartStt = 4;
+    for (int k = 0; k < 3; ++k) g.StkSeq_Req[k] = g.StkSeq_Rls[k] = g.StkSeq_Code[k] = 0;
+  }
   // The error chart: a state outside 1..4 returns it to ErrOk with the
   // words and the selection of its first-period entry.
-  const QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(b);
+  QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(b);
+  if (ec.MainSw_FbASupv > 3) {
+    QTX_RestoreResetLog(b, "MainSw_FbASupv", static_cast<long long>(ec.MainSw_FbASupv));
+    ec.MainSw_FbASupv = 3;  // FbAWait
+  }
+  if (ec.FrtDb_ChartStt > 5) {
+    QTX_RestoreResetLog(b, "FrtDb_ChartStt", static_cast<long long>(ec.FrtDb_ChartStt));
+    ec.FrtDb_ChartStt = 5;  // Idle
+    g.FrtDb_Req = 0;
+  }
+  qtx_rec_put(b, ec);
   qtx_rec_put(b, g);
   qtx_rec_put(b, s);
   qtx_rec_put(b, st);

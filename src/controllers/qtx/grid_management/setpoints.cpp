@@ -221,6 +221,12 @@ void QTX_SetpointPaths(QtxT1Step& t, bool sub10) {
     g.MeasSup_Init = 1;
     g.StkSupvBits = 0;
   } else {
+    // The phase voltages of the two measuring points, per unit of the
+    // rated phase voltage.
+    for (int i = 0; i < 3; ++i) {
+      g.PhsVolPuA[i] = t.s.InvVol_PuPh[i];
+      g.PhsVolPuB[i] = t.s.GriVol_PuPh[i];
+    }
     QTX_StkSupv(wk, t);
   }
   // Current limit: the factor follows the ratios' product, rate limited.

@@ -104,26 +104,33 @@ void QTX_MismatchSupv(QtxMismatchState& m, uint16_t cap, int mm, uint16_t tm, bo
 uint16_t QTX_StandbyChart(QtxT1Step& t, const QtxOpOut& op) {
   QtxGriMngWork& g = t.g;
   QtxGriMngStatus& st = t.st;
-  uint16_t res = 0;
-  if (!st.StaChart_Init) {
-    st.StaChart_Init = 1;
-    g.StaChart_Val2 = 0;
-    st.StaChart_St = 2;
-    st.StaChart_Ovr2 = 0;
-    g.PkLimBlkOvr = 0.0;
-    st.StaChart_Lvl = 5000;
-    g.StaChart_Word = 0;
-  } else if (st.StaChart_St == 1) {
-    res = QTX_ExtInSupv_On(t);
-  } else if (t.p.StaChart_Mod == 1 || t.p.StaChart_Mod == 2) {
-    st.StaChart_St = 1;
-  } else {
-    g.StaChart_Sw2Req = op.RstPermit;
-    g.StaChart_Val2 = op.StaRec_StbyVal2;
-    g.PkLimBlkOvr = 0.0;
+  if (!st.ExtInSupv_Init) {
+    st.ExtInSupv_Init = 1;
+    g.ExtInSupv_HoldOut = 0;
+    st.ExtInSupv_ChartStt = 2;
+    g.ExtInSupv_Req = 0;
+    g.ExtInSupv_ModeOut = 0.0;
+    g.ExtInSupv_Budget = 5000;
+    g.ExtInSupv_SttWord = 0;
+    g.ExtInSupv_FrzCnt = 0;
+    st.ExtInSupv_Alive = 0;
+    return 0;
   }
-  st.StaChart_Res = res;
-  return res;
+  if (st.ExtInSupv_ChartStt == 1) {
+    // The request timer (only ExtOn reads it; arming clears it).
+    QtxGriMngHelperWork h = qtx_rec_get<QtxGriMngHelperWork>(t.b);
+    inc_sat<uint16_t>(h.ExtInSupv_ReqTmr, 4095);
+    qtx_rec_put(t.b, h);
+    QTX_ExtInSupv_On(&st.ExtInSupv_Alive, op, t);
+  } else if (t.p.ExtInSupvMod == 1 || t.p.ExtInSupvMod == 2) {
+    QTX_ExtInSupv_Enter(op, t);
+  } else {
+    st.ExtInSupv_Alive = 0;
+    g.ExtInSupv_BudgetOut = op.RstPermit;
+    g.ExtInSupv_HoldOut = op.StaRec_StbyVal2;
+    g.ExtInSupv_ModeOut = 0.0;
+  }
+  return st.ExtInSupv_Alive;
 }
 
 void QTX_Switch1(QtxT1Step& t, QtxOpOut& wk) {
@@ -268,12 +275,12 @@ void QTX_Switchgear(QtxT1Step& t, const QtxOpOut& op, QtxOpOut& wk) {
   const uint16_t res = QTX_StandbyChart(t, op);
   // The first working copy of the operating chart's record.
   wk = op;
-  wk.RstPermit = g.StaChart_Sw2Req;
-  wk.StaRec_StbyVal2 = g.StaChart_Val2;
-  wk.OpOut_StbyWord = static_cast<uint16_t>(g.StaChart_Word);
-  wk.OpOut_StbyLvl = st.StaChart_Lvl;
+  wk.RstPermit = g.ExtInSupv_BudgetOut;
+  wk.StaRec_StbyVal2 = g.ExtInSupv_HoldOut;
+  wk.OpOut_StbyWord = static_cast<uint16_t>(g.ExtInSupv_SttWord);
+  wk.OpOut_StbyLvl = static_cast<uint16_t>(g.ExtInSupv_Budget);
   wk.StaRec_StbyRes = res;
-  wk.OpOut_StbyOvr = static_cast<uint16_t>(st.StaChart_Ovr2);
+  wk.OpOut_StbyOvr = static_cast<uint16_t>(g.ExtInSupv_Req);
   QTX_Switch1(t, wk);
   const bool ack = wk.FltRstReqB == 1;
   const uint8_t ena = t.p.SwSup_Ena;
@@ -384,7 +391,7 @@ void QTX_StatusRecord(QtxT1Step& t) {
   wk.OpOut_Sw1Hold = g.MainSw_CmdA;
   wk.OpOut_Sw1Close = g.MainSw_CmdB;
   wk.OpOut_SwStaWord = g.SwSta_Word;
-  wk.StaRec_StbyVal2 = g.VolBand_Ena == 1 ? g.StaChart_Val2 : 0;
+  wk.StaRec_StbyVal2 = g.VolBand_Ena == 1 ? g.ExtInSupv_HoldOut : 0;
   wk.RstPermit = g.Sw2_MainCmd;
   wk.OpOut_Sw2PreCmd = g.Sw2_PreCmd;
   wk.OpOut_Sw3FbSt = st.Sw3_Fb != 0 ? 2 : 1;

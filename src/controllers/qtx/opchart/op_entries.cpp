@@ -129,9 +129,9 @@ void QTX_OpEnterStkOff(QtxOp& c) {
   c.w.RetryReq = 0;
 }
 
-// StkOff's waiting sub-state is 3; its field belongs to the StkOff block,
-// which this model does not run, so only the timer and the code are set.
+// StkOff starts in its waiting sub-state OffWait (3).
 void QTX_OpStkOffSubEntry(QtxOp& c) {
+  c.s.StkOffStt = 3;
   c.w.OpSttTm = 0;
   c.o.OpSttCode = 145;
 }

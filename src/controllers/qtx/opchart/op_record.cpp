@@ -244,4 +244,54 @@ void QTX_OpStkOffWordUpd(QtxOp& c) {
   c.w.StkOffWord = static_cast<uint16_t>(w & ~(1u << 4));
 }
 
+void QTX_OpPreChaFailCntUp(QtxOp& c) {
+  if (c.w.DcPreChaFailCnt < 65535) ++c.w.DcPreChaFailCnt;
+}
+
+void QTX_OpPreChaEgyStep(QtxOp& c) {
+  const QtxChartIn& in = c.in;
+  if ((in.OpCmd != 19 && c.w.DcDschReq != 1) || in.DcPreChaEgyEna == 0) return;
+  const float a = c.t2.StkDcAmp[1];
+  const float p = a * a * in.DcPreChaOhm;
+  c.st.DcPreChaEgy = static_cast<float>(c.st.DcPreChaEgy + static_cast<float>(static_cast<double>(p) * 0.001));
+  if (c.st.DcPreChaEgy > static_cast<float>(in.DcChrg_DcPreChaRis_En)) {
+    c.o.DcChaEna = 0;
+    QTX_OpPreChaFailCntUp(c);
+    c.w.DschResOvl = 1;
+    c.o.OpPermit = 0;
+  }
+}
+
+float QTX_OpStkDcVolMin(QtxOp& c) {
+  const uint16_t cfg = c.in.StkCfgMsk;
+  const float* u = c.x.StkDcVol;
+  float v = (cfg & 1u) ? u[0] : 1.0e7f;
+  QTX_OpStkLeadSel(c);
+  for (int b = 1; b < 3; ++b) {
+    if ((cfg & (1u << b)) != 0 && u[b] < v) {
+      v = u[b];
+      c.o.StkLead = static_cast<uint16_t>(b + 1);
+    }
+  }
+  return v;
+}
+
+bool QTX_OpAllStkCharged(const QtxOp& c) {
+  const uint16_t cfg = c.in.StkCfgMsk;
+  const float lim = c.st.AcPkMax * c.in.StkChaFac;
+  int n = 0;
+  int k = 0;
+  for (int b = 0; b < 3; ++b) {
+    if ((cfg & (1u << b)) == 0) continue;
+    ++n;
+    if (c.x.StkDcVol[b] > lim) ++k;
+  }
+  return n > 0 && k == n;
+}
+
+bool QTX_OpAnySeq(const QtxOp& c, uint16_t code) {
+  const uint16_t* s = c.in.StkSeqStt;
+  return s[0] == code || s[1] == code || s[2] == code;
+}
+
 }  // namespace korva

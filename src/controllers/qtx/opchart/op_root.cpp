@@ -24,6 +24,8 @@ void QTX_OpChartFirstEntry(QtxT1Step& t) {
   QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(t.b);
   QTX_OpFirstEntry(w);
   qtx_rec_put(t.b, w);
+  // The sub-charts kept beside the state word start inactive.
+  qtx_rec_put(t.b, QtxOpChartSub{});
 }
 
 void QTX_OpChart(QtxT1Step& t) {
@@ -31,6 +33,7 @@ void QTX_OpChart(QtxT1Step& t) {
   QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(b);
   QtxOpChartStatics st = qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image);
   QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
+  QtxOpChartSub s = qtx_rec_get<QtxOpChartSub>(b);
   // The fault words are the error chart's: the chart reads them as the
   // error chart left them in this period.
   const QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(b);
@@ -38,11 +41,12 @@ void QTX_OpChart(QtxT1Step& t) {
   x.FltWord2 = ec.FltWord2;
   const QtxT2ToT1 t2 = QTX_T2Slot(b);
   const QtxT3ToT1 t3 = qtx_rec_field_get<QtxTask3Work, QtxT3ToT1>(b, offsetof(QtxTask3Work, ToT1));
-  QtxOp c{w, w.OpOut, st, x, t.g.ChartIn, t2, t3};
+  QtxOp c{w, w.OpOut, st, x, s, t.g.ChartIn, t2, t3};
   QTX_OpChartRun(c, w.OpChartEvt);
   qtx_rec_put(b, w);
   qtx_rec_put_statics(g_qtxstatics.image, st);
   qtx_rec_put(b, x);
+  qtx_rec_put(b, s);
 }
 
 namespace {
@@ -187,6 +191,39 @@ void QTX_OpChartRun(QtxOp& c, int32_t evt) {
     case kOpDcStartWait:
       dc_start_wait(c);
       break;
+    case kOpGriFeed:
+      QTX_OpGriFeed(c);
+      break;
+    case kOpFeedHold:
+      QTX_OpFeedHold(c);
+      break;
+    case kOpFeedAlt:
+      QTX_OpFeedAlt(c);
+      break;
+    case kOpGriWait:
+      QTX_OpGriWait(c);
+      break;
+    case kOpStartChk:
+      QTX_StartChk(c);
+      break;
+    case kOpConnect:
+      QTX_OpConnect(c);
+      break;
+    case kOpConnected:
+      QTX_Connected(c);
+      break;
+    case kOpDcStartPrep:
+      QTX_DcStartPrep(c);
+      break;
+    case kOpDcStartRun:
+      QTX_DcStartRun(c);
+      break;
+    case kOpDcStartSync:
+      QTX_DcStartSync(c);
+      break;
+    case kOpStkOff:
+      QTX_StkOff(c);
+      break;
     default:
       if (top >= 1 && top <= 19)
         QTX_OpStateStandin(c, top);
@@ -221,11 +258,14 @@ void QTX_OpChartExit(QtxOp& c) {
       QTX_OpErrOutUpd(c);
       break;
     case kOpStartChk:
-      QTX_OpSubExitStandin(c, top);
+      if (c.s.StartChkStt == kStkCharge) w.StkChaTmo = 0;
+      c.s.StartChkStt = 0;
       break;
     case kOpConnected:
+      QTX_ConnectedExit(c);
+      break;
     case kOpConnect:
-      QTX_OpSubExitStandin(c, top);
+      QTX_OpConnectExit(c);
       w.DschResOvl = 0;
       break;
     case kOpDcStartPrep:
@@ -235,7 +275,7 @@ void QTX_OpChartExit(QtxOp& c) {
       o.DcChaEna = 0;
       break;
     case kOpStkOff:
-      QTX_OpSubExitStandin(c, top);
+      QTX_StkOffExit(c);
       o.OpStartFlg = 0;
       o.OpCtlTyp = 0;
       o.OpHzSpt = c.in.HzSptIn;
@@ -250,15 +290,11 @@ void QTX_OpChartExit(QtxOp& c) {
       break;
     }
     case kOpFeedHold:
-      QTX_OpSubExitStandin(c, top);
-      w.WGraReconAct = 0;
-      w.HoldCode = 0;
+      QTX_OpFeedHoldLeave(c);
       break;
     case kOpGriFeed:
-      QTX_OpSubExitStandin(c, top);
-      o.FeedSubMod = 6;
-      w.WGraReconAct = 0;
-      o.AmpGraAct = 0;
+      QTX_OpFeedModExit(c);
+      QTX_OpGriFeedExit(c);
       break;
     case kOpInit: {
       const uint32_t sub = op_fld(c, kOpFldInit);
@@ -269,10 +305,7 @@ void QTX_OpChartExit(QtxOp& c) {
       break;
     }
     case kOpFeedAlt:
-      QTX_OpSubExitStandin(c, top);
-      w.WGraReconAct = 0;
-      w.FeedAltBatFlg = 0;
-      o.OpRampScale = 1.0f;
+      QTX_OpFeedAltLeave(c);
       break;
     case kOpRampDown:
       o.OpRampScale = 1.0f;

@@ -47,16 +47,12 @@ void stacks_off(QtxOp& c) {
   c.o.OpVolSpt = c.in.VolAmpNom;
 }
 
-void fail_cnt_up(QtxOp& c) {
-  if (c.w.DcPreChaFailCnt < 65535) ++c.w.DcPreChaFailCnt;
-}
-
 // The two time-out end states: stacks off, request and pre-charge off.
 void tmo_entry(QtxOp& c, uint16_t& flag) {
   stacks_off(c);
   c.w.DcDschReq = 0;
   c.o.DcChaEna = 0;
-  fail_cnt_up(c);
+  QTX_OpPreChaFailCntUp(c);
   flag = 1;
   c.o.OpPermit = 0;
 }
@@ -164,17 +160,7 @@ void QTX_OpShutdown(QtxOp& c) {
     QTX_OpEnterStop(c);
     return;
   }
-  if ((in.OpCmd == 19 || w.DcDschReq == 1) && in.DcPreChaEgyEna != 0) {
-    const float a = c.t2.StkDcAmp[1];
-    const float p = a * a * in.DcPreChaOhm;
-    c.st.DcPreChaEgy = static_cast<float>(c.st.DcPreChaEgy + static_cast<float>(static_cast<double>(p) * 0.001));
-    if (c.st.DcPreChaEgy > static_cast<float>(in.DcChrg_DcPreChaRis_En)) {
-      o.DcChaEna = 0;
-      fail_cnt_up(c);
-      w.DschResOvl = 1;
-      o.OpPermit = 0;
-    }
-  }
+  QTX_OpPreChaEgyStep(c);
   const uint32_t sub = op_fld(c, kOpFldShut);
   const uint32_t tm = w.OpSttTm;
   const float lim = in.DcDsch_DcVolLim;

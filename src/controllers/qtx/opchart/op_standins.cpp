@@ -1,8 +1,7 @@
 // The states of the operating chart that this model does not run yet
-// (GriWait, StartChk, Connect, Connected, the feeding states, StkOff, the
-// DC start path, Standby's sub-chart and the special modes): their state
-// functions keep the state as it is, so the chart leaves them only by an
-// event; their exits clear what the root knows of them.
+// (Standby's sub-chart and the special modes): their state functions keep
+// the state as it is, so the chart leaves them only by an event; their
+// exits clear what the root knows of them.
 #include "controllers/qtx/opchart/opchart.hpp"
 
 namespace korva {

@@ -16,6 +16,7 @@ struct QtxOp {
   QtxOpOut& o;
   QtxOpChartStatics& st;
   QtxOpChartExt& x;
+  QtxOpChartSub& s;
   const QtxChartIn& in;
   const QtxT2ToT1& t2;
   const QtxT3ToT1& t3;
@@ -90,6 +91,16 @@ enum : uint32_t {
   kDschCmd1Wait = 16,
   kShutDone = 17,
 };
+// GriFeed's mode sub-chart and the direction states of its battery modes.
+enum : uint8_t { kMod17 = 1, kMod18 = 2, kMod6 = 3, kModStd = 4, kMod19 = 5, kMod2 = 6 };
+enum : uint8_t { kDir1 = 1, kDir2 = 2, kDirNone = 3 };
+enum : uint8_t { kHoldFrt = 1, kHoldRun = 2, kHoldTrip = 3 };
+enum : uint8_t { kChaSwOff = 1, kSwClsWait = 2, kChkStart = 3, kStkCharge = 4, kStkChaHold = 5 };
+// FeedAlt's variants and their states.
+enum : uint8_t { kAltBat = 1, kAltLim = 2, kAltStd = 3 };
+enum : uint8_t { kStdHold = 1, kStdDcOk = 2, kStdWait = 3, kStdRun = 4 };
+enum : uint8_t { kLimHold = 1, kLimDcOk = 2, kLimWait = 3, kLimRun = 4, kLimStkWait = 5 };
+enum : uint8_t { kBatHold = 1, kBatDcOk = 2, kBatWait = 3, kBatRun = 4 };
 
 // Operating-state record and stack figures.
 void QTX_OpEnterN(QtxOpOut& o, int32_t n);
@@ -108,6 +119,18 @@ void QTX_FrtModSel(QtxOp& c);
 void QTX_FrtModSelEntry(QtxOp& c);
 void QTX_RetrySel(QtxOp& c);
 void QTX_RetrySelHold(QtxOp& c);
+
+// The pre-charge fail counter (saturating) and the pre-charge resistor's
+// energy step of the states that run it.
+void QTX_OpPreChaFailCntUp(QtxOp& c);
+void QTX_OpPreChaEgyStep(QtxOp& c);
+// The lowest DC voltage of the configured stacks (1.0e7 with none); StkLead
+// is set to the stack that gave it (ties keep the lower stack).
+float QTX_OpStkDcVolMin(QtxOp& c);
+// Every configured stack (at least one) charged above AcPkMax x StkChaFac.
+bool QTX_OpAllStkCharged(const QtxOp& c);
+// Some stack's start-sequence code equals code.
+bool QTX_OpAnySeq(const QtxOp& c, uint16_t code);
 
 // Error outputs: the rebuild (with or without its first step), the latch.
 void QTX_OpErrOutRebuild(QtxOp& c);
@@ -160,8 +183,87 @@ void QTX_OpFltRecRelease(QtxOp& c);
 void QTX_OpShutdown(QtxOp& c);
 void QTX_OpShutExit(QtxOp& c);
 
-// The states and routines of the chart not built in this model: they keep
-// their state as it is (op_standins.cpp).
+// GriFeed with its entries and mode sub-chart.
+int16_t QTX_OpModChgChk(QtxOp& c);
+void QTX_OpEnterGriFeed(QtxOp& c);
+void QTX_OpGriFeedEntry(QtxOp& c);
+void QTX_OpGriFeedEntryCmd6(QtxOp& c);
+void QTX_OpGriFeedEntryCmd17(QtxOp& c);
+void QTX_OpGriFeedEntryCmd19(QtxOp& c);
+void QTX_OpEnterGriForm(QtxOp& c);
+void QTX_OpFeedSubModSel(QtxOp& c);
+void QTX_OpFeedModStdAux(QtxOp& c);
+void QTX_OpFeedModStep(QtxOp& c);
+void QTX_OpFeedModExit(QtxOp& c);
+void QTX_OpGriFeed(QtxOp& c);
+void QTX_OpGriFeedExit(QtxOp& c);
+// Into StartChk in its sub-state ChkStart with code 84, and into GriFeed
+// with both its entries (the caller has run the exits).
+void QTX_OpToStartChk(QtxOp& c);
+void QTX_OpToGriFeed(QtxOp& c);
+// FeedHold.
+void QTX_OpEnterFeedHold(QtxOp& c);
+void QTX_OpFeedHoldSubEntry(QtxOp& c);
+void QTX_OpFeedHoldExit(QtxOp& c);
+void QTX_OpFeedHold(QtxOp& c);
+// FeedHold's and FeedAlt's exit actions in full (the sub-chart exit, then
+// the state's own).
+void QTX_OpFeedHoldLeave(QtxOp& c);
+void QTX_OpFeedAltLeave(QtxOp& c);
+// FeedAlt with its three variants.
+void QTX_FeedAltSubEntry(QtxOp& c);
+void QTX_FeedAltStdWaitEntry(QtxOp& c);
+void QTX_FeedAltStdRunEntry(QtxOp& c);
+void QTX_FeedAltLimWaitEntry(QtxOp& c);
+void QTX_FeedAltLimRunEntry(QtxOp& c);
+void QTX_FeedAltBatWaitEntry(QtxOp& c);
+void QTX_FeedAltBatRunEntry(QtxOp& c);
+void QTX_FeedAltPwrThrA(QtxOp& c);
+void QTX_FeedAltPwrThrB(QtxOp& c);
+uint16_t QTX_StkLeadPrio(const QtxOp& c);
+void QTX_OpFeedAlt(QtxOp& c);
+void QTX_OpFeedAltExit(QtxOp& c);
+void QTX_OpFeedAltVArSel(QtxOp& c);
+void QTX_OpAltStdWait(QtxOp& c);
+void QTX_OpAltLim(QtxOp& c);
+void QTX_OpAltBatRunAux(QtxOp& c);
+// The start states.
+void QTX_OpGriWait(QtxOp& c);
+void QTX_StartChk(QtxOp& c);
+void QTX_OpConnect(QtxOp& c);
+void QTX_OpConnectRetry(QtxOp& c);
+void QTX_OpConnectExit(QtxOp& c);
+void QTX_OpConnectDcChk(QtxOp& c);
+void QTX_OpConnectSwitch(QtxOp& c);
+void QTX_Connected(QtxOp& c);
+void QTX_ConnectedStkSel(QtxOp& c);
+void QTX_ConnectedExit(QtxOp& c);
+// The DC start path.
+void QTX_DcStartPrep(QtxOp& c);
+void QTX_DcStartRun(QtxOp& c);
+void QTX_DcStartRunChk(QtxOp& c);
+void QTX_DcStartSync(QtxOp& c);
+// StkOff with its test and check sub-charts.
+void QTX_StkOff(QtxOp& c);
+void QTX_StkOffExit(QtxOp& c);
+void QTX_StkOffTst(QtxOp& c);
+void QTX_StkOffTstCapChk(QtxOp& c);
+uint16_t QTX_StkOffCapAmpHi(const QtxOp& c);
+uint16_t QTX_StkOffAmpChk(const QtxOp& c);
+// The capacitor-current test of the check: 1 above the limit, 2 above 90 %
+// of it, else 0.
+int QTX_StkOffCapTest(const QtxOp& c);
+void QTX_StkOffTstEndEntry(QtxOp& c);
+void QTX_StkOffTstSubExit(QtxOp& c);
+void QTX_StkOffTstExit(QtxOp& c);
+void QTX_StkMaskClr(QtxOp& c);
+void QTX_StkOffChk(QtxOp& c);
+void QTX_StkOffChkEntry(QtxOp& c);
+void QTX_StkOffChkSyncExit(QtxOp& c);
+void QTX_StkOffChkExit(QtxOp& c);
+
+// Standby's sub-chart and the special modes are not built in this model:
+// they keep their state as it is (op_standins.cpp).
 void QTX_OpStateStandin(QtxOp& c, uint32_t top);
 void QTX_OpRelClrChk(QtxOp& c);
 void QTX_OpStbySubExit(QtxOp& c);

@@ -327,4 +327,27 @@ struct QtxOpChartExt {
 };
 static_assert(sizeof(QtxOpChartExt) == 36);
 
+// The sub-chart states of the start and feeding states that do not sit in
+// OpChartStt (0 = no active state in each).
+struct QtxOpChartSub {
+  uint8_t FeedModStt;  // +0 GriFeed's mode sub-chart
+  uint8_t Dir17Stt;  // +1 direction sub-chart of the command-17 mode
+  uint8_t Dir19Stt;  // +2 direction sub-chart of the command-19 mode
+  uint8_t HoldSub;  // +3 FeedHold's sub-chart
+  uint8_t StartChkStt;  // +4
+  uint8_t CnctStt;  // +5 Connect's sub-chart
+  uint8_t CnctPreChaStt;  // +6 inside Connect's pre-charge state
+  uint8_t ConnStt;  // +7 Connected's sub-chart
+  uint8_t FeedAltVar;  // +8 FeedAlt's variant
+  uint8_t AltStdStt;  // +9
+  uint8_t AltLimStt;  // +10
+  uint8_t AltBatStt;  // +11
+  uint8_t StkOffStt;  // +12
+  uint8_t StkOffTstStt;  // +13
+  uint8_t StkOffChkStt;  // +14
+  uint8_t StkOffRstStt;  // +15
+  uint8_t Rsv16[16];  // +16
+};
+static_assert(sizeof(QtxOpChartSub) == 32);
+
 }  // namespace korva

@@ -18,6 +18,30 @@ constexpr SubRange kSubs[] = {
     {"SpcModStt", kOpFldSpc, 11},
     {"StbySub", kOpFldStby, 8},
 };
+// The sub-chart states kept beside the state word.
+struct SubByte {
+  const char* name;
+  uint8_t QtxOpChartSub::*f;
+  uint8_t max;
+};
+constexpr SubByte kSubBytes[] = {
+    {"FeedModStt", &QtxOpChartSub::FeedModStt, 6},
+    {"Dir17Stt", &QtxOpChartSub::Dir17Stt, 3},
+    {"Dir19Stt", &QtxOpChartSub::Dir19Stt, 3},
+    {"HoldSub", &QtxOpChartSub::HoldSub, 3},
+    {"StartChkStt", &QtxOpChartSub::StartChkStt, 5},
+    {"CnctStt", &QtxOpChartSub::CnctStt, 5},
+    {"CnctPreChaStt", &QtxOpChartSub::CnctPreChaStt, 3},
+    {"ConnectedStt", &QtxOpChartSub::ConnStt, 3},
+    {"FeedAltVar", &QtxOpChartSub::FeedAltVar, 3},
+    {"AltStdStt", &QtxOpChartSub::AltStdStt, 4},
+    {"AltLimStt", &QtxOpChartSub::AltLimStt, 5},
+    {"AltBatStt", &QtxOpChartSub::AltBatStt, 4},
+    {"StkOffStt", &QtxOpChartSub::StkOffStt, 4},
+    {"StkOffTstStt", &QtxOpChartSub::StkOffTstStt, 6},
+    {"StkOffChkStt", &QtxOpChartSub::StkOffChkStt, 4},
+    {"StkOffRstStt", &QtxOpChartSub::StkOffRstStt, 2},
+};
 }  // namespace
 
 // Any field out of range is logged; then the chart starts afresh from its
@@ -37,6 +61,22 @@ void QTX_RestoreCheckOpChart(QtxInstanceBlock* b) {
       reset = true;
     }
   }
+  const QtxOpChartSub sub = qtx_rec_get<QtxOpChartSub>(b);
+  for (const SubByte& s : kSubBytes) {
+    if (sub.*s.f > s.max) {
+      QTX_RestoreResetLog(b, s.name, static_cast<long long>(sub.*s.f));
+      reset = true;
+    }
+  }
+  QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
+  if (x.DcStartPrepStt > 4) {
+    QTX_RestoreResetLog(b, "DcStartPrepStt", static_cast<long long>(x.DcStartPrepStt));
+    reset = true;
+  }
+  if (x.DcStartRunStt > 3) {
+    QTX_RestoreResetLog(b, "DcStartRunStt", static_cast<long long>(x.DcStartRunStt));
+    reset = true;
+  }
   if (w.OpOut.OpStt < 0 || w.OpOut.OpStt > 30) {
     QTX_RestoreResetLog(b, "OpStt", static_cast<long long>(w.OpOut.OpStt));
     reset = true;
@@ -44,10 +84,10 @@ void QTX_RestoreCheckOpChart(QtxInstanceBlock* b) {
   if (!reset) return;
   QTX_OpFirstEntry(w);
   qtx_rec_put(b, w);
-  QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
   x.DcStartPrepStt = 0;
   x.DcStartRunStt = 0;
   qtx_rec_put(b, x);
+  qtx_rec_put(b, QtxOpChartSub{});
 }
 
 }  // namespace korva

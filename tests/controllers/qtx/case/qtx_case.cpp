@@ -56,6 +56,14 @@
 //                             at the inverter record's angle and magnitude
 //                             plus a dq offset (0, 10 V) in place of the
 //                             modulation; channels 11-18
+//   KORVA_QTX_GRID_CURCTL     the current-control scenario: the same
+//                             stand-ins, control mode 5 on task 1's
+//                             reference pair (0, 0), from
+//                             KORVA_QTX_GRID_AMP_TIME (1000, 300) A, no
+//                             negative sequence; the converter driven by
+//                             the inverse transforms of both sequences'
+//                             dq voltage references at the inverter
+//                             record's angle; channels 11-19
 // Output channels: 1-3 grid-point line voltages ab, bc, ca; 4-6 inverter-
 // point line voltages; 7-9 QtxMeasIn words +428, +430, +432 (the grid
 // point's words as the entry formed them from the previous step's
@@ -73,7 +81,7 @@
 #include "storage/node_arrays.hpp"
 #include "storage/dimensions.hpp"
 #include "storage/pointers.hpp"
-#if defined(KORVA_QTX_GRID_SYNC)
+#if defined(KORVA_QTX_GRID_SYNC) || defined(KORVA_QTX_GRID_CURCTL)
 #include "../fast_task_standins.hpp"
 #endif
 
@@ -227,6 +235,31 @@ void sync_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
 #define KORVA_QTX_GRID_STANDINS(b, t) qtxtest::fast_task_standins(b)
 #endif
 
+#if defined(KORVA_QTX_GRID_CURCTL)
+// The current-control scenario's channels: 11, 12 the states of the grid
+// and inverter loops, 13-15 the converter currents, 16, 17 the
+// positive-sequence current in the inverter loop's frame, 18, 19 the
+// positive-sequence dq voltage reference.
+void curctl_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
+  const QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
+  const QtxAmpDQCtlWork c = qtx_rec_get<QtxAmpDQCtlWork>(b);
+  pgb(11) = qtx_rec_get<QtxFastSnapshot>(b).PllGriMonPub.PllSt;
+  pgb(12) = w.PllInv.PllSt;
+  for (int k = 0; k < 3; ++k) pgb(13 + k) = g_branch.CBR(kConverterBranch[k], kSs);
+  pgb(16) = w.AmpGri_PsDQ[0];
+  pgb(17) = w.AmpGri_PsDQ[1];
+  pgb(18) = c.AcCtl_VolPsDRef;
+  pgb(19) = c.AcCtl_VolPsQRef;
+}
+void curctl_standins(QtxInstanceBlock* b, double t) {
+  qtxtest::fast_task_standins(b);
+  const bool on = t >= KORVA_QTX_GRID_AMP_TIME;
+  qtxtest::fast_task_amp_standins(b, on ? 1000.0f : 0.0f, on ? 300.0f : 0.0f, 0.0f, 0.0f);
+}
+#define KORVA_QTX_GRID_CHANNELS(pgb, b) curctl_channels(pgb, b)
+#define KORVA_QTX_GRID_STANDINS(b, t) curctl_standins(b, t)
+#endif
+
 void grid_dsdyn() {
   advance_footprint();
   const int32 base = g_ptrs.NSTORI;
@@ -284,6 +317,18 @@ void grid_dsdyn() {
     const double th = r.AngPsRad - k * 2.0 * kPi / 3.0;
     EBR1P2(kSs, kConverterBranch[k], r.VolMag * std::cos(th) - kSyncOffsetQ * std::sin(th), 0.0, 0.0, 0.0, 1);
   }
+#elif defined(KORVA_QTX_GRID_CURCTL)
+  // The converter: the positive sequence (d, q) at the record's angle
+  // theta, the negative sequence (d, -q) at -theta, summed in alpha-beta
+  // and taken to the three phases.
+  const QtxPllOut r = qtx_rec_get<QtxInvAmpWork>(b).PllInvOut;
+  const QtxAmpDQCtlWork c = qtx_rec_get<QtxAmpDQCtlWork>(b);
+  const double th = r.AngPsRad;
+  const double pd = c.AcCtl_VolPsDRef, pq = c.AcCtl_VolPsQRef, nd = c.AcCtl_VolNsDRef, nq = -c.AcCtl_VolNsQRef;
+  const double va = (pd * std::cos(th) - pq * std::sin(th)) + (nd * std::cos(-th) - nq * std::sin(-th));
+  const double vb = (pd * std::sin(th) + pq * std::cos(th)) + (nd * std::sin(-th) + nq * std::cos(-th));
+  const double ph[3] = {va, -0.5 * va + 0.8660254037844386 * vb, -0.5 * va - 0.8660254037844386 * vb};
+  for (int k = 0; k < 3; ++k) EBR1P2(kSs, kConverterBranch[k], ph[k], 0.0, 0.0, 0.0, 1);
 #else
   // The converter: m_k * Vdc / 2 less the common mode.
   const double m[3] = {g_qtxcase.out[2], g_qtxcase.out[3], g_qtxcase.out[4]};

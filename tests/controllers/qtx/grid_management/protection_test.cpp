@@ -492,7 +492,7 @@ TEST(QtxProtWords, VoltageSetsAndPeakLimit) {
     if (c.set >= 0) set_volts(x, c.set, 0.7f, 0.7f, 0.7f);
     for (int set = 0; set < 4; ++set) QTX_VolProtSet(x.t, set);
     x.s.VCtl_PkLimStt = c.pk;
-    x.g.PkLimBlkOvr = c.ovr;
+    x.g.ExtInSupv_ModeOut = c.ovr;
     QTX_ProtResultWords(x.t);
     EXPECT_EQ(x.g.Prot_TripWord, c.want) << c.what;
   }

@@ -143,6 +143,7 @@ struct BrgRig : Sections {
   QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(b);
   BrgRig() {
     QTX_Task1Settings(t);
+    g.ChartIn.StkHwMsk = 7;  // the stacks the start sequence takes
     QTX_BrgStartSupv(t, wk);  // entry
   }
   void run(int n, uint8_t fb1, uint8_t fb2 = 0) {
@@ -161,7 +162,9 @@ TEST(QtxBrgSup, StartAndStopFailures) {
     EXPECT_EQ(x.g.StkErrBits, 0);  // the 999th counted step
     x.run(1, 0);
     EXPECT_EQ(x.g.StkErrBits, 1u << 2);
-    EXPECT_EQ(x.wk.OpOut_BrgBytes[1], 1);
+    // The start sequence takes the release back and shows error A.
+    EXPECT_EQ(x.wk.OpOut_BrgBytes[1], 0);
+    EXPECT_EQ(x.g.StkSeq_Code[1], 4);
     x.run(1, 0, 1);  // the feedback arrives
     EXPECT_EQ(x.g.StkErrBits, 0);
     EXPECT_EQ(x.wk.OpOut_BrgRunSt[1], 2u);

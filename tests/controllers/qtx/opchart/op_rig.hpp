@@ -16,6 +16,18 @@
 
 namespace korva::qtxop {
 
+// A chart view on plain records, for the routines tested on their own.
+struct View {
+  QtxOpChartWork w{};
+  QtxOpChartStatics st{};
+  QtxOpChartExt x{};
+  QtxOpChartSub s{};
+  QtxChartIn in{};
+  QtxT2ToT1 t2{};
+  QtxT3ToT1 t3{};
+  QtxOp c{w, w.OpOut, st, x, s, in, t2, t3};
+};
+
 struct Rig : qtxt1::Sections {
   QtxChartIn& in = g.ChartIn;
   int now = 0;                     // the period number of the last period run
@@ -53,6 +65,20 @@ struct Rig : qtxt1::Sections {
     f(r.ToT1);
     qtx_rec_put(b, r);
   }
+  QtxOpChartSub sub() const { return qtx_rec_get<QtxOpChartSub>(b); }
+  QtxOpChartExt x() const { return qtx_rec_get<QtxOpChartExt>(b); }
+  template <class F>
+  void edit_s(F f) {
+    QtxOpChartSub r = sub();
+    f(r);
+    qtx_rec_put(b, r);
+  }
+  template <class F>
+  void edit_st(F f) {
+    QtxOpChartStatics r = st();
+    f(r);
+    qtx_rec_put_statics(g_qtxstatics.image, r);
+  }
   QtxOpChartStatics st() const { return qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image); }
 
   Rig() {
@@ -85,6 +111,7 @@ struct Rig : qtxt1::Sections {
   }
 
   std::string last_line;
+  bool feed_back_a = true;  // false: the restart permission never comes back
   void advance(int) {
     ++now;
     edit_w([](QtxOpChartWork& r) {
@@ -97,21 +124,34 @@ struct Rig : qtxt1::Sections {
     const QtxOpChartWork r = w();
     const QtxOpOut& oo = r.OpOut;
     QtxOpChartStatics s = st();
-    s.MeasInFlgA = oo.RstPermit;
+    s.MeasInFlgA = feed_back_a ? oo.RstPermit : 0;
     s.MeasInFlgD = oo.SwCmd2;
     qtx_rec_put_statics(g_qtxstatics.image, s);
-    check(r);
+    const QtxOpChartSub sb = sub();
+    check(r, sb);
     char line[96];
     const uint32_t tp = r.OpChartStt & 31u;
-    std::snprintf(line, sizeof line, "%u/%u %d %d", tp, sub_of(r, tp), oo.OpStt, oo.OpSttCode);
+    std::snprintf(line, sizeof line, "%u/%u %d %d", tp, sub_of(r, sb, qtx_rec_get<QtxOpChartExt>(b), tp), oo.OpStt, oo.OpSttCode);
     if (last_line != line) {
       last_line = line;
       trace.push_back("t=" + std::to_string(now) + " " + line);
     }
   }
-  static uint32_t sub_of(const QtxOpChartWork& r, uint32_t tp) {
+  // The sub-state shown in the trace (FeedAlt: the variant's state).
+  static uint32_t sub_of(const QtxOpChartWork& r, const QtxOpChartSub& sb, const QtxOpChartExt& x, uint32_t tp) {
     auto f = [&](QtxOpField fl) { return (r.OpChartStt >> fl.shift) & ((1u << fl.width) - 1u); };
     switch (tp) {
+      case kOpGriFeed: return sb.FeedModStt;
+      case kOpFeedHold: return sb.HoldSub;
+      case kOpStartChk: return sb.StartChkStt;
+      case kOpConnect: return sb.CnctStt;
+      case kOpConnected: return sb.ConnStt;
+      case kOpStkOff:
+        return sb.StkOffStt == 1 ? 10 + sb.StkOffTstStt : sb.StkOffStt == 2 ? 20 + sb.StkOffChkStt : sb.StkOffStt;
+      case kOpDcStartPrep: return x.DcStartPrepStt;
+      case kOpDcStartRun: return x.DcStartRunStt;
+      case kOpFeedAlt:
+        return sb.FeedAltVar == kAltStd ? sb.AltStdStt : sb.FeedAltVar == kAltLim ? sb.AltLimStt : sb.AltBatStt;
       case kOpShutdown: return f(kOpFldShut);
       case kOpInit: return f(kOpFldInit);
       case kOpFault: return f(kOpFldFlt);
@@ -122,7 +162,7 @@ struct Rig : qtxt1::Sections {
   }
   // The invariants of every period.
   bool allow_top0 = false;
-  void check(const QtxOpChartWork& r) const {
+  void check(const QtxOpChartWork& r, const QtxOpChartSub& sb) const {
     const QtxOpOut& oo = r.OpOut;
     const uint32_t tp = r.OpChartStt & 31u;
     if (!allow_top0) {
@@ -150,6 +190,56 @@ struct Rig : qtxt1::Sections {
     if (tp != kOpStandby) {
       EXPECT_EQ(f(kOpFldStby), 0u) << "t=" << now;
     }
+    // The sub-charts kept beside the state word: 0 outside their state,
+    // and only the active variant's state in FeedAlt.
+    if (tp != kOpGriFeed) {
+      EXPECT_EQ(sb.FeedModStt, 0) << "t=" << now;
+    }
+    if (sb.FeedModStt != kMod17) {
+      EXPECT_EQ(sb.Dir17Stt, 0) << "t=" << now;
+    }
+    if (sb.FeedModStt != kMod19) {
+      EXPECT_EQ(sb.Dir19Stt, 0) << "t=" << now;
+    }
+    if (tp != kOpFeedHold) {
+      EXPECT_EQ(sb.HoldSub, 0) << "t=" << now;
+    }
+    if (tp != kOpStartChk) {
+      EXPECT_EQ(sb.StartChkStt, 0) << "t=" << now;
+    }
+    if (tp != kOpConnect) {
+      EXPECT_EQ(sb.CnctStt, 0) << "t=" << now;
+    }
+    if (sb.CnctStt != 4) {
+      EXPECT_EQ(sb.CnctPreChaStt, 0) << "t=" << now;
+    }
+    if (tp != kOpConnected) {
+      EXPECT_EQ(sb.ConnStt, 0) << "t=" << now;
+    }
+    if (tp != kOpFeedAlt) {
+      EXPECT_EQ(sb.FeedAltVar, 0) << "t=" << now;
+    }
+    if (sb.FeedAltVar != kAltStd) {
+      EXPECT_EQ(sb.AltStdStt, 0) << "t=" << now;
+    }
+    if (sb.FeedAltVar != kAltLim) {
+      EXPECT_EQ(sb.AltLimStt, 0) << "t=" << now;
+    }
+    if (sb.FeedAltVar != kAltBat) {
+      EXPECT_EQ(sb.AltBatStt, 0) << "t=" << now;
+    }
+    if (tp != kOpStkOff) {
+      EXPECT_EQ(sb.StkOffStt, 0) << "t=" << now;
+    }
+    if (sb.StkOffStt != 1) {
+      EXPECT_EQ(sb.StkOffTstStt, 0) << "t=" << now;
+    }
+    if (sb.StkOffStt != 2) {
+      EXPECT_EQ(sb.StkOffChkStt, 0) << "t=" << now;
+    }
+    if (sb.StkOffStt != 4) {
+      EXPECT_EQ(sb.StkOffRstStt, 0) << "t=" << now;
+    }
     if (tp != kOpRampDown && tp != kOpFeedAlt) {
       EXPECT_EQ(oo.OpRampScale, 1.0f) << "t=" << now;
     }
@@ -164,6 +254,38 @@ struct Rig : qtxt1::Sections {
     in.OpCmd = 1;
     first();
     while (top() != kOpStop) period();
+  }
+};
+
+// A rig in Stop with Connected arranged in ConnWait after its 40 ms; the
+// next period enters GriFeed under the rig's command (stack code 2).
+struct FeedRig : Rig {
+  FeedRig() {
+    to_stop();
+    in.StbyPwrLim = 10.0f;
+    in.DcVolMarg = 100.0f;
+    in.FeedAltWaitTm = 2000;
+    edit_w([](QtxOpChartWork& w) {
+      w.OpChartStt = kOpConnected;
+      QTX_OpEnterN(w.OpOut, 6);
+      w.OpSttTm = 100;
+    });
+    edit_s([](QtxOpChartSub& s) { s.ConnStt = 1; });
+    in.StkSeqStt[0] = 2;
+  }
+  void feed(int32_t cmd) {
+    in.OpCmd = cmd;
+    period();
+    ASSERT_EQ(top(), kOpGriFeed);
+    now = 0;
+    trace.clear();
+    last_line.clear();
+  }
+  void low_power(float pwr, uint32_t cnt) {
+    edit_t2([&](QtxT2ToT1& t2) {
+      t2.PwrAvg3s = pwr;
+      t2.PwrAvgCnt = cnt;
+    });
   }
 };
 

@@ -2,20 +2,12 @@
 // selections and the error-output rebuild, on a chart view of plain records.
 #include <gtest/gtest.h>
 
-#include "controllers/qtx/opchart/opchart.hpp"
+#include "op_rig.hpp"
 
 namespace korva {
 namespace {
 
-struct View {
-  QtxOpChartWork w{};
-  QtxOpChartStatics st{};
-  QtxOpChartExt x{};
-  QtxChartIn in{};
-  QtxT2ToT1 t2{};
-  QtxT3ToT1 t3{};
-  QtxOp c{w, w.OpOut, st, x, in, t2, t3};
-};
+using qtxop::View;
 
 TEST(QtxOpRecord, EnterShiftsTheHistoryAndSetDoesNot) {
   QtxOpOut o{};

@@ -1,0 +1,562 @@
+// The bundled case (examples/plant) end to end on the case executable: the
+// whole run with its console lines and channels, the map's dimensions, the
+// tap holding its position, the continuation from a snapshot, and bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <tuple>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "modules_support.hpp"
+
+namespace korva::casetest {
+namespace {
+
+constexpr int kFatalExit = 2000 % 256;
+const std::string kAbort = "ERROR: Abnormal termination of KORVA by ";
+const std::string kAnswers = "0\n0\nplant.map\n1\n1\nplant\n0\n0\n";
+constexpr int kChannels = 403;
+constexpr int kOutFiles = (kChannels + 9) / 10;
+
+// Channels of the bundled case (1-based, in the order of its PGBList).
+enum Channel {
+  kTap = 1,          // Main: tap position t
+  kPlim = 17,        // Main: 90 SP11
+  kQsp = 22,         // Main: 90 SP3
+  kPsp = 26,         // Main: 90 SP1
+  kSp2 = 29,         // Main: SP2
+  kVsp = 33,         // Main: SP4
+  kPpoi = 56,        // Main: P(M5), MW
+  kQpoi = 52,        // Main: Q(M5), MVAr
+  kTapVf = 101,      // TapCtrl_1: filtered voltage
+  kTapDown = 104,    // TapCtrl_1: count-down pulse
+  kTapUp = 106,      // TapCtrl_1: count-up pulse
+  kTapRatio = 107,   // TapCtrl_1: tap ratio
+  kMardoFirst = 110  // Mardo: first channel
+};
+
+// The whole run's finish time: the case's 6 s, or in the sanitizer build,
+// whose run is some twenty times slower, 2.6 s (past Mardo's start gate and
+// the steady state at 2.5 s, before the programmed fault).
+#ifdef KORVA_SANITIZED_RUN
+constexpr double kFinish = 2.6;
+#else
+constexpr double kFinish = 6.0;
+#endif
+
+// What the set-point paths give with the controllers' tasks empty (the
+// case's controls c1 = 1.0, c2 = 0.0, c4 = 0.5, c5 = 0.0, c6 = 0.0): the
+// profiles pass the controls through, scaled by 90 MW where they are
+// powers. Filling the controllers' tasks moves these figures.
+constexpr double kEmptyTaskPsp = 45.0;   // channel 26 = 90 c4
+constexpr double kEmptyTaskQsp = 0.0;    // channel 22 = 90 c2
+constexpr double kEmptyTaskPlim = 0.0;   // channel 17 = 90 c6
+constexpr double kEmptyTaskVsp = 1.0;    // channel 33 = c1
+constexpr double kEmptyTaskSp2 = 0.0;    // channel 29 = c5
+constexpr double kEmptyTaskMardo1 = 4.0;  // Mardo's first channel
+// The component id under which the first inverter's signal generator
+// warns in the first step (the last one its module set before the call).
+constexpr const char* kQtxGeneratorWarning = "42 :  1399995169 ]";
+
+// Each text stands in the console the given number of times.
+void expect_counts(const std::string& console, std::initializer_list<std::pair<const char*, int>> texts) {
+  for (const auto& [text, n] : texts) EXPECT_EQ(count(console, text), n) << text;
+}
+
+// A scratch copy of the bundled case: the configuration files in the
+// folder, the map, page files, tables and answers in its "run" folder.
+struct PlantFolder : Scratch {
+  explicit PlantFolder(const std::string& name) : Scratch(name), run(dir + "/run") {
+    const std::string src = std::string(KORVA_PLANT_RUN_DIR);
+    std::system(("mkdir -p '" + run + "' && cp " + src + "/*.dta " + src + "/*.txt " + src + "/*.map " + src +
+                 "/*.ans '" + run + "/' && cp " + src + "/../*.txt '" + dir + "/'")
+                    .c_str());
+  }
+  bool edit(const std::string& f, const std::string& from, const std::string& to) const {
+    return replace_in(run + "/" + f, from, to);
+  }
+  void finish_at(const std::string& t) const { EXPECT_TRUE(edit("plant.map", " FINISH_TIME = 6.0", " FINISH_TIME = " + t)); }
+  CaseRun go() const { return run_case(KORVA_EMTCASE, run, kAnswers, "", "plant", kOutFiles); }
+  std::string run;
+};
+
+// The run ends normally at 6 s with every row of every channel, the
+// controllers' set-up lines and the components' first-step warnings.
+void expect_whole_run(const PlantFolder& f, const CaseRun& r) {
+  ASSERT_EQ(r.status, 0) << r.console;
+  expect_no_sanitizer_report(r.console);
+  ASSERT_EQ(r.rows.size(), static_cast<std::size_t>(std::lround(kFinish * 1000.0)) + 1);
+  EXPECT_NEAR(r.rows.back()[0], kFinish, 1e-9);
+  for (const auto& row : r.rows) ASSERT_EQ(row.size(), std::size_t{kChannels} + 1) << row[0];
+  // The ".inf" file names every channel.
+  std::ifstream inf(f.run + "/plant.inf");
+  int names = 0;
+  for (std::string l; std::getline(inf, l);) names += l.empty() ? 0 : 1;
+  EXPECT_EQ(names, kChannels);
+  // The controllers' first-call reports once, each QTX instance's set-up
+  // log with its configuration file one folder up.
+  expect_counts(r.console, {{"At start of ZUR_QTX_CInterface...", 1},
+                            {"At start of mrd_Mardo_CInterface...", 1},
+                            {"Parameter set: 50Hz", 2},
+                            {"Read Config done", 2},
+                            {"/run/../CfgFile51.txt", 1},
+                            {"/run/../CfgFile57.txt", 1}, {"config file not found", 0}, {"Config file not found", 0},
+                            {"Zero Sequence Resistance is less than Positive Sequence Resistance", 1}});
+  EXPECT_TRUE(has(r.console, "2 :    56359452 ]")) << r.console;
+  EXPECT_EQ(count(r.console, "SIGNAL GENERATOR - Frequency is too small"), 2);
+  EXPECT_TRUE(has(r.console, "17 :   935825497 ]")) << r.console;
+  EXPECT_TRUE(has(r.console, kQtxGeneratorWarning)) << r.console;
+}
+
+// The set-point paths with the controllers' tasks empty.
+void expect_set_points(const CaseRun& r) {
+  const std::pair<int, double> figures[] = {{kPsp, kEmptyTaskPsp},   {kQsp, kEmptyTaskQsp},
+                                            {kPlim, kEmptyTaskPlim}, {kVsp, kEmptyTaskVsp},
+                                            {kSp2, kEmptyTaskSp2},   {kMardoFirst, kEmptyTaskMardo1}};
+  for (const double t : {0.5, 2.5, kFinish - 0.1})
+    for (const auto& [c, v] : figures) EXPECT_EQ(r.value(t, c), v) << "channel " << c << " at " << t;
+}
+
+// The 33 kV bus settles inside the tap controller's dead band at the tap's
+// middle position, so the tap never moves: the filtered voltage stays
+// within 1.0 +- 0.01 before the programmed fault (5.0 to 5.43 s) and again
+// once it has recovered, and the controller's count pulses stay at zero.
+void expect_tap_held(const CaseRun& r) {
+  for (const auto& row : r.rows) {
+    const double t = row[0];
+    ASSERT_EQ(row[kTap], 1.0) << t;
+    ASSERT_EQ(row[kTapRatio], 1.0) << t;
+    ASSERT_EQ(row[kTapDown], 0.0) << t;
+    ASSERT_EQ(row[kTapUp], 0.0) << t;
+    if ((t > 0.5 && t < 5.0) || t > 5.8) {
+      ASSERT_NEAR(row[kTapVf], 1.0, 0.01) << t;
+    }
+  }
+  // The fault is seen: the filtered voltage leaves the band during it.
+  if (kFinish > 5.2) {
+    EXPECT_LT(r.value(5.2, kTapVf), 0.5);
+  }
+}
+
+// A small complex nodal solution: admittances between numbered nodes (0 is
+// ground) and one node held at a given voltage; the two-port of an
+// interface element enters as four entries, its B row scaled.
+struct Phasors {
+  using C = std::complex<double>;
+  explicit Phasors(int nodes) : n(nodes), Y(static_cast<std::size_t>(nodes * nodes)) {}
+  C& y(int i, int j) { return Y[static_cast<std::size_t>((i - 1) * n + (j - 1))]; }
+  void branch(int a, int b, C z) {
+    const C g = 1.0 / z;
+    if (a > 0) y(a, a) += g;
+    if (b > 0) y(b, b) += g;
+    if (a > 0 && b > 0) y(a, b) -= g, y(b, a) -= g;
+  }
+  void shunt(int a, C g) { y(a, a) += g; }
+  // Lossless line of impedance z0 and travel time tau between a and b at
+  // angular frequency w, whose b end carries k times its current.
+  void line(int a, int b, double z0, double tau, double w, double k) {
+    const double beta = w * tau;
+    const C j(0.0, 1.0);
+    const C self = std::cos(beta) / (j * z0 * std::sin(beta)), mutual = -1.0 / (j * z0 * std::sin(beta));
+    y(a, a) += self, y(a, b) += mutual;
+    y(b, a) += k * mutual, y(b, b) += k * self;
+  }
+  // The node voltages with node `fixed` held at v (Gaussian elimination).
+  std::vector<C> solve(int fixed, C v) const {
+    std::vector<C> A = Y, rhs(static_cast<std::size_t>(n));
+    auto a = [&](int i, int j) -> C& { return A[static_cast<std::size_t>(i * n + j)]; };
+    const int f = fixed - 1;
+    for (int j = 0; j < n; ++j) a(f, j) = 0.0;
+    a(f, f) = 1.0;
+    rhs[static_cast<std::size_t>(f)] = v;
+    for (int c = 0; c < n; ++c) {
+      int piv = c;
+      for (int r = c + 1; r < n; ++r)
+        if (std::abs(a(r, c)) > std::abs(a(piv, c))) piv = r;
+      for (int j = 0; j < n; ++j) std::swap(a(c, j), a(piv, j));
+      std::swap(rhs[static_cast<std::size_t>(c)], rhs[static_cast<std::size_t>(piv)]);
+      for (int r = c + 1; r < n; ++r) {
+        const C m = a(r, c) / a(c, c);
+        for (int j = c; j < n; ++j) a(r, j) -= m * a(c, j);
+        rhs[static_cast<std::size_t>(r)] -= m * rhs[static_cast<std::size_t>(c)];
+      }
+    }
+    std::vector<C> x(static_cast<std::size_t>(n));
+    for (int r = n - 1; r >= 0; --r) {
+      C t = rhs[static_cast<std::size_t>(r)];
+      for (int j = r + 1; j < n; ++j) t -= a(r, j) * x[static_cast<std::size_t>(j)];
+      x[static_cast<std::size_t>(r)] = t / a(r, r);
+    }
+    x.insert(x.begin(), C(0.0));  // x[k] is node k
+    return x;
+  }
+  int n;
+  std::vector<C> Y;
+};
+
+// The steady state at 50 Hz with the inverters blocked, against the phasor
+// solution of the plant's network from the case files' values, fed at the
+// 132 kV measuring point with the voltage the run shows there. Positive
+// sequence, one phase, everything referred to 132 kV (the bank's star
+// equivalent ratio is 132:33, a unit transformer's 33:0.63): the measuring
+// branches, line 2 and both cables as PI sections from their per-unit data,
+// the bank's leakage and copper loss, the 33 kV bus's reactor, station load
+// and the capacitive loads of 5 MVAr, the closed breakers, each interface
+// element as a lossless line of impedance 1/G and travel time DELT whose
+// collector end carries 24 or 18 times its current, the unit transformers'
+// leakage (their delta windings with the two measuring branches in series)
+// and the units' auxiliary loads. Checked: the power into the plant at the
+// connection (meter M5) and the 33 kV bus voltage (the tap controller's
+// filtered input), to 1e-3.
+void expect_phasor_steady_state(const CaseRun& r) {
+  using C = std::complex<double>;
+  const double w = 2.0 * 3.141592653589793 * 50.0, delt = 50e-6;
+  const C j(0.0, 1.0);
+  const double k33 = 16.0;  // impedance at 33 kV referred to 132 kV
+  // Nodes.
+  enum { N43 = 1, N7, N4, N10, N56, N36, N28, N25, N22, N19, N49, N42, N39, N13, A1, U1, A2, U2, kNodes = U2 };
+  Phasors net(kNodes);
+  auto pi = [&](int a, int b, double vb, double R1, double X1, double B1, double k) {
+    const double zb = vb * vb / 100.0;
+    net.branch(a, b, k * C(R1, X1) * zb);
+    net.shunt(a, j * B1 / zb / 2.0 / k);
+    net.shunt(b, j * B1 / zb / 2.0 / k);
+  };
+  net.branch(N43, N7, 0.001);
+  pi(N7, N4, 132.0, 0.000156, 0.000524, 0.006823, 1.0);
+  const double zbank = 76.21023553303063 * 76.21023553303063 / 36.66666666666663;
+  net.branch(N4, N10, C(0.0028, 0.13) * zbank);
+  net.branch(N10, N56, k33 * 0.001);
+  const C ycap = j * w * 5.0 / (w * 33.0 * 33.0);  // 5 MVAr at 33 kV, star
+  net.branch(N56, 0, k33 * C(0.5, w * 0.28));
+  net.branch(N56, 0, k33 * C(2000.0, w * 1.0));
+  net.shunt(N56, ycap / k33);
+  net.branch(N56, N36, k33 * 0.0001);
+  net.shunt(N36, ycap / k33);
+  net.branch(N36, N28, k33 * 0.0001);
+  net.branch(N36, N49, k33 * 0.0001);
+  pi(N25, N28, 33.0, 0.004717, 0.005945, 0.011436, k33);
+  net.branch(N25, N22, k33 * 0.0001);
+  net.branch(N22, N19, k33 * 0.001);
+  pi(N42, N49, 33.0, 0.000176, 0.00012, 0.000127, k33);
+  net.branch(N42, N39, k33 * 0.0001);
+  net.branch(N39, N13, k33 * 0.001);
+  const double z0 = 70.785 / (2638.9378290154264 * delt);
+  const double xunit = 0.06 * 33.0 * 33.0 / (1.4 / 3.0);  // one delta winding
+  const double ratio = 33.0 / 0.63;
+  for (const auto& [b, a, u, n] : {std::tuple{N19, A1, U1, 24.0}, std::tuple{N13, A2, U2, 18.0}}) {
+    net.line(a, b, k33 * z0, delt, w, n);
+    net.branch(a, u, k33 * C(0.002, xunit) / 3.0);
+    net.branch(u, 0, k33 * 20.0 * ratio * ratio);
+  }
+  // At 2.5 s the run has settled at 50 Hz; the grid's frequency moves a
+  // little from about 3.1 s on.
+  const double t = 2.5;
+  const double vll = 132.0 * r.value(t, 61);
+  const std::vector<C> v = net.solve(N43, vll / std::sqrt(3.0));
+  const C s = 3.0 * v[N43] * std::conj((v[N43] - v[N7]) / 0.001);
+  const double bus = std::abs(v[N56]) / (132.0 / std::sqrt(3.0));
+  EXPECT_NEAR(r.value(t, kPpoi), s.real(), 1e-3 * std::abs(s)) << "P at the connection";
+  EXPECT_NEAR(r.value(t, kQpoi), s.imag(), 1e-3 * std::abs(s)) << "Q at the connection";
+  EXPECT_NEAR(r.value(t, kTapVf), bus, 1e-3) << "33 kV bus voltage";
+}
+
+// The whole run once, its checks in turn.
+TEST(PlantCase, WholeRun) {
+  const PlantFolder f("plant_full");
+  if (kFinish < 6.0) f.finish_at(std::to_string(kFinish));
+  const CaseRun r = f.go();
+  {
+    SCOPED_TRACE("whole run");
+    expect_whole_run(f, r);
+  }
+  if (r.status != 0) return;
+  {
+    SCOPED_TRACE("set points");
+    expect_set_points(r);
+  }
+  {
+    SCOPED_TRACE("tap");
+    expect_tap_held(r);
+  }
+  {
+    SCOPED_TRACE("phasor solution");
+    expect_phasor_steady_state(r);
+  }
+}
+
+// The snapshot keeps reals to 16 significant digits. The plant's currents
+// are measured in branches of a milliohm between nodes at 33 and 132 kV, so
+// the last digit of a node voltage is some 1e-11 kA of such a current, and
+// the controllers carry it on: the continued run agrees with the
+// uninterrupted one to this relative figure, not to the files' 14 digits.
+constexpr double kSnapshotRel = 1e-7;
+
+// A run to 0.3 s with a snapshot at 0.15 s and the run from the snapshot
+// for the rest: every row of the continued run equals the uninterrupted
+// run's (to the figure above). The continued run reads no page
+// file, the QTX instances read their configuration files again without a
+// new initialisation, and Mardo first runs at its next call time.
+TEST(PlantCase, SnapshotContinuation) {
+  const PlantFolder f("plant_snap");
+  ASSERT_TRUE(f.edit("plant.map", " FINISH_TIME = 6.0",
+                     " FINISH_TIME = 0.3\n INTERPOLATE = NO\n REMOVE_CHATTER = NO"));
+  constexpr double kDelt = 50e-6;
+  const e2e::HalfTimeRuns r = e2e::run_full_and_continued(KORVA_EMTCASE, f.run, "plant.map", 0.15, kDelt, kOutFiles);
+  ASSERT_EQ(r.full_status, 0) << r.full_console;
+  ASSERT_EQ(r.cont_status, 0) << r.cont_console;
+  expect_no_sanitizer_report(r.cont_console);
+  // Rows every 1 ms: 0 to 0.3 s, then 0.151 to 0.3 s.
+  ASSERT_EQ(r.full.size(), 301u);
+  ASSERT_EQ(r.cont.size(), 150u);
+  EXPECT_EQ(r.cont.begin()->first, 3020);
+  EXPECT_EQ(r.cont.rbegin()->first, 6000);
+  e2e::expect_rows_of_full_run(r, kSnapshotRel);
+  EXPECT_EQ(count(r.full_console, "Init done"), 3);
+  expect_counts(r.cont_console, {{"Init done", 0},
+                                 {"/run/../CfgFile51.txt", 1},
+                                 {"/run/../CfgFile57.txt", 1},
+                                 {"Read Config done", 2},
+                                 {"At start of mrd_Mardo_CInterface...", 1}, {"t = 0.160: Reading initial config file", 1},
+                                 {".dta", 0}, {"Zero Sequence Resistance", 0}});
+}
+
+// A linked run to 0.1 s under the fake design environment: 600 steps
+// granted, then c3's slider (control 3) set to 0, then the rest; stop and
+// shutdown at the end. The peer's record.
+std::string run_linked(const PlantFolder& f, bool displays_off) {
+  f.finish_at("0.1");
+  std::ofstream(f.run + "/scenario") << "probe\n"
+                                        "send 10 s:plant.map\n"
+                                        "send 13 s:plant\n"
+                                     << (displays_off ? "send 26 i:1 i:0 i:0\n" : "")
+                                     << "send 19\n"
+                                        "expect 2\n"
+                                        "send 1 i:600\n"
+                                        "expect 4\n"
+                                        "send 4 i:3 r:0.0\n"
+                                        "expect 9\n"
+                                        "send 1 i:100000\n"
+                                        "expect 0\n"
+                                        "send 0\n"
+                                        "expect -999\n"
+                                        "send -999\n";
+  const std::string cmd = "cd '" + f.run + "' && python3 " + KORVA_FAKE_PEER + " --timeout 120 scenario -- " +
+                          KORVA_EMTCASE + " -v5 -locale english-us > record.txt 2>&1";
+  std::system(cmd.c_str());
+  return e2e::slurp(f.run + "/record.txt");
+}
+
+class PlantLinked : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not available";
+  }
+};
+
+// In the first step: every breaker's state (Main's five groups, GridSource's
+// five sources, FaultBlock's nine switches, each inverter's four groups,
+// four DC breakers and its bridge's three breakers: 77), the eighteen
+// display-group values, the meters' 31 real displays and the first step's
+// three warnings, the inverters starting blocked. The slider change is
+// acknowledged and opens breaker group E, whose three poles report open
+// once each. The run ends with its end of run, the stop and the shutdown.
+TEST_F(PlantLinked, FirstStepDisplaysAndTheSliderOpeningGroupE) {
+  const PlantFolder f("plant_linked");
+  const std::string record = run_linked(f, false);
+  ASSERT_TRUE(has(record, "exit 0")) << record;
+  const std::vector<Frame> all = frames(record);
+  std::size_t k = 0;
+  int breakers = 0, hides = 0, reals = 0, warnings = 0;
+  std::map<std::string, std::string> shown;  // "page id name" -> value
+  for (; k < all.size() && all[k].code != 4; ++k) {
+    const Frame& fr = all[k];
+    if (fr.code == 12 && fr.words.size() == 4) {
+      breakers += fr.words[3].rfind("BOpen", 0) == 0 ? 1 : 0;
+      hides += fr.words[3].rfind("hide", 0) == 0 ? 1 : 0;
+      shown[fr.words[0] + " " + fr.words[1] + " " + fr.words[3]] = fr.words[2];
+    }
+    reals += fr.code == 11 ? 1 : 0;
+    warnings += fr.code == 14 ? 1 : 0;
+  }
+  EXPECT_EQ(breakers, 77);
+  EXPECT_EQ(hides, 18);
+  EXPECT_EQ(reals, 31);
+  EXPECT_EQ(warnings, 3);
+  // Each inverter (pages 42 and 45, their bridges 43 and 46) starts with
+  // its breaker groups A to D, the DC breakers Q and R and the bridge's
+  // breakers open and the DC breakers P and S closed.
+  for (const int page : {42, 45}) {
+    const std::string p = std::to_string(page) + " ", bridge = std::to_string(page + 1) + " 645087414 ";
+    for (const char* group : {"945457058", "1421691469", "1356420007", "2045792080"})
+      for (const char* pole : {"BOpen1", "BOpen2", "BOpen3"}) {
+        EXPECT_EQ(shown[p + group + " " + pole], "2") << page << " " << group << " " << pole;
+        EXPECT_EQ(shown[bridge + pole], "2") << page + 1 << " " << pole;
+      }
+    const std::pair<const char*, const char*> dc[] = {
+        {"640815522", "0"}, {"812126962", "2"}, {"124265150", "2"}, {"1399995169", "0"}};
+    for (const auto& [id, v] : dc) EXPECT_EQ(shown[p + id + " BOpen"], v) << page << " " << id;
+  }
+  EXPECT_TRUE(has(record, "recv 14 2 56359452 1 1 'Zero Sequence Resistance is less than Positive Sequence Resistance'"))
+      << record;
+  EXPECT_TRUE(has(record, "recv 14 17 935825497 1 1 'SIGNAL GENERATOR - Frequency is too small")) << record;
+  // After the slider: its acknowledgement, then group E's three poles.
+  std::size_t ack = k;
+  while (ack < all.size() && all[ack].code != 9) ++ack;
+  ASSERT_LT(ack, all.size()) << record;
+  EXPECT_EQ(all[ack].words, std::vector<std::string>{"3"});
+  std::map<std::string, int> opened;
+  for (std::size_t j = k; j < all.size(); ++j) {
+    const Frame& fr = all[j];
+    if (fr.code != 12) continue;
+    ASSERT_GT(j, ack) << "a breaker changed before the slider";
+    ASSERT_EQ(fr.words.size(), 4u);
+    EXPECT_EQ(fr.words[0] + " " + fr.words[1] + " " + fr.words[2], "2 2042303879 2");
+    ++opened[fr.words[3]];
+  }
+  EXPECT_EQ(opened, (std::map<std::string, int>{{"BOpen1", 1}, {"BOpen2", 1}, {"BOpen3", 1}}));
+  // End of run, then only catalogue messages and the shutdown.
+  std::size_t end = all.size();
+  while (end > 0 && all[end - 1].code != 0) --end;
+  ASSERT_GT(end, ack) << record;
+  EXPECT_EQ(all[end - 1].words, (std::vector<std::string>{"0", "0"}));
+  for (std::size_t j = end; j + 1 < all.size(); ++j) EXPECT_EQ(all[j].code, 5) << j;
+  EXPECT_EQ(all.back().code, -999);
+}
+
+TEST_F(PlantLinked, NoDisplayValuesWithDisplaysOff) {
+  const PlantFolder f("plant_linked_off");
+  const std::string record = run_linked(f, true);
+  ASSERT_TRUE(has(record, "exit 0")) << record;
+  int displays = 0, acks = 0;
+  for (const Frame& fr : frames(record)) {
+    displays += fr.code == 11 || fr.code == 12 ? 1 : 0;
+    acks += fr.code == 9 ? 1 : 0;
+  }
+  EXPECT_EQ(displays, 0);
+  EXPECT_EQ(acks, 1);
+}
+
+// The values the set-ups leave in the network, read back from a snapshot
+// of the first steps (its first "!BRANCH_C" block is subsystem 1's branch
+// capacitances in farads): the capacitive loads of 5 MVAr at 33 kV, and the
+// PI sections' shunt capacitors from their per-unit susceptances. Each
+// section's zero-sequence susceptance equals its positive-sequence one, so
+// half of C1 = B1 / (w Zbase) stands at each end to ground and nothing
+// between the phases.
+TEST(PlantCase, SetUpCapacitancesInTheNetwork) {
+  const PlantFolder f("plant_setup");
+  f.finish_at("0.002");
+  std::ofstream(f.run + "/answers_snap") << e2e::data_answers("plant.map", 0.001, "setup", "plant");
+  std::string console;
+  ASSERT_EQ(e2e::run_alone(KORVA_EMTCASE, f.run, "answers_snap", console), 0) << console;
+  std::istringstream in(e2e::slurp(f.run + "/setup.snp"));
+  std::vector<double> c;
+  bool inside = false;
+  for (std::string l; std::getline(in, l);) {
+    std::istringstream w(l);
+    std::string first;
+    if (!(w >> first)) continue;
+    if (first == "!BRANCH_C") {
+      inside = true;
+      continue;
+    }
+    if (!inside) continue;
+    if (first[0] == '!') break;
+    c.push_back(std::stod(first));
+    for (double x; w >> x;) c.push_back(x);
+  }
+  ASSERT_GE(c.size(), 113u);
+  auto C = [&](int branch) { return c[static_cast<std::size_t>(branch - 1)]; };
+  const double w = 2.0 * 3.141592653589793 * 50.0;
+  const double load = 5.0 / (w * 33.0 * 33.0);
+  for (int b = 87; b <= 92; ++b) EXPECT_NEAR(C(b), load, 1e-12 * load) << b;
+  EXPECT_NEAR(load * 1e6, 14.6148, 1e-4);
+  struct Section {
+    double kv, b1;
+    std::vector<int> to_ground, between;
+  };
+  const Section sections[] = {
+      {33.0, 0.011436, {61, 62, 63, 64, 65, 66}, {67, 68, 69, 70, 71, 72}},
+      {132.0, 0.006823, {99, 100, 101, 102, 103, 104}, {105, 86, 85, 33, 32, 31}},
+      {33.0, 0.000127, {73, 74, 75, 76, 77, 78}, {79, 80, 81, 82, 83, 84}},
+  };
+  for (const Section& s : sections) {
+    const double half = s.b1 / (w * s.kv * s.kv / 100.0) / 2.0;
+    for (const int b : s.to_ground) EXPECT_NEAR(C(b), half, 1e-9 * half) << b;
+    for (const int b : s.between) EXPECT_EQ(C(b), 0.0) << b;
+  }
+}
+
+// One less than the case needs in each of these dimensions ends the run at
+// the first module or reader that runs out of room.
+TEST(PlantCase, DimensionsHoldTheCaseSumsExactly) {
+  struct Case {
+    const char* line;
+    const char* less;
+    std::string message;
+  };
+  const Case cases[] = {
+      {" STOF = 6923", " STOF = 6922", "STOF holds 6922, the module's footprint needs 6923"},
+      {" STOI = 757", " STOI = 756", "STOI holds 756"},
+      {" STOL = 3", " STOL = 2", "STOL holds 2, the module's footprint needs 3"},
+      {" NNODES = 333", " NNODES = 332", kAbort + "NODELKUP"},
+      {" NPAGES = 49", " NPAGES = 48", "TXFRTable (NPAGES) holds 48, the module's footprint needs 49"},
+  };
+  for (const Case& c : cases) {
+    PlantFolder f("plant_dims");
+    f.finish_at("0.001");
+    ASSERT_TRUE(f.edit("plant.map", c.line, c.less)) << c.line;
+    const CaseRun r = f.go();
+    EXPECT_EQ(r.status, kFatalExit) << c.less << "\n" << r.console;
+    EXPECT_TRUE(has(r.console, c.message)) << c.less << "\n" << r.console;
+    expect_no_sanitizer_report(r.console);
+  }
+}
+
+// Bad input ends the run with status 2000 and the messages of the routine
+// that finds it: a missing page file, a page file without its output
+// section, and a time step of 2 ms, at which the frequency scanners sample
+// too slowly (they stop the run in the second step).
+TEST(PlantCase, BadInputEndsWithTheReadersMessages) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* from;  // null: the file is removed
+    const char* to;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"plant_nomain", "Main.dta", nullptr, nullptr, {"KORVA: Error while opening file for read: Main.dta"}},
+      {"plant_nodso",
+       "FaultBlock.dta",
+       "DATADSO:",
+       "! no output section",
+       {"ERROR: Could not find section: \n DATADSO:", "Data file name: FaultBlock.dta", kAbort + "GOTOSECTION"}},
+      {"plant_coarse",
+       "plant.map",
+       " TIME_STEP = 50e-6",
+       " TIME_STEP = 2e-3",
+       {"Sampling rate is too high for calculation time step.", " Reduce time step in Project Settings or Reduce ",
+        "Number of Harmonics in On-Line Frequency Scanner.", kAbort + "ON_LINE_FFT"}},
+  };
+  for (const Case& c : cases) {
+    PlantFolder f(c.name);
+    if (c.from == nullptr) {
+      std::remove((f.run + "/" + c.file).c_str());
+    } else {
+      ASSERT_TRUE(f.edit(c.file, c.from, c.to)) << c.name;
+    }
+    const CaseRun r = f.go();
+    EXPECT_EQ(r.status, kFatalExit) << c.name << "\n" << r.console;
+    for (const std::string& m : c.messages) EXPECT_TRUE(has(r.console, m)) << c.name << ": " << m << "\n" << r.console;
+    expect_no_sanitizer_report(r.console);
+  }
+}
+
+}  // namespace
+}  // namespace korva::casetest
