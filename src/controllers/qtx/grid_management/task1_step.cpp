@@ -44,48 +44,50 @@ void QTX_SnapshotRead(QtxFastSnapshot& dest, QtxFastSnapshotBuf& src) {
 namespace {
 
 // The chart input record's settings without a configuration key and the
-// tunable model constants (their start values).
+// tunable model constants (their start values). The stack masks, the AC
+// capacitance and the step selection of the CWG mode follow the rating set
+// and the frame; the input stage copies them from the parameter record.
 void chart_in_constants(QtxChartIn& ci) {
-  ci.StkCfgMsk = 0;
-  ci.StkRtgMsk = 7;
   ci.StkOkMsk = 7;
   ci.StkHwMsk = 7;
   ci.RotDirCfg = 1;
-  ci.ErrSelPar = 1200000;
+  ci.ErrSelPar = 0;
   ci.ErrSelMskPar = 3;
   ci.DcModPar = 0;
-  ci.StopCauseDef = 0;
-  ci.DcVolWaitTm = 2;
-  ci.RstPermitClrSel = 0;
-  ci.StartModSel = 0;
-  ci.CwgStepSel = 2;
+  ci.StopCauseDef = 1;
+  ci.DcVolWaitTm = 1200000;
+  ci.RstPermitClrSel = 2;
+  ci.StartModSel = 2;
   ci.WarnMsk = 0;
-  ci.StbyPwrLim = 0.7f;
+  ci.StrPathMsk = 3;
+  ci.StbyPwrLim = 2.0f;
   ci.DcVolMarg = 100.0f;
-  ci.DcVolSptOfs = 1.0f;
-  ci.DcVolSptFix = 2.0f;
+  ci.DcVolSptOfs = 200.0f;
+  ci.DcVolSptFix = 1210.0f;
   ci.StkOffWLo = 200.0f;
   ci.StkOffWHi = 220.0f;
-  ci.StkChaFac = 200.0f;
-  ci.AcCapVal = 0.000445f;
-  ci.Cmd19DcVolFac = 1210.0f;
-  ci.StkSelTmLim = 0;
-  ci.RstRdyDly = 7;
-  ci.StbyStopSel = 0;
-  ci.StkStartModCfg = 2;
-  ci.ErrSupDis = 250;
+  ci.StkChaFac = 0.7f;
+  ci.Cmd19DcVolFac = 0.63f;
+  ci.BatDcVolFac = 1.0f;
+  ci.StkDcVolFacHi = 1.1f;
+  ci.StkSelTmLim = 2000;
+  ci.AuxSupvEna = 0;
+  ci.RstRdyDly = 250;
+  ci.StbyStopSel = 2;
+  ci.StkStartModCfg = 0;
+  ci.ErrSupDis = 0;
   ci.LoPwrStbyDis = 0;
   ci.TstDcSeqPrd = 1000;
   ci.TstDcSeqCnt = 60;
   ci.FeedAltWaitTm = 2000;
-  ci.FailDecS = 10000;
-  ci.AcLowWaitTm = 3600;
-  ci.DcVolRiseBase = 0.05f;
-  ci.DcPreChaOhm = 10.0f;
-  ci.StkVolDifLim = 0.57f;
-  ci.DcVolSptStep = 0.85f;
-  ci.CapAmpFac = 50.0f;
-  ci.RampDnGra = 1.0f;
+  ci.FailDecS = 3600;
+  ci.AcLowWaitTm = 10000;
+  ci.DcVolRiseBase = 10.0f;
+  ci.DcPreChaOhm = 1.0f;
+  ci.StkVolDifLim = 50.0f;
+  ci.DcVolSptStep = 0.05f;
+  ci.CapAmpFac = 0.85f;
+  ci.RampDnGra = 0.57f;
 }
 
 // A busy-flag read of a fast-task buffer: flag set, value copied, flag
@@ -185,6 +187,10 @@ void QTX_Task1InputStage(QtxT1Step& t, bool sub100) {
   chart_in_constants(ci);
   // The chart input record's copies of the mode words and settings.
   const QtxParameters& p = t.p;
+  ci.StkCfgMsk = static_cast<uint16_t>(p.Hw_StkCfg & p.Hw_StkCfg2);
+  ci.StkRtgMsk = p.Hw_StkCfg2;
+  ci.AcCapVal = p.Hw_Const01;
+  ci.CwgStepSel = static_cast<uint32_t>(p.I4548);
   ci.Frt_Mod = p.Frt_Mod;
   ci.Pld_Mod = p.Pld_Mod;
   ci.Aid_Mod = p.Aid_Mod;

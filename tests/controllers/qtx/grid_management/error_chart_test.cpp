@@ -331,6 +331,27 @@ TEST(QtxErrChartPeriod, PreChargeWaitCutWhenLowered) {
   EXPECT_EQ(x.oc().DcPreChaWaitCnt, 49u);
 }
 
+// With the decay time the step writes, a recorded pre-charge failure is
+// forgotten 36001 decay ticks after the count was last lowered (3600 s).
+TEST(QtxErrChartPeriod, FailureCountDecaysOverTheStepsDecayTime) {
+  ErrRig x;
+  QTX_Task1InputStage(x.t, true);
+  QtxOpChartWork o = x.oc();
+  o.DcPreChaFailCnt = 2;
+  x.put(o);
+  x.g.DcPreChaFailDecCnt = 0;
+  auto decay_tick = [&] {
+    x.g.FailDecTickCnt = 100;
+    x.run();
+  };
+  decay_tick();  // 2 -> 1, the decay time loaded
+  ASSERT_EQ(x.oc().DcPreChaFailCnt, 1u);
+  for (int k = 0; k < 36000; ++k) decay_tick();
+  EXPECT_EQ(x.oc().DcPreChaFailCnt, 1u);
+  decay_tick();
+  EXPECT_EQ(x.oc().DcPreChaFailCnt, 0u);
+}
+
 TEST(QtxErrChartPeriod, ResetHoldAndWarningSplit) {
   ErrRig x;
   x.g.ChartIn.RstReqIn = 1;

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/qtx_rating_sets.hpp"
 #include "t1_fixture.hpp"
 
 namespace {
@@ -329,6 +331,42 @@ TEST(QtxT1Step, BusyFlagHandovers) {
   EXPECT_EQ(x.g.GriMng_TanPhiRtgSel, 1);
   EXPECT_EQ(x.st.Dcs_GriChaAct, 1);
   EXPECT_EQ(x.g.GriMng_DcsCmd, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The chart input record follows the rating set the model runs with (stack
+// masks, AC capacitance) and the frame's step selection of the CWG modes.
+TEST(QtxT1Step, ChartInputsFollowTheRatingSetAndTheControlMode) {
+  struct Case {
+    uint32_t model;
+    int32_t inv_ctl_mod;
+    uint16_t cfg, rtg;
+    float cap;
+    uint32_t cwg;
+  } cases[] = {
+      {0x00102, 1, 7, 7, 0.000444f, 0},  // group A, grid feeding
+      {0x00201, 7, 7, 7, 0.00028f, 4},   // group B, CWG
+      {0x04401, 8, 6, 6, 0.000266f, 4},  // group D (stacks 2 and 3), CWG with MPP
+      {0x14001, 2, 7, 7, 0.000266f, 0},  // group C, storage line
+  };
+  for (const Case& k : cases) {
+    Sections x;
+    QTX_ApplyRatingRow(x.b, *QTX_RatingRow(k.model));
+    x.b->hdr.InvCtlMod = k.inv_ctl_mod;
+    qtx_put<int32_t>(x.b, kCtl_OpState, 7);
+    QtxWrapIn in{};
+    in.RunEna = 1;
+    QTX_CommandMapping(&in, x.b);
+    x.step();
+    const QtxChartIn& ci = x.g.ChartIn;
+    EXPECT_EQ(ci.StkCfgMsk, k.cfg) << std::hex << k.model;
+    EXPECT_EQ(ci.StkRtgMsk, k.rtg) << std::hex << k.model;
+    EXPECT_EQ(ci.AcCapVal, k.cap) << std::hex << k.model;
+    EXPECT_EQ(ci.CwgStepSel, k.cwg) << std::hex << k.model;
+  }
 }
 
 }  // namespace

@@ -364,6 +364,30 @@ TEST(QtxOpChart, StopChoosesTheStartPathSpecialModeOrDischarge) {
   }
 }
 
+// With the settings the grid-management step writes, both start paths are
+// open: Stop leaves for the AC start under command 18 with an AC selection
+// and for the DC start without one.
+TEST(QtxOpChart, StopWithTheStepsOwnSettingsOpensBothStartPaths) {
+  const struct {
+    uint16_t acsel;
+    uint32_t top;
+    int stt, code;
+  } cases[] = {{1, kOpGriWait, 3, 83}, {0, kOpDcStartWait, 25, 200}};
+  for (const auto& k : cases) {
+    Rig r;
+    r.in.StrPathMsk = 0;  // the step's value only
+    r.step_inputs();
+    r.to_stop();
+    r.in.OpCmd = 18;
+    r.in.StrModWord = 4 | 2;
+    r.in.StrAcSel = k.acsel;
+    r.period();
+    EXPECT_EQ(r.top(), k.top) << k.acsel;
+    EXPECT_EQ(r.w().OpOut.OpStt, k.stt) << k.acsel;
+    EXPECT_EQ(r.w().OpOut.OpSttCode, k.code) << k.acsel;
+  }
+}
+
 TEST(QtxOpChart, StopKeepsTheRestartDelayAndDischargeIsBlockedBySubCommand12) {
   const struct {
     uint32_t reco, dly;

@@ -523,6 +523,25 @@ TEST(QtxOpFeed, BatteryAndLimitedVariants) {
   }
 }
 
+// With the settings the grid-management step writes, the limited variant
+// holds the DC link at the fixed set point of 1210 V.
+TEST(QtxOpFeed, LimitedVariantHoldsTheStepsFixedDcSetpoint) {
+  FeedRig r;
+  r.step_inputs();
+  r.feed(3);
+  r.edit_t2([](QtxT2ToT1& t2) {
+    t2.SptModBits = 1 | 4;
+    t2.PwrAvgB = 0.0f;
+    t2.PwrAvgBCnt = 60;
+    t2.DcVol = 900.0f;
+  });
+  r.in.StkSeqStt[0] = 0;
+  r.run_to(10);
+  EXPECT_EQ(r.top(), kOpFeedAlt);
+  EXPECT_EQ(r.sub().AltLimStt, kLimRun);
+  EXPECT_EQ(r.o().DcVolSpt, 1210.0f);
+}
+
 // A ride-through request in FeedAlt holds, and FeedHold returns to FeedAlt
 // even while the trip flag is set.
 TEST(QtxOpFeed, FeedHoldReturnsToFeedAlt) {

@@ -246,6 +246,9 @@ struct Rig : qtxt1::Sections {
   }
 
   // Init through to Stop: both start words and command 1 from the start.
+  // The chart input record as the grid-management step's input stage
+  // writes it (its settings and tunables instead of the rig's own).
+  void step_inputs() { QTX_Task1InputStage(t, true); }
   void to_stop() {
     in.InitCmdA = in.InitCmdB = 1;
     in.OpCmd = 1;
