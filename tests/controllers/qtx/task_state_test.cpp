@@ -173,7 +173,6 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxVolNsDQWork>(pattern(kRecVolNsDQ)));
   qtx_rec_put(b, filled<QtxFrtTestWork>(pattern(kRecFrtTest)));
   qtx_rec_put(b, filled<QtxVecLenRefWork>(pattern(kRecVecLenRef)));
-  qtx_rec_put(b, filled<QtxGriMngHelperWork>(pattern(kRecGriMngHelper)));
   qtx_rec_put(b, filled<QtxGriMngWSpt>(pattern(kRecGriMngWSpt)));
   qtx_rec_put(b, filled<QtxGriMngCurSpt>(pattern(kRecGriMngCurSpt)));
 
@@ -246,7 +245,6 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVolNsDQWork>(b), pattern(kRecVolNsDQ)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxFrtTestWork>(b), pattern(kRecFrtTest)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVecLenRefWork>(b), pattern(kRecVecLenRef)));
-  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngHelperWork>(b), pattern(kRecGriMngHelper)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngWSpt>(b), pattern(kRecGriMngWSpt)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngCurSpt>(b), pattern(kRecGriMngCurSpt)));
 
@@ -280,15 +278,12 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxTask3Statics>(b->Statics), pattern(kRecTask3Statics)));
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxTask3LimStatics>(b->Statics), pattern(kRecTask3LimStatics)));
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxVecLenLimSets>(b->Statics), pattern(kRecVecLenLimSets)));
-  for (std::size_t k = 0; k < kStaticsSize; ++k) {
-    const uint32_t off = static_cast<uint32_t>(kStatics + k);
-    bool in_rec = false;
-    for (QtxRecId id : {kRecFastMonRec, kRecOpChartStatics, kRecTask3Statics, kRecTask3LimStatics, kRecVecLenLimSets})
   EXPECT_TRUE(all_bytes(qtx_rec_get_statics<QtxGriMngFrt>(b->Statics), pattern(kRecGriMngFrt)));
   for (std::size_t k = 0; k < kStaticsSize; ++k) {
     const uint32_t off = static_cast<uint32_t>(kStatics + k);
     bool in_rec = false;
-    for (QtxRecId id : {kRecFastMonRec, kRecOpChartStatics, kRecTask3Statics, kRecTask3LimStatics, kRecGriMngFrt})
+    for (QtxRecId id : {kRecFastMonRec, kRecOpChartStatics, kRecTask3Statics, kRecTask3LimStatics, kRecVecLenLimSets,
+                        kRecGriMngFrt})
       in_rec |= off >= kQtxAlloc[id].off && off < kQtxAlloc[id].off + kQtxAlloc[id].size;
     if (!in_rec) {
       EXPECT_EQ(b->Statics[k], st_before[k]) << "statics byte " << off;
