@@ -211,10 +211,9 @@ void QTX_OpChartRun(QtxOp& c, int32_t evt) {
       QTX_OpSpecialMod(c);
       break;
     default:
-      if (top >= 1 && top <= 19)
-        QTX_OpStateStandin(c, top);
-      else
-        op_top_set(c, kOpTopNone);
+      // A top state of 1 to 19 without a state function (only a restored or
+      // arranged value reaches one) keeps its state until an event.
+      if (top < 1 || top > 19) op_top_set(c, kOpTopNone);
       break;
   }
 }

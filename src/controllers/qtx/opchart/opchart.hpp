@@ -265,8 +265,6 @@ void QTX_StkOffChkExit(QtxOp& c);
 // Into Connect in CnctDly (StartChk, Connected and Standby take this way).
 void QTX_OpToConnectDly(QtxOp& c);
 
-// A top state without a state function keeps its state (op_standins.cpp).
-void QTX_OpStateStandin(QtxOp& c, uint32_t top);
 
 // Standby's sub-chart.
 enum : uint32_t { kStbyDcVolWait = 3, kStbyLatchHold = 4, kStbyRstWait = 5, kStbyErrStop = 6 };
