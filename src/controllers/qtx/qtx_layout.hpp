@@ -1,4 +1,4 @@
-// Layout of one QTX controller instance: the instance block (50,400
+// Layout of one QTX controller instance: the instance block (53,728
 // bytes), its parameter record and the process-wide statics image.
 //
 // The block is a persisted format: the case keeps instance 0's block in its
@@ -60,7 +60,17 @@ inline constexpr std::size_t kT2Ext = kT3Ext + sizeof(QtxTask3Avg);  // QtxTask2
 inline constexpr std::size_t kFastDcsExt = kT2Ext + sizeof(QtxTask2Ext);  // QtxFastDcsExt
 // Task 3's second extension after the fast task's: its coefficient records.
 inline constexpr std::size_t kT3CoefExt = kFastDcsExt + sizeof(QtxFastDcsExt);  // QtxTask3CoefExt
-inline constexpr std::size_t kQtxBlockSize = kT3CoefExt + sizeof(QtxTask3CoefExt);
+// Reserved extensions after task 3's coefficients, one record each, of
+// fixed size: the fast task's frequency control and ride-through blocks,
+// the grid-management task's reactive power and limiters, task 3's rate
+// pairs, the operating chart's special modes.
+inline constexpr std::size_t kFastFreqExt = kT3CoefExt + sizeof(QtxTask3CoefExt);  // QtxFastFreqExt
+inline constexpr std::size_t kFastFrtExt = kFastFreqExt + sizeof(QtxFastFreqExt);  // QtxFastFrtExt
+inline constexpr std::size_t kGriMngVArExt = kFastFrtExt + sizeof(QtxFastFrtExt);  // QtxGriMngVArExt
+inline constexpr std::size_t kGriMngOvAmpExt = kGriMngVArExt + sizeof(QtxGriMngVArExt);  // QtxGriMngOvAmpExt
+inline constexpr std::size_t kT3RateExt = kGriMngOvAmpExt + sizeof(QtxGriMngOvAmpExt);  // QtxTask3RateExt
+inline constexpr std::size_t kOpModeExt = kT3RateExt + sizeof(QtxTask3RateExt);  // QtxOpModeExt
+inline constexpr std::size_t kQtxBlockSize = kOpModeExt + sizeof(QtxOpModeExt);
 inline constexpr std::size_t kStaticsSize = 4400;
 inline constexpr std::size_t kWorkSize = 33800;
 
@@ -1633,6 +1643,12 @@ struct QtxInstanceBlock {
   uint8_t T2Ext[sizeof(QtxTask2Ext)];  // kT2Ext: task 2's extension
   uint8_t FastDcsExt[sizeof(QtxFastDcsExt)];  // kFastDcsExt: the fast task's extension
   uint8_t T3CoefExt[sizeof(QtxTask3CoefExt)];  // kT3CoefExt: task 3's second extension
+  uint8_t FastFreqExt[sizeof(QtxFastFreqExt)];  // kFastFreqExt
+  uint8_t FastFrtExt[sizeof(QtxFastFrtExt)];  // kFastFrtExt
+  uint8_t GriMngVArExt[sizeof(QtxGriMngVArExt)];  // kGriMngVArExt
+  uint8_t GriMngOvAmpExt[sizeof(QtxGriMngOvAmpExt)];  // kGriMngOvAmpExt
+  uint8_t T3RateExt[sizeof(QtxTask3RateExt)];  // kT3RateExt
+  uint8_t OpModeExt[sizeof(QtxOpModeExt)];  // kOpModeExt
 };
 static_assert(sizeof(QtxInstanceBlock) == kQtxBlockSize);
 static_assert(alignof(QtxInstanceBlock) == 4);
@@ -1652,6 +1668,12 @@ static_assert(offsetof(QtxInstanceBlock, T3Ext) == kT3Ext);
 static_assert(offsetof(QtxInstanceBlock, T2Ext) == kT2Ext);
 static_assert(offsetof(QtxInstanceBlock, FastDcsExt) == kFastDcsExt);
 static_assert(offsetof(QtxInstanceBlock, T3CoefExt) == kT3CoefExt);
+static_assert(offsetof(QtxInstanceBlock, FastFreqExt) == kFastFreqExt);
+static_assert(offsetof(QtxInstanceBlock, FastFrtExt) == kFastFrtExt);
+static_assert(offsetof(QtxInstanceBlock, GriMngVArExt) == kGriMngVArExt);
+static_assert(offsetof(QtxInstanceBlock, GriMngOvAmpExt) == kGriMngOvAmpExt);
+static_assert(offsetof(QtxInstanceBlock, T3RateExt) == kT3RateExt);
+static_assert(offsetof(QtxInstanceBlock, OpModeExt) == kOpModeExt);
 static_assert(kQtxBlockSize % 4 == 0);
 
 // Block offset of a QtxParameters field.
@@ -2680,6 +2702,56 @@ inline T qtx_t3coef_get(const QtxInstanceBlock* b, std::size_t field_off) {
 template <class T>
 inline void qtx_t3coef_put(QtxInstanceBlock* b, std::size_t field_off, const T& v) {
   std::memcpy(b->T3CoefExt + field_off, &v, sizeof v);
+}
+
+// The reserved extensions, each copied whole.
+inline QtxFastFreqExt qtx_fastfreq_get(const QtxInstanceBlock* b) {
+  QtxFastFreqExt v;
+  std::memcpy(&v, b->FastFreqExt, sizeof v);
+  return v;
+}
+inline void qtx_fastfreq_put(QtxInstanceBlock* b, const QtxFastFreqExt& v) {
+  std::memcpy(b->FastFreqExt, &v, sizeof v);
+}
+inline QtxFastFrtExt qtx_fastfrt_get(const QtxInstanceBlock* b) {
+  QtxFastFrtExt v;
+  std::memcpy(&v, b->FastFrtExt, sizeof v);
+  return v;
+}
+inline void qtx_fastfrt_put(QtxInstanceBlock* b, const QtxFastFrtExt& v) {
+  std::memcpy(b->FastFrtExt, &v, sizeof v);
+}
+inline QtxGriMngVArExt qtx_gmvar_get(const QtxInstanceBlock* b) {
+  QtxGriMngVArExt v;
+  std::memcpy(&v, b->GriMngVArExt, sizeof v);
+  return v;
+}
+inline void qtx_gmvar_put(QtxInstanceBlock* b, const QtxGriMngVArExt& v) {
+  std::memcpy(b->GriMngVArExt, &v, sizeof v);
+}
+inline QtxGriMngOvAmpExt qtx_gmovamp_get(const QtxInstanceBlock* b) {
+  QtxGriMngOvAmpExt v;
+  std::memcpy(&v, b->GriMngOvAmpExt, sizeof v);
+  return v;
+}
+inline void qtx_gmovamp_put(QtxInstanceBlock* b, const QtxGriMngOvAmpExt& v) {
+  std::memcpy(b->GriMngOvAmpExt, &v, sizeof v);
+}
+inline QtxTask3RateExt qtx_t3rate_get(const QtxInstanceBlock* b) {
+  QtxTask3RateExt v;
+  std::memcpy(&v, b->T3RateExt, sizeof v);
+  return v;
+}
+inline void qtx_t3rate_put(QtxInstanceBlock* b, const QtxTask3RateExt& v) {
+  std::memcpy(b->T3RateExt, &v, sizeof v);
+}
+inline QtxOpModeExt qtx_opmode_get(const QtxInstanceBlock* b) {
+  QtxOpModeExt v;
+  std::memcpy(&v, b->OpModeExt, sizeof v);
+  return v;
+}
+inline void qtx_opmode_put(QtxInstanceBlock* b, const QtxOpModeExt& v) {
+  std::memcpy(b->OpModeExt, &v, sizeof v);
 }
 
 // Sizes the frame reports.

@@ -24,7 +24,7 @@ std::unique_ptr<QtxInstanceBlock> filled_block(unsigned char fill) {
 const unsigned char* bytes(const QtxInstanceBlock* b) { return reinterpret_cast<const unsigned char*>(b); }
 
 TEST(QtxLayout, StateSizeFitsTheCaseStorage) {
-  EXPECT_EQ(ZUR_QTX_GetStateSize(), 50400);
+  EXPECT_EQ(ZUR_QTX_GetStateSize(), 53728);
   EXPECT_LE(ZUR_QTX_GetStateSize() / 4, 20000);
   int total = 0;
   std::size_t end = 0;

@@ -25,7 +25,7 @@ TEST(QtxCase, RunsAndContinuesFromASnapshot) {
   // From data, one snapshot at 5 ms, output "full".
   ASSERT_EQ(s.run("0\n1\n0.005\nsnap\nqtx.map\n1\n1\nfull\n0\n0\n", console), 0) << console;
   EXPECT_EQ(count(console, "At start of ZUR_QTX_CInterface...\n"), 1);
-  EXPECT_EQ(count(console, "This is : 12600 Integer state variables...\n"), 1);
+  EXPECT_EQ(count(console, "This is : 13432 Integer state variables...\n"), 1);
   EXPECT_EQ(count(console, "*   External state buffer    *\n"), 1);
   EXPECT_EQ(count(console, "Init done\n"), 1);
   EXPECT_EQ(count(console, "Parameter set: 50Hz\n"), 1);

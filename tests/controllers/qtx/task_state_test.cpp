@@ -211,11 +211,34 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kFastDcsExt], 0x3E);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kFastDcsExt - 1], 0x3D);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT3CoefExt - 1], 0x3E);
-  // Task 3's second extension, the last bytes of the block.
+  // Task 3's second extension.
   qtx_t3coef_put(b, 0, filled<QtxTask3CoefExt>(0x3F));
   EXPECT_TRUE(all_bytes(qtx_t3coef_get<QtxTask3CoefExt>(b, 0), 0x3F));
-  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kQtxBlockSize - 1], 0x3F);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kFastFreqExt - 1], 0x3F);
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(b)[kT3CoefExt - 1], 0x3E);
+  // The reserved extensions in their order, the special modes' the last
+  // bytes of the block: each filled after its predecessor leaves the
+  // predecessor's last byte alone.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(b);
+  qtx_fastfreq_put(b, filled<QtxFastFreqExt>(0x41));
+  EXPECT_TRUE(all_bytes(qtx_fastfreq_get(b), 0x41));
+  qtx_fastfrt_put(b, filled<QtxFastFrtExt>(0x42));
+  EXPECT_TRUE(all_bytes(qtx_fastfrt_get(b), 0x42));
+  EXPECT_EQ(bytes[kFastFrtExt - 1], 0x41);
+  qtx_gmvar_put(b, filled<QtxGriMngVArExt>(0x43));
+  EXPECT_TRUE(all_bytes(qtx_gmvar_get(b), 0x43));
+  EXPECT_EQ(bytes[kGriMngVArExt - 1], 0x42);
+  qtx_gmovamp_put(b, filled<QtxGriMngOvAmpExt>(0x44));
+  EXPECT_TRUE(all_bytes(qtx_gmovamp_get(b), 0x44));
+  EXPECT_EQ(bytes[kGriMngOvAmpExt - 1], 0x43);
+  qtx_t3rate_put(b, filled<QtxTask3RateExt>(0x45));
+  EXPECT_TRUE(all_bytes(qtx_t3rate_get(b), 0x45));
+  EXPECT_EQ(bytes[kT3RateExt - 1], 0x44);
+  qtx_opmode_put(b, filled<QtxOpModeExt>(0x46));
+  EXPECT_TRUE(all_bytes(qtx_opmode_get(b), 0x46));
+  EXPECT_EQ(bytes[kOpModeExt - 1], 0x45);
+  EXPECT_EQ(bytes[kQtxBlockSize - 1], 0x46);
+  EXPECT_EQ(bytes[kFastFreqExt], 0x41);
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT3ToT1Spt>(b), pattern(kRecT3ToT1Spt)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxT2ToT1Status>(b), pattern(kRecT2ToT1Status)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxGriMngStatus>(b), pattern(kRecGriMngStatus)));

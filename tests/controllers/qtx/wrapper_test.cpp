@@ -72,8 +72,8 @@ TEST_F(QtxWrapper, FirstCallLinesAndTheFreshBlockLog) {
   Console con;
   call(stor.data());
   const std::string first = "At start of ZUR_QTX_CInterface...\n"
-                            "Number of bytes used for storing internal state data: 50400\n"
-                            "This is : 12600 Integer state variables...\n";
+                            "Number of bytes used for storing internal state data: 53728\n"
+                            "This is : 13432 Integer state variables...\n";
   ASSERT_EQ(con.text.substr(0, first.size()), first);
   const std::string log = replace_all(con.text.substr(first.size()), scratch() + "/run/../", "<cfgdir>/");
   EXPECT_EQ(log, slurp(std::string(KORVA_TEST_CASES_DIR) + "/qtx/first_call.log"));

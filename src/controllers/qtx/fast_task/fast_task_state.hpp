@@ -1281,6 +1281,24 @@ struct QtxFastDcsExt {
   QtxDcsLimWork W;  // +108
 };
 static_assert(sizeof(QtxFastDcsExt) == 308);
+
+// The fast task's frequency-control extension of the instance block: the
+// grid-forming droop, inertia and ride-through frequency control and the
+// DC-side DC-link voltage control. Fields are taken from the front of the
+// reserve; the record keeps its size.
+struct QtxFastFreqExt {
+  uint8_t Reserve[512];
+};
+static_assert(sizeof(QtxFastFreqExt) == 512);
+
+// The fast task's ride-through extension of the instance block: the
+// ride-through block, the resonant and DC-component controllers and the
+// alpha-beta current control. Fields are taken from the front of the
+// reserve; the record keeps its size.
+struct QtxFastFrtExt {
+  uint8_t Reserve[1024];
+};
+static_assert(sizeof(QtxFastFrtExt) == 1024);
 // Rotating-frame damping: the demodulated voltage and current components,
 // the slow averages, the angle, the controller's input filter and
 // integrators, the flags.

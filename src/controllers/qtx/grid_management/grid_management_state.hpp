@@ -1414,4 +1414,23 @@ inline constexpr int kSnapW_AmpD = 14;          // positive-sequence d current
 inline constexpr int kSnapW_BrgDcVol = 15;      // 3 words: the filtered bridge DC voltages
 inline constexpr int kSnapW_Tmp = 18;           // 4 words: the temperature inputs
 
+// The grid-management task's reactive-power extension of the instance
+// block: limits, volt-var, voltage loop, power factor and the set-point
+// selection. Fields are taken from the front of the reserve; the record
+// keeps its size.
+struct QtxGriMngVArExt {
+  uint8_t Reserve[512];
+};
+static_assert(sizeof(QtxGriMngVArExt) == 512);
+
+// The grid-management task's limiter extension of the instance block: the
+// grid-forming overcurrent limiter, the ride-through virtual impedance,
+// the under-frequency and volt-watt functions and the voltage-step
+// detector. Fields are taken from the front of the reserve; the record
+// keeps its size.
+struct QtxGriMngOvAmpExt {
+  uint8_t Reserve[512];
+};
+static_assert(sizeof(QtxGriMngOvAmpExt) == 512);
+
 }  // namespace korva

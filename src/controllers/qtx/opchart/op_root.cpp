@@ -26,6 +26,7 @@ void QTX_OpChartFirstEntry(QtxT1Step& t) {
   qtx_rec_put(t.b, w);
   // The sub-charts kept beside the state word start inactive.
   qtx_rec_put(t.b, QtxOpChartSub{});
+  qtx_opmode_put(t.b, QtxOpModeExt{});
 }
 
 void QTX_OpChart(QtxT1Step& t) {
@@ -34,6 +35,7 @@ void QTX_OpChart(QtxT1Step& t) {
   QtxOpChartStatics st = qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image);
   QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
   QtxOpChartSub s = qtx_rec_get<QtxOpChartSub>(b);
+  QtxOpModeExt m = qtx_opmode_get(b);
   // The fault words are the error chart's: the chart reads them as the
   // error chart left them in this period.
   const QtxGriMngChartWork ec = qtx_rec_get<QtxGriMngChartWork>(b);
@@ -41,12 +43,13 @@ void QTX_OpChart(QtxT1Step& t) {
   x.FltWord2 = ec.FltWord2;
   const QtxT2ToT1 t2 = QTX_T2Slot(b);
   const QtxT3ToT1 t3 = qtx_rec_field_get<QtxTask3Work, QtxT3ToT1>(b, offsetof(QtxTask3Work, ToT1));
-  QtxOp c{w, w.OpOut, st, x, s, t.g.ChartIn, t2, t3};
+  QtxOp c{w, w.OpOut, st, x, s, m, t.g.ChartIn, t2, t3};
   QTX_OpChartRun(c, w.OpChartEvt);
   qtx_rec_put(b, w);
   qtx_rec_put_statics(g_qtxstatics.image, st);
   qtx_rec_put(b, x);
   qtx_rec_put(b, s);
+  qtx_opmode_put(b, m);
 }
 
 namespace {

@@ -17,6 +17,7 @@ struct QtxOp {
   QtxOpChartStatics& st;
   QtxOpChartExt& x;
   QtxOpChartSub& s;
+  QtxOpModeExt& m;  // the special modes' extension
   const QtxChartIn& in;
   const QtxT2ToT1& t2;
   const QtxT3ToT1& t3;

@@ -350,4 +350,20 @@ struct QtxOpChartSub {
 };
 static_assert(sizeof(QtxOpChartSub) == 32);
 
+// The special modes' extension of the instance block, in two halves: the
+// DC-source, command-9 to command-12 modes (A) and the V-loop, ride-through
+// test, test and RLC modes (B). Fields are taken from the front of each
+// half's reserve; each half keeps its size.
+struct QtxOpModeA {
+  uint8_t Reserve[128];
+};
+struct QtxOpModeB {
+  uint8_t Reserve[128];
+};
+struct QtxOpModeExt {
+  QtxOpModeA A;  // +0
+  QtxOpModeB B;  // +128
+};
+static_assert(sizeof(QtxOpModeExt) == 256);
+
 }  // namespace korva

@@ -966,4 +966,12 @@ static_assert(offsetof(QtxTask3CoefExt, Pwr) == 1048);
 static_assert(offsetof(QtxTask3CoefExt, Hz) == 1192);
 static_assert(sizeof(QtxTask3CoefExt) == 1704);
 
+// Task 3's third extension of the instance block: the rate-limit pairs,
+// the tracking values for task 2 and the ride-through test transfer.
+// Fields are taken from the front of the reserve; the record keeps its size.
+struct QtxTask3RateExt {
+  uint8_t Reserve[512];
+};
+static_assert(sizeof(QtxTask3RateExt) == 512);
+
 }  // namespace korva

@@ -22,10 +22,11 @@ struct View {
   QtxOpChartStatics st{};
   QtxOpChartExt x{};
   QtxOpChartSub s{};
+  QtxOpModeExt m{};
   QtxChartIn in{};
   QtxT2ToT1 t2{};
   QtxT3ToT1 t3{};
-  QtxOp c{w, w.OpOut, st, x, s, in, t2, t3};
+  QtxOp c{w, w.OpOut, st, x, s, m, in, t2, t3};
 };
 
 struct Rig : qtxt1::Sections {

@@ -14,7 +14,7 @@ namespace qtx_parset_test {
 
 using namespace korva;
 
-inline constexpr std::size_t kBlockBytes = 50400;
+inline constexpr std::size_t kBlockBytes = 53728;
 inline constexpr unsigned char kFill = 0xA5;
 
 struct Applied {
