@@ -294,4 +294,33 @@ bool QTX_OpAnySeq(const QtxOp& c, uint16_t code) {
   return s[0] == code || s[1] == code || s[2] == code;
 }
 
+void QTX_OpStkStartWait(QtxOp& c, float thr) {
+  if (c.w.OpSttTm >= 1000) c.w.StkSeqTmo = 1;
+  const float* u = c.x.StkDcVol;
+  const bool low = c.t2.DcVol < thr && u[0] < thr && u[1] < thr && u[2] < thr;
+  c.w.StkStartMod = low ? uint16_t(1) : c.in.StkStartModCfg;
+}
+
+void QTX_OpHzRamp(QtxOp& c, int16_t& cnt) {
+  QtxOpOut& o = c.o;
+  const float gra = c.t2.HzSptGra;
+  const float d = c.in.HzSptIn - o.OpHzSpt;
+  float step;
+  if (static_cast<double>(gra) >= 0.1) {
+    step = gra / 1000.0f;
+  } else if (cnt >= 100) {
+    cnt = 0;
+    step = gra / 10.0f;
+  } else {
+    ++cnt;
+    return;
+  }
+  if (d < -step)
+    o.OpHzSpt = o.OpHzSpt - step;
+  else if (d > step)
+    o.OpHzSpt = o.OpHzSpt + step;
+  else
+    o.OpHzSpt = c.in.HzSptIn;
+}
+
 }  // namespace korva

@@ -51,10 +51,7 @@ void spc19(QtxOp& c) {
         o.OpSttCode = 78;
         break;
       }
-      if (w.OpSttTm >= 1000) w.StkSeqTmo = 1;
-      const float* u = c.x.StkDcVol;
-      const bool low = c.t2.DcVol < 100.0f && u[0] < 100.0f && u[1] < 100.0f && u[2] < 100.0f;
-      w.StkStartMod = low ? uint16_t(1) : c.in.StkStartModCfg;
+      QTX_OpStkStartWait(c, 100.0f);
       break;
     }
     case kSpc19FbOffWait:

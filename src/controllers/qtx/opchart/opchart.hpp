@@ -132,6 +132,15 @@ float QTX_OpStkDcVolMin(QtxOp& c);
 bool QTX_OpAllStkCharged(const QtxOp& c);
 // Some stack's start-sequence code equals code.
 bool QTX_OpAnySeq(const QtxOp& c, uint16_t code);
+// While a mode waits for the stack start sequence: StkSeqTmo set once the
+// state has waited 1000 ms; StkStartMod 1 while DcVol and the three stack
+// voltages are all below thr, else the configured StkStartModCfg.
+void QTX_OpStkStartWait(QtxOp& c, float thr);
+// One period of the frequency ramp: OpHzSpt moves toward HzSptIn by
+// HzSptGra per second in 1-ms steps; gradients below 0.1 Hz/s move by a
+// tenth of the gradient once in every 101 periods, counted in cnt (kept
+// between runs by the caller's field).
+void QTX_OpHzRamp(QtxOp& c, int16_t& cnt);
 
 // Error outputs: the rebuild (with or without its first step), the latch.
 void QTX_OpErrOutRebuild(QtxOp& c);

@@ -179,5 +179,77 @@ TEST(QtxOpRecord, LatchCollectsEveryBitAndBatteryBitsOnlyOnABatteryFault) {
   }
 }
 
+// The frequency ramp against a reference stepped here in f32: the number of
+// periods to the target and the last step landing exactly on it.
+TEST(QtxOpRecord, FrequencyRampStepsAndCounter) {
+  struct Case {
+    float gra, from, to;
+    int16_t cnt0;
+    int periods;  // periods until OpHzSpt first equals the target
+    int tol;      // f32 steps of 0.0005 Hz drift a few periods over 3 Hz
+  } cases[] = {
+      {0.5f, 53.0f, 50.0f, 0, 6000, 10},  // 0.0005 a period, 3 Hz
+      {10.0f, 50.0f, 50.004f, 0, 1, 0},  // 0.01 a period closes 0.004 at once
+      {0.05f, 50.0f, 50.01f, 1, 99 + 1 + 101, 0},  // 0.005 after 99, then every 101
+  };
+  for (const Case& k : cases) {
+    View v;
+    v.t2.HzSptGra = k.gra;
+    v.in.HzSptIn = k.to;
+    v.w.OpOut.OpHzSpt = k.from;
+    int16_t cnt = k.cnt0;
+    // The reference: the same comparisons, a step of the gradient over
+    // 1000 (or over 10 once in every 101 periods below 0.1 Hz/s).
+    float ref = k.from;
+    int16_t rc = k.cnt0;
+    int n = 0;
+    while (v.w.OpOut.OpHzSpt != k.to && n < 100000) {
+      QTX_OpHzRamp(v.c, cnt);
+      ++n;
+      float s = 0.0f;
+      bool step = true;
+      if (k.gra >= 0.1f) {
+        s = k.gra / 1000.0f;
+      } else if (rc >= 100) {
+        rc = 0;
+        s = k.gra / 10.0f;
+      } else {
+        ++rc;
+        step = false;
+      }
+      if (step) {
+        const float d = k.to - ref;
+        ref = d < -s ? ref - s : d > s ? ref + s : k.to;
+      }
+      ASSERT_EQ(v.w.OpOut.OpHzSpt, ref) << "gradient " << k.gra << " period " << n;
+    }
+    EXPECT_EQ(v.w.OpOut.OpHzSpt, k.to);
+    EXPECT_NEAR(n, k.periods, k.tol) << "gradient " << k.gra;
+  }
+}
+
+TEST(QtxOpRecord, StackStartWaitThresholdAndTimeOut) {
+  View v;
+  v.in.StkStartModCfg = 3;
+  v.t2.DcVol = 99.9f;
+  v.x.StkDcVol[0] = v.x.StkDcVol[1] = v.x.StkDcVol[2] = 99.9f;
+  v.w.OpSttTm = 999;
+  QTX_OpStkStartWait(v.c, 100.0f);
+  EXPECT_EQ(v.w.StkStartMod, 1);
+  EXPECT_EQ(v.w.StkSeqTmo, 0);
+  v.x.StkDcVol[2] = 100.0f;
+  v.w.OpSttTm = 1000;
+  QTX_OpStkStartWait(v.c, 100.0f);
+  EXPECT_EQ(v.w.StkStartMod, 3);
+  EXPECT_EQ(v.w.StkSeqTmo, 1);
+  // A lower threshold: 60 V.
+  v.x.StkDcVol[2] = 59.0f;
+  QTX_OpStkStartWait(v.c, 60.0f);
+  EXPECT_EQ(v.w.StkStartMod, 3);
+  v.t2.DcVol = v.x.StkDcVol[0] = v.x.StkDcVol[1] = 59.9f;
+  QTX_OpStkStartWait(v.c, 60.0f);
+  EXPECT_EQ(v.w.StkStartMod, 1);
+}
+
 }  // namespace
 }  // namespace korva
