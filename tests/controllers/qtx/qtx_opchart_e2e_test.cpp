@@ -27,6 +27,8 @@
 namespace {
 
 using korva::qtxe2e::patch_stori;
+using korva::qtxe2e::count_of;
+using korva::qtxe2e::expect_rows_continue;
 using korva::qtxe2e::Scratch;
 
 // Channels after the time: 5 reported state, 6 power rating passed on,
@@ -90,25 +92,17 @@ TEST(QtxOpChartE2e, InitStopAndGridWaitFromTheCaseRun) {
   EXPECT_EQ(console.find("Init done"), std::string::npos) << console;
   EXPECT_EQ(console.find("Restored state out of range"), std::string::npos) << console;
   const auto cont = s.rows("cont");
-  ASSERT_FALSE(cont.empty());
+  expect_rows_continue(cont, full, kStt, 100e-6);
+  EXPECT_EQ(std::lround(cont.front()[0] / 100e-6), 51);
   EXPECT_EQ(std::lround(cont.back()[0] / 100e-6), 1000);
-  for (const auto& r : cont) {
-    const long step = std::lround(r[0] / 100e-6);
-    ASSERT_TRUE(step >= 50 && step < static_cast<long>(full.size())) << step;
-    ASSERT_NE(r[kCode], 1.0) << step;
-    for (std::size_t c = kStt; c < r.size(); ++c) ASSERT_EQ(r[c], full[step][c]) << "step " << step << " channel " << c;
-  }
+  for (const auto& r : cont) ASSERT_NE(r[kCode], 1.0) << r[0];
 
   // From a copy with the chart's top state out of range: one line, then
   // the sequence from code 1 in the first period after the start.
   patch_stori(s.dir + "/run/snap.snp", s.dir + "/run/bad.snp", {{kOpChartSttWord, [](uint32_t) { return 25u; }}});
   ASSERT_EQ(s.run("1\n0\n0\n1\n1\nbad\n0\nbad.snp\n0.095\n0\n", console), 0) << console;
   EXPECT_NE(console.find("Restored state out of range: OpChartTop 25, reset\n"), std::string::npos) << console;
-  int lines = 0;
-  for (std::size_t i = console.find("Restored state out of range"); i != std::string::npos;
-       i = console.find("Restored state out of range", i + 1))
-    ++lines;
-  EXPECT_EQ(lines, 1) << console;
+  EXPECT_EQ(count_of(console, "Restored state out of range"), 1) << console;
   const auto bad = s.rows("bad");
   ASSERT_FALSE(bad.empty());
   // The first entry on the first call (step 51), Init's periods counted
