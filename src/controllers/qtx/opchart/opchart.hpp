@@ -311,4 +311,72 @@ void QTX_OpSpc19ErrWait(QtxOp& c);
 void QTX_OpSpc19Exit(QtxOp& c);
 void QTX_OpSpc19ExitErrOut(QtxOp& c);
 
+// The DC-source, command-11, command-9, command-10 and command-12 modes:
+// their states, state functions and exits.
+enum : uint8_t {
+  kDcSrcStart = 1,
+  kDcSrcPreCha = 2,
+  kDcSrcRun = 3,
+  kDcSrcPause = 4,
+  kDcSrcRamp = 5,
+  kDcSrcPllWait = 6,
+};
+enum : uint8_t {
+  kStrtPllHold = 1,
+  kStrtSwWait = 2,
+  kStrtPermitWait = 3,
+  kStrtDcChk = 4,
+  kStrtPllWait = 5,
+  kStrtChaWait = 6,
+  kStrtChaHold = 7,
+};
+enum : uint8_t { kDcPreChaFbWait = 1, kDcPreChaStkWait = 2 };
+enum : uint8_t { kCtlAcLowWait = 1, kCtlFbWait = 2, kCtlRlsWait = 3, kCtlStkWait = 4, kCtlRun = 5, kCtlPause = 6 };
+enum : uint8_t {
+  kCwgAcSel = 1,
+  kCwgDcSel = 2,
+  kCwgAcLowWait = 3,
+  kCwgFbWait = 4,
+  kCwgRlsWait = 5,
+  kCwgStkWait = 6,
+  kCwgRun = 7,
+  kCwgPause = 8,
+};
+enum : uint8_t {
+  kMppAcLowWait = 1,
+  kMppAcSel = 2,
+  kMppDcLowWait = 3,
+  kMppDcSel = 4,
+  kMppRetryWait = 5,
+  kMppFbWait = 6,
+  kMppRlsWait = 7,
+  kMppStkWait = 8,
+  kMppRun = 9,
+  kMppStop = 10,
+  kMppDcRecoWait = 11,
+};
+enum : uint8_t { kStopDcWait = 1, kStopDcRise = 2, kStopLoPwr = 3 };
+enum : uint8_t {
+  kSpc18FbOffWait = 1,
+  kSpc18FbWait = 2,
+  kSpc18StkWait = 3,
+  kSpc18Run = 4,
+  kSpc18Pause = 5,
+  kSpc18PllWait = 6,
+};
+void QTX_OpDcSrcMod(QtxOp& c);
+void QTX_OpDcSrcModExit(QtxOp& c);
+void QTX_OpCtlMod(QtxOp& c);
+void QTX_OpCtlModExit(QtxOp& c);
+void QTX_OpCwgMod(QtxOp& c);
+void QTX_OpCwgModExit(QtxOp& c);
+void QTX_OpCwgMppMod(QtxOp& c);
+void QTX_OpCwgMppModExit(QtxOp& c);
+void QTX_OpSpc18Mod(QtxOp& c);
+// The AC side low for the command-9 and -10 modes: no stack AC voltage
+// above 20 V, no measured value above 30 in magnitude.
+bool QTX_OpCwgAcLow(const QtxOp& c);
+// The AC peak of the command-9 and -10 modes: 1.414 x VolRtg.
+float QTX_OpCwgAcPk(const QtxOp& c);
+
 }  // namespace korva
