@@ -43,22 +43,15 @@ void QTX_OpCtlMod(QtxOp& c) {
     case kCtlFbWait:
       if (w.OpSttTm >= 10 && c.st.MeasInFlgA == 1) {
         c.s.CtlStt = kCtlStkWait;
-        w.OpSttTm = 0;
-        o.OpSttCode = 22;
-        o.StartMod = 2;
-        w.StkStartMod = c.in.StkStartModCfg;
+        QTX_OpStkStartEnter(c, 22);
       }
       break;
     case kCtlStkWait:
-      if (QTX_OpAnySeq(c, 2)) {
+      if (QTX_OpStkStartDone(c)) {
         // The timer runs on into the AC wait.
-        w.StkStartMod = 0;
-        w.StkSeqTmo = 0;
         c.s.CtlStt = kCtlAcLowWait;
         o.OpSttCode = 23;
-        break;
       }
-      QTX_OpStkStartWait(c, 100.0f);
       break;
     case kCtlAcLowWait:
       if (ctl_ac_low(c)) {

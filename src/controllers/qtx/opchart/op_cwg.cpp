@@ -21,12 +21,57 @@ bool QTX_OpCwgAcLow(const QtxOp& c) {
 
 float QTX_OpCwgAcPk(const QtxOp& c) { return 1.414f * c.in.VolRtg; }
 
-namespace {
-
-bool cwg_step(const QtxOp& c, uint32_t sel) {
+bool QTX_OpCwgStepRel(const QtxOp& c, uint32_t n, bool any) {
   const uint32_t s = c.in.CwgStepSel;
-  return s == sel || s == 4;
+  return any || s == n || s == 4;
 }
+
+bool QTX_OpCwgStep(QtxOp& c, uint8_t& stt, const QtxOpCwgSteps& k, bool any) {
+  QtxOpChartWork& w = c.w;
+  QtxOpOut& o = c.o;
+  if (stt == k.fb_wait) {
+    if (w.OpSttTm >= 10 && c.st.MeasInFlgA == 1 && QTX_OpCwgStepRel(c, 1, any)) {
+      w.SpcFbWaitFlg = 0;
+      stt = k.dc_sel;
+      o.OpSttCode = k.code;
+      w.SpcDcSelFlg = 1;
+    }
+  } else if (stt == k.dc_sel) {
+    if (QTX_OpCwgStepRel(c, 2, any)) {
+      w.SpcDcSelFlg = 0;
+      stt = k.stk_wait;
+      o.OpSttCode = k.code + 1;
+      o.StartMod = 2;
+      w.StkStartMod = 1;
+    }
+  } else if (stt == k.stk_wait) {
+    if (QTX_OpAnySeq(c, 2)) {
+      w.StkStartMod = 0;
+      stt = k.ac_sel;
+      o.OpSttCode = k.code + 2;
+      w.SpcAcSelFlg = 1;
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void QTX_OpCwgStepExit(QtxOp& c, uint8_t stt, const QtxOpCwgSteps& k) {
+  QtxOpChartWork& w = c.w;
+  if (stt == k.fb_wait)
+    w.SpcFbWaitFlg = 0;
+  else if (stt == k.dc_sel)
+    w.SpcDcSelFlg = 0;
+  else if (stt == k.stk_wait)
+    w.StkStartMod = 0;
+  else if (stt == k.ac_sel)
+    w.SpcAcSelFlg = 0;
+  else if (stt == k.ac_low_wait)
+    w.AcLowTmo = 0;
+}
+
+namespace {
 
 void cwg_to_ac_low_wait(QtxOp& c) {
   c.s.CwgStt = kCwgAcLowWait;
@@ -40,34 +85,10 @@ void QTX_OpCwgMod(QtxOp& c) {
   QtxOpChartWork& w = c.w;
   QtxOpOut& o = c.o;
   QtxOpChartSub& s = c.s;
+  if (QTX_OpCwgStep(c, s.CwgStt, kCwgSteps, false)) return;
   switch (s.CwgStt) {
-    case kCwgFbWait:
-      if (w.OpSttTm >= 10 && c.st.MeasInFlgA == 1 && cwg_step(c, 1)) {
-        w.SpcFbWaitFlg = 0;
-        s.CwgStt = kCwgDcSel;
-        o.OpSttCode = 115;
-        w.SpcDcSelFlg = 1;
-      }
-      break;
-    case kCwgDcSel:
-      if (cwg_step(c, 2)) {
-        w.SpcDcSelFlg = 0;
-        s.CwgStt = kCwgStkWait;
-        o.OpSttCode = 116;
-        o.StartMod = 2;
-        w.StkStartMod = 1;
-      }
-      break;
-    case kCwgStkWait:
-      if (QTX_OpAnySeq(c, 2)) {
-        w.StkStartMod = 0;
-        s.CwgStt = kCwgAcSel;
-        o.OpSttCode = 117;
-        w.SpcAcSelFlg = 1;
-      }
-      break;
     case kCwgAcSel:
-      if (cwg_step(c, 3)) {
+      if (QTX_OpCwgStepRel(c, 3, false)) {
         w.SpcAcSelFlg = 0;
         cwg_to_ac_low_wait(c);
       }
@@ -121,33 +142,13 @@ void QTX_OpCwgMod(QtxOp& c) {
 }
 
 void QTX_OpCwgModExit(QtxOp& c) {
-  QtxOpChartWork& w = c.w;
   QtxOpOut& o = c.o;
-  switch (c.s.CwgStt) {
-    case kCwgAcSel:
-      w.SpcAcSelFlg = 0;
-      break;
-    case kCwgDcSel:
-      w.SpcDcSelFlg = 0;
-      break;
-    case kCwgAcLowWait:
-      w.AcLowTmo = 0;
-      break;
-    case kCwgFbWait:
-      w.SpcFbWaitFlg = 0;
-      break;
-    case kCwgStkWait:
-      w.StkStartMod = 0;
-      break;
-    case kCwgRun:
-      o.CnvMod = 1;
-      break;
-    case kCwgPause:
-      o.OpHzSpt = c.in.HzSptIn + 3.0f;
-      o.OpVolSpt = c.in.VolAmpNom;
-      break;
-    default:
-      break;
+  QTX_OpCwgStepExit(c, c.s.CwgStt, kCwgSteps);
+  if (c.s.CwgStt == kCwgRun) {
+    o.CnvMod = 1;
+  } else if (c.s.CwgStt == kCwgPause) {
+    o.OpHzSpt = c.in.HzSptIn + 3.0f;
+    o.OpVolSpt = c.in.VolAmpNom;
   }
   c.s.CwgStt = 0;
 }

@@ -10,10 +10,8 @@ namespace korva {
 
 namespace {
 
-bool mpp_step(const QtxOp& c, uint32_t sel) {
-  const uint32_t s = c.in.CwgStepSel;
-  return s == sel || s == 4 || c.t2.DcVol < 100.0f;
-}
+// A nearly empty DC link releases every step.
+bool mpp_empty(const QtxOp& c) { return c.t2.DcVol < 100.0f; }
 
 bool mpp_retry_cause(uint32_t cause) { return cause == 4 || cause == 5 || cause == 6 || cause == 10; }
 
@@ -189,32 +187,10 @@ void QTX_OpCwgMppMod(QtxOp& c) {
   QtxOpChartWork& w = c.w;
   QtxOpOut& o = c.o;
   QtxOpChartSub& s = c.s;
+  if (QTX_OpCwgStep(c, s.CwgMppStt, kMppSteps, mpp_empty(c))) return;
   switch (s.CwgMppStt) {
-    case kMppFbWait:
-      if (w.OpSttTm >= 10 && c.st.MeasInFlgA == 1 && mpp_step(c, 1)) {
-        w.SpcFbWaitFlg = 0;
-        mpp_to_dc_sel(c);
-      }
-      break;
-    case kMppDcSel:
-      if (mpp_step(c, 2)) {
-        w.SpcDcSelFlg = 0;
-        s.CwgMppStt = kMppStkWait;
-        o.OpSttCode = 124;
-        o.StartMod = 2;
-        w.StkStartMod = 1;
-      }
-      break;
-    case kMppStkWait:
-      if (QTX_OpAnySeq(c, 2)) {
-        w.StkStartMod = 0;
-        s.CwgMppStt = kMppAcSel;
-        o.OpSttCode = 125;
-        w.SpcAcSelFlg = 1;
-      }
-      break;
     case kMppAcSel:
-      if (mpp_step(c, 3)) {
+      if (QTX_OpCwgStepRel(c, 3, mpp_empty(c))) {
         w.SpcAcSelFlg = 0;
         mpp_to_ac_low_wait(c);
       }
@@ -270,22 +246,8 @@ void QTX_OpCwgMppModExit(QtxOp& c) {
   QtxOpChartWork& w = c.w;
   QtxOpOut& o = c.o;
   QtxOpChartSub& s = c.s;
+  QTX_OpCwgStepExit(c, s.CwgMppStt, kMppSteps);
   switch (s.CwgMppStt) {
-    case kMppAcLowWait:
-      w.AcLowTmo = 0;
-      break;
-    case kMppAcSel:
-      w.SpcAcSelFlg = 0;
-      break;
-    case kMppDcSel:
-      w.SpcDcSelFlg = 0;
-      break;
-    case kMppFbWait:
-      w.SpcFbWaitFlg = 0;
-      break;
-    case kMppStkWait:
-      w.StkStartMod = 0;
-      break;
     case kMppRun:
       o.CnvMod = 1;
       o.CtlTypSel = 1;

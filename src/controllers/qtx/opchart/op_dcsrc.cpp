@@ -66,10 +66,7 @@ void dcsrc_ramp_entry(QtxOp& c) {
 void dcsrc_to_stk_wait(QtxOp& c) {
   c.s.DcSrcStt = kDcSrcPreCha;
   c.s.DcSrcPreChaStt = kDcPreChaStkWait;
-  c.w.OpSttTm = 0;
-  c.o.OpSttCode = 28;
-  c.o.StartMod = 2;
-  c.w.StkStartMod = c.in.StkStartModCfg;
+  QTX_OpStkStartEnter(c, 28);
 }
 
 void dcsrc_precha(QtxOp& c) {

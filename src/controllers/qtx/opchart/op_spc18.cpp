@@ -39,22 +39,15 @@ void QTX_OpSpc18Mod(QtxOp& c) {
     case kSpc18FbWait:
       if (w.OpSttTm >= 10 && c.st.MeasInFlgA == 1) {
         c.s.Spc18Stt = kSpc18StkWait;
-        w.OpSttTm = 0;
-        o.OpSttCode = 71;
-        o.StartMod = 2;
-        w.StkStartMod = c.in.StkStartModCfg;
+        QTX_OpStkStartEnter(c, 71);
       }
       break;
     case kSpc18StkWait:
-      if (QTX_OpAnySeq(c, 2)) {
-        w.StkStartMod = 0;
-        w.StkSeqTmo = 0;
+      if (QTX_OpStkStartDone(c)) {
         c.s.Spc18Stt = kSpc18FbOffWait;
         w.OpSttTm = 0;
         o.OpSttCode = 72;
-        break;
       }
-      QTX_OpStkStartWait(c, 100.0f);
       break;
     case kSpc18FbOffWait:
       // Bit 2: the switch reports open (the other modes wait for bit 3).

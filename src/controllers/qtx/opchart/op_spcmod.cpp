@@ -36,25 +36,16 @@ void spc19(QtxOp& c) {
     case kSpc19FbWait:
       if (w.OpSttTm >= 10 && c.st.MeasInFlgA == 1) {
         w.Spc19Stt = kSpc19StkWait;
-        w.OpSttTm = 0;
-        o.OpSttCode = 77;
-        o.StartMod = 2;
-        w.StkStartMod = c.in.StkStartModCfg;
+        QTX_OpStkStartEnter(c, 77);
       }
       break;
-    case kSpc19StkWait: {
-      const uint16_t* seq = c.in.StkSeqStt;
-      if (seq[0] == 2 || seq[1] == 2 || seq[2] == 2) {
-        w.StkStartMod = 0;
-        w.StkSeqTmo = 0;
+    case kSpc19StkWait:
+      if (QTX_OpStkStartDone(c)) {
         w.Spc19Stt = kSpc19FbOffWait;
         w.OpSttTm = 0;
         o.OpSttCode = 78;
-        break;
       }
-      QTX_OpStkStartWait(c, 100.0f);
       break;
-    }
     case kSpc19FbOffWait:
       if (w.OpSttTm >= 10 && (c.in.SupvWordA & (1u << 2)) != 0) spc19_err(c);
       break;

@@ -136,6 +136,12 @@ bool QTX_OpAnySeq(const QtxOp& c, uint16_t code);
 // state has waited 1000 ms; StkStartMod 1 while DcVol and the three stack
 // voltages are all below thr, else the configured StkStartModCfg.
 void QTX_OpStkStartWait(QtxOp& c, float thr);
+// Into a mode's wait for the stack start sequence: the timer, the code,
+// start mode 2 and the configured stack start mode.
+void QTX_OpStkStartEnter(QtxOp& c, int32_t code);
+// One period of that wait below 100 V: true, with the wait's outputs
+// cleared, once a stack is released.
+bool QTX_OpStkStartDone(QtxOp& c);
 // One period of the frequency ramp: OpHzSpt moves toward HzSptIn by
 // HzSptGra per second in 1-ms steps; gradients below 0.1 Hz/s move by a
 // tenth of the gradient once in every 101 periods, counted in cnt (kept
@@ -373,6 +379,23 @@ void QTX_OpCwgModExit(QtxOp& c);
 void QTX_OpCwgMppMod(QtxOp& c);
 void QTX_OpCwgMppModExit(QtxOp& c);
 void QTX_OpSpc18Mod(QtxOp& c);
+// The command-9 and -10 modes' common steps, each mode with its own state
+// numbers: the feedback wait, the DC step, the stack wait, the AC step and
+// the AC wait; code is the DC step's status code, the next two follow.
+struct QtxOpCwgSteps {
+  uint8_t fb_wait, dc_sel, stk_wait, ac_sel, ac_low_wait;
+  int32_t code;
+};
+inline constexpr QtxOpCwgSteps kCwgSteps{kCwgFbWait, kCwgDcSel, kCwgStkWait, kCwgAcSel, kCwgAcLowWait, 115};
+inline constexpr QtxOpCwgSteps kMppSteps{kMppFbWait, kMppDcSel, kMppStkWait, kMppAcSel, kMppAcLowWait, 123};
+// Step n (1 DC, 2 stack start, 3 AC) released by CwgStepSel, or by any.
+bool QTX_OpCwgStepRel(const QtxOp& c, uint32_t n, bool any);
+// One period of the feedback wait, the DC step or the stack wait; false
+// when stt is none of them.
+bool QTX_OpCwgStep(QtxOp& c, uint8_t& stt, const QtxOpCwgSteps& k, bool any);
+// The exit actions of the common steps' states (their flags, the stack
+// start mode, the AC wait's time-out).
+void QTX_OpCwgStepExit(QtxOp& c, uint8_t stt, const QtxOpCwgSteps& k);
 // The AC side low for the command-9 and -10 modes: no stack AC voltage
 // above 20 V, no measured value above 30 in magnitude.
 bool QTX_OpCwgAcLow(const QtxOp& c);
