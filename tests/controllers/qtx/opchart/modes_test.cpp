@@ -513,6 +513,55 @@ TEST(QtxOpModes, Command10WaitsAndLeaves) {
   }
 }
 
+// The command-10 mode's exit by its state: what each state leaves behind.
+TEST(QtxOpModes, Command10ExitByState) {
+  struct Case {
+    uint8_t stt, stop;
+    uint16_t fb, dcsel, acsel, aclow, dctmo, stkmod;
+    uint32_t cnv, feed;
+    float lim, hz;
+  } cases[] = {
+      // flags, time-outs and the stack start mode as set before: 1 each
+      {kMppFbWait, 0, 0, 1, 1, 1, 1, 1, 5, 9, 0.0f, 49.0f},
+      {kMppDcSel, 0, 1, 0, 1, 1, 1, 1, 5, 9, 0.0f, 49.0f},
+      {kMppStkWait, 0, 1, 1, 1, 1, 1, 0, 5, 9, 0.0f, 49.0f},
+      {kMppAcSel, 0, 1, 1, 0, 1, 1, 1, 5, 9, 0.0f, 49.0f},
+      {kMppAcLowWait, 0, 1, 1, 1, 0, 1, 1, 5, 9, 0.0f, 49.0f},
+      {kMppRun, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0.0f, 49.0f},
+      {kMppStop, kStopLoPwr, 1, 1, 1, 1, 1, 1, 5, 9, 620.0f, 53.0f},
+      {kMppStop, kStopDcRise, 1, 1, 1, 1, 0, 1, 5, 9, 0.0f, 53.0f},
+      {kMppDcRecoWait, 0, 1, 1, 1, 1, 0, 1, 5, 9, 0.0f, 49.0f},
+  };
+  for (const Case& k : cases) {
+    View v;
+    v.in.HzSptIn = 50.0f;
+    v.t2.DcVol = 600.0f;
+    QtxOpChartWork& w = v.w;
+    w.OpChartStt = kOpSpecialMod | (3u << kOpFldSpc.shift);
+    w.SpcFbWaitFlg = w.SpcDcSelFlg = w.SpcAcSelFlg = w.AcLowTmo = w.DcVolWaitTmo = w.StkStartMod = 1;
+    w.DcVolRiseStep = 20.0f;
+    w.OpOut.CnvMod = 5;
+    w.OpOut.FeedSubMod = 9;
+    w.OpOut.OpHzSpt = 49.0f;
+    v.s.CwgMppStt = k.stt;
+    v.s.MppStopStt = k.stop;
+    QTX_OpSpecialModExit(v.c);
+    const int id = k.stt * 10 + k.stop;
+    EXPECT_EQ(v.s.CwgMppStt + v.s.MppStopStt, 0) << id;
+    EXPECT_EQ(w.SpcFbWaitFlg, k.fb) << id;
+    EXPECT_EQ(w.SpcDcSelFlg, k.dcsel) << id;
+    EXPECT_EQ(w.SpcAcSelFlg, k.acsel) << id;
+    EXPECT_EQ(w.AcLowTmo, k.aclow) << id;
+    EXPECT_EQ(w.DcVolWaitTmo, k.dctmo) << id;
+    EXPECT_EQ(w.StkStartMod, k.stkmod) << id;
+    EXPECT_EQ(w.OpOut.CnvMod, k.cnv) << id;
+    EXPECT_EQ(w.OpOut.FeedSubMod, k.feed) << id;
+    EXPECT_EQ(w.DcVolRstLim, k.lim) << id;
+    EXPECT_EQ(w.OpOut.OpHzSpt, k.hz) << id;
+    EXPECT_EQ(op_fld(v.c, kOpFldSpc), 0u) << id;
+  }
+}
+
 // A nearly empty DC link releases the steps the selection does not; the
 // mode then waits for the DC link.
 TEST(QtxOpModes, Command10NearlyEmptyDcReleasesTheSteps) {
