@@ -15,9 +15,9 @@ namespace {
 
 using Trace = std::vector<std::string>;
 // An input change made before the period of the given number runs.
-using Step = std::pair<int, std::function<void(Rig&)>>;
+using ModeStep = std::pair<int, std::function<void(Rig&)>>;
 
-void play(Rig& r, int t_end, const std::vector<Step>& steps) {
+void mode_play(Rig& r, int t_end, const std::vector<ModeStep>& steps) {
   std::size_t i = 0;
   while (r.now < t_end) {
     for (; i < steps.size() && steps[i].first == r.now + 1; ++i) steps[i].second(r);
@@ -26,7 +26,7 @@ void play(Rig& r, int t_end, const std::vector<Step>& steps) {
 }
 
 // Stop, then the mode's command in the next period (numbered 0).
-void enter_mode(Rig& r, int32_t cmd) {
+void mode_enter(Rig& r, int32_t cmd) {
   r.to_stop();
   r.in.OpCmd = cmd;
   r.now = -1;
@@ -36,16 +36,16 @@ void enter_mode(Rig& r, int32_t cmd) {
   ASSERT_EQ(r.top(), kOpSpecialMod);
 }
 
-void set_pll(Rig& r, uint32_t a, uint32_t b) {
+void mode_pll(Rig& r, uint32_t a, uint32_t b) {
   r.edit_w([&](QtxOpChartWork& w) {
     w.PllStt = a;
     w.PllStt2 = b;
   });
 }
-void set_dc(Rig& r, float v) {
+void mode_dc(Rig& r, float v) {
   r.edit_t2([&](QtxT2ToT1& t2) { t2.DcVol = v; });
 }
-void set_stk_dc(Rig& r, float a, float b, float c) {
+void mode_stk_dc(Rig& r, float a, float b, float c) {
   r.edit_x([&](QtxOpChartExt& x) {
     x.StkDcVol[0] = a;
     x.StkDcVol[1] = b;
@@ -53,8 +53,8 @@ void set_stk_dc(Rig& r, float a, float b, float c) {
   });
 }
 
-constexpr uint32_t kSwClosed = 1u << 3;
-constexpr uint32_t kSwOpen = 1u << 2;
+constexpr uint32_t kModeSwClosed = 1u << 3;
+constexpr uint32_t kModeSwOpen = 1u << 2;
 
 TEST(QtxOpModes, DcSourceRunsThroughItsStartRampsAndPauses) {
   Rig r;
@@ -64,22 +64,22 @@ TEST(QtxOpModes, DcSourceRunsThroughItsStartRampsAndPauses) {
   r.in.DcVolSptStep = 0.05f;
   r.in.AcCtl_RevAmpMax = 1.5f;
   r.in.Mod6Spt2 = 7;
-  r.in.SupvWordA = kSwClosed;
+  r.in.SupvWordA = kModeSwClosed;
   r.edit_st([](QtxOpChartStatics& s) { s.AcPkMax = 565.0f; });
-  set_dc(r, 750.0f);
-  enter_mode(r, 5);
+  mode_dc(r, 750.0f);
+  mode_enter(r, 5);
   float spt = 0.0f;
   QtxOpOut wait{};
-  play(r, 745,
+  mode_play(r, 745,
        {{1, [](Rig& q) { q.in.StkSeqStt[0] = 1; }},
         {150, [](Rig& q) { q.in.StkSeqStt[0] = 2; }},
-        {200, [](Rig& q) { set_pll(q, 3, 3); }},
-        {250, [](Rig& q) { set_stk_dc(q, 600.0f, 580.0f, 620.0f); }},
+        {200, [](Rig& q) { mode_pll(q, 3, 3); }},
+        {250, [](Rig& q) { mode_stk_dc(q, 600.0f, 580.0f, 620.0f); }},
         {652, [&](Rig& q) { spt = q.o().DcVolSpt; }},
-        {700, [](Rig& q) { set_stk_dc(q, 700.0f, 690.5f, 700.0f); }},
+        {700, [](Rig& q) { mode_stk_dc(q, 700.0f, 690.5f, 700.0f); }},
         {720, [](Rig& q) { q.in.StbySptCmd = 1; }},
         {730, [](Rig& q) { q.in.StbySptCmd = 0; }},
-        {740, [](Rig& q) { set_pll(q, 3, 2); }},
+        {740, [](Rig& q) { mode_pll(q, 3, 2); }},
         {741, [&](Rig& q) { wait = q.o(); }}});
   const Trace want = {"t=0 16/6 17 27",   "t=100 16/6 17 28", "t=150 16/6 17 29", "t=200 16/6 17 30",
                       "t=210 16/6 17 31", "t=250 16/6 17 32", "t=350 16/6 17 33", "t=450 16/6 17 34",
@@ -226,12 +226,12 @@ TEST(QtxOpModes, Command11WaitsForQuietStacksAndPauses) {
   r.in.StkStartModCfg = 2;
   r.in.HzSptIn = 50.0f;
   r.in.VolAmpNom = 326.6f;
-  r.in.SupvWordA = kSwClosed;
-  set_dc(r, 300.0f);
+  r.in.SupvWordA = kModeSwClosed;
+  mode_dc(r, 300.0f);
   r.edit_w([](QtxOpChartWork& w) { w.StkMeasVal[0] = -25.0f; });
-  enter_mode(r, 11);
+  mode_enter(r, 11);
   uint16_t tmo = 9;
-  play(r, 575,
+  mode_play(r, 575,
        {{500, [&](Rig& q) {
           q.in.StkSeqStt[1] = 2;
           tmo = q.w().StkSeqTmo;
@@ -262,26 +262,26 @@ TEST(QtxOpModes, Command11WaitsForQuietStacksAndPauses) {
 TEST(QtxOpModes, Command12RunsWhileTheFirstLoopIsLocked) {
   Rig r;
   r.in.StkStartModCfg = 2;
-  r.in.SupvWordA = kSwClosed;
-  set_dc(r, 300.0f);
-  enter_mode(r, 12);
+  r.in.SupvWordA = kModeSwClosed;
+  mode_dc(r, 300.0f);
+  mode_enter(r, 12);
   QtxOpOut run{};
-  play(r, 175,
+  mode_play(r, 175,
        {{50, [](Rig& q) { q.in.StkSeqStt[0] = 2; }},
-        {100, [](Rig& q) { q.in.SupvWordA = kSwOpen; }},
+        {100, [](Rig& q) { q.in.SupvWordA = kModeSwOpen; }},
         {120,
          [](Rig& q) {
-           set_pll(q, 3, 0);
+           mode_pll(q, 3, 0);
            q.in.StbySptCmd = 1;
          }},
         {130, [](Rig& q) { q.in.StbySptCmd = 0; }},
         {131, [&](Rig& q) { run = q.o(); }},
-        {140, [](Rig& q) { set_pll(q, 2, 3); }},
-        {150, [](Rig& q) { set_pll(q, 3, 0); }},
+        {140, [](Rig& q) { mode_pll(q, 2, 3); }},
+        {150, [](Rig& q) { mode_pll(q, 3, 0); }},
         {160, [](Rig& q) { q.in.StbySptCmd = 1; }},
         {170,
          [](Rig& q) {
-           set_pll(q, 2, 3);
+           mode_pll(q, 2, 3);
            q.in.StbySptCmd = 0;
          }}});
   const Trace want = {"t=0 16/5 18 70",   "t=10 16/5 18 71",  "t=50 16/5 18 72",  "t=100 16/5 18 73",
@@ -296,7 +296,7 @@ TEST(QtxOpModes, Command12RunsWhileTheFirstLoopIsLocked) {
   // Leaving from the stack wait clears its outputs.
   Rig s;
   s.in.StkStartModCfg = 2;
-  enter_mode(s, 12);
+  mode_enter(s, 12);
   s.run_to(1010);
   EXPECT_EQ(s.w().StkSeqTmo, 1);
   s.in.OpCmd = 1;
@@ -308,25 +308,25 @@ TEST(QtxOpModes, Command12RunsWhileTheFirstLoopIsLocked) {
 
 // The command-9 and -10 modes' common settings: an AC peak of 565.6 V
 // (1.414 x 400), the ramp at 0.5 Hz/s down to 50 Hz, every step released.
-void cwg_settings(Rig& r) {
+void mode_cwg_settings(Rig& r) {
   r.in.CwgStepSel = 4;
   r.in.AcLowWaitTm = 1000;
   r.in.VolRtg = 400.0f;
   r.in.HzSptIn = 50.0f;
   r.in.VolAmpNom = 326.6f;
-  r.in.SupvWordA = kSwClosed;
+  r.in.SupvWordA = kModeSwClosed;
   r.edit_t2([](QtxT2ToT1& t2) { t2.HzSptGra = 0.5f; });
-  set_dc(r, 600.0f);
+  mode_dc(r, 600.0f);
 }
 
 TEST(QtxOpModes, Command9StepsThroughItsSequenceAndRampsTheFrequency) {
   Rig r;
-  cwg_settings(r);
-  enter_mode(r, 9);
+  mode_cwg_settings(r);
+  mode_enter(r, 9);
   EXPECT_EQ(r.w().SpcFbWaitFlg, 1);
   uint32_t tm300 = 9;
   float hz = 0.0f;
-  play(r, 1415,
+  mode_play(r, 1415,
        {{20, [](Rig& q) { q.in.StkSeqStt[0] = 2; }},
         {300, [](Rig& q) { q.edit_w([](QtxOpChartWork& w) { w.StkMeasVal[1] = 30.5f; }); }},
         {301,
@@ -379,10 +379,10 @@ TEST(QtxOpModes, Command9StopsWhereTheStepSelectionEnds) {
   } cases[] = {{0, kCwgFbWait, 114}, {1, kCwgDcSel, 115}, {2, kCwgFbWait, 114}, {3, kCwgFbWait, 114}};
   for (const Case& k : cases) {
     Rig r;
-    cwg_settings(r);
+    mode_cwg_settings(r);
     r.in.CwgStepSel = k.sel;
     r.in.StkSeqStt[0] = 2;
-    enter_mode(r, 9);
+    mode_enter(r, 9);
     r.run_to(100);
     EXPECT_EQ(r.sub().CwgStt, k.stt) << k.sel;
     EXPECT_EQ(r.o().OpSttCode, k.code) << k.sel;
@@ -392,7 +392,7 @@ TEST(QtxOpModes, Command9StopsWhereTheStepSelectionEnds) {
 
 TEST(QtxOpModes, Command10StopsOnRequestAndLowPowerAndRestarts) {
   Rig r;
-  cwg_settings(r);
+  mode_cwg_settings(r);
   r.in.StbyPwrLim = 0.0f;
   r.in.DcVolWaitTm = 5000;
   r.in.DcVolMarg = 50.0f;
@@ -402,14 +402,14 @@ TEST(QtxOpModes, Command10StopsOnRequestAndLowPowerAndRestarts) {
     t3.RecoTmLim = 3000;
     t3.RetryTmLim = 500;
   });
-  set_dc(r, 500.0f);
-  enter_mode(r, 10);
+  mode_dc(r, 500.0f);
+  mode_enter(r, 10);
   QtxOpChartWork lo{}, retry{};
   uint16_t tmo_dc_low = 9;
-  play(r, 44015,
+  mode_play(r, 44015,
        {{20, [](Rig& q) { q.in.StkSeqStt[0] = 2; }},
         {1023, [&](Rig& q) { tmo_dc_low = q.w().DcVolWaitTmo; }},
-        {1100, [](Rig& q) { set_dc(q, 600.0f); }},
+        {1100, [](Rig& q) { mode_dc(q, 600.0f); }},
         {2200, [](Rig& q) { q.in.StbySptCmd = 1; }},
         {2210, [](Rig& q) { q.in.StbySptCmd = 0; }},
         {3300,
@@ -421,16 +421,16 @@ TEST(QtxOpModes, Command10StopsOnRequestAndLowPowerAndRestarts) {
          }},
         {3301, [&](Rig& q) { lo = q.w(); }},
         {7390, [](Rig& q) { q.edit_t2([](QtxT2ToT1& t2) { t2.PwrAvg3s = 0.0f; }); }},
-        {7400, [](Rig& q) { set_dc(q, 625.0f); }},
+        {7400, [](Rig& q) { mode_dc(q, 625.0f); }},
         {7500,
          [](Rig& q) {
            q.in.StrInhCmd = 1;
-           set_dc(q, 500.0f);
+           mode_dc(q, 500.0f);
          }},
         {37600, [](Rig& q) { q.in.StrInhCmd = 0; }},
         {38000,
          [](Rig& q) {
-           set_dc(q, 700.0f);
+           mode_dc(q, 700.0f);
            q.edit_w([](QtxOpChartWork& w) { w.OpOut.RetryEna = 1; });
          }},
         {40001, [&](Rig& q) { retry = q.w(); }}});
@@ -566,11 +566,11 @@ TEST(QtxOpModes, Command10ExitByState) {
 // mode then waits for the DC link.
 TEST(QtxOpModes, Command10NearlyEmptyDcReleasesTheSteps) {
   Rig r;
-  cwg_settings(r);
+  mode_cwg_settings(r);
   r.in.CwgStepSel = 0;
   r.in.StkSeqStt[0] = 2;
-  set_dc(r, 50.0f);
-  enter_mode(r, 10);
+  mode_dc(r, 50.0f);
+  mode_enter(r, 10);
   r.run_to(1100);
   const Trace want = {"t=0 16/3 21 122", "t=10 16/3 21 123", "t=11 16/3 21 124",
                       "t=12 16/3 21 125", "t=13 16/3 21 126", "t=14 16/3 21 127"};
