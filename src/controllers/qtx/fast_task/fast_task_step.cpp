@@ -52,6 +52,7 @@ void QTX_Task0Step(unsigned char* record) {
   s.ft = qtx_rec_get<QtxFrtTestWork>(b);
   s.vr = qtx_rec_get<QtxVecLenRefWork>(b);
   s.dx = qtx_fastdcs_get(b);
+  s.fr = qtx_fastfrt_get(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
     s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = s.a.Nsp_WinModLatch = s.a.Nsp_WinCfgLatch = 1;
@@ -90,7 +91,10 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_DcsLimStep(s);        // the DC-side limits,
   QTX_AmpRefStep(s);        // the current references,
   QTX_AmpDQCtlStep(s);      // the dq current control
-  QTX_HzDevCorStep(s);      // 13, of its blocks the frequency correction
+  QTX_FrtBlkStep(s);        // 12
+  QTX_HarmCtlStep(s);       // 13, the harmonic and DC-component controllers,
+  QTX_AmpABCtlStep(s);      // the alpha-beta current control and the total reference,
+  QTX_HzDevCorStep(s);      // the frequency correction
   QTX_PldStep(s);           // and the rotating-frame damping
   QTX_SvmStep(s);           // 14
   QTX_PulseRelStep(s);      // 15
@@ -140,6 +144,7 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.ft);
   qtx_rec_put(b, s.vr);
   qtx_fastdcs_put(b, s.dx);
+  qtx_fastfrt_put(b, s.fr);
 }
 
 }  // namespace korva
