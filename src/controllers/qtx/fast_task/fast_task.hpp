@@ -176,6 +176,10 @@ void QTX_SvmStep(QtxFastStep& s);
 void QTX_PulseRelStep(QtxFastStep& s);
 void QTX_FastOutputs(QtxFastStep& s);
 void QTX_FrtHiGraStep(QtxFastStep& s);
+// The closing hand-overs to task 1 and task 3: the rows before the fast
+// snapshot, and those after it and the voltage-step chart.
+void QTX_FastHandOverA(QtxFastStep& s);
+void QTX_FastHandOverB(QtxFastStep& s);
 // The fast snapshot into the shared buffer, unless its reader's busy flag
 // (the byte after the 153 words) is set.
 // buf: the bytes of a QtxFastSnapshotBuf.

@@ -99,11 +99,13 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_SvmStep(s);           // 14
   QTX_PulseRelStep(s);      // 15
   QTX_FastOutputs(s);       // 16
-  // 17: the snapshot, the step chart and the one-step-old values: the
+  // 17: the hand-overs with the snapshot and the step chart, the one-step-old values: the
   // inverter current that section 5 reads, the grid-forming branch's start
   // angle and chart state.
+  QTX_FastHandOverA(s);
   QTX_SnapshotWrite(&s.snap, b->Work + kQtxAlloc[kRecGriMngWork].off + offsetof(QtxGriMngWork, SnapBuf));
   QTX_FrtHiGraStep(s);
+  QTX_FastHandOverB(s);
   s.w.AmpInvPrv[0] = s.a.AmpInv_PsDQ[0];
   s.w.AmpInvPrv[1] = s.a.AmpInv_PsDQ[1];
   if (qtx_work_get<uint8_t>(b, kW_SyncSrcSel) == 0) {
