@@ -484,3 +484,67 @@ TEST(QtxAmpABCtl, ZeroFilterTimeMakesTheNotchFollowTheMeasurement) {
 }
 
 }  // namespace qtx_frt_test
+
+namespace qtx_frt_test {
+
+// ---- Closing hand-overs ----
+
+TEST(QtxFastHandOver, BuffersFieldsAndHeldCopiesInTheirSteps) {
+  Rig t;
+  QtxInstanceBlock* b = t.b();
+  // The command area's leading words and field, the mode word 2 and the
+  // model command.
+  for (int i = 0; i < 4; ++i) qtx_put<uint16_t>(b, kCmdIn + 2 * i, static_cast<uint16_t>(11 + i));
+  qtx_put<uint32_t>(b, kCmdIn + 8, 123456u);
+  qtx_put<int32_t>(b, kCmd_ModelCmd, 19);
+  auto ho = [b] { return qtx_field_get<QtxGriMngWork, QtxGriMngHandOver>(b, offsetof(QtxGriMngWork, In)); };
+  auto dclT1 = [b] { return qtx_field_get<QtxGriMngStatus, float>(b, offsetof(QtxGriMngStatus, DcCtl_DclVolT1)); };
+  auto wofs = [b] { return qtx_field_get<QtxTask3Work, float>(b, offsetof(QtxTask3Work, DcDc_WOfs)); };
+  auto dcl3 = [b] { return qtx_field_get<QtxTask3Work, float>(b, offsetof(QtxTask3Work, DcDc_DclVol)); };
+  // Mark the held copies; a step whose counters miss 1 leaves them.
+  auto mark = [b] {
+    qtx_field_put<QtxGriMngStatus, float>(b, offsetof(QtxGriMngStatus, DcCtl_DclVolT1), -7.0f);
+    qtx_field_put<QtxTask3Work, float>(b, offsetof(QtxTask3Work, DcDc_DclVol), -7.0f);
+    qtx_field_put<QtxTask3Work, float>(b, offsetof(QtxTask3Work, DcDc_WOfs), -7.0f);
+  };
+  bool sawT1 = false, sawT3 = false;
+  for (int n = 0; n < 620; ++n) {
+    mark();
+    // The busy flag of the model command set on one step: that buffer
+    // keeps its value, the others are written.
+    QtxGriMngHandOver h = ho();
+    h.GriMng_ModCmd = -1;
+    h.GriMng_ModCmd_Busy = n == 5 ? 1 : 0;
+    qtx_field_put<QtxGriMngWork, QtxGriMngHandOver>(b, offsetof(QtxGriMngWork, In), h);
+    QTX_Task0Step(QTX_RecordOf(b));
+    const uint16_t c1 = qtx_get<uint16_t>(b, kRec_RateCnt1), c3 = qtx_get<uint16_t>(b, kRec_RateCnt3);
+    h = ho();
+    EXPECT_EQ(h.GriMng_ModCmd, n == 5 ? -1 : 19) << n;
+    EXPECT_EQ(h.CmdModWord, 13);
+    EXPECT_EQ(h.CmdInLead0, 11);
+    EXPECT_EQ(h.CmdInLead3, 14);
+    EXPECT_EQ(h.CmdInLead32, 123456u);
+    const QtxInvAmpWork a = qtx_rec_get<QtxInvAmpWork>(b);
+    EXPECT_EQ(h.AmpSum_Abc[2], a.AmpSum_Abc[2]);
+    EXPECT_EQ(h.PllInvOut_VolPsDQ[0], a.PllInvOut.VolPsDQ[0]);
+    const float dcVol = qtx_rec_get<QtxFastSyncWork>(b).DcVol;
+    if (c1 == 1) {
+      sawT1 = true;
+      EXPECT_EQ(dclT1(), dcVol);
+    } else {
+      EXPECT_EQ(dclT1(), -7.0f);
+    }
+    if (c3 == 1) {
+      sawT3 = true;
+      EXPECT_EQ(dcl3(), dcVol);
+      EXPECT_EQ(wofs(), qtx_fastdcs_get(b).W.Dcs_PwrRefOut);
+    } else {
+      EXPECT_EQ(dcl3(), -7.0f);
+      EXPECT_EQ(wofs(), -7.0f);
+    }
+  }
+  EXPECT_TRUE(sawT1);
+  EXPECT_TRUE(sawT3);
+}
+
+}  // namespace qtx_frt_test
