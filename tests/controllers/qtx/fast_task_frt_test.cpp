@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "controllers/qtx/fast_task/fast_task.hpp"
@@ -545,6 +546,42 @@ TEST(QtxFastHandOver, BuffersFieldsAndHeldCopiesInTheirSteps) {
   }
   EXPECT_TRUE(sawT1);
   EXPECT_TRUE(sawT3);
+}
+
+}  // namespace qtx_frt_test
+
+namespace qtx_frt_test {
+
+TEST(QtxFastOutputs, GridManagementValuesAndTheHeldLineVoltages) {
+  Rig t;
+  QtxInstanceBlock* b = t.b();
+  for (int i = 0; i < 3; ++i) {
+    t.gm<float>(offsetof(QtxGriMngWork, GriVol_LL) + 4 * i, 400.0f + i);
+    t.gm<float>(offsetof(QtxGriMngWork, InvVol_LL) + 4 * i, 410.0f + i);
+  }
+  t.gm<uint32_t>(offsetof(QtxGriMngWork, GriMng_WarnWord), 0x5A5Au);
+  t.gm<int32_t>(offsetof(QtxGriMngWork, OvAmp_SecNumOut), -3);
+  t.gm<float>(offsetof(QtxGriMngWork, Frt_VolPsSel), 0.8f);
+  t.s.dx.W.Dcs_PwrRefOut = 1234.0f;
+  auto out = [b] {
+    QtxCtlOutA c;
+    std::memcpy(&c, b->CtlOut, sizeof c);
+    return c;
+  };
+  // Off the task-1 step the line voltages keep their last values.
+  qtx_put<uint16_t>(b, kRec_RateCnt1, 2);
+  QTX_FastOutputs(t.s);
+  QtxCtlOutA c = out();
+  EXPECT_EQ(c.GriVol_LL[0], 0.0f);
+  EXPECT_EQ(c.GriMng_WarnWord, 0x5A5Au);
+  EXPECT_EQ(c.OvAmp_SecNumOut, -3);
+  EXPECT_EQ(c.Frt_VolPsSel, 0.8f);
+  EXPECT_EQ(c.Dcs_PwrRefOut, 1234.0f);
+  qtx_put<uint16_t>(b, kRec_RateCnt1, 1);
+  QTX_FastOutputs(t.s);
+  c = out();
+  EXPECT_EQ(c.GriVol_LL[2], 402.0f);
+  EXPECT_EQ(c.InvVol_LL[1], 411.0f);
 }
 
 }  // namespace qtx_frt_test
