@@ -563,6 +563,7 @@ TEST(QtxFastOutputs, GridManagementValuesAndTheHeldLineVoltages) {
   t.gm<int32_t>(offsetof(QtxGriMngWork, OvAmp_SecNumOut), -3);
   t.gm<float>(offsetof(QtxGriMngWork, Frt_VolPsSel), 0.8f);
   t.s.dx.W.Dcs_PwrRefOut = 1234.0f;
+  t.gm<uint32_t>(offsetof(QtxGriMngWork, StaRec_Tsk2Val), 0x12345u);
   auto out = [b] {
     QtxCtlOutA c;
     std::memcpy(&c, b->CtlOut, sizeof c);
@@ -577,6 +578,11 @@ TEST(QtxFastOutputs, GridManagementValuesAndTheHeldLineVoltages) {
   EXPECT_EQ(c.OvAmp_SecNumOut, -3);
   EXPECT_EQ(c.Frt_VolPsSel, 0.8f);
   EXPECT_EQ(c.Dcs_PwrRefOut, 1234.0f);
+  QtxCtlOutB d;
+  std::memcpy(&d, b->CtlSta, sizeof d);
+  EXPECT_EQ(d.StaRec_Tsk2Val, 0x12345u);
+  // The monitor record's field 39: its low half.
+  EXPECT_EQ(qtx_static_get<uint16_t>(kSt_FastMonRec + offsetof(QtxFastMonRec, F12) + 2 * (39 - 12)), 0x2345u);
   qtx_put<uint16_t>(b, kRec_RateCnt1, 1);
   QTX_FastOutputs(t.s);
   c = out();

@@ -74,6 +74,7 @@ void QTX_FastOutputs(QtxFastStep& s) {
   for (int i = 0; i < 9; ++i) f[22 + i] = meas(kMeas22[i]);
   f[37] = static_cast<uint16_t>(out32(offsetof(QtxOpOut, GriMng_StaWordA)));
   f[38] = s.brgMaskRls;
+  f[39] = static_cast<uint16_t>(qtx_field_get<QtxGriMngWork, uint32_t>(b, offsetof(QtxGriMngWork, StaRec_Tsk2Val)));
   f[40] = meas(8);
   f[41] = meas(12);
   f[42] = meas(16);
@@ -152,6 +153,7 @@ void QTX_FastOutputs(QtxFastStep& s) {
   std::memcpy(&d, b->CtlSta, sizeof d);
   d.GriMng_StaWordD = static_cast<int32_t>(go.GriMng_StaWordD);
   d.GriMng_StaWordE = static_cast<int32_t>(go.GriMng_StaWordE);
+  d.StaRec_Tsk2Val = qtx_field_get<QtxGriMngWork, uint32_t>(b, offsetof(QtxGriMngWork, StaRec_Tsk2Val));
   std::memcpy(b->CtlSta, &d, sizeof d);
   // The status echo of the command area.
   qtx_put<uint32_t>(b, kCmdIn960, go.GriMng_StaWordB);
