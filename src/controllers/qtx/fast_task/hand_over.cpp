@@ -3,8 +3,6 @@
 // their reader's flag is clear), plain fields, and copies held at
 // RateCnt1 = 1 and RateCnt3 = 1. The rows run in their fixed order; the
 // fast snapshot and the voltage-step chart stand between the two parts.
-#include <cstring>
-
 #include "controllers/qtx/fast_task/fast_task.hpp"
 
 namespace korva {
@@ -31,11 +29,17 @@ void hand_over_put(QtxInstanceBlock* b, const QtxGriMngHandOver& h) {
 }  // namespace
 
 void QTX_FastHandOverA(QtxFastStep& s) {
+  // Two buffers only: written in place.
   QtxInstanceBlock* b = s.b;
-  QtxGriMngHandOver h = hand_over_get(b);
-  if (!h.AmpSum_Abc_Busy) std::memcpy(h.AmpSum_Abc, s.a.AmpSum_Abc, sizeof h.AmpSum_Abc);
-  busy_write(h.CmdModWord, h.CmdModWord_Busy, qtx_get<uint16_t>(b, kCmdIn + 4));
-  hand_over_put(b, h);
+  constexpr std::size_t o = offsetof(QtxGriMngWork, In);
+  const auto busy = [b](std::size_t f) { return qtx_field_get<QtxGriMngWork, uint8_t>(b, o + f); };
+  if (!busy(offsetof(QtxGriMngHandOver, AmpSum_Abc_Busy))) {
+    for (int i = 0; i < 3; ++i)
+      qtx_field_put<QtxGriMngWork, float>(b, o + offsetof(QtxGriMngHandOver, AmpSum_Abc) + 4 * i, s.a.AmpSum_Abc[i]);
+  }
+  if (!busy(offsetof(QtxGriMngHandOver, CmdModWord_Busy)))
+    qtx_field_put<QtxGriMngWork, uint16_t>(b, o + offsetof(QtxGriMngHandOver, CmdModWord),
+                                           qtx_get<uint16_t>(b, kCmdIn + 4));
 }
 
 void QTX_FastHandOverB(QtxFastStep& s) {
