@@ -2,8 +2,8 @@
 // selects instead of a normal start. The state function holds the chart
 // here while the command stays a special one, returns to Stop otherwise and
 // runs the active mode; the command-13 mode's small sub-chart runs here too.
-// The other modes' own sub-charts are not run by this model yet: their
-// sub-states hold until the chart leaves SpecialMod.
+// A mode whose sub-chart this model does not run yet holds its sub-state
+// until the chart leaves SpecialMod.
 #include "controllers/qtx/opchart/opchart.hpp"
 
 namespace korva {
@@ -145,7 +145,10 @@ void QTX_OpSpecialModExit(QtxOp& c) {
   switch (op_fld(c, kOpFldSpc)) {
     case 1:
     case 2:
+      o.OpStartFlg = 0;
+      break;
     case 10:
+      QTX_OpRlcModExit(c);
       o.OpStartFlg = 0;
       break;
     case 3:
@@ -166,10 +169,15 @@ void QTX_OpSpecialModExit(QtxOp& c) {
       break;
     case 7:
     case 11:
+      if (op_fld(c, kOpFldSpc) == 7)
+        QTX_OpFrtTstModExit(c);
+      else
+        QTX_OpVLoopModExit(c);
       o.OpStartFlg = 0;
       c.w.SpcModStartFlg = 0;
       break;
     case 8:
+      QTX_OpTstModExit(c);
       c.w.TstModFlg = 0;
       break;
     default:
@@ -186,11 +194,28 @@ void QTX_OpSpecialMod(QtxOp& c) {
     QTX_OpEnterStop(c);
     return;
   }
-  const uint32_t sub = op_fld(c, kOpFldSpc);
-  if (sub == 4)
-    spc19(c);
-  else if (sub == 0 || sub > 11)
-    op_fld_set(c, kOpFldSpc, 0);
+  switch (op_fld(c, kOpFldSpc)) {
+    case 4:
+      spc19(c);
+      break;
+    case 7:
+      QTX_OpFrtTstMod(c);
+      break;
+    case 8:
+      QTX_OpTstMod(c);
+      break;
+    case 10:
+      QTX_OpRlcMod(c);
+      break;
+    case 11:
+      QTX_OpVLoopMod(c);
+      break;
+    case 1: case 2: case 3: case 5: case 6: case 9:
+      break;
+    default:
+      op_fld_set(c, kOpFldSpc, 0);
+      break;
+  }
 }
 
 }  // namespace korva

@@ -1,0 +1,243 @@
+// The RLC mode of operating command 16: the restart permission withdrawn,
+// the stacks charged through the charge switch, the main switch closed and
+// the charge switch opened again, the DC link checked against the AC peak
+// and the permission given back; then the stacks join one by one while a
+// DC-voltage setpoint rises from the lowest stack voltage towards the DC
+// link, and the mode runs on the setpoint input once a stack is in start
+// state 2. The standby-setpoint command pauses the run; loss of a
+// phase-locked loop switches the stacks off and starts the checks again.
+#include <cmath>
+
+#include "controllers/qtx/opchart/opchart.hpp"
+
+namespace korva {
+
+namespace {
+
+bool rlc_plls_locked(const QtxOp& c) { return c.w.PllStt == 3 && c.w.PllStt2 == 3; }
+
+void rlc_to_stk_off(QtxOp& c) {
+  c.m.B.RlcStt = kRlcStkOff;
+  QTX_OpSpecStkOffEntry(c);
+}
+
+void rlc_to_run(QtxOp& c) {
+  c.m.B.RlcStt = kRlcRun;
+  QTX_OpRlcRunEntry(c);
+}
+
+void rlc_chk_to(QtxOp& c, uint8_t nxt, int32_t code) {
+  c.m.B.RlcChkStt = nxt;
+  c.w.OpSttTm = 0;
+  c.o.OpSttCode = code;
+}
+void rlc_to_sw_on(QtxOp& c) {
+  rlc_chk_to(c, kChkSwOn, 150);
+  c.o.StartChkOk = 1;
+}
+void rlc_to_stk_cha(QtxOp& c) {
+  rlc_chk_to(c, kChkStkCha, 148);
+  c.o.SwCmd2 = 1;
+}
+
+// The lead stack moves away from stack i (start-sequence state 10) to the
+// first other configured stack not at 10 in the order of the list.
+void rlc_lead_away(QtxOp& c, int i) {
+  static constexpr int kAlt[3][2] = {{2, 1}, {2, 0}, {1, 0}};
+  for (int j : kAlt[i]) {
+    if ((c.in.StkCfgMsk & (1u << j)) != 0 && c.in.StkSeqStt[j] != 10) {
+      c.o.StkLead = static_cast<uint16_t>(j + 1);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void QTX_OpRlcMod(QtxOp& c) {
+  QtxOpOut& o = c.o;
+  o.RevAmpMaxAct = c.in.AcCtl_RevAmpMax;
+  const bool locked = rlc_plls_locked(c);
+  switch (c.m.B.RlcStt) {
+    case kRlcStkOff:
+      if (c.w.PllStt == 3) {
+        c.m.B.RlcStt = kRlcChk;
+        rlc_chk_to(c, kChkFbOff, 147);
+        o.RstPermit = 0;
+      }
+      break;
+    case kRlcChk:
+      QTX_OpRlcChk(c);
+      break;
+    case kRlcStkSel:
+      QTX_OpRlcStkSel(c);
+      break;
+    case kRlcRun:
+      if (!locked) {
+        o.OpModAux = 0;
+        rlc_to_stk_off(c);
+      } else if (c.in.StbySptCmd == 1) {
+        o.OpModAux = 0;
+        c.m.B.RlcStt = kRlcPause;
+        o.OpSttCode = 155;
+        QTX_OpStkClear(c);
+        o.CnvMod = 1;
+      } else {
+        o.DcVolSpt = c.in.DcVolSptCmd;
+      }
+      break;
+    case kRlcPause:
+      if (!locked)
+        rlc_to_stk_off(c);
+      else if (c.in.StbySptCmd == 0)
+        rlc_to_run(c);
+      break;
+    default:
+      c.m.B.RlcStt = 0;
+      break;
+  }
+}
+
+void QTX_OpRlcChk(QtxOp& c) {
+  QtxOpChartWork& w = c.w;
+  QtxOpOut& o = c.o;
+  const uint32_t tm = w.OpSttTm;
+  switch (c.m.B.RlcChkStt) {
+    case kChkFbOff:
+      if (tm >= 10 && c.st.MeasInFlgA == 0) {
+        if (QTX_OpAllStkCharged(c))
+          rlc_to_sw_on(c);
+        else
+          rlc_to_stk_cha(c);
+      }
+      break;
+    case kChkStkCha:
+      if (QTX_OpAllStkCharged(c)) {
+        w.StkChaTmo = 0;
+        rlc_chk_to(c, kChkStkChaHold, 149);
+      } else if (tm >= 60000) {
+        w.StkChaTmo = 1;
+      }
+      break;
+    case kChkStkChaHold:
+      if (tm >= 100)
+        rlc_to_sw_on(c);
+      else if (!QTX_OpAllStkCharged(c))
+        rlc_to_stk_cha(c);
+      break;
+    case kChkSwOn:
+      if (tm >= 100 && (c.in.SupvWordA & (1u << 3)) != 0) {
+        rlc_chk_to(c, kChkSwOff, 151);
+        o.SwCmd2 = 0;
+      }
+      break;
+    case kChkSwOff:
+      if (tm >= 100 && w.PllStt2 == 3 && c.st.MeasInFlgD == 0) rlc_chk_to(c, kChkDcPk, 152);
+      break;
+    case kChkDcPk:
+      if (tm >= 100 && c.t2.DcVol > c.st.AcPkMax + c.in.DcVolMarg) {
+        w.StkSeqTmo = 0;
+        c.m.B.RlcChkStt = kChkRlsWait;
+        o.OpSttCode = 153;
+        o.RstPermit = 1;
+      } else if (w.PllStt2 != 3) {
+        w.StkSeqTmo = 0;
+        rlc_chk_to(c, kChkSwOff, 151);
+        o.SwCmd2 = 0;
+      } else if (tm >= 1000) {
+        w.StkSeqTmo = 1;
+      }
+      break;
+    case kChkRlsWait:
+      if (c.st.MeasInFlgA == 1) {
+        o.StartMod = 2;
+        c.m.B.RlcChkStt = 0;
+        c.m.B.RlcStt = kRlcStkSel;
+        o.OpSttCode = 95;
+        o.DcVolSpt = QTX_OpStkDcVolMin(c);
+        o.StkActMsk = 0;
+        o.CnvMod = 1;
+        o.OpModSel = 4;
+        w.DcVolSptSetFlg = 0;
+        w.StkStartMod = c.in.StkStartModCfg;
+      }
+      break;
+    default:
+      c.m.B.RlcChkStt = 0;
+      break;
+  }
+}
+
+void QTX_OpRlcStkSel(QtxOp& c) {
+  QtxOpChartWork& w = c.w;
+  QtxOpOut& o = c.o;
+  if (!rlc_plls_locked(c)) {
+    w.StkStartMod = 0;
+    rlc_to_stk_off(c);
+    return;
+  }
+  if (QTX_OpAnySeq(c, 2)) {
+    w.StkStartMod = 0;
+    rlc_to_run(c);
+    return;
+  }
+  if (!QTX_OpAnySeq(c, 3)) return;
+  const float v = QTX_OpStkDcVolMin(c);
+  if ((o.DcVolSpt > v && w.DcVolSptSetFlg == 0) || o.DcVolSpt > v + 100.0f) {
+    o.DcVolSpt = v;
+    w.DcVolSptSetFlg = 1;
+  }
+  const float* u = c.x.StkDcVol;
+  const uint16_t cfg = c.in.StkCfgMsk;
+  for (int i = 2; i >= 0; --i) {
+    const uint16_t seq = c.in.StkSeqStt[i];
+    if (seq == 3 && o.DcVolSpt > u[i]) {
+      o.StkActMsk = static_cast<uint16_t>(o.StkActMsk | (1u << i));
+      o.CnvMod = 5;
+      // Only configured stacks join the one switched on.
+      for (int j = 0; j < 3; ++j) {
+        if (j != i && (cfg & (1u << j)) != 0 && std::fabs(u[i] - u[j]) < c.in.StkVolDifLim)
+          o.StkActMsk = static_cast<uint16_t>(o.StkActMsk | (1u << j));
+      }
+    } else if (seq == 10) {
+      o.StkActMsk = static_cast<uint16_t>((o.StkActMsk & ~7u) | (cfg & 7u));
+      QTX_OpStkShare(c);
+      rlc_lead_away(c, i);
+    }
+  }
+  o.DcVolSpt = o.DcVolSpt + c.in.DcVolSptStep;
+  if (o.DcVolSpt > c.t2.DcVol) o.DcVolSpt = c.t2.DcVol;
+}
+
+void QTX_OpRlcRunEntry(QtxOp& c) {
+  QtxOpOut& o = c.o;
+  o.OpSttCode = 154;
+  QTX_OpStkUpdFull(c);
+  QTX_OpStkLeadSel(c);
+  o.DcVolSpt = c.in.DcVolSptCmd;
+  o.CnvMod = 5;
+  o.OpModSel = 0;
+  o.OpModAux = 2;
+}
+
+void QTX_OpRlcModExit(QtxOp& c) {
+  QtxOpModeB& B = c.m.B;
+  switch (B.RlcStt) {
+    case kRlcChk:
+      if (B.RlcChkStt == kChkDcPk) c.w.StkSeqTmo = 0;
+      if (B.RlcChkStt == kChkStkCha) c.w.StkChaTmo = 0;
+      B.RlcChkStt = 0;
+      break;
+    case kRlcRun:
+      c.o.OpModAux = 0;
+      break;
+    case kRlcStkSel:
+      c.w.StkStartMod = 0;
+      break;
+    default:
+      break;
+  }
+  B.RlcStt = 0;
+}
+
+}  // namespace korva
