@@ -3,9 +3,9 @@
 // run that shows it; each run is made once and the codes it showed are
 // collected from its trace. Codes without a row yet are listed as such.
 #include <functional>
+#include <algorithm>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +130,94 @@ const std::map<std::string, Run>& runs() {
            k.run_to(4020);
            take(r, k);
          }
+       }},
+      {"rampdown",
+       [](CatRig& r) {
+         Rig k;
+         k.to_stop();
+         k.in.RampDnGra = 0.01f;
+         k.edit_w([](QtxOpChartWork& w) {
+           w.OpChartStt = kOpGriFeed;
+           QTX_OpEnterN(w.OpOut, 7);
+           w.WActNom = 0.5f;
+         });
+         k.edit_x([](QtxOpChartExt& x) { x.StkDcVol[0] = x.StkDcVol[1] = x.StkDcVol[2] = 400.0f; });
+         k.period(2);
+         k.run_to(k.now + 6500);
+         k.in.SupvWordA = 4;
+         k.run_to(k.now + 1500);
+         k.edit_x([](QtxOpChartExt& x) { x.StkDcVol[0] = x.StkDcVol[1] = x.StkDcVol[2] = 10.0f; });
+         k.run_to(k.now + 1200);
+         take(r, k);
+       }},
+      {"feedalt_lim",
+       [](CatRig& r) {
+         FeedRig k;
+         k.feed(3);
+         k.edit_w([](QtxOpChartWork& w) { w.OpOut.StartMod = 2; });
+         k.edit_t2([](QtxT2ToT1& t2) {
+           t2.SptModBits = 1 | 4;
+           t2.PwrAvgB = 0.0f;
+           t2.PwrAvgBCnt = 60;
+           t2.BatRecFlg[0] = 1;
+           t2.DcVol = 900.0f;
+         });
+         k.in.StkSeqStt[0] = 0;
+         k.run_to(3001);
+         k.edit_t2([](QtxT2ToT1& t2) { t2.BatRecFlg[0] = 0; });
+         k.run_to(3010);
+         take(r, k);
+       }},
+      {"feedalt_bat",
+       [](CatRig& r) {
+         FeedRig k;
+         k.feed(17);
+         k.edit_w([](QtxOpChartWork& w) {
+           w.WActNom = -0.05f;
+           w.OpOut.StartMod = 2;
+         });
+         k.in.StrModWord = 0x80;
+         k.run_to(5);
+         k.in.StrModWord = 0x10;
+         k.in.StkSeqStt[2] = 2;
+         k.run_to(10);
+         take(r, k);
+       }},
+      {"stkoff",
+       [](CatRig& r) {
+         FeedRig k;
+         k.feed(3);
+         k.in.StkOffCmd = 6;
+         k.in.StkOffWLo = 200.0f;
+         k.in.StkOffWHi = 220.0f;
+         k.in.WAct = 210.0f;
+         k.in.SupvWordA = 1u << 2;
+         k.in.AmpRtg = 1000.0f;
+         k.in.AcCapVal = 0.000445f;
+         k.in.CapAmpFac = 0.85f;
+         k.in.AuxSupvEna = 1;
+         k.edit_st([](QtxOpChartStatics& s) {
+           s.AcPkMax = 565.0f;
+           s.StkAcVol[0] = s.StkAcVol[1] = s.StkAcVol[2] = 400.0f;
+         });
+         k.edit_t2([](QtxT2ToT1& t2) { t2.DcVol = 700.0f; });
+         const auto amps = [&](float a) {
+           k.edit_t2([&](QtxT2ToT1& t2) { t2.AcAmpRms[0] = t2.AcAmpRms[1] = t2.AcAmpRms[2] = a; });
+         };
+         k.run_to(2070);
+         amps(300.0f);
+         k.run_to(2600);
+         amps(200.0f);
+         k.run_to(3600);
+         k.edit_w([](QtxOpChartWork& w) {
+           w.ChkValAct = 100.0f;
+           w.ChkValRef = 110.0f;
+           w.ChkHz = 50.0f;
+           w.ChkHzSpt = 50.5f;
+         });
+         amps(90.0f);
+         k.run_to(4700);
+         take(r, k);
        }},
       {"feedhold",
        [](CatRig& r) {
@@ -300,7 +388,10 @@ constexpr Row kRows[] = {
     {9, "ac_start"},      {200, "dc_start"}, {201, "dc_start"}, {202, "dc_start"},  {203, "dc_start"},
     {204, "dc_start"},    {205, "dc_start"}, {206, "dc_start"}, {207, "dc_start"},  {208, "dc_start"},
     {305, "dc_start"},    {99, "feedhold"},  {102, "feedhold"}, {110, "feedalt"},   {111, "feedalt"},
-    {112, "feedalt"},     {113, "feedalt"},
+    {112, "feedalt"},     {113, "feedalt"},  {13, "rampdown"},  {300, "feedalt_bat"}, {301, "feedalt_bat"},
+    {302, "feedalt_bat"}, {308, "feedalt_lim"}, {309, "feedalt_lim"}, {310, "feedalt_lim"}, {135, "stkoff"},
+    {136, "stkoff"},      {137, "stkoff"},   {138, "stkoff"},   {139, "stkoff"},    {140, "stkoff"},
+    {141, "stkoff"},      {142, "stkoff"},   {143, "stkoff"},   {144, "stkoff"},    {145, "stkoff"},
     {103, "standby"},     {104, "standby"},  {105, "standby"},  {107, "standby"},   {108, "standby"},
     {109, "standby"},
     {41, "tests"}, {42, "tests"}, {43, "tests"}, {44, "tests"}, {45, "tests"}, {46, "tests"},
@@ -349,26 +440,23 @@ TEST(QtxOpCatalogue, EachCodeWithARowIsWrittenByItsArrangedRun) {
   }
   // Every code the runs show belongs to the catalogue.
   const std::vector<int> cat = catalogue();
-  std::ostringstream missing;
   for (const auto& [name, codes] : seen) {
     for (int c : codes) EXPECT_TRUE(std::binary_search(cat.begin(), cat.end(), c)) << name << " wrote " << c;
   }
+  // The codes without a row yet (a row added takes its code off this list).
+  const std::set<int> no_row_yet = {
+      22,  23,  24,  25,  26,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  71,  72,
+      73,  74,  75,  85,  86,  91,  94,  96,  98,  100, 106, 115, 116, 117, 118, 119, 120, 121, 123,
+      124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 209, 210, 303, 306, 307, 311, 312, 501,
+      502, 600, 601, 602, 603, 604};
   std::set<int> rows;
-  for (const Row& k : kRows) rows.insert(k.code);
-  for (int c : cat)
-    if (!rows.count(c)) missing << c << ' ';
-  std::set<int> all;
-  for (const auto& [name, codes] : seen) all.insert(codes.begin(), codes.end());
-  std::ostringstream extra;
-  for (int c : all)
-    if (!rows.count(c)) extra << c << ' ';
-  RecordProperty("codes_without_row", missing.str());
-  for (const auto& [name, codes] : seen) {
-    std::printf("%s:", name.c_str());
-    for (int c : codes) std::printf(" %d", c);
-    std::printf("\n");
+  for (const Row& k : kRows) {
+    EXPECT_TRUE(rows.insert(k.code).second) << "two rows for " << k.code;
+    EXPECT_FALSE(no_row_yet.count(k.code)) << k.code << " has a row: take it off the list";
   }
-  std::printf("without a row: %s\nshown but without a row: %s\n", missing.str().c_str(), extra.str().c_str());
+  for (int c : cat) {
+    EXPECT_TRUE(rows.count(c) || no_row_yet.count(c)) << "code " << c << " has no row";
+  }
 }
 
 }  // namespace
