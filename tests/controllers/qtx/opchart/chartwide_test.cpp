@@ -186,5 +186,45 @@ TEST(QtxOpChartWide, SeededRandomInputsInEachSpecialModeKeepTheInvariants) {
   }
 }
 
+// A special mode's state restored out of range restarts the chart from
+// its first entry with every mode state cleared.
+TEST(QtxOpChartWide, RestoredModeStatesOutOfRangeRestartInInit) {
+  const struct {
+    std::function<void(QtxOpModeB&)> set;
+    const char* line;
+  } cases[] = {
+      {[](QtxOpModeB& B) { B.TstStt = 17; }, "Restored state out of range: TstStt 17, reset\n"},
+      {[](QtxOpModeB& B) { B.RlcChkStt = 8; }, "Restored state out of range: RlcChkStt 8, reset\n"},
+      {[](QtxOpModeB& B) { B.VLoopStt = 7; }, "Restored state out of range: VLoopStt 7, reset\n"},
+      {[](QtxOpModeB& B) { B.TstPlsLtr[1] = 7; }, "Restored state out of range: TstPlsLtr2 7, reset\n"},
+      {[](QtxOpModeB& B) {
+         B.TstStt = kTstDcSeq;
+         B.RlcChkStt = kChkStkChaHold;
+         B.TstPlsLtr[0] = 8;
+         B.TstRecoStt = kRecoTstDly;
+       },
+       ""},
+  };
+  for (const auto& k : cases) {
+    Rig r;
+    r.to_stop();
+    r.edit_w([](QtxOpChartWork& w) { w.OpChartStt = kOpSpecialMod | (8u << kOpFldSpc.shift); });
+    r.edit_m([&](QtxOpModeExt& m) { k.set(m.B); });
+    std::string log;
+    textio::set_console_capture(&log);
+    QTX_RestoreCheckOpChart(r.b);
+    textio::set_console_capture(nullptr);
+    EXPECT_EQ(log, k.line);
+    const QtxOpModeB B = r.mode().B;
+    if (*k.line) {
+      EXPECT_EQ(r.top(), kOpInit);
+      EXPECT_EQ(B.TstStt + B.RlcChkStt + B.VLoopStt + B.TstPlsLtr[1], 0);
+    } else {
+      EXPECT_EQ(r.top(), kOpSpecialMod);
+      EXPECT_EQ(B.TstStt, kTstDcSeq);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korva::qtxop
