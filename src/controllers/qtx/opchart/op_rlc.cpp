@@ -6,8 +6,6 @@
 // link, and the mode runs on the setpoint input once a stack is in start
 // state 2. The standby-setpoint command pauses the run; loss of a
 // phase-locked loop switches the stacks off and starts the checks again.
-#include <cmath>
-
 #include "controllers/qtx/opchart/opchart.hpp"
 
 namespace korva {
@@ -38,18 +36,6 @@ void rlc_to_sw_on(QtxOp& c) {
 void rlc_to_stk_cha(QtxOp& c) {
   rlc_chk_to(c, kChkStkCha, 148);
   c.o.SwCmd2 = 1;
-}
-
-// The lead stack moves away from stack i (start-sequence state 10) to the
-// first other configured stack not at 10 in the order of the list.
-void rlc_lead_away(QtxOp& c, int i) {
-  static constexpr int kAlt[3][2] = {{2, 1}, {2, 0}, {1, 0}};
-  for (int j : kAlt[i]) {
-    if ((c.in.StkCfgMsk & (1u << j)) != 0 && c.in.StkSeqStt[j] != 10) {
-      c.o.StkLead = static_cast<uint16_t>(j + 1);
-      return;
-    }
-  }
 }
 
 }  // namespace
@@ -150,16 +136,9 @@ void QTX_OpRlcChk(QtxOp& c) {
       break;
     case kChkRlsWait:
       if (c.st.MeasInFlgA == 1) {
-        o.StartMod = 2;
         c.m.B.RlcChkStt = 0;
         c.m.B.RlcStt = kRlcStkSel;
-        o.OpSttCode = 95;
-        o.DcVolSpt = QTX_OpStkDcVolMin(c);
-        o.StkActMsk = 0;
-        o.CnvMod = 1;
-        o.OpModSel = 4;
-        w.DcVolSptSetFlg = 0;
-        w.StkStartMod = c.in.StkStartModCfg;
+        QTX_OpStkSelStart(c);
       }
       break;
     default:
@@ -170,7 +149,6 @@ void QTX_OpRlcChk(QtxOp& c) {
 
 void QTX_OpRlcStkSel(QtxOp& c) {
   QtxOpChartWork& w = c.w;
-  QtxOpOut& o = c.o;
   if (!rlc_plls_locked(c)) {
     w.StkStartMod = 0;
     rlc_to_stk_off(c);
@@ -181,32 +159,7 @@ void QTX_OpRlcStkSel(QtxOp& c) {
     rlc_to_run(c);
     return;
   }
-  if (!QTX_OpAnySeq(c, 3)) return;
-  const float v = QTX_OpStkDcVolMin(c);
-  if ((o.DcVolSpt > v && w.DcVolSptSetFlg == 0) || o.DcVolSpt > v + 100.0f) {
-    o.DcVolSpt = v;
-    w.DcVolSptSetFlg = 1;
-  }
-  const float* u = c.x.StkDcVol;
-  const uint16_t cfg = c.in.StkCfgMsk;
-  for (int i = 2; i >= 0; --i) {
-    const uint16_t seq = c.in.StkSeqStt[i];
-    if (seq == 3 && o.DcVolSpt > u[i]) {
-      o.StkActMsk = static_cast<uint16_t>(o.StkActMsk | (1u << i));
-      o.CnvMod = 5;
-      // Only configured stacks join the one switched on.
-      for (int j = 0; j < 3; ++j) {
-        if (j != i && (cfg & (1u << j)) != 0 && std::fabs(u[i] - u[j]) < c.in.StkVolDifLim)
-          o.StkActMsk = static_cast<uint16_t>(o.StkActMsk | (1u << j));
-      }
-    } else if (seq == 10) {
-      o.StkActMsk = static_cast<uint16_t>((o.StkActMsk & ~7u) | (cfg & 7u));
-      QTX_OpStkShare(c);
-      rlc_lead_away(c, i);
-    }
-  }
-  o.DcVolSpt = o.DcVolSpt + c.in.DcVolSptStep;
-  if (o.DcVolSpt > c.t2.DcVol) o.DcVolSpt = c.t2.DcVol;
+  QTX_OpStkSelStep(c);
 }
 
 void QTX_OpRlcRunEntry(QtxOp& c) {

@@ -247,6 +247,10 @@ void QTX_OpConnectDcChk(QtxOp& c);
 void QTX_OpConnectSwitch(QtxOp& c);
 void QTX_Connected(QtxOp& c);
 void QTX_ConnectedStkSel(QtxOp& c);
+// The stack selection shared by Connected and the RLC mode: its entry
+// (code 95) and one period of it.
+void QTX_OpStkSelStart(QtxOp& c);
+void QTX_OpStkSelStep(QtxOp& c);
 void QTX_ConnectedExit(QtxOp& c);
 // The DC start path.
 void QTX_DcStartPrep(QtxOp& c);
