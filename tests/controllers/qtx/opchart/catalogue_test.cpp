@@ -337,20 +337,10 @@ const std::map<std::string, Run>& runs() {
        }},
       {"standby",
        [](CatRig& r) {
-         r.in.RstRdyDly = 250;
-         r.in.DcVolWaitTm = 1200000;
-         r.in.RstPermitClrSel = 2;
-         r.in.LatchSel = 1;
-         r.in.StbyStopSel = 2;
-         r.in.StartModSel = 2;
          r.in.OpCmd = 3;
          r.to_stop();
-         r.edit_w([](QtxOpChartWork& w) {
-           w.OpOut.OpCtlTyp = 2;
-           w.OpOut.StartMod = 2;
-           w.ErrWord = 1u << 4;
-         });
-         r.edit_t2([](QtxT2ToT1& t2) { t2.PwrAvg3s = -5.0f; });
+         stby_settings(r);
+         r.edit_w([](QtxOpChartWork& w) { w.ErrWord = 1u << 4; });
          r.evt(1);
          r.step(8000);
          r.edit_w([](QtxOpChartWork& w) { w.ErrWord = 0; });
