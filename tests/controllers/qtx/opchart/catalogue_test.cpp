@@ -42,11 +42,11 @@ struct CatRig : Rig {
   void seq(uint16_t v) { in.StkSeqStt[0] = in.StkSeqStt[1] = in.StkSeqStt[2] = v; }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      const QtxOpOut o = o_();
+      const QtxOpOut out = o();
       const QtxOpChartWork ww = w();
-      in.SupvWordA = (in.SupvWordA & ~12u) | (o.StartChkOk == 1 ? 8u : 4u);
+      in.SupvWordA = (in.SupvWordA & ~12u) | (out.StartChkOk == 1 ? 8u : 4u);
       edit_t2([&](QtxT2ToT1& t2) {
-        t2.DcPreChaFb = static_cast<uint8_t>(o.DcChaEna);
+        t2.DcPreChaFb = static_cast<uint8_t>(out.DcChaEna);
         t2.DcDschFb1 = ww.DcDschCmd1;
         t2.DcDschFb2 = ww.DcDschCmd2;
       });
@@ -58,10 +58,9 @@ struct CatRig : Rig {
         });
       }
       period();
-      codes.insert(o_().OpSttCode);
+      codes.insert(o().OpSttCode);
     }
   }
-  QtxOpOut o_() const { return o(); }
   void evt(int e) {
     period(e);
     codes.insert(o().OpSttCode);
@@ -70,9 +69,6 @@ struct CatRig : Rig {
     to_stop();
     in.OpCmd = cmd;
     step();
-  }
-  void collect_init() {
-    for (const std::string& l : trace) codes.insert(std::stoi(l.substr(l.rfind(' ') + 1)));
   }
 };
 
@@ -86,7 +82,11 @@ void take(CatRig& r, const Rig& k) {
 // The arranged runs.
 const std::map<std::string, Run>& runs() {
   static const std::map<std::string, Run> m = {
-      {"init", [](CatRig& r) { r.to_stop(), r.collect_init(); }},
+      {"init",
+       [](CatRig& r) {
+         r.to_stop();
+         take(r, r);
+       }},
       {"dc_start",
        [](CatRig& r) {
          for (int32_t cmd : {17, 18}) {
@@ -335,6 +335,17 @@ const std::map<std::string, Run>& runs() {
          r.evt(2);
          r.step(6000);
        }},
+      {"ac_charge",
+       [](CatRig& r) {
+         // The stacks below the charge level at the start check.
+         r.in.SupvWordA = 1u << 4;
+         r.volts(700.0f, 300.0f);
+         r.to_stop();
+         r.in.OpCmd = 3;
+         r.step(100);
+         r.volts(700.0f, 600.0f);
+         r.step(300);
+       }},
       {"standby",
        [](CatRig& r) {
          r.in.OpCmd = 3;
@@ -383,7 +394,7 @@ constexpr Row kRows[] = {
     {136, "stkoff"},      {137, "stkoff"},   {138, "stkoff"},   {139, "stkoff"},    {140, "stkoff"},
     {141, "stkoff"},      {142, "stkoff"},   {143, "stkoff"},   {144, "stkoff"},    {145, "stkoff"},
     {103, "standby"},     {104, "standby"},  {105, "standby"},  {107, "standby"},   {108, "standby"},
-    {109, "standby"},
+    {109, "standby"},     {85, "ac_charge"}, {86, "ac_charge"},
     {41, "tests"}, {42, "tests"}, {43, "tests"}, {44, "tests"}, {45, "tests"}, {46, "tests"},
     {47, "tests"}, {48, "tests"}, {49, "tests"}, {50, "tests"}, {51, "tests"}, {52, "tests"},
     {53, "tests"}, {54, "tests"}, {55, "tests"}, {56, "tests"}, {57, "tests"}, {58, "tests"},
@@ -436,7 +447,7 @@ TEST(QtxOpCatalogue, EachCodeWithARowIsWrittenByItsArrangedRun) {
   // The codes without a row yet (a row added takes its code off this list).
   const std::set<int> no_row_yet = {
       22,  23,  24,  25,  26,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  71,  72,
-      73,  74,  75,  85,  86,  91,  94,  96,  98,  100, 106, 115, 116, 117, 118, 119, 120, 121, 123,
+      73,  74,  75,  91,  94,  96,  98,  100, 106, 115, 116, 117, 118, 119, 120, 121, 123,
       124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 209, 210, 303, 306, 307, 311, 312, 501,
       502, 600, 601, 602, 603, 604};
   std::set<int> rows;
