@@ -185,39 +185,72 @@ const std::map<std::string, Run>& runs() {
        }},
       {"stkoff",
        [](CatRig& r) {
-         FeedRig k;
-         k.feed(3);
-         k.in.StkOffCmd = 6;
-         k.in.StkOffWLo = 200.0f;
-         k.in.StkOffWHi = 220.0f;
-         k.in.WAct = 210.0f;
-         k.in.SupvWordA = 1u << 2;
-         k.in.AmpRtg = 1000.0f;
-         k.in.AcCapVal = 0.000445f;
-         k.in.CapAmpFac = 0.85f;
-         k.in.AuxSupvEna = 1;
-         k.edit_st([](QtxOpChartStatics& s) {
-           s.AcPkMax = 565.0f;
-           s.StkAcVol[0] = s.StkAcVol[1] = s.StkAcVol[2] = 400.0f;
-         });
-         k.edit_t2([](QtxT2ToT1& t2) { t2.DcVol = 700.0f; });
-         const auto amps = [&](float a) {
-           k.edit_t2([&](QtxT2ToT1& t2) { t2.AcAmpRms[0] = t2.AcAmpRms[1] = t2.AcAmpRms[2] = a; });
-         };
-         k.run_to(2070);
-         amps(300.0f);
-         k.run_to(2600);
-         amps(200.0f);
-         k.run_to(3600);
-         k.edit_w([](QtxOpChartWork& w) {
-           w.ChkValAct = 100.0f;
-           w.ChkValRef = 110.0f;
-           w.ChkHz = 50.0f;
-           w.ChkHzSpt = 50.5f;
-         });
-         amps(90.0f);
-         k.run_to(4700);
-         take(r, k);
+         // The test and check (command 6), the timed restart (8).
+         for (const uint16_t cmd : {uint16_t(6), uint16_t(8)}) {
+           FeedRig k;
+           k.feed(3);
+           k.in.StkOffCmd = cmd;
+           k.in.StkOffWLo = 200.0f;
+           k.in.StkOffWHi = 220.0f;
+           k.in.WAct = 210.0f;
+           k.in.SupvWordA = 1u << 2;
+           k.in.AmpRtg = 1000.0f;
+           k.in.AcCapVal = 0.000445f;
+           k.in.CapAmpFac = 0.85f;
+           k.in.AuxSupvEna = 1;
+           k.edit_st([](QtxOpChartStatics& s) {
+             s.AcPkMax = 565.0f;
+             s.StkAcVol[0] = s.StkAcVol[1] = s.StkAcVol[2] = 400.0f;
+           });
+           k.edit_t2([](QtxT2ToT1& t2) { t2.DcVol = 700.0f; });
+           const auto amps = [&](float a) {
+             k.edit_t2([&](QtxT2ToT1& t2) { t2.AcAmpRms[0] = t2.AcAmpRms[1] = t2.AcAmpRms[2] = a; });
+           };
+           k.run_to(2070);
+           amps(300.0f);
+           k.run_to(2600);
+           amps(200.0f);
+           k.run_to(3600);
+           k.edit_w([](QtxOpChartWork& w) {
+             w.ChkValAct = 100.0f;
+             w.ChkValRef = 110.0f;
+             w.ChkHz = 50.0f;
+             w.ChkHzSpt = 50.5f;
+           });
+           amps(90.0f);
+           k.run_to(7000);
+           take(r, k);
+         }
+       }},
+      {"feedalt_dcok",
+       [](CatRig& r) {
+         // The battery and limited variants' DC check under stop cause 4.
+         for (const bool bat : {true, false}) {
+           FeedRig k;
+           k.in.StopCauseDef = 4;
+           k.in.SupvWordB = 1u << 19;
+           k.edit_t3([](QtxT3ToT1& t3) { t3.RecoTmLim = 300; });
+           k.edit_t2([](QtxT2ToT1& t2) { t2.DcVol = 700.0f; });
+           if (bat) {
+             k.in.StrModWord = 0x80;
+             k.feed(17);
+             k.period();
+             k.in.StrModWord = 0x10;
+           } else {
+             k.feed(3);
+             k.in.StkSeqStt[0] = 0;
+             k.edit_t2([](QtxT2ToT1& t2) {
+               t2.SptModBits = 1;
+               t2.PwrAvgB = 0.0f;
+               t2.PwrAvgBCnt = 60;
+             });
+             k.period();
+             k.edit_t2([](QtxT2ToT1& t2) { t2.PwrAvgBCnt = 0; });
+           }
+           k.in.StkSeqStt[0] = 0;
+           k.run_to(2500);
+           take(r, k);
+         }
        }},
       {"feedhold",
        [](CatRig& r) {
@@ -394,7 +427,8 @@ constexpr Row kRows[] = {
     {136, "stkoff"},      {137, "stkoff"},   {138, "stkoff"},   {139, "stkoff"},    {140, "stkoff"},
     {141, "stkoff"},      {142, "stkoff"},   {143, "stkoff"},   {144, "stkoff"},    {145, "stkoff"},
     {103, "standby"},     {104, "standby"},  {105, "standby"},  {107, "standby"},   {108, "standby"},
-    {109, "standby"},     {85, "ac_charge"}, {86, "ac_charge"},
+    {109, "standby"},     {85, "ac_charge"}, {86, "ac_charge"}, {209, "stkoff"},    {210, "stkoff"},
+    {303, "feedalt_dcok"}, {311, "feedalt_dcok"}, {312, "feedalt_dcok"},
     {41, "tests"}, {42, "tests"}, {43, "tests"}, {44, "tests"}, {45, "tests"}, {46, "tests"},
     {47, "tests"}, {48, "tests"}, {49, "tests"}, {50, "tests"}, {51, "tests"}, {52, "tests"},
     {53, "tests"}, {54, "tests"}, {55, "tests"}, {56, "tests"}, {57, "tests"}, {58, "tests"},
@@ -448,7 +482,7 @@ TEST(QtxOpCatalogue, EachCodeWithARowIsWrittenByItsArrangedRun) {
   const std::set<int> no_row_yet = {
       22,  23,  24,  25,  26,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  71,  72,
       73,  74,  75,  91,  94,  96,  98,  100, 106, 115, 116, 117, 118, 119, 120, 121, 123,
-      124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 209, 210, 303, 306, 307, 311, 312, 501,
+      124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 306, 307, 501,
       502, 600, 601, 602, 603, 604};
   std::set<int> rows;
   for (const Row& k : kRows) {
