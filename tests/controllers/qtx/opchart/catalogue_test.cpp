@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "op_rig.hpp"
@@ -222,6 +223,18 @@ const std::map<std::string, Run>& runs() {
            take(r, k);
          }
        }},
+      {"feed_entries",
+       [](CatRig& r) {
+         // GriFeed's entry by the command (and its qualifier).
+         const std::pair<int32_t, uint32_t> cmds[] = {{2, 0}, {6, 0}, {17, 1}, {17, 5}, {18, 0}, {19, 2}, {19, 0}};
+         for (const auto& [cmd, qual] : cmds) {
+           FeedRig k;
+           k.in.CmdQual = qual;
+           k.edit_t2([](QtxT2ToT1& t2) { t2.BatStbyMod = 2; });
+           k.feed(cmd);
+           r.codes.insert(k.o().OpSttCode);
+         }
+       }},
       {"feedalt_dcok",
        [](CatRig& r) {
          // The battery and limited variants' DC check under stop cause 4.
@@ -428,7 +441,9 @@ constexpr Row kRows[] = {
     {141, "stkoff"},      {142, "stkoff"},   {143, "stkoff"},   {144, "stkoff"},    {145, "stkoff"},
     {103, "standby"},     {104, "standby"},  {105, "standby"},  {107, "standby"},   {108, "standby"},
     {109, "standby"},     {85, "ac_charge"}, {86, "ac_charge"}, {209, "stkoff"},    {210, "stkoff"},
-    {303, "feedalt_dcok"}, {311, "feedalt_dcok"}, {312, "feedalt_dcok"},
+    {303, "feedalt_dcok"}, {311, "feedalt_dcok"}, {312, "feedalt_dcok"}, {96, "feed_entries"},
+    {98, "feed_entries"}, {306, "feed_entries"}, {501, "feed_entries"}, {602, "feed_entries"},
+    {604, "feed_entries"},
     {41, "tests"}, {42, "tests"}, {43, "tests"}, {44, "tests"}, {45, "tests"}, {46, "tests"},
     {47, "tests"}, {48, "tests"}, {49, "tests"}, {50, "tests"}, {51, "tests"}, {52, "tests"},
     {53, "tests"}, {54, "tests"}, {55, "tests"}, {56, "tests"}, {57, "tests"}, {58, "tests"},
@@ -479,11 +494,10 @@ TEST(QtxOpCatalogue, EachCodeWithARowIsWrittenByItsArrangedRun) {
     for (int c : codes) EXPECT_TRUE(std::binary_search(cat.begin(), cat.end(), c)) << name << " wrote " << c;
   }
   // The codes without a row yet (a row added takes its code off this list).
-  const std::set<int> no_row_yet = {
-      22,  23,  24,  25,  26,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  71,  72,
-      73,  74,  75,  91,  94,  96,  98,  100, 106, 115, 116, 117, 118, 119, 120, 121, 123,
-      124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 306, 307, 501,
-      502, 600, 601, 602, 603, 604};
+  const std::set<int> no_row_yet = {22,  23,  24,  25,  26,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,
+                                    38,  39,  71,  72,  73,  74,  75,  91,  94,  100, 106, 115, 116, 117, 118,
+                                    119, 120, 121, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134,
+                                    307, 502, 600, 601, 603};
   std::set<int> rows;
   for (const Row& k : kRows) {
     EXPECT_TRUE(rows.insert(k.code).second) << "two rows for " << k.code;
