@@ -129,6 +129,9 @@ TEST(QtxOpChartE2e, StorageStartAndVoltageLoop) {
   // word turns 8 (the frame reads state 2 one call after period 24).
   std::vector<Change> vloop = init;
   vloop.push_back({at(25), 9, 15});
+  // The mode's feedback wait: 10 ms with the feedback of RstPermit set,
+  // then the stack wait.
+  vloop.push_back({at(35), 9, 16});
   expect_trace(s.rows("vloop"), vloop);
 }
 

@@ -6,6 +6,7 @@
 // that does not depend on the state: monitor copies, the warning word and
 // the restart timers.
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 
 #include "controllers/qtx/grid_management/grid_management.hpp"
@@ -25,10 +26,6 @@ struct ErrCtx {
   uint16_t meas_b;
   uint16_t meas_c;
 };
-
-// The DC charge test of operating command 7 has no flag in this model: the
-// pre-charge wait is never held for it.
-constexpr bool kTstChaFlg = false;
 
 bool any_of3(const uint8_t (&f)[3]) { return f[0] != 0 || f[1] != 0 || f[2] != 0; }
 
@@ -400,7 +397,10 @@ void slow_tick(ErrCtx& x) {
     g.RunHourCnt = 0;
   }
   const uint32_t wait_s = ci.DcChrg_DcPreChaWaitTm;
-  if (x.d.DcPreChaFb != 0 && !kTstChaFlg) {
+  // While the test mode's DC charge test switches the pre-charge, the
+  // restart wait is not started by its feedback.
+  const uint8_t tst_cha = qtx_rec_field_get<QtxOpChartExt, uint8_t>(x.t.b, offsetof(QtxOpChartExt, TstChaFlg));
+  if (x.d.DcPreChaFb != 0 && tst_cha == 0) {
     if (oc.DcPreChaFailCnt >= ci.DcChrg_DcPreChaFailCntLim) {
       oc.DcPreChaWaitCnt = ci.DcChrg_DcPreChaWaitTmLong * 10u;
     } else {

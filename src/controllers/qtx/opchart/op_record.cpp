@@ -296,6 +296,10 @@ bool QTX_OpAnySeq(const QtxOp& c, uint16_t code) {
 
 void QTX_OpStkStartWait(QtxOp& c, float thr) {
   if (c.w.OpSttTm >= 1000) c.w.StkSeqTmo = 1;
+  QTX_OpStkStartModSel(c, thr);
+}
+
+void QTX_OpStkStartModSel(QtxOp& c, float thr) {
   const float* u = c.x.StkDcVol;
   const bool low = c.t2.DcVol < thr && u[0] < thr && u[1] < thr && u[2] < thr;
   c.w.StkStartMod = low ? uint16_t(1) : c.in.StkStartModCfg;

@@ -2,9 +2,8 @@
 // selects instead of a normal start. The state function holds the chart
 // here while the command stays a special one, returns to Stop otherwise and
 // runs the active mode; the command-13 mode's small sub-chart runs here too.
-// The V-loop, ride-through test, test and RLC modes' own sub-charts are not
-// run by this model yet: their sub-states hold until the chart leaves
-// SpecialMod.
+// Sub-state 9 (a command off the mode list) runs nothing until the chart
+// leaves SpecialMod.
 #include "controllers/qtx/opchart/opchart.hpp"
 
 namespace korva {
@@ -144,6 +143,7 @@ void QTX_OpSpecialModExit(QtxOp& c) {
       o.OpStartFlg = 0;
       break;
     case 10:
+      QTX_OpRlcModExit(c);
       o.OpStartFlg = 0;
       break;
     case 3:
@@ -171,10 +171,15 @@ void QTX_OpSpecialModExit(QtxOp& c) {
       break;
     case 7:
     case 11:
+      if (op_fld(c, kOpFldSpc) == 7)
+        QTX_OpFrtTstModExit(c);
+      else
+        QTX_OpVLoopModExit(c);
       o.OpStartFlg = 0;
       c.w.SpcModStartFlg = 0;
       break;
     case 8:
+      QTX_OpTstModExit(c);
       c.w.TstModFlg = 0;
       break;
     default:
@@ -211,10 +216,18 @@ void QTX_OpSpecialMod(QtxOp& c) {
       QTX_OpDcSrcMod(c);
       break;
     case 7:
+      QTX_OpFrtTstMod(c);
+      break;
     case 8:
-    case 9:
+      QTX_OpTstMod(c);
+      break;
     case 10:
+      QTX_OpRlcMod(c);
+      break;
     case 11:
+      QTX_OpVLoopMod(c);
+      break;
+    case 9:
       break;
     default:
       op_fld_set(c, kOpFldSpc, 0);

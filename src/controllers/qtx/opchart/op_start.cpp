@@ -400,6 +400,65 @@ void QTX_OpConnect(QtxOp& c) {
 
 void QTX_ConnectedExit(QtxOp& c) { connected_exit(c); }
 
+// Into a stack selection (code 95): start mode 2, the setpoint at the
+// lowest configured stack, the stacks off, the stacks' own start mode.
+void QTX_OpStkSelStart(QtxOp& c) {
+  QtxOpOut& o = c.o;
+  o.StartMod = 2;
+  o.OpSttCode = 95;
+  o.DcVolSpt = QTX_OpStkDcVolMin(c);
+  o.StkActMsk = 0;
+  o.CnvMod = 1;
+  o.OpModSel = 4;
+  c.w.DcVolSptSetFlg = 0;
+  c.w.StkStartMod = c.in.StkStartModCfg;
+}
+
+// One period of the stack selection while a stack is in start-sequence
+// code 3: the setpoint pulled down to the lowest configured stack once
+// (or when it lies more than 100 V above it), the stacks the setpoint has
+// passed switched on with the configured ones close to them, the lead
+// moved on from a stack in code 10, then the setpoint's rise toward the DC
+// link.
+void QTX_OpStkSelStep(QtxOp& c) {
+  QtxOpOut& o = c.o;
+  QtxOpChartWork& w = c.w;
+  const QtxChartIn& in = c.in;
+  if (!QTX_OpAnySeq(c, 3)) return;
+  const float v = QTX_OpStkDcVolMin(c);
+  if ((v < o.DcVolSpt && w.DcVolSptSetFlg == 0) || v + 100.0f < o.DcVolSpt) {
+    o.DcVolSpt = v;
+    w.DcVolSptSetFlg = 1;
+  }
+  const uint16_t cfg = in.StkCfgMsk;
+  const uint16_t* seq = in.StkSeqStt;
+  const float* u = c.x.StkDcVol;
+  // The lead moves on from a stack in code 10 to the first of the other
+  // two (in this order) that is configured and not in code 10.
+  static constexpr int kNext[3][2] = {{2, 1}, {2, 0}, {1, 0}};
+  for (int b = 2; b >= 0; --b) {
+    if (seq[b] == 3 && o.DcVolSpt > u[b]) {
+      uint16_t m = static_cast<uint16_t>(o.StkActMsk | (1u << b));
+      o.CnvMod = 5;
+      // Only configured stacks join: an absent stack reads 0 V.
+      for (int k = 0; k < 3; ++k)
+        if (k != b && bit(cfg, k) && std::fabs(u[b] - u[k]) < in.StkVolDifLim) m = static_cast<uint16_t>(m | (1u << k));
+      o.StkActMsk = m;
+    } else if (seq[b] == 10) {
+      o.StkActMsk = static_cast<uint16_t>((o.StkActMsk & ~7u) | (cfg & 7u));
+      QTX_OpStkShare(c);
+      for (const int n : kNext[b]) {
+        if (bit(cfg, n) && seq[n] != 10) {
+          o.StkLead = static_cast<uint16_t>(n + 1);
+          break;
+        }
+      }
+    }
+  }
+  o.DcVolSpt = o.DcVolSpt + in.DcVolSptStep;
+  if (o.DcVolSpt > c.t2.DcVol) o.DcVolSpt = c.t2.DcVol;
+}
+
 void QTX_ConnectedStkSel(QtxOp& c) {
   QtxOpOut& o = c.o;
   QtxOpChartWork& w = c.w;
@@ -408,40 +467,7 @@ void QTX_ConnectedStkSel(QtxOp& c) {
     connected_to_grifeed(c);
     return;
   }
-  if (QTX_OpAnySeq(c, 3)) {
-    const float v = QTX_OpStkDcVolMin(c);
-    if ((v < o.DcVolSpt && w.DcVolSptSetFlg == 0) || v + 100.0f < o.DcVolSpt) {
-      o.DcVolSpt = v;
-      w.DcVolSptSetFlg = 1;
-    }
-    const uint16_t cfg = in.StkCfgMsk;
-    const uint16_t* seq = in.StkSeqStt;
-    const float* u = c.x.StkDcVol;
-    // The lead moves on from a stack in code 10 to the first of the other
-    // two (in this order) that is configured and not in code 10.
-    static constexpr int kNext[3][2] = {{2, 1}, {2, 0}, {1, 0}};
-    for (int b = 2; b >= 0; --b) {
-      if (seq[b] == 3 && o.DcVolSpt > u[b]) {
-        uint16_t m = static_cast<uint16_t>(o.StkActMsk | (1u << b));
-        o.CnvMod = 5;
-        // Only configured stacks join: an absent stack reads 0 V.
-        for (int k = 0; k < 3; ++k)
-          if (k != b && bit(cfg, k) && std::fabs(u[b] - u[k]) < in.StkVolDifLim) m = static_cast<uint16_t>(m | (1u << k));
-        o.StkActMsk = m;
-      } else if (seq[b] == 10) {
-        o.StkActMsk = static_cast<uint16_t>((o.StkActMsk & ~7u) | (cfg & 7u));
-        QTX_OpStkShare(c);
-        for (const int n : kNext[b]) {
-          if (bit(cfg, n) && seq[n] != 10) {
-            o.StkLead = static_cast<uint16_t>(n + 1);
-            break;
-          }
-        }
-      }
-    }
-    o.DcVolSpt = o.DcVolSpt + in.DcVolSptStep;
-    if (o.DcVolSpt > c.t2.DcVol) o.DcVolSpt = c.t2.DcVol;
-  }
+  QTX_OpStkSelStep(c);
   if (w.OpSttTm >= in.StkSelTmLim && in.OpCmd == 19) {
     o.DcChaEna = 0;
     w.StkSelTmOutFlg = 1;
@@ -484,16 +510,9 @@ void QTX_Connected(QtxOp& c) {
       break;
     case kConnDcStart:
       if (w.ConnAcOnlyFlg == 0) {
-        o.StartMod = 2;
         c.s.ConnStt = kConnStkSel;
         w.OpSttTm = 0;
-        o.OpSttCode = 95;
-        o.DcVolSpt = QTX_OpStkDcVolMin(c);
-        o.StkActMsk = 0;
-        o.CnvMod = 1;
-        o.OpModSel = 4;
-        w.DcVolSptSetFlg = 0;
-        w.StkStartMod = in.StkStartModCfg;
+        QTX_OpStkSelStart(c);
       } else {
         o.DcChaEna = 0;
         connected_exit(c);

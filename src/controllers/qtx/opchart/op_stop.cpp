@@ -103,6 +103,7 @@ void QTX_OpSpecEntry(QtxOp& c) {
       o.OpSttCode = 40;
       o.CnvMod = 1;
       w.TstModFlg = 0;
+      c.m.B.TstStt = kTstSel;
       break;
     case 8:
     case 15:
@@ -110,6 +111,7 @@ void QTX_OpSpecEntry(QtxOp& c) {
       w.SpcModStartFlg = 1;
       o.GriFormMod = 0;
       spc_run(c);
+      (c.in.OpCmd == 8 ? c.m.B.VLoopStt : c.m.B.FrtTstStt) = kVlpFbWait;
       break;
     case 9:
       spc_start(c, 2, 20, 114);
@@ -146,6 +148,7 @@ void QTX_OpSpecEntry(QtxOp& c) {
       o.OpSttCode = 146;
       o.RevAmpMaxAct = c.in.AcCtl_RevAmpMax;
       o.OpStartFlg = 1;
+      c.m.B.RlcStt = kRlcStkOff;
       QTX_OpSpecStkOffEntry(c);
       break;
     default:

@@ -253,6 +253,10 @@ void QTX_OpConnectDcChk(QtxOp& c);
 void QTX_OpConnectSwitch(QtxOp& c);
 void QTX_Connected(QtxOp& c);
 void QTX_ConnectedStkSel(QtxOp& c);
+// The stack selection shared by Connected and the RLC mode: its entry
+// (code 95) and one period of it.
+void QTX_OpStkSelStart(QtxOp& c);
+void QTX_OpStkSelStep(QtxOp& c);
 void QTX_ConnectedExit(QtxOp& c);
 // The DC start path.
 void QTX_DcStartPrep(QtxOp& c);
@@ -401,5 +405,87 @@ void QTX_OpCwgStepExit(QtxOp& c, uint8_t stt, const QtxOpCwgSteps& k);
 bool QTX_OpCwgAcLow(const QtxOp& c);
 // The AC peak of the command-9 and -10 modes: 1.414 x VolRtg.
 float QTX_OpCwgAcPk(const QtxOp& c);
+
+// The V-loop (command 8) and ride-through test (command 15) modes: twin
+// sub-charts with the same states; the twin names the state field and
+// whether it is the ride-through test.
+enum : uint8_t { kVlpAcLowWait = 1, kVlpFbWait = 2, kVlpSwWait = 3, kVlpStkWait = 4, kVlpRun = 5, kVlpPause = 6 };
+struct QtxOpVlpTwin {
+  uint8_t& stt;
+  bool frt;
+};
+void QTX_OpFrtTstMod(QtxOp& c);
+void QTX_OpVLoopMod(QtxOp& c);
+void QTX_OpFrtTstRunEntry(QtxOp& c);
+void QTX_OpVLoopRunEntry(QtxOp& c);
+void QTX_OpFrtTstHzRamp(QtxOp& c);
+void QTX_OpVLoopHzRamp(QtxOp& c);
+void QTX_OpVLoopAcLowWait(QtxOp& c, const QtxOpVlpTwin& tw);
+void QTX_OpVLoopFbWait(QtxOp& c, const QtxOpVlpTwin& tw);
+void QTX_OpVLoopSwWait(QtxOp& c, const QtxOpVlpTwin& tw);
+void QTX_OpVLoopRun(QtxOp& c, const QtxOpVlpTwin& tw);
+void QTX_OpFrtTstModExit(QtxOp& c);
+void QTX_OpVLoopModExit(QtxOp& c);
+// StkStartMod 1 while DcVol and the three stack voltages are all below
+// thr, else StkStartModCfg (the stack-start wait without its time-out).
+void QTX_OpStkStartModSel(QtxOp& c, float thr);
+
+// The test mode chart (command 7): TstStt and the tests' inner states.
+enum : uint8_t {
+  kTstSwChk = 1,
+  kTstRstOut = 2,
+  kTstRstPermit = 3,
+  kTstSwCmd3 = 4,
+  kTstSeqEnd = 5,
+  kTstStkStart = 6,
+  kTstDcDsch1 = 7,
+  kTstDcDsch2 = 8,
+  kTstDcCha = 9,
+  kTstOnA = 10,
+  kTstSwCmd2 = 11,
+  kTstReco = 12,
+  kTstOnB = 13,
+  kTstSel = 14,
+  kTstPls = 15,
+  kTstDcSeq = 16,
+};
+enum : uint8_t { kTglOnWait = 1, kTglOffWait = 2, kTglOnHold = 3, kTglOffHold = 4 };
+enum : uint8_t { kStkTstStart = 1, kStkTstRun = 2, kStkTstOff = 3, kStkTstStop = 4 };
+enum : uint8_t { kRecoTstRetry = 1, kRecoTstWait = 2, kRecoTstSet = 3, kRecoTstDly = 4 };
+enum : uint8_t { kRstOutOff = 1, kRstOutOn = 2 };
+enum : uint8_t { kDcSeqOn = 1, kDcSeqOff = 2 };
+void QTX_OpTstMod(QtxOp& c);
+void QTX_TstSel(QtxOp& c);
+void QTX_TstSwChk(QtxOp& c);
+void QTX_TstRstOut(QtxOp& c);
+void QTX_TstRstPermit(QtxOp& c);
+void QTX_TstStkStart(QtxOp& c);
+void QTX_TstDcDsch1(QtxOp& c);
+void QTX_TstDcDsch2(QtxOp& c);
+void QTX_TstDcCha(QtxOp& c);
+void QTX_TstSwCmd2(QtxOp& c);
+void QTX_TstReco(QtxOp& c);
+void QTX_TstPls(QtxOp& c);
+void QTX_TstRecoEntry(QtxOp& c);
+void QTX_TstRecoExit(QtxOp& c);
+void QTX_TstPlsExit(QtxOp& c);
+void QTX_OpTstModExit(QtxOp& c);
+
+// The RLC mode chart (command 16).
+enum : uint8_t { kRlcChk = 1, kRlcRun = 2, kRlcPause = 3, kRlcStkSel = 4, kRlcStkOff = 5 };
+enum : uint8_t {
+  kChkDcPk = 1,
+  kChkSwOn = 2,
+  kChkRlsWait = 3,
+  kChkFbOff = 4,
+  kChkSwOff = 5,
+  kChkStkCha = 6,
+  kChkStkChaHold = 7,
+};
+void QTX_OpRlcMod(QtxOp& c);
+void QTX_OpRlcChk(QtxOp& c);
+void QTX_OpRlcStkSel(QtxOp& c);
+void QTX_OpRlcRunEntry(QtxOp& c);
+void QTX_OpRlcModExit(QtxOp& c);
 
 }  // namespace korva

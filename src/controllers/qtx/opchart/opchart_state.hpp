@@ -369,8 +369,33 @@ struct QtxOpModeA {
   uint8_t Reserve[128];
 };
 struct QtxOpModeB {
-  uint8_t Reserve[128];
+  // V-loop and ride-through test modes (0 = no state; 1-6 as kVlp...)
+  uint8_t FrtTstStt;  // +0
+  uint8_t VLoopStt;  // +1
+  int16_t FrtTstHzRmpCnt;  // +2 slow-ramp period counters, kept between runs
+  int16_t VLoopHzRmpCnt;  // +4
+  // Test mode chart: the chart's state and each test's inner state
+  uint8_t TstStt;  // +6
+  uint8_t TstSwChkStt;  // +7 toggle tests: kTgl...
+  uint8_t TstRstPermitStt;  // +8
+  uint8_t TstSwCmd2Stt;  // +9
+  uint8_t TstDcChaStt;  // +10
+  uint8_t TstDcDsch1Stt;  // +11
+  uint8_t TstDcDsch2Stt;  // +12
+  uint8_t TstSwCmd3Stt;  // +13
+  uint8_t TstStkStartStt;  // +14
+  uint8_t TstRecoStt;  // +15
+  uint8_t TstRstOutStt;  // +16
+  uint8_t TstPlsStt;  // +17 3, 2, 1: the letter sent; 4 the word gap
+  uint8_t TstPlsLtr[3];  // +18 element state of each letter (odd: on, even: off)
+  uint8_t TstDcSeqStt;  // +21
+  // RLC mode chart
+  uint8_t RlcStt;  // +22
+  uint8_t RlcChkStt;  // +23
+  uint8_t Reserve[104];  // +24
 };
+static_assert(offsetof(QtxOpModeB, TstStt) == 6 && offsetof(QtxOpModeB, TstPlsLtr) == 18);
+static_assert(offsetof(QtxOpModeB, RlcChkStt) == 23 && sizeof(QtxOpModeB) == 128);
 struct QtxOpModeExt {
   QtxOpModeA A;  // +0
   QtxOpModeB B;  // +128

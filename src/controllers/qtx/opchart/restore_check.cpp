@@ -50,6 +50,31 @@ constexpr SubByte kSubBytes[] = {
     {"DcSrcPreChaStt", &QtxOpChartSub::DcSrcPreChaStt, 2},
     {"Spc18Stt", &QtxOpChartSub::Spc18Stt, 6},
 };
+// The special modes' states in their extension.
+struct ModeByte {
+  const char* name;
+  uint8_t QtxOpModeB::*f;
+  uint8_t max;
+};
+constexpr ModeByte kModeBBytes[] = {
+    {"FrtTstStt", &QtxOpModeB::FrtTstStt, kVlpPause},
+    {"VLoopStt", &QtxOpModeB::VLoopStt, kVlpPause},
+    {"TstStt", &QtxOpModeB::TstStt, kTstDcSeq},
+    {"TstSwChkStt", &QtxOpModeB::TstSwChkStt, kTglOffHold},
+    {"TstRstPermitStt", &QtxOpModeB::TstRstPermitStt, kTglOffHold},
+    {"TstSwCmd2Stt", &QtxOpModeB::TstSwCmd2Stt, kTglOffHold},
+    {"TstDcChaStt", &QtxOpModeB::TstDcChaStt, kTglOffHold},
+    {"TstDcDsch1Stt", &QtxOpModeB::TstDcDsch1Stt, kTglOffHold},
+    {"TstDcDsch2Stt", &QtxOpModeB::TstDcDsch2Stt, kTglOffHold},
+    {"TstSwCmd3Stt", &QtxOpModeB::TstSwCmd3Stt, kTglOffHold},
+    {"TstStkStartStt", &QtxOpModeB::TstStkStartStt, kStkTstStop},
+    {"TstRecoStt", &QtxOpModeB::TstRecoStt, kRecoTstDly},
+    {"TstRstOutStt", &QtxOpModeB::TstRstOutStt, kRstOutOn},
+    {"TstPlsStt", &QtxOpModeB::TstPlsStt, 4},
+    {"TstDcSeqStt", &QtxOpModeB::TstDcSeqStt, kDcSeqOff},
+    {"RlcStt", &QtxOpModeB::RlcStt, kRlcStkOff},
+    {"RlcChkStt", &QtxOpModeB::RlcChkStt, kChkStkChaHold},
+};
 }  // namespace
 
 // Any field out of range is logged; then the chart starts afresh from its
@@ -93,6 +118,22 @@ void QTX_RestoreCheckOpChart(QtxInstanceBlock* b) {
     QTX_RestoreResetLog(b, "Spc19Stt", static_cast<long long>(w.Spc19Stt));
     reset = true;
   }
+  const QtxOpModeExt m = qtx_opmode_get(b);
+  for (const ModeByte& s : kModeBBytes) {
+    if (m.B.*s.f > s.max) {
+      QTX_RestoreResetLog(b, s.name, static_cast<long long>(m.B.*s.f));
+      reset = true;
+    }
+  }
+  // A Morse letter's element states: on and off of each of its elements.
+  static constexpr const char* kLtr[3] = {"TstPlsLtr1", "TstPlsLtr2", "TstPlsLtr3"};
+  static constexpr uint8_t kLtrMax[3] = {8, 6, 6};
+  for (int i = 0; i < 3; ++i) {
+    if (m.B.TstPlsLtr[i] > kLtrMax[i]) {
+      QTX_RestoreResetLog(b, kLtr[i], static_cast<long long>(m.B.TstPlsLtr[i]));
+      reset = true;
+    }
+  }
   if (!reset) return;
   QTX_OpFirstEntry(w);
   w.Spc19Stt = 0;
@@ -101,6 +142,7 @@ void QTX_RestoreCheckOpChart(QtxInstanceBlock* b) {
   x.DcStartRunStt = 0;
   qtx_rec_put(b, x);
   qtx_rec_put(b, QtxOpChartSub{});
+  qtx_opmode_put(b, QtxOpModeExt{});
 }
 
 }  // namespace korva

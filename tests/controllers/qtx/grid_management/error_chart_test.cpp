@@ -331,6 +331,23 @@ TEST(QtxErrChartPeriod, PreChargeWaitCutWhenLowered) {
   EXPECT_EQ(x.oc().DcPreChaWaitCnt, 49u);
 }
 
+// The test mode's DC charge test: its pre-charge feedback starts no wait.
+TEST(QtxErrChartPeriod, PreChargeWaitNotStartedDuringTheChargeTest) {
+  ErrRig x;
+  x.g.ChartIn.DcChrg_DcPreChaWaitTm = 30;
+  x.g.ChartIn.DcChrg_DcPreChaFailCntLim = 3;
+  QtxOpChartExt e = qtx_rec_get<QtxOpChartExt>(x.b);
+  e.TstChaFlg = 1;
+  qtx_rec_put(x.b, e);
+  x.d.DcPreChaFb = 1;
+  tick(x);
+  EXPECT_EQ(x.oc().DcPreChaWaitCnt, 0u);
+  e.TstChaFlg = 0;
+  qtx_rec_put(x.b, e);
+  tick(x);
+  EXPECT_EQ(x.oc().DcPreChaWaitCnt, 300u);
+}
+
 // With the decay time the step writes, a recorded pre-charge failure is
 // forgotten 36001 decay ticks after the count was last lowered (3600 s).
 TEST(QtxErrChartPeriod, FailureCountDecaysOverTheStepsDecayTime) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../grid_management/t1_fixture.hpp"
@@ -80,6 +81,13 @@ struct Rig : qtxt1::Sections {
     f(r);
     qtx_rec_put_statics(g_qtxstatics.image, r);
   }
+  QtxOpModeExt mode() const { return qtx_opmode_get(b); }
+  template <class F>
+  void edit_m(F f) {
+    QtxOpModeExt r = mode();
+    f(r);
+    qtx_opmode_put(b, r);
+  }
   QtxOpChartStatics st() const { return qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image); }
 
   Rig() {
@@ -130,6 +138,7 @@ struct Rig : qtxt1::Sections {
     qtx_rec_put_statics(g_qtxstatics.image, s);
     const QtxOpChartSub sb = sub();
     check(r, sb);
+    check_modes(r, mode().B);
     char line[96];
     const uint32_t tp = r.OpChartStt & 31u;
     std::snprintf(line, sizeof line, "%u/%u %d %d", tp, sub_of(r, sb, qtx_rec_get<QtxOpChartExt>(b), tp), oo.OpStt, oo.OpSttCode);
@@ -264,6 +273,29 @@ struct Rig : qtxt1::Sections {
     }
   }
 
+  // The special modes' states: each only while its mode (its test, its
+  // letter) is active.
+  void check_modes(const QtxOpChartWork& r, const QtxOpModeB& B) const {
+    const uint32_t spc = (r.OpChartStt & 31u) == kOpSpecialMod ? (r.OpChartStt >> kOpFldSpc.shift) & 15u : 0u;
+    EXPECT_TRUE(spc == 7 || B.FrtTstStt == 0) << "t=" << now;
+    EXPECT_TRUE(spc == 11 || B.VLoopStt == 0) << "t=" << now;
+    EXPECT_TRUE(B.FrtTstStt == kVlpRun || r.SpcRunFlg == 0) << "t=" << now;
+    EXPECT_TRUE(spc == 10 || B.RlcStt == 0) << "t=" << now;
+    EXPECT_TRUE(B.RlcStt == kRlcChk || B.RlcChkStt == 0) << "t=" << now;
+    EXPECT_TRUE(spc == 8 || (B.TstStt == 0 && r.TstModFlg == 0)) << "t=" << now;
+    const std::pair<uint8_t, uint8_t> inner[] = {
+        {kTstSwChk, B.TstSwChkStt},     {kTstRstPermit, B.TstRstPermitStt}, {kTstSwCmd2, B.TstSwCmd2Stt},
+        {kTstDcCha, B.TstDcChaStt},     {kTstDcDsch1, B.TstDcDsch1Stt},     {kTstDcDsch2, B.TstDcDsch2Stt},
+        {kTstSwCmd3, B.TstSwCmd3Stt},   {kTstStkStart, B.TstStkStartStt},   {kTstReco, B.TstRecoStt},
+        {kTstRstOut, B.TstRstOutStt},   {kTstPls, B.TstPlsStt},             {kTstDcSeq, B.TstDcSeqStt}};
+    for (const auto& [id, v] : inner) {
+      EXPECT_TRUE(B.TstStt == id || v == 0) << "t=" << now << " test " << int(id);
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(B.TstPlsStt == 3 - i || B.TstPlsLtr[i] == 0) << "t=" << now << " letter " << i;
+    }
+  }
+
   // Init through to Stop: both start words and command 1 from the start.
   // The chart input record as the grid-management step's input stage
   // writes it (its settings and tunables instead of the rig's own).
@@ -273,6 +305,16 @@ struct Rig : qtxt1::Sections {
     in.OpCmd = 1;
     first();
     while (top() != kOpStop) period();
+  }
+  // Stop, then a special mode's command in the next period (numbered 0 in
+  // the trace).
+  void enter_mode(int32_t cmd) {
+    to_stop();
+    in.OpCmd = cmd;
+    now = -1;
+    trace.clear();
+    last_line.clear();
+    period();
   }
 };
 
@@ -307,5 +349,28 @@ struct FeedRig : Rig {
     });
   }
 };
+
+// Standby's settings at their model values, the DC link 700 V over an AC
+// peak of 565 V, command 3 with control type 2 (the type fits).
+inline void stby_settings(Rig& r) {
+  r.in.RstRdyDly = 250;
+  r.in.DcVolWaitTm = 1200000;
+  r.in.RstPermitClrSel = 2;
+  r.in.LatchSel = 1;
+  r.in.StbyStopSel = 2;
+  r.in.StartModSel = 2;
+  r.edit_st([](QtxOpChartStatics& s) { s.AcPkMax = 565.0f; });
+  r.edit_t2([](QtxT2ToT1& t2) {
+    t2.DcVol = 700.0f;
+    t2.PwrAvg3s = -5.0f;
+  });
+  r.edit_w([](QtxOpChartWork& w) {
+    w.OpOut.OpCtlTyp = 2;
+    w.OpOut.StartMod = 2;
+    w.PllStt = w.PllStt2 = 3;
+    w.RetryReq = 0;
+    w.OpOut.RetryEna = 0;
+  });
+}
 
 }  // namespace korva::qtxop

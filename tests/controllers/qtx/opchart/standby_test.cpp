@@ -15,29 +15,6 @@ constexpr uint32_t kLoPwr = 1u << 4;
 constexpr uint32_t kGriErr = 1u << 2;
 constexpr uint32_t kStbyTun = 1u << 6;
 
-// Standby's settings at their model values, the DC link 700 V over an AC
-// peak of 565 V, command 3 with control type 2 (the type fits).
-void stby_settings(Rig& r) {
-  r.in.RstRdyDly = 250;
-  r.in.DcVolWaitTm = 1200000;
-  r.in.RstPermitClrSel = 2;
-  r.in.LatchSel = 1;
-  r.in.StbyStopSel = 2;
-  r.in.StartModSel = 2;
-  r.edit_st([](QtxOpChartStatics& s) { s.AcPkMax = 565.0f; });
-  r.edit_t2([](QtxT2ToT1& t2) {
-    t2.DcVol = 700.0f;
-    t2.PwrAvg3s = -5.0f;
-  });
-  r.edit_w([](QtxOpChartWork& w) {
-    w.OpOut.OpCtlTyp = 2;
-    w.OpOut.StartMod = 2;
-    w.PllStt = w.PllStt2 = 3;
-    w.RetryReq = 0;
-    w.OpOut.RetryEna = 0;
-  });
-}
-
 // The standby event in the next period, numbered 0 in the trace.
 void standby_event(Rig& r, uint32_t err) {
   r.edit_w([&](QtxOpChartWork& w) { w.ErrWord = err; });
