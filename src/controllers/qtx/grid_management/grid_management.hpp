@@ -366,6 +366,12 @@ float QTX_Line2Pt(float x, const float* xs, const float* ys);
 float QTX_VArFilGra(float k, float rise, float fall, float start, uint8_t enable, float x, QtxVArFilGraState* s,
                     int32_t fil_mod, int32_t gra_mod, int32_t hold_mod, int32_t hold_ref);
 void QTX_VArFilGra_Update(uint8_t enable, QtxVArFilGraState* s);
+// Reactive power by active power: its curve chart (out: the curve at u
+// while the hold output is set, else the value at the breakpoint nearest
+// x0; active: the two differ) and the whole block into VArCtlW_VArSpt.
+void QTX_CrvChartVAr(uint16_t n, const float* xs, const float* ys, uint8_t flag, float dflt, float u, float x0,
+                     uint32_t delay, float* out, uint8_t* active, uint8_t* hold, QtxCrvChartState& s);
+void QTX_VArCtlW(QtxT1Step& t, QtxGriMngVArExt& x);
 
 // The apparent-power derating (the five limits vlim under the apparent
 // power at voltage u, the set-point VADrt_WSpt) and the current set-points

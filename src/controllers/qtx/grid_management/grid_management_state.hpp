@@ -107,7 +107,9 @@ struct QtxCrvChartState {
   uint32_t CrvSelFlags;  // +96
   uint8_t HysCrv[64];    // +100 state of the hysteresis characteristic
   int32_t CrvNumPt;      // +164 point count of the previous call
-  uint8_t Rsv168[16];    // +168
+  uint32_t CrvDlyCnt;    // +168 turn-on delay: its counter
+  uint8_t CrvDlySt;      // +172 0 first call, 1 off, 2 on, 3 waiting
+  uint8_t Rsv173[11];    // +173
 };
 static_assert(sizeof(QtxCrvChartState) == 184);
 static_assert(offsetof(QtxCrvChartState, CrvRun) == 80);
@@ -1459,8 +1461,9 @@ struct QtxGriMngVArExt {
   uint8_t PFCtlWChart_State;  // +467 1 Locked, 2 Released, 3 DelayLock, 4 DelayRelease
   uint8_t PFCtlWChart_Active;  // +468
   uint8_t PFCtlW_FilFirst;  // +469
-  // Reactive power by active power
-  uint8_t VArCtlW_CrvHold;  // +470
+  // Reactive power by active power (its chart's hold output is the placed
+  // chart byte)
+  uint8_t Pad470;  // +470
   // The record's own start values written (a fresh block is 0)
   uint8_t Started;  // +471
   float VArCtlW_Start;  // +472

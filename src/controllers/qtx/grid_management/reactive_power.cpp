@@ -334,6 +334,7 @@ void QTX_ReactivePower(QtxT1Step& t, bool sub100) {
   QTX_VArCtlVol(t, x);
   QTX_VArCtlVolPI(t, x);
   QTX_PFCtlW(t, x);
+  QTX_VArCtlW(t, x);
   QTX_VArSptSel(t, x);
   qtx_gmvar_put(t.b, x);
 }

@@ -340,6 +340,57 @@ TEST(QtxVArFunctions, SmallFunctionsAtTheirEdges) {
   EXPECT_EQ(QTX_VArFilGra(0.5f, 1e9f, -1e9f, 40.0f, 1, 100.0f, &s, 1, 2, 2, 1), 70.0f);
 }
 
+struct QofP : VAr {
+  QofP() {
+    const float w[8] = {-100.0f, -50.0f, 0.0f, 50.0f, 100.0f, 110.0f, 120.0f, 130.0f};
+    const float q[8] = {40.0f, 20.0f, 10.0f, -20.0f, -40.0f, -40.0f, -40.0f, -40.0f};
+    float* pw[8] = {&p.VArCtlW_W1, &p.VArCtlW_W2, &p.VArCtlW_W3, &p.VArCtlW_W4,
+                    &p.VArCtlW_W5, &p.VArCtlW_W6, &p.VArCtlW_W7, &p.VArCtlW_W8};
+    float* pq[8] = {&p.VArCtlW_VAr1, &p.VArCtlW_VAr2, &p.VArCtlW_VAr3, &p.VArCtlW_VAr4,
+                    &p.VArCtlW_VAr5, &p.VArCtlW_VAr6, &p.VArCtlW_VAr7, &p.VArCtlW_VAr8};
+    for (int i = 0; i < 8; ++i) {
+      *pw[i] = w[i];
+      *pq[i] = q[i];
+    }
+    p.VArCtlW_CrvNumPt = 5;
+    p.VArCtlW_VArRefMod = 1;
+    p.VArCtlW_VArFilEna = p.VArCtlW_VArGraEna = 2;
+    p.VArCtlW_VArDynEna = 2;
+  }
+  float at(float w) {
+    g.GriMng_WMeas = w;
+    QTX_VArCtlW(t, x);
+    return x.VArCtlW_VArSpt;
+  }
+};
+
+TEST(QtxVArCtlW, CharacteristicAgainstItsReferencePoint) {
+  QofP x;
+  // The curve's value at 0 % is the reference: put out as it is.
+  EXPECT_FLOAT_EQ(x.at(0.0f), 100.0f);
+  // 50 % of WRtg: the curve, scaled by the rating of the quadrant.
+  EXPECT_FLOAT_EQ(x.at(500.0f), -200.0f);
+  EXPECT_FLOAT_EQ(x.at(-750.0f), 300.0f);
+  // A changed point: the reference follows at once.
+  x.p.VArCtlW_VAr3 = 5.0f;
+  EXPECT_FLOAT_EQ(x.at(0.0f), 50.0f);
+  // A ride-through holds the output, or clears it with the dynamic mode 1.
+  x.x.VAr_RunCond = 0;
+  EXPECT_FLOAT_EQ(x.at(500.0f), 50.0f);
+  x.p.VArCtlW_VArDynEna = 1;
+  EXPECT_FLOAT_EQ(x.at(500.0f), 0.0f);
+}
+
+TEST(QtxVArCtlW, PointCountsBeyondEightActAsEight) {
+  for (uint16_t n : {uint16_t(8), uint16_t(9), uint16_t(65535)}) {
+    QofP x;
+    x.p.VArCtlW_CrvNumPt = n;
+    EXPECT_FLOAT_EQ(x.at(0.0f), 100.0f) << n;
+    EXPECT_FLOAT_EQ(x.at(1150.0f), -400.0f) << n;  // beyond the last point
+    EXPECT_EQ(qtx_work_get<QtxCrvChartState>(x.b, kW_CrvChartVAr).CrvNumPt, 8) << n;
+  }
+}
+
 TEST(QtxVArSptSel, SelectedFunctionBoundsAndTheTanPhiLimit) {
   const struct {
     uint32_t mode;
