@@ -145,12 +145,10 @@ void QTX_VArCtlVol(QtxT1Step& t, QtxGriMngVArExt& x) {
     }
     return;
   }
-  QtxGriMngVArDelay dl = qtx_rec_get<QtxGriMngVArDelay>(t.b);
   if (!x.VArCtlVol_Act) {
     x.VArCtlVol_VolNomFirst = 1;
     x.VArCtlVol_VolNomState = 0.0;
-    for (float& c : dl.VArCtlVol_DlBuf) c = 0.0f;
-    dl.VArCtlVol_DlIdx = 0;
+    qtx_rec_put(t.b, QtxGriMngVArDelay{});  // every cell 0, the write index 0
     x.VArCtlVol_VArSptFilFirst = x.VArCtlVol_VArSptFirst = 1;
     x.VArCtlVol_VArSptFilState = x.VArCtlVol_VArSptPrev = 0.0f;
     x.VArCtlVolWChart_Tmr = x.VArCtlVolEnaChart_Tmr = 0;
@@ -175,14 +173,18 @@ void QTX_VArCtlVol(QtxT1Step& t, QtxGriMngVArExt& x) {
   x.VArCtlVol_VArNom = p.VArCtlVol_VArOfs + x.VArCtlVol_CrvOut;
   ena_delay_chart(static_cast<uint32_t>(p.VArCtlVol_EnaTm), x.VArCtlVol_VArNom, x);
   x.VArCtlVol_VArSptRaw = x.VArCtlVol_VArRef * x.VArCtlVol_VArNomEna;
-  // The delay line: the value written d steps earlier.
-  const uint16_t idx = dl.VArCtlVol_DlIdx < 500 ? dl.VArCtlVol_DlIdx : 0;
+  // The delay line: the value written d steps earlier (only the cells
+  // used are read and written).
+  constexpr std::size_t kBuf = offsetof(QtxGriMngVArDelay, VArCtlVol_DlBuf);
+  constexpr std::size_t kIdx = offsetof(QtxGriMngVArDelay, VArCtlVol_DlIdx);
+  const uint16_t di = qtx_rec_field_get<QtxGriMngVArDelay, uint16_t>(t.b, kIdx);
+  const uint16_t idx = di < 500 ? di : 0;
   if (p.VArCtlVol_VArSptDl == 0) {
     x.VArCtlVol_VArSptDlOut = x.VArCtlVol_VArSptRaw;
   } else {
     const int d = std::min<int>(p.VArCtlVol_VArSptDl, 500);
     const int j = d <= idx ? idx - d : idx - d + 500;
-    x.VArCtlVol_VArSptDlOut = dl.VArCtlVol_DlBuf[j];
+    x.VArCtlVol_VArSptDlOut = qtx_rec_field_get<QtxGriMngVArDelay, float>(t.b, kBuf + 4 * j);
   }
   const float uc = clampf(u, x.VArCtlVol_VolLoLim, x.VArCtlVol_VolHiLim);
   // Filter output (one step delayed), then the gradient.
@@ -197,14 +199,13 @@ void QTX_VArCtlVol(QtxT1Step& t, QtxGriMngVArExt& x) {
   // The updates.
   x.VArCtlVol_VolNomFirst = 0;
   x.VArCtlVol_VolNomState = ub + (static_cast<double>(uc) - ub) * x.VArCtlVol_VolNomCoef;
-  dl.VArCtlVol_DlBuf[idx] = x.VArCtlVol_VArSptRaw;
-  dl.VArCtlVol_DlIdx = static_cast<uint16_t>(idx >= 499 ? 0 : idx + 1);
+  qtx_rec_field_put<QtxGriMngVArDelay>(t.b, kBuf + 4 * idx, x.VArCtlVol_VArSptRaw);
+  qtx_rec_field_put<QtxGriMngVArDelay>(t.b, kIdx, static_cast<uint16_t>(idx >= 499 ? 0 : idx + 1));
   x.VArCtlVol_VArSptFilFirst = 0;
   x.VArCtlVol_VArSptFilState =
       x.VArCtlVol_VArSptFil + (x.VArCtlVol_VArSptDlOut - x.VArCtlVol_VArSptFil) * x.VArCtlVol_FilCoef;
   x.VArCtlVol_VArSptFirst = 0;
   x.VArCtlVol_VArSptPrev = x.VArCtlVol_VArSpt;
-  qtx_rec_put(t.b, dl);
 }
 
 void QTX_VArCtlVolPI(QtxT1Step& t, QtxGriMngVArExt& x) {

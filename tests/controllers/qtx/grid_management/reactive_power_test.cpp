@@ -221,6 +221,26 @@ TEST(QtxVArCtlVol, DelayLineReadsTheDemandOfDStepsEarlier) {
   }
 }
 
+TEST(QtxVArCtlVol, ARideThroughRestartsTheDelayLine) {
+  VAr x;
+  x.curve(kU, kQ);
+  x.p.VArCtlVol_VArSptDl = 3;
+  x.g.Snap.PllInvOut.VolMagNom = 1.1f;
+  for (int n = 0; n < 10; ++n) QTX_VArCtlVol(x.t, x.x);
+  EXPECT_EQ(x.x.VArCtlVol_VArSptDlOut, -500.0f);
+  x.x.VAr_RunCond = 0;  // a ride-through in the previous step
+  QTX_VArCtlVol(x.t, x.x);
+  EXPECT_EQ(x.x.VArCtlVol_VArSpt, 1.0f);
+  // Restarted: the cells read 0 until the demand of the second step (the
+  // enable chart's first is Off) comes out three steps later.
+  x.x.VAr_RunCond = 1;
+  for (int n = 1; n <= 5; ++n) {
+    QTX_VArCtlVol(x.t, x.x);
+    EXPECT_EQ(x.x.VArCtlVol_VArSptDlOut, n <= 4 ? 0.0f : -500.0f) << n;
+  }
+  EXPECT_EQ(qtx_rec_get<QtxGriMngVArDelay>(x.b).VArCtlVol_DlIdx, 5);
+}
+
 TEST(QtxVArCtlVol, EnableDelayAndItsReturnThroughIdle) {
   VAr x;
   x.curve(kU, kQ);
