@@ -552,3 +552,38 @@ TEST(QtxReactivePower, RestoreCheckRestartsUnknownChartStates) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace korva;
+using namespace korva::qtxt1;
+
+// Feeding with the volt-var characteristic of the grid-code set at 1.06 pu:
+// the power sections of the step in their order, the set-point within the
+// rating in force all the way.
+TEST(QtxReactivePower, FeedingStepsWithVoltVarStayWithinTheRating) {
+  VAr x;
+  x.g.GriMngOut.GriMng_FeedMod = 2;
+  x.g.GriMngOut.InvVArModAct = GRIMNG_INVVARMOD_VARCTLVOL;
+  x.g.GriMngOut.GriMng_WSpt = 500.0f;
+  x.g.GriMng_VAMax = 1200.0f;
+  x.g.GriMng_AmpMax = x.p.AmpRtg;
+  x.g.Snap.PllInvOut.VolMagNom = 1.06f;
+  x.g.Snap.PllInvOut.PllSt = 3.0f;
+  x.g.Snap.PllInvOut.VolPsDQ[0] = 315.0f;
+  qtx_gmvar_put(x.b, x.x);
+  for (int n = 0; n < 3000; ++n) {
+    const bool sub100 = n % 100 == 0;
+    QTX_ActivePower(x.t, sub100);
+    QTX_ReactivePower(x.t, sub100);
+    ASSERT_LE(std::fabs(x.g.VArSpt_Tot), 1000.0f) << n;
+    QTX_PowerOutputs(x.t, sub100);
+    QTX_VArClosing(x.t);
+    ASSERT_LE(std::fabs(x.g.VArSpt_Tot), 1000.0f) << n;
+  }
+  const QtxGriMngVArExt v = qtx_gmvar_get(x.b);
+  EXPECT_LT(v.VArCtlVol_VArSpt, 0.0f);  // above the dead band: inductive
+  EXPECT_EQ(x.g.VArSpt_Tot, v.VArCtlVol_VArSpt);
+}
+
+}  // namespace
