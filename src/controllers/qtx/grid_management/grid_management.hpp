@@ -333,6 +333,46 @@ void QTX_WCtlHzCoef(QtxT1Step& t, QtxGriMngWSpt& w);
 void QTX_WCtlHz(QtxT1Step& t, QtxGriMngWSpt& w);
 void QTX_WCtlHzUpdate(QtxT1Step& t, QtxGriMngWSpt& w);
 
+// The reactive-power functions, in the order of the step, on the record
+// x: the slow-task values they use, their start values, the rating in
+// force, the limit chart, the command-mode set-point, the volt-var
+// characteristic, the voltage loop, the power-factor characteristic and
+// the set-point selection with the tan phi limit (into VArSpt_Tot and
+// VArTanPhi_Lim); QTX_ReactivePower runs them all, QTX_VArClosing keeps
+// their end-of-step values.
+void QTX_VArCoef(QtxT1Step& t, QtxGriMngVArExt& x);
+void QTX_VArStart(QtxGriMngVArExt& x);
+void QTX_VArRtgAct(QtxT1Step& t, QtxGriMngVArExt& x);
+void QTX_VArLimChart(QtxT1Step& t, QtxGriMngVArExt& x);
+void QTX_VArSptCmd(QtxT1Step& t, QtxGriMngVArExt& x);
+void QTX_VArCtlVol(QtxT1Step& t, QtxGriMngVArExt& x);
+void QTX_VArCtlVolPI(QtxT1Step& t, QtxGriMngVArExt& x);
+void QTX_PFCtlW(QtxT1Step& t, QtxGriMngVArExt& x);
+void QTX_VArSptSel(QtxT1Step& t, QtxGriMngVArExt& x);
+void QTX_ReactivePower(QtxT1Step& t, bool sub100);
+void QTX_VArClosing(QtxT1Step& t);
+// The small functions of the reactive-power path (the B names are
+// identical copies) and its filter and gradient stage, which holds its
+// output while disabled (or clears it when hold_mod equals hold_ref).
+float QTX_WNorm(float x, float a, float b);
+void QTX_QuadSel(float a, float b, float* out, float c1, float c2, float c3, float c4);
+float QTX_VArQuadScale(float q, float p, float w_neg, float w_pos, float c1, float c2, float c3, float c4,
+                       int32_t mode);
+float QTX_VArQuadScaleB(float q, float p, float w_neg, float w_pos, float c1, float c2, float c3, float c4,
+                        int32_t mode);
+float QTX_Vol3Sel(const float* v, float d, int32_t mode);
+float QTX_Vol3SelB(const float* v, float d, int32_t mode);
+float QTX_Line2Pt(float x, const float* xs, const float* ys);
+float QTX_VArFilGra(float k, float rise, float fall, float start, uint8_t enable, float x, QtxVArFilGraState* s,
+                    int32_t fil_mod, int32_t gra_mod, int32_t hold_mod, int32_t hold_ref);
+void QTX_VArFilGra_Update(uint8_t enable, QtxVArFilGraState* s);
+// Reactive power by active power: its curve chart (out: the curve at u
+// while the hold output is set, else the value at the breakpoint nearest
+// x0; active: the two differ) and the whole block into VArCtlW_VArSpt.
+void QTX_CrvChartVAr(uint16_t n, const float* xs, const float* ys, uint8_t flag, float dflt, float u, float x0,
+                     uint32_t delay, float* out, uint8_t* active, uint8_t* hold, QtxCrvChartState& s);
+void QTX_VArCtlW(QtxT1Step& t, QtxGriMngVArExt& x);
+
 // The apparent-power derating (the five limits vlim under the apparent
 // power at voltage u, the set-point VADrt_WSpt) and the current set-points
 // with the ride-through currents, on the record c.

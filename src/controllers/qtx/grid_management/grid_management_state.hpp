@@ -41,18 +41,20 @@ struct QtxDualFilGraState {
 static_assert(sizeof(QtxDualFilGraState) == 40);
 static_assert(offsetof(QtxDualFilGraState, FilStart) == 36);
 
-// The reactive-power filter and gradient stage: a QtxFilGraState and the
-// stage's own output state with its first-run flag at +24.
+// The reactive-power filter and gradient stage: a QtxFilGraState, the
+// value it holds while disabled, its output, the start value after a
+// disabled step and its first-run flag at +24.
 struct QtxVArFilGraState {
   QtxFilGraState Stage;  // +0
-  float OutY;            // +12
-  float OutPrev;         // +16
-  float OutHeld;         // +20
-  uint8_t OutFirst;      // +24
-  uint8_t Pad[3];
+  float HeldOut;         // +12
+  float Out;             // +16
+  float HeldStart;       // +20
+  uint8_t First;         // +24
+  uint8_t EnaPrev;       // +25
+  uint8_t Pad[2];
 };
 static_assert(sizeof(QtxVArFilGraState) == 28);
-static_assert(offsetof(QtxVArFilGraState, OutFirst) == 24);
+static_assert(offsetof(QtxVArFilGraState, First) == 24);
 
 // Track and hold: the held value and its first-run flag.
 struct QtxTrackHoldState {
@@ -105,7 +107,9 @@ struct QtxCrvChartState {
   uint32_t CrvSelFlags;  // +96
   uint8_t HysCrv[64];    // +100 state of the hysteresis characteristic
   int32_t CrvNumPt;      // +164 point count of the previous call
-  uint8_t Rsv168[16];    // +168
+  uint32_t CrvDlyCnt;    // +168 turn-on delay: its counter
+  uint8_t CrvDlySt;      // +172 0 first call, 1 off, 2 on, 3 waiting
+  uint8_t Rsv173[11];    // +173
 };
 static_assert(sizeof(QtxCrvChartState) == 184);
 static_assert(offsetof(QtxCrvChartState, CrvRun) == 80);
@@ -714,91 +718,17 @@ struct QtxGriMngWork {
   float Frt_VolPsSel[2];  // +4528
   float Frt_VolNsSel[2];  // +4536
   int32_t Frt_Act;  // +4544
-  // Reactive-power limits and constant set-point
+  // Reactive-power limits and constant set-point (the reactive-power
+  // functions keep their state in QtxGriMngVArExt)
   uint16_t GriMng_SptLimChartEna;  // +4548
-  int32_t GriMng_VArRtgQoDSel;  // +4552
+  int32_t GriMng_VArRtgQoDSel;  // +4552 1 takes VArRtgQoD as the rating (nothing sets it yet)
   float GriMng_VArMeas;  // +4556
   float GriMng_WMeas;  // +4560
-  int32_t GriMng_VArOpMod;  // +4564
-  uint8_t VArLim_RtgPrev;  // +4568
-  uint8_t VArLim_RtgFirst;  // +4569
-  uint8_t VArLimChart_Active;  // +4570
-  uint8_t VArLimChart_Init;  // +4571
-  uint8_t VArLim_HiPrev;  // +4572
-  uint8_t VArLim_LoPrev;  // +4573
-  uint8_t VArLim_HiFirst;  // +4574
-  uint8_t VArLim_LoFirst;  // +4575
-  uint8_t VArSpt_FilState;  // +4576
-  uint8_t VArSpt_FilOut;  // +4577
-  uint8_t VArSpt_FilFirst;  // +4578
-  uint8_t VArSpt_GraOut;  // +4579
-  uint8_t VArSpt_GraPrev;  // +4580
-  uint8_t VArSpt_GraFirst;  // +4581
-  uint8_t VArSpt_Act;  // +4582
-  float VArLim_RtgAct;  // +4584
-  float VArLimChart_State;  // +4588
-  float VArLimChart_Sub;  // +4592
-  float VArLimChart_Tmr;  // +4596
-  float VArSpt_Raw;  // +4600
-  float VArSpt_Out;  // +4604
-  // Volt-var characteristic
-  float VArCtlVol_FilInit;  // +4608
-  uint16_t VArCtlVol_RisEna;  // +4612
-  uint16_t VArCtlVol_FalEna;  // +4614
-  float VArCtlVol_GraInit;  // +4616
-  uint8_t VArCtlVol_Act;  // +4620
-  uint32_t VArCtlVolWChart_State;  // +4624
-  uint32_t VArCtlVolWChart_Active;  // +4628
-  uint32_t VArCtlVolWChart_Tmr;  // +4632
-  uint16_t VArCtlVol_WEnaAct;  // +4636
-  double VArCtlVol_VolNomState;  // +4640
-  uint32_t VArCtlVolEnaChart_State;  // +4648
-  uint32_t VArCtlVolEnaChart_Active;  // +4652
-  uint32_t VArCtlVolEnaChart_Tmr;  // +4656
-  uint8_t VArCtlVol_VArSptFil;  // +4660
-  uint8_t VArCtlVol_VArSptFilState;  // +4661
-  uint8_t VArCtlVol_VArSptFilFirst;  // +4662
-  uint8_t VArCtlVol_VArSpt;  // +4663
-  uint8_t VArCtlVol_VArSptPrev;  // +4664
-  uint8_t VArCtlVol_VArSptFirst;  // +4665
-  float VArCtlVol_VolNomAct;  // +4668
-  float VArCtlVol_CrvVol;  // +4672
-  float VArCtlVol_CrvOut;  // +4676
-  float VArCtlVol_VArNom;  // +4680
-  float VArCtlVol_VArNomEna;  // +4684
-  float VArCtlVol_VArSptRaw;  // +4688
-  float VArCtlVol_VArSptDlOut;  // +4692
-  // Reactive-power voltage loop and power-factor characteristic
-  uint8_t VArCtlVolPI_Act;  // +4696
-  uint8_t VArCtlVolPI_SptState;  // +4697
-  uint8_t VArCtlVolPI_SptFirst;  // +4698
-  uint8_t PFCtlW_Act;  // +4699
-  uint32_t PFCtlWChart_State;  // +4700
-  uint32_t PFCtlWChart_Active;  // +4704
-  uint32_t PFCtlWChart_Tmr;  // +4708
-  uint16_t PFCtlW_Sel;  // +4712
-  uint8_t PFCtlW_VArSpt;  // +4714
-  uint8_t PFCtlW_FilState;  // +4715
-  uint8_t PFCtlW_FilFirst;  // +4716
-  float VArCtlVolPI_Int;  // +4720
-  float VArCtlVolPI_Out;  // +4724
-  float VArCtlVolPI_OutLim;  // +4728
-  float VArCtlVolPI_VArSpt;  // +4732
-  float PFCtlW_PF;  // +4736
-  float PFCtlW_VArRaw;  // +4740
-  // Reactive power by active power
-  float HeldOut;  // +4744
-  float Out;  // +4748
-  float HeldStart;  // +4752
-  uint8_t First;  // +4756
-  uint8_t EnaPrev;  // +4757
-  uint8_t VArCtlW_CrvHold;  // +4758
-  // Reactive-power set-point selection and limitation
-  float VArFct_VArSpt;  // +4760
-  float VArLimVol_VArSpt;  // +4764
+  uint8_t Rsv4564[204];  // +4564
+  // Reactive-power set-point selection and limitation: the outputs the
+  // derating reads
   float VArSpt_Tot;  // +4768
-  float VArTanPhi_Prev;  // +4772
-  uint8_t VArTanPhi_First;  // +4776
+  uint8_t Rsv4772[8];  // +4772
   float VArTanPhi_Lim;  // +4780
   // Apparent-power derating
   float VADrt_VAMax;  // +4784
@@ -1416,12 +1346,142 @@ inline constexpr int kSnapW_Tmp = 18;           // 4 words: the temperature inpu
 
 // The grid-management task's reactive-power extension of the instance
 // block: limits, volt-var, voltage loop, power factor and the set-point
-// selection. Fields are taken from the front of the reserve; the record
-// keeps its size.
+// selection, with the working copies of their slow-task values. Fields are
+// taken from the front of the reserve; the record keeps its size.
 struct QtxGriMngVArExt {
-  uint8_t Reserve[512];
+  // Working copies of the slow-task values (refreshed every 100th step)
+  double VArLim_RisEna;  // +0
+  double VArLim_FalEna;  // +8
+  double VArCtlVol_VolNomCoef;  // +16
+  double VArCtlVol_VolNomInit;  // +24
+  float VArLim_FreeHi;  // +32
+  float VArLim_FreeLo;  // +36
+  float VArLim_RtgNorm;  // +40
+  float VArLim_RtgQoD;  // +44
+  float VArLim_Max;  // +48
+  float VArLim_RtgStep;  // +52
+  float VArLim_RisStep;  // +56
+  float VArLim_FalStep;  // +60
+  float VArLim_Init;  // +64
+  float VArSpt_GraScale;  // +68
+  float VArSpt_FilCoef;  // +72
+  float VArCtlVol_CrvVolBase[7];  // +76
+  float VArCtlVol_CrvVAr[7];  // +104
+  float VArCtlVol_VArRef;  // +132
+  float VArCtlVol_FilCoef;  // +136
+  float VArCtlVol_FilInit;  // +140
+  float VArCtlVol_RisStep;  // +144
+  float VArCtlVol_FalStep;  // +148
+  float VArCtlVol_GraInit;  // +152
+  float VArCtlVol_VolHiLim;  // +156
+  float VArCtlVol_VolLoLim;  // +160
+  uint16_t VArCtlVol_RisEna;  // +164
+  uint16_t VArCtlVol_FalEna;  // +166
+  float VArCtlVolPI_Kp;  // +168
+  float VArCtlVolPI_KiTs;  // +172
+  float VArCtlVolPI_AwGain;  // +176
+  float VArCtlVolPI_SptCoef;  // +180
+  float PFCtlW_CrvW[5];  // +184
+  float PFCtlW_CrvPF[5];  // +204
+  float PFCtlW_FilCoef;  // +224
+  float PFCtlW_FilInit;  // +228
+  float VArCtlW_FilCoef;  // +232
+  float VArCtlW_RisStep;  // +236
+  float VArCtlW_FalStep;  // +240
+  float VArLimVol_FilCoef;  // +244
+  float VArLimVol_RisStep;  // +248
+  float VArLimVol_FalStep;  // +252
+  float VArTanPhi_RisStep;  // +256
+  float VArTanPhi_FalStep;  // +260
+  // Reactive-power limits and constant set-point
+  float VArLim_RtgAct;  // +264
+  float VArLim_RtgPrev;  // +268
+  uint32_t VArLimChart_Tmr;  // +272
+  float VArLim_Hi;  // +276
+  float VArLim_Lo;  // +280
+  float VArLim_HiPrev;  // +284
+  float VArLim_LoPrev;  // +288
+  float VArSpt_Raw;  // +292
+  float VArSpt_FilState;  // +296
+  float VArSpt_FilOut;  // +300
+  float VArSpt_GraOut;  // +304
+  float VArSpt_GraPrev;  // +308
+  float VArSpt_Out;  // +312
+  uint8_t VArLim_RtgFirst;  // +316
+  uint8_t VArLimChart_State;  // +317 0 not entered, 1 LowerLimited, 2 UpperLimited, 3 Free
+  uint8_t VArLimChart_Sub;  // +318 0 none, 1 Watch, 2 DelayUpper, 3 DelayLower
+  uint8_t VArLimChart_Active;  // +319
+  uint8_t VArLimChart_Init;  // +320
+  uint8_t VArLim_HiFirst;  // +321
+  uint8_t VArLim_LoFirst;  // +322
+  uint8_t VArSpt_FilFirst;  // +323
+  uint8_t VArSpt_FilAct;  // +324
+  uint8_t VArSpt_GraFirst;  // +325
+  uint8_t VArSpt_GraAct;  // +326
+  uint8_t VArSpt_Act;  // +327
+  // Volt-var characteristic
+  double VArCtlVol_VolNomState;  // +328
+  uint32_t VArCtlVolWChart_Tmr;  // +336
+  uint32_t VArCtlVolEnaChart_Tmr;  // +340
+  float VArCtlVol_VolNomAct;  // +344
+  float VArCtlVol_CrvVol[7];  // +348
+  float VArCtlVol_CrvOut;  // +376
+  float VArCtlVol_VArNom;  // +380
+  float VArCtlVol_VArNomEna;  // +384
+  float VArCtlVol_VArSptRaw;  // +388
+  float VArCtlVol_VArSptDlOut;  // +392
+  float VArCtlVol_VArSptFil;  // +396
+  float VArCtlVol_VArSptFilState;  // +400
+  float VArCtlVol_VArSpt;  // +404
+  float VArCtlVol_VArSptPrev;  // +408
+  uint16_t VArCtlVol_WEnaAct;  // +412
+  uint8_t VArCtlVol_Act;  // +414
+  uint8_t VArCtlVolWChart_State;  // +415 1 Off, 2 On, 3 DelayOff, 4 DelayOn
+  uint8_t VArCtlVolWChart_Active;  // +416
+  uint8_t VArCtlVolEnaChart_State;  // +417 1 Idle, 2 Released, 3 Waiting
+  uint8_t VArCtlVolEnaChart_Active;  // +418
+  uint8_t VArCtlVol_VolNomFirst;  // +419
+  uint8_t VArCtlVol_VArSptFilFirst;  // +420
+  uint8_t VArCtlVol_VArSptFirst;  // +421
+  // Reactive-power voltage loop and power-factor characteristic
+  uint8_t VArCtlVolPI_Act;  // +422
+  uint8_t VArCtlVolPI_SptFirst;  // +423
+  float VArCtlVolPI_SptState;  // +424
+  float VArCtlVolPI_Int;  // +428
+  float VArCtlVolPI_Out;  // +432
+  float VArCtlVolPI_OutLim;  // +436
+  float VArCtlVolPI_VArSpt;  // +440
+  uint32_t PFCtlWChart_Tmr;  // +444
+  float PFCtlW_PF;  // +448
+  float PFCtlW_VArRaw;  // +452
+  float PFCtlW_VArSpt;  // +456
+  float PFCtlW_FilState;  // +460
+  uint16_t PFCtlW_Sel;  // +464 1 characteristic, 2 PFCtlW_PFInact
+  uint8_t PFCtlW_Act;  // +466
+  uint8_t PFCtlWChart_State;  // +467 1 Locked, 2 Released, 3 DelayLock, 4 DelayRelease
+  uint8_t PFCtlWChart_Active;  // +468
+  uint8_t PFCtlW_FilFirst;  // +469
+  // Reactive power by active power (its chart's hold output is the placed
+  // chart byte)
+  uint8_t Pad470;  // +470
+  // The record's own start values written (a fresh block is 0)
+  uint8_t Started;  // +471
+  float VArCtlW_Start;  // +472
+  float VArCtlW_VArSpt;  // +476
+  // Reactive-power set-point selection and limitation
+  float VArFct_VArSpt;  // +480
+  float VArLimVol_Start;  // +484
+  float VArLimVol_VArSpt;  // +488
+  float VArTanPhi_Prev;  // +492
+  float VArSpt_DcAdd;  // +496
+  uint8_t VArTanPhi_First;  // +500
+  uint8_t VAr_RunCond;  // +501 no ride-through in the previous step, as this step used it
+  uint8_t Pad[10];
 };
 static_assert(sizeof(QtxGriMngVArExt) == 512);
+static_assert(offsetof(QtxGriMngVArExt, VArLim_RtgAct) == 264 && offsetof(QtxGriMngVArExt, VArCtlVol_VolNomState) == 328);
+static_assert(offsetof(QtxGriMngVArExt, VArCtlVolPI_SptState) == 424 && offsetof(QtxGriMngVArExt, VArCtlW_Start) == 472);
+static_assert(offsetof(QtxGriMngVArExt, VArTanPhi_First) == 500);
 
 // The grid-management task's limiter extension of the instance block: the
 // grid-forming overcurrent limiter, the ride-through virtual impedance,

@@ -116,6 +116,13 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
     QTX_RestoreResetLog(b, e.name, static_cast<long long>(e.st));
     e.st = 0;
   }
+  QtxGriMngVArExt vx = qtx_gmvar_get(b);
+  check_chart(b, "VArLimChart_State", vx.VArLimChart_Active, vx.VArLimChart_State, 3);
+  if (vx.VArLimChart_Sub > 3) check_chart(b, "VArLimChart_Sub", vx.VArLimChart_Active, vx.VArLimChart_Sub, 0);
+  check_chart(b, "VArCtlVolWChart_State", vx.VArCtlVolWChart_Active, vx.VArCtlVolWChart_State, 4);
+  check_chart(b, "VArCtlVolEnaChart_State", vx.VArCtlVolEnaChart_Active, vx.VArCtlVolEnaChart_State, 3);
+  check_chart(b, "PFCtlWChart_State", vx.PFCtlWChart_Active, vx.PFCtlWChart_State, 4);
+  qtx_gmvar_put(b, vx);
   if (w.WRmp_St == 0) w.WRmp_Entered = 0;
   if (w.WSptLim_St == 0) w.WSptLim_Entered = 0;
   qtx_rec_put(b, w);

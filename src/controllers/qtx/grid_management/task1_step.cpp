@@ -355,6 +355,7 @@ void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100) {
                                       g.WCtlHz_WCrv);
   qtx_rec_field_put<QtxGriMngHzDelay>(b, offsetof(QtxGriMngHzDelay, WCtlHz_DlIdx),
                                       static_cast<uint16_t>(di >= 499 ? 0 : di + 1));
+  QTX_VArClosing(t);
   st.Started = 1;
 }
 
@@ -395,6 +396,7 @@ void QTX_Task1Step(unsigned char* record) {
   QTX_GriMngOutput(t);
   QTX_FrtDetect(t, sub100);
   QTX_ActivePower(t, sub100);
+  QTX_ReactivePower(t, sub100);
   QTX_PowerOutputs(t, sub100);
   QTX_Task1Closing(t, sub10, sub100);
   qtx_rec_put(b, g);
