@@ -150,8 +150,9 @@ void SEND_CTRLS() {
 
 void INIT_CTRLS() {
   LinkControls& c = g_link_controls;
+  // The entries after ControlCount are zero already.
+  std::fill_n(c.ControlWords.begin(), c.ControlCount + 1, 0);
   c.ControlCount = 0;
-  std::fill(c.ControlWords.begin(), c.ControlWords.end(), 0);
 }
 
 bool register_control_word(int32 word) {

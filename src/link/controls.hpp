@@ -18,9 +18,12 @@ inline constexpr int32 kMaxControlWords = 65536;
 inline constexpr int32 kMaxButtonPresses = 100;
 
 struct LinkControls {
-  // ControlList: registered control words in registration order (1-based).
+  // ControlList: registered control words in registration order (1-based);
+  // the entries after the last registered word stay zero. Zero storage of
+  // its own, so that the pages a run never registers words in are never
+  // touched.
   int32 ControlCount = 0;
-  std::vector<int32> ControlWords = std::vector<int32>(kMaxControlWords + 1, 0);
+  std::array<int32, kMaxControlWords + 1> ControlWords{};
   // ButtonQueue: per press the CX index and the value it held before.
   int32 ButtonCount = 0;
   std::array<int32, kMaxButtonPresses + 1> ButtonIndex{};

@@ -9,14 +9,27 @@
 // pages one fault brings in 2 MB. The block then takes whole huge pages of
 // memory once touched (at most 2 MB more than its size at the lower end).
 // Larger blocks (a large network's matrices, of which a case may use little)
-// and smaller ones come from calloc: a large block as fresh zero pages, of
-// which only the pages touched take memory.
+// come from calloc, as fresh zero pages of which only the pages touched take
+// memory.
+//
+// Smaller blocks (the hundreds of arrays a set-up allocates) are cut from
+// regions of huge pages, one after the other: a case's arrays then share a
+// few huge pages instead of bringing in each of their 4 KB pages by a fault
+// of its own (on a virtual machine a fault costs about as much as writing
+// 40 KB). A block given back is kept on the list of its size class (sizes
+// rounded up to 64 bytes, then to a quarter of their power of two) for the
+// next block of that class, and cleared when it is handed out again; fresh
+// region memory is clear already. Regions are never given back to the
+// system. In the sanitizer build these blocks come from calloc, so that the
+// checker sees each one.
 #include "storage/rt_array.hpp"
 
 #include <sys/mman.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace korva {
 
@@ -50,11 +63,77 @@ void* huge_page_block(std::size_t bytes) {
   return reinterpret_cast<void*>(first);
 }
 
+#if defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool kSmallBlocksCut = true;
+#else
+constexpr bool kSmallBlocksCut = false;
+#endif
+
+// Size classes of the small blocks (below kHugePage / 4): 64 bytes, then
+// four to each power of two.
+constexpr std::size_t kMinClass = 64;
+constexpr int kClasses = 1 + 4 * (19 - 6);
+
+constexpr std::size_t class_step(std::size_t bytes) {
+  return std::size_t{1} << (std::bit_width(bytes - 1) - 3);
+}
+constexpr std::size_t class_bytes(std::size_t bytes) {
+  if (bytes <= kMinClass) return kMinClass;
+  const std::size_t step = class_step(bytes);
+  return (bytes + step - 1) / step * step;
+}
+constexpr int class_index(std::size_t bytes) {
+  if (bytes <= kMinClass) return 0;
+  const int top = std::bit_width(bytes - 1) - 1;
+  return 1 + (top - 6) * 4 + static_cast<int>(class_bytes(bytes) / class_step(bytes)) - 5;
+}
+static_assert(class_bytes(65) == 80 && class_bytes(128) == 128 && class_bytes(129) == 160);
+static_assert(class_index(65) == 1 && class_index(128) == 4 && class_index(129) == 5);
+static_assert(class_index(kHugePage / 4 - 1) == kClasses - 1);
+
+// The cutting state: plain values only, so that arrays given back while the
+// program's static objects are destroyed still find it.
+struct SmallBlocks {
+  char* next = nullptr;  // the free part of the present region
+  char* end = nullptr;
+  void* free_list[kClasses] = {};  // blocks given back; each holds the next one in its first bytes
+};
+constinit SmallBlocks g_small;
+
+// Region size: a block of the largest class wastes at most 1/128 of it.
+constexpr std::size_t kRegionBytes = 32 * kHugePage;
+
+void* small_block(std::size_t bytes) {
+  const int c = class_index(bytes);
+  if (void* b = g_small.free_list[c]) {
+    std::memcpy(&g_small.free_list[c], b, sizeof(void*));
+    std::memset(b, 0, bytes);
+    return b;
+  }
+  const std::size_t len = class_bytes(bytes);
+  if (g_small.next == nullptr || static_cast<std::size_t>(g_small.end - g_small.next) < len) {
+    char* r = static_cast<char*>(huge_page_block(kRegionBytes));
+    if (r == nullptr) return nullptr;
+    g_small.next = r;
+    g_small.end = r + kRegionBytes;
+  }
+  void* b = g_small.next;
+  g_small.next += len;
+  return b;
+}
+
+void give_back_small(void* block, std::size_t bytes) {
+  const int c = class_index(bytes);
+  std::memcpy(block, &g_small.free_list[c], sizeof(void*));
+  g_small.free_list[c] = block;
+}
+
 }  // namespace
 
 void* rt_array_obtain(std::size_t bytes) {
   if (bytes > g_rtmem.MaxBlockBytes) return nullptr;
   if (own_mapping(bytes)) return huge_page_block(bytes);
+  if (kSmallBlocksCut && bytes < kHugePage / 4) return small_block(bytes);
   return std::calloc(bytes, 1);
 }
 
@@ -62,6 +141,8 @@ void rt_array_give_back(void* block, std::size_t bytes) {
   if (block == nullptr) return;
   if (own_mapping(bytes)) {
     ::munmap(block, mapped_length(bytes));
+  } else if (kSmallBlocksCut && bytes < kHugePage / 4) {
+    give_back_small(block, bytes);
   } else {
     std::free(block);
   }

@@ -15,6 +15,15 @@
 // records until it is written); REPLACE empties the file at the open and
 // APPEND always writes at its end.
 //
+// REPLACE cuts an existing file to its first byte rather than to nothing,
+// and the unit holds that byte as no part of its file: reading meets the end
+// at once, the first write (at the start) overwrites it, and a unit closed
+// without a write cuts it. The file is the same file (links and permissions
+// stay) and none of its old records stay after the open. Cutting a file to
+// nothing costs much more on some file systems: its blocks are freed and new
+// ones found for the first write, and the close of a file cut to nothing
+// forces its new contents out to the disk.
+//
 // Unit 5 is standard input and unit 6 the console sink until they are opened
 // on a file; closing them returns them to standard input and the console.
 // Standard input stays a C stream (it may be a terminal or a pipe).
@@ -55,6 +64,7 @@ struct Unit {
   bool write_failed = false;
   bool read_only = false;    // opened for reading only: every write fails
   bool empty_at_open = false;  // created or emptied by the open: the first write cuts nothing
+  bool held_byte = false;      // REPLACE left the old first byte: the file holds nothing yet
   // Read buffer: bytes rbase .. rbase + rlen of the file; the position of the
   // unit is rbase + rpos while it is not writing.
   std::vector<char> rbuf;
@@ -82,12 +92,14 @@ struct Unit {
         write_failed = true;
         wbase += static_cast<off_t>(done);
         wbuf.clear();
+        if (wbase > 0) held_byte = false;
         return false;
       }
       done += static_cast<std::size_t>(n);
     }
     wbase += static_cast<off_t>(done);
     wbuf.clear();
+    if (wbase > 0) held_byte = false;
     return true;
   }
   // Leaves writing: the records go out, reading goes on after them.
@@ -108,6 +120,7 @@ struct Unit {
       rlen -= rpos;
       rpos = 0;
     }
+    if (held_byte) return 0;
     if (rbuf.size() - rlen < kReadChunk / 2) rbuf.resize(rbuf.size() + kReadChunk);
     for (;;) {
       const ssize_t n = ::pread(fd, rbuf.data() + rlen, rbuf.size() - rlen, rbase + static_cast<off_t>(rlen));
@@ -119,6 +132,7 @@ struct Unit {
   ~Unit() {
     if (!is_stdin && fd >= 0) {
       flush_writes();
+      if (held_byte) (void)::ftruncate(fd, 0);
       ::close(fd);
     }
     std::free(line);
@@ -219,6 +233,8 @@ bool open_unit(int unit, const std::string& path, OpenStatus status, std::string
       flags |= O_CREAT | O_EXCL;
       break;
     case OpenStatus::Replace:
+      flags |= O_CREAT;  // emptied below
+      break;
     case OpenStatus::Scratch:
       flags |= O_CREAT | O_TRUNC;
       break;
@@ -241,14 +257,27 @@ bool open_unit(int unit, const std::string& path, OpenStatus status, std::string
     return false;
   }
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool have_st = ::fstat(fd, &st) == 0;
+  if (have_st && S_ISDIR(st.st_mode)) {
     ::close(fd);
     errno = EISDIR;
     set_err(err, path, "cannot open file");
     return false;
   }
+  // REPLACE: an existing regular file keeps only its first byte, which the
+  // unit holds as none of its file (see above).
+  bool held_byte = false;
+  if (status == OpenStatus::Replace && have_st && S_ISREG(st.st_mode) && st.st_size > 0) {
+    held_byte = st.st_size == 1 || ::ftruncate(fd, 1) == 0;
+    if (!held_byte && ::ftruncate(fd, 0) != 0) {
+      set_err(err, path, "cannot open file");
+      ::close(fd);
+      return false;
+    }
+  }
   auto u = std::make_unique<Unit>();
   u->fd = fd;
+  u->held_byte = held_byte;
   u->path = path;
   u->cut_on_write = cut;
   u->append = status == OpenStatus::Append;

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "storage/rt_array.hpp"
 
@@ -42,6 +45,37 @@ TEST(RtMemory, BlocksComeClearedAndGoBackAtEverySize) {
     w.allocate(static_cast<int32>(s.bytes / sizeof(f64) + 1));
     EXPECT_EQ(w(static_cast<int32>(w.size())), 0.0);
     w.fill(1.5);
+  }
+}
+
+// Small blocks share regions and are handed out again by size class: blocks
+// alive together never overlap, and a block handed out again comes cleared
+// over the whole of its new size, also when that is larger than the size it
+// was given back with (65 and 80, 129 and 160, 3900 and 4096 bytes share a
+// class).
+TEST(RtMemory, SmallBlocksNeverOverlapAndComeClearedAgain) {
+  const int32 sizes[] = {1, 8, 64, 65, 80, 81, 100, 128, 129, 4000, 4096, 70000, static_cast<int32>(kHugePage / 4 - 1)};
+  for (int round = 0; round < 2; ++round) {
+    std::vector<RtArray<blogical>> live(std::size(sizes));
+    for (std::size_t k = 0; k < live.size(); ++k) {
+      ASSERT_EQ(live[k].try_allocate(sizes[k]), kAllocOk);
+      live[k].fill(static_cast<blogical>(k + 1));
+    }
+    for (std::size_t k = 0; k < live.size(); ++k) {
+      std::size_t other = 0;
+      for (int32 i = 1; i <= sizes[k]; ++i) other += live[k](i) != static_cast<blogical>(k + 1);
+      EXPECT_EQ(other, 0u) << sizes[k];
+    }
+  }
+  for (const auto& [given_back, asked] : {std::pair{65, 80}, std::pair{129, 160}, std::pair{3900, 4096}}) {
+    RtArray<blogical> a;
+    ASSERT_EQ(a.try_allocate(given_back), kAllocOk);
+    a.fill(kByteTrue);
+    a.release();
+    ASSERT_EQ(a.try_allocate(asked), kAllocOk);
+    std::size_t nonzero = 0;
+    for (int32 i = 1; i <= asked; ++i) nonzero += a(i) != 0;
+    EXPECT_EQ(nonzero, 0u) << asked;
   }
 }
 

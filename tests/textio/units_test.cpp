@@ -166,6 +166,42 @@ TEST_F(Units, WriteAfterBackspaceIsTheLastRecord) {
   EXPECT_EQ(slurp(p), "one\n2\n");
 }
 
+// REPLACE on a file with records: the same file (its links and permissions
+// stay), none of its old bytes readable or left after the open, and a
+// unit closed unwritten leaves it empty.
+TEST_F(Units, ReplaceEmptiesTheSameFile) {
+  struct Case {
+    const char* old;
+    bool write;
+    const char* expect;
+  };
+  for (const Case& c : {Case{"old one\nold two\n", true, "new\n"}, Case{"old one\nold two\n", false, ""},
+                        Case{"x", true, "new\n"}, Case{"x", false, ""}, Case{"", true, "new\n"}}) {
+    SCOPED_TRACE(c.old);
+    const std::string p = file("rep.txt", c.old);
+    const std::string link = (dir_ / "link.txt").string();
+    fs::remove(link);
+    fs::create_hard_link(p, link);
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(open_unit(50, p, OpenStatus::Replace));
+    EXPECT_LE(fs::file_size(p), 1u);
+    std::string rec;
+    EXPECT_EQ(read_record(50, rec), IoResult::End);
+    EXPECT_FALSE(backspace_unit(50) && read_record(50, rec) == IoResult::Ok);
+    if (c.write) {
+      write_record(50, "new");
+      rewind_unit(50);
+      ASSERT_EQ(read_record(50, rec), IoResult::Ok);
+      EXPECT_EQ(rec, "new");
+      EXPECT_EQ(read_record(50, rec), IoResult::End);
+    }
+    close_unit(50);
+    EXPECT_EQ(slurp(p), c.expect);
+    EXPECT_EQ(slurp(link), c.expect);
+    EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
 TEST_F(Units, CloseCanRemove) {
   std::string p = file("gone.txt");
   ASSERT_TRUE(open_unit(50, p, OpenStatus::Replace));
