@@ -248,6 +248,23 @@ void QTX_GriFormOvAmpSec(const uint8_t* virt_imp_ena, const uint8_t* ac_ctl_ena,
                          uint16_t* code, QtxT1Step& t);
 void QTX_GriFormOvAmpLim(const uint8_t* virt_imp_ena, const uint8_t* ac_ctl_ena, const uint8_t* virt_imp_act_prev,
                          uint16_t* code, QtxT1Step& t);
+// The whole chart's step (its first step enters Base), with the
+// ride-through latch and the virtual impedance of the previous period.
+void QTX_GriFormOvAmpChart(uint8_t frt_latch, const uint8_t* virt_imp_act_prev, QtxT1Step& t, uint8_t& entered);
+
+// The grid-forming overcurrent limiter on its extension x: the start
+// values of the model initialisation, the block (current ratio, leaky
+// counters, pulse detectors, chart, filtered limits, stack current
+// limits), the current limits for the fast task after the ride-through
+// detection and the end-of-step update of its filters and delayed copies.
+void QTX_OvAmpInit(QtxInstanceBlock* b);
+void QTX_OvAmpLimiter(QtxT1Step& t, QtxGriMngOvAmpExt& x);
+void QTX_OvAmpFastLimits(QtxT1Step& t, QtxGriMngOvAmpExt& x);
+// The current base of the limits (A): the maximum current amp_max, or
+// while the normal limit is on the current of the apparent-power limit at
+// the filtered voltage, at most GriMng_AmpMax.
+float QTX_OvAmpAmpBase(const QtxT1Step& t, const QtxGriMngOvAmpExt& x, float amp_max);
+void QTX_OvAmpUpdate(QtxT1Step& t, QtxGriMngOvAmpExt& x);
 
 // The hysteresis characteristic of the curve charts (n points, at most 8
 // used): the during function by the mode in CrvFlags, the layout analysis

@@ -1429,8 +1429,53 @@ static_assert(sizeof(QtxGriMngVArExt) == 512);
 // detector. Fields are taken from the front of the reserve; the record
 // keeps its size.
 struct QtxGriMngOvAmpExt {
-  uint8_t Reserve[512];
+  // Grid-forming overcurrent limiter: the leaky counters (tenths of a
+  // step), the pulse detectors, the filters and the outputs.
+  uint32_t OvAmp_Sec3Cnt;           // +0
+  uint32_t OvAmp_Sec4ObsCnt;        // +4
+  uint32_t OvAmp_Sec2Cnt;           // +8
+  uint32_t OvAmp_AmpDQCnt;          // +12
+  uint32_t OvAmp_Det1Cnt;           // +16
+  uint32_t OvAmp_Det1Hold;          // +20
+  uint32_t OvAmp_Det2Cnt;           // +24
+  uint32_t OvAmp_Det2Hold;          // +28
+  uint32_t OvAmp_Det3Cnt;           // +32
+  uint32_t OvAmp_Det3Hold;          // +36
+  float OvAmp_VolFilPrev;           // +40
+  float OvAmp_LimFil[3];            // +44 total, D, Q
+  float OvAmp_LimFilPrev[3];        // +56
+  float OvAmp_AmpMaxNomOut;         // +68
+  float OvAmp_AmpPsDMaxNomOut;      // +72
+  float OvAmp_AmpPsQMaxNomOut;      // +76
+  float OvAmp_AmpMaxNomInitOut;     // +80
+  float OvAmp_AcCtlAmpLim;          // +84
+  float OvAmp_VirtImpAmpLim;        // +88
+  int32_t GriMng_OpModBuf[2];       // +92 the fast task's two-slot copy of GriMng_OpMod
+  uint16_t OvAmp_DetPls[4];         // +100 combined, 1, 2, 3
+  uint16_t StkAmpLimOffBuf[2];      // +108
+  uint16_t StkAmpLimErrBuf[2];      // +112
+  uint16_t StkAmpLimOnBuf[2];       // +116
+  uint8_t StkAmpLimOffIdx;          // +120
+  uint8_t StkAmpLimErrIdx;          // +121
+  uint8_t StkAmpLimOnIdx;           // +122
+  uint8_t GriMng_OpModIdx;          // +123
+  uint8_t OvAmp_VolFilFirst;        // +124
+  uint8_t OvAmp_TmpFilFirst;        // +125
+  uint8_t OvAmp_LimFilFirst;        // +126
+  uint8_t OvAmp_ChartEntered;       // +127
+  uint8_t OvAmp_VirtImpOnDl;        // +128 one-step-delayed copies
+  uint8_t OvAmp_FrtLatchDl;         // +129
+  uint8_t OvAmp_NormalFlgDl;        // +130
+  uint8_t OvAmp_OpModWas8;          // +131 the fast-task limits were formed in mode 8
+  float GriMng_VolMagFil;           // +132 V, the filtered inverter voltage magnitude
+  uint8_t GriMng_VolMagFilFirst;    // +136
+  uint8_t Pad137[3];
+  uint8_t Reserve[372];
 };
 static_assert(sizeof(QtxGriMngOvAmpExt) == 512);
+static_assert(offsetof(QtxGriMngOvAmpExt, OvAmp_VolFilPrev) == 40 &&
+              offsetof(QtxGriMngOvAmpExt, GriMng_OpModBuf) == 92 &&
+              offsetof(QtxGriMngOvAmpExt, StkAmpLimOffIdx) == 120 &&
+              offsetof(QtxGriMngOvAmpExt, GriMng_VolMagFil) == 132 && offsetof(QtxGriMngOvAmpExt, Reserve) == 140);
 
 }  // namespace korva
