@@ -264,6 +264,10 @@ void QTX_OvAmpFastLimits(QtxT1Step& t, QtxGriMngOvAmpExt& x);
 // while the normal limit is on the current of the apparent-power limit at
 // the filtered voltage, at most GriMng_AmpMax.
 float QTX_OvAmpAmpBase(const QtxT1Step& t, const QtxGriMngOvAmpExt& x, float amp_max);
+// The ride-through virtual impedance on the same extension: detection and
+// switching charts, the reactance and resistance controllers, the
+// impedance in ohms and the fast task's flag.
+void QTX_VirtImp(QtxT1Step& t, QtxGriMngOvAmpExt& x);
 void QTX_OvAmpUpdate(QtxT1Step& t, QtxGriMngOvAmpExt& x);
 
 // The hysteresis characteristic of the curve charts (n points, at most 8

@@ -652,12 +652,7 @@ struct QtxGriMngWork {
   float GriForm_Frt_VirtImpReactAct;  // +4276
   float InvVol_LL[3];  // +4280
   float GriVol_LL[3];  // +4292
-  float VirtImpDet_St;  // +4304
-  float VirtImpDet_Cnt;  // +4308
-  float VirtImpDet;  // +4312
-  float VirtImpSw_St;  // +4316
-  float VirtImpSw_Tm;  // +4320
-  float VirtImpSw_Win;  // +4324
+  uint8_t Rsv4304[24];  // +4304 (the charts' state is in QtxGriMngOvAmpExt)
   float GriForm_Frt_AmpLim;  // +4328
   float GriForm_Frt_VirtImpRisNom;  // +4332
   float GriForm_Frt_VirtImpReactNom;  // +4336
@@ -1450,32 +1445,49 @@ struct QtxGriMngOvAmpExt {
   float OvAmp_AmpMaxNomInitOut;     // +80
   float OvAmp_AcCtlAmpLim;          // +84
   float OvAmp_VirtImpAmpLim;        // +88
-  int32_t GriMng_OpModBuf[2];       // +92 the fast task's two-slot copy of GriMng_OpMod
-  uint16_t OvAmp_DetPls[4];         // +100 combined, 1, 2, 3
-  uint16_t StkAmpLimOffBuf[2];      // +108
-  uint16_t StkAmpLimErrBuf[2];      // +112
-  uint16_t StkAmpLimOnBuf[2];       // +116
-  uint8_t StkAmpLimOffIdx;          // +120
-  uint8_t StkAmpLimErrIdx;          // +121
-  uint8_t StkAmpLimOnIdx;           // +122
-  uint8_t GriMng_OpModIdx;          // +123
-  uint8_t OvAmp_VolFilFirst;        // +124
-  uint8_t OvAmp_TmpFilFirst;        // +125
-  uint8_t OvAmp_LimFilFirst;        // +126
-  uint8_t OvAmp_ChartEntered;       // +127
-  uint8_t OvAmp_VirtImpOnDl;        // +128 one-step-delayed copies
-  uint8_t OvAmp_FrtLatchDl;         // +129
-  uint8_t OvAmp_NormalFlgDl;        // +130
-  uint8_t OvAmp_OpModWas8;          // +131 the fast-task limits were formed in mode 8
-  float GriMng_VolMagFil;           // +132 V, the filtered inverter voltage magnitude
-  uint8_t GriMng_VolMagFilFirst;    // +136
-  uint8_t Pad137[3];
-  uint8_t Reserve[372];
+  QtxPairI32 GriMng_OpModBuf;       // +92 the fast task's two-slot copy of GriMng_OpMod
+  uint16_t OvAmp_DetPls[4];         // +104 combined, 1, 2, 3
+  QtxPairU16 StkAmpLimOffBuf;       // +112
+  QtxPairU16 StkAmpLimErrBuf;       // +120
+  QtxPairU16 StkAmpLimOnBuf;        // +128
+  uint8_t OvAmp_VolFilFirst;        // +136
+  uint8_t OvAmp_TmpFilFirst;        // +137
+  uint8_t OvAmp_LimFilFirst;        // +138
+  uint8_t OvAmp_ChartEntered;       // +139
+  uint8_t OvAmp_VirtImpOnDl;        // +140 one-step-delayed copies
+  uint8_t OvAmp_FrtLatchDl;         // +141
+  uint8_t OvAmp_NormalFlgDl;        // +142
+  uint8_t OvAmp_OpModWas8;          // +143 the fast-task limits were formed in mode 8
+  float GriMng_VolMagFil;           // +144 V, the filtered inverter voltage magnitude
+  uint8_t GriMng_VolMagFilFirst;    // +148
+  // Ride-through virtual impedance: the detection and switching charts
+  // (state 0 not entered) and the controllers' filters and integrators.
+  uint8_t VirtImpDet_St;            // +149 1 idle, 2 detecting, 3 off-delay
+  uint8_t VirtImpDet_Cnt;           // +150
+  uint8_t VirtImpSw_St;             // +151 1 waiting, 2 confirming, 3 delaying, 4 idle, 5 on
+  uint16_t VirtImpDet;              // +152
+  uint16_t VirtImpSw_Win;           // +154
+  uint32_t VirtImpSw_Tm;            // +156
+  float VirtImp_LimFil;             // +160 the current limit per unit of the limit base
+  float VirtImp_AmpFil;             // +164 the largest phase current per unit
+  float VirtImp_VecLenInt;          // +168 the headroom integrator
+  float VirtImp_ReactInt;           // +172
+  float VirtImp_RisInt;             // +176
+  float VirtImp_RisFil;             // +180 the configured resistance, filtered
+  float VirtImp_AmpQFil;            // +184 the positive-sequence q current, filtered
+  float VirtImp_ReactPrev;          // +188
+  float VirtImp_RisPrev;            // +192
+  float GriForm_Frt_VirtImpReactFfw;  // +196
+  uint8_t VirtImp_Ran;              // +200 the block ran in the previous step
+  uint8_t VirtImp_CtlRan;           // +201 the controllers ran in the previous step
+  uint8_t VirtImp_CtlFirst;         // +202 the controllers' filters start from their inputs
+  uint8_t VirtImp_FfwOn;            // +203
+  uint8_t Reserve[308];
 };
 static_assert(sizeof(QtxGriMngOvAmpExt) == 512);
 static_assert(offsetof(QtxGriMngOvAmpExt, OvAmp_VolFilPrev) == 40 &&
-              offsetof(QtxGriMngOvAmpExt, GriMng_OpModBuf) == 92 &&
-              offsetof(QtxGriMngOvAmpExt, StkAmpLimOffIdx) == 120 &&
-              offsetof(QtxGriMngOvAmpExt, GriMng_VolMagFil) == 132 && offsetof(QtxGriMngOvAmpExt, Reserve) == 140);
+              offsetof(QtxGriMngOvAmpExt, GriMng_OpModBuf) == 92 && offsetof(QtxGriMngOvAmpExt, StkAmpLimOffBuf) == 112 &&
+              offsetof(QtxGriMngOvAmpExt, GriMng_VolMagFil) == 144 && offsetof(QtxGriMngOvAmpExt, VirtImpSw_Tm) == 156 &&
+              offsetof(QtxGriMngOvAmpExt, VirtImp_Ran) == 200 && offsetof(QtxGriMngOvAmpExt, Reserve) == 204);
 
 }  // namespace korva

@@ -72,15 +72,6 @@ uint16_t detect(uint32_t& c, uint32_t& h, float r, float thr, uint32_t det, uint
 
 float mag(const float* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1]); }
 
-// A two-slot buffer: the slot the index does not name is written, then the
-// index names it.
-template <class T>
-void slot_write(T (&buf)[2], uint8_t& idx, T v) {
-  const uint8_t s = idx == 0 ? 1 : 0;
-  buf[s] = v;
-  idx = s;
-}
-
 void reset_on_enable(QtxGriMngWork& g, QtxGriMngOvAmpExt& x) {
   x.OvAmp_VolFilFirst = x.OvAmp_TmpFilFirst = x.OvAmp_LimFilFirst = 1;
   x.OvAmp_VolFilPrev = 0.0f;
@@ -125,7 +116,7 @@ void QTX_OvAmpInit(QtxInstanceBlock* b) {
   x.OvAmp_LimFil[0] = 1.0f;
   x.OvAmp_VolFilFirst = x.OvAmp_TmpFilFirst = x.OvAmp_LimFilFirst = 1;
   x.OvAmp_VirtImpOnDl = x.OvAmp_FrtLatchDl = x.OvAmp_NormalFlgDl = 1;
-  x.GriMng_OpModBuf[0] = 1;
+  x.GriMng_OpModBuf.Slot[0] = 1;
   x.GriMng_VolMagFilFirst = 1;
   qtx_gmovamp_put(b, x);
   QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
@@ -203,9 +194,9 @@ void QTX_OvAmpLimiter(QtxT1Step& t, QtxGriMngOvAmpExt& x) {
   }
   // The stack current limits of the fast task's hardware supervision.
   const bool sel = p.Hw_OvAmpLimEna == 1 && g.OvAmp_OvLdSelOut > 0;
-  slot_write(x.StkAmpLimOffBuf, x.StkAmpLimOffIdx, sel ? p.GriForm_OvAmp_StkAmpLimOff : p.Hw_StkAmpLimOff);
-  slot_write(x.StkAmpLimErrBuf, x.StkAmpLimErrIdx, sel ? p.GriForm_OvAmp_StkAmpLimErr : kHw_StkAmpLimErr);
-  slot_write(x.StkAmpLimOnBuf, x.StkAmpLimOnIdx, sel ? p.GriForm_OvAmp_StkAmpLimOn : p.Hw_StkAmpLimOn);
+  qtx_pair_put(x.StkAmpLimOffBuf, sel ? p.GriForm_OvAmp_StkAmpLimOff : p.Hw_StkAmpLimOff);
+  qtx_pair_put(x.StkAmpLimErrBuf, sel ? p.GriForm_OvAmp_StkAmpLimErr : kHw_StkAmpLimErr);
+  qtx_pair_put(x.StkAmpLimOnBuf, sel ? p.GriForm_OvAmp_StkAmpLimOn : p.Hw_StkAmpLimOn);
   g.OvAmp_NormalLimN = g.OvAmp_NormalLimOut == 0 ? 1 : 0;
 }
 
@@ -244,9 +235,9 @@ void QTX_OvAmpFastLimits(QtxT1Step& t, QtxGriMngOvAmpExt& x) {
                                  static_cast<uint8_t>(g.Frt_Act != 0 ? 1 : 0));
   // The mode word through its two-slot buffer; the fast task's plain
   // field holds the slot the index names.
-  slot_write(x.GriMng_OpModBuf, x.GriMng_OpModIdx, mode);
+  qtx_pair_put(x.GriMng_OpModBuf, mode);
   qtx_rec_field_put<QtxFastWork>(b, in + offsetof(QtxFastHandOver, GriMng_OpMod),
-                                 x.GriMng_OpModBuf[x.GriMng_OpModIdx]);
+                                 x.GriMng_OpModBuf.Slot[x.GriMng_OpModBuf.Idx]);
   // The filtered total, D and Q limits for the fast task's current limiter.
   const float lims[3] = {x.OvAmp_LimFil[0], x.OvAmp_AmpPsDMaxNomOut, x.OvAmp_AmpPsQMaxNomOut};
   qtx_rec_field_put<QtxGriFormLimIn>(b, offsetof(QtxGriFormLimIn, OvAmp_LimFil), lims);

@@ -395,6 +395,7 @@ void QTX_Task1Step(unsigned char* record) {
   QTX_SetpointPaths(t, sub10);
   QTX_GriMngOutput(t);
   QTX_OvAmpLimiter(t, ov);
+  QTX_VirtImp(t, ov);
   QTX_FrtDetect(t, sub100);
   QTX_OvAmpFastLimits(t, ov);
   QTX_ActivePower(t, sub100);

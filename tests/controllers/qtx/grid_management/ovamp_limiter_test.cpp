@@ -41,7 +41,6 @@ struct Lim : qtxt1::Sections {
     QTX_OvAmpLimiter(t, x);
     QTX_OvAmpUpdate(t, x);
   }
-  uint16_t named(const uint16_t (&buf)[2], uint8_t idx) const { return buf[idx]; }
 };
 
 TEST(QtxOvAmpLimiter, DisabledByDefaultKeepsTheStartOutputs) {
@@ -49,11 +48,11 @@ TEST(QtxOvAmpLimiter, DisabledByDefaultKeepsTheStartOutputs) {
   EXPECT_EQ(l.p.GriForm_OvAmpVirtImpEna, 2);
   EXPECT_EQ(l.p.GriForm_OvAmpAcCtlEna, 2);
   l.amp(5000.0f);
-  uint8_t idx_prev = l.x.StkAmpLimOffIdx;
+  uint8_t idx_prev = l.x.StkAmpLimOffBuf.Idx;
   for (int n = 0; n < 3; ++n) {
     l.step();
-    EXPECT_NE(l.x.StkAmpLimOffIdx, idx_prev);  // each write takes the other slot
-    idx_prev = l.x.StkAmpLimOffIdx;
+    EXPECT_NE(l.x.StkAmpLimOffBuf.Idx, idx_prev);  // each write takes the other slot
+    idx_prev = l.x.StkAmpLimOffBuf.Idx;
   }
   EXPECT_EQ(l.g.OvAmp_Init, 0);
   for (float v : {l.x.OvAmp_AmpMaxNomOut, l.x.OvAmp_AmpPsDMaxNomOut, l.x.OvAmp_AmpPsQMaxNomOut,
@@ -63,9 +62,9 @@ TEST(QtxOvAmpLimiter, DisabledByDefaultKeepsTheStartOutputs) {
   EXPECT_EQ(l.g.OvAmp_NormalLimN, 0);
   EXPECT_EQ(l.g.OvAmp_SecNumOut, 0);
   EXPECT_EQ(l.g.OvAmp_Sec2Ovr, 0);
-  EXPECT_EQ(l.named(l.x.StkAmpLimOffBuf, l.x.StkAmpLimOffIdx), l.p.Hw_StkAmpLimOff);
-  EXPECT_EQ(l.named(l.x.StkAmpLimOnBuf, l.x.StkAmpLimOnIdx), l.p.Hw_StkAmpLimOn);
-  EXPECT_EQ(l.named(l.x.StkAmpLimErrBuf, l.x.StkAmpLimErrIdx), 3200);
+  EXPECT_EQ(l.x.StkAmpLimOffBuf.Slot[l.x.StkAmpLimOffBuf.Idx], l.p.Hw_StkAmpLimOff);
+  EXPECT_EQ(l.x.StkAmpLimOnBuf.Slot[l.x.StkAmpLimOnBuf.Idx], l.p.Hw_StkAmpLimOn);
+  EXPECT_EQ(l.x.StkAmpLimErrBuf.Slot[l.x.StkAmpLimErrBuf.Idx], 3200);
 }
 
 TEST(QtxOvAmpLimiter, ChartFromBaseThroughWarmToReadyAtTheDefaults) {
@@ -109,12 +108,12 @@ TEST(QtxOvAmpLimiter, ChartFromBaseThroughWarmToReadyAtTheDefaults) {
   EXPECT_NEAR(l.g.OvAmp_TmpFil, 50.0f, 1e-4f);
   // The stack limits follow the overload selection only with the hardware
   // enable.
-  EXPECT_EQ(l.named(l.x.StkAmpLimOffBuf, l.x.StkAmpLimOffIdx), l.p.Hw_StkAmpLimOff);
+  EXPECT_EQ(l.x.StkAmpLimOffBuf.Slot[l.x.StkAmpLimOffBuf.Idx], l.p.Hw_StkAmpLimOff);
   l.p.Hw_OvAmpLimEna = 1;
   l.step();
-  EXPECT_EQ(l.named(l.x.StkAmpLimOffBuf, l.x.StkAmpLimOffIdx), l.p.GriForm_OvAmp_StkAmpLimOff);
-  EXPECT_EQ(l.named(l.x.StkAmpLimErrBuf, l.x.StkAmpLimErrIdx), l.p.GriForm_OvAmp_StkAmpLimErr);
-  EXPECT_EQ(l.named(l.x.StkAmpLimOnBuf, l.x.StkAmpLimOnIdx), l.p.GriForm_OvAmp_StkAmpLimOn);
+  EXPECT_EQ(l.x.StkAmpLimOffBuf.Slot[l.x.StkAmpLimOffBuf.Idx], l.p.GriForm_OvAmp_StkAmpLimOff);
+  EXPECT_EQ(l.x.StkAmpLimErrBuf.Slot[l.x.StkAmpLimErrBuf.Idx], l.p.GriForm_OvAmp_StkAmpLimErr);
+  EXPECT_EQ(l.x.StkAmpLimOnBuf.Slot[l.x.StkAmpLimOnBuf.Idx], l.p.GriForm_OvAmp_StkAmpLimOn);
   // Disabled again: the start outputs; enabled again: a fresh entry.
   l.g.GriMngOut.CnvMod = 5;
   l.step();
@@ -270,11 +269,11 @@ TEST(QtxOvAmpLimiter, FastTaskLimits) {
   EXPECT_NEAR(l.x.OvAmp_AcCtlAmpLim, 300.0f / (400.0f * 0.0015f) / 1000.0f, 1e-5f);
   // The mode word alternates its slots, and the fast task's field is the
   // newest; leaving mode 8 clears both limits, the flag goes with the feed.
-  const uint8_t i0 = l.x.GriMng_OpModIdx;
+  const uint8_t i0 = l.x.GriMng_OpModBuf.Idx;
   g.GriMngOut.CnvMod = 5;
   QTX_OvAmpFastLimits(l.t, l.x);
-  EXPECT_NE(l.x.GriMng_OpModIdx, i0);
-  EXPECT_EQ(l.x.GriMng_OpModBuf[l.x.GriMng_OpModIdx], 5);
+  EXPECT_NE(l.x.GriMng_OpModBuf.Idx, i0);
+  EXPECT_EQ(l.x.GriMng_OpModBuf.Slot[l.x.GriMng_OpModBuf.Idx], 5);
   EXPECT_EQ((qtx_rec_field_get<QtxFastWork, int32_t>(l.b, offsetof(QtxFastWork, In) +
                                                               offsetof(QtxFastHandOver, GriMng_OpMod))),
             5);
@@ -295,7 +294,7 @@ TEST(QtxOvAmpLimiter, ModelInitialisationStartValues) {
   const QtxGriMngOvAmpExt x = qtx_gmovamp_get(s.b);
   EXPECT_EQ(x.OvAmp_AmpMaxNomOut, 1.0f);
   EXPECT_EQ(x.OvAmp_LimFil[0], 1.0f);
-  EXPECT_EQ(x.GriMng_OpModBuf[0], 1);
+  EXPECT_EQ(x.GriMng_OpModBuf.Slot[0], 1);
   EXPECT_EQ(x.OvAmp_VirtImpOnDl, 1);
   EXPECT_EQ(s.g.OvAmp_NormalLimOut, 1);
 }
