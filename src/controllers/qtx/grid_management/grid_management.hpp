@@ -268,6 +268,11 @@ float QTX_OvAmpAmpBase(const QtxT1Step& t, const QtxGriMngOvAmpExt& x, float amp
 // switching charts, the reactance and resistance controllers, the
 // impedance in ohms and the fast task's flag.
 void QTX_VirtImp(QtxT1Step& t, QtxGriMngOvAmpExt& x);
+// The under-frequency active power (WCtlLoHz_W, its enable in w) and the
+// end-of-step update of the filtered frequency GriMng_HzFil with the
+// enable's previous-step copy.
+void QTX_WCtlLoHz(QtxT1Step& t, QtxGriMngWSpt& w, QtxGriMngOvAmpExt& x);
+void QTX_GriMngHzFilUpdate(QtxT1Step& t, QtxGriMngOvAmpExt& x);
 void QTX_OvAmpUpdate(QtxT1Step& t, QtxGriMngOvAmpExt& x);
 
 // The hysteresis characteristic of the curve charts (n points, at most 8
@@ -345,7 +350,7 @@ void QTX_WHzLimits(QtxT1Step& t, QtxGriMngWSpt& w);
 void QTX_WSptMaxMinPath(float limit, float meas, uint8_t* flag, float* start, float* out, QtxCrossSelState* cross,
                         QtxFilGraState* stage, const QtxGriMngWSpt& w, int32_t fil_mod, int32_t gra_mod);
 void QTX_WSptCombine(QtxT1Step& t, QtxGriMngWSpt& w);
-void QTX_ActivePower(QtxT1Step& t, bool sub100);
+void QTX_ActivePower(QtxT1Step& t, bool sub100, QtxGriMngOvAmpExt& x);
 
 // The frequency-watt function on the record w: its slow-task values, the
 // step (quantiser, chart, characteristic, delay line) and the end-of-step

@@ -1482,12 +1482,21 @@ struct QtxGriMngOvAmpExt {
   uint8_t VirtImp_CtlRan;           // +201 the controllers ran in the previous step
   uint8_t VirtImp_CtlFirst;         // +202 the controllers' filters start from their inputs
   uint8_t VirtImp_FfwOn;            // +203
-  uint8_t Reserve[308];
+  // Under-frequency active power and the filtered frequency.
+  QtxHzQtlBand WCtlLoHz_Band;       // +204
+  float WCtlLoHz_WCrv;              // +212 the clamped curve value (the ramp's start)
+  float WCtlLoHz_RmpSt;             // +216
+  uint8_t WCtlLoHz_ChartState;      // +220 1 active, 2 inactive; 0 not entered
+  uint8_t WCtlLoHz_RmpFirst;        // +221
+  uint8_t GriMng_HzFilFirst;        // +222 the filter starts from its start value
+  uint8_t Pad223;
+  uint8_t Reserve[288];
 };
 static_assert(sizeof(QtxGriMngOvAmpExt) == 512);
 static_assert(offsetof(QtxGriMngOvAmpExt, OvAmp_VolFilPrev) == 40 &&
               offsetof(QtxGriMngOvAmpExt, GriMng_OpModBuf) == 92 && offsetof(QtxGriMngOvAmpExt, StkAmpLimOffBuf) == 112 &&
               offsetof(QtxGriMngOvAmpExt, GriMng_VolMagFil) == 144 && offsetof(QtxGriMngOvAmpExt, VirtImpSw_Tm) == 156 &&
-              offsetof(QtxGriMngOvAmpExt, VirtImp_Ran) == 200 && offsetof(QtxGriMngOvAmpExt, Reserve) == 204);
+              offsetof(QtxGriMngOvAmpExt, VirtImp_Ran) == 200 && offsetof(QtxGriMngOvAmpExt, WCtlLoHz_WCrv) == 212 &&
+              offsetof(QtxGriMngOvAmpExt, Reserve) == 224);
 
 }  // namespace korva

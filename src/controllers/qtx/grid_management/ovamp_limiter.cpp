@@ -118,7 +118,14 @@ void QTX_OvAmpInit(QtxInstanceBlock* b) {
   x.OvAmp_VirtImpOnDl = x.OvAmp_FrtLatchDl = x.OvAmp_NormalFlgDl = 1;
   x.GriMng_OpModBuf.Slot[0] = 1;
   x.GriMng_VolMagFilFirst = 1;
+  x.WCtlLoHz_RmpFirst = 1;
+  x.GriMng_HzFilFirst = 1;
   qtx_gmovamp_put(b, x);
+  // The under-frequency breakpoints until task 3 first writes them.
+  QtxT3Hz h = qtx_t3coef_get<QtxT3Hz>(b, offsetof(QtxTask3CoefExt, Hz));
+  const float hz[4] = {3.0f, 2.0f, 1.0f, 0.0f};
+  for (int i = 0; i < 4; ++i) h.WCtlLoHz_CrvHzPair.Slot[0][i] = hz[i];
+  qtx_t3coef_put(b, offsetof(QtxTask3CoefExt, Hz), h);
   QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
   g.OvAmp_NormalLimOut = 1;
   qtx_rec_put(b, g);

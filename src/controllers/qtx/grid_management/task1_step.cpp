@@ -398,10 +398,11 @@ void QTX_Task1Step(unsigned char* record) {
   QTX_VirtImp(t, ov);
   QTX_FrtDetect(t, sub100);
   QTX_OvAmpFastLimits(t, ov);
-  QTX_ActivePower(t, sub100);
+  QTX_ActivePower(t, sub100, ov);
   QTX_PowerOutputs(t, sub100);
   QTX_Task1Closing(t, sub10, sub100);
   QTX_OvAmpUpdate(t, ov);
+  QTX_GriMngHzFilUpdate(t, ov);
   qtx_gmovamp_put(b, ov);
   qtx_rec_put(b, g);
   qtx_rec_put(b, s);
