@@ -427,7 +427,7 @@ void QTX_ActivePower(QtxT1Step& t, bool sub100, QtxGriMngOvAmpExt& x) {
   QTX_WSptMaxStage(t, w);
   QTX_WSptLimChart(t, w);
   QTX_WHzLimits(t, w);
-  w.WCtlVol_WLim = t.p.WRtg;
+  QTX_WCtlVol(t, w, x);
   QTX_WSptCombine(t, w);
   qtx_rec_put(t.b, w);
 }

@@ -27,6 +27,10 @@ inline float qtx_rtg_div(float x) {
 // step: 1 when the time is not positive.
 inline float qtx_pt1_ms(float tm) { return tm <= 0.0f ? 1.0f : 1.0f - std::exp(-0.001f / std::max(tm, 1.0e-9f)); }
 
+// The PLL whose frequency and voltage the power functions use (a setting
+// without a key): 2 the grid-monitoring loop, else the inverter loop.
+inline constexpr int32_t kGriMng_PllSel = 0;
+
 // The records one task-1 step works on.
 struct QtxT1Step {
   QtxInstanceBlock* b;
@@ -273,6 +277,26 @@ void QTX_VirtImp(QtxT1Step& t, QtxGriMngOvAmpExt& x);
 // enable's previous-step copy.
 void QTX_WCtlLoHz(QtxT1Step& t, QtxGriMngWSpt& w, QtxGriMngOvAmpExt& x);
 void QTX_GriMngHzFilUpdate(QtxT1Step& t, QtxGriMngOvAmpExt& x);
+
+// The volt-watt function: its upper limit w.WCtlVol_WLim (WRtg while off).
+void QTX_WCtlVol(QtxT1Step& t, QtxGriMngWSpt& w, QtxGriMngOvAmpExt& x);
+// Its stages: the cached curve evaluation (at most 8 of n points; def for
+// no point), the turn-on delay, the curve chart (the value at the reference
+// point x0 until the curve has left it for delay steps; active: it has left
+// it) and its reset, the track-and-hold stage, the limit by the reference
+// mode and the phase selection of a voltage.
+void QTX_CrvEval(uint16_t n, const float* x, const float* y, uint8_t flag, float def, float u, float* out,
+                 QtxCrvChartState& s);
+void QTX_OnDelayChart(uint8_t in, uint32_t delay, uint8_t* out, QtxCrvChartWExt& e);
+void QTX_CrvChartW(uint16_t n, const float* x, const float* y, uint8_t flag, float def, float u, float x0,
+                   uint32_t delay, float* out, uint8_t* active, QtxCrvChartState& s, QtxCrvChartWExt& e);
+void QTX_CrvChartW_Reset(QtxCrvChartState& s, QtxCrvChartWExt& e);
+float QTX_TrackHold(float x, uint8_t flag, const QtxTrackHoldState& s);
+void QTX_TrackHold_Update(uint8_t flag, float value, QtxTrackHoldState& s);
+void QTX_TrackHold_Reset(QtxTrackHoldState& s);
+float QTX_WLimVol(float x, uint8_t flag, float latch_val, float& latch, uint8_t& prev_flag, float a, float b, float k,
+                  int32_t mode, int32_t mode_ref, float hi, float lo);
+void QTX_VolPhsSel(const float* x, float divisor, float* out, uint16_t mode);
 void QTX_OvAmpUpdate(QtxT1Step& t, QtxGriMngOvAmpExt& x);
 
 // The hysteresis characteristic of the curve charts (n points, at most 8

@@ -58,7 +58,8 @@ static_assert(offsetof(QtxVArFilGraState, OutFirst) == 24);
 struct QtxTrackHoldState {
   float Held;      // +0
   uint8_t First;   // +4
-  uint8_t Pad[3];
+  uint8_t Flag;    // +5 the track flag of the previous step
+  uint8_t Pad[2];
 };
 static_assert(sizeof(QtxTrackHoldState) == 8);
 static_assert(offsetof(QtxTrackHoldState, First) == 4);
@@ -1418,6 +1419,22 @@ struct QtxGriMngVArExt {
 };
 static_assert(sizeof(QtxGriMngVArExt) == 512);
 
+// The curve chart's reference part (the breakpoints and values of the
+// previous step, the value at the reference point and the one selected),
+// its output and its turn-on delay (state 0 not entered, 1 on, 2 off,
+// 3 waiting) with the hold output.
+struct QtxCrvChartWExt {
+  float RefX[8];      // +0
+  float RefY[8];      // +32
+  float SelVal;       // +64
+  float Target;       // +68
+  uint32_t DlCnt;     // +72
+  uint16_t RefNumPt;  // +76
+  uint8_t DlState;    // +78
+  uint8_t Hold;       // +79
+};
+static_assert(sizeof(QtxCrvChartWExt) == 80);
+
 // The grid-management task's limiter extension of the instance block: the
 // grid-forming overcurrent limiter, the ride-through virtual impedance,
 // the under-frequency and volt-watt functions and the voltage-step
@@ -1489,14 +1506,20 @@ struct QtxGriMngOvAmpExt {
   uint8_t WCtlLoHz_ChartState;      // +220 1 active, 2 inactive; 0 not entered
   uint8_t WCtlLoHz_RmpFirst;        // +221
   uint8_t GriMng_HzFilFirst;        // +222 the filter starts from its start value
-  uint8_t Pad223;
-  uint8_t Reserve[288];
+  uint8_t WCtlVol_Ran;              // +223 the volt-watt function ran in the previous step
+  // Volt-watt: the curve chart's reference part and turn-on delay, and
+  // the latch of the active-power reference.
+  QtxCrvChartWExt WCtlVol_Crv;      // +224
+  float WCtlVol_Latch;              // +304
+  uint8_t WCtlVol_LatchFlgPrev;     // +308
+  uint8_t Pad309[3];
+  uint8_t Reserve[200];
 };
 static_assert(sizeof(QtxGriMngOvAmpExt) == 512);
 static_assert(offsetof(QtxGriMngOvAmpExt, OvAmp_VolFilPrev) == 40 &&
               offsetof(QtxGriMngOvAmpExt, GriMng_OpModBuf) == 92 && offsetof(QtxGriMngOvAmpExt, StkAmpLimOffBuf) == 112 &&
               offsetof(QtxGriMngOvAmpExt, GriMng_VolMagFil) == 144 && offsetof(QtxGriMngOvAmpExt, VirtImpSw_Tm) == 156 &&
               offsetof(QtxGriMngOvAmpExt, VirtImp_Ran) == 200 && offsetof(QtxGriMngOvAmpExt, WCtlLoHz_WCrv) == 212 &&
-              offsetof(QtxGriMngOvAmpExt, Reserve) == 224);
+              offsetof(QtxGriMngOvAmpExt, WCtlVol_Crv) == 224 && offsetof(QtxGriMngOvAmpExt, Reserve) == 312);
 
 }  // namespace korva

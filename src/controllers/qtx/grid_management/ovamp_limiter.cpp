@@ -120,6 +120,7 @@ void QTX_OvAmpInit(QtxInstanceBlock* b) {
   x.GriMng_VolMagFilFirst = 1;
   x.WCtlLoHz_RmpFirst = 1;
   x.GriMng_HzFilFirst = 1;
+  x.WCtlVol_LatchFlgPrev = 1;
   qtx_gmovamp_put(b, x);
   // The under-frequency breakpoints until task 3 first writes them.
   QtxT3Hz h = qtx_t3coef_get<QtxT3Hz>(b, offsetof(QtxTask3CoefExt, Hz));

@@ -15,7 +15,6 @@ namespace korva {
 namespace {
 
 constexpr float kOff = 1.0e9f;
-constexpr int32_t kPllSel = 0;  // setting without a key: 2 takes the grid-monitoring loop
 enum : uint8_t { kActive = 1, kInactive = 2 };
 
 float ref_power(const QtxT1Step& t) {
@@ -109,7 +108,7 @@ void QTX_WCtlLoHz(QtxT1Step& t, QtxGriMngWSpt& w, QtxGriMngOvAmpExt& x) {
 void QTX_GriMngHzFilUpdate(QtxT1Step& t, QtxGriMngOvAmpExt& x) {
   QtxGriMngWork& g = t.g;
   const QtxT3Hz h = qtx_t3coef_get<QtxT3Hz>(t.b, offsetof(QtxTask3CoefExt, Hz));
-  const float f = kPllSel == 2 ? g.Snap.PllGriMonPub.Hz : g.Snap.PllInvOut.Hz;
+  const float f = kGriMng_PllSel == 2 ? g.Snap.PllGriMonPub.Hz : g.Snap.PllInvOut.Hz;
   const float y = x.GriMng_HzFilFirst ? h.WCtlHz_HzFilIni : g.GriMng_HzFil;
   g.GriMng_HzFil = y + (t.p.WCtlHz_HzOfs + f - y) * h.WCtlHz_HzFilCoef;
   x.GriMng_HzFilFirst = 0;
