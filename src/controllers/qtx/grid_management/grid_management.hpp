@@ -357,6 +357,9 @@ void QTX_FrtCoef(QtxT1Step& t, QtxGriMngFrt& f);
 void QTX_FrtExpiry(QtxT1Step& t, QtxGriMngFrt& f);
 void QTX_FrtUpdCharts(int32_t state, QtxGriMngFrt& f);
 void QTX_FrtDetect(QtxT1Step& t, bool sub100);
+// The voltage-step detector after it (its state on the limiter extension),
+// which completes the combined ride-through state Frt_St.
+void QTX_FrtStepDet(QtxT1Step& t, QtxGriMngOvAmpExt& x);
 
 // The active-power functions, in the order of the step, on the record
 // w: the slow-task values they use, their start values, the set-point

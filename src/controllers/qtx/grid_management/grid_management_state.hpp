@@ -1512,14 +1512,30 @@ struct QtxGriMngOvAmpExt {
   QtxCrvChartWExt WCtlVol_Crv;      // +224
   float WCtlVol_Latch;              // +304
   uint8_t WCtlVol_LatchFlgPrev;     // +308
-  uint8_t Pad309[3];
-  uint8_t Reserve[200];
+  // The ride-through detection's voltage-step detector: the level chart
+  // (1 high, 2 low, 3 first; 0 not entered) and the step chart (1 rise,
+  // 2 dip, 3 idle).
+  uint8_t FrtStep_Ran;              // +309
+  uint8_t FrtStep_VolSt;            // +310
+  uint8_t FrtStep_St;               // +311
+  double FrtStep_VolRef;            // +312 V
+  float FrtStep_VolPs[2];           // +320
+  float FrtStep_VolNs[2];           // +328
+  float FrtStep_VolSq;              // +336
+  float FrtStep_Cnt;                // +340
+  int32_t FrtStep_VolLvl;           // +344
+  int32_t FrtStep_State;            // +348
+  int32_t FrtStep_StateOut;         // +352
+  uint8_t FrtStep_VolRefFirst;      // +356
+  uint8_t Pad357[3];
+  uint8_t Reserve[152];
 };
 static_assert(sizeof(QtxGriMngOvAmpExt) == 512);
 static_assert(offsetof(QtxGriMngOvAmpExt, OvAmp_VolFilPrev) == 40 &&
               offsetof(QtxGriMngOvAmpExt, GriMng_OpModBuf) == 92 && offsetof(QtxGriMngOvAmpExt, StkAmpLimOffBuf) == 112 &&
               offsetof(QtxGriMngOvAmpExt, GriMng_VolMagFil) == 144 && offsetof(QtxGriMngOvAmpExt, VirtImpSw_Tm) == 156 &&
               offsetof(QtxGriMngOvAmpExt, VirtImp_Ran) == 200 && offsetof(QtxGriMngOvAmpExt, WCtlLoHz_WCrv) == 212 &&
-              offsetof(QtxGriMngOvAmpExt, WCtlVol_Crv) == 224 && offsetof(QtxGriMngOvAmpExt, Reserve) == 312);
+              offsetof(QtxGriMngOvAmpExt, WCtlVol_Crv) == 224 && offsetof(QtxGriMngOvAmpExt, FrtStep_VolRef) == 312 &&
+              offsetof(QtxGriMngOvAmpExt, Reserve) == 360);
 
 }  // namespace korva

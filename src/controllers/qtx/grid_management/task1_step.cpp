@@ -397,6 +397,7 @@ void QTX_Task1Step(unsigned char* record) {
   QTX_OvAmpLimiter(t, ov);
   QTX_VirtImp(t, ov);
   QTX_FrtDetect(t, sub100);
+  QTX_FrtStepDet(t, ov);
   QTX_OvAmpFastLimits(t, ov);
   QTX_ActivePower(t, sub100, ov);
   QTX_PowerOutputs(t, sub100);
