@@ -254,6 +254,16 @@ void base_step(QtxGriMngWork& g, const QtxParameters& p, uint16_t* code) {
   }
 }
 
+// A section state: its code, then the next section's entry when go.
+void sec_step(QtxGriMngWork& g, const QtxParameters& p, uint16_t* code, uint16_t c, bool go, uint8_t next,
+              uint16_t next_code, int next_sec) {
+  *code = c;
+  g.OvAmp_NormalFlg = 0;
+  if (!go) return;
+  enter_held(g, next, code, next_code);
+  section_limits(g, p, next_sec);
+}
+
 void enter_base_after_sec4(QtxGriMngWork& g, const QtxParameters& p, uint16_t* code) {
   return_to_base(g, p, code);
   g.OvAmp_RecovTm = 0;
@@ -289,12 +299,7 @@ void QTX_GriFormOvAmpChart(uint8_t frt_latch, const uint8_t* virt_imp_act_prev, 
       QTX_GriFormOvAmpLim(&vi_ena, &ac_ena, virt_imp_act_prev, code, t);
       break;
     case kReadyVirtImp:
-      *code = 31;
-      g.OvAmp_NormalFlg = 0;
-      if (g.OvAmp_Sec2Ovr == 1 || tm >= sec1) {
-        enter_held(g, kSec2, code, 32);
-        section_limits(g, p, 2);
-      }
+      sec_step(g, p, code, 31, g.OvAmp_Sec2Ovr == 1 || tm >= sec1, kSec2, 32, 2);
       break;
     case kWarmVirtImp:
       *code = 21;
@@ -302,12 +307,7 @@ void QTX_GriFormOvAmpChart(uint8_t frt_latch, const uint8_t* virt_imp_act_prev, 
       if (tm >= sec1) enter_sec4(g, p, kSec4Trans, code);
       break;
     case kSec2:
-      *code = 32;
-      g.OvAmp_NormalFlg = 0;
-      if (g.OvAmp_Sec3Ovr == 1 || tm >= sec2) {
-        enter_held(g, kSec3, code, 33);
-        section_limits(g, p, 3);
-      }
+      sec_step(g, p, code, 32, g.OvAmp_Sec3Ovr == 1 || tm >= sec2, kSec3, 33, 3);
       break;
     case kSec3:
       *code = 33;

@@ -15,8 +15,7 @@ using namespace korva;
 
 // The limiter's records and task 3's coefficients by their formulas
 // (maximum current 1000 A, the filters' time constants 0.02 s and 0.5 s).
-struct Lim : qtxt1::Sections {
-  QtxGriMngOvAmpExt x = qtx_gmovamp_get(b);
+struct Lim : qtxt1::LimSections {
   QtxT3GfmFrt k = qtx_t3coef_get<QtxT3GfmFrt>(b, offsetof(QtxTask3CoefExt, GfmFrt));
   explicit Lim(bool on = true) {
     k.GriForm_OvAmp_AmpMax = 1000.0f;
@@ -306,10 +305,7 @@ TEST(QtxOvAmpLimiter, RestoreCheckEntersAnUnknownChartStateAfresh) {
     l.x.OvAmp_ChartEntered = 1;
     l.store();
     qtx_gmovamp_put(l.b, l.x);
-    std::string log;
-    textio::set_console_capture(&log);
-    QTX_RestoreCheckGriMng(l.b);
-    textio::set_console_capture(nullptr);
+    const std::string log = qtxt1::restore_check_log(l.b);
     const bool bad = st > 9;
     EXPECT_EQ(log, bad ? "Restored state out of range: OvAmp_ChartState 10, reset\n" : "");
     EXPECT_EQ(qtx_gmovamp_get(l.b).OvAmp_ChartEntered, bad ? 0 : 1);

@@ -14,9 +14,7 @@ using namespace korva;
 
 // Breakpoints 50, 49.5, 49, 48 Hz with increases 0.2, 0.4, 0.4 of the
 // reference power (task 3's values), the function on and feeding.
-struct Uf : qtxt1::Sections {
-  QtxGriMngOvAmpExt x = qtx_gmovamp_get(b);
-  QtxGriMngWSpt w = qtx_rec_get<QtxGriMngWSpt>(b);
+struct Uf : qtxt1::LimSections {
   QtxT3Hz h = qtx_t3coef_get<QtxT3Hz>(b, offsetof(QtxTask3CoefExt, Hz));
   Uf() {
     const float hz[4] = {50.0f, 49.5f, 49.0f, 48.0f};

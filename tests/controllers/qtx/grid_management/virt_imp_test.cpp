@@ -15,8 +15,7 @@ using namespace korva;
 
 // Task 3's virtual-impedance values by their formulas (current base
 // 1000 A, impedance base 0.4 ohm, gains per step), grid-forming mode.
-struct Vi : qtxt1::Sections {
-  QtxGriMngOvAmpExt x = qtx_gmovamp_get(b);
+struct Vi : qtxt1::LimSections {
   QtxT3GfmFrt k = qtx_t3coef_get<QtxT3GfmFrt>(b, offsetof(QtxTask3CoefExt, GfmFrt));
   Vi() {
     k.GriForm_Frt_ModPair.Slot[0] = k.GriForm_Frt_ModPair.Slot[1] = 2;
@@ -213,10 +212,7 @@ TEST(QtxVirtImp, RestoreCheckEntersUnknownChartStatesAfresh) {
   v.x.VirtImpSw_St = 6;
   v.store();
   qtx_gmovamp_put(v.b, v.x);
-  std::string log;
-  textio::set_console_capture(&log);
-  QTX_RestoreCheckGriMng(v.b);
-  textio::set_console_capture(nullptr);
+  const std::string log = qtxt1::restore_check_log(v.b);
   EXPECT_EQ(log, "Restored state out of range: VirtImpSw_St 6, reset\n");
   EXPECT_EQ(qtx_gmovamp_get(v.b).VirtImp_Ran, 0);
 }

@@ -11,9 +11,7 @@ namespace {
 
 using namespace korva;
 
-struct Vw : qtxt1::Sections {
-  QtxGriMngOvAmpExt x = qtx_gmovamp_get(b);
-  QtxGriMngWSpt w = qtx_rec_get<QtxGriMngWSpt>(b);
+struct Vw : qtxt1::LimSections {
   QtxT3Pwr k = qtx_t3coef_get<QtxT3Pwr>(b, offsetof(QtxTask3CoefExt, Pwr));
   explicit Vw(int32_t dl = 0) {
     k.WCtlVol_ActDlStp = dl;
