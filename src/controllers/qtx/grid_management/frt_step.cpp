@@ -28,17 +28,10 @@ void level_chart(QtxGriMngOvAmpExt& x, const float* s) {
   const bool hi = x.FrtStep_VolSq >= 1.0f;
   switch (x.FrtStep_VolSt) {
     case kLvlHigh:
-      if (!hi) {
-        x.FrtStep_VolSt = kLvlLow;
-        x.FrtStep_VolLvl = 1;
-      } else {
-        x.FrtStep_VolSq = sq;
-      }
-      break;
     case kLvlLow:
-      if (hi) {
-        x.FrtStep_VolSt = kLvlHigh;
-        x.FrtStep_VolLvl = 3;
+      if (hi != (x.FrtStep_VolSt == kLvlHigh)) {
+        x.FrtStep_VolSt = hi ? kLvlHigh : kLvlLow;
+        x.FrtStep_VolLvl = hi ? 3 : 1;
       } else {
         x.FrtStep_VolSq = sq;
       }

@@ -41,28 +41,30 @@ void section_limits(QtxGriMngWork& g, const QtxParameters& p, int sec) {
   g.OvAmp_AmpPsQMaxNom = q[sec];
 }
 
+// The entry of Base, Ready or Warm: level, code, the overload selection
+// (A), the normal limit (B), the limits of section sec and the initial
+// limit.
+void enter_idle(QtxGriMngWork& g, const QtxParameters& p, uint8_t state, int32_t lvl, uint16_t c, uint16_t ovld,
+                uint16_t nlim, int sec, float init, uint16_t* code) {
+  g.OvAmp_ChartState = state;
+  g.OvAmp_SecNum = lvl;
+  *code = c;
+  g.OvAmp_OvLdSel = ovld;
+  g.OvAmp_NormalLim = nlim;
+  section_limits(g, p, sec);
+  g.OvAmp_AmpMaxNomInit = init;
+}
+
 void enter_ready(QtxGriMngWork& g, const QtxParameters& p, uint8_t ac_ena, uint16_t* code) {
-  g.OvAmp_ChartState = kReady;
   const bool sec1 = ac_ena == 1;
-  section_limits(g, p, sec1 ? 1 : 0);
+  enter_idle(g, p, kReady, 2, 30, 1, 0, sec1 ? 1 : 0, p.GriForm_OvAmp_AmpMaxNomInit, code);
   g.OvAmp_Sec1Sel = sec1 ? 1 : 0;
-  g.OvAmp_SecNum = 2;
-  *code = 30;
-  g.OvAmp_OvLdSel = 1;
-  g.OvAmp_NormalLim = 0;
-  g.OvAmp_AmpMaxNomInit = p.GriForm_OvAmp_AmpMaxNomInit;
   g.OvAmp_ReadySub = kReadyCool;
 }
 
 void return_to_base(QtxGriMngWork& g, const QtxParameters& p, uint16_t* code) {
-  g.OvAmp_ChartState = kBase;
-  g.OvAmp_SecNum = 1;
-  *code = 10;
+  enter_idle(g, p, kBase, 1, 10, 0, 1, 0, p.GriForm_Frt_AMaxNomInit, code);
   g.OvAmp_NormalFlg = 1;
-  g.OvAmp_OvLdSel = 0;
-  g.OvAmp_NormalLim = 1;
-  section_limits(g, p, 0);
-  g.OvAmp_AmpMaxNomInit = p.GriForm_Frt_AMaxNomInit;
   g.OvAmp_NormalSub = kBaseHot;
 }
 
@@ -102,13 +104,7 @@ void sec4_limits(QtxGriMngWork& g, const QtxParameters& p) {
 }
 
 void enter_warm(QtxGriMngWork& g, const QtxParameters& p, uint16_t* code) {
-  g.OvAmp_ChartState = kWarm;
-  g.OvAmp_SecNum = 3;
-  *code = 20;
-  g.OvAmp_OvLdSel = 1;
-  g.OvAmp_NormalLim = 1;
-  section_limits(g, p, 0);
-  g.OvAmp_AmpMaxNomInit = p.GriForm_OvAmp_AmpMaxNomInit;
+  enter_idle(g, p, kWarm, 3, 20, 1, 1, 0, p.GriForm_OvAmp_AmpMaxNomInit, code);
   g.OvAmp_TransSub = kWarmMid;
 }
 
