@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "controllers/qtx/grid_management/grid_management.hpp"
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/qtx_layout.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
@@ -225,6 +226,7 @@ void QTX_ModelInit(unsigned char* record) {
   QTX_GraLim_Init(w + 96);
   QTX_GraLim_Init(w + 88);
   QTX_GraLim_Init(w + 80);
+  QTX_OvAmpInit(b);
 }
 
 }  // namespace korva

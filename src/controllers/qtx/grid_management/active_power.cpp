@@ -417,16 +417,17 @@ void QTX_WSptMaxStage(QtxT1Step& t, QtxGriMngWSpt& w) {
   qtx_work_put<float>(t.b, kW_CrossSelOut[0], start);
 }
 
-void QTX_ActivePower(QtxT1Step& t, bool sub100) {
+void QTX_ActivePower(QtxT1Step& t, bool sub100, QtxGriMngOvAmpExt& x) {
   QtxGriMngWSpt w = qtx_rec_get<QtxGriMngWSpt>(t.b);
   if (sub100 || !w.Started) QTX_WPwrCoef(t, w);
   QTX_WSptStart(t, w);
   t.g.WCmd = qtx_get<float>(t.b, kCmd_WSpt);
   QTX_WSptRamp(t, w);
+  QTX_WCtlLoHz(t, w, x);
   QTX_WSptMaxStage(t, w);
   QTX_WSptLimChart(t, w);
   QTX_WHzLimits(t, w);
-  w.WCtlVol_WLim = t.p.WRtg;
+  QTX_WCtlVol(t, w, x);
   QTX_WSptCombine(t, w);
   qtx_rec_put(t.b, w);
 }

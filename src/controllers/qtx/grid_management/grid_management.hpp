@@ -27,6 +27,10 @@ inline float qtx_rtg_div(float x) {
 // step: 1 when the time is not positive.
 inline float qtx_pt1_ms(float tm) { return tm <= 0.0f ? 1.0f : 1.0f - std::exp(-0.001f / std::max(tm, 1.0e-9f)); }
 
+// The PLL whose frequency and voltage the power functions use (a setting
+// without a key): 2 the grid-monitoring loop, else the inverter loop.
+inline constexpr int32_t kGriMng_PllSel = 0;
+
 // The records one task-1 step works on.
 struct QtxT1Step {
   QtxInstanceBlock* b;
@@ -248,6 +252,52 @@ void QTX_GriFormOvAmpSec(const uint8_t* virt_imp_ena, const uint8_t* ac_ctl_ena,
                          uint16_t* code, QtxT1Step& t);
 void QTX_GriFormOvAmpLim(const uint8_t* virt_imp_ena, const uint8_t* ac_ctl_ena, const uint8_t* virt_imp_act_prev,
                          uint16_t* code, QtxT1Step& t);
+// The whole chart's step (its first step enters Base), with the
+// ride-through latch and the virtual impedance of the previous period.
+void QTX_GriFormOvAmpChart(uint8_t frt_latch, const uint8_t* virt_imp_act_prev, QtxT1Step& t, uint8_t& entered);
+
+// The grid-forming overcurrent limiter on its extension x: the start
+// values of the model initialisation, the block (current ratio, leaky
+// counters, pulse detectors, chart, filtered limits, stack current
+// limits), the current limits for the fast task after the ride-through
+// detection and the end-of-step update of its filters and delayed copies.
+void QTX_OvAmpInit(QtxInstanceBlock* b);
+void QTX_OvAmpLimiter(QtxT1Step& t, QtxGriMngOvAmpExt& x);
+void QTX_OvAmpFastLimits(QtxT1Step& t, QtxGriMngOvAmpExt& x);
+// The current base of the limits (A): the maximum current amp_max, or
+// while the normal limit is on the current of the apparent-power limit at
+// the filtered voltage, at most GriMng_AmpMax.
+float QTX_OvAmpAmpBase(const QtxT1Step& t, const QtxGriMngOvAmpExt& x, float amp_max);
+// The ride-through virtual impedance on the same extension: detection and
+// switching charts, the reactance and resistance controllers, the
+// impedance in ohms and the fast task's flag.
+void QTX_VirtImp(QtxT1Step& t, QtxGriMngOvAmpExt& x);
+// The under-frequency active power (WCtlLoHz_W, its enable in w) and the
+// end-of-step update of the filtered frequency GriMng_HzFil with the
+// enable's previous-step copy.
+void QTX_WCtlLoHz(QtxT1Step& t, QtxGriMngWSpt& w, QtxGriMngOvAmpExt& x);
+void QTX_GriMngHzFilUpdate(QtxT1Step& t, QtxGriMngOvAmpExt& x);
+
+// The volt-watt function: its upper limit w.WCtlVol_WLim (WRtg while off).
+void QTX_WCtlVol(QtxT1Step& t, QtxGriMngWSpt& w, QtxGriMngOvAmpExt& x);
+// Its stages: the cached curve evaluation (at most 8 of n points; def for
+// no point), the turn-on delay, the curve chart (the value at the reference
+// point x0 until the curve has left it for delay steps; active: it has left
+// it) and its reset, the track-and-hold stage, the limit by the reference
+// mode and the phase selection of a voltage.
+void QTX_CrvEval(uint16_t n, const float* x, const float* y, uint8_t flag, float def, float u, float* out,
+                 QtxCrvChartState& s);
+void QTX_OnDelayChart(uint8_t in, uint32_t delay, uint8_t* out, QtxCrvChartWExt& e);
+void QTX_CrvChartW(uint16_t n, const float* x, const float* y, uint8_t flag, float def, float u, float x0,
+                   uint32_t delay, float* out, uint8_t* active, QtxCrvChartState& s, QtxCrvChartWExt& e);
+void QTX_CrvChartW_Reset(QtxCrvChartState& s, QtxCrvChartWExt& e);
+float QTX_TrackHold(float x, uint8_t flag, const QtxTrackHoldState& s);
+void QTX_TrackHold_Update(uint8_t flag, float value, QtxTrackHoldState& s);
+void QTX_TrackHold_Reset(QtxTrackHoldState& s);
+float QTX_WLimVol(float x, uint8_t flag, float latch_val, float& latch, uint8_t& prev_flag, float a, float b, float k,
+                  int32_t mode, int32_t mode_ref, float hi, float lo);
+void QTX_VolPhsSel(const float* x, float divisor, float* out, uint16_t mode);
+void QTX_OvAmpUpdate(QtxT1Step& t, QtxGriMngOvAmpExt& x);
 
 // The hysteresis characteristic of the curve charts (n points, at most 8
 // used): the during function by the mode in CrvFlags, the layout analysis
@@ -307,6 +357,9 @@ void QTX_FrtCoef(QtxT1Step& t, QtxGriMngFrt& f);
 void QTX_FrtExpiry(QtxT1Step& t, QtxGriMngFrt& f);
 void QTX_FrtUpdCharts(int32_t state, QtxGriMngFrt& f);
 void QTX_FrtDetect(QtxT1Step& t, bool sub100);
+// The voltage-step detector after it (its state on the limiter extension),
+// which completes the combined ride-through state Frt_St.
+void QTX_FrtStepDet(QtxT1Step& t, QtxGriMngOvAmpExt& x);
 
 // The active-power functions, in the order of the step, on the record
 // w: the slow-task values they use, their start values, the set-point
@@ -324,7 +377,7 @@ void QTX_WHzLimits(QtxT1Step& t, QtxGriMngWSpt& w);
 void QTX_WSptMaxMinPath(float limit, float meas, uint8_t* flag, float* start, float* out, QtxCrossSelState* cross,
                         QtxFilGraState* stage, const QtxGriMngWSpt& w, int32_t fil_mod, int32_t gra_mod);
 void QTX_WSptCombine(QtxT1Step& t, QtxGriMngWSpt& w);
-void QTX_ActivePower(QtxT1Step& t, bool sub100);
+void QTX_ActivePower(QtxT1Step& t, bool sub100, QtxGriMngOvAmpExt& x);
 
 // The frequency-watt function on the record w: its slow-task values, the
 // step (quantiser, chart, characteristic, delay line) and the end-of-step
@@ -349,7 +402,7 @@ void QTX_VArCtlVol(QtxT1Step& t, QtxGriMngVArExt& x);
 void QTX_VArCtlVolPI(QtxT1Step& t, QtxGriMngVArExt& x);
 void QTX_PFCtlW(QtxT1Step& t, QtxGriMngVArExt& x);
 void QTX_VArSptSel(QtxT1Step& t, QtxGriMngVArExt& x);
-void QTX_ReactivePower(QtxT1Step& t, bool sub100);
+void QTX_ReactivePower(QtxT1Step& t, bool sub100, QtxGriMngOvAmpExt& ov);
 void QTX_VArClosing(QtxT1Step& t);
 // The small functions of the reactive-power path (the B names are
 // identical copies) and its filter and gradient stage, which holds its
@@ -369,9 +422,11 @@ void QTX_VArFilGra_Update(uint8_t enable, QtxVArFilGraState* s);
 // Reactive power by active power: its curve chart (out: the curve at u
 // while the hold output is set, else the value at the breakpoint nearest
 // x0; active: the two differ) and the whole block into VArCtlW_VArSpt.
-void QTX_CrvChartVAr(uint16_t n, const float* xs, const float* ys, uint8_t flag, float dflt, float u, float x0,
-                     uint32_t delay, float* out, uint8_t* active, uint8_t* hold, QtxCrvChartState& s);
-void QTX_VArCtlW(QtxT1Step& t, QtxGriMngVArExt& x);
+// The var chart is the watt chart's body with the second copy of the
+// nearest-breakpoint selection.
+void QTX_CrvChartVAr(uint16_t n, const float* x, const float* y, uint8_t flag, float def, float u, float x0,
+                     uint32_t delay, float* out, uint8_t* active, QtxCrvChartState& s, QtxCrvChartWExt& e);
+void QTX_VArCtlW(QtxT1Step& t, QtxGriMngVArExt& x, QtxCrvChartWExt& e);
 
 // The apparent-power derating (the five limits vlim under the apparent
 // power at voltage u, the set-point VADrt_WSpt) and the current set-points

@@ -60,7 +60,8 @@ static_assert(offsetof(QtxVArFilGraState, First) == 24);
 struct QtxTrackHoldState {
   float Held;      // +0
   uint8_t First;   // +4
-  uint8_t Pad[3];
+  uint8_t Flag;    // +5 the track flag of the previous step
+  uint8_t Pad[2];
 };
 static_assert(sizeof(QtxTrackHoldState) == 8);
 static_assert(offsetof(QtxTrackHoldState, First) == 4);
@@ -107,9 +108,7 @@ struct QtxCrvChartState {
   uint32_t CrvSelFlags;  // +96
   uint8_t HysCrv[64];    // +100 state of the hysteresis characteristic
   int32_t CrvNumPt;      // +164 point count of the previous call
-  uint32_t CrvDlyCnt;    // +168 turn-on delay: its counter
-  uint8_t CrvDlySt;      // +172 0 first call, 1 off, 2 on, 3 waiting
-  uint8_t Rsv173[11];    // +173
+  uint8_t Rsv168[16];    // +168
 };
 static_assert(sizeof(QtxCrvChartState) == 184);
 static_assert(offsetof(QtxCrvChartState, CrvRun) == 80);
@@ -656,12 +655,7 @@ struct QtxGriMngWork {
   float GriForm_Frt_VirtImpReactAct;  // +4276
   float InvVol_LL[3];  // +4280
   float GriVol_LL[3];  // +4292
-  float VirtImpDet_St;  // +4304
-  float VirtImpDet_Cnt;  // +4308
-  float VirtImpDet;  // +4312
-  float VirtImpSw_St;  // +4316
-  float VirtImpSw_Tm;  // +4320
-  float VirtImpSw_Win;  // +4324
+  uint8_t Rsv4304[24];  // +4304 (the charts' state is in QtxGriMngOvAmpExt)
   float GriForm_Frt_AmpLim;  // +4328
   float GriForm_Frt_VirtImpRisNom;  // +4332
   float GriForm_Frt_VirtImpReactNom;  // +4336
@@ -1483,14 +1477,126 @@ static_assert(offsetof(QtxGriMngVArExt, VArLim_RtgAct) == 264 && offsetof(QtxGri
 static_assert(offsetof(QtxGriMngVArExt, VArCtlVolPI_SptState) == 424 && offsetof(QtxGriMngVArExt, VArCtlW_Start) == 472);
 static_assert(offsetof(QtxGriMngVArExt, VArTanPhi_First) == 500);
 
+// The curve chart's reference part (the breakpoints and values of the
+// previous step, the value at the reference point and the one selected),
+// its output and its turn-on delay (state 0 not entered, 1 on, 2 off,
+// 3 waiting) with the hold output.
+struct QtxCrvChartWExt {
+  float RefX[8];      // +0
+  float RefY[8];      // +32
+  float SelVal;       // +64
+  float Target;       // +68
+  uint32_t DlCnt;     // +72
+  uint16_t RefNumPt;  // +76
+  uint8_t DlState;    // +78
+  uint8_t Hold;       // +79
+};
+static_assert(sizeof(QtxCrvChartWExt) == 80);
+
 // The grid-management task's limiter extension of the instance block: the
 // grid-forming overcurrent limiter, the ride-through virtual impedance,
 // the under-frequency and volt-watt functions and the voltage-step
 // detector. Fields are taken from the front of the reserve; the record
 // keeps its size.
 struct QtxGriMngOvAmpExt {
-  uint8_t Reserve[512];
+  // Grid-forming overcurrent limiter: the leaky counters (tenths of a
+  // step), the pulse detectors, the filters and the outputs.
+  uint32_t OvAmp_Sec3Cnt;           // +0
+  uint32_t OvAmp_Sec4ObsCnt;        // +4
+  uint32_t OvAmp_Sec2Cnt;           // +8
+  uint32_t OvAmp_AmpDQCnt;          // +12
+  uint32_t OvAmp_Det1Cnt;           // +16
+  uint32_t OvAmp_Det1Hold;          // +20
+  uint32_t OvAmp_Det2Cnt;           // +24
+  uint32_t OvAmp_Det2Hold;          // +28
+  uint32_t OvAmp_Det3Cnt;           // +32
+  uint32_t OvAmp_Det3Hold;          // +36
+  float OvAmp_VolFilPrev;           // +40
+  float OvAmp_LimFil[3];            // +44 total, D, Q
+  float OvAmp_LimFilPrev[3];        // +56
+  float OvAmp_AmpMaxNomOut;         // +68
+  float OvAmp_AmpPsDMaxNomOut;      // +72
+  float OvAmp_AmpPsQMaxNomOut;      // +76
+  float OvAmp_AmpMaxNomInitOut;     // +80
+  float OvAmp_AcCtlAmpLim;          // +84
+  float OvAmp_VirtImpAmpLim;        // +88
+  QtxPairI32 GriMng_OpModBuf;       // +92 the fast task's two-slot copy of GriMng_OpMod
+  uint16_t OvAmp_DetPls[4];         // +104 combined, 1, 2, 3
+  QtxPairU16 StkAmpLimOffBuf;       // +112
+  QtxPairU16 StkAmpLimErrBuf;       // +120
+  QtxPairU16 StkAmpLimOnBuf;        // +128
+  uint8_t OvAmp_VolFilFirst;        // +136
+  uint8_t OvAmp_TmpFilFirst;        // +137
+  uint8_t OvAmp_LimFilFirst;        // +138
+  uint8_t OvAmp_ChartEntered;       // +139
+  uint8_t OvAmp_VirtImpOnDl;        // +140 one-step-delayed copies
+  uint8_t OvAmp_FrtLatchDl;         // +141
+  uint8_t OvAmp_NormalFlgDl;        // +142
+  uint8_t OvAmp_OpModWas8;          // +143 the fast-task limits were formed in mode 8
+  float GriMng_VolMagFil;           // +144 V, the filtered inverter voltage magnitude
+  uint8_t GriMng_VolMagFilFirst;    // +148
+  // Ride-through virtual impedance: the detection and switching charts
+  // (state 0 not entered) and the controllers' filters and integrators.
+  uint8_t VirtImpDet_St;            // +149 1 idle, 2 detecting, 3 off-delay
+  uint8_t VirtImpDet_Cnt;           // +150
+  uint8_t VirtImpSw_St;             // +151 1 waiting, 2 confirming, 3 delaying, 4 idle, 5 on
+  uint16_t VirtImpDet;              // +152
+  uint16_t VirtImpSw_Win;           // +154
+  uint32_t VirtImpSw_Tm;            // +156
+  float VirtImp_LimFil;             // +160 the current limit per unit of the limit base
+  float VirtImp_AmpFil;             // +164 the largest phase current per unit
+  float VirtImp_VecLenInt;          // +168 the headroom integrator
+  float VirtImp_ReactInt;           // +172
+  float VirtImp_RisInt;             // +176
+  float VirtImp_RisFil;             // +180 the configured resistance, filtered
+  float VirtImp_AmpQFil;            // +184 the positive-sequence q current, filtered
+  float VirtImp_ReactPrev;          // +188
+  float VirtImp_RisPrev;            // +192
+  float GriForm_Frt_VirtImpReactFfw;  // +196
+  uint8_t VirtImp_Ran;              // +200 the block ran in the previous step
+  uint8_t VirtImp_CtlRan;           // +201 the controllers ran in the previous step
+  uint8_t VirtImp_CtlFirst;         // +202 the controllers' filters start from their inputs
+  uint8_t VirtImp_FfwOn;            // +203
+  // Under-frequency active power and the filtered frequency.
+  QtxHzQtlBand WCtlLoHz_Band;       // +204
+  float WCtlLoHz_WCrv;              // +212 the clamped curve value (the ramp's start)
+  float WCtlLoHz_RmpSt;             // +216
+  uint8_t WCtlLoHz_ChartState;      // +220 1 active, 2 inactive; 0 not entered
+  uint8_t WCtlLoHz_RmpFirst;        // +221
+  uint8_t GriMng_HzFilFirst;        // +222 the filter starts from its start value
+  uint8_t WCtlVol_Ran;              // +223 the volt-watt function ran in the previous step
+  // Volt-watt: the curve chart's reference part and turn-on delay, and
+  // the latch of the active-power reference.
+  QtxCrvChartWExt WCtlVol_Crv;      // +224
+  float WCtlVol_Latch;              // +304
+  uint8_t WCtlVol_LatchFlgPrev;     // +308
+  // The ride-through detection's voltage-step detector: the level chart
+  // (1 high, 2 low, 3 first; 0 not entered) and the step chart (1 rise,
+  // 2 dip, 3 idle).
+  uint8_t FrtStep_Ran;              // +309
+  uint8_t FrtStep_VolSt;            // +310
+  uint8_t FrtStep_St;               // +311
+  double FrtStep_VolRef;            // +312 V
+  float FrtStep_VolPs[2];           // +320
+  float FrtStep_VolNs[2];           // +328
+  float FrtStep_VolSq;              // +336
+  float FrtStep_Cnt;                // +340
+  int32_t FrtStep_VolLvl;           // +344
+  int32_t FrtStep_State;            // +348
+  int32_t FrtStep_StateOut;         // +352
+  uint8_t FrtStep_VolRefFirst;      // +356
+  uint8_t Pad357[3];
+  // Reactive power by active power: its curve chart's reference part and
+  // turn-on delay (the volt-watt chart's body).
+  QtxCrvChartWExt VArCtlW_Crv;      // +360
+  uint8_t Reserve[72];
 };
 static_assert(sizeof(QtxGriMngOvAmpExt) == 512);
+static_assert(offsetof(QtxGriMngOvAmpExt, OvAmp_VolFilPrev) == 40 &&
+              offsetof(QtxGriMngOvAmpExt, GriMng_OpModBuf) == 92 && offsetof(QtxGriMngOvAmpExt, StkAmpLimOffBuf) == 112 &&
+              offsetof(QtxGriMngOvAmpExt, GriMng_VolMagFil) == 144 && offsetof(QtxGriMngOvAmpExt, VirtImpSw_Tm) == 156 &&
+              offsetof(QtxGriMngOvAmpExt, VirtImp_Ran) == 200 && offsetof(QtxGriMngOvAmpExt, WCtlLoHz_WCrv) == 212 &&
+              offsetof(QtxGriMngOvAmpExt, WCtlVol_Crv) == 224 && offsetof(QtxGriMngOvAmpExt, FrtStep_VolRef) == 312 &&
+              offsetof(QtxGriMngOvAmpExt, VArCtlW_Crv) == 360 && offsetof(QtxGriMngOvAmpExt, Reserve) == 440);
 
 }  // namespace korva

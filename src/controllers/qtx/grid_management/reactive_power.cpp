@@ -322,7 +322,7 @@ void QTX_VArSptSel(QtxT1Step& t, QtxGriMngVArExt& x) {
   g.VArTanPhi_Lim = prev + d;
 }
 
-void QTX_ReactivePower(QtxT1Step& t, bool sub100) {
+void QTX_ReactivePower(QtxT1Step& t, bool sub100, QtxGriMngOvAmpExt& ov) {
   QtxGriMngVArExt x = qtx_gmvar_get(t.b);
   const bool first = !x.Started;
   QTX_VArStart(x);
@@ -334,7 +334,7 @@ void QTX_ReactivePower(QtxT1Step& t, bool sub100) {
   QTX_VArCtlVol(t, x);
   QTX_VArCtlVolPI(t, x);
   QTX_PFCtlW(t, x);
-  QTX_VArCtlW(t, x);
+  QTX_VArCtlW(t, x, ov.VArCtlW_Crv);
   QTX_VArSptSel(t, x);
   qtx_gmvar_put(t.b, x);
 }

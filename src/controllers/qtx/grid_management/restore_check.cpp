@@ -170,6 +170,12 @@ void QTX_RestoreCheckGriMng(QtxInstanceBlock* b) {
     g.FrtDb_Req = 0;
   }
   qtx_rec_put(b, ec);
+  // The limiters' charts: an entered chart with an unknown state is entered afresh.
+  QtxGriMngOvAmpExt ov = qtx_gmovamp_get(b);
+  check_chart(b, "OvAmp_ChartState", ov.OvAmp_ChartEntered, g.OvAmp_ChartState, 9);
+  check_chart(b, "VirtImpSw_St", ov.VirtImp_Ran, ov.VirtImpSw_St, 5);
+  check_chart(b, "VirtImpDet_St", ov.VirtImp_Ran, ov.VirtImpDet_St, 3);
+  qtx_gmovamp_put(b, ov);
   qtx_rec_put(b, g);
   qtx_rec_put(b, s);
   qtx_rec_put(b, st);

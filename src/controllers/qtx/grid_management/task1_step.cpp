@@ -367,6 +367,7 @@ void QTX_Task1Step(unsigned char* record) {
   QtxGriMngWindows win = qtx_rec_get<QtxGriMngWindows>(b);
   QtxGriMngStatus st = qtx_rec_get<QtxGriMngStatus>(b);
   QtxT1Step t{b, b->par, g, s, e, win, st};
+  QtxGriMngOvAmpExt ov = qtx_gmovamp_get(b);
 
   QTX_GriMngSubRates(t, record);
   const bool sub10 = qtx_get<uint16_t>(b, kRec_SubRate1aCnt) == 1;
@@ -394,11 +395,18 @@ void QTX_Task1Step(unsigned char* record) {
   QTX_DcVolSetpoint(t, sub10);
   QTX_SetpointPaths(t, sub10);
   QTX_GriMngOutput(t);
+  QTX_OvAmpLimiter(t, ov);
+  QTX_VirtImp(t, ov);
   QTX_FrtDetect(t, sub100);
-  QTX_ActivePower(t, sub100);
-  QTX_ReactivePower(t, sub100);
+  QTX_FrtStepDet(t, ov);
+  QTX_OvAmpFastLimits(t, ov);
+  QTX_ActivePower(t, sub100, ov);
+  QTX_ReactivePower(t, sub100, ov);
   QTX_PowerOutputs(t, sub100);
   QTX_Task1Closing(t, sub10, sub100);
+  QTX_OvAmpUpdate(t, ov);
+  QTX_GriMngHzFilUpdate(t, ov);
+  qtx_gmovamp_put(b, ov);
   qtx_rec_put(b, g);
   qtx_rec_put(b, s);
   qtx_rec_put(b, e);

@@ -98,4 +98,50 @@ TEST(QtxFrtDetect, WithoutLockedLoopTheOutputsRest) {
   EXPECT_TRUE(std::isfinite(x.g.Frt_AmpDQ[0]));
 }
 
+// The voltage-step detector: a dip inside the ride-through deadband (below
+// the step band 0.95) marks a step for the hold time, and the combined
+// state carries the voltage level (1 low) meanwhile; after the hold it is
+// the ride-through state again.
+TEST(QtxFrtStepDet, DipInsideTheDeadbandHeldForTheStepTime) {
+  Frt x;
+  QtxGriMngOvAmpExt ov = qtx_gmovamp_get(x.b);
+  QtxT3Frt k = qtx_t3coef_get<QtxT3Frt>(x.b, offsetof(QtxTask3CoefExt, Frt));
+  k.FrtStep_VolFilIni = 1000.0;  // the reference held at the rating
+  k.FrtStep_VolFilCoef = 0.0;
+  k.FrtStep_ExpryTmStp = 20;
+  qtx_t3coef_put(x.b, offsetof(QtxTask3CoefExt, Frt), k);
+  x.p.FrtStep_Ena = 1;
+  x.p.FrtStep_LoDb = 0.95f;
+  x.p.FrtStep_HiDb = 1.05f;
+  auto st = [&] { return qtx_rec_get_statics<QtxGriMngFrt>(g_qtxstatics.image).Frt_St; };
+  auto run = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      QTX_FrtDetect(x.t, false);
+      QTX_FrtStepDet(x.t, ov);
+    }
+  };
+  run(5);
+  EXPECT_EQ(ov.FrtStep_StateOut, 0);
+  x.volts(0.94f);
+  run(1);
+  EXPECT_EQ(x.g.Frt_Act, 0);  // inside the deadband
+  EXPECT_EQ(ov.FrtStep_StateOut, 1);
+  run(1);
+  EXPECT_EQ(st(), 1);  // the low level
+  x.volts(1.0f);
+  int n = 0;
+  while (ov.FrtStep_StateOut != 0 && n < 100) {
+    run(1);
+    ++n;
+  }
+  EXPECT_EQ(n, 21);  // the counter reaches the 20-step hold, then the exit
+  EXPECT_EQ(st(), 0);
+  // Off: nothing marked.
+  x.p.FrtStep_Ena = 2;
+  x.volts(0.94f);
+  run(3);
+  EXPECT_EQ(ov.FrtStep_StateOut, 0);
+  EXPECT_EQ(ov.FrtStep_VolLvl, 0);
+}
+
 }  // namespace

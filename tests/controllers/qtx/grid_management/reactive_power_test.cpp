@@ -19,6 +19,7 @@ using namespace korva::qtxt1;
 
 struct VAr : Sections {
   QtxGriMngVArExt x = qtx_gmvar_get(b);
+  QtxGriMngOvAmpExt ov = qtx_gmovamp_get(b);  // the Q(P) chart's reference part
   VAr() {
     p.VArRtg = 1000.0f;
     p.VARtg = 1200.0f;
@@ -379,7 +380,7 @@ struct QofP : VAr {
   }
   float at(float w) {
     g.GriMng_WMeas = w;
-    QTX_VArCtlW(t, x);
+    QTX_VArCtlW(t, x, ov.VArCtlW_Crv);
     return x.VArCtlW_VArSpt;
   }
 };
@@ -495,7 +496,7 @@ TEST(QtxReactivePower, ZeroRatingsGiveFiniteValues) {
   x.g.GriMng_VolNomSpt = 1.0f;
   qtx_gmvar_put(x.b, x.x);
   for (int n = 0; n < 20; ++n) {
-    QTX_ReactivePower(x.t, n == 0);
+    QTX_ReactivePower(x.t, n == 0, x.ov);
     QTX_VArClosing(x.t);
   }
   const QtxGriMngVArExt v = qtx_gmvar_get(x.b);
@@ -516,7 +517,7 @@ TEST(QtxReactivePower, ConstantSetPointReachesTheDeratingAndThePowerLimits) {
   qtx_gmvar_put(x.b, x.x);
   // The tan phi limit rises to 360 in 600 steps, above the set-point.
   for (int n = 0; n < 600; ++n) {
-    QTX_ReactivePower(x.t, false);
+    QTX_ReactivePower(x.t, false, x.ov);
     QTX_VArClosing(x.t);
   }
   EXPECT_EQ(x.g.VArSpt_Tot, 300.0f);
@@ -574,8 +575,8 @@ TEST(QtxReactivePower, FeedingStepsWithVoltVarStayWithinTheRating) {
   qtx_gmvar_put(x.b, x.x);
   for (int n = 0; n < 3000; ++n) {
     const bool sub100 = n % 100 == 0;
-    QTX_ActivePower(x.t, sub100);
-    QTX_ReactivePower(x.t, sub100);
+    QTX_ActivePower(x.t, sub100, x.ov);
+    QTX_ReactivePower(x.t, sub100, x.ov);
     ASSERT_LE(std::fabs(x.g.VArSpt_Tot), 1000.0f) << n;
     QTX_PowerOutputs(x.t, sub100);
     QTX_VArClosing(x.t);

@@ -64,6 +64,22 @@ struct Sections {
   }
 };
 
+// The limiters' sections: the task's records with the limiter extension
+// and the active-power record.
+struct LimSections : Sections {
+  QtxGriMngOvAmpExt x = qtx_gmovamp_get(b);
+  QtxGriMngWSpt w = qtx_rec_get<QtxGriMngWSpt>(b);
+};
+
+// The restore check on the block, with the lines it logs.
+inline std::string restore_check_log(QtxInstanceBlock* b) {
+  std::string log;
+  textio::set_console_capture(&log);
+  QTX_RestoreCheckGriMng(b);
+  textio::set_console_capture(nullptr);
+  return log;
+}
+
 inline void put_word(QtxFastSnapshot& sn, int i, float v) { std::memcpy(&sn.Published[i], &v, sizeof v); }
 
 // Line-to-line phasors of a balanced grid of line-to-line RMS voltage vll
