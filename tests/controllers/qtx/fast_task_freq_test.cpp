@@ -269,4 +269,263 @@ TEST(QtxFastFreq, DcSideVoltageControllerMatchesItsDiscreteFormula) {
   EXPECT_EQ(r.v().DcsVol_CtlOut, 0.0f);
 }
 
+// The source chart over a sequence of DC modes, selectors and setpoints:
+// Normal takes the setpoint, its lower bound and the reference; in DC mode
+// 5 a positive setpoint holds the lower DC bound with currents down to
+// -200 A (Pos), a negative one the upper voltage with currents up to
+// +200 A (Neg), a setpoint of exactly 0 keeps the sub-state, selector 1
+// keeps the reference inside the band (Sel1, high-dynamic mode 1 on its
+// entry only); leaving mode 5 goes back to Normal.
+TEST(QtxFastFreq, SourceChartFollowsTheSetpointSignInModeFive) {
+  DvRig r;
+  QtxFastStep& s = r.s;
+  s.w.Dcs_AmpDMinSpt = -100.0f;
+  struct Row {
+    int32_t mod;
+    uint16_t sel;
+    float amp, vref;
+    uint8_t top, sub;
+    float dmax, dmin, volRef;
+    uint16_t limSel, hiDyn;
+  } rows[] = {
+      {0, 0, 300.0f, 720.0f, 2, 0, 300.0f, -100.0f, 720.0f, 0, 0},   // Normal
+      {5, 0, 300.0f, 720.0f, 1, 2, 300.0f, -200.0f, 650.0f, 3, 0},   // Pos
+      {5, 0, 0.0f, 720.0f, 1, 2, 0.0f, -200.0f, 650.0f, 3, 0},       // 0 keeps Pos
+      {5, 0, -300.0f, 720.0f, 1, 1, 200.0f, -100.0f, 800.0f, 3, 2},  // Neg, a fall by 300 A
+      {5, 0, 0.0f, 720.0f, 1, 1, 200.0f, -100.0f, 800.0f, 3, 0},     // 0 keeps Neg
+      {5, 1, 0.0f, 720.0f, 1, 3, 0.0f, -100.0f, 720.0f, 0, 1},       // Sel1's entry
+      {5, 1, 0.0f, 900.0f, 1, 3, 0.0f, -100.0f, 800.0f, 2, 0},       // above the band
+      {5, 1, 0.0f, 600.0f, 1, 3, 0.0f, -100.0f, 650.0f, 1, 0},       // below it
+      {5, 0, -50.0f, 720.0f, 1, 1, 200.0f, -100.0f, 800.0f, 3, 2},   // Neg from Sel1
+      {6, 0, -50.0f, 720.0f, 2, 0, -50.0f, -100.0f, 720.0f, 0, 0},   // Normal again
+  };
+  int i = 0;
+  for (const Row& w : rows) {
+    s.w.In.GriMng_DcMod = w.mod, s.w.In.Dcs_SrcSel = w.sel;
+    s.w.Dcs_AmpDSpt = w.amp, s.w.DcCtl_DclVolRef = w.vref;
+    r.step();
+    const QtxDcsVolWork& v = r.v();
+    EXPECT_EQ(v.SrcChart, 16 | w.top | (w.sub << 2)) << i;
+    EXPECT_EQ(v.DcsSrc_AmpDMax, w.dmax) << i;
+    EXPECT_EQ(v.DcsSrc_AmpDMin, w.dmin) << i;
+    EXPECT_EQ(v.DcsSrc_VolRef, w.volRef) << i;
+    EXPECT_EQ(s.w.DcsSrc_VolLimSel, w.limSel) << i;
+    EXPECT_EQ(v.DcsSrc_HiDynMod, w.hiDyn) << i;
+    ++i;
+  }
+}
+
+// A setpoint rise of 150 A (threshold 100 A) in a 60-step window: the
+// window counts 0..59 and restarts after a step without counting, so the
+// rise at step 10 is seen from step 11 on, until the window's restart at
+// step 60; the hold then keeps the mode for 59 more steps: high-dynamic
+// mode 2 on steps 11-119 (by hand), with the ride-through delay set mode 1
+// instead, without the enable mode 0. In the mode the controller's
+// integrator is the feed-forward current and the reference is unfiltered.
+TEST(QtxFastFreq, HighDynamicModeHoldsForTheWindowAfterARise) {
+  for (int variant = 0; variant < 3; ++variant) {
+    DvRig r;
+    QtxFastStep& s = r.s;
+    s.w.In.Dcs_HiDynEna = variant < 2 ? 1 : 0;
+    s.w.In.Dcs_FrtIn = variant == 1 ? 1 : 0;
+    s.w.In.DcsVol_RefFilCoef = 0.01f;
+    s.w.Dcs_AmpDSpt = 0.0f;
+    s.w.DcCtl_DclVolRef = 690.0f;
+    const uint16_t on = variant == 0 ? 2 : (variant == 1 ? 1 : 0);
+    for (int n = 0; n < 200; ++n) {
+      if (n == 10) s.w.Dcs_AmpDSpt = 150.0f;
+      r.step();
+      ASSERT_EQ(r.v().DcsSrc_HiDynMod, n >= 11 && n <= 119 ? on : 0) << variant << " " << n;
+      if (n == 50 && variant == 0) {
+        EXPECT_FLOAT_EQ(s.w.DcsVol_Int, 150.0f / 700.0f);
+        EXPECT_EQ(s.w.DcsVol_RefFil, 690.0f);
+        EXPECT_EQ(s.w.DcsVol_KiBoost, 1);
+      }
+    }
+  }
+}
+
+// The current ceiling: idle at AmpRtg on activation, tracking from the
+// next step at the controller's output; a rise of the output lets the
+// reference follow the ceiling's step of 2 A per call until the output is
+// reached, the ceiling stopping 0.02 AmpRtg - step above it; 9001 calls
+// later it falls back to 0.01 AmpRtg above the output. A step below 0.001
+// grows 1000-fold on every 1001st call.
+TEST(QtxFastFreq, CurrentCeilingRisesByItsStepAndFallsBackWhenIdle) {
+  DvRig r;
+  QtxFastStep& s = r.s;
+  s.b->par.AmpRtg = 2000.0f;
+  s.fx.DvIn.Dcs_AmpEnaC = 1;
+  s.fx.DvIn.DcsAmp_CeilStep = 2.0f;
+  s.w.In.DcsAmp_CeilCntLim = 100000;
+  s.w.In.DcsVol_Kp = 1.0f, s.w.In.DcsVol_Ki = 0.0f;
+  s.w.Dcs_AmpDSpt = 4000.0f;
+  s.w.DcCtl_DclVolNotch = 512.0f, s.w.DcCtl_DclVolRef = 513.0f;  // output 512 A
+  const auto ceil = [&] { return qtx_work_get<float>(s.b, kW_DcsAmp_Ceil); };
+  r.step();
+  EXPECT_EQ(ceil(), 2000.0f);
+  r.step();
+  EXPECT_EQ(ceil(), 512.0f);
+  r.step();
+  EXPECT_EQ(ceil(), 514.0f);
+  s.w.DcCtl_DclVolRef = 514.0f;  // output 1024 A
+  for (int k = 0; k < 300; ++k) {
+    r.step();
+    ASSERT_EQ(s.w.Dcs_AmpDRef, std::min(516.0f + 2.0f * static_cast<float>(k), 1024.0f)) << k;
+  }
+  EXPECT_EQ(ceil(), 1062.0f);
+  int n = 0;
+  while (ceil() == 1062.0f && n < 20000) {
+    r.step();
+    ++n;
+  }
+  EXPECT_EQ(ceil(), 1044.0f);
+  // 1062 was reached on the call k = 273 of the loop above: 26 calls in
+  // it, then 9001 - 26 calls here.
+  EXPECT_EQ(n, 9001 - 26);
+  s.fx.DvIn.DcsAmp_CeilStep = 0.0005f;
+  const float c0 = ceil();
+  for (int k = 0; k < 3003; ++k) r.step();
+  EXPECT_FLOAT_EQ(ceil(), c0 + 1.5f);
+}
+
+// The over-voltage correction in DC mode 6 (from the chart's second call):
+// 0 until the DC-link voltage exceeds the reference by more than
+// DcVolSptOfsNoPv + 15 V, then Kp times the excess; it raises the upper
+// limit by itself and the lower one by 0.7 of it, at most to 0.
+TEST(QtxFastFreq, OverVoltageCorrectionStartsBeyondTheOffset) {
+  struct Case {
+    float vref;
+    uint16_t brgMod;
+    float corr;
+  } cases[] = {{670.0f, 0, 0.0f}, {650.0f, 0, 20.0f}, {600.0f, 1, 120.0f}, {600.0f, 2, 0.0f}};
+  for (const Case& c : cases) {
+    DvRig r;
+    QtxFastStep& s = r.s;
+    s.b->par.Dcs_OvVolCtlKp = 2.0f;
+    s.w.In.GriMng_DcMod = 6, s.w.In.Dcs_BrgMod = c.brgMod, s.w.In.Dcs_BrgNoMod2 = 0;
+    s.w.DcCtl_DclVolRef = c.vref;
+    s.w.Dcs_AmpDMinSpt = -100.0f;
+    r.step();
+    EXPECT_EQ(r.v().DcsVol_OvCorr, 0.0f);
+    r.step();
+    EXPECT_FLOAT_EQ(r.v().DcsVol_OvCorr, c.corr) << c.vref;
+    EXPECT_FLOAT_EQ(r.v().DcsVol_AmpMax, 900.0f + c.corr) << c.vref;
+    EXPECT_FLOAT_EQ(r.v().DcsVol_AmpMin, c.corr > 0.0f ? std::min(-100.0f + 0.7f * c.corr, 0.0f) : -100.0f);
+  }
+}
+
+// The high-pass injection's first step (h2 0): the total excess X times
+// the current factor of |Lc|/AmpRtg (1 up to 0.05, 0 from 0.1); an AmpRtg
+// of 0 caps the reference at a 0 ceiling and divides by its floor: finite.
+TEST(QtxFastFreq, HighPassInjectionByTheLimitInForce) {
+  struct Case {
+    float rtg, amp, kp, inj;
+  } cases[] = {
+      {0.0f, 900.0f, 0.002f, 28.0f},       // output 28 A, ceiling 0: X 28, Lc 0
+      {1000.0f, 2000.0f, 0.1f, 0.0f},      // output 1400 A, ceiling 1000: Lc/AmpRtg 1
+      {1000.0f, 75.0f, 0.1f, 0.5f * 1325.0f},  // limited at 75 A: Lc/AmpRtg 0.075
+  };
+  for (const Case& c : cases) {
+    DvRig r;
+    QtxFastStep& s = r.s;
+    s.b->par.AmpRtg = c.rtg;
+    s.b->par.DcCtl_DclHpVolFacEna = 2;
+    qtx_static_put<float>(kSt_DcCtl_DclHpAmpFacRef1, 0.05f);
+    qtx_static_put<float>(kSt_DcCtl_DclHpAmpFacRef2, 0.1f);
+    s.fx.DvIn.Dcs_HpEna = 1;
+    s.w.Dcs_AmpDSpt = c.amp;
+    s.w.In.DcsVol_Kp = c.kp;
+    r.step();
+    EXPECT_TRUE(std::isfinite(s.w.DcsHp_Inj)) << c.rtg;
+    EXPECT_NEAR(s.w.DcsHp_Inj, c.inj, 1e-3f * c.inj + 1e-4f) << c.amp;
+    EXPECT_FLOAT_EQ(s.w.Dcs_AmpDRefTot, s.w.Dcs_AmpDRef + c.inj) << c.amp;
+  }
+}
+
+// Seeded random inputs, 10^6 steps with the modes, selectors and enables
+// switching: every value finite, the limited output inside its limits, the
+// reference not above the ceiling, the modes in their ranges.
+TEST(QtxFastFreq, DcSideVoltageControlRandomInputsStayInTheirLimits) {
+  DvRig r;
+  QtxFastStep& s = r.s;
+  s.fx.DvIn.Dcs_AmpEnaC = 1, s.fx.DvIn.Dcs_HpEna = 1, s.fx.DvIn.DcsAmp_CeilStep = 0.5f;
+  s.w.In.DcsAmp_CeilCntLim = 500;
+  s.w.DcsHp_FilCoef = 0.01f;
+  s.fx.DvIn.DcsVol_FfB = 10.0f, s.fx.DvIn.DcsVol_FfGainB = 0.01f;
+  s.b->par.Dcs_OvVolCtlKp = 1.0f;
+  uint32_t x = 777u;
+  auto rnd = [&x](float lo, float hi) {
+    x = x * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
+  };
+  static constexpr int32_t kMods[] = {0, 5, 6};
+  for (int n = 0; n < 1000000; ++n) {
+    if (n % 40 == 0) {
+      QtxFastHandOver& h = s.w.In;
+      h.Dcs_LimEnaB = n % 7000 < 6500;
+      h.GriMng_DcMod = kMods[n / 40 % 3];
+      h.Dcs_SrcSel = static_cast<uint16_t>(n / 120 % 2);
+      h.Dcs_HiDynEna = n % 900 < 600, h.Dcs_FrtIn = n % 1300 < 200, h.GriMng_DcSta = n % 1700 < 100 ? 2 : 0;
+      h.Dcs_BrgMod = static_cast<uint16_t>(n / 40 % 3);
+      s.w.Dcs_AmpDSpt = rnd(-1500, 1500), s.w.Dcs_AmpDMinSpt = rnd(-1500, 0);
+      s.w.DcCtl_DclVolNotch = n % 3000 < 100 ? 0.0f : rnd(0, 1200);
+      s.w.DcCtl_DclVolRef = rnd(500, 900), s.w.DcCtl_DclVolLo = rnd(400, 800);
+      s.dbIn.Dcs_DclVolMaxSpt = rnd(600, 1000);
+      s.w.Dcs_PwrHiFlg = n % 2100 < 100 ? 1.0f : 0.0f;
+    }
+    r.step();
+    const QtxDcsVolWork& v = r.v();
+    if (!s.w.In.Dcs_LimEnaB) continue;
+    const float vals[] = {s.w.Dcs_AmpDRef, s.w.Dcs_AmpDRefTot, s.w.DcsVol_Int, s.w.DcsVol_RefFil, s.w.DcsHp_Inj,
+                          v.DcsVol_Ff, v.HpFil[0], v.HpFil[1], qtx_work_get<float>(s.b, kW_DcsAmp_Ceil)};
+    for (float f : vals) ASSERT_TRUE(std::isfinite(f)) << n;
+    if (v.DcsVol_AmpMin <= v.DcsVol_AmpMax)
+      ASSERT_TRUE(v.DcsVol_AmpD >= v.DcsVol_AmpMin && v.DcsVol_AmpD <= v.DcsVol_AmpMax) << n;
+    ASSERT_LE(s.w.Dcs_AmpDRef, qtx_work_get<float>(s.b, kW_DcsAmp_Ceil)) << n;
+    ASSERT_LE(v.DcsSrc_HiDynMod, 2) << n;
+    ASSERT_LE(s.w.DcsSrc_VolLimSel, 3) << n;
+  }
+}
+
+// The restored-state check: the frequency-control extension's charts with
+// stray bits or states beyond their last restart; valid words stay.
+TEST(QtxFastFreq, RestoreCheckResetsTheDroopAndDcSideCharts) {
+  struct Case {
+    uint32_t odWord;
+    uint8_t lim, ceil, src;
+    const char* log;
+  } cases[] = {
+      {7, 0x07, 0x06, 0x1D, ""},  // On, Limited, Idle, Mode5/Sel1: kept
+      {0, 0x00, 0x00, 0x00, ""},  // not started: kept
+      {8, 0x08, 0x07, 0x1E,
+       "Restored state out of range: GriForm_PreFrzChart 8, reset\n"
+       "Restored state out of range: Dcs_LimHoldChart 8, reset\n"
+       "Restored state out of range: Dcs_FrtDlyChart 8, reset\n"
+       "Restored state out of range: DcsVol_OvChart 8, reset\n"
+       "Restored state out of range: DcsVol_KiBoostChart 8, reset\n"
+       "Restored state out of range: DcsVol_LimChart 8, reset\n"
+       "Restored state out of range: DcsAmp_CeilChart 7, reset\n"
+       "Restored state out of range: DcsSrc_Chart 30, reset\n"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    QtxFastFreqExt fx = qtx_fastfreq_get(h.b());
+    for (QtxOffDelayChart* od : {&fx.Drp.PreFrzChart, &fx.Dv.LimHoldChart, &fx.Dv.FrtDlyChart, &fx.Dv.OvChart,
+                                 &fx.Dv.KiBoostChart})
+      od->Word = c.odWord;
+    fx.Dv.LimChart = c.lim, fx.Dv.CeilChart = c.ceil, fx.Dv.SrcChart = c.src;
+    qtx_fastfreq_put(h.b(), fx);
+    Console con;
+    QTX_RestoreCheckFast(h.b());
+    EXPECT_EQ(con.text, c.log);
+    const bool reset = !con.text.empty();
+    const QtxFastFreqExt after = qtx_fastfreq_get(h.b());
+    EXPECT_EQ(after.Drp.PreFrzChart.Word, reset ? 0u : c.odWord);
+    EXPECT_EQ(after.Dv.LimChart, reset ? 0 : c.lim);
+    EXPECT_EQ(after.Dv.CeilChart, reset ? 0 : c.ceil);
+    EXPECT_EQ(after.Dv.SrcChart, reset ? 0 : c.src);
+  }
+}
+
 }  // namespace
