@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "fast_task_harness.hpp"
@@ -31,15 +32,21 @@ struct DroopRig : SectionRig {
     p.GriForm_AcCtl_WSptScal = 1.0f, p.GriForm_AcCtl_VArSptScal = 1.0f;
     p.GriForm_AcCtl_DrpAmpD = 0.0f, p.GriForm_AcCtl_DrpAmpQ = 0.0f;
     p.VolRtg = 400.0f;
-    QtxGfmDroopIn& in = s.fx.DrpIn;
-    const float c[12] = {0.002f, 0.05f, 0.004f, 0.5f, 0.25f, 0.01f, 0.02f, 0.1f, 0.2f, 0.1f, 0.2f, 1.0f};
-    std::copy(c, c + 12, in.Coef);
-    in.kPar = 0.0f, in.kI = 1.0f, in.kFrt = 1.0f;
+    t3.GriForm_AcCtl_DrpHzAmp = 0.002f, t3.GriForm_AcCtl_DrpVolAmp = 0.05f, t3.GriForm_AcCtl_DrpThetaAmp = 0.004f;
+    t3.GriForm_AcCtl_DrpThetaDmpOut = 0.5f, t3.GriForm_AcCtl_DrpVolDmpOut = 0.25f;
+    t3.GriForm_AcCtl_DrpThetaInrStp = 0.01f, t3.GriForm_AcCtl_DrpVolInrStp = 0.02f;
+    t3.GriForm_AcCtl_DrpAmpDCoef = 0.1f, t3.GriForm_AcCtl_DrpAmpD2Coef = 0.2f;
+    t3.GriForm_AcCtl_DrpAmpQCoef = 0.1f, t3.GriForm_AcCtl_DrpAmpQ2Coef = 0.2f, t3.GriForm_AcCtl_DrpThetaCoef = 1.0f;
+    t3.GriForm_AcCtl_DrpSlowCoef = 0.0f, t3.GriForm_AmpDQCoef = 1.0f, t3.GriForm_Frt_VolPsQCoef = 1.0f;
     s.glIn.IbVa = 1000.0f;
     s.a.PllInvOut.VolMagNom = 1.0f;
   }
+  QtxT3GfmDroop t3{};  // task 3's coefficients
   const QtxGfmDroopWork& g() const { return s.fx.Drp; }
-  void step() { QTX_GriFormDroopStep(s); }
+  void step() {
+    qtx_t3coef_put(s.b, offsetof(QtxTask3CoefExt, Drp), t3);
+    QTX_GriFormDroopStep(s);
+  }
 };
 
 // Pure droop (no inertia): Hz = (d - WRef) kHz with WRef the scaled
@@ -50,13 +57,13 @@ struct DroopRig : SectionRig {
 TEST(QtxFastFreq, PureDroopFollowsTheCurrentFilterAndTheLimiterTerms) {
   DroopRig r;
   QtxFastStep& s = r.s;
-  s.fx.DrpIn.kI = 0.25f;
-  s.fx.DrpIn.Coef[11] = 0.5f;  // the angle filter
+  r.t3.GriForm_AmpDQCoef = 0.25f;
+  r.t3.GriForm_AcCtl_DrpThetaCoef = 0.5f;  // the angle filter
   s.fx.DrpIn.GriForm_AcCtl_DrpThetaOfs = 0.01f, s.fx.DrpIn.GriForm_AcCtl_DrpVolOfs = 2.0f;
   s.w.In.AcCtl_AmpDSptIn = 300.0f, s.h.AcCtl_AmpQSptIn = -50.0f;
   s.gl.DLimOut = 20.0f, s.w.GriForm_DcLimOut = -5.0f, s.gl.QLimOut = 7.0f;
   s.w.AmpGri_PsDQ[0] = 100.0f, s.w.AmpGri_PsDQ[1] = 40.0f;
-  const float* k = s.fx.DrpIn.Coef;
+  const float k[3] = {0.002f, 0.05f, 0.004f};
   double th = 0.0;
   for (int n = 0; n < 40; ++n) {
     if (n == 1) s.w.AmpGri_PsDQ[0] = 500.0f, s.w.AmpGri_PsDQ[1] = -60.0f;
@@ -76,6 +83,22 @@ TEST(QtxFastFreq, PureDroopFollowsTheCurrentFilterAndTheLimiterTerms) {
   EXPECT_EQ(r.g().GriForm_HzDrp, 0.0f);
   EXPECT_EQ(r.g().GriForm_ThetaDrp, 0.0f);
   EXPECT_EQ(s.w.GriForm_VecLenDrp, 0.0f);
+}
+
+// Task 3's coefficients act through their slow filters: the first step
+// takes the value, a change then arrives as k_n = k1 + (k0 - k1)(1 - kPar)^n.
+TEST(QtxFastFreq, CoefficientsFollowTheirSlowFilters) {
+  DroopRig r;
+  QtxFastStep& s = r.s;
+  r.t3.GriForm_AcCtl_DrpSlowCoef = 0.25f;
+  s.w.AmpGri_PsDQ[0] = 1000.0f;
+  r.step();
+  EXPECT_FLOAT_EQ(r.g().GriForm_HzDrp, 1000.0f * 0.002f);
+  r.t3.GriForm_AcCtl_DrpHzAmp = 0.004f;
+  for (int n = 1; n < 30; ++n) {
+    r.step();
+    ASSERT_NEAR(r.g().GriForm_HzDrp, 1000.0 * (0.004 - 0.002 * std::pow(0.75, n)), 1e-5) << n;
+  }
 }
 
 // The reference-rate damping: the first step takes the previous references
@@ -108,7 +131,7 @@ TEST(QtxFastFreq, InertiaIntegratesThePowerErrorAndARideThroughFreezesIt) {
   s.w.In.AcCtl_AmpDSptIn = 300.0f;
   s.w.AmpGri_PsDQ[0] = 200.0f;
   s.gl.DLimP = 3.0f, s.gl.DLimI = 0.5f, s.w.GriForm_DcLimP = -1.0f, s.w.GriForm_DcLimI = 0.25f;
-  const float* k = s.fx.DrpIn.Coef;
+  const float k[6] = {0.002f, 0.05f, 0.004f, 0.5f, 0.25f, 0.01f};
   float I = 0.0f;
   for (int n = 0; n < 200; ++n) {
     r.step();
@@ -191,7 +214,7 @@ TEST(QtxFastFreq, RideThroughQVoltageControllerDeadZoneAndClamp) {
     QtxParameters& p = s.b->par;
     p.GriForm_Frt_VolPsQCtlKp = 5.0f, p.GriForm_Frt_VolPsQCtlDZnKp = 5.0f;
     p.GriForm_Frt_VolPsQCtlDZn = 0.1f, p.GriForm_Frt_VolPsQCtlHzOfsMax = 2.0f;
-    s.fx.DrpIn.Coef[0] = 0.5f;  // kHz below 1 divides by 1
+    r.t3.GriForm_AcCtl_DrpHzAmp = 0.5f;  // kHz below 1 divides by 1
     s.h.GriForm_FrtAct = 1;
     s.a.PllInvOut.VolPsDQRaw[1] = c.vq;
     r.step();

@@ -1282,30 +1282,22 @@ struct QtxFastDcsExt {
 };
 static_assert(sizeof(QtxFastDcsExt) == 308);
 
-// Grid-forming droop, inertia and ride-through frequency control: what
-// task 3 hands over beyond the current limitation's bases (the droop
-// gains, the damping gains, the inertia factors and the filter
-// coefficients), and the settings without a key.
+// Grid-forming droop, inertia and ride-through frequency control: the
+// settings without a key (task 3's coefficients are read from its
+// QtxT3GfmDroop).
 struct QtxGfmDroopIn {
-  // The twelve coefficients the block follows through its slow filters,
-  // in this order: kHz, kVol, kTheta, dTheta, dVol, gTheta, gVol, kAD,
-  // kAD2, kAQ, kAQ2, kTh.
-  float Coef[12];  // +0
-  float kFrt;  // +48 the ride-through q voltage filter
-  float kPar;  // +52 the slow filters of the coefficients
-  float kI;  // +56 the current filters
-  float GriForm_AcCtl_DrpThetaOfs;  // +60
-  float GriForm_AcCtl_DrpVolOfs;  // +64
-  uint16_t GriForm_AcCtl_InertiaThetaVolFacEna;  // +68 1 enables, other (2) not
-  uint16_t GriForm_AcCtl_InertiaVolVolFacEna;  // +70
+  float GriForm_AcCtl_DrpThetaOfs;  // +0
+  float GriForm_AcCtl_DrpVolOfs;  // +4
+  uint16_t GriForm_AcCtl_InertiaThetaVolFacEna;  // +8 1 enables, other (2) not
+  uint16_t GriForm_AcCtl_InertiaVolVolFacEna;  // +10
 };
-static_assert(sizeof(QtxGfmDroopIn) == 72);
+static_assert(sizeof(QtxGfmDroopIn) == 12);
 
 // Grid-forming droop: the block's state and outputs beyond the fast task's
 // record (whose scalar fields keep the integrators, the angle filter, the
 // held values and the q voltage filter).
 struct QtxGfmDroopWork {
-  float ParFil[14];  // +0 the twelve coefficients, then DrpAmpD and DrpAmpQ
+  float ParFil[14];  // +0 the fourteen slowly followed coefficients (kHz first)
   float AmpDQFil[2];  // +56
   float HzDrpHpf[2];  // +64 the reference-rate filters' low-pass states
   float VolDrpHpf[2];  // +72
@@ -1386,16 +1378,16 @@ static_assert(sizeof(QtxDcsVolWork) == 132);
 // DC-side DC-link voltage control. The record keeps its size.
 struct QtxFastFreqExt {
   QtxGfmDroopIn DrpIn;  // +0
-  QtxGfmDroopWork Drp;  // +72
-  QtxDcsVolIn DvIn;  // +232
-  QtxDcsVolWork Dv;  // +260
-  uint8_t Reserve[120];  // +392
+  QtxGfmDroopWork Drp;  // +12
+  QtxDcsVolIn DvIn;  // +172
+  QtxDcsVolWork Dv;  // +200
+  uint8_t Reserve[180];  // +332
 };
 static_assert(sizeof(QtxFastFreqExt) == 512);
-static_assert(offsetof(QtxFastFreqExt, Drp) == 72);
-static_assert(offsetof(QtxFastFreqExt, DvIn) == 232);
-static_assert(offsetof(QtxFastFreqExt, Dv) == 260);
-static_assert(offsetof(QtxFastFreqExt, Reserve) == 392);
+static_assert(offsetof(QtxFastFreqExt, Drp) == 12);
+static_assert(offsetof(QtxFastFreqExt, DvIn) == 172);
+static_assert(offsetof(QtxFastFreqExt, Dv) == 200);
+static_assert(offsetof(QtxFastFreqExt, Reserve) == 332);
 
 // The fast task's ride-through extension of the instance block: the
 // ride-through block, the resonant and DC-component controllers and the

@@ -6,6 +6,7 @@
 // ride-through q voltage controller.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "controllers/qtx/fast_task/fast_task.hpp"
 
@@ -65,13 +66,18 @@ void QTX_GriFormDroopStep(QtxFastStep& s) {
       return;
   }
   const bool first = !g.FirstDone;
-  // The fourteen slow-filtered coefficients.
+  // Task 3's coefficients; fourteen of them followed through slow filters.
+  const QtxT3GfmDroop t3 = qtx_t3coef_get<QtxT3GfmDroop>(s.b, offsetof(QtxTask3CoefExt, Drp));
   {
-    float x[14];
-    std::copy(in.Coef, in.Coef + 12, x);
-    x[DrpAmpD] = par.GriForm_AcCtl_DrpAmpD;
-    x[DrpAmpQ] = par.GriForm_AcCtl_DrpAmpQ;
-    for (int i = 0; i < 14; ++i) g.ParFil[i] = first ? x[i] : g.ParFil[i] + in.kPar * (x[i] - g.ParFil[i]);
+    const float x[14] = {t3.GriForm_AcCtl_DrpHzAmp,      t3.GriForm_AcCtl_DrpVolAmp,
+                         t3.GriForm_AcCtl_DrpThetaAmp,   t3.GriForm_AcCtl_DrpThetaDmpOut,
+                         t3.GriForm_AcCtl_DrpVolDmpOut,  t3.GriForm_AcCtl_DrpThetaInrStp,
+                         t3.GriForm_AcCtl_DrpVolInrStp,  t3.GriForm_AcCtl_DrpAmpDCoef,
+                         t3.GriForm_AcCtl_DrpAmpD2Coef,  t3.GriForm_AcCtl_DrpAmpQCoef,
+                         t3.GriForm_AcCtl_DrpAmpQ2Coef,  t3.GriForm_AcCtl_DrpThetaCoef,
+                         par.GriForm_AcCtl_DrpAmpD,      par.GriForm_AcCtl_DrpAmpQ};
+    const float kPar = t3.GriForm_AcCtl_DrpSlowCoef;
+    for (int i = 0; i < 14; ++i) g.ParFil[i] = first ? x[i] : g.ParFil[i] + kPar * (x[i] - g.ParFil[i]);
   }
   const float* k = g.ParFil;
   if (first) g.AmpDQFil[0] = w.AmpGri_PsDQ[0], g.AmpDQFil[1] = w.AmpGri_PsDQ[1];
@@ -94,8 +100,10 @@ void QTX_GriFormDroopStep(QtxFastStep& s) {
       const float lim = par.GriForm_Frt_VolPsQCtlHzOfsMax;
       const float o = x * par.GriForm_Frt_VolPsQCtlKp + z * par.GriForm_Frt_VolPsQCtlDZnKp;
       g.GriForm_FrtHzOfs = o > lim ? lim : (o < -lim ? -lim : o);
-      g.GriForm_FrtThetaOfs = g.GriForm_FrtHzOfs * in.Coef[kTheta] / std::max(in.Coef[kHz], 1.0f);
-      w.GriForm_FrtVolQFil = F + in.kFrt * (u - F);
+      // kTheta and kHz as task 3 gives them, not their slow filters.
+      const float kth = t3.GriForm_AcCtl_DrpThetaAmp, khz = t3.GriForm_AcCtl_DrpHzAmp;
+      g.GriForm_FrtThetaOfs = g.GriForm_FrtHzOfs * kth / std::max(khz, 1.0f);
+      w.GriForm_FrtVolQFil = F + t3.GriForm_Frt_VolPsQCoef * (u - F);
       g.FrtDone = 1;
       break;
     }
@@ -186,7 +194,7 @@ void QTX_GriFormDroopStep(QtxFastStep& s) {
   g.VolDrpHpf[1] += k[kAQ2] * v2;
 
   // 5: the current filters.
-  for (int i = 0; i < 2; ++i) g.AmpDQFil[i] += in.kI * (w.AmpGri_PsDQ[i] - g.AmpDQFil[i]);
+  for (int i = 0; i < 2; ++i) g.AmpDQFil[i] += t3.GriForm_AmpDQCoef * (w.AmpGri_PsDQ[i] - g.AmpDQFil[i]);
   g.FirstDone = 1;
 }
 
