@@ -18,13 +18,43 @@ enum : int { kHz, kVol, kTheta, dTheta, dVol, gTheta, gVol, kAD, kAD2, kAQ, kAQ2
 constexpr float kVolFacMin = 0.5f;  // the inertia's smallest voltage factor
 constexpr uint16_t kPreFrzSteps = 150;
 
-// The power error of an inertia path by its mode: 1 the setpoint minus the
-// measured current, 2 the setpoint alone, other 0; times the voltage
-// factor when its enable is 1.
-float inertia_err(int32_t mode, float spt, float meas, float scal, uint16_t facEna, float v, bool frt) {
-  if (frt) return 0.0f;
-  const float e = mode == 1 ? spt - meas * scal : (mode == 2 ? spt : 0.0f);
-  return facEna == 1 ? e * std::max(std::max(v, 0.01f), kVolFacMin) : e;
+// The power error of an inertia path: its setpoint, the measured current
+// with the setpoint's scale, the voltage factor's enable and voltage, the
+// ride-through flag.
+struct QtxInertiaErr {
+  float spt, meas, scal;
+  uint16_t facEna;
+  float v;
+  bool frt;
+};
+
+// The inertia block of a path while its mode is not 0: the power error e
+// (mode 1 the setpoint minus the measured current, 2 the setpoint alone,
+// other 0; 0 during a ride-through; times the voltage factor when its
+// enable is 1), the integrator I on e and the limiter's terms (P with the
+// gain kp, Ii with ki), its output clamped to +-1e9, the droop input err =
+// the fed-back current minus the output (0 once when the mode returns to 0).
+void inertia(uint8_t& ran, int32_t mode, const QtxInertiaErr& x, float P, float kp, float Ii, float ki, bool fb,
+             float& I, float& out, float& err) {
+  switch (qtx_block(ran, mode != 0)) {
+    case QtxBlk::Enter:
+      I = 0.0f;
+      [[fallthrough]];
+    case QtxBlk::Run: {
+      float e = x.frt ? 0.0f : (mode == 1 ? x.spt - x.meas * x.scal : (mode == 2 ? x.spt : 0.0f));
+      if (x.facEna == 1) e *= std::max(std::max(x.v, 0.01f), kVolFacMin);
+      const float sum = P + kp * e + I;
+      out = std::clamp(sum, -1.0e9f, 1.0e9f);
+      err = (fb ? x.meas : 0.0f) - out;
+      I = I + Ii + ki * e - (sum - out);
+      break;
+    }
+    case QtxBlk::Leave:
+      err = 0.0f;
+      break;
+    case QtxBlk::Off:
+      break;
+  }
 }
 
 // The hold rule of a reference: the held value while frozen, and the
@@ -131,26 +161,9 @@ void QTX_GriFormDroopStep(QtxFastStep& s) {
   g.GriForm_WSptScl = w.In.AcCtl_AmpDSptIn * par.GriForm_AcCtl_WSptScal;
   const float P = g.GriForm_WDmp + g.GriForm_WSptScl;
   const int32_t thMod = par.GriForm_AcCtl_InertiaThetaMod;
-  switch (qtx_block(g.ThetaInertRan, thMod != 0)) {
-    case QtxBlk::Enter:
-      w.GriForm_ThetaInt = 0.0f;
-      [[fallthrough]];
-    case QtxBlk::Run: {
-      const float e = inertia_err(thMod, P, d, par.GriForm_AcCtl_WSptScal, in.GriForm_AcCtl_InertiaThetaVolFacEna, v,
-                                  frt);
-      const float sum = w.GriForm_DcLimP + s.gl.DLimP + k[dTheta] * e + w.GriForm_ThetaInt;
-      g.GriForm_ThetaIntOut = std::clamp(sum, -1.0e9f, 1.0e9f);
-      g.GriForm_ThetaErr = (par.GriForm_AcCtl_AmpPsDFbEna == 1 ? d : 0.0f) - g.GriForm_ThetaIntOut;
-      w.GriForm_ThetaInt = w.GriForm_ThetaInt + w.GriForm_DcLimI + s.gl.DLimI + k[gTheta] * e -
-                           (sum - g.GriForm_ThetaIntOut);
-      break;
-    }
-    case QtxBlk::Leave:
-      g.GriForm_ThetaErr = 0.0f;
-      break;
-    case QtxBlk::Off:
-      break;
-  }
+  inertia(g.ThetaInertRan, thMod, {P, d, par.GriForm_AcCtl_WSptScal, in.GriForm_AcCtl_InertiaThetaVolFacEna, v, frt},
+          w.GriForm_DcLimP + s.gl.DLimP, k[dTheta], w.GriForm_DcLimI + s.gl.DLimI, k[gTheta],
+          par.GriForm_AcCtl_AmpPsDFbEna == 1, w.GriForm_ThetaInt, g.GriForm_ThetaIntOut, g.GriForm_ThetaErr);
   g.GriForm_WRef = P + s.gl.DLimOut + w.GriForm_DcLimOut;
   const float Dd = thMod != 0 ? g.GriForm_ThetaErr : d - g.GriForm_WRef;
   g.GriForm_HzDrp = g.GriForm_FrtHzOfs + hold(Dd * k[kHz], w.GriForm_HzHold, Z, frt);
@@ -170,25 +183,9 @@ void QTX_GriFormDroopStep(QtxFastStep& s) {
   g.GriForm_AmpPsQFil = q;
   g.GriForm_VArRef = Q + s.gl.QLimOut;
   const int32_t vMod = par.GriForm_AcCtl_InertiaVolMod;
-  switch (qtx_block(g.VolInertRan, vMod != 0)) {
-    case QtxBlk::Enter:
-      w.GriForm_VolInt = 0.0f;
-      [[fallthrough]];
-    case QtxBlk::Run: {
-      const float e = inertia_err(vMod, Q, q, par.GriForm_AcCtl_VArSptScal, in.GriForm_AcCtl_InertiaVolVolFacEna, v,
-                                  frt);
-      const float sum = k[dVol] * e + s.gl.QLimP + w.GriForm_VolInt;
-      g.GriForm_VolIntOut = std::clamp(sum, -1.0e9f, 1.0e9f);
-      g.GriForm_VolErr = (par.GriForm_AcCtl_AmpPsQFbEna == 1 ? q : 0.0f) - g.GriForm_VolIntOut;
-      w.GriForm_VolInt = w.GriForm_VolInt + k[gVol] * e + s.gl.QLimI - (sum - g.GriForm_VolIntOut);
-      break;
-    }
-    case QtxBlk::Leave:
-      g.GriForm_VolErr = 0.0f;
-      break;
-    case QtxBlk::Off:
-      break;
-  }
+  inertia(g.VolInertRan, vMod, {Q, q, par.GriForm_AcCtl_VArSptScal, in.GriForm_AcCtl_InertiaVolVolFacEna, v, frt},
+          s.gl.QLimP, k[dVol], s.gl.QLimI, k[gVol], par.GriForm_AcCtl_AmpPsQFbEna == 1, w.GriForm_VolInt,
+          g.GriForm_VolIntOut, g.GriForm_VolErr);
   const float Dq = vMod != 0 ? g.GriForm_VolErr : q - g.GriForm_VArRef;
   w.GriForm_VecLenDrp = hold(Dq * k[kVol] + in.GriForm_AcCtl_DrpVolOfs, w.GriForm_VolHold, Z, frt);
   g.VolDrpHpf[1] += k[kAQ2] * v2;
