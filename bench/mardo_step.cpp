@@ -16,25 +16,6 @@ namespace {
 
 using namespace korva::mardo;
 
-void BM_MardoStep(benchmark::State& state) {
-  auto b = std::make_unique<MardoInstanceBlock>();
-  std::memset(static_cast<void*>(b.get()), 0, sizeof(MardoInstanceBlock));
-  const MardoModelRecord model = mrd_ModelRecord(b.get());
-  Mardo_initialize(&model, &b->Outputs);
-  b->Parameters = mrd_MardoParamDefaults();
-  mrd_Mardo_SetDefaults(b.get());
-  MardoParamPtr = &b->Parameters;
-  MardoSignalsPtr = &b->Signals;
-  MardoSampleTime = 0.04f;
-  b->Signals.PoiPwrAt.set_f(500.0f);
-  b->Signals.BatPwrAtNom.set_f(600.0f);
-  for (auto _ : state) {
-    Mardo_step(&model, &b->Outputs);
-    benchmark::DoNotOptimize(b->Outputs.Rec[18].value);
-  }
-}
-BENCHMARK(BM_MardoStep);
-
 // A new instance set up as a run's first call leaves it: the block cleared,
 // the model initialised, the parameter defaults, the frame's pointers and
 // the 40 ms sample time.
@@ -50,6 +31,23 @@ std::unique_ptr<MardoInstanceBlock> new_instance() {
   MardoSampleTime = 0.04f;
   return b;
 }
+
+// The timed loop: one model step a round, the output record out kept live.
+void time_steps(benchmark::State& state, MardoInstanceBlock& b, int out) {
+  const MardoModelRecord model = mrd_ModelRecord(&b);
+  for (auto _ : state) {
+    Mardo_step(&model, &b.Outputs);
+    benchmark::DoNotOptimize(b.Outputs.Rec[out].value);
+  }
+}
+
+void BM_MardoStep(benchmark::State& state) {
+  auto b = new_instance();
+  b->Signals.PoiPwrAt.set_f(500.0f);
+  b->Signals.BatPwrAtNom.set_f(600.0f);
+  time_steps(state, *b, 18);
+}
+BENCHMARK(BM_MardoStep);
 
 // The model step set up as the end-to-end run of the active-power road: a
 // grid-connected plant with PV 600 and battery 400, the POI setpoint path
@@ -94,10 +92,7 @@ void BM_MardoStepRoad(benchmark::State& state) {
     S.PoiPwrAt.set_f(b->Outputs.Rec[2].f() + b->Outputs.Rec[4].f());
     Mardo_step(&model, &b->Outputs);
   }
-  for (auto _ : state) {
-    Mardo_step(&model, &b->Outputs);
-    benchmark::DoNotOptimize(b->Outputs.Rec[2].value);
-  }
+  time_steps(state, *b, 2);
 }
 BENCHMARK(BM_MardoStepRoad);
 
@@ -121,10 +116,7 @@ void BM_MardoStepReactive(benchmark::State& state) {
   S.PoiPwrRtLimUp.status = kStatusInactive;
   S.PoiPwrRtLimLo.status = kStatusInactive;
   for (int k = 0; k < 100; ++k) Mardo_step(&model, &b->Outputs);
-  for (auto _ : state) {
-    Mardo_step(&model, &b->Outputs);
-    benchmark::DoNotOptimize(b->Outputs.Rec[3].value);
-  }
+  time_steps(state, *b, 3);
 }
 BENCHMARK(BM_MardoStepReactive);
 
@@ -171,10 +163,7 @@ void BM_MardoStepServices(benchmark::State& state) {
     S.PoiPwrAt.set_f(b->Outputs.Rec[4].f());
     Mardo_step(&model, &b->Outputs);
   }
-  for (auto _ : state) {
-    Mardo_step(&model, &b->Outputs);
-    benchmark::DoNotOptimize(b->Outputs.Rec[4].value);
-  }
+  time_steps(state, *b, 4);
 }
 BENCHMARK(BM_MardoStepServices);
 

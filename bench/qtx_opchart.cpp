@@ -1,7 +1,8 @@
 // The QTX operating chart on a set-up instance: one plain call in Stop,
 // one in GriFeed (standard mode under command 3, where a run spends its
-// time), one in Standby, and a fault event from Stop (the chart exit, the Fault entry, the first
-// Fault period and the way back to Stop through the records).
+// time), one in Standby, one in the command-9 mode's run, and a fault
+// event from Stop (the chart exit, the Fault entry, the first Fault period
+// and the way back to Stop through the records).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -89,6 +90,29 @@ void BM_QtxOpChartStandby(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_QtxOpChartStandby);
+
+// The command-9 mode running: the stay check, the mode's dispatch and the
+// frequency ramp each period.
+void BM_QtxOpChartCwgRun(benchmark::State& state) {
+  Instance x;
+  x.g.ChartIn.OpCmd = 9;
+  x.g.ChartIn.HzSptIn = 50.0f;
+  x.g.ChartIn.VolAmpNom = 326.6f;
+  QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(x.b);
+  w.OpChartStt = kOpSpecialMod | (2u << kOpFldSpc.shift);
+  w.OpOut.OpHzSpt = 53.0f;
+  QTX_OpEnterN(w.OpOut, 20);
+  qtx_rec_put(x.b, w);
+  QtxOpChartSub sub{};
+  sub.CwgStt = kCwgRun;
+  qtx_rec_put(x.b, sub);
+  QtxT1Step t = x.step();
+  for (auto _ : state) {
+    QTX_OpChart(t);
+    benchmark::DoNotOptimize(x.stor[(kWork + 8748) / 4]);
+  }
+}
+BENCHMARK(BM_QtxOpChartCwgRun);
 
 void BM_QtxOpChartFaultEntry(benchmark::State& state) {
   Instance x;

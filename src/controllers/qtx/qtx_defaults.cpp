@@ -107,12 +107,12 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.Hw_SfRis = 0.003f;
   p.Hw_Const03 = 0.8f;
   p.Hw_Const04 = 50.0f;
-  p.F2352 = 20.0f;
+  p.Ctl_MppVolGraB = 20.0f;
   p.Hw_Const05 = 9.0f;
   p.Hw_Const06 = 6.0f;
-  p.F2364 = 2.0f;
+  p.Ctl_MppTmA = 2.0f;
   p.Mpp_PvVolMin = 550.0f;
-  p.F2372 = 1.0f;
+  p.Ctl_MppTmB = 1.0f;
   p.Mpp_PvVolMax = 1150.0f;
   p.AcCtl_RevAmpMax = -200.0f;
   p.AcCtl_RevAmpLim = -220.0f;

@@ -250,12 +250,12 @@ struct QtxParameters {
   float Hw_SfRis;
   float Hw_Const03;
   float Hw_Const04;
-  float F2352;
+  float Ctl_MppVolGraB;
   float Hw_Const05;
   float Hw_Const06;
-  float F2364;
+  float Ctl_MppTmA;
   float Mpp_PvVolMin;
-  float F2372;
+  float Ctl_MppTmB;
   float Mpp_PvVolMax;
   float AcCtl_RevAmpMax;
   float AcCtl_RevAmpLim;

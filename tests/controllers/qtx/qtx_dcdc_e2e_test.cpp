@@ -22,6 +22,7 @@
 namespace {
 
 using korva::qtxe2e::patch_stori;
+using korva::qtxe2e::count_of;
 using korva::qtxe2e::Scratch;
 
 // The instance block's 32-bit words in the case's STORI slots from 1: the
@@ -85,11 +86,7 @@ TEST(QtxDcDc, TwoUnitsFollowTheTask3RunsAndContinueFromASnapshot) {
   EXPECT_NE(console.find("Restored state out of range: DcDc_ChaChart.HistIdx 40, reset\n"), std::string::npos)
       << console;
   EXPECT_NE(console.find("Restored state out of range: DcDc_SysChart 9, reset\n"), std::string::npos) << console;
-  int lines = 0;
-  for (std::size_t i = console.find("Restored state out of range"); i != std::string::npos;
-       i = console.find("Restored state out of range", i + 1))
-    ++lines;
-  EXPECT_EQ(lines, 2) << console;
+  EXPECT_EQ(count_of(console, "Restored state out of range"), 2) << console;
   const auto bad = s.rows("bad");
   ASSERT_FALSE(bad.empty());
   for (const auto& r : bad) {

@@ -2,6 +2,7 @@
 // case runs stand-alone, and the rows of its ".out" file.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,26 @@ inline std::map<long, std::vector<double>> rows_by_step_both(const Scratch& s, c
 
 // A copy of a snapshot with STORI words changed: the values follow the
 // "!STORI:" record, fifteen to a line.
+// How often `what` stands in `text`.
+inline int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t i = text.find(what); i != std::string::npos; i = text.find(what, i + 1)) ++n;
+  return n;
+}
+
+// Every row of a continuation equals the first run's row of its step (time
+// / delt) in the channels from `first` on.
+inline void expect_rows_continue(const std::vector<std::vector<double>>& cont,
+                                 const std::vector<std::vector<double>>& full, std::size_t first, double delt) {
+  ASSERT_FALSE(cont.empty());
+  for (const auto& r : cont) {
+    const long step = std::lround(r[0] / delt);
+    ASSERT_TRUE(step >= 0 && step < static_cast<long>(full.size())) << step;
+    for (std::size_t c = first; c < r.size(); ++c)
+      ASSERT_EQ(r[c], full[step][c]) << "step " << step << " channel " << c;
+  }
+}
+
 inline void patch_stori(const std::string& from, const std::string& to,
                         const std::vector<std::pair<std::size_t, uint32_t (*)(uint32_t)>>& edits) {
   std::ifstream in(from);

@@ -18,6 +18,7 @@
 
 namespace {
 
+using korva::qtxe2e::expect_rows_continue;
 using korva::qtxe2e::Scratch;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -65,13 +66,8 @@ TEST(QtxT3Coef, PulseNumberWalkLoopGainsAndModeFromTheTask3Runs) {
   ASSERT_EQ(s.run("1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n0.37\n0\n", console), 0) << console;
   EXPECT_EQ(console.find("Restored state out of range"), std::string::npos) << console;
   const auto cont = s.rows("cont");
-  ASSERT_FALSE(cont.empty());
+  expect_rows_continue(cont, full, 5, 100e-6);
   EXPECT_EQ(std::lround(cont.back()[0] / 100e-6), 7000);
-  for (const auto& r : cont) {
-    const long step = std::lround(r[0] / 100e-6);
-    ASSERT_TRUE(step >= 0 && step < static_cast<long>(full.size())) << step;
-    for (std::size_t c = 5; c < r.size(); ++c) ASSERT_EQ(r[c], full[step][c]) << "step " << step << " channel " << c;
-  }
 
   // A configuration of its own at 50 Hz: 120 pulses and 16666 counts from
   // the first run on.

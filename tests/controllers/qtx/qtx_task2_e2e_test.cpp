@@ -22,6 +22,7 @@
 namespace {
 
 using korva::qtxe2e::patch_stori;
+using korva::qtxe2e::count_of;
 using korva::qtxe2e::Scratch;
 
 std::size_t row_of(long call) { return static_cast<std::size_t>(call - 1); }
@@ -97,11 +98,7 @@ TEST(QtxTask2E2e, DcQuantitiesMeanPvSetpointAndSequenceCode) {
               {{kDcPwrAvgIdxWord, [](uint32_t v) { return (v & 0xFFFF0000u) | 200u; }}});
   ASSERT_EQ(s.run("1\n0\n0\n1\n1\nbad\n0\nbad.snp\n1.1\n0\n", console), 0) << console;
   EXPECT_NE(console.find("Restored state out of range: DcPwrAvgIdx 200, reset\n"), std::string::npos) << console;
-  int lines = 0;
-  for (std::size_t i = console.find("Restored state out of range"); i != std::string::npos;
-       i = console.find("Restored state out of range", i + 1))
-    ++lines;
-  EXPECT_EQ(lines, 1) << console;
+  EXPECT_EQ(count_of(console, "Restored state out of range"), 1) << console;
   const auto bad = s.rows("bad");
   ASSERT_FALSE(bad.empty());
   for (const auto& r : bad) {

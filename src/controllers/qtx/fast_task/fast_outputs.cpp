@@ -74,6 +74,7 @@ void QTX_FastOutputs(QtxFastStep& s) {
   for (int i = 0; i < 9; ++i) f[22 + i] = meas(kMeas22[i]);
   f[37] = static_cast<uint16_t>(out32(offsetof(QtxOpOut, GriMng_StaWordA)));
   f[38] = s.brgMaskRls;
+  f[39] = static_cast<uint16_t>(qtx_field_get<QtxGriMngWork, uint32_t>(b, offsetof(QtxGriMngWork, StaRec_Tsk2Val)));
   f[40] = meas(8);
   f[41] = meas(12);
   f[42] = meas(16);
@@ -126,11 +127,33 @@ void QTX_FastOutputs(QtxFastStep& s) {
   c.PwmBrgRlsWord = s.w.PwmBrgRlsWord;
   c.StaRec_StbyLvl = go.OpOut_StbyLvl;
   c.Nsp_WinModOut = s.a.Nsp_WinModOut;
+  // The grid-management task's values under their own names; the two
+  // line-voltage triples held at RateCnt1.
+  const auto gmf = [b](std::size_t f) { return qtx_field_get<QtxGriMngWork, float>(b, f); };
+  const auto gmu = [b](std::size_t f) { return qtx_field_get<QtxGriMngWork, uint32_t>(b, f); };
+  if (qtx_get<uint16_t>(b, kRec_RateCnt1) == 1) {
+    for (int i = 0; i < 3; ++i) {
+      c.GriVol_LL[i] = gmf(offsetof(QtxGriMngWork, GriVol_LL) + 4 * i);
+      c.InvVol_LL[i] = gmf(offsetof(QtxGriMngWork, InvVol_LL) + 4 * i);
+    }
+  }
+  for (int i = 0; i < 3; ++i)
+    c.MeasVolIn[i] = qtx_field_get<QtxGriMngProt, float>(b, offsetof(QtxGriMngProt, MeasVolIn) + 4 * i);
+  c.ExtMeas_Val = gmf(offsetof(QtxGriMngWork, ExtMeas_Val));
+  c.Frt_VolPsSel = gmf(offsetof(QtxGriMngWork, Frt_VolPsSel));
+  c.Dcs_PwrRefOut = s.dx.W.Dcs_PwrRefOut;
+  c.GriMng_WarnWord = gmu(offsetof(QtxGriMngWork, GriMng_WarnWord));
+  c.StaRec_Tsk2RunSt = gmu(offsetof(QtxGriMngWork, StaRec_Tsk2RunSt));
+  c.StaRec_Sw2PreFbSt = gmu(offsetof(QtxGriMngWork, StaRec_Sw2PreFbSt));
+  c.OvAmp_SecNumOut = qtx_field_get<QtxGriMngWork, int32_t>(b, offsetof(QtxGriMngWork, OvAmp_SecNumOut));
+  c.OvAmp_NormalLimN = qtx_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, OvAmp_NormalLimN));
+  c.StaRec_Tsk2F = gmf(offsetof(QtxGriMngWork, StaRec_Tsk2F));
   std::memcpy(b->CtlOut, &c, sizeof c);
   QtxCtlOutB d;
   std::memcpy(&d, b->CtlSta, sizeof d);
   d.GriMng_StaWordD = static_cast<int32_t>(go.GriMng_StaWordD);
   d.GriMng_StaWordE = static_cast<int32_t>(go.GriMng_StaWordE);
+  d.StaRec_Tsk2Val = qtx_field_get<QtxGriMngWork, uint32_t>(b, offsetof(QtxGriMngWork, StaRec_Tsk2Val));
   std::memcpy(b->CtlSta, &d, sizeof d);
   // The status echo of the command area.
   qtx_put<uint32_t>(b, kCmdIn960, go.GriMng_StaWordB);

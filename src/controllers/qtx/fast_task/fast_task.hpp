@@ -47,6 +47,7 @@ struct QtxFastStep {
   QtxVecLenRefWork vr;    // the vector-length reference
   QtxFastDcsExt dx;       // the DC-side limits (the block's extension)
   QtxFastFreqExt fx;      // the droop and the DC-side voltage control (extension)
+  QtxFastFrtExt fr;       // the ride-through block and the alpha-beta controllers (extension)
   QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
   QtxPllOut griMon;       // the published grid-monitoring record (placed)
   float va, vb, vc;       // grid-point phase voltages of this step
@@ -80,6 +81,9 @@ struct QtxLimCtl2Out {
 // One step on the band [m, M] and the value x; neg: the gains are negative
 // (each branch then takes the other limit).
 QtxLimCtl2Out QTX_LimCtl2(QtxLimCtl2& c, const QtxLimCtl2Par& p, float m, float M, float x, bool neg);
+
+// x within [lo, hi].
+inline float qtx_clamp(float x, float lo, float hi) { return x > hi ? hi : (x < lo ? lo : x); }
 
 // Float-to-integer conversions: saturating, NaN gives 0.
 inline uint16_t qtx_f2u16(float x) {
@@ -194,6 +198,17 @@ void QTX_DcsSrc_Neg(const float* vup, QtxFastStep& s);
 void QTX_DcsSrc_Sel1(const float* vup, QtxFastStep& s);
 // One call of the current ceiling's tracking state.
 void QTX_DcsAmpCeil(const float* step, const uint32_t* cntLim, QtxFastStep& s);
+// Section 12, the ride-through block (mode 8); task 3's coefficients of
+// the alpha-beta blocks taken at RateCnt1 = 1; its entry part gives the
+// uncompensated reference vu (alpha, beta).
+void QTX_FrtBlkStep(QtxFastStep& s);
+void QTX_FrtCoefTake(QtxFastStep& s);
+void QTX_FrtBlkEntry(QtxFastStep& s, float* vu);
+// Section 13: the harmonic and DC-component controllers, the alpha-beta
+// current controller and the total alpha-beta voltage reference.
+void QTX_HarmCtlStep(QtxFastStep& s);
+void QTX_AmpABCtl(QtxFastStep& s);
+void QTX_AmpABCtlStep(QtxFastStep& s);
 void QTX_HzDevCorStep(QtxFastStep& s);
 void QTX_PldStep(QtxFastStep& s);
 void QTX_PldClose(QtxFastStep& s);
@@ -201,6 +216,10 @@ void QTX_SvmStep(QtxFastStep& s);
 void QTX_PulseRelStep(QtxFastStep& s);
 void QTX_FastOutputs(QtxFastStep& s);
 void QTX_FrtHiGraStep(QtxFastStep& s);
+// The closing hand-overs to task 1 and task 3: the rows before the fast
+// snapshot, and those after it and the voltage-step chart.
+void QTX_FastHandOverA(QtxFastStep& s);
+void QTX_FastHandOverB(QtxFastStep& s);
 // The fast snapshot into the shared buffer, unless its reader's busy flag
 // (the byte after the 153 words) is set.
 // buf: the bytes of a QtxFastSnapshotBuf.

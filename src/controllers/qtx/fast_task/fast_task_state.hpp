@@ -552,23 +552,10 @@ struct QtxFastWork {
   float GriForm_AmpNsQCor;  // +2752
   // Ride-through block entry, active damping and vector length
   int32_t Nsp_StPub;  // +2756
-  uint8_t GriForm_FrtBlkActive;  // +2760
-  uint8_t GriForm_ActDmpActive;  // +2761
-  float GriForm_ActDmpKpFil;  // +2764
-  float GriForm_ActDmpRes[3];  // +2768
-  float GriForm_ActDmpResQ[3];  // +2780
+  uint8_t Rsv2760[32];  // +2760 (the block's state is in QtxFastFrtExt)
   float GriForm_VolNsDSpt;  // +2792
   float GriForm_VolNsQSpt;  // +2796
-  float GriForm_VolDQFil;  // +2800
-  float GriForm_ActDmpHzDef;  // +2804
-  // Grid-forming ride-through voltage control and virtual impedance
-  float GriForm_AcCtl_VecLenSptFil;  // +2808
-  float GriForm_AcCtl_VecLenCtlInt;  // +2812
-  float GriForm_Frt_VirtImpKeFil;  // +2816
-  float GriForm_AcCtl_VolABCtlActive;  // +2820
-  float GriForm_Frt_VirtImpCtlActive;  // +2824
-  // Alpha-beta current controller and total voltage reference
-  float AcCtl_AmpABRmp;  // +2828
+  uint8_t Rsv2800[32];  // +2800 (as are the controllers' states)
   // Frequency-deviation voltage correction
   uint8_t HzDevCor_Ena;  // +2832
   uint16_t HzDevCor_HzSel;  // +2834
@@ -1393,9 +1380,111 @@ static_assert(offsetof(QtxFastFreqExt, Reserve) == 332);
 // ride-through block, the resonant and DC-component controllers and the
 // alpha-beta current control. Fields are taken from the front of the
 // reserve; the record keeps its size.
-struct QtxFastFrtExt {
-  uint8_t Reserve[1024];
+// Task 3's coefficients of these blocks as the fast task holds them (taken
+// at RateCnt1 = 1, the resonators' cosines formed then from the frequency of
+// that step; the active damping's are in QtxFastHandOver).
+struct QtxFrtCoef {
+  float ActDmpHzDef;                                    // +0 the damping's frequency while unsynchronised
+  // Resonant voltage controller: kr, c0, c1, a1, kd.
+  float VolAB_kr, VolAB_c0, VolAB_c1, VolAB_a1, VolAB_kd;  // +4
+  // Vector-length PI: kp, ki per step, kaw, setpoint filter; output maximum.
+  float VecLen_Gain[4];                                 // +24
+  float VecLen_Umax;                                    // +40
+  float PhsAngDl;                                       // +44 delta, rad
+  float KeFilCoef;                                      // +48
+  float AdmBase;                                        // +52 Yb
+  float DdsrfCoef;                                      // +56 kf
+  // Harmonic controllers 2, 4, 5, 7: k, c0, c1, a1.
+  float Harm[4][4];                                     // +60
+  // DC-component controller: measurement filter and its start, gain set.
+  float Dc_FilCoef, Dc_FilStart;                        // +124
+  float Dc_Gain[4];                                     // +132
+  uint8_t HarmVolMod[5];                                // +148 1: the harmonic voltage is the input
+  uint8_t Pad153[3];
 };
+static_assert(sizeof(QtxFrtCoef) == 156);
+
+// The ride-through block (grid-forming, mode 8): active damping, vector
+// length, resonant voltage controller, virtual impedance, DDSRF filter.
+struct QtxFrtBlkWork {
+  float ActDmpKpFil;          // +0
+  float ActDmpRes[3];         // +4   first resonator states (ab, bc, ca)
+  float ActDmpResQ[3];        // +16  second states
+  float ActDmpVol[2];         // +28  GriForm_ActDmpVolA, B
+  float VolVecLen;            // +36  GriForm_VolVecLen
+  float VecLenSptFil;         // +40
+  float VecLenCtlInt;         // +44
+  float VolABErrPrv[2];       // +48
+  float VolABRes[2];          // +56
+  float VolABResPrv[2];       // +64
+  float VirtImpKeFil;         // +72
+  float VirtImpAmpX[2];       // +76  current filter x, xp, q
+  float VirtImpAmpXp[2];      // +84
+  float VirtImpAmpQ[2];       // +92
+  float VirtImpVolX[2];       // +100 voltage filter xv, qv
+  float VirtImpVolQ[2];       // +108
+  float VolDQFil[4];          // +116 Pd, Pq, Nd, Nq
+  float VolABCtlOut[2];       // +132 monitors 40, 41
+  float VolRefCmp[2];         // +140 monitors 42, 43
+  float VirtImpVol[2];        // +148 monitors 44, 45
+  float VolRef[2];            // +156 monitors 46, 47
+  uint8_t FrtBlkActive;       // +164
+  uint8_t ActDmpActive;       // +165
+  uint8_t VolABCtlActive;     // +166
+  uint8_t VirtImpCtlActive;   // +167
+  uint8_t VecLenDone;         // +168 the setpoint filter's and the integrator's first run is over
+  uint8_t KeFilDone;          // +169
+  uint8_t Pad170[2];
+};
+static_assert(sizeof(QtxFrtBlkWork) == 172);
+
+// Harmonic controllers 2, 4, 5, 7 and the DC-component controller.
+struct QtxHarmCtlWork {
+  float Res[4][2];            // +0   alpha, beta per harmonic
+  float ResPrv[4][2];         // +32
+  float Out[5][2];            // +64  AcCtl_AmpAB2CtlOut .. 7, then AcCtl_AmpAB0CtlOut
+  float DcSptFil[2];          // +104
+  float DcMeasFil[2];         // +112
+  float DcCtlInt[2];          // +120
+  uint8_t Ran[5];             // +128 each controller ran in the previous step
+  uint8_t Pad133[3];
+};
+static_assert(sizeof(QtxHarmCtlWork) == 136);
+
+// Alpha-beta current controller: the reference DC blocker (RA, RB, RC),
+// the capacitor-current filters per phase (CD, CE), the measurement notch
+// (MF, MG), the controller (HI, HK, HM), the limit ramp, the outputs and
+// the monitored intermediate signals.
+struct QtxAmpABCtlWork {
+  float RA[2], RB[2], RC[2];  // +0
+  float CD[3], CE[3];         // +24
+  float MF[2], MG[2];         // +48
+  float HI[2], HK[2], HM[2];  // +64
+  float AcCtl_AmpABRmp;       // +88
+  float RmpLim;               // +92 the ramped limit
+  float AcCtl_AmpABCtlOut[2];   // +96 monitors 48, 49
+  float AcCtl_AmpABSpt[2];      // +104
+  float AcCtl_AmpABMeas[2];     // +112
+  float AcCtl_AmpABMeasFil[2];  // +120
+  float AcCtl_AmpABCtlRaw[2];   // +128
+  float AcCtl_AmpABCapAmp[3];   // +136
+  uint8_t Ran;                // +148
+  uint8_t RmpRan;             // +149
+  uint8_t AcCtl_AmpABRmpAct;  // +150
+  uint8_t Pad151;
+};
+static_assert(sizeof(QtxAmpABCtlWork) == 152);
+
+struct QtxFastFrtExt {
+  QtxFrtCoef K;               // +0
+  QtxFrtBlkWork F;            // +156
+  QtxHarmCtlWork H;           // +328
+  QtxAmpABCtlWork A;          // +464
+  uint8_t Reserve[408];       // +616
+};
+static_assert(offsetof(QtxFastFrtExt, F) == 156);
+static_assert(offsetof(QtxFastFrtExt, H) == 328);
+static_assert(offsetof(QtxFastFrtExt, A) == 464);
 static_assert(sizeof(QtxFastFrtExt) == 1024);
 // Rotating-frame damping: the demodulated voltage and current components,
 // the slow averages, the angle, the controller's input filter and

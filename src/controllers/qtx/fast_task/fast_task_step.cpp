@@ -53,6 +53,7 @@ void QTX_Task0Step(unsigned char* record) {
   s.vr = qtx_rec_get<QtxVecLenRefWork>(b);
   s.dx = qtx_fastdcs_get(b);
   s.fx = qtx_fastfreq_get(b);
+  s.fr = qtx_fastfrt_get(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
     s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = s.a.Nsp_WinModLatch = s.a.Nsp_WinCfgLatch = 1;
@@ -93,16 +94,21 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_DcsVolCtlStep(s);     // the DC-side voltage control,
   QTX_AmpRefStep(s);        // the current references,
   QTX_AmpDQCtlStep(s);      // the dq current control
-  QTX_HzDevCorStep(s);      // 13, of its blocks the frequency correction
+  QTX_FrtBlkStep(s);        // 12
+  QTX_HarmCtlStep(s);       // 13, the harmonic and DC-component controllers,
+  QTX_AmpABCtlStep(s);      // the alpha-beta current control and the total reference,
+  QTX_HzDevCorStep(s);      // the frequency correction
   QTX_PldStep(s);           // and the rotating-frame damping
   QTX_SvmStep(s);           // 14
   QTX_PulseRelStep(s);      // 15
   QTX_FastOutputs(s);       // 16
-  // 17: the snapshot, the step chart and the one-step-old values: the
+  // 17: the hand-overs with the snapshot and the step chart, the one-step-old values: the
   // inverter current that section 5 reads, the grid-forming branch's start
   // angle and chart state.
+  QTX_FastHandOverA(s);
   QTX_SnapshotWrite(&s.snap, b->Work + kQtxAlloc[kRecGriMngWork].off + offsetof(QtxGriMngWork, SnapBuf));
   QTX_FrtHiGraStep(s);
+  QTX_FastHandOverB(s);
   s.w.AmpInvPrv[0] = s.a.AmpInv_PsDQ[0];
   s.w.AmpInvPrv[1] = s.a.AmpInv_PsDQ[1];
   if (qtx_work_get<uint8_t>(b, kW_SyncSrcSel) == 0) {
@@ -146,6 +152,7 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.vr);
   qtx_fastdcs_put(b, s.dx);
   qtx_fastfreq_put(b, s.fx);
+  qtx_fastfrt_put(b, s.fr);
 }
 
 }  // namespace korva

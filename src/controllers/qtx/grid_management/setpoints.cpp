@@ -174,6 +174,10 @@ void QTX_HzTestChart(QtxT1Step& t, const QtxOpOut& wk) {
     k.FrtTest_TmIdx = 0;
     k.FrtTest_HzOfs = 0.0f;
     qtx_rec_put(t.b, k);
+    // From now on task 3 fills the buffers.
+    QtxTask3RateExt x = qtx_t3rate_get(t.b);
+    x.FrtTest_XferRdy = 1;
+    qtx_t3rate_put(t.b, x);
     g.HzTest_Tmr = 0;
     g.HzTest_Init = 0;
     st.HzTest_St = 0;

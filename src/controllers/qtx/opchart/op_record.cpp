@@ -301,6 +301,23 @@ void QTX_OpStkStartWait(QtxOp& c, float thr) {
   c.w.StkStartMod = low ? uint16_t(1) : c.in.StkStartModCfg;
 }
 
+void QTX_OpStkStartEnter(QtxOp& c, int32_t code) {
+  c.w.OpSttTm = 0;
+  c.o.OpSttCode = code;
+  c.o.StartMod = 2;
+  c.w.StkStartMod = c.in.StkStartModCfg;
+}
+
+bool QTX_OpStkStartDone(QtxOp& c) {
+  if (!QTX_OpAnySeq(c, 2)) {
+    QTX_OpStkStartWait(c, 100.0f);
+    return false;
+  }
+  c.w.StkStartMod = 0;
+  c.w.StkSeqTmo = 0;
+  return true;
+}
+
 void QTX_OpHzRamp(QtxOp& c, int16_t& cnt) {
   QtxOpOut& o = c.o;
   const float gra = c.t2.HzSptGra;

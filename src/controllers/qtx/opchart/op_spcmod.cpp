@@ -2,8 +2,9 @@
 // selects instead of a normal start. The state function holds the chart
 // here while the command stays a special one, returns to Stop otherwise and
 // runs the active mode; the command-13 mode's small sub-chart runs here too.
-// The other modes' own sub-charts are not run by this model yet: their
-// sub-states hold until the chart leaves SpecialMod.
+// The V-loop, ride-through test, test and RLC modes' own sub-charts are not
+// run by this model yet: their sub-states hold until the chart leaves
+// SpecialMod.
 #include "controllers/qtx/opchart/opchart.hpp"
 
 namespace korva {
@@ -35,25 +36,16 @@ void spc19(QtxOp& c) {
     case kSpc19FbWait:
       if (w.OpSttTm >= 10 && c.st.MeasInFlgA == 1) {
         w.Spc19Stt = kSpc19StkWait;
-        w.OpSttTm = 0;
-        o.OpSttCode = 77;
-        o.StartMod = 2;
-        w.StkStartMod = c.in.StkStartModCfg;
+        QTX_OpStkStartEnter(c, 77);
       }
       break;
-    case kSpc19StkWait: {
-      const uint16_t* seq = c.in.StkSeqStt;
-      if (seq[0] == 2 || seq[1] == 2 || seq[2] == 2) {
-        w.StkStartMod = 0;
-        w.StkSeqTmo = 0;
+    case kSpc19StkWait:
+      if (QTX_OpStkStartDone(c)) {
         w.Spc19Stt = kSpc19FbOffWait;
         w.OpSttTm = 0;
         o.OpSttCode = 78;
-        break;
       }
-      QTX_OpStkStartWait(c, 100.0f);
       break;
-    }
     case kSpc19FbOffWait:
       if (w.OpSttTm >= 10 && (c.in.SupvWordA & (1u << 2)) != 0) spc19_err(c);
       break;
@@ -144,11 +136,18 @@ void QTX_OpSpecialModExit(QtxOp& c) {
   QtxOpOut& o = c.o;
   switch (op_fld(c, kOpFldSpc)) {
     case 1:
+      QTX_OpCtlModExit(c);
+      o.OpStartFlg = 0;
+      break;
     case 2:
+      QTX_OpCwgModExit(c);
+      o.OpStartFlg = 0;
+      break;
     case 10:
       o.OpStartFlg = 0;
       break;
     case 3:
+      QTX_OpCwgMppModExit(c);
       o.OpStartFlg = 0;
       o.GriFormMod = 0;
       break;
@@ -157,9 +156,15 @@ void QTX_OpSpecialModExit(QtxOp& c) {
       QTX_OpSpc19ExitErrOut(c);
       break;
     case 5:
+      if (c.s.Spc18Stt == kSpc18StkWait) {
+        c.w.StkStartMod = 0;
+        c.w.StkSeqTmo = 0;
+      }
+      c.s.Spc18Stt = 0;
       o.OpStartFlg = 0;
       break;
     case 6:
+      QTX_OpDcSrcModExit(c);
       o.OpStartFlg = 0;
       c.w.SpcModStartFlg = 0;
       o.BatDirSel = 0;
@@ -186,11 +191,35 @@ void QTX_OpSpecialMod(QtxOp& c) {
     QTX_OpEnterStop(c);
     return;
   }
-  const uint32_t sub = op_fld(c, kOpFldSpc);
-  if (sub == 4)
-    spc19(c);
-  else if (sub == 0 || sub > 11)
-    op_fld_set(c, kOpFldSpc, 0);
+  switch (op_fld(c, kOpFldSpc)) {
+    case 1:
+      QTX_OpCtlMod(c);
+      break;
+    case 2:
+      QTX_OpCwgMod(c);
+      break;
+    case 3:
+      QTX_OpCwgMppMod(c);
+      break;
+    case 4:
+      spc19(c);
+      break;
+    case 5:
+      QTX_OpSpc18Mod(c);
+      break;
+    case 6:
+      QTX_OpDcSrcMod(c);
+      break;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+      break;
+    default:
+      op_fld_set(c, kOpFldSpc, 0);
+      break;
+  }
 }
 
 }  // namespace korva

@@ -82,8 +82,8 @@ void spc_run(QtxOp& c) {
 }
 }  // namespace
 
-// The mode sub-charts' own start states belong to their blocks, which this
-// model does not run; the entry sets what the table fixes outside them.
+// The entry into the mode chosen by the command, with the start state of
+// the mode's own sub-chart where this model runs one.
 void QTX_OpSpecEntry(QtxOp& c) {
   QtxOpOut& o = c.o;
   QtxOpChartWork& w = c.w;
@@ -91,6 +91,8 @@ void QTX_OpSpecEntry(QtxOp& c) {
     case 5:
       op_fld_set(c, kOpFldSpc, 6);
       QTX_OpSpecDcSrcEntry(c);
+      c.s.DcSrcStt = kDcSrcPreCha;
+      c.s.DcSrcPreChaStt = kDcPreChaFbWait;
       o.OpSttCode = 27;
       o.StartMod = 1;
       w.OpSttTm = 0;
@@ -112,6 +114,7 @@ void QTX_OpSpecEntry(QtxOp& c) {
     case 9:
       spc_start(c, 2, 20, 114);
       o.GriFormMod = 0;
+      c.s.CwgStt = kCwgFbWait;
       spc_run(c);
       w.SpcFbWaitFlg = 1;
       break;
@@ -123,6 +126,7 @@ void QTX_OpSpecEntry(QtxOp& c) {
     case 11:
       spc_start(c, 1, 8, 21);
       o.GriFormMod = 0;
+      c.s.CtlStt = kCtlFbWait;
       spc_run(c);
       break;
     case 12:
@@ -131,7 +135,10 @@ void QTX_OpSpecEntry(QtxOp& c) {
       o.StartChkOk = 0;
       o.GriFormMod = 0;
       spc_run(c);
-      if (c.in.OpCmd == 13) w.Spc19Stt = kSpc19FbWait;
+      if (c.in.OpCmd == 13)
+        w.Spc19Stt = kSpc19FbWait;
+      else
+        c.s.Spc18Stt = kSpc18FbWait;
       break;
     case 16:
       op_fld_set(c, kOpFldSpc, 10);
@@ -152,6 +159,7 @@ void QTX_OpSpecEntry(QtxOp& c) {
 
 void QTX_OpSpecCwgMppEntry(QtxOp& c) {
   c.o.OpSttCode = 122;
+  c.s.CwgMppStt = kMppFbWait;
   spc_run(c);
   c.w.SpcFbWaitFlg = 1;
   QTX_OpRetryReset(c);

@@ -136,6 +136,12 @@ bool QTX_OpAnySeq(const QtxOp& c, uint16_t code);
 // state has waited 1000 ms; StkStartMod 1 while DcVol and the three stack
 // voltages are all below thr, else the configured StkStartModCfg.
 void QTX_OpStkStartWait(QtxOp& c, float thr);
+// Into a mode's wait for the stack start sequence: the timer, the code,
+// start mode 2 and the configured stack start mode.
+void QTX_OpStkStartEnter(QtxOp& c, int32_t code);
+// One period of that wait below 100 V: true, with the wait's outputs
+// cleared, once a stack is released.
+bool QTX_OpStkStartDone(QtxOp& c);
 // One period of the frequency ramp: OpHzSpt moves toward HzSptIn by
 // HzSptGra per second in 1-ms steps; gradients below 0.1 Hz/s move by a
 // tenth of the gradient once in every 101 periods, counted in cnt (kept
@@ -310,5 +316,90 @@ void QTX_OpSpc19ErrEntry(QtxOp& c);
 void QTX_OpSpc19ErrWait(QtxOp& c);
 void QTX_OpSpc19Exit(QtxOp& c);
 void QTX_OpSpc19ExitErrOut(QtxOp& c);
+
+// The DC-source, command-11, command-9, command-10 and command-12 modes:
+// their states, state functions and exits.
+enum : uint8_t {
+  kDcSrcStart = 1,
+  kDcSrcPreCha = 2,
+  kDcSrcRun = 3,
+  kDcSrcPause = 4,
+  kDcSrcRamp = 5,
+  kDcSrcPllWait = 6,
+};
+enum : uint8_t {
+  kStrtPllHold = 1,
+  kStrtSwWait = 2,
+  kStrtPermitWait = 3,
+  kStrtDcChk = 4,
+  kStrtPllWait = 5,
+  kStrtChaWait = 6,
+  kStrtChaHold = 7,
+};
+enum : uint8_t { kDcPreChaFbWait = 1, kDcPreChaStkWait = 2 };
+enum : uint8_t { kCtlAcLowWait = 1, kCtlFbWait = 2, kCtlRlsWait = 3, kCtlStkWait = 4, kCtlRun = 5, kCtlPause = 6 };
+enum : uint8_t {
+  kCwgAcSel = 1,
+  kCwgDcSel = 2,
+  kCwgAcLowWait = 3,
+  kCwgFbWait = 4,
+  kCwgRlsWait = 5,
+  kCwgStkWait = 6,
+  kCwgRun = 7,
+  kCwgPause = 8,
+};
+enum : uint8_t {
+  kMppAcLowWait = 1,
+  kMppAcSel = 2,
+  kMppDcLowWait = 3,
+  kMppDcSel = 4,
+  kMppRetryWait = 5,
+  kMppFbWait = 6,
+  kMppRlsWait = 7,
+  kMppStkWait = 8,
+  kMppRun = 9,
+  kMppStop = 10,
+  kMppDcRecoWait = 11,
+};
+enum : uint8_t { kStopDcWait = 1, kStopDcRise = 2, kStopLoPwr = 3 };
+enum : uint8_t {
+  kSpc18FbOffWait = 1,
+  kSpc18FbWait = 2,
+  kSpc18StkWait = 3,
+  kSpc18Run = 4,
+  kSpc18Pause = 5,
+  kSpc18PllWait = 6,
+};
+void QTX_OpDcSrcMod(QtxOp& c);
+void QTX_OpDcSrcModExit(QtxOp& c);
+void QTX_OpCtlMod(QtxOp& c);
+void QTX_OpCtlModExit(QtxOp& c);
+void QTX_OpCwgMod(QtxOp& c);
+void QTX_OpCwgModExit(QtxOp& c);
+void QTX_OpCwgMppMod(QtxOp& c);
+void QTX_OpCwgMppModExit(QtxOp& c);
+void QTX_OpSpc18Mod(QtxOp& c);
+// The command-9 and -10 modes' common steps, each mode with its own state
+// numbers: the feedback wait, the DC step, the stack wait, the AC step and
+// the AC wait; code is the DC step's status code, the next two follow.
+struct QtxOpCwgSteps {
+  uint8_t fb_wait, dc_sel, stk_wait, ac_sel, ac_low_wait;
+  int32_t code;
+};
+inline constexpr QtxOpCwgSteps kCwgSteps{kCwgFbWait, kCwgDcSel, kCwgStkWait, kCwgAcSel, kCwgAcLowWait, 115};
+inline constexpr QtxOpCwgSteps kMppSteps{kMppFbWait, kMppDcSel, kMppStkWait, kMppAcSel, kMppAcLowWait, 123};
+// Step n (1 DC, 2 stack start, 3 AC) released by CwgStepSel, or by any.
+bool QTX_OpCwgStepRel(const QtxOp& c, uint32_t n, bool any);
+// One period of the feedback wait, the DC step or the stack wait; false
+// when stt is none of them.
+bool QTX_OpCwgStep(QtxOp& c, uint8_t& stt, const QtxOpCwgSteps& k, bool any);
+// The exit actions of the common steps' states (their flags, the stack
+// start mode, the AC wait's time-out).
+void QTX_OpCwgStepExit(QtxOp& c, uint8_t stt, const QtxOpCwgSteps& k);
+// The AC side low for the command-9 and -10 modes: no stack AC voltage
+// above 20 V, no measured value above 30 in magnitude.
+bool QTX_OpCwgAcLow(const QtxOp& c);
+// The AC peak of the command-9 and -10 modes: 1.414 x VolRtg.
+float QTX_OpCwgAcPk(const QtxOp& c);
 
 }  // namespace korva

@@ -7,6 +7,7 @@
 // sections; the section titles head their groups.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace korva {
@@ -346,9 +347,19 @@ struct QtxOpChartSub {
   uint8_t StkOffTstStt;  // +13
   uint8_t StkOffChkStt;  // +14
   uint8_t StkOffRstStt;  // +15
-  uint8_t Rsv16[16];  // +16
+  // The special modes' sub-charts (0 = no active state).
+  uint8_t CtlStt;  // +16 command-11 mode
+  uint8_t CwgStt;  // +17 command-9 mode
+  uint8_t CwgMppStt;  // +18 command-10 mode
+  uint8_t MppStopStt;  // +19 inside the command-10 mode's stop
+  uint8_t DcSrcStt;  // +20 DC-source mode
+  uint8_t DcSrcStartStt;  // +21 inside its start-up
+  uint8_t DcSrcPreChaStt;  // +22 inside its pre-charge
+  uint8_t Spc18Stt;  // +23 command-12 mode
+  uint8_t Rsv24[8];  // +24
 };
 static_assert(sizeof(QtxOpChartSub) == 32);
+static_assert(offsetof(QtxOpChartSub, Spc18Stt) == 23);
 
 // The special modes' extension of the instance block, in two halves: the
 // DC-source, command-9 to command-12 modes (A) and the V-loop, ride-through

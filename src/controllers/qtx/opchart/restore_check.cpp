@@ -41,6 +41,14 @@ constexpr SubByte kSubBytes[] = {
     {"StkOffTstStt", &QtxOpChartSub::StkOffTstStt, 6},
     {"StkOffChkStt", &QtxOpChartSub::StkOffChkStt, 4},
     {"StkOffRstStt", &QtxOpChartSub::StkOffRstStt, 2},
+    {"CtlStt", &QtxOpChartSub::CtlStt, 6},
+    {"CwgStt", &QtxOpChartSub::CwgStt, 8},
+    {"CwgMppStt", &QtxOpChartSub::CwgMppStt, 11},
+    {"MppStopStt", &QtxOpChartSub::MppStopStt, 3},
+    {"DcSrcStt", &QtxOpChartSub::DcSrcStt, 6},
+    {"DcSrcStartStt", &QtxOpChartSub::DcSrcStartStt, 7},
+    {"DcSrcPreChaStt", &QtxOpChartSub::DcSrcPreChaStt, 2},
+    {"Spc18Stt", &QtxOpChartSub::Spc18Stt, 6},
 };
 }  // namespace
 

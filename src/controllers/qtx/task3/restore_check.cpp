@@ -24,12 +24,15 @@ void check_hist_idx(QtxInstanceBlock* b, std::size_t chart, const char* field) {
 bool in_range(unsigned v, unsigned hi) { return v <= hi; }
 
 // A value pair's index names one of its two slots.
+bool check_flag(QtxInstanceBlock* b, uint8_t& idx, const char* field) {
+  if (idx <= 1) return false;
+  QTX_RestoreResetLog(b, field, static_cast<long long>(idx));
+  idx = 0;
+  return true;
+}
 template <class P>
 bool check_pair_idx(QtxInstanceBlock* b, P& p, const char* field) {
-  if (p.Idx <= 1) return false;
-  QTX_RestoreResetLog(b, field, static_cast<long long>(p.Idx));
-  p.Idx = 0;
-  return true;
+  return check_flag(b, p.Idx, field);
 }
 
 }  // namespace
@@ -158,6 +161,11 @@ void QTX_RestoreCheckTask3(QtxInstanceBlock* b) {
   x_changed |= check_pair_idx(b, x.Hz.WCtlHz_CrvHzPair, "WCtlHz_CrvHzPair");
   x_changed |= check_pair_idx(b, x.Hz.WCtlLoHz_CrvHzPair, "WCtlLoHz_CrvHzPair");
   if (x_changed) qtx_t3coef_put(b, 0, x);
+  // The slot flags of the ride-through test's buffers to task 1.
+  QtxT3ToT1Spt k = qtx_rec_get<QtxT3ToT1Spt>(b);
+  bool k_changed = check_flag(b, k.FrtTest_TrgIdx, "FrtTest_TrgIdx");
+  k_changed |= check_flag(b, k.FrtTest_TmIdx, "FrtTest_TmIdx");
+  if (k_changed) qtx_rec_put(b, k);
 }
 
 }  // namespace korva

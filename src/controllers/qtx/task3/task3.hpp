@@ -16,6 +16,7 @@ struct QtxFastHandOverB;
 struct QtxGriFormLimIn;
 struct QtxDcBandIn;
 struct QtxVecLenIn;
+struct QtxTask2Ext;
 
 // The double-precision epsilon by which the supervision's delay times are
 // shortened, and the margin kept below each DC/DC unit's limit (kW).
@@ -283,5 +284,11 @@ void QTX_T3VolDQSptLimits(const QtxParameters& p, QtxTask3Gains& g);
 // ------------------------------------------- ride-through test settings ---
 // Written only while the fast task's test function is active.
 void QTX_T3FrtTest(const QtxParameters& p, QtxFastHandOver& in, QtxTask3Work& t, QtxTask3Coef& c);
+
+// ------------------------------------ rate pairs and test transfer ---
+// Task 1's ramp pairs and task 2's operating-point chart values; with
+// xfer_rdy set (task 1's frequency-test chart has run) also the test's
+// frequency offset and the two-slot buffers of its mode word and time.
+void QTX_T3RatePairs(const QtxParameters& p, uint8_t xfer_rdy, QtxT3ToT1Spt& k, QtxTask2Ext& e);
 
 }  // namespace korva

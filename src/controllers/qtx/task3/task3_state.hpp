@@ -189,7 +189,7 @@ struct QtxTask3Work {
   float Ctl_PwmPllSetTm;  // +644
   float Ctl_PwmPllDmpRto;  // +648
   // Rate-limit pairs, task-2 tracking values and ride-through test transfer
-  float FrtTest_HzOfsVal;  // +652
+  float FrtTest_Rsv652;  // +652 unused: the offset goes to task 1's QtxT3ToT1Spt.FrtTest_HzOfs
   // Error masks, step counts, scale factors and end of the task-3 step
   uint32_t ErrChartMsk1;  // +656
   uint32_t ErrChartMsk2;  // +660
@@ -966,12 +966,16 @@ static_assert(offsetof(QtxTask3CoefExt, Pwr) == 1048);
 static_assert(offsetof(QtxTask3CoefExt, Hz) == 1192);
 static_assert(sizeof(QtxTask3CoefExt) == 1704);
 
-// Task 3's third extension of the instance block: the rate-limit pairs,
-// the tracking values for task 2 and the ride-through test transfer.
-// Fields are taken from the front of the reserve; the record keeps its size.
+// Task 3's third extension of the instance block. The rate-limit pairs,
+// the tracking values and the ride-through test transfer go into their
+// readers' records (task 1's QtxT3ToT1Spt, task 2's QtxTask2Ext); here is
+// task 1's hand-in that opens the transfer. The reserve keeps the record's
+// size.
 struct QtxTask3RateExt {
-  uint8_t Reserve[512];
+  uint8_t FrtTest_XferRdy;  // +0 1 once task 1's frequency-test chart has run
+  uint8_t Reserve[511];
 };
+static_assert(offsetof(QtxTask3RateExt, FrtTest_XferRdy) == 0);
 static_assert(sizeof(QtxTask3RateExt) == 512);
 
 }  // namespace korva

@@ -543,7 +543,7 @@ void QTX_T3CoefGroup2(Task3Run& r) {
   k.WCtlHzLoHi_StopPrd = QTX_SatCast<uint32_t>(static_cast<double>(x.Hz.WCtlHzLoHi_HzStopStp));
 }
 // The power control, the transformer impedances, the PLLs, the filters of
-// the inverter-loop region and the pulse number.
+// the inverter-loop region, the pulse number and the rate pairs.
 void QTX_T3CoefGroup3(Task3Run& r) {
   const QtxParameters& p = r.b->par;
   const std::size_t in_off = kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, In);
@@ -561,6 +561,14 @@ void QTX_T3CoefGroup3(Task3Run& r) {
   wput<QtxFastHandOver>(r.w, in_off, in);
   qtx_rec_put(r.b, hb);
   qtx_rec_put(r.b, c);
+  // Task 1's ramp pairs and test transfer, task 2's chart values and its
+  // filter reactance.
+  QtxT3ToT1Spt k = qtx_rec_get<QtxT3ToT1Spt>(r.b);
+  QtxTask2Ext e = qtx_t2ext_get(r.b);
+  QTX_T3RatePairs(p, qtx_t3rate_get(r.b).FrtTest_XferRdy, k, e);
+  e.AcFilReact = pc.AcFilReact;
+  qtx_rec_put(r.b, k);
+  qtx_t2ext_put(r.b, e);
 }
 
 // ------------------------------------------------------ end of the step ---

@@ -27,6 +27,15 @@
 // 7 DcPwr, 8 DcPwrAvg, 9 MppVolSpt, 10 the PV chart's mode as task 1 reads
 // it, 11 Seq_StepCode.
 //
+// Built with KORVA_QTX_OPCHART (the qtx_opchart case): the same module with
+// CfgFile9.txt; channels 5 on: 5 the reported operating state (QtxCtlOut
+// +1492), 6 the power rating passed on (the entry's out8[0]), 7 the
+// operating chart's status code (monitor 23), 8 the status code as the
+// chart's own record holds it. Before each call after the set-up the module
+// writes what the fast task's relay of the command words would hand the
+// grid-management task: the model command word, the two initialise
+// commands, the latch selector and the start-mode word.
+//
 // Built with KORVA_QTX_GRID (the qtx_grid scenarios): the controller on a
 // network (qtx_grid.dta). A stiff three-phase source behind a small R-L
 // feeds the grid point (nodes 4-6); a breaker joins it to the inverter
@@ -118,6 +127,8 @@ void qtx_dsdyn() {
   const double w = 2.0 * 3.14159265358979323846 * 50.0;
 #if defined(KORVA_QTX_DCDC)
   double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, 8, 0, 1, 9, 0};
+#elif defined(KORVA_QTX_OPCHART)
+  double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, 9, 0, 1, 9, 0};
 #else
   double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, 3, 0, 1, 9, 0};
 #endif
@@ -139,6 +150,22 @@ void qtx_dsdyn() {
   in[24] = 50.0;
   int32_t carrier = 1;
   double command = 850.0;
+#if defined(KORVA_QTX_OPCHART)
+  // Stand-ins of the fast task's relay of the command words to the
+  // grid-management task: the model command word into its hand-over, the
+  // initialise commands, the latch selector and the start-mode word into
+  // the chart input record.
+  QtxInstanceBlock* blk = reinterpret_cast<QtxInstanceBlock*>(state);
+  if (blk->hdr.Initialised != 0) {
+    QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(blk);
+    g.In.GriMng_ModCmd = qtx_get<int32_t>(blk, kCmd_ModelCmd);
+    g.ChartIn.InitCmdA = qtx_get<uint16_t>(blk, kCmd_936);
+    g.ChartIn.InitCmdB = qtx_get<uint16_t>(blk, kCmd_938);
+    g.ChartIn.LatchSel = qtx_get<uint16_t>(blk, kCmd_942);
+    g.ChartIn.StrModWord = qtx_get<uint16_t>(blk, kCmd_CmdOptBits);
+    qtx_rec_put(blk, g);
+  }
+#endif
 #if defined(KORVA_QTX_T3COEF)
   QtxInstanceBlock* blk = reinterpret_cast<QtxInstanceBlock*>(state);
   if (!g_run.FirstStep && blk->hdr.StepCount == 4999) blk->par.Pll_Inv_SetTm = 0.2f;
@@ -169,6 +196,12 @@ void qtx_dsout() {
   pgb(7) = h.InvCoef.Pll_Kp;
   pgb(8) = h.InvCoef.Pll_KiTs;
   pgb(9) = qtx_work_get<int32_t>(g_qtxcase.block, kW_Svm_ActMod);
+#endif
+#if defined(KORVA_QTX_OPCHART)
+  pgb(5) = qtx_get<int32_t>(g_qtxcase.block, kCtl_OpState);
+  pgb(6) = g_qtxcase.out8[0];
+  pgb(7) = g_qtxcase.out100[23];
+  pgb(8) = qtx_rec_get<QtxOpChartWork>(g_qtxcase.block).OpOut.OpSttCode;
 #endif
 #if defined(KORVA_QTX_TASK2)
   const QtxTask2Ext e = qtx_t2ext_get(g_qtxcase.block);

@@ -161,7 +161,9 @@ TEST(QtxSptPaths, FrequencyTestOffsetForItsTimeAndOncePerTrigger) {
   SptRig x;
   x.g.StaRec.OpOut_HzTestEna = 1;
   x.g.StaRec.OpHzSpt = 50.0f;
-  x.run();  // enabling and entry
+  EXPECT_EQ(qtx_t3rate_get(x.b).FrtTest_XferRdy, 0);
+  x.run();  // enabling and entry: task 3 may fill the buffers from now on
+  EXPECT_EQ(qtx_t3rate_get(x.b).FrtTest_XferRdy, 1);
   QtxT3ToT1Spt k = qtx_rec_get<QtxT3ToT1Spt>(x.b);
   k.FrtTest_HzOfs = 0.8f;
   k.FrtTest_Trg[1] = 1;

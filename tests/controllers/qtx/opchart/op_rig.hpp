@@ -241,6 +241,24 @@ struct Rig : qtxt1::Sections {
     if (sb.StkOffStt != 4) {
       EXPECT_EQ(sb.StkOffRstStt, 0) << "t=" << now;
     }
+    // The special modes' sub-charts: 0 outside their mode and their state.
+    const uint32_t spc = tp == kOpSpecialMod ? f(kOpFldSpc) : 0;
+    const struct {
+      uint8_t v;
+      bool active;
+    } modes[] = {{sb.CtlStt, spc == 1},
+                 {sb.CwgStt, spc == 2},
+                 {sb.CwgMppStt, spc == 3},
+                 {sb.MppStopStt, spc == 3 && sb.CwgMppStt == kMppStop},
+                 {sb.Spc18Stt, spc == 5},
+                 {sb.DcSrcStt, spc == 6},
+                 {sb.DcSrcStartStt, spc == 6 && sb.DcSrcStt == kDcSrcStart},
+                 {sb.DcSrcPreChaStt, spc == 6 && sb.DcSrcStt == kDcSrcPreCha}};
+    for (const auto& m : modes) {
+      if (!m.active) {
+        EXPECT_EQ(m.v, 0) << "t=" << now << " mode " << (&m - modes);
+      }
+    }
     if (tp != kOpRampDown && tp != kOpFeedAlt) {
       EXPECT_EQ(oo.OpRampScale, 1.0f) << "t=" << now;
     }

@@ -538,6 +538,9 @@ TEST(QtxOpStart, RestoredSubStatesOutOfRangeRestartInInit) {
       {kOpGriFeed, &QtxOpChartSub::FeedModStt, 7, "Restored state out of range: FeedModStt 7, reset\n"},
       {kOpStkOff, &QtxOpChartSub::StkOffTstStt, 7, "Restored state out of range: StkOffTstStt 7, reset\n"},
       {kOpFeedAlt, &QtxOpChartSub::AltLimStt, 6, "Restored state out of range: AltLimStt 6, reset\n"},
+      {kOpSpecialMod, &QtxOpChartSub::CwgMppStt, 12, "Restored state out of range: CwgMppStt 12, reset\n"},
+      {kOpSpecialMod, &QtxOpChartSub::CwgMppStt, 11, ""},
+      {kOpSpecialMod, &QtxOpChartSub::DcSrcStartStt, 8, "Restored state out of range: DcSrcStartStt 8, reset\n"},
   };
   for (const Case& k : cases) {
     Rig r;
