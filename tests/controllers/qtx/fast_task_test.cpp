@@ -14,6 +14,7 @@
 
 #include "controllers/qtx/fast_task/fast_task.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
+#include "fast_task_harness.hpp"
 #include "fast_task_standins.hpp"
 #include "qtx_test_util.hpp"
 
@@ -23,42 +24,6 @@ using namespace korva;
 using namespace korva::qtxtest;
 
 constexpr double kPi = 3.14159265358979323846;
-
-struct Harness {
-  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
-  QtxWrapIn in{};
-  QtxWrapOut out{};
-  QtxWrapPar par{};
-  long n = 0;  // steps run
-  QtxInstanceBlock* b() { return reinterpret_cast<QtxInstanceBlock*>(stor.data()); }
-  explicit Harness(bool standins = true) {
-    par.ModelCode = 0x102;
-    par.GridCodeSet = 9;
-    Console con;
-    in.InitReq = 1;
-    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
-    if (standins) fast_task_standins(b());
-  }
-  void word(int i, int16_t v) { qtx_put<int16_t>(b(), kMeasIn + 2 * i, v); }
-  // A balanced line-voltage set of rms v_ll at angle th (phase a's angle)
-  // into the grid-point words; seq -1 swaps phases b and c.
-  void grid(double v_ll, double th, int seq = 1, int first_word = 23) {
-    const double vp = v_ll * std::sqrt(2.0 / 3.0);
-    const double a = vp * std::cos(th), bb = vp * std::cos(th - seq * 2 * kPi / 3), c = vp * std::cos(th + seq * 2 * kPi / 3);
-    const double scale = 32767.0 / b()->par.ScalVolAc;
-    const double ll[3] = {a - bb, bb - c, c - a};
-    for (int k = 0; k < 3; ++k) word(first_word + k, static_cast<int16_t>(std::lround(ll[k] * scale)));
-  }
-  void step() {
-    qtx_static_put<float>(kSt_PwmPrdFac, 1.0f);
-    QTX_Task0Step(QTX_RecordOf(b()));
-    ++n;
-  }
-  QtxFastWork w() { return qtx_rec_get<QtxFastWork>(b()); }
-  QtxFastSyncWork y() { return qtx_rec_get<QtxFastSyncWork>(b()); }
-  QtxPllOut pub() { return qtx_rec_get<QtxFastSnapshot>(b()).PllGriMonPub; }
-  uint16_t rate(int i) { return qtx_get<uint16_t>(b(), kRec_RateCnt1 + 2 * i); }
-};
 
 double wrap(double x) {
   while (x > kPi) x -= 2 * kPi;
@@ -768,16 +733,6 @@ TEST(QtxFastTask, RestoreCheckResetsRingIndicesChartsAndTheSelector) {
 
 // ------------------------------------------- grid-forming current limit ---
 // A set-up block's step copies for direct calls of one section.
-struct SectionRig {
-  Harness h;
-  QtxFastStep s{};
-  SectionRig() {
-    s.b = h.b();
-    s.w = h.w();
-    s.h = qtx_rec_get<QtxFastHandOverB>(h.b());
-  }
-};
-
 // The current limitation on a direct call: every flag on, the currents'
 // filter held (kAmp 0) so that the controllers see constant errors, the
 // voltage filter at 1 (u follows V one step late).

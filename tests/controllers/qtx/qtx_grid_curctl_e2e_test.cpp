@@ -78,11 +78,13 @@ TEST(QtxGridCurCtl, ConverterCurrentFollowsTheReferencePairAndContinuesFromASnap
   // After the step: the fundamental of the converter current in the grid
   // point's voltage frame (the loop's line voltage ab, channel 1; its phase
   // voltage a = ab / (sqrt(3) e^{j pi/6})), one cycle at a time. The
-  // feed-forward through the filter's impedance gives the pair within a few
-  // per cent at once; the controller's integral (kp 0, ki 0.06 V/(A s):
-  // time constant X/ki = 0.25 s) takes the rest: within 1 % from 2.1 s.
+  // feed-forward through the filter's impedance gives the pair within 1.5 %
+  // at once (it misses only the converter source's 0.1 mOhm); the
+  // controller's integral (kp 0, ki 0.06 V/(A s): time constant X/ki =
+  // 0.25 s) takes up what the step's transient left in it: within 1 % from
+  // 1.8 s.
   const std::complex<double> want(1000.0, 300.0);
-  for (long k0 = 12600; k0 + 120 <= 15001; k0 += 120) {
+  for (long k0 = 10800; k0 + 120 <= 15001; k0 += 120) {
     const std::complex<double> va = cycle_dft(full, 0, k0) / (std::sqrt(3.0) * std::polar(1.0, kPi / 6));
     const std::complex<double> ia = cycle_dft(full, 12, k0), ib = cycle_dft(full, 13, k0);
     const std::complex<double> i_dq = ia * std::abs(va) / va;

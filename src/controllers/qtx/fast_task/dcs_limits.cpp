@@ -234,11 +234,10 @@ void QTX_DcsLimStep(QtxFastStep& s) {
       w.Dcs_LimSelHi = errHi == hiM - dcAmp ? 1 : 0;
       d.Dcs_PwrRefOut = priOut ? d.Dcs_GriPri_Out : d.Dcs_GriCha_Lim;
       d.Dcs_GriCha_CorrOut = chaRuns ? d.Dcs_GriCha_Corr : 0.0f;
-      // 16: the end-of-step updates (the source chart's mode is 0 until
-      // the DC-link control of the DC side sets it).
-      d.ModePrv = 0;
+      // 16: the end-of-step updates (the source chart's mode and the
+      // DC-side reference are stored by the DC-link control of the DC
+      // side, which runs later in the step).
       d.Dcs_AmpResFil = R + in.DcsAmp_RefFilCoef * (d.Dcs_AmpPwrHi - R);
-      d.RefPrv = w.Dcs_AmpDRef;
       d.DcsAmp_FilHi = eh;
       d.DcsAmp_FilLo = el;
       d.DcsAmp_IntHi = d.DcsAmp_IntHi + (eh - d.DcsAmp_ExcHi * in.DcsAmp_Kaw) * in.DcsAmp_Ki;

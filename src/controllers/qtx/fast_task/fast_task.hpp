@@ -46,6 +46,7 @@ struct QtxFastStep {
   QtxFrtTestWork ft;      // the ride-through test sequence
   QtxVecLenRefWork vr;    // the vector-length reference
   QtxFastDcsExt dx;       // the DC-side limits (the block's extension)
+  QtxFastFreqExt fx;      // the droop and the DC-side voltage control (extension)
   QtxFastFrtExt fr;       // the ride-through block and the alpha-beta controllers (extension)
   QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
   QtxPllOut griMon;       // the published grid-monitoring record (placed)
@@ -113,6 +114,32 @@ inline uint32_t qtx_ch_state(uint32_t w, int sh) { return (w >> sh) & 3u; }
 inline bool qtx_ch_done(uint32_t w, int sh) { return (w >> (sh + 2)) & 1u; }
 inline void qtx_ch_set(uint32_t& w, int sh, uint32_t st) { w = (w & ~(7u << sh)) | ((st & 3u) << sh) | (4u << sh); }
 inline void qtx_ch_clear(uint32_t& w, int sh) { w &= ~(7u << sh); }
+// The limit-flag chart of a controller (state 1 Check, 2 Free, 3 Limited,
+// bit 2 active) on the condition c; the flag changes only where the chart
+// says.
+inline void qtx_lim_chart(uint8_t& ch, uint8_t& flag, bool c) {
+  constexpr uint8_t kCheck = 1, kFree = 2, kLimited = 3, kActive = 4;
+  if (!(ch & kActive)) {
+    ch = kActive | kFree;
+    flag = 0;
+    return;
+  }
+  switch (ch & 3u) {
+    case kCheck:
+      ch = kActive | (c ? kLimited : kFree);
+      flag = c ? 1 : 0;
+      break;
+    case kFree:
+      if (c) {
+        ch = kActive | kLimited;
+        flag = 1;
+      }
+      break;
+    default:  // Limited, and a state 0 of an active chart
+      ch = kActive | kCheck;
+      break;
+  }
+}
 // A step counter that stops at lim.
 inline void qtx_count(uint32_t& n, uint32_t lim) {
   if (n < lim) ++n;
@@ -158,6 +185,19 @@ void QTX_VolDQCtlStep(QtxFastStep& s);
 void QTX_AbEnaStep(QtxFastStep& s);
 void QTX_DclNotchStep(QtxFastStep& s);
 void QTX_DcsLimStep(QtxFastStep& s);
+void QTX_GriFormDroopStep(QtxFastStep& s);
+void QTX_DcsVolCtlStep(QtxFastStep& s);
+// The DC source chart of the DC-side voltage control: the step in Mode5 or
+// into it, the entry and body of Normal, the entries of Mode5's sub-states.
+void QTX_DcsSrc_Chart(const int32_t* dcMod, const uint16_t* sel, const float* vup, const float* thr, const double* win,
+                      const uint8_t* hiDynEna, QtxFastStep& s);
+void QTX_DcsSrc_Normal(const int32_t* dcMod, const float* thr, const double* win, const uint8_t* hiDynEna,
+                       QtxFastStep& s);
+void QTX_DcsSrc_Pos(QtxFastStep& s);
+void QTX_DcsSrc_Neg(const float* vup, QtxFastStep& s);
+void QTX_DcsSrc_Sel1(const float* vup, QtxFastStep& s);
+// One call of the current ceiling's tracking state.
+void QTX_DcsAmpCeil(const float* step, const uint32_t* cntLim, QtxFastStep& s);
 // Section 12, the ride-through block (mode 8); task 3's coefficients of
 // the alpha-beta blocks taken at RateCnt1 = 1; its entry part gives the
 // uncompensated reference vu (alpha, beta).

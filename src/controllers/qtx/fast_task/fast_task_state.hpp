@@ -1269,14 +1269,112 @@ struct QtxFastDcsExt {
 };
 static_assert(sizeof(QtxFastDcsExt) == 308);
 
+// Grid-forming droop, inertia and ride-through frequency control: the
+// settings without a key (task 3's coefficients are read from its
+// QtxT3GfmDroop).
+struct QtxGfmDroopIn {
+  float GriForm_AcCtl_DrpThetaOfs;  // +0
+  float GriForm_AcCtl_DrpVolOfs;  // +4
+  uint16_t GriForm_AcCtl_InertiaThetaVolFacEna;  // +8 1 enables, other (2) not
+  uint16_t GriForm_AcCtl_InertiaVolVolFacEna;  // +10
+};
+static_assert(sizeof(QtxGfmDroopIn) == 12);
+
+// Grid-forming droop: the block's state and outputs beyond the fast task's
+// record (whose scalar fields keep the integrators, the angle filter, the
+// held values and the q voltage filter).
+struct QtxGfmDroopWork {
+  float ParFil[14];  // +0 the fourteen slowly followed coefficients (kHz first)
+  float AmpDQFil[2];  // +56
+  float HzDrpHpf[2];  // +64 the reference-rate filters' low-pass states
+  float VolDrpHpf[2];  // +72
+  float GriForm_HzDrp, GriForm_ThetaDrp;  // +80 this step's outputs
+  float GriForm_AmpPsDFil, GriForm_WRef, GriForm_WSptScl, GriForm_WDmp;  // +88
+  float GriForm_AmpPsQFil, GriForm_VArRef, GriForm_VArSptScl, GriForm_VArDmp;  // +104
+  float GriForm_ThetaIntOut, GriForm_VolIntOut;  // +120
+  float GriForm_FrtHzOfs, GriForm_FrtThetaOfs, GriForm_ThetaErr, GriForm_VolErr;  // +128
+  QtxOffDelayChart PreFrzChart;  // +144 the pre-freeze chart
+  uint16_t GriForm_PreFrz;  // +152
+  uint8_t Ran;  // +154 the block ran in the previous step
+  uint8_t FirstDone;  // +155 its filters have had their first run
+  uint8_t FrtRan;  // +156 the ride-through q voltage controller ran
+  uint8_t FrtDone;  // +157 its filter has had its first run
+  uint8_t ThetaInertRan;  // +158 the inertia of the frequency path ran
+  uint8_t VolInertRan;  // +159 and of the voltage path
+};
+static_assert(sizeof(QtxGfmDroopWork) == 160);
+
+// DC-link voltage control of the DC side: what task 3 and task 1 hand over
+// beyond the fast task's record.
+struct QtxDcsVolIn {
+  float DcsVol_Kaw;  // +0
+  float DcsVol_FfB;  // +4
+  float DcsVol_FfGainB;  // +8
+  float DcsAmp_CeilStep;  // +12 the ceiling's step per call
+  float Dcs_HiDynRsThr;  // +16 the rise threshold
+  float DcsHp_FilStart;  // +20 the high-pass injection's start value
+  uint16_t Dcs_AmpEnaC;  // +24 task 1: the current ceiling's enable
+  uint16_t Dcs_HpEna;  // +26 and the high-pass injection's
+};
+static_assert(sizeof(QtxDcsVolIn) == 28);
+
+// DC-link voltage control of the DC side: the charts, the statics and the
+// stored values beyond the fast task's record.
+struct QtxDcsVolWork {
+  QtxOffDelayChart LimHoldChart;  // +0  the limit flag's hold
+  QtxOffDelayChart FrtDlyChart;  // +8   Dcs_FrtDly
+  QtxOffDelayChart OvChart;  // +16      the over-voltage correction's hold
+  QtxOffDelayChart KiBoostChart;  // +24 DcsVol_KiBoost
+  float DcsSrc_AmpDMax, DcsSrc_AmpDMin, DcsSrc_VolRef;  // +32
+  float DcsVol_Meas, DcsVol_Err, DcsVol_CtlOut, DcsVol_OvCorr;  // +44
+  float DcsVol_AmpMax, DcsVol_AmpMin, DcsVol_AmpD, DcsVol_Excess;  // +60
+  float DcsAmp_CeilCorr;  // +76
+  uint32_t DcsAmp_CeilCnt;  // +80
+  float DcsVol_Ff;  // +84 the stored feed-forward F
+  float HpFil[2];  // +88 the high-pass injection's filter states
+  float Dcs_HpOut;  // +96
+  uint16_t DcsSrc_HiDynMod;  // +100
+  uint16_t DcsAmp_CeilFlg;  // +102
+  uint16_t DcsAmp_CeilIdle;  // +104
+  uint16_t DcsAmp_CeilSub;  // +106
+  // The DC source chart: bits 0-1 the top state (1 Mode5, 2 Normal), bits
+  // 2-3 Mode5's sub-state (1 Neg, 2 Pos, 3 Sel1), bit 4 active.
+  uint8_t SrcChart;  // +108
+  uint8_t LimChart;  // +109 the limit-flag chart: state 1..3, bit 2 active
+  uint8_t CeilChart;  // +110 the ceiling chart: state 1..2, bit 2 active
+  uint8_t Dcs_LimHold;  // +111
+  uint8_t DcsVol_OvAct;  // +112
+  uint8_t DcsVol_LimOut;  // +113
+  uint8_t Ran;  // +114 the block ran in the previous step
+  uint8_t FirstDone;  // +115 the reference filter and the feed-forward have had their first run
+  uint8_t HpRan;  // +116 the high-pass injection ran
+  uint8_t HpDone;  // +117 its filters have had their first run
+  uint8_t FrzFlg;  // +118 stored: the limit flag with the integrator freeze enabled
+  uint8_t OutPos;  // +119 stored: the controller's output before the limit was positive
+  // The copies published for other blocks.
+  float DcsAmp_CeilCorrOut;  // +120
+  uint16_t DcsAmp_CeilFlgOut;  // +124
+  uint16_t DcsSrc_HiDynModOut;  // +126
+  uint16_t DcsSrc_VolLimSelOut;  // +128
+  uint8_t Pad[2];
+};
+static_assert(sizeof(QtxDcsVolWork) == 132);
+
 // The fast task's frequency-control extension of the instance block: the
 // grid-forming droop, inertia and ride-through frequency control and the
-// DC-side DC-link voltage control. Fields are taken from the front of the
-// reserve; the record keeps its size.
+// DC-side DC-link voltage control. The record keeps its size.
 struct QtxFastFreqExt {
-  uint8_t Reserve[512];
+  QtxGfmDroopIn DrpIn;  // +0
+  QtxGfmDroopWork Drp;  // +12
+  QtxDcsVolIn DvIn;  // +172
+  QtxDcsVolWork Dv;  // +200
+  uint8_t Reserve[180];  // +332
 };
 static_assert(sizeof(QtxFastFreqExt) == 512);
+static_assert(offsetof(QtxFastFreqExt, Drp) == 12);
+static_assert(offsetof(QtxFastFreqExt, DvIn) == 172);
+static_assert(offsetof(QtxFastFreqExt, Dv) == 200);
+static_assert(offsetof(QtxFastFreqExt, Reserve) == 332);
 
 // The fast task's ride-through extension of the instance block: the
 // ride-through block, the resonant and DC-component controllers and the

@@ -52,6 +52,7 @@ void QTX_Task0Step(unsigned char* record) {
   s.ft = qtx_rec_get<QtxFrtTestWork>(b);
   s.vr = qtx_rec_get<QtxVecLenRefWork>(b);
   s.dx = qtx_fastdcs_get(b);
+  s.fx = qtx_fastfreq_get(b);
   s.fr = qtx_fastfrt_get(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
@@ -83,12 +84,14 @@ void QTX_Task0Step(unsigned char* record) {
   QTX_GriFormCurLim(s);
   QTX_VecLenCtlStep(s);
   QTX_GriFormDcBand(s);
+  QTX_GriFormDroopStep(s);
   QTX_VecLenRefStep(s);     // 11, of its blocks the vector-length reference,
   QTX_FrtTestStep(s);       // the ride-through test,
   QTX_VolDQCtlStep(s);      // the dq voltage controller,
   QTX_AbEnaStep(s);         // the alpha-beta enable,
   QTX_DclNotchStep(s);      // the notch and the d current setpoint,
   QTX_DcsLimStep(s);        // the DC-side limits,
+  QTX_DcsVolCtlStep(s);     // the DC-side voltage control,
   QTX_AmpRefStep(s);        // the current references,
   QTX_AmpDQCtlStep(s);      // the dq current control
   QTX_FrtBlkStep(s);        // 12
@@ -113,6 +116,8 @@ void QTX_Task0Step(unsigned char* record) {
     s.g.PllStPrv = s.g.PllSt;
     s.g.PllStIdPrv = s.g.PllStId;
   }
+  s.g.GriForm_HzDrp = s.fx.Drp.GriForm_HzDrp;
+  s.g.GriForm_ThetaDrp = s.fx.Drp.GriForm_ThetaDrp;
   s.w.PllOut_ThetaPrv = s.a.PllInvOut.AngPsRad;
   s.w.DcCtl_VecLenAct = s.sv.ModIdxMon;
   QTX_PldClose(s);
@@ -146,6 +151,7 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.ft);
   qtx_rec_put(b, s.vr);
   qtx_fastdcs_put(b, s.dx);
+  qtx_fastfreq_put(b, s.fx);
   qtx_fastfrt_put(b, s.fr);
 }
 

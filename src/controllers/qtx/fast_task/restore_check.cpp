@@ -165,6 +165,25 @@ void QTX_RestoreCheckFast(QtxInstanceBlock* b) {
   check_off_delay(b, "Dcs_GriPriHold2Chart", dx.W.GriPri_Hold2);
   check_chart_byte(b, "Dcs_PwrChart", dx.W.PwrChart, 2, 3);
   qtx_fastdcs_put(b, dx);
+  // The droop's pre-freeze chart; the DC-side voltage control's hold and
+  // delay charts, its limit-flag chart (state 1..3), its ceiling chart
+  // (state 1..2) and its source chart (top state 1..2, Mode5's sub-state
+  // 0..3, active bit 4).
+  QtxFastFreqExt fx = qtx_fastfreq_get(b);
+  check_off_delay(b, "GriForm_PreFrzChart", fx.Drp.PreFrzChart);
+  check_off_delay(b, "Dcs_LimHoldChart", fx.Dv.LimHoldChart);
+  check_off_delay(b, "Dcs_FrtDlyChart", fx.Dv.FrtDlyChart);
+  check_off_delay(b, "DcsVol_OvChart", fx.Dv.OvChart);
+  check_off_delay(b, "DcsVol_KiBoostChart", fx.Dv.KiBoostChart);
+  check_chart_byte(b, "DcsVol_LimChart", fx.Dv.LimChart, 2, 3);
+  check_chart_byte(b, "DcsAmp_CeilChart", fx.Dv.CeilChart, 2, 2);
+  const uint8_t src = fx.Dv.SrcChart, top = src & 3u, sub = (src >> 2) & 3u;
+  const bool src_ok = src == 0 || ((src & ~0x1Fu) == 0 && (src & 16u) && (top == 1 || (top == 2 && sub == 0)));
+  if (!src_ok) {
+    QTX_RestoreResetLog(b, "DcsSrc_Chart", static_cast<long long>(src));
+    fx.Dv.SrcChart = 0;
+  }
+  qtx_fastfreq_put(b, fx);
 }
 
 }  // namespace korva

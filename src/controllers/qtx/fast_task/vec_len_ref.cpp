@@ -9,8 +9,6 @@ namespace korva {
 
 namespace {
 
-constexpr uint8_t kLcCheck = 1, kLcFree = 2, kLcLimited = 3, kLcActive = 4;
-
 float mag(const float* x) {
   return static_cast<float>(std::sqrt(static_cast<double>(x[0]) * x[0] + static_cast<double>(x[1]) * x[1]));
 }
@@ -47,27 +45,7 @@ void QTX_VecLenRefStep(QtxFastStep& s) {
       const float u = (in.DcCtl_DclVolCtlKp * e + w.DcCtl_DclVolCtlInt) * vs;
       w.DcCtl_DclVolCtlOut = u > lmax ? lmax : (u < 0.0f ? 0.0f : u);
       const bool c = lmax - w.DcCtl_DclVolCtlOut <= 0.0f || w.VecLenRefDev > 0.0f;
-      uint8_t& ch = v.DcCtl_DclVolLimChart;
-      if (!(ch & kLcActive)) {
-        ch = kLcActive | kLcFree;
-        w.DcCtl_DclVolLimFlag = 0;
-      } else {
-        switch (ch & 3u) {
-          case kLcCheck:
-            ch = kLcActive | (c ? kLcLimited : kLcFree);
-            w.DcCtl_DclVolLimFlag = c ? 1 : 0;
-            break;
-          case kLcFree:
-            if (c) {
-              ch = kLcActive | kLcLimited;
-              w.DcCtl_DclVolLimFlag = 1;
-            }
-            break;
-          default:  // Limited, and a state 0 of an active chart
-            ch = kLcActive | kLcCheck;
-            break;
-        }
-      }
+      qtx_lim_chart(v.DcCtl_DclVolLimChart, w.DcCtl_DclVolLimFlag, c);
       w.DcCtl_DclVolLim = w.DcCtl_DclVolLimFlag;
       v.CtlDone = 1;
       w.DcCtl_DclVolRefFil = rf;

@@ -72,7 +72,10 @@
 //                             negative sequence; the converter driven by
 //                             the inverse transforms of both sequences'
 //                             dq voltage references at the inverter
-//                             record's angle; channels 11-19
+//                             record's angle; the inverter point's
+//                             voltages on AC set 1 (the frame's inverter
+//                             point), the grid point's on set 2;
+//                             channels 11-19
 //   KORVA_QTX_GRID_CURCTL_SVM with KORVA_QTX_GRID_CURCTL: the converter
 //                             driven by the entry's modulation indices
 //                             instead; stand-ins besides: bridge mask 7,
@@ -342,8 +345,17 @@ void grid_dsdyn() {
   double in[40] = {};
   in[0] = t;
   for (int k = 0; k < 3; ++k) {
+#if defined(KORVA_QTX_GRID_CURCTL)
+    // AC voltage set 1 is the inverter point's (the inverter loop and the
+    // current controller's voltage feed-forward read it), set 2 the grid
+    // point's: the filter then lies between the converter and set 1 alone,
+    // not with the breaker's closed resistance.
+    in[1 + k] = line_voltage(kInvNode, k);
+    in[4 + k] = line_voltage(kGridNode, k);
+#else
     in[1 + k] = line_voltage(kGridNode, k);
     in[4 + k] = line_voltage(kInvNode, k);
+#endif
     in[10 + k] = g_branch.CBR(kConverterBranch[k], kSs);
   }
   in[13] = KORVA_QTX_GRID_VDC;
