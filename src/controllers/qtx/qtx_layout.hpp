@@ -2667,31 +2667,32 @@ inline void qtx_rec_put_statics(uint8_t* image, const T& v) {
   std::memcpy(image + (e.off - kStatics), &v, sizeof(T));
 }
 
-// Task 3's extension record, copied whole.
-inline QtxTask3Avg qtx_t3avg_get(const QtxInstanceBlock* b) {
-  QtxTask3Avg v;
-  std::memcpy(&v, b->T3Ext, sizeof v);
+// An extension record copied whole out of and into its byte area of the
+// block (the area has exactly the record's size).
+template <class T, std::size_t N>
+inline T qtx_ext_load(const uint8_t (&area)[N]) {
+  static_assert(N == sizeof(T));
+  T v;
+  std::memcpy(&v, area, N);
   return v;
 }
-inline void qtx_t3avg_put(QtxInstanceBlock* b, const QtxTask3Avg& v) { std::memcpy(b->T3Ext, &v, sizeof v); }
+template <class T, std::size_t N>
+inline void qtx_ext_store(uint8_t (&area)[N], const T& v) {
+  static_assert(N == sizeof(T));
+  std::memcpy(area, &v, N);
+}
+
+// Task 3's extension record, copied whole.
+inline QtxTask3Avg qtx_t3avg_get(const QtxInstanceBlock* b) { return qtx_ext_load<QtxTask3Avg>(b->T3Ext); }
+inline void qtx_t3avg_put(QtxInstanceBlock* b, const QtxTask3Avg& v) { qtx_ext_store(b->T3Ext, v); }
 
 // Task 2's extension record, copied whole.
-inline QtxTask2Ext qtx_t2ext_get(const QtxInstanceBlock* b) {
-  QtxTask2Ext v;
-  std::memcpy(&v, b->T2Ext, sizeof v);
-  return v;
-}
-inline void qtx_t2ext_put(QtxInstanceBlock* b, const QtxTask2Ext& v) { std::memcpy(b->T2Ext, &v, sizeof v); }
+inline QtxTask2Ext qtx_t2ext_get(const QtxInstanceBlock* b) { return qtx_ext_load<QtxTask2Ext>(b->T2Ext); }
+inline void qtx_t2ext_put(QtxInstanceBlock* b, const QtxTask2Ext& v) { qtx_ext_store(b->T2Ext, v); }
 
 // The fast task's extension record, copied whole.
-inline QtxFastDcsExt qtx_fastdcs_get(const QtxInstanceBlock* b) {
-  QtxFastDcsExt v;
-  std::memcpy(&v, b->FastDcsExt, sizeof v);
-  return v;
-}
-inline void qtx_fastdcs_put(QtxInstanceBlock* b, const QtxFastDcsExt& v) {
-  std::memcpy(b->FastDcsExt, &v, sizeof v);
-}
+inline QtxFastDcsExt qtx_fastdcs_get(const QtxInstanceBlock* b) { return qtx_ext_load<QtxFastDcsExt>(b->FastDcsExt); }
+inline void qtx_fastdcs_put(QtxInstanceBlock* b, const QtxFastDcsExt& v) { qtx_ext_store(b->FastDcsExt, v); }
 // Task 3's coefficient records in its second extension, each copied whole.
 template <class T>
 inline T qtx_t3coef_get(const QtxInstanceBlock* b, std::size_t field_off) {
@@ -2706,53 +2707,25 @@ inline void qtx_t3coef_put(QtxInstanceBlock* b, std::size_t field_off, const T& 
 
 // The reserved extensions, each copied whole.
 inline QtxFastFreqExt qtx_fastfreq_get(const QtxInstanceBlock* b) {
-  QtxFastFreqExt v;
-  std::memcpy(&v, b->FastFreqExt, sizeof v);
-  return v;
+  return qtx_ext_load<QtxFastFreqExt>(b->FastFreqExt);
 }
-inline void qtx_fastfreq_put(QtxInstanceBlock* b, const QtxFastFreqExt& v) {
-  std::memcpy(b->FastFreqExt, &v, sizeof v);
-}
-inline QtxFastFrtExt qtx_fastfrt_get(const QtxInstanceBlock* b) {
-  QtxFastFrtExt v;
-  std::memcpy(&v, b->FastFrtExt, sizeof v);
-  return v;
-}
-inline void qtx_fastfrt_put(QtxInstanceBlock* b, const QtxFastFrtExt& v) {
-  std::memcpy(b->FastFrtExt, &v, sizeof v);
-}
+inline void qtx_fastfreq_put(QtxInstanceBlock* b, const QtxFastFreqExt& v) { qtx_ext_store(b->FastFreqExt, v); }
+inline QtxFastFrtExt qtx_fastfrt_get(const QtxInstanceBlock* b) { return qtx_ext_load<QtxFastFrtExt>(b->FastFrtExt); }
+inline void qtx_fastfrt_put(QtxInstanceBlock* b, const QtxFastFrtExt& v) { qtx_ext_store(b->FastFrtExt, v); }
 inline QtxGriMngVArExt qtx_gmvar_get(const QtxInstanceBlock* b) {
-  QtxGriMngVArExt v;
-  std::memcpy(&v, b->GriMngVArExt, sizeof v);
-  return v;
+  return qtx_ext_load<QtxGriMngVArExt>(b->GriMngVArExt);
 }
-inline void qtx_gmvar_put(QtxInstanceBlock* b, const QtxGriMngVArExt& v) {
-  std::memcpy(b->GriMngVArExt, &v, sizeof v);
-}
+inline void qtx_gmvar_put(QtxInstanceBlock* b, const QtxGriMngVArExt& v) { qtx_ext_store(b->GriMngVArExt, v); }
 inline QtxGriMngOvAmpExt qtx_gmovamp_get(const QtxInstanceBlock* b) {
-  QtxGriMngOvAmpExt v;
-  std::memcpy(&v, b->GriMngOvAmpExt, sizeof v);
-  return v;
+  return qtx_ext_load<QtxGriMngOvAmpExt>(b->GriMngOvAmpExt);
 }
-inline void qtx_gmovamp_put(QtxInstanceBlock* b, const QtxGriMngOvAmpExt& v) {
-  std::memcpy(b->GriMngOvAmpExt, &v, sizeof v);
-}
+inline void qtx_gmovamp_put(QtxInstanceBlock* b, const QtxGriMngOvAmpExt& v) { qtx_ext_store(b->GriMngOvAmpExt, v); }
 inline QtxTask3RateExt qtx_t3rate_get(const QtxInstanceBlock* b) {
-  QtxTask3RateExt v;
-  std::memcpy(&v, b->T3RateExt, sizeof v);
-  return v;
+  return qtx_ext_load<QtxTask3RateExt>(b->T3RateExt);
 }
-inline void qtx_t3rate_put(QtxInstanceBlock* b, const QtxTask3RateExt& v) {
-  std::memcpy(b->T3RateExt, &v, sizeof v);
-}
-inline QtxOpModeExt qtx_opmode_get(const QtxInstanceBlock* b) {
-  QtxOpModeExt v;
-  std::memcpy(&v, b->OpModeExt, sizeof v);
-  return v;
-}
-inline void qtx_opmode_put(QtxInstanceBlock* b, const QtxOpModeExt& v) {
-  std::memcpy(b->OpModeExt, &v, sizeof v);
-}
+inline void qtx_t3rate_put(QtxInstanceBlock* b, const QtxTask3RateExt& v) { qtx_ext_store(b->T3RateExt, v); }
+inline QtxOpModeExt qtx_opmode_get(const QtxInstanceBlock* b) { return qtx_ext_load<QtxOpModeExt>(b->OpModeExt); }
+inline void qtx_opmode_put(QtxInstanceBlock* b, const QtxOpModeExt& v) { qtx_ext_store(b->OpModeExt, v); }
 
 // Sizes the frame reports.
 int32_t ZUR_QTX_GetStateSize();
