@@ -11,6 +11,7 @@
 
 #include "controllers/qtx/fast_task/fast_task.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
+#include "fast_task_harness.hpp"
 #include "qtx_test_util.hpp"
 
 namespace qtx_frt_test {
@@ -22,18 +23,10 @@ constexpr double kTs = 1.0 / 6000.0;
 constexpr double k2Pi = 6.283185307179586;
 
 struct Rig {
-  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
+  qtxtest::Harness h{false};
   QtxFastStep s{};
-  QtxInstanceBlock* b() { return reinterpret_cast<QtxInstanceBlock*>(stor.data()); }
+  QtxInstanceBlock* b() { return h.b(); }
   Rig() {
-    QtxWrapIn in{};
-    QtxWrapOut out{};
-    QtxWrapPar par{};
-    par.ModelCode = 0x102;
-    par.GridCodeSet = 9;
-    Console con;
-    in.InitReq = 1;
-    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
     s.b = b();
     s.w = qtx_rec_get<QtxFastWork>(b());
     s.y = qtx_rec_get<QtxFastSyncWork>(b());

@@ -11,6 +11,7 @@
 
 #include "controllers/qtx/fast_task/fast_task.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
+#include "fast_task_harness.hpp"
 #include "qtx_test_util.hpp"
 
 namespace qtx_svm_test {
@@ -22,18 +23,10 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = kPi / 180.0;
 
 struct Bench {
-  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
-  QtxWrapIn in{};
-  QtxWrapOut out{};
-  QtxWrapPar par{};
+  qtxtest::Harness h{false};
   QtxFastStep s{};
-  QtxInstanceBlock* b() { return reinterpret_cast<QtxInstanceBlock*>(stor.data()); }
+  QtxInstanceBlock* b() { return h.b(); }
   Bench() {
-    par.ModelCode = 0x102;
-    par.GridCodeSet = 9;
-    Console con;
-    in.InitReq = 1;
-    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
     s.b = b();
     s.w = qtx_rec_get<QtxFastWork>(b());
     s.y = qtx_rec_get<QtxFastSyncWork>(b());
@@ -653,28 +646,28 @@ TEST(QtxSvm, FrameReportsTheModulationPulsesAndStackCurrents) {
   };
   for (const Case c : {Case{9, 0, {1.0, -1.0, -1.0}, 0}, Case{5, 7, {NAN, NAN, NAN}, 1}, Case{1, 7, {NAN, NAN, NAN}, 0}}) {
     Bench t;
-    t.in.InitReq = 0;
+    t.h.in.InitReq = 0;
     float share = 0.0f;
     for (int n = 1; n <= 620; ++n) {
       QtxFastWork w = qtx_rec_get<QtxFastWork>(t.b());
       w.In.GriMng_OpMod = c.opMod;
       qtx_rec_put(t.b(), w);
       t.gm<uint16_t>(offsetof(QtxGriMngWork, PwmBrgMask), c.mask);
-      ZUR_QTX_Wrapper(&t.in, &t.out, &t.par, 0, 1, t.stor.data());
+      ZUR_QTX_Wrapper(&t.h.in, &t.h.out, &t.h.par, 0, 1, t.h.stor.data());
       share = 0.5f - share > 0.004f ? share + 0.004f : 0.5f;
       if (n < 602) continue;  // task 3's values from the call after its first run
       for (int i = 0; i < 3; ++i) {
         const double want = c.mod[i] == c.mod[i] ? c.mod[i] : 2.0 * std::trunc(share * 16666.0f) / 16666.0 - 1.0;
-        EXPECT_NEAR(t.out.ModIdx[i], want, 1e-12) << c.opMod << " " << n;
+        EXPECT_NEAR(t.h.out.ModIdx[i], want, 1e-12) << c.opMod << " " << n;
       }
-      EXPECT_EQ(t.out.PwmOn, c.pwmOn) << c.opMod;
+      EXPECT_EQ(t.h.out.PwmOn, c.pwmOn) << c.opMod;
       const double scal = t.b()->par.ScalAmpAc;
       const auto amp = [scal](uint16_t lim) {
         return std::trunc(static_cast<float>(lim) * (12799.0f / static_cast<float>(scal))) * scal / 12799.0;
       };
-      EXPECT_NEAR(t.out.Amp1, amp(t.b()->par.Hw_StkAmpLimOn), 1e-9);
-      EXPECT_NEAR(t.out.Amp2, amp(t.b()->par.Hw_StkAmpLimOff), 1e-9);
-      EXPECT_NEAR(t.out.Amp1, 2700.0, scal / 12799.0);
+      EXPECT_NEAR(t.h.out.Amp1, amp(t.b()->par.Hw_StkAmpLimOn), 1e-9);
+      EXPECT_NEAR(t.h.out.Amp2, amp(t.b()->par.Hw_StkAmpLimOff), 1e-9);
+      EXPECT_NEAR(t.h.out.Amp1, 2700.0, scal / 12799.0);
     }
   }
 }
