@@ -89,34 +89,6 @@ void play(Rig& k, int t_end, const Script& steps) {
   }
   k.run_to(t_end);
 }
-void pll(Rig& k, uint32_t a, uint32_t b) {
-  k.edit_w([&](QtxOpChartWork& w) {
-    w.PllStt = a;
-    w.PllStt2 = b;
-  });
-}
-void dc(Rig& k, float v) {
-  k.edit_t2([&](QtxT2ToT1& t2) { t2.DcVol = v; });
-}
-void stk_dc(Rig& k, float a, float b, float c) {
-  k.edit_x([&](QtxOpChartExt& x) {
-    x.StkDcVol[0] = a;
-    x.StkDcVol[1] = b;
-    x.StkDcVol[2] = c;
-  });
-}
-// The command-9 and -10 modes' settings: every step released, the DC link
-// above the AC peak of a 400 V rating.
-void cwg(Rig& k) {
-  k.in.CwgStepSel = 4;
-  k.in.AcLowWaitTm = 1000;
-  k.in.VolRtg = 400.0f;
-  k.in.HzSptIn = 50.0f;
-  k.in.VolAmpNom = 326.6f;
-  k.in.SupvWordA = 1u << 3;
-  k.edit_t2([](QtxT2ToT1& t2) { t2.HzSptGra = 0.5f; });
-  dc(k, 600.0f);
-}
 // Connect arranged in its delay (sub-state 5) under the command.
 void connect_dly(Rig& k, int32_t cmd) {
   k.to_stop();
@@ -129,7 +101,7 @@ void connect_dly(Rig& k, int32_t cmd) {
     w.OpSttTm = 0;
   });
   k.edit_s([](QtxOpChartSub& s) { s.CnctStt = 5; });
-  dc(k, 700.0f);
+  mode_dc(k, 700.0f);
 }
 
 // The arranged runs.
@@ -171,17 +143,17 @@ const std::map<std::string, Run>& runs() {
          k.in.DcVolSptStep = 0.05f;
          k.in.SupvWordA = 1u << 3;
          k.edit_st([](QtxOpChartStatics& s) { s.AcPkMax = 565.0f; });
-         dc(k, 750.0f);
+         mode_dc(k, 750.0f);
          k.enter_mode(5);
          play(k, 745,
               {{1, [](Rig& q) { q.in.StkSeqStt[0] = 1; }},
                {150, [](Rig& q) { q.in.StkSeqStt[0] = 2; }},
-               {200, [](Rig& q) { pll(q, 3, 3); }},
-               {250, [](Rig& q) { stk_dc(q, 600.0f, 580.0f, 620.0f); }},
-               {700, [](Rig& q) { stk_dc(q, 700.0f, 690.5f, 700.0f); }},
+               {200, [](Rig& q) { mode_pll(q, 3, 3); }},
+               {250, [](Rig& q) { mode_stk_dc(q, 600.0f, 580.0f, 620.0f); }},
+               {700, [](Rig& q) { mode_stk_dc(q, 700.0f, 690.5f, 700.0f); }},
                {720, [](Rig& q) { q.in.StbySptCmd = 1; }},
                {730, [](Rig& q) { q.in.StbySptCmd = 0; }},
-               {740, [](Rig& q) { pll(q, 3, 2); }}});
+               {740, [](Rig& q) { mode_pll(q, 3, 2); }}});
          take(r, k);
        }},
       {"cmd11",
@@ -189,7 +161,7 @@ const std::map<std::string, Run>& runs() {
          Rig k;
          k.in.StkStartModCfg = 2;
          k.in.SupvWordA = 1u << 3;
-         dc(k, 300.0f);
+         mode_dc(k, 300.0f);
          k.edit_w([](QtxOpChartWork& w) { w.StkMeasVal[0] = -25.0f; });
          k.enter_mode(11);
          play(k, 575,
@@ -209,14 +181,14 @@ const std::map<std::string, Run>& runs() {
          Rig k;
          k.in.StkStartModCfg = 2;
          k.in.SupvWordA = 1u << 3;
-         dc(k, 300.0f);
+         mode_dc(k, 300.0f);
          k.enter_mode(12);
          play(k, 135,
               {{50, [](Rig& q) { q.in.StkSeqStt[0] = 2; }},
                {100, [](Rig& q) { q.in.SupvWordA = 1u << 2; }},
                {120,
                 [](Rig& q) {
-                  pll(q, 3, 0);
+                  mode_pll(q, 3, 0);
                   q.in.StbySptCmd = 1;
                 }},
                {130, [](Rig& q) { q.in.StbySptCmd = 0; }}});
@@ -225,7 +197,7 @@ const std::map<std::string, Run>& runs() {
       {"cmd9",
        [](CatRig& r) {
          Rig k;
-         cwg(k);
+         mode_cwg_settings(k);
          k.enter_mode(9);
          play(k, 1405,
               {{20, [](Rig& q) { q.in.StkSeqStt[0] = 2; }},
@@ -240,21 +212,11 @@ const std::map<std::string, Run>& runs() {
       {"cmd10",
        [](CatRig& r) {
          Rig k;
-         cwg(k);
-         k.in.StbyPwrLim = 0.0f;
-         k.in.DcVolWaitTm = 5000;
-         k.in.DcVolMarg = 50.0f;
-         k.in.FeedAltWaitTm = 2000;
-         k.in.StopCauseDef = 5;
-         k.edit_t3([](QtxT3ToT1& t3) {
-           t3.RecoTmLim = 3000;
-           t3.RetryTmLim = 500;
-         });
-         dc(k, 500.0f);
+         mode_mpp_settings(k);
          k.enter_mode(10);
          play(k, 40010,
               {{20, [](Rig& q) { q.in.StkSeqStt[0] = 2; }},
-               {1100, [](Rig& q) { dc(q, 600.0f); }},
+               {1100, [](Rig& q) { mode_dc(q, 600.0f); }},
                {2200, [](Rig& q) { q.in.StbySptCmd = 1; }},
                {2210, [](Rig& q) { q.in.StbySptCmd = 0; }},
                {3300,
@@ -265,16 +227,16 @@ const std::map<std::string, Run>& runs() {
                   });
                 }},
                {7390, [](Rig& q) { q.edit_t2([](QtxT2ToT1& t2) { t2.PwrAvg3s = 0.0f; }); }},
-               {7400, [](Rig& q) { dc(q, 625.0f); }},
+               {7400, [](Rig& q) { mode_dc(q, 625.0f); }},
                {7500,
                 [](Rig& q) {
                   q.in.StrInhCmd = 1;
-                  dc(q, 500.0f);
+                  mode_dc(q, 500.0f);
                 }},
                {37600, [](Rig& q) { q.in.StrInhCmd = 0; }},
                {38000,
                 [](Rig& q) {
-                  dc(q, 700.0f);
+                  mode_dc(q, 700.0f);
                   q.edit_w([](QtxOpChartWork& w) { w.OpOut.RetryEna = 1; });
                 }}});
          take(r, k);
@@ -310,7 +272,7 @@ const std::map<std::string, Run>& runs() {
            Rig k;
            k.to_stop();
            k.edit_w([&](QtxOpChartWork& w) { w.ErrWord = err; });
-           dc(k, 700.0f);
+           mode_dc(k, 700.0f);
            k.period(1);
            take(r, k);
          }
