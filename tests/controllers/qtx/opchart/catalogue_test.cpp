@@ -393,7 +393,8 @@ const std::map<std::string, Run>& runs() {
       {"feed_entries",
        [](CatRig& r) {
          // GriFeed's entry by the command (and its qualifier).
-         const std::pair<int32_t, uint32_t> cmds[] = {{2, 0}, {6, 0}, {17, 1}, {17, 2}, {17, 5}, {18, 0}, {19, 1}, {19, 2}, {19, 0}};
+         const std::pair<int32_t, uint32_t> cmds[] = {{2, 0},  {6, 0},  {17, 1}, {17, 2}, {17, 5},
+                                                      {18, 0}, {19, 1}, {19, 2}, {19, 0}};
          for (const auto& [cmd, qual] : cmds) {
            FeedRig k;
            k.in.CmdQual = qual;
