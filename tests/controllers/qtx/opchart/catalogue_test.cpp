@@ -1,7 +1,7 @@
 // The catalogue of the chart's status codes: for each code an arranged
 // state of the chart that writes it. A row names the code and the arranged
 // run that shows it; each run is made once and the codes it showed are
-// collected from its trace. Codes without a row yet are listed as such.
+// collected from its trace. Every code of the catalogue has a row.
 #include <functional>
 #include <algorithm>
 #include <map>
@@ -80,6 +80,30 @@ void take(CatRig& r, const Rig& k) {
   for (const std::string& l : k.trace) r.codes.insert(std::stoi(l.substr(l.rfind(' ') + 1)));
 }
 
+// A scripted run: each change is made before the period of its number.
+using Script = std::vector<std::pair<int, std::function<void(Rig&)>>>;
+void play(Rig& k, int t_end, const Script& steps) {
+  for (const auto& [t, f] : steps) {
+    k.run_to(t - 1);
+    f(k);
+  }
+  k.run_to(t_end);
+}
+// Connect arranged in its delay (sub-state 5) under the command.
+void connect_dly(Rig& k, int32_t cmd) {
+  k.to_stop();
+  k.in.OpCmd = cmd;
+  k.edit_st([](QtxOpChartStatics& s) { s.AcPkMax = 565.0f; });
+  k.edit_w([](QtxOpChartWork& w) {
+    w.PllStt = w.PllStt2 = 3;
+    w.OpChartStt = kOpConnect;
+    QTX_OpEnterN(w.OpOut, 5);
+    w.OpSttTm = 0;
+  });
+  k.edit_s([](QtxOpChartSub& s) { s.CnctStt = 5; });
+  mode_dc(k, 700.0f);
+}
+
 // The arranged runs.
 const std::map<std::string, Run>& runs() {
   static const std::map<std::string, Run> m = {
@@ -107,6 +131,149 @@ const std::map<std::string, Run>& runs() {
            k.run_to(k.now + 60);
            k.in.GriMonWord2 = 0;
            k.run_to(k.now + 60);
+           take(r, k);
+         }
+       }},
+      {"dc_source",
+       [](CatRig& r) {
+         Rig k;
+         k.in.StkStartModCfg = 2;
+         k.in.StkChaFac = 0.7f;
+         k.in.DcVolSptCmd = 700.0f;
+         k.in.DcVolSptStep = 0.05f;
+         k.in.SupvWordA = 1u << 3;
+         k.edit_st([](QtxOpChartStatics& s) { s.AcPkMax = 565.0f; });
+         mode_dc(k, 750.0f);
+         k.enter_mode(5);
+         play(k, 745,
+              {{1, [](Rig& q) { q.in.StkSeqStt[0] = 1; }},
+               {150, [](Rig& q) { q.in.StkSeqStt[0] = 2; }},
+               {200, [](Rig& q) { mode_pll(q, 3, 3); }},
+               {250, [](Rig& q) { mode_stk_dc(q, 600.0f, 580.0f, 620.0f); }},
+               {700, [](Rig& q) { mode_stk_dc(q, 700.0f, 690.5f, 700.0f); }},
+               {720, [](Rig& q) { q.in.StbySptCmd = 1; }},
+               {730, [](Rig& q) { q.in.StbySptCmd = 0; }},
+               {740, [](Rig& q) { mode_pll(q, 3, 2); }}});
+         take(r, k);
+       }},
+      {"cmd11",
+       [](CatRig& r) {
+         Rig k;
+         k.in.StkStartModCfg = 2;
+         k.in.SupvWordA = 1u << 3;
+         mode_dc(k, 300.0f);
+         k.edit_w([](QtxOpChartWork& w) { w.StkMeasVal[0] = -25.0f; });
+         k.enter_mode(11);
+         play(k, 575,
+              {{500, [](Rig& q) { q.in.StkSeqStt[1] = 2; }},
+               {510,
+                [](Rig& q) {
+                  q.edit_w([](QtxOpChartWork& w) { w.StkMeasVal[0] = 19.9f; });
+                  q.edit_st([](QtxOpChartStatics& s) { s.StkAcRms[2] = 19.9f; });
+                }},
+               {525, [](Rig& q) { q.in.StbySptCmd = 1; }},
+               {540, [](Rig& q) { q.in.StbySptCmd = 0; }},
+               {560, [](Rig& q) { q.in.StbySptCmd = 1; }}});
+         take(r, k);
+       }},
+      {"cmd12",
+       [](CatRig& r) {
+         Rig k;
+         k.in.StkStartModCfg = 2;
+         k.in.SupvWordA = 1u << 3;
+         mode_dc(k, 300.0f);
+         k.enter_mode(12);
+         play(k, 135,
+              {{50, [](Rig& q) { q.in.StkSeqStt[0] = 2; }},
+               {100, [](Rig& q) { q.in.SupvWordA = 1u << 2; }},
+               {120,
+                [](Rig& q) {
+                  mode_pll(q, 3, 0);
+                  q.in.StbySptCmd = 1;
+                }},
+               {130, [](Rig& q) { q.in.StbySptCmd = 0; }}});
+         take(r, k);
+       }},
+      {"cmd9",
+       [](CatRig& r) {
+         Rig k;
+         mode_cwg_settings(k);
+         k.enter_mode(9);
+         play(k, 1405,
+              {{20, [](Rig& q) { q.in.StkSeqStt[0] = 2; }},
+               {301,
+                [](Rig& q) {
+                  q.edit_w([](QtxOpChartWork& w) { w.StkMeasVal[1] = 30.0f; });
+                  q.edit_st([](QtxOpChartStatics& s) { s.StkAcRms[0] = 20.0f; });
+                }},
+               {1400, [](Rig& q) { q.in.StbySptCmd = 1; }}});
+         take(r, k);
+       }},
+      {"cmd10",
+       [](CatRig& r) {
+         Rig k;
+         mode_mpp_settings(k);
+         k.enter_mode(10);
+         play(k, 40010,
+              {{20, [](Rig& q) { q.in.StkSeqStt[0] = 2; }},
+               {1100, [](Rig& q) { mode_dc(q, 600.0f); }},
+               {2200, [](Rig& q) { q.in.StbySptCmd = 1; }},
+               {2210, [](Rig& q) { q.in.StbySptCmd = 0; }},
+               {3300,
+                [](Rig& q) {
+                  q.edit_t2([](QtxT2ToT1& t2) {
+                    t2.PwrAvg3s = -5.0f;
+                    t2.PwrAvgCnt = 60;
+                  });
+                }},
+               {7390, [](Rig& q) { q.edit_t2([](QtxT2ToT1& t2) { t2.PwrAvg3s = 0.0f; }); }},
+               {7400, [](Rig& q) { mode_dc(q, 625.0f); }},
+               {7500,
+                [](Rig& q) {
+                  q.in.StrInhCmd = 1;
+                  mode_dc(q, 500.0f);
+                }},
+               {37600, [](Rig& q) { q.in.StrInhCmd = 0; }},
+               {38000,
+                [](Rig& q) {
+                  mode_dc(q, 700.0f);
+                  q.edit_w([](QtxOpChartWork& w) { w.OpOut.RetryEna = 1; });
+                }}});
+         take(r, k);
+       }},
+      {"connect",
+       [](CatRig& r) {
+         // The DC wait for a retry under stop cause 4 (code 91).
+         Rig k;
+         connect_dly(k, 3);
+         k.in.StopCauseDef = 4;
+         k.edit_w([](QtxOpChartWork& w) { w.RetryReq = 1; });
+         k.run_to(k.now + 110);
+         take(r, k);
+         // Command 19 with the battery in standby mode 2: the pre-charge
+         // wait, then its check.
+         Rig b;
+         connect_dly(b, 19);
+         b.edit_t2([](QtxT2ToT1& t2) { t2.BatStbyMod = 2; });
+         b.run_to(b.now + 60);
+         take(r, b);
+         // Connected's wait with a stack in start-sequence code 1.
+         FeedRig f;
+         f.in.StkSeqStt[0] = 1;
+         f.in.OpCmd = 3;
+         f.period();
+         take(r, f);
+       }},
+      {"stby_entry",
+       [](CatRig& r) {
+         // The standby event without an error: the error wait; with the
+         // reference-system change: the control-type wait.
+         for (const uint32_t err : {0u, 1u << 11}) {
+           Rig k;
+           k.to_stop();
+           k.edit_w([&](QtxOpChartWork& w) { w.ErrWord = err; });
+           mode_dc(k, 700.0f);
+           k.period(1);
            take(r, k);
          }
        }},
@@ -226,7 +393,8 @@ const std::map<std::string, Run>& runs() {
       {"feed_entries",
        [](CatRig& r) {
          // GriFeed's entry by the command (and its qualifier).
-         const std::pair<int32_t, uint32_t> cmds[] = {{2, 0}, {6, 0}, {17, 1}, {17, 5}, {18, 0}, {19, 2}, {19, 0}};
+         const std::pair<int32_t, uint32_t> cmds[] = {{2, 0},  {6, 0},  {17, 1}, {17, 2}, {17, 5},
+                                                      {18, 0}, {19, 1}, {19, 2}, {19, 0}};
          for (const auto& [cmd, qual] : cmds) {
            FeedRig k;
            k.in.CmdQual = qual;
@@ -279,6 +447,12 @@ const std::map<std::string, Run>& runs() {
            k.run_to(wait + 3000);
            take(r, k);
          }
+         // The grid-forming trip.
+         FeedRig k;
+         k.feed(3);
+         k.in.FeedHoldTrip = 1;
+         k.period();
+         take(r, k);
        }},
       {"entries",
        [](CatRig& r) {
@@ -452,6 +626,16 @@ constexpr Row kRows[] = {
     {158, "tests"}, {159, "tests"}, {160, "tests"}, {161, "tests"}, {162, "tests"}, {163, "tests"},
     {164, "tests"}, {165, "tests"}, {166, "tests"}, {167, "tests"}, {168, "tests"}, {169, "tests"},
     {170, "tests"}, {171, "tests"}, {172, "tests"}, {173, "tests"},
+    {28, "dc_source"}, {29, "dc_source"}, {30, "dc_source"}, {31, "dc_source"}, {32, "dc_source"},
+    {33, "dc_source"}, {34, "dc_source"}, {35, "dc_source"}, {36, "dc_source"}, {37, "dc_source"},
+    {38, "dc_source"}, {39, "dc_source"}, {22, "cmd11"}, {23, "cmd11"}, {24, "cmd11"},
+    {25, "cmd11"}, {26, "cmd11"}, {71, "cmd12"}, {72, "cmd12"}, {73, "cmd12"},
+    {74, "cmd12"}, {75, "cmd12"}, {115, "cmd9"}, {116, "cmd9"}, {117, "cmd9"},
+    {118, "cmd9"}, {119, "cmd9"}, {120, "cmd9"}, {121, "cmd9"}, {123, "cmd10"},
+    {124, "cmd10"}, {125, "cmd10"}, {126, "cmd10"}, {127, "cmd10"}, {128, "cmd10"},
+    {129, "cmd10"}, {130, "cmd10"}, {131, "cmd10"}, {132, "cmd10"}, {133, "cmd10"},
+    {134, "cmd10"}, {91, "connect"}, {600, "connect"}, {601, "connect"}, {94, "connect"},
+    {106, "stby_entry"}, {502, "stby_entry"}, {100, "feedhold"}, {307, "feed_entries"}, {603, "feed_entries"},
 };
 
 // The codes of the catalogue, with the states that write them.
@@ -493,19 +677,9 @@ TEST(QtxOpCatalogue, EachCodeWithARowIsWrittenByItsArrangedRun) {
   for (const auto& [name, codes] : seen) {
     for (int c : codes) EXPECT_TRUE(std::binary_search(cat.begin(), cat.end(), c)) << name << " wrote " << c;
   }
-  // The codes without a row yet (a row added takes its code off this list).
-  const std::set<int> no_row_yet = {22,  23,  24,  25,  26,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,
-                                    38,  39,  71,  72,  73,  74,  75,  91,  94,  100, 106, 115, 116, 117, 118,
-                                    119, 120, 121, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134,
-                                    307, 502, 600, 601, 603};
   std::set<int> rows;
-  for (const Row& k : kRows) {
-    EXPECT_TRUE(rows.insert(k.code).second) << "two rows for " << k.code;
-    EXPECT_FALSE(no_row_yet.count(k.code)) << k.code << " has a row: take it off the list";
-  }
-  for (int c : cat) {
-    EXPECT_TRUE(rows.count(c) || no_row_yet.count(c)) << "code " << c << " has no row";
-  }
+  for (const Row& k : kRows) EXPECT_TRUE(rows.insert(k.code).second) << "two rows for " << k.code;
+  for (int c : cat) EXPECT_TRUE(rows.count(c)) << "code " << c << " has no row";
 }
 
 }  // namespace

@@ -36,23 +36,6 @@ void mode_enter(Rig& r, int32_t cmd) {
   ASSERT_EQ(r.top(), kOpSpecialMod);
 }
 
-void mode_pll(Rig& r, uint32_t a, uint32_t b) {
-  r.edit_w([&](QtxOpChartWork& w) {
-    w.PllStt = a;
-    w.PllStt2 = b;
-  });
-}
-void mode_dc(Rig& r, float v) {
-  r.edit_t2([&](QtxT2ToT1& t2) { t2.DcVol = v; });
-}
-void mode_stk_dc(Rig& r, float a, float b, float c) {
-  r.edit_x([&](QtxOpChartExt& x) {
-    x.StkDcVol[0] = a;
-    x.StkDcVol[1] = b;
-    x.StkDcVol[2] = c;
-  });
-}
-
 constexpr uint32_t kModeSwClosed = 1u << 3;
 constexpr uint32_t kModeSwOpen = 1u << 2;
 
@@ -306,19 +289,6 @@ TEST(QtxOpModes, Command12RunsWhileTheFirstLoopIsLocked) {
   EXPECT_EQ(s.w().StkStartMod, 0);
 }
 
-// The command-9 and -10 modes' common settings: an AC peak of 565.6 V
-// (1.414 x 400), the ramp at 0.5 Hz/s down to 50 Hz, every step released.
-void mode_cwg_settings(Rig& r) {
-  r.in.CwgStepSel = 4;
-  r.in.AcLowWaitTm = 1000;
-  r.in.VolRtg = 400.0f;
-  r.in.HzSptIn = 50.0f;
-  r.in.VolAmpNom = 326.6f;
-  r.in.SupvWordA = kModeSwClosed;
-  r.edit_t2([](QtxT2ToT1& t2) { t2.HzSptGra = 0.5f; });
-  mode_dc(r, 600.0f);
-}
-
 TEST(QtxOpModes, Command9StepsThroughItsSequenceAndRampsTheFrequency) {
   Rig r;
   mode_cwg_settings(r);
@@ -392,17 +362,7 @@ TEST(QtxOpModes, Command9StopsWhereTheStepSelectionEnds) {
 
 TEST(QtxOpModes, Command10StopsOnRequestAndLowPowerAndRestarts) {
   Rig r;
-  mode_cwg_settings(r);
-  r.in.StbyPwrLim = 0.0f;
-  r.in.DcVolWaitTm = 5000;
-  r.in.DcVolMarg = 50.0f;
-  r.in.FeedAltWaitTm = 2000;
-  r.in.StopCauseDef = 5;
-  r.edit_t3([](QtxT3ToT1& t3) {
-    t3.RecoTmLim = 3000;
-    t3.RetryTmLim = 500;
-  });
-  mode_dc(r, 500.0f);
+  mode_mpp_settings(r);
   mode_enter(r, 10);
   QtxOpChartWork lo{}, retry{};
   uint16_t tmo_dc_low = 9;

@@ -373,4 +373,52 @@ inline void stby_settings(Rig& r) {
   });
 }
 
+// The special modes' scripted inputs.
+inline void mode_pll(Rig& r, uint32_t a, uint32_t b) {
+  r.edit_w([&](QtxOpChartWork& w) {
+    w.PllStt = a;
+    w.PllStt2 = b;
+  });
+}
+inline void mode_dc(Rig& r, float v) {
+  r.edit_t2([&](QtxT2ToT1& t2) { t2.DcVol = v; });
+}
+inline void mode_stk_dc(Rig& r, float a, float b, float c) {
+  r.edit_x([&](QtxOpChartExt& x) {
+    x.StkDcVol[0] = a;
+    x.StkDcVol[1] = b;
+    x.StkDcVol[2] = c;
+  });
+}
+
+// The command-9 and -10 modes' common settings: an AC peak of 565.6 V
+// (1.414 x 400), the ramp at 0.5 Hz/s down to 50 Hz, every step released.
+inline void mode_cwg_settings(Rig& r) {
+  r.in.CwgStepSel = 4;
+  r.in.AcLowWaitTm = 1000;
+  r.in.VolRtg = 400.0f;
+  r.in.HzSptIn = 50.0f;
+  r.in.VolAmpNom = 326.6f;
+  r.in.SupvWordA = 1u << 3;  // the main switch closed
+  r.edit_t2([](QtxT2ToT1& t2) { t2.HzSptGra = 0.5f; });
+  mode_dc(r, 600.0f);
+}
+
+// The command-10 mode's: no standby power, a 5 s DC wait with a 50 V
+// margin, stop cause 5, the recovery and retry waits at 3 s and 0.5 s, the
+// DC link at 500 V (below the AC peak).
+inline void mode_mpp_settings(Rig& r) {
+  mode_cwg_settings(r);
+  r.in.StbyPwrLim = 0.0f;
+  r.in.DcVolWaitTm = 5000;
+  r.in.DcVolMarg = 50.0f;
+  r.in.FeedAltWaitTm = 2000;
+  r.in.StopCauseDef = 5;
+  r.edit_t3([](QtxT3ToT1& t3) {
+    t3.RecoTmLim = 3000;
+    t3.RetryTmLim = 500;
+  });
+  mode_dc(r, 500.0f);
+}
+
 }  // namespace korva::qtxop
