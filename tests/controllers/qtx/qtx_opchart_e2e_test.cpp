@@ -78,6 +78,12 @@ void expect_trace(const std::vector<std::vector<double>>& rows, const std::vecto
   }
 }
 
+// The rows before `step`.
+std::vector<std::vector<double>> rows_before(std::vector<std::vector<double>> rows, long step) {
+  while (!rows.empty() && std::lround(rows.back()[0] / 100e-6) >= step) rows.pop_back();
+  return rows;
+}
+
 TEST(QtxOpChartE2e, InitStopAndGridWaitFromTheCaseRun) {
   Scratch s("qtx_opchart", KORVA_QTX_OPCHART_CASE, "CfgFile9.txt", {"qtx_opchart.map"});
   std::string console;
@@ -138,6 +144,44 @@ TEST(QtxOpChartE2e, StorageStartAndVoltageLoop) {
   std::vector<Change> vloop = init;
   vloop.push_back({at(25), 9, 15});
   expect_trace(s.rows("vloop"), vloop);
+}
+
+// The special modes the frame's command mapping reaches, each with a
+// configuration of its own: from Stop (state 2, code 6 in period 24) the
+// mode's state and entry code in the period after the command word turns
+// (period 25). The curve-generator mode's step selector is 4 under both of
+// its commands; with the switch feedback 1 its first step ends after 10 ms
+// (115 in period 35) and the next at once (116 in period 36). Each run is
+// checked up to the mode's next own step: `until` is the first period not
+// checked.
+TEST(QtxOpChartE2e, SpecialModesEnteredFromStop) {
+  Scratch s("qtx_opchart_spc", KORVA_QTX_OPCHART_CASE, "CfgFile9.txt", {"qtx_opchart.map"});
+  const auto at = step_of_period;
+  struct Mode {
+    const char* inv_ctl_mod;
+    double state;
+    std::vector<Change> steps;  // after Stop
+    long until;
+  };
+  const Mode modes[] = {
+      {"INVCTLMOD_CWG", 20, {{at(25), 20, 114}, {at(35), 20, 115}, {at(36), 20, 116}}, 167},
+      {"INVCTLMOD_CWGMPP", 21, {{at(25), 21, 122}}, 35},
+      {"INVCTLMOD_GRIFEED_DCSRC", 17, {{at(25), 17, 27}}, 26},
+      {"INVCTLMOD_CTL", 8, {{at(25), 8, 21}}, 35},
+      {"INVCTLMOD_RLC", 23, {{at(25), 23, 146}}, 167},
+  };
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.inv_ctl_mod);
+    std::string console;
+    std::ofstream(s.dir + "/CfgFile9.txt") << "# special mode\nVersion OpChart_Spc\nInvCtlMod " << m.inv_ctl_mod << "\n";
+    ASSERT_EQ(s.run("0\n0\nqtx_opchart.map\n1\n1\nspc\n0\n0\n", console), 0) << console;
+    std::vector<Change> trace = {{at(1), 1, 1}, {at(2), 1, 2}, {at(22), 1, 4}, {at(23), 1, 5}, {at(24), 2, 6}};
+    trace.insert(trace.end(), m.steps.begin(), m.steps.end());
+    const auto rows = rows_before(s.rows("spc"), at(m.until));
+    ASSERT_GE(rows.size(), static_cast<std::size_t>(at(m.until) - 1));
+    expect_trace(rows, trace);
+    EXPECT_EQ(rows.back()[kStt], m.state);
+  }
 }
 
 }  // namespace
