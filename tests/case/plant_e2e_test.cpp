@@ -260,7 +260,10 @@ void expect_phasor_steady_state(const CaseRun& r) {
   const std::vector<C> v = net.solve(N43, vll / std::sqrt(3.0));
   const C s = 3.0 * v[N43] * std::conj((v[N43] - v[N7]) / 0.001);
   const double bus = std::abs(v[N56]) / (132.0 / std::sqrt(3.0));
-  EXPECT_NEAR(r.value(t, kPpoi), s.real(), 1e-3 * std::abs(s)) << "P at the connection";
+  // The controllers' reset permit closes each inverter's breaker group D
+  // once their charts leave Init; the path it closes draws about 1.3 kW per
+  // unit, which the network above leaves out: P to 2e-3.
+  EXPECT_NEAR(r.value(t, kPpoi), s.real(), 2e-3 * std::abs(s)) << "P at the connection";
   EXPECT_NEAR(r.value(t, kQpoi), s.imag(), 1e-3 * std::abs(s)) << "Q at the connection";
   EXPECT_NEAR(r.value(t, kTapVf), bus, 1e-3) << "33 kV bus voltage";
 }
@@ -364,7 +367,8 @@ class PlantLinked : public ::testing::Test {
 // display-group values, the meters' 31 real displays and the first step's
 // three warnings, the inverters starting blocked. The slider change is
 // acknowledged and opens breaker group E, whose three poles report open
-// once each. The run ends with its end of run, the stop and the shutdown.
+// once each; each inverter's group D closes once its controller's chart
+// leaves Init, each pole reported once. The run ends with its end of run, the stop and the shutdown.
 TEST_F(PlantLinked, FirstStepDisplaysAndTheSliderOpeningGroupE) {
   const PlantFolder f("plant_linked");
   const std::string record = run_linked(f, false);
@@ -409,16 +413,24 @@ TEST_F(PlantLinked, FirstStepDisplaysAndTheSliderOpeningGroupE) {
   while (ack < all.size() && all[ack].code != 9) ++ack;
   ASSERT_LT(ack, all.size()) << record;
   EXPECT_EQ(all[ack].words, std::vector<std::string>{"3"});
-  std::map<std::string, int> opened;
+  std::map<std::string, int> opened, closed;
   for (std::size_t j = k; j < all.size(); ++j) {
     const Frame& fr = all[j];
     if (fr.code != 12) continue;
     ASSERT_GT(j, ack) << "a breaker changed before the slider";
     ASSERT_EQ(fr.words.size(), 4u);
+    if (fr.words[1] == "2045792080") {
+      // Each inverter's group D, closed by its controller's reset permit.
+      EXPECT_EQ(fr.words[2], "0") << fr.words[0];
+      ++closed[fr.words[0] + " " + fr.words[3]];
+      continue;
+    }
     EXPECT_EQ(fr.words[0] + " " + fr.words[1] + " " + fr.words[2], "2 2042303879 2");
     ++opened[fr.words[3]];
   }
   EXPECT_EQ(opened, (std::map<std::string, int>{{"BOpen1", 1}, {"BOpen2", 1}, {"BOpen3", 1}}));
+  EXPECT_EQ(closed, (std::map<std::string, int>{{"42 BOpen1", 1}, {"42 BOpen2", 1}, {"42 BOpen3", 1},
+                                                {"45 BOpen1", 1}, {"45 BOpen2", 1}, {"45 BOpen3", 1}}));
   // End of run, then only catalogue messages and the shutdown.
   std::size_t end = all.size();
   while (end > 0 && all[end - 1].code != 0) --end;

@@ -2,16 +2,17 @@
 // CfgFile9.txt, grid feeding at the maximum power point) for 0.1 s at
 // 100 us, a snapshot at 5 ms (Init's 20-period delay). The grid-management
 // task's period p runs in call 6p, the row of t = 0.6p - 0.1 ms, which
-// shows the chart's own status code; the reported state follows one call
-// later. Init: codes 1, 2, 4, 5 in periods 1, 2, 22, 23, Stop (state 2,
+// shows the chart's own status code; the reported state and the status code
+// of monitor 23 (the fast task's copies) follow one call later, from
+// 0.6p ms. Init: codes 1, 2, 4, 5 in periods 1, 2, 22, 23, Stop (state 2,
 // code 6) in period 24; the model command turns 3 once the frame reads
 // state 2, but the low-setpoint supervision of the grid-management task
 // holds the start until its output has been clear for 150 periods: GriWait
 // (state 3, code 83) in period 153. The power rating passed on stays 0.
 // The storage start enters the DC start wait (state 25, code 200), the
 // voltage loop its special mode (state 9, code 15) as soon as the command
-// arrives. The case module hands the chart the command words as the fast
-// task's relay would (see qtx_case.cpp).
+// arrives. The command words reach the chart through the fast task's
+// relay alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,8 +44,10 @@ constexpr std::size_t kOpChartSttWord =
     (korva::kWork + korva::kW_OpChart + offsetof(korva::QtxOpChartWork, OpChartStt)) / 4;
 static_assert((korva::kWork + korva::kW_OpChart + offsetof(korva::QtxOpChartWork, OpChartStt)) % 4 == 0);
 
-// A change of the chart: its code from `step` on, the reported state from
-// the step after.
+// A change of the chart: its code from `step` on, the reported state and
+// monitor 23 from the step after. Monitor 23 copies what a period published:
+// a change outside a period's call (the restore check's first entry) never
+// reaches it.
 struct Change {
   long step;
   double state;
@@ -59,14 +62,26 @@ void expect_trace(const std::vector<std::vector<double>>& rows, const std::vecto
     const long step = std::lround(r[0] / 100e-6);
     const Change* code = nullptr;
     const Change* state = nullptr;
+    const Change* mon = nullptr;
     for (const Change& c : trace) {
       if (c.step <= step) code = &c;
       if (c.step < step) state = &c;
+      if (c.step < step && (c.step + 1) % 6 == 0) mon = &c;
     }
     if (code == nullptr) continue;
     ASSERT_EQ(r[kCode], code->code) << "step " << step;
-    if (state != nullptr) ASSERT_EQ(r[kStt], state->state) << "step " << step;
+    if (state == nullptr) continue;
+    ASSERT_EQ(r[kStt], state->state) << "step " << step;
+    if (mon != nullptr) {
+      ASSERT_EQ(r[kMon], mon->code) << "step " << step;
+    }
   }
+}
+
+// The rows before `step`.
+std::vector<std::vector<double>> rows_before(std::vector<std::vector<double>> rows, long step) {
+  while (!rows.empty() && std::lround(rows.back()[0] / 100e-6) >= step) rows.pop_back();
+  return rows;
 }
 
 TEST(QtxOpChartE2e, InitStopAndGridWaitFromTheCaseRun) {
@@ -81,9 +96,8 @@ TEST(QtxOpChartE2e, InitStopAndGridWaitFromTheCaseRun) {
   expect_trace(full, {{at(1), 1, 1}, {at(2), 1, 2}, {at(22), 1, 4}, {at(23), 1, 5}, {at(24), 2, 6}, {at(153), 3, 83}});
   for (std::size_t k = 1; k < full.size(); ++k) {
     ASSERT_EQ(full[k][kPwr], 0.0) << k;
-    // Monitor 23 carries the code of the call before, once the fast task
-    // copies it (0 until then).
-    ASSERT_TRUE(full[k][kMon] == 0.0 || full[k][kMon] == full[k - 1][kCode]) << k;
+    // Monitor 23 carries the code of the call before.
+    ASSERT_EQ(full[k][kMon], full[k - 1][kCode]) << k;
   }
 
   // From the snapshot: the first run's rows, no second set-up, code 1
@@ -133,6 +147,44 @@ TEST(QtxOpChartE2e, StorageStartAndVoltageLoop) {
   // then the stack wait.
   vloop.push_back({at(35), 9, 16});
   expect_trace(s.rows("vloop"), vloop);
+}
+
+// The special modes the frame's command mapping reaches, each with a
+// configuration of its own: from Stop (state 2, code 6 in period 24) the
+// mode's state and entry code in the period after the command word turns
+// (period 25). The curve-generator mode's step selector is 4 under both of
+// its commands; with the switch feedback 1 its first step ends after 10 ms
+// (115 in period 35) and the next at once (116 in period 36). Each run is
+// checked up to the mode's next own step: `until` is the first period not
+// checked.
+TEST(QtxOpChartE2e, SpecialModesEnteredFromStop) {
+  Scratch s("qtx_opchart_spc", KORVA_QTX_OPCHART_CASE, "CfgFile9.txt", {"qtx_opchart.map"});
+  const auto at = step_of_period;
+  struct Mode {
+    const char* inv_ctl_mod;
+    double state;
+    std::vector<Change> steps;  // after Stop
+    long until;
+  };
+  const Mode modes[] = {
+      {"INVCTLMOD_CWG", 20, {{at(25), 20, 114}, {at(35), 20, 115}, {at(36), 20, 116}}, 167},
+      {"INVCTLMOD_CWGMPP", 21, {{at(25), 21, 122}}, 35},
+      {"INVCTLMOD_GRIFEED_DCSRC", 17, {{at(25), 17, 27}}, 26},
+      {"INVCTLMOD_CTL", 8, {{at(25), 8, 21}}, 35},
+      {"INVCTLMOD_RLC", 23, {{at(25), 23, 146}}, 167},
+  };
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.inv_ctl_mod);
+    std::string console;
+    std::ofstream(s.dir + "/CfgFile9.txt") << "# special mode\nVersion OpChart_Spc\nInvCtlMod " << m.inv_ctl_mod << "\n";
+    ASSERT_EQ(s.run("0\n0\nqtx_opchart.map\n1\n1\nspc\n0\n0\n", console), 0) << console;
+    std::vector<Change> trace = {{at(1), 1, 1}, {at(2), 1, 2}, {at(22), 1, 4}, {at(23), 1, 5}, {at(24), 2, 6}};
+    trace.insert(trace.end(), m.steps.begin(), m.steps.end());
+    const auto rows = rows_before(s.rows("spc"), at(m.until));
+    ASSERT_GE(rows.size(), static_cast<std::size_t>(at(m.until) - 1));
+    expect_trace(rows, trace);
+    EXPECT_EQ(rows.back()[kStt], m.state);
+  }
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ void QTX_FastOutputs(QtxFastStep& s) {
   c.CtlOut_PhsSeqWord = gri.PhsSeq == 1 ? 1 : (gri.PhsSeq == -1 ? 2 : 0);
   c.PllSt = static_cast<int32_t>(mon_u16(gri.PllSt));
   c.GriMng_OpSt = go.OpStt;
+  c.StaD = static_cast<uint32_t>(go.OpSttCode);  // the chart's status code
   c.Nsp_StPub = s.w.Nsp_StPub;
   c.StaRec_Sw3FbSt = go.OpOut_Sw3FbSt;
   c.StaRec_Sw2MainFbSt = go.OpOut_Sw2FbSt;

@@ -159,6 +159,14 @@ void QTX_Task1BusyReads(QtxT1Step& t) {
   // The mode command and the command qualifier into the chart input record.
   QtxChartIn& ci = t.g.ChartIn;
   ci.OpCmd = t.g.GriMng_ModCmd;
+  // The command words the charts wait on: the two initialise commands and
+  // the latch selector among the leading words, the start-mode word and
+  // the standby setpoint command among the relayed ones.
+  ci.InitCmdA = st.ErrRec_CmdWord[0];
+  ci.InitCmdB = st.ErrRec_CmdWord[1];
+  ci.LatchSel = st.ErrRec_CmdWord[3];
+  ci.StrModWord = st.CmdRelay[1];
+  ci.StbySptCmd = st.CmdRelay[2];
   ci.CmdQual = st.CmdRelay[0];
   ci.CmdQualIs12 = ci.CmdQual == 12 ? 1 : 0;
 }
@@ -211,6 +219,9 @@ void QTX_Task1InputStage(QtxT1Step& t, bool sub100) {
   ci.DcDsch_Dis_Trg = p.DcDsch_Dis_Trg;
   ci.DcDsch_DcVolLim = p.DcDsch_DcVolLim;
   ci.HzSptIn = qtx_get<float>(t.b, kCmd_HzSpt);
+  // DC/DC converter units in use (the configuration reader keeps the count
+  // only where the model supports them).
+  ci.DcDcMod = t.b->hdr.DcDc_Count != 0 ? 2 : 0;
   QTX_Task1BusyReads(t);
   QTX_Task1CmdIn(t);
   QTX_SnapshotRead(t.g.Snap, t.g.SnapBuf);

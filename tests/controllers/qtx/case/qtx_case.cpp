@@ -31,10 +31,7 @@
 // CfgFile9.txt; channels 5 on: 5 the reported operating state (QtxCtlOut
 // +1492), 6 the power rating passed on (the entry's out8[0]), 7 the
 // operating chart's status code (monitor 23), 8 the status code as the
-// chart's own record holds it. Before each call after the set-up the module
-// writes what the fast task's relay of the command words would hand the
-// grid-management task: the model command word, the two initialise
-// commands, the latch selector and the start-mode word.
+// chart's own record holds it.
 //
 // Built with KORVA_QTX_GRID (the qtx_grid scenarios): the controller on a
 // network (qtx_grid.dta). A stiff three-phase source behind a small R-L
@@ -150,22 +147,6 @@ void qtx_dsdyn() {
   in[24] = 50.0;
   int32_t carrier = 1;
   double command = 850.0;
-#if defined(KORVA_QTX_OPCHART)
-  // Stand-ins of the fast task's relay of the command words to the
-  // grid-management task: the model command word into its hand-over, the
-  // initialise commands, the latch selector and the start-mode word into
-  // the chart input record.
-  QtxInstanceBlock* blk = reinterpret_cast<QtxInstanceBlock*>(state);
-  if (blk->hdr.Initialised != 0) {
-    QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(blk);
-    g.In.GriMng_ModCmd = qtx_get<int32_t>(blk, kCmd_ModelCmd);
-    g.ChartIn.InitCmdA = qtx_get<uint16_t>(blk, kCmd_936);
-    g.ChartIn.InitCmdB = qtx_get<uint16_t>(blk, kCmd_938);
-    g.ChartIn.LatchSel = qtx_get<uint16_t>(blk, kCmd_942);
-    g.ChartIn.StrModWord = qtx_get<uint16_t>(blk, kCmd_CmdOptBits);
-    qtx_rec_put(blk, g);
-  }
-#endif
 #if defined(KORVA_QTX_T3COEF)
   QtxInstanceBlock* blk = reinterpret_cast<QtxInstanceBlock*>(state);
   if (!g_run.FirstStep && blk->hdr.StepCount == 4999) blk->par.Pll_Inv_SetTm = 0.2f;

@@ -455,6 +455,7 @@ TEST(QtxDebounce, GridEventHoldIsTenCalls) {
 TEST(QtxErrRec, HeldGridEventGivesOneInEverySecondStepAndTheChartsEnterOnce) {
   Sections x;
   qtx_put<uint16_t>(x.b, kMeas_Latch, 1);
+  x.g.In.CmdInLead0 = 0;  // no initialise command: Init waits in its first sub-state
   std::vector<int> evt;
   x.step();
   evt.push_back(x.g.ErrRec_GriEvtIn);

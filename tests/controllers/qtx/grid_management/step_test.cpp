@@ -303,6 +303,12 @@ TEST(QtxT1Step, BusyFlagHandovers) {
   x.g.In.Dcs_CmdWord = 3;
   x.g.In.PwrZeroSup_InhCmd = 1;
   x.g.In.CmdInWord7 = 9;
+  // The chart input record's command words, each from its own buffer.
+  x.g.In.CmdInLead0 = 11;
+  x.g.In.CmdInLead1 = 12;
+  x.g.In.CmdInLead3 = 13;
+  x.g.In.CmdInWord2 = 84;
+  x.g.In.CmdInWord3 = 2;
   QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(x.b);
   t2.HandIn.StaRec_StbyVal = 1111;
   t2.HandIn.StaRec_StbyVal_Busy = 1;  // task 2 is reading
@@ -319,6 +325,11 @@ TEST(QtxT1Step, BusyFlagHandovers) {
   EXPECT_EQ(x.st.Dcs_CmdWord, 3u);
   EXPECT_EQ(x.st.PwrZeroSup_InhCmd, 1);
   EXPECT_EQ(x.st.CmdRelay[6], 9);
+  EXPECT_EQ(x.g.ChartIn.InitCmdA, 11);
+  EXPECT_EQ(x.g.ChartIn.InitCmdB, 12);
+  EXPECT_EQ(x.g.ChartIn.LatchSel, 13);
+  EXPECT_EQ(x.g.ChartIn.StrModWord, 84);
+  EXPECT_EQ(x.g.ChartIn.StbySptCmd, 2);
   const uint8_t* flags[] = {&x.g.In.CmdInLead0_Busy, &x.g.In.CmdInLead1_Busy, &x.g.In.CmdInLead2_Busy,
                             &x.g.In.CmdInLead3_Busy, &x.g.In.CmdInLead32_Busy, &x.g.In.GriMng_ModCmd_Busy,
                             &x.g.In.CmdInWord1_Busy, &x.g.In.CmdInWord7_Busy, &x.g.In.Dcs_CmdWord_Busy,
@@ -366,6 +377,35 @@ TEST(QtxT1Step, ChartInputsFollowTheRatingSetAndTheControlMode) {
     EXPECT_EQ(ci.StkRtgMsk, k.rtg) << std::hex << k.model;
     EXPECT_EQ(ci.AcCapVal, k.cap) << std::hex << k.model;
     EXPECT_EQ(ci.CwgStepSel, k.cwg) << std::hex << k.model;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The command words the charts wait on, from the frame's command area
+// through the fast task's relay into the chart input record within one
+// task-1 period of wrapper calls: the initialise commands and the latch
+// selector (1 from the set-up), the start-mode word (bits 2 and 4 with
+// bit 0 for the start mode 1) and the standby setpoint command; the DC/DC
+// mode 2 only with converter units configured.
+TEST(QtxT1Step, CommandWordsReachTheChartInputRecordThroughTheFastTask) {
+  for (const uint32_t units : {0u, 2u}) {
+    Block blk;
+    QtxInstanceBlock* b = blk.b();
+    b->hdr.DcDc_Count = units;
+    b->hdr.Bsc_InvStrMod = 1;
+    qtx_put<uint16_t>(b, kCmd_1156, 1);
+    blk.in.InitReq = 0;
+    for (int k = 0; k < 6; ++k) ZUR_QTX_Wrapper(&blk.in, &blk.out, &blk.par, 0, 1, blk.stor.data());
+    const QtxChartIn ci = qtx_rec_get<QtxGriMngWork>(b).ChartIn;
+    EXPECT_EQ(ci.InitCmdA, 1);
+    EXPECT_EQ(ci.InitCmdB, 1);
+    EXPECT_EQ(ci.LatchSel, 1);
+    EXPECT_EQ(ci.StrModWord, 4 | 16 | 1);
+    EXPECT_EQ(ci.StbySptCmd, 1);
+    EXPECT_EQ(ci.DcDcMod, units != 0 ? 2 : 0);
   }
 }
 
