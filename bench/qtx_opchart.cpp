@@ -35,6 +35,14 @@ struct Instance {
     qtx_rec_put(b, w);
   }
   QtxT1Step step() { return QtxT1Step{b, b->par, g, s, e, win, st}; }
+  // The timed loop: one plain chart period a round.
+  void periods(benchmark::State& state) {
+    QtxT1Step t = step();
+    for (auto _ : state) {
+      QTX_OpChart(t);
+      benchmark::DoNotOptimize(stor[(kWork + 8748) / 4]);
+    }
+  }
   void event(int32_t evt) {
     QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(b);
     w.OpChartEvt = evt;
@@ -44,11 +52,7 @@ struct Instance {
 
 void BM_QtxOpChartStop(benchmark::State& state) {
   Instance x;
-  QtxT1Step t = x.step();
-  for (auto _ : state) {
-    QTX_OpChart(t);
-    benchmark::DoNotOptimize(x.stor[(kWork + 8748) / 4]);
-  }
+  x.periods(state);
 }
 BENCHMARK(BM_QtxOpChartStop);
 
@@ -63,11 +67,7 @@ void BM_QtxOpChartGriFeed(benchmark::State& state) {
   QtxOpChartSub sub{};
   sub.FeedModStt = kModStd;
   qtx_rec_put(x.b, sub);
-  QtxT1Step t = x.step();
-  for (auto _ : state) {
-    QTX_OpChart(t);
-    benchmark::DoNotOptimize(x.stor[(kWork + 8748) / 4]);
-  }
+  x.periods(state);
 }
 BENCHMARK(BM_QtxOpChartGriFeed);
 
@@ -83,11 +83,7 @@ void BM_QtxOpChartStandby(benchmark::State& state) {
   w.DcVolRstLim = 1.0e6f;
   QTX_OpEnterN(w.OpOut, 14);
   qtx_rec_put(x.b, w);
-  QtxT1Step t = x.step();
-  for (auto _ : state) {
-    QTX_OpChart(t);
-    benchmark::DoNotOptimize(x.stor[(kWork + 8748) / 4]);
-  }
+  x.periods(state);
 }
 BENCHMARK(BM_QtxOpChartStandby);
 
@@ -106,11 +102,7 @@ void BM_QtxOpChartCwgRun(benchmark::State& state) {
   QtxOpChartSub sub{};
   sub.CwgStt = kCwgRun;
   qtx_rec_put(x.b, sub);
-  QtxT1Step t = x.step();
-  for (auto _ : state) {
-    QTX_OpChart(t);
-    benchmark::DoNotOptimize(x.stor[(kWork + 8748) / 4]);
-  }
+  x.periods(state);
 }
 BENCHMARK(BM_QtxOpChartCwgRun);
 
