@@ -79,6 +79,14 @@
 //                             space-vector mode 1, the DC voltage also on
 //                             the bridges' measurement word; channel 18 the pulse
 //                             release, 19 the modulation-index monitor
+//   KORVA_QTX_GRID_CFG        the configuration file's number, 7
+//   KORVA_QTX_GRID_HZDROOP    the frequency droop scenario (CfgFile13.txt):
+//                             stand-ins for words no task produces yet
+//                             (the operating chart's feed mode 1 and
+//                             synchronisation source 2, the fast task's
+//                             run flag and synchronisation source);
+//                             channels 11-18 the step counter and the
+//                             droop's values
 // Output channels: 1-3 grid-point line voltages ab, bc, ca; 4-6 inverter-
 // point line voltages; 7-9 QtxMeasIn words +428, +430, +432 (the grid
 // point's words as the entry formed them from the previous step's
@@ -218,6 +226,9 @@ void qtx_nothing() {}
 #ifndef KORVA_QTX_GRID_VDC
 #define KORVA_QTX_GRID_VDC 700.0
 #endif
+#ifndef KORVA_QTX_GRID_CFG
+#define KORVA_QTX_GRID_CFG 7
+#endif
 
 constexpr int32 kSs = 1;
 constexpr int32 kSourceBranch[3] = {1, 2, 3};
@@ -296,6 +307,43 @@ void curctl_standins(QtxInstanceBlock* b, double t) {
 #endif
 #endif
 
+#if defined(KORVA_QTX_GRID_HZDROOP)
+// The frequency droop scenario's channels: 11 the block's step counter,
+// 12 the frequency the droop sees, 13 and 14 its upper and lower limit
+// targets, 15 GriMng_WMeas, 16 the droop's mode (0 normal, 1 over, 2
+// under), 17 its ramped upper limit, 18 the inverter loop's frequency.
+void hz_droop_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
+  const QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
+  pgb(11) = b->hdr.StepCount;
+  pgb(12) = qtx_work_get<float>(b, kW_WCtlHzLoHi_Hz);
+  pgb(13) = g.WCtlHzLoHi_WMax;
+  pgb(14) = g.WCtlHzLoHi_WMin;
+  pgb(15) = g.GriMng_WMeas;
+  pgb(16) = g.WCtlHzLoHi_Stt;
+  pgb(17) = qtx_rec_get<QtxGriMngWSpt>(b).WCtlHzLoHi_WMaxRmp;
+  pgb(18) = qtx_rec_get<QtxInvAmpWork>(b).PllInvOut.Hz;
+}
+// The stand-ins of words no task produces yet: of the operating chart's
+// output record, which no state of the chart writes, the feed mode the
+// grid-management task's power functions run on (1, grid feeding) and the
+// inverter synchronisation source (2, the inverter loop, whose frequency
+// the droop reads); of the fast task's input, which task 1 does not hand
+// over yet, the same source and the run flag of its measurement and
+// inverter-current sections.
+void hz_droop_standins(QtxInstanceBlock* b) {
+  QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(b);
+  w.OpOut.GriMng_FeedMod = 1;
+  w.OpOut.SyncSrcMod = 2;
+  qtx_rec_put(b, w);
+  QtxFastWork f = qtx_rec_get<QtxFastWork>(b);
+  f.In.SyncSrcMod = 2;
+  f.In.InvCtl_RunFlg = 1;
+  qtx_rec_put(b, f);
+}
+#define KORVA_QTX_GRID_CHANNELS(pgb, b) hz_droop_channels(pgb, b)
+#define KORVA_QTX_GRID_STANDINS(b, t) hz_droop_standins(b)
+#endif
+
 void grid_dsdyn() {
   advance_footprint();
   const int32 base = g_ptrs.NSTORI;
@@ -322,7 +370,7 @@ void grid_dsdyn() {
   for (int32 br : kBreakerBranch) BREAKER_ENT(kSs, br, 0.001, 1.0e6, 0.0, 0, closed);
 
   // The entry: the previous solution's voltages and currents.
-  double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, 7, 0, 1, 9, 0};
+  double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, KORVA_QTX_GRID_CFG, 0, 1, 9, 0};
   double in[40] = {};
   in[0] = t;
   for (int k = 0; k < 3; ++k) {
