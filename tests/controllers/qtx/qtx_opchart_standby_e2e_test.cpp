@@ -18,7 +18,8 @@
 // permission) the chart feeds again (97, state 7). The log has one standby
 // line, at the time of the first row showing 14; the power rating passed on
 // is 0 from that row to the row of the second 7. A run from a snapshot
-// taken in DcDrop gives the same rows and no second standby line.
+// taken in DcDrop gives the same rows and no second standby line (the
+// module's two words travel in the snapshot with the controller's).
 //
 // The feed-in needs the grid-management task's hand-overs that start the
 // fast task's loops and the slow tasks' values that reach the chart (DC
@@ -71,6 +72,25 @@ std::string time_text(long period) {
   return buf;
 }
 
+// A run with a snapshot at period `psnap`, then the continuation from it:
+// the first run's rows, no second set-up, no standby line.
+void expect_snapshot_continues(const Scratch& s, const std::vector<std::vector<double>>& full, long psnap) {
+  std::string console;
+  const double tsnap = static_cast<double>(psnap) * kPrd;
+  char t1[32], t2[32];
+  std::snprintf(t1, sizeof t1, "%.4f", tsnap);
+  std::snprintf(t2, sizeof t2, "%.4f", kFinish - tsnap);
+  ASSERT_EQ(s.run(std::string("0\n1\n") + t1 + "\nsnap\nqtx_opchart_standby.map\n1\n1\nsnaprun\n0\n0\n", console), 0)
+      << console;
+  ASSERT_EQ(s.run(std::string("1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n") + t2 + "\n0\n", console), 0) << console;
+  EXPECT_EQ(console.find("Init done"), std::string::npos) << console;
+  EXPECT_EQ(console.find("Inverter Standby"), std::string::npos) << console;
+  const auto cont = s.rows("cont");
+  expect_rows_continue(cont, full, kStt, kPrd);
+  EXPECT_EQ(period_of(cont.front()), psnap + 1);
+  EXPECT_EQ(period_of(cont.back()), static_cast<long>(full.size()) - 1);
+}
+
 TEST(QtxOpChartStandbyE2e, LowPowerStandbyFromFeedingAndBack) {
   Scratch s("qtx_opchart_standby", KORVA_QTX_OPCHART_STANDBY_CASE, "CfgFile9.txt", {"qtx_opchart_standby.map"});
   std::string console;
@@ -108,6 +128,8 @@ TEST(QtxOpChartStandbyE2e, LowPowerStandbyFromFeedingAndBack) {
     }
     for (const auto& r : full) ASSERT_EQ(r[kPwr], 0.0) << r[0];
     EXPECT_EQ(console.find("Inverter Standby"), std::string::npos) << console;
+    // From a snapshot in the grid wait: the same rows.
+    expect_snapshot_continues(s, full, 10000);
     GTEST_SKIP() << "feed-in (state 7) not reached: the chart holds the grid wait; the grid loop's state as the "
                     "chart reads it was 3 in "
                  << locked << " of " << full.size() - 153 << " periods, the DC voltage it reads "
@@ -146,21 +168,8 @@ TEST(QtxOpChartStandbyE2e, LowPowerStandbyFromFeedingAndBack) {
   EXPECT_GE(p7b - p109, 250);
   for (long p = p14; p < p7b; ++p) ASSERT_EQ(full[p][kPwr], 0.0) << "period " << p;
 
-  // From a snapshot in DcDrop: the same rows, no second set-up or standby
-  // line.
-  const long psnap = p14 + 4000;
-  const double tsnap = static_cast<double>(psnap) * kPrd;
-  char t1[32], t2[32];
-  std::snprintf(t1, sizeof t1, "%.4f", tsnap);
-  std::snprintf(t2, sizeof t2, "%.4f", kFinish - tsnap);
-  ASSERT_EQ(s.run(std::string("0\n1\n") + t1 + "\nsnap\nqtx_opchart_standby.map\n1\n1\nsnaprun\n0\n0\n", console), 0)
-      << console;
-  ASSERT_EQ(s.run(std::string("1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n") + t2 + "\n0\n", console), 0) << console;
-  EXPECT_EQ(console.find("Init done"), std::string::npos) << console;
-  EXPECT_EQ(console.find("Inverter Standby"), std::string::npos) << console;
-  const auto cont = s.rows("cont");
-  expect_rows_continue(cont, full, kStt, kPrd);
-  EXPECT_EQ(period_of(cont.back()), static_cast<long>(full.size()) - 1);
+  // From a snapshot in DcDrop: the same rows, no second standby line.
+  expect_snapshot_continues(s, full, p14 + 4000);
 }
 
 }  // namespace
