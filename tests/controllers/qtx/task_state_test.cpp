@@ -364,6 +364,10 @@ TEST(QtxTaskState, OpChartHandoverWritesEachValue) {
     QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
     g.Snap.PllInvOut.VolAB[0] = 300.0f;
     g.Snap.PllInvOut.VolAB[1] = -400.0f;
+    // The loops' states: the grid-monitoring loop's and the inverter's;
+    // a value the loop chart never writes reads 0.
+    g.Snap.PllGriMonPub.PllSt = idx == 0 ? 3.0f : 2.5f;
+    g.Snap.PllInvOut.PllSt = idx == 0 ? 2.0f : 3.0f;
     g.ChartIn.DcPreChaEgyEna = 7;
     QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(b);
     t2.ToT1Idx = idx;
@@ -382,6 +386,9 @@ TEST(QtxTaskState, OpChartHandoverWritesEachValue) {
       EXPECT_FLOAT_EQ(st.StkAcRms[k], 0.7071f * 500.0f);
     }
     EXPECT_EQ(st.AcPkMax, 500.0f);
+    const QtxOpChartWork ow = qtx_rec_get<QtxOpChartWork>(b);
+    EXPECT_EQ(ow.PllStt, idx == 0 ? 3u : 0u);
+    EXPECT_EQ(ow.PllStt2, idx == 0 ? 2u : 3u);
     EXPECT_EQ(g.ChartIn.DcPreChaEgyEna, 0);
     t2 = qtx_rec_get<QtxTask2Work>(b);
     EXPECT_EQ(t2.ToT1[idx].DcRecOkB, 1);

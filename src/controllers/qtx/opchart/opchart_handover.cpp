@@ -8,6 +8,19 @@
 
 namespace korva {
 
+namespace {
+
+// A loop's state word from its record's float state: only the chart's
+// values 1 to 3 count, anything else (0 before the first run) reads 0.
+uint32_t loop_state(float s) {
+  if (s == 1.0f) return 1;
+  if (s == 2.0f) return 2;
+  if (s == 3.0f) return 3;
+  return 0;
+}
+
+}  // namespace
+
 void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
   QtxOpChartStatics st = qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image);
   // The measurement flags: the fed-back PWM words of QtxMeasIn (RstPermit
@@ -33,6 +46,14 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
   }
   st.AcPkMax = pk;
   qtx_rec_put_statics(g_qtxstatics.image, st);
+
+  // The states of the fast task's two phase-locked loops as task 1's
+  // snapshot holds them: the grid-monitoring loop's first, the inverter
+  // loop's second (0 before a loop runs; 1 off, 2 search, 3 locked).
+  QtxOpChartWork ow = qtx_rec_get<QtxOpChartWork>(b);
+  ow.PllStt = loop_state(g.Snap.PllGriMonPub.PllSt);
+  ow.PllStt2 = loop_state(g.Snap.PllInvOut.PllSt);
+  qtx_rec_put(b, ow);
 
   // The per-stack DC voltages: the snapshot's filtered bridge voltages.
   QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);

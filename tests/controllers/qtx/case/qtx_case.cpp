@@ -33,6 +33,18 @@
 // operating chart's status code (monitor 23), 8 the status code as the
 // chart's own record holds it.
 //
+// Built with KORVA_QTX_OPCHART and KORVA_QTX_OPCHART_STANDBY (the
+// qtx_opchart_standby case, qtx_opchart_standby.map): the same channels 5 to
+// 8, 9 the DC voltage and 10 the grid-monitoring loop's state as the
+// operating chart reads them. The module keeps two words of its own in
+// STORI after the controller's 20,000 (so that a snapshot carries them):
+// the step of the first call that reads the reported state 7 (feed-in) and
+// the step of the first call that reads the status code 105 (the wait for
+// the DC voltage to rise). From kStbyRevSteps after feed-in the current
+// turns to a small reverse power, in phase opposition to the voltage;
+// kStbyDcSteps after the first 105 the DC input rises by 60 V and the
+// current returns to the feeding one.
+//
 // Built with KORVA_QTX_GRID (the qtx_grid scenarios): the controller on a
 // network (qtx_grid.dta). A stiff three-phase source behind a small R-L
 // feeds the grid point (nodes 4-6); a breaker joins it to the inverter
@@ -123,6 +135,30 @@ struct QtxCaseOutputs {
 };
 QtxCaseOutputs g_qtxcase;
 
+#if defined(KORVA_QTX_OPCHART_STANDBY)
+constexpr int32 kStbySlots = 2;          // the module's own words after the block
+constexpr int32 kStbyRevSteps = 5000;    // feed-in to the reverse power (0.5 s)
+constexpr int32 kStbyDcSteps = 1200;     // the first 105 to the DC rise (200 periods)
+constexpr double kStbyRevAmp = 10.0;     // peak reverse current (A): about -4.8 kW
+constexpr double kStbyDcRise = 60.0;     // V
+
+// The standby case's drive: notes feed-in and the first 105 from what the
+// previous call published, then turns the current and raises the DC input
+// at their fixed distances from them.
+void standby_drive(int32_t* own, const QtxInstanceBlock* b, double (&in)[40], double wt) {
+  const int32_t step = static_cast<int32_t>(b->hdr.StepCount);
+  if (b->hdr.Initialised != 0) {
+    if (own[0] == 0 && qtx_get<int32_t>(b, kCtl_OpState) == 7) own[0] = step;
+    if (own[1] == 0 && g_qtxcase.out100[23] == 105.0) own[1] = step;
+  }
+  const bool dc_up = own[1] != 0 && step >= own[1] + kStbyDcSteps;
+  const bool reverse = own[0] != 0 && step >= own[0] + kStbyRevSteps && !dc_up;
+  if (reverse)
+    for (int k = 0; k < 3; ++k) in[10 + k] = -kStbyRevAmp * std::sin(wt - k * 2.0943951023931953);
+  if (dc_up) in[13] += kStbyDcRise;
+}
+#endif
+
 #if !defined(KORVA_QTX_GRID)
 void qtx_dsdyn() {
   const int32 base = g_ptrs.NSTORI;
@@ -155,6 +191,11 @@ void qtx_dsdyn() {
   in[24] = 50.0;
   int32_t carrier = 1;
   double command = 850.0;
+#if defined(KORVA_QTX_OPCHART_STANDBY)
+  int32_t* own = &g_stor.STORI(g_ptrs.NSTORI);
+  g_ptrs.NSTORI += kStbySlots;
+  standby_drive(own, reinterpret_cast<const QtxInstanceBlock*>(state), in, w * t);
+#endif
 #if defined(KORVA_QTX_T3COEF)
   QtxInstanceBlock* blk = reinterpret_cast<QtxInstanceBlock*>(state);
   if (!g_run.FirstStep && blk->hdr.StepCount == 4999) blk->par.Pll_Inv_SetTm = 0.2f;
@@ -191,6 +232,11 @@ void qtx_dsout() {
   pgb(6) = g_qtxcase.out8[0];
   pgb(7) = g_qtxcase.out100[23];
   pgb(8) = qtx_rec_get<QtxOpChartWork>(g_qtxcase.block).OpOut.OpSttCode;
+#endif
+#if defined(KORVA_QTX_OPCHART_STANDBY)
+  const QtxTask2Work t2w = qtx_rec_get<QtxTask2Work>(g_qtxcase.block);
+  pgb(9) = t2w.ToT1[t2w.ToT1Idx != 0 ? 1 : 0].DcVol;
+  pgb(10) = qtx_rec_get<QtxOpChartWork>(g_qtxcase.block).PllStt;
 #endif
 #if defined(KORVA_QTX_TASK2)
   const QtxTask2Ext e = qtx_t2ext_get(g_qtxcase.block);

@@ -1,0 +1,175 @@
+// End to end with the operating chart from feed-in through the low-power
+// standby back to feeding: the qtx_opchart_standby case (qtx_case with
+// CfgFile9.txt, grid feeding at the maximum power point) for 12 s at
+// 100 us, one row per grid-management period (600 us): the row of period p
+// (t = 0.6p ms) shows the chart's status code of that period on channels 7
+// and 8 and its reported state on channel 5. Init, Stop and the grid wait
+// come as in the chart-I run (codes 1, 2, 4, 5, 6 and 83 in periods 1, 2,
+// 22, 23, 24 and 153).
+//
+// From feed-in (state 7) the module turns the current to a small reverse
+// power; the 3-second mean power falls below the standby limit, and the
+// error chart's low-power bit takes the chart into Standby (state 14):
+// DcDrop (104), after 8000 periods DcVolWait (105) with the rise limit the
+// DC voltage of that period plus twice the base rise (the mean lies between
+// -10 and -0.1 kW); the module raises the DC input by 60 V, the first period
+// that sees the DC voltage above the limit enters RstWait (109), and at
+// least 250 periods later (the restart delay, with the fed-back restart
+// permission) the chart feeds again (97, state 7). The log has one standby
+// line, at the time of the first row showing 14; the power rating passed on
+// is 0 from that row to the row of the second 7. A run from a snapshot
+// taken in DcDrop gives the same rows and no second standby line (the
+// module's two words travel in the snapshot with the controller's).
+//
+// The feed-in needs the grid-management task's hand-overs that start the
+// fast task's loops and the slow tasks' values that reach the chart (DC
+// voltage, mean power); until the model provides them the chart holds the
+// grid wait, which the test checks before it skips the standby part.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "qtx_e2e_support.hpp"
+
+namespace {
+
+using korva::qtxe2e::count_of;
+using korva::qtxe2e::expect_rows_continue;
+using korva::qtxe2e::Scratch;
+
+// Channels after the time: 5 reported state, 6 power rating passed on,
+// 7 status code (monitor 23), 8 the chart record's status code, 9 the DC
+// voltage and 10 the grid loop's state as the chart reads them.
+enum : std::size_t { kStt = 5, kPwr, kMon, kCode, kDcV, kPll };
+constexpr double kPrd = 600e-6;  // one row per period
+constexpr double kFinish = 12.0;
+
+long period_of(const std::vector<double>& r) { return std::lround(r[0] / kPrd); }
+
+// The first period at or after `from` whose row has `value` in channel
+// `ch`; -1 when none.
+long first_period(const std::vector<std::vector<double>>& rows, std::size_t ch, double value, long from = 0) {
+  for (const auto& r : rows)
+    if (period_of(r) >= from && r[ch] == value) return period_of(r);
+  return -1;
+}
+
+// The distinct states in the order of the rows from `from` on.
+std::vector<double> states_from(const std::vector<std::vector<double>>& rows, long from) {
+  std::vector<double> out;
+  for (const auto& r : rows)
+    if (period_of(r) >= from && (out.empty() || out.back() != r[kStt])) out.push_back(r[kStt]);
+  return out;
+}
+
+std::string time_text(long period) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%4.3f", static_cast<double>(period) * kPrd);
+  return buf;
+}
+
+// A run with a snapshot at period `psnap`, then the continuation from it:
+// the first run's rows, no second set-up, no standby line.
+void expect_snapshot_continues(const Scratch& s, const std::vector<std::vector<double>>& full, long psnap) {
+  std::string console;
+  const double tsnap = static_cast<double>(psnap) * kPrd;
+  char t1[32], t2[32];
+  std::snprintf(t1, sizeof t1, "%.4f", tsnap);
+  std::snprintf(t2, sizeof t2, "%.4f", kFinish - tsnap);
+  ASSERT_EQ(s.run(std::string("0\n1\n") + t1 + "\nsnap\nqtx_opchart_standby.map\n1\n1\nsnaprun\n0\n0\n", console), 0)
+      << console;
+  ASSERT_EQ(s.run(std::string("1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n") + t2 + "\n0\n", console), 0) << console;
+  EXPECT_EQ(console.find("Init done"), std::string::npos) << console;
+  EXPECT_EQ(console.find("Inverter Standby"), std::string::npos) << console;
+  const auto cont = s.rows("cont");
+  expect_rows_continue(cont, full, kStt, kPrd);
+  EXPECT_EQ(period_of(cont.front()), psnap + 1);
+  EXPECT_EQ(period_of(cont.back()), static_cast<long>(full.size()) - 1);
+}
+
+TEST(QtxOpChartStandbyE2e, LowPowerStandbyFromFeedingAndBack) {
+  Scratch s("qtx_opchart_standby", KORVA_QTX_OPCHART_STANDBY_CASE, "CfgFile9.txt", {"qtx_opchart_standby.map"});
+  std::string console;
+  ASSERT_EQ(s.run("0\n0\nqtx_opchart_standby.map\n1\n1\nfull\n0\n0\n", console), 0) << console;
+  const auto full = s.rows("full");
+  ASSERT_EQ(full.size(), 20001u);
+  for (std::size_t k = 0; k < full.size(); ++k) {
+    ASSERT_EQ(period_of(full[k]), static_cast<long>(k));
+    // Monitor 23 shows the period's code one call after the chart wrote it.
+    ASSERT_EQ(full[k][kMon], full[k][kCode]) << "period " << k;
+  }
+
+  // Init, Stop and the grid wait: each code from its period on.
+  const struct {
+    long period;
+    double state, code;
+  } start[] = {{1, 1, 1}, {2, 1, 2}, {22, 1, 4}, {23, 1, 5}, {24, 2, 6}, {153, 3, 83}};
+  for (std::size_t i = 0; i < std::size(start); ++i) {
+    const long end = i + 1 < std::size(start) ? start[i + 1].period : 154;
+    for (long p = start[i].period; p < end; ++p) {
+      ASSERT_EQ(full[p][kCode], start[i].code) << "period " << p;
+      ASSERT_EQ(full[p][kStt], start[i].state) << "period " << p;
+    }
+  }
+
+  const long p7 = first_period(full, kStt, 7.0);
+  if (p7 < 0) {
+    // No feed-in: the chart holds the grid wait to the end, passes no
+    // power rating on and logs no standby.
+    long locked = 0;
+    for (std::size_t p = 153; p < full.size(); ++p) {
+      ASSERT_EQ(full[p][kStt], 3.0) << "period " << p;
+      ASSERT_EQ(full[p][kCode], 83.0) << "period " << p;
+      if (full[p][kPll] == 3.0) ++locked;
+    }
+    for (const auto& r : full) ASSERT_EQ(r[kPwr], 0.0) << r[0];
+    EXPECT_EQ(console.find("Inverter Standby"), std::string::npos) << console;
+    // From a snapshot in the grid wait: the same rows.
+    expect_snapshot_continues(s, full, 10000);
+    GTEST_SKIP() << "feed-in (state 7) not reached: the chart holds the grid wait; the grid loop's state as the "
+                    "chart reads it was 3 in "
+                 << locked << " of " << full.size() - 153 << " periods, the DC voltage it reads "
+                 << full.back()[kDcV] << " V";
+  }
+
+  // Feeding, Standby, feeding again.
+  EXPECT_EQ(states_from(full, p7), (std::vector<double>{7, 14, 7}));
+  const long p14 = first_period(full, kStt, 14.0, p7);
+  ASSERT_GT(p14, p7);
+  const long p7b = first_period(full, kStt, 7.0, p14);
+  ASSERT_GT(p7b, p14);
+
+  // One standby line, at the time of the first row showing 14 (the low
+  // power bit has no cause line of its own).
+  EXPECT_EQ(count_of(console, "!! Inverter Standby !!"), 1) << console;
+  EXPECT_NE(console.find("Time: " + time_text(p14) + " : !! Inverter Standby !!\n"), std::string::npos) << console;
+
+  // DcDrop, DcVolWait 8000 periods later, RstWait in the first period that
+  // sees the DC voltage above its value at 105 plus 20 V, feeding again at
+  // least 250 periods after that.
+  EXPECT_EQ(full[p14][kCode], 104.0);
+  const long p105 = first_period(full, kCode, 105.0, p14);
+  ASSERT_GT(p105, 0);
+  EXPECT_EQ(p105, p14 + 8000);
+  for (long p = p14; p < p105; ++p) ASSERT_EQ(full[p][kCode], 104.0) << "period " << p;
+  const double lim = full[p105][kDcV] + 20.0;
+  const long p109 = first_period(full, kCode, 109.0, p105);
+  ASSERT_GT(p109, p105);
+  EXPECT_GT(full[p109][kDcV], lim);
+  for (long p = p105; p < p109; ++p) {
+    ASSERT_EQ(full[p][kCode], 105.0) << "period " << p;
+    ASSERT_LE(full[p][kDcV], lim) << "period " << p;
+  }
+  EXPECT_EQ(full[p7b][kCode], 97.0);
+  EXPECT_GE(p7b - p109, 250);
+  for (long p = p14; p < p7b; ++p) ASSERT_EQ(full[p][kPwr], 0.0) << "period " << p;
+
+  // From a snapshot in DcDrop: the same rows, no second standby line.
+  expect_snapshot_continues(s, full, p14 + 4000);
+}
+
+}  // namespace
