@@ -315,4 +315,64 @@ TEST(QtxT1HandOver, BridgeMaskAndFlagsForTheFastTask) {
   EXPECT_EQ(x.g.DcsHp_FilCoefScale, 1.0f);
 }
 
+
+TEST(QtxT1HandOver, RideThroughHoldsTheVoltageFilterAndReportsTheHeldPowers) {
+  Hand x;
+  x.p.VARtg = 1000.0f;
+  x.g.GriMngOut.GriMng_FeedMod = 1;
+  const float k = x.c.PwrCtl_VolDQFilCoef;
+  ASSERT_GT(k, 0.0f);
+  // rows: ride-through in the previous step, virtual impedance in the
+  // previous step; a quiet step filters and reports the derated limits,
+  // any other holds the filter and reports the powers of the last quiet
+  // step.
+  struct Row {
+    uint8_t frt, vimp;
+  } rows[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  for (const Row& r : rows) {
+    // A quiet step first: its powers are held.
+    x.w.Frt_ActPrev = x.w.VirtImpOnPrev = 0;
+    x.g.GriMng_WMeas = 300.0f;
+    x.g.GriMng_VArMeas = -200.0f;
+    QTX_Task1PwrLimits(x.t, x.c, x.w);
+    x.c.VolDQUsed[0] = 320.0f;
+    x.c.VolDQUsed[1] = 4.0f;
+    x.c.AcCtl_VolDQFilIn[0] = 330.0f;
+    x.c.AcCtl_VolDQFilIn[1] = 0.0f;
+    QTX_Task1MeasPower(x.t, x.c, x.w, x.ov.Xfer);
+    QTX_Task1PwrClosing(x.t, x.c, x.w);
+    EXPECT_EQ(x.g.GriMng_PQHold[0], 300.0f);
+    EXPECT_EQ(x.g.GriMng_PQHold[1], 200.0f);
+    // Then the row's step, with other measured powers.
+    x.w.Frt_ActPrev = r.frt;
+    x.w.VirtImpOnPrev = r.vimp;
+    x.g.GriMng_WMeas = 50.0f;
+    x.g.GriMng_VArMeas = 60.0f;
+    QTX_Task1PwrLimits(x.t, x.c, x.w);
+    const bool quiet = r.frt == 0 && r.vimp == 0;
+    float vlim[5];
+    std::memcpy(vlim, x.b->Work + kW_VADrt_Lim, sizeof vlim);
+    EXPECT_EQ(x.g.GriMng_PQLimNom[0], quiet ? vlim[3] / 1000.0f : 0.3f) << int(r.frt) << int(r.vimp);
+    EXPECT_EQ(x.g.GriMng_PQLimNom[1], quiet ? vlim[4] / 1000.0f : 0.2f) << int(r.frt) << int(r.vimp);
+    x.c.AcCtl_VolDQFilIn[0] = 330.0f;
+    x.c.AcCtl_VolDQFilIn[1] = 0.0f;
+    const float frt_k = std::min(3.0f * k, 1.0f);
+    QTX_Task1MeasPower(x.t, x.c, x.w, x.ov.Xfer);
+    QTX_Task1PwrClosing(x.t, x.c, x.w);
+    if (quiet) {
+      EXPECT_FLOAT_EQ(x.g.AcCtl_VolDQFil[0], 320.0f + 10.0f * k);
+      EXPECT_FLOAT_EQ(x.g.AcCtl_VolDQFil[1], 4.0f - 4.0f * k);
+    } else {
+      EXPECT_EQ(x.g.AcCtl_VolDQFil[0], 320.0f) << int(r.frt) << int(r.vimp);
+      EXPECT_EQ(x.g.AcCtl_VolDQFil[1], 4.0f) << int(r.frt) << int(r.vimp);
+    }
+    EXPECT_EQ(x.c.AcCtl_VolDQFilK, r.frt ? frt_k : k);
+    // The held powers stay those of the quiet step while it lasts.
+    if (!quiet) {
+      EXPECT_EQ(x.g.GriMng_PQHold[0], 300.0f);
+      EXPECT_EQ(x.g.GriMng_PQHold[1], 200.0f);
+    }
+  }
+}
+
 }  // namespace
