@@ -14,8 +14,9 @@ using namespace korva::qtxt1;
 struct Cur : Sections {
   QtxGriMngCurSpt c = qtx_rec_get<QtxGriMngCurSpt>(b);
   QtxGriMngWSpt w = qtx_rec_get<QtxGriMngWSpt>(b);
+  QtxGriMngOvAmpExt ov = qtx_gmovamp_get(b);
   Cur() {
-    QTX_CurSptCoef(t, c);
+    QTX_CurSptCoef(t, c, ov.Xfer);
     c.VolDQFil_First = 1;
     c.Meas_First = 1;
     c.Frt_AmpVolRef = p.VolRtg;
@@ -115,7 +116,7 @@ TEST(QtxCurSetpoints, PowersBecomeDqCurrentsAndFeedBackAsMeasuredPower) {
   x.g.In.AmpGri_PsDQ[0] = x.c.AcCtl_AmpDSptIn;
   x.g.In.AmpGri_PsDQ[1] = x.c.AcCtl_AmpQSptIn;
   for (int n = 0; n <= 200; ++n) {
-    QTX_Task1MeasPower(x.t, x.c, x.w);
+    QTX_Task1MeasPower(x.t, x.c, x.w, x.ov.Xfer);
     const double f = 1.0 - std::exp(-n * 0.001 / 0.05);
     ASSERT_NEAR(x.g.GriMng_WMeas, P * f, 1e-4 * std::fabs(P)) << n;
     ASSERT_NEAR(x.g.GriMng_VArMeas, Q * f, 1e-4 * std::fabs(Q)) << n;
@@ -163,16 +164,16 @@ TEST(QtxTask1Outputs, FeedModeZeroPowerFactorAndZeroRatings) {
   Cur x;
   x.g.GriMngOut.GriMng_FeedMod = 0;
   x.g.GriMng_AmpMax = 0.5f * x.p.AmpRtg;
-  QTX_Task1OutA(x.t, x.c);
+  QTX_Task1OutA(x.t, x.c, x.ov);
   EXPECT_EQ(x.c.Dcs_AmpMinIn, -0.5f * x.p.AmpRtg);
   x.g.GriMng_AmpMax = 2.0f * x.p.AmpRtg;
-  QTX_Task1OutA(x.t, x.c);
+  QTX_Task1OutA(x.t, x.c, x.ov);
   EXPECT_EQ(x.c.Dcs_AmpMinIn, -x.p.AmpRtg);
   QTX_Task1PwrLimits(x.t, x.c, x.w);
   EXPECT_EQ(x.g.GriMng_PQLimNom[0], 0.0f);
   EXPECT_EQ(x.g.GriMng_PQLimNom[1], 0.0f);
   // The first step's powers are the filter's start value.
-  QTX_Task1MeasPower(x.t, x.c, x.w);
+  QTX_Task1MeasPower(x.t, x.c, x.w, x.ov.Xfer);
   EXPECT_EQ(x.g.GriMng_WMeas, x.c.PwrMeas_FilStart);
   EXPECT_EQ(x.g.GriMng_VArMeas, x.c.PwrMeas_FilStart);
   // Q exactly 0 gives a power factor of 0; an apparent power of 3 divides by 5.
@@ -183,15 +184,15 @@ TEST(QtxTask1Outputs, FeedModeZeroPowerFactorAndZeroRatings) {
     x.c.Meas_First = 0;
     x.g.GriMng_WMeasFil = r.p;
     x.g.GriMng_VArMeasFil = r.q;
-    QTX_Task1MeasPower(x.t, x.c, x.w);
+    QTX_Task1MeasPower(x.t, x.c, x.w, x.ov.Xfer);
     EXPECT_NEAR(x.g.GriMng_PFMeas, r.want, 1e-6f) << r.p << " " << r.q;
   }
   // A zero apparent-power rating: every per-unit value finite.
   x.p.VARtg = 0.0f;
   x.g.GriMngOut.GriMng_FeedMod = 1;
-  QTX_CurSptCoef(x.t, x.c);
+  QTX_CurSptCoef(x.t, x.c, x.ov.Xfer);
   QTX_Task1PwrLimits(x.t, x.c, x.w);
-  QTX_Task1MeasPower(x.t, x.c, x.w);
+  QTX_Task1MeasPower(x.t, x.c, x.w, x.ov.Xfer);
   for (float v : {x.g.GriMng_PQLimNom[0], x.g.GriMng_PQLimNom[1], x.g.GriMng_VAMeasNom, x.g.GriMng_WMeasNom,
                   x.g.GriMng_VArMeasNom})
     EXPECT_TRUE(std::isfinite(v));

@@ -13,7 +13,8 @@ using namespace korva::qtxt1;
 struct Stat : Sections {
   QtxGriMngCurSpt c = qtx_rec_get<QtxGriMngCurSpt>(b);
   QtxGriMngWSpt w = qtx_rec_get<QtxGriMngWSpt>(b);
-  Stat() { QTX_CurSptCoef(t, c); }
+  QtxT1Xfer xf{};
+  Stat() { QTX_CurSptCoef(t, c, xf); }
 };
 
 TEST(QtxPwrZeroSup, OffAfter150StepsOnAfterTheDelay) {
