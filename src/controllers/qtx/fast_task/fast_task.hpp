@@ -216,6 +216,8 @@ void QTX_SvmStep(QtxFastStep& s);
 void QTX_PulseRelStep(QtxFastStep& s);
 void QTX_FastOutputs(QtxFastStep& s);
 void QTX_FrtHiGraStep(QtxFastStep& s);
+// The limitation flags task 1 reads (plain fields, before the snapshot).
+void QTX_FastLimFlags(QtxFastStep& s);
 // The closing hand-overs to task 1 and task 3: the rows before the fast
 // snapshot, and those after it and the voltage-step chart.
 void QTX_FastHandOverA(QtxFastStep& s);
