@@ -574,6 +574,17 @@ TEST(QtxFastHandOver, LimitationFlagsFromTheirSources) {
     EXPECT_EQ(p.GriForm_DcVolLimAct, r.dcVol) << r.ref;
     EXPECT_EQ(p.DcCtl_LimAct, r.dcCtl) << r.ref;
   }
+  // The vector-length deviation: the selected reference (the DC-link
+  // controller's output in mode 7, else the set-point) minus the applied
+  // positive length.
+  s.w.VecLenRefPos = 250.0f;
+  s.w.DcCtl_DclVolCtlOut = 300.0f;
+  s.w.VecLenSptIn = 100.0f;
+  for (int32_t mode : {7, 2}) {
+    s.w.In.GriMng_OpMod = mode;
+    QTX_FastLimFlags(s);
+    EXPECT_EQ(s.w.VecLenRefDev, mode == 7 ? 50.0f : -150.0f);
+  }
 }
 
 TEST(QtxFastHandOver, RampedSourceActiveWhileItsReferenceMoves) {

@@ -29,8 +29,11 @@ void hand_over_put(QtxInstanceBlock* b, const QtxGriMngHandOver& h) {
 }  // namespace
 
 void QTX_FastLimFlags(QtxFastStep& s) {
-  const QtxFastWork& w = s.w;
+  QtxFastWork& w = s.w;
   QtxFastPub& p = s.fr.P;
+  // How far the applied positive vector length falls short of the selected
+  // reference (the DC-link controller's anti-windup reads it next step).
+  w.VecLenRefDev = qtx_veclen_sel(w) - w.VecLenRefPos;
   // The DC-side reference at one of its limits.
   const float dMax = qtx_static_get<float>(kSt_Dcs_AmpDMax), dMin = qtx_static_get<float>(kSt_Dcs_AmpDMin);
   p.Dcs_AmpLimAct = w.Dcs_AmpDRef >= dMax || dMin >= w.Dcs_AmpDRef ? 1 : 0;
