@@ -291,6 +291,10 @@ struct QtxGriMngHandOver {
 };
 static_assert(sizeof(QtxGriMngHandOver) == 144);
 
+// The gain of the derated set-points: task 1 applies it to the active
+// power, the fast task's output area to the reactive power.
+inline constexpr float kVADrt_WSptGain = 1.0f;
+
 // Task 1's state in the work area.
 struct QtxGriMngWork {
   QtxGriMngHandOver In;  // what task 1 reads from the fast task

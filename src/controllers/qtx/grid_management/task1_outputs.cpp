@@ -113,7 +113,7 @@ void QTX_Task1MeasPower(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w
     c.AcCtl_VolDQFilK = x.PwrCtl_VolDQFilCoefHiDyn;
   else
     c.AcCtl_VolDQFilK = w.Frt_ActPrev == 0 ? c.PwrCtl_VolDQFilCoef : x.PwrCtl_VolDQFilCoefFrt;
-  const uint8_t qlim = qtx_rec_field_get<QtxFastWork, uint8_t>(t.b, offsetof(QtxFastWork, GriForm_QLimAct));
+  const uint8_t qlim = qtx_fastpub_get(t.b).GriForm_QLimActT1;
   if (!(w.Frt_ActPrev != 1 && w.VirtImpOnPrev == 0 && qlim == 0)) {
     c.AcCtl_VolDQFilIn[0] = c.VolDQUsed[0];
     c.AcCtl_VolDQFilIn[1] = c.VolDQUsed[1];

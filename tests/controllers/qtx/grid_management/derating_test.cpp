@@ -93,6 +93,33 @@ TEST(QtxVADerating, PriorityModesAgainstTheApparentPowerCircle) {
   EXPECT_FLOAT_EQ(x.g.VADrt_VAMaxVol, 0.9f * s);
 }
 
+TEST(QtxVADerating, FollowModeRampsTowardsTheSetpointWhileTheFastTaskIsLimited) {
+  // Mode 3 (feed mode 1, active-power priority): the limit starts at the
+  // measured power plus 5 % of WRtg and follows the set-point at 0.2 per
+  // second while the fast task's held limit flag is 1.
+  for (uint8_t trg : {0, 1}) {
+    Cur x;
+    x.p.VARtg = x.p.WRtg = 1000.0f;
+    QTX_CurSptCoef(x.t, x.c);
+    x.p.VADrtPriMod = 1;
+    x.g.GriMngOut.GriMng_FeedMod = 1;
+    x.g.GriMng_WSptFin = 800.0f;
+    x.g.GriMng_WMeas = 100.0f;
+    x.g.VArSpt_Tot = 0.0f;
+    QtxFastPub pub{};
+    pub.GriMng_WFollowTrg = trg;
+    put_fast_pub(x.b, pub);
+    float v[5];
+    for (int n = 1; n <= 2500; ++n) x.lims(v);
+    EXPECT_EQ(x.g.VADrt_PriMod, 3);
+    // r after n calls is n times the step (the first call starts from 0).
+    const float r = trg ? 2500 * x.c.VADrt_RmpStep : 0.0f;
+    EXPECT_NEAR(v[0], 800.0f * r + 100.0f + 50.0f, 0.05f) << int(trg);
+    for (int n = 0; n < 3000; ++n) x.lims(v);
+    EXPECT_EQ(v[0], trg ? 800.0f : 150.0f) << int(trg);
+  }
+}
+
 TEST(QtxCurSetpoints, PowersBecomeDqCurrentsAndFeedBackAsMeasuredPower) {
   Cur x;
   const float vd = 0.8165f * x.p.VolRtg * 1.4142135f;  // a peak phase voltage of the rating
