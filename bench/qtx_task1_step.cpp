@@ -70,6 +70,7 @@ void BM_QtxTask1FeedingPower(benchmark::State& state) {
   QtxGriMngWindows win = qtx_rec_get<QtxGriMngWindows>(b);
   QtxGriMngStatus st = qtx_rec_get<QtxGriMngStatus>(b);
   QtxT1Step t{b, b->par, g, s, e, win, st};
+  QtxGriMngOvAmpExt ov = qtx_gmovamp_get(b);
   g.GriMngOut.GriMng_FeedMod = 2;
   g.GriMngOut.InvVArModAct = GRIMNG_INVVARMOD_VARCTLVOL;
   g.GriMngOut.GriMng_WSpt = 0.5f * b->par.WRtg;
@@ -82,9 +83,9 @@ void BM_QtxTask1FeedingPower(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     const bool sub100 = n++ % 100 == 0;
-    QTX_ActivePower(t, sub100);
-    QTX_ReactivePower(t, sub100);
-    QTX_PowerOutputs(t, sub100);
+    QTX_ActivePower(t, sub100, ov);
+    QTX_ReactivePower(t, sub100, ov);
+    QTX_PowerOutputs(t, sub100, ov);
     QTX_VArClosing(t);
     float q = g.VArSpt_Tot;  // a copy: the barrier on the member itself changed its value
     benchmark::DoNotOptimize(q);

@@ -2712,6 +2712,12 @@ inline QtxFastFreqExt qtx_fastfreq_get(const QtxInstanceBlock* b) {
 inline void qtx_fastfreq_put(QtxInstanceBlock* b, const QtxFastFreqExt& v) { qtx_ext_store(b->FastFreqExt, v); }
 inline QtxFastFrtExt qtx_fastfrt_get(const QtxInstanceBlock* b) { return qtx_ext_load<QtxFastFrtExt>(b->FastFrtExt); }
 inline void qtx_fastfrt_put(QtxInstanceBlock* b, const QtxFastFrtExt& v) { qtx_ext_store(b->FastFrtExt, v); }
+// The part of it task 1 reads: what the fast task publishes for it.
+inline QtxFastPub qtx_fastpub_get(const QtxInstanceBlock* b) {
+  QtxFastPub v;
+  std::memcpy(&v, b->FastFrtExt + offsetof(QtxFastFrtExt, P), sizeof v);
+  return v;
+}
 inline QtxGriMngVArExt qtx_gmvar_get(const QtxInstanceBlock* b) {
   return qtx_ext_load<QtxGriMngVArExt>(b->GriMngVArExt);
 }

@@ -541,6 +541,96 @@ TEST(QtxFastHandOver, BuffersFieldsAndHeldCopiesInTheirSteps) {
   EXPECT_TRUE(sawT3);
 }
 
+TEST(QtxFastHandOver, LimitationFlagsFromTheirSources) {
+  Rig t;
+  QtxFastStep& s = t.s;
+  struct Row {
+    float ref, dmax, dmin;
+    uint8_t selLo, selHi, ampLo, ampHi, volLo, volHi, dclLim, limEnaA, limOut;
+    uint8_t ampLim, selAct, dcAmp, dcVol, dcCtl;
+  } rows[] = {
+      {100.0f, 100.0f, -100.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0},  // at the upper limit
+      {99.99f, 100.0f, -100.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {-100.0f, 100.0f, -100.0f, 1, 0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0},  // at the lower limit
+      {0.0f, 100.0f, -100.0f, 0, 1, 0, 1, 1, 0, 0, 0, 1, 0, 1, 1, 1, 0},  // DC-side flag without enable
+      {0.0f, 100.0f, -100.0f, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1},
+      {0.0f, 100.0f, -100.0f, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1},
+  };
+  for (const Row& r : rows) {
+    s.w.Dcs_AmpDRef = r.ref;
+    qtx_static_put<float>(kSt_Dcs_AmpDMax, r.dmax);
+    qtx_static_put<float>(kSt_Dcs_AmpDMin, r.dmin);
+    s.w.Dcs_LimSelLo = r.selLo, s.w.Dcs_LimSelHi = r.selHi;
+    s.w.GriForm_DcAmpLimLoAct = r.ampLo, s.w.GriForm_DcAmpLimHiAct = r.ampHi;
+    s.w.GriForm_DcVolLimLoAct = r.volLo, s.w.GriForm_DcVolLimHiAct = r.volHi;
+    s.w.DcCtl_DclVolLim = r.dclLim;
+    s.w.In.Dcs_LimEnaA = r.limEnaA;
+    s.fx.Dv.DcsVol_LimOut = r.limOut;
+    QTX_FastLimFlags(s);
+    const QtxFastPub& p = s.fr.P;
+    EXPECT_EQ(p.Dcs_AmpLimAct, r.ampLim) << r.ref;
+    EXPECT_EQ(p.Dcs_LimSelAct, r.selAct) << r.ref;
+    EXPECT_EQ(p.GriForm_DcAmpLimAct, r.dcAmp) << r.ref;
+    EXPECT_EQ(p.GriForm_DcVolLimAct, r.dcVol) << r.ref;
+    EXPECT_EQ(p.DcCtl_LimAct, r.dcCtl) << r.ref;
+  }
+  // The vector-length deviation: the selected reference (the DC-link
+  // controller's output in mode 7, else the set-point) minus the applied
+  // positive length.
+  s.w.VecLenRefPos = 250.0f;
+  s.w.DcCtl_DclVolCtlOut = 300.0f;
+  s.w.VecLenSptIn = 100.0f;
+  for (int32_t mode : {7, 2}) {
+    s.w.In.GriMng_OpMod = mode;
+    QTX_FastLimFlags(s);
+    EXPECT_EQ(s.w.VecLenRefDev, mode == 7 ? 50.0f : -150.0f);
+  }
+}
+
+TEST(QtxFastHandOver, RampedSourceActiveWhileItsReferenceMoves) {
+  // The reference against its two earlier samples (0 at first); with a
+  // DC source of type 3 only the older sample counts, so a one-step blip
+  // shows one step less.
+  const float ref[] = {5, 5, 5, 7, 5, 5, 5};
+  const uint8_t anyType[] = {1, 1, 0, 1, 1, 1, 0};
+  const uint8_t type3[] = {1, 1, 0, 1, 0, 1, 0};
+  for (int32_t typ : {0, 3}) {
+    for (uint16_t sel : {2, 1}) {
+      Rig t;
+      t.par().DcCfgMod = typ;
+      t.s.w.In.Dcs_SrcSel = sel;
+      for (int n = 0; n < 7; ++n) {
+        t.s.dx.W.Dcs_AmpMode2Ref = ref[n];
+        QTX_FastLimFlags(t.s);
+        const uint8_t want = sel != 2 ? 0 : (typ == 3 ? type3[n] : anyType[n]);
+        EXPECT_EQ(t.s.fr.P.Dcs_ModAct, want) << typ << " " << sel << " " << n;
+      }
+    }
+  }
+}
+
+TEST(QtxFastHandOver, TaskOneCopiesHeldForItsPeriodAndTheRatedPeakCurrent) {
+  Rig t;
+  QtxInstanceBlock* b = t.b();
+  QtxFastStep& s = t.s;
+  qtx_put<float>(b, kCmd_1016, 3000.0f);
+  for (uint16_t c1 : {2, 1, 3}) {
+    qtx_put<uint16_t>(b, kRec_RateCnt1, c1);
+    s.w.DcCtl_DclVolLim = 1;
+    s.w.GriForm_QLimAct = 1;
+    s.vl.DcCtl_VArLimOut = 25.0f + c1;
+    QTX_FastHandOverA(s);
+    QTX_FastHandOverB(s);
+    const QtxFastPub& p = s.fr.P;
+    const bool held = c1 != 2;  // taken at 1, kept at 3
+    EXPECT_EQ(p.GriMng_WFollowTrg, held ? 1 : 0) << c1;
+    EXPECT_EQ(p.GriForm_QLimActT1, held ? 1 : 0) << c1;
+    EXPECT_EQ(p.VArSpt_DcAdd, held ? 26.0f : 0.0f) << c1;
+    const float pk = qtx_field_get<QtxGriMngStatus, float>(b, offsetof(QtxGriMngStatus, GriMng_AmpRtgPk));
+    EXPECT_EQ(pk, 3000.0f * 1.4142135f);
+  }
+}
+
 }  // namespace qtx_frt_test
 
 namespace qtx_frt_test {
@@ -581,6 +671,47 @@ TEST(QtxFastOutputs, GridManagementValuesAndTheHeldLineVoltages) {
   c = out();
   EXPECT_EQ(c.GriVol_LL[2], 402.0f);
   EXPECT_EQ(c.InvVol_LL[1], 411.0f);
+}
+
+TEST(QtxFastOutputs, PowerLimitsHeldAndCappedAndTheLimitersValues) {
+  Rig t;
+  QtxInstanceBlock* b = t.b();
+  auto out = [b] {
+    QtxCtlOutA c;
+    std::memcpy(&c, b->CtlOut, sizeof c);
+    return c;
+  };
+  t.gm<float>(offsetof(QtxGriMngWork, GriMng_PQLimNom), 0.8f);
+  t.gm<float>(offsetof(QtxGriMngWork, GriMng_PQLimNom) + 4, 0.3f);
+  qtx_work_put<float>(b, kW_VADrt_Lim + 4, 123.0f);
+  QtxGriMngOvAmpExt ov = qtx_gmovamp_get(b);
+  ov.OvAmp_VirtImpAmpLim = 0.9f;
+  ov.OvAmp_AcCtlAmpLim = 1.1f;
+  for (int i = 0; i < 4; ++i) ov.OvAmp_DetPls[i] = static_cast<uint16_t>(i + 1);
+  qtx_gmovamp_put(b, ov);
+  t.s.w.GriForm_PLimFil = 0.5f;
+  t.s.w.GriForm_QLimFil = 1.0f;
+  // Off the task-1 step the limits are those held before (0 at first).
+  qtx_put<uint16_t>(b, kRec_RateCnt1, 4);
+  QTX_FastOutputs(t.s);
+  QtxCtlOutA c = out();
+  EXPECT_EQ(c.CtlOut_PLim, 0.0f);
+  EXPECT_EQ(c.CtlOut_QLim, 0.0f);
+  EXPECT_EQ(c.VADrt_VArSpt, 123.0f);
+  EXPECT_EQ(c.OvAmp_VirtImpAmpLim, 0.9f);
+  EXPECT_EQ(c.OvAmp_AcCtlAmpLim, 1.1f);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(c.OvAmp_DetPls[i], i + 1);
+  // Taken at RateCnt1 = 1, each capped by the grid-forming limit.
+  qtx_put<uint16_t>(b, kRec_RateCnt1, 1);
+  QTX_FastOutputs(t.s);
+  c = out();
+  EXPECT_EQ(c.CtlOut_PLim, 0.5f);
+  EXPECT_EQ(c.CtlOut_QLim, 0.3f);
+  // Kept while the grid-management values move.
+  t.gm<float>(offsetof(QtxGriMngWork, GriMng_PQLimNom) + 4, 0.1f);
+  qtx_put<uint16_t>(b, kRec_RateCnt1, 2);
+  QTX_FastOutputs(t.s);
+  EXPECT_EQ(out().CtlOut_QLim, 0.3f);
 }
 
 }  // namespace qtx_frt_test

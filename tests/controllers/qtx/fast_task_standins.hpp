@@ -90,6 +90,7 @@ inline void fast_task_standins(QtxInstanceBlock* b, int32_t syncSrcMod = 2) {
   // Task 1: the inverter runs, compensations off.
   in.InvCtl_RunFlg = 1;
   in.ImpAdpt_Act = 0;
+  in.CapCmp_Ena = 0;
   in.SyncSrcMod = syncSrcMod;
   in.GriForm_HzRef = p.HzRtg;
   qtx_rec_put(b, w);

@@ -369,15 +369,22 @@ TEST(QtxPulseRel, RideThroughBlocksForNbStepsOnAVoltageJump) {
 }
 
 TEST(QtxPulseRel, StackCurrentWordsInCounts) {
-  for (bool gfm : {false, true}) {
+  // The grid-management task's three limits, each the slot its buffer's
+  // index names (the other slot holds an older value).
+  for (uint8_t idx : {0, 1}) {
     Bench t;
     const QtxParameters& p = t.b()->par;
     t.s.w.In.MeasCntSclBrg = 12799.0f / p.ScalAmpAc;
-    t.s.h.OvAmp_GfmAct = gfm;
+    QtxGriMngOvAmpExt x = qtx_gmovamp_get(t.b());
+    const uint16_t lim[3] = {3200, 2700, 2200};  // error, switch-on, switch-off
+    QtxPairU16* buf[3] = {&x.StkAmpLimErrBuf, &x.StkAmpLimOnBuf, &x.StkAmpLimOffBuf};
+    for (int i = 0; i < 3; ++i) {
+      buf[i]->Slot[idx] = lim[i];
+      buf[i]->Slot[1 - idx] = 999;
+      buf[i]->Idx = idx;
+    }
+    qtx_gmovamp_put(t.b(), x);
     QTX_PulseRelStep(t.s);
-    const uint16_t lim[3] = {gfm ? p.GriForm_OvAmp_StkAmpLimErr : p.W4978,
-                             gfm ? p.GriForm_OvAmp_StkAmpLimOn : p.Hw_StkAmpLimOn,
-                             gfm ? p.GriForm_OvAmp_StkAmpLimOff : p.Hw_StkAmpLimOff};
     for (int i = 0; i < 3; ++i) {
       const double want = std::trunc(static_cast<double>(lim[i]) * 12799.0 / p.ScalAmpAc);
       EXPECT_NEAR(t.pwm(15 + i), want, 1.0) << i;  // float product against the double one

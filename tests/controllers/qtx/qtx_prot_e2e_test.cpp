@@ -75,10 +75,12 @@ std::vector<std::vector<double>> check_rows(const Scratch& s, const std::string&
     EXPECT_EQ(r[8], k >= 1 && k <= 151 ? 1.0 : 0.0) << base << " step counter " << c;
     EXPECT_EQ(r[9], 0.0) << base << " step counter " << c;
     EXPECT_EQ(r[10], 0.0) << base << " step counter " << c;
-    // -min(GriMng_AmpMax, AmpRtg): the current limit (0 without a grid) is
-    // the smaller.
-    EXPECT_EQ(r[11], 0.0) << base << " step counter " << c;
-    EXPECT_EQ(r[12], -r[11]) << base << " step counter " << c;
+    // The current limit: the rated peak current the fast task hands over
+    // (AmpRtg 3350 times 1.4142135) at the ramp factor 1; the lower d
+    // current -min(GriMng_AmpMax, AmpRtg).
+    const double pk = k >= 1 ? static_cast<double>(3350.0f * 1.4142135f) : 0.0;
+    EXPECT_EQ(r[11], pk) << base << " step counter " << c;
+    EXPECT_EQ(r[12], -std::min(pk, 3350.0)) << base << " step counter " << c;
     EXPECT_EQ(r[13], 0.0) << base << " step counter " << c;
     for (double v : r) EXPECT_TRUE(std::isfinite(v)) << base << " step counter " << c;
   }

@@ -1,5 +1,6 @@
 // Controller outputs of the QTX fast control task, the fast snapshot's
 // hand-over and the ride-through voltage-step chart of the closing updates.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -107,9 +108,18 @@ void QTX_FastOutputs(QtxFastStep& s) {
   }
   c.GriMng_DcVolSpt = go.DcVolSpt;
   c.VolMagNom = gri.VolMagNom;
+  // The grid-management task's per-unit power limits, held for its period.
+  QtxFastPub& pub = s.fr.P;
+  if (qtx_get<uint16_t>(b, kRec_RateCnt1) == 1) {
+    for (int i = 0; i < 2; ++i)
+      pub.CtlOut_PQLimT1[i] = qtx_field_get<QtxGriMngWork, float>(b, offsetof(QtxGriMngWork, GriMng_PQLimNom) + 4 * i);
+  }
+  c.CtlOut_PLim = std::min(pub.CtlOut_PQLimT1[0], s.w.GriForm_PLimFil);
+  c.CtlOut_QLim = std::min(pub.CtlOut_PQLimT1[1], s.w.GriForm_QLimFil);
   c.DcVol = s.y.DcVol;
   c.ModIdx = s.sv.ModIdxMon;
   c.VADrt_WSpt = s.vlIn.VADrt_WSpt;
+  c.VADrt_VArSpt = qtx_work_get<float>(b, kW_VADrt_Lim + 4) * kVADrt_WSptGain;
   c.GriMng_StaWordA = go.GriMng_StaWordA;
   c.StaRec_StbyWord = go.OpOut_StbyWord;
   c.CtlOut_PhsSeqWord = gri.PhsSeq == 1 ? 1 : (gri.PhsSeq == -1 ? 2 : 0);
@@ -130,8 +140,8 @@ void QTX_FastOutputs(QtxFastStep& s) {
   c.Nsp_WinModOut = s.a.Nsp_WinModOut;
   // The grid-management task's values under their own names; the two
   // line-voltage triples held at RateCnt1.
-  const auto gmf = [b](std::size_t f) { return qtx_field_get<QtxGriMngWork, float>(b, f); };
-  const auto gmu = [b](std::size_t f) { return qtx_field_get<QtxGriMngWork, uint32_t>(b, f); };
+  const auto gmf = [b](std::size_t off) { return qtx_field_get<QtxGriMngWork, float>(b, off); };
+  const auto gmu = [b](std::size_t off) { return qtx_field_get<QtxGriMngWork, uint32_t>(b, off); };
   if (qtx_get<uint16_t>(b, kRec_RateCnt1) == 1) {
     for (int i = 0; i < 3; ++i) {
       c.GriVol_LL[i] = gmf(offsetof(QtxGriMngWork, GriVol_LL) + 4 * i);
@@ -143,11 +153,16 @@ void QTX_FastOutputs(QtxFastStep& s) {
   c.ExtMeas_Val = gmf(offsetof(QtxGriMngWork, ExtMeas_Val));
   c.Frt_VolPsSel = gmf(offsetof(QtxGriMngWork, Frt_VolPsSel));
   c.Dcs_PwrRefOut = s.dx.W.Dcs_PwrRefOut;
+  // The overcurrent limiter's two current limits and its pulses.
+  const unsigned char* ov = b->GriMngOvAmpExt;
+  std::memcpy(&c.OvAmp_VirtImpAmpLim, ov + offsetof(QtxGriMngOvAmpExt, OvAmp_VirtImpAmpLim), 4);
+  std::memcpy(&c.OvAmp_AcCtlAmpLim, ov + offsetof(QtxGriMngOvAmpExt, OvAmp_AcCtlAmpLim), 4);
   c.GriMng_WarnWord = gmu(offsetof(QtxGriMngWork, GriMng_WarnWord));
   c.StaRec_Tsk2RunSt = gmu(offsetof(QtxGriMngWork, StaRec_Tsk2RunSt));
   c.StaRec_Sw2PreFbSt = gmu(offsetof(QtxGriMngWork, StaRec_Sw2PreFbSt));
   c.OvAmp_SecNumOut = qtx_field_get<QtxGriMngWork, int32_t>(b, offsetof(QtxGriMngWork, OvAmp_SecNumOut));
   c.OvAmp_NormalLimN = qtx_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, OvAmp_NormalLimN));
+  std::memcpy(c.OvAmp_DetPls, ov + offsetof(QtxGriMngOvAmpExt, OvAmp_DetPls), sizeof c.OvAmp_DetPls);
   c.StaRec_Tsk2F = gmf(offsetof(QtxGriMngWork, StaRec_Tsk2F));
   std::memcpy(b->CtlOut, &c, sizeof c);
   QtxCtlOutB d;

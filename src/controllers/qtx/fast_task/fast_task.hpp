@@ -216,6 +216,15 @@ void QTX_SvmStep(QtxFastStep& s);
 void QTX_PulseRelStep(QtxFastStep& s);
 void QTX_FastOutputs(QtxFastStep& s);
 void QTX_FrtHiGraStep(QtxFastStep& s);
+// The vector-length reference the block selects before the current
+// limiter's hold: the DC-link controller's output in mode 7, else the
+// set-point.
+inline float qtx_veclen_sel(const QtxFastWork& w) {
+  return w.In.GriMng_OpMod == 7 ? w.DcCtl_DclVolCtlOut : w.VecLenSptIn;
+}
+// The plain fields of the closing hand-over before the snapshot: the
+// vector-length deviation and the limitation flags task 1 reads.
+void QTX_FastLimFlags(QtxFastStep& s);
 // The closing hand-overs to task 1 and task 3: the rows before the fast
 // snapshot, and those after it and the voltage-step chart.
 void QTX_FastHandOverA(QtxFastStep& s);

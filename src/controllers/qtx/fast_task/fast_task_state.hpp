@@ -1475,16 +1475,39 @@ struct QtxAmpABCtlWork {
 };
 static_assert(sizeof(QtxAmpABCtlWork) == 152);
 
+// What the fast task publishes for task 1 beyond the grid-management
+// task's input record: the flags of the active-power limitation reason
+// (plain fields, every step), the copies held at RateCnt1 = 1, the two
+// earlier samples of the source-mode-2 reference, and the grid-management
+// task's power limits held for the output area.
+struct QtxFastPub {
+  float Dcs_AmpMode2RefPrv[2];   // +0 one and two steps back
+  float VArSpt_DcAdd;            // +8 held: DcCtl_VArLimOut
+  float CtlOut_PQLimT1[2];       // +12 held: GriMng_PQLimNom
+  uint8_t Dcs_AmpLimAct;         // +20
+  uint8_t Dcs_LimSelAct;         // +21
+  uint8_t GriForm_DcAmpLimAct;   // +22
+  uint8_t GriForm_DcVolLimAct;   // +23
+  uint8_t DcCtl_LimAct;          // +24
+  uint8_t Dcs_ModAct;            // +25
+  uint8_t GriMng_WFollowTrg;     // +26 held: DcCtl_LimAct
+  uint8_t GriForm_QLimActT1;     // +27 held: GriForm_QLimAct
+  float DcVolSpt_Ofs;            // +28 held at RateCnt3: the DC-link set-point offset
+};
+static_assert(sizeof(QtxFastPub) == 32);
+
 struct QtxFastFrtExt {
   QtxFrtCoef K;               // +0
   QtxFrtBlkWork F;            // +156
   QtxHarmCtlWork H;           // +328
   QtxAmpABCtlWork A;          // +464
-  uint8_t Reserve[408];       // +616
+  QtxFastPub P;               // +616
+  uint8_t Reserve[376];       // +648
 };
 static_assert(offsetof(QtxFastFrtExt, F) == 156);
 static_assert(offsetof(QtxFastFrtExt, H) == 328);
 static_assert(offsetof(QtxFastFrtExt, A) == 464);
+static_assert(offsetof(QtxFastFrtExt, P) == 616);
 static_assert(sizeof(QtxFastFrtExt) == 1024);
 // Rotating-frame damping: the demodulated voltage and current components,
 // the slow averages, the angle, the controller's input filter and

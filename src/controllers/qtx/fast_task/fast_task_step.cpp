@@ -120,6 +120,10 @@ void QTX_Task0Step(unsigned char* record) {
   s.g.GriForm_ThetaDrp = s.fx.Drp.GriForm_ThetaDrp;
   s.w.PllOut_ThetaPrv = s.a.PllInvOut.AngPsRad;
   s.w.DcCtl_VecLenAct = s.sv.ModIdxMon;
+  s.w.VecLenRampPrv = s.w.VecLenRampOut;
+  // The DC-side reference at its upper limit, for the grid-priority
+  // controller of the next step.
+  s.w.Dcs_AmpAtMax = s.w.Dcs_AmpDRef >= qtx_static_get<float>(kSt_Dcs_AmpDMax) ? 1 : 0;
   QTX_PldClose(s);
   for (auto& h : s.sv.VolMagHist) {
     for (int i = 0; i < 5; ++i) h[i] = h[i + 1];

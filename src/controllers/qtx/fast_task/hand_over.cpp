@@ -28,6 +28,30 @@ void hand_over_put(QtxInstanceBlock* b, const QtxGriMngHandOver& h) {
 
 }  // namespace
 
+void QTX_FastLimFlags(QtxFastStep& s) {
+  QtxFastWork& w = s.w;
+  QtxFastPub& p = s.fr.P;
+  // How far the applied positive vector length falls short of the selected
+  // reference (the DC-link controller's anti-windup reads it next step).
+  w.VecLenRefDev = qtx_veclen_sel(w) - w.VecLenRefPos;
+  // The DC-side reference at one of its limits.
+  const float dMax = qtx_static_get<float>(kSt_Dcs_AmpDMax), dMin = qtx_static_get<float>(kSt_Dcs_AmpDMin);
+  p.Dcs_AmpLimAct = w.Dcs_AmpDRef >= dMax || dMin >= w.Dcs_AmpDRef ? 1 : 0;
+  p.Dcs_LimSelAct = w.Dcs_LimSelLo || w.Dcs_LimSelHi ? 1 : 0;
+  p.GriForm_DcAmpLimAct = w.GriForm_DcAmpLimLoAct || w.GriForm_DcAmpLimHiAct ? 1 : 0;
+  p.GriForm_DcVolLimAct = w.GriForm_DcVolLimLoAct || w.GriForm_DcVolLimHiAct ? 1 : 0;
+  p.DcCtl_LimAct = w.DcCtl_DclVolLim || (w.In.Dcs_LimEnaA && s.fx.Dv.DcsVol_LimOut) ? 1 : 0;
+  // The ramped DC current source active: its reference moved against
+  // either earlier sample; the previous step's counts only when the DC
+  // source is not of type 3.
+  const float r = s.dx.W.Dcs_AmpMode2Ref;
+  float* h = p.Dcs_AmpMode2RefPrv;
+  const bool moved = (s.b->par.DcCfgMod != 3 && r != h[0]) || r != h[1];
+  p.Dcs_ModAct = w.In.Dcs_SrcSel == 2 && moved ? 1 : 0;
+  h[1] = h[0];
+  h[0] = r;
+}
+
 void QTX_FastHandOverA(QtxFastStep& s) {
   // Two buffers only: written in place.
   QtxInstanceBlock* b = s.b;
@@ -37,9 +61,18 @@ void QTX_FastHandOverA(QtxFastStep& s) {
     for (int i = 0; i < 3; ++i)
       qtx_field_put<QtxGriMngWork, float>(b, o + offsetof(QtxGriMngHandOver, AmpSum_Abc) + 4 * i, s.a.AmpSum_Abc[i]);
   }
+  QTX_FastLimFlags(s);
   if (!busy(offsetof(QtxGriMngHandOver, CmdModWord_Busy)))
     qtx_field_put<QtxGriMngWork, uint16_t>(b, o + offsetof(QtxGriMngHandOver, CmdModWord),
                                            qtx_get<uint16_t>(b, kCmdIn + 4));
+  // Held for task 1's period: the follow-ramp target of the derating, the
+  // grid-forming Q-limit flag and the DC path's reactive-power addition.
+  if (qtx_get<uint16_t>(b, kRec_RateCnt1) == 1) {
+    QtxFastPub& p = s.fr.P;
+    p.GriMng_WFollowTrg = p.DcCtl_LimAct;
+    p.GriForm_QLimActT1 = s.w.GriForm_QLimAct;
+    p.VArSpt_DcAdd = s.vl.DcCtl_VArLimOut;
+  }
 }
 
 void QTX_FastHandOverB(QtxFastStep& s) {
@@ -58,6 +91,8 @@ void QTX_FastHandOverB(QtxFastStep& s) {
   }
   busy_write(h.FrtHiGra_DetT1, h.FrtHiGra_DetT1_Busy, s.w.FrtHiGra_Det);
   busy_write(h.GriMng_ModCmd, h.GriMng_ModCmd_Busy, qtx_get<int32_t>(b, kCmd_ModelCmd));
+  qtx_field_put<QtxGriMngStatus, float>(b, offsetof(QtxGriMngStatus, GriMng_AmpRtgPk),
+                                        qtx_get<float>(b, kCmd_1016) * 1.4142135f);
   // The four leading 16-bit words of the command area and the 32-bit field
   // after them.
   uint16_t* lead[4] = {&h.CmdInLead0, &h.CmdInLead1, &h.CmdInLead2, &h.CmdInLead3};
@@ -69,6 +104,7 @@ void QTX_FastHandOverB(QtxFastStep& s) {
   busy_write(h.CmdInWord2, h.CmdInWord2_Busy, qtx_get<uint16_t>(b, kCmd_CmdOptBits));
   busy_write(h.CmdInWord3, h.CmdInWord3_Busy, qtx_get<uint16_t>(b, kCmd_1156));
   hand_over_put(b, h);
+  if (qtx_get<uint16_t>(b, kRec_RateCnt3) == 1) s.fr.P.DcVolSpt_Ofs = qtx_static_get<float>(kSt_DcVolSptOfs);
   // Task 3's copies: the DC-side power reference and the DC-link voltage,
   // fixed for its run.
   if (qtx_get<uint16_t>(b, kRec_RateCnt3) == 1) {

@@ -2,7 +2,9 @@
 // blocking, the peak-voltage limit with its minimum blocking time, the
 // optional peak-voltage blocking chart, the bridge release words, the
 // stack-current words and the status words of the PWM output area.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "controllers/qtx/fast_task/fast_task.hpp"
 
@@ -166,11 +168,16 @@ void QTX_PulseRelStep(QtxFastStep& s) {
   QtxInstanceBlock* b = s.b;
   const QtxParameters& p = b->par;
   QtxSvmWork& v = s.sv;
-  // 9. The stack-current words (thresholds in amperes into counts).
-  const bool gfm = s.h.OvAmp_GfmAct != 0;
-  const uint16_t lim[3] = {gfm ? p.GriForm_OvAmp_StkAmpLimErr : p.W4978,
-                           gfm ? p.GriForm_OvAmp_StkAmpLimOn : p.Hw_StkAmpLimOn,
-                           gfm ? p.GriForm_OvAmp_StkAmpLimOff : p.Hw_StkAmpLimOff};
+  // 9. The stack-current words (thresholds in amperes into counts): the
+  // grid-management task's three limits, each the slot its index names.
+  const auto slot = [b](std::size_t f) {
+    QtxPairU16 q;
+    std::memcpy(&q, b->GriMngOvAmpExt + f, sizeof q);
+    return q.Slot[q.Idx == 1 ? 1 : 0];
+  };
+  const uint16_t lim[3] = {slot(offsetof(QtxGriMngOvAmpExt, StkAmpLimErrBuf)),
+                           slot(offsetof(QtxGriMngOvAmpExt, StkAmpLimOnBuf)),
+                           slot(offsetof(QtxGriMngOvAmpExt, StkAmpLimOffBuf))};
   for (int i = 0; i < 3; ++i)
     qtx_put<uint16_t>(b, kPwm_548 + 2 + 2 * i, qtx_f2u16(static_cast<float>(lim[i]) * s.w.In.MeasCntSclBrg));
 

@@ -62,7 +62,7 @@ void QTX_VecLenRefStep(QtxFastStep& s) {
       break;
   }
   // 5: the reference.
-  const float sel = mode == 7 ? w.DcCtl_DclVolCtlOut : w.VecLenSptIn;
+  const float sel = qtx_veclen_sel(w);
   // 6: the current limiter.
   const bool limEna = mode == 6 || mode == 7 || ((mode == 2 || mode == 3 || mode == 8) && set == 4);
   switch (qtx_block(v.LimRan, limEna)) {

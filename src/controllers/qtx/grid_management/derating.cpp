@@ -15,7 +15,6 @@ namespace korva {
 namespace {
 
 constexpr float kVADrt_WMinFrac = 0.002f;
-constexpr float kVADrt_WSptGain = 1.0f;
 constexpr uint16_t kAcCtl_AmpMaxVolEna = 1;
 constexpr float kSqrt3 = 1.7320508f;
 
@@ -97,7 +96,7 @@ void QTX_VADrtLimits(QtxT1Step& t, const QtxGriMngCurSpt& c, float u, float* vli
       g.VADrt_Rmp = 0.0f;
     }
     float r = g.VADrt_RmpFirst ? 0.0f : g.VADrt_Rmp;
-    const float trg = 0.0f;  // the follow target of the status bus: none yet
+    const float trg = qtx_fastpub_get(t.b).GriMng_WFollowTrg;  // the fast task's held limit flag
     r += lim(trg - r, -c.VADrt_RmpStep, c.VADrt_RmpStep);
     const float pf = ps >= 0.0f ? std::min(ps * r + g.GriMng_WMeas + c.VADrt_WMargin, ps)
                                 : std::max(ps * r + g.GriMng_WMeas - c.VADrt_WMargin, ps);

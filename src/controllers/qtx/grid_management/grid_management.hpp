@@ -42,6 +42,13 @@ struct QtxT1Step {
   QtxGriMngStatus& st;
 };
 
+// Model constants of the outputs: the DC-side current's magnitude
+// selector (1: its d element), the modulation way (0 normal, 1 the
+// open-loop test) and the test way's bridge mask.
+inline constexpr int16_t kDcCtlMax_MagSel = 1;
+inline constexpr uint16_t kPwmWaySel = 0;
+inline constexpr uint16_t kPwmBrgMask_Fix = 7;
+
 // Model constants of the protections.
 inline constexpr int32_t kProt_EarlyMargin = 50;  // ms before the trip time
 inline constexpr int32_t kAid_RtgEna = 1;
@@ -458,12 +465,23 @@ void QTX_PwrZeroSup(QtxT1Step& t, QtxGriMngCurSpt& c);
 // these sections, the hand-over of the current set-points, the power
 // limits for the fast task, the measured powers and the closing updates;
 // QTX_PowerOutputs runs the sections from the derating on.
-void QTX_CurSptCoef(QtxT1Step& t, QtxGriMngCurSpt& c);
-void QTX_Task1OutA(QtxT1Step& t, QtxGriMngCurSpt& c);
+void QTX_CurSptCoef(QtxT1Step& t, QtxGriMngCurSpt& c, QtxT1Xfer& x);
+void QTX_Task1OutA(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngOvAmpExt& ov);
 void QTX_Task1PwrLimits(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w);
-void QTX_Task1MeasPower(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w);
+void QTX_Task1MeasPower(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w, const QtxT1Xfer& x);
 void QTX_Task1PwrClosing(QtxT1Step& t, QtxGriMngCurSpt& c, QtxGriMngWSpt& w);
-void QTX_PowerOutputs(QtxT1Step& t, bool sub100);
+void QTX_PowerOutputs(QtxT1Step& t, bool sub100, QtxGriMngOvAmpExt& ov);
+
+// The hand-over to the fast task, task 2 and task 3 (blocks A to D of the
+// outputs and their closing part).
+void QTX_Task1OutAFast(QtxT1Step& t, const QtxGriMngCurSpt& c, const QtxGriMngOvAmpExt& ov);
+void QTX_Task1OutA2(QtxT1Step& t);
+void QTX_Task1OutB(QtxT1Step& t);
+void QTX_Task1OutC(QtxT1Step& t, const QtxT1Xfer& x);
+void QTX_Task1OutD(QtxT1Step& t);
+void QTX_Task1XferClosing(QtxT1Step& t, QtxT1Xfer& x);
+void QTX_Task2BufWrite(const float* a, const float* b, const float* c, const float* v,
+                       uint8_t (&buf)[sizeof(QtxTask2Ext)]);
 
 // Closing updates.
 void QTX_TmpMonUpdate(QtxT1Step& t);

@@ -291,6 +291,10 @@ struct QtxGriMngHandOver {
 };
 static_assert(sizeof(QtxGriMngHandOver) == 144);
 
+// The gain of the derated set-points: task 1 applies it to the active
+// power, the fast task's output area to the reactive power.
+inline constexpr float kVADrt_WSptGain = 1.0f;
+
 // Task 1's state in the work area.
 struct QtxGriMngWork {
   QtxGriMngHandOver In;  // what task 1 reads from the fast task
@@ -1493,6 +1497,31 @@ struct QtxCrvChartWExt {
 };
 static_assert(sizeof(QtxCrvChartWExt) == 80);
 
+// The task-1 outputs' own values in the limiter extension: task 3's
+// coefficients of the voltage filter's ride-through and high-dynamic forms
+// and of the DC-side current filter (with its start value), and the
+// values of the previous step that block C hands on.
+struct QtxT1Xfer {
+  float PwrCtl_VolDQFilCoefFrt;    // +0
+  float PwrCtl_VolDQFilCoefHiDyn;  // +4
+  float DcCtlMax_AmpFilCoef;       // +8
+  float DcCtlMax_AmpFilStart;      // +12
+  float GriMng_HzSptOutPrev;       // +16
+  uint32_t GriMng_StaWordFPrev;    // +20
+  uint32_t GriMng_StaWordBPrev;    // +24
+  uint32_t SptLimChartEnaPrev;     // +28
+  int32_t SyncSrcModPrev;          // +32
+  int32_t DcVol_SrcSelPrev;        // +36
+  uint16_t FrtHiGra_ActPrev;       // +40
+  uint16_t GriForm_CorrEnaPrev;    // +42
+  int16_t GriForm_PhsSeqPrev;      // +44
+  uint16_t StaRec_Sw1HoldPrev;     // +46
+  uint8_t BrgRunFlgPrev;           // +48 a bridge was running (run state 2)
+  uint8_t DcCtlMax_AmpFilRan;      // +49 0: the current filter starts from its start value
+  uint8_t Pad[6];
+};
+static_assert(sizeof(QtxT1Xfer) == 56);
+
 // The grid-management task's limiter extension of the instance block: the
 // grid-forming overcurrent limiter, the ride-through virtual impedance,
 // the under-frequency and volt-watt functions and the voltage-step
@@ -1589,7 +1618,11 @@ struct QtxGriMngOvAmpExt {
   // Reactive power by active power: its curve chart's reference part and
   // turn-on delay (the volt-watt chart's body).
   QtxCrvChartWExt VArCtlW_Crv;      // +360
-  uint8_t Reserve[72];
+  // The outputs' hand-over: task 3's filter coefficients of the voltage
+  // and current filters and the previous-step values the next step hands
+  // to the other tasks.
+  QtxT1Xfer Xfer;                   // +440
+  uint8_t Reserve[16];
 };
 static_assert(sizeof(QtxGriMngOvAmpExt) == 512);
 static_assert(offsetof(QtxGriMngOvAmpExt, OvAmp_VolFilPrev) == 40 &&
@@ -1597,6 +1630,7 @@ static_assert(offsetof(QtxGriMngOvAmpExt, OvAmp_VolFilPrev) == 40 &&
               offsetof(QtxGriMngOvAmpExt, GriMng_VolMagFil) == 144 && offsetof(QtxGriMngOvAmpExt, VirtImpSw_Tm) == 156 &&
               offsetof(QtxGriMngOvAmpExt, VirtImp_Ran) == 200 && offsetof(QtxGriMngOvAmpExt, WCtlLoHz_WCrv) == 212 &&
               offsetof(QtxGriMngOvAmpExt, WCtlVol_Crv) == 224 && offsetof(QtxGriMngOvAmpExt, FrtStep_VolRef) == 312 &&
-              offsetof(QtxGriMngOvAmpExt, VArCtlW_Crv) == 360 && offsetof(QtxGriMngOvAmpExt, Reserve) == 440);
+              offsetof(QtxGriMngOvAmpExt, VArCtlW_Crv) == 360 && offsetof(QtxGriMngOvAmpExt, Xfer) == 440 &&
+              offsetof(QtxGriMngOvAmpExt, Reserve) == 496);
 
 }  // namespace korva

@@ -349,7 +349,7 @@ void QTX_VArClosing(QtxT1Step& t) {
     QTX_VArFilGra_Update(x.VAr_RunCond, &fs);
     qtx_work_put(t.b, off, fs);
   }
-  x.VArSpt_DcAdd = qtx_rec_field_get<QtxVecLenWork, float>(t.b, offsetof(QtxVecLenWork, DcCtl_VArLimOut));
+  x.VArSpt_DcAdd = qtx_fastpub_get(t.b).VArSpt_DcAdd;
   x.VArTanPhi_Prev = t.g.VArTanPhi_Lim;
   x.VArTanPhi_First = 0;
   qtx_gmvar_put(t.b, x);

@@ -133,7 +133,7 @@ void QTX_DcVolSetpoint(QtxT1Step& t, bool sub10) {
   const int32_t mod = sr.DcVolSpt_Mod;
   const float in = sr.DcVolSpt;
   const float dcl = st.DcCtl_DclVolT1;
-  const float ofs = (st.Dcs_CmdWord & 2u) != 0 ? qtx_static_get<float>(kSt_DcVolSptOfs) : 0.0f;
+  const float ofs = (st.Dcs_CmdWord & 2u) != 0 ? qtx_fastpub_get(t.b).DcVolSpt_Ofs : 0.0f;
   const bool en[3] = {opmod == 5 && mod == 1, opmod == 5 && mod == 6,
                       opmod == 5 && mod == 5 && sr.GriMng_DcCtlMod == 1};
   const float x[3] = {in, in - ofs, in};

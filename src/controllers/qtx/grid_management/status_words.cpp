@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "controllers/qtx/grid_management/grid_management.hpp"
 
@@ -190,7 +191,17 @@ void QTX_WLimCodeChart(int32_t code, QtxGriMngCurSpt& c, QtxGriMngWork& g) {
 void QTX_WLimCode(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w) {
   const QtxInstanceBlock* b = t.b;
   QtxWLimIn in{};
-  // The fast task's flags that it publishes; the others read 0 until it does.
+  // The fast task's flags that it publishes.
+  const QtxFastPub pub = qtx_fastpub_get(b);
+  in.DcCtl_LimAct = pub.DcCtl_LimAct;
+  in.GriForm_DcVolLimAct = pub.GriForm_DcVolLimAct;
+  in.GriForm_DcAmpLimAct = pub.GriForm_DcAmpLimAct;
+  in.Dcs_AmpLimAct = pub.Dcs_AmpLimAct;
+  in.Dcs_LimSelAct = pub.Dcs_LimSelAct;
+  in.Dcs_ModAct = pub.Dcs_ModAct;
+  uint16_t ceil;
+  std::memcpy(&ceil, b->FastFreqExt + offsetof(QtxFastFreqExt, Dv) + offsetof(QtxDcsVolWork, DcsAmp_CeilFlgOut), 2);
+  in.DcsAmp_CeilFlg = ceil == 1 ? 1 : 0;
   in.DcCtl_VecLenCtlAct = fast_field<uint8_t>(b, offsetof(QtxFastWork, DcCtl_VecLenCtlAct));
   in.DcsSrc_VolLimSel = fast_field<uint16_t>(b, offsetof(QtxFastWork, DcsSrc_VolLimSel));
   in.GriForm_DLimAct = fast_field<uint8_t>(b, offsetof(QtxFastWork, GriForm_DLimAct));

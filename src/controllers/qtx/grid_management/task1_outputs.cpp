@@ -17,7 +17,7 @@ constexpr float kTs = 0.001f;
 
 }  // namespace
 
-void QTX_CurSptCoef(QtxT1Step& t, QtxGriMngCurSpt& c) {
+void QTX_CurSptCoef(QtxT1Step& t, QtxGriMngCurSpt& c, QtxT1Xfer& x) {
   const QtxParameters& p = t.p;
   c.VADrt_WMargin = 0.05f * p.WRtg;
   c.VADrt_RmpStep = 0.2f * 1.0f * kTs;
@@ -27,7 +27,14 @@ void QTX_CurSptCoef(QtxT1Step& t, QtxGriMngCurSpt& c) {
   c.Frt_AmpDRis = p.Frt_AmpDGra * kTs * p.AmpRtg;
   c.Frt_AmpQRis = p.Frt_AmpQGra * kTs * p.AmpRtg;
   c.Frt_AmpVolRefCoef = qtx_pt1_ms(0.04f);
-  c.PwrCtl_VolDQFilCoef = qtx_pt1_ms(p.PwrCtl_VolDQFilTm);
+  // Task 3's power-control set: the voltage filter's coefficients and the
+  // DC-side current filter's coefficient and start value.
+  const QtxT3PwrCtl pc = qtx_t3coef_get<QtxT3PwrCtl>(t.b, offsetof(QtxTask3CoefExt, PwrCtl));
+  c.PwrCtl_VolDQFilCoef = pc.PwrCtl_VolDQFilCoef;
+  x.PwrCtl_VolDQFilCoefFrt = pc.PwrCtl_VolDQFilCoefFast;
+  x.PwrCtl_VolDQFilCoefHiDyn = pc.PwrCtl_VolDQFilCoefFix;
+  x.DcCtlMax_AmpFilCoef = pc.PwrCtl_FilCoefFix;
+  x.DcCtlMax_AmpFilStart = pc.PwrCtl_FilIni;
   c.PwrMeas_FilCoef = qtx_pt1_ms(0.05f);
   c.PwrMeas_FilStart = 0.0f;
   c.PwrZeroSup_Lim = 0.001f * p.VARtg;
@@ -38,7 +45,7 @@ void QTX_CurSptCoef(QtxT1Step& t, QtxGriMngCurSpt& c) {
   c.PwrZeroSup_DlTm = dl_steps > 4294967285u ? 4294967295u : dl_steps + 10u;
 }
 
-void QTX_Task1OutA(QtxT1Step& t, QtxGriMngCurSpt& c) {
+void QTX_Task1OutA(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngOvAmpExt& ov) {
   QtxGriMngWork& g = t.g;
   const QtxParameters& p = t.p;
   QtxInstanceBlock* b = t.b;
@@ -68,6 +75,7 @@ void QTX_Task1OutA(QtxT1Step& t, QtxGriMngCurSpt& c) {
   } else {
     c.Dcs_AmpMinIn = amp_lim;
   }
+  QTX_Task1OutAFast(t, c, ov);
 }
 
 void QTX_Task1PwrLimits(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w) {
@@ -94,23 +102,23 @@ void QTX_Task1PwrLimits(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w
   }
 }
 
-void QTX_Task1MeasPower(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w) {
+void QTX_Task1MeasPower(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngWSpt& w, const QtxT1Xfer& x) {
   QtxGriMngWork& g = t.g;
   QtxGriMngHandOver& in = g.In;
   const QtxParameters& p = t.p;
   // The voltage filter's coefficient and input of this step: it holds
   // after a ride-through, with the virtual impedance and under the
   // grid-forming Q limit.
-  const float coef = c.PwrCtl_VolDQFilCoef;
   if (p.AcCtl_HiDynMod == 1)
-    c.AcCtl_VolDQFilK = qtx_pt1_ms(0.03f);
+    c.AcCtl_VolDQFilK = x.PwrCtl_VolDQFilCoefHiDyn;
   else
-    c.AcCtl_VolDQFilK = w.Frt_ActPrev == 0 ? coef : std::min(3.0f * coef, 1.0f);
-  const uint8_t qlim = qtx_rec_field_get<QtxFastWork, uint8_t>(t.b, offsetof(QtxFastWork, GriForm_QLimAct));
+    c.AcCtl_VolDQFilK = w.Frt_ActPrev == 0 ? c.PwrCtl_VolDQFilCoef : x.PwrCtl_VolDQFilCoefFrt;
+  const uint8_t qlim = qtx_fastpub_get(t.b).GriForm_QLimActT1;
   if (!(w.Frt_ActPrev != 1 && w.VirtImpOnPrev == 0 && qlim == 0)) {
     c.AcCtl_VolDQFilIn[0] = c.VolDQUsed[0];
     c.AcCtl_VolDQFilIn[1] = c.VolDQUsed[1];
   }
+  QTX_Task1OutC(t, x);
   // The fast task's pairs.
   auto pair = [&](const float (&v)[2], uint8_t& busy, float* dst) {
     busy = 1;
@@ -170,7 +178,7 @@ void QTX_Task1PwrClosing(QtxT1Step& t, QtxGriMngCurSpt& c, QtxGriMngWSpt& w) {
   c.DcCtlMod_Prev = g.GriMngOut.GriMng_DcCtlMod;
 }
 
-void QTX_PowerOutputs(QtxT1Step& t, bool sub100) {
+void QTX_PowerOutputs(QtxT1Step& t, bool sub100, QtxGriMngOvAmpExt& ov) {
   QtxGriMngCurSpt c = qtx_rec_get<QtxGriMngCurSpt>(t.b);
   QtxGriMngWSpt w = qtx_rec_get<QtxGriMngWSpt>(t.b);
   if (!c.Started) {
@@ -179,19 +187,23 @@ void QTX_PowerOutputs(QtxT1Step& t, bool sub100) {
     c.Meas_First = 1;
     c.Frt_AmpVolRef = t.p.VolRtg;
   }
-  if (sub100 || c.VADrt_WMargin == 0.0f) QTX_CurSptCoef(t, c);
+  if (sub100 || c.VADrt_WMargin == 0.0f) QTX_CurSptCoef(t, c, ov.Xfer);
   QTX_VADerating(t, c);
   QTX_CurSetpoints(t, c);
-  QTX_Task1OutA(t, c);
+  QTX_Task1OutA(t, c, ov);
   QTX_GriEvtHold(t, c);
+  QTX_Task1OutA2(t);
   QTX_Task1PwrLimits(t, c, w);
   QTX_StaBits(t, c);
+  QTX_Task1OutB(t);
   QTX_WLimFlags(t, c, w);
   QTX_WCtlHz(t, w);
-  QTX_Task1MeasPower(t, c, w);
+  QTX_Task1MeasPower(t, c, w, ov.Xfer);
   QTX_WLimCode(t, c, w);
+  QTX_Task1OutD(t);
   QTX_PwrZeroSup(t, c);
   QTX_Task1PwrClosing(t, c, w);
+  QTX_Task1XferClosing(t, ov.Xfer);
   QTX_WCtlHzUpdate(t, w);
   t.g.StaBits_InitPlsPrev = t.g.StaBits_InitPlsEna == 1 ? 1 : 0;
   qtx_rec_put(t.b, c);

@@ -413,7 +413,7 @@ void QTX_Task1Step(unsigned char* record) {
   QTX_OvAmpFastLimits(t, ov);
   QTX_ActivePower(t, sub100, ov);
   QTX_ReactivePower(t, sub100, ov);
-  QTX_PowerOutputs(t, sub100);
+  QTX_PowerOutputs(t, sub100, ov);
   QTX_Task1Closing(t, sub10, sub100);
   QTX_OvAmpUpdate(t, ov);
   QTX_GriMngHzFilUpdate(t, ov);

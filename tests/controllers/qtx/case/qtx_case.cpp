@@ -95,8 +95,7 @@
 //   KORVA_QTX_GRID_HZDROOP    the frequency droop scenario (CfgFile13.txt):
 //                             stand-ins for words no task produces yet
 //                             (the operating chart's feed mode 1 and
-//                             synchronisation source 2, the fast task's
-//                             run flag and synchronisation source);
+//                             synchronisation source 2);
 //                             channels 11-18 the step counter and the
 //                             droop's values
 // Output channels: 1-3 grid-point line voltages ab, bc, ca; 4-6 inverter-
@@ -373,18 +372,12 @@ void hz_droop_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
 // output record, which no state of the chart writes, the feed mode the
 // grid-management task's power functions run on (1, grid feeding) and the
 // inverter synchronisation source (2, the inverter loop, whose frequency
-// the droop reads); of the fast task's input, which task 1 does not hand
-// over yet, the same source and the run flag of its measurement and
-// inverter-current sections.
+// the droop reads; task 1 hands it on to the fast task with the run flag).
 void hz_droop_standins(QtxInstanceBlock* b) {
   QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(b);
   w.OpOut.GriMng_FeedMod = 1;
   w.OpOut.SyncSrcMod = 2;
   qtx_rec_put(b, w);
-  QtxFastWork f = qtx_rec_get<QtxFastWork>(b);
-  f.In.SyncSrcMod = 2;
-  f.In.InvCtl_RunFlg = 1;
-  qtx_rec_put(b, f);
 }
 #define KORVA_QTX_GRID_CHANNELS(pgb, b) hz_droop_channels(pgb, b)
 #define KORVA_QTX_GRID_STANDINS(b, t) hz_droop_standins(b)

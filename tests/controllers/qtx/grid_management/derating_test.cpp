@@ -14,8 +14,9 @@ using namespace korva::qtxt1;
 struct Cur : Sections {
   QtxGriMngCurSpt c = qtx_rec_get<QtxGriMngCurSpt>(b);
   QtxGriMngWSpt w = qtx_rec_get<QtxGriMngWSpt>(b);
+  QtxGriMngOvAmpExt ov = qtx_gmovamp_get(b);
   Cur() {
-    QTX_CurSptCoef(t, c);
+    QTX_CurSptCoef(t, c, ov.Xfer);
     c.VolDQFil_First = 1;
     c.Meas_First = 1;
     c.Frt_AmpVolRef = p.VolRtg;
@@ -92,6 +93,33 @@ TEST(QtxVADerating, PriorityModesAgainstTheApparentPowerCircle) {
   EXPECT_FLOAT_EQ(x.g.VADrt_VAMaxVol, 0.9f * s);
 }
 
+TEST(QtxVADerating, FollowModeRampsTowardsTheSetpointWhileTheFastTaskIsLimited) {
+  // Mode 3 (feed mode 1, active-power priority): the limit starts at the
+  // measured power plus 5 % of WRtg and follows the set-point at 0.2 per
+  // second while the fast task's held limit flag is 1.
+  for (uint8_t trg : {0, 1}) {
+    Cur x;
+    x.p.VARtg = x.p.WRtg = 1000.0f;
+    QTX_CurSptCoef(x.t, x.c);
+    x.p.VADrtPriMod = 1;
+    x.g.GriMngOut.GriMng_FeedMod = 1;
+    x.g.GriMng_WSptFin = 800.0f;
+    x.g.GriMng_WMeas = 100.0f;
+    x.g.VArSpt_Tot = 0.0f;
+    QtxFastPub pub{};
+    pub.GriMng_WFollowTrg = trg;
+    put_fast_pub(x.b, pub);
+    float v[5];
+    for (int n = 1; n <= 2500; ++n) x.lims(v);
+    EXPECT_EQ(x.g.VADrt_PriMod, 3);
+    // r after n calls is n times the step (the first call starts from 0).
+    const float r = trg ? 2500 * x.c.VADrt_RmpStep : 0.0f;
+    EXPECT_NEAR(v[0], 800.0f * r + 100.0f + 50.0f, 0.05f) << int(trg);
+    for (int n = 0; n < 3000; ++n) x.lims(v);
+    EXPECT_EQ(v[0], trg ? 800.0f : 150.0f) << int(trg);
+  }
+}
+
 TEST(QtxCurSetpoints, PowersBecomeDqCurrentsAndFeedBackAsMeasuredPower) {
   Cur x;
   const float vd = 0.8165f * x.p.VolRtg * 1.4142135f;  // a peak phase voltage of the rating
@@ -115,7 +143,7 @@ TEST(QtxCurSetpoints, PowersBecomeDqCurrentsAndFeedBackAsMeasuredPower) {
   x.g.In.AmpGri_PsDQ[0] = x.c.AcCtl_AmpDSptIn;
   x.g.In.AmpGri_PsDQ[1] = x.c.AcCtl_AmpQSptIn;
   for (int n = 0; n <= 200; ++n) {
-    QTX_Task1MeasPower(x.t, x.c, x.w);
+    QTX_Task1MeasPower(x.t, x.c, x.w, x.ov.Xfer);
     const double f = 1.0 - std::exp(-n * 0.001 / 0.05);
     ASSERT_NEAR(x.g.GriMng_WMeas, P * f, 1e-4 * std::fabs(P)) << n;
     ASSERT_NEAR(x.g.GriMng_VArMeas, Q * f, 1e-4 * std::fabs(Q)) << n;
@@ -163,16 +191,16 @@ TEST(QtxTask1Outputs, FeedModeZeroPowerFactorAndZeroRatings) {
   Cur x;
   x.g.GriMngOut.GriMng_FeedMod = 0;
   x.g.GriMng_AmpMax = 0.5f * x.p.AmpRtg;
-  QTX_Task1OutA(x.t, x.c);
+  QTX_Task1OutA(x.t, x.c, x.ov);
   EXPECT_EQ(x.c.Dcs_AmpMinIn, -0.5f * x.p.AmpRtg);
   x.g.GriMng_AmpMax = 2.0f * x.p.AmpRtg;
-  QTX_Task1OutA(x.t, x.c);
+  QTX_Task1OutA(x.t, x.c, x.ov);
   EXPECT_EQ(x.c.Dcs_AmpMinIn, -x.p.AmpRtg);
   QTX_Task1PwrLimits(x.t, x.c, x.w);
   EXPECT_EQ(x.g.GriMng_PQLimNom[0], 0.0f);
   EXPECT_EQ(x.g.GriMng_PQLimNom[1], 0.0f);
   // The first step's powers are the filter's start value.
-  QTX_Task1MeasPower(x.t, x.c, x.w);
+  QTX_Task1MeasPower(x.t, x.c, x.w, x.ov.Xfer);
   EXPECT_EQ(x.g.GriMng_WMeas, x.c.PwrMeas_FilStart);
   EXPECT_EQ(x.g.GriMng_VArMeas, x.c.PwrMeas_FilStart);
   // Q exactly 0 gives a power factor of 0; an apparent power of 3 divides by 5.
@@ -183,15 +211,15 @@ TEST(QtxTask1Outputs, FeedModeZeroPowerFactorAndZeroRatings) {
     x.c.Meas_First = 0;
     x.g.GriMng_WMeasFil = r.p;
     x.g.GriMng_VArMeasFil = r.q;
-    QTX_Task1MeasPower(x.t, x.c, x.w);
+    QTX_Task1MeasPower(x.t, x.c, x.w, x.ov.Xfer);
     EXPECT_NEAR(x.g.GriMng_PFMeas, r.want, 1e-6f) << r.p << " " << r.q;
   }
   // A zero apparent-power rating: every per-unit value finite.
   x.p.VARtg = 0.0f;
   x.g.GriMngOut.GriMng_FeedMod = 1;
-  QTX_CurSptCoef(x.t, x.c);
+  QTX_CurSptCoef(x.t, x.c, x.ov.Xfer);
   QTX_Task1PwrLimits(x.t, x.c, x.w);
-  QTX_Task1MeasPower(x.t, x.c, x.w);
+  QTX_Task1MeasPower(x.t, x.c, x.w, x.ov.Xfer);
   for (float v : {x.g.GriMng_PQLimNom[0], x.g.GriMng_PQLimNom[1], x.g.GriMng_VAMeasNom, x.g.GriMng_WMeasNom,
                   x.g.GriMng_VArMeasNom})
     EXPECT_TRUE(std::isfinite(v));

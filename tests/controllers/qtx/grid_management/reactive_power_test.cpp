@@ -522,7 +522,7 @@ TEST(QtxReactivePower, ConstantSetPointReachesTheDeratingAndThePowerLimits) {
   }
   EXPECT_EQ(x.g.VArSpt_Tot, 300.0f);
   EXPECT_NEAR(x.g.VArTanPhi_Lim, 360.0f, 0.05f);
-  QTX_PowerOutputs(x.t, true);
+  QTX_PowerOutputs(x.t, true, x.ov);
   float vlim[5];
   std::memcpy(vlim, x.b->Work + kW_VADrt_Lim, sizeof vlim);
   EXPECT_EQ(vlim[1], 300.0f);  // within the circle of 1200 and the tan phi limit
@@ -578,7 +578,7 @@ TEST(QtxReactivePower, FeedingStepsWithVoltVarStayWithinTheRating) {
     QTX_ActivePower(x.t, sub100, x.ov);
     QTX_ReactivePower(x.t, sub100, x.ov);
     ASSERT_LE(std::fabs(x.g.VArSpt_Tot), 1000.0f) << n;
-    QTX_PowerOutputs(x.t, sub100);
+    QTX_PowerOutputs(x.t, sub100, x.ov);
     QTX_VArClosing(x.t);
     ASSERT_LE(std::fabs(x.g.VArSpt_Tot), 1000.0f) << n;
   }

@@ -13,7 +13,8 @@ using namespace korva::qtxt1;
 struct Stat : Sections {
   QtxGriMngCurSpt c = qtx_rec_get<QtxGriMngCurSpt>(b);
   QtxGriMngWSpt w = qtx_rec_get<QtxGriMngWSpt>(b);
-  Stat() { QTX_CurSptCoef(t, c); }
+  QtxT1Xfer xf{};
+  Stat() { QTX_CurSptCoef(t, c, xf); }
 };
 
 TEST(QtxPwrZeroSup, OffAfter150StepsOnAfterTheDelay) {
@@ -147,6 +148,34 @@ TEST(QtxWLimCode, ReasonsInTheirOrder) {
     x.g.GriMng_WSptClamp = 0.0f;
     x.g.GriMng_WSptHz = 0.0f;
     EXPECT_EQ(QTX_WLimReason(in, x.c, x.w, x.g), r.want);
+  }
+}
+
+TEST(QtxWLimCode, FlagsPublishedByTheFastTaskGiveTheReason) {
+  struct Row {
+    uint8_t dc_lim, ceil, dc_vol, dc_amp, dcs_amp, sel;
+    int32_t want;
+  } rows[] = {
+      {0, 1, 0, 0, 0, 0, 3},   // the DC-side current ceiling
+      {0, 0, 1, 0, 0, 0, 14},  // the grid-forming DC voltage band
+      {0, 0, 0, 1, 0, 0, 13},  // its current band
+      {1, 0, 0, 0, 1, 1, 13},  // the DC-side limits, by the DC current's limit
+      {1, 0, 0, 0, 1, 0, 1},
+  };
+  for (const Row& r : rows) {
+    Stat x;
+    QtxFastPub pub{};
+    pub.DcCtl_LimAct = r.dc_lim;
+    pub.GriForm_DcVolLimAct = r.dc_vol;
+    pub.GriForm_DcAmpLimAct = r.dc_amp;
+    pub.Dcs_AmpLimAct = r.dcs_amp;
+    pub.Dcs_LimSelAct = r.sel;
+    put_fast_pub(x.b, pub);
+    QtxFastFreqExt fx = qtx_fastfreq_get(x.b);
+    fx.Dv.DcsAmp_CeilFlgOut = r.ceil;
+    qtx_fastfreq_put(x.b, fx);
+    for (int n = 0; n < 502; ++n) QTX_WLimCode(x.t, x.c, x.w);
+    EXPECT_EQ(x.g.GriMng_WLimCode, r.want) << r.want;
   }
 }
 

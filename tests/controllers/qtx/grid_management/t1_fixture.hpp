@@ -80,6 +80,11 @@ inline std::string restore_check_log(QtxInstanceBlock* b) {
   return log;
 }
 
+// What the fast task publishes for the task, set by the test.
+inline void put_fast_pub(QtxInstanceBlock* b, const QtxFastPub& p) {
+  std::memcpy(b->FastFrtExt + offsetof(QtxFastFrtExt, P), &p, sizeof p);
+}
+
 inline void put_word(QtxFastSnapshot& sn, int i, float v) { std::memcpy(&sn.Published[i], &v, sizeof v); }
 
 // Line-to-line phasors of a balanced grid of line-to-line RMS voltage vll
