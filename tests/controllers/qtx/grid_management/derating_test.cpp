@@ -100,7 +100,7 @@ TEST(QtxVADerating, FollowModeRampsTowardsTheSetpointWhileTheFastTaskIsLimited) 
   for (uint8_t trg : {0, 1}) {
     Cur x;
     x.p.VARtg = x.p.WRtg = 1000.0f;
-    QTX_CurSptCoef(x.t, x.c);
+    QTX_CurSptCoef(x.t, x.c, x.ov.Xfer);
     x.p.VADrtPriMod = 1;
     x.g.GriMngOut.GriMng_FeedMod = 1;
     x.g.GriMng_WSptFin = 800.0f;
