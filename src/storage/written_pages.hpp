@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace korva {
@@ -75,5 +76,39 @@ class WrittenPages {
   std::vector<std::uint8_t> written_;  // per page: 1 when it may hold data
   bool all_ = true;
 };
+
+// Adds a[k0..k1) to sum in order, leaving out zeros: adding a zero of
+// either sign leaves a sum as it is (but for the sign of a zero sum, which a
+// sum starting at +0 never takes from its zeros), so the result is that of
+// adding every element. A column of a large network is nearly all zeros:
+// they are passed 32 at a time, then eight at a time, with no chain of
+// additions through them.
+inline void add_nonzeros(double& sum, const double* a, std::size_t k0, std::size_t k1) {
+  using Bits2 = std::uint64_t __attribute__((vector_size(16)));
+  // True when a[k..k + n) are all zeros of either sign (n even).
+  auto all_zero = [a](std::size_t k, std::size_t n) {
+    Bits2 bits = {};
+    for (std::size_t i = 0; i < n; i += 2) {
+      Bits2 b;
+      std::memcpy(&b, a + k + i, sizeof b);
+      bits |= b;
+    }
+    bits <<= 1;  // without the signs
+    return (bits[0] | bits[1]) == 0;
+  };
+  std::size_t k = k0;
+  while (k < k1) {
+    if (k + 32 <= k1 && all_zero(k, 32)) {
+      k += 32;
+      continue;
+    }
+    const std::size_t stop = k + 32 <= k1 ? k + 32 : k1;
+    for (; k + 8 <= stop; k += 8) {
+      if (all_zero(k, 8)) continue;
+      for (std::size_t i = 0; i < 8; ++i) sum += a[k + i];
+    }
+    for (; k < stop; ++k) sum += a[k];
+  }
+}
 
 }  // namespace korva
