@@ -85,26 +85,26 @@ class WrittenPages {
 // additions through them.
 inline void add_nonzeros(double& sum, const double* a, std::size_t k0, std::size_t k1) {
   using Bits2 = std::uint64_t __attribute__((vector_size(16)));
-  // True when a[k..k + n) are all zeros of either sign (n even).
-  auto all_zero = [a](std::size_t k, std::size_t n) {
-    Bits2 bits = {};
-    for (std::size_t i = 0; i < n; i += 2) {
-      Bits2 b;
-      std::memcpy(&b, a + k + i, sizeof b);
-      bits |= b;
-    }
+  // The bits of a[k..k + 8) ORed together, two elements to a lane.
+  auto bits8 = [a](std::size_t k) {
+    Bits2 b[4];
+    std::memcpy(b, a + k, sizeof b);
+    return (b[0] | b[1]) | (b[2] | b[3]);
+  };
+  // True when the ORed bits are those of zeros of either sign.
+  auto zeros = [](Bits2 bits) {
     bits <<= 1;  // without the signs
     return (bits[0] | bits[1]) == 0;
   };
   std::size_t k = k0;
   while (k < k1) {
-    if (k + 32 <= k1 && all_zero(k, 32)) {
+    if (k + 32 <= k1 && zeros((bits8(k) | bits8(k + 8)) | (bits8(k + 16) | bits8(k + 24)))) {
       k += 32;
       continue;
     }
     const std::size_t stop = k + 32 <= k1 ? k + 32 : k1;
     for (; k + 8 <= stop; k += 8) {
-      if (all_zero(k, 8)) continue;
+      if (zeros(bits8(k))) continue;
       for (std::size_t i = 0; i < 8; ++i) sum += a[k + i];
     }
     for (; k < stop; ++k) sum += a[k];

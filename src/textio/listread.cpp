@@ -150,6 +150,14 @@ ListReader::Tok ListReader::next(std::string_view& tok) {
     repeat_kind_ = kind;
     return kind;
   }
+  // A plain value goes on from the digits just passed to the next separator.
+  const char c = rv[pos_];
+  if (c != '\'' && c != '"' && c != '(') {
+    while (p < rv.size() && !is_sep(rv[p])) ++p;
+    tok = rv.substr(pos_, p - pos_);
+    pos_ = p;
+    return Tok::Value;
+  }
   return scan_value(tok);
 }
 
