@@ -87,7 +87,7 @@ bool kept_on_later_run(int32 n) {
 // Reads one record of the current file (a data line that RDCMNT has left
 // unread) and drops it.
 void prescan_drop_record() {
-  std::string rec;
+  static std::string rec;  // one buffer for every record dropped
   const IoResult res = textio::read_record(g_datafile.DataUnit, rec, kRecordWidth);
   if (res != IoResult::Ok) map_read_failure(res);
 }

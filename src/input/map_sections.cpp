@@ -316,7 +316,7 @@ void WRITESSYSDIM(int32 unit) {
 // -------------------------------------------------------------- branches ---
 
 void RDBRNODES(const std::string& text, int32& node1, int32& node2) {
-  textio::ListReader r = textio::ListReader::from_text(text);
+  textio::ListReader r = textio::ListReader::over(text);
   r.read(node1);
   r.read(node2);
 }
@@ -367,7 +367,7 @@ void BRPARM(std::string& text, int32 ss, int32 br, int32& node1, int32& node2, f
   const std::string type = take_type_word(text);
   f64 values[10] = {};
   {
-    textio::ListReader rd = textio::ListReader::from_text(text);
+    textio::ListReader rd = textio::ListReader::over(text);
     IoResult res = rd.read(node1);
     if (res == IoResult::Ok) res = rd.read(node2);
     for (int k = 0; k < 10 && res == IoResult::Ok; ++k) res = rd.read(values[k]);
@@ -406,14 +406,15 @@ void RDBRS(int32& map_base) {
   RDCMNT();
   if (!key_is(key(), "BRANCHES:")) return;
   RDCMNT();
+  // One record buffer for all the lines.
+  std::string text;
   while (key_is(key(), "BRANCHES:")) {
-    std::string text;
     const IoResult res = textio::read_record(d.DataUnit, text, 255);
     if (res == IoResult::End) fail(R, 1, "Unexpected End_Of_File");
     if (res == IoResult::Error) fail(R, 1, "Error while reading branch data");
     int32 p1 = 0, p2 = 0;
     {
-      textio::ListReader r = textio::ListReader::from_text(text);
+      textio::ListReader r = textio::ListReader::over(text);
       if (r.read(p1) != IoResult::Ok || r.read(p2) != IoResult::Ok) fail(R, 1, "Error while reading branch data");
     }
     int32 m1 = 0, m2 = 0;

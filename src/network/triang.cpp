@@ -58,24 +58,6 @@ void advice_block() {
   ABNORMAL_END(kName, 0);
 }
 
-// Adds a[k0..k1) to sum in order, leaving out zeros: adding a zero of
-// either sign leaves a sum as it is (but for the sign of a zero sum), and
-// a column of a large network is nearly all zeros, passed eight at a time.
-void add_nonzeros(f64& sum, const f64* a, std::size_t k0, std::size_t k1) {
-  std::size_t k = k0;
-  for (; k + 8 <= k1; k += 8) {
-    std::uint64_t magnitude_bits = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-      std::uint64_t b = 0;
-      std::memcpy(&b, a + k + i, sizeof b);
-      magnitude_bits |= b << 1;  // without the sign
-    }
-    if (magnitude_bits == 0) continue;
-    for (std::size_t i = 0; i < 8; ++i) sum += a[k + i];
-  }
-  for (; k < k1; ++k) sum += a[k];
-}
-
 }  // namespace
 
 void DIAG_REPORT(int32 node, int32 ss) {
@@ -196,6 +178,8 @@ void ITRIANG(int32 ss) {
                             !is_true(g_nodes.IdealSubsystem(ss)) && g_solve.TriangCount(ss) > 0 && !grown;
     const bool dense_rebuild =
         g_run.FirstStep || !is_true(g_solve.UseKlu(ss)) || g_mna.IdealBrCount(ss) > 0 || !sparse_known(ss);
+    // Every row of T cleared and loaded from S, G and the diagonal below.
+    bool loaded_whole = false;
     if (lists_kept) {
       const ElimLists el = elim_lists(ss);
       int32 *const uf = el.uf, *const ul = el.ul, *const lf = el.lf, *const ll = el.ll, *const uc = el.uc, *const lc = el.lc;
@@ -228,6 +212,7 @@ void ITRIANG(int32 ss) {
           for (std::size_t k = k0; k < k1; ++k) col[k] = 0.0;
         });
       }
+      loaded_whole = mx == 1;
       // The structural entries of rows mx..nn, column by column.
       const int32 len = nn - mx + 1;
       for (int32 j = 1; j <= nn; ++j) {
@@ -275,14 +260,39 @@ void ITRIANG(int32 ss) {
     // conductance to ground sum to zero. Rows above mx of a dense subsystem
     // hold factors already, so the sum is only meaningful over a full rebuild.
     if (g_run.StepCount == 0 && g_mna.IdealBrCount(ss) == 0 && (mx == 1 || is_true(g_solve.UseKlu(ss)))) {
-      // Pages of T never written hold zeros, which leave the sum unchanged.
-      const WrittenPages tw(t, T.size() * sizeof(f64));
+      // Zeros leave the sum unchanged (but for the sign of a zero sum, which
+      // the check does not look at). A matrix just loaded whole, with no ideal
+      // branches and no switched branch off the pattern, holds non-zeros only
+      // at the structural entries and on the diagonal: the sum takes those, in
+      // the same order, without a pass over all of T.
+      bool on_pattern = loaded_whole && !is_true(g_nodes.IdealSubsystem(ss));
+      for (int32 k = 1; on_pattern && k <= nsw; ++k) {
+        const int32 br = g_branch.SwitchList(k, ss);
+        const int32 a = g_branch.IET(br, ss);
+        const int32 b = g_branch.IEF(br, ss);
+        if (a != 0 && b != 0 && a != b && (S(a, b) == 0 || S(b, a) == 0)) on_pattern = false;
+      }
       f64 sum = 0.0;
-      for (int32 j = 1; j <= nn; ++j) {
-        const f64* col = &Tat(1, j);
-        tw.for_each_run(col, static_cast<std::size_t>(nn), [&sum, col](std::size_t k0, std::size_t k1) {
-          add_nonzeros(sum, col, k0, k1);
-        });
+      if (on_pattern) {
+        for (int32 j = 1; j <= nn; ++j) {
+          const f64* col = &Tat(1, j);
+          const blogical* sc = &S(1, j);
+          const int32 diag = j - 1;
+          int32 r = pattern_ops::next_set(sc, 0, nn);
+          for (; r < diag; r = pattern_ops::next_set(sc, r + 1, nn)) sum += col[r];
+          sum += col[diag];
+          if (r == diag) r = pattern_ops::next_set(sc, r + 1, nn);
+          for (; r < nn; r = pattern_ops::next_set(sc, r + 1, nn)) sum += col[r];
+        }
+      } else {
+        // Pages of T never written hold zeros.
+        const WrittenPages tw(t, T.size() * sizeof(f64));
+        for (int32 j = 1; j <= nn; ++j) {
+          const f64* col = &Tat(1, j);
+          tw.for_each_run(col, static_cast<std::size_t>(nn), [&sum, col](std::size_t k0, std::size_t k1) {
+            add_nonzeros(sum, col, k0, k1);
+          });
+        }
       }
       if (std::fabs(sum) <= 1e-8) {
         COMP_MESSAGE(0, 0, 2, 2, "Ungrounded subsystem " + std::to_string(ss));

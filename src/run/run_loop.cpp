@@ -101,7 +101,7 @@ void GM_DIAGSUM() {
       const f64* col = first + static_cast<std::size_t>(i - 1) * ld;
       f64 sum = 0.0;
       written.for_each_run(col, static_cast<std::size_t>(n), [&sum, col](std::size_t k0, std::size_t k1) {
-        for (std::size_t k = k0; k < k1; ++k) sum += col[k];
+        add_nonzeros(sum, col, k0, k1);
       });
       gm(i, i) = sum;
     }

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace korva {
@@ -75,5 +76,39 @@ class WrittenPages {
   std::vector<std::uint8_t> written_;  // per page: 1 when it may hold data
   bool all_ = true;
 };
+
+// Adds a[k0..k1) to sum in order, leaving out zeros: adding a zero of
+// either sign leaves a sum as it is (but for the sign of a zero sum, which a
+// sum starting at +0 never takes from its zeros), so the result is that of
+// adding every element. A column of a large network is nearly all zeros:
+// they are passed 32 at a time, then eight at a time, with no chain of
+// additions through them.
+inline void add_nonzeros(double& sum, const double* a, std::size_t k0, std::size_t k1) {
+  using Bits2 = std::uint64_t __attribute__((vector_size(16)));
+  // The bits of a[k..k + 8) ORed together, two elements to a lane.
+  auto bits8 = [a](std::size_t k) {
+    Bits2 b[4];
+    std::memcpy(b, a + k, sizeof b);
+    return (b[0] | b[1]) | (b[2] | b[3]);
+  };
+  // True when the ORed bits are those of zeros of either sign.
+  auto zeros = [](Bits2 bits) {
+    bits <<= 1;  // without the signs
+    return (bits[0] | bits[1]) == 0;
+  };
+  std::size_t k = k0;
+  while (k < k1) {
+    if (k + 32 <= k1 && zeros((bits8(k) | bits8(k + 8)) | (bits8(k + 16) | bits8(k + 24)))) {
+      k += 32;
+      continue;
+    }
+    const std::size_t stop = k + 32 <= k1 ? k + 32 : k1;
+    for (; k + 8 <= stop; k += 8) {
+      if (zeros(bits8(k))) continue;
+      for (std::size_t i = 0; i < 8; ++i) sum += a[k + i];
+    }
+    for (; k < stop; ++k) sum += a[k];
+  }
+}
 
 }  // namespace korva

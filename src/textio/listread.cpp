@@ -33,6 +33,13 @@ ListReader ListReader::from_text(std::string_view text) {
   return r;
 }
 
+ListReader ListReader::over(std::string_view text) {
+  ListReader r;
+  r.view_ = text;
+  r.borrowed_ = true;
+  return r;
+}
+
 bool ListReader::fill() {
   if (unit_ >= 0) {
     IoResult res = read_record(unit_, record_);
@@ -43,18 +50,19 @@ bool ListReader::fill() {
   } else {
     // Records of the text end at a line end (a CR before it dropped); the
     // last one may end without one.
-    if (text_pos_ >= text_.size()) {
+    const std::string_view t = text();
+    if (text_pos_ >= t.size()) {
       fill_res_ = IoResult::End;
       return false;
     }
-    const std::size_t nl = text_.find('\n', text_pos_);
+    const std::size_t nl = t.find('\n', text_pos_);
     rec_at_ = text_pos_;
-    if (nl == std::string::npos) {
-      rec_len_ = text_.size() - text_pos_;
-      text_pos_ = text_.size();
+    if (nl == std::string_view::npos) {
+      rec_len_ = t.size() - text_pos_;
+      text_pos_ = t.size();
     } else {
       rec_len_ = nl - text_pos_;
-      if (rec_len_ > 0 && text_[nl - 1] == '\r') --rec_len_;
+      if (rec_len_ > 0 && t[nl - 1] == '\r') --rec_len_;
       text_pos_ = nl + 1;
     }
   }
@@ -81,8 +89,8 @@ ListReader::Tok ListReader::fail(const std::string& msg) {
   return Tok::Error;
 }
 
-ListReader::Tok ListReader::next(std::string& tok) {
-  tok.clear();
+ListReader::Tok ListReader::next(std::string_view& tok) {
+  tok = {};
   if (repeat_left_ > 0) {
     --repeat_left_;
     tok = repeat_value_;
@@ -138,15 +146,24 @@ ListReader::Tok ListReader::next(std::string& tok) {
       if (kind == Tok::End || kind == Tok::Error) return kind;
     }
     repeat_left_ = static_cast<long>(r - 1);
-    repeat_value_ = tok;
+    repeat_value_.assign(tok);
     repeat_kind_ = kind;
     return kind;
+  }
+  // A plain value goes on from the digits just passed to the next separator.
+  const char c = rv[pos_];
+  if (c != '\'' && c != '"' && c != '(') {
+    while (p < rv.size() && !is_sep(rv[p])) ++p;
+    tok = rv.substr(pos_, p - pos_);
+    pos_ = p;
+    return Tok::Value;
   }
   return scan_value(tok);
 }
 
-ListReader::Tok ListReader::scan_value(std::string& tok) {
+ListReader::Tok ListReader::scan_value(std::string_view& tok) {
   const char c = rec()[pos_];
+  if (c == '\'' || c == '"' || c == '(') quoted_.clear();
   if (c == '\'' || c == '"') {
     ++pos_;
     for (;;) {
@@ -162,14 +179,15 @@ ListReader::Tok ListReader::scan_value(std::string& tok) {
       const char d = r[pos_];
       if (d == c) {
         if (pos_ + 1 < r.size() && r[pos_ + 1] == c) {
-          tok.push_back(c);
+          quoted_.push_back(c);
           pos_ += 2;
           continue;
         }
         ++pos_;
+        tok = quoted_;
         return Tok::Quoted;
       }
-      tok.push_back(d);
+      quoted_.push_back(d);
       ++pos_;
     }
   }
@@ -181,24 +199,27 @@ ListReader::Tok ListReader::scan_value(std::string& tok) {
           if (fill_res_ == IoResult::End) return Tok::End;
           return fail("read error on unit " + std::to_string(unit_));
         }
-        tok.push_back(' ');
+        quoted_.push_back(' ');
         continue;
       }
       const char d = r[pos_++];
-      tok.push_back(d);
-      if (d == ')') return Tok::Paren;
+      quoted_.push_back(d);
+      if (d == ')') {
+        tok = quoted_;
+        return Tok::Paren;
+      }
     }
   }
   const std::string_view r = rec();
   const std::size_t from = pos_;
   while (pos_ < r.size() && !is_sep(r[pos_])) ++pos_;
-  tok.assign(r.data() + from, pos_ - from);
+  tok = r.substr(from, pos_ - from);
   return Tok::Value;
 }
 
 template <typename Convert>
 IoResult ListReader::read_item(const char* what, Convert&& convert) {
-  std::string tok;
+  std::string_view tok;
   const Tok kind = next(tok);
   switch (kind) {
     case Tok::End:
@@ -209,13 +230,15 @@ IoResult ListReader::read_item(const char* what, Convert&& convert) {
       return IoResult::Ok;
     default:
       if (convert(kind, tok)) return IoResult::Ok;
-      error_ = std::string("bad ") + what + " '" + tok + "'";
+      error_ = std::string("bad ") + what + " '";
+      error_.append(tok);
+      error_ += '\'';
       return IoResult::Error;
   }
 }
 
 IoResult ListReader::read(long long& v) {
-  return read_item("integer", [&v](Tok kind, std::string& tok) {
+  return read_item("integer", [&v](Tok kind, std::string_view tok) {
     long long x = 0;
     if (kind != Tok::Value || !parse_int(tok, x)) return false;
     v = x;
@@ -236,7 +259,7 @@ IoResult ListReader::read(int& v) {
 }
 
 IoResult ListReader::read(double& v) {
-  return read_item("real", [this, &v](Tok kind, std::string& tok) {
+  return read_item("real", [this, &v](Tok kind, std::string_view tok) {
     double x = 0;
     if (kind != Tok::Value || !parse_real(tok, x)) return false;
     if (finite_only_ && !std::isfinite(x)) return false;
@@ -259,7 +282,7 @@ IoResult ListReader::read(float& v) {
 }
 
 IoResult ListReader::read(bool& v) {
-  return read_item("logical", [&v](Tok kind, std::string& tok) {
+  return read_item("logical", [&v](Tok kind, std::string_view tok) {
     if (kind != Tok::Value) return false;
     // T, F, .TRUE., .false., and any word that begins so.
     std::size_t i = tok.size() > 1 && tok[0] == '.' ? 1 : 0;
@@ -271,14 +294,14 @@ IoResult ListReader::read(bool& v) {
 }
 
 IoResult ListReader::read(std::string& v) {
-  return read_item("text", [&v](Tok, std::string& tok) {
-    v = std::move(tok);
+  return read_item("text", [&v](Tok, std::string_view tok) {
+    v.assign(tok);
     return true;
   });
 }
 
 IoResult ListReader::read(std::complex<double>& v) {
-  return read_item("complex", [this, &v](Tok kind, std::string& tok) {
+  return read_item("complex", [this, &v](Tok kind, std::string_view tok) {
     if (kind != Tok::Paren) return false;
     std::string_view in(tok);
     in = in.substr(1, in.size() - 2);

@@ -75,6 +75,16 @@ bool parse_int(std::string_view s, long long& v) {
     s.remove_prefix(1);
   }
   if (s.empty()) return false;
+  // Up to 18 digits cannot overflow: taken directly.
+  if (s.size() <= 18) {
+    long long u = 0;
+    for (char c : s) {
+      if (!is_digit(c)) return false;
+      u = u * 10 + (c - '0');
+    }
+    v = neg ? -u : u;
+    return true;
+  }
   for (char c : s)
     if (!is_digit(c)) return false;
   unsigned long long u = 0;
@@ -91,6 +101,75 @@ bool parse_int(std::string_view s, long long& v) {
   return true;
 }
 
+namespace {
+
+// The powers of ten that are exact doubles.
+constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common short forms of a real, "[sign]digits[.digits][exponent]" with
+// at most 19 digits after the leading zeros: the digits as an integer w and
+// the decimal exponent e, the value being w * 10^e. When w is below 2^53 and
+// |e| at most 22 both factors are exact doubles, and one multiplication or
+// division rounds to the nearest double, as the full conversion does.
+// False, with v untouched, for any other text (the full conversion decides).
+bool parse_real_short(std::string_view s, double& v) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  bool neg = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) {
+    neg = s[i] == '-';
+    ++i;
+  }
+  const std::size_t mantissa_from = i;
+  std::uint64_t w = 0;
+  int digits = 0;      // digits taken into w (leading zeros are not)
+  int any_digits = 0;  // all digits of the mantissa
+  int frac = 0;        // digits after the point
+  bool point = false;
+  for (; i < n; ++i) {
+    const char c = s[i];
+    if (is_digit(c)) {
+      ++any_digits;
+      if (point) ++frac;
+      if (w == 0 && c == '0') continue;
+      if (++digits > 19) return false;
+      w = w * 10 + static_cast<std::uint64_t>(c - '0');
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (any_digits == 0 || i - mantissa_from > 40) return false;
+  long long ex = 0;
+  if (i < n) {
+    const char c = lower(s[i]);
+    if (c == 'e' || c == 'd' || c == 'q') ++i;
+    else if (c != '+' && c != '-') return false;
+    bool eneg = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+      eneg = s[i] == '-';
+      ++i;
+    }
+    const std::size_t exp_digits = n - i;
+    if (exp_digits == 0 || exp_digits > 9) return false;
+    for (; i < n; ++i) {
+      if (!is_digit(s[i])) return false;
+      ex = ex * 10 + (s[i] - '0');
+    }
+    if (eneg) ex = -ex;
+  }
+  const long long e = ex - frac;
+  if (w > (std::uint64_t{1} << 53) || e < -22 || e > 22) return false;
+  const double m = static_cast<double>(w);
+  const double r = e >= 0 ? m * kExactPow10[e] : m / kExactPow10[-e];
+  v = neg ? -r : r;
+  return true;
+}
+
+}  // namespace
+
 // Reals as list-directed reads take them: an optional sign, digits with an
 // optional decimal point (at least one digit), and an optional exponent
 // written with E, D or Q and an optional sign, or with a sign alone
@@ -98,6 +177,7 @@ bool parse_int(std::string_view s, long long& v) {
 bool parse_real(std::string_view s, double& v) {
   s = trim_blanks(s);
   if (s.empty()) return false;
+  if (parse_real_short(s, v)) return true;
   char buf[512];
   std::size_t n = 0;
   std::size_t i = 0;

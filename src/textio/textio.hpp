@@ -173,6 +173,9 @@ class ListReader {
   explicit ListReader(int unit);
   // Reads from given text (one or more records separated by '\n').
   static ListReader from_text(std::string_view text);
+  // The same, reading the text where it is (no copy): the text must stay
+  // unchanged while the reader is used.
+  static ListReader over(std::string_view text);
 
   // Each returns Ok, End (end of file before the item) or Error (bad item).
   // A null value (or an item past a slash) leaves the target unchanged.
@@ -198,8 +201,10 @@ class ListReader {
  private:
   enum class Tok { Value, Quoted, Paren, Null, End, Error };
   ListReader() = default;
-  Tok next(std::string& tok);
-  Tok scan_value(std::string& tok);
+  // The token of an item is a view of the record (a plain value) or of
+  // quoted_ or repeat_value_; it stays valid until the next item is taken.
+  Tok next(std::string_view& tok);
+  Tok scan_value(std::string_view& tok);
   Tok fail(const std::string& msg);
   bool fill();
   // One item of a read: End, Error and a null item return at once (a null
@@ -208,9 +213,11 @@ class ListReader {
   template <typename Convert>
   IoResult read_item(const char* what, Convert&& convert);
 
+  // The given text: the reader's copy, or the caller's text read in place.
+  std::string_view text() const { return borrowed_ ? view_ : std::string_view(text_); }
   // The record being read: the unit's record, or a part of the given text.
   std::string_view rec() const {
-    return unit_ >= 0 ? std::string_view(record_) : std::string_view(text_).substr(rec_at_, rec_len_);
+    return unit_ >= 0 ? std::string_view(record_) : text().substr(rec_at_, rec_len_);
   }
   // Moves pos_ over blanks and tabs of r.
   void skip_blanks(std::string_view r);
@@ -220,6 +227,8 @@ class ListReader {
   // when no record is left); the record being read is rec_len_ characters
   // at rec_at_.
   std::string text_;
+  std::string_view view_;
+  bool borrowed_ = false;
   std::size_t text_pos_ = 0;
   std::size_t rec_at_ = 0, rec_len_ = 0;
   std::string record_;
@@ -230,6 +239,7 @@ class ListReader {
   bool after_value_ = false;
   long repeat_left_ = 0;
   std::string repeat_value_;
+  std::string quoted_;  // the characters of a quoted or parenthesised item
   Tok repeat_kind_ = Tok::Null;
   IoResult fill_res_ = IoResult::Ok;
   std::string error_;

@@ -67,7 +67,9 @@ struct Unit {
   bool held_byte = false;      // REPLACE left the old first byte: the file holds nothing yet
   // Read buffer: bytes rbase .. rbase + rlen of the file; the position of the
   // unit is rbase + rpos while it is not writing.
-  std::vector<char> rbuf;
+  // (not cleared when it grows: only the bytes read into it are looked at)
+  std::unique_ptr<char[]> rbuf;
+  std::size_t rcap = 0;
   off_t rbase = 0;
   std::size_t rpos = 0, rlen = 0;
   // Write buffer: records to go to the file at offset wbase.
@@ -115,15 +117,20 @@ struct Unit {
   // of bytes added, 0 at the end of the file, -1 on a read error.
   ssize_t refill() {
     if (rpos > 0) {
-      std::memmove(rbuf.data(), rbuf.data() + rpos, rlen - rpos);
+      std::memmove(rbuf.get(), rbuf.get() + rpos, rlen - rpos);
       rbase += static_cast<off_t>(rpos);
       rlen -= rpos;
       rpos = 0;
     }
     if (held_byte) return 0;
-    if (rbuf.size() - rlen < kReadChunk / 2) rbuf.resize(rbuf.size() + kReadChunk);
+    if (rcap - rlen < kReadChunk / 2) {
+      auto bigger = std::make_unique_for_overwrite<char[]>(rcap + kReadChunk);
+      if (rlen > 0) std::memcpy(bigger.get(), rbuf.get(), rlen);
+      rbuf = std::move(bigger);
+      rcap += kReadChunk;
+    }
     for (;;) {
-      const ssize_t n = ::pread(fd, rbuf.data() + rlen, rbuf.size() - rlen, rbase + static_cast<off_t>(rlen));
+      const ssize_t n = ::pread(fd, rbuf.get() + rlen, rcap - rlen, rbase + static_cast<off_t>(rlen));
       if (n < 0 && errno == EINTR) continue;
       if (n > 0) rlen += static_cast<std::size_t>(n);
       return n;
@@ -356,7 +363,7 @@ IoResult read_record(int unit, std::string& record, int width) {
       const std::size_t avail = u->rlen - u->rpos;
       if (avail > searched) {
         nl = static_cast<const char*>(
-            std::memchr(u->rbuf.data() + u->rpos + searched, '\n', avail - searched));
+            std::memchr(u->rbuf.get() + u->rpos + searched, '\n', avail - searched));
         if (nl) break;
         searched = avail;
       }
@@ -367,7 +374,7 @@ IoResult read_record(int unit, std::string& record, int width) {
         break;
       }
     }
-    const char* b = u->rbuf.data() + u->rpos;
+    const char* b = u->rbuf.get() + u->rpos;
     std::size_t len;
     if (nl) {
       len = static_cast<std::size_t>(nl - b);
@@ -413,7 +420,7 @@ bool backspace_unit(int unit) {
   // line end, then back to the previous line end or the start of the file.
   // Within the buffer when it holds that start, else from the file.
   {
-    const char* d = u->rbuf.data();
+    const char* d = u->rbuf.get();
     std::size_t i = u->rpos;
     if (i > 0 && d[i - 1] == '\n') --i;
     while (i > 0 && d[i - 1] != '\n') --i;

@@ -3,6 +3,7 @@
 // sparse path's re-analysis when the pattern grows.
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "components/branch_setup.hpp"
@@ -128,6 +129,48 @@ TEST(Triang, GroundCheckAtTimeZero) {
       EXPECT_NE(cap.text.find(". It may be due an open switch in the ground path."), std::string::npos);
     } else {
       EXPECT_NO_THROW(ITRIANG(1)) << c.gground;
+    }
+  }
+}
+
+// The ground check adds up every entry of the time-zero node matrix. A chain
+// of 20 nodes grounded at one node only: the column sums cancel but for that
+// node's ground conductance, wherever it lies. An open switch (1 MOhm)
+// between nodes 2 and 7 whose pattern entries were taken away adds to
+// positions outside the pattern, which count as well (its diagonal and
+// off-diagonal parts cancel).
+TEST(Triang, GroundCheckAddsEveryEntryOfTheMatrix) {
+  struct Case {
+    int32 grounded;
+    f64 g;
+    bool switch_off_pattern;
+    bool aborts;
+  };
+  const Case cases[] = {
+      {1, 2e-8, false, false},  {1, 0.5e-8, false, true},  {9, 2e-8, false, false}, {9, 0.5e-8, false, true},
+      {20, 2e-8, false, false}, {20, 0.5e-8, false, true}, {20, 2e-8, true, false}, {20, 0.5e-8, true, true},
+  };
+  for (const Case& c : cases) {
+    net_allocate(20, 1, 40);
+    for (int32 n = 1; n <= 19; ++n) resistor(n, n + 1, 1.0);
+    g_nodes.NortonG(c.grounded, 1) = c.g;
+    int32 sw = 0;
+    if (c.switch_off_pattern) {
+      sw = add_branch(1, 2, 7, true);
+      g_ssmat.SparsityMatrix(2, 7, 1) = 0;
+      g_ssmat.SparsityMatrix(7, 2, 1) = 0;
+    }
+    convert_gm_diagonal();
+    run_start();
+    if (sw != 0) SWBR_INIT(1, sw, 0.01, 1e6, 0, 0, "TEST");
+    ConsoleCapture cap;
+    const std::string what = "ground at node " + std::to_string(c.grounded) + ", g " + std::to_string(c.g) +
+                             (c.switch_off_pattern ? ", switch off the pattern" : "");
+    if (c.aborts) {
+      EXPECT_THROW(ITRIANG(1), RunAbort) << what;
+      EXPECT_NE(cap.text.find("Ungrounded subsystem 1"), std::string::npos) << what;
+    } else {
+      EXPECT_NO_THROW(ITRIANG(1)) << what;
     }
   }
 }

@@ -1,12 +1,17 @@
 // List-directed reads and the number parsers.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "textio/textio.hpp"
 
@@ -254,6 +259,125 @@ TEST(ListRead, ParseInt) {
   EXPECT_FALSE(parse_int("-", v));
   EXPECT_FALSE(parse_int("", v));
   EXPECT_FALSE(parse_int("1 2", v));
+}
+
+// Branch-line forms as the branch reader takes them (two nodes, then up to
+// ten reals, from a record padded to 255 columns), read in place and from a
+// copy: the values, the result that ended the read ("End", "Error" or the
+// count of reals when all ten were read) and the error text.
+TEST(ListRead, BranchLineFormsReadInPlaceAsFromACopy) {
+  struct Case {
+    const char* text;
+    int n1, n2;
+    std::vector<double> reals;  // -1 marks a null value (target unchanged)
+    const char* last;
+    const char* error;
+  } cases[] = {
+      {" 1 2 RL 0.1 0.001", 1, 2, {}, "Error", "bad real 'RL'"},
+      {" 1 2           0.1 0.001", 1, 2, {0.1, 0.001}, "End", ""},
+      {"\t3\t0\t\t1e3\t2.5D-2", 3, 0, {1000.0, 0.025}, "End", ""},
+      {"4,5,,7.5", 4, 5, {-1, 7.5}, "End", ""},
+      {"4 , 5 , 1.5+3 , -2Q1", 4, 5, {1500.0, -20.0}, "End", ""},
+      {"6 7 3*0.5 2* 1", 6, 7, {0.5, 0.5, 0.5, -1, -1, 1.0}, "End", ""},
+      {"6 7 1.0 / 9 9", 6, 7, {1.0, -1, -1, -1, -1, -1, -1, -1, -1, -1}, "10", ""},
+      {"8 9 1.25/", 8, 9, {1.25, -1, -1, -1, -1, -1, -1, -1, -1, -1}, "10", ""},
+      {"1 2 1 2 3 4 5 6 7 8 9 10 11", 1, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "10", ""},
+      {"1 2 .5 5. -0.0 +00012.50e-1 123456789012345678901e-20", 1, 2, {0.5, 5.0, -0.0, 1.25, 1.23456789012345678901}, "End", ""},
+      {"1 2 4.9e-324 1.7976931348623157e308 1e-400", 1, 2, {4.9e-324, 1.7976931348623157e308, 0.0}, "End", ""},
+      {"1 2 1e400", 1, 2, {}, "Error", "bad real '1e400'"},
+      {"1 2 'R' 5", 1, 2, {}, "Error", "bad real 'R'"},
+      {"1 2 (1,2)", 1, 2, {}, "Error", "bad real '(1,2)'"},
+      {"1 2 1.5.2", 1, 2, {}, "Error", "bad real '1.5.2'"},
+      {"1 2 1e 5", 1, 2, {}, "Error", "bad real '1e'"},
+      {"1 2 0*4", 1, 2, {}, "Error", "bad repeat count"},
+      {"1.5 2 3", 0, 0, {}, "Error", "bad integer '1.5'"},
+      {"", 0, 0, {}, "End", ""},
+  };
+  for (const Case& c : cases) {
+    std::string record = c.text;
+    record.resize(255, ' ');
+    for (int copy = 0; copy < 2; ++copy) {
+      ListReader r = copy ? ListReader::from_text(record) : ListReader::over(record);
+      int n1 = 0, n2 = 0;
+      IoResult res = r.read(n1);
+      if (res == IoResult::Ok) res = r.read(n2);
+      std::vector<double> got;
+      int k = 0;
+      for (; k < 10 && res == IoResult::Ok; ++k) {
+        double v = -1;
+        res = r.read(v);
+        if (res == IoResult::Ok) got.push_back(v);
+      }
+      const std::string last = res == IoResult::End ? "End" : res == IoResult::Error ? "Error" : std::to_string(k);
+      EXPECT_EQ(n1, c.n1) << c.text;
+      EXPECT_EQ(n2, c.n2) << c.text;
+      ASSERT_EQ(got.size(), c.reals.size()) << c.text;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i], c.reals[i]) << c.text << " value " << i;
+        EXPECT_EQ(std::signbit(got[i]), std::signbit(c.reals[i])) << c.text << " value " << i;
+      }
+      EXPECT_EQ(last, c.last) << c.text;
+      EXPECT_EQ(res == IoResult::Error ? r.error() : std::string(), c.error) << c.text;
+    }
+  }
+}
+
+// The short forms of a real are taken by a quicker route than the other
+// forms: the value must be the correctly rounded one all the same. The
+// reference is the standard conversion of the text with its exponent letter
+// written as "e" (the D and Q forms) and no blanks.
+TEST(ListRead, RealsRoundAsTheStandardConversion) {
+  std::mt19937_64 rng(61);
+  auto reference = [](std::string text, double& v) {
+    for (char& ch : text)
+      if (ch == 'D' || ch == 'd' || ch == 'Q' || ch == 'q') ch = 'e';
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    return std::from_chars(first, text.data() + text.size(), v).ec == std::errc();
+  };
+  const char* letters[] = {"e", "E", "d", "D", "q", "Q"};
+  int checked = 0;
+  for (int t = 0; t < 200000; ++t) {
+    // Mantissas up to about 2^54 and beyond 19 digits, decimal exponents
+    // up to 30 either way: both sides of every limit of the quick route.
+    std::uint64_t m = rng() >> (rng() % 2 ? 10 : (rng() % 64));
+    std::string digits = std::to_string(m);
+    if (rng() % 8 == 0) digits += std::to_string(rng() % 1000);
+    const std::size_t point = rng() % (digits.size() + 1);
+    std::string text = (rng() % 4 == 0 ? "-" : rng() % 8 == 0 ? "+" : "") + std::string(rng() % 4, '0') +
+                       digits.substr(0, point) + "." + digits.substr(point);
+    if (rng() % 2) text += letters[rng() % 6] + std::to_string(static_cast<int>(rng() % 61) - 30);
+    double want = 0, got = 0;
+    ASSERT_TRUE(reference(text, want)) << text;
+    ASSERT_TRUE(parse_real(text, got)) << text;
+    std::uint64_t wb = 0, gb = 0;
+    std::memcpy(&wb, &want, sizeof wb);
+    std::memcpy(&gb, &got, sizeof gb);
+    ASSERT_EQ(gb, wb) << text;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 200000);
+  // Integers: 18 digits and more, around the 64-bit limits.
+  struct IntCase {
+    const char* text;
+    bool ok;
+    long long v;
+  } ints[] = {
+      {"999999999999999999", true, 999999999999999999LL},
+      {"-999999999999999999", true, -999999999999999999LL},
+      {"+000000000000000042", true, 42},
+      {"1000000000000000000", true, 1000000000000000000LL},
+      {"9223372036854775807", true, std::numeric_limits<long long>::max()},
+      {"00000000000000000000009", true, 9},
+      {"99999999999999999x", false, 0},
+      {"+-1", false, 0},
+  };
+  for (const IntCase& c : ints) {
+    long long v = 0;
+    EXPECT_EQ(parse_int(c.text, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.v) << c.text;
+    }
+  }
 }
 
 TEST(FreeLine, Layout) {
