@@ -2013,3 +2013,21 @@ TEST(QtxFastTask, DcSideRandomInputsKeepTheirLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Task 2's copy of task 1's filtered active power follows the value task 1
+// hands the fast task, on every step.
+TEST(QtxFastTask, TaskTwoGetsTheActivePowerOfTaskOneEveryStep) {
+  Harness h;
+  for (float p : {37.25f, -4.5f, 0.0f}) {
+    QtxFastHandOverB hb = qtx_rec_get<QtxFastHandOverB>(h.b());
+    hb.GriMng_WMeas = p;
+    hb.GriMng_VArMeas = 99.0f;  // not this value
+    qtx_rec_put(h.b(), hb);
+    h.step();
+    EXPECT_EQ(qtx_t2ext_get(h.b()).AcPwrT0, p);
+  }
+}
+
+}  // namespace

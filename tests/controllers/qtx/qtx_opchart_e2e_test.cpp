@@ -9,10 +9,11 @@
 // state 2, but the low-setpoint supervision of the grid-management task
 // holds the start until its output has been clear for 150 periods: GriWait
 // (state 3, code 83) in period 153. The power rating passed on stays 0.
-// The storage start enters the DC start wait (state 25, code 200), the
-// voltage loop its special mode (state 9, code 15) as soon as the command
-// arrives. The command words reach the chart through the fast task's
-// relay alone.
+// The storage start enters the DC start wait (state 25, code 200) and, with
+// task 2's DC voltage, the pre-charge preparation (26, 201) one period
+// later; the voltage loop its special mode (state 9, code 15) as soon as
+// the command arrives. The command words reach the chart through the fast
+// task's relay alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -136,6 +137,9 @@ TEST(QtxOpChartE2e, StorageStartAndVoltageLoop) {
   const std::vector<Change> init = {{at(1), 1, 1}, {at(2), 1, 2}, {at(22), 1, 4}, {at(23), 1, 5}, {at(24), 2, 6}};
   std::vector<Change> bat = init;
   bat.push_back({at(153), 25, 200});  // after the supervision's hold, as the AC start
+  // Task 2's DC voltage is above 300 V and the start permission set: the
+  // pre-charge preparation (state 26, code 201) in the next period.
+  bat.push_back({at(154), 26, 201});
   expect_trace(s.rows("bat"), bat);
   std::ofstream(s.dir + "/CfgFile9.txt") << "# voltage loop\nVersion OpChart_VLoop\nInvCtlMod INVCTLMOD_VLOOP\n";
   ASSERT_EQ(s.run("0\n0\nqtx_opchart.map\n1\n1\nvloop\n0\n0\n", console), 0) << console;

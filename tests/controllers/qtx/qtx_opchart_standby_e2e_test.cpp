@@ -21,10 +21,12 @@
 // taken in DcDrop gives the same rows and no second standby line (the
 // module's two words travel in the snapshot with the controller's).
 //
-// The feed-in needs the grid-management task's hand-overs that start the
-// fast task's loops and the slow tasks' values that reach the chart (DC
-// voltage, mean power); until the model provides them the chart holds the
-// grid wait, which the test checks before it skips the standby part.
+// Task 2's DC voltage reaches the chart from period 110 on (the first
+// task-2 step that takes task 3's scale factors): the case's 900 V to
+// within one step of the DC voltage word. The feed-in needs the grid
+// supervision of the grid-management task to report no grid error; until
+// it does the chart holds the grid wait, which the test checks before it
+// skips the standby part.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -114,6 +116,17 @@ TEST(QtxOpChartStandbyE2e, LowPowerStandbyFromFeedingAndBack) {
       ASSERT_EQ(full[p][kCode], start[i].code) << "period " << p;
       ASSERT_EQ(full[p][kStt], start[i].state) << "period " << p;
     }
+  }
+
+  // The DC voltage up to the DC rise of the standby part.
+  constexpr long kDcFrom = 110;
+  const long rise = first_period(full, kCode, 105.0);
+  const long dc_end = rise < 0 ? static_cast<long>(full.size()) : rise;
+  for (long p = 0; p < dc_end; ++p) {
+    if (p < kDcFrom)
+      ASSERT_EQ(full[p][kDcV], 0.0) << "period " << p;
+    else
+      ASSERT_NEAR(full[p][kDcV], 900.0, 1700.0 / 32767.0) << "period " << p;
   }
 
   const long p7 = first_period(full, kStt, 7.0);

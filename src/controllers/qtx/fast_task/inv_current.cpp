@@ -4,6 +4,7 @@
 // the transformer model) and the publication of the inverter record; and
 // the grid-forming section's input stage at the head of section 10.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "controllers/qtx/fast_task/fast_task.hpp"
@@ -188,6 +189,9 @@ void QTX_InvAmpPublish(QtxFastStep& s) {
   for (int i = 0; i < 7; ++i) a.PwrPub[i] = pwr[i];
   a.Tsk2_WAvgPub = h.Tsk2_WAvg;
   a.Tsk2_CntPub = h.Tsk2_Cnt;
+  // Task 2's copy of the filtered active power (its power filters and the
+  // MPP power filter read it); task 2 reads it without a flag.
+  std::memcpy(s.b->T2Ext + offsetof(QtxTask2Ext, AcPwrT0), &a.PwrPub[1], sizeof(float));
 }
 
 // Section 10's input stage: the vector-length ramp's limits of the control

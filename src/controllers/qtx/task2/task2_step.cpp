@@ -355,6 +355,40 @@ void QTX_T2SeqChart(Task2Run& r) {
   pair_put(c.Seq_CmdBitsPub, w.Seq_CmdBits);
 }
 
+// ------------------------------------- 24: the record of task 1's charts ---
+// The DC quantities, the two 3-second means, the phase-current rms values,
+// the sequence chart's check request and the per-bridge feedbacks, written
+// into the slot that task 1 does not read; then that slot is named. The
+// fields no value of this task feeds stay 0 (the release flags are task 1's
+// own hand-over).
+void QTX_T2RecToT1(Task2Run& r) {
+  const QtxT2Snap& s = r.e.Cur;
+  QtxT2ToT1 d{};
+  d.DcVol = s.DcVol;
+  d.DcVolPos = s.DcVol1;
+  d.DcVolNeg = s.DcVol2;
+  d.StkDcAmp[0] = s.DcAmp1;
+  d.StkDcAmp[1] = s.DcAmp2;
+  d.StkDcAmp[2] = s.DcAmp3;
+  d.StkDcAmpSum = s.DcAmp;
+  d.DcPwr = s.DcPwr;
+  std::memcpy(d.StkSnsVal, s.CtlOutWord, sizeof d.StkSnsVal);
+  d.BatRecFlg[0] = s.BrFb1;
+  d.BatRecFlg[1] = s.BrFb2;
+  d.BatRecFlg[2] = s.BrFb3;
+  d.PwrAvg3s = r.e.AcPwrAvg.Avg;
+  d.PwrAvgCnt = static_cast<uint32_t>(r.e.AcPwrAvg.Cnt);
+  d.PwrAvgB = r.e.DcPwrAvg.Avg;
+  d.PwrAvgBCnt = static_cast<uint32_t>(r.e.DcPwrAvg.Cnt);
+  for (int p = 0; p < 3; ++p) d.AcAmpRms[p] = s.GriAmpRms[p];
+  d.StbyChkReq = r.t2.Seq_ChkReq;
+  d.BatDc_Vol = s.DcVol;
+  d.BatDc_Amp = s.DcAmp;
+  const uint8_t slot = r.t2.ToT1Idx == 0 ? 1 : 0;
+  r.t2.ToT1[slot] = d;
+  r.t2.ToT1Idx = slot;
+}
+
 // ----------------------------------- 25, 26: feedback words, filters ---
 void QTX_T2End(Task2Run& r) {
   const QtxT2Snap& s = r.e.Cur;
@@ -445,6 +479,7 @@ void QTX_Task2Step(unsigned char* record) {
   QTX_T2Monitors(r);
   QTX_T2SeqChart(r);
   pair_put(r.e.ToT1.Snap, r.e.Cur);
+  QTX_T2RecToT1(r);
   QTX_T2End(r);
 
   qtx_rec_put(r.b, r.t2);

@@ -288,3 +288,103 @@ TEST(QtxTask2Frame, TheSequenceChartRunsOnTheBlocksInputsAndPublishes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record task 1's charts read: distinct inputs in each source land in
+// their fields of the slot that task 1 did not read, the index then names
+// that slot, and the slot task 1 reads stays as it was until the next step.
+TEST(QtxTask2Frame, TheChartRecordFillsTheOtherSlotAndThenNamesIt) {
+  Block k;
+  k.scales(1700.0f / 32767.0f, 1650.0f / 32767.0f);
+  const int16_t amp[3] = {12000, -3000, 7000};
+  for (int i = 0; i < 3; ++i) qtx_put<int16_t>(k.b(), kDc_Stk + 2 * i, amp[i]);
+  qtx_put<int16_t>(k.b(), kDc_In, 20000);
+  qtx_put<int16_t>(k.b(), kDc_568, -500);
+  const uint8_t fb[3] = {1, 0, 1};
+  for (int i = 0; i < 3; ++i) qtx_put<uint8_t>(k.b(), kDc_Sta + i, fb[i]);
+  for (int w = 0; w < 18; ++w) qtx_put<int16_t>(k.b(), kCtlOut1584 + 2 * w, static_cast<int16_t>(100 * w - 300));
+  k.edit([](QtxTask2Ext& e) {
+    e.PhsBuf[0][0] = 30.0f;
+    e.PhsBuf[1][4] = -80.0f;
+    e.PhsBuf[2][2] = 55.0f;
+  });
+  // Task 1 reads slot 0: a marker of its own hand-over there.
+  QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(k.b());
+  t2.ToT1[0].DcRecOkB = 1;
+  t2.ToT1[0].DcVol = -1.0f;
+  qtx_rec_put(k.b(), t2);
+
+  k.step();
+  t2 = qtx_rec_get<QtxTask2Work>(k.b());
+  ASSERT_EQ(t2.ToT1Idx, 1);
+  EXPECT_EQ(t2.ToT1[0].DcRecOkB, 1);
+  EXPECT_EQ(t2.ToT1[0].DcVol, -1.0f);
+  const QtxT2Snap s = k.snap();
+  const QtxT2ToT1& d = t2.ToT1[1];
+  EXPECT_EQ(d.DcVol, s.DcVol);
+  EXPECT_EQ(d.DcVolPos, s.DcVol1);
+  EXPECT_EQ(d.DcVolNeg, s.DcVol2);
+  EXPECT_LT(d.DcVolNeg, 0.0f);
+  EXPECT_EQ(d.StkDcAmp[0], s.DcAmp1);
+  EXPECT_EQ(d.StkDcAmp[1], s.DcAmp2);
+  EXPECT_EQ(d.StkDcAmp[2], s.DcAmp3);
+  EXPECT_EQ(d.StkDcAmpSum, s.DcAmp);
+  EXPECT_EQ(d.DcPwr, s.DcPwr);
+  EXPECT_EQ(d.BatDc_Vol, s.DcVol);
+  EXPECT_EQ(d.BatDc_Amp, s.DcAmp);
+  for (int w = 0; w < 18; ++w) EXPECT_EQ(d.StkSnsVal[w], 100 * w - 300) << w;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(d.BatRecFlg[i], fb[i]) << i;
+    EXPECT_EQ(d.AcAmpRms[i], s.GriAmpRms[i]) << i;
+    EXPECT_GT(d.AcAmpRms[i], 0.0f) << i;
+  }
+  // What no value of the task feeds, and the release flag task 1 sets.
+  EXPECT_EQ(d.DcRecOkB, 0);
+  EXPECT_EQ(d.SptModBits, 0);
+  EXPECT_EQ(d.HzSptGra, 0.0f);
+  EXPECT_EQ(d.BatStbyMod, 0u);
+
+  // The next step writes slot 0 and names it again.
+  qtx_put<int16_t>(k.b(), kDc_In, 10000);
+  k.step();
+  t2 = qtx_rec_get<QtxTask2Work>(k.b());
+  ASSERT_EQ(t2.ToT1Idx, 0);
+  EXPECT_EQ(t2.ToT1[0].DcVol, k.snap().DcVol);
+  EXPECT_EQ(t2.ToT1[0].DcRecOkB, 0);
+  EXPECT_EQ(t2.ToT1[1].DcVol, s.DcVol);
+  EXPECT_LT(t2.ToT1[0].DcVol, s.DcVol);
+}
+
+// The two 3-second means with their run counters: the AC one of task 1's
+// power, the DC one of the DC power; and the sequence chart's check request.
+TEST(QtxTask2Frame, TheChartRecordCarriesTheMeansAndTheCheckRequest) {
+  Block k;
+  k.scales(1700.0f / 32767.0f, 1650.0f / 32767.0f);
+  qtx_put<int16_t>(k.b(), kDc_Stk, 10000);
+  qtx_put<int16_t>(k.b(), kDc_In, 20000);
+  k.edit([](QtxTask2Ext& e) {
+    e.AcPwr = 42.5f;
+    e.OpStaT2 = 7;  // producing
+    e.OpModeT2 = 12;
+    e.BrRun = 0;  // the DC mean's run counter stays 0
+  });
+  QtxTask2Work w = qtx_rec_get<QtxTask2Work>(k.b());
+  w.Seq_Cmd = 7;
+  w.Seq_Enable = 1;
+  qtx_rec_put(k.b(), w);
+  k.step(1 + 4 + 5 * 11);  // the activation, then twelve samples
+  const QtxTask2Ext e = k.ext();
+  w = qtx_rec_get<QtxTask2Work>(k.b());
+  const QtxT2ToT1& d = w.ToT1[w.ToT1Idx != 0 ? 1 : 0];
+  EXPECT_FLOAT_EQ(d.PwrAvg3s, 42.5f * 12.0f / 60.0f);
+  EXPECT_EQ(d.PwrAvgCnt, 13u);
+  EXPECT_EQ(d.PwrAvgB, e.DcPwrAvg.Avg);
+  EXPECT_GT(d.PwrAvgB, 0.0f);
+  EXPECT_NE(d.PwrAvgB, d.PwrAvg3s);
+  EXPECT_EQ(d.PwrAvgBCnt, 0u);
+  ASSERT_EQ(w.Seq_ChkReq, 1) << "Arming of the seventh sequence mode";
+  EXPECT_EQ(d.StbyChkReq, 1);
+}
+
+}  // namespace
