@@ -26,10 +26,12 @@
 // task-2 step that takes task 3's scale factors): the case's 900 V to
 // within one step of the DC voltage word. With the grid loop locked and
 // the grid supervision reporting no grid error the chart leaves the grid
-// wait for the start check (84, state 4) and 10 periods later starts
-// charging the stacks (85). Feed-in needs the stacks charged; while they
-// are not, the chart holds 85, which the test checks before it skips the
-// standby part.
+// wait for the start check (84, state 4); 10 periods later, with the
+// stacks charged (the bridges' filtered DC voltages above 0.7 times the
+// inverter point's AC peak), it waits for the switch to close (87) and at
+// least 100 periods after that waits with the charge switch off (88) for
+// the inverter loop to lock. Feed-in needs that lock; until it comes the
+// chart holds 88, which the test checks before it skips the standby part.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,9 +137,10 @@ TEST(QtxOpChartStandbyE2e, LowPowerStandbyFromFeedingAndBack) {
   const long p7 = first_period(full, kStt, 7.0);
   if (p7 < 0) {
     // No feed-in: the grid wait (83) until the grid loop is locked and the
-    // grid supervision releases, the start check (84) for 10 periods, then
-    // the stack charge (85) to the end; no power rating passed on, no
-    // standby logged.
+    // grid supervision releases, the start check (84) for 10 periods, the
+    // switch-close wait (87) for at least 100, then the wait for the
+    // inverter loop (88) to the end; no power rating passed on, no standby
+    // logged.
     const long p84 = first_period(full, kCode, 84.0);
     ASSERT_GT(p84, 153);
     for (long p = 153; p < p84; ++p) {
@@ -145,17 +148,20 @@ TEST(QtxOpChartStandbyE2e, LowPowerStandbyFromFeedingAndBack) {
       ASSERT_EQ(full[p][kCode], 83.0) << "period " << p;
     }
     ASSERT_EQ(full[p84][kPll], 3.0);
-    for (std::size_t p = p84; p < full.size(); ++p) {
+    const long p87 = p84 + 10;
+    const long p88 = first_period(full, kCode, 88.0, p87);
+    ASSERT_GE(p88, p87 + 100);
+    for (long p = p84; p < static_cast<long>(full.size()); ++p) {
       ASSERT_EQ(full[p][kStt], 4.0) << "period " << p;
-      ASSERT_EQ(full[p][kCode], p < static_cast<std::size_t>(p84) + 10 ? 84.0 : 85.0) << "period " << p;
+      ASSERT_EQ(full[p][kCode], p < p87 ? 84.0 : (p < p88 ? 87.0 : 88.0)) << "period " << p;
       ASSERT_EQ(full[p][kPll], 3.0) << "period " << p;
     }
     for (const auto& r : full) ASSERT_EQ(r[kPwr], 0.0) << r[0];
     EXPECT_EQ(console.find("Inverter Standby"), std::string::npos) << console;
-    // From a snapshot in the stack charge: the same rows.
+    // From a snapshot in the wait for the inverter loop: the same rows.
     expect_snapshot_continues(s, full, 10000);
-    GTEST_SKIP() << "feed-in (state 7) not reached: the chart holds the stack charge (85) from period " << p84 + 10
-                 << " to the end, the DC voltage it reads " << full.back()[kDcV] << " V";
+    GTEST_SKIP() << "feed-in (state 7) not reached: the chart waits for the inverter loop's lock (88) from period "
+                 << p88 << " to the end";
   }
 
   // Feeding, Standby, feeding again.
