@@ -472,6 +472,14 @@ TEST(QtxFastTask, DcVoltageOfTheSelectedBridgeWithItsRipple) {
     const float expect = words[c.bridge] * h.b()->par.ScalMeasIn / 32767.0f;
     EXPECT_NEAR(h.y().DcVol, expect, 1e-3f * expect);
     EXPECT_NEAR(h.w().DcVol_Rip, 0.0f, 1e-3f * expect);
+    // Every bridge's filtered voltage reaches task 1 through the snapshot.
+    const QtxFastSnapshot sn = qtx_rec_get<QtxFastSnapshot>(h.b());
+    for (int i = 0; i < 3; ++i) {
+      float v;
+      std::memcpy(&v, &sn.Published[kSnapW_BrgDcVol + i], sizeof v);
+      EXPECT_EQ(v, h.y().BrgDcVol_Fil[i]) << "bridge " << i + 1;
+      EXPECT_NEAR(v, words[i] * h.b()->par.ScalMeasIn / 32767.0f, 1e-3f * v) << "bridge " << i + 1;
+    }
   }
 }
 

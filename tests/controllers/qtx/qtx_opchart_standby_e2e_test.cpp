@@ -1,8 +1,9 @@
 // End to end with the operating chart from feed-in through the low-power
 // standby back to feeding: the qtx_opchart_standby case (qtx_case with
-// CfgFile9.txt, grid feeding at the maximum power point) for 12 s at
-// 100 us, one row per grid-management period (600 us): the row of period p
-// (t = 0.6p ms) shows the chart's status code of that period on channels 7
+// CfgFile9.txt, grid feeding at the maximum power point) for 20 s at the
+// model's design rate of 6000 calls per second, one row per
+// grid-management period (1 ms): the row of period p (t = p ms) shows the
+// chart's status code of that period on channels 7
 // and 8 and its reported state on channel 5. Init, Stop and the grid wait
 // come as in the chart-I run (codes 1, 2, 4, 5, 6 and 83 in periods 1, 2,
 // 22, 23, 24 and 153).
@@ -23,10 +24,14 @@
 //
 // Task 2's DC voltage reaches the chart from period 110 on (the first
 // task-2 step that takes task 3's scale factors): the case's 900 V to
-// within one step of the DC voltage word. The feed-in needs the grid
-// supervision of the grid-management task to report no grid error; until
-// it does the chart holds the grid wait, which the test checks before it
-// skips the standby part.
+// within one step of the DC voltage word. With the grid loop locked and
+// the grid supervision reporting no grid error the chart leaves the grid
+// wait for the start check (84, state 4); 10 periods later, with the
+// stacks charged (the bridges' filtered DC voltages above 0.7 times the
+// inverter point's AC peak), it waits for the switch to close (87) and at
+// least 100 periods after that waits with the charge switch off (88) for
+// the inverter loop to lock. Feed-in needs that lock; until it comes the
+// chart holds 88, which the test checks before it skips the standby part.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,8 +52,8 @@ using korva::qtxe2e::Scratch;
 // 7 status code (monitor 23), 8 the chart record's status code, 9 the DC
 // voltage and 10 the grid loop's state as the chart reads them.
 enum : std::size_t { kStt = 5, kPwr, kMon, kCode, kDcV, kPll };
-constexpr double kPrd = 600e-6;  // one row per period
-constexpr double kFinish = 12.0;
+constexpr double kPrd = 1e-3;  // one row per period
+constexpr double kFinish = 20.0;
 
 long period_of(const std::vector<double>& r) { return std::lround(r[0] / kPrd); }
 
@@ -131,22 +136,32 @@ TEST(QtxOpChartStandbyE2e, LowPowerStandbyFromFeedingAndBack) {
 
   const long p7 = first_period(full, kStt, 7.0);
   if (p7 < 0) {
-    // No feed-in: the chart holds the grid wait to the end, passes no
-    // power rating on and logs no standby.
-    long locked = 0;
-    for (std::size_t p = 153; p < full.size(); ++p) {
+    // No feed-in: the grid wait (83) until the grid loop is locked and the
+    // grid supervision releases, the start check (84) for 10 periods, the
+    // switch-close wait (87) for at least 100, then the wait for the
+    // inverter loop (88) to the end; no power rating passed on, no standby
+    // logged.
+    const long p84 = first_period(full, kCode, 84.0);
+    ASSERT_GT(p84, 153);
+    for (long p = 153; p < p84; ++p) {
       ASSERT_EQ(full[p][kStt], 3.0) << "period " << p;
       ASSERT_EQ(full[p][kCode], 83.0) << "period " << p;
-      if (full[p][kPll] == 3.0) ++locked;
+    }
+    ASSERT_EQ(full[p84][kPll], 3.0);
+    const long p87 = p84 + 10;
+    const long p88 = first_period(full, kCode, 88.0, p87);
+    ASSERT_GE(p88, p87 + 100);
+    for (long p = p84; p < static_cast<long>(full.size()); ++p) {
+      ASSERT_EQ(full[p][kStt], 4.0) << "period " << p;
+      ASSERT_EQ(full[p][kCode], p < p87 ? 84.0 : (p < p88 ? 87.0 : 88.0)) << "period " << p;
+      ASSERT_EQ(full[p][kPll], 3.0) << "period " << p;
     }
     for (const auto& r : full) ASSERT_EQ(r[kPwr], 0.0) << r[0];
     EXPECT_EQ(console.find("Inverter Standby"), std::string::npos) << console;
-    // From a snapshot in the grid wait: the same rows.
+    // From a snapshot in the wait for the inverter loop: the same rows.
     expect_snapshot_continues(s, full, 10000);
-    GTEST_SKIP() << "feed-in (state 7) not reached: the chart holds the grid wait; the grid loop's state as the "
-                    "chart reads it was 3 in "
-                 << locked << " of " << full.size() - 153 << " periods, the DC voltage it reads "
-                 << full.back()[kDcV] << " V";
+    GTEST_SKIP() << "feed-in (state 7) not reached: the chart waits for the inverter loop's lock (88) from period "
+                 << p88 << " to the end";
   }
 
   // Feeding, Standby, feeding again.

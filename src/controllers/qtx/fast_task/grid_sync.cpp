@@ -182,14 +182,16 @@ void QTX_GriPointPublish(QtxFastStep& s) {
   snap_put(s.snap, kSnapW_VolLLGriCorr, a.VolGriMon_RatioPub);
 }
 
-// Section 9's publication: the inverter record, its magnitude ratio and
-// the inverter-point fundamentals.
+// Section 9's publication: the inverter record, its magnitude ratio, the
+// inverter-point fundamentals and the filtered bridge DC voltages (which
+// task 1's stack supervision and operating chart read).
 void QTX_LineVolPublish(QtxFastStep& s) {
   s.snap.PllInvOut = s.a.PllInvOut;
   snap_put(s.snap, kSnapW_VolGriRatio, s.a.VolGri_Ratio);
   for (int i = 0; i < 3; ++i) {
     snap_put(s.snap, kSnapW_VolLLFund + i, s.w.VolLL_Fund[i]);
     snap_put(s.snap, kSnapW_VolLLFund + 3 + i, s.w.VolLL_FundQ[i]);
+    snap_put(s.snap, kSnapW_BrgDcVol + i, s.y.BrgDcVol_Fil[i]);
   }
 }
 

@@ -1,7 +1,9 @@
 // Test cases of the QTX controller. Built without KORVA_QTX_GRID: one module
 // that keeps a QTX controller instance in 20,000 slots of the integer
 // storage STORI and calls ZUR_QTX_CInterface in every step with made-up
-// inputs (a 50 Hz three-phase voltage, a small current, fixed setpoints).
+// inputs (the line-to-line voltages of a 50 Hz three-phase voltage, 320 V
+// peak per phase on set 1 and 318 V on set 2, the grid point; a small
+// current; fixed setpoints).
 // The case asks for the initialisation on the first step of every run,
 // reads CfgFile3.txt from the folder above its working folder, logs to the
 // console, uses model code 0x102 and grid-code set 9.
@@ -36,7 +38,9 @@
 // Built with KORVA_QTX_OPCHART and KORVA_QTX_OPCHART_STANDBY (the
 // qtx_opchart_standby case, qtx_opchart_standby.map): the same channels 5 to
 // 8, 9 the DC voltage and 10 the grid-monitoring loop's state as the
-// operating chart reads them. The module keeps two words of its own in
+// operating chart reads them; the map runs the case at the model's design
+// rate of 6000 calls per second, so that the 50 Hz of the inputs is the
+// frequency the controller sees. The module keeps two words of its own in
 // STORI after the controller's 20,000 (so that a snapshot carries them):
 // the step of the first call that reads the reported state 7 (feed-in) and
 // the step of the first call that reads the status code 105 (the wait for
@@ -136,7 +140,7 @@ QtxCaseOutputs g_qtxcase;
 
 #if defined(KORVA_QTX_OPCHART_STANDBY)
 constexpr int32 kStbySlots = 2;          // the module's own words after the block
-constexpr int32 kStbyRevSteps = 5000;    // feed-in to the reverse power (0.5 s)
+constexpr int32 kStbyRevSteps = 5000;    // feed-in to the reverse power (calls)
 constexpr int32 kStbyDcSteps = 1200;     // the first 105 to the DC rise (200 periods)
 constexpr double kStbyRevAmp = 10.0;     // peak reverse current (A): about -4.8 kW
 constexpr double kStbyDcRise = 60.0;     // V
@@ -159,6 +163,9 @@ void standby_drive(int32_t* own, const QtxInstanceBlock* b, double (&in)[40], do
 #endif
 
 #if !defined(KORVA_QTX_GRID)
+constexpr double kSqrt3 = 1.7320508075688772;
+constexpr double kPi6 = 3.14159265358979323846 / 6.0;
+
 void qtx_dsdyn() {
   const int32 base = g_ptrs.NSTORI;
   g_ptrs.NSTORI += kQtxSlots;
@@ -176,8 +183,8 @@ void qtx_dsdyn() {
   in[0] = t;
   for (int k = 0; k < 3; ++k) {
     const double ph = w * t - k * 2.0943951023931953;
-    in[1 + k] = 320.0 * std::sin(ph);
-    in[4 + k] = 318.0 * std::sin(ph);
+    in[1 + k] = 320.0 * kSqrt3 * std::sin(ph + kPi6);
+    in[4 + k] = 318.0 * kSqrt3 * std::sin(ph + kPi6);
     in[10 + k] = 100.0 * std::sin(ph - 0.1);
   }
   in[13] = 900.0;
