@@ -104,10 +104,10 @@ void QTX_FastHandOverB(QtxFastStep& s) {
   busy_write(h.CmdInWord2, h.CmdInWord2_Busy, qtx_get<uint16_t>(b, kCmd_CmdOptBits));
   busy_write(h.CmdInWord3, h.CmdInWord3_Busy, qtx_get<uint16_t>(b, kCmd_1156));
   hand_over_put(b, h);
-  if (qtx_get<uint16_t>(b, kRec_RateCnt3) == 1) s.fr.P.DcVolSpt_Ofs = qtx_static_get<float>(kSt_DcVolSptOfs);
-  // Task 3's copies: the DC-side power reference and the DC-link voltage,
-  // fixed for its run.
+  // Held for task 3's period: the DC-link offset for task 1; task 3's
+  // copies of the DC-side power reference and the DC-link voltage.
   if (qtx_get<uint16_t>(b, kRec_RateCnt3) == 1) {
+    s.fr.P.DcVolSpt_Ofs = qtx_static_get<float>(kSt_DcVolSptOfs);
     qtx_field_put<QtxTask3Work, float>(b, offsetof(QtxTask3Work, DcDc_WOfs), s.dx.W.Dcs_PwrRefOut);
     qtx_field_put<QtxTask3Work, float>(b, offsetof(QtxTask3Work, DcDc_DclVol), s.y.DcVol);
   }

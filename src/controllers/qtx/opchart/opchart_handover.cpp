@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "controllers/qtx/grid_management/grid_management.hpp"
 #include "controllers/qtx/qtx_frame.hpp"
 
 namespace korva {
@@ -50,10 +51,8 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
   // The states of the fast task's two phase-locked loops as task 1's
   // snapshot holds them: the grid-monitoring loop's first, the inverter
   // loop's second (0 before a loop runs; 1 off, 2 search, 3 locked).
-  QtxOpChartWork ow = qtx_rec_get<QtxOpChartWork>(b);
-  ow.PllStt = loop_state(g.Snap.PllGriMonPub.PllSt);
-  ow.PllStt2 = loop_state(g.Snap.PllInvOut.PllSt);
-  qtx_rec_put(b, ow);
+  qtx_rec_field_put<QtxOpChartWork>(b, offsetof(QtxOpChartWork, PllStt), loop_state(g.Snap.PllGriMonPub.PllSt));
+  qtx_rec_field_put<QtxOpChartWork>(b, offsetof(QtxOpChartWork, PllStt2), loop_state(g.Snap.PllInvOut.PllSt));
 
   // The per-stack DC voltages: the snapshot's filtered bridge voltages.
   QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
