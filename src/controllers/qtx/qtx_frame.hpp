@@ -163,6 +163,15 @@ void QTX_RestoreResetLog(const QtxInstanceBlock* b, const char* field, double va
 // flags, the stacks' AC voltages, the pre-charge enable and the task-2
 // release flags. Called by task 1 before the charts, on its work record.
 void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g);
+// The two modes of the chart's record that the other tasks read and no
+// state writes itself, from the chart's own selections: the inverter
+// synchronisation source SyncSrcMod is the control type OpCtlTyp (0 none,
+// 1 the grid-forming frequency, 2 the inverter loop, 3 the grid-monitoring
+// loop) and the feed mode GriMng_FeedMod the control-type selection
+// CtlTypSel (0 off, 1 grid-following feeding, 2 battery, 3 grid forming).
+// Called by task 1 after the charts, before the record is copied for its
+// readers.
+void QTX_OpOutSrcModes(QtxOpOut& o);
 
 // Signal mapping (wrapper steps 12, 13, 16).
 void QTX_CommandMapping(const QtxWrapIn* in, QtxInstanceBlock* b);

@@ -3,41 +3,47 @@
 // CfgFile9.txt, grid feeding at the maximum power point) for 20 s at the
 // model's design rate of 6000 calls per second, one row per
 // grid-management period (1 ms): the row of period p (t = p ms) shows the
-// chart's status code of that period on channels 7
-// and 8 and its reported state on channel 5. Init, Stop and the grid wait
+// chart's status code of that period on channels 7 and 8 and its reported
+// state on channel 5. Init, Stop and the grid wait
 // come as in the chart-I run (codes 1, 2, 4, 5, 6 and 83 in periods 1, 2,
 // 22, 23, 24 and 153).
 //
-// From feed-in (state 7) the module turns the current to a small reverse
-// power; the 3-second mean power falls below the standby limit, and the
-// error chart's low-power bit takes the chart into Standby (state 14):
-// DcDrop (104), after 8000 periods DcVolWait (105) with the rise limit the
-// DC voltage of that period plus twice the base rise (the mean lies between
-// -10 and -0.1 kW); the module raises the DC input by 60 V, the first period
-// that sees the DC voltage above the limit enters RstWait (109), and at
-// least 250 periods later (the restart delay, with the fed-back restart
-// permission) the chart feeds again (97, state 7). The log has one standby
-// line, at the time of the first row showing 14; the power rating passed on
-// is 0 from that row to the row of the second 7. A run from a snapshot
-// taken in DcDrop gives the same rows and no second standby line (the
-// module's two words travel in the snapshot with the controller's).
-//
 // Task 2's DC voltage reaches the chart from period 110 on (the first
 // task-2 step that takes task 3's scale factors): the case's 900 V to
-// within one step of the DC voltage word. With the grid loop locked and
-// the grid supervision reporting no grid error the chart leaves the grid
-// wait for the start check (84, state 4); 10 periods later, with the
-// stacks charged (the bridges' filtered DC voltages above 0.7 times the
-// inverter point's AC peak), it waits for the switch to close (87) and at
-// least 100 periods after that waits with the charge switch off (88) for
-// the inverter loop to lock. Feed-in needs that lock; until it comes the
-// chart holds 88, which the test checks before it skips the standby part.
+// within one step of the DC voltage word. Channel 9 shows it as task 2 left
+// it after the row's call, which is what the chart reads in the next
+// period. With the grid loop locked and the grid supervision reporting no
+// grid error the chart leaves the grid wait for the start check (84, state
+// 4); 10 periods later, with the stacks charged, it waits for the switch to
+// close (87) and at least 100 periods after that waits with the charge
+// switch off (88) for the inverter loop, which its own synchronisation
+// source (the control type 2 of that code) lets lock. Then Connect (state
+// 5: the connect delay 89, the DC wait 90, the switch-close 92), Connected
+// (state 6: 93, the DC start 94, the stack selection 95, whose stacks the
+// start sequence releases at the DC link's voltage and the bridge feedback
+// reports running) and feed-in (97, state 7).
+//
+// From feed-in the module turns the current to a small reverse power; the
+// 3-second mean power falls below the standby limit, and the error chart's
+// low-power bit takes the chart into Standby (state 14): DcDrop (104),
+// after 8000 periods DcVolWait (105) with the rise limit the DC voltage of
+// that period plus twice the base rise (the mean lies between -10 and -0.1
+// kW); the module raises the DC input by 60 V, the first period that sees
+// the DC voltage above the limit enters RstWait (109), and at least 250
+// periods later (the restart delay, with the fed-back restart permission)
+// the chart feeds again (97, state 7) to the end, the current back to the
+// feeding one. The log has one standby line, at the time of the first row
+// showing 14; the power rating passed on is 0 before feed-in and from that
+// row to the row of the second 7. A run from a snapshot taken in DcDrop
+// gives the same rows and no second standby line (the module's two words
+// travel in the snapshot with the controller's).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qtx_e2e_support.hpp"
@@ -50,7 +56,8 @@ using korva::qtxe2e::Scratch;
 
 // Channels after the time: 5 reported state, 6 power rating passed on,
 // 7 status code (monitor 23), 8 the chart record's status code, 9 the DC
-// voltage and 10 the grid loop's state as the chart reads them.
+// voltage the chart reads in the next period and 10 the grid loop's state
+// as the chart read it.
 enum : std::size_t { kStt = 5, kPwr, kMon, kCode, kDcV, kPll };
 constexpr double kPrd = 1e-3;  // one row per period
 constexpr double kFinish = 20.0;
@@ -134,35 +141,24 @@ TEST(QtxOpChartStandbyE2e, LowPowerStandbyFromFeedingAndBack) {
       ASSERT_NEAR(full[p][kDcV], 900.0, 1700.0 / 32767.0) << "period " << p;
   }
 
+  // From the grid wait to feed-in: each (state, code) in this order, the
+  // start check's 10 periods, the switch-close wait's at least 100.
   const long p7 = first_period(full, kStt, 7.0);
-  if (p7 < 0) {
-    // No feed-in: the grid wait (83) until the grid loop is locked and the
-    // grid supervision releases, the start check (84) for 10 periods, the
-    // switch-close wait (87) for at least 100, then the wait for the
-    // inverter loop (88) to the end; no power rating passed on, no standby
-    // logged.
-    const long p84 = first_period(full, kCode, 84.0);
-    ASSERT_GT(p84, 153);
-    for (long p = 153; p < p84; ++p) {
-      ASSERT_EQ(full[p][kStt], 3.0) << "period " << p;
-      ASSERT_EQ(full[p][kCode], 83.0) << "period " << p;
-    }
-    ASSERT_EQ(full[p84][kPll], 3.0);
-    const long p87 = p84 + 10;
-    const long p88 = first_period(full, kCode, 88.0, p87);
-    ASSERT_GE(p88, p87 + 100);
-    for (long p = p84; p < static_cast<long>(full.size()); ++p) {
-      ASSERT_EQ(full[p][kStt], 4.0) << "period " << p;
-      ASSERT_EQ(full[p][kCode], p < p87 ? 84.0 : (p < p88 ? 87.0 : 88.0)) << "period " << p;
-      ASSERT_EQ(full[p][kPll], 3.0) << "period " << p;
-    }
-    for (const auto& r : full) ASSERT_EQ(r[kPwr], 0.0) << r[0];
-    EXPECT_EQ(console.find("Inverter Standby"), std::string::npos) << console;
-    // From a snapshot in the wait for the inverter loop: the same rows.
-    expect_snapshot_continues(s, full, 10000);
-    GTEST_SKIP() << "feed-in (state 7) not reached: the chart waits for the inverter loop's lock (88) from period "
-                 << p88 << " to the end";
+  ASSERT_GT(p7, 153);
+  std::vector<std::pair<double, double>> path;
+  for (long p = 153; p <= p7; ++p) {
+    const std::pair<double, double> sc{full[p][kStt], full[p][kCode]};
+    if (path.empty() || path.back() != sc) path.push_back(sc);
   }
+  const std::vector<std::pair<double, double>> want{{3, 83}, {4, 84}, {4, 87}, {4, 88}, {5, 89}, {5, 90},
+                                                    {5, 92}, {6, 93}, {6, 94}, {6, 95}, {7, 97}};
+  EXPECT_EQ(path, want);
+  const long p84 = first_period(full, kCode, 84.0);
+  ASSERT_EQ(full[p84][kPll], 3.0);
+  EXPECT_EQ(first_period(full, kCode, 87.0), p84 + 10);
+  EXPECT_GE(first_period(full, kCode, 88.0), p84 + 10 + 100);
+  for (long p = 0; p < p7; ++p) ASSERT_EQ(full[p][kPwr], 0.0) << "period " << p;
+  EXPECT_GT(full[p7][kPwr], 0.0);
 
   // Feeding, Standby, feeding again.
   EXPECT_EQ(states_from(full, p7), (std::vector<double>{7, 14, 7}));
@@ -184,17 +180,23 @@ TEST(QtxOpChartStandbyE2e, LowPowerStandbyFromFeedingAndBack) {
   ASSERT_GT(p105, 0);
   EXPECT_EQ(p105, p14 + 8000);
   for (long p = p14; p < p105; ++p) ASSERT_EQ(full[p][kCode], 104.0) << "period " << p;
-  const double lim = full[p105][kDcV] + 20.0;
+  // The DC voltage period p reads stands on the row before it.
+  const double lim = full[p105 - 1][kDcV] + 20.0;
+  EXPECT_NEAR(lim, 920.0, 1700.0 / 32767.0);
   const long p109 = first_period(full, kCode, 109.0, p105);
   ASSERT_GT(p109, p105);
-  EXPECT_GT(full[p109][kDcV], lim);
+  EXPECT_GT(full[p109 - 1][kDcV], lim);
   for (long p = p105; p < p109; ++p) {
     ASSERT_EQ(full[p][kCode], 105.0) << "period " << p;
-    ASSERT_LE(full[p][kDcV], lim) << "period " << p;
+    ASSERT_LE(full[p - 1][kDcV], lim) << "period " << p;
   }
   EXPECT_EQ(full[p7b][kCode], 97.0);
   EXPECT_GE(p7b - p109, 250);
   for (long p = p14; p < p7b; ++p) ASSERT_EQ(full[p][kPwr], 0.0) << "period " << p;
+  for (long p = p7b; p < static_cast<long>(full.size()); ++p) {
+    ASSERT_EQ(full[p][kStt], 7.0) << "period " << p;
+    ASSERT_GT(full[p][kPwr], 0.0) << "period " << p;
+  }
 
   // From a snapshot in DcDrop: the same rows, no second standby line.
   expect_snapshot_continues(s, full, p14 + 4000);

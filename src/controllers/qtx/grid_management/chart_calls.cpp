@@ -1,5 +1,6 @@
 // The charts of the grid-management task step: the error chart and the
-// operating chart with their first-period entry, and the request toggle.
+// operating chart with their first-period entry, the request toggle and
+// the record's source modes.
 #include "controllers/qtx/grid_management/grid_management.hpp"
 
 namespace korva {
@@ -30,8 +31,9 @@ void QTX_Task1Charts(QtxT1Step& t) {
   if (oc.ErrOutTglCnt > 0) {
     oc.ErrOutTgl = oc.ErrOutTgl != 0 ? 0 : 1;
     --oc.ErrOutTglCnt;
-    qtx_rec_put(b, oc);
   }
+  QTX_OpOutSrcModes(oc.OpOut);
+  qtx_rec_put(b, oc);
 }
 
 }  // namespace korva

@@ -206,6 +206,15 @@ void QTX_Task1OutC(QtxT1Step& t, const QtxT1Xfer& x) {
   busy_put(h2.StaRec_Tsk2OutA, h2.StaRec_Tsk2OutA_Busy, g.StaRec.StaRec_Tsk2OutA);
   busy_put(h2.Dcs_CmdWord, h2.Dcs_CmdWord_Busy, g.In.Dcs_CmdWord);
   qtx_rec_field_put<QtxTask2Work>(b, offsetof(QtxTask2Work, HandIn), h2);
+  // The bridge flags task 2 passes on as its first three status outputs,
+  // which come back as the bridges' feedback bytes: the stacks' releases.
+  for (int k = 0; k < 3; ++k)
+    qtx_rec_field_put<QtxTask2Work>(b, offsetof(QtxTask2Work, StaOut1) + k, o.OpOut_BrgBytes[k]);
+  // Task 2's production flag and power means: the operating state, the
+  // bridges' run flag and the filtered active power.
+  ext_put(b->T2Ext, offsetof(QtxTask2Ext, OpStaT2), opst);
+  ext_put(b->T2Ext, offsetof(QtxTask2Ext, BrRun), static_cast<uint16_t>(x.BrgRunFlgPrev));
+  ext_put(b->T2Ext, offsetof(QtxTask2Ext, AcPwr), g.GriMng_WMeas);
 }
 
 void QTX_Task1OutD(QtxT1Step& t) {

@@ -71,4 +71,9 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
   qtx_rec_put(b, t2);
 }
 
+void QTX_OpOutSrcModes(QtxOpOut& o) {
+  o.SyncSrcMod = o.OpCtlTyp;
+  o.GriMng_FeedMod = o.CtlTypSel;
+}
+
 }  // namespace korva

@@ -99,6 +99,9 @@ void QTX_T3PllInv(const QtxParameters& p, QtxFastHandOver& in, QtxFastHandOverB&
   QTX_HzCoef(p.ActDmp_FilCutOff, kTs0, 0.0f, &hb.ActDmp_FilCoef[0], &hb.ActDmp_FilInit);
   QTX_HzCoef(p.Ctl_ActDmpFilCutOff2, kTs0, 0.0f, &hb.ActDmp_FilCoef[1], &c.ActDmp_FilIni2);
   QTX_Pt1CoefPass(p.Pll_Inv_AmpDQFilTm, kTs0, 0.0f, &c.Pll_Inv_AmpDQFilCoef, &c.Pll_Inv_AmpDQFilIni);
+  // The fast task's sequence-current filter of the inverter current.
+  hb.AmpInv_SeqFilCoef = c.Pll_Inv_AmpDQFilCoef;
+  hb.AmpInv_FilInit = c.Pll_Inv_AmpDQFilIni;
   QTX_Pt1CoefPass(kMeasFilTmFix, 0.001f, 0.0f, &c.MeasFilCoefFix, &c.MeasFilIniFix);
   QTX_Pt1Coef2Ts(p.Ctl_MeasFilTmB, kTs0, 0.0f, &c.MeasFilCoefB, &c.MeasFilTsB, &c.MeasFilIniB);
   QTX_Pt1CoefPass(p.DclVolFilTm, kTs0, 0.0f, &in.DclVolFilCoef, &in.DclVolFilIni);

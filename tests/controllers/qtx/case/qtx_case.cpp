@@ -37,17 +37,20 @@
 //
 // Built with KORVA_QTX_OPCHART and KORVA_QTX_OPCHART_STANDBY (the
 // qtx_opchart_standby case, qtx_opchart_standby.map): the same channels 5 to
-// 8, 9 the DC voltage and 10 the grid-monitoring loop's state as the
-// operating chart reads them; the map runs the case at the model's design
+// 8, 9 the DC voltage as task 2 leaves it for the operating chart's next
+// period and 10 the grid-monitoring loop's state as the chart read it; the
+// map runs the case at the model's design
 // rate of 6000 calls per second, so that the 50 Hz of the inputs is the
 // frequency the controller sees. The module keeps two words of its own in
 // STORI after the controller's 20,000 (so that a snapshot carries them):
 // the step of the first call that reads the reported state 7 (feed-in) and
 // the step of the first call that reads the status code 105 (the wait for
-// the DC voltage to rise). From kStbyRevSteps after feed-in the current
-// turns to a small reverse power, in phase opposition to the voltage;
-// kStbyDcSteps after the first 105 the DC input rises by 60 V and the
-// current returns to the feeding one.
+// the DC voltage to rise). The stacks' measured DC voltages (input 14, the
+// bridges' measurement words) follow the DC input: the stacks stand
+// charged at the DC link's voltage. From kStbyRevSteps after feed-in the
+// current turns to a small reverse power, in phase opposition to the
+// voltage; kStbyDcSteps after the first 105 the DC input rises by 60 V and
+// the current returns to the feeding one.
 //
 // Built with KORVA_QTX_GRID (the qtx_grid scenarios): the controller on a
 // network (qtx_grid.dta). A stiff three-phase source behind a small R-L
@@ -97,9 +100,9 @@
 //                             release, 19 the modulation-index monitor
 //   KORVA_QTX_GRID_CFG        the configuration file's number, 7
 //   KORVA_QTX_GRID_HZDROOP    the frequency droop scenario (CfgFile13.txt):
-//                             stand-ins for words no task produces yet
-//                             (the operating chart's feed mode 1 and
-//                             synchronisation source 2);
+//                             stand-ins of a feeding chart (its control-type
+//                             selection 1 and control type 2, which give
+//                             the feed mode 1 and synchronisation source 2);
 //                             channels 11-18 the step counter and the
 //                             droop's values
 // Output channels: 1-3 grid-point line voltages ab, bc, ca; 4-6 inverter-
@@ -158,7 +161,10 @@ void standby_drive(int32_t* own, const QtxInstanceBlock* b, double (&in)[40], do
   const bool reverse = own[0] != 0 && step >= own[0] + kStbyRevSteps && !dc_up;
   if (reverse)
     for (int k = 0; k < 3; ++k) in[10 + k] = -kStbyRevAmp * std::sin(wt - k * 2.0943951023931953);
+  // The stacks' measured DC voltages stand at the DC link's, through the
+  // DC rise too.
   if (dc_up) in[13] += kStbyDcRise;
+  in[14] = in[13];
 }
 #endif
 
@@ -375,15 +381,16 @@ void hz_droop_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
   pgb(17) = qtx_rec_get<QtxGriMngWSpt>(b).WCtlHzLoHi_WMaxRmp;
   pgb(18) = qtx_rec_get<QtxInvAmpWork>(b).PllInvOut.Hz;
 }
-// The stand-ins of words no task produces yet: of the operating chart's
-// output record, which no state of the chart writes, the feed mode the
-// grid-management task's power functions run on (1, grid feeding) and the
-// inverter synchronisation source (2, the inverter loop, whose frequency
-// the droop reads; task 1 hands it on to the fast task with the run flag).
+// The stand-ins of a feeding chart, whose breaker here stays open: the
+// chart's control-type selection (1, grid feeding), from which task 1
+// takes the feed mode the grid-management task's power functions run on,
+// and its control type (2), from which it takes the inverter
+// synchronisation source (the inverter loop, whose frequency the droop
+// reads; task 1 hands it on to the fast task with the run flag).
 void hz_droop_standins(QtxInstanceBlock* b) {
   QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(b);
-  w.OpOut.GriMng_FeedMod = 1;
-  w.OpOut.SyncSrcMod = 2;
+  w.OpOut.CtlTypSel = 1;
+  w.OpOut.OpCtlTyp = 2;
   qtx_rec_put(b, w);
 }
 #define KORVA_QTX_GRID_CHANNELS(pgb, b) hz_droop_channels(pgb, b)

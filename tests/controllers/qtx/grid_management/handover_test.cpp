@@ -1,7 +1,7 @@
 // The task's hand-over to the fast task, task 2 and task 3: each value in
 // the field its reader reads, the busy-flag buffers kept while their
-// reader's flag is set, the values of the previous step one step late, and
-// task 3's power-control coefficients.
+// reader's flag is set, the values of the previous step one step late,
+// the chart's source modes, and task 3's power-control coefficients.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -253,6 +253,60 @@ TEST(QtxT1HandOver, PreviousStepValuesReachTheReadersOneStepLate) {
   QTX_Task1OutC(x.t, x.ov.Xfer);
   EXPECT_EQ(x.in().InvCtl_RunFlg, 0);
   EXPECT_EQ(x.in().ActDmp_FilSel, 0);
+}
+
+// Task 2's production flag, DC mean run flag and AC power mean read the
+// previous step's operating state, bridge run flag and active power; its
+// first three status outputs, which come back as the bridge feedback
+// bytes, carry the stacks' releases of this step.
+TEST(QtxT1HandOver, TaskTwosStateRunFlagPowerAndBridgeFlags) {
+  Hand x;
+  x.st.GriMng_OpStPrev = 7;
+  x.ov.Xfer.BrgRunFlgPrev = 1;
+  x.g.GriMng_WMeas = -4.5f;
+  const uint8_t rls[3] = {1, 0, 1};
+  for (int k = 0; k < 3; ++k) x.g.GriMngOut.OpOut_BrgBytes[k] = rls[k];
+  QTX_Task1OutC(x.t, x.ov.Xfer);
+  const QtxTask2Ext e = qtx_t2ext_get(x.b);
+  EXPECT_EQ(e.OpStaT2, 7);
+  EXPECT_EQ(e.BrRun, 1);
+  EXPECT_EQ(e.AcPwr, -4.5f);
+  const QtxTask2Work w = qtx_rec_get<QtxTask2Work>(x.b);
+  EXPECT_EQ(w.StaOut1, 1);
+  EXPECT_EQ(w.StaOut2, 0);
+  EXPECT_EQ(w.StaOut3, 1);
+  EXPECT_EQ(w.StaOut4, 0);  // the other status fields have no source
+}
+
+// The chart's synchronisation source and feed mode in the record its
+// readers copy, from its control type and control-type selection; what
+// stood in the two fields before does not survive the step.
+TEST(QtxT1HandOver, ChartSourceModesFromItsControlTypes) {
+  const struct {
+    int32_t ctl_typ;
+    uint16_t typ_sel;
+  } rows[] = {{0, 0}, {1, 3}, {2, 1}, {2, 2}, {3, 1}};
+  for (const auto& r : rows) {
+    Hand x;
+    // The charts entered before, not run in this step.
+    x.g.Charts_Init = 1;
+    x.g.Charts_Act = 0;
+    QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(x.b);
+    oc.OpOut.OpCtlTyp = r.ctl_typ;
+    oc.OpOut.CtlTypSel = r.typ_sel;
+    oc.OpOut.SyncSrcMod = 9;
+    oc.OpOut.GriMng_FeedMod = 9;
+    qtx_rec_put(x.b, oc);
+    QTX_Task1Charts(x.t);
+    QTX_StatusRecord(x.t);
+    EXPECT_EQ(x.g.StaRec.SyncSrcMod, r.ctl_typ) << r.ctl_typ << " " << r.typ_sel;
+    EXPECT_EQ(x.g.StaRec.GriMng_FeedMod, r.typ_sel) << r.ctl_typ << " " << r.typ_sel;
+    oc = qtx_rec_get<QtxOpChartWork>(x.b);
+    EXPECT_EQ(oc.OpOut.SyncSrcMod, r.ctl_typ);
+    EXPECT_EQ(oc.OpOut.GriMng_FeedMod, r.typ_sel);
+    EXPECT_EQ(oc.OpOut.OpCtlTyp, r.ctl_typ);  // the chart's own fields kept
+    EXPECT_EQ(oc.OpOut.CtlTypSel, r.typ_sel);
+  }
 }
 
 TEST(QtxT1HandOver, TaskThreesFilterCoefficientsAndTheDcCurrentFilter) {

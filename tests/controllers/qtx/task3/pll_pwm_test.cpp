@@ -133,6 +133,7 @@ TEST(QtxPllInv, FilterCoefficientsFollowTheirDiscretisation) {
            Case{"VolDQFilCoefB", in.Pll_Inv_VolDQFilCoefB, pt1(0.004, kTs0)},
            Case{"DclVolFilCoef", in.DclVolFilCoef, pt1(double(p.DclVolFilTm), kTs0)},
            Case{"AmpDQFilCoef", c.Pll_Inv_AmpDQFilCoef, pt1(double(p.Pll_Inv_AmpDQFilTm), kTs0)},
+           Case{"AmpInv SeqFilCoef", hb.AmpInv_SeqFilCoef, pt1(double(p.Pll_Inv_AmpDQFilTm), kTs0)},
            Case{"MeasFilCoefFix", c.MeasFilCoefFix, pt1(0.05, 0.001)},
            Case{"MeasFilCoefC", c.MeasFilCoefC, pt1(double(p.Ctl_MeasFilTmC), kTs0)},
            Case{"MeasFilCoef", in.MeasFilCoef, pt1(double(p.Ctl_MeasFilTm), 2.0 * kTs0)},
@@ -144,6 +145,7 @@ TEST(QtxPllInv, FilterCoefficientsFollowTheirDiscretisation) {
        })
     EXPECT_NEAR(e.got, e.want, 6e-8 + 1e-6 * std::fabs(e.want)) << e.what;
   EXPECT_NEAR(in.InvCoef.Pll_HzFilCoef, pt1(double(0.02f), kTs0), 1e-15);
+  EXPECT_EQ(hb.AmpInv_FilInit, 0.0f);  // the sequence-current filter's start value
   EXPECT_EQ(t.Pll_Inv_HzFilCoefB, in.InvCoef.Pll_HzFilCoef);
   EXPECT_EQ(in.Nsp_PrdFilCoef, t.Pll_Inv_HzFilCoefB);
   EXPECT_EQ(in.MeasFilTs, 0.00016666666f);
