@@ -90,7 +90,9 @@ void KORVA_NODE(int32& base, int32& node, int32& mapped) {
 }
 
 int32 SSNUM(int32& base, int32& node) {
-  if (textio::rtrim(map_file_name()).empty()) {
+  // A blank map file name (looked at from its front: the name is short and
+  // its padding long).
+  if (map_file_name().find_first_not_of(' ') == std::string::npos) {
     g_map.NumSubsystems = 1;
     return 1;
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "run/run_state.hpp"
 #include "run/abort_report.hpp"
@@ -60,16 +61,13 @@ inline bool channel_exists(int32 c) {
   ABNORMAL_END(kRoutine, 0);
 }
 
-// The line of the ".inf" file for channel k of the set.
-std::string description_line(int32 k) {
-  std::string rec;
-  if (g_run.LastRun) {
-    rec = pgbname(ipgbs(k));
-  } else {
-    rec = std::string(pgbname(k).substr(0, 15));
-    rec += pgbname(mpgbs(k)).substr(15);
-  }
-  return std::string(tio::rtrim(rec));
+// The line of the ".inf" file for channel k of the set: the channel's name
+// where it lies, or pieced together in buf.
+std::string_view description_line(int32 k, std::string& buf) {
+  if (g_run.LastRun) return tio::rtrim(pgbname(ipgbs(k)));
+  buf.assign(pgbname(k).substr(0, 15));
+  buf += pgbname(mpgbs(k)).substr(15);
+  return tio::rtrim(buf);
 }
 
 // One G23.14 field, written straight into the file's write buffer.
@@ -211,8 +209,9 @@ void OUTPUTFILE(int32 mode) {
       open_output_unit();
       {
         const int32 unit = data_unit();
+        std::string buf;
         for (int32 k = 1; k <= nch; ++k)
-          if (!tio::write_record(unit, description_line(k))) header_write_failed(inf);
+          if (!tio::write_record(unit, description_line(k, buf))) header_write_failed(inf);
         if (!unit_written(unit)) header_write_failed(inf);
       }
       CLOSEFILE();

@@ -1,6 +1,7 @@
 #include "run/start.hpp"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "link/primitives.hpp"
 #include "link/record_output.hpp"
 #include "link/startup.hpp"
+#include "platform/heap.hpp"
 #include "platform/locale.hpp"
 #include "platform/socket.hpp"
 #include "run/catalogue.hpp"
@@ -192,6 +194,9 @@ void ApplyLocale(const std::string& name) {
 
 int korva_start(int argc, char** argv, const StationEntries& entries) {
   g_station = entries;
+  // Half a megabyte: about what a set-up of a few thousand channels and a
+  // few hundred output files takes from the C heap.
+  platform::prefault_heap(std::size_t{512} << 10);
   try {
     return start_main(argc, argv);
   } catch (const RunAbort& a) {

@@ -3,7 +3,11 @@
 // It runs after the DIMENSIONS: section (and the allocation of the first run)
 // and before every other section reader, which then overwrite what they read.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
@@ -12,9 +16,32 @@ namespace korva {
 
 namespace {
 
+// Clears a. An array of numbers is looked at a block at a time and only the
+// blocks that hold something are written: the arrays of a first run come
+// cleared, and clearing them again would bring in every page of the many
+// that the case never uses (each a fault of its own, or a huge page to be
+// cleared, on first write).
 template <typename T>
 void zero(RtArray<T>& a) {
-  a.fill(T{});
+  if constexpr (std::is_arithmetic_v<T>) {
+    auto* bytes = reinterpret_cast<unsigned char*>(a.data());
+    const std::size_t total = a.size() * sizeof(T);
+    constexpr std::size_t kBlock = 512;
+    for (std::size_t at = 0; at < total; at += kBlock) {
+      const std::size_t len = total - at < kBlock ? total - at : kBlock;
+      std::uint64_t any = 0;
+      std::size_t k = 0;
+      for (; k + sizeof any <= len; k += sizeof any) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, bytes + at + k, sizeof w);
+        any |= w;
+      }
+      for (; k < len; ++k) any |= bytes[at + k];
+      if (any != 0) std::memset(bytes + at, 0, len);
+    }
+  } else {
+    a.fill(T{});
+  }
 }
 
 template <typename Block>

@@ -1,22 +1,23 @@
 // Memory of the run-time arrays.
 //
-// A block of a middle size (a quarter of a huge page to eight huge pages:
-// the dense matrices and patterns of a subsystem of a few hundred to about
-// fourteen hundred nodes) gets a mapping of its own, aligned to the huge-page
-// size and marked for huge pages. The passes over such a matrix touch a few
-// entries of every column, each column on pages of its own, so nearly every
-// 4 KB page of the block is brought in by a fault of its own; with huge
-// pages one fault brings in 2 MB. The block then takes whole huge pages of
-// memory once touched (at most 2 MB more than its size at the lower end).
+// A block of a middle size (one huge page to eight: the dense matrices of a
+// subsystem of about five hundred to fourteen hundred nodes) gets a mapping
+// of its own, aligned to the huge-page size and marked for huge pages. The
+// passes over such a matrix touch a few entries of every column, each column
+// on pages of its own, so nearly every 4 KB page of the block is brought in
+// by a fault of its own; with huge pages one fault brings in 2 MB. The block
+// then takes whole huge pages of memory once touched.
 // Larger blocks (a large network's matrices, of which a case may use little)
 // come from calloc, as fresh zero pages of which only the pages touched take
 // memory.
 //
-// Smaller blocks (the hundreds of arrays a set-up allocates) are cut from
-// regions of huge pages, one after the other: a case's arrays then share a
-// few huge pages instead of bringing in each of their 4 KB pages by a fault
-// of its own (on a virtual machine a fault costs about as much as writing
-// 40 KB). A block given back is kept on the list of its size class (sizes
+// Smaller blocks (the hundreds of arrays a set-up allocates, and the byte
+// patterns and channel records of up to a huge page) are cut from regions of
+// huge pages, one after the other: a case's arrays then share a few huge
+// pages instead of bringing in each of their 4 KB pages by a fault of its own
+// (on a virtual machine a fault costs about as much as writing 40 KB), and a
+// block of half a huge page no longer has a whole huge page of its own to be
+// cleared at its first touch. A block given back is kept on the list of its size class (sizes
 // rounded up to 64 bytes, then to a quarter of their power of two) for the
 // next block of that class, and cleared when it is handed out again; fresh
 // region memory is clear already. Regions are never given back to the
@@ -38,7 +39,7 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 #if defined(MADV_HUGEPAGE)
-constexpr bool own_mapping(std::size_t bytes) { return bytes >= kHugePage / 4 && bytes <= 8 * kHugePage; }
+constexpr bool own_mapping(std::size_t bytes) { return bytes >= kHugePage && bytes <= 8 * kHugePage; }
 #else
 constexpr bool own_mapping(std::size_t) { return false; }
 #endif
@@ -69,10 +70,10 @@ constexpr bool kSmallBlocksCut = true;
 constexpr bool kSmallBlocksCut = false;
 #endif
 
-// Size classes of the small blocks (below kHugePage / 4): 64 bytes, then
-// four to each power of two.
+// Size classes of the small blocks (below kHugePage): 64 bytes, then four to
+// each power of two.
 constexpr std::size_t kMinClass = 64;
-constexpr int kClasses = 1 + 4 * (19 - 6);
+constexpr int kClasses = 1 + 4 * (21 - 6);
 
 constexpr std::size_t class_step(std::size_t bytes) {
   return std::size_t{1} << (std::bit_width(bytes - 1) - 3);
@@ -89,7 +90,7 @@ constexpr int class_index(std::size_t bytes) {
 }
 static_assert(class_bytes(65) == 80 && class_bytes(128) == 128 && class_bytes(129) == 160);
 static_assert(class_index(65) == 1 && class_index(128) == 4 && class_index(129) == 5);
-static_assert(class_index(kHugePage / 4 - 1) == kClasses - 1);
+static_assert(class_index(kHugePage - 1) == kClasses - 1);
 
 // The cutting state: plain values only, so that arrays given back while the
 // program's static objects are destroyed still find it.
@@ -100,7 +101,7 @@ struct SmallBlocks {
 };
 constinit SmallBlocks g_small;
 
-// Region size: a block of the largest class wastes at most 1/128 of it.
+// Region size: a block of the largest class leaves at most 1/32 of it unused.
 constexpr std::size_t kRegionBytes = 32 * kHugePage;
 
 void* small_block(std::size_t bytes) {
@@ -133,7 +134,7 @@ void give_back_small(void* block, std::size_t bytes) {
 void* rt_array_obtain(std::size_t bytes) {
   if (bytes > g_rtmem.MaxBlockBytes) return nullptr;
   if (own_mapping(bytes)) return huge_page_block(bytes);
-  if (kSmallBlocksCut && bytes < kHugePage / 4) return small_block(bytes);
+  if (kSmallBlocksCut && bytes < kHugePage) return small_block(bytes);
   return std::calloc(bytes, 1);
 }
 
@@ -141,7 +142,7 @@ void rt_array_give_back(void* block, std::size_t bytes) {
   if (block == nullptr) return;
   if (own_mapping(bytes)) {
     ::munmap(block, mapped_length(bytes));
-  } else if (kSmallBlocksCut && bytes < kHugePage / 4) {
+  } else if (kSmallBlocksCut && bytes < kHugePage) {
     give_back_small(block, bytes);
   } else {
     std::free(block);

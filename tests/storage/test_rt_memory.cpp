@@ -23,7 +23,7 @@ struct Size {
 // start at a huge-page boundary. (A block given back the wrong way, to free
 // or to the system, fails in the sanitizer build.)
 TEST(RtMemory, BlocksComeClearedAndGoBackAtEverySize) {
-  for (const Size s : {Size{1, false}, Size{kHugePage / 4 - 1, false}, Size{kHugePage / 4, true},
+  for (const Size s : {Size{1, false}, Size{kHugePage / 4, false}, Size{kHugePage - 1, false}, Size{kHugePage, true},
                        Size{3 * kHugePage / 2 + 5, true}, Size{8 * kHugePage, true}, Size{8 * kHugePage + 1, false}}) {
     SCOPED_TRACE(s.bytes);
     for (int round = 0; round < 2; ++round) {
@@ -48,13 +48,15 @@ TEST(RtMemory, BlocksComeClearedAndGoBackAtEverySize) {
   }
 }
 
-// Small blocks share regions and are handed out again by size class: blocks
-// alive together never overlap, and a block handed out again comes cleared
-// over the whole of its new size, also when that is larger than the size it
-// was given back with (65 and 80, 129 and 160, 3900 and 4096 bytes share a
-// class).
+// Small blocks (up to just below a huge page: the byte patterns of a
+// thousand-node matrix) share regions and are handed out again by size
+// class: blocks alive together never overlap, and a block handed out again
+// comes cleared over the whole of its new size, also when that is larger
+// than the size it was given back with (65 and 80, 129 and 160, 3900 and
+// 4096, 1,000,000 and 1,040,000 bytes share a class).
 TEST(RtMemory, SmallBlocksNeverOverlapAndComeClearedAgain) {
-  const int32 sizes[] = {1, 8, 64, 65, 80, 81, 100, 128, 129, 4000, 4096, 70000, static_cast<int32>(kHugePage / 4 - 1)};
+  const int32 sizes[] = {1, 8, 64, 65, 80, 81, 100, 128, 129, 4000, 4096, 70000, static_cast<int32>(kHugePage / 4 - 1),
+                         1000000, static_cast<int32>(kHugePage - 1)};
   for (int round = 0; round < 2; ++round) {
     std::vector<RtArray<blogical>> live(std::size(sizes));
     for (std::size_t k = 0; k < live.size(); ++k) {
@@ -67,7 +69,8 @@ TEST(RtMemory, SmallBlocksNeverOverlapAndComeClearedAgain) {
       EXPECT_EQ(other, 0u) << sizes[k];
     }
   }
-  for (const auto& [given_back, asked] : {std::pair{65, 80}, std::pair{129, 160}, std::pair{3900, 4096}}) {
+  for (const auto& [given_back, asked] :
+       {std::pair{65, 80}, std::pair{129, 160}, std::pair{3900, 4096}, std::pair{1000000, 1040000}}) {
     RtArray<blogical> a;
     ASSERT_EQ(a.try_allocate(given_back), kAllocOk);
     a.fill(kByteTrue);
