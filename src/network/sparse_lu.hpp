@@ -4,6 +4,7 @@
 // (TriangMatrix, FillPattern) stay the place where the matrix is assembled.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -37,22 +38,28 @@ inline int32 count_set(const blogical* p, int32 len) {
   return n;
 }
 
-// The first set entry of p[from..len-1], or len when there is none: unset
-// entries are passed over eight at a time.
+// The first set entry of p[from..len-1], or len when there is none. Unset
+// entries are passed over 32 at a time, then eight at a time (a pattern's
+// column is mostly unset: a pass down every column of a large subsystem
+// spends nearly all its time here); in the first word with an entry set,
+// the entry is found from the word's lowest set bit.
 inline int32 next_set(const blogical* p, int32 from, int32 len) {
   int32 k = from;
-  while (k < len) {
-    if (k + 8 <= len) {
-      std::uint64_t w = 0;
-      std::memcpy(&w, p + k, sizeof w);
-      if (w == 0) {
-        k += 8;
-        continue;
-      }
-    }
-    if (p[k] != 0) return k;
-    ++k;
+  while (k + 32 <= len) {
+    std::uint64_t w[4];
+    std::memcpy(w, p + k, sizeof w);
+    if (((w[0] | w[1]) | (w[2] | w[3])) != 0) break;
+    k += 32;
   }
+  for (; k + 8 <= len; k += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p + k, sizeof w);
+    if (w == 0) continue;
+    if constexpr (std::endian::native == std::endian::little) return k + std::countr_zero(w) / 8;
+    break;
+  }
+  for (; k < len; ++k)
+    if (p[k] != 0) return k;
   return len;
 }
 

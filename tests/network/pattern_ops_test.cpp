@@ -49,5 +49,45 @@ TEST(PatternOps, OneNewEntryAnywhereIsSeen) {
   }
 }
 
+// The first set entry from every start, over columns with a lone entry at
+// each place of the 32- and 8-entry blocks and their tails, and over random
+// columns, unaligned; a start at or past the end gives the end.
+TEST(PatternOps, NextSetFindsTheFirstEntryFromEveryStart) {
+  auto reference = [](const blogical* p, int32 from, int32 len) {
+    for (int32 k = from; k < len; ++k)
+      if (p[k] != 0) return k;
+    return len;
+  };
+  auto check_all_starts = [&](const std::vector<blogical>& col, int32 len, const char* what) {
+    const blogical* p = col.data() + 1;  // one byte off alignment
+    for (int32 from = 0; from <= len + 1; ++from)
+      ASSERT_EQ(pattern_ops::next_set(p, from, len), reference(p, from, len)) << what << " len " << len << " from " << from;
+  };
+  const blogical kinds[] = {kByteTrue, 1, static_cast<blogical>(-128), 127};
+  for (int32 len : {0, 1, 7, 8, 9, 31, 32, 33, 40, 64, 71, 100}) {
+    std::vector<blogical> none(static_cast<std::size_t>(len) + 2, 0);
+    check_all_starts(none, len, "none set");
+    for (int32 at = 0; at < len; ++at) {
+      std::vector<blogical> col(static_cast<std::size_t>(len) + 2, 0);
+      col[static_cast<std::size_t>(at) + 1] = kinds[at % 4];
+      // An entry just past the end is not seen.
+      col[static_cast<std::size_t>(len) + 1] = kByteTrue;
+      check_all_starts(col, len, "one set");
+    }
+  }
+  unsigned seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fffu;
+  };
+  for (int trial = 0; trial < 50; ++trial) {
+    const int32 len = static_cast<int32>(next() % 300);
+    std::vector<blogical> col(static_cast<std::size_t>(len) + 2, 0);
+    for (int32 k = 0; k < len; ++k)
+      if (next() % 40 == 0) col[static_cast<std::size_t>(k) + 1] = kinds[next() % 4];
+    check_all_starts(col, len, "random");
+  }
+}
+
 }  // namespace
 }  // namespace korva::test
