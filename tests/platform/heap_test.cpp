@@ -23,6 +23,19 @@ constexpr bool kPrefaulted = true;
 constexpr bool kPrefaulted = false;
 #endif
 
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE) && !defined(__SANITIZE_ADDRESS__)
+// Whether the running kernel knows the call that brings pages in ahead (an
+// older one refuses it, and the heap's pages then come in one by one).
+bool populate_supported() {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  void* m = ::mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) return false;
+  const bool ok = ::madvise(m, page, MADV_POPULATE_WRITE) == 0;
+  ::munmap(m, page);
+  return ok;
+}
+#endif
+
 // After the call the heap keeps about the margin free at its top, and
 // every page of that free top is in memory already (mincore), so the blocks
 // a set-up takes from it bring in no page by a fault. Blocks are still handed
@@ -40,6 +53,7 @@ TEST(PrefaultHeap, KeepsTheMarginFreeAtTheTopAndBringsItsPagesIn) {
   for (void* p : blocks) std::free(p);
   if (!kPrefaulted) GTEST_SKIP() << "the C heap is not grown ahead in this build";
 #if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE) && !defined(__SANITIZE_ADDRESS__)
+  if (!populate_supported()) GTEST_SKIP() << "this system's kernel brings no pages in ahead";
   // The margin less the C heap's bookkeeping of its top (a few kilobytes).
   const std::size_t top = ::mallinfo2().keepcost;
   EXPECT_GE(top, kMargin - (std::size_t{16} << 10));
