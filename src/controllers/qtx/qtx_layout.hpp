@@ -2681,6 +2681,18 @@ inline void qtx_ext_store(uint8_t (&area)[N], const T& v) {
   static_assert(N == sizeof(T));
   std::memcpy(area, &v, N);
 }
+// One field of an extension record, at its offset in the byte area.
+template <class T, std::size_t N>
+inline void qtx_ext_field_put(uint8_t (&area)[N], std::size_t field, T v) {
+  static_assert(sizeof(T) <= N);
+  std::memcpy(area + field, &v, sizeof v);
+}
+template <class T, std::size_t N>
+inline T qtx_ext_field_get(const uint8_t (&area)[N], std::size_t field) {
+  T v;
+  std::memcpy(&v, area + field, sizeof v);
+  return v;
+}
 
 // Task 3's extension record, copied whole.
 inline QtxTask3Avg qtx_t3avg_get(const QtxInstanceBlock* b) { return qtx_ext_load<QtxTask3Avg>(b->T3Ext); }

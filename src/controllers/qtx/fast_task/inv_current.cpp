@@ -191,7 +191,7 @@ void QTX_InvAmpPublish(QtxFastStep& s) {
   a.Tsk2_CntPub = h.Tsk2_Cnt;
   // Task 2's copy of the filtered active power (its power filters and the
   // MPP power filter read it); task 2 reads it without a flag.
-  std::memcpy(s.b->T2Ext + offsetof(QtxTask2Ext, AcPwrT0), &a.PwrPub[1], sizeof(float));
+  qtx_ext_field_put(s.b->T2Ext, offsetof(QtxTask2Ext, AcPwrT0), a.PwrPub[1]);
 }
 
 // Section 10's input stage: the vector-length ramp's limits of the control

@@ -28,18 +28,6 @@ template <class T>
 void fast_w(QtxInstanceBlock* b, std::size_t field, T v) {
   qtx_rec_field_put<QtxFastWork>(b, field, v);
 }
-// A field of an extension record held in its byte area.
-template <class T, std::size_t N>
-void ext_put(uint8_t (&area)[N], std::size_t field, T v) {
-  static_assert(sizeof(T) <= N);
-  std::memcpy(area + field, &v, sizeof v);
-}
-template <class T, std::size_t N>
-T ext_get(const uint8_t (&area)[N], std::size_t field) {
-  T v;
-  std::memcpy(&v, area + field, sizeof v);
-  return v;
-}
 // A busy-flag buffer of a slower task: written only while its reader's
 // flag is clear.
 template <class T, class V>
@@ -98,8 +86,8 @@ void QTX_Task1OutAFast(QtxT1Step& t, const QtxGriMngCurSpt& c, const QtxGriMngOv
   fast_in(b, offsetof(QtxFastHandOver, Dcs_SrcSel), o.GriMng_DcCtlMod);
   g.Dcs_HpEna = o.OpOut_HpEna;
   g.Dcs_AmpEnaC = o.OpOut_AmpCeilEna;
-  ext_put(b->FastFreqExt, offsetof(QtxFastFreqExt, DvIn) + offsetof(QtxDcsVolIn, Dcs_HpEna), g.Dcs_HpEna);
-  ext_put(b->FastFreqExt, offsetof(QtxFastFreqExt, DvIn) + offsetof(QtxDcsVolIn, Dcs_AmpEnaC), g.Dcs_AmpEnaC);
+  qtx_ext_field_put(b->FastFreqExt, offsetof(QtxFastFreqExt, DvIn) + offsetof(QtxDcsVolIn, Dcs_HpEna), g.Dcs_HpEna);
+  qtx_ext_field_put(b->FastFreqExt, offsetof(QtxFastFreqExt, DvIn) + offsetof(QtxDcsVolIn, Dcs_AmpEnaC), g.Dcs_AmpEnaC);
   fast_in(b, offsetof(QtxFastHandOver, GriMng_DcMod), o.DcVolSpt_Mod);
   QtxDcBandIn db = qtx_rec_get<QtxDcBandIn>(b);
   g.DcCtl_DclVolLimEna = mode == 8 && dcmod ? 1 : 0;
@@ -108,7 +96,7 @@ void QTX_Task1OutAFast(QtxT1Step& t, const QtxGriMngCurSpt& c, const QtxGriMngOv
   db.Dcs_DcAmpMaxM5 = g.GriMng_BatAmpDynMax;
   db.Dcs_DcAmpMinM5 = g.GriMng_BatAmpDynMin;
   qtx_rec_put(b, db);
-  QtxDcsLimIn dl = ext_get<QtxDcsLimIn>(b->FastDcsExt, offsetof(QtxFastDcsExt, In));
+  QtxDcsLimIn dl = qtx_ext_field_get<QtxDcsLimIn>(b->FastDcsExt, offsetof(QtxFastDcsExt, In));
   dl.Dcs_AmpLoCapIn = o.OpOut_LoCapAmp;
   dl.Dcs_DcAmpSpt2 = g.GriMng_DcAmpSpt;
   dl.Dcs_AmpMinIn = c.Dcs_AmpMinIn;
@@ -117,7 +105,7 @@ void QTX_Task1OutAFast(QtxT1Step& t, const QtxGriMngCurSpt& c, const QtxGriMngOv
   dl.Dcs_PwrChaMax = g.DcDc_Val1;
   dl.Dcs_PwrMaxB = g.DcDc_Val2;
   dl.Dcs_DcAmpMax = g.GriMng_CmdVal;
-  ext_put(b->FastDcsExt, offsetof(QtxFastDcsExt, In), dl);
+  qtx_ext_field_put(b->FastDcsExt, offsetof(QtxFastDcsExt, In), dl);
   fast_w(b, offsetof(QtxFastWork, Dcs_PwrHi), g.DcDc_Sum);
   fast_in(b, offsetof(QtxFastHandOver, GriMng_DcSta), static_cast<int32_t>(g.GriMng_Tsk2Val3));
   fast_in(b, offsetof(QtxFastHandOver, Dcs_GriChaAct), g.GriMng_WNegEna);
@@ -212,9 +200,9 @@ void QTX_Task1OutC(QtxT1Step& t, const QtxT1Xfer& x) {
     qtx_rec_field_put<QtxTask2Work>(b, offsetof(QtxTask2Work, StaOut1) + k, o.OpOut_BrgBytes[k]);
   // Task 2's production flag and power means: the operating state, the
   // bridges' run flag and the filtered active power.
-  ext_put(b->T2Ext, offsetof(QtxTask2Ext, OpStaT2), opst);
-  ext_put(b->T2Ext, offsetof(QtxTask2Ext, BrRun), static_cast<uint16_t>(x.BrgRunFlgPrev));
-  ext_put(b->T2Ext, offsetof(QtxTask2Ext, AcPwr), g.GriMng_WMeas);
+  qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, OpStaT2), opst);
+  qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, BrRun), static_cast<uint16_t>(x.BrgRunFlgPrev));
+  qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, AcPwr), g.GriMng_WMeas);
 }
 
 void QTX_Task1OutD(QtxT1Step& t) {
