@@ -93,7 +93,7 @@ class ProbeRun(unittest.TestCase):
                               os.path.join(work, "probe"), "1", "11"], capture_output=True, text=True)
         self.assertEqual(csv.returncode, 0)
         lines = csv.stdout.splitlines()
-        self.assertEqual(lines[0], "time,SS1,SS1")
+        self.assertEqual(lines[0], "time,SS1,SS2")
         self.assertEqual(len(lines), 402)
         bad = subprocess.run([sys.executable, os.path.join(REPO, "scripts", "read_out.py"),
                               os.path.join(work, "probe"), "13"], capture_output=True, text=True)
