@@ -13,7 +13,7 @@
 #include "controllers/qtx/fast_task/fast_task.hpp"
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
-#include "qtx_test_util.hpp"
+#include "qtx_case_block.hpp"
 
 namespace qtx_delivery {
 
@@ -25,32 +25,15 @@ constexpr double kPi = 3.14159265358979323846;
 
 // One instance driven through the wrapper: rated line voltages at 50 Hz on
 // both AC sets, no current, 700 V on the DC input.
-struct EntryRun {
-  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
-  QtxWrapIn in{};
-  QtxWrapOut out{};
-  QtxWrapPar par{};
-  long n = 0;
-  QtxInstanceBlock* b() { return reinterpret_cast<QtxInstanceBlock*>(stor.data()); }
-  EntryRun() {
-    par.ModelCode = 0x102;
-    par.GridCodeSet = 9;
-    Console con;
-    in.InitReq = 1;
-    call();
-    in.InitReq = 0;
-  }
+struct EntryRun : QtxCaseBlock {
   void call() {
-    const double t = n * static_cast<double>(kTs);
-    const double vll = b()->par.VolRtg > 0.0f ? b()->par.VolRtg : 385.0f;
+    const double t = calls * (1.0 / 6000.0);
     for (int k = 0; k < 3; ++k) {
-      const double v = vll * std::sqrt(2.0) * std::sin(2.0 * kPi * 50.0 * t - k * 2.0 * kPi / 3.0 + kPi / 6.0);
+      const double v = b()->par.VolRtg * std::sqrt(2.0) * std::sin(2.0 * kPi * 50.0 * t - k * 2.0 * kPi / 3.0 + kPi / 6.0);
       in.Vol1[k] = in.Vol2[k] = v;
     }
-    in.Time = t;
     in.DcIn = 700.0;
-    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
-    ++n;
+    QtxCaseBlock::call();
   }
 };
 
