@@ -445,15 +445,15 @@ TEST(PlantCase, ChargeSwitchChargesTheLinksFromTheGrid) {
 // uninterrupted one to this relative figure, not to the files' 14 digits.
 constexpr double kSnapshotRel = 1e-7;
 
-// A run to 0.3 s with a snapshot at 0.15 s and the run from the snapshot
-// for the rest: every row of the continued run equals the uninterrupted
-// run's (to the figure above). The continued run reads no page
+// A run to 0.3 s with the case's own parameters (interpolation and chatter
+// removal on) with a snapshot at 0.15 s and the run from the snapshot for
+// the rest: every row of the continued run equals the uninterrupted run's
+// (to the figure above). The continued run reads no page
 // file, the QTX instances read their configuration files again without a
 // new initialisation, and Mardo first runs at its next call time.
 TEST(PlantCase, SnapshotContinuation) {
   const PlantFolder f("plant_snap");
-  ASSERT_TRUE(f.edit("plant.map", " FINISH_TIME = 6.0",
-                     " FINISH_TIME = 0.3\n INTERPOLATE = NO\n REMOVE_CHATTER = NO"));
+  f.finish_at("0.3");
   constexpr double kDelt = 50e-6;
   const e2e::HalfTimeRuns r = e2e::run_full_and_continued(KORVA_EMTCASE, f.run, "plant.map", 0.15, kDelt, kOutFiles);
   ASSERT_EQ(r.full_status, 0) << r.full_console;
