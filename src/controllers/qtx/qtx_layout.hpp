@@ -1874,7 +1874,9 @@ inline constexpr std::size_t kCmd_HzSpt = 984;      // f32
 inline constexpr std::size_t kCmd_WSpt = 988;       // f32 active-power setpoint
 inline constexpr std::size_t kCmd_VArSpt = 992;     // f32 reactive-power setpoint
 inline constexpr std::size_t kCmd_996 = 996;        // f32
-inline constexpr std::size_t kCmd_1000 = 1000;      // f32 +1000 +1004 +1008
+inline constexpr std::size_t kCmd_VolCmd = 1000;       // f32 voltage command GriMng_VolCmd (per unit)
+inline constexpr std::size_t kCmd_WSptMinCmd = 1004;   // f32 minimum active-power command
+inline constexpr std::size_t kCmd_WSptMaxCmd = 1008;   // f32 maximum active-power command
 inline constexpr std::size_t kCmd_1012 = 1012;      // f32 VARtg x DrtFac
 inline constexpr std::size_t kCmd_1016 = 1016;      // f32 AmpRtg x DrtFac
 inline constexpr std::size_t kCmd_1020 = 1020;      // f32
@@ -1888,7 +1890,7 @@ inline constexpr std::size_t kCmd_BatCtl_DcAmpDynMax = 1048;  // f32
 inline constexpr std::size_t kCmd_BatCtl_DcAmpDynMin = 1052;  // f32
 inline constexpr std::size_t kCmd_1056 = 1056;      // f32
 inline constexpr std::size_t kCmd_HzRtgCopy = 1060;  // f32
-inline constexpr std::size_t kCmd_1064 = 1064;      // f32
+inline constexpr std::size_t kCmd_DcVolSptCmd = 1064;  // f32 DC-link voltage command (the caller's command value)
 inline constexpr std::size_t kCmd_1076 = 1076;      // f32 50
 inline constexpr std::size_t kCmd_WIn = 1084;       // f32 power input
 inline constexpr std::size_t kCmd_1088 = 1088;      // f32
@@ -1905,6 +1907,7 @@ inline constexpr std::size_t kCmd_1160 = 1160;      // u16 0 (finishing step)
 inline constexpr std::size_t kCmd_CmdOptBits = 1162;  // u16
 inline constexpr std::size_t kCmd_ModelFlag = 1168;   // u8
 inline constexpr std::size_t kCmd_CmdDcTrip = 1170;    // u8 trip command of the DC-side device
+inline constexpr std::size_t kCmd_FltAckIn = 1169;     // u8 fault acknowledgement (the caller's flag, field 33)
 
 // ------------------------------------------------------------ QtxCtlOut ---
 inline constexpr std::size_t kCtl_1308 = 1308;      // f32

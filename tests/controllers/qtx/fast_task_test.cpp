@@ -151,10 +151,11 @@ TEST(QtxFastTask, GridLoopSettlesOnTheSineAtStepSixThousand) {
   // The output angle is the next sample's angle.
   EXPECT_NEAR(wrap(r.AngPsRad - (2 * kPi * 50.0 * 6000 * kTs + phi)), 0.0, 1e-3);
   EXPECT_EQ(r.PllSt, 3.0f);
-  // The published record carries the magnitude per unit and the carrier
-  // period of the modulation.
+  // The published record carries the magnitude per unit of the phase-peak
+  // rating (1.0 at the rated voltage) and the carrier period of the
+  // modulation.
   const QtxPllOut p = h.pub();
-  EXPECT_NEAR(p.VolMagNom, vp / v, 0.002);
+  EXPECT_NEAR(p.VolMagNom, 1.0, 0.002);
   EXPECT_EQ(p.PwmPrd, 16666.0f);
 }
 
@@ -305,16 +306,17 @@ TEST(QtxFastTask, ErrorSumCarriesTheLastSixtyErrors) {
 
 // --------------------------------------------------- grid-point values ---
 TEST(QtxFastTask, MagnitudePerUnitKeepsItsSignWhenTheRatingIsZero) {
+  // The base is the phase-peak rating VolRtgPk.
   struct Case {
-    float volRtg;
+    float volRtgPk;
     float expect;
   } cases[] = {{400.0f, 0.75f}, {-400.0f, -0.75f}, {0.0f, 3e11f}, {-0.0f, -3e11f}, {1e-12f, 3e11f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.volRtg);
+    SCOPED_TRACE(c.volRtgPk);
     Harness h;
     QtxFastStep s{};
     s.b = h.b();
-    s.b->par.VolRtg = c.volRtg;
+    s.b->par.VolRtgPk = c.volRtgPk;
     s.w.In.InvCtl_RunFlg = 1;
     s.y.PllGriMonRaw.VolMag = 300.0f;
     QTX_VolGriMonStep(s);
@@ -422,7 +424,7 @@ TEST(QtxFastTask, AZeroGridVoltagePublishesOneVolt) {
   Harness h;
   for (int k = 0; k < 10; ++k) h.step();
   EXPECT_EQ(h.pub().VolMag, 1.0f);
-  EXPECT_FLOAT_EQ(h.pub().VolMagNom, 1.0f / h.b()->par.VolRtg);
+  EXPECT_FLOAT_EQ(h.pub().VolMagNom, 1.0f / h.b()->par.VolRtgPk);
 }
 
 TEST(QtxFastTask, WithTheSynchronisationOffTheCarrierStaysNominal) {
@@ -615,7 +617,7 @@ TEST(QtxFastTask, SequenceCurrentsOfABalancedSineInTheVoltageFrame) {
     EXPECT_EQ(h.w().AmpGri_PsDQ[0], a.AmpInv_PsDQ[0]);
     EXPECT_EQ(a.VolGri_Ratio, 1.0f);
     EXPECT_EQ(a.PllInvOut.VolMag, h.w().PllInv.VolMag);
-    EXPECT_FLOAT_EQ(a.PllInvOut.VolMagNom, h.w().PllInv.VolMag / h.b()->par.VolRtg);
+    EXPECT_FLOAT_EQ(a.PllInvOut.VolMagNom, h.w().PllInv.VolMag / h.b()->par.VolRtgPk);
     EXPECT_EQ(qtx_rec_get<QtxFastSnapshot>(h.b()).PllInvOut.AngPsRad, a.PllInvOut.AngPsRad);
     // The bridge filters follow the fundamental: a small residual.
     EXPECT_LT(std::hypot(a.AmpRes_AB[0], a.AmpRes_AB[1]), 5e-3 * ipk);
@@ -1153,9 +1155,10 @@ TEST(QtxFastTask, NotchRemovesASineAtResonanceAndKeepsTheDc) {
     s.b = h.b();
     s.w = h.w();
     s.w.DcCtl_DclNotchEna = ena;
-    s.w.In.DcCtl_DclNotchK1 = kTs;
-    s.w.In.DcCtl_DclNotchK2 = 100.0f;
-    s.w.In.DcCtl_DclNotchCoef = 0.05f;
+    // Task 3's filter round the centre frequency, here 100 Hz.
+    QtxT3DcCoef k = qtx_t3coef_get<QtxT3DcCoef>(h.b(), offsetof(QtxTask3CoefExt, Dc));
+    k.Dcs_HzFilTs = kTs, k.Dcs_HzFilFrq = 100.0f, k.Dcs_HzFilCoef = 0.05f, k.Dcs_HzFilIni = 0.0f;
+    qtx_t3coef_put(h.b(), offsetof(QtxTask3CoefExt, Dc), k);
     const double wr = double(kTs) * 100.0 * 6.2831855;
     const double th = 2.0 * std::asin(wr / 2.0);
     double maxDev = 0, sum = 0;

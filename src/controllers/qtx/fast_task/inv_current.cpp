@@ -177,7 +177,8 @@ void QTX_InvAmpStep(QtxFastStep& s) {
                        : 1.0f;
   a.PllInvOut = pll;
   a.PllInvOut.VolMag = vmeas * a.VolGri_Ratio;
-  a.PllInvOut.VolMagNom = a.PllInvOut.VolMag / qtx_divisor_floor(s.b->par.VolRtg);
+  // Per unit of the phase-peak rating, as the grid-monitoring record.
+  a.PllInvOut.VolMagNom = a.PllInvOut.VolMag / qtx_divisor_floor(s.b->par.VolRtgPk);
 
   // The copies for the later blocks.
   a.AmpInv_PsDQPub[0] = a.AmpInv_PsDQ[0];
@@ -199,6 +200,8 @@ void QTX_InvAmpPublish(QtxFastStep& s) {
   // Task 2's copy of the filtered active power (its power filters and the
   // MPP power filter read it); task 2 reads it without a flag.
   qtx_ext_field_put(s.b->T2Ext, offsetof(QtxTask2Ext, AcPwrT0), a.PwrPub[1]);
+  // Task 3's copy of the reactive power, for its one-minute averages.
+  qtx_field_put<QtxTask3Lim, float>(s.b, offsetof(QtxTask3Lim, VArPwrT0), a.PwrPub[2]);
 }
 
 // Section 10's input stage: the vector-length ramp's limits of the control
