@@ -53,6 +53,12 @@ bool key_is(const std::string& field, std::string_view key) { return textio::tex
 
 // ------------------------------------------------------------ file stack ---
 
+std::string data_file_being_read() {
+  const DataFileState& d = g_datafile;
+  if (d.DataUnit > kNoDataUnit && textio::unit_is_open(d.DataUnit)) return text72(textio::unit_path(d.DataUnit));
+  return d.DataFileName;
+}
+
 void OPENFILE() {
   DataFileState& d = g_datafile;
   if (d.DataUnit + 1 > kMaxDataUnit) too_deep("OPENFILE");
