@@ -3,6 +3,7 @@
 // tap holding its position, the continuation from a snapshot, and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <tuple>
@@ -36,8 +37,44 @@ enum Channel {
   kTapDown = 104,    // TapCtrl_1: count-down pulse
   kTapUp = 106,      // TapCtrl_1: count-up pulse
   kTapRatio = 107,   // TapCtrl_1: tap ratio
-  kMardoFirst = 110  // Mardo: first channel
+  kMardoFirst = 110,  // Mardo: first channel
+  kDcLink2 = 307,    // QT_Scope of unit group 2: DC-link voltage (kV)
+  kState2 = 314,     // QT_Scope of unit group 2: operating status code
+  kDcLink1 = 363,    // QT_Scope of unit group 1: DC-link voltage (kV)
+  kState1 = 370,     // QT_Scope of unit group 1: operating status code
 };
+
+// Status codes of the QTX operating chart on its way from Init to feed-in.
+constexpr double kInit = 6, kGriWait = 83, kStkCharge = 85, kChaSwOff = 88, kConnect = 90, kCnctClose = 92,
+                 kConnected = 93, kGriFeed = 97;
+
+// The distinct values a channel takes from the start to time `until`, in
+// the order they first follow each other.
+std::vector<double> sequence(const CaseRun& r, int channel, double until) {
+  std::vector<double> seq;
+  for (const auto& row : r.rows) {
+    if (row[0] > until) break;
+    const double v = row[static_cast<std::size_t>(channel)];
+    if (seq.empty() || seq.back() != v) seq.push_back(v);
+  }
+  return seq;
+}
+
+// True when `want` stands in `seq` in this order (other values between).
+bool in_order(const std::vector<double>& seq, std::initializer_list<double> want) {
+  auto it = seq.begin();
+  for (const double w : want) {
+    it = std::find(it, seq.end(), w);
+    if (it == seq.end()) return false;
+  }
+  return true;
+}
+
+std::string show(const std::vector<double>& seq) {
+  std::ostringstream o;
+  for (const double v : seq) o << v << ' ';
+  return o.str();
+}
 
 // The whole run's finish time: the case's 6 s, or in the sanitizer build,
 // whose run is some twenty times slower, 2.6 s (past Mardo's start gate and
@@ -268,6 +305,25 @@ void expect_phasor_steady_state(const CaseRun& r) {
   EXPECT_NEAR(r.value(t, kTapVf), bus, 1e-3) << "33 kV bus voltage";
 }
 
+// Start-up of both inverter units from the case's DC sources: until the
+// modules' start-up times (1.7 s and 1.5 s) the pre-charge breakers P and S
+// hold each DC link at its source, 1.3 kV with no load on it, so the start
+// check finds the stacks charged and no unit needs its charge switch; both
+// run from Init through the grid wait, the main switch, Connect and
+// Connected into feed-in before the programmed fault at 5.0 s.
+void expect_start_up(const CaseRun& r) {
+  for (const int link : {kDcLink1, kDcLink2}) EXPECT_NEAR(r.value(1.0, link), 1.3, 1e-3) << "channel " << link;
+  for (const int state : {kState1, kState2}) {
+    const std::vector<double> seq = sequence(r, state, 4.99);
+    EXPECT_TRUE(in_order(seq, {kInit, kGriWait, kChaSwOff, kConnect, kCnctClose, kConnected, kGriFeed}))
+        << "channel " << state << ": " << show(seq);
+    EXPECT_EQ(std::count(seq.begin(), seq.end(), kStkCharge), 0) << "channel " << state << ": " << show(seq);
+    if (kFinish > 5.0) {
+      EXPECT_EQ(r.value(4.9, state), kGriFeed) << "channel " << state;
+    }
+  }
+}
+
 // The whole run once, its checks in turn.
 TEST(PlantCase, WholeRun) {
   const PlantFolder f("plant_full");
@@ -289,6 +345,38 @@ TEST(PlantCase, WholeRun) {
   {
     SCOPED_TRACE("phasor solution");
     expect_phasor_steady_state(r);
+  }
+  {
+    SCOPED_TRACE("start-up");
+    expect_start_up(r);
+  }
+}
+
+// Without a DC source the units charge their DC links from the grid: the
+// start check finds the stacks empty and closes the charge switch B, whose
+// charging resistors feed the bridge's diodes past the open main switch A
+// and breaker D; the link rises from nothing while B is closed, the chart
+// goes on to the main switch and opens B again.
+TEST(PlantCase, ChargeSwitchChargesTheLinksFromTheGrid) {
+  const PlantFolder f("plant_charge");
+  ASSERT_TRUE(f.edit("QTxxxx.dta", " 5 15 RE 0.25 1.3", " 5 15 RE 0.25 0.0"));
+  f.finish_at("0.6");
+  const CaseRun r = f.go();
+  ASSERT_EQ(r.status, 0) << r.console;
+  for (const auto& [state, link] : {std::pair{kState1, kDcLink1}, std::pair{kState2, kDcLink2}}) {
+    const std::vector<double> seq = sequence(r, state, 0.6);
+    EXPECT_TRUE(in_order(seq, {kInit, kGriWait, kStkCharge, kChaSwOff})) << "channel " << state << ": " << show(seq);
+    double before = NAN, peak = 0.0;
+    for (const auto& row : r.rows) {
+      const double s = row[static_cast<std::size_t>(state)], v = row[static_cast<std::size_t>(link)];
+      if (s == kGriWait) before = v;
+      if (s > kGriWait && s <= kChaSwOff) peak = std::max(peak, v);
+    }
+    EXPECT_LT(std::fabs(before), 1e-6) << "channel " << link;
+    // The diodes charge the link towards the peak line voltage of the
+    // 0.63 kV winding, 0.891 kV.
+    EXPECT_GT(peak, 0.1) << "channel " << link;
+    EXPECT_LT(peak, 0.63 * std::sqrt(2.0)) << "channel " << link;
   }
 }
 
