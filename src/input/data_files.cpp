@@ -118,12 +118,15 @@ void GOTOSECTION() {
   DataFileState& d = g_datafile;
   const std::string sought = d.DataSectionKey;
   const int32 level = d.DataUnit;
+  // The file searched: the report names it also when its end has closed it
+  // (the file read on is then the one that opened it).
+  const std::string file = data_file_being_read();
   d.DataSectionKey = BLANK72();
   RDCMNT_WITHIN(level);
   for (;;) {
     if (key_is(d.DataSectionKey, "ENDPAGE:") || d.DataUnit < level) {
       FreeLine().text("ERROR: Could not find section: ").text(sought).write();
-      ABNORMAL_END("GOTOSECTION", 1);
+      ABNORMAL_END_IN("GOTOSECTION", 1, file);
     }
     if (textio::text_equal(d.DataSectionKey, sought)) return;
     // Skip the section, but not past the end of this file.
@@ -145,7 +148,7 @@ void GOTOSECTION() {
     if (key_is(d.DataSectionKey, "NEXTKEY:")) {
       // The file ended inside the skipped section.
       FreeLine().text("ERROR: Could not find section: ").text(sought).write();
-      ABNORMAL_END("GOTOSECTION", 1);
+      ABNORMAL_END_IN("GOTOSECTION", 1, file);
     }
   }
 }
