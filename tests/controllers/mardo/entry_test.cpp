@@ -260,3 +260,44 @@ TEST_F(MardoEntry, LogFileInTheWorkingFolder) {
 }
 
 }  // namespace
+
+// One NaN or infinite sample on a measured power or a nominal power, in the
+// external and the normal operating mode: the four set-points that leave the
+// controller (outputs 0 to 3, and the reactive pair 34, 35) are numbers again
+// in the very next call, and before the next bad sample they are back on the
+// values of a run that never saw one.
+TEST_F(MardoEntry, OneNonNumberSampleDoesNotLatchTheSetpoints) {
+  const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity()};
+  const int setpoints[] = {0, 1, 2, 3, 34, 35};
+  constexpr int kGap = 25;  // calls between two bad samples
+  for (double opMode : {3.0, 4.0}) {
+    EntryRun clean, r;
+    clean.in[0] = r.in[0] = opMode;
+    int n = 0;
+    auto call = [&] {
+      clean.call(0.04 * n, n == 0 ? 1 : 0);
+      r.call(0.04 * n, n == 0 ? 1 : 0);
+      ++n;
+    };
+    for (int j = 0; j < kGap; ++j) call();
+    for (int input : {20, 40, 50, 41, 43, 51, 53}) {
+      for (double v : bad) {
+        const double keep = r.in[input];
+        r.in[input] = v;
+        call();
+        r.in[input] = keep;
+        for (int j = 0; j < kGap; ++j) {
+          call();
+          for (int k : setpoints) {
+            ASSERT_TRUE(std::isfinite(r.out[k]))
+                << "mode " << opMode << ", input " << input << " = " << v << ", output " << k << ", call " << j;
+            if (j == kGap - 1)
+              EXPECT_NEAR(r.out[k], clean.out[k], 1e-3 * (1.0 + std::fabs(clean.out[k])))
+                  << "mode " << opMode << ", input " << input << " = " << v << ", output " << k;
+          }
+        }
+      }
+    }
+  }
+}

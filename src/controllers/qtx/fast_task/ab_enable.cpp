@@ -64,7 +64,7 @@ void QTX_AbEnaStep(QtxFastStep& s) {
   ab.AcCtl_AmpABDQFrz = ab.AcCtl_AmpABCtlAct && (w.AcCtl_DQFrzIn || w.AcCtl_DQFrzOut);
   w.AcCtl_AmpDQKiEff = qtx_static_get<uint16_t>(kSt_AcCtl_AmpABCtlDQFrz) != 0 && ab.AcCtl_AmpABDQFrz
                            ? 0.0f
-                           : w.In.AcCtl_AmpDQKiStep;
+                           : s.t3g.AcCtl_AmpDQGain[1];
 }
 
 }  // namespace korva
