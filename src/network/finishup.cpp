@@ -115,7 +115,22 @@ void end_of_step(int32 ss, bool ideal_only) {
   }
 }
 
+// A run from a snapshot holds the matrix of every subsystem but not its
+// factors: they are built in full before the first solution, which then goes
+// on as the uninterrupted run's step from the snapshot's first changed node,
+// without the re-solution at the start instant and the chatter half step
+// that a changed matrix asks for.
+void rebuild_factors(int32 ss) {
+  const int32 changed = g_nodes.MXINV(ss);
+  const logical pending = g_taps.ChatterPending(ss);
+  g_nodes.MXINV(ss) = 1;
+  ITRIANG(ss);
+  g_taps.ChatterPending(ss) = pending;
+  if (changed <= g_nodes.BusCount(ss)) g_nodes.MXINV(ss) = changed;
+}
+
 void solve_subsystem(int32 ss) {
+  if (g_solve.TriangCount(ss) == 0 && !g_run.ReadDataPass && g_nodes.BusCount(ss) >= 1) rebuild_factors(ss);
   const f64 DELT = g_run.DELT;
   const f64 step0 = static_cast<f64>(g_run.StepCount - 1);
   const int32 nn = g_nodes.BusCount(ss);

@@ -431,7 +431,7 @@ struct QtxParameters {
   // +3012 f32
   float Frt_AmpQGra;
   float AcCtl_IgbtDlTm;
-  float F3020;
+  float AcCtl_VolCtlLim;  // no key: the current controllers' output limit, V
   float AcCtl_VolDQOutLim;
   float WGraStr;
   float Gra_Corr; // grid-code sets only
@@ -712,8 +712,8 @@ struct QtxParameters {
   float F4048;
   float F4052;
   float Dcs_GriChaCtlFac;
-  float F4060;
-  float F4064;
+  float Dcs_GriChaFacAlt;  // no key: the grid-charge factor while no bridge is in state 2
+  float Dcs_GriChaBandMax;  // no key: the grid-charge controller's band of the absolute DC current, A
   // +4068 f32
   float F4068;
   float VArCtlVol_VolNomSptInit;
@@ -2418,7 +2418,6 @@ enum QtxRecId : uint8_t {
   kRecDcBandIn,
   kRecDcBand,
   kRecNotch,
-  kRecVolDQIn,
   kRecVolDQ,
   kRecTask3Coef,
   kRecTask3Svm,
@@ -2477,7 +2476,6 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 26316, sizeof(QtxDcBandIn)},
     {QtxOwner::Fast, QtxStateArea::Work, 30480, sizeof(QtxDcBandWork)},
     {QtxOwner::Fast, QtxStateArea::Work, 31400, sizeof(QtxNotchWork)},
-    {QtxOwner::Fast, QtxStateArea::Work, 30548, sizeof(QtxVolDQIn)},
     {QtxOwner::Fast, QtxStateArea::Work, 31404, sizeof(QtxVolDQWork)},
     {QtxOwner::Task3, QtxStateArea::Work, 32068, sizeof(QtxTask3Coef)},
     {QtxOwner::Task3, QtxStateArea::Work, 32632, sizeof(QtxTask3Svm)},
@@ -2538,7 +2536,6 @@ template <> struct QtxRecOf<QtxVecLenWork> { static constexpr QtxRecId id = kRec
 template <> struct QtxRecOf<QtxDcBandIn> { static constexpr QtxRecId id = kRecDcBandIn; };
 template <> struct QtxRecOf<QtxDcBandWork> { static constexpr QtxRecId id = kRecDcBand; };
 template <> struct QtxRecOf<QtxNotchWork> { static constexpr QtxRecId id = kRecNotch; };
-template <> struct QtxRecOf<QtxVolDQIn> { static constexpr QtxRecId id = kRecVolDQIn; };
 template <> struct QtxRecOf<QtxVolDQWork> { static constexpr QtxRecId id = kRecVolDQ; };
 template <> struct QtxRecOf<QtxTask3Coef> { static constexpr QtxRecId id = kRecTask3Coef; };
 template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTask3Svm; };
