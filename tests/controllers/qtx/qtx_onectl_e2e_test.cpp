@@ -12,7 +12,8 @@
 // the inverter loop, 7 the ride-through state (0 none, 1 low, 2 low
 // ending), 8 GriMng_WSptFin (kW), 9 AcCtl_AmpQSptIn (A), 10 GriMng_CurMod,
 // 11 the total reactive set-point, 12 the reported operating state, 13 the
-// status code, 14, 15 the states of the grid and inverter loops.
+// status code, 14, 15 the states of the grid and inverter loops, 16 the
+// switch outputs out[5] to out[9] as the decimal digits 1 to 10000.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +29,7 @@ namespace {
 
 using korva::qtxe2e::Scratch;
 
-enum : std::size_t { kVnGm = 5, kVnIv, kFrt, kWFin, kIq, kCurMod, kQTot, kStt, kCode, kPllGm, kPllIv };
+enum : std::size_t { kVnGm = 5, kVnIv, kFrt, kWFin, kIq, kCurMod, kQTot, kStt, kCode, kPllGm, kPllIv, kSw };
 
 constexpr double kPrd = 1e-3;         // one row per period
 constexpr double kWRtg = 2200.0;      // the rating set of model code 0x102 (kW)
@@ -121,6 +122,29 @@ TEST(QtxOneCtl, AtRatedVoltageTheMagnitudeIsOnePerUnitAndNoRideThroughComes) {
     EXPECT_NEAR(rows.at(p)[kWFin] - rows.at(p - 1)[kWFin], step, 1e-3) << "period " << p;
   for (auto it = rows.lower_bound(full); it != rows.end(); ++it)
     EXPECT_NEAR(it->second[kWFin], want, 1e-3) << "period " << it->first;
+}
+
+// The switch outputs through the start: out[5] (the main switch, breaker
+// group A of a case module: the switch-1 hold command) is 0 until the
+// chart closes the main switch for its switch-close wait (code 87) and
+// stays 1 from then on; the chart reaches feed-in with it closed, the
+// main DC contactors (out[9]) and the second switch (out[7]) closed too.
+TEST(QtxOneCtl, TheMainSwitchOutputClosesForTheSwitchWaitAndStaysClosed) {
+  const Rows rows = run_case(KORVA_QTX_ONECTL_NONE_CASE, "qtx_onectl_sw");
+  const long wait = first_of(rows, kCode, 87.0);
+  ASSERT_GT(wait, 0);
+  for (const auto& [p, r] : rows) {
+    const long main = std::lround(r[kSw]) % 10;
+    EXPECT_EQ(main, p < wait ? 0 : 1) << "period " << p;
+  }
+  const long feed = first_of(rows, kStt, 7.0);
+  ASSERT_GT(feed, wait);
+  for (auto it = rows.lower_bound(feed); it != rows.end(); ++it) {
+    const long sw = std::lround(it->second[kSw]);
+    EXPECT_EQ(sw % 10, 1) << "period " << it->first;
+    EXPECT_EQ(sw / 100 % 10, 1) << "period " << it->first;
+    EXPECT_EQ(sw / 10000 % 10, 1) << "period " << it->first;
+  }
 }
 
 // A dip to u of the rated voltage: the ride-through request comes within
