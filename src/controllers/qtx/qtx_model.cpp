@@ -177,12 +177,18 @@ void QTX_ModelInit(unsigned char* record) {
 
   // The fast task's settings without a configuration key: the
   // negative-sequence current controller on, the frequency-deviation
-  // correction on the filtered frequency with unshaped output.
+  // correction on the filtered frequency with unshaped output, the DC-link
+  // notch off, the DC side's feed-forward factor in the high-dynamic mode
+  // and its maximum DC-link voltage.
   {
     QtxFastWork fw = qtx_rec_get<QtxFastWork>(b);
     fw.AcCtl_AmpNsDQCtlEna = 1;
     fw.HzDevCor_HzSel = 1;
     fw.HzDevCor_Mod = 1;
+    fw.DcCtl_DclNotchEna = 2;
+    fw.DcsVol_FfSel = 1;
+    fw.DcsVol_FfFac = 0.95f;
+    fw.Hw_DclVolMax = 1150.0f;
     qtx_rec_put(b, fw);
   }
 

@@ -91,6 +91,13 @@ TEST(QtxFastDelivery, TheFastTaskReadsTaskThreesValuesAndItsSettings) {
   EXPECT_NEAR(c.MeasFilCoefB, 1.0 - std::exp(-2.0 * kTs / 0.015), 1e-6);
   EXPECT_NEAR(c.MeasFilCoefB, 0.02198, 1e-5);
   EXPECT_EQ(c.MeasFilTsB, kTs);
+  // The carrier offset filter: first order of 0.05 s.
+  EXPECT_NEAR(c.MeasFilCoefC, 1.0 - std::exp(-kTs / 0.05), 1e-7);
+  // The DC-link notch: the filter round the rated frequency, 10 Hz wide.
+  const QtxT3DcCoef dc = qtx_t3coef_get<QtxT3DcCoef>(r.b(), offsetof(QtxTask3CoefExt, Dc));
+  EXPECT_EQ(dc.Dcs_HzFilFrq, 50.0f);
+  EXPECT_EQ(dc.Dcs_HzFilTs, kTs);
+  EXPECT_NEAR(dc.Dcs_HzFilCoef, 1.0 - std::exp(-2.0 * kPi * 10.0 * 2.0 * kTs), 1e-6);
   // Settings without a key.
   EXPECT_EQ(p.AcCtl_VolCtlLim, 300.0f);  // 50 V, 300 V after the finishing step
   EXPECT_EQ(p.Dcs_GriChaBandMax, 100.0f);
@@ -98,6 +105,10 @@ TEST(QtxFastDelivery, TheFastTaskReadsTaskThreesValuesAndItsSettings) {
   EXPECT_EQ(w.AcCtl_AmpNsDQCtlEna, 1);
   EXPECT_EQ(w.HzDevCor_HzSel, 1);
   EXPECT_EQ(w.HzDevCor_Mod, 1);
+  EXPECT_EQ(w.DcCtl_DclNotchEna, 2);
+  EXPECT_EQ(w.DcsVol_FfSel, 1);
+  EXPECT_EQ(w.DcsVol_FfFac, 0.95f);
+  EXPECT_EQ(w.Hw_DclVolMax, 1150.0f);
 }
 
 // After the entry run, control mode 5 on task 1's reference pair with a

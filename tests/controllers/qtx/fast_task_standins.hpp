@@ -64,7 +64,6 @@ inline void fast_task_standins(QtxInstanceBlock* b, int32_t syncSrcMod = 2) {
                         p.Pll_Inv_HzFilTm, p.Pll_Inv_On2Srch_NomSum, p.Pll_Inv_On2Srch_VolDQRtgFac,
                         p.Pll_Inv_HzFilOn2Off_NomSum, p.Pll_Inv_HzFilOff2On_Vol, p.Pll_Inv_HzFilOn2Wt_Vol,
                         p.Pll_Inv_HzFilWt2On_Vol, p.Pll_Inv_HzFilOff2On_CntFrz, 0.5f);
-  in.Nsp_OfsFilCoef = pt1(0.05f);
   // The carrier synchronisation at 120 samples per period (settling time
   // 0.35 s, damping 1.0), its filters those of the inverter loop.
   const float n0 = 120.0f;
@@ -123,6 +122,7 @@ inline void fast_task_standins(QtxInstanceBlock* b, int32_t syncSrcMod = 2) {
   c.MeasFilCoefB = pt1(0.015f, 2.0f * kTs);
   c.MeasFilTsB = kTs;
   c.MeasFilIniB = 0.0f;
+  c.MeasFilCoefC = pt1(0.05f);  // the carrier offset filter
   qtx_rec_put(b, c);
   // The filter's constants and the controllers' gains, by task 3's own
   // routines.

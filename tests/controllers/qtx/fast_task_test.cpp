@@ -1155,9 +1155,10 @@ TEST(QtxFastTask, NotchRemovesASineAtResonanceAndKeepsTheDc) {
     s.b = h.b();
     s.w = h.w();
     s.w.DcCtl_DclNotchEna = ena;
-    s.w.In.DcCtl_DclNotchK1 = kTs;
-    s.w.In.DcCtl_DclNotchK2 = 100.0f;
-    s.w.In.DcCtl_DclNotchCoef = 0.05f;
+    // Task 3's filter round the centre frequency, here 100 Hz.
+    QtxT3DcCoef k = qtx_t3coef_get<QtxT3DcCoef>(h.b(), offsetof(QtxTask3CoefExt, Dc));
+    k.Dcs_HzFilTs = kTs, k.Dcs_HzFilFrq = 100.0f, k.Dcs_HzFilCoef = 0.05f, k.Dcs_HzFilIni = 0.0f;
+    qtx_t3coef_put(h.b(), offsetof(QtxTask3CoefExt, Dc), k);
     const double wr = double(kTs) * 100.0 * 6.2831855;
     const double th = 2.0 * std::asin(wr / 2.0);
     double maxDev = 0, sum = 0;

@@ -189,10 +189,7 @@ struct QtxFastHandOver {
   uint16_t AcCtl_DQFrzTrgWord;  // +230
   uint8_t Rsv232[4];  // +232 (QtxTask3Gains)
   // DC-link voltage notch and d current setpoint
-  float DcCtl_DclNotchCoef;  // +236
-  float DcCtl_DclNotchStart;  // +240
-  float DcCtl_DclNotchK1;  // +244
-  float DcCtl_DclNotchK2;  // +248
+  uint8_t Rsv236[16];  // +236 (the notch is task 3's filter round the rated frequency, QtxT3DcCoef)
   float AcCtl_AmpDSptIn;  // +252
   float AcCtl_AmpDSptFilCoef;  // +256
   uint8_t AcCtl_HiDynAct;  // +260
@@ -246,7 +243,7 @@ struct QtxFastHandOver {
   float ImpAdpt_DropCoefD;  // +436
   float ImpAdpt_DropCoefQ;  // +440
   float ImpAdpt_CoefGri[11];  // +444 n, X2, R2, B*R2, XT, B*R2*XT, B*X2, B*XT*X2, RT, B*RT*X2, B*RT*R2
-  float Nsp_OfsFilCoef;  // +488
+  uint8_t Rsv488[4];  // +488 (the offset filter's coefficient is task 3's MeasFilCoefC)
   float Pll_GriMon_MeasFilCoef;  // +492 the grid-point resonant filters: coefficient,
   float Pll_GriMon_MeasFilTs;  // +496  step,
   float Pll_GriMon_MeasFilIni;  // +500 start value
@@ -507,10 +504,7 @@ struct QtxFastWork {
   // Current references, support currents and high-dynamic gains
   uint8_t Rsv2628[12];  // +2628 (the chart's dwell times are QtxTask3Gains value pairs)
   float Dcs_AmpDRefTot;  // +2640
-  float AcCtl_AmpNsDQSptIn;  // +2644
-  float RisSpt;  // +2648
-  float CapacSpt;  // +2652
-  float InducSpt;  // +2656
+  uint8_t Rsv2644[16];  // +2644 (the support impedances are read from the command area)
   uint8_t Rsv2660[12];  // +2660 (the chart's gains and threshold are QtxTask3Gains)
   // DQ current control and sequence voltage setpoints
   uint16_t AcCtl_AmpNsDQCtlEna;  // +2672
