@@ -380,6 +380,36 @@ void expect_unit_meters(const CaseRun& r) {
   }
 }
 
+// The programmed fault at 5.0 s holds both units' terminals near 0.21 pu,
+// below the under-voltage stage 2 of the units' grid-code set (0.45 pu for
+// 300 ms; stage 1, 0.8 pu for 1000 ms, would come later): each unit's fault
+// line names that stage as its cause, 300 ms after its terminal voltage
+// first stood below 0.45 pu (within the 1 ms task period and the
+// measurement's lag).
+void expect_fault_cause(const CaseRun& r) {
+  constexpr int kVM1 = 66, kVM6 = 65;
+  constexpr double kLo2Lim = 0.45, kLo2Tm = 0.300;
+  const std::string line = " : !! Inverter fault !!\n!! Grid Err.: !! VCtl.Lo2Lim !!\n";
+  EXPECT_EQ(count(r.console, "!! Inverter fault !!"), 2) << r.console;
+  EXPECT_EQ(count(r.console, line), 2) << r.console;
+  const std::size_t at = r.console.find(line);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t from = r.console.rfind("Time: ", at);
+  ASSERT_NE(from, std::string::npos);
+  const double t_fault = std::stod(r.console.substr(from + 6, at - from - 6));
+  for (const int v : {kVM1, kVM6}) {
+    double t_under = -1.0;
+    for (const auto& row : r.rows) {
+      if (row[0] > 4.99 && row[static_cast<std::size_t>(v)] < kLo2Lim) {
+        t_under = row[0];
+        break;
+      }
+    }
+    ASSERT_GT(t_under, 5.0) << "channel " << v;
+    EXPECT_NEAR(t_fault - t_under, kLo2Tm, 0.005) << "channel " << v;
+  }
+}
+
 // The whole run once, its checks in turn.
 TEST(PlantCase, WholeRun) {
   const PlantFolder f("plant_full");
@@ -413,6 +443,10 @@ TEST(PlantCase, WholeRun) {
   {
     SCOPED_TRACE("group set points");
     expect_group_set_points(r);
+  }
+  if (kFinish > 5.5) {
+    SCOPED_TRACE("fault cause");
+    expect_fault_cause(r);
   }
 }
 
