@@ -196,14 +196,28 @@ TEST_F(MardoEntry, HybridInverterProductionEstimate) {
   }
 }
 
-TEST_F(MardoEntry, ZeroRatingsGiveZeroPerUnitOutputs) {
+// Nominal values of the file that are zero, negative or not finite numbers
+// are refused with a warning each: the run goes on with the defaults, its
+// outputs those of a run without the file, every one a number.
+TEST_F(MardoEntry, NominalValuesThatAreNotPositiveNumbersKeepTheDefaults) {
+  EntryRun plain;
+  plain.call(0.0, 1);
+  plain.call(0.04, 0);
   write_file(root_dir() / "Default_Mardo.txt",
-             "GridService.PwrAtNomPoi 0\nGridService.PwrRtNomPoi 0\nGridService.PwrApNomPoi 0\nMeas.VtgNom 0\n");
+             "GridService.PwrAtNomPoi 0\nGridService.PwrRtNomPoi nan\nGridService.PwrApNomPoi -90000\n"
+             "Meas.VtgNom inf\nGridService.PwrAtNomPoi 1e308\n");
   EntryRun r;
   r.call(0.0, 1);
-  for (int k : {20, 21, 22, 23, 24, 25, 26, 32, 33, 40, 41, 42, 46, 47}) {
+  r.call(0.04, 0);
+  for (const char* w : {"WARNING: GridService.PwrAtNomPoi value 0 is not positive: not stored\n",
+                        "WARNING: GridService.PwrRtNomPoi value nan is not a finite number: not stored\n",
+                        "WARNING: GridService.PwrApNomPoi value -90000 is not positive: not stored\n",
+                        "WARNING: Meas.VtgNom value inf is not a finite number: not stored\n",
+                        "WARNING: GridService.PwrAtNomPoi value 1e308 is not a finite number: not stored\n"})
+    EXPECT_NE(r.console.find(w), std::string::npos) << w << r.console;
+  for (int k = 0; k < 48; ++k) {
     EXPECT_TRUE(std::isfinite(r.out[k])) << k;
-    EXPECT_EQ(r.out[k], 0.0) << k;
+    EXPECT_EQ(r.out[k], plain.out[k]) << k;
   }
 }
 
