@@ -47,8 +47,9 @@ using Rows = std::map<long, std::vector<double>>;
 // The rows of a run by period: the channels of both output parts, time
 // first (index 0), so that channel n stands at index n - 0 of part 1 and
 // the channels from 11 on follow.
-Rows run_case(const char* exe, const std::string& name, const std::string& map = "qtx_onectl.map") {
-  Scratch s(name, exe, "CfgFile14.txt", {map});
+Rows run_case(const char* exe, const std::string& name, const std::string& map = "qtx_onectl.map",
+              const std::string& cfg = "CfgFile14.txt") {
+  Scratch s(name, exe, cfg, {map});
   std::string console;
   EXPECT_EQ(s.run("0\n0\n" + map + "\n1\n1\nfull\n0\n0\n", console), 0) << console;
   EXPECT_NE(console.find("Read Config done\n"), std::string::npos) << console;
@@ -122,6 +123,26 @@ TEST(QtxOneCtl, AtRatedVoltageTheMagnitudeIsOnePerUnitAndNoRideThroughComes) {
     EXPECT_NEAR(rows.at(p)[kWFin] - rows.at(p - 1)[kWFin], step, 1e-3) << "period " << p;
   for (auto it = rows.lower_bound(full); it != rows.end(); ++it)
     EXPECT_NEAR(it->second[kWFin], want, 1e-3) << "period " << it->first;
+}
+
+// Volt-var (CfgFile15.txt) at the rated voltage: the voltage lies in the
+// curve's dead band round the voltage command (1.0 per unit, the frame's
+// value), so the total reactive set-point goes to 0 after feed-in and
+// stays there, within 1e-3 of VArRtg (1320 kvar).
+TEST(QtxOneCtl, VoltVarAtRatedVoltageCommandsNoReactivePower) {
+  const Rows rows = run_case(KORVA_QTX_ONECTL_VV_CASE, "qtx_onectl_vv", "qtx_onectl.map", "CfgFile15.txt");
+  const long feed = first_of(rows, kStt, 7.0);
+  ASSERT_GT(feed, 0);
+  // From the reactive power measured at feed-in's entry (the case's 100 A
+  // give a few tens of kvar) the set-point ramps to 0 at the set's
+  // gradient within 100 periods, then holds it.
+  long zero = -1;
+  for (auto it = rows.upper_bound(feed); it != rows.end() && zero < 0; ++it)
+    if (std::fabs(it->second[kQTot]) <= 1.32) zero = it->first;
+  ASSERT_GT(zero, feed);
+  EXPECT_LT(zero - feed, 100);
+  for (auto it = rows.lower_bound(zero); it != rows.end(); ++it)
+    EXPECT_NEAR(it->second[kQTot], 0.0, 1.32) << "period " << it->first;
 }
 
 // The switch outputs through the start: out[5] (the main switch, breaker
