@@ -128,4 +128,70 @@ TEST(ProbeSnapshot, RestartGoesOnWithTheWaveformsOfTheUninterruptedRun) {
   }
 }
 
+// A snapshot whose header does not hold together (its time is not its step
+// count times its time step) is refused when it is read, with a message that
+// names the file and the three values, before any output is written. The
+// sound snapshots of the tests above are read as before.
+TEST(ProbeSnapshot, HeaderWhoseTimeStepCountAndTimeStepDisagreeIsRefused) {
+  struct Damage {
+    const char* key;    // the PARAMETERS: line changed
+    const char* value;  // its new value
+    const char* values;  // the lines of the message that give the values
+  };
+  const Damage damages[] = {
+      {"SNAP_IIISNP", "2000000",
+       " SNAP_TIME = 0.1000000000000000E-001,\n ***ERROR**  SNAP_IIISNP = 2000000, TIME_STEP = 0.5000000000000000E-004,\n"
+       " ***ERROR**  but SNAP_IIISNP x TIME_STEP = 100.0000000000000.\n"},
+      {"TIME_STEP", "0.5000000000000000E-003",
+       " SNAP_TIME = 0.1000000000000000E-001,\n ***ERROR**  SNAP_IIISNP = 200, TIME_STEP = 0.5000000000000000E-003,\n"
+       " ***ERROR**  but SNAP_IIISNP x TIME_STEP = 0.1000000000000000.\n"},
+      {"SNAP_TIME", "0.1005000000000000E-001",
+       " SNAP_TIME = 0.1005000000000000E-001,\n ***ERROR**  SNAP_IIISNP = 200, TIME_STEP = 0.5000000000000000E-004,\n"
+       " ***ERROR**  but SNAP_IIISNP x TIME_STEP = 0.1000000000000000E-001.\n"},
+  };
+  const std::string cases = KORVA_TEST_CASES_DIR;
+  Scratch s("probe_snapshot_damaged");
+  s.copy_in(cases + "/probe_snapshot/probe_snap.map " + cases + "/probe/probe_ss1.dta " + cases + "/probe/probe_ss2.dta");
+  std::ofstream(s.dir + "/a_full") << data_answers("probe_snap.map", 0.01, "snap", "full");
+  std::string console;
+  ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_full", console), 0) << console;
+  const std::string sound = slurp(s.dir + "/snap.snp");
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.key);
+    // The value of the key's line replaced.
+    const std::size_t line = sound.find(std::string("\n  ") + d.key + " ");
+    ASSERT_NE(line, std::string::npos);
+    const std::size_t from = sound.find('=', line) + 1, to = sound.find('\n', line + 1);
+    std::ofstream(s.dir + "/damaged.snp") << sound.substr(0, from) << "  " << d.value << sound.substr(to);
+    std::ofstream(s.dir + "/a_cont") << snap_answers("damaged.snp", 0.01, "cont", 0.0, "");
+    EXPECT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont", console), 2000 % 256) << console;
+    const std::string want =
+        " ***ERROR** KORVA: Snapshot file damaged.snp is inconsistent:\n ***ERROR** " + std::string(d.values);
+    EXPECT_NE(console.find(want), std::string::npos) << console;
+    EXPECT_NE(console.find("ERROR: Abnormal termination of KORVA by READSNP"), std::string::npos) << console;
+    EXPECT_FALSE(std::filesystem::exists(s.dir + "/cont_01.out"));
+  }
+}
+
+// A value that cannot be read in the body of a snapshot (after the map
+// update has read the map file and its page names) is reported with the
+// snapshot as the file being read.
+TEST(ProbeSnapshot, FaultInTheBodyNamesTheSnapshot) {
+  const std::string cases = KORVA_TEST_CASES_DIR;
+  Scratch s("probe_snapshot_body");
+  s.copy_in(cases + "/probe_snapshot/probe_snap.map " + cases + "/probe/probe_ss1.dta " + cases + "/probe/probe_ss2.dta");
+  std::ofstream(s.dir + "/a_full") << data_answers("probe_snap.map", 0.01, "snap", "full");
+  std::string console;
+  ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_full", console), 0) << console;
+  std::string text = slurp(s.dir + "/snap.snp");
+  const std::size_t cbr = text.find(" !CBR\n");
+  ASSERT_NE(cbr, std::string::npos);
+  text.insert(cbr + 6, " x");  // before the first branch current
+  std::ofstream(s.dir + "/bad.snp") << text;
+  std::ofstream(s.dir + "/a_bad") << snap_answers("bad.snp", 0.01, "cont", 0.0, "");
+  EXPECT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_bad", console), 2000 % 256) << console;
+  EXPECT_NE(console.find(" ***ERROR** KORVA: Error while reading snap file\n"), std::string::npos) << console;
+  EXPECT_NE(console.find(" Data file name: " + padded("bad.snp", 34) + "...\n"), std::string::npos) << console;
+}
+
 }  // namespace
