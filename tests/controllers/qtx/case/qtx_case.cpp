@@ -180,8 +180,7 @@ constexpr double kOneVolRtg = 385.0;  // the rating set's VolRtg (V, line to lin
 // voltage, in a dip from kOneDipTime for kOneDipLen at
 // KORVA_QTX_ONECTL_DIP_PU of it; the stacks' measured DC voltages at the
 // DC link's; a current of 100 A; no reactive set-point; the fault
-// acknowledgement flag from
-// KORVA_QTX_ONECTL_ACK(t) where given.
+// acknowledgement flag 0, 1 from KORVA_QTX_ONECTL_ACK_TIME where given.
 void onectl_drive(double (&in)[40], double t, double w) {
   const double tk = static_cast<double>(std::llround(t / g_run.DELT)) * g_run.DELT;
   const bool dip = tk >= kOneDipTime && tk < kOneDipTime + kOneDipLen;
@@ -196,8 +195,9 @@ void onectl_drive(double (&in)[40], double t, double w) {
   }
   in[14] = in[13];
   in[21] = 0.0;
-#ifdef KORVA_QTX_ONECTL_ACK
-  in[37] = KORVA_QTX_ONECTL_ACK(t);
+#ifdef KORVA_QTX_ONECTL_ACK_TIME
+  // The fault acknowledgement: the flag input changes at this time.
+  in[37] = tk >= KORVA_QTX_ONECTL_ACK_TIME ? 1.0 : 0.0;
 #endif
 }
 #endif
