@@ -178,8 +178,7 @@ constexpr double kOneVolRtg = 385.0;  // the rating set's VolRtg (V, line to lin
 // voltage, in a dip from kOneDipTime for kOneDipLen at
 // KORVA_QTX_ONECTL_DIP_PU of it; the stacks' measured DC voltages at the
 // DC link's; a current of 100 A; no reactive set-point; the fault
-// acknowledgement flag from
-// KORVA_QTX_ONECTL_ACK(t) where given.
+// acknowledgement flag 0, 1 from KORVA_QTX_ONECTL_ACK_TIME where given.
 void onectl_drive(double (&in)[40], double t, double w) {
   const double tk = static_cast<double>(std::llround(t / g_run.DELT)) * g_run.DELT;
   const bool dip = tk >= kOneDipTime && tk < kOneDipTime + kOneDipLen;
@@ -194,8 +193,9 @@ void onectl_drive(double (&in)[40], double t, double w) {
   }
   in[14] = in[13];
   in[21] = 0.0;
-#ifdef KORVA_QTX_ONECTL_ACK
-  in[37] = KORVA_QTX_ONECTL_ACK(t);
+#ifdef KORVA_QTX_ONECTL_ACK_TIME
+  // The fault acknowledgement: the flag input changes at this time.
+  in[37] = tk >= KORVA_QTX_ONECTL_ACK_TIME ? 1.0 : 0.0;
 #endif
 }
 #endif
@@ -292,7 +292,7 @@ void qtx_dsout() {
   // ride-through state, 8 GriMng_WSptFin, 9 AcCtl_AmpQSptIn, 10
   // GriMng_CurMod, 11 the total reactive set-point, 12 the reported
   // operating state, 13 the status code (monitor 23), 14, 15 the states of
-  // the grid and inverter loops.
+  // the grid and inverter loops, 16 the switch outputs.
   const QtxInstanceBlock* ob = g_qtxcase.block;
   const QtxGriMngWork og = qtx_rec_get<QtxGriMngWork>(ob);
   const QtxPllOut gm = qtx_rec_get<QtxFastSnapshot>(ob).PllGriMonPub;
@@ -308,6 +308,10 @@ void qtx_dsout() {
   pgb(13) = g_qtxcase.out100[23];
   pgb(14) = gm.PllSt;
   pgb(15) = inv.PllSt;
+  // The switch outputs a case module closes its breakers by, out[5] to
+  // out[9] as the decimal digits 1, 10, 100, 1000 and 10000 (each 0 or 1).
+  pgb(16) = g_qtxcase.out[5] + 10.0 * g_qtxcase.out[6] + 100.0 * g_qtxcase.out[7] + 1000.0 * g_qtxcase.out[8] +
+            10000.0 * g_qtxcase.out[9];
 #endif
 #if defined(KORVA_QTX_TASK2)
   const QtxTask2Ext e = qtx_t2ext_get(g_qtxcase.block);
