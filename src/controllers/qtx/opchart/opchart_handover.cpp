@@ -54,6 +54,14 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
   qtx_rec_field_put<QtxOpChartWork>(b, offsetof(QtxOpChartWork, PllStt), loop_state(g.Snap.PllGriMonPub.PllSt));
   qtx_rec_field_put<QtxOpChartWork>(b, offsetof(QtxOpChartWork, PllStt2), loop_state(g.Snap.PllInvOut.PllSt));
 
+  // RampDown's end values: the active power per unit of the rating and the
+  // grid current's magnitude per unit of its peak rating, as the previous
+  // period left them.
+  qtx_rec_field_put<QtxOpChartWork>(b, offsetof(QtxOpChartWork, WActNom), g.GriMng_WMeasNom);
+  qtx_rec_field_put<QtxOpChartWork>(
+      b, offsetof(QtxOpChartWork, RampDnEndNom),
+      static_cast<float>(std::hypot(g.In.AmpGri_PsDQ[0], g.In.AmpGri_PsDQ[1]) / qtx_rtg_div(b->par.AmpRtgPk)));
+
   // The per-stack DC voltages: the snapshot's filtered bridge voltages.
   QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
   std::memcpy(x.StkDcVol, &g.Snap.Published[kSnapW_BrgDcVol], sizeof x.StkDcVol);
