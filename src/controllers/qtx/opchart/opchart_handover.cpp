@@ -76,6 +76,13 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
   QtxT2ToT1& slot = t2.ToT1[t2.ToT1Idx != 0 ? 1 : 0];
   slot.DcRecOkB = 1;
   slot.RlsIn = 1;
+  // The DC-side device's feedbacks of the pre-charge and the two discharge
+  // commands: no input carries them, so the device follows the chart's
+  // commands of the previous period.
+  const QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(b);
+  slot.DcPreChaFb = oc.OpOut.DcChaEna != 0 ? 1 : 0;
+  slot.DcDschFb1 = oc.DcDschCmd1 != 0 ? 1 : 0;
+  slot.DcDschFb2 = oc.DcDschCmd2 != 0 ? 1 : 0;
   qtx_rec_put(b, t2);
 }
 
