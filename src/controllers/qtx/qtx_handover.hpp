@@ -830,6 +830,10 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxTask2Ext.AcFilCnt", kT2Ext + offsetof(QtxTask2Ext, AcFilCnt), 2, QtxSupply::Pending, true, "no writer"},
     {"QtxTask2Ext.BrCnt", kT2Ext + offsetof(QtxTask2Ext, BrCnt), 2, QtxSupply::Pending, true, "no writer"},
     {"QtxTask2Ext.ChartWord", kT2Ext + offsetof(QtxTask2Ext, ChartWord), 4, QtxSupply::ZeroStart, true, "task2/task2_step"},
+    // Task 2's values for task 3's modulation-mode chart.
+    {"QtxTask2Ext.GriAmpRmsHold", kT2Ext + offsetof(QtxTask2Ext, GriAmpRmsHold), 12, QtxSupply::Task2, true, "task2/task2_step"},
+    {"QtxTask2Ext.ToT0.DcVolT0", kT2Ext + offsetof(QtxTask2Ext, ToT0.DcVolT0), 4, QtxSupply::Task2, true, "task2/task2_step"},
+    {"QtxTask2Ext.ToT0.DcVol2T0", kT2Ext + offsetof(QtxTask2Ext, ToT0.DcVol2T0), 4, QtxSupply::Task2, true, "task2/task2_step"},
     // QtxTask3Avg (task 3)
     {"QtxTask3Avg.Avg_WAcNeg", kT3Ext + offsetof(QtxTask3Avg, Avg_WAcNeg), 4, QtxSupply::ZeroStart, true, "task3/avg_1min"},
     {"QtxTask3Avg.Avg_WDcPos", kT3Ext + offsetof(QtxTask3Avg, Avg_WDcPos), 4, QtxSupply::ZeroStart, true, "task3/avg_1min"},
