@@ -26,13 +26,16 @@ constexpr int kOutFiles = (kChannels + 9) / 10;
 // Channels of the bundled case (1-based, in the order of its PGBList).
 enum Channel {
   kTap = 1,          // Main: tap position t
-  kPlim = 17,        // Main: 90 SP11
-  kQsp = 22,         // Main: 90 SP3
-  kPsp = 26,         // Main: 90 SP1
-  kSp2 = 29,         // Main: SP2
-  kVsp = 33,         // Main: SP4
+  kPext = 17,        // Main: 90 SP11, the external active-power set point (MW)
+  kQsp = 22,         // Main: 90 SP3, the reactive-power set point (Mvar)
+  kPsp = 26,         // Main: 90 SP1, the active-power set point at the connection (MW)
+  kCosPhi = 29,      // Main: SP2, the power-factor set point
+  kVsp = 33,         // Main: SP4, the voltage set point (pu)
+  kPspG2 = 45,       // Main: Mardo's active-power set point to unit group 2 (pu)
+  kPspG1 = 53,       // Main: Mardo's active-power set point to unit group 1 (pu)
   kPpoi = 56,        // Main: P(M5), MW
   kQpoi = 52,        // Main: Q(M5), MVAr
+  kVpll = 61,        // Main: the phase-locked loop's 132 kV voltage (pu)
   kTapVf = 101,      // TapCtrl_1: filtered voltage
   kTapDown = 104,    // TapCtrl_1: count-down pulse
   kTapUp = 106,      // TapCtrl_1: count-up pulse
@@ -85,16 +88,15 @@ constexpr double kFinish = 2.6;
 constexpr double kFinish = 6.0;
 #endif
 
-// What the set-point paths give with the controllers' tasks empty (the
-// case's controls c1 = 1.0, c2 = 0.0, c4 = 0.5, c5 = 0.0, c6 = 0.0): the
-// profiles pass the controls through, scaled by 90 MW where they are
-// powers. Filling the controllers' tasks moves these figures.
-constexpr double kEmptyTaskPsp = 45.0;   // channel 26 = 90 c4
-constexpr double kEmptyTaskQsp = 0.0;    // channel 22 = 90 c2
-constexpr double kEmptyTaskPlim = 0.0;   // channel 17 = 90 c6
-constexpr double kEmptyTaskVsp = 1.0;    // channel 33 = c1
-constexpr double kEmptyTaskSp2 = 0.0;    // channel 29 = c5
-constexpr double kEmptyTaskMardo1 = 4.0;  // Mardo's first channel
+// What the set-point paths give from the case's controls (c1 = 1.0,
+// c2 = 0.05, c4 = 0.4, c5 = 0.0, c6 = 0.0): the profiles pass the controls
+// through, scaled by 90 MW where they are powers.
+constexpr double kCasePsp = 36.0;    // channel 26 = 90 c4, MW at the connection
+constexpr double kCaseQsp = 4.5;     // channel 22 = 90 c2, Mvar
+constexpr double kCasePext = 0.0;    // channel 17 = 90 c6
+constexpr double kCaseVsp = 1.0;     // channel 33 = c1
+constexpr double kCaseCosPhi = 0.0;  // channel 29 = c5
+constexpr double kCaseMardo1 = 4.0;  // Mardo's first channel, the plant's operating mode
 // The component id under which the first inverter's signal generator
 // warns in the first step (the last one its module set before the call).
 constexpr const char* kQtxGeneratorWarning = "42 :  1399995169 ]";
@@ -149,13 +151,24 @@ void expect_whole_run(const PlantFolder& f, const CaseRun& r) {
   EXPECT_TRUE(has(r.console, kQtxGeneratorWarning)) << r.console;
 }
 
-// The set-point paths with the controllers' tasks empty.
+// The set-point paths from the case's controls.
 void expect_set_points(const CaseRun& r) {
-  const std::pair<int, double> figures[] = {{kPsp, kEmptyTaskPsp},   {kQsp, kEmptyTaskQsp},
-                                            {kPlim, kEmptyTaskPlim}, {kVsp, kEmptyTaskVsp},
-                                            {kSp2, kEmptyTaskSp2},   {kMardoFirst, kEmptyTaskMardo1}};
+  const std::pair<int, double> figures[] = {{kPsp, kCasePsp},   {kQsp, kCaseQsp},       {kPext, kCasePext},
+                                            {kVsp, kCaseVsp},   {kCosPhi, kCaseCosPhi}, {kMardoFirst, kCaseMardo1}};
   for (const double t : {0.5, 2.5, kFinish - 0.1})
-    for (const auto& [c, v] : figures) EXPECT_EQ(r.value(t, c), v) << "channel " << c << " at " << t;
+    for (const auto& [c, v] : figures) EXPECT_NEAR(r.value(t, c), v, 1e-12) << "channel " << c << " at " << t;
+}
+
+// Mardo's active-power set points to the groups once both units feed in
+// and report their ratings (4200 kW a unit): the set point at the
+// connection, 36 MW, goes to group 1 (24 units, the controller's PV input),
+// none to group 2 (18 units, its battery input, which has no request).
+void expect_group_set_points(const CaseRun& r) {
+  if (kFinish < 5.0) return;
+  for (const double t : {3.5, 4.9}) {
+    EXPECT_NEAR(r.value(t, kPspG1), kCasePsp * 1000.0 / (24 * 4200.0), 1e-6) << t;
+    EXPECT_EQ(r.value(t, kPspG2), 0.0) << t;
+  }
 }
 
 // The 33 kV bus settles inside the tap controller's dead band at the tap's
@@ -236,41 +249,57 @@ struct Phasors {
 };
 
 // The steady state at 50 Hz with the inverters blocked, against the phasor
-// solution of the plant's network from the case files' values, fed at the
-// 132 kV measuring point with the voltage the run shows there. Positive
-// sequence, one phase, everything referred to 132 kV (the bank's star
-// equivalent ratio is 132:33, a unit transformer's 33:0.63): the measuring
-// branches, line 2 and both cables as PI sections from their per-unit data,
-// the bank's leakage and copper loss, the 33 kV bus's reactor, station load
-// and the capacitive loads of 5 MVAr, the closed breakers, each interface
-// element as a lossless line of impedance 1/G and travel time DELT whose
-// collector end carries 24 or 18 times its current, the unit transformers'
-// leakage (their delta windings with the two measuring branches in series)
-// and the units' auxiliary loads. Checked: the power into the plant at the
-// connection (meter M5) and the 33 kV bus voltage (the tap controller's
-// filtered input), to 1e-3.
+// solution of the whole case's network from the case files' values: the
+// grid's source (132 kV times its voltage factor 0.999776463133) behind its
+// Thevenin impedance (short-circuit power 251.5 MVA, X/R 3), the source
+// breaker and measuring branch, the open fault paths of FaultBlock (two
+// open breakers of 1e6 ohm in series on each path, three to ground and one
+// between each pair of phases), and the plant. Positive sequence, one
+// phase, everything referred to 132 kV (the bank's star equivalent ratio
+// is 132:33, a unit transformer's 33:0.63): the measuring branches, line 2
+// and both cables as PI sections from their per-unit data, the bank's
+// leakage and copper loss, the 33 kV bus's reactor, station load and the
+// capacitive loads of 5 MVAr, the closed breakers, each interface element
+// as a lossless line of impedance 1/G and travel time DELT whose collector
+// end carries 24 or 18 times its current, the unit transformers' leakage
+// (their delta windings with the two measuring branches in series), the
+// units' auxiliary loads and, behind each unit's closed main switch, the
+// two line-to-line damping resistors of its filter bus. Every inductance
+// and capacitance enters as the trapezoidal rule sees it at 50 Hz: its
+// reactance or susceptance times tan(w DELT / 2) / (w DELT / 2). Checked:
+// the power into the plant at the connection (meter M5), to 1e-4 of its
+// magnitude, and the 33 kV bus voltage (the tap controller's filtered
+// input), to 1e-5.
 void expect_phasor_steady_state(const CaseRun& r) {
   using C = std::complex<double>;
   const double w = 2.0 * 3.141592653589793 * 50.0, delt = 50e-6;
+  const double kw = std::tan(0.5 * w * delt) / (0.5 * w * delt);  // trapezoidal warping
   const C j(0.0, 1.0);
   const double k33 = 16.0;  // impedance at 33 kV referred to 132 kV
   // Nodes.
-  enum { N43 = 1, N7, N4, N10, N56, N36, N28, N25, N22, N19, N49, N42, N39, N13, A1, U1, A2, U2, kNodes = U2 };
+  enum { NE = 1, N33, N43, N7, N4, N10, N56, N36, N28, N25, N22, N19, N49, N42, N39, N13, A1, U1, A2, U2,
+         kNodes = U2 };
   Phasors net(kNodes);
   auto pi = [&](int a, int b, double vb, double R1, double X1, double B1, double k) {
     const double zb = vb * vb / 100.0;
-    net.branch(a, b, k * C(R1, X1) * zb);
-    net.shunt(a, j * B1 / zb / 2.0 / k);
-    net.shunt(b, j * B1 / zb / 2.0 / k);
+    net.branch(a, b, k * C(R1, kw * X1) * zb);
+    net.shunt(a, j * kw * B1 / zb / 2.0 / k);
+    net.shunt(b, j * kw * B1 / zb / 2.0 / k);
   };
+  // The grid: source, Thevenin impedance, breaker (0.005 ohm) and
+  // measuring branch (0.001 ohm); the fault block's open paths.
+  const double zth = 132.0 * 132.0 / 251.5, phi = std::atan(3.0);
+  net.branch(NE, N33, C(zth * std::cos(phi) + 0.005 + 0.001, kw * zth * std::sin(phi)));
+  net.shunt(N33, 1.0 / 2e6 + 3.0 / 2e6);
+  net.branch(N33, N43, 0.001);
   net.branch(N43, N7, 0.001);
   pi(N7, N4, 132.0, 0.000156, 0.000524, 0.006823, 1.0);
   const double zbank = 76.21023553303063 * 76.21023553303063 / 36.66666666666663;
-  net.branch(N4, N10, C(0.0028, 0.13) * zbank);
+  net.branch(N4, N10, C(0.0028, kw * 0.13) * zbank);
   net.branch(N10, N56, k33 * 0.001);
-  const C ycap = j * w * 5.0 / (w * 33.0 * 33.0);  // 5 MVAr at 33 kV, star
-  net.branch(N56, 0, k33 * C(0.5, w * 0.28));
-  net.branch(N56, 0, k33 * C(2000.0, w * 1.0));
+  const C ycap = j * kw * 5.0 / (33.0 * 33.0);  // 5 MVAr at 33 kV, star
+  net.branch(N56, 0, k33 * C(0.5, kw * w * 0.28));
+  net.branch(N56, 0, k33 * C(2000.0, kw * w * 1.0));
   net.shunt(N56, ycap / k33);
   net.branch(N56, N36, k33 * 0.0001);
   net.shunt(N36, ycap / k33);
@@ -287,22 +316,20 @@ void expect_phasor_steady_state(const CaseRun& r) {
   const double ratio = 33.0 / 0.63;
   for (const auto& [b, a, u, n] : {std::tuple{N19, A1, U1, 24.0}, std::tuple{N13, A2, U2, 18.0}}) {
     net.line(a, b, k33 * z0, delt, w, n);
-    net.branch(a, u, k33 * C(0.002, xunit) / 3.0);
+    net.branch(a, u, k33 * C(0.002, kw * xunit) / 3.0);
     net.branch(u, 0, k33 * 20.0 * ratio * ratio);
+    net.branch(u, 0, k33 * 0.5e5 * ratio * ratio);  // 2 x 100 kohm line to line
   }
   // At 2.5 s the run has settled at 50 Hz; the grid's frequency moves a
   // little from about 3.1 s on.
   const double t = 2.5;
-  const double vll = 132.0 * r.value(t, 61);
-  const std::vector<C> v = net.solve(N43, vll / std::sqrt(3.0));
+  const std::vector<C> v = net.solve(NE, 0.999776463133 * 132.0 / std::sqrt(3.0));
   const C s = 3.0 * v[N43] * std::conj((v[N43] - v[N7]) / 0.001);
   const double bus = std::abs(v[N56]) / (132.0 / std::sqrt(3.0));
-  // The controllers' reset permit closes each inverter's breaker group D
-  // once their charts leave Init; the path it closes draws about 1.3 kW per
-  // unit, which the network above leaves out: P to 2e-3.
-  EXPECT_NEAR(r.value(t, kPpoi), s.real(), 2e-3 * std::abs(s)) << "P at the connection";
-  EXPECT_NEAR(r.value(t, kQpoi), s.imag(), 1e-3 * std::abs(s)) << "Q at the connection";
-  EXPECT_NEAR(r.value(t, kTapVf), bus, 1e-3) << "33 kV bus voltage";
+  EXPECT_NEAR(r.value(t, kPpoi), s.real(), 1e-4 * std::abs(s)) << "P at the connection";
+  EXPECT_NEAR(r.value(t, kQpoi), s.imag(), 1e-4 * std::abs(s)) << "Q at the connection";
+  EXPECT_NEAR(r.value(t, kTapVf), bus, 1e-5) << "33 kV bus voltage";
+  EXPECT_NEAR(r.value(t, kVpll), std::abs(v[N43]) / (132.0 / std::sqrt(3.0)), 1e-5) << "132 kV voltage";
 }
 
 // Start-up of both inverter units from the case's DC sources: until the
@@ -321,6 +348,29 @@ void expect_start_up(const CaseRun& r) {
     if (kFinish > 5.0) {
       EXPECT_EQ(r.value(4.9, state), kGriFeed) << "channel " << state;
     }
+  }
+}
+
+// The unit meters on the 33 kV side of each unit transformer (M3, M8)
+// carry what the unit gives at its LV terminals (M1, M6) less its auxiliary
+// load (20 ohm per phase to the LV star point) and the transformer's
+// leakage: 6 % on 1.4 MVA, 0.017 ohm per phase seen from the 0.63 kV side;
+// the transformers have no winding resistance. Before the start-up time
+// the unit gives next to nothing, so the meters read the auxiliary load.
+void expect_unit_meters(const CaseRun& r) {
+  constexpr int kPM1 = 57, kQM1 = 54, kVM1 = 66, kPM3 = 34, kQM3 = 30;
+  constexpr int kPM6 = 55, kQM6 = 51, kVM6 = 65, kPM8 = 32, kQM8 = 27;
+  const double t = 1.0;
+  const double x = 0.06 * 0.63 * 0.63 / 1.4;
+  for (const auto& [pl, ql, vl, pm, qm] :
+       {std::tuple{kPM1, kQM1, kVM1, kPM3, kQM3}, std::tuple{kPM6, kQM6, kVM6, kPM8, kQM8}}) {
+    const double v = 0.63 * r.value(t, vl);
+    const double aux = v * v / 20.0;
+    const double p = r.value(t, pl) - aux;
+    const double i = std::abs(p) / (std::sqrt(3.0) * v);
+    const double q = r.value(t, ql) - 3.0 * i * i * x;
+    EXPECT_NEAR(r.value(t, pm), p, 1e-3 * aux) << "channel " << pm;
+    EXPECT_NEAR(r.value(t, qm), q, 0.05 * 3.0 * i * i * x) << "channel " << qm;
   }
 }
 
@@ -349,6 +399,14 @@ TEST(PlantCase, WholeRun) {
   {
     SCOPED_TRACE("start-up");
     expect_start_up(r);
+  }
+  {
+    SCOPED_TRACE("unit meters");
+    expect_unit_meters(r);
+  }
+  {
+    SCOPED_TRACE("group set points");
+    expect_group_set_points(r);
   }
 }
 
@@ -387,15 +445,15 @@ TEST(PlantCase, ChargeSwitchChargesTheLinksFromTheGrid) {
 // uninterrupted one to this relative figure, not to the files' 14 digits.
 constexpr double kSnapshotRel = 1e-7;
 
-// A run to 0.3 s with a snapshot at 0.15 s and the run from the snapshot
-// for the rest: every row of the continued run equals the uninterrupted
-// run's (to the figure above). The continued run reads no page
+// A run to 0.3 s with the case's own parameters (interpolation and chatter
+// removal on) with a snapshot at 0.15 s and the run from the snapshot for
+// the rest: every row of the continued run equals the uninterrupted run's
+// (to the figure above). The continued run reads no page
 // file, the QTX instances read their configuration files again without a
 // new initialisation, and Mardo first runs at its next call time.
 TEST(PlantCase, SnapshotContinuation) {
   const PlantFolder f("plant_snap");
-  ASSERT_TRUE(f.edit("plant.map", " FINISH_TIME = 6.0",
-                     " FINISH_TIME = 0.3\n INTERPOLATE = NO\n REMOVE_CHATTER = NO"));
+  f.finish_at("0.3");
   constexpr double kDelt = 50e-6;
   const e2e::HalfTimeRuns r = e2e::run_full_and_continued(KORVA_EMTCASE, f.run, "plant.map", 0.15, kDelt, kOutFiles);
   ASSERT_EQ(r.full_status, 0) << r.full_console;

@@ -382,6 +382,9 @@ void QTX_T2RecToT1(Task2Run& r) {
   d.PwrAvgBCnt = static_cast<uint32_t>(r.e.DcPwrAvg.Cnt);
   for (int p = 0; p < 3; ++p) d.AcAmpRms[p] = s.GriAmpRms[p];
   d.StbyChkReq = r.t2.Seq_ChkReq;
+  // The frequency set-point's gradient: the command value as task 3 clamps
+  // it (1e-6 to 10000 Hz/s).
+  d.HzSptGra = qtx_work_get<float>(r.b, kQtxAlloc[kRecTask3Work].off + offsetof(QtxTask3Work, CmdAuxValLim));
   d.BatDc_Vol = s.DcVol;
   d.BatDc_Amp = s.DcAmp;
   const uint8_t slot = r.t2.ToT1Idx == 0 ? 1 : 0;

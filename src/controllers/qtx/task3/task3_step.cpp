@@ -606,6 +606,16 @@ void QTX_T3EndOfStep(Task3Run& r) {
   t.ErrChartMsk3Out = t.ErrChartMsk3;
   t.ErrChartMsk4Out = t.ErrChartMsk4;
   t.ErrChartMsk5Out = t.ErrChartMsk5;
+  // Task 1's error chart masks its supervision words, battery errors and
+  // grid-protection word with the five copies; the operating chart takes
+  // its restart and retry times (ms) from the two counts.
+  t.ToT1.SupvFltMskA = t.ErrChartMsk1Out;
+  t.ToT1.SupvFltMskB = t.ErrChartMsk2Out;
+  t.ToT1.SupvFltMskD = t.ErrChartMsk3Out;
+  t.ToT1.BatFltMsk = t.ErrChartMsk4Out;
+  t.ToT1.DcStartGriMsk = t.ErrChartMsk5Out;
+  t.ToT1.RecoTmLim = static_cast<uint32_t>(std::max<int32_t>(t.OpChart_CntA, 0));
+  t.ToT1.RetryTmLim = static_cast<uint32_t>(std::max<int32_t>(t.OpChart_CntB, 0));
   const float aux = qtx_get<float>(r.b, kCmd_CmdAuxVal);
   t.CmdAuxValLim = aux > 10000.0f ? 10000.0f : (aux < 0.000001f ? 0.000001f : aux);
   if (!(aux == aux)) t.CmdAuxValLim = 0.000001f;

@@ -168,6 +168,40 @@ void standby_drive(int32_t* own, const QtxInstanceBlock* b, double (&in)[40], do
 }
 #endif
 
+#if defined(KORVA_QTX_ONECTL)
+#ifndef KORVA_QTX_ONECTL_DIP_PU
+#define KORVA_QTX_ONECTL_DIP_PU 1.0
+#endif
+constexpr double kOneDipTime = 11.0;  // the dip's start (s)
+constexpr double kOneDipLen = 0.15;   // its length (s)
+constexpr double kOneVolRtg = 385.0;  // the rating set's VolRtg (V, line to line)
+
+// The one-controller case's drive: both voltage sets at the rated
+// voltage, in a dip from kOneDipTime for kOneDipLen at
+// KORVA_QTX_ONECTL_DIP_PU of it; the stacks' measured DC voltages at the
+// DC link's; a current of 100 A; no reactive set-point; the fault
+// acknowledgement flag from
+// KORVA_QTX_ONECTL_ACK(t) where given.
+void onectl_drive(double (&in)[40], double t, double w) {
+  const double tk = static_cast<double>(std::llround(t / g_run.DELT)) * g_run.DELT;
+  const bool dip = tk >= kOneDipTime && tk < kOneDipTime + kOneDipLen;
+  const double ll = kOneVolRtg * std::sqrt(2.0) * (dip ? KORVA_QTX_ONECTL_DIP_PU : 1.0);
+  for (int k = 0; k < 3; ++k) {
+    const double ph = w * t - k * 2.0943951023931953;
+    in[1 + k] = ll * std::sin(ph + 3.14159265358979323846 / 6.0);
+    in[4 + k] = in[1 + k];
+    // 100 A at the angle of the line voltages, the frame of the model's
+    // loops: no reactive current before a dip.
+    in[10 + k] = 100.0 * std::sin(ph + 3.14159265358979323846 / 6.0);
+  }
+  in[14] = in[13];
+  in[21] = 0.0;
+#ifdef KORVA_QTX_ONECTL_ACK
+  in[37] = KORVA_QTX_ONECTL_ACK(t);
+#endif
+}
+#endif
+
 #if !defined(KORVA_QTX_GRID)
 constexpr double kSqrt3 = 1.7320508075688772;
 constexpr double kPi6 = 3.14159265358979323846 / 6.0;
@@ -180,6 +214,8 @@ void qtx_dsdyn() {
   const double w = 2.0 * 3.14159265358979323846 * 50.0;
 #if defined(KORVA_QTX_DCDC)
   double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, 8, 0, 1, 9, 0};
+#elif defined(KORVA_QTX_ONECTL)
+  double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, KORVA_QTX_ONECTL_CFG, 0, 1, 9, 0};
 #elif defined(KORVA_QTX_OPCHART)
   double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, 9, 0, 1, 9, 0};
 #else
@@ -201,6 +237,9 @@ void qtx_dsdyn() {
   in[22] = 1.0;
   in[23] = 1.0;
   in[24] = 50.0;
+#if defined(KORVA_QTX_ONECTL)
+  onectl_drive(in, t, w);
+#endif
   int32_t carrier = 1;
   double command = 850.0;
 #if defined(KORVA_QTX_OPCHART_STANDBY)
@@ -249,6 +288,28 @@ void qtx_dsout() {
   const QtxTask2Work t2w = qtx_rec_get<QtxTask2Work>(g_qtxcase.block);
   pgb(9) = t2w.ToT1[t2w.ToT1Idx != 0 ? 1 : 0].DcVol;
   pgb(10) = qtx_rec_get<QtxOpChartWork>(g_qtxcase.block).PllStt;
+#endif
+#if defined(KORVA_QTX_ONECTL)
+  // 5, 6 VolMagNom of the grid-monitoring and of the inverter loop, 7 the
+  // ride-through state, 8 GriMng_WSptFin, 9 AcCtl_AmpQSptIn, 10
+  // GriMng_CurMod, 11 the total reactive set-point, 12 the reported
+  // operating state, 13 the status code (monitor 23), 14, 15 the states of
+  // the grid and inverter loops.
+  const QtxInstanceBlock* ob = g_qtxcase.block;
+  const QtxGriMngWork og = qtx_rec_get<QtxGriMngWork>(ob);
+  const QtxPllOut gm = qtx_rec_get<QtxFastSnapshot>(ob).PllGriMonPub;
+  const QtxPllOut inv = qtx_rec_get<QtxInvAmpWork>(ob).PllInvOut;
+  pgb(5) = gm.VolMagNom;
+  pgb(6) = inv.VolMagNom;
+  pgb(7) = og.Frt_Act;
+  pgb(8) = og.GriMng_WSptFin;
+  pgb(9) = og.AcCtl_AmpQSptIn;
+  pgb(10) = og.GriMng_CurMod;
+  pgb(11) = og.VArSpt_Tot;
+  pgb(12) = qtx_get<int32_t>(ob, kCtl_OpState);
+  pgb(13) = g_qtxcase.out100[23];
+  pgb(14) = gm.PllSt;
+  pgb(15) = inv.PllSt;
 #endif
 #if defined(KORVA_QTX_TASK2)
   const QtxTask2Ext e = qtx_t2ext_get(g_qtxcase.block);

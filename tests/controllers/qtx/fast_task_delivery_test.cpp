@@ -1,0 +1,174 @@
+// What the fast task reads of the slower tasks and of its settings, after
+// the model ran through its entry alone (all four tasks, no stand-ins) on
+// a rated 50 Hz three-phase voltage: each value against the figure the
+// configuration and the coefficient formulas give; then the dq current
+// controller and the alpha-beta freeze on those values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "controllers/qtx/fast_task/fast_task.hpp"
+#include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/qtx_tasks.hpp"
+#include "qtx_case_block.hpp"
+
+namespace qtx_delivery {
+
+using namespace korva;
+using namespace korva::qtxtest;
+
+constexpr float kTs = 0.00016666666f;
+constexpr double kPi = 3.14159265358979323846;
+
+// One instance driven through the wrapper: rated line voltages at 50 Hz on
+// both AC sets, no current, 700 V on the DC input.
+struct EntryRun : QtxCaseBlock {
+  void call() {
+    const double t = calls * (1.0 / 6000.0);
+    for (int k = 0; k < 3; ++k) {
+      const double v = b()->par.VolRtg * std::sqrt(2.0) * std::sin(2.0 * kPi * 50.0 * t - k * 2.0 * kPi / 3.0 + kPi / 6.0);
+      in.Vol1[k] = in.Vol2[k] = v;
+    }
+    in.DcIn = 700.0;
+    QtxCaseBlock::call();
+  }
+};
+
+template <class P>
+auto pair_value(const P& p) {
+  return p.Slot[p.Idx & 1u];
+}
+
+// Task 3 ran twice (calls 600 and 1200): the gains, the filter's constants,
+// the high-dynamic set, the voltage setpoint ramp, the bridge filters'
+// coefficient set and the settings without a key stand where the fast task
+// reads them, each as its formula gives it from the configuration.
+TEST(QtxFastDelivery, TheFastTaskReadsTaskThreesValuesAndItsSettings) {
+  EntryRun r;
+  for (int i = 0; i < 1300; ++i) r.call();
+  const QtxParameters& p = r.b()->par;
+  const QtxTask3Gains g = qtx_rec_get<QtxTask3Gains>(r.b());
+  const QtxFastWork w = qtx_rec_get<QtxFastWork>(r.b());
+  const QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(r.b());
+  // The filter of the bundled rating: 48 uH, 3 mOhm, at 50 Hz.
+  ASSERT_EQ(p.HzRtg, 50.0f);
+  const double X = 2.0 * kPi * 50.0 * p.Hw_SfInduc;
+  EXPECT_NEAR(g.Hw_SfReact, X, 1e-6);
+  EXPECT_NEAR(g.Hw_SfReact, 0.01508, 1e-5);
+  EXPECT_EQ(g.Hw_SfRisOut, p.Hw_SfRis);
+  EXPECT_EQ(g.Hw_SfRisLoAmpOut, p.Hw_SfRis);  // the finishing step's low-current resistance
+  EXPECT_NEAR(g.Hw_SfRisCompOut, 1e-6 * p.Hw_SfRisComp, 1e-12);
+  // Without the high-dynamic mode a purely inductive rotation.
+  ASSERT_NE(p.AcCtl_HiDynMod, 1);
+  EXPECT_EQ(g.Hw_SfImpSin, 1.0f);
+  EXPECT_EQ(g.Hw_SfImpCos, 0.0f);
+  // The current controller's set: kp, ki Ts, 1/(kp + ki Ts), 1.
+  const double kp = std::max(0.0f, p.AcCtl_AmpDQkp), ki = std::max(0.0, double(p.AcCtl_AmpDQki) * kTs);
+  EXPECT_NEAR(g.AcCtl_AmpDQGain[0], kp, 1e-9);
+  EXPECT_NEAR(g.AcCtl_AmpDQGain[1], ki, 1e-10);
+  EXPECT_NEAR(g.AcCtl_AmpDQGain[1], 1e-5, 1e-10);
+  EXPECT_NEAR(g.AcCtl_AmpDQGain[2], 1.0 / (kp + ki), 1e-3 / (kp + ki));
+  EXPECT_EQ(g.AcCtl_AmpDQGain[3], 1.0f);
+  // The voltage controller's set (0.3, 3.1 per second) and its setpoint
+  // ramp, 10 peak rated phase voltages per second.
+  EXPECT_NEAR(g.AcCtl_VolDQGain[0], 0.3, 1e-7);
+  EXPECT_NEAR(g.AcCtl_VolDQGain[1], 3.1 * kTs, 1e-9);
+  EXPECT_NEAR(g.AcCtl_VolDQGain[2], 1.0 / (0.3 + 3.1 * kTs), 1e-5);
+  const double vpk = std::sqrt(2.0 / 3.0) * p.VolRtg;
+  EXPECT_NEAR(g.AcCtl_VolDQSptRis, 10.0 * vpk * kTs, 1e-6);
+  EXPECT_NEAR(w.VolDQRamp_RiseLim, 10.0 * vpk * kTs, 1e-6);  // taken on the call after task 3
+  // The high-dynamic set: 0.002, 0.6 per second, 100 A, 20 / 100 / 500 ms.
+  EXPECT_NEAR(g.AcCtl_HiDynKpOut, 0.002, 1e-9);
+  EXPECT_NEAR(g.AcCtl_HiDynKiTs, 0.6 * kTs, 1e-10);
+  EXPECT_EQ(g.AcCtl_HiDynDifLimOut, 100.0f);
+  EXPECT_EQ(pair_value(g.AcCtl_HiDynWaitCnt1Pair), 120);
+  EXPECT_EQ(pair_value(g.AcCtl_HiDynWaitCnt2Pair), 600);
+  EXPECT_EQ(pair_value(g.AcCtl_HiDynWaitCnt3Pair), 3000);
+  // The bridge resonant filters: 1 - exp(-2 Ts / 0.015 s).
+  EXPECT_NEAR(c.MeasFilCoefB, 1.0 - std::exp(-2.0 * kTs / 0.015), 1e-6);
+  EXPECT_NEAR(c.MeasFilCoefB, 0.02198, 1e-5);
+  EXPECT_EQ(c.MeasFilTsB, kTs);
+  // The carrier offset filter: first order of 0.05 s.
+  EXPECT_NEAR(c.MeasFilCoefC, 1.0 - std::exp(-kTs / 0.05), 1e-7);
+  // The DC-link notch: the filter round the rated frequency, 10 Hz wide.
+  const QtxT3DcCoef dc = qtx_t3coef_get<QtxT3DcCoef>(r.b(), offsetof(QtxTask3CoefExt, Dc));
+  EXPECT_EQ(dc.Dcs_HzFilFrq, 50.0f);
+  EXPECT_EQ(dc.Dcs_HzFilTs, kTs);
+  EXPECT_NEAR(dc.Dcs_HzFilCoef, 1.0 - std::exp(-2.0 * kPi * 10.0 * 2.0 * kTs), 1e-6);
+  // Settings without a key.
+  EXPECT_EQ(p.AcCtl_VolCtlLim, 300.0f);  // 50 V, 300 V after the finishing step
+  EXPECT_EQ(p.Dcs_GriChaBandMax, 100.0f);
+  EXPECT_EQ(p.Dcs_GriChaFacAlt, 1.0f);
+  EXPECT_EQ(w.AcCtl_AmpNsDQCtlEna, 1);
+  EXPECT_EQ(w.HzDevCor_HzSel, 1);
+  EXPECT_EQ(w.HzDevCor_Mod, 1);
+  EXPECT_EQ(w.DcCtl_DclNotchEna, 2);
+  EXPECT_EQ(w.DcsVol_FfSel, 1);
+  EXPECT_EQ(w.DcsVol_FfFac, 0.95f);
+  EXPECT_EQ(w.Hw_DclVolMax, 1150.0f);
+}
+
+// After the entry run, control mode 5 on task 1's reference pair with a
+// 100 A step of the d reference and no current: the d output of the PI
+// follows u_n = kp e + (n - 1) ki e with the gains task 3 delivered, and
+// the voltage reference carries the filter's feed-forward R(0) I_d on d and
+// X I_d on q.
+TEST(QtxFastDelivery, AHundredAmpereStepMovesTheCurrentControllerWithTheDeliveredGains) {
+  EntryRun r;
+  for (int i = 0; i < 1300; ++i) r.call();
+  QtxInstanceBlock* b = r.b();
+  {
+    QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
+    w.In.GriMng_OpMod = 5;
+    w.In.AcCtl_AmpSptSel = 1;
+    qtx_rec_put(b, w);
+    QtxAmpRefIn a = qtx_rec_get<QtxAmpRefIn>(b);
+    a.AcCtl_AmpPsDQSptGm[0] = 100.0f, a.AcCtl_AmpPsDQSptGm[1] = 0.0f;
+    a.AcCtl_AmpNsDQSptGm[0] = a.AcCtl_AmpNsDQSptGm[1] = 0.0f;
+    qtx_rec_put(b, a);
+  }
+  const QtxParameters& p = b->par;
+  const double kp = std::max(0.0f, p.AcCtl_AmpDQkp), ki = double(p.AcCtl_AmpDQki) * kTs;
+  const double X = 2.0 * kPi * p.HzRtg * p.Hw_SfInduc;
+  for (int n = 1; n <= 600; ++n) {
+    QTX_Task0Step(QTX_RecordOf(b));
+    const QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
+    const double e = 100.0 - w.AcCtl_AmpPsDMeas;
+    ASSERT_NEAR(w.AcCtl_AmpPsDMeas, 0.0, 1e-3);
+    ASSERT_NEAR(w.AcCtl_AmpDQCtlOut[0], kp * e + (n - 1) * ki * e, 1e-5 + 1e-4 * n * ki * e) << n;
+    if (n == 600) {
+      EXPECT_NEAR(w.AcCtl_AmpDQCtlOut[0], 599 * 1e-5 * 100.0, 1e-3);  // about 0.6 V
+      EXPECT_NEAR(w.AcCtl_AmpDQCtlVol[1], X * 100.0 + w.AcCtl_AmpDQCtlOut[0], 1e-3);
+      EXPECT_NEAR(w.AcCtl_AmpDQCtlVol[0], p.Hw_SfRis * 100.0 - w.AcCtl_AmpDQCtlOut[1], 1e-3);
+    }
+  }
+}
+
+// The alpha-beta control switched on holds the dq integral gain at 0 for the
+// freeze time (240 steps) and then releases it: the step itself keeps the
+// enable of the previous step.
+TEST(QtxFastDelivery, AlphaBetaFreezeEndsAfterItsTime) {
+  EntryRun r;
+  for (int i = 0; i < 1300; ++i) r.call();
+  QtxInstanceBlock* b = r.b();
+  b->par.AcCtl_AmpABCtlEna = 1;
+  qtx_static_put<uint16_t>(kSt_AcCtl_AmpABCtlFrt, 0);  // active without a ride-through
+  const float ki = qtx_rec_get<QtxTask3Gains>(b).AcCtl_AmpDQGain[1];
+  ASSERT_GT(ki, 0.0f);
+  const uint16_t frz = qtx_static_get<uint16_t>(kSt_AcCtl_AmpABDQFrzTm_FrtIn);
+  ASSERT_EQ(frz, 240);
+  int frozen = 0;
+  for (int n = 1; n <= 1000; ++n) {
+    QTX_Task0Step(QTX_RecordOf(b));
+    const QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
+    if (w.AcCtl_AmpDQKiEff == 0.0f) ++frozen;
+    else EXPECT_EQ(w.AcCtl_AmpDQKiEff, ki) << n;
+  }
+  EXPECT_GE(frozen, 240);
+  EXPECT_LE(frozen, 242);
+}
+
+}  // namespace qtx_delivery
