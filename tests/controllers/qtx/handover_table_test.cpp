@@ -55,17 +55,6 @@ bool holds_pattern(const Image& img, uint32_t off, uint32_t size) {
 // Where a block offset lies: the record of the allocation table or the
 // extension area holding it, and the offset in it.
 std::string where(uint32_t off) {
-  static const char* const kRecNames[kRecCount] = {
-      "QtxFastWork", "QtxFastSnapshot", "QtxPllOut", "QtxFastMonRec", "QtxFastSyncWork", "QtxGriFormSyncWork",
-      "QtxGriMngWork", "QtxGriMngVArDelay", "QtxGriMngHzDelay", "QtxGriMngWindows", "QtxGriMngProtElems",
-      "QtxGriMngProt", "QtxOpChartWork", "QtxOpChartStatics", "QtxTask2Work", "QtxTask3Work", "QtxTask3Sup",
-      "QtxTask3Statics", "QtxT3ToT1Prot", "QtxFastHandOverB", "QtxInvAmpWork", "QtxTask3Lim", "QtxTask3LimStatics",
-      "QtxT3ToT1Spt", "QtxT2ToT1Status", "QtxGriMngStatus", "QtxOpChartExt", "QtxGriMngChartWork",
-      "QtxGriFormLimIn", "QtxGriFormLimWork", "QtxAbEnaWork", "QtxVecLenIn", "QtxVecLenWork", "QtxDcBandIn",
-      "QtxDcBandWork", "QtxNotchWork", "QtxVolDQIn", "QtxVolDQWork", "QtxTask3Coef", "QtxTask3Svm",
-      "QtxTask3Gains", "QtxSeqChart", "QtxOpChartSub", "QtxGriMngHelperWork", "QtxSvmWork", "QtxAmpRefIn",
-      "QtxAmpRefWork", "QtxAmpDQCtlWork", "QtxVolNsDQWork", "QtxFrtTestWork", "QtxVecLenRefWork",
-      "QtxVecLenLimSets", "QtxPldWork", "QtxGriMngWSpt", "QtxGriMngCurSpt", "QtxGriMngFrt"};
   struct Area {
     const char* name;
     std::size_t off, size;
@@ -88,7 +77,7 @@ std::string where(uint32_t off) {
     const QtxAllocEntry& e = kQtxAlloc[id];
     const std::size_t base = e.area == QtxStateArea::Work ? kWork + e.off : e.off;
     if (off >= base && off < base + e.size) {
-      std::snprintf(buf, sizeof buf, "%s +%zu", kRecNames[id], off - base);
+      std::snprintf(buf, sizeof buf, "%s +%zu", kQtxRecNames[id], off - base);
       return buf;
     }
   }
