@@ -505,7 +505,11 @@ void QTX_T3CoefGroup1(Task3Run& r) {
   QTX_T3GfmRamps(p, st, x.Ramp, hb, in);
   qtx_rec_put(r.b, hb);
   QtxDcBandIn band = qtx_rec_get<QtxDcBandIn>(r.b);
-  QTX_T3DcCoef(p, st, x.Dc, band, in);
+  QtxFastDcsExt dcs = qtx_fastdcs_get(r.b);
+  QtxFastFreqExt fq = qtx_fastfreq_get(r.b);
+  QTX_T3DcCoef(p, st, x.Dc, band, in, dcs.In, fq.DvIn);
+  qtx_fastdcs_put(r.b, dcs);
+  qtx_fastfreq_put(r.b, fq);
   qtx_rec_put(r.b, band);
   wput<QtxFastHandOver>(r.w, in_off, in);
   QtxVecLenIn vl = qtx_rec_get<QtxVecLenIn>(r.b);
