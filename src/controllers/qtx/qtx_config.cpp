@@ -155,24 +155,20 @@ bool non_finite_text(const char* text) {
   return strncasecmp(p, "nan", 3) == 0 || strncasecmp(p, "inf", 3) == 0;
 }
 
-// Reads float text; false (and the message) when it does not fit a float
-// or is not a finite number, and the field keeps its value.
+// Reads float text; false (and a warning naming the key and the text) when
+// it is not a finite number or does not fit a float, and the field keeps
+// its value.
 bool read_float(Reader& r, const char* key, const char* text, float* f) {
   if (non_finite_text(text)) {
     QTX_LogPrintf(r.log, "WARNING: %s value %s is not a finite number: not stored\n", key, text);
     return false;
   }
   double d;
-  if (!QTX_ReadReal(text, &d)) {
-    out_of_range(r, key);
+  if (!QTX_ReadReal(text, &d) || std::isinf(static_cast<float>(d))) {
+    QTX_LogPrintf(r.log, "WARNING: %s value %s is beyond the range of a float: not stored\n", key, text);
     return false;
   }
-  const float v = static_cast<float>(d);
-  if (std::isinf(v)) {
-    out_of_range(r, key);
-    return false;
-  }
-  *f = v;
+  *f = static_cast<float>(d);
   return true;
 }
 

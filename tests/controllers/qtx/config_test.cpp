@@ -238,7 +238,8 @@ const FormatCase kFormatCases[] = {
      "!!!!\n! UNRECOGNIZED PARAMETER: 'WCtlLoHz_DrgIndEna' Please check spelling!!\n!!!!\nDcDc_DcWattRtg: 600.0000\n",
      nullptr, nullptr},
     {"numbers beyond their code", "WGra 4e38\nHzCtl_Hi1LimTm 2147483648\nWCtlHz_EnaTm 4294967296\nDcDsch_Hz 1e19\n",
-     "Value of WGra out of range, line 1: not stored\nValue of HzCtl_Hi1LimTm out of range, line 2: not stored\n"
+     "WARNING: WGra value 4e38 is beyond the range of a float: not stored\n"
+     "Value of HzCtl_Hi1LimTm out of range, line 2: not stored\n"
      "Value of WCtlHz_EnaTm out of range, line 3: not stored\nValue of DcDsch_Hz out of range, line 4: not stored\n"
      "DcDc_DcWattRtg: 600.0000\n",
      nullptr,
