@@ -349,6 +349,12 @@ void expect_start_up(const CaseRun& r) {
       EXPECT_EQ(r.value(4.9, state), kGriFeed) << "channel " << state;
     }
   }
+  // The programmed fault at 5.0 s: both units report the ride-through
+  // within a few milliseconds of the voltage dip.
+  if (kFinish > 5.1) {
+    EXPECT_EQ(count(r.console, "!! Inverter FRT !!"), 2) << r.console;
+    EXPECT_EQ(count(r.console, "Time: 5.00"), 2) << r.console;
+  }
 }
 
 // The unit meters on the 33 kV side of each unit transformer (M3, M8)
