@@ -203,6 +203,13 @@ void QTX_Task1OutC(QtxT1Step& t, const QtxT1Xfer& x) {
   qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, OpStaT2), opst);
   qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, BrRun), static_cast<uint16_t>(x.BrgRunFlgPrev));
   qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, AcPwr), g.GriMng_WMeas);
+  // The maximum-power-point tracker's command is the DC mode: below 2 it
+  // waits, 2-4 track, 5 follows the chart's DC-link voltage setpoint and 6
+  // holds, as the chart's modes 0/1 (stopped, ramped setpoint), 2 (feed-in
+  // on the tracker), 3/4 (source and stack start), 5 (battery, grid
+  // forming) and 6 (limited feed) use the DC link.
+  qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, MppCmd), o.DcVolSpt_Mod);
+  qtx_rec_field_put<QtxTask2Work>(b, offsetof(QtxTask2Work, MppDcVolSpt), g.StaRec.DcVolSpt);
 }
 
 void QTX_Task1OutD(QtxT1Step& t) {
