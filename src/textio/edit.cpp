@@ -288,10 +288,20 @@ void put_blanks(std::string& out, int n) {
   if (n > 0) out.append(static_cast<std::size_t>(n), ' ');
 }
 
+// Fields up to this width are assembled on the stack and appended at once.
+constexpr int kFastField = 64;
+
 // Right-aligns the n characters at s in w columns; asterisks when too long.
 static void put_right(std::string& out, const char* s, int n, int w) {
   if (n > w) {
     put_stars(out, w);
+    return;
+  }
+  if (w <= kFastField) {
+    char f[kFastField];
+    std::memset(f, ' ', static_cast<std::size_t>(w - n));
+    std::memcpy(f + (w - n), s, static_cast<std::size_t>(n));
+    out.append(f, static_cast<std::size_t>(w));
     return;
   }
   put_blanks(out, w - n);
@@ -404,12 +414,16 @@ static void put_exp_digits(std::string& out, bool neg, const Digits& dg, int nsi
   if (scientific) {
     buf[n++] = dg.d[0];
     buf[n++] = '.';
-    for (int i = 1; i < nsig; ++i) buf[n++] = dg.d[i];
+    if (nsig > 1) {
+      std::memcpy(buf + n, dg.d + 1, static_cast<std::size_t>(nsig - 1));
+      n += nsig - 1;
+    }
   } else {
     lz_pos = n;
     buf[n++] = '0';
     buf[n++] = '.';
-    for (int i = 0; i < nsig; ++i) buf[n++] = dg.d[i];
+    std::memcpy(buf + n, dg.d, static_cast<std::size_t>(nsig));
+    n += nsig;
   }
   int ax = x < 0 ? -x : x;
   if (e <= 0) {
@@ -474,9 +488,6 @@ static void put_exp(std::string& out, double v, int w, int d, int e, bool scient
 
 void put_E(std::string& out, double v, int w, int d, int e) { put_exp(out, v, w, d, e, false); }
 void put_ES(std::string& out, double v, int w, int d, int e) { put_exp(out, v, w, d, e, true); }
-
-// Fields up to this width are assembled on the stack.
-constexpr int kFastField = 64;
 
 void put_G(std::string& out, double v, int w, int d, int e) {
   if (w <= 0) return;
