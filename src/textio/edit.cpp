@@ -513,7 +513,32 @@ void put_G(std::string& out, double v, int w, int d, int e) {
     // Rounded magnitude from 0.1 up to (not including) 10^d: fixed point with
     // d - k decimals, k the digits before the point.
     if (dg.exp10 < 0 || dg.exp10 > d) {
-      // The exponent form of the same digits (Ew.d keeps d of them).
+      // The exponent form of the same digits (Ew.d keeps d of them). The
+      // usual field (a two-digit exponent) is assembled whole, right-aligned,
+      // as put_exp_digits would write it.
+      const int ax = dg.exp10 < 0 ? -dg.exp10 : dg.exp10;
+      if (e <= 0 && ax <= 99 && w <= kFastField) {
+        const bool neg = v < 0;
+        int n = (neg ? 1 : 0) + 2 + d + 4;
+        const bool lead_zero = n <= w;  // left out when the field has no room for it
+        if (!lead_zero) --n;
+        if (n <= w) {
+          char f[kFastField];
+          std::memset(f, ' ', static_cast<std::size_t>(w - n));
+          char* p = f + (w - n);
+          if (neg) *p++ = '-';
+          if (lead_zero) *p++ = '0';
+          *p++ = '.';
+          std::memcpy(p, dg.d, static_cast<std::size_t>(d));
+          p += d;
+          p[0] = 'E';
+          p[1] = dg.exp10 < 0 ? '-' : '+';
+          p[2] = static_cast<char>('0' + ax / 10);
+          p[3] = static_cast<char>('0' + ax % 10);
+          out.append(f, static_cast<std::size_t>(w));
+          return;
+        }
+      }
       put_exp_digits(out, v < 0, dg, d, w, e, false);
       return;
     }

@@ -163,6 +163,19 @@ TEST(EditE, WideFieldsAreTheNarrowTextRightAligned) {
       }
     }
   }
+  // One column short, the 0 before the point is left out; two short, the
+  // field is asterisks.
+  for (const double v : {1.25e-30, -1.25e-30, 7.5e+40}) {
+    SCOPED_TRACE(v);
+    const std::string whole = fmt_G(v, 30, 14);
+    const std::string text = whole.substr(whole.find_first_not_of(' '));
+    const int n = static_cast<int>(text.size());
+    std::string shorter = text;
+    shorter.erase(shorter.find("0."), 1);
+    EXPECT_EQ(fmt_G(v, n - 1, 14), shorter);
+    EXPECT_EQ(fmt_G(v, n - 2, 14), std::string(static_cast<std::size_t>(n - 2), '*'));
+    EXPECT_EQ(fmt_E(v, n - 1, 14), shorter);
+  }
 }
 
 TEST(EditE, ScientificForm) {

@@ -110,6 +110,8 @@ TEST(QtxFastDelivery, TheFastTaskReadsTaskThreesValuesAndItsSettings) {
   EXPECT_EQ(w.DcsVol_FfSel, 1);
   EXPECT_EQ(w.DcsVol_FfFac, 0.95f);
   EXPECT_EQ(w.Hw_DclVolMax, 1150.0f);
+  // The grid-forming current limitation enabled.
+  EXPECT_EQ(qtx_rec_get<QtxFastHandOverB>(r.b()).GriForm_AcCtl_AmpLimEna, 1);
 }
 
 // After the entry run, control mode 5 on task 1's reference pair with a
