@@ -104,7 +104,11 @@ void QTX_Task1OutAFast(QtxT1Step& t, const QtxGriMngCurSpt& c, const QtxGriMngOv
   dl.Dcs_PwrMaxA = t3_val(b, offsetof(QtxT3ToT1, T3Val_2));
   dl.Dcs_PwrChaMax = g.DcDc_Val1;
   dl.Dcs_PwrMaxB = g.DcDc_Val2;
-  dl.Dcs_DcAmpMax = g.GriMng_CmdVal;
+  // The DC current limit of the DC-side limits: the DC current's dynamic
+  // maximum of the command area (a configuration key). The pass-through
+  // command value that would otherwise stand here keeps its default of 2,
+  // which as a limit in amperes would hold every unit at no power.
+  dl.Dcs_DcAmpMax = g.GriMng_BatAmpDynMax;
   qtx_ext_field_put(b->FastDcsExt, offsetof(QtxFastDcsExt, In), dl);
   fast_w(b, offsetof(QtxFastWork, Dcs_PwrHi), g.DcDc_Sum);
   fast_in(b, offsetof(QtxFastHandOver, GriMng_DcSta), static_cast<int32_t>(g.GriMng_Tsk2Val3));
