@@ -17,32 +17,22 @@
 
 namespace {
 
+using korva::qtxe2e::rows_by_step_both;
 using korva::qtxe2e::Scratch;
 
 constexpr double kPrd = 1e-3;   // one row per period
 constexpr double kSnap = 6.0;   // the snapshot's time (s)
-constexpr std::size_t kStt = 12, kCode = 13, kPllGm = 14, kPllIv = 15;  // channels as in the one-controller test
+// Channels 12 to 15 of the case (indices from 0 without the time): the
+// reported state, the status code, the grid and inverter loops' states.
+constexpr std::size_t kStt = 11, kCode = 12, kPllGm = 13, kPllIv = 14;
 constexpr double kFeed = 7.0;   // reported state of feed-in
-
-std::map<long, std::vector<double>> rows(const Scratch& s, const std::string& base) {
-  std::map<long, std::vector<double>> out;
-  const auto a = s.rows(base, "01");
-  const auto b = s.rows(base, "02");
-  EXPECT_EQ(a.size(), b.size());
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    std::vector<double> r = a[i];
-    r.insert(r.end(), b[i].begin() + 1, b[i].end());
-    out[std::lround(r[0] / kPrd)] = r;
-  }
-  return out;
-}
 
 TEST(QtxFeedSnapshot, TheContinuationRepeatsTheUnbrokenRunsRows) {
   Scratch s("qtx_feed_snapshot", KORVA_QTX_ONECTL_NONE_CASE, "CfgFile14.txt", {"qtx_onectl.map"});
   std::string console;
   ASSERT_EQ(s.run("0\n1\n6.0\nsnap\nqtx_onectl.map\n1\n1\nfull\n0\n0\n", console), 0) << console;
   ASSERT_TRUE(std::filesystem::exists(s.dir + "/run/snap.snp")) << console;
-  const auto full = rows(s, "full");
+  const auto full = rows_by_step_both(s, "full", kPrd);
   const long snap = std::lround(kSnap / kPrd);
   ASSERT_TRUE(full.count(snap));
   // Feeding at the snapshot, both loops locked.
@@ -52,7 +42,7 @@ TEST(QtxFeedSnapshot, TheContinuationRepeatsTheUnbrokenRunsRows) {
 
   ASSERT_EQ(s.run("1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n6.0\n0\n", console), 0) << console;
   EXPECT_EQ(console.find("Init done\n"), std::string::npos) << console;  // not set up anew
-  const auto cont = rows(s, "cont");
+  const auto cont = rows_by_step_both(s, "cont", kPrd);
   ASSERT_FALSE(cont.empty());
   EXPECT_EQ(cont.begin()->first, snap + 1);
   EXPECT_EQ(cont.rbegin()->first, full.rbegin()->first);
@@ -60,7 +50,7 @@ TEST(QtxFeedSnapshot, TheContinuationRepeatsTheUnbrokenRunsRows) {
     const auto it = full.find(p);
     ASSERT_NE(it, full.end()) << p;
     ASSERT_EQ(r.size(), it->second.size()) << p;
-    for (std::size_t k = 1; k < r.size(); ++k) {
+    for (std::size_t k = 0; k < r.size(); ++k) {
       const double want = it->second[k];
       if (k == kStt || k == kCode || k == kPllGm || k == kPllIv) {
         ASSERT_EQ(r[k], want) << "period " << p << " channel " << k;
