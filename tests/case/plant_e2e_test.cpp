@@ -342,7 +342,10 @@ void expect_start_up(const CaseRun& r) {
   for (const int link : {kDcLink1, kDcLink2}) EXPECT_NEAR(r.value(1.0, link), 1.3, 1e-3) << "channel " << link;
   for (const int state : {kState1, kState2}) {
     const std::vector<double> seq = sequence(r, state, 4.99);
-    EXPECT_TRUE(in_order(seq, {kInit, kGriWait, kChaSwOff, kConnect, kCnctClose, kConnected, kGriFeed}))
+    // The sanitizer build's shorter run ends in Connect, before 2.78 s.
+    const bool feeds = kFinish > 3.2;
+    EXPECT_TRUE(feeds ? in_order(seq, {kInit, kGriWait, kChaSwOff, kConnect, kCnctClose, kConnected, kGriFeed})
+                      : in_order(seq, {kInit, kGriWait, kChaSwOff, kConnect}))
         << "channel " << state << ": " << show(seq);
     EXPECT_EQ(std::count(seq.begin(), seq.end(), kStkCharge), 0) << "channel " << state << ": " << show(seq);
     if (kFinish > 5.0) {
@@ -485,32 +488,56 @@ TEST(PlantCase, ChargeSwitchChargesTheLinksFromTheGrid) {
 // uninterrupted one to this relative figure, not to the files' 14 digits.
 constexpr double kSnapshotRel = 1e-7;
 
-// A run to 0.3 s with the case's own parameters (interpolation and chatter
-// removal on) with a snapshot at 0.15 s and the run from the snapshot for
-// the rest: every row of the continued run equals the uninterrupted run's
-// (to the figure above). The continued run reads no page
-// file, the QTX instances read their configuration files again without a
-// new initialisation, and Mardo first runs at its next call time.
+// The continuation's run: to 3.4 s with the snapshot at 3.2 s, when both
+// units are in feed-in (status 97 from 3.093 s); in the sanitizer build,
+// some twenty times slower, to 0.3 s with the snapshot at 0.15 s. Mardo's
+// first call in the continued run is at its next call time.
+#ifdef KORVA_SANITIZED_RUN
+constexpr double kSnapFinish = 0.3, kSnapAt = 0.15;
+constexpr const char* kMardoFirstCall = "t = 0.160: Reading initial config file";
+#else
+constexpr double kSnapFinish = 3.4, kSnapAt = 3.2;
+constexpr const char* kMardoFirstCall = "t = 3.240: Reading initial config file";
+#endif
+constexpr int kG1State = 370, kG2State = 314;  // the units' operating status codes
+
+// A run with the case's own parameters (interpolation and chatter removal
+// on) with a snapshot, and the run from the snapshot for the rest: every
+// row of the continued run equals the uninterrupted run's (to the figure
+// above). The continued run reads no page file, the QTX instances read
+// their configuration files again without a new initialisation, and Mardo
+// first runs at its next call time.
 TEST(PlantCase, SnapshotContinuation) {
   const PlantFolder f("plant_snap");
-  f.finish_at("0.3");
+  f.finish_at(std::to_string(kSnapFinish));
   constexpr double kDelt = 50e-6;
-  const e2e::HalfTimeRuns r = e2e::run_full_and_continued(KORVA_EMTCASE, f.run, "plant.map", 0.15, kDelt, kOutFiles);
+  e2e::HalfTimeRuns r;
+  std::ofstream(f.run + "/a_full") << e2e::data_answers("plant.map", kSnapAt, "snap", "full");
+  std::ofstream(f.run + "/a_cont") << e2e::snap_answers("snap.snp", kSnapFinish - kSnapAt, "cont");
+  r.full_status = e2e::run_alone(KORVA_EMTCASE, f.run, "a_full", r.full_console);
+  r.cont_status = e2e::run_alone(KORVA_EMTCASE, f.run, "a_cont", r.cont_console);
+  r.full = e2e::rows_by_step(f.run + "/full", kDelt, kOutFiles);
+  r.cont = e2e::rows_by_step(f.run + "/cont", kDelt, kOutFiles);
   ASSERT_EQ(r.full_status, 0) << r.full_console;
   ASSERT_EQ(r.cont_status, 0) << r.cont_console;
   expect_no_sanitizer_report(r.cont_console);
-  // Rows every 1 ms: 0 to 0.3 s, then 0.151 to 0.3 s.
-  ASSERT_EQ(r.full.size(), 301u);
-  ASSERT_EQ(r.cont.size(), 150u);
-  EXPECT_EQ(r.cont.begin()->first, 3020);
-  EXPECT_EQ(r.cont.rbegin()->first, 6000);
+  // Rows every 1 ms (20 steps): 0 to the finish, then from 1 ms after the
+  // snapshot to the finish.
+  const long last = std::lround(kSnapFinish / kDelt), snap = std::lround(kSnapAt / kDelt);
+  ASSERT_EQ(r.full.size(), static_cast<std::size_t>(last / 20 + 1));
+  ASSERT_EQ(r.cont.size(), static_cast<std::size_t>((last - snap) / 20));
+  EXPECT_EQ(r.cont.begin()->first, snap + 20);
+  EXPECT_EQ(r.cont.rbegin()->first, last);
+#ifndef KORVA_SANITIZED_RUN
+  for (const int ch : {kG1State, kG2State}) EXPECT_EQ(r.full.at(snap)[ch - 1], 97.0) << ch;
+#endif
   e2e::expect_rows_of_full_run(r, kSnapshotRel);
   EXPECT_EQ(count(r.full_console, "Init done"), 3);
   expect_counts(r.cont_console, {{"Init done", 0},
                                  {"/run/../CfgFile51.txt", 1},
                                  {"/run/../CfgFile57.txt", 1},
                                  {"Read Config done", 2},
-                                 {"At start of mrd_Mardo_CInterface...", 1}, {"t = 0.160: Reading initial config file", 1},
+                                 {"At start of mrd_Mardo_CInterface...", 1}, {kMardoFirstCall, 1},
                                  {".dta", 0}, {"Zero Sequence Resistance", 0}});
 }
 
