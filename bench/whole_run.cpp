@@ -190,11 +190,11 @@ BENCHMARK_CAPTURE(BM_WholeRun, dense_every_step, false, true)->Arg(1000)->Iterat
 
 // The bundled case (examples/plant, 50 us step, a row every 1 ms) on the
 // case executable, at two finish times: CPU seconds per simulated second
-// (below 1.0 is faster than real time) and the set-up before the first
-// step (reading the map and 49 page files, the controllers' first calls).
-constexpr f64 kPlantShort = 0.1, kPlantLong = 1.1;
-
-void BM_BundledCase(benchmark::State& state) {
+// (below 1.0 is faster than real time) between them and the set-up before
+// the first step (reading the map and 49 page files, the controllers' first
+// calls). Two windows: the start-up (0.1 to 1.1 s) and feed-in, where both
+// units run in their feeding state (from 3.1 s; 3.3 to 4.3 s).
+void BM_BundledCase(benchmark::State& state, f64 kPlantShort, f64 kPlantLong) {
   const fs::path dir = fs::path(KORVA_BENCH_DIR) / "whole_run" / "plant";
   const fs::path run = dir / "run";
   fs::remove_all(dir);
@@ -217,7 +217,8 @@ void BM_BundledCase(benchmark::State& state) {
   state.SetLabel("bundled case, 50 us step");
 }
 
-BENCHMARK(BM_BundledCase)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BundledCase, start_up, 0.1, 1.1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BundledCase, feed_in, 3.3, 4.3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korva::test

@@ -9,6 +9,14 @@
 
 namespace korva {
 
+// ---- switching tests
+// Resolution of the switching tests of threshold type: a branch current or
+// voltage passes its switching threshold only once it lies beyond it by more
+// than this (kA or kV). The switching-instant search and the models that
+// switch at the start of a step with interpolation on use the same band, so
+// that neither takes a switching the other would not.
+inline constexpr f64 kSwitchBand = 1e-10;
+
 // ---- per-step solution
 // Advances every subsystem by one time step (called by the run loop).
 void FINISHUP();

@@ -342,12 +342,21 @@ void expect_start_up(const CaseRun& r) {
   for (const int link : {kDcLink1, kDcLink2}) EXPECT_NEAR(r.value(1.0, link), 1.3, 1e-3) << "channel " << link;
   for (const int state : {kState1, kState2}) {
     const std::vector<double> seq = sequence(r, state, 4.99);
-    EXPECT_TRUE(in_order(seq, {kInit, kGriWait, kChaSwOff, kConnect, kCnctClose, kConnected, kGriFeed}))
+    // The sanitizer build's shorter run ends in Connect, before 2.78 s.
+    const bool feeds = kFinish > 3.2;
+    EXPECT_TRUE(feeds ? in_order(seq, {kInit, kGriWait, kChaSwOff, kConnect, kCnctClose, kConnected, kGriFeed})
+                      : in_order(seq, {kInit, kGriWait, kChaSwOff, kConnect}))
         << "channel " << state << ": " << show(seq);
     EXPECT_EQ(std::count(seq.begin(), seq.end(), kStkCharge), 0) << "channel " << state << ": " << show(seq);
     if (kFinish > 5.0) {
       EXPECT_EQ(r.value(4.9, state), kGriFeed) << "channel " << state;
     }
+  }
+  // The programmed fault at 5.0 s: both units report the ride-through
+  // within a few milliseconds of the voltage dip.
+  if (kFinish > 5.1) {
+    EXPECT_EQ(count(r.console, "!! Inverter FRT !!"), 2) << r.console;
+    EXPECT_EQ(count(r.console, "Time: 5.00"), 2) << r.console;
   }
 }
 
@@ -371,6 +380,36 @@ void expect_unit_meters(const CaseRun& r) {
     const double q = r.value(t, ql) - 3.0 * i * i * x;
     EXPECT_NEAR(r.value(t, pm), p, 1e-3 * aux) << "channel " << pm;
     EXPECT_NEAR(r.value(t, qm), q, 0.05 * 3.0 * i * i * x) << "channel " << qm;
+  }
+}
+
+// The programmed fault at 5.0 s holds both units' terminals near 0.21 pu,
+// below the under-voltage stage 2 of the units' grid-code set (0.45 pu for
+// 300 ms; stage 1, 0.8 pu for 1000 ms, would come later): each unit's fault
+// line names that stage as its cause, 300 ms after its terminal voltage
+// first stood below 0.45 pu (within the 1 ms task period and the
+// measurement's lag).
+void expect_fault_cause(const CaseRun& r) {
+  constexpr int kVM1 = 66, kVM6 = 65;
+  constexpr double kLo2Lim = 0.45, kLo2Tm = 0.300;
+  const std::string line = " : !! Inverter fault !!\n!! Grid Err.: !! VCtl.Lo2Lim !!\n";
+  EXPECT_EQ(count(r.console, "!! Inverter fault !!"), 2) << r.console;
+  EXPECT_EQ(count(r.console, line), 2) << r.console;
+  const std::size_t at = r.console.find(line);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t from = r.console.rfind("Time: ", at);
+  ASSERT_NE(from, std::string::npos);
+  const double t_fault = std::stod(r.console.substr(from + 6, at - from - 6));
+  for (const int v : {kVM1, kVM6}) {
+    double t_under = -1.0;
+    for (const auto& row : r.rows) {
+      if (row[0] > 4.99 && row[static_cast<std::size_t>(v)] < kLo2Lim) {
+        t_under = row[0];
+        break;
+      }
+    }
+    ASSERT_GT(t_under, 5.0) << "channel " << v;
+    EXPECT_NEAR(t_fault - t_under, kLo2Tm, 0.005) << "channel " << v;
   }
 }
 
@@ -407,6 +446,10 @@ TEST(PlantCase, WholeRun) {
   {
     SCOPED_TRACE("group set points");
     expect_group_set_points(r);
+  }
+  if (kFinish > 5.5) {
+    SCOPED_TRACE("fault cause");
+    expect_fault_cause(r);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "controllers/qtx/fast_task/fast_task.hpp"
@@ -109,6 +110,8 @@ TEST(QtxFastDelivery, TheFastTaskReadsTaskThreesValuesAndItsSettings) {
   EXPECT_EQ(w.DcsVol_FfSel, 1);
   EXPECT_EQ(w.DcsVol_FfFac, 0.95f);
   EXPECT_EQ(w.Hw_DclVolMax, 1150.0f);
+  // The grid-forming current limitation enabled.
+  EXPECT_EQ(qtx_rec_get<QtxFastHandOverB>(r.b()).GriForm_AcCtl_AmpLimEna, 1);
 }
 
 // After the entry run, control mode 5 on task 1's reference pair with a
@@ -169,6 +172,73 @@ TEST(QtxFastDelivery, AlphaBetaFreezeEndsAfterItsTime) {
   }
   EXPECT_GE(frozen, 240);
   EXPECT_LE(frozen, 242);
+}
+
+// The ride-through test with a fault of 150 ms, a pause of 1 s, a filter of
+// 10 ms and two faults in a single series (trigger mode 1): task 3 hands
+// over 900 and 6000 steps and 1 - exp(-Ts / 0.01 s) while the test runs,
+// and the sequence holds each fault for 900 steps and the pause between
+// them for 6000. The test enables the sequence and runs the inverter loop
+// (whose angle triggers the faults) on each call, in place of the operating
+// chart's test mode.
+TEST(QtxFastDelivery, RideThroughTestRunsItsFaultsAndPauseForTheSetTimes) {
+  EntryRun r;
+  QtxParameters& p = r.b()->par;
+  p.FrtTest_FltTm = 150;
+  p.FrtTest_FltCntWaitTm = 1000;
+  p.FrtTest_VolSptFilTm = 0.01f;
+  p.FrtTest_FltCnt = 2;
+  p.FrtTest_FltTypA = 1;
+  for (int i = 0; i < 1300; ++i) r.call();
+  const std::size_t in = kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, In);
+  constexpr uint8_t kSingle = 1, kPause = 5, kStateMask = 7;
+  std::vector<std::pair<uint8_t, long>> runs;  // the chart's states and how long each held
+  for (int i = 0; i < 24000; ++i) {
+    qtx_work_put<uint8_t>(r.b(), in + offsetof(QtxFastHandOver, FrtTest_Ena), 1);
+    qtx_work_put<uint16_t>(r.b(), in + offsetof(QtxFastHandOver, InvCtl_RunFlg), 1);
+    qtx_work_put<int32_t>(r.b(), in + offsetof(QtxFastHandOver, SyncSrcMod), 2);
+    r.call();
+    const uint8_t st = qtx_rec_get<QtxFrtTestWork>(r.b()).FrtTest_Chart & kStateMask;
+    if (runs.empty() || runs.back().first != st) runs.push_back({st, 0});
+    ++runs.back().second;
+  }
+  const QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(r.b());
+  EXPECT_EQ(pair_value(c.FrtTest_FltStpPair), 900u);
+  EXPECT_EQ(pair_value(c.FrtTest_WaitStpPair), 6000u);
+  EXPECT_EQ(pair_value(c.FrtTest_FltTypAPair), 1u);
+  const QtxTask3Work t = qtx_rec_get<QtxTask3Work>(r.b());
+  EXPECT_NEAR(t.FrtTest_VolSptCoef, 1.0 - std::exp(-kTs / 0.01), 1e-6);
+  EXPECT_NEAR(t.FrtTest_VolSptCoef, 0.0165, 1e-4);
+  std::vector<long> faults, pauses;
+  for (const auto& [st, len] : runs) {
+    if (st == kSingle) faults.push_back(len);
+    if (st == kPause) pauses.push_back(len);
+  }
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_EQ(faults[0], 900);
+  EXPECT_EQ(faults[1], 900);
+  ASSERT_EQ(pauses.size(), 1u);
+  EXPECT_EQ(pauses[0], 6000);
+}
+
+// Control mode 4 (the test writes task 1's mode word before each entry
+// call): the dq voltage feedback is the grid loop's voltage through the
+// ramp that rises by task 3's 10 peak rated phase voltages per second,
+// 10 x sqrt(2/3) x 385 V x Ts = 0.5238 V a step, from 0 until it meets the
+// grid voltage.
+TEST(QtxFastDelivery, ModeFourRampsTheVoltageFeedbackAtTheDeliveredRate) {
+  EntryRun r;
+  for (int i = 0; i < 1300; ++i) r.call();
+  const double rise = 10.0 * std::sqrt(2.0 / 3.0) * r.b()->par.VolRtg * kTs;
+  const std::size_t mode = kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, In) + offsetof(QtxFastHandOver, GriMng_OpMod);
+  for (int n = 1; n <= 200; ++n) {
+    qtx_work_put<int32_t>(r.b(), mode, 4);
+    r.call();
+    const double vd = qtx_rec_get<QtxPllOut>(r.b()).VolPsDQ[0];
+    ASSERT_GT(vd, 250.0);  // the grid loop sees the rated voltage
+    const QtxVolDQWork v = qtx_rec_get<QtxVolDQWork>(r.b());
+    ASSERT_NEAR(v.AcCtl_VolDQMeas[0], n * rise, 1e-4 * n * rise) << n;
+  }
 }
 
 }  // namespace qtx_delivery

@@ -115,7 +115,6 @@ inline void fast_task_standins(QtxInstanceBlock* b, int32_t syncSrcMod = 2) {
     h.VecLenFallLimSet[i] = -((i == 1 ? 0.1f : rise[i]) * p.VolRtg * kTs);
     h.VecLenRiseEnaSet[i] = h.VecLenFallEnaSet[i] = 1;
   }
-  h.Nsp_WinMod = 1;
   qtx_rec_put(b, h);
   // The bridge resonant filters: the 2Ts form of a 0.015 s time.
   QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(b);
@@ -123,6 +122,7 @@ inline void fast_task_standins(QtxInstanceBlock* b, int32_t syncSrcMod = 2) {
   c.MeasFilTsB = kTs;
   c.MeasFilIniB = 0.0f;
   c.MeasFilCoefC = pt1(0.05f);  // the carrier offset filter
+  c.PwmPlsSel = 1;  // the nominal window lengths
   qtx_rec_put(b, c);
   // The filter's constants and the controllers' gains, by task 3's own
   // routines.

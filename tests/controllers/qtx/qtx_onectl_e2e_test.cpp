@@ -12,7 +12,8 @@
 // the inverter loop, 7 the ride-through state (0 none, 1 low, 2 low
 // ending), 8 GriMng_WSptFin (kW), 9 AcCtl_AmpQSptIn (A), 10 GriMng_CurMod,
 // 11 the total reactive set-point, 12 the reported operating state, 13 the
-// status code, 14, 15 the states of the grid and inverter loops.
+// status code, 14, 15 the states of the grid and inverter loops, 16 the
+// switch outputs out[5] to out[9] as the decimal digits 1 to 10000.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +29,7 @@ namespace {
 
 using korva::qtxe2e::Scratch;
 
-enum : std::size_t { kVnGm = 5, kVnIv, kFrt, kWFin, kIq, kCurMod, kQTot, kStt, kCode, kPllGm, kPllIv };
+enum : std::size_t { kVnGm = 5, kVnIv, kFrt, kWFin, kIq, kCurMod, kQTot, kStt, kCode, kPllGm, kPllIv, kSw };
 
 constexpr double kPrd = 1e-3;         // one row per period
 constexpr double kWRtg = 2200.0;      // the rating set of model code 0x102 (kW)
@@ -46,10 +47,11 @@ using Rows = std::map<long, std::vector<double>>;
 // The rows of a run by period: the channels of both output parts, time
 // first (index 0), so that channel n stands at index n - 0 of part 1 and
 // the channels from 11 on follow.
-Rows run_case(const char* exe, const std::string& name) {
-  Scratch s(name, exe, "CfgFile14.txt", {"qtx_onectl.map"});
+Rows run_case(const char* exe, const std::string& name, const std::string& map = "qtx_onectl.map",
+              const std::string& cfg = "CfgFile14.txt") {
+  Scratch s(name, exe, cfg, {map});
   std::string console;
-  EXPECT_EQ(s.run("0\n0\nqtx_onectl.map\n1\n1\nfull\n0\n0\n", console), 0) << console;
+  EXPECT_EQ(s.run("0\n0\n" + map + "\n1\n1\nfull\n0\n0\n", console), 0) << console;
   EXPECT_NE(console.find("Read Config done\n"), std::string::npos) << console;
   Rows out;
   const auto a = s.rows("full", "01");
@@ -123,6 +125,49 @@ TEST(QtxOneCtl, AtRatedVoltageTheMagnitudeIsOnePerUnitAndNoRideThroughComes) {
     EXPECT_NEAR(it->second[kWFin], want, 1e-3) << "period " << it->first;
 }
 
+// Volt-var (CfgFile15.txt) at the rated voltage: the voltage lies in the
+// curve's dead band round the voltage command (1.0 per unit, the frame's
+// value), so the total reactive set-point goes to 0 after feed-in and
+// stays there, within 1e-3 of VArRtg (1320 kvar).
+TEST(QtxOneCtl, VoltVarAtRatedVoltageCommandsNoReactivePower) {
+  const Rows rows = run_case(KORVA_QTX_ONECTL_VV_CASE, "qtx_onectl_vv", "qtx_onectl.map", "CfgFile15.txt");
+  const long feed = first_of(rows, kStt, 7.0);
+  ASSERT_GT(feed, 0);
+  // From the reactive power measured at feed-in's entry (the case's 100 A
+  // give a few tens of kvar) the set-point ramps to 0 at the set's
+  // gradient within 100 periods, then holds it.
+  long zero = -1;
+  for (auto it = rows.upper_bound(feed); it != rows.end() && zero < 0; ++it)
+    if (std::fabs(it->second[kQTot]) <= 1.32) zero = it->first;
+  ASSERT_GT(zero, feed);
+  EXPECT_LT(zero - feed, 100);
+  for (auto it = rows.lower_bound(zero); it != rows.end(); ++it)
+    EXPECT_NEAR(it->second[kQTot], 0.0, 1.32) << "period " << it->first;
+}
+
+// The switch outputs through the start: out[5] (the main switch, breaker
+// group A of a case module: the switch-1 hold command) is 0 until the
+// chart closes the main switch for its switch-close wait (code 87) and
+// stays 1 from then on; the chart reaches feed-in with it closed, the
+// main DC contactors (out[9]) and the second switch (out[7]) closed too.
+TEST(QtxOneCtl, TheMainSwitchOutputClosesForTheSwitchWaitAndStaysClosed) {
+  const Rows rows = run_case(KORVA_QTX_ONECTL_NONE_CASE, "qtx_onectl_sw");
+  const long wait = first_of(rows, kCode, 87.0);
+  ASSERT_GT(wait, 0);
+  for (const auto& [p, r] : rows) {
+    const long main = std::lround(r[kSw]) % 10;
+    EXPECT_EQ(main, p < wait ? 0 : 1) << "period " << p;
+  }
+  const long feed = first_of(rows, kStt, 7.0);
+  ASSERT_GT(feed, wait);
+  for (auto it = rows.lower_bound(feed); it != rows.end(); ++it) {
+    const long sw = std::lround(it->second[kSw]);
+    EXPECT_EQ(sw % 10, 1) << "period " << it->first;
+    EXPECT_EQ(sw / 100 % 10, 1) << "period " << it->first;
+    EXPECT_EQ(sw / 10000 % 10, 1) << "period " << it->first;
+  }
+}
+
 // A dip to u of the rated voltage: the ride-through request comes within
 // 5 periods, the chart holds the feed (FeedHold, state 10) and the
 // reactive current set-point follows the set's dip curve, the gradient
@@ -165,6 +210,41 @@ TEST(QtxOneCtl, ADipGivesTheRequestAndTheSetsReactiveCurrent) {
     EXPECT_LE(back, end + 2);
     EXPECT_EQ(rows.at(back)[kCode], 97.0);
   }
+}
+
+// A swell to 1.25 of the rated voltage from 11 s for 150 ms: the
+// over-voltage protection trips and the chart enters Fault (state 15,
+// code 7), opening the main switch; it stays there until the case's
+// acknowledgement flag changes at 13 s. The acknowledgement starts the
+// reset (code 8), which after its 90 ms returns to Stop (state 2) with the
+// fault words clear; the chart starts again and, after the restart delay
+// of the set (RecoTmLim 0 gives 2000 ms in the DC wait, code 90), connects
+// and feeds again with the main switch closed.
+TEST(QtxOneCtl, AFaultIsAcknowledgedAndTheChartRestartsAfterTheSetsTime) {
+  const Rows rows = run_case(KORVA_QTX_ONECTL_ACK_CASE, "qtx_onectl_ack", "qtx_onectl_ack.map");
+  ASSERT_EQ(rows.rbegin()->first, 16500);
+  constexpr long kAck = 13000;  // the acknowledgement flag's change
+  const long fault = first_of(rows, kStt, 15.0, kDip);
+  ASSERT_GE(fault, kDip);
+  ASSERT_LT(fault, kDip + kDipLen);
+  for (long p = fault; p <= kAck; ++p) {
+    EXPECT_EQ(rows.at(p)[kStt], 15.0) << "period " << p;
+    EXPECT_EQ(rows.at(p)[kCode], 7.0) << "period " << p;
+  }
+  EXPECT_EQ(std::lround(rows.at(fault + 10)[kSw]) % 10, 0);
+  const long reset = first_of(rows, kCode, 8.0, kAck);
+  ASSERT_GE(reset, kAck);
+  EXPECT_LE(reset, kAck + 2);
+  const long stop = first_of(rows, kStt, 2.0, reset);
+  EXPECT_EQ(stop - reset, 90);
+  // The restart: the DC wait lasts the restart delay, then the chart
+  // connects and feeds.
+  const long dcwait = first_of(rows, kCode, 90.0, stop);
+  ASSERT_GT(dcwait, stop);
+  EXPECT_EQ(first_of(rows, kCode, 92.0, dcwait) - dcwait, 2000);
+  const long feed = first_of(rows, kStt, 7.0, stop);
+  ASSERT_GT(feed, dcwait);
+  EXPECT_EQ(std::lround(rows.at(feed)[kSw]) % 10, 1);
 }
 
 }  // namespace

@@ -676,8 +676,7 @@ struct QtxFastHandOverB {
   float GriMng_WMeasNom;  // +128
   float GriMng_VArMeasNom;  // +132
   float GriMng_PwrFac;  // +136
-  float Tsk2_WAvg;  // +140   task 2: the moving average of the active power
-  uint32_t Tsk2_Cnt;  // +144 and its counter
+  uint8_t Rsv140[8];  // +140 (task 2's moving average of the active power is its QtxTask2Ext.AcPwrAvg)
   // Grid-forming section input stage (task 1 and task 3)
   float AcCtl_AmpQSptIn;  // +148
   uint16_t GriForm_AcCtl_AmpLimEna;  // +152
@@ -686,13 +685,13 @@ struct QtxFastHandOverB {
   uint8_t OvAmp_AcCtlAct;  // +156
   uint8_t GriForm_PriModVa;  // +157
   uint8_t GriForm_PriModRel;  // +158
-  int32_t GriMng_OpModB;  // +160 the mode word's second copy
+  uint8_t Rsv160[4];  // +160 (the mode word is task 1's GriMng_OpMod)
   float VecLenRiseLimSet[5];  // +164 the vector-length ramp's five limit sets
   float VecLenFallLimSet[5];  // +184
   uint16_t VecLenRiseEnaSet[5];  // +204
   uint16_t VecLenFallEnaSet[5];  // +214
   // Carrier synchronisation: task 3's window mode and configuration words
-  uint16_t Nsp_WinMod;  // +224
+  uint8_t Rsv224[2];  // +224 (the window mode word is task 3's PwmPlsSel)
   uint16_t Nsp_WinCfg;  // +226
 };
 static_assert(sizeof(QtxFastHandOverB) == 228);

@@ -195,8 +195,10 @@ void QTX_InvAmpPublish(QtxFastStep& s) {
   const float pwr[7] = {h.GriMng_VAMeas,    h.GriMng_WMeas,      h.GriMng_VArMeas, h.GriMng_VAMeasNom,
                         h.GriMng_WMeasNom,  h.GriMng_VArMeasNom, h.GriMng_PwrFac};
   for (int i = 0; i < 7; ++i) a.PwrPub[i] = pwr[i];
-  a.Tsk2_WAvgPub = h.Tsk2_WAvg;
-  a.Tsk2_CntPub = h.Tsk2_Cnt;
+  // Task 2's moving average of the active power and its run counter.
+  const std::size_t avg = offsetof(QtxTask2Ext, AcPwrAvg);
+  a.Tsk2_WAvgPub = qtx_ext_field_get<float>(s.b->T2Ext, avg + offsetof(QtxT2MovMean, Avg));
+  a.Tsk2_CntPub = static_cast<uint32_t>(qtx_ext_field_get<int32_t>(s.b->T2Ext, avg + offsetof(QtxT2MovMean, Cnt)));
   // Task 2's copy of the filtered active power (its power filters and the
   // MPP power filter read it); task 2 reads it without a flag.
   qtx_ext_field_put(s.b->T2Ext, offsetof(QtxTask2Ext, AcPwrT0), a.PwrPub[1]);
