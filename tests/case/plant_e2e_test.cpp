@@ -342,7 +342,10 @@ void expect_start_up(const CaseRun& r) {
   for (const int link : {kDcLink1, kDcLink2}) EXPECT_NEAR(r.value(1.0, link), 1.3, 1e-3) << "channel " << link;
   for (const int state : {kState1, kState2}) {
     const std::vector<double> seq = sequence(r, state, 4.99);
-    EXPECT_TRUE(in_order(seq, {kInit, kGriWait, kChaSwOff, kConnect, kCnctClose, kConnected, kGriFeed}))
+    // The sanitizer build's shorter run ends in Connect, before 2.78 s.
+    const bool feeds = kFinish > 3.2;
+    EXPECT_TRUE(feeds ? in_order(seq, {kInit, kGriWait, kChaSwOff, kConnect, kCnctClose, kConnected, kGriFeed})
+                      : in_order(seq, {kInit, kGriWait, kChaSwOff, kConnect}))
         << "channel " << state << ": " << show(seq);
     EXPECT_EQ(std::count(seq.begin(), seq.end(), kStkCharge), 0) << "channel " << state << ": " << show(seq);
     if (kFinish > 5.0) {

@@ -155,34 +155,37 @@ bool non_finite_text(const char* text) {
   return strncasecmp(p, "nan", 3) == 0 || strncasecmp(p, "inf", 3) == 0;
 }
 
-// Reads float text; false (and the message) when it does not fit a float
-// or is not a finite number, and the field keeps its value.
+// Reads float text; false (and a warning naming the key and the text) when
+// it is not a finite number or does not fit a float, and the field keeps
+// its value.
 bool read_float(Reader& r, const char* key, const char* text, float* f) {
   if (non_finite_text(text)) {
     QTX_LogPrintf(r.log, "WARNING: %s value %s is not a finite number: not stored\n", key, text);
     return false;
   }
   double d;
-  if (!QTX_ReadReal(text, &d)) {
-    out_of_range(r, key);
+  if (!QTX_ReadReal(text, &d) || std::isinf(static_cast<float>(d))) {
+    QTX_LogPrintf(r.log, "WARNING: %s value %s is beyond the range of a float: not stored\n", key, text);
     return false;
   }
-  const float v = static_cast<float>(d);
-  if (std::isinf(v)) {
-    out_of_range(r, key);
-    return false;
-  }
-  *f = v;
+  *f = static_cast<float>(d);
   return true;
 }
 
+// The text is a number to its end (not only at its start).
+bool wholly_number(const char* text) {
+  double d = 0.0;
+  const char* end = text;
+  QTX_ReadReal(text, &d, &end);
+  return *end == '\0';
+}
+
 // A rating or rated value must be positive: else a warning names the key
-// and the text, and the field keeps its value. partial: the text is not
-// wholly a number (taken as far as it goes).
-bool positive(Reader& r, const char* key, const char* text, float v, bool partial) {
+// and the text, and the field keeps its value.
+bool positive(Reader& r, const char* key, const char* text, float v) {
   if (v > 0.0f) return true;
   QTX_LogPrintf(r.log, "WARNING: %s value %s is not %s: not stored\n", key, text,
-                partial ? "a number" : "positive");
+                wholly_number(text) ? "positive" : "a number");
   return false;
 }
 
@@ -191,21 +194,17 @@ bool positive(Reader& r, const char* key, const char* text, float v, bool partia
 // the key and the text; a value that is not positive is not stored.
 bool read_rating(Reader& r, const char* key, const char* text, float* f) {
   float v;
-  if (!read_float(r, key, text, &v)) return false;
-  double d = 0.0;
-  const char* end = text;
-  QTX_ReadReal(text, &d, &end);
-  if (!positive(r, key, text, v, *end != '\0')) return false;
+  if (!read_float(r, key, text, &v) || !positive(r, key, text, v)) return false;
   *f = v;
-  if (*end != '\0')
+  if (!wholly_number(text))
     QTX_LogPrintf(r.log, "WARNING: %s value %s is not a number: read as %4.2f\n", key, text, static_cast<double>(*f));
   return true;
 }
 
 // Integer text with a fraction or an exponent ("2.7", "1e3"): the number is
 // read whole and truncated toward zero, with a warning naming the key and
-// the text (digits alone would stop at the point or the "e"). False (and the
-// out-of-range message) when it does not fit 64 bits.
+// the text (digits alone would stop at the point or the "e"). False when it
+// does not fit 64 bits.
 bool read_integer(Reader& r, const char* key, const char* text, int64_t* n) {
   const char* p = text;
   if (*p == '+' || *p == '-') ++p;
@@ -321,11 +320,7 @@ void star(Reader& r, const QtxKey& k, const char* value) {
     }
     p.AmpRtgPk = p.AmpRtg * std::sqrt(2.0f);
   } else if (std::strcmp(key, "HzRtg") == 0) {
-    if (!read_float(r, key, value, &v)) return;
-    const char* end = value;
-    double d = 0.0;
-    QTX_ReadReal(value, &d, &end);
-    if (!positive(r, key, value, v, *end != '\0')) return;
+    if (!read_float(r, key, value, &v) || !positive(r, key, value, v)) return;
     p.HzRtg = v;
     QTX_LogPrintf(r.log, "HzRtg: %4.2f\n", static_cast<double>(p.HzRtg));
     qtx_put<float>(r.b, kCmd_HzSpt, v);

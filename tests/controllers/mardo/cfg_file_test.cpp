@@ -120,8 +120,8 @@ TEST(MardoCfgFile, ReloadKeysAndTheirIndexRange) {
                        "WARNING: ReloadFile[0] value 7.9 is not an integer: read as 7\nReloadFile[0]: 7\n");
 }
 
-// Values that are not taken: a float that is not a finite number in single
-// precision (written as such, or beyond the range), a nominal value that is
+// Values that are not taken: a float that is not a finite number or beyond
+// the range of a float, a nominal value that is
 // not positive; the record keeps its value and a warning names the key and
 // the text.
 TEST(MardoCfgFile, ValuesThatAreNotTakenKeepTheRecord) {
@@ -132,30 +132,30 @@ TEST(MardoCfgFile, ValuesThatAreNotTakenKeepTheRecord) {
     bool isInt;
     const char* why;
   } cases[] = {
-      {"GridService.PwrAtNomPoi", "nan", kP_GridService_PwrAtNomPoi, false, "a finite number"},
-      {"GridService.PwrAtNomPoi", "inf", kP_GridService_PwrAtNomPoi, false, "a finite number"},
-      {"GridService.PwrAtNomPoi", "1e308", kP_GridService_PwrAtNomPoi, false, "a finite number"},
-      {"GridService.PwrAtNomPoi", "-90000", kP_GridService_PwrAtNomPoi, false, "positive"},
-      {"GridService.PwrRtNomPoi", "0", kP_GridService_PwrRtNomPoi, false, "positive"},
-      {"GridService.PwrApNomPoi", "-0", kP_GridService_PwrApNomPoi, false, "positive"},
-      {"Meas.VtgNom", "NaN", kP_Meas_VtgNom, false, "a finite number"},
-      {"GridVtgCtrl.VtgNom", "0", kP_Meas_VtgNom, false, "positive"},
-      {"Meas.VtgNom", "abc", kP_Meas_VtgNom, false, "a number"},
-      {"VtgCtrl.VtgNom", "-400", kP_VtgCtrl_VtgNom, false, "positive"},
-      {"FrtDetection.VtgNom", "0.0", kP_FrtDetection_VtgNom, false, "positive"},
-      {"Dispatch.GriFormVtgNom", "-1e-3", kP_Dispatch_GriFormVtgNom, false, "positive"},
-      {"Meas.FacNom", "0", kP_Meas_FacNom, true, "positive"},
-      {"Sync.AbortTm", "-INF", kP_Sync_AbortTm, false, "a finite number"},
-      {"SpntRamp.PwrAtRateMax", "4e38", kP_SpntRamp_PwrAtRateMax, false, "a finite number"},
-      {"FrqDroop.FrqOffsets[3]", "nan(1)", kP_FrqDroop_FrqOffsets + 2, false, "a finite number"},
-      {"ReloadTime[1]", "infinity", -1, false, "a finite number"},
+      {"GridService.PwrAtNomPoi", "nan", kP_GridService_PwrAtNomPoi, false, "not a finite number"},
+      {"GridService.PwrAtNomPoi", "inf", kP_GridService_PwrAtNomPoi, false, "not a finite number"},
+      {"GridService.PwrAtNomPoi", "1e308", kP_GridService_PwrAtNomPoi, false, "beyond the range of a float"},
+      {"GridService.PwrAtNomPoi", "-90000", kP_GridService_PwrAtNomPoi, false, "not positive"},
+      {"GridService.PwrRtNomPoi", "0", kP_GridService_PwrRtNomPoi, false, "not positive"},
+      {"GridService.PwrApNomPoi", "-0", kP_GridService_PwrApNomPoi, false, "not positive"},
+      {"Meas.VtgNom", "NaN", kP_Meas_VtgNom, false, "not a finite number"},
+      {"GridVtgCtrl.VtgNom", "0", kP_Meas_VtgNom, false, "not positive"},
+      {"Meas.VtgNom", "abc", kP_Meas_VtgNom, false, "not a number"},
+      {"VtgCtrl.VtgNom", "-400", kP_VtgCtrl_VtgNom, false, "not positive"},
+      {"FrtDetection.VtgNom", "0.0", kP_FrtDetection_VtgNom, false, "not positive"},
+      {"Dispatch.GriFormVtgNom", "-1e-3", kP_Dispatch_GriFormVtgNom, false, "not positive"},
+      {"Meas.FacNom", "0", kP_Meas_FacNom, true, "not positive"},
+      {"Sync.AbortTm", "-INF", kP_Sync_AbortTm, false, "not a finite number"},
+      {"SpntRamp.PwrAtRateMax", "4e38", kP_SpntRamp_PwrAtRateMax, false, "beyond the range of a float"},
+      {"FrqDroop.FrqOffsets[3]", "nan(1)", kP_FrqDroop_FrqOffsets + 2, false, "not a finite number"},
+      {"ReloadTime[1]", "infinity", -1, false, "not a finite number"},
   };
   for (const auto& c : cases) {
     Read r;
     const Read fresh;
     r.file(std::string(c.key) + " " + c.text + "\n");
     SCOPED_TRACE(std::string(c.key) + " " + c.text);
-    EXPECT_EQ(r.log, std::string("WARNING: ") + c.key + " value " + c.text + " is not " + c.why + ": not stored\n");
+    EXPECT_EQ(r.log, std::string("WARNING: ") + c.key + " value " + c.text + " is " + c.why + ": not stored\n");
     if (c.rec < 0) {
       EXPECT_EQ(r.block->ReloadTime[1].get(), fresh.block->ReloadTime[1].get());
     } else if (c.isInt) {

@@ -213,7 +213,7 @@ TEST_F(MardoEntry, NominalValuesThatAreNotPositiveNumbersKeepTheDefaults) {
                         "WARNING: GridService.PwrRtNomPoi value nan is not a finite number: not stored\n",
                         "WARNING: GridService.PwrApNomPoi value -90000 is not positive: not stored\n",
                         "WARNING: Meas.VtgNom value inf is not a finite number: not stored\n",
-                        "WARNING: GridService.PwrAtNomPoi value 1e308 is not a finite number: not stored\n"})
+                        "WARNING: GridService.PwrAtNomPoi value 1e308 is beyond the range of a float: not stored\n"})
     EXPECT_NE(r.console.find(w), std::string::npos) << w << r.console;
   for (int k = 0; k < 48; ++k) {
     EXPECT_TRUE(std::isfinite(r.out[k])) << k;

@@ -48,6 +48,15 @@ const QtxInstanceBlock& reference_block() {
   return *b;
 }
 
+// A file whose every line is refused leaves every setting as it was: the
+// parameters, the frequency set-point and the DC/DC rating.
+void keeps_every_setting(const QtxInstanceBlock* b) {
+  const QtxInstanceBlock& ref = reference_block();
+  EXPECT_EQ(std::memcmp(&b->par, &ref.par, sizeof ref.par), 0);
+  EXPECT_EQ(qtx_get<float>(b, kCmd_HzSpt), qtx_get<float>(&ref, kCmd_HzSpt));
+  EXPECT_EQ(qtx_get<float>(b, kSt_DcDc_DcWattRtg), qtx_get<float>(&ref, kSt_DcDc_DcWattRtg));
+}
+
 TEST(QtxConfig, FixtureLogEqualsItsGoldenFile) {
   auto b = set_up_block(kCases);
   Console con;
@@ -229,7 +238,8 @@ const FormatCase kFormatCases[] = {
      "!!!!\n! UNRECOGNIZED PARAMETER: 'WCtlLoHz_DrgIndEna' Please check spelling!!\n!!!!\nDcDc_DcWattRtg: 600.0000\n",
      nullptr, nullptr},
     {"numbers beyond their code", "WGra 4e38\nHzCtl_Hi1LimTm 2147483648\nWCtlHz_EnaTm 4294967296\nDcDsch_Hz 1e19\n",
-     "Value of WGra out of range, line 1: not stored\nValue of HzCtl_Hi1LimTm out of range, line 2: not stored\n"
+     "WARNING: WGra value 4e38 is beyond the range of a float: not stored\n"
+     "Value of HzCtl_Hi1LimTm out of range, line 2: not stored\n"
      "Value of WCtlHz_EnaTm out of range, line 3: not stored\nValue of DcDsch_Hz out of range, line 4: not stored\n"
      "DcDc_DcWattRtg: 600.0000\n",
      nullptr,
@@ -265,18 +275,7 @@ const FormatCase kFormatCases[] = {
      "WARNING: WRtg value -1 is not positive: not stored\n"
      "WARNING: VArRtg value 0.0 is not positive: not stored\n"
      "WARNING: HzRtg value -50 is not positive: not stored\nDcDc_DcWattRtg: 600.0000\n",
-     nullptr,
-     [](const QtxInstanceBlock* b) {
-       const QtxInstanceBlock& ref = reference_block();
-       EXPECT_EQ(b->par.VolRtg, ref.par.VolRtg);
-       EXPECT_EQ(b->par.VolRtgPk, ref.par.VolRtgPk);
-       EXPECT_EQ(b->par.AmpRtg, ref.par.AmpRtg);
-       EXPECT_EQ(b->par.AmpRtgPk, ref.par.AmpRtgPk);
-       EXPECT_EQ(b->par.HzRtg, ref.par.HzRtg);
-       EXPECT_EQ(qtx_get<float>(b, kCmd_HzSpt), qtx_get<float>(&ref, kCmd_HzSpt));
-       EXPECT_EQ(b->par.WRtg, ref.par.WRtg);
-       EXPECT_EQ(b->par.VArRtg, ref.par.VArRtg);
-     }},
+     nullptr, keeps_every_setting},
     // Words a program prints for such numbers, in any case and sign: every
     // kind of float key keeps its value and says so.
     {"settings that are not finite numbers",
@@ -291,20 +290,7 @@ const FormatCase kFormatCases[] = {
      "WARNING: VARtg value nan is not a finite number: not stored\n"
      "WARNING: HzRtg value +inf is not a finite number: not stored\n"
      "WARNING: Pll_GriMon_SetTm value nan is not a finite number: not stored\nDcDc_DcWattRtg: 600.0000\n",
-     nullptr,
-     [](const QtxInstanceBlock* b) {
-       const QtxInstanceBlock& ref = reference_block();
-       EXPECT_EQ(b->par.VCtl_Lo1Lim, ref.par.VCtl_Lo1Lim);
-       EXPECT_EQ(b->par.WGraStr, ref.par.WGraStr);
-       EXPECT_EQ(b->par.AmpGra, ref.par.AmpGra);
-       EXPECT_EQ(b->par.Frt_WaitTmHi, ref.par.Frt_WaitTmHi);
-       EXPECT_EQ(b->par.Frt_WaitTmLo, ref.par.Frt_WaitTmLo);
-       EXPECT_EQ(b->par.GriForm_AcCtl_WSptScal, ref.par.GriForm_AcCtl_WSptScal);
-       EXPECT_EQ(qtx_get<float>(b, kSt_DcDc_DcWattRtg), qtx_get<float>(&ref, kSt_DcDc_DcWattRtg));
-       EXPECT_EQ(b->par.VARtg, ref.par.VARtg);
-       EXPECT_EQ(b->par.HzRtg, ref.par.HzRtg);
-       EXPECT_EQ(b->par.Pll_GriMon_SetTm, ref.par.Pll_GriMon_SetTm);
-     }},
+     nullptr, keeps_every_setting},
     // Integer text with a fraction or an exponent is read whole and
     // truncated toward zero, with a warning (digits alone would stop at the
     // point or the "e"); beyond 64 bits it is out of range.

@@ -221,4 +221,24 @@ TEST(QtxFastDelivery, RideThroughTestRunsItsFaultsAndPauseForTheSetTimes) {
   EXPECT_EQ(pauses[0], 6000);
 }
 
+// Control mode 4 (the test writes task 1's mode word before each entry
+// call): the dq voltage feedback is the grid loop's voltage through the
+// ramp that rises by task 3's 10 peak rated phase voltages per second,
+// 10 x sqrt(2/3) x 385 V x Ts = 0.5238 V a step, from 0 until it meets the
+// grid voltage.
+TEST(QtxFastDelivery, ModeFourRampsTheVoltageFeedbackAtTheDeliveredRate) {
+  EntryRun r;
+  for (int i = 0; i < 1300; ++i) r.call();
+  const double rise = 10.0 * std::sqrt(2.0 / 3.0) * r.b()->par.VolRtg * kTs;
+  const std::size_t mode = kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, In) + offsetof(QtxFastHandOver, GriMng_OpMod);
+  for (int n = 1; n <= 200; ++n) {
+    qtx_work_put<int32_t>(r.b(), mode, 4);
+    r.call();
+    const double vd = qtx_rec_get<QtxPllOut>(r.b()).VolPsDQ[0];
+    ASSERT_GT(vd, 250.0);  // the grid loop sees the rated voltage
+    const QtxVolDQWork v = qtx_rec_get<QtxVolDQWork>(r.b());
+    ASSERT_NEAR(v.AcCtl_VolDQMeas[0], n * rise, 1e-4 * n * rise) << n;
+  }
+}
+
 }  // namespace qtx_delivery

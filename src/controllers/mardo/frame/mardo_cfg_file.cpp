@@ -110,7 +110,7 @@ bool isNominal(int record) {
 
 // A value that is not taken: the record keeps its value, and the log says why.
 void refuse(const std::string& key, const std::string& t, const char* why) {
-  mrd_LogWrite("WARNING: " + key + " value " + t + " is not " + why + ": not stored\n");
+  mrd_LogWrite("WARNING: " + key + " value " + t + " is " + why + ": not stored\n");
 }
 
 }  // namespace
@@ -145,13 +145,14 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
     switch (e->type) {
       case MardoKeyType::Float: {
         char* end = nullptr;
-        const float f = static_cast<float>(std::strtod(value.c_str(), &end));
+        const double d = std::strtod(value.c_str(), &end);
+        const float f = static_cast<float>(d);
         if (!std::isfinite(f)) {
-          refuse(key, value, "a finite number");
+          refuse(key, value, std::isfinite(d) ? "beyond the range of a float" : "not a finite number");
           continue;
         }
         if (isNominal(e->target) && !(f > 0.0f)) {
-          refuse(key, value, end == value.c_str() ? "a number" : "positive");
+          refuse(key, value, end == value.c_str() ? "not a number" : "not positive");
           continue;
         }
         MardoParamEntry& r = block->Parameters.rec[e->target];
@@ -162,7 +163,7 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
       case MardoKeyType::Int: {
         const std::int32_t n = readInt(key, value);
         if (isNominal(e->target) && n <= 0) {
-          refuse(key, value, "positive");
+          refuse(key, value, "not positive");
           continue;
         }
         MardoParamEntry& r = block->Parameters.rec[e->target];
@@ -175,7 +176,7 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
       }
       case MardoKeyType::ReloadTime:
         if (!std::isfinite(toDouble(value))) {
-          refuse(key, value, "a finite number");
+          refuse(key, value, "not a finite number");
           continue;
         }
         block->ReloadTime[e->target].set(toDouble(value));
