@@ -202,7 +202,8 @@ HANDOVER = [('QtxFastWork', 'In.'), ('QtxFastHandOverB', ''), ('QtxT3ToT1Prot', 
             ('QtxGriFormLimIn', ''), ('QtxFastDcsExt', 'In.'), ('QtxFastFreqExt', 'DrpIn.'), ('QtxFastFreqExt', 'DvIn.'),
             ('QtxTask3Work', 'ToT1.'), ('QtxGriMngWork', 'In.'), ('QtxGriMngWork', 'ChartIn.'), ('QtxGriMngProt', 'T3.'),
             ('QtxTask2Work', 'HandIn.'), ('QtxTask3Work', 'HandIn.'), ('QtxGriMngStatus', 'T3.'),
-            ('QtxTask2Ext', 'GriAmpRmsHold'), ('QtxTask2Ext', 'ToT0.DcVolT0'), ('QtxTask2Ext', 'ToT0.DcVol2T0')]
+            ('QtxTask2Ext', 'GriAmpRmsHold'), ('QtxTask2Ext', 'ToT0.DcVolT0'), ('QtxTask2Ext', 'ToT0.DcVol2T0'),
+            ('QtxTask3CoefExt', 'Aux.')]
 rec_by_type = {r[0]: r for r in RECS}
 entries = []  # dicts: rec, path, off, size, supply, reached, writers, expr
 seen = set()

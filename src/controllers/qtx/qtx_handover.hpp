@@ -762,7 +762,7 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxFastHandOverB.GriMng_VArMeasNom", qtx_ho_work(kRecFastHandOverB, offsetof(QtxFastHandOverB, GriMng_VArMeasNom)), 4, QtxSupply::GriMng, true, "grid_management/task1_outputs"},
     {"QtxFastHandOverB.GriMng_PwrFac", qtx_ho_work(kRecFastHandOverB, offsetof(QtxFastHandOverB, GriMng_PwrFac)), 4, QtxSupply::GriMng, true, "grid_management/task1_outputs"},
     {"QtxFastHandOverB.AcCtl_AmpQSptIn", qtx_ho_work(kRecFastHandOverB, offsetof(QtxFastHandOverB, AcCtl_AmpQSptIn)), 4, QtxSupply::GriMng, true, "grid_management/derating grid_management/task1_outputs"},
-    {"QtxFastHandOverB.GriForm_AcCtl_AmpLimEna", qtx_ho_work(kRecFastHandOverB, offsetof(QtxFastHandOverB, GriForm_AcCtl_AmpLimEna)), 2, QtxSupply::Fast, false, "fast_task/gfm_current_limit"},
+    {"QtxFastHandOverB.GriForm_AcCtl_AmpLimEna", qtx_ho_work(kRecFastHandOverB, offsetof(QtxFastHandOverB, GriForm_AcCtl_AmpLimEna)), 2, QtxSupply::Task3, true, "fast_task/gfm_current_limit task3/gfm_coef"},
     {"QtxFastHandOverB.OvAmp_GfmAct", qtx_ho_work(kRecFastHandOverB, offsetof(QtxFastHandOverB, OvAmp_GfmAct)), 1, QtxSupply::ZeroStart, true, "grid_management/ovamp_limiter"},
     {"QtxFastHandOverB.GriForm_FrtAct", qtx_ho_work(kRecFastHandOverB, offsetof(QtxFastHandOverB, GriForm_FrtAct)), 1, QtxSupply::GriMng, true, "grid_management/task1_outputs"},
     {"QtxFastHandOverB.OvAmp_AcCtlAct", qtx_ho_work(kRecFastHandOverB, offsetof(QtxFastHandOverB, OvAmp_AcCtlAct)), 1, QtxSupply::GriMng, true, "grid_management/task1_outputs"},
@@ -809,8 +809,6 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxTask3Coef.PwmPlsNumAct", qtx_ho_work(kRecTask3Coef, offsetof(QtxTask3Coef, PwmPlsNumAct)), 2, QtxSupply::ZeroStart, true, "written in the run through a whole-record or byte copy"},
     {"QtxTask3Coef.PwmPlsSelCmd", qtx_ho_work(kRecTask3Coef, offsetof(QtxTask3Coef, PwmPlsSelCmd)), 2, QtxSupply::Pending, true, "no writer"},
     {"QtxTask3Coef.FrtTest_Active", qtx_ho_work(kRecTask3Coef, offsetof(QtxTask3Coef, FrtTest_Active)), 1, QtxSupply::ZeroStart, true, "fast_task/frt_test"},
-    // QtxPldWork (the fast task)
-    {"QtxPldWork.Pld_CtlInt", qtx_ho_work(kRecPld, offsetof(QtxPldWork, Pld_CtlInt)), 8, QtxSupply::ZeroStart, true, "fast_task/pld_damping"},
     // QtxTask3Svm (task 3)
     {"QtxTask3Svm.Svm_ModSel", qtx_ho_work(kRecTask3Svm, offsetof(QtxTask3Svm, Svm_ModSel)), 2, QtxSupply::Pending, true, "no writer"},
     // QtxTask3Avg (task 3)
@@ -861,6 +859,18 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxTask3CoefExt.Ramp.DcLnk_Active", kT3CoefExt + offsetof(QtxTask3CoefExt, Ramp.DcLnk_Active), 1, QtxSupply::Pending, true, "no writer"},
     {"QtxTask3CoefExt.Ramp.DcRmp_Active", kT3CoefExt + offsetof(QtxTask3CoefExt, Ramp.DcRmp_Active), 1, QtxSupply::Pending, true, "no writer"},
     {"QtxTask3CoefExt.Ramp.DcRmp_SubActive", kT3CoefExt + offsetof(QtxTask3CoefExt, Ramp.DcRmp_SubActive), 1, QtxSupply::ZeroStart, true, "task3/gfm_coef"},
+    {"QtxTask3CoefExt.Aux.Aid_HzFilCoef", kT3CoefExt + offsetof(QtxTask3CoefExt, Aux.Aid_HzFilCoef), 4, QtxSupply::Task3, true, "task3/frt_pwr"},
+    {"QtxTask3CoefExt.Aux.Aid_SlowFilCoef", kT3CoefExt + offsetof(QtxTask3CoefExt, Aux.Aid_SlowFilCoef), 4, QtxSupply::Task3, true, "task3/frt_pwr"},
+    {"QtxTask3CoefExt.Aux.Aid_SlowFilIni", kT3CoefExt + offsetof(QtxTask3CoefExt, Aux.Aid_SlowFilIni), 4, QtxSupply::Task3, true, "task3/frt_pwr"},
+    {"QtxTask3CoefExt.Aux.GriVolFilCoef", kT3CoefExt + offsetof(QtxTask3CoefExt, Aux.GriVolFilCoef), 4, QtxSupply::Task3, true, "task3/frt_pwr"},
+    {"QtxTask3CoefExt.Aux.Pld_RotA", kT3CoefExt + offsetof(QtxTask3CoefExt, Aux.Pld_RotA), 8, QtxSupply::Task3, true, "task3/frt_pwr"},
+    {"QtxTask3CoefExt.Aux.Pld_RotB", kT3CoefExt + offsetof(QtxTask3CoefExt, Aux.Pld_RotB), 8, QtxSupply::Task3, true, "task3/frt_pwr"},
+    {"QtxTask3CoefExt.Aux.AuxPi_Gain", kT3CoefExt + offsetof(QtxTask3CoefExt, Aux.AuxPi_Gain), 16, QtxSupply::Task3, true, "written in the run through a whole-record or byte copy"},
+    {"QtxTask3CoefExt.Aux.AuxFilCoefA", kT3CoefExt + offsetof(QtxTask3CoefExt, Aux.AuxFilCoefA), 4, QtxSupply::Task3, true, "task3/frt_pwr"},
+    {"QtxTask3CoefExt.Aux.AuxFilIniA", kT3CoefExt + offsetof(QtxTask3CoefExt, Aux.AuxFilIniA), 4, QtxSupply::Task3, true, "task3/frt_pwr"},
+    {"QtxTask3CoefExt.Aux.AuxFilCoefB", kT3CoefExt + offsetof(QtxTask3CoefExt, Aux.AuxFilCoefB), 4, QtxSupply::Task3, true, "task3/frt_pwr"},
+    {"QtxTask3CoefExt.Aux.AuxFilIniB", kT3CoefExt + offsetof(QtxTask3CoefExt, Aux.AuxFilIniB), 4, QtxSupply::Task3, true, "task3/frt_pwr"},
+    {"QtxTask3CoefExt.Aux.AuxZero", kT3CoefExt + offsetof(QtxTask3CoefExt, Aux.AuxZero), 4, QtxSupply::Task3, true, "task3/frt_pwr"},
     // QtxFastFreqExt (the fast task)
     {"QtxFastFreqExt.DrpIn.GriForm_AcCtl_DrpThetaOfs", kFastFreqExt + offsetof(QtxFastFreqExt, DrpIn.GriForm_AcCtl_DrpThetaOfs), 4, QtxSupply::Pending, true, "no writer"},
     {"QtxFastFreqExt.DrpIn.GriForm_AcCtl_DrpVolOfs", kFastFreqExt + offsetof(QtxFastFreqExt, DrpIn.GriForm_AcCtl_DrpVolOfs), 4, QtxSupply::Pending, true, "no writer"},
