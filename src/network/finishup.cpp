@@ -185,7 +185,9 @@ void rebuild_factors(int32 ss) {
   g_nodes.MXINV(ss) = 1;
   ITRIANG(ss);
   g_taps.ChatterPending(ss) = pending;
-  if (changed <= g_nodes.BusCount(ss)) g_nodes.MXINV(ss) = changed;
+  // A sparse subsystem's factorisation follows in the first solution of the
+  // run, which analyses the rebuilt matrix anew.
+  g_nodes.MXINV(ss) = changed;
 }
 
 void solve_subsystem(int32 ss) {
