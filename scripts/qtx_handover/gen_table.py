@@ -202,7 +202,8 @@ HANDOVER = [('QtxFastWork', 'In.'), ('QtxFastHandOverB', ''), ('QtxT3ToT1Prot', 
             ('QtxGriFormLimIn', ''), ('QtxFastDcsExt', 'In.'), ('QtxFastFreqExt', 'DrpIn.'), ('QtxFastFreqExt', 'DvIn.'),
             ('QtxTask3Work', 'ToT1.'), ('QtxGriMngWork', 'In.'), ('QtxGriMngWork', 'ChartIn.'), ('QtxGriMngProt', 'T3.'),
             ('QtxTask2Work', 'HandIn.'), ('QtxTask3Work', 'HandIn.'), ('QtxGriMngStatus', 'T3.'),
-            ('QtxTask2Ext', 'GriAmpRmsHold'), ('QtxTask2Ext', 'ToT0.DcVolT0'), ('QtxTask2Ext', 'ToT0.DcVol2T0')]
+            ('QtxTask2Ext', 'GriAmpRmsHold'), ('QtxTask2Ext', 'ToT0.DcVolT0'), ('QtxTask2Ext', 'ToT0.DcVol2T0'),
+            ('QtxTask3CoefExt', 'Aux.')]
 rec_by_type = {r[0]: r for r in RECS}
 entries = []  # dicts: rec, path, off, size, supply, reached, writers, expr
 seen = set()
@@ -224,6 +225,18 @@ for t, base, owner, expr in RECS:
             sup = others[0] if others else supplier_of_file(ws[0])
         entries.append(dict(name='%s.%s' % (t, p), off=base + fo, size=fs, supply=sup, reached=True,
                             writers=ws, expr=expr % p, first=(t, p) in first_reads))
+
+# The index bytes of the value pairs: a reader takes slot Idx, so every one
+# starts at the fresh block's 0 (slot 0), whoever reads it first.
+for t, base, owner, expr in RECS:
+    for fo, fs, p in TYPES[t]['fields']:
+        if leaf(p) == 'Idx' and fs == 1 and (t, p) not in seen:
+            seen.add((t, p))
+            entries.append(dict(name='%s.%s' % (t, p), off=base + fo, size=fs, supply='ZeroStart', reached=True,
+                                writers=writers('Idx')[:0] or ['the pair\'s writer'], expr=expr % p, first=True))
+for e in entries:
+    if leaf(e['name']) == 'Idx' and e['size'] == 1:
+        e['supply'] = 'ZeroStart'
 
 # ------------------------------------------ 3. against the pattern start ---
 

@@ -4,9 +4,9 @@
 // new conductances) and takes a half step after a triangularisation to remove
 // numerical chatter.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "components/source_records.hpp"
@@ -119,19 +119,30 @@ void end_of_step(int32 ss, bool ideal_only) {
 }
 
 // 1-based position of the first value of v(1..n) that is not a finite
-// number, 0 when all are finite. Whole blocks are tested without a branch per
-// value; the search by value starts at the first block that holds one.
+// number, 0 when all are finite. A value is not finite when its exponent
+// bits are all set: adding one to them (the sign bit cleared) then carries
+// into the sign bit. Blocks of eight values are tested two at a time in
+// vector registers, with no branch per value; the search by value starts at
+// the first block that holds one.
 int32 first_non_finite(const f64* v, int32 n) {
-  constexpr int32 kBlock = 16;
-  constexpr f64 kMax = std::numeric_limits<f64>::max();
+  using u64x2 = std::uint64_t __attribute__((vector_size(16)));
+  constexpr std::uint64_t kExponent = 0x7FF0000000000000ULL, kOne = 0x0010000000000000ULL;
+  const u64x2 e = {kExponent, kExponent}, one = {kOne, kOne};
+  auto carry2 = [v, e, one](int32 i) {
+    u64x2 b;
+    std::memcpy(&b, v + i, sizeof b);
+    return (b & e) + one;
+  };
   int32 i = 1;
-  for (; i + kBlock - 1 <= n; i += kBlock) {
-    bool bad = false;
-    for (int32 k = 0; k < kBlock; ++k) bad |= !(std::fabs(v[i + k]) <= kMax);
-    if (bad) break;
+  for (; i + 7 <= n; i += 8) {
+    const u64x2 any = carry2(i) | carry2(i + 2) | carry2(i + 4) | carry2(i + 6);
+    if ((any[0] | any[1]) >> 63) break;
   }
-  for (; i <= n; ++i)
-    if (!(std::fabs(v[i]) <= kMax)) return i;
+  for (; i <= n; ++i) {
+    std::uint64_t b;
+    std::memcpy(&b, v + i, sizeof b);
+    if (((b & kExponent) + kOne) >> 63) return i;
+  }
   return 0;
 }
 
@@ -174,7 +185,9 @@ void rebuild_factors(int32 ss) {
   g_nodes.MXINV(ss) = 1;
   ITRIANG(ss);
   g_taps.ChatterPending(ss) = pending;
-  if (changed <= g_nodes.BusCount(ss)) g_nodes.MXINV(ss) = changed;
+  // A sparse subsystem's factorisation follows in the first solution of the
+  // run, which analyses the rebuilt matrix anew.
+  g_nodes.MXINV(ss) = changed;
 }
 
 void solve_subsystem(int32 ss) {

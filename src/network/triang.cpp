@@ -124,7 +124,11 @@ void ITRIANG(int32 ss) {
   SSV_FILL(ss, F);
   const int32 nn = g_nodes.BusCount(ss);
 
-  if (g_run.FirstStep) {
+  // The first step of a run from data, or the rebuild of the factors in the
+  // first step of a run from a snapshot: an ideal subsystem from its first
+  // node on. A later triangularisation of a snapshot run's first step goes
+  // on from the changed node, as in the uninterrupted run.
+  if (g_run.FirstStep && (g_run.ReadDataPass || g_solve.TriangCount(ss) == 0)) {
     if (is_true(g_nodes.IdealSubsystem(ss))) g_nodes.MXINV(ss) = 1;
     const int32 ext = g_solve.SmallDiag.extent(1);
     for (int32 n = 1; n <= ext; ++n) g_solve.SmallDiag(n, ss) = kFalse;

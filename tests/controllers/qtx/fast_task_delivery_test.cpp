@@ -15,6 +15,7 @@
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
 #include "qtx_case_block.hpp"
+#include "qtx_feed_drive.hpp"
 
 namespace qtx_delivery {
 
@@ -239,6 +240,52 @@ TEST(QtxFastDelivery, ModeFourRampsTheVoltageFeedbackAtTheDeliveredRate) {
     const QtxVolDQWork v = qtx_rec_get<QtxVolDQWork>(r.b());
     ASSERT_NEAR(v.AcCtl_VolDQMeas[0], n * rise, 1e-4 * n * rise) << n;
   }
+}
+
+// Control mode 2 through the entry alone: configuration file 16 asks for
+// the converter under the frequency and voltage setpoints; with the frame's
+// inputs of a feeding unit the operating chart runs its start sequence and
+// reaches the run state (status code 25), where task 1 hands the fast task
+// control mode 2. There the dq voltage reference is the vector-length
+// reference of parameter set 0: from 0 it rises by 0.1 rated peak phase
+// voltages per second, sqrt(2/3) x 385 V x 0.1 x Ts = 5.239 mV a step,
+// towards the setpoint of 1 per unit, with no q part; the current and the
+// voltage controllers stay off.
+TEST(QtxFastDelivery, ModeTwoRampsTheVoltageReferenceAtTheFixedGradient) {
+  QtxFeedDrive d(KORVA_TEST_CASES_DIR);
+  d.par.CfgFileNo = 16;
+  long entered = -1;
+  for (long i = 0; i < 12000 && entered < 0; ++i) {
+    d.call();
+    if (qtx_rec_get<QtxFastWork>(d.b()).In.GriMng_OpMod == 2) entered = i;
+  }
+  ASSERT_GE(entered, 0) << d.console;
+  EXPECT_EQ(qtx_rec_get<QtxGriMngWork>(d.b()).GriMngOut.OpSttCode, 25);
+  const QtxParameters& p = d.b()->par;
+  const double vpk = std::sqrt(2.0 / 3.0) * p.VolRtg;
+  const double rise = 0.1 * vpk * kTs;
+  long n = 0;  // steps of the ramp so far
+  for (long i = 0; i < 3000; ++i) {
+    d.call();
+    const QtxFastWork w = qtx_rec_get<QtxFastWork>(d.b());
+    const QtxAmpDQCtlWork c = qtx_rec_get<QtxAmpDQCtlWork>(d.b());
+    ASSERT_EQ(w.In.GriMng_OpMod, 2) << i;
+    ASSERT_EQ(qtx_rec_get<QtxFastHandOverB>(d.b()).CtlSetSel, 0) << i;
+    ASSERT_NEAR(w.VecLenRiseLim, rise, 1e-6 * rise) << i;
+    if (n > 0 || c.AcCtl_VolPsDRef > 0.0f) {
+      ++n;
+      ASSERT_NEAR(w.VecLenSptIn, vpk, 1e-3) << i;
+      ASSERT_NEAR(c.AcCtl_VolPsDRef, n * rise, 1e-4 * n * rise + 1e-6) << i;  // float sums
+    } else {
+      ASSERT_EQ(c.AcCtl_VolPsDRef, 0.0f) << i;
+    }
+    ASSERT_EQ(c.AcCtl_VolPsQRef, 0.0f) << i;
+    ASSERT_EQ(w.AcCtl_AmpDQCtlOut[0], 0.0f) << i;
+    ASSERT_EQ(w.AcCtl_AmpDQCtlOut[1], 0.0f) << i;
+    ASSERT_EQ(w.AcCtl_VolDQCtlOut[0], 0.0f) << i;
+  }
+  // The ramp started within a few steps of the mode and rose for the rest.
+  EXPECT_GT(n, 2980);
 }
 
 }  // namespace qtx_delivery
