@@ -226,6 +226,18 @@ for t, base, owner, expr in RECS:
         entries.append(dict(name='%s.%s' % (t, p), off=base + fo, size=fs, supply=sup, reached=True,
                             writers=ws, expr=expr % p, first=(t, p) in first_reads))
 
+# The index bytes of the value pairs: a reader takes slot Idx, so every one
+# starts at the fresh block's 0 (slot 0), whoever reads it first.
+for t, base, owner, expr in RECS:
+    for fo, fs, p in TYPES[t]['fields']:
+        if leaf(p) == 'Idx' and fs == 1 and (t, p) not in seen:
+            seen.add((t, p))
+            entries.append(dict(name='%s.%s' % (t, p), off=base + fo, size=fs, supply='ZeroStart', reached=True,
+                                writers=writers('Idx')[:0] or ['the pair\'s writer'], expr=expr % p, first=True))
+for e in entries:
+    if leaf(e['name']) == 'Idx' and e['size'] == 1:
+        e['supply'] = 'ZeroStart'
+
 # ------------------------------------------ 3. against the pattern start ---
 
 
