@@ -27,6 +27,11 @@ void SET_USEKLU();
 
 // ---- matrix rebuild and triangularisation
 void ITRIANG(int32 ss);
+// True for a sparse subsystem without ideal branches or ideal sources: its
+// fill pattern would be a copy of the structural pattern, so the sparse
+// factorisation reads the structural pattern itself and the fill pattern is
+// left untouched (no n x n pass, no pages brought in).
+bool sparse_on_structural_pattern(int32 ss);
 void IDL_NODES(int32 ss);
 void DIAG_REPORT(int32 node, int32 ss);
 

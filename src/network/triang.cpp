@@ -108,6 +108,10 @@ void IDL_NODES(int32 ss) {
   g_nodes.MXINV(ss) = m;
 }
 
+bool sparse_on_structural_pattern(int32 ss) {
+  return is_true(g_solve.UseKlu(ss)) && g_mna.IdealBrCount(ss) == 0 && !is_true(g_nodes.IdealSubsystem(ss));
+}
+
 void ITRIANG(int32 ss) {
   // Views of the structural pattern taken by others since the last rebuild
   // (read before this routine takes its own).
@@ -164,7 +168,7 @@ void ITRIANG(int32 ss) {
     // conductance block added at run time) makes the kept index lists stale:
     // they are built again below.
     bool grown = false;
-    if (mx <= nn && !sparse_kept) {
+    if (mx <= nn && !sparse_kept && !sparse_on_structural_pattern(ss)) {
       const blogical* sd = S.data();
       blogical* fd = F.data();
       const std::size_t lds_ = static_cast<std::size_t>(S.extent(1));

@@ -115,39 +115,49 @@ TEST(QtxFastDelivery, TheFastTaskReadsTaskThreesValuesAndItsSettings) {
   EXPECT_EQ(qtx_rec_get<QtxFastHandOverB>(r.b()).GriForm_AcCtl_AmpLimEna, 1);
 }
 
-// After the entry run, control mode 5 on task 1's reference pair with a
-// 100 A step of the d reference and no current: the d output of the PI
-// follows u_n = kp e + (n - 1) ki e with the gains task 3 delivered, and
-// the voltage reference carries the filter's feed-forward R(0) I_d on d and
-// X I_d on q.
-TEST(QtxFastDelivery, AHundredAmpereStepMovesTheCurrentControllerWithTheDeliveredGains) {
-  EntryRun r;
-  for (int i = 0; i < 1300; ++i) r.call();
-  QtxInstanceBlock* b = r.b();
-  {
-    QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
-    w.In.GriMng_OpMod = 5;
-    w.In.AcCtl_AmpSptSel = 1;
-    qtx_rec_put(b, w);
-    QtxAmpRefIn a = qtx_rec_get<QtxAmpRefIn>(b);
-    a.AcCtl_AmpPsDQSptGm[0] = 100.0f, a.AcCtl_AmpPsDQSptGm[1] = 0.0f;
-    a.AcCtl_AmpNsDQSptGm[0] = a.AcCtl_AmpNsDQSptGm[1] = 0.0f;
-    qtx_rec_put(b, a);
-  }
-  const QtxParameters& p = b->par;
-  const double kp = std::max(0.0f, p.AcCtl_AmpDQkp), ki = double(p.AcCtl_AmpDQki) * kTs;
-  const double X = 2.0 * kPi * p.HzRtg * p.Hw_SfInduc;
-  for (int n = 1; n <= 600; ++n) {
-    QTX_Task0Step(QTX_RecordOf(b));
-    const QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
-    const double e = 100.0 - w.AcCtl_AmpPsDMeas;
-    ASSERT_NEAR(w.AcCtl_AmpPsDMeas, 0.0, 1e-3);
-    ASSERT_NEAR(w.AcCtl_AmpDQCtlOut[0], kp * e + (n - 1) * ki * e, 1e-5 + 1e-4 * n * ki * e) << n;
-    if (n == 600) {
-      EXPECT_NEAR(w.AcCtl_AmpDQCtlOut[0], 599 * 1e-5 * 100.0, 1e-3);  // about 0.6 V
-      EXPECT_NEAR(w.AcCtl_AmpDQCtlVol[1], X * 100.0 + w.AcCtl_AmpDQCtlOut[0], 1e-3);
-      EXPECT_NEAR(w.AcCtl_AmpDQCtlVol[0], p.Hw_SfRis * 100.0 - w.AcCtl_AmpDQCtlOut[1], 1e-3);
+// Control mode 5 through the entry alone: configuration file 17 asks for
+// grid feeding with a current controller of kp = 0.2 V/A and ki = 0.6
+// V/(A s); the frame's inputs of a feeding unit bring the operating chart to
+// feed-in (status code 97), where task 1 hands the fast task mode 5. The
+// frame's current is fixed, so the d error stands at about -100 A (no d
+// reference, the measured 100 A): each step the PI's output follows
+// u_n = kp e_n + ki Ts (e_1 + ... + e_n-1) with the configured gains, and
+// the voltage reference carries the filter's feed-forward R I_d - X I_q on
+// d and X I_d + R I_q on q, X = 2 pi 50 Hz x 48 uH.
+TEST(QtxFastDelivery, InFeedInTheCurrentControllerMovesWithTheConfiguredGains) {
+  QtxFeedDrive d(KORVA_TEST_CASES_DIR);
+  d.par.CfgFileNo = 17;
+  for (long i = 0; i < 24000 && qtx_rec_get<QtxFastWork>(d.b()).In.GriMng_OpMod != 5; ++i) d.call();
+  ASSERT_EQ(qtx_rec_get<QtxFastWork>(d.b()).In.GriMng_OpMod, 5) << d.console;
+  EXPECT_EQ(qtx_rec_get<QtxGriMngWork>(d.b()).GriMngOut.OpSttCode, 97);
+  const QtxParameters& p = d.b()->par;
+  ASSERT_EQ(p.AcCtl_AmpDQkp, 0.2f);
+  ASSERT_EQ(p.AcCtl_AmpDQki, 0.6f);
+  const double kp = 0.2, ki = 0.6 * kTs;
+  const double X = 2.0 * kPi * p.HzRtg * p.Hw_SfInduc, R = p.Hw_SfRis;
+  // Task 1 hands the mode over after the call's fast step: the next call's
+  // step is the mode's first, with the integral just reset.
+  d.call();
+  QtxFastWork w = qtx_rec_get<QtxFastWork>(d.b());
+  double sum[2] = {0.0, 0.0};  // ki Ts times the errors of the steps so far
+  for (int n = 1; n <= 3000; ++n) {
+    const double e[2] = {w.AcCtl_AmpPsDSpt - w.AcCtl_AmpPsDMeas, w.AcCtl_AmpPsQSpt - w.AcCtl_AmpPsQMeas};
+    for (int k = 0; k < 2; ++k) {
+      const double u = kp * e[k] + sum[k];
+      ASSERT_NEAR(w.AcCtl_AmpDQCtlOut[k], u, 1e-4 * (std::fabs(u) + 1.0)) << n << " axis " << k;
+      sum[k] += ki * e[k];
     }
+    if (n == 3000) {
+      // About 3000 x 1e-4 x 100 A = 30 V of integral on d after half a second.
+      EXPECT_LT(e[0], -90.0);
+      EXPECT_NEAR(w.AcCtl_AmpDQCtlOut[0], kp * e[0] + 2999 * ki * e[0], 0.05 * 2999 * ki * std::fabs(e[0]));
+      const double id = w.AcCtl_AmpPsDSpt, iq = w.AcCtl_AmpPsQSpt;
+      EXPECT_NEAR(w.AcCtl_AmpDQCtlVol[0], R * id - X * iq - w.AcCtl_AmpDQCtlOut[1], 1e-3);
+      EXPECT_NEAR(w.AcCtl_AmpDQCtlVol[1], X * id + R * iq + w.AcCtl_AmpDQCtlOut[0], 1e-3);
+    }
+    d.call();
+    w = qtx_rec_get<QtxFastWork>(d.b());
+    ASSERT_EQ(w.In.GriMng_OpMod, 5) << n;
   }
 }
 
