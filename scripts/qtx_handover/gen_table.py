@@ -226,16 +226,18 @@ for t, base, owner, expr in RECS:
         entries.append(dict(name='%s.%s' % (t, p), off=base + fo, size=fs, supply=sup, reached=True,
                             writers=ws, expr=expr % p, first=(t, p) in first_reads))
 
-# The index bytes of the value pairs: a reader takes slot Idx, so every one
-# starts at the fresh block's 0 (slot 0), whoever reads it first.
+# The indices (a value pair's index byte, a delay line's or a window's
+# position): a reader takes the element they name, so every one starts at
+# the fresh block's 0, whoever reads it first; any other start would name
+# an element outside its buffer.
 for t, base, owner, expr in RECS:
     for fo, fs, p in TYPES[t]['fields']:
-        if leaf(p) == 'Idx' and fs == 1 and (t, p) not in seen:
+        if leaf(p).endswith('Idx') and fs <= 4 and (t, p) not in seen:
             seen.add((t, p))
             entries.append(dict(name='%s.%s' % (t, p), off=base + fo, size=fs, supply='ZeroStart', reached=True,
                                 writers=writers('Idx')[:0] or ['the pair\'s writer'], expr=expr % p, first=True))
 for e in entries:
-    if leaf(e['name']) == 'Idx' and e['size'] == 1:
+    if leaf(e['name']).endswith('Idx') and e['size'] <= 4:
         e['supply'] = 'ZeroStart'
 
 # ------------------------------------------ 3. against the pattern start ---

@@ -76,8 +76,9 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"kCmd_938 +2", static_cast<uint32_t>(kCmd_938 + 2), 2, QtxSupply::Pending, true, "no writer"},
     {"kCmd_942 +2", static_cast<uint32_t>(kCmd_942 + 2), 4, QtxSupply::Pending, true, "no writer"},
     {"kCmd_1156", static_cast<uint32_t>(kCmd_1156), 4, QtxSupply::Pending, true, "no writer"},
+    {"kCtl_PwmBrgRlsWord +32", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 32), 1, QtxSupply::Pending, true, "no writer"},
     {"kCtl_PwmBrgRlsWord +33", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 33), 14, QtxSupply::Pending, true, "no writer"},
-    {"kCtl_PwmBrgRlsWord +47", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 47), 9, QtxSupply::Pending, true, "no writer"},
+    {"kCtl_PwmBrgRlsWord +47", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 47), 13, QtxSupply::Pending, true, "no writer"},
     // QtxFastSnapshot (the fast task)
     {"QtxFastSnapshot.Published", qtx_ho_work(kRecFastSnap, offsetof(QtxFastSnapshot, Published)), 396, QtxSupply::ZeroStart, true, "fast_task/grid_sync grid_management/stack_supervision grid_management/status ..."},
     // QtxSeqChart (task 2)
@@ -156,6 +157,7 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxTask3Work.Eff_PwrFilRst", qtx_ho_work(kRecTask3Work, offsetof(QtxTask3Work, Eff_PwrFilRst)), 4, QtxSupply::ZeroStart, true, "task2/task2_step task3/task3_step"},
     {"QtxTask3Work.Ctl_PwmSelMod", qtx_ho_work(kRecTask3Work, offsetof(QtxTask3Work, Ctl_PwmSelMod)), 4, QtxSupply::Pending, true, "no writer"},
     // QtxTask2Work (task 2)
+    {"QtxTask2Work.ToT1Idx", qtx_ho_work(kRecTask2Work, offsetof(QtxTask2Work, ToT1Idx)), 1, QtxSupply::ZeroStart, true, "the pair's writer"},
     {"QtxTask2Work.HandIn.AmpGri_NsDQ", qtx_ho_work(kRecTask2Work, offsetof(QtxTask2Work, HandIn.AmpGri_NsDQ)), 8, QtxSupply::Fast, false, "fast_task/fast_outputs fast_task/inv_current grid_management/task1_step"},
     {"QtxTask2Work.HandIn.AmpGri_NsDQ_Busy", qtx_ho_work(kRecTask2Work, offsetof(QtxTask2Work, HandIn.AmpGri_NsDQ_Busy)), 1, QtxSupply::Pending, true, "no writer"},
     {"QtxTask2Work.HandIn.StaRec_Tsk2OutB", qtx_ho_work(kRecTask2Work, offsetof(QtxTask2Work, HandIn.StaRec_Tsk2OutB)), 4, QtxSupply::Pending, true, "no writer"},
@@ -258,6 +260,8 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxTask3Sup.ErrMskFirst2", qtx_ho_work(kRecTask3Sup, offsetof(QtxTask3Sup, ErrMskFirst2)), 1, QtxSupply::ZeroStart, true, "task3/task3_step"},
     // QtxFastSyncWork (the fast task)
     {"QtxFastSyncWork.Nsp_WinHzSel", qtx_ho_work(kRecFastSync, offsetof(QtxFastSyncWork, Nsp_WinHzSel)), 4, QtxSupply::ZeroStart, true, "fast_task/carrier_sync"},
+    // QtxGriFormSyncWork (the fast task)
+    {"QtxGriFormSyncWork.ErrAbsIdx", qtx_ho_work(kRecGriFormSync, offsetof(QtxGriFormSyncWork, ErrAbsIdx)), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
     // QtxGriMngProt (task 1)
     {"QtxGriMngProt.T3.Aid_VolFilCoef", qtx_ho_work(kRecGriMngProt, offsetof(QtxGriMngProt, T3.Aid_VolFilCoef)), 4, QtxSupply::Task3, true, "task3/task3_step"},
     {"QtxGriMngProt.T3.Pld_FilCoef", qtx_ho_work(kRecGriMngProt, offsetof(QtxGriMngProt, T3.Pld_FilCoef)), 4, QtxSupply::Task3, true, "task3/task3_step"},
@@ -272,6 +276,8 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     // QtxGriMngCurSpt (task 1)
     {"QtxGriMngCurSpt.PwrZeroSup_St", qtx_ho_work(kRecGriMngCurSpt, offsetof(QtxGriMngCurSpt, PwrZeroSup_St)), 1, QtxSupply::ZeroStart, true, "grid_management/status_words"},
     {"QtxGriMngCurSpt.Started", qtx_ho_work(kRecGriMngCurSpt, offsetof(QtxGriMngCurSpt, Started)), 1, QtxSupply::ZeroStart, true, "grid_management/active_power grid_management/reactive_power grid_management/task1_outputs ..."},
+    // QtxGriMngHzDelay (task 1)
+    {"QtxGriMngHzDelay.WCtlHz_DlIdx", qtx_ho_work(kRecGriMngHzDelay, offsetof(QtxGriMngHzDelay, WCtlHz_DlIdx)), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
     // QtxT3ToT1Prot (task 3)
     {"QtxT3ToT1Prot.Aid_VolFilCoef", qtx_ho_work(kRecT3ToT1Prot, offsetof(QtxT3ToT1Prot, Aid_VolFilCoef)), 4, QtxSupply::Task3, true, "task3/task3_step"},
     {"QtxT3ToT1Prot.Pld_FilCoef", qtx_ho_work(kRecT3ToT1Prot, offsetof(QtxT3ToT1Prot, Pld_FilCoef)), 4, QtxSupply::Task3, true, "task3/task3_step"},
@@ -339,8 +345,8 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxGriMngStatus.T3.TmpMon_OfsSrc", qtx_ho_work(kRecGriMngStatus, offsetof(QtxGriMngStatus, T3.TmpMon_OfsSrc)), 4, QtxSupply::Pending, true, "no writer"},
     {"QtxGriMngStatus.T3.FrtTest_HzOfs", qtx_ho_work(kRecGriMngStatus, offsetof(QtxGriMngStatus, T3.FrtTest_HzOfs)), 4, QtxSupply::SetUp, true, "grid_management/setpoints qtx_defaults task3/rate_pairs"},
     {"QtxGriMngStatus.T3.FrtTest_Trg", qtx_ho_work(kRecGriMngStatus, offsetof(QtxGriMngStatus, T3.FrtTest_Trg)), 4, QtxSupply::Task3, true, "grid_management/setpoints task3/rate_pairs"},
-    {"QtxGriMngStatus.T3.FrtTest_TrgIdx", qtx_ho_work(kRecGriMngStatus, offsetof(QtxGriMngStatus, T3.FrtTest_TrgIdx)), 1, QtxSupply::Task3, true, "grid_management/setpoints task3/rate_pairs"},
-    {"QtxGriMngStatus.T3.FrtTest_TmIdx", qtx_ho_work(kRecGriMngStatus, offsetof(QtxGriMngStatus, T3.FrtTest_TmIdx)), 1, QtxSupply::Task3, true, "grid_management/setpoints task3/rate_pairs"},
+    {"QtxGriMngStatus.T3.FrtTest_TrgIdx", qtx_ho_work(kRecGriMngStatus, offsetof(QtxGriMngStatus, T3.FrtTest_TrgIdx)), 1, QtxSupply::ZeroStart, true, "grid_management/setpoints task3/rate_pairs"},
+    {"QtxGriMngStatus.T3.FrtTest_TmIdx", qtx_ho_work(kRecGriMngStatus, offsetof(QtxGriMngStatus, T3.FrtTest_TmIdx)), 1, QtxSupply::ZeroStart, true, "grid_management/setpoints task3/rate_pairs"},
     {"QtxGriMngStatus.T3.FrtTest_HzOfsTm", qtx_ho_work(kRecGriMngStatus, offsetof(QtxGriMngStatus, T3.FrtTest_HzOfsTm)), 8, QtxSupply::SetUp, true, "grid_management/setpoints qtx_defaults task3/rate_pairs"},
     // QtxGriMngHelperWork (task 1)
     {"QtxGriMngHelperWork.StkSupv_Cnt", qtx_ho_work(kRecGriMngHelper, offsetof(QtxGriMngHelperWork, StkSupv_Cnt)), 64, QtxSupply::ZeroStart, true, "written in the run through a whole-record or byte copy"},
@@ -515,8 +521,10 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxGriMngWork.DcDc_Val1", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, DcDc_Val1)), 4, QtxSupply::Pending, true, "no writer"},
     {"QtxGriMngWork.DcDc_Val2", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, DcDc_Val2)), 4, QtxSupply::Pending, true, "no writer"},
     {"QtxGriMngWork.Prot_Init", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, Prot_Init)), 1, QtxSupply::ZeroStart, true, "grid_management/protection"},
+    {"QtxGriMngWork.Aid_WinIdx", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, Aid_WinIdx)), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
     {"QtxGriMngWork.Aid_EarlyOut", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, Aid_EarlyOut)), 4, QtxSupply::ZeroStart, true, "grid_management/protection"},
     {"QtxGriMngWork.Aid_Trip", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, Aid_Trip)), 4, QtxSupply::ZeroStart, true, "grid_management/protection"},
+    {"QtxGriMngWork.Pld_WinIdx", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, Pld_WinIdx)), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
     {"QtxGriMngWork.Pld_EarlyOut", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, Pld_EarlyOut)), 4, QtxSupply::ZeroStart, true, "grid_management/protection"},
     {"QtxGriMngWork.Pld_Trip", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, Pld_Trip)), 4, QtxSupply::ZeroStart, true, "grid_management/protection"},
     {"QtxGriMngWork.GriMon_ReconInit", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, GriMon_ReconInit)), 1, QtxSupply::ZeroStart, true, "grid_management/protection"},
@@ -557,6 +565,8 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxGriMngWork.GriRotDir", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, GriRotDir)), 2, QtxSupply::Pending, true, "no writer"},
     {"QtxGriMngWork.RstHoldCnt", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, RstHoldCnt)), 2, QtxSupply::ZeroStart, true, "grid_management/error_chart"},
     {"QtxGriMngWork.GriRotDir2", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, GriRotDir2)), 2, QtxSupply::ZeroStart, true, "grid_management/stack_supervision"},
+    // QtxGriMngVArDelay (task 1)
+    {"QtxGriMngVArDelay.VArCtlVol_DlIdx", qtx_ho_work(kRecGriMngVArDelay, offsetof(QtxGriMngVArDelay, VArCtlVol_DlIdx)), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
     // QtxVecLenWork (the fast task)
     {"QtxVecLenWork.DcCtl_VArLimOut", qtx_ho_work(kRecVecLen, offsetof(QtxVecLenWork, DcCtl_VArLimOut)), 4, QtxSupply::ZeroStart, true, "fast_task/vector_length"},
     // QtxInvAmpWork (the fast task)
@@ -710,6 +720,10 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxFastWork.In.FrtHiGra_VolGraPk", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.FrtHiGra_VolGraPk)), 4, QtxSupply::Task3, true, "task3/task3_step"},
     {"QtxFastWork.In.FrtPro_VolGraPk", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.FrtPro_VolGraPk)), 4, QtxSupply::Task3, true, "task3/task3_step"},
     {"QtxFastWork.In.MeasCntSclBrg", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.MeasCntSclBrg)), 4, QtxSupply::Task3, true, "task3/task3_step"},
+    {"QtxFastWork.GriMonPll.Pll_ErrAbsIdx", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, GriMonPll.Pll_ErrAbsIdx)), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
+    {"QtxFastWork.InvPll.Pll_ErrAbsIdx", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, InvPll.Pll_ErrAbsIdx)), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
+    {"QtxFastWork.Nsp_AngIdx", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, Nsp_AngIdx)), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
+    {"QtxFastWork.Nsp_ErrAbsIdx", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, Nsp_ErrAbsIdx)), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
     {"QtxFastWork.GriForm_DLimAct", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, GriForm_DLimAct)), 1, QtxSupply::ZeroStart, true, "fast_task/gfm_current_limit grid_management/status_words"},
     {"QtxFastWork.GriForm_QLimAct", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, GriForm_QLimAct)), 1, QtxSupply::ZeroStart, true, "fast_task/gfm_current_limit"},
     {"QtxFastWork.GriForm_PLimFil", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, GriForm_PLimFil)), 4, QtxSupply::ZeroStart, true, "fast_task/gfm_current_limit"},
@@ -834,14 +848,28 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxTask3Gains.AcCtl_HiDynWaitCnt2Pair.Idx", qtx_ho_work(kRecTask3Gains, offsetof(QtxTask3Gains, AcCtl_HiDynWaitCnt2Pair.Idx)), 1, QtxSupply::ZeroStart, true, "the pair's writer"},
     {"QtxTask3Gains.AcCtl_HiDynWaitCnt3Pair.Idx", qtx_ho_work(kRecTask3Gains, offsetof(QtxTask3Gains, AcCtl_HiDynWaitCnt3Pair.Idx)), 1, QtxSupply::ZeroStart, true, "the pair's writer"},
     // QtxTask3Avg (task 3)
+    {"QtxTask3Avg.Inst[0].SmpIdx", kT3Ext + offsetof(QtxTask3Avg, Inst[0].SmpIdx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
     {"QtxTask3Avg.Inst[0].SmpSum", kT3Ext + offsetof(QtxTask3Avg, Inst[0].SmpSum), 4, QtxSupply::ZeroStart, true, "task3/avg_1min"},
     {"QtxTask3Avg.Inst[0].BlkRing", kT3Ext + offsetof(QtxTask3Avg, Inst[0].BlkRing), 480, QtxSupply::ZeroStart, true, "task3/avg_1min"},
+    {"QtxTask3Avg.Inst[0].BlkIdx", kT3Ext + offsetof(QtxTask3Avg, Inst[0].BlkIdx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
+    {"QtxTask3Avg.Inst[1].SmpIdx", kT3Ext + offsetof(QtxTask3Avg, Inst[1].SmpIdx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
+    {"QtxTask3Avg.Inst[1].BlkIdx", kT3Ext + offsetof(QtxTask3Avg, Inst[1].BlkIdx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
+    {"QtxTask3Avg.Inst[2].SmpIdx", kT3Ext + offsetof(QtxTask3Avg, Inst[2].SmpIdx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
+    {"QtxTask3Avg.Inst[2].BlkIdx", kT3Ext + offsetof(QtxTask3Avg, Inst[2].BlkIdx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
+    {"QtxTask3Avg.Inst[3].SmpIdx", kT3Ext + offsetof(QtxTask3Avg, Inst[3].SmpIdx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
+    {"QtxTask3Avg.Inst[3].BlkIdx", kT3Ext + offsetof(QtxTask3Avg, Inst[3].BlkIdx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
+    {"QtxTask3Avg.Inst[4].SmpIdx", kT3Ext + offsetof(QtxTask3Avg, Inst[4].SmpIdx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
+    {"QtxTask3Avg.Inst[4].BlkIdx", kT3Ext + offsetof(QtxTask3Avg, Inst[4].BlkIdx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
+    {"QtxTask3Avg.Inst[5].SmpIdx", kT3Ext + offsetof(QtxTask3Avg, Inst[5].SmpIdx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
+    {"QtxTask3Avg.Inst[5].BlkIdx", kT3Ext + offsetof(QtxTask3Avg, Inst[5].BlkIdx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
     {"QtxTask3Avg.Avg_Active", kT3Ext + offsetof(QtxTask3Avg, Avg_Active), 1, QtxSupply::ZeroStart, true, "task3/avg_1min"},
     // QtxTask2Ext (task 2)
     {"QtxTask2Ext.OpModeT2", kT2Ext + offsetof(QtxTask2Ext, OpModeT2), 4, QtxSupply::Pending, true, "no writer"},
     {"QtxTask2Ext.BrCnt", kT2Ext + offsetof(QtxTask2Ext, BrCnt), 2, QtxSupply::Pending, true, "no writer"},
     {"QtxTask2Ext.AcFilCnt", kT2Ext + offsetof(QtxTask2Ext, AcFilCnt), 2, QtxSupply::Pending, true, "no writer"},
     {"QtxTask2Ext.ChartWord", kT2Ext + offsetof(QtxTask2Ext, ChartWord), 4, QtxSupply::ZeroStart, true, "task2/task2_step"},
+    {"QtxTask2Ext.DcPwrAvg.Idx", kT2Ext + offsetof(QtxTask2Ext, DcPwrAvg.Idx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
+    {"QtxTask2Ext.AcPwrAvg.Idx", kT2Ext + offsetof(QtxTask2Ext, AcPwrAvg.Idx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
     {"QtxTask2Ext.GriAmpRmsHold", kT2Ext + offsetof(QtxTask2Ext, GriAmpRmsHold), 12, QtxSupply::Task3, true, "task2/task2_step task3/svm_mode"},
     {"QtxTask2Ext.GriAmpRmsHold_Busy", kT2Ext + offsetof(QtxTask2Ext, GriAmpRmsHold_Busy), 1, QtxSupply::Task3, true, "task3/svm_mode"},
     {"QtxTask2Ext.ToT0.DcVolT0", kT2Ext + offsetof(QtxTask2Ext, ToT0.DcVolT0), 4, QtxSupply::Task3, true, "task2/task2_step task3/svm_mode"},

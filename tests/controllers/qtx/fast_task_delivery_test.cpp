@@ -204,7 +204,10 @@ TEST(QtxFastDelivery, AlphaBetaFreezeEndsAfterItsTime) {
 // and the sequence holds each fault for 900 steps and the pause between
 // them for 6000. The test enables the sequence and runs the inverter loop
 // (whose angle triggers the faults) on each call, in place of the operating
-// chart's test mode.
+// chart's test mode: in that mode (INVCTLMOD_FRTTEST) the chart runs its
+// stacks, but nothing hands the fast task the test's enable yet, and the
+// trigger mode has no configuration key (its 0 starts no fault), so the
+// test can not run from the entry alone.
 TEST(QtxFastDelivery, RideThroughTestRunsItsFaultsAndPauseForTheSetTimes) {
   EntryRun r;
   QtxParameters& p = r.b()->par;
@@ -246,7 +249,8 @@ TEST(QtxFastDelivery, RideThroughTestRunsItsFaultsAndPauseForTheSetTimes) {
 }
 
 // Control mode 4 (the test writes task 1's mode word before each entry
-// call): the dq voltage feedback is the grid loop's voltage through the
+// call: the chart's states with mode 4 follow operating commands that no
+// input of the frame gives): the dq voltage feedback is the grid loop's voltage through the
 // ramp that rises by task 3's 10 peak rated phase voltages per second,
 // 10 x sqrt(2/3) x 385 V x Ts = 0.5238 V a step, from 0 until it meets the
 // grid voltage.
