@@ -162,19 +162,25 @@ void expect_set_points(const CaseRun& r) {
 // Mardo's active-power set points to the groups once both units feed in
 // and report their ratings (4200 kW a unit): the set point at the
 // connection, 36 MW, goes to group 1 (24 units, the controller's PV input),
-// none to group 2 (18 units, its battery input, which has no request).
+// next to none to group 2 (18 units, its battery input).
 void expect_group_set_points(const CaseRun& r) {
   if (kFinish < 5.0) return;
   for (const double t : {3.5, 4.9}) {
     EXPECT_NEAR(r.value(t, kPspG1), kCasePsp * 1000.0 / (24 * 4200.0), 1e-6) << t;
-    EXPECT_EQ(r.value(t, kPspG2), 0.0) << t;
+    // Mardo trims the export through group 2 (its battery input) by at
+    // most a few per cent of a unit's rating.
+    EXPECT_NEAR(r.value(t, kPspG2), 0.0, 0.02) << t;
   }
 }
 
 // The 33 kV bus settles inside the tap controller's dead band at the tap's
 // middle position, so the tap never moves: the filtered voltage stays
-// within 1.0 +- 0.01 before the programmed fault (5.0 to 5.43 s) and again
-// once it has recovered, and the controller's count pulses stay at zero.
+// within 1.0 +- 0.01 before the units start feeding (3.09 s) and once the
+// plant's export has settled (4.5 s to the programmed fault at 5.0 s). In
+// between, while group 1's units ramp up and take up to 0.5 Mvar each, the
+// bus dips to about 0.95 for less than the controller's delay; after the
+// fault (5.0 to 5.43 s), while the units ramp back, it stands within
+// 1.0 +- 0.03. The controller's count pulses stay at zero.
 void expect_tap_held(const CaseRun& r) {
   for (const auto& row : r.rows) {
     const double t = row[0];
@@ -182,8 +188,12 @@ void expect_tap_held(const CaseRun& r) {
     ASSERT_EQ(row[kTapRatio], 1.0) << t;
     ASSERT_EQ(row[kTapDown], 0.0) << t;
     ASSERT_EQ(row[kTapUp], 0.0) << t;
-    if ((t > 0.5 && t < 5.0) || t > 5.8) {
+    if ((t > 0.5 && t < 3.09) || (t > 4.5 && t < 5.0)) {
       ASSERT_NEAR(row[kTapVf], 1.0, 0.01) << t;
+    } else if (t > 3.09 && t < 4.5) {
+      ASSERT_NEAR(row[kTapVf], 1.0, 0.06) << t;
+    } else if (t > 5.8) {
+      ASSERT_NEAR(row[kTapVf], 1.0, 0.03) << t;
     }
   }
   // The fault is seen: the filtered voltage leaves the band during it.
@@ -383,33 +393,35 @@ void expect_unit_meters(const CaseRun& r) {
   }
 }
 
-// The programmed fault at 5.0 s holds both units' terminals near 0.21 pu,
-// below the under-voltage stage 2 of the units' grid-code set (0.45 pu for
-// 300 ms; stage 1, 0.8 pu for 1000 ms, would come later): each unit's fault
-// line names that stage as its cause, 300 ms after its terminal voltage
-// first stood below 0.45 pu (within the 1 ms task period and the
-// measurement's lag).
-void expect_fault_cause(const CaseRun& r) {
-  constexpr int kVM1 = 66, kVM6 = 65;
-  constexpr double kLo2Lim = 0.45, kLo2Tm = 0.300;
-  const std::string line = " : !! Inverter fault !!\n!! Grid Err.: !! VCtl.Lo2Lim !!\n";
-  EXPECT_EQ(count(r.console, "!! Inverter fault !!"), 2) << r.console;
-  EXPECT_EQ(count(r.console, line), 2) << r.console;
-  const std::size_t at = r.console.find(line);
-  ASSERT_NE(at, std::string::npos);
-  const std::size_t from = r.console.rfind("Time: ", at);
-  ASSERT_NE(from, std::string::npos);
-  const double t_fault = std::stod(r.console.substr(from + 6, at - from - 6));
-  for (const int v : {kVM1, kVM6}) {
-    double t_under = -1.0;
-    for (const auto& row : r.rows) {
-      if (row[0] > 4.99 && row[static_cast<std::size_t>(v)] < kLo2Lim) {
-        t_under = row[0];
-        break;
-      }
-    }
-    ASSERT_GT(t_under, 5.0) << "channel " << v;
-    EXPECT_NEAR(t_fault - t_under, kLo2Tm, 0.005) << "channel " << v;
+// Feed-in before the programmed fault: each unit of group 1 gives what
+// Mardo's per-unit set point asks of it (PspG1 x 4200 kW) at its LV
+// terminals (meter M1), group 2's units (set point 0) next to nothing, and
+// the plant exports the case's 36 MW at the connection (meter M5, counted
+// into the plant). Each DC link stands at its source's 1.3 kV less the drop
+// of the DC current on the source's 0.025 ohm.
+void expect_feed_in(const CaseRun& r) {
+  constexpr int kPM1 = 57, kPM6 = 55, kIdc1 = 365;
+  if (kFinish < 5.0) return;
+  const double t = 4.99;
+  const double unit = r.value(t, kPspG1) * 4200.0 / 1000.0;  // MW
+  EXPECT_NEAR(r.value(t, kPM1), unit, 0.03 * unit) << "group 1 unit at its terminals";
+  EXPECT_NEAR(r.value(t, kPM6), 0.0, 0.01 * unit) << "group 2 unit at its terminals";
+  EXPECT_NEAR(-r.value(t, kPpoi), kCasePsp, 0.02 * kCasePsp) << "P at the connection";
+  EXPECT_GT(r.value(t, kIdc1), 1.0) << "group 1 DC current (kA)";
+  EXPECT_NEAR(r.value(t, kDcLink1), 1.3 - 0.025 * r.value(t, kIdc1), 2e-3) << "group 1 DC link";
+}
+
+// The programmed fault at 5.0 s holds the 132 kV voltage near 0.21 pu for
+// 0.43 s: both units ride through it in status 99 from within a few
+// milliseconds of the dip, do not trip, and return to feed-in (97) after
+// the voltage has come back.
+void expect_ride_through(const CaseRun& r) {
+  EXPECT_EQ(count(r.console, "!! Inverter fault !!"), 0) << r.console;
+  for (const int state : {kState1, kState2}) {
+    EXPECT_EQ(r.value(5.2, state), 99.0) << "channel " << state;
+    const std::vector<double> seq = sequence(r, state, kFinish);
+    EXPECT_TRUE(in_order(seq, {kGriFeed, 99.0, kGriFeed})) << "channel " << state << ": " << show(seq);
+    EXPECT_EQ(r.value(kFinish, state), kGriFeed) << "channel " << state;
   }
 }
 
@@ -447,9 +459,13 @@ TEST(PlantCase, WholeRun) {
     SCOPED_TRACE("group set points");
     expect_group_set_points(r);
   }
-  if (kFinish > 5.5) {
-    SCOPED_TRACE("fault cause");
-    expect_fault_cause(r);
+  {
+    SCOPED_TRACE("feed-in");
+    expect_feed_in(r);
+  }
+  if (kFinish > 5.9) {
+    SCOPED_TRACE("ride-through");
+    expect_ride_through(r);
   }
 }
 
@@ -460,7 +476,7 @@ TEST(PlantCase, WholeRun) {
 // goes on to the main switch and opens B again.
 TEST(PlantCase, ChargeSwitchChargesTheLinksFromTheGrid) {
   const PlantFolder f("plant_charge");
-  ASSERT_TRUE(f.edit("QTxxxx.dta", " 5 15 RE 0.25 1.3", " 5 15 RE 0.25 0.0"));
+  ASSERT_TRUE(f.edit("QTxxxx.dta", " 5 15 RE 0.025 1.3", " 5 15 RE 0.025 0.0"));
   f.finish_at("0.6");
   const CaseRun r = f.go();
   ASSERT_EQ(r.status, 0) << r.console;

@@ -89,6 +89,8 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
 void QTX_OpOutSrcModes(QtxOpOut& o) {
   o.SyncSrcMod = o.OpCtlTyp;
   o.GriMng_FeedMod = o.CtlTypSel;
+  o.OpOut_RunEna = o.StkActMsk;
+  o.DcVolSpt_Mod = static_cast<int32_t>(o.OpModSel);
 }
 
 }  // namespace korva
