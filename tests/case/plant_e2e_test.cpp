@@ -170,6 +170,14 @@ void expect_group_set_points(const CaseRun& r) {
     // Mardo trims the export through group 2 (its battery input) by at
     // most a few per cent of a unit's rating.
     EXPECT_NEAR(r.value(t, kPspG2), 0.0, 0.02) << t;
+    // Each group reports its whole reactive rating as available (Mardo's
+    // inputs 43 and 53 against 41 and 51): the units feed with reactive
+    // headroom to spare.
+    for (const int in : {41, 51}) {
+      const double rating = r.value(t, kMardoFirst + in);
+      EXPECT_GT(rating, 0.0) << "Mardo input " << in << " at " << t;
+      EXPECT_NEAR(r.value(t, kMardoFirst + in + 2), rating, 1e-6 * rating) << "Mardo input " << in + 2 << " at " << t;
+    }
   }
 }
 

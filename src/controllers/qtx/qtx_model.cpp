@@ -178,8 +178,8 @@ void QTX_ModelInit(unsigned char* record) {
   // The fast task's settings without a configuration key: the
   // negative-sequence current controller on, the frequency-deviation
   // correction on the filtered frequency with unshaped output, the DC-link
-  // notch off, the DC side's feed-forward factor in the high-dynamic mode
-  // and its maximum DC-link voltage.
+  // notch off, the DC side's feed-forward factor in the high-dynamic mode,
+  // its maximum DC-link voltage and the grid-forming power-limit filters.
   {
     QtxFastWork fw = qtx_rec_get<QtxFastWork>(b);
     fw.AcCtl_AmpNsDQCtlEna = 1;
@@ -189,6 +189,10 @@ void QTX_ModelInit(unsigned char* record) {
     fw.DcsVol_FfSel = 1;
     fw.DcsVol_FfFac = 0.95f;
     fw.Hw_DclVolMax = 1150.0f;
+    // The grid-forming current limitation's power-limit filters start at
+    // 1.0 (no limit): the controller outputs report the smaller of each and
+    // the grid-management task's limit, also while that block never runs.
+    fw.GriForm_PLimFil = fw.GriForm_QLimFil = 1.0f;
     qtx_rec_put(b, fw);
   }
 
