@@ -3,7 +3,8 @@
 //
 // ladder(n): a 1 kV source behind 1 ohm at node 1, series R-L sections
 // (0.1 ohm, 1 mH) between neighbouring nodes, 1 uF and 1 kohm from every node
-// to ground. grid(r, c): r x c nodes numbered row by row, the same R-L
+// to ground. split_ladder(n): the same sections with R and L as branches of
+// their own. grid(r, c): r x c nodes numbered row by row, the same R-L
 // sections between horizontal and vertical neighbours, the same capacitor and
 // resistor from every node to ground, the source at node 1.
 //
@@ -51,6 +52,21 @@ inline NetList ladder_net(int32 n) {
   net.branches.push_back({1, 0, true, false, false, 1.0, 0, 0, true, 1.0});
   for (int32 k = 1; k < n; ++k) net.branches.push_back({k, k + 1, true, true, false, 0.1, 1e-3, 0});
   for (int32 k = 1; k <= n; ++k) add_to_ground(net, k);
+  return net;
+}
+
+// split_ladder(n): n sections of a 0.1 ohm resistor and a 1 mH inductor as
+// branches of their own (2n + 1 nodes), 1 kohm in series with 1 uF from
+// every section end to ground, the source behind 1 ohm at node 1. With 1000
+// sections: 2001 nodes, 3002 branches, 5003 channels in the probe case.
+inline NetList split_ladder_net(int32 sections) {
+  NetList net{"split_ladder" + std::to_string(sections), 2 * sections + 1, {}};
+  net.branches.push_back({1, 0, true, false, false, 1.0, 0, 0, true, 1.0});
+  for (int32 k = 1; k <= sections; ++k) {
+    net.branches.push_back({2 * k - 1, 2 * k, true, false, false, 0.1, 0, 0});
+    net.branches.push_back({2 * k, 2 * k + 1, false, true, false, 0, 1e-3, 0});
+  }
+  for (int32 k = 0; k <= sections; ++k) net.branches.push_back({2 * k + 1, 0, true, false, true, 1000.0, 0, 1.0});
   return net;
 }
 

@@ -11,6 +11,7 @@
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
 #include "textio/textio.hpp"
+#include "../tests/controllers/qtx/qtx_feed_drive.hpp"
 
 namespace {
 
@@ -39,6 +40,31 @@ void BM_QtxEntryStep(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_QtxEntryStep);
+
+// One entry call of an instance feeding the grid (all four tasks at their
+// rates: the fast task on every call, task 1 on every 6th, task 2 on every
+// 60th, task 3 on every 600th), driven through the wrapper from Stop to
+// feed-in first. Iterations are whole task-3 periods of 600 calls, so the
+// mean per call is the cost of one fast-task step with the slower tasks'
+// shares; 6000 calls make one simulated second of one inverter.
+void BM_QtxEntryFeeding(benchmark::State& state) {
+  qtxtest::QtxFeedDrive d(KORVA_QTX_CASES_DIR);
+  while (d.op_state() != 7 && d.calls < 60000) d.call();
+  if (d.op_state() != 7) {
+    state.SkipWithError("the instance does not reach feed-in");
+    return;
+  }
+  for (int i = 0; i < 6000; ++i) d.call();
+  for (auto _ : state) {
+    for (int i = 0; i < 600; ++i) d.call();
+    benchmark::DoNotOptimize(d.out.Mon[24]);
+  }
+  if (d.op_state() != 7) state.SkipWithError("the instance left feed-in");
+  state.SetItemsProcessed(state.iterations() * 600);
+  state.counters["ns_per_step"] = benchmark::Counter(static_cast<double>(state.iterations()) * 600.0,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_QtxEntryFeeding)->Unit(benchmark::kMicrosecond);
 
 // A set-up instance with two DC/DC units configured, for the task-3 figures.
 struct QtxTask3Bench {

@@ -31,7 +31,7 @@ void BM_QtxTask0Step(benchmark::State& state) {
     QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
     QtxFastHandOverB h = qtx_rec_get<QtxFastHandOverB>(b);
     QtxDcBandIn db = qtx_rec_get<QtxDcBandIn>(b);
-    w.In.GriMng_OpMod = h.GriMng_OpModB = mode;
+    w.In.GriMng_OpMod = mode;
     if (mode == 5) w.In.Dcs_LimEnaA = 1, w.In.GriMng_DcMod = 5;
     if (mode == 8) h.OvAmp_GfmAct = 1, h.GriForm_AcCtl_AmpLimEna = 1, db.DcCtl_DclVolLimEna = 1;
     qtx_rec_put(b, w);

@@ -160,13 +160,15 @@ PairCost time_pair(benchmark::State& state, Run run, f64 short_finish, f64 long_
 constexpr int32 kShortSteps = 100;
 constexpr int32 kLongSteps = 2000;
 
-void BM_WholeRun(benchmark::State& state, bool sparse, bool every_step) {
+// split: the ladder of range(0) sections with R and L as branches of their
+// own (split_ladder_net) instead of range(0) nodes.
+void BM_WholeRun(benchmark::State& state, bool sparse, bool every_step, bool split = false) {
   if (std::string(KORVA_PROBE_CASE).empty()) {
     state.SkipWithError("the probe case is built with the tests");
     return;
   }
   const auto id = static_cast<int32>(state.range(0));
-  const NetList net = id > 0 ? ladder_net(id) : grid_net(-id, -id);
+  const NetList net = split ? split_ladder_net(id) : id > 0 ? ladder_net(id) : grid_net(-id, -id);
   const fs::path dir = fs::path(KORVA_BENCH_DIR) / "whole_run" /
                        (net.name + (sparse ? "_sparse" : "_dense") + (every_step ? "_every_step" : ""));
   write_case(dir, net, sparse, every_step);
@@ -187,14 +189,18 @@ BENCHMARK_CAPTURE(BM_WholeRun, dense, false, false)->Arg(1000)->Arg(-100)->Itera
 BENCHMARK_CAPTURE(BM_WholeRun, sparse, true, false)->Arg(1000)->Arg(-100)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The ladder with every step printed: the channel output at the network's pace.
 BENCHMARK_CAPTURE(BM_WholeRun, dense_every_step, false, true)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The ladder of 1000 sections with R and L apart: 2001 nodes, 5003
+// channels, n x n matrices of 32 MB each.
+BENCHMARK_CAPTURE(BM_WholeRun, dense_split, false, false, true)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, sparse_split, true, false, true)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The bundled case (examples/plant, 50 us step, a row every 1 ms) on the
 // case executable, at two finish times: CPU seconds per simulated second
-// (below 1.0 is faster than real time) and the set-up before the first
-// step (reading the map and 49 page files, the controllers' first calls).
-constexpr f64 kPlantShort = 0.1, kPlantLong = 1.1;
-
-void BM_BundledCase(benchmark::State& state) {
+// (below 1.0 is faster than real time) between them and the set-up before
+// the first step (reading the map and 49 page files, the controllers' first
+// calls). Two windows: the start-up (0.1 to 1.1 s) and feed-in, where both
+// units run in their feeding state (from 3.1 s; 3.3 to 4.3 s).
+void BM_BundledCase(benchmark::State& state, f64 kPlantShort, f64 kPlantLong) {
   const fs::path dir = fs::path(KORVA_BENCH_DIR) / "whole_run" / "plant";
   const fs::path run = dir / "run";
   fs::remove_all(dir);
@@ -217,7 +223,8 @@ void BM_BundledCase(benchmark::State& state) {
   state.SetLabel("bundled case, 50 us step");
 }
 
-BENCHMARK(BM_BundledCase)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BundledCase, start_up, 0.1, 1.1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BundledCase, feed_in, 3.3, 4.3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korva::test

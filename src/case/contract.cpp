@@ -51,6 +51,19 @@ void check_footprint(const ModuleFootprint& fp, Entry e) {
     check_room(fp, n, "TXFRTable (NPAGES)", 1, std::int64_t{P.NTXFR} + 1, extent_of(g_case.TXFRTable));
     check_room(fp, n, "PGB", fp.PGB, std::int64_t{P.NPGB} + fp.PGB, extent_of(g_nodes.PGB));
   }
+  if ((dyn || e == Entry::DynamicsBegin) && g_run.ReadDataPass && n >= 1 &&
+      static_cast<std::size_t>(n) <= g_map.PageBranchCount.size()) {
+    // The branches read from this module's page file are the ones it takes:
+    // a page file with a branch line more or less than the module's
+    // footprint would shift the branches of every later module.
+    int32 need = 0;
+    for (int32 j = 1; j <= fp.subsystems; ++j) need += fp.branches[static_cast<std::size_t>(j - 1)];
+    const int32 read = g_map.PageBranchCount[static_cast<std::size_t>(n - 1)];
+    if (read != need)
+      footprint_error(fp, n,
+                      "its page file holds " + std::to_string(read) + " branches (BRANCHES:), the module's footprint "
+                      "needs " + std::to_string(need));
+  }
   if (dyn) {
     check_room(fp, n, "STOL", fp.STOL, std::int64_t{P.NSTOL} + fp.STOL, extent_of(g_case.STOL));
     check_room(fp, n, "STOI", fp.STOI, std::int64_t{P.NSTOI} + fp.STOI, extent_of(g_case.STOI));

@@ -43,6 +43,7 @@
 #include "controls/comparators.hpp"
 #include "controls/linear_blocks.hpp"
 #include "controls/phase_meters.hpp"
+#include "controls/real_pole.hpp"
 #include "controls/rms_meters.hpp"
 #include "controls/slots.hpp"
 #include "controls/timers.hpp"
@@ -352,6 +353,10 @@ struct Meter {
   bool rms_current, angle;
   f64 scale_v;  // line-voltage scale (RTCF m+1)
   f64 T;        // smoothing time constant (RTCF m+2)
+  // The branches carry the currents of a delta winding's three windings
+  // (a-b, b-c, c-a between the nodes), not line currents: the power is
+  // that of the windings, with the line-to-line voltages across them.
+  bool delta = false;
 };
 struct Reading {
   f64 P = 0, Q = 0, V = 0, I = 0, A = 0;
@@ -359,12 +364,24 @@ struct Reading {
 
 constexpr Meter kM1{1675394643, {1, 2, 3}, {1, 2, 3}, true, true, 1.0, 0.02};
 constexpr Meter kM2{1251734031, {93, 94, 95}, {19, 20, 21}, false, false, 1.0, 0.05};
-constexpr Meter kM3{954405753, {10, 11, 12}, {86, 87, 88}, false, false, 1.0, 0.02};
+constexpr Meter kM3{954405753, {10, 11, 12}, {86, 87, 88}, false, false, 1.0, 0.02, true};
 constexpr Meter kM4{122835826, {43, 44, 45}, {56, 57, 58}, true, false, 1.0 / 33.0, 0.02};
 constexpr Meter kM5{1543620566, {4, 5, 6}, {43, 44, 45}, true, true, 1.0 / 132.0, 0.02};
 constexpr Meter kM6{469044665, {20, 21, 22}, {16, 17, 18}, true, true, 1.0, 0.02};
 constexpr Meter kM7{306794587, {96, 97, 98}, {13, 14, 15}, false, false, 1.0, 0.02};
-constexpr Meter kM8{71743599, {13, 14, 15}, {92, 93, 94}, false, false, 1.0, 0.02};
+constexpr Meter kM8{71743599, {13, 14, 15}, {92, 93, 94}, false, false, 1.0, 0.02, true};
+
+// Active (or reactive) power of the three windings of a delta winding whose
+// currents i1, i2, i3 (windings a-b, b-c, c-a, each counted from the first
+// node's side towards the network) flow with the line-to-line voltages
+// vab, vbc, vca across them, smoothed as P3PH3 smooths and with its slots.
+f64 delta_power(bool reactive, f64 vab, f64 vbc, f64 vca, f64 i1, f64 i2, f64 i3, f64 T) {
+  const f64 p = reactive ? ((vbc - vca) * i1 + (vca - vab) * i2 + (vab - vbc) * i3) * 0.577350269189626
+                         : vab * i1 + vbc * i2 + vca * i3;
+  const f64 out = REAL_POLE(1.0, T, p);
+  g_nodes.STOR(take_slots(Pool::STOR, 1, reactive ? "Q3PH3" : "P3PH3") + 1) = p;
+  return out;
+}
 
 Reading measure(const Instance& I, const Meter& M) {
   const int32 ss = I.subsystem(1);
@@ -374,9 +391,12 @@ Reading measure(const Instance& I, const Meter& M) {
   const int32 p1 = I.node(M.node[0]), p2 = I.node(M.node[1]), p3 = I.node(M.node[2]);
   const f64 i1 = g_branch.CBR(b1, ss), i2 = g_branch.CBR(b2, ss), i3 = g_branch.CBR(b3, ss);
   Reading r;
-  r.P = P3PH3(ss, b1, b2, b3, K(m + 2), 0) * K(m);
+  const f64 vab = NODE_VDIFF(ss, p1, p2), vbc = NODE_VDIFF(ss, p2, p3), vca = NODE_VDIFF(ss, p3, p1);
+  r.P = M.delta ? delta_power(false, vab, vbc, vca, i1, i2, i3, K(m + 2)) * K(m)
+                : P3PH3(ss, b1, b2, b3, K(m + 2), 0) * K(m);
   if (g_run.DisplayRefresh) DISP_REAL(I.n, M.id, r.P, "Pd");
-  r.Q = Q3PH3(ss, b1, b2, b3, K(m + 2), 0) * K(m);
+  r.Q = M.delta ? delta_power(true, vab, vbc, vca, i1, i2, i3, K(m + 2)) * K(m)
+                : Q3PH3(ss, b1, b2, b3, K(m + 2), 0) * K(m);
   if (g_run.DisplayRefresh) DISP_REAL(I.n, M.id, r.Q, "Qd");
   f64 w = 0.0;
   RMS3PH_VLL(256, ss, p1, p2, p3, K(m + 3), 1.0, 0.0, w);

@@ -21,6 +21,8 @@
 // (y10..y1, x10..x1), 44-52 the segment lines L2..L10, 53-62 the comparator
 // outputs (point 10 first); STOI 1 N, 2-11 the comparator levels (point 10
 // first).
+#include <cstring>
+
 #include "case/contract.hpp"
 #include "case/footprints.hpp"
 #include "case/modules.hpp"
@@ -61,6 +63,34 @@ void truncator_save(const Instance& I, const f64* out, f64 N, const f64* in) {
   truncator_constants(I);
 }
 
+// A truncator whose count and inputs are, bit for bit, those of its last
+// call (kept in STOF 21-41), and whose comparators hold N - k from it, would
+// compute and store again exactly what it holds: its outputs are then taken
+// from STOF 1-20 and its slots passed over. The profiles' points and counts
+// are parameters, so after the first step this is every call. (The first
+// step of a run, from data or a snapshot, always takes the whole path.)
+bool truncator_unchanged(const Instance& I, f64 N, const f64* in) {
+  if (g_run.FirstStep) return false;
+  if (std::memcmp(&I.stof(21), &N, sizeof(f64)) != 0 || std::memcmp(&I.stof(22), in, 20 * sizeof(f64)) != 0)
+    return false;
+  const int32 s = g_ptrs.NSTORF;
+  for (int32 chain = 0; chain < 2; ++chain)
+    for (int32 k = 1; k <= 9; ++k) {
+      const f64 d = N - static_cast<f64>(k);
+      if (std::memcmp(&g_stor.STORF(s + 9 * chain + (k - 1)), &d, sizeof(f64)) != 0) return false;
+    }
+  return true;
+}
+
+// The unchanged truncator's call: its 18 comparator slots and 18 run-time
+// constants passed over, its outputs from STOF 1-20.
+void truncator_held(const Instance& I, f64* out, const char* name) {
+  take_slots(Pool::STORF, 18, "COMPARATOR");
+  take_slots(Pool::RTCI, 18, name);
+  for (int32 k = 1; k <= 20; ++k) out[k - 1] = I.stof(k);
+  finish_entry();
+}
+
 void truncator_dsout(const ModuleFootprint& fp) {
   const Instance I = enter_output(fp);
   truncator_constants(I);
@@ -77,6 +107,7 @@ void truncator_dsdyn_begin(const ModuleFootprint& fp) {
 
 void SignalTruncator_DSDYN(f64* out, f64 N, const f64* in) {
   const Instance I = enter_dynamics(footprints::kSignalTruncator);
+  if (truncator_unchanged(I, N, in)) return truncator_held(I, out, kST);
   for (int32 k = 1; k <= 20; ++k) out[k - 1] = I.stof(k);
   // Levels c(k) = (N > k), k = 1 to 9: once for the y chain, once for the x.
   int32 level[2][10];
@@ -104,6 +135,7 @@ void SignalTruncator_DSOUT_BEGIN() { enter_output_begin(footprints::kSignalTrunc
 
 void SignalTruncator_2_3_DSDYN(f64* out, f64 N, const f64* in) {
   const Instance I = enter_dynamics(footprints::kSignalTruncator_2_3);
+  if (truncator_unchanged(I, N, in)) return truncator_held(I, out, kST23);
   for (int32 k = 1; k <= 20; ++k) out[k - 1] = I.stof(k);
   // level[0]: the times' levels, level[1]: the values'.
   int32 level[2][10];

@@ -127,6 +127,13 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
   const f64 IH = g_stor.STORF(f + 1), Vf = g_stor.STORF(f + 2), Vbf = g_stor.STORF(f + 3), tq = g_stor.STORF(f + 4);
   const f64 Vbr = std::fabs(g_stor.STORF(f + 6));
   const bool interp = is_true(g_solve.SsInterpolate(ss));
+  // With interpolation the switching-instant search turns the switch on
+  // once its voltage passes Vf, and off once its current falls below IH, by
+  // more than the band; the tests at the start of the step take the same
+  // band, or a voltage or current that hovers at the threshold within
+  // rounding (a diode with Vf = 0 between floating nodes) would switch it at
+  // every step start where the search would not.
+  const f64 band = interp ? kSwitchBand : 0.0;
 
   if (g != -1) g_nodes.STOR(n + S::GateSeen) = 1.0;
 
@@ -154,7 +161,7 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
       if (type == kPeswDiode) g_nodes.STOR(n + S::FwdRiseTime) = g_nodes.STOR(n + S::TurnOnTime);
     }
     if (g != -1) {
-      if (i >= IH) {
+      if (i >= IH - band) {
         if (interp) {
           g_solve.IORV(br, ss) = -13;
           g_branch.SwThreshold(br, ss) = IH;
@@ -183,7 +190,7 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
     if (F <= 1.0) g_nodes.STOR(n + S::TurnOffTime) = switched_instant(g_nodes.STOR(n + S::TurnOffTime), F);
     const int32 on_test = interp ? -13 : 6;
     if (g == 1) {
-      if (v > Vf) {
+      if (v > Vf + band) {
         if (k && interp) {
           timed_switch(ss, br, tf, true, IH, n);
         } else {

@@ -3,28 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/crossing.hpp"
-#include "controls/slots.hpp"
-
 namespace korva {
-
-void COMPARATOR(int32 interp, int32 mode, f64 A, f64 B, f64 V1, f64 V2, f64 V3, f64* out) {
-  const int32 s = take_slots(Pool::STORF, 1, "COMPARATOR");
-  f64 t = 0.0;
-  const int32 c = crossing_rule(g_stor.STORF(s), A - B, t);
-  if (mode != 1) {
-    // The level test is strict: A = B gives V3 even in the step in which
-    // A - B rose to exactly zero.
-    out[0] = A > B ? V1 : V3;
-    out[1] = c != 0 && interp == 1 ? t : 0.0;
-  } else if (c != 0) {
-    out[0] = c == 1 ? V1 : V3;
-    out[1] = interp == 1 ? t : 0.0;
-  } else {
-    out[0] = V2;
-    out[1] = 0.0;
-  }
-}
 
 void ZERO_CROSS(f64 x, f64* out) {
   const int32 s = take_slots(Pool::STORF, 1, "ZERO_CROSS");

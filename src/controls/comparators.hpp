@@ -5,6 +5,8 @@
 // reported in the read-data step; the monitored differences are only kept.
 #pragma once
 
+#include "controls/crossing.hpp"
+#include "controls/slots.hpp"
 #include "storage/rt_array.hpp"
 
 namespace korva {
@@ -12,8 +14,25 @@ namespace korva {
 // A against B (1 STORF: A - B of the previous step). Level mode (mode not 1):
 // V1 while A > B, else V3. Pulse mode (mode 1): V1 in the step of a rising
 // crossing, V3 in that of a falling one, V2 otherwise. The crossing time is
-// given only with interp = 1.
-void COMPARATOR(int32 interp, int32 mode, f64 A, f64 B, f64 V1, f64 V2, f64 V3, f64* out);
+// given only with interp = 1. Inline: the case's modules call it some three
+// hundred times a step, most of them in the profiles' selection chains.
+inline void COMPARATOR(int32 interp, int32 mode, f64 A, f64 B, f64 V1, f64 V2, f64 V3, f64* out) {
+  const int32 s = take_slots(Pool::STORF, 1, "COMPARATOR");
+  f64 t = 0.0;
+  const int32 c = crossing_rule(g_stor.STORF(s), A - B, t);
+  if (mode != 1) {
+    // The level test is strict: A = B gives V3 even in the step in which
+    // A - B rose to exactly zero.
+    out[0] = A > B ? V1 : V3;
+    out[1] = c != 0 && interp == 1 ? t : 0.0;
+  } else if (c != 0) {
+    out[0] = c == 1 ? V1 : V3;
+    out[1] = interp == 1 ? t : 0.0;
+  } else {
+    out[0] = V2;
+    out[1] = 0.0;
+  }
+}
 // Crossings of x through zero: (1, t) rising, (-1, t) falling, else (0, 0)
 // (1 STORF).
 void ZERO_CROSS(f64 x, f64* out);

@@ -53,6 +53,12 @@ bool key_is(const std::string& field, std::string_view key) { return textio::tex
 
 // ------------------------------------------------------------ file stack ---
 
+std::string data_file_being_read() {
+  const DataFileState& d = g_datafile;
+  if (d.DataUnit > kNoDataUnit && textio::unit_is_open(d.DataUnit)) return text72(textio::unit_path(d.DataUnit));
+  return d.DataFileName;
+}
+
 void OPENFILE() {
   DataFileState& d = g_datafile;
   if (d.DataUnit + 1 > kMaxDataUnit) too_deep("OPENFILE");
@@ -112,12 +118,15 @@ void GOTOSECTION() {
   DataFileState& d = g_datafile;
   const std::string sought = d.DataSectionKey;
   const int32 level = d.DataUnit;
+  // The file searched: the report names it also when its end has closed it
+  // (the file read on is then the one that opened it).
+  const std::string file = data_file_being_read();
   d.DataSectionKey = BLANK72();
   RDCMNT_WITHIN(level);
   for (;;) {
     if (key_is(d.DataSectionKey, "ENDPAGE:") || d.DataUnit < level) {
       FreeLine().text("ERROR: Could not find section: ").text(sought).write();
-      ABNORMAL_END("GOTOSECTION", 1);
+      ABNORMAL_END_IN("GOTOSECTION", 1, file);
     }
     if (textio::text_equal(d.DataSectionKey, sought)) return;
     // Skip the section, but not past the end of this file.
@@ -139,7 +148,7 @@ void GOTOSECTION() {
     if (key_is(d.DataSectionKey, "NEXTKEY:")) {
       // The file ended inside the skipped section.
       FreeLine().text("ERROR: Could not find section: ").text(sought).write();
-      ABNORMAL_END("GOTOSECTION", 1);
+      ABNORMAL_END_IN("GOTOSECTION", 1, file);
     }
   }
 }

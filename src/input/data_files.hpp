@@ -43,6 +43,11 @@ inline void set_key(std::string& field, std::string_view s) { field = text72(s);
 // Whether a 72-character key field holds the given key.
 bool key_is(const std::string& field, std::string_view key);
 
+// The name of the data file being read: that of the innermost open file of
+// the stack, or DataFileName when none is open (the last file named). Once a
+// page file has been closed, the file read on is the one that named it.
+std::string data_file_being_read();
+
 // File stack.
 void OPENFILE();
 void CLOSEFILE();

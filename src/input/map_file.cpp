@@ -74,12 +74,28 @@ void RDPGBLIST() {
   for (int32 i = 1; i <= n; ++i) {
     std::string rec;
     const IoResult res = textio::read_record(d.DataUnit, rec, 200);
-    if (res != IoResult::Ok) read_failure(res, "RDPGBLIST");
+    if (res == IoResult::Error) read_failure(res, "RDPGBLIST");
+    if (res == IoResult::Ok) d.DataLineText = text72(rec.substr(0, kRecordWidth));
+    // The list, and the map with it, ends before the count of names.
+    const std::string_view w = first_word_view(rec);
+    if (res == IoResult::End || textio::text_equal(w, "ENDCASE") || textio::text_equal(w, "ENDCASE:")) {
+      FreeLine().text("PGBList: ends after " + std::to_string(i - 1) + " channel names; PGBS gives " +
+                      std::to_string(n) + ".")
+          .write();
+      ABNORMAL_END("RDPGBLIST", 1);
+    }
     ChannelRecord& c = g_nodes.PGBNAME(i);
     c.name.set(std::string_view(rec).substr(0, 80));
     c.text1.set(std::string_view(rec).substr(80, 40));
     c.text2.set(std::string_view(rec).substr(120, 40));
     c.text3.set(std::string_view(rec).substr(160, 40));
+  }
+  // The next record is a key or the end of the map: a data line would be one
+  // channel name more than the count.
+  RDCMNT();
+  if (key_is(d.DataSectionKey, "PGBList:") && d.DataLinePending) {
+    FreeLine().text("PGBList: holds more channel names than the " + std::to_string(n) + " of PGBS.").write();
+    ABNORMAL_END("RDPGBLIST", 1);
   }
 }
 
@@ -156,6 +172,7 @@ void READDATA() {
   g_ptrs.NSUBS = 0;
   g_ptrs.NVAR = 0;
   pc = PageContext{};
+  g_map.PageBranchCount.clear();
   g_msg.MsgArgs = {};
   d.DataFileName = text72(g_setup.FileNameTable[kSlotStartFile]);
 
@@ -169,6 +186,7 @@ void READDATA() {
     const std::string& key = d.DataSectionKey;
     if (key_is(key, "MAP:")) {
       NODELKUP(pc.PageMapBase, pc.PageSubsysBase, pc.PageCscsOffset, pc.PageCscrOffset);
+      g_map.PageBranchCount.push_back(0);
       OPENFILE();
       RDCMNT();
       // Data lines before the page file's first key line belong to no

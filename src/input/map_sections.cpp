@@ -440,6 +440,8 @@ void RDBRS(int32& map_base) {
       ABNORMAL_END(R, 1);
     }
     g_solve.BranchCount(ss) = br;
+    // A branch of a page file (not of the map file itself) counts to its page.
+    if (d.DataUnit > kNoDataUnit + 1 && !g_map.PageBranchCount.empty()) ++g_map.PageBranchCount.back();
 
     f64 rv = 0.0, lv = 0.0, cv = 0.0, ev = 0.0, iv = 0.0, vv = 0.0;
     BRPARM(text, ss, br, p1, p2, rv, lv, cv, ev, iv, vv);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "storage/rt_array.hpp"
 
@@ -30,6 +31,9 @@ struct MapReadState {
   int32 NumSubsystems = 0;        // subsystems in use (DIMENSIONS: SUBSYS)
   int32 NumIPGBS = 0;             // entries of IPGBS read from IPGBS:
   int32 NumTransformers = 0;      // transformers read
+  // Branches read from each page of the map (page k at k - 1), in the order
+  // of its MAP: lines: the module of page k must take as many.
+  std::vector<int32> PageBranchCount;
   // The output-channel count is g_run.NumPgbNames, the multiple-run channel
   // count g_run.NumMpgbs, the MANA: record count g_mna.NumManaRecords, the
   // rows of the harmonic tables in use g_netctl.HarmCount.

@@ -77,6 +77,32 @@ void channel_list(int32& count, RtArray<int32>& list) {
   count = m;
 }
 
+// The header's time, step count and time step must agree: the snapshot was
+// taken at TIME = SNAP_IIISNP x TIME_STEP (both written with 16 digits, so a
+// sound file agrees far within the tolerance, while one step more or less
+// lies far outside it). A file that fails would restart the output at a wrong
+// time or run on with a wrong step.
+void check_snapshot_time() {
+  const RunControl& run = g_run;
+  const f64 expected = static_cast<f64>(run.SNAP_IIISNP) * run.DELT;
+  const f64 scale = std::max(std::fabs(run.TIME), run.DELT);
+  if (std::fabs(run.TIME - expected) <= 1e-9 * scale) return;
+  auto real_text = [](f64 v) {
+    std::string t = tio::fmt_G(v, 24, 16, 3);
+    t.erase(0, t.find_first_not_of(' '));
+    return std::string(tio::rtrim(t));
+  };
+  const std::string file(tio::rtrim(g_setup.FileNameTable[kSlotStartFile]));
+  COMP_MESSAGE(0, 0, 2, 5, "KORVA: Snapshot file " + file + " is inconsistent:");
+  COMP_MESSAGE(0, 0, 2, 0, " SNAP_TIME = " + real_text(run.TIME) + ",");
+  COMP_MESSAGE(0, 0, 2, 0,
+               " SNAP_IIISNP = " + std::to_string(run.SNAP_IIISNP) + ", TIME_STEP = " + real_text(run.DELT) + ",");
+  COMP_MESSAGE(0, 0, 2, 0, " but SNAP_IIISNP x TIME_STEP = " + real_text(expected) + ".");
+  COMP_MESSAGE(0, 0, 2, -1, "The snapshot's time must be its step count times its time step.");
+  CLOSEFILE();
+  ABNORMAL_END("READSNP", 1);
+}
+
 }  // namespace
 
 void UPDATE_MAP() {
@@ -226,6 +252,7 @@ void READSNP() {
   RDDIM();
   RESET_RUN();
   RDPARM();
+  check_snapshot_time();
   g_map.NumTransformers = NDUSED(4);
   g_linecount.ModalLineCount = NDUSED(6);
   g_linecount.TotalLineCount = NDUSED(58);

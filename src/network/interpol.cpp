@@ -232,20 +232,20 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
       if ((Iold <= T && T < Inew) || (Inew < T && T <= Iold)) f = CROSS_FRAC(Iold, Inew, T);
     } else if (t == 13) {
       if (ideal) ideal_current(br, Inew);
-      if (Inew > T + 1e-10) f = Iold <= T + 1e-10 ? CROSS_FRAC(Iold, Inew, T) : 0.0;
+      if (Inew > T + kSwitchBand) f = Iold <= T + kSwitchBand ? CROSS_FRAC(Iold, Inew, T) : 0.0;
     } else if (t == -13) {
       if (ideal) ideal_current(br, Inew);
-      if (Inew < T - 1e-10) f = Iold >= T - 1e-10 ? CROSS_FRAC(Iold, Inew, T) : 0.0;
+      if (Inew < T - kSwitchBand) f = Iold >= T - kSwitchBand ? CROSS_FRAC(Iold, Inew, T) : 0.0;
     } else if (a == 10) {
       if ((Vold <= T && T < Vnew) || (Vnew < T && T <= Vold)) f = CROSS_FRAC(Vold, Vnew, T);
     } else if (t == 3) {
-      if (Vnew > T + 1e-10) f = Vold <= T + 1e-10 ? CROSS_FRAC(Vold, Vnew, T) : 0.0;
+      if (Vnew > T + kSwitchBand) f = Vold <= T + kSwitchBand ? CROSS_FRAC(Vold, Vnew, T) : 0.0;
     } else if (t == -3) {
-      if (Vnew < T - 1e-10) f = Vold >= T - 1e-10 ? CROSS_FRAC(Vold, Vnew, T) : 0.0;
+      if (Vnew < T - kSwitchBand) f = Vold >= T - kSwitchBand ? CROSS_FRAC(Vold, Vnew, T) : 0.0;
     } else if (t == 4) {
       const f64 aT = std::fabs(T);
-      if (std::fabs(Vnew) > aT + 1e-10)
-        f = std::fabs(Vold) > aT + 1e-10 ? 0.0 : CROSS_FRAC(std::fabs(Vold), std::fabs(Vnew), aT);
+      if (std::fabs(Vnew) > aT + kSwitchBand)
+        f = std::fabs(Vold) > aT + kSwitchBand ? 0.0 : CROSS_FRAC(std::fabs(Vold), std::fabs(Vnew), aT);
     } else if (a == 8) {
       if (!InstantSolve && g_run.InterpTime < T && T <= g_run.TIME) f = (T - g_run.InterpTime) / g_run.DELT;
     } else if (a == 5) {

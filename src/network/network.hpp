@@ -9,6 +9,14 @@
 
 namespace korva {
 
+// ---- switching tests
+// Resolution of the switching tests of threshold type: a branch current or
+// voltage passes its switching threshold only once it lies beyond it by more
+// than this (kA or kV). The switching-instant search and the models that
+// switch at the start of a step with interpolation on use the same band, so
+// that neither takes a switching the other would not.
+inline constexpr f64 kSwitchBand = 1e-10;
+
 // ---- per-step solution
 // Advances every subsystem by one time step (called by the run loop).
 void FINISHUP();
@@ -19,6 +27,11 @@ void SET_USEKLU();
 
 // ---- matrix rebuild and triangularisation
 void ITRIANG(int32 ss);
+// True for a sparse subsystem without ideal branches or ideal sources: its
+// fill pattern would be a copy of the structural pattern, so the sparse
+// factorisation reads the structural pattern itself and the fill pattern is
+// left untouched (no n x n pass, no pages brought in).
+bool sparse_on_structural_pattern(int32 ss);
 void IDL_NODES(int32 ss);
 void DIAG_REPORT(int32 node, int32 ss);
 

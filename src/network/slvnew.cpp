@@ -123,11 +123,15 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
     return;
   }
 
-  // The sparse interface takes the subsystem's matrix and fill pattern.
+  // The sparse interface takes the subsystem's matrix and fill pattern (the
+  // structural pattern where that is the same).
   RtArray<f64> T;
   RtArray<blogical> F;
   SSV_TRIANG(ss, T);
-  SSV_FILL(ss, F);
+  if (sparse_on_structural_pattern(ss))
+    read_sparsity_view(ss, F);
+  else
+    SSV_FILL(ss, F);
   const int32 lo = g_nodes.MXINV(ss);
   int32 request = 0;
   if (lo != NN + 1) {

@@ -1,7 +1,8 @@
 // Sparse LU interface: the subsystems marked UseKlu are factorised and solved
 // through KLU. Per subsystem it keeps a compressed-column copy of the matrix,
 // KLU's symbolic analysis and its numeric factorisation. The dense arrays
-// (TriangMatrix, FillPattern) stay the place where the matrix is assembled.
+// (TriangMatrix, and FillPattern where it differs from the structural
+// pattern) stay the place where the matrix is assembled.
 #pragma once
 
 #include <bit>

@@ -108,6 +108,10 @@ void IDL_NODES(int32 ss) {
   g_nodes.MXINV(ss) = m;
 }
 
+bool sparse_on_structural_pattern(int32 ss) {
+  return is_true(g_solve.UseKlu(ss)) && g_mna.IdealBrCount(ss) == 0 && !is_true(g_nodes.IdealSubsystem(ss));
+}
+
 void ITRIANG(int32 ss) {
   // Views of the structural pattern taken by others since the last rebuild
   // (read before this routine takes its own).
@@ -120,7 +124,11 @@ void ITRIANG(int32 ss) {
   SSV_FILL(ss, F);
   const int32 nn = g_nodes.BusCount(ss);
 
-  if (g_run.FirstStep) {
+  // The first step of a run from data, or the rebuild of the factors in the
+  // first step of a run from a snapshot: an ideal subsystem from its first
+  // node on. A later triangularisation of a snapshot run's first step goes
+  // on from the changed node, as in the uninterrupted run.
+  if (g_run.FirstStep && (g_run.ReadDataPass || g_solve.TriangCount(ss) == 0)) {
     if (is_true(g_nodes.IdealSubsystem(ss))) g_nodes.MXINV(ss) = 1;
     const int32 ext = g_solve.SmallDiag.extent(1);
     for (int32 n = 1; n <= ext; ++n) g_solve.SmallDiag(n, ss) = kFalse;
@@ -160,7 +168,7 @@ void ITRIANG(int32 ss) {
     // conductance block added at run time) makes the kept index lists stale:
     // they are built again below.
     bool grown = false;
-    if (mx <= nn && !sparse_kept) {
+    if (mx <= nn && !sparse_kept && !sparse_on_structural_pattern(ss)) {
       const blogical* sd = S.data();
       blogical* fd = F.data();
       const std::size_t lds_ = static_cast<std::size_t>(S.extent(1));

@@ -52,4 +52,19 @@ void prefault_heap(std::size_t bytes) {
 #endif
 }
 
+void bring_in(void* p, std::size_t bytes) {
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE) && !defined(KORVA_OWN_ALLOCATOR)
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (p == nullptr || bytes == 0 || page <= 0) return;
+  // The whole pages that hold the block: they lie in the heap's mapping.
+  const auto pg = static_cast<std::uintptr_t>(page);
+  const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(p) / pg * pg;
+  const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + bytes + pg - 1) / pg * pg;
+  (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
 }  // namespace korva::platform

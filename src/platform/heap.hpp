@@ -15,4 +15,10 @@ namespace korva::platform {
 // allocator is their own).
 void prefault_heap(std::size_t bytes);
 
+// Brings in the pages of [p, p + bytes), a block of the C heap about to be
+// written over, with one call instead of a fault for each page. The
+// contents stay as they are. Does nothing where the system has no such
+// call (and in the sanitizer builds).
+void bring_in(void* p, std::size_t bytes);
+
 }  // namespace korva::platform

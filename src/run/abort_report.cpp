@@ -45,9 +45,11 @@ std::vector<std::string> abort_report_lines(std::string_view name, int32 mode,
   return out;
 }
 
-void ABNORMAL_END(std::string_view name, int32 mode) {
+void ABNORMAL_END(std::string_view name, int32 mode) { ABNORMAL_END_IN(name, mode, data_file_being_read()); }
+
+void ABNORMAL_END_IN(std::string_view name, int32 mode, std::string_view data_file) {
   const std::vector<std::string> report =
-      abort_report_lines(name, mode, g_datafile.DataLineText, g_datafile.DataFileName, map_file_name());
+      abort_report_lines(name, mode, g_datafile.DataLineText, data_file, map_file_name());
   for (const std::string& l : report) {
     textio::console_write(l);
     textio::console_write("\n");

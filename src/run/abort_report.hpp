@@ -23,8 +23,12 @@ std::vector<std::string> abort_report_lines(std::string_view name, int32 mode,
                                             std::string_view data_line, std::string_view data_file,
                                             std::string_view map_file);
 
-// Prints the report and ends the run. Does not return.
+// Prints the report and ends the run. Does not return. The data file named
+// is the file being read (data_file_being_read).
 [[noreturn]] void ABNORMAL_END(std::string_view name, int32 mode);
+// The same for a fault in a data file that has been closed already (a
+// section sought up to the end of its file): the report names data_file.
+[[noreturn]] void ABNORMAL_END_IN(std::string_view name, int32 mode, std::string_view data_file);
 
 // Ends the current run (mode 0) or the simulation (mode 1) on request, by
 // making the next step the run's last. Clears the component identity first.

@@ -17,7 +17,7 @@ using textio::FreeLine;
 using textio::IoResult;
 
 [[noreturn]] void end_of_file_report() {
-  FreeLine().text("End_Of_File while reading data file ").text(g_datafile.DataFileName).write();
+  FreeLine().text("End_Of_File while reading data file ").text(data_file_being_read()).write();
   ABNORMAL_END("RDCMNT", 1);
 }
 
@@ -69,7 +69,7 @@ void RDCMNT_WITHIN(int32 stop_level) {
       if (key_is(d.DataSectionKey, "NEXTKEY:")) continue;
       const std::string name = INCFNAME(rec);
       if (textio::rtrim(name).empty()) {
-        FreeLine().text("INCLUDE line without a file name in data file ").text(d.DataFileName).write();
+        FreeLine().text("INCLUDE line without a file name in data file ").text(data_file_being_read()).write();
         ABNORMAL_END("RDCMNT", 1);
       }
       set_key(d.DataSectionKey, "INCLUDE:");

@@ -152,10 +152,14 @@ void INITCOM() {
   R.RunSteps = static_cast<int32>(steps < -2147483647LL ? -2147483647LL : steps);
 
   // Per-subsystem counters; output and snapshot-count checks.
+  // A run from a snapshot keeps the snapshot's first changed node: its
+  // first solution rebuilds the factors the file does not hold and goes on
+  // from there as the uninterrupted run would (FINISHUP).
   const int32 k = snapshot_count();
+  const bool from_data = textio::text_equal(g_setup.StartMode, "DATA");
   for (int32 i = 1; i <= g_map.NumSubsystems; ++i) {
     g_solve.TriangCount(i) = 0;
-    g_nodes.MXINV(i) = 1;
+    if (from_data) g_nodes.MXINV(i) = 1;
     for (int32 j = 1; j <= g_nodes.BusCount(i); ++j) {
       g_chatter.NodeChatterCount(j, i) = 0;
       g_chatter.NodeChatterMsg(j, i) = kTrue;

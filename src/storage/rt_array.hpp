@@ -55,9 +55,11 @@ inline RtMemory g_rtmem;
 
 // Where every run-time array obtains its memory: cleared, as fresh zero
 // pages of the system for a large block (clearing it costs nothing until a
-// page is first used). Returns null when the memory cannot be had. A block
-// is given back with the byte count it was obtained with.
-void* rt_array_obtain(std::size_t bytes);
+// page is first used). column_bytes is the byte length of the array's first
+// dimension (the whole block for a one-dimensional array): whether a large
+// block gets huge pages depends on it. Returns null when the memory cannot
+// be had. A block is given back with the byte count it was obtained with.
+void* rt_array_obtain(std::size_t bytes, std::size_t column_bytes);
 void rt_array_give_back(void* block, std::size_t bytes);
 
 // Status values of RtArray::try_allocate.
@@ -96,7 +98,7 @@ class RtArray {
     ext_ = {n1 < 0 ? 0 : n1, n2 < 0 ? 0 : n2, n3 < 0 ? 0 : n3, n4 < 0 ? 0 : n4};
     rank_ = rank != 0 ? rank : (n4 != 1 ? 4 : n3 != 1 ? 3 : n2 != 1 ? 2 : 1);
     const std::size_t n = total();
-    data_ = static_cast<T*>(rt_array_obtain((n == 0 ? 1 : n) * sizeof(T)));
+    data_ = static_cast<T*>(rt_array_obtain((n == 0 ? 1 : n) * sizeof(T), static_cast<std::size_t>(ext_[0]) * sizeof(T)));
     if (data_ == nullptr) {
       std::fprintf(stderr, "Fatal: out of memory allocating a run-time array of %zu elements\n", n);
       std::exit(3);
@@ -122,7 +124,7 @@ class RtArray {
       bytes *= static_cast<std::size_t>(x);
     }
     if (bytes > static_cast<std::size_t>(PTRDIFF_MAX)) return kAllocNoMemory;
-    T* p = static_cast<T*>(rt_array_obtain(bytes == 0 ? sizeof(T) : bytes));
+    T* p = static_cast<T*>(rt_array_obtain(bytes == 0 ? sizeof(T) : bytes, static_cast<std::size_t>(e[0]) * sizeof(T)));
     if (p == nullptr) return kAllocNoMemory;
     release();
     data_ = p;

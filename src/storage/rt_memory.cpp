@@ -1,15 +1,21 @@
 // Memory of the run-time arrays.
 //
-// A block of a middle size (one huge page to eight: the dense matrices of a
-// subsystem of about five hundred to fourteen hundred nodes) gets a mapping
-// of its own, aligned to the huge-page size and marked for huge pages. The
-// passes over such a matrix touch a few entries of every column, each column
-// on pages of its own, so nearly every 4 KB page of the block is brought in
-// by a fault of its own; with huge pages one fault brings in 2 MB. The block
-// then takes whole huge pages of memory once touched.
-// Larger blocks (a large network's matrices, of which a case may use little)
-// come from calloc, as fresh zero pages of which only the pages touched take
-// memory.
+// A block of at least one huge page gets a mapping of its own, aligned to
+// the huge-page size: fresh zero pages, of which only the pages touched take
+// memory. Whether it asks for huge pages depends on how the set-up's passes
+// touch it:
+// - A matrix of short columns (a subsystem's n x n matrices up to about four
+//   thousand nodes): the passes touch a few entries of every column, each
+//   column on pages of its own, so that at least one 4 KB page in eight is
+//   brought in, nearly each by a fault of its own (on a virtual machine a
+//   fault costs about as much as clearing 40 KB). Such a block is marked for
+//   huge pages whatever its size: one fault brings in 2 MB, and the block
+//   takes at most eight times the memory of the pages touched. So is any
+//   block of up to eight huge pages.
+// - A larger block of long columns (a large network's matrices, of which
+//   the passes touch a page here and there) is marked against huge pages,
+//   also where the system gives them to every mapping, so that it takes only
+//   the 4 KB pages touched.
 //
 // Smaller blocks (the hundreds of arrays a set-up allocates, and the byte
 // patterns and channel records of up to a huge page) are cut from regions of
@@ -39,17 +45,24 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 #if defined(MADV_HUGEPAGE)
-constexpr bool own_mapping(std::size_t bytes) { return bytes >= kHugePage && bytes <= 8 * kHugePage; }
+constexpr bool own_mapping(std::size_t bytes) { return bytes >= kHugePage; }
 #else
 constexpr bool own_mapping(std::size_t) { return false; }
 #endif
+
+// Columns up to this length count as short (see above).
+constexpr std::size_t kShortColumnBytes = 32 * 1024;
+
+constexpr bool wants_huge_pages(std::size_t bytes, std::size_t column_bytes) {
+  return bytes <= 8 * kHugePage || column_bytes <= kShortColumnBytes;
+}
 
 constexpr std::size_t mapped_length(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
 // A fresh anonymous mapping of whole huge pages at a huge-page boundary
 // (one huge page more is mapped and the parts outside the boundaries given
-// back); null when it cannot be had.
-void* huge_page_block(std::size_t bytes) {
+// back), marked for huge pages or against them; null when it cannot be had.
+void* own_block(std::size_t bytes, bool huge) {
   const std::size_t len = mapped_length(bytes);
   void* m = ::mmap(nullptr, len + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (m == MAP_FAILED) return nullptr;
@@ -59,7 +72,9 @@ void* huge_page_block(std::size_t bytes) {
   ::munmap(reinterpret_cast<void*>(first + len), at + kHugePage - first);
 #if defined(MADV_HUGEPAGE)
   // Without huge pages (switched off on the system) the block works as it is.
-  ::madvise(reinterpret_cast<void*>(first), len, MADV_HUGEPAGE);
+  ::madvise(reinterpret_cast<void*>(first), len, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+#else
+  (void)huge;
 #endif
   return reinterpret_cast<void*>(first);
 }
@@ -113,7 +128,7 @@ void* small_block(std::size_t bytes) {
   }
   const std::size_t len = class_bytes(bytes);
   if (g_small.next == nullptr || static_cast<std::size_t>(g_small.end - g_small.next) < len) {
-    char* r = static_cast<char*>(huge_page_block(kRegionBytes));
+    char* r = static_cast<char*>(own_block(kRegionBytes, true));
     if (r == nullptr) return nullptr;
     g_small.next = r;
     g_small.end = r + kRegionBytes;
@@ -131,9 +146,9 @@ void give_back_small(void* block, std::size_t bytes) {
 
 }  // namespace
 
-void* rt_array_obtain(std::size_t bytes) {
+void* rt_array_obtain(std::size_t bytes, std::size_t column_bytes) {
   if (bytes > g_rtmem.MaxBlockBytes) return nullptr;
-  if (own_mapping(bytes)) return huge_page_block(bytes);
+  if (own_mapping(bytes)) return own_block(bytes, wants_huge_pages(bytes, column_bytes));
   if (kSmallBlocksCut && bytes < kHugePage) return small_block(bytes);
   return std::calloc(bytes, 1);
 }

@@ -211,6 +211,14 @@ void SSV_SPARS(int32 ss, RtArray<blogical>& view) {
   }
 }
 
+void read_sparsity_view(int32 ss, RtArray<blogical>& view) {
+  if (g_params.USE_SUBSYSDIM) {
+    view.set_view_of(g_ssmat.SubsysRecords(ss).SparsityMatrix);
+  } else {
+    plane_view(g_ssmat.SparsityMatrix, ss, view);
+  }
+}
+
 void SSV_TRIANG(int32 ss, RtArray<f64>& view) {
   if (g_params.USE_SUBSYSDIM) {
     view.set_view_of(g_ssmat.SubsysRecords(ss).TriangMatrix);

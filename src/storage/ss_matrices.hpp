@@ -94,6 +94,9 @@ void SSV_GM(int32 ss, RtArray<f64>& view);
 void SSV_SPARS(int32 ss, RtArray<blogical>& view);
 void SSV_TRIANG(int32 ss, RtArray<f64>& view);
 void SSV_FILL(int32 ss, RtArray<blogical>& view);
+// A view of subsystem ss's structural pattern for reading only: not counted
+// among the views of SSV_SPARS (those of whoever may change the pattern).
+void read_sparsity_view(int32 ss, RtArray<blogical>& view);
 // Address of subsystem ss's record with USE_SUBSYSDIM on, otherwise null.
 SubsysRecord* GET_SSREC(int32 ss);
 // Releases SubsysDim and the matrices of the active layout; status 0, or

@@ -288,10 +288,20 @@ void put_blanks(std::string& out, int n) {
   if (n > 0) out.append(static_cast<std::size_t>(n), ' ');
 }
 
+// Fields up to this width are assembled on the stack and appended at once.
+constexpr int kFastField = 64;
+
 // Right-aligns the n characters at s in w columns; asterisks when too long.
 static void put_right(std::string& out, const char* s, int n, int w) {
   if (n > w) {
     put_stars(out, w);
+    return;
+  }
+  if (w <= kFastField) {
+    char f[kFastField];
+    std::memset(f, ' ', static_cast<std::size_t>(w - n));
+    std::memcpy(f + (w - n), s, static_cast<std::size_t>(n));
+    out.append(f, static_cast<std::size_t>(w));
     return;
   }
   put_blanks(out, w - n);
@@ -404,12 +414,16 @@ static void put_exp_digits(std::string& out, bool neg, const Digits& dg, int nsi
   if (scientific) {
     buf[n++] = dg.d[0];
     buf[n++] = '.';
-    for (int i = 1; i < nsig; ++i) buf[n++] = dg.d[i];
+    if (nsig > 1) {
+      std::memcpy(buf + n, dg.d + 1, static_cast<std::size_t>(nsig - 1));
+      n += nsig - 1;
+    }
   } else {
     lz_pos = n;
     buf[n++] = '0';
     buf[n++] = '.';
-    for (int i = 0; i < nsig; ++i) buf[n++] = dg.d[i];
+    std::memcpy(buf + n, dg.d, static_cast<std::size_t>(nsig));
+    n += nsig;
   }
   int ax = x < 0 ? -x : x;
   if (e <= 0) {
@@ -475,9 +489,6 @@ static void put_exp(std::string& out, double v, int w, int d, int e, bool scient
 void put_E(std::string& out, double v, int w, int d, int e) { put_exp(out, v, w, d, e, false); }
 void put_ES(std::string& out, double v, int w, int d, int e) { put_exp(out, v, w, d, e, true); }
 
-// Fields up to this width are assembled on the stack.
-constexpr int kFastField = 64;
-
 void put_G(std::string& out, double v, int w, int d, int e) {
   if (w <= 0) return;
   if (!std::isfinite(v)) {
@@ -502,7 +513,32 @@ void put_G(std::string& out, double v, int w, int d, int e) {
     // Rounded magnitude from 0.1 up to (not including) 10^d: fixed point with
     // d - k decimals, k the digits before the point.
     if (dg.exp10 < 0 || dg.exp10 > d) {
-      // The exponent form of the same digits (Ew.d keeps d of them).
+      // The exponent form of the same digits (Ew.d keeps d of them). The
+      // usual field (a two-digit exponent) is assembled whole, right-aligned,
+      // as put_exp_digits would write it.
+      const int ax = dg.exp10 < 0 ? -dg.exp10 : dg.exp10;
+      if (e <= 0 && ax <= 99 && w <= kFastField) {
+        const bool neg = v < 0;
+        int n = (neg ? 1 : 0) + 2 + d + 4;
+        const bool lead_zero = n <= w;  // left out when the field has no room for it
+        if (!lead_zero) --n;
+        if (n <= w) {
+          char f[kFastField];
+          std::memset(f, ' ', static_cast<std::size_t>(w - n));
+          char* p = f + (w - n);
+          if (neg) *p++ = '-';
+          if (lead_zero) *p++ = '0';
+          *p++ = '.';
+          std::memcpy(p, dg.d, static_cast<std::size_t>(d));
+          p += d;
+          p[0] = 'E';
+          p[1] = dg.exp10 < 0 ? '-' : '+';
+          p[2] = static_cast<char>('0' + ax / 10);
+          p[3] = static_cast<char>('0' + ax % 10);
+          out.append(f, static_cast<std::size_t>(w));
+          return;
+        }
+      }
       put_exp_digits(out, v < 0, dg, d, w, e, false);
       return;
     }

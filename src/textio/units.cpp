@@ -39,6 +39,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/heap.hpp"
 #include "textio/textio.hpp"
 
 namespace korva::textio {
@@ -48,8 +49,17 @@ namespace {
 enum class LastOp { None, Read, Write };
 
 // Read-buffer size, and the write size at which the write buffer goes out.
+// Each write costs the system a fixed amount besides its bytes: an output
+// file written every time step (a few hundred bytes a record, hundreds of
+// files open at once) goes out in 64 KB writes.
 constexpr std::size_t kReadChunk = 64 * 1024;
-constexpr std::size_t kWriteChunk = 32 * 1024;
+constexpr std::size_t kWriteChunk = 64 * 1024;
+// A write buffer that has gathered kWriteStart bytes takes room for a whole
+// chunk and a record more at once, instead of doubling up to it (a buffer
+// just past 64 KB would double to 128 KB). A unit written a record or two
+// at a time keeps a small buffer.
+constexpr std::size_t kWriteStart = 8 * 1024;
+constexpr std::size_t kWriteRoom = kWriteChunk + 4096;
 
 struct Unit {
   std::FILE* f = nullptr;  // standard input only
@@ -146,41 +156,49 @@ struct Unit {
   }
 };
 
-std::map<int, std::unique_ptr<Unit>>& units() {
-  static std::map<int, std::unique_ptr<Unit>> u;
+// The open units by number. The solver's own units (standard input and the
+// console, the data files, the output files above them, up to 999 of those)
+// have numbers below kTableUnits and are found by their number at once: a
+// print step looks up each of its output files twice. Other numbers are
+// kept in a map.
+constexpr int kTableUnits = 4096;
+struct OpenUnits {
+  std::vector<std::unique_ptr<Unit>> table;  // index: the unit number; grown as needed
+  std::map<int, std::unique_ptr<Unit>> other;
+};
+
+OpenUnits& open_units() {
+  static OpenUnits u;
   return u;
 }
 
-// A one-entry cache: the same unit is usually read or written many times in a row.
-int g_last_no = -1;
-Unit* g_last_unit = nullptr;
-
-Unit* find(int unit) {
-  if (unit == g_last_no && g_last_unit) return g_last_unit;
-  auto& m = units();
-  auto it = m.find(unit);
-  if (it == m.end()) {
-    if (unit == kStdIn) {
-      auto u = std::make_unique<Unit>();
-      u->f = stdin;
-      u->is_stdin = true;
-      u->path = "stdin";
-      Unit* raw = u.get();
-      m.emplace(unit, std::move(u));
-      g_last_no = unit;
-      g_last_unit = raw;
-      return raw;
+// Where unit's record is kept; null when there is no place for it and
+// create is not set.
+std::unique_ptr<Unit>* unit_slot(int unit, bool create) {
+  OpenUnits& o = open_units();
+  if (unit >= 0 && unit < kTableUnits) {
+    const auto k = static_cast<std::size_t>(unit);
+    if (k >= o.table.size()) {
+      if (!create) return nullptr;
+      o.table.resize(k + 1);
     }
-    return nullptr;
+    return &o.table[k];
   }
-  g_last_no = unit;
-  g_last_unit = it->second.get();
-  return g_last_unit;
+  if (create) return &o.other[unit];
+  auto it = o.other.find(unit);
+  return it == o.other.end() ? nullptr : &it->second;
 }
 
-void forget_cache() {
-  g_last_no = -1;
-  g_last_unit = nullptr;
+Unit* find(int unit) {
+  if (std::unique_ptr<Unit>* s = unit_slot(unit, false); s != nullptr && *s) return s->get();
+  if (unit != kStdIn) return nullptr;
+  auto u = std::make_unique<Unit>();
+  u->f = stdin;
+  u->is_stdin = true;
+  u->path = "stdin";
+  Unit* raw = u.get();
+  *unit_slot(unit, true) = std::move(u);
+  return raw;
 }
 
 std::string* g_capture = nullptr;
@@ -290,20 +308,18 @@ bool open_unit(int unit, const std::string& path, OpenStatus status, std::string
   u->append = status == OpenStatus::Append;
   u->read_only = read_only;
   u->empty_at_open = status == OpenStatus::New || status == OpenStatus::Replace || status == OpenStatus::Scratch;
-  units()[unit] = std::move(u);
-  forget_cache();
+  *unit_slot(unit, true) = std::move(u);
   if (status == OpenStatus::Scratch) ::unlink(path.c_str());
   return true;
 }
 
 void close_unit(int unit, bool remove_file) {
-  auto& m = units();
-  auto it = m.find(unit);
-  if (it == m.end()) return;
-  std::string path = it->second->path;
-  bool was_stdin = it->second->is_stdin;
-  m.erase(it);
-  forget_cache();
+  std::unique_ptr<Unit>* s = unit_slot(unit, false);
+  if (s == nullptr || !*s) return;
+  std::string path = (*s)->path;
+  bool was_stdin = (*s)->is_stdin;
+  s->reset();
+  if (unit < 0 || unit >= kTableUnits) open_units().other.erase(unit);
   if (remove_file && !was_stdin) ::unlink(path.c_str());
 }
 
@@ -499,6 +515,10 @@ bool start_writing(Unit* u) {
 bool finish_record(Unit* u) {
   u->wbuf.push_back('\n');
   if (u->wbuf.size() >= kWriteChunk) return u->flush_writes();
+  if (u->wbuf.size() >= kWriteStart && u->wbuf.capacity() < kWriteRoom) {
+    u->wbuf.reserve(kWriteRoom);
+    platform::bring_in(u->wbuf.data(), u->wbuf.capacity());
+  }
   return true;
 }
 
@@ -537,7 +557,10 @@ void flush_unit(int unit) {
 }
 
 void flush_all() {
-  for (auto& [no, u] : units())
+  OpenUnits& o = open_units();
+  for (auto& u : o.table)
+    if (u && !u->is_stdin) u->flush_writes();
+  for (auto& [no, u] : o.other)
     if (!u->is_stdin) u->flush_writes();
   console_flush();
 }

@@ -3,6 +3,7 @@
 // tap holding its position, the continuation from a snapshot, and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <tuple>
@@ -25,19 +26,58 @@ constexpr int kOutFiles = (kChannels + 9) / 10;
 // Channels of the bundled case (1-based, in the order of its PGBList).
 enum Channel {
   kTap = 1,          // Main: tap position t
-  kPlim = 17,        // Main: 90 SP11
-  kQsp = 22,         // Main: 90 SP3
-  kPsp = 26,         // Main: 90 SP1
-  kSp2 = 29,         // Main: SP2
-  kVsp = 33,         // Main: SP4
+  kPext = 17,        // Main: 90 SP11, the external active-power set point (MW)
+  kQsp = 22,         // Main: 90 SP3, the reactive-power set point (Mvar)
+  kPsp = 26,         // Main: 90 SP1, the active-power set point at the connection (MW)
+  kCosPhi = 29,      // Main: SP2, the power-factor set point
+  kVsp = 33,         // Main: SP4, the voltage set point (pu)
+  kPspG2 = 45,       // Main: Mardo's active-power set point to unit group 2 (pu)
+  kPspG1 = 53,       // Main: Mardo's active-power set point to unit group 1 (pu)
   kPpoi = 56,        // Main: P(M5), MW
   kQpoi = 52,        // Main: Q(M5), MVAr
+  kVpll = 61,        // Main: the phase-locked loop's 132 kV voltage (pu)
   kTapVf = 101,      // TapCtrl_1: filtered voltage
   kTapDown = 104,    // TapCtrl_1: count-down pulse
   kTapUp = 106,      // TapCtrl_1: count-up pulse
   kTapRatio = 107,   // TapCtrl_1: tap ratio
-  kMardoFirst = 110  // Mardo: first channel
+  kMardoFirst = 110,  // Mardo: first channel
+  kDcLink2 = 307,    // QT_Scope of unit group 2: DC-link voltage (kV)
+  kState2 = 314,     // QT_Scope of unit group 2: operating status code
+  kDcLink1 = 363,    // QT_Scope of unit group 1: DC-link voltage (kV)
+  kState1 = 370,     // QT_Scope of unit group 1: operating status code
 };
+
+// Status codes of the QTX operating chart on its way from Init to feed-in.
+constexpr double kInit = 6, kGriWait = 83, kStkCharge = 85, kChaSwOff = 88, kConnect = 90, kCnctClose = 92,
+                 kConnected = 93, kGriFeed = 97;
+
+// The distinct values a channel takes from the start to time `until`, in
+// the order they first follow each other.
+std::vector<double> sequence(const CaseRun& r, int channel, double until) {
+  std::vector<double> seq;
+  for (const auto& row : r.rows) {
+    if (row[0] > until) break;
+    const double v = row[static_cast<std::size_t>(channel)];
+    if (seq.empty() || seq.back() != v) seq.push_back(v);
+  }
+  return seq;
+}
+
+// True when `want` stands in `seq` in this order (other values between).
+bool in_order(const std::vector<double>& seq, std::initializer_list<double> want) {
+  auto it = seq.begin();
+  for (const double w : want) {
+    it = std::find(it, seq.end(), w);
+    if (it == seq.end()) return false;
+  }
+  return true;
+}
+
+std::string show(const std::vector<double>& seq) {
+  std::ostringstream o;
+  for (const double v : seq) o << v << ' ';
+  return o.str();
+}
 
 // The whole run's finish time: the case's 6 s, or in the sanitizer build,
 // whose run is some twenty times slower, 2.6 s (past Mardo's start gate and
@@ -48,16 +88,15 @@ constexpr double kFinish = 2.6;
 constexpr double kFinish = 6.0;
 #endif
 
-// What the set-point paths give with the controllers' tasks empty (the
-// case's controls c1 = 1.0, c2 = 0.0, c4 = 0.5, c5 = 0.0, c6 = 0.0): the
-// profiles pass the controls through, scaled by 90 MW where they are
-// powers. Filling the controllers' tasks moves these figures.
-constexpr double kEmptyTaskPsp = 45.0;   // channel 26 = 90 c4
-constexpr double kEmptyTaskQsp = 0.0;    // channel 22 = 90 c2
-constexpr double kEmptyTaskPlim = 0.0;   // channel 17 = 90 c6
-constexpr double kEmptyTaskVsp = 1.0;    // channel 33 = c1
-constexpr double kEmptyTaskSp2 = 0.0;    // channel 29 = c5
-constexpr double kEmptyTaskMardo1 = 4.0;  // Mardo's first channel
+// What the set-point paths give from the case's controls (c1 = 1.0,
+// c2 = 0.05, c4 = 0.4, c5 = 0.0, c6 = 0.0): the profiles pass the controls
+// through, scaled by 90 MW where they are powers.
+constexpr double kCasePsp = 36.0;    // channel 26 = 90 c4, MW at the connection
+constexpr double kCaseQsp = 4.5;     // channel 22 = 90 c2, Mvar
+constexpr double kCasePext = 0.0;    // channel 17 = 90 c6
+constexpr double kCaseVsp = 1.0;     // channel 33 = c1
+constexpr double kCaseCosPhi = 0.0;  // channel 29 = c5
+constexpr double kCaseMardo1 = 4.0;  // Mardo's first channel, the plant's operating mode
 // The component id under which the first inverter's signal generator
 // warns in the first step (the last one its module set before the call).
 constexpr const char* kQtxGeneratorWarning = "42 :  1399995169 ]";
@@ -112,19 +151,44 @@ void expect_whole_run(const PlantFolder& f, const CaseRun& r) {
   EXPECT_TRUE(has(r.console, kQtxGeneratorWarning)) << r.console;
 }
 
-// The set-point paths with the controllers' tasks empty.
+// The set-point paths from the case's controls.
 void expect_set_points(const CaseRun& r) {
-  const std::pair<int, double> figures[] = {{kPsp, kEmptyTaskPsp},   {kQsp, kEmptyTaskQsp},
-                                            {kPlim, kEmptyTaskPlim}, {kVsp, kEmptyTaskVsp},
-                                            {kSp2, kEmptyTaskSp2},   {kMardoFirst, kEmptyTaskMardo1}};
+  const std::pair<int, double> figures[] = {{kPsp, kCasePsp},   {kQsp, kCaseQsp},       {kPext, kCasePext},
+                                            {kVsp, kCaseVsp},   {kCosPhi, kCaseCosPhi}, {kMardoFirst, kCaseMardo1}};
   for (const double t : {0.5, 2.5, kFinish - 0.1})
-    for (const auto& [c, v] : figures) EXPECT_EQ(r.value(t, c), v) << "channel " << c << " at " << t;
+    for (const auto& [c, v] : figures) EXPECT_NEAR(r.value(t, c), v, 1e-12) << "channel " << c << " at " << t;
+}
+
+// Mardo's active-power set points to the groups once both units feed in
+// and report their ratings (4200 kW a unit): the set point at the
+// connection, 36 MW, goes to group 1 (24 units, the controller's PV input),
+// next to none to group 2 (18 units, its battery input).
+void expect_group_set_points(const CaseRun& r) {
+  if (kFinish < 5.0) return;
+  for (const double t : {3.5, 4.9}) {
+    EXPECT_NEAR(r.value(t, kPspG1), kCasePsp * 1000.0 / (24 * 4200.0), 1e-6) << t;
+    // Mardo trims the export through group 2 (its battery input) by at
+    // most a few per cent of a unit's rating.
+    EXPECT_NEAR(r.value(t, kPspG2), 0.0, 0.02) << t;
+    // Each group reports its whole reactive rating as available (Mardo's
+    // inputs 43 and 53 against 41 and 51): the units feed with reactive
+    // headroom to spare.
+    for (const int in : {41, 51}) {
+      const double rating = r.value(t, kMardoFirst + in);
+      EXPECT_GT(rating, 0.0) << "Mardo input " << in << " at " << t;
+      EXPECT_NEAR(r.value(t, kMardoFirst + in + 2), rating, 1e-6 * rating) << "Mardo input " << in + 2 << " at " << t;
+    }
+  }
 }
 
 // The 33 kV bus settles inside the tap controller's dead band at the tap's
 // middle position, so the tap never moves: the filtered voltage stays
-// within 1.0 +- 0.01 before the programmed fault (5.0 to 5.43 s) and again
-// once it has recovered, and the controller's count pulses stay at zero.
+// within 1.0 +- 0.01 before the units start feeding (3.09 s) and once the
+// plant's export has settled (4.5 s to the programmed fault at 5.0 s). In
+// between, while group 1's units ramp up and take up to 0.5 Mvar each, the
+// bus dips to about 0.95 for less than the controller's delay; after the
+// fault (5.0 to 5.43 s), while the units ramp back, it stands within
+// 1.0 +- 0.03. The controller's count pulses stay at zero.
 void expect_tap_held(const CaseRun& r) {
   for (const auto& row : r.rows) {
     const double t = row[0];
@@ -132,8 +196,12 @@ void expect_tap_held(const CaseRun& r) {
     ASSERT_EQ(row[kTapRatio], 1.0) << t;
     ASSERT_EQ(row[kTapDown], 0.0) << t;
     ASSERT_EQ(row[kTapUp], 0.0) << t;
-    if ((t > 0.5 && t < 5.0) || t > 5.8) {
+    if ((t > 0.5 && t < 3.09) || (t > 4.5 && t < 5.0)) {
       ASSERT_NEAR(row[kTapVf], 1.0, 0.01) << t;
+    } else if (t > 3.09 && t < 4.5) {
+      ASSERT_NEAR(row[kTapVf], 1.0, 0.06) << t;
+    } else if (t > 5.8) {
+      ASSERT_NEAR(row[kTapVf], 1.0, 0.03) << t;
     }
   }
   // The fault is seen: the filtered voltage leaves the band during it.
@@ -199,41 +267,57 @@ struct Phasors {
 };
 
 // The steady state at 50 Hz with the inverters blocked, against the phasor
-// solution of the plant's network from the case files' values, fed at the
-// 132 kV measuring point with the voltage the run shows there. Positive
-// sequence, one phase, everything referred to 132 kV (the bank's star
-// equivalent ratio is 132:33, a unit transformer's 33:0.63): the measuring
-// branches, line 2 and both cables as PI sections from their per-unit data,
-// the bank's leakage and copper loss, the 33 kV bus's reactor, station load
-// and the capacitive loads of 5 MVAr, the closed breakers, each interface
-// element as a lossless line of impedance 1/G and travel time DELT whose
-// collector end carries 24 or 18 times its current, the unit transformers'
-// leakage (their delta windings with the two measuring branches in series)
-// and the units' auxiliary loads. Checked: the power into the plant at the
-// connection (meter M5) and the 33 kV bus voltage (the tap controller's
-// filtered input), to 1e-3.
+// solution of the whole case's network from the case files' values: the
+// grid's source (132 kV times its voltage factor 0.999776463133) behind its
+// Thevenin impedance (short-circuit power 251.5 MVA, X/R 3), the source
+// breaker and measuring branch, the open fault paths of FaultBlock (two
+// open breakers of 1e6 ohm in series on each path, three to ground and one
+// between each pair of phases), and the plant. Positive sequence, one
+// phase, everything referred to 132 kV (the bank's star equivalent ratio
+// is 132:33, a unit transformer's 33:0.63): the measuring branches, line 2
+// and both cables as PI sections from their per-unit data, the bank's
+// leakage and copper loss, the 33 kV bus's reactor, station load and the
+// capacitive loads of 5 MVAr, the closed breakers, each interface element
+// as a lossless line of impedance 1/G and travel time DELT whose collector
+// end carries 24 or 18 times its current, the unit transformers' leakage
+// (their delta windings with the two measuring branches in series), the
+// units' auxiliary loads and, behind each unit's closed main switch, the
+// two line-to-line damping resistors of its filter bus. Every inductance
+// and capacitance enters as the trapezoidal rule sees it at 50 Hz: its
+// reactance or susceptance times tan(w DELT / 2) / (w DELT / 2). Checked:
+// the power into the plant at the connection (meter M5), to 1e-4 of its
+// magnitude, and the 33 kV bus voltage (the tap controller's filtered
+// input), to 1e-5.
 void expect_phasor_steady_state(const CaseRun& r) {
   using C = std::complex<double>;
   const double w = 2.0 * 3.141592653589793 * 50.0, delt = 50e-6;
+  const double kw = std::tan(0.5 * w * delt) / (0.5 * w * delt);  // trapezoidal warping
   const C j(0.0, 1.0);
   const double k33 = 16.0;  // impedance at 33 kV referred to 132 kV
   // Nodes.
-  enum { N43 = 1, N7, N4, N10, N56, N36, N28, N25, N22, N19, N49, N42, N39, N13, A1, U1, A2, U2, kNodes = U2 };
+  enum { NE = 1, N33, N43, N7, N4, N10, N56, N36, N28, N25, N22, N19, N49, N42, N39, N13, A1, U1, A2, U2,
+         kNodes = U2 };
   Phasors net(kNodes);
   auto pi = [&](int a, int b, double vb, double R1, double X1, double B1, double k) {
     const double zb = vb * vb / 100.0;
-    net.branch(a, b, k * C(R1, X1) * zb);
-    net.shunt(a, j * B1 / zb / 2.0 / k);
-    net.shunt(b, j * B1 / zb / 2.0 / k);
+    net.branch(a, b, k * C(R1, kw * X1) * zb);
+    net.shunt(a, j * kw * B1 / zb / 2.0 / k);
+    net.shunt(b, j * kw * B1 / zb / 2.0 / k);
   };
+  // The grid: source, Thevenin impedance, breaker (0.005 ohm) and
+  // measuring branch (0.001 ohm); the fault block's open paths.
+  const double zth = 132.0 * 132.0 / 251.5, phi = std::atan(3.0);
+  net.branch(NE, N33, C(zth * std::cos(phi) + 0.005 + 0.001, kw * zth * std::sin(phi)));
+  net.shunt(N33, 1.0 / 2e6 + 3.0 / 2e6);
+  net.branch(N33, N43, 0.001);
   net.branch(N43, N7, 0.001);
   pi(N7, N4, 132.0, 0.000156, 0.000524, 0.006823, 1.0);
   const double zbank = 76.21023553303063 * 76.21023553303063 / 36.66666666666663;
-  net.branch(N4, N10, C(0.0028, 0.13) * zbank);
+  net.branch(N4, N10, C(0.0028, kw * 0.13) * zbank);
   net.branch(N10, N56, k33 * 0.001);
-  const C ycap = j * w * 5.0 / (w * 33.0 * 33.0);  // 5 MVAr at 33 kV, star
-  net.branch(N56, 0, k33 * C(0.5, w * 0.28));
-  net.branch(N56, 0, k33 * C(2000.0, w * 1.0));
+  const C ycap = j * kw * 5.0 / (33.0 * 33.0);  // 5 MVAr at 33 kV, star
+  net.branch(N56, 0, k33 * C(0.5, kw * w * 0.28));
+  net.branch(N56, 0, k33 * C(2000.0, kw * w * 1.0));
   net.shunt(N56, ycap / k33);
   net.branch(N56, N36, k33 * 0.0001);
   net.shunt(N36, ycap / k33);
@@ -250,22 +334,103 @@ void expect_phasor_steady_state(const CaseRun& r) {
   const double ratio = 33.0 / 0.63;
   for (const auto& [b, a, u, n] : {std::tuple{N19, A1, U1, 24.0}, std::tuple{N13, A2, U2, 18.0}}) {
     net.line(a, b, k33 * z0, delt, w, n);
-    net.branch(a, u, k33 * C(0.002, xunit) / 3.0);
+    net.branch(a, u, k33 * C(0.002, kw * xunit) / 3.0);
     net.branch(u, 0, k33 * 20.0 * ratio * ratio);
+    net.branch(u, 0, k33 * 0.5e5 * ratio * ratio);  // 2 x 100 kohm line to line
   }
   // At 2.5 s the run has settled at 50 Hz; the grid's frequency moves a
   // little from about 3.1 s on.
   const double t = 2.5;
-  const double vll = 132.0 * r.value(t, 61);
-  const std::vector<C> v = net.solve(N43, vll / std::sqrt(3.0));
+  const std::vector<C> v = net.solve(NE, 0.999776463133 * 132.0 / std::sqrt(3.0));
   const C s = 3.0 * v[N43] * std::conj((v[N43] - v[N7]) / 0.001);
   const double bus = std::abs(v[N56]) / (132.0 / std::sqrt(3.0));
-  // The controllers' reset permit closes each inverter's breaker group D
-  // once their charts leave Init; the path it closes draws about 1.3 kW per
-  // unit, which the network above leaves out: P to 2e-3.
-  EXPECT_NEAR(r.value(t, kPpoi), s.real(), 2e-3 * std::abs(s)) << "P at the connection";
-  EXPECT_NEAR(r.value(t, kQpoi), s.imag(), 1e-3 * std::abs(s)) << "Q at the connection";
-  EXPECT_NEAR(r.value(t, kTapVf), bus, 1e-3) << "33 kV bus voltage";
+  EXPECT_NEAR(r.value(t, kPpoi), s.real(), 1e-4 * std::abs(s)) << "P at the connection";
+  EXPECT_NEAR(r.value(t, kQpoi), s.imag(), 1e-4 * std::abs(s)) << "Q at the connection";
+  EXPECT_NEAR(r.value(t, kTapVf), bus, 1e-5) << "33 kV bus voltage";
+  EXPECT_NEAR(r.value(t, kVpll), std::abs(v[N43]) / (132.0 / std::sqrt(3.0)), 1e-5) << "132 kV voltage";
+}
+
+// Start-up of both inverter units from the case's DC sources: until the
+// modules' start-up times (1.7 s and 1.5 s) the pre-charge breakers P and S
+// hold each DC link at its source, 1.3 kV with no load on it, so the start
+// check finds the stacks charged and no unit needs its charge switch; both
+// run from Init through the grid wait, the main switch, Connect and
+// Connected into feed-in before the programmed fault at 5.0 s.
+void expect_start_up(const CaseRun& r) {
+  for (const int link : {kDcLink1, kDcLink2}) EXPECT_NEAR(r.value(1.0, link), 1.3, 1e-3) << "channel " << link;
+  for (const int state : {kState1, kState2}) {
+    const std::vector<double> seq = sequence(r, state, 4.99);
+    // The sanitizer build's shorter run ends in Connect, before 2.78 s.
+    const bool feeds = kFinish > 3.2;
+    EXPECT_TRUE(feeds ? in_order(seq, {kInit, kGriWait, kChaSwOff, kConnect, kCnctClose, kConnected, kGriFeed})
+                      : in_order(seq, {kInit, kGriWait, kChaSwOff, kConnect}))
+        << "channel " << state << ": " << show(seq);
+    EXPECT_EQ(std::count(seq.begin(), seq.end(), kStkCharge), 0) << "channel " << state << ": " << show(seq);
+    if (kFinish > 5.0) {
+      EXPECT_EQ(r.value(4.9, state), kGriFeed) << "channel " << state;
+    }
+  }
+  // The programmed fault at 5.0 s: both units report the ride-through
+  // within a few milliseconds of the voltage dip.
+  if (kFinish > 5.1) {
+    EXPECT_EQ(count(r.console, "!! Inverter FRT !!"), 2) << r.console;
+    EXPECT_EQ(count(r.console, "Time: 5.00"), 2) << r.console;
+  }
+}
+
+// The unit meters on the 33 kV side of each unit transformer (M3, M8)
+// carry what the unit gives at its LV terminals (M1, M6) less its auxiliary
+// load (20 ohm per phase to the LV star point) and the transformer's
+// leakage: 6 % on 1.4 MVA, 0.017 ohm per phase seen from the 0.63 kV side;
+// the transformers have no winding resistance. Before the start-up time
+// the unit gives next to nothing, so the meters read the auxiliary load.
+void expect_unit_meters(const CaseRun& r) {
+  constexpr int kPM1 = 57, kQM1 = 54, kVM1 = 66, kPM3 = 34, kQM3 = 30;
+  constexpr int kPM6 = 55, kQM6 = 51, kVM6 = 65, kPM8 = 32, kQM8 = 27;
+  const double t = 1.0;
+  const double x = 0.06 * 0.63 * 0.63 / 1.4;
+  for (const auto& [pl, ql, vl, pm, qm] :
+       {std::tuple{kPM1, kQM1, kVM1, kPM3, kQM3}, std::tuple{kPM6, kQM6, kVM6, kPM8, kQM8}}) {
+    const double v = 0.63 * r.value(t, vl);
+    const double aux = v * v / 20.0;
+    const double p = r.value(t, pl) - aux;
+    const double i = std::abs(p) / (std::sqrt(3.0) * v);
+    const double q = r.value(t, ql) - 3.0 * i * i * x;
+    EXPECT_NEAR(r.value(t, pm), p, 1e-3 * aux) << "channel " << pm;
+    EXPECT_NEAR(r.value(t, qm), q, 0.05 * 3.0 * i * i * x) << "channel " << qm;
+  }
+}
+
+// Feed-in before the programmed fault: each unit of group 1 gives what
+// Mardo's per-unit set point asks of it (PspG1 x 4200 kW) at its LV
+// terminals (meter M1), group 2's units (set point 0) next to nothing, and
+// the plant exports the case's 36 MW at the connection (meter M5, counted
+// into the plant). Each DC link stands at its source's 1.3 kV less the drop
+// of the DC current on the source's 0.025 ohm.
+void expect_feed_in(const CaseRun& r) {
+  constexpr int kPM1 = 57, kPM6 = 55, kIdc1 = 365;
+  if (kFinish < 5.0) return;
+  const double t = 4.99;
+  const double unit = r.value(t, kPspG1) * 4200.0 / 1000.0;  // MW
+  EXPECT_NEAR(r.value(t, kPM1), unit, 0.03 * unit) << "group 1 unit at its terminals";
+  EXPECT_NEAR(r.value(t, kPM6), 0.0, 0.01 * unit) << "group 2 unit at its terminals";
+  EXPECT_NEAR(-r.value(t, kPpoi), kCasePsp, 0.02 * kCasePsp) << "P at the connection";
+  EXPECT_GT(r.value(t, kIdc1), 1.0) << "group 1 DC current (kA)";
+  EXPECT_NEAR(r.value(t, kDcLink1), 1.3 - 0.025 * r.value(t, kIdc1), 2e-3) << "group 1 DC link";
+}
+
+// The programmed fault at 5.0 s holds the 132 kV voltage near 0.21 pu for
+// 0.43 s: both units ride through it in status 99 from within a few
+// milliseconds of the dip, do not trip, and return to feed-in (97) after
+// the voltage has come back.
+void expect_ride_through(const CaseRun& r) {
+  EXPECT_EQ(count(r.console, "!! Inverter fault !!"), 0) << r.console;
+  for (const int state : {kState1, kState2}) {
+    EXPECT_EQ(r.value(5.2, state), 99.0) << "channel " << state;
+    const std::vector<double> seq = sequence(r, state, kFinish);
+    EXPECT_TRUE(in_order(seq, {kGriFeed, 99.0, kGriFeed})) << "channel " << state << ": " << show(seq);
+    EXPECT_EQ(r.value(kFinish, state), kGriFeed) << "channel " << state;
+  }
 }
 
 // The whole run once, its checks in turn.
@@ -290,6 +455,54 @@ TEST(PlantCase, WholeRun) {
     SCOPED_TRACE("phasor solution");
     expect_phasor_steady_state(r);
   }
+  {
+    SCOPED_TRACE("start-up");
+    expect_start_up(r);
+  }
+  {
+    SCOPED_TRACE("unit meters");
+    expect_unit_meters(r);
+  }
+  {
+    SCOPED_TRACE("group set points");
+    expect_group_set_points(r);
+  }
+  {
+    SCOPED_TRACE("feed-in");
+    expect_feed_in(r);
+  }
+  if (kFinish > 5.9) {
+    SCOPED_TRACE("ride-through");
+    expect_ride_through(r);
+  }
+}
+
+// Without a DC source the units charge their DC links from the grid: the
+// start check finds the stacks empty and closes the charge switch B, whose
+// charging resistors feed the bridge's diodes past the open main switch A
+// and breaker D; the link rises from nothing while B is closed, the chart
+// goes on to the main switch and opens B again.
+TEST(PlantCase, ChargeSwitchChargesTheLinksFromTheGrid) {
+  const PlantFolder f("plant_charge");
+  ASSERT_TRUE(f.edit("QTxxxx.dta", " 5 15 RE 0.025 1.3", " 5 15 RE 0.025 0.0"));
+  f.finish_at("0.6");
+  const CaseRun r = f.go();
+  ASSERT_EQ(r.status, 0) << r.console;
+  for (const auto& [state, link] : {std::pair{kState1, kDcLink1}, std::pair{kState2, kDcLink2}}) {
+    const std::vector<double> seq = sequence(r, state, 0.6);
+    EXPECT_TRUE(in_order(seq, {kInit, kGriWait, kStkCharge, kChaSwOff})) << "channel " << state << ": " << show(seq);
+    double before = NAN, peak = 0.0;
+    for (const auto& row : r.rows) {
+      const double s = row[static_cast<std::size_t>(state)], v = row[static_cast<std::size_t>(link)];
+      if (s == kGriWait) before = v;
+      if (s > kGriWait && s <= kChaSwOff) peak = std::max(peak, v);
+    }
+    EXPECT_LT(std::fabs(before), 1e-6) << "channel " << link;
+    // The diodes charge the link towards the peak line voltage of the
+    // 0.63 kV winding, 0.891 kV.
+    EXPECT_GT(peak, 0.1) << "channel " << link;
+    EXPECT_LT(peak, 0.63 * std::sqrt(2.0)) << "channel " << link;
+  }
 }
 
 // The snapshot keeps reals to 16 significant digits. The plant's currents
@@ -299,32 +512,56 @@ TEST(PlantCase, WholeRun) {
 // uninterrupted one to this relative figure, not to the files' 14 digits.
 constexpr double kSnapshotRel = 1e-7;
 
-// A run to 0.3 s with a snapshot at 0.15 s and the run from the snapshot
-// for the rest: every row of the continued run equals the uninterrupted
-// run's (to the figure above). The continued run reads no page
-// file, the QTX instances read their configuration files again without a
-// new initialisation, and Mardo first runs at its next call time.
+// The continuation's run: to 3.4 s with the snapshot at 3.2 s, when both
+// units are in feed-in (status 97 from 3.093 s); in the sanitizer build,
+// some twenty times slower, to 0.3 s with the snapshot at 0.15 s. Mardo's
+// first call in the continued run is at its next call time.
+#ifdef KORVA_SANITIZED_RUN
+constexpr double kSnapFinish = 0.3, kSnapAt = 0.15;
+constexpr const char* kMardoFirstCall = "t = 0.160: Reading initial config file";
+#else
+constexpr double kSnapFinish = 3.4, kSnapAt = 3.2;
+constexpr const char* kMardoFirstCall = "t = 3.240: Reading initial config file";
+#endif
+constexpr int kG1State = 370, kG2State = 314;  // the units' operating status codes
+
+// A run with the case's own parameters (interpolation and chatter removal
+// on) with a snapshot, and the run from the snapshot for the rest: every
+// row of the continued run equals the uninterrupted run's (to the figure
+// above). The continued run reads no page file, the QTX instances read
+// their configuration files again without a new initialisation, and Mardo
+// first runs at its next call time.
 TEST(PlantCase, SnapshotContinuation) {
   const PlantFolder f("plant_snap");
-  ASSERT_TRUE(f.edit("plant.map", " FINISH_TIME = 6.0",
-                     " FINISH_TIME = 0.3\n INTERPOLATE = NO\n REMOVE_CHATTER = NO"));
+  f.finish_at(std::to_string(kSnapFinish));
   constexpr double kDelt = 50e-6;
-  const e2e::HalfTimeRuns r = e2e::run_full_and_continued(KORVA_EMTCASE, f.run, "plant.map", 0.15, kDelt, kOutFiles);
+  e2e::HalfTimeRuns r;
+  std::ofstream(f.run + "/a_full") << e2e::data_answers("plant.map", kSnapAt, "snap", "full");
+  std::ofstream(f.run + "/a_cont") << e2e::snap_answers("snap.snp", kSnapFinish - kSnapAt, "cont");
+  r.full_status = e2e::run_alone(KORVA_EMTCASE, f.run, "a_full", r.full_console);
+  r.cont_status = e2e::run_alone(KORVA_EMTCASE, f.run, "a_cont", r.cont_console);
+  r.full = e2e::rows_by_step(f.run + "/full", kDelt, kOutFiles);
+  r.cont = e2e::rows_by_step(f.run + "/cont", kDelt, kOutFiles);
   ASSERT_EQ(r.full_status, 0) << r.full_console;
   ASSERT_EQ(r.cont_status, 0) << r.cont_console;
   expect_no_sanitizer_report(r.cont_console);
-  // Rows every 1 ms: 0 to 0.3 s, then 0.151 to 0.3 s.
-  ASSERT_EQ(r.full.size(), 301u);
-  ASSERT_EQ(r.cont.size(), 150u);
-  EXPECT_EQ(r.cont.begin()->first, 3020);
-  EXPECT_EQ(r.cont.rbegin()->first, 6000);
+  // Rows every 1 ms (20 steps): 0 to the finish, then from 1 ms after the
+  // snapshot to the finish.
+  const long last = std::lround(kSnapFinish / kDelt), snap = std::lround(kSnapAt / kDelt);
+  ASSERT_EQ(r.full.size(), static_cast<std::size_t>(last / 20 + 1));
+  ASSERT_EQ(r.cont.size(), static_cast<std::size_t>((last - snap) / 20));
+  EXPECT_EQ(r.cont.begin()->first, snap + 20);
+  EXPECT_EQ(r.cont.rbegin()->first, last);
+#ifndef KORVA_SANITIZED_RUN
+  for (const int ch : {kG1State, kG2State}) EXPECT_EQ(r.full.at(snap)[ch - 1], 97.0) << ch;
+#endif
   e2e::expect_rows_of_full_run(r, kSnapshotRel);
   EXPECT_EQ(count(r.full_console, "Init done"), 3);
   expect_counts(r.cont_console, {{"Init done", 0},
                                  {"/run/../CfgFile51.txt", 1},
                                  {"/run/../CfgFile57.txt", 1},
                                  {"Read Config done", 2},
-                                 {"At start of mrd_Mardo_CInterface...", 1}, {"t = 0.160: Reading initial config file", 1},
+                                 {"At start of mrd_Mardo_CInterface...", 1}, {kMardoFirstCall, 1},
                                  {".dta", 0}, {"Zero Sequence Resistance", 0}});
 }
 

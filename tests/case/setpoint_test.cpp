@@ -91,6 +91,26 @@ TEST(setpointProfiles, PointsBeyondTheCountHoldTheLastValue) {
   });
 }
 
+// Points and counts that change during the run (the top's from 100 s):
+// from the step of the change the truncation and the profile follow them,
+// though a profile whose points and count stay as they were passes its
+// truncation's work over.
+TEST(setpointProfiles, APointOrCountChangedInTheRunTakesEffectAtOnce) {
+  SetpointFolder f("setpoint_recount");
+  f.timing("0.5", "200.0");
+  const CaseRun r = run_setpoint(f, "recount");
+  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_EQ(r.rows.size(), 401u);
+  expect_setpoints(r, {
+      // Channel 5, four points: held at the fourth until the change, then
+      // the ten points (beyond the last the last value 9).
+      {35.0, 5, 3.0}, {99.5, 5, 3.0}, {100.0, 5, 9.0}, {200.0, 5, 9.0},
+      // Channel 4: beyond its tenth point its tenth value, 9 then 19.
+      {95.0, 4, 9.0}, {99.5, 4, 9.0}, {100.0, 4, 19.0}, {200.0, 4, 19.0},
+      {45.0, 4, 4.5}, {10.0, 2, 2.5}, {150.0, 3, -1.5},
+  });
+}
+
 TEST(setpointProfiles, BadTablesStopTheRun) {
   {
     SetpointFolder f("setpoint_empty");

@@ -20,6 +20,8 @@ constexpr f64 E = 10.0, Rsrc = 1.0, Rload = 9.0, Ron = 0.01, Roff = 1e6;
 struct Rectifier {
   int32 bs = 0, bsw = 0, bl = 0;
   int32 type = kPeswDiode;
+  f64 amplitude = E;  // of the source
+  int32 changes = 0;  // switchings of the switch seen between steps
   void build(bool interp) {
     net_allocate(4, 1, 6);
     g_nodes.STOR.allocate_cleared(200);
@@ -39,7 +41,8 @@ struct Rectifier {
       g_run.TIME = k * g_run.DELT;
       g_run.ReadDataPass = g_run.FirstStep = k == 0;
       g_ptrs = StoragePointers{};
-      g_branch.EBR(bs, 1) = E * std::sin(kW * g_run.TIME);
+      g_branch.EBR(bs, 1) = amplitude * std::sin(kW * g_run.TIME);
+      const bool was_open = is_true(g_branch.OPENBR(bsw, 1));
       if (k == 0) g_branch.EBRD(bs, 1) = g_branch.EBR(bs, 1);
       // The gate rose fire_at seconds into the run: its delay in this step.
       const f64 delay = g_run.TIME - fire_at;
@@ -47,6 +50,7 @@ struct Rectifier {
                1e6, 0.0, 0.0);
       if (k == 0) start_solution(false);
       FINISHUP();
+      if (k > 0 && is_true(g_branch.OPENBR(bsw, 1)) != was_open) ++changes;
       cur.push_back(g_branch.CBR(bl, 1));
     }
     return cur;
@@ -194,6 +198,70 @@ TEST(PeSwitch, ThyristorDelayedFiringIsTimedInsideTheStep) {
   EXPECT_FALSE(is_true(g_branch.OPENBR(a.b, 1)));
   EXPECT_EQ(g_solve.IORV(a.b, 1), -13);
   EXPECT_DOUBLE_EQ(g_nodes.STOR(pesw_slot::TurnOnTime), g_run.TIME - h);
+}
+
+// With interpolation a voltage or current within the switching tests' band
+// of the threshold leaves the switch as it is, at the start of a step as in
+// the switching-instant search: a diode (Vf = 0, IH = 0) on a source whose
+// swing stays inside the band never switches, though the sign of its voltage
+// changes every half wave, while a swing beyond the band rectifies as any
+// other. Taking such a sign at the step start for a switching switched the
+// diode twice a period, each time with a new matrix and a chatter-removal
+// half step of the whole subsystem.
+TEST(PeSwitch, SwingWithinTheSwitchingBandNeverSwitchesTheDiode) {
+  const struct {
+    f64 amplitude;
+    int32 changes;  // in two periods
+  } table[] = {{0.5 * kSwitchBand, 0}, {1e3 * kSwitchBand, 4}, {E, 4}};
+  for (const auto& t : table) {
+    SCOPED_TRACE(t.amplitude);
+    Rectifier r;
+    r.amplitude = t.amplitude;
+    r.build(true);
+    g_solve.SsRemoveChatter(1) = kTrue;
+    g_solve.SsDetectChatter(1) = kTrue;
+    const auto cur = r.run(801, [](f64) { return 0; });
+    EXPECT_EQ(r.changes, t.changes);
+    // Conducting in the second positive half wave as the closed form gives,
+    // or blocking throughout.
+    const f64 on = t.changes > 0 ? 1.0 / (Rsrc + Ron + Rload) : 1.0 / (Rsrc + Roff + Rload);
+    for (int32 k = 405; k < 595; ++k)
+      EXPECT_NEAR(cur[k], t.amplitude * std::sin(kW * k * g_run.DELT) * on, 1e-6 * t.amplitude) << k;
+  }
+}
+
+// The step-start tests of a switch under interpolation by hand, against
+// the threshold and the band (Vf = 0.7 kV, IH = Vf / Roff): the diode closes
+// on a forward voltage beyond Vf by more than the band and opens (a safety
+// turn-off) on a current below IH by more than the band; inside the band it
+// keeps its state and its armed test. Without interpolation the tests are
+// exact.
+TEST(PeSwitch, StepStartTestsTakeTheSwitchingBandWithInterpolation) {
+  constexpr f64 Vf = 0.7, IH = 0.7 / 1e5, b = kSwitchBand;
+  const struct {
+    bool interp, start_open;
+    f64 v, i;
+    bool open;
+    int32 iorv;
+  } table[] = {
+      {true, true, Vf + 0.5 * b, 0.0, true, 3},          {true, true, Vf + 2.0 * b, 0.0, false, -13},
+      {true, false, 0.0, IH - 0.5 * b, false, -13},      {true, false, 0.0, IH - 2.0 * b, true, 3},
+      {false, true, Vf + 0.5 * b, 0.0, false, 6},        {false, false, 0.0, IH - 0.5 * b, true, 6},
+  };
+  for (const auto& t : table) {
+    SCOPED_TRACE(::testing::Message() << "interp " << t.interp << " open " << t.start_open << " v " << t.v
+                                      << " i " << t.i);
+    Armed a;
+    a.build();
+    g_solve.SsInterpolate(1) = to_logical(t.interp);
+    int32 k = 0;
+    a.call(k++, kPeswDiode, 0, 0.0, 0.0, 0.0);
+    if (!t.start_open) a.call(k++, kPeswDiode, 0, 0.0, 1.0, 1.0);
+    ASSERT_EQ(is_true(g_branch.OPENBR(a.b, 1)), t.start_open);
+    a.call(k, kPeswDiode, 0, 0.0, t.v, t.i);
+    EXPECT_EQ(is_true(g_branch.OPENBR(a.b, 1)), t.open);
+    EXPECT_EQ(g_solve.IORV(a.b, 1), t.iorv);
+  }
 }
 
 TEST(PeSwitch, GateHandlingByDeviceKind) {

@@ -1,19 +1,16 @@
-// Snapshot start of the network probe case: a run from the map file writes a
-// snapshot at half time and runs on to its finish; a second run starts from
-// that snapshot and must go on with the same waveforms, row by row, as the
-// uninterrupted run. The restart also writes a snapshot of its own, and a
-// third run from that one must go on the same way.
+// Snapshot start of the network probe cases: a run from the map file writes a
+// snapshot and runs on to its finish; a second run starts from that snapshot
+// and must go on with the same waveforms, row by row, as the uninterrupted
+// run. The restart also writes a snapshot of its own, and a third run from
+// that one must go on the same way.
 //
-// With chatter removal off every step after the snapshot is one plain
-// trapezoidal step in both runs, and the snapshot keeps 16 significant
-// digits, so the rows agree to the 14 digits of the ".out" files. With the
-// defaults (chatter removal on) the first step of every run triangularises
-// its matrix anew and is taken as two half steps, so the restarted run
-// differs from the uninterrupted one by one such step's local error, which
-// the network then damps out.
+// The snapshot holds the matrices but not their factors: the first solution
+// of a restart rebuilds them and goes on as the uninterrupted run's step, so
+// with chatter removal off or on, near a steady state or in a transient,
+// the rows agree to the 14 digits of the ".out" files (the snapshot's 16
+// digits are lost in the damped networks of these cases).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -55,12 +52,13 @@ struct Runs {
 };
 
 // Runs the three runs in a scratch folder: full (0 to 0.02 s, snapshot at
-// 0.01 s), cont (from it for 0.01 s, snapshot at 0.015 s) and cont2 (from
-// that for 0.005 s).
-void run_three(const std::string& map_dir, const std::string& map, Runs& out, double snap_at = 0.01) {
-  const std::string cases = KORVA_TEST_CASES_DIR;
+// snap_at), cont (from it to 0.02 s, snapshot 0.005 s after its start) and
+// cont2 (from that for 0.005 s); pages are the paths of the page files that
+// the map names, copied in beside it.
+void run_three(const std::string& map_dir, const std::string& map, const std::string& pages, Runs& out,
+               double snap_at = 0.01) {
   Scratch s("probe_snapshot_" + map + "_" + std::to_string(std::lround(snap_at / kDelt)));
-  s.copy_in(map_dir + "/" + map + " " + cases + "/probe/probe_ss1.dta " + cases + "/probe/probe_ss2.dta");
+  s.copy_in(map_dir + "/" + map + " " + pages);
   std::ofstream(s.dir + "/a_full") << data_answers(map, snap_at, "snap", "full");
   std::ofstream(s.dir + "/a_cont") << snap_answers("snap.snp", 0.02 - snap_at, "cont", 0.005, "snap2");
   std::ofstream(s.dir + "/a_cont2") << snap_answers("snap2.snp", 0.005, "cont2", 0.0, "");
@@ -76,11 +74,11 @@ void run_three(const std::string& map_dir, const std::string& map, Runs& out, do
   out.cont2 = rows_by_step(s.dir + "/cont2");
 }
 
-// Every row of part lies in full with the same channels, within
-// tol(value of full).
+// Every row of part (channels values each) lies in full with the same
+// channels, within tol(value of full).
 template <class Tol>
 void expect_continues(const std::map<long, std::vector<double>>& full, const std::map<long, std::vector<double>>& part,
-                      long first, long last, Tol tol) {
+                      long first, long last, std::size_t channels, Tol tol) {
   ASSERT_FALSE(part.empty());
   EXPECT_EQ(part.begin()->first, first);
   EXPECT_EQ(part.rbegin()->first, last);
@@ -88,70 +86,116 @@ void expect_continues(const std::map<long, std::vector<double>>& full, const std
   for (const auto& [step, row] : part) {
     const auto it = full.find(step);
     ASSERT_NE(it, full.end()) << "step " << step;
-    ASSERT_EQ(row.size(), 12u);
+    ASSERT_EQ(row.size(), channels);
     ASSERT_EQ(it->second.size(), row.size());
     for (std::size_t k = 0; k < row.size(); ++k)
       ASSERT_NEAR(row[k], it->second[k], tol(it->second[k])) << "step " << step << ", channel " << k + 1;
   }
 }
 
+// The cases: the two subsystems of tests/cases/probe with chatter removal
+// off and with the defaults, each restarted near its steady state and in
+// its charging transient, and a lightly damped ring restarted while it
+// rings (whose restart, treated as a new run's first step with a re-solution
+// and a chatter-removal half step, departed from the waveform by 1e-3), and
+// the two subsystems with ideal branches of tests/cases/probe_ideal, one of
+// them solved by sparse LU.
 TEST(ProbeSnapshot, RestartGoesOnWithTheWaveformsOfTheUninterruptedRun) {
-  Runs r;
-  run_three(std::string(KORVA_TEST_CASES_DIR) + "/probe_snapshot", "probe_snap.map", r);
-  if (::testing::Test::HasFatalFailure()) return;
-  ASSERT_EQ(r.full.size(), 401u);  // steps 0 to 400
+  const std::string cases = KORVA_TEST_CASES_DIR;
+  const std::string two = cases + "/probe/probe_ss1.dta " + cases + "/probe/probe_ss2.dta";
+  const struct {
+    std::string dir, map, pages;
+    double snap_at;
+    std::size_t channels;
+  } table[] = {
+      {cases + "/probe_snapshot", "probe_snap.map", two, 0.01, 12},
+      {cases + "/probe_snapshot", "probe_snap.map", two, 0.001, 12},
+      {cases + "/probe", "probe.map", two, 0.01, 12},
+      {cases + "/probe", "probe.map", two, 0.001, 12},
+      {cases + "/probe_snapshot", "probe_ring.map", cases + "/probe_snapshot/probe_ring.dta", 0.005, 6},
+      {cases + "/probe_ideal", "probe_ideal.map",
+       cases + "/probe_ideal/probe_ideal_ss1.dta " + cases + "/probe_ideal/probe_ideal_ss2.dta", 0.005, 20},
+  };
   // The 14 significant digits of the ".out" files.
   auto digits14 = [](double x) { return 1e-12 * (1.0 + std::fabs(x)); };
-  expect_continues(r.full, r.cont, 201, 400, digits14);
-  expect_continues(r.full, r.cont2, 301, 400, digits14);
-  // The closing report names the snapshot the run started from.
-  EXPECT_NE(r.cont_console.find("Input file: snap.snp"), std::string::npos) << r.cont_console;
-}
-
-TEST(ProbeSnapshot, RestartWithChatterRemovalStaysOnTheWaveforms) {
-  Runs r;
-  run_three(std::string(KORVA_TEST_CASES_DIR) + "/probe", "probe.map", r);
-  if (::testing::Test::HasFatalFailure()) return;
-  // Signals of up to 15 V and 1 A; one half step's local error stays well
-  // below 1e-4 of either.
-  auto local = [](double) { return 1e-4; };
-  expect_continues(r.full, r.cont, 201, 400, local);
-  expect_continues(r.full, r.cont2, 301, 400, local);
-}
-
-// The largest difference between a continuation and the uninterrupted run
-// over the steps from..to, relative to the largest value of the full run.
-double largest_difference(const Runs& r, long from, long to) {
-  double diff = 0.0, scale = 0.0;
-  for (long step = from; step <= to; ++step) {
-    const auto& a = r.full.at(step);
-    const auto& b = r.cont.at(step);
-    for (std::size_t k = 0; k < a.size(); ++k) {
-      diff = std::max(diff, std::fabs(a[k] - b[k]));
-      scale = std::max(scale, std::fabs(a[k]));
-    }
+  for (const auto& t : table) {
+    SCOPED_TRACE(t.map + " restarted at " + std::to_string(t.snap_at));
+    Runs r;
+    run_three(t.dir, t.map, t.pages, r, t.snap_at);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_EQ(r.full.size(), 401u);  // steps 0 to 400
+    const long first = std::lround(t.snap_at / kDelt) + 1;
+    expect_continues(r.full, r.cont, first, 400, t.channels, digits14);
+    expect_continues(r.full, r.cont2, first + 100, first + 199, t.channels, digits14);
+    // The closing report names the snapshot the run started from.
+    EXPECT_NE(r.cont_console.find("Input file: snap.snp"), std::string::npos) << r.cont_console;
   }
-  return diff / scale;
 }
 
-// A continuation taken in a transient (at 1 ms, while the network still
-// charges): with chatter removal off it is exact, as above; with the
-// defaults its first step is a new run's first step (a new matrix, the
-// start re-solution and a chatter-removal half step), so the continuation
-// departs from the uninterrupted run by far more than near a steady state,
-// and the departure dies out only as fast as the network damps it.
-TEST(ProbeSnapshot, RestartInATransientWithTheDefaultsDepartsFromTheWaveforms) {
-  Runs exact, defaults;
-  run_three(std::string(KORVA_TEST_CASES_DIR) + "/probe_snapshot", "probe_snap.map", exact, 0.001);
-  if (::testing::Test::HasFatalFailure()) return;
-  run_three(std::string(KORVA_TEST_CASES_DIR) + "/probe", "probe.map", defaults, 0.001);
-  if (::testing::Test::HasFatalFailure()) return;
-  auto digits14 = [](double x) { return 1e-12 * (1.0 + std::fabs(x)); };
-  expect_continues(exact.full, exact.cont, 21, 400, digits14);
-  const double first = largest_difference(defaults, 21, 40), last = largest_difference(defaults, 380, 400);
-  EXPECT_GT(first, 1e-4);
-  EXPECT_LT(first, 1e-2);
-  EXPECT_LT(last, 1e-2 * first);
+// A snapshot whose header does not hold together (its time is not its step
+// count times its time step) is refused when it is read, with a message that
+// names the file and the three values, before any output is written. The
+// sound snapshots of the tests above are read as before.
+TEST(ProbeSnapshot, HeaderWhoseTimeStepCountAndTimeStepDisagreeIsRefused) {
+  struct Damage {
+    const char* key;    // the PARAMETERS: line changed
+    const char* value;  // its new value
+    const char* values;  // the lines of the message that give the values
+  };
+  const Damage damages[] = {
+      {"SNAP_IIISNP", "2000000",
+       " SNAP_TIME = 0.1000000000000000E-001,\n ***ERROR**  SNAP_IIISNP = 2000000, TIME_STEP = 0.5000000000000000E-004,\n"
+       " ***ERROR**  but SNAP_IIISNP x TIME_STEP = 100.0000000000000.\n"},
+      {"TIME_STEP", "0.5000000000000000E-003",
+       " SNAP_TIME = 0.1000000000000000E-001,\n ***ERROR**  SNAP_IIISNP = 200, TIME_STEP = 0.5000000000000000E-003,\n"
+       " ***ERROR**  but SNAP_IIISNP x TIME_STEP = 0.1000000000000000.\n"},
+      {"SNAP_TIME", "0.1005000000000000E-001",
+       " SNAP_TIME = 0.1005000000000000E-001,\n ***ERROR**  SNAP_IIISNP = 200, TIME_STEP = 0.5000000000000000E-004,\n"
+       " ***ERROR**  but SNAP_IIISNP x TIME_STEP = 0.1000000000000000E-001.\n"},
+  };
+  const std::string cases = KORVA_TEST_CASES_DIR;
+  Scratch s("probe_snapshot_damaged");
+  s.copy_in(cases + "/probe_snapshot/probe_snap.map " + cases + "/probe/probe_ss1.dta " + cases + "/probe/probe_ss2.dta");
+  std::ofstream(s.dir + "/a_full") << data_answers("probe_snap.map", 0.01, "snap", "full");
+  std::string console;
+  ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_full", console), 0) << console;
+  const std::string sound = slurp(s.dir + "/snap.snp");
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.key);
+    // The value of the key's line replaced.
+    const std::size_t line = sound.find(std::string("\n  ") + d.key + " ");
+    ASSERT_NE(line, std::string::npos);
+    const std::size_t from = sound.find('=', line) + 1, to = sound.find('\n', line + 1);
+    std::ofstream(s.dir + "/damaged.snp") << sound.substr(0, from) << "  " << d.value << sound.substr(to);
+    std::ofstream(s.dir + "/a_cont") << snap_answers("damaged.snp", 0.01, "cont", 0.0, "");
+    EXPECT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont", console), 2000 % 256) << console;
+    const std::string want =
+        " ***ERROR** KORVA: Snapshot file damaged.snp is inconsistent:\n ***ERROR** " + std::string(d.values);
+    EXPECT_NE(console.find(want), std::string::npos) << console;
+    EXPECT_NE(console.find("ERROR: Abnormal termination of KORVA by READSNP"), std::string::npos) << console;
+    EXPECT_FALSE(std::filesystem::exists(s.dir + "/cont_01.out"));
+  }
+}
+
+// A value that cannot be read in the body of a snapshot (after the map
+// update has read the map file and its page names) is reported with the
+// snapshot as the file being read.
+TEST(ProbeSnapshot, FaultInTheBodyNamesTheSnapshot) {
+  const std::string cases = KORVA_TEST_CASES_DIR;
+  Scratch s("probe_snapshot_body");
+  s.copy_in(cases + "/probe_snapshot/probe_snap.map " + cases + "/probe/probe_ss1.dta " + cases + "/probe/probe_ss2.dta");
+  std::ofstream(s.dir + "/a_full") << data_answers("probe_snap.map", 0.01, "snap", "full");
+  std::string console;
+  ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_full", console), 0) << console;
+  std::string text = slurp(s.dir + "/snap.snp");
+  const std::size_t cbr = text.find(" !CBR\n");
+  ASSERT_NE(cbr, std::string::npos);
+  text.insert(cbr + 6, " x");  // before the first branch current
+  std::ofstream(s.dir + "/bad.snp") << text;
+  std::ofstream(s.dir + "/a_bad") << snap_answers("bad.snp", 0.01, "cont", 0.0, "");
+  EXPECT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_bad", console), 2000 % 256) << console;
+  EXPECT_NE(console.find(" ***ERROR** KORVA: Error while reading snap file\n"), std::string::npos) << console;
+  EXPECT_NE(console.find(" Data file name: " + padded("bad.snp", 34) + "...\n"), std::string::npos) << console;
 }
 
 }  // namespace

@@ -70,4 +70,39 @@ TEST(PrefaultHeap, KeepsTheMarginFreeAtTheTopAndBringsItsPagesIn) {
 #endif
 }
 
+// A block's pages, written at its two ends only, are all in memory after
+// the call, and the block holds what it held.
+TEST(BringIn, BringsEveryPageOfTheBlockInAndKeepsItsContents) {
+  if (!kPrefaulted) GTEST_SKIP() << "no pages are brought in ahead in this build";
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE) && !defined(__SANITIZE_ADDRESS__)
+  if (!populate_supported()) GTEST_SKIP() << "this system's kernel brings no pages in ahead";
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t len = 40 * page;
+  void* m = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(m, MAP_FAILED);
+  ::madvise(m, len, MADV_NOHUGEPAGE);
+  char* block = static_cast<char*>(m) + 100;  // neither end on a page boundary
+  const std::size_t bytes = len - 100 - 200;
+  std::memset(block, 0x3c, 16);
+  std::memset(block + bytes - 16, 0x3d, 16);
+  auto resident = [&] {
+    std::vector<unsigned char> in(len / page);
+    EXPECT_EQ(::mincore(m, len, in.data()), 0);
+    std::size_t n = 0;
+    for (unsigned char v : in) n += v & 1;
+    return n;
+  };
+  EXPECT_EQ(resident(), 2u);
+  korva::platform::bring_in(block, bytes);
+  EXPECT_EQ(resident(), len / page);
+  std::size_t wrong = 0;
+  for (std::size_t k = 0; k < bytes; ++k) {
+    const char want = k < 16 ? 0x3c : k >= bytes - 16 ? 0x3d : 0;
+    wrong += block[k] != want;
+  }
+  EXPECT_EQ(wrong, 0u);
+  ::munmap(m, len);
+#endif
+}
+
 }  // namespace

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,12 +25,12 @@ struct Size {
 };
 
 // Blocks of every size come cleared and take writes over their whole extent;
-// given back and obtained again they are cleared again. The middle sizes
-// start at a huge-page boundary. (A block given back the wrong way, to free
-// or to the system, fails in the sanitizer build.)
+// given back and obtained again they are cleared again. The blocks of a
+// huge page and more start at a huge-page boundary. (A block given back the
+// wrong way, to free or to the system, fails in the sanitizer build.)
 TEST(RtMemory, BlocksComeClearedAndGoBackAtEverySize) {
   for (const Size s : {Size{1, false}, Size{kHugePage / 4, false}, Size{kHugePage - 1, false}, Size{kHugePage, true},
-                       Size{3 * kHugePage / 2 + 5, true}, Size{8 * kHugePage, true}, Size{8 * kHugePage + 1, false}}) {
+                       Size{3 * kHugePage / 2 + 5, true}, Size{8 * kHugePage, true}, Size{8 * kHugePage + 1, true}}) {
     SCOPED_TRACE(s.bytes);
     for (int round = 0; round < 2; ++round) {
       RtArray<blogical> a;
@@ -79,6 +85,65 @@ TEST(RtMemory, SmallBlocksNeverOverlapAndComeClearedAgain) {
     std::size_t nonzero = 0;
     for (int32 i = 1; i <= asked; ++i) nonzero += a(i) != 0;
     EXPECT_EQ(nonzero, 0u) << asked;
+  }
+}
+
+// The flags of the mapping that holds p, as the system lists them for the
+// process ("hg": marked for huge pages, "nh": marked against them); empty
+// when the list cannot be read.
+std::string mapping_flags(const void* p) {
+  std::ifstream maps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  std::string line;
+  bool inside = false;
+  while (std::getline(maps, line)) {
+    std::uintptr_t lo = 0, hi = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (head >> std::hex >> lo >> dash >> hi && dash == '-' && line.find(':') > line.find(' ')) {
+      inside = lo <= at && at < hi;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line.substr(8) + ' ';
+    }
+  }
+  return {};
+}
+
+// 4 KB pages of [p, p + bytes) that hold memory.
+std::size_t resident_pages(const void* p, std::size_t bytes) {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> in((bytes + page - 1) / page);
+  if (::mincore(const_cast<void*>(p), bytes, in.data()) != 0) return 0;
+  std::size_t n = 0;
+  for (unsigned char c : in) n += c & 1;
+  return n;
+}
+
+// Large matrices whose columns are short are marked for huge pages whatever
+// their size (a pass touching a few entries of every column touches one 4 KB
+// page in eight or more); larger blocks of longer columns, one-dimensional
+// ones included, are marked against them, and a pass over one such matrix
+// takes no more than the 4 KB pages it touches, whatever the system's
+// setting.
+TEST(RtMemory, LargeBlocksAskForHugePagesOnlyWhenTheirColumnsAreShort) {
+  if (mapping_flags(&kHugePage).empty()) GTEST_SKIP() << "the process's mappings cannot be read";
+  struct Block {
+    int32 rows, cols;
+    bool huge;
+  };
+  for (const Block b : {Block{2001, 2001, true}, Block{4096, 600, true}, Block{4097, 600, false},
+                        Block{static_cast<int32>(8 * kHugePage / sizeof(f64)) + 1, 1, false}}) {
+    SCOPED_TRACE(std::to_string(b.rows) + " x " + std::to_string(b.cols));
+    RtArray<f64> m;
+    ASSERT_EQ(m.try_allocate(b.rows, b.cols), kAllocOk);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(m.data()) % kHugePage, 0u);
+    const std::string flags = mapping_flags(m.data());
+    EXPECT_EQ(flags.find(" hg ") != std::string::npos, b.huge) << flags;
+    EXPECT_EQ(flags.find(" nh ") != std::string::npos, !b.huge) << flags;
+    if (!b.huge) {
+      for (int32 j = 1; j <= b.cols; ++j) m(j < b.rows ? j : 1, j) = 1.0;
+      EXPECT_LE(resident_pages(m.data(), m.size() * sizeof(f64)), static_cast<std::size_t>(2 * b.cols));
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "textio/textio.hpp"
 
@@ -128,6 +130,52 @@ TEST(EditE, ExponentForms) {
   EXPECT_EQ(fmt_E(0.0, 9, 3), "0.000E+00");
   EXPECT_EQ(fmt_E(1e10, 10, 3, 1), "**********");  // exponent 11 needs two digits
   EXPECT_EQ(fmt_E(0.99996, 11, 4), " 0.1000E+01");  // rounds up into the next power
+}
+
+// A field is its text right-aligned in its width, on either side of the
+// width up to which fields are put together on the stack (64).
+TEST(EditE, WideFieldsAreTheNarrowTextRightAligned) {
+  struct Case {
+    char kind;  // E, G or S (ES)
+    double v;
+    int d;
+    const char* text;
+  };
+  for (const Case c : {Case{'E', -2.5, 16, "-0.2500000000000000E+01"}, Case{'E', 0.0, 3, "0.000E+00"},
+                       Case{'G', 1.25e-30, 14, "0.12500000000000E-29"}, Case{'G', 0.0, 14, "0.0000000000000"},
+                       Case{'S', -0.000125, 2, "-1.25E-04"}}) {
+    const int n = static_cast<int>(std::string_view(c.text).size());
+    for (int w : {n, n + 1, 63, 64, 65, 80}) {
+      SCOPED_TRACE(std::string(1, c.kind) + std::to_string(w));
+      // Gw.d leaves four blanks after a fixed-point form.
+      const bool fixed = c.kind == 'G' && c.v == 0.0;
+      if (fixed && w < n + 4) continue;
+      const std::string want = std::string(static_cast<std::size_t>(w - n - (fixed ? 4 : 0)), ' ') + c.text +
+                               (fixed ? "    " : "");
+      const std::string got = c.kind == 'E'   ? fmt_E(c.v, w, c.d)
+                              : c.kind == 'G' ? fmt_G(c.v, w, c.d)
+                                              : fmt_ES(c.v, w, c.d);
+      EXPECT_EQ(got, want);
+      std::string appended = "x";
+      if (c.kind == 'G') {
+        append_G(appended, c.v, w, c.d);
+        EXPECT_EQ(appended, "x" + want);
+      }
+    }
+  }
+  // One column short, the 0 before the point is left out; two short, the
+  // field is asterisks.
+  for (const double v : {1.25e-30, -1.25e-30, 7.5e+40}) {
+    SCOPED_TRACE(v);
+    const std::string whole = fmt_G(v, 30, 14);
+    const std::string text = whole.substr(whole.find_first_not_of(' '));
+    const int n = static_cast<int>(text.size());
+    std::string shorter = text;
+    shorter.erase(shorter.find("0."), 1);
+    EXPECT_EQ(fmt_G(v, n - 1, 14), shorter);
+    EXPECT_EQ(fmt_G(v, n - 2, 14), std::string(static_cast<std::size_t>(n - 2), '*'));
+    EXPECT_EQ(fmt_E(v, n - 1, 14), shorter);
+  }
 }
 
 TEST(EditE, ScientificForm) {

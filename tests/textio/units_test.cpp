@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "textio/textio.hpp"
 
@@ -329,6 +331,40 @@ TEST_F(Units, WritesAreBufferedUntilFlushedOrClosed) {
   ASSERT_TRUE(write_record(50, "delta"));  // cuts after the record read
   close_unit(50);
   EXPECT_EQ(slurp(p), "alpha\ndelta\n");
+}
+
+// Many units written in turn, a record at a time (as the output files of a
+// print step are), each well past the size at which its buffer goes out,
+// among them units numbered far above the others and below zero: each file
+// holds its own records in order, whole.
+TEST_F(Units, ManyUnitsWrittenInTurnKeepTheirOwnRecords) {
+  std::vector<int> numbers;
+  for (int u = 100; u < 220; ++u) numbers.push_back(u);
+  numbers.push_back(100000);
+  numbers.push_back(-7);
+  for (int u : numbers) ASSERT_TRUE(open_unit(u, file(("u" + std::to_string(u) + ".txt").c_str()), OpenStatus::Replace));
+  constexpr int kRounds = 260;  // 260 records of 300 bytes: 78 KB a file
+  auto record = [](int u, int k) {
+    std::string r = std::to_string(u) + ":" + std::to_string(k) + ":";
+    r.resize(299, static_cast<char>('a' + (u + k) % 26));
+    return r;
+  };
+  for (int k = 0; k < kRounds; ++k) {
+    for (int u : numbers) {
+      std::string* rec = begin_record(u);
+      ASSERT_NE(rec, nullptr);
+      rec->append(record(u, k));
+      ASSERT_TRUE(end_record(u));
+    }
+  }
+  for (int u : numbers) close_unit(u);
+  for (int u : numbers) {
+    std::string want;
+    for (int k = 0; k < kRounds; ++k) want += record(u, k) + "\n";
+    const std::string got = slurp(file(("u" + std::to_string(u) + ".txt").c_str()));
+    EXPECT_EQ(got.size(), want.size()) << u;
+    EXPECT_TRUE(got == want) << "unit " << u;
+  }
 }
 
 // A write that the system refuses shows as a failed unit once the buffer

@@ -4,6 +4,7 @@
 
 #include <locale.h>
 #include <stdlib.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -12,6 +13,7 @@
 #include <cstring>
 
 #include "controllers/qtx/qtx_log.hpp"
+#include "controllers/qtx/task3/task3.hpp"
 
 namespace korva {
 
@@ -143,32 +145,80 @@ int digits_of(QtxKeyCode c) {
   }
 }
 
-// Reads float text; false (and the message) when it does not fit a float.
+// A value text that spells a number that is not finite: "nan" or "inf"
+// (any case, with or without a sign), as a program that prints such a
+// number writes it. The file's number grammar has no such words, so it
+// would read them as 0.
+bool non_finite_text(const char* text) {
+  const char* p = text;
+  if (*p == '+' || *p == '-') ++p;
+  return strncasecmp(p, "nan", 3) == 0 || strncasecmp(p, "inf", 3) == 0;
+}
+
+// Reads float text; false (and a warning naming the key and the text) when
+// it is not a finite number or does not fit a float, and the field keeps
+// its value.
 bool read_float(Reader& r, const char* key, const char* text, float* f) {
+  if (non_finite_text(text)) {
+    QTX_LogPrintf(r.log, "WARNING: %s value %s is not a finite number: not stored\n", key, text);
+    return false;
+  }
   double d;
-  if (!QTX_ReadReal(text, &d)) {
-    out_of_range(r, key);
+  if (!QTX_ReadReal(text, &d) || std::isinf(static_cast<float>(d))) {
+    QTX_LogPrintf(r.log, "WARNING: %s value %s is beyond the range of a float: not stored\n", key, text);
     return false;
   }
-  const float v = static_cast<float>(d);
-  if (std::isinf(v)) {
-    out_of_range(r, key);
-    return false;
-  }
-  *f = v;
+  *f = static_cast<float>(d);
   return true;
 }
 
-// A rating, which has no echo of its own: a text that is not wholly a
-// number is taken as far as it goes (0 when nothing fits), as any value,
-// and a warning line names the key and the text.
-bool read_rating(Reader& r, const char* key, const char* text, float* f) {
-  if (!read_float(r, key, text, f)) return false;
+// The text is a number to its end (not only at its start).
+bool wholly_number(const char* text) {
   double d = 0.0;
   const char* end = text;
   QTX_ReadReal(text, &d, &end);
-  if (*end != '\0')
+  return *end == '\0';
+}
+
+// A rating or rated value must be positive: else a warning names the key
+// and the text, and the field keeps its value.
+bool positive(Reader& r, const char* key, const char* text, float v) {
+  if (v > 0.0f) return true;
+  QTX_LogPrintf(r.log, "WARNING: %s value %s is not %s: not stored\n", key, text,
+                wholly_number(text) ? "positive" : "a number");
+  return false;
+}
+
+// A rating, which has no echo of its own: a text that is not wholly a
+// number is taken as far as it goes, as any value, and a warning line names
+// the key and the text; a value that is not positive is not stored.
+bool read_rating(Reader& r, const char* key, const char* text, float* f) {
+  float v;
+  if (!read_float(r, key, text, &v) || !positive(r, key, text, v)) return false;
+  *f = v;
+  if (!wholly_number(text))
     QTX_LogPrintf(r.log, "WARNING: %s value %s is not a number: read as %4.2f\n", key, text, static_cast<double>(*f));
+  return true;
+}
+
+// Integer text with a fraction or an exponent ("2.7", "1e3"): the number is
+// read whole and truncated toward zero, with a warning naming the key and
+// the text (digits alone would stop at the point or the "e"). False when it
+// does not fit 64 bits.
+bool read_integer(Reader& r, const char* key, const char* text, int64_t* n) {
+  const char* p = text;
+  if (*p == '+' || *p == '-') ++p;
+  while (is_digit(*p)) ++p;
+  double d = 0.0;
+  const char* end = text;
+  const bool fits = QTX_ReadReal(text, &d, &end);
+  if (end <= p) return QTX_ReadInt(text, n);
+  if (!fits) return false;
+  const double t = std::trunc(d);
+  if (!(t > -9223372036854775808.0 && t < 9223372036854775808.0)) return false;
+  *n = static_cast<int64_t>(t);
+  QTX_LogPrintf(r.log, "WARNING: %s value %s is not an integer: read as %lli\n", key, text,
+                static_cast<long long>(*n));
   return true;
 }
 
@@ -180,6 +230,30 @@ void log_ratings(Reader& r) {
   QTX_LogPrintf(r.log, "VArRtgQoD: %4.2f\n", static_cast<double>(p.VArRtgQoD));
   QTX_LogPrintf(r.log, "VolRtg: %4.2f\n", static_cast<double>(p.VolRtg));
   QTX_LogPrintf(r.log, "AmpRtg: %4.2f\n", static_cast<double>(p.AmpRtg));
+}
+
+// The gains of the two phase-locked loops follow from a settling time and
+// a damping ratio of the configuration (the task-3 design): a setting that
+// is not positive, or that makes a gain zero or not finite, leaves the loop
+// unable to lock, which the log says once the file is read.
+void check_pll_gains(Reader& r) {
+  const QtxParameters& p = r.b->par;
+  const struct {
+    const char* tm;
+    const char* dmp;
+    float t, d;
+  } loops[] = {{"Pll_Inv_SetTm", "Pll_Inv_DmpRto", p.Pll_Inv_SetTm, p.Pll_Inv_DmpRto},
+               {"Pll_GriMon_SetTm", "Pll_GriMon_DmpRto", p.Pll_GriMon_SetTm, p.Pll_GriMon_DmpRto}};
+  for (const auto& l : loops) {
+    const QtxPllGains g = QTX_PllDesign(l.t, l.d, 1.0f);
+    const bool usable = l.t > 0.0f && l.d > 0.0f && std::isfinite(g.kp) && std::isfinite(g.ki) && g.kp > 0.0f &&
+                        g.ki > 0.0f;
+    if (!usable)
+      QTX_LogPrintf(r.log,
+                    "WARNING: %s %4.4f with %s %4.4f makes a gain of the phase-locked loop zero or not finite: "
+                    "the loop cannot lock\n",
+                    l.tm, static_cast<double>(l.t), l.dmp, static_cast<double>(l.d));
+  }
 }
 
 void symbolic(Reader& r, const QtxKey& k, const char* value) {
@@ -246,7 +320,7 @@ void star(Reader& r, const QtxKey& k, const char* value) {
     }
     p.AmpRtgPk = p.AmpRtg * std::sqrt(2.0f);
   } else if (std::strcmp(key, "HzRtg") == 0) {
-    if (!read_float(r, key, value, &v)) return;
+    if (!read_float(r, key, value, &v) || !positive(r, key, value, v)) return;
     p.HzRtg = v;
     QTX_LogPrintf(r.log, "HzRtg: %4.2f\n", static_cast<double>(p.HzRtg));
     qtx_put<float>(r.b, kCmd_HzSpt, v);
@@ -307,7 +381,7 @@ void treat(Reader& r, const QtxKey& k, const char* value) {
     case QtxKeyCode::B:
     case QtxKeyCode::IW: {
       int64_t n;
-      const bool ok = QTX_ReadInt(value, &n);
+      const bool ok = read_integer(r, k.name, value, &n);
       if (!ok || (k.code == QtxKeyCode::I && (n < INT32_MIN || n > INT32_MAX)) ||
           (k.code == QtxKeyCode::U && (n < INT32_MIN || n > static_cast<int64_t>(UINT32_MAX)))) {
         out_of_range(r, k.name);
@@ -521,6 +595,7 @@ void ZUR_QTX_ReadCfgFile(int32_t n, QtxInstanceBlock* block) {
     for (int i = 1; i < 8; ++i) qtx_put<float>(block, kSt_DcDc_DcWattRtg + 4 * i, w0);
     QTX_LogPrintf(r.log, "DcDc_DcWattRtg: %4.4f\n", static_cast<double>(w0));
   }
+  check_pll_gains(r);
   std::fclose(f);
 }
 

@@ -271,7 +271,7 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.Hw_Const25 = 4230.0f;
   p.Frt_AmpQGra = 0.02f;
   p.AcCtl_IgbtDlTm = 0.0f;
-  p.F3020 = 50.0f;
+  p.AcCtl_VolCtlLim = 50.0f;
   p.AcCtl_VolDQOutLim = 160.0f;
   p.WGraStr = 100.0f;
   p.Gra_Corr = 1.0f;
@@ -531,8 +531,8 @@ void ZUR_QTX_SetDefaults(QtxInstanceBlock* b) {
   p.F4048 = 1.19f;
   p.F4052 = 1.03f;
   p.Dcs_GriChaCtlFac = 1.0f;
-  p.F4060 = 1.0f;
-  p.F4064 = 100.0f;
+  p.Dcs_GriChaFacAlt = 1.0f;
+  p.Dcs_GriChaBandMax = 100.0f;
   p.F4068 = 0.95f;
   p.VArCtlVol_VolNomSptInit = 1.0f;
   p.F4076 = 1210.0f;

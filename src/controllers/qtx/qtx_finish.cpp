@@ -53,7 +53,7 @@ void ZUR_QTX_FinishModel(const QtxWrapPar* par, QtxInstanceBlock* b) {
   qtx_put<uint8_t>(b, kDc_760, 0);
   qtx_put<float>(b, kSt_6000, 0.2f);
   qtx_put<uint16_t>(b, kSt_6384, 0);
-  p.F3020 = 300.0f;
+  p.AcCtl_VolCtlLim = 300.0f;
   p.Hw_Const24 = 4294960.0f;
   p.Hw_SfRisLoAmp = p.Hw_SfRis;
   p.WSptMaxMinGraMod = 2;

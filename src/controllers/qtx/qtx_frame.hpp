@@ -169,6 +169,18 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g);
 // 1 the grid-forming frequency, 2 the inverter loop, 3 the grid-monitoring
 // loop) and the feed mode GriMng_FeedMod the control-type selection
 // CtlTypSel (0 off, 1 grid-following feeding, 2 battery, 3 grid forming).
+// The run enable OpOut_RunEna, which the pulse release reads as the mask
+// of the bridges it may fire (bit i = bridge i+1) and the voltage-gated
+// functions as their enable, is the mask of the stacks in operation
+// StkActMsk: every state that stops, faults or holds the stacks clears it,
+// every state that runs them sets it from the configured stacks. The DC
+// mode DcVolSpt_Mod, which picks the source of the DC-link voltage
+// setpoint (1 the ramped chart setpoint, 2 the maximum-power-point
+// tracker, 3 the setpoint with the current droop, 4 the setpoint itself,
+// 5 and 6 the ramped setpoint of the battery and the limited feed), is the
+// chart's power-control mode selection OpModSel, whose states set exactly
+// these values (2 in the standard feed-in and the MPP run, 4 in the stack
+// selection, 0 when stopped).
 // Called by task 1 after the charts, before the record is copied for its
 // readers.
 void QTX_OpOutSrcModes(QtxOpOut& o);

@@ -431,7 +431,7 @@ struct QtxParameters {
   // +3012 f32
   float Frt_AmpQGra;
   float AcCtl_IgbtDlTm;
-  float F3020;
+  float AcCtl_VolCtlLim;  // no key: the current controllers' output limit, V
   float AcCtl_VolDQOutLim;
   float WGraStr;
   float Gra_Corr; // grid-code sets only
@@ -712,8 +712,8 @@ struct QtxParameters {
   float F4048;
   float F4052;
   float Dcs_GriChaCtlFac;
-  float F4060;
-  float F4064;
+  float Dcs_GriChaFacAlt;  // no key: the grid-charge factor while no bridge is in state 2
+  float Dcs_GriChaBandMax;  // no key: the grid-charge controller's band of the absolute DC current, A
   // +4068 f32
   float F4068;
   float VArCtlVol_VolNomSptInit;
@@ -1874,7 +1874,9 @@ inline constexpr std::size_t kCmd_HzSpt = 984;      // f32
 inline constexpr std::size_t kCmd_WSpt = 988;       // f32 active-power setpoint
 inline constexpr std::size_t kCmd_VArSpt = 992;     // f32 reactive-power setpoint
 inline constexpr std::size_t kCmd_996 = 996;        // f32
-inline constexpr std::size_t kCmd_1000 = 1000;      // f32 +1000 +1004 +1008
+inline constexpr std::size_t kCmd_VolCmd = 1000;       // f32 voltage command GriMng_VolCmd (per unit)
+inline constexpr std::size_t kCmd_WSptMinCmd = 1004;   // f32 minimum active-power command
+inline constexpr std::size_t kCmd_WSptMaxCmd = 1008;   // f32 maximum active-power command
 inline constexpr std::size_t kCmd_1012 = 1012;      // f32 VARtg x DrtFac
 inline constexpr std::size_t kCmd_1016 = 1016;      // f32 AmpRtg x DrtFac
 inline constexpr std::size_t kCmd_1020 = 1020;      // f32
@@ -1888,7 +1890,7 @@ inline constexpr std::size_t kCmd_BatCtl_DcAmpDynMax = 1048;  // f32
 inline constexpr std::size_t kCmd_BatCtl_DcAmpDynMin = 1052;  // f32
 inline constexpr std::size_t kCmd_1056 = 1056;      // f32
 inline constexpr std::size_t kCmd_HzRtgCopy = 1060;  // f32
-inline constexpr std::size_t kCmd_1064 = 1064;      // f32
+inline constexpr std::size_t kCmd_DcVolSptCmd = 1064;  // f32 DC-link voltage command (the caller's command value)
 inline constexpr std::size_t kCmd_1076 = 1076;      // f32 50
 inline constexpr std::size_t kCmd_WIn = 1084;       // f32 power input
 inline constexpr std::size_t kCmd_1088 = 1088;      // f32
@@ -1905,6 +1907,7 @@ inline constexpr std::size_t kCmd_1160 = 1160;      // u16 0 (finishing step)
 inline constexpr std::size_t kCmd_CmdOptBits = 1162;  // u16
 inline constexpr std::size_t kCmd_ModelFlag = 1168;   // u8
 inline constexpr std::size_t kCmd_CmdDcTrip = 1170;    // u8 trip command of the DC-side device
+inline constexpr std::size_t kCmd_FltAckIn = 1169;     // u8 fault acknowledgement (the caller's flag, field 33)
 
 // ------------------------------------------------------------ QtxCtlOut ---
 inline constexpr std::size_t kCtl_1308 = 1308;      // f32
@@ -2415,7 +2418,6 @@ enum QtxRecId : uint8_t {
   kRecDcBandIn,
   kRecDcBand,
   kRecNotch,
-  kRecVolDQIn,
   kRecVolDQ,
   kRecTask3Coef,
   kRecTask3Svm,
@@ -2474,7 +2476,6 @@ inline constexpr QtxAllocEntry kQtxAlloc[kRecCount] = {
     {QtxOwner::Fast, QtxStateArea::Work, 26316, sizeof(QtxDcBandIn)},
     {QtxOwner::Fast, QtxStateArea::Work, 30480, sizeof(QtxDcBandWork)},
     {QtxOwner::Fast, QtxStateArea::Work, 31400, sizeof(QtxNotchWork)},
-    {QtxOwner::Fast, QtxStateArea::Work, 30548, sizeof(QtxVolDQIn)},
     {QtxOwner::Fast, QtxStateArea::Work, 31404, sizeof(QtxVolDQWork)},
     {QtxOwner::Task3, QtxStateArea::Work, 32068, sizeof(QtxTask3Coef)},
     {QtxOwner::Task3, QtxStateArea::Work, 32632, sizeof(QtxTask3Svm)},
@@ -2535,7 +2536,6 @@ template <> struct QtxRecOf<QtxVecLenWork> { static constexpr QtxRecId id = kRec
 template <> struct QtxRecOf<QtxDcBandIn> { static constexpr QtxRecId id = kRecDcBandIn; };
 template <> struct QtxRecOf<QtxDcBandWork> { static constexpr QtxRecId id = kRecDcBand; };
 template <> struct QtxRecOf<QtxNotchWork> { static constexpr QtxRecId id = kRecNotch; };
-template <> struct QtxRecOf<QtxVolDQIn> { static constexpr QtxRecId id = kRecVolDQIn; };
 template <> struct QtxRecOf<QtxVolDQWork> { static constexpr QtxRecId id = kRecVolDQ; };
 template <> struct QtxRecOf<QtxTask3Coef> { static constexpr QtxRecId id = kRecTask3Coef; };
 template <> struct QtxRecOf<QtxTask3Svm> { static constexpr QtxRecId id = kRecTask3Svm; };

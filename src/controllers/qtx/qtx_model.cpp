@@ -175,6 +175,27 @@ void QTX_ModelInit(unsigned char* record) {
   qtx_static_put<uint8_t>(9500, 1);
   qtx_static_put<float>(9512, 1.0e9f);
 
+  // The fast task's settings without a configuration key: the
+  // negative-sequence current controller on, the frequency-deviation
+  // correction on the filtered frequency with unshaped output, the DC-link
+  // notch off, the DC side's feed-forward factor in the high-dynamic mode,
+  // its maximum DC-link voltage and the grid-forming power-limit filters.
+  {
+    QtxFastWork fw = qtx_rec_get<QtxFastWork>(b);
+    fw.AcCtl_AmpNsDQCtlEna = 1;
+    fw.HzDevCor_HzSel = 1;
+    fw.HzDevCor_Mod = 1;
+    fw.DcCtl_DclNotchEna = 2;
+    fw.DcsVol_FfSel = 1;
+    fw.DcsVol_FfFac = 0.95f;
+    fw.Hw_DclVolMax = 1150.0f;
+    // The grid-forming current limitation's power-limit filters start at
+    // 1.0 (no limit): the controller outputs report the smaller of each and
+    // the grid-management task's limit, also while that block never runs.
+    fw.GriForm_PLimFil = fw.GriForm_QLimFil = 1.0f;
+    qtx_rec_put(b, fw);
+  }
+
   // Task 2: the first-run flags of its filters, the run counters of its
   // means, the high-vector monitor's limit and delay, the sequence chart's
   // busy flags and its bypass switch (off).

@@ -1,5 +1,7 @@
 // Operating-state report: entering fault, standby or ride-through is
 // written to the instance's log with its causes.
+#include "controllers/qtx/fast_task/fast_task.hpp"
+#include "controllers/qtx/grid_management/grid_management_state.hpp"
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/qtx_log.hpp"
 
@@ -49,10 +51,18 @@ void ZUR_QTX_ReportOpState(double time, QtxInstanceBlock* b) {
   const int32_t p = b->hdr.PrevOpState;
   if (s == p) return;
   const QtxLogSink log = QTX_LogStream(b);
-  const uint32_t a = qtx_get<uint32_t>(b, kCtl_StatusA);
-  const uint32_t sb = qtx_get<uint32_t>(b, kCtl_StatusB);
-  const uint32_t stby = qtx_get<uint32_t>(b, kCtl_Standby);
-  const uint32_t prot = qtx_get<uint32_t>(b, kCtl_ProtMode);
+  // The causes: the status words of the controller outputs together with
+  // the operating chart's latched error words, which it collects in Fault
+  // and Standby and the grid-management task hands on in its output record:
+  // the fault word (bit meanings of status word A), the grid-protection
+  // word (those of status word B), the islanding word (the protection-mode
+  // word's) and the standby word.
+  constexpr std::size_t o = offsetof(QtxGriMngWork, GriMngOut);
+  const auto latched = [b](std::size_t f) { return qtx_field_get<QtxGriMngWork, uint32_t>(b, o + f); };
+  const uint32_t a = qtx_get<uint32_t>(b, kCtl_StatusA) | latched(offsetof(QtxOpOut, ErrOutA));
+  const uint32_t sb = qtx_get<uint32_t>(b, kCtl_StatusB) | latched(offsetof(QtxOpOut, ErrOutC));
+  const uint32_t stby = qtx_get<uint32_t>(b, kCtl_Standby) | latched(offsetof(QtxOpOut, ErrOutE));
+  const uint32_t prot = qtx_get<uint32_t>(b, kCtl_ProtMode) | latched(offsetof(QtxOpOut, ErrOutD));
   if (s == 15) {
     QTX_LogPrintf(log, "Time: %4.3f : ", time);
     QTX_LogText(log, "!! Inverter fault !!\n");

@@ -186,11 +186,12 @@ void QTX_InputMapping(const QtxWrapIn* in, const QtxWrapPar* par, QtxInstanceBlo
     qtx_put<float>(b, kCmd_VArSpt, 0.0f);
   }
   qtx_put<float>(b, kCmd_996, static_cast<float>(in->Cmd21));
-  qtx_put<float>(b, kCmd_1064, static_cast<float>(in->Cmd22));
+  qtx_put<float>(b, kCmd_DcVolSptCmd, static_cast<float>(in->Cmd22));
   qtx_put<float>(b, kCmd_1020, static_cast<float>(in->Cmd23));
   qtx_put<float>(b, kCmd_CmdVolRtgPk, kSqrt2of3f * p.VolRtg);
   qtx_put<float>(b, kCmd_HzRtgCopy, static_cast<float>(in->Cmd24));
   qtx_put<float>(b, kCmd_1056, static_cast<float>(in->Cmd25));
+  qtx_put<uint8_t>(b, kCmd_FltAckIn, static_cast<uint8_t>(in->Flag33));
 
   // Start-up hold: fast settings for the first 6 x hold-length calls.
   const uint64_t hold_calls = 6ull * par->HoldLen;
@@ -224,6 +225,12 @@ void QTX_InputMapping(const QtxWrapIn* in, const QtxWrapPar* par, QtxInstanceBlo
   qtx_put<float>(b, kCmd_952, -p.WRtg);
   qtx_put<float>(b, kCmd_956, -p.VArRtg);
   qtx_put<float>(b, kCmd_WRtgCopy, p.WRtg);
+  // The active-power limit commands and the voltage command have no input
+  // of the caller: the values that mean "no limit" (+-WRtg) and "rated"
+  // (1.0 per unit).
+  qtx_put<float>(b, kCmd_WSptMaxCmd, p.WRtg);
+  qtx_put<float>(b, kCmd_WSptMinCmd, -p.WRtg);
+  qtx_put<float>(b, kCmd_VolCmd, 1.0f);
   if (p.DcCfgMod == 1) {
     qtx_put<float>(b, kCmd_WIn, -p.WRtg);
   } else {

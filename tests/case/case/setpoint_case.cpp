@@ -12,6 +12,8 @@
 //   counts     channel 1 as above; 2 to 5 profiles of 0, 1, 10 and 4 points
 //              (times 0, 10, ... 90 s, values 0, 1, ... 9; y1 2.5 and -1.5
 //              for counts 0 and 1); 6 its input 11.0; 7, 8 constants 1.0
+//   recount    as counts until 100 s; from then on channel 5 counts 10
+//              points and channel 4's tenth value is 19
 // and for TapCtrl_1 (base voltage 1.0, filter 1 ms, delay 10 ms before the
 // switch time, blocking until 5 ms; Main's values otherwise):
 //   tap-up, tap-down  voltage 1.05 / 0.95 pu throughout
@@ -150,6 +152,10 @@ void tap_scenario() {
 
 void top_dsdyn() {
   enter_dynamics(kPanel);
+  if (g_scenario == "recount" && g_run.TIME >= 100.0 - 1e-9) {
+    ch(5).count = 10;
+    ch(4).y10 = 19.0;
+  }
   setpointProfiles_DSDYN(g_a, g_sp);
   TapArgs& T = g_tap;
   TapCtrl_1_DSDYN(T.a1, T.a2, tap_voltage(), T.a4, T.a5, T.a6, T.a7, T.a8, T.a9, T.a10, T.a11, T.a12, T.a13, T.a14,
@@ -187,7 +193,7 @@ int main(int argc, char** argv) {
   if (const char* env = std::getenv("CASE_MODULES_SCENARIO")) g_scenario = env;
   main_values();
   if (g_scenario == "sources") sources();
-  if (g_scenario == "counts") counts();
+  if (g_scenario == "counts" || g_scenario == "recount") counts();
   tap_scenario();
   return korva_start(argc, argv, StationEntries{top_dsdyn, top_dsout, top_dsdyn_begin, top_dsout_begin});
 }

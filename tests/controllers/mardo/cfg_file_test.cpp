@@ -49,14 +49,16 @@ TEST(MardoCfgFile, LinesTable) {
   } cases[] = {
       {"Meas.VtgNom 400\n", kP_VtgPwrRtDroop_VtgNom, false, 400.0, "Meas.VtgNom: 400.000\n", ""},
       {"SocCtrl.SocLimLoPc 0.1\n", kP_SocCtrl_SocLimLoPc, false, 0.1f, "SocCtrl.SocLimLoPc: 0.100\n", ""},
-      {"Efr.Ena 1.9\n", kP_Efr_Ena, true, 1, "Efr.Ena: 1\n", ""},
+      {"Efr.Ena 1.9\n", kP_Efr_Ena, true, 1, "WARNING: Efr.Ena value 1.9 is not an integer: read as 1\nEfr.Ena: 1\n", ""},
       {"Dispatch.TmToStby 2,5\n", kP_Dispatch_TmToStby, false, 2.0, "Dispatch.TmToStby: 2.000\n", ""},
-      {"Meas.VtgNom abc\n", kP_Meas_VtgNom, false, 0.0, "Meas.VtgNom: 0.000\n", ""},
-      {"Efr.Ena 1e3\n", kP_Efr_Ena, true, 1, "Efr.Ena: 1\n", ""},
+      {"SocCtrl.SocLimLoPc abc\n", kP_SocCtrl_SocLimLoPc, false, 0.0, "SocCtrl.SocLimLoPc: 0.000\n", ""},
+      {"Efr.Ena 1e3\n", kP_Efr_Ena, true, 1000, "WARNING: Efr.Ena value 1e3 is not an integer: read as 1000\nEfr.Ena: 1000\n",
+       ""},
+      {"Efr.Ena -2.5e9\n", kP_Efr_Ena, true, -2147483648.0,
+       "WARNING: Efr.Ena value -2.5e9 is not an integer: read as -2147483648\nEfr.Ena: -2147483648\n", ""},
+      {"Efr.Ena 0x1F\n", kP_Efr_Ena, true, 0, "Efr.Ena: 0\n", ""},
       {"Efr.Ena 99999999999\n", kP_Efr_Ena, true, 2147483647, "Efr.Ena: 2147483647\n", ""},
       {"Efr.Ena -99999999999\n", kP_Efr_Ena, true, -2147483648.0, "Efr.Ena: -2147483648\n", ""},
-      {"Sync.AbortTm inf\n", kP_Sync_AbortTm, false, std::numeric_limits<float>::infinity(), "Sync.AbortTm:  inf\n",
-       ""},
       {"FrqDroop.FrqOffsets[10] 1.5\n", kP_FrqDroop_FrqOffsets + 9, false, 1.5, "FrqDroop.FrqOffsets[10]: 1.500\n",
        ""},
       {"FrqDroop.FrqOffsets[11] 1.5\n", -1, false, nan, "", ""},
@@ -115,7 +117,57 @@ TEST(MardoCfgFile, ReloadKeysAndTheirIndexRange) {
   EXPECT_EQ(r.block->ReloadFile[4], 12);
   EXPECT_EQ(r.block->ReloadFile[0], 7);
   EXPECT_EQ(r.log, "ReloadTime[0]: 3600.250\nReloadFile[4]: 12\n" + unrecognized("ReloadTime[5]") +
-                       "ReloadFile[0]: 7\n");
+                       "WARNING: ReloadFile[0] value 7.9 is not an integer: read as 7\nReloadFile[0]: 7\n");
+}
+
+// Values that are not taken: a float that is not a finite number or beyond
+// the range of a float, a nominal value that is
+// not positive; the record keeps its value and a warning names the key and
+// the text.
+TEST(MardoCfgFile, ValuesThatAreNotTakenKeepTheRecord) {
+  const struct {
+    const char* key;
+    const char* text;
+    int rec;  // -1: the reload time of slot 1
+    bool isInt;
+    const char* why;
+  } cases[] = {
+      {"GridService.PwrAtNomPoi", "nan", kP_GridService_PwrAtNomPoi, false, "not a finite number"},
+      {"GridService.PwrAtNomPoi", "inf", kP_GridService_PwrAtNomPoi, false, "not a finite number"},
+      {"GridService.PwrAtNomPoi", "1e308", kP_GridService_PwrAtNomPoi, false, "beyond the range of a float"},
+      {"GridService.PwrAtNomPoi", "-90000", kP_GridService_PwrAtNomPoi, false, "not positive"},
+      {"GridService.PwrRtNomPoi", "0", kP_GridService_PwrRtNomPoi, false, "not positive"},
+      {"GridService.PwrApNomPoi", "-0", kP_GridService_PwrApNomPoi, false, "not positive"},
+      {"Meas.VtgNom", "NaN", kP_Meas_VtgNom, false, "not a finite number"},
+      {"GridVtgCtrl.VtgNom", "0", kP_Meas_VtgNom, false, "not positive"},
+      {"Meas.VtgNom", "abc", kP_Meas_VtgNom, false, "not a number"},
+      {"VtgCtrl.VtgNom", "-400", kP_VtgCtrl_VtgNom, false, "not positive"},
+      {"FrtDetection.VtgNom", "0.0", kP_FrtDetection_VtgNom, false, "not positive"},
+      {"Dispatch.GriFormVtgNom", "-1e-3", kP_Dispatch_GriFormVtgNom, false, "not positive"},
+      {"Meas.FacNom", "0", kP_Meas_FacNom, true, "not positive"},
+      {"Sync.AbortTm", "-INF", kP_Sync_AbortTm, false, "not a finite number"},
+      {"SpntRamp.PwrAtRateMax", "4e38", kP_SpntRamp_PwrAtRateMax, false, "beyond the range of a float"},
+      {"FrqDroop.FrqOffsets[3]", "nan(1)", kP_FrqDroop_FrqOffsets + 2, false, "not a finite number"},
+      {"ReloadTime[1]", "infinity", -1, false, "not a finite number"},
+  };
+  for (const auto& c : cases) {
+    Read r;
+    const Read fresh;
+    r.file(std::string(c.key) + " " + c.text + "\n");
+    SCOPED_TRACE(std::string(c.key) + " " + c.text);
+    EXPECT_EQ(r.log, std::string("WARNING: ") + c.key + " value " + c.text + " is " + c.why + ": not stored\n");
+    if (c.rec < 0) {
+      EXPECT_EQ(r.block->ReloadTime[1].get(), fresh.block->ReloadTime[1].get());
+    } else if (c.isInt) {
+      EXPECT_EQ(r.i(c.rec), fresh.i(c.rec));
+    } else {
+      EXPECT_EQ(r.f(c.rec), fresh.f(c.rec));
+    }
+  }
+  // A negative value of a key that is no nominal value is taken.
+  Read r;
+  r.file("Sync.AbortTm -5\n");
+  EXPECT_EQ(r.f(kP_Sync_AbortTm), -5.0f);
 }
 
 TEST(MardoCfgFile, LongLineIsReadInPiecesThatCountAsLines) {

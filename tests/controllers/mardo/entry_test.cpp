@@ -196,14 +196,28 @@ TEST_F(MardoEntry, HybridInverterProductionEstimate) {
   }
 }
 
-TEST_F(MardoEntry, ZeroRatingsGiveZeroPerUnitOutputs) {
+// Nominal values of the file that are zero, negative or not finite numbers
+// are refused with a warning each: the run goes on with the defaults, its
+// outputs those of a run without the file, every one a number.
+TEST_F(MardoEntry, NominalValuesThatAreNotPositiveNumbersKeepTheDefaults) {
+  EntryRun plain;
+  plain.call(0.0, 1);
+  plain.call(0.04, 0);
   write_file(root_dir() / "Default_Mardo.txt",
-             "GridService.PwrAtNomPoi 0\nGridService.PwrRtNomPoi 0\nGridService.PwrApNomPoi 0\nMeas.VtgNom 0\n");
+             "GridService.PwrAtNomPoi 0\nGridService.PwrRtNomPoi nan\nGridService.PwrApNomPoi -90000\n"
+             "Meas.VtgNom inf\nGridService.PwrAtNomPoi 1e308\n");
   EntryRun r;
   r.call(0.0, 1);
-  for (int k : {20, 21, 22, 23, 24, 25, 26, 32, 33, 40, 41, 42, 46, 47}) {
+  r.call(0.04, 0);
+  for (const char* w : {"WARNING: GridService.PwrAtNomPoi value 0 is not positive: not stored\n",
+                        "WARNING: GridService.PwrRtNomPoi value nan is not a finite number: not stored\n",
+                        "WARNING: GridService.PwrApNomPoi value -90000 is not positive: not stored\n",
+                        "WARNING: Meas.VtgNom value inf is not a finite number: not stored\n",
+                        "WARNING: GridService.PwrAtNomPoi value 1e308 is beyond the range of a float: not stored\n"})
+    EXPECT_NE(r.console.find(w), std::string::npos) << w << r.console;
+  for (int k = 0; k < 48; ++k) {
     EXPECT_TRUE(std::isfinite(r.out[k])) << k;
-    EXPECT_EQ(r.out[k], 0.0) << k;
+    EXPECT_EQ(r.out[k], plain.out[k]) << k;
   }
 }
 
@@ -260,3 +274,44 @@ TEST_F(MardoEntry, LogFileInTheWorkingFolder) {
 }
 
 }  // namespace
+
+// One NaN or infinite sample on a measured power or a nominal power, in the
+// external and the normal operating mode: the four set-points that leave the
+// controller (outputs 0 to 3, and the reactive pair 34, 35) are numbers again
+// in the very next call, and before the next bad sample they are back on the
+// values of a run that never saw one.
+TEST_F(MardoEntry, OneNonNumberSampleDoesNotLatchTheSetpoints) {
+  const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity()};
+  const int setpoints[] = {0, 1, 2, 3, 34, 35};
+  constexpr int kGap = 25;  // calls between two bad samples
+  for (double opMode : {3.0, 4.0}) {
+    EntryRun clean, r;
+    clean.in[0] = r.in[0] = opMode;
+    int n = 0;
+    auto call = [&] {
+      clean.call(0.04 * n, n == 0 ? 1 : 0);
+      r.call(0.04 * n, n == 0 ? 1 : 0);
+      ++n;
+    };
+    for (int j = 0; j < kGap; ++j) call();
+    for (int input : {20, 40, 50, 41, 43, 51, 53}) {
+      for (double v : bad) {
+        const double keep = r.in[input];
+        r.in[input] = v;
+        call();
+        r.in[input] = keep;
+        for (int j = 0; j < kGap; ++j) {
+          call();
+          for (int k : setpoints) {
+            ASSERT_TRUE(std::isfinite(r.out[k]))
+                << "mode " << opMode << ", input " << input << " = " << v << ", output " << k << ", call " << j;
+            if (j == kGap - 1)
+              EXPECT_NEAR(r.out[k], clean.out[k], 1e-3 * (1.0 + std::fabs(clean.out[k])))
+                  << "mode " << opMode << ", input " << input << " = " << v << ", output " << k;
+          }
+        }
+      }
+    }
+  }
+}

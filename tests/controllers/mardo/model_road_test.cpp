@@ -37,7 +37,8 @@ class MardoRoad : public ::testing::Test {
 // Every input value word NaN, then infinite, then huge and negative, with
 // every control function of this road switched on and an unsorted droop
 // curve: no step may fault (the sanitizer build checks conversions and
-// memory), and the plant state stays a state.
+// memory), the plant state stays a state, and once the inputs are numbers
+// again the set-points are numbers at once.
 TEST_F(MardoRoad, NaNInfiniteAndUnsortedInputsThroughEveryBlock) {
   MardoParameters& p = b->Parameters;
   for (int k : {kP_FrqDroop_Ena, kP_Apr_Ena, kP_FrqCtrl_Ena, kP_BatPwrAtCtrl_Ena, kP_PvPwrAtCtrl_Ena,
@@ -74,6 +75,15 @@ TEST_F(MardoRoad, NaNInfiniteAndUnsortedInputsThroughEveryBlock) {
       const std::int32_t ps = b->Outputs.Rec[11].i();
       EXPECT_GE(ps, 0);
       EXPECT_LE(ps, 3);
+      // Numbers again on every input: the set-point records that leave the
+      // model (battery and PV, active and reactive) are numbers in the next step.
+      for (std::size_t k = 0; k < n; ++k) words[k].set_f(1.0f);
+      S.PlantOpMode.set_i(mode % 5);
+      S.CtrlStartPhase.set_i(5);
+      S.GridStateIn.set_i(mode % 2);
+      step();
+      for (int k : {2, 3, 4, 5, 7, 9})
+        EXPECT_TRUE(std::isfinite(b->Outputs.Rec[k].f())) << "value " << v << ", mode " << mode << ", record " << k;
     }
   }
 }

@@ -65,7 +65,8 @@ TEST_F(RtChain, SetpointLimits) {
       {"cos phi min NaN power", 1, 2000, kNaN, 0.9f, kNaN, kNaN, kNaN, 1500, 3, 1000, 1000},
       {"external lower above upper", 1, 2000, 0, 0, kNaN, 100, 200, -1500, 3, 100, 100},
       {"island", 1, 2000, 0, 0, kNaN, kNaN, kNaN, 1500, 1, 1500, 1e6f},
-      {"NaN sum passes", 1, 2000, 0, 0, kNaN, kNaN, kNaN, kNaN, 3, kNaN, 1000},
+      // A NaN sum passes the bounds; the ramp keeps its value (0 from the reset step).
+      {"NaN sum held by the ramp", 1, 2000, 0, 0, kNaN, kNaN, kNaN, kNaN, 3, 0, 1000},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -77,11 +78,7 @@ TEST_F(RtChain, SetpointLimits) {
     S->PoiPwrRtLimUp = c.up == c.up ? rec(c.up) : rec(0, 1);
     S->PoiPwrRtLimLo = c.lo == c.lo ? rec(c.lo) : rec(0, 1);
     const float y = setpoint(c.qsum, c.state);
-    if (c.want != c.want) {
-      EXPECT_TRUE(std::isnan(y)) << c.what;
-    } else {
-      EXPECT_NEAR(y, c.want, 0.05f) << c.what;
-    }
+    EXPECT_NEAR(y, c.want, 0.05f) << c.what;
     EXPECT_NEAR(qmaxC, c.wantCtrlHi, 0.05f) << c.what;
     EXPECT_EQ(out.status, 0u);
     EXPECT_EQ(out.kind, 2u);

@@ -1623,7 +1623,7 @@ TEST_F(Services, NonNumbersAndUnsortedTablesThroughEveryBlock) {
   InvStbyState stby{};
   InvStby_init(&stby);
   setI(kP_Dispatch_InvStbyMode, 2);
-  for (float v : odd) {
+  const auto setInputs = [&](float v) {
     for (MardoSignalRecord* r : {&S->PoiVtg, &S->PoiVtgA, &S->PoiVtgPhAvg, &S->BatEgyDisAvail, &S->LoadPwrAt,
                                  &S->LoadPwrAtAvg, &S->BatSocPc, &S->PvPwrAtMeas, &S->BatPwrAtNomSrl,
                                  &S->BatPwrAtNomPrl, &S->BatPwrAtDisAvail, &S->BatPwrAtChrAvail, &S->SrlRefA,
@@ -1631,32 +1631,48 @@ TEST_F(Services, NonNumbersAndUnsortedTablesThroughEveryBlock) {
                                  &S->GenRefB, &S->FrqSpntExt, &S->PvPwrAtOfs, &S->GenPwrAtMin, &S->BatPwrAtNomRes,
                                  &S->BatPwrAtMeas, &S->BatPwrAtNomGf, &S->GridPwrAtNom, &S->BatPwrAtNom})
       r->set_f(v);
+  };
+  const auto stepAll = [&](float v, int n) {
+    // The point and curve counts of a restored or damaged block, outside
+    // their ranges, on alternate steps.
+    setI(kP_Efr_NoOfPoints, n % 2 ? 0 : 50);
+    setI(kP_Efr_NoOfCurves, n % 2 ? -4 : 9);
+    for (EfrRun& e : efr) e.step(P, S, v, v);
+    ffr.step(P, S, v, v);
+    fcas.step(P, S, v);
+    ds3.step(P, S, v);
+    soc.req = 1;
+    soc.step(P, S);
+    for (ResRun& rr : res) rr.step(P, S);
+    DynInvMngmt_step(1, &ps, S, P, &o[0], &dyn);
+    std::uint8_t flag = 0, act = 0;
+    InvStby_step(S, P, &ps, v, v, v, &flag, &act, &stby);
+    EXPECT_TRUE(act == 0 || act == 1);
+    frt.step(P, S);
+    EXPECT_TRUE(frt.out.i() == 0 || frt.out.i() == 1);
+    egy.step(P, S);
+    EXPECT_TRUE(egy.dom == 0 || egy.dom == 1);
+    prl.step(P, S, v, v);
+    Srl_step(1, P, &ps, S, &o[0], &o[1], &o[2], &o[3], &o[4], &srl);
+    gen.step(P, S);
+    GenTransRamp_step(&gen.rec, &o[0], S, P, &gt, &gtr);
+  };
+  for (float v : odd) {
+    setInputs(v);
     S->TimeMinute.set_i(-7);  // read as unsigned: a large minute
-    for (int n = 0; n < 30; ++n) {
-      // The point and curve counts of a restored or damaged block, outside
-      // their ranges, on alternate steps.
-      setI(kP_Efr_NoOfPoints, n % 2 ? 0 : 50);
-      setI(kP_Efr_NoOfCurves, n % 2 ? -4 : 9);
-      for (EfrRun& e : efr) e.step(P, S, v, v);
-      ffr.step(P, S, v, v);
-      fcas.step(P, S, v);
-      ds3.step(P, S, v);
-      soc.req = 1;
-      soc.step(P, S);
-      for (ResRun& rr : res) rr.step(P, S);
-      DynInvMngmt_step(1, &ps, S, P, &o[0], &dyn);
-      std::uint8_t flag = 0, act = 0;
-      InvStby_step(S, P, &ps, v, v, v, &flag, &act, &stby);
-      EXPECT_TRUE(act == 0 || act == 1);
-      frt.step(P, S);
-      EXPECT_TRUE(frt.out.i() == 0 || frt.out.i() == 1);
-      egy.step(P, S);
-      EXPECT_TRUE(egy.dom == 0 || egy.dom == 1);
-      prl.step(P, S, v, v);
-      Srl_step(1, P, &ps, S, &o[0], &o[1], &o[2], &o[3], &o[4], &srl);
-      gen.step(P, S);
-      GenTransRamp_step(&gen.rec, &o[0], S, P, &gt, &gtr);
-    }
+    for (int n = 0; n < 30; ++n) stepAll(v, n);
+    // Numbers again: the power requests of the services are numbers in the
+    // next step (not Ffr's: NaN points of its curve make it NaN by setting).
+    setInputs(50.0f);
+    stepAll(50.0f, 0);
+    const struct {
+      const char* what;
+      float value;
+    } outs[] = {{"Efr", efr[0].out.f()}, {"Efr B", efr[1].out.f()}, {"FCASCont", fcas.out.f()},
+                {"DS3", ds3.out.f()}, {"SocMgmt", soc.out.f()}, {"ResPwrMngmt", res[0].ramp.f()},
+                {"ResPwrMngmt inv", res[1].ramp.f()}, {"Prl", prl.p.f()}, {"GenMinLoad", gen.rec.f()},
+                {"GenTransRamp", gt.f()}, {"Srl", o[0].f()}};
+    for (const auto& c : outs) EXPECT_TRUE(std::isfinite(c.value)) << c.what << " after " << v;
   }
 }
 

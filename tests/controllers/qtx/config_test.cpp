@@ -41,6 +41,22 @@ std::unique_ptr<QtxInstanceBlock> set_up_block(const std::string& dir) {
   return b;
 }
 
+// The block as the set-up chain leaves it, for the values that a refused
+// line keeps.
+const QtxInstanceBlock& reference_block() {
+  static const std::unique_ptr<QtxInstanceBlock> b = set_up_block(".");
+  return *b;
+}
+
+// A file whose every line is refused leaves every setting as it was: the
+// parameters, the frequency set-point and the DC/DC rating.
+void keeps_every_setting(const QtxInstanceBlock* b) {
+  const QtxInstanceBlock& ref = reference_block();
+  EXPECT_EQ(std::memcmp(&b->par, &ref.par, sizeof ref.par), 0);
+  EXPECT_EQ(qtx_get<float>(b, kCmd_HzSpt), qtx_get<float>(&ref, kCmd_HzSpt));
+  EXPECT_EQ(qtx_get<float>(b, kSt_DcDc_DcWattRtg), qtx_get<float>(&ref, kSt_DcDc_DcWattRtg));
+}
+
 TEST(QtxConfig, FixtureLogEqualsItsGoldenFile) {
   auto b = set_up_block(kCases);
   Console con;
@@ -154,6 +170,7 @@ const FormatCase kFormatCases[] = {
     {"float text that is no number", "WGraRecon abc\n", "WGraRecon: 0.00\nDcDc_DcWattRtg: 600.0000\n", nullptr,
      [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.WGraRecon, 0.0f); }},
     {"integer codes", "HzCtl_Hi1LimTm 2.7\nDcChrg_DcVolLimTm -2.9\nWCtlHzLoHi_WSptDl -1\n",
+     "WARNING: HzCtl_Hi1LimTm value 2.7 is not an integer: read as 2\n"
      "HzCtl_Hi1LimTm: 2\nDcChrg_DcVolLimTm: 65534\nWCtlHzLoHi_WSptDl: 65535\nDcDc_DcWattRtg: 600.0000\n", nullptr,
      [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.DcChrg_DcVolLimTm, 65534); }},
     {"wrong case key and name", "vartg 100\nWGraMod switch_stt_enable\nWCtlHzMod nope\n",
@@ -221,7 +238,8 @@ const FormatCase kFormatCases[] = {
      "!!!!\n! UNRECOGNIZED PARAMETER: 'WCtlLoHz_DrgIndEna' Please check spelling!!\n!!!!\nDcDc_DcWattRtg: 600.0000\n",
      nullptr, nullptr},
     {"numbers beyond their code", "WGra 4e38\nHzCtl_Hi1LimTm 2147483648\nWCtlHz_EnaTm 4294967296\nDcDsch_Hz 1e19\n",
-     "Value of WGra out of range, line 1: not stored\nValue of HzCtl_Hi1LimTm out of range, line 2: not stored\n"
+     "WARNING: WGra value 4e38 is beyond the range of a float: not stored\n"
+     "Value of HzCtl_Hi1LimTm out of range, line 2: not stored\n"
      "Value of WCtlHz_EnaTm out of range, line 3: not stored\nValue of DcDsch_Hz out of range, line 4: not stored\n"
      "DcDc_DcWattRtg: 600.0000\n",
      nullptr,
@@ -230,25 +248,85 @@ const FormatCase kFormatCases[] = {
        EXPECT_EQ(b->par.DcDsch_Hz, 100);
      }},
     // The ratings have no echo: a text that is not wholly a number is taken
-    // as far as it goes, and a warning names the key and the text.
+    // as far as it goes, and a warning names the key and the text; what is
+    // not positive is not stored.
     {"ratings that are not numbers", "VolRtg volts\nAmpRtg 1e\nVArRtgQoD -\nVArRtg 2.5kVA\nWRtg 1.5\nVARtg abc\n",
-     "WARNING: VolRtg value volts is not a number: read as 0.00\n"
+     "WARNING: VolRtg value volts is not a number: not stored\n"
      "WARNING: AmpRtg value 1e is not a number: read as 1.00\n"
-     "WARNING: VArRtgQoD value - is not a number: read as 0.00\n"
+     "WARNING: VArRtgQoD value - is not a number: not stored\n"
      "WARNING: VArRtg value 2.5kVA is not a number: read as 2.50\n"
-     "WARNING: VARtg value abc is not a number: read as 0.00\nDcDc_DcWattRtg: 600.0000\n",
+     "WARNING: VARtg value abc is not a number: not stored\nDcDc_DcWattRtg: 600.0000\n",
      nullptr,
      [](const QtxInstanceBlock* b) {
-       EXPECT_EQ(b->par.VolRtg, 0.0f);
-       EXPECT_EQ(b->par.VolRtgPk, 0.0f);
+       const QtxParameters& ref = reference_block().par;
+       EXPECT_EQ(b->par.VolRtg, ref.VolRtg);
+       EXPECT_EQ(b->par.VolRtgPk, ref.VolRtgPk);
        EXPECT_EQ(b->par.AmpRtg, 1.0f);
-       EXPECT_EQ(b->par.VArRtgQoD, 0.0f);
+       EXPECT_EQ(b->par.AmpRtgPk, std::sqrt(2.0f));
+       EXPECT_EQ(b->par.VArRtgQoD, ref.VArRtgQoD);
        EXPECT_EQ(b->par.VArRtg, 2.5f);
        EXPECT_EQ(b->par.WRtg, 1.5f);
-       EXPECT_EQ(b->par.VARtg, 0.0f);
+       EXPECT_EQ(b->par.VARtg, ref.VARtg);
      }},
+    {"ratings and the rated frequency not positive", "VolRtg 0\nAmpRtg -3000\nHzRtg 0\nWRtg -1\nVArRtg 0.0\nHzRtg -50\n",
+     "WARNING: VolRtg value 0 is not positive: not stored\n"
+     "WARNING: AmpRtg value -3000 is not positive: not stored\n"
+     "WARNING: HzRtg value 0 is not positive: not stored\n"
+     "WARNING: WRtg value -1 is not positive: not stored\n"
+     "WARNING: VArRtg value 0.0 is not positive: not stored\n"
+     "WARNING: HzRtg value -50 is not positive: not stored\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr, keeps_every_setting},
+    // Words a program prints for such numbers, in any case and sign: every
+    // kind of float key keeps its value and says so.
+    {"settings that are not finite numbers",
+     "VCtl_Lo1Lim nan\nWGraStr -INF\nAmpGra NaN\nFrt_WaitTm inf\nGriForm_AcCtl_ScalWSpt -nan\n"
+     "DcDc_DcWattRtg Infinity\nVARtg nan\nHzRtg +inf\nPll_GriMon_SetTm nan\n",
+     "WARNING: VCtl_Lo1Lim value nan is not a finite number: not stored\n"
+     "WARNING: WGraStr value -INF is not a finite number: not stored\n"
+     "WARNING: AmpGra value NaN is not a finite number: not stored\n"
+     "WARNING: Frt_WaitTm value inf is not a finite number: not stored\n"
+     "WARNING: GriForm_AcCtl_ScalWSpt value -nan is not a finite number: not stored\n"
+     "WARNING: DcDc_DcWattRtg value Infinity is not a finite number: not stored\n"
+     "WARNING: VARtg value nan is not a finite number: not stored\n"
+     "WARNING: HzRtg value +inf is not a finite number: not stored\n"
+     "WARNING: Pll_GriMon_SetTm value nan is not a finite number: not stored\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr, keeps_every_setting},
+    // Integer text with a fraction or an exponent is read whole and
+    // truncated toward zero, with a warning (digits alone would stop at the
+    // point or the "e"); beyond 64 bits it is out of range.
+    {"integer keys with a fraction or an exponent",
+     "VCtl_Lo1LimTm 1e3\nHzCtl_Hi1LimTm -2.5E+1\nWCtlHz_EnaTm .5\nHw_StkAmpLimOn 1e30\nHzCtl_Hi2LimTm 7e\n",
+     "WARNING: VCtl_Lo1LimTm value 1e3 is not an integer: read as 1000\nVCtl_Lo1LimTm: 1000\n"
+     "WARNING: HzCtl_Hi1LimTm value -2.5E+1 is not an integer: read as -25\nHzCtl_Hi1LimTm: -25\n"
+     "WARNING: WCtlHz_EnaTm value .5 is not an integer: read as 0\nWCtlHz_EnaTm: 0\n"
+     "Value of Hw_StkAmpLimOn out of range, line 4: not stored\nHzCtl_Hi2LimTm: 7\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr,
+     [](const QtxInstanceBlock* b) {
+       EXPECT_EQ(b->par.VCtl_Lo1LimTm, 1000);
+       EXPECT_EQ(b->par.HzCtl_Hi1LimTm, -25);
+       EXPECT_EQ(b->par.Hw_StkAmpLimOn, reference_block().par.Hw_StkAmpLimOn);
+       EXPECT_EQ(b->par.HzCtl_Hi2LimTm, 7);
+     }},
+    // A settling time or damping ratio that is not positive, or one that
+    // makes the integral gain 0 (wn^2 below the float range), leaves the loop
+    // unable to lock: one warning per loop once the file is read.
+    {"phase-locked loops without a usable gain", "Pll_GriMon_SetTm 0\nPll_Inv_DmpRto -0.7\n",
+     "Pll_GriMon_SetTm: 0.0000\nPll_Inv_DmpRto: -0.7000\nDcDc_DcWattRtg: 600.0000\n"
+     "WARNING: Pll_Inv_SetTm 0.0450 with Pll_Inv_DmpRto -0.7000 makes a gain of the phase-locked loop zero or not "
+     "finite: the loop cannot lock\n"
+     "WARNING: Pll_GriMon_SetTm 0.0000 with Pll_GriMon_DmpRto 1.5000 makes a gain of the phase-locked loop zero or "
+     "not finite: the loop cannot lock\n",
+     nullptr, nullptr},
+    {"a settling time that leaves no integral gain", "Pll_Inv_SetTm 1e21\nPll_GriMon_SetTm 1e20\n",
+     "Pll_Inv_SetTm: 1000000020040877342720.0000\nPll_GriMon_SetTm: 100000002004087734272.0000\n"
+     "DcDc_DcWattRtg: 600.0000\n"
+     "WARNING: Pll_Inv_SetTm 1000000020040877342720.0000 with Pll_Inv_DmpRto 1.5000 makes a gain of the "
+     "phase-locked loop zero or not finite: the loop cannot lock\n",
+     nullptr, nullptr},
     {"no hex, inf or nan", "WGraRecon 0x10\nWGraStr inf\nAmpGra nan\n",
-     "WGraRecon: 0.00\nWGraStr: 0.00\nAmpGra: 0.00000\nDcDc_DcWattRtg: 600.0000\n", nullptr, nullptr},
+     "WGraRecon: 0.00\nWARNING: WGraStr value inf is not a finite number: not stored\n"
+     "WARNING: AmpGra value nan is not a finite number: not stored\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr, nullptr},
 };
 
 TEST(QtxConfig, FormatCases) {

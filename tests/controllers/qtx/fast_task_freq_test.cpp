@@ -344,7 +344,8 @@ TEST(QtxFastFreq, SourceChartFollowsTheSetpointSignInModeFive) {
 // step 60; the hold then keeps the mode for 59 more steps: high-dynamic
 // mode 2 on steps 11-119 (by hand), with the ride-through delay set mode 1
 // instead, without the enable mode 0. In the mode the controller's
-// integrator is the feed-forward current and the reference is unfiltered.
+// integrator is the feed-forward current (0.95 of the setpoint) and the
+// reference is unfiltered.
 TEST(QtxFastFreq, HighDynamicModeHoldsForTheWindowAfterARise) {
   for (int variant = 0; variant < 3; ++variant) {
     DvRig r;
@@ -360,7 +361,9 @@ TEST(QtxFastFreq, HighDynamicModeHoldsForTheWindowAfterARise) {
       r.step();
       ASSERT_EQ(r.v().DcsSrc_HiDynMod, n >= 11 && n <= 119 ? on : 0) << variant << " " << n;
       if (n == 50 && variant == 0) {
-        EXPECT_FLOAT_EQ(s.w.DcsVol_Int, 150.0f / 700.0f);
+        // The feed-forward of mode 2 with the enable: the default factor
+        // 0.95 of the setpoint (the selector's default 1).
+        EXPECT_FLOAT_EQ(s.w.DcsVol_Int, 0.95f * 150.0f / 700.0f);
         EXPECT_EQ(s.w.DcsVol_RefFil, 690.0f);
         EXPECT_EQ(s.w.DcsVol_KiBoost, 1);
       }

@@ -58,6 +58,7 @@ struct SectionRig {
     s.b = h.b();
     s.w = h.w();
     s.h = qtx_rec_get<QtxFastHandOverB>(h.b());
+    s.t3g = qtx_rec_get<QtxTask3Gains>(h.b());
   }
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/task3/task3.hpp"
 
 namespace korva::qtxtest {
 
@@ -63,7 +64,6 @@ inline void fast_task_standins(QtxInstanceBlock* b, int32_t syncSrcMod = 2) {
                         p.Pll_Inv_HzFilTm, p.Pll_Inv_On2Srch_NomSum, p.Pll_Inv_On2Srch_VolDQRtgFac,
                         p.Pll_Inv_HzFilOn2Off_NomSum, p.Pll_Inv_HzFilOff2On_Vol, p.Pll_Inv_HzFilOn2Wt_Vol,
                         p.Pll_Inv_HzFilWt2On_Vol, p.Pll_Inv_HzFilOff2On_CntFrz, 0.5f);
-  in.Nsp_OfsFilCoef = pt1(0.05f);
   // The carrier synchronisation at 120 samples per period (settling time
   // 0.35 s, damping 1.0), its filters those of the inverter loop.
   const float n0 = 120.0f;
@@ -107,8 +107,6 @@ inline void fast_task_standins(QtxInstanceBlock* b, int32_t syncSrcMod = 2) {
   h.AmpPhsDl_SinCos[1] = std::cos(phi);
   h.AmpInv_AuxFilCoef = pt1(1.0f);
   h.AmpInv_SeqFilCoef = pt1(p.Pll_Inv_AmpDQFilTm);
-  h.BrgAmp_ResCoef = pt1(0.015f, 2.0f * kTs);
-  h.BrgAmp_ResTs = kTs;
   h.ImpAdpt_Coef[0] = 1.0f;
   // The vector-length ramp's five sets, per unit of VolRtg per second.
   const float rise[5] = {0.1f, 0.15f, 10.0f, p.GriForm_VolSptGra, 0.0f};
@@ -117,32 +115,30 @@ inline void fast_task_standins(QtxInstanceBlock* b, int32_t syncSrcMod = 2) {
     h.VecLenFallLimSet[i] = -((i == 1 ? 0.1f : rise[i]) * p.VolRtg * kTs);
     h.VecLenRiseEnaSet[i] = h.VecLenFallEnaSet[i] = 1;
   }
-  h.Nsp_WinMod = 1;
   qtx_rec_put(b, h);
+  // The bridge resonant filters: the 2Ts form of a 0.015 s time.
+  QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(b);
+  c.MeasFilCoefB = pt1(0.015f, 2.0f * kTs);
+  c.MeasFilTsB = kTs;
+  c.MeasFilIniB = 0.0f;
+  c.MeasFilCoefC = pt1(0.05f);  // the carrier offset filter
+  c.PwmPlsSel = 1;  // the nominal window lengths
+  qtx_rec_put(b, c);
+  // The filter's constants and the controllers' gains, by task 3's own
+  // routines.
+  QtxTask3Gains g = qtx_rec_get<QtxTask3Gains>(b);
+  QTX_T3CtlGains(p, g);
+  QTX_T3VolDQSptLimits(p, g);
+  qtx_rec_put(b, g);
 }
 
 // Current control on task 1's reference pair (control mode 5, selector 1,
-// control set 0): the current controllers' gains and the filter's
-// constants as task 3 computed them, the output limit of the finished
-// model (300 V), the references (d, q) of both sequences.
+// control set 0): the references (d, q) of both sequences.
 inline void fast_task_amp_standins(QtxInstanceBlock* b, float id, float iq, float nd, float nq) {
-  const QtxTask3Gains g = qtx_rec_get<QtxTask3Gains>(b);
   QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
   QtxFastHandOver& in = w.In;
   in.GriMng_OpMod = 5;
   in.AcCtl_AmpSptSel = 1;
-  in.AcCtl_AmpDQKpPos = std::max(g.AcCtl_AmpDQGain[0], 0.0f);
-  in.AcCtl_AmpDQKiStep = g.AcCtl_AmpDQGain[1];
-  in.AcCtl_AmpDQKaw = g.AcCtl_AmpDQGain[2];
-  in.AcCtl_AmpDQFilCoef = 1.0f;
-  in.AcCtl_FilX = g.Hw_SfReact;
-  in.AcCtl_FilR = g.Hw_SfRisOut;
-  in.AcCtl_FilRLoAmp = g.Hw_SfRisLoAmpOut;
-  in.AcCtl_FilRCoef = g.Hw_SfRisCompOut;
-  in.AcCtl_OutRotA = g.Hw_SfImpSin;
-  in.AcCtl_OutRotB = g.Hw_SfImpCos;
-  w.AcCtl_VolCtlLim = 300.0f;
-  w.AcCtl_AmpNsDQCtlEna = 1;
   qtx_rec_put(b, w);
   QtxFastHandOverB h = qtx_rec_get<QtxFastHandOverB>(b);
   h.CtlSetSel = 0;

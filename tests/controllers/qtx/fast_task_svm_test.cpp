@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "controllers/qtx/task3/task3.hpp"
 #include "controllers/qtx/fast_task/fast_task.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
 #include "fast_task_harness.hpp"
@@ -520,6 +521,29 @@ TEST(QtxHzDevCor, AFrequencyStepDecaysWithTheWashoutAndIsClamped) {
 }
 
 // ------------------------------------------------ rotating-frame damping ---
+// The demodulation filters take task 3's coefficients: with none yet (a
+// block before task 3's first run) the demodulated values stay at 0; with
+// task 3's, one step moves the d voltage by the filter's share of the
+// demodulated input.
+TEST(QtxPld, TheFiltersTakeTaskThreesCoefficients) {
+  for (const bool t3 : {false, true}) {
+    Bench t;
+    QtxT3Aux aux{};
+    if (t3) {
+      t.b()->par.AuxFilTmB = 0.05f;
+      QTX_T3AuxGains(t.b()->par, aux);
+    }
+    qtx_t3coef_put(t.b(), offsetof(QtxTask3CoefExt, Aux), aux);
+    for (int k = 0; k < 3; ++k) t.s.w.VolLL_Res[k] = static_cast<float>(30.0 * std::cos(-k * 2.0 * kPi / 3.0));
+    t.s.pl.Pld_SC[0] = 0.0f;  // the frame's angle 0
+    t.s.pl.Pld_SC[1] = 1.0f;
+    QTX_PldClose(t.s);
+    // HVa of the three line voltages is (ab - (bc + ca)/2) 2/3 = 30.
+    const double kd = 1.0 - std::exp(-(1.0 / 6000.0) / 0.05);
+    EXPECT_NEAR(t.s.pl.Pld_VolDQ[0], t3 ? 30.0 * kd : 0.0, 1e-5) << t3;
+  }
+}
+
 TEST(QtxPld, AngleStepsAtTheFrequencyMultipleAndTheOutputStaysLimited) {
   struct Case {
     int16_t seq;
@@ -528,6 +552,13 @@ TEST(QtxPld, AngleStepsAtTheFrequencyMultipleAndTheOutputStaysLimited) {
   };
   for (const Case c : {Case{1, 1.0f, true}, Case{-1, 1.02f, true}, Case{1, 0.97f, false}}) {
     Bench t;
+    // Task 3's coefficients of the block, as its step forms them from the
+    // parameters (the defaults: filters of 0.05 s and 0.085 s, ki 0.3/s).
+    QtxT3Aux aux{};
+    QTX_T3AidCoef(t.b()->par, aux);
+    QTX_T3PldRot(t.b()->par, aux);
+    QTX_T3AuxGains(t.b()->par, aux);
+    qtx_t3coef_put(t.b(), offsetof(QtxTask3CoefExt, Aux), aux);
     t.gm<uint8_t>(offsetof(QtxGriMngWork, Pld_EnaT1), c.ena ? 1 : 0);
     t.s.w.Pld_Ena = c.ena ? 1 : 0;
     t.s.a.PllInvOut.PhsSeq = c.seq;

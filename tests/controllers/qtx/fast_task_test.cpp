@@ -151,10 +151,11 @@ TEST(QtxFastTask, GridLoopSettlesOnTheSineAtStepSixThousand) {
   // The output angle is the next sample's angle.
   EXPECT_NEAR(wrap(r.AngPsRad - (2 * kPi * 50.0 * 6000 * kTs + phi)), 0.0, 1e-3);
   EXPECT_EQ(r.PllSt, 3.0f);
-  // The published record carries the magnitude per unit and the carrier
-  // period of the modulation.
+  // The published record carries the magnitude per unit of the phase-peak
+  // rating (1.0 at the rated voltage) and the carrier period of the
+  // modulation.
   const QtxPllOut p = h.pub();
-  EXPECT_NEAR(p.VolMagNom, vp / v, 0.002);
+  EXPECT_NEAR(p.VolMagNom, 1.0, 0.002);
   EXPECT_EQ(p.PwmPrd, 16666.0f);
 }
 
@@ -305,16 +306,17 @@ TEST(QtxFastTask, ErrorSumCarriesTheLastSixtyErrors) {
 
 // --------------------------------------------------- grid-point values ---
 TEST(QtxFastTask, MagnitudePerUnitKeepsItsSignWhenTheRatingIsZero) {
+  // The base is the phase-peak rating VolRtgPk.
   struct Case {
-    float volRtg;
+    float volRtgPk;
     float expect;
   } cases[] = {{400.0f, 0.75f}, {-400.0f, -0.75f}, {0.0f, 3e11f}, {-0.0f, -3e11f}, {1e-12f, 3e11f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.volRtg);
+    SCOPED_TRACE(c.volRtgPk);
     Harness h;
     QtxFastStep s{};
     s.b = h.b();
-    s.b->par.VolRtg = c.volRtg;
+    s.b->par.VolRtgPk = c.volRtgPk;
     s.w.In.InvCtl_RunFlg = 1;
     s.y.PllGriMonRaw.VolMag = 300.0f;
     QTX_VolGriMonStep(s);
@@ -422,7 +424,7 @@ TEST(QtxFastTask, AZeroGridVoltagePublishesOneVolt) {
   Harness h;
   for (int k = 0; k < 10; ++k) h.step();
   EXPECT_EQ(h.pub().VolMag, 1.0f);
-  EXPECT_FLOAT_EQ(h.pub().VolMagNom, 1.0f / h.b()->par.VolRtg);
+  EXPECT_FLOAT_EQ(h.pub().VolMagNom, 1.0f / h.b()->par.VolRtgPk);
 }
 
 TEST(QtxFastTask, WithTheSynchronisationOffTheCarrierStaysNominal) {
@@ -615,7 +617,7 @@ TEST(QtxFastTask, SequenceCurrentsOfABalancedSineInTheVoltageFrame) {
     EXPECT_EQ(h.w().AmpGri_PsDQ[0], a.AmpInv_PsDQ[0]);
     EXPECT_EQ(a.VolGri_Ratio, 1.0f);
     EXPECT_EQ(a.PllInvOut.VolMag, h.w().PllInv.VolMag);
-    EXPECT_FLOAT_EQ(a.PllInvOut.VolMagNom, h.w().PllInv.VolMag / h.b()->par.VolRtg);
+    EXPECT_FLOAT_EQ(a.PllInvOut.VolMagNom, h.w().PllInv.VolMag / h.b()->par.VolRtgPk);
     EXPECT_EQ(qtx_rec_get<QtxFastSnapshot>(h.b()).PllInvOut.AngPsRad, a.PllInvOut.AngPsRad);
     // The bridge filters follow the fundamental: a small residual.
     EXPECT_LT(std::hypot(a.AmpRes_AB[0], a.AmpRes_AB[1]), 5e-3 * ipk);
@@ -947,16 +949,12 @@ struct AbRig {
     QtxFastWork w = h.w();
     w.In.Frt_ActOut = frt;
     w.In.AcCtl_DQFrzTrgWord = trg;
-    w.In.AcCtl_AmpDQKiStep = ki;
     qtx_rec_put(h.b(), w);
+    QtxTask3Gains g = qtx_rec_get<QtxTask3Gains>(h.b());
+    g.AcCtl_AmpDQGain[1] = ki;
+    qtx_rec_put(h.b(), g);
   }
-  void step() {
-    h.step();
-    QtxFastWork w = h.w();
-    w.AcCtl_AmpABCtlActPrv = qtx_rec_get<QtxAbEnaWork>(h.b()).AcCtl_AmpABCtlAct;
-    w.AcCtl_DQFrzTrgPrv = w.AcCtl_DQFrzTrgSmp;
-    qtx_rec_put(h.b(), w);
-  }
+  void step() { h.step(); }
   QtxAbEnaWork ab() { return qtx_rec_get<QtxAbEnaWork>(h.b()); }
 };
 
@@ -1157,9 +1155,10 @@ TEST(QtxFastTask, NotchRemovesASineAtResonanceAndKeepsTheDc) {
     s.b = h.b();
     s.w = h.w();
     s.w.DcCtl_DclNotchEna = ena;
-    s.w.In.DcCtl_DclNotchK1 = kTs;
-    s.w.In.DcCtl_DclNotchK2 = 100.0f;
-    s.w.In.DcCtl_DclNotchCoef = 0.05f;
+    // Task 3's filter round the centre frequency, here 100 Hz.
+    QtxT3DcCoef k = qtx_t3coef_get<QtxT3DcCoef>(h.b(), offsetof(QtxTask3CoefExt, Dc));
+    k.Dcs_HzFilTs = kTs, k.Dcs_HzFilFrq = 100.0f, k.Dcs_HzFilCoef = 0.05f, k.Dcs_HzFilIni = 0.0f;
+    qtx_t3coef_put(h.b(), offsetof(QtxTask3CoefExt, Dc), k);
     const double wr = double(kTs) * 100.0 * 6.2831855;
     const double th = 2.0 * std::asin(wr / 2.0);
     double maxDev = 0, sum = 0;
@@ -1268,11 +1267,11 @@ struct VolDQRig {
     s.b = h.b();
     s.w = h.w();
     s.w.In.GriMng_OpMod = mode;
-    s.w.In.AcCtl_VolDQCtlKp = 0.3f;
-    s.w.In.AcCtl_VolDQCtlKi = 3.1f * kTs;
-    s.vdIn.Kaw = 1.0f / (0.3f + 3.1f * kTs);
-    s.vdIn.AcCtl_VolDQOutLim = 50.0f;
-    s.vdIn.RampRiseLim = 10.0f * h.b()->par.VolRtg * kTs;  // held on the task-3 step
+    s.t3g.AcCtl_VolDQGain[0] = 0.3f;
+    s.t3g.AcCtl_VolDQGain[1] = 3.1f * kTs;
+    s.t3g.AcCtl_VolDQGain[2] = 1.0f / (0.3f + 3.1f * kTs);
+    h.b()->par.AcCtl_VolDQOutLim = 50.0f;
+    s.t3g.AcCtl_VolDQSptRis = 10.0f * h.b()->par.VolRtgPk * kTs;  // held on the task-3 step
   }
   void step() { QTX_VolDQCtlStep(s); }
 };
@@ -1285,7 +1284,7 @@ TEST(QtxFastTask, DqVoltageControllerMatchesItsDiscreteFormula) {
   for (float L : {50.0f, 0.0f}) {
     SCOPED_TRACE(L);
     VolDQRig r(7);
-    r.s.vdIn.AcCtl_VolDQOutLim = L;
+    r.s.b->par.AcCtl_VolDQOutLim = L;
     r.s.w.GriForm_VolPsDSpt = 20.0f;   // e = 20 - 0 on d, -30 on q
     r.s.w.GriForm_VolPsQSpt = -30.0f;
     const float kp = 0.3f, ki = 3.1f * kTs, e[2] = {20.0f, -30.0f};
@@ -1308,7 +1307,7 @@ TEST(QtxFastTask, DqVoltageControllerMatchesItsDiscreteFormula) {
     EXPECT_TRUE(passed);
     // The integrator stops where its increment falls below a unit in the
     // last place of its value: that band around the rest point.
-    const double band = 1e-6 + std::ldexp(1.0, -18) / (double(ki) * r.s.vdIn.Kaw);
+    const double band = 1e-6 + std::ldexp(1.0, -18) / (double(ki) * r.s.t3g.AcCtl_VolDQGain[2]);
     EXPECT_NEAR(r.s.w.AcCtl_VolDQCtlInt[0], L + ki * 20.0f, band);
     EXPECT_NEAR(r.s.w.AcCtl_VolDQCtlInt[1], -L - ki * 30.0f, band);
     r.s.w.In.GriMng_OpMod = 2;
@@ -1326,7 +1325,7 @@ TEST(QtxFastTask, DqVoltageControllerMatchesItsDiscreteFormula) {
 // feedback and leaving the ramp zeroes it.
 TEST(QtxFastTask, ModeFourRampLimitsRisesOnly) {
   VolDQRig r(4);
-  const float rise = r.s.vdIn.RampRiseLim;
+  const float rise = r.s.t3g.AcCtl_VolDQSptRis;
   r.s.griMon.VolPsDQ[0] = 300.0f;
   r.s.griMon.VolPsDQ[1] = -40.0f;
   for (int n = 1; n <= 10; ++n) {
@@ -1368,6 +1367,15 @@ TEST(QtxFastTask, RestoreCheckResetsDelayAndVectorLengthChartsWithStrayBits) {
   EXPECT_EQ(ab.FrtDly.Word, 6u);
 }
 
+// Task 2's measured DC currents as the DC-side limits read them: the total,
+// the largest and the smallest bridge current.
+inline void t2_dc_amp(QtxInstanceBlock* b, float total, float hi, float lo) {
+  const std::size_t o = offsetof(QtxTask2Ext, ToT0);
+  qtx_ext_field_put<float>(b->T2Ext, o + offsetof(QtxT2ToT0, DcAmpT0), total);
+  qtx_ext_field_put<float>(b->T2Ext, o + offsetof(QtxT2ToT0, DcAmpMaxTot), hi);
+  qtx_ext_field_put<float>(b->T2Ext, o + offsetof(QtxT2ToT0, DcAmpMinTot), lo);
+}
+
 // ------------------------------------------------ dq current control ---
 // Direct calls of the current references and the dq current control, in
 // mode 5 on task 1's reference pair, with the filter of the rated set
@@ -1378,16 +1386,19 @@ struct AmpRig : SectionRig {
     QtxFastHandOver& in = s.w.In;
     in.GriMng_OpMod = 5;
     in.AcCtl_AmpSptSel = 1;
-    in.AcCtl_AmpDQKpPos = 0.2f;
+    QtxTask3Gains& g = s.t3g;
+    g.AcCtl_AmpDQGain[0] = 0.2f;
     s.w.AcCtl_AmpDQKiEff = 0.06f;
-    in.AcCtl_AmpDQKaw = 1.0f / (0.2f + 0.06f);
-    in.AcCtl_AmpDQFilCoef = 1.0f;
-    in.AcCtl_FilX = X, in.AcCtl_FilR = R, in.AcCtl_FilRLoAmp = R0, in.AcCtl_FilRCoef = 1e-6f;
-    in.AcCtl_OutRotA = 1.0f, in.AcCtl_OutRotB = 0.0f;
-    s.w.AcCtl_VolCtlLim = 300.0f;
+    g.AcCtl_AmpDQGain[2] = 1.0f / (0.2f + 0.06f);
+    g.AcCtl_AmpDQGain[3] = 1.0f;
+    g.Hw_SfReact = X, g.Hw_SfRisOut = R, g.Hw_SfRisLoAmpOut = R0, g.Hw_SfRisCompOut = 1e-6f;
+    g.Hw_SfImpSin = 1.0f, g.Hw_SfImpCos = 0.0f;
+    s.b->par.AcCtl_VolCtlLim = 300.0f;
     s.w.AcCtl_AmpNsDQCtlEna = 1;
-    s.w.AcCtl_HiDynKp = 0.002f, s.w.AcCtl_HiDynKi = 0.6f, s.w.AcCtl_HiDynAmpErrLim = 100.0f;
-    s.w.AcCtl_HiDynDlySteps = 120, s.w.AcCtl_HiDynOnSteps = 600, s.w.AcCtl_HiDynOffSteps = 3000;
+    g.AcCtl_HiDynKpOut = 0.002f, g.AcCtl_HiDynKiTs = 0.6f * kTs, g.AcCtl_HiDynDifLimOut = 100.0f;
+    qtx_pair_put(g.AcCtl_HiDynWaitCnt1Pair, 120);
+    qtx_pair_put(g.AcCtl_HiDynWaitCnt2Pair, 600);
+    qtx_pair_put(g.AcCtl_HiDynWaitCnt3Pair, 3000);
   }
   void step() {
     QTX_AmpRefStep(s);
@@ -1413,10 +1424,10 @@ TEST(QtxFastTask, DqCurrentControllerMatchesItsDiscreteFormula) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     AmpRig r;
-    r.s.w.AcCtl_VolCtlLim = c.L;
+    r.s.b->par.AcCtl_VolCtlLim = c.L;
     r.s.arIn.AcCtl_AmpPsDQSptGm[0] = c.id, r.s.arIn.AcCtl_AmpPsDQSptGm[1] = c.iq;
     r.s.w.AmpGri_PsDQ[0] = c.md, r.s.w.AmpGri_PsDQ[1] = c.mq;
-    r.s.w.In.AcCtl_OutRotA = c.ra, r.s.w.In.AcCtl_OutRotB = c.rb;
+    r.s.t3g.Hw_SfImpSin = c.ra, r.s.t3g.Hw_SfImpCos = c.rb;
     const double ri = (double(r.R0) - r.R) / ((double(c.id) * c.id + double(c.iq) * c.iq) * 1e-6 + 1.0) + r.R;
     const float e[2] = {c.id - c.md, c.iq - c.mq};
     const float kp = 0.2f, ki = 0.06f;
@@ -1457,9 +1468,9 @@ TEST(QtxFastTask, SequenceTotalsFollowTheModeTable) {
     AmpRig r;
     QtxFastStep& s = r.s;
     s.w.In.GriMng_OpMod = mode;
-    s.w.In.AcCtl_AmpDQKpPos = 0.0f, s.w.AcCtl_AmpDQKiEff = 0.0f;
+    s.t3g.AcCtl_AmpDQGain[0] = 0.0f, s.w.AcCtl_AmpDQKiEff = 0.0f;
     s.w.AcCtl_VolNsDQCtlEna = 1;
-    s.w.In.AcCtl_VolDQCtlKp = 0.5f, s.w.In.AcCtl_VolDQCtlKi = 0.0f, s.vdIn.AcCtl_VolDQOutLim = 1000.0f;
+    s.t3g.AcCtl_VolDQGain[0] = 0.5f, s.t3g.AcCtl_VolDQGain[1] = 0.0f, s.b->par.AcCtl_VolDQOutLim = 1000.0f;
     s.w.GriForm_VolPsDSpt = 1.0f, s.w.GriForm_VolPsQSpt = 2.0f;
     s.vd.AcCtl_VolDQCorr[0] = 10.0f, s.vd.AcCtl_VolDQCorr[1] = 20.0f;
     s.vd.AcCtl_VolDQMeas[0] = 100.0f, s.vd.AcCtl_VolDQMeas[1] = 200.0f;
@@ -1609,8 +1620,8 @@ TEST(QtxFastTask, DqCurrentControlRandomInputsKeepTheirLimits) {
     s.w.In.GriMng_OpMod = mode;
     s.b->par.AcCtl_HiDynMod = 1;
     s.w.In.AcCtl_HiDynReq = 1;
-    s.w.In.AcCtl_VolDQCtlKp = 0.3f, s.w.In.AcCtl_VolDQCtlKi = 3.1f * kTs;
-    s.vdIn.Kaw = 1.0f / (0.3f + 3.1f * kTs), s.vdIn.AcCtl_VolDQOutLim = 50.0f;
+    s.t3g.AcCtl_VolDQGain[0] = 0.3f, s.t3g.AcCtl_VolDQGain[1] = 3.1f * kTs;
+    s.t3g.AcCtl_VolDQGain[2] = 1.0f / (0.3f + 3.1f * kTs), s.b->par.AcCtl_VolDQOutLim = 50.0f;
     for (int n = 0; n < 1000000; ++n) {
       if (n % 50 == 0) {
         s.w.In.AcCtl_AmpSptSel = static_cast<uint16_t>(n / 50 % 4);
@@ -1651,15 +1662,18 @@ TEST(QtxFastTask, RideThroughTestSeriesFollowsTheHandCount) {
   SectionRig r;
   QtxFastStep& s = r.s;
   s.w.In.FrtTest_Ena = 1;
-  s.w.FrtTest_TrgMod = 1;
-  s.w.In.FrtTest_FltSteps = 5, s.w.In.FrtTest_WaitSteps = 3;
-  s.w.In.FrtTest_SptFilCoef = 1.0f, s.w.In.FrtTest_SptFilStart = 0.0f;
   s.w.VecLenRefPos = 100.0f;
+  // Task 3's trigger mode (its value pair of the fault type).
+  const auto trg_mod = [&s](uint16_t m) {
+    QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(s.b);
+    qtx_pair_put(c.FrtTest_FltTypAPair, m);
+    qtx_rec_put(s.b, c);
+  };
   std::vector<long> fault;
   for (long k = 1; k <= 60; ++k) {
-    if (k == 40) s.w.FrtTest_TrgMod = 0;
-    if (k == 45) s.w.FrtTest_TrgMod = 2;
-    if (k == 55) s.w.FrtTest_TrgMod = 1;
+    if (k == 40) trg_mod(0);
+    if (k == 45) trg_mod(2);
+    if (k == 55) trg_mod(1);
     s.w.PllOut_ThetaPrv = (k == 4 || k == 16 || k == 30 || k == 47) ? 2.0f : 0.0f;
     s.w.In.FrtTest_TrgAngRad = 1.0f;
     QTX_FrtTestStep(s);
@@ -1670,16 +1684,28 @@ TEST(QtxFastTask, RideThroughTestSeriesFollowsTheHandCount) {
       EXPECT_EQ(t.FrtTest_VolPsDFacOut, 0.0f);
       t.FrtTest_VolPsDFacOut = 0.5f, t.FrtTest_VolPsQFacOut = 0.1f;
       t.FrtTest_VolNsDFacOut = 0.2f, t.FrtTest_VolNsQFacOut = 0.3f;
+      EXPECT_EQ(t.FrtTest_VolSptCoef, 0.0f);
+      t.FrtTest_VolSptCoef = 1.0f, t.FrtTest_VolSptIni = 0.0f;
       qtx_rec_put(s.b, t);
       QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(s.b);
       EXPECT_EQ(c.FrtTest_Active, 1);
       EXPECT_EQ(c.FrtTest_TmScal, 1.0f);
+      EXPECT_EQ(c.FrtTest_FltStpPair.Idx, 0);
       qtx_pair_put(c.FrtTest_FltCntPair, uint16_t(2));
+      qtx_pair_put(c.FrtTest_FltStpPair, uint32_t(5));
+      qtx_pair_put(c.FrtTest_WaitStpPair, uint32_t(3));
+      qtx_pair_put(c.FrtTest_FltTypAPair, uint16_t(1));
       qtx_rec_put(s.b, c);
       EXPECT_EQ(s.w.GriForm_VolPsDSpt, 0.0f);  // the start value
       continue;
     }
     const float* o = s.ft.FrtTest_VolOut;
+    if (k == 2) {
+      // The entry step's filter ran with task 3's zeroed coefficient: it
+      // held its start value.
+      EXPECT_EQ(o[0], 0.0f);
+      continue;
+    }
     if (o[0] == 50.0f) {
       fault.push_back(k - 1);  // the raw setpoint's step
       EXPECT_FLOAT_EQ(o[1], 10.0f);
@@ -1866,8 +1892,7 @@ struct DcsRig : SectionRig {
     in.Dcs_AmpMinIn = -2000.0f, in.Dcs_AmpLoCapIn = 5000.0f;
     in.DcsAmp_Kp = 0.5f, in.DcsAmp_Ki = 0.01f, in.DcsAmp_Kaw = 1.0f / 0.51f;
     in.DcsAmp_FilCoef = 1.0f, in.DcsAmp_OutLim = 300.0f, in.DcsAmp_RefFilCoef = 1.0f;
-    in.Dcs_GriChaCtlFac = in.Dcs_GriChaFacAlt = 1.0f;
-    s.w.Dcs_GriChaBandMax = 100.0f;
+    in.Dcs_GriChaCtlFac = 1.0f;
   }
   float dmax() { return qtx_static_get<float>(kSt_Dcs_AmpDMax); }
   float dmin() { return qtx_static_get<float>(kSt_Dcs_AmpDMin); }
@@ -1914,7 +1939,7 @@ TEST(QtxFastTask, DcSideUpperControllerMatchesItsDiscreteFormula) {
   DcsRig r;
   QtxFastStep& s = r.s;
   s.w.In.Dcs_LimEnaA = 1;
-  s.w.In.Dcs_DcAmp = 1100.0f, s.w.In.Dcs_DcAmpA = 1100.0f;
+  t2_dc_amp(s.b, 1100.0f, 1100.0f, 0.0f);
   const float e = -100.0f, toAc = 0.6666667f * 700.0f / 600.0f;
   float I = 0.0f;
   for (int n = 0; n < 300; ++n) {
@@ -1972,7 +1997,7 @@ TEST(QtxFastTask, GridChargeControllerTakesTheMagnitudeInsideItsBand) {
     QtxFastStep& s = r.s;
     s.dx.In.DcsAmp_Kp = 1.0f, s.dx.In.DcsAmp_Ki = 0.0f, s.dx.In.DcsAmp_OutLim = 1000.0f;
     s.w.In.Dcs_LimEnaA = 1, s.w.In.Dcs_GriChaAct = 1;
-    s.w.In.Dcs_DcAmp = amp;
+    t2_dc_amp(s.b, amp, 0.0f, 0.0f);
     QTX_DcsLimStep(s);
     EXPECT_EQ(s.dx.W.Dcs_GriCha_CtlOut, amp == -150.0f ? -150.0f : 0.0f) << amp;
   }
@@ -1999,8 +2024,9 @@ TEST(QtxFastTask, DcSideRandomInputsKeepTheirLimits) {
       s.w.In.Dcs_BrgNoMod2 = n % 1100 < 300, s.w.In.Dcs_ChaBits = static_cast<uint16_t>(n / 50 % 4);
       s.w.In.GriMng_DcMod = n % 1300 < 400 ? 5 : 6;
       s.w.Dcs_AmpAtMax = n % 1700 < 200;
-      s.w.In.Dcs_DcAmp = rnd(-2000, 2000), s.w.In.Dcs_DcAmpA = rnd(-2000, 2000);
-      s.dx.In.Dcs_DcAmpB = rnd(-2000, 2000), s.dx.In.Dcs_DcAmpSpt2 = rnd(-1000, 1000);
+      const float amp = rnd(-2000, 2000), hi = rnd(-2000, 2000);
+      t2_dc_amp(s.b, amp, hi, rnd(-2000, 2000));
+      s.dx.In.Dcs_DcAmpSpt2 = rnd(-1000, 1000);
       s.dbIn.Dcs_DcAmpMinM5 = rnd(-500, 0), s.dbIn.Dcs_DcAmpMaxM5 = rnd(0, 500);
       s.y.DcVol = rnd(0, 1200), s.a.PllInvOut.VolPsDQ[0] = rnd(-50, 600);
       s.w.Dcs_PwrHi = rnd(0, 600), s.dx.In.Dcs_PwrLo = rnd(0, 600), s.w.Dcs_PwrRef = rnd(-600, 600);

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
 
+#include "controllers/qtx/fast_task/fast_task.hpp"
+#include "controllers/qtx/grid_management/grid_management_state.hpp"
 #include "controllers/qtx/qtx_frame.hpp"
 #include "textio/textio.hpp"
 #include "qtx_test_util.hpp"
@@ -244,6 +247,50 @@ std::string run_reports(std::initializer_list<Report> steps, std::string* each_l
   }
   if (each_last) *each_last = all;
   return all;
+}
+
+// The operating chart's latched error words, as the grid-management task
+// hands them on, give the causes when the status words carry none.
+struct Latched {
+  uint32_t flt, grid, isl, stby;
+};
+
+std::string report_latched(int32_t state, const Latched& w) {
+  auto b = block_with_defaults();
+  constexpr std::size_t o = offsetof(QtxGriMngWork, GriMngOut);
+  qtx_field_put<QtxGriMngWork, uint32_t>(b.get(), o + offsetof(QtxOpOut, ErrOutA), w.flt);
+  qtx_field_put<QtxGriMngWork, uint32_t>(b.get(), o + offsetof(QtxOpOut, ErrOutC), w.grid);
+  qtx_field_put<QtxGriMngWork, uint32_t>(b.get(), o + offsetof(QtxOpOut, ErrOutD), w.isl);
+  qtx_field_put<QtxGriMngWork, uint32_t>(b.get(), o + offsetof(QtxOpOut, ErrOutE), w.stby);
+  qtx_put<int32_t>(b.get(), kCtl_OpState, state);
+  Console con;
+  ZUR_QTX_ReportOpState(2.5, b.get());
+  return con.text;
+}
+
+TEST(QtxReport, CausesFromTheChartsLatchedWords) {
+  const struct {
+    int32_t state;
+    Latched w;
+    const char* log;
+  } cases[] = {
+      // Grid error: the under-voltage stage 2 and the passive islanding bit.
+      {15, {1u << 10, 1u << 8, 1u, 0},
+       "Time: 2.500 : !! Inverter fault !!\n!! Grid Err.: !! VCtl.Lo2Lim !!\n!! Pld.Mod !!\n"},
+      // Converter faults in the log's order; the grid words alone name no
+      // cause without the grid-error bit.
+      {15, {(1u << 17) | (1u << 3) | (1u << 31), 1u << 2, 0, 0},
+       "Time: 2.500 : !! Inverter fault !!\n!! DC over current !!\n!! DC voltage Plus <--> Minus!!\n"
+       "!! Battery err. vector!!\n"},
+      // Standby: the PLL and the grid-forming ride-through, with the grid
+      // limit lines under the standby word's grid bit.
+      {14, {0, 1u << 17, 2u, (1u << 1) | (1u << 2) | (1u << 10)},
+       "Time: 2.500 : !! Inverter Standby !!\n!! PLL unlocked !!\n!! Grid Err.: !! HzCtl.Hi1Lim !!\n"
+       "!! Aid.Mod !!\n!! Grid Forming FRT !!\n"},
+      // Other states report none of it.
+      {7, {1u << 10, 1u << 8, 1u, 2u}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(report_latched(c.state, c.w), c.log) << c.state;
 }
 
 TEST(QtxReport, Cases) {

@@ -157,7 +157,6 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   qtx_rec_put(b, filled<QtxDcBandIn>(pattern(kRecDcBandIn)));
   qtx_rec_put(b, filled<QtxDcBandWork>(pattern(kRecDcBand)));
   qtx_rec_put(b, filled<QtxNotchWork>(pattern(kRecNotch)));
-  qtx_rec_put(b, filled<QtxVolDQIn>(pattern(kRecVolDQIn)));
   qtx_rec_put(b, filled<QtxVolDQWork>(pattern(kRecVolDQ)));
   qtx_rec_put(b, filled<QtxTask3Coef>(pattern(kRecTask3Coef)));
   qtx_rec_put(b, filled<QtxTask3Svm>(pattern(kRecTask3Svm)));
@@ -252,7 +251,6 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxDcBandIn>(b), pattern(kRecDcBandIn)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxDcBandWork>(b), pattern(kRecDcBand)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxNotchWork>(b), pattern(kRecNotch)));
-  EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVolDQIn>(b), pattern(kRecVolDQIn)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxVolDQWork>(b), pattern(kRecVolDQ)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Coef>(b), pattern(kRecTask3Coef)));
   EXPECT_TRUE(all_bytes(qtx_rec_get<QtxTask3Svm>(b), pattern(kRecTask3Svm)));

@@ -384,4 +384,69 @@ TEST_F(QtxWrapper, WorkingDirectoryTooLongForThePaths) {
             std::string::npos);
 }
 
+// Driven through the entry alone (rated 385 V at 50 Hz on both voltage
+// sets, 900 V DC on the link and the stacks, the command value 750 V, the
+// acknowledgement flag set, 100 A) for 3.5 s, past the chart's feed-in at about 3.1 s: the values task 1 and
+// its charts read hold what their producers give.
+TEST_F(QtxWrapper, TaskThreesValuesAndTheFramesCommandsReachTaskOne) {
+  std::vector<int32_t> stor(20000, 0);
+  auto* b = reinterpret_cast<QtxInstanceBlock*>(stor.data());
+  Call call;
+  call.cfg[2] = 77;  // no file: the model's settings
+  call.value = 750.0;
+  call.in[13] = call.in[14] = call.in[15] = 900.0;
+  call.in[20] = 0.5;
+  call.in[24] = 50.0;
+  call.in[37] = 1.0;
+  const double pk = 385.0 * std::sqrt(2.0 / 3.0), w = 2.0 * 3.14159265358979323846 * 50.0;
+  Console con;
+  for (int n = 0; n < 21000; ++n) {
+    const double t = n / 6000.0;
+    call.in[0] = t;
+    for (int k = 0; k < 3; ++k) {
+      const double ph = w * t - k * 2.0943951023931953;
+      call.in[1 + k] = call.in[4 + k] = pk * std::sqrt(3.0) * std::sin(ph + 3.14159265358979323846 / 6.0);
+      call.in[10 + k] = 100.0 * std::sin(ph);
+    }
+    call(stor.data());
+  }
+  // The frame's commands without an input: no active-power limit, the
+  // rated voltage.
+  EXPECT_EQ(qtx_get<float>(b, kCmd_WSptMaxCmd), 2200.0f);
+  EXPECT_EQ(qtx_get<float>(b, kCmd_WSptMinCmd), -2200.0f);
+  EXPECT_EQ(qtx_get<float>(b, kCmd_VolCmd), 1.0f);
+  // The chart's inputs: the error masks of task 3, the nominal amplitude
+  // sqrt(2/3) VolRtg, the DC voltage command, the acknowledgement.
+  const QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
+  const QtxChartIn& ci = g.ChartIn;
+  EXPECT_EQ(ci.SupvFltMskA, 0xD77C0u);
+  EXPECT_EQ(ci.SupvFltMskB, 0x1A16Fu);
+  EXPECT_EQ(ci.SupvFltMskD, 0xE000u);
+  EXPECT_EQ(ci.BatFltMsk, 0xFu);
+  EXPECT_EQ(ci.DcStartGriMsk, 0xE07Du);
+  EXPECT_FLOAT_EQ(ci.VolAmpNom, static_cast<float>(pk));
+  EXPECT_EQ(ci.DcVolSptCmd, 750.0f);
+  EXPECT_EQ(ci.FltAckIn, 1);
+  // The chart's frequency gradient: the command value +1024 (2.0 Hz/s
+  // from the defaults) as task 3 limits it to [1e-6, 10000].
+  const QtxTask2Work t2 = qtx_rec_get<QtxTask2Work>(b);
+  EXPECT_EQ(t2.ToT1[t2.ToT1Idx != 0 ? 1 : 0].HzSptGra, 2.0f);
+  // Task 1's protection values from task 3: first-order coefficients of
+  // the 0.5 s filters, the reconnection time GriErrTm (0 after the
+  // finishing step) 1000 + 10 steps, the voltage word scale
+  // ScalVolAc / 65535.
+  const QtxGriMngProt pr = qtx_rec_get<QtxGriMngProt>(b);
+  EXPECT_NEAR(pr.T3.Aid_VolFilCoef, 1.0 - std::exp(-0.002), 1e-7);
+  EXPECT_NEAR(pr.T3.Pld_FilCoef, 1.0 - std::exp(-0.002), 1e-7);
+  EXPECT_EQ(pr.T3.GriMon_ReconTm, 10u);
+  EXPECT_FLOAT_EQ(pr.T3.MeasVolIn_Scal, 1500.0f / 65535.0f);
+  EXPECT_EQ(pr.T3.HzDif_ClampHiEna, 1);
+  EXPECT_EQ(pr.T3.HzDif_ClampLoEna, 1);
+  EXPECT_FLOAT_EQ(pr.T3.HzDif_ClampLo, -pr.T3.HzDif_ClampHi);
+  EXPECT_GT(pr.T3.HzDif_ClampHi, 0.0f);
+  // The one-minute averages run while the operating state is above 1.
+  EXPECT_EQ(qtx_get<int32_t>(b, kCtl_OpState), 7);
+  EXPECT_EQ(qtx_rec_get<QtxTask3Sup>(b).Avg_Ena, 1);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // value stored in the instance and echoed to its log.
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -61,6 +62,57 @@ std::int32_t toInt32(const std::string& t) {
   return static_cast<std::int32_t>(v);
 }
 
+// Decimal text with a fraction or an exponent after its leading integer
+// ("1.9", "1e3"), as an integer key may be given it: d is the whole number.
+// Hexadecimal text and the words for infinity and NaN do not count.
+bool hasFractionOrExponent(const std::string& t, double& d) {
+  const char* s = t.c_str();
+  char* intEnd = nullptr;
+  char* realEnd = nullptr;
+  (void)std::strtoll(s, &intEnd, 10);
+  d = std::strtod(s, &realEnd);
+  if (realEnd <= intEnd || !std::isfinite(d)) return false;
+  for (const char* p = s; p < realEnd; ++p)
+    if (*p == 'x' || *p == 'X') return false;
+  return true;
+}
+
+// Integer text of a key: the leading integer, or, for text with a fraction
+// or an exponent, the whole number truncated toward zero with a warning
+// naming the key and the text; clamped to 32 bits either way.
+std::int32_t readInt(const std::string& key, const std::string& t) {
+  double d = 0.0;
+  if (!hasFractionOrExponent(t, d)) return toInt32(t);
+  const double w = std::trunc(d);
+  const std::int32_t v = w >= 2147483647.0 ? INT32_MAX : (w <= -2147483648.0 ? INT32_MIN : static_cast<std::int32_t>(w));
+  mrd_LogWrite("WARNING: " + key + " value " + t + " is not an integer: read as " + mrd_FormatInt(v) + "\n");
+  return v;
+}
+
+// The nominal values of the plant (powers at the point of connection,
+// voltages, frequency): the per-unit outputs and the controllers divide by
+// them, so only a positive value is taken.
+bool isNominal(int record) {
+  switch (record) {
+    case kP_GridService_PwrAtNomPoi:
+    case kP_GridService_PwrRtNomPoi:
+    case kP_GridService_PwrApNomPoi:
+    case kP_Meas_VtgNom:
+    case kP_VtgCtrl_VtgNom:
+    case kP_FrtDetection_VtgNom:
+    case kP_Dispatch_GriFormVtgNom:
+    case kP_Meas_FacNom:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A value that is not taken: the record keeps its value, and the log says why.
+void refuse(const std::string& key, const std::string& t, const char* why) {
+  mrd_LogWrite("WARNING: " + key + " value " + t + " is " + why + ": not stored\n");
+}
+
 }  // namespace
 
 void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
@@ -92,14 +144,30 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
     }
     switch (e->type) {
       case MardoKeyType::Float: {
+        char* end = nullptr;
+        const double d = std::strtod(value.c_str(), &end);
+        const float f = static_cast<float>(d);
+        if (!std::isfinite(f)) {
+          refuse(key, value, std::isfinite(d) ? "beyond the range of a float" : "not a finite number");
+          continue;
+        }
+        if (isNominal(e->target) && !(f > 0.0f)) {
+          refuse(key, value, end == value.c_str() ? "not a number" : "not positive");
+          continue;
+        }
         MardoParamEntry& r = block->Parameters.rec[e->target];
-        r.set_f(static_cast<float>(toDouble(value)));
+        r.set_f(f);
         msg = key + ": " + mrd_FormatF3(r.f()) + "\n";
         break;
       }
       case MardoKeyType::Int: {
+        const std::int32_t n = readInt(key, value);
+        if (isNominal(e->target) && n <= 0) {
+          refuse(key, value, "not positive");
+          continue;
+        }
         MardoParamEntry& r = block->Parameters.rec[e->target];
-        r.set_i(toInt32(value));
+        r.set_i(n);
         // The Efr curve counts index its tables: stored within their room.
         if (e->target == kP_Efr_NoOfPoints) r.set_i(Efr_clampNoOfPoints(r.i()));
         if (e->target == kP_Efr_NoOfCurves) r.set_i(Efr_clampNoOfCurves(r.i()));
@@ -107,11 +175,15 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
         break;
       }
       case MardoKeyType::ReloadTime:
+        if (!std::isfinite(toDouble(value))) {
+          refuse(key, value, "not a finite number");
+          continue;
+        }
         block->ReloadTime[e->target].set(toDouble(value));
         msg = key + ": " + mrd_FormatF3(block->ReloadTime[e->target].get()) + "\n";
         break;
       case MardoKeyType::ReloadFile:
-        block->ReloadFile[e->target] = toInt32(value);
+        block->ReloadFile[e->target] = readInt(key, value);
         msg = key + ": " + mrd_FormatInt(block->ReloadFile[e->target]) + "\n";
         break;
       case MardoKeyType::Version:

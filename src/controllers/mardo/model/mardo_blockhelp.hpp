@@ -61,9 +61,13 @@ inline bool mrd_Filter(float x, float tau, float Ts, float& out, float& mem, std
   return true;
 }
 
-// y moves towards x by at most step (a NaN difference leaves y NaN-free only
-// when x is a number: the difference is then never clipped).
+// y moves towards x by at most step. A target that is not a finite number
+// leaves y as it was, and a y that is not one (a damaged or restored state)
+// takes the next finite target at once: one bad sample cannot latch the
+// limiter.
 inline float mrd_RateLimit(float& y, float x, float step) {
+  if (!std::isfinite(x)) return y;
+  if (!std::isfinite(y)) return y = x;
   float d = x - y;
   if (d > step) d = step;
   else if (d < -step) d = -step;
@@ -71,8 +75,11 @@ inline float mrd_RateLimit(float& y, float x, float step) {
   return y;
 }
 
-// Rise/fall limiter: at most up upwards and dn downwards per step.
+// Rise/fall limiter: at most up upwards and dn downwards per step; targets
+// and states that are not finite numbers as in mrd_RateLimit.
 inline float mrd_RateLimit2(float& y, float x, float up, float dn) {
+  if (!std::isfinite(x)) return y;
+  if (!std::isfinite(y)) return y = x;
   float d = x - y;
   if (d > up) d = up;
   else if (d < -dn) d = -dn;

@@ -16,12 +16,6 @@ namespace {
 constexpr float kFltMax = FLT_MAX;  // 3.4028235e38: no limit
 constexpr std::uint32_t kCountMax = 0xFFFFFFFFu;
 
-float clampDelta(float d, float lim) {
-  if (d > lim) return lim;
-  if (d < -lim) return -lim;
-  return d;
-}
-
 void countUp(std::uint32_t& c) {
   if (c != kCountMax) ++c;
 }
@@ -62,7 +56,7 @@ float mrd_RampChart(bool first, std::uint8_t& mode, std::uint32_t& count, float&
       held = x;
     }
   }
-  out = out + clampDelta(x - out, rate * Ts);
+  mrd_RateLimit(out, x, rate * Ts);
   last = out;
   return out;
 }
@@ -88,7 +82,8 @@ float mrd_SchedRamp(MardoSchedRamp& r, float in, bool same, bool active, float r
   } else {
     rate = rampTm > 0.0f ? std::fabs(d / rampTm) : kFltMax;
   }
-  const float y = r.Out + clampDelta(x - r.Out, rate * Ts);
+  float y = r.Out;
+  mrd_RateLimit(y, x, rate * Ts);
   r.ActivePrev = active ? 1 : 0;
   r.Held = y;
   r.PrevIn = x;

@@ -64,7 +64,7 @@ void QTX_AbEnaStep(QtxFastStep& s) {
   ab.AcCtl_AmpABDQFrz = ab.AcCtl_AmpABCtlAct && (w.AcCtl_DQFrzIn || w.AcCtl_DQFrzOut);
   w.AcCtl_AmpDQKiEff = qtx_static_get<uint16_t>(kSt_AcCtl_AmpABCtlDQFrz) != 0 && ab.AcCtl_AmpABDQFrz
                            ? 0.0f
-                           : w.In.AcCtl_AmpDQKiStep;
+                           : s.t3g.AcCtl_AmpDQGain[1];
 }
 
 }  // namespace korva
@@ -78,6 +78,10 @@ void QTX_DclNotchStep(QtxFastStep& s) {
   QtxFastWork& w = s.w;
   QtxNotchWork& n = s.nt;
   const QtxFastHandOver& in = w.In;
+  // Task 3's filter round the rated frequency: its 2Ts coefficient, step,
+  // start value and centre frequency.
+  const QtxT3DcCoef k =
+      qtx_t3coef_get<QtxT3DcCoef>(s.b, offsetof(QtxTask3CoefExt, Dc));
   switch (qtx_block(n.NotchRan, w.DcCtl_DclNotchEna == 1)) {
     case QtxBlk::Off:
       break;
@@ -89,12 +93,12 @@ void QTX_DclNotchStep(QtxFastStep& s) {
       w.DcCtl_DclNotchX = w.DcCtl_DclNotchY = 0.0f;
       [[fallthrough]];
     case QtxBlk::Run: {
-      const float wr = in.DcCtl_DclNotchK1 * in.DcCtl_DclNotchK2 * 6.2831855f;
-      const float x = n.NotchXDone ? w.DcCtl_DclNotchX : in.DcCtl_DclNotchStart;
+      const float wr = k.Dcs_HzFilTs * k.Dcs_HzFilFrq * 6.2831855f;
+      const float x = n.NotchXDone ? w.DcCtl_DclNotchX : k.Dcs_HzFilIni;
       w.DcCtl_DclRipple = x;
-      const float q = n.NotchYDone ? w.DcCtl_DclNotchY : in.DcCtl_DclNotchStart;
+      const float q = n.NotchYDone ? w.DcCtl_DclNotchY : k.Dcs_HzFilIni;
       const float y = wr * x + q;
-      w.DcCtl_DclNotchX = ((s.y.DcVol - x) * in.DcCtl_DclNotchCoef + x) - wr * y;
+      w.DcCtl_DclNotchX = ((s.y.DcVol - x) * k.Dcs_HzFilCoef + x) - wr * y;
       w.DcCtl_DclNotchY = y;
       n.NotchXDone = n.NotchYDone = 1;
       break;

@@ -85,8 +85,12 @@ void QTX_AmpRefStep(QtxFastStep& s) {
   }
   w.AcCtl_AmpPsDMeas = w.AmpGri_PsDQ[0];
   w.AcCtl_AmpPsQMeas = w.AmpGri_PsDQ[1];
-  // 4: the high-dynamic gain chart.
-  const float kpN = w.In.AcCtl_AmpDQKpPos, kiN = w.AcCtl_AmpDQKiEff;
+  // 4: the high-dynamic gain chart on task 3's settings: its threshold,
+  // its gains and its three dwell times (value pairs, read through their
+  // index bytes).
+  const QtxTask3Gains& g = s.t3g;
+  const float kpN = g.AcCtl_AmpDQGain[0], kiN = w.AcCtl_AmpDQKiEff;
+  const auto steps = [](const QtxPairI32& p) { return static_cast<uint32_t>(p.Slot[p.Idx & 1u]); };
   float kp = kpN, ki = kiN;
   const bool ena = w.In.AcCtl_HiDynReq != 0 && s.b->par.AcCtl_HiDynMod == SWITCH_STT_ENABLE;
   const QtxBlk blk = qtx_block(r.HiDynRan, ena);
@@ -102,7 +106,7 @@ void QTX_AmpRefStep(QtxFastStep& s) {
     } else {
       switch (r.HiDynChart & 7u) {
         case kHdBoost:
-          if (r.HiDynCnt < w.AcCtl_HiDynOnSteps) {
+          if (r.HiDynCnt < steps(g.AcCtl_HiDynWaitCnt2Pair)) {
             boost = true;
           } else {
             r.HiDynChart = kHdActive | kHdPause;
@@ -112,27 +116,27 @@ void QTX_AmpRefStep(QtxFastStep& s) {
         case kHdWatch: {
           const float err = static_cast<float>(
               std::fabs(static_cast<double>(w.AcCtl_AmpPsDSpt) - static_cast<double>(w.AcCtl_AmpPsDMeas)));
-          if (err >= w.AcCtl_HiDynAmpErrLim) {
+          if (err >= g.AcCtl_HiDynDifLimOut) {
             r.HiDynChart = kHdActive | kHdDelay;
             r.HiDynCnt = 0;
           }
           break;
         }
         case kHdDelay:
-          if (r.HiDynCnt >= w.AcCtl_HiDynDlySteps) {
+          if (r.HiDynCnt >= steps(g.AcCtl_HiDynWaitCnt1Pair)) {
             r.HiDynChart = kHdActive | kHdBoost;
             r.HiDynCnt = 0;
             boost = true;
           }
           break;
         default:  // the pause, and a state 0 of an active chart
-          if (r.HiDynCnt >= w.AcCtl_HiDynOffSteps) r.HiDynChart = kHdActive | kHdWatch;
+          if (r.HiDynCnt >= steps(g.AcCtl_HiDynWaitCnt3Pair)) r.HiDynChart = kHdActive | kHdWatch;
           break;
       }
     }
     if (boost) {
-      kp = w.AcCtl_HiDynKp;
-      ki = w.AcCtl_HiDynKi * kQtxTs;
+      kp = g.AcCtl_HiDynKpOut;
+      ki = g.AcCtl_HiDynKiTs;
     }
   }
   w.AcCtl_AmpDQKpAct = kp;
@@ -144,8 +148,14 @@ void QTX_AmpDQCtlStep(QtxFastStep& s) {
   QtxAmpDQCtlWork& c = s.cc;
   QtxVolNsDQWork& vn = s.vn;
   const QtxFastHandOver& in = w.In;
+  const QtxTask3Gains& g = s.t3g;
   const int32_t mode = in.GriMng_OpMod;
-  const float X = in.AcCtl_FilX, R = in.AcCtl_FilR, R0 = in.AcCtl_FilRLoAmp, L = w.AcCtl_VolCtlLim;
+  // The filter's constants and the controllers' gain sets (kp, ki per step,
+  // anti-windup, reference filter) as task 3 computed them; the current
+  // controllers' output limit is a setting.
+  const float X = g.Hw_SfReact, R = g.Hw_SfRisOut, R0 = g.Hw_SfRisLoAmpOut, L = s.b->par.AcCtl_VolCtlLim;
+  const float* ka = g.AcCtl_AmpDQGain;
+  const float* kv = g.AcCtl_VolDQGain;
   // 1: the positive-sequence current controller.
   switch (qtx_block(c.PsRan, mode == 5)) {
     case QtxBlk::Enter:
@@ -156,12 +166,11 @@ void QTX_AmpDQCtlStep(QtxFastStep& s) {
       const float id = w.AcCtl_AmpPsDSpt, iq = w.AcCtl_AmpPsQSpt;
       c.PsRef[0] = id;
       c.PsRef[1] = iq;
-      const float ri = (R0 - R) / ((id * id + iq * iq) * in.AcCtl_FilRCoef + 1.0f) + R;
+      const float ri = (R0 - R) / ((id * id + iq * iq) * g.Hw_SfRisCompOut + 1.0f) + R;
       const float meas[2] = {w.AcCtl_AmpPsDMeas, w.AcCtl_AmpPsQMeas};
       float u[2];
-      QTX_DQPi(c.PsRef, meas, c.PsFil, c.PsInt, u, c.PsDone, w.AcCtl_AmpDQKpAct, w.AcCtl_AmpDQKiAct, in.AcCtl_AmpDQKaw,
-               in.AcCtl_AmpDQFilCoef, L);
-      const float ra = in.AcCtl_OutRotA, rb = in.AcCtl_OutRotB;
+      QTX_DQPi(c.PsRef, meas, c.PsFil, c.PsInt, u, c.PsDone, w.AcCtl_AmpDQKpAct, w.AcCtl_AmpDQKiAct, ka[2], ka[3], L);
+      const float ra = g.Hw_SfImpSin, rb = g.Hw_SfImpCos;
       w.AcCtl_AmpDQCtlVol[0] = ri * id - X * iq - ra * u[1] + rb * u[0];
       w.AcCtl_AmpDQCtlVol[1] = X * id + ri * iq + ra * u[0] + rb * u[1];
       w.AcCtl_AmpDQCtlOut[0] = u[0];
@@ -201,8 +210,8 @@ void QTX_AmpDQCtlStep(QtxFastStep& s) {
       vn.SptFil[0] = vn.SptFil[1] = vn.Int[0] = vn.Int[1] = 0.0f;
       [[fallthrough]];
     case QtxBlk::Run:
-      QTX_DQPi(nsSpt, vn.AcCtl_VolNsDQMeas, vn.SptFil, vn.Int, vn.AcCtl_VolNsDQCorr, vn.SptFilDone, in.AcCtl_VolDQCtlKp,
-               in.AcCtl_VolDQCtlKi, s.vdIn.Kaw, 1.0f, s.vdIn.AcCtl_VolDQOutLim);
+      QTX_DQPi(nsSpt, vn.AcCtl_VolNsDQMeas, vn.SptFil, vn.Int, vn.AcCtl_VolNsDQCorr, vn.SptFilDone, kv[0], kv[1], kv[2],
+               1.0f, s.b->par.AcCtl_VolDQOutLim);
       break;
     case QtxBlk::Leave:
       vn.AcCtl_VolNsDQCorr[0] = vn.AcCtl_VolNsDQCorr[1] = 0.0f;
@@ -239,8 +248,7 @@ void QTX_AmpDQCtlStep(QtxFastStep& s) {
       const float ref[2] = {w.AcCtl_AmpNsDSpt, w.AcCtl_AmpNsQSpt};
       const float meas[2] = {w.AcCtl_AmpNsDMeas, w.AcCtl_AmpNsQMeas};
       float* u = c.AcCtl_AmpNsDQCtlOut;
-      QTX_DQPi(ref, meas, c.NsFil, c.NsInt, u, c.NsDone, in.AcCtl_AmpDQKpPos, w.AcCtl_AmpDQKiEff, in.AcCtl_AmpDQKaw,
-               in.AcCtl_AmpDQFilCoef, L);
+      QTX_DQPi(ref, meas, c.NsFil, c.NsInt, u, c.NsDone, ka[0], w.AcCtl_AmpDQKiEff, ka[2], ka[3], L);
       c.AcCtl_AmpNsDQCtlVol[0] = R * ref[0] - X * ref[1] - u[1];
       c.AcCtl_AmpNsDQCtlVol[1] = X * ref[0] + R * ref[1] + u[0];
       break;

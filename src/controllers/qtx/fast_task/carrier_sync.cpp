@@ -269,7 +269,9 @@ void QTX_NspWinModStep(QtxFastStep& s) {
   QtxInvAmpWork& a = s.a;
   a.Nsp_WinModOut = a.Nsp_WinModLatch;
   if (s.w.Nsp_Eng > 0.0f) {
-    a.Nsp_WinModLatch = s.h.Nsp_WinMod;
+    // Task 3's window mode: 2 with the reduced pulse numbers, else 1.
+    a.Nsp_WinModLatch = static_cast<uint16_t>(
+        qtx_work_get<int32_t>(s.b, kQtxAlloc[kRecTask3Coef].off + offsetof(QtxTask3Coef, PwmPlsSel)));
     a.Nsp_WinCfgLatch = s.h.Nsp_WinCfg;
   }
   a.Nsp_WinCfgOut = a.Nsp_WinCfgLatch;

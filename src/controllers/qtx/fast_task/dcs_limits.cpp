@@ -31,7 +31,14 @@ void QTX_DcsLimStep(QtxFastStep& s) {
   const float volLim = std::max(dcVol, 100.0f);
   d.Dcs_AmpDcToAc = kQtxTwoThirds * dcVol / std::max(s.a.PllInvOut.VolPsDQ[0], 100.0f);
   const float toAc = d.Dcs_AmpDcToAc;
-  const float dcAmp = h.Dcs_DcAmp;
+  // Task 2's measured DC currents: the total, the largest and the smallest
+  // bridge current (each times the bridge count).
+  const auto t2 = [&s](std::size_t f) {
+    return qtx_ext_field_get<float>(s.b->T2Ext, offsetof(QtxTask2Ext, ToT0) + f);
+  };
+  const float dcAmp = t2(offsetof(QtxT2ToT0, DcAmpT0));
+  const float dcAmpHi = t2(offsetof(QtxT2ToT0, DcAmpMaxTot)), dcAmpLo = t2(offsetof(QtxT2ToT0, DcAmpMinTot));
+  const QtxParameters& par = s.b->par;
   float dMax = qtx_static_get<float>(kSt_Dcs_AmpDMax), dMin = qtx_static_get<float>(kSt_Dcs_AmpDMin);
   bool chaRuns = false;
   switch (qtx_block(d.Ran, h.Dcs_LimEnaA != 0 || h.Dcs_LimEnaB != 0)) {
@@ -50,8 +57,8 @@ void QTX_DcsLimStep(QtxFastStep& s) {
       // 2, 3.
       const bool m5 = h.GriMng_DcMod == 5;
       const float hiM = m5 ? s.dbIn.Dcs_DcAmpMaxM5 : 1.0e6f, loM = m5 ? s.dbIn.Dcs_DcAmpMinM5 : -1.0e6f;
-      const float errLo = std::max(-in.Dcs_DcAmpMax - in.Dcs_DcAmpB, loM - dcAmp);
-      const float errHi = std::min(in.Dcs_DcAmpMax - h.Dcs_DcAmpA, hiM - dcAmp);
+      const float errLo = std::max(-in.Dcs_DcAmpMax - dcAmpLo, loM - dcAmp);
+      const float errHi = std::min(in.Dcs_DcAmpMax - dcAmpHi, hiM - dcAmp);
       const float pwrMax = std::min(in.Dcs_PwrMaxA, in.Dcs_PwrMaxB);
       // 4: the reserve pair.
       const float R = d.FirstDone ? d.Dcs_AmpResFil : in.DcsAmp_RefStart;
@@ -142,7 +149,7 @@ void QTX_DcsLimStep(QtxFastStep& s) {
               [[fallthrough]];
             case QtxBlk::Run: {
               const float a = std::fabs(dcAmp);
-              const float x = a <= w.Dcs_GriChaBandMax ? a : dcAmp;
+              const float x = a <= par.Dcs_GriChaBandMax ? a : dcAmp;
               const float xf = pt1(x, d.GriCha_Fil, d.GriChaDone, in.DcsAmp_FilCoef);
               d.GriCha_Fil = xf;
               d.GriChaDone = 1;
@@ -159,7 +166,7 @@ void QTX_DcsLimStep(QtxFastStep& s) {
               break;
           }
           const float base = brg ? 0.0f : d.Dcs_GriCha_CtlOut;
-          const float fc = brg ? in.Dcs_GriChaFacAlt : in.Dcs_GriChaCtlFac;
+          const float fc = brg ? par.Dcs_GriChaFacAlt : in.Dcs_GriChaCtlFac;
           const float ampD = toAc * d.Dcs_AmpPwrLo * fc;
           d.Dcs_GriCha_Corr = base + std::min(w.AcCtl_AmpDSptAct - ampD, 0.0f);
           const float pr = w.Dcs_PwrRef;

@@ -35,8 +35,7 @@ struct QtxFastStep {
   QtxDcBandIn dbIn;       // the DC band limiters' hand-overs
   QtxDcBandWork db;       // and their state
   QtxNotchWork nt;        // the DC-link notch's and the d setpoint filter's flags
-  QtxVolDQIn vdIn;        // the dq voltage controller's hand-overs
-  QtxVolDQWork vd;        // and its state
+  QtxVolDQWork vd;        // the dq voltage controller's state
   QtxSvmWork sv;          // the modulation, the pulse release and the step chart
   QtxPldWork pl;          // the rotating-frame damping
   QtxAmpRefIn arIn;       // the current references' hand-overs
@@ -48,6 +47,7 @@ struct QtxFastStep {
   QtxFastDcsExt dx;       // the DC-side limits (the block's extension)
   QtxFastFreqExt fx;      // the droop and the DC-side voltage control (extension)
   QtxFastFrtExt fr;       // the ride-through block and the alpha-beta controllers (extension)
+  QtxTask3Gains t3g;      // task 3's filter constants and controller gains (read as task 3 left them)
   QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
   QtxPllOut griMon;       // the published grid-monitoring record (placed)
   float va, vb, vc;       // grid-point phase voltages of this step

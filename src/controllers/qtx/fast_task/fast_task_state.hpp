@@ -180,23 +180,16 @@ struct QtxFastHandOver {
   // Ride-through test sequence
   uint8_t FrtTest_Ena;  // +192
   float FrtTest_TrgAngRad;  // +196
-  uint32_t FrtTest_FltSteps;  // +200
-  uint32_t FrtTest_WaitSteps;  // +204
-  float FrtTest_SptFilCoef;  // +208
-  float FrtTest_SptFilStart;  // +212
+  uint8_t Rsv200[16];  // +200 (the durations and the filter are task 3's)
   // DQ voltage controller with output limit
   int32_t GriMng_OpMod;  // +216
-  float AcCtl_VolDQCtlKp;  // +220
-  float AcCtl_VolDQCtlKi;  // +224
+  uint8_t Rsv220[8];  // +220 (the gains are task 3's QtxTask3Gains)
   // Alpha-beta control enable and DQ freeze
   uint8_t Frt_ActOut;  // +228
   uint16_t AcCtl_DQFrzTrgWord;  // +230
-  float AcCtl_AmpDQKiStep;  // +232
+  uint8_t Rsv232[4];  // +232 (QtxTask3Gains)
   // DC-link voltage notch and d current setpoint
-  float DcCtl_DclNotchCoef;  // +236
-  float DcCtl_DclNotchStart;  // +240
-  float DcCtl_DclNotchK1;  // +244
-  float DcCtl_DclNotchK2;  // +248
+  uint8_t Rsv236[16];  // +236 (the notch is task 3's filter round the rated frequency, QtxT3DcCoef)
   float AcCtl_AmpDSptIn;  // +252
   float AcCtl_AmpDSptFilCoef;  // +256
   uint8_t AcCtl_HiDynAct;  // +260
@@ -209,8 +202,7 @@ struct QtxFastHandOver {
   uint8_t Dcs_GriChaAct;  // +273
   uint8_t Dcs_BrgNoMod2;  // +274
   uint16_t Dcs_ChaBits;  // +276
-  float Dcs_DcAmp;  // +280
-  float Dcs_DcAmpA;  // +284
+  uint8_t Rsv280[8];  // +280 (the DC currents are task 2's QtxT2ToT0)
   // DC-link voltage control of the DC side
   int32_t GriMng_DcSta;  // +288
   uint16_t Dcs_BrgMod;  // +292
@@ -228,16 +220,8 @@ struct QtxFastHandOver {
   // Current references, support currents and high-dynamic gains
   uint16_t AcCtl_AmpSptSel;  // +340
   uint16_t AcCtl_HiDynReq;  // +342
-  float AcCtl_AmpDQKpPos;  // +344
   // DQ current control and sequence voltage setpoints
-  float AcCtl_AmpDQKaw;  // +348
-  float AcCtl_AmpDQFilCoef;  // +352
-  float AcCtl_FilX;  // +356
-  float AcCtl_FilR;  // +360
-  float AcCtl_FilRLoAmp;  // +364
-  float AcCtl_FilRCoef;  // +368
-  float AcCtl_OutRotA;  // +372
-  float AcCtl_OutRotB;  // +376
+  uint8_t Rsv344[36];  // +344 (the gains and the filter's constants are QtxTask3Gains)
   float GriForm_VolNsGain;  // +380
   // Ride-through block entry, active damping and vector length
   uint8_t GriForm_Frt_VirtImpActive;  // +384
@@ -259,7 +243,7 @@ struct QtxFastHandOver {
   float ImpAdpt_DropCoefD;  // +436
   float ImpAdpt_DropCoefQ;  // +440
   float ImpAdpt_CoefGri[11];  // +444 n, X2, R2, B*R2, XT, B*R2*XT, B*X2, B*XT*X2, RT, B*RT*X2, B*RT*R2
-  float Nsp_OfsFilCoef;  // +488
+  uint8_t Rsv488[4];  // +488 (the offset filter's coefficient is task 3's MeasFilCoefC)
   float Pll_GriMon_MeasFilCoef;  // +492 the grid-point resonant filters: coefficient,
   float Pll_GriMon_MeasFilTs;  // +496  step,
   float Pll_GriMon_MeasFilIni;  // +500 start value
@@ -451,7 +435,7 @@ struct QtxFastWork {
   float VecLenRefDev;  // +2396
   float VecLenRampPrv;  // +2400
   // Ride-through test sequence
-  uint16_t FrtTest_TrgMod;  // +2404
+  uint8_t Rsv2404[2];  // +2404 (the trigger mode is task 3's value pair)
   float PllOut_ThetaPrv;  // +2408
   uint32_t FrtTest_StepCnt;  // +2412
   uint32_t FrtTest_RepeatSteps;  // +2416
@@ -491,7 +475,7 @@ struct QtxFastWork {
   float Dcs_PwrHi;  // +2532
   float Dcs_PwrRef;  // +2536
   float AcCtl_AmpDSptAct;  // +2540
-  float Dcs_GriChaBandMax;  // +2544
+  uint8_t Rsv2544[4];  // +2544 (a setting of QtxParameters)
   // DC-link voltage control of the DC side
   int32_t DcsVol_FfSel;  // +2548
   uint8_t Dcs_FrtDly;  // +2552
@@ -518,17 +502,10 @@ struct QtxFastWork {
   float DcsHp_FilCoef;  // +2620
   float DcsVol_FfFac;  // +2624
   // Current references, support currents and high-dynamic gains
-  uint32_t AcCtl_HiDynDlySteps;  // +2628
-  uint32_t AcCtl_HiDynOnSteps;  // +2632
-  uint32_t AcCtl_HiDynOffSteps;  // +2636
+  uint8_t Rsv2628[12];  // +2628 (the chart's dwell times are QtxTask3Gains value pairs)
   float Dcs_AmpDRefTot;  // +2640
-  float AcCtl_AmpNsDQSptIn;  // +2644
-  float RisSpt;  // +2648
-  float CapacSpt;  // +2652
-  float InducSpt;  // +2656
-  float AcCtl_HiDynKp;  // +2660
-  float AcCtl_HiDynKi;  // +2664
-  float AcCtl_HiDynAmpErrLim;  // +2668
+  uint8_t Rsv2644[16];  // +2644 (the support impedances are read from the command area)
+  uint8_t Rsv2660[12];  // +2660 (the chart's gains and threshold are QtxTask3Gains)
   // DQ current control and sequence voltage setpoints
   uint16_t AcCtl_AmpNsDQCtlEna;  // +2672
   uint16_t AcCtl_VolNsDQCtlEna;  // +2674
@@ -544,7 +521,7 @@ struct QtxFastWork {
   float AcCtl_AmpNsQMeas;  // +2720
   float AcCtl_AmpDQKpAct;  // +2724
   float AcCtl_AmpDQKiAct;  // +2728
-  float AcCtl_VolCtlLim;  // +2732
+  uint8_t Rsv2732[4];  // +2732 (a setting of QtxParameters)
   float FrtTest_VolOut;  // +2736
   float AcCtl_VolDQMeas;  // +2740
   float AcCtl_VolDQCorr;  // +2744
@@ -683,9 +660,7 @@ struct QtxFastHandOverB {
   float AmpInv_AuxFilCoef;  // +28
   float AmpInv_SeqFilCoef;  // +32
   float AmpInv_FilInit;  // +36
-  float BrgAmp_ResCoef;  // +40 the bridge resonant filters: coefficient,
-  float BrgAmp_ResTs;  // +44   step,
-  float BrgAmp_ResInit;  // +48 start value
+  uint8_t Rsv40[12];  // +40 (the bridge resonant filters use task 3's MeasFilCoefB set)
   // The transformer model of the inverter point: n, X2, R2, B*R2, XT,
   // B*R2*XT, B*X2, B*XT*X2, RT, B*RT*X2, B*RT*R2 (the grid-side set's
   // order), then B, B*XT, B*RT.
@@ -701,8 +676,7 @@ struct QtxFastHandOverB {
   float GriMng_WMeasNom;  // +128
   float GriMng_VArMeasNom;  // +132
   float GriMng_PwrFac;  // +136
-  float Tsk2_WAvg;  // +140   task 2: the moving average of the active power
-  uint32_t Tsk2_Cnt;  // +144 and its counter
+  uint8_t Rsv140[8];  // +140 (task 2's moving average of the active power is its QtxTask2Ext.AcPwrAvg)
   // Grid-forming section input stage (task 1 and task 3)
   float AcCtl_AmpQSptIn;  // +148
   uint16_t GriForm_AcCtl_AmpLimEna;  // +152
@@ -711,13 +685,13 @@ struct QtxFastHandOverB {
   uint8_t OvAmp_AcCtlAct;  // +156
   uint8_t GriForm_PriModVa;  // +157
   uint8_t GriForm_PriModRel;  // +158
-  int32_t GriMng_OpModB;  // +160 the mode word's second copy
+  uint8_t Rsv160[4];  // +160 (the mode word is task 1's GriMng_OpMod)
   float VecLenRiseLimSet[5];  // +164 the vector-length ramp's five limit sets
   float VecLenFallLimSet[5];  // +184
   uint16_t VecLenRiseEnaSet[5];  // +204
   uint16_t VecLenFallEnaSet[5];  // +214
   // Carrier synchronisation: task 3's window mode and configuration words
-  uint16_t Nsp_WinMod;  // +224
+  uint8_t Rsv224[2];  // +224 (the window mode word is task 3's PwmPlsSel)
   uint16_t Nsp_WinCfg;  // +226
 };
 static_assert(sizeof(QtxFastHandOverB) == 228);
@@ -935,16 +909,6 @@ struct QtxNotchWork {
 };
 static_assert(sizeof(QtxNotchWork) == 4);
 
-// DQ voltage controller: task 3's values beyond the gains of the fast
-// task's hand-over (the anti-windup gain, the output limit, the ramp's
-// rise limit per step and start value).
-struct QtxVolDQIn {
-  float Kaw;  // +0
-  float AcCtl_VolDQOutLim;  // +4
-  float RampRiseLim;  // +8
-  float RampStart;  // +12
-};
-static_assert(sizeof(QtxVolDQIn) == 16);
 
 // DQ voltage controller: the feedback, the correction and the flags.
 struct QtxVolDQWork {
@@ -1197,7 +1161,7 @@ static_assert(sizeof(QtxVecLenLimSets) == 48);
 // block's extension at the end of the instance block).
 struct QtxDcsLimIn {
   // Task 1 and task 2: currents, limits and powers (kW).
-  float Dcs_DcAmpB;  // +0
+  uint8_t Rsv0[4];  // +0 (the DC currents are task 2's QtxT2ToT0)
   float Dcs_DcAmpMax;  // +4
   float Dcs_DcAmpSpt2;  // +8
   float Dcs_PwrLo;  // +12
@@ -1207,7 +1171,7 @@ struct QtxDcsLimIn {
   float Dcs_AmpMinIn;  // +28
   float Dcs_AmpLoCapIn;  // +32
   float Dcs_GriChaCtlFac;  // +36
-  float Dcs_GriChaFacAlt;  // +40 the factor while no bridge is in state 2
+  uint8_t Rsv40[4];  // +40 (the factor while no bridge is in state 2 is a setting of QtxParameters)
   // Task 3: the DC current controllers' set.
   float DcsAmp_Kp, DcsAmp_Ki, DcsAmp_Kaw, DcsAmp_FilCoef, DcsAmp_OutLim;  // +44
   float DcsAmp_RefFilCoef, DcsAmp_RefStart;  // +64

@@ -40,7 +40,6 @@ void QTX_Task0Step(unsigned char* record) {
   s.dbIn = qtx_rec_get<QtxDcBandIn>(b);
   s.db = qtx_rec_get<QtxDcBandWork>(b);
   s.nt = qtx_rec_get<QtxNotchWork>(b);
-  s.vdIn = qtx_rec_get<QtxVolDQIn>(b);
   s.vd = qtx_rec_get<QtxVolDQWork>(b);
   s.sv = qtx_rec_get<QtxSvmWork>(b);
   s.pl = qtx_rec_get<QtxPldWork>(b);
@@ -54,6 +53,7 @@ void QTX_Task0Step(unsigned char* record) {
   s.dx = qtx_fastdcs_get(b);
   s.fx = qtx_fastfreq_get(b);
   s.fr = qtx_fastfrt_get(b);
+  s.t3g = qtx_rec_get<QtxTask3Gains>(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
     s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = s.a.Nsp_WinModLatch = s.a.Nsp_WinCfgLatch = 1;
@@ -121,6 +121,8 @@ void QTX_Task0Step(unsigned char* record) {
   s.w.PllOut_ThetaPrv = s.a.PllInvOut.AngPsRad;
   s.w.DcCtl_VecLenAct = s.sv.ModIdxMon;
   s.w.VecLenRampPrv = s.w.VecLenRampOut;
+  s.w.AcCtl_AmpABCtlActPrv = s.ab.AcCtl_AmpABCtlAct;
+  s.w.AcCtl_DQFrzTrgPrv = s.w.AcCtl_DQFrzTrgSmp;
   // The DC-side reference at its upper limit, for the grid-priority
   // controller of the next step.
   s.w.Dcs_AmpAtMax = s.w.Dcs_AmpDRef >= qtx_static_get<float>(kSt_Dcs_AmpDMax) ? 1 : 0;

@@ -20,13 +20,38 @@ T t3_field(const QtxInstanceBlock* b, QtxRecId rec, std::size_t off) {
   return qtx_work_get<T>(b, kQtxAlloc[rec].off + off);
 }
 
-// Task 3's test settings: the factors of PsD, PsQ, NsD, NsQ and the fault
-// count of a series.
-void t3_settings(const QtxInstanceBlock* b, float* fac, uint16_t& fltCnt) {
-  std::memcpy(fac, b->Work + kQtxAlloc[kRecTask3Work].off + offsetof(QtxTask3Work, FrtTest_VolPsDFacOut),
+// Task 3's test settings: the factors of PsD, PsQ, NsD, NsQ, the fault
+// count of a series, the fault and pause durations and the trigger mode
+// (value pairs, read through their index bytes), and the output filter's
+// coefficient and start value.
+struct T3Settings {
+  float fac[4];
+  uint16_t fltCnt;
+  uint16_t trgMod;
+  uint32_t fltSteps;
+  uint32_t waitSteps;
+  float filCoef;
+  float filStart;
+};
+T3Settings t3_settings(const QtxInstanceBlock* b) {
+  T3Settings t;
+  std::memcpy(t.fac, b->Work + kQtxAlloc[kRecTask3Work].off + offsetof(QtxTask3Work, FrtTest_VolPsDFacOut),
               4 * sizeof(float));
-  const QtxPairU16 p = t3_field<QtxPairU16>(b, kRecTask3Coef, offsetof(QtxTask3Coef, FrtTest_FltCntPair));
-  fltCnt = p.Slot[p.Idx & 1u];
+  const auto u16 = [b](std::size_t off) {
+    const QtxPairU16 p = t3_field<QtxPairU16>(b, kRecTask3Coef, off);
+    return p.Slot[p.Idx & 1u];
+  };
+  const auto u32 = [b](std::size_t off) {
+    const QtxPairU32 p = t3_field<QtxPairU32>(b, kRecTask3Coef, off);
+    return p.Slot[p.Idx & 1u];
+  };
+  t.fltCnt = u16(offsetof(QtxTask3Coef, FrtTest_FltCntPair));
+  t.trgMod = u16(offsetof(QtxTask3Coef, FrtTest_FltTypAPair));
+  t.fltSteps = u32(offsetof(QtxTask3Coef, FrtTest_FltStpPair));
+  t.waitSteps = u32(offsetof(QtxTask3Coef, FrtTest_WaitStpPair));
+  t.filCoef = t3_field<float>(b, kRecTask3Work, offsetof(QtxTask3Work, FrtTest_VolSptCoef));
+  t.filStart = t3_field<float>(b, kRecTask3Work, offsetof(QtxTask3Work, FrtTest_VolSptIni));
+  return t;
 }
 
 // The entry of the test: task 3's test settings start again from 0 (its
@@ -71,13 +96,13 @@ void QTX_FrtTestStep(QtxFastStep& s) {
       t3_reset(s.b, w);
       [[fallthrough]];
     case QtxBlk::Run: {
-      float fac[4];
-      uint16_t fltCnt;
-      t3_settings(s.b, fac, fltCnt);
+      const T3Settings k = t3_settings(s.b);
+      const float(&fac)[4] = k.fac;
+      const uint16_t fltCnt = k.fltCnt;
       if (w.FrtTest_StepCnt != 4294967295u) ++w.FrtTest_StepCnt;
       const float a = w.PllOut_ThetaPrv, t = in.FrtTest_TrgAngRad, vl = w.VecLenRefPos;
       const uint32_t n = w.FrtTest_StepCnt;
-      const uint16_t mod = w.FrtTest_TrgMod;
+      const uint16_t mod = k.trgMod;
       auto restore = [&f, vl] {
         f.FrtTest_VolRaw[0] = vl;
         f.FrtTest_VolRaw[1] = f.FrtTest_VolRaw[2] = f.FrtTest_VolRaw[3] = 0.0f;
@@ -94,7 +119,7 @@ void QTX_FrtTestStep(QtxFastStep& s) {
       } else {
         switch (f.FrtTest_Chart & 7u) {
           case kFtSingle:
-            if (n >= in.FrtTest_FltSteps) {
+            if (n >= k.fltSteps) {
               go(kFtEnd);
               restore();
             }
@@ -106,7 +131,7 @@ void QTX_FrtTestStep(QtxFastStep& s) {
               w.FrtTest_FltNum = 1;
             } else if (n >= w.FrtTest_RepeatSteps) {
               apply();
-              w.FrtTest_RepeatSteps = in.FrtTest_FltSteps;
+              w.FrtTest_RepeatSteps = k.fltSteps;
             }
             break;
           case kFtIdle:
@@ -128,7 +153,7 @@ void QTX_FrtTestStep(QtxFastStep& s) {
             }
             break;
           case kFtPause:
-            if (n >= in.FrtTest_WaitSteps) go(kFtWaitSingle);
+            if (n >= k.waitSteps) go(kFtWaitSingle);
             break;
           case kFtWaitSingle:
             if (a >= t) {
@@ -140,7 +165,7 @@ void QTX_FrtTestStep(QtxFastStep& s) {
             if (a >= t) {
               go(kFtRepeat);
               apply();
-              w.FrtTest_RepeatSteps = in.FrtTest_FltSteps;
+              w.FrtTest_RepeatSteps = k.fltSteps;
             }
             break;
         }
@@ -149,8 +174,8 @@ void QTX_FrtTestStep(QtxFastStep& s) {
       // the state before its update.
       for (int i : {0, 2, 1, 3}) {
         const bool done = i < 2 ? f.PsDone : f.NsDone;
-        const float o = done ? f.FrtTest_VolFil[i] : in.FrtTest_SptFilStart;
-        f.FrtTest_VolFil[i] = (f.FrtTest_VolRaw[i] - o) * in.FrtTest_SptFilCoef + o;
+        const float o = done ? f.FrtTest_VolFil[i] : k.filStart;
+        f.FrtTest_VolFil[i] = (f.FrtTest_VolRaw[i] - o) * k.filCoef + o;
         f.FrtTest_VolOut[i] = o;
       }
       f.PsDone = f.NsDone = 1;

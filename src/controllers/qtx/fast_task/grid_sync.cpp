@@ -114,7 +114,8 @@ void QTX_VolGriMonStep(QtxFastStep& s) {
     qtx_work_put<float>(b, kW_VolGriMon_Ratio, ratio);
     s.griMon = raw;
     s.griMon.VolMag = vmeas * ratio;
-    s.griMon.VolMagNom = s.griMon.VolMag / qtx_divisor_floor(b->par.VolRtg);
+    // Per unit of the phase-peak rating: VolMag is a phase-peak magnitude.
+    s.griMon.VolMagNom = s.griMon.VolMag / qtx_divisor_floor(b->par.VolRtgPk);
   } else if (y.VolGriMonRan) {
     qtx_work_put<float>(b, kW_VolGriMon_Ratio, 1.0f);
     y.VolGriMonRan = 0;

@@ -13,6 +13,13 @@ namespace korva {
 
 namespace {
 
+// Task 3's filter set of the inverter-loop region that the bridge resonant
+// filters use: the 2Ts coefficient of the measurement filter time, its
+// step and start value.
+float qtx_brg_res_coef(const QtxInstanceBlock* b, std::size_t off) {
+  return qtx_work_get<float>(b, kQtxAlloc[kRecTask3Coef].off + off);
+}
+
 // Alpha-beta of three phase values (amplitude-invariant).
 inline void abc_to_ab(float a, float b, float c, float* out) {
   out[0] = (a - (b + c) * 0.5f) * kQtxTwoThirds;
@@ -59,7 +66,7 @@ void QTX_InvAmpStep(QtxFastStep& s) {
     w.AmpInv_AuxFil = h.AmpInv_FilInit;
     w.AmpInv_PsFil[0] = w.AmpInv_PsFil[1] = w.AmpInv_NsFil[0] = w.AmpInv_NsFil[1] = h.AmpInv_FilInit;
     for (int b = 0; b < 3; ++b)
-      for (int p = 0; p < 3; ++p) w.BrgAmp_ResX[b][p] = w.BrgAmp_ResY[b][p] = h.BrgAmp_ResInit;
+      for (int p = 0; p < 3; ++p) w.BrgAmp_ResX[b][p] = w.BrgAmp_ResY[b][p] = qtx_brg_res_coef(s.b, offsetof(QtxTask3Coef, MeasFilIniB));
     a.InvAmpRan = 1;
   }
 
@@ -103,8 +110,8 @@ void QTX_InvAmpStep(QtxFastStep& s) {
   float f;
   if (pll.PllSt == 3.0f) f = (s.y.Nsp_St == 2 || s.y.Nsp_St == 3) ? pub.HzWin : pll.HzFil;
   else f = in.GriForm_HzRef;
-  const float dw = kQtx2Pi * f * h.BrgAmp_ResTs;
-  const float kr = h.BrgAmp_ResCoef;
+  const float dw = kQtx2Pi * f * qtx_brg_res_coef(s.b, offsetof(QtxTask3Coef, MeasFilTsB));
+  const float kr = qtx_brg_res_coef(s.b, offsetof(QtxTask3Coef, MeasFilCoefB));
   float res[3] = {0.0f, 0.0f, 0.0f};
   for (int b = 0; b < 3; ++b) {
     for (int p = 0; p < 3; ++p) {
@@ -170,7 +177,8 @@ void QTX_InvAmpStep(QtxFastStep& s) {
                        : 1.0f;
   a.PllInvOut = pll;
   a.PllInvOut.VolMag = vmeas * a.VolGri_Ratio;
-  a.PllInvOut.VolMagNom = a.PllInvOut.VolMag / qtx_divisor_floor(s.b->par.VolRtg);
+  // Per unit of the phase-peak rating, as the grid-monitoring record.
+  a.PllInvOut.VolMagNom = a.PllInvOut.VolMag / qtx_divisor_floor(s.b->par.VolRtgPk);
 
   // The copies for the later blocks.
   a.AmpInv_PsDQPub[0] = a.AmpInv_PsDQ[0];
@@ -187,11 +195,15 @@ void QTX_InvAmpPublish(QtxFastStep& s) {
   const float pwr[7] = {h.GriMng_VAMeas,    h.GriMng_WMeas,      h.GriMng_VArMeas, h.GriMng_VAMeasNom,
                         h.GriMng_WMeasNom,  h.GriMng_VArMeasNom, h.GriMng_PwrFac};
   for (int i = 0; i < 7; ++i) a.PwrPub[i] = pwr[i];
-  a.Tsk2_WAvgPub = h.Tsk2_WAvg;
-  a.Tsk2_CntPub = h.Tsk2_Cnt;
+  // Task 2's moving average of the active power and its run counter.
+  const std::size_t avg = offsetof(QtxTask2Ext, AcPwrAvg);
+  a.Tsk2_WAvgPub = qtx_ext_field_get<float>(s.b->T2Ext, avg + offsetof(QtxT2MovMean, Avg));
+  a.Tsk2_CntPub = static_cast<uint32_t>(qtx_ext_field_get<int32_t>(s.b->T2Ext, avg + offsetof(QtxT2MovMean, Cnt)));
   // Task 2's copy of the filtered active power (its power filters and the
   // MPP power filter read it); task 2 reads it without a flag.
   qtx_ext_field_put(s.b->T2Ext, offsetof(QtxTask2Ext, AcPwrT0), a.PwrPub[1]);
+  // Task 3's copy of the reactive power, for its one-minute averages.
+  qtx_field_put<QtxTask3Lim, float>(s.b, offsetof(QtxTask3Lim, VArPwrT0), a.PwrPub[2]);
 }
 
 // Section 10's input stage: the vector-length ramp's limits of the control

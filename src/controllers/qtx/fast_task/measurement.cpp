@@ -33,7 +33,9 @@ void QTX_NspOfsStep(QtxFastStep& s) {
   if (!s.y.Nsp_OfsRan) s.y.Nsp_OfsFil = 0.0f;
   const float y = s.y.Nsp_OfsFil;
   s.y.Nsp_Ofs = y;
-  s.y.Nsp_OfsFil = (x - y) * in.Nsp_OfsFilCoef + y;
+  // Task 3's first-order coefficient of the offset filter's time.
+  const float k = qtx_work_get<float>(s.b, kQtxAlloc[kRecTask3Coef].off + offsetof(QtxTask3Coef, MeasFilCoefC));
+  s.y.Nsp_OfsFil = (x - y) * k + y;
   s.y.Nsp_OfsRan = 1;
 }
 

@@ -11,18 +11,17 @@ namespace korva {
 
 namespace {
 
-// The block's settings are model values without configuration keys:
-// filter times 0.05 s (demodulated values) and 0.085 s (slow average),
-// gains kp 0, ki 0.3, the current reference's gain 200, the voltage limit
-// 6 V; the frequency from HzRtg.
-inline float pt1(double t) { return 1.0f - static_cast<float>(std::exp(-static_cast<double>(kQtxTs) / t)); }
-const float kPld_DemodCoef = pt1(0.05);
-const float kPld_AvgCoef = pt1(0.085);
-constexpr float kPld_Kp = 0.0f;
-constexpr float kPld_KiTs = 0.3f * kQtxTs;
-constexpr float kPld_Kaw = 1.0f / (kPld_Kp + kPld_KiTs);
+// The block's fixed values: the current reference's gain 200, the voltage
+// limit 6 V, the frame at -7.6 times the frequency, taken from HzRtg. Its
+// filter coefficients, gains and offset rotation are task 3's (QtxT3Aux):
+// the demodulated values' filter from AuxFilTmB, the slow average's from
+// AuxFilTmA, the PI gain set from AuxPi_Kp and AuxPi_Ki, the rotation by
+// Pld_ThetaOfs; the fast task reads them as task 3 leaves them, so a step
+// after a task-3 run uses that run's values.
 constexpr float kPld_Gain = 200.0f, kPld_VolMax = 6.0f, kPld_HzFac = -7.6f;
 constexpr uint16_t kPld_HzSel = 1;  // 1 or more: HzRtg, else HzFil
+
+QtxT3Aux t3_aux(const QtxInstanceBlock* b) { return qtx_t3coef_get<QtxT3Aux>(b, offsetof(QtxTask3CoefExt, Aux)); }
 
 }  // namespace
 
@@ -61,6 +60,8 @@ void QTX_PldStep(QtxFastStep& s) {
     d.Pld_InFilDone = 0;
     d.Pld_Active = 1;
   }
+  const QtxT3Aux aux = t3_aux(s.b);
+  const float kp = aux.AuxPi_Gain[0], kits = aux.AuxPi_Gain[1], kaw = aux.AuxPi_Gain[2];
   float e[2], v[2];
   for (int i = 0; i < 2; ++i) {
     const float r = kPld_Gain * d.Pld_VolDQHp[i];
@@ -68,7 +69,7 @@ void QTX_PldStep(QtxFastStep& s) {
     const float rf = p + (r - p) * 1.0f;
     d.Pld_InFil[i] = rf;
     e[i] = rf - d.Pld_AmpDQFil[i];
-    v[i] = kPld_Kp * e[i] + d.Pld_CtlInt[i];
+    v[i] = kp * e[i] + d.Pld_CtlInt[i];
   }
   d.Pld_InFilDone = 1;
   const float m = std::sqrt(v[0] * v[0] + v[1] * v[1]);
@@ -76,11 +77,11 @@ void QTX_PldStep(QtxFastStep& s) {
   fac = fac > 1.0f ? 1.0f : (fac < 1e-6f ? 1e-6f : fac);
   if (!(fac == fac)) fac = 1.0f;
   const float vd = v[0] * fac, vq = v[1] * fac;
-  d.Pld_CtlInt[0] += (e[0] - (v[0] - vd) * kPld_Kaw) * kPld_KiTs;
-  d.Pld_CtlInt[1] += (e[1] - (v[1] - vq) * kPld_Kaw) * kPld_KiTs;
+  d.Pld_CtlInt[0] += (e[0] - (v[0] - vd) * kaw) * kits;
+  d.Pld_CtlInt[1] += (e[1] - (v[1] - vq) * kaw) * kits;
   // 4. Back by the phase offset (its sign by the phase sequence).
-  const float ofs = s.b->par.Pld_ThetaOfs;
-  const float so = -g < 1.0f ? -std::sin(ofs) : std::sin(ofs), co = std::cos(ofs);
+  const float* rot = -g < 1.0f ? aux.Pld_RotB : aux.Pld_RotA;
+  const float so = rot[0], co = rot[1];
   const float st = co * d.Pld_SC[0] + so * d.Pld_SC[1], ct = co * d.Pld_SC[1] - so * d.Pld_SC[0];
   out[0] = vd * ct - vq * st;
   out[1] = vd * st + vq * ct;
@@ -92,12 +93,14 @@ void QTX_PldClose(QtxFastStep& s) {
   const float ha = (ll[0] - (ll[1] + ll[2]) * 0.5f) * kQtxTwoThirds, hb = (ll[1] - ll[2]) * kQtxInvSqrt3;
   const float ia = s.a.AmpRes_AB[0], ib = s.a.AmpRes_AB[1];
   const float st = d.Pld_SC[0], ct = d.Pld_SC[1];
-  d.Pld_VolDQ[0] += ((ha * ct - hb * st) - d.Pld_VolDQ[0]) * kPld_DemodCoef;
-  d.Pld_VolDQ[1] += ((ha * st + hb * ct) - d.Pld_VolDQ[1]) * kPld_DemodCoef;
-  d.Pld_VolDQAvg[0] += d.Pld_VolDQHp[0] * kPld_AvgCoef;
-  d.Pld_VolDQAvg[1] += d.Pld_VolDQHp[1] * kPld_AvgCoef;
-  d.Pld_AmpDQFil[0] += ((ia * ct + ib * st) - d.Pld_AmpDQFil[0]) * kPld_DemodCoef;
-  d.Pld_AmpDQFil[1] += ((ib * ct - ia * st) - d.Pld_AmpDQFil[1]) * kPld_DemodCoef;
+  const QtxT3Aux aux = t3_aux(s.b);
+  const float kd = aux.AuxFilCoefB, ks = aux.AuxFilCoefA;
+  d.Pld_VolDQ[0] += ((ha * ct - hb * st) - d.Pld_VolDQ[0]) * kd;
+  d.Pld_VolDQ[1] += ((ha * st + hb * ct) - d.Pld_VolDQ[1]) * kd;
+  d.Pld_VolDQAvg[0] += d.Pld_VolDQHp[0] * ks;
+  d.Pld_VolDQAvg[1] += d.Pld_VolDQHp[1] * ks;
+  d.Pld_AmpDQFil[0] += ((ia * ct + ib * st) - d.Pld_AmpDQFil[0]) * kd;
+  d.Pld_AmpDQFil[1] += ((ib * ct - ia * st) - d.Pld_AmpDQFil[1]) * kd;
   d.Pld_DemodDone = 1;
 }
 

@@ -23,12 +23,13 @@ void QTX_DQPi(const float* spt, const float* meas, float* fil, float* integ, flo
 void QTX_VolDQCtlStep(QtxFastStep& s) {
   QtxFastWork& w = s.w;
   QtxVolDQWork& v = s.vd;
-  const QtxVolDQIn& in = s.vdIn;
+  const QtxTask3Gains& g = s.t3g;
   const int32_t mode = w.In.GriMng_OpMod;
-  // 1: the ramp settings, once per task-3 period.
+  // 1: the ramp settings (task 3's rise limit of the voltage setpoint and
+  // its start value), once per task-3 period.
   if (qtx_get<uint16_t>(s.b, kRec_RateCnt3) == 1) {
-    w.VolDQRamp_RiseLim = in.RampRiseLim;
-    w.VolDQRamp_Start = in.RampStart;
+    w.VolDQRamp_RiseLim = g.AcCtl_VolDQSptRis;
+    w.VolDQRamp_Start = g.AcCtl_VolDQSptIni;
   }
   // 2: the feedback.
   switch (qtx_block(v.RampRan, mode == 4)) {
@@ -65,7 +66,7 @@ void QTX_VolDQCtlStep(QtxFastStep& s) {
     case QtxBlk::Run: {
       const float spt[2] = {w.GriForm_VolPsDSpt, w.GriForm_VolPsQSpt};
       QTX_DQPi(spt, v.AcCtl_VolDQMeas, w.AcCtl_VolDQSptFil, w.AcCtl_VolDQCtlInt, w.AcCtl_VolDQCtlOut, v.SptFilDone,
-               w.In.AcCtl_VolDQCtlKp, w.In.AcCtl_VolDQCtlKi, in.Kaw, 1.0f, in.AcCtl_VolDQOutLim);
+               g.AcCtl_VolDQGain[0], g.AcCtl_VolDQGain[1], g.AcCtl_VolDQGain[2], 1.0f, s.b->par.AcCtl_VolDQOutLim);
       break;
     }
     case QtxBlk::Leave:

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "controllers/qtx/grid_management/grid_management.hpp"
+#include "controllers/qtx/qtx_numeric.hpp"
 
 namespace korva {
 
@@ -89,11 +90,20 @@ void QTX_WSptRamp(QtxT1Step& t, QtxGriMngWSpt& w) {
   const QtxOpOut& o = g.GriMngOut;
   const uint16_t feed = o.GriMng_FeedMod;
   const float s = qtx_get<float>(t.b, kCmd_WGra) * w.WGra_Scale;
-  // The battery frequency-watt characteristic: its tables are the slow
-  // task's and read 0 until it delivers them, so its power is 0.
+  // The battery frequency-watt characteristic on task 3's two tables
+  // (breakpoints in Hz, ascending; power per unit of WRtg), the breakpoints
+  // moved by the frequency set-point's distance from the rating.
   if (feed == 2 || (qtx_static_get<uint8_t>(kSt_GriForm_AllowWCtlHzBat) != 0 && feed == 3)) {
     w.WCtlHzBat_On = 1;
-    w.WCtlHzBat_W = 0.0f;
+    float y = 0.0f;
+    if (p.WCtlHzBatMod == 1) {
+      const QtxT3Hz hz = qtx_t3coef_get<QtxT3Hz>(t.b, offsetof(QtxTask3CoefExt, Hz));
+      const double fc = std::clamp(g.GriMng_HzSpt, 40.0f, 70.0f);
+      double x[8];
+      for (int i = 0; i < 8; ++i) x[i] = (fc - static_cast<double>(p.HzRtg)) + hz.WCtlHzBat_CrvHz[i];
+      QTX_LookupD(&y, hz.WCtlHzBat_CrvW, g.GriMng_HzFil, x, 7);
+    }
+    w.WCtlHzBat_W = p.WRtg * y;
     g.WCtlHzBat_Act = w.WCtlHzBat_W != 0.0f ? 1 : 0;
   } else if (w.WCtlHzBat_On) {
     w.WCtlHzBat_W = 0.0f;
@@ -354,19 +364,23 @@ void QTX_WHzLimits(QtxT1Step& t, QtxGriMngWSpt& w) {
   g.WRecon_Act = w.WRecon_St == 1 ? 1 : 0;
   // 7. The start-up and reconnection limit.
   w.WHz_WLim = std::min(w.WRecon_Lim, w.WStr_Lim);
-  // 8. The frequency-watt ramp of the previous step's filtered output
-  // (the slow task's start value 0 in the first step).
-  g.WCtlHz_WFil = w.WCtlHz_FilFirst ? 0.0f : w.WCtlHz_FilY;
+  // 8. The frequency-watt ramp of the previous step's filtered output,
+  // on task 3's steps, enables, start value and filter start value.
+  const QtxT3Hz hz = qtx_t3coef_get<QtxT3Hz>(t.b, offsetof(QtxTask3CoefExt, Hz));
+  g.WCtlHz_WFil = w.WCtlHz_FilFirst ? hz.WCtlHz_WFilIni : w.WCtlHz_FilY;
   if (e) {
     if (!w.WCtlHz_RmpRan) {
       w.WCtlHz_RmpRan = 1;
       w.WCtlHz_RmpFirst = 1;
       w.WCtlHz_RmpY = 0.0f;
     }
-    // The ramp's steps, enables and start value are the slow task's: 0
-    // until it delivers them, so the ramp follows its input.
-    const float pp = w.WCtlHz_RmpFirst ? 0.0f : w.WCtlHz_RmpY;
-    w.WCtlHz_WRmp = pp + (g.WCtlHz_WFil - pp);
+    const float pp = w.WCtlHz_RmpFirst ? hz.WCtlHz_WGraStrVal : w.WCtlHz_RmpY;
+    float d = g.WCtlHz_WFil - pp;
+    if (hz.WCtlHz_WGraPosEnaOut == 1 && d > hz.WCtlHz_WGraPosStp)
+      d = hz.WCtlHz_WGraPosStp;
+    else if (hz.WCtlHz_WGraNegEnaOut == 1 && d < hz.WCtlHz_WGraNegStp)
+      d = hz.WCtlHz_WGraNegStp;
+    w.WCtlHz_WRmp = pp + d;
     w.WCtlHz_RmpY = w.WCtlHz_WRmp;
     w.WCtlHz_RmpFirst = 0;
     g.WCtlHz_WRmpAct = w.WCtlHz_WRmp != g.WCtlHz_WFil ? 1 : 0;

@@ -5,6 +5,7 @@
 // the update charts that freeze the references during a ride-through.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "controllers/qtx/grid_management/grid_management.hpp"
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr double kRefFilTm = 60.0;     // the references' filter times (settings without a key), s
 constexpr uint32_t kUpdWin = 40000;    // the update chart's two windows, steps
-constexpr float kVolRefLo = 0.92f;     // the pre-fault voltage's clamp, of VolRtg
-constexpr float kVolRefHi = 1.08f;
 
 uint32_t steps_of(float s) {
   const float n = 1000.0f * s;
@@ -172,8 +171,10 @@ void QTX_FrtDetect(QtxT1Step& t, bool sub100) {
   const float amp = qtx_rtg_div(p.AmpRtg);
   for (int i = 0; i < 2; ++i)
     g.Frt_AmpDQ[i] = (f.RefFirst ? 0.0f : static_cast<float>(g.Frt_AmpRef[i])) / amp;
-  const float u = std::max(f.RefFirst ? p.VolRtg : static_cast<float>(f.Frt_VolRef), 1.0e-6f);
-  const float r = std::max(p.VolRtg, 1.0e-6f);
+  // VolPsDQ and VolMag are phase-peak values: the rating base is the
+  // phase-peak rating VolRtgPk, as for VolMagNom.
+  const float u = std::max(f.RefFirst ? p.VolRtgPk : static_cast<float>(f.Frt_VolRef), 1.0e-6f);
+  const float r = std::max(p.VolRtgPk, 1.0e-6f);
   const bool rtg = p.Frt_VolFilMod != 0;
   for (int i = 0; i < 2; ++i) {
     g.Frt_VolPsNom[i] = gm.VolPsDQ[i] / u;
@@ -215,8 +216,10 @@ void QTX_FrtDetect(QtxT1Step& t, bool sub100) {
   QTX_FrtUpdCharts(state, f);
   double sample[2];
   for (int i = 0; i < 2; ++i) sample[i] = f.FrtUpdC ? g.In.AmpGri_PsDQ[i] : g.Frt_AmpRef[i];
-  const double pv = f.RefFirst ? static_cast<double>(p.VolRtg) : f.Frt_VolRef;
-  const double v = f.FrtUpdD ? std::clamp(gm.VolMag, kVolRefLo * p.VolRtg, kVolRefHi * p.VolRtg) : pv;
+  // The pre-fault voltage's band is task 3's (0.92 and 1.08 of VolRtgPk).
+  const QtxT3Frt k3 = qtx_t3coef_get<QtxT3Frt>(t.b, offsetof(QtxTask3CoefExt, Frt));
+  const double pv = f.RefFirst ? static_cast<double>(p.VolRtgPk) : f.Frt_VolRef;
+  const double v = f.FrtUpdD ? std::clamp(gm.VolMag, k3.Frt_VolRefLo, k3.Frt_VolRefHi) : pv;
   f.Frt_VolRef = (v - pv) * f.VolRefCoef + pv;
   // 11-12. The ride-through state and the current reference.
   g.Frt_Act = state;

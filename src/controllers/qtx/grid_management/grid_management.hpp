@@ -13,10 +13,6 @@
 
 namespace korva {
 
-// The minimum and maximum active-power commands of QtxCmdIn (block offsets).
-inline constexpr std::size_t kCmd_WSptMinCmd = 1004;
-inline constexpr std::size_t kCmd_WSptMaxCmd = 1008;
-
 // A rating as a divisor: its magnitude at least 1e-9, the sign kept, so a
 // rating of 0 gives large finite per-unit values instead of infinities.
 inline float qtx_rtg_div(float x) {

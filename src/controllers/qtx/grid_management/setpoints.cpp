@@ -13,7 +13,6 @@ namespace {
 
 // The QtxCmdIn words of the setpoint paths (block offsets).
 constexpr std::size_t kCmd_PFSptCmd = 996;
-constexpr std::size_t kCmd_VolCmd = 1000;
 constexpr std::size_t kCmd_VAMaxCmd = 1012;
 constexpr std::size_t kCmd_DcAmpCmd = 1020;
 constexpr std::size_t kCmd_PassVal = 1024;
@@ -295,6 +294,9 @@ void QTX_GriMngOutput(QtxT1Step& t) {
   g.GriMng_VolSptOut = st.GriMng_VolSptSel;
   g.GriMng_PldMod = st.Pld_ModAct;
   g.GriMng_HzDevCorMod = g.HzDevCor_ModAct;
+  // The current-limit mode: the ride-through mode the operating chart put
+  // in force (1 blocks the ride-through detection).
+  g.GriMng_CurMod = o.FrtModAct;
   g.GriMng_WarnWord = g.WarnWord | g.StkSupvBits;
   g.GriMng_VolNomSpt = g.GriMng_VolCmd;
   g.GriMng_HzSpt = g.GriMng_HzCmd;

@@ -104,7 +104,11 @@ void QTX_Task1OutAFast(QtxT1Step& t, const QtxGriMngCurSpt& c, const QtxGriMngOv
   dl.Dcs_PwrMaxA = t3_val(b, offsetof(QtxT3ToT1, T3Val_2));
   dl.Dcs_PwrChaMax = g.DcDc_Val1;
   dl.Dcs_PwrMaxB = g.DcDc_Val2;
-  dl.Dcs_DcAmpMax = g.GriMng_CmdVal;
+  // The DC current limit of the DC-side limits: the DC current's dynamic
+  // maximum of the command area (a configuration key). The pass-through
+  // command value that would otherwise stand here keeps its default of 2,
+  // which as a limit in amperes would hold every unit at no power.
+  dl.Dcs_DcAmpMax = g.GriMng_BatAmpDynMax;
   qtx_ext_field_put(b->FastDcsExt, offsetof(QtxFastDcsExt, In), dl);
   fast_w(b, offsetof(QtxFastWork, Dcs_PwrHi), g.DcDc_Sum);
   fast_in(b, offsetof(QtxFastHandOver, GriMng_DcSta), static_cast<int32_t>(g.GriMng_Tsk2Val3));
@@ -203,6 +207,13 @@ void QTX_Task1OutC(QtxT1Step& t, const QtxT1Xfer& x) {
   qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, OpStaT2), opst);
   qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, BrRun), static_cast<uint16_t>(x.BrgRunFlgPrev));
   qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, AcPwr), g.GriMng_WMeas);
+  // The maximum-power-point tracker's command is the DC mode: below 2 it
+  // waits, 2-4 track, 5 follows the chart's DC-link voltage setpoint and 6
+  // holds, as the chart's modes 0/1 (stopped, ramped setpoint), 2 (feed-in
+  // on the tracker), 3/4 (source and stack start), 5 (battery, grid
+  // forming) and 6 (limited feed) use the DC link.
+  qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, MppCmd), o.DcVolSpt_Mod);
+  qtx_rec_field_put<QtxTask2Work>(b, offsetof(QtxTask2Work, MppDcVolSpt), g.StaRec.DcVolSpt);
 }
 
 void QTX_Task1OutD(QtxT1Step& t) {

@@ -27,6 +27,18 @@ void QTX_CurSptCoef(QtxT1Step& t, QtxGriMngCurSpt& c, QtxT1Xfer& x) {
   c.Frt_AmpDRis = p.Frt_AmpDGra * kTs * p.AmpRtg;
   c.Frt_AmpQRis = p.Frt_AmpQGra * kTs * p.AmpRtg;
   c.Frt_AmpVolRefCoef = qtx_pt1_ms(0.04f);
+  // Task 3's ride-through set: the k-factor curves (dip and rise against
+  // their additional reactive current) and the separate negative-sequence
+  // gradient with its selection.
+  const QtxT3Frt fr = qtx_t3coef_get<QtxT3Frt>(t.b, offsetof(QtxTask3CoefExt, Frt));
+  for (int i = 0; i < 4; ++i) {
+    c.Frt_KCrvLoVol[i] = fr.Frt_LoCrvDip[i];
+    c.Frt_KCrvLoAmp[i] = fr.Frt_LoCrvAmp[i];
+    c.Frt_KCrvHiVol[i] = fr.Frt_HiCrvRise[i];
+    c.Frt_KCrvHiAmp[i] = fr.Frt_HiCrvAmp[i];
+  }
+  c.Frt_NsGra = fr.Frt_SepNsGra;
+  c.Frt_NsGraSel = static_cast<uint8_t>(fr.Frt_SepNsGraEna == 1 ? 1 : 0);
   // Task 3's power-control set: the voltage filter's coefficients and the
   // DC-side current filter's coefficient and start value.
   const QtxT3PwrCtl pc = qtx_t3coef_get<QtxT3PwrCtl>(t.b, offsetof(QtxTask3CoefExt, PwrCtl));

@@ -219,6 +219,16 @@ void QTX_Task1InputStage(QtxT1Step& t, bool sub100) {
   ci.DcDsch_Dis_Trg = p.DcDsch_Dis_Trg;
   ci.DcDsch_DcVolLim = p.DcDsch_DcVolLim;
   ci.HzSptIn = qtx_get<float>(t.b, kCmd_HzSpt);
+  // The nominal phase amplitude sqrt(2/3) VolRtg, the DC-link voltage
+  // command (the caller's command value) and the fault acknowledgement
+  // (the caller's flag input; each change acknowledges).
+  ci.VolAmpNom = p.VolRtgPk;
+  ci.DcVolSptCmd = qtx_get<float>(t.b, kCmd_DcVolSptCmd);
+  ci.FltAckIn = qtx_get<uint8_t>(t.b, kCmd_FltAckIn);
+  // The previous period's ride-through request (0 while the detection is
+  // reset) and active power.
+  ci.FeedHoldReq = static_cast<uint32_t>(t.g.Frt_Act);
+  ci.WAct = t.g.GriMng_WMeas;
   // DC/DC converter units in use (the configuration reader keeps the count
   // only where the model supports them).
   ci.DcDcMod = t.b->hdr.DcDc_Count != 0 ? 2 : 0;
@@ -320,6 +330,9 @@ void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100) {
   busy_write(h2.GriMng_BrgMod, h2.GriMng_BrgMod_Busy, static_cast<int32_t>(static_cast<uint16_t>(sr.OpOut_BrgMod)));
   busy_write(h2.StaRec_Tsk2OutG, h2.StaRec_Tsk2OutG_Busy, sr.StaRec_Tsk2OutG & 0xFFFFu);
   qtx_rec_field_put<QtxTask2Work>(b, offsetof(QtxTask2Work, HandIn), h2);
+  // Task 3's one-minute averages run while the operating state is above 1
+  // (set on every run).
+  qtx_rec_field_put<QtxTask3Sup>(b, offsetof(QtxTask3Sup, Avg_Ena), static_cast<uint8_t>(sr.OpSttNxt > 1 ? 1 : 0));
   // Task 3's plain fields.
   if (sub100) {
     QtxTask3Work t3 = qtx_rec_get<QtxTask3Work>(b);

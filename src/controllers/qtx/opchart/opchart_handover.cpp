@@ -54,6 +54,14 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
   qtx_rec_field_put<QtxOpChartWork>(b, offsetof(QtxOpChartWork, PllStt), loop_state(g.Snap.PllGriMonPub.PllSt));
   qtx_rec_field_put<QtxOpChartWork>(b, offsetof(QtxOpChartWork, PllStt2), loop_state(g.Snap.PllInvOut.PllSt));
 
+  // RampDown's end values: the active power per unit of the rating and the
+  // grid current's magnitude per unit of its peak rating, as the previous
+  // period left them.
+  qtx_rec_field_put<QtxOpChartWork>(b, offsetof(QtxOpChartWork, WActNom), g.GriMng_WMeasNom);
+  qtx_rec_field_put<QtxOpChartWork>(
+      b, offsetof(QtxOpChartWork, RampDnEndNom),
+      static_cast<float>(std::hypot(g.In.AmpGri_PsDQ[0], g.In.AmpGri_PsDQ[1]) / qtx_rtg_div(b->par.AmpRtgPk)));
+
   // The per-stack DC voltages: the snapshot's filtered bridge voltages.
   QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
   std::memcpy(x.StkDcVol, &g.Snap.Published[kSnapW_BrgDcVol], sizeof x.StkDcVol);
@@ -68,12 +76,21 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
   QtxT2ToT1& slot = t2.ToT1[t2.ToT1Idx != 0 ? 1 : 0];
   slot.DcRecOkB = 1;
   slot.RlsIn = 1;
+  // The DC-side device's feedbacks of the pre-charge and the two discharge
+  // commands: no input carries them, so the device follows the chart's
+  // commands of the previous period.
+  const QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(b);
+  slot.DcPreChaFb = oc.OpOut.DcChaEna != 0 ? 1 : 0;
+  slot.DcDschFb1 = oc.DcDschCmd1 != 0 ? 1 : 0;
+  slot.DcDschFb2 = oc.DcDschCmd2 != 0 ? 1 : 0;
   qtx_rec_put(b, t2);
 }
 
 void QTX_OpOutSrcModes(QtxOpOut& o) {
   o.SyncSrcMod = o.OpCtlTyp;
   o.GriMng_FeedMod = o.CtlTypSel;
+  o.OpOut_RunEna = o.StkActMsk;
+  o.DcVolSpt_Mod = static_cast<int32_t>(o.OpModSel);
 }
 
 }  // namespace korva

@@ -381,7 +381,16 @@ void QTX_T2RecToT1(Task2Run& r) {
   d.PwrAvgB = r.e.DcPwrAvg.Avg;
   d.PwrAvgBCnt = static_cast<uint32_t>(r.e.DcPwrAvg.Cnt);
   for (int p = 0; p < 3; ++p) d.AcAmpRms[p] = s.GriAmpRms[p];
+  // RampDown's start: the phase currents per unit of the rated current,
+  // so that the current limit ramps down from the present load.
+  const float amp = r.b->par.AmpRtg > 1.0e-9f ? r.b->par.AmpRtg : 1.0e-9f;
+  d.RampDnStartVal1 = s.GriAmpRms[0] / amp;
+  d.RampDnStartVal2 = s.GriAmpRms[1] / amp;
+  d.RampDnStartVal3 = s.GriAmpRms[2] / amp;
   d.StbyChkReq = r.t2.Seq_ChkReq;
+  // The frequency set-point's gradient: the command value as task 3 clamps
+  // it (1e-6 to 10000 Hz/s).
+  d.HzSptGra = qtx_work_get<float>(r.b, kQtxAlloc[kRecTask3Work].off + offsetof(QtxTask3Work, CmdAuxValLim));
   d.BatDc_Vol = s.DcVol;
   d.BatDc_Amp = s.DcAmp;
   const uint8_t slot = r.t2.ToT1Idx == 0 ? 1 : 0;

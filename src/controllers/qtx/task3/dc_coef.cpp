@@ -47,7 +47,7 @@ float QTX_T3AmpGraCorr(float gra_corr, float amp_gra) {
 }
 
 void QTX_T3DcCoef(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3DcCoef& c, QtxDcBandIn& band,
-                  QtxFastHandOver& in) {
+                  QtxFastHandOver& in, QtxDcsLimIn& dcs, QtxDcsVolIn& dv) {
   // 1. The timeout in base-rate steps.
   qtx_pair_put(c.Dcs_TmoStpPair, QTX_SatCast<uint32_t>(static_cast<double>(6000.0f * kDcs_TmoFix)));
   // 2. The corrected current gradient.
@@ -106,6 +106,26 @@ void QTX_T3DcCoef(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3DcCoe
   band.K2U = p.GriForm_DcCtl_VolKi2Fac;
   band.GU = p.GriForm_DcCtl_VolI2CtlDownGain;
   qtx_pair_put(c.Dcs_HiDynRsInitStpPair, n);
+  // 8. What the fast task's DC-side blocks take: the high-dynamic start's
+  // window and rise threshold, the current ceiling's step and count limit
+  // (the timeout), the DC current controllers (the DC source's gain set,
+  // the low current as their output limit, the 0.3 s filter of the reserve
+  // current), the grid-priority controller and its reference, and the
+  // DC-link voltage controller's negated set with its reference filter.
+  in.Dcs_HiDynWinSteps = n;
+  in.DcsAmp_CeilCntLim = c.Dcs_TmoStpPair.Slot[c.Dcs_TmoStpPair.Idx & 1u];
+  dv.Dcs_HiDynRsThr = c.Dcs_HiDynRsInitVal;
+  dv.DcsAmp_CeilStep = c.AmpGraStp;
+  const float* da = c.BatCtl_DcVolCtlGain;
+  dcs.DcsAmp_Kp = da[0], dcs.DcsAmp_Ki = da[1], dcs.DcsAmp_Kaw = da[2], dcs.DcsAmp_FilCoef = da[3];
+  dcs.DcsAmp_OutLim = c.Dcs_AmpLo;
+  dcs.DcsAmp_RefFilCoef = c.Dcs_FilCoef;
+  dcs.DcsAmp_RefStart = c.Dcs_FilIni;
+  const float* gp = c.Dcs_GriPriCtlGain;
+  dcs.Dcs_GriPri_Kp = gp[0], dcs.Dcs_GriPri_Ki = gp[1], dcs.Dcs_GriPri_Kaw = gp[2], dcs.Dcs_GriPri_FilCoef = gp[3];
+  dcs.Dcs_GriPri_Ref = c.Dcs_GriPriCtlLimAmp;
+  const float* dl = c.DcCtl_DclVolNegGain;
+  in.DcsVol_Kp = dl[0], in.DcsVol_Ki = dl[1], dv.DcsVol_Kaw = dl[2], in.DcsVol_RefFilCoef = dl[3];
 }
 
 void QTX_T3VecLenCoef(const QtxParameters& p, QtxVecLenIn& v) {

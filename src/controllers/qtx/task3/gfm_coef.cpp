@@ -25,6 +25,10 @@ constexpr float kAmpAB4Phs = 1.2042772f;   // 69 degrees
 constexpr float kAmpAB5Phs = 1.3089969f;   // 75 degrees
 constexpr float kAmpAB7Phs = 1.5184364f;   // 87 degrees
 constexpr float kGriForm_VolFilTmFix = 0.1f;
+// The grid-forming current limitation's enable: a setting that no
+// configuration key and no parameter set reaches; on (1), as a grid-forming
+// inverter keeps its current within the limits.
+constexpr int32_t kGriForm_AcCtl_AmpLimEna = 1;
 constexpr uint16_t kGriForm_Frt_SubEna = 1;
 constexpr float kGriForm_OvAmp_FilTmFix = 0.5f;
 // Model constants of the ramps: the first current-limit gain set, the
@@ -166,6 +170,7 @@ void QTX_T3GfmDroop(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3Gfm
   lim.DownQ = p.GriForm_AcCtl_AmpPsQLim_I2CtlDownGain;
   hb.GriForm_PriModVa = p.VADrtPriMod == 1 ? 1 : 0;
   hb.GriForm_PriModRel = p.GriForm_AcCtl_PriModPsRelEna == 1 ? 1 : 0;
+  hb.GriForm_AcCtl_AmpLimEna = kGriForm_AcCtl_AmpLimEna == 1 ? 1 : 0;
 }
 
 void QTX_T3GfmFrt(const QtxParameters& p, const QtxT3CoefStatics& st, float sf_react, QtxT3GfmFrt& f) {

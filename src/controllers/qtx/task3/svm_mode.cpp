@@ -2,6 +2,8 @@
 // fixed modulation constants and the space-vector modulation mode, chosen
 // by a chart from the setting, the load current and the balance of the two
 // DC voltages, then merged with a selector and a commanded mode.
+#include <cstring>
+
 #include "controllers/qtx/parameter_sets/qtx_enums.hpp"
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/task3/task3.hpp"
@@ -165,12 +167,18 @@ void QTX_T3Modulation(QtxInstanceBlock* b, QtxTask3Work& t, QtxTask3Svm& s) {
   qtx_pair_put(s.Svm_SecModPair, t.Svm_SecMod);
   qtx_pair_put(s.Svm_VarSelBPair, t.Svm_VarSelB);
   qtx_pair_put(s.Svm_VarSelAPair, t.Svm_VarSelA);
-  // The mode chart on task 2's currents, read under their flag.
-  s.GriAmpRmsHoldBusy = 1;
-  const float isum = s.GriAmpRmsHold[0] + s.GriAmpRmsHold[1] + s.GriAmpRmsHold[2];
-  s.GriAmpRmsHoldBusy = 0;
+  // The mode chart on task 2's rms phase currents, read from task 2's copy
+  // under its reading flag, and on the DC voltages task 2 publishes.
+  qtx_ext_field_put<uint8_t>(b->T2Ext, offsetof(QtxTask2Ext, GriAmpRmsHold_Busy), 1);
+  float hold[3];
+  std::memcpy(hold, b->T2Ext + offsetof(QtxTask2Ext, GriAmpRmsHold), sizeof hold);
+  qtx_ext_field_put<uint8_t>(b->T2Ext, offsetof(QtxTask2Ext, GriAmpRmsHold_Busy), 0);
+  const float isum = hold[0] + hold[1] + hold[2];
+  const std::size_t t0 = offsetof(QtxTask2Ext, ToT0);
+  const float dcvol = qtx_ext_field_get<float>(b->T2Ext, t0 + offsetof(QtxT2ToT0, DcVolT0));
+  const float dcvol2 = qtx_ext_field_get<float>(b->T2Ext, t0 + offsetof(QtxT2ToT0, DcVol2T0));
   int32_t m = qtx_work_get<int32_t>(b, kW_Svm_ChartMod);
-  QTX_SvmModeChart(p.SvmMod, isum, p.AmpRtg, s.DcVol2, s.DcVol, &s.Svm_ChartState, &s.Svm_LoadCnt, &m);
+  QTX_SvmModeChart(p.SvmMod, isum, p.AmpRtg, dcvol2, dcvol, &s.Svm_ChartState, &s.Svm_LoadCnt, &m);
   qtx_work_put<int32_t>(b, kW_Svm_ChartMod, m);
   // The merge with the selector, read under its flag, and the applied mode.
   s.Svm_ModSelBusy = 1;

@@ -15,6 +15,8 @@ struct QtxFastHandOver;
 struct QtxFastHandOverB;
 struct QtxGriFormLimIn;
 struct QtxDcBandIn;
+struct QtxDcsLimIn;
+struct QtxDcsVolIn;
 struct QtxVecLenIn;
 struct QtxTask2Ext;
 
@@ -232,7 +234,7 @@ void QTX_T3GfmRamps(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3Gfm
 // The DC source and DC-link values (the DC band limiters' and the DC-link
 // voltage controller's into the fast task's records).
 void QTX_T3DcCoef(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3DcCoef& c, QtxDcBandIn& band,
-                  QtxFastHandOver& in);
+                  QtxFastHandOver& in, QtxDcsLimIn& dcs, QtxDcsVolIn& dv);
 // A gradient correction: 1 for gra_corr above 0.999, else gra_corr/0.94
 // times the factor of the 8-point table (bp, fac) at gra, held to 0.8 .. 1;
 // with the current gradient's table and the active-power ramps' table.

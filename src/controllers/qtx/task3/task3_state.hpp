@@ -522,11 +522,7 @@ struct QtxTask3Svm {
   uint8_t Svm_LoadCnt;         // +4  holds at 63
   uint8_t Svm_ModSelBusy;      // +5  1 while task 3 reads the selector
   uint16_t Svm_ModSel;         // +6  0 chart, 1 force mode 2, else merge with the commanded mode
-  float GriAmpRmsHold[3];      // +8  task 2's rms phase currents
-  uint8_t GriAmpRmsHoldBusy;   // +20 1 while task 3 reads them
-  uint8_t Pad21[3];
-  float DcVol2;                // +24 task 2's second DC voltage
-  float DcVol;                 // +28 and the sum of both
+  uint8_t Rsv8[24];            // +8  free (the chart reads task 2's currents and DC voltages in QtxTask2Ext)
   int32_t Svm_CmdMod;          // +32 the commanded mode (nothing commands one)
   QtxPairI32 Svm_SecModPair;   // +36
   QtxPairU16 Svm_VarSelAPair;  // +48

@@ -49,6 +49,8 @@ constexpr float kDcDc_ChaWLimIni = -20.0f;
 constexpr float kDcDc_DschWLimIni = 20.0f;
 // Model constants of the end of the step.
 constexpr float kGriPrdHalfFac = 0.5f;
+constexpr float kAid_VolFilTm = 0.5f;  // the anti-islanding voltage filter (model constant), s
+constexpr float kPld_FilTm = 0.5f;     // the Pld filter (a setting without a key), s
 constexpr float kVArStpFac = 0.001f;
 constexpr float kTsk1FilTmA = 0.5f;
 constexpr float kTsk1FilTmB = 10.0f;
@@ -503,7 +505,11 @@ void QTX_T3CoefGroup1(Task3Run& r) {
   QTX_T3GfmRamps(p, st, x.Ramp, hb, in);
   qtx_rec_put(r.b, hb);
   QtxDcBandIn band = qtx_rec_get<QtxDcBandIn>(r.b);
-  QTX_T3DcCoef(p, st, x.Dc, band, in);
+  QtxFastDcsExt dcs = qtx_fastdcs_get(r.b);
+  QtxFastFreqExt fq = qtx_fastfreq_get(r.b);
+  QTX_T3DcCoef(p, st, x.Dc, band, in, dcs.In, fq.DvIn);
+  qtx_fastdcs_put(r.b, dcs);
+  qtx_fastfreq_put(r.b, fq);
   qtx_rec_put(r.b, band);
   wput<QtxFastHandOver>(r.w, in_off, in);
   QtxVecLenIn vl = qtx_rec_get<QtxVecLenIn>(r.b);
@@ -606,6 +612,16 @@ void QTX_T3EndOfStep(Task3Run& r) {
   t.ErrChartMsk3Out = t.ErrChartMsk3;
   t.ErrChartMsk4Out = t.ErrChartMsk4;
   t.ErrChartMsk5Out = t.ErrChartMsk5;
+  // Task 1's error chart masks its supervision words, battery errors and
+  // grid-protection word with the five copies; the operating chart takes
+  // its restart and retry times (ms) from the two counts.
+  t.ToT1.SupvFltMskA = t.ErrChartMsk1Out;
+  t.ToT1.SupvFltMskB = t.ErrChartMsk2Out;
+  t.ToT1.SupvFltMskD = t.ErrChartMsk3Out;
+  t.ToT1.BatFltMsk = t.ErrChartMsk4Out;
+  t.ToT1.DcStartGriMsk = t.ErrChartMsk5Out;
+  t.ToT1.RecoTmLim = static_cast<uint32_t>(std::max<int32_t>(t.OpChart_CntA, 0));
+  t.ToT1.RetryTmLim = static_cast<uint32_t>(std::max<int32_t>(t.OpChart_CntB, 0));
   const float aux = qtx_get<float>(r.b, kCmd_CmdAuxVal);
   t.CmdAuxValLim = aux > 10000.0f ? 10000.0f : (aux < 0.000001f ? 0.000001f : aux);
   if (!(aux == aux)) t.CmdAuxValLim = 0.000001f;
@@ -654,6 +670,21 @@ void QTX_T3EndOfStep(Task3Run& r) {
   t.MeasSclE = p.ScalDcStk / 32767.0f;
   t.MeasLinGain = 0.016788766f;
   t.MeasLinOfs = -744.54547f;
+  // Task 1's protection values: the anti-islanding and Pld filters, the
+  // rate-of-change clamps, the reconnection time and the two measurement
+  // scales.
+  QtxT3ToT1Prot pr{};
+  pr.Aid_VolFilCoef = QTX_Pt1Coef(kAid_VolFilTm, 0.001f);
+  pr.Pld_FilCoef = QTX_Pt1Coef(kPld_FilTm, 0.001f);
+  pr.Pld_FilStart = 0.0f;
+  pr.HzDif_ClampHiEna = static_cast<uint8_t>(u.HzCtl_DifMaxEnaPos);
+  pr.HzDif_ClampLoEna = static_cast<uint8_t>(u.HzCtl_DifMaxEnaNeg);
+  pr.HzDif_ClampHi = u.HzCtl_DifMaxPos;
+  pr.HzDif_ClampLo = u.HzCtl_DifMaxNeg;
+  pr.GriMon_ReconTm = static_cast<uint32_t>(u.GriErrCnt);
+  pr.MeasVolIn_Scal = t.MeasSclA16;
+  pr.ExtMeas_Scal = t.MeasSclAL;
+  qtx_rec_put(r.b, pr);
   // 6. Hand-over of the DC/DC part.
   fast_put<uint16_t>(r, offsetof(QtxFastHandOver, DcDc_StaCodeOut), r.lim.DcDc_StaCode);
   t.DcDc_ChaWMaxSumOut = r.lim.DcDc_ChaWMaxSum;

@@ -75,9 +75,10 @@
 //   KORVA_QTX_GRID_CHANNELS(pgb, b)   channels 11 on from the block's records
 //   KORVA_QTX_GRID_PROT       the protection scenario's channels 11-13
 //   KORVA_QTX_GRID_SYNC       the synchronisation scenario: the module
-//                             writes the fast task's stand-ins (the
-//                             inverter runs, inverter loop as the source,
-//                             compensations off) and drives the converter
+//                             writes the operating chart's outputs of a
+//                             running inverter (the inverter runs, inverter
+//                             loop as the source, compensations off; task
+//                             3's values are the model's) and drives the converter
 //                             at the inverter record's angle and magnitude
 //                             plus a dq offset (0, 10 V) in place of the
 //                             modulation; channels 11-18
@@ -95,7 +96,7 @@
 //   KORVA_QTX_GRID_CURCTL_SVM with KORVA_QTX_GRID_CURCTL: the converter
 //                             driven by the entry's modulation indices
 //                             instead; stand-ins besides: bridge mask 7,
-//                             space-vector mode 1, the DC voltage also on
+//                             the DC voltage also on
 //                             the bridges' measurement word; channel 18 the pulse
 //                             release, 19 the modulation-index monitor
 //   KORVA_QTX_GRID_CFG        the configuration file's number, 7
@@ -122,9 +123,6 @@
 #include "storage/node_arrays.hpp"
 #include "storage/dimensions.hpp"
 #include "storage/pointers.hpp"
-#if defined(KORVA_QTX_GRID_SYNC) || defined(KORVA_QTX_GRID_CURCTL)
-#include "../fast_task_standins.hpp"
-#endif
 
 namespace {
 
@@ -168,6 +166,40 @@ void standby_drive(int32_t* own, const QtxInstanceBlock* b, double (&in)[40], do
 }
 #endif
 
+#if defined(KORVA_QTX_ONECTL)
+#ifndef KORVA_QTX_ONECTL_DIP_PU
+#define KORVA_QTX_ONECTL_DIP_PU 1.0
+#endif
+constexpr double kOneDipTime = 11.0;  // the dip's start (s)
+constexpr double kOneDipLen = 0.15;   // its length (s)
+constexpr double kOneVolRtg = 385.0;  // the rating set's VolRtg (V, line to line)
+
+// The one-controller case's drive: both voltage sets at the rated
+// voltage, in a dip from kOneDipTime for kOneDipLen at
+// KORVA_QTX_ONECTL_DIP_PU of it; the stacks' measured DC voltages at the
+// DC link's; a current of 100 A; no reactive set-point; the fault
+// acknowledgement flag 0, 1 from KORVA_QTX_ONECTL_ACK_TIME where given.
+void onectl_drive(double (&in)[40], double t, double w) {
+  const double tk = static_cast<double>(std::llround(t / g_run.DELT)) * g_run.DELT;
+  const bool dip = tk >= kOneDipTime && tk < kOneDipTime + kOneDipLen;
+  const double ll = kOneVolRtg * std::sqrt(2.0) * (dip ? KORVA_QTX_ONECTL_DIP_PU : 1.0);
+  for (int k = 0; k < 3; ++k) {
+    const double ph = w * t - k * 2.0943951023931953;
+    in[1 + k] = ll * std::sin(ph + 3.14159265358979323846 / 6.0);
+    in[4 + k] = in[1 + k];
+    // 100 A at the angle of the line voltages, the frame of the model's
+    // loops: no reactive current before a dip.
+    in[10 + k] = 100.0 * std::sin(ph + 3.14159265358979323846 / 6.0);
+  }
+  in[14] = in[13];
+  in[21] = 0.0;
+#ifdef KORVA_QTX_ONECTL_ACK_TIME
+  // The fault acknowledgement: the flag input changes at this time.
+  in[37] = tk >= KORVA_QTX_ONECTL_ACK_TIME ? 1.0 : 0.0;
+#endif
+}
+#endif
+
 #if !defined(KORVA_QTX_GRID)
 constexpr double kSqrt3 = 1.7320508075688772;
 constexpr double kPi6 = 3.14159265358979323846 / 6.0;
@@ -180,6 +212,8 @@ void qtx_dsdyn() {
   const double w = 2.0 * 3.14159265358979323846 * 50.0;
 #if defined(KORVA_QTX_DCDC)
   double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, 8, 0, 1, 9, 0};
+#elif defined(KORVA_QTX_ONECTL)
+  double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, KORVA_QTX_ONECTL_CFG, 0, 1, 9, 0};
 #elif defined(KORVA_QTX_OPCHART)
   double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, 9, 0, 1, 9, 0};
 #else
@@ -201,6 +235,9 @@ void qtx_dsdyn() {
   in[22] = 1.0;
   in[23] = 1.0;
   in[24] = 50.0;
+#if defined(KORVA_QTX_ONECTL)
+  onectl_drive(in, t, w);
+#endif
   int32_t carrier = 1;
   double command = 850.0;
 #if defined(KORVA_QTX_OPCHART_STANDBY)
@@ -249,6 +286,32 @@ void qtx_dsout() {
   const QtxTask2Work t2w = qtx_rec_get<QtxTask2Work>(g_qtxcase.block);
   pgb(9) = t2w.ToT1[t2w.ToT1Idx != 0 ? 1 : 0].DcVol;
   pgb(10) = qtx_rec_get<QtxOpChartWork>(g_qtxcase.block).PllStt;
+#endif
+#if defined(KORVA_QTX_ONECTL)
+  // 5, 6 VolMagNom of the grid-monitoring and of the inverter loop, 7 the
+  // ride-through state, 8 GriMng_WSptFin, 9 AcCtl_AmpQSptIn, 10
+  // GriMng_CurMod, 11 the total reactive set-point, 12 the reported
+  // operating state, 13 the status code (monitor 23), 14, 15 the states of
+  // the grid and inverter loops, 16 the switch outputs.
+  const QtxInstanceBlock* ob = g_qtxcase.block;
+  const QtxGriMngWork og = qtx_rec_get<QtxGriMngWork>(ob);
+  const QtxPllOut gm = qtx_rec_get<QtxFastSnapshot>(ob).PllGriMonPub;
+  const QtxPllOut inv = qtx_rec_get<QtxInvAmpWork>(ob).PllInvOut;
+  pgb(5) = gm.VolMagNom;
+  pgb(6) = inv.VolMagNom;
+  pgb(7) = og.Frt_Act;
+  pgb(8) = og.GriMng_WSptFin;
+  pgb(9) = og.AcCtl_AmpQSptIn;
+  pgb(10) = og.GriMng_CurMod;
+  pgb(11) = og.VArSpt_Tot;
+  pgb(12) = qtx_get<int32_t>(ob, kCtl_OpState);
+  pgb(13) = g_qtxcase.out100[23];
+  pgb(14) = gm.PllSt;
+  pgb(15) = inv.PllSt;
+  // The switch outputs a case module closes its breakers by, out[5] to
+  // out[9] as the decimal digits 1, 10, 100, 1000 and 10000 (each 0 or 1).
+  pgb(16) = g_qtxcase.out[5] + 10.0 * g_qtxcase.out[6] + 100.0 * g_qtxcase.out[7] + 1000.0 * g_qtxcase.out[8] +
+            10000.0 * g_qtxcase.out[9];
 #endif
 #if defined(KORVA_QTX_TASK2)
   const QtxTask2Ext e = qtx_t2ext_get(g_qtxcase.block);
@@ -305,6 +368,25 @@ void advance_footprint() {
   g_ptrs.NTXFR += g_dims.NDUSED[22];
 }
 
+#if defined(KORVA_QTX_GRID_SYNC) || defined(KORVA_QTX_GRID_CURCTL)
+// The operating chart's outputs while the inverter runs, which this case
+// does not drive the chart to: the run flag, the inverter loop as the
+// synchronisation source, no impedance adaptation or capacitor
+// compensation, the DC voltage of bridge 1 and the rated frequency as the
+// grid-forming reference. Everything task 3 computes comes from task 3.
+void chart_standins(QtxInstanceBlock* b) {
+  QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
+  QtxFastHandOver& in = w.In;
+  in.InvCtl_RunFlg = 1;
+  in.ImpAdpt_Act = 0;
+  in.CapCmp_Ena = 0;
+  in.SyncSrcMod = 2;
+  in.DcVol_SrcSel = 1;
+  in.GriForm_HzRef = b->par.HzRtg;
+  qtx_rec_put(b, w);
+}
+#endif
+
 f64 line_voltage(const int32 (&node)[3], int k) {
   return g_nodes.NodeVoltage(node[k], kSs) - g_nodes.NodeVoltage(node[(k + 1) % 3], kSs);
 }
@@ -324,7 +406,7 @@ void sync_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
   for (int k = 0; k < 3; ++k) pgb(16 + k) = g_branch.CBR(kConverterBranch[k], kSs);
 }
 #define KORVA_QTX_GRID_CHANNELS(pgb, b) sync_channels(pgb, b)
-#define KORVA_QTX_GRID_STANDINS(b, t) qtxtest::fast_task_standins(b)
+#define KORVA_QTX_GRID_STANDINS(b, t) chart_standins(b)
 #endif
 
 #if defined(KORVA_QTX_GRID_CURCTL)
@@ -349,12 +431,25 @@ void curctl_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
   pgb(19) = c.AcCtl_VolPsQRef;
 #endif
 }
+// The chart's outputs of the current-control scenario besides: control
+// mode 5 on task 1's reference pair, the references of both sequences and,
+// with the modulation, all three bridges released.
 void curctl_standins(QtxInstanceBlock* b, double t) {
-  qtxtest::fast_task_standins(b);
+  chart_standins(b);
   const bool on = t >= KORVA_QTX_GRID_AMP_TIME;
-  qtxtest::fast_task_amp_standins(b, on ? 1000.0f : 0.0f, on ? 300.0f : 0.0f, 0.0f, 0.0f);
+  QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
+  w.In.GriMng_OpMod = 5;
+  w.In.AcCtl_AmpSptSel = 1;
+  qtx_rec_put(b, w);
+  QtxFastHandOverB h = qtx_rec_get<QtxFastHandOverB>(b);
+  h.CtlSetSel = 0;
+  qtx_rec_put(b, h);
+  QtxAmpRefIn r = qtx_rec_get<QtxAmpRefIn>(b);
+  r.AcCtl_AmpPsDQSptGm[0] = on ? 1000.0f : 0.0f, r.AcCtl_AmpPsDQSptGm[1] = on ? 300.0f : 0.0f;
+  r.AcCtl_AmpNsDQSptGm[0] = r.AcCtl_AmpNsDQSptGm[1] = 0.0f;
+  qtx_rec_put(b, r);
 #if defined(KORVA_QTX_GRID_CURCTL_SVM)
-  qtxtest::fast_task_svm_standins(b, 7, 1);
+  qtx_work_put<uint16_t>(b, kQtxAlloc[kRecGriMngWork].off + offsetof(QtxGriMngWork, PwmBrgMask), 7);
 #endif
 }
 #define KORVA_QTX_GRID_CHANNELS(pgb, b) curctl_channels(pgb, b)

@@ -277,3 +277,95 @@ TEST(QtxWCtlHz, CharacteristicChartAndLevels) {
 }
 
 }  // namespace
+
+// The frequency-watt ramp on task 3's values (set here as task 3 leaves
+// them): from the start value WRtg it follows the previous period's
+// filtered frequency-watt output, by at most the rise and fall steps while
+// their enables are 1 (WCtlHz_WGraPos/Neg % of WRtg per second in 1 ms
+// steps), at once when the enables are off.
+TEST(QtxWHzLimits, FrequencyWattRampLimitsItsStepsByTaskThreesSteps) {
+  struct Case {
+    uint16_t ena;
+    float pos, neg;  // % of WRtg per second
+  } cases[] = {{1, 10.0f, 10.0f}, {1, 1.0f, 2.0f}, {2, 10.0f, 10.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pos);
+    Pwr x;
+    QtxParameters& p = x.p;
+    p.WCtlHzMod = 1;
+    x.g.GriMngOut.GriMng_FeedMod = 1;
+    x.g.GriMng_HzFil = 50.0f;
+    QtxT3Hz hz = qtx_t3coef_get<QtxT3Hz>(x.b, offsetof(QtxTask3CoefExt, Hz));
+    hz.WCtlHz_WGraPosEnaOut = hz.WCtlHz_WGraNegEnaOut = c.ena;
+    hz.WCtlHz_WGraPosStp = c.pos * 0.01f * p.WRtg * 0.001f;
+    hz.WCtlHz_WGraNegStp = -c.neg * 0.01f * p.WRtg * 0.001f;
+    hz.WCtlHz_WGraStrVal = p.WRtg;
+    hz.WCtlHz_WFilIni = 0.0f;
+    qtx_t3coef_put(x.b, offsetof(QtxTask3CoefExt, Hz), hz);
+    // Quiet first: the ramp runs from then on.
+    for (int n = 0; n < 1100 && !x.w.WCtlHz_RmpRan; ++n) QTX_WHzLimits(x.t, x.w);
+    ASSERT_EQ(x.w.WCtlHz_RmpRan, 1);
+    // The first period starts at WRtg, moved towards the filter's start
+    // value 0 by one fall step (or at once).
+    const float fall = c.ena == 1 ? c.neg * 0.01f * p.WRtg * 0.001f : 1e30f;
+    const float rise = c.ena == 1 ? c.pos * 0.01f * p.WRtg * 0.001f : 1e30f;
+    EXPECT_NEAR(x.w.WCtlHz_WRmp, std::max(p.WRtg - fall, 0.0f), 1e-3f);
+    // A filtered output of 0.5 WRtg: the ramp falls to it and holds it; then
+    // 0.9 WRtg: it rises to it.
+    for (const float target : {0.5f * p.WRtg, 0.9f * p.WRtg}) {
+      x.w.WCtlHz_FilFirst = 0;
+      x.w.WCtlHz_FilY = target;
+      for (int n = 0; n < 200000 && x.w.WCtlHz_WRmp != target; ++n) {
+        const float before = x.w.WCtlHz_WRmp;
+        QTX_WHzLimits(x.t, x.w);
+        const float d = x.w.WCtlHz_WRmp - before;
+        ASSERT_LE(d, rise * 1.0001f) << n;
+        ASSERT_GE(d, -fall * 1.0001f) << n;
+        x.w.WCtlHz_FilY = target;
+      }
+      EXPECT_EQ(x.w.WCtlHz_WRmp, target);
+      EXPECT_EQ(x.w.WHz_WMax, target);
+    }
+  }
+}
+
+// The battery frequency-watt characteristic on task 3's tables (set here
+// as task 3 leaves them: breakpoints in Hz, power per unit of WRtg): in
+// feed mode 2 the power is WRtg times the table at the filtered frequency,
+// the breakpoints moved by the frequency set-point's distance from HzRtg;
+// off (mode 2 of WCtlHzBatMod) or outside feed mode 2 it is 0.
+TEST(QtxWSptRamp, BatteryFrequencyWattOnTaskThreesTables) {
+  struct Case {
+    int32_t mod;
+    uint16_t feed;
+    float hz, spt;
+    double want;  // per unit of WRtg
+  } cases[] = {
+      // Inside the dead band; on the slopes -0.4 / 0.8 Hz above 50.2 Hz and
+      // 0.4 / 0.8 Hz below 49.8 Hz; beyond the last point; the curve moved
+      // by a set-point of 50.1 Hz; the characteristic off; feed mode 1.
+      {1, 2, 50.0f, 50.0f, 0.0},   {1, 2, 50.3f, 50.0f, -0.05}, {1, 2, 50.6f, 50.0f, -0.2},
+      {1, 2, 49.7f, 50.0f, 0.05},  {1, 2, 53.0f, 50.0f, -0.5},  {1, 2, 50.4f, 50.1f, -0.05},
+      {2, 2, 50.6f, 50.0f, 0.0},   {1, 1, 50.6f, 50.0f, 0.0},
+  };
+  const double bp[8] = {47.0, 48.0, 49.0, 49.8, 50.2, 51.0, 51.5, 52.0};
+  const double pw[8] = {0.5, 0.5, 0.4, 0.0, 0.0, -0.4, -0.5, -0.5};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hz);
+    Pwr x;
+    x.p.HzRtg = 50.0f;
+    x.p.WCtlHzBatMod = c.mod;
+    QtxT3Hz hz = qtx_t3coef_get<QtxT3Hz>(x.b, offsetof(QtxTask3CoefExt, Hz));
+    for (int i = 0; i < 8; ++i) {
+      hz.WCtlHzBat_CrvHz[i] = bp[i];
+      hz.WCtlHzBat_CrvW[i] = pw[i];
+    }
+    qtx_t3coef_put(x.b, offsetof(QtxTask3CoefExt, Hz), hz);
+    x.g.GriMngOut.GriMng_FeedMod = c.feed;
+    x.g.GriMng_HzFil = c.hz;
+    x.g.GriMng_HzSpt = c.spt;
+    QTX_WSptRamp(x.t, x.w);
+    EXPECT_NEAR(x.w.WCtlHzBat_W, c.want * x.p.WRtg, 1e-4 * x.p.WRtg);
+    EXPECT_EQ(x.g.WCtlHzBat_Act, c.want != 0.0 ? 1 : 0);
+  }
+}

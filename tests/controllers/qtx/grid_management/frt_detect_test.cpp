@@ -13,9 +13,15 @@ using namespace korva::qtxt1;
 
 struct Frt : Sections {
   Frt() {
-    p.VolRtg = 1000.0f;
+    // The voltages are phase-peak values: their rating base is VolRtgPk.
+    p.VolRtgPk = 1000.0f;
     p.AmpRtg = 100.0f;
-    p.Frt_VolFilMod = 1;  // per unit of VolRtg
+    p.Frt_VolFilMod = 1;  // per unit of the rating
+    // Task 3's band of the pre-fault voltage, 0.92 and 1.08 of VolRtgPk.
+    QtxT3Frt k = qtx_t3coef_get<QtxT3Frt>(b, offsetof(QtxTask3CoefExt, Frt));
+    k.Frt_VolRefHi = 1080.0f;
+    k.Frt_VolRefLo = 920.0f;
+    qtx_t3coef_put(b, offsetof(QtxTask3CoefExt, Frt), k);
     p.Frt_LoDb = 0.9f;
     p.Frt_HiDb = 1.1f;
     p.Frt_HystEna = 2;

@@ -114,7 +114,7 @@ TEST(QtxT1HandOver, BlockAValuesInTheFieldsTheFastTaskReads) {
   const QtxFastDcsExt de = qtx_fastdcs_get(x.b);
   EXPECT_EQ(de.In.Dcs_AmpLoCapIn, 17.5f);
   EXPECT_EQ(de.In.Dcs_DcAmpSpt2, 12.0f);
-  EXPECT_EQ(de.In.Dcs_DcAmpMax, 55.0f);
+  EXPECT_EQ(de.In.Dcs_DcAmpMax, 40.0f);  // the DC current's dynamic maximum, not the pass-through value
   EXPECT_EQ(de.In.Dcs_PwrChaMax, 6.0f);
   EXPECT_EQ(de.In.Dcs_PwrMaxB, 7.0f);
   EXPECT_EQ(de.In.Dcs_AmpMinIn, -std::min(100.0f, x.p.AmpRtg));

@@ -119,7 +119,11 @@ struct Dc {
   QtxT3DcCoef c{};
   QtxDcBandIn band{};
   QtxFastHandOver in{};
-  void run(const QtxParameters& p, const QtxT3CoefStatics& st = statics()) { QTX_T3DcCoef(p, st, c, band, in); }
+  QtxDcsLimIn dcs{};
+  QtxDcsVolIn dv{};
+  void run(const QtxParameters& p, const QtxT3CoefStatics& st = statics()) {
+    QTX_T3DcCoef(p, st, c, band, in, dcs, dv);
+  }
 };
 
 TEST(QtxDcCoef, ValuesFollowTheirClosedForms) {
@@ -185,6 +189,27 @@ TEST(QtxDcCoef, ValuesFollowTheirClosedForms) {
   EXPECT_EQ(k.band.GI, 3.0f);
   EXPECT_EQ(k.band.K2U, 0.0007f);
   EXPECT_EQ(k.band.GU, 3.0f);
+  // What the fast task's DC-side blocks read: the DC current controllers
+  // (0.25, 20 per second, output limit 0.2 AmpRtgPk, the 0.3 s reserve
+  // filter), the grid priority (kp of the statics, 20 per second, reference
+  // 0.01 AmpRtgPk), the DC-link voltage controller of the DC side (negated,
+  // its zero's filter on the reference), the high-dynamic start's 60-step
+  // window and threshold, the ceiling's step and its 15 s count.
+  gain_set(&k.dcs.DcsAmp_Kp, double(0.25f), 20.0, "DC current controllers");
+  rel(k.dcs.DcsAmp_OutLim, 0.2 * double(2828.427f), "their output limit");
+  coef(k.dcs.DcsAmp_RefFilCoef, kTs0 / double(0.3f), "reserve filter");
+  EXPECT_EQ(k.dcs.DcsAmp_RefStart, 0.0f);
+  const float gp[4] = {k.dcs.Dcs_GriPri_Kp, k.dcs.Dcs_GriPri_Ki, k.dcs.Dcs_GriPri_Kaw, k.dcs.Dcs_GriPri_FilCoef};
+  gain_set(gp, double(0.3f), 20.0, "grid priority");
+  rel(k.dcs.Dcs_GriPri_Ref, double(0.01f) * double(2828.427f), "grid-priority reference");
+  rel(k.in.DcsVol_Kp, -kp, "DC side -kp");
+  rel(k.in.DcsVol_Ki, -ki, "DC side -ki");
+  rel(k.dv.DcsVol_Kaw, -1.0 / (kp + ki), "DC side -inverse");
+  coef(k.in.DcsVol_RefFilCoef, ki / kp, "DC side reference filter");
+  EXPECT_EQ(k.in.Dcs_HiDynWinSteps, 60.0);
+  rel(k.dv.Dcs_HiDynRsThr, double(2828.427f) * 0.01, "rise threshold");
+  rel(k.dv.DcsAmp_CeilStep, double(0.3f) * double(2828.427f) * kTs0, "ceiling step");
+  EXPECT_EQ(k.in.DcsAmp_CeilCntLim, 90000u);
 }
 
 TEST(QtxDcCoef, GradientCorrection) {

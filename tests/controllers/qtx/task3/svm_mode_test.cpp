@@ -128,6 +128,37 @@ TEST(QtxSvmSection, DelayBoundsPairsAndTheAppliedMode) {
   EXPECT_EQ(s.Svm_ActModPair.Slot[1], 1);
 }
 
+// The section takes its currents and DC voltages from task 2's copies
+// (QtxTask2Ext): with the automatic setting 7 and a phase current above
+// 0.15 AmpRtg the applied mode is 2 from the fourth run (first run, FIXED to
+// AUTO-LIGHT, LIGHT to HEAVY, then BAL_U0N); light load keeps STD; a second
+// DC voltage above 0.6 (DcVol + 100) changes to U7N through one STD run.
+TEST(QtxSvmSection, TheChartReadsTaskTwosCurrentsAndDcVoltages) {
+  struct Case {
+    float phase;  // rms current of each phase, in AmpRtg
+    float dcvol, dcvol2;
+    std::vector<int32_t> want;  // applied mode after each run
+  };
+  for (const Case& cs : {Case{0.2f, 800.0f, 400.0f, {1, 1, 1, 2, 2}}, Case{0.1f, 800.0f, 400.0f, {1, 1, 1, 1, 1}},
+                         Case{0.2f, 800.0f, 600.0f, {1, 1, 1, 1, 3}}}) {
+    QtxT3Block k;
+    QtxInstanceBlock* b = k.b();
+    b->par.SvmMod = SVM_MODE_AUTO_BAL;
+    QtxTask2Ext e = qtx_t2ext_get(b);
+    for (float& a : e.GriAmpRmsHold) a = cs.phase * b->par.AmpRtg;
+    e.ToT0.DcVolT0 = cs.dcvol;
+    e.ToT0.DcVol2T0 = cs.dcvol2;
+    qtx_t2ext_put(b, e);
+    QtxTask3Work t{};
+    QtxTask3Svm s{};
+    for (std::size_t run = 0; run < cs.want.size(); ++run) {
+      QTX_T3Modulation(b, t, s);
+      EXPECT_EQ(qtx_work_get<int32_t>(b, kW_Svm_ActMod), cs.want[run]) << cs.phase << " " << cs.dcvol2 << " run " << run + 1;
+      EXPECT_EQ(qtx_t2ext_get(b).GriAmpRmsHold_Busy, 0);  // the reading flag is given back
+    }
+  }
+}
+
 TEST(QtxSvmSection, TheRestoreCheckResetsTheChartAndThePairIndices) {
   Block k;
   k.run();

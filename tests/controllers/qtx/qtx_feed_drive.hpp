@@ -1,0 +1,77 @@
+// A QTX instance driven through the wrapper alone, as a grid would drive
+// it: instance 0 in a storage vector, configuration file 9 of
+// tests/cases/qtx (grid feeding at the maximum power point), model code
+// 0x102, grid-code set 9, 6000 calls per second. Each call feeds the line
+// voltages of a 50 Hz three-phase system (320 V peak per phase on AC set 1,
+// 318 V on set 2), a 100 A peak current lagging by 0.1 rad, 900 V on the DC
+// input and the stacks' measurement words, 880 V on the stacks' DC word and
+// the fixed command inputs of the QTX test case. The chart starts from Stop
+// and reaches feed-in (reported state 7) after about 3.1 s.
+//
+// Nothing here writes a field of the block: the caller may fill the block
+// before the set-up call (the first call asks for the initialisation).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controllers/qtx/qtx_frame.hpp"
+#include "textio/textio.hpp"
+
+namespace korva::qtxtest {
+
+struct QtxFeedDrive {
+  std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
+  QtxWrapIn in{};
+  QtxWrapOut out{};
+  QtxWrapPar par{};
+  uint32_t calls = 0;
+  std::string console;  // the console lines of the calls
+
+  explicit QtxFeedDrive(const std::string& cases_dir) {
+    par.ModelCode = 0x102;
+    par.GridCodeSet = 9;
+    par.CfgFileNo = 9;
+    par.HoldLen = 1;
+    const std::string dir = cases_dir + "/qtx/";
+    std::strncpy(par.CfgDir, dir.c_str(), sizeof par.CfgDir - 1);
+  }
+  QtxInstanceBlock* b() { return reinterpret_cast<QtxInstanceBlock*>(stor.data()); }
+  unsigned char* bytes() { return reinterpret_cast<unsigned char*>(stor.data()); }
+  int32_t op_state() { return qtx_get<int32_t>(b(), kCtl_OpState); }
+
+  void call() {
+    const double t = calls / 6000.0;
+    const double w = 2.0 * 3.14159265358979323846 * 50.0, s3 = std::sqrt(3.0), pi6 = 3.14159265358979323846 / 6.0;
+    in.Time = t;
+    in.InitReq = calls == 0 ? 1 : 0;
+    in.CarrierDir = 1;
+    in.RunEna = 1;
+    in.DcDcEna = 1;
+    for (int k = 0; k < 3; ++k) {
+      const double ph = w * t - k * 2.0943951023931953;
+      in.Vol1[k] = 320.0 * s3 * std::sin(ph + pi6);
+      in.Vol2[k] = 318.0 * s3 * std::sin(ph + pi6);
+      in.Amp[k] = 100.0 * std::sin(ph - 0.1);
+    }
+    in.DcIn = 900.0;
+    in.MeasIn = 900.0;
+    in.DcStk = 880.0;
+    in.WSpt = 0.5;
+    in.VArSpt = 0.1;
+    in.Cmd21 = 1.0;
+    in.Cmd22 = 850.0;
+    in.Cmd23 = 1.0;
+    in.Cmd24 = 50.0;
+    textio::set_console_capture(&console);
+    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
+    textio::set_console_capture(nullptr);
+    if (console.size() > 65536) console.erase(0, console.size() - 4096);
+    ++calls;
+  }
+};
+
+}  // namespace korva::qtxtest
