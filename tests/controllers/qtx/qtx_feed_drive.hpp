@@ -3,7 +3,8 @@
 // tests/cases/qtx (grid feeding at the maximum power point), model code
 // 0x102, grid-code set 9, 6000 calls per second. Each call feeds the line
 // voltages of a 50 Hz three-phase system (320 V peak per phase on AC set 1,
-// 318 V on set 2), a 100 A peak current lagging by 0.1 rad, 900 V on the DC
+// 318 V on set 2), a phase current of amp_pk peak (100 A unless the caller
+// sets another) lagging by 0.1 rad, 900 V on the DC
 // input and the stacks' measurement words, 880 V on the stacks' DC word and
 // the fixed command inputs of the QTX test case. The chart starts from Stop
 // and reaches feed-in (reported state 7) after about 3.1 s.
@@ -29,6 +30,7 @@ struct QtxFeedDrive {
   QtxWrapOut out{};
   QtxWrapPar par{};
   uint32_t calls = 0;
+  double amp_pk = 100.0;  // the peak of the phase currents fed in
   std::string console;  // the console lines of the calls
 
   explicit QtxFeedDrive(const std::string& cases_dir) {
@@ -55,7 +57,7 @@ struct QtxFeedDrive {
       const double ph = w * t - k * 2.0943951023931953;
       in.Vol1[k] = 320.0 * s3 * std::sin(ph + pi6);
       in.Vol2[k] = 318.0 * s3 * std::sin(ph + pi6);
-      in.Amp[k] = 100.0 * std::sin(ph - 0.1);
+      in.Amp[k] = amp_pk * std::sin(ph - 0.1);
     }
     in.DcIn = 900.0;
     in.MeasIn = 900.0;
