@@ -31,6 +31,7 @@ struct QtxFeedDrive {
   QtxWrapPar par{};
   uint32_t calls = 0;
   double amp_pk = 100.0;  // the peak of the phase currents fed in
+  uint32_t run_ena = 1;   // the run enable (0 commands a stop)
   std::string console;  // the console lines of the calls
 
   explicit QtxFeedDrive(const std::string& cases_dir) {
@@ -51,7 +52,7 @@ struct QtxFeedDrive {
     in.Time = t;
     in.InitReq = calls == 0 ? 1 : 0;
     in.CarrierDir = 1;
-    in.RunEna = 1;
+    in.RunEna = run_ena;
     in.DcDcEna = 1;
     for (int k = 0; k < 3; ++k) {
       const double ph = w * t - k * 2.0943951023931953;
