@@ -966,7 +966,6 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxFastFreqExt.DvIn.DcsVol_FfGainB", kFastFreqExt + offsetof(QtxFastFreqExt, DvIn.DcsVol_FfGainB), 4, QtxSupply::Pending, true, "no writer"},
     {"QtxFastFreqExt.DvIn.DcsAmp_CeilStep", kFastFreqExt + offsetof(QtxFastFreqExt, DvIn.DcsAmp_CeilStep), 4, QtxSupply::Task3, true, "fast_task/dcs_vol_ctl task3/dc_coef"},
     {"QtxFastFreqExt.DvIn.Dcs_HiDynRsThr", kFastFreqExt + offsetof(QtxFastFreqExt, DvIn.Dcs_HiDynRsThr), 4, QtxSupply::Task3, true, "fast_task/dcs_vol_ctl task3/dc_coef"},
-    {"QtxFastFreqExt.DvIn.DcsHp_FilStart", kFastFreqExt + offsetof(QtxFastFreqExt, DvIn.DcsHp_FilStart), 4, QtxSupply::Pending, true, "no writer"},
     {"QtxFastFreqExt.DvIn.Dcs_AmpEnaC", kFastFreqExt + offsetof(QtxFastFreqExt, DvIn.Dcs_AmpEnaC), 2, QtxSupply::GriMng, true, "grid_management/task1_handover"},
     {"QtxFastFreqExt.DvIn.Dcs_HpEna", kFastFreqExt + offsetof(QtxFastFreqExt, DvIn.Dcs_HpEna), 2, QtxSupply::GriMng, true, "grid_management/task1_handover"},
     // QtxGriMngVArExt (task 1)
