@@ -3,10 +3,10 @@
 // tests/cases/qtx (grid feeding at the maximum power point), model code
 // 0x102, grid-code set 9, 6000 calls per second. Each call feeds the line
 // voltages of a 50 Hz three-phase system (320 V peak per phase on AC set 1,
-// 318 V on set 2), a phase current of amp_pk peak (100 A unless the caller
-// sets another) lagging by 0.1 rad, 900 V on the DC
-// input and the stacks' measurement words, 880 V on the stacks' DC word and
-// the fixed command inputs of the QTX test case. The chart starts from Stop
+// 318 V on set 2, each phase times its factor vol_fac), a phase current of
+// amp_pk peak (100 A unless the caller sets another) lagging by 0.1 rad,
+// 900 V on the DC input and the stacks' measurement words, 880 V on the
+// stacks' DC word and the fixed command inputs of the QTX test case. The chart starts from Stop
 // and reaches feed-in (reported state 7) after about 3.1 s.
 //
 // Nothing here writes a field of the block: the caller may fill the block
@@ -32,6 +32,7 @@ struct QtxFeedDrive {
   uint32_t calls = 0;
   double amp_pk = 100.0;  // the peak of the phase currents fed in
   uint32_t run_ena = 1;   // the run enable (0 commands a stop)
+  double vol_fac[3] = {1.0, 1.0, 1.0};  // the phase voltages' factors (a dip)
   std::string console;  // the console lines of the calls
 
   explicit QtxFeedDrive(const std::string& cases_dir) {
@@ -56,8 +57,16 @@ struct QtxFeedDrive {
     in.DcDcEna = 1;
     for (int k = 0; k < 3; ++k) {
       const double ph = w * t - k * 2.0943951023931953;
-      in.Vol1[k] = 320.0 * s3 * std::sin(ph + pi6);
-      in.Vol2[k] = 318.0 * s3 * std::sin(ph + pi6);
+      if (vol_fac[0] == 1.0 && vol_fac[1] == 1.0 && vol_fac[2] == 1.0) {
+        in.Vol1[k] = 320.0 * s3 * std::sin(ph + pi6);
+        in.Vol2[k] = 318.0 * s3 * std::sin(ph + pi6);
+      } else {
+        // Line k to k+1 of the phase voltages, each with its factor.
+        const double ph1 = ph - 2.0943951023931953;
+        const double a = vol_fac[k] * std::sin(ph), b = vol_fac[(k + 1) % 3] * std::sin(ph1);
+        in.Vol1[k] = 320.0 * (a - b);
+        in.Vol2[k] = 318.0 * (a - b);
+      }
       in.Amp[k] = amp_pk * std::sin(ph - 0.1);
     }
     in.DcIn = 900.0;
