@@ -1,8 +1,8 @@
 // Values that one task hands to another while the unit feeds, driven
 // through the entry alone (all four tasks, no stand-ins): the
 // negative-sequence currents of a ride-through, the transformer's voltage
-// drop that both loops take as their angle offset, and the coefficient of
-// the DC-link control's high-pass injection. Each against the figure the
+// drop that both loops take as their angle offset, the coefficient of the
+// DC-link control's high-pass injection and the frame's DC/DC values. Each against the figure the
 // configuration and the formulas give.
 #include <gtest/gtest.h>
 
@@ -141,6 +141,33 @@ TEST(QtxFeedHandOver, TheHighPassInjectionFiltersWithTaskThreesCoefficient) {
   const QtxFastWork w = qtx_rec_get<QtxFastWork>(d.b());
   EXPECT_NEAR(w.DcsHp_FilCoef, fast, 1e-6);
   EXPECT_NEAR(w.DcsHp_FilCoef, 0.03278, 1e-5);
+}
+
+// The frame's DC/DC values reach the DC side's limits: the charge limit
+// and the maximum power (-500 kW and 100 kW until the frame sets them, which
+// it does with DC/DC units: WRtg times its two inputs) and the sum of the
+// units' shares of the DC/DC total.
+TEST(QtxFeedHandOver, TheDcSideTakesTheFramesDcDcValues) {
+  struct Case {
+    int cfg;  // 9: no DC/DC unit, 8: two units
+    double w1, w2, total;
+  } cases[] = {{9, -0.3, 0.2, 40.0}, {8, -0.3, 0.2, 40.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cfg);
+    QtxFeedDrive d(KORVA_TEST_CASES_DIR);
+    d.par.CfgFileNo = c.cfg;
+    d.in.DcDcW1 = c.w1;
+    d.in.DcDcW2 = c.w2;
+    d.in.DcDcTotal = c.total;
+    for (int i = 0; i < 120; ++i) d.call();
+    const double wrtg = d.b()->par.WRtg;
+    const bool units = c.cfg == 8;
+    ASSERT_EQ(d.b()->hdr.DcDc_Count, units ? 2u : 0u);
+    const QtxDcsLimIn in = qtx_fastdcs_get(d.b()).In;
+    EXPECT_NEAR(in.Dcs_PwrChaMax, units ? wrtg * c.w1 : -500.0, 1e-3);
+    EXPECT_NEAR(in.Dcs_PwrMaxB, units ? wrtg * c.w2 : 100.0, 1e-3);
+    EXPECT_NEAR(qtx_rec_get<QtxFastWork>(d.b()).Dcs_PwrHi, units ? c.total : 0.0, 1e-4);
+  }
 }
 
 }  // namespace qtx_feed_handover
