@@ -417,6 +417,15 @@ void expect_feed_in(const CaseRun& r) {
   EXPECT_NEAR(-r.value(t, kPpoi), kCasePsp, 0.02 * kCasePsp) << "P at the connection";
   EXPECT_GT(r.value(t, kIdc1), 1.0) << "group 1 DC current (kA)";
   EXPECT_NEAR(r.value(t, kDcLink1), 1.3 - 0.025 * r.value(t, kIdc1), 2e-3) << "group 1 DC link";
+  // Group 1's units follow the reactive set-point Mardo sends them (kvar,
+  // delivered); the unit's meter counts into the unit. The tolerance of
+  // 0.1 Mvar covers a residual of about 0.08 Mvar absorbed that the units
+  // also show at a set-point of 0; a unit that ignores its set-point sits
+  // 0.23 Mvar away.
+  constexpr int kQ1 = 362, kQsp1 = 375;
+  const double qsp = r.value(t, kQsp1) / 1000.0;  // Mvar
+  EXPECT_GT(qsp, 0.1) << "group 1 reactive set-point";
+  EXPECT_NEAR(-r.value(t, kQ1), qsp, 0.1) << "group 1 unit's reactive power";
 }
 
 // The programmed fault at 5.0 s holds the 132 kV voltage near 0.21 pu for
