@@ -216,3 +216,79 @@ TEST(QtxDcDischarge, TheDischargeRunsEachCommandToItsFeedbackOrTimesOut) {
 }
 
 }  // namespace qtx_dcstart
+
+namespace qtx_chart_values {
+
+using namespace korva;
+using namespace korva::qtxtest;
+using qtx_dcstart::cfg_dir;
+
+// The fast task's values of the chart's start and check states, from the
+// drive's inputs: with the grid at its measuring point (318 V phase peak,
+// 50 Hz) each stack's grid-side AC voltage is 318 / sqrt(2) V RMS, the
+// check's frequency and its end state's frequency 50 Hz, the check voltage
+// the inverter's point's 320 V against the chart's voltage set-point, the
+// mode-6 DC reference the caller's DC-voltage command (850 V) and the
+// automatic start's choice AC (1). Once the grid's point carries no
+// voltage the stack values fall below the special modes' 20 V and the
+// choice turns DC (0) in the same period.
+TEST(QtxChartValues, TheStartAndCheckValuesFollowTheGridAndTheInvertersPoint) {
+  QtxFeedDrive d(KORVA_TEST_CASES_DIR);
+  for (long i = 0; i < 30000 && d.op_state() != 7; ++i) d.call();
+  ASSERT_EQ(d.op_state(), 7) << d.console;
+  for (int i = 0; i < 600; ++i) d.call();
+  QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(d.b());
+  const QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(d.b());
+  ASSERT_EQ(w.PllStt, 3u);
+  for (float v : w.StkMeasVal) EXPECT_NEAR(v, d.vol2_pk / std::sqrt(2.0), 0.01 * d.vol2_pk);
+  EXPECT_NEAR(w.ChkHz, 50.0, 0.01);
+  EXPECT_NEAR(w.ChkHzSpt, 50.0, 0.01);
+  EXPECT_NEAR(w.ChkValAct, d.vol1_pk, 0.01 * d.vol1_pk);
+  EXPECT_EQ(w.ChkValRef, w.OpOut.OpVolSpt);
+  EXPECT_NEAR(w.SyncRefA, d.vol2_pk, 0.01 * d.vol2_pk);
+  EXPECT_NEAR(w.SyncActA, d.vol1_pk, 0.01 * d.vol1_pk);
+  EXPECT_NEAR(w.SyncRefB, 50.0, 0.01);
+  EXPECT_NEAR(w.SyncActB, 50.0, 0.01);
+  EXPECT_EQ(w.DcVolRefIn, static_cast<float>(d.in.Cmd22));
+  EXPECT_EQ(g.ChartIn.StrAcSel, 1);
+
+  d.vol2_pk = 0.0;
+  const long off = d.calls;
+  long low = -1, dc = -1;
+  for (long i = 0; i < 6000 && dc < 0; ++i) {
+    d.call();
+    w = qtx_rec_get<QtxOpChartWork>(d.b());
+    if (low < 0 && w.StkMeasVal[0] < 20.0f) low = d.calls;
+    if (qtx_rec_get<QtxGriMngWork>(d.b()).ChartIn.StrAcSel == 0) dc = d.calls;
+  }
+  ASSERT_GT(low, 0);
+  ASSERT_EQ(dc, low);
+  // The magnitude falls within two grid periods.
+  EXPECT_LE(low - off, 6 * 40);
+  for (float v : w.StkMeasVal) EXPECT_LT(v, 20.0f);
+}
+
+// The automatic start (Bsc_InvStrMod 2, both start paths): with the grid
+// at its measuring point the chart takes the AC start (the grid wait,
+// state 3); without it the DC start (its wait, state 25, code 200).
+TEST(QtxChartValues, TheAutomaticStartChoosesTheAcStartOnlyWithAGrid) {
+  struct Case {
+    const char* name;
+    double grid_pk;
+    int32_t state;
+  } cases[] = {{"qtx_autostart_ac", 318.0, 3}, {"qtx_autostart_dc", 0.0, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QtxFeedDrive d(cfg_dir(c.name, "Bsc_InvStrMod 2\n"));
+    d.vol2_pk = c.grid_pk;
+    int32_t first = 0;
+    for (long i = 0; i < 6000 * 3 && first == 0; ++i) {
+      d.call();
+      const int32_t s = qtx_rec_get<QtxOpChartWork>(d.b()).OpOut.OpStt;
+      if (s != 1 && s != 2 && s != 0) first = s;
+    }
+    EXPECT_EQ(first, c.state) << d.console;
+  }
+}
+
+}  // namespace qtx_chart_values

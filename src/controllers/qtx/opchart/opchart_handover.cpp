@@ -96,9 +96,10 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
     // command, as the other feed modes take it.
     w.DcVolRefIn = g.ChartIn.DcVolSptCmd;
     qtx_rec_put(b, w);
-    // The automatic start's choice: the AC start while the grid-monitoring
-    // loop is locked on a grid, the DC start without one.
-    g.ChartIn.StrAcSel = w.PllStt == 3 ? 1 : 0;
+    // The automatic start's choice: the AC start while a grid is present at
+    // the grid's point (its AC voltage at or above the special modes' 20 V),
+    // the DC start without one.
+    g.ChartIn.StrAcSel = grms >= 20.0f ? 1 : 0;
   }
 
   // The per-stack DC voltages: the snapshot's filtered bridge voltages.
