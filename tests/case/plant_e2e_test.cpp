@@ -433,19 +433,6 @@ void expect_feed_in(const CaseRun& r) {
   EXPECT_NEAR(r.value(t, kDcLink1), 1.3 - 0.025 * r.value(t, kIdc1), 2e-3) << "group 1 DC link";
 }
 
-// The value of a key in a controller's configuration file ("Key value").
-double config_value(const std::string& file, const std::string& key) {
-  std::ifstream in(file);
-  for (std::string l; std::getline(in, l);) {
-    std::istringstream w(l);
-    std::string k;
-    double v = 0.0;
-    if (w >> k && k == key && w >> v) return v;
-  }
-  ADD_FAILURE() << key << " is not in " << file;
-  return NAN;
-}
-
 // The programmed fault at 5.0 s holds the 132 kV voltage near 0.21 pu for
 // 0.43 s: both units ride through it in status 99 from within a few
 // milliseconds of the dip, do not trip, and return to feed-in (97) after
