@@ -18,7 +18,7 @@ namespace {
 // Channels of the life case (1-based, as its source lists them).
 enum LifeChannel {
   kCode = 1, kP, kQ, kVdc, kVin, kIdc, kPsp, kQsp, kOpenA, kOpenR, kOpenP, kVgrid, kFgrid, kWRtgOut, kStaA,
-  kWSptIn, kVArSptIn, kCmdIn, kAckIn, kVa, kLifeChannels = kVa
+  kWSptIn, kVArSptIn, kCmdIn, kAckIn, kVa, kOpenC, kLifeChannels = kOpenC
 };
 constexpr int kLifeFiles = (kLifeChannels + 9) / 10;
 constexpr double kPrint = 1e-3;  // the map's print step (s)
@@ -26,6 +26,7 @@ constexpr double kPrint = 1e-3;  // the map's print step (s)
 // The ratings of the inverter's model code 16641 (0x4101).
 constexpr double kWRtg = 4200.0;   // kW
 constexpr double kVARtg = 4200.0;  // kVA
+constexpr double kVArRtg = 2520.0; // kvar
 // The DC source on QTxxxx's DC input (its page file): 1.3 kV.
 constexpr double kDcSource = 1.3;
 
@@ -110,6 +111,31 @@ std::string show(const std::vector<double>& seq) {
   return o.str();
 }
 
+// The composed run: start from Stop with an active-power set-point of
+// half the rating (run 1), then at kStep a step of the active-power
+// set-point to 0.8 of the rating and a reactive set-point of 0.3 of VArRtg
+// (run 2).
+constexpr double kP1 = 0.5, kP2 = 0.8, kQ2 = 0.3;
+constexpr double kStep = 7.5, kEnd = 11.5;
+
+const CaseRun& composed_run() {
+  static const CaseRun run = [] {
+    LifeFolder f("qtx_life_composed");
+    std::ostringstream ev;
+    ev << "0 P " << kP1 << "\n" << kStep << " P " << kP2 << "\n" << kStep << " Q " << kQ2 << "\n";
+    f.events(ev.str());
+    f.finish_at(kEnd);
+    return f.go();
+  }();
+  return run;
+}
+
+// The configured gradients (per unit of VARtg per second).
+double configured(const char* key) {
+  LifeFolder f("qtx_life_config");
+  return config_value(f.config(), key);
+}
+
 // Run 1: from Stop with an active-power set-point of half the rating.
 // The DC link charges from its source through the pre-charge path, the
 // chart passes each state with the chart's waits, the main switch closes,
@@ -117,16 +143,11 @@ std::string show(const std::vector<double>& seq) {
 // negative into the unit) ramps at WGra x VARtg per second to the
 // set-point and holds it.
 TEST(QtxLife, StartsFromStopChargesConnectsAndRampsToItsSetPoint) {
-  LifeFolder f("qtx_life_start");
-  const double p_pu = 0.5;
-  f.events("0 P " + std::to_string(p_pu) + "\n");
-  f.finish_at(7.5);
-  const CaseRun r = f.go();
+  const CaseRun& r = composed_run();
   ASSERT_EQ(r.status, 0) << r.console;
-  ASSERT_EQ(r.rows.size(), 7501u);
-  const double wgra = config_value(f.config(), "WGra");  // per unit of VARtg per second
-  const double psp = p_pu * kWRtg;                       // kW
-
+  ASSERT_EQ(r.rows.size(), static_cast<std::size_t>(std::lround(kEnd / kPrint)) + 1);
+  const double wgra = configured("WGra");
+  const double psp = kP1 * kWRtg;  // kW
   // The DC link stands at its source's voltage before the start-up time
   // (the pre-charge breakers closed, no load).
   const auto* before = r.at(1.0);
@@ -136,7 +157,7 @@ TEST(QtxLife, StartsFromStopChargesConnectsAndRampsToItsSetPoint) {
   EXPECT_NEAR(ch(*before, kVin), kDcSource, 0.01 * kDcSource);
 
   // The chart's way from Stop to feed-in, in order.
-  const std::vector<double> seq = codes(r, 0.0, 7.5);
+  const std::vector<double> seq = codes(r, 0.0, kStep);
   {
     auto it = seq.begin();
     for (const double c : kStartCodes) {
@@ -175,9 +196,76 @@ TEST(QtxLife, StartsFromStopChargesConnectsAndRampsToItsSetPoint) {
   ASSERT_GT(t75, t25);
   const double rate = 0.5 * psp / (t75 - t25);  // kW/s
   EXPECT_NEAR(rate, wgra * kVARtg, 0.05 * wgra * kVARtg) << "t25 " << t25 << " t75 " << t75;
-  // It holds the set-point within 1 % over the last second.
-  for (const auto& row : r.rows)
-    if (row[0] >= 6.5) ASSERT_NEAR(-ch(row, kP) * 1000.0, psp, 0.01 * psp) << row[0];
+  // It holds the set-point within 1 % over the last second before the step.
+  for (const auto& row : r.rows) {
+    if (row[0] >= kStep - 1.0 && row[0] < kStep) {
+      ASSERT_NEAR(-ch(row, kP) * 1000.0, psp, 0.01 * psp) << row[0];
+    }
+  }
+}
+
+// The reactive power at the grid terminals for a reactive set-point q
+// (kvar, delivered): the controller subtracts the filter capacitors'
+// current 3 w C Vd (C the rating set's filter capacitance of the model's
+// hardware group, Vd the phase peak of the filter bus) from its measured
+// current while the switch-2 main command is on, but breaker group C, which
+// follows the switch-2 pre-charge command, keeps the capacitors out of the
+// circuit while the unit feeds: the grid gets q less 1.5 Vd (3 w C Vd). The
+// filter bus stands above the grid source by the drop of the exported
+// power over the grid's R-L.
+double grid_var(double q_kvar, double p_kw, double hz) {
+  constexpr double kC = 0.000266;  // F, hardware group of model code 16641
+  constexpr double kR = 0.000567, kX = 2.0 * 3.141592653589793 * 50.0 * 0.000018;  // ohm, Grid.dta
+  constexpr double kVll = 630.0;
+  const double v = kVll * (1.0 + (kR * p_kw + kX * q_kvar) * 1000.0 / (kVll * kVll));
+  const double vd = v * std::sqrt(2.0 / 3.0);
+  return q_kvar - 1.5 * vd * (3.0 * 2.0 * 3.141592653589793 * hz * kC) * vd / 1000.0;
+}
+
+// Run 2: a step of the active-power set-point from 0.5 to 0.8 of WRtg and a
+// reactive set-point of 0.3 of VArRtg. Neither power runs ahead of its
+// configured ramp (WGra, VArGra x VARtg per second), the active power rises
+// at its ramp, and both settle within 1 % of their set-points.
+TEST(QtxLife, ActiveAndReactiveSetPointStepsFollowTheirRampsAndSettle) {
+  const CaseRun& r = composed_run();
+  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_GT(r.rows.back()[0], kEnd - kPrint);
+  const double wgra = configured("WGra"), vargra = configured("VArGra");
+  const double p0 = kP1 * kWRtg, p1 = kP2 * kWRtg, q1 = kQ2 * kVArRtg;  // kW, kvar
+  const auto* before = r.at(kStep - kPrint);
+  ASSERT_NE(before, nullptr);
+  const double q0 = -ch(*before, kQ) * 1000.0;
+  // The set-points reach the model.
+  const auto* after = r.at(kStep + 0.1);
+  ASSERT_NE(after, nullptr);
+  EXPECT_NEAR(ch(*after, kPsp), p1, 1e-3);
+  EXPECT_NEAR(ch(*after, kQsp), q1, 1e-3);
+  EXPECT_EQ(ch(*after, kCode), kFeeding);
+  // Neither runs ahead of its ramp (5 % of the step for the control's
+  // transient).
+  for (const auto& row : r.rows) {
+    if (row[0] < kStep) continue;
+    const double dt = row[0] - kStep;
+    ASSERT_LE(-ch(row, kP) * 1000.0 - p0, wgra * kVARtg * dt + 0.05 * (p1 - p0)) << row[0];
+    ASSERT_LE(-ch(row, kQ) * 1000.0 - q0, vargra * kVARtg * dt + 0.05 * q1) << row[0];
+  }
+  // The active power rises with its ramp: it reaches half and nine tenths
+  // of the step when the ramp does, within a tenth of the ramp's time.
+  const double t_ramp = (p1 - p0) / (wgra * kVARtg);
+  for (const double frac : {0.5, 0.9}) {
+    const double t = first_when(r, kStep, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= p0 + frac * (p1 - p0); });
+    ASSERT_GT(t, 0.0) << frac;
+    EXPECT_NEAR(t - kStep, frac * t_ramp, 0.1 * t_ramp + kPrint) << frac;
+  }
+  // Both settle: over the last second within 1 % of the set-points, the
+  // reactive one at the grid terminals as the capacitor term gives it.
+  const double q_grid = grid_var(q1, p1, 50.0);
+  for (const auto& row : r.rows) {
+    if (row[0] < kEnd - 1.0) continue;
+    ASSERT_NEAR(-ch(row, kP) * 1000.0, p1, 0.01 * p1) << row[0];
+    ASSERT_NEAR(-ch(row, kQ) * 1000.0, q_grid, 0.01 * q1) << row[0];
+    ASSERT_EQ(ch(row, kOpenC), 1.0) << row[0];
+  }
 }
 
 }  // namespace
