@@ -10,18 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "modules_support.hpp"
+#include "qtx_life_support.hpp"
 
-namespace korva::casetest {
+namespace korva::lifetest {
 namespace {
-
-// Channels of the life case (1-based, as its source lists them).
-enum LifeChannel {
-  kCode = 1, kP, kQ, kVdc, kVin, kIdc, kPsp, kQsp, kOpenA, kOpenR, kOpenP, kVgrid, kFgrid, kWRtgOut, kStaA,
-  kWSptIn, kVArSptIn, kCmdIn, kAckIn, kVa, kOpenC, kLifeChannels = kOpenC
-};
-constexpr int kLifeFiles = (kLifeChannels + 9) / 10;
-constexpr double kPrint = 1e-3;  // the map's print step (s)
 
 // The ratings of the inverter's model code 16641 (0x4101).
 constexpr double kWRtg = 4200.0;   // kW
@@ -42,74 +34,6 @@ constexpr Wait kWaits[] = {{84, 87, 10}, {87, 88, 100}, {89, 90, 100}, {90, 92, 
 // The status codes from Stop to feed-in, in order.
 constexpr double kStartCodes[] = {6, 83, 84, 87, 88, 89, 90, 92, 93, 94, 95, 97};
 constexpr double kFeeding = 97;
-
-// A value of the configuration file (the number after the key).
-double config_value(const std::string& file, const std::string& key) {
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream s(line);
-    std::string k;
-    double v = 0.0;
-    if (s >> k && k == key && s >> v) return v;
-  }
-  ADD_FAILURE() << key << " not in " << file;
-  return NAN;
-}
-
-// A scratch copy of the life case: its configuration in the folder, the
-// map, the pages and the events in its "run" folder.
-struct LifeFolder : Scratch {
-  explicit LifeFolder(const std::string& name) : Scratch(name), run(dir + "/run") {
-    const std::string src = std::string(KORVA_TEST_CASES_DIR) + "/qtx_life";
-    const std::string plant = std::string(KORVA_PLANT_RUN_DIR);
-    std::system(("mkdir -p '" + run + "' && cp " + src + "/run/* " + plant + "/QTxxxx.dta " + plant +
-                 "/AvgBridge.dta '" + run + "/' && cp " + src + "/CfgFile51.txt '" + dir + "/'")
-                    .c_str());
-  }
-  std::string config() const { return dir + "/CfgFile51.txt"; }
-  void events(const std::string& text) const { std::ofstream(run + "/life_events.txt") << text; }
-  void finish_at(double t) const {
-    EXPECT_TRUE(replace_in(run + "/life.map", " FINISH_TIME = 4.0", " FINISH_TIME = " + std::to_string(t)));
-  }
-  CaseRun go() const {
-    return run_case(KORVA_LIFE_CASE, run, "0\n0\nlife.map\n1\n1\nlf\n0\n0\n", "", "lf", kLifeFiles);
-  }
-  std::string run;
-};
-
-double ch(const std::vector<double>& row, int c) { return row[static_cast<std::size_t>(c)]; }
-
-// The first printed time from t0 on at which the channel has value v; -1
-// when never.
-double first_time(const CaseRun& r, int c, double v, double t0 = 0.0) {
-  for (const auto& row : r.rows)
-    if (row[0] >= t0 && ch(row, c) == v) return row[0];
-  return -1.0;
-}
-
-// The first printed time from t0 on at which pred(row) holds; -1 when never.
-template <class Pred>
-double first_when(const CaseRun& r, double t0, Pred pred) {
-  for (const auto& row : r.rows)
-    if (row[0] >= t0 && pred(row)) return row[0];
-  return -1.0;
-}
-
-// The distinct values of a channel from t0 to t1, in order.
-std::vector<double> codes(const CaseRun& r, double t0, double t1) {
-  std::vector<double> seq;
-  for (const auto& row : r.rows) {
-    if (row[0] < t0 || row[0] > t1) continue;
-    if (seq.empty() || seq.back() != ch(row, kCode)) seq.push_back(ch(row, kCode));
-  }
-  return seq;
-}
-
-std::string show(const std::vector<double>& seq) {
-  std::ostringstream o;
-  for (const double v : seq) o << v << ' ';
-  return o.str();
-}
 
 // The composed run: start from Stop with an active-power set-point of
 // half the rating (run 1), then at kStep a step of the active-power
@@ -145,7 +69,7 @@ double configured(const char* key) {
 TEST(QtxLife, StartsFromStopChargesConnectsAndRampsToItsSetPoint) {
   const CaseRun& r = composed_run();
   ASSERT_EQ(r.status, 0) << r.console;
-  ASSERT_EQ(r.rows.size(), static_cast<std::size_t>(std::lround(kEnd / kPrint)) + 1);
+  ASSERT_EQ(r.rows.size(), static_cast<std::size_t>(std::lround(kEnd / kLifePrint)) + 1);
   const double wgra = configured("WGra");
   const double psp = kP1 * kWRtg;  // kW
   // The DC link stands at its source's voltage before the start-up time
@@ -171,7 +95,7 @@ TEST(QtxLife, StartsFromStopChargesConnectsAndRampsToItsSetPoint) {
     const double t_from = first_time(r, kCode, w.from), t_to = first_time(r, kCode, w.to, t_from);
     ASSERT_GT(t_from, 0.0) << w.from;
     ASSERT_GT(t_to, 0.0) << w.to;
-    EXPECT_NEAR((t_to - t_from) * 1000.0, w.ms, 1.0 + kPrint * 1000.0) << w.from << " -> " << w.to;
+    EXPECT_NEAR((t_to - t_from) * 1000.0, w.ms, 1.0 + kLifePrint * 1000.0) << w.from << " -> " << w.to;
   }
   // The main switch A is open until the switch-close wait (87) and closed
   // from the charge switch's release (88) on; the main DC breakers close
@@ -229,10 +153,10 @@ double grid_var(double q_kvar, double p_kw, double hz) {
 TEST(QtxLife, ActiveAndReactiveSetPointStepsFollowTheirRampsAndSettle) {
   const CaseRun& r = composed_run();
   ASSERT_EQ(r.status, 0) << r.console;
-  ASSERT_GT(r.rows.back()[0], kEnd - kPrint);
+  ASSERT_GT(r.rows.back()[0], kEnd - kLifePrint);
   const double wgra = configured("WGra"), vargra = configured("VArGra");
   const double p0 = kP1 * kWRtg, p1 = kP2 * kWRtg, q1 = kQ2 * kVArRtg;  // kW, kvar
-  const auto* before = r.at(kStep - kPrint);
+  const auto* before = r.at(kStep - kLifePrint);
   ASSERT_NE(before, nullptr);
   const double q0 = -ch(*before, kQ) * 1000.0;
   // The set-points reach the model.
@@ -255,7 +179,7 @@ TEST(QtxLife, ActiveAndReactiveSetPointStepsFollowTheirRampsAndSettle) {
   for (const double frac : {0.5, 0.9}) {
     const double t = first_when(r, kStep, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= p0 + frac * (p1 - p0); });
     ASSERT_GT(t, 0.0) << frac;
-    EXPECT_NEAR(t - kStep, frac * t_ramp, 0.1 * t_ramp + kPrint) << frac;
+    EXPECT_NEAR(t - kStep, frac * t_ramp, 0.1 * t_ramp + kLifePrint) << frac;
   }
   // Both settle: over the last second within 1 % of the set-points, the
   // reactive one at the grid terminals as the capacitor term gives it.
@@ -269,4 +193,4 @@ TEST(QtxLife, ActiveAndReactiveSetPointStepsFollowTheirRampsAndSettle) {
 }
 
 }  // namespace
-}  // namespace korva::casetest
+}  // namespace korva::lifetest
