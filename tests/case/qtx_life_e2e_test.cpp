@@ -110,16 +110,16 @@ TEST(QtxLife, StartsFromStopChargesConnectsAndRampsToItsSetPoint) {
   EXPECT_NEAR(ch(*r.at(t97 + 0.1), kWRtgOut), kWRtg, 1e-9);
   EXPECT_NEAR(ch(*r.at(t97 + 0.1), kPsp), psp, 1e-3);
 
-  // The ramp: the time from a quarter to three quarters of the set-point
-  // gives its rate, WGra x VARtg per second, within 5 % (the measured power
-  // at the grid terminals follows the ramped set-point through the current
-  // control).
-  const double t25 = first_when(r, t97, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= 0.25 * psp; });
-  const double t75 = first_when(r, t97, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= 0.75 * psp; });
-  ASSERT_GT(t25, 0.0);
-  ASSERT_GT(t75, t25);
-  const double rate = 0.5 * psp / (t75 - t25);  // kW/s
-  EXPECT_NEAR(rate, wgra * kVARtg, 0.05 * wgra * kVARtg) << "t25 " << t25 << " t75 " << t75;
+  // The ramp: the time from a half to nine tenths of the set-point gives
+  // its rate, WGra x VARtg per second, within 5 % (the measured power at
+  // the grid terminals follows the ramped set-point through the current
+  // control, which catches up with the ramp in its first third).
+  const double t50 = first_when(r, t97, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= 0.5 * psp; });
+  const double t90 = first_when(r, t97, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= 0.9 * psp; });
+  ASSERT_GT(t50, 0.0);
+  ASSERT_GT(t90, t50);
+  const double rate = 0.4 * psp / (t90 - t50);  // kW/s
+  EXPECT_NEAR(rate, wgra * kVARtg, 0.05 * wgra * kVARtg) << "t50 " << t50 << " t90 " << t90;
   // It holds the set-point within 1 % over the last second before the step.
   for (const auto& row : r.rows) {
     if (row[0] >= kStep - 1.0 && row[0] < kStep) {
@@ -165,25 +165,33 @@ TEST(QtxLife, ActiveAndReactiveSetPointStepsFollowTheirRampsAndSettle) {
   EXPECT_NEAR(ch(*after, kPsp), p1, 1e-3);
   EXPECT_NEAR(ch(*after, kQsp), q1, 1e-3);
   EXPECT_EQ(ch(*after, kCode), kFeeding);
-  // Neither runs ahead of its ramp (5 % of the step for the control's
+  // Neither runs ahead of its ramp by more than 50 ms of it (the control's
   // transient).
   for (const auto& row : r.rows) {
     if (row[0] < kStep) continue;
     const double dt = row[0] - kStep;
-    ASSERT_LE(-ch(row, kP) * 1000.0 - p0, wgra * kVARtg * dt + 0.05 * (p1 - p0)) << row[0];
-    ASSERT_LE(-ch(row, kQ) * 1000.0 - q0, vargra * kVARtg * dt + 0.05 * q1) << row[0];
+    ASSERT_LE(-ch(row, kP) * 1000.0 - p0, wgra * kVARtg * (dt + 0.05)) << row[0];
+    ASSERT_LE(-ch(row, kQ) * 1000.0 - q0, vargra * kVARtg * (dt + 0.05)) << row[0];
   }
-  // The active power rises with its ramp: it reaches half and nine tenths
-  // of the step when the ramp does, within a tenth of the ramp's time.
-  const double t_ramp = (p1 - p0) / (wgra * kVARtg);
-  for (const double frac : {0.5, 0.9}) {
-    const double t = first_when(r, kStep, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= p0 + frac * (p1 - p0); });
-    ASSERT_GT(t, 0.0) << frac;
-    EXPECT_NEAR(t - kStep, frac * t_ramp, 0.1 * t_ramp + kLifePrint) << frac;
+  // Both rise with their ramps: each reaches half and nine tenths of its
+  // step when its ramp does, within 25 ms (the meter's 20 ms window and a
+  // print step). The reactive step at the grid terminals is the capacitor
+  // term's figure less the power before the step.
+  const double q_grid = grid_var(q1, p1, 50.0);
+  struct Ramp {
+    int channel;
+    double from, to, t_ramp;
+  } const ramps[] = {{kP, p0, p1, (p1 - p0) / (wgra * kVARtg)}, {kQ, q0, q_grid, q1 / (vargra * kVARtg)}};
+  for (const Ramp& m : ramps) {
+    for (const double frac : {0.5, 0.9}) {
+      const double level = m.from + frac * (m.to - m.from);
+      const double t = first_when(r, kStep, [&](const auto& row) { return -ch(row, m.channel) * 1000.0 >= level; });
+      ASSERT_GT(t, 0.0) << m.channel << " " << frac;
+      EXPECT_NEAR(t - kStep, frac * m.t_ramp, 0.025) << m.channel << " " << frac;
+    }
   }
   // Both settle: over the last second within 1 % of the set-points, the
   // reactive one at the grid terminals as the capacitor term gives it.
-  const double q_grid = grid_var(q1, p1, 50.0);
   for (const auto& row : r.rows) {
     if (row[0] < kEnd - 1.0) continue;
     ASSERT_NEAR(-ch(row, kP) * 1000.0, p1, 0.01 * p1) << row[0];
