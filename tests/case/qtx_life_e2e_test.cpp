@@ -35,6 +35,17 @@ constexpr Wait kWaits[] = {{84, 87, 10}, {87, 88, 100}, {89, 90, 100}, {90, 92, 
 constexpr double kStartCodes[] = {6, 83, 84, 87, 88, 89, 90, 92, 93, 94, 95, 97};
 constexpr double kFeeding = 97;
 
+// The bundled plant's settings of the current controller (its model of
+// the path from the bridge to the filter bus and its integral gain), the
+// block from its comment to the end of the plant's configuration, added to
+// the run's configuration.
+void with_plant_current_control(const LifeFolder& f) {
+  const std::string plant = e2e::slurp(std::string(KORVA_PLANT_RUN_DIR) + "/../CfgFile51.txt");
+  const std::size_t at = plant.find("# The current controller's model");
+  ASSERT_NE(at, std::string::npos);
+  std::ofstream(f.config(), std::ios::app) << plant.substr(at);
+}
+
 // The composed run: start from Stop with an active-power set-point of
 // half the rating (run 1), then at kStep a step of the active-power
 // set-point to 0.8 of the rating and a reactive set-point of 0.3 of VArRtg
@@ -45,6 +56,7 @@ constexpr double kStep = 7.5, kEnd = 11.5;
 const CaseRun& composed_run() {
   static const CaseRun run = [] {
     LifeFolder f("qtx_life_composed");
+    with_plant_current_control(f);
     std::ostringstream ev;
     ev << "0 P " << kP1 << "\n" << kStep << " P " << kP2 << "\n" << kStep << " Q " << kQ2 << "\n";
     f.events(ev.str());
