@@ -33,8 +33,8 @@ enum Channel {
   kVsp = 33,         // Main: SP4, the voltage set point (pu)
   kPspG2 = 45,       // Main: Mardo's active-power set point to unit group 2 (pu)
   kPspG1 = 53,       // Main: Mardo's active-power set point to unit group 1 (pu)
-  kPpoi = 56,        // Main: P(M5), MW
-  kQpoi = 52,        // Main: Q(M5), MVAr
+  kPpoi = 56,        // Main: P(M5), MW exported at the connection
+  kQpoi = 52,        // Main: Q(M5), Mvar exported at the connection
   kVpll = 61,        // Main: the phase-locked loop's 132 kV voltage (pu)
   kTapVf = 101,      // TapCtrl_1: filtered voltage
   kTapDown = 104,    // TapCtrl_1: count-down pulse
@@ -79,20 +79,20 @@ std::string show(const std::vector<double>& seq) {
   return o.str();
 }
 
-// The whole run's finish time: the case's 6 s, or in the sanitizer build,
+// The whole run's finish time: the case's 8 s, or in the sanitizer build,
 // whose run is some twenty times slower, 2.6 s (past Mardo's start gate and
 // the steady state at 2.5 s, before the programmed fault).
 #ifdef KORVA_SANITIZED_RUN
 constexpr double kFinish = 2.6;
 #else
-constexpr double kFinish = 6.0;
+constexpr double kFinish = 8.0;
 #endif
 
 // What the set-point paths give from the case's controls (c1 = 1.0,
-// c2 = 0.05, c4 = 0.4, c5 = 0.0, c6 = 0.0): the profiles pass the controls
+// c2 = -0.075, c4 = 0.4, c5 = 0.0, c6 = 0.0): the profiles pass the controls
 // through, scaled by 90 MW where they are powers.
-constexpr double kCasePsp = 36.0;    // channel 26 = 90 c4, MW at the connection
-constexpr double kCaseQsp = 4.5;     // channel 22 = 90 c2, Mvar
+constexpr double kCasePsp = 90.0 * 0.4;     // channel 26 = 90 c4, MW at the connection
+constexpr double kCaseQsp = 90.0 * -0.075;  // channel 22 = 90 c2, Mvar (absorbed)
 constexpr double kCasePext = 0.0;    // channel 17 = 90 c6
 constexpr double kCaseVsp = 1.0;     // channel 33 = c1
 constexpr double kCaseCosPhi = 0.0;  // channel 29 = c5
@@ -118,7 +118,7 @@ struct PlantFolder : Scratch {
   bool edit(const std::string& f, const std::string& from, const std::string& to) const {
     return replace_in(run + "/" + f, from, to);
   }
-  void finish_at(const std::string& t) const { EXPECT_TRUE(edit("plant.map", " FINISH_TIME = 6.0", " FINISH_TIME = " + t)); }
+  void finish_at(const std::string& t) const { EXPECT_TRUE(edit("plant.map", " FINISH_TIME = 8.0", " FINISH_TIME = " + t)); }
   CaseRun go() const { return run_case(KORVA_EMTCASE, run, kAnswers, "", "plant", kOutFiles); }
   std::string run;
 };
@@ -162,11 +162,16 @@ void expect_set_points(const CaseRun& r) {
 // Mardo's active-power set points to the groups once both units feed in
 // and report their ratings (4200 kW a unit): the set point at the
 // connection, 36 MW, goes to group 1 (24 units, the controller's PV input),
-// next to none to group 2 (18 units, its battery input).
+// raised by the closed loop at the connection to carry the plant's losses
+// by at most the PI's band (5 % of the group's 24 x 4200 kW); next to none
+// to group 2 (18 units, its battery input).
 void expect_group_set_points(const CaseRun& r) {
   if (kFinish < 5.0) return;
-  for (const double t : {3.5, 4.9}) {
-    EXPECT_NEAR(r.value(t, kPspG1), kCasePsp * 1000.0 / (24 * 4200.0), 1e-6) << t;
+  constexpr double kGroup1kW = 24 * 4200.0;
+  for (const double t : {4.5, 4.9}) {
+    const double group1 = r.value(t, kPspG1) * kGroup1kW / 1000.0;  // MW
+    EXPECT_GT(group1, kCasePsp) << t;
+    EXPECT_LT(group1, kCasePsp + 0.05 * kGroup1kW / 1000.0) << t;
     // Mardo trims the export through group 2 (its battery input) by at
     // most a few per cent of a unit's rating.
     EXPECT_NEAR(r.value(t, kPspG2), 0.0, 0.02) << t;
@@ -184,11 +189,13 @@ void expect_group_set_points(const CaseRun& r) {
 // The 33 kV bus settles inside the tap controller's dead band at the tap's
 // middle position, so the tap never moves: the filtered voltage stays
 // within 1.0 +- 0.01 before the units start feeding (3.09 s) and once the
-// plant's export has settled (4.5 s to the programmed fault at 5.0 s). In
-// between, while group 1's units ramp up and take up to 0.5 Mvar each, the
-// bus dips to about 0.95 for less than the controller's delay; after the
-// fault (5.0 to 5.43 s), while the units ramp back, it stands within
-// 1.0 +- 0.03. The controller's count pulses stay at zero.
+// plant's export has settled (3.8 s to the programmed fault at 5.0 s): the
+// plant absorbs the reactive power (6.75 Mvar) with which the 36 MW it
+// exports leave the bus at the middle of the band on this grid. In
+// between, while the loops at the connection settle, the bus dips to about
+// 0.97 for less than the controller's delay; after the fault (5.0 to
+// 5.43 s), while the units ramp back, it stands within 1.0 +- 0.03. The
+// controller's count pulses stay at zero.
 void expect_tap_held(const CaseRun& r) {
   for (const auto& row : r.rows) {
     const double t = row[0];
@@ -196,10 +203,10 @@ void expect_tap_held(const CaseRun& r) {
     ASSERT_EQ(row[kTapRatio], 1.0) << t;
     ASSERT_EQ(row[kTapDown], 0.0) << t;
     ASSERT_EQ(row[kTapUp], 0.0) << t;
-    if ((t > 0.5 && t < 3.09) || (t > 4.5 && t < 5.0)) {
+    if ((t > 0.5 && t < 3.09) || (t > 3.8 && t < 5.0)) {
       ASSERT_NEAR(row[kTapVf], 1.0, 0.01) << t;
-    } else if (t > 3.09 && t < 4.5) {
-      ASSERT_NEAR(row[kTapVf], 1.0, 0.06) << t;
+    } else if (t > 3.09 && t < 3.8) {
+      ASSERT_NEAR(row[kTapVf], 1.0, 0.04) << t;
     } else if (t > 5.8) {
       ASSERT_NEAR(row[kTapVf], 1.0, 0.03) << t;
     }
@@ -285,7 +292,7 @@ struct Phasors {
 // two line-to-line damping resistors of its filter bus. Every inductance
 // and capacitance enters as the trapezoidal rule sees it at 50 Hz: its
 // reactance or susceptance times tan(w DELT / 2) / (w DELT / 2). Checked:
-// the power into the plant at the connection (meter M5), to 1e-4 of its
+// the power the plant exports at the connection (meter M5), to 1e-4 of its
 // magnitude, and the 33 kV bus voltage (the tap controller's filtered
 // input), to 1e-5.
 void expect_phasor_steady_state(const CaseRun& r) {
@@ -342,7 +349,8 @@ void expect_phasor_steady_state(const CaseRun& r) {
   // little from about 3.1 s on.
   const double t = 2.5;
   const std::vector<C> v = net.solve(NE, 0.999776463133 * 132.0 / std::sqrt(3.0));
-  const C s = 3.0 * v[N43] * std::conj((v[N43] - v[N7]) / 0.001);
+  // M5 counts the plant's export: the current from line 2 towards the grid.
+  const C s = 3.0 * v[N43] * std::conj((v[N7] - v[N43]) / 0.001);
   const double bus = std::abs(v[N56]) / (132.0 / std::sqrt(3.0));
   EXPECT_NEAR(r.value(t, kPpoi), s.real(), 1e-4 * std::abs(s)) << "P at the connection";
   EXPECT_NEAR(r.value(t, kQpoi), s.imag(), 1e-4 * std::abs(s)) << "Q at the connection";
@@ -403,18 +411,24 @@ void expect_unit_meters(const CaseRun& r) {
 
 // Feed-in before the programmed fault: each unit of group 1 gives what
 // Mardo's per-unit set point asks of it (PspG1 x 4200 kW) at its LV
-// terminals (meter M1), group 2's units (set point 0) next to nothing, and
-// the plant exports the case's 36 MW at the connection (meter M5, counted
-// into the plant). Each DC link stands at its source's 1.3 kV less the drop
-// of the DC current on the source's 0.025 ohm.
+// terminals (meter M1), within 2 %. Group 2's units give their set point
+// too, but no less than the smallest feed-in of a unit that may not draw
+// active power, 0.2 % of its 4200 kW: Mardo's trim through group 2 asks
+// them for a little less than nothing. The plant exports the case's 36 MW
+// and absorbs its 6.75 Mvar at the connection (meter M5), each within 2 %,
+// through Mardo's loops at the connection. Each DC link stands at its
+// source's 1.3 kV less the drop of the DC current on the source's
+// 0.025 ohm.
 void expect_feed_in(const CaseRun& r) {
   constexpr int kPM1 = 57, kPM6 = 55, kIdc1 = 365;
   if (kFinish < 5.0) return;
   const double t = 4.99;
-  const double unit = r.value(t, kPspG1) * 4200.0 / 1000.0;  // MW
-  EXPECT_NEAR(r.value(t, kPM1), unit, 0.03 * unit) << "group 1 unit at its terminals";
-  EXPECT_NEAR(r.value(t, kPM6), 0.0, 0.01 * unit) << "group 2 unit at its terminals";
-  EXPECT_NEAR(-r.value(t, kPpoi), kCasePsp, 0.02 * kCasePsp) << "P at the connection";
+  const double unit1 = r.value(t, kPspG1) * 4200.0 / 1000.0;                         // MW
+  const double unit2 = std::max(r.value(t, kPspG2) * 4200.0, 0.002 * 4200.0) / 1000.0;  // MW
+  EXPECT_NEAR(r.value(t, kPM1), unit1, 0.02 * unit1) << "group 1 unit at its terminals";
+  EXPECT_NEAR(r.value(t, kPM6), unit2, 0.02 * unit1) << "group 2 unit at its terminals";
+  EXPECT_NEAR(r.value(t, kPpoi), kCasePsp, 0.02 * kCasePsp) << "P at the connection";
+  EXPECT_NEAR(r.value(t, kQpoi), kCaseQsp, 0.02 * std::fabs(kCaseQsp)) << "Q at the connection";
   EXPECT_GT(r.value(t, kIdc1), 1.0) << "group 1 DC current (kA)";
   EXPECT_NEAR(r.value(t, kDcLink1), 1.3 - 0.025 * r.value(t, kIdc1), 2e-3) << "group 1 DC link";
 }
@@ -423,7 +437,21 @@ void expect_feed_in(const CaseRun& r) {
 // 0.43 s: both units ride through it in status 99 from within a few
 // milliseconds of the dip, do not trip, and return to feed-in (97) after
 // the voltage has come back.
-void expect_ride_through(const CaseRun& r) {
+//
+// During the dip each unit gives the reactive current of its configuration
+// file's ride-through set: Frt_LoGra1 (the k-factor) times the dip below
+// the rated voltage (Frt_LoVolRef1 = 1), in per unit of the rated current
+// (3899 A of the units' rating, model 04101/14101). The controller takes
+// its current on the bridge side of the 86 uH choke: the LV meter's
+// reactive power plus the choke's 3 I^2 wL, over sqrt(3) V, gives that
+// current; within 0.08 of the rated current, the rest being the filter
+// capacitors' current and the controller's filtered voltage. Once the
+// voltage is back the reactive current is back at its level before the
+// fault within 80 ms, and the active current rises at the set's
+// Frt_AmpDGra (per unit per second) as the meters show it, from 0.75 to
+// 1.1 times that rate over 20 ms windows. By the end of the run the plant
+// is back at its set-points at the connection, within 2 %.
+void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
   EXPECT_EQ(count(r.console, "!! Inverter fault !!"), 0) << r.console;
   for (const int state : {kState1, kState2}) {
     EXPECT_EQ(r.value(5.2, state), 99.0) << "channel " << state;
@@ -431,12 +459,47 @@ void expect_ride_through(const CaseRun& r) {
     EXPECT_TRUE(in_order(seq, {kGriFeed, 99.0, kGriFeed})) << "channel " << state << ": " << show(seq);
     EXPECT_EQ(r.value(kFinish, state), kGriFeed) << "channel " << state;
   }
+  constexpr double kAmpRtg = 3899.0, kVolRtg = 630.0, kChoke = 86e-6;
+  const double wl = 2.0 * 3.141592653589793 * 50.0 * kChoke;
+  struct Unit {
+    const char* cfg;
+    int p, q, v, i;  // meter M1 or M6: MW, Mvar, pu of 630 V, kA
+  };
+  const Unit units[] = {{"CfgFile51.txt", 57, 54, 66, 24}, {"CfgFile57.txt", 55, 51, 65, 23}};
+  for (const Unit& u : units) {
+    SCOPED_TRACE(u.cfg);
+    const double k = config_value(f.dir + "/" + u.cfg, "Frt_LoGra1");
+    const double ref = config_value(f.dir + "/" + u.cfg, "Frt_LoVolRef1");
+    const double ramp = config_value(f.dir + "/" + u.cfg, "Frt_AmpDGra");
+    auto amps = [&](double t, int ch) {  // per unit of the rated current
+      return r.value(t, ch) * 1e6 / (std::sqrt(3.0) * r.value(t, u.v) * kVolRtg) / kAmpRtg;
+    };
+    auto reactive_at_bridge = [&](double t) {
+      const double i = r.value(t, u.i) * 1e3;
+      return (r.value(t, u.q) * 1e6 + 3.0 * i * i * wl) / (std::sqrt(3.0) * r.value(t, u.v) * kVolRtg) / kAmpRtg;
+    };
+    for (double t = 5.2; t < 5.425; t += 0.01) {
+      const double dip = ref - r.value(t, u.v);
+      EXPECT_GT(dip, 0.3) << t;
+      EXPECT_NEAR(reactive_at_bridge(t), k * dip, 0.08) << t;
+    }
+    EXPECT_NEAR(amps(5.51, u.q), amps(4.99, u.q), 0.03) << "reactive current back";
+    for (double t = 5.46; t < 5.545; t += 0.02) {
+      const double rate = (amps(t + 0.02, u.p) - amps(t, u.p)) / 0.02;
+      EXPECT_GT(rate, 0.75 * ramp) << t;
+      EXPECT_LT(rate, 1.1 * ramp) << t;
+    }
+  }
+  for (const double t : {kFinish - 0.05, kFinish}) {
+    EXPECT_NEAR(r.value(t, kPpoi), kCasePsp, 0.02 * kCasePsp) << "P at the connection at " << t;
+    EXPECT_NEAR(r.value(t, kQpoi), kCaseQsp, 0.02 * std::fabs(kCaseQsp)) << "Q at the connection at " << t;
+  }
 }
 
 // The whole run once, its checks in turn.
 TEST(PlantCase, WholeRun) {
   const PlantFolder f("plant_full");
-  if (kFinish < 6.0) f.finish_at(std::to_string(kFinish));
+  if (kFinish < 8.0) f.finish_at(std::to_string(kFinish));
   const CaseRun r = f.go();
   {
     SCOPED_TRACE("whole run");
@@ -471,9 +534,9 @@ TEST(PlantCase, WholeRun) {
     SCOPED_TRACE("feed-in");
     expect_feed_in(r);
   }
-  if (kFinish > 5.9) {
+  if (kFinish > 7.9) {
     SCOPED_TRACE("ride-through");
-    expect_ride_through(r);
+    expect_ride_through(f, r);
   }
 }
 

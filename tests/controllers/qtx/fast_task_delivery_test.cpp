@@ -271,7 +271,8 @@ TEST(QtxFastDelivery, ModeFourRampsTheVoltageFeedbackAtTheDeliveredRate) {
 
 // Control mode 2 through the entry alone: configuration file 16 asks for
 // the converter under the frequency and voltage setpoints; with the frame's
-// inputs of a feeding unit the operating chart runs its start sequence and
+// inputs of a feeding unit, but no grid voltage at the grid's measuring
+// point (the converter forms an island), the operating chart runs its start sequence and
 // reaches the run state (status code 25), where task 1 hands the fast task
 // control mode 2. There the dq voltage reference is the vector-length
 // reference of parameter set 0: from 0 it rises by 0.1 rated peak phase
@@ -281,6 +282,8 @@ TEST(QtxFastDelivery, ModeFourRampsTheVoltageFeedbackAtTheDeliveredRate) {
 TEST(QtxFastDelivery, ModeTwoRampsTheVoltageReferenceAtTheFixedGradient) {
   QtxFeedDrive d(KORVA_TEST_CASES_DIR);
   d.par.CfgFileNo = 16;
+  // With a grid there the chart would wait in its AC-low check.
+  d.vol2_pk = 0.0;
   long entered = -1;
   for (long i = 0; i < 12000 && entered < 0; ++i) {
     d.call();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
@@ -64,6 +65,74 @@ TEST(QtxRampDown, AStopWhileFeedingRampsDownForItsTimeThenShutsDown) {
   const double ms = (shut - ramp) / kCallsPerMs;
   EXPECT_GE(ms, 5000.0);
   EXPECT_LE(ms, 5001.0);
+}
+
+// After the stop the grid takes the currents the test gives: the current
+// the chart compares is the one that leaves the unit, its bridge current
+// less the filter capacitors' current (3 w C times the voltage, leading
+// it by 90 degrees), so the bridge current fed in is the capacitors' no-load
+// current plus the grid current of the case. Each case: the grid current's
+// active and reactive peak per unit of AmpRtgPk; RampDown ends early, at
+// the first period after the measured values have settled, when the grid
+// current is below 0.02 and the active power below 0.01 of the rating,
+// else it lasts its 5000 ms.
+TEST(QtxRampDown, RampDownEndsEarlyOnceTheUnitsCurrentAndPowerHaveGone) {
+  struct Case {
+    const char* name;
+    double act;  // the grid current's active peak per unit of AmpRtgPk
+    double rea;  // its reactive (leading) peak per unit of AmpRtgPk
+  } cases[] = {
+      {"no grid current", 0.0, 0.0},
+      {"3 % reactive current", 0.0, 0.03},
+      {"1.5 % active current", 0.015, 0.0},
+  };
+  constexpr double kPi = 3.14159265358979323846;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QtxFeedDrive d(KORVA_TEST_CASES_DIR);
+    for (long i = 0; i < 30000 && d.op_state() != 7; ++i) d.call();
+    ASSERT_EQ(d.op_state(), 7) << d.console;
+    for (int i = 0; i < 3000; ++i) d.call();
+    const QtxParameters& p = d.b()->par;
+    // The capacitors' current at the inverter's point, and the case's.
+    const double cap = 3.0 * 2.0 * kPi * p.HzRtg * p.Hw_Const01 * d.vol1_pk;
+    const double act = c.act * p.AmpRtgPk, rea = c.rea * p.AmpRtgPk + cap;
+    d.amp_pk = std::hypot(act, rea);
+    d.amp_lag = -std::atan2(rea, act);
+    // The figures the chart's end compares.
+    const double i_nom = std::hypot(c.act, c.rea);
+    const double w_nom = 1.5 * d.vol1_pk * act / (1000.0 * p.VARtg);
+    const bool early = i_nom < 0.02 && w_nom < 0.01;
+    d.run_ena = 0;
+    long ramp = -1, shut = -1;
+    for (long i = 0; i < 6000 * 6 && shut < 0; ++i) {
+      d.call();
+      const QtxOpOut o = chart(d);
+      if (ramp < 0 && o.OpStt == 13) ramp = d.calls;
+      if (ramp >= 0 && o.OpStt != 13) {
+        shut = d.calls;
+        EXPECT_EQ(o.OpStt, 12);
+        EXPECT_EQ(o.OpSttCode, 10);
+      }
+    }
+    ASSERT_GT(ramp, 0);
+    ASSERT_GT(shut, ramp);
+    // What the chart read at its end: the grid current of the case within
+    // 0.3 % of the rating, and the power below its limit or, settled after
+    // the full time, the case's within 0.3 %.
+    const QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(d.b());
+    EXPECT_NEAR(w.RampDnEndNom, i_nom, 0.003);
+    const double ms = (shut - ramp) / kCallsPerMs;
+    if (early) {
+      EXPECT_LT(w.WActNom, 0.01);
+      // The measured power's filter settles within 100 ms.
+      EXPECT_LT(ms, 100.0);
+    } else {
+      EXPECT_NEAR(w.WActNom, w_nom, 0.003);
+      EXPECT_GE(ms, 5000.0);
+      EXPECT_LE(ms, 5001.0);
+    }
+  }
 }
 
 }  // namespace qtx_rampdown

@@ -62,6 +62,46 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
       b, offsetof(QtxOpChartWork, RampDnEndNom),
       static_cast<float>(std::hypot(g.In.AmpGri_PsDQ[0], g.In.AmpGri_PsDQ[1]) / qtx_rtg_div(b->par.AmpRtgPk)));
 
+  // The fast task's measured values of the start and check states, from
+  // the two loop records of the snapshot: the grid point's (grid-monitoring
+  // loop) and the inverter point's (inverter loop) voltage amplitude (V,
+  // phase peak) and filtered frequency (Hz).
+  {
+    const QtxPllOut& gm = g.Snap.PllGriMonPub;
+    const QtxPllOut& iv = g.Snap.PllInvOut;
+    QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(b);
+    // The DC start's synchronisation: the inverter forms the grid point's
+    // amplitude (the chart's voltage set-point follows the reference) and
+    // closes once amplitude and frequency at its own point agree with the
+    // grid's within the chart's band.
+    w.SyncRefA = gm.VolMag;
+    w.SyncActA = iv.VolMag;
+    w.SyncRefB = gm.HzFil;
+    w.SyncActB = iv.HzFil;
+    // Each stack's grid-side AC voltage (RMS, all stacks at the one grid
+    // point): below 20 V the special modes see no grid.
+    const float ga = gm.VolAB[0];
+    const float gb = gm.VolAB[1];
+    const float grms = 0.7071f * static_cast<float>(std::sqrt(static_cast<double>(ga * ga + gb * gb)));
+    for (float& v : w.StkMeasVal) v = grms;
+    // The stacks-off check: the grid's frequency gives the capacitors'
+    // expected current and the frequency the check's end state runs at; the
+    // voltage the inverter forms at its point against the chart's voltage
+    // set-point of the previous period.
+    w.ChkHz = gm.HzFil;
+    w.ChkHzSpt = gm.HzFil;
+    w.ChkValRef = w.OpOut.OpVolSpt;
+    w.ChkValAct = iv.VolMag;
+    // The DC-voltage reference of the mode-6 feed: the DC-link voltage
+    // command, as the other feed modes take it.
+    w.DcVolRefIn = g.ChartIn.DcVolSptCmd;
+    qtx_rec_put(b, w);
+    // The automatic start's choice: the AC start while a grid is present at
+    // the grid's point (its AC voltage at or above the special modes' 20 V),
+    // the DC start without one.
+    g.ChartIn.StrAcSel = grms >= 20.0f ? 1 : 0;
+  }
+
   // The per-stack DC voltages: the snapshot's filtered bridge voltages.
   QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
   std::memcpy(x.StkDcVol, &g.Snap.Published[kSnapW_BrgDcVol], sizeof x.StkDcVol);

@@ -1,0 +1,196 @@
+// The life case's inverter through the grid's events (tests/cases/qtx_life):
+// a frequency rise, a voltage dip and an over-voltage, each driven only by
+// the grid source and the controller's inputs. The expected figures come
+// from the grid-code set of the case (set 9, "50Hz", the DE BDEW values,
+// which the configuration file does not change), the model code's ratings
+// and the network of the case (Grid.dta).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "qtx_life_support.hpp"
+
+namespace korva::lifetest {
+namespace {
+
+// Model code 16641 (0x4101): rated power and current, rated voltage.
+constexpr double kWRtg = 4200.0;   // kW
+constexpr double kAmpRtg = 3899.0;  // A
+constexpr double kVolRtg = 630.0;  // V, line to line
+// Grid-code set 9: the frequency-watt curve from WCtlHz_Hz1 with the
+// gradient WCtlHz_HzGra1 (per unit of the power at activation per Hz).
+constexpr double kHz1 = 50.2, kHzGra1 = 0.4;
+// Its ride-through: the dip curve's gradient Frt_LoGra1 from
+// Frt_LoVolRef1 = 1, and the low ending's wait Frt_WaitTmLo.
+constexpr double kLoGra1 = 2.0, kWaitLo = 0.5;
+// Its first over-voltage stage VCtl_Hi1Lim for VCtl_Hi1LimTm (ms; the set's
+// VCtl_CorrFac 1 and VCtl_CorrTm 0 leave it).
+constexpr double kHi1Lim = 1.15, kHi1Tm = 100.0;
+// The grid of the case (Grid.dta): the source's 0.1 mohm and the unit
+// transformer's 0.567 mohm and 18 uH per phase.
+const std::complex<double> kZGrid(0.0001 + 0.000567, 2.0 * 3.141592653589793 * 50.0 * 0.000018);
+
+constexpr double kFeeding = 97, kFeedHold = 99, kFault = 7, kFaultReset = 8;
+
+double mean(const CaseRun& r, int c, double t0, double t1) {
+  double s = 0.0;
+  int n = 0;
+  for (const auto& row : r.rows)
+    if (row[0] >= t0 && row[0] <= t1) s += ch(row, c), ++n;
+  EXPECT_GT(n, 0) << t0 << " .. " << t1;
+  return n > 0 ? s / n : NAN;
+}
+
+// The exported active power (kW) from the channel counted into the unit.
+double p_out(const CaseRun& r, double t0, double t1) { return -1000.0 * mean(r, kP, t0, t1); }
+
+// The voltage at the unit's grid terminals (per unit of the rated line
+// voltage) from the source's voltage and the power the unit exports through
+// the grid's impedance: V = E + Z I with 3 V conj(I) = S.
+double terminal_pu(double e_pu, double p_mw, double q_mvar) {
+  const std::complex<double> e(e_pu * kVolRtg / std::sqrt(3.0), 0.0), s(-p_mw * 1e6, -q_mvar * 1e6);
+  std::complex<double> v = e;
+  for (int k = 0; k < 50; ++k) v = e + kZGrid * std::conj(s / (3.0 * v));
+  return std::abs(v) * std::sqrt(3.0) / kVolRtg;
+}
+
+// Runs 3 and 4 in one run. At half the rated power the grid's frequency
+// rises at 2 Hz/s to 50.4 Hz, then to 50.6 Hz, and falls back to 50 Hz;
+// the frequency-watt function, activated above WCtlHz_Hz1, holds the power
+// at the power it found on activation less the gradient times the
+// frequency above WCtlHz_Hz1, and frees it when the frequency is back.
+// Then the grid's voltage dips to 0.5 for 150 ms: the unit rides through
+// (feed hold, no trip, the main switch closed), exports the reactive
+// current of the dip curve and feeds its power again after the low
+// ending's wait.
+TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
+  LifeFolder f("qtx_life_grid");
+  constexpr double tF = 6.0, tF2 = 7.5, tBack = 9.0, tDip = 11.0, tDipEnd = 11.15, tEnd = 13.0;
+  f.events("0 P 0.5\n" + std::to_string(tF) + " F 50.4 0.2\n" + std::to_string(tF2) + " F 50.6 0.2\n" +
+           std::to_string(tBack) + " F 50.0 0.3\n" + std::to_string(tDip) + " V 0.5\n" + std::to_string(tDipEnd) +
+           " V 1.0\n");
+  f.finish_at(tEnd);
+  const CaseRun r = f.go();
+  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_EQ(r.rows.size(), static_cast<std::size_t>(std::lround(tEnd / kLifePrint)) + 1);
+  ASSERT_GT(first_time(r, kCode, kFeeding), 0.0);
+  ASSERT_LT(first_time(r, kCode, kFeeding), tF - 2.0);
+  // Nothing trips and the main switch stays closed from feed-in on.
+  const double t97 = first_time(r, kCode, kFeeding);
+  EXPECT_EQ(first_time(r, kCode, kFault, t97), -1.0);
+  EXPECT_EQ(first_when(r, t97, [](const auto& row) { return ch(row, kOpenA) != 0.0; }), -1.0);
+
+  // Run 3. The function takes the power it measures in the step in which
+  // the grid frequency, filtered with its 0.1 s (GriMng_HzFilTm), passes
+  // WCtlHz_Hz1: on the ramp of 2 Hz/s from 50 Hz that is 0.1 s after the
+  // ramp reaches it, a little less (the ramp ends at 50.4 Hz after 0.2 s).
+  const double t_act = tF + (kHz1 - 50.0) / 2.0 + 0.1;
+  const double p0 = p_out(r, t_act - 0.02, t_act + 0.02);
+  EXPECT_NEAR(p0, 0.5 * kWRtg, 0.02 * 0.5 * kWRtg);
+  struct Plateau {
+    double hz, t0, t1;
+  } plateaus[] = {{50.4, tF2 - 0.3, tF2}, {50.6, tBack - 0.3, tBack}};
+  for (const Plateau& pl : plateaus) {
+    const double want = p0 * (1.0 - kHzGra1 * (pl.hz - kHz1));
+    EXPECT_NEAR(p_out(r, pl.t0, pl.t1), want, 0.02 * want) << pl.hz << " Hz";
+  }
+  // Back at 50 Hz the function ends and the power returns to its set-point.
+  EXPECT_NEAR(p_out(r, tDip - 0.3, tDip), 0.5 * kWRtg, 0.02 * 0.5 * kWRtg);
+
+  // Run 4. The ride-through holds the feed within 10 ms of the dip's start
+  // and through it.
+  const double hold = first_time(r, kCode, kFeedHold, tDip);
+  ASSERT_GT(hold, 0.0);
+  EXPECT_LE(hold - tDip, 0.010);
+  for (const auto& row : r.rows)
+    if (row[0] >= hold && row[0] < tDipEnd + kWaitLo) ASSERT_EQ(ch(row, kCode), kFeedHold) << row[0];
+  // The reactive current at the dip's end: the dip curve gives Frt_LoGra1
+  // times the dip below Frt_LoVolRef1 (1.0) of the rated current as the
+  // amplitude of the q current, limited to the rated current; the unit's
+  // terminal voltage follows from the source's 0.5 and the exported power
+  // through the grid's impedance. The network's reactive power then is
+  // 1.5 x the phase peak voltage x that current. The current set-points
+  // follow the curve at once, but the configuration's current loop (the
+  // defaults' integral gain alone, 1e-5 V/A a step, on the voltage
+  // feed-forward) reaches only about four fifths of the q current by the
+  // dip's end, 150 ms on, while the d current stays above its set-point.
+  const double pd = mean(r, kP, tDipEnd - 0.02, tDipEnd - 0.001), qd = mean(r, kQ, tDipEnd - 0.02, tDipEnd - 0.001);
+  const double u = terminal_pu(0.5, pd, qd);
+  EXPECT_NEAR(u, 0.54, 0.02);
+  const double iq = std::min(kLoGra1 * (1.0 - u), 1.0) * kAmpRtg;
+  const double q_want = 1.5 * (u * kVolRtg * std::sqrt(2.0 / 3.0)) * iq * 1e-6;  // Mvar exported
+  EXPECT_LT(-qd, 1.02 * q_want) << "u " << u;
+  EXPECT_GT(-qd, 0.75 * q_want) << "u " << u;
+  // After the dip the low ending lasts Frt_WaitTmLo, then the unit feeds
+  // again (within 20 ms: the detection of the voltage's return) and its
+  // power is back at its set-point within 2 % 1.8 s after the dip.
+  const double back = first_time(r, kCode, kFeeding, tDipEnd);
+  EXPECT_NEAR(back - tDipEnd, kWaitLo, 0.02);
+  EXPECT_NEAR(p_out(r, tEnd - 0.05, tEnd), 0.5 * kWRtg, 0.02 * 0.5 * kWRtg);
+}
+
+// Run 5. At a fifth of the rated power an over-voltage of 1.18 (above the
+// first stage's 1.15, below the second's 1.2) for less than the stage's time
+// rides through; for longer it trips in the step in which it has lasted the
+// stage's time as the fundamental estimate of the terminal voltage sees it
+// (within 40 ms of the source's step: the estimate's rise through 1.15).
+// The trip opens the DC breakers and the main switch (at the current's next
+// zero, within half a period), the chart waits in Fault until the
+// acknowledgement input changes, then resets for 90 ms, starts again from
+// Init, waits the connect wait's restart delay (2000 ms for the restart time
+// RecoTmLim of 0), connects and feeds its set-point again.
+TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
+  LifeFolder f("qtx_life_ov");
+  constexpr double p_pu = 0.2, tShort = 6.0, tLong = 7.0, tAck = 8.5, tEnd = 14.5;
+  const double v_hi = 1.18;
+  ASSERT_GT(v_hi, kHi1Lim);
+  f.events("0 P " + std::to_string(p_pu) + "\n" + std::to_string(tShort) + " V " + std::to_string(v_hi) + "\n" +
+           std::to_string(tShort + 0.001 * kHi1Tm - 0.010) + " V 1.0\n" + std::to_string(tLong) + " V " +
+           std::to_string(v_hi) + "\n" + std::to_string(tLong + 0.3) + " V 1.0\n" + std::to_string(tAck) +
+           " ACK 1\n");
+  f.finish_at(tEnd);
+  const CaseRun r = f.go();
+  ASSERT_EQ(r.status, 0) << r.console;
+  const double t97 = first_time(r, kCode, kFeeding);
+  ASSERT_GT(t97, 0.0);
+  ASSERT_LT(t97, tShort);
+  // The short one rides through.
+  EXPECT_EQ(first_time(r, kCode, kFault, t97), first_time(r, kCode, kFault, tLong));
+  EXPECT_GT(first_time(r, kCode, kFeedHold, tShort), 0.0);
+  EXPECT_EQ(first_when(r, t97, [&](const auto& row) { return row[0] < tLong && ch(row, kOpenA) != 0.0; }), -1.0);
+  // The long one trips.
+  const double trip = first_time(r, kCode, kFault, tLong);
+  ASSERT_GT(trip, 0.0);
+  EXPECT_GE((trip - tLong) * 1000.0, kHi1Tm);
+  EXPECT_LE((trip - tLong) * 1000.0, kHi1Tm + 40.0);
+  const auto* tripped = r.at(trip + 0.010 + 2.0 * kLifePrint);
+  ASSERT_NE(tripped, nullptr);
+  EXPECT_EQ(ch(*tripped, kOpenA), 1.0);
+  EXPECT_EQ(ch(*tripped, kOpenR), 1.0);
+  for (const auto& row : r.rows)
+    if (row[0] >= trip && row[0] < tAck) ASSERT_EQ(ch(row, kCode), kFault) << row[0];
+  // The acknowledgement: the reset within 2 ms of the input's change, 90 ms
+  // of it, then the start from Init again to feed-in.
+  const double reset = first_time(r, kCode, kFaultReset, tAck);
+  ASSERT_GT(reset, 0.0);
+  EXPECT_LE(reset - tAck, 0.002 + 0.5 * kLifePrint);
+  const double init = first_time(r, kCode, 6, reset);
+  EXPECT_NEAR((init - reset) * 1000.0, 90.0, 1.0);
+  const std::vector<double> seq = codes(r, init, tEnd);
+  const std::vector<double> want = {6, 83, 84, 87, 88, 89, 90, 92, 93, 94, 95, kFeeding};
+  EXPECT_EQ(seq, want) << show(seq);
+  const double t90 = first_time(r, kCode, 90, init), t92 = first_time(r, kCode, 92, t90);
+  EXPECT_NEAR((t92 - t90) * 1000.0, 2000.0, 1.0 + kLifePrint * 1000.0);
+  const double again = first_time(r, kCode, kFeeding, t92);
+  ASSERT_GT(again, 0.0);
+  EXPECT_EQ(first_when(r, again + 0.001, [](const auto& row) { return ch(row, kOpenA) != 0.0 || ch(row, kOpenR) != 0.0; }),
+            -1.0);
+  EXPECT_NEAR(p_out(r, tEnd - 0.05, tEnd), p_pu * kWRtg, 0.02 * p_pu * kWRtg);
+}
+
+}  // namespace
+}  // namespace korva::lifetest
