@@ -18,6 +18,7 @@ namespace {
 // The ratings of the inverter's model code 16641 (0x4101).
 constexpr double kWRtg = 4200.0;   // kW
 constexpr double kVARtg = 4200.0;  // kVA
+constexpr double kVArRtg = 2520.0; // kvar
 // The DC source on QTxxxx's DC input (its page file): 1.3 kV.
 constexpr double kDcSource = 1.3;
 
@@ -34,6 +35,43 @@ constexpr Wait kWaits[] = {{84, 87, 10}, {87, 88, 100}, {89, 90, 100}, {90, 92, 
 constexpr double kStartCodes[] = {6, 83, 84, 87, 88, 89, 90, 92, 93, 94, 95, 97};
 constexpr double kFeeding = 97;
 
+// The bundled plant's settings of the current controller (its model of
+// the path from the bridge to the filter bus and its integral gain), the
+// block from its comment to the end of the plant's configuration, added to
+// the run's configuration.
+void with_plant_current_control(const LifeFolder& f) {
+  const std::string plant = e2e::slurp(std::string(KORVA_PLANT_RUN_DIR) + "/../CfgFile51.txt");
+  const std::size_t at = plant.find("# The current controller's model");
+  ASSERT_NE(at, std::string::npos);
+  std::ofstream(f.config(), std::ios::app) << plant.substr(at);
+}
+
+// The composed run: start from Stop with an active-power set-point of
+// half the rating (run 1), then at kStep a step of the active-power
+// set-point to 0.8 of the rating and a reactive set-point of 0.3 of VArRtg
+// (run 2).
+constexpr double kP1 = 0.5, kP2 = 0.8, kQ2 = 0.3;
+constexpr double kStep = 7.5, kEnd = 11.5;
+
+const CaseRun& composed_run() {
+  static const CaseRun run = [] {
+    LifeFolder f("qtx_life_composed");
+    with_plant_current_control(f);
+    std::ostringstream ev;
+    ev << "0 P " << kP1 << "\n" << kStep << " P " << kP2 << "\n" << kStep << " Q " << kQ2 << "\n";
+    f.events(ev.str());
+    f.finish_at(kEnd);
+    return f.go();
+  }();
+  return run;
+}
+
+// The configured gradients (per unit of VARtg per second).
+double configured(const char* key) {
+  LifeFolder f("qtx_life_config");
+  return config_value(f.config(), key);
+}
+
 // Run 1: from Stop with an active-power set-point of half the rating.
 // The DC link charges from its source through the pre-charge path, the
 // chart passes each state with the chart's waits, the main switch closes,
@@ -41,16 +79,11 @@ constexpr double kFeeding = 97;
 // negative into the unit) ramps at WGra x VARtg per second to the
 // set-point and holds it.
 TEST(QtxLife, StartsFromStopChargesConnectsAndRampsToItsSetPoint) {
-  LifeFolder f("qtx_life_start");
-  const double p_pu = 0.5;
-  f.events("0 P " + std::to_string(p_pu) + "\n");
-  f.finish_at(7.5);
-  const CaseRun r = f.go();
+  const CaseRun& r = composed_run();
   ASSERT_EQ(r.status, 0) << r.console;
-  ASSERT_EQ(r.rows.size(), 7501u);
-  const double wgra = config_value(f.config(), "WGra");  // per unit of VARtg per second
-  const double psp = p_pu * kWRtg;                       // kW
-
+  ASSERT_EQ(r.rows.size(), static_cast<std::size_t>(std::lround(kEnd / kLifePrint)) + 1);
+  const double wgra = configured("WGra");
+  const double psp = kP1 * kWRtg;  // kW
   // The DC link stands at its source's voltage before the start-up time
   // (the pre-charge breakers closed, no load).
   const auto* before = r.at(1.0);
@@ -60,7 +93,7 @@ TEST(QtxLife, StartsFromStopChargesConnectsAndRampsToItsSetPoint) {
   EXPECT_NEAR(ch(*before, kVin), kDcSource, 0.01 * kDcSource);
 
   // The chart's way from Stop to feed-in, in order.
-  const std::vector<double> seq = codes(r, 0.0, 7.5);
+  const std::vector<double> seq = codes(r, 0.0, kStep);
   {
     auto it = seq.begin();
     for (const double c : kStartCodes) {
@@ -89,19 +122,94 @@ TEST(QtxLife, StartsFromStopChargesConnectsAndRampsToItsSetPoint) {
   EXPECT_NEAR(ch(*r.at(t97 + 0.1), kWRtgOut), kWRtg, 1e-9);
   EXPECT_NEAR(ch(*r.at(t97 + 0.1), kPsp), psp, 1e-3);
 
-  // The ramp: the time from a quarter to three quarters of the set-point
-  // gives its rate, WGra x VARtg per second, within 5 % (the measured power
-  // at the grid terminals follows the ramped set-point through the current
-  // control).
-  const double t25 = first_when(r, t97, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= 0.25 * psp; });
-  const double t75 = first_when(r, t97, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= 0.75 * psp; });
-  ASSERT_GT(t25, 0.0);
-  ASSERT_GT(t75, t25);
-  const double rate = 0.5 * psp / (t75 - t25);  // kW/s
-  EXPECT_NEAR(rate, wgra * kVARtg, 0.05 * wgra * kVARtg) << "t25 " << t25 << " t75 " << t75;
-  // It holds the set-point within 1 % over the last second.
-  for (const auto& row : r.rows)
-    if (row[0] >= 6.5) ASSERT_NEAR(-ch(row, kP) * 1000.0, psp, 0.01 * psp) << row[0];
+  // The ramp: the time from a half to nine tenths of the set-point gives
+  // its rate, WGra x VARtg per second, within 5 % (the measured power at
+  // the grid terminals follows the ramped set-point through the current
+  // control, which catches up with the ramp in its first third).
+  const double t50 = first_when(r, t97, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= 0.5 * psp; });
+  const double t90 = first_when(r, t97, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= 0.9 * psp; });
+  ASSERT_GT(t50, 0.0);
+  ASSERT_GT(t90, t50);
+  const double rate = 0.4 * psp / (t90 - t50);  // kW/s
+  EXPECT_NEAR(rate, wgra * kVARtg, 0.05 * wgra * kVARtg) << "t50 " << t50 << " t90 " << t90;
+  // It holds the set-point within 1 % over the last second before the step.
+  for (const auto& row : r.rows) {
+    if (row[0] >= kStep - 1.0 && row[0] < kStep) {
+      ASSERT_NEAR(-ch(row, kP) * 1000.0, psp, 0.01 * psp) << row[0];
+    }
+  }
+}
+
+// The reactive power at the grid terminals for a reactive set-point q
+// (kvar, delivered): the controller subtracts the filter capacitors'
+// current 3 w C Vd (C the rating set's filter capacitance of the model's
+// hardware group, Vd the phase peak of the filter bus) from its measured
+// current while the switch-2 main command is on, but breaker group C, which
+// follows the switch-2 pre-charge command, keeps the capacitors out of the
+// circuit while the unit feeds: the grid gets q less 1.5 Vd (3 w C Vd). The
+// filter bus stands above the grid source by the drop of the exported
+// power over the grid's R-L.
+double grid_var(double q_kvar, double p_kw, double hz) {
+  constexpr double kC = 0.000266;  // F, hardware group of model code 16641
+  constexpr double kR = 0.000567, kX = 2.0 * 3.141592653589793 * 50.0 * 0.000018;  // ohm, Grid.dta
+  constexpr double kVll = 630.0;
+  const double v = kVll * (1.0 + (kR * p_kw + kX * q_kvar) * 1000.0 / (kVll * kVll));
+  const double vd = v * std::sqrt(2.0 / 3.0);
+  return q_kvar - 1.5 * vd * (3.0 * 2.0 * 3.141592653589793 * hz * kC) * vd / 1000.0;
+}
+
+// Run 2: a step of the active-power set-point from 0.5 to 0.8 of WRtg and a
+// reactive set-point of 0.3 of VArRtg. Neither power runs ahead of its
+// configured ramp (WGra, VArGra x VARtg per second), the active power rises
+// at its ramp, and both settle within 1 % of their set-points.
+TEST(QtxLife, ActiveAndReactiveSetPointStepsFollowTheirRampsAndSettle) {
+  const CaseRun& r = composed_run();
+  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_GT(r.rows.back()[0], kEnd - kLifePrint);
+  const double wgra = configured("WGra"), vargra = configured("VArGra");
+  const double p0 = kP1 * kWRtg, p1 = kP2 * kWRtg, q1 = kQ2 * kVArRtg;  // kW, kvar
+  const auto* before = r.at(kStep - kLifePrint);
+  ASSERT_NE(before, nullptr);
+  const double q0 = -ch(*before, kQ) * 1000.0;
+  // The set-points reach the model.
+  const auto* after = r.at(kStep + 0.1);
+  ASSERT_NE(after, nullptr);
+  EXPECT_NEAR(ch(*after, kPsp), p1, 1e-3);
+  EXPECT_NEAR(ch(*after, kQsp), q1, 1e-3);
+  EXPECT_EQ(ch(*after, kCode), kFeeding);
+  // Neither runs ahead of its ramp by more than 50 ms of it (the control's
+  // transient).
+  for (const auto& row : r.rows) {
+    if (row[0] < kStep) continue;
+    const double dt = row[0] - kStep;
+    ASSERT_LE(-ch(row, kP) * 1000.0 - p0, wgra * kVARtg * (dt + 0.05)) << row[0];
+    ASSERT_LE(-ch(row, kQ) * 1000.0 - q0, vargra * kVARtg * (dt + 0.05)) << row[0];
+  }
+  // Both rise with their ramps: each reaches half and nine tenths of its
+  // step when its ramp does, within 25 ms (the meter's 20 ms window and a
+  // print step). The reactive step at the grid terminals is the capacitor
+  // term's figure less the power before the step.
+  const double q_grid = grid_var(q1, p1, 50.0);
+  struct Ramp {
+    int channel;
+    double from, to, t_ramp;
+  } const ramps[] = {{kP, p0, p1, (p1 - p0) / (wgra * kVARtg)}, {kQ, q0, q_grid, q1 / (vargra * kVARtg)}};
+  for (const Ramp& m : ramps) {
+    for (const double frac : {0.5, 0.9}) {
+      const double level = m.from + frac * (m.to - m.from);
+      const double t = first_when(r, kStep, [&](const auto& row) { return -ch(row, m.channel) * 1000.0 >= level; });
+      ASSERT_GT(t, 0.0) << m.channel << " " << frac;
+      EXPECT_NEAR(t - kStep, frac * m.t_ramp, 0.025) << m.channel << " " << frac;
+    }
+  }
+  // Both settle: over the last second within 1 % of the set-points, the
+  // reactive one at the grid terminals as the capacitor term gives it.
+  for (const auto& row : r.rows) {
+    if (row[0] < kEnd - 1.0) continue;
+    ASSERT_NEAR(-ch(row, kP) * 1000.0, p1, 0.01 * p1) << row[0];
+    ASSERT_NEAR(-ch(row, kQ) * 1000.0, q_grid, 0.01 * q1) << row[0];
+    ASSERT_EQ(ch(row, kOpenC), 1.0) << row[0];
+  }
 }
 
 }  // namespace

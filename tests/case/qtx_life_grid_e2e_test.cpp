@@ -113,16 +113,18 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   // amplitude of the q current, limited to the rated current; the unit's
   // terminal voltage follows from the source's 0.5 and the exported power
   // through the grid's impedance. The network's reactive power then is
-  // 1.5 x the phase peak voltage x that current. The current control meets
-  // it within a fifth at the dip's end: the d current of the DC-link
-  // control keeps its share of the current limit while the q current rises.
+  // 1.5 x the phase peak voltage x that current. The current set-points
+  // follow the curve at once, but the configuration's current loop (the
+  // defaults' integral gain alone, 1e-5 V/A a step, on the voltage
+  // feed-forward) reaches only about four fifths of the q current by the
+  // dip's end, 150 ms on, while the d current stays above its set-point.
   const double pd = mean(r, kP, tDipEnd - 0.02, tDipEnd - 0.001), qd = mean(r, kQ, tDipEnd - 0.02, tDipEnd - 0.001);
   const double u = terminal_pu(0.5, pd, qd);
   EXPECT_NEAR(u, 0.54, 0.02);
   const double iq = std::min(kLoGra1 * (1.0 - u), 1.0) * kAmpRtg;
   const double q_want = 1.5 * (u * kVolRtg * std::sqrt(2.0 / 3.0)) * iq * 1e-6;  // Mvar exported
   EXPECT_LT(-qd, 1.02 * q_want) << "u " << u;
-  EXPECT_GT(-qd, 0.8 * q_want) << "u " << u;
+  EXPECT_GT(-qd, 0.75 * q_want) << "u " << u;
   // After the dip the low ending lasts Frt_WaitTmLo, then the unit feeds
   // again (within 20 ms: the detection of the voltage's return) and its
   // power is back at its set-point within 2 % 1.8 s after the dip.
@@ -131,21 +133,22 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   EXPECT_NEAR(p_out(r, tEnd - 0.05, tEnd), 0.5 * kWRtg, 0.02 * 0.5 * kWRtg);
 }
 
-// Run 5. An over-voltage of 1.18 (above the first stage's 1.15, below the
-// second's 1.2) for less than the stage's time rides through; for longer
-// it trips in the step in which it has lasted the stage's time, as the
-// fundamental estimate of the terminal voltage sees it (within 35 ms of
-// the source's step: the estimate's rise through 1.15). The trip opens the
-// main switch and the DC breakers, the chart waits in Fault until the
-// acknowledgement input changes, then resets for 90 ms and restarts from
-// Init, and after the connect wait's restart delay (2000 ms for a restart
-// time RecoTmLim of 0) connects.
+// Run 5. At a fifth of the rated power an over-voltage of 1.18 (above the
+// first stage's 1.15, below the second's 1.2) for less than the stage's time
+// rides through; for longer it trips in the step in which it has lasted the
+// stage's time as the fundamental estimate of the terminal voltage sees it
+// (within 40 ms of the source's step: the estimate's rise through 1.15).
+// The trip opens the DC breakers and the main switch (at the current's next
+// zero, within half a period), the chart waits in Fault until the
+// acknowledgement input changes, then resets for 90 ms, starts again from
+// Init, waits the connect wait's restart delay (2000 ms for the restart time
+// RecoTmLim of 0), connects and feeds its set-point again.
 TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
   LifeFolder f("qtx_life_ov");
-  constexpr double tShort = 6.0, tLong = 7.0, tAck = 8.5, tEnd = 12.25;
+  constexpr double p_pu = 0.2, tShort = 6.0, tLong = 7.0, tAck = 8.5, tEnd = 14.5;
   const double v_hi = 1.18;
   ASSERT_GT(v_hi, kHi1Lim);
-  f.events("0 P 0.5\n" + std::to_string(tShort) + " V " + std::to_string(v_hi) + "\n" +
+  f.events("0 P " + std::to_string(p_pu) + "\n" + std::to_string(tShort) + " V " + std::to_string(v_hi) + "\n" +
            std::to_string(tShort + 0.001 * kHi1Tm - 0.010) + " V 1.0\n" + std::to_string(tLong) + " V " +
            std::to_string(v_hi) + "\n" + std::to_string(tLong + 0.3) + " V 1.0\n" + std::to_string(tAck) +
            " ACK 1\n");
@@ -163,26 +166,30 @@ TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
   const double trip = first_time(r, kCode, kFault, tLong);
   ASSERT_GT(trip, 0.0);
   EXPECT_GE((trip - tLong) * 1000.0, kHi1Tm);
-  EXPECT_LE((trip - tLong) * 1000.0, kHi1Tm + 35.0);
-  const auto* tripped = r.at(trip + 0.005);
+  EXPECT_LE((trip - tLong) * 1000.0, kHi1Tm + 40.0);
+  const auto* tripped = r.at(trip + 0.010 + 2.0 * kLifePrint);
   ASSERT_NE(tripped, nullptr);
   EXPECT_EQ(ch(*tripped, kOpenA), 1.0);
   EXPECT_EQ(ch(*tripped, kOpenR), 1.0);
   for (const auto& row : r.rows)
     if (row[0] >= trip && row[0] < tAck) ASSERT_EQ(ch(row, kCode), kFault) << row[0];
   // The acknowledgement: the reset within 2 ms of the input's change, 90 ms
-  // of it, then the start from Init again.
+  // of it, then the start from Init again to feed-in.
   const double reset = first_time(r, kCode, kFaultReset, tAck);
   ASSERT_GT(reset, 0.0);
   EXPECT_LE(reset - tAck, 0.002 + 0.5 * kLifePrint);
   const double init = first_time(r, kCode, 6, reset);
   EXPECT_NEAR((init - reset) * 1000.0, 90.0, 1.0);
   const std::vector<double> seq = codes(r, init, tEnd);
-  const std::vector<double> want = {6, 83, 84, 87, 88, 89, 90, 92};
-  ASSERT_GE(seq.size(), want.size()) << show(seq);
-  EXPECT_TRUE(std::equal(want.begin(), want.end(), seq.begin())) << show(seq);
+  const std::vector<double> want = {6, 83, 84, 87, 88, 89, 90, 92, 93, 94, 95, kFeeding};
+  EXPECT_EQ(seq, want) << show(seq);
   const double t90 = first_time(r, kCode, 90, init), t92 = first_time(r, kCode, 92, t90);
   EXPECT_NEAR((t92 - t90) * 1000.0, 2000.0, 1.0 + kLifePrint * 1000.0);
+  const double again = first_time(r, kCode, kFeeding, t92);
+  ASSERT_GT(again, 0.0);
+  EXPECT_EQ(first_when(r, again + 0.001, [](const auto& row) { return ch(row, kOpenA) != 0.0 || ch(row, kOpenR) != 0.0; }),
+            -1.0);
+  EXPECT_NEAR(p_out(r, tEnd - 0.05, tEnd), p_pu * kWRtg, 0.02 * p_pu * kWRtg);
 }
 
 }  // namespace

@@ -49,6 +49,7 @@
 //   16 active-power set-point input (pu)   17 reactive one (pu)
 //   18 command code input               19 fault acknowledgement input
 //   20 grid voltage phase a (kV)
+//   21 breaker group C (the filter capacitors' switch) open
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +188,7 @@ void top_dsout() {
   pgb(18) = a1[5];
   pgb(19) = a9[7];
   pgb(20) = g_branch.EBR(1, ss);
+  pgb(21) = is_true(g_branch.OPENBR(kAc + 25, ss)) ? 1.0 : 0.0;
 }
 
 void top_dsdyn_begin() {
