@@ -122,6 +122,19 @@ inline std::vector<std::string> transfer_rows(const std::string& console) {
   return lines_after(console, "transfer row ");
 }
 
+// A value of a controller's configuration file (the number after the key).
+inline double config_value(const std::string& file, const std::string& key) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream s(line);
+    std::string k;
+    double v = 0.0;
+    if (s >> k && k == key && s >> v) return v;
+  }
+  ADD_FAILURE() << key << " not in " << file;
+  return NAN;
+}
+
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The number of times part stands in text.

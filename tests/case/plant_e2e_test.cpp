@@ -79,13 +79,13 @@ std::string show(const std::vector<double>& seq) {
   return o.str();
 }
 
-// The whole run's finish time: the case's 6 s, or in the sanitizer build,
+// The whole run's finish time: the case's 8 s, or in the sanitizer build,
 // whose run is some twenty times slower, 2.6 s (past Mardo's start gate and
 // the steady state at 2.5 s, before the programmed fault).
 #ifdef KORVA_SANITIZED_RUN
 constexpr double kFinish = 2.6;
 #else
-constexpr double kFinish = 6.0;
+constexpr double kFinish = 8.0;
 #endif
 
 // What the set-point paths give from the case's controls (c1 = 1.0,
@@ -118,7 +118,7 @@ struct PlantFolder : Scratch {
   bool edit(const std::string& f, const std::string& from, const std::string& to) const {
     return replace_in(run + "/" + f, from, to);
   }
-  void finish_at(const std::string& t) const { EXPECT_TRUE(edit("plant.map", " FINISH_TIME = 6.0", " FINISH_TIME = " + t)); }
+  void finish_at(const std::string& t) const { EXPECT_TRUE(edit("plant.map", " FINISH_TIME = 8.0", " FINISH_TIME = " + t)); }
   CaseRun go() const { return run_case(KORVA_EMTCASE, run, kAnswers, "", "plant", kOutFiles); }
   std::string run;
 };
@@ -437,7 +437,21 @@ void expect_feed_in(const CaseRun& r) {
 // 0.43 s: both units ride through it in status 99 from within a few
 // milliseconds of the dip, do not trip, and return to feed-in (97) after
 // the voltage has come back.
-void expect_ride_through(const CaseRun& r) {
+//
+// During the dip each unit gives the reactive current of its configuration
+// file's ride-through set: Frt_LoGra1 (the k-factor) times the dip below
+// the rated voltage (Frt_LoVolRef1 = 1), in per unit of the rated current
+// (3899 A of the units' rating, model 04101/14101). The controller takes
+// its current on the bridge side of the 86 uH choke: the LV meter's
+// reactive power plus the choke's 3 I^2 wL, over sqrt(3) V, gives that
+// current; within 0.08 of the rated current, the rest being the filter
+// capacitors' current and the controller's filtered voltage. Once the
+// voltage is back the reactive current is back at its level before the
+// fault within 80 ms, and the active current rises at the set's
+// Frt_AmpDGra (per unit per second) as the meters show it, from 0.75 to
+// 1.1 times that rate over 20 ms windows. By the end of the run the plant
+// is back at its set-points at the connection, within 2 %.
+void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
   EXPECT_EQ(count(r.console, "!! Inverter fault !!"), 0) << r.console;
   for (const int state : {kState1, kState2}) {
     EXPECT_EQ(r.value(5.2, state), 99.0) << "channel " << state;
@@ -445,12 +459,47 @@ void expect_ride_through(const CaseRun& r) {
     EXPECT_TRUE(in_order(seq, {kGriFeed, 99.0, kGriFeed})) << "channel " << state << ": " << show(seq);
     EXPECT_EQ(r.value(kFinish, state), kGriFeed) << "channel " << state;
   }
+  constexpr double kAmpRtg = 3899.0, kVolRtg = 630.0, kChoke = 86e-6;
+  const double wl = 2.0 * 3.141592653589793 * 50.0 * kChoke;
+  struct Unit {
+    const char* cfg;
+    int p, q, v, i;  // meter M1 or M6: MW, Mvar, pu of 630 V, kA
+  };
+  const Unit units[] = {{"CfgFile51.txt", 57, 54, 66, 24}, {"CfgFile57.txt", 55, 51, 65, 23}};
+  for (const Unit& u : units) {
+    SCOPED_TRACE(u.cfg);
+    const double k = config_value(f.dir + "/" + u.cfg, "Frt_LoGra1");
+    const double ref = config_value(f.dir + "/" + u.cfg, "Frt_LoVolRef1");
+    const double ramp = config_value(f.dir + "/" + u.cfg, "Frt_AmpDGra");
+    auto amps = [&](double t, int ch) {  // per unit of the rated current
+      return r.value(t, ch) * 1e6 / (std::sqrt(3.0) * r.value(t, u.v) * kVolRtg) / kAmpRtg;
+    };
+    auto reactive_at_bridge = [&](double t) {
+      const double i = r.value(t, u.i) * 1e3;
+      return (r.value(t, u.q) * 1e6 + 3.0 * i * i * wl) / (std::sqrt(3.0) * r.value(t, u.v) * kVolRtg) / kAmpRtg;
+    };
+    for (double t = 5.2; t < 5.425; t += 0.01) {
+      const double dip = ref - r.value(t, u.v);
+      EXPECT_GT(dip, 0.3) << t;
+      EXPECT_NEAR(reactive_at_bridge(t), k * dip, 0.08) << t;
+    }
+    EXPECT_NEAR(amps(5.51, u.q), amps(4.99, u.q), 0.03) << "reactive current back";
+    for (double t = 5.46; t < 5.545; t += 0.02) {
+      const double rate = (amps(t + 0.02, u.p) - amps(t, u.p)) / 0.02;
+      EXPECT_GT(rate, 0.75 * ramp) << t;
+      EXPECT_LT(rate, 1.1 * ramp) << t;
+    }
+  }
+  for (const double t : {kFinish - 0.05, kFinish}) {
+    EXPECT_NEAR(r.value(t, kPpoi), kCasePsp, 0.02 * kCasePsp) << "P at the connection at " << t;
+    EXPECT_NEAR(r.value(t, kQpoi), kCaseQsp, 0.02 * std::fabs(kCaseQsp)) << "Q at the connection at " << t;
+  }
 }
 
 // The whole run once, its checks in turn.
 TEST(PlantCase, WholeRun) {
   const PlantFolder f("plant_full");
-  if (kFinish < 6.0) f.finish_at(std::to_string(kFinish));
+  if (kFinish < 8.0) f.finish_at(std::to_string(kFinish));
   const CaseRun r = f.go();
   {
     SCOPED_TRACE("whole run");
@@ -485,9 +534,9 @@ TEST(PlantCase, WholeRun) {
     SCOPED_TRACE("feed-in");
     expect_feed_in(r);
   }
-  if (kFinish > 5.9) {
+  if (kFinish > 7.9) {
     SCOPED_TRACE("ride-through");
-    expect_ride_through(r);
+    expect_ride_through(f, r);
   }
 }
 

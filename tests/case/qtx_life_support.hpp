@@ -17,6 +17,7 @@
 namespace korva::lifetest {
 
 using casetest::CaseRun;
+using casetest::config_value;
 using casetest::replace_in;
 using casetest::run_case;
 using casetest::Scratch;
@@ -28,19 +29,6 @@ enum LifeChannel {
 };
 inline constexpr int kLifeFiles = (kLifeChannels + 9) / 10;
 inline constexpr double kLifePrint = 1e-3;  // the map's print step (s)
-
-// A value of the configuration file (the number after the key).
-inline double config_value(const std::string& file, const std::string& key) {
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream s(line);
-    std::string k;
-    double v = 0.0;
-    if (s >> k && k == key && s >> v) return v;
-  }
-  ADD_FAILURE() << key << " not in " << file;
-  return NAN;
-}
 
 // A scratch copy of the life case: its configuration in the folder, the
 // map, the pages and the events in its "run" folder.
