@@ -18,6 +18,8 @@ namespace {
 // The ratings of the inverter's model code 16641 (0x4101).
 constexpr double kWRtg = 4200.0;   // kW
 constexpr double kVARtg = 4200.0;  // kVA
+constexpr double kVArRtg = 2520.0; // kvar
+constexpr double kAmpRtg = 3899.0;  // A (rms)
 // The DC source on QTxxxx's DC input (its page file): 1.3 kV.
 constexpr double kDcSource = 1.3;
 
@@ -34,6 +36,43 @@ constexpr Wait kWaits[] = {{84, 87, 10}, {87, 88, 100}, {89, 90, 100}, {90, 92, 
 constexpr double kStartCodes[] = {6, 83, 84, 87, 88, 89, 90, 92, 93, 94, 95, 97};
 constexpr double kFeeding = 97;
 
+// The bundled plant's settings of the current controller (its model of
+// the path from the bridge to the filter bus and its integral gain), the
+// block from its comment to the end of the plant's configuration, added to
+// the run's configuration.
+void with_plant_current_control(const LifeFolder& f) {
+  const std::string plant = e2e::slurp(std::string(KORVA_PLANT_RUN_DIR) + "/../CfgFile51.txt");
+  const std::size_t at = plant.find("# The current controller's model");
+  ASSERT_NE(at, std::string::npos);
+  std::ofstream(f.config(), std::ios::app) << plant.substr(at);
+}
+
+// The composed run: start from Stop with an active-power set-point of
+// half the rating (run 1), then at kStep a step of the active-power
+// set-point to 0.8 of the rating and a reactive set-point of 0.3 of VArRtg
+// (run 2).
+constexpr double kP1 = 0.5, kP2 = 0.8, kQ2 = 0.3;
+constexpr double kStep = 7.5, kEnd = 11.5;
+
+const CaseRun& composed_run() {
+  static const CaseRun run = [] {
+    LifeFolder f("qtx_life_composed");
+    with_plant_current_control(f);
+    std::ostringstream ev;
+    ev << "0 P " << kP1 << "\n" << kStep << " P " << kP2 << "\n" << kStep << " Q " << kQ2 << "\n";
+    f.events(ev.str());
+    f.finish_at(kEnd);
+    return f.go();
+  }();
+  return run;
+}
+
+// The configured gradients (per unit of VARtg per second).
+double configured(const char* key) {
+  LifeFolder f("qtx_life_config");
+  return config_value(f.config(), key);
+}
+
 // Run 1: from Stop with an active-power set-point of half the rating.
 // The DC link charges from its source through the pre-charge path, the
 // chart passes each state with the chart's waits, the main switch closes,
@@ -41,16 +80,11 @@ constexpr double kFeeding = 97;
 // negative into the unit) ramps at WGra x VARtg per second to the
 // set-point and holds it.
 TEST(QtxLife, StartsFromStopChargesConnectsAndRampsToItsSetPoint) {
-  LifeFolder f("qtx_life_start");
-  const double p_pu = 0.5;
-  f.events("0 P " + std::to_string(p_pu) + "\n");
-  f.finish_at(7.5);
-  const CaseRun r = f.go();
+  const CaseRun& r = composed_run();
   ASSERT_EQ(r.status, 0) << r.console;
-  ASSERT_EQ(r.rows.size(), 7501u);
-  const double wgra = config_value(f.config(), "WGra");  // per unit of VARtg per second
-  const double psp = p_pu * kWRtg;                       // kW
-
+  ASSERT_EQ(r.rows.size(), static_cast<std::size_t>(std::lround(kEnd / kLifePrint)) + 1);
+  const double wgra = configured("WGra");
+  const double psp = kP1 * kWRtg;  // kW
   // The DC link stands at its source's voltage before the start-up time
   // (the pre-charge breakers closed, no load).
   const auto* before = r.at(1.0);
@@ -60,7 +94,7 @@ TEST(QtxLife, StartsFromStopChargesConnectsAndRampsToItsSetPoint) {
   EXPECT_NEAR(ch(*before, kVin), kDcSource, 0.01 * kDcSource);
 
   // The chart's way from Stop to feed-in, in order.
-  const std::vector<double> seq = codes(r, 0.0, 7.5);
+  const std::vector<double> seq = codes(r, 0.0, kStep);
   {
     auto it = seq.begin();
     for (const double c : kStartCodes) {
@@ -89,19 +123,207 @@ TEST(QtxLife, StartsFromStopChargesConnectsAndRampsToItsSetPoint) {
   EXPECT_NEAR(ch(*r.at(t97 + 0.1), kWRtgOut), kWRtg, 1e-9);
   EXPECT_NEAR(ch(*r.at(t97 + 0.1), kPsp), psp, 1e-3);
 
-  // The ramp: the time from a quarter to three quarters of the set-point
-  // gives its rate, WGra x VARtg per second, within 5 % (the measured power
-  // at the grid terminals follows the ramped set-point through the current
-  // control).
-  const double t25 = first_when(r, t97, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= 0.25 * psp; });
-  const double t75 = first_when(r, t97, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= 0.75 * psp; });
-  ASSERT_GT(t25, 0.0);
-  ASSERT_GT(t75, t25);
-  const double rate = 0.5 * psp / (t75 - t25);  // kW/s
-  EXPECT_NEAR(rate, wgra * kVARtg, 0.05 * wgra * kVARtg) << "t25 " << t25 << " t75 " << t75;
-  // It holds the set-point within 1 % over the last second.
+  // The ramp: the time from a half to nine tenths of the set-point gives
+  // its rate, WGra x VARtg per second, within 5 % (the measured power at
+  // the grid terminals follows the ramped set-point through the current
+  // control, which catches up with the ramp in its first third).
+  const double t50 = first_when(r, t97, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= 0.5 * psp; });
+  const double t90 = first_when(r, t97, [&](const auto& row) { return -ch(row, kP) * 1000.0 >= 0.9 * psp; });
+  ASSERT_GT(t50, 0.0);
+  ASSERT_GT(t90, t50);
+  const double rate = 0.4 * psp / (t90 - t50);  // kW/s
+  EXPECT_NEAR(rate, wgra * kVARtg, 0.05 * wgra * kVARtg) << "t50 " << t50 << " t90 " << t90;
+  // It holds the set-point within 1 % over the last second before the step.
+  for (const auto& row : r.rows) {
+    if (row[0] >= kStep - 1.0 && row[0] < kStep) {
+      ASSERT_NEAR(-ch(row, kP) * 1000.0, psp, 0.01 * psp) << row[0];
+    }
+  }
+}
+
+// The reactive power at the grid terminals for a reactive set-point q
+// (kvar, delivered) with the filter bus at u per unit: the controller
+// subtracts the filter capacitors' current 3 w C Vd (C the rating set's
+// filter capacitance of the model's hardware group, Vd the phase peak of
+// the filter bus) from its measured current while the switch-2 main
+// command is on, but breaker group C, which follows the switch-2
+// pre-charge command, keeps the capacitors out of the circuit while the
+// unit feeds: the grid gets q less 1.5 Vd (3 w C Vd).
+double grid_var(double q_kvar, double u, double hz) {
+  constexpr double kC = 0.000266;  // F, hardware group of model code 16641
+  const double vd = u * 630.0 * std::sqrt(2.0 / 3.0);
+  return q_kvar - 1.5 * vd * (3.0 * 2.0 * 3.141592653589793 * hz * kC) * vd / 1000.0;
+}
+
+// The mean of a channel over [t0, t1].
+double mean(const CaseRun& r, int c, double t0, double t1) {
+  double sum = 0.0;
+  int n = 0;
   for (const auto& row : r.rows)
-    if (row[0] >= 6.5) ASSERT_NEAR(-ch(row, kP) * 1000.0, psp, 0.01 * psp) << row[0];
+    if (row[0] >= t0 && row[0] <= t1) sum += ch(row, c), ++n;
+  return n > 0 ? sum / n : NAN;
+}
+
+// Run 2: a step of the active-power set-point from 0.5 to 0.8 of WRtg and a
+// reactive set-point of 0.3 of VArRtg. Neither power runs ahead of its
+// configured ramp (WGra, VArGra x VARtg per second), the active power rises
+// at its ramp, and both settle within 1 % of their set-points.
+TEST(QtxLife, ActiveAndReactiveSetPointStepsFollowTheirRampsAndSettle) {
+  const CaseRun& r = composed_run();
+  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_GT(r.rows.back()[0], kEnd - kLifePrint);
+  const double wgra = configured("WGra"), vargra = configured("VArGra");
+  const double p0 = kP1 * kWRtg, p1 = kP2 * kWRtg, q1 = kQ2 * kVArRtg;  // kW, kvar
+  const auto* before = r.at(kStep - kLifePrint);
+  ASSERT_NE(before, nullptr);
+  const double q0 = -ch(*before, kQ) * 1000.0;
+  // The set-points reach the model.
+  const auto* after = r.at(kStep + 0.1);
+  ASSERT_NE(after, nullptr);
+  EXPECT_NEAR(ch(*after, kPsp), p1, 1e-3);
+  EXPECT_NEAR(ch(*after, kQsp), q1, 1e-3);
+  EXPECT_EQ(ch(*after, kCode), kFeeding);
+  // Neither runs ahead of its ramp by more than 50 ms of it (the control's
+  // transient).
+  for (const auto& row : r.rows) {
+    if (row[0] < kStep) continue;
+    const double dt = row[0] - kStep;
+    ASSERT_LE(-ch(row, kP) * 1000.0 - p0, wgra * kVARtg * (dt + 0.05)) << row[0];
+    ASSERT_LE(-ch(row, kQ) * 1000.0 - q0, vargra * kVARtg * (dt + 0.05)) << row[0];
+  }
+  // Both rise with their ramps: each reaches half and nine tenths of its
+  // step when its ramp does, within 25 ms (the meter's 20 ms window and a
+  // print step). The reactive step at the grid terminals is the capacitor
+  // term's figure less the power before the step.
+  const double q_grid = grid_var(q1, mean(r, kVbus, kEnd - 1.0, kEnd), 50.0);
+  struct Ramp {
+    int channel;
+    double from, to, t_ramp;
+  } const ramps[] = {{kP, p0, p1, (p1 - p0) / (wgra * kVARtg)}, {kQ, q0, q_grid, q1 / (vargra * kVARtg)}};
+  for (const Ramp& m : ramps) {
+    for (const double frac : {0.5, 0.9}) {
+      const double level = m.from + frac * (m.to - m.from);
+      const double t = first_when(r, kStep, [&](const auto& row) { return -ch(row, m.channel) * 1000.0 >= level; });
+      ASSERT_GT(t, 0.0) << m.channel << " " << frac;
+      EXPECT_NEAR(t - kStep, frac * m.t_ramp, 0.025) << m.channel << " " << frac;
+    }
+  }
+  // Both settle: over the last second within 1 % of the set-points, the
+  // reactive one at the grid terminals as the capacitor term gives it.
+  for (const auto& row : r.rows) {
+    if (row[0] < kEnd - 1.0) continue;
+    ASSERT_NEAR(-ch(row, kP) * 1000.0, p1, 0.01 * p1) << row[0];
+    ASSERT_NEAR(-ch(row, kQ) * 1000.0, q_grid, 0.01 * q1) << row[0];
+    ASSERT_EQ(ch(row, kOpenC), 1.0) << row[0];
+  }
+}
+
+// Volt-var: the voltage-dependent reactive power (GriMng_InvVArMod
+// GRIMNG_INVVARMOD_VARCTLVOL) with the characteristic in its gradient form
+// set by the run's configuration: no reactive power between
+// VArCtlVol_LoVolRef1HiVolRef1 and VArCtlVol_HiVolRef2 (the gradient
+// VArCtlVol_HiGra1 of 0), then VArCtlVol_HiGra2 per unit of VARtg (the
+// characteristic's reference power) per unit of voltage up to
+// VArCtlVol_HiVolRef3, absorbing above the nominal voltage. At half the
+// rated power the grid's source steps to 1.05 pu: once the set-point
+// filter (0.5 s) has settled, the unit's reactive power at the grid
+// terminals is the characteristic's at the filter bus's voltage, less the
+// capacitor term, within 1 % of VARtg.
+TEST(QtxLife, VoltVarAtOnePointZeroFiveGivesTheCharacteristicsReactivePower) {
+  LifeFolder f("qtx_life_voltvar");
+  with_plant_current_control(f);
+  std::ofstream(f.config(), std::ios::app)
+      << "GriMng_InvVArMod GRIMNG_INVVARMOD_VARCTLVOL\n"
+         "VArCtlVol_LoVolRef1HiVolRef1 1.0\nVArCtlVol_HiVolRef2 1.02\nVArCtlVol_HiVolRef3 1.08\n"
+         "VArCtlVol_HiGra1 0.0\nVArCtlVol_HiGra2 5.0\n";
+  constexpr double tV = 6.0, tEnd = 9.0;
+  f.events("0 P 0.5\n" + std::to_string(tV) + " V 1.05\n");
+  f.finish_at(tEnd);
+  const CaseRun r = f.go();
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_TRUE(r.console.find("GriMng_InvVArMod: GRIMNG_INVVARMOD_VARCTLVOL") != std::string::npos) << r.console;
+  const double v1 = config_value(f.config(), "VArCtlVol_LoVolRef1HiVolRef1");
+  const double vh2 = config_value(f.config(), "VArCtlVol_HiVolRef2"), vh3 = config_value(f.config(), "VArCtlVol_HiVolRef3");
+  const double g1 = config_value(f.config(), "VArCtlVol_HiGra1"), g2 = config_value(f.config(), "VArCtlVol_HiGra2");
+  // The characteristic (per unit of VARtg; the reference voltage is the
+  // rated 1.0): GH2 = (V1 - VH2) g1 at VH2, GH3 = (VH2 - VH3) g2 + GH2 at VH3.
+  const double gh2 = (v1 - vh2) * g1, gh3 = (vh2 - vh3) * g2 + gh2;
+  const auto curve = [&](double u) {
+    if (u <= v1) return 0.0;
+    if (u <= vh2) return gh2 * (u - v1) / (vh2 - v1);
+    if (u <= vh3) return gh2 + (gh3 - gh2) * (u - vh2) / (vh3 - vh2);
+    return gh3;
+  };
+  // Before the step, at the rated voltage, the dead band: the capacitor
+  // term alone.
+  const double u0 = mean(r, kVbus, tV - 0.5, tV);
+  ASSERT_LT(u0, vh2);
+  EXPECT_NEAR(-mean(r, kQ, tV - 0.5, tV) * 1000.0, grid_var(kVARtg * curve(u0), u0, 50.0), 0.01 * kVARtg);
+  // After it.
+  const double u = mean(r, kVbus, tEnd - 0.5, tEnd);
+  ASSERT_GT(u, vh2);
+  ASSERT_LT(u, vh3);
+  const double q_curve = kVARtg * curve(u);  // kvar, delivered (negative: absorbed)
+  EXPECT_LT(q_curve, -0.05 * kVARtg);
+  EXPECT_NEAR(-mean(r, kQ, tEnd - 0.5, tEnd) * 1000.0, grid_var(q_curve, u, 50.0), 0.01 * kVARtg) << "u " << u;
+  // The active power stays at its set-point.
+  EXPECT_NEAR(-mean(r, kP, tEnd - 0.5, tEnd) * 1000.0, 0.5 * kWRtg, 0.01 * 0.5 * kWRtg);
+}
+
+// Run 6: a stop command while feeding. The case's entry carries a stop
+// only as the external operating command, which the controller takes under
+// INVCTLMOD_BAT with UseQTSOpCmd: the command code 21416 feeds (operating
+// command 17 without a qualifier), 381 stops (operating command 1). At
+// half the rated power the stop reaches the chart within two periods and
+// enters RampDown (status 9): the power scale falls to its floor in the
+// first period, so the power falls below 1 % of the rating; RampDown ends,
+// before its 5000 ms, once the active power is below 1 % and the grid
+// current below 2 % of its peak rating (the controller's current: the
+// terminals' apparent power with the capacitor term), and Shutdown
+// (status 10) opens the main switch A at once and the DC breakers soon
+// after.
+TEST(QtxLife, AStopWhileFeedingRampsDownThenShutsDownAndOpensTheBreaker) {
+  LifeFolder f("qtx_life_stop");
+  with_plant_current_control(f);
+  std::ofstream(f.config(), std::ios::app) << "InvCtlMod INVCTLMOD_BAT\nUseQTSOpCmd 1\n";
+  constexpr double tStop = 5.0, tEnd = 8.0;
+  f.events("0 P 0.5\n0 CMD 21416\n" + std::to_string(tStop) + " CMD 381\n");
+  f.finish_at(tEnd);
+  const CaseRun r = f.go();
+  ASSERT_EQ(r.status, 0) << r.console;
+  constexpr double kRampDown = 9, kShutdown = 10;
+  // It feeds its set-point before the stop.
+  ASSERT_EQ(ch(*r.at(tStop - kLifePrint), kOpenA), 0.0);
+  EXPECT_NEAR(-mean(r, kP, tStop - 0.5, tStop - kLifePrint) * 1000.0, 0.5 * kWRtg, 0.01 * 0.5 * kWRtg);
+  const double ramp = first_time(r, kCode, kRampDown, tStop);
+  ASSERT_GT(ramp, 0.0) << show(codes(r, 0.0, tEnd));
+  EXPECT_LE(ramp - tStop, 0.002 + 0.5 * kLifePrint);
+  const double shut = first_time(r, kCode, kShutdown, ramp);
+  ASSERT_GT(shut, ramp) << show(codes(r, 0.0, tEnd));
+  EXPECT_LT(shut - ramp, 5.0);
+  for (const auto& row : r.rows) {
+    if (row[0] >= ramp && row[0] < shut) {
+      ASSERT_EQ(ch(row, kCode), kRampDown) << row[0];
+      ASSERT_EQ(ch(row, kOpenA), 0.0) << row[0];
+    }
+  }
+  // At RampDown's end the end values hold, the current within 20 % (the
+  // terminals' meter averages over 20 ms of a falling current).
+  const auto* last = r.at(shut - kLifePrint);
+  ASSERT_NE(last, nullptr);
+  const double p_end = -ch(*last, kP) * 1000.0, u = ch(*last, kVbus);
+  const double q_ctl = -ch(*last, kQ) * 1000.0 + (-grid_var(0.0, u, 50.0));  // the capacitor term added back
+  EXPECT_LT(p_end, 0.01 * kVARtg);
+  const double s_end = 0.02 * 1.5 * (u * 630.0 * std::sqrt(2.0 / 3.0)) * (std::sqrt(2.0) * kAmpRtg) / 1000.0;
+  EXPECT_LT(std::hypot(p_end, q_ctl), 1.2 * s_end);
+  // The power fell below 1 % of the rating in RampDown.
+  const double low = first_when(r, ramp, [](const auto& row) { return std::fabs(ch(row, kP)) * 1000.0 < 0.01 * kWRtg; });
+  ASSERT_GT(low, ramp);
+  EXPECT_LT(low, shut);
+  // Shutdown opens the main switch in its first period, the DC breakers
+  // within ten (its feedback wait).
+  EXPECT_EQ(first_when(r, shut, [](const auto& row) { return ch(row, kOpenA) == 1.0; }), shut);
+  EXPECT_LE(first_when(r, shut, [](const auto& row) { return ch(row, kOpenR) == 1.0; }) - shut, 0.010);
 }
 
 }  // namespace

@@ -366,7 +366,7 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxGriMngWork.In.FrtHiGra_DetT1_Busy", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, In.FrtHiGra_DetT1_Busy)), 1, QtxSupply::GriMng, true, "grid_management/status"},
     {"QtxGriMngWork.In.GriMng_ModCmd", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, In.GriMng_ModCmd)), 4, QtxSupply::GriMng, true, "grid_management/status_words grid_management/task1_step"},
     {"QtxGriMngWork.In.GriMng_ModCmd_Busy", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, In.GriMng_ModCmd_Busy)), 1, QtxSupply::GriMng, true, "written in the run through a whole-record or byte copy"},
-    {"QtxGriMngWork.In.CmdInWord1", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, In.CmdInWord1)), 2, QtxSupply::Pending, true, "no writer"},
+    {"QtxGriMngWork.In.CmdInWord1", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, In.CmdInWord1)), 2, QtxSupply::GriMng, true, "written in the run through a whole-record or byte copy"},
     {"QtxGriMngWork.In.CmdInWord1_Busy", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, In.CmdInWord1_Busy)), 1, QtxSupply::GriMng, true, "written in the run through a whole-record or byte copy"},
     {"QtxGriMngWork.In.CmdInWord2", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, In.CmdInWord2)), 2, QtxSupply::GriMng, true, "written in the run through a whole-record or byte copy"},
     {"QtxGriMngWork.In.CmdInWord2_Busy", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, In.CmdInWord2_Busy)), 1, QtxSupply::GriMng, true, "written in the run through a whole-record or byte copy"},

@@ -49,6 +49,9 @@
 //   16 active-power set-point input (pu)   17 reactive one (pu)
 //   18 command code input               19 fault acknowledgement input
 //   20 grid voltage phase a (kV)
+//   21 breaker group C (the filter capacitors' switch) open
+//   22 filter-bus voltage (pu of 630 V), the magnitude of its three
+//      line-to-line voltages (argument 11.4-11.6)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +190,10 @@ void top_dsout() {
   pgb(18) = a1[5];
   pgb(19) = a9[7];
   pgb(20) = g_branch.EBR(1, ss);
+  pgb(21) = is_true(g_branch.OPENBR(kAc + 25, ss)) ? 1.0 : 0.0;
+  // A balanced set's line-to-line peak is sqrt(2/3 x the sum of squares).
+  const double sq = a11[3] * a11[3] + a11[4] * a11[4] + a11[5] * a11[5];
+  pgb(22) = std::sqrt(2.0 / 3.0 * sq) / (0.63 * std::sqrt(2.0));
 }
 
 void top_dsdyn_begin() {

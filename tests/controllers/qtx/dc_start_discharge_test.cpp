@@ -63,6 +63,35 @@ long find(const std::vector<Change>& seen, int32_t code, std::size_t from = 0) {
   return -1;
 }
 
+// One step of an expected sequence: its status code and the periods since
+// the step before (kAnyWait: not checked).
+struct Step {
+  int32_t code;
+  long wait;
+};
+constexpr long kAnyWait = -1;
+
+// The steps follow each other without other codes between them, from the
+// first change to the first step's code at or after index `from`, each
+// with its wait; the result holds the steps' changes (empty when the
+// order differs).
+std::vector<Change> expect_sequence(const std::vector<Change>& seen, std::size_t from,
+                                    const std::vector<Step>& steps) {
+  const long i0 = find(seen, steps.front().code, from);
+  std::vector<Change> got;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const std::size_t i = static_cast<std::size_t>(i0) + k;
+    if (i0 < 0 || i >= seen.size() || seen[i].code != steps[k].code) {
+      ADD_FAILURE() << "step " << k << " (code " << steps[k].code << ") missing or out of order";
+      return {};
+    }
+    got.push_back(seen[i]);
+    if (k > 0 && steps[k].wait != kAnyWait)
+      EXPECT_EQ(seen[i].period - seen[i - 1].period, steps[k].wait) << "code " << steps[k].code;
+  }
+  return got;
+}
+
 std::string dump(const std::vector<Change>& seen) {
   std::string s;
   for (const Change& c : seen)
@@ -86,20 +115,17 @@ TEST(QtxDcStart, TheStartWaitsForThePreChargeFeedbackAndTheSynchronisation) {
   std::vector<Change> seen;
   run(d, 6000 * 3, seen, [&] { return chart(d).OpOut.OpSttCode == 206; });
   ASSERT_EQ(chart(d).OpOut.OpSttCode, 206) << dump(seen);
-  const long i200 = find(seen, 200), i201 = find(seen, 201), i202 = find(seen, 202), i203 = find(seen, 203),
-             i204 = find(seen, 204), i205 = find(seen, 205), i206 = find(seen, 206);
-  ASSERT_TRUE(i200 >= 0 && i200 < i201 && i201 < i202 && i202 < i203 && i203 < i204 && i204 < i205 &&
-              i205 < i206)
-      << dump(seen);
-  EXPECT_EQ(seen[i200].state, 25);
-  EXPECT_EQ(seen[i201].state, 26);
-  EXPECT_EQ(seen[i205].state, 27);
-  EXPECT_EQ(seen[i201].period - seen[i200].period, 1);
-  EXPECT_EQ(seen[i202].period - seen[i201].period, 40);
-  EXPECT_EQ(seen[i203].period - seen[i202].period, 1);
-  EXPECT_LT(seen[i204].period - seen[i203].period, 20000);
-  EXPECT_EQ(seen[i205].period - seen[i204].period, 1);
-  EXPECT_LE(seen[i206].period - seen[i205].period, 3);
+  const std::vector<Change> pre =
+      expect_sequence(seen, 0, {{200, kAnyWait}, {201, 1}, {202, 40}, {203, 1}, {204, kAnyWait}, {205, 1},
+                                {206, kAnyWait}});
+  ASSERT_EQ(pre.size(), 7u) << dump(seen);
+  EXPECT_EQ(pre[0].state, 25);
+  EXPECT_EQ(pre[1].state, 26);
+  EXPECT_EQ(pre[5].state, 27);
+  // A stack starts within the wait's time-out; the restart permission
+  // comes back within three periods.
+  EXPECT_LT(pre[4].period - pre[3].period, 20000);
+  EXPECT_LE(pre[6].period - pre[5].period, 3);
 
   // Both loops locked, the amplitudes 18 V apart: the chart holds the
   // synchronisation for 300 ms, its voltage set-point the grid's
@@ -120,8 +146,8 @@ TEST(QtxDcStart, TheStartWaitsForThePreChargeFeedbackAndTheSynchronisation) {
   const long fix = d.calls / 6;
   run(d, 6000, seen, [&] { return chart(d).OpOut.OpStt == 7; });
   ASSERT_EQ(chart(d).OpOut.OpStt, 7) << dump(seen);
-  const long i207 = find(seen, 207, static_cast<std::size_t>(i206));
-  ASSERT_GT(i207, i206) << dump(seen);
+  const long i207 = find(seen, 207);
+  ASSERT_GT(i207, 0) << dump(seen);
   // The inverter loop's magnitude settles within a grid period or two.
   EXPECT_LE(seen[i207].period - fix, 40);
   EXPECT_EQ(seen.back().period - seen[i207].period, 10) << dump(seen);
@@ -153,16 +179,11 @@ TEST(QtxDcDischarge, TheDischargeRunsEachCommandToItsFeedbackOrTimesOut) {
     std::vector<Change> seen;
     run(d, 6000 * 3, seen, [&] { return chart(d).OpOut.OpSttCode == 606; });
     ASSERT_EQ(chart(d).OpOut.OpSttCode, 606) << dump(seen);
-    const long i10 = find(seen, 10), i11 = find(seen, 11), i12 = find(seen, 12), i611 = find(seen, 611),
-               i605 = find(seen, 605), i613 = find(seen, 613), i606 = find(seen, 606);
-    ASSERT_TRUE(i10 >= 0 && i10 < i11 && i11 < i12 && i12 < i611 && i611 < i605 && i605 < i613 && i613 < i606)
-        << dump(seen);
-    EXPECT_EQ(seen[i10].state, 12);
-    EXPECT_EQ(seen[i12].period - seen[i11].period, 1500);
-    EXPECT_EQ(seen[i611].period - seen[i12].period, 1);
-    EXPECT_EQ(seen[i605].period - seen[i611].period, 1);
-    EXPECT_EQ(seen[i613].period - seen[i605].period, 1);
-    EXPECT_EQ(seen[i606].period - seen[i613].period, 1);
+    const std::vector<Change> stop = expect_sequence(
+        seen, 0, {{10, kAnyWait}, {11, kAnyWait}, {12, 1500}, {611, 1}, {605, 1}, {613, 1}, {606, 1}});
+    ASSERT_EQ(stop.size(), 7u) << dump(seen);
+    EXPECT_EQ(stop[0].state, 12);
+    const long dsch = stop.back().period;
     {
       const QtxOpChartWork w = chart(d);
       EXPECT_EQ(w.OpOut.DcChaEna, 1);
@@ -178,7 +199,7 @@ TEST(QtxDcDischarge, TheDischargeRunsEachCommandToItsFeedbackOrTimesOut) {
         if (w.DcDschReq == 0) end = d.calls / 6;
         else ASSERT_EQ(w.OpOut.OpSttCode, 606);
       }
-      EXPECT_EQ(end - seen[i606].period, 1000L * kLimS);
+      EXPECT_EQ(end - dsch, 1000L * kLimS);
       const QtxOpChartWork w = chart(d);
       EXPECT_EQ(w.OpOut.StkActMsk, 0);
       EXPECT_EQ(w.OpOut.DcChaEna, 0);
@@ -189,21 +210,11 @@ TEST(QtxDcDischarge, TheDischargeRunsEachCommandToItsFeedbackOrTimesOut) {
     const long low = d.calls / 6;
     run(d, 6000 * 3, seen, [&] { return chart(d).OpOut.OpSttCode == 610; });
     ASSERT_EQ(chart(d).OpOut.OpSttCode, 610) << dump(seen);
-    const std::size_t from = static_cast<std::size_t>(i606);
-    const long i14 = find(seen, 14, from), i607 = find(seen, 607, from), i609 = find(seen, 609, from),
-               i612 = find(seen, 612, from), i608 = find(seen, 608, from), i610 = find(seen, 610, from);
-    ASSERT_TRUE(i14 > i606 && i14 < i607 && i607 < i609 && i609 < i612 && i612 < i608 && i608 < i610)
-        << dump(seen);
-    const long i612b = find(seen, 612, static_cast<std::size_t>(i608));
-    ASSERT_TRUE(i612b > i608 && i612b < i610) << dump(seen);
+    const std::vector<Change> end = expect_sequence(
+        seen, 0, {{606, kAnyWait}, {14, kAnyWait}, {607, 1000}, {609, 1}, {612, 1}, {608, 1}, {612, 1}, {610, 1}});
+    ASSERT_EQ(end.size(), 8u) << dump(seen);
     // The measured DC voltages reach the chart within 100 ms.
-    EXPECT_LE(seen[i14].period - low, 100);
-    EXPECT_EQ(seen[i607].period - seen[i14].period, 1000);
-    EXPECT_EQ(seen[i609].period - seen[i607].period, 1);
-    EXPECT_EQ(seen[i612].period - seen[i609].period, 1);
-    EXPECT_EQ(seen[i608].period - seen[i612].period, 1);
-    EXPECT_EQ(seen[i612b].period - seen[i608].period, 1);
-    EXPECT_EQ(seen[i610].period - seen[i612b].period, 1);
+    EXPECT_LE(end[1].period - low, 100);
     // The end state holds.
     run(d, 6000, seen, [] { return false; });
     const QtxOpChartWork w = chart(d);
@@ -292,3 +303,36 @@ TEST(QtxChartValues, TheAutomaticStartChoosesTheAcStartOnlyWithAGrid) {
 }
 
 }  // namespace qtx_chart_values
+
+namespace qtx_battery_dir {
+
+using namespace korva;
+using namespace korva::qtxtest;
+using qtx_dcstart::cfg_dir;
+
+// The external battery commands (UseQTSOpCmd 1): the command code chooses
+// the model command 17 and the command qualifier, which the fast task
+// relays to the grid-management task; entering the feed, the chart's
+// battery mode takes its direction from it: qualifier 0 (code 21416) no direction
+// (status 305), 1 (code 21418) the first (306), 2 (code 21417) the second
+// (307).
+TEST(QtxBatteryDirection, TheCommandQualifierChoosesTheFeedsDirection) {
+  struct Case {
+    int32_t code;
+    int32_t status;
+  } cases[] = {{21416, 305}, {21418, 306}, {21417, 307}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    QtxFeedDrive d(cfg_dir("qtx_batdir_" + std::to_string(c.code), "UseQTSOpCmd 1\n"));
+    d.in.CmdCode = c.code;
+    int32_t code = 0;
+    for (long i = 0; i < 6000 * 4 && code == 0; ++i) {
+      d.call();
+      const QtxOpOut o = qtx_rec_get<QtxOpChartWork>(d.b()).OpOut;
+      if (o.OpStt == 7) code = o.OpSttCode;
+    }
+    EXPECT_EQ(code, c.status) << d.console;
+  }
+}
+
+}  // namespace qtx_battery_dir

@@ -243,6 +243,7 @@ struct DvRig : SectionRig {
     s.fx.DvIn.DcsVol_Kaw = 1.0f / 0.0021f;
     s.fx.DvIn.Dcs_HiDynRsThr = 100.0f;
     s.b->par.AmpRtg = 1000.0f;
+    s.b->par.AmpRtgPk = std::sqrt(2.0f) * 1000.0f;
     s.w.Hw_DclVolMax = 1150.0f;
     s.w.Dcs_AmpDSpt = 900.0f, s.w.Dcs_AmpDMinSpt = -900.0f;
     s.w.DcCtl_DclVolNotch = 700.0f, s.w.DcCtl_DclVolRef = 720.0f;
@@ -371,7 +372,8 @@ TEST(QtxFastFreq, HighDynamicModeHoldsForTheWindowAfterARise) {
   }
 }
 
-// The current ceiling: idle at AmpRtg on activation, tracking from the
+// The current ceiling: idle at the rated peak current on activation (it
+// bounds the d current, a peak value), tracking from the
 // next step at the controller's output; a rise of the output lets the
 // reference follow the ceiling's step of 2 A per call until the output is
 // reached, the ceiling stopping 0.02 AmpRtg - step above it; 9001 calls
@@ -381,6 +383,7 @@ TEST(QtxFastFreq, CurrentCeilingRisesByItsStepAndFallsBackWhenIdle) {
   DvRig r;
   QtxFastStep& s = r.s;
   s.b->par.AmpRtg = 2000.0f;
+  s.b->par.AmpRtgPk = std::sqrt(2.0f) * 2000.0f;
   s.fx.DvIn.Dcs_AmpEnaC = 1;
   s.fx.DvIn.DcsAmp_CeilStep = 2.0f;
   s.w.In.DcsAmp_CeilCntLim = 100000;
@@ -389,7 +392,7 @@ TEST(QtxFastFreq, CurrentCeilingRisesByItsStepAndFallsBackWhenIdle) {
   s.w.DcCtl_DclVolNotch = 512.0f, s.w.DcCtl_DclVolRef = 513.0f;  // output 512 A
   const auto ceil = [&] { return qtx_work_get<float>(s.b, kW_DcsAmp_Ceil); };
   r.step();
-  EXPECT_EQ(ceil(), 2000.0f);
+  EXPECT_EQ(ceil(), std::sqrt(2.0f) * 2000.0f);
   r.step();
   EXPECT_EQ(ceil(), 512.0f);
   r.step();
@@ -456,6 +459,7 @@ TEST(QtxFastFreq, HighPassInjectionByTheLimitInForce) {
     DvRig r;
     QtxFastStep& s = r.s;
     s.b->par.AmpRtg = c.rtg;
+    s.b->par.AmpRtgPk = std::sqrt(2.0f) * c.rtg;
     s.b->par.DcCtl_DclHpVolFacEna = 2;
     qtx_static_put<float>(kSt_DcCtl_DclHpAmpFacRef1, 0.05f);
     qtx_static_put<float>(kSt_DcCtl_DclHpAmpFacRef2, 0.1f);

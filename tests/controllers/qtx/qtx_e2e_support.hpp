@@ -84,6 +84,20 @@ inline std::map<long, std::vector<double>> rows_by_step_both(const Scratch& s, c
   return out;
 }
 
+// The same over the first `parts` parts (<base>_01.out, _02.out, ...).
+inline std::map<long, std::vector<double>> rows_by_step_parts(const Scratch& s, const std::string& base, double delt,
+                                                              int parts) {
+  std::map<long, std::vector<double>> out;
+  for (int k = 1; k <= parts; ++k) {
+    const std::string part = (k < 10 ? "0" : "") + std::to_string(k);
+    for (const auto& r : s.rows(base, part)) {
+      auto& v = out[std::lround(r[0] / delt)];
+      v.insert(v.end(), r.begin() + 1, r.end());
+    }
+  }
+  return out;
+}
+
 // A copy of a snapshot with STORI words changed: the values follow the
 // "!STORI:" record, fifteen to a line.
 // How often `what` stands in `text`.

@@ -405,12 +405,16 @@ void QTX_DcsVolCtlStep(QtxFastStep& s) {
   v.DcsVol_AmpD = v.DcsVol_CtlOut > v.DcsVol_AmpMax ? v.DcsVol_AmpMax : std::max(v.DcsVol_CtlOut, v.DcsVol_AmpMin);
   v.DcsVol_Excess = v.DcsVol_CtlOut - v.DcsVol_AmpD;
   qtx_lim_chart(v.LimChart, w.DcsVol_LimFlag, v.DcsVol_Excess != 0.0f);
-  // 12: the current ceiling.
+  // 12: the current ceiling. The ceiling bounds the d current, a peak
+  // value, so while it idles it stands at the rated peak current: the rated
+  // rms current there would hold the unit to 71 % of its rated power at
+  // rated voltage. The chart's margins stay fractions of the rated current.
   const float rtg = par.AmpRtg;
+  const float rtg_pk = par.AmpRtgPk;
   const bool C = in.Dcs_AmpEnaC != 0 && !v.FrzFlg;
   const auto idle = [&] {
     v.CeilChart = kCeilActive | kCeilIdle;
-    qtx_work_put<float>(s.b, kW_DcsAmp_Ceil, rtg);
+    qtx_work_put<float>(s.b, kW_DcsAmp_Ceil, rtg_pk);
     v.DcsAmp_CeilFlg = 0;
     v.DcsAmp_CeilCnt = 0;
     v.DcsAmp_CeilCorr = 0.0f;
@@ -426,7 +430,7 @@ void QTX_DcsVolCtlStep(QtxFastStep& s) {
     v.DcsAmp_CeilFlg = 0;
     qtx_work_put<float>(s.b, kW_DcsAmp_Ceil, v.DcsVol_AmpD);
   } else {
-    qtx_work_put<float>(s.b, kW_DcsAmp_Ceil, rtg);
+    qtx_work_put<float>(s.b, kW_DcsAmp_Ceil, rtg_pk);
   }
   // 13: the reference and the excesses.
   const float ceil = qtx_work_get<float>(s.b, kW_DcsAmp_Ceil);

@@ -21,8 +21,7 @@
 // Built with KORVA_QTX_T3COEF (the qtx_t3coef case): the same module with
 // CfgFile3.txt; channels 5 on from task 3's hand-over: 5 the pulse number,
 // 6 the carrier period in timer counts, 7 and 8 the inverter loop's kp and
-// ki, 9 the applied modulation mode. Before call 5000 the module writes a
-// settling time of 0.2 s into the inverter loop's key.
+// ki, 9 the applied modulation mode.
 //
 // Built with KORVA_QTX_TASK2 (the qtx_task2 case): the same module with
 // CfgFile3.txt; channels 5 on from task 2's records: 5 DcVol, 6 DcAmp,
@@ -53,7 +52,7 @@
 // the current returns to the feeding one.
 //
 // Built with KORVA_QTX_GRID (the qtx_grid scenarios): the controller on a
-// network (qtx_grid.dta). A stiff three-phase source behind a small R-L
+// network. In qtx_grid.dta a stiff three-phase source behind a small R-L
 // feeds the grid point (nodes 4-6); a breaker joins it to the inverter
 // point (nodes 7-9), behind which the model's filter (3 mOhm, 48 uH) leads
 // to three converter sources (nodes 10-12). The module code feeds the entry
@@ -69,46 +68,35 @@
 //   KORVA_QTX_GRID_CLOSE_TIME the breaker is told to close at this time (s);
 //                             open until then
 //   KORVA_QTX_GRID_VDC        DC voltage fed to the entry (V), 700
-//   KORVA_QTX_GRID_DRIVES(in, t)      further entry inputs, set each step
-//   KORVA_QTX_GRID_STANDINS(b, t)     stand-in values written into the block
-//                                     before each entry call
 //   KORVA_QTX_GRID_CHANNELS(pgb, b)   channels 11 on from the block's records
 //   KORVA_QTX_GRID_PROT       the protection scenario's channels 11-13
-//   KORVA_QTX_GRID_SYNC       the synchronisation scenario: the module
-//                             writes the operating chart's outputs of a
-//                             running inverter (the inverter runs, inverter
-//                             loop as the source, compensations off; task
-//                             3's values are the model's) and drives the converter
-//                             at the inverter record's angle and magnitude
-//                             plus a dq offset (0, 10 V) in place of the
-//                             modulation; channels 11-18
-//   KORVA_QTX_GRID_CURCTL     the current-control scenario: the same
-//                             stand-ins, control mode 5 on task 1's
-//                             reference pair (0, 0), from
-//                             KORVA_QTX_GRID_AMP_TIME (1000, 300) A, no
-//                             negative sequence; the converter driven by
-//                             the inverse transforms of both sequences'
-//                             dq voltage references at the inverter
-//                             record's angle; the inverter point's
-//                             voltages on AC set 1 (the frame's inverter
-//                             point), the grid point's on set 2;
-//                             channels 11-19
-//   KORVA_QTX_GRID_CURCTL_SVM with KORVA_QTX_GRID_CURCTL: the converter
-//                             driven by the entry's modulation indices
-//                             instead; stand-ins besides: bridge mask 7,
-//                             the DC voltage also on
-//                             the bridges' measurement word; channel 18 the pulse
-//                             release, 19 the modulation-index monitor
 //   KORVA_QTX_GRID_CFG        the configuration file's number, 7
-//   KORVA_QTX_GRID_HZDROOP    the frequency droop scenario (CfgFile13.txt):
-//                             stand-ins of a feeding chart (its control-type
-//                             selection 1 and control type 2, which give
-//                             the feed mode 1 and synchronisation source 2);
-//                             channels 11-18 the step counter and the
-//                             droop's values
+//   KORVA_QTX_GRID_FEED       a feeding unit driven through the entry alone
+//                             (the qtx_grid_feed network, qtx_grid_feed.dta:
+//                             the bridge's switches, closed while the pulses
+//                             run, lie between the filter and the converter
+//                             sources, the filter capacitors hang on the
+//                             inverter point behind switch 2, damping
+//                             resistors lie across the source's R-L): the
+//                             breaker follows the main switch output
+//                             out[5], the capacitors' switch the second
+//                             switch output out[7], the bridge's switches
+//                             the pulses out[1]; the inverter point's voltages
+//                             on AC set 1 (the frame's filter bus), the
+//                             grid point's on set 2; the DC voltage on the
+//                             DC input and on the stacks' words; the
+//                             active and reactive set-points
+//                             KORVA_QTX_GRID_WSPT, KORVA_QTX_GRID_VARSPT
+//                             (per unit), from KORVA_QTX_GRID_SPT_TIME
+//                             KORVA_QTX_GRID_WSPT2, KORVA_QTX_GRID_VARSPT2;
+//                             channels 11-31 (feed_channels)
+//   KORVA_QTX_GRID_HZDROOP    with KORVA_QTX_GRID_FEED, the frequency droop
+//                             scenario: channels 32-38 the step counter and
+//                             the droop's values
 // Output channels: 1-3 grid-point line voltages ab, bc, ca; 4-6 inverter-
-// point line voltages; 7-9 QtxMeasIn words +428, +430, +432 (the grid
-// point's words as the entry formed them from the previous step's
+// point line voltages; 7-9 QtxMeasIn words +428, +430, +432 (AC set 1's
+// words, the grid point's but in the feed scenarios the inverter point's,
+// as the entry formed them from the previous step's
 // voltages); 10 switching frequency.
 #include <cmath>
 
@@ -245,10 +233,6 @@ void qtx_dsdyn() {
   g_ptrs.NSTORI += kStbySlots;
   standby_drive(own, reinterpret_cast<const QtxInstanceBlock*>(state), in, w * t);
 #endif
-#if defined(KORVA_QTX_T3COEF)
-  QtxInstanceBlock* blk = reinterpret_cast<QtxInstanceBlock*>(state);
-  if (!g_run.FirstStep && blk->hdr.StepCount == 4999) blk->par.Pll_Inv_SetTm = 0.2f;
-#endif
   ZUR_QTX_CInterface(cfg, in, g_qtxcase.out, &carrier, &command, g_qtxcase.out8, g_qtxcase.out100, state);
   g_qtxcase.steps = reinterpret_cast<const QtxInstanceBlock*>(state)->hdr.StepCount;
   g_qtxcase.block = reinterpret_cast<const QtxInstanceBlock*>(state);
@@ -358,7 +342,13 @@ constexpr int32 kConverterBranch[3] = {13, 14, 15};
 constexpr int32 kGridNode[3] = {4, 5, 6};
 constexpr int32 kInvNode[3] = {7, 8, 9};
 constexpr f64 kPi = 3.14159265358979323846;
-constexpr f64 kSyncOffsetQ = 10.0;  // the synchronisation scenario's q offset (V)
+#if defined(KORVA_QTX_GRID_FEED)
+// The bridge's switches between the filter and the converter sources (the
+// qtx_grid_feed network).
+constexpr int32 kBridgeBranch[3] = {16, 17, 18};
+// The filter capacitors' switch (the frame's switch 2).
+constexpr int32 kCapSwitchBranch[3] = {19, 20, 21};
+#endif
 
 // The module footprint of a case that owns the whole node map, subsystem
 // list and transfer table (what a snapshot start restores).
@@ -368,128 +358,112 @@ void advance_footprint() {
   g_ptrs.NTXFR += g_dims.NDUSED[22];
 }
 
-#if defined(KORVA_QTX_GRID_SYNC) || defined(KORVA_QTX_GRID_CURCTL)
-// The operating chart's outputs while the inverter runs, which this case
-// does not drive the chart to: the run flag, the inverter loop as the
-// synchronisation source, no impedance adaptation or capacitor
-// compensation, the DC voltage of bridge 1 and the rated frequency as the
-// grid-forming reference. Everything task 3 computes comes from task 3.
-void chart_standins(QtxInstanceBlock* b) {
-  QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
-  QtxFastHandOver& in = w.In;
-  in.InvCtl_RunFlg = 1;
-  in.ImpAdpt_Act = 0;
-  in.CapCmp_Ena = 0;
-  in.SyncSrcMod = 2;
-  in.DcVol_SrcSel = 1;
-  in.GriForm_HzRef = b->par.HzRtg;
-  qtx_rec_put(b, w);
-}
-#endif
-
 f64 line_voltage(const int32 (&node)[3], int k) {
   return g_nodes.NodeVoltage(node[k], kSs) - g_nodes.NodeVoltage(node[(k + 1) % 3], kSs);
 }
 
-#if defined(KORVA_QTX_GRID_SYNC)
-// The synchronisation scenario's channels: 11, 12 the states of the grid
-// and inverter loops, 13 the grid loop's filtered frequency, 14, 15 the
-// grid-side positive-sequence current, 16-18 the converter currents.
-void sync_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
-  const QtxPllOut g = qtx_rec_get<QtxFastSnapshot>(b).PllGriMonPub;
-  const QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
-  pgb(11) = g.PllSt;
-  pgb(12) = w.PllInv.PllSt;
-  pgb(13) = g.HzFil;
-  pgb(14) = w.AmpGri_PsDQ[0];
-  pgb(15) = w.AmpGri_PsDQ[1];
-  for (int k = 0; k < 3; ++k) pgb(16 + k) = g_branch.CBR(kConverterBranch[k], kSs);
-}
-#define KORVA_QTX_GRID_CHANNELS(pgb, b) sync_channels(pgb, b)
-#define KORVA_QTX_GRID_STANDINS(b, t) chart_standins(b)
+#if defined(KORVA_QTX_GRID_FEED)
+#ifndef KORVA_QTX_GRID_WSPT
+#define KORVA_QTX_GRID_WSPT 0.0
 #endif
+#ifndef KORVA_QTX_GRID_VARSPT
+#define KORVA_QTX_GRID_VARSPT 0.0
+#endif
+#ifndef KORVA_QTX_GRID_SPT_TIME
+#define KORVA_QTX_GRID_SPT_TIME 1.0e30
+#define KORVA_QTX_GRID_WSPT2 KORVA_QTX_GRID_WSPT
+#define KORVA_QTX_GRID_VARSPT2 KORVA_QTX_GRID_VARSPT
+#endif
+constexpr double kFeedDcVolCmd = 850.0;  // the DC-voltage command value (V)
 
-#if defined(KORVA_QTX_GRID_CURCTL)
-// The current-control scenario's channels: 11, 12 the states of the grid
-// and inverter loops, 13-15 the converter currents, 16, 17 the
-// positive-sequence current in the inverter loop's frame, 18, 19 the
-// positive-sequence dq voltage reference.
-void curctl_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
-  const QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
-  const QtxAmpDQCtlWork c = qtx_rec_get<QtxAmpDQCtlWork>(b);
-  pgb(11) = qtx_rec_get<QtxFastSnapshot>(b).PllGriMonPub.PllSt;
-  pgb(12) = w.PllInv.PllSt;
-  for (int k = 0; k < 3; ++k) pgb(13 + k) = g_branch.CBR(kConverterBranch[k], kSs);
-  pgb(16) = w.AmpGri_PsDQ[0];
-  pgb(17) = w.AmpGri_PsDQ[1];
-#if defined(KORVA_QTX_GRID_CURCTL_SVM)
-  pgb(18) = g_qtxcase.out[1];
-  pgb(19) = qtx_get<float>(b, kCtl_ModIdx);
-  (void)c;
-#else
-  pgb(18) = c.AcCtl_VolPsDRef;
-  pgb(19) = c.AcCtl_VolPsQRef;
-#endif
+// The entry's inputs of a feeding unit besides the measurements: the
+// active and reactive set-points (per unit; from KORVA_QTX_GRID_SPT_TIME
+// the second pair), the command inputs of the QTX test case, the rating's
+// frequency; the DC voltage also on the stacks' measurement words (the
+// stacks stand charged at the DC link's voltage).
+void feed_inputs(double (&in)[40], double tk) {
+  const bool second = tk >= KORVA_QTX_GRID_SPT_TIME;
+  in[20] = second ? KORVA_QTX_GRID_WSPT2 : KORVA_QTX_GRID_WSPT;
+  in[21] = second ? KORVA_QTX_GRID_VARSPT2 : KORVA_QTX_GRID_VARSPT;
+  in[22] = 1.0;
+  in[23] = 1.0;
+  in[24] = 50.0;
+  in[14] = KORVA_QTX_GRID_VDC;
 }
-// The chart's outputs of the current-control scenario besides: control
-// mode 5 on task 1's reference pair, the references of both sequences and,
-// with the modulation, all three bridges released.
-void curctl_standins(QtxInstanceBlock* b, double t) {
-  chart_standins(b);
-  const bool on = t >= KORVA_QTX_GRID_AMP_TIME;
-  QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
-  w.In.GriMng_OpMod = 5;
-  w.In.AcCtl_AmpSptSel = 1;
-  qtx_rec_put(b, w);
-  QtxFastHandOverB h = qtx_rec_get<QtxFastHandOverB>(b);
-  h.CtlSetSel = 0;
-  qtx_rec_put(b, h);
-  QtxAmpRefIn r = qtx_rec_get<QtxAmpRefIn>(b);
-  r.AcCtl_AmpPsDQSptGm[0] = on ? 1000.0f : 0.0f, r.AcCtl_AmpPsDQSptGm[1] = on ? 300.0f : 0.0f;
-  r.AcCtl_AmpNsDQSptGm[0] = r.AcCtl_AmpNsDQSptGm[1] = 0.0f;
-  qtx_rec_put(b, r);
-#if defined(KORVA_QTX_GRID_CURCTL_SVM)
-  qtx_work_put<uint16_t>(b, kQtxAlloc[kRecGriMngWork].off + offsetof(QtxGriMngWork, PwmBrgMask), 7);
-#endif
+
+// The network on the entry's outputs: the breaker closed while the main
+// switch output out[5] is set, the filter capacitors' switch while the
+// second switch output out[7] is (the frame takes its own words back as
+// the switches' feedbacks); the bridge's switches closed while the pulses are
+// released (out[1]), opening at their currents' zero crossings when they
+// are blocked, as the bridge's diodes stop conducting against a DC link
+// above the grid's peak; the converter sources at m_k Vdc / 2 less their
+// common mode.
+void feed_network(const double* out) {
+  const int32 main_sw = out[5] != 0.0 ? 1 : 0, pulses = out[1] != 0.0 ? 1 : 0;
+  for (int32 br : kBreakerBranch) BREAKER_ENT(kSs, br, 0.001, 1.0e6, 0.0, 0, main_sw);
+  for (int32 br : kBridgeBranch) BREAKER_ENT(kSs, br, 0.0001, 1.0e6, 0.0, 0, pulses);
+  const int32 caps = out[7] != 0.0 ? 1 : 0;
+  for (int32 br : kCapSwitchBranch) BREAKER_ENT(kSs, br, 0.001, 1.0e6, 0.0, 0, caps);
+  const double m[3] = {out[2], out[3], out[4]};
+  const double common = (m[0] + m[1] + m[2]) / 3.0;
+  for (int k = 0; k < 3; ++k)
+    EBR1P2(kSs, kConverterBranch[k], (m[k] - common) * KORVA_QTX_GRID_VDC * 0.5, 0.0, 0.0, 0.0, 1);
 }
-#define KORVA_QTX_GRID_CHANNELS(pgb, b) curctl_channels(pgb, b)
-#define KORVA_QTX_GRID_STANDINS(b, t) curctl_standins(b, t)
-#if defined(KORVA_QTX_GRID_CURCTL_SVM)
-// The bridges' DC-link voltage word, which the modulation divides by.
-#define KORVA_QTX_GRID_DRIVES(in, t) (in[14] = KORVA_QTX_GRID_VDC)
-#endif
-#endif
 
 #if defined(KORVA_QTX_GRID_HZDROOP)
-// The frequency droop scenario's channels: 11 the block's step counter,
-// 12 the frequency the droop sees, 13 and 14 its upper and lower limit
-// targets, 15 GriMng_WMeas, 16 the droop's mode (0 normal, 1 over, 2
-// under), 17 its ramped upper limit, 18 the inverter loop's frequency.
+// The frequency droop scenario's channels besides: 32 the block's step
+// counter, 33 the frequency the droop sees, 34 and 35 its upper and lower
+// limit targets, 36 GriMng_WMeas, 37 the droop's mode (0 normal, 1 over,
+// 2 under), 38 its ramped upper limit.
 void hz_droop_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
   const QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
-  pgb(11) = b->hdr.StepCount;
-  pgb(12) = qtx_work_get<float>(b, kW_WCtlHzLoHi_Hz);
-  pgb(13) = g.WCtlHzLoHi_WMax;
-  pgb(14) = g.WCtlHzLoHi_WMin;
-  pgb(15) = g.GriMng_WMeas;
-  pgb(16) = g.WCtlHzLoHi_Stt;
-  pgb(17) = qtx_rec_get<QtxGriMngWSpt>(b).WCtlHzLoHi_WMaxRmp;
-  pgb(18) = qtx_rec_get<QtxInvAmpWork>(b).PllInvOut.Hz;
+  pgb(32) = b->hdr.StepCount;
+  pgb(33) = qtx_work_get<float>(b, kW_WCtlHzLoHi_Hz);
+  pgb(34) = g.WCtlHzLoHi_WMax;
+  pgb(35) = g.WCtlHzLoHi_WMin;
+  pgb(36) = g.GriMng_WMeas;
+  pgb(37) = g.WCtlHzLoHi_Stt;
+  pgb(38) = qtx_rec_get<QtxGriMngWSpt>(b).WCtlHzLoHi_WMaxRmp;
 }
-// The stand-ins of a feeding chart, whose breaker here stays open: the
-// chart's control-type selection (1, grid feeding), from which task 1
-// takes the feed mode the grid-management task's power functions run on,
-// and its control type (2), from which it takes the inverter
-// synchronisation source (the inverter loop, whose frequency the droop
-// reads; task 1 hands it on to the fast task with the run flag).
-void hz_droop_standins(QtxInstanceBlock* b) {
-  QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(b);
-  w.OpOut.CtlTypSel = 1;
-  w.OpOut.OpCtlTyp = 2;
-  qtx_rec_put(b, w);
+#endif
+
+// The channels of the entry-driven scenarios: 11 the reported operating
+// state, 12 the status code (monitor 23), 13 the main switch output, 14
+// the pulses, 15, 16 the states of the grid and inverter loops, 17-19 the
+// converter currents, 20, 21 the positive-sequence current in the
+// inverter loop's frame, 22, 23 its references, 24 GriMng_WSptFin, 25 the
+// control mode, 26 VolMagNom of the inverter loop, 27 the inverter loop's
+// frequency, 28 the grid loop's filtered frequency, 29-31 the currents
+// from the inverter point into the grid point.
+void feed_channels(RtArray<f64>& pgb, const QtxInstanceBlock* b) {
+  const QtxFastWork w = qtx_rec_get<QtxFastWork>(b);
+  const QtxPllOut inv = qtx_rec_get<QtxInvAmpWork>(b).PllInvOut;
+  pgb(11) = qtx_get<int32_t>(b, kCtl_OpState);
+  pgb(12) = g_qtxcase.out100[23];
+  pgb(13) = g_qtxcase.out[5];
+  pgb(14) = g_qtxcase.out[1];
+  const QtxPllOut gm = qtx_rec_get<QtxFastSnapshot>(b).PllGriMonPub;
+  pgb(15) = gm.PllSt;
+  pgb(16) = w.PllInv.PllSt;
+  for (int k = 0; k < 3; ++k) pgb(17 + k) = g_branch.CBR(kConverterBranch[k], kSs);
+  pgb(20) = w.AmpGri_PsDQ[0];
+  pgb(21) = w.AmpGri_PsDQ[1];
+  pgb(22) = w.AcCtl_AmpPsDSpt;
+  pgb(23) = w.AcCtl_AmpPsQSpt;
+  pgb(24) = qtx_rec_get<QtxGriMngWork>(b).GriMng_WSptFin;
+  pgb(25) = w.In.GriMng_OpMod;
+  pgb(26) = inv.VolMagNom;
+  pgb(27) = inv.Hz;
+  pgb(28) = gm.HzFil;
+  for (int k = 0; k < 3; ++k) pgb(29 + k) = -g_branch.CBR(kBreakerBranch[k], kSs);
+#if defined(KORVA_QTX_GRID_HZDROOP)
+  hz_droop_channels(pgb, b);
+#endif
 }
-#define KORVA_QTX_GRID_CHANNELS(pgb, b) hz_droop_channels(pgb, b)
-#define KORVA_QTX_GRID_STANDINS(b, t) hz_droop_standins(b)
+#ifndef KORVA_QTX_GRID_CHANNELS
+#define KORVA_QTX_GRID_CHANNELS(pgb, b) feed_channels(pgb, b)
+#endif
 #endif
 
 void grid_dsdyn() {
@@ -514,19 +488,20 @@ void grid_dsdyn() {
   const f64 peak = KORVA_QTX_GRID_VLL * std::sqrt(2.0 / 3.0);
   for (int k = 0; k < 3; ++k)
     EBR1P2(kSs, kSourceBranch[k], peak * std::sin(angle - k * 2.0 * kPi / 3.0), 0.0, 0.0, 0.0, 1);
+#if !defined(KORVA_QTX_GRID_FEED)
   const int32 closed = t >= KORVA_QTX_GRID_CLOSE_TIME ? 1 : 0;
   for (int32 br : kBreakerBranch) BREAKER_ENT(kSs, br, 0.001, 1.0e6, 0.0, 0, closed);
+#endif
 
   // The entry: the previous solution's voltages and currents.
   double cfg[7] = {g_run.FirstStep ? 1.0 : 0.0, 0x102, KORVA_QTX_GRID_CFG, 0, 1, 9, 0};
   double in[40] = {};
   in[0] = t;
   for (int k = 0; k < 3; ++k) {
-#if defined(KORVA_QTX_GRID_CURCTL)
-    // AC voltage set 1 is the inverter point's (the inverter loop and the
-    // current controller's voltage feed-forward read it), set 2 the grid
-    // point's: the filter then lies between the converter and set 1 alone,
-    // not with the breaker's closed resistance.
+#if defined(KORVA_QTX_GRID_FEED)
+    // AC voltage set 1 is the inverter point's (the frame's filter bus,
+    // behind the main switch: the inverter loop and the current
+    // controller's voltage feed-forward read it), set 2 the grid point's.
     in[1 + k] = line_voltage(kInvNode, k);
     in[4 + k] = line_voltage(kGridNode, k);
 #else
@@ -538,38 +513,19 @@ void grid_dsdyn() {
   in[13] = KORVA_QTX_GRID_VDC;
   in[15] = KORVA_QTX_GRID_VDC;
   in[24] = hz;
-#ifdef KORVA_QTX_GRID_DRIVES
-  KORVA_QTX_GRID_DRIVES(in, t);
+#if defined(KORVA_QTX_GRID_FEED)
+  feed_inputs(in, tk);
 #endif
-  if (b->hdr.Initialised != 0) {
-#ifdef KORVA_QTX_GRID_STANDINS
-    KORVA_QTX_GRID_STANDINS(b, t);
-#endif
-  }
   int32_t carrier = 1;
+#if defined(KORVA_QTX_GRID_FEED)
+  double command = kFeedDcVolCmd;
+#else
   double command = 0.0;
+#endif
   ZUR_QTX_CInterface(cfg, in, g_qtxcase.out, &carrier, &command, g_qtxcase.out8, g_qtxcase.out100, state);
 
-#if defined(KORVA_QTX_GRID_SYNC)
-  // The converter: phase k at the record's angle less k 2 pi/3, its
-  // magnitude on d and the offset on q.
-  const QtxPllOut r = qtx_rec_get<QtxInvAmpWork>(b).PllInvOut;
-  for (int k = 0; k < 3; ++k) {
-    const double th = r.AngPsRad - k * 2.0 * kPi / 3.0;
-    EBR1P2(kSs, kConverterBranch[k], r.VolMag * std::cos(th) - kSyncOffsetQ * std::sin(th), 0.0, 0.0, 0.0, 1);
-  }
-#elif defined(KORVA_QTX_GRID_CURCTL) && !defined(KORVA_QTX_GRID_CURCTL_SVM)
-  // The converter: the positive sequence (d, q) at the record's angle
-  // theta, the negative sequence (d, -q) at -theta, summed in alpha-beta
-  // and taken to the three phases.
-  const QtxPllOut r = qtx_rec_get<QtxInvAmpWork>(b).PllInvOut;
-  const QtxAmpDQCtlWork c = qtx_rec_get<QtxAmpDQCtlWork>(b);
-  const double th = r.AngPsRad;
-  const double pd = c.AcCtl_VolPsDRef, pq = c.AcCtl_VolPsQRef, nd = c.AcCtl_VolNsDRef, nq = -c.AcCtl_VolNsQRef;
-  const double va = (pd * std::cos(th) - pq * std::sin(th)) + (nd * std::cos(-th) - nq * std::sin(-th));
-  const double vb = (pd * std::sin(th) + pq * std::cos(th)) + (nd * std::sin(-th) + nq * std::cos(-th));
-  const double ph[3] = {va, -0.5 * va + 0.8660254037844386 * vb, -0.5 * va - 0.8660254037844386 * vb};
-  for (int k = 0; k < 3; ++k) EBR1P2(kSs, kConverterBranch[k], ph[k], 0.0, 0.0, 0.0, 1);
+#if defined(KORVA_QTX_GRID_FEED)
+  feed_network(g_qtxcase.out);
 #else
   // The converter: m_k * Vdc / 2 less the common mode.
   const double m[3] = {g_qtxcase.out[2], g_qtxcase.out[3], g_qtxcase.out[4]};
