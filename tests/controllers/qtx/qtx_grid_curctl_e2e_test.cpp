@@ -23,7 +23,7 @@ namespace {
 using korva::qtxe2e::Scratch;
 using namespace korva::qtxfeed;
 
-constexpr double kSptTime = 4.5;                 // the set-point step (s)
+constexpr double kSptTime = 4.5;  // the set-point step (s)
 constexpr double kP1 = 0.3 * kWRtg, kQ1 = 0.1 * kVArRtg;   // before it (kW, kvar)
 constexpr double kP2 = 0.5 * kWRtg, kQ2 = -0.1 * kVArRtg;  // after it
 
@@ -31,9 +31,10 @@ Rows rows_of(const Scratch& s, const std::string& base) {
   return korva::qtxe2e::rows_by_step_parts(s, base, kDelt, 4);
 }
 
-// The cycles from t0 to t1 (s): the converter current's fundamental in the
-// inverter point's voltage frame within 1 % of the pair that P and Q ask
-// for at that cycle's voltage, the phases balanced.
+// The cycles from t0 to t1 (s): the fundamental of the current into the
+// grid point (the converter's less the filter capacitors') in the inverter
+// point's voltage frame within 1 % of the pair that P and Q ask for at that
+// cycle's voltage, the phases balanced.
 void expect_pair(const Rows& rows, double t0, double t1, double p, double q) {
   for (long k0 = std::lround(t0 / kDelt); k0 + 120 <= std::lround(t1 / kDelt); k0 += 120) {
     const CycleAtInverter c = cycle_at_inverter(rows, k0);
