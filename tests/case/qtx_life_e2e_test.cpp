@@ -19,6 +19,7 @@ namespace {
 constexpr double kWRtg = 4200.0;   // kW
 constexpr double kVARtg = 4200.0;  // kVA
 constexpr double kVArRtg = 2520.0; // kvar
+constexpr double kAmpRtg = 3899.0;  // A (rms)
 // The DC source on QTxxxx's DC input (its page file): 1.3 kV.
 constexpr double kDcSource = 1.3;
 
@@ -267,6 +268,62 @@ TEST(QtxLife, VoltVarAtOnePointZeroFiveGivesTheCharacteristicsReactivePower) {
   EXPECT_NEAR(-mean(r, kQ, tEnd - 0.5, tEnd) * 1000.0, grid_var(q_curve, u, 50.0), 0.01 * kVARtg) << "u " << u;
   // The active power stays at its set-point.
   EXPECT_NEAR(-mean(r, kP, tEnd - 0.5, tEnd) * 1000.0, 0.5 * kWRtg, 0.01 * 0.5 * kWRtg);
+}
+
+// Run 6: a stop command while feeding. The case's entry carries a stop
+// only as the external operating command, which the controller takes under
+// INVCTLMOD_BAT with UseQTSOpCmd: the command code 21416 feeds (operating
+// command 17 without a qualifier), 381 stops (operating command 1). At
+// half the rated power the stop reaches the chart within two periods and
+// enters RampDown (status 9): the power scale falls to its floor in the
+// first period, so the power falls below 1 % of the rating; RampDown ends,
+// before its 5000 ms, once the active power is below 1 % and the grid
+// current below 2 % of its peak rating (the controller's current: the
+// terminals' apparent power with the capacitor term), and Shutdown
+// (status 10) opens the main switch A at once and the DC breakers soon
+// after.
+TEST(QtxLife, AStopWhileFeedingRampsDownThenShutsDownAndOpensTheBreaker) {
+  LifeFolder f("qtx_life_stop");
+  with_plant_current_control(f);
+  std::ofstream(f.config(), std::ios::app) << "InvCtlMod INVCTLMOD_BAT\nUseQTSOpCmd 1\n";
+  constexpr double tStop = 5.0, tEnd = 8.0;
+  f.events("0 P 0.5\n0 CMD 21416\n" + std::to_string(tStop) + " CMD 381\n");
+  f.finish_at(tEnd);
+  const CaseRun r = f.go();
+  ASSERT_EQ(r.status, 0) << r.console;
+  constexpr double kRampDown = 9, kShutdown = 10;
+  // It feeds its set-point before the stop.
+  ASSERT_EQ(ch(*r.at(tStop - kLifePrint), kOpenA), 0.0);
+  EXPECT_NEAR(-mean(r, kP, tStop - 0.5, tStop - kLifePrint) * 1000.0, 0.5 * kWRtg, 0.01 * 0.5 * kWRtg);
+  const double ramp = first_time(r, kCode, kRampDown, tStop);
+  ASSERT_GT(ramp, 0.0) << show(codes(r, 0.0, tEnd));
+  EXPECT_LE(ramp - tStop, 0.002 + 0.5 * kLifePrint);
+  const double shut = first_time(r, kCode, kShutdown, ramp);
+  ASSERT_GT(shut, ramp) << show(codes(r, 0.0, tEnd));
+  EXPECT_LT(shut - ramp, 5.0);
+  for (const auto& row : r.rows) {
+    if (row[0] >= ramp && row[0] < shut) {
+      ASSERT_EQ(ch(row, kCode), kRampDown) << row[0];
+      ASSERT_EQ(ch(row, kOpenA), 0.0) << row[0];
+    }
+  }
+  // At RampDown's end the end values hold, the current within 20 % (the
+  // terminals' meter averages over 20 ms of a falling current).
+  const auto* last = r.at(shut - kLifePrint);
+  ASSERT_NE(last, nullptr);
+  const double p_end = -ch(*last, kP) * 1000.0, u = ch(*last, kVbus);
+  const double q_ctl = -ch(*last, kQ) * 1000.0 + (-grid_var(0.0, u, 50.0));  // the capacitor term added back
+  EXPECT_LT(p_end, 0.01 * kVARtg);
+  const double s_end = 0.02 * 1.5 * (u * 630.0 * std::sqrt(2.0 / 3.0)) * (std::sqrt(2.0) * kAmpRtg) / 1000.0;
+  EXPECT_LT(std::hypot(p_end, q_ctl), 1.2 * s_end);
+  // The power fell below 1 % of the rating in RampDown.
+  const double low = first_when(r, ramp, [](const auto& row) { return std::fabs(ch(row, kP)) * 1000.0 < 0.01 * kWRtg; });
+  ASSERT_GT(low, ramp);
+  EXPECT_LT(low, shut);
+  // Shutdown opens the main switch in its first period, the DC breakers
+  // within ten (its feedback wait).
+  EXPECT_EQ(first_when(r, shut, [](const auto& row) { return ch(row, kOpenA) == 1.0; }), shut);
+  EXPECT_LE(first_when(r, shut, [](const auto& row) { return ch(row, kOpenR) == 1.0; }) - shut, 0.010);
 }
 
 }  // namespace

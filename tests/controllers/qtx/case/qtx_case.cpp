@@ -21,8 +21,7 @@
 // Built with KORVA_QTX_T3COEF (the qtx_t3coef case): the same module with
 // CfgFile3.txt; channels 5 on from task 3's hand-over: 5 the pulse number,
 // 6 the carrier period in timer counts, 7 and 8 the inverter loop's kp and
-// ki, 9 the applied modulation mode. Before call 5000 the module writes a
-// settling time of 0.2 s into the inverter loop's key.
+// ki, 9 the applied modulation mode.
 //
 // Built with KORVA_QTX_TASK2 (the qtx_task2 case): the same module with
 // CfgFile3.txt; channels 5 on from task 2's records: 5 DcVol, 6 DcAmp,
@@ -233,10 +232,6 @@ void qtx_dsdyn() {
   int32_t* own = &g_stor.STORI(g_ptrs.NSTORI);
   g_ptrs.NSTORI += kStbySlots;
   standby_drive(own, reinterpret_cast<const QtxInstanceBlock*>(state), in, w * t);
-#endif
-#if defined(KORVA_QTX_T3COEF)
-  QtxInstanceBlock* blk = reinterpret_cast<QtxInstanceBlock*>(state);
-  if (!g_run.FirstStep && blk->hdr.StepCount == 4999) blk->par.Pll_Inv_SetTm = 0.2f;
 #endif
   ZUR_QTX_CInterface(cfg, in, g_qtxcase.out, &carrier, &command, g_qtxcase.out8, g_qtxcase.out100, state);
   g_qtxcase.steps = reinterpret_cast<const QtxInstanceBlock*>(state)->hdr.StepCount;
