@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,43 +67,54 @@ void BM_QtxEntryFeeding(benchmark::State& state) {
 }
 BENCHMARK(BM_QtxEntryFeeding)->Unit(benchmark::kMicrosecond);
 
-// A set-up instance with two DC/DC units configured, for the task-3 figures.
+// A set-up instance with two DC/DC units configured (configuration file 8
+// of tests/cases/qtx), for the task-3 figures, driven through the wrapper.
 struct QtxTask3Bench {
   std::vector<int32_t> stor = std::vector<int32_t>(20000, 0);
-  double cfg[7] = {1, 0x102, 77, 0, 1, 9, 0};
-  double in[40] = {};
-  double out[27] = {}, out8[8] = {}, out100[100] = {};
-  int32_t word = 1;
-  double value = 850.0;
+  QtxWrapIn in{};
+  QtxWrapOut out{};
+  QtxWrapPar par{};
   double t = 0.0;
   long calls = 0;  // the set-up call is call 1
   QtxTask3Bench() {
+    par.ModelCode = 0x102;
+    par.GridCodeSet = 9;
+    par.CfgFileNo = 8;
+    par.HoldLen = 1;
+    const std::string dir = std::string(KORVA_QTX_CASES_DIR) + "/qtx/";
+    std::strncpy(par.CfgDir, dir.c_str(), sizeof par.CfgDir - 1);
+    in.CarrierDir = 1;
+    in.RunEna = 1;
+    in.DcDcEna = 1;
     std::string setup_log;
     textio::set_console_capture(&setup_log);
+    in.InitReq = 1;
     call();
+    in.InitReq = 0;
     textio::set_console_capture(nullptr);
-    cfg[0] = 0;
-    QtxInstanceBlock* b = reinterpret_cast<QtxInstanceBlock*>(stor.data());
-    b->hdr.DcDc_Count = 2;
-    qtx_put<uint8_t>(b, kSt_DcDc_UntMsk, 3);
   }
+  bool configured() const { return reinterpret_cast<const QtxInstanceBlock*>(stor.data())->hdr.DcDc_Count == 2; }
   void call() {
     ++calls;
     t += 1e-4;
-    in[0] = t;
-    ZUR_QTX_CInterface(cfg, in, out, &word, &value, out8, out100, stor.data());
+    in.Time = t;
+    ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, stor.data());
   }
 };
 
 // The entry call on which task 3 runs (every 600th), the other calls untimed.
 void BM_QtxEntryTask3Call(benchmark::State& state) {
   QtxTask3Bench q;
+  if (!q.configured()) {
+    state.SkipWithError("configuration file 8 did not configure two DC/DC units");
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     for (int i = 0; i < 599; ++i) q.call();
     state.ResumeTiming();
     q.call();
-    benchmark::DoNotOptimize(q.out100[76]);
+    benchmark::DoNotOptimize(q.out.Mon[76]);
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -112,12 +124,16 @@ BENCHMARK(BM_QtxEntryTask3Call);
 // other calls untimed.
 void BM_QtxEntryTask2Call(benchmark::State& state) {
   QtxTask3Bench q;
+  if (!q.configured()) {
+    state.SkipWithError("configuration file 8 did not configure two DC/DC units");
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     while ((q.calls + 1) % 60 != 0 || (q.calls + 1) % 600 == 0) q.call();
     state.ResumeTiming();
     q.call();
-    benchmark::DoNotOptimize(q.out100[76]);
+    benchmark::DoNotOptimize(q.out.Mon[76]);
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -126,6 +142,10 @@ BENCHMARK(BM_QtxEntryTask2Call);
 // QTX_Task3Step alone on that instance (its statics live).
 void BM_QtxTask3Step(benchmark::State& state) {
   QtxTask3Bench q;
+  if (!q.configured()) {
+    state.SkipWithError("configuration file 8 did not configure two DC/DC units");
+    return;
+  }
   for (int i = 0; i < 6000; ++i) q.call();
   unsigned char* record = QTX_RecordOf(reinterpret_cast<QtxInstanceBlock*>(q.stor.data()));
   for (auto _ : state) {

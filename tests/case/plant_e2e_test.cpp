@@ -448,8 +448,10 @@ void expect_feed_in(const CaseRun& r) {
 // capacitors' current and the controller's filtered voltage. Once the
 // voltage is back the reactive current is back at its level before the
 // fault within 80 ms, and the active current rises at the set's
-// Frt_AmpDGra (per unit per second) as the meters show it, from 0.75 to
-// 1.1 times that rate over 20 ms windows. By the end of the run the plant
+// Frt_AmpDGra (per unit per second) as the meters show it, from 0.7 to
+// 1.1 times that rate over 20 ms windows (the return ramp's
+// negative-sequence current, taken at the voltage's return, shares the
+// current limit for a while and slows the rise a little). By the end of the run the plant
 // is back at its set-points at the connection, within 2 %.
 void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
   EXPECT_EQ(count(r.console, "!! Inverter fault !!"), 0) << r.console;
@@ -486,7 +488,7 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
     EXPECT_NEAR(amps(5.51, u.q), amps(4.99, u.q), 0.03) << "reactive current back";
     for (double t = 5.46; t < 5.545; t += 0.02) {
       const double rate = (amps(t + 0.02, u.p) - amps(t, u.p)) / 0.02;
-      EXPECT_GT(rate, 0.75 * ramp) << t;
+      EXPECT_GT(rate, 0.7 * ramp) << t;
       EXPECT_LT(rate, 1.1 * ramp) << t;
     }
   }

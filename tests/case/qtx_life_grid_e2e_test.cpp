@@ -76,6 +76,7 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   f.finish_at(tEnd);
   const CaseRun r = f.go();
   ASSERT_EQ(r.status, 0) << r.console;
+  casetest::expect_no_sanitizer_report(r.console);
   ASSERT_EQ(r.rows.size(), static_cast<std::size_t>(std::lround(tEnd / kLifePrint)) + 1);
   ASSERT_GT(first_time(r, kCode, kFeeding), 0.0);
   ASSERT_LT(first_time(r, kCode, kFeeding), tF - 2.0);
@@ -155,6 +156,7 @@ TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
   f.finish_at(tEnd);
   const CaseRun r = f.go();
   ASSERT_EQ(r.status, 0) << r.console;
+  casetest::expect_no_sanitizer_report(r.console);
   const double t97 = first_time(r, kCode, kFeeding);
   ASSERT_GT(t97, 0.0);
   ASSERT_LT(t97, tShort);

@@ -32,6 +32,10 @@ QtxStaticState initial_statics() {
   put(kSt_DcVolSptOfs, 15.0f);
   put(kSt_DcVolSptOfsNoPv, 25.0f);
   for (int i = 0; i < 8; ++i) put(kSt_DcDc_DcWattRtg + 4 * i, 600.0f);
+  // The DC/DC power values until the frame sets them: the charge limit
+  // -500 kW and the maximum power 100 kW.
+  put(kSt_DcDc_WLimIn, -500.0f);
+  put(kSt_DcDc_WSptIn, 100.0f);
   put(kSt_GriForm_GriOkTm, int32_t{2000});
   put(kSt_FrtHiGra_StpTm, 1.0f);
   put(kSt_FrtHiGra_VolGra, 0.5f);

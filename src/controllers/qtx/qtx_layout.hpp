@@ -2650,6 +2650,19 @@ inline void qtx_rec_put(QtxInstanceBlock* b, const T& v) {
   static_assert(e.area == QtxStateArea::Work && e.size == sizeof(T));
   std::memcpy(b->Work + e.off, &v, sizeof(T));
 }
+// One field of a work-area record, by its offset in the record: for the
+// steps that read or write a few bytes of a large record.
+template <class Rec, class T>
+inline T qtx_rec_field_get(const QtxInstanceBlock* b, std::size_t off) {
+  T v;
+  std::memcpy(&v, b->Work + kQtxAlloc[QtxRecOf<Rec>::id].off + off, sizeof v);
+  return v;
+}
+template <class Rec, class T>
+inline void qtx_rec_field_put(QtxInstanceBlock* b, std::size_t off, const T& v) {
+  std::memcpy(b->Work + kQtxAlloc[QtxRecOf<Rec>::id].off + off, &v, sizeof v);
+}
+
 // Statics records in an image of the statics (an instance's QtxSavedStatics
 // or the live image): the record's bytes by its entry.
 template <class T>

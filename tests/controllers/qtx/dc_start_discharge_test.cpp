@@ -303,3 +303,36 @@ TEST(QtxChartValues, TheAutomaticStartChoosesTheAcStartOnlyWithAGrid) {
 }
 
 }  // namespace qtx_chart_values
+
+namespace qtx_battery_dir {
+
+using namespace korva;
+using namespace korva::qtxtest;
+using qtx_dcstart::cfg_dir;
+
+// The external battery commands (UseQTSOpCmd 1): the command code chooses
+// the model command 17 and the command qualifier, which the fast task
+// relays to the grid-management task; entering the feed, the chart's
+// battery mode takes its direction from it: qualifier 0 (code 21416) no direction
+// (status 305), 1 (code 21418) the first (306), 2 (code 21417) the second
+// (307).
+TEST(QtxBatteryDirection, TheCommandQualifierChoosesTheFeedsDirection) {
+  struct Case {
+    int32_t code;
+    int32_t status;
+  } cases[] = {{21416, 305}, {21418, 306}, {21417, 307}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    QtxFeedDrive d(cfg_dir("qtx_batdir_" + std::to_string(c.code), "UseQTSOpCmd 1\n"));
+    d.in.CmdCode = c.code;
+    int32_t code = 0;
+    for (long i = 0; i < 6000 * 4 && code == 0; ++i) {
+      d.call();
+      const QtxOpOut o = qtx_rec_get<QtxOpChartWork>(d.b()).OpOut;
+      if (o.OpStt == 7) code = o.OpSttCode;
+    }
+    EXPECT_EQ(code, c.status) << d.console;
+  }
+}
+
+}  // namespace qtx_battery_dir

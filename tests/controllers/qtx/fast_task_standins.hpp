@@ -1,6 +1,8 @@
-// Stand-ins of the slower tasks for the fast task's tests: the task-3
-// coefficients the fast task reads, computed from the parameter record as
-// task 3 computes them, and the task-1 hand-overs it reads.
+// Stand-ins of the slower tasks for the tests of the fast task's blocks
+// alone: the task-3 coefficients the fast task reads, computed from the
+// parameter record as task 3 computes them, and the task-1 hand-overs it
+// reads. No test of a whole (a case, a run through the entry) uses them:
+// those drive the real tasks through the entry.
 #pragma once
 
 #include <algorithm>

@@ -489,6 +489,10 @@ TEST(QtxHzDevCor, AFrequencyStepDecaysWithTheWashoutAndIsClamped) {
   };
   for (const Case c : {Case{0.4f, 1}, Case{-0.4f, 1}, Case{30.0f, 1}, Case{-0.4f, 2}, Case{0.4f, 3}, Case{0.4f, 7}}) {
     Bench t;
+    // Task 3's coefficients: the washout's of 2.5 s and its start value 0.
+    QtxT3Aux aux{};
+    QTX_T3AidCoef(t.b()->par, aux);
+    qtx_t3coef_put(t.b(), offsetof(QtxTask3CoefExt, Aux), aux);
     t.gm<uint8_t>(offsetof(QtxGriMngWork, HzDevCor_EnaT1), 1);
     t.s.w.HzDevCor_Ena = 1;
     t.s.w.HzDevCor_HzSel = 0;
@@ -517,6 +521,32 @@ TEST(QtxHzDevCor, AFrequencyStepDecaysWithTheWashoutAndIsClamped) {
     QTX_HzDevCorStep(t.s);
     EXPECT_EQ(t.s.sv.HzDevCor_Out, 0.0f);
     EXPECT_EQ(t.s.w.HzDevCor_HzRef, 50.0f + c.d);
+  }
+}
+
+// The frequency filter of the correction is task 3's of Aid_HzFilTm: a
+// step of the loop's frequency reaches the filtered value by the share
+// 1 - exp(-Ts/T) per step (T = 0 passes it at once).
+TEST(QtxHzDevCor, TheFrequencyFilterTakesTaskThreesCoefficient) {
+  for (const float tm : {0.5f, 0.1f, 0.0f}) {
+    Bench t;
+    t.b()->par.Aid_HzFilTm = tm;
+    QtxT3Aux aux{};
+    QTX_T3AidCoef(t.b()->par, aux);
+    qtx_t3coef_put(t.b(), offsetof(QtxTask3CoefExt, Aux), aux);
+    t.gm<uint8_t>(offsetof(QtxGriMngWork, HzDevCor_EnaT1), 1);
+    t.s.w.HzDevCor_Ena = 1;
+    t.s.w.HzDevCor_HzSel = 1;
+    t.s.w.HzDevCor_Mod = 1;
+    t.s.a.PllInvOut.Hz = 50.0f;
+    QTX_HzDevCorStep(t.s);
+    t.s.a.PllInvOut.Hz = 50.2f;
+    const double k = tm > 0.0f ? 1.0 - std::exp(-(1.0 / 6000.0) / tm) : 1.0;
+    for (int n = 1; n <= 600; ++n) {
+      QTX_HzDevCorStep(t.s);
+      const double want = 50.0 + 0.2 * (1.0 - std::pow(1.0 - k, n));
+      ASSERT_NEAR(t.s.w.HzDevCor_HzFil, want, 2e-4) << tm << " " << n;
+    }
   }
 }
 

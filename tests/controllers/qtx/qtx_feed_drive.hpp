@@ -4,10 +4,11 @@
 // 0x102, grid-code set 9, 6000 calls per second. Each call feeds the line
 // voltages of a 50 Hz three-phase system (phase peaks vol1_pk on AC set 1,
 // the inverter's measuring point, and vol2_pk on set 2, the grid's: 320 V
-// and 318 V unless the caller sets others), a phase current of amp_pk peak
-// (100 A) lagging by amp_lag (0.1 rad), dc_vol (900 V) on the DC input and
-// the stacks' measurement words, dc_stk (880 V) on the stacks' DC word and
-// the fixed command inputs of the QTX test case. The chart starts from Stop
+// and 318 V unless the caller sets others; each phase times its factor
+// vol_fac), a phase current of amp_pk peak (100 A) lagging by amp_lag
+// (0.1 rad), dc_vol (900 V) on the DC input and the stacks' measurement
+// words, dc_stk (880 V) on the stacks' DC word and the fixed command inputs
+// of the QTX test case. The chart starts from Stop
 // and reaches feed-in (reported state 7) after about 3.1 s.
 //
 // Nothing here writes a field of the block: the caller may fill the block
@@ -38,6 +39,7 @@ struct QtxFeedDrive {
   double vol2_pk = 318.0; // the phase peak of AC set 2 (the grid's point)
   double dc_vol = 900.0;  // the DC input and the stacks' measurement words
   double dc_stk = 880.0;  // the stacks' DC word
+  double vol_fac[3] = {1.0, 1.0, 1.0};  // the phase voltages' factors (a dip)
   std::string console;  // the console lines of the calls
 
   explicit QtxFeedDrive(const std::string& cases_dir) {
@@ -62,8 +64,16 @@ struct QtxFeedDrive {
     in.DcDcEna = 1;
     for (int k = 0; k < 3; ++k) {
       const double ph = w * t - k * 2.0943951023931953;
-      in.Vol1[k] = vol1_pk * s3 * std::sin(ph + pi6);
-      in.Vol2[k] = vol2_pk * s3 * std::sin(ph + pi6);
+      if (vol_fac[0] == 1.0 && vol_fac[1] == 1.0 && vol_fac[2] == 1.0) {
+        in.Vol1[k] = vol1_pk * s3 * std::sin(ph + pi6);
+        in.Vol2[k] = vol2_pk * s3 * std::sin(ph + pi6);
+      } else {
+        // Line k to k+1 of the phase voltages, each with its factor.
+        const double ph1 = ph - 2.0943951023931953;
+        const double a = vol_fac[k] * std::sin(ph), b = vol_fac[(k + 1) % 3] * std::sin(ph1);
+        in.Vol1[k] = vol1_pk * (a - b);
+        in.Vol2[k] = vol2_pk * (a - b);
+      }
       in.Amp[k] = amp_pk * std::sin(ph - amp_lag);
     }
     in.DcIn = dc_vol;

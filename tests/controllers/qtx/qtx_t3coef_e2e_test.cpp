@@ -3,9 +3,10 @@
 // 100 us, a snapshot at 0.33 s (between task-3 runs 5 and 6). The pulse
 // number starts at 120 and walks by 2 per run to the 60 Hz target 100; the
 // carrier period follows it; the applied modulation mode is 1 on the first
-// run and the fixed mode 2 from the second; the settling time the case
-// writes before call 5000 acts on the inverter loop's gains on call 5400.
-// A configuration at 50 Hz keeps 120 pulses and 16666 counts.
+// run and the fixed mode 2 from the second; the inverter loop's gains
+// follow the settling time of the configuration from the first run. A
+// configuration at 50 Hz with a settling time of 0.2 s keeps 120 pulses
+// and 16666 counts and gives the gains of that time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,19 +49,14 @@ TEST(QtxT3Coef, PulseNumberWalkLoopGainsAndModeFromTheTask3Runs) {
     ASSERT_EQ(r[6], std::floor(static_cast<double>(prd))) << "row " << k;
     ASSERT_EQ(r[9], run == 1 ? 1.0 : 2.0) << "row " << k;
   }
-  // The gains: the rule's for 0.0451 s up to call 5399, for 0.2 s from the
-  // run on call 5400 on (kp = D wn / pi = 4.74386 / (pi T)).
-  const auto& before = full[row_of(5399)];
-  const auto& after = full[row_of(5400)];
-  EXPECT_NEAR(before[7], 4.74386 / (kPi * 0.0451), 1e-5 * before[7]);
-  EXPECT_NEAR(after[7], 4.74386 / (kPi * 0.2), 1e-5 * after[7]);
-  // ki = wn^2 Ts0 / (2 pi): with the damping ratio taken from the first
-  // value, the second follows the rule.
-  const double wn0 = std::sqrt(before[8] * 2.0 * kPi / kTs0);
-  const double d = 4.74386 / (0.0451 * wn0);
-  const double wn1 = 4.74386 / (0.2 * d);
-  EXPECT_NEAR(after[8], wn1 * wn1 * kTs0 / (2.0 * kPi), 1e-5 * after[8]);
-  EXPECT_EQ(full[row_of(600)][7], before[7]);
+  // The gains: the rule's for the set's settling time 0.0451 s from the
+  // first run on (kp = D wn / pi = 4.74386 / (pi T)), the same on every run.
+  const auto& first = full[row_of(600)];
+  EXPECT_NEAR(first[7], 4.74386 / (kPi * 0.0451), 1e-5 * first[7]);
+  for (std::size_t k = row_of(600); k < full.size(); ++k) {
+    ASSERT_EQ(full[k][7], first[7]) << "row " << k;
+    ASSERT_EQ(full[k][8], first[8]) << "row " << k;
+  }
 
   // From the snapshot to the end: the same rows, the walk and the mode go on.
   ASSERT_EQ(s.run("1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n0.37\n0\n", console), 0) << console;
@@ -69,9 +65,11 @@ TEST(QtxT3Coef, PulseNumberWalkLoopGainsAndModeFromTheTask3Runs) {
   expect_rows_continue(cont, full, 5, 100e-6);
   EXPECT_EQ(std::lround(cont.back()[0] / 100e-6), 7000);
 
-  // A configuration of its own at 50 Hz: 120 pulses and 16666 counts from
-  // the first run on.
-  std::ofstream(s.dir + "/CfgFile3.txt") << "# 50 Hz\nVersion T3Coef_50\nHzRtg 50\n";
+  // A configuration of its own at 50 Hz with the inverter loop's settling
+  // time 0.2 s: 120 pulses and 16666 counts from the first run on, and the
+  // gains of 0.2 s: kp by the rule, ki = wn^2 Ts0 / (2 pi) with the damping
+  // ratio that the first run's pair gives.
+  std::ofstream(s.dir + "/CfgFile3.txt") << "# 50 Hz\nVersion T3Coef_50\nHzRtg 50\nPll_Inv_SetTm 0.2\n";
   ASSERT_EQ(s.run("0\n0\nqtx_t3coef.map\n1\n1\nhz50\n0\n0\n", console), 0) << console;
   const auto hz50 = s.rows("hz50");
   ASSERT_EQ(hz50.size(), 7001u);
@@ -79,6 +77,13 @@ TEST(QtxT3Coef, PulseNumberWalkLoopGainsAndModeFromTheTask3Runs) {
     ASSERT_EQ(hz50[k][5], 120.0) << k;
     ASSERT_EQ(hz50[k][6], 16666.0) << k;
   }
+  const auto& slow = hz50[row_of(600)];
+  EXPECT_NEAR(slow[7], 4.74386 / (kPi * 0.2), 1e-5 * slow[7]);
+  const double wn0 = std::sqrt(first[8] * 2.0 * kPi / kTs0);
+  const double d = 4.74386 / (0.0451 * wn0);
+  const double wn1 = 4.74386 / (0.2 * d);
+  EXPECT_NEAR(slow[8], wn1 * wn1 * kTs0 / (2.0 * kPi), 1e-5 * slow[8]);
+  for (std::size_t k = row_of(600); k < hz50.size(); ++k) ASSERT_EQ(hz50[k][7], slow[7]) << "row " << k;
 }
 
 }  // namespace

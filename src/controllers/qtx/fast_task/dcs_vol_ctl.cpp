@@ -96,17 +96,29 @@ float feed_forward(const QtxFastStep& s, uint16_t mode, float refPrv) {
 void hp_injection(QtxFastStep& s, float X, float refFil) {
   const QtxFastWork& w = s.w;
   QtxDcsVolWork& v = s.fx.Dv;
-  const QtxDcsVolIn& in = s.fx.DvIn;
   const QtxParameters& par = s.b->par;
+  // The injection is the DC-link function whose filter coefficient and
+  // start value task 3 refreshes while it runs (the 5 ms pair); on its
+  // activation the guarded values restart from 0 until task 3's next run.
+  constexpr std::size_t kRamp = offsetof(QtxTask3CoefExt, Ramp);
   switch (qtx_block(v.HpRan, X != 0.0f)) {
     case QtxBlk::Enter:
       v.HpDone = 0;
       v.HpFil[0] = v.HpFil[1] = 0.0f;
+      qtx_t3coef_put<uint8_t>(s.b, kRamp + offsetof(QtxT3GfmRamp, DcLnk_Active), 1);
+      for (std::size_t off : {offsetof(QtxT3GfmRamp, DcLnk_FilFastCoef), offsetof(QtxT3GfmRamp, DcLnk_FilFastIni),
+                              offsetof(QtxT3GfmRamp, DcLnk_FilSlowCoef), offsetof(QtxT3GfmRamp, DcLnk_FilSlowIni)})
+        qtx_t3coef_put<float>(s.b, kRamp + off, 0.0f);
       [[fallthrough]];
     case QtxBlk::Run: {
+      // The coefficient: task 3's value times task 1's factor (10 during a
+      // ride-through in current mode 5).
+      const float start = qtx_t3coef_get<float>(s.b, kRamp + offsetof(QtxT3GfmRamp, DcLnk_FilFastIni));
+      s.w.DcsHp_FilCoef = qtx_t3coef_get<float>(s.b, kRamp + offsetof(QtxT3GfmRamp, DcLnk_FilFastCoef)) *
+                          qtx_rec_field_get<QtxGriMngWork, float>(s.b, offsetof(QtxGriMngWork, DcsHp_FilCoefScale));
       const float ceil = qtx_work_get<float>(s.b, kW_DcsAmp_Ceil);
       const float Lc = X < 0.0f ? v.DcsSrc_AmpDMin : std::min(v.DcsSrc_AmpDMax, ceil);
-      const float h1 = X - (v.HpDone ? v.HpFil[0] : in.DcsHp_FilStart);
+      const float h1 = X - (v.HpDone ? v.HpFil[0] : start);
       const float m = std::fabs(h1);
       float fV = 1.0f;
       if (par.DcCtl_DclHpVolFacEna == 1) {
@@ -124,13 +136,14 @@ void hp_injection(QtxFastStep& s, float X, float refFil) {
       const float h2 = k - (v.HpDone ? v.HpFil[1] : k);
       const float inj = std::clamp(h1 - h2, -m, m);
       s.w.DcsHp_Inj = fV * fA * 1.0f * inj;
-      v.HpFil[0] = (v.HpDone ? v.HpFil[0] : in.DcsHp_FilStart) + h1 * w.DcsHp_FilCoef;
+      v.HpFil[0] = (v.HpDone ? v.HpFil[0] : start) + h1 * w.DcsHp_FilCoef;
       v.HpFil[1] = (v.HpDone ? v.HpFil[1] : k) + h2 * w.DcsHp_FilCoef;
       v.HpDone = 1;
       break;
     }
     case QtxBlk::Leave:
       s.w.DcsHp_Inj = 0.0f;
+      qtx_t3coef_put<uint8_t>(s.b, kRamp + offsetof(QtxT3GfmRamp, DcLnk_Active), 0);
       break;
     case QtxBlk::Off:
       break;

@@ -1276,7 +1276,7 @@ struct QtxDcsVolIn {
   float DcsVol_FfGainB;  // +8
   float DcsAmp_CeilStep;  // +12 the ceiling's step per call
   float Dcs_HiDynRsThr;  // +16 the rise threshold
-  float DcsHp_FilStart;  // +20 the high-pass injection's start value
+  uint8_t Rsv20[4];  // +20 (the high-pass injection's start value is task 3's DcLnk_FilFastIni)
   uint16_t Dcs_AmpEnaC;  // +24 task 1: the current ceiling's enable
   uint16_t Dcs_HpEna;  // +26 and the high-pass injection's
 };

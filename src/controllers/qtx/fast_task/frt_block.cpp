@@ -28,6 +28,8 @@ void inv_park(const QtxFastWork& w, float s, float sn, float c, float* ab) {
   ab[1] = pb + nb;
 }
 
+constexpr float kGriForm_VolNsGain = 0.0f;
+
 void put_pair(std::size_t off, const float* v) {
   qtx_static_put<float>(off, v[0]);
   qtx_static_put<float>(off + 4, v[1]);
@@ -45,6 +47,10 @@ void QTX_FrtCoefTake(QtxFastStep& s) {
   in.GriForm_ActDmpResTs = a.GriForm_Frt_ActDmpBPTs;
   in.GriForm_ActDmpResStart = a.GriForm_Frt_ActDmpBPIni;
   in.GriForm_VolDQFilStart = a.Pll_Inv_VolDQIni;
+  // No setting gives the gain from the current limiter's negative-sequence
+  // corrections to the negative-sequence voltage setpoints: they stay 0,
+  // and the limiter acts on the positive sequence only.
+  in.GriForm_VolNsGain = kGriForm_VolNsGain;
   k.ActDmpHzDef = s.b->par.HzRtg;
   // The resonant voltage controller at the inverter loop's frequency.
   const bool test = in.FrtTest_Ena != 0;

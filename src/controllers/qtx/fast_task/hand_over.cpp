@@ -99,8 +99,10 @@ void QTX_FastHandOverB(QtxFastStep& s) {
   const uint8_t busy[4] = {h.CmdInLead0_Busy, h.CmdInLead1_Busy, h.CmdInLead2_Busy, h.CmdInLead3_Busy};
   for (int i = 0; i < 4; ++i) busy_write(*lead[i], busy[i], qtx_get<uint16_t>(b, kCmdIn + 2 * i));
   busy_write(h.CmdInLead32, h.CmdInLead32_Busy, qtx_get<uint32_t>(b, kCmdIn + 8));
-  // Relayed command words: the start-mode word and the standby setpoint
-  // command.
+  // Relayed command words: the command qualifier of the battery commands
+  // (the frame writes 0, 1 or 2), the start-mode word and the standby
+  // setpoint command.
+  busy_write(h.CmdInWord1, h.CmdInWord1_Busy, static_cast<uint16_t>(qtx_get<int32_t>(b, kCmd_CmdQual)));
   busy_write(h.CmdInWord2, h.CmdInWord2_Busy, qtx_get<uint16_t>(b, kCmd_CmdOptBits));
   busy_write(h.CmdInWord3, h.CmdInWord3_Busy, qtx_get<uint16_t>(b, kCmd_1156));
   hand_over_put(b, h);

@@ -2,6 +2,7 @@
 // washed-out deviation of the grid frequency from its value at enable,
 // scaled and limited.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "controllers/qtx/fast_task/fast_task.hpp"
@@ -10,10 +11,6 @@ namespace korva {
 
 namespace {
 
-// The frequency filter's time (0.5 s) and the washout time (2.5 s) are
-// constants of the model: their coefficients 1 - exp(-Ts/T).
-const float kHzDevCor_HzFilCoef = 1.0f - static_cast<float>(std::exp(-static_cast<double>(kQtxTs) / 0.5));
-const float kHzDevCor_WashCoef = 1.0f - static_cast<float>(std::exp(-static_cast<double>(kQtxTs) / 2.5));
 constexpr float kHzDevCor_Gain = 0.05f, kHzDevCor_Lim = 0.5236f;
 constexpr uint8_t kFilRan = 1, kRefRan = 2, kActive = 4;
 
@@ -26,11 +23,15 @@ void QTX_HzDevCorStep(QtxFastStep& s) {
     w.HzDevCor_Ena = qtx_field_get<QtxGriMngWork, uint8_t>(s.b, offsetof(QtxGriMngWork, HzDevCor_EnaT1));
   const bool ena = w.HzDevCor_Ena != 0;
   const float hz = s.a.PllInvOut.Hz;
+  // Task 3's coefficients, read in every step: the frequency filter's (of
+  // Aid_HzFilTm), the washout's (2.5 s) and the washout's start value.
+  constexpr std::size_t kAux = offsetof(QtxTask3CoefExt, Aux);
+  const float kH = qtx_t3coef_get<float>(s.b, kAux + offsetof(QtxT3Aux, Aid_HzFilCoef));
   // 1. The frequency filter (its first run once, at model start).
   float fil = w.HzDevCor_HzFil;
   if (ena) {
     if (!(v.HzDevCorFlags & kFilRan)) fil = hz;
-    w.HzDevCor_HzFil = fil + (hz - fil) * kHzDevCor_HzFilCoef;
+    w.HzDevCor_HzFil = fil + (hz - fil) * kH;
     v.HzDevCorFlags |= kFilRan;
   }
   // 2. The selected frequency.
@@ -44,7 +45,7 @@ void QTX_HzDevCorStep(QtxFastStep& s) {
   // 3. Deviation from the frequency at enable, less its washout.
   const bool first = !(v.HzDevCorFlags & kRefRan);
   const float x0 = first ? x : w.HzDevCor_HzRef;
-  const float in = first ? 0.0f : w.HzDevCor_Int;
+  const float in = first ? qtx_t3coef_get<float>(s.b, kAux + offsetof(QtxT3Aux, Aid_SlowFilIni)) : w.HzDevCor_Int;
   const float dev = (x - x0) - in;
   const float raw = dev * kHzDevCor_Gain;
   const float lim = raw > kHzDevCor_Lim ? kHzDevCor_Lim : (raw < -kHzDevCor_Lim ? -kHzDevCor_Lim : raw);
@@ -55,7 +56,7 @@ void QTX_HzDevCorStep(QtxFastStep& s) {
   }
   qtx_static_put<float>(kSt_HzDevCor_Dev, dev);
   w.HzDevCor_HzRef = x0;
-  w.HzDevCor_Int = in + dev * kHzDevCor_WashCoef;
+  w.HzDevCor_Int = in + dev * qtx_t3coef_get<float>(s.b, kAux + offsetof(QtxT3Aux, Aid_SlowFilCoef));
   v.HzDevCorFlags |= kRefRan;
 }
 

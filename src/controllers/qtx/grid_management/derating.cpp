@@ -268,6 +268,10 @@ void QTX_CurSetpoints(QtxT1Step& t, QtxGriMngCurSpt& c) {
   g.Frt_AmpNs[1] = g.Frt_NsAmpPu[1] * base;
   const float ed = f ? g.FrtRet_AmpNs[0] : g.Frt_AmpNs[0];
   const float eq = f ? g.FrtRet_AmpNs[1] : g.Frt_AmpNs[1];
+  // The values passed on are the fast task's negative-sequence d/q
+  // setpoint, which it samples at its task-1 steps.
+  const float ns[2] = {ed, eq};
+  qtx_rec_field_put<QtxAmpRefIn>(t.b, offsetof(QtxAmpRefIn, AcCtl_AmpNsDQSptIn), ns);
   // 10. The ride-through positive-sequence currents.
   c.Frt_AmpLim[0] = g.Frt_AmpDQ[0] * amp_rtg;
   c.Frt_AmpLim[1] = scale * qp * amp_rtg;

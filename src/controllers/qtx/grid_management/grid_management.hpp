@@ -127,19 +127,6 @@ void QTX_Task1Settings(QtxT1Step& t);
 void QTX_Task1BusyReads(QtxT1Step& t);
 void QTX_Task1CmdIn(QtxT1Step& t);
 
-// One field of a work-area record, by its offset in the record: for the
-// steps that read or write a few bytes of a large record.
-template <class Rec, class T>
-inline T qtx_rec_field_get(const QtxInstanceBlock* b, std::size_t off) {
-  T v;
-  std::memcpy(&v, b->Work + kQtxAlloc[QtxRecOf<Rec>::id].off + off, sizeof v);
-  return v;
-}
-template <class Rec, class T>
-inline void qtx_rec_field_put(QtxInstanceBlock* b, std::size_t off, const T& v) {
-  std::memcpy(b->Work + kQtxAlloc[QtxRecOf<Rec>::id].off + off, &v, sizeof v);
-}
-
 // The slot of task 2's record that task 1 reads.
 inline QtxT2ToT1 QTX_T2Slot(const QtxInstanceBlock* b) {
   const uint8_t idx = qtx_rec_field_get<QtxTask2Work, uint8_t>(b, offsetof(QtxTask2Work, ToT1Idx));

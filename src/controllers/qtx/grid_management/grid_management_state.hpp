@@ -1270,7 +1270,7 @@ struct QtxGriMngCurSpt {
   float Frt_AmpDLimNeg;       // +120
   float Frt_AmpDRis;          // +124
   float Frt_AmpQRis;          // +128
-  float Frt_AmpVolRefCoef;    // +132
+  uint8_t Rsv132[4];         // +132 (the voltage filter's coefficient is task 3's GriVolFilCoef)
   float AcCtl_VolDQFilK;      // +136 the filter's coefficient and input chosen this step
   float AcCtl_VolDQFilIn[2];  // +140
   float PwrCtl_VolDQFilCoef;  // +148

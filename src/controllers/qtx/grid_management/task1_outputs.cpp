@@ -26,7 +26,6 @@ void QTX_CurSptCoef(QtxT1Step& t, QtxGriMngCurSpt& c, QtxT1Xfer& x) {
   c.Frt_AmpDLimNeg = 0.05f * p.AmpRtg;
   c.Frt_AmpDRis = p.Frt_AmpDGra * kTs * p.AmpRtg;
   c.Frt_AmpQRis = p.Frt_AmpQGra * kTs * p.AmpRtg;
-  c.Frt_AmpVolRefCoef = qtx_pt1_ms(0.04f);
   // Task 3's ride-through set: the k-factor curves (dip and rise against
   // their additional reactive current) and the separate negative-sequence
   // gradient with its selection.
@@ -173,7 +172,9 @@ void QTX_Task1PwrClosing(QtxT1Step& t, QtxGriMngCurSpt& c, QtxGriMngWSpt& w) {
   w.VirtImpOnPrev = g.GriForm_Frt_VirtImpOn;
   // The current set-points' values for the next step.
   c.Frt_AmpLimQPrev = c.Frt_AmpLim[1];
-  c.Frt_AmpVolRef = c.Frt_AmpVolRef + (gm.VolMag - c.Frt_AmpVolRef) * c.Frt_AmpVolRefCoef;
+  // The grid voltage's filter takes task 3's coefficient (0.04 s).
+  const float k = qtx_t3coef_get<float>(t.b, offsetof(QtxTask3CoefExt, Aux) + offsetof(QtxT3Aux, GriVolFilCoef));
+  c.Frt_AmpVolRef = c.Frt_AmpVolRef + (gm.VolMag - c.Frt_AmpVolRef) * k;
   for (int k = 0; k < 2; ++k) {
     g.AcCtl_VolDQFil[k] = c.VolDQUsed[k] + (c.AcCtl_VolDQFilIn[k] - c.VolDQUsed[k]) * c.AcCtl_VolDQFilK;
     c.Frt_AmpNsPrev[k] = g.Frt_AmpNs[k];

@@ -294,6 +294,13 @@ void QTX_GriVolMagnitudes(QtxT1Step& t) {
   st.Sw2_PreFb = qtx_get<uint16_t>(t.b, kMeas_Pwm548);
   st.GriEvt_In = qtx_get<uint16_t>(t.b, kMeas_Latch);
   g.MainSw_FbB = g.Sw1_Closed;
+  // The frame's DC/DC values: the sum of the eight per-unit shares and the
+  // two power values (charge limit and maximum power of the DC side).
+  float sum = 0.0f;
+  for (int k = 0; k < 8; ++k) sum += qtx_static_get<float>(kSt_DcDc_WIn + 4 * k);
+  g.DcDc_Sum = sum;
+  g.DcDc_Val1 = qtx_static_get<float>(kSt_DcDc_WLimIn);
+  g.DcDc_Val2 = qtx_static_get<float>(kSt_DcDc_WSptIn);
 }
 
 namespace {

@@ -31,6 +31,16 @@ constexpr float kDcCtl_VecLenFilTmFix = 0.5f;
 constexpr float kDcCtl_VecLenGraFix = 1.0f;
 constexpr float kDcCtl_VecLenFalGraFix = 1.0f;
 constexpr uint16_t kDcCtl_VecLenGraEnaFix = 0;
+// Values of the fast task's DC-side controllers that the coefficient task
+// hands over without a setting behind them: the grid-priority controller's
+// integral-gain factor while it holds (1: the gain of the configuration
+// stays in force), its reference ramp without rise or fall limit (the
+// reference filter smooths the step), and the stored feed-forward of the
+// high-dynamic mode 1, which starts at 0 and keeps its value.
+constexpr float kDcs_GriPri_KiFac = 1.0f;
+constexpr float kDcs_GriPri_RiseLim = 0.0f, kDcs_GriPri_FallLim = 0.0f;
+constexpr uint16_t kDcs_GriPri_RiseEna = 0, kDcs_GriPri_FallEna = 0;
+constexpr float kDcsVol_FfStart = 0.0f, kDcsVol_FfGain = 0.0f;
 
 }  // namespace
 
@@ -124,6 +134,11 @@ void QTX_T3DcCoef(const QtxParameters& p, const QtxT3CoefStatics& st, QtxT3DcCoe
   const float* gp = c.Dcs_GriPriCtlGain;
   dcs.Dcs_GriPri_Kp = gp[0], dcs.Dcs_GriPri_Ki = gp[1], dcs.Dcs_GriPri_Kaw = gp[2], dcs.Dcs_GriPri_FilCoef = gp[3];
   dcs.Dcs_GriPri_Ref = c.Dcs_GriPriCtlLimAmp;
+  dcs.Dcs_GriPri_KiFac = kDcs_GriPri_KiFac;
+  dcs.Dcs_GriPri_RiseLim = kDcs_GriPri_RiseLim, dcs.Dcs_GriPri_FallLim = kDcs_GriPri_FallLim;
+  dcs.Dcs_GriPri_RiseEna = kDcs_GriPri_RiseEna, dcs.Dcs_GriPri_FallEna = kDcs_GriPri_FallEna;
+  in.DcsVol_FfA = kDcsVol_FfStart, dv.DcsVol_FfB = kDcsVol_FfStart;
+  in.DcsVol_FfGainA = kDcsVol_FfGain, dv.DcsVol_FfGainB = kDcsVol_FfGain;
   const float* dl = c.DcCtl_DclVolNegGain;
   in.DcsVol_Kp = dl[0], in.DcsVol_Ki = dl[1], dv.DcsVol_Kaw = dl[2], in.DcsVol_RefFilCoef = dl[3];
 }

@@ -448,6 +448,13 @@ void QTX_T3ImpAdpt(const QtxParameters& p, QtxFastHandOverB& hb, QtxFastHandOver
   const float set[14] = {n, x2, r2, r2pu, x1, r2 * x1pu, x2pu, x1pu * x2, r1, x2pu * r1, r1 * r2pu, y, x1pu, r1pu};
   for (int i = 0; i < 14; ++i) hb.ImpAdpt_Coef[i] = set[i];
   for (int i = 0; i < 11; ++i) in.ImpAdpt_CoefGri[i] = set[i];
+  // The q-voltage drop over the medium-voltage transformer that both loops
+  // take as their angle offset: X1 per d current (signed by the phase
+  // sequence), R1 per q current. With the adaptation switched off the
+  // loops see no transformer.
+  const bool on = p.ImpAdpt_Mod == 1;
+  in.ImpAdpt_DropCoefD = on ? x1 : 0.0f;
+  in.ImpAdpt_DropCoefQ = on ? r1 : 0.0f;
 }
 
 }  // namespace korva
