@@ -93,7 +93,10 @@ TEST(QtxLife, StartsFromStopChargesConnectsAndRampsToItsSetPoint) {
   EXPECT_NEAR(ch(*before, kVdc), kDcSource, 0.01 * kDcSource);
   EXPECT_NEAR(ch(*before, kVin), kDcSource, 0.01 * kDcSource);
 
-  // The chart's way from Stop to feed-in, in order.
+  // The chart's way from Stop to feed-in, in order: GriWait (83) leaves
+  // for the start check (84) only with the grid loop locked, the charge
+  // switch's release (88) for Connect (89) only with the inverter loop
+  // locked.
   const std::vector<double> seq = codes(r, 0.0, kStep);
   {
     auto it = seq.begin();

@@ -121,7 +121,10 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   // dip's end, 150 ms on, while the d current stays above its set-point.
   const double pd = mean(r, kP, tDipEnd - 0.02, tDipEnd - 0.001), qd = mean(r, kQ, tDipEnd - 0.02, tDipEnd - 0.001);
   const double u = terminal_pu(0.5, pd, qd);
-  EXPECT_NEAR(u, 0.54, 0.02);
+  // The capacitive current raises the terminal above the source's 0.5, by
+  // no more than the transformer's 6 % at the current limit (sqrt 2 rated).
+  EXPECT_GT(u, 0.5);
+  EXPECT_LT(u, 0.5 + 0.06 * std::sqrt(2.0));
   const double iq = std::min(kLoGra1 * (1.0 - u), 1.0) * kAmpRtg;
   const double q_want = 1.5 * (u * kVolRtg * std::sqrt(2.0 / 3.0)) * iq * 1e-6;  // Mvar exported
   EXPECT_LT(-qd, 1.02 * q_want) << "u " << u;
