@@ -76,7 +76,7 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"kCmd_938 +2", static_cast<uint32_t>(kCmd_938 + 2), 2, QtxSupply::Pending, true, "no writer"},
     {"kCmd_942 +2", static_cast<uint32_t>(kCmd_942 + 2), 4, QtxSupply::Pending, true, "no writer"},
     {"kCmd_1156", static_cast<uint32_t>(kCmd_1156), 4, QtxSupply::Pending, true, "no writer"},
-    {"kCtl_PwmBrgRlsWord +37", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 37), 9, QtxSupply::Pending, true, "no writer"},
+    {"kCtl_PwmBrgRlsWord +33", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 33), 14, QtxSupply::Pending, true, "no writer"},
     {"kCtl_PwmBrgRlsWord +47", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 47), 9, QtxSupply::Pending, true, "no writer"},
     // QtxFastSnapshot (the fast task)
     {"QtxFastSnapshot.Published", qtx_ho_work(kRecFastSnap, offsetof(QtxFastSnapshot, Published)), 396, QtxSupply::ZeroStart, true, "fast_task/grid_sync grid_management/stack_supervision grid_management/status ..."},
@@ -314,6 +314,7 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     // QtxGriMngWSpt (task 1)
     {"QtxGriMngWSpt.WSptMax_Cross.Flags", qtx_ho_work(kRecGriMngWSpt, offsetof(QtxGriMngWSpt, WSptMax_Cross.Flags)), 4, QtxSupply::ZeroStart, true, "grid_management/filter_stages grid_management/status"},
     {"QtxGriMngWSpt.WSptMin_Cross.Flags", qtx_ho_work(kRecGriMngWSpt, offsetof(QtxGriMngWSpt, WSptMin_Cross.Flags)), 4, QtxSupply::ZeroStart, true, "grid_management/filter_stages grid_management/status"},
+    {"QtxGriMngWSpt.WSptMax_Stage.Active", qtx_ho_work(kRecGriMngWSpt, offsetof(QtxGriMngWSpt, WSptMax_Stage.Active)), 1, QtxSupply::ZeroStart, true, "grid_management/filter_stages task3/stage_chart"},
     {"QtxGriMngWSpt.Started", qtx_ho_work(kRecGriMngWSpt, offsetof(QtxGriMngWSpt, Started)), 1, QtxSupply::ZeroStart, true, "grid_management/active_power grid_management/reactive_power grid_management/task1_outputs ..."},
     {"QtxGriMngWSpt.Frt_ActPrev", qtx_ho_work(kRecGriMngWSpt, offsetof(QtxGriMngWSpt, Frt_ActPrev)), 1, QtxSupply::ZeroStart, true, "grid_management/task1_outputs"},
     {"QtxGriMngWSpt.VirtImpOnPrev", qtx_ho_work(kRecGriMngWSpt, offsetof(QtxGriMngWSpt, VirtImpOnPrev)), 1, QtxSupply::ZeroStart, true, "grid_management/active_power grid_management/task1_outputs"},
