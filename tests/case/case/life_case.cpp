@@ -73,7 +73,12 @@ namespace {
 
 using namespace korva;
 
-inline constexpr ModuleFootprint kGrid{.name = "Grid", .nodes = 6, .subsystems = 1, .branches = {6}};
+// Grid's own slots in STOF (so that a snapshot carries them): the source's
+// phase angle (rad), the time and the frequency of the call before (both 0
+// before the first call, which thus advances nothing).
+enum : int32 { kPhase = 1, kLastTime, kLastFreq, kGridSlots = kLastFreq };
+inline constexpr ModuleFootprint kGrid{
+    .name = "Grid", .STOF = kGridSlots, .nodes = 6, .subsystems = 1, .branches = {6}};
 // The inverter's call row, its AC and DC branch bases.
 constexpr int32 kInvRow = 2, kAc = 6, kDc = 38;
 constexpr double kPi = 3.141592653589793;
@@ -138,19 +143,22 @@ int32 startup() { return static_cast<int32>(std::lround(g_events[kStartup].empty
                                                                                      : g_events[kStartup].back().value)); }
 
 f64 a1[10], a2[10], a8[5], a9[10], a10[100], a11[17];
-double g_phase = 0.0, g_time = -1.0, g_volt = 1.0, g_freq = 50.0;
+// The grid's voltage and frequency of this step, for the channels.
+double g_volt = 1.0, g_freq = 50.0;
 
 void top_dsdyn() {
   const Instance I = enter_dynamics(kGrid);
   const int32 ss = I.subsystem();
   const double t = g_run.TIME;
-  // The source's phase advances with the frequency of the step before.
-  if (g_time >= 0.0) g_phase += 2.0 * kPi * g_freq * (t - g_time);
-  g_time = t;
+  // The source's phase advances with the frequency of the call before.
+  f64& phase = I.stof(kPhase);
+  phase += 2.0 * kPi * I.stof(kLastFreq) * (t - I.stof(kLastTime));
   g_volt = knob(kV, t);
   g_freq = knob(kF, t);
+  I.stof(kLastTime) = t;
+  I.stof(kLastFreq) = g_freq;
   for (int32 k = 0; k < 3; ++k)
-    g_branch.EBR(k + 1, ss) = g_volt * kVolPk * std::sin(g_phase - k * 2.0 * kPi / 3.0);
+    g_branch.EBR(k + 1, ss) = g_volt * kVolPk * std::sin(phase - k * 2.0 * kPi / 3.0);
   for (f64& v : a1) v = 0.0;
   for (f64& v : a9) v = 0.0;
   a1[0] = knob(kP, t);
