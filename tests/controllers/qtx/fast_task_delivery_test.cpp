@@ -209,7 +209,9 @@ TEST(QtxFastDelivery, AlphaBetaFreezeEndsAfterItsTime) {
 // filter coefficient 1 - exp(-Ts / 0.01 s); the sequence holds each fault
 // for 900 steps and the pause between them for 6000, applies the
 // configured factor to the positive-sequence d setpoint and publishes it
-// through the first-order filter with that coefficient.
+// through the first-order filter with that coefficient. The voltage the
+// test forms rotates forwards, in the a-b-c order of a normal grid: the
+// integrated grid-forming angle advances by 2 pi x 50 Hz x Ts a step.
 TEST(QtxFastDelivery, RideThroughTestRunsItsFaultsAndPauseForTheSetTimes) {
   QtxFeedDrive d(KORVA_TEST_CASES_DIR);
   d.par.CfgFileNo = 70;
@@ -224,12 +226,28 @@ TEST(QtxFastDelivery, RideThroughTestRunsItsFaultsAndPauseForTheSetTimes) {
   // (task 3 runs after the fast step of its call), and as this call's did.
   float coef_prev = 0.0f, coef = 0.0f;
   long filtered = 0;  // steps whose published setpoints were checked against the filter
+  double ang_prev = 0.0;
+  bool integrating_prev = false;
+  long advanced = 0;  // steps whose grid-forming angle was checked
   for (long i = 0; i < 16000; ++i) {
     coef_prev = coef;
     coef = qtx_rec_get<QtxTask3Work>(d.b()).FrtTest_VolSptCoef;
     d.call();
     const QtxFastWork w = qtx_rec_get<QtxFastWork>(d.b());
     const QtxFrtTestWork f = qtx_rec_get<QtxFrtTestWork>(d.b());
+    const double ang = qtx_rec_get<QtxGriFormSyncWork>(d.b()).GriForm_Ang;
+    const bool integrating = w.In.SyncSrcMod == 1;
+    if (integrating && integrating_prev) {
+      // The rated frequency of the configuration read by the model.
+      const double ang_step = 2.0 * kPi * double(d.b()->par.HzRtg) * double(kTs);
+      double da = ang - ang_prev;
+      if (da > kPi) da -= 2.0 * kPi;
+      if (da <= -kPi) da += 2.0 * kPi;
+      ASSERT_NEAR(da, ang_step, 1e-5) << i << ": sequence sign " << w.In.GriForm_PhsSeq;
+      ++advanced;
+    }
+    ang_prev = ang;
+    integrating_prev = integrating;
     if (w.In.FrtTest_Ena == 0) {
       ASSERT_LT(enabled, 0) << i << ": the enable fell again";
       ASSERT_EQ(f.FrtTest_Chart, 0) << i;
@@ -284,6 +302,7 @@ TEST(QtxFastDelivery, RideThroughTestRunsItsFaultsAndPauseForTheSetTimes) {
   ASSERT_EQ(pauses.size(), 1u);
   EXPECT_EQ(pauses[0], 6000);
   EXPECT_GT(filtered, 7000);
+  EXPECT_GT(advanced, 7000);
 }
 
 // Control mode 4, the block alone: the test writes task 1's mode word, the
