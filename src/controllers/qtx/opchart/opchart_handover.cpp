@@ -131,6 +131,9 @@ void QTX_OpOutSrcModes(QtxOpOut& o) {
   o.GriMng_FeedMod = o.CtlTypSel;
   o.OpOut_RunEna = o.StkActMsk;
   o.DcVolSpt_Mod = static_cast<int32_t>(o.OpModSel);
+  // The voltage the inverter forms rotates in the a-b-c order of a normal
+  // grid in every state: the integrated grid-forming angle runs forwards.
+  o.GriForm_PhsSeq = 1;
 }
 
 }  // namespace korva
