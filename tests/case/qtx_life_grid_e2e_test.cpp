@@ -30,9 +30,20 @@ constexpr double kLoGra1 = 2.0, kWaitLo = 0.5;
 // Its first over-voltage stage VCtl_Hi1Lim for VCtl_Hi1LimTm (ms; the set's
 // VCtl_CorrFac 1 and VCtl_CorrTm 0 leave it).
 constexpr double kHi1Lim = 1.15, kHi1Tm = 100.0;
-// The grid of the case (Grid.dta): the source's 0.1 mohm and the unit
-// transformer's 0.567 mohm and 18 uH per phase.
-const std::complex<double> kZGrid(0.0001 + 0.000567, 2.0 * 3.141592653589793 * 50.0 * 0.000018);
+// The grid of the case (Grid.dta): a stiff 33 kV source behind 0.1 mohm and
+// the unit transformer, 4.2 MVA, 33 kV / 0.63 kV (the LV side at the
+// model code's rated voltage), 6 % short-circuit impedance at X/R = 10.
+constexpr double kSrcKv = 33.0, kSrcOhm = 0.0001;
+constexpr double kTrfMva = 4.2, kTrfLvKv = 0.63, kTrfZ = 0.06, kTrfXr = 10.0;
+// Per phase on the LV side: the transformer's z V^2 / S split by its X/R,
+// and the source's resistance through the square of the ratio.
+std::complex<double> grid_impedance() {
+  const double z = kTrfZ * kTrfLvKv * kTrfLvKv / kTrfMva;  // ohm
+  const double r = z / std::sqrt(1.0 + kTrfXr * kTrfXr);
+  const double ratio = kTrfLvKv / kSrcKv;
+  return {r + kSrcOhm * ratio * ratio, kTrfXr * r};
+}
+const std::complex<double> kZGrid = grid_impedance();
 
 constexpr double kFeeding = 97, kFeedHold = 99, kFault = 7, kFaultReset = 8;
 
@@ -49,10 +60,13 @@ double mean(const CaseRun& r, int c, double t0, double t1) {
 double p_out(const CaseRun& r, double t0, double t1) { return -1000.0 * mean(r, kP, t0, t1); }
 
 // The voltage at the unit's grid terminals (per unit of the rated line
-// voltage) from the source's voltage and the power the unit exports through
-// the grid's impedance: V = E + Z I with 3 V conj(I) = S.
+// voltage) from the source's voltage (per unit of its rated 33 kV, so per
+// unit of the 0.63 kV at the transformer's rated ratio) and the power the
+// unit exports through the grid's impedance: V = E + Z I with
+// 3 V conj(I) = S.
 double terminal_pu(double e_pu, double p_mw, double q_mvar) {
-  const std::complex<double> e(e_pu * kVolRtg / std::sqrt(3.0), 0.0), s(-p_mw * 1e6, -q_mvar * 1e6);
+  static_assert(kTrfLvKv * 1000.0 == kVolRtg);
+  const std::complex<double> e(e_pu * kTrfLvKv * 1000.0 / std::sqrt(3.0), 0.0), s(-p_mw * 1e6, -q_mvar * 1e6);
   std::complex<double> v = e;
   for (int k = 0; k < 50; ++k) v = e + kZGrid * std::conj(s / (3.0 * v));
   return std::abs(v) * std::sqrt(3.0) / kVolRtg;
@@ -99,6 +113,21 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
     const double want = p0 * (1.0 - kHzGra1 * (pl.hz - kHz1));
     EXPECT_NEAR(p_out(r, pl.t0, pl.t1), want, 0.02 * want) << pl.hz << " Hz";
   }
+  // The grid terminals' voltage from the network: at the transformer's
+  // rated ratio before the unit draws any current (until the start check),
+  // and while it feeds before the rise the transformer's figure for the
+  // power that the terminals carry (within 0.1 % of the rated voltage: the
+  // rise itself is some 0.12 %).
+  const double t84 = first_time(r, kCode, 84);
+  ASSERT_GT(t84, 0.05);
+  for (const auto& row : r.rows)
+    if (row[0] >= 0.05 && row[0] < t84) ASSERT_NEAR(ch(row, kVterm), 1.0, 1e-4) << row[0];
+  {
+    const double t0 = tF - 0.5, t1 = tF;
+    const double want = terminal_pu(1.0, mean(r, kPterm, t0, t1), mean(r, kQterm, t0, t1));
+    EXPECT_GT(want, 1.0);
+    EXPECT_NEAR(mean(r, kVterm, t0, t1), want, 1e-3);
+  }
   // Back at 50 Hz the function ends and the power returns to its set-point.
   EXPECT_NEAR(p_out(r, tDip - 0.3, tDip), 0.5 * kWRtg, 0.02 * 0.5 * kWRtg);
 
@@ -121,7 +150,17 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   // dip's end, 150 ms on, while the d current stays above its set-point.
   const double pd = mean(r, kP, tDipEnd - 0.02, tDipEnd - 0.001), qd = mean(r, kQ, tDipEnd - 0.02, tDipEnd - 0.001);
   const double u = terminal_pu(0.5, pd, qd);
-  EXPECT_NEAR(u, 0.54, 0.02);
+  // The capacitive current raises the terminal above the source's 0.5, by
+  // no more than the transformer's short-circuit impedance at the current
+  // limit (sqrt 2 rated); the network's terminal voltage is the one the
+  // transformer's data give for the power at the terminals, within 0.2 %
+  // of the rated voltage (some 6 % of the rise).
+  EXPECT_GT(u, 0.5);
+  EXPECT_LT(u, 0.5 + kTrfZ * std::sqrt(2.0));
+  {
+    const double t0 = tDipEnd - 0.02, t1 = tDipEnd - 0.001;
+    EXPECT_NEAR(mean(r, kVterm, t0, t1), terminal_pu(0.5, mean(r, kPterm, t0, t1), mean(r, kQterm, t0, t1)), 2e-3);
+  }
   const double iq = std::min(kLoGra1 * (1.0 - u), 1.0) * kAmpRtg;
   const double q_want = 1.5 * (u * kVolRtg * std::sqrt(2.0 / 3.0)) * iq * 1e-6;  // Mvar exported
   EXPECT_LT(-qd, 1.02 * q_want) << "u " << u;

@@ -25,7 +25,7 @@ using casetest::Scratch;
 // Channels of the life case (1-based, as its source lists them).
 enum LifeChannel {
   kCode = 1, kP, kQ, kVdc, kVin, kIdc, kPsp, kQsp, kOpenA, kOpenR, kOpenP, kVgrid, kFgrid, kWRtgOut, kStaA,
-  kWSptIn, kVArSptIn, kCmdIn, kAckIn, kVa, kOpenC, kVbus, kLifeChannels = kVbus
+  kWSptIn, kVArSptIn, kCmdIn, kAckIn, kVa, kOpenC, kVbus, kVterm, kPterm, kQterm, kLifeChannels = kQterm
 };
 inline constexpr int kLifeFiles = (kLifeChannels + 9) / 10;
 inline constexpr double kLifePrint = 1e-3;  // the map's print step (s)

@@ -76,8 +76,9 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"kCmd_938 +2", static_cast<uint32_t>(kCmd_938 + 2), 2, QtxSupply::Pending, true, "no writer"},
     {"kCmd_942 +2", static_cast<uint32_t>(kCmd_942 + 2), 4, QtxSupply::Pending, true, "no writer"},
     {"kCmd_1156", static_cast<uint32_t>(kCmd_1156), 4, QtxSupply::Pending, true, "no writer"},
-    {"kCtl_PwmBrgRlsWord +37", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 37), 9, QtxSupply::Pending, true, "no writer"},
-    {"kCtl_PwmBrgRlsWord +47", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 47), 9, QtxSupply::Pending, true, "no writer"},
+    {"kCtl_PwmBrgRlsWord +32", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 32), 4, QtxSupply::Pending, true, "no writer"},
+    {"kCtl_PwmBrgRlsWord +41", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 41), 4, QtxSupply::Pending, true, "no writer"},
+    {"kCtl_PwmBrgRlsWord +45", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 45), 14, QtxSupply::Pending, true, "no writer"},
     // QtxFastSnapshot (the fast task)
     {"QtxFastSnapshot.Published", qtx_ho_work(kRecFastSnap, offsetof(QtxFastSnapshot, Published)), 396, QtxSupply::ZeroStart, true, "fast_task/grid_sync grid_management/stack_supervision grid_management/status ..."},
     // QtxSeqChart (task 2)
@@ -314,6 +315,7 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     // QtxGriMngWSpt (task 1)
     {"QtxGriMngWSpt.WSptMax_Cross.Flags", qtx_ho_work(kRecGriMngWSpt, offsetof(QtxGriMngWSpt, WSptMax_Cross.Flags)), 4, QtxSupply::ZeroStart, true, "grid_management/filter_stages grid_management/status"},
     {"QtxGriMngWSpt.WSptMin_Cross.Flags", qtx_ho_work(kRecGriMngWSpt, offsetof(QtxGriMngWSpt, WSptMin_Cross.Flags)), 4, QtxSupply::ZeroStart, true, "grid_management/filter_stages grid_management/status"},
+    {"QtxGriMngWSpt.WSptMax_Stage.Active", qtx_ho_work(kRecGriMngWSpt, offsetof(QtxGriMngWSpt, WSptMax_Stage.Active)), 1, QtxSupply::ZeroStart, true, "grid_management/filter_stages task3/stage_chart"},
     {"QtxGriMngWSpt.Started", qtx_ho_work(kRecGriMngWSpt, offsetof(QtxGriMngWSpt, Started)), 1, QtxSupply::ZeroStart, true, "grid_management/active_power grid_management/reactive_power grid_management/task1_outputs ..."},
     {"QtxGriMngWSpt.Frt_ActPrev", qtx_ho_work(kRecGriMngWSpt, offsetof(QtxGriMngWSpt, Frt_ActPrev)), 1, QtxSupply::ZeroStart, true, "grid_management/task1_outputs"},
     {"QtxGriMngWSpt.VirtImpOnPrev", qtx_ho_work(kRecGriMngWSpt, offsetof(QtxGriMngWSpt, VirtImpOnPrev)), 1, QtxSupply::ZeroStart, true, "grid_management/active_power grid_management/task1_outputs"},
@@ -671,7 +673,7 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxFastWork.In.GriForm_ActDmpResTs", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.GriForm_ActDmpResTs)), 4, QtxSupply::Fast, true, "fast_task/frt_block"},
     {"QtxFastWork.In.GriForm_ActDmpResStart", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.GriForm_ActDmpResStart)), 4, QtxSupply::Fast, true, "fast_task/frt_block"},
     {"QtxFastWork.In.GriForm_VolDQFilStart", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.GriForm_VolDQFilStart)), 4, QtxSupply::Fast, true, "fast_task/frt_block"},
-    {"QtxFastWork.In.PwmWaySel", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.PwmWaySel)), 2, QtxSupply::Pending, true, "no writer"},
+    {"QtxFastWork.In.PwmWaySel", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.PwmWaySel)), 2, QtxSupply::GriMng, true, "grid_management/task1_handover"},
     {"QtxFastWork.In.MeasSclBrg", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.MeasSclBrg)), 4, QtxSupply::Task3, true, "task3/task3_step"},
     {"QtxFastWork.In.MeasSclA", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.MeasSclA)), 4, QtxSupply::Task3, true, "task3/task3_step"},
     {"QtxFastWork.In.MeasSclA2", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.MeasSclA2)), 4, QtxSupply::Task3, true, "task3/task3_step"},

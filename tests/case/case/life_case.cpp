@@ -1,9 +1,9 @@
 // The life case of one inverter: the solver with the case's module library
 // and a top of its own, the module Grid, that calls QTxxxx (with its
 // AvgBridge) in every pass (tests/cases/qtx_life). Grid is a stiff
-// three-phase 50 Hz source (0.1 mohm) behind the short-circuit impedance of
-// a 4.2 MVA unit transformer on the unit's 630 V side, 6 % at X/R = 10
-// (0.567 mohm, 18 uH), at the inverter's grid terminals. The DC source is
+// three-phase 50 Hz 33 kV source (0.1 mohm) and a 4.2 MVA unit transformer,
+// 33 kV delta / 0.63 kV star, 6 % at X/R = 10, whose LV side is the
+// inverter's grid terminals (Grid.dta). The DC source is
 // QTxxxx's own (1300 V behind 0.025 ohm on its DC input), which joins the
 // DC link through the pre-charge breakers P and S until the start-up time
 // and through the main DC breakers R and Q once the controller closes
@@ -24,7 +24,7 @@
 // linearly from its value at that time over <ramp> seconds. Lines starting
 // with '!' or '#' and blank lines are comments. Names and their values at
 // the start:
-//   V        grid voltage, per unit of the rated 630 V line to line   1.0
+//   V        grid voltage, per unit of the source's rated 33 kV       1.0
 //   F        grid frequency (Hz)                                      50.0
 //   P        active-power set-point, per unit of WRtg (argument 1.1)  0.0
 //   Q        reactive-power set-point, per unit of VArRtg (1.2)       0.0
@@ -48,10 +48,15 @@
 //   15 status word A, inverter errors (monitor 1)
 //   16 active-power set-point input (pu)   17 reactive one (pu)
 //   18 command code input               19 fault acknowledgement input
-//   20 grid voltage phase a (kV)
-//   21 breaker group C (the filter capacitors' switch) open
+//   20 grid source voltage phase a (kV, 33 kV side)
+//   21 breaker group C (breaker D's pre-charge contact) open
 //   22 filter-bus voltage (pu of 630 V), the magnitude of its three
 //      line-to-line voltages (argument 11.4-11.6)
+//   23 grid-terminal voltage (pu of 630 V), the magnitude of the three
+//      line-to-line voltages of Grid's nodes 1-3, the transformer's LV side
+//   24 active power from the transformer into the grid terminals (MW)
+//   25 reactive power from the transformer into them (Mvar), both from
+//      the terminals' voltages and the currents of Grid's branches 4-6
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +68,7 @@
 #include "case/contract.hpp"
 #include "case/modules.hpp"
 #include "network/net_arrays.hpp"
+#include "run/case_access.hpp"
 #include "run/run_state.hpp"
 #include "run/start.hpp"
 #include "storage/case_arrays.hpp"
@@ -73,12 +79,17 @@ namespace {
 
 using namespace korva;
 
-inline constexpr ModuleFootprint kGrid{.name = "Grid", .nodes = 6, .subsystems = 1, .branches = {6}};
+// Grid's own slots in STOF (so that a snapshot carries them): the source's
+// phase angle (rad), the time and the frequency of the call before (both 0
+// before the first call, which thus advances nothing).
+enum : int32 { kPhase = 1, kLastTime, kLastFreq, kGridSlots = kLastFreq };
+inline constexpr ModuleFootprint kGrid{
+    .name = "Grid", .STOF = kGridSlots, .nodes = 9, .subsystems = 1, .branches = {6}, .NTRF = 3};
 // The inverter's call row, its AC and DC branch bases.
 constexpr int32 kInvRow = 2, kAc = 6, kDc = 38;
 constexpr double kPi = 3.141592653589793;
-// The rated phase peak of the grid (kV): 630 V line to line.
-const double kVolPk = 0.63 * std::sqrt(2.0 / 3.0);
+// The rated phase peak of the grid source (kV): 33 kV line to line.
+const double kVolPk = 33.0 * std::sqrt(2.0 / 3.0);
 
 enum Knob { kV, kF, kP, kQ, kCmd, kAck, kStartup, kKnobs };
 constexpr const char* kNames[kKnobs] = {"V", "F", "P", "Q", "CMD", "ACK", "STARTUP"};
@@ -138,19 +149,22 @@ int32 startup() { return static_cast<int32>(std::lround(g_events[kStartup].empty
                                                                                      : g_events[kStartup].back().value)); }
 
 f64 a1[10], a2[10], a8[5], a9[10], a10[100], a11[17];
-double g_phase = 0.0, g_time = -1.0, g_volt = 1.0, g_freq = 50.0;
+// The grid's voltage and frequency of this step, for the channels.
+double g_volt = 1.0, g_freq = 50.0;
 
 void top_dsdyn() {
   const Instance I = enter_dynamics(kGrid);
   const int32 ss = I.subsystem();
   const double t = g_run.TIME;
-  // The source's phase advances with the frequency of the step before.
-  if (g_time >= 0.0) g_phase += 2.0 * kPi * g_freq * (t - g_time);
-  g_time = t;
+  // The source's phase advances with the frequency of the call before.
+  f64& phase = I.stof(kPhase);
+  phase += 2.0 * kPi * I.stof(kLastFreq) * (t - I.stof(kLastTime));
   g_volt = knob(kV, t);
   g_freq = knob(kF, t);
+  I.stof(kLastTime) = t;
+  I.stof(kLastFreq) = g_freq;
   for (int32 k = 0; k < 3; ++k)
-    g_branch.EBR(k + 1, ss) = g_volt * kVolPk * std::sin(g_phase - k * 2.0 * kPi / 3.0);
+    g_branch.EBR(k + 1, ss) = g_volt * kVolPk * std::sin(phase - k * 2.0 * kPi / 3.0);
   for (f64& v : a1) v = 0.0;
   for (f64& v : a9) v = 0.0;
   a1[0] = knob(kP, t);
@@ -194,6 +208,20 @@ void top_dsout() {
   // A balanced set's line-to-line peak is sqrt(2/3 x the sum of squares).
   const double sq = a11[3] * a11[3] + a11[4] * a11[4] + a11[5] * a11[5];
   pgb(22) = std::sqrt(2.0 / 3.0 * sq) / (0.63 * std::sqrt(2.0));
+  double term = 0.0, p = 0.0, q = 0.0;
+  for (int32 k = 1; k <= 3; ++k) {
+    const int32 b = k % 3 + 1, c = b % 3 + 1;
+    const double v = NODE_VDIFF(ss, I.node(k), I.node(b));
+    term += v * v;
+    // Instantaneous powers of the three phases: p = sum v i and, for the
+    // fundamental's positive sequence, q = sum i (v_b - v_c) / sqrt 3.
+    const double i = g_branch.CBR(I.br(k + 3), ss);
+    p += NODE_VOLT(ss, I.node(k)) * i;
+    q += i * NODE_VDIFF(ss, I.node(b), I.node(c)) / std::sqrt(3.0);
+  }
+  pgb(23) = std::sqrt(2.0 / 3.0 * term) / (0.63 * std::sqrt(2.0));
+  pgb(24) = p;
+  pgb(25) = q;
 }
 
 void top_dsdyn_begin() {

@@ -198,42 +198,97 @@ TEST(QtxFastDelivery, AlphaBetaFreezeEndsAfterItsTime) {
   EXPECT_LE(frozen, 242);
 }
 
-// The ride-through test with a fault of 150 ms, a pause of 1 s, a filter of
-// 10 ms and two faults in a single series (trigger mode 1): task 3 hands
-// over 900 and 6000 steps and 1 - exp(-Ts / 0.01 s) while the test runs,
-// and the sequence holds each fault for 900 steps and the pause between
-// them for 6000. The test enables the sequence and runs the inverter loop
-// (whose angle triggers the faults) on each call, in place of the operating
-// chart's test mode: in that mode (INVCTLMOD_FRTTEST) the chart runs its
-// stacks, but nothing hands the fast task the test's enable yet, and the
-// trigger mode has no configuration key (its 0 starts no fault), so the
-// test can not run from the entry alone.
+// The ride-through test through the entry alone: configuration file 70
+// runs the inverter as a voltage source under operating command 15 with
+// two faults of 150 ms, 1 s apart, and a setpoint filter of 10 ms; the
+// caller's command code 1 asks for a single series. With no voltage at
+// either measuring point the chart passes its AC-low check, closes the
+// switch and enters its run (status code 19, converter mode 8), whose run
+// flag enables the fast task's test. Task 3 then hands over 6 x 150 = 900
+// and 6 x 1000 = 6000 steps, the count and the trigger mode, and the
+// filter coefficient 1 - exp(-Ts / 0.01 s); the sequence holds each fault
+// for 900 steps and the pause between them for 6000, applies the
+// configured factor to the positive-sequence d setpoint and publishes it
+// through the first-order filter with that coefficient. The voltage the
+// test forms rotates forwards, in the a-b-c order of a normal grid: the
+// integrated grid-forming angle advances by 2 pi x 50 Hz x Ts a step.
 TEST(QtxFastDelivery, RideThroughTestRunsItsFaultsAndPauseForTheSetTimes) {
-  EntryRun r;
-  QtxParameters& p = r.b()->par;
-  p.FrtTest_FltTm = 150;
-  p.FrtTest_FltCntWaitTm = 1000;
-  p.FrtTest_VolSptFilTm = 0.01f;
-  p.FrtTest_FltCnt = 2;
-  p.FrtTest_FltTypA = 1;
-  for (int i = 0; i < 1300; ++i) r.call();
-  const std::size_t in = kQtxAlloc[kRecFastWork].off + offsetof(QtxFastWork, In);
+  QtxFeedDrive d(KORVA_TEST_CASES_DIR);
+  d.par.CfgFileNo = 70;
+  d.in.CmdCode = 1;  // the call keeps the caller's command code
+  d.vol1_pk = d.vol2_pk = 0.0;
+  d.amp_pk = 0.0;
   constexpr uint8_t kSingle = 1, kPause = 5, kStateMask = 7;
   std::vector<std::pair<uint8_t, long>> runs;  // the chart's states and how long each held
-  for (int i = 0; i < 24000; ++i) {
-    qtx_work_put<uint8_t>(r.b(), in + offsetof(QtxFastHandOver, FrtTest_Ena), 1);
-    qtx_work_put<uint16_t>(r.b(), in + offsetof(QtxFastHandOver, InvCtl_RunFlg), 1);
-    qtx_work_put<int32_t>(r.b(), in + offsetof(QtxFastHandOver, SyncSrcMod), 2);
-    r.call();
-    const uint8_t st = qtx_rec_get<QtxFrtTestWork>(r.b()).FrtTest_Chart & kStateMask;
-    if (runs.empty() || runs.back().first != st) runs.push_back({st, 0});
+  long enabled = -1;  // the call on which the test's enable rose
+  QtxFrtTestWork prev{};
+  // Task 3's filter coefficient as the previous call's fast step read it
+  // (task 3 runs after the fast step of its call), and as this call's did.
+  float coef_prev = 0.0f, coef = 0.0f;
+  long filtered = 0;  // steps whose published setpoints were checked against the filter
+  double ang_prev = 0.0;
+  bool integrating_prev = false;
+  long advanced = 0;  // steps whose grid-forming angle was checked
+  for (long i = 0; i < 16000; ++i) {
+    coef_prev = coef;
+    coef = qtx_rec_get<QtxTask3Work>(d.b()).FrtTest_VolSptCoef;
+    d.call();
+    const QtxFastWork w = qtx_rec_get<QtxFastWork>(d.b());
+    const QtxFrtTestWork f = qtx_rec_get<QtxFrtTestWork>(d.b());
+    const double ang = qtx_rec_get<QtxGriFormSyncWork>(d.b()).GriForm_Ang;
+    const bool integrating = w.In.SyncSrcMod == 1;
+    if (integrating && integrating_prev) {
+      // The rated frequency of the configuration read by the model.
+      const double ang_step = 2.0 * kPi * double(d.b()->par.HzRtg) * double(kTs);
+      double da = ang - ang_prev;
+      if (da > kPi) da -= 2.0 * kPi;
+      if (da <= -kPi) da += 2.0 * kPi;
+      ASSERT_NEAR(da, ang_step, 1e-5) << i << ": sequence sign " << w.In.GriForm_PhsSeq;
+      ++advanced;
+    }
+    ang_prev = ang;
+    integrating_prev = integrating;
+    if (w.In.FrtTest_Ena == 0) {
+      ASSERT_LT(enabled, 0) << i << ": the enable fell again";
+      ASSERT_EQ(f.FrtTest_Chart, 0) << i;
+      continue;
+    }
+    if (enabled < 0) {
+      enabled = i;
+      const QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(d.b());
+      EXPECT_EQ(g.GriMngOut.OpSttCode, 19) << d.console;
+      EXPECT_EQ(w.In.GriMng_OpMod, 8);
+    }
+    const uint8_t st = f.FrtTest_Chart & kStateMask;
+    if (runs.empty() || runs.back().first != st) {
+      runs.push_back({st, 0});
+      if (st == kSingle) {
+        // The fault's first step: the configured factor on the vector length.
+        EXPECT_NEAR(f.FrtTest_VolRaw[0], d.b()->par.FrtTest_VolPsDFac * w.VecLenRefPos, 1e-6) << i;
+      }
+    }
     ++runs.back().second;
+    if (i > enabled + 1) {
+      // The output is the filter's state before the step's update.
+      const double want = prev.FrtTest_VolOut[0] + (prev.FrtTest_VolRaw[0] - prev.FrtTest_VolOut[0]) * double(coef_prev);
+      ASSERT_NEAR(f.FrtTest_VolOut[0], want, 1e-5 * (std::fabs(want) + 1.0)) << i;
+      ++filtered;
+    }
+    prev = f;
   }
-  const QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(r.b());
-  EXPECT_EQ(pair_value(c.FrtTest_FltStpPair), 900u);
-  EXPECT_EQ(pair_value(c.FrtTest_WaitStpPair), 6000u);
-  EXPECT_EQ(pair_value(c.FrtTest_FltTypAPair), 1u);
-  const QtxTask3Work t = qtx_rec_get<QtxTask3Work>(r.b());
+  ASSERT_GE(enabled, 0) << d.console;
+  const QtxParameters& p = d.b()->par;
+  ASSERT_EQ(p.FrtTest_FltTm, 150);
+  ASSERT_EQ(p.FrtTest_FltCntWaitTm, 1000);
+  ASSERT_EQ(p.FrtTest_FltCnt, 2);
+  const QtxTask3Coef c = qtx_rec_get<QtxTask3Coef>(d.b());
+  EXPECT_EQ(pair_value(c.FrtTest_FltStpPair), 6u * 150u);
+  EXPECT_EQ(pair_value(c.FrtTest_WaitStpPair), 6u * 1000u);
+  EXPECT_EQ(pair_value(c.FrtTest_FltCntPair), 2u);
+  EXPECT_EQ(pair_value(c.FrtTest_FltTypAPair), 1u);  // the command code's single series
+  EXPECT_EQ(p.FrtTest_FltTypA, 1);
+  EXPECT_EQ(p.FrtTest_FltTypB, 0);
+  const QtxTask3Work t = qtx_rec_get<QtxTask3Work>(d.b());
   EXPECT_NEAR(t.FrtTest_VolSptCoef, 1.0 - std::exp(-kTs / 0.01), 1e-6);
   EXPECT_NEAR(t.FrtTest_VolSptCoef, 0.0165, 1e-4);
   std::vector<long> faults, pauses;
@@ -246,14 +301,20 @@ TEST(QtxFastDelivery, RideThroughTestRunsItsFaultsAndPauseForTheSetTimes) {
   EXPECT_EQ(faults[1], 900);
   ASSERT_EQ(pauses.size(), 1u);
   EXPECT_EQ(pauses[0], 6000);
+  EXPECT_GT(filtered, 7000);
+  EXPECT_GT(advanced, 7000);
 }
 
-// Control mode 4 (the test writes task 1's mode word before each entry
-// call: the chart's states with mode 4 follow operating commands that no
-// input of the frame gives): the dq voltage feedback is the grid loop's voltage through the
-// ramp that rises by task 3's 10 peak rated phase voltages per second,
-// 10 x sqrt(2/3) x 385 V x Ts = 0.5238 V a step, from 0 until it meets the
-// grid voltage.
+// Control mode 4, the block alone: the test writes task 1's mode word, the
+// block's input, before each entry call. No input of the frame reaches
+// mode 4: the chart gives it only in the special modes of operating
+// commands 12 and 13, which the frame's command mapping never produces (the
+// model's command override stays 0), and in the stacks' check after a
+// switch-off from feeding, which a stack switch-off command word asks for
+// that nothing writes. The dq voltage feedback is the grid loop's voltage
+// through the ramp that rises by task 3's 10 peak rated phase voltages per
+// second, 10 x sqrt(2/3) x 385 V x Ts = 0.5238 V a step, from 0 until it
+// meets the grid voltage.
 TEST(QtxFastDelivery, ModeFourRampsTheVoltageFeedbackAtTheDeliveredRate) {
   EntryRun r;
   for (int i = 0; i < 1300; ++i) r.call();

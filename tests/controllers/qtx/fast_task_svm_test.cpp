@@ -481,6 +481,19 @@ TEST(QtxFastOut, OutputAreaCopiesAndThePhaseSequenceWord) {
 }
 
 // ------------------------------------------------ frequency correction ---
+// The block's inputs: task 3's coefficients of the parameters (the
+// frequency filter's of Aid_HzFilTm, the washout's of 2.5 s and its start
+// value 0), the enable, the frequency selector and the output shaping.
+void hz_dev_cor_on(Bench& t, uint16_t sel, int32_t mod) {
+  QtxT3Aux aux{};
+  QTX_T3AidCoef(t.b()->par, aux);
+  qtx_t3coef_put(t.b(), offsetof(QtxTask3CoefExt, Aux), aux);
+  t.gm<uint8_t>(offsetof(QtxGriMngWork, HzDevCor_EnaT1), 1);
+  t.s.w.HzDevCor_Ena = 1;
+  t.s.w.HzDevCor_HzSel = sel;
+  t.s.w.HzDevCor_Mod = mod;
+}
+
 TEST(QtxHzDevCor, AFrequencyStepDecaysWithTheWashoutAndIsClamped) {
   const double kW = 1.0 - std::exp(-(1.0 / 6000.0) / 2.5);
   struct Case {
@@ -489,14 +502,7 @@ TEST(QtxHzDevCor, AFrequencyStepDecaysWithTheWashoutAndIsClamped) {
   };
   for (const Case c : {Case{0.4f, 1}, Case{-0.4f, 1}, Case{30.0f, 1}, Case{-0.4f, 2}, Case{0.4f, 3}, Case{0.4f, 7}}) {
     Bench t;
-    // Task 3's coefficients: the washout's of 2.5 s and its start value 0.
-    QtxT3Aux aux{};
-    QTX_T3AidCoef(t.b()->par, aux);
-    qtx_t3coef_put(t.b(), offsetof(QtxTask3CoefExt, Aux), aux);
-    t.gm<uint8_t>(offsetof(QtxGriMngWork, HzDevCor_EnaT1), 1);
-    t.s.w.HzDevCor_Ena = 1;
-    t.s.w.HzDevCor_HzSel = 0;
-    t.s.w.HzDevCor_Mod = c.mod;
+    hz_dev_cor_on(t, 0, c.mod);
     t.s.a.PllInvOut.HzFil = 50.0f;
     QTX_HzDevCorStep(t.s);
     EXPECT_EQ(t.s.sv.HzDevCor_Out, 0.0f);  // the first enabled step: no deviation
@@ -531,13 +537,7 @@ TEST(QtxHzDevCor, TheFrequencyFilterTakesTaskThreesCoefficient) {
   for (const float tm : {0.5f, 0.1f, 0.0f}) {
     Bench t;
     t.b()->par.Aid_HzFilTm = tm;
-    QtxT3Aux aux{};
-    QTX_T3AidCoef(t.b()->par, aux);
-    qtx_t3coef_put(t.b(), offsetof(QtxTask3CoefExt, Aux), aux);
-    t.gm<uint8_t>(offsetof(QtxGriMngWork, HzDevCor_EnaT1), 1);
-    t.s.w.HzDevCor_Ena = 1;
-    t.s.w.HzDevCor_HzSel = 1;
-    t.s.w.HzDevCor_Mod = 1;
+    hz_dev_cor_on(t, 1, 1);
     t.s.a.PllInvOut.Hz = 50.0f;
     QTX_HzDevCorStep(t.s);
     t.s.a.PllInvOut.Hz = 50.2f;

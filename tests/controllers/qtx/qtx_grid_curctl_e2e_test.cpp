@@ -23,7 +23,7 @@ namespace {
 using korva::qtxe2e::Scratch;
 using namespace korva::qtxfeed;
 
-constexpr double kSptTime = 4.5;                 // the set-point step (s)
+constexpr double kSptTime = 4.5;  // the set-point step (s)
 constexpr double kP1 = 0.3 * kWRtg, kQ1 = 0.1 * kVArRtg;   // before it (kW, kvar)
 constexpr double kP2 = 0.5 * kWRtg, kQ2 = -0.1 * kVArRtg;  // after it
 
@@ -31,28 +31,10 @@ Rows rows_of(const Scratch& s, const std::string& base) {
   return korva::qtxe2e::rows_by_step_parts(s, base, kDelt, 4);
 }
 
-// The rows of a continuation against the first run's: the controller's
-// channels the same numbers; the network's voltages to the 14 digits of the
-// ".out" files (to a unit of the 14th digit of the peak near a zero
-// crossing), the converter's and the grid's currents within 5e-12 of
-// their peak ipk.
-void expect_repeats(const Rows& full, const Rows& cont, double ipk) {
-  const double vpk = 385.0 * std::sqrt(2.0);
-  for (const auto& [step, row] : cont) {
-    const auto& ref = full.at(step);
-    ASSERT_EQ(row.size(), std::size_t{kFeedChannels});
-    for (std::size_t k = 0; k < row.size(); ++k) {
-      double tol = 0.0;
-      if (k < 6) tol = 1e-12 * std::fabs(ref[k]) + 5e-14 * vpk;
-      else if ((k >= kIa && k <= kIc) || k >= kJa) tol = 5e-12 * ipk + 1e-12 * std::fabs(ref[k]);
-      ASSERT_NEAR(row[k], ref[k], tol) << "step " << step << " channel " << k + 1;
-    }
-  }
-}
-
-// The cycles from t0 to t1 (s): the converter current's fundamental in the
-// inverter point's voltage frame within 1 % of the pair that P and Q ask
-// for at that cycle's voltage, the phases balanced.
+// The cycles from t0 to t1 (s): the fundamental of the current into the
+// grid point (the converter's less the filter capacitors') in the inverter
+// point's voltage frame within 1 % of the pair that P and Q ask for at that
+// cycle's voltage, the phases balanced.
 void expect_pair(const Rows& rows, double t0, double t1, double p, double q) {
   for (long k0 = std::lround(t0 / kDelt); k0 + 120 <= std::lround(t1 / kDelt); k0 += 120) {
     const CycleAtInverter c = cycle_at_inverter(rows, k0);

@@ -54,8 +54,9 @@ TEST(QtxGrid, BreakerOpenFollowsTheSourceAndContinuesFromASnapshot) {
       ASSERT_NEAR(row[k], ph[k] - ph[(k + 1) % 3], 3e-4) << "step " << step << " line " << k;
       EXPECT_LT(std::fabs(row[3 + k]), 1.0) << "step " << step;  // the inverter point: near 0
     }
-    // The measurement words: formed in the step from the previous step's
-    // voltages (none before the first solution).
+    // The measurement words of AC set 2 (the grid point): formed in the
+    // step from the previous step's voltages (none before the first
+    // solution).
     if (step > 0) {
       const auto& prev = full.at(step - 1);
       for (int k = 0; k < 3; ++k)

@@ -4,6 +4,8 @@
 // ask for.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -85,6 +87,25 @@ inline CycleAtInverter cycle_at_inverter(const Rows& rows, long k0) {
 // voltage v (V) in its frame: P = 1.5 v i_d, Q = -1.5 v i_q.
 inline std::complex<double> pair_for(double p_kw, double q_kvar, double v) {
   return {1000.0 * p_kw / (1.5 * v), -1000.0 * q_kvar / (1.5 * v)};
+}
+
+// The rows of a continuation against the first run's: the controller's
+// channels the same numbers; the network's voltages to the 14 digits of the
+// ".out" files (to a unit of the 14th digit of the peak near a zero
+// crossing), the converter's and the grid's currents within 5e-12 of their
+// peak ipk (the snapshot keeps the network's history to 16 digits).
+inline void expect_repeats(const Rows& full, const Rows& cont, double ipk) {
+  const double vpk = 385.0 * std::sqrt(2.0);
+  for (const auto& [step, row] : cont) {
+    const auto& ref = full.at(step);
+    ASSERT_EQ(row.size(), ref.size());
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      double tol = 0.0;
+      if (k < 6) tol = 1e-12 * std::fabs(ref[k]) + 5e-14 * vpk;
+      else if ((k >= kIa && k <= kIc) || (k >= kJa && k <= kJc)) tol = 5e-12 * ipk + 1e-12 * std::fabs(ref[k]);
+      ASSERT_NEAR(row[k], ref[k], tol) << "step " << step << " channel " << k + 1;
+    }
+  }
 }
 
 }  // namespace korva::qtxfeed

@@ -42,6 +42,10 @@ TEST(QtxGridHz, FeedingTheDroopLimitsFromThePowerAtActivationToMinusAFifthOfTheR
   std::string console;
   ASSERT_EQ(s.run("0\n0\nqtx_grid_hz.map\n1\n1\nfull\n0\n0\n", console), 0) << console;
   EXPECT_NE(console.find("Read Config done\n"), std::string::npos) << console;
+  // The set's frequency-watt function as the log echoes it.
+  EXPECT_NE(console.find("WCtlHzMod SWITCH_STT_ENABLE\n"), std::string::npos) << console;
+  EXPECT_NE(console.find("WCtlHz_Hz1 50.2\n"), std::string::npos) << console;
+  EXPECT_NE(console.find("WCtlHz_HzGra1 0.4\n"), std::string::npos) << console;
   const Rows rows = korva::qtxe2e::rows_by_step_parts(s, "full", kDelt, 4);
 
   // The channels of each task period, by period.

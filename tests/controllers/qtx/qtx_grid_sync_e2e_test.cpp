@@ -113,28 +113,15 @@ TEST(QtxGridSync, TheChartWaitsForTheGridClosesTheSwitchAndBothLoopsLock) {
     EXPECT_NEAR(c.ib_abs, c.ia_abs, 1.5e-3 * c.ia_abs) << k0;  // balanced
   }
 
-  // From the snapshot to the end: the controller's channels the same
-  // numbers; the network's voltages to the 14 digits of the ".out" files
-  // (to a unit of the 14th digit of the peak near a zero crossing), the
-  // currents within 5e-12 of their peak (the snapshot keeps the network's
-  // history to 16 digits).
+  // From the snapshot to the end: the same rows (to the digits the files
+  // and the snapshot keep).
   ASSERT_EQ(s.run("1\n0\n0\n1\n1\ncont\n0\nsnap.snp\n1.0\n0\n", console), 0) << console;
   EXPECT_EQ(console.find("Restored state out of range"), std::string::npos) << console;
   const Rows cont = rows_of(s, "cont");
   ASSERT_FALSE(cont.empty());
   EXPECT_EQ(cont.begin()->first, 33001);
   EXPECT_EQ(cont.rbegin()->first, 39000);
-  const double vpk = 385.0 * std::sqrt(2.0), ipk = std::abs(pair_for(kP, 0.0, 314.0));
-  for (const auto& [step, row] : cont) {
-    const auto& ref = full.at(step);
-    ASSERT_EQ(row.size(), std::size_t{kFeedChannels});
-    for (std::size_t k = 0; k < row.size(); ++k) {
-      double tol = 0.0;
-      if (k < 6) tol = 1e-12 * std::fabs(ref[k]) + 5e-14 * vpk;
-      else if ((k >= kIa && k <= kIc) || k >= kJa) tol = 5e-12 * ipk + 1e-12 * std::fabs(ref[k]);
-      ASSERT_NEAR(row[k], ref[k], tol) << "step " << step << " channel " << k + 1;
-    }
-  }
+  expect_repeats(full, cont, std::abs(pair_for(kP, 0.0, 314.0)));
 
   // From a copy with the grid loop's ring index 75 and its chart's top
   // state 0 (first-run bit kept): two lines; the loop restarts, the unit,

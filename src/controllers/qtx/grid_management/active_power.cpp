@@ -57,9 +57,6 @@ void QTX_WPwrCoef(QtxT1Step& t, QtxGriMngWSpt& w) {
   w.WLim_Step = kWLimGra * p.WRtg * kTs;
   w.WStr_Step = p.WGraStr * p.VARtg * kTs * c;
   w.WRecon_Step = p.VARtg * kTs * p.WGraRecon * c;
-  w.Droop_FilCoef = qtx_pt1_ms(p.WCtlHzLoHi_WSptFilTm * 0.33333334f);
-  w.Droop_Rise = p.WCtlHzLoHi_WGra * p.WRtg * kTs * 0.01f / 60.0f;
-  QTX_WCtlHzCoef(t, w);
 }
 
 void QTX_WSptStart(QtxT1Step& t, QtxGriMngWSpt& w) {
@@ -298,11 +295,12 @@ void QTX_WHzLimits(QtxT1Step& t, QtxGriMngWSpt& w) {
       const uint8_t ended = g.WCtlHzLoHi_Ended;
       QTX_WCtlHzLoHi(in, crv, &ended, t);
     }
+    // Task 3's filter coefficient and ramp steps of the droop's stages.
+    const QtxT3Hz k = qtx_t3coef_get<QtxT3Hz>(t.b, offsetof(QtxTask3CoefExt, Hz));
+    const float kf = k.WCtlHzLoHi_WSptFilCoef, rise = k.WCtlHzLoHi_WGraPosStp, fall = k.WCtlHzLoHi_WGraNegStp;
     uint8_t r1 = 0, r2 = 0;
-    QTX_DualFilGra(w.Droop_FilCoef, w.Droop_Rise, -w.Droop_Rise, q, g.WCtlHzLoHi_Rls, g.WCtlHzLoHi_WMax,
-                   &w.WCtlHzLoHi_WMaxRmp, &r1, &up, p.WRtg);
-    QTX_DualFilGra(w.Droop_FilCoef, w.Droop_Rise, -w.Droop_Rise, q, g.WCtlHzLoHi_Rls, g.WCtlHzLoHi_WMin,
-                   &w.WCtlHzLoHi_WMinRmp, &r2, &dn, wmin);
+    QTX_DualFilGra(kf, rise, fall, q, g.WCtlHzLoHi_Rls, g.WCtlHzLoHi_WMax, &w.WCtlHzLoHi_WMaxRmp, &r1, &up, p.WRtg);
+    QTX_DualFilGra(kf, rise, fall, q, g.WCtlHzLoHi_Rls, g.WCtlHzLoHi_WMin, &w.WCtlHzLoHi_WMinRmp, &r2, &dn, wmin);
     g.WCtlHzLoHi_Ended = r1 && r2 ? 1 : 0;
   } else if (w.Droop_Ran) {
     w.Droop_Ran = 0;

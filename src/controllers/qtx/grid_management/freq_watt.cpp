@@ -12,20 +12,12 @@ namespace korva {
 
 namespace {
 
-constexpr float kWCtlHz_WFilTm = 0.0f;  // setting without a key: the filter passes
 constexpr uint16_t kDlLen = 500;
 
-}  // namespace
+// Task 3's curve and output filter, read directly in every step.
+QtxT3Hz t3_hz(const QtxT1Step& t) { return qtx_t3coef_get<QtxT3Hz>(t.b, offsetof(QtxTask3CoefExt, Hz)); }
 
-void QTX_WCtlHzCoef(QtxT1Step& t, QtxGriMngWSpt& w) {
-  const QtxParameters& p = t.p;
-  // Each point above the previous one, else 70, 70.001, 70.002 Hz.
-  const float f[4] = {p.WCtlHz_Hz1, p.WCtlHz_Hz2, p.WCtlHz_Hz3, p.WCtlHz_Hz4};
-  const float dflt[3] = {70.0f, 70.001f, 70.002f};
-  w.WCtlHz_CrvHz[0] = f[0];
-  for (int i = 1; i < 4; ++i) w.WCtlHz_CrvHz[i] = f[i] > w.WCtlHz_CrvHz[i - 1] ? f[i] : dflt[i - 1];
-  w.WCtlHz_FilCoef = qtx_pt1_ms(kWCtlHz_WFilTm);
-}
+}  // namespace
 
 void QTX_WCtlHz(QtxT1Step& t, QtxGriMngWSpt& w) {
   QtxGriMngWork& g = t.g;
@@ -86,23 +78,16 @@ void QTX_WCtlHz(QtxT1Step& t, QtxGriMngWSpt& w) {
       }
       break;
   }
-  // The characteristic, never below 0.
+  // The characteristic on task 3's well-formed points, never below 0: the
+  // gradients' products or the power levels with the reference power.
+  const QtxT3Hz k = t3_hz(t);
+  const float* f = k.WCtlHz_CrvHzPair.Slot[k.WCtlHz_CrvHzPair.Idx & 1u];
   const float p0 = g.WCtlHz_WRef;
   float y[4];
   y[0] = p0;
-  if (p.WCtlHz_CfgMod == 0) {
-    const float* f = w.WCtlHz_CrvHz;
-    const float gra[3] = {(f[0] - f[1]) * p.WCtlHz_HzGra1, (f[1] - f[2]) * p.WCtlHz_HzGra2,
-                          (f[2] - f[3]) * p.WCtlHz_HzGra3};
-    for (int i = 0; i < 3; ++i) y[i + 1] = y[i] + gra[i] * p0;
-  } else {
-    const float m2 = p.WCtlHz_W2, m3 = std::min(m2, p.WCtlHz_W3), m4 = std::min(m3, p.WCtlHz_W4);
-    y[1] = p0 * m2;
-    y[2] = p0 * m3;
-    y[3] = p0 * m4;
-  }
+  for (int i = 0; i < 3; ++i) y[i + 1] = p.WCtlHz_CfgMod == 0 ? y[i] + k.WCtlHz_CrvGra[i] * p0 : p0 * k.WCtlHz_CrvW[i];
   float c = 0.0f;
-  QTX_LookupF(&c, y, g.WCtlHz_HzMem, w.WCtlHz_CrvHz, 3);
+  QTX_LookupF(&c, y, g.WCtlHz_HzMem, f, 3);
   g.WCtlHz_WCrv = std::max(c, 0.0f);
   // The delay line (written at the end of the step) and the filter's
   // output of the previous step's state.
@@ -119,7 +104,7 @@ void QTX_WCtlHz(QtxT1Step& t, QtxGriMngWSpt& w) {
 
 void QTX_WCtlHzUpdate(QtxT1Step& t, QtxGriMngWSpt& w) {
   QtxGriMngWork& g = t.g;
-  w.WCtlHz_FilY = g.WCtlHz_WFil + (g.WCtlHz_WDl - g.WCtlHz_WFil) * w.WCtlHz_FilCoef;
+  w.WCtlHz_FilY = g.WCtlHz_WFil + (g.WCtlHz_WDl - g.WCtlHz_WFil) * t3_hz(t).WCtlHz_WFilCoef;
   w.WCtlHz_FilFirst = 0;
 }
 

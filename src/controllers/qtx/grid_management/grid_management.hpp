@@ -372,7 +372,6 @@ void QTX_ActivePower(QtxT1Step& t, bool sub100, QtxGriMngOvAmpExt& x);
 // The frequency-watt function on the record w: its slow-task values, the
 // step (quantiser, chart, characteristic, delay line) and the end-of-step
 // update of its output filter.
-void QTX_WCtlHzCoef(QtxT1Step& t, QtxGriMngWSpt& w);
 void QTX_WCtlHz(QtxT1Step& t, QtxGriMngWSpt& w);
 void QTX_WCtlHzUpdate(QtxT1Step& t, QtxGriMngWSpt& w);
 

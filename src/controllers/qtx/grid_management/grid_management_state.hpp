@@ -1232,8 +1232,7 @@ struct QtxGriMngWSpt {
   uint8_t WCtlHz_RmpRan;     // +163
   float WCtlHzLoHi_WMaxRmp;  // +164 the droop's ramped limits
   float WCtlHzLoHi_WMinRmp;  // +168
-  float Droop_FilCoef;       // +172
-  float Droop_Rise;          // +176
+  uint8_t Rsv172[8];         // +172 (the droop's coefficient and steps are task 3's)
   float WCtlHz_WRmp;         // +180
   float WCtlHz_RmpY;         // +184
   uint8_t WCtlHz_RmpFirst;   // +188
@@ -1241,8 +1240,7 @@ struct QtxGriMngWSpt {
   uint8_t WCtlHz_FilFirst;   // +190
   uint8_t Pad191;
   QtxHzQtlBand WCtlHz_Band;  // +192
-  float WCtlHz_CrvHz[4];     // +200 the characteristic's frequencies
-  float WCtlHz_FilCoef;      // +216
+  uint8_t Rsv200[20];        // +200 (the characteristic and its filter are task 3's)
   float WCtlHz_FilY;         // +220 the output filter's state
 };
 static_assert(sizeof(QtxGriMngWSpt) == 224);

@@ -158,7 +158,7 @@ void QTX_DcVolSetpoint(QtxT1Step& t, bool sub10) {
 void QTX_HzTestChart(QtxT1Step& t, const QtxOpOut& wk) {
   QtxGriMngWork& g = t.g;
   QtxGriMngStatus& st = t.st;
-  if (wk.OpOut_HzTestEna == 0) {
+  if (wk.SpcRunFlg == 0) {
     if (g.HzTest_Act) {
       g.HzTest_Out = 0.0f;
       g.HzTest_Act = 0;
@@ -248,7 +248,7 @@ void QTX_SetpointPaths(QtxT1Step& t, bool sub10) {
   const float hx = g.GriMng_HzCmd - t.p.HzRtg + wk.OpHzSpt;
   ramp(hz_en ? 1 : 0, k.HzSpt_Rise, k.HzSpt_RiseOn, k.HzSpt_Fall, k.HzSpt_FallOn, hx, hx, g.HzRmp_Out, g.HzRmp_Act,
        g.HzRmp_First, g.HzRmp_Prev);
-  st.GriMng_HzSptSel = wk.OpOut_HzTestEna != 0 ? g.HzTest_Out : (hz_en ? g.HzRmp_Out : wk.OpHzSpt);
+  st.GriMng_HzSptSel = wk.SpcRunFlg != 0 ? g.HzTest_Out : (hz_en ? g.HzRmp_Out : wk.OpHzSpt);
   // Voltage setpoint and DC current ramp.
   st.GriMng_VolSptSel = hz_en ? g.GriMng_VolCmd * wk.OpVolSpt : wk.OpVolSpt;
   if (sub10) st.DcAmp_Start = QTX_T2Slot(t.b).BatDc_Amp;
@@ -316,7 +316,7 @@ void QTX_GriMngOutput(QtxT1Step& t) {
   g.GriMng_GriPriEna = st.Dcs_GriPriAct;
   g.GriMng_DcsCmd = static_cast<uint16_t>(st.Dcs_CmdWord);
   g.GriMng_SptLimChartEna = static_cast<uint16_t>(o.StaRec_StbyRes);
-  g.GriMng_TestEna = o.OpOut_HzTestEna;
+  g.GriMng_TestEna = o.SpcRunFlg;
 }
 
 void QTX_Task1CmdIn(QtxT1Step& t) {

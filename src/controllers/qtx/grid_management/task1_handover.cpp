@@ -147,8 +147,10 @@ void QTX_Task1OutA2(QtxT1Step& t) {
   busy_put(h3.GriEvt_Hold, h3.GriEvt_Hold_Busy, g.GriEvt_Hold);
   qtx_rec_field_put<QtxTask3Work>(t.b, offsetof(QtxTask3Work, HandIn), h3);
   // The bridges the modulation may release: all three in the open-loop
-  // test way.
+  // test way. The same way word selects the fast task's modulation and
+  // pulse release.
   g.PwmBrgMask = kPwmWaySel == 1 ? kPwmBrgMask_Fix : g.GriMngOut.OpOut_RunEna;
+  fast_in(t.b, offsetof(QtxFastHandOver, PwmWaySel), kPwmWaySel);
 }
 
 void QTX_Task1OutB(QtxT1Step& t) {

@@ -67,7 +67,7 @@ void QTX_OpInitReadyEntry(QtxOp& c) {
   o.RevAmpMaxAct = c.in.AcCtl_RevAmpMax;
   o.SptModStd = 1;
   o.BatModFlg = 0;
-  w.SpcRunFlg = 0;
+  o.SpcRunFlg = 0;
   w.SwCmd3 = 0;
   x.TstChaFlg = 0;
   w.FltRstReqA = 0;

@@ -23,7 +23,7 @@ void vlp_run_entry(QtxOp& c, bool frt) {
   QTX_OpStkLeadSel(c);
   o.OpCtlTyp = 1;
   o.CnvMod = frt ? 8u : 3u;
-  if (frt) c.w.SpcRunFlg = 1;
+  if (frt) c.o.SpcRunFlg = 1;
   o.OpHzSpt = c.in.HzSptIn;
 }
 
@@ -79,7 +79,7 @@ void vlp_exit(QtxOp& c, const QtxOpVlpTwin& tw) {
       break;
     case kVlpRun:
       o.CnvMod = 1;
-      if (tw.frt) c.w.SpcRunFlg = 0;
+      if (tw.frt) c.o.SpcRunFlg = 0;
       break;
     case kVlpPause:
       o.OpHzSpt = c.in.HzSptIn;
@@ -131,7 +131,7 @@ void QTX_OpVLoopRun(QtxOp& c, const QtxOpVlpTwin& tw) {
   QtxOpOut& o = c.o;
   if (c.in.StbySptCmd == 1) {
     o.CnvMod = 1;
-    if (tw.frt) c.w.SpcRunFlg = 0;
+    if (tw.frt) c.o.SpcRunFlg = 0;
     tw.stt = kVlpPause;
     o.OpSttCode = 20;
     QTX_OpStkClear(c);

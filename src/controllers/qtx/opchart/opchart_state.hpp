@@ -19,8 +19,8 @@ namespace korva {
 // CnvMod is GriMng_OpMod, StartChkOk OpOut_Sw1Req, FltRstReqB OpOut_ErrAck,
 // SwCmd2 OpOut_Sw3Cmd, RstPermit OpOut_Sw2Req, DcVolSpt DcVolSpt_In,
 // OpHzSpt/OpVolSpt OpOut_HzSpt/VolSpt, OpRampScale/StkActRat
-// OpOut_AmpRto1/2, StaRec_StbyRes GriMng_SptLimChartEna, OpOut_HzTestEna
-// GriMng_TestEna), then the chart's other outputs.
+// OpOut_AmpRto1/2, StaRec_StbyRes GriMng_SptLimChartEna, SpcRunFlg
+// OpOut_HzTestEna and GriMng_TestEna), then the chart's other outputs.
 struct QtxOpOut {
   int32_t OpSttNxt;  // +0
   int32_t OpStt;  // +4
@@ -67,7 +67,7 @@ struct QtxOpOut {
   uint32_t OpOut_Sw2PreEna;  // +148
   uint8_t OpOut_Aux1Cmd;  // +152
   uint8_t OpOut_Aux1FbSt;  // +153
-  uint8_t OpOut_HzTestEna;  // +154
+  uint8_t SpcRunFlg;  // +154 the ride-through test runs its stacks
   uint16_t OpOut_Sw2Man;  // +156
   uint8_t OpOut_Aux2Cmd;  // +158
   uint8_t OpOut_Aux3Cmd;  // +159
@@ -287,8 +287,8 @@ struct QtxOpChartWork {
   int16_t HzRmpCntB;  // +700
   // SpecialMod block
   uint16_t Spc19Stt;  // +702
-  // V-loop and FRT-test mode charts
-  uint8_t SpcRunFlg;  // +704
+  // V-loop and FRT-test mode charts (their run flag is an output)
+  uint8_t Pad704;  // +704
   // Test mode chart
   uint16_t TstModFlg;  // +706
   int32_t OpTstCmd;  // +708

@@ -59,7 +59,9 @@
 // the line voltages of both points, the converter currents and the DC
 // voltage, and drives the converter sources by the modulation indices:
 // m_k * Vdc / 2 less their common mode. CfgFile7.txt, model code 0x102,
-// grid-code set 9. Compile definitions choose the scenario:
+// grid-code set 9. The inverter point's line voltages are AC set 1 (the
+// frame's filter bus), the grid point's AC set 2. Compile definitions
+// choose the scenario:
 //   KORVA_QTX_GRID_VLL        source line-to-line RMS voltage (V), 385
 //   KORVA_QTX_GRID_HZ         source frequency (Hz), 50
 //   KORVA_QTX_GRID_STEP_TIME, KORVA_QTX_GRID_STEP_HZ
@@ -81,9 +83,7 @@
 //                             breaker follows the main switch output
 //                             out[5], the capacitors' switch the second
 //                             switch output out[7], the bridge's switches
-//                             the pulses out[1]; the inverter point's voltages
-//                             on AC set 1 (the frame's filter bus), the
-//                             grid point's on set 2; the DC voltage on the
+//                             the pulses out[1]; the DC voltage on the
 //                             DC input and on the stacks' words; the
 //                             active and reactive set-points
 //                             KORVA_QTX_GRID_WSPT, KORVA_QTX_GRID_VARSPT
@@ -94,9 +94,8 @@
 //                             scenario: channels 32-38 the step counter and
 //                             the droop's values
 // Output channels: 1-3 grid-point line voltages ab, bc, ca; 4-6 inverter-
-// point line voltages; 7-9 QtxMeasIn words +428, +430, +432 (AC set 1's
-// words, the grid point's but in the feed scenarios the inverter point's,
-// as the entry formed them from the previous step's
+// point line voltages; 7-9 QtxMeasIn words +434, +436, +438 (AC set 2's,
+// the grid point's words as the entry formed them from the previous step's
 // voltages); 10 switching frequency.
 #include <cmath>
 
@@ -498,16 +497,12 @@ void grid_dsdyn() {
   double in[40] = {};
   in[0] = t;
   for (int k = 0; k < 3; ++k) {
-#if defined(KORVA_QTX_GRID_FEED)
     // AC voltage set 1 is the inverter point's (the frame's filter bus,
     // behind the main switch: the inverter loop and the current
-    // controller's voltage feed-forward read it), set 2 the grid point's.
+    // controller's voltage feed-forward read it), set 2 the grid point's
+    // (the grid-monitoring loop's).
     in[1 + k] = line_voltage(kInvNode, k);
     in[4 + k] = line_voltage(kGridNode, k);
-#else
-    in[1 + k] = line_voltage(kGridNode, k);
-    in[4 + k] = line_voltage(kInvNode, k);
-#endif
     in[10 + k] = g_branch.CBR(kConverterBranch[k], kSs);
   }
   in[13] = KORVA_QTX_GRID_VDC;
@@ -568,7 +563,7 @@ void grid_dsout() {
   for (int k = 0; k < 3; ++k) {
     pgb(1 + k) = line_voltage(kGridNode, k);
     pgb(4 + k) = line_voltage(kInvNode, k);
-    pgb(7 + k) = qtx_get<int16_t>(b, kMeas_Vol1 + 2 * k);
+    pgb(7 + k) = qtx_get<int16_t>(b, kMeas_Vol2 + 2 * k);
   }
   pgb(10) = g_qtxcase.out[0];
 #ifdef KORVA_QTX_GRID_CHANNELS

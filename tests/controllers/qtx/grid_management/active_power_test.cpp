@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controllers/qtx/task3/task3.hpp"
 #include "t1_fixture.hpp"
 
 namespace {
@@ -206,7 +207,10 @@ TEST(QtxWHzLimits, DroopLimitFollowsTheCharacteristicAfterTheQuietSecond) {
   p.WCtlHzLoHi_OvGraWRefMod = 0;
   p.WCtlHzLoHi_HzStopMin = 49.8f;
   p.WCtlHzLoHi_HzStopMax = 50.2f;
-  x.w.Droop_FilCoef = 1.0f;
+  // Task 3's droop stages: a filter that passes, no ramp steps.
+  QtxT3Hz k{};
+  k.WCtlHzLoHi_WSptFilCoef = 1.0f;
+  qtx_t3coef_put(x.b, offsetof(QtxTask3CoefExt, Hz), k);
   x.g.GriMngOut.GriMng_FeedMod = 1;
   x.g.GriMng_WMeas = 0.6f * p.WRtg;
   x.g.GriMng_HzFil = 50.0f;
@@ -242,8 +246,15 @@ TEST(QtxWCtlHz, CharacteristicChartAndLevels) {
   p.WCtlHz_RefMod = 1;  // WRtg
   p.WCtlHz_DrgIndMod = 2;
   p.WCtlHz_EnaTm = 0;
-  QTX_WCtlHzCoef(x.t, x.w);
-  EXPECT_EQ(x.w.WCtlHz_CrvHz[2], 70.001f);
+  // Task 3's curve of these settings, as task 3 leaves it.
+  auto take_t3 = [&] {
+    QtxT3Hz h = qtx_t3coef_get<QtxT3Hz>(x.b, offsetof(QtxTask3CoefExt, Hz));
+    QTX_T3HzCoef(p, 0.1f, h);
+    qtx_t3coef_put(x.b, offsetof(QtxTask3CoefExt, Hz), h);
+    return h;
+  };
+  const QtxT3Hz h = take_t3();
+  EXPECT_EQ(h.WCtlHz_CrvHzPair.Slot[h.WCtlHz_CrvHzPair.Idx & 1u][2], 70.001f);
   auto at = [&](float f, int n) {
     x.g.GriMng_HzFil = f;
     for (int i = 0; i < n; ++i) QTX_WCtlHz(x.t, x.w);
@@ -268,10 +279,11 @@ TEST(QtxWCtlHz, CharacteristicChartAndLevels) {
   p.WCtlHz_W3 = 0.9f;
   p.WCtlHz_W4 = 0.9f;
   p.WCtlHz_Hz3 = 52.0f;
-  QTX_WCtlHzCoef(x.t, x.w);
+  take_t3();
   at(51.8f, 3);
   EXPECT_FLOAT_EQ(x.g.WCtlHz_WCrv, 0.5f * p.WRtg);
   p.WCtlHz_W2 = -0.5f;
+  take_t3();
   at(51.8f, 1);
   EXPECT_EQ(x.g.WCtlHz_WCrv, 0.0f);
 }

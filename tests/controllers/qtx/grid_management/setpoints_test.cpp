@@ -159,7 +159,7 @@ TEST(QtxSptPaths, CurrentLimitFactorRisesSlowlyAndFallsAtOnce) {
 
 TEST(QtxSptPaths, FrequencyTestOffsetForItsTimeAndOncePerTrigger) {
   SptRig x;
-  x.g.StaRec.OpOut_HzTestEna = 1;
+  x.g.StaRec.SpcRunFlg = 1;
   x.g.StaRec.OpHzSpt = 50.0f;
   EXPECT_EQ(qtx_t3rate_get(x.b).FrtTest_XferRdy, 0);
   x.run();  // enabling and entry: task 3 may fill the buffers from now on
@@ -181,7 +181,7 @@ TEST(QtxSptPaths, FrequencyTestOffsetForItsTimeAndOncePerTrigger) {
   }
   EXPECT_EQ(raised, 80);
   EXPECT_EQ(x.st.HzTest_St, 3);  // the trigger held at 1 gives no second offset
-  x.g.StaRec.OpOut_HzTestEna = 0;
+  x.g.StaRec.SpcRunFlg = 0;
   x.run();
   EXPECT_EQ(x.g.HzTest_Out, 0.0f);
 }

@@ -279,7 +279,7 @@ struct Rig : qtxt1::Sections {
     const uint32_t spc = (r.OpChartStt & 31u) == kOpSpecialMod ? (r.OpChartStt >> kOpFldSpc.shift) & 15u : 0u;
     EXPECT_TRUE(spc == 7 || B.FrtTstStt == 0) << "t=" << now;
     EXPECT_TRUE(spc == 11 || B.VLoopStt == 0) << "t=" << now;
-    EXPECT_TRUE(B.FrtTstStt == kVlpRun || r.SpcRunFlg == 0) << "t=" << now;
+    EXPECT_TRUE(B.FrtTstStt == kVlpRun || r.OpOut.SpcRunFlg == 0) << "t=" << now;
     EXPECT_TRUE(spc == 10 || B.RlcStt == 0) << "t=" << now;
     EXPECT_TRUE(B.RlcStt == kRlcChk || B.RlcChkStt == 0) << "t=" << now;
     EXPECT_TRUE(spc == 8 || (B.TstStt == 0 && r.TstModFlg == 0)) << "t=" << now;

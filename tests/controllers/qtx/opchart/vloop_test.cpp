@@ -45,7 +45,7 @@ TEST(QtxOpVLoop, BothTwinsRunThroughTheirStartAndPauseAndResume) {
     r.in.StkSeqStt[1] = 2;
     r.run_to(40);
     EXPECT_EQ(r.o().CnvMod, k.cnv);
-    EXPECT_EQ(r.w().SpcRunFlg, k.frt ? 1 : 0);
+    EXPECT_EQ(r.o().SpcRunFlg, k.frt ? 1 : 0);
     EXPECT_EQ(r.o().OpHzSpt, 50.0f);
     // The setpoint input moves: the output follows at 1 Hz/s, 0.001 Hz a
     // period, and lands on the input.
@@ -61,13 +61,13 @@ TEST(QtxOpVLoop, BothTwinsRunThroughTheirStartAndPauseAndResume) {
     r.run_to(60);
     const QtxOpOut p = r.o();
     EXPECT_EQ(p.CnvMod, 1u);
-    EXPECT_EQ(r.w().SpcRunFlg, 0);
+    EXPECT_EQ(r.o().SpcRunFlg, 0);
     EXPECT_EQ(p.StkActMsk, 0);
     EXPECT_EQ(p.StkActRat, 1.0f) << "the share keeps showing the available stacks";
     r.in.StbySptCmd = 0;
     r.run_to(70);
     EXPECT_EQ(r.o().CnvMod, k.cnv);
-    EXPECT_EQ(r.w().SpcRunFlg, k.frt ? 1 : 0);
+    EXPECT_EQ(r.o().SpcRunFlg, k.frt ? 1 : 0);
     EXPECT_EQ(r.o().StkActMsk, 7);
     EXPECT_EQ(r.o().OpCtlTyp, 1);
     // The stack wait is left without a timer reset: the switch wait's
@@ -80,7 +80,7 @@ TEST(QtxOpVLoop, BothTwinsRunThroughTheirStartAndPauseAndResume) {
     r.period();
     EXPECT_EQ(r.top(), kOpStop);
     EXPECT_EQ(r.o().CnvMod, 1u);
-    EXPECT_EQ(r.w().SpcRunFlg, 0);
+    EXPECT_EQ(r.o().SpcRunFlg, 0);
     EXPECT_EQ(r.o().OpStartFlg, 0);
   }
 }
