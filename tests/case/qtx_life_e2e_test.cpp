@@ -144,20 +144,6 @@ TEST(QtxLife, StartsFromStopChargesConnectsAndRampsToItsSetPoint) {
   }
 }
 
-// The reactive power at the grid terminals for a reactive set-point q
-// (kvar, delivered) with the filter bus at u per unit: the controller
-// subtracts the filter capacitors' current 3 w C Vd (C the rating set's
-// filter capacitance of the model's hardware group, Vd the phase peak of
-// the filter bus) from its measured current while the switch-2 main
-// command is on, but breaker group C, which follows the switch-2
-// pre-charge command, keeps the capacitors out of the circuit while the
-// unit feeds: the grid gets q less 1.5 Vd (3 w C Vd).
-double grid_var(double q_kvar, double u, double hz) {
-  constexpr double kC = 0.000266;  // F, hardware group of model code 16641
-  const double vd = u * 630.0 * std::sqrt(2.0 / 3.0);
-  return q_kvar - 1.5 * vd * (3.0 * 2.0 * 3.141592653589793 * hz * kC) * vd / 1000.0;
-}
-
 // The mean of a channel over [t0, t1].
 double mean(const CaseRun& r, int c, double t0, double t1) {
   double sum = 0.0;
@@ -196,9 +182,10 @@ TEST(QtxLife, ActiveAndReactiveSetPointStepsFollowTheirRampsAndSettle) {
   }
   // Both rise with their ramps: each reaches half and nine tenths of its
   // step when its ramp does, within 25 ms (the meter's 20 ms window and a
-  // print step). The reactive step at the grid terminals is the capacitor
-  // term's figure less the power before the step.
-  const double q_grid = grid_var(q1, mean(r, kVbus, kEnd - 1.0, kEnd), 50.0);
+  // print step). The reactive power at the grid terminals is the set-point:
+  // the filter capacitors are in the circuit whenever breaker D is, as the
+  // controller's capacitor-current compensation takes them.
+  const double q_grid = q1;
   struct Ramp {
     int channel;
     double from, to, t_ramp;
@@ -211,8 +198,8 @@ TEST(QtxLife, ActiveAndReactiveSetPointStepsFollowTheirRampsAndSettle) {
       EXPECT_NEAR(t - kStep, frac * m.t_ramp, 0.025) << m.channel << " " << frac;
     }
   }
-  // Both settle: over the last second within 1 % of the set-points, the
-  // reactive one at the grid terminals as the capacitor term gives it.
+  // Both settle: over the last second within 1 % of the set-points, with
+  // breaker D's pre-charge contact (group C) open.
   for (const auto& row : r.rows) {
     if (row[0] < kEnd - 1.0) continue;
     ASSERT_NEAR(-ch(row, kP) * 1000.0, p1, 0.01 * p1) << row[0];
@@ -230,8 +217,8 @@ TEST(QtxLife, ActiveAndReactiveSetPointStepsFollowTheirRampsAndSettle) {
 // VArCtlVol_HiVolRef3, absorbing above the nominal voltage. At half the
 // rated power the grid's source steps to 1.05 pu: once the set-point
 // filter (0.5 s) has settled, the unit's reactive power at the grid
-// terminals is the characteristic's at the filter bus's voltage, less the
-// capacitor term, within 1 % of VARtg.
+// terminals is the characteristic's at the filter bus's voltage, within
+// 1 % of VARtg.
 TEST(QtxLife, VoltVarAtOnePointZeroFiveGivesTheCharacteristicsReactivePower) {
   LifeFolder f("qtx_life_voltvar");
   with_plant_current_control(f);
@@ -257,18 +244,18 @@ TEST(QtxLife, VoltVarAtOnePointZeroFiveGivesTheCharacteristicsReactivePower) {
     if (u <= vh3) return gh2 + (gh3 - gh2) * (u - vh2) / (vh3 - vh2);
     return gh3;
   };
-  // Before the step, at the rated voltage, the dead band: the capacitor
-  // term alone.
+  // Before the step, at the rated voltage, the dead band: no reactive
+  // power.
   const double u0 = mean(r, kVbus, tV - 0.5, tV);
   ASSERT_LT(u0, vh2);
-  EXPECT_NEAR(-mean(r, kQ, tV - 0.5, tV) * 1000.0, grid_var(kVARtg * curve(u0), u0, 50.0), 0.01 * kVARtg);
+  EXPECT_NEAR(-mean(r, kQ, tV - 0.5, tV) * 1000.0, kVARtg * curve(u0), 0.01 * kVARtg);
   // After it.
   const double u = mean(r, kVbus, tEnd - 0.5, tEnd);
   ASSERT_GT(u, vh2);
   ASSERT_LT(u, vh3);
   const double q_curve = kVARtg * curve(u);  // kvar, delivered (negative: absorbed)
   EXPECT_LT(q_curve, -0.05 * kVARtg);
-  EXPECT_NEAR(-mean(r, kQ, tEnd - 0.5, tEnd) * 1000.0, grid_var(q_curve, u, 50.0), 0.01 * kVARtg) << "u " << u;
+  EXPECT_NEAR(-mean(r, kQ, tEnd - 0.5, tEnd) * 1000.0, q_curve, 0.01 * kVARtg) << "u " << u;
   // The active power stays at its set-point.
   EXPECT_NEAR(-mean(r, kP, tEnd - 0.5, tEnd) * 1000.0, 0.5 * kWRtg, 0.01 * 0.5 * kWRtg);
 }
@@ -282,7 +269,7 @@ TEST(QtxLife, VoltVarAtOnePointZeroFiveGivesTheCharacteristicsReactivePower) {
 // first period, so the power falls below 1 % of the rating; RampDown ends,
 // before its 5000 ms, once the active power is below 1 % and the grid
 // current below 2 % of its peak rating (the controller's current: the
-// terminals' apparent power with the capacitor term), and Shutdown
+// terminals' apparent power), and Shutdown
 // (status 10) opens the main switch A at once and the DC breakers soon
 // after.
 TEST(QtxLife, AStopWhileFeedingRampsDownThenShutsDownAndOpensTheBreaker) {
@@ -315,7 +302,7 @@ TEST(QtxLife, AStopWhileFeedingRampsDownThenShutsDownAndOpensTheBreaker) {
   const auto* last = r.at(shut - kLifePrint);
   ASSERT_NE(last, nullptr);
   const double p_end = -ch(*last, kP) * 1000.0, u = ch(*last, kVbus);
-  const double q_ctl = -ch(*last, kQ) * 1000.0 + (-grid_var(0.0, u, 50.0));  // the capacitor term added back
+  const double q_ctl = -ch(*last, kQ) * 1000.0;
   EXPECT_LT(p_end, 0.01 * kVARtg);
   const double s_end = 0.02 * 1.5 * (u * 630.0 * std::sqrt(2.0 / 3.0)) * (std::sqrt(2.0) * kAmpRtg) / 1000.0;
   EXPECT_LT(std::hypot(p_end, q_ctl), 1.2 * s_end);

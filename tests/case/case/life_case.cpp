@@ -49,7 +49,7 @@
 //   16 active-power set-point input (pu)   17 reactive one (pu)
 //   18 command code input               19 fault acknowledgement input
 //   20 grid source voltage phase a (kV, 33 kV side)
-//   21 breaker group C (the filter capacitors' switch) open
+//   21 breaker group C (breaker D's pre-charge contact) open
 //   22 filter-bus voltage (pu of 630 V), the magnitude of its three
 //      line-to-line voltages (argument 11.4-11.6)
 //   23 grid-terminal voltage (pu of 630 V), the magnitude of the three
