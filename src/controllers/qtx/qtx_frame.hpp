@@ -180,7 +180,11 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g);
 // 5 and 6 the ramped setpoint of the battery and the limited feed), is the
 // chart's power-control mode selection OpModSel, whose states set exactly
 // these values (2 in the standard feed-in and the MPP run, 4 in the stack
-// selection, 0 when stopped). The phase-sequence sign GriForm_PhsSeq,
+// selection, 0 when stopped). The requested modes OpOut_PldMod and
+// OpOut_HzDevCorMod of task 1's voltage-gated damping and frequency-deviation
+// correction are the chart's Pld_ModAct and Aid_ModAct (the configured
+// Pld_Mod and Aid_Mod while feeding, 2 = off elsewhere): the anti-islanding
+// detection works on the correction's output. The phase-sequence sign GriForm_PhsSeq,
 // which no state of the chart changes, is 1: the voltage the inverter
 // forms (the integrated grid-forming angle) rotates forwards, as the
 // measured grid's positive sequence does.

@@ -6,6 +6,7 @@
 // configuration and the formulas give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -114,6 +115,66 @@ TEST(QtxFeedHandOver, TheLoopsTakeTheTransformersDropWithTheAdaptationOn) {
   ASSERT_TRUE(reach_feed_in(off)) << off.console;
   EXPECT_EQ(qtx_rec_get<QtxFastWork>(off.b()).In.ImpAdpt_DropCoefD, 0.0f);
   EXPECT_EQ(qtx_rec_get<QtxFastSyncWork>(off.b()).ImpAdpt_VolDrop, 0.0f);
+}
+
+// The damping and the frequency-deviation correction (on whose output the
+// anti-islanding detection works) are task 1's voltage-gated functions:
+// the operating chart requests the configured Pld_Mod and Aid_Mod while it
+// feeds and 2 (off) elsewhere; task 1's gate passes the request once the
+// run enable has stood for 200 + 50 task-1 periods at a healthy voltage,
+// and the fast task runs each function while its gated mode is 1. Switched
+// on (configuration 73) both run from then on; off (configuration 9)
+// neither ever does.
+TEST(QtxFeedHandOver, TheDampingAndTheFrequencyCorrectionRunAsConfiguredWhileFeeding) {
+  struct Case {
+    int cfg;
+    int32_t want;  // the configured modes: 1 on, 2 off
+  };
+  for (const Case c : {Case{73, 1}, Case{9, 2}}) {
+    SCOPED_TRACE(c.cfg);
+    QtxFeedDrive d(KORVA_TEST_CASES_DIR);
+    d.par.CfgFileNo = c.cfg;
+    constexpr long kGatePeriods = 200 + 50;
+    long run_from = -1, req_from = -1, pld_from = -1, hz_from = -1;
+    long fast_pld = 0, fast_hz = 0;  // fast steps with each function enabled
+    for (long i = 0; i < 8 * 6000; ++i) {
+      d.call();
+      const QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(d.b());
+      const QtxFastWork w = qtx_rec_get<QtxFastWork>(d.b());
+      if (g.GriMngOut.OpOut_RunEna != 0 && run_from < 0) run_from = i;
+      if (g.GriMngOut.OpOut_PldMod == c.want && g.GriMngOut.OpOut_HzDevCorMod == c.want && req_from < 0) req_from = i;
+      if (g.GriMng_PldMod == 1 && pld_from < 0) pld_from = i;
+      if (g.GriMng_HzDevCorMod == 1 && hz_from < 0) hz_from = i;
+      if (w.Pld_Ena != 0) ++fast_pld;
+      if (w.HzDevCor_Ena != 0) ++fast_hz;
+    }
+    ASSERT_EQ(d.b()->par.Pld_Mod, c.want);
+    ASSERT_EQ(d.b()->par.Aid_Mod, c.want);
+    ASSERT_EQ(d.op_state(), 7) << d.console;
+    ASSERT_GE(run_from, 0);
+    ASSERT_GE(req_from, 0);
+    const QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(d.b());
+    EXPECT_EQ(g.GriMng_PldMod, c.want);
+    EXPECT_EQ(g.GriMng_HzDevCorMod, c.want);
+    if (c.want != 1) {
+      EXPECT_LT(pld_from, 0);
+      EXPECT_LT(hz_from, 0);
+      EXPECT_EQ(fast_pld, 0);
+      EXPECT_EQ(fast_hz, 0);
+      continue;
+    }
+    // The gate opens 250 periods after the run enable rose, or with the
+    // chart's request if that comes later; one period of hand-over slack.
+    const long open = std::max(run_from + 6 * kGatePeriods, req_from);
+    EXPECT_GE(pld_from, open - 6) << run_from << " " << req_from;
+    EXPECT_LE(pld_from, open + 6) << run_from << " " << req_from;
+    EXPECT_GE(hz_from, open - 6);
+    EXPECT_LE(hz_from, open + 6);
+    EXPECT_GT(fast_pld, 8 * 6000 - open - 2 * 6 * kGatePeriods);
+    EXPECT_GT(fast_hz, 8 * 6000 - open - 2 * 6 * kGatePeriods);
+    EXPECT_EQ(qtx_rec_get<QtxFastWork>(d.b()).Pld_Ena, 1);
+    EXPECT_EQ(qtx_rec_get<QtxFastWork>(d.b()).HzDevCor_Ena, 1);
+  }
 }
 
 // The DC-link control's high-pass injection runs while the controller's

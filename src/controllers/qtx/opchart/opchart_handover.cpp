@@ -131,6 +131,11 @@ void QTX_OpOutSrcModes(QtxOpOut& o) {
   o.GriMng_FeedMod = o.CtlTypSel;
   o.OpOut_RunEna = o.StkActMsk;
   o.DcVolSpt_Mod = static_cast<int32_t>(o.OpModSel);
+  // The requested modes of the two voltage-gated functions: the damping
+  // follows the chart's Pld_ModAct, the frequency-deviation correction
+  // (whose output the anti-islanding detection sums) its Aid_ModAct.
+  o.OpOut_PldMod = static_cast<int32_t>(o.Pld_ModAct);
+  o.OpOut_HzDevCorMod = static_cast<int32_t>(o.Aid_ModAct);
   // The voltage the inverter forms rotates in the a-b-c order of a normal
   // grid in every state: the integrated grid-forming angle runs forwards.
   o.GriForm_PhsSeq = 1;
