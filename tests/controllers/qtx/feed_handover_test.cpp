@@ -2,7 +2,8 @@
 // through the entry alone (all four tasks, no stand-ins): the
 // negative-sequence currents of a ride-through, the transformer's voltage
 // drop that both loops take as their angle offset, the coefficient of the
-// DC-link control's high-pass injection and the frame's DC/DC values. Each against the figure the
+// DC-link control's high-pass injection, the frame's DC/DC values, the
+// modes of the voltage-gated functions and the switch status word. Each against the figure the
 // configuration and the formulas give.
 #include <gtest/gtest.h>
 
@@ -175,6 +176,28 @@ TEST(QtxFeedHandOver, TheDampingAndTheFrequencyCorrectionRunAsConfiguredWhileFee
     EXPECT_EQ(qtx_rec_get<QtxFastWork>(d.b()).Pld_Ena, 1);
     EXPECT_EQ(qtx_rec_get<QtxFastWork>(d.b()).HzDevCor_Ena, 1);
   }
+}
+
+// The switch status word of task 1's switchgear reaches the controller's
+// outputs through the first status word of the task's record: before the
+// chart connects, the main switch has neither its hold command (bit 0) nor its normally-open
+// contact closed (bit 3); feeding, the switch is held and closed, its
+// normally-closed contact (bit 2) open, and it is available (bit 5 clear,
+// so status bit 1 stays clear).
+TEST(QtxFeedHandOver, TheSwitchStatusWordReachesTheOutputsAsTheSwitchCloses) {
+  QtxFeedDrive d(KORVA_TEST_CASES_DIR);
+  const std::size_t word = kCtlOut + offsetof(QtxCtlOutA, GriMng_StaWordA);
+  constexpr uint32_t kHold = 1u << 0, kOpenContact = 1u << 2, kClosed = 1u << 3, kNotAvail = 1u << 5;
+  for (int i = 0; i < 1200; ++i) d.call();
+  ASSERT_LT(d.op_state(), 5) << d.console;  // not yet connecting
+  const uint32_t stopped = qtx_get<uint32_t>(d.b(), word);
+  EXPECT_EQ(stopped & (kHold | kClosed), 0u) << stopped;
+  EXPECT_EQ(stopped & kOpenContact, kOpenContact) << stopped;
+  ASSERT_TRUE(reach_feed_in(d)) << d.console;
+  for (int i = 0; i < 600; ++i) d.call();
+  const uint32_t feeding = qtx_get<uint32_t>(d.b(), word);
+  EXPECT_EQ(feeding & (kHold | kClosed | kOpenContact | kNotAvail), kHold | kClosed) << feeding;
+  EXPECT_EQ(qtx_rec_get<QtxGriMngWork>(d.b()).GriMng_StaBits & 2u, 0u);
 }
 
 // The DC-link control's high-pass injection runs while the controller's
