@@ -144,10 +144,10 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   // terminal voltage follows from the source's 0.5 and the exported power
   // through the grid's impedance. The network's reactive power then is
   // 1.5 x the phase peak voltage x that current. The current set-points
-  // follow the curve at once, but the configuration's current loop (the
-  // defaults' integral gain alone, 1e-5 V/A a step, on the voltage
-  // feed-forward) reaches only about four fifths of the q current by the
-  // dip's end, 150 ms on, while the d current stays above its set-point.
+  // follow the curve at once, and the current loop (the configuration's
+  // model of the path from the bridge to the filter bus with its integral
+  // gain; the filter capacitors' current compensated) gives the q current
+  // within 5 % by the dip's end, 150 ms on.
   const double pd = mean(r, kP, tDipEnd - 0.02, tDipEnd - 0.001), qd = mean(r, kQ, tDipEnd - 0.02, tDipEnd - 0.001);
   const double u = terminal_pu(0.5, pd, qd);
   // The capacitive current raises the terminal above the source's 0.5, by
@@ -164,7 +164,7 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   const double iq = std::min(kLoGra1 * (1.0 - u), 1.0) * kAmpRtg;
   const double q_want = 1.5 * (u * kVolRtg * std::sqrt(2.0 / 3.0)) * iq * 1e-6;  // Mvar exported
   EXPECT_LT(-qd, 1.02 * q_want) << "u " << u;
-  EXPECT_GT(-qd, 0.75 * q_want) << "u " << u;
+  EXPECT_GT(-qd, 0.95 * q_want) << "u " << u;
   // After the dip the low ending lasts Frt_WaitTmLo, then the unit feeds
   // again (within 20 ms: the detection of the voltage's return) and its
   // power is back at its set-point within 2 % 1.8 s after the dip.
