@@ -117,7 +117,7 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   // rated ratio before the unit draws any current (until the start check),
   // and while it feeds before the rise the transformer's figure for the
   // power that the terminals carry (within 0.1 % of the rated voltage: the
-  // rise itself is some 0.12 %).
+  // rise itself is a few tenths of a per cent; measured 0.03 % apart).
   const double t84 = first_time(r, kCode, 84);
   ASSERT_GT(t84, 0.05);
   for (const auto& row : r.rows)
