@@ -173,7 +173,7 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   EXPECT_NEAR(p_out(r, tEnd - 0.05, tEnd), 0.5 * kWRtg, 0.02 * 0.5 * kWRtg);
 }
 
-// Run 5. At a fifth of the rated power an over-voltage of 1.18 (above the
+// Run 5. At half the rated power an over-voltage of 1.18 (above the
 // first stage's 1.15, below the second's 1.2) for less than the stage's time
 // rides through; for longer it trips in the step in which it has lasted the
 // stage's time as the fundamental estimate of the terminal voltage sees it
@@ -182,10 +182,12 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
 // zero, within half a period), the chart waits in Fault until the
 // acknowledgement input changes, then resets for 90 ms, starts again from
 // Init, waits the connect wait's restart delay (2000 ms for the restart time
-// RecoTmLim of 0), connects and feeds its set-point again.
+// RecoTmLim of 0), connects and feeds its set-point again. (The trip leaves
+// the isolated DC link above its source, some 1.40 kV; by the
+// acknowledgement it has fallen below the source's 1.3 kV again.)
 TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
   LifeFolder f("qtx_life_ov");
-  constexpr double p_pu = 0.2, tShort = 6.0, tLong = 7.0, tAck = 8.5, tEnd = 14.5;
+  constexpr double p_pu = 0.5, tShort = 6.0, tLong = 7.0, tAck = 8.5, tEnd = 14.5;
   const double v_hi = 1.18;
   ASSERT_GT(v_hi, kHi1Lim);
   f.events("0 P " + std::to_string(p_pu) + "\n" + std::to_string(tShort) + " V " + std::to_string(v_hi) + "\n" +
@@ -214,6 +216,13 @@ TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
   EXPECT_EQ(ch(*tripped, kOpenR), 1.0);
   for (const auto& row : r.rows)
     if (row[0] >= trip && row[0] < tAck) ASSERT_EQ(ch(row, kCode), kFault) << row[0];
+  // The trip leaves the link above the DC source (QTxxxx.dta: 1.3 kV), and
+  // by the acknowledgement it is below it again.
+  double vdc_max = 0.0;
+  for (const auto& row : r.rows)
+    if (row[0] >= trip && row[0] < tAck) vdc_max = std::max(vdc_max, ch(row, kVdc));
+  EXPECT_GT(vdc_max, 1.3);
+  EXPECT_LT(ch(*r.at(tAck), kVdc), 1.3);
   // The acknowledgement: the reset within 2 ms of the input's change, 90 ms
   // of it, then the start from Init again to feed-in.
   const double reset = first_time(r, kCode, kFaultReset, tAck);
