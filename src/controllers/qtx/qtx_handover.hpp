@@ -76,9 +76,8 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"kCmd_938 +2", static_cast<uint32_t>(kCmd_938 + 2), 2, QtxSupply::Pending, true, "no writer"},
     {"kCmd_942 +2", static_cast<uint32_t>(kCmd_942 + 2), 4, QtxSupply::Pending, true, "no writer"},
     {"kCmd_1156", static_cast<uint32_t>(kCmd_1156), 4, QtxSupply::Pending, true, "no writer"},
-    {"kCtl_PwmBrgRlsWord +32", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 32), 4, QtxSupply::Pending, true, "no writer"},
-    {"kCtl_PwmBrgRlsWord +41", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 41), 4, QtxSupply::Pending, true, "no writer"},
-    {"kCtl_PwmBrgRlsWord +45", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 45), 14, QtxSupply::Pending, true, "no writer"},
+    {"kCtl_PwmBrgRlsWord +34", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 34), 14, QtxSupply::Pending, true, "no writer"},
+    {"kCtl_PwmBrgRlsWord +49", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 49), 9, QtxSupply::Pending, true, "no writer"},
     // QtxFastSnapshot (the fast task)
     {"QtxFastSnapshot.Published", qtx_ho_work(kRecFastSnap, offsetof(QtxFastSnapshot, Published)), 396, QtxSupply::ZeroStart, true, "fast_task/grid_sync grid_management/stack_supervision grid_management/status ..."},
     // QtxSeqChart (task 2)
@@ -852,7 +851,6 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxTask3Avg.Avg_Active", kT3Ext + offsetof(QtxTask3Avg, Avg_Active), 1, QtxSupply::ZeroStart, true, "task3/avg_1min"},
     // QtxTask2Ext (task 2)
     {"QtxTask2Ext.OpModeT2", kT2Ext + offsetof(QtxTask2Ext, OpModeT2), 4, QtxSupply::Pending, true, "no writer"},
-    {"QtxTask2Ext.BrCnt", kT2Ext + offsetof(QtxTask2Ext, BrCnt), 2, QtxSupply::Pending, true, "no writer"},
     {"QtxTask2Ext.AcFilCnt", kT2Ext + offsetof(QtxTask2Ext, AcFilCnt), 2, QtxSupply::Pending, true, "no writer"},
     {"QtxTask2Ext.ChartWord", kT2Ext + offsetof(QtxTask2Ext, ChartWord), 4, QtxSupply::ZeroStart, true, "task2/task2_step"},
     {"QtxTask2Ext.DcPwrAvg.Idx", kT2Ext + offsetof(QtxTask2Ext, DcPwrAvg.Idx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "controllers/qtx/qtx_frame.hpp"
 #include "qtx_feed_drive.hpp"
@@ -252,6 +253,41 @@ TEST(QtxFeedHandOver, TheDcSideTakesTheFramesDcDcValues) {
     EXPECT_NEAR(in.Dcs_PwrMaxB, units ? wrtg * c.w2 : 100.0, 1e-3);
     EXPECT_NEAR(qtx_rec_get<QtxFastWork>(d.b()).Dcs_PwrHi, units ? c.total : 0.0, 1e-4);
   }
+}
+
+// Task 2 hands the DC side the largest and the smallest bridge DC current
+// times the number of bridges in operation. The frame shares the stacks'
+// current equally over the configured bridges, so while all of them run
+// both totals are the count times one bridge's current as its word holds
+// it; before the chart runs a bridge both are 0.
+TEST(QtxFeedHandOver, TheDcSideSeesTheBridgesTotalDcCurrent) {
+  QtxFeedDrive d(KORVA_TEST_CASES_DIR);
+  const auto to_t0 = [&d] {
+    QtxT2ToT0 o;
+    std::memcpy(&o, d.b()->T2Ext + offsetof(QtxTask2Ext, ToT0), sizeof o);
+    return o;
+  };
+  // Early on, after task 2 has measured the currents, the chart runs no
+  // bridge yet.
+  for (int i = 0; i < 1200; ++i) d.call();
+  ASSERT_NE(d.op_state(), 7);
+  const QtxT2ToT0 early = to_t0();
+  ASSERT_GT(early.DcAmpT0, 0.0f);
+  EXPECT_EQ(early.DcAmpMaxTot, 0.0f);
+  EXPECT_EQ(early.DcAmpMinTot, 0.0f);
+
+  ASSERT_TRUE(reach_feed_in(d)) << d.console;
+  for (int i = 0; i < 600; ++i) d.call();
+  const QtxParameters& p = d.b()->par;
+  const unsigned cfg = p.Hw_StkCfg & p.Hw_StkCfg2 & 7u;
+  ASSERT_EQ(cfg, 7u);  // three bridges configured, each with a third of the current
+  const int n = 3;
+  const double full = p.ScalDcStk;
+  const float one = static_cast<float>(std::trunc(d.dc_stk / full * 32767.0 / n)) * static_cast<float>(full / 32767.0);
+  const QtxT2ToT0 feed = to_t0();
+  EXPECT_NEAR(feed.DcAmpMaxTot, n * one, 1e-5 * n * one);
+  EXPECT_NEAR(feed.DcAmpMinTot, n * one, 1e-5 * n * one);
+  EXPECT_NEAR(feed.DcAmpMaxTot, d.dc_stk, full / 32767.0 * n);  // the stacks' whole current
 }
 
 }  // namespace qtx_feed_handover
