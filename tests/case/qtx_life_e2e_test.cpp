@@ -36,17 +36,6 @@ constexpr Wait kWaits[] = {{84, 87, 10}, {87, 88, 100}, {89, 90, 100}, {90, 92, 
 constexpr double kStartCodes[] = {6, 83, 84, 87, 88, 89, 90, 92, 93, 94, 95, 97};
 constexpr double kFeeding = 97;
 
-// The bundled plant's settings of the current controller (its model of
-// the path from the bridge to the filter bus and its integral gain), the
-// block from its comment to the end of the plant's configuration, added to
-// the run's configuration.
-void with_plant_current_control(const LifeFolder& f) {
-  const std::string plant = e2e::slurp(std::string(KORVA_PLANT_RUN_DIR) + "/../CfgFile51.txt");
-  const std::size_t at = plant.find("# The current controller's model");
-  ASSERT_NE(at, std::string::npos);
-  std::ofstream(f.config(), std::ios::app) << plant.substr(at);
-}
-
 // The composed run: start from Stop with an active-power set-point of
 // half the rating (run 1), then at kStep a step of the active-power
 // set-point to 0.8 of the rating and a reactive set-point of 0.3 of VArRtg
@@ -57,7 +46,6 @@ constexpr double kStep = 7.5, kEnd = 11.5;
 const CaseRun& composed_run() {
   static const CaseRun run = [] {
     LifeFolder f("qtx_life_composed");
-    with_plant_current_control(f);
     std::ostringstream ev;
     ev << "0 P " << kP1 << "\n" << kStep << " P " << kP2 << "\n" << kStep << " Q " << kQ2 << "\n";
     f.events(ev.str());
@@ -181,21 +169,23 @@ TEST(QtxLife, ActiveAndReactiveSetPointStepsFollowTheirRampsAndSettle) {
     ASSERT_LE(-ch(row, kQ) * 1000.0 - q0, vargra * kVARtg * (dt + 0.05)) << row[0];
   }
   // Both rise with their ramps: each reaches half and nine tenths of its
-  // step when its ramp does, within 25 ms (the meter's 20 ms window and a
-  // print step). The reactive power at the grid terminals is the set-point:
+  // step when its ramp does, the active power within 25 ms (the meter's
+  // 20 ms window and a print step), the reactive one within 30 ms (it
+  // trails the active one by some 15 ms through the current control). The
+  // reactive power at the grid terminals is the set-point:
   // the filter capacitors are in the circuit whenever breaker D is, as the
   // controller's capacitor-current compensation takes them.
   const double q_grid = q1;
   struct Ramp {
     int channel;
-    double from, to, t_ramp;
-  } const ramps[] = {{kP, p0, p1, (p1 - p0) / (wgra * kVARtg)}, {kQ, q0, q_grid, q1 / (vargra * kVARtg)}};
+    double from, to, t_ramp, tol;
+  } const ramps[] = {{kP, p0, p1, (p1 - p0) / (wgra * kVARtg), 0.025}, {kQ, q0, q_grid, q1 / (vargra * kVARtg), 0.030}};
   for (const Ramp& m : ramps) {
     for (const double frac : {0.5, 0.9}) {
       const double level = m.from + frac * (m.to - m.from);
       const double t = first_when(r, kStep, [&](const auto& row) { return -ch(row, m.channel) * 1000.0 >= level; });
       ASSERT_GT(t, 0.0) << m.channel << " " << frac;
-      EXPECT_NEAR(t - kStep, frac * m.t_ramp, 0.025) << m.channel << " " << frac;
+      EXPECT_NEAR(t - kStep, frac * m.t_ramp, m.tol) << m.channel << " " << frac;
     }
   }
   // Both settle: over the last second within 1 % of the set-points, with
@@ -221,7 +211,6 @@ TEST(QtxLife, ActiveAndReactiveSetPointStepsFollowTheirRampsAndSettle) {
 // 1 % of VARtg.
 TEST(QtxLife, VoltVarAtOnePointZeroFiveGivesTheCharacteristicsReactivePower) {
   LifeFolder f("qtx_life_voltvar");
-  with_plant_current_control(f);
   std::ofstream(f.config(), std::ios::app)
       << "GriMng_InvVArMod GRIMNG_INVVARMOD_VARCTLVOL\n"
          "VArCtlVol_LoVolRef1HiVolRef1 1.0\nVArCtlVol_HiVolRef2 1.02\nVArCtlVol_HiVolRef3 1.08\n"
@@ -274,7 +263,6 @@ TEST(QtxLife, VoltVarAtOnePointZeroFiveGivesTheCharacteristicsReactivePower) {
 // after.
 TEST(QtxLife, AStopWhileFeedingRampsDownThenShutsDownAndOpensTheBreaker) {
   LifeFolder f("qtx_life_stop");
-  with_plant_current_control(f);
   std::ofstream(f.config(), std::ios::app) << "InvCtlMod INVCTLMOD_BAT\nUseQTSOpCmd 1\n";
   constexpr double tStop = 5.0, tEnd = 8.0;
   f.events("0 P 0.5\n0 CMD 21416\n" + std::to_string(tStop) + " CMD 381\n");

@@ -117,7 +117,7 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   // rated ratio before the unit draws any current (until the start check),
   // and while it feeds before the rise the transformer's figure for the
   // power that the terminals carry (within 0.1 % of the rated voltage: the
-  // rise itself is some 0.12 %).
+  // rise itself is a few tenths of a per cent; measured 0.03 % apart).
   const double t84 = first_time(r, kCode, 84);
   ASSERT_GT(t84, 0.05);
   for (const auto& row : r.rows)
@@ -144,10 +144,10 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   // terminal voltage follows from the source's 0.5 and the exported power
   // through the grid's impedance. The network's reactive power then is
   // 1.5 x the phase peak voltage x that current. The current set-points
-  // follow the curve at once, but the configuration's current loop (the
-  // defaults' integral gain alone, 1e-5 V/A a step, on the voltage
-  // feed-forward) reaches only about four fifths of the q current by the
-  // dip's end, 150 ms on, while the d current stays above its set-point.
+  // follow the curve at once, and the current loop (the configuration's
+  // model of the path from the bridge to the filter bus with its integral
+  // gain; the filter capacitors' current compensated) gives the q current
+  // within 5 % by the dip's end, 150 ms on.
   const double pd = mean(r, kP, tDipEnd - 0.02, tDipEnd - 0.001), qd = mean(r, kQ, tDipEnd - 0.02, tDipEnd - 0.001);
   const double u = terminal_pu(0.5, pd, qd);
   // The capacitive current raises the terminal above the source's 0.5, by
@@ -164,7 +164,7 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   const double iq = std::min(kLoGra1 * (1.0 - u), 1.0) * kAmpRtg;
   const double q_want = 1.5 * (u * kVolRtg * std::sqrt(2.0 / 3.0)) * iq * 1e-6;  // Mvar exported
   EXPECT_LT(-qd, 1.02 * q_want) << "u " << u;
-  EXPECT_GT(-qd, 0.75 * q_want) << "u " << u;
+  EXPECT_GT(-qd, 0.95 * q_want) << "u " << u;
   // After the dip the low ending lasts Frt_WaitTmLo, then the unit feeds
   // again (within 20 ms: the detection of the voltage's return) and its
   // power is back at its set-point within 2 % 1.8 s after the dip.
@@ -173,7 +173,7 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   EXPECT_NEAR(p_out(r, tEnd - 0.05, tEnd), 0.5 * kWRtg, 0.02 * 0.5 * kWRtg);
 }
 
-// Run 5. At a fifth of the rated power an over-voltage of 1.18 (above the
+// Run 5. At half the rated power an over-voltage of 1.18 (above the
 // first stage's 1.15, below the second's 1.2) for less than the stage's time
 // rides through; for longer it trips in the step in which it has lasted the
 // stage's time as the fundamental estimate of the terminal voltage sees it
@@ -182,10 +182,12 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
 // zero, within half a period), the chart waits in Fault until the
 // acknowledgement input changes, then resets for 90 ms, starts again from
 // Init, waits the connect wait's restart delay (2000 ms for the restart time
-// RecoTmLim of 0), connects and feeds its set-point again.
+// RecoTmLim of 0), connects and feeds its set-point again. (The trip leaves
+// the isolated DC link above its source, some 1.40 kV; by the
+// acknowledgement it has fallen below the source's 1.3 kV again.)
 TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
   LifeFolder f("qtx_life_ov");
-  constexpr double p_pu = 0.2, tShort = 6.0, tLong = 7.0, tAck = 8.5, tEnd = 14.5;
+  constexpr double p_pu = 0.5, tShort = 6.0, tLong = 7.0, tAck = 8.5, tEnd = 14.5;
   const double v_hi = 1.18;
   ASSERT_GT(v_hi, kHi1Lim);
   f.events("0 P " + std::to_string(p_pu) + "\n" + std::to_string(tShort) + " V " + std::to_string(v_hi) + "\n" +
@@ -214,6 +216,13 @@ TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
   EXPECT_EQ(ch(*tripped, kOpenR), 1.0);
   for (const auto& row : r.rows)
     if (row[0] >= trip && row[0] < tAck) ASSERT_EQ(ch(row, kCode), kFault) << row[0];
+  // The trip leaves the link above the DC source (QTxxxx.dta: 1.3 kV), and
+  // by the acknowledgement it is below it again.
+  double vdc_max = 0.0;
+  for (const auto& row : r.rows)
+    if (row[0] >= trip && row[0] < tAck) vdc_max = std::max(vdc_max, ch(row, kVdc));
+  EXPECT_GT(vdc_max, 1.3);
+  EXPECT_LT(ch(*r.at(tAck), kVdc), 1.3);
   // The acknowledgement: the reset within 2 ms of the input's change, 90 ms
   // of it, then the start from Init again to feed-in.
   const double reset = first_time(r, kCode, kFaultReset, tAck);

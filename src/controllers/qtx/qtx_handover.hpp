@@ -76,9 +76,8 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"kCmd_938 +2", static_cast<uint32_t>(kCmd_938 + 2), 2, QtxSupply::Pending, true, "no writer"},
     {"kCmd_942 +2", static_cast<uint32_t>(kCmd_942 + 2), 4, QtxSupply::Pending, true, "no writer"},
     {"kCmd_1156", static_cast<uint32_t>(kCmd_1156), 4, QtxSupply::Pending, true, "no writer"},
-    {"kCtl_PwmBrgRlsWord +32", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 32), 4, QtxSupply::Pending, true, "no writer"},
-    {"kCtl_PwmBrgRlsWord +41", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 41), 4, QtxSupply::Pending, true, "no writer"},
-    {"kCtl_PwmBrgRlsWord +45", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 45), 14, QtxSupply::Pending, true, "no writer"},
+    {"kCtl_PwmBrgRlsWord +34", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 34), 14, QtxSupply::Pending, true, "no writer"},
+    {"kCtl_PwmBrgRlsWord +49", static_cast<uint32_t>(kCtl_PwmBrgRlsWord + 49), 9, QtxSupply::Pending, true, "no writer"},
     // QtxFastSnapshot (the fast task)
     {"QtxFastSnapshot.Published", qtx_ho_work(kRecFastSnap, offsetof(QtxFastSnapshot, Published)), 396, QtxSupply::ZeroStart, true, "fast_task/grid_sync grid_management/stack_supervision grid_management/status ..."},
     // QtxSeqChart (task 2)
@@ -701,7 +700,7 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxFastWork.In.DclVolFilIni", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.DclVolFilIni)), 4, QtxSupply::Task3, true, "task3/pll_pwm"},
     {"QtxFastWork.In.DcVol_SrcSel", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.DcVol_SrcSel)), 2, QtxSupply::GriMng, true, "grid_management/task1_handover"},
     {"QtxFastWork.In.GriForm_CorrEna", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.GriForm_CorrEna)), 2, QtxSupply::GriMng, true, "grid_management/task1_handover"},
-    {"QtxFastWork.In.GriForm_PhsSeq", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.GriForm_PhsSeq)), 2, QtxSupply::GriMng, true, "grid_management/task1_handover"},
+    {"QtxFastWork.In.GriForm_PhsSeq", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.GriForm_PhsSeq)), 2, QtxSupply::GriMng, true, "grid_management/task1_handover opchart/opchart_handover"},
     {"QtxFastWork.In.DcDc_StaCodeOut", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.DcDc_StaCodeOut)), 2, QtxSupply::Task3, true, "task3/task3_step"},
     {"QtxFastWork.In.Eff_RatioOut", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.Eff_RatioOut)), 4, QtxSupply::Task3, true, "task3/task3_step"},
     {"QtxFastWork.In.Avg_WAcPosOut", qtx_ho_work(kRecFastWork, offsetof(QtxFastWork, In.Avg_WAcPosOut)), 4, QtxSupply::Task3, true, "task3/task3_step"},
@@ -852,7 +851,6 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxTask3Avg.Avg_Active", kT3Ext + offsetof(QtxTask3Avg, Avg_Active), 1, QtxSupply::ZeroStart, true, "task3/avg_1min"},
     // QtxTask2Ext (task 2)
     {"QtxTask2Ext.OpModeT2", kT2Ext + offsetof(QtxTask2Ext, OpModeT2), 4, QtxSupply::Pending, true, "no writer"},
-    {"QtxTask2Ext.BrCnt", kT2Ext + offsetof(QtxTask2Ext, BrCnt), 2, QtxSupply::Pending, true, "no writer"},
     {"QtxTask2Ext.AcFilCnt", kT2Ext + offsetof(QtxTask2Ext, AcFilCnt), 2, QtxSupply::Pending, true, "no writer"},
     {"QtxTask2Ext.ChartWord", kT2Ext + offsetof(QtxTask2Ext, ChartWord), 4, QtxSupply::ZeroStart, true, "task2/task2_step"},
     {"QtxTask2Ext.DcPwrAvg.Idx", kT2Ext + offsetof(QtxTask2Ext, DcPwrAvg.Idx), 2, QtxSupply::ZeroStart, true, "the pair's writer"},
@@ -948,10 +946,10 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxTask3CoefExt.Aux.AuxFilIniB", kT3CoefExt + offsetof(QtxTask3CoefExt, Aux.AuxFilIniB), 4, QtxSupply::Task3, true, "task3/frt_pwr"},
     {"QtxTask3CoefExt.Aux.AuxZero", kT3CoefExt + offsetof(QtxTask3CoefExt, Aux.AuxZero), 4, QtxSupply::Task3, true, "task3/frt_pwr"},
     // QtxFastFreqExt (the fast task)
-    {"QtxFastFreqExt.DrpIn.GriForm_AcCtl_DrpThetaOfs", kFastFreqExt + offsetof(QtxFastFreqExt, DrpIn.GriForm_AcCtl_DrpThetaOfs), 4, QtxSupply::Pending, true, "no writer"},
-    {"QtxFastFreqExt.DrpIn.GriForm_AcCtl_DrpVolOfs", kFastFreqExt + offsetof(QtxFastFreqExt, DrpIn.GriForm_AcCtl_DrpVolOfs), 4, QtxSupply::Pending, true, "no writer"},
-    {"QtxFastFreqExt.DrpIn.GriForm_AcCtl_InertiaThetaVolFacEna", kFastFreqExt + offsetof(QtxFastFreqExt, DrpIn.GriForm_AcCtl_InertiaThetaVolFacEna), 2, QtxSupply::Pending, true, "no writer"},
-    {"QtxFastFreqExt.DrpIn.GriForm_AcCtl_InertiaVolVolFacEna", kFastFreqExt + offsetof(QtxFastFreqExt, DrpIn.GriForm_AcCtl_InertiaVolVolFacEna), 2, QtxSupply::Pending, true, "no writer"},
+    {"QtxFastFreqExt.DrpIn.GriForm_AcCtl_DrpThetaOfs", kFastFreqExt + offsetof(QtxFastFreqExt, DrpIn.GriForm_AcCtl_DrpThetaOfs), 4, QtxSupply::SetUp, true, "qtx_model"},
+    {"QtxFastFreqExt.DrpIn.GriForm_AcCtl_DrpVolOfs", kFastFreqExt + offsetof(QtxFastFreqExt, DrpIn.GriForm_AcCtl_DrpVolOfs), 4, QtxSupply::SetUp, true, "qtx_model"},
+    {"QtxFastFreqExt.DrpIn.GriForm_AcCtl_InertiaThetaVolFacEna", kFastFreqExt + offsetof(QtxFastFreqExt, DrpIn.GriForm_AcCtl_InertiaThetaVolFacEna), 2, QtxSupply::SetUp, true, "qtx_model"},
+    {"QtxFastFreqExt.DrpIn.GriForm_AcCtl_InertiaVolVolFacEna", kFastFreqExt + offsetof(QtxFastFreqExt, DrpIn.GriForm_AcCtl_InertiaVolVolFacEna), 2, QtxSupply::SetUp, true, "qtx_model"},
     {"QtxFastFreqExt.DvIn.DcsVol_Kaw", kFastFreqExt + offsetof(QtxFastFreqExt, DvIn.DcsVol_Kaw), 4, QtxSupply::Task3, true, "task3/dc_coef"},
     {"QtxFastFreqExt.DvIn.DcsVol_FfB", kFastFreqExt + offsetof(QtxFastFreqExt, DvIn.DcsVol_FfB), 4, QtxSupply::Task3, true, "task3/dc_coef"},
     {"QtxFastFreqExt.DvIn.DcsVol_FfGainB", kFastFreqExt + offsetof(QtxFastFreqExt, DvIn.DcsVol_FfGainB), 4, QtxSupply::Task3, true, "task3/dc_coef"},

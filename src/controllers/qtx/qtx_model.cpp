@@ -194,6 +194,12 @@ void QTX_ModelInit(unsigned char* record) {
     // the grid-management task's limit, also while that block never runs.
     fw.GriForm_PLimFil = fw.GriForm_QLimFil = 1.0f;
     qtx_rec_put(b, fw);
+    // The grid-forming droop's: no offsets on its angle and voltage
+    // outputs, the inertia's voltage factor off (2) in both paths.
+    QtxFastFreqExt fx = qtx_fastfreq_get(b);
+    fx.DrpIn.GriForm_AcCtl_DrpThetaOfs = fx.DrpIn.GriForm_AcCtl_DrpVolOfs = 0.0f;
+    fx.DrpIn.GriForm_AcCtl_InertiaThetaVolFacEna = fx.DrpIn.GriForm_AcCtl_InertiaVolVolFacEna = 2;
+    qtx_fastfreq_put(b, fx);
   }
 
   // Task 2: the first-run flags of its filters, the run counters of its

@@ -14,6 +14,7 @@
 
 #include "controllers/qtx/fast_task/fast_task.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
+#include "controllers/qtx/task3/task3.hpp"
 #include "fast_task_harness.hpp"
 #include "fast_task_standins.hpp"
 #include "qtx_test_util.hpp"
@@ -2001,6 +2002,42 @@ TEST(QtxFastTask, GridChargeControllerTakesTheMagnitudeInsideItsBand) {
     QTX_DcsLimStep(s);
     EXPECT_EQ(s.dx.W.Dcs_GriCha_CtlOut, amp == -150.0f ? -150.0f : 0.0f) << amp;
   }
+}
+
+// The grid-priority controller on task 3's set (kp 0.3, ki 20 per second,
+// the reference 0.05 of the rated peak current, no ramp limits): its
+// integrator keeps the configured gain while its output holds (2 kW and
+// more), ki Ts per step times the error between the reference and the
+// upper DC current controller's output, here kp_dc (DcAmpMax - I_dc) with
+// that controller's integral off.
+TEST(QtxFastTask, GridPriorityIntegratesWithTheConfiguredGainWhileHolding) {
+  DcsRig r;
+  QtxFastStep& s = r.s;
+  QtxParameters& p = s.b->par;
+  p.Dcs_GriPriCtlKi = 20.0f;
+  p.Dcs_GriPriCtlLim = 0.05f;
+  QtxT3CoefStatics st{};
+  st.Dcs_GriPriCtlKp = 0.3f;
+  QtxT3DcCoef c{};
+  QTX_T3DcCoef(p, st, c, s.dbIn, s.w.In, s.dx.In, s.fx.DvIn);
+  s.dx.In.DcsAmp_Ki = 0.0f;
+  s.dx.In.Dcs_PwrMaxB = 100.0f, s.dx.In.Dcs_PwrChaMax = -500.0f;  // output limit 500 kW
+  s.w.In.Dcs_LimEnaA = 1, s.w.In.Dcs_GriPriAct = 1;
+  t2_dc_amp(s.b, 990.0f, 990.0f, 0.0f);
+  const double ki = 20.0 / 6000.0, kp = 0.3;
+  const double e = 0.05 * double(p.AmpRtgPk) - double(s.dx.In.DcsAmp_Kp) * (1000.0 - 990.0);
+  ASSERT_GT(kp * e * 0.7, 2.0);  // the output holds from the second step
+  QTX_DcsLimStep(s);
+  int held = 0;
+  for (int n = 0; n < 200; ++n) {
+    const double before = s.dx.W.GriPri_Int;
+    QTX_DcsLimStep(s);
+    ASSERT_GE(s.dx.W.Dcs_GriPri_Out, 2.0f) << n;
+    ASSERT_LT(s.dx.W.Dcs_GriPri_Out, 500.0f) << n;
+    EXPECT_NEAR(s.dx.W.GriPri_Int - before, e * ki, 1e-4 * e * ki) << n;
+    ++held;
+  }
+  EXPECT_EQ(held, 200);
 }
 
 // Seeded random inputs, 10^6 steps with the sub-blocks switching: finite

@@ -2,13 +2,15 @@
 // through the entry alone (all four tasks, no stand-ins): the
 // negative-sequence currents of a ride-through, the transformer's voltage
 // drop that both loops take as their angle offset, the coefficient of the
-// DC-link control's high-pass injection and the frame's DC/DC values. Each against the figure the
+// DC-link control's high-pass injection, the frame's DC/DC values, the
+// modes of the voltage-gated functions and the switch status word. Each against the figure the
 // configuration and the formulas give.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "controllers/qtx/qtx_frame.hpp"
 #include "qtx_feed_drive.hpp"
@@ -177,6 +179,28 @@ TEST(QtxFeedHandOver, TheDampingAndTheFrequencyCorrectionRunAsConfiguredWhileFee
   }
 }
 
+// The switch status word of task 1's switchgear reaches the controller's
+// outputs through the first status word of the task's record: before the
+// chart connects, the main switch has neither its hold command (bit 0) nor its normally-open
+// contact closed (bit 3); feeding, the switch is held and closed, its
+// normally-closed contact (bit 2) open, and it is available (bit 5 clear,
+// so status bit 1 stays clear).
+TEST(QtxFeedHandOver, TheSwitchStatusWordReachesTheOutputsAsTheSwitchCloses) {
+  QtxFeedDrive d(KORVA_TEST_CASES_DIR);
+  const std::size_t word = kCtlOut + offsetof(QtxCtlOutA, GriMng_StaWordA);
+  constexpr uint32_t kHold = 1u << 0, kOpenContact = 1u << 2, kClosed = 1u << 3, kNotAvail = 1u << 5;
+  for (int i = 0; i < 1200; ++i) d.call();
+  ASSERT_LT(d.op_state(), 5) << d.console;  // not yet connecting
+  const uint32_t stopped = qtx_get<uint32_t>(d.b(), word);
+  EXPECT_EQ(stopped & (kHold | kClosed), 0u) << stopped;
+  EXPECT_EQ(stopped & kOpenContact, kOpenContact) << stopped;
+  ASSERT_TRUE(reach_feed_in(d)) << d.console;
+  for (int i = 0; i < 600; ++i) d.call();
+  const uint32_t feeding = qtx_get<uint32_t>(d.b(), word);
+  EXPECT_EQ(feeding & (kHold | kClosed | kOpenContact | kNotAvail), kHold | kClosed) << feeding;
+  EXPECT_EQ(qtx_rec_get<QtxGriMngWork>(d.b()).GriMng_StaBits & 2u, 0u);
+}
+
 // The DC-link control's high-pass injection runs while the controller's
 // output leaves its limits (the fixed current of the drive holds it
 // there): it is the function for which task 3 refreshes the 5 ms and 60 s
@@ -229,6 +253,41 @@ TEST(QtxFeedHandOver, TheDcSideTakesTheFramesDcDcValues) {
     EXPECT_NEAR(in.Dcs_PwrMaxB, units ? wrtg * c.w2 : 100.0, 1e-3);
     EXPECT_NEAR(qtx_rec_get<QtxFastWork>(d.b()).Dcs_PwrHi, units ? c.total : 0.0, 1e-4);
   }
+}
+
+// Task 2 hands the DC side the largest and the smallest bridge DC current
+// times the number of bridges in operation. The frame shares the stacks'
+// current equally over the configured bridges, so while all of them run
+// both totals are the count times one bridge's current as its word holds
+// it; before the chart runs a bridge both are 0.
+TEST(QtxFeedHandOver, TheDcSideSeesTheBridgesTotalDcCurrent) {
+  QtxFeedDrive d(KORVA_TEST_CASES_DIR);
+  const auto to_t0 = [&d] {
+    QtxT2ToT0 o;
+    std::memcpy(&o, d.b()->T2Ext + offsetof(QtxTask2Ext, ToT0), sizeof o);
+    return o;
+  };
+  // Early on, after task 2 has measured the currents, the chart runs no
+  // bridge yet.
+  for (int i = 0; i < 1200; ++i) d.call();
+  ASSERT_NE(d.op_state(), 7);
+  const QtxT2ToT0 early = to_t0();
+  ASSERT_GT(early.DcAmpT0, 0.0f);
+  EXPECT_EQ(early.DcAmpMaxTot, 0.0f);
+  EXPECT_EQ(early.DcAmpMinTot, 0.0f);
+
+  ASSERT_TRUE(reach_feed_in(d)) << d.console;
+  for (int i = 0; i < 600; ++i) d.call();
+  const QtxParameters& p = d.b()->par;
+  const unsigned cfg = p.Hw_StkCfg & p.Hw_StkCfg2 & 7u;
+  ASSERT_EQ(cfg, 7u);  // three bridges configured, each with a third of the current
+  const int n = 3;
+  const double full = p.ScalDcStk;
+  const float one = static_cast<float>(std::trunc(d.dc_stk / full * 32767.0 / n)) * static_cast<float>(full / 32767.0);
+  const QtxT2ToT0 feed = to_t0();
+  EXPECT_NEAR(feed.DcAmpMaxTot, n * one, 1e-5 * n * one);
+  EXPECT_NEAR(feed.DcAmpMinTot, n * one, 1e-5 * n * one);
+  EXPECT_NEAR(feed.DcAmpMaxTot, d.dc_stk, full / 32767.0 * n);  // the stacks' whole current
 }
 
 }  // namespace qtx_feed_handover

@@ -77,10 +77,10 @@ std::vector<std::vector<double>> check_rows(const Scratch& s, const std::string&
     EXPECT_EQ(r[10], 0.0) << base << " step counter " << c;
     // The current limit: the rated peak current the fast task hands over
     // (AmpRtg 3350 times 1.4142135) at the ramp factor 1; the lower d
-    // current -min(GriMng_AmpMax, AmpRtg).
+    // current -min(GriMng_AmpMax, rated peak current): the limit itself.
     const double pk = k >= 1 ? static_cast<double>(3350.0f * 1.4142135f) : 0.0;
     EXPECT_EQ(r[11], pk) << base << " step counter " << c;
-    EXPECT_EQ(r[12], -std::min(pk, 3350.0)) << base << " step counter " << c;
+    EXPECT_EQ(r[12], -pk) << base << " step counter " << c;
     EXPECT_EQ(r[13], 0.0) << base << " step counter " << c;
     for (double v : r) EXPECT_TRUE(std::isfinite(v)) << base << " step counter " << c;
   }

@@ -391,6 +391,9 @@ void QTX_StatusRecord(QtxT1Step& t) {
   wk.OpOut_Sw1Hold = g.MainSw_CmdA;
   wk.OpOut_Sw1Close = g.MainSw_CmdB;
   wk.OpOut_SwStaWord = g.SwSta_Word;
+  // The first status word of the record carries the switch status word on
+  // to the status bits, the fast task's outputs and the frame.
+  wk.GriMng_StaWordA = g.SwSta_Word;
   wk.StaRec_StbyVal2 = g.VolBand_Ena == 1 ? g.ExtInSupv_HoldOut : 0;
   wk.RstPermit = g.Sw2_MainCmd;
   wk.OpOut_Sw2PreCmd = g.Sw2_PreCmd;

@@ -8,6 +8,7 @@
 // one after the other and the fast task reads its field only in its own
 // step, so the value goes straight into the field it reads.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -209,6 +210,11 @@ void QTX_Task1OutC(QtxT1Step& t, const QtxT1Xfer& x) {
   qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, OpStaT2), opst);
   qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, BrRun), static_cast<uint16_t>(x.BrgRunFlgPrev));
   qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, AcPwr), g.GriMng_WMeas);
+  // The number of bridges in operation (those the chart runs): task 2
+  // scales the largest and the smallest bridge DC current by it into the
+  // totals that the DC side's current limits act on.
+  qtx_ext_field_put(b->T2Ext, offsetof(QtxTask2Ext, BrCnt),
+                    static_cast<uint16_t>(std::popcount(static_cast<unsigned>(o.OpOut_RunEna & 7u))));
   // The maximum-power-point tracker's command is the DC mode: below 2 it
   // waits, 2-4 track, 5 follows the chart's DC-link voltage setpoint and 6
   // holds, as the chart's modes 0/1 (stopped, ramped setpoint), 2 (feed-in

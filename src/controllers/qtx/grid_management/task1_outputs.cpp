@@ -74,8 +74,11 @@ void QTX_Task1OutA(QtxT1Step& t, QtxGriMngCurSpt& c, const QtxGriMngOvAmpExt& ov
   qtx_rec_field_put<QtxFastHandOverB>(b, offsetof(QtxFastHandOverB, AcCtl_AmpQSptIn), c.AcCtl_AmpQSptIn);
   qtx_rec_field_put<QtxFastHandOverB>(b, offsetof(QtxFastHandOverB, OvAmp_AcCtlAct), g.OvAmp_AcCtlAct);
   qtx_rec_field_put<QtxFastHandOverB>(b, offsetof(QtxFastHandOverB, GriForm_FrtAct), g.GriForm_FrtAct);
-  // The lower d-current value of the DC side.
-  const float amp_lim = -std::min(g.GriMng_AmpMax, p.AmpRtg);
+  // The lower d-current value of the DC side. It bounds a d current, a
+  // peak value, as GriMng_AmpMax is: its rating bound is the rated peak
+  // current (the rated rms current there would hold the unit's charging
+  // to 71 % of its rating).
+  const float amp_lim = -std::min(g.GriMng_AmpMax, p.AmpRtgPk);
   if (feed != 0) {
     float vlim[5];
     std::memcpy(vlim, b->Work + kW_VADrt_Lim, sizeof vlim);

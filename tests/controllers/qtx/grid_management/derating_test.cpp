@@ -190,12 +190,19 @@ TEST(QtxCurSetpoints, UnlockedLowVoltageAndFeedModeZero) {
 TEST(QtxTask1Outputs, FeedModeZeroPowerFactorAndZeroRatings) {
   Cur x;
   x.g.GriMngOut.GriMng_FeedMod = 0;
-  x.g.GriMng_AmpMax = 0.5f * x.p.AmpRtg;
-  QTX_Task1OutA(x.t, x.c, x.ov);
-  EXPECT_EQ(x.c.Dcs_AmpMinIn, -0.5f * x.p.AmpRtg);
-  x.g.GriMng_AmpMax = 2.0f * x.p.AmpRtg;
-  QTX_Task1OutA(x.t, x.c, x.ov);
-  EXPECT_EQ(x.c.Dcs_AmpMinIn, -x.p.AmpRtg);
+  // The lower d-current value: the current limit, a peak value, bounded by
+  // the rated peak current (a limit between the rated rms and peak
+  // currents passes unchanged).
+  x.p.AmpRtg = 2000.0f;
+  x.p.AmpRtgPk = std::sqrt(2.0f) * x.p.AmpRtg;
+  struct {
+    float lim, want;  // per unit of the rated peak current
+  } const lims[] = {{0.5f, -0.5f}, {0.9f, -0.9f}, {2.0f, -1.0f}};
+  for (const auto& r : lims) {
+    x.g.GriMng_AmpMax = r.lim * x.p.AmpRtgPk;
+    QTX_Task1OutA(x.t, x.c, x.ov);
+    EXPECT_FLOAT_EQ(x.c.Dcs_AmpMinIn, r.want * x.p.AmpRtgPk) << r.lim;
+  }
   QTX_Task1PwrLimits(x.t, x.c, x.w);
   EXPECT_EQ(x.g.GriMng_PQLimNom[0], 0.0f);
   EXPECT_EQ(x.g.GriMng_PQLimNom[1], 0.0f);

@@ -117,7 +117,7 @@ TEST(QtxT1HandOver, BlockAValuesInTheFieldsTheFastTaskReads) {
   EXPECT_EQ(de.In.Dcs_DcAmpMax, 40.0f);  // the DC current's dynamic maximum, not the pass-through value
   EXPECT_EQ(de.In.Dcs_PwrChaMax, 6.0f);
   EXPECT_EQ(de.In.Dcs_PwrMaxB, 7.0f);
-  EXPECT_EQ(de.In.Dcs_AmpMinIn, -std::min(100.0f, x.p.AmpRtg));
+  EXPECT_EQ(de.In.Dcs_AmpMinIn, -std::min(100.0f, x.p.AmpRtgPk));
   const QtxFastFreqExt fe = qtx_fastfreq_get(x.b);
   EXPECT_EQ(fe.DvIn.Dcs_HpEna, 1);
   EXPECT_EQ(fe.DvIn.Dcs_AmpEnaC, 1);
