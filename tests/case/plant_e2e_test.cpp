@@ -224,8 +224,9 @@ void expect_tap_held(const CaseRun& r) {
 }
 
 // A small complex nodal solution: admittances between numbered nodes (0 is
-// ground) and one node held at a given voltage; the two-port of an
-// interface element enters as four entries, its B row scaled.
+// ground), currents injected into nodes and one node held at a given
+// voltage; the two-port of an interface element enters as four entries, its
+// B row scaled.
 struct Phasors {
   using C = std::complex<double>;
   explicit Phasors(int nodes) : n(nodes), Y(static_cast<std::size_t>(nodes * nodes)) {}
@@ -246,9 +247,11 @@ struct Phasors {
     y(a, a) += self, y(a, b) += mutual;
     y(b, a) += k * mutual, y(b, b) += k * self;
   }
-  // The node voltages with node `fixed` held at v (Gaussian elimination).
-  std::vector<C> solve(int fixed, C v) const {
+  // The node voltages with node `fixed` held at v and the currents
+  // `injected` into the other nodes (Gaussian elimination).
+  std::vector<C> solve(int fixed, C v, const std::vector<std::pair<int, C>>& injected = {}) const {
     std::vector<C> A = Y, rhs(static_cast<std::size_t>(n));
+    for (const auto& [node, i] : injected) rhs[static_cast<std::size_t>(node - 1)] += i;
     auto a = [&](int i, int j) -> C& { return A[static_cast<std::size_t>(i * n + j)]; };
     const int f = fixed - 1;
     for (int j = 0; j < n; ++j) a(f, j) = 0.0;
@@ -279,29 +282,55 @@ struct Phasors {
   std::vector<C> Y;
 };
 
+// The mean of a channel over the rows of one 50 Hz period ending at time t
+// (20 rows at the case's 1 ms print interval): it takes out the steady
+// ripple at 50 Hz and its harmonics that a meter's smoothing only damps.
+double period_mean(const CaseRun& r, double t, int channel) {
+  double sum = 0.0;
+  int rows = 0;
+  for (const auto& row : r.rows)
+    if (row[0] > t - 0.02 + 1e-9 && row[0] < t + 1e-9) sum += row[static_cast<std::size_t>(channel)], ++rows;
+  EXPECT_EQ(rows, 20) << "rows of the period ending at " << t;
+  return rows > 0 ? sum / rows : NAN;
+}
+
 // The steady state at 50 Hz with the inverters blocked, against the phasor
 // solution of the whole case's network from the case files' values: the
-// grid's source (132 kV times its voltage factor 0.999776463133) behind its
-// Thevenin impedance (short-circuit power 251.5 MVA, X/R 3), the source
-// breaker and measuring branch, the open fault paths of FaultBlock (two
-// open breakers of 1e6 ohm in series on each path, three to ground and one
-// between each pair of phases), and the plant. Positive sequence, one
-// phase, everything referred to 132 kV (the bank's star equivalent ratio
-// is 132:33, a unit transformer's 33:0.63): the measuring branches, line 2
-// and both cables as PI sections from their per-unit data, the bank's
-// leakage and copper loss, the 33 kV bus's reactor, station load and the
-// capacitive loads of 5 MVAr, the closed breakers, each interface element
-// as a lossless line of impedance 1/G and travel time DELT whose collector
-// end carries 24 or 18 times its current, the unit transformers' leakage
-// (their delta windings with the two measuring branches in series), the
-// units' auxiliary loads and, behind each unit's closed main switch, its
-// filter capacitors with their damping resistors. Every inductance
-// and capacitance enters as the trapezoidal rule sees it at 50 Hz: its
-// reactance or susceptance times tan(w DELT / 2) / (w DELT / 2). Checked:
-// the power the plant exports at the connection (meter M5), to 6e-4 of its
-// magnitude (5.3 MVA, most of it the units' filter capacitors' charging
-// power, which the network carries to the grid), and the 33 kV bus voltage
-// (the tap controller's filtered input), to 1e-5.
+// grid's source (132 kV times its voltage factor 0.999776463133, behind its
+// own 1 mohm) behind its Thevenin impedance (short-circuit power 251.5 MVA,
+// X/R 3), the source breaker and measuring branch, the open fault paths of
+// FaultBlock (two open breakers of 1e6 ohm in series on each path, three to
+// ground and one between each pair of phases), and the plant. Positive
+// sequence, one phase, everything referred to 132 kV (the bank's star
+// equivalent ratio is 132:33, a unit transformer's 33:0.63): the measuring
+// branches, line 2 and both cables as PI sections from their per-unit
+// data, the bank's leakage and copper loss, the 33 kV bus's reactor,
+// station load and the capacitive loads of 5 MVAr, the closed breakers,
+// each interface element as a lossless line of impedance 1/G and travel
+// time DELT whose collector end carries 24 or 18 times its current, the
+// unit transformers' leakage (their delta windings with the two measuring
+// branches in series), the units' auxiliary loads and, behind each unit's
+// closed main switch, its filter capacitors with their damping resistors.
+// Every inductance and capacitance enters as the trapezoidal rule sees it
+// at 50 Hz: its reactance or susceptance times tan(w DELT / 2) / (w DELT / 2).
+// Both units stand in Connect then, their bridges blocked: behind each
+// unit's closed main switch only its filter carries current.
+// The filter capacitors' delta is unbalanced (two legs damped, one not): a
+// delta of leg admittances Yab, Ybc, Yca under the positive-sequence phase
+// voltage V draws the negative-sequence current -a^2 V (Yab + a Ybc +
+// a^2 Yca), here -a V (Yc - Yd) with the plain and the damped leg's
+// admittances Yc and Yd (a = exp(j 120 deg)); the negative-sequence network
+// is the positive one with the grid's source shorted. The 42 units' 0.16 A
+// at 132 kV give the instantaneous three-phase power at the connection a
+// 100 Hz ripple of some 40 kVA, which the meter's smoothing (0.02 s) damps
+// to about 3 kW: the checks take each meter's mean over one 50 Hz period.
+// Checked: the power the plant exports at the connection (meter M5, with
+// its branch's plant-side voltages), to 1e-4 of its magnitude (5.3 MVA, most
+// of it the units' filter capacitors' charging power, which the network
+// carries to the grid); the power through each unit's main switch, to 1e-4
+// of its magnitude; the negative-sequence current at the connection, to
+// 1e-4 of it; the 33 kV bus voltage (the tap controller's filtered input)
+// and the 132 kV voltage of the phase-locked loop, to 2e-6.
 void expect_phasor_steady_state(const CaseRun& r) {
   using C = std::complex<double>;
   const double w = 2.0 * 3.141592653589793 * 50.0, delt = 50e-6;
@@ -310,17 +339,17 @@ void expect_phasor_steady_state(const CaseRun& r) {
   const double k33 = 16.0;  // impedance at 33 kV referred to 132 kV
   // The filter capacitors of the units' hardware group (models 04101 and
   // 14101: 266 uF), a delta on the filter bus, two of its legs through the
-  // bus's 0.3 ohm damping resistors. Under balanced voltages the delta
-  // takes the power of a star of the legs' summed admittances.
+  // bus's 0.3 ohm damping resistors. In positive sequence the delta takes
+  // the current of a star of the legs' summed admittances.
   constexpr double kFilC = 266e-6, kDamp = 0.3;
-  const C ycap_leg = j * kw * w * kFilC;
-  const C yfil = 2.0 / (kDamp + 1.0 / ycap_leg) + ycap_leg;
-  // In series with it: the LV meter, the unit's output meter (1 mohm each)
-  // and its main switch (0.1 mohm).
-  constexpr double kPath = 0.001 + 0.001 + 0.0001;
+  const C ycap_leg = j * kw * w * kFilC, ydamped_leg = 1.0 / (kDamp + 1.0 / ycap_leg);
+  const C yfil = 2.0 * ydamped_leg + ycap_leg;
+  // Between the LV winding and the filter bus: the LV meter, the unit's
+  // output meter (1 mohm each) and its main switch (0.1 mohm).
+  constexpr double kMainSwitch = 0.0001, kPath = 0.001 + 0.001 + kMainSwitch;
   // Nodes.
-  enum { NE = 1, N33, N43, N7, N4, N10, N56, N36, N28, N25, N22, N19, N49, N42, N39, N13, A1, U1, A2, U2,
-         kNodes = U2 };
+  enum { NE = 1, N33, N43, N7, N4, N10, N56, N36, N28, N25, N22, N19, N49, N42, N39, N13, A1, U1, F1, A2, U2, F2,
+         kNodes = F2 };
   Phasors net(kNodes);
   auto pi = [&](int a, int b, double vb, double R1, double X1, double B1, double k) {
     const double zb = vb * vb / 100.0;
@@ -328,10 +357,10 @@ void expect_phasor_steady_state(const CaseRun& r) {
     net.shunt(a, j * kw * B1 / zb / 2.0 / k);
     net.shunt(b, j * kw * B1 / zb / 2.0 / k);
   };
-  // The grid: source, Thevenin impedance, breaker (0.005 ohm) and
-  // measuring branch (0.001 ohm); the fault block's open paths.
+  // The grid: source (0.001 ohm), breaker (0.005 ohm), Thevenin impedance
+  // and measuring branch (0.001 ohm); the fault block's open paths.
   const double zth = 132.0 * 132.0 / 251.5, phi = std::atan(3.0);
-  net.branch(NE, N33, C(zth * std::cos(phi) + 0.005 + 0.001, kw * zth * std::sin(phi)));
+  net.branch(NE, N33, C(zth * std::cos(phi) + 0.001 + 0.005 + 0.001, kw * zth * std::sin(phi)));
   net.shunt(N33, 1.0 / 2e6 + 3.0 / 2e6);
   net.branch(N33, N43, 0.001);
   net.branch(N43, N7, 0.001);
@@ -355,24 +384,48 @@ void expect_phasor_steady_state(const CaseRun& r) {
   net.branch(N39, N13, k33 * 0.001);
   const double z0 = 70.785 / (2638.9378290154264 * delt);
   const double xunit = 0.06 * 33.0 * 33.0 / (1.4 / 3.0);  // one delta winding
-  const double ratio = 33.0 / 0.63;
-  for (const auto& [b, a, u, n] : {std::tuple{N19, A1, U1, 24.0}, std::tuple{N13, A2, U2, 18.0}}) {
+  const double ratio = 33.0 / 0.63, klv = k33 * ratio * ratio;  // impedance at 0.63 kV referred to 132 kV
+  // Per unit: its collector node, 33 kV side, LV winding end, filter bus and
+  // count.
+  const std::tuple<int, int, int, int, double> units[2] = {{N19, A1, U1, F1, 24.0}, {N13, A2, U2, F2, 18.0}};
+  for (const auto& [b, a, u, f, n] : units) {
     net.line(a, b, k33 * z0, delt, w, n);
     net.branch(a, u, k33 * C(0.002, kw * xunit) / 3.0);
-    net.branch(u, 0, k33 * 20.0 * ratio * ratio);
-    net.branch(u, 0, k33 * (kPath + 1.0 / yfil) * ratio * ratio);
+    net.branch(u, 0, klv * 20.0);
+    net.branch(u, f, klv * kPath);
+    net.shunt(f, yfil / klv);
   }
   // At 2.5 s the run has settled at 50 Hz; the grid's frequency moves a
   // little from about 3.1 s on.
   const double t = 2.5;
-  const std::vector<C> v = net.solve(NE, 0.999776463133 * 132.0 / std::sqrt(3.0));
-  // M5 counts the plant's export: the current from line 2 towards the grid.
-  const C s = 3.0 * v[N43] * std::conj((v[N7] - v[N43]) / 0.001);
-  const double bus = std::abs(v[N56]) / (132.0 / std::sqrt(3.0));
-  EXPECT_NEAR(r.value(t, kPpoi), s.real(), 6e-4 * std::abs(s)) << "P at the connection";
-  EXPECT_NEAR(r.value(t, kQpoi), s.imag(), 6e-4 * std::abs(s)) << "Q at the connection";
-  EXPECT_NEAR(r.value(t, kTapVf), bus, 1e-5) << "33 kV bus voltage";
-  EXPECT_NEAR(r.value(t, kVpll), std::abs(v[N43]) / (132.0 / std::sqrt(3.0)), 1e-5) << "132 kV voltage";
+  for (const int state : {kState1, kState2}) ASSERT_EQ(r.value(t, state), kConnect) << "channel " << state;
+  const double vbase = 132.0 / std::sqrt(3.0);
+  const std::vector<C> v = net.solve(NE, 0.999776463133 * vbase);
+  // M5 counts the plant's export, the current from line 2 towards the grid,
+  // with the voltages at its branch's plant side.
+  const C s = 3.0 * v[N7] * std::conj((v[N7] - v[N43]) / 0.001);
+  EXPECT_NEAR(period_mean(r, t, kPpoi), s.real(), 1e-4 * std::abs(s)) << "P at the connection";
+  EXPECT_NEAR(period_mean(r, t, kQpoi), s.imag(), 1e-4 * std::abs(s)) << "Q at the connection";
+  EXPECT_NEAR(r.value(t, kTapVf), std::abs(v[N56]) / vbase, 2e-6) << "33 kV bus voltage";
+  EXPECT_NEAR(r.value(t, kVpll), std::abs(v[N43]) / vbase, 2e-6) << "132 kV voltage";
+  // Each unit's power through its main switch (G1P, G1Q; G2P, G2Q), counted
+  // into the unit, with the switch's grid-side voltages.
+  constexpr int kUnitPQ[2][2] = {{361, 362}, {305, 306}};
+  std::vector<std::pair<int, C>> negative;
+  for (int k = 0; k < 2; ++k) {
+    const int f = std::get<3>(units[k]);
+    const C i = v[f] * yfil / klv;
+    const C sa = 3.0 * (v[f] + i * klv * kMainSwitch) * std::conj(i);
+    EXPECT_NEAR(period_mean(r, t, kUnitPQ[k][0]), sa.real(), 1e-4 * std::abs(sa)) << "P of unit " << k + 1;
+    EXPECT_NEAR(period_mean(r, t, kUnitPQ[k][1]), sa.imag(), 1e-4 * std::abs(sa)) << "Q of unit " << k + 1;
+    // Both units' transformers shift their sequences alike: the factor
+    // -a common to both deltas' currents leaves the magnitudes alone.
+    negative.emplace_back(f, (ycap_leg - ydamped_leg) / klv * v[f]);
+  }
+  constexpr int kIseq2 = 6;  // the negative-sequence current at the connection (kA)
+  const std::vector<C> v2 = net.solve(NE, 0.0, negative);
+  const double i2 = std::abs((v2[N33] - v2[N43]) / 0.001);
+  EXPECT_NEAR(period_mean(r, t, kIseq2), i2, 1e-4 * i2) << "negative-sequence current at the connection";
 }
 
 // Start-up of both inverter units from the case's DC sources: until the
