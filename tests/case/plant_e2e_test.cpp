@@ -538,18 +538,29 @@ void expect_feed_in(const CaseRun& r) {
 // During the dip each unit gives the reactive current of its configuration
 // file's ride-through set: Frt_LoGra1 (the k-factor) times the dip below
 // the rated voltage (Frt_LoVolRef1 = 1), in per unit of the rated current
-// (3899 A of the units' rating, model 04101/14101). The controller forms
-// that set-point with the rated current as a dq (peak) current, so the
-// unit's reactive current at its LV terminals (meter M1 or M6: Q over
-// sqrt(3) V, its filter capacitors in the circuit and compensated) lies
+// (3899 A of the units' rating, model 04101/14101), added to its reactive
+// current before the fault. The controller forms that set-point with the
+// rated current as a dq (peak) current, so the unit's reactive current at
+// its LV terminals (meter M1 or M6: Q over sqrt(3) V, its filter capacitors
+// in the circuit and compensated) exceeds its level before the fault by
 // between k x dip / sqrt(2) and k x dip. Once the voltage is back the
-// reactive current is back at its level before the
-// fault within 80 ms, and the active current rises at the set's
-// Frt_AmpDGra (per unit per second) as the meters show it, from 0.7 to
-// 1.1 times that rate over 20 ms windows (the return ramp's
-// negative-sequence current, taken at the voltage's return, shares the
-// current limit for a while and slows the rise a little). By the end of the run the plant
-// is back at its set-points at the connection, within 2 %.
+// reactive current is back at its level before the fault within 80 ms.
+//
+// The active current is not cut: the set's current limit, the rated current
+// as a dq peak current (sqrt(2) x 3899 A), leaves the d current its
+// set-point beside the dip's reactive current (about k x dip x 3899 A,
+// peak). The controller forms that set-point from the set point in kW and
+// the voltage before the dip, P / (1.5 x the phase peak voltage), and holds
+// it through the dip, so the return ramp of Frt_AmpDGra, which raises a d
+// current that the limit cut, does not come into play: once the voltage is
+// back the active current returns as fast as the current controller
+// follows the voltage's return, and within 0.1 s of the fault's end it
+// reaches 90 % of the set point's current (the controller then still
+// overshoots and settles, and the control frame swings after the voltage's
+// phase jump, for some 0.2 s). From 7 s, past the wait time after the dip
+// and the swing of Mardo's loops, each unit of group 1 gives its set point
+// again within 2 %, and by the end of the run the plant is back at its
+// set-points at the connection, within 2 %.
 void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
   EXPECT_EQ(count(r.console, "!! Inverter fault !!"), 0) << r.console;
   for (const int state : {kState1, kState2}) {
@@ -562,28 +573,36 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
   struct Unit {
     const char* cfg;
     int p, q, v;  // meter M1 or M6: MW, Mvar, pu of 630 V
+    int psp;      // the active-power set point to the model (kW)
   };
-  const Unit units[] = {{"CfgFile51.txt", 57, 54, 66}, {"CfgFile57.txt", 55, 51, 65}};
+  const Unit units[] = {{"CfgFile51.txt", 57, 54, 66, 373}, {"CfgFile57.txt", 55, 51, 65, 317}};
   for (const Unit& u : units) {
     SCOPED_TRACE(u.cfg);
     const double k = config_value(f.dir + "/" + u.cfg, "Frt_LoGra1");
     const double ref = config_value(f.dir + "/" + u.cfg, "Frt_LoVolRef1");
-    const double ramp = config_value(f.dir + "/" + u.cfg, "Frt_AmpDGra");
     auto amps = [&](double t, int ch) {  // per unit of the rated current
       return r.value(t, ch) * 1e6 / (std::sqrt(3.0) * r.value(t, u.v) * kVolRtg) / kAmpRtg;
     };
+    const double q_pre = amps(4.99, u.q);
     for (double t = 5.2; t < 5.425; t += 0.01) {
       const double dip = ref - r.value(t, u.v);
       EXPECT_GT(dip, 0.3) << t;
-      EXPECT_GT(amps(t, u.q), k * dip / std::sqrt(2.0)) << t;
-      EXPECT_LT(amps(t, u.q), k * dip) << t;
+      EXPECT_GT(amps(t, u.q) - q_pre, k * dip / std::sqrt(2.0)) << t;
+      EXPECT_LT(amps(t, u.q) - q_pre, k * dip) << t;
     }
     EXPECT_NEAR(amps(5.51, u.q), amps(4.99, u.q), 0.03) << "reactive current back";
-    for (double t = 5.46; t < 5.545; t += 0.02) {
-      const double rate = (amps(t + 0.02, u.p) - amps(t, u.p)) / 0.02;
-      EXPECT_GT(rate, 0.7 * ramp) << t;
-      EXPECT_LT(rate, 1.1 * ramp) << t;
-    }
+    const double v_pre = r.value(4.99, u.v), p_set = r.value(5.42, u.psp) * 1e3;  // pu, W
+    const double d_peak = p_set / (1.5 * std::sqrt(2.0 / 3.0) * kVolRtg * v_pre);
+    const double q_peak = k * (ref - r.value(5.42, u.v)) * kAmpRtg;
+    EXPECT_LT(std::hypot(d_peak, q_peak), std::sqrt(2.0) * kAmpRtg) << "the dip's currents within the limit";
+    double back = 0.0;
+    for (int ms = 5430; ms <= 5530; ++ms) back = std::max(back, amps(ms / 1000.0, u.p));
+    EXPECT_GT(back, 0.9 * p_set / (std::sqrt(3.0) * kVolRtg * v_pre) / kAmpRtg) << "active current back";
+  }
+  constexpr int kPM1 = 57, kPsp1 = 373;
+  for (double t = 7.0; t < kFinish + 1e-9; t += 0.1) {
+    const double unit1 = r.value(t, kPsp1) / 1000.0;  // MW
+    EXPECT_NEAR(r.value(t, kPM1), unit1, 0.02 * unit1) << "group 1 unit at its set point at " << t;
   }
   for (const double t : {kFinish - 0.05, kFinish}) {
     EXPECT_NEAR(r.value(t, kPpoi), kCasePsp, 0.02 * kCasePsp) << "P at the connection at " << t;
@@ -667,7 +686,9 @@ TEST(PlantCase, ChargeSwitchChargesTheLinksFromTheGrid) {
 // are measured in branches of a milliohm between nodes at 33 and 132 kV, so
 // the last digit of a node voltage is some 1e-11 kA of such a current, and
 // the controllers carry it on: the continued run agrees with the
-// uninterrupted one to this relative figure, not to the files' 14 digits.
+// uninterrupted one to this figure relative to each channel's largest
+// magnitude over the continued part (Mardo's inputs swing through zero
+// while its loops settle), not to the files' 14 digits.
 constexpr double kSnapshotRel = 1e-7;
 
 // The continuation's run: to 3.4 s with the snapshot at 3.2 s, when both
@@ -713,7 +734,7 @@ TEST(PlantCase, SnapshotContinuation) {
 #ifndef KORVA_SANITIZED_RUN
   for (const int ch : {kG1State, kG2State}) EXPECT_EQ(r.full.at(snap)[ch - 1], 97.0) << ch;
 #endif
-  e2e::expect_rows_of_full_run(r, kSnapshotRel);
+  e2e::expect_rows_of_full_run(r, kSnapshotRel, true);
   EXPECT_EQ(count(r.full_console, "Init done"), 3);
   expect_counts(r.cont_console, {{"Init done", 0},
                                  {"/run/../CfgFile51.txt", 1},
