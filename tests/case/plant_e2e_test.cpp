@@ -622,9 +622,10 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
 // so the loops at the connection do not wind up on the power the units
 // cannot give in the dip. With the held set-points the plant's export is
 // back within 2 % of the case's 36 MW from 6.3 s and its reactive power
-// within 2 % of the 6.75 Mvar absorbed from 7.6 s (about 0.15 s after the
-// flag falls and the reactive loop resumes); without the holds the loops
-// swing after the fault down to 25 MW at 6.0 s and settle only at 7.9 s.
+// within 2 % of the 6.75 Mvar absorbed from 7.6 s (its held set-point
+// leaves it some 3 % off until the flag falls and the reactive loop
+// resumes); without the holds the loops swing after the fault down to
+// 25 MW at 6.0 s and settle only at 7.9 s.
 void expect_frt_holds(const PlantFolder& f, const CaseRun& r) {
   constexpr int kQspG1 = 50, kFrtFlag = kMardoFirst + 104 + 37;  // Mardo's outputs follow its 100 inputs and 4 set points
   constexpr double kMardoStep = 0.04, kStopDelay = 2.0;
@@ -658,19 +659,20 @@ void expect_frt_holds(const PlantFolder& f, const CaseRun& r) {
   EXPECT_EQ(r.value(4.99, kFrtFlag), 0.0);
   EXPECT_EQ(r.value(kFinish, kFrtFlag), 0.0);
   for (const int ch : {int{kPspG1}, kQspG1}) {
+    const auto c = static_cast<std::size_t>(ch);
     double mn = INFINITY, mx = -INFINITY;
-    for (double t = first_out - 0.4; t < first_out; t += 0.001)
-      mn = std::min(mn, r.value(t, ch)), mx = std::max(mx, r.value(t, ch));
-    for (double t = rise; t < fall - 0.001; t += 0.001) {
-      ASSERT_GE(r.value(t, ch), mn - 1e-4) << "channel " << ch << " at " << t;
-      ASSERT_LE(r.value(t, ch), mx + 1e-4) << "channel " << ch << " at " << t;
-    }
+    for (const auto& row : r.rows)
+      if (row[0] > first_out - 0.4 && row[0] < first_out) mn = std::min(mn, row[c]), mx = std::max(mx, row[c]);
+    for (const auto& row : r.rows)
+      if (row[0] >= rise && row[0] < fall) {
+        ASSERT_GE(row[c], mn - 1e-4) << "channel " << ch << " at " << row[0];
+        ASSERT_LE(row[c], mx + 1e-4) << "channel " << ch << " at " << row[0];
+      }
   }
-  for (double t = 6.3; t < kFinish + 1e-9; t += 0.001) {
-    ASSERT_NEAR(r.value(t, kPpoi), kCasePsp, 0.02 * kCasePsp) << "P at the connection at " << t;
-  }
-  for (double t = 7.6; t < kFinish + 1e-9; t += 0.001) {
-    ASSERT_NEAR(r.value(t, kQpoi), kCaseQsp, 0.02 * std::fabs(kCaseQsp)) << "Q at the connection at " << t;
+  for (const auto& row : r.rows) {
+    if (row[0] > 6.3 - 1e-9) ASSERT_NEAR(row[kPpoi], kCasePsp, 0.02 * kCasePsp) << "P at the connection at " << row[0];
+    if (row[0] > 7.6 - 1e-9)
+      ASSERT_NEAR(row[kQpoi], kCaseQsp, 0.02 * std::fabs(kCaseQsp)) << "Q at the connection at " << row[0];
   }
 }
 
