@@ -243,6 +243,14 @@ void XY_profile_2_DSDYN(f64& y, f64 T, const f64* xy, f64 gain, int32 N) {
   xy_profile_dsdyn(footprints::kXY_profile_2, true, y, T, xy, gain, N);
 }
 
+void xy_profile_2_pass_over() {
+  enter_dynamics(footprints::kXY_profile_2);
+  enter_dynamics(footprints::kSignalTruncator_2_3);
+  constexpr SolverSlots kProfile = footprints::kXY_profile_2.dynamics, kTruncator = footprints::kSignalTruncator_2_3.dynamics;
+  take_slots(Pool::STORF, kTruncator.STORF + kProfile.STORF, "COMPARATOR");
+  take_slots(Pool::RTCI, kTruncator.RTCI + kProfile.RTCI, footprints::kXY_profile_2.name);
+}
+
 void XY_profile_2_DSOUT() {
   enter_output(footprints::kXY_profile_2);
   SignalTruncator_2_3_DSOUT();
