@@ -22,6 +22,11 @@
 //
 // finish_entry closes the data file on the read-data pass.
 //
+// Slots that hold constant signals (the thresholds, gains and fixed values
+// of a module's diagram) are written by the entries in the first step of a
+// run only: nothing but the instance's own entries writes its slots, and a
+// snapshot carries them, so they keep their values through the run.
+//
 // In the first step of every run (from data files or from a snapshot) each
 // entry first checks its footprint against the extents of the arrays it
 // addresses: the map file sizes them, and a map below a footprint would make

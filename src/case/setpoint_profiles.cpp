@@ -104,6 +104,7 @@ void channel_reals(const SetpointChannel& c, f64* r) {
 }
 
 void write_thresholds(const Instance& I) {
+  if (!g_run.FirstStep) return;  // constant slots: see case/contract.hpp
   for (int32 g = 0; g < 8; ++g)
     for (int32 j = 0; j < 3; ++j) I.stof(F_THRESHOLD + 3 * g + j) = kThresholds[j];
 }

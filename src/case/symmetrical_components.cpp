@@ -23,7 +23,7 @@
 // (its square roots' flag slots still taken) and the outputs are the
 // record's. The first step of a run, from data or from a snapshot, always
 // computes. The inputs and the channels are written in every step; the
-// output entries rewrite only their constant slots.
+// output entries write only the constant slots.
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -201,6 +201,7 @@ constexpr Placed kRecord11[] = {
 static_assert(std::size(kRecord11) == 59);
 
 void constants_1_1(const Instance& I) {
+  if (!g_run.FirstStep) return;  // constant slots: see case/contract.hpp
   I.stof(13) = I.stof(47) = I.stof(54) = 3.0;
   I.stof(27) = I.stof(29) = kAlpha2;
   I.stof(28) = I.stof(31) = kAlpha1;
@@ -227,6 +228,7 @@ constexpr Placed kRecord[] = {
 static_assert(std::size(kRecord) == 61);
 
 void constants(const Instance& I) {
+  if (!g_run.FirstStep) return;  // constant slots: see case/contract.hpp
   I.stof(58) = I.stof(97) = I.stof(104) = 3.0;
   I.stof(77) = I.stof(79) = kAlpha2;
   I.stof(78) = I.stof(81) = kAlpha1;

@@ -28,6 +28,7 @@
 #include "case/modules.hpp"
 #include "controls/comparators.hpp"
 #include "controls/slots.hpp"
+#include "run/run_state.hpp"
 
 namespace korva {
 
@@ -52,6 +53,7 @@ void truncator_levels(const Instance& I, f64 N, int32 (&level)[2][10]) {
 }
 
 void truncator_constants(const Instance& I) {
+  if (!g_run.FirstStep) return;  // constant slots: see case/contract.hpp
   for (int32 k = 1; k <= 9; ++k) I.stof(41 + k) = static_cast<f64>(k);
   I.stof(51) = 99999.0;
 }
