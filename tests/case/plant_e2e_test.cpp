@@ -610,6 +610,72 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
   }
 }
 
+// Mardo's fault-ride-through detection (Mardo_Cfg1.txt) on the programmed
+// fault: the flag (Mardo's output 37) rises at Mardo's first step (0.04 s)
+// after one of the four voltages at the connection (its inputs 22 and 26
+// to 28, in volts) leaves the band of the configuration file around
+// Meas.VtgNom, and falls once all four have stayed inside it for the
+// detection's stop delay (2 s, its default), give or take a step. While
+// it is up Mardo's set-points to group 1 hold values they had before the
+// fault: each stays inside the range it spanned over the 0.4 s before the
+// dip (the holds take their values 7 steps, 0.28 s, before the flag rose),
+// so the loops at the connection do not wind up on the power the units
+// cannot give in the dip. With the held set-points the plant's export is
+// back within 2 % of the case's 36 MW from 6.3 s and its reactive power
+// within 2 % of the 6.75 Mvar absorbed from 7.6 s (its held set-point
+// leaves it some 3 % off until the flag falls and the reactive loop
+// resumes); without the holds the loops swing after the fault down to
+// 25 MW at 6.0 s and settle only at 7.9 s.
+void expect_frt_holds(const PlantFolder& f, const CaseRun& r) {
+  constexpr int kQspG1 = 50, kFrtFlag = kMardoFirst + 104 + 37;  // Mardo's outputs follow its 100 inputs and 4 set points
+  constexpr double kMardoStep = 0.04, kStopDelay = 2.0;
+  const std::string cfg = f.dir + "/Mardo_Cfg1.txt";
+  const double vnom = config_value(cfg, "Meas.VtgNom");
+  const double lo = 0.01 * config_value(cfg, "FrtDetection.VtgLoLimPc") * vnom;
+  const double hi = 0.01 * config_value(cfg, "FrtDetection.VtgUpLimPc") * vnom;
+  double first_out = NAN, last_out = NAN, rise = NAN, fall = NAN;
+  for (const auto& row : r.rows) {
+    const double t = row[0];
+    if (t < 4.0) continue;
+    for (const int in : {22, 26, 27, 28}) {
+      const double v = row[static_cast<std::size_t>(kMardoFirst + in)];
+      if (v < lo || v > hi) {
+        if (std::isnan(first_out)) first_out = t;
+        last_out = t;
+      }
+    }
+    const double flag = row[kFrtFlag];
+    if (flag == 1.0 && std::isnan(rise)) rise = t;
+    if (flag == 0.0 && !std::isnan(rise) && std::isnan(fall)) fall = t;
+  }
+  ASSERT_FALSE(std::isnan(first_out)) << "the voltage never leaves the band";
+  EXPECT_GT(first_out, 5.0);
+  EXPECT_LT(first_out, 5.01);
+  EXPECT_GT(last_out, 5.43);
+  EXPECT_LT(last_out, 5.5);
+  EXPECT_GE(rise, first_out) << "the flag rises before the dip";
+  EXPECT_LE(rise, first_out + kMardoStep + 1e-9) << "the flag rises late";
+  EXPECT_NEAR(fall, last_out + kStopDelay, kMardoStep + 1e-9) << "the flag's fall";
+  EXPECT_EQ(r.value(4.99, kFrtFlag), 0.0);
+  EXPECT_EQ(r.value(kFinish, kFrtFlag), 0.0);
+  for (const int ch : {int{kPspG1}, kQspG1}) {
+    const auto c = static_cast<std::size_t>(ch);
+    double mn = INFINITY, mx = -INFINITY;
+    for (const auto& row : r.rows)
+      if (row[0] > first_out - 0.4 && row[0] < first_out) mn = std::min(mn, row[c]), mx = std::max(mx, row[c]);
+    for (const auto& row : r.rows)
+      if (row[0] >= rise && row[0] < fall) {
+        ASSERT_GE(row[c], mn - 1e-4) << "channel " << ch << " at " << row[0];
+        ASSERT_LE(row[c], mx + 1e-4) << "channel " << ch << " at " << row[0];
+      }
+  }
+  for (const auto& row : r.rows) {
+    if (row[0] > 6.3 - 1e-9) ASSERT_NEAR(row[kPpoi], kCasePsp, 0.02 * kCasePsp) << "P at the connection at " << row[0];
+    if (row[0] > 7.6 - 1e-9)
+      ASSERT_NEAR(row[kQpoi], kCaseQsp, 0.02 * std::fabs(kCaseQsp)) << "Q at the connection at " << row[0];
+  }
+}
+
 // The whole run once, its checks in turn.
 TEST(PlantCase, WholeRun) {
   const PlantFolder f("plant_full");
@@ -651,6 +717,10 @@ TEST(PlantCase, WholeRun) {
   if (kFinish > 7.9) {
     SCOPED_TRACE("ride-through");
     expect_ride_through(f, r);
+  }
+  if (kFinish > 7.9) {
+    SCOPED_TRACE("plant controller through the fault");
+    expect_frt_holds(f, r);
   }
 }
 
