@@ -17,14 +17,16 @@ namespace {
 // What the branches 1..nb of a subsystem hold, from one pass in SSE2 words of
 // four branches (bit 0 of a logical being its truth): `special`, any ideal,
 // deferred or surge-arrester (IORV 5) branch; `records`, any branch other
-// than a source that is served by a record (THISBR >= 1).
+// than a source that is served by a record (THISBR >= 1); `ideal`, any ideal
+// branch.
 struct BranchKinds {
-  bool special, records;
+  bool special, records, ideal;
 };
 BranchKinds branch_kinds(const logical* idealbr, const logical* defrd, const int32* iorv, const int32* thisbr,
                          const logical* source, int32 nb) {
   using I32x4 = int32 __attribute__((vector_size(16)));
   I32x4 flags = {0, 0, 0, 0};
+  I32x4 ideals = {0, 0, 0, 0};
   I32x4 arresters = {0, 0, 0, 0};
   I32x4 served = {0, 0, 0, 0};
   int32 br = 1;
@@ -36,18 +38,21 @@ BranchKinds branch_kinds(const logical* idealbr, const logical* defrd, const int
     std::memcpy(&d, thisbr + br, sizeof d);
     std::memcpy(&e, source + br, sizeof e);
     flags |= a | b;
+    ideals |= a;
     arresters |= c == 5;
     served |= (d >= 1) & ~e;
   }
   int32 f = flags[0] | flags[1] | flags[2] | flags[3];
+  int32 i = ideals[0] | ideals[1] | ideals[2] | ideals[3];
   int32 q = arresters[0] | arresters[1] | arresters[2] | arresters[3];
   int32 r = served[0] | served[1] | served[2] | served[3];
   for (; br <= nb; ++br) {
     f |= idealbr[br] | defrd[br];
+    i |= idealbr[br];
     q |= iorv[br] == 5 ? 1 : 0;
     r |= (thisbr[br] >= 1 ? -1 : 0) & ~source[br];
   }
-  return {(f & 1) != 0 || q != 0, (r & 1) != 0};
+  return {(f & 1) != 0 || q != 0, (r & 1) != 0, (i & 1) != 0};
 }
 
 // The columns the plain quiet loop at the step's end works on (see INCALCVI).
@@ -194,7 +199,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
 
   const bool extrap = is_true(g_solve.SsExtrapolate(ss));
   // Set by the quiet sub-step (never interpolated) when it found no ideal
-  // branch (nor deferred or arrester).
+  // branch.
   bool no_ideal = false;
   if (NB >= 1) {
     // Column pointers of this subsystem's branch arrays, fetched once: the
@@ -321,7 +326,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // extrapolation, every non-ideal branch takes the present source voltage
       // at the step's end.
       const BranchKinds kinds = branch_kinds(idealbr, defrd, iorv, thisbr, source, NB);
-      no_ideal = !kinds.special;
+      no_ideal = !kinds.ideal;
       // At the step's end the AVX2 words take the plain runs of branches
       // and the scalar loop the words between them, in branch order (a
       // branch's results depend on its own entries only; the arresters and
