@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -64,13 +65,23 @@ inline HalfTimeRuns run_full_and_continued(const std::string& exe, const std::st
 
 // Every row of the continued run stands in the full run at the same step,
 // equal within rel (1 + |value|); by default to the digits the files keep.
-inline void expect_rows_of_full_run(const HalfTimeRuns& r, double rel = 1e-13) {
+// With to_scale, |value| is the channel's largest magnitude over the
+// continued steps instead: a drift carried on from the snapshot's last
+// digits is an absolute error of the solution, which a channel swinging
+// through zero keeps at its crossing.
+inline void expect_rows_of_full_run(const HalfTimeRuns& r, double rel = 1e-13, bool to_scale = false) {
+  std::vector<double> scale;
   for (const auto& [step, row] : r.cont) {
     const auto it = r.full.find(step);
     ASSERT_NE(it, r.full.end()) << step;
     ASSERT_EQ(row.size(), it->second.size());
+    scale.resize(row.size(), 0.0);
+    for (std::size_t c = 0; c < row.size(); ++c) scale[c] = std::max(scale[c], std::fabs(it->second[c]));
+  }
+  for (const auto& [step, row] : r.cont) {
+    const std::vector<double>& full = r.full.at(step);
     for (std::size_t c = 0; c < row.size(); ++c)
-      EXPECT_NEAR(row[c], it->second[c], rel * (1.0 + std::fabs(it->second[c])))
+      EXPECT_NEAR(row[c], full[c], rel * (1.0 + (to_scale ? scale[c] : std::fabs(full[c]))))
           << "step " << step << " channel " << c + 1;
   }
 }

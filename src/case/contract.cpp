@@ -1,5 +1,6 @@
 #include "case/contract.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -127,25 +128,28 @@ void check_footprint(const ModuleFootprint& fp, Entry e) {
 }
 
 // Call number, node map, subsystem list with the branch bases of each local
-// subsystem in turn, and transformers: the advances every entry makes.
-void take_common(const ModuleFootprint& fp, Instance& I) {
+// subsystem in turn, and transformers: the advances every entry makes. The
+// pointers are read before anything is stored (a store to an int32 array
+// could otherwise stand for a store to them).
+inline void take_common(const ModuleFootprint& fp, Instance& I) {
   StoragePointers& P = g_ptrs;
-  I.n = P.CaseCallCount;
-  P.CaseCallCount = I.n + 1;
-  I.NODE = P.NNODE;
-  P.NNODE = I.NODE + 2 + fp.nodes;
-  I.SUBS = P.NSUBS;
-  P.NSUBS = I.SUBS + fp.subsystems;
+  const int32 n = P.CaseCallCount, node = P.NNODE, subs = P.NSUBS, trf = P.NTRF;
+  I.n = n;
+  I.NODE = node;
+  I.SUBS = subs;
+  I.TRF = trf;
+  P.CaseCallCount = n + 1;
+  P.NNODE = node + 2 + fp.nodes;
+  P.NSUBS = subs + fp.subsystems;
+  P.NTRF = trf + fp.NTRF;
   for (int32 j = 1; j <= fp.subsystems; ++j) {
     const auto x = static_cast<std::size_t>(j - 1);
-    const int32 s = g_case.SUBS(I.SUBS + j);
+    const int32 s = g_case.SUBS(subs + j);
     I.ss[x] = s;
     int32& nb = g_case.NBRANCH(s);
     I.branch[x] = nb;
     nb += fp.branches[x];
   }
-  I.TRF = P.NTRF;
-  P.NTRF = I.TRF + fp.NTRF;
 }
 
 }  // namespace
@@ -161,25 +165,29 @@ Instance enter_dynamics(const ModuleFootprint& fp) {
   if (g_run.FirstStep) check_footprint(fp, Entry::Dynamics);
   StoragePointers& P = g_ptrs;
   Instance I;
-  const int32 row = P.NTXFR + 1;
-  g_case.TXFRTable(row, 1) = P.NSTOL;
-  g_case.TXFRTable(row, 2) = P.NSTOI;
-  g_case.TXFRTable(row, 3) = P.NSTOF;
-  g_case.TXFRTable(row, 4) = P.NSTOC;
-  P.NTXFR = row;
   I.STOL = P.NSTOL;
   I.STOI = P.NSTOI;
   I.STOF = P.NSTOF;
   I.STOC = P.NSTOC;
-  P.NSTOL += fp.STOL;
-  P.NSTOI += fp.STOI;
-  P.NSTOF += fp.STOF;
-  P.NSTOC += fp.STOC;
   I.PGB = P.NPGB;
-  P.NPGB += fp.PGB;
   I.CX = P.NCX;
-  P.NCX += fp.CX;
+  const int32 row = P.NTXFR + 1;
+  P.NTXFR = row;
+  P.NSTOL = I.STOL + fp.STOL;
+  P.NSTOI = I.STOI + fp.STOI;
+  P.NSTOF = I.STOF + fp.STOF;
+  P.NSTOC = I.STOC + fp.STOC;
+  P.NPGB = I.PGB + fp.PGB;
+  P.NCX = I.CX + fp.CX;
   take_common(fp, I);
+  // The row of the table: NSTOL, NSTOI, NSTOF, NSTOC at the entry.
+  RtArray<int32>& T = g_case.TXFRTable;
+  const std::ptrdiff_t ld = T.extent(1);
+  int32* t = &T(row, 1);
+  t[0] = I.STOL;
+  t[ld] = I.STOI;
+  t[2 * ld] = I.STOF;
+  t[3 * ld] = I.STOC;
   if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSD:");
   return I;
 }
@@ -189,13 +197,16 @@ Instance enter_output(const ModuleFootprint& fp) {
   StoragePointers& P = g_ptrs;
   Instance I;
   const int32 row = P.NTXFR + 1;
-  P.NTXFR = row;
-  I.STOL = g_case.TXFRTable(row, 1);
-  I.STOI = g_case.TXFRTable(row, 2);
-  I.STOF = g_case.TXFRTable(row, 3);
-  I.STOC = g_case.TXFRTable(row, 4);
   I.PGB = P.NPGB;
-  P.NPGB += fp.PGB;
+  P.NTXFR = row;
+  P.NPGB = I.PGB + fp.PGB;
+  const RtArray<int32>& T = g_case.TXFRTable;
+  const std::ptrdiff_t ld = T.extent(1);
+  const int32* t = &T(row, 1);
+  I.STOL = t[0];
+  I.STOI = t[ld];
+  I.STOF = t[2 * ld];
+  I.STOC = t[3 * ld];
   take_common(fp, I);
   if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSO:");
   return I;

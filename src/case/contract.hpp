@@ -22,6 +22,11 @@
 //
 // finish_entry closes the data file on the read-data pass.
 //
+// Slots that hold constant signals (the thresholds, gains and fixed values
+// of a module's diagram) are written by the entries in the first step of a
+// run only: nothing but the instance's own entries writes its slots, and a
+// snapshot carries them, so they keep their values through the run.
+//
 // In the first step of every run (from data files or from a snapshot) each
 // entry first checks its footprint against the extents of the arrays it
 // addresses: the map file sizes them, and a map below a footprint would make
@@ -81,13 +86,15 @@ struct ModuleFootprint {
   std::span<const SubModuleCalls> sub_modules{};
 };
 
-// The bases of one module instance in the entry being run.
+// The bases of one module instance in the entry being run. Of ss and
+// branch only the module's local subsystems are set (every entry makes an
+// instance, so they are not cleared first).
 struct Instance {
   int32 n = 0;  // call number (page number): CaseCallCount on entry
   int32 STOL = 0, STOI = 0, STOF = 0, STOC = 0;  // storage bases (slot k is base + k)
   int32 PGB = 0, CX = 0, NODE = 0, SUBS = 0, TRF = 0;
-  std::array<int32, kMaxLocalSubsystems> ss{};      // global subsystem of local subsystem j (element j - 1)
-  std::array<int32, kMaxLocalSubsystems> branch{};  // branch base in local subsystem j
+  std::array<int32, kMaxLocalSubsystems> ss;      // global subsystem of local subsystem j (element j - 1)
+  std::array<int32, kMaxLocalSubsystems> branch;  // branch base in local subsystem j
 
   f64& stof(int32 k) const { return g_case.STOF(STOF + k); }
   int32& stoi(int32 k) const { return g_case.STOI(STOI + k); }

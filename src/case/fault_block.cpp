@@ -22,9 +22,10 @@
 //
 // Storage (base s = NSTOF, i = NSTOI on entry of the dynamics entry): STOF
 // 1-76 the real and STOI 1-17 the integer parameters in argument order; the
-// module's constant signals at the slots the output entry rewrites; the
-// intermediate signals elsewhere in 77 .. 435 and 18 .. 258. Every signal is
-// recomputed in every step: the slots serve snapshots and monitoring.
+// module's constant signals at the slots that both entries write in the
+// first step of a run; the intermediate signals elsewhere in 77 .. 435 and
+// 18 .. 258. Every other signal is recomputed in every step: the slots serve
+// snapshots and monitoring.
 #include <cmath>
 
 #include "case/contract.hpp"
@@ -91,6 +92,7 @@ f64 level_cmp(f64 a, f64 b, f64 high, f64 low) {
 
 // The module's constant signals, written by both entries.
 void store_constants(const Instance& I) {
+  if (!g_run.FirstStep) return;  // constant slots: see case/contract.hpp
   struct Slot {
     int32 k;
     f64 v;

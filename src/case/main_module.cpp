@@ -105,6 +105,7 @@ constexpr SlotValue kConstants[] = {
 };
 
 void write_constants(const Instance& I) {
+  if (!g_run.FirstStep) return;  // constant slots: see case/contract.hpp
   for (const SlotValue& c : kConstants) I.stof(c.slot) = c.value;
 }
 

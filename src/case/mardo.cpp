@@ -74,6 +74,7 @@ constexpr f64 kConstants[48] = {
     0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.1, 1.0, 4.0, 100.0, 381.0, 21416.0, 21521.0};
 
 void write_constants(const Instance& I) {
+  if (!g_run.FirstStep) return;  // constant slots: see case/contract.hpp
   for (int32 k = 0; k < 48; ++k) I.stof(F_CONST + k) = kConstants[k];
 }
 

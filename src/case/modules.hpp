@@ -52,6 +52,11 @@ void XY_profile_2_DSDYN(f64& y, f64 T, const f64* xy, f64 gain, int32 N);
 void XY_profile_2_DSOUT();
 void XY_profile_2_DSDYN_BEGIN();
 void XY_profile_2_DSOUT_BEGIN();
+// The dynamics call of an XY_profile_2 whose output is not used in the
+// step: the entries and the blocks of the profile and its truncator take
+// their slots as a call would, nothing is computed or stored (the slots
+// keep what the last computed call left). Never in the first step of a run.
+void xy_profile_2_pass_over();
 
 // out[0..9] = y'10..y'1, out[10..19] = t'10..t'1 from in in the same order.
 void SignalTruncator_2_3_DSDYN(f64* out, f64 N, const f64* in);

@@ -38,12 +38,26 @@ constexpr Picks<28> kDebugChannels{1,  2,  3,  4,  5,  6,  7,  8,  9,  27, 10, 1
 constexpr Picks<28> kDebugRecord{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 24, 23,
                                                    21, 20, 19, 18, 17, 16, 15, 14, 13, 25, 26, 27, 28, 22};
 
+// The picks as offsets into the module's copy of its inputs, the first
+// vector (na elements) followed by the second: a(i) at i - 1, b(j) at
+// na + j - 1.
 template <std::size_t N>
-void copy_out(const Instance& I, const Picks<N>& channels, const Picks<N>& record,
-              int32 copied, const f64* a, const f64* b) {
-  auto pick = [a, b](signed char k) { return k > 0 ? a[k - 1] : b[-k - 1]; };
-  for (std::size_t k = 0; k < N; ++k) g_nodes.PGB(I.PGB + 1 + static_cast<int32>(k)) = pick(channels[k]);
-  for (std::size_t k = 0; k < N; ++k) I.stof(copied + 1 + static_cast<int32>(k)) = pick(record[k]);
+constexpr std::array<int32, N> offsets(const Picks<N>& picks, int32 na) {
+  std::array<int32, N> o{};
+  for (std::size_t k = 0; k < N; ++k) o[k] = picks[k] > 0 ? picks[k] - 1 : na - picks[k] - 1;
+  return o;
+}
+
+// The channels and the record's picks from the copy of the inputs at
+// STOF 1 .. copied.
+template <std::size_t N>
+void copy_out(const Instance& I, const std::array<int32, N>& channels, const std::array<int32, N>& record,
+              int32 copied) {
+  const f64* in = &I.stof(1);
+  f64* ch = &g_nodes.PGB(I.PGB + 1);
+  for (std::size_t k = 0; k < N; ++k) ch[k] = in[channels[k]];
+  f64* rec = &I.stof(copied + 1);
+  for (std::size_t k = 0; k < N; ++k) rec[k] = in[record[k]];
 }
 
 }  // namespace
@@ -51,7 +65,8 @@ void copy_out(const Instance& I, const Picks<N>& channels, const Picks<N>& recor
 void DEBUG_Pelra_Scope_DSDYN(const f64* s) {
   const Instance I = enter_dynamics(footprints::kDEBUG_Pelra_Scope);
   for (int32 i = 1; i <= 40; ++i) I.stof(i) = s[i - 1];
-  copy_out(I, kDebugChannels, kDebugRecord, 40, s, nullptr);
+  static constexpr auto kChannels = offsets(kDebugChannels, 40), kRecord = offsets(kDebugRecord, 40);
+  copy_out(I, kChannels, kRecord, 40);
   finish_entry();
 }
 
@@ -67,7 +82,8 @@ void QT_Scope_DSDYN(const f64* a, const f64* b) {
   const Instance I = enter_dynamics(footprints::kQT_Scope);
   for (int32 i = 1; i <= 100; ++i) I.stof(i) = a[i - 1];
   for (int32 j = 1; j <= 17; ++j) I.stof(100 + j) = b[j - 1];
-  copy_out(I, kQtChannels, kQtRecord, 117, a, b);
+  static constexpr auto kChannels = offsets(kQtChannels, 100), kRecord = offsets(kQtRecord, 100);
+  copy_out(I, kChannels, kRecord, 117);
   finish_entry();
 }
 

@@ -59,6 +59,23 @@ constexpr Step kOrder[24] = {
 };
 // The profiles in their call order (the output and begin entries follow it).
 constexpr int32 kProfileCount = 8;
+// RTCI slots of one profile call (its truncator's and its own), which come
+// before the selector constants.
+constexpr int32 kProfileRtci =
+    footprints::kXY_profile_2.dynamics.RTCI + footprints::kSignalTruncator_2_3.dynamics.RTCI;
+
+// Which of the table and the profile channel c's output takes in this step,
+// by the levels its comparators give (the source above 0.5, 1.5, 2.5) and
+// the selector constants c3 of setpoint_select.
+struct Used {
+  bool table, profile;
+};
+Used sources_used(const SetpointChannel& c, const int32* c3) {
+  int32 level[3];
+  for (int32 j = 0; j < 3; ++j) level[j] = static_cast<f64>(c.source) > kThresholds[j] ? 1 : 0;
+  const bool x0 = level[2] != c3[2] && level[1] != c3[1];
+  return {x0 && level[0] != c3[0], x0 && level[0] == c3[0]};
+}
 
 // The ten points (t1, y1, ..., t10, y10) of a channel.
 void channel_points(const SetpointChannel& c, f64* xy) {
@@ -87,6 +104,7 @@ void channel_reals(const SetpointChannel& c, f64* r) {
 }
 
 void write_thresholds(const Instance& I) {
+  if (!g_run.FirstStep) return;  // constant slots: see case/contract.hpp
   for (int32 g = 0; g < 8; ++g)
     for (int32 j = 0; j < 3; ++j) I.stof(F_THRESHOLD + 3 * g + j) = kThresholds[j];
 }
@@ -106,6 +124,11 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
   const int32 n = I.n;
   for (int32 g = 0; g < 8; ++g) a[kOutArg[g] - 1] = I.stof(kOutArg[g]);
   const f64 TIME = g_run.TIME;
+  // The selector constants, after the profiles' slots.
+  const int32 r_next = g_ptrs.NRTCI + kProfileCount * kProfileRtci;
+  Used used[8];
+  for (int32 g = 0; g < 8; ++g)
+    used[g] = g_run.FirstStep ? Used{true, true} : sources_used(p.ch[g], &g_stor.RTCI(r_next + 3 * g));
   f64 table[8], profile[8];
   int32 level[8][3];
   for (const Step& s : kOrder) {
@@ -114,12 +137,26 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
     switch (s.block) {
       case Block::Table:
         SET_COMP_ID(n, kTableId[g]);
-        table[g] = XYFUNC(0, TIME, 0, 0.0, 0.0, 1.0, 1.0, 0);
+        if (used[g].table) {
+          table[g] = XYFUNC(0, TIME, 0, 0.0, 0.0, 1.0, 1.0, 0);
+          I.stof(F_TABLE + g) = table[g];
+          I.stof(F_TABLE_T + g) = TIME;
+        } else {
+          xyfunc_pass_over();
+          table[g] = I.stof(F_TABLE + g);
+        }
         break;
       case Block::Profile: {
-        f64 xy[20];
-        channel_points(c, xy);
-        XY_profile_2_DSDYN(profile[g], TIME, xy, c.gain, c.count);
+        if (used[g].profile) {
+          f64 xy[20];
+          channel_points(c, xy);
+          XY_profile_2_DSDYN(profile[g], TIME, xy, c.gain, c.count);
+          I.stof(F_PROFILE + g) = profile[g];
+          I.stof(F_PROFILE_T + g) = TIME;
+        } else {
+          xy_profile_2_pass_over();
+          profile[g] = I.stof(F_PROFILE + g);
+        }
         break;
       }
       case Block::Comparators:
@@ -147,10 +184,6 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
     channel_reals(p.ch[g], &I.stof(17 + 22 * g));
     I.stoi(1 + 2 * g) = p.ch[g].source;
     I.stoi(2 + 2 * g) = p.ch[g].count;
-    I.stof(F_PROFILE + g) = profile[g];
-    I.stof(F_PROFILE_T + g) = TIME;
-    I.stof(F_TABLE + g) = table[g];
-    I.stof(F_TABLE_T + g) = TIME;
   }
   write_thresholds(I);
   finish_entry();

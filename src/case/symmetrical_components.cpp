@@ -17,10 +17,16 @@
 // input gives 0 and one warning per block), divided by 3.
 //
 // Between the scans' sample instants the scans return their held results,
-// so the outputs hold too. Both records are rewritten in every step; the
-// output entries rewrite only their constant slots.
+// so the outputs hold too. In a step whose scan results are, bit for bit,
+// those that the record keeps from the step before, the transform would
+// compute and store again exactly what the record holds: it is passed over
+// (its square roots' flag slots still taken) and the outputs are the
+// record's. The first step of a run, from data or from a snapshot, always
+// computes. The inputs and the channels are written in every step; the
+// output entries write only the constant slots.
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 
@@ -31,6 +37,7 @@
 #include "controls/slots.hpp"
 #include "network/net_arrays.hpp"
 #include "run/component_messages.hpp"
+#include "run/run_state.hpp"
 
 namespace korva {
 
@@ -48,6 +55,7 @@ struct Scan {
   f64 M() const { return mag[0]; }
   f64 theta() const { return ph[0]; }
 };
+static_assert(sizeof(Scan) == 15 * sizeof(f64), "a scan is compared bit for bit");
 
 void restore_scan(const Instance& I, int32 at, Scan& s) {
   s.mean = I.stof(at);
@@ -63,6 +71,16 @@ void save_scan(const Instance& I, int32 at, const Scan& s) {
     I.stof(at + 1 + h) = s.mag[h];
     I.stof(at + 8 + h) = s.ph[h];
   }
+}
+
+// Whether every scan returned, bit for bit, what the record held before it
+// (before: the scans as restored from the record, in the order of now).
+template <std::size_t N>
+bool scans_held(const Scan (&before)[N], const Scan* const (&now)[N]) {
+  if (g_run.FirstStep) return false;
+  for (std::size_t k = 0; k < N; ++k)
+    if (std::memcmp(&before[k], now[k], sizeof(Scan)) != 0) return false;
+  return true;
 }
 
 void scan(int32 page, int32 id, f64 F, f64 x, Scan& s) {
@@ -105,6 +123,9 @@ struct Placed {
   Term term;
 };
 
+// The STORL slots of the three square roots' flags.
+int32 take_root_flags() { return take_slots(Pool::STORL, 3, "square root"); }
+
 // The three sums of lengths La, Lb, Lc at the angles pa, pb, pc (phases a,
 // b, c): negative La/pa + Lb/(pb + alpha2) + Lc/(pc + alpha1), positive
 // with alpha1 and alpha2 swapped, zero without rotation.
@@ -136,7 +157,7 @@ struct Sequences {
   // The magnitudes under the square-root rule, with the module's three
   // flags from the next STORL slots.
   void magnitudes(int32 page, const int32 (&ids)[3]) {
-    const int32 l = take_slots(Pool::STORL, 3, "square root");
+    const int32 l = take_root_flags();
     const Term S[3] = {S1, S2, S3};
     for (int32 k = 0; k < 3; ++k) {
       const f64 root = module_sqrt(page, ids[k], v[S[k]], g_stor.STORL(l + k));
@@ -180,6 +201,7 @@ constexpr Placed kRecord11[] = {
 static_assert(std::size(kRecord11) == 59);
 
 void constants_1_1(const Instance& I) {
+  if (!g_run.FirstStep) return;  // constant slots: see case/contract.hpp
   I.stof(13) = I.stof(47) = I.stof(54) = 3.0;
   I.stof(27) = I.stof(29) = kAlpha2;
   I.stof(28) = I.stof(31) = kAlpha1;
@@ -206,6 +228,7 @@ constexpr Placed kRecord[] = {
 static_assert(std::size(kRecord) == 61);
 
 void constants(const Instance& I) {
+  if (!g_run.FirstStep) return;  // constant slots: see case/contract.hpp
   I.stof(58) = I.stof(97) = I.stof(104) = 3.0;
   I.stof(77) = I.stof(79) = kAlpha2;
   I.stof(78) = I.stof(81) = kAlpha1;
@@ -221,6 +244,7 @@ void SymmetricalComponentsCalc_1_1_DSDYN(f64& out1, f64& out2, f64& out3, f64 in
   Scan s4, s5, s6, s7, s8, s9;
   restore_scan(I, kRec4, s4), restore_scan(I, kRec5, s5), restore_scan(I, kRec6, s6);
   restore_scan(I, kRec7, s7), restore_scan(I, kRec8, s8), restore_scan(I, kRec9, s9);
+  const Scan before[6] = {s6, s5, s4, s9, s8, s7};
 
   scan(page, kScanIds11[0], F, in6, s6);
   scan(page, kScanIds11[1], F, in5, s5);
@@ -229,31 +253,35 @@ void SymmetricalComponentsCalc_1_1_DSDYN(f64& out1, f64& out2, f64& out3, f64 in
   scan(page, kScanIds11[4], F, in8, s8);
   scan(page, kScanIds11[5], F, in7, s7);
 
-  // The measured fundamental's part 90 degrees ahead of the reference's.
-  const f64 dA = s9.theta() - s6.theta(), dB = s8.theta() - s5.theta(), dC = s7.theta() - s4.theta();
-  const f64 sinA = std::sin(dA), sinB = std::sin(dB), sinC = std::sin(dC);
-  const f64 A = s9.M() * sinA, B = s8.M() * sinB, C = s7.M() * sinC;
-  Sequences q(A, s6.theta(), B, s5.theta(), C, s4.theta());
-  q.magnitudes(page, kRootIds11);
-  out1 = q.out[0], out2 = q.out[1], out3 = q.out[2];
+  if (scans_held(before, {&s6, &s5, &s4, &s9, &s8, &s7})) {
+    take_root_flags();
+  } else {
+    // The measured fundamental's part 90 degrees ahead of the reference's.
+    const f64 dA = s9.theta() - s6.theta(), dB = s8.theta() - s5.theta(), dC = s7.theta() - s4.theta();
+    const f64 sinA = std::sin(dA), sinB = std::sin(dB), sinC = std::sin(dC);
+    const f64 A = s9.M() * sinA, B = s8.M() * sinB, C = s7.M() * sinC;
+    Sequences q(A, s6.theta(), B, s5.theta(), C, s4.theta());
+    q.magnitudes(page, kRootIds11);
+    out1 = q.out[0], out2 = q.out[1], out3 = q.out[2];
+
+    I.stof(1) = out1, I.stof(2) = out2, I.stof(3) = out3;
+    q.save(I, kRecord11);
+    save_scan(I, kRec7, s7), save_scan(I, kRec8, s8), save_scan(I, kRec9, s9);
+    save_scan(I, kRec4, s4), save_scan(I, kRec5, s5);
+    I.stof(146) = s6.M();
+    save_scan(I, kRec6, s6);
+    I.stof(162) = s5.M(), I.stof(163) = s4.M();
+    I.stof(164) = sinA, I.stof(165) = dA, I.stof(166) = A, I.stof(167) = s9.M(), I.stof(168) = s9.theta();
+    I.stof(169) = sinB, I.stof(170) = dB, I.stof(171) = B, I.stof(172) = s8.M(), I.stof(173) = s8.theta();
+    I.stof(174) = s5.theta();
+    I.stof(175) = sinC, I.stof(176) = dC, I.stof(177) = C, I.stof(178) = s7.M(), I.stof(179) = s7.theta();
+    I.stof(180) = s4.theta();
+  }
 
   write_channels(I, {out1, out2, out3, s7.theta(), s7.M(), s8.theta(), s8.M(), s9.theta(), s9.M(), s4.theta(),
                      s4.M(), s5.theta(), s5.M(), s6.theta(), s6.M()});
-
-  I.stof(1) = out1, I.stof(2) = out2, I.stof(3) = out3;
   I.stof(4) = in4, I.stof(5) = in5, I.stof(6) = in6, I.stof(7) = in7, I.stof(8) = in8, I.stof(9) = in9;
   I.stof(10) = F;
-  q.save(I, kRecord11);
-  save_scan(I, kRec7, s7), save_scan(I, kRec8, s8), save_scan(I, kRec9, s9);
-  save_scan(I, kRec4, s4), save_scan(I, kRec5, s5);
-  I.stof(146) = s6.M();
-  save_scan(I, kRec6, s6);
-  I.stof(162) = s5.M(), I.stof(163) = s4.M();
-  I.stof(164) = sinA, I.stof(165) = dA, I.stof(166) = A, I.stof(167) = s9.M(), I.stof(168) = s9.theta();
-  I.stof(169) = sinB, I.stof(170) = dB, I.stof(171) = B, I.stof(172) = s8.M(), I.stof(173) = s8.theta();
-  I.stof(174) = s5.theta();
-  I.stof(175) = sinC, I.stof(176) = dC, I.stof(177) = C, I.stof(178) = s7.M(), I.stof(179) = s7.theta();
-  I.stof(180) = s4.theta();
   constants_1_1(I);
   finish_entry();
 }
@@ -277,26 +305,31 @@ void SymmetricalComponentsCalc_DSDYN(f64& out1, f64& out2, f64& out3, f64 in4, f
   out1 = I.stof(1), out2 = I.stof(2), out3 = I.stof(3);
   Scan s4, s5, s6;
   restore_scan(I, kRecA4, s4), restore_scan(I, kRecA5, s5), restore_scan(I, kRecA6, s6);
+  const Scan before[3] = {s6, s5, s4};
 
   scan(page, kScanIds[0], F, in6, s6);
   scan(page, kScanIds[1], F, in5, s5);
   scan(page, kScanIds[2], F, in4, s4);
 
   const f64 M4 = s4.M(), M5 = s5.M(), M6 = s6.M();
-  Sequences q(M6, s6.theta(), M5, s5.theta(), M4, s4.theta());
-  q.magnitudes(page, kRootIds);
-  out1 = q.out[0], out2 = q.out[1], out3 = q.out[2];
+  if (scans_held(before, {&s6, &s5, &s4})) {
+    take_root_flags();
+  } else {
+    Sequences q(M6, s6.theta(), M5, s5.theta(), M4, s4.theta());
+    q.magnitudes(page, kRootIds);
+    out1 = q.out[0], out2 = q.out[1], out3 = q.out[2];
+
+    I.stof(1) = out1, I.stof(2) = out2, I.stof(3) = out3;
+    save_scan(I, kRecA4, s4), save_scan(I, kRecA5, s5);
+    I.stof(38) = M6;
+    save_scan(I, kRecA6, s6);
+    I.stof(54) = M5, I.stof(55) = M4;
+    q.save(I, kRecord);
+  }
 
   write_channels(I, {out1, s4.theta(), out2, M4, s5.theta(), M5, s6.theta(), M6, out3});
-
-  I.stof(1) = out1, I.stof(2) = out2, I.stof(3) = out3;
   I.stof(4) = in4, I.stof(5) = in5, I.stof(6) = in6;
   I.stof(7) = F;
-  save_scan(I, kRecA4, s4), save_scan(I, kRecA5, s5);
-  I.stof(38) = M6;
-  save_scan(I, kRecA6, s6);
-  I.stof(54) = M5, I.stof(55) = M4;
-  q.save(I, kRecord);
   constants(I);
   finish_entry();
 }

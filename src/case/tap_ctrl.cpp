@@ -50,6 +50,7 @@ enum : int32 {
 static_assert(I_LAST == 23);
 
 void write_constants(const Instance& I) {
+  if (!g_run.FirstStep) return;  // constant slots: see case/contract.hpp
   for (int32 k = 0; k < 4; ++k) I.stof(F_ONE + k) = 1.0;
 }
 

@@ -28,6 +28,7 @@
 #include "case/modules.hpp"
 #include "controls/comparators.hpp"
 #include "controls/slots.hpp"
+#include "run/run_state.hpp"
 
 namespace korva {
 
@@ -52,6 +53,7 @@ void truncator_levels(const Instance& I, f64 N, int32 (&level)[2][10]) {
 }
 
 void truncator_constants(const Instance& I) {
+  if (!g_run.FirstStep) return;  // constant slots: see case/contract.hpp
   for (int32 k = 1; k <= 9; ++k) I.stof(41 + k) = static_cast<f64>(k);
   I.stof(51) = 99999.0;
 }
@@ -241,6 +243,14 @@ void XY_profile_DSOUT_BEGIN() {
 
 void XY_profile_2_DSDYN(f64& y, f64 T, const f64* xy, f64 gain, int32 N) {
   xy_profile_dsdyn(footprints::kXY_profile_2, true, y, T, xy, gain, N);
+}
+
+void xy_profile_2_pass_over() {
+  enter_dynamics(footprints::kXY_profile_2);
+  enter_dynamics(footprints::kSignalTruncator_2_3);
+  constexpr SolverSlots kProfile = footprints::kXY_profile_2.dynamics, kTruncator = footprints::kSignalTruncator_2_3.dynamics;
+  take_slots(Pool::STORF, kTruncator.STORF + kProfile.STORF, "COMPARATOR");
+  take_slots(Pool::RTCI, kTruncator.RTCI + kProfile.RTCI, footprints::kXY_profile_2.name);
 }
 
 void XY_profile_2_DSOUT() {

@@ -192,6 +192,10 @@ f64 XYFUNC(int32 mode, f64 input, int32 rule, f64 x_offset, f64 y_offset, f64 x_
   return y_offset + y_gain * y;
 }
 
+void xyfunc_pass_over() {
+  take_slots(Pool::STOR, round_int(g_nodes.STOR(g_ptrs.NEXC + 1)), "XYFUNC");
+}
+
 void XYFUNC(int32 P, int32 rule, int32 periodic, f64 a, f64 y_offset, f64 x_gain, f64 y_gain, f64 b, f64& out) {
   const f64 g = xy_gain(x_gain);
   const int32 r = take_slots(Pool::RTCF, P > 0 ? 2 * std::int64_t{P} : 0, "XYFUNC");

@@ -25,6 +25,10 @@ inline constexpr int32 kStreamUnitCount = 200;
 f64 XYFUNC(int32 mode, f64 input, int32 rule, f64 x_offset, f64 y_offset, f64 x_gain, f64 y_gain, int32 periodic);
 // The same lookup on P points kept in RTCF 2P; x = (a + b) / x_gain.
 void XYFUNC(int32 P, int32 rule, int32 periodic, f64 a, f64 y_offset, f64 x_gain, f64 y_gain, f64 b, f64& out);
+// The STOR slots of a points-file XYFUNC (the first overload) taken without
+// a lookup, for a call whose output is not used in the step. Never in the
+// read-data step, which reads the points.
+void xyfunc_pass_over();
 
 // N signals (1 to 11) played back from a signal file, interpolated between
 // records; end-of-file mode 0 holds, 1 loops, 2 extrapolates (STORF 35,

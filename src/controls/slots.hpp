@@ -74,7 +74,11 @@ inline int32 round_int(f64 v) {
   if (!(v == v)) return 0;
   if (v >= 2147483647.0) return 2147483647;
   if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int32>(std::lround(v));
+  // std::lround without the library call: the truncation, moved one away
+  // from zero when the part cut off (exact: |v| < 2^31) is a half or more.
+  const int32 t = static_cast<int32>(v);
+  const f64 cut = v - static_cast<f64>(t);
+  return cut >= 0.5 ? t + 1 : cut <= -0.5 ? t - 1 : t;
 }
 
 // A decimated block of STOR slots s + 1 (input), s + 2 (output) and s + 6

@@ -295,12 +295,9 @@ void FILTER_BLOCK(int32 N, f64 f, f64 Q, f64 ripple, int32 characteristic, int32
       R(s + 4 + i) = w.den[i];
       R(s + 15 + i) = w.num[i];
     }
-  } else {
-    for (int32 i = 0; i < 11; ++i) {
-      w.den[i] = R(s + 4 + i);
-      w.num[i] = R(s + 15 + i);
-    }
   }
+  // TFDN10 reads the coefficients only when it designs; between designs it
+  // steps the model it keeps in its own slots.
   TFDN10(N, w.num, w.den, w.x0, mode, design ? 1 : 0, X, Y);
 }
 
@@ -336,12 +333,8 @@ void TFUNC_BLOCK(int32 N, const f64* num, const f64* den, const f64* x0, int32 m
       R(s + 24 + i) = w.num[i];
       R(s + 35 + i) = w.den[i];
     }
-  } else {
-    for (int32 i = 0; i < 11; ++i) {
-      w.num[i] = R(s + 24 + i);
-      w.den[i] = R(s + 35 + i);
-    }
   }
+  // TFDN10 reads the coefficients only when it designs.
   TFDN10(N, w.num, w.den, w.x0, mode, design ? 1 : 0, X, Y);
 }
 

@@ -20,8 +20,8 @@ constexpr double kK = 0.81639 * 132.0;
 // Channels of the test case: the measurement vectors (element e of bus b
 // at kVec[b - 1] + e), the loops' record values, the module's channels.
 constexpr int kVec[2] = {0, 10};
-enum { kLoop1 = 21, kLoop2 = 27, kPu1a = 33, kV1 = 34, kChBus2 = 35, kChBus1 = 36, kPllChannels = 36 };
-enum LoopValue { kDP = 0, kQP, kDN, kQN, kTheta, kOmega };
+constexpr int kLoop1 = 21, kLoop2 = 27, kPu1a = 33, kV1 = 34, kChBus2 = 35, kChBus1 = 36, kPllChannels = 36;
+constexpr int kDP = 0, kQP = 1, kDN = 2, kQN = 3, kTheta = 4, kOmega = 5;
 
 CaseRun run_pll(const std::string& scenario) {
   Scratch f("pll_" + scenario);
@@ -124,7 +124,9 @@ TEST(DDSRF_PLL, ABaseVoltageOfZeroGivesLargePerUnitValuesAndNoFailure) {
   ASSERT_EQ(r.rows.size(), 12001u);
   for (const auto& row : r.rows) {
     // Channel 33 is the per-unit value times 1e-100 (0 in the first step).
-    if (row[0] > 0.0) EXPECT_NEAR(row[kPu1a], row[kV1], 1e-9 * std::max(1.0, std::fabs(row[kV1]))) << row[0];
+    if (row[0] > 0.0) {
+      EXPECT_NEAR(row[kPu1a], row[kV1], 1e-9 * std::max(1.0, std::fabs(row[kV1]))) << row[0];
+    }
     for (int ch : {kChBus1, kChBus2}) EXPECT_LE(std::fabs(row[ch] - 50.0), 31.4 / 6.283185307179586 + 1e-9);
     for (int loop : {kLoop1, kLoop2}) EXPECT_LE(std::fabs(row[loop + kTheta]), 10.0);
   }

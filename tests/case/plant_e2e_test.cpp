@@ -224,8 +224,8 @@ void expect_tap_held(const CaseRun& r) {
 }
 
 // A small complex nodal solution: admittances between numbered nodes (0 is
-// ground) and one node held at a given voltage; the two-port of an
-// interface element enters as four entries, its B row scaled.
+// ground) and nodes held at given voltages; the two-port of an interface
+// element enters as four entries, its B row scaled.
 struct Phasors {
   using C = std::complex<double>;
   explicit Phasors(int nodes) : n(nodes), Y(static_cast<std::size_t>(nodes * nodes)) {}
@@ -246,14 +246,17 @@ struct Phasors {
     y(a, a) += self, y(a, b) += mutual;
     y(b, a) += k * mutual, y(b, b) += k * self;
   }
-  // The node voltages with node `fixed` held at v (Gaussian elimination).
-  std::vector<C> solve(int fixed, C v) const {
+  // The node voltages with the nodes `held` at their voltages (Gaussian
+  // elimination).
+  std::vector<C> solve(const std::vector<std::pair<int, C>>& held) const {
     std::vector<C> A = Y, rhs(static_cast<std::size_t>(n));
     auto a = [&](int i, int j) -> C& { return A[static_cast<std::size_t>(i * n + j)]; };
-    const int f = fixed - 1;
-    for (int j = 0; j < n; ++j) a(f, j) = 0.0;
-    a(f, f) = 1.0;
-    rhs[static_cast<std::size_t>(f)] = v;
+    for (const auto& [node, v] : held) {
+      const int f = node - 1;
+      for (int j = 0; j < n; ++j) a(f, j) = 0.0;
+      a(f, f) = 1.0;
+      rhs[static_cast<std::size_t>(f)] = v;
+    }
     for (int c = 0; c < n; ++c) {
       int piv = c;
       for (int r = c + 1; r < n; ++r)
@@ -279,100 +282,175 @@ struct Phasors {
   std::vector<C> Y;
 };
 
+// The mean of a channel over the rows of one 50 Hz period ending at time t
+// (20 rows at the case's 1 ms print interval): it takes out the steady
+// ripple at 50 Hz and its harmonics that a meter's smoothing only damps.
+double period_mean(const CaseRun& r, double t, int channel) {
+  double sum = 0.0;
+  int rows = 0;
+  for (const auto& row : r.rows)
+    if (row[0] > t - 0.02 + 1e-9 && row[0] < t + 1e-9) sum += row[static_cast<std::size_t>(channel)], ++rows;
+  EXPECT_EQ(rows, 20) << "rows of the period ending at " << t;
+  return rows > 0 ? sum / rows : NAN;
+}
+
 // The steady state at 50 Hz with the inverters blocked, against the phasor
 // solution of the whole case's network from the case files' values: the
-// grid's source (132 kV times its voltage factor 0.999776463133) behind its
-// Thevenin impedance (short-circuit power 251.5 MVA, X/R 3), the source
-// breaker and measuring branch, the open fault paths of FaultBlock (two
-// open breakers of 1e6 ohm in series on each path, three to ground and one
-// between each pair of phases), and the plant. Positive sequence, one
-// phase, everything referred to 132 kV (the bank's star equivalent ratio
-// is 132:33, a unit transformer's 33:0.63): the measuring branches, line 2
-// and both cables as PI sections from their per-unit data, the bank's
-// leakage and copper loss, the 33 kV bus's reactor, station load and the
-// capacitive loads of 5 MVAr, the closed breakers, each interface element
-// as a lossless line of impedance 1/G and travel time DELT whose collector
-// end carries 24 or 18 times its current, the unit transformers' leakage
-// (their delta windings with the two measuring branches in series), the
-// units' auxiliary loads and, behind each unit's closed main switch, its
-// filter capacitors with their damping resistors. Every inductance
-// and capacitance enters as the trapezoidal rule sees it at 50 Hz: its
-// reactance or susceptance times tan(w DELT / 2) / (w DELT / 2). Checked:
-// the power the plant exports at the connection (meter M5), to 6e-4 of its
-// magnitude (5.3 MVA, most of it the units' filter capacitors' charging
-// power, which the network carries to the grid), and the 33 kV bus voltage
-// (the tap controller's filtered input), to 1e-5.
+// grid's source (132 kV times its voltage factor 0.999776463133, behind its
+// own 1 mohm) behind its Thevenin impedance (short-circuit power 251.5 MVA,
+// X/R 3), the source breaker and measuring branch; the fault block's open
+// paths at the connection, each through an open breaker (1e6 ohm): to
+// ground through the idle fault impedance (9999999 ohm at X/R 1) and
+// through the capacitance it holds while no event runs (1 uF), to each
+// other phase through the fault impedance; and the plant. Everything is
+// referred to 132 kV (the bank's star equivalent ratio is 132:33, a unit
+// transformer's 33:0.63): the measuring branches, line 2 and both cables as
+// PI sections from their per-unit data, the bank's leakage, copper loss and
+// magnetising branches (1e9 ohm), the 33 kV bus's reactor, station load and
+// the capacitive loads of 5 MVAr, the closed breakers, each interface
+// element as a lossless line of impedance 1/G and travel time DELT whose
+// collector end carries 24 or 18 times its current, the unit transformers'
+// leakage (their delta windings with the two measuring branches in series),
+// the units' auxiliary loads and, behind each unit's closed main switch,
+// its filter capacitors with their damping resistors. Every inductance and
+// capacitance enters as the trapezoidal rule sees it at 50 Hz: its
+// reactance or susceptance times tan(w DELT / 2) / (w DELT / 2). Both units
+// stand in Connect then, their bridges blocked: behind each unit's closed
+// main switch only its filter carries current.
+// The filter capacitors' delta is unbalanced (two legs damped, one not), so
+// the solution holds both sequences: the network's elements are balanced
+// and enter each sequence alike (the grid's source only the positive one),
+// and the deltas couple them. A delta of leg admittances Yab, Ybc, Yca
+// takes in each sequence the current of a star of their sum; a
+// positive-sequence phase voltage V drives the negative-sequence current
+// -a^2 (Yab + a Ybc + a^2 Yca) V, a negative-sequence one the
+// positive-sequence current -a (Yab + a^2 Ybc + a Yca) V (a = exp(j 120
+// deg)). Both units stand behind alike transformer groups, whose opposite
+// phase shifts in the two sequences cancel in every quantity checked here:
+// the model leaves them out. The 42 units' negative-sequence current, 0.16 A
+// at 132 kV, gives the instantaneous three-phase power at the connection a
+// 100 Hz ripple of some 40 kVA, which the meter's smoothing (0.02 s) damps
+// to about 3 kW: the checks take each meter's mean over one 50 Hz period.
+// A power meter's mean active power is the sum of the sequences', its
+// reactive power (from the line voltages turned by 90 degrees) the
+// positive sequence's less the negative one's.
+// Checked: the power the plant exports at the connection (meter M5, with
+// its branch's plant-side voltages), to 1e-6 of its magnitude (5.3 MVA,
+// most of it the units' filter capacitors' charging power, which the
+// network carries to the grid); the power through each unit's main switch,
+// to 1e-6 of its magnitude; the negative-sequence current at the
+// connection, to 1e-6 of it; the 33 kV bus voltage (the tap controller's
+// filtered input) and the 132 kV voltage of the phase-locked loop, to 2e-7.
 void expect_phasor_steady_state(const CaseRun& r) {
   using C = std::complex<double>;
-  const double w = 2.0 * 3.141592653589793 * 50.0, delt = 50e-6;
+  const double pi = 3.141592653589793, w = 2.0 * pi * 50.0, delt = 50e-6;
   const double kw = std::tan(0.5 * w * delt) / (0.5 * w * delt);  // trapezoidal warping
-  const C j(0.0, 1.0);
+  const C j(0.0, 1.0), a = std::polar(1.0, 2.0 * pi / 3.0);
   const double k33 = 16.0;  // impedance at 33 kV referred to 132 kV
   // The filter capacitors of the units' hardware group (models 04101 and
-  // 14101: 266 uF), a delta on the filter bus, two of its legs through the
-  // bus's 0.3 ohm damping resistors. Under balanced voltages the delta
-  // takes the power of a star of the legs' summed admittances.
+  // 14101: 266 uF), a delta on the filter bus, two of its legs (a-b, b-c)
+  // through the bus's 0.3 ohm damping resistors, and its sequence
+  // admittances: yfil in each sequence, y21 from the positive to the
+  // negative one, y12 back.
   constexpr double kFilC = 266e-6, kDamp = 0.3;
-  const C ycap_leg = j * kw * w * kFilC;
-  const C yfil = 2.0 / (kDamp + 1.0 / ycap_leg) + ycap_leg;
-  // In series with it: the LV meter, the unit's output meter (1 mohm each)
-  // and its main switch (0.1 mohm).
-  constexpr double kPath = 0.001 + 0.001 + 0.0001;
-  // Nodes.
-  enum { NE = 1, N33, N43, N7, N4, N10, N56, N36, N28, N25, N22, N19, N49, N42, N39, N13, A1, U1, A2, U2,
-         kNodes = U2 };
-  Phasors net(kNodes);
-  auto pi = [&](int a, int b, double vb, double R1, double X1, double B1, double k) {
+  const C yc = j * kw * w * kFilC, yd = 1.0 / (kDamp + 1.0 / yc);
+  const C yfil = yd + yd + yc, y21 = -a * a * (yd + a * yd + a * a * yc), y12 = -a * (yd + a * a * yd + a * yc);
+  // Between the LV winding and the filter bus: the LV meter, the unit's
+  // output meter (1 mohm each) and its main switch (0.1 mohm).
+  constexpr double kMainSwitch = 0.0001, kPath = 0.001 + 0.001 + kMainSwitch;
+  // Nodes of the positive sequence; node k + kNodes is k's in the negative
+  // one.
+  enum { NE = 1, N33, N43, N7, N4, N10, N56, N36, N28, N25, N22, N19, N49, N42, N39, N13, A1, U1, F1, A2, U2, F2,
+         kNodes = F2 };
+  auto neg = [](int k) { return k == 0 ? 0 : k + kNodes; };
+  Phasors net(2 * kNodes);
+  auto branch = [&](int p, int q, C z) { net.branch(p, q, z), net.branch(neg(p), neg(q), z); };
+  auto shunt = [&](int p, C g) { net.shunt(p, g), net.shunt(neg(p), g); };
+  auto section = [&](int p, int q, double vb, double R1, double X1, double B1, double k) {
     const double zb = vb * vb / 100.0;
-    net.branch(a, b, k * C(R1, kw * X1) * zb);
-    net.shunt(a, j * kw * B1 / zb / 2.0 / k);
-    net.shunt(b, j * kw * B1 / zb / 2.0 / k);
+    branch(p, q, k * C(R1, kw * X1) * zb);
+    shunt(p, j * kw * B1 / zb / 2.0 / k);
+    shunt(q, j * kw * B1 / zb / 2.0 / k);
   };
-  // The grid: source, Thevenin impedance, breaker (0.005 ohm) and
-  // measuring branch (0.001 ohm); the fault block's open paths.
+  // The grid: source (0.001 ohm), breaker (0.005 ohm), Thevenin impedance
+  // and measuring branch (0.001 ohm); the fault block's open paths, those
+  // between phases as their star equivalent.
   const double zth = 132.0 * 132.0 / 251.5, phi = std::atan(3.0);
-  net.branch(NE, N33, C(zth * std::cos(phi) + 0.005 + 0.001, kw * zth * std::sin(phi)));
-  net.shunt(N33, 1.0 / 2e6 + 3.0 / 2e6);
-  net.branch(N33, N43, 0.001);
-  net.branch(N43, N7, 0.001);
-  pi(N7, N4, 132.0, 0.000156, 0.000524, 0.006823, 1.0);
+  branch(NE, N33, C(zth * std::cos(phi) + 0.001 + 0.005 + 0.001, kw * zth * std::sin(phi)));
+  const double rf = 9999999.0 / std::sqrt(2.0);
+  const C yfault = 1.0 / (1e6 + C(rf, kw * rf)), yhold = 1.0 / (1e6 + 1.0 / (j * kw * w * 1e-6));
+  shunt(N33, yhold + yfault + 3.0 * yfault);
+  branch(N33, N43, 0.001);
+  branch(N43, N7, 0.001);
+  section(N7, N4, 132.0, 0.000156, 0.000524, 0.006823, 1.0);
+  shunt(N4, 1.0 / 1e9);
   const double zbank = 76.21023553303063 * 76.21023553303063 / 36.66666666666663;
-  net.branch(N4, N10, C(0.0028, kw * 0.13) * zbank);
-  net.branch(N10, N56, k33 * 0.001);
+  branch(N4, N10, C(0.0028, kw * 0.13) * zbank);
+  branch(N10, N56, k33 * 0.001);
   const C ycap = j * kw * 5.0 / (33.0 * 33.0);  // 5 MVAr at 33 kV, star
-  net.branch(N56, 0, k33 * C(0.5, kw * w * 0.28));
-  net.branch(N56, 0, k33 * C(2000.0, kw * w * 1.0));
-  net.shunt(N56, ycap / k33);
-  net.branch(N56, N36, k33 * 0.0001);
-  net.shunt(N36, ycap / k33);
-  net.branch(N36, N28, k33 * 0.0001);
-  net.branch(N36, N49, k33 * 0.0001);
-  pi(N25, N28, 33.0, 0.004717, 0.005945, 0.011436, k33);
-  net.branch(N25, N22, k33 * 0.0001);
-  net.branch(N22, N19, k33 * 0.001);
-  pi(N42, N49, 33.0, 0.000176, 0.00012, 0.000127, k33);
-  net.branch(N42, N39, k33 * 0.0001);
-  net.branch(N39, N13, k33 * 0.001);
+  branch(N56, 0, k33 * C(0.5, kw * w * 0.28));
+  branch(N56, 0, k33 * C(2000.0, kw * w * 1.0));
+  shunt(N56, ycap / k33);
+  branch(N56, N36, k33 * 0.0001);
+  shunt(N36, ycap / k33);
+  branch(N36, N28, k33 * 0.0001);
+  branch(N36, N49, k33 * 0.0001);
+  section(N25, N28, 33.0, 0.004717, 0.005945, 0.011436, k33);
+  branch(N25, N22, k33 * 0.0001);
+  branch(N22, N19, k33 * 0.001);
+  section(N42, N49, 33.0, 0.000176, 0.00012, 0.000127, k33);
+  branch(N42, N39, k33 * 0.0001);
+  branch(N39, N13, k33 * 0.001);
   const double z0 = 70.785 / (2638.9378290154264 * delt);
   const double xunit = 0.06 * 33.0 * 33.0 / (1.4 / 3.0);  // one delta winding
-  const double ratio = 33.0 / 0.63;
-  for (const auto& [b, a, u, n] : {std::tuple{N19, A1, U1, 24.0}, std::tuple{N13, A2, U2, 18.0}}) {
-    net.line(a, b, k33 * z0, delt, w, n);
-    net.branch(a, u, k33 * C(0.002, kw * xunit) / 3.0);
-    net.branch(u, 0, k33 * 20.0 * ratio * ratio);
-    net.branch(u, 0, k33 * (kPath + 1.0 / yfil) * ratio * ratio);
+  const double ratio = 33.0 / 0.63, klv = k33 * ratio * ratio;  // impedance at 0.63 kV referred to 132 kV
+  // Per unit: its collector node, 33 kV side, LV winding end, filter bus and
+  // count.
+  const std::tuple<int, int, int, int, double> units[2] = {{N19, A1, U1, F1, 24.0}, {N13, A2, U2, F2, 18.0}};
+  for (const auto& [b, hv, u, f, n] : units) {
+    net.line(hv, b, k33 * z0, delt, w, n);
+    net.line(neg(hv), neg(b), k33 * z0, delt, w, n);
+    branch(hv, u, k33 * C(0.002, kw * xunit) / 3.0);
+    branch(u, 0, klv * 20.0);
+    branch(u, f, klv * kPath);
+    shunt(f, yfil / klv);
+    net.y(f, neg(f)) += y12 / klv;
+    net.y(neg(f), f) += y21 / klv;
   }
   // At 2.5 s the run has settled at 50 Hz; the grid's frequency moves a
   // little from about 3.1 s on.
   const double t = 2.5;
-  const std::vector<C> v = net.solve(NE, 0.999776463133 * 132.0 / std::sqrt(3.0));
-  // M5 counts the plant's export: the current from line 2 towards the grid.
-  const C s = 3.0 * v[N43] * std::conj((v[N7] - v[N43]) / 0.001);
-  const double bus = std::abs(v[N56]) / (132.0 / std::sqrt(3.0));
-  EXPECT_NEAR(r.value(t, kPpoi), s.real(), 6e-4 * std::abs(s)) << "P at the connection";
-  EXPECT_NEAR(r.value(t, kQpoi), s.imag(), 6e-4 * std::abs(s)) << "Q at the connection";
-  EXPECT_NEAR(r.value(t, kTapVf), bus, 1e-5) << "33 kV bus voltage";
-  EXPECT_NEAR(r.value(t, kVpll), std::abs(v[N43]) / (132.0 / std::sqrt(3.0)), 1e-5) << "132 kV voltage";
+  for (const int state : {kState1, kState2}) ASSERT_EQ(r.value(t, state), kConnect) << "channel " << state;
+  const double vbase = 132.0 / std::sqrt(3.0);
+  const std::vector<C> v = net.solve({{NE, 0.999776463133 * vbase}, {neg(NE), 0.0}});
+  // A power meter's mean reading from the voltages at the side it takes
+  // and the current through it in both sequences.
+  auto meter = [&](int p, C i1, C i2) {
+    const C s1 = 3.0 * v[p] * std::conj(i1), s2 = 3.0 * v[neg(p)] * std::conj(i2);
+    return C(s1.real() + s2.real(), s1.imag() - s2.imag());
+  };
+  // M5 counts the plant's export, the current from line 2 towards the grid,
+  // with the voltages at its branch's plant side.
+  auto current = [&](int p, int q, double z, int seq) { return (v[seq * kNodes + p] - v[seq * kNodes + q]) / z; };
+  const C s = meter(N7, current(N7, N43, 0.001, 0), current(N7, N43, 0.001, 1));
+  EXPECT_NEAR(period_mean(r, t, kPpoi), s.real(), 1e-6 * std::abs(s)) << "P at the connection";
+  EXPECT_NEAR(period_mean(r, t, kQpoi), s.imag(), 1e-6 * std::abs(s)) << "Q at the connection";
+  constexpr int kIseq2 = 6;  // the negative-sequence current at the connection (kA)
+  const double iseq2 = std::abs(current(N33, N43, 0.001, 1));
+  EXPECT_NEAR(period_mean(r, t, kIseq2), iseq2, 1e-6 * iseq2) << "negative-sequence current at the connection";
+  EXPECT_NEAR(r.value(t, kTapVf), std::abs(v[N56]) / vbase, 2e-7) << "33 kV bus voltage";
+  EXPECT_NEAR(r.value(t, kVpll), std::abs(v[N43]) / vbase, 2e-7) << "132 kV voltage";
+  // Each unit's power through its main switch (G1P, G1Q; G2P, G2Q), counted
+  // into the unit, with the switch's grid-side voltages: the nodes' here,
+  // shifted by the switch's drop in each sequence.
+  constexpr int kUnitPQ[2][2] = {{361, 362}, {305, 306}};
+  for (int k = 0; k < 2; ++k) {
+    const int f = std::get<3>(units[k]);
+    const C i1 = (yfil * v[f] + y12 * v[neg(f)]) / klv, i2 = (y21 * v[f] + yfil * v[neg(f)]) / klv;
+    const C sa = meter(f, i1, i2) + 3.0 * (std::norm(i1) + std::norm(i2)) * klv * kMainSwitch;
+    EXPECT_NEAR(period_mean(r, t, kUnitPQ[k][0]), sa.real(), 1e-6 * std::abs(sa)) << "P of unit " << k + 1;
+    EXPECT_NEAR(period_mean(r, t, kUnitPQ[k][1]), sa.imag(), 1e-6 * std::abs(sa)) << "Q of unit " << k + 1;
+  }
 }
 
 // Start-up of both inverter units from the case's DC sources: until the
@@ -460,18 +538,29 @@ void expect_feed_in(const CaseRun& r) {
 // During the dip each unit gives the reactive current of its configuration
 // file's ride-through set: Frt_LoGra1 (the k-factor) times the dip below
 // the rated voltage (Frt_LoVolRef1 = 1), in per unit of the rated current
-// (3899 A of the units' rating, model 04101/14101). The controller forms
-// that set-point with the rated current as a dq (peak) current, so the
-// unit's reactive current at its LV terminals (meter M1 or M6: Q over
-// sqrt(3) V, its filter capacitors in the circuit and compensated) lies
+// (3899 A of the units' rating, model 04101/14101), added to its reactive
+// current before the fault. The controller forms that set-point with the
+// rated current as a dq (peak) current, so the unit's reactive current at
+// its LV terminals (meter M1 or M6: Q over sqrt(3) V, its filter capacitors
+// in the circuit and compensated) exceeds its level before the fault by
 // between k x dip / sqrt(2) and k x dip. Once the voltage is back the
-// reactive current is back at its level before the
-// fault within 80 ms, and the active current rises at the set's
-// Frt_AmpDGra (per unit per second) as the meters show it, from 0.7 to
-// 1.1 times that rate over 20 ms windows (the return ramp's
-// negative-sequence current, taken at the voltage's return, shares the
-// current limit for a while and slows the rise a little). By the end of the run the plant
-// is back at its set-points at the connection, within 2 %.
+// reactive current is back at its level before the fault within 80 ms.
+//
+// The active current is not cut: the set's current limit, the rated current
+// as a dq peak current (sqrt(2) x 3899 A), leaves the d current its
+// set-point beside the dip's reactive current (about k x dip x 3899 A,
+// peak). The controller forms that set-point from the set point in kW and
+// the voltage before the dip, P / (1.5 x the phase peak voltage), and holds
+// it through the dip, so the return ramp of Frt_AmpDGra, which raises a d
+// current that the limit cut, does not come into play: once the voltage is
+// back the active current returns as fast as the current controller
+// follows the voltage's return, and within 0.1 s of the fault's end it
+// reaches 90 % of the set point's current (the controller then still
+// overshoots and settles, and the control frame swings after the voltage's
+// phase jump, for some 0.2 s). From 7 s, past the wait time after the dip
+// and the swing of Mardo's loops, each unit of group 1 gives its set point
+// again within 2 %, and by the end of the run the plant is back at its
+// set-points at the connection, within 2 %.
 void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
   EXPECT_EQ(count(r.console, "!! Inverter fault !!"), 0) << r.console;
   for (const int state : {kState1, kState2}) {
@@ -484,28 +573,36 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
   struct Unit {
     const char* cfg;
     int p, q, v;  // meter M1 or M6: MW, Mvar, pu of 630 V
+    int psp;      // the active-power set point to the model (kW)
   };
-  const Unit units[] = {{"CfgFile51.txt", 57, 54, 66}, {"CfgFile57.txt", 55, 51, 65}};
+  const Unit units[] = {{"CfgFile51.txt", 57, 54, 66, 373}, {"CfgFile57.txt", 55, 51, 65, 317}};
   for (const Unit& u : units) {
     SCOPED_TRACE(u.cfg);
     const double k = config_value(f.dir + "/" + u.cfg, "Frt_LoGra1");
     const double ref = config_value(f.dir + "/" + u.cfg, "Frt_LoVolRef1");
-    const double ramp = config_value(f.dir + "/" + u.cfg, "Frt_AmpDGra");
     auto amps = [&](double t, int ch) {  // per unit of the rated current
       return r.value(t, ch) * 1e6 / (std::sqrt(3.0) * r.value(t, u.v) * kVolRtg) / kAmpRtg;
     };
+    const double q_pre = amps(4.99, u.q);
     for (double t = 5.2; t < 5.425; t += 0.01) {
       const double dip = ref - r.value(t, u.v);
       EXPECT_GT(dip, 0.3) << t;
-      EXPECT_GT(amps(t, u.q), k * dip / std::sqrt(2.0)) << t;
-      EXPECT_LT(amps(t, u.q), k * dip) << t;
+      EXPECT_GT(amps(t, u.q) - q_pre, k * dip / std::sqrt(2.0)) << t;
+      EXPECT_LT(amps(t, u.q) - q_pre, k * dip) << t;
     }
     EXPECT_NEAR(amps(5.51, u.q), amps(4.99, u.q), 0.03) << "reactive current back";
-    for (double t = 5.46; t < 5.545; t += 0.02) {
-      const double rate = (amps(t + 0.02, u.p) - amps(t, u.p)) / 0.02;
-      EXPECT_GT(rate, 0.7 * ramp) << t;
-      EXPECT_LT(rate, 1.1 * ramp) << t;
-    }
+    const double v_pre = r.value(4.99, u.v), p_set = r.value(5.42, u.psp) * 1e3;  // pu, W
+    const double d_peak = p_set / (1.5 * std::sqrt(2.0 / 3.0) * kVolRtg * v_pre);
+    const double q_peak = k * (ref - r.value(5.42, u.v)) * kAmpRtg;
+    EXPECT_LT(std::hypot(d_peak, q_peak), std::sqrt(2.0) * kAmpRtg) << "the dip's currents within the limit";
+    double back = 0.0;
+    for (int ms = 5430; ms <= 5530; ++ms) back = std::max(back, amps(ms / 1000.0, u.p));
+    EXPECT_GT(back, 0.9 * p_set / (std::sqrt(3.0) * kVolRtg * v_pre) / kAmpRtg) << "active current back";
+  }
+  constexpr int kPM1 = 57, kPsp1 = 373;
+  for (double t = 7.0; t < kFinish + 1e-9; t += 0.1) {
+    const double unit1 = r.value(t, kPsp1) / 1000.0;  // MW
+    EXPECT_NEAR(r.value(t, kPM1), unit1, 0.02 * unit1) << "group 1 unit at its set point at " << t;
   }
   for (const double t : {kFinish - 0.05, kFinish}) {
     EXPECT_NEAR(r.value(t, kPpoi), kCasePsp, 0.02 * kCasePsp) << "P at the connection at " << t;
@@ -589,7 +686,9 @@ TEST(PlantCase, ChargeSwitchChargesTheLinksFromTheGrid) {
 // are measured in branches of a milliohm between nodes at 33 and 132 kV, so
 // the last digit of a node voltage is some 1e-11 kA of such a current, and
 // the controllers carry it on: the continued run agrees with the
-// uninterrupted one to this relative figure, not to the files' 14 digits.
+// uninterrupted one to this figure relative to each channel's largest
+// magnitude over the continued part (Mardo's inputs swing through zero
+// while its loops settle), not to the files' 14 digits.
 constexpr double kSnapshotRel = 1e-7;
 
 // The continuation's run: to 3.4 s with the snapshot at 3.2 s, when both
@@ -635,7 +734,7 @@ TEST(PlantCase, SnapshotContinuation) {
 #ifndef KORVA_SANITIZED_RUN
   for (const int ch : {kG1State, kG2State}) EXPECT_EQ(r.full.at(snap)[ch - 1], 97.0) << ch;
 #endif
-  e2e::expect_rows_of_full_run(r, kSnapshotRel);
+  e2e::expect_rows_of_full_run(r, kSnapshotRel, true);
   EXPECT_EQ(count(r.full_console, "Init done"), 3);
   expect_counts(r.cont_console, {{"Init done", 0},
                                  {"/run/../CfgFile51.txt", 1},

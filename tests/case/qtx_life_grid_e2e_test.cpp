@@ -121,7 +121,9 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   const double t84 = first_time(r, kCode, 84);
   ASSERT_GT(t84, 0.05);
   for (const auto& row : r.rows)
-    if (row[0] >= 0.05 && row[0] < t84) ASSERT_NEAR(ch(row, kVterm), 1.0, 1e-4) << row[0];
+    if (row[0] >= 0.05 && row[0] < t84) {
+      ASSERT_NEAR(ch(row, kVterm), 1.0, 1e-4) << row[0];
+    }
   {
     const double t0 = tF - 0.5, t1 = tF;
     const double want = terminal_pu(1.0, mean(r, kPterm, t0, t1), mean(r, kQterm, t0, t1));
@@ -137,7 +139,9 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
   ASSERT_GT(hold, 0.0);
   EXPECT_LE(hold - tDip, 0.010);
   for (const auto& row : r.rows)
-    if (row[0] >= hold && row[0] < tDipEnd + kWaitLo) ASSERT_EQ(ch(row, kCode), kFeedHold) << row[0];
+    if (row[0] >= hold && row[0] < tDipEnd + kWaitLo) {
+      ASSERT_EQ(ch(row, kCode), kFeedHold) << row[0];
+    }
   // The reactive current at the dip's end: the dip curve gives Frt_LoGra1
   // times the dip below Frt_LoVolRef1 (1.0) of the rated current as the
   // amplitude of the q current, limited to the rated current; the unit's
@@ -215,7 +219,9 @@ TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
   EXPECT_EQ(ch(*tripped, kOpenA), 1.0);
   EXPECT_EQ(ch(*tripped, kOpenR), 1.0);
   for (const auto& row : r.rows)
-    if (row[0] >= trip && row[0] < tAck) ASSERT_EQ(ch(row, kCode), kFault) << row[0];
+    if (row[0] >= trip && row[0] < tAck) {
+      ASSERT_EQ(ch(row, kCode), kFault) << row[0];
+    }
   // The trip leaves the link above the DC source (QTxxxx.dta: 1.3 kV), and
   // by the acknowledgement it is below it again.
   double vdc_max = 0.0;

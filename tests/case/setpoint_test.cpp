@@ -72,6 +72,30 @@ TEST(setpointProfiles, EachChannelTakesItsSourceTimesItsGain) {
   });
 }
 
+// A table or profile that no selector passes on is not evaluated; once a
+// channel selects it, its value is that of the present time, and a channel
+// back on its input takes the input at once.
+TEST(setpointProfiles, ASourceSelectedDuringTheRunGivesItsPresentValue) {
+  SetpointFolder f("setpoint_reselect");
+  f.timing("0.0005", "5.0");
+  const CaseRun r = run_setpoint(f, "reselect");
+  ASSERT_EQ(r.status, 0) << r.console;
+  expect_no_sanitizer_report(r.console);
+  // Before 2 s and from 4 s each channel's input 100 + g times its gain
+  // (3, 2, 2, 0.5 for channels 2 to 5, 2 for 7, 1 otherwise).
+  const double gain[8] = {1.0, 3.0, 2.0, 2.0, 0.5, 1.0, 2.0, 1.0};
+  for (double t : {0.0, 1.9995, 4.0, 5.0})
+    for (int g = 1; g <= 8; ++g)
+      EXPECT_NEAR(r.value(t, kSP1 + g - 1), (100.0 + g) * gain[g - 1], 1e-12) << "channel " << g << " at " << t;
+  expect_setpoints(r, {
+      // From 2 s the sources of the sources scenario, at their present
+      // values: channel 2's table is the time times 3, channel 8's profile
+      // (points (1, 0), (3, 2), ...) is 1.0 at 2 s, 1.5 at 2.5 s.
+      {2.0, 2, 6.0}, {3.9995, 2, 11.9985}, {2.0, 3, 10.0}, {2.0, 8, 1.0}, {2.5, 8, 1.5}, {3.5, 8, 5.5},
+      {2.0, 1, 1.02}, {2.0, 5, 500.0}, {2.0, 6, 3.0}, {2.0, 7, 4.0},
+  });
+}
+
 TEST(setpointProfiles, PointsBeyondTheCountHoldTheLastValue) {
   SetpointFolder f("setpoint_counts");
   f.timing("0.5", "200.0");

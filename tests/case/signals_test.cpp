@@ -137,7 +137,9 @@ TEST(SymmetricalComponents, ChannelsCarryTheScansAndHoldBetweenSamples) {
       any = any || r.rows[n][static_cast<std::size_t>(ch)] != r.rows[n - 1][static_cast<std::size_t>(ch)];
     if (!any) continue;
     EXPECT_LE(n % 25, 1u) << "a change at " << r.rows[n][0];
-    if (last != 0) EXPECT_GE(n - last, 24u) << "a change at " << r.rows[n][0];
+    if (last != 0) {
+      EXPECT_GE(n - last, 24u) << "a change at " << r.rows[n][0];
+    }
     last = n;
     ++changes;
   }

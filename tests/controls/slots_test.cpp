@@ -1,6 +1,7 @@
 // The slot-taking helper: its advance in both pointer conventions, and the
 // first-step check of a take against the pool's extent, which ends the run
 // naming the pool before anything is written.
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -173,6 +174,21 @@ TEST(LogicInputs, RoundHalvesAwayFromZero) {
   EXPECT_EQ(round_int(-0.5), -1);
   EXPECT_EQ(round_int(2.49), 2);
   EXPECT_EQ(round_int(1e300), 2147483647);
+}
+
+// Within the 32-bit range round_int is std::lround, also next to the
+// halves, where adding 0.5 and truncating would round wrongly; beyond the
+// range it clamps.
+TEST(LogicInputs, RoundIntIsLroundWithinTheRange) {
+  const double below_half = std::nextafter(0.5, 0.0);
+  for (double v : {0.0, -0.0, below_half, -below_half, 0.5, 1.5, -1.5, 2.5, -2.5, std::nextafter(2.5, 0.0),
+                   std::nextafter(-2.5, 0.0), 1e9 + 0.5, -1e9 - 0.5, 2147483646.5, -2147483647.5,
+                   std::nextafter(2147483647.0, 0.0), std::nextafter(-2147483648.0, 0.0), 4503599627370495.5 / 4e6})
+    EXPECT_EQ(round_int(v), static_cast<int32>(std::lround(v))) << v;
+  EXPECT_EQ(round_int(2147483647.0), 2147483647);
+  EXPECT_EQ(round_int(-2147483648.0), -2147483647 - 1);
+  EXPECT_EQ(round_int(-1e300), -2147483647 - 1);
+  EXPECT_EQ(round_int(std::numeric_limits<f64>::quiet_NaN()), 0);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 //              for counts 0 and 1); 6 its input 11.0; 7, 8 constants 1.0
 //   recount    as counts until 100 s; from then on channel 5 counts 10
 //              points and channel 4's tenth value is 19
+//   reselect   the parameters of sources, but every channel takes its
+//              input (100 + the channel's number) except from 2 s to 4 s,
+//              where each takes the source of sources
 // and for TapCtrl_1 (base voltage 1.0, filter 1 ms, delay 10 ms before the
 // switch time, blocking until 5 ms; Main's values otherwise):
 //   tap-up, tap-down  voltage 1.05 / 0.95 pu throughout
@@ -108,6 +111,18 @@ void sources() {
   points(ch(8), {1, 3, 2, 4, 5, 6, 7, 8, 9, 10}, {0, 2, 10, 4, 5, 6, 7, 8, 9, 10});
 }
 
+// The sources of the reselect scenario's middle interval, by channel.
+int32 g_reselected[8];
+
+void reselect() {
+  sources();
+  for (int g = 1; g <= 8; ++g) {
+    g_reselected[g - 1] = ch(g).source;
+    ch(g).source = 2;
+    input(g, 100.0 + g);
+  }
+}
+
 void counts() {
   ch(1).source = 1;
   const f64 t[10] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}, y[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -156,6 +171,10 @@ void top_dsdyn() {
     ch(5).count = 10;
     ch(4).y10 = 19.0;
   }
+  if (g_scenario == "reselect") {
+    const bool middle = g_run.TIME >= 2.0 - 1e-9 && g_run.TIME < 4.0 - 1e-9;
+    for (int g = 1; g <= 8; ++g) ch(g).source = middle ? g_reselected[g - 1] : 2;
+  }
   setpointProfiles_DSDYN(g_a, g_sp);
   TapArgs& T = g_tap;
   TapCtrl_1_DSDYN(T.a1, T.a2, tap_voltage(), T.a4, T.a5, T.a6, T.a7, T.a8, T.a9, T.a10, T.a11, T.a12, T.a13, T.a14,
@@ -193,6 +212,7 @@ int main(int argc, char** argv) {
   if (const char* env = std::getenv("CASE_MODULES_SCENARIO")) g_scenario = env;
   main_values();
   if (g_scenario == "sources") sources();
+  if (g_scenario == "reselect") reselect();
   if (g_scenario == "counts" || g_scenario == "recount") counts();
   tap_scenario();
   return korva_start(argc, argv, StationEntries{top_dsdyn, top_dsout, top_dsdyn_begin, top_dsout_begin});

@@ -306,9 +306,10 @@ TEST_F(MardoEntry, OneNonNumberSampleDoesNotLatchTheSetpoints) {
           for (int k : setpoints) {
             ASSERT_TRUE(std::isfinite(r.out[k]))
                 << "mode " << opMode << ", input " << input << " = " << v << ", output " << k << ", call " << j;
-            if (j == kGap - 1)
+            if (j == kGap - 1) {
               EXPECT_NEAR(r.out[k], clean.out[k], 1e-3 * (1.0 + std::fabs(clean.out[k])))
                   << "mode " << opMode << ", input " << input << " = " << v << ", output " << k;
+            }
           }
         }
       }

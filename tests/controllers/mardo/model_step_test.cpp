@@ -72,7 +72,9 @@ TEST_F(MardoModel, ExactlyOneFrequencyServiceMayBeSelected) {
     const float sum = s().EfrPwr.f() + s().FfrPwr.f() + s().Prl9.f() + s().FcasPwr.f() + s().Ds3Pwr.f();
     EXPECT_EQ(s().FrqRespPwrRec.status, c.status) << c.efr << c.ffr << c.ds3;
     EXPECT_EQ(s().FrqRespPwrRec.f(), c.status == 0 ? sum : 0.0f);
-    if (c.status == 0) EXPECT_NE(sum, 0.0f);
+    if (c.status == 0) {
+      EXPECT_NE(sum, 0.0f);
+    }
     EXPECT_EQ(b->Outputs.Bundle.rec[11].status, c.status);
   }
 }

@@ -63,7 +63,9 @@ TEST_F(PoiPath, RampTimeRestartsAtTheActualPowerAndEndsExactly) {
   while (p.up.f() != 400.0f && n < 10000) {
     p.step(P, S, 400.0f, 0.0f);
     ++n;
-    if (p.up.f() != 400.0f) ASSERT_NEAR(prev - p.up.f(), 300.0f / 300.0f * 0.04f, 1e-4f) << n;
+    if (p.up.f() != 400.0f) {
+      ASSERT_NEAR(prev - p.up.f(), 300.0f / 300.0f * 0.04f, 1e-4f) << n;
+    }
     prev = p.up.f();
   }
   EXPECT_NEAR(n, 7500, 2);  // 300 s
@@ -510,7 +512,9 @@ TEST_F(Road, FinalRateLimitsSlopeBypassAndExactEnd) {
   while (o[0].f() != 100.0f && n < 1000) {
     SpntRampRate_step(&grid, &hold0, &pv, &q, &bat, &q, S, 0, P, &o[0], &o[1], &o[2], &o[3], &st);
     ++n;
-    if (o[0].f() != 100.0f) ASSERT_NEAR(o[0].f(), 2.0f * static_cast<float>(n), 1e-3f);
+    if (o[0].f() != 100.0f) {
+      ASSERT_NEAR(o[0].f(), 2.0f * static_cast<float>(n), 1e-3f);
+    }
   }
   // 2 a step, counted in float, to exactly 100.
   int want = 0;

@@ -86,8 +86,9 @@ std::vector<Change> expect_sequence(const std::vector<Change>& seen, std::size_t
       return {};
     }
     got.push_back(seen[i]);
-    if (k > 0 && steps[k].wait != kAnyWait)
+    if (k > 0 && steps[k].wait != kAnyWait) {
       EXPECT_EQ(seen[i].period - seen[i - 1].period, steps[k].wait) << "code " << steps[k].code;
+    }
   }
   return got;
 }

@@ -510,8 +510,9 @@ TEST(QtxFastFreq, DcSideVoltageControlRandomInputsStayInTheirLimits) {
     const float vals[] = {s.w.Dcs_AmpDRef, s.w.Dcs_AmpDRefTot, s.w.DcsVol_Int, s.w.DcsVol_RefFil, s.w.DcsHp_Inj,
                           v.DcsVol_Ff, v.HpFil[0], v.HpFil[1], qtx_work_get<float>(s.b, kW_DcsAmp_Ceil)};
     for (float f : vals) ASSERT_TRUE(std::isfinite(f)) << n;
-    if (v.DcsVol_AmpMin <= v.DcsVol_AmpMax)
+    if (v.DcsVol_AmpMin <= v.DcsVol_AmpMax) {
       ASSERT_TRUE(v.DcsVol_AmpD >= v.DcsVol_AmpMin && v.DcsVol_AmpD <= v.DcsVol_AmpMax) << n;
+    }
     ASSERT_LE(s.w.Dcs_AmpDRef, qtx_work_get<float>(s.b, kW_DcsAmp_Ceil)) << n;
     ASSERT_LE(v.DcsSrc_HiDynMod, 2) << n;
     ASSERT_LE(s.w.DcsSrc_VolLimSel, 3) << n;

@@ -473,7 +473,9 @@ TEST(QtxAmpABCtl, ZeroFilterTimeMakesTheNotchFollowTheMeasurement) {
     t.s.a.AmpSum_Abc[1] = t.s.a.AmpSum_Abc[2] = -0.5f * ia[n];
     QTX_AmpABCtlStep(t.s);
     EXPECT_NEAR(t.s.fr.A.AcCtl_AmpABMeas[0], ia[n], 1e-4);
-    if (n > 0) EXPECT_NEAR(t.s.fr.A.AcCtl_AmpABMeasFil[0], ia[n] - ia[n - 1], 1e-4);
+    if (n > 0) {
+      EXPECT_NEAR(t.s.fr.A.AcCtl_AmpABMeasFil[0], ia[n] - ia[n - 1], 1e-4);
+    }
   }
 }
 

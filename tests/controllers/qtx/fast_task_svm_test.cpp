@@ -111,9 +111,15 @@ TEST(QtxSvm, DutiesOfRandomVectorsInsideTheHexagon) {
         std::sort(want, want + 2);
         EXPECT_NEAR(act[0], want[0], 1e-6);
         EXPECT_NEAR(act[1], want[1], 1e-6);
-        if (c.share == 0.0f) EXPECT_NEAR(d[0], 0.0, 1e-7);
-        if (c.share == 1.0f) EXPECT_NEAR(d[2], 1.0, 1e-6);
-        if (c.share == 0.5f) EXPECT_NEAR(d[0] + d[2], 1.0, 1e-6);
+        if (c.share == 0.0f) {
+          EXPECT_NEAR(d[0], 0.0, 1e-7);
+        }
+        if (c.share == 1.0f) {
+          EXPECT_NEAR(d[2], 1.0, 1e-6);
+        }
+        if (c.share == 0.5f) {
+          EXPECT_NEAR(d[0] + d[2], 1.0, 1e-6);
+        }
       }
     }
   }
@@ -365,7 +371,9 @@ TEST(QtxPulseRel, RideThroughBlocksForNbStepsOnAVoltageJump) {
       }
     }
     EXPECT_EQ(blocked, c.blocks ? 120 : 0);
-    if (c.blocks) EXPECT_EQ(first, 500);
+    if (c.blocks) {
+      EXPECT_EQ(first, 500);
+    }
   }
 }
 

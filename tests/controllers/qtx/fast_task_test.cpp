@@ -868,7 +868,9 @@ TEST(QtxFastTask, NegativeSequenceLimitControllerMatchesItsDiscreteFormula) {
     const float e = r.s.gl.AmpNsQLim - 320.0f;
     const float v = kp * e + I, w = std::clamp(v, -C, 0.0f);
     I = I + ki * (e - (v - w) * aw);
-    if (n < 3) ASSERT_NEAR(w, -kp * 20.0f - n * ki * 20.0f, 1e-6f);  // u_n = kp e + n ki e
+    if (n < 3) {
+      ASSERT_NEAR(w, -kp * 20.0f - n * ki * 20.0f, 1e-6f);  // u_n = kp e + n ki e
+    }
     ASSERT_NEAR(r.s.w.GriForm_AmpNsQCor, -w, 1e-6 * std::max(std::fabs(w), 1.0f)) << n;
     clamped = clamped || w == -C;
   }
@@ -1052,7 +1054,9 @@ TEST(QtxFastTask, VectorLengthControllerMatchesItsDiscreteFormula) {
     for (; n < 200000; ++n) {
       r.step();
       const float u = kp * e + I, w = std::clamp(u, -700.0f, 0.001f);
-      if (w == u) ASSERT_NEAR(r.s.vl.DcCtl_VecLenCor, kp * e + n * ki * e, 1e-6 * std::max(1.0f, std::fabs(u)));
+      if (w == u) {
+        ASSERT_NEAR(r.s.vl.DcCtl_VecLenCor, kp * e + n * ki * e, 1e-6 * std::max(1.0f, std::fabs(u)));
+      }
       ASSERT_NEAR(r.s.vl.DcCtl_VecLenCor, w, 1e-6 * std::max(1.0f, std::fabs(w))) << n;
       I = I + ki * (e - (u - w) * r.s.vlIn.Kaw);
       if (w == c.lim && n > 5 && std::fabs(r.s.w.DcCtl_VecLenInt - (c.lim + r.s.vlIn.Ki * e)) < 1e-4f) break;
@@ -1127,14 +1131,18 @@ TEST(QtxFastTask, DcBandLimitersByBand) {
       ASSERT_NEAR(s.w.GriForm_DcLimP, c.wantP, 1e-4f);
       ASSERT_LE(std::fabs(s.w.GriForm_DcLimOut), 2 * in.C);  // one branch of each band at most C
       ASSERT_TRUE(std::isfinite(s.w.GriForm_DcLimI));
-      if (c.wantP == 0.0f) ASSERT_EQ(s.w.GriForm_DcLimOut, 0.0f);
+      if (c.wantP == 0.0f) {
+        ASSERT_EQ(s.w.GriForm_DcLimOut, 0.0f);
+      }
       prevOut = s.w.GriForm_DcLimOut;
     }
     EXPECT_EQ(s.w.GriForm_DcAmpLimLoAct, c.ampLo);
     EXPECT_EQ(s.w.GriForm_DcAmpLimHiAct, c.ampHi);
     EXPECT_EQ(s.w.GriForm_DcVolLimHiAct, c.volHi);
     EXPECT_EQ(s.w.GriForm_DcVolLimLoAct, c.volLo);
-    if (c.wantP != 0.0f) EXPECT_NE(prevOut, 0.0f);
+    if (c.wantP != 0.0f) {
+      EXPECT_NE(prevOut, 0.0f);
+    }
     in.DcCtl_DclVolLimEna = 0;
     QTX_GriFormDcBand(s);
     EXPECT_EQ(s.w.GriForm_DcLimP, 0.0f);
@@ -1167,7 +1175,9 @@ TEST(QtxFastTask, NotchRemovesASineAtResonanceAndKeepsTheDc) {
     for (int n = 0; n < N; ++n) {
       s.y.DcVol = static_cast<float>(800.0 + 20.0 * std::sin(th * n));
       QTX_DclNotchStep(s);
-      if (ena == 2) ASSERT_EQ(s.w.DcCtl_DclVolNotch, s.y.DcVol);
+      if (ena == 2) {
+        ASSERT_EQ(s.w.DcCtl_DclVolNotch, s.y.DcVol);
+      }
       if (n >= N - 6000) {
         maxDev = std::max(maxDev, std::fabs(s.w.DcCtl_DclVolNotch - 800.0));
         sum += s.w.DcCtl_DclVolNotch;
@@ -1448,7 +1458,9 @@ TEST(QtxFastTask, DqCurrentControllerMatchesItsDiscreteFormula) {
       ASSERT_NEAR(r.s.w.AcCtl_AmpDQCtlVol[0], vd, tol) << n;
       ASSERT_NEAR(r.s.w.AcCtl_AmpDQCtlVol[1], vq, tol) << n;
     }
-    if (c.id == 400.0f) EXPECT_EQ(r.s.w.AcCtl_AmpDQCtlOut[0], 2.6f);
+    if (c.id == 400.0f) {
+      EXPECT_EQ(r.s.w.AcCtl_AmpDQCtlOut[0], 2.6f);
+    }
     r.s.w.In.GriMng_OpMod = 4;
     r.step();
     EXPECT_EQ(r.s.w.AcCtl_AmpDQCtlVol[0], 0.0f);
@@ -1543,7 +1555,9 @@ TEST(QtxFastTask, ReferencesBySelectorAndTheSupportCurrents) {
     const double w = 2 * kPi * c.hz, wc = w * c.c, wl = w * c.l, R = c.r;
     const double want[4] = {-V / R, V / wl - wc * V, (wc * Nq - Nd / R) - Nq / wl, (Nd / wl - Nq / R) - wc * Nd};
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(vals[k], want[k], 1e-5 * std::fabs(want[k]) + 1e-7) << k;
-    if (c.r == -100000.0f) EXPECT_LT(std::fabs(vals[0]) / V, 0.01);
+    if (c.r == -100000.0f) {
+      EXPECT_LT(std::fabs(vals[0]) / V, 0.01);
+    }
   }
   // Selectors 0, 1 and 3 (the mix of the DC side's d and task 1's q).
   AmpRig r;
@@ -1813,7 +1827,9 @@ TEST(QtxFastTask, DcLinkVoltageControllerMatchesItsDiscreteFormula) {
       ASSERT_EQ(s.w.VecLenSel, s.w.DcCtl_DclVolCtlOut) << n;
       if (u > c.lmax) {
         ASSERT_EQ(s.w.DcCtl_DclVolCtlOut, c.lmax);
-        if (!limited) EXPECT_EQ(s.w.DcCtl_DclVolLim, 1) << n;
+        if (!limited) {
+          EXPECT_EQ(s.w.DcCtl_DclVolLim, 1) << n;
+        }
         limited = true;
         I = 1e30f;
       } else if (u >= 0) {
@@ -2077,8 +2093,9 @@ TEST(QtxFastTask, DcSideRandomInputsKeepTheirLimits) {
     ASSERT_TRUE(d.Dcs_AmpDMaxCtl >= -L && d.Dcs_AmpDMaxCtl <= 0.0f) << n;
     ASSERT_TRUE(d.Dcs_AmpDMinCtl >= -L && d.Dcs_AmpDMinCtl <= 0.0f) << n;
     ASSERT_TRUE(d.Dcs_GriCha_CtlOut >= -L && d.Dcs_GriCha_CtlOut <= 0.0f) << n;
-    if (s.w.In.Dcs_LimEnaA && s.w.In.Dcs_SrcSel == 2)
+    if (s.w.In.Dcs_LimEnaA && s.w.In.Dcs_SrcSel == 2) {
       ASSERT_LE(std::fabs(d.Dcs_AmpMode2Out - s.dx.In.Dcs_DcAmpSpt2 * d.Dcs_AmpDcToAc), L * 1.0001f) << n;
+    }
     ASSERT_GE(d.Dcs_GriPri_Out, 0.0f) << n;
   }
 }

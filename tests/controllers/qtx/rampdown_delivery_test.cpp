@@ -50,7 +50,9 @@ TEST(QtxRampDown, AStopWhileFeedingRampsDownForItsTimeThenShutsDown) {
       ramp = d.calls;
       EXPECT_EQ(o.OpSttCode, 9);
     }
-    if (ramp >= 0 && o.OpStt == 13) ASSERT_EQ(o.OpRampScale, 0.005f) << "call " << d.calls;
+    if (ramp >= 0 && o.OpStt == 13) {
+      ASSERT_EQ(o.OpRampScale, 0.005f) << "call " << d.calls;
+    }
     if (ramp >= 0 && o.OpStt != 13) {
       shut = d.calls;
       EXPECT_EQ(o.OpStt, 12);

@@ -116,8 +116,8 @@ void refuse(const std::string& key, const std::string& t, const char* why) {
 }  // namespace
 
 void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
-  std::FILE* f = std::fopen(path.c_str(), "r");
-  if (f == nullptr) {
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) {
     mrd_LogWrite("Warning: Config file not found!\n");
     mrd_LogFlush();
     return;
@@ -125,7 +125,7 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
   std::string line;
   std::string key, value, msg;
   int lineNo = 0;
-  while (readPiece(f, line)) {
+  while (readPiece(file, line)) {
     ++lineNo;
     if (line[0] == '#' || line[0] == '\n') continue;
     std::size_t p = 0;
@@ -192,7 +192,7 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
     }
     mrd_LogWrite(msg);
   }
-  std::fclose(f);
+  std::fclose(file);
 }
 
 }  // namespace korva::mardo

@@ -106,8 +106,8 @@ void QTX_GriFormDroopStep(QtxFastStep& s) {
                          t3.GriForm_AcCtl_DrpAmpD2Coef,  t3.GriForm_AcCtl_DrpAmpQCoef,
                          t3.GriForm_AcCtl_DrpAmpQ2Coef,  t3.GriForm_AcCtl_DrpThetaCoef,
                          par.GriForm_AcCtl_DrpAmpD,      par.GriForm_AcCtl_DrpAmpQ};
-    const float kPar = t3.GriForm_AcCtl_DrpSlowCoef;
-    for (int i = 0; i < 14; ++i) g.ParFil[i] = first ? x[i] : g.ParFil[i] + kPar * (x[i] - g.ParFil[i]);
+    const float slow_k = t3.GriForm_AcCtl_DrpSlowCoef;
+    for (int i = 0; i < 14; ++i) g.ParFil[i] = first ? x[i] : g.ParFil[i] + slow_k * (x[i] - g.ParFil[i]);
   }
   const float* k = g.ParFil;
   if (first) g.AmpDQFil[0] = w.AmpGri_PsDQ[0], g.AmpDQFil[1] = w.AmpGri_PsDQ[1];

@@ -176,8 +176,8 @@ void QTX_Task1PwrClosing(QtxT1Step& t, QtxGriMngCurSpt& c, QtxGriMngWSpt& w) {
   // The current set-points' values for the next step.
   c.Frt_AmpLimQPrev = c.Frt_AmpLim[1];
   // The grid voltage's filter takes task 3's coefficient (0.04 s).
-  const float k = qtx_t3coef_get<float>(t.b, offsetof(QtxTask3CoefExt, Aux) + offsetof(QtxT3Aux, GriVolFilCoef));
-  c.Frt_AmpVolRef = c.Frt_AmpVolRef + (gm.VolMag - c.Frt_AmpVolRef) * k;
+  const float vol_k = qtx_t3coef_get<float>(t.b, offsetof(QtxTask3CoefExt, Aux) + offsetof(QtxT3Aux, GriVolFilCoef));
+  c.Frt_AmpVolRef = c.Frt_AmpVolRef + (gm.VolMag - c.Frt_AmpVolRef) * vol_k;
   for (int k = 0; k < 2; ++k) {
     g.AcCtl_VolDQFil[k] = c.VolDQUsed[k] + (c.AcCtl_VolDQFilIn[k] - c.VolDQUsed[k]) * c.AcCtl_VolDQFilK;
     c.Frt_AmpNsPrev[k] = g.Frt_AmpNs[k];

@@ -297,7 +297,7 @@ void QTX_GriVolMagnitudes(QtxT1Step& t) {
   // The frame's DC/DC values: the sum of the eight per-unit shares and the
   // two power values (charge limit and maximum power of the DC side).
   float sum = 0.0f;
-  for (int k = 0; k < 8; ++k) sum += qtx_static_get<float>(kSt_DcDc_WIn + 4 * k);
+  for (int u = 0; u < 8; ++u) sum += qtx_static_get<float>(kSt_DcDc_WIn + 4 * u);
   g.DcDc_Sum = sum;
   g.DcDc_Val1 = qtx_static_get<float>(kSt_DcDc_WLimIn);
   g.DcDc_Val2 = qtx_static_get<float>(kSt_DcDc_WSptIn);

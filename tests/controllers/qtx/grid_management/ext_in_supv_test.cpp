@@ -71,7 +71,9 @@ TEST(QtxExtInSupv, CountdownAndHoldFlag) {
   int first_forced = 0, released_at = 0;
   for (int n = 1; n <= 3200; ++n) {
     e.run();
-    if (n == 1) EXPECT_EQ(e.g.ExtInSupv_ValTrk, 3000);
+    if (n == 1) {
+      EXPECT_EQ(e.g.ExtInSupv_ValTrk, 3000);
+    }
     if (first_forced == 0 && e.g.ExtInSupv_HoldOut == 1) {
       first_forced = n;
       EXPECT_EQ(e.g.ExtInSupv_ValTrk, 499);
@@ -112,7 +114,9 @@ TEST(QtxExtInSupv, TimeBudget) {
   do {
     e.run();
     ++n;
-    if (e.g.ExtInSupv_Budget > 0) ASSERT_EQ(e.g.ExtInSupv_BudgetOut, 0);
+    if (e.g.ExtInSupv_Budget > 0) {
+      ASSERT_EQ(e.g.ExtInSupv_BudgetOut, 0);
+    }
   } while (e.g.ExtInSupv_Budget > 0 && n < 6000);
   EXPECT_EQ(n, 5000);
   e.run(5001);

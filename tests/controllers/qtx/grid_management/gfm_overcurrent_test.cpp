@@ -49,9 +49,13 @@ void run(const Row& r) {
   SCOPED_TRACE(r.what);
   EXPECT_EQ(g.OvAmp_ChartState, r.want_state);
   const uint8_t sub = r.want_state == 2 ? g.OvAmp_ReadySub : r.want_state == 9 ? g.OvAmp_TransSub : g.OvAmp_NormalSub;
-  if (r.want_state == 1 || r.want_state == 2 || r.want_state == 9) EXPECT_EQ(sub, r.want_sub);
+  if (r.want_state == 1 || r.want_state == 2 || r.want_state == 9) {
+    EXPECT_EQ(sub, r.want_sub);
+  }
   // The sub-state of a state left is cleared.
-  if (r.want_state != r.state) EXPECT_EQ(r.state == 2 ? g.OvAmp_ReadySub : g.OvAmp_TransSub, 0);
+  if (r.want_state != r.state) {
+    EXPECT_EQ(r.state == 2 ? g.OvAmp_ReadySub : g.OvAmp_TransSub, 0);
+  }
   EXPECT_EQ(code, r.want_code);
   EXPECT_EQ(g.OvAmp_SecNum, r.want_lvl);
   EXPECT_EQ(g.OvAmp_StateTm, r.want_tmr);

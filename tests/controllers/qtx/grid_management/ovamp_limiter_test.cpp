@@ -78,7 +78,9 @@ TEST(QtxOvAmpLimiter, ChartFromBaseThroughWarmToReadyAtTheDefaults) {
       EXPECT_EQ(l.g.OvAmp_RecovTm, 75500u);
       EXPECT_EQ(l.g.OvAmp_StatusCode, 10);
     }
-    if (n == 2) EXPECT_EQ(l.g.OvAmp_NormalSub, 2);
+    if (n == 2) {
+      EXPECT_EQ(l.g.OvAmp_NormalSub, 2);
+    }
     if (!warm_at && l.g.OvAmp_ChartState == 9) {
       warm_at = n;
       EXPECT_EQ(l.g.OvAmp_NormalSub, 0);  // the sub-state of the state left
@@ -157,7 +159,9 @@ TEST(QtxOvAmpLimiter, LeakyCountersAndPulseDetectors) {
     EXPECT_EQ(first, r.pls1_first);
     EXPECT_EQ(steps, r.pls1_steps);
     // The combined pulse lasts 50 steps from the first detection.
-    if (first) EXPECT_EQ(any_steps, 50);
+    if (first) {
+      EXPECT_EQ(any_steps, 50);
+    }
   }
   // The counter falls by 5 below the limit less the hysteresis, holds
   // inside it and the flag clears at once.
@@ -227,7 +231,9 @@ TEST(QtxOvAmpLimiter, SectionStatesTable) {
       // Base from section 4 restarts the recovery count.
       EXPECT_EQ(g.OvAmp_StateTm, r.want_state == 1 ? r.tmr : 0u);
       EXPECT_EQ(g.OvAmp_RecovTm, r.want_state == 1 ? 0u : 1234u);
-      if (r.want_state == 1) EXPECT_EQ(g.OvAmp_NormalSub, 3);
+      if (r.want_state == 1) {
+        EXPECT_EQ(g.OvAmp_NormalSub, 3);
+      }
     }
   }
 }

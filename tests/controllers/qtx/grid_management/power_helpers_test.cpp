@@ -41,7 +41,9 @@ TEST(QtxWGraRmp, OneStepAndTheJump) {
   while (g.WGraRmp_Out != 100.0f && n < 1000) {
     QTX_WGraRmp(8.0f, 0.0f, 100.0f, 0, 100.0f, g);
     ++n;
-    if (g.WGraRmp_Out != 100.0f) EXPECT_EQ(g.WGraRmp_Out, 8.0f * n);
+    if (g.WGraRmp_Out != 100.0f) {
+      EXPECT_EQ(g.WGraRmp_Out, 8.0f * n);
+    }
   }
   EXPECT_EQ(n, 13);
   EXPECT_EQ(g.WGraRmp_Act, 0);

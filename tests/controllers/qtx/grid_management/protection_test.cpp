@@ -99,7 +99,9 @@ TEST(QtxProtElement, InterruptionsResetRunDownOrHoldTheTimer) {
     QTX_ProtElement(el, c.v, 100, 4u, false, c.reset);
     EXPECT_EQ(el.Trip, 0u);
     EXPECT_EQ(el.Tmr, c.tmr_after) << int(c.v) << " reset " << c.reset;
-    if (c.v == QtxElemVar::A || c.v == QtxElemVar::C) EXPECT_EQ(el.Early, c.early_after) << int(c.v);
+    if (c.v == QtxElemVar::A || c.v == QtxElemVar::C) {
+      EXPECT_EQ(el.Early, c.early_after) << int(c.v);
+    }
   }
   // Once the timer has reached the trip time, a renewed exceedance after a
   // step in the band trips at once.

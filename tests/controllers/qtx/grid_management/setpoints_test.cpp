@@ -148,7 +148,9 @@ TEST(QtxSptPaths, CurrentLimitFactorRisesSlowlyAndFallsAtOnce) {
   int reach = 0;
   for (int k = 1; k <= 600 && reach == 0; ++k) {
     x.run();
-    if (k == 1) EXPECT_NEAR(x.g.AmpLim_Fac, 1.0002f, 1e-6f);
+    if (k == 1) {
+      EXPECT_NEAR(x.g.AmpLim_Fac, 1.0002f, 1e-6f);
+    }
     if (std::fabs(x.g.AmpLim_Fac - 1.1f) < 1e-5f) reach = k;
   }
   EXPECT_NEAR(reach, 500, 1);  // float32 steps of 0.0002

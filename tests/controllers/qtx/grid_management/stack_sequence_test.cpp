@@ -74,10 +74,12 @@ TEST(QtxStkSeqChart, LifecycleTable) {
     s.g.StkErrBits = r.err;
     s.run(r.n);
     EXPECT_EQ(s.state(), r.want) << "row " << i;
-    if (r.want == kOff)
+    if (r.want == kOff) {
       for (int k = 0; k < 3; ++k) EXPECT_EQ(s.g.StkSeq_Req[k] | s.g.StkSeq_Rls[k] | s.g.StkSeq_Code[k], 0) << "row " << i;
-    if (r.want == kReady)
+    }
+    if (r.want == kReady) {
       for (int k = 0; k < 3; ++k) EXPECT_EQ(s.g.StkSeq_Code[k], 2) << "row " << i;
+    }
     ++i;
   }
 }
@@ -132,7 +134,9 @@ TEST(QtxStkSeqChart, ReleaseBandAroundTheLink) {
     EXPECT_EQ(s.g.StkSeq_Code[0], r.code) << r.v;
     EXPECT_EQ(s.g.StkSeq_Rls[1], 1);
     s.run();  // released: code 10 from now on
-    if (r.rls == 1) EXPECT_EQ(s.g.StkSeq_Code[0], 10);
+    if (r.rls == 1) {
+      EXPECT_EQ(s.g.StkSeq_Code[0], 10);
+    }
   }
   // Start mode 1 of the stacks releases without looking at the voltages.
   Seq s;

@@ -196,7 +196,9 @@ TEST(QtxBatLim, AlternatingAboveTheLimitCountsWithoutDecay) {
   for (int k = 1; k <= 40 && rise == 0; ++k) {
     x.set(k % 2 == 1 ? 1601.0f : 1599.995f, 0.0f);  // above, then not above and not released
     QTX_BatDcLimits(x.t);
-    if (k % 2 == 0) EXPECT_EQ(x.g.BatLim_Word, 0) << k;
+    if (k % 2 == 0) {
+      EXPECT_EQ(x.g.BatLim_Word, 0) << k;
+    }
     if (x.g.BatLim_Word != 0) rise = k;
   }
   EXPECT_EQ(rise, 2 * 5 + 1);

@@ -29,7 +29,9 @@ TEST(QtxPwrZeroSup, OffAfter150StepsOnAfterTheDelay) {
   for (int n = 1; n <= 200; ++n) {
     QTX_PwrZeroSup(x.t, x.c);
     if (x.g.PwrZeroSup_Out == 0 && first_off == 0) first_off = n;
-    if (n <= 151) ASSERT_EQ(x.g.PwrZeroSup_Out, 1) << n;
+    if (n <= 151) {
+      ASSERT_EQ(x.g.PwrZeroSup_Out, 1) << n;
+    }
   }
   EXPECT_EQ(first_off, 152);
   // All commands inside the band: back to Zero after the delay.

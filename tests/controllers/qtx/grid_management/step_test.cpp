@@ -160,7 +160,9 @@ TEST(QtxT1Recon, CleanGridReachesReconGoodInStep30014) {
       EXPECT_EQ(x.s.GriMon_ReconSt, 2);
       EXPECT_EQ(x.g.GriMon_ReconCause, 2147483648u);  // the start-up cause
     }
-    if (k == 2) EXPECT_EQ(x.s.GriMon_ReconSt, 1);
+    if (k == 2) {
+      EXPECT_EQ(x.s.GriMon_ReconSt, 1);
+    }
     if (x.s.GriMon_ReconSt == 3) good = k;
   }
   EXPECT_EQ(good, 30014);
