@@ -25,29 +25,42 @@ inline void set_branch_r(int32 b, int32 ss, f64 Ron, f64 Roff) {
   g_branch.BRANCH_R(b, ss) = is_true(g_branch.OPENBR(b, ss)) ? Roff : (Ron > 1e-12 ? Ron : 1e-12);
 }
 
+// A run continued from a snapshot: refresh the conductance of the state
+// that is not applied now, unless the resistances are inconsistent. Out of
+// line, as the breakers' per-step path never takes it.
+[[gnu::noinline, gnu::cold]] void refresh_idle_state(BreakerKind kind, int32 ss, int32 b, f64 Ron, f64 Roff) {
+  if (Ron >= Roff) {
+    if (kind == BreakerKind::Plain) {
+      textio::FreeLine().text("OFF resistance of switch must be larger than ON res.").write();
+      textio::FreeLine().text("Proceeding with original values.").write();
+    } else {
+      COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1,
+                         "OFF resistance of switch must be larger than ON resistance, Proceeding with original "
+                         "values.");
+    }
+  } else if (!is_true(g_branch.OPENBR(b, ss))) {
+    g_branch.SwGOff(b, ss) = 1.0 / Roff;
+  } else {
+    g_branch.SwGOn(b, ss) = std::fabs(Ron) >= 1.0 / g_switch.SsShortCircuit(ss) ? 1.0 / Ron : 0.0;
+  }
+}
+
+[[gnu::noinline, gnu::cold]] void safety_turnoff_line(int32 ss, int32 b) {
+  textio::FreeLine()
+      .text("BREAKER:Safety turnoff at nodes:")
+      .integer(g_branch.IEF(b, ss))
+      .integer(g_branch.IET(b, ss))
+      .text("ss:")
+      .integer(ss)
+      .write();
+}
+
 void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X, int32 immediate, int32 state) {
   const int32 b = std::abs(br);
 
   if (g_run.ReadDataPass) SWBR_INIT(ss, br, Ron, Roff, 0.0, 0.0, "BREAKER");
 
-  if (kind != BreakerKind::Safe && g_run.FirstStep && !g_run.ReadDataPass) {
-    // A run continued from a snapshot: refresh the conductance of the state
-    // that is not applied now, unless the resistances are inconsistent.
-    if (Ron >= Roff) {
-      if (kind == BreakerKind::Plain) {
-        textio::FreeLine().text("OFF resistance of switch must be larger than ON res.").write();
-        textio::FreeLine().text("Proceeding with original values.").write();
-      } else {
-        COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1,
-                           "OFF resistance of switch must be larger than ON resistance, Proceeding with original "
-                           "values.");
-      }
-    } else if (!is_true(g_branch.OPENBR(b, ss))) {
-      g_branch.SwGOff(b, ss) = 1.0 / Roff;
-    } else {
-      g_branch.SwGOn(b, ss) = std::fabs(Ron) >= 1.0 / g_switch.SsShortCircuit(ss) ? 1.0 / Ron : 0.0;
-    }
-  }
+  if (kind != BreakerKind::Safe && g_run.FirstStep && !g_run.ReadDataPass) refresh_idle_state(kind, ss, b, Ron, Roff);
 
   const f64 I = g_branch.CBR(b, ss);
   const int32 code = g_solve.IORV(b, ss);
@@ -64,15 +77,7 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
   const bool passed = (code == 13 && I >= -X) || (code == -13 && I <= X);
   if (passed) {
     SWBR_OPEN(ss, b, 6, X);
-    if (kind == BreakerKind::Safe && is_true(g_solve.SsInterpolate(ss))) {
-      textio::FreeLine()
-          .text("BREAKER:Safety turnoff at nodes:")
-          .integer(g_branch.IEF(b, ss))
-          .integer(g_branch.IET(b, ss))
-          .text("ss:")
-          .integer(ss)
-          .write();
-    }
+    if (kind == BreakerKind::Safe && is_true(g_solve.SsInterpolate(ss))) safety_turnoff_line(ss, b);
     set_branch_r(b, ss, Ron, Roff);
     return;
   }

@@ -221,17 +221,31 @@ void solve_subsystem(int32 ss) {
   }
   const bool interp = is_true(g_solve.SsInterpolate(ss));
   const int32 nsw = g_branch.SwitchCount(ss);
-  for (int32 i = 1; i <= nsw; ++i) {
-    const int32 br = g_branch.SwitchList(i, ss);
-    const int32 a = std::abs(g_solve.IORV(br, ss));
-    g_solve.SwFraction(br, ss) = 1.5;
-    g_taps.SwEnable(br) = to_logical(interp && a != 0 && a != 6);
-    g_taps.SwStepCount(br) = (a == 5 || a == 15) ? 0 : 10;
-    const f64 gd = g_branch.GEQD(br, ss);
-    if (std::fabs(gd - g_branch.GEQ(br, ss)) > 1e-10 * std::fabs(gd)) {
-      g_branch.BrChanged(br) = kTrue;
-      if (br > g_netctl.BrChangedTop) g_netctl.BrChangedTop = br;
+  {
+    // Column pointers fetched once: the stores would otherwise make every
+    // access reload the array headers.
+    const int32* list = column1(g_branch.SwitchList, ss);
+    const int32* iorv = column1(g_solve.IORV, ss);
+    f64* frac = column1(g_solve.SwFraction, ss);
+    const f64* geqd = column1(g_branch.GEQD, ss);
+    const f64* geq = column1(g_branch.GEQ, ss);
+    logical* enable = g_taps.SwEnable.data() - 1;
+    int32* counts = g_taps.SwStepCount.data() - 1;
+    logical* changed = g_branch.BrChanged.data() - 1;
+    int32 top = g_netctl.BrChangedTop;
+    for (int32 i = 1; i <= nsw; ++i) {
+      const int32 br = list[i];
+      const int32 a = std::abs(iorv[br]);
+      frac[br] = 1.5;
+      enable[br] = to_logical(interp && a != 0 && a != 6);
+      counts[br] = (a == 5 || a == 15) ? 0 : 10;
+      const f64 gd = geqd[br];
+      if (std::fabs(gd - geq[br]) > 1e-10 * std::fabs(gd)) {
+        changed[br] = kTrue;
+        if (br > top) top = br;
+      }
     }
+    g_netctl.BrChangedTop = top;
   }
 
   bool InstantSolve = g_nodes.MXINV(ss) <= nn && interp;

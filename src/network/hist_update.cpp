@@ -1,4 +1,5 @@
 // Branch history update (trapezoidal companion models) and chatter detection.
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <immintrin.h>
@@ -80,29 +81,34 @@ void HIST_UPDATE(int32 ss) {
   f64* cccd = column1(g_branch.CCCD, ss);
   f64* ccbr = column1(g_branch.CCBR, ss);
   f64* ccbrd = column1(g_branch.CCBRD, ss);
-  for (int32 br = 1; br <= nb; ++br) {
-    if (is_true(defrd[br])) continue;
-    const bool ind = is_true(inductor[br]);
-    const bool cap = is_true(capacitr[br]);
-    if (!ind && !cap) continue;
-    const f64 i = cbr[br];
-    f64 h = 0.0;
-    if (ind) {
-      ccld[br] = ccl[br];
-      ccl[br] = g2l[br] * v12l[br] + i;
-      h = ccl[br] * rlg[br];
+  // Only the inductors and capacitors that are not deferred have a history:
+  // the branches are taken in blocks of 32 and only those visited, in order.
+  for (int32 b0 = 1; b0 <= nb; b0 += 32) {
+    const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
+    std::uint32_t visit = truth_bits(inductor, capacitr, b0, count) & ~truth_bits(defrd, defrd, b0, count);
+    for (; visit != 0; visit &= visit - 1) {
+      const int32 br = b0 + std::countr_zero(visit);
+      const bool ind = is_true(inductor[br]);
+      const bool cap = is_true(capacitr[br]);
+      const f64 i = cbr[br];
+      f64 h = 0.0;
+      if (ind) {
+        ccld[br] = ccl[br];
+        ccl[br] = g2l[br] * v12l[br] + i;
+        h = ccl[br] * rlg[br];
+      }
+      if (cap) {
+        cccd[br] = ccc[br];
+        ccc[br] = -g2c[br] * v20l[br] - i;
+        h = h + ccc[br] * rcg[br];
+      }
+      ccbrd[br] = ccbr[br];
+      ccbr[br] = h;
+      const int32 t = iet[br];
+      const int32 f = ief[br];
+      if (t != 0) nh[t - 1] -= h;
+      if (f != 0) nh[f - 1] += h;
     }
-    if (cap) {
-      cccd[br] = ccc[br];
-      ccc[br] = -g2c[br] * v20l[br] - i;
-      h = h + ccc[br] * rcg[br];
-    }
-    ccbrd[br] = ccbr[br];
-    ccbr[br] = h;
-    const int32 t = iet[br];
-    const int32 f = ief[br];
-    if (t != 0) nh[t - 1] -= h;
-    if (f != 0) nh[f - 1] += h;
   }
 }
 

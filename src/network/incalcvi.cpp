@@ -17,14 +17,16 @@ namespace {
 // What the branches 1..nb of a subsystem hold, from one pass in SSE2 words of
 // four branches (bit 0 of a logical being its truth): `special`, any ideal,
 // deferred or surge-arrester (IORV 5) branch; `records`, any branch other
-// than a source that is served by a record (THISBR >= 1).
+// than a source that is served by a record (THISBR >= 1); `ideal`, any ideal
+// branch.
 struct BranchKinds {
-  bool special, records;
+  bool special, records, ideal;
 };
 BranchKinds branch_kinds(const logical* idealbr, const logical* defrd, const int32* iorv, const int32* thisbr,
                          const logical* source, int32 nb) {
   using I32x4 = int32 __attribute__((vector_size(16)));
   I32x4 flags = {0, 0, 0, 0};
+  I32x4 ideals = {0, 0, 0, 0};
   I32x4 arresters = {0, 0, 0, 0};
   I32x4 served = {0, 0, 0, 0};
   int32 br = 1;
@@ -36,24 +38,27 @@ BranchKinds branch_kinds(const logical* idealbr, const logical* defrd, const int
     std::memcpy(&d, thisbr + br, sizeof d);
     std::memcpy(&e, source + br, sizeof e);
     flags |= a | b;
+    ideals |= a;
     arresters |= c == 5;
     served |= (d >= 1) & ~e;
   }
   int32 f = flags[0] | flags[1] | flags[2] | flags[3];
+  int32 i = ideals[0] | ideals[1] | ideals[2] | ideals[3];
   int32 q = arresters[0] | arresters[1] | arresters[2] | arresters[3];
   int32 r = served[0] | served[1] | served[2] | served[3];
   for (; br <= nb; ++br) {
     f |= idealbr[br] | defrd[br];
+    i |= idealbr[br];
     q |= iorv[br] == 5 ? 1 : 0;
     r |= (thisbr[br] >= 1 ? -1 : 0) & ~source[br];
   }
-  return {(f & 1) != 0 || q != 0, (r & 1) != 0};
+  return {(f & 1) != 0 || q != 0, (r & 1) != 0, (i & 1) != 0};
 }
 
 // The columns the plain quiet loop at the step's end works on (see INCALCVI).
 struct PlainColumns {
-  const logical *source, *inductor, *capacitr;
-  const int32 *ief, *iet;
+  const logical *source, *inductor, *capacitr, *idealbr, *defrd;
+  const int32 *ief, *iet, *iorv, *thisbr;
   const f64 *sv, *ebr, *geq, *rlg, *rcg, *rcl, *rsc, *rsl, *ccld, *cccd;
   f64 *inew, *ccbr, *ccbrd, *ccl, *ccc, *v12l, *v20l, *ebrd, *geqd;
 };
@@ -74,25 +79,42 @@ struct PlainColumns {
   return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), sv, n, m, 8);
 }
 
-// The plain quiet loop at the step's end for branches 1..4q, four branches
+// The plain quiet loop at the step's end for words of four branches, one
 // to an AVX2 word, on a processor that has it: each branch gets the scalar
 // loop's operations in its order (no fused operations), so the results are
 // the same. The ground node reads as 0 through masked loads; the inductor
 // and capacitor terms are computed in every lane and kept only where the
 // branch has the element. The end-of-step copies (EBRD, GEQD, CCBRD) of
 // these branches are stored here; the caller copies those of the rest.
-// Returns the first branch left to the scalar loop.
-[[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 nb, f64 F) {
+// The words run from branch br on and stop before the first word that holds
+// an ideal, deferred or surge-arrester branch or, with served, a branch other
+// than a source that a record serves: such a word is the scalar loop's, which
+// then hands on to the next word. Returns the first branch left to the
+// scalar loop.
+[[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served) {
   const __m256d f = _mm256_set1_pd(F);
   // Local copies: the stores below may alias anything, the struct included.
-  const logical *source = c.source, *inductor = c.inductor, *capacitr = c.capacitr;
-  const int32 *ief = c.ief, *iet = c.iet;
+  const logical *source = c.source, *inductor = c.inductor, *capacitr = c.capacitr, *idealbr = c.idealbr,
+                *defrd = c.defrd;
+  const int32 *ief = c.ief, *iet = c.iet, *iorv = c.iorv, *thisbr = c.thisbr;
   const f64 *sv = c.sv, *ebr = c.ebr, *geq = c.geq, *rlg = c.rlg, *rcg = c.rcg, *rcl = c.rcl, *rsc = c.rsc,
             *rsl = c.rsl, *ccld = c.ccld, *cccd = c.cccd;
   f64 *inew = c.inew, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l,
       *v20l = c.v20l, *ebrd = c.ebrd, *geqd = c.geqd;
-  int32 br = 1;
+  const __m128i one = _mm_set1_epi32(1);
+  const __m128i five = _mm_set1_epi32(5);
+  const __m128i served_mask = served ? one : _mm_setzero_si128();
   for (; br + 3 <= nb; br += 4) {
+    {
+      auto load = [br](const int32* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + br)); };
+      const __m128i src = load(source);
+      const __m128i by_record = _mm_andnot_si128(src, _mm_cmpgt_epi32(load(thisbr), _mm_setzero_si128()));
+      const __m128i odd = _mm_and_si128(_mm_or_si128(_mm_or_si128(load(idealbr), load(defrd)),
+                                                     _mm_and_si128(by_record, served_mask)),
+                                        one);
+      const __m128i other = _mm_or_si128(odd, _mm_cmpeq_epi32(load(iorv), five));
+      if (!_mm_testz_si128(other, other)) break;
+    }
     const __m256d eb = _mm256_loadu_pd(ebr + br);
     _mm256_storeu_pd(ebrd + br, eb);
     const __m256d E = _mm256_and_pd(wide4(truth4(source + br)), eb);
@@ -177,7 +199,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
 
   const bool extrap = is_true(g_solve.SsExtrapolate(ss));
   // Set by the quiet sub-step (never interpolated) when it found no ideal
-  // branch (nor deferred or arrester).
+  // branch.
   bool no_ideal = false;
   if (NB >= 1) {
     // Column pointers of this subsystem's branch arrays, fetched once: the
@@ -239,17 +261,18 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // step's end, with and without branches other than sources served by a
       // record while source records are extrapolated (the only ones that can
       // keep their previous source voltage), so that no test is made per
-      // branch where it cannot hold. The plain form at the step's end runs
-      // in AVX2 words first where the processor has them.
+      // branch where it cannot hold. At the step's end the words of four
+      // branches that need none of the tests run in AVX2 where the
+      // processor has it.
       f64* geqd = column1(g_branch.GEQD, ss);
       int32 nideal = 0;
-      auto quiet_loop = [&](auto ends, auto specials, auto records, int32 first) {
+      auto quiet_loop = [&](auto ends, auto specials, auto records, int32 first, int32 last) {
         // The plain form at the step's end (every branch takes the copies)
         // leaves the copies that need nothing of the loop to whole-column
         // copies after it.
         constexpr bool block = !decltype(specials)::value && !decltype(records)::value;
         constexpr bool copies = decltype(ends)::value && !block;
-        for (int32 br = first; br <= NB; ++br) {
+        for (int32 br = first; br <= last; ++br) {
           const int32 rec = thisbr[br];
           f64 E = 0.0;
           const bool src = is_true(source[br]);
@@ -291,8 +314,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           }
         }
         if constexpr (decltype(ends)::value && block) {
-          if (first <= NB) {
-            const std::size_t bytes = static_cast<std::size_t>(NB - first + 1) * sizeof(f64);
+          if (first <= last) {
+            const std::size_t bytes = static_cast<std::size_t>(last - first + 1) * sizeof(f64);
             std::memcpy(ebrd + first, ebr + first, bytes);
             std::memcpy(geqd + first, geq + first, bytes);
             std::memcpy(ccbrd + first, ccbr + first, bytes);
@@ -303,25 +326,37 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // extrapolation, every non-ideal branch takes the present source voltage
       // at the step's end.
       const BranchKinds kinds = branch_kinds(idealbr, defrd, iorv, thisbr, source, NB);
-      no_ideal = !kinds.special;
+      no_ideal = !kinds.ideal;
+      // At the step's end the AVX2 words take the plain runs of branches
+      // and the scalar loop the words between them, in branch order (a
+      // branch's results depend on its own entries only; the arresters and
+      // the ideal count keep their order, as only the scalar loop has them).
+      auto in_words = [&](auto ends, auto specials, auto records) {
+        if (!kAvx2) {
+          quiet_loop(ends, specials, records, 1, NB);
+          return;
+        }
+        const PlainColumns cols{source, inductor, capacitr, idealbr, defrd, ief,  iet,  iorv, thisbr,
+                                sv,     ebr,      geq,      rlg,     rcg,   rcl,  rsc,  rsl,  ccld,
+                                cccd,   inew,     ccbr,     ccbrd,   ccl,   ccc,  v12l, v20l, ebrd, geqd};
+        for (int32 br = 1; br <= NB;) {
+          br = plain_end_quads(cols, br, NB, F, decltype(records)::value);
+          const int32 last = NB - br > 3 ? br + 3 : NB;
+          quiet_loop(ends, specials, records, br, last);
+          br = last + 1;
+        }
+      };
       auto with_records = [&](auto ends, auto specials) {
         // Only the end of the step copies source voltages: a sub-step that
         // does not end it has no use for the records' form.
         if constexpr (decltype(ends)::value) {
-          if (kinds.records && extrap) {
-            quiet_loop(ends, specials, std::true_type{}, 1);
-            return;
-          }
+          if (kinds.records && extrap)
+            in_words(ends, specials, std::true_type{});
+          else
+            in_words(ends, specials, std::false_type{});
+        } else {
+          quiet_loop(ends, specials, std::false_type{}, 1, NB);
         }
-        int32 first = 1;
-        if constexpr (decltype(ends)::value && !decltype(specials)::value) {
-          if (kAvx2) {
-            const PlainColumns cols{source, inductor, capacitr, ief,  iet,  sv,   ebr,   geq,  rlg,  rcg,  rcl, rsc,
-                                    rsl,    ccld,     cccd,     inew, ccbr, ccbrd, ccl,  ccc,  v12l, v20l, ebrd, geqd};
-            first = plain_end_quads(cols, NB, F);
-          }
-        }
-        quiet_loop(ends, specials, std::false_type{}, first);
       };
       auto with_specials = [&](auto ends) {
         if (kinds.special)

@@ -206,10 +206,14 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
     IDLCUR(ss, 1.0, br, Inew, false, InstantSolve);
     ideal_ready = true;
   };
+  // Most switched branches are not enabled in a step: the list and the
+  // enable marks are read through pointers fetched once.
+  const int32* list = column1(g_branch.SwitchList, ss);
+  const logical* enable = g_taps.SwEnable.data() - 1;
   f64 Fmin = 1.5;
   for (int32 i = 1; i <= nsw; ++i) {
-    const int32 br = g_branch.SwitchList(i, ss);
-    if (!is_true(g_taps.SwEnable(br))) continue;
+    const int32 br = list[i];
+    if (!is_true(enable[br])) continue;
     g_netctl.CurCompRec = g_branch.THISBR(br, ss);
     const int32 t = g_solve.IORV(br, ss);
     const int32 a = std::abs(t);
@@ -258,10 +262,11 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
     g_solve.SwFraction(br, ss) = f;
   }
   f64 next = Fmin;
+  const f64* frac = column1(g_solve.SwFraction, ss);
   for (int32 i = 1; i <= nsw; ++i) {
-    const int32 br = g_branch.SwitchList(i, ss);
-    if (!is_true(g_taps.SwEnable(br))) continue;
-    const f64 sf = g_solve.SwFraction(br, ss);
+    const int32 br = list[i];
+    if (!is_true(enable[br])) continue;
+    const f64 sf = frac[br];
     if (sf < Fmin + 0.0001 && sf > next) next = sf;
   }
   StepFraction = Fmin;

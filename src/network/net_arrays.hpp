@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <emmintrin.h>
 
 #include "input/map_state.hpp"
 #include "storage/storage.hpp"
@@ -50,6 +52,22 @@ inline T* column1(RtArray<T>& a, int32 ss) {
   T* p = a.data() + static_cast<std::size_t>(ss - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
   asm("" : "+r"(p));
   return p;
+}
+
+// Bit k of the result is the truth of a[first + k] or b[first + k], for
+// k < count <= 32: the branches of a block of up to 32 that a branch loop
+// must visit, taken in ascending order from the set bits. Four logicals at a
+// time in SSE2 words (bit 0 moved to the sign bit).
+inline std::uint32_t truth_bits(const logical* a, const logical* b, int32 first, int32 count) {
+  std::uint32_t m = 0;
+  int32 k = 0;
+  for (; k + 3 < count; k += 4) {
+    const __m128i x = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + first + k)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + first + k)));
+    m |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_slli_epi32(x, 31)))) << k;
+  }
+  for (; k < count; ++k) m |= static_cast<std::uint32_t>((a[first + k] | b[first + k]) & 1) << k;
+  return m;
 }
 
 // Whether this processor has AVX2: the per-step loops that have a form in

@@ -3,6 +3,8 @@
 //
 // A = ReachedFraction. Interpolated value of X: XD + (X - XD) * A; the
 // extrapolated value: X + (X - XD) * A.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "components/source_records.hpp"
@@ -58,24 +60,14 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
   const f64* geq = column1(g_branch.GEQ, ss);
   f64* ebr = column1(g_branch.EBR, ss);
   // Only deferred branches and sources inject here, and most branches are
-  // neither: the branches are scanned in blocks, and a block none of whose
-  // branches is either is passed over as a whole. The served branches are
-  // still taken one by one in branch order.
-  constexpr int32 kBlock = 16;
-  for (int32 b0 = 1; b0 <= nb; b0 += kBlock) {
-    const int32 b1 = nb - b0 < kBlock ? nb : b0 + kBlock - 1;
-    logical any = 0;
-    if (b1 - b0 + 1 == kBlock) {
-      // A whole block: a fixed count, which the compiler scans in vector words.
-      for (int32 k = 0; k < kBlock; ++k) any |= defrd[b0 + k] | source[b0 + k];
-    } else {
-      for (int32 br = b0; br <= b1; ++br) any |= defrd[br] | source[br];
-    }
-    if (!is_true(any)) continue;
-    for (int32 br = b0; br <= b1; ++br) {
+  // neither: the branches are scanned in blocks of 32, and only those that
+  // inject are visited, one by one in branch order.
+  for (int32 b0 = 1; b0 <= nb; b0 += 32) {
+    const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
+    for (std::uint32_t visit = truth_bits(defrd, source, b0, count); visit != 0; visit &= visit - 1) {
+      const int32 br = b0 + std::countr_zero(visit);
       const bool deferred = is_true(defrd[br]);
       const bool src = is_true(source[br]);
-      if (!deferred && !src) continue;
       const int32 rec = thisbr[br];
       g_netctl.CurCompRec = rec;
       const bool ac = driven_by_ac_record(rec);

@@ -1,5 +1,6 @@
 #include "run/run_loop.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "controls/meters.hpp"
@@ -50,6 +51,25 @@ void after_dynamics_through_meters() {
   if (g_run.LinkActive) METER_UPDATE();
 }
 
+// Clears the Norton currents or conductances of the step before. Models
+// reach only the nodes of their own subsystems (a page node beyond its
+// subsystem's node count is refused when the map is read), so the rows past
+// a subsystem's node count hold the zeros of the allocation and only the
+// rows in use are cleared.
+void clear_norton_rows(RtArray<f64>& a) {
+  if (a.size() == 0) return;
+  if (g_nodes.BusCount.size() == 0) {
+    a.fill(0.0);
+    return;
+  }
+  const int32 rows = a.extent(1);
+  const int32 cols = a.extent(2) < g_nodes.BusCount.extent(1) ? a.extent(2) : g_nodes.BusCount.extent(1);
+  for (int32 ss = 1; ss <= cols; ++ss) {
+    const int32 n = g_nodes.BusCount(ss) < rows ? g_nodes.BusCount(ss) : rows;
+    if (n > 0) std::fill_n(&a(1, ss), n, 0.0);
+  }
+}
+
 }  // namespace
 
 int32 print_interval_steps(f64 print, f64 delt) {
@@ -70,8 +90,8 @@ void RESET_DYNPTRS() {
   P.NSTXFRL = P.NSTXFRI = P.NSTXFRF = P.NSTXFRC = 1;
   g_case.NBRANCH.fill(0);
   g_case.SsPassCounter.fill(0);
-  g_nodes.NortonI.fill(0.0);
-  g_nodes.NortonG.fill(0.0);
+  clear_norton_rows(g_nodes.NortonI);
+  clear_norton_rows(g_nodes.NortonG);
 }
 
 void RESET_OUTPTRS() {
