@@ -126,11 +126,12 @@ RunCost run_case(const fs::path& dir, f64 finish) {
   return run_exe(other != nullptr && *other != 0 ? other : KORVA_PROBE_CASE, dir, "run.map", "probe", finish);
 }
 
-// Mean CPU seconds of run(short) and run(long) over the benchmark's
-// iterations and the larger peak memory; not ok (the benchmark skipped
-// with failure) when a run failed.
+// Mean and lowest CPU seconds of run(short) and run(long) over the
+// benchmark's iterations and the larger peak memory; not ok (the benchmark
+// skipped with failure) when a run failed.
 struct PairCost {
   f64 t_short = 0.0, t_long = 0.0, peak = 0.0;
+  f64 min_short = 0.0, min_long = 0.0;
   bool ok = false;
 };
 template <class Run>
@@ -146,6 +147,8 @@ PairCost time_pair(benchmark::State& state, Run run, f64 short_finish, f64 long_
     }
     c.t_short += a.cpu_s;
     c.t_long += b.cpu_s;
+    c.min_short = runs == 0 ? a.cpu_s : std::min(c.min_short, a.cpu_s);
+    c.min_long = runs == 0 ? b.cpu_s : std::min(c.min_long, b.cpu_s);
     c.peak = std::max({c.peak, a.peak_mb, b.peak_mb});
     ++runs;
   }
@@ -199,7 +202,9 @@ BENCHMARK_CAPTURE(BM_WholeRun, sparse_split, true, false, true)->Arg(1000)->Iter
 // (below 1.0 is faster than real time) between them and the set-up before
 // the first step (reading the map and 49 page files, the controllers' first
 // calls). Two windows: the start-up (0.1 to 1.1 s) and feed-in, where both
-// units run in their feeding state (from 3.1 s; 3.3 to 4.3 s).
+// units run in their feeding state (from 3.1 s; 3.3 to 4.3 s). A process's
+// CPU time varies from run to run with the machine's load, so each finish
+// time runs five times and the figures come from the lowest of each.
 void BM_BundledCase(benchmark::State& state, f64 kPlantShort, f64 kPlantLong) {
   const fs::path dir = fs::path(KORVA_BENCH_DIR) / "whole_run" / "plant";
   const fs::path run = dir / "run";
@@ -216,15 +221,15 @@ void BM_BundledCase(benchmark::State& state, f64 kPlantShort, f64 kPlantLong) {
       time_pair(state, [&](f64 t) { return run_exe(KORVA_EMTCASE, run, "plant.map", "plant", t); }, kPlantShort,
                 kPlantLong, "the bundled case failed (see console.txt in its run folder)");
   if (!c.ok) return;
-  const f64 per_second = (c.t_long - c.t_short) / (kPlantLong - kPlantShort);
+  const f64 per_second = (c.min_long - c.min_short) / (kPlantLong - kPlantShort);
   state.counters["cpu_s_per_sim_s"] = per_second;
-  state.counters["setup_ms"] = (c.t_short - kPlantShort * per_second) * 1e3;
+  state.counters["setup_ms"] = (c.min_short - kPlantShort * per_second) * 1e3;
   state.counters["peak_MB"] = c.peak;
   state.SetLabel("bundled case, 50 us step");
 }
 
-BENCHMARK_CAPTURE(BM_BundledCase, start_up, 0.1, 1.1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BundledCase, feed_in, 3.3, 4.3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BundledCase, start_up, 0.1, 1.1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BundledCase, feed_in, 3.3, 4.3)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korva::test
