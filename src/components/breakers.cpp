@@ -35,8 +35,7 @@ inline void set_branch_r(int32 b, int32 ss, f64 Ron, f64 Roff) {
       textio::FreeLine().text("Proceeding with original values.").write();
     } else {
       COMP_WARNING(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 1,
-                         "OFF resistance of switch must be larger than ON resistance, Proceeding with original "
-                         "values.");
+                   "OFF resistance of switch must be larger than ON resistance, Proceeding with original values.");
     }
   } else if (!is_true(g_branch.OPENBR(b, ss))) {
     g_branch.SwGOff(b, ss) = 1.0 / Roff;

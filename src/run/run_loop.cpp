@@ -63,9 +63,9 @@ void clear_norton_rows(RtArray<f64>& a) {
     return;
   }
   const int32 rows = a.extent(1);
-  const int32 cols = a.extent(2) < g_nodes.BusCount.extent(1) ? a.extent(2) : g_nodes.BusCount.extent(1);
+  const int32 cols = std::min(a.extent(2), g_nodes.BusCount.extent(1));
   for (int32 ss = 1; ss <= cols; ++ss) {
-    const int32 n = g_nodes.BusCount(ss) < rows ? g_nodes.BusCount(ss) : rows;
+    const int32 n = std::min(g_nodes.BusCount(ss), rows);
     if (n > 0) std::fill_n(&a(1, ss), n, 0.0);
   }
 }

@@ -35,6 +35,12 @@ enum Channel {
   kPspG1 = 53,       // Main: Mardo's active-power set point to unit group 1 (pu)
   kPpoi = 56,        // Main: P(M5), MW exported at the connection
   kQpoi = 52,        // Main: Q(M5), Mvar exported at the connection
+  kPM1 = 57,         // Main: P(M1), MW at unit 1's LV terminals
+  kQM1 = 54,         // Main: Q(M1), Mvar at unit 1's LV terminals
+  kVM1 = 66,         // Main: unit 1's LV voltage (pu of 630 V)
+  kPM6 = 55,         // Main: P(M6), MW at unit 2's LV terminals
+  kQM6 = 51,         // Main: Q(M6), Mvar at unit 2's LV terminals
+  kVM6 = 65,         // Main: unit 2's LV voltage (pu of 630 V)
   kVpll = 61,        // Main: the phase-locked loop's 132 kV voltage (pu)
   kTapVf = 101,      // TapCtrl_1: filtered voltage
   kTapDown = 104,    // TapCtrl_1: count-down pulse
@@ -45,6 +51,8 @@ enum Channel {
   kState2 = 314,     // QT_Scope of unit group 2: operating status code
   kDcLink1 = 363,    // QT_Scope of unit group 1: DC-link voltage (kV)
   kState1 = 370,     // QT_Scope of unit group 1: operating status code
+  kPspUnit1 = 373,   // QT_Scope of unit group 1: the active-power set point to the model (kW)
+  kPspUnit2 = 317,   // QT_Scope of unit group 2: the active-power set point to the model (kW)
 };
 
 // Status codes of the QTX operating chart on its way from Init to feed-in.
@@ -490,8 +498,7 @@ void expect_start_up(const CaseRun& r) {
 // the unit gives next to nothing but its filter capacitors' reactive
 // power, so the meters read that and the auxiliary load.
 void expect_unit_meters(const CaseRun& r) {
-  constexpr int kPM1 = 57, kQM1 = 54, kVM1 = 66, kPM3 = 34, kQM3 = 30;
-  constexpr int kPM6 = 55, kQM6 = 51, kVM6 = 65, kPM8 = 32, kQM8 = 27;
+  constexpr int kPM3 = 34, kQM3 = 30, kPM8 = 32, kQM8 = 27;
   const double t = 1.0;
   const double x = 0.06 * 0.63 * 0.63 / 1.4;
   for (const auto& [pl, ql, vl, pm, qm] :
@@ -517,7 +524,7 @@ void expect_unit_meters(const CaseRun& r) {
 // source's 1.3 kV less the drop of the DC current on the source's
 // 0.025 ohm.
 void expect_feed_in(const CaseRun& r) {
-  constexpr int kPM1 = 57, kPM6 = 55, kIdc1 = 365;
+  constexpr int kIdc1 = 365;
   if (kFinish < 5.0) return;
   const double t = 4.99;
   const double unit1 = r.value(t, kPspG1) * 4200.0 / 1000.0;                         // MW
@@ -575,7 +582,7 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
     int p, q, v;  // meter M1 or M6: MW, Mvar, pu of 630 V
     int psp;      // the active-power set point to the model (kW)
   };
-  const Unit units[] = {{"CfgFile51.txt", 57, 54, 66, 373}, {"CfgFile57.txt", 55, 51, 65, 317}};
+  const Unit units[] = {{"CfgFile51.txt", kPM1, kQM1, kVM1, kPspUnit1}, {"CfgFile57.txt", kPM6, kQM6, kVM6, kPspUnit2}};
   for (const Unit& u : units) {
     SCOPED_TRACE(u.cfg);
     const double k = config_value(f.dir + "/" + u.cfg, "Frt_LoGra1");
@@ -599,9 +606,8 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
     for (int ms = 5430; ms <= 5530; ++ms) back = std::max(back, amps(ms / 1000.0, u.p));
     EXPECT_GT(back, 0.9 * p_set / (std::sqrt(3.0) * kVolRtg * v_pre) / kAmpRtg) << "active current back";
   }
-  constexpr int kPM1 = 57, kPsp1 = 373;
   for (double t = 7.0; t < kFinish + 1e-9; t += 0.1) {
-    const double unit1 = r.value(t, kPsp1) / 1000.0;  // MW
+    const double unit1 = r.value(t, kPspUnit1) / 1000.0;  // MW
     EXPECT_NEAR(r.value(t, kPM1), unit1, 0.02 * unit1) << "group 1 unit at its set point at " << t;
   }
   for (const double t : {kFinish - 0.05, kFinish}) {
@@ -670,9 +676,12 @@ void expect_frt_holds(const PlantFolder& f, const CaseRun& r) {
       }
   }
   for (const auto& row : r.rows) {
-    if (row[0] > 6.3 - 1e-9) ASSERT_NEAR(row[kPpoi], kCasePsp, 0.02 * kCasePsp) << "P at the connection at " << row[0];
-    if (row[0] > 7.6 - 1e-9)
+    if (row[0] > 6.3 - 1e-9) {
+      ASSERT_NEAR(row[kPpoi], kCasePsp, 0.02 * kCasePsp) << "P at the connection at " << row[0];
+    }
+    if (row[0] > 7.6 - 1e-9) {
       ASSERT_NEAR(row[kQpoi], kCaseQsp, 0.02 * std::fabs(kCaseQsp)) << "Q at the connection at " << row[0];
+    }
   }
 }
 
