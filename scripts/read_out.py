@@ -7,19 +7,30 @@ above); column 0 of every file is the time. The first line of each .out file
 is the case title. Values are Fortran G23.14 fields: the limits +-1e99 are
 written without the E, "0.10000000000000+100", which float() does not read.
 
+A channel is asked for by its number or by its name (the first word of its
+line in the .inf file, as in the map file's PGBList); only the .out files
+that hold the asked channels are read.
+
 As a library:
     import read_out
-    names, t, ch = read_out.load("examples/plant/run/plant")
+    names, t, ch = read_out.load("examples/plant/run/plant")    # every channel
     ch[0]              # channel 1, one value per row of t
     names[0]           # its line of the .inf file
+    ks, t, ch = read_out.load_channels("examples/plant/run/plant", ["PM5", 52])
+    ch[0]              # channel PM5 (ks[0] is its number), ch[1] channel 52
 
-From the shell (writes CSV of the time and the channels asked for, 1-based):
-    scripts/read_out.py examples/plant/run/plant 1 7 41 > three.csv
+From the shell (writes CSV of the time and the channels asked for):
+    scripts/read_out.py examples/plant/run/plant PM5 QM5 61 > three.csv
 """
 import re
 import sys
 
 _NO_E = re.compile(r"([0-9.])([+-][0-9]{3})$")
+PER_FILE = 10
+
+
+class ChannelError(ValueError):
+    """A channel asked for that the run does not have, or a name that is not unique."""
 
 
 def to_float(field):
@@ -34,6 +45,29 @@ def out_name(base, n):
 def read_inf(base):
     with open(base + ".inf", encoding="latin-1") as f:
         return [line.rstrip("\n").rstrip() for line in f]
+
+
+def channel_name(line):
+    """The channel's name: the first word of its .inf line."""
+    words = line.split()
+    return words[0] if words else ""
+
+
+def channel_number(names, spec):
+    """The 1-based number of a channel given by its number or its name."""
+    text = str(spec).strip()
+    if text.isdigit():
+        k = int(text)
+        if not 1 <= k <= len(names):
+            raise ChannelError("no channel %d (the run has %d)" % (k, len(names)))
+        return k
+    found = [k for k, line in enumerate(names, 1) if channel_name(line) == text]
+    if not found:
+        raise ChannelError("no channel named %s" % text)
+    if len(found) > 1:
+        raise ChannelError("%d channels are named %s (%s): give the number" %
+                           (len(found), text, ", ".join(str(k) for k in found)))
+    return found[0]
 
 
 def read_out(path):
@@ -58,26 +92,54 @@ def load(base):
     """Returns (names, times, channels) of the run whose files start with base."""
     names = read_inf(base)
     times, channels = None, []
-    for n in range(1, (len(names) + 9) // 10 + 1):
+    for n in range(1, (len(names) + PER_FILE - 1) // PER_FILE + 1):
         t, cols = read_out(out_name(base, n))
         times = t if times is None else times
         channels.extend(cols)
     return names, times or [], channels
 
 
+def load_channels(base, specs):
+    """Returns (numbers, times, columns) of the channels asked for (numbers or
+    names), reading only the files that hold them."""
+    names = read_inf(base)
+    numbers = [channel_number(names, s) for s in specs]
+    files, times = {}, []
+    for k in numbers:
+        n = (k - 1) // PER_FILE + 1
+        if n not in files:
+            t, files[n] = read_out(out_name(base, n))
+            times = t
+    columns = []
+    for k in numbers:
+        cols = files[(k - 1) // PER_FILE + 1]
+        j = (k - 1) % PER_FILE
+        if j >= len(cols):
+            raise ChannelError("channel %d is missing from %s" % (k, out_name(base, (k - 1) // PER_FILE + 1)))
+        columns.append(cols[j])
+    return numbers, times, columns
+
+
 def main(argv):
     if len(argv) < 2:
-        sys.stderr.write("usage: read_out.py <base> [channel ...]\n")
+        sys.stderr.write("usage: read_out.py <base> [channel number or name ...]\n")
         return 2
-    names, times, channels = load(argv[1])
-    picks = [int(k) for k in argv[2:]] or list(range(1, len(channels) + 1))
-    for k in picks:
-        if not 1 <= k <= len(channels):
-            sys.stderr.write("read_out.py: no channel %d (the run has %d)\n" % (k, len(channels)))
-            return 2
-    print(",".join(["time"] + [names[k - 1].split()[0] if names[k - 1] else str(k) for k in picks]))
+    try:
+        if len(argv) > 2:
+            names = read_inf(argv[1])
+            numbers, times, columns = load_channels(argv[1], argv[2:])
+        else:
+            names, times, columns = load(argv[1])
+            numbers = list(range(1, len(columns) + 1))
+    except ChannelError as e:
+        sys.stderr.write("read_out.py: %s\n" % e)
+        return 2
+    except OSError as e:
+        sys.stderr.write("read_out.py: %s\n" % e)
+        return 2
+    print(",".join(["time"] + [channel_name(names[k - 1]) or str(k) for k in numbers]))
     for i, t in enumerate(times):
-        print(",".join(repr(v) for v in [t] + [channels[k - 1][i] for k in picks]))
+        print(",".join(repr(v) for v in [t] + [c[i] for c in columns]))
     return 0
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Tests scripts/read_out.py, the loader the README shows: on a fixture with
-values at the +-1e99 limit (written without the E), and on the files of a
+values at the +-1e99 limit (written without the E), channels asked for by
+number or name from only the files that hold them, and on the files of a
 real run of the network probe case.
 
 usage: read_out_test.py <repository> <probe_case executable> <work folder>
@@ -49,6 +50,69 @@ class Fixture(unittest.TestCase):
         self.assertEqual(ch[10], [1e99, 11.0])   # channel 11: file 02, column 1
         self.assertEqual(ch[11], [-3.0, -1e99])
         self.assertTrue(names[10].startswith("Ch11"))
+
+
+def script(*args):
+    return subprocess.run([sys.executable, os.path.join(REPO, "scripts", "read_out.py")] + list(args),
+                          capture_output=True, text=True)
+
+
+class Selection(unittest.TestCase):
+    """Channels by number or name; only the files holding them are read."""
+
+    def setUp(self):
+        self.work = os.path.join(WORK, "read_out_pick")
+        shutil.rmtree(self.work, ignore_errors=True)
+        shutil.copytree(os.path.join(CASES, "read_out"), self.work)
+        self.base = os.path.join(self.work, "fix")
+
+    def test_numbers_and_names(self):
+        table = [
+            (["Ch11", 2], [11, 2], [[1e99, 11.0], [-1e99, 2.0]]),
+            (["1", "Ch12"], [1, 12], [[1e99, 1.0], [-3.0, -1e99]]),
+            ([10, "Ch10"], [10, 10], [[0.0, 10.0], [0.0, 10.0]]),
+        ]
+        for specs, numbers, columns in table:
+            ks, t, ch = read_out.load_channels(self.base, specs)
+            self.assertEqual(ks, numbers, specs)
+            self.assertEqual(t, [0.0, 1e-3], specs)
+            self.assertEqual(ch, columns, specs)
+
+    def test_reads_only_the_files_asked(self):
+        os.remove(self.base + "_02.out")
+        ks, t, ch = read_out.load_channels(self.base, ["Ch3", 10])
+        self.assertEqual(ch[0][1], 3.0)
+        r = script(self.base, "Ch1", "Ch10")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout.splitlines()[0], "time,Ch1,Ch10")
+        self.assertEqual(len(r.stdout.splitlines()), 3)
+        # A channel of the missing file: a message naming it, no traceback.
+        r = script(self.base, "Ch11")
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("fix_02.out", r.stderr)
+        self.assertNotIn("Traceback", r.stderr)
+
+    def test_unknown_and_ambiguous(self):
+        with open(self.base + ".inf", encoding="latin-1") as f:
+            lines = f.read().splitlines()
+        lines[4] = "Ch2        a second channel of that name"
+        with open(self.base + ".inf", "w", encoding="latin-1") as f:
+            f.write("\n".join(lines) + "\n")
+        cases = [
+            (["NoSuch"], "no channel named NoSuch"),
+            (["Ch2"], "2 channels are named Ch2 (2, 5): give the number"),
+            (["13"], "no channel 13 (the run has 12)"),
+            (["0"], "no channel 0 (the run has 12)"),
+        ]
+        for args, message in cases:
+            r = script(self.base, *args)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertIn(message, r.stderr, args)
+            self.assertNotIn("Traceback", r.stderr, args)
+            with self.assertRaises(read_out.ChannelError):
+                read_out.load_channels(self.base, args)
+        # By number the channel is still there.
+        self.assertEqual(read_out.load_channels(self.base, [5])[2][0][1], 5.0)
 
 
 class ReadmeLoader(unittest.TestCase):
