@@ -823,6 +823,49 @@ TEST(PlantCase, SnapshotContinuation) {
                                  {".dta", 0}, {"Zero Sequence Resistance", 0}});
 }
 
+// The console answers that README.md gives for a run with a snapshot and
+// the run from it: the lines of its indented blocks that pipe answers into
+// the program and name plant.snp, their "\n" as line ends.
+std::vector<std::string> readme_snapshot_answers() {
+  std::istringstream in(e2e::slurp(std::string(KORVA_PLANT_RUN_DIR) + "/../../../README.md"));
+  std::vector<std::string> answers;
+  for (std::string l; std::getline(in, l);) {
+    const std::size_t a = l.find("printf '"), b = l.find("' | ");
+    if (l.rfind("    ", 0) != 0 || a == std::string::npos || b == std::string::npos || !has(l, "plant.snp")) continue;
+    std::string text = l.substr(a + 8, b - a - 8);
+    for (std::size_t k; (k = text.find("\\n")) != std::string::npos;) text.replace(k, 2, "\n");
+    answers.push_back(text);
+  }
+  return answers;
+}
+
+// The README's answers as written: the first run writes its snapshot at
+// 4.0 s (the map's finish time cut to 4.1 s to keep the test short), the
+// second starts from it, asks no question twice and runs 1.0 s further,
+// the finish time it is given being the length of the continued run.
+TEST(PlantCase, SnapshotAnswersOfTheReadme) {
+#ifdef KORVA_SANITIZED_RUN
+  GTEST_SKIP() << "a run to 4 s takes minutes in the sanitizer build";
+#endif
+  const std::vector<std::string> answers = readme_snapshot_answers();
+  ASSERT_EQ(answers.size(), 2u);
+  const PlantFolder f("plant_readme_snap");
+  f.finish_at("4.1");
+  std::ofstream(f.run + "/a_snap") << answers[0];
+  std::ofstream(f.run + "/a_cont") << answers[1];
+  std::string first, second;
+  ASSERT_EQ(e2e::run_alone(KORVA_EMTCASE, f.run, "a_snap", first), 0) << first;
+  ASSERT_EQ(e2e::run_alone(KORVA_EMTCASE, f.run, "a_cont", second), 0) << second;
+  for (const std::string* c : {&first, &second}) EXPECT_FALSE(has(*c, "NON-VALID RESPONSE")) << *c;
+  EXPECT_TRUE(has(second, "THIS CASE WILL START AT T =   4.00000")) << second;
+  const std::vector<std::vector<double>> rows = e2e::read_out_files(f.run + "/plant2", kOutFiles);
+  ASSERT_EQ(rows.size(), 1000u);
+  EXPECT_NEAR(rows.front()[0], 4.001, 1e-9);
+  EXPECT_NEAR(rows.back()[0], 5.0, 1e-9);
+  // Both units are feeding at the snapshot's time and go on feeding.
+  for (const int state : {kState1, kState2}) EXPECT_EQ(rows.back()[static_cast<std::size_t>(state)], kGriFeed) << state;
+}
+
 // A linked run to 0.1 s under the fake design environment: 600 steps
 // granted, then c3's slider (control 3) set to 0, then the rest; stop and
 // shutdown at the end. The peer's record.
@@ -997,6 +1040,34 @@ TEST(PlantCase, SetUpCapacitancesInTheNetwork) {
     for (const int b : s.to_ground) EXPECT_NEAR(C(b), half, 1e-9 * half) << b;
     for (const int b : s.between) EXPECT_EQ(C(b), 0.0) << b;
   }
+}
+
+// The files the case reads but whose series its fixed choices do not take
+// (GridSource's frequency, voltage and phase profiles; every set-point
+// channel's external input): each says so in its first comment line, and
+// steps in all of them (the grid to 0 V, 70 Hz and 90 degrees, every
+// set-point table to 5.0 from 0.05 s) leave every channel of a 0.3 s run as
+// it was.
+TEST(PlantCase, FilesReadButNotUsedChangeNothing) {
+  std::vector<std::pair<std::string, std::string>> steps = {
+      {"GridSource_frequency.txt", " 0.0 50.0\n 0.05 50.0\n 0.0501 70.0\n 1000.0 70.0\n"},
+      {"GridSource_voltage.txt", " 0.0 1.0\n 0.05 1.0\n 0.0501 0.0\n 1000.0 0.0\n"},
+      {"GridSource_phase.txt", " 0.0 0.0\n 0.05 0.0\n 0.0501 90.0\n 1000.0 90.0\n"}};
+  for (int k = 1; k <= 8; ++k)
+    steps.emplace_back("setpointProfiles_" + std::to_string(k) + ".txt", " 0.0 1.0\n 0.05 1.0\n 0.0501 5.0\n 1000.0 5.0\n");
+  const PlantFolder base("plant_unused_base"), stepped("plant_unused_steps");
+  for (const auto& [file, points] : steps) {
+    const std::string text = e2e::slurp(base.run + "/" + file);
+    EXPECT_EQ(text.rfind("! Not used by the bundled case: ", 0), 0u) << file;
+    std::ofstream(stepped.run + "/" + file) << "! " << file << " with a step\n" << points << "ENDFILE\n";
+  }
+  for (const PlantFolder* f : {&base, &stepped}) f->finish_at("0.3");
+  const CaseRun a = base.go(), b = stepped.go();
+  ASSERT_EQ(a.status, 0) << a.console;
+  ASSERT_EQ(b.status, 0) << b.console;
+  ASSERT_EQ(a.rows.size(), 301u);
+  ASSERT_EQ(b.rows.size(), a.rows.size());
+  for (std::size_t i = 0; i < a.rows.size(); ++i) ASSERT_EQ(b.rows[i], a.rows[i]) << "row at " << a.rows[i][0];
 }
 
 // One less than the case needs in each of these dimensions ends the run at
