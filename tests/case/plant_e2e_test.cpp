@@ -733,6 +733,37 @@ TEST(PlantCase, WholeRun) {
   }
 }
 
+// Mardo's reactive loop at the connection (Mardo_Cfg1.txt) brings the
+// plant to a reactive set point c2 between -0.08 and 0 (90 Mvar x c2) by
+// 4.99 s, before the programmed fault, within 2 % of it or 0.1 Mvar,
+// whichever is larger, with the export at its 36 MW within 2 %. The less
+// the plant absorbs, the higher the 33 kV bus stands (on this grid only
+// some 6.75 Mvar absorbed hold it at the middle of the tap controller's
+// band with 36 MW exported).
+TEST(PlantCase, ReactiveSetPointsReachedBeforeTheFault) {
+#ifdef KORVA_SANITIZED_RUN
+  GTEST_SKIP() << "a run to 5 s takes minutes in the sanitizer build";
+#endif
+  double bus_before = 0.0;
+  for (const double c2 : {-0.08, -0.03, 0.0}) {
+    SCOPED_TRACE("c2 = " + std::to_string(c2));
+    const PlantFolder f("plant_q");
+    f.finish_at("5.0");
+    std::ostringstream line;
+    line << " 2 " << c2 << "\n";
+    ASSERT_TRUE(f.edit("plant.map", " 2 -0.075\n", line.str()));
+    const CaseRun r = f.go();
+    ASSERT_EQ(r.status, 0) << r.console;
+    const double q = 90.0 * c2;
+    EXPECT_NEAR(r.value(4.99, kQsp), q, 1e-12);
+    EXPECT_NEAR(r.value(4.99, kQpoi), q, std::max(0.02 * std::fabs(q), 0.1));
+    EXPECT_NEAR(r.value(4.99, kPpoi), kCasePsp, 0.02 * kCasePsp);
+    const double bus = r.value(4.99, kTapVf);
+    EXPECT_GT(bus, bus_before);
+    bus_before = bus;
+  }
+}
+
 // Without a DC source the units charge their DC links from the grid: the
 // start check finds the stacks empty and closes the charge switch B, whose
 // charging resistors feed the bridge's diodes past the open main switch A
