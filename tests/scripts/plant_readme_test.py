@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""The figures that README.md and examples/plant/README.md give for the
+bundled case, measured on its run: the case runs as scripts/run runs it (to
+its 8.5 s) and, for the section on the time step, to 2.5 s at 25 and 100 us;
+each figure is computed from the channels and must stand in its README as
+written there (rounded as the text gives it, the lines' breaks taken as
+blanks).
+
+usage: plant_readme_test.py <repository> <emtcase executable> <work folder>
+"""
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+
+REPO, EXE, WORK = sys.argv[1:4]
+sys.path.insert(0, os.path.join(REPO, "scripts"))
+import read_out  # noqa: E402
+
+PLANT = os.path.join(REPO, "examples", "plant")
+
+
+def run_plant(name, finish=None, step=None):
+    """Runs a copy of the bundled case; returns the base of its output files."""
+    work = os.path.join(WORK, name)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(os.path.join(work, "run"))
+    for f in os.listdir(os.path.join(PLANT, "run")):
+        if f.endswith((".dta", ".txt", ".map", ".ans")):
+            shutil.copy(os.path.join(PLANT, "run", f), os.path.join(work, "run"))
+    for f in os.listdir(PLANT):
+        if f.endswith(".txt"):
+            shutil.copy(os.path.join(PLANT, f), work)
+    path = os.path.join(work, "run", "plant.map")
+    with open(path) as f:
+        text = f.read()
+    if finish is not None:
+        text = text.replace(" FINISH_TIME = 8.5", " FINISH_TIME = %s" % finish)
+    if step is not None:
+        text = text.replace(" TIME_STEP = 50e-6", " TIME_STEP = %s" % step)
+    with open(path, "w") as f:
+        f.write(text)
+    with open(os.path.join(work, "run", "plant.ans"), "rb") as answers:
+        r = subprocess.run([EXE, "-startup:alone"], cwd=os.path.join(work, "run"), stdin=answers,
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
+    if r.returncode != 0:
+        raise RuntimeError("the bundled case ended with %d:\n%s" % (r.returncode, r.stdout[-3000:].decode("latin-1")))
+    return os.path.join(work, "run", "plant"), r.stdout.decode("latin-1")
+
+
+class Run:
+    """The channels of one run by name, at the rows of the 1 ms print step."""
+
+    def __init__(self, base):
+        self.names, self.t, ch = read_out.load(base)
+        self.ch = {n.split()[0]: c for n, c in zip(self.names, ch) if n.split()}
+        self.by_number = ch
+
+    def row(self, t):
+        return int(round(t * 1000.0))
+
+    def at(self, name, t):
+        return self.ch[name][self.row(t)]
+
+    def period_mean(self, name, t):
+        """The mean over the 50 Hz period (20 rows) that ends at t."""
+        k = self.row(t)
+        return sum(self.ch[name][k - 19:k + 1]) / 20.0
+
+    def mean(self, name, t0, t1):
+        k0, k1 = self.row(t0), self.row(t1)
+        return sum(self.ch[name][k0:k1]) / (k1 - k0)
+
+    def changes(self, name):
+        """(time, value) each time the channel takes a new value."""
+        out, prev = [], None
+        for t, v in zip(self.t, self.ch[name]):
+            if v != prev:
+                out.append((t, v))
+                prev = v
+        return out
+
+    def within_from(self, name, target, tol, t0, t1=1e9):
+        """The first row from which the channel stays within tol of target
+        up to t1 (searched from t0)."""
+        last = None
+        for k, t in enumerate(self.t):
+            if t0 <= t <= t1 and abs(self.ch[name][k] - target) > tol:
+                last = k
+        return self.t[last + 1] if last is not None else self.t[self.row(t0)]
+
+    def first(self, name, pred, t0):
+        for k in range(self.row(t0), len(self.t)):
+            if pred(self.ch[name][k]):
+                return self.t[k]
+        return None
+
+    def peak(self, name, t0, t1):
+        k = max(range(self.row(t0), self.row(t1)), key=lambda j: self.ch[name][j])
+        return self.ch[name][k], self.t[k]
+
+
+def figures(r, console, q25, q100):
+    """Every figure the READMEs give, by the name the checks use."""
+    F = {}
+    psp, qsp = 90.0 * 0.4, 90.0 * -0.075
+    F["vdc"] = r.at("G1Vdc", 0.3)
+    codes = {}
+    for t, v in r.changes("G1State"):
+        codes.setdefault(v, t)
+    F["codes"] = codes
+    F["codes_same"] = r.changes("G1State") == r.changes("G2State")
+    F["p_idle"], F["q_idle"] = r.period_mean("PM5", 2.5), r.period_mean("QM5", 2.5)
+    F["iseq2_A"] = r.period_mean("Iseq2", 2.5) * 1000.0
+    k = r.row(2.5)
+    F["p_ripple_kW"] = (max(r.ch["PM5"][k - 19:k + 1]) - min(r.ch["PM5"][k - 19:k + 1])) / 2 * 1000.0
+    F["q_ripple_kvar"] = (max(r.ch["QM5"][k - 19:k + 1]) - min(r.ch["QM5"][k - 19:k + 1])) / 2 * 1000.0
+    F["qm1_idle"], F["bus_idle"] = r.at("QM1", 2.5), r.at("Tap001", 2.5)
+    F["vm1_1"], F["pm3_1"], F["pm8_1"] = r.at("VM1pu", 1.0), r.at("PM3", 1.0), r.at("PM8", 1.0)
+    F["aux_MW"] = (0.63 * F["vm1_1"]) ** 2 / 20.0
+    F["rt_g1_kvar"], F["rt_g2_kvar"] = r.by_number[110 + 51 - 1][4990], r.by_number[110 + 41 - 1][4990]
+    for n in ("PspG1", "G1Psp", "PspG2", "PM6", "G1Qsp", "QM1", "PM5", "QM5", "PM1", "G1P", "G1Idc", "G1Vdc",
+              "Tap001", "QM6"):
+        F[n] = r.at(n, 4.99)
+    F["s1"], F["s6"] = math.hypot(F["PM1"], F["QM1"]), math.hypot(F["PM6"], F["QM6"])
+    F["p_from"] = r.within_from("PM5", psp, 0.02 * psp, 3.1, 5.0)
+    F["q_from"] = r.within_from("QM5", qsp, 0.02 * abs(qsp), 3.1, 5.0)
+    F["vpll_dip"] = r.mean("Vpll", 5.1, 5.4)
+    frt = [l for l in console.splitlines() if "!! Inverter FRT !!" in l]
+    F["frt_log"] = [l.split(":")[1].strip() for l in frt]
+    F["vm1_dip"], F["qm1_dip"], F["qm5_dip"] = r.mean("VM1pu", 5.1, 5.4), r.mean("QM1", 5.1, 5.4), r.mean("QM5", 5.1, 5.4)
+    F["pm1_dip"] = r.mean("PM1", 5.1, 5.4)
+
+    def amps(ch, k):  # kA at the LV terminals of unit 1
+        return r.ch[ch][k] / (math.sqrt(3.0) * 0.63 * r.ch["VM1pu"][k])
+    k0, k1 = r.row(5.1), r.row(5.4)
+    F["id_pre"] = amps("PM1", r.row(4.99))
+    F["id_dip"] = sum(amps("PM1", k) for k in range(k0, k1)) / (k1 - k0)
+    F["iq_rise"] = sum(amps("QM1", k) for k in range(k0, k1)) / (k1 - k0) - amps("QM1", r.row(4.99))
+    F["v_back"] = r.first("Vpll", lambda v: v > 0.9, 5.43)
+    F["pm1_peak"], F["pm1_peak_t"] = r.peak("PM1", 5.43, 6.5)
+    F["pm6_peak"], _ = r.peak("PM6", 5.43, 6.5)
+    F["pm5_peak"], F["pm5_peak_t"] = r.peak("PM5", 5.43, 7.0)
+    F["pspg2_max"], F["pspg2_max_t"] = r.peak("PspG2", 5.0, 7.0)
+    F["flag_up"] = r.first("MrdY37", lambda v: v == 1.0, 4.0)
+    F["flag_down"] = r.first("MrdY37", lambda v: v == 0.0, F["flag_up"])
+    F["pspg1_held"], F["qspg1_held"] = r.at("PspG1", 6.0), r.at("QspG1", 6.0)
+    F["p_back_from"] = r.within_from("PM5", psp, 0.02 * psp, 5.43)
+    F["q_back_from"] = r.within_from("QM5", qsp, 0.02 * abs(qsp), 5.43)
+    last = None
+    for k in range(r.row(5.43), len(r.t)):
+        sp = r.ch["G1Psp"][k] / 1000.0
+        if abs(r.ch["PM1"][k] - sp) > 0.02 * sp:
+            last = k
+    F["unit_back_from"] = r.t[last + 1]
+    F["pm5_end"], F["qm5_end"] = r.ch["PM5"][-1], r.ch["QM5"][-1]
+    F["codes_back"] = [t for t, v in r.changes("G1State") if v == 97.0][-1]
+    F["q25"], F["q50"], F["q100"] = q25, F["q_idle"], q100
+    return F
+
+
+def f(x, n):
+    return "%.*f" % (n, x)
+
+
+def checks(F):
+    """(README, its text with the figure in it) for every figure."""
+    top, plant = "README.md", os.path.join("examples", "plant", "README.md")
+    c = F["codes"]
+    return [
+        (top, "status code 97 at %s s" % f(c[97.0], 3)),
+        (top, "the plant draws %s MW from the grid" % f(-F["p_idle"], 2)),
+        (top, "(%s s) the units' filter capacitors give it %s Mvar" % (f(c[88.0], 3), f(F["q_idle"], 2))),
+        (top, "`PspG1` %s pu of 24 × 4200 kW, %s MW a unit" % (f(F["PspG1"], 4), f(F["G1Psp"] / 1000, 2))),
+        (top, "from %s s and absorbs 6.75 Mvar there from %s s" % (f(F["p_from"], 3), f(F["q_from"], 3))),
+        (top, "voltage to %s pu" % f(F["vpll_dip"], 2)),
+        (top, "from %s s to %s s" % (f(F["flag_up"], 2), f(F["flag_down"], 2))),
+        (top, "overshoots to %s MW" % f(F["pm5_peak"], 1)),
+        (top, "within 2 %% from %s s, the reactive power at 6.75 Mvar absorbed from %s s" %
+         (f(F["p_back_from"], 3), f(F["q_back_from"], 2))),
+        (plant, "1.3 kV from about 0.3 s" if abs(F["vdc"] - 1.3) < 1e-3 else "(the DC links are not at 1.3 kV)"),
+        (plant, "up to %s s, 6 Stop from %s s, 83 grid wait from %s s, 84 start check at %s s, 87 at %s s" %
+         (f(c[6.0] - 0.001, 3), f(c[6.0], 3), f(c[83.0], 3), f(c[84.0], 3), f(c[87.0], 3))),
+        (plant, "88 at %s s (main switch A closed), 89 connect delay at %s s, 90 Connect at %s s, 92 at %s s, "
+         "93 Connected at %s s, 94 DC start at %s s, 95 stack selection at %s s and 97, feed-in, from %s s; 99 in "
+         "the ride-through of the fault from %s s" %
+         (f(c[88.0], 3), f(c[89.0], 2), f(c[90.0], 2), f(c[92.0], 2), f(c[93.0], 2), f(c[94.0], 2),
+          f(c[95.0], 3), f(c[97.0], 3), f(c[99.0], 3))),
+        (plant, "both units alike" if F["codes_same"] else "(the units' codes differ)"),
+        (plant, "the plant draws %s MW and gives %s Mvar" % (f(-F["p_idle"], 3), f(F["q_idle"], 3))),
+        (plant, "(`PM5` %s, `QM5` +%s" % (f(F["p_idle"], 5), f(F["q_idle"], 5))),
+        (plant, "channel 6: %s A at 132 kV" % f(F["iseq2_A"], 3)),
+        (plant, "about %s kW and %s kvar" % (f(F["p_ripple_kW"], 1), f(F["q_ripple_kvar"], 1))),
+        (plant, "give %s Mvar a unit (`QM1`" % f(F["qm1_idle"], 3)),
+        (plant, "stands at %s (`Tap001`" % f(F["bus_idle"], 3)),
+        (plant, "(0.63 x %s)^2 / 20 = %s MW" % (f(F["vm1_1"], 3), f(F["aux_MW"], 4))),
+        (plant, "channels 34 and 32: %s MW at 1.0 s" % f(F["pm3_1"], 4)),
+        (plant, "give the groups' %d and %d kvar" % (round(F["rt_g1_kvar"]), round(F["rt_g2_kvar"]))),
+        (plant, "%s at 4.99 s, which the unit takes as %d kW (`G1Psp`, channel 373: %s x 4200)" %
+         (f(F["PspG1"], 4), round(F["G1Psp"]), f(F["PspG1"], 4))),
+        (plant, "gets a trim of %s (`PspG2`" % f(F["PspG2"], 4)),
+        (plant, "channel 55: %d kW at its LV terminals" % round(F["PM6"] * 1000)),
+        (plant, "(`G1Qsp` %d kvar, `QM1` %s Mvar" % (round(F["G1Qsp"]), f(F["QM1"], 3))),
+        (plant, "from %s s the plant exports 36 MW within 2 %% at the connection and from %s s it absorbs" %
+         (f(F["p_from"], 3), f(F["q_from"], 3))),
+        (plant, "`PM5` = %s MW, `QM5` = %s Mvar" % (f(F["PM5"], 2), f(F["QM5"], 2))),
+        (plant, "(`PM1`, channel 57: %s MW; `G1P`, channel 361, counts it into the unit, %s MW)" %
+         (f(F["PM1"], 3), f(F["G1P"], 3))),
+        (plant, "its DC current is %s kA" % f(F["G1Idc"], 2)),
+        (plant, "its DC link %s kV" % f(F["G1Vdc"], 3)),
+        (plant, "1.3 kV less %s kA" % f(F["G1Idc"], 2) if abs(1.3 - 0.0263 * F["G1Idc"] - F["G1Vdc"]) < 2e-4
+         else "(the DC link's drop is not 26.3 mohm)"),
+        (plant, "channel 101, %s)" % f(F["Tap001"], 3)),
+        (plant, "a unit of group 1 carries %s MVA at its LV terminals (`PM1`, `QM1`), %d %% of its transformer's "
+         "1.4 MVA, and a unit of group 2 %s MVA" % (f(F["s1"], 3), round(100 * F["s1"] / 1.4), f(F["s6"], 3))),
+        (plant, "takes the 132 kV voltage to %s pu" % f(F["vpll_dip"], 2)),
+        (plant, "!! Inverter FRT !!\" at %s s" % F["frt_log"][0] if len(set(F["frt_log"])) == 1 else "(two FRT times)"),
+        (plant, "rises by %s kA in the dip" % f(F["iq_rise"], 2)),
+        (plant, "dips to %s, `VM1pu`" % f(F["vm1_dip"], 3)),
+        (plant, "`QM1` about %s Mvar a unit" % f(F["qm1_dip"], 2)),
+        (plant, "`QM5` +%s Mvar at the connection" % f(F["qm5_dip"], 1)),
+        (plant, "falls by a quarter" if 0.2 < 1 - F["id_dip"] / F["id_pre"] < 0.3 else "(not a quarter)"),
+        (plant, "(%s kA a unit of group 1 before it, %s kA in it; `PM1` %s MW)" %
+         (f(F["id_pre"], 2), f(F["id_dip"], 2), f(F["pm1_dip"], 2))),
+        (plant, "back above 0.9 pu at %s s), overshooting to %s MW a unit of group 1 at %s s" %
+         (f(F["v_back"], 3), f(F["pm1_peak"], 2), f(F["pm1_peak_t"], 3))),
+        (plant, "(status 97 at %s s)" % f(F["codes_back"], 3)),
+        (plant, "rises at its step at %s s and falls at %s s" % (f(F["flag_up"], 2), f(F["flag_down"], 2))),
+        (plant, "(`PspG1` %s, `QspG1` %s)" % (f(F["pspg1_held"], 4), f(F["qspg1_held"], 4))),
+        (plant, "(`PspG2` up to %s at %s s" % (f(F["pspg2_max"], 3), f(F["pspg2_max_t"], 2))),
+        (plant, "(group 1 to %s MW a unit, group 2 to %s MW)" % (f(F["pm1_peak"], 2), f(F["pm6_peak"], 2))),
+        (plant, "peaks at %s MW at %s s, %d %% above its set point" %
+         (f(F["pm5_peak"], 1), f(F["pm5_peak_t"], 3), round(100 * (F["pm5_peak"] / 36.0 - 1)))),
+        (plant, "within 2 %% from %s s, each unit of group 1 at its set point within 2 %% from %s s" %
+         (f(F["p_back_from"], 3), f(F["unit_back_from"], 3))),
+        (plant, "within 2 %% from %s s, once the flag has fallen (`PM5` %s, `QM5` %s at 8.5 s)" %
+         (f(F["q_back_from"], 2), f(F["pm5_end"], 2), f(F["qm5_end"], 2))),
+        (plant, "is %+.2f, %+.2f and %+.2f Mvar at 25, 50 and 100 µs" % (F["q25"], F["q50"], F["q100"])),
+    ]
+
+
+def normalised(text):
+    return re.sub(r"\s+", " ", text)
+
+
+class Figures(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        base, console = run_plant("readme_plant")
+        cls.plant = Run(base)
+        q = {}
+        for step in ("25e-6", "100e-6"):
+            b, _ = run_plant("readme_step_" + step, finish="2.5", step=step)
+            q[step] = Run(b).period_mean("QM5", 2.5)
+        cls.F = figures(cls.plant, console, q["25e-6"], q["100e-6"])
+        cls.text = {}
+        for name in ("README.md", os.path.join("examples", "plant", "README.md")):
+            with open(os.path.join(REPO, name), encoding="utf-8") as fh:
+                cls.text[name] = normalised(fh.read())
+
+    def test_each_figure_stands_in_its_readme(self):
+        missing = [(name, want) for name, want in checks(self.F) if normalised(want) not in self.text[name]]
+        self.assertEqual(missing, [], "\n".join("%s: %s" % m for m in missing))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]], verbosity=2)
