@@ -23,8 +23,9 @@ import read_out  # noqa: E402
 PLANT = os.path.join(REPO, "examples", "plant")
 
 
-def run_plant(name, finish=None, step=None):
-    """Runs a copy of the bundled case; returns the base of its output files."""
+def run_plant(name, finish=None, step=None, edits=()):
+    """Runs a copy of the bundled case, each (file, from, to) of edits made
+    in it; returns the base of its output files and the console."""
     work = os.path.join(WORK, name)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(work, "run"))
@@ -43,6 +44,15 @@ def run_plant(name, finish=None, step=None):
         text = text.replace(" TIME_STEP = 50e-6", " TIME_STEP = %s" % step)
     with open(path, "w") as f:
         f.write(text)
+    for name_, a, b in edits:
+        p = os.path.join(work, name_) if name_.startswith("Cfg") or name_.startswith("Mardo") else os.path.join(
+            work, "run", name_)
+        with open(p) as fh:
+            t = fh.read()
+        if a not in t:
+            raise RuntimeError("%s holds no %r" % (name_, a))
+        with open(p, "w") as fh:
+            fh.write(t.replace(a, b))
     with open(os.path.join(work, "run", "plant.ans"), "rb") as answers:
         r = subprocess.run([EXE, "-startup:alone"], cwd=os.path.join(work, "run"), stdin=answers,
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
@@ -238,6 +248,12 @@ def checks(F):
          (f(F["p_back_from"], 3), f(F["unit_back_from"], 3))),
         (plant, "within 2 %% from %s s, once the flag has fallen (`PM5` %s, `QM5` %s at 8.5 s)" %
          (f(F["q_back_from"], 2), f(F["pm5_end"], 2), f(F["qm5_end"], 2))),
+        (plant, "c6 = 0.2 asks group 2 for %s of its units' 4200 kW at 4.99 s and group 1 for %s" %
+         (f(F["c6_g2"], 2), f(F["c6_g1"], 2))),
+        (plant, "(c6 = 0.2: %s and %s of the units' 4200 kW) but leaves the export %s %% short" %
+         (f(F["c6_g1"], 2), f(F["c6_g2"], 2), f(100 * F["c6_short"], 1))),
+        (plant, "both units trip at %s s (\"VCtl.Lo2Lim\")" % f(float(max(F["rated_trips"])), 2)
+         if len(F["rated_trips"]) == 2 and F["rated_reason"] else "(the units ride through with their ratings)"),
         (plant, "is %+.2f, %+.2f and %+.2f Mvar at 25, 50 and 100 µs" % (F["q25"], F["q50"], F["q100"])),
     ]
 
@@ -256,6 +272,18 @@ class Figures(unittest.TestCase):
             b, _ = run_plant("readme_step_" + step, finish="2.5", step=step)
             q[step] = Run(b).period_mean("QM5", 2.5)
         cls.F = figures(cls.plant, console, q["25e-6"], q["100e-6"])
+        # The external active-power set point c6 = 0.2.
+        b, _ = run_plant("readme_c6", finish="5.0", edits=[("plant.map", "\n 6 0.0\n", "\n 6 0.2\n")])
+        c6 = Run(b)
+        cls.F["c6_g1"], cls.F["c6_g2"] = c6.at("PspG1", 4.99), c6.at("PspG2", 4.99)
+        cls.F["c6_short"] = 1.0 - c6.at("PM5", 4.99) / 36.0
+        # The units' ratings lowered to the case's units.
+        ratings = [("CfgFile51.txt", "Frt_AmpDGra 2\n", "Frt_AmpDGra 2\nVARtg 1700\nWRtg 1700\nAmpRtg 1558\n"),
+                   ("CfgFile57.txt", "Frt_AmpDGra 2\n", "Frt_AmpDGra 2\nVARtg 1500\nWRtg 1500\nAmpRtg 1375\n")]
+        _, console = run_plant("readme_ratings", finish="5.5", edits=ratings)
+        faults = [l for l in console.splitlines() if "!! Inverter fault !!" in l]
+        cls.F["rated_trips"] = [l.split(":")[1].strip() for l in faults]
+        cls.F["rated_reason"] = "VCtl.Lo2Lim" in console
         cls.text = {}
         for name in ("README.md", os.path.join("examples", "plant", "README.md")):
             with open(os.path.join(REPO, name), encoding="utf-8") as fh:
