@@ -289,6 +289,20 @@ class Figures(unittest.TestCase):
             with open(os.path.join(REPO, name), encoding="utf-8") as fh:
                 cls.text[name] = normalised(fh.read())
 
+    def test_the_channel_key_names_the_channels_that_stay_0(self):
+        with open(os.path.join(REPO, "examples", "plant", "README.md"), encoding="utf-8") as fh:
+            text = fh.read()
+        section = text[text.index("### Channels that stay 0"):]
+        section = section[:section.index("\n## ")]
+        listed = set()
+        for item in re.split(r"\n- ", section)[1:]:
+            for part in normalised(item).split(":")[0].split(","):
+                a, _, b = part.strip().partition("-")
+                listed.update(range(int(a), int(b or a) + 1))
+        zero = {k for k, c in enumerate(self.plant.by_number, 1) if all(v == 0.0 for v in c)}
+        self.assertEqual(sorted(listed - zero), [], "listed, not 0 all run")
+        self.assertEqual(sorted(zero - listed), [], "0 all run, not listed")
+
     def test_each_figure_stands_in_its_readme(self):
         missing = [(name, want) for name, want in checks(self.F) if normalised(want) not in self.text[name]]
         self.assertEqual(missing, [], "\n".join("%s: %s" % m for m in missing))
