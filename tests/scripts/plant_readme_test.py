@@ -254,6 +254,7 @@ def checks(F):
          (f(F["c6_g1"], 2), f(F["c6_g2"], 2), f(100 * F["c6_short"], 1))),
         (plant, "both units trip at %s s (\"VCtl.Lo2Lim\")" % f(float(max(F["rated_trips"])), 2)
          if len(F["rated_trips"]) == 2 and F["rated_reason"] else "(the units ride through with their ratings)"),
+        (plant, "(c2 = -0.03: %s, c2 = 0: %s)" % (f(F["bus_q03"], 3), f(F["bus_q0"], 3))),
         (plant, "is %+.2f, %+.2f and %+.2f Mvar at 25, 50 and 100 µs" % (F["q25"], F["q50"], F["q100"])),
     ]
 
@@ -277,6 +278,10 @@ class Figures(unittest.TestCase):
         c6 = Run(b)
         cls.F["c6_g1"], cls.F["c6_g2"] = c6.at("PspG1", 4.99), c6.at("PspG2", 4.99)
         cls.F["c6_short"] = 1.0 - c6.at("PM5", 4.99) / 36.0
+        # Other reactive set points: where the 33 kV bus then stands.
+        for c2, key in (("-0.03", "bus_q03"), ("0.0", "bus_q0")):
+            b, _ = run_plant("readme_" + key, finish="5.0", edits=[("plant.map", "\n 2 -0.075\n", "\n 2 %s\n" % c2)])
+            cls.F[key] = Run(b).at("Tap001", 4.99)
         # The units' ratings lowered to the case's units.
         ratings = [("CfgFile51.txt", "Frt_AmpDGra 2\n", "Frt_AmpDGra 2\nVARtg 1700\nWRtg 1700\nAmpRtg 1558\n"),
                    ("CfgFile57.txt", "Frt_AmpDGra 2\n", "Frt_AmpDGra 2\nVARtg 1500\nWRtg 1500\nAmpRtg 1375\n")]
