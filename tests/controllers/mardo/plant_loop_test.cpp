@@ -197,4 +197,54 @@ TEST_F(MardoPlantLoop, SettingsOutsideTheirRangeLeaveTheRunAsTheBundledFileGives
   }
 }
 
+// With a group 2 that may charge, the PV loop's correction for the plant's
+// losses stays with group 1: group 2 is not asked to take it back, the export
+// settles on its set point, before and after a step of it from 36 to 27 MW.
+TEST_F(MardoPlantLoop, ChargeableGroup2DoesNotUndoThePvLoop) {
+  bundled_configuration();
+  Plant r;
+  r.g2.charges = true;
+  r.run_to(4.0);
+  double lowest = 0.0;  // group 2's lowest set point
+  auto settle = [&](double until) {
+    while (r.time() < until - 1e-9) {
+      r.step();
+      lowest = std::fmin(lowest, r.out[0]);
+    }
+  };
+  settle(6.0);
+  EXPECT_NEAR(r.p_export(), kPoiP, 0.01 * kPoiP);
+  EXPECT_GT(lowest, -0.01 * r.g2.p_nom);
+  r.poi_p_spnt = 27000.0;
+  settle(9.0);
+  EXPECT_NEAR(r.p_export(), 27000.0, 0.01 * 27000.0);
+  EXPECT_GT(lowest, -0.01 * r.g2.p_nom);
+  EXPECT_NEAR(r.q_export(), kPoiQ, 0.02 * std::fabs(kPoiQ));
+}
+
+// A group that reports no power available is not replaced by the other one
+// outside a ride-through: the controller's set point at the connection gives
+// group 2 only room (its upper bound), no request, so with group 1 at 0 kW
+// the export is the losses drawn from the grid and group 2 stays at 0; with
+// group 2 at 0 kW group 1 carries the export alone and group 2 is asked for
+// nothing.
+TEST_F(MardoPlantLoop, GroupWithoutPowerIsNotReplaced) {
+  bundled_configuration();
+  {
+    Plant r;
+    r.g1.p_avail = 0.0;
+    r.run_to(6.0);
+    EXPECT_NEAR(r.out[0], 0.0, 1.0);
+    EXPECT_NEAR(r.p_export(), -kPLoss, 1.0);
+  }
+  {
+    Plant r;
+    r.g2.p_avail = 0.0;
+    r.g2.charges = true;
+    r.run_to(6.0);
+    EXPECT_NEAR(r.out[0], 0.0, 1.0);
+    EXPECT_NEAR(r.p_export(), kPoiP, 0.01 * kPoiP);
+  }
+}
+
 }  // namespace
