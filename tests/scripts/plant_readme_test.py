@@ -167,6 +167,7 @@ def figures(r, console, q25, q100):
             last = k
     F["unit_back_from"] = r.t[last + 1]
     F["pm5_end"], F["qm5_end"] = r.ch["PM5"][-1], r.ch["QM5"][-1]
+    F["pspg2_end"] = r.ch["PspG2"][-1]
     F["codes_back"] = [t for t, v in r.changes("G1State") if v == 97.0][-1]
     F["q25"], F["q50"], F["q100"] = q25, F["q_idle"], q100
     return F
@@ -211,7 +212,8 @@ def checks(F):
         (plant, "give the groups' %d and %d kvar" % (round(F["rt_g1_kvar"]), round(F["rt_g2_kvar"]))),
         (plant, "%s at 4.99 s, which the unit takes as %d kW (`G1Psp`, channel 373: %s x 4200)" %
          (f(F["PspG1"], 4), round(F["G1Psp"]), f(F["PspG1"], 4))),
-        (plant, "gets a trim of %s (`PspG2`" % f(F["PspG2"], 4)),
+        (plant, "is asked for nothing (`PspG2`, channel 45, 0:" if F["PspG2"] == 0.0 else
+         "gets a trim of %s (`PspG2`" % f(F["PspG2"], 4)),
         (plant, "channel 55: %d kW at its LV terminals" % round(F["PM6"] * 1000)),
         (plant, "(`G1Qsp` %d kvar, `QM1` %s Mvar" % (round(F["G1Qsp"]), f(F["QM1"], 3))),
         (plant, "from %s s the plant exports 36 MW within 2 %% at the connection and from %s s it absorbs" %
@@ -241,6 +243,7 @@ def checks(F):
         (plant, "rises at its step at %s s and falls at %s s" % (f(F["flag_up"], 2), f(F["flag_down"], 2))),
         (plant, "(`PspG1` %s, `QspG1` %s)" % (f(F["pspg1_held"], 4), f(F["qspg1_held"], 4))),
         (plant, "(`PspG2` up to %s at %s s" % (f(F["pspg2_max"], 3), f(F["pspg2_max_t"], 2))),
+        (plant, "it falls back to 0 as group 1 returns" if F["pspg2_end"] == 0.0 else "(group 2's set point ends off 0)"),
         (plant, "(group 1 to %s MW a unit, group 2 to %s MW)" % (f(F["pm1_peak"], 2), f(F["pm6_peak"], 2))),
         (plant, "peaks at %s MW at %s s, %d %% above its set point" %
          (f(F["pm5_peak"], 1), f(F["pm5_peak_t"], 3), round(100 * (F["pm5_peak"] / 36.0 - 1)))),
@@ -254,7 +257,7 @@ def checks(F):
          (f(F["c6_g1"], 2), f(F["c6_g2"], 2), f(100 * F["c6_short"], 1))),
         (plant, "both units trip at %s s (\"VCtl.Lo2Lim\")" % f(float(max(F["rated_trips"])), 2)
          if len(F["rated_trips"]) == 2 and F["rated_reason"] else "(the units ride through with their ratings)"),
-        (plant, "(c2 = -0.03: %s, c2 = 0: %s)" % (f(F["bus_q03"], 3), f(F["bus_q0"], 3))),
+        (plant, "(c2 = -0.03: %s, c2 = 0: %s at 4.99 s)" % (f(F["bus_q03"], 3), f(F["bus_q0"], 3))),
         (plant, "is %+.2f, %+.2f and %+.2f Mvar at 25, 50 and 100 µs" % (F["q25"], F["q50"], F["q100"])),
     ]
 
