@@ -317,7 +317,9 @@ TEST(QtxLife, AReversedDcSourceFaultsWithItsCause) {
   const CaseRun r = f.go();
   ASSERT_EQ(r.status, 0) << r.console;
   casetest::expect_no_sanitizer_report(r.console);
-  EXPECT_NEAR(ch(*r.at(1.0), kVin), -kDcSource, 0.01 * kDcSource);
+  // The DC input at the reversed source's voltage, less its drop: the
+  // pre-charge path feeds the link through the bridge's diodes.
+  EXPECT_LT(ch(*r.at(1.0), kVin), -0.95 * kDcSource);
   const double fault = first_time(r, kCode, 7);
   ASSERT_GT(fault, 0.0) << show(codes(r, 0.0, 3.0));
   // 200 task-2 steps of 10 ms after the input went negative at the start.
