@@ -234,9 +234,9 @@ def checks(F):
         (plant, "dips to %s, `VM1pu`" % f(F["vm1_dip"], 3)),
         (plant, "`QM1` about %s Mvar a unit" % f(F["qm1_dip"], 2)),
         (plant, "`QM5` +%s Mvar at the connection" % f(F["qm5_dip"], 1)),
-        (plant, "falls by a quarter" if 0.2 < 1 - F["id_dip"] / F["id_pre"] < 0.3 else "(not a quarter)"),
-        (plant, "(%s kA a unit of group 1 before it, %s kA in it; `PM1` %s MW)" %
-         (f(F["id_pre"], 2), f(F["id_dip"], 2), f(F["pm1_dip"], 2))),
+        (plant, "the active current reads %s of its value before the fault (%s kA a unit of group 1 before it, %s kA "
+         "in it; `PM1` %s MW)" % (f(F["id_dip"] / F["id_pre"], 2), f(F["id_pre"], 2), f(F["id_dip"], 2),
+                                  f(F["pm1_dip"], 2))),
         (plant, "back above 0.9 pu at %s s), overshooting to %s MW a unit of group 1 at %s s" %
          (f(F["v_back"], 3), f(F["pm1_peak"], 2), f(F["pm1_peak_t"], 3))),
         (plant, "(status 97 at %s s)" % f(F["codes_back"], 3)),
