@@ -85,11 +85,14 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
       int32 p = lf[r];
       if (p <= e) {
         // A row whose columns follow each other (a banded matrix's rows)
-        // reads them by position, without the column list.
-        if (const int32 off = lc[p] - p; lc[e] - e == off) {
-          for (; p < e; ++p) s -= lv[p] * w[p + off];
-        } else {
-          for (; p < e; ++p) s -= lv[p] * w[lc[p]];
+        // reads them by position, without the column list; a row of one
+        // lower term has only the last.
+        if (p < e) {
+          if (const int32 off = lc[p] - p; lc[e] - e == off) {
+            for (; p < e; ++p) s -= lv[p] * w[p + off];
+          } else {
+            for (; p < e; ++p) s -= lv[p] * w[lc[p]];
+          }
         }
         const int32 c = lc[e];
         if (c == r - 1) [[likely]]
