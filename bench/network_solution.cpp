@@ -3,10 +3,13 @@
 // a meshed grid. Every per-step figure is also given as a ratio to the floor
 // (networks.hpp) on the same network: x_floor to KLU with its own ordering,
 // x_floor_nat to KLU in the node order as given (the order the dense
-// elimination works in).
+// elimination works in). The per-step figures and the floor are CPU times of
+// the thread; the floor is timed right after each figure, in the same minute,
+// and the one-minute load average of the machine is given beside the figures
+// (load_1min).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cstdlib>
 
 #include "ladder.hpp"
 
@@ -15,13 +18,21 @@ namespace {
 
 constexpr f64 kDelt = 50e-6;
 
-NetList network(int32 id) {
-  // 1..99999: a ladder of that many nodes; negative: a square grid of -id x -id.
+NetList network(int32 id, bool split = false) {
+  // 1..99999: a ladder of that many nodes (split: of that many sections with R
+  // and L as branches of their own); negative: a square grid of -id x -id.
+  if (split) return split_ladder_net(id);
   return id > 0 ? ladder_net(id) : grid_net(-id, -id);
 }
 
-void BM_Floor(benchmark::State& state, bool natural) {
-  const NetList net = network(static_cast<int32>(state.range(0)));
+// The machine's load average over the last minute, beside every figure.
+void load_counter(benchmark::State& state) {
+  double load[1] = {0.0};
+  if (getloadavg(load, 1) == 1) state.counters["load_1min"] = load[0];
+}
+
+void BM_Floor(benchmark::State& state, bool natural, bool split = false) {
+  const NetList net = network(static_cast<int32>(state.range(0)), split);
   Floor fl(net, kDelt, natural);
   if (!fl.ok()) {
     state.SkipWithError("KLU factorisation failed");
@@ -32,6 +43,7 @@ void BM_Floor(benchmark::State& state, bool natural) {
     fl.step();
     benchmark::DoNotOptimize(fl.voltage(net.nodes));
   }
+  load_counter(state);
   state.SetLabel(net.name);
 }
 
@@ -39,25 +51,25 @@ void ratio_counters(benchmark::State& state, const NetList& net, f64 us) {
   state.counters["us_per_step"] = us;
   state.counters["x_floor"] = us / floor_us(net, kDelt, false);
   state.counters["x_floor_nat"] = us / floor_us(net, kDelt, true);
+  load_counter(state);
   state.SetLabel(net.name);
 }
 
 // One time step without changes: history update, injections, substitution,
 // values at the end of the step.
-void BM_Step(benchmark::State& state, bool sparse) {
-  const NetList net = network(static_cast<int32>(state.range(0)));
+void BM_Step(benchmark::State& state, bool sparse, bool split = false) {
+  const NetList net = network(static_cast<int32>(state.range(0)), split);
   build_net(net, sparse);
   start_solution(sparse);
   run_step(0);
   int32 k = 1;
   for (; k <= 100; ++k) run_step(k);
-  using clk = std::chrono::steady_clock;
-  const auto t0 = clk::now();
+  const f64 t0 = thread_cpu_s();
   for (auto _ : state) {
     run_step(k++);
     benchmark::DoNotOptimize(g_nodes.NodeVoltage(net.nodes, 1));
   }
-  const f64 el = std::chrono::duration<f64>(clk::now() - t0).count();
+  const f64 el = thread_cpu_s() - t0;
   ratio_counters(state, net, el * 1e6 / static_cast<f64>(state.iterations()));
 }
 
@@ -79,6 +91,7 @@ void BM_Rebuild(benchmark::State& state, bool sparse, int32 percent) {
     benchmark::DoNotOptimize(g_nodes.NodeVoltage(n, 1));
   }
   state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  load_counter(state);
   if (sparse) {
     // Full numeric factorisations and refactorisations in the kept pivot order.
     state.counters["factors"] = sparse_factor_count(1);
@@ -93,6 +106,10 @@ BENCHMARK_CAPTURE(BM_Floor, klu_natural, true) KORVA_NETWORKS;
 BENCHMARK_CAPTURE(BM_Step, dense, false)->Arg(10)->Arg(100) KORVA_NETWORKS;
 BENCHMARK_CAPTURE(BM_Step, sparse, true)->Arg(10)->Arg(100) KORVA_NETWORKS;
 #undef KORVA_NETWORKS
+// The ladder of 1000 sections with R and L apart (2001 nodes, 3002 branches).
+BENCHMARK_CAPTURE(BM_Floor, klu_split, false, true)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Step, dense_split, false, true)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Step, sparse_split, true, true)->Arg(1000)->Unit(benchmark::kMicrosecond);
 #define KORVA_LADDERS ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)
 BENCHMARK_CAPTURE(BM_Rebuild, dense_full, false, 0) KORVA_LADDERS;
 BENCHMARK_CAPTURE(BM_Rebuild, dense_last_tenth, false, 90) KORVA_LADDERS;

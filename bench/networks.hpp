@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstddef>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -230,27 +230,28 @@ class Floor {
   std::vector<f64> g_, c1_, c2_, h_, i_, rg_, ri_;
 };
 
-// Microseconds per step of the floor on net (measured once per network and
-// ordering, over at least 0.2 s).
+// CPU seconds of the calling thread: on a loaded machine the wall clock also
+// counts the time the thread waits for a core.
+inline f64 thread_cpu_s() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<f64>(t.tv_sec) + 1e-9 * static_cast<f64>(t.tv_nsec);
+}
+
+// Microseconds of CPU per step of the floor on net, measured at each call (in the
+// same minute as the figure it is set beside) over at least 0.2 s.
 inline f64 floor_us(const NetList& net, f64 dt, bool natural) {
-  static std::map<std::string, f64> known;
-  const std::string key = net.name + (natural ? "/natural" : "/klu");
-  auto it = known.find(key);
-  if (it != known.end()) return it->second;
   Floor fl(net, dt, natural);
   for (int k = 0; k < 100; ++k) fl.step();
-  using clk = std::chrono::steady_clock;
   long steps = 0;
-  const auto t0 = clk::now();
+  const f64 t0 = thread_cpu_s();
   f64 el = 0.0;
   while (el < 0.2) {
     for (int k = 0; k < 100; ++k) fl.step();
     steps += 100;
-    el = std::chrono::duration<f64>(clk::now() - t0).count();
+    el = thread_cpu_s() - t0;
   }
-  const f64 us = el * 1e6 / static_cast<f64>(steps);
-  known[key] = us;
-  return us;
+  return el * 1e6 / static_cast<f64>(steps);
 }
 
 }  // namespace korva::test

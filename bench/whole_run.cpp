@@ -77,6 +77,13 @@ void write_case(const fs::path& dir, const NetList& net, bool sparse, bool every
   p << "ENDPAGE\n";
 }
 
+// The machine's load average over the last minute, beside every figure
+// (load_1min): CPU times of a process grow with the load of the machine.
+void load_counter(benchmark::State& state) {
+  double load[1] = {0.0};
+  if (getloadavg(load, 1) == 1) state.counters["load_1min"] = load[0];
+}
+
 // CPU seconds (user + system) and peak resident memory of one run.
 struct RunCost {
   f64 cpu_s = -1.0;  // negative when the run failed
@@ -185,6 +192,7 @@ void BM_WholeRun(benchmark::State& state, bool sparse, bool every_step, bool spl
   state.counters["us_per_step"] = per_step * 1e6;
   state.counters["setup_ms"] = (t_short - kShortSteps * per_step) * 1e3;
   state.counters["peak_MB"] = peak;
+  load_counter(state);
   state.SetLabel(net.name + (sparse ? " sparse" : " dense") + (every_step ? ", every step printed" : ""));
 }
 
@@ -225,6 +233,7 @@ void BM_BundledCase(benchmark::State& state, f64 kPlantShort, f64 kPlantLong) {
   state.counters["cpu_s_per_sim_s"] = per_second;
   state.counters["setup_ms"] = (c.min_short - kPlantShort * per_second) * 1e3;
   state.counters["peak_MB"] = c.peak;
+  load_counter(state);
   state.SetLabel("bundled case, 50 us step");
 }
 

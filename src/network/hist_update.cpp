@@ -56,6 +56,77 @@ namespace {
   return i;
 }
 
+// The columns of the history update (see HIST_UPDATE).
+struct HistColumns {
+  const logical *defrd, *inductor, *capacitr;
+  const int32 *ief, *iet;
+  const f64 *cbr, *g2l, *g2c, *v12l, *v20l, *rlg, *rcg;
+  f64 *ccl, *ccld, *ccc, *cccd, *ccbr, *ccbrd, *nh;
+};
+
+// Four logicals as the 64-bit lane masks of four doubles (bit 0 is the truth).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d truth4d(const logical* a) {
+  const __m128i one = _mm_set1_epi32(1);
+  const __m128i m = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)), one), one);
+  return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(m));
+}
+
+// The history update of the branches 1..4q, four to an AVX2 word, on a
+// processor that has it: each branch that is visited (an inductor or a
+// capacitor, not deferred) gets the scalar loop's operations in its order
+// (no fused operations), so the results are the same; the other lanes keep
+// their entries. The node injections follow word by word in branch order,
+// as in the scalar loop. Returns the first branch left to the scalar loop.
+[[gnu::target("avx2")]] int32 hist_quads(const HistColumns& c, int32 nb) {
+  // Local copies: the stores below may alias anything, the struct included.
+  const logical *defrd = c.defrd, *inductor = c.inductor, *capacitr = c.capacitr;
+  const int32 *ief = c.ief, *iet = c.iet;
+  const f64 *cbr = c.cbr, *g2l = c.g2l, *g2c = c.g2c, *v12l = c.v12l, *v20l = c.v20l, *rlg = c.rlg, *rcg = c.rcg;
+  f64 *ccl = c.ccl, *ccld = c.ccld, *ccc = c.ccc, *cccd = c.cccd, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *nh = c.nh;
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  int32 br = 1;
+  for (; br + 3 <= nb; br += 4) {
+    const __m256d deferred = truth4d(defrd + br);
+    const __m256d ind = _mm256_andnot_pd(deferred, truth4d(inductor + br));
+    const __m256d cap = _mm256_andnot_pd(deferred, truth4d(capacitr + br));
+    const __m256d visit = _mm256_or_pd(ind, cap);
+    const int bits = _mm256_movemask_pd(visit);
+    if (bits == 0) continue;
+    const __m256d i = _mm256_loadu_pd(cbr + br);
+    // h: 0, or the inductor's term, then plus the capacitor's term. A word
+    // without inductors or without capacitors leaves their columns unread.
+    __m256d h = _mm256_setzero_pd();
+    if (_mm256_movemask_pd(ind) != 0) {
+      const __m256d l = _mm256_loadu_pd(ccl + br);
+      const __m256d l2 = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(g2l + br), _mm256_loadu_pd(v12l + br)), i);
+      h = _mm256_and_pd(_mm256_mul_pd(l2, _mm256_loadu_pd(rlg + br)), ind);
+      _mm256_storeu_pd(ccld + br, _mm256_blendv_pd(_mm256_loadu_pd(ccld + br), l, ind));
+      _mm256_storeu_pd(ccl + br, _mm256_blendv_pd(l, l2, ind));
+    }
+    if (_mm256_movemask_pd(cap) != 0) {
+      const __m256d k = _mm256_loadu_pd(ccc + br);
+      const __m256d k2 = _mm256_sub_pd(
+          _mm256_mul_pd(_mm256_xor_pd(_mm256_loadu_pd(g2c + br), sign), _mm256_loadu_pd(v20l + br)), i);
+      h = _mm256_blendv_pd(h, _mm256_add_pd(h, _mm256_mul_pd(k2, _mm256_loadu_pd(rcg + br))), cap);
+      _mm256_storeu_pd(cccd + br, _mm256_blendv_pd(_mm256_loadu_pd(cccd + br), k, cap));
+      _mm256_storeu_pd(ccc + br, _mm256_blendv_pd(k, k2, cap));
+    }
+    const __m256d b = _mm256_loadu_pd(ccbr + br);
+    _mm256_storeu_pd(ccbrd + br, _mm256_blendv_pd(_mm256_loadu_pd(ccbrd + br), b, visit));
+    _mm256_storeu_pd(ccbr + br, _mm256_blendv_pd(b, h, visit));
+    alignas(32) f64 hv[4];
+    _mm256_store_pd(hv, h);
+    for (int j = 0; j < 4; ++j) {
+      if (((bits >> j) & 1) == 0) continue;
+      const int32 t = iet[br + j];
+      const int32 f = ief[br + j];
+      if (t != 0) nh[t - 1] -= hv[j];
+      if (f != 0) nh[f - 1] += hv[j];
+    }
+  }
+  return br;
+}
+
 }  // namespace
 
 void HIST_UPDATE(int32 ss) {
@@ -81,9 +152,15 @@ void HIST_UPDATE(int32 ss) {
   f64* cccd = column1(g_branch.CCCD, ss);
   f64* ccbr = column1(g_branch.CCBR, ss);
   f64* ccbrd = column1(g_branch.CCBRD, ss);
+  int32 first = 1;
+  if (kAvx2) {
+    const HistColumns cols{defrd, inductor, capacitr, ief, iet, cbr, g2l, g2c, v12l, v20l, rlg, rcg,
+                           ccl,   ccld,     ccc,      cccd, ccbr, ccbrd, nh};
+    first = hist_quads(cols, nb);
+  }
   // Only the inductors and capacitors that are not deferred have a history:
   // the branches are taken in blocks of 32 and only those visited, in order.
-  for (int32 b0 = 1; b0 <= nb; b0 += 32) {
+  for (int32 b0 = first; b0 <= nb; b0 += 32) {
     const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
     std::uint32_t visit = truth_bits(inductor, capacitr, b0, count) & ~truth_bits(defrd, defrd, b0, count);
     for (; visit != 0; visit &= visit - 1) {

@@ -89,9 +89,11 @@ struct PlainColumns {
 // The words run from branch br on and stop before the first word that holds
 // an ideal, deferred or surge-arrester branch or, with served, a branch other
 // than a source that a record serves: such a word is the scalar loop's, which
-// then hands on to the next word. Returns the first branch left to the
-// scalar loop.
-[[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served) {
+// then hands on to the next word. Without such branches in the subsystem
+// (checks false) the words take every branch to the last full word. Returns
+// the first branch left to the scalar loop.
+[[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served,
+                                              bool checks) {
   const __m256d f = _mm256_set1_pd(F);
   // Local copies: the stores below may alias anything, the struct included.
   const logical *source = c.source, *inductor = c.inductor, *capacitr = c.capacitr, *idealbr = c.idealbr,
@@ -105,7 +107,7 @@ struct PlainColumns {
   const __m128i five = _mm_set1_epi32(5);
   const __m128i served_mask = served ? one : _mm_setzero_si128();
   for (; br + 3 <= nb; br += 4) {
-    {
+    if (checks) {
       auto load = [br](const int32* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + br)); };
       const __m128i src = load(source);
       const __m128i by_record = _mm_andnot_si128(src, _mm_cmpgt_epi32(load(thisbr), _mm_setzero_si128()));
@@ -132,20 +134,31 @@ struct PlainColumns {
     if (_mm_testz_si128(_mm_or_si128(ind32, cap32), _mm_or_si128(ind32, cap32))) continue;
     const __m256d ind = wide4(ind32);
     const __m256d cap = wide4(cap32);
+    // A word without inductors or without capacitors leaves the columns of
+    // the missing element unread and unwritten.
+    const bool any_ind = !_mm_testz_si128(ind32, ind32);
+    const bool any_cap = !_mm_testz_si128(cap32, cap32);
     const __m256d l = _mm256_loadu_pd(ccl + br);
     const __m256d k = _mm256_loadu_pd(ccc + br);
     const __m256d rc = _mm256_loadu_pd(rcl + br);
-    const __m256d v12 = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rlg + br), U), _mm256_mul_pd(rc, k)),
-                                      _mm256_mul_pd(_mm256_loadu_pd(rsc + br), l));
-    _mm256_storeu_pd(v12l + br, _mm256_blendv_pd(_mm256_loadu_pd(v12l + br), v12, ind));
-    const __m256d lo = _mm256_loadu_pd(ccld + br);
-    const __m256d l2 = _mm256_blendv_pd(l, _mm256_add_pd(lo, _mm256_mul_pd(_mm256_sub_pd(l, lo), f)), ind);
-    _mm256_storeu_pd(ccl + br, l2);
-    const __m256d v20 = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rcg + br), U), _mm256_mul_pd(rc, l2)),
-                                      _mm256_mul_pd(_mm256_loadu_pd(rsl + br), k));
-    _mm256_storeu_pd(v20l + br, _mm256_blendv_pd(_mm256_loadu_pd(v20l + br), v20, cap));
-    const __m256d ko = _mm256_loadu_pd(cccd + br);
-    _mm256_storeu_pd(ccc + br, _mm256_blendv_pd(k, _mm256_add_pd(ko, _mm256_mul_pd(_mm256_sub_pd(k, ko), f)), cap));
+    __m256d l2 = l;
+    if (any_ind) {
+      const __m256d v12 = _mm256_sub_pd(
+          _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rlg + br), U), _mm256_mul_pd(rc, k)),
+          _mm256_mul_pd(_mm256_loadu_pd(rsc + br), l));
+      _mm256_storeu_pd(v12l + br, _mm256_blendv_pd(_mm256_loadu_pd(v12l + br), v12, ind));
+      const __m256d lo = _mm256_loadu_pd(ccld + br);
+      l2 = _mm256_blendv_pd(l, _mm256_add_pd(lo, _mm256_mul_pd(_mm256_sub_pd(l, lo), f)), ind);
+      _mm256_storeu_pd(ccl + br, l2);
+    }
+    if (any_cap) {
+      const __m256d v20 = _mm256_sub_pd(
+          _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rcg + br), U), _mm256_mul_pd(rc, l2)),
+          _mm256_mul_pd(_mm256_loadu_pd(rsl + br), k));
+      _mm256_storeu_pd(v20l + br, _mm256_blendv_pd(_mm256_loadu_pd(v20l + br), v20, cap));
+      const __m256d ko = _mm256_loadu_pd(cccd + br);
+      _mm256_storeu_pd(ccc + br, _mm256_blendv_pd(k, _mm256_add_pd(ko, _mm256_mul_pd(_mm256_sub_pd(k, ko), f)), cap));
+    }
   }
   return br;
 }
@@ -340,7 +353,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
                                 sv,     ebr,      geq,      rlg,     rcg,   rcl,  rsc,  rsl,  ccld,
                                 cccd,   inew,     ccbr,     ccbrd,   ccl,   ccc,  v12l, v20l, ebrd, geqd};
         for (int32 br = 1; br <= NB;) {
-          br = plain_end_quads(cols, br, NB, F, decltype(records)::value);
+          br = plain_end_quads(cols, br, NB, F, decltype(records)::value,
+                               decltype(specials)::value || decltype(records)::value);
           const int32 last = NB - br > 3 ? br + 3 : NB;
           quiet_loop(ends, specials, records, br, last);
           br = last + 1;

@@ -49,9 +49,11 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
   const f64* rhs = g_nodes.RhsCurrent.data() - 1;
   // A sparse subsystem without ideal sources or ideal branches solves from
   // the right-hand side itself: nothing changes its work copy.
-  const bool sparse_direct =
-      is_true(g_solve.UseKlu(ss)) && g_switch.IdlSrcCount(ss) == 0 && g_mna.IdealBrCount(ss) == 0;
-  if (NN >= 1 && !sparse_direct) std::memcpy(w + 1, rhs + 1, static_cast<std::size_t>(NN) * sizeof(f64));
+  // A dense one reads the right-hand side in its forward pass in the same
+  // case, where the copy would hold the same values.
+  const bool direct = g_switch.IdlSrcCount(ss) == 0 && g_mna.IdealBrCount(ss) == 0;
+  const bool sparse_direct = is_true(g_solve.UseKlu(ss)) && direct;
+  if (NN >= 1 && !direct) std::memcpy(w + 1, rhs + 1, static_cast<std::size_t>(NN) * sizeof(f64));
 
   // Ideal voltage sources (node merging) and the extended right-hand side of
   // ideal-branch rows.
@@ -72,19 +74,25 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
     // is taken from the register that holds it, so that the chain from row
     // to row does not wait for a store to reach the next load. The terms are
     // the same and are taken in the same order.
-    f64 prev = w[1] * dv[1];
+    // Row r's own entry comes from the right-hand side (or its work copy);
+    // the rows before it from the forward results in w.
+    const f64* b = direct ? rhs : w;
+    f64 prev = b[1] * dv[1];
     w[1] = prev;
     for (int32 r = 2; r <= N; ++r) {
-      f64 s = w[r];
+      f64 s = b[r];
       const int32 e = ll[r];
       int32 p = lf[r];
       if (p <= e) {
         // A row whose columns follow each other (a banded matrix's rows)
-        // reads them by position, without the column list.
-        if (const int32 off = lc[p] - p; lc[e] - e == off) {
-          for (; p < e; ++p) s -= lv[p] * w[p + off];
-        } else {
-          for (; p < e; ++p) s -= lv[p] * w[lc[p]];
+        // reads them by position, without the column list; a row of one
+        // lower term has only the last.
+        if (p < e) {
+          if (const int32 off = lc[p] - p; lc[e] - e == off) {
+            for (; p < e; ++p) s -= lv[p] * w[p + off];
+          } else {
+            for (; p < e; ++p) s -= lv[p] * w[lc[p]];
+          }
         }
         const int32 c = lc[e];
         if (c == r - 1) [[likely]]

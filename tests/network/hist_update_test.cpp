@@ -2,6 +2,9 @@
 // sources and their sums at the nodes.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "net_fixture.hpp"
 
 namespace korva::test {
@@ -57,6 +60,78 @@ TEST(HistUpdate, InductiveAndCapacitiveBranchesOnly) {
   EXPECT_DOUBLE_EQ(g_nodes.NodeHistCur(3, 1), 1.5);
   EXPECT_DOUBLE_EQ(g_nodes.NodeHistCur(4, 1), -3.0);
   EXPECT_DOUBLE_EQ(g_nodes.NodeHistCur(5, 1), 3.0);
+}
+
+// The history update takes branches in words of four where the processor
+// allows. A branch of every kind (resistive, inductive, capacitive, both,
+// deferred; to ground at either end) in every place of a word, and words of
+// inductors only, of capacitors only and of no element, must get bitwise
+// what the branch gets alone; the node sums take the branches in order.
+TEST(HistUpdate, BranchInAWordMatchesTheBranchAlone) {
+  // R resistive, L, C, B both, D deferred inductor, E deferred capacitor.
+  const std::string kinds = "LLLL" "CCCC" "RRRR" "LCBR" "DLEC" "BR";
+  const auto nb = static_cast<int32>(kinds.size());
+  const int32 from[] = {1, 0, 2, 3, 1, 2, 0};
+  const int32 to[] = {2, 3, 0, 1, 3, 0, 1};
+  struct Out {
+    f64 ccl, ccld, ccc, cccd, ccbr, ccbrd;
+  };
+  auto set = [&](int32 b, int32 n) {
+    const char k = kinds[static_cast<std::size_t>(n - 1)];
+    const f64 x = 1.0 / (3.0 + n);
+    g_branch.RESISTOR(b, 1) = to_logical(k == 'R');
+    g_branch.INDUCTOR(b, 1) = to_logical(k == 'L' || k == 'B' || k == 'D');
+    g_branch.CAPACITR(b, 1) = to_logical(k == 'C' || k == 'B' || k == 'E');
+    g_branch.DEFRDBR(b, 1) = to_logical(k == 'D' || k == 'E');
+    g_branch.CBR(b, 1) = 0.7 - x;
+    g_branch.G2L(b, 1) = 0.5 + x;
+    g_branch.G2C(b, 1) = 1.5 - x;
+    g_branch.V12L(b, 1) = 2.0 + 3 * x;
+    g_branch.V20L(b, 1) = -1.0 + x;
+    g_branch.RLG(b, 1) = 0.25 + x / 5;
+    g_branch.RCG(b, 1) = 0.5 - x / 3;
+    g_branch.CCL(b, 1) = 0.3 + x;
+    g_branch.CCLD(b, 1) = -0.1;
+    g_branch.CCC(b, 1) = 0.9 - x;
+    g_branch.CCCD(b, 1) = -0.2;
+    g_branch.CCBR(b, 1) = 0.6 + x / 7;
+    g_branch.CCBRD(b, 1) = -0.3;
+  };
+  auto out = [](int32 b) {
+    return Out{g_branch.CCL(b, 1),  g_branch.CCLD(b, 1), g_branch.CCC(b, 1),
+               g_branch.CCCD(b, 1), g_branch.CCBR(b, 1), g_branch.CCBRD(b, 1)};
+  };
+  std::vector<Out> alone;
+  for (int32 n = 1; n <= nb; ++n) {
+    net_allocate(4, 1, 3);
+    g_nodes.BusCount(1) = 3;
+    set(add_branch(1, from[n % 7], to[n % 7]), n);
+    HIST_UPDATE(1);
+    alone.push_back(out(1));
+  }
+  net_allocate(4, 1, nb + 2);
+  for (int32 n = 1; n <= nb; ++n) set(add_branch(1, from[n % 7], to[n % 7]), n);
+  g_nodes.BusCount(1) = 3;
+  HIST_UPDATE(1);
+  f64 sums[4] = {0.0, 0.0, 0.0, 0.0};
+  for (int32 n = 1; n <= nb; ++n) {
+    const Out got = out(n);
+    const Out& want = alone[static_cast<std::size_t>(n - 1)];
+    EXPECT_EQ(got.ccl, want.ccl) << n;
+    EXPECT_EQ(got.ccld, want.ccld) << n;
+    EXPECT_EQ(got.ccc, want.ccc) << n;
+    EXPECT_EQ(got.cccd, want.cccd) << n;
+    EXPECT_EQ(got.ccbr, want.ccbr) << n;
+    EXPECT_EQ(got.ccbrd, want.ccbrd) << n;
+    const char k = kinds[static_cast<std::size_t>(n - 1)];
+    if (k == 'R' || k == 'D' || k == 'E') continue;
+    if (to[n % 7] != 0) sums[to[n % 7]] -= want.ccbr;
+    if (from[n % 7] != 0) sums[from[n % 7]] += want.ccbr;
+  }
+  for (int32 node = 1; node <= 3; ++node) EXPECT_EQ(g_nodes.NodeHistCur(node, 1), sums[node]) << node;
+  // A resistive and a deferred branch keep their history.
+  EXPECT_EQ(alone[8].ccbr, 0.6 + (1.0 / 12.0) / 7);
+  EXPECT_EQ(alone[16].ccbrd, -0.3);
 }
 
 }  // namespace korva::test

@@ -2,6 +2,7 @@
 // reached instant, against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "components/source_records.hpp"
@@ -192,22 +193,23 @@ TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
 }
 
 // The step's last sub-step takes branches in words of several at a time
-// where the processor allows. A branch of every kind (resistive, inductive,
-// capacitive, both, a source; to ground at either end) in every place of
-// such a word must get bitwise what it gets alone in its subsystem.
-TEST(StepEndLoop, BranchInAWordMatchesTheBranchAlone) {
-  constexpr int32 kBranches = 22;  // five words of four and a tail of two
+// where the processor allows. A branch of every kind (R resistive, L
+// inductive, C capacitive, B both, S a source; to ground at either end) in
+// every place of such a word must get bitwise what it gets alone in its
+// subsystem.
+void expect_words_match_alone(const std::string& kinds) {
+  const auto nb = static_cast<int32>(kinds.size());
   struct Out {
     f64 cbr, ccbr, ccbrd, geqd, ebrd, v12l, v20l, ccl, ccc;
   };
   const int32 from[] = {1, 0, 2, 3, 1, 2, 0};
   const int32 to[] = {2, 3, 0, 1, 3, 0, 1};
-  auto set = [](int32 b, int32 n) {
-    const int32 kind = n % 5;
+  auto set = [&](int32 b, int32 n) {
+    const char kind = kinds[static_cast<std::size_t>(n - 1)];
     const f64 x = 1.0 / (3.0 + n);
-    g_branch.INDUCTOR(b, 1) = to_logical(kind == 1 || kind == 3);
-    g_branch.CAPACITR(b, 1) = to_logical(kind == 2 || kind == 3);
-    g_branch.SOURCE(b, 1) = to_logical(kind == 4);
+    g_branch.INDUCTOR(b, 1) = to_logical(kind == 'L' || kind == 'B');
+    g_branch.CAPACITR(b, 1) = to_logical(kind == 'C' || kind == 'B');
+    g_branch.SOURCE(b, 1) = to_logical(kind == 'S');
     g_branch.EBR(b, 1) = 7.0 + x;
     g_branch.EBRD(b, 1) = -1.0;
     g_branch.GEQ(b, 1) = 0.5 + x;
@@ -238,32 +240,42 @@ TEST(StepEndLoop, BranchInAWordMatchesTheBranchAlone) {
                g_branch.V12L(b, 1), g_branch.V20L(b, 1), g_branch.CCL(b, 1),   g_branch.CCC(b, 1)};
   };
   std::vector<Out> alone;
-  for (int32 n = 1; n <= kBranches; ++n) {
+  for (int32 n = 1; n <= nb; ++n) {
     net_allocate(4, 1, 3);
     const int32 b = add_branch(1, from[n % 7], to[n % 7]);
     set(b, n);
     solve();
     alone.push_back(out(b));
   }
-  net_allocate(4, 1, kBranches + 2);
-  for (int32 n = 1; n <= kBranches; ++n) set(add_branch(1, from[n % 7], to[n % 7]), n);
+  net_allocate(4, 1, nb + 2);
+  for (int32 n = 1; n <= nb; ++n) set(add_branch(1, from[n % 7], to[n % 7]), n);
   solve();
-  for (int32 n = 1; n <= kBranches; ++n) {
+  for (int32 n = 1; n <= nb; ++n) {
     const Out got = out(n);
     const Out& want = alone[static_cast<std::size_t>(n - 1)];
-    EXPECT_EQ(got.cbr, want.cbr) << n;
-    EXPECT_EQ(got.ccbr, want.ccbr) << n;
-    EXPECT_EQ(got.ccbrd, want.ccbrd) << n;
-    EXPECT_EQ(got.geqd, want.geqd) << n;
-    EXPECT_EQ(got.ebrd, want.ebrd) << n;
-    EXPECT_EQ(got.v12l, want.v12l) << n;
-    EXPECT_EQ(got.v20l, want.v20l) << n;
-    EXPECT_EQ(got.ccl, want.ccl) << n;
-    EXPECT_EQ(got.ccc, want.ccc) << n;
+    EXPECT_EQ(got.cbr, want.cbr) << kinds << " " << n;
+    EXPECT_EQ(got.ccbr, want.ccbr) << kinds << " " << n;
+    EXPECT_EQ(got.ccbrd, want.ccbrd) << kinds << " " << n;
+    EXPECT_EQ(got.geqd, want.geqd) << kinds << " " << n;
+    EXPECT_EQ(got.ebrd, want.ebrd) << kinds << " " << n;
+    EXPECT_EQ(got.v12l, want.v12l) << kinds << " " << n;
+    EXPECT_EQ(got.v20l, want.v20l) << kinds << " " << n;
+    EXPECT_EQ(got.ccl, want.ccl) << kinds << " " << n;
+    EXPECT_EQ(got.ccc, want.ccc) << kinds << " " << n;
   }
-  // A resistive branch (the fifth) keeps its inner voltages.
-  EXPECT_EQ(alone[4].v12l, -2.0);
-  EXPECT_EQ(alone[4].v20l, -3.0);
+  // A resistive branch keeps its inner voltages.
+  const auto r = kinds.find('R');
+  ASSERT_NE(r, std::string::npos);
+  EXPECT_EQ(alone[r].v12l, -2.0);
+  EXPECT_EQ(alone[r].v20l, -3.0);
+}
+
+// Five words of four and a tail of two: every kind in every place of a word
+// (L C B S R repeated), and words of inductors only, of capacitors only, of
+// neither element and of one element beside a source.
+TEST(StepEndLoop, BranchInAWordMatchesTheBranchAlone) {
+  expect_words_match_alone("LCBSR" "LCBSR" "LCBSR" "LCBSR" "LC");
+  expect_words_match_alone("LLLL" "CCCC" "RRRR" "LSLR" "CSRC" "BR");
 }
 
 }  // namespace
