@@ -1046,8 +1046,9 @@ static_assert(sizeof(QtxCtlOutA) == 776);
 struct QtxCtlOutB {
   uint32_t Rsv0[2];            // +0
   int32_t GriMng_StaWordD;     // +8
-  uint32_t StaE[2];            // +12
-  uint32_t StaF;               // +20
+  uint32_t StaE;               // +12
+  uint32_t StatusA;            // +16 status word A: the chart's latched fault word
+  uint32_t StbyWord;           // +20 the standby word: its latched standby causes
   uint32_t Rsv24;              // +24
   int32_t GriMng_StaWordE;     // +28
   uint32_t StaRec_Tsk2Val;     // +32
