@@ -188,9 +188,9 @@ void QTX_FastOutputs(QtxFastStep& s) {
   // voltages of both sequences, its frequency and its summed q error, the
   // inverter loop's sequence voltages and the positive-sequence voltage
   // reference of the converter.
-  const auto mon2 = [](std::size_t off, float d, float q) {
-    qtx_static_put<float>(off, d);
-    qtx_static_put<float>(off + 4, q);
+  const auto mon2 = [](std::size_t off, float vd, float vq) {
+    qtx_static_put<float>(off, vd);
+    qtx_static_put<float>(off + 4, vq);
   };
   mon2(kSt_MonAmpSptPs, s.ar.AcCtl_SptAmpPsD, s.ar.AcCtl_SptAmpPsQ);
   mon2(kSt_MonAmpSptNs, s.ar.AcCtl_SptAmpNsD, s.ar.AcCtl_SptAmpNsQ);
