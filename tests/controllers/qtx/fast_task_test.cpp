@@ -1121,7 +1121,7 @@ TEST(QtxFastTask, DcBandLimitersByBand) {
     QtxDcBandIn& in = s.dbIn;
     in.DcCtl_DclVolLimEna = 1;
     in.Dcs_DcAmpMinM5 = -10.0f, in.Dcs_DcAmpMaxM5 = 100.0f, in.Dcs_DclVolMaxSpt = 950.0f;
-    in.BatDc_Amp = c.amp;
+    qtx_ext_field_put(h.b()->T2Ext, offsetof(QtxTask2Ext, ToT0) + offsetof(QtxT2ToT0, DcAmpT0), c.amp);
     in.KpI = 0.5f, in.KiI = 0.02f, in.AwI = 1.0f / 0.52f, in.K2I = 0.001f, in.GI = 3.0f;
     in.KpU = -2.0f, in.KiU = -0.05f, in.AwU = -1.0f / 2.05f, in.K2U = 0.001f, in.GU = 3.0f;
     in.C = 60.0f, in.R = 0.05f;
@@ -1251,7 +1251,7 @@ TEST(QtxFastTask, RandomInputsKeepEveryClampAndStayFinite) {
       s.w.DcCtl_VecLenAct = rnd(0.0f, 2.0f);
       s.w.In.GriMng_DcMod = n % 400 < 200 ? 5 : 1;
       s.y.DcVol = rnd(500, 1200);
-      in.BatDc_Amp = rnd(-300, 300);
+      qtx_ext_field_put(s.b->T2Ext, offsetof(QtxTask2Ext, ToT0) + offsetof(QtxT2ToT0, DcAmpT0), rnd(-300, 300));
       in.Dcs_DcAmpMinM5 = rnd(-200, 0), in.Dcs_DcAmpMaxM5 = rnd(0, 200), in.Dcs_DclVolMaxSpt = rnd(900, 1100);
       s.h.GriForm_PriModRel = n % 300 < 100, s.h.GriForm_PriModVa = n % 200 < 100;
     }
@@ -1971,7 +1971,7 @@ struct DcsRig : SectionRig {
     in.Dcs_AmpMinIn = -2000.0f, in.Dcs_AmpLoCapIn = 5000.0f;
     in.DcsAmp_Kp = 0.5f, in.DcsAmp_Ki = 0.01f, in.DcsAmp_Kaw = 1.0f / 0.51f;
     in.DcsAmp_FilCoef = 1.0f, in.DcsAmp_OutLim = 300.0f, in.DcsAmp_RefFilCoef = 1.0f;
-    in.Dcs_GriChaCtlFac = 1.0f;
+    h.b()->par.Dcs_GriChaCtlFac = 1.0f;
   }
   float dmax() { return qtx_static_get<float>(kSt_Dcs_AmpDMax); }
   float dmin() { return qtx_static_get<float>(kSt_Dcs_AmpDMin); }
