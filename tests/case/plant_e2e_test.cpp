@@ -51,10 +51,16 @@ enum Channel {
   kQ1pu = 25,        // Main: unit group 1's reported reactive power
   kP1pu = 28,        // Main: unit group 1's reported active power
   kMardoFirst = 110,  // Mardo: first channel
+  kMonIdG2 = 325,    // QT_Scope of unit group 2: monitor 6, the grid current's d part (pu of the rated peak)
+  kMonVdG2 = 330,    // QT_Scope of unit group 2: monitor 11, the grid loop's d voltage (pu of the rated phase peak)
+  kMonHzG2 = 335,    // QT_Scope of unit group 2: monitor 10, the grid loop's frequency (Hz)
   kG2P = 305,        // QT_Scope of unit group 2: active power through its main switch A (MW, into the unit)
   kG2Q = 306,        // QT_Scope of unit group 2: reactive power through it (Mvar, into the unit)
   kDcLink2 = 307,    // QT_Scope of unit group 2: DC-link voltage (kV)
   kState2 = 314,     // QT_Scope of unit group 2: operating status code
+  kMonIdG1 = 381,    // QT_Scope of unit group 1: monitor 6
+  kMonVdG1 = 386,    // QT_Scope of unit group 1: monitor 11
+  kMonHzG1 = 391,    // QT_Scope of unit group 1: monitor 10
   kG1P = 361,        // QT_Scope of unit group 1: active power through its main switch A (MW, into the unit)
   kG1Q = 362,        // QT_Scope of unit group 1: reactive power through it (Mvar, into the unit)
   kDcLink1 = 363,    // QT_Scope of unit group 1: DC-link voltage (kV)
@@ -211,15 +217,22 @@ void expect_group_set_points(const CaseRun& r) {
 // loss and the measurements' smoothing); Mardo's inputs 54, 55 (group 1,
 // 24 units) and 44, 45 (group 2, 18 units) carry them times the group's
 // units; and the units feed what Mardo asks of group 1 (0.375 per unit at
-// 4.99 s).
+// 4.99 s). The scope's monitor values of the same controller: the grid
+// loop's frequency is the grid's 50 Hz, its positive-sequence d voltage the
+// unit's LV voltage (per unit of 630 V, the meter's `VM1pu`, `VM6pu`), and
+// the grid current's d part carries the active power: 1.5 vd id of the peak
+// values, so that the product of the two monitors is the power per unit of
+// sqrt(3) x 630 V x 3899 A (1 % of that rating: the monitors are
+// unsmoothed, and the current lies on the other side of the filter).
 void expect_reported_powers(const CaseRun& r) {
   if (kFinish < 5.0) return;
-  constexpr double kW = 4200.0, kVAr = 2520.0;
+  constexpr double kW = 4200.0, kVAr = 2520.0, kVA = 1.7320508075688772 * 0.63 * 3899.0;
   struct Group {
-    int p, q, meter_p, meter_q, mardo;
+    int p, q, meter_p, meter_q, mardo, vm, mon_id, mon_vd, mon_hz;
     double units;
   };
-  const Group groups[] = {{kP1pu, kQ1pu, kG1P, kG1Q, 54, 24.0}, {kP2pu, kQ2pu, kG2P, kG2Q, 44, 18.0}};
+  const Group groups[] = {{kP1pu, kQ1pu, kG1P, kG1Q, 54, kVM1, kMonIdG1, kMonVdG1, kMonHzG1, 24.0},
+                          {kP2pu, kQ2pu, kG2P, kG2Q, 44, kVM6, kMonIdG2, kMonVdG2, kMonHzG2, 18.0}};
   for (const double t : {4.5, 4.99, 6.5, 7.5, kFinish - 0.1}) {
     if (t > kFinish) continue;
     for (const Group& g : groups) {
@@ -230,6 +243,9 @@ void expect_reported_powers(const CaseRun& r) {
           << "Mardo input " << g.mardo << " at " << t;
       EXPECT_NEAR(r.value(t, kMardoFirst + g.mardo + 1), g.units * q, 0.001 * g.units * kVAr)
           << "Mardo input " << g.mardo + 1 << " at " << t;
+      EXPECT_NEAR(r.value(t, g.mon_hz), 50.0, 0.05) << "channel " << g.mon_hz << " at " << t;
+      EXPECT_NEAR(r.value(t, g.mon_vd), r.value(t, g.vm), 0.005) << "channel " << g.mon_vd << " at " << t;
+      EXPECT_NEAR(r.value(t, g.mon_id) * r.value(t, g.mon_vd) * kVA, p, 0.01 * kVA) << "channel " << g.mon_id << " at " << t;
     }
     EXPECT_NEAR(r.value(t, kP1pu), r.value(t, kPspG1), 0.002) << t;
   }
