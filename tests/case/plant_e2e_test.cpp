@@ -603,21 +603,30 @@ void expect_feed_in(const CaseRun& r) {
 // During the dip each unit gives the reactive current of its configuration
 // file's ride-through set: Frt_LoGra1 (the k-factor) times the dip below
 // the rated voltage (Frt_LoVolRef1 = 1), in per unit of the rated current
-// (3899 A of the units' rating, model 04101/14101), added to its reactive
-// current before the fault. The controller forms that set-point with the
-// rated current as a dq (peak) current, so the unit's reactive current at
-// its LV terminals (meter M1 or M6: Q over sqrt(3) V, its filter capacitors
-// in the circuit and compensated) exceeds its level before the fault by
-// between k x dip / sqrt(2) and k x dip. Once the voltage is back the
-// reactive current is back at its level before the fault within 80 ms.
+// (3899 A rms of the units' rating, model 04101/14101), less its q current
+// before the fault (the q current counts the other way round: an export
+// of reactive power is a negative q current). The controller forms that
+// set-point on the rated current's amplitude, the base of its dq (peak)
+// currents, so the unit's reactive current at its LV terminals (meter M1
+// or M6: Q over sqrt(3) V, its filter capacitors in the circuit and
+// compensated) is (k x dip - q before) x 3899 A within 3 %. Once the
+// voltage is back the reactive current is back at its level before the
+// fault within 80 ms.
 //
 // The active current is not cut: the set's current limit, the rated current
 // as a dq peak current (sqrt(2) x 3899 A), leaves the d current its
-// set-point beside the dip's reactive current (about k x dip x 3899 A,
+// set-point beside the dip's reactive current (k x dip x sqrt(2) x 3899 A,
 // peak). The controller forms that set-point from the set point in kW and
 // the voltage before the dip, P / (1.5 x the phase peak voltage), and holds
-// it through the dip, so the return ramp of Frt_AmpDGra, which raises a d
-// current that the limit cut, does not come into play: once the voltage is
+// it through the dip. At the LV terminals the d and q currents of the dip
+// are those of the controller's frame turned by the frame's angle against
+// the terminal voltage after the fault's phase jump (some 7 degrees: the
+// active current there reads about 0.76 of its value before the fault, the
+// reactive one that much more), so the current's magnitude shows that the
+// active current is held: it is that of the active current before the
+// fault beside the dip's reactive current, within 4 %. The return ramp of
+// Frt_AmpDGra, which raises a d current that the limit cut, does not come
+// into play: once the voltage is
 // back the active current returns as fast as the current controller
 // follows the voltage's return, and within 0.1 s of the fault's end it
 // reaches 90 % of the set point's current (the controller then still
@@ -648,17 +657,19 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
     auto amps = [&](double t, int ch) {  // per unit of the rated current
       return r.value(t, ch) * 1e6 / (std::sqrt(3.0) * r.value(t, u.v) * kVolRtg) / kAmpRtg;
     };
-    const double q_pre = amps(4.99, u.q);
+    const double q_pre = amps(4.99, u.q), d_pre = amps(4.99, u.p);
     for (double t = 5.2; t < 5.425; t += 0.01) {
       const double dip = ref - r.value(t, u.v);
       EXPECT_GT(dip, 0.3) << t;
-      EXPECT_GT(amps(t, u.q) - q_pre, k * dip / std::sqrt(2.0)) << t;
-      EXPECT_LT(amps(t, u.q) - q_pre, k * dip) << t;
+      const double q_want = k * dip - q_pre;
+      EXPECT_NEAR(amps(t, u.q), q_want, 0.03 * q_want) << t;
+      const double mag = std::hypot(amps(t, u.p), amps(t, u.q)), mag_want = std::hypot(d_pre, q_want);
+      EXPECT_NEAR(mag, mag_want, 0.04 * mag_want) << "the active current held at " << t;
     }
     EXPECT_NEAR(amps(5.51, u.q), amps(4.99, u.q), 0.03) << "reactive current back";
     const double v_pre = r.value(4.99, u.v), p_set = r.value(5.42, u.psp) * 1e3;  // pu, W
     const double d_peak = p_set / (1.5 * std::sqrt(2.0 / 3.0) * kVolRtg * v_pre);
-    const double q_peak = k * (ref - r.value(5.42, u.v)) * kAmpRtg;
+    const double q_peak = k * (ref - r.value(5.42, u.v)) * std::sqrt(2.0) * kAmpRtg;
     EXPECT_LT(std::hypot(d_peak, q_peak), std::sqrt(2.0) * kAmpRtg) << "the dip's currents within the limit";
     double back = 0.0;
     for (int ms = 5430; ms <= 5530; ++ms) back = std::max(back, amps(ms / 1000.0, u.p));

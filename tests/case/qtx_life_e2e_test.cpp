@@ -304,5 +304,31 @@ TEST(QtxLife, AStopWhileFeedingRampsDownThenShutsDownAndOpensTheBreaker) {
   EXPECT_LE(first_when(r, shut, [](const auto& row) { return ch(row, kOpenR) == 1.0; }) - shut, 0.010);
 }
 
+// A DC source connected the wrong way round (-1.3 kV at the DC input):
+// task 2's negative DC voltage monitor (the DC input below -50 V for 200 of
+// its 10 ms steps) sets the reversed-polarity flag, and the error chart
+// takes the unit from its start into Fault (7) with the cause "DC voltage
+// Plus <--> Minus" in the log; the main DC breakers never close.
+TEST(QtxLife, AReversedDcSourceFaultsWithItsCause) {
+  LifeFolder f("qtx_life_dc_reversed");
+  ASSERT_TRUE(replace_in(f.run + "/QTxxxx.dta", " 5 15 RE 0.025 1.3", " 5 15 RE 0.025 -1.3"));
+  f.events("0 P 0.5\n");
+  f.finish_at(3.0);
+  const CaseRun r = f.go();
+  ASSERT_EQ(r.status, 0) << r.console;
+  casetest::expect_no_sanitizer_report(r.console);
+  // The DC input at the reversed source's voltage, less its drop: the
+  // pre-charge path feeds the link through the bridge's diodes.
+  EXPECT_LT(ch(*r.at(1.0), kVin), -0.95 * kDcSource);
+  const double fault = first_time(r, kCode, 7);
+  ASSERT_GT(fault, 0.0) << show(codes(r, 0.0, 3.0));
+  // 200 task-2 steps of 10 ms after the input went negative at the start.
+  EXPECT_GT(fault, 2.0);
+  EXPECT_LT(fault, 2.2);
+  EXPECT_EQ(first_time(r, kCode, kFeeding), -1.0);
+  EXPECT_EQ(first_when(r, 0.0, [](const auto& row) { return ch(row, kOpenR) == 0.0; }), -1.0);
+  EXPECT_NE(r.console.find("!! Inverter fault !!\n!! DC voltage Plus <--> Minus!!\n"), std::string::npos) << r.console;
+}
+
 }  // namespace
 }  // namespace korva::lifetest

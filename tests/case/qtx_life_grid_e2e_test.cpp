@@ -45,7 +45,10 @@ std::complex<double> grid_impedance() {
 }
 const std::complex<double> kZGrid = grid_impedance();
 
-constexpr double kFeeding = 97, kFeedHold = 99, kFault = 7, kFaultReset = 8;
+constexpr double kFeeding = 97, kFeedHold = 99, kFault = 7, kFaultReset = 8, kSelection = 95;
+// The stack selection's release band (Hw_Const18, V) and its time-out
+// (StkSelTmLim, s).
+constexpr double kReleaseBand = 15.0, kSelTm = 2.0;
 
 double mean(const CaseRun& r, int c, double t0, double t1) {
   double s = 0.0;
@@ -143,8 +146,9 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
       ASSERT_EQ(ch(row, kCode), kFeedHold) << row[0];
     }
   // The reactive current at the dip's end: the dip curve gives Frt_LoGra1
-  // times the dip below Frt_LoVolRef1 (1.0) of the rated current as the
-  // amplitude of the q current, limited to the rated current; the unit's
+  // times the dip below Frt_LoVolRef1 (1.0) of the rated current (an rms
+  // current), so sqrt 2 times that of the rated current as the amplitude of
+  // the q current, limited to the rated current's amplitude; the unit's
   // terminal voltage follows from the source's 0.5 and the exported power
   // through the grid's impedance. The network's reactive power then is
   // 1.5 x the phase peak voltage x that current. The current set-points
@@ -165,7 +169,7 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
     const double t0 = tDipEnd - 0.02, t1 = tDipEnd - 0.001;
     EXPECT_NEAR(mean(r, kVterm, t0, t1), terminal_pu(0.5, mean(r, kPterm, t0, t1), mean(r, kQterm, t0, t1)), 2e-3);
   }
-  const double iq = std::min(kLoGra1 * (1.0 - u), 1.0) * kAmpRtg;
+  const double iq = std::min(kLoGra1 * (1.0 - u), 1.0) * std::sqrt(2.0) * kAmpRtg;
   const double q_want = 1.5 * (u * kVolRtg * std::sqrt(2.0 / 3.0)) * iq * 1e-6;  // Mvar exported
   EXPECT_LT(-qd, 1.02 * q_want) << "u " << u;
   EXPECT_GT(-qd, 0.95 * q_want) << "u " << u;
@@ -186,9 +190,13 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
 // zero, within half a period), the chart waits in Fault until the
 // acknowledgement input changes, then resets for 90 ms, starts again from
 // Init, waits the connect wait's restart delay (2000 ms for the restart time
-// RecoTmLim of 0), connects and feeds its set-point again. (The trip leaves
-// the isolated DC link above its source, some 1.40 kV; by the
-// acknowledgement it has fallen below the source's 1.3 kV again.)
+// RecoTmLim of 0) and connects. (The trip leaves the isolated DC link above
+// its source, some 1.40 kV; by the acknowledgement it has fallen below the
+// source's 1.3 kV again.) The stack selection (95) then releases the stack
+// when the link lies within the band (Hw_Const18, 15 V) of the DC input,
+// and the unit feeds its set-point again; otherwise its bridge, whose DC
+// breaker stays open, gets no pulses and the selection's time-out
+// (StkSelTmLim, 2000 ms) ends the start in Fault.
 TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
   LifeFolder f("qtx_life_ov");
   constexpr double p_pu = 0.5, tShort = 6.0, tLong = 7.0, tAck = 8.5, tEnd = 14.5;
@@ -236,16 +244,91 @@ TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
   EXPECT_LE(reset - tAck, 0.002 + 0.5 * kLifePrint);
   const double init = first_time(r, kCode, 6, reset);
   EXPECT_NEAR((init - reset) * 1000.0, 90.0, 1.0);
+  const double t95 = first_time(r, kCode, kSelection, init);
+  ASSERT_GT(t95, 0.0);
+  const bool in_band = std::fabs(ch(*r.at(t95), kVdc) - ch(*r.at(t95), kVin)) * 1000.0 < kReleaseBand;
   const std::vector<double> seq = codes(r, init, tEnd);
-  const std::vector<double> want = {6, 83, 84, 87, 88, 89, 90, 92, 93, 94, 95, kFeeding};
+  const std::vector<double> want = {6, 83, 84, 87, 88, 89, 90, 92, 93, 94, 95, in_band ? kFeeding : kFault};
   EXPECT_EQ(seq, want) << show(seq);
   const double t90 = first_time(r, kCode, 90, init), t92 = first_time(r, kCode, 92, t90);
   EXPECT_NEAR((t92 - t90) * 1000.0, 2000.0, 1.0 + kLifePrint * 1000.0);
+  if (!in_band) {
+    EXPECT_NEAR(first_time(r, kCode, kFault, t95) - t95, kSelTm, 0.002 + kLifePrint) << "the selection's time-out";
+    return;
+  }
   const double again = first_time(r, kCode, kFeeding, t92);
   ASSERT_GT(again, 0.0);
   EXPECT_EQ(first_when(r, again + 0.001, [](const auto& row) { return ch(row, kOpenA) != 0.0 || ch(row, kOpenR) != 0.0; }),
             -1.0);
   EXPECT_NEAR(p_out(r, tEnd - 0.05, tEnd), p_pu * kWRtg, 0.02 * p_pu * kWRtg);
+}
+
+// Feeding at 0.7 of the rated power, a swell to 1.25 (above the second
+// stage) or to 1.18 (above the first, for longer than its time) trips the
+// unit; the trip leaves the isolated DC link away from its source's
+// voltage (the breakers R and Q open, the pre-charge breakers P and S open
+// since the start-up time). After the acknowledgement the chart starts
+// again to the stack selection (95), whose release needs the link within
+// the band (Hw_Const18, 15 V) of the DC input. A bridge whose DC breaker is
+// open gets no pulses, so the unit neither draws power from the grid nor
+// pulls the link down while it waits: it reaches feed-in (97) with R
+// closed before any current flows, or, when the link stays out of the
+// band, the selection's time-out (StkSelTmLim, 2000 ms) ends the wait in
+// Fault (7). Between the acknowledgement and either end no active power
+// flows into the unit beyond its filter's own draw (a few kW with the main
+// switch closed), the link stays above 1.0 kV, and while R is open the
+// unit takes no current beyond its filter capacitors'.
+TEST(QtxLifeGrid, ARestartAfterASwellTripNeverModulatesOnTheOpenDcLink) {
+  constexpr double p_pu = 0.7, tSwell = 7.0, tAck = 8.5, tEnd = 14.0;
+  // The filter capacitors' charge as the main switch closes (some 30 kW
+  // for a millisecond) and their damping's draw (under 2 kW): far below a
+  // bridge that charges the link (1.5 MW).
+  constexpr double kFilterKw = 50.0;
+  for (const double v_hi : {1.25, 1.18}) {
+    SCOPED_TRACE(v_hi);
+    LifeFolder f("qtx_life_restart");
+    f.events("0 P " + std::to_string(p_pu) + "\n" + std::to_string(tSwell) + " V " + std::to_string(v_hi) + "\n" +
+             std::to_string(tSwell + 0.3) + " V 1.0\n" + std::to_string(tAck) + " ACK 1\n");
+    f.finish_at(tEnd);
+    const CaseRun r = f.go();
+    ASSERT_EQ(r.status, 0) << r.console;
+    casetest::expect_no_sanitizer_report(r.console);
+    const double trip = first_time(r, kCode, kFault, first_time(r, kCode, kFeeding));
+    ASSERT_GT(trip, tSwell);
+    ASSERT_LT(trip, tSwell + 0.3);
+    const double reset = first_time(r, kCode, kFaultReset, tAck);
+    ASSERT_GT(reset, 0.0);
+    const double sel = first_time(r, kCode, kSelection, reset);
+    ASSERT_GT(sel, 0.0) << show(codes(r, reset, tEnd));
+    // Within the band the selection releases the stack and the unit feeds;
+    // outside it the time-out ends the start.
+    const bool in_band = std::fabs(ch(*r.at(sel), kVdc) - ch(*r.at(sel), kVin)) * 1000.0 < kReleaseBand;
+    const double fed = first_time(r, kCode, kFeeding, sel);
+    const double fault = first_time(r, kCode, kFault, sel);
+    double end = 0.0;
+    if (in_band) {
+      ASSERT_GT(fed, 0.0) << show(codes(r, reset, tEnd));
+      EXPECT_EQ(ch(*r.at(fed), kOpenR), 0.0);
+      end = fed;
+    } else {
+      ASSERT_GT(fault, 0.0) << show(codes(r, reset, tEnd));
+      EXPECT_EQ(fed, -1.0);
+      EXPECT_NEAR(fault - sel, kSelTm, 0.002 + kLifePrint) << "the selection's time-out";
+      end = fault;
+    }
+    // The filter capacitors' reactive power as the selection begins: while R
+    // is open the unit takes no more than that (a modulating bridge's
+    // current would add to it).
+    const double q_filter = ch(*r.at(sel), kQ);
+    for (const auto& row : r.rows) {
+      if (row[0] < tAck || row[0] > end) continue;
+      ASSERT_LT(1000.0 * ch(row, kP), kFilterKw) << "active power into the unit at " << row[0];
+      ASSERT_GT(ch(row, kVdc), 1.0) << "the DC link at " << row[0];
+      if (row[0] >= sel && ch(row, kOpenR) != 0.0) {
+        ASSERT_NEAR(ch(row, kQ), q_filter, 0.01) << "current through the bridge with R open at " << row[0];
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -11,7 +11,14 @@ namespace {
 
 bool bit(uint32_t w, int n) { return ((w >> n) & 1u) != 0; }
 
+// The grid limit lines after "!! Grid Err.: ", the first on its line; with
+// none the line ends there, so that the next text starts a line of its own.
 void grid_limit_lines(QtxLogSink log, uint32_t status_b, uint32_t prot) {
+  constexpr uint32_t kLimitBits = 0x7FFE4FFCu;  // bits 2-11, 14, 17-30
+  if ((status_b & kLimitBits) == 0 && (prot & 3u) == 0) {
+    QTX_LogText(log, "\n");
+    return;
+  }
   char line[32];
   for (int k = 0; k < 5; ++k) {
     if (bit(status_b, 2 + k)) {

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "controllers/mardo/frame/mardo_frame.hpp"
+#include "controllers/mardo/frame/mardo_keys.hpp"
 #include "mardo_test_support.hpp"
 #include "textio/textio.hpp"
 
@@ -164,10 +166,130 @@ TEST(MardoCfgFile, ValuesThatAreNotTakenKeepTheRecord) {
       EXPECT_EQ(r.f(c.rec), fresh.f(c.rec));
     }
   }
-  // A negative value of a key that is no nominal value is taken.
+  // A negative value of a key that is no nominal value and has no range is taken.
   Read r;
-  r.file("Sync.AbortTm -5\n");
-  EXPECT_EQ(r.f(kP_Sync_AbortTm), -5.0f);
+  r.file("Dispatch.GriFormDrpHz -5\n");
+  EXPECT_EQ(r.f(kP_Dispatch_GriFormDrpHz), -5.0f);
+}
+
+// Values outside the range the key's control function gives it (a sign, a
+// set of modes, the length of a delay line) are not stored: the record keeps
+// its value and a warning names the key and the text, as above. The edges of
+// each range are taken.
+TEST(MardoCfgFile, ValuesOutsideTheKeysRangeKeepTheRecord) {
+  const struct {
+    const char* key;
+    const char* text;
+    int rec;
+    bool isInt;
+    const char* why;  // null: taken
+  } cases[] = {
+      {"PvPwrAtCtrl.CtrlKi", "-3.5", kP_PvPwrAtCtrl_CtrlKi, false, "negative"},
+      {"BatPwrAtCtrl2.CtrlKp", "-0.1", kP_BatPwrAtCtrl2_CtrlKp, false, "negative"},
+      {"FrqCtrl.IntGain", "-1", kP_FrqCtrl_IntGain, false, "negative"},
+      {"VtgCtrl.PropGain", "-2", kP_VtgCtrl_PropGain, false, "negative"},
+      {"PwrRtCtrl.PiCtrlLimPc", "-30", kP_PwrRtCtrl_PiCtrlLimPc, false, "negative"},
+      {"PwrRtCtrl.PiCtrlLimPc", "0", kP_PwrRtCtrl_PiCtrlLimPc, false, nullptr},
+      {"FrtDetection.VtgUpLimPc", "-5", kP_FrtDetection_VtgUpLimPc, false, "negative"},
+      {"FrtDetection.StopDelay", "-2", kP_FrtDetection_StopDelay, false, "negative"},
+      {"FrqDroop.ActDelay", "-0.5", kP_FrqDroop_ActDelay, false, "negative"},
+      {"Sync.AbortTm", "-5", kP_Sync_AbortTm, false, "negative"},
+      {"PvPwrAtCtrl.MeasFilterTm", "-1e-3", kP_PvPwrAtCtrl_MeasFilterTm, false, "negative"},
+      {"SpntRamp.PwrAtSpntFilterTm", "0", kP_SpntRamp_PwrAtSpntFilterTm, false, nullptr},
+      {"EgyMngmt.MinDomTm", "-1", kP_EgyMngmt_MinDomTm, true, "negative"},
+      {"GridService.PoiPwrAtCtrlMode", "7", kP_GridService_PoiPwrAtCtrlMode, true, "outside 0 to 4"},
+      {"GridService.PoiPwrAtCtrlMode", "-1", kP_GridService_PoiPwrAtCtrlMode, true, "outside 0 to 4"},
+      {"GridService.PoiPwrAtCtrlMode", "4", kP_GridService_PoiPwrAtCtrlMode, true, nullptr},
+      {"FrtDetection.RefMode", "99", kP_FrtDetection_RefMode, true, "outside 0 to 1"},
+      {"FrtDetection.ThrsldMode", "2", kP_FrtDetection_ThrsldMode, true, "outside 0 to 1"},
+      {"PwrRtCtrl2.SysStateMode", "6", kP_PwrRtCtrl2_SysStateMode, true, "outside 0 to 5"},
+      {"PvPwrAtCtrl.SysStateMode", "5", kP_PvPwrAtCtrl_SysStateMode, true, nullptr},
+      {"PvPwrAtCtrl.SpntDelaySamples", "100000", kP_PvPwrAtCtrl_SpntDelaySamples, true, "outside 0 to 100"},
+      {"BatPwrAtCtrl.SpntDelaySamples", "-1", kP_BatPwrAtCtrl_SpntDelaySamples, true, "outside 0 to 100"},
+      {"BatPwrAtCtrl.SpntDelaySamples", "100", kP_BatPwrAtCtrl_SpntDelaySamples, true, nullptr},
+      {"BatPwrAtCtrl.SpntDelaySmpInertia", "11", kP_BatPwrAtCtrl_SpntDelaySmpInertia, true, "outside 0 to 10"},
+      {"FrtDetection.PreFrtSamples", "21", kP_FrtDetection_PreFrtSamples, true, "outside 0 to 20"},
+      {"GridService.FrqPoiDelaySamples", "250", kP_GridService_FrqPoiDelaySamples, true, "outside 0 to 100"},
+  };
+  for (const auto& c : cases) {
+    Read r;
+    const Read fresh;
+    r.file(std::string(c.key) + " " + c.text + "\n");
+    SCOPED_TRACE(std::string(c.key) + " " + c.text);
+    if (c.why == nullptr) {
+      EXPECT_EQ(r.log.rfind(std::string(c.key) + ": ", 0), 0u) << r.log;
+      if (c.isInt) {
+        EXPECT_EQ(r.i(c.rec), std::atoi(c.text));
+      } else {
+        EXPECT_EQ(r.f(c.rec), std::strtof(c.text, nullptr));
+      }
+      continue;
+    }
+    EXPECT_EQ(r.log, std::string("WARNING: ") + c.key + " value " + c.text + " is " + c.why + ": not stored\n");
+    if (c.isInt) {
+      EXPECT_EQ(r.i(c.rec), fresh.i(c.rec));
+    } else {
+      EXPECT_EQ(r.f(c.rec), fresh.f(c.rec));
+    }
+  }
+}
+
+// Every key's default lies inside its range, and every band pair's defaults
+// are a band.
+TEST(MardoCfgFile, DefaultsLieInsideTheRanges) {
+  for (const MardoKeyEntry& e : g_mardo_keys) EXPECT_EQ(mrd_KeyRangeFault(e, e.dflt), "") << e.key;
+  const auto b = default_block();
+  for (const MardoKeyPair& p : g_mardo_key_pairs) {
+    EXPECT_TRUE(mrd_PairHolds(p, b->Parameters.f(p.lo), b->Parameters.f(p.hi))) << p.loKey;
+    EXPECT_EQ(mrd_FindKey(p.loKey)->target, p.lo);
+    EXPECT_EQ(mrd_FindKey(p.hiKey)->target, p.hi);
+  }
+}
+
+// A file that leaves a band's lower value not below its upper one (in either
+// order of its lines, or with one of the two) keeps neither: the pair goes
+// back to what it was before the file, with a warning naming both keys and
+// their texts. A band set the right way round is taken, also by a later
+// file that moves both.
+TEST(MardoCfgFile, BandPairTheWrongWayRoundKeepsThePairBefore) {
+  {
+    Read r;
+    r.file("FrtDetection.VtgLoLimPc 120\nFrtDetection.VtgUpLimPc 110\n");
+    EXPECT_EQ(r.log,
+              "FrtDetection.VtgLoLimPc: 120.000\nFrtDetection.VtgUpLimPc: 110.000\n"
+              "WARNING: FrtDetection.VtgLoLimPc value 120 is not below FrtDetection.VtgUpLimPc value 110: the pair "
+              "keeps 50.000 and 150.000\n");
+    EXPECT_EQ(r.f(kP_FrtDetection_VtgLoLimPc), 50.0f);
+    EXPECT_EQ(r.f(kP_FrtDetection_VtgUpLimPc), 150.0f);
+  }
+  {
+    Read r;
+    r.file("FrtDetection.VtgUpLimPc 110\nFrtDetection.VtgLoLimPc 90\n");
+    EXPECT_EQ(r.f(kP_FrtDetection_VtgLoLimPc), 90.0f);
+    EXPECT_EQ(r.f(kP_FrtDetection_VtgUpLimPc), 110.0f);
+    r.log.clear();
+    r.file("FrtDetection.VtgUpLimPc 80\n");  // one key of the pair, below the lower value
+    EXPECT_EQ(r.log,
+              "FrtDetection.VtgUpLimPc: 80.000\n"
+              "WARNING: FrtDetection.VtgLoLimPc value 90.000 is not below FrtDetection.VtgUpLimPc value 80: the pair "
+              "keeps 90.000 and 110.000\n");
+    EXPECT_EQ(r.f(kP_FrtDetection_VtgLoLimPc), 90.0f);
+    EXPECT_EQ(r.f(kP_FrtDetection_VtgUpLimPc), 110.0f);
+    r.file("FrtDetection.VtgLoLimPc 40\nFrtDetection.VtgUpLimPc 60\n");
+    EXPECT_EQ(r.f(kP_FrtDetection_VtgLoLimPc), 40.0f);
+    EXPECT_EQ(r.f(kP_FrtDetection_VtgUpLimPc), 60.0f);
+  }
+  {
+    Read r;  // a dead band may be empty, not inverted
+    r.file("Ffr.FrqDbLo 0\nFfr.FrqDbHi 0\nPrl.FrqDbLo 0.02\n");
+    EXPECT_EQ(r.f(kP_Ffr_FrqDbLo), 0.0f);
+    EXPECT_EQ(r.f(kP_Ffr_FrqDbHi), 0.0f);
+    EXPECT_EQ(r.f(kP_Prl_FrqDbLo), -0.01f);
+    EXPECT_NE(r.log.find("WARNING: Prl.FrqDbLo value 0.02 is not at most Prl.FrqDbHi value 0.010: the pair keeps "
+                         "-0.010 and 0.010\n"),
+              std::string::npos)
+        << r.log;
+  }
 }
 
 TEST(MardoCfgFile, LongLineIsReadInPiecesThatCountAsLines) {

@@ -172,7 +172,8 @@ TEST(QtxOneCtl, TheMainSwitchOutputClosesForTheSwitchWaitAndStaysClosed) {
 // 5 periods, the chart holds the feed (FeedHold, state 10) and the
 // reactive current set-point follows the set's dip curve, the gradient
 // Frt_LoGra1 = 2 from Frt_LoVolRef1 = 1.0 (Frt_LoVolRef2 0): -2 (1 - u)
-// AmpRtg, limited to the vector length of the rated current. Within 0.5 %
+// of the rated current, a dq (peak) current on the rated current's
+// amplitude sqrt(2) AmpRtg, limited to that amplitude. Within 0.5 %
 // of AmpRtg: the set-point also carries the pre-fault q current, the 60 s
 // reference of the case's current at the voltage's angle, which after 8 s
 // of feeding stays below that. After the dip the low ending lasts
@@ -192,7 +193,7 @@ TEST(QtxOneCtl, ADipGivesTheRequestAndTheSetsReactiveCurrent) {
     const long req = first_of(rows, kFrt, 1.0, kDip);
     ASSERT_GE(req, kDip);
     EXPECT_LE(req, kDip + 5);
-    const double want = -std::min(2.0 * (1.0 - c.u), 1.0) * kAmpRtg;
+    const double want = -std::min(2.0 * (1.0 - c.u), 1.0) * std::sqrt(2.0) * kAmpRtg;
     for (long p = kDip + 30; p < kDip + kDipLen; ++p) {
       const auto& r = rows.at(p);
       EXPECT_NEAR(r[kVnGm], c.u, 2e-3) << "period " << p;

@@ -296,8 +296,12 @@ TEST(QtxReport, CausesFromTheChartsLatchedWords) {
 TEST(QtxReport, Cases) {
   // Fault twice: one report.
   run_reports({{15, 1, 0, 0, "Time: 1.250 : !! Inverter fault !!\n!! DC over voltage !!\n"}, {15, 1, 0, 0, ""}});
-  // Grid error with no limit bit: the line stays open.
-  run_reports({{15, 0x400, 0, 0, "Time: 1.250 : !! Inverter fault !!\n!! Grid Err.: "}});
+  // Grid error with no limit bit: its line ends there, and the next cause
+  // (DC over voltage; in standby the low set-point) starts a line of its own.
+  run_reports({{15, 0x400, 0, 0, "Time: 1.250 : !! Inverter fault !!\n!! Grid Err.: \n"}});
+  run_reports({{15, 0x401, 0, 0, "Time: 1.250 : !! Inverter fault !!\n!! Grid Err.: \n!! DC over voltage !!\n"}});
+  run_reports({{14, 0, 0, 4u | (1u << 8),
+                "Time: 1.250 : !! Inverter Standby !!\n!! Grid Err.: \n!! Low PQ setpoint, PwrSpt2StbyTm !!\n"}});
   // Standby with bits 5 and 8: bit 8 first; status B bit 2 without standby bit 2 gives no limit line.
   run_reports({{14, 0, 4, (1u << 5) | (1u << 8),
                 "Time: 1.250 : !! Inverter Standby !!\n!! Low PQ setpoint, PwrSpt2StbyTm !!\n"

@@ -209,6 +209,12 @@ void PvPwrAtSpnt_step(float big, const MardoParameters* P, const MardoSignals* S
     pvRef = 0.0f;
   } else {
     pvRef = (st->MeasValid == 0 && !loadCov) ? pvOut : pvMeas;
+    // POI control mode 1: the PV loop closes at the POI and raises the PV
+    // power above its setpoint by the plant's losses. That excess is not
+    // taken off the battery's bounds (it would reach the battery as a charge
+    // request and the two loops would fight); PV power below the setpoint
+    // (a dip, a PV group without power) still is.
+    if (ctrlMode == 1) pvRef = mrd_Min(pvRef, pvOut);
   }
   float batUp = st->BatUpPrev, batLo = st->BatLoPrev;
   if (b[30].valid() || b[33].valid() || b[4].valid() || b[11].valid() || b[7].valid() || b[34].valid() ||

@@ -125,6 +125,14 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
   std::string line;
   std::string key, value, msg;
   int lineNo = 0;
+  // The band pairs as they stand before this file, and the texts this file
+  // gives their keys.
+  float pairBefore[kMardoKeyPairCount][2];
+  std::string pairText[kMardoKeyPairCount][2];
+  for (int j = 0; j < kMardoKeyPairCount; ++j) {
+    pairBefore[j][0] = block->Parameters.rec[g_mardo_key_pairs[j].lo].f();
+    pairBefore[j][1] = block->Parameters.rec[g_mardo_key_pairs[j].hi].f();
+  }
   while (readPiece(file, line)) {
     ++lineNo;
     if (line[0] == '#' || line[0] == '\n') continue;
@@ -155,6 +163,14 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
           refuse(key, value, end == value.c_str() ? "not a number" : "not positive");
           continue;
         }
+        if (const std::string why = mrd_KeyRangeFault(*e, f); !why.empty()) {
+          refuse(key, value, why.c_str());
+          continue;
+        }
+        for (int j = 0; j < kMardoKeyPairCount; ++j) {
+          if (e->target == g_mardo_key_pairs[j].lo) pairText[j][0] = value;
+          if (e->target == g_mardo_key_pairs[j].hi) pairText[j][1] = value;
+        }
         MardoParamEntry& r = block->Parameters.rec[e->target];
         r.set_f(f);
         msg = key + ": " + mrd_FormatF3(r.f()) + "\n";
@@ -164,6 +180,10 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
         const std::int32_t n = readInt(key, value);
         if (isNominal(e->target) && n <= 0) {
           refuse(key, value, "not positive");
+          continue;
+        }
+        if (const std::string why = mrd_KeyRangeFault(*e, n); !why.empty()) {
+          refuse(key, value, why.c_str());
           continue;
         }
         MardoParamEntry& r = block->Parameters.rec[e->target];
@@ -193,6 +213,22 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
     mrd_LogWrite(msg);
   }
   std::fclose(file);
+  // A band this file left with its lower value not below the upper one
+  // goes back to the pair it had before the file (the defaults at the
+  // first read).
+  for (int j = 0; j < kMardoKeyPairCount; ++j) {
+    const MardoKeyPair& pr = g_mardo_key_pairs[j];
+    MardoParamEntry& lo = block->Parameters.rec[pr.lo];
+    MardoParamEntry& hi = block->Parameters.rec[pr.hi];
+    if ((pairText[j][0].empty() && pairText[j][1].empty()) || mrd_PairHolds(pr, lo.f(), hi.f())) continue;
+    const std::string loText = pairText[j][0].empty() ? mrd_FormatF3(lo.f()) : pairText[j][0];
+    const std::string hiText = pairText[j][1].empty() ? mrd_FormatF3(hi.f()) : pairText[j][1];
+    lo.set_f(pairBefore[j][0]);
+    hi.set_f(pairBefore[j][1]);
+    mrd_LogWrite("WARNING: " + std::string(pr.loKey) + " value " + loText + " is not " +
+                 (pr.strict ? "below " : "at most ") + pr.hiKey + " value " + hiText + ": the pair keeps " +
+                 mrd_FormatF3(lo.f()) + " and " + mrd_FormatF3(hi.f()) + "\n");
+  }
 }
 
 }  // namespace korva::mardo

@@ -26,7 +26,7 @@ struct MardoBlockContents {
   std::int32_t WarmUpDone;
   std::uint32_t CallCounter;
   std::uint32_t LogEpoch;        // the process that opened the log file
-  std::uint32_t Spare0;
+  std::uint32_t BadSampleRun;    // 1 while the calls' samples are not all finite numbers
   MardoParameters Parameters;
   std::uint32_t MardoStartupHold[11];
   std::int32_t InitialReadRequest;

@@ -317,6 +317,36 @@ void mapInputs(MardoInstanceBlock* b, const MardoWrapIn* in) {
   b->Parameters.Fixed1923.set_i(1);
 }
 
+// The number of the first input that the model reads and that is not a
+// finite number (value its value), or -1 when all are numbers. The mode
+// words (inputs 0, 24, 25) come rounded and are not checked here.
+int firstNonFiniteInput(const MardoWrapIn* in, double& value) {
+  const struct {
+    int number;
+    double value;
+  } used[] = {{1, in->In1},   {2, in->In2},   {3, in->In3},   {4, in->In4},   {5, in->In5},   {6, in->In6},
+              {7, in->In7},   {8, in->In8},   {9, in->In9},   {10, in->In10}, {11, in->In11}, {20, in->In20},
+              {21, in->In21}, {22, in->In22}, {23, in->In23}, {26, in->In26}, {27, in->In27}, {28, in->In28},
+              {30, in->In30}, {31, in->In31}, {34, in->In34}, {35, in->In35}, {80, in->In80}, {81, in->In81},
+              {82, in->In82}};
+  for (const auto& u : used) {
+    value = u.value;
+    if (!std::isfinite(value)) return u.number;
+  }
+  const struct {
+    int first;
+    const double* v;
+    int n;
+  } groups[] = {{40, in->Bat, 6}, {50, in->Pv, 6}, {60, in->Hyb, 8}, {70, in->Gen, 6}};
+  for (const auto& g : groups) {
+    for (int j = 0; j < g.n; ++j) {
+      value = g.v[j];
+      if (!std::isfinite(value)) return g.first + j;
+    }
+  }
+  return -1;
+}
+
 // num / base in float; a base of exactly 0 gives 0 instead of inf or NaN.
 double perUnit(float num, float base) { return base == 0.0f ? 0.0 : static_cast<double>(num / base); }
 // num / base when base > 1.0, else 0.
@@ -508,6 +538,26 @@ MardoInstanceBlock* mrd_Mardo_Wrapper(const MardoWrapIn* in, MardoWrapOut* out, 
   if (mode == 0) {
     mrd_LogFlush();
     return b;
+  }
+  // A sample with a value that is not a finite number would enter the
+  // loops' integrators, filters and latches and stay there: the call leaves
+  // the model as it was (inputs, states, outputs, call count) and the next
+  // finite sample goes on from there. The log says so once a run of such calls.
+  double badValue = 0.0;
+  if (const int bad = firstNonFiniteInput(in, badValue); bad >= 0) {
+    if (b->BadSampleRun == 0) {
+      mrd_LogWrite("t = " + mrd_FormatF3(in->Time) + ": WARNING: input " + std::to_string(bad) + " value " +
+                   mrd_FormatF3(badValue) +
+                   " is not a finite number: the model does not step, its outputs hold\n");
+    }
+    b->BadSampleRun = 1;
+    fillOutputs(b, out);
+    mrd_LogFlush();
+    return b;
+  }
+  if (b->BadSampleRun != 0) {
+    mrd_LogWrite("t = " + mrd_FormatF3(in->Time) + ": inputs finite again: the model steps\n");
+    b->BadSampleRun = 0;
   }
   mapInputs(b, in);
   MardoParamPtr = &b->Parameters;

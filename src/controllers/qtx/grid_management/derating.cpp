@@ -133,6 +133,10 @@ void QTX_CurSetpoints(QtxT1Step& t, QtxGriMngCurSpt& c) {
   const int32_t frt_st = g.Frt_Act;
   const bool f = frt_st == 0;
   const float amp_rtg = p.AmpRtg;
+  // The ride-through currents and limits are dq (peak) currents: the
+  // k-factor's "per unit of the rated current" and the per-unit pre-fault
+  // currents turn into amperes on the peak rated current.
+  const float amp_pk = p.AmpRtgPk;
   float vlim[5];
   std::memcpy(vlim, t.b->Work + kW_VADrt_Lim, sizeof vlim);
   // 1-2. The voltage of the previous step's filter and the reference currents.
@@ -260,10 +264,10 @@ void QTX_CurSetpoints(QtxT1Step& t, QtxGriMngCurSpt& c) {
   // 8. The current limit.
   const float iva = g.GriMng_VAMax / (0.0015f * std::max(c.Frt_AmpVolRef, 15.0f) * 0.985f);
   const float ia = kAcCtl_AmpMaxVolEna == 1 && g.Frt_Act != 0 ? std::min(g.GriMng_AmpMax, iva) : g.GriMng_AmpMax;
-  c.AcCtl_AmpMaxAct = g.Frt_Act != 0 && cur == 5 ? 0.01f * amp_rtg : ia;
+  c.AcCtl_AmpMaxAct = g.Frt_Act != 0 && cur == 5 ? 0.01f * amp_pk : ia;
   const float ib = c.AcCtl_AmpMaxAct;
   // 9. The negative-sequence currents.
-  const float base = g.Frt_Act != 0 && cur == 5 ? ib : amp_rtg;
+  const float base = g.Frt_Act != 0 && cur == 5 ? ib : amp_pk;
   g.Frt_AmpNs[0] = g.Frt_NsAmpPu[0] * base;
   g.Frt_AmpNs[1] = g.Frt_NsAmpPu[1] * base;
   const float ed = f ? g.FrtRet_AmpNs[0] : g.Frt_AmpNs[0];
@@ -273,8 +277,8 @@ void QTX_CurSetpoints(QtxT1Step& t, QtxGriMngCurSpt& c) {
   const float ns[2] = {ed, eq};
   qtx_rec_field_put<QtxAmpRefIn>(t.b, offsetof(QtxAmpRefIn, AcCtl_AmpNsDQSptIn), ns);
   // 10. The ride-through positive-sequence currents.
-  c.Frt_AmpLim[0] = g.Frt_AmpDQ[0] * amp_rtg;
-  c.Frt_AmpLim[1] = scale * qp * amp_rtg;
+  c.Frt_AmpLim[0] = g.Frt_AmpDQ[0] * amp_pk;
+  c.Frt_AmpLim[1] = scale * qp * amp_pk;
   if (frt_st != 0) c.Frt_AmpLim[1] = lim(c.Frt_AmpLim[1], -c.Frt_AmpQLimAbs, c.Frt_AmpQLimAbs);
   // 11. The d and q currents.
   float d, q;

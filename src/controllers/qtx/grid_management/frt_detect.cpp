@@ -167,8 +167,10 @@ void QTX_FrtDetect(QtxT1Step& t, bool sub100) {
     f.FrtUpdD_Tm = 0;
   }
   // 1-2. The pre-fault currents per unit and the sequence voltages per
-  // unit of the pre-fault voltage and of the rating.
-  const float amp = qtx_rtg_div(p.AmpRtg);
+  // unit of the pre-fault voltage and of the rating. AmpGri_PsDQ is a dq
+  // (peak) current: its base is the peak rated current, the base on which
+  // the ride-through currents turn these values back into amperes.
+  const float amp = qtx_rtg_div(p.AmpRtgPk);
   for (int i = 0; i < 2; ++i)
     g.Frt_AmpDQ[i] = (f.RefFirst ? 0.0f : static_cast<float>(g.Frt_AmpRef[i])) / amp;
   // VolPsDQ and VolMag are phase-peak values: the rating base is the

@@ -149,8 +149,19 @@ void QTX_Task1OutA2(QtxT1Step& t) {
   qtx_rec_field_put<QtxTask3Work>(t.b, offsetof(QtxTask3Work, HandIn), h3);
   // The bridges the modulation may release: all three in the open-loop
   // test way. The same way word selects the fast task's modulation and
-  // pulse release.
-  g.PwmBrgMask = kPwmWaySel == 1 ? kPwmBrgMask_Fix : g.GriMngOut.OpOut_RunEna;
+  // pulse release. A bridge whose DC breaker is open (the stack sequence
+  // has not released it) gets no pulses, except where the chart connects
+  // the AC side alone: modulating on the isolated DC link draws the link
+  // down and power from the grid, and the breaker then closes on a link
+  // far from its source.
+  uint16_t run = g.GriMngOut.OpOut_RunEna;
+  if (qtx_rec_field_get<QtxOpChartWork, uint16_t>(t.b, offsetof(QtxOpChartWork, ConnAcOnlyFlg)) == 0) {
+    uint16_t closed = 0;
+    for (int k = 0; k < 3; ++k)
+      if (g.StkSeq_Rls[k] != 0) closed = static_cast<uint16_t>(closed | (1u << k));
+    run = static_cast<uint16_t>(run & (closed | ~7u));
+  }
+  g.PwmBrgMask = kPwmWaySel == 1 ? kPwmBrgMask_Fix : run;
   fast_in(t.b, offsetof(QtxFastHandOver, PwmWaySel), kPwmWaySel);
 }
 

@@ -21,11 +21,14 @@ void QTX_CurSptCoef(QtxT1Step& t, QtxGriMngCurSpt& c, QtxT1Xfer& x) {
   const QtxParameters& p = t.p;
   c.VADrt_WMargin = 0.05f * p.WRtg;
   c.VADrt_RmpStep = 0.2f * 1.0f * kTs;
-  c.Frt_AmpQLimAbs = p.AmpRtg * p.Frt_AmpQLim;
-  c.Frt_AmpDLimAbs = p.AmpRtg * p.Frt_AmpDLim;
-  c.Frt_AmpDLimNeg = 0.05f * p.AmpRtg;
-  c.Frt_AmpDRis = p.Frt_AmpDGra * kTs * p.AmpRtg;
-  c.Frt_AmpQRis = p.Frt_AmpQGra * kTs * p.AmpRtg;
+  // The ride-through limits and ramps bound dq currents, peak values: their
+  // settings are per unit of the peak rated current (per second for the
+  // ramps), as task 3 forms its copies of them.
+  c.Frt_AmpQLimAbs = p.AmpRtgPk * p.Frt_AmpQLim;
+  c.Frt_AmpDLimAbs = p.AmpRtgPk * p.Frt_AmpDLim;
+  c.Frt_AmpDLimNeg = 0.05f * p.AmpRtgPk;
+  c.Frt_AmpDRis = p.Frt_AmpDGra * kTs * p.AmpRtgPk;
+  c.Frt_AmpQRis = p.Frt_AmpQGra * kTs * p.AmpRtgPk;
   // Task 3's ride-through set: the k-factor curves (dip and rise against
   // their additional reactive current) and the separate negative-sequence
   // gradient with its selection.

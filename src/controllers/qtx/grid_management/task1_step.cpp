@@ -225,6 +225,10 @@ void QTX_Task1InputStage(QtxT1Step& t, bool sub100) {
   ci.VolAmpNom = p.VolRtgPk;
   ci.DcVolSptCmd = qtx_get<float>(t.b, kCmd_DcVolSptCmd);
   ci.FltAckIn = qtx_get<uint8_t>(t.b, kCmd_FltAckIn);
+  // The reversed DC polarity: task 2's negative DC voltage flag (the DC
+  // input below -50 V for 200 of its steps), as the error chart's input
+  // record holds it from the previous period.
+  ci.DcPolFlg = t.g.ErrRec_DcVolNeg;
   // The previous period's ride-through request (0 while the detection is
   // reset) and active power.
   ci.FeedHoldReq = static_cast<uint32_t>(t.g.Frt_Act);

@@ -468,7 +468,12 @@ void QTX_ConnectedStkSel(QtxOp& c) {
     return;
   }
   QTX_OpStkSelStep(c);
-  if (w.OpSttTm >= in.StkSelTmLim && in.OpCmd == 19) {
+  // The selection's time-out: a stack whose voltage stays outside the
+  // release band cannot start, since its bridge gets no pulses while its DC
+  // breaker is open. Without its command-19 condition the time-out ends
+  // that wait under every command with the selection's fault (a restart
+  // after a trip that left the DC link off its source's voltage).
+  if (w.OpSttTm >= in.StkSelTmLim) {
     o.DcChaEna = 0;
     w.StkSelTmOutFlg = 1;
     o.OpPermit = 0;

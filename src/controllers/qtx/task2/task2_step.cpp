@@ -5,6 +5,7 @@
 // The step works on a copy of its extension record (taken whole at the
 // start, put back at the end) and on its work record; it allocates nothing.
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -301,6 +302,14 @@ void QTX_T2Monitors(Task2Run& r) {
   pair_put(o.VecHi, m.VecHi);
   pair_put(o.DcVolLo, m.DcVolLo);
   pair_put(o.DcVolNeg, m.DcVolNeg);
+  // The negative DC voltage flag into task 1's status record too, where
+  // its error chart reads it as the reversed DC polarity.
+  {
+    constexpr std::size_t f = offsetof(QtxT2ToT1Status, DcVolNeg_Flg);
+    QtxSlot2<uint16_t> neg = qtx_rec_field_get<QtxT2ToT1Status, QtxSlot2<uint16_t>>(r.b, f);
+    pair_put(neg, m.DcVolNeg);
+    qtx_rec_field_put<QtxT2ToT1Status>(r.b, f, neg);
+  }
   o.DcAmpT1c = r.e.Cur.DcAmp;
   o.DcAmpT1d = r.e.Cur.DcAmp;
   o.DcVolT1 = dcvol;

@@ -2,7 +2,9 @@
 // fed back from them and the task's power outputs for the fast task.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "t1_fixture.hpp"
 
@@ -184,6 +186,63 @@ TEST(QtxCurSetpoints, UnlockedLowVoltageAndFeedModeZero) {
       EXPECT_FLOAT_EQ(x.c.AcCtl_AmpDSptIn, x.p.AmpRtg);
       EXPECT_EQ(x.c.AcCtl_AmpQSptIn, 0.0f);
     }
+  }
+}
+
+// A symmetric dip to 0.6 of the pre-fault voltage with the k-factor 2:
+// the q set-point is (the pre-fault q current - k x dip) on the peak rated
+// current, the base of the dq currents (the pre-fault currents per unit of
+// it), unless the phase-current scaling takes it down to the peak rated
+// current; the d set-point holds the pre-fault d current's set-point, and
+// the ride-through's limits and ramps are on the same base.
+TEST(QtxCurSetpoints, RideThroughCurrentsOnThePeakRatedCurrent) {
+  struct Row {
+    float dq0, dq1;  // pre-fault d and q current, per unit of AmpRtgPk
+    float vps;       // positive-sequence voltage per unit
+    float want_q;    // per unit of AmpRtgPk
+  } rows[] = {
+      {0.5f, 0.05f, 0.6f, 0.05f - 2.0f * 0.4f},
+      {0.3f, 0.0f, 0.8f, -0.4f},
+      {0.3f, 0.0f, 0.2f, -1.0f},  // k x dip 1.6: scaled to the rated current
+  };
+  for (const Row& r : rows) {
+    Cur x;
+    x.p.AmpRtg = 1000.0f;
+    x.p.AmpRtgPk = std::sqrt(2.0f) * x.p.AmpRtg;
+    x.p.Frt_AmpQLim = x.p.Frt_AmpDLim = 2.0f;
+    x.p.Frt_AmpQGra = 0.02f;
+    x.p.Frt_AmpDGra = 2.0f;
+    QTX_CurSptCoef(x.t, x.c, x.ov.Xfer);
+    const float pk = x.p.AmpRtgPk;
+    EXPECT_FLOAT_EQ(x.c.Frt_AmpQLimAbs, 2.0f * pk);
+    EXPECT_FLOAT_EQ(x.c.Frt_AmpDLimAbs, 2.0f * pk);
+    EXPECT_FLOAT_EQ(x.c.Frt_AmpDLimNeg, 0.05f * pk);
+    EXPECT_FLOAT_EQ(x.c.Frt_AmpQRis, 0.02f * 0.001f * pk);
+    EXPECT_FLOAT_EQ(x.c.Frt_AmpDRis, 2.0f * 0.001f * pk);
+    // The dip curve: 2 per unit of current per unit of dip from 0 to 1.
+    const float vol[4] = {0.0f, 1.0f, 2.0f, 3.0f}, amp[4] = {0.0f, 2.0f, 4.0f, 6.0f};
+    for (int i = 0; i < 4; ++i) {
+      x.c.Frt_KCrvLoVol[i] = vol[i];
+      x.c.Frt_KCrvLoAmp[i] = amp[i];
+    }
+    x.g.GriMngOut.GriMng_FeedMod = 1;
+    x.g.GriMng_AmpMax = 1.1f * pk;
+    x.g.Snap.PllInvOut.PllSt = 3.0f;
+    x.g.Snap.PllInvOut.VolPsDQ[0] = 500.0f;
+    x.g.VADrt_WSpt = 0.0015f * 500.0f * 0.5f * pk;  // the d reference 0.5 x AmpRtgPk
+    float vlim[5] = {x.g.VADrt_WSpt, 0.0f, 0.0f, 0.0f, 0.0f};
+    std::memcpy(x.b->Work + kW_VADrt_Lim, vlim, sizeof vlim);
+    x.g.Frt_Act = 1;
+    x.g.Frt_AmpDQ[0] = r.dq0;
+    x.g.Frt_AmpDQ[1] = r.dq1;
+    x.g.Frt_VolPsSel[0] = r.vps;
+    x.g.Frt_VolNsSel[0] = x.g.Frt_VolNsSel[1] = 0.0f;
+    QTX_CurSetpoints(x.t, x.c);
+    EXPECT_NEAR(x.c.AcCtl_AmpQSptIn, r.want_q * pk, 1e-3f * pk) << r.vps;
+    EXPECT_NEAR(x.c.Frt_AmpLim[0], r.dq0 * pk, 1e-3f * pk) << r.vps;
+    // The d set-point: its reference, within what the current limit leaves.
+    const float dmax = std::sqrt(1.1f * 1.1f - r.want_q * r.want_q) * pk;
+    EXPECT_NEAR(x.c.AcCtl_AmpDSptIn, std::min(0.5f * pk, dmax), 2e-3f * pk) << r.vps;
   }
 }
 

@@ -15,7 +15,9 @@ struct Frt : Sections {
   Frt() {
     // The voltages are phase-peak values: their rating base is VolRtgPk.
     p.VolRtgPk = 1000.0f;
+    // The dq currents are peak values: their per-unit base is AmpRtgPk.
     p.AmpRtg = 100.0f;
+    p.AmpRtgPk = 200.0f;
     p.Frt_VolFilMod = 1;  // per unit of the rating
     // Task 3's band of the pre-fault voltage, 0.92 and 1.08 of VolRtgPk.
     QtxT3Frt k = qtx_t3coef_get<QtxT3Frt>(b, offsetof(QtxTask3CoefExt, Frt));
@@ -66,7 +68,7 @@ TEST(QtxFrtDetect, DeadbandsEndingAndHoldTime) {
   x.run(10);
   EXPECT_EQ(x.g.Frt_Act, 1);
   EXPECT_EQ(x.g.Frt_AmpRef[0], ref);  // the pre-fault current holds
-  EXPECT_FLOAT_EQ(x.g.Frt_AmpDQ[0], static_cast<float>(ref) / 100.0f);
+  EXPECT_FLOAT_EQ(x.g.Frt_AmpDQ[0], static_cast<float>(ref) / 200.0f);
   x.volts(1.0f);
   x.run(1);
   EXPECT_EQ(x.g.Frt_Act, 2);
@@ -97,7 +99,7 @@ TEST(QtxFrtDetect, WithoutLockedLoopTheOutputsRest) {
   EXPECT_EQ(x.g.Frt_VolPsSel[0], 0.0f);
   EXPECT_EQ(x.g.Frt_AmpDQ[0], 0.0f);
   // A rated current of 0: finite per-unit currents.
-  x.p.AmpRtg = 0.0f;
+  x.p.AmpRtg = x.p.AmpRtgPk = 0.0f;
   x.g.Snap.PllGriMonPub.PllSt = 3.0f;
   x.g.In.AmpGri_PsDQ[0] = 50.0f;
   x.run(5);

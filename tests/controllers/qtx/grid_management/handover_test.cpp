@@ -349,8 +349,21 @@ TEST(QtxT1HandOver, TaskThreesFilterCoefficientsAndTheDcCurrentFilter) {
 TEST(QtxT1HandOver, BridgeMaskAndFlagsForTheFastTask) {
   Hand x;
   x.g.GriMngOut.OpOut_RunEna = 5;
+  // Stacks 1 and 3 released by the stack sequence (their DC breakers
+  // closed): the normal modulation way releases them.
+  x.g.StkSeq_Rls[0] = x.g.StkSeq_Rls[2] = 1;
   QTX_Task1OutA2(x.t);
-  EXPECT_EQ(x.g.PwmBrgMask, 5);  // the normal modulation way
+  EXPECT_EQ(x.g.PwmBrgMask, 5);
+  // A stack whose DC breaker is open gets no pulses, unless the chart
+  // connects the AC side alone.
+  x.g.StkSeq_Rls[2] = 0;
+  QTX_Task1OutA2(x.t);
+  EXPECT_EQ(x.g.PwmBrgMask, 1);
+  qtx_rec_field_put<QtxOpChartWork>(x.b, offsetof(QtxOpChartWork, ConnAcOnlyFlg), uint16_t{1});
+  QTX_Task1OutA2(x.t);
+  EXPECT_EQ(x.g.PwmBrgMask, 5);
+  qtx_rec_field_put<QtxOpChartWork>(x.b, offsetof(QtxOpChartWork, ConnAcOnlyFlg), uint16_t{0});
+  x.g.StkSeq_Rls[2] = 1;
   x.g.GriMng_HzDevCorMod = 1;
   x.g.GriMng_PldMod = 1;
   x.g.Frt_Act = 1;

@@ -1,0 +1,95 @@
+// The ranges of the configuration keys whose control functions give one: a
+// sign (gains, the PI band, time constants and delays), the modes a key
+// selects from, the length of a delay line, and the band pairs whose lower
+// value must stay below the upper.
+#include <cstring>
+#include <string_view>
+
+#include "controllers/mardo/frame/mardo_keys.hpp"
+#include "controllers/mardo/frame/mardo_param_index.hpp"
+
+namespace korva::mardo {
+
+namespace {
+
+// The parameter name of a key: after the group's point, without an index.
+std::string_view paramName(std::string_view key) {
+  const std::size_t dot = key.find('.');
+  if (dot != std::string_view::npos) key.remove_prefix(dot + 1);
+  const std::size_t br = key.find('[');
+  if (br != std::string_view::npos) key = key.substr(0, br);
+  return key;
+}
+
+bool endsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// Integer keys with a closed range: the modes a key selects from and the
+// delay counts, at most the length of their delay line.
+struct IntRange {
+  const char* name;  // a whole key, or ".Name" for that parameter of every group
+  std::int32_t lo, hi;
+};
+constexpr IntRange kIntRanges[] = {
+    {"GridService.PoiPwrAtCtrlMode", 0, 4},
+    {"FrtDetection.RefMode", 0, 1},
+    {"FrtDetection.ThrsldMode", 0, 1},
+    {".SysStateMode", 0, 5},
+    {".SpntDelaySamples", 0, 100},     // the PI controller's setpoint line
+    {".SpntDelaySmpInertia", 0, 10},   // the inertia's setpoint history
+    {"FrtDetection.PreFrtSamples", 0, 20},  // the pre-fault histories
+    {"GridService.FrqPoiDelaySamples", 0, 100},
+};
+
+// Float keys that are gains, the PI controllers' band or a voltage band
+// limit: none is negative.
+constexpr const char* kNonNegativeFloats[] = {"CtrlKp", "CtrlKi", "IntGain", "PropGain", "PiCtrlLimPc",
+                                              "VtgLoLimPc", "VtgUpLimPc"};
+
+// Times, time constants and delays in seconds (or steps): none is negative.
+bool isTime(std::string_view name) {
+  return endsWith(name, "Tm") || endsWith(name, "Delay") || name == "BlackStrTimeout";
+}
+
+std::string rangeText(std::int32_t lo, std::int32_t hi) {
+  return "outside " + std::to_string(lo) + " to " + std::to_string(hi);
+}
+
+}  // namespace
+
+const MardoKeyPair g_mardo_key_pairs[kMardoKeyPairCount] = {
+    {"FrtDetection.VtgLoLimPc", "FrtDetection.VtgUpLimPc", kP_FrtDetection_VtgLoLimPc, kP_FrtDetection_VtgUpLimPc,
+     true},
+    {"Ffr.FrqDbLo", "Ffr.FrqDbHi", kP_Ffr_FrqDbLo, kP_Ffr_FrqDbHi, false},
+    {"Prl.FrqDbLo", "Prl.FrqDbHi", kP_Prl_FrqDbLo, kP_Prl_FrqDbHi, false},
+    {"FrqCtrl.FrqMinWar", "FrqCtrl.FrqMaxWar", kP_FrqCtrl_FrqMinWar, kP_FrqCtrl_FrqMaxWar, true},
+    {"VtgCtrl.VtgMinWar", "VtgCtrl.VtgMaxWar", kP_VtgCtrl_VtgMinWar, kP_VtgCtrl_VtgMaxWar, true},
+    {"GridVtgCtrl.VtgMinWar", "GridVtgCtrl.VtgMaxWar", kP_GridVtgCtrl_VtgMinWar, kP_GridVtgCtrl_VtgMaxWar, true},
+    {"SocCtrl.SocLimLoPc", "SocCtrl.SocLimHiPc", kP_SocCtrl_SocLimLoPc, kP_SocCtrl_SocLimHiPc, true},
+    {"SocMgmt.SocLimLoPc", "SocMgmt.SocLimHiPc", kP_SocMgmt_SocLimLoPc, kP_SocMgmt_SocLimHiPc, true},
+    {"Sync.FrqSyncMin", "Sync.FrqSyncMax", kP_Sync_FrqSyncMin, kP_Sync_FrqSyncMax, true},
+    {"Sync.VtgSyncMin", "Sync.VtgSyncMax", kP_Sync_VtgSyncMin, kP_Sync_VtgSyncMax, true},
+};
+
+bool mrd_PairHolds(const MardoKeyPair& p, float lo, float hi) { return p.strict ? lo < hi : lo <= hi; }
+
+std::string mrd_KeyRangeFault(const MardoKeyEntry& e, double value) {
+  const std::string_view key = e.key;
+  const std::string_view name = paramName(key);
+  if (e.type == MardoKeyType::Int) {
+    for (const IntRange& r : kIntRanges) {
+      const bool match = r.name[0] == '.' ? name == std::string_view(r.name + 1) : key == r.name;
+      if (match && (value < r.lo || value > r.hi)) return rangeText(r.lo, r.hi);
+    }
+    if (isTime(name) && value < 0) return "negative";
+    return {};
+  }
+  if (e.type != MardoKeyType::Float || !(value < 0.0)) return {};
+  for (const char* n : kNonNegativeFloats)
+    if (name == n) return "negative";
+  if (isTime(name)) return "negative";
+  return {};
+}
+
+}  // namespace korva::mardo

@@ -1,0 +1,250 @@
+// The controller with the bundled plant's configuration (examples/plant/
+// Mardo_Cfg1.txt: both loops closed at the connection, ride-through detection
+// on) driving a small plant through its entry: two unit groups that follow
+// their set points with a lag, within what they have available, and a plant
+// whose losses take a fixed power and reactive power between the groups and
+// the connection.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "controllers/mardo/frame/mardo_frame.hpp"
+#include "mardo_test_support.hpp"
+#include "textio/textio.hpp"
+
+namespace {
+
+using namespace korva;
+using namespace korva::mardo;
+using namespace mardo_test;
+
+constexpr double kTs = 0.04;        // controller sample time, s
+constexpr double kLag = 0.1;        // the groups' time constant, s
+constexpr double kPLoss = 1600.0;   // kW taken by the plant between the groups and the connection
+constexpr double kQAbsorb = 5000.0; // kvar absorbed there
+constexpr double kPoiP = 36000.0;   // set points at the connection (inputs 11 and 7)
+constexpr double kPoiQ = -6750.0;
+constexpr double kVolts = 132000.0;
+
+// The bundled configuration file, copied beside the working folder as
+// Mardo_Cfg1.txt, with extra lines appended when a test needs them.
+void bundled_configuration(const std::string& extra = "") {
+  write_file(root_dir() / "Mardo_Cfg1.txt", read_file(KORVA_PLANT_DIR "/Mardo_Cfg1.txt") + extra);
+}
+
+struct Group {
+  double p_nom, q_nom;
+  double p_avail;
+  bool charges;  // may draw power
+  double p = 0.0, q = 0.0;
+  void follow(double p_spnt, double q_spnt) {
+    const double a = 1.0 - std::exp(-kTs / kLag);
+    const double lo = charges ? -p_avail : 0.0;
+    const double pt = std::fmin(std::fmax(p_spnt, lo), p_avail);
+    const double qt = std::fmin(std::fmax(q_spnt, -q_nom), q_nom);
+    p += a * (pt - p);
+    q += a * (qt - q);
+  }
+};
+
+struct Plant {
+  // Group 1 takes Mardo's PV inputs, group 2 its battery inputs (ratings of
+  // the bundled case: 24 and 18 units of 4200 kW and 2520 kvar).
+  Group g1{100800.0, 60480.0, 100800.0, false};
+  Group g2{75600.0, 45360.0, 75600.0, false};
+  double poi_p_spnt = kPoiP;
+  std::vector<std::int32_t> state = state_buffer();
+  std::vector<double> in = std::vector<double>(100, 0.0);
+  std::vector<double> out = std::vector<double>(48, 0.0);
+  std::string console;
+  int n = 0;
+  double p_export() const { return g1.p + g2.p - kPLoss; }
+  double q_export() const { return g1.q + g2.q - kQAbsorb; }
+  double time() const { return kTs * n; }
+
+  void fill_inputs() {
+    in[0] = 4;  // normal operation
+    in[1] = 96767.0;
+    in[2] = 90000.0;
+    in[3] = -90000.0;
+    in[4] = 35550.0;
+    in[5] = -35550.0;
+    in[6] = 0.0;
+    in[7] = kPoiQ;
+    in[8] = 1.0;
+    in[9] = kVolts;
+    in[10] = 50.0;
+    in[11] = poi_p_spnt;
+    in[20] = p_export();
+    in[21] = q_export();
+    in[22] = in[26] = in[27] = in[28] = kVolts;
+    in[80] = in[81] = in[82] = kVolts / std::sqrt(3.0);
+    in[23] = 50.0;
+    in[24] = 1;  // grid connected
+    in[25] = 0;
+    in[30] = g1.p;
+    in[31] = g1.q;
+    in[34] = g2.p;
+    in[35] = g2.q;
+    const Group* g[2] = {&g2, &g1};
+    for (int k = 0; k < 2; ++k) {
+      double* v = &in[40 + 10 * k];
+      v[0] = g[k]->p_nom;
+      v[1] = g[k]->q_nom;
+      v[2] = g[k]->p_avail;
+      v[3] = g[k]->q_nom;
+      v[4] = g[k]->p;
+      v[5] = g[k]->q;
+    }
+  }
+  // One controller call with the inputs as they stand, then the groups
+  // follow the set points for one sample.
+  void call() {
+    const std::vector<double> par = {1.0, 0.0, n == 0 ? 1.0 : 0.0, time(), 0.0, kTs};
+    textio::set_console_capture(&console);
+    mrd_Mardo_CInterface(par.data(), in.data(), out.data(), 0, state.data());
+    textio::set_console_capture(nullptr);
+    g2.follow(out[0], out[1]);
+    g1.follow(out[2], out[3]);
+    ++n;
+  }
+  void step() {
+    fill_inputs();
+    call();
+  }
+  void run_to(double t) {
+    while (time() < t - 1e-9) step();
+  }
+};
+
+class MardoPlantLoop : public ::testing::Test {
+ protected:
+  void SetUp() override { clean_files(); }
+  void TearDown() override { clean_files(); }
+};
+
+// The loops settle the export at the connection on its set points with the
+// plant's losses carried by group 1.
+TEST_F(MardoPlantLoop, BundledConfigurationSettlesOnTheSetPoints) {
+  bundled_configuration();
+  Plant p;
+  p.run_to(6.0);
+  EXPECT_NEAR(p.p_export(), kPoiP, 0.01 * kPoiP);
+  EXPECT_NEAR(p.q_export(), kPoiQ, 0.02 * std::fabs(kPoiQ));
+}
+
+// One sample that is not a finite number on the power or reactive power at
+// the connection, the PV group's measured power, the battery group's measured
+// power or the PV group's nominal power leaves the loops as they were: within
+// 2 s the export is back within 1 % of that of a twin that never saw one.
+TEST_F(MardoPlantLoop, OneNonFiniteSampleLeavesTheLoopsAsTheyWere) {
+  bundled_configuration();
+  Plant clean, r;
+  clean.run_to(6.0);
+  r.run_to(6.0);
+  const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity()};
+  for (int input : {20, 21, 30, 34, 50}) {
+    for (double v : bad) {
+      SCOPED_TRACE("input " + std::to_string(input) + " = " + std::to_string(v));
+      clean.step();
+      r.fill_inputs();
+      r.in[input] = v;
+      r.call();
+      for (int k : {0, 1, 2, 3}) ASSERT_TRUE(std::isfinite(r.out[k])) << k;
+      const double until = r.time() + 2.0;
+      clean.run_to(until);
+      r.run_to(until);
+      EXPECT_NEAR(r.p_export(), clean.p_export(), 0.01 * std::fabs(clean.p_export()));
+      EXPECT_NEAR(r.q_export(), clean.q_export(), 0.01 * std::fabs(clean.q_export()));
+    }
+  }
+  EXPECT_NE(r.console.find(": WARNING: input 20 value  nan is not a finite number: the model does not step, its "
+                           "outputs hold\n"),
+            std::string::npos)
+      << r.console;
+  EXPECT_NE(r.console.find(": inputs finite again: the model steps\n"), std::string::npos);
+}
+
+// Settings outside their range appended to the bundled file are refused
+// with a warning naming the key and the text: the run is that of the
+// bundled file alone, where each of them taken would have moved the export
+// (a band upside down raises the fault flag at once and freezes the loops; a
+// negative gain or band turns a loop round; mode 7 and reference 99 select
+// no mode the controller has).
+TEST_F(MardoPlantLoop, SettingsOutsideTheirRangeLeaveTheRunAsTheBundledFileGivesIt) {
+  bundled_configuration();
+  Plant plain;
+  plain.run_to(6.0);
+  const char* lines[] = {"FrtDetection.VtgLoLimPc 120", "FrtDetection.VtgUpLimPc -5", "PvPwrAtCtrl.CtrlKi -3.5",
+                         "PwrRtCtrl.PiCtrlLimPc -30",   "GridService.PoiPwrAtCtrlMode 7",
+                         "FrtDetection.RefMode 99",     "FrtDetection.StopDelay -2",
+                         "PvPwrAtCtrl.SpntDelaySamples 100000"};
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    bundled_configuration(std::string(line) + "\n");
+    Plant r;
+    r.run_to(6.0);
+    EXPECT_EQ(r.p_export(), plain.p_export());
+    EXPECT_EQ(r.q_export(), plain.q_export());
+    EXPECT_NE(r.console.find("WARNING: " + std::string(line).replace(std::string(line).find(' '), 1, " value ")),
+              std::string::npos)
+        << r.console;
+  }
+}
+
+// With a group 2 that may charge, the PV loop's correction for the plant's
+// losses stays with group 1: group 2 is not asked to take it back, the export
+// settles on its set point, before and after a step of it from 36 to 27 MW.
+TEST_F(MardoPlantLoop, ChargeableGroup2DoesNotUndoThePvLoop) {
+  bundled_configuration();
+  Plant r;
+  r.g2.charges = true;
+  r.run_to(4.0);
+  double lowest = 0.0;  // group 2's lowest set point
+  auto settle = [&](double until) {
+    while (r.time() < until - 1e-9) {
+      r.step();
+      lowest = std::fmin(lowest, r.out[0]);
+    }
+  };
+  settle(6.0);
+  EXPECT_NEAR(r.p_export(), kPoiP, 0.01 * kPoiP);
+  EXPECT_GT(lowest, -0.01 * r.g2.p_nom);
+  r.poi_p_spnt = 27000.0;
+  settle(9.0);
+  EXPECT_NEAR(r.p_export(), 27000.0, 0.01 * 27000.0);
+  EXPECT_GT(lowest, -0.01 * r.g2.p_nom);
+  EXPECT_NEAR(r.q_export(), kPoiQ, 0.02 * std::fabs(kPoiQ));
+}
+
+// A group that reports no power available is not replaced by the other one
+// outside a ride-through: the controller's set point at the connection gives
+// group 2 only room (its upper bound), no request, so with group 1 at 0 kW
+// the export is the losses drawn from the grid and group 2 stays at 0; with
+// group 2 at 0 kW group 1 carries the export alone and group 2 is asked for
+// nothing.
+TEST_F(MardoPlantLoop, GroupWithoutPowerIsNotReplaced) {
+  bundled_configuration();
+  {
+    Plant r;
+    r.g1.p_avail = 0.0;
+    r.run_to(6.0);
+    EXPECT_NEAR(r.out[0], 0.0, 1.0);
+    EXPECT_NEAR(r.p_export(), -kPLoss, 1.0);
+  }
+  {
+    Plant r;
+    r.g2.p_avail = 0.0;
+    r.g2.charges = true;
+    r.run_to(6.0);
+    EXPECT_NEAR(r.out[0], 0.0, 1.0);
+    EXPECT_NEAR(r.p_export(), kPoiP, 0.01 * kPoiP);
+  }
+}
+
+}  // namespace
