@@ -96,7 +96,7 @@ void check_fit(std::string_view routine) {
     int32 have = g_mna.MnaDim;
     if (g_params.USE_SUBSYSDIM) {
       const SubsysRecord* rec = GET_SSREC(ss);
-      have = rec != nullptr && rec->TriangMatrix.allocated() ? rec->TriangMatrix.extent(1) : 0;
+      have = rec != nullptr ? std::max(rec->TriangOrder, 0) : 0;
     }
     have = std::min(have, g_mna.MnaRhs.allocated() ? g_mna.MnaRhs.extent(1) : 0);
     if (g_mna.MnaOrder(ss) > have)

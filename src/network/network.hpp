@@ -27,10 +27,10 @@ void SET_USEKLU();
 
 // ---- matrix rebuild and triangularisation
 void ITRIANG(int32 ss);
-// True for a sparse subsystem without ideal branches or ideal sources: its
-// fill pattern would be a copy of the structural pattern, so the sparse
-// factorisation reads the structural pattern itself and the fill pattern is
-// left untouched (no n x n pass, no pages brought in).
+// True for a sparse subsystem without ideal branches or ideal sources: it
+// keeps its matrix in the sparse structure alone (built from GM, its
+// structural pattern and the switched branches; no triangular matrix or
+// fill pattern is taken for it).
 bool sparse_on_structural_pattern(int32 ss);
 void IDL_NODES(int32 ss);
 void DIAG_REPORT(int32 node, int32 ss);
@@ -53,6 +53,9 @@ f64 BR_SRCVOLT(int32 br, int32 ss, bool InstantSolve, bool FromSourceRecord, boo
 
 // ---- node-voltage solution
 void SLVNEW(int32 ss, f64 ReachedFraction, bool Interpolated, bool InstantSolve, bool StartSolve);
+// Reports a failed sparse factorisation or solution of subsystem ss (a
+// status of sparse_lu.hpp) and ends the run.
+[[noreturn]] void sparse_failure(int32 status, int32 ss);
 
 // ---- history update and chatter detection
 void HIST_UPDATE(int32 ss);

@@ -12,8 +12,6 @@
 
 namespace korva {
 
-namespace {
-
 [[noreturn]] void sparse_failure(int32 status, int32 ss) {
   switch (status) {
     case kSparseSingular:
@@ -39,8 +37,6 @@ namespace {
   }
   ABNORMAL_END("SLVNEW", 0);
 }
-
-}  // namespace
 
 void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
   const int32 NN = g_nodes.BusCount(ss);
@@ -131,15 +127,6 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
     return;
   }
 
-  // The sparse interface takes the subsystem's matrix and fill pattern (the
-  // structural pattern where that is the same).
-  RtArray<f64> T;
-  RtArray<blogical> F;
-  SSV_TRIANG(ss, T);
-  if (sparse_on_structural_pattern(ss))
-    read_sparsity_view(ss, F);
-  else
-    SSV_FILL(ss, F);
   const int32 lo = g_nodes.MXINV(ss);
   int32 request = 0;
   if (lo != NN + 1) {
@@ -147,6 +134,18 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
     g_nodes.MXINV(ss) = NN + 1;
   }
   int32 status;
+  // A subsystem without ideal branches or sources: its matrix is the stored
+  // one, which ITRIANG has brought up to date.
+  if (sparse_on_structural_pattern(ss)) {
+    status = sparse_solve_stored(g_run.FirstStep, request, ss, NN, sparse_direct ? rhs + 1 : w + 1, v + 1);
+    if (status != 0) sparse_failure(status, ss);
+    return;
+  }
+  // The sparse interface takes the subsystem's matrix and fill pattern.
+  RtArray<f64> T;
+  RtArray<blogical> F;
+  SSV_TRIANG(ss, T);
+  SSV_FILL(ss, F);
   if (g_mna.IdealBrCount(ss) == 0)
     status = sparse_solve(g_run.FirstStep, g_run.LastStep, request, ss, NN, lo, T, F, sparse_direct ? rhs + 1 : w + 1,
                           v + 1);

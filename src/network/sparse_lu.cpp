@@ -10,6 +10,8 @@
 #include <cs.h>
 #include <klu.h>
 
+#include "storage/written_pages.hpp"
+
 
 namespace korva {
 
@@ -873,15 +875,12 @@ int32 sparse_refactor(int32 mode, int32 ss, int32 n, int32 lo, const RtArray<f64
   return refactor_values(e, n);
 }
 
-int32 sparse_resolve(int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
-                     const RtArray<blogical>& pattern, const f64* b, f64* x) {
-  if (request != 0) {
-    const int32 st = sparse_refactor(request, ss, n, lo, matrix, pattern);
-    if (st != 0) return st;
-  }
-  SparseEntry* e = entry(ss);
-  if (e == nullptr || e->Numeric == nullptr) return kSparseSolveFailed;
-  SolveFactors& f = e->Sf;
+namespace {
+
+// x := A \ b with the stored factorisation of e (b may be x).
+int32 solve_factored(SparseEntry& e, int32 n, const f64* b, f64* x) {
+  if (e.Numeric == nullptr) return kSparseSolveFailed;
+  SolveFactors& f = e.Sf;
   if (f.valid) {
     if (b != x || f.nblocks == 1)
       solve_rows<true>(f, b, x);
@@ -891,8 +890,168 @@ int32 sparse_resolve(int32 request, int32 ss, int32 n, int32 lo, const RtArray<f
   }
   if (b != x)
     for (int32 k = 0; k < n; ++k) x[k] = b[k];
-  if (klu_solve(e->Symbolic, e->Numeric, n, 1, x, &SparseCommon) != 1) return kSparseSolveFailed;
+  if (klu_solve(e.Symbolic, e.Numeric, n, 1, x, &SparseCommon) != 1) return kSparseSolveFailed;
   return kSparseOk;
+}
+
+// Entry (r, c) of a matrix kept in the sparse structure alone: the negated
+// conductance off the diagonal, the conductance plus the added diagonal on it.
+inline f64 assembled_value(const RtArray<f64>& gm, const f64* diag, int32 r, int32 c) {
+  return r == c ? gm(r, r) + diag[r] : -gm(r, c);
+}
+
+// A compressed matrix of order n from its columns' starts (n + 1), row
+// indices and values.
+cs_di* make_compressed(int32 n, const std::vector<int32>& start, const std::vector<int32>& rows,
+                       const std::vector<f64>& vals) {
+  const int32 nz = start[static_cast<std::size_t>(n)];
+  cs_di* C = cs_di_spalloc(n, n, nz, 1, 0);
+  if (C == nullptr) return nullptr;
+  std::copy(start.begin(), start.end(), C->p);
+  std::copy(rows.begin(), rows.end(), C->i);
+  std::copy(vals.begin(), vals.end(), C->x);
+  return C;
+}
+
+// The stored matrix of column c: the positions of rows above lo of old (when
+// given), then the set entries of the pattern from row lo on, rows ascending;
+// the pages of the pattern never written are passed over (they read as zero).
+// Returns null when the memory cannot be had.
+cs_di* assemble_columns(const cs_di* old, int32 n, int32 lo, const RtArray<f64>& gm, const RtArray<blogical>& pattern,
+                        const f64* diag) {
+  try {
+    std::vector<int32> start(static_cast<std::size_t>(n) + 1, 0), rows;
+    std::vector<f64> vals;
+    const std::size_t guess = old != nullptr ? static_cast<std::size_t>(old->p[old->n]) : 4 * static_cast<std::size_t>(n);
+    rows.reserve(guess);
+    vals.reserve(guess);
+    const blogical* pd = pattern.data();
+    const std::size_t ldp = static_cast<std::size_t>(pattern.extent(1));
+    const WrittenPages written(pd, pattern.size());
+    const std::size_t from = static_cast<std::size_t>(lo - 1);
+    for (int32 c = 1; c <= n; ++c) {
+      start[static_cast<std::size_t>(c - 1)] = static_cast<int32>(rows.size());
+      if (old != nullptr)
+        for (int32 p = old->p[c - 1]; p < old->p[c] && old->i[p] + 1 < lo; ++p) {
+          rows.push_back(old->i[p]);
+          vals.push_back(old->x[p]);
+        }
+      const blogical* col = pd + static_cast<std::size_t>(c - 1) * ldp + from;
+      const int32 len = n - lo + 1;
+      written.for_each_run(col, static_cast<std::size_t>(len), [&](std::size_t k0, std::size_t k1) {
+        const int32 e = static_cast<int32>(k1);
+        for (int32 k = pattern_ops::next_set(col, static_cast<int32>(k0), e); k < e;
+             k = pattern_ops::next_set(col, k + 1, e)) {
+          rows.push_back(k + lo - 1);
+          vals.push_back(assembled_value(gm, diag, k + lo, c));
+        }
+      });
+    }
+    start[static_cast<std::size_t>(n)] = static_cast<int32>(rows.size());
+    return make_compressed(n, start, rows, vals);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+int32 sparse_resolve(int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
+                     const RtArray<blogical>& pattern, const f64* b, f64* x) {
+  if (request != 0) {
+    const int32 st = sparse_refactor(request, ss, n, lo, matrix, pattern);
+    if (st != 0) return st;
+  }
+  SparseEntry* e = entry(ss);
+  if (e == nullptr) return kSparseSolveFailed;
+  return solve_factored(*e, n, b, x);
+}
+
+int32 sparse_assemble(int32 ss, int32 n, int32 lo, bool kept, const RtArray<f64>& gm,
+                      const RtArray<blogical>& pattern, const f64* diag) {
+  if (lo < 1) lo = 1;
+  try {
+    if (SparseTables.size() < static_cast<std::size_t>(ss)) SparseTables.resize(static_cast<std::size_t>(ss));
+  } catch (const std::bad_alloc&) {
+    return kSparseNoMemory;
+  }
+  SparseEntry& e = SparseTables[static_cast<std::size_t>(ss - 1)];
+  if (e.A == nullptr) {
+    // A new matrix: every row, from the whole pattern.
+    cs_di* A = assemble_columns(nullptr, n, 1, gm, pattern, diag);
+    if (A == nullptr) return kSparseNoMemory;
+    e.A = A;
+    index_rows(e);
+    return kSparseOk;
+  }
+  if (e.A->n != n) return kSparseSolveFailed;
+  e.pattern_kept = false;
+  if (lo > n) return kSparseOk;
+  // KLU's analysis holds only for the pattern it was made for: a pattern
+  // with an entry outside the stored positions makes a new matrix.
+  if (!kept && pattern_outside_stored(*e.A, n, lo, n, pattern)) {
+    cs_di* B = assemble_columns(e.A, n, lo, gm, pattern, diag);
+    if (B == nullptr) return kSparseNoMemory;
+    cs_di_spfree(e.A);
+    e.A = B;
+    index_rows(e);
+    e.Sf.valid = false;
+    if (e.Numeric != nullptr) klu_free_numeric(&e.Numeric, &SparseCommon);
+    if (e.Symbolic != nullptr) klu_free_symbolic(&e.Symbolic, &SparseCommon);
+    return kSparseOk;
+  }
+  // The values of rows lo..n in place; a stored position that left the
+  // pattern is kept as an explicit zero, so the analysis stays valid.
+  const blogical* pd = pattern.data();
+  const std::size_t ldp = static_cast<std::size_t>(pattern.extent(1));
+  f64* ax = e.A->x;
+  for_stored_rows(e, lo, n, [&](int32 r, int32 c, int32 p) {
+    ax[p] = pd[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldp] != 0
+                ? assembled_value(gm, diag, r, c)
+                : 0.0;
+  });
+  return kSparseOk;
+}
+
+f64* sparse_stored_value(int32 ss, int32 r, int32 c) {
+  SparseEntry* e = entry(ss);
+  if (e == nullptr || c < 1 || c > e->A->n) return nullptr;
+  const int32* first = e->A->i + e->A->p[c - 1];
+  const int32* last = e->A->i + e->A->p[c];
+  // The rows of a stored column are ascending.
+  const int32* at = std::lower_bound(first, last, r - 1);
+  if (at == last || *at != r - 1) return nullptr;
+  return e->A->x + (at - e->A->i);
+}
+
+f64 sparse_stored_sum(int32 ss) {
+  const SparseEntry* e = entry(ss);
+  f64 sum = 0.0;
+  if (e == nullptr) return sum;
+  const int32 nz = e->A->p[e->A->n];
+  for (int32 p = 0; p < nz; ++p) sum += e->A->x[p];
+  return sum;
+}
+
+int32 sparse_solve_stored(bool first, int32 request, int32 ss, int32 n, const f64* b, f64* x) {
+  if (first) reset_common();
+  SparseEntry* ep = entry(ss);
+  if (ep == nullptr || ep->A->n != n) return kSparseSolveFailed;
+  SparseEntry& e = *ep;
+  if (e.Symbolic == nullptr) {
+    // A new matrix or a new pattern: analysed and factorised (the request
+    // to refactorise is met with it).
+    e.Sf.valid = false;
+    e.Symbolic = klu_analyze(n, e.A->p, e.A->i, &SparseCommon);
+    e.analyses += 1;
+    if (e.Symbolic == nullptr) return kSparseSingular;
+    const int32 st = factor(e, n);
+    if (st != 0) return st;
+  } else if (request != 0) {
+    const int32 st = refactor_values(e, n);
+    if (st != 0) return st;
+  }
+  return solve_factored(e, n, b, x);
 }
 
 int32 sparse_solve(bool first, bool /*last*/, int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,

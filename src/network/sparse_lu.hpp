@@ -1,8 +1,11 @@
 // Sparse LU interface: the subsystems marked UseKlu are factorised and solved
-// through KLU. Per subsystem it keeps a compressed-column copy of the matrix,
-// KLU's symbolic analysis and its numeric factorisation. The dense arrays
-// (TriangMatrix, and FillPattern where it differs from the structural
-// pattern) stay the place where the matrix is assembled.
+// through KLU. Per subsystem it keeps a compressed-column matrix, KLU's
+// symbolic analysis and its numeric factorisation. A subsystem without ideal
+// branches or ideal sources keeps its matrix there alone: its rebuild writes
+// the values of its changed rows into the stored matrix (sparse_assemble)
+// and no triangular matrix is allocated for it. For the others the dense
+// arrays (TriangMatrix, FillPattern) stay the place where the matrix is
+// assembled, and the stored matrix is a copy of them.
 #pragma once
 
 #include <bit>
@@ -109,6 +112,31 @@ int32 sparse_solve(bool first, bool last, int32 request, int32 ss, int32 n, int3
 // positions (other modes). The subsystem must have a stored matrix.
 int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target, const RtArray<f64>& source,
                   const RtArray<blogical>& pattern);
+
+// The matrix of a subsystem kept in the sparse structure alone. Rows lo..n
+// of the stored matrix of ss are made from the node conductance matrix gm
+// and its structural pattern: entry (r, c) of the pattern takes -gm(r, c),
+// the diagonal gm(r, r) + diag[r] (diag one-based); a stored position of
+// those rows that left the pattern holds an explicit zero. A subsystem
+// without a stored matrix gets one of the whole pattern (every row); one
+// whose pattern in rows lo..n has an entry outside the stored positions gets
+// a new matrix of the stored positions of the rows above lo and the pattern
+// of the rows from lo (kept: nobody can have changed the pattern since the
+// last call, so that search is skipped). Either kind of new matrix is
+// analysed at its next solution. Status kSparseOk, kSparseNoMemory or
+// kSparseSolveFailed (the stored matrix has another order).
+int32 sparse_assemble(int32 ss, int32 n, int32 lo, bool kept, const RtArray<f64>& gm,
+                      const RtArray<blogical>& pattern, const f64* diag);
+// The stored value of entry (r, c) of subsystem ss, or null when (r, c) is not
+// a stored position.
+f64* sparse_stored_value(int32 ss, int32 r, int32 c);
+// The sum of the stored values of ss, column by column with rows ascending.
+f64 sparse_stored_sum(int32 ss);
+// The solution of a subsystem assembled by sparse_assemble: a new matrix is
+// analysed and factorised, a changed one refactorised from row lo on when
+// request is 2 (sparse_assemble has refilled the changed rows); then
+// x := A \ b (b may be x). first: the first step of a run.
+int32 sparse_solve_stored(bool first, int32 request, int32 ss, int32 n, const f64* b, f64* x);
 
 // Releases every stored matrix, analysis and factorisation.
 int32 sparse_free();

@@ -58,6 +58,65 @@ void advice_block() {
   ABNORMAL_END(kName, 0);
 }
 
+[[noreturn]] void ungrounded(int32 ss) {
+  COMP_MESSAGE(0, 0, 2, 2, "Ungrounded subsystem " + std::to_string(ss));
+  COMP_MESSAGE(0, 0, 2, -1, ". It may be due an open switch in the ground path.");
+  ABNORMAL_END(kName, 0);
+}
+
+// The rebuild of a subsystem that keeps its matrix in the sparse structure
+// alone: rows mx..nn of the stored matrix from GM, its structural pattern S
+// and the Norton conductances, then the switched branches of those rows
+// (where S holds their entries: the matrix has no others), and the ground
+// check at time zero over the stored values. views_before: the views of S
+// taken before this rebuild's own.
+void rebuild_stored(int32 ss, int32 mx, int32 nn, std::uint64_t views_before, const RtArray<f64>& G,
+                    const RtArray<blogical>& S) {
+  // Nobody has viewed S since the last rebuild: it holds nothing outside
+  // the stored positions.
+  const bool kept = !g_run.FirstStep && sparse_known(ss) && sparse_views_unchanged(ss, views_before);
+  const int32 st = sparse_assemble(ss, nn, mx, kept, G, S, column1(g_nodes.NortonG, ss));
+  if (st != kSparseOk) sparse_failure(st, ss);
+  sparse_note_views(ss, sparsity_views(ss), false);
+
+  auto add = [&](int32 r, int32 c, f64 g) {
+    if (S(r, c) == 0) return;
+    if (f64* x = sparse_stored_value(ss, r, c)) *x += g;
+  };
+  auto subtract = [&](int32 r, int32 c, f64 g) {
+    if (S(r, c) == 0) return;
+    if (f64* x = sparse_stored_value(ss, r, c)) *x -= g;
+  };
+  const int32 nsw = g_branch.SwitchCount(ss);
+  for (int32 k = 1; k <= nsw; ++k) {
+    const int32 br = g_branch.SwitchList(k, ss);
+    const f64 g = g_branch.GEQ(br, ss);
+    int32 a = g_branch.IET(br, ss);
+    int32 b = g_branch.IEF(br, ss);
+    if (a == 0) a = b;
+    if (b == 0) b = a;
+    if (a == b) {
+      if (a >= mx) add(a, a, g);
+    } else {
+      if (a >= mx) {
+        add(a, a, g);
+        subtract(a, b, g);
+      }
+      if (b >= mx) {
+        add(b, b, g);
+        subtract(b, a, g);
+      }
+    }
+  }
+
+  // Ground check at time zero: the entries of a node matrix without any
+  // conductance to ground sum to zero.
+  if (g_run.StepCount == 0 && std::fabs(sparse_stored_sum(ss)) <= 1e-8) ungrounded(ss);
+
+  g_taps.ChatterPending(ss) = kTrue;
+  g_solve.TriangCount(ss) += 1;
+}
+
 }  // namespace
 
 void DIAG_REPORT(int32 node, int32 ss) {
@@ -116,12 +175,15 @@ void ITRIANG(int32 ss) {
   // Views of the structural pattern taken by others since the last rebuild
   // (read before this routine takes its own).
   const std::uint64_t views_before = sparsity_views(ss);
+  // A subsystem that keeps its matrix in the sparse structure takes no
+  // triangular matrix or fill pattern.
+  const bool stored = sparse_on_structural_pattern(ss);
   RtArray<f64> T, G;
   RtArray<blogical> S, F;
-  SSV_TRIANG(ss, T);
+  if (!stored) SSV_TRIANG(ss, T);
   SSV_GM(ss, G);
   SSV_SPARS(ss, S);
-  SSV_FILL(ss, F);
+  if (!stored) SSV_FILL(ss, F);
   const int32 nn = g_nodes.BusCount(ss);
 
   // The first step of a run from data, or the rebuild of the factors in the
@@ -151,6 +213,12 @@ void ITRIANG(int32 ss) {
         textio::FreeLine().text("Subsystem").integer(ss).text(" has ideal branches").write();
     }
 
+    if (stored) {
+      rebuild_stored(ss, mx, nn, views_before, G, S);
+      mx = nn + 1;  // nothing left for the dense passes below
+    }
+  }
+  if (mx <= nn) {
     f64* t = T.data();
     const std::size_t ldt = static_cast<std::size_t>(T.extent(1));
     auto Tat = [t, ldt](int32 r, int32 c) -> f64& {
@@ -302,11 +370,7 @@ void ITRIANG(int32 ss) {
           });
         }
       }
-      if (std::fabs(sum) <= 1e-8) {
-        COMP_MESSAGE(0, 0, 2, 2, "Ungrounded subsystem " + std::to_string(ss));
-        COMP_MESSAGE(0, 0, 2, -1, ". It may be due an open switch in the ground path.");
-        ABNORMAL_END(kName, 0);
-      }
+      if (std::fabs(sum) <= 1e-8) ungrounded(ss);
     }
 
     const int32 N = g_params.USE_MANA ? g_mna.MnaOrder(ss) : nn;

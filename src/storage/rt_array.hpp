@@ -58,8 +58,10 @@ inline RtMemory g_rtmem;
 // page is first used). column_bytes is the byte length of the array's first
 // dimension (the whole block for a one-dimensional array): whether a large
 // block gets huge pages depends on it. Returns null when the memory cannot
-// be had. A block is given back with the byte count it was obtained with.
-void* rt_array_obtain(std::size_t bytes, std::size_t column_bytes);
+// be had. sparse_use: the array is a matrix of a subsystem on the sparse
+// path, of which every column holds only a few entries (see rt_memory.cpp).
+// A block is given back with the byte count it was obtained with.
+void* rt_array_obtain(std::size_t bytes, std::size_t column_bytes, bool sparse_use = false);
 void rt_array_give_back(void* block, std::size_t bytes);
 
 // Status values of RtArray::try_allocate.
@@ -114,8 +116,8 @@ class RtArray {
   // kAllocAlreadyAllocated (the array is left as it is), or kAllocNoMemory
   // (also when the size in bytes overflows the address range; the array then
   // stays unallocated). Negative extents count as 0. The memory comes
-  // cleared (all zero bits).
-  int try_allocate(int32 n1, int32 n2 = 1, int32 n3 = 1, int32 n4 = 1, int rank = 0) {
+  // cleared (all zero bits). sparse_use as for rt_array_obtain.
+  int try_allocate(int32 n1, int32 n2 = 1, int32 n3 = 1, int32 n4 = 1, int rank = 0, bool sparse_use = false) {
     if (allocated_ && !view_) return kAllocAlreadyAllocated;
     const std::array<int32, 4> e{n1 < 0 ? 0 : n1, n2 < 0 ? 0 : n2, n3 < 0 ? 0 : n3, n4 < 0 ? 0 : n4};
     std::size_t bytes = sizeof(T);
@@ -124,7 +126,8 @@ class RtArray {
       bytes *= static_cast<std::size_t>(x);
     }
     if (bytes > static_cast<std::size_t>(PTRDIFF_MAX)) return kAllocNoMemory;
-    T* p = static_cast<T*>(rt_array_obtain(bytes == 0 ? sizeof(T) : bytes, static_cast<std::size_t>(e[0]) * sizeof(T)));
+    T* p = static_cast<T*>(
+        rt_array_obtain(bytes == 0 ? sizeof(T) : bytes, static_cast<std::size_t>(e[0]) * sizeof(T), sparse_use));
     if (p == nullptr) return kAllocNoMemory;
     release();
     data_ = p;

@@ -16,6 +16,12 @@
 //   the passes touch a page here and there) is marked against huge pages,
 //   also where the system gives them to every mapping, so that it takes only
 //   the 4 KB pages touched.
+// - The node conductance matrix and pattern of a subsystem on the sparse
+//   path: a few entries in every column, read and written only there (the
+//   subsystem's matrix itself is kept in the sparse structure). Up to 32 MB
+//   (a matrix of about two thousand nodes) it takes huge pages as above;
+//   beyond, it is marked against them, so that its memory grows with the
+//   number of nodes and not with their square.
 //
 // Smaller blocks (the hundreds of arrays a set-up allocates, and the byte
 // patterns and channel records of up to a huge page) are cut from regions of
@@ -53,7 +59,11 @@ constexpr bool own_mapping(std::size_t) { return false; }
 // Columns up to this length count as short (see above).
 constexpr std::size_t kShortColumnBytes = 32 * 1024;
 
-constexpr bool wants_huge_pages(std::size_t bytes, std::size_t column_bytes) {
+// Largest matrix of a sparse subsystem that takes huge pages.
+constexpr std::size_t kSparseHugeBytes = 16 * kHugePage;
+
+constexpr bool wants_huge_pages(std::size_t bytes, std::size_t column_bytes, bool sparse_use) {
+  if (sparse_use) return bytes <= kSparseHugeBytes;
   return bytes <= 8 * kHugePage || column_bytes <= kShortColumnBytes;
 }
 
@@ -146,9 +156,9 @@ void give_back_small(void* block, std::size_t bytes) {
 
 }  // namespace
 
-void* rt_array_obtain(std::size_t bytes, std::size_t column_bytes) {
+void* rt_array_obtain(std::size_t bytes, std::size_t column_bytes, bool sparse_use) {
   if (bytes > g_rtmem.MaxBlockBytes) return nullptr;
-  if (own_mapping(bytes)) return own_block(bytes, wants_huge_pages(bytes, column_bytes));
+  if (own_mapping(bytes)) return own_block(bytes, wants_huge_pages(bytes, column_bytes, sparse_use));
   if (kSmallBlocksCut && bytes < kHugePage) return small_block(bytes);
   return std::calloc(bytes, 1);
 }

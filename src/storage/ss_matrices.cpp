@@ -55,6 +55,34 @@ namespace {
 
 int32 order_of(const RtArray<int32>& order, int32 ss) { return std::max(order(ss), 0); }
 
+// Allocates the triangular pair of a record, of the order given to
+// ALLOC_TRIANG.
+void alloc_triang_pair(SubsysRecord& r) {
+  const int32 d = std::max(r.TriangOrder, 0);
+  if (r.TriangMatrix.try_allocate(d, d, 1, 1, 2) != 0) out_of_memory();
+  if (r.FillPattern.try_allocate(d, d, 1, 1, 2) != 0) out_of_memory();
+}
+
+// The triangular pair of a record that ALLOC_TRIANG left for its first view.
+SubsysRecord& with_triang_pair(int32 ss) {
+  SubsysRecord& r = g_ssmat.SubsysRecords(ss);
+  if (!r.TriangMatrix.allocated() && r.TriangOrder >= 0) alloc_triang_pair(r);
+  return r;
+}
+
+// The same in the three-dimensional layout.
+void alloc_triang_planes(SubsysMatrices& m) {
+  const int32 d = std::max(m.TriangOrder, 0);
+  if (m.TriangMatrix.try_allocate(d, d, g_dims.ND[2], 1, 3) != 0) out_of_memory();
+  if (m.FillPattern.try_allocate(d, d, g_dims.ND[2], 1, 3) != 0) out_of_memory();
+}
+
+SubsysMatrices& with_triang_planes() {
+  SubsysMatrices& m = g_ssmat;
+  if (!m.TriangMatrix.allocated() && m.TriangOrder >= 0) alloc_triang_planes(m);
+  return m;
+}
+
 // Clears an array for a later run: only the pages ever written can hold
 // anything but zeros, so a large matrix that the earlier run used sparsely
 // is not brought in whole.
@@ -75,14 +103,17 @@ int release_with_status(auto& a) {
 
 // Releases each of the four matrices that is allocated (a run that ended
 // before its triangularisation has GM and its pattern but no TriangMatrix);
-// gives the status of the first that was not.
-int release_each(auto& triang, auto& gm, auto& sparsity, auto& fill) {
+// gives the status of the first that was not. deferred: the triangular pair
+// was left for its first view and never taken (nothing is missing).
+int release_each(auto& triang, auto& gm, auto& sparsity, auto& fill, bool deferred) {
   int first = 0;
-  for (int st : {release_with_status(triang), release_with_status(gm), release_with_status(sparsity),
-                 release_with_status(fill)})
+  for (int st : {deferred ? 0 : release_with_status(triang), release_with_status(gm), release_with_status(sparsity),
+                 deferred ? 0 : release_with_status(fill)})
     if (first == 0) first = st;
   return first;
 }
+
+bool deferred_pair(const auto& holder) { return holder.TriangOrder >= 0 && !holder.TriangMatrix.allocated(); }
 
 }  // namespace
 
@@ -107,9 +138,9 @@ void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status) {
       for (int32 ss = 1; ss <= n; ++ss) {
         const int32 d = order_of(order, ss);
         SubsysRecord& r = m.SubsysRecords(ss);
-        status = r.GM.try_allocate(d, d, 1, 1, 2);
+        status = r.GM.try_allocate(d, d, 1, 1, 2, sparse_order(d));
         if (status != 0) out_of_memory();
-        status = r.SparsityMatrix.try_allocate(d, d, 1, 1, 2);
+        status = r.SparsityMatrix.try_allocate(d, d, 1, 1, 2, sparse_order(d));
         if (status != 0) out_of_memory();
       }
     }
@@ -130,9 +161,9 @@ void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status) {
   const int32 n1 = g_dims.ND[1];
   const int32 n2 = g_dims.ND[2];
   if (!m.GM.allocated()) {
-    status = m.GM.try_allocate(n1, n1, n2, 1, 3);
+    status = m.GM.try_allocate(n1, n1, n2, 1, 3, sparse_order(n1));
     if (status != 0) out_of_memory();
-    status = m.SparsityMatrix.try_allocate(n1, n1, n2, 1, 3);
+    status = m.SparsityMatrix.try_allocate(n1, n1, n2, 1, 3, sparse_order(n1));
     if (status != 0) out_of_memory();
   } else {
     clear_written(m.GM);
@@ -154,22 +185,18 @@ void ALLOC_TRIANG(int32 n, const RtArray<int32>& order, int32& status) {
                          "The triangular matrices cannot be allocated.");
     }
     for (int32 ss = 1; ss <= n; ++ss) {
-      const int32 d = order_of(order, ss);
       SubsysRecord& r = m.SubsysRecords(ss);
-      status = r.TriangMatrix.try_allocate(d, d, 1, 1, 2);
-      if (status != 0) out_of_memory();
-      status = r.FillPattern.try_allocate(d, d, 1, 1, 2);
-      if (status != 0) out_of_memory();
+      r.TriangOrder = order_of(order, ss);
+      // A subsystem that may be solved sparse takes its pair at its first view.
+      if (!sparse_order(r.TriangOrder)) alloc_triang_pair(r);
     }
     // Every matrix was allocated just now and comes cleared.
     return;
   }
   if (!m.TriangMatrix.allocated()) {
-    const int32 d = g_mna.MnaDim;
-    status = m.TriangMatrix.try_allocate(d, d, g_dims.ND[2], 1, 3);
-    if (status != 0) out_of_memory();
-    status = m.FillPattern.try_allocate(d, d, g_dims.ND[2], 1, 3);
-    if (status != 0) out_of_memory();
+    m.TriangOrder = g_mna.MnaDim;
+    // Subsystems that may be solved sparse take the planes at their first view.
+    if (!sparse_order(g_dims.ND[1])) alloc_triang_planes(m);
   } else {
     clear_written(m.TriangMatrix);
     clear_written(m.FillPattern);
@@ -221,19 +248,21 @@ void read_sparsity_view(int32 ss, RtArray<blogical>& view) {
 
 void SSV_TRIANG(int32 ss, RtArray<f64>& view) {
   if (g_params.USE_SUBSYSDIM) {
-    view.set_view_of(g_ssmat.SubsysRecords(ss).TriangMatrix);
+    view.set_view_of(with_triang_pair(ss).TriangMatrix);
   } else {
-    plane_view(g_ssmat.TriangMatrix, ss, view);
+    plane_view(with_triang_planes().TriangMatrix, ss, view);
   }
 }
 
 void SSV_FILL(int32 ss, RtArray<blogical>& view) {
   if (g_params.USE_SUBSYSDIM) {
-    view.set_view_of(g_ssmat.SubsysRecords(ss).FillPattern);
+    view.set_view_of(with_triang_pair(ss).FillPattern);
   } else {
-    plane_view(g_ssmat.FillPattern, ss, view);
+    plane_view(with_triang_planes().FillPattern, ss, view);
   }
 }
+
+bool sparse_order(int32 order) { return g_params.USE_SPARSE && order > g_params.SPARSE_LIMIT; }
 
 SubsysRecord* GET_SSREC(int32 ss) {
   if (!g_params.USE_SUBSYSDIM || !g_ssmat.SubsysRecords.allocated()) return nullptr;
@@ -249,13 +278,14 @@ void FREE_SSARRAYS(int32& status) {
     if (!m.SubsysRecords.allocated()) return;
     for (int32 ss = 1; ss <= m.SubsysRecords.extent(); ++ss) {
       SubsysRecord& r = m.SubsysRecords(ss);
-      status = release_each(r.TriangMatrix, r.GM, r.SparsityMatrix, r.FillPattern);
+      status = release_each(r.TriangMatrix, r.GM, r.SparsityMatrix, r.FillPattern, deferred_pair(r));
     }
     m.SubsysRecords.release();
     status = 0;
     return;
   }
-  const int st = release_each(m.TriangMatrix, m.GM, m.SparsityMatrix, m.FillPattern);
+  const int st = release_each(m.TriangMatrix, m.GM, m.SparsityMatrix, m.FillPattern, deferred_pair(m));
+  m.TriangOrder = -1;
   if (st != 0) status = st;
 }
 

@@ -22,12 +22,16 @@
 namespace korva {
 
 // The matrices of one subsystem (layout with USE_SUBSYSDIM on). A new record
-// holds four unallocated arrays.
+// holds four unallocated arrays. The triangular pair of a subsystem that may
+// be solved sparse is allocated at its first view: a subsystem on the sparse
+// path without ideal branches or sources keeps its matrix in the sparse
+// structure and never takes one.
 struct SubsysRecord {
   RtArray<f64> TriangMatrix;         // triangularised matrix, reciprocal pivots on the diagonal
   RtArray<f64> GM;                   // node conductance matrix
   RtArray<blogical> SparsityMatrix;  // structural non-zero pattern of GM
   RtArray<blogical> FillPattern;     // pattern of non-zeros after fill-in
+  int32 TriangOrder = -1;            // order given to ALLOC_TRIANG (-1: none yet)
 };
 
 // The run-time array of subsystem records: one-based, knows whether it is
@@ -64,6 +68,7 @@ struct SubsysMatrices {
   RtArray<blogical> SparsityMatrix;  // patterns of GM (ND1, ND1, ND2)
   RtArray<f64> TriangMatrix;         // triangularised matrices (MnaDim, MnaDim, ND2)
   RtArray<blogical> FillPattern;     // patterns after fill-in (MnaDim, MnaDim, ND2)
+  int32 TriangOrder = -1;            // MnaDim given to ALLOC_TRIANG (-1: none yet)
   // Layout with USE_SUBSYSDIM on.
   RtArray<int32> SubsysDim;        // order of each subsystem's matrices, SUBSYSDIM: section (ND2)
   SubsysRecordArray SubsysRecords;  // one record per subsystem (ND2)
@@ -87,7 +92,8 @@ void ALLOC_SSDIM(int32 n, int32& status);
 // allocation failure reports and ends the run through the abort reporter.
 void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status);
 // The same for TriangMatrix and FillPattern (all 0.0 / false); reads MnaDim
-// (g_mna) with USE_SUBSYSDIM off.
+// (g_mna) with USE_SUBSYSDIM off. Matrices of an order that may be solved
+// sparse (sparse_order) are allocated at their first view instead.
 void ALLOC_TRIANG(int32 n, const RtArray<int32>& order, int32& status);
 // Views of subsystem ss's matrices: rank 2, never owning memory.
 void SSV_GM(int32 ss, RtArray<f64>& view);
@@ -97,6 +103,10 @@ void SSV_FILL(int32 ss, RtArray<blogical>& view);
 // A view of subsystem ss's structural pattern for reading only: not counted
 // among the views of SSV_SPARS (those of whoever may change the pattern).
 void read_sparsity_view(int32 ss, RtArray<blogical>& view);
+// Whether a subsystem whose matrices have the given order may be solved
+// sparse (the parameters allow it from that order on): its node conductance
+// matrix and pattern are then allocated for a few entries per column.
+bool sparse_order(int32 order);
 // Address of subsystem ss's record with USE_SUBSYSDIM on, otherwise null.
 SubsysRecord* GET_SSREC(int32 ss);
 // Releases SubsysDim and the matrices of the active layout; status 0, or

@@ -46,9 +46,23 @@ enum Channel {
   kTapDown = 104,    // TapCtrl_1: count-down pulse
   kTapUp = 106,      // TapCtrl_1: count-up pulse
   kTapRatio = 107,   // TapCtrl_1: tap ratio
+  kQ2pu = 16,        // Main: unit group 2's reported reactive power, out8(6) / 2520
+  kP2pu = 21,        // Main: unit group 2's reported active power, out8(5) / 4200
+  kQ1pu = 25,        // Main: unit group 1's reported reactive power
+  kP1pu = 28,        // Main: unit group 1's reported active power
   kMardoFirst = 110,  // Mardo: first channel
+  kMonIdG2 = 325,    // QT_Scope of unit group 2: monitor 6, the grid current's d part (pu of the rated peak)
+  kMonVdG2 = 330,    // QT_Scope of unit group 2: monitor 11, the grid loop's d voltage (pu of the rated phase peak)
+  kMonHzG2 = 335,    // QT_Scope of unit group 2: monitor 10, the grid loop's frequency (Hz)
+  kG2P = 305,        // QT_Scope of unit group 2: active power through its main switch A (MW, into the unit)
+  kG2Q = 306,        // QT_Scope of unit group 2: reactive power through it (Mvar, into the unit)
   kDcLink2 = 307,    // QT_Scope of unit group 2: DC-link voltage (kV)
   kState2 = 314,     // QT_Scope of unit group 2: operating status code
+  kMonIdG1 = 381,    // QT_Scope of unit group 1: monitor 6
+  kMonVdG1 = 386,    // QT_Scope of unit group 1: monitor 11
+  kMonHzG1 = 391,    // QT_Scope of unit group 1: monitor 10
+  kG1P = 361,        // QT_Scope of unit group 1: active power through its main switch A (MW, into the unit)
+  kG1Q = 362,        // QT_Scope of unit group 1: reactive power through it (Mvar, into the unit)
   kDcLink1 = 363,    // QT_Scope of unit group 1: DC-link voltage (kV)
   kState1 = 370,     // QT_Scope of unit group 1: operating status code
   kPspUnit1 = 373,   // QT_Scope of unit group 1: the active-power set point to the model (kW)
@@ -192,6 +206,50 @@ void expect_group_set_points(const CaseRun& r) {
       EXPECT_NEAR(r.value(t, kMardoFirst + in + 2), rating, 1e-6 * rating) << "Mardo input " << in + 2 << " at " << t;
     }
   }
+}
+
+// What the units report (their model signals out8(5) and out8(6), the
+// controller's measured active and reactive power in kW and kvar, per unit
+// of 4200 kW and 2520 kvar in Main): in the steady states before and after
+// the fault (4.5 to 5.0 s, from 6.5 s) each equals the power that leaves
+// the unit through its main switch A, which its meter measures on the
+// other side of the filter (0.2 % of the rating: the filter's damping
+// loss and the measurements' smoothing); Mardo's inputs 54, 55 (group 1,
+// 24 units) and 44, 45 (group 2, 18 units) carry them times the group's
+// units; and the units feed what Mardo asks of group 1 (0.375 per unit at
+// 4.99 s). The scope's monitor values of the same controller: the grid
+// loop's frequency is the grid's 50 Hz, its positive-sequence d voltage the
+// unit's LV voltage (per unit of 630 V, the meter's `VM1pu`, `VM6pu`), and
+// the grid current's d part carries the active power: 1.5 vd id of the peak
+// values, so that the product of the two monitors is the power per unit of
+// sqrt(3) x 630 V x 3899 A (1 % of that rating: the monitors are
+// unsmoothed, and the current lies on the other side of the filter).
+void expect_reported_powers(const CaseRun& r) {
+  if (kFinish < 5.0) return;
+  constexpr double kW = 4200.0, kVAr = 2520.0, kVA = 1.7320508075688772 * 0.63 * 3899.0;
+  struct Group {
+    int p, q, meter_p, meter_q, mardo, vm, mon_id, mon_vd, mon_hz;
+    double units;
+  };
+  const Group groups[] = {{kP1pu, kQ1pu, kG1P, kG1Q, 54, kVM1, kMonIdG1, kMonVdG1, kMonHzG1, 24.0},
+                          {kP2pu, kQ2pu, kG2P, kG2Q, 44, kVM6, kMonIdG2, kMonVdG2, kMonHzG2, 18.0}};
+  for (const double t : {4.5, 4.99, 6.5, 7.5, kFinish - 0.1}) {
+    if (t > kFinish) continue;
+    for (const Group& g : groups) {
+      const double p = r.value(t, g.p) * kW, q = r.value(t, g.q) * kVAr;
+      EXPECT_NEAR(p, -1000.0 * r.value(t, g.meter_p), 0.002 * kW) << "channel " << g.p << " at " << t;
+      EXPECT_NEAR(q, -1000.0 * r.value(t, g.meter_q), 0.002 * kVAr) << "channel " << g.q << " at " << t;
+      EXPECT_NEAR(r.value(t, kMardoFirst + g.mardo), g.units * p, 0.001 * g.units * kW)
+          << "Mardo input " << g.mardo << " at " << t;
+      EXPECT_NEAR(r.value(t, kMardoFirst + g.mardo + 1), g.units * q, 0.001 * g.units * kVAr)
+          << "Mardo input " << g.mardo + 1 << " at " << t;
+      EXPECT_NEAR(r.value(t, g.mon_hz), 50.0, 0.05) << "channel " << g.mon_hz << " at " << t;
+      EXPECT_NEAR(r.value(t, g.mon_vd), r.value(t, g.vm), 0.005) << "channel " << g.mon_vd << " at " << t;
+      EXPECT_NEAR(r.value(t, g.mon_id) * r.value(t, g.mon_vd) * kVA, p, 0.01 * kVA) << "channel " << g.mon_id << " at " << t;
+    }
+    EXPECT_NEAR(r.value(t, kP1pu), r.value(t, kPspG1), 0.002) << t;
+  }
+  EXPECT_NEAR(r.value(4.99, kP1pu), 0.375, 0.002);
 }
 
 // The 33 kV bus settles inside the tap controller's dead band at the tap's
@@ -729,6 +787,10 @@ TEST(PlantCase, WholeRun) {
   {
     SCOPED_TRACE("group set points");
     expect_group_set_points(r);
+  }
+  {
+    SCOPED_TRACE("reported powers");
+    expect_reported_powers(r);
   }
   {
     SCOPED_TRACE("feed-in");

@@ -97,9 +97,9 @@ void expect_continues(const std::map<long, std::vector<double>>& full, const std
 // off and with the defaults, each restarted near its steady state and in
 // its charging transient, and a lightly damped ring restarted while it
 // rings (whose restart, treated as a new run's first step with a re-solution
-// and a chatter-removal half step, departed from the waveform by 1e-3), and
-// the two subsystems with ideal branches of tests/cases/probe_ideal, one of
-// them solved by sparse LU.
+// and a chatter-removal half step, departed from the waveform by 1e-3), the
+// same ring solved by sparse LU, and the two subsystems with ideal branches
+// of tests/cases/probe_ideal, one of them solved by sparse LU.
 TEST(ProbeSnapshot, RestartGoesOnWithTheWaveformsOfTheUninterruptedRun) {
   const std::string cases = KORVA_TEST_CASES_DIR;
   const std::string two = cases + "/probe/probe_ss1.dta " + cases + "/probe/probe_ss2.dta";
@@ -113,6 +113,7 @@ TEST(ProbeSnapshot, RestartGoesOnWithTheWaveformsOfTheUninterruptedRun) {
       {cases + "/probe", "probe.map", two, 0.01, 12},
       {cases + "/probe", "probe.map", two, 0.001, 12},
       {cases + "/probe_snapshot", "probe_ring.map", cases + "/probe_snapshot/probe_ring.dta", 0.005, 6},
+      {cases + "/probe_snapshot", "probe_ring_sparse.map", cases + "/probe_snapshot/probe_ring.dta", 0.005, 6},
       {cases + "/probe_ideal", "probe_ideal.map",
        cases + "/probe_ideal/probe_ideal_ss1.dta " + cases + "/probe_ideal/probe_ideal_ss2.dta", 0.005, 20},
   };

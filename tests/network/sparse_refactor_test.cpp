@@ -198,19 +198,23 @@ TEST(SparseRefactor, SwitchingStepsRefactorTheKeptFactorisation) {
     EXPECT_NEAR(sparse[k], dense[k], 1e-11 * (1.0 + std::fabs(dense[k]))) << k;
 }
 
-// Without ideal branches or sources the fill pattern of a sparse subsystem
-// would be a copy of the structural pattern: the rebuilds and the sparse
-// factorisation read the structural pattern itself and never write the fill
-// pattern (SwitchingStepsRefactorTheKeptFactorisation checks the solution).
+// Without ideal branches or sources a sparse subsystem keeps its matrix in
+// the sparse structure alone: the rebuilds, switchings and the sparse
+// factorisation never write the triangular matrix or the fill pattern
+// (SwitchingStepsRefactorTheKeptFactorisation checks the solution).
 TEST(SparseRefactor, TheFillPatternOfASparseSubsystemStaysUntouched) {
   const int32 sw = switched_ladder(true, kNodes / 2);
   run_step(0);
   for (int32 k = 1; k <= 5; ++k) switching_step(sw, k);
   EXPECT_GE(sparse_refactor_count(1), 5);
-  int32 set = 0;
+  int32 set = 0, written = 0;
   for (int32 j = 1; j <= kNodes; ++j)
-    for (int32 i = 1; i <= kNodes; ++i) set += g_ssmat.FillPattern(i, j, 1) != 0 ? 1 : 0;
+    for (int32 i = 1; i <= kNodes; ++i) {
+      set += g_ssmat.FillPattern(i, j, 1) != 0 ? 1 : 0;
+      written += g_ssmat.TriangMatrix(i, j, 1) != 0.0 ? 1 : 0;
+    }
   EXPECT_EQ(set, 0);
+  EXPECT_EQ(written, 0);
 }
 
 TEST(SparseRefactor, NoAllocationPerSwitchingStepWhileThePatternHolds) {

@@ -161,6 +161,59 @@ TEST_F(Matrices, LargeMatricesStartClearedWithoutBeingTouched) {
   }
 }
 
+// Matrices of an order that may be solved sparse take their triangular pair
+// at its first view (a sparse subsystem without ideal branches or sources
+// never takes one): then of the order given and cleared; a pair never taken
+// is nothing missing at the release. An order below the sparse limit takes
+// its pair at once. Both layouts.
+TEST_F(Matrices, TriangularPairOfASparseOrderWaitsForItsFirstView) {
+  struct Row {
+    bool records;
+    int32 limit;  // SPARSE_LIMIT: order 3 may be solved sparse when above it
+    bool view;    // the test takes a view of subsystem 1's pair
+  };
+  for (const Row& row : {Row{false, 2, true}, Row{false, 2, false}, Row{false, 3, false}, Row{true, 2, true},
+                         Row{true, 2, false}, Row{true, 3, false}}) {
+    SCOPED_TRACE(std::string(row.records ? "records" : "three-dimensional") + ", limit " +
+                 std::to_string(row.limit) + (row.view ? ", viewed" : ""));
+    release_everything();
+    g_params.USE_SUBSYSDIM = row.records;
+    g_params.USE_SPARSE = true;
+    g_params.SPARSE_LIMIT = row.limit;
+    dims_for_matrices(3, 2);
+    RtArray<int32>& order = subsys_dim({3, 3});
+    g_mna.MnaDim = 3;
+    int32 st = 1;
+    ALLOCATION(2, order, st);
+    ALLOC_TRIANG(2, order, st);
+    EXPECT_EQ(st, 0);
+    auto pair_of = [&](int32 ss) -> RtArray<f64>& {
+      return row.records ? GET_SSREC(ss)->TriangMatrix : g_ssmat.TriangMatrix;
+    };
+    const bool deferred = row.limit < 3;
+    EXPECT_EQ(pair_of(1).allocated(), !deferred);
+    if (row.view) {
+      RtArray<f64> t;
+      RtArray<blogical> f;
+      SSV_TRIANG(1, t);
+      SSV_FILL(1, f);
+      EXPECT_TRUE(pair_of(1).allocated());
+      ASSERT_EQ(t.extent(1), 3);
+      EXPECT_EQ(t.extent(2), 3);
+      EXPECT_EQ(f.extent(1), 3);
+      EXPECT_EQ(t(3, 2), 0.0);
+      EXPECT_EQ(f(3, 3), kByteFalse);
+      t(3, 2) = 1.5;
+      SSV_TRIANG(1, t);  // the same matrix at the next view
+      EXPECT_EQ(t(3, 2), 1.5);
+      // The records' other subsystem still waits for its own view.
+      if (row.records) EXPECT_FALSE(pair_of(2).allocated());
+    }
+    FREE_SSARRAYS(st);
+    EXPECT_EQ(st, 0);
+  }
+}
+
 // A later run clears what the earlier one left in the triangular pair.
 TEST_F(Matrices, SecondTriangularAllocationClearsThePair) {
   dims_for_matrices(3, 2);

@@ -1978,6 +1978,19 @@ inline constexpr std::size_t kSt_DcDcVal3 = 7292;      // f32[8]
 inline constexpr std::size_t kSt_Sig160 = 7720;        // f32 model signal
 inline constexpr std::size_t kSt_Sig161 = 7724;        // f32 model signal
 inline constexpr std::size_t kSt_Sig163 = 8052;        // f32 model signal
+// The monitor words of the fast task (f32 d, q pairs unless noted), by the
+// monitor values of the frame that read them.
+inline constexpr std::size_t kSt_MonAmpSptPs = 6552;   // 2, 3 positive-sequence current setpoints
+inline constexpr std::size_t kSt_MonAmpSptNs = 6576;   // 4, 5 negative-sequence current setpoints
+inline constexpr std::size_t kSt_MonAmpGriPs = 6520;   // 6, 7 grid current, positive sequence
+inline constexpr std::size_t kSt_MonAmpGriNs = 6544;   // 8, 9 grid current, negative sequence
+inline constexpr std::size_t kSt_MonGriHz = 7644;      // 10 grid-monitoring loop's frequency (f32)
+inline constexpr std::size_t kSt_MonGriVolPs = 7628;   // 11, 12 (and 32, unscaled q) its positive sequence
+inline constexpr std::size_t kSt_MonGriVolNs = 7636;   // 13, 14 its negative sequence
+inline constexpr std::size_t kSt_MonVolPsRef = 6684;   // 15, 16 positive-sequence voltage reference
+inline constexpr std::size_t kSt_MonInvVolNs = 7420;   // 25, 26 inverter loop's negative sequence
+inline constexpr std::size_t kSt_MonInvVolPs = 7400;   // 27, 28 inverter loop's positive sequence
+inline constexpr std::size_t kSt_MonGriErrSum = 7688;  // 33 grid-monitoring loop's summed q error (f32)
 
 // Configuration statics: settings of the configuration file that live in
 // the statics image (4-byte slots in the run at image offset 2264, clear of

@@ -299,10 +299,13 @@ void QTX_OutputMapping(QtxInstanceBlock* b, QtxWrapOut* out) {
   auto f = [b](std::size_t off) { return static_cast<double>(qtx_get<float>(b, off)); };
   m[0] = qtx_get<uint16_t>(b, 8444);
   m[1] = qtx_get<uint32_t>(b, kCtl_StatusA);
-  static constexpr std::size_t kAmpMon[8] = {6552, 6556, 6576, 6580, 6520, 6524, 6544, 6548};
+  static constexpr std::size_t kAmpMon[8] = {kSt_MonAmpSptPs, kSt_MonAmpSptPs + 4, kSt_MonAmpSptNs,
+                                             kSt_MonAmpSptNs + 4, kSt_MonAmpGriPs, kSt_MonAmpGriPs + 4,
+                                             kSt_MonAmpGriNs, kSt_MonAmpGriNs + 4};
   for (int k = 0; k < 8; ++k) m[2 + k] = f(kAmpMon[k]) / amp_base;
-  m[10] = f(7644);
-  static constexpr std::size_t kVolMon[6] = {7628, 7632, 7636, 7640, 6684, 6688};
+  m[10] = f(kSt_MonGriHz);
+  static constexpr std::size_t kVolMon[6] = {kSt_MonGriVolPs,     kSt_MonGriVolPs + 4, kSt_MonGriVolNs,
+                                             kSt_MonGriVolNs + 4, kSt_MonVolPsRef,     kSt_MonVolPsRef + 4};
   for (int k = 0; k < 6; ++k) m[11 + k] = f(kVolMon[k]) / vol_base;
   m[17] = f(7568);
   m[18] = qtx_get<int32_t>(b, 7484);
@@ -312,16 +315,17 @@ void QTX_OutputMapping(QtxInstanceBlock* b, QtxWrapOut* out) {
   m[22] = f(kCtl_1400);
   m[23] = qtx_get<int32_t>(b, kCtl_1508);
   m[24] = g_qtx.StepSize;
-  static constexpr std::size_t kVolMon2[4] = {7420, 7424, 7400, 7404};
+  static constexpr std::size_t kVolMon2[4] = {kSt_MonInvVolNs, kSt_MonInvVolNs + 4, kSt_MonInvVolPs,
+                                              kSt_MonInvVolPs + 4};
   for (int k = 0; k < 4; ++k) m[25 + k] = f(kVolMon2[k]) / vol_base;
   m[29] = f(7436);
   m[30] = f(8756);
   m[31] = qtx_get<uint32_t>(b, 9388);
-  m[32] = f(7632);
-  m[33] = f(7688);
+  m[32] = f(kSt_MonGriVolPs + 4);
+  m[33] = f(kSt_MonGriErrSum);
   m[34] = f(kCtl_1428);
-  m[35] = f(7720);
-  m[36] = f(7724);
+  m[35] = f(kSt_Sig160);
+  m[36] = f(kSt_Sig161);
   m[37] = f(5424);
   m[38] = f(5428);
   m[39] = f(5428);

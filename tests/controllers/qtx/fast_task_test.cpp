@@ -1121,7 +1121,7 @@ TEST(QtxFastTask, DcBandLimitersByBand) {
     QtxDcBandIn& in = s.dbIn;
     in.DcCtl_DclVolLimEna = 1;
     in.Dcs_DcAmpMinM5 = -10.0f, in.Dcs_DcAmpMaxM5 = 100.0f, in.Dcs_DclVolMaxSpt = 950.0f;
-    in.BatDc_Amp = c.amp;
+    qtx_ext_field_put(h.b()->T2Ext, offsetof(QtxTask2Ext, ToT0) + offsetof(QtxT2ToT0, DcAmpT0), c.amp);
     in.KpI = 0.5f, in.KiI = 0.02f, in.AwI = 1.0f / 0.52f, in.K2I = 0.001f, in.GI = 3.0f;
     in.KpU = -2.0f, in.KiU = -0.05f, in.AwU = -1.0f / 2.05f, in.K2U = 0.001f, in.GU = 3.0f;
     in.C = 60.0f, in.R = 0.05f;
@@ -1251,7 +1251,7 @@ TEST(QtxFastTask, RandomInputsKeepEveryClampAndStayFinite) {
       s.w.DcCtl_VecLenAct = rnd(0.0f, 2.0f);
       s.w.In.GriMng_DcMod = n % 400 < 200 ? 5 : 1;
       s.y.DcVol = rnd(500, 1200);
-      in.BatDc_Amp = rnd(-300, 300);
+      qtx_ext_field_put(s.b->T2Ext, offsetof(QtxTask2Ext, ToT0) + offsetof(QtxT2ToT0, DcAmpT0), rnd(-300, 300));
       in.Dcs_DcAmpMinM5 = rnd(-200, 0), in.Dcs_DcAmpMaxM5 = rnd(0, 200), in.Dcs_DclVolMaxSpt = rnd(900, 1100);
       s.h.GriForm_PriModRel = n % 300 < 100, s.h.GriForm_PriModVa = n % 200 < 100;
     }
@@ -1894,6 +1894,68 @@ TEST(QtxFastTask, VectorLengthLimiterAndRamp) {
   EXPECT_EQ(s.w.VecLenRampOut, 2.0f);
 }
 
+// The limiter's gain sets are task 3's current-limit gains A, B and C
+// (normal, second and ride-through set), which the section-10 input stage
+// takes over once per task-3 period. With them the limiter stays at 0
+// while the current is below its set's limit and pulls the vector length
+// down once the current exceeds it: from its entry, the output of the
+// second step is (kp + ki) e for the error e = limit - |I| < 0.
+TEST(QtxFastTask, VectorLengthLimiterActsWithTask3GainSets) {
+  SectionRig r;
+  QtxFastStep& s = r.s;
+  QTX_Task3Step(QTX_RecordOf(r.h.b()));
+  qtx_put<uint16_t>(r.h.b(), kRec_RateCnt3, 1);
+  QTX_GriFormInStage(s);
+  const QtxVecLenLimSets k = qtx_rec_get_statics<QtxVecLenLimSets>(g_qtxstatics.image);
+  const QtxParameters& par = r.h.b()->par;
+  struct Case {
+    uint16_t set;
+    double kp, ki, limit;
+  };
+  const double ts = double(0.00016666666f), base = 1000.0;
+  const Case cases[] = {{0, 0.001, 0.2, 0.8944 * base},
+                        {1, double(0.005f), double(0.15f), 0.57 * par.AmpRtg},
+                        {3, 0.0, double(0.45f), double(par.GriForm_Frt_AMaxNom) * base}};
+  for (int i = 0; i < 3; ++i) {
+    const Case& c = cases[i];
+    EXPECT_NEAR(k.Kp[i], c.kp, 1e-9) << i;
+    EXPECT_NEAR(k.Ki[i], c.ki * ts, 1e-9) << i;
+    EXPECT_NEAR(k.Kaw[i], 1.0 / (c.kp + c.ki * ts), 1e-3 / (c.kp + c.ki * ts)) << i;
+    EXPECT_EQ(k.FilCoef[i], 1.0f) << i;
+  }
+  ASSERT_GT(par.AmpRtg, 0.0f);
+  ASSERT_GT(par.GriForm_Frt_AMaxNom, 0.0f);
+  s.w.In.GriMng_OpMod = 6;
+  s.w.VecLenAmpLimBase = static_cast<float>(base);
+  for (const Case& c : cases) {
+    s.h.CtlSetSel = c.set;
+    // Below the limit (0.9 of it, all in the positive sequence): no action.
+    s.w.In.GriMng_OpMod = 4;
+    QTX_VecLenRefStep(s);  // leaves the limiter: its next run is an entry
+    s.w.In.GriMng_OpMod = 6;
+    s.w.AmpGri_PsDQ[0] = static_cast<float>(0.9 * c.limit), s.w.AmpGri_PsDQ[1] = 0.0f;
+    s.w.AmpGri_NsDQ[0] = s.w.AmpGri_NsDQ[1] = 0.0f;
+    for (int n = 0; n < 1000; ++n) {
+      QTX_VecLenRefStep(s);
+      ASSERT_EQ(s.w.VecLenAmpLimOut, 0.0f) << c.set << " " << n;
+      ASSERT_EQ(s.w.VecLenAmpLimAct, 0) << c.set << " " << n;
+    }
+    // Above it: 0.8 and 0.6 of 1.1 limits in d and q, negative sequence 0.
+    s.w.In.GriMng_OpMod = 4;
+    QTX_VecLenRefStep(s);
+    s.w.In.GriMng_OpMod = 6;
+    s.w.AmpGri_PsDQ[0] = static_cast<float>(0.88 * c.limit), s.w.AmpGri_PsDQ[1] = static_cast<float>(0.66 * c.limit);
+    const double e = c.limit - 1.1 * c.limit;
+    QTX_VecLenRefStep(s);
+    EXPECT_NEAR(s.w.VecLenAmpLimOut, c.kp * e, 1e-4 * std::fabs(c.kp * e) + 1e-7) << c.set;
+    QTX_VecLenRefStep(s);
+    const double want = (c.kp + c.ki * ts) * e;
+    EXPECT_NEAR(s.w.VecLenAmpLimOut, want, 1e-3 * std::fabs(want)) << c.set;
+    EXPECT_LT(s.w.VecLenAmpLimOut, 0.0f) << c.set;
+    EXPECT_EQ(s.w.VecLenAmpLimAct, 1) << c.set;
+  }
+}
+
 // ------------------------------------------------------- DC-side limits ---
 // Direct calls of the DC-side limits: DC 700 V, d voltage 600 V (the DC/AC
 // factor 2/3 x 700/600), DC current limit 1000 A, the DC controllers' gains
@@ -1909,7 +1971,7 @@ struct DcsRig : SectionRig {
     in.Dcs_AmpMinIn = -2000.0f, in.Dcs_AmpLoCapIn = 5000.0f;
     in.DcsAmp_Kp = 0.5f, in.DcsAmp_Ki = 0.01f, in.DcsAmp_Kaw = 1.0f / 0.51f;
     in.DcsAmp_FilCoef = 1.0f, in.DcsAmp_OutLim = 300.0f, in.DcsAmp_RefFilCoef = 1.0f;
-    in.Dcs_GriChaCtlFac = 1.0f;
+    h.b()->par.Dcs_GriChaCtlFac = 1.0f;
   }
   float dmax() { return qtx_static_get<float>(kSt_Dcs_AmpDMax); }
   float dmin() { return qtx_static_get<float>(kSt_Dcs_AmpDMin); }

@@ -166,7 +166,7 @@ void QTX_DcsLimStep(QtxFastStep& s) {
               break;
           }
           const float base = brg ? 0.0f : d.Dcs_GriCha_CtlOut;
-          const float fc = brg ? par.Dcs_GriChaFacAlt : in.Dcs_GriChaCtlFac;
+          const float fc = brg ? par.Dcs_GriChaFacAlt : par.Dcs_GriChaCtlFac;
           const float ampD = toAc * d.Dcs_AmpPwrLo * fc;
           d.Dcs_GriCha_Corr = base + std::min(w.AcCtl_AmpDSptAct - ampD, 0.0f);
           const float pr = w.Dcs_PwrRef;

@@ -36,8 +36,8 @@ static_assert(kCtlOut + offsetof(QtxCtlOutA, PwmBrgRlsWord) == kCtl_PwmBrgRlsWor
 static_assert(kCtlOut + offsetof(QtxCtlOutA, Rsv412) == kCtlOut1584);
 static_assert(kCtlSta + offsetof(QtxCtlOutB, GriMng_StaWordD) == kCtl_StatusB);
 static_assert(kCtlSta + offsetof(QtxCtlOutB, StaE) == kCtl_5028);
-static_assert(kCtlSta + offsetof(QtxCtlOutB, StaE) + 4 == kCtl_StatusA);
-static_assert(kCtlSta + offsetof(QtxCtlOutB, StaF) == kCtl_Standby);
+static_assert(kCtlSta + offsetof(QtxCtlOutB, StatusA) == kCtl_StatusA);
+static_assert(kCtlSta + offsetof(QtxCtlOutB, StbyWord) == kCtl_Standby);
 static_assert(kCtlSta + offsetof(QtxCtlOutB, GriMng_StaWordE) == kCtl_ProtMode);
 
 }  // namespace
@@ -170,7 +170,39 @@ void QTX_FastOutputs(QtxFastStep& s) {
   d.GriMng_StaWordD = static_cast<int32_t>(go.GriMng_StaWordD);
   d.GriMng_StaWordE = static_cast<int32_t>(go.GriMng_StaWordE);
   d.StaRec_Tsk2Val = qtx_field_get<QtxGriMngWork, uint32_t>(b, offsetof(QtxGriMngWork, StaRec_Tsk2Val));
+  // Status word A (inverter errors) and the standby word (standby causes):
+  // the operating chart's error output words of the fault word and of the
+  // standby word, which it latches in Fault and Standby and rebuilds on a
+  // reset, so that they show what caused the state the chart is in.
+  d.StatusA = go.ErrOutA;
+  d.StbyWord = go.ErrOutE;
   std::memcpy(b->CtlSta, &d, sizeof d);
+  // The model signals of the frame: the measured active and reactive power
+  // (kW, kvar) of the grid-management task, from the inverter-side
+  // voltages and the grid currents of both sequences, filtered over 50 ms.
+  qtx_static_put<float>(kSt_Sig160, s.a.PwrPub[1]);
+  qtx_static_put<float>(kSt_Sig161, s.a.PwrPub[2]);
+  // The frame's monitor words (per unit of the rated peak current and of
+  // the rated phase-peak voltage in the frame): the current setpoints and
+  // the grid currents of both sequences, the grid-monitoring loop's d, q
+  // voltages of both sequences, its frequency and its summed q error, the
+  // inverter loop's sequence voltages and the positive-sequence voltage
+  // reference of the converter.
+  const auto mon2 = [](std::size_t off, float vd, float vq) {
+    qtx_static_put<float>(off, vd);
+    qtx_static_put<float>(off + 4, vq);
+  };
+  mon2(kSt_MonAmpSptPs, s.ar.AcCtl_SptAmpPsD, s.ar.AcCtl_SptAmpPsQ);
+  mon2(kSt_MonAmpSptNs, s.ar.AcCtl_SptAmpNsD, s.ar.AcCtl_SptAmpNsQ);
+  mon2(kSt_MonAmpGriPs, s.w.AmpGri_PsDQ[0], s.w.AmpGri_PsDQ[1]);
+  mon2(kSt_MonAmpGriNs, s.w.AmpGri_NsDQ[0], s.w.AmpGri_NsDQ[1]);
+  mon2(kSt_MonGriVolPs, gri.VolPsDQ[0], gri.VolPsDQ[1]);
+  mon2(kSt_MonGriVolNs, gri.VolNsDQ[0], gri.VolNsDQ[1]);
+  qtx_static_put<float>(kSt_MonGriHz, gri.Hz);
+  qtx_static_put<float>(kSt_MonGriErrSum, gri.VolQErrAbsSum);
+  mon2(kSt_MonInvVolPs, inv.VolPsDQ[0], inv.VolPsDQ[1]);
+  mon2(kSt_MonInvVolNs, inv.VolNsDQ[0], inv.VolNsDQ[1]);
+  mon2(kSt_MonVolPsRef, s.cc.AcCtl_VolPsDRef, s.cc.AcCtl_VolPsQRef);
   // The status echo of the command area.
   qtx_put<uint32_t>(b, kCmdIn960, go.GriMng_StaWordB);
 }

@@ -881,7 +881,7 @@ struct QtxDcBandIn {
   float Dcs_DcAmpMinM5;  // +4  task 1: the current band
   float Dcs_DcAmpMaxM5;  // +8
   float Dcs_DclVolMaxSpt;  // +12 the voltage band's upper limit
-  float BatDc_Amp;  // +16 task 2: the summed DC current
+  uint8_t Rsv16[4];  // +16 (the summed DC current is task 2's QtxT2ToT0)
   // Task 3: the current band's and the (negated) voltage band's gains,
   // second-integrator factors and down gains, the output and rate clamps.
   float KpI, KiI, AwI, K2I, GI;  // +20
@@ -1046,8 +1046,9 @@ static_assert(sizeof(QtxCtlOutA) == 776);
 struct QtxCtlOutB {
   uint32_t Rsv0[2];            // +0
   int32_t GriMng_StaWordD;     // +8
-  uint32_t StaE[2];            // +12
-  uint32_t StaF;               // +20
+  uint32_t StaE;               // +12
+  uint32_t StatusA;            // +16 status word A: the chart's latched fault word
+  uint32_t StbyWord;           // +20 the standby word: its latched standby causes
   uint32_t Rsv24;              // +24
   int32_t GriMng_StaWordE;     // +28
   uint32_t StaRec_Tsk2Val;     // +32
@@ -1170,7 +1171,7 @@ struct QtxDcsLimIn {
   float Dcs_PwrChaMax;  // +24
   float Dcs_AmpMinIn;  // +28
   float Dcs_AmpLoCapIn;  // +32
-  float Dcs_GriChaCtlFac;  // +36
+  uint8_t Rsv36[4];  // +36 (the grid-charge factor is the setting of QtxParameters)
   uint8_t Rsv40[4];  // +40 (the factor while no bridge is in state 2 is a setting of QtxParameters)
   // Task 3: the DC current controllers' set.
   float DcsAmp_Kp, DcsAmp_Ki, DcsAmp_Kaw, DcsAmp_FilCoef, DcsAmp_OutLim;  // +44

@@ -180,7 +180,10 @@ void QTX_GriFormDcBand(QtxFastStep& s) {
   const bool thetaMod = s.b->par.GriForm_AcCtl_InertiaThetaMod != 0;
   const QtxLimCtl2Par pi{in.KpI, in.KiI, in.AwI, in.C, in.K2I, in.GI, in.R, thetaMod};
   const QtxLimCtl2Par pu{in.KpU, in.KiU, in.AwU, in.C, in.K2U, in.GU, in.R, thetaMod};
-  const QtxLimCtl2Out oi = QTX_LimCtl2(g.Amp, pi, in.Dcs_DcAmpMinM5, in.Dcs_DcAmpMaxM5, in.BatDc_Amp, false);
+  // The summed DC current of the three bridges that task 2 scales from the
+  // DC inputs.
+  const float dcAmp = qtx_ext_field_get<float>(s.b->T2Ext, offsetof(QtxTask2Ext, ToT0) + offsetof(QtxT2ToT0, DcAmpT0));
+  const QtxLimCtl2Out oi = QTX_LimCtl2(g.Amp, pi, in.Dcs_DcAmpMinM5, in.Dcs_DcAmpMaxM5, dcAmp, false);
   const QtxLimCtl2Out ou = QTX_LimCtl2(g.Vol, pu, w.DcCtl_DclVolLo, in.Dcs_DclVolMaxSpt, s.y.DcVol, true);
   w.GriForm_DcLimP = oi.P + ou.P;
   w.GriForm_DcLimI = oi.I + ou.I;

@@ -216,6 +216,25 @@ void QTX_GriFormInStage(QtxFastStep& s) {
   w.VecLenRiseLim = h.VecLenRiseLimSet[set];
   w.VecLenFallEna = h.VecLenFallEnaSet[set];
   w.VecLenFallLim = h.VecLenFallLimSet[set];
+  // The vector-length current limiter's three gain sets (normal, second,
+  // ride-through), task 3's current-magnitude limit gains A, B and C: each
+  // kp, ki per step, the anti-windup gain 1/(kp + ki) and the limit
+  // filter's coefficient 1. Held for task 3's period, as the fast task
+  // takes task 3's other coefficients.
+  if (qtx_get<uint16_t>(s.b, kRec_RateCnt3) == 1) {
+    constexpr std::size_t kGain[3] = {offsetof(QtxT3GfmRamp, AmpLimCtl_GainA),
+                                      offsetof(QtxT3GfmRamp, AmpLimCtl_GainB),
+                                      offsetof(QtxT3GfmRamp, AmpLimCtl_GainC)};
+    QtxVecLenLimSets k;
+    for (int i = 0; i < 3; ++i) {
+      const std::size_t g = offsetof(QtxTask3CoefExt, Ramp) + kGain[i];
+      k.Kp[i] = qtx_t3coef_get<float>(s.b, g);
+      k.Ki[i] = qtx_t3coef_get<float>(s.b, g + 4);
+      k.Kaw[i] = qtx_t3coef_get<float>(s.b, g + 8);
+      k.FilCoef[i] = qtx_t3coef_get<float>(s.b, g + 12);
+    }
+    qtx_rec_put_statics(g_qtxstatics.image, k);
+  }
 }
 
 }  // namespace korva
