@@ -136,6 +136,9 @@ def figures(r, console, q25, q100):
               "Tap001", "QM6"):
         F[n] = r.at(n, 4.99)
     F["s1"], F["s6"] = math.hypot(F["PM1"], F["QM1"]), math.hypot(F["PM6"], F["QM6"])
+    F["P1pu"], F["Q1pu"] = r.at("P1pu", 4.99), r.at("Q1pu", 4.99)
+    F["G1Q"] = r.at("G1Q", 4.99)
+    F["pv_p"], F["pv_q"] = r.by_number[110 + 54 - 1][4990], r.by_number[110 + 55 - 1][4990]
     F["p_from"] = r.within_from("PM5", psp, 0.02 * psp, 3.1, 5.0)
     F["q_from"] = r.within_from("QM5", qsp, 0.02 * abs(qsp), 3.1, 5.0)
     F["vpll_dip"] = r.mean("Vpll", 5.1, 5.4)
@@ -219,6 +222,11 @@ def checks(F):
         (plant, "from %s s the plant exports 36 MW within 2 %% at the connection and from %s s it absorbs" %
          (f(F["p_from"], 3), f(F["q_from"], 3))),
         (plant, "`PM5` = %s MW, `QM5` = %s Mvar" % (f(F["PM5"], 2), f(F["QM5"], 2))),
+        (plant, "(channel 28, per unit of 4200 kW) %s at 4.99 s, `Q1pu` (channel 25, per unit of 2520 kvar) %s, "
+         "within 3 kW and 3 kvar" % (f(F["P1pu"], 3), f(F["Q1pu"], 3))
+         if abs(F["P1pu"] * 4200 + F["G1P"] * 1000) < 3 and abs(F["Q1pu"] * 2520 + F["G1Q"] * 1000) < 3
+         else "(the reported powers are more than 3 kW or 3 kvar off the main switch's)"),
+        (plant, "(`MrdPvP`, `MrdPvQ`: %s MW, %s Mvar)" % (f(F["pv_p"] / 1000, 1), f(F["pv_q"] / 1000, 1))),
         (plant, "(`PM1`, channel 57: %s MW; `G1P`, channel 361, counts it into the unit, %s MW)" %
          (f(F["PM1"], 3), f(F["G1P"], 3))),
         (plant, "its DC current is %s kA" % f(F["G1Idc"], 2)),
@@ -249,8 +257,9 @@ def checks(F):
          (f(F["pm5_peak"], 1), f(F["pm5_peak_t"], 3), round(100 * (F["pm5_peak"] / 36.0 - 1)))),
         (plant, "within 2 %% from %s s, each unit of group 1 at its set point within 2 %% from %s s" %
          (f(F["p_back_from"], 3), f(F["unit_back_from"], 3))),
-        (plant, "within 2 %% from %s s, once the flag has fallen (`PM5` %s, `QM5` %s at 8.5 s)" %
-         (f(F["q_back_from"], 2), f(F["pm5_end"], 2), f(F["qm5_end"], 2))),
+        (plant, "within 2 %% from %s s, %s the flag has fallen (`PM5` %s, `QM5` %s at 8.5 s)" %
+         (f(F["q_back_from"], 2), "once" if F["q_back_from"] >= F["flag_down"] else "before", f(F["pm5_end"], 2),
+          f(F["qm5_end"], 2))),
         (plant, "c6 = 0.2 asks group 2 for %s of its units' 4200 kW at 4.99 s and group 1 for %s" %
          (f(F["c6_g2"], 2), f(F["c6_g1"], 2))),
         (plant, "(c6 = 0.2: %s and %s of the units' 4200 kW) but leaves the export %s %% short" %
