@@ -136,6 +136,27 @@ bool xy_read_point(int32 base, int32 p) {
   return true;
 }
 
+// The lookup walks the points in the order given: a point whose x lies
+// below the one before it would be looked up wrongly from there on, so the
+// read ends the run naming the file and its line. Equal x values are a step.
+void xy_check_order(int32 base, int32 p) {
+  if (p < 2) return;
+  const f64 x_prev = g_nodes.STOR(base + 2 * (p - 1));
+  const f64 x = g_nodes.STOR(base + 2 * p);
+  if (x >= x_prev) return;
+  const long long line = tio::unit_line_number(g_datafile.DataUnit);
+  auto num = [](f64 v) {
+    std::string t = tio::fmt_G(v, 15, 8);
+    t.erase(0, t.find_first_not_of(' '));
+    return std::string(tio::rtrim(t));
+  };
+  COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 2,
+               "X-Y table: x = " + num(x) + " after x = " + num(x_prev) + " (x must not decrease)");
+  COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, -1,
+               " in line " + std::to_string(line) + " of file " + std::string(tio::rtrim(data_file_being_read())));
+  ABNORMAL_END("XYFUNC", 1);
+}
+
 void xy_read_points(int32 mode) {
   DataFileState& d = g_datafile;
   const int32 base = g_ptrs.NEXC;
@@ -151,6 +172,7 @@ void xy_read_points(int32 mode) {
     while (d.DataLinePending && d.DataUnit == level + 1) {
       if (!xy_read_point(base, P + 1)) break;
       ++P;
+      xy_check_order(base, P);
       RDCMNT();
     }
     while (d.DataUnit > level) CLOSEFILE();
@@ -170,6 +192,7 @@ void xy_read_points(int32 mode) {
       if (!d.DataLinePending) xy_read_error();  // a key line where a point was due
       if (!xy_read_point(base, k)) break;
       ++P;
+      xy_check_order(base, P);
     }
   }
   if (P == 0) fail("Empty input data file " + std::string(tio::rtrim(d.DataFileName)), "XYFUNC", 1);

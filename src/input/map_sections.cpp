@@ -670,6 +670,9 @@ void RDCXMAPPING() {
       Reader r(R, 1, "Error while reading data");
       const int32 index = r.get<int32>();
       const f64 v = r.get<f64>();
+      // A control value beyond the output limit is no quantity a control
+      // can take: refused as a value that is not a finite number is.
+      if (!(std::fabs(v) < 1e99)) fail(R, 1, "Error while reading data: a CX value must lie within +-1e99");
       if (index < 1 || index > ND(16)) fail(R, 0, "CX Dimension out of bounds in MAP file");
       c.CX(index) = v;
     } else if (key_is(key(), "CXMAP:")) {

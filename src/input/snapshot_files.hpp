@@ -35,6 +35,9 @@ void WRITEMAP();
 void READSTORS();
 void READMAP();
 void UPDATE_MAP();
+// The snapshot's network against the map file it names; the control values
+// that differ are named in a warning.
+void CHECK_SNAPSHOT_MAP();
 
 namespace snap {
 class SnapWriter;

@@ -103,6 +103,31 @@ void check_snapshot_time() {
   ABNORMAL_END("READSNP", 1);
 }
 
+// The first record's TIME and DELT are those of the parameter block: the
+// set-up takes the start time from the first record, the run its state
+// from the blocks, so a file whose two disagree (a header of one run on the
+// blocks of another, or moved) would start at one time with the states of
+// another.
+void check_header_time(f64 time, f64 delt) {
+  const RunControl& run = g_run;
+  const f64 scale = std::max(std::fabs(run.TIME), run.DELT);
+  if (std::fabs(time - run.TIME) <= 1e-9 * scale && std::fabs(delt - run.DELT) <= 1e-9 * run.DELT) return;
+  auto real_text = [](f64 v) {
+    std::string t = tio::fmt_G(v, 24, 16, 3);
+    t.erase(0, t.find_first_not_of(' '));
+    return std::string(tio::rtrim(t));
+  };
+  const std::string file(tio::rtrim(g_setup.FileNameTable[kSlotStartFile]));
+  COMP_MESSAGE(0, 0, 2, 6, "KORVA: Snapshot file " + file + " is inconsistent:");
+  COMP_MESSAGE(0, 0, 2, 0, " its first record gives TIME = " + real_text(time) + ",");
+  COMP_MESSAGE(0, 0, 2, 0, "  DELT = " + real_text(delt) + ",");
+  COMP_MESSAGE(0, 0, 2, 0, " its parameters SNAP_TIME = " + real_text(run.TIME) + ",");
+  COMP_MESSAGE(0, 0, 2, 0, "  TIME_STEP = " + real_text(run.DELT) + ".");
+  COMP_MESSAGE(0, 0, 2, -1, "The first record must give the snapshot's time and time step.");
+  CLOSEFILE();
+  ABNORMAL_END("READSNP", 1);
+}
+
 }  // namespace
 
 void UPDATE_MAP() {
@@ -226,19 +251,20 @@ void READSNP() {
   snap::SnapReader r(U, "READSNP");
 
   // Header: the comment, then version, TIME and DELT.
+  f64 header_time = 0.0, header_delt = 0.0;
   RDCMNT();
   {
     tio::ListReader lr(U);
     f64 version = 0.0;
-    IoResult res = lr.read(version);
-    if (res == IoResult::Ok) res = lr.finish();
-    if (res != IoResult::Ok) {
+    auto unreadable = [](IoResult res) {
       COMP_MESSAGE(0, 0, 2, 1,
                    res == IoResult::End ? "KORVA: Unexpected end of file while reading snapfile"
                                         : "KORVA: Error while reading snap file");
       CLOSEFILE();
       ABNORMAL_END("READSNP", 1);
-    }
+    };
+    IoResult res = lr.read(version);
+    if (res != IoResult::Ok) unreadable(res);
     // A file of another format version cannot be read item for item.
     if (std::fabs(version - s.SolverVersion) > 1e-6) {
       std::string v(tio::rtrim(tio::fmt_G(version, 12, 5)));
@@ -247,12 +273,19 @@ void READSNP() {
       CLOSEFILE();
       ABNORMAL_END("READSNP", 1);
     }
+    // The time and time step that follow it, checked against the
+    // parameter block below.
+    res = lr.read(header_time);
+    if (res == IoResult::Ok) res = lr.read(header_delt);
+    if (res == IoResult::Ok) res = lr.finish();
+    if (res != IoResult::Ok) unreadable(res);
   }
 
   RDDIM();
   RESET_RUN();
   RDPARM();
   check_snapshot_time();
+  check_header_time(header_time, header_delt);
   g_map.NumTransformers = NDUSED(4);
   g_linecount.ModalLineCount = NDUSED(6);
   g_linecount.TotalLineCount = NDUSED(58);
@@ -268,6 +301,7 @@ void READSNP() {
 
   UPDATE_MAP();
   if (d.DataUnit != U) r.corrupt("map update left its file open");
+  CHECK_SNAPSHOT_MAP();
 
   if (g_map.NumSubsystems == 0) {
     CLOSEFILE();

@@ -38,6 +38,18 @@ void check_complete(int32 code) {
   }
 }
 
+// A value from the design environment that no quantity of the case can
+// take (not a finite number, or beyond the output limit of +-1e99) is
+// refused with a warning (message 14, severity 1); the earlier value stays.
+bool refused_value(f64 value, const std::string& what) {
+  if (std::isfinite(value) && std::fabs(value) < 1e99) return false;
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  COMP_WARNING(0, 0, 1, what + " from the design environment is not a finite number below 1e99 (" + text +
+                            "): refused, the earlier value kept");
+  return true;
+}
+
 void reply_step_time() {
   link_send_int(0, 4);
   link_send_int(0, g_run.StepCount);
@@ -69,6 +81,7 @@ void SET_VAR() {
   f64 value = 0.0;
   link_recv_real(0, value);
   check_complete(4);
+  if (refused_value(value, "Slider/Switch/Dial value for control " + std::to_string(index))) return;
   cx(index) = value;
   link_send_int(0, 9);
   link_send_int(0, index);
@@ -85,6 +98,7 @@ void SET_BUTTON() {
   f64 value = 0.0;
   link_recv_real(0, value);
   check_complete(7);
+  if (refused_value(value, "Push Button value for control " + std::to_string(index))) return;
   LinkControls& c = g_link_controls;
   if (c.ButtonCount >= kMaxButtonPresses) return;  // a full queue loses the press
   ++c.ButtonCount;
@@ -106,6 +120,7 @@ void GET_TXARRAY() {
     f64 value = 0.0;
     link_recv_real(0, value);
     check_complete(21);
+    if (refused_value(value, "Transmitter value for element " + std::to_string(index))) continue;
     tx(index) = value;
   }
 }
@@ -128,6 +143,7 @@ void CTRL_QUERY() {
 }
 
 void SET_PRINTSTEP(f64 requested) {
+  if (refused_value(requested, "Print step")) return;
   int32 n = 1;
   if (g_run.DELT > 0.0) {
     const f64 ratio = requested / g_run.DELT;

@@ -118,62 +118,6 @@ void end_of_step(int32 ss, bool ideal_only) {
   }
 }
 
-// 1-based position of the first value of v(1..n) that is not a finite
-// number, 0 when all are finite. A value is not finite when its exponent
-// bits are all set: adding one to them (the sign bit cleared) then carries
-// into the sign bit. Blocks of eight values are tested two at a time in
-// vector registers, with no branch per value; the search by value starts at
-// the first block that holds one.
-int32 first_non_finite(const f64* v, int32 n) {
-  using u64x2 = std::uint64_t __attribute__((vector_size(16)));
-  constexpr std::uint64_t kExponent = 0x7FF0000000000000ULL, kOne = 0x0010000000000000ULL;
-  const u64x2 e = {kExponent, kExponent}, one = {kOne, kOne};
-  auto carry2 = [v, e, one](int32 i) {
-    u64x2 b;
-    std::memcpy(&b, v + i, sizeof b);
-    return (b & e) + one;
-  };
-  int32 i = 1;
-  for (; i + 7 <= n; i += 8) {
-    const u64x2 any = carry2(i) | carry2(i + 2) | carry2(i + 4) | carry2(i + 6);
-    if ((any[0] | any[1]) >> 63) break;
-  }
-  for (; i <= n; ++i) {
-    std::uint64_t b;
-    std::memcpy(&b, v + i, sizeof b);
-    if (((b & kExponent) + kOne) >> 63) return i;
-  }
-  return 0;
-}
-
-std::string step_time_text(f64 t) {
-  std::string s = textio::fmt_G(t, 15, 8);
-  s.erase(0, s.find_first_not_of(' '));
-  return std::string(textio::rtrim(s));
-}
-
-// A solution that has left the finite numbers (a network that diverges, or
-// an element whose value overflows the arithmetic) ends the run at the step
-// where it happens, naming the first such node voltage or branch current.
-void check_finite_solution(int32 ss) {
-  const int32 nn = g_nodes.BusCount(ss);
-  const int32 nb = g_solve.BranchCount(ss);
-  const int32 node = nn >= 1 ? first_non_finite(&g_nodes.NodeVoltage(1, ss) - 1, nn) : 0;
-  const int32 br = node == 0 && nb >= 1 ? first_non_finite(column1(g_branch.CBR, ss), nb) : 0;
-  if (node == 0 && br == 0) return;
-  const std::string what = node != 0 ? "A node voltage" : "A branch current";
-  const std::string where =
-      node != 0 ? " at node " + std::to_string(node)
-                : " in branch " + std::to_string(br) + " (from node " + std::to_string(g_branch.IEF(br, ss)) +
-                      " to node " + std::to_string(g_branch.IET(br, ss)) + ")";
-  COMP_MESSAGE(0, 0, 2, 4, what + " that is not a finite number was encountered");
-  COMP_MESSAGE(0, 0, 2, 0, " in subsystem " + std::to_string(ss) + " at time " + step_time_text(g_run.TIME) + " s,");
-  COMP_MESSAGE(0, 0, 2, 0, where + ". ");
-  COMP_MESSAGE(0, 0, 2, -1, "The network has diverged, or a model has set a non-finite value.");
-  textio::FreeLine().text(std::string(52, '*')).write();
-  ABNORMAL_END("FINISHUP", 0);
-}
-
 // A run from a snapshot holds the matrix of every subsystem but not its
 // factors: they are built in full before the first solution, which then goes
 // on as the uninterrupted run's step from the snapshot's first changed node,
@@ -334,7 +278,7 @@ void solve_subsystem(int32 ss) {
   const bool made = g_netctl.StepEndMade == ss;
   g_netctl.StepEndMade = 0;
   end_of_step(ss, made);
-  check_finite_solution(ss);
+  CHECK_SOLUTION_BOUNDS(ss);
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ inline constexpr f64 kSwitchBand = 1e-10;
 void FINISHUP();
 // End-of-step copies for one subsystem (the same operations FINISHUP makes in line).
 void FINISHUP_SS(int32 ss);
+// Ends the run when a node voltage or branch current of the subsystem is not
+// a finite number or its magnitude reaches 1e99 (called once per step).
+void CHECK_SOLUTION_BOUNDS(int32 ss);
 // Chooses dense elimination or sparse LU for every subsystem (run start from data).
 void SET_USEKLU();
 

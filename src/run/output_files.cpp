@@ -303,3 +303,28 @@ void PROGRESS_RULER() {
 }
 
 }  // namespace korva
+
+namespace korva {
+
+// A channel value that is not a finite number ends the run before the print
+// step's record is written: the files keep the last good row, and the
+// message names the channel (its number in the output set, its line of the
+// channel list) and the time. Finite values beyond the output limit are
+// clipped by the writer as before.
+void CHECK_CHANNEL_VALUES() {
+  const int32 nch = channel_set_size();
+  for (int32 j = 1; j <= nch; ++j) {
+    const int32 c = channel_of_set(j);
+    if (!channel_exists(c) || std::isfinite(pgb(c))) continue;
+    std::string buf;
+    std::string t = tio::fmt_G(g_run.TIME, 15, 8);
+    t.erase(0, t.find_first_not_of(' '));
+    COMP_MESSAGE(0, 0, 2, 3, "Output channel " + std::to_string(j) + " is not a finite number at time " +
+                                 std::string(tio::rtrim(t)) + " s:");
+    COMP_MESSAGE(0, 0, 2, 0, " " + std::string(description_line(j, buf).substr(0, 66)));
+    COMP_MESSAGE(0, 0, 2, -1, "A model has set a value that is not a number.");
+    ABNORMAL_END(kRoutine, 0);
+  }
+}
+
+}  // namespace korva

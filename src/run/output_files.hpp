@@ -50,6 +50,9 @@ int32 output_file_count(int32 nch);
 // Limits values in place: magnitudes up to 1e-99 become 0, values beyond
 // +-1e99 become +-1e99; NaN is left alone.
 void limit_channel_values(f64* values, int32 n);
+// Ends the run when a channel of the output set is not a finite number
+// (called on print steps, before the records are written).
+void CHECK_CHANNEL_VALUES();
 // The time written in the records.
 f64 output_time();
 

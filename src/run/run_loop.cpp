@@ -213,6 +213,7 @@ void RUNLOOP(bool& StopRequested, bool Connected) {
       if (print_step && g_setup.ShowProgress && !Connected) PROGRESS_RULER();
     }
     // 17. Channel output.
+    if (print_step) CHECK_CHANNEL_VALUES();
     if (print_step && R.OutputEnabled) {
       if (R.OutputType == 0) {
         if (R.OutUnitBase != 0) OUTPUTFILE(3);

@@ -45,6 +45,11 @@ IoResult read_record(int unit, std::string& record, int width = 0);
 // Steps back one record; false at the start of the file.
 bool backspace_unit(int unit);
 void rewind_unit(int unit);
+// The number of the line that the last read record came from (1-based: the
+// lines before the unit's position, counting a last line without a line
+// end); 0 for a unit that is not open on a file. It reads the file from its
+// start: for messages, not for every record.
+long long unit_line_number(int unit);
 // Writes one record (a newline is added). Unit 6, unless opened on a file,
 // writes to the console sink. False when the unit is not open or the write
 // failed.

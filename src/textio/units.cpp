@@ -31,6 +31,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -470,6 +471,26 @@ bool backspace_unit(int unit) {
   u->rbase = start;
   u->rpos = u->rlen = 0;
   return true;
+}
+
+long long unit_line_number(int unit) {
+  Unit* u = find(unit);
+  if (!u || u->is_stdin || u->fd < 0) return 0;
+  if (u->last == LastOp::Write) return 0;
+  const off_t pos = u->rbase + static_cast<off_t>(u->rpos);
+  long long lines = 0;
+  char buf[8192];
+  char last = '\n';
+  for (off_t at = 0; at < pos;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<off_t>(pos - at, static_cast<off_t>(sizeof buf)));
+    const ssize_t n = ::pread(u->fd, buf, want, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t k = 0; k < n; ++k) lines += buf[k] == '\n';
+    last = buf[n - 1];
+    at += n;
+  }
+  return last == '\n' ? lines : lines + 1;
 }
 
 void rewind_unit(int unit) {

@@ -1240,5 +1240,57 @@ TEST(PlantCase, BadInputEndsWithTheReadersMessages) {
   }
 }
 
+// Runs that leave the range of the physical quantities end at once with a
+// message that names the place and the time, and the status of a fatal error:
+// a station load of -2000 ohm makes a controller's channel NaN at its first
+// print step after 0.04 s (the network's values stay finite), a DC source of
+// 1e300 kV gives node voltages beyond the output limit of 1e99 in the first
+// step. The rows written before stay finite; the closing report is not
+// written.
+TEST(PlantCase, RunsBeyondThePhysicalRangeEndWithTheFatalStatus) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::vector<std::pair<std::string, std::string>> edits;
+    std::vector<std::string> messages;
+    double last_row;  // the time of the last row written, s (below 0: none)
+  };
+  const Case cases[] = {
+      {"plant_negload",
+       "Main.dta",
+       {{" 56 0 RL 2000.0 1.0", " 56 0 RL -2000.0 1.0"},
+        {" 57 0 RL 2000.0 1.0", " 57 0 RL -2000.0 1.0"},
+        {" 58 0 RL 2000.0 1.0", " 58 0 RL -2000.0 1.0"}},
+       {" ***ERROR** Output channel 223 is not a finite number at time 0.40000000E-01 s:\n", " MrdY9     Mardo out 9\n",
+        kAbort + "OUTPUTFILE"},
+       0.039},
+      {"plant_dc1e300",
+       "QTxxxx.dta",
+       {{" 5 15 RE 0.025 1.3", " 5 15 RE 0.025 1e300"}},
+       {" ***ERROR** A node voltage of magnitude 1e99 or more was encountered\n",
+        " ***ERROR**  in subsystem 1 at time 0.0000000 s,\n", kAbort + "FINISHUP"},
+       -1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlantFolder f(c.name);
+    for (const auto& [from, to] : c.edits) ASSERT_TRUE(f.edit(c.file, from, to)) << from;
+    f.finish_at("0.3");
+    const CaseRun r = f.go();
+    EXPECT_EQ(r.status, kFatalExit) << r.console;
+    for (const std::string& m : c.messages) EXPECT_TRUE(has(r.console, m)) << m << "\n" << r.console;
+    EXPECT_FALSE(has(r.console, "Elapsed Time:"));
+    expect_no_sanitizer_report(r.console);
+    if (c.last_row < 0.0) {
+      EXPECT_TRUE(r.rows.empty());
+      continue;
+    }
+    ASSERT_FALSE(r.rows.empty());
+    EXPECT_NEAR(r.rows.back()[0], c.last_row, 1e-9);
+    for (const auto& row : r.rows)
+      for (const double v : row) ASSERT_TRUE(std::isfinite(v)) << "row at " << row[0];
+  }
+}
+
 }  // namespace
 }  // namespace korva::casetest

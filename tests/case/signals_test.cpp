@@ -148,18 +148,24 @@ TEST(SymmetricalComponents, ChannelsCarryTheScansAndHoldBetweenSamples) {
 
 TEST(SymmetricalComponents, AnInputThatIsNotANumberGivesZeroAndOneWarningPerRoot) {
   // The first SymmetricalComponentsCalc (page 3) scans a phase that is not a
-  // number: every squared sum fails the square-root test in every step.
+  // number: every squared sum fails the square-root test in every step. Its
+  // first sample (1/(16 x 50 Hz) = 1.25 ms) puts the phase's NaN into its
+  // channel 8: a channel that is not a number ends the run at that print
+  // step, before its row is written.
   const CaseRun r = run_signals("nan");
-  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(r.status, 2000 % 256) << r.console;
   EXPECT_EQ(lines_after(r.console, "A negative value is detected as an input to the Square Root function.").size(),
             3u)
       << r.console;
   EXPECT_EQ(lines_after(r.console, "Input is treated as 0.0.").size(), 3u);
   for (const char* id : {"3 :  1910578618 ]", "3 :  1357403854 ]", "3 :  1148924766 ]"})
     EXPECT_TRUE(has(r.console, id)) << id;
-  // Its outputs (the text files hold the channels up to the first that is
-  // not a number).
-  ASSERT_EQ(r.rows.size(), 2001u);
+  EXPECT_TRUE(has(r.console, " ***ERROR** Output channel 43 is not a finite number at time 0.12500000E-02 s:\n"))
+      << r.console;
+  EXPECT_TRUE(has(r.console, " Sa_8    first SymmetricalComponentsCalc channel 8\n")) << r.console;
+  // Its outputs in the rows written.
+  ASSERT_FALSE(r.rows.empty());
+  EXPECT_LT(r.rows.back()[0], 1.25e-3);
   for (const auto& row : r.rows) {
     EXPECT_EQ(row[kOutA[0]], 0.0) << row[0];
     EXPECT_EQ(row[kOutA[1]], 0.0) << row[0];

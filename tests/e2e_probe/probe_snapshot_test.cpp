@@ -200,3 +200,110 @@ TEST(ProbeSnapshot, FaultInTheBodyNamesTheSnapshot) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace korva::e2e;
+
+// The text with its first `from` replaced by `to` (the test fails when it is
+// not there).
+std::string replaced(const std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at == std::string::npos) return text;
+  return text.substr(0, at) + to + text.substr(at + from.size());
+}
+
+// A snapshot of another case or another time: a first record whose time or
+// time step is not the parameter block's, or a map file (the one the
+// snapshot names) whose network is not the snapshot's, is refused before any
+// output is written, naming what differs; control values of the map that
+// differ from the snapshot's are named in a warning, and the run goes on
+// with the snapshot's.
+TEST(ProbeSnapshot, SnapshotOfAnotherCaseOrTimeIsRefusedOrWarned) {
+  const std::string cases = KORVA_TEST_CASES_DIR;
+  Scratch s("probe_snapshot_other");
+  s.copy_in(cases + "/probe/probe_ss1.dta " + cases + "/probe/probe_ss2.dta");
+  // The probe map with two control values.
+  const std::string map = replaced(replaced(slurp(cases + "/probe_snapshot/probe_snap.map"), " PGBS = 12\n",
+                                            " PGBS = 12\n CX = 2\n CXMAP = 2\n"),
+                                   "PGBList:\n", "CX:\n 1 0.4\n 2 1.0\nCXMAP:\n 2 1 2\nPGBList:\n");
+  std::ofstream(s.dir + "/probe_snap.map") << map;
+  std::ofstream(s.dir + "/a_full") << data_answers("probe_snap.map", 0.01, "snap", "full");
+  std::string console;
+  ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_full", console), 0) << console;
+  const std::string sound = slurp(s.dir + "/snap.snp");
+  // The first record: version, TIME, DELT.
+  const std::size_t rec = sound.find('\n') + 1;
+  const std::size_t rec_end = sound.find('\n', rec);
+  ASSERT_NE(rec_end, std::string::npos);
+
+  struct Case {
+    const char* name;
+    std::string first_record;  // empty: the snapshot's own
+    std::string map;           // the map file at the restart
+    int status;
+    std::vector<std::string> lines;  // in the console, in this order
+  };
+  const std::vector<Case> cases_ = {
+      {"header time",
+       " 5.0 0.02 0.00005",
+       map,
+       2000 % 256,
+       {" ***ERROR** KORVA: Snapshot file snap.snp is inconsistent:\n",
+        " its first record gives TIME = 0.2000000000000000E-001,\n", "  DELT = 0.5000000000000000E-004,\n",
+        " its parameters SNAP_TIME = 0.1000000000000000E-001,\n", "  TIME_STEP = 0.5000000000000000E-004.\n",
+        "The first record must give the snapshot's time and time step.\n",
+        "ERROR: Abnormal termination of KORVA by READSNP"}},
+      {"header time step",
+       " 5.0 0.01 0.0001",
+       map,
+       2000 % 256,
+       {" its first record gives TIME = 0.1000000000000000E-001,\n", "  DELT = 0.1000000000000000E-003,\n",
+        "ERROR: Abnormal termination of KORVA by READSNP"}},
+      {"page on other nodes",
+       "",
+       replaced(map, "MAP: probe_ss2.dta\n 2 2 1 2\n", "MAP: probe_ss2.dta\n 2 2 2 1\n"),
+       2000 % 256,
+       {"KORVA: The network of snapshot file snap.snp\n", " is not that of its map file probe_snap.map:\n",
+        " page 2 (probe_ss2.dta), its node 1:\n", "  node 2 in the map file, node 1 in the snapshot;\n",
+        "A snapshot goes on only with the network it was taken with.\n",
+        "ERROR: Abnormal termination of KORVA by READSNP"}},
+      {"subsystem size",
+       "",
+       replaced(map, "SUBSYSDIM:\n 2 2 2\n", "SUBSYSDIM:\n 2 2 1\n"),
+       2000 % 256,
+       {" subsystem 2: 1 nodes in the map file, 2 in the snapshot;\n",
+        "ERROR: Abnormal termination of KORVA by READSNP"}},
+      {"control value",
+       "",
+       replaced(map, "CX:\n 1 0.4\n", "CX:\n 1 0.2\n"),
+       0,
+       {"Control values of the snapshot differ from its map file\n", " probe_snap.map:\n",
+        " control 1: 0.2 in the map file, 0.4 in the snapshot;\n", "The run goes on with the snapshot's values.\n"}},
+  };
+  for (const Case& c : cases_) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(s.dir + "/cont_01.out");
+    const std::string snap =
+        c.first_record.empty() ? sound : sound.substr(0, rec) + c.first_record + sound.substr(rec_end);
+    std::ofstream(s.dir + "/snap.snp") << snap;
+    std::ofstream(s.dir + "/probe_snap.map") << c.map;
+    std::ofstream(s.dir + "/a_cont") << snap_answers("snap.snp", 0.005, "cont", 0.0, "");
+    EXPECT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont", console), c.status) << console;
+    std::size_t at = 0;
+    for (const std::string& l : c.lines) {
+      const std::size_t p = console.find(l, at);
+      EXPECT_NE(p, std::string::npos) << l << "\n" << console;
+      if (p != std::string::npos) at = p;
+    }
+    EXPECT_EQ(std::filesystem::exists(s.dir + "/cont_01.out"), c.status == 0);
+  }
+  // The snapshot and its own map: neither refused nor warned.
+  std::ofstream(s.dir + "/snap.snp") << sound;
+  std::ofstream(s.dir + "/probe_snap.map") << map;
+  EXPECT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont", console), 0) << console;
+  EXPECT_EQ(console.find("Control values of the snapshot differ"), std::string::npos) << console;
+}
+
+}  // namespace

@@ -116,6 +116,9 @@ TEST_F(MapFile, BadInputEndsWithMessage) {
   const std::string head =
       "DIMENSIONS:\n NODES = 3\n SUBSYS = 1\n BRANCHES = 2\n NNODES = 10\n PGBS = 2\n"
       "PARAMETERS:\n TIME_STEP = 50e-6\nSUBSYSDIM:\n 1 3\n";
+  const std::string cx_head =
+      "DIMENSIONS:\n NODES = 3\n SUBSYS = 1\n BRANCHES = 2\n NNODES = 10\n PGBS = 2\n CX = 2\n"
+      "PARAMETERS:\n TIME_STEP = 50e-6\nSUBSYSDIM:\n 1 3\n";
   struct Case {
     std::string map;
     std::string page;
@@ -141,6 +144,11 @@ TEST_F(MapFile, BadInputEndsWithMessage) {
       {head + "MAP: p.dta\n 1 2 1 2\n 0 0\nENDCASE\n", "ENDCASE\n", "Missplaced ENDCASE: keyword in data file"},
       {head + "MAP: p.dta\n 1 2 1 9\n 0 0\nENDCASE\n", "ENDPAGE\n", "Invalid node number: "},
       {head + "MAP: p.dta\nENDCASE\n", "ENDPAGE\n", "Unexpected end of node mapping"},
+      // A control value beyond the output limit is refused as one that is
+      // not a finite number is.
+      {cx_head + "CX:\n 1 0.5\n 2 1e300\nENDCASE\n", "", "Error while reading data: a CX value must lie within +-1e99"},
+      {cx_head + "CX:\n 1 -1e99\nENDCASE\n", "", "Error while reading data: a CX value must lie within +-1e99"},
+      {cx_head + "CX:\n 1 nan\nENDCASE\n", "", "Error while reading data"},
   };
   for (const Case& c : cases) {
     testing::reset_reading_state();

@@ -4,6 +4,8 @@
 // fails while the run waits.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "link/display.hpp"
 #include "link/gui_messages.hpp"
 #include "link_fixture.hpp"
@@ -73,6 +75,58 @@ TEST_F(Messages, SliderSetsTheControlValueAndReplies) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->i(), 9);
   EXPECT_EQ(r->i(), 3);
+}
+
+// Values that no quantity takes (NaN, infinities, beyond +-1e99) are refused
+// with a one-line warning (message 14, severity 1): the earlier value stays,
+// the run goes on, and a refused slider gets no reply 9.
+TEST_F(Messages, NonFiniteValuesAreRefusedWithAWarning) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  g_run.DELT = 50e-6;
+  g_run.PRINT = 250e-6;
+  g_dims.ND[37] = 2;
+  g_stor.TX.allocate(2, 1, 1, 1, true);
+  g_case.CX(4) = 0.4;
+  g_case.CX(2) = 0.5;
+  g_stor.TX(1) = 3.0;
+  struct Case {
+    Msg msg;
+    const char* text;
+  } cases[] = {
+      {Msg().i(4).i(4).r(nan), "Slider/Switch/Dial value for control 4 "},
+      {Msg().i(4).i(4).r(-1e300), "Slider/Switch/Dial value for control 4 "},
+      {Msg().i(7).i(2).r(inf), "Push Button value for control 2 "},
+      {Msg().i(5).r(nan), "Print step "},
+      {Msg().i(5).r(inf), "Print step "},
+      {Msg().i(21).i(1).r(-inf).i(0), "Transmitter value for element 1 "},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    run({c.msg, Msg().i(1).i(1)});
+    auto m14 = l.peer.recv();
+    ASSERT_TRUE(m14);
+    EXPECT_EQ(m14->i(), 14);
+    m14->i();
+    m14->i();
+    EXPECT_EQ(m14->i(), 1);  // a warning
+    EXPECT_EQ(m14->i(), 1);  // of one line
+    const std::string line = m14->s();
+    EXPECT_NE(line.find(c.text), std::string::npos) << line;
+    EXPECT_NE(line.find("refused, the earlier value kept"), std::string::npos) << line;
+    EXPECT_EQ(allowance_, 1);  // the run goes on
+  }
+  EXPECT_EQ(g_case.CX(4), 0.4);
+  EXPECT_EQ(g_case.CX(2), 0.5);
+  EXPECT_EQ(g_link_controls.ButtonCount, 0);
+  EXPECT_DOUBLE_EQ(g_run.PRINT, 250e-6);
+  EXPECT_EQ(g_stor.TX(1), 3.0);
+  // A finite value still goes through, with its reply.
+  run({Msg().i(4).i(4).r(0.2), Msg().i(1).i(1)});
+  EXPECT_EQ(g_case.CX(4), 0.2);
+  auto r = l.peer.recv();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->i(), 9);
 }
 
 TEST_F(Messages, BadIndicesEndTheRun) {

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "controllers/qtx/qtx_log.hpp"
+#include "controllers/qtx/qtx_rating_sets.hpp"
 #include "controllers/qtx/task3/task3.hpp"
 
 namespace korva {
@@ -189,6 +190,122 @@ bool positive(Reader& r, const char* key, const char* text, float v) {
   return false;
 }
 
+// --------------------------------------------------- physical ranges ---
+// A setting can be a finite number and still no value the hardware or the
+// controller can have: a negative inductance, a gain of 1e30, a rated
+// voltage of 6 V. Such a value is refused with a warning naming the key and
+// the text, and the field keeps the value in force.
+
+bool ends_with(const char* s, const char* tail) {
+  const std::size_t n = std::strlen(s), m = std::strlen(tail);
+  return n >= m && std::strcmp(s + n - m, tail) == 0;
+}
+bool starts_with(const char* s, const char* head) { return std::strncmp(s, head, std::strlen(head)) == 0; }
+
+// The span of one column of the model rating sets (0 WRtg, 1 VArRtg,
+// 2 VARtg, 3 AmpRtg, 4 VolRtg).
+struct Span {
+  float lo, hi;
+};
+Span rating_span(int col) {
+  Span sp{kQtxRatingRows[0].v[col], kQtxRatingRows[0].v[col]};
+  for (const QtxRatingRow& row : kQtxRatingRows) {
+    sp.lo = std::min(sp.lo, row.v[col]);
+    sp.hi = std::max(sp.hi, row.v[col]);
+  }
+  return sp;
+}
+
+// The rated voltage and frequency lie within the span of the rating sets
+// (VolRtg) and of the parameter sets' 50 and 60 Hz, with a fifth of margin
+// either side; a power or current rating is at least a hundredth of the
+// smallest set's (a rating may only be lowered from the set's, which bounds
+// it above).
+constexpr float kRatedMargin = 0.2f;
+constexpr float kRatingFloor = 0.01f;
+
+// The filter's inductance and resistances, the support inductance, the
+// phase-locked loops' settling times and damping ratios: positive.
+bool positive_key(const char* k) {
+  static const char* const kKeys[] = {"Hw_SfInduc", "Hw_SfRis", "Hw_SfRisLoAmp", "InducSpt"};
+  for (const char* n : kKeys)
+    if (std::strcmp(k, n) == 0) return true;
+  return ends_with(k, "SetTm") || ends_with(k, "DmpRto");
+}
+// Controller gains, k-factors and gradients: not negative (unless the
+// value in force is negative: the model then works with a sign of its own).
+bool gain_key(const char* k) {
+  static const char* const kTails[] = {"kp", "ki", "ke", "Kp", "Ki", "Kd", "Ke", "Kdmp", "Gain", "KeSec2", "KeSec3"};
+  for (const char* t : kTails)
+    if (ends_with(k, t)) return true;
+  return false;
+}
+bool gradient_key(const char* k) {
+  if (starts_with(k, "Frt_") && std::strstr(k, "Gra") != nullptr) return true;  // the k-factors of ride-through
+  static const char* const kKeys[] = {"WGra", "WGraStr", "WGraRecon", "VArGra", "AmpGra", "DcAmpSptGra", "WSptMaxMinGra"};
+  for (const char* n : kKeys)
+    if (std::strcmp(k, n) == 0) return true;
+  return ends_with(k, "GraPos") || ends_with(k, "GraNeg");
+}
+// Times (filter time constants, delays): not negative; 0 is no filter or
+// no delay.
+bool time_key(const char* k) { return ends_with(k, "Tm") || std::strstr(k, "FilTm") != nullptr; }
+
+// Largest magnitude of a controller gain.
+constexpr float kGainMax = 1e6f;
+
+// The fault of a float setting v (the value in force before it: before),
+// or null when it may be stored.
+const char* range_fault(const char* k, float v, float before) {
+  if (positive_key(k)) return v > 0.0f ? nullptr : "not positive";
+  // The support resistance has either sign (its default is -100000 ohm),
+  // but the support currents divide by it; the support capacitance is 0
+  // for none.
+  if (std::strcmp(k, "RisSpt") == 0) return v != 0.0f ? nullptr : "zero";
+  if (std::strcmp(k, "CapacSpt") == 0) return v >= 0.0f ? nullptr : "negative";
+  if (gain_key(k)) {
+    if (v < 0.0f && !(before < 0.0f)) return "negative";
+    return std::fabs(v) <= kGainMax ? nullptr : "beyond the largest gain of 1e6";
+  }
+  if (gradient_key(k) || time_key(k)) return v < 0.0f && !(before < 0.0f) ? "negative" : nullptr;
+  return nullptr;
+}
+
+bool in_range(Reader& r, const char* key, const char* text, float v, float before) {
+  const char* fault = range_fault(key, v, before);
+  if (fault == nullptr) return true;
+  QTX_LogPrintf(r.log, "WARNING: %s value %s is %s: not stored\n", key, text, fault);
+  return false;
+}
+
+// The rated voltage or frequency within the span of the sets with margin.
+bool in_rated_span(Reader& r, const char* key, const char* text, float v, Span sp) {
+  const float lo = sp.lo * (1.0f - kRatedMargin), hi = sp.hi * (1.0f + kRatedMargin);
+  if (v >= lo && v <= hi) return true;
+  QTX_LogPrintf(r.log,
+                "WARNING: %s value %s is outside %.1f to %.1f (the span of the model's rated values with margin): "
+                "not stored\n",
+                key, text, static_cast<double>(lo), static_cast<double>(hi));
+  return false;
+}
+
+// A power or current rating at least a hundredth of the smallest set's.
+bool above_rating_floor(Reader& r, const char* key, const char* text, float v, int col) {
+  const float floor = rating_span(col).lo * kRatingFloor;
+  if (v >= floor) return true;
+  QTX_LogPrintf(r.log, "WARNING: %s value %s is below %.2f (a hundredth of the smallest rating set's): not stored\n",
+                key, text, static_cast<double>(floor));
+  return false;
+}
+
+// Keys whose field no part of this model reads: their echo says so.
+bool unread_key(const char* k) {
+  static const char* const kKeys[] = {"Dcs_HiDynDcVolSptOfs", "GriForm_AcCtl_AmpQLimKi", "GriForm_AcCtl_AmpQLimKp"};
+  for (const char* n : kKeys)
+    if (std::strcmp(k, n) == 0) return true;
+  return false;
+}
+
 // A rating, which has no echo of its own: a text that is not wholly a
 // number is taken as far as it goes, as any value, and a warning line names
 // the key and the text; a value that is not positive is not stored.
@@ -288,7 +405,7 @@ void star(Reader& r, const QtxKey& k, const char* value) {
   if (std::strcmp(key, "Version") == 0) {
     QTX_LogPrintf(r.log, "Configuration File: %s \n", value);
   } else if (std::strcmp(key, "VARtg") == 0) {
-    if (!read_rating(r, key, value, &v)) return;
+    if (!read_rating(r, key, value, &v) || !above_rating_floor(r, key, value, v, 2)) return;
     if (v > p.VARtg) {
       QTX_LogPrintf(r.log, "CAUTION: You can not set VARtg higher than : %4.2f\n", static_cast<double>(p.VARtg));
     } else {
@@ -296,7 +413,7 @@ void star(Reader& r, const QtxKey& k, const char* value) {
     }
   } else if (std::strcmp(key, "WRtg") == 0 || std::strcmp(key, "VArRtg") == 0 ||
              std::strcmp(key, "VArRtgQoD") == 0) {
-    if (!read_rating(r, key, value, &v)) return;
+    if (!read_rating(r, key, value, &v) || !above_rating_floor(r, key, value, v, key[1] == 'R' ? 0 : 1)) return;
     if (v > p.VARtg) {
       QTX_LogPrintf(r.log, "CAUTION: You can not set %s higher than : %4.2f\n", key, static_cast<double>(p.VARtg));
     } else if (key[1] == 'R') {
@@ -307,11 +424,11 @@ void star(Reader& r, const QtxKey& k, const char* value) {
       p.VArRtgQoD = v;
     }
   } else if (std::strcmp(key, "VolRtg") == 0) {
-    if (!read_rating(r, key, value, &v)) return;
+    if (!read_rating(r, key, value, &v) || !in_rated_span(r, key, value, v, rating_span(4))) return;
     p.VolRtg = v;
     p.VolRtgPk = p.VolRtg * std::sqrt(0.6666667f);
   } else if (std::strcmp(key, "AmpRtg") == 0) {
-    if (read_rating(r, key, value, &v)) {
+    if (read_rating(r, key, value, &v) && above_rating_floor(r, key, value, v, 3)) {
       if (v > p.AmpRtg * 1.051f) {
         QTX_LogPrintf(r.log, "CAUTION: You can not set AmpRtg higher than : %4.2f\n", static_cast<double>(p.AmpRtg));
       } else {
@@ -320,7 +437,9 @@ void star(Reader& r, const QtxKey& k, const char* value) {
     }
     p.AmpRtgPk = p.AmpRtg * std::sqrt(2.0f);
   } else if (std::strcmp(key, "HzRtg") == 0) {
-    if (!read_float(r, key, value, &v) || !positive(r, key, value, v)) return;
+    if (!read_float(r, key, value, &v) || !positive(r, key, value, v) ||
+        !in_rated_span(r, key, value, v, Span{50.0f, 60.0f}))
+      return;
     p.HzRtg = v;
     QTX_LogPrintf(r.log, "HzRtg: %4.2f\n", static_cast<double>(p.HzRtg));
     qtx_put<float>(r.b, kCmd_HzSpt, v);
@@ -331,7 +450,7 @@ void star(Reader& r, const QtxKey& k, const char* value) {
   } else if (std::strcmp(key, "PhsAngDlTm") == 0) {
     QTX_LogText(r.log, "PhsAngDlTm: Deleted from config file due to misusage!!!!\n");
   } else if (std::strcmp(key, "Frt_WaitTm") == 0) {
-    if (!read_float(r, key, value, &v)) return;
+    if (!read_float(r, key, value, &v) || !in_range(r, key, value, v, p.Frt_WaitTmHi)) return;
     p.Frt_WaitTmHi = v;
     p.Frt_WaitTmLo = v;
     QTX_LogText(r.log, "COMPATIBILITY FIX Frt_WaitTm!!! Pls. use Frt_WaitTmHi and Frt_WaitTmLo!!!!\n");
@@ -369,10 +488,11 @@ void treat(Reader& r, const QtxKey& k, const char* value) {
     case QtxKeyCode::F4:
     case QtxKeyCode::F5: {
       float v;
-      if (!read_float(r, k.name, value, &v)) return;
+      if (!read_float(r, k.name, value, &v) || !in_range(r, k.name, value, v, qtx_get<float>(b, k.off))) return;
       qtx_put<float>(b, k.off, v);
       const double s = qtx_get<float>(b, k.off);
-      QTX_LogPrintf(r.log, "%s%s%4.*f\n%s", k.name, c, digits_of(k.code), s, k.echo == QtxEcho::EmptyLine ? "\n" : "");
+      QTX_LogPrintf(r.log, "%s%s%4.*f%s\n%s", k.name, c, digits_of(k.code), s,
+                    unread_key(k.name) ? " (not read by this model)" : "", k.echo == QtxEcho::EmptyLine ? "\n" : "");
       return;
     }
     case QtxKeyCode::I:

@@ -250,23 +250,61 @@ const FormatCase kFormatCases[] = {
     // The ratings have no echo: a text that is not wholly a number is taken
     // as far as it goes, and a warning names the key and the text; what is
     // not positive is not stored.
-    {"ratings that are not numbers", "VolRtg volts\nAmpRtg 1e\nVArRtgQoD -\nVArRtg 2.5kVA\nWRtg 1.5\nVARtg abc\n",
+    {"ratings that are not numbers", "VolRtg volts\nAmpRtg 3000e\nVArRtgQoD -\nVArRtg 1000kVA\nWRtg 1500\nVARtg abc\n",
      "WARNING: VolRtg value volts is not a number: not stored\n"
-     "WARNING: AmpRtg value 1e is not a number: read as 1.00\n"
+     "WARNING: AmpRtg value 3000e is not a number: read as 3000.00\n"
      "WARNING: VArRtgQoD value - is not a number: not stored\n"
-     "WARNING: VArRtg value 2.5kVA is not a number: read as 2.50\n"
+     "WARNING: VArRtg value 1000kVA is not a number: read as 1000.00\n"
      "WARNING: VARtg value abc is not a number: not stored\nDcDc_DcWattRtg: 600.0000\n",
      nullptr,
      [](const QtxInstanceBlock* b) {
        const QtxParameters& ref = reference_block().par;
        EXPECT_EQ(b->par.VolRtg, ref.VolRtg);
        EXPECT_EQ(b->par.VolRtgPk, ref.VolRtgPk);
-       EXPECT_EQ(b->par.AmpRtg, 1.0f);
-       EXPECT_EQ(b->par.AmpRtgPk, std::sqrt(2.0f));
+       EXPECT_EQ(b->par.AmpRtg, 3000.0f);
+       EXPECT_EQ(b->par.AmpRtgPk, 3000.0f * std::sqrt(2.0f));
        EXPECT_EQ(b->par.VArRtgQoD, ref.VArRtgQoD);
-       EXPECT_EQ(b->par.VArRtg, 2.5f);
-       EXPECT_EQ(b->par.WRtg, 1.5f);
+       EXPECT_EQ(b->par.VArRtg, 1000.0f);
+       EXPECT_EQ(b->par.WRtg, 1500.0f);
        EXPECT_EQ(b->par.VARtg, ref.VARtg);
+     }},
+    // Numbers that no inverter has: a negative filter inductance, a gain of
+    // 1e30, a negative k-factor, rated voltages and frequencies far outside
+    // the rating sets, ratings of a hundredth of the smallest set's and
+    // below. Each is refused with a warning naming the key and the text.
+    {"settings that cannot be physical",
+     "Hw_SfInduc -6.4e-5\nAcCtl_AmpDQki 1e30\nFrt_LoGra1 -2\nVolRtg 1e38\nVolRtg 6.3\nHzRtg 1e-30\nHzRtg 400\n"
+     "AmpRtg 1e-30\nVARtg 1\nWRtg 16\nHw_SfRis 0\nPll_Inv_SetTm -0.045\nWFilTm -0.25\nWGraStr -100\n",
+     "WARNING: Hw_SfInduc value -6.4e-5 is not positive: not stored\n"
+     "WARNING: AcCtl_AmpDQki value 1e30 is beyond the largest gain of 1e6: not stored\n"
+     "WARNING: Frt_LoGra1 value -2 is negative: not stored\n"
+     "WARNING: VolRtg value 1e38 is outside 269.6 to 828.0 (the span of the model's rated values with margin): not stored\n"
+     "WARNING: VolRtg value 6.3 is outside 269.6 to 828.0 (the span of the model's rated values with margin): not stored\n"
+     "WARNING: HzRtg value 1e-30 is outside 40.0 to 72.0 (the span of the model's rated values with margin): not stored\n"
+     "WARNING: HzRtg value 400 is outside 40.0 to 72.0 (the span of the model's rated values with margin): not stored\n"
+     "WARNING: AmpRtg value 1e-30 is below 23.10 (a hundredth of the smallest rating set's): not stored\n"
+     "WARNING: VARtg value 1 is below 17.60 (a hundredth of the smallest rating set's): not stored\n"
+     "WARNING: WRtg value 16 is below 16.66 (a hundredth of the smallest rating set's): not stored\n"
+     "WARNING: Hw_SfRis value 0 is not positive: not stored\n"
+     "WARNING: Pll_Inv_SetTm value -0.045 is not positive: not stored\n"
+     "WARNING: WFilTm value -0.25 is negative: not stored\n"
+     "WARNING: WGraStr value -100 is negative: not stored\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr, keeps_every_setting},
+    // Values at or near their bounds are taken; a gain whose value in force is
+    // negative keeps its sign; a key no part of the model reads says so.
+    {"settings at their bounds",
+     "VolRtg 270\nHzRtg 72\nAcCtl_AmpDQki 1e6\nFrt_LoGra1 0\nWFilTm 0\nGriForm_Frt_VolPsQCtlKp -2\n"
+     "GriForm_AcCtl_AmpQLimKp 0.5\n",
+     "HzRtg: 72.00\nHzSpt: 72.00\nAcCtl_AmpDQki: 1000000.00\nFrt_LoGra1: 0.00\nWFilTm:  0.000\n"
+     "GriForm_Frt_VolPsQCtlKp: -2.000\nGriForm_AcCtl_AmpQLimKp: 0.50 (not read by this model)\n"
+     "DcDc_DcWattRtg: 600.0000\n",
+     nullptr,
+     [](const QtxInstanceBlock* b) {
+       EXPECT_EQ(b->par.VolRtg, 270.0f);
+       EXPECT_EQ(b->par.HzRtg, 72.0f);
+       EXPECT_EQ(b->par.AcCtl_AmpDQki, 1e6f);
+       EXPECT_EQ(b->par.Frt_LoGra1, 0.0f);
+       EXPECT_EQ(b->par.GriForm_Frt_VolPsQCtlKp, -2.0f);
      }},
     {"ratings and the rated frequency not positive", "VolRtg 0\nAmpRtg -3000\nHzRtg 0\nWRtg -1\nVArRtg 0.0\nHzRtg -50\n",
      "WARNING: VolRtg value 0 is not positive: not stored\n"
@@ -310,13 +348,12 @@ const FormatCase kFormatCases[] = {
     // A settling time or damping ratio that is not positive, or one that
     // makes the integral gain 0 (wn^2 below the float range), leaves the loop
     // unable to lock: one warning per loop once the file is read.
+    // (a settling time or damping ratio that is not positive is refused at
+    // its line, so the loops keep their usable gains)
     {"phase-locked loops without a usable gain", "Pll_GriMon_SetTm 0\nPll_Inv_DmpRto -0.7\n",
-     "Pll_GriMon_SetTm: 0.0000\nPll_Inv_DmpRto: -0.7000\nDcDc_DcWattRtg: 600.0000\n"
-     "WARNING: Pll_Inv_SetTm 0.0450 with Pll_Inv_DmpRto -0.7000 makes a gain of the phase-locked loop zero or not "
-     "finite: the loop cannot lock\n"
-     "WARNING: Pll_GriMon_SetTm 0.0000 with Pll_GriMon_DmpRto 1.5000 makes a gain of the phase-locked loop zero or "
-     "not finite: the loop cannot lock\n",
-     nullptr, nullptr},
+     "WARNING: Pll_GriMon_SetTm value 0 is not positive: not stored\n"
+     "WARNING: Pll_Inv_DmpRto value -0.7 is not positive: not stored\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr, keeps_every_setting},
     {"a settling time that leaves no integral gain", "Pll_Inv_SetTm 1e21\nPll_GriMon_SetTm 1e20\n",
      "Pll_Inv_SetTm: 1000000020040877342720.0000\nPll_GriMon_SetTm: 100000002004087734272.0000\n"
      "DcDc_DcWattRtg: 600.0000\n"

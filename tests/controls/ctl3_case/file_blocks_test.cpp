@@ -114,7 +114,21 @@ TEST_F(FileBlockTest, XyfuncReadFailures) {
       {"bad.dta", "DATADSD:\n 2\n 0.0 abc\nENDPAGE\n", 1, "Error while reading data for X-Y Transfer Function"},
       {"zero.dta", "DATADSD:\n 0\nENDPAGE\n", 1, "Empty input data file ../zero.dta"},
       {"nopts.dta", "DATADSD:\nINCLUDE '../xy_nopoints.txt'\nENDPAGE\n", 0, "Empty input data file ../xy_nopoints.txt"},
+      // Points whose x goes back are refused at the read, with the file and
+      // the line of the point (comments and blank lines counted).
+      {"unsorted.dta", "DATADSD:\n 4\n 0.0 1.0\n! the step\n 4.0 0.6\n\n 3.0 0.7\n 1000 0.7\nENDPAGE\n", 1,
+       "X-Y table: x = 3.0000000 after x = 4.0000000 (x must not decrease)\n ***ERROR**  in line 7 of file "
+       "../unsorted.dta\n"},
+      {"unsorted_inc.dta", "DATADSD:\nINCLUDE '../xy_unsorted.txt'\nENDPAGE\n", 0,
+       "X-Y table: x = 3.0000000 after x = 4.0000000 (x must not decrease)\n ***ERROR**  in line 4 of file "
+       "../xy_unsorted.txt\n"},
   };
+  // Equal x values are a step and stay allowed.
+  write("xy_unsorted.txt", "! time (s), voltage (pu)\n 0 1.0\n 4.0 0.6\n 3.0 0.7\n 1000 0.7\nENDFILE\n");
+  write("step.dta", "DATADSD:\n 3\n 0.0 1.0\n 4.0 1.0\n 4.0 0.6\nENDPAGE\n");
+  open_section("../step.dta", "DATADSD:");
+  EXPECT_DOUBLE_EQ(XYFUNC(1, 2.0, 0, 0.0, 0.0, 1.0, 1.0, 0), 1.0);
+  close_all_units();
   for (const Case& c : cases) {
     write(c.file, c.text);
     allocate_pools();

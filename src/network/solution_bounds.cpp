@@ -1,0 +1,96 @@
+// The bound on a subsystem's solution at the end of a step: a node voltage
+// or branch current that is not a finite number, or whose magnitude reaches
+// the output limit of 1e99 (a value that no physical quantity reaches, the
+// limit at which the output channels are clipped), ends the run at the step
+// where it appears, naming the subsystem, the node or branch and the time.
+// A network that diverges passes 1e99 long before it leaves the finite
+// numbers; a source of an absurd value (1e300 kV) gives finite node
+// voltages that no channel could show.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "network/network.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
+#include "run/run_state.hpp"
+#include "textio/textio.hpp"
+
+namespace korva {
+
+namespace {
+
+// The magnitude bits (sign cleared) of 1e99: a double's magnitude bits
+// order as its magnitude does, and those of an infinity or a NaN lie above
+// every finite one's.
+constexpr std::uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFULL;
+constexpr std::uint64_t kLimitBits = 0x547D42AEA2879F2EULL;  // 1e99
+static_assert(std::bit_cast<std::uint64_t>(1e99) == kLimitBits);
+
+// 1-based position of the first value of v(1..n) that is not a finite
+// number or whose magnitude reaches 1e99; 0 when there is none. The
+// magnitude bits plus (2^63 - the limit's bits) carry into the sign bit
+// exactly when they reach the limit's: blocks of eight values are tested
+// two at a time in vector registers with no branch per value, and the
+// search by value starts at the first block that holds one.
+int32 first_out_of_bounds(const f64* v, int32 n) {
+  using u64x2 = std::uint64_t __attribute__((vector_size(16)));
+  constexpr std::uint64_t kOffset = (1ULL << 63) - kLimitBits;
+  const u64x2 m = {kMagnitude, kMagnitude}, off = {kOffset, kOffset};
+  auto carry2 = [v, m, off](int32 i) {
+    u64x2 b;
+    std::memcpy(&b, v + i, sizeof b);
+    return (b & m) + off;
+  };
+  int32 i = 1;
+  for (; i + 7 <= n; i += 8) {
+    const u64x2 any = carry2(i) | carry2(i + 2) | carry2(i + 4) | carry2(i + 6);
+    if ((any[0] | any[1]) >> 63) break;
+  }
+  for (; i <= n; ++i) {
+    std::uint64_t b;
+    std::memcpy(&b, v + i, sizeof b);
+    if (((b & kMagnitude) + kOffset) >> 63) return i;
+  }
+  return 0;
+}
+
+std::string time_text(f64 t) {
+  std::string s = textio::fmt_G(t, 15, 8);
+  s.erase(0, s.find_first_not_of(' '));
+  return std::string(textio::rtrim(s));
+}
+
+[[noreturn]] void out_of_bounds(int32 ss, int32 node, int32 br, f64 value) {
+  const bool finite = std::isfinite(value);
+  const std::string what = node != 0 ? "A node voltage" : "A branch current";
+  const std::string where =
+      node != 0 ? " at node " + std::to_string(node)
+                : " in branch " + std::to_string(br) + " (from node " + std::to_string(g_branch.IEF(br, ss)) +
+                      " to node " + std::to_string(g_branch.IET(br, ss)) + ")";
+  COMP_MESSAGE(0, 0, 2, 4,
+               what + (finite ? " of magnitude 1e99 or more was encountered"
+                              : " that is not a finite number was encountered"));
+  COMP_MESSAGE(0, 0, 2, 0, " in subsystem " + std::to_string(ss) + " at time " + time_text(g_run.TIME) + " s,");
+  COMP_MESSAGE(0, 0, 2, 0, where + ". ");
+  COMP_MESSAGE(0, 0, 2, -1,
+               finite ? "The network has diverged, or a model has set an unphysical value."
+                      : "The network has diverged, or a model has set a non-finite value.");
+  textio::FreeLine().text(std::string(52, '*')).write();
+  ABNORMAL_END("FINISHUP", 0);
+}
+
+}  // namespace
+
+void CHECK_SOLUTION_BOUNDS(int32 ss) {
+  const int32 nn = g_nodes.BusCount(ss);
+  const int32 nb = g_solve.BranchCount(ss);
+  const int32 node = nn >= 1 ? first_out_of_bounds(&g_nodes.NodeVoltage(1, ss) - 1, nn) : 0;
+  if (node != 0) out_of_bounds(ss, node, 0, g_nodes.NodeVoltage(node, ss));
+  const int32 br = nb >= 1 ? first_out_of_bounds(column1(g_branch.CBR, ss), nb) : 0;
+  if (br != 0) out_of_bounds(ss, 0, br, g_branch.CBR(br, ss));
+}
+
+}  // namespace korva
