@@ -53,9 +53,9 @@ def channel_name(line):
     return words[0] if words else ""
 
 
-def channel_number(names, spec):
+def channel_number(names, asked):
     """The 1-based number of a channel given by its number or its name."""
-    text = str(spec).strip()
+    text = str(asked).strip()
     if text.isdigit():
         k = int(text)
         if not 1 <= k <= len(names):
@@ -99,11 +99,11 @@ def load(base):
     return names, times or [], channels
 
 
-def load_channels(base, specs):
+def load_channels(base, wanted):
     """Returns (numbers, times, columns) of the channels asked for (numbers or
     names), reading only the files that hold them."""
     names = read_inf(base)
-    numbers = [channel_number(names, s) for s in specs]
+    numbers = [channel_number(names, s) for s in wanted]
     files, times = {}, []
     for k in numbers:
         n = (k - 1) // PER_FILE + 1

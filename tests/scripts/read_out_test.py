@@ -72,11 +72,11 @@ class Selection(unittest.TestCase):
             (["1", "Ch12"], [1, 12], [[1e99, 1.0], [-3.0, -1e99]]),
             ([10, "Ch10"], [10, 10], [[0.0, 10.0], [0.0, 10.0]]),
         ]
-        for specs, numbers, columns in table:
-            ks, t, ch = read_out.load_channels(self.base, specs)
-            self.assertEqual(ks, numbers, specs)
-            self.assertEqual(t, [0.0, 1e-3], specs)
-            self.assertEqual(ch, columns, specs)
+        for asked, numbers, columns in table:
+            ks, t, ch = read_out.load_channels(self.base, asked)
+            self.assertEqual(ks, numbers, asked)
+            self.assertEqual(t, [0.0, 1e-3], asked)
+            self.assertEqual(ch, columns, asked)
 
     def test_reads_only_the_files_asked(self):
         os.remove(self.base + "_02.out")
