@@ -64,6 +64,34 @@ void advice_block() {
   ABNORMAL_END(kName, 0);
 }
 
+// The switched branches' conductances stamped into rows mx on of a node
+// matrix: add(r, c, g) adds g to entry (r, c) of whichever store the caller
+// rebuilds (a subtraction is the addition of -g, the same in floating point).
+template <class Add>
+void stamp_switches(int32 ss, int32 mx, Add add) {
+  const int32 nsw = g_branch.SwitchCount(ss);
+  for (int32 k = 1; k <= nsw; ++k) {
+    const int32 br = g_branch.SwitchList(k, ss);
+    const f64 g = g_branch.GEQ(br, ss);
+    int32 a = g_branch.IET(br, ss);
+    int32 b = g_branch.IEF(br, ss);
+    if (a == 0) a = b;
+    if (b == 0) b = a;
+    if (a == b) {
+      if (a >= mx) add(a, a, g);
+    } else {
+      if (a >= mx) {
+        add(a, a, g);
+        add(a, b, -g);
+      }
+      if (b >= mx) {
+        add(b, b, g);
+        add(b, a, -g);
+      }
+    }
+  }
+}
+
 // The rebuild of a subsystem that keeps its matrix in the sparse structure
 // alone: rows mx..nn of the stored matrix from GM, its structural pattern S
 // and the Norton conductances, then the switched branches of those rows
@@ -79,35 +107,10 @@ void rebuild_stored(int32 ss, int32 mx, int32 nn, std::uint64_t views_before, co
   if (st != kSparseOk) sparse_failure(st, ss);
   sparse_note_views(ss, sparsity_views(ss), false);
 
-  auto add = [&](int32 r, int32 c, f64 g) {
+  stamp_switches(ss, mx, [&](int32 r, int32 c, f64 g) {
     if (S(r, c) == 0) return;
     if (f64* x = sparse_stored_value(ss, r, c)) *x += g;
-  };
-  auto subtract = [&](int32 r, int32 c, f64 g) {
-    if (S(r, c) == 0) return;
-    if (f64* x = sparse_stored_value(ss, r, c)) *x -= g;
-  };
-  const int32 nsw = g_branch.SwitchCount(ss);
-  for (int32 k = 1; k <= nsw; ++k) {
-    const int32 br = g_branch.SwitchList(k, ss);
-    const f64 g = g_branch.GEQ(br, ss);
-    int32 a = g_branch.IET(br, ss);
-    int32 b = g_branch.IEF(br, ss);
-    if (a == 0) a = b;
-    if (b == 0) b = a;
-    if (a == b) {
-      if (a >= mx) add(a, a, g);
-    } else {
-      if (a >= mx) {
-        add(a, a, g);
-        subtract(a, b, g);
-      }
-      if (b >= mx) {
-        add(b, b, g);
-        subtract(b, a, g);
-      }
-    }
-  }
+  });
 
   // Ground check at time zero: the entries of a node matrix without any
   // conductance to ground sum to zero.
@@ -307,27 +310,7 @@ void ITRIANG(int32 ss) {
     for (int32 r = mx; r <= nn; ++r) Tat(r, r) = G(r, r) + g_nodes.NortonG(r, ss);
 
     // Switched branches: only rows from mx on are touched.
-    const int32 nsw = g_branch.SwitchCount(ss);
-    for (int32 k = 1; k <= nsw; ++k) {
-      const int32 br = g_branch.SwitchList(k, ss);
-      const f64 g = g_branch.GEQ(br, ss);
-      int32 a = g_branch.IET(br, ss);
-      int32 b = g_branch.IEF(br, ss);
-      if (a == 0) a = b;
-      if (b == 0) b = a;
-      if (a == b) {
-        if (a >= mx) Tat(a, a) += g;
-      } else {
-        if (a >= mx) {
-          Tat(a, a) += g;
-          Tat(a, b) -= g;
-        }
-        if (b >= mx) {
-          Tat(b, b) += g;
-          Tat(b, a) -= g;
-        }
-      }
-    }
+    stamp_switches(ss, mx, [&](int32 r, int32 c, f64 g) { Tat(r, c) += g; });
 
     if (g_mna.IdealBrCount(ss) > 0) MNA_PROCESS(ss);
     if (is_true(g_nodes.IdealSubsystem(ss))) IDLSRC(ss);
@@ -342,6 +325,7 @@ void ITRIANG(int32 ss) {
       // at the structural entries and on the diagonal: the sum takes those, in
       // the same order, without a pass over all of T.
       bool on_pattern = loaded_whole && !is_true(g_nodes.IdealSubsystem(ss));
+      const int32 nsw = g_branch.SwitchCount(ss);
       for (int32 k = 1; on_pattern && k <= nsw; ++k) {
         const int32 br = g_branch.SwitchList(k, ss);
         const int32 a = g_branch.IET(br, ss);
