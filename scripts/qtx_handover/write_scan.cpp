@@ -1,0 +1,714 @@
+// The QTX code's reads and writes of record fields, from clang's AST.
+//
+// Usage: qtx_write_scan QTX_SOURCE_DIR BUILD_DIR FILE...
+// Each FILE is an entry of BUILD_DIR/compile_commands.json (a source or a
+// unity batch of the build); only code spelled in a file under
+// QTX_SOURCE_DIR is looked at. One line a finding on standard output,
+// tab-separated:
+//   F  record field field_record   decl_file:line   a field (field_record:
+//                                                   its record type, or -)
+//   W  record field kind file:line function         a write of the field
+//   R  record field -    file:line function         a read of the field
+// Fields are named by the record that declares them, so a write through
+// any object of that record (a task's local copy, a reference, the block's
+// own record) counts. Kinds of write:
+//   assign, compound, incdec    assignments, compound assignments, ++ / --
+//   init                        an explicit element of a braced initialiser
+//   ref, ptr                    a non-const reference or pointer to the
+//                               field bound to a local or passed to a call
+//   memcpy                      a byte copy into the field (a record-typed
+//                               field: every field of it, see whole)
+//   put                         a typed store by the field's offsetof
+//   offset                      the field's offsetof taken elsewhere (a
+//                               table of offsets that code stores through)
+//   whole                       a byte copy into a record-typed field from
+//                               something other than a record: every field
+//                               of that record type
+//   clear                       memset / std::fill / a zeroing put: not a
+//                               producer (the value is the cleared start)
+// Whole-record copies (assignment, copy-initialisation, the record
+// accessors qtx_rec_get/put and the extension loads and stores) carry a
+// record's fields from one place to another and produce none of them.
+#include <clang/AST/ASTConsumer.h>
+#include <clang/AST/ASTContext.h>
+#include <clang/AST/ParentMapContext.h>
+#include <clang/AST/RecordLayout.h>
+#include <clang/AST/RecursiveASTVisitor.h>
+#include <clang/Frontend/CompilerInstance.h>
+#include <clang/Frontend/FrontendAction.h>
+#include <clang/Tooling/ArgumentsAdjusters.h>
+#include <clang/Tooling/CompilationDatabase.h>
+#include <clang/Tooling/Tooling.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace clang;
+
+namespace {
+
+std::string g_root;  // QTX source directory, with a trailing slash
+
+// Names of the calls whose arguments the scan reads by position.
+bool is_one_of(const std::string& n, std::initializer_list<const char*> names) {
+  for (const char* x : names)
+    if (n == x) return true;
+  return false;
+}
+
+class Scan : public RecursiveASTVisitor<Scan> {
+ public:
+  explicit Scan(ASTContext& c) : ctx_(c), sm_(c.getSourceManager()) {}
+  // Templates are read in their instantiations, where every member names
+  // its field (the accessors of the layout and the frame are skipped).
+  bool shouldVisitTemplateInstantiations() const { return true; }
+  bool shouldVisitImplicitCode() const { return false; }
+
+  bool TraverseFunctionDecl(FunctionDecl* f) { return traverse_fn(f, [&] { return RecursiveASTVisitor::TraverseFunctionDecl(f); }); }
+  bool TraverseCXXMethodDecl(CXXMethodDecl* f) {
+    return traverse_fn(f, [&] { return RecursiveASTVisitor::TraverseCXXMethodDecl(f); });
+  }
+
+  bool VisitFieldDecl(FieldDecl* fd) {
+    if (!in_root(fd->getLocation())) return true;
+    VisitFieldDeclInit(fd);
+    const RecordDecl* rd = fd->getParent();
+    if (rd->getName().empty()) return true;
+    std::printf("F\t%s\t%s\t%s\t%s\n", rd->getName().str().c_str(), fd->getName().str().c_str(),
+                record_of(fd->getType()).c_str(), where(fd->getLocation()).c_str());
+    return true;
+  }
+
+  bool VisitMemberExpr(MemberExpr* me) {
+    auto* fd = dyn_cast<FieldDecl>(me->getMemberDecl());
+    if (fd == nullptr || !in_root(me->getExprLoc()) || skipped_fn()) return true;
+    classify(fd, me);
+    return true;
+  }
+
+  bool VisitOffsetOfExpr(OffsetOfExpr* oe) {
+    if (!in_root(oe->getExprLoc()) || skipped_fn()) return true;
+    const FieldDecl* fd = nullptr;
+    for (unsigned i = 0; i < oe->getNumComponents(); ++i)
+      if (oe->getComponent(i).getKind() == OffsetOfNode::Field) fd = oe->getComponent(i).getField();
+    if (fd == nullptr || in_static_assert(oe)) return true;
+    // The call the offset goes into, through the arithmetic around it.
+    const Expr* e = oe;
+    const CallExpr* call = nullptr;
+    unsigned arg = 0;
+    for (int depth = 0; depth < 12 && call == nullptr; ++depth) {
+      auto ps = ctx_.getParents(*e);
+      if (ps.empty()) break;
+      if (const auto* ce = ps[0].get<CallExpr>()) {
+        call = ce;
+        for (unsigned i = 0; i < ce->getNumArgs(); ++i)
+          if (ce->getArg(i)->IgnoreParenImpCasts() == e->IgnoreParenImpCasts() || contains(ce->getArg(i), oe)) arg = i;
+        break;
+      }
+      const Expr* pe = ps[0].get<Expr>();
+      if (pe == nullptr) break;
+      e = pe;
+    }
+    const bool rec = !record_of(fd->getType()).empty() && record_of(fd->getType()) != "-";
+    std::string n = call != nullptr ? callee_name(call) : "";
+    if (n.empty()) {
+      emit('W', fd, "offset", oe);
+      emit('R', fd, "-", oe);
+    } else if (is_one_of(n, {"qtx_rec_field_put", "qtx_ext_field_put", "qtx_t3coef_put", "qtx_put", "qtx_work_put",
+                              "qtx_static_put", "qtx_rec_field_put_statics"})) {
+      // a typed store of the value's size from the field on
+      const Expr* v = call->getArg(call->getNumArgs() - 1);
+      // a record of the field's own type stored whole: carried, not produced
+      if (!(rec && record_of(v->getType()) == record_of(fd->getType())))
+        ranged_write(oe, call->getArg(arg), ctx_.getTypeSizeInChars(v->getType()).getQuantity(), "put", fd, rec);
+    } else if (is_one_of(n, {"qtx_rec_field_get", "qtx_ext_field_get", "qtx_t3coef_get", "qtx_get", "qtx_work_get",
+                              "qtx_static_get"})) {
+      if (!rec) emit('R', fd, "-", oe);
+    } else if (is_one_of(n, {"memcpy", "memmove"})) {
+      if (arg == 0) {
+        Expr::EvalResult len;
+        if (rec && call->getNumArgs() > 1 && same_record_source(call->getArg(1)->IgnoreParenImpCasts(), fd)) {
+          // a record of the field's own type copied whole: carried
+        } else if (call->getNumArgs() > 2 && call->getArg(2)->EvaluateAsInt(len, ctx_))
+          ranged_write(oe, call->getArg(0), len.Val.getInt().getExtValue(), "memcpy", fd, rec);
+        else if (!rec)
+          emit('W', fd, "memcpy", oe);
+      } else {
+        if (!rec) emit('R', fd, "-", oe);
+      }
+    } else if (is_one_of(n, {"memset"})) {
+      emit('W', fd, "clear", oe);
+    } else {
+      // an offset handed to other code: it may store or load through it
+      emit('W', fd, "offset", oe);
+      emit('R', fd, "-", oe);
+    }
+    return true;
+  }
+
+  // A constructor's member initialisers and the fields' default
+  // initialisers set the fields they name.
+  bool VisitCXXConstructorDecl(CXXConstructorDecl* cd) {
+    if (!in_root(cd->getLocation()) || !cd->hasBody()) return true;
+    for (const CXXCtorInitializer* ci : cd->inits())
+      if (ci->isWritten() && ci->getMember() != nullptr && !is_record(ci->getMember()))
+        emit('W', ci->getMember(), "init", ci->getInit());
+    return true;
+  }
+  bool VisitFieldDeclInit(FieldDecl* fd) {
+    if (fd->hasInClassInitializer() && in_root(fd->getLocation()) && !is_record(fd) && fd->getInClassInitializer() != nullptr)
+      emit('W', fd, "init", fd->getInClassInitializer());
+    return true;
+  }
+
+  bool VisitInitListExpr(InitListExpr* il) {
+    if (!in_root(il->getBeginLoc()) || skipped_fn()) return true;
+    // The visitor walks the written (syntactic) form; its semantic form
+    // holds one element a field.
+    if (!il->isSemanticForm()) il = il->getSemanticForm();
+    if (il == nullptr) return true;
+    const RecordDecl* rd = il->getType()->getAsRecordDecl();
+    if (rd == nullptr || rd->isUnion()) return true;
+    unsigned i = 0;
+    for (const FieldDecl* fd : rd->fields()) {
+      if (i >= il->getNumInits()) break;
+      const Expr* x = il->getInit(i++);
+      if (x == nullptr || isa<ImplicitValueInitExpr>(x)) continue;
+      if (!record_of(fd->getType()).empty() && record_of(fd->getType()) != "-") continue;  // its own list
+      emit('W', fd, "init", x);
+    }
+    return true;
+  }
+
+ private:
+  template <class F>
+  bool traverse_fn(FunctionDecl* f, F base) {
+    const std::string saved = fn_;
+    const bool saved_skip = skip_;
+    fn_ = f->getNameAsString();
+    // The typed accessors of the layout and the frame copy bytes for every
+    // record; their callers are what the scan reads.
+    const std::string file = sm_.getFilename(sm_.getFileLoc(f->getLocation())).str();
+    skip_ = file.size() > 14 && (file.compare(file.size() - 14, 14, "qtx_layout.hpp") == 0 ||
+                                 file.compare(file.size() - 13, 13, "qtx_frame.hpp") == 0);
+    const bool r = base();
+    fn_ = saved;
+    skip_ = saved_skip;
+    return r;
+  }
+  bool skipped_fn() const { return skip_; }
+
+  // A store of `size` bytes at an offsetof within its record (plus an
+  // index of a counted loop: offsetof(R, F) + k, k < N): every field of the
+  // record that the bytes meet is written.
+  void ranged_write(const OffsetOfExpr* oe, const Expr* arg, int64_t size, const char* kind, const FieldDecl* fd,
+                    bool rec) {
+    Expr::EvalResult r;
+    const RecordDecl* base = oe->getTypeSourceInfo()->getType()->getAsRecordDecl();
+    if (base == nullptr || !oe->EvaluateAsInt(r, ctx_) || size <= 0) {
+      if (!rec) emit('W', fd, kind, oe);
+      return;
+    }
+    int64_t lo = r.Val.getInt().getExtValue();
+    int64_t span = size;
+    // the loop index added to the offset
+    const VarDecl* var = nullptr;
+    int64_t stride = 1;
+    find_index(arg, oe, var, stride);
+    if (var != nullptr) {
+      int64_t n = 0;
+      if (!loop_count(arg, var, n)) {
+        std::printf("U\t%s\t%s\tindexed store of unknown extent\t%s\t%s\n", fd->getParent()->getName().str().c_str(),
+                    fd->getName().str().c_str(), where(oe->getExprLoc()).c_str(), fn_.c_str());
+        if (!rec) emit('W', fd, kind, oe);
+        return;
+      }
+      span = stride * (n - 1) + size;
+    }
+    std::vector<std::pair<const FieldDecl*, std::pair<int64_t, int64_t>>> ls;
+    leaves_of(base, 0, ls);
+    for (const auto& l : ls)
+      if (l.second.first < lo + span && lo < l.second.first + l.second.second) emit('W', l.first, kind, oe);
+  }
+  void leaves_of(const RecordDecl* rd, int64_t at,
+                 std::vector<std::pair<const FieldDecl*, std::pair<int64_t, int64_t>>>& out) {
+    if (rd->isInvalidDecl() || !rd->isCompleteDefinition()) return;
+    const ASTRecordLayout& lay = ctx_.getASTRecordLayout(rd);
+    unsigned i = 0;
+    for (const FieldDecl* f : rd->fields()) {
+      const int64_t off = at + static_cast<int64_t>(lay.getFieldOffset(i++) / 8);
+      QualType t = f->getType();
+      int64_t count = 1;
+      while (const ConstantArrayType* a = ctx_.getAsConstantArrayType(t)) {
+        count *= static_cast<int64_t>(a->getSize().getZExtValue());
+        t = a->getElementType();
+      }
+      if (const RecordDecl* sub = t->getAsRecordDecl()) {
+        const int64_t es = ctx_.getTypeSizeInChars(t).getQuantity();
+        for (int64_t k = 0; k < count; ++k) leaves_of(sub, off + k * es, out);
+      } else {
+        out.push_back({f, {off, ctx_.getTypeSizeInChars(f->getType()).getQuantity()}});
+      }
+    }
+  }
+  // A term `k` or `k * c` of the offset's sum that names a variable.
+  void find_index(const Expr* e, const Expr* skip, const VarDecl*& var, int64_t& stride) {
+    e = e->IgnoreParenImpCasts();
+    if (e == skip) return;
+    if (const auto* bo = dyn_cast<BinaryOperator>(e)) {
+      if (bo->getOpcode() == BO_Add) {
+        find_index(bo->getLHS(), skip, var, stride);
+        find_index(bo->getRHS(), skip, var, stride);
+        return;
+      }
+      if (bo->getOpcode() == BO_Mul) {
+        Expr::EvalResult c;
+        const Expr* l = bo->getLHS()->IgnoreParenImpCasts();
+        const Expr* r = bo->getRHS()->IgnoreParenImpCasts();
+        if (r->EvaluateAsInt(c, ctx_)) {
+          const VarDecl* v = nullptr;
+          int64_t s = 1;
+          find_index(l, skip, v, s);
+          if (v != nullptr) var = v, stride = s * c.Val.getInt().getExtValue();
+        } else if (l->EvaluateAsInt(c, ctx_)) {
+          const VarDecl* v = nullptr;
+          int64_t s = 1;
+          find_index(r, skip, v, s);
+          if (v != nullptr) var = v, stride = s * c.Val.getInt().getExtValue();
+        }
+        return;
+      }
+    }
+    if (const auto* dr = dyn_cast<DeclRefExpr>(e)) {
+      Expr::EvalResult c;
+      if (const auto* v = dyn_cast<VarDecl>(dr->getDecl()))
+        if (!e->EvaluateAsInt(c, ctx_) && v->getType()->isIntegerType()) var = v, stride = 1;
+    }
+  }
+  // The count of a loop `for (k = 0; k < N; ...)` around e over k.
+  bool loop_count(const Expr* e, const VarDecl* var, int64_t& n) {
+    DynTypedNode node = DynTypedNode::create(*e);
+    for (int depth = 0; depth < 30; ++depth) {
+      auto ps = ctx_.getParents(node);
+      if (ps.empty()) return false;
+      if (const auto* fs = ps[0].get<ForStmt>()) {
+        const auto* c = dyn_cast_or_null<BinaryOperator>(fs->getCond());
+        if (c != nullptr) {
+          const auto* l = dyn_cast<DeclRefExpr>(c->getLHS()->IgnoreParenImpCasts());
+          Expr::EvalResult r;
+          if (l != nullptr && l->getDecl() == var && c->getRHS()->EvaluateAsInt(r, ctx_)) {
+            const int64_t v = r.Val.getInt().getExtValue();
+            if (c->getOpcode() == BO_LT) n = v;
+            else if (c->getOpcode() == BO_LE) n = v + 1;
+            else return false;
+            return n > 0;
+          }
+        }
+      }
+      if (ps[0].get<FunctionDecl>() != nullptr) return false;
+      node = ps[0];
+    }
+    return false;
+  }
+
+  // A layout check (static_assert) names offsets and reads nothing.
+  bool in_static_assert(const Expr* e) {
+    DynTypedNode n = DynTypedNode::create(*e);
+    for (int depth = 0; depth < 40; ++depth) {
+      auto ps = ctx_.getParents(n);
+      if (ps.empty()) return false;
+      if (ps[0].get<StaticAssertDecl>() != nullptr) return true;
+      if (ps[0].get<FunctionDecl>() != nullptr) return false;
+      n = ps[0];
+    }
+    return false;
+  }
+
+  static bool contains(const Stmt* s, const Stmt* x) {
+    if (s == x) return true;
+    for (const Stmt* c : s->children())
+      if (c != nullptr && contains(c, x)) return true;
+    return false;
+  }
+
+  static std::string callee_name(const CallExpr* c) {
+    if (const FunctionDecl* f = c->getDirectCallee()) return f->getNameAsString();
+    if (const auto* ule = dyn_cast<UnresolvedLookupExpr>(c->getCallee()->IgnoreParenImpCasts()))
+      return ule->getName().getAsString();
+    return "";
+  }
+
+  // The record type of a field's type (through arrays), "-" for none.
+  static std::string record_of(QualType t) {
+    const Type* ty = t.getTypePtr();
+    while (const ArrayType* at = ty->getAsArrayTypeUnsafe()) ty = at->getElementType().getTypePtr();
+    if (const RecordDecl* rd = ty->getAsRecordDecl()) return rd->getName().str();
+    return "-";
+  }
+  static bool is_record(const FieldDecl* fd) { return record_of(fd->getType()) != "-"; }
+
+  bool in_root(SourceLocation loc) const {
+    if (loc.isInvalid()) return false;
+    const std::string f = sm_.getFilename(sm_.getFileLoc(loc)).str();
+    return f.compare(0, g_root.size(), g_root) == 0;
+  }
+  std::string where(SourceLocation loc) const {
+    const SourceLocation l = sm_.getFileLoc(loc);
+    std::string f = sm_.getFilename(l).str();
+    if (f.compare(0, g_root.size(), g_root) == 0) f = f.substr(g_root.size());
+    return f + ":" + std::to_string(sm_.getSpellingLineNumber(l));
+  }
+
+  void emit(char what, const FieldDecl* fd, const char* kind, const Expr* at) {
+    const RecordDecl* rd = fd->getParent();
+    if (rd->getName().empty()) return;
+    // A record-typed field is carried whole; its own fields are what count
+    // (a byte copy into it from elsewhere writes them all: "whole").
+    if (is_record(fd) && std::string(kind) != "whole") return;
+    std::printf("%c\t%s\t%s\t%s\t%s\t%s\n", what, rd->getName().str().c_str(), fd->getName().str().c_str(), kind,
+                where(at->getExprLoc()).c_str(), fn_.empty() ? "-" : fn_.c_str());
+  }
+
+  const Expr* parent_expr(const Expr* e, const Stmt** stmt = nullptr, const Decl** decl = nullptr) {
+    auto ps = ctx_.getParents(*e);
+    if (ps.empty()) return nullptr;
+    if (stmt != nullptr) *stmt = ps[0].get<Stmt>();
+    if (decl != nullptr) *decl = ps[0].get<Decl>();
+    return ps[0].get<Expr>();
+  }
+
+  // What the code does with a pointer to (or an array decay of) the field
+  // at e: a write when it goes where a non-const pointer goes.
+  void pointer_use(const FieldDecl* fd, const Expr* e, const Expr* at) {
+    for (int depth = 0; depth < 8; ++depth) {
+      const Decl* d = nullptr;
+      const Expr* p = parent_expr(e, nullptr, &d);
+      if (p == nullptr) {
+        if (const auto* vd = dyn_cast_or_null<VarDecl>(d)) {
+          const QualType t = vd->getType();
+          const bool cst = t->isPointerType() && t->getPointeeType().isConstQualified();
+          emit(cst ? 'R' : 'W', fd, cst ? "-" : "ptr", at);
+          if (!cst) emit('R', fd, "-", at);
+          return;
+        }
+        emit('R', fd, "-", at);
+        return;
+      }
+      if (isa<ParenExpr>(p) || isa<ImplicitCastExpr>(p) || isa<CStyleCastExpr>(p) || isa<CXXReinterpretCastExpr>(p) ||
+          isa<CXXStaticCastExpr>(p) || isa<CXXConstCastExpr>(p)) {
+        // A cast to a pointer to const is a read; the cast itself goes on.
+        if (const auto* ce = dyn_cast<CastExpr>(p)) {
+          if (ce->getType()->isPointerType() && ce->getType()->getPointeeType().isConstQualified() &&
+              !ce->getType()->getPointeeType()->isVoidType()) {
+            emit('R', fd, "-", at);
+            return;
+          }
+        }
+        e = p;
+        continue;
+      }
+      if (const auto* bo = dyn_cast<BinaryOperator>(p)) {
+        if (bo->isAdditiveOp()) {
+          e = p;
+          continue;
+        }
+        emit('R', fd, "-", at);
+        return;
+      }
+      if (const auto* ce = dyn_cast<CallExpr>(p)) {
+        call_arg(fd, ce, e, at, true);
+        return;
+      }
+      if (isa<InitListExpr>(p)) {
+        // an element of a table of pointers: non-const ones write
+        const QualType t = e->getType();
+        const bool cst = t->isPointerType() && t->getPointeeType().isConstQualified();
+        emit(cst ? 'R' : 'W', fd, cst ? "-" : "ptr", at);
+        if (!cst) emit('R', fd, "-", at);
+        return;
+      }
+      if (isa<ArraySubscriptExpr>(p) || isa<UnaryOperator>(p)) {
+        // *(&x.F) or (&x.F)[i]: the element's own use decides
+        const Expr* q = p;
+        lvalue_use(fd, q, at);
+        return;
+      }
+      emit('R', fd, "-", at);
+      return;
+    }
+    emit('R', fd, "-", at);
+  }
+
+  // A field (or its pointer) as argument of a call.
+  void call_arg(const FieldDecl* fd, const CallExpr* ce, const Expr* e, const Expr* at, bool pointer) {
+    unsigned idx = 0;
+    bool found = false;
+    for (unsigned i = 0; i < ce->getNumArgs(); ++i)
+      if (ce->getArg(i) == e || ce->getArg(i)->IgnoreParenImpCasts() == e->IgnoreParenImpCasts()) {
+        idx = i;
+        found = true;
+      }
+    const std::string n = callee_name(ce);
+    if (!found || (is_record(fd) && !is_one_of(n, {"memcpy", "memmove", "memset", "begin", "end", "data", "fill",
+                                                      "fill_n", "copy", "copy_n"}))) {
+      // a record-typed field handed on whole: the callee's own accesses
+      // of its fields count
+      if (!is_record(fd)) emit('R', fd, "-", at);
+      return;
+    }
+    if (is_one_of(n, {"memcpy", "memmove"})) {
+      if (idx == 0) {
+        if (is_record(fd)) {
+          // a copy into a record-typed field: from a record of its type it
+          // carries fields, from anything else it writes every one
+          const Expr* src = ce->getNumArgs() > 1 ? ce->getArg(1)->IgnoreParenImpCasts() : nullptr;
+          if (src != nullptr && !same_record_source(src, fd)) emit('W', fd, "whole", at);
+        } else {
+          emit('W', fd, "memcpy", at);
+        }
+      } else {
+        emit('R', fd, "-", at);
+      }
+      return;
+    }
+    if (is_one_of(n, {"memset"})) {
+      emit('W', fd, "clear", at);
+      return;
+    }
+    if (is_one_of(n, {"begin", "end", "data"})) {
+      // std::begin(x.F) in std::fill / std::copy: the outer call decides
+      const Expr* p = parent_expr(ce);
+      while (p != nullptr && (isa<ImplicitCastExpr>(p) || isa<ParenExpr>(p) || isa<MaterializeTemporaryExpr>(p) ||
+                              isa<CXXBindTemporaryExpr>(p)))
+        p = parent_expr(p);
+      if (const auto* outer = dyn_cast_or_null<CallExpr>(p)) {
+        const std::string on = callee_name(outer);
+        if (is_one_of(on, {"fill", "fill_n"})) {
+          emit('W', fd, "clear", at);
+          return;
+        }
+        if (is_one_of(on, {"copy", "copy_n", "copy_backward", "transform"})) {
+          unsigned k = 0;
+          for (unsigned i = 0; i < outer->getNumArgs(); ++i)
+            if (contains(outer->getArg(i), ce)) k = i;
+          if (k + 1 == outer->getNumArgs()) emit('W', fd, "memcpy", at);
+          else emit('R', fd, "-", at);
+          return;
+        }
+        call_arg(fd, outer, ce, at, true);
+        return;
+      }
+      emit('R', fd, "-", at);
+      return;
+    }
+    if (is_one_of(n, {"fill", "fill_n"})) {
+      emit(idx == 0 ? 'W' : 'R', fd, idx == 0 ? "clear" : "-", at);
+      return;
+    }
+    if (is_one_of(n, {"copy", "copy_n"})) {
+      if (idx + 1 == ce->getNumArgs()) emit('W', fd, "memcpy", at);
+      else emit('R', fd, "-", at);
+      return;
+    }
+    // The parameter's type: a reference or pointer to non-const writes.
+    QualType pt;
+    if (const FunctionDecl* f = ce->getDirectCallee()) {
+      unsigned pi = idx;
+      if (isa<CXXOperatorCallExpr>(ce) && isa<CXXMethodDecl>(f)) {
+        if (pi == 0) {  // the object of a member operator
+          emit('R', fd, "-", at);
+          return;
+        }
+        --pi;
+      }
+      if (pi < f->getNumParams()) pt = f->getParamDecl(pi)->getType();
+    }
+    if (pt.isNull()) {
+      emit('R', fd, "-", at);
+      return;
+    }
+    const bool wr = (pt->isReferenceType() && !pt.getNonReferenceType().isConstQualified()) ||
+                    (pointer && pt->isPointerType() && !pt->getPointeeType().isConstQualified());
+    if (wr && !is_record(fd)) {
+      emit('W', fd, pt->isReferenceType() ? "ref" : "ptr", at);
+      emit('R', fd, "-", at);
+    } else if (!is_record(fd)) {
+      emit('R', fd, "-", at);
+    }
+  }
+
+  // A memcpy source that is a record of the field's record type (a carry).
+  bool same_record_source(const Expr* src, const FieldDecl* fd) {
+    const std::string want = record_of(fd->getType());
+    const Expr* s = src->IgnoreParenImpCasts();
+    if (const auto* uo = dyn_cast<UnaryOperator>(s))
+      if (uo->getOpcode() == UO_AddrOf) s = uo->getSubExpr()->IgnoreParenImpCasts();
+    return record_of(s->getType()) == want;
+  }
+
+  // The use of an lvalue of the field (or of an element of it).
+  void lvalue_use(const FieldDecl* fd, const Expr* e, const Expr* at) {
+    for (int depth = 0; depth < 10; ++depth) {
+      const Decl* d = nullptr;
+      const Stmt* st = nullptr;
+      const Expr* p = parent_expr(e, &st, &d);
+      if (p == nullptr) {
+        if (const auto* vd = dyn_cast_or_null<VarDecl>(d)) {
+          const QualType t = vd->getType();
+          if (t->isReferenceType() && !t.getNonReferenceType().isConstQualified()) {
+            if (!is_record(fd)) {
+              emit('W', fd, "ref", at);
+              emit('R', fd, "-", at);
+            }
+            return;
+          }
+        }
+        if (!is_record(fd)) emit('R', fd, "-", at);
+        return;
+      }
+      if (isa<ParenExpr>(p)) {
+        e = p;
+        continue;
+      }
+      if (const auto* ic = dyn_cast<ImplicitCastExpr>(p)) {
+        if (ic->getCastKind() == CK_ArrayToPointerDecay) {
+          pointer_use(fd, ic, at);
+          return;
+        }
+        if (ic->getCastKind() == CK_NoOp || ic->getCastKind() == CK_UncheckedDerivedToBase ||
+            ic->getCastKind() == CK_DerivedToBase) {
+          e = p;
+          continue;
+        }
+        if (!is_record(fd)) emit('R', fd, "-", at);  // lvalue-to-rvalue and the like
+        return;
+      }
+      if (const auto* as = dyn_cast<ArraySubscriptExpr>(p)) {
+        if (as->getBase()->IgnoreParenImpCasts() == e->IgnoreParenImpCasts() || contains(as->getBase(), e)) {
+          e = p;
+          continue;
+        }
+        if (!is_record(fd)) emit('R', fd, "-", at);  // used as an index
+        return;
+      }
+      if (isa<MemberExpr>(p)) return;  // a path into it: the inner field counts
+      if (const auto* bo = dyn_cast<BinaryOperator>(p)) {
+        const bool lhs = bo->getLHS()->IgnoreParens() == e->IgnoreParens();
+        if (lhs && bo->isAssignmentOp()) {
+          if (is_record(fd)) return;  // a whole record carried
+          if (isa<CompoundAssignOperator>(bo)) {
+            emit('W', fd, "compound", at);
+            emit('R', fd, "-", at);
+          } else {
+            emit('W', fd, "assign", at);
+          }
+          return;
+        }
+        if (bo->getOpcode() == BO_Comma && !lhs) {
+          e = p;
+          continue;
+        }
+        if (!is_record(fd)) emit('R', fd, "-", at);
+        return;
+      }
+      if (const auto* uo = dyn_cast<UnaryOperator>(p)) {
+        if (uo->isIncrementDecrementOp()) {
+          emit('W', fd, "incdec", at);
+          emit('R', fd, "-", at);
+          return;
+        }
+        if (uo->getOpcode() == UO_AddrOf) {
+          pointer_use(fd, uo, at);
+          return;
+        }
+        if (!is_record(fd)) emit('R', fd, "-", at);
+        return;
+      }
+      if (const auto* co = dyn_cast<ConditionalOperator>(p)) {
+        if (co->getCond() != e) {
+          e = p;
+          continue;
+        }
+        emit('R', fd, "-", at);
+        return;
+      }
+      if (const auto* ce = dyn_cast<CallExpr>(p)) {
+        call_arg(fd, ce, e, at, false);
+        return;
+      }
+      if (isa<MaterializeTemporaryExpr>(p)) {
+        e = p;
+        continue;
+      }
+      if (isa<CXXConstructExpr>(p) || isa<InitListExpr>(p) || isa<CXXTypeidExpr>(p)) {
+        if (!is_record(fd)) emit('R', fd, "-", at);
+        return;
+      }
+      if (isa<UnaryExprOrTypeTraitExpr>(p) || isa<DecltypeType>(p->getType().getTypePtr())) return;  // sizeof
+      if (!is_record(fd)) emit('R', fd, "-", at);
+      return;
+    }
+    if (!is_record(fd)) emit('R', fd, "-", at);
+  }
+
+  void classify(const FieldDecl* fd, const MemberExpr* me) { lvalue_use(fd, me, me); }
+
+  ASTContext& ctx_;
+  SourceManager& sm_;
+  std::string fn_;
+  bool skip_ = false;
+};
+
+class Consumer : public ASTConsumer {
+ public:
+  void HandleTranslationUnit(ASTContext& c) override {
+    Scan s(c);
+    s.TraverseDecl(c.getTranslationUnitDecl());
+  }
+};
+
+class Action : public ASTFrontendAction {
+ public:
+  std::unique_ptr<ASTConsumer> CreateASTConsumer(CompilerInstance&, llvm::StringRef) override {
+    return std::make_unique<Consumer>();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: qtx_write_scan QTX_SOURCE_DIR BUILD_DIR FILE...\n");
+    return 2;
+  }
+  g_root = argv[1];
+  if (g_root.back() != '/') g_root += '/';
+  std::string err;
+  auto db = tooling::CompilationDatabase::loadFromDirectory(argv[2], err);
+  if (!db) {
+    std::fprintf(stderr, "qtx_write_scan: %s\n", err.c_str());
+    return 2;
+  }
+  std::vector<std::string> files(argv + 3, argv + argc);
+  tooling::ClangTool tool(*db, files);
+  // g++'s own options that clang does not take, and no object output.
+  tooling::ArgumentsAdjuster strip = [](const tooling::CommandLineArguments& args, llvm::StringRef) {
+    tooling::CommandLineArguments out;
+    for (const std::string& a : args) {
+      if (a.rfind("-flto", 0) == 0 || a == "-ffat-lto-objects" || a == "-fno-semantic-interposition" ||
+          a.rfind("-W", 0) == 0 || a.rfind("-O", 0) == 0 || a.rfind("-fsanitize", 0) == 0)
+        continue;
+      out.push_back(a);
+    }
+    out.push_back("-w");
+    return out;
+  };
+  tool.appendArgumentsAdjuster(tooling::getClangStripOutputAdjuster());
+  tool.appendArgumentsAdjuster(strip);
+  tool.appendArgumentsAdjuster(tooling::getInsertArgumentAdjuster("-resource-dir=" KORVA_CLANG_RESOURCE_DIR,
+                                                                  tooling::ArgumentInsertPosition::END));
+  tool.appendArgumentsAdjuster(tooling::getInsertArgumentAdjuster("-fsyntax-only", tooling::ArgumentInsertPosition::END));
+  return tool.run(tooling::newFrontendActionFactory<Action>().get());
+}
