@@ -218,11 +218,25 @@ def write(build, jobs):
             return m.group(0)
         w = files(k) if k in prod else 'no writer in the code'
         line = m.group(0)[:m.start(2) - m.start(0)] + c_str(w) + m.group(0)[m.end(2) - m.start(0):]
-        # a task supplier named by the folder of the code that writes it
-        tasks = {TASK_OF.get(x[1].split('/')[0]) for x in prod.get(k, ())} - {None}
-        sm = re.search(r'QtxSupply::(Fast|GriMng|OpChart|Task2|Task3),', line)
-        if sm and len(tasks) == 1:
-            line = line[:sm.start(1)] + tasks.pop() + line[sm.end(1):]
+        # The supplier: Pending when no code writes the field (a zero
+        # start stays one: the start value it reads); a field
+        # that code writes is supplied by the task whose folder holds the
+        # code (one that the hand-over run never saw written is marked not
+        # reached); the kinds Frame, SetUp and ZeroStart stay.
+        tasks = sorted({TASK_OF.get(x[1].split('/')[0]) for x in prod.get(k, ())} - {None})
+        sm = re.search(r'QtxSupply::(\w+), (true|false),', line)
+        if sm:
+            sup, reached = sm.group(1), sm.group(2)
+            if k not in prod:
+                # read before anything writes it stays a zero start (its
+                # start value); otherwise it only keeps what it starts with
+                if sup != 'ZeroStart':
+                    sup, reached = 'Pending', 'true'
+            elif sup == 'Pending':
+                sup, reached = (tasks[0] if tasks else 'SetUp'), 'false'
+            elif sup in TASK_OF.values() and len(tasks) == 1:
+                sup = tasks[0]
+            line = line[:sm.start(1)] + sup + ', ' + reached + line[sm.end(2):]
         return line
 
     text = re.sub(r'^    \{"([^"]+)", [^\n]*, (?:true|false), "([^"]*)"\},$', entry, text, flags=re.M)
