@@ -361,6 +361,29 @@ class Scan : public RecursiveASTVisitor<Scan> {
     return f + ":" + std::to_string(sm_.getSpellingLineNumber(l));
   }
 
+  // The type that element e of a braced list initialises: the array's
+  // element type or the record's field at e's place.
+  QualType init_target(const InitListExpr* il, const Expr* e) {
+    const InitListExpr* syn = il->isSyntacticForm() ? il : il->getSyntacticForm();
+    if (syn == nullptr) syn = il;
+    unsigned idx = 0;
+    bool found = false;
+    for (unsigned i = 0; i < syn->getNumInits(); ++i)
+      if (syn->getInit(i) != nullptr && syn->getInit(i)->IgnoreParenImpCasts() == e->IgnoreParenImpCasts()) {
+        idx = i;
+        found = true;
+      }
+    if (!found) return QualType();
+    const QualType lt = il->getType();
+    if (const ArrayType* at = lt->getAsArrayTypeUnsafe()) return at->getElementType();
+    if (const RecordDecl* rd = lt->getAsRecordDecl()) {
+      unsigned i = 0;
+      for (const FieldDecl* f : rd->fields())
+        if (i++ == idx) return f->getType();
+    }
+    return QualType();
+  }
+
   void emit(char what, const FieldDecl* fd, const char* kind, const Expr* at) {
     const RecordDecl* rd = fd->getParent();
     if (rd->getName().empty()) return;
@@ -430,9 +453,26 @@ class Scan : public RecursiveASTVisitor<Scan> {
         return;
       }
       if (isa<ArraySubscriptExpr>(p) || isa<UnaryOperator>(p)) {
-        // *(&x.F) or (&x.F)[i]: the element's own use decides
+        // *(&x.F) or (&x.F)[i]: the element's own use decides; with the
+        // index of a counted loop, (&x.F)[k], k < N, reaches the fields
+        // after F that its N elements cover.
         const Expr* q = p;
         lvalue_use(fd, q, at);
+        if (const auto* as = dyn_cast<ArraySubscriptExpr>(p)) {
+          const VarDecl* var = nullptr;
+          int64_t stride = 1, n = 0;
+          find_index(as->getIdx(), nullptr, var, stride);
+          const RecordDecl* rd = fd->getParent();
+          if (var != nullptr && stride == 1 && loop_count(as, var, n) && n > 1 && rd->isCompleteDefinition()) {
+            const ASTRecordLayout& lay = ctx_.getASTRecordLayout(rd);
+            const int64_t es = ctx_.getTypeSizeInChars(as->getType()).getQuantity();
+            const int64_t lo = static_cast<int64_t>(lay.getFieldOffset(fd->getFieldIndex()) / 8);
+            for (const FieldDecl* f : rd->fields()) {
+              const int64_t fo = static_cast<int64_t>(lay.getFieldOffset(f->getFieldIndex()) / 8);
+              if (f != fd && fo > lo && fo < lo + n * es && !is_record(f)) lvalue_use(f, q, at);
+            }
+          }
+        }
         return;
       }
       emit('R', fd, "-", at);
@@ -642,7 +682,18 @@ class Scan : public RecursiveASTVisitor<Scan> {
         e = p;
         continue;
       }
-      if (isa<CXXConstructExpr>(p) || isa<InitListExpr>(p) || isa<CXXTypeidExpr>(p)) {
+      if (const auto* il = dyn_cast<InitListExpr>(p)) {
+        // An element of a braced list (the written form holds the field
+        // itself): a non-const reference or pointer it initialises writes.
+        const QualType t = init_target(il, e);
+        const bool wr = !t.isNull() && ((t->isReferenceType() && !t.getNonReferenceType().isConstQualified()) ||
+                                        (t->isPointerType() && !t->getPointeeType().isConstQualified() &&
+                                         e->getType()->isArrayType()));
+        if (wr) emit('W', fd, t->isReferenceType() ? "ref" : "ptr", at);
+        if (!is_record(fd)) emit('R', fd, "-", at);
+        return;
+      }
+      if (isa<CXXConstructExpr>(p) || isa<CXXTypeidExpr>(p)) {
         if (!is_record(fd)) emit('R', fd, "-", at);
         return;
       }

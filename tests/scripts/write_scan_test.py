@@ -36,7 +36,8 @@ kinds = {k: sorted({w[0] for w in v}) for k, v in prod.items()}
 want = {
     ('Rec', 'ByAssign'): ['assign'], ('Rec', 'ByCompound'): ['compound'], ('Rec', 'ByIncrement'): ['incdec'],
     ('Rec', 'ByMemcpy'): ['memcpy'], ('Rec', 'ByRef'): ['ref'], ('Rec', 'ByPtr'): ['ptr'],
-    ('Rec', 'ByPtrTable'): ['ptr'], ('Rec', 'ByPut'): ['put'], ('Rec', 'ByLoop'): ['put'],
+    ('Rec', 'ByPtrTable'): ['ptr'], ('Rec', 'ByRowTable'): ['ptr'],
+    ('Rec', 'First'): ['assign'], ('Rec', 'ThroughFirst1'): ['assign'], ('Rec', 'ThroughFirst2'): ['assign'], ('Rec', 'ByPut'): ['put'], ('Rec', 'ByLoop'): ['put'],
     ('Rec', 'ByInit'): ['init'], ('Inner', 'ByWholeCopy'): ['whole'], ('Inner', 'Other'): ['whole'],
 }
 fail = []

@@ -16,6 +16,8 @@ struct Rec {
   float ByRef;
   float ByPtr;
   float ByPtrTable;
+  float ByRowTable[2];  // an array bound to a table of non-const pointers
+  uint8_t First, ThroughFirst1, ThroughFirst2;  // (&First)[k] in a counted loop
   float ByPut[3];  // a typed store of three floats at the first one's offset
   uint8_t ByLoop[3];  // an indexed store in a counted loop
   float ByInit;
@@ -42,6 +44,9 @@ float step(Rec& r, unsigned char* area, const unsigned char* bytes, const float*
   set_ptr(&r.ByPtr);
   float* table[1] = {&r.ByPtrTable};
   *table[0] = 3.0f;
+  float* rows[1] = {r.ByRowTable};
+  rows[0][1] = 4.0f;
+  for (int k = 0; k < 3; ++k) (&r.First)[k] = static_cast<uint8_t>(k);
   const float three[3] = {1.0f, 2.0f, 3.0f};
   qtx_put(area, offsetof(Rec, ByPut), three);
   for (int k = 0; k < 3; ++k) qtx_put(area, offsetof(Rec, ByLoop) + k, static_cast<uint8_t>(k));
@@ -50,6 +55,6 @@ float step(Rec& r, unsigned char* area, const unsigned char* bytes, const float*
   r.CopiedIn = r.In;
   const Rec fresh{.ByInit = 5.0f};
   return fresh.ByInit + r.OnlyRead + r.OnlyCleared + get_ref(r.ByConstRef) + r.ByAssign + r.ByCompound +
-         r.ByMemcpy[0] + r.ByRef + r.ByPtr + r.ByPtrTable + r.ByPut[2] + r.ByLoop[2] + r.In.ByWholeCopy +
+         r.ByMemcpy[0] + r.ByRef + r.ByPtr + r.ByPtrTable + r.ByRowTable[1] + r.ThroughFirst2 + r.ByPut[2] + r.ByLoop[2] + r.In.ByWholeCopy +
          r.CopiedIn.Other + static_cast<float>(r.ByIncrement);
 }
