@@ -663,8 +663,9 @@ void expect_feed_in(const CaseRun& r) {
 // in the same frame, 1.5 (vd id + vq iq) and 1.5 (vq id - vd iq), within
 // 1 % of the rating (the switch's meters lag the unsmoothed monitors while
 // group 2's current rises; group 1's agree within 0.2 %): the loop has
-// frozen its frequency in the dip (its supervision chart freezes it below
-// 0.75 of the rated voltage), so its
+// frozen its frequency in the dip (its supervision chart freezes it when
+// the voltage falls below 0.6 of the rated voltage, here for a step at the
+// fault's start, and keeps it frozen below 0.75), so its
 // frame keeps the angle of before the fault, and the fault's phase jump
 // turns the voltage against it (4 to 7 degrees: the loop's q voltage), so
 // the active current at the terminals reads about 0.78 of the d current.
