@@ -52,6 +52,7 @@ enum Channel {
   kP1pu = 28,        // Main: unit group 1's reported active power
   kMardoFirst = 110,  // Mardo: first channel
   kMonIdG2 = 325,    // QT_Scope of unit group 2: monitor 6, the grid current's d part (pu of the rated peak)
+  kMonIqG2 = 327,    // QT_Scope of unit group 2: the grid current's q part in the controller's frame (pu of the rated peak)
   kMonVdG2 = 330,    // QT_Scope of unit group 2: monitor 11, the grid loop's d voltage (pu of the rated phase peak)
   kMonHzG2 = 335,    // QT_Scope of unit group 2: monitor 10, the grid loop's frequency (Hz)
   kG2P = 305,        // QT_Scope of unit group 2: active power through its main switch A (MW, into the unit)
@@ -59,6 +60,11 @@ enum Channel {
   kDcLink2 = 307,    // QT_Scope of unit group 2: DC-link voltage (kV)
   kState2 = 314,     // QT_Scope of unit group 2: operating status code
   kMonIdG1 = 381,    // QT_Scope of unit group 1: monitor 6
+  kMonIqG1 = 383,    // QT_Scope of unit group 1: the grid current's q part
+  kMonInvVdG2 = 339,  // QT_Scope of unit group 2: monitor 27, the inverter loop's d voltage (pu of the rated phase peak)
+  kMonInvVqG2 = 340,  // QT_Scope of unit group 2: monitor 28, the inverter loop's q voltage
+  kMonInvVdG1 = 395,  // QT_Scope of unit group 1: monitor 27
+  kMonInvVqG1 = 396,  // QT_Scope of unit group 1: monitor 28
   kMonVdG1 = 386,    // QT_Scope of unit group 1: monitor 11
   kMonHzG1 = 391,    // QT_Scope of unit group 1: monitor 10
   kG1P = 361,        // QT_Scope of unit group 1: active power through its main switch A (MW, into the unit)
@@ -581,9 +587,32 @@ void expect_unit_meters(const CaseRun& r) {
 // through Mardo's loops at the connection. Each DC link stands at its
 // source's 1.3 kV less the drop of the DC current on the source's
 // 0.025 ohm.
+//
+// From feed-in (97) the unit of group 1 raises its active power at the
+// active-power ramp, WGra x VARtg per second (WGra 1 per second from the
+// model's finishing step, which the configuration files leave; 4200 kVA):
+// over any 0.1 s its power at the LV terminals rises by no more than that
+// ramp's 0.42 MW, within 5 % (the current controller first lags the
+// ramp's start and then makes it up: 4.3 MW/s at most), and it never
+// runs above its set point to the model by more than 1 % of the rating.
 void expect_feed_in(const CaseRun& r) {
   constexpr int kIdc1 = 365;
   if (kFinish < 5.0) return;
+  {
+    constexpr double kRamp = 1.0 * 4200.0 / 1000.0, kWindow = 0.1;  // MW/s, s
+    double feed = NAN;
+    for (const auto& row : r.rows)
+      if (std::isnan(feed) && row[kState1] == kGriFeed) feed = row[0];
+    ASSERT_GT(feed, 3.0);
+    double steepest = -INFINITY, over = -INFINITY;
+    for (double t = feed; t + kWindow < 4.99; t += 0.005) {
+      steepest = std::max(steepest, (r.value(t + kWindow, kPM1) - r.value(t, kPM1)) / kWindow);
+      if (t > feed + 0.05) over = std::max(over, r.value(t, kPM1) - r.value(t, kPspUnit1) / 1000.0);
+    }
+    EXPECT_LT(steepest, 1.05 * kRamp) << "the active power's rise after feed-in (MW/s)";
+    EXPECT_GT(steepest, 0.9 * kRamp) << "the active power rises at its ramp";
+    EXPECT_LT(over, 0.01 * 4.2) << "the active power above its set point (MW)";
+  }
   const double t = 4.99;
   const double unit1 = r.value(t, kPspG1) * 4200.0 / 1000.0;                         // MW
   const double unit2 = std::max(r.value(t, kPspG2) * 4200.0, 0.002 * 4200.0) / 1000.0;  // MW
@@ -604,29 +633,44 @@ void expect_feed_in(const CaseRun& r) {
 // file's ride-through set: Frt_LoGra1 (the k-factor) times the dip below
 // the rated voltage (Frt_LoVolRef1 = 1), in per unit of the rated current
 // (3899 A rms of the units' rating, model 04101/14101), less its q current
-// before the fault (the q current counts the other way round: an export
-// of reactive power is a negative q current). The controller forms that
-// set-point on the rated current's amplitude, the base of its dq (peak)
-// currents, so the unit's reactive current at its LV terminals (meter M1
-// or M6: Q over sqrt(3) V, its filter capacitors in the circuit and
-// compensated) is (k x dip - q before) x 3899 A within 3 %. Once the
-// voltage is back the reactive current is back at its level before the
-// fault within 80 ms.
+// before the fault. The controller forms these currents in its own dq frame
+// (peak values on the rated current's amplitude, the scope's monitors of
+// the grid current; the q current counts the other way round there: an
+// export of reactive power is a negative q current), and its "q current
+// before the fault" is its pre-fault reference, a 60 s filter of the
+// measured q current that the loop starts from 0 when it locks: after the
+// 2 s of feed-in before the fault it holds only a few % of that current.
+// So the unit's reactive current lies between (k x dip - q before) x 3899 A
+// and k x dip x 3899 A, each with 3 % (the unit of group 1: 0.72 against
+// the rule's 0.70 and the 0.726 of k x dip; the current controller follows
+// the q set-point within 1.3 %). Means over a 50 Hz period (the monitors
+// are unsmoothed). Once the voltage is back the reactive current at the
+// LV terminals is back at its level before the fault within 80 ms.
 //
 // The active current is not cut: the set's current limit, the rated current
 // as a dq peak current (sqrt(2) x 3899 A), leaves the d current its
 // set-point beside the dip's reactive current (k x dip x sqrt(2) x 3899 A,
-// peak). The controller forms that set-point from the set point in kW and
-// the voltage before the dip, P / (1.5 x the phase peak voltage), and holds
-// it through the dip. At the LV terminals the d and q currents of the dip
-// are those of the controller's frame turned by the frame's angle against
-// the terminal voltage after the fault's phase jump (some 7 degrees: the
-// active current there reads about 0.76 of its value before the fault, the
-// reactive one that much more), so the current's magnitude shows that the
-// active current is held: it is that of the active current before the
-// fault beside the dip's reactive current, within 4 %. The return ramp of
-// Frt_AmpDGra, which raises a d current that the limit cut, does not come
-// into play: once the voltage is
+// peak), and the ride-through's d limit (Frt_AmpDLim, 2 of the peak rated
+// current by default) lies far above it. The controller forms the d set-point from the set
+// point in kW and the voltage before the dip, P / (1.5 x the phase peak
+// voltage), and holds it through the dip; group 1's set point holds (Mardo's
+// holds), so its d current in the controller's frame stays within 5 % of its
+// value before the fault (the current controller's d current runs 2-4 %
+// below the held set-point in the dip), and group 2's, whose set point Mardo
+// raises in the dip, has reached its set point's current within 3 % at the
+// dip's end. At the main switch (G1P, G1Q: counted into the unit) the
+// powers are those of the frame's currents on the inverter loop's voltages
+// in the same frame, 1.5 (vd id + vq iq) and 1.5 (vq id - vd iq), within
+// 1 % of the rating (the switch's meters lag the unsmoothed monitors while
+// group 2's current rises; group 1's agree within 0.2 %): the loop has
+// frozen its frequency in the dip (its supervision chart freezes it when
+// the voltage falls below 0.6 of the rated voltage, here for a step at the
+// fault's start, and keeps it frozen below 0.75), so its
+// frame keeps the angle of before the fault, and the fault's phase jump
+// turns the voltage against it (4 to 7 degrees: the loop's q voltage), so
+// the active current at the terminals reads about 0.78 of the d current.
+// The return ramp of Frt_AmpDGra, which raises a d current that the limit
+// cut, does not come into play: once the voltage is
 // back the active current returns as fast as the current controller
 // follows the voltage's return, and within 0.1 s of the fault's end it
 // reaches 90 % of the set point's current (the controller then still
@@ -644,12 +688,30 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
     EXPECT_EQ(r.value(kFinish, state), kGriFeed) << "channel " << state;
   }
   constexpr double kAmpRtg = 3899.0, kVolRtg = 630.0;
+  const double kVA = std::sqrt(3.0) * kVolRtg * kAmpRtg * 1e-6;  // MVA: 1.5 x the peak values' product
   struct Unit {
     const char* cfg;
-    int p, q, v;  // meter M1 or M6: MW, Mvar, pu of 630 V
-    int psp;      // the active-power set point to the model (kW)
+    int p, q, v;        // meter M1 or M6: MW, Mvar, pu of 630 V
+    int psp;            // the active-power set point to the model (kW)
+    int id, iq;         // the grid current in the controller's frame (pu of the rated peak)
+    int vd, vq;         // the inverter loop's voltage in that frame (pu of the rated phase peak)
+    int sw_p, sw_q;     // the powers through the main switch A (MW, Mvar, into the unit)
+    bool held;          // its set point holds through the dip
   };
-  const Unit units[] = {{"CfgFile51.txt", kPM1, kQM1, kVM1, kPspUnit1}, {"CfgFile57.txt", kPM6, kQM6, kVM6, kPspUnit2}};
+  const Unit units[] = {
+      {"CfgFile51.txt", kPM1, kQM1, kVM1, kPspUnit1, kMonIdG1, kMonIqG1, kMonInvVdG1, kMonInvVqG1, kG1P, kG1Q, true},
+      {"CfgFile57.txt", kPM6, kQM6, kVM6, kPspUnit2, kMonIdG2, kMonIqG2, kMonInvVdG2, kMonInvVqG2, kG2P, kG2Q, false}};
+  // The mean of f(row) over [t0, t1).
+  auto mean = [&](double t0, double t1, auto of) {
+    double sum = 0.0;
+    int n = 0;
+    for (const auto& row : r.rows)
+      if (row[0] > t0 - 1e-9 && row[0] < t1 - 1e-9) sum += of(row), ++n;
+    EXPECT_GT(n, 0) << t0;
+    return n > 0 ? sum / n : NAN;
+  };
+  auto at = [](const std::vector<double>& row, int c) { return row[static_cast<std::size_t>(c)]; };
+  auto chan = [&](int c) { return [c, &at](const std::vector<double>& row) { return at(row, c); }; };
   for (const Unit& u : units) {
     SCOPED_TRACE(u.cfg);
     const double k = config_value(f.dir + "/" + u.cfg, "Frt_LoGra1");
@@ -657,18 +719,41 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
     auto amps = [&](double t, int ch) {  // per unit of the rated current
       return r.value(t, ch) * 1e6 / (std::sqrt(3.0) * r.value(t, u.v) * kVolRtg) / kAmpRtg;
     };
-    const double q_pre = amps(4.99, u.q), d_pre = amps(4.99, u.p);
-    for (double t = 5.2; t < 5.425; t += 0.01) {
-      const double dip = ref - r.value(t, u.v);
+    constexpr double kPeriod = 0.02;
+    const double d_pre = mean(4.99 - kPeriod, 4.99, chan(u.id));
+    const double q_pre = -mean(4.99 - kPeriod, 4.99, chan(u.iq));  // exported: positive
+    for (double t = 5.2; t < 5.42 - 1e-9; t += 0.01) {
+      const double dip = ref - mean(t, t + kPeriod, chan(u.v));
       EXPECT_GT(dip, 0.3) << t;
-      const double q_want = k * dip - q_pre;
-      EXPECT_NEAR(amps(t, u.q), q_want, 0.03 * q_want) << t;
-      const double mag = std::hypot(amps(t, u.p), amps(t, u.q)), mag_want = std::hypot(d_pre, q_want);
-      EXPECT_NEAR(mag, mag_want, 0.04 * mag_want) << "the active current held at " << t;
+      const double iq = -mean(t, t + kPeriod, chan(u.iq));
+      const double q_rule = k * dip + q_pre, q_k = k * dip;
+      EXPECT_GE(iq, std::min(q_rule, q_k) * 0.97) << "the reactive current at " << t;
+      EXPECT_LE(iq, std::max(q_rule, q_k) * 1.03) << "the reactive current at " << t;
+      const double id = mean(t, t + kPeriod, chan(u.id));
+      if (u.held) {
+        EXPECT_NEAR(id, d_pre, 0.05 * d_pre) << "the active current held at " << t;
+      }
+      // The frame's currents on the frame's voltages are the powers at the
+      // main switch.
+      const double p = mean(t, t + kPeriod, [&](const std::vector<double>& row) {
+        return kVA * (at(row, u.vd) * at(row, u.id) + at(row, u.vq) * at(row, u.iq));
+      });
+      const double q = mean(t, t + kPeriod, [&](const std::vector<double>& row) {
+        return kVA * (at(row, u.vq) * at(row, u.id) - at(row, u.vd) * at(row, u.iq));
+      });
+      EXPECT_NEAR(-mean(t, t + kPeriod, chan(u.sw_p)), p, 0.01 * kVA) << "P through the main switch at " << t;
+      EXPECT_NEAR(-mean(t, t + kPeriod, chan(u.sw_q)), q, 0.01 * kVA) << "Q through the main switch at " << t;
+      const double turn = std::atan2(mean(t, t + kPeriod, chan(u.vq)), mean(t, t + kPeriod, chan(u.vd)));
+      EXPECT_GT(turn * 180.0 / 3.14159265358979, 2.0) << "the frame's angle against the voltage at " << t;
+      EXPECT_LT(turn * 180.0 / 3.14159265358979, 10.0) << "the frame's angle against the voltage at " << t;
     }
-    EXPECT_NEAR(amps(5.51, u.q), amps(4.99, u.q), 0.03) << "reactive current back";
     const double v_pre = r.value(4.99, u.v), p_set = r.value(5.42, u.psp) * 1e3;  // pu, W
     const double d_peak = p_set / (1.5 * std::sqrt(2.0 / 3.0) * kVolRtg * v_pre);
+    const double d_set = d_peak / (std::sqrt(2.0) * kAmpRtg);  // pu of the rated peak
+    if (!u.held) {
+      EXPECT_NEAR(mean(5.40, 5.42, chan(u.id)), d_set, 0.03 * d_set) << "the active current at its set point";
+    }
+    EXPECT_NEAR(amps(5.51, u.q), amps(4.99, u.q), 0.03) << "reactive current back";
     const double q_peak = k * (ref - r.value(5.42, u.v)) * std::sqrt(2.0) * kAmpRtg;
     EXPECT_LT(std::hypot(d_peak, q_peak), std::sqrt(2.0) * kAmpRtg) << "the dip's currents within the limit";
     double back = 0.0;

@@ -153,6 +153,19 @@ def figures(r, console, q25, q100):
     F["id_pre"] = amps("PM1", r.row(4.99))
     F["id_dip"] = sum(amps("PM1", k) for k in range(k0, k1)) / (k1 - k0)
     F["iq_rise"] = sum(amps("QM1", k) for k in range(k0, k1)) / (k1 - k0) - amps("QM1", r.row(4.99))
+    # The controller's frame (the scope's monitors of unit 1, per unit of
+    # the rated peak current and phase voltage): its grid current's d and q
+    # parts (channels 381, 383; q negative exported) and the inverter loop's
+    # voltage (395, 396).
+    mon = lambda n: r.by_number[n - 1]  # noqa: E731
+    F["fr_id_pre"], F["fr_iq_pre"] = mon(381)[r.row(4.99)], mon(383)[r.row(4.99)]
+    F["fr_id_dip"] = sum(mon(381)[k0:k1]) / (k1 - k0)
+    F["fr_iq_dip"] = -sum(mon(383)[k0:k1]) / (k1 - k0)
+    F["fr_q_rule"] = 2.0 * (1.0 - F["vm1_dip"]) - F["fr_iq_pre"]
+    F["fr_q_k"] = 2.0 * (1.0 - F["vm1_dip"])
+    F["fr_d_room"] = math.sqrt(1.0 - F["fr_iq_dip"] ** 2)
+    turns = [math.degrees(math.atan2(mon(396)[k], mon(395)[k])) for k in range(k0, k1)]
+    F["fr_turn"] = (min(turns), max(turns))
     F["v_back"] = r.first("Vpll", lambda v: v > 0.9, 5.43)
     F["pm1_peak"], F["pm1_peak_t"] = r.peak("PM1", 5.43, 6.5)
     F["pm6_peak"], _ = r.peak("PM6", 5.43, 6.5)
@@ -242,6 +255,13 @@ def checks(F):
         (plant, "dips to %s, `VM1pu`" % f(F["vm1_dip"], 3)),
         (plant, "`QM1` about %s Mvar a unit" % f(F["qm1_dip"], 2)),
         (plant, "`QM5` +%s Mvar at the connection" % f(F["qm5_dip"], 1)),
+        (plant, "group 1 gives %s of the rated peak current as reactive current" % f(F["fr_iq_dip"], 3)),
+        (plant, "against %s by the rule with the q current before the fault and %s by the k-factor alone" %
+         (f(F["fr_q_rule"], 2), f(F["fr_q_k"], 3))),
+        (plant, "group 1 is %s of the rated peak current in the dip against %s before it" %
+         (f(F["fr_id_dip"], 3), f(F["fr_id_pre"], 3))),
+        (plant, "leaves it %s of it beside that reactive current" % f(F["fr_d_room"], 2)),
+        (plant, "by %s to %s degrees" % (f(F["fr_turn"][0], 1), f(F["fr_turn"][1], 1))),
         (plant, "the active current reads %s of its value before the fault (%s kA a unit of group 1 before it, %s kA "
          "in it; `PM1` %s MW)" % (f(F["id_dip"] / F["id_pre"], 2), f(F["id_pre"], 2), f(F["id_dip"], 2),
                                   f(F["pm1_dip"], 2))),

@@ -288,6 +288,58 @@ TEST(QtxFastTask, LockedTripsToSearchAfterThirtyOneBadSteps) {
   }
 }
 
+// The frequency freeze of a dip and its release, on the loop's own voltage
+// base: the loop's magnitudes are phase-peak values, so the chart's
+// voltage levels (the freeze request below 0.3, the wait above 0.7) are
+// fractions of the phase-peak rating. After lock at the rated voltage a
+// dip to 0.2 of it with an 8 degree phase jump freezes the frequency (both
+// limits at the filtered frequency: the jump's error sum exceeds 5); when
+// the voltage comes back to 0.8 of the rating the chart waits 300 steps and
+// releases the limits (the error sum stays below the 50 of the immediate
+// release), and the loop then follows the jumped phase. (On the line rating 0.8 of the
+// phase-peak rating lies below the wait level, 0.7 x 630 V = 0.86 of it,
+// and the loop stays frozen up to the 4 s time-out.)
+TEST(QtxFastTask, ADipFreezesTheFrequencyAndAReturnAboveTheWaitLevelReleasesIt) {
+  for (const double back : {0.8, 1.0}) {
+    SCOPED_TRACE(back);
+    Harness h;
+    run_to_lock(h, 50.0, 0.0, 1, 6000);
+    ASSERT_EQ(h.w().GriMonPll.In.PllStId, 21.0f);
+    const QtxParameters& p = h.b()->par;
+    ASSERT_FLOAT_EQ(p.Pll_GriMon_HzFilOff2On_Vol, 0.3f);
+    ASSERT_FLOAT_EQ(p.Pll_GriMon_HzFilOn2Wt_Vol, 0.7f);
+    const double v = p.VolRtg, jump = 8.0 * kPi / 180.0;
+    double th = 2 * kPi * 50.0 * 6000 * kTs;
+    bool frozen = false;
+    for (long n = 0; n < 600; ++n) {
+      h.grid(0.2 * v, th + jump);
+      h.step();
+      th += 2 * kPi * 50.0 * kTs;
+      const QtxPllState& st = h.w().GriMonPll;
+      if (st.In.PllStId == 22.0f) {
+        frozen = true;
+        EXPECT_EQ(st.In.Pll_HzMax, st.In.Pll_HzMin) << n;
+        EXPECT_NEAR(st.In.Pll_HzMax, 50.0, 0.05) << n;
+      }
+    }
+    EXPECT_TRUE(frozen) << "the dip freezes the frequency";
+    long released = -1;
+    for (long n = 0; n < 3000; ++n) {
+      h.grid(back * v, th + jump);
+      h.step();
+      th += 2 * kPi * 50.0 * kTs;
+      if (released < 0 && h.w().GriMonPll.In.PllStId == 24.0f) released = n;
+    }
+    EXPECT_GE(released, 300) << "the wait before the release";
+    EXPECT_LE(released, 400) << "the release";
+    EXPECT_EQ(h.w().GriMonPll.In.Pll_HzMax, 70.0f);
+    // Released, the loop has followed the phase jump.
+    const QtxPllOut r = h.y().PllGriMonRaw;
+    EXPECT_EQ(r.PllSt, 3.0f);
+    EXPECT_LT(std::fabs(r.VolPsDQRaw[1]), 0.01 * back * v * std::sqrt(2.0 / 3.0));
+  }
+}
+
 // ------------------------------------------ the error ring of the core ---
 TEST(QtxFastTask, ErrorSumCarriesTheLastSixtyErrors) {
   QtxPllState st{};

@@ -79,7 +79,10 @@ void QTX_GriSyncStep(QtxFastStep& s) {
   QTX_PllCore(w.GriMonPll, k, y.GriMonCore, s.va, s.vb, s.vc, s.pwmPrdRto, y.ImpAdpt_VolDrop);
   QTX_PllRecord(w.GriMonPll, y.GriMonCore, y.PllGriMonRaw, qtx_work_get<float>(b, kW_Nsp_Prd), y.Nsp_WinHzSel);
   if (w.Nsp_Tmr != 4294967295u) ++w.Nsp_Tmr;
-  if (QTX_PllChart(w.GriMonPll, k, y.PllGriMonRaw, w.VolGriSumAbs, b->par.VolRtg, &y, b->par,
+  // The chart's voltage levels (lock, loss, freeze, wait) are fractions of
+  // the rated voltage in the loop's own measure: its magnitudes are
+  // phase-peak values, so the base is the phase-peak rating VolRtgPk.
+  if (QTX_PllChart(w.GriMonPll, k, y.PllGriMonRaw, w.VolGriSumAbs, b->par.VolRtgPk, &y, b->par,
                    qtx_work_get<float>(b, kW_Nsp_PrdFilPub)))
     QTX_NspChart(s, y.PllGriMonRaw);
 
@@ -231,7 +234,8 @@ void QTX_InvSyncStep(QtxFastStep& s) {
     QTX_PllCore(w.InvPll, k, y.InvCore, s.inv_va, s.inv_vb, s.inv_vc, s.pwmPrdRto, y.ImpAdpt_VolDrop);
     QTX_PllRecord(w.InvPll, y.InvCore, w.PllInv, s.pwmPrdRto * kQtxNomPrd, 0.0f);
     const float u = std::fabs(w.VolLL[0]) + std::fabs(w.VolLL[1]) + std::fabs(w.VolLL[2]);
-    QTX_PllChart(w.InvPll, k, w.PllInv, u, b->par.VolRtg, nullptr, b->par, 0.0f);
+    // The chart's voltage levels on the phase-peak rating, as above.
+    QTX_PllChart(w.InvPll, k, w.PllInv, u, b->par.VolRtgPk, nullptr, b->par, 0.0f);
     QTX_PllChartClose(w.InvPll);
   } else {
     std::memset(&w.PllInv, 0, sizeof w.PllInv);
