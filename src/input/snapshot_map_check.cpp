@@ -223,11 +223,13 @@ void CHECK_SNAPSHOT_MAP() {
   }
   // Branch counts per subsystem: the branch records of every page (and of
   // the map file itself, on the page before them). A page file that cannot
-  // be read leaves the counts unknown: they are not compared.
+  // be read leaves the counts unknown, and a map without pages gives no
+  // network (as for the node maps above): then they are not compared.
   {
     const int32 nsub = std::min(g_map.NumSubsystems, g_solve.BranchCount.allocated() ? g_solve.BranchCount.extent(1) : 0);
     std::vector<int32> count(static_cast<std::size_t>(std::max(nsub, 0)) + 1, 0);
-    bool known = true;
+    bool known = std::any_of(sections.begin(), sections.end(),
+                             [](const MapSection& s) { return textio::text_equal(s.key, "MAP:"); });
     const MapSection* last_page = nullptr;
     for (const MapSection& s : sections) {
       if (textio::text_equal(s.key, "MAP:")) {
