@@ -1,20 +1,23 @@
-// Two settings of the active power set point, from the configuration file
-// through the model's entry alone (the feeding drive: the chart reaches
-// feed-in after about 3.1 s, the set point asks for 0.5 of the 2200 kW
-// rating, the measured power is the drive's fixed 47.6 kW): the start-up
-// ramp `WGraStr` (per unit of the rated apparent power per second) and the
-// set-point filter's time constant `WFilTm` (with `WFilMod` on). Each run's
-// final set point against the figure the setting gives.
+// Settings from the configuration file in effect, through the model's entry
+// alone (the feeding drive: the chart reaches feed-in after about 3.1 s, the
+// set point asks for 0.5 of the 2200 kW rating, the measured power is the
+// drive's fixed 47.6 kW): the start-up ramp `WGraStr` (per unit of the rated
+// apparent power per second) and the set-point filter's time constant
+// `WFilTm` (with `WFilMod` on), each against the final active power set
+// point the setting gives; and the DC/DC units' voltage offset
+// `DcVolSptOfs`.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/qtx_tasks.hpp"
+#include "controllers/qtx/task3/task3.hpp"
 #include "qtx_feed_drive.hpp"
 
-namespace qtx_active_power_config {
+namespace qtx_settings_in_effect {
 
 using namespace korva;
 using namespace korva::qtxtest;
@@ -52,7 +55,7 @@ FeedRun run_feed(int cfg, double seconds_after) {
 // feed-in until it meets the 1100 kW asked for (after 2.5 s). With the
 // default (the frame puts 1000 per second) the start-up ramp limits nothing:
 // the set point follows its own gradient, far faster.
-TEST(QtxActivePowerConfig, TheStartUpRampRisesAtTheConfiguredGradient) {
+TEST(QtxSettingsInEffect, TheStartUpRampRisesAtTheConfiguredGradient) {
   const FeedRun r = run_feed(19, 3.0);
   ASSERT_EQ(r.vartg, 2200.0);
   ASSERT_EQ(r.wspt, 1100.0);
@@ -73,7 +76,7 @@ TEST(QtxActivePowerConfig, TheStartUpRampRisesAtTheConfiguredGradient) {
 // from the measured power at feed-in (its start value) to the 1100 kW asked
 // for as a first-order lag of 0.5 s: what is left of the step after t is
 // exp(-t / 0.5).
-TEST(QtxActivePowerConfig, TheSetPointFilterFollowsItsConfiguredTimeConstant) {
+TEST(QtxSettingsInEffect, TheSetPointFilterFollowsItsConfiguredTimeConstant) {
   const FeedRun r = run_feed(20, 2.0);
   ASSERT_EQ(r.wspt, 1100.0);
   ASSERT_GT(r.wmeas, 10.0);
@@ -85,4 +88,23 @@ TEST(QtxActivePowerConfig, TheSetPointFilterFollowsItsConfiguredTimeConstant) {
   }
 }
 
-}  // namespace qtx_active_power_config
+// DcVolSptOfs 40 V with two DC/DC units: from task 3's first run on, each
+// unit's DC voltage set point lies the configured 40 V above the units'
+// base (the offset's target while no battery has priority); with the
+// default the offset is 15 V.
+TEST(QtxSettingsInEffect, TheDcDcUnitsVoltageSetPointsCarryTheConfiguredOffset) {
+  for (const auto& [cfg, ofs] : {std::pair{21, 40.0f}, std::pair{22, 15.0f}}) {
+    SCOPED_TRACE(cfg);
+    QtxFeedDrive d(KORVA_TEST_CASES_DIR);
+    d.par.CfgFileNo = cfg;
+    for (long i = 0; i < 6000 * 4; ++i) {
+      d.call();
+      if (i < 1200) continue;  // task 3's first runs
+      const QtxTask3Sup s = qtx_rec_get<QtxTask3Sup>(d.b());
+      ASSERT_EQ(s.DcDc_VolSptUnt[0] - s.DcDc_VolSptBase, ofs) << "call " << i;
+      ASSERT_EQ(s.DcDc_VolSptUnt[1] - s.DcDc_VolSptBase, ofs) << "call " << i;
+    }
+  }
+}
+
+}  // namespace qtx_settings_in_effect
