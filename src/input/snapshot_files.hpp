@@ -35,7 +35,8 @@ void WRITEMAP();
 void READSTORS();
 void READMAP();
 void UPDATE_MAP();
-// The snapshot's network against the map file it names; the control values
+// The snapshot's network (its node maps and, once its network state is
+// read, its branch counts) against the map file it names; the control values
 // that differ are named in a warning.
 void CHECK_SNAPSHOT_MAP();
 

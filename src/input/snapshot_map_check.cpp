@@ -1,10 +1,13 @@
 // The snapshot against the map file it names (MAP_UPDATE:): a snapshot runs
 // on with its own network and controls, so one taken with another map (a
-// page moved to other nodes, another subsystem size) would go on as that
-// network without a word. The map file's subsystem sizes, local subsystems
-// and page node maps must be the snapshot's: else the run ends naming what
-// differs. The map's control values (CX:) that differ from the snapshot's
-// are named in a warning: the snapshot's values are the run's.
+// page moved to other nodes, another subsystem size, a branch added to a
+// page) would go on as that network without a word. The map file's
+// subsystem sizes, local subsystems, page node maps and the branch count
+// of each subsystem (from the BRANCHES: sections of its pages) must be the
+// snapshot's: else the run ends naming what differs. The snapshot holds no
+// page file names, so pages are compared by their node maps in map order.
+// The map's control values (CX:) that differ from the snapshot's are named
+// in a warning: the snapshot's values are the run's.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "input/data_files.hpp"
+#include "input/map_state.hpp"
 #include "input/run_setup.hpp"
 #include "input/snapshot_files.hpp"
 #include "run/abort_report.hpp"
@@ -25,11 +29,13 @@ namespace korva {
 namespace {
 
 // One section of the map file: its key, the second word of its key line
-// (the page file of a MAP: record) and the numbers of its data lines.
+// (the page file of a MAP: record) and the numbers of its data lines; a
+// BRANCHES: section also keeps its data lines whole.
 struct MapSection {
   std::string key;
   std::string name;
   std::vector<f64> values;
+  std::vector<std::string> lines;
 };
 
 bool comment_line(const std::string& line) {
@@ -57,6 +63,7 @@ bool read_sections(const std::string& file, std::vector<MapSection>& out) {
       continue;
     }
     if (comment_line(line) || out.empty()) continue;
+    if (textio::text_equal(out.back().key, "BRANCHES:")) out.back().lines.push_back(line);
     // The numbers of the line, as far as they go (a text ends them).
     const char* p = line.c_str();
     for (;;) {
@@ -85,6 +92,60 @@ std::string num(f64 v) {
 }
 
 int32 at(const std::vector<f64>& v, std::size_t k) { return k < v.size() ? static_cast<int32>(v[k]) : 0; }
+
+// The subsystem of a page's local node as the branch reader finds it: the
+// page's own subsystem, or for a page that names one per node the entry of
+// its subsystem record; 0 for ground or a node the page does not have.
+int32 page_node_subsystem(const MapSection& page, int32 node) {
+  if (node == 0) return 0;
+  const int32 ss = at(page.values, 0);
+  const int32 n = at(page.values, 1);
+  if (ss != 0 || n <= 0) return ss;
+  // Node record (ss, n, n nodes), then the subsystem record (a, b, n numbers).
+  if (node < 1 || node > n) return 0;
+  return at(page.values, static_cast<std::size_t>(2 + n + 2 + node - 1));
+}
+
+// One branch record of a page: its subsystem counted, as the branch reader
+// places it (the larger of its two nodes' subsystems).
+void count_branch(const std::string& line, const MapSection& page, std::vector<int32>& count) {
+  const char* p = line.c_str();
+  char* end = nullptr;
+  const long p1 = std::strtol(p, &end, 10);
+  if (end == p) return;
+  p = end;
+  while (*p == ' ' || *p == '\t' || *p == ',') ++p;
+  const long p2 = std::strtol(p, &end, 10);
+  if (end == p) return;
+  const int32 ss = std::max(page_node_subsystem(page, static_cast<int32>(p1)),
+                            page_node_subsystem(page, static_cast<int32>(p2)));
+  if (ss >= 1 && static_cast<std::size_t>(ss) < count.size()) ++count[static_cast<std::size_t>(ss)];
+}
+
+// The branch records of a page file's BRANCHES: sections, up to its
+// ENDPAGE, by subsystem. False when the file cannot be read. A section ends
+// at the next key line, as the reader's does (an INCLUDE or ENDFILE line
+// among them too).
+bool count_page_branches(const MapSection& page, std::vector<int32>& count) {
+  std::ifstream in(page.name);
+  if (!in) return false;
+  std::string line;
+  bool branches = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string_view w = first_word_view(line);
+    if (textio::text_equal(w, "ENDPAGE") || textio::text_equal(w, "ENDPAGE:") || textio::text_equal(w, "ENDCASE") ||
+        textio::text_equal(w, "ENDCASE:"))
+      break;
+    if (is_key_word(w) || textio::text_equal(w, "INCLUDE") || w.substr(0, 7) == "ENDFILE") {
+      branches = textio::text_equal(w, "BRANCHES:");
+      continue;
+    }
+    if (comment_line(line) || !branches) continue;
+    count_branch(line, page, count);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -159,6 +220,32 @@ void CHECK_SNAPSHOT_MAP() {
     if (page > 0 && next > used)
       differ(" the map file's pages take " + std::to_string(next) + " node-map entries,",
              "  the snapshot holds " + std::to_string(used) + ";");
+  }
+  // Branch counts per subsystem: the branch records of every page (and of
+  // the map file itself, on the page before them). A page file that cannot
+  // be read leaves the counts unknown, and a map without pages gives no
+  // network (as for the node maps above): then they are not compared.
+  {
+    const int32 nsub = std::min(g_map.NumSubsystems, g_solve.BranchCount.allocated() ? g_solve.BranchCount.extent(1) : 0);
+    std::vector<int32> count(static_cast<std::size_t>(std::max(nsub, 0)) + 1, 0);
+    bool known = std::any_of(sections.begin(), sections.end(),
+                             [](const MapSection& s) { return textio::text_equal(s.key, "MAP:"); });
+    const MapSection* last_page = nullptr;
+    for (const MapSection& s : sections) {
+      if (textio::text_equal(s.key, "MAP:")) {
+        last_page = &s;
+        if (known && !count_page_branches(s, count)) known = false;
+      } else if (textio::text_equal(s.key, "BRANCHES:") && last_page != nullptr) {
+        for (const std::string& l : s.lines) count_branch(l, *last_page, count);
+      }
+    }
+    for (int32 i = 1; known && i <= nsub; ++i) {
+      const int32 map_b = count[static_cast<std::size_t>(i)];
+      const int32 snap_b = g_solve.BranchCount(i);
+      if (map_b != snap_b)
+        differ(" subsystem " + std::to_string(i) + ": " + std::to_string(map_b) + " branches in the map file's pages, " +
+               std::to_string(snap_b) + " in the snapshot;");
+    }
   }
   if (!diffs.empty()) {
     const std::string snap(textio::rtrim(g_setup.FileNameTable[kSlotStartFile]));

@@ -301,13 +301,15 @@ void READSNP() {
 
   UPDATE_MAP();
   if (d.DataUnit != U) r.corrupt("map update left its file open");
-  CHECK_SNAPSHOT_MAP();
 
+  // The network state first: the check against the map compares the
+  // subsystems' branch counts too.
+  if (g_map.NumSubsystems != 0) snap::read_network(r);
+  CHECK_SNAPSHOT_MAP();
   if (g_map.NumSubsystems == 0) {
     CLOSEFILE();
     return;
   }
-  snap::read_network(r);
   snap::read_lines(r);
   snap::read_harmonics(r);
   CLOSEFILE();

@@ -1010,6 +1010,26 @@ TEST(PlantCase, SnapshotContinuation) {
                                  {"Read Config done", 2},
                                  {"At start of mrd_Mardo_CInterface...", 1}, {kMardoFirstCall, 1},
                                  {".dta", 0}, {"Zero Sequence Resistance", 0}});
+  // The snapshot's own map holds no other network (no refusal, no warning).
+  EXPECT_FALSE(has(r.cont_console, "is not that of its map file")) << r.cont_console;
+  EXPECT_FALSE(has(r.cont_console, "Control values of the snapshot differ")) << r.cont_console;
+
+  // The map changed after the snapshot: the active power set point c4 0.2
+  // instead of 0.4. The warning names the control and both values and says
+  // the run takes the snapshot's: the set point channel (90 x c4) stays at
+  // 36 MW, not 18.
+  constexpr int kPspMW = 26;
+  ASSERT_TRUE(f.edit("plant.map", "CX:\n 1 1.0\n 2 -0.075\n 3 1.0\n 4 0.4\n", "CX:\n 1 1.0\n 2 -0.075\n 3 1.0\n 4 0.2\n"));
+  std::ofstream(f.run + "/a_cont2") << e2e::snap_answers("snap.snp", 0.01, "cont2");
+  std::string console;
+  ASSERT_EQ(e2e::run_alone(KORVA_EMTCASE, f.run, "a_cont2", console), 0) << console;
+  for (const char* line : {"Control values of the snapshot differ from its map file\n", " plant.map:\n",
+                           " control 4: 0.2 in the map file, 0.4 in the snapshot;\n",
+                           "The run goes on with the snapshot's values.\n"})
+    EXPECT_TRUE(has(console, line)) << line << console;
+  const auto cont2 = e2e::rows_by_step(f.run + "/cont2", kDelt, kOutFiles);
+  ASSERT_FALSE(cont2.empty());
+  for (const auto& [step, row] : cont2) ASSERT_EQ(row[kPspMW - 1], 36.0) << step;
 }
 
 // The console answers that README.md gives for a run with a snapshot and

@@ -216,8 +216,9 @@ std::string replaced(const std::string& text, const std::string& from, const std
 
 // A snapshot of another case or another time: a first record whose time or
 // time step is not the parameter block's, or a map file (the one the
-// snapshot names) whose network is not the snapshot's, is refused before any
-// output is written, naming what differs; control values of the map that
+// snapshot names) whose network is not the snapshot's (a page's node map, a
+// subsystem's size, a subsystem's branch count from its pages), is refused
+// before any output is written, naming what differs; control values of the map that
 // differ from the snapshot's are named in a warning, and the run goes on
 // with the snapshot's.
 TEST(ProbeSnapshot, SnapshotOfAnotherCaseOrTimeIsRefusedOrWarned) {
@@ -244,7 +245,9 @@ TEST(ProbeSnapshot, SnapshotOfAnotherCaseOrTimeIsRefusedOrWarned) {
     std::string map;           // the map file at the restart
     int status;
     std::vector<std::string> lines;  // in the console, in this order
+    std::string page2 = {};          // subsystem 2's page file; empty: its own
   };
+  const std::string page2 = slurp(cases + "/probe/probe_ss2.dta");
   const std::vector<Case> cases_ = {
       {"header time",
        " 5.0 0.02 0.00005",
@@ -275,6 +278,23 @@ TEST(ProbeSnapshot, SnapshotOfAnotherCaseOrTimeIsRefusedOrWarned) {
        2000 % 256,
        {" subsystem 2: 1 nodes in the map file, 2 in the snapshot;\n",
         "ERROR: Abnormal termination of KORVA by READSNP"}},
+      {"branch added to a page",
+       "",
+       map,
+       2000 % 256,
+       {"KORVA: The network of snapshot file snap.snp\n", " is not that of its map file probe_snap.map:\n",
+        " subsystem 2: 5 branches in the map file's pages, 4 in the snapshot;\n",
+        "A snapshot goes on only with the network it was taken with.\n",
+        "ERROR: Abnormal termination of KORVA by READSNP"},
+       replaced(page2, " 2 0 C 50.0\n", " 2 0 C 50.0\n 1 2 R 100.0\n")},
+      {"branch taken from a page, a node map changed",
+       "",
+       replaced(map, "MAP: probe_ss2.dta\n 2 2 1 2\n", "MAP: probe_ss2.dta\n 2 2 2 1\n"),
+       2000 % 256,
+       {" page 2 (probe_ss2.dta), its node 1:\n", "  node 2 in the map file, node 1 in the snapshot;\n",
+        " subsystem 2: 3 branches in the map file's pages, 4 in the snapshot;\n",
+        "ERROR: Abnormal termination of KORVA by READSNP"},
+       replaced(page2, " 2 0 L 0.01\n", "")},
       {"control value",
        "",
        replaced(map, "CX:\n 1 0.4\n", "CX:\n 1 0.2\n"),
@@ -289,6 +309,7 @@ TEST(ProbeSnapshot, SnapshotOfAnotherCaseOrTimeIsRefusedOrWarned) {
         c.first_record.empty() ? sound : sound.substr(0, rec) + c.first_record + sound.substr(rec_end);
     std::ofstream(s.dir + "/snap.snp") << snap;
     std::ofstream(s.dir + "/probe_snap.map") << c.map;
+    std::ofstream(s.dir + "/probe_ss2.dta") << (c.page2.empty() ? page2 : c.page2);
     std::ofstream(s.dir + "/a_cont") << snap_answers("snap.snp", 0.005, "cont", 0.0, "");
     EXPECT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont", console), c.status) << console;
     std::size_t at = 0;
@@ -302,6 +323,7 @@ TEST(ProbeSnapshot, SnapshotOfAnotherCaseOrTimeIsRefusedOrWarned) {
   // The snapshot and its own map: neither refused nor warned.
   std::ofstream(s.dir + "/snap.snp") << sound;
   std::ofstream(s.dir + "/probe_snap.map") << map;
+  std::ofstream(s.dir + "/probe_ss2.dta") << page2;
   EXPECT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont", console), 0) << console;
   EXPECT_EQ(console.find("Control values of the snapshot differ"), std::string::npos) << console;
 }

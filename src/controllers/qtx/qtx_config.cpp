@@ -298,9 +298,12 @@ bool above_rating_floor(Reader& r, const char* key, const char* text, float v, i
   return false;
 }
 
-// Keys whose field no part of this model reads: their echo says so.
+// Keys whose field no part of this model reads: their echo says so. (The
+// DC charging limits are handed to the charts with the other settings of
+// the task-1 input stage, but no chart state uses them.)
 bool unread_key(const char* k) {
-  static const char* const kKeys[] = {"Dcs_HiDynDcVolSptOfs", "GriForm_AcCtl_AmpQLimKi", "GriForm_AcCtl_AmpQLimKp"};
+  static const char* const kKeys[] = {"Dcs_HiDynDcVolSptOfs", "GriForm_AcCtl_AmpQLimKi", "GriForm_AcCtl_AmpQLimKp",
+                                      "DcChrg_DcVolMin",      "DcChrg_DcVolMax",         "DcChrg_DcVolLimTm"};
   for (const char* n : kKeys)
     if (std::strcmp(k, n) == 0) return true;
   return false;
@@ -555,7 +558,7 @@ void treat(Reader& r, const QtxKey& k, const char* value) {
         qtx_put<uint8_t>(b, k.off, static_cast<uint8_t>(u));
         shown = qtx_get<uint8_t>(b, k.off);
       }
-      QTX_LogPrintf(r.log, "%s%s%li\n", k.name, c, shown);
+      QTX_LogPrintf(r.log, "%s%s%li%s\n", k.name, c, shown, unread_key(k.name) ? " (not read by this model)" : "");
       return;
     }
     case QtxKeyCode::S: symbolic(r, k, value); return;

@@ -171,7 +171,7 @@ const FormatCase kFormatCases[] = {
      [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.WGraRecon, 0.0f); }},
     {"integer codes", "HzCtl_Hi1LimTm 2.7\nDcChrg_DcVolLimTm -2.9\nWCtlHzLoHi_WSptDl -1\n",
      "WARNING: HzCtl_Hi1LimTm value 2.7 is not an integer: read as 2\n"
-     "HzCtl_Hi1LimTm: 2\nDcChrg_DcVolLimTm: 65534\nWCtlHzLoHi_WSptDl: 65535\nDcDc_DcWattRtg: 600.0000\n", nullptr,
+     "HzCtl_Hi1LimTm: 2\nDcChrg_DcVolLimTm: 65534 (not read by this model)\nWCtlHzLoHi_WSptDl: 65535\nDcDc_DcWattRtg: 600.0000\n", nullptr,
      [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.DcChrg_DcVolLimTm, 65534); }},
     {"wrong case key and name", "vartg 100\nWGraMod switch_stt_enable\nWCtlHzMod nope\n",
      "!!!!\n! UNRECOGNIZED PARAMETER: 'vartg' Please check spelling!!\n!!!!\nWGraMod: INVALID\nDcDc_DcWattRtg: 600.0000\n",
@@ -305,6 +305,19 @@ const FormatCase kFormatCases[] = {
        EXPECT_EQ(b->par.AcCtl_AmpDQki, 1e6f);
        EXPECT_EQ(b->par.Frt_LoGra1, 0.0f);
        EXPECT_EQ(b->par.GriForm_Frt_VolPsQCtlKp, -2.0f);
+     }},
+    // The DC charging limits are stored, but no part of the model reads
+    // them: each echo says so, in the format of its kind.
+    {"keys the model does not read",
+     "DcChrg_DcVolMin 0.7\nDcChrg_DcVolMax 1.05\nDcChrg_DcVolLimTm 1500\nDcChrg_DcVolMinStr -15\n",
+     "DcChrg_DcVolMin: 0.70 (not read by this model)\nDcChrg_DcVolMax: 1.05 (not read by this model)\n"
+     "DcChrg_DcVolLimTm: 1500 (not read by this model)\nDcChrg_DcVolMinStr: -15.00\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr,
+     [](const QtxInstanceBlock* b) {
+       EXPECT_EQ(b->par.DcChrg_DcVolMin, 0.7f);
+       EXPECT_EQ(b->par.DcChrg_DcVolMax, 1.05f);
+       EXPECT_EQ(b->par.DcChrg_DcVolLimTm, 1500);
+       EXPECT_EQ(b->par.DcChrg_DcVolMinStr, -15.0f);
      }},
     {"ratings and the rated frequency not positive", "VolRtg 0\nAmpRtg -3000\nHzRtg 0\nWRtg -1\nVArRtg 0.0\nHzRtg -50\n",
      "WARNING: VolRtg value 0 is not positive: not stored\n"
