@@ -25,8 +25,10 @@ namespace {
 // that has it: the scalar loop's comparisons, lane by lane. Stops before the
 // first word where a count would pass 5 either way, which the scalar loop
 // takes (it reports the chatter and clears the rest). Returns the first item
-// left to the scalar loop.
-[[gnu::target("avx2")]] int32 chatter_quads(const f64* olds, const f64* news, int32* counts, int32 count, f64 level) {
+// left to the scalar loop. With take, each word's new values are stored
+// over its old ones once compared.
+[[gnu::target("avx2")]] int32 chatter_quads(f64* olds, const f64* news, int32* counts, int32 count, f64 level,
+                                            bool take) {
   const __m256d half = _mm256_set1_pd(0.5);
   const __m256d lev = _mm256_set1_pd(level);
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
@@ -52,6 +54,7 @@ namespace {
     const __m128i over = _mm_or_si128(_mm_cmpgt_epi32(n, five), _mm_cmpgt_epi32(minus_five, n));
     if (!_mm_testz_si128(over, over)) break;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + i), n);
+    if (take) _mm256_storeu_pd(olds + i, nw);
   }
   return i;
 }
@@ -189,7 +192,7 @@ void HIST_UPDATE(int32 ss) {
   }
 }
 
-void CHATTER_DET(int32 ss, int32 mode) {
+void CHATTER_DET(int32 ss, int32 mode, bool take) {
   if (mode == 3) return;
   const f64 level = g_solve.SsChatterLevel(ss);
   const bool nodes = mode == 1;
@@ -201,17 +204,18 @@ void CHATTER_DET(int32 ss, int32 mode) {
   // Node voltages (mode 1) or branch currents: the counts, the values at the
   // start of the sub-step and the new solution, as one-based columns.
   int32* counts = nodes ? column1(g_chatter.NodeChatterCount, ss) : column1(g_chatter.BranchChatterCount, ss);
-  const f64* olds = nodes ? column1(g_nodes.NodeVoltage, ss) : column1(g_branch.CBR, ss);
+  f64* olds = nodes ? column1(g_nodes.NodeVoltage, ss) : column1(g_branch.CBR, ss);
   const f64* news = (nodes ? g_solvec.SolVoltage.data() : g_solvec.SolBranchCur.data()) - 1;
   int32 first = 1;
-  if (kAvx2 && !pending) first = chatter_quads(olds, news, counts, count, level);
+  if (kAvx2 && !pending) first = chatter_quads(olds, news, counts, count, level, take);
   for (int32 i = first; i <= count; ++i) {
+    const f64 old = olds[i];
+    const f64 nw = news[i];
+    if (take) olds[i] = nw;
     if (pending) {
       counts[i] = 0;
       continue;
     }
-    const f64 old = olds[i];
-    const f64 nw = news[i];
     const f64 mid = (old + nw) * 0.5;
     int32 c = counts[i];
     if (nw >= mid)

@@ -193,13 +193,15 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
   g_netctl.StepEndAsked = 0;
   g_netctl.StepEndMade = 0;
 
-  if (detect) CHATTER_DET(ss, 1);
+  // Not interpolated, the node voltages take the solution's: under chatter
+  // detection in its comparison's pass.
+  if (detect) CHATTER_DET(ss, 1, !Interpolated);
 
   const f64* sv = g_solvec.SolVoltage.data() - 1;
   if (NN >= 1) {
     f64* nv = &g_nodes.NodeVoltage(1, ss) - 1;
     if (!Interpolated) {
-      std::memcpy(nv + 1, sv + 1, static_cast<std::size_t>(NN) * sizeof(f64));
+      if (!detect) std::memcpy(nv + 1, sv + 1, static_cast<std::size_t>(NN) * sizeof(f64));
     } else {
       if (!InstantSolve) {
         f64* nh = &g_nodes.NodeHistCur(1, ss) - 1;
@@ -434,10 +436,10 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
   }
 
   if (detect) {
-    CHATTER_DET(ss, 2);
-    if (NB >= 1 && no_ideal) {
-      std::memcpy(column1(g_branch.CBR, ss) + 1, g_solvec.SolBranchCur.data(), static_cast<std::size_t>(NB) * sizeof(f64));
-    } else if (NB >= 1) {
+    // Without ideal branches every branch current takes the new one, in the
+    // comparison's pass.
+    CHATTER_DET(ss, 2, NB >= 1 && no_ideal);
+    if (NB >= 1 && !no_ideal) {
       const logical* idealbr = column1(g_branch.IDEALBR, ss);
       f64* cbr = column1(g_branch.CBR, ss);
       const f64* sbc = g_solvec.SolBranchCur.data() - 1;
