@@ -40,15 +40,9 @@ namespace {
 // and EBR for the non-ideal branches; only the ideal branches are left.
 void end_of_step(int32 ss, bool ideal_only) {
   const int32 nlines = g_nodes.NodeLineCur.extent(1);
-  if (nlines >= 1) {
-    // Without lines of this run's own the injections mostly stay as they are
-    // from step to step: the copy is then made only where they differ (bit
-    // for bit) from the previous.
-    f64* prev = &g_solve.NodeLineCurPrev(1, ss);
-    const f64* cur = &g_nodes.NodeLineCur(1, ss);
-    const std::size_t bytes = static_cast<std::size_t>(nlines) * sizeof(f64);
-    if (tlines_total() > 0 || std::memcmp(prev, cur, bytes) != 0) std::memcpy(prev, cur, bytes);
-  }
+  if (nlines >= 1)
+    std::memcpy(&g_solve.NodeLineCurPrev(1, ss), &g_nodes.NodeLineCur(1, ss),
+                static_cast<std::size_t>(nlines) * sizeof(f64));
 
   const int32 nb = g_solve.BranchCount(ss);
   if (nb >= 1 && ideal_only) {

@@ -270,13 +270,10 @@ void DSMDYN(int32 ss) {
   NodeGroup& nd = g_nodes;
   const int32 nn = nd.BusCount(ss);
   if (nn >= 1) {
-    // The two columns are apart: the copy and the clear in one pass.
-    f64* __restrict hc = &nd.NodeHistCur(1, ss);
-    f64* __restrict hp = &nd.NodeHistCurPrev(1, ss);
-    for (int32 i = 0; i < nn; ++i) {
-      hp[i] = hc[i];
-      hc[i] = 0.0;
-    }
+    // The two columns are apart: a block copy and a block clear.
+    f64* hc = &nd.NodeHistCur(1, ss);
+    std::memcpy(&nd.NodeHistCurPrev(1, ss), hc, static_cast<std::size_t>(nn) * sizeof(f64));
+    std::memset(hc, 0, static_cast<std::size_t>(nn) * sizeof(f64));
   }
   const int32 ntr = g_map.NumTransformers;
   const int32 own = nd.SsTrfCount(ss);
