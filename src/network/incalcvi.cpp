@@ -377,9 +377,15 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         // The plain form at the step's end under chatter detection (no count
         // passed 5 on the nodes) counts the branch currents in its first run
         // of words, which then go straight to CBR; CHATTER_DET counts the
-        // rest from the first branch after that run.
+        // rest from the first branch after that run. This saves a pass over
+        // the currents and counts only where the step's branch columns
+        // (about 250 bytes a branch) do not stay in the cache until the
+        // detector's pass; in a smaller subsystem the words' added work would
+        // cost more than it saves.
+        constexpr int32 kCountHereFrom = 1024;
         const bool count_here = decltype(ends)::value && !decltype(specials)::value &&
-                                !decltype(records)::value && detect && !is_true(g_taps.ChatterPending(ss));
+                                !decltype(records)::value && detect && NB >= kCountHereFrom &&
+                                !is_true(g_taps.ChatterPending(ss));
         if (count_here) {
           cols.counts = column1(g_chatter.BranchChatterCount, ss);
           cols.level = g_solve.SsChatterLevel(ss);
