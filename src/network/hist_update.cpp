@@ -20,8 +20,9 @@ namespace {
 // a count would pass 5 either way, which the scalar loop takes. Returns the
 // first item left to the scalar loop. With take, each word's new values are
 // stored over its old ones once compared.
+template <bool kTake>
 [[gnu::target("avx2")]] int32 chatter_quads(f64* olds, const f64* news, int32* counts, int32 first, int32 count,
-                                            f64 level, bool take) {
+                                            f64 level) {
   const __m256d lev = _mm256_set1_pd(level);
   int32 i = first;
   for (; i + 3 <= count; i += 4) {
@@ -31,7 +32,7 @@ namespace {
                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i)), lev, over);
     if (!_mm_testz_si128(over, over)) break;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + i), n);
-    if (take) _mm256_storeu_pd(olds + i, nw);
+    if constexpr (kTake) _mm256_storeu_pd(olds + i, nw);
   }
   return i;
 }
@@ -184,15 +185,18 @@ void CHATTER_DET(int32 ss, int32 mode, bool take, int32 from) {
   f64* olds = nodes ? column1(g_nodes.NodeVoltage, ss) : column1(g_branch.CBR, ss);
   const f64* news = (nodes ? g_solvec.SolVoltage.data() : g_solvec.SolBranchCur.data()) - 1;
   int32 first = from;
-  if (kAvx2 && !pending) first = chatter_quads(olds, news, counts, from, count, level, take);
+  if (kAvx2 && !pending)
+    first = take ? chatter_quads<true>(olds, news, counts, from, count, level)
+                 : chatter_quads<false>(olds, news, counts, from, count, level);
   for (int32 i = first; i <= count; ++i) {
-    const f64 old = olds[i];
-    const f64 nw = news[i];
-    if (take) olds[i] = nw;
     if (pending) {
+      if (take) olds[i] = news[i];
       counts[i] = 0;
       continue;
     }
+    const f64 old = olds[i];
+    const f64 nw = news[i];
+    if (take) olds[i] = nw;
     const f64 mid = (old + nw) * 0.5;
     int32 c = counts[i];
     if (nw >= mid)

@@ -99,6 +99,7 @@ struct PlainColumns {
 // With chatter counts (inew then the branch currents CBR themselves), each
 // word's currents are counted against the ones they replace, as CHATTER_DET
 // would; the words stop before the first word where a count would pass 5.
+template <bool kCount>
 [[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served,
                                               bool checks) {
   const __m256d f = _mm256_set1_pd(F);
@@ -111,7 +112,7 @@ struct PlainColumns {
   f64 *inew = c.inew, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l,
       *v20l = c.v20l, *ebrd = c.ebrd, *geqd = c.geqd;
   int32* counts = c.counts;
-  const __m256d level = _mm256_set1_pd(c.level);
+  [[maybe_unused]] const __m256d level = _mm256_set1_pd(c.level);
   const __m128i one = _mm_set1_epi32(1);
   const __m128i five = _mm_set1_epi32(5);
   const __m128i served_mask = served ? one : _mm_setzero_si128();
@@ -127,19 +128,21 @@ struct PlainColumns {
       if (!_mm_testz_si128(other, other)) break;
     }
     const __m256d eb = _mm256_loadu_pd(ebr + br);
+    if constexpr (!kCount) _mm256_storeu_pd(ebrd + br, eb);
     const __m256d E = _mm256_and_pd(wide4(truth4(source + br)), eb);
     const __m256d U = _mm256_add_pd(E, _mm256_sub_pd(node4(sv, ief + br), node4(sv, iet + br)));
     const __m256d cb = _mm256_loadu_pd(ccbr + br);
     const __m256d g = _mm256_loadu_pd(geq + br);
     const __m256d I = _mm256_add_pd(cb, _mm256_mul_pd(g, U));
-    if (counts != nullptr) {
+    if constexpr (kCount) {
+      // Nothing of the word is stored before its counts are known.
       __m128i over;
       const __m128i n = chatter_counts4(_mm256_loadu_pd(inew + br), I,
                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + br)), level, over);
       if (!_mm_testz_si128(over, over)) break;
       _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + br), n);
+      _mm256_storeu_pd(ebrd + br, eb);
     }
-    _mm256_storeu_pd(ebrd + br, eb);
     const __m256d cd = _mm256_loadu_pd(ccbrd + br);
     _mm256_storeu_pd(inew + br, I);
     _mm256_storeu_pd(geqd + br, g);
@@ -392,8 +395,9 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           cols.inew = cbr;
         }
         for (int32 br = 1; br <= NB;) {
-          br = plain_end_quads(cols, br, NB, F, decltype(records)::value,
-                               decltype(specials)::value || decltype(records)::value);
+          const bool checks = decltype(specials)::value || decltype(records)::value;
+          br = cols.counts != nullptr ? plain_end_quads<true>(cols, br, NB, F, decltype(records)::value, checks)
+                                      : plain_end_quads<false>(cols, br, NB, F, decltype(records)::value, checks);
           if (cols.counts != nullptr) {
             counted_to = br;
             cols.counts = nullptr;
