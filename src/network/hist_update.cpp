@@ -15,43 +15,24 @@ namespace korva {
 
 namespace {
 
-// The 64-bit lane masks of a comparison as four 32-bit masks.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m128i narrow4(__m256d m) {
-  const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-  return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(m), low));
-}
-
-// The chatter counts of items 1..4q, four to an AVX2 word, on a processor
-// that has it: the scalar loop's comparisons, lane by lane. Stops before the
-// first word where a count would pass 5 either way, which the scalar loop
-// takes (it reports the chatter and clears the rest). Returns the first item
-// left to the scalar loop.
-[[gnu::target("avx2")]] int32 chatter_quads(const f64* olds, const f64* news, int32* counts, int32 count, f64 level) {
-  const __m256d half = _mm256_set1_pd(0.5);
+// The chatter counts of items first..4q, four to an AVX2 word, on a
+// processor that has it (chatter_counts4). Stops before the first word where
+// a count would pass 5 either way, which the scalar loop takes. Returns the
+// first item left to the scalar loop. With take, each word's new values are
+// stored over its old ones once compared.
+template <bool kTake>
+[[gnu::target("avx2")]] int32 chatter_quads(f64* olds, const f64* news, int32* counts, int32 first, int32 count,
+                                            f64 level) {
   const __m256d lev = _mm256_set1_pd(level);
-  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i one = _mm_set1_epi32(1);
-  const __m128i five = _mm_set1_epi32(5);
-  const __m128i minus_five = _mm_set1_epi32(-5);
-  int32 i = 1;
+  int32 i = first;
   for (; i + 3 <= count; i += 4) {
-    const __m256d old = _mm256_loadu_pd(olds + i);
     const __m256d nw = _mm256_loadu_pd(news + i);
-    const __m256d mid = _mm256_mul_pd(_mm256_add_pd(old, nw), half);
-    const __m128i up = narrow4(_mm256_cmp_pd(nw, mid, _CMP_GE_OQ));
-    const __m128i big = narrow4(_mm256_cmp_pd(_mm256_and_pd(_mm256_sub_pd(nw, mid), magnitude), lev, _CMP_GT_OQ));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i));
-    const __m128i neg = _mm_cmpgt_epi32(zero, c);
-    // Rising: 1 - c after a fall by more than the level, else 1. Falling:
-    // -c - 1 after a rise by more than the level, else -1.
-    const __m128i rise = _mm_blendv_epi8(one, _mm_sub_epi32(one, c), _mm_and_si128(neg, big));
-    const __m128i fall = _mm_blendv_epi8(_mm_sub_epi32(zero, one), _mm_sub_epi32(_mm_sub_epi32(zero, c), one),
-                                         _mm_andnot_si128(neg, big));
-    const __m128i n = _mm_blendv_epi8(fall, rise, up);
-    const __m128i over = _mm_or_si128(_mm_cmpgt_epi32(n, five), _mm_cmpgt_epi32(minus_five, n));
+    __m128i over;
+    const __m128i n = chatter_counts4(_mm256_loadu_pd(olds + i), nw,
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i)), lev, over);
     if (!_mm_testz_si128(over, over)) break;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + i), n);
+    if constexpr (kTake) _mm256_storeu_pd(olds + i, nw);
   }
   return i;
 }
@@ -189,7 +170,7 @@ void HIST_UPDATE(int32 ss) {
   }
 }
 
-void CHATTER_DET(int32 ss, int32 mode) {
+void CHATTER_DET(int32 ss, int32 mode, bool take, int32 from) {
   if (mode == 3) return;
   const f64 level = g_solve.SsChatterLevel(ss);
   const bool nodes = mode == 1;
@@ -201,17 +182,21 @@ void CHATTER_DET(int32 ss, int32 mode) {
   // Node voltages (mode 1) or branch currents: the counts, the values at the
   // start of the sub-step and the new solution, as one-based columns.
   int32* counts = nodes ? column1(g_chatter.NodeChatterCount, ss) : column1(g_chatter.BranchChatterCount, ss);
-  const f64* olds = nodes ? column1(g_nodes.NodeVoltage, ss) : column1(g_branch.CBR, ss);
+  f64* olds = nodes ? column1(g_nodes.NodeVoltage, ss) : column1(g_branch.CBR, ss);
   const f64* news = (nodes ? g_solvec.SolVoltage.data() : g_solvec.SolBranchCur.data()) - 1;
-  int32 first = 1;
-  if (kAvx2 && !pending) first = chatter_quads(olds, news, counts, count, level);
+  int32 first = from;
+  if (kAvx2 && !pending)
+    first = take ? chatter_quads<true>(olds, news, counts, from, count, level)
+                 : chatter_quads<false>(olds, news, counts, from, count, level);
   for (int32 i = first; i <= count; ++i) {
     if (pending) {
+      if (take) olds[i] = news[i];
       counts[i] = 0;
       continue;
     }
     const f64 old = olds[i];
     const f64 nw = news[i];
+    if (take) olds[i] = nw;
     const f64 mid = (old + nw) * 0.5;
     int32 c = counts[i];
     if (nw >= mid)

@@ -61,6 +61,10 @@ struct PlainColumns {
   const int32 *ief, *iet, *iorv, *thisbr;
   const f64 *sv, *ebr, *geq, *rlg, *rcg, *rcl, *rsc, *rsl, *ccld, *cccd;
   f64 *inew, *ccbr, *ccbrd, *ccl, *ccc, *v12l, *v20l, *ebrd, *geqd;
+  // Chatter counted in the words (see plain_end_quads): the branch chatter
+  // counts and level, or counts null.
+  int32* counts;
+  f64 level;
 };
 
 // Four logicals as 32-bit lane masks (bit 0 is the truth); wide4 widens such
@@ -92,6 +96,10 @@ struct PlainColumns {
 // then hands on to the next word. Without such branches in the subsystem
 // (checks false) the words take every branch to the last full word. Returns
 // the first branch left to the scalar loop.
+// With chatter counts (inew then the branch currents CBR themselves), each
+// word's currents are counted against the ones they replace, as CHATTER_DET
+// would; the words stop before the first word where a count would pass 5.
+template <bool kCount>
 [[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served,
                                               bool checks) {
   const __m256d f = _mm256_set1_pd(F);
@@ -103,6 +111,8 @@ struct PlainColumns {
             *rsl = c.rsl, *ccld = c.ccld, *cccd = c.cccd;
   f64 *inew = c.inew, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l,
       *v20l = c.v20l, *ebrd = c.ebrd, *geqd = c.geqd;
+  int32* counts = c.counts;
+  [[maybe_unused]] const __m256d level = _mm256_set1_pd(c.level);
   const __m128i one = _mm_set1_epi32(1);
   const __m128i five = _mm_set1_epi32(5);
   const __m128i served_mask = served ? one : _mm_setzero_si128();
@@ -118,13 +128,23 @@ struct PlainColumns {
       if (!_mm_testz_si128(other, other)) break;
     }
     const __m256d eb = _mm256_loadu_pd(ebr + br);
-    _mm256_storeu_pd(ebrd + br, eb);
+    if constexpr (!kCount) _mm256_storeu_pd(ebrd + br, eb);
     const __m256d E = _mm256_and_pd(wide4(truth4(source + br)), eb);
     const __m256d U = _mm256_add_pd(E, _mm256_sub_pd(node4(sv, ief + br), node4(sv, iet + br)));
     const __m256d cb = _mm256_loadu_pd(ccbr + br);
-    const __m256d cd = _mm256_loadu_pd(ccbrd + br);
     const __m256d g = _mm256_loadu_pd(geq + br);
-    _mm256_storeu_pd(inew + br, _mm256_add_pd(cb, _mm256_mul_pd(g, U)));
+    const __m256d I = _mm256_add_pd(cb, _mm256_mul_pd(g, U));
+    if constexpr (kCount) {
+      // Nothing of the word is stored before its counts are known.
+      __m128i over;
+      const __m128i n = chatter_counts4(_mm256_loadu_pd(inew + br), I,
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + br)), level, over);
+      if (!_mm_testz_si128(over, over)) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + br), n);
+      _mm256_storeu_pd(ebrd + br, eb);
+    }
+    const __m256d cd = _mm256_loadu_pd(ccbrd + br);
+    _mm256_storeu_pd(inew + br, I);
     _mm256_storeu_pd(geqd + br, g);
     const __m256d h = _mm256_add_pd(cd, _mm256_mul_pd(_mm256_sub_pd(cb, cd), f));
     _mm256_storeu_pd(ccbr + br, h);
@@ -193,13 +213,15 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
   g_netctl.StepEndAsked = 0;
   g_netctl.StepEndMade = 0;
 
-  if (detect) CHATTER_DET(ss, 1);
+  // Not interpolated, the node voltages take the solution's: under chatter
+  // detection in its comparison's pass.
+  if (detect) CHATTER_DET(ss, 1, !Interpolated);
 
   const f64* sv = g_solvec.SolVoltage.data() - 1;
   if (NN >= 1) {
     f64* nv = &g_nodes.NodeVoltage(1, ss) - 1;
     if (!Interpolated) {
-      std::memcpy(nv + 1, sv + 1, static_cast<std::size_t>(NN) * sizeof(f64));
+      if (!detect) std::memcpy(nv + 1, sv + 1, static_cast<std::size_t>(NN) * sizeof(f64));
     } else {
       if (!InstantSolve) {
         f64* nh = &g_nodes.NodeHistCur(1, ss) - 1;
@@ -214,6 +236,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
   // Set by the quiet sub-step (never interpolated) when it found no ideal
   // branch.
   bool no_ideal = false;
+  // The first branch whose chatter count is left to CHATTER_DET.
+  int32 counted_to = 1;
   if (NB >= 1) {
     // Column pointers of this subsystem's branch arrays, fetched once: the
     // loop below calls out (source voltages, arrester records) and would
@@ -349,12 +373,36 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           quiet_loop(ends, specials, records, 1, NB);
           return;
         }
-        const PlainColumns cols{source, inductor, capacitr, idealbr, defrd, ief,  iet,  iorv, thisbr,
-                                sv,     ebr,      geq,      rlg,     rcg,   rcl,  rsc,  rsl,  ccld,
-                                cccd,   inew,     ccbr,     ccbrd,   ccl,   ccc,  v12l, v20l, ebrd, geqd};
+        PlainColumns cols{source, inductor, capacitr, idealbr, defrd, ief,  iet,  iorv, thisbr,
+                          sv,     ebr,      geq,      rlg,     rcg,   rcl,  rsc,  rsl,  ccld,
+                          cccd,   inew,     ccbr,     ccbrd,   ccl,   ccc,  v12l, v20l, ebrd, geqd,
+                          nullptr, 0.0};
+        // The plain form at the step's end under chatter detection (no count
+        // passed 5 on the nodes) counts the branch currents in its first run
+        // of words, which then go straight to CBR; CHATTER_DET counts the
+        // rest from the first branch after that run. This saves a pass over
+        // the currents and counts only where the step's branch columns
+        // (about 250 bytes a branch) do not stay in the cache until the
+        // detector's pass; in a smaller subsystem the words' added work would
+        // cost more than it saves.
+        constexpr int32 kCountHereFrom = 1024;
+        const bool count_here = decltype(ends)::value && !decltype(specials)::value &&
+                                !decltype(records)::value && detect && NB >= kCountHereFrom &&
+                                !is_true(g_taps.ChatterPending(ss));
+        if (count_here) {
+          cols.counts = column1(g_chatter.BranchChatterCount, ss);
+          cols.level = g_solve.SsChatterLevel(ss);
+          cols.inew = cbr;
+        }
         for (int32 br = 1; br <= NB;) {
-          br = plain_end_quads(cols, br, NB, F, decltype(records)::value,
-                               decltype(specials)::value || decltype(records)::value);
+          const bool checks = decltype(specials)::value || decltype(records)::value;
+          br = cols.counts != nullptr ? plain_end_quads<true>(cols, br, NB, F, decltype(records)::value, checks)
+                                      : plain_end_quads<false>(cols, br, NB, F, decltype(records)::value, checks);
+          if (cols.counts != nullptr) {
+            counted_to = br;
+            cols.counts = nullptr;
+            cols.inew = inew;
+          }
           const int32 last = NB - br > 3 ? br + 3 : NB;
           quiet_loop(ends, specials, records, br, last);
           br = last + 1;
@@ -434,10 +482,10 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
   }
 
   if (detect) {
-    CHATTER_DET(ss, 2);
-    if (NB >= 1 && no_ideal) {
-      std::memcpy(column1(g_branch.CBR, ss) + 1, g_solvec.SolBranchCur.data(), static_cast<std::size_t>(NB) * sizeof(f64));
-    } else if (NB >= 1) {
+    // Without ideal branches every branch current takes the new one, in the
+    // comparison's pass.
+    CHATTER_DET(ss, 2, NB >= 1 && no_ideal, counted_to);
+    if (NB >= 1 && !no_ideal) {
       const logical* idealbr = column1(g_branch.IDEALBR, ss);
       f64* cbr = column1(g_branch.CBR, ss);
       const f64* sbc = g_solvec.SolBranchCur.data() - 1;

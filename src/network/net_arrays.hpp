@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include "input/map_state.hpp"
 #include "storage/storage.hpp"
@@ -68,6 +69,35 @@ inline std::uint32_t truth_bits(const logical* a, const logical* b, int32 first,
   }
   for (; k < count; ++k) m |= static_cast<std::uint32_t>((a[first + k] | b[first + k]) & 1) << k;
   return m;
+}
+
+// The 64-bit lane masks of a comparison as four 32-bit masks.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i narrow4(__m256d m) {
+  const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(m), low));
+}
+
+// The chatter counts of four items (see CHATTER_DET) from their values at
+// the sub-step's start and their new ones, in AVX2 words: the scalar rule
+// lane by lane. over gets the lanes whose count would pass 5 either way
+// (which the scalar loop takes: it reports the chatter and clears the rest).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i chatter_counts4(__m256d old, __m256d nw, __m128i c,
+                                                                          __m256d level, __m128i& over) {
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi32(1);
+  const __m256d mid = _mm256_mul_pd(_mm256_add_pd(old, nw), _mm256_set1_pd(0.5));
+  const __m128i up = narrow4(_mm256_cmp_pd(nw, mid, _CMP_GE_OQ));
+  const __m128i big = narrow4(_mm256_cmp_pd(_mm256_and_pd(_mm256_sub_pd(nw, mid), magnitude), level, _CMP_GT_OQ));
+  const __m128i neg = _mm_cmpgt_epi32(zero, c);
+  // Rising: 1 - c after a fall by more than the level, else 1. Falling:
+  // -c - 1 after a rise by more than the level, else -1.
+  const __m128i rise = _mm_blendv_epi8(one, _mm_sub_epi32(one, c), _mm_and_si128(neg, big));
+  const __m128i fall = _mm_blendv_epi8(_mm_sub_epi32(zero, one), _mm_sub_epi32(_mm_sub_epi32(zero, c), one),
+                                       _mm_andnot_si128(neg, big));
+  const __m128i n = _mm_blendv_epi8(fall, rise, up);
+  over = _mm_or_si128(_mm_cmpgt_epi32(n, _mm_set1_epi32(5)), _mm_cmpgt_epi32(_mm_set1_epi32(-5), n));
+  return n;
 }
 
 // Whether this processor has AVX2: the per-step loops that have a form in

@@ -62,7 +62,11 @@ void SLVNEW(int32 ss, f64 ReachedFraction, bool Interpolated, bool InstantSolve,
 
 // ---- history update and chatter detection
 void HIST_UPDATE(int32 ss);
-void CHATTER_DET(int32 ss, int32 mode);
+// With take, the compared values take the new ones in the same pass (mode 1:
+// NodeVoltage := SolVoltage; mode 2: CBR := SolBranchCur for every branch).
+// from: the first item (those before it have been counted already, none
+// passing 5).
+void CHATTER_DET(int32 ss, int32 mode, bool take = false, int32 from = 1);
 void SET_CHATOPT(int32 ss, int32 interpolate, int32 remove);
 
 // ---- values at the reached instant, switching instants, switchings

@@ -2,6 +2,8 @@
 // reached instant, against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,84 @@ void expect_words_match_alone(const std::string& kinds) {
 TEST(StepEndLoop, BranchInAWordMatchesTheBranchAlone) {
   expect_words_match_alone("LCBSR" "LCBSR" "LCBSR" "LCBSR" "LC");
   expect_words_match_alone("LLLL" "CCCC" "RRRR" "LSLR" "CSRC" "BR");
+}
+
+// At the step's end under chatter detection the branch currents of a large
+// subsystem are counted in the branch loop's words where the processor
+// allows, and by CHATTER_DET after the first word where a count passes 5:
+// either way every branch (the table's 14, then branches without change up
+// to 1030, a tail of two after the last word) gets the detector's count,
+// chatter is reported once for the first branch that passes 5 and the counts
+// after it are cleared; a chatter found on the nodes clears every branch
+// count. The new current of a branch is its history term here (GEQ 0).
+TEST(StepEndLoop, BranchChatterCountedAsTheDetectorCountsIt) {
+  struct Item {
+    f64 old, now;
+    int32 before, after;
+  };
+  const f64 nan = std::numeric_limits<f64>::quiet_NaN();
+  // Level 0.1, as in the detector's own table.
+  const std::vector<Item> items = {
+      {0, 1, -2, 3},   {0, 1, 2, 1},    {0, 0.2, -3, 1}, {0, 0.1, -3, 1}, {1, 0, 2, -3},
+      {1, 0, -2, -1},  {1, 0.9, 4, -1}, {2, 2, -4, 1},   {0, nan, 3, -1}, {-1, 1, -4, 5},
+      {1, -1, 4, -5},  {0, 1, 0, 1},    {1, 0, 0, -1},   {0, 1, -1, 2},
+  };
+  const int32 n = 1030;
+  auto item = [&items](int32 b) {
+    // A branch past the table keeps its current: a rise of 0 counts 1.
+    return b <= static_cast<int32>(items.size()) ? items[static_cast<std::size_t>(b - 1)] : Item{0, 0, 0, 1};
+  };
+  // 0: no chatter; -1: chatter on node 1; else the branch that chatters.
+  for (const int32 chatter : {0, 2, 6, 9, 13, 14, 1029, -1}) {
+    net_allocate(3, 1, n + 2);
+    for (int32 b = 1; b <= n; ++b) add_branch(1, 1, 2);
+    run_start();
+    g_run.ReadDataPass = false;
+    g_taps.ChatterPending(1) = kFalse;
+    g_solve.SsDetectChatter(1) = kTrue;
+    g_solve.SsChatterLevel(1) = 0.1;
+    g_solvec.SolVoltage(1) = 10.0;
+    g_solvec.SolVoltage(2) = 4.0;
+    g_nodes.NodeVoltage(1, 1) = chatter == -1 ? 0.0 : 10.0;
+    g_nodes.NodeVoltage(2, 1) = 4.0;
+    if (chatter == -1) g_chatter.NodeChatterCount(1, 1) = -5;
+    for (int32 b = 1; b <= n; ++b) {
+      const Item it = item(b);
+      g_branch.GEQ(b, 1) = 0.0;
+      g_branch.CCBR(b, 1) = it.now;
+      g_branch.CCBRD(b, 1) = it.now;
+      g_branch.CBR(b, 1) = it.old;
+      g_chatter.BranchChatterCount(b, 1) = it.before;
+    }
+    if (chatter > 0) {
+      // From -5, a rise by more than the level makes 6: chatter.
+      g_branch.CBR(chatter, 1) = -1.0;
+      g_branch.CCBR(chatter, 1) = g_branch.CCBRD(chatter, 1) = 1.0;
+      g_chatter.BranchChatterCount(chatter, 1) = -5;
+    }
+    g_run.LinkActive = true;
+    g_netctl.StepEndAsked = 1;
+    ConsoleCapture cap;
+    INCALCVI(1, 0.0, 0.5, true, false, false, false);
+    g_run.LinkActive = false;
+    for (int32 b = 1; b <= n; ++b) {
+      const Item it = item(b);
+      const bool cleared = chatter == -1 || (chatter > 0 && b >= chatter);
+      EXPECT_EQ(g_chatter.BranchChatterCount(b, 1), cleared ? 0 : it.after) << "branch " << b << ", chatter " << chatter;
+      const f64 now = b == chatter ? 1.0 : it.now;
+      if (std::isnan(now))
+        EXPECT_TRUE(std::isnan(g_branch.CBR(b, 1))) << "branch " << b << ", chatter " << chatter;
+      else
+        EXPECT_EQ(g_branch.CBR(b, 1), now) << "branch " << b << ", chatter " << chatter;
+    }
+    EXPECT_EQ(g_nodes.NodeVoltage(1, 1), 10.0) << chatter;
+    EXPECT_EQ(g_nodes.NodeVoltage(2, 1), 4.0) << chatter;
+    EXPECT_EQ(is_true(g_taps.ChatterPending(1)), chatter != 0) << chatter;
+    const std::string want = chatter == -1  ? "Voltage chatter:        SS#  1 Node#    1\n"
+                             : chatter == 0 ? ""
+                                            : "Current chatter:        SS#  1   Br# " + textio::fmt_I(chatter, 4) + "\n";
+    EXPECT_EQ(cap.text, want) << chatter;
+  }
 }
 
 }  // namespace
