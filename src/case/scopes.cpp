@@ -77,7 +77,7 @@ void DEBUG_Pelra_Scope_DSDYN(const f64* s) {
 }
 
 void DEBUG_Pelra_Scope_DSOUT() {
-  enter_output(footprints::kDEBUG_Pelra_Scope);
+  pass_output(footprints::kDEBUG_Pelra_Scope);
   finish_entry();
 }
 
@@ -93,7 +93,7 @@ void QT_Scope_DSDYN(const f64* a, const f64* b) {
 }
 
 void QT_Scope_DSOUT() {
-  enter_output(footprints::kQT_Scope);
+  pass_output(footprints::kQT_Scope);
   finish_entry();
 }
 
