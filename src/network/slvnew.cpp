@@ -57,7 +57,8 @@ namespace {
   // to row does not wait for a store to reach the next load. The terms are
   // the same and are taken in the same order. Rows are short (a handful of
   // terms): a row's terms are read through the column list alone, as a
-  // test for columns that follow each other costs more than it saves.
+  // test for columns that follow each other costs more than it saves, and
+  // counted by a negative offset k that runs up to 0 at the end of them.
   // Row r's own entry comes from the right-hand side (or its work copy);
   // the rows before it from the forward results in w.
   f64 prev = b[1] * dv[1];
@@ -67,7 +68,7 @@ namespace {
     const int32 e = ll[r];
     int32 p = lf[r];
     if (p <= e) {
-      for (; p < e; ++p) s -= lv[p] * w[lc[p]];
+      for (std::ptrdiff_t k = p - e; k != 0; ++k) s -= lv[e + k] * w[lc[e + k]];
       const int32 c = lc[e];
       if (c == r - 1) [[likely]]
         s -= lv[e] * prev;
@@ -91,7 +92,7 @@ namespace {
         s -= uv[p] * next;
       else
         s -= uv[p] * v[c];
-      for (++p; p <= e; ++p) s -= uv[p] * v[uc[p]];
+      for (std::ptrdiff_t k = p - e; k != 0; ++k) s -= uv[e + 1 + k] * v[uc[e + 1 + k]];
     }
     next = s;
     v[r] = s;
