@@ -152,6 +152,18 @@ inline void take_common(const ModuleFootprint& fp, Instance& I) {
   }
 }
 
+// The same advances for an entry that needs none of the instance's bases.
+inline void pass_common(const ModuleFootprint& fp) {
+  StoragePointers& P = g_ptrs;
+  const int32 n = P.CaseCallCount, node = P.NNODE, subs = P.NSUBS, trf = P.NTRF;
+  P.CaseCallCount = n + 1;
+  P.NNODE = node + 2 + fp.nodes;
+  P.NSUBS = subs + fp.subsystems;
+  P.NTRF = trf + fp.NTRF;
+  for (int32 j = 1; j <= fp.subsystems; ++j)
+    g_case.NBRANCH(g_case.SUBS(subs + j)) += fp.branches[static_cast<std::size_t>(j - 1)];
+}
+
 }  // namespace
 
 void open_module_section(const char* name, const char* section) {
@@ -210,6 +222,38 @@ Instance enter_output(const ModuleFootprint& fp) {
   take_common(fp, I);
   if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSO:");
   return I;
+}
+
+void pass_dynamics(const ModuleFootprint& fp) {
+  if (g_run.FirstStep) check_footprint(fp, Entry::Dynamics);
+  StoragePointers& P = g_ptrs;
+  const int32 stol = P.NSTOL, stoi = P.NSTOI, stof = P.NSTOF, stoc = P.NSTOC;
+  const int32 row = P.NTXFR + 1;
+  P.NTXFR = row;
+  P.NSTOL = stol + fp.STOL;
+  P.NSTOI = stoi + fp.STOI;
+  P.NSTOF = stof + fp.STOF;
+  P.NSTOC = stoc + fp.STOC;
+  P.NPGB += fp.PGB;
+  P.NCX += fp.CX;
+  pass_common(fp);
+  RtArray<int32>& T = g_case.TXFRTable;
+  const std::ptrdiff_t ld = T.extent(1);
+  int32* t = &T(row, 1);
+  t[0] = stol;
+  t[ld] = stoi;
+  t[2 * ld] = stof;
+  t[3 * ld] = stoc;
+  if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSD:");
+}
+
+void pass_output(const ModuleFootprint& fp) {
+  if (g_run.FirstStep) check_footprint(fp, Entry::Output);
+  StoragePointers& P = g_ptrs;
+  P.NTXFR += 1;
+  P.NPGB += fp.PGB;
+  pass_common(fp);
+  if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSO:");
 }
 
 Instance enter_dynamics_begin(const ModuleFootprint& fp) {

@@ -124,6 +124,12 @@ Instance enter_dynamics(const ModuleFootprint& fp);
 Instance enter_output(const ModuleFootprint& fp);
 Instance enter_dynamics_begin(const ModuleFootprint& fp);
 Instance enter_output_begin(const ModuleFootprint& fp);
+// The prologues of a dynamics or output entry whose body reads none of the
+// instance's bases (an entry that only keeps the contract, or a sub-module
+// passed over): the same advances, TXFRTable row, first-step checks and
+// data file, without building the instance.
+void pass_dynamics(const ModuleFootprint& fp);
+void pass_output(const ModuleFootprint& fp);
 // Closes the entry's data file on the read-data pass.
 void finish_entry();
 

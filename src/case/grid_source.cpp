@@ -86,42 +86,29 @@ constexpr int32 kMeasBranch[3] = {19, 20, 21};
 constexpr int32 kMeasNode[3] = {22, 23, 24};
 constexpr const char* kBOpen[3] = {"BOpen1", "BOpen2", "BOpen3"};
 
-// Argument positions of the profile points (time, value), point 1 first.
-constexpr int32 kFreqPoints[10][2] = {{13, 14}, {23, 15}, {24, 16}, {26, 17}, {27, 18},
-                                      {28, 19}, {29, 20}, {30, 21}, {31, 22}, {32, 33}};
-constexpr int32 kVoltPoints[10][2] = {{48, 37}, {49, 39}, {50, 40}, {51, 41}, {52, 42},
-                                      {53, 43}, {54, 44}, {55, 45}, {56, 46}, {57, 47}};
-constexpr int32 kPhasePoints[10][2] = {{77, 66}, {78, 68}, {79, 69}, {80, 70}, {81, 71},
-                                       {82, 72}, {83, 73}, {84, 74}, {85, 75}, {86, 76}};
-
-// The real parameter at argument position k (a real position).
-f64 real_arg(const GridSourceParams& p, int32 k) {
-  switch (k) {
-#define KORVA_GS_REAL(n) \
-  case n: return p.p##n;
-    KORVA_GS_REAL(2) KORVA_GS_REAL(3) KORVA_GS_REAL(4) KORVA_GS_REAL(5) KORVA_GS_REAL(6) KORVA_GS_REAL(7)
-    KORVA_GS_REAL(8) KORVA_GS_REAL(9) KORVA_GS_REAL(10) KORVA_GS_REAL(12) KORVA_GS_REAL(13) KORVA_GS_REAL(14)
-    KORVA_GS_REAL(15) KORVA_GS_REAL(16) KORVA_GS_REAL(17) KORVA_GS_REAL(18) KORVA_GS_REAL(19) KORVA_GS_REAL(20)
-    KORVA_GS_REAL(21) KORVA_GS_REAL(22) KORVA_GS_REAL(23) KORVA_GS_REAL(24) KORVA_GS_REAL(26) KORVA_GS_REAL(27)
-    KORVA_GS_REAL(28) KORVA_GS_REAL(29) KORVA_GS_REAL(30) KORVA_GS_REAL(31) KORVA_GS_REAL(32) KORVA_GS_REAL(33)
-    KORVA_GS_REAL(37) KORVA_GS_REAL(39) KORVA_GS_REAL(40) KORVA_GS_REAL(41) KORVA_GS_REAL(42) KORVA_GS_REAL(43)
-    KORVA_GS_REAL(44) KORVA_GS_REAL(45) KORVA_GS_REAL(46) KORVA_GS_REAL(47) KORVA_GS_REAL(48) KORVA_GS_REAL(49)
-    KORVA_GS_REAL(50) KORVA_GS_REAL(51) KORVA_GS_REAL(52) KORVA_GS_REAL(53) KORVA_GS_REAL(54) KORVA_GS_REAL(55)
-    KORVA_GS_REAL(56) KORVA_GS_REAL(57) KORVA_GS_REAL(61) KORVA_GS_REAL(62) KORVA_GS_REAL(64) KORVA_GS_REAL(65)
-    KORVA_GS_REAL(66) KORVA_GS_REAL(68) KORVA_GS_REAL(69) KORVA_GS_REAL(70) KORVA_GS_REAL(71) KORVA_GS_REAL(72)
-    KORVA_GS_REAL(73) KORVA_GS_REAL(74) KORVA_GS_REAL(75) KORVA_GS_REAL(76) KORVA_GS_REAL(77) KORVA_GS_REAL(78)
-    KORVA_GS_REAL(79) KORVA_GS_REAL(80) KORVA_GS_REAL(81) KORVA_GS_REAL(82) KORVA_GS_REAL(83) KORVA_GS_REAL(84)
-    KORVA_GS_REAL(85) KORVA_GS_REAL(86)
-#undef KORVA_GS_REAL
-    default: return 0.0;
-  }
-}
+// The profile points (time, value) by their arguments, point 1 first.
+using Args = GridSourceParams;
+struct Point {
+  f64 Args::*x, Args::*y;
+};
+constexpr Point kFreqPoints[10] = {
+    {&Args::p13, &Args::p14}, {&Args::p23, &Args::p15}, {&Args::p24, &Args::p16}, {&Args::p26, &Args::p17},
+    {&Args::p27, &Args::p18}, {&Args::p28, &Args::p19}, {&Args::p29, &Args::p20}, {&Args::p30, &Args::p21},
+    {&Args::p31, &Args::p22}, {&Args::p32, &Args::p33}};
+constexpr Point kVoltPoints[10] = {
+    {&Args::p48, &Args::p37}, {&Args::p49, &Args::p39}, {&Args::p50, &Args::p40}, {&Args::p51, &Args::p41},
+    {&Args::p52, &Args::p42}, {&Args::p53, &Args::p43}, {&Args::p54, &Args::p44}, {&Args::p55, &Args::p45},
+    {&Args::p56, &Args::p46}, {&Args::p57, &Args::p47}};
+constexpr Point kPhasePoints[10] = {
+    {&Args::p77, &Args::p66}, {&Args::p78, &Args::p68}, {&Args::p79, &Args::p69}, {&Args::p80, &Args::p70},
+    {&Args::p81, &Args::p71}, {&Args::p82, &Args::p72}, {&Args::p83, &Args::p73}, {&Args::p84, &Args::p74},
+    {&Args::p85, &Args::p75}, {&Args::p86, &Args::p76}};
 
 // The ten points of a profile as XY_profile takes them (x1, y1, ..., x10, y10).
-void profile_points(const GridSourceParams& p, const int32 (&pos)[10][2], f64* xy) {
+void profile_points(const GridSourceParams& p, const Point (&pts)[10], f64* xy) {
   for (int32 k = 0; k < 10; ++k) {
-    xy[2 * k] = real_arg(p, pos[k][0]);
-    xy[2 * k + 1] = real_arg(p, pos[k][1]);
+    xy[2 * k] = p.*pts[k].x;
+    xy[2 * k + 1] = p.*pts[k].y;
   }
 }
 

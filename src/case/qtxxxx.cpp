@@ -144,7 +144,8 @@ QtxSupervision qtx_supervise(f64 m, const QtxThresholds& t, QtxSupervision s) {
   return s;
 }
 
-int32 qtx_breaker_state(f64 status) { return std::trunc(status) != 0.0 ? 1 : 0; }
+// trunc(status) != 0 (NaN included), without the library call.
+int32 qtx_breaker_state(f64 status) { return !(std::fabs(status) < 1.0) ? 1 : 0; }
 
 void CALL_QTX(const f64* cfg, const f64* in, f64* out, int32& direction, f64& value, f64* out8, f64* out100,
               int32& /*cfg_no*/, int32& /*log*/, int32& /*startup*/) {
@@ -162,7 +163,7 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   // 1. The output arrays as the previous step left them.
   for (int32 k = 0; k < 10; ++k) a2[k] = I.stof(F_ARG2 + k);
   for (int32 k = 0; k < 5; ++k) a8[k] = I.stof(F_ARG8 + k);
-  for (int32 k = 0; k < 100; ++k) a10[k] = I.stof(F_ARG10 + k);
+  std::copy_n(&I.stof(F_ARG10), 100, a10);  // the caller's array lies outside the instance's slots
   for (int32 k = 0; k < 17; ++k) a11[k] = I.stof(F_ARG11 + k);
 
   // 3. Enable flag.
@@ -278,7 +279,7 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
     I.stof(F_ARG9 + k) = a9[k];
   }
   for (int32 k = 0; k < 5; ++k) I.stof(F_ARG8 + k) = a8[k];
-  for (int32 k = 0; k < 100; ++k) I.stof(F_ARG10 + k) = a10[k];
+  std::copy_n(a10, 100, &I.stof(F_ARG10));
   for (int32 k = 0; k < 17; ++k) I.stof(F_ARG11 + k) = a11[k];
   const int32 ints[5] = {a3, a4, a5, a6, a7};
   for (int32 k = 0; k < 5; ++k) I.stoi(I_ARGS + k) = ints[k];

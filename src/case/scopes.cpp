@@ -4,6 +4,7 @@
 // entries only advance the pointers (and open the data file on the
 // read-data pass).
 #include <array>
+#include <utility>
 
 #include "case/contract.hpp"
 #include "case/footprints.hpp"
@@ -49,29 +50,34 @@ constexpr std::array<int32, N> offsets(const Picks<N>& picks, int32 na) {
 }
 
 // The channels and the record's picks from the copy of the inputs at
-// STOF 1 .. copied.
-template <std::size_t N>
-void copy_out(const Instance& I, const std::array<int32, N>& channels, const std::array<int32, N>& record,
-              int32 copied) {
-  const f64* in = &I.stof(1);
-  f64* ch = &g_nodes.PGB(I.PGB + 1);
-  for (std::size_t k = 0; k < N; ++k) ch[k] = in[channels[k]];
-  f64* rec = &I.stof(copied + 1);
-  for (std::size_t k = 0; k < N; ++k) rec[k] = in[record[k]];
+// STOF 1 .. copied. The picks are constants: each copy is one load and one
+// store at offsets fixed at compile time, without a walk through the tables.
+template <const auto& channels, const auto& record, std::size_t... K>
+void copy_picks(const f64* in, f64* ch, f64* rec, std::index_sequence<K...>) {
+  ((ch[K] = in[channels[K]]), ...);
+  ((rec[K] = in[record[K]]), ...);
 }
+template <const auto& channels, const auto& record>
+void copy_out(const Instance& I, int32 copied) {
+  static_assert(channels.size() == record.size());
+  copy_picks<channels, record>(&I.stof(1), &g_nodes.PGB(I.PGB + 1), &I.stof(copied + 1),
+                               std::make_index_sequence<channels.size()>{});
+}
+
+constexpr auto kQtChannelOffsets = offsets(kQtChannels, 100), kQtRecordOffsets = offsets(kQtRecord, 100);
+constexpr auto kDebugChannelOffsets = offsets(kDebugChannels, 40), kDebugRecordOffsets = offsets(kDebugRecord, 40);
 
 }  // namespace
 
 void DEBUG_Pelra_Scope_DSDYN(const f64* s) {
   const Instance I = enter_dynamics(footprints::kDEBUG_Pelra_Scope);
   for (int32 i = 1; i <= 40; ++i) I.stof(i) = s[i - 1];
-  static constexpr auto kChannels = offsets(kDebugChannels, 40), kRecord = offsets(kDebugRecord, 40);
-  copy_out(I, kChannels, kRecord, 40);
+  copy_out<kDebugChannelOffsets, kDebugRecordOffsets>(I, 40);
   finish_entry();
 }
 
 void DEBUG_Pelra_Scope_DSOUT() {
-  enter_output(footprints::kDEBUG_Pelra_Scope);
+  pass_output(footprints::kDEBUG_Pelra_Scope);
   finish_entry();
 }
 
@@ -82,13 +88,12 @@ void QT_Scope_DSDYN(const f64* a, const f64* b) {
   const Instance I = enter_dynamics(footprints::kQT_Scope);
   for (int32 i = 1; i <= 100; ++i) I.stof(i) = a[i - 1];
   for (int32 j = 1; j <= 17; ++j) I.stof(100 + j) = b[j - 1];
-  static constexpr auto kChannels = offsets(kQtChannels, 100), kRecord = offsets(kQtRecord, 100);
-  copy_out(I, kChannels, kRecord, 117);
+  copy_out<kQtChannelOffsets, kQtRecordOffsets>(I, 117);
   finish_entry();
 }
 
 void QT_Scope_DSOUT() {
-  enter_output(footprints::kQT_Scope);
+  pass_output(footprints::kQT_Scope);
   finish_entry();
 }
 

@@ -11,13 +11,13 @@
 namespace korva {
 
 void Station_DSDYN() {
-  enter_dynamics(footprints::kStation);
+  pass_dynamics(footprints::kStation);
   Main_DSDYN();
   finish_entry();
 }
 
 void Station_DSOUT() {
-  enter_output(footprints::kStation);
+  pass_output(footprints::kStation);
   Main_DSOUT();
   finish_entry();
 }

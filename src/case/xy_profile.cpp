@@ -94,8 +94,11 @@ void truncator_held(const Instance& I, f64* out, const char* name) {
 }
 
 void truncator_dsout(const ModuleFootprint& fp) {
-  const Instance I = enter_output(fp);
-  truncator_constants(I);
+  if (g_run.FirstStep) {
+    truncator_constants(enter_output(fp));
+  } else {
+    pass_output(fp);  // the constants are written in the first step only
+  }
   finish_entry();
 }
 
@@ -225,7 +228,7 @@ void XY_profile_DSDYN(f64& y, f64 X, const f64* xy, f64 gain, int32 N) {
 }
 
 void XY_profile_DSOUT() {
-  enter_output(footprints::kXY_profile);
+  pass_output(footprints::kXY_profile);
   SignalTruncator_DSOUT();
   finish_entry();
 }
@@ -246,15 +249,15 @@ void XY_profile_2_DSDYN(f64& y, f64 T, const f64* xy, f64 gain, int32 N) {
 }
 
 void xy_profile_2_pass_over() {
-  enter_dynamics(footprints::kXY_profile_2);
-  enter_dynamics(footprints::kSignalTruncator_2_3);
+  pass_dynamics(footprints::kXY_profile_2);
+  pass_dynamics(footprints::kSignalTruncator_2_3);
   constexpr SolverSlots kProfile = footprints::kXY_profile_2.dynamics, kTruncator = footprints::kSignalTruncator_2_3.dynamics;
   take_slots(Pool::STORF, kTruncator.STORF + kProfile.STORF, "COMPARATOR");
   take_slots(Pool::RTCI, kTruncator.RTCI + kProfile.RTCI, footprints::kXY_profile_2.name);
 }
 
 void XY_profile_2_DSOUT() {
-  enter_output(footprints::kXY_profile_2);
+  pass_output(footprints::kXY_profile_2);
   SignalTruncator_2_3_DSOUT();
   finish_entry();
 }

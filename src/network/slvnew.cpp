@@ -38,6 +38,69 @@ namespace korva {
   ABNORMAL_END("SLVNEW", 0);
 }
 
+namespace {
+
+// Forward and back substitution of a dense subsystem of order N with the
+// factors of its last triangularisation: b holds the right-hand side (the
+// subsystem's own or its work copy), w takes the forward results, v the
+// node voltages. Out of line: the step's solution around it holds many
+// values of its own, and the two loops keep theirs in registers.
+[[gnu::noinline]] void dense_substitution(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
+  const auto [uf, ul, lf, ll, uc, lc] = elim_lists(ss);
+  // The factors T(r, c) at the list positions, packed by the triangularisation.
+  const auto [uv, lv, dv] = packed_factors(ss);
+
+  // Forward: row r takes its lower terms, then its reciprocal pivot; the
+  // sum stays in a register for the scaling instead of a store and reload.
+  // The last lower term of a row is mostly the row just solved: its value
+  // is taken from the register that holds it, so that the chain from row
+  // to row does not wait for a store to reach the next load. The terms are
+  // the same and are taken in the same order. Rows are short (a handful of
+  // terms): a row's terms are read through the column list alone, as a
+  // test for columns that follow each other costs more than it saves, and
+  // counted by a negative offset k that runs up to 0 at the end of them.
+  // Row r's own entry comes from the right-hand side (or its work copy);
+  // the rows before it from the forward results in w.
+  f64 prev = b[1] * dv[1];
+  w[1] = prev;
+  for (int32 r = 2; r <= N; ++r) {
+    f64 s = b[r];
+    const int32 e = ll[r];
+    int32 p = lf[r];
+    if (p <= e) {
+      for (std::ptrdiff_t k = p - e; k != 0; ++k) s -= lv[e + k] * w[lc[e + k]];
+      const int32 c = lc[e];
+      if (c == r - 1) [[likely]]
+        s -= lv[e] * prev;
+      else
+        s -= lv[e] * w[c];
+    }
+    prev = s * dv[r];
+    w[r] = prev;
+  }
+  // Back: the first upper term of a row is mostly the row solved just
+  // before it (column r + 1), taken from its register in the same way.
+  f64 next = w[N];
+  v[N] = next;
+  for (int32 r = N - 1; r >= 1; --r) {
+    f64 s = w[r];
+    int32 p = uf[r];
+    const int32 e = ul[r];
+    if (p <= e) {
+      const int32 c = uc[p];
+      if (c == r + 1) [[likely]]
+        s -= uv[p] * next;
+      else
+        s -= uv[p] * v[c];
+      for (std::ptrdiff_t k = p - e; k != 0; ++k) s -= uv[e + 1 + k] * v[uc[e + 1 + k]];
+    }
+    next = s;
+    v[r] = s;
+  }
+}
+
+}  // namespace
+
 void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
   const int32 NN = g_nodes.BusCount(ss);
 
@@ -60,70 +123,7 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
   if (!is_true(g_solve.UseKlu(ss))) {
     const int32 N = NN;
     if (N < 1) return;
-    const auto [uf, ul, lf, ll, uc, lc] = elim_lists(ss);
-    // The factors T(r, c) at the list positions, packed by the triangularisation.
-    const auto [uv, lv, dv] = packed_factors(ss);
-
-    // Forward: row r takes its lower terms, then its reciprocal pivot; the
-    // sum stays in a register for the scaling instead of a store and reload.
-    // The last lower term of a row is mostly the row just solved: its value
-    // is taken from the register that holds it, so that the chain from row
-    // to row does not wait for a store to reach the next load. The terms are
-    // the same and are taken in the same order.
-    // Row r's own entry comes from the right-hand side (or its work copy);
-    // the rows before it from the forward results in w.
-    const f64* b = direct ? rhs : w;
-    f64 prev = b[1] * dv[1];
-    w[1] = prev;
-    for (int32 r = 2; r <= N; ++r) {
-      f64 s = b[r];
-      const int32 e = ll[r];
-      int32 p = lf[r];
-      if (p <= e) {
-        // A row whose columns follow each other (a banded matrix's rows)
-        // reads them by position, without the column list; a row of one
-        // lower term has only the last.
-        if (p < e) {
-          if (const int32 off = lc[p] - p; lc[e] - e == off) {
-            for (; p < e; ++p) s -= lv[p] * w[p + off];
-          } else {
-            for (; p < e; ++p) s -= lv[p] * w[lc[p]];
-          }
-        }
-        const int32 c = lc[e];
-        if (c == r - 1) [[likely]]
-          s -= lv[e] * prev;
-        else
-          s -= lv[e] * w[c];
-      }
-      prev = s * dv[r];
-      w[r] = prev;
-    }
-    // Back: the first upper term of a row is mostly the row solved just
-    // before it (column r + 1), taken from its register in the same way.
-    f64 next = w[N];
-    v[N] = next;
-    for (int32 r = N - 1; r >= 1; --r) {
-      f64 s = w[r];
-      int32 p = uf[r];
-      const int32 e = ul[r];
-      if (p <= e) {
-        const int32 c = uc[p];
-        if (c == r + 1) [[likely]]
-          s -= uv[p] * next;
-        else
-          s -= uv[p] * v[c];
-        if (++p <= e) {
-          if (const int32 off = uc[p] - p; uc[e] - e == off) {
-            for (; p <= e; ++p) s -= uv[p] * v[p + off];
-          } else {
-            for (; p <= e; ++p) s -= uv[p] * v[uc[p]];
-          }
-        }
-      }
-      next = s;
-      v[r] = s;
-    }
+    dense_substitution(ss, N, direct ? rhs : w, w, v);
     return;
   }
 

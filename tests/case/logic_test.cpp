@@ -2,6 +2,8 @@
 // outputs and signals, driven by tables.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "case/modules.hpp"
 
 namespace korva {
@@ -86,7 +88,20 @@ TEST(QTxxxxLogic, BreakerStatesTruncateTowardZero) {
   const struct {
     double v;
     int32 state;
-  } table[] = {{0.0, 0}, {0.9, 0}, {-0.9, 0}, {1.0, 1}, {-1.5, 1}, {2.7, 1}, {65535.0, 1}};
+  } table[] = {{0.0, 0},
+               {0.9, 0},
+               {-0.9, 0},
+               {0.9999999999999999, 0},
+               {-0.9999999999999999, 0},
+               {1.0, 1},
+               {-1.0, 1},
+               {-1.5, 1},
+               {2.7, 1},
+               {65535.0, 1},
+               // Not a number truncates to itself, which is not 0.
+               {std::numeric_limits<double>::quiet_NaN(), 1},
+               {std::numeric_limits<double>::infinity(), 1},
+               {-std::numeric_limits<double>::infinity(), 1}};
   for (const auto& t : table) EXPECT_EQ(qtx_breaker_state(t.v), t.state) << t.v;
 }
 
