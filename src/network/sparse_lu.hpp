@@ -110,8 +110,8 @@ int32 sparse_solve(bool first, bool last, int32 request, int32 ss, int32 n, int3
 // zeroes the stored sparse pattern of those rows, then target(r, c) :=
 // -source(r, c) where pattern(r, c) is set (mode 0) or at the stored
 // positions (other modes). The subsystem must have a stored matrix.
-int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target, const RtArray<f64>& source,
-                  const RtArray<blogical>& pattern);
+int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target, const GmView& source,
+                  const SpView& pattern);
 
 // The matrix of a subsystem kept in the sparse structure alone. Rows lo..n
 // of the stored matrix of ss are made from the node conductance matrix gm
@@ -125,8 +125,8 @@ int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target
 // last call, so that search is skipped). Either kind of new matrix is
 // analysed at its next solution. Status kSparseOk, kSparseNoMemory or
 // kSparseSolveFailed (the stored matrix has another order).
-int32 sparse_assemble(int32 ss, int32 n, int32 lo, bool kept, const RtArray<f64>& gm,
-                      const RtArray<blogical>& pattern, const f64* diag);
+int32 sparse_assemble(int32 ss, int32 n, int32 lo, bool kept, const GmView& gm, const SpView& pattern,
+                      const f64* diag);
 // The stored value of entry (r, c) of subsystem ss, or null when (r, c) is not
 // a stored position.
 f64* sparse_stored_value(int32 ss, int32 r, int32 c);
@@ -170,9 +170,8 @@ bool sparse_direct_values(int32 ss);
 int32 sparse_offdiag_pivots(int32 ss);
 
 // The structural pattern of a stored subsystem between rebuilds. The rebuild
-// passes the number of views of the pattern taken so far (SSV_SPARS counts
-// them per subsystem): when nobody took a view since the last rebuild the
-// pattern cannot have changed, and the load and the refactorisation skip
+// passes the count of pattern_changes: when it has not moved since the last
+// rebuild the pattern cannot have changed, and the load and the refactorisation skip
 // their search for set entries outside the stored positions (they then work
 // on the stored positions alone).
 bool sparse_views_unchanged(int32 ss, std::uint64_t views);

@@ -121,7 +121,7 @@ inline int32 add_branch(int32 ss, int32 from, int32 to, bool switched = false) {
 // diagonal becomes each node's total constant conductance.
 inline void convert_gm_diagonal() {
   for (int32 ss = 1; ss <= g_map.NumSubsystems; ++ss) {
-    RtArray<f64> gm;
+    GmView gm;
     SSV_GM(ss, gm);
     const int32 n = gm.extent(1);
     for (int32 j = 1; j <= n; ++j) {
