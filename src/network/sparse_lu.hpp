@@ -47,7 +47,7 @@ inline int32 count_set(const blogical* p, int32 len) {
 // column is mostly unset: a pass down every column of a large subsystem
 // spends nearly all its time here); in the first word with an entry set,
 // the entry is found from the word's lowest set bit.
-inline int32 next_set(const blogical* p, int32 from, int32 len) {
+[[gnu::always_inline]] inline int32 next_set(const blogical* p, int32 from, int32 len) {
   int32 k = from;
   while (k + 32 <= len) {
     std::uint64_t w[4];

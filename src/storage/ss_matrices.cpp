@@ -292,35 +292,32 @@ NodeMatrixStore* store_of(int32 ss) {
   return &m.Stores[static_cast<std::size_t>(ss - 1)];
 }
 
-template <typename T, class View>
-void square_or_store(RtArray<T>& records_array, RtArray<T>& planes, int32 ss, View& view) {
-  if (NodeMatrixStore* st = store_of(ss)) {
-    view.bind(nullptr, st);
-  } else if (g_params.USE_SUBSYSDIM) {
-    view.bind(&records_array, nullptr);
-  } else {
-    RtArray<T> plane;
-    plane_view(planes, ss, plane);
-    view.bind(&plane, nullptr);
-  }
-}
-
 }  // namespace
 
 void SSV_GM(int32 ss, GmView& view) {
   SubsysMatrices& m = g_ssmat;
-  if (g_params.USE_SUBSYSDIM)
-    square_or_store(m.SubsysRecords(ss).GM, m.GM, ss, view);
-  else
-    square_or_store(m.GM, m.GM, ss, view);
+  if (g_params.USE_SUBSYSDIM) {
+    SubsysRecord& r = m.SubsysRecords(ss);
+    view.bind(r.Store ? nullptr : &r.GM, r.Store.get());
+  } else if (!m.Stores.empty()) {
+    view.bind(nullptr, store_of(ss));
+  } else {
+    plane_view(m.GM, ss, view.dense());
+    view.bind_store(nullptr);
+  }
 }
 
 void read_sparsity_view(int32 ss, SpView& view) {
   SubsysMatrices& m = g_ssmat;
-  if (g_params.USE_SUBSYSDIM)
-    square_or_store(m.SubsysRecords(ss).SparsityMatrix, m.SparsityMatrix, ss, view);
-  else
-    square_or_store(m.SparsityMatrix, m.SparsityMatrix, ss, view);
+  if (g_params.USE_SUBSYSDIM) {
+    SubsysRecord& r = m.SubsysRecords(ss);
+    view.bind(r.Store ? nullptr : &r.SparsityMatrix, r.Store.get());
+  } else if (!m.Stores.empty()) {
+    view.bind(nullptr, store_of(ss));
+  } else {
+    plane_view(m.SparsityMatrix, ss, view.dense());
+    view.bind_store(nullptr);
+  }
 }
 
 void SSV_SPARS(int32 ss, SpView& view) {

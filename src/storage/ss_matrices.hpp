@@ -86,13 +86,15 @@ class GmView {
   // The square array (the view of a subsystem without a store).
   RtArray<f64>& dense() { return dense_; }
   const RtArray<f64>& dense() const { return dense_; }
+  // Makes this a view of the square array dense, or of store.
   void bind(RtArray<f64>* dense, NodeMatrixStore* store) {
     store_ = store;
     if (dense != nullptr)
       dense_.set_view_of(*dense);
-    else
+    else if (dense_.allocated())
       dense_.release();
   }
+  void bind_store(NodeMatrixStore* store) { store_ = store; }
 
  private:
   RtArray<f64> dense_;
@@ -118,13 +120,15 @@ class SpView {
   NodeMatrixStore* store() const { return store_; }
   RtArray<blogical>& dense() { return dense_; }
   const RtArray<blogical>& dense() const { return dense_; }
+  // Makes this a view of the square array dense, or of store.
   void bind(RtArray<blogical>* dense, NodeMatrixStore* store) {
     store_ = store;
     if (dense != nullptr)
       dense_.set_view_of(*dense);
-    else
+    else if (dense_.allocated())
       dense_.release();
   }
+  void bind_store(NodeMatrixStore* store) { store_ = store; }
 
  private:
   RtArray<blogical> dense_;
