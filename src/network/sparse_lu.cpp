@@ -97,6 +97,7 @@ struct SparseEntry {
   std::uint64_t views_seen = 0;
   bool views_known = false;
   bool pattern_kept = false;
+  bool fill_current = false;  // the last rebuild left the pattern in the fill pattern
   int32 factorisations = 0;
   int32 refactorisations = 0;
 };
@@ -1187,12 +1188,18 @@ bool sparse_views_unchanged(int32 ss, std::uint64_t views) {
   return e != nullptr && e->views_known && e->views_seen == views;
 }
 
-void sparse_note_views(int32 ss, std::uint64_t views, bool kept) {
+void sparse_note_views(int32 ss, std::uint64_t views, bool kept, bool fill) {
   SparseEntry* e = entry(ss);
   if (e == nullptr) return;
   e->views_seen = views;
   e->views_known = true;
   e->pattern_kept = kept;
+  e->fill_current = fill;
+}
+
+bool sparse_fill_current(int32 ss) {
+  const SparseEntry* e = entry(ss);
+  return e != nullptr && e->fill_current;
 }
 
 bool sparse_pattern_kept(int32 ss) {

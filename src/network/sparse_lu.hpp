@@ -175,9 +175,14 @@ int32 sparse_offdiag_pivots(int32 ss);
 // their search for set entries outside the stored positions (they then work
 // on the stored positions alone).
 bool sparse_views_unchanged(int32 ss, std::uint64_t views);
-// Records the view count after a rebuild and whether the pattern was found
-// kept (cleared again by the next refactorisation).
-void sparse_note_views(int32 ss, std::uint64_t views, bool kept);
+// Records the view count after a rebuild, whether the pattern was found
+// kept (cleared again by the next refactorisation) and whether the rebuild
+// left the structural pattern in the fill pattern (a rebuild with the
+// triangular matrix does, one in the stored matrix alone does not).
+void sparse_note_views(int32 ss, std::uint64_t views, bool kept, bool fill);
 bool sparse_pattern_kept(int32 ss);
+// Whether the last rebuild of ss left its structural pattern in the fill
+// pattern.
+bool sparse_fill_current(int32 ss);
 
 }  // namespace korva

@@ -104,7 +104,7 @@ void rebuild_stored(int32 ss, int32 mx, int32 nn, std::uint64_t views_before, co
   const bool kept = !g_run.FirstStep && sparse_known(ss) && sparse_views_unchanged(ss, views_before);
   const int32 st = sparse_assemble(ss, nn, mx, kept, G, S, column1(g_nodes.NortonG, ss));
   if (st != kSparseOk) sparse_failure(st, ss);
-  sparse_note_views(ss, pattern_changes(ss), false);
+  sparse_note_views(ss, pattern_changes(ss), false, false);
 
   stamp_switches(ss, mx, [&](int32 r, int32 c, f64 g) {
     if (S(r, c) == 0) return;
@@ -203,8 +203,8 @@ bool copy_pattern_rows(const SpView& S, RtArray<blogical>& F, int32 mx, int32 nn
 }  // namespace
 
 void ITRIANG(int32 ss) {
-  // Views of the structural pattern taken by others since the last rebuild
-  // (read before this routine takes its own).
+  // The count of the structural pattern's changes (a square pattern's: the
+  // views taken by others), read before this routine takes its own view.
   const std::uint64_t views_before = pattern_changes(ss);
   // A subsystem that keeps its matrix in the sparse structure takes no
   // triangular matrix or fill pattern.
@@ -258,11 +258,14 @@ void ITRIANG(int32 ss) {
       return t[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldt];
     };
 
-    // A sparse subsystem whose pattern nobody has viewed since its last
+    // A sparse subsystem whose pattern has not changed since its last
     // rebuild keeps its pattern: the rebuild then touches only the stored
-    // positions of the sparse matrix (no pass over the n x n layout).
+    // positions of the sparse matrix (no pass over the n x n layout). The
+    // fill pattern must hold it: a rebuild in the stored matrix alone (before
+    // a branch turned ideal) leaves none.
     const bool sparse_kept = !g_run.FirstStep && is_true(g_solve.UseKlu(ss)) && g_mna.IdealBrCount(ss) == 0 &&
-                             sparse_known(ss) && sparse_views_unchanged(ss, views_before);
+                             sparse_known(ss) && sparse_views_unchanged(ss, views_before) &&
+                             sparse_fill_current(ss);
 
     // Fill pattern of the rebuilt rows starts again from the structural
     // pattern. A structural entry that the kept pattern does not hold (a
@@ -303,7 +306,7 @@ void ITRIANG(int32 ss) {
     } else if (dense_rebuild) {
       // A stored sparse subsystem rebuilt densely (the first step of a later
       // run) checks its pattern in full at the refactorisation.
-      if (is_true(g_solve.UseKlu(ss)) && sparse_known(ss)) sparse_note_views(ss, pattern_changes(ss), false);
+      if (is_true(g_solve.UseKlu(ss)) && sparse_known(ss)) sparse_note_views(ss, pattern_changes(ss), false, true);
       // At the first step the pages of T never written hold zeros already.
       const int32 ncol = T.extent(2);
       const WrittenPages tw(t, g_run.FirstStep ? T.size() * sizeof(f64) : 0);
@@ -330,7 +333,7 @@ void ITRIANG(int32 ss) {
     } else {
       // A kept pattern has nothing outside the stored positions: the load
       // and the refactorisation skip their search for such entries.
-      sparse_note_views(ss, pattern_changes(ss), sparse_kept);
+      sparse_note_views(ss, pattern_changes(ss), sparse_kept, true);
       sparse_load(0, ss, nn, mx, T, G, S);
     }
     for (int32 r = mx; r <= nn; ++r) Tat(r, r) = G.at(r, r) + g_nodes.NortonG(r, ss);

@@ -150,7 +150,8 @@ void for_marked(const SpView& s, const GmView& g, int32 c, int32 lo, int32 hi, F
 }
 
 // The matrices of one subsystem (layout with USE_SUBSYSDIM on). A new record
-// holds four unallocated arrays. The triangular pair of a subsystem that may
+// holds four unallocated arrays; one of an order that may be solved sparse
+// keeps GM and its pattern in its store instead of the first two. The triangular pair of a subsystem that may
 // be solved sparse is allocated at its first view: a subsystem on the sparse
 // path without ideal branches or sources keeps its matrix in the sparse
 // structure and never takes one.
@@ -218,7 +219,8 @@ inline std::uint64_t sparsity_views(int32 ss) {
 // allocation status (nothing printed).
 void ALLOC_SSDIM(int32 n, int32& status);
 // Allocates (when not yet allocated) and initialises GM (all 0.0) and
-// SparsityMatrix (true on the diagonal only) of subsystems 1..n. An
+// SparsityMatrix (true on the diagonal only) of subsystems 1..n, or their
+// stores for an order that may be solved sparse. An
 // allocation failure reports and ends the run through the abort reporter.
 void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status);
 // The same for TriangMatrix and FillPattern (all 0.0 / false); reads MnaDim

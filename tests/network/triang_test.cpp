@@ -224,6 +224,7 @@ std::vector<f64> chain_with_growth(bool sparse, int32* analyses) {
   resistor(1, 0, 5.0);
   resistor(3, 0, 7.0);
   g_nodes.NortonI(1, 1) = 1.0;
+  if (sparse) net_use_stores();
   convert_gm_diagonal();
   if (sparse) {
     g_params.USE_SPARSE = true;
