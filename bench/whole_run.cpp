@@ -201,9 +201,9 @@ BENCHMARK_CAPTURE(BM_WholeRun, sparse, true, false)->Arg(1000)->Arg(-100)->Itera
 // The ladder with every step printed: the channel output at the network's pace.
 BENCHMARK_CAPTURE(BM_WholeRun, dense_every_step, false, true)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The ladder of 1000 sections with R and L apart: 2001 nodes, 5003
-// channels, n x n matrices of 32 MB each. The sparse method also on the
+// channels, dense n x n matrices of 32 MB each. The sparse method also on the
 // ladders of 2000 and 10,000 sections (4001 and 20,001 nodes), whose peak
-// memory grows with the nodes: it keeps no triangular matrix.
+// memory grows with the nodes: it keeps no n x n array.
 BENCHMARK_CAPTURE(BM_WholeRun, dense_split, false, false, true)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeRun, sparse_split, true, false, true)
     ->Arg(1000)

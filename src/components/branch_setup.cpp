@@ -101,12 +101,12 @@ void BR_RLC_SET(int32 br, int32 ss, bool hasR, bool hasL, bool hasC, f64 R, f64 
   if (!is_true(g_branch.SWITCH(br, ss))) {
     const f64 D = G - Gold;
     if (a != 0 && b != 0) {
-      RtArray<f64> gm;
+      GmView gm;
       SSV_GM(ss, gm);
       gm(a, b) += D;
       gm(b, a) += D;
     } else if (a != 0 || b != 0) {
-      RtArray<f64> gm;
+      GmView gm;
       SSV_GM(ss, gm);
       const int32 n = a != 0 ? a : b;
       gm(n, n) += D;

@@ -201,14 +201,14 @@ void HPFILT_NODE(int32 ss, int32 p, int32 q, f64 a, f64 b, f64 c, f64 d, f64 e, 
     hp_store(s, hp_values(R, L, Cf));
     for (int32 k = 7; k <= 15; ++k) s[k] = 0.0;
     if (p != 0 && q != 0) {
-      RtArray<f64> gm;
-      RtArray<blogical> sp;
+      GmView gm;
+      SpView sp;
       SSV_GM(ss, gm);
       SSV_SPARS(ss, sp);
       gm(p, q) += s[1];
       gm(q, p) = gm(p, q);
-      sp(p, q) = kByteTrue;
-      sp(q, p) = kByteTrue;
+      sp.set(p, q);
+      sp.set(q, p);
     }
     hp_harm_row(p, q, ss, R, L, Cf, 0);
     if (p > 0) g_nodes.NortonFlag(p, ss) = kTrue;

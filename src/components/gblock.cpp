@@ -23,8 +23,8 @@ void add_block(int32 npacked, int32 n, int32 ss, const int32* nodes, const f64* 
     ABNORMAL_END("KORVA_ADD_GM", 0);
   }
   if (n == 0) return;
-  RtArray<f64> gm;
-  RtArray<blogical> sp;
+  GmView gm;
+  SpView sp;
   SSV_GM(ss, gm);
   SSV_SPARS(ss, sp);
   const f64 w = g_run.ReadDataPass ? 1.0 : 0.0;
@@ -51,7 +51,7 @@ void add_block(int32 npacked, int32 n, int32 ss, const int32* nodes, const f64* 
       const int32 bn = nodes[c - 1];
       if (bn <= 0) continue;
       gm(a, bn) += b(r, c);
-      sp(a, bn) = kByteTrue;
+      sp.set(a, bn);
     }
   }
   if (g_run.ReadDataPass)

@@ -602,15 +602,15 @@ void ESYS65(int32 ss, int32 na, int32 nb, int32 nc, int32 nstar, int32 mss, int3
     SingleData d;
     const Companion c =
         single_setup(s, true, ss, tn, z1, z2, z3, z4, z5, f0, f, vin, phin, Vb, Sb, Vmb, Tv, Tp, zreq, d);
-    RtArray<f64> gm;
-    RtArray<blogical> sp;
+    GmView gm;
+    SpView sp;
     SSV_GM(ss, gm);
     SSV_SPARS(ss, sp);
     auto couple = [&](int32 x, int32 y, f64 g) {
       gm(x, y) += g;
       gm(y, x) = gm(x, y);
-      sp(x, y) = kByteTrue;
-      sp(y, x) = kByteTrue;
+      sp.set(x, y);
+      sp.set(y, x);
     };
     for (int32 k = 0; k < 3; ++k) {
       if (tn[k] <= 0) continue;

@@ -430,8 +430,8 @@ void RDBRS(int32& map_base) {
       ABNORMAL_END(R, 1);
     }
     const int32 ss = ss1 > ss2 ? ss1 : ss2;
-    RtArray<f64> gm;
-    RtArray<blogical> sp;
+    GmView gm;
+    SpView sp;
     SSV_GM(ss, gm);
     SSV_SPARS(ss, sp);
     const int32 br = g_solve.BranchCount(ss) + 1;
@@ -462,8 +462,8 @@ void RDBRS(int32& map_base) {
                          "Branch " + std::to_string(br) + " in subsystem " + std::to_string(ss) + " is shorted.");
       ABNORMAL_END(R, 1);
     } else {
-      sp(m2, m1) = kByteTrue;
-      sp(m1, m2) = kByteTrue;
+      sp.set(m2, m1);
+      sp.set(m1, m2);
     }
 
     const f64 delt = g_run.DELT;

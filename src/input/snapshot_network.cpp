@@ -83,8 +83,8 @@ int32 ext(const auto& a, int dim = 1) { return a.allocated() ? a.extent(dim) : 0
 
 void write_network(SnapWriter& w) {
   const int32 nss = g_map.NumSubsystems;
-  RtArray<f64> gm;
-  RtArray<blogical> sp;
+  GmView gm;
+  SpView sp;
   const BranchArrays br = branch_arrays();
   for (int32 ss = 1; ss <= nss; ++ss) {
     SSV_GM(ss, gm);
@@ -149,7 +149,7 @@ void write_network(SnapWriter& w) {
     w.label("!*** Node conductances [GM]");
     for (int32 i = 1; pattern && i <= N; ++i)
       for (int32 j = 1; j <= N; ++j)
-        if (is_true(sp(i, j))) w.reals(1, [&](int32) { return gm(i, j); });
+        if (is_true(sp(i, j))) w.reals(1, [&](int32) { return gm.at(i, j); });
 
     const int32 B = g_solve.BranchCount(ss);
     if (B > 0) {
@@ -223,8 +223,8 @@ void write_network(SnapWriter& w) {
 
 void read_network(SnapReader& r) {
   const int32 nss = g_map.NumSubsystems;
-  RtArray<f64> gm;
-  RtArray<blogical> sp;
+  GmView gm;
+  SpView sp;
   const BranchArrays br = branch_arrays();
   const int32 nd1 = g_dims.ND[1];
   const int32 nd15 = g_dims.ND[15];
@@ -303,7 +303,7 @@ void read_network(SnapReader& r) {
     for (int32 i = 1; i <= N; ++i)
       r.digits(N, [&](int32 j, bool one) {
         if (row.allocated() && j <= ext(row)) row(j) = one ? 1 : 0;
-        sp(i, j) = one ? kByteTrue : kByteFalse;
+        sp.set(i, j, one ? kByteTrue : kByteFalse);
       });
     r.labels();
     for (int32 i = 1; i <= N; ++i)

@@ -1239,8 +1239,8 @@ void frephase_setup(Entry& e, int32 k, bool interpolate) {
 // Adds TermG (N x N) to GM of one end of a line.
 void stamp_end(int32 ss, int32 N, const RtArray<int32>& nodes, int32 first) {
   LineGroup& g = g_lines;
-  RtArray<f64> gm;
-  RtArray<blogical> sp;
+  GmView gm;
+  SpView sp;
   SSV_GM(ss, gm);
   SSV_SPARS(ss, sp);
   for (int32 i = 1; i <= N; ++i) {
@@ -1251,8 +1251,8 @@ void stamp_end(int32 ss, int32 N, const RtArray<int32>& nodes, int32 first) {
       const int32 nj = nodes(first + j);
       if (nj == ni) continue;
       gm(nj, ni) -= g.TermG(j, i);
-      sp(nj, ni) = kByteTrue;
-      sp(ni, nj) = kByteTrue;
+      sp.set(nj, ni);
+      sp.set(ni, nj);
     }
     gm(ni, ni) += sum;
   }

@@ -276,8 +276,8 @@ void stamp_client_conductance(int32 k, int32 j) {
   const LineGroup& g = g_lines;
   const int32 ss = g.XplClientSS(k);
   const int32 n = g.LineTable(j, 5);
-  RtArray<f64> gm;
-  RtArray<blogical> sp;
+  GmView gm;
+  SpView sp;
   SSV_GM(ss, gm);
   SSV_SPARS(ss, sp);
   for (int32 a = 1; a <= n; ++a) {
@@ -288,8 +288,8 @@ void stamp_client_conductance(int32 k, int32 j) {
       const int32 q = g.XplClientNode(b, k);
       if (q != p) {
         gm(q, p) -= g.LineTermG(b, a, j);
-        sp(q, p) = kByteTrue;
-        sp(p, q) = kByteTrue;
+        sp.set(q, p);
+        sp.set(p, q);
       }
     }
     gm(p, p) += s;

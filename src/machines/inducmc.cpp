@@ -116,8 +116,8 @@ void setup(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, in
 
   for (int32 x : {a, b, c, ra, rb, rc})
     if (x != 0) g_nodes.NortonFlag(x, ss) = kTrue;
-  RtArray<f64> gm;
-  RtArray<blogical> sp;
+  GmView gm;
+  SpView sp;
   SSV_GM(ss, gm);
   SSV_SPARS(ss, sp);
   const f64 F0 = g_stor.STORF(p), F6 = g_stor.STORF(p + 6);
@@ -125,7 +125,7 @@ void setup(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, in
     for (int32 x : {a, b, c})
       if (x != 0) {
         gm(x, x) += F0;
-        sp(x, x) = kByteTrue;
+        sp.set(x, x);
       }
   } else {
     g_nodes.NortonFlag(nn, ss) = kTrue;
@@ -133,14 +133,14 @@ void setup(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, in
       if (x != 0) {
         gm(x, nn) += F0;
         gm(nn, x) += F0;
-        sp(x, nn) = kByteTrue;
-        sp(nn, x) = kByteTrue;
+        sp.set(x, nn);
+        sp.set(nn, x);
       }
   }
   for (int32 x : {ra, rb, rc})
     if (x != 0) {
       gm(x, x) += F6;
-      sp(x, x) = kByteTrue;
+      sp.set(x, x);
     }
 }
 

@@ -384,7 +384,7 @@ void PM_MSTEP(int32 ss, int32 brA, int32 brB, int32 brC, int32 rcA, int32 rcB, i
     RC_COMPANION(ss, rcA, g_stor.RTCF(r + 9), g_stor.RTCF(r + 10));
     RC_COMPANION(ss, rcB, g_stor.RTCF(r + 9), g_stor.RTCF(r + 10));
     RC_COMPANION(ss, rcC, g_stor.RTCF(r + 9), g_stor.RTCF(r + 10));
-    RtArray<f64> gm;
+    GmView gm;
     SSV_GM(ss, gm);
     for (int32 k = 0; k < 3; ++k) {
       const f64 Gold = g_branch.GEQ(br[k], ss);

@@ -15,18 +15,18 @@ namespace korva {
 namespace {
 
 std::vector<int32> g_idl_list;  // IdlCurList (one-based; grown, never shrunk)
-RtArray<f64> g_idl_gm;          // view of the subsystem's GM
+GmView g_idl_gm;                // view of the subsystem's GM
 
 inline f64 sol_v(int32 n) { return n != 0 ? g_solvec.SolVoltage(n) : 0.0; }
 
 f64 node_sum(int32 ss, int32 p, int32 m, int32 n) {
   const int32 NN = g_nodes.BusCount(ss);
-  RtArray<f64>& gm = g_idl_gm;
-  f64 S = g_nodes.RhsCurrent(p) - (g_nodes.NortonG(p, ss) + gm(p, p)) * g_solvec.SolVoltage(p);
+  const GmView& gm = g_idl_gm;
+  f64 S = g_nodes.RhsCurrent(p) - (g_nodes.NortonG(p, ss) + gm.at(p, p)) * g_solvec.SolVoltage(p);
   if (NN >= 1) {
     const int32 lim = p - 1 < NN ? p - 1 : NN;
-    for (int32 k = 1; k <= lim; ++k) S += gm(p, k) * g_solvec.SolVoltage(k);
-    for (int32 k = p + 1; k <= NN; ++k) S += gm(p, k) * g_solvec.SolVoltage(k);
+    for (int32 k = 1; k <= lim; ++k) S += gm.at(p, k) * g_solvec.SolVoltage(k);
+    for (int32 k = p + 1; k <= NN; ++k) S += gm.at(p, k) * g_solvec.SolVoltage(k);
   }
   const int32 nsw = g_branch.SwitchCount(ss);
   for (int32 i = 1; i <= nsw; ++i) {

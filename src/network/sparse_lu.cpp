@@ -10,7 +10,6 @@
 #include <cs.h>
 #include <klu.h>
 
-#include "storage/written_pages.hpp"
 
 
 namespace korva {
@@ -98,6 +97,7 @@ struct SparseEntry {
   std::uint64_t views_seen = 0;
   bool views_known = false;
   bool pattern_kept = false;
+  bool fill_current = false;  // the last rebuild left the pattern in the fill pattern
   int32 factorisations = 0;
   int32 refactorisations = 0;
 };
@@ -669,6 +669,38 @@ bool pattern_outside_stored(const cs_di& A, int32 ncol, int32 lo, int32 hi, cons
   return false;
 }
 
+// The same for a subsystem's structural pattern: a square pattern as
+// above; a store's marked entries of rows lo..hi are merged with the stored
+// rows of their column.
+bool pattern_outside_stored(const cs_di& A, int32 ncol, int32 lo, int32 hi, const SpView& pattern) {
+  const NodeMatrixStore* st = pattern.store();
+  if (st == nullptr) return pattern_outside_stored(A, ncol, lo, hi, pattern.dense());
+  const int32 cmax = ncol < A.n ? ncol : A.n;
+  for (int32 c = 1; c <= ncol; ++c) {
+    int32 p = c <= cmax ? A.p[c - 1] : 0;
+    const int32 pe = c <= cmax ? A.p[c] : 0;
+    for (const NodeMatrixStore::Entry& e : st->column(c)) {
+      if (e.row < lo || e.row > hi || e.mark == 0) continue;
+      while (p < pe && A.i[p] + 1 < e.row) ++p;
+      if (p >= pe || A.i[p] + 1 != e.row) return true;
+    }
+  }
+  return false;
+}
+
+// Whether (r, c) is marked in the pattern, and its conductance in g.
+inline bool marked_value(const SpView& pattern, const GmView& gm, int32 r, int32 c, f64& g) {
+  if (const NodeMatrixStore* st = pattern.store()) {
+    const NodeMatrixStore::Entry* e = st->find(r, c);
+    if (e == nullptr || e->mark == 0) return false;
+    g = e->value;
+    return true;
+  }
+  if (pattern(r, c) == 0) return false;
+  g = gm.at(r, c);
+  return true;
+}
+
 // Indexes the stored positions of e.A by row.
 void index_rows(SparseEntry& e) {
   const cs_di& A = *e.A;
@@ -896,9 +928,7 @@ int32 solve_factored(SparseEntry& e, int32 n, const f64* b, f64* x) {
 
 // Entry (r, c) of a matrix kept in the sparse structure alone: the negated
 // conductance off the diagonal, the conductance plus the added diagonal on it.
-inline f64 assembled_value(const RtArray<f64>& gm, const f64* diag, int32 r, int32 c) {
-  return r == c ? gm(r, r) + diag[r] : -gm(r, c);
-}
+inline f64 assembled_value(f64 g, const f64* diag, int32 r, int32 c) { return r == c ? g + diag[r] : -g; }
 
 // A compressed matrix of order n from its columns' starts (n + 1), row
 // indices and values.
@@ -914,10 +944,9 @@ cs_di* make_compressed(int32 n, const std::vector<int32>& start, const std::vect
 }
 
 // The stored matrix of column c: the positions of rows above lo of old (when
-// given), then the set entries of the pattern from row lo on, rows ascending;
-// the pages of the pattern never written are passed over (they read as zero).
-// Returns null when the memory cannot be had.
-cs_di* assemble_columns(const cs_di* old, int32 n, int32 lo, const RtArray<f64>& gm, const RtArray<blogical>& pattern,
+// given), then the marked entries of the pattern from row lo on, rows
+// ascending. Returns null when the memory cannot be had.
+cs_di* assemble_columns(const cs_di* old, int32 n, int32 lo, const GmView& gm, const SpView& pattern,
                         const f64* diag) {
   try {
     std::vector<int32> start(static_cast<std::size_t>(n) + 1, 0), rows;
@@ -925,10 +954,6 @@ cs_di* assemble_columns(const cs_di* old, int32 n, int32 lo, const RtArray<f64>&
     const std::size_t guess = old != nullptr ? static_cast<std::size_t>(old->p[old->n]) : 4 * static_cast<std::size_t>(n);
     rows.reserve(guess);
     vals.reserve(guess);
-    const blogical* pd = pattern.data();
-    const std::size_t ldp = static_cast<std::size_t>(pattern.extent(1));
-    const WrittenPages written(pd, pattern.size());
-    const std::size_t from = static_cast<std::size_t>(lo - 1);
     for (int32 c = 1; c <= n; ++c) {
       start[static_cast<std::size_t>(c - 1)] = static_cast<int32>(rows.size());
       if (old != nullptr)
@@ -936,15 +961,9 @@ cs_di* assemble_columns(const cs_di* old, int32 n, int32 lo, const RtArray<f64>&
           rows.push_back(old->i[p]);
           vals.push_back(old->x[p]);
         }
-      const blogical* col = pd + static_cast<std::size_t>(c - 1) * ldp + from;
-      const int32 len = n - lo + 1;
-      written.for_each_run(col, static_cast<std::size_t>(len), [&](std::size_t k0, std::size_t k1) {
-        const int32 e = static_cast<int32>(k1);
-        for (int32 k = pattern_ops::next_set(col, static_cast<int32>(k0), e); k < e;
-             k = pattern_ops::next_set(col, k + 1, e)) {
-          rows.push_back(k + lo - 1);
-          vals.push_back(assembled_value(gm, diag, k + lo, c));
-        }
+      for_marked(pattern, gm, c, lo, n, [&](int32 r, f64 g) {
+        rows.push_back(r - 1);
+        vals.push_back(assembled_value(g, diag, r, c));
       });
     }
     start[static_cast<std::size_t>(n)] = static_cast<int32>(rows.size());
@@ -967,8 +986,8 @@ int32 sparse_resolve(int32 request, int32 ss, int32 n, int32 lo, const RtArray<f
   return solve_factored(*e, n, b, x);
 }
 
-int32 sparse_assemble(int32 ss, int32 n, int32 lo, bool kept, const RtArray<f64>& gm,
-                      const RtArray<blogical>& pattern, const f64* diag) {
+int32 sparse_assemble(int32 ss, int32 n, int32 lo, bool kept, const GmView& gm, const SpView& pattern,
+                      const f64* diag) {
   if (lo < 1) lo = 1;
   try {
     if (SparseTables.size() < static_cast<std::size_t>(ss)) SparseTables.resize(static_cast<std::size_t>(ss));
@@ -1002,13 +1021,10 @@ int32 sparse_assemble(int32 ss, int32 n, int32 lo, bool kept, const RtArray<f64>
   }
   // The values of rows lo..n in place; a stored position that left the
   // pattern is kept as an explicit zero, so the analysis stays valid.
-  const blogical* pd = pattern.data();
-  const std::size_t ldp = static_cast<std::size_t>(pattern.extent(1));
   f64* ax = e.A->x;
   for_stored_rows(e, lo, n, [&](int32 r, int32 c, int32 p) {
-    ax[p] = pd[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldp] != 0
-                ? assembled_value(gm, diag, r, c)
-                : 0.0;
+    f64 g = 0.0;
+    ax[p] = marked_value(pattern, gm, r, c, g) ? assembled_value(g, diag, r, c) : 0.0;
   });
   return kSparseOk;
 }
@@ -1093,8 +1109,8 @@ int32 sparse_offdiag_pivots(int32 ss) {
   return e == nullptr ? 0 : (e->diagonal_pivots ? 0 : 1);
 }
 
-int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target, const RtArray<f64>& source,
-                  const RtArray<blogical>& pattern) {
+int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target, const GmView& source,
+                  const SpView& pattern) {
   SparseEntry* e = entry(ss);
   if (e == nullptr) return 0;
   const cs_di* A = e->A;
@@ -1111,20 +1127,24 @@ int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target
         const int32 r = A->i[p] + 1;
         if (r >= lo && r <= hi) target(r, c) = 0.0;
       }
-    for (int32 c = 1; c <= hi; ++c)
-      for (int32 r = lo; r <= hi; ++r)
-        if (pattern(r, c) != 0) target(r, c) = -source(r, c);
+    for (int32 c = 1; c <= hi; ++c) for_marked(pattern, source, c, lo, hi, [&](int32 r, f64 g) { target(r, c) = -g; });
     return 0;
   }
   f64* td = target.data();
-  const f64* sd = source.data();
-  const blogical* pd = pattern.data();
   const std::size_t ldt = static_cast<std::size_t>(target.extent(1));
-  const std::size_t lds = static_cast<std::size_t>(source.extent(1));
-  const std::size_t ldp = static_cast<std::size_t>(pattern.extent(1));
   for_stored_rows(*e, lo, hi, [&](int32 r, int32 c, int32) {
     const std::size_t r0 = static_cast<std::size_t>(r - 1), c0 = static_cast<std::size_t>(c - 1);
-    td[r0 + c0 * ldt] = c <= nc && (mode != 0 || pd[r0 + c0 * ldp] != 0) ? -sd[r0 + c0 * lds] : 0.0;
+    f64 g = 0.0;
+    bool take = false;
+    if (c <= nc) {
+      if (mode != 0) {
+        g = source.at(r, c);
+        take = true;
+      } else {
+        take = marked_value(pattern, source, r, c, g);
+      }
+    }
+    td[r0 + c0 * ldt] = take ? -g : 0.0;
   });
   return 0;
 }
@@ -1168,12 +1188,18 @@ bool sparse_views_unchanged(int32 ss, std::uint64_t views) {
   return e != nullptr && e->views_known && e->views_seen == views;
 }
 
-void sparse_note_views(int32 ss, std::uint64_t views, bool kept) {
+void sparse_note_views(int32 ss, std::uint64_t views, bool kept, bool fill) {
   SparseEntry* e = entry(ss);
   if (e == nullptr) return;
   e->views_seen = views;
   e->views_known = true;
   e->pattern_kept = kept;
+  e->fill_current = fill;
+}
+
+bool sparse_fill_current(int32 ss) {
+  const SparseEntry* e = entry(ss);
+  return e != nullptr && e->fill_current;
 }
 
 bool sparse_pattern_kept(int32 ss) {

@@ -47,7 +47,7 @@ inline int32 count_set(const blogical* p, int32 len) {
 // column is mostly unset: a pass down every column of a large subsystem
 // spends nearly all its time here); in the first word with an entry set,
 // the entry is found from the word's lowest set bit.
-inline int32 next_set(const blogical* p, int32 from, int32 len) {
+[[gnu::always_inline]] inline int32 next_set(const blogical* p, int32 from, int32 len) {
   int32 k = from;
   while (k + 32 <= len) {
     std::uint64_t w[4];
@@ -110,8 +110,8 @@ int32 sparse_solve(bool first, bool last, int32 request, int32 ss, int32 n, int3
 // zeroes the stored sparse pattern of those rows, then target(r, c) :=
 // -source(r, c) where pattern(r, c) is set (mode 0) or at the stored
 // positions (other modes). The subsystem must have a stored matrix.
-int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target, const RtArray<f64>& source,
-                  const RtArray<blogical>& pattern);
+int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target, const GmView& source,
+                  const SpView& pattern);
 
 // The matrix of a subsystem kept in the sparse structure alone. Rows lo..n
 // of the stored matrix of ss are made from the node conductance matrix gm
@@ -125,8 +125,8 @@ int32 sparse_load(int32 mode, int32 ss, int32 hi, int32 lo, RtArray<f64>& target
 // last call, so that search is skipped). Either kind of new matrix is
 // analysed at its next solution. Status kSparseOk, kSparseNoMemory or
 // kSparseSolveFailed (the stored matrix has another order).
-int32 sparse_assemble(int32 ss, int32 n, int32 lo, bool kept, const RtArray<f64>& gm,
-                      const RtArray<blogical>& pattern, const f64* diag);
+int32 sparse_assemble(int32 ss, int32 n, int32 lo, bool kept, const GmView& gm, const SpView& pattern,
+                      const f64* diag);
 // The stored value of entry (r, c) of subsystem ss, or null when (r, c) is not
 // a stored position.
 f64* sparse_stored_value(int32 ss, int32 r, int32 c);
@@ -170,15 +170,19 @@ bool sparse_direct_values(int32 ss);
 int32 sparse_offdiag_pivots(int32 ss);
 
 // The structural pattern of a stored subsystem between rebuilds. The rebuild
-// passes the number of views of the pattern taken so far (SSV_SPARS counts
-// them per subsystem): when nobody took a view since the last rebuild the
-// pattern cannot have changed, and the load and the refactorisation skip
+// passes the count of pattern_changes: when it has not moved since the last
+// rebuild the pattern cannot have changed, and the load and the refactorisation skip
 // their search for set entries outside the stored positions (they then work
 // on the stored positions alone).
 bool sparse_views_unchanged(int32 ss, std::uint64_t views);
-// Records the view count after a rebuild and whether the pattern was found
-// kept (cleared again by the next refactorisation).
-void sparse_note_views(int32 ss, std::uint64_t views, bool kept);
+// Records the view count after a rebuild, whether the pattern was found
+// kept (cleared again by the next refactorisation) and whether the rebuild
+// left the structural pattern in the fill pattern (a rebuild with the
+// triangular matrix does, one in the stored matrix alone does not).
+void sparse_note_views(int32 ss, std::uint64_t views, bool kept, bool fill);
 bool sparse_pattern_kept(int32 ss);
+// Whether the last rebuild of ss left its structural pattern in the fill
+// pattern.
+bool sparse_fill_current(int32 ss);
 
 }  // namespace korva

@@ -96,16 +96,15 @@ void stamp_switches(int32 ss, int32 mx, Add add) {
 // alone: rows mx..nn of the stored matrix from GM, its structural pattern S
 // and the Norton conductances, then the switched branches of those rows
 // (where S holds their entries: the matrix has no others), and the ground
-// check at time zero over the stored values. views_before: the views of S
-// taken before this rebuild's own.
-void rebuild_stored(int32 ss, int32 mx, int32 nn, std::uint64_t views_before, const RtArray<f64>& G,
-                    const RtArray<blogical>& S) {
-  // Nobody has viewed S since the last rebuild: it holds nothing outside
-  // the stored positions.
+// check at time zero over the stored values. views_before: the count of
+// pattern_changes before this rebuild.
+void rebuild_stored(int32 ss, int32 mx, int32 nn, std::uint64_t views_before, const GmView& G, const SpView& S) {
+  // S has not changed since the last rebuild: it holds nothing outside the
+  // stored positions.
   const bool kept = !g_run.FirstStep && sparse_known(ss) && sparse_views_unchanged(ss, views_before);
   const int32 st = sparse_assemble(ss, nn, mx, kept, G, S, column1(g_nodes.NortonG, ss));
   if (st != kSparseOk) sparse_failure(st, ss);
-  sparse_note_views(ss, sparsity_views(ss), false);
+  sparse_note_views(ss, pattern_changes(ss), false, false);
 
   stamp_switches(ss, mx, [&](int32 r, int32 c, f64 g) {
     if (S(r, c) == 0) return;
@@ -174,15 +173,46 @@ bool sparse_on_structural_pattern(int32 ss) {
   return is_true(g_solve.UseKlu(ss)) && g_mna.IdealBrCount(ss) == 0 && !is_true(g_nodes.IdealSubsystem(ss));
 }
 
+namespace {
+
+// Rows mx..nn of the fill pattern F from the structural pattern S; true when
+// S has an entry there that F had not.
+bool copy_pattern_rows(const SpView& S, RtArray<blogical>& F, int32 mx, int32 nn) {
+  bool grown = false;
+  blogical* fd = F.data();
+  const std::size_t ldf = static_cast<std::size_t>(F.extent(1));
+  if (S.store() == nullptr) {
+    const blogical* sd = S.dense().data();
+    const std::size_t lds = static_cast<std::size_t>(S.dense().extent(1));
+    for (int32 j = 1; j <= nn; ++j)
+      grown |= pattern_ops::copy_detect_new(sd + static_cast<std::size_t>(j - 1) * lds + (mx - 1),
+                                            fd + static_cast<std::size_t>(j - 1) * ldf + (mx - 1), nn - mx + 1);
+    return grown;
+  }
+  for (int32 j = 1; j <= nn; ++j) {
+    blogical* fc = fd + static_cast<std::size_t>(j - 1) * ldf - 1;
+    for (const NodeMatrixStore::Entry& e : S.store()->column(j))
+      if (e.row >= mx && e.row <= nn && e.mark != 0 && fc[e.row] == 0) grown = true;
+    for (int32 r = mx; r <= nn; ++r) fc[r] = 0;
+    for (const NodeMatrixStore::Entry& e : S.store()->column(j))
+      if (e.row >= mx && e.row <= nn) fc[e.row] = e.mark;
+  }
+  return grown;
+}
+
+}  // namespace
+
 void ITRIANG(int32 ss) {
-  // Views of the structural pattern taken by others since the last rebuild
-  // (read before this routine takes its own).
-  const std::uint64_t views_before = sparsity_views(ss);
+  // The count of the structural pattern's changes (a square pattern's: the
+  // views taken by others), read before this routine takes its own view.
+  const std::uint64_t views_before = pattern_changes(ss);
   // A subsystem that keeps its matrix in the sparse structure takes no
   // triangular matrix or fill pattern.
   const bool stored = sparse_on_structural_pattern(ss);
-  RtArray<f64> T, G;
-  RtArray<blogical> S, F;
+  RtArray<f64> T;
+  RtArray<blogical> F;
+  GmView G;
+  SpView S;
   if (!stored) SSV_TRIANG(ss, T);
   SSV_GM(ss, G);
   SSV_SPARS(ss, S);
@@ -228,26 +258,21 @@ void ITRIANG(int32 ss) {
       return t[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * ldt];
     };
 
-    // A sparse subsystem whose pattern nobody has viewed since its last
+    // A sparse subsystem whose pattern has not changed since its last
     // rebuild keeps its pattern: the rebuild then touches only the stored
-    // positions of the sparse matrix (no pass over the n x n layout).
+    // positions of the sparse matrix (no pass over the n x n layout). The
+    // fill pattern must hold it: a rebuild in the stored matrix alone (before
+    // a branch turned ideal) leaves none.
     const bool sparse_kept = !g_run.FirstStep && is_true(g_solve.UseKlu(ss)) && g_mna.IdealBrCount(ss) == 0 &&
-                             sparse_known(ss) && sparse_views_unchanged(ss, views_before);
+                             sparse_known(ss) && sparse_views_unchanged(ss, views_before) &&
+                             sparse_fill_current(ss);
 
     // Fill pattern of the rebuilt rows starts again from the structural
     // pattern. A structural entry that the kept pattern does not hold (a
     // conductance block added at run time) makes the kept index lists stale:
     // they are built again below.
     bool grown = false;
-    if (mx <= nn && !sparse_kept && !sparse_on_structural_pattern(ss)) {
-      const blogical* sd = S.data();
-      blogical* fd = F.data();
-      const std::size_t lds_ = static_cast<std::size_t>(S.extent(1));
-      const std::size_t ldf_ = static_cast<std::size_t>(F.extent(1));
-      for (int32 j = 1; j <= nn; ++j)
-        grown |= pattern_ops::copy_detect_new(sd + static_cast<std::size_t>(j - 1) * lds_ + (mx - 1),
-                                              fd + static_cast<std::size_t>(j - 1) * ldf_ + (mx - 1), nn - mx + 1);
-    }
+    if (mx <= nn && !sparse_kept && !sparse_on_structural_pattern(ss)) grown = copy_pattern_rows(S, F, mx, nn);
 
     // Index lists of an earlier triangularisation that still hold: every
     // non-zero of rows mx..nn of T then lies on the diagonal or at a list
@@ -262,7 +287,7 @@ void ITRIANG(int32 ss) {
     if (lists_kept) {
       const ElimLists el = elim_lists(ss);
       int32 *const uf = el.uf, *const ul = el.ul, *const lf = el.lf, *const ll = el.ll, *const uc = el.uc, *const lc = el.lc;
-      auto load = [&](int32 r, int32 j) { Tat(r, j) = (j <= nn && S(r, j) != 0) ? -G(r, j) : 0.0; };
+      auto load = [&](int32 r, int32 j) { Tat(r, j) = (j <= nn && S(r, j) != 0) ? -G.at(r, j) : 0.0; };
       for (int32 r = mx; r <= nn; ++r) {
         for (int32 q = lf[r]; q <= ll[r]; ++q) load(r, lc[q]);
         for (int32 q = uf[r]; q <= ul[r]; ++q) load(r, uc[q]);
@@ -281,7 +306,7 @@ void ITRIANG(int32 ss) {
     } else if (dense_rebuild) {
       // A stored sparse subsystem rebuilt densely (the first step of a later
       // run) checks its pattern in full at the refactorisation.
-      if (is_true(g_solve.UseKlu(ss)) && sparse_known(ss)) sparse_note_views(ss, sparsity_views(ss), false);
+      if (is_true(g_solve.UseKlu(ss)) && sparse_known(ss)) sparse_note_views(ss, pattern_changes(ss), false, true);
       // At the first step the pages of T never written hold zeros already.
       const int32 ncol = T.extent(2);
       const WrittenPages tw(t, g_run.FirstStep ? T.size() * sizeof(f64) : 0);
@@ -295,19 +320,23 @@ void ITRIANG(int32 ss) {
       // The structural entries of rows mx..nn, column by column.
       const int32 len = nn - mx + 1;
       for (int32 j = 1; j <= nn; ++j) {
-        const blogical* sc = &S(mx, j);
-        const f64* gc = &G(mx, j);
         f64* tc = &Tat(mx, j);
+        if (S.store() != nullptr) {
+          for_marked(S, G, j, mx, nn, [&](int32 r, f64 g) { tc[r - mx] = -g; });
+          continue;
+        }
+        const blogical* sc = &S.dense()(mx, j);
+        const f64* gc = &G.dense()(mx, j);
         for (int32 k = pattern_ops::next_set(sc, 0, len); k < len; k = pattern_ops::next_set(sc, k + 1, len))
           tc[k] = -gc[k];
       }
     } else {
       // A kept pattern has nothing outside the stored positions: the load
       // and the refactorisation skip their search for such entries.
-      sparse_note_views(ss, sparsity_views(ss), sparse_kept);
+      sparse_note_views(ss, pattern_changes(ss), sparse_kept, true);
       sparse_load(0, ss, nn, mx, T, G, S);
     }
-    for (int32 r = mx; r <= nn; ++r) Tat(r, r) = G(r, r) + g_nodes.NortonG(r, ss);
+    for (int32 r = mx; r <= nn; ++r) Tat(r, r) = G.at(r, r) + g_nodes.NortonG(r, ss);
 
     // Switched branches: only rows from mx on are touched.
     stamp_switches(ss, mx, [&](int32 r, int32 c, f64 g) { Tat(r, c) += g; });
@@ -333,10 +362,25 @@ void ITRIANG(int32 ss) {
         if (a != 0 && b != 0 && a != b && (S(a, b) == 0 || S(b, a) == 0)) on_pattern = false;
       }
       f64 sum = 0.0;
-      if (on_pattern) {
+      if (on_pattern && S.store() != nullptr) {
+        // The same order from the store's marked rows.
         for (int32 j = 1; j <= nn; ++j) {
           const f64* col = &Tat(1, j);
-          const blogical* sc = &S(1, j);
+          bool diag_done = false;
+          for_marked(S, G, j, 1, nn, [&](int32 r, f64) {
+            if (r > j && !diag_done) {
+              sum += col[j - 1];
+              diag_done = true;
+            }
+            if (r == j) diag_done = true;
+            sum += col[r - 1];
+          });
+          if (!diag_done) sum += col[j - 1];
+        }
+      } else if (on_pattern) {
+        for (int32 j = 1; j <= nn; ++j) {
+          const f64* col = &Tat(1, j);
+          const blogical* sc = &S.dense()(1, j);
           const int32 diag = j - 1;
           int32 r = pattern_ops::next_set(sc, 0, nn);
           for (; r < diag; r = pattern_ops::next_set(sc, r + 1, nn)) sum += col[r];

@@ -104,26 +104,39 @@ void RESET_OUTPTRS() {
 }
 
 void GM_DIAGSUM() {
-  RtArray<f64> gm;
+  GmView gm;
   for (int32 ss = 1; ss <= g_map.NumSubsystems; ++ss) {
     const int32 n = g_nodes.BusCount(ss);
     if (n <= 0) continue;
     SSV_GM(ss, gm);
     if (!gm.allocated()) continue;
+    if (NodeMatrixStore* st = gm.store()) {
+      // A store's column keeps every row ever written, ascending: the rows
+      // it does not keep hold zeros, which leave the sum unchanged.
+      for (int32 i = 1; i <= n; ++i) {
+        g_switch.GmDiagonal(i, ss) = gm.at(i, i);
+        f64 sum = 0.0;
+        for (const NodeMatrixStore::Entry& e : st->column(i))
+          if (e.row <= n && e.value != 0.0) sum += e.value;
+        gm(i, i) = sum;
+      }
+      continue;
+    }
     // Pages of GM never written hold zeros, which leave a sum unchanged (it
     // starts at +0 and so never becomes -0): the column sums skip them, so a
     // large matrix that the case fills sparsely is not brought in whole.
-    const f64* first = gm.data();
-    const std::size_t ld = static_cast<std::size_t>(gm.extent(1));
-    const WrittenPages written(first, gm.size() * sizeof(f64));
+    RtArray<f64>& sq = gm.dense();
+    const f64* first = sq.data();
+    const std::size_t ld = static_cast<std::size_t>(sq.extent(1));
+    const WrittenPages written(first, sq.size() * sizeof(f64));
     for (int32 i = 1; i <= n; ++i) {
-      g_switch.GmDiagonal(i, ss) = gm(i, i);
+      g_switch.GmDiagonal(i, ss) = sq(i, i);
       const f64* col = first + static_cast<std::size_t>(i - 1) * ld;
       f64 sum = 0.0;
       written.for_each_run(col, static_cast<std::size_t>(n), [&sum, col](std::size_t k0, std::size_t k1) {
         add_nonzeros(sum, col, k0, k1);
       });
-      gm(i, i) = sum;
+      sq(i, i) = sum;
     }
   }
 }

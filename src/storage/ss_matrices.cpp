@@ -31,6 +31,35 @@ int SubsysRecordArray::try_allocate(int32 n) {
   return kAllocOk;
 }
 
+void NodeMatrixStore::reset(int32 n) {
+  order = n < 0 ? 0 : n;
+  cols.clear();
+  cols.shrink_to_fit();
+  cols.resize(static_cast<std::size_t>(order));
+  for (int32 i = 1; i <= order; ++i) cols[static_cast<std::size_t>(i - 1)].push_back(Entry{i, kByteTrue, 0.0});
+  MarkChanges += 1;
+}
+
+NodeMatrixStore::Entry& NodeMatrixStore::entry(int32 r, int32 c) {
+  check(r, c);
+  std::vector<Entry>& col = cols[static_cast<std::size_t>(c - 1)];
+  auto at = std::lower_bound(col.begin(), col.end(), r, [](const Entry& e, int32 row) { return e.row < row; });
+  if (at == col.end() || at->row != r) at = col.insert(at, Entry{r, kByteFalse, 0.0});
+  return *at;
+}
+
+void NodeMatrixStore::mark(int32 r, int32 c, blogical v) {
+  if (v == 0) {
+    const Entry* e = find(r, c);
+    if (e == nullptr || e->mark == 0) return;
+  }
+  Entry& e = entry(r, c);
+  if (e.mark != v) {
+    if ((e.mark != 0) != (v != 0)) MarkChanges += 1;
+    e.mark = v;
+  }
+}
+
 namespace {
 
 // The failure path of ALLOCATION and ALLOC_TRIANG: two error lines, then the
@@ -113,6 +142,14 @@ int release_each(auto& triang, auto& gm, auto& sparsity, auto& fill, bool deferr
   return first;
 }
 
+// The same for a subsystem whose GM and pattern are a store.
+int release_pair(auto& triang, auto& fill, bool deferred) {
+  if (deferred) return 0;
+  const int a = release_with_status(triang);
+  const int b = release_with_status(fill);
+  return a != 0 ? a : b;
+}
+
 bool deferred_pair(const auto& holder) { return holder.TriangOrder >= 0 && !holder.TriangMatrix.allocated(); }
 
 }  // namespace
@@ -138,9 +175,14 @@ void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status) {
       for (int32 ss = 1; ss <= n; ++ss) {
         const int32 d = order_of(order, ss);
         SubsysRecord& r = m.SubsysRecords(ss);
-        status = r.GM.try_allocate(d, d, 1, 1, 2, sparse_order(d));
+        if (sparse_order(d)) {
+          r.Store.reset(new (std::nothrow) NodeMatrixStore);
+          if (!r.Store) out_of_memory();
+          continue;
+        }
+        status = r.GM.try_allocate(d, d, 1, 1, 2);
         if (status != 0) out_of_memory();
-        status = r.SparsityMatrix.try_allocate(d, d, 1, 1, 2, sparse_order(d));
+        status = r.SparsityMatrix.try_allocate(d, d, 1, 1, 2);
         if (status != 0) out_of_memory();
       }
     }
@@ -148,6 +190,12 @@ void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status) {
       if (ss > m.SubsysRecords.extent()) grown_order(ss, order_of(order, ss), 0);
       SubsysRecord& r = m.SubsysRecords(ss);
       const int32 d = order_of(order, ss);
+      if (r.Store) {
+        // A later run keeps the order of the first.
+        if (!fresh && d > r.Store->order) grown_order(ss, d, r.Store->order);
+        r.Store->reset(fresh ? d : r.Store->order);
+        continue;
+      }
       if (d > r.GM.extent(1)) grown_order(ss, d, r.GM.extent(1));
       // Fresh matrices come cleared; a later run clears what the last left.
       if (!fresh) {
@@ -160,10 +208,21 @@ void ALLOCATION(int32 n, const RtArray<int32>& order, int32& status) {
   }
   const int32 n1 = g_dims.ND[1];
   const int32 n2 = g_dims.ND[2];
+  if (!m.Stores.empty() || (!m.GM.allocated() && sparse_order(n1))) {
+    // Stores of a sparse order: a later run clears them to the order of the first.
+    const int32 d = m.Stores.empty() ? n1 : m.Stores.front().order;
+    try {
+      if (m.Stores.empty()) m.Stores.resize(static_cast<std::size_t>(std::max(n2, 0)));
+    } catch (const std::bad_alloc&) {
+      out_of_memory();
+    }
+    for (NodeMatrixStore& st : m.Stores) st.reset(d);
+    return;
+  }
   if (!m.GM.allocated()) {
-    status = m.GM.try_allocate(n1, n1, n2, 1, 3, sparse_order(n1));
+    status = m.GM.try_allocate(n1, n1, n2, 1, 3);
     if (status != 0) out_of_memory();
-    status = m.SparsityMatrix.try_allocate(n1, n1, n2, 1, 3, sparse_order(n1));
+    status = m.SparsityMatrix.try_allocate(n1, n1, n2, 1, 3);
     if (status != 0) out_of_memory();
   } else {
     clear_written(m.GM);
@@ -219,31 +278,60 @@ void plane_view(RtArray<T>& a, int32 ss, RtArray<T>& view) {
 
 }  // namespace
 
-void SSV_GM(int32 ss, RtArray<f64>& view) {
+namespace {
+
+// The store of subsystem ss, or null when its GM is a square array.
+NodeMatrixStore* store_of(int32 ss) {
+  SubsysMatrices& m = g_ssmat;
+  if (g_params.USE_SUBSYSDIM) return m.SubsysRecords(ss).Store.get();
+  if (m.Stores.empty()) return nullptr;
+#if defined(KORVA_BOUNDS_CHECK)
+  if (ss < 1 || static_cast<std::size_t>(ss) > m.Stores.size())
+    rt_array_bounds_failure("subsystem", ss, static_cast<long>(m.Stores.size()));
+#endif
+  return &m.Stores[static_cast<std::size_t>(ss - 1)];
+}
+
+}  // namespace
+
+void SSV_GM(int32 ss, GmView& view) {
+  SubsysMatrices& m = g_ssmat;
   if (g_params.USE_SUBSYSDIM) {
-    view.set_view_of(g_ssmat.SubsysRecords(ss).GM);
+    SubsysRecord& r = m.SubsysRecords(ss);
+    view.bind(r.Store ? nullptr : &r.GM, r.Store.get());
+  } else if (!m.Stores.empty()) {
+    view.bind(nullptr, store_of(ss));
   } else {
-    plane_view(g_ssmat.GM, ss, view);
+    plane_view(m.GM, ss, view.dense());
+    view.bind_store(nullptr);
   }
 }
 
-void SSV_SPARS(int32 ss, RtArray<blogical>& view) {
+void read_sparsity_view(int32 ss, SpView& view) {
+  SubsysMatrices& m = g_ssmat;
+  if (g_params.USE_SUBSYSDIM) {
+    SubsysRecord& r = m.SubsysRecords(ss);
+    view.bind(r.Store ? nullptr : &r.SparsityMatrix, r.Store.get());
+  } else if (!m.Stores.empty()) {
+    view.bind(nullptr, store_of(ss));
+  } else {
+    plane_view(m.SparsityMatrix, ss, view.dense());
+    view.bind_store(nullptr);
+  }
+}
+
+void SSV_SPARS(int32 ss, SpView& view) {
   const auto k = static_cast<std::size_t>(ss < 0 ? 0 : ss);
   if (k >= g_ssmat.SparsityViews.size()) g_ssmat.SparsityViews.resize(k + 1, 0);
   g_ssmat.SparsityViews[k] += 1;
-  if (g_params.USE_SUBSYSDIM) {
-    view.set_view_of(g_ssmat.SubsysRecords(ss).SparsityMatrix);
-  } else {
-    plane_view(g_ssmat.SparsityMatrix, ss, view);
-  }
+  read_sparsity_view(ss, view);
 }
 
-void read_sparsity_view(int32 ss, RtArray<blogical>& view) {
-  if (g_params.USE_SUBSYSDIM) {
-    view.set_view_of(g_ssmat.SubsysRecords(ss).SparsityMatrix);
-  } else {
-    plane_view(g_ssmat.SparsityMatrix, ss, view);
-  }
+std::uint64_t pattern_changes(int32 ss) {
+  if (g_params.USE_SUBSYSDIM ? g_ssmat.SubsysRecords.allocated() && ss >= 1 && ss <= g_ssmat.SubsysRecords.extent()
+                             : !g_ssmat.Stores.empty())
+    if (const NodeMatrixStore* st = store_of(ss)) return st->MarkChanges;
+  return sparsity_views(ss);
 }
 
 void SSV_TRIANG(int32 ss, RtArray<f64>& view) {
@@ -278,10 +366,23 @@ void FREE_SSARRAYS(int32& status) {
     if (!m.SubsysRecords.allocated()) return;
     for (int32 ss = 1; ss <= m.SubsysRecords.extent(); ++ss) {
       SubsysRecord& r = m.SubsysRecords(ss);
+      if (r.Store) {
+        r.Store.reset();
+        status = release_pair(r.TriangMatrix, r.FillPattern, deferred_pair(r));
+        continue;
+      }
       status = release_each(r.TriangMatrix, r.GM, r.SparsityMatrix, r.FillPattern, deferred_pair(r));
     }
     m.SubsysRecords.release();
     status = 0;
+    return;
+  }
+  if (!m.Stores.empty()) {
+    m.Stores.clear();
+    m.Stores.shrink_to_fit();
+    const int st = release_pair(m.TriangMatrix, m.FillPattern, deferred_pair(m));
+    m.TriangOrder = -1;
+    if (st != 0) status = st;
     return;
   }
   const int st = release_each(m.TriangMatrix, m.GM, m.SparsityMatrix, m.FillPattern, deferred_pair(m));

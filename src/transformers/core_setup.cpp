@@ -165,7 +165,7 @@ void TRANSFORMER(int32 trf, int32 kind) {
 
   // 6. Network stamp of the change since the last set-up.
   const int32 ss = std::abs(nd.TrfSubsys(trf));
-  RtArray<f64> gm;
+  GmView gm;
   SSV_GM(ss, gm);
   for (int32 j = 1; j <= ld; ++j)
     for (int32 i = 1; i <= ld; ++i)

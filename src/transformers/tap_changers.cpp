@@ -48,7 +48,7 @@ f64 R(int32 r, int32 c, int32 trf) { return g_nodes.TrfRMat(r, c, trf); }
 void TAP_REBUILD(int32 SS, int32 trf, int32 MODEL, int32 NW) {
   NodeGroup& nd = g_nodes;
   TapGroup& tp = g_taps;
-  RtArray<f64> gm;
+  GmView gm;
   SSV_GM(SS, gm);
   const int32 ld = tp.TrfWorkZ.extent(1);
   // 2. The new companion admittance into TrfWorkZ; nothing is changed when

@@ -24,7 +24,7 @@ namespace korva {
 
 // ------------------------------------------------------ shared rules ---
 
-void stamp_winding_pairs(int32 trf, const f64* D, int32 ld, RtArray<f64>& gm, const WindingStampForm& form) {
+void stamp_winding_pairs(int32 trf, const f64* D, int32 ld, GmView& gm, const WindingStampForm& form) {
   const NodeGroup& nd = g_nodes;
   const int32 nw = nd.TrfWindingCount(trf);
   const int32* from = &nd.TrfNodeFrom(1, trf) - 1;
@@ -37,7 +37,7 @@ void stamp_winding_pairs(int32 trf, const f64* D, int32 ld, RtArray<f64>& gm, co
       if (form.ground_diag != nullptr) form.ground_diag[r] += v;
     } else if (c != r) {
       gm(r, c) += v;
-      if (form.marks != nullptr) (*form.marks)(r, c) = kByteTrue;
+      if (form.marks != nullptr) form.marks->set(r, c);
       if (form.nodal) gm(r, r) += v;
     }
   };
@@ -256,8 +256,8 @@ void complete(int32 trf, int32 ss, Form form, int32 nw) {
     if (invert_diagonal_pivots(tp.TrfWorkZ.data(), tp.TrfWorkZ.extent(1), nw, 1e-20) != 0) message(24, ss);
   }
   trfwork::history_matrices(trf, tp.TrfWorkZ, tp.TrfWorkR, nw);
-  RtArray<f64> gm;
-  RtArray<blogical> sp;
+  GmView gm;
+  SpView sp;
   SSV_GM(ss, gm);
   SSV_SPARS(ss, sp);
   WindingStampForm f;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "storage/rt_array.hpp"
+#include "storage/ss_matrices.hpp"
 
 namespace korva {
 
@@ -169,7 +170,7 @@ void TAP_REBUILD(int32 SS, int32 trf, int32 MODEL, int32 NW);
 
 // How the winding-pair rule writes into GM.
 struct WindingStampForm {
-  RtArray<blogical>* marks = nullptr;  // pattern to mark for node pairs (the section reader), or none
+  SpView* marks = nullptr;  // pattern to mark for node pairs (the section reader), or none
   f64* ground_diag = nullptr;          // one-based GmDiagonal column of the subsystem to follow, or none
   bool nodal = false;                  // GM is in nodal form: couplings also go to their row's diagonal
 };
@@ -178,7 +179,7 @@ struct WindingStampForm {
 // windings (k, j), row a = from(k) gains +d at column from(j) and -d at
 // to(j), row b = to(k) the opposite, written in branch form (ground columns
 // go to the row's diagonal, a pair of equal nodes is skipped).
-void stamp_winding_pairs(int32 trf, const f64* D, int32 ld, RtArray<f64>& gm, const WindingStampForm& form);
+void stamp_winding_pairs(int32 trf, const f64* D, int32 ld, GmView& gm, const WindingStampForm& form);
 
 // In-place inversion of the leading n x n block of a (leading dimension ld)
 // by Gauss-Jordan elimination on the diagonal without pivot search. Returns

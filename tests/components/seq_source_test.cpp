@@ -119,7 +119,7 @@ TEST(SeqSource, DrivesBalancedLoadThroughItsImpedance) {
     const f64 Rl = 50.0;
     for (int32 k = 0; k < 3; ++k) {
       add_branch(1, k + 1, 0);
-      RtArray<f64> gm;
+      GmView gm;
       SSV_GM(1, gm);
       gm(k + 1, k + 1) += 1.0 / Rl;
     }
@@ -165,7 +165,7 @@ TEST(SeqSource, ControllersHoldTheTerminalVoltageAndLimitTheAngle) {
     s.build();
     for (int32 k = 0; k < 3; ++k) {
       add_branch(1, k + 1, 0);
-      RtArray<f64> gm;
+      GmView gm;
       SSV_GM(1, gm);
       gm(k + 1, k + 1) += 1.0 / Rl;
     }
@@ -211,7 +211,7 @@ constexpr f64 kRl = 50.0, kRs = 2.0;
 void add_loads() {
   for (int32 k = 0; k < 3; ++k) {
     add_branch(1, k + 1, 0);
-    RtArray<f64> gm;
+    GmView gm;
     SSV_GM(1, gm);
     gm(k + 1, k + 1) += 1.0 / kRl;
   }

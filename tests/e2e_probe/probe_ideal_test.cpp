@@ -169,4 +169,35 @@ TEST(ProbeCase, IdealSourcesOnNodesFollowTheTrapezoidalRecurrence) {
   EXPECT_NEAR(ss1.back()[4], -5.0, 0.01);
 }
 
+// The same case with USE_SUBSYSDIM = NO keeps the matrices of both
+// subsystems in the three-dimensional layout, of the order of the largest
+// (4 nodes, above SPARSE_LIMIT): both keep GM and its pattern in a store,
+// subsystem 1 is still eliminated densely (3 nodes), now from its store,
+// subsystem 2 through the sparse interface. The records give subsystem 1
+// square arrays: the two runs' files are the same byte for byte.
+TEST(ProbeCase, IdealSourcesGiveTheSameFilesFromTheStoreOfEitherLayout) {
+  const std::string cases = std::string(KORVA_TEST_CASES_DIR) + "/probe_ideal";
+  std::string files[2][3];
+  for (int layout = 0; layout < 2; ++layout) {
+    Scratch s(layout == 0 ? "probe_ideal_records" : "probe_ideal_planes");
+    s.copy_in(cases + "/probe_ideal.map " + cases + "/probe_ideal_ss1.dta " + cases + "/probe_ideal_ss2.dta");
+    if (layout == 1) {
+      std::string map = slurp(s.dir + "/probe_ideal.map");
+      const std::string limit = " SPARSE_LIMIT = 3\n";
+      const auto at = map.find(limit);
+      ASSERT_NE(at, std::string::npos);
+      map.insert(at + limit.size(), " USE_SUBSYSDIM = NO\n");
+      std::ofstream(s.dir + "/probe_ideal.map") << map;
+    }
+    std::ofstream(s.dir + "/answers") << "0\n0\nprobe_ideal.map\n1\n1\nprobe\n0\n0\n";
+    std::string console;
+    ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "answers", console), 0) << console;
+    files[layout][0] = slurp(s.dir + "/probe_01.out");
+    files[layout][1] = slurp(s.dir + "/probe_02.out");
+    files[layout][2] = slurp(s.dir + "/probe.inf");
+    ASSERT_FALSE(files[layout][0].empty()) << console;
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(files[0][k] == files[1][k]) << "file " << k;
+}
+
 }  // namespace

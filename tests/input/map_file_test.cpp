@@ -87,7 +87,7 @@ TEST_F(MapFile, TinyCaseEndToEnd) {
   EXPECT_TRUE(is_true(g_nodes.IdealSubsystem(1)));
 
   // GM: the constant conductances by node pair.
-  RtArray<f64> gm;
+  GmView gm;
   SSV_GM(1, gm);
   EXPECT_NEAR(gm(1, 1), 0.2, tol);
   EXPECT_NEAR(gm(1, 2), 1.0 / 400.0, tol);
@@ -95,7 +95,7 @@ TEST_F(MapFile, TinyCaseEndToEnd) {
   EXPECT_NEAR(gm(2, 3), 0.4, tol);
   EXPECT_NEAR(gm(3, 3), 1.0, tol);
   EXPECT_NEAR(gm(2, 2), 0.0, tol);
-  RtArray<blogical> sp;
+  SpView sp;
   SSV_SPARS(1, sp);
   EXPECT_EQ(sp(1, 2), kByteTrue);
   EXPECT_EQ(sp(3, 2), kByteTrue);

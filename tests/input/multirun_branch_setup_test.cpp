@@ -49,7 +49,7 @@ TEST_F(MultiRunBranchSetup, CaseConductanceHoldsInEveryRun) {
     g_run.FirstRun = k == 0;
     set_file_slot(kSlotStartFile, "tiny.map");
     READDATA();
-    RtArray<f64> gm;
+    GmView gm;
     SSV_GM(1, gm);
     // As read: each run starts from the branch records.
     EXPECT_NEAR(g_branch.GEQ(1, 1), 0.2, tol);

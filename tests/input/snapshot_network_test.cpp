@@ -51,7 +51,7 @@ void run_start() {
 int32 g_breaker = 0;
 
 void diag_sum() {
-  RtArray<f64> gm;
+  GmView gm;
   SSV_GM(1, gm);
   for (int32 j = 1; j <= g_nodes.BusCount(1); ++j) {
     g_switch.GmDiagonal(j, 1) = gm(j, j);

@@ -245,13 +245,13 @@ void build_state(bool mana = false) {
   g_solve.UseKlu(2) = kFalse;
   g_spars.LowerLast(4, 1) = 3;
   g_spars.UpperLast(4, 1) = 2;
-  RtArray<f64> gm;
-  RtArray<blogical> sp;
+  GmView gm;
+  SpView sp;
   SSV_GM(1, gm);
   SSV_SPARS(1, sp);
   for (int32 i = 1; i <= 4; ++i)
     for (int32 j = 1; j <= 4; ++j) {
-      sp(i, j) = (i == j || (i + j) % 3 == 0) ? kByteTrue : kByteFalse;
+      sp.set(i, j, (i == j || (i + j) % 3 == 0) ? kByteTrue : kByteFalse);
       gm(i, j) = real_value(static_cast<unsigned>(i * 10 + j));
     }
 
@@ -373,7 +373,7 @@ TEST_F(SnapshotRoundTrip, StateWrittenClearedAndReadBack) {
   build_state();
   const f64 v = g_nodes.NodeVoltage(2, 1);
   const f64 g12 = [] {
-    RtArray<f64> gm;
+    GmView gm;
     SSV_GM(1, gm);
     return gm(1, 2);
   }();
@@ -389,8 +389,8 @@ TEST_F(SnapshotRoundTrip, StateWrittenClearedAndReadBack) {
   ASSERT_FALSE(aborts([] { restore("first.snp"); })) << cap.text();
   auto near = [](f64 a, f64 b) { return std::fabs(a - b) <= 1e-15 * std::fabs(b); };
   EXPECT_TRUE(near(g_nodes.NodeVoltage(2, 1), v));
-  RtArray<f64> gm;
-  RtArray<blogical> sp;
+  GmView gm;
+  SpView sp;
   SSV_GM(1, gm);
   SSV_SPARS(1, sp);
   EXPECT_TRUE(near(gm(1, 2), g12));

@@ -64,7 +64,7 @@ class Reader : public ::testing::Test {
     DSLINT(a, b, c, d);
   }
   f64 gm(int32 ss, int32 i, int32 j) {
-    RtArray<f64> v;
+    GmView v;
     SSV_GM(ss, v);
     return v(i, j);
   }

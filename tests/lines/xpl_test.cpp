@@ -147,7 +147,7 @@ class Xpl : public ::testing::Test {
     if (role == 2) ++g_linecount.XplClientCount;
   }
   f64 gm(int32 ss, int32 i, int32 j) {
-    RtArray<f64> v;
+    GmView v;
     SSV_GM(ss, v);
     return v(i, j);
   }

@@ -95,7 +95,7 @@ TEST_F(Inducmc, ModeZeroStartsAtStandstillAndStaysThereWithoutVoltage) {
 TEST_F(Inducmc, GmEntriesRowsAndNortonBuses) {
   // Star point at ground: three diagonal entries.
   setup_call(records(), 1, 2, 3, 0, 5, 6, 7);
-  RtArray<f64> gm;
+  GmView gm;
   SSV_GM(1, gm);
   const f64 F0 = F(0), F6 = F(6);
   for (int32 x = 1; x <= 3; ++x) EXPECT_DOUBLE_EQ(gm(x, x), F0);
@@ -108,7 +108,7 @@ TEST_F(Inducmc, GmEntriesRowsAndNortonBuses) {
   // Every node connected: seven rows a, b, c, ra, rb, rc, nn; six off-diagonal entries.
   setup_call(records(), 1, 2, 3, 4, 5, 6, 7);
   SSV_GM(1, gm);
-  RtArray<blogical> sp;
+  SpView sp;
   SSV_SPARS(1, sp);
   for (int32 x = 1; x <= 3; ++x) {
     EXPECT_DOUBLE_EQ(gm(x, x), 0.0);

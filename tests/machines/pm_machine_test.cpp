@@ -248,7 +248,7 @@ TEST_F(Pm, ArgumentVariantsReadDataPass) {
     EXPECT_EQ(HarmonicTables[static_cast<std::size_t>(k)].HarmKind, mk[k]) << k;
     EXPECT_EQ(HarmonicTables[static_cast<std::size_t>(k)].HarmIndex[0], mi[k]) << k;
   }
-  RtArray<f64> gm;
+  GmView gm;
   SSV_GM(1, gm);
   const f64 G8 = 1.0 / g_stor.RTCF(1 + 8);
   EXPECT_DOUBLE_EQ(gm(1, 1), G8 - 0.25);  // to ground: the diagonal

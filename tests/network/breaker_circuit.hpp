@@ -29,6 +29,7 @@ struct BreakerCircuit {
     if (sparse) {
       g_params.USE_SPARSE = true;
       g_params.SPARSE_LIMIT = 0;
+      net_use_stores();
     }
     run_start();
     SET_USEKLU();

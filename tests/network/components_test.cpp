@@ -24,7 +24,7 @@ TEST(BranchSetup, CompanionValuesAndGm) {
   EXPECT_DOUBLE_EQ(g_branch.GEQ(bl, 1), 50e-6 / 0.02);
   EXPECT_DOUBLE_EQ(g_branch.RLG(bl, 1), 1.0);
   EXPECT_EQ(g_branch.RCL(bl, 1), 0.0);
-  RtArray<f64> gm;
+  GmView gm;
   SSV_GM(1, gm);
   EXPECT_DOUBLE_EQ(gm(1, 1), 0.04);
   EXPECT_DOUBLE_EQ(gm(1, 2), g_branch.GEQ(bl, 1));

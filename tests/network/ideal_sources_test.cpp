@@ -521,6 +521,7 @@ struct BreakerRun {
     if (sparse) {
       g_params.USE_SPARSE = true;
       g_params.SPARSE_LIMIT = 0;
+      net_use_stores();
     }
     ConsoleCapture quiet;  // the banners of branches turned ideal
     for (int32 k = 0; k < kSteps; ++k) {

@@ -65,6 +65,7 @@ inline void net_allocate(int32 nd1, int32 nd2, int32 nd15, int32 nd19 = 2000) {
         &g_branch.SWITCH, &g_branch.IDEALBR, &g_branch.OPENBR, &g_branch.DEFRDBR, &g_chatter.BranchChatterMsg})
     a->allocate_cleared(nd15, nd2);
   g_params = SolverParameters{};
+  g_ssmat.Stores.clear();
   g_ssmat.GM.allocate_cleared(nd1, nd1, nd2);
   g_ssmat.SparsityMatrix.allocate_cleared(nd1, nd1, nd2);
   g_ssmat.TriangMatrix.allocate_cleared(nd1, nd1, nd2);
@@ -107,8 +108,10 @@ inline int32 add_branch(int32 ss, int32 from, int32 to, bool switched = false) {
   if (from > g_nodes.BusCount(ss)) g_nodes.BusCount(ss) = from;
   if (to > g_nodes.BusCount(ss)) g_nodes.BusCount(ss) = to;
   if (from != 0 && to != 0 && from != to) {
-    g_ssmat.SparsityMatrix(from, to, ss) = kByteTrue;
-    g_ssmat.SparsityMatrix(to, from, ss) = kByteTrue;
+    SpView sp;
+    SSV_SPARS(ss, sp);
+    sp.set(from, to);
+    sp.set(to, from);
   }
   if (switched) {
     g_branch.SWITCH(br, ss) = kTrue;
@@ -117,11 +120,32 @@ inline int32 add_branch(int32 ss, int32 from, int32 to, bool switched = false) {
   return br;
 }
 
+// GM and the patterns of every subsystem moved into stores, as the program
+// keeps them for an order that may be solved sparse (what the square arrays
+// held so far goes with them; the square arrays are released).
+inline void net_use_stores() {
+  SubsysMatrices& m = g_ssmat;
+  const int32 n1 = m.GM.extent(1);
+  const int32 n2 = m.GM.extent(3);
+  m.Stores.assign(static_cast<std::size_t>(n2), NodeMatrixStore{});
+  for (int32 ss = 1; ss <= n2; ++ss) {
+    NodeMatrixStore& st = m.Stores[static_cast<std::size_t>(ss - 1)];
+    st.reset(n1);
+    for (int32 j = 1; j <= n1; ++j)
+      for (int32 i = 1; i <= n1; ++i) {
+        if (m.GM(i, j, ss) != 0.0) st.entry(i, j).value = m.GM(i, j, ss);
+        st.mark(i, j, m.SparsityMatrix(i, j, ss));
+      }
+  }
+  m.GM.release();
+  m.SparsityMatrix.release();
+}
+
 // The run loop's work at the end of the time-zero dynamics code: GM's
 // diagonal becomes each node's total constant conductance.
 inline void convert_gm_diagonal() {
   for (int32 ss = 1; ss <= g_map.NumSubsystems; ++ss) {
-    RtArray<f64> gm;
+    GmView gm;
     SSV_GM(ss, gm);
     const int32 n = gm.extent(1);
     for (int32 j = 1; j <= n; ++j) {
@@ -151,9 +175,10 @@ inline void run_start() {
 }
 
 // The run's start after the case's time-zero set-up: the GM diagonal step,
-// the solution method (dense, or sparse LU for every subsystem), every
-// subsystem rebuilt from node 1.
+// the solution method (dense, or sparse LU for every subsystem, whose GM then
+// lives in a store), every subsystem rebuilt from node 1.
 inline void start_solution(bool sparse) {
+  if (sparse) net_use_stores();
   convert_gm_diagonal();
   if (sparse) {
     g_params.USE_SPARSE = true;

@@ -260,85 +260,106 @@ TEST(SparseSolveGrowth, ANewAnalysisRebuildsTheCopiedFactors) {
   sparse_free();
 }
 
+// A subsystem's GM and pattern in either form the program keeps them:
+// square arrays, or the store of a subsystem that may be solved sparse.
+struct NodeForm {
+  Dense sq;
+  NodeMatrixStore st;
+  GmView gm;
+  SpView sp;
+  NodeForm(int32 n, bool store) : sq(n) {
+    st.reset(n);
+    gm.bind(store ? nullptr : &sq.m, store ? &st : nullptr);
+    sp.bind(store ? nullptr : &sq.s, store ? &st : nullptr);
+  }
+  void add(int32 r, int32 c, f64 v) {
+    gm(r, c) += v;
+    sp.set(r, c);
+  }
+};
+
 // A matrix kept in the sparse structure alone, made from node conductances
 // G (couplings positive, as GM holds them) and their pattern: entry (r, c)
 // of the pattern holds -G(r, c), the diagonal G(r, r) plus the added
 // diagonal, no other entry is stored; a refill from a row on leaves the rows
 // above as they were; a stored entry that left the pattern holds zero (the
 // analysis kept); an entry outside the stored ones makes a new analysis. The
-// solution solves the assembled matrix every time.
+// solution solves the assembled matrix every time. Both forms of GM.
 TEST(SparseStored, TheStoredMatrixIsTheAssembledOneThroughRefillsAndGrowth) {
-  sparse_free();
-  constexpr int32 n = 30;
-  Dense G(n);
-  auto couple = [&](int32 a, int32 b, f64 g) {
-    G.add(a, b, g);
-    G.add(b, a, g);
-    G.add(a, a, g);
-    G.add(b, b, g);
-  };
-  for (int32 k = 1; k < n; ++k) couple(k, k + 1, 2.0 + 0.01 * k);
-  for (int32 k = 1; k <= n; ++k) G.add(k, k, 0.1);
-  std::vector<f64> diag(n + 1, 0.0);
-  diag[7] = 0.25;
-  // What the stored matrix must hold: rows from `from` on as G gives them now,
-  // rows above as `was` gave them.
-  std::vector<f64> was(static_cast<std::size_t>(n) * n, 0.0);
-  auto at = [](int32 r, int32 c) { return static_cast<std::size_t>(r - 1) * n + static_cast<std::size_t>(c - 1); };
-  auto expect_rows = [&](int32 from, const char* what) {
-    SCOPED_TRACE(what);
-    for (int32 r = 1; r <= n; ++r)
-      for (int32 c = 1; c <= n; ++c) {
-        const f64 now = G.s(r, c) == 0 ? 0.0 : r == c ? G.m(r, r) + diag[static_cast<std::size_t>(r)] : -G.m(r, c);
-        if (r >= from) was[at(r, c)] = now;
-        const f64* v = sparse_stored_value(1, r, c);
-        if (G.s(r, c) == 0 && was[at(r, c)] == 0.0) {
-          if (v != nullptr) EXPECT_EQ(*v, 0.0) << r << "," << c;
-          continue;
-        }
-        ASSERT_NE(v, nullptr) << r << "," << c;
-        EXPECT_EQ(*v, was[at(r, c)]) << r << "," << c;
-      }
-    std::vector<f64> b(n), x(n);
-    for (int32 k = 0; k < n; ++k) b[static_cast<std::size_t>(k)] = 1.0 + 0.1 * k;
-    ASSERT_EQ(sparse_solve_stored(false, 2, 1, n, b.data(), x.data()), kSparseOk);
-    for (int32 r = 1; r <= n; ++r) {
-      f64 sum = 0.0;
-      for (int32 c = 1; c <= n; ++c) sum += was[at(r, c)] * x[static_cast<std::size_t>(c - 1)];
-      EXPECT_NEAR(sum, b[static_cast<std::size_t>(r - 1)], 1e-12) << r;
-    }
-  };
-  ASSERT_EQ(sparse_assemble(1, n, 1, false, G.m, G.s, diag.data()), kSparseOk);
-  EXPECT_EQ(sparse_stored_nonzeros(1), 3 * n - 2);
-  expect_rows(1, "new matrix");
-  EXPECT_EQ(sparse_analysis_count(1), 1);
-
-  // New values in rows 10 and 20: a refill from row 15 takes row 20's only.
-  G.m(10, 10) += 1.0;
-  G.m(20, 21) += 0.5;
-  G.m(20, 20) += 0.5;
-  ASSERT_EQ(sparse_assemble(1, n, 15, false, G.m, G.s, diag.data()), kSparseOk);
-  expect_rows(15, "refill from row 15");
-  // A coupling that leaves the pattern: its stored entries hold zero.
-  G.s(25, 26) = 0;
-  G.s(26, 25) = 0;
-  ASSERT_EQ(sparse_assemble(1, n, 1, false, G.m, G.s, diag.data()), kSparseOk);
-  expect_rows(1, "a coupling gone");
-  EXPECT_EQ(sparse_analysis_count(1), 1);
-  EXPECT_EQ(sparse_stored_nonzeros(1), 3 * n - 2);
-  // A coupling outside the stored entries: a new matrix and a new analysis.
-  couple(12, 27, 0.7);
-  ASSERT_EQ(sparse_assemble(1, n, 12, false, G.m, G.s, diag.data()), kSparseOk);
-  expect_rows(12, "a coupling added");
-  EXPECT_EQ(sparse_analysis_count(1), 2);
-  EXPECT_EQ(sparse_stored_sum(1), [&] {
-    f64 sum = 0.0;
-    for (int32 c = 1; c <= n; ++c)
+  for (const bool store : {false, true}) {
+    SCOPED_TRACE(store ? "GM in a store" : "GM in square arrays");
+    sparse_free();
+    constexpr int32 n = 30;
+    NodeForm G(n, store);
+    auto couple = [&](int32 a, int32 b, f64 g) {
+      G.add(a, b, g);
+      G.add(b, a, g);
+      G.add(a, a, g);
+      G.add(b, b, g);
+    };
+    for (int32 k = 1; k < n; ++k) couple(k, k + 1, 2.0 + 0.01 * k);
+    for (int32 k = 1; k <= n; ++k) G.add(k, k, 0.1);
+    std::vector<f64> diag(n + 1, 0.0);
+    diag[7] = 0.25;
+    // What the stored matrix must hold: rows from `from` on as G gives them now,
+    // rows above as `was` gave them.
+    std::vector<f64> was(static_cast<std::size_t>(n) * n, 0.0);
+    auto at = [](int32 r, int32 c) { return static_cast<std::size_t>(r - 1) * n + static_cast<std::size_t>(c - 1); };
+    auto expect_rows = [&](int32 from, const char* what) {
+      SCOPED_TRACE(what);
       for (int32 r = 1; r <= n; ++r)
-        if (const f64* v = sparse_stored_value(1, r, c)) sum += *v;
-    return sum;
-  }());
-  sparse_free();
+        for (int32 c = 1; c <= n; ++c) {
+          const f64 now = G.sp(r, c) == 0 ? 0.0 : r == c ? G.gm(r, r) + diag[static_cast<std::size_t>(r)] : -G.gm(r, c);
+          if (r >= from) was[at(r, c)] = now;
+          const f64* v = sparse_stored_value(1, r, c);
+          if (G.sp(r, c) == 0 && was[at(r, c)] == 0.0) {
+            if (v != nullptr) EXPECT_EQ(*v, 0.0) << r << "," << c;
+            continue;
+          }
+          ASSERT_NE(v, nullptr) << r << "," << c;
+          EXPECT_EQ(*v, was[at(r, c)]) << r << "," << c;
+        }
+      std::vector<f64> b(n), x(n);
+      for (int32 k = 0; k < n; ++k) b[static_cast<std::size_t>(k)] = 1.0 + 0.1 * k;
+      ASSERT_EQ(sparse_solve_stored(false, 2, 1, n, b.data(), x.data()), kSparseOk);
+      for (int32 r = 1; r <= n; ++r) {
+        f64 sum = 0.0;
+        for (int32 c = 1; c <= n; ++c) sum += was[at(r, c)] * x[static_cast<std::size_t>(c - 1)];
+        EXPECT_NEAR(sum, b[static_cast<std::size_t>(r - 1)], 1e-12) << r;
+      }
+    };
+    ASSERT_EQ(sparse_assemble(1, n, 1, false, G.gm, G.sp, diag.data()), kSparseOk);
+    EXPECT_EQ(sparse_stored_nonzeros(1), 3 * n - 2);
+    expect_rows(1, "new matrix");
+    EXPECT_EQ(sparse_analysis_count(1), 1);
+
+    // New values in rows 10 and 20: a refill from row 15 takes row 20's only.
+    G.gm(10, 10) += 1.0;
+    G.gm(20, 21) += 0.5;
+    G.gm(20, 20) += 0.5;
+    ASSERT_EQ(sparse_assemble(1, n, 15, false, G.gm, G.sp, diag.data()), kSparseOk);
+    expect_rows(15, "refill from row 15");
+    // A coupling that leaves the pattern: its stored entries hold zero.
+    G.sp.set(25, 26, 0);
+    G.sp.set(26, 25, 0);
+    ASSERT_EQ(sparse_assemble(1, n, 1, false, G.gm, G.sp, diag.data()), kSparseOk);
+    expect_rows(1, "a coupling gone");
+    EXPECT_EQ(sparse_analysis_count(1), 1);
+    EXPECT_EQ(sparse_stored_nonzeros(1), 3 * n - 2);
+    // A coupling outside the stored entries: a new matrix and a new analysis.
+    couple(12, 27, 0.7);
+    ASSERT_EQ(sparse_assemble(1, n, 12, false, G.gm, G.sp, diag.data()), kSparseOk);
+    expect_rows(12, "a coupling added");
+    EXPECT_EQ(sparse_analysis_count(1), 2);
+    EXPECT_EQ(sparse_stored_sum(1), [&] {
+      f64 sum = 0.0;
+      for (int32 c = 1; c <= n; ++c)
+        for (int32 r = 1; r <= n; ++r)
+          if (const f64* v = sparse_stored_value(1, r, c)) sum += *v;
+      return sum;
+    }());
+    sparse_free();
+  }
 }
 
 }  // namespace

@@ -224,6 +224,7 @@ std::vector<f64> chain_with_growth(bool sparse, int32* analyses) {
   resistor(1, 0, 5.0);
   resistor(3, 0, 7.0);
   g_nodes.NortonI(1, 1) = 1.0;
+  if (sparse) net_use_stores();
   convert_gm_diagonal();
   if (sparse) {
     g_params.USE_SPARSE = true;
@@ -234,7 +235,7 @@ std::vector<f64> chain_with_growth(bool sparse, int32* analyses) {
   std::vector<f64> v;
   for (int32 k = 0; k < 4; ++k) {
     if (k == 2) {
-      RtArray<f64> gm;
+      GmView gm;
       SSV_GM(1, gm);
       const f64 g = 0.5;
       gm(1, 3) += g;
@@ -242,10 +243,10 @@ std::vector<f64> chain_with_growth(bool sparse, int32* analyses) {
       gm(1, 1) += g;
       gm(3, 3) += g;
       // Through a view of the pattern, as the models change it.
-      RtArray<blogical> sp;
+      SpView sp;
       SSV_SPARS(1, sp);
-      sp(1, 3) = kByteTrue;
-      sp(3, 1) = kByteTrue;
+      sp.set(1, 3);
+      sp.set(3, 1);
       g_nodes.MXINV(1) = 1;
     }
     run_step(k);

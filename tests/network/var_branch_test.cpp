@@ -271,6 +271,7 @@ TEST(VarBranch, ResistanceTurnedIdealDuringTheRunOnBothSolutionPaths) {
     if (sparse) {
       g_params.USE_SPARSE = true;
       g_params.SPARSE_LIMIT = 0;
+      net_use_stores();
     }
     run_start();
     SET_USEKLU();

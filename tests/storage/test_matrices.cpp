@@ -67,10 +67,11 @@ TEST_F(Matrices, ViewOfAPlaneAddressesThatSubsystem) {
   for (int32 s = 1; s <= 2; ++s)
     for (int32 j = 1; j <= 3; ++j)
       for (int32 i = 1; i <= 3; ++i) g_ssmat.GM(i, j, s) = 100.0 * s + 10.0 * i + j;
-  RtArray<f64> v;
+  GmView v;
   SSV_GM(2, v);
-  EXPECT_TRUE(v.is_view());
-  EXPECT_EQ(v.rank(), 2);
+  EXPECT_EQ(v.store(), nullptr);
+  EXPECT_TRUE(v.dense().is_view());
+  EXPECT_EQ(v.dense().rank(), 2);
   EXPECT_EQ(v.extent(1), 3);
   EXPECT_EQ(v.extent(2), 3);
   for (int32 j = 1; j <= 3; ++j)
@@ -78,11 +79,11 @@ TEST_F(Matrices, ViewOfAPlaneAddressesThatSubsystem) {
   v(3, 1) = -1.0;
   EXPECT_EQ(g_ssmat.GM(3, 1, 2), -1.0);
   // A view owns nothing: forgetting it leaves the matrix allocated.
-  v.release();
+  v.dense().release();
   EXPECT_TRUE(g_ssmat.GM.allocated());
   EXPECT_EQ(g_ssmat.GM(3, 1, 2), -1.0);
 
-  RtArray<blogical> p;
+  SpView p;
   SSV_SPARS(1, p);
   EXPECT_EQ(p(2, 2), kByteTrue);
   EXPECT_EQ(p(1, 2), kByteFalse);
@@ -125,9 +126,11 @@ TEST_F(Matrices, LargeMatricesStartClearedWithoutBeingTouched) {
     ASSERT_EQ(st, 0);
     ALLOC_TRIANG(1, order, st);
     ASSERT_EQ(st, 0);
-    RtArray<f64> gm, tr;
+    RtArray<f64> tr;
     RtArray<blogical> fill;
-    SSV_GM(1, gm);
+    GmView gmv;
+    SSV_GM(1, gmv);
+    RtArray<f64>& gm = gmv.dense();
     SSV_TRIANG(1, tr);
     SSV_FILL(1, fill);
     ASSERT_EQ(gm.size(), 6000u * 6000u);
@@ -214,6 +217,79 @@ TEST_F(Matrices, TriangularPairOfASparseOrderWaitsForItsFirstView) {
   }
 }
 
+// A subsystem of an order that may be solved sparse keeps GM and its
+// pattern in a store, with no square array: the diagonal marked, every value
+// 0; a write keeps its entry, a read keeps nothing; a mark set or cleared
+// moves the count of pattern changes, a mark set again does not; a later run
+// clears the store to its first order. A smaller order keeps square arrays.
+// Both layouts.
+TEST_F(Matrices, ASparseOrderKeepsGmAndItsPatternInAStore) {
+  for (const bool records : {false, true}) {
+    SCOPED_TRACE(records ? "record layout" : "three-dimensional layout");
+    release_everything();
+    g_params.USE_SUBSYSDIM = records;
+    g_params.USE_SPARSE = true;
+    g_params.SPARSE_LIMIT = 3;
+    dims_for_matrices(5, 2);
+    RtArray<int32>& order = subsys_dim({5, records ? 3 : 5});
+    int32 st = 1;
+    ALLOCATION(2, order, st);
+    ASSERT_EQ(st, 0);
+    EXPECT_FALSE(g_ssmat.GM.allocated());
+    EXPECT_FALSE(g_ssmat.SparsityMatrix.allocated());
+    GmView gm;
+    SpView sp;
+    SSV_GM(1, gm);
+    SSV_SPARS(1, sp);
+    ASSERT_NE(gm.store(), nullptr);
+    EXPECT_EQ(sp.store(), gm.store());
+    EXPECT_FALSE(gm.dense().allocated());
+    EXPECT_EQ(gm.extent(1), 5);
+    for (int32 j = 1; j <= 5; ++j)
+      for (int32 i = 1; i <= 5; ++i) {
+        EXPECT_EQ(gm.at(i, j), 0.0);
+        EXPECT_EQ(sp(i, j), i == j ? kByteTrue : kByteFalse);
+      }
+    const std::uint64_t c0 = pattern_changes(1);
+    gm(4, 2) += 1.5;
+    gm(2, 4) = gm(4, 2);
+    EXPECT_EQ(gm.at(2, 4), 1.5);
+    EXPECT_EQ(gm.at(5, 1), 0.0);
+    EXPECT_EQ(gm.store()->column(1).size(), 1u);  // the read kept nothing
+    EXPECT_EQ(pattern_changes(1), c0);
+    sp.set(4, 2);
+    EXPECT_EQ(sp(4, 2), kByteTrue);
+    const std::uint64_t c1 = pattern_changes(1);
+    EXPECT_NE(c1, c0);
+    sp.set(4, 2);
+    sp.set(5, 5);
+    sp.set(1, 3, kByteFalse);  // never marked
+    EXPECT_EQ(pattern_changes(1), c1);
+    sp.set(4, 2, kByteFalse);
+    EXPECT_EQ(sp(4, 2), kByteFalse);
+    EXPECT_NE(pattern_changes(1), c1);
+    // The column keeps its rows ascending.
+    gm(1, 2) = 2.0;
+    gm(5, 2) = 3.0;
+    std::vector<int32> rows;
+    for (const NodeMatrixStore::Entry& e : gm.store()->column(2)) rows.push_back(e.row);
+    EXPECT_EQ(rows, (std::vector<int32>{1, 2, 4, 5}));
+    // Subsystem 2 of the record layout has a smaller order: square arrays.
+    SSV_GM(2, gm);
+    EXPECT_EQ(gm.store() == nullptr, records);
+    if (!records) {
+      // A later run: the store cleared, the diagonal marked again.
+      SSV_GM(1, gm);
+      ALLOCATION(2, order, st);
+      EXPECT_EQ(gm.at(2, 4), 0.0);
+      EXPECT_EQ(sp(2, 2), kByteTrue);
+      EXPECT_EQ(sp(4, 2), kByteFalse);
+    }
+    FREE_SSARRAYS(st);
+    EXPECT_TRUE(g_ssmat.Stores.empty());
+  }
+}
+
 // A later run clears what the earlier one left in the triangular pair.
 TEST_F(Matrices, SecondTriangularAllocationClearsThePair) {
   dims_for_matrices(3, 2);
@@ -240,16 +316,16 @@ TEST_F(Matrices, RecordLayoutSizesEachSubsystemByItsOrder) {
   ASSERT_EQ(st, 0);
   ASSERT_TRUE(g_ssmat.SubsysRecords.allocated());
   EXPECT_FALSE(g_ssmat.GM.allocated());
-  RtArray<f64> v;
+  GmView v;
   SSV_GM(1, v);
   EXPECT_EQ(v.extent(1), 4);
   EXPECT_EQ(v.extent(2), 4);
-  EXPECT_TRUE(v.is_view());
+  EXPECT_TRUE(v.dense().is_view());
   SSV_GM(2, v);
   EXPECT_EQ(v.extent(1), 0);
   EXPECT_EQ(v.extent(2), 0);
-  EXPECT_EQ(v.size(), 0u);
-  RtArray<blogical> p;
+  EXPECT_EQ(v.dense().size(), 0u);
+  SpView p;
   SSV_SPARS(3, p);
   EXPECT_EQ(p(1, 1), kByteTrue);
   EXPECT_EQ(p(2, 1), kByteFalse);

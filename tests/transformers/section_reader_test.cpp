@@ -43,7 +43,7 @@ TEST_F(Reader, ImpedanceFormStampsWindingPairsIntoGm) {
   EXPECT_NEAR(nd.TrfHistIMat(2, 1, 1), -2 * w12, 1e-12);
   EXPECT_NEAR(nd.TrfHistIMat(2, 2, 1), 1 - 4 * w22, 1e-12);
 
-  RtArray<f64>& g = gm(1);
+  GmView& g = gm(1);
   EXPECT_NEAR(g(1, 2), w11, tol);
   EXPECT_NEAR(g(2, 1), w11, tol);
   EXPECT_NEAR(g(3, 3), w22, tol);
@@ -53,7 +53,7 @@ TEST_F(Reader, ImpedanceFormStampsWindingPairsIntoGm) {
   EXPECT_NEAR(g(2, 3), w12, tol);
   EXPECT_NEAR(g(3, 1), -w12, tol);
   EXPECT_NEAR(g(3, 2), w12, tol);
-  RtArray<blogical>& sp = spars(1);
+  SpView& sp = spars(1);
   for (auto [i, j] : {std::pair{1, 2}, {2, 1}, {1, 3}, {2, 3}, {3, 1}, {3, 2}}) EXPECT_EQ(sp(i, j), kByteTrue) << i << j;
   EXPECT_EQ(sp(1, 4), kByteFalse);
 }

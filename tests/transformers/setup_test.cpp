@@ -35,7 +35,7 @@ TEST_F(CoreSetup, InductanceTableGivesTheCompanion) {
       EXPECT_DOUBLE_EQ(nd.TrfLMat(i, j, 1), i == j ? 1.0 : 0.5);
     }
   // GM holds exactly the new stamp: winding 1 at node 1, winding 2 at node 2.
-  RtArray<f64>& g = gm(1);
+  GmView& g = gm(1);
   EXPECT_NEAR(g(1, 1), G[0][0] + G[0][1], 1e-13);
   EXPECT_NEAR(g(1, 2), -G[0][1], 1e-13);
   EXPECT_NEAR(g(2, 1), -G[1][0], 1e-13);
@@ -43,7 +43,7 @@ TEST_F(CoreSetup, InductanceTableGivesTheCompanion) {
 
 TEST_F(CoreSetup, InverseInductanceTableWithResistance) {
   load("TRANSFORMERS:\n -2 -1 1\n 1 0\n 2 0\n", map_text(6, 3, 4, "0.001"));
-  RtArray<f64>& g = gm(1);
+  GmView& g = gm(1);
   const f64 before11 = g(1, 1), before12 = g(1, 2);
   table2(1, 10, 0, -10, 2, 10);
   TRANSFORMER(1, 1);

@@ -172,7 +172,7 @@ void nodal(f64 w11, f64 w12, f64 w22, f64 (&Y)[4][4]) {
 TEST_F(Taps, GmAfterARebuildIsTheTappedStamp) {
   load("TRANSFORMERS:\n 2 0 0\n 1 2 0.5 0.1\n 3 0 0.0 0.04 0.2 0.05\n");
   NodeGroup& nd = g_nodes;
-  RtArray<f64>& g = gm(1);
+  GmView& g = gm(1);
   RtArray<f64>& gd = g_switch.GmDiagonal;
   g_netctl.HarmCount = 0;
   // First step: branch form, GM(i, j) = -Y(i, j), GM(i, i) = the row sum.

@@ -64,18 +64,18 @@ class XfmrCase : public ::testing::Test {
     EXPECT_TRUE(aborts([&] { load(page, map); })) << page;
     return cap.text();
   }
-  RtArray<f64>& gm(int32 ss) {
+  GmView& gm(int32 ss) {
     SSV_GM(ss, gm_);
     return gm_;
   }
-  RtArray<blogical>& spars(int32 ss) {
+  SpView& spars(int32 ss) {
     SSV_SPARS(ss, sp_);
     return sp_;
   }
 
   std::unique_ptr<ScratchDir> dir_;
-  RtArray<f64> gm_;
-  RtArray<blogical> sp_;
+  GmView gm_;
+  SpView sp_;
 };
 
 // One line of the console text, exactly.
