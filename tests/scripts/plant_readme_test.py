@@ -157,6 +157,7 @@ def figures(r, console, q25, q100):
     F["pm1_peak"], F["pm1_peak_t"] = r.peak("PM1", 5.43, 6.5)
     F["pm6_peak"], _ = r.peak("PM6", 5.43, 6.5)
     F["pm5_peak"], F["pm5_peak_t"] = r.peak("PM5", 5.43, 7.0)
+    F["pm5_onset"], F["pm5_onset_t"] = r.peak("PM5", 5.0, 5.43)
     F["flag_up"] = r.first("MrdY37", lambda v: v == 1.0, 4.0)
     F["flag_down"] = r.first("MrdY37", lambda v: v == 0.0, F["flag_up"])
     F["pspg1_held"], F["qspg1_held"], F["pspg2_held"] = r.at("PspG1", 6.0), r.at("QspG1", 6.0), r.at("PspG2", 6.0)
@@ -237,6 +238,8 @@ def checks(F):
         (plant, "a unit of group 1 carries %s MVA at its LV terminals (`PM1`, `QM1`), %d %% of its transformer's "
          "1.4 MVA, and a unit of group 2 %s MVA" % (f(F["s1"], 3), round(100 * F["s1"] / 1.4), f(F["s6"], 3))),
         (plant, "takes the 132 kV voltage to %s pu" % f(F["vpll_dip"], 2)),
+        (plant, "the export swings for a few milliseconds to %s MW at %s s" %
+         (f(F["pm5_onset"], 1), f(F["pm5_onset_t"], 3))),
         (plant, "!! Inverter FRT !!\" at %s s" % F["frt_log"][0] if len(set(F["frt_log"])) == 1 else "(two FRT times)"),
         (plant, "rises by %s kA in the dip" % f(F["iq_rise"], 2)),
         (plant, "dips to %s, `VM1pu`" % f(F["vm1_dip"], 3)),
