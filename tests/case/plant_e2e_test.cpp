@@ -607,8 +607,9 @@ void expect_unit_meters(const CaseRun& r) {
 // model's finishing step, which the configuration files leave; VARtg of
 // its configuration file, 1700 kVA): over any 0.1 s its power at the LV
 // terminals rises by no more than that ramp's, within 8 % (it rises at
-// 1.8 MW/s at most, 1.07 times the ramp, for some 0.3 s: the current
-// controller first lags the ramp's start and then makes it up), and it
+// 1.8 MW/s for some 0.3 s, 1.06 times the ramp, and so does the power that
+// the controller itself measures and reports, P1pu: the excess is the
+// controller's, not the meter's), and it
 // never runs above its set point to the model by more than 1 % of the
 // rating.
 void expect_feed_in(const PlantFolder& f, const CaseRun& r) {
