@@ -163,17 +163,17 @@ def figures(r, console, q25, q100):
     F["fr_iq_dip"] = -sum(mon(383)[k0:k1]) / (k1 - k0)
     F["fr_q_rule"] = 2.0 * (1.0 - F["vm1_dip"]) - F["fr_iq_pre"]
     F["fr_q_k"] = 2.0 * (1.0 - F["vm1_dip"])
-    F["fr_d_room"] = math.sqrt(1.0 - F["fr_iq_dip"] ** 2)
-    turns = [math.degrees(math.atan2(mon(396)[k], mon(395)[k])) for k in range(k0, k1)]
-    F["fr_turn"] = (min(turns), max(turns))
+    # The voltage's lag behind the frozen frame (degrees).
+    lags = [-math.degrees(math.atan2(mon(396)[k], mon(395)[k])) for k in range(k0, k1)]
+    F["fr_lag"] = (min(lags), max(lags))
     F["v_back"] = r.first("Vpll", lambda v: v > 0.9, 5.43)
     F["pm1_peak"], F["pm1_peak_t"] = r.peak("PM1", 5.43, 6.5)
     F["pm6_peak"], _ = r.peak("PM6", 5.43, 6.5)
     F["pm5_peak"], F["pm5_peak_t"] = r.peak("PM5", 5.43, 7.0)
-    F["pspg2_max"], F["pspg2_max_t"] = r.peak("PspG2", 5.0, 7.0)
+    F["pm5_onset"], F["pm5_onset_t"] = r.peak("PM5", 5.0, 5.43)
     F["flag_up"] = r.first("MrdY37", lambda v: v == 1.0, 4.0)
     F["flag_down"] = r.first("MrdY37", lambda v: v == 0.0, F["flag_up"])
-    F["pspg1_held"], F["qspg1_held"] = r.at("PspG1", 6.0), r.at("QspG1", 6.0)
+    F["pspg1_held"], F["qspg1_held"], F["pspg2_held"] = r.at("PspG1", 6.0), r.at("QspG1", 6.0), r.at("PspG2", 6.0)
     F["p_back_from"] = r.within_from("PM5", psp, 0.02 * psp, 5.43)
     F["q_back_from"] = r.within_from("QM5", qsp, 0.02 * abs(qsp), 5.43)
     last = None
@@ -183,7 +183,6 @@ def figures(r, console, q25, q100):
             last = k
     F["unit_back_from"] = r.t[last + 1]
     F["pm5_end"], F["qm5_end"] = r.ch["PM5"][-1], r.ch["QM5"][-1]
-    F["pspg2_end"] = r.ch["PspG2"][-1]
     F["codes_back"] = [t for t, v in r.changes("G1State") if v == 97.0][-1]
     F["q25"], F["q50"], F["q100"] = q25, F["q_idle"], q100
     return F
@@ -201,11 +200,14 @@ def checks(F):
         (top, "status code 97 at %s s" % f(c[97.0], 3)),
         (top, "the plant draws %s MW from the grid" % f(-F["p_idle"], 2)),
         (top, "(%s s) the units' filter capacitors give it %s Mvar" % (f(c[88.0], 3), f(F["q_idle"], 2))),
-        (top, "`PspG1` %s pu of 24 × 4200 kW, %s MW a unit" % (f(F["PspG1"], 4), f(F["G1Psp"] / 1000, 2))),
+        (top, "`PspG1` %s pu of 24 × 1300 kW, %s MW a unit" % (f(F["PspG1"], 1), f(F["PM1"], 2))),
+        (top, "(`PspG2` %s pu of 18 × 1500 kW)" % f(F["PspG2"], 4)),
+        (top, "1.4 MVA unit transformer (%s MVA a unit of group 1)" % f(F["s1"], 3) if max(F["s1"], F["s6"]) <= 1.4
+         else "(a unit beyond its transformer's rating)"),
         (top, "from %s s and absorbs 6.75 Mvar there from %s s" % (f(F["p_from"], 3), f(F["q_from"], 3))),
         (top, "voltage to %s pu" % f(F["vpll_dip"], 2)),
         (top, "from %s s to %s s" % (f(F["flag_up"], 2), f(F["flag_down"], 2))),
-        (top, "overshoots to %s MW" % f(F["pm5_peak"], 1)),
+        (top, "the export peaks at %s MW after the voltage's return" % f(F["pm5_peak"], 1)),
         (top, "within 2 %% from %s s, the reactive power at 6.75 Mvar absorbed from %s s" %
          (f(F["p_back_from"], 3), f(F["q_back_from"], 2))),
         (plant, "1.3 kV from about 0.3 s" if abs(F["vdc"] - 1.3) < 1e-3 else "(the DC links are not at 1.3 kV)"),
@@ -226,11 +228,10 @@ def checks(F):
         (plant, "(0.63 x %s)^2 / 20 = %s MW" % (f(F["vm1_1"], 3), f(F["aux_MW"], 4))),
         (plant, "channels 34 and 32: %s MW at 1.0 s" % f(F["pm3_1"], 4)),
         (plant, "give the groups' %d and %d kvar" % (round(F["rt_g1_kvar"]), round(F["rt_g2_kvar"]))),
-        (plant, "%s at 4.99 s, which the unit takes as %d kW (`G1Psp`, channel 373: %s x 4200)" %
-         (f(F["PspG1"], 4), round(F["G1Psp"]), f(F["PspG1"], 4))),
-        (plant, "is asked for nothing (`PspG2`, channel 45, 0:" if F["PspG2"] == 0.0 else
-         "gets a trim of %s (`PspG2`" % f(F["PspG2"], 4)),
-        (plant, "channel 55: %d kW at its LV terminals" % round(F["PM6"] * 1000)),
+        (plant, "(`PspG1`, channel 53, %s at 4.99 s, which the unit takes as %d kW" %
+         (f(F["PspG1"], 1), round(F["G1Psp"]))),
+        (plant, "gets %s at 4.99 s, which a unit gives at its LV terminals (`PM6`, channel 55: %d kW)" %
+         (f(F["PspG2"], 4), round(F["PM6"] * 1000))),
         (plant, "(`G1Qsp` %d kvar, `QM1` %s Mvar" % (round(F["G1Qsp"]), f(F["QM1"], 3))),
         (plant, "from %s s the plant exports 36 MW within 2 %% at the connection and from %s s it absorbs" %
          (f(F["p_from"], 3), f(F["q_from"], 3))),
@@ -250,6 +251,8 @@ def checks(F):
         (plant, "a unit of group 1 carries %s MVA at its LV terminals (`PM1`, `QM1`), %d %% of its transformer's "
          "1.4 MVA, and a unit of group 2 %s MVA" % (f(F["s1"], 3), round(100 * F["s1"] / 1.4), f(F["s6"], 3))),
         (plant, "takes the 132 kV voltage to %s pu" % f(F["vpll_dip"], 2)),
+        (plant, "the export swings for a few milliseconds to %s MW at %s s" %
+         (f(F["pm5_onset"], 1), f(F["pm5_onset_t"], 3))),
         (plant, "!! Inverter FRT !!\" at %s s" % F["frt_log"][0] if len(set(F["frt_log"])) == 1 else "(two FRT times)"),
         (plant, "rises by %s kA in the dip" % f(F["iq_rise"], 2)),
         (plant, "dips to %s, `VM1pu`" % f(F["vm1_dip"], 3)),
@@ -260,32 +263,34 @@ def checks(F):
          (f(F["fr_q_rule"], 2), f(F["fr_q_k"], 3))),
         (plant, "group 1 is %s of the rated peak current in the dip against %s before it" %
          (f(F["fr_id_dip"], 3), f(F["fr_id_pre"], 3))),
-        (plant, "leaves it %s of it beside that reactive current" % f(F["fr_d_room"], 2)),
-        (plant, "by %s to %s degrees" % (f(F["fr_turn"][0], 1), f(F["fr_turn"][1], 1))),
+        (plant, "0.1414 of the limit, and the current controller gives less" if F["fr_id_dip"] < 0.1414
+         else "(the d current above the d limit's floor)"),
+        (plant, "lags it by %s to %s degrees" % (f(F["fr_lag"][0], 1), f(F["fr_lag"][1], 1))),
         (plant, "the active current reads %s of its value before the fault (%s kA a unit of group 1 before it, %s kA "
          "in it; `PM1` %s MW)" % (f(F["id_dip"] / F["id_pre"], 2), f(F["id_pre"], 2), f(F["id_dip"], 2),
                                   f(F["pm1_dip"], 2))),
-        (plant, "back above 0.9 pu at %s s), overshooting to %s MW a unit of group 1 at %s s" %
-         (f(F["v_back"], 3), f(F["pm1_peak"], 2), f(F["pm1_peak_t"], 3))),
+        (plant, "back above 0.9 pu at %s s)" % f(F["v_back"], 3)),
+        (plant, "a unit of group 1 reaching %s MW at %s s" % (f(F["pm1_peak"], 2), f(F["pm1_peak_t"], 3))),
+        (plant, "the export peaks at %s times its set point)" % f(F["amp2_peak"] / 36.0, 2)),
+        (plant, "held their LV voltage at %s; with their own ratings it stands at %s" %
+         (f(F["set_vm1_dip"], 2), f(F["vm1_dip"], 2))),
         (plant, "(status 97 at %s s)" % f(F["codes_back"], 3)),
         (plant, "rises at its step at %s s and falls at %s s" % (f(F["flag_up"], 2), f(F["flag_down"], 2))),
-        (plant, "(`PspG1` %s, `QspG1` %s)" % (f(F["pspg1_held"], 4), f(F["qspg1_held"], 4))),
-        (plant, "(`PspG2` up to %s at %s s" % (f(F["pspg2_max"], 3), f(F["pspg2_max_t"], 2))),
-        (plant, "it falls back to 0 as group 1 returns" if F["pspg2_end"] == 0.0 else "(group 2's set point ends off 0)"),
-        (plant, "(group 1 to %s MW a unit, group 2 to %s MW)" % (f(F["pm1_peak"], 2), f(F["pm6_peak"], 2))),
+        (plant, "(`PspG1` %s, `QspG1` %s; `PspG2` %s," % (f(F["pspg1_held"], 4), f(F["qspg1_held"], 4),
+                                                        f(F["pspg2_held"], 3))),
+        (plant, "group 2's units reach %s MW" % f(F["pm6_peak"], 2)),
         (plant, "peaks at %s MW at %s s, %d %% above its set point" %
          (f(F["pm5_peak"], 1), f(F["pm5_peak_t"], 3), round(100 * (F["pm5_peak"] / 36.0 - 1)))),
-        (plant, "within 2 %% from %s s, each unit of group 1 at its set point within 2 %% from %s s" %
-         (f(F["p_back_from"], 3), f(F["unit_back_from"], 3))),
+        (plant, "within 2 %% from %s s, %s s after the voltage's return" %
+         (f(F["p_back_from"], 3), f(F["p_back_from"] - F["v_back"], 2))),
+        (plant, "its set point within 2 %% from %s s" % f(F["unit_back_from"], 3)),
         (plant, "within 2 %% from %s s, %s the flag has fallen (`PM5` %s, `QM5` %s at 8.5 s)" %
          (f(F["q_back_from"], 2), "once" if F["q_back_from"] >= F["flag_down"] else "before", f(F["pm5_end"], 2),
           f(F["qm5_end"], 2))),
-        (plant, "c6 = 0.2 asks group 2 for %s of its units' 4200 kW at 4.99 s and group 1 for %s" %
-         (f(F["c6_g2"], 2), f(F["c6_g1"], 2))),
-        (plant, "(c6 = 0.2: %s and %s of the units' 4200 kW) but leaves the export %s %% short" %
-         (f(F["c6_g1"], 2), f(F["c6_g2"], 2), f(100 * F["c6_short"], 1))),
-        (plant, "both units trip at %s s (\"VCtl.Lo2Lim\")" % f(float(max(F["rated_trips"])), 2)
-         if len(F["rated_trips"]) == 2 and F["rated_reason"] else "(the units ride through with their ratings)"),
+        (plant, "the export stays at %s MW at 4.99 s" % f(F["c6_0_pm5"], 1)),
+        (plant, "which would trip both units at %s s (\"VCtl.Lo2Lim\")" % f(float(max(F["rated_trips"])), 2)
+         if len(F["rated_trips"]) == 2 and F["rated_reason"] else "(the units ride through the DE BDEW stage)"),
+        (plant, "it moves one step at %s s, and the bus then stands at %s" % (f(F["tap_t"], 2), f(F["tap_bus"], 3))),
         (plant, "(c2 = -0.03: %s, c2 = 0: %s at 4.99 s)" % (f(F["bus_q03"], 3), f(F["bus_q0"], 3))),
         (plant, "is %+.2f, %+.2f and %+.2f Mvar at 25, 50 and 100 µs" % (F["q25"], F["q50"], F["q100"])),
     ]
@@ -305,22 +310,35 @@ class Figures(unittest.TestCase):
             b, _ = run_plant("readme_step_" + step, finish="2.5", step=step)
             q[step] = Run(b).period_mean("QM5", 2.5)
         cls.F = figures(cls.plant, console, q["25e-6"], q["100e-6"])
-        # The external active-power set point c6 = 0.2.
-        b, _ = run_plant("readme_c6", finish="5.0", edits=[("plant.map", "\n 6 0.0\n", "\n 6 0.2\n")])
-        c6 = Run(b)
-        cls.F["c6_g1"], cls.F["c6_g2"] = c6.at("PspG1", 4.99), c6.at("PspG2", 4.99)
-        cls.F["c6_short"] = 1.0 - c6.at("PM5", 4.99) / 36.0
+        # Without the external active-power set point (c6 = 0).
+        b, _ = run_plant("readme_c6", finish="5.0", edits=[("plant.map", "\n 6 0.08\n", "\n 6 0.0\n")])
+        cls.F["c6_0_pm5"] = Run(b).at("PM5", 4.99)
         # Other reactive set points: where the 33 kV bus then stands.
         for c2, key in (("-0.03", "bus_q03"), ("0.0", "bus_q0")):
             b, _ = run_plant("readme_" + key, finish="5.0", edits=[("plant.map", "\n 2 -0.075\n", "\n 2 %s\n" % c2)])
             cls.F[key] = Run(b).at("Tap001", 4.99)
-        # The units' ratings lowered to the case's units.
-        ratings = [("CfgFile51.txt", "Frt_AmpDGra 2\n", "Frt_AmpDGra 2\nVARtg 1700\nWRtg 1700\nAmpRtg 1558\n"),
-                   ("CfgFile57.txt", "Frt_AmpDGra 2\n", "Frt_AmpDGra 2\nVARtg 1500\nWRtg 1500\nAmpRtg 1375\n")]
-        _, console = run_plant("readme_ratings", finish="5.5", edits=ratings)
+        # c2 = -0.03 to 40 s (a row every 10 ms): the tap controller's move.
+        b, _ = run_plant("readme_tap", finish="40", edits=[("plant.map", "\n 2 -0.075\n", "\n 2 -0.03\n"),
+                                                          ("plant.map", "PRINT_STEP = 1e-3", "PRINT_STEP = 1e-2")])
+        tap = read_out.load_channels(b, ["Tap", "Tap001"])
+        moves = [t for t, a, b_ in zip(tap[1][1:], tap[2][0], tap[2][0][1:]) if a != b_]
+        cls.F["tap_t"], cls.F["tap_bus"] = moves[0], tap[2][1][-1]
+        # The grid-code set's second under-voltage stage (DE BDEW).
+        stage = [(cfg, "VCtl_Lo2Lim 0.3\nVCtl_Lo2LimTm 800\n", "") for cfg in ("CfgFile51.txt", "CfgFile57.txt")]
+        _, console = run_plant("readme_stage", finish="5.5", edits=stage)
         faults = [l for l in console.splitlines() if "!! Inverter fault !!" in l]
         cls.F["rated_trips"] = [l.split(":")[1].strip() for l in faults]
         cls.F["rated_reason"] = "VCtl.Lo2Lim" in console
+        # The rating set's ratings (the configuration files' rating lines
+        # left out).
+        sets = [("CfgFile51.txt", "VARtg 1700\nWRtg 1300\nAmpRtg 1558\nVArRtg 1020\n", ""),
+                ("CfgFile57.txt", "VARtg 1500\nWRtg 1500\nAmpRtg 1375\nVArRtg 900\n", "")]
+        b, _ = run_plant("readme_set", finish="5.5", edits=sets)
+        cls.F["set_vm1_dip"] = Run(b).mean("VM1pu", 5.1, 5.4)
+        # The grid-code set's return ramp of the active current.
+        ramp = [(cfg, "Frt_AmpDGra 1\n", "Frt_AmpDGra 2\n") for cfg in ("CfgFile51.txt", "CfgFile57.txt")]
+        b, _ = run_plant("readme_ramp", finish="7.0", edits=ramp)
+        cls.F["amp2_peak"], _ = Run(b).peak("PM5", 5.43, 7.0)
         cls.text = {}
         for name in ("README.md", os.path.join("examples", "plant", "README.md")):
             with open(os.path.join(REPO, name), encoding="utf-8") as fh:

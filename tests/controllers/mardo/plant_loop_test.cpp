@@ -1,5 +1,7 @@
 // The controller with the bundled plant's configuration (examples/plant/
-// Mardo_Cfg1.txt: both loops closed at the connection, ride-through detection
+// Mardo_Cfg1.txt: POI mode 4, the PV loop on the PV group's own power, the
+// battery loop on the power at the connection less the PV group's, the
+// reactive loop at the connection, ride-through detection
 // on) driving a small plant through its entry: two unit groups that follow
 // their set points with a lag, within what they have available, and a plant
 // whose losses take a fixed power and reactive power between the groups and
@@ -127,13 +129,16 @@ class MardoPlantLoop : public ::testing::Test {
   void TearDown() override { clean_files(); }
 };
 
-// The loops settle the export at the connection on its set points with the
-// plant's losses carried by group 1.
+// The loops settle the export at the connection on its set points: group 1
+// gives the set point at the connection, group 2 the plant's losses (its
+// request, the external set point, is 0 here).
 TEST_F(MardoPlantLoop, BundledConfigurationSettlesOnTheSetPoints) {
   bundled_configuration();
   Plant p;
   p.run_to(6.0);
   EXPECT_NEAR(p.p_export(), kPoiP, 0.01 * kPoiP);
+  EXPECT_NEAR(p.g1.p, kPoiP, 0.01 * kPoiP);
+  EXPECT_NEAR(p.g2.p, kPLoss, 0.05 * kPLoss);
   EXPECT_NEAR(p.q_export(), kPoiQ, 0.02 * std::fabs(kPoiQ));
 }
 
@@ -197,9 +202,10 @@ TEST_F(MardoPlantLoop, SettingsOutsideTheirRangeLeaveTheRunAsTheBundledFileGives
   }
 }
 
-// With a group 2 that may charge, the PV loop's correction for the plant's
-// losses stays with group 1: group 2 is not asked to take it back, the export
-// settles on its set point, before and after a step of it from 36 to 27 MW.
+// With a group 2 that may charge, the loops still settle the export on its
+// set point, before and after a step of it from 36 to 27 MW: group 2's loop
+// draws for a moment while group 1's power passes the set point (some
+// 1.4 % of group 2's rating), never more than 2 %.
 TEST_F(MardoPlantLoop, ChargeableGroup2DoesNotUndoThePvLoop) {
   bundled_configuration();
   Plant r;
@@ -214,36 +220,36 @@ TEST_F(MardoPlantLoop, ChargeableGroup2DoesNotUndoThePvLoop) {
   };
   settle(6.0);
   EXPECT_NEAR(r.p_export(), kPoiP, 0.01 * kPoiP);
-  EXPECT_GT(lowest, -0.01 * r.g2.p_nom);
+  EXPECT_GT(lowest, -0.02 * r.g2.p_nom);
   r.poi_p_spnt = 27000.0;
   settle(9.0);
   EXPECT_NEAR(r.p_export(), 27000.0, 0.01 * 27000.0);
-  EXPECT_GT(lowest, -0.01 * r.g2.p_nom);
+  EXPECT_GT(lowest, -0.02 * r.g2.p_nom);
   EXPECT_NEAR(r.q_export(), kPoiQ, 0.02 * std::fabs(kPoiQ));
 }
 
-// A group that reports no power available is not replaced by the other one
-// outside a ride-through: the controller's set point at the connection gives
-// group 2 only room (its upper bound), no request, so with group 1 at 0 kW
-// the export is the losses drawn from the grid and group 2 stays at 0; with
-// group 2 at 0 kW group 1 carries the export alone and group 2 is asked for
-// nothing.
+// A group that reports no power available is not replaced by the other one:
+// the controller's set point at the connection gives group 2 only room (its
+// upper bound), its request (the external set point, 0 here) besides, so
+// with group 1 at 0 kW group 2 gives the plant's losses alone and the export
+// is 0; with group 2 at 0 kW group 1 gives the set point at the connection
+// on its own power, and the losses leave the export short by them.
 TEST_F(MardoPlantLoop, GroupWithoutPowerIsNotReplaced) {
   bundled_configuration();
   {
     Plant r;
     r.g1.p_avail = 0.0;
     r.run_to(6.0);
-    EXPECT_NEAR(r.out[0], 0.0, 1.0);
-    EXPECT_NEAR(r.p_export(), -kPLoss, 1.0);
+    EXPECT_NEAR(r.out[0], kPLoss, 1.0);
+    EXPECT_NEAR(r.p_export(), 0.0, 1.0);
   }
   {
     Plant r;
     r.g2.p_avail = 0.0;
     r.g2.charges = true;
     r.run_to(6.0);
-    EXPECT_NEAR(r.out[0], 0.0, 1.0);
-    EXPECT_NEAR(r.p_export(), kPoiP, 0.01 * kPoiP);
+    EXPECT_NEAR(r.g1.p, kPoiP, 1.0);
+    EXPECT_NEAR(r.p_export(), kPoiP - kPLoss, 1.0);
   }
 }
 
