@@ -523,7 +523,7 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxGriMngWork.ChartIn.StrAcSel", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, ChartIn.StrAcSel)), 2, QtxSupply::OpChart, true, "opchart/opchart_handover"},
     {"QtxGriMngWork.ChartIn.StkSeqStt", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, ChartIn.StkSeqStt)), 6, QtxSupply::GriMng, true, "grid_management/status"},
     {"QtxGriMngWork.ChartIn.FeedHoldReq", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, ChartIn.FeedHoldReq)), 4, QtxSupply::GriMng, true, "grid_management/task1_step"},
-    {"QtxGriMngWork.ChartIn.FeedHoldTrip", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, ChartIn.FeedHoldTrip)), 1, QtxSupply::ZeroStart, true, "no writer in the code"},
+    {"QtxGriMngWork.ChartIn.FeedHoldTrip", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, ChartIn.FeedHoldTrip)), 1, QtxSupply::ZeroStart, true, "grid_management/task1_step"},
     {"QtxGriMngWork.ChartIn.HoldCodeIn", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, ChartIn.HoldCodeIn)), 2, QtxSupply::Pending, true, "no writer in the code"},
     {"QtxGriMngWork.ChartIn.FeedModIn", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, ChartIn.FeedModIn)), 4, QtxSupply::Pending, true, "no writer in the code"},
     {"QtxGriMngWork.Prot_Init", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, Prot_Init)), 1, QtxSupply::ZeroStart, true, "grid_management/protection"},
@@ -997,7 +997,6 @@ struct QtxPendingEntry {
 };
 inline constexpr QtxPendingEntry kQtxPending[] = {
     {"QtxChartIn.ExtFltCmd", "a command no input gives", "0", "an external command or set-point of the chart; no input of the case gives it (0 = no command)"},
-    {"QtxChartIn.FeedHoldTrip", "a command no input gives", "0", "an external command or set-point of the chart; no input of the case gives it (0 = no command)"},
     {"QtxChartIn.FeedModIn", "a command no input gives", "0", "an external command or set-point of the chart; no input of the case gives it (0 = no command)"},
     {"QtxChartIn.FltFlgA", "hardware feedback", "0", "the stacks' and the supervision's fault flags; the modelled hardware raises none (0 = no fault)"},
     {"QtxChartIn.FltFlgB", "hardware feedback", "0", "the stacks' and the supervision's fault flags; the modelled hardware raises none (0 = no fault)"},
@@ -1038,7 +1037,6 @@ inline constexpr QtxPendingEntry kQtxPending[] = {
     {"QtxGriMngWork.HwFltCode", "hardware feedback", "0", "the power stage's fault code; the modelled hardware reports none (0 = no fault)"},
     {"QtxGriMngWork.PhsSetA", "hardware feedback", "0", "the phase-sequence detection of the measurement hardware; 0 = the right sequence"},
     {"QtxGriMngWork.PhsSetB", "hardware feedback", "0", "the phase-sequence detection of the measurement hardware; 0 = the right sequence"},
-    {"QtxGriMngWork.VCtl_PkVolPu", "a value the reader assumes", "0", "the peak-voltage monitor's per-unit value; 0 = no over-voltage peak seen"},
     {"QtxGriMngWork.WCtlHz_WSptDl", "a value the reader assumes", "0", "the frequency-watt delayed set-point; 0 = no delayed change"},
     {"QtxOpChartWork.AmpChkA", "hardware feedback", "0", "the stacks' current check results; the modelled hardware reports none (0)"},
     {"QtxOpChartWork.AmpChkB", "hardware feedback", "0", "the stacks' current check results; the modelled hardware reports none (0)"},
