@@ -232,6 +232,12 @@ void QTX_Task1InputStage(QtxT1Step& t, bool sub100) {
   // The previous period's ride-through request (0 while the detection is
   // reset) and active power.
   ci.FeedHoldReq = static_cast<uint32_t>(t.g.Frt_Act);
+  // The grid-forming ride-through: the virtual-impedance chart's on flag
+  // (on from a confirmed detection until the line voltages are back inside
+  // GriForm_Frt_LoVolOffLim..GriForm_Frt_HiVolOffLim after the lock time),
+  // as the previous period's step left it; the virtual impedance of this
+  // period runs after the charts.
+  ci.FeedHoldTrip = t.g.GriForm_Frt_VirtImpOn;
   ci.WAct = t.g.GriMng_WMeas;
   // DC/DC converter units in use (the configuration reader keeps the count
   // only where the model supports them).
@@ -284,6 +290,9 @@ void QTX_GriVolMagnitudes(QtxT1Step& t) {
   g.ExtMeas_Val = sw2 != 0 ? static_cast<float>(w4) * t.s.T3.ExtMeas_Scal : 0.0f;
   for (int i = 0; i < 3; ++i)
     t.s.MeasVolIn[i] = static_cast<float>(qtx_get<uint16_t>(t.b, kMeasIn + 2 + 2 * i)) * t.s.T3.MeasVolIn_Scal;
+  // The voltage band chart's upper input: the per-unit peak line voltage
+  // that the fast task's peak-voltage limit formed in its last step.
+  g.VCtl_PkVolPu = qtx_rec_field_get<QtxSvmWork, float>(t.b, offsetof(QtxSvmWork, VCtl_PkVolPu));
   // The switchgear's feedbacks and the further status words.
   QtxGriMngStatus& st = t.st;
   st.CtlOutWord_Copy = qtx_get<uint16_t>(t.b, kCtlOut + 2 * 308);

@@ -138,6 +138,34 @@ TEST(QtxT1Step, ExternalMeasurementOnlyWhileSwitchTwoIsClosed) {
   }
 }
 
+// The voltage band chart's upper input is the fast task's per-unit peak line
+// voltage: a peak above the band's top takes the chart out of the band while
+// the three fundamental magnitudes stay at the rating.
+TEST(QtxT1Step, VoltageBandSeesTheFastTasksPeakVoltage) {
+  Sections x;
+  x.p.VolRtg = 385.0f;
+  x.p.VolRtgPk = std::sqrt(0.6666667f) * 385.0f;
+  balanced(x.g.Snap, kSnapW_VolLLGriFund, 385.0);
+  put_word(x.g.Snap, kSnapW_VolLLGriCorr, 1.0f);
+  QtxSvmWork v = qtx_rec_get<QtxSvmWork>(x.b);
+  v.VCtl_PkVolPu = 1.0f;
+  qtx_rec_put(x.b, v);
+  QTX_Task1Settings(x.t);
+  x.g.PllLock_Hold = 1;
+  QTX_GriVolMagnitudes(x.t);
+  EXPECT_EQ(x.g.VCtl_PkVolPu, 1.0f);
+  QTX_VolBandChart(x.t);  // entry: Start
+  QTX_VolBandChart(x.t);  // in the band
+  ASSERT_EQ(x.st.VolBand_St, 1);
+  v.VCtl_PkVolPu = 1.25f;
+  qtx_rec_put(x.b, v);
+  QTX_GriVolMagnitudes(x.t);
+  EXPECT_EQ(x.g.VCtl_PkVolPu, 1.25f);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(x.g.GriVol_PuLL[i], 1.0f, 2e-6);
+  QTX_VolBandChart(x.t);
+  EXPECT_EQ(x.st.VolBand_St, 5);  // out of the band, timing
+}
+
 // The reconnection supervision on a clean grid from the start: GriErrTm
 // 30 s gives T_R = 30,010 steps; the chart enters in the first step, leaves
 // ReconViolation in the second and reaches ReconGood in the 30,014th.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "t1_fixture.hpp"
 
@@ -101,6 +102,36 @@ TEST(QtxVirtImp, ShortDetectionConfirmedInsideTheWindow) {
   w.g.GriVol_PuLL[1] = 0.9f;  // at the limit: off
   w.step();
   EXPECT_EQ(w.g.GriForm_Frt_VirtImpOn, 0);
+}
+
+// The operating chart's grid-forming ride-through input is the impedance's
+// on flag one period late: the task's input stage runs before this
+// period's impedance, so the chart sees the switch-on and the switch-off
+// (the line voltages back inside the band after the lock) one period after
+// the impedance chart.
+TEST(QtxVirtImp, OperatingChartSeesTheOnFlagOnePeriodLate) {
+  Vi v;
+  std::vector<int> on, trip;
+  auto period = [&](uint16_t evt) {
+    QTX_Task1InputStage(v.t, false);
+    trip.push_back(v.g.ChartIn.FeedHoldTrip);
+    v.step(evt);
+    on.push_back(v.g.GriForm_Frt_VirtImpOn);
+  };
+  period(0);  // first step: idle
+  period(1);  // a grid event: delaying
+  for (int n = 0; n < 4; ++n) period(0);
+  period(1);  // confirmed: on
+  v.g.GriVol_PuLL[0] = 0.5f;  // the dip holds it on past the lock
+  for (int n = 0; n < 150; ++n) period(0);
+  v.g.GriVol_PuLL[0] = 1.0f;  // back in the band: off
+  for (int n = 0; n < 5; ++n) period(0);
+  const int first_on = 6, last_on = 6 + 150;
+  ASSERT_EQ(on.size(), 162u);
+  for (int k = 0; k < static_cast<int>(on.size()); ++k) {
+    EXPECT_EQ(on[k], k >= first_on && k <= last_on ? 1 : 0) << k;
+    EXPECT_EQ(trip[k], k > 0 ? on[k - 1] : 0) << k;
+  }
 }
 
 TEST(QtxVirtImp, UnconfirmedTriggersWidenTheWindow) {
