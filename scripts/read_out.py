@@ -22,6 +22,7 @@ As a library:
 From the shell (writes CSV of the time and the channels asked for):
     scripts/read_out.py examples/plant/run/plant PM5 QM5 61 > three.csv
 """
+import os
 import re
 import sys
 
@@ -144,4 +145,9 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    try:
+        sys.exit(main(sys.argv))
+    except BrokenPipeError:
+        # The reader of the output (head, a pager) stopped early: no traceback.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        sys.exit(0)

@@ -69,25 +69,18 @@ struct NodeMatrixStore {
   }
 };
 
-// A view of a subsystem's GM: the square array, or the store of a
-// subsystem that may be solved sparse.
-class GmView {
+// What the two views below share: the square array of a subsystem without a
+// store, or the store of a subsystem that may be solved sparse.
+template <class T>
+class StoreOrSquareView {
  public:
-  f64& operator()(int32 i, int32 j) { return store_ != nullptr ? store_->entry(i, j).value : dense_(i, j); }
-  // The value of (i, j) (0 where nothing was written), nothing kept.
-  f64 at(int32 i, int32 j) const {
-    if (store_ == nullptr) return dense_(i, j);
-    const NodeMatrixStore::Entry* e = store_->find(i, j);
-    return e != nullptr ? e->value : 0.0;
-  }
   bool allocated() const { return store_ != nullptr || dense_.allocated(); }
   int32 extent(int dim) const { return store_ != nullptr ? store_->order : dense_.extent(dim); }
   NodeMatrixStore* store() const { return store_; }
-  // The square array (the view of a subsystem without a store).
-  RtArray<f64>& dense() { return dense_; }
-  const RtArray<f64>& dense() const { return dense_; }
+  RtArray<T>& dense() { return dense_; }
+  const RtArray<T>& dense() const { return dense_; }
   // Makes this a view of the square array dense, or of store.
-  void bind(RtArray<f64>* dense, NodeMatrixStore* store) {
+  void bind(RtArray<T>* dense, NodeMatrixStore* store) {
     store_ = store;
     if (dense != nullptr)
       dense_.set_view_of(*dense);
@@ -96,13 +89,25 @@ class GmView {
   }
   void bind_store(NodeMatrixStore* store) { store_ = store; }
 
- private:
-  RtArray<f64> dense_;
+ protected:
+  RtArray<T> dense_;
   NodeMatrixStore* store_ = nullptr;
 };
 
+// A view of a subsystem's GM.
+class GmView : public StoreOrSquareView<f64> {
+ public:
+  f64& operator()(int32 i, int32 j) { return store_ != nullptr ? store_->entry(i, j).value : dense_(i, j); }
+  // The value of (i, j) (0 where nothing was written), nothing kept.
+  f64 at(int32 i, int32 j) const {
+    if (store_ == nullptr) return dense_(i, j);
+    const NodeMatrixStore::Entry* e = store_->find(i, j);
+    return e != nullptr ? e->value : 0.0;
+  }
+};
+
 // A view of a subsystem's structural pattern, in the same two forms.
-class SpView {
+class SpView : public StoreOrSquareView<blogical> {
  public:
   blogical operator()(int32 i, int32 j) const {
     if (store_ == nullptr) return dense_(i, j);
@@ -115,24 +120,6 @@ class SpView {
     else
       dense_(i, j) = v;
   }
-  bool allocated() const { return store_ != nullptr || dense_.allocated(); }
-  int32 extent(int dim) const { return store_ != nullptr ? store_->order : dense_.extent(dim); }
-  NodeMatrixStore* store() const { return store_; }
-  RtArray<blogical>& dense() { return dense_; }
-  const RtArray<blogical>& dense() const { return dense_; }
-  // Makes this a view of the square array dense, or of store.
-  void bind(RtArray<blogical>* dense, NodeMatrixStore* store) {
-    store_ = store;
-    if (dense != nullptr)
-      dense_.set_view_of(*dense);
-    else if (dense_.allocated())
-      dense_.release();
-  }
-  void bind_store(NodeMatrixStore* store) { store_ = store; }
-
- private:
-  RtArray<blogical> dense_;
-  NodeMatrixStore* store_ = nullptr;
 };
 
 // Calls f(r, g) for every marked entry (r, c) of column c with lo <= r <= hi,
