@@ -9,7 +9,9 @@
 // (load_1min).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "ladder.hpp"
 
@@ -73,6 +75,38 @@ void BM_Step(benchmark::State& state, bool sparse, bool split = false) {
   ratio_counters(state, net, el * 1e6 / static_cast<f64>(state.iterations()));
 }
 
+// The node-voltage solution of the step alone (SLVNEW on the factors of the
+// last step, nothing rebuilt), beside the whole step: how much of a step's
+// difference between the two methods is the substitution. A sparse
+// subsystem's figure has KLU's own solution with the same factors beside it
+// (klu_solve_us), whose results the per-step solution gives bit for bit.
+void BM_Solve(benchmark::State& state, bool sparse, bool split = false) {
+  const NetList net = network(static_cast<int32>(state.range(0)), split);
+  build_net(net, sparse);
+  start_solution(sparse);
+  run_step(0);
+  for (int32 k = 1; k <= 100; ++k) run_step(k);
+  const f64 t0 = thread_cpu_s();
+  for (auto _ : state) {
+    SLVNEW(1, 1.0, false, false, false);
+    benchmark::DoNotOptimize(g_solvec.SolVoltage(1));
+  }
+  const f64 el = thread_cpu_s() - t0;
+  state.counters["us_per_solve"] = el * 1e6 / static_cast<f64>(state.iterations());
+  if (sparse) {
+    std::vector<f64> x(static_cast<std::size_t>(net.nodes));
+    const int64_t reps = state.iterations();
+    const f64 t1 = thread_cpu_s();
+    for (int64_t r = 0; r < reps; ++r) {
+      std::copy(g_nodes.RhsCurrent.data(), g_nodes.RhsCurrent.data() + net.nodes, x.begin());
+      sparse_klu_solve(1, net.nodes, x.data());
+    }
+    state.counters["klu_solve_us"] = (thread_cpu_s() - t1) * 1e6 / static_cast<f64>(reps);
+  }
+  load_counter(state);
+  state.SetLabel(net.name);
+}
+
 // A step in which a Norton conductance at the given share of the network
 // toggles: rebuild and triangularisation from that node, then the solution.
 void BM_Rebuild(benchmark::State& state, bool sparse, int32 percent) {
@@ -110,6 +144,8 @@ BENCHMARK_CAPTURE(BM_Step, sparse, true)->Arg(10)->Arg(100) KORVA_NETWORKS;
 BENCHMARK_CAPTURE(BM_Floor, klu_split, false, true)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Step, dense_split, false, true)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Step, sparse_split, true, true)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Solve, dense_split, false, true)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Solve, sparse_split, true, true)->Arg(1000)->Unit(benchmark::kMicrosecond);
 #define KORVA_LADDERS ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)
 BENCHMARK_CAPTURE(BM_Rebuild, dense_full, false, 0) KORVA_LADDERS;
 BENCHMARK_CAPTURE(BM_Rebuild, dense_last_tenth, false, 90) KORVA_LADDERS;
