@@ -362,5 +362,120 @@ TEST(SparseStored, TheStoredMatrixIsTheAssembledOneThroughRefillsAndGrowth) {
   }
 }
 
+
+// A matrix that cannot be factorised is refused, never solved: a node with
+// no entries (structurally singular), a pair of nodes with no path to ground
+// (a zero pivot), a conductance that is not a number or infinite. Both
+// interfaces: the matrix handed over with its pattern, and the one
+// assembled in the stored structure. A matrix that turns singular in a
+// refactorisation is refused too, and its old factors are not used again.
+struct Refusal {
+  const char* name;
+  int32 kind;  // 0 an empty node, 1 an ungrounded pair, 2 a NaN entry, 3 an infinite entry
+  int32 status;
+};
+
+const Refusal kRefusals[] = {
+    {"a node with no entries", 0, kSparseSingular},
+    {"an ungrounded pair", 1, kSparseSingular},
+    {"a conductance that is not a number", 2, kSparseNonFinite},
+    {"an infinite conductance", 3, kSparseNonFinite},
+};
+
+// Nodes 1..4 and 7..n in two grounded chains and nodes 5 and 6 on their
+// own, spoilt as r.kind says (add(r, c, g) adds the conductance g between r
+// and c, or to ground when they are the same node).
+template <class Add>
+void spoilt_chain(int32 n, const Refusal& r, Add add) {
+  for (int32 k = 1; k <= n; ++k) {
+    if (k == 5 && r.kind == 0) continue;
+    if ((k == 5 || k == 6) && r.kind == 1) continue;
+    add(k, k, 0.5 + 0.01 * k);
+    if (k < n && (k < 4 || k > 6)) add(k, k + 1, 2.0);
+  }
+  if (r.kind == 1) add(5, 6, 1.0);
+  if (r.kind == 2) add(3, 3, std::nan(""));
+  if (r.kind == 3) add(3, 4, INFINITY);
+}
+
+TEST(SparseRefusal, AMatrixThatCannotBeFactorisedIsRefused) {
+  constexpr int32 n = 9;
+  for (const Refusal& r : kRefusals) {
+    SCOPED_TRACE(r.name);
+    std::vector<f64> b(n, 1.0), x(n, -7.0);
+    // The matrix with its pattern.
+    sparse_free();
+    Dense d(n);
+    spoilt_chain(n, r, [&](int32 i, int32 j, f64 g) {
+      d.add(i, i, g);
+      if (i == j) return;
+      d.add(j, j, g);
+      d.add(i, j, -g);
+      d.add(j, i, -g);
+    });
+    EXPECT_EQ(sparse_solve(true, false, 0, 1, n, 1, d.m, d.s, b.data(), x.data()), r.status);
+    for (const f64 v : x) EXPECT_EQ(v, -7.0);
+    // The stored matrix.
+    sparse_free();
+    NodeForm G(n, true);
+    spoilt_chain(n, r, [&](int32 i, int32 j, f64 g) {
+      G.add(i, i, g);
+      if (i == j) return;
+      G.add(j, j, g);
+      G.add(i, j, g);
+      G.add(j, i, g);
+    });
+    std::vector<f64> diag(n + 1, 0.0);
+    ASSERT_EQ(sparse_assemble(1, n, 1, false, G.gm, G.sp, diag.data()), kSparseOk);
+    EXPECT_EQ(sparse_solve_stored(true, 0, 1, n, b.data(), x.data()), r.status);
+    for (const f64 v : x) EXPECT_EQ(v, -7.0);
+  }
+  sparse_free();
+}
+
+TEST(SparseRefusal, AMatrixThatTurnsSingularInARefactorisationIsRefused) {
+  constexpr int32 n = 9;
+  std::vector<f64> b(n, 1.0), x(n, -7.0);
+  // The matrix with its pattern: node 9's conductance to ground goes, and
+  // with it the last path to ground.
+  sparse_free();
+  Dense d(n);
+  for (int32 k = 1; k < n; ++k) {
+    d.add(k, k, 2.0);
+    d.add(k + 1, k + 1, 2.0);
+    d.add(k, k + 1, -2.0);
+    d.add(k + 1, k, -2.0);
+  }
+  d.add(n, n, 0.5);
+  ASSERT_EQ(sparse_solve(true, false, 0, 1, n, 1, d.m, d.s, b.data(), x.data()), kSparseOk);
+  d.m(n, n) -= 0.5;
+  x.assign(n, -7.0);
+  EXPECT_EQ(sparse_solve(false, false, 2, 1, n, n, d.m, d.s, b.data(), x.data()), kSparseSingular);
+  for (const f64 v : x) EXPECT_EQ(v, -7.0);
+  EXPECT_NE(sparse_solve(false, false, 0, 1, n, n + 1, d.m, d.s, b.data(), x.data()), kSparseOk);
+  for (const f64 v : x) EXPECT_EQ(v, -7.0);
+  // The stored matrix: the same through its added diagonal.
+  sparse_free();
+  NodeForm G(n, true);
+  for (int32 k = 1; k < n; ++k) {
+    G.add(k, k + 1, 2.0);
+    G.add(k + 1, k, 2.0);
+    G.add(k, k, 2.0);
+    G.add(k + 1, k + 1, 2.0);
+  }
+  std::vector<f64> diag(n + 1, 0.0);
+  diag[n] = 0.5;
+  ASSERT_EQ(sparse_assemble(1, n, 1, false, G.gm, G.sp, diag.data()), kSparseOk);
+  ASSERT_EQ(sparse_solve_stored(true, 0, 1, n, b.data(), x.data()), kSparseOk);
+  diag[n] = 0.0;
+  ASSERT_EQ(sparse_assemble(1, n, n, false, G.gm, G.sp, diag.data()), kSparseOk);
+  x.assign(n, -7.0);
+  EXPECT_EQ(sparse_solve_stored(false, 2, 1, n, b.data(), x.data()), kSparseSingular);
+  for (const f64 v : x) EXPECT_EQ(v, -7.0);
+  EXPECT_NE(sparse_solve_stored(false, 0, 1, n, b.data(), x.data()), kSparseOk);
+  for (const f64 v : x) EXPECT_EQ(v, -7.0);
+  sparse_free();
+}
+
 }  // namespace
 }  // namespace korva::test
