@@ -254,6 +254,9 @@ TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
   EXPECT_NEAR((t92 - t90) * 1000.0, 2000.0, 1.0 + kLifePrint * 1000.0);
   if (!in_band) {
     EXPECT_NEAR(first_time(r, kCode, kFault, t95) - t95, kSelTm, 0.002 + kLifePrint) << "the selection's time-out";
+    EXPECT_NE(r.console.find("!! stack selection timeout, DC link outside the release band, StkSelTmLim !!\n"),
+              std::string::npos)
+        << r.console;
     return;
   }
   const double again = first_time(r, kCode, kFeeding, t92);
@@ -314,6 +317,11 @@ TEST(QtxLifeGrid, ARestartAfterASwellTripNeverModulatesOnTheOpenDcLink) {
       ASSERT_GT(fault, 0.0) << show(codes(r, reset, tEnd));
       EXPECT_EQ(fed, -1.0);
       EXPECT_NEAR(fault - sel, kSelTm, 0.002 + kLifePrint) << "the selection's time-out";
+      // The log names the cause under the fault it reports.
+      EXPECT_NE(r.console.find("!! Inverter fault !!\n"
+                               "!! stack selection timeout, DC link outside the release band, StkSelTmLim !!\n"),
+                std::string::npos)
+          << r.console;
       end = fault;
     }
     // The filter capacitors' reactive power as the selection begins: while R

@@ -84,6 +84,11 @@ void ZUR_QTX_ReportOpState(double time, QtxInstanceBlock* b) {
     if (bit(a, 13)) QTX_LogText(log, "!! stack current protection timout, Hw.StkProLimTm !!\n");
     if (bit(a, 17)) QTX_LogText(log, "!! DC voltage Plus <--> Minus!!\n");
     if (bit(a, 31)) QTX_LogText(log, "!! Battery err. vector!!\n");
+    // The chart's latched second fault word: its stack selection time-out
+    // (bit 5) ends a start whose DC link stayed outside the stack release
+    // band (Hw_Const18 of the DC input) for StkSelTmLim.
+    const uint32_t f2 = latched(offsetof(QtxOpOut, ErrOutB));
+    if (bit(f2, 5)) QTX_LogText(log, "!! stack selection timeout, DC link outside the release band, StkSelTmLim !!\n");
   } else if (s == 14) {
     QTX_LogPrintf(log, "Time: %4.3f : ", time);
     QTX_LogText(log, "!! Inverter Standby !!\n");

@@ -293,6 +293,36 @@ TEST(QtxReport, CausesFromTheChartsLatchedWords) {
   for (const auto& c : cases) EXPECT_EQ(report_latched(c.state, c.w), c.log) << c.state;
 }
 
+// The chart's latched second fault word names the stack selection's
+// time-out (bit 5) after the status word A causes; its other bits and a
+// report outside Fault name nothing.
+TEST(QtxReport, TheSecondFaultWordNamesTheStackSelectionTimeOut) {
+  const struct {
+    int32_t state;
+    uint32_t flt, flt2;
+    const char* log;
+  } cases[] = {
+      {15, 0, 1u << 5,
+       "Time: 2.500 : !! Inverter fault !!\n"
+       "!! stack selection timeout, DC link outside the release band, StkSelTmLim !!\n"},
+      {15, 1u, (1u << 5) | (1u << 4),
+       "Time: 2.500 : !! Inverter fault !!\n!! DC over voltage !!\n"
+       "!! stack selection timeout, DC link outside the release band, StkSelTmLim !!\n"},
+      {15, 0, 1u << 4, "Time: 2.500 : !! Inverter fault !!\n"},
+      {14, 0, 1u << 5, "Time: 2.500 : !! Inverter Standby !!\n"},
+  };
+  for (const auto& c : cases) {
+    auto b = block_with_defaults();
+    constexpr std::size_t o = offsetof(QtxGriMngWork, GriMngOut);
+    qtx_field_put<QtxGriMngWork, uint32_t>(b.get(), o + offsetof(QtxOpOut, ErrOutA), c.flt);
+    qtx_field_put<QtxGriMngWork, uint32_t>(b.get(), o + offsetof(QtxOpOut, ErrOutB), c.flt2);
+    qtx_put<int32_t>(b.get(), kCtl_OpState, c.state);
+    Console con;
+    ZUR_QTX_ReportOpState(2.5, b.get());
+    EXPECT_EQ(con.text, c.log) << c.state << " " << c.flt2;
+  }
+}
+
 TEST(QtxReport, Cases) {
   // Fault twice: one report.
   run_reports({{15, 1, 0, 0, "Time: 1.250 : !! Inverter fault !!\n!! DC over voltage !!\n"}, {15, 1, 0, 0, ""}});

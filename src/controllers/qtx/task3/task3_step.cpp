@@ -658,6 +658,17 @@ void QTX_T3EndOfStep(Task3Run& r) {
   u.GriErrCnt = static_cast<int32_t>(static_cast<int64_t>(g) + 10);
   u.GriForm_GriOkCnt = static_cast<int32_t>(static_cast<int64_t>(qtx_static_get<int32_t>(kSt_GriForm_GriOkTm)) + 10);
   t.ErrChartMsk6Out = t.ErrChartMsk6;
+  // Task 1's grid-limit persistence chart counts the bits of the sixth
+  // mask for GriForm_GriOkTm + 10 steps; its temperature monitor takes the
+  // 10 s lag's coefficient and start value.
+  t.ToT1.GriLimPers_Mask = t.ErrChartMsk6Out;
+  t.ToT1.GriLimPers_Tm = static_cast<uint32_t>(std::max<int32_t>(u.GriForm_GriOkCnt, 0));
+  t.ToT1.TmpMon_FilCoef = t.Tsk1FilCoefB;
+  {
+    QtxT3ToT1Spt k = qtx_rec_get<QtxT3ToT1Spt>(r.b);
+    k.TmpMon_OfsSrc = t.Tsk1FilIniB;
+    qtx_rec_put(r.b, k);
+  }
   // 5. Measurement scale factors.
   t.MeasSclA16 = p.ScalVolAc / 65535.0f;
   t.MeasSclAL = (((p.ScalVolAc / 65535.0f) * 0.10825317f) * p.Hw_Const01) * 39000.0f;

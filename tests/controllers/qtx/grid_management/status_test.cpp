@@ -363,6 +363,48 @@ TEST(QtxRptChart, RecurrenceGivesAPulseAndATimeoutReturnsToIdle) {
   EXPECT_EQ(y.g.GriEvt_RptCnt, 0);
 }
 
+// Task 3's hand-over as task 1 takes it in a step of its 1/100 sub-rate:
+// the grid-limit persistence chart counts only the bits of the sixth mask
+// (1 and 7 to 11) and sets its flag after GriForm_GriOkTm + 10 steps (the
+// default 2000 ms), one step more for the chart's entry into its timing;
+// the temperature monitor's reference lags the input by 10 s from the
+// start value 0.
+TEST(QtxPersChart, TaskThreesMaskTimeAndLagReachTaskOnesCharts) {
+  struct Case {
+    uint32_t word;
+    long want;  // steps to the flag, 0 never (within 3000)
+  };
+  for (const Case c : {Case{1u << 7, 2011}, Case{1u << 1, 2011}, Case{1u << 11, 2011}, Case{1u << 0, 0},
+                       Case{1u << 12, 0}, Case{(1u << 6) | (1u << 2), 0}}) {
+    Sections x;
+    QTX_Task3Step(x.blk.record());
+    QTX_Task1InputStage(x.t, true);
+    QTX_GriLimPersChart(x.t, true);
+    EXPECT_EQ(x.st.GriLimPers_Mask, 0xF82u);
+    EXPECT_EQ(x.st.GriLimPers_Tm, 2010u);
+    x.g.GriMon_LimWord = c.word;
+    long rise = 0;
+    for (long k = 1; k <= 3000 && rise == 0; ++k) {
+      QTX_GriLimPersChart(x.t, false);
+      if (x.g.GriLimPers_Flg != 0) rise = k;
+    }
+    EXPECT_EQ(rise, c.want) << std::hex << c.word;
+  }
+  Sections x;
+  QTX_Task3Step(x.blk.record());
+  QTX_Task1InputStage(x.t, true);
+  x.g.TmpMon_First = 1;
+  put_word(x.g.Snap, kSnapW_Tmp + 3, 20.0f);
+  QTX_TmpMon(x.t, true);
+  QTX_TmpMonUpdate(x.t);
+  EXPECT_EQ(x.g.TmpMon_OfsHold, 0.0f);
+  for (int s = 2; s <= 10000; ++s) {
+    QTX_TmpMon(x.t, false);
+    QTX_TmpMonUpdate(x.t);
+  }
+  EXPECT_NEAR(x.g.TmpMon_Fil, 20.0 * (1.0 - std::exp(-1.0)), 2e-3);
+}
+
 TEST(QtxPersChart, GridLimitAndCurrentLimitPersistence) {
   Sections x;
   QtxTask3Work t3 = qtx_rec_get<QtxTask3Work>(x.b);

@@ -246,6 +246,13 @@ TEST(QtxTask3Step, TheEndOfTheStepBuildsTheMasksOnce) {
   EXPECT_EQ(u.GriErrCnt, 10);
   EXPECT_EQ(u.GriForm_GriOkCnt, 2010);
   EXPECT_EQ(u.OpChart_CntD, static_cast<uint32_t>(1000.0f * 4294960.0f) + 10u);
+  // Task 1's grid-limit persistence chart and temperature monitor get the
+  // sixth mask, GriForm_GriOkTm + 10 steps and the 10 s lag.
+  EXPECT_EQ(t.ToT1.GriLimPers_Mask, 0xF82u);
+  EXPECT_EQ(t.ToT1.GriLimPers_Tm, 2010u);
+  EXPECT_NEAR(t.ToT1.TmpMon_FilCoef, 1.0 - std::exp(-0.001 / 10.0), 5e-8);  // formed in float32
+  EXPECT_GT(t.ToT1.TmpMon_FilCoef, 0.0f);
+  EXPECT_EQ(qtx_rec_get<QtxT3ToT1Spt>(k.b()).TmpMon_OfsSrc, 0.0f);
   const QtxFastHandOver h = qtx_rec_get<QtxFastWork>(k.b()).In;
   EXPECT_EQ(h.GriPrdHalfCnt, 60);
   EXPECT_EQ(h.DcDc_VolOfsXfer, 15.0f);
@@ -257,6 +264,21 @@ TEST(QtxTask3Step, TheEndOfTheStepBuildsTheMasksOnce) {
   k.run();
   EXPECT_EQ(qtx_rec_get<QtxTask3Work>(k.b()).ErrChartMsk1Out, 5u);
   EXPECT_EQ(qtx_rec_get<QtxFastWork>(k.b()).In.GriPrdHalfCnt, 5000);
+}
+
+// A negative GriForm_GriOkTm below -10 steps gives the persistence chart no
+// time (0) rather than a wrapped count of some 49 days.
+TEST(QtxTask3Step, ANegativeGridOkTimeGivesThePersistenceChartNoTime) {
+  struct Case {
+    int32_t ok_tm;
+    uint32_t want;
+  };
+  for (const Case c : {Case{-10, 0u}, Case{-50, 0u}, Case{-9, 1u}, Case{0, 10u}}) {
+    Block k(0);
+    qtx_put<int32_t>(k.b(), kSt_GriForm_GriOkTm, c.ok_tm);
+    k.run();
+    EXPECT_EQ(qtx_rec_get<QtxTask3Work>(k.b()).ToT1.GriLimPers_Tm, c.want) << c.ok_tm;
+  }
 }
 
 TEST(QtxTask3Step, TheRestoreCheckResetsWhatIsOutOfRange) {
