@@ -2,11 +2,12 @@
 // and branch current a channel, up to 9990, written to the ".out" files every
 // millisecond of simulated time, or every step)
 // on the ladder and the grid of networks.hpp, given by a map file and one page
-// file, run as a process. Each network runs twice, to two finish times; the
-// CPU time of the process (user + system) at both gives the cost per step of
-// a whole run and, taken back to zero steps, the cost before the first step
-// (reading the map and page files, opening the output files); the peak
-// resident memory of the runs is shown with them.
+// file, run as a process. Each network runs to two finish times, each of them
+// several times; the CPU time of the process (user + system), the lowest of
+// the runs to each finish time, gives the cost per step of a whole run and,
+// taken back to zero steps, the cost before the first step (reading the map
+// and page files, opening the output files); the peak resident memory of the
+// runs is shown with them.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -133,11 +134,14 @@ RunCost run_case(const fs::path& dir, f64 finish) {
   return run_exe(other != nullptr && *other != 0 ? other : KORVA_PROBE_CASE, dir, "run.map", "probe", finish);
 }
 
-// Mean and lowest CPU seconds of run(short) and run(long) over the
-// benchmark's iterations and the larger peak memory; not ok (the benchmark
-// skipped with failure) when a run failed.
+// Lowest CPU seconds of run(short) and run(long) over the benchmark's
+// iterations and the larger peak memory; not ok (the benchmark skipped with
+// failure) when a run failed. A process's CPU time grows, never shrinks, with
+// the load of the machine (a run that waits for a core and its cache), so the
+// lowest of several runs is the figure nearest the run's own cost; the
+// difference of two means, or of two single runs, can even come out negative.
 struct PairCost {
-  f64 t_short = 0.0, t_long = 0.0, peak = 0.0;
+  f64 peak = 0.0;
   f64 min_short = 0.0, min_long = 0.0;
   bool ok = false;
 };
@@ -152,18 +156,18 @@ PairCost time_pair(benchmark::State& state, Run run, f64 short_finish, f64 long_
       state.SkipWithError(failure);
       return c;
     }
-    c.t_short += a.cpu_s;
-    c.t_long += b.cpu_s;
     c.min_short = runs == 0 ? a.cpu_s : std::min(c.min_short, a.cpu_s);
     c.min_long = runs == 0 ? b.cpu_s : std::min(c.min_long, b.cpu_s);
     c.peak = std::max({c.peak, a.peak_mb, b.peak_mb});
     ++runs;
   }
-  c.t_short /= static_cast<f64>(runs);
-  c.t_long /= static_cast<f64>(runs);
   c.ok = runs > 0;
   return c;
 }
+
+// Runs to each finish time (the benchmark's iterations), of which the
+// lowest CPU time counts.
+constexpr int kRunsEach = 5;
 
 // Finish times of the two runs: one print step (1 ms, 100 steps: a finish
 // time before the first print time is moved up to it), and 20 ms (2000 steps).
@@ -185,31 +189,34 @@ void BM_WholeRun(benchmark::State& state, bool sparse, bool every_step, bool spl
   const PairCost c = time_pair(state, [&](f64 t) { return run_case(dir, t); }, kShortSteps * kStep,
                                kLongSteps * kStep, "the probe case failed (see console.txt in the case folder)");
   if (!c.ok) return;
-  const f64 t_short = c.t_short, t_long = c.t_long, peak = c.peak;
+  const f64 t_short = c.min_short, t_long = c.min_long, peak = c.peak;
   const f64 per_step = (t_long - t_short) / (kLongSteps - kShortSteps);
+  // Even the lowest of the long runs no longer than the lowest of the short:
+  // the load changed too much under the runs for a figure per step.
+  const std::string unusable = t_long > t_short ? "" : "; the load varied too much, run again";
   state.counters["cpu_s_100_steps"] = t_short;
   state.counters["cpu_s_2000_steps"] = t_long;
   state.counters["us_per_step"] = per_step * 1e6;
   state.counters["setup_ms"] = (t_short - kShortSteps * per_step) * 1e3;
   state.counters["peak_MB"] = peak;
   load_counter(state);
-  state.SetLabel(net.name + (sparse ? " sparse" : " dense") + (every_step ? ", every step printed" : ""));
+  state.SetLabel(net.name + (sparse ? " sparse" : " dense") + (every_step ? ", every step printed" : "") + unusable);
 }
 
-BENCHMARK_CAPTURE(BM_WholeRun, dense, false, false)->Arg(1000)->Arg(-100)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WholeRun, sparse, true, false)->Arg(1000)->Arg(-100)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, dense, false, false)->Arg(1000)->Arg(-100)->Iterations(kRunsEach)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, sparse, true, false)->Arg(1000)->Arg(-100)->Iterations(kRunsEach)->Unit(benchmark::kMillisecond);
 // The ladder with every step printed: the channel output at the network's pace.
-BENCHMARK_CAPTURE(BM_WholeRun, dense_every_step, false, true)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, dense_every_step, false, true)->Arg(1000)->Iterations(kRunsEach)->Unit(benchmark::kMillisecond);
 // The ladder of 1000 sections with R and L apart: 2001 nodes, 5003
 // channels, dense n x n matrices of 32 MB each. The sparse method also on the
 // ladders of 2000 and 10,000 sections (4001 and 20,001 nodes), whose peak
 // memory grows with the nodes: it keeps no n x n array.
-BENCHMARK_CAPTURE(BM_WholeRun, dense_split, false, false, true)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeRun, dense_split, false, false, true)->Arg(1000)->Iterations(kRunsEach)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeRun, sparse_split, true, false, true)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(10000)
-    ->Iterations(1)
+    ->Iterations(kRunsEach)
     ->Unit(benchmark::kMillisecond);
 
 // The bundled case (examples/plant, 50 us step, a row every 1 ms) on the
@@ -241,11 +248,12 @@ void BM_BundledCase(benchmark::State& state, f64 kPlantShort, f64 kPlantLong) {
   state.counters["setup_ms"] = (c.min_short - kPlantShort * per_second) * 1e3;
   state.counters["peak_MB"] = c.peak;
   load_counter(state);
-  state.SetLabel("bundled case, 50 us step");
+  state.SetLabel(std::string("bundled case, 50 us step") +
+                 (c.min_long > c.min_short ? "" : "; the load varied too much, run again"));
 }
 
-BENCHMARK_CAPTURE(BM_BundledCase, start_up, 0.1, 1.1)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BundledCase, feed_in, 3.3, 4.3)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BundledCase, start_up, 0.1, 1.1)->Iterations(kRunsEach)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BundledCase, feed_in, 3.3, 4.3)->Iterations(kRunsEach)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korva::test
