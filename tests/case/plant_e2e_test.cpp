@@ -617,7 +617,7 @@ void expect_unit_meters(const CaseRun& r) {
 // voltage filtered over PwrCtl_VolDQFilTm, 0.46 s, while the unit's
 // voltage sags from 1.03 to 0.96 pu during the ramp and recovers, and the
 // current and the meter lag a little more), so over any 0.1 s it rises by
-// no more than 1.08 times the ramp's rate (1.81 MW/s while it catches up)
+// no more than 1.08 times the ramp's rate (1.82 MW/s while it catches up)
 // and over the whole ramp by its rate within 5 % (1.63 MW/s); within 20 ms
 // of the ramp's end it stands within 2 % of VARtg of the set point, and it
 // never runs above its set point to the model by more than 1 % of VARtg.
@@ -724,10 +724,10 @@ void expect_feed_in(const PlantFolder& f, const CaseRun& r) {
 // Once the voltage is back (the 132 kV voltage above 0.9 pu) the reactive
 // current is back at its level before the fault within 0.03 of the rated
 // current within 80 ms (some 20 ms for group 1, 45 ms for group 2) and
-// swings about it by less than 0.15 up to 6.5 s, and the active current comes back at
-// the return ramp of Frt_AmpDGra without exceeding a group-1 unit's set
-// point by more than 10 %; from 7 s each unit of group 1 gives its set
-// point within 2 %.
+// swings about it by less than 0.15 up to 6.5 s, and the active current
+// comes back at the return ramp of Frt_AmpDGra without exceeding a group-1
+// unit's set point by more than 10 %; from 7 s each unit of group 1 gives
+// its set point within 2 %.
 //
 // The plant's export (meter M5) after the voltage's return (the 132 kV
 // voltage back above 0.9 pu) stays within 1.10 times its set point and is
