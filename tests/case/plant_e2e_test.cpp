@@ -603,33 +603,65 @@ void expect_unit_meters(const CaseRun& r) {
 // current on the source's 0.025 ohm.
 //
 // From feed-in (97) the unit of group 1 raises its active power at the
-// active-power ramp, WGra x VARtg per second (WGra 1 per second from the
-// model's finishing step, which the configuration files leave; VARtg of
-// its configuration file, 1700 kVA): over any 0.1 s its power at the LV
-// terminals rises by no more than that ramp's, within 8 % (it rises at
-// 1.8 MW/s for some 0.3 s, 1.06 times the ramp, and so does the power that
-// the controller itself measures and reports, P1pu: the excess is the
-// controller's, not the meter's), and it
-// never runs above its set point to the model by more than 1 % of the
-// rating.
+// active-power ramp: the ramp's set point starts from the measured power
+// (about 0) and moves towards the set point to the model (G1Psp, which
+// Mardo raises in steps ahead of it) by WGra x VARtg per second (WGra 1
+// per second from the model's finishing step, which the configuration
+// files leave; VARtg of its configuration file, 1700 kVA: 1.7 MW/s). The
+// ramp's set point is not among the case's channels: the test forms it
+// from G1Psp by that rule (its own slope per period is checked on the
+// controller alone, QtxOneCtl). The power at the unit's LV terminals
+// follows it: never above it by more than 2 % of VARtg, never below it by
+// more than 5 % of VARtg (it lags by up to 0.066 MW at 3.5 s and catches
+// up: the controller turns the ramped power into its d current on the
+// voltage filtered over PwrCtl_VolDQFilTm, 0.46 s, while the unit's
+// voltage sags from 1.03 to 0.96 pu during the ramp and recovers, and the
+// current and the meter lag a little more), so over any 0.1 s it rises by
+// no more than 1.08 times the ramp's rate (1.82 MW/s while it catches up)
+// and over the whole ramp by its rate within 5 % (1.63 MW/s); within 20 ms
+// of the ramp's end it stands within 2 % of VARtg of the set point, and it
+// never runs above its set point to the model by more than 1 % of VARtg.
 void expect_feed_in(const PlantFolder& f, const CaseRun& r) {
   constexpr int kIdc1 = 365;
   if (kFinish < 5.0) return;
   const Ratings g = ratings(f);
   {
     const double va = config_value(f.dir + "/CfgFile51.txt", "VARtg") / 1000.0;  // MVA
-    const double ramp = 1.0 * va, window = 0.1;                                 // MW/s, s
+    const double rate = 1.0 * va, window = 0.1;                                 // MW/s, s
     double feed = NAN;
     for (const auto& row : r.rows)
       if (std::isnan(feed) && row[kState1] == kGriFeed) feed = row[0];
     ASSERT_GT(feed, 3.0);
+    // The ramp's set point, row by row (the rows are 1 ms apart).
+    double ramp = NAN, prev = NAN, start = NAN, end = NAN, lag = 0.0, lead = 0.0;
+    for (const auto& row : r.rows) {
+      if (row[0] < feed - 1e-9 || row[0] > 4.99) continue;
+      const double set = row[kPspUnit1] / 1000.0, p = row[kPM1];
+      if (std::isnan(ramp)) {
+        ramp = std::max(p, 0.0);
+      } else {
+        const double step = rate * (row[0] - prev);
+        ramp = set > ramp ? std::min(set, ramp + step) : std::max(set, ramp - step);
+      }
+      prev = row[0];
+      if (std::isnan(start) && ramp > 0.0) start = row[0];
+      if (!std::isnan(start) && std::isnan(end) && ramp >= set && set > 0.5 * va) end = row[0];
+      lag = std::min(lag, p - ramp);
+      lead = std::max(lead, p - ramp);
+    }
+    ASSERT_FALSE(std::isnan(end)) << "the ramp does not reach the set point";
+    EXPECT_GT(lag, -0.05 * va) << "the active power behind its ramp (MW)";
+    EXPECT_LT(lead, 0.02 * va) << "the active power ahead of its ramp (MW)";
+    const double whole = (r.value(end, kPM1) - r.value(start, kPM1)) / (end - start);
+    EXPECT_NEAR(whole, rate, 0.05 * rate) << "the active power's mean rise over the ramp (MW/s)";
+    EXPECT_NEAR(r.value(end + 0.02, kPM1), r.value(end + 0.02, kPspUnit1) / 1000.0, 0.02 * va)
+        << "the active power at the ramp's end";
     double steepest = -INFINITY, over = -INFINITY;
     for (double t = feed; t + window < 4.99; t += 0.005) {
       steepest = std::max(steepest, (r.value(t + window, kPM1) - r.value(t, kPM1)) / window);
       if (t > feed + 0.05) over = std::max(over, r.value(t, kPM1) - r.value(t, kPspUnit1) / 1000.0);
     }
-    EXPECT_LT(steepest, 1.08 * ramp) << "the active power's rise after feed-in (MW/s)";
-    EXPECT_GT(steepest, 0.9 * ramp) << "the active power rises at its ramp";
+    EXPECT_LT(steepest, 1.08 * rate) << "the active power's rise after feed-in (MW/s)";
     EXPECT_LT(over, 0.01 * va) << "the active power above its set point (MW)";
   }
   const double t = 4.99;
@@ -663,12 +695,18 @@ void expect_feed_in(const PlantFolder& f, const CaseRun& r) {
 // lies above it in the dip), takes the q set point to the limit and leaves
 // the d current the limit's remainder beside it, sqrt(limit^2 - q^2),
 // which is 0 here: the d limit's chart then holds the d set point at its
-// floor, 0.1414 of the limit. So in the frame the unit's reactive current
-// stands at the limit within 5 % (the current controller runs 3 to 5 %
-// below it) and its active current is cut to below that floor (the
-// current controller gives 0.06 to 0.10 of the rated peak current), under
-// two thirds of its value before the fault (group 2's, the smaller, 0.24),
-// the frame's current within the limit. Means over
+// floor, 0.1414 of the limit (so the set points ask for 1.01 times the
+// limit). The configuration files switch the alpha-beta current control
+// on for ride-throughs (AcCtl_AmpABCtlEna): it carries the current through
+// the dip, and the dq current controller's integral (kp 0, ki 0.06 V/A/s)
+// is frozen at the switch-over. (Without it that integral winds up by some
+// 3 V in the dip's first 20 ms, where the current peaks at three times the
+// limit, and unwinds at some 4 V/s, leaving the q current 3.5 to 4.6 %
+// short of the limit for the whole dip.) So in the frame the unit's
+// reactive current stands at the limit within 3 % (0.984 to 0.990 of it)
+// and its active current at the floor within 2.5 % of the limit (0.12 to
+// 0.13, closing on the floor from below; 0.76 before the fault for group 1,
+// 0.24 for group 2), the frame's current within the limit. Means over
 // a 50 Hz period (the monitors are unsmoothed). At the LV terminals (meter
 // M1 or M6: the current from P and Q over sqrt(3) V, the filter
 // capacitors' current compensated by the controller) the current's
@@ -680,14 +718,16 @@ void expect_feed_in(const PlantFolder& f, const CaseRun& r) {
 // frozen its frequency in the dip (its supervision chart freezes it when
 // the voltage falls below 0.6 of the rated voltage and keeps it frozen
 // below 0.75), so its frame keeps the angle of before the fault, and the
-// terminal voltage turns against it by 6 to 11 degrees (the loop's q
+// terminal voltage turns against it by 5 to 12 degrees (the loop's q
 // voltage against its d voltage; the voltage lags the frame).
 //
-// Once the voltage is back the reactive current is back at its level
-// before the fault within 80 ms, and the active current comes back at
-// the return ramp of Frt_AmpDGra without exceeding a group-1 unit's set
-// point by more than 10 %; from 7 s each unit of group 1 gives its set
-// point within 2 %.
+// Once the voltage is back (the 132 kV voltage above 0.9 pu) the reactive
+// current is back at its level before the fault within 0.03 of the rated
+// current within 80 ms (some 20 ms for group 1, 45 ms for group 2) and
+// swings about it by less than 0.15 up to 6.5 s, and the active current
+// comes back at the return ramp of Frt_AmpDGra without exceeding a group-1
+// unit's set point by more than 10 %; from 7 s each unit of group 1 gives
+// its set point within 2 %.
 //
 // The plant's export (meter M5) after the voltage's return (the 132 kV
 // voltage back above 0.9 pu) stays within 1.10 times its set point and is
@@ -723,6 +763,13 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
   };
   auto at = [](const std::vector<double>& row, int c) { return row[static_cast<std::size_t>(c)]; };
   auto chan = [&](int c) { return [c, &at](const std::vector<double>& row) { return at(row, c); }; };
+  double back = NAN;
+  for (const auto& row : r.rows)
+    if (row[0] > 5.43 && row[kVpll] > 0.9) {
+      back = row[0];
+      break;
+    }
+  ASSERT_FALSE(std::isnan(back)) << "the voltage does not return";
   for (const Unit& u : units) {
     SCOPED_TRACE(u.cfg);
     const std::string cfg = f.dir + "/" + u.cfg;
@@ -745,9 +792,8 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
       EXPECT_GT(std::min(k * dip + fq_pre, k * dip), kLimit) << "the set asks for more than the limit at " << t;
       EXPECT_GT(k * dip - q_pre, 1.0) << "the set asks for more than the rated current at " << t;
       const double iq = -mean(t, t + kPeriod, chan(u.iq)), id = mean(t, t + kPeriod, chan(u.id));
-      EXPECT_NEAR(iq, kLimit, 0.05 * kLimit) << "the reactive current at the limit at " << t;
-      EXPECT_LT(id, kDFloor * kLimit) << "the active current cut at " << t;
-      EXPECT_GT(id, 0.0) << "the active current at " << t;
+      EXPECT_NEAR(iq, kLimit, 0.03 * kLimit) << "the reactive current at the limit at " << t;
+      EXPECT_NEAR(id, kDFloor * kLimit, 0.025 * kLimit) << "the active current at the d limit's floor at " << t;
       EXPECT_LE(std::hypot(id, iq), 1.01 * kLimit) << "the frame's current within the limit at " << t;
       EXPECT_NEAR(std::hypot(amps(t, u.p), amps(t, u.q)), 1.0, 0.06) << "the current at its limit at " << t;
       EXPECT_GT(amps(t, u.q), 0.9) << t;
@@ -766,7 +812,17 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
       EXPECT_LT(turn * 180.0 / 3.14159265358979, -5.0) << "the frame's angle against the voltage at " << t;
       EXPECT_GT(turn * 180.0 / 3.14159265358979, -12.0) << "the frame's angle against the voltage at " << t;
     }
-    EXPECT_NEAR(amps(5.51, u.q), amps(4.99, u.q), 0.03) << "reactive current back";
+    // The reactive current back at its level before the fault.
+    const double q_before = amps(4.99, u.q);
+    double q_back = NAN, swing = 0.0;
+    for (const auto& row : r.rows) {
+      if (row[0] < back || row[0] > 6.5) continue;
+      const double dq = amps(row[0], u.q) - q_before;
+      if (std::isnan(q_back) && std::fabs(dq) < 0.03) q_back = row[0];
+      if (!std::isnan(q_back)) swing = std::max(swing, std::fabs(dq));
+    }
+    EXPECT_LT(q_back - back, 0.08) << "the reactive current back after the voltage's return at " << back;
+    EXPECT_LT(swing, 0.15) << "the reactive current's swing about its level after the fault";
   }
   for (int ms = 5430; ms <= 6500; ++ms) {
     const double t = ms / 1000.0;
@@ -777,13 +833,6 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
     const double unit1 = r.value(t, kPspUnit1) / 1000.0;  // MW
     EXPECT_NEAR(r.value(t, kPM1), unit1, 0.02 * unit1) << "group 1 unit at its set point at " << t;
   }
-  double back = NAN;
-  for (const auto& row : r.rows)
-    if (row[0] > 5.43 && row[kVpll] > 0.9) {
-      back = row[0];
-      break;
-    }
-  ASSERT_FALSE(std::isnan(back)) << "the voltage does not return";
   for (const auto& row : r.rows) {
     if (row[0] < back) continue;
     ASSERT_LE(row[kPpoi], 1.10 * kCasePsp) << "the export's peak at " << row[0];

@@ -141,6 +141,26 @@ def figures(r, console, q25, q100):
     F["pv_p"], F["pv_q"] = r.by_number[110 + 54 - 1][4990], r.by_number[110 + 55 - 1][4990]
     F["p_from"] = r.within_from("PM5", psp, 0.02 * psp, 3.1, 5.0)
     F["q_from"] = r.within_from("QM5", qsp, 0.02 * abs(qsp), 3.1, 5.0)
+    # The active-power ramp from feed-in: its set point moves from the
+    # measured power towards the set point to the model (G1Psp) by WGra x
+    # VARtg a second (WGra 1, VARtg 1700 kVA), and PM1 follows it.
+    rate, ramp, start, end, lag = 1.7, None, None, None, (0.0, None)
+    for k in range(r.row(codes[97.0]), r.row(4.99)):
+        t, p, sp = r.t[k], r.ch["PM1"][k], r.ch["G1Psp"][k] / 1000.0
+        ramp = max(p, 0.0) if ramp is None else (min(sp, ramp + rate * 0.001) if sp > ramp else
+                                                 max(sp, ramp - rate * 0.001))
+        if start is None and ramp > 0.0:
+            start = t
+        if start is not None and end is None and ramp >= sp > 0.85:
+            end = t
+        if p - ramp < lag[0]:
+            lag = (p - ramp, t)
+    F["ramp_start"], F["ramp_end"], F["ramp_lag"] = start, end, lag
+    F["ramp_steepest"] = max((r.ch["PM1"][k + 100] - r.ch["PM1"][k]) / 0.1
+                             for k in range(r.row(codes[97.0]), r.row(4.89)))
+    F["ramp_mean"] = (r.at("PM1", end) - r.at("PM1", start)) / (end - start)
+    F["ramp_vmax"] = max(r.ch["VM1pu"][r.row(start):r.row(start + 0.2)])
+    F["ramp_vmin"] = min(r.ch["VM1pu"][r.row(start):r.row(end)])
     F["vpll_dip"] = r.mean("Vpll", 5.1, 5.4)
     frt = [l for l in console.splitlines() if "!! Inverter FRT !!" in l]
     F["frt_log"] = [l.split(":")[1].strip() for l in frt]
@@ -250,6 +270,12 @@ def checks(F):
         (plant, "channel 101, %s)" % f(F["Tap001"], 3)),
         (plant, "a unit of group 1 carries %s MVA at its LV terminals (`PM1`, `QM1`), %d %% of its transformer's "
          "1.4 MVA, and a unit of group 2 %s MVA" % (f(F["s1"], 3), round(100 * F["s1"] / 1.4), f(F["s6"], 3))),
+        (plant, "by `WGra` x `VARtg` a second, 1.7 MW/s, from %s s to %s s" %
+         (f(F["ramp_start"], 3), f(F["ramp_end"], 3))),
+        (plant, "lags it by up to %s MW (at %s s)" % (f(-F["ramp_lag"][0], 3), f(F["ramp_lag"][1], 3))),
+        (plant, "rising at up to %s MW/s over 0.1 s and at %s MW/s over the whole ramp" %
+         (f(F["ramp_steepest"], 2), f(F["ramp_mean"], 2))),
+        (plant, "LV voltage sags from %s to %s pu during the ramp" % (f(F["ramp_vmax"], 2), f(F["ramp_vmin"], 2))),
         (plant, "takes the 132 kV voltage to %s pu" % f(F["vpll_dip"], 2)),
         (plant, "the export swings for a few milliseconds to %s MW at %s s" %
          (f(F["pm5_onset"], 1), f(F["pm5_onset_t"], 3))),
@@ -259,6 +285,7 @@ def checks(F):
         (plant, "`QM1` about %s Mvar a unit" % f(F["qm1_dip"], 2)),
         (plant, "`QM5` +%s Mvar at the connection" % f(F["qm5_dip"], 1)),
         (plant, "group 1 gives %s of the rated peak current as reactive current" % f(F["fr_iq_dip"], 3)),
+        (plant, "the current stands %s %% below it" % f(100.0 * (1.0 - F["fr_iq_dip"]), 1)),
         (plant, "against %s by the rule with the q current before the fault and %s by the k-factor alone" %
          (f(F["fr_q_rule"], 2), f(F["fr_q_k"], 3))),
         (plant, "group 1 is %s of the rated peak current in the dip against %s before it" %
