@@ -177,12 +177,19 @@ void solve_subsystem(int32 ss) {
     int32* counts = g_taps.SwStepCount.data() - 1;
     logical* changed = g_branch.BrChanged.data() - 1;
     int32 top = g_netctl.BrChangedTop;
+    // The type's bit answers both questions at once: types 0 and 6 are not
+    // tested, types 5 and 15 count their reversals from 0 (others from 10);
+    // a type beyond 31 has no bit and is tested with the count 10.
+    constexpr std::uint32_t kUntested = (1u << 0) | (1u << 6);
+    constexpr std::uint32_t kFromZero = (1u << 5) | (1u << 15);
+    const logical tested = to_logical(interp);
     for (int32 i = 1; i <= nsw; ++i) {
       const int32 br = list[i];
-      const int32 a = std::abs(iorv[br]);
+      const auto a = static_cast<std::uint32_t>(std::abs(iorv[br]));
+      const std::uint32_t bit = a < 32 ? 1u << a : 0u;
       frac[br] = 1.5;
-      enable[br] = to_logical(interp && a != 0 && a != 6);
-      counts[br] = (a == 5 || a == 15) ? 0 : 10;
+      enable[br] = (bit & kUntested) != 0 ? kFalse : tested;
+      counts[br] = (bit & kFromZero) != 0 ? 0 : 10;
       const f64 gd = geqd[br];
       if (std::fabs(gd - geq[br]) > 1e-10 * std::fabs(gd)) {
         changed[br] = kTrue;
