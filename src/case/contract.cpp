@@ -128,16 +128,20 @@ void check_footprint(const ModuleFootprint& fp, Entry e) {
 }
 
 // Call number, node map, subsystem list with the branch bases of each local
-// subsystem in turn, and transformers: the advances every entry makes. The
-// pointers are read before anything is stored (a store to an int32 array
-// could otherwise stand for a store to them).
+// subsystem in turn, and transformers: the advances every entry makes, and
+// with kKeep the instance's bases. The pointers are read before anything is
+// stored (a store to an int32 array could otherwise stand for a store to
+// them).
+template <bool kKeep>
 inline void take_common(const ModuleFootprint& fp, Instance& I) {
   StoragePointers& P = g_ptrs;
   const int32 n = P.CaseCallCount, node = P.NNODE, subs = P.NSUBS, trf = P.NTRF;
-  I.n = n;
-  I.NODE = node;
-  I.SUBS = subs;
-  I.TRF = trf;
+  if constexpr (kKeep) {
+    I.n = n;
+    I.NODE = node;
+    I.SUBS = subs;
+    I.TRF = trf;
+  }
   P.CaseCallCount = n + 1;
   P.NNODE = node + 2 + fp.nodes;
   P.NSUBS = subs + fp.subsystems;
@@ -145,23 +149,74 @@ inline void take_common(const ModuleFootprint& fp, Instance& I) {
   for (int32 j = 1; j <= fp.subsystems; ++j) {
     const auto x = static_cast<std::size_t>(j - 1);
     const int32 s = g_case.SUBS(subs + j);
-    I.ss[x] = s;
     int32& nb = g_case.NBRANCH(s);
-    I.branch[x] = nb;
+    if constexpr (kKeep) {
+      I.ss[x] = s;
+      I.branch[x] = nb;
+    }
     nb += fp.branches[x];
   }
 }
 
-// The same advances for an entry that needs none of the instance's bases.
-inline void pass_common(const ModuleFootprint& fp) {
+// The prologue of a dynamics entry: the storage bases of the instance from
+// the running pointers, which advance by the footprint, and the row of the
+// TXFRTable that the output entry reads them back from. Without kKeep (an
+// entry that reads none of the bases) nothing goes into I.
+template <bool kKeep>
+inline void dynamics_prologue(const ModuleFootprint& fp, Instance& I) {
+  if (g_run.FirstStep) check_footprint(fp, Entry::Dynamics);
   StoragePointers& P = g_ptrs;
-  const int32 n = P.CaseCallCount, node = P.NNODE, subs = P.NSUBS, trf = P.NTRF;
-  P.CaseCallCount = n + 1;
-  P.NNODE = node + 2 + fp.nodes;
-  P.NSUBS = subs + fp.subsystems;
-  P.NTRF = trf + fp.NTRF;
-  for (int32 j = 1; j <= fp.subsystems; ++j)
-    g_case.NBRANCH(g_case.SUBS(subs + j)) += fp.branches[static_cast<std::size_t>(j - 1)];
+  const int32 stol = P.NSTOL, stoi = P.NSTOI, stof = P.NSTOF, stoc = P.NSTOC, pgb = P.NPGB, cx = P.NCX;
+  if constexpr (kKeep) {
+    I.STOL = stol;
+    I.STOI = stoi;
+    I.STOF = stof;
+    I.STOC = stoc;
+    I.PGB = pgb;
+    I.CX = cx;
+  }
+  const int32 row = P.NTXFR + 1;
+  P.NTXFR = row;
+  P.NSTOL = stol + fp.STOL;
+  P.NSTOI = stoi + fp.STOI;
+  P.NSTOF = stof + fp.STOF;
+  P.NSTOC = stoc + fp.STOC;
+  P.NPGB = pgb + fp.PGB;
+  P.NCX = cx + fp.CX;
+  take_common<kKeep>(fp, I);
+  // The row of the table: NSTOL, NSTOI, NSTOF, NSTOC at the entry.
+  RtArray<int32>& T = g_case.TXFRTable;
+  const std::ptrdiff_t ld = T.extent(1);
+  int32* t = &T(row, 1);
+  t[0] = stol;
+  t[ld] = stoi;
+  t[2 * ld] = stof;
+  t[3 * ld] = stoc;
+  if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSD:");
+}
+
+// The prologue of an output entry: the storage bases from the row its
+// dynamics entry wrote, the channel base from the running pointer.
+template <bool kKeep>
+inline void output_prologue(const ModuleFootprint& fp, Instance& I) {
+  if (g_run.FirstStep) check_footprint(fp, Entry::Output);
+  StoragePointers& P = g_ptrs;
+  const int32 row = P.NTXFR + 1;
+  const int32 pgb = P.NPGB;
+  P.NTXFR = row;
+  P.NPGB = pgb + fp.PGB;
+  if constexpr (kKeep) {
+    I.PGB = pgb;
+    const RtArray<int32>& T = g_case.TXFRTable;
+    const std::ptrdiff_t ld = T.extent(1);
+    const int32* t = &T(row, 1);
+    I.STOL = t[0];
+    I.STOI = t[ld];
+    I.STOF = t[2 * ld];
+    I.STOC = t[3 * ld];
+  }
+  take_common<kKeep>(fp, I);
+  if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSO:");
 }
 
 }  // namespace
@@ -174,86 +229,25 @@ void open_module_section(const char* name, const char* section) {
 }
 
 Instance enter_dynamics(const ModuleFootprint& fp) {
-  if (g_run.FirstStep) check_footprint(fp, Entry::Dynamics);
-  StoragePointers& P = g_ptrs;
   Instance I;
-  I.STOL = P.NSTOL;
-  I.STOI = P.NSTOI;
-  I.STOF = P.NSTOF;
-  I.STOC = P.NSTOC;
-  I.PGB = P.NPGB;
-  I.CX = P.NCX;
-  const int32 row = P.NTXFR + 1;
-  P.NTXFR = row;
-  P.NSTOL = I.STOL + fp.STOL;
-  P.NSTOI = I.STOI + fp.STOI;
-  P.NSTOF = I.STOF + fp.STOF;
-  P.NSTOC = I.STOC + fp.STOC;
-  P.NPGB = I.PGB + fp.PGB;
-  P.NCX = I.CX + fp.CX;
-  take_common(fp, I);
-  // The row of the table: NSTOL, NSTOI, NSTOF, NSTOC at the entry.
-  RtArray<int32>& T = g_case.TXFRTable;
-  const std::ptrdiff_t ld = T.extent(1);
-  int32* t = &T(row, 1);
-  t[0] = I.STOL;
-  t[ld] = I.STOI;
-  t[2 * ld] = I.STOF;
-  t[3 * ld] = I.STOC;
-  if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSD:");
+  dynamics_prologue<true>(fp, I);
   return I;
 }
 
 Instance enter_output(const ModuleFootprint& fp) {
-  if (g_run.FirstStep) check_footprint(fp, Entry::Output);
-  StoragePointers& P = g_ptrs;
   Instance I;
-  const int32 row = P.NTXFR + 1;
-  I.PGB = P.NPGB;
-  P.NTXFR = row;
-  P.NPGB = I.PGB + fp.PGB;
-  const RtArray<int32>& T = g_case.TXFRTable;
-  const std::ptrdiff_t ld = T.extent(1);
-  const int32* t = &T(row, 1);
-  I.STOL = t[0];
-  I.STOI = t[ld];
-  I.STOF = t[2 * ld];
-  I.STOC = t[3 * ld];
-  take_common(fp, I);
-  if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSO:");
+  output_prologue<true>(fp, I);
   return I;
 }
 
 void pass_dynamics(const ModuleFootprint& fp) {
-  if (g_run.FirstStep) check_footprint(fp, Entry::Dynamics);
-  StoragePointers& P = g_ptrs;
-  const int32 stol = P.NSTOL, stoi = P.NSTOI, stof = P.NSTOF, stoc = P.NSTOC;
-  const int32 row = P.NTXFR + 1;
-  P.NTXFR = row;
-  P.NSTOL = stol + fp.STOL;
-  P.NSTOI = stoi + fp.STOI;
-  P.NSTOF = stof + fp.STOF;
-  P.NSTOC = stoc + fp.STOC;
-  P.NPGB += fp.PGB;
-  P.NCX += fp.CX;
-  pass_common(fp);
-  RtArray<int32>& T = g_case.TXFRTable;
-  const std::ptrdiff_t ld = T.extent(1);
-  int32* t = &T(row, 1);
-  t[0] = stol;
-  t[ld] = stoi;
-  t[2 * ld] = stof;
-  t[3 * ld] = stoc;
-  if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSD:");
+  Instance unused;
+  dynamics_prologue<false>(fp, unused);
 }
 
 void pass_output(const ModuleFootprint& fp) {
-  if (g_run.FirstStep) check_footprint(fp, Entry::Output);
-  StoragePointers& P = g_ptrs;
-  P.NTXFR += 1;
-  P.NPGB += fp.PGB;
-  pass_common(fp);
-  if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSO:");
+  Instance unused;
+  output_prologue<false>(fp, unused);
 }
 
 Instance enter_dynamics_begin(const ModuleFootprint& fp) {
@@ -261,14 +255,14 @@ Instance enter_dynamics_begin(const ModuleFootprint& fp) {
   Instance I;
   I.CX = g_ptrs.NCX;
   g_ptrs.NCX += fp.CX;
-  take_common(fp, I);
+  take_common<true>(fp, I);
   return I;
 }
 
 Instance enter_output_begin(const ModuleFootprint& fp) {
   if (g_run.FirstStep) check_footprint(fp, Entry::OutputBegin);
   Instance I;
-  take_common(fp, I);
+  take_common<true>(fp, I);
   return I;
 }
 

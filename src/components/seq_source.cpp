@@ -1,8 +1,10 @@
 #include "components/seq_source.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdlib>
 
 #include "input/component_checks.hpp"
@@ -156,6 +158,33 @@ struct StepOut {
 };
 
 // One step of the model on the 65 slots s[1..65] (s = &STOR(NEXC)).
+// The sine of a phase angle of the sources. Sources of one case mostly run
+// at one frequency from the same start, so that several of them take the
+// sines of the same angles in a step: the last two angles of each phase are
+// kept with their sines, and an angle of the same bits takes its kept sine,
+// the value the call would return.
+struct PhaseSines {
+  std::uint64_t bits[2] = {0, 0};
+  f64 value[2] = {0.0, 0.0};
+  bool valid[2] = {false, false};
+  int next = 0;
+};
+
+f64 phase_sine(int32 phase, f64 x) {
+  static PhaseSines kept[3];
+  PhaseSines& k = kept[phase];
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  for (int j = 0; j < 2; ++j)
+    if (k.valid[j] && k.bits[j] == bits) return k.value[j];
+  const f64 v = std::sin(x);
+  const int j = k.next;
+  k.bits[j] = bits;
+  k.value[j] = v;
+  k.valid[j] = true;
+  k.next = 1 - j;
+  return v;
+}
+
 StepOut step_core(f64* s, const StepIn& in) {
   const bool first = g_run.ReadDataPass;
   const f64 DELT = g_run.DELT;
@@ -198,8 +227,8 @@ StepOut step_core(f64* s, const StepIn& in) {
   }
   s[22] = Vs;
 
-  f64 e[3] = {in.ta > 0 ? Vs * in.ka * std::sin(tha) : 0.0, in.tb > 0 ? Vs * in.kb * std::sin(thb) : 0.0,
-              in.tc > 0 ? Vs * in.kc * std::sin(thc) : 0.0};
+  f64 e[3] = {in.ta > 0 ? Vs * in.ka * phase_sine(0, tha) : 0.0, in.tb > 0 ? Vs * in.kb * phase_sine(1, thb) : 0.0,
+              in.tc > 0 ? Vs * in.kc * phase_sine(2, thc) : 0.0};
   const f64 e0 = (e[0] + e[1] + e[2]) / 3.0;
   const int32 tn[3] = {in.ta, in.tb, in.tc};
   const f64 vstar = in.star > 0 ? g_nodes.NodeVoltage(in.star, ss) : 0.0;

@@ -1,7 +1,9 @@
 #include "controls/phase_meters.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "controls/crossing.hpp"
 #include "controls/linear_blocks.hpp"
@@ -14,6 +16,31 @@ namespace korva {
 namespace {
 constexpr f64 kTwoPi = 6.283185307179586;
 constexpr f64 kRadToDeg = 57.29577951308232;
+
+// The cosines of PLL3PH's reference frame at angle theta. The meters of a
+// case mostly run at one frequency from the same start, so that in a step
+// their angles are the same number: the cosines of the last angle are kept
+// and given again for an angle of the same bits, which are the values the
+// calls would return.
+struct FrameCosines {
+  std::uint64_t theta_bits = 0;
+  bool valid = false;
+  f64 A0 = 0.0, A1 = 0.0, B0 = 0.0, B1 = 0.0;
+};
+
+const FrameCosines& frame_cosines(f64 theta) {
+  static FrameCosines last;
+  const auto bits = std::bit_cast<std::uint64_t>(theta);
+  if (!last.valid || bits != last.theta_bits) {
+    last.A0 = std::cos(theta);
+    last.A1 = std::cos(theta - 2.094395102393195);
+    last.B0 = std::cos(theta + 1.570796326794896);
+    last.B1 = std::cos(theta - 0.523598775598299);
+    last.theta_bits = bits;
+    last.valid = true;
+  }
+  return last;
+}
 }  // namespace
 
 void PLL3PH(int32 deg, int32 start, f64 va, f64 vb, f64 vc, f64 T, f64 f, f64& out) {
@@ -25,8 +52,9 @@ void PLL3PH(int32 deg, int32 start, f64 va, f64 vb, f64 vc, f64 T, f64 f, f64& o
     theta = kTwoPi * f * g_run.DELT + g_stor.STORF(F);
   if (theta > kTwoPi) theta -= kTwoPi;
   g_stor.STORF(F) = theta;
-  const f64 A0 = std::cos(theta), A1 = std::cos(theta - 2.094395102393195), A2 = -(A0 + A1);
-  const f64 B0 = std::cos(theta + 1.570796326794896), B1 = std::cos(theta - 0.523598775598299), B2 = -(B0 + B1);
+  const FrameCosines& c = frame_cosines(theta);
+  const f64 A0 = c.A0, A1 = c.A1, A2 = -(A0 + A1);
+  const f64 B0 = c.B0, B1 = c.B1, B2 = -(B0 + B1);
   const f64 Ua = (vc - vb) * 0.577350269189626, Ub = (va - vc) * 0.577350269189626, Uc = -(Ua + Ub);
   const f64 q = B0 * va + B1 * vb + B2 * vc - A0 * Ua - A1 * Ub - A2 * Uc;
   const f64 d = A0 * va + A1 * vb + A2 * vc + B0 * Ua + B1 * Ub + B2 * Uc;

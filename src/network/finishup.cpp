@@ -134,6 +134,46 @@ void rebuild_factors(int32 ss) {
   g_nodes.MXINV(ss) = changed;
 }
 
+// The step's scan of a subsystem's switches: no switching fraction yet,
+// the switching test enabled by the type (and interpolation), the count of
+// the step's switchings started, and the changed mark of a switch whose
+// conductance differs from the previous step's. Out of line: inside the
+// step's solution the loop ran short of registers and kept its columns on
+// the stack.
+[[gnu::noinline]] void scan_switches(int32 ss, bool interp) {
+  const int32 nsw = g_branch.SwitchCount(ss);
+  // Column pointers fetched once: the stores would otherwise make every
+  // access reload the array headers.
+  const int32* list = column1(g_branch.SwitchList, ss);
+  const int32* iorv = column1(g_solve.IORV, ss);
+  f64* frac = column1(g_solve.SwFraction, ss);
+  const f64* geqd = column1(g_branch.GEQD, ss);
+  const f64* geq = column1(g_branch.GEQ, ss);
+  logical* enable = g_taps.SwEnable.data() - 1;
+  int32* counts = g_taps.SwStepCount.data() - 1;
+  logical* changed = g_branch.BrChanged.data() - 1;
+  int32 top = g_netctl.BrChangedTop;
+  // Types 0 and 6 are not tested; types 5 and 15 count their reversals
+  // from 0, the others their switchings down from 10. Taken without
+  // branches: the types of a list alternate.
+  const logical tested = to_logical(interp);
+  for (int32 i = 1; i <= nsw; ++i) {
+    const int32 br = list[i];
+    const int32 a = std::abs(iorv[br]);
+    const bool untested = (a == 0) | (a == 6);
+    const bool from_zero = (a == 5) | (a == 15);
+    frac[br] = 1.5;
+    enable[br] = untested ? kFalse : tested;
+    counts[br] = from_zero ? 0 : 10;
+    const f64 gd = geqd[br];
+    if (std::fabs(gd - geq[br]) > 1e-10 * std::fabs(gd)) {
+      changed[br] = kTrue;
+      if (br > top) top = br;
+    }
+  }
+  g_netctl.BrChangedTop = top;
+}
+
 void solve_subsystem(int32 ss) {
   if (g_solve.TriangCount(ss) == 0 && !g_run.ReadDataPass && g_nodes.BusCount(ss) >= 1) rebuild_factors(ss);
   const f64 DELT = g_run.DELT;
@@ -165,32 +205,7 @@ void solve_subsystem(int32 ss) {
   }
   const bool interp = is_true(g_solve.SsInterpolate(ss));
   const int32 nsw = g_branch.SwitchCount(ss);
-  {
-    // Column pointers fetched once: the stores would otherwise make every
-    // access reload the array headers.
-    const int32* list = column1(g_branch.SwitchList, ss);
-    const int32* iorv = column1(g_solve.IORV, ss);
-    f64* frac = column1(g_solve.SwFraction, ss);
-    const f64* geqd = column1(g_branch.GEQD, ss);
-    const f64* geq = column1(g_branch.GEQ, ss);
-    logical* enable = g_taps.SwEnable.data() - 1;
-    int32* counts = g_taps.SwStepCount.data() - 1;
-    logical* changed = g_branch.BrChanged.data() - 1;
-    int32 top = g_netctl.BrChangedTop;
-    for (int32 i = 1; i <= nsw; ++i) {
-      const int32 br = list[i];
-      const int32 a = std::abs(iorv[br]);
-      frac[br] = 1.5;
-      enable[br] = to_logical(interp && a != 0 && a != 6);
-      counts[br] = (a == 5 || a == 15) ? 0 : 10;
-      const f64 gd = geqd[br];
-      if (std::fabs(gd - geq[br]) > 1e-10 * std::fabs(gd)) {
-        changed[br] = kTrue;
-        if (br > top) top = br;
-      }
-    }
-    g_netctl.BrChangedTop = top;
-  }
+  scan_switches(ss, interp);
 
   bool InstantSolve = g_nodes.MXINV(ss) <= nn && interp;
   bool StartSolve = InstantSolve;

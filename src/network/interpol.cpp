@@ -210,10 +210,18 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
   // enable marks are read through pointers fetched once.
   const int32* list = column1(g_branch.SwitchList, ss);
   const logical* enable = g_taps.SwEnable.data() - 1;
+  // The enabled switches are noted as they are met (nothing in the scan
+  // changes an enable mark), so that the second pass visits them alone; a
+  // step with more of them than the note holds passes over the whole list.
+  constexpr int32 kNoted = 64;
+  int32 noted[kNoted];
+  int32 count = 0;
   f64 Fmin = 1.5;
   for (int32 i = 1; i <= nsw; ++i) {
     const int32 br = list[i];
     if (!is_true(enable[br])) continue;
+    if (count < kNoted) noted[count] = br;
+    ++count;
     g_netctl.CurCompRec = g_branch.THISBR(br, ss);
     const int32 t = g_solve.IORV(br, ss);
     const int32 a = std::abs(t);
@@ -263,11 +271,18 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
   }
   f64 next = Fmin;
   const f64* frac = column1(g_solve.SwFraction, ss);
-  for (int32 i = 1; i <= nsw; ++i) {
-    const int32 br = list[i];
-    if (!is_true(enable[br])) continue;
-    const f64 sf = frac[br];
-    if (sf < Fmin + 0.0001 && sf > next) next = sf;
+  if (count <= kNoted) {
+    for (int32 j = 0; j < count; ++j) {
+      const f64 sf = frac[noted[j]];
+      if (sf < Fmin + 0.0001 && sf > next) next = sf;
+    }
+  } else {
+    for (int32 i = 1; i <= nsw; ++i) {
+      const int32 br = list[i];
+      if (!is_true(enable[br])) continue;
+      const f64 sf = frac[br];
+      if (sf < Fmin + 0.0001 && sf > next) next = sf;
+    }
   }
   StepFraction = Fmin;
   NextFraction = next > 1.0 ? 1.5 : next;

@@ -153,6 +153,67 @@ TEST(SeqSource, DrivesBalancedLoadThroughItsImpedance) {
   }
 }
 
+// Three sources in turn in one step, each in a subsystem of its own on a
+// balanced resistive load: the first and the third at 50 Hz and 0.3 rad
+// (the same angles in every step), the second at 60 Hz and -0.5 rad between
+// them. Each terminal voltage follows its own source's internal voltage, so
+// a source that took another one's phase voltages would be off by their
+// difference.
+TEST(SeqSource, SourcesOfOtherAnglesBetweenSourcesOfOneAngle) {
+  struct One {
+    f64 f, phase;
+    int32 b[3];
+  };
+  One src[3] = {{50.0, 0.3, {}}, {60.0, -0.5, {}}, {50.0, 0.3, {}}};
+  const f64 Rl = 50.0, Rs = 2.0;
+  net_allocate(3, 3, 10);
+  g_nodes.STOR.allocate_cleared(400);
+  g_stor.RTCL.allocate_cleared(10);
+  for (int32 ss = 1; ss <= 3; ++ss)
+    for (int32 k = 0; k < 3; ++k) src[ss - 1].b[k] = add_branch(ss, 0, k + 1, true);
+  for (int32 ss = 1; ss <= 3; ++ss)
+    for (int32 k = 0; k < 3; ++k) {
+      add_branch(ss, k + 1, 0);
+      GmView gm;
+      SSV_GM(ss, gm);
+      gm(k + 1, k + 1) += 1.0 / Rl;
+    }
+  const f64 h = g_run.DELT;
+  f64 maxerr = 0;
+  for (int32 k = 0; k < 1200; ++k) {
+    g_run.StepCount = k;
+    g_run.TIME = k * h;
+    g_run.ReadDataPass = g_run.FirstStep = k == 0;
+    if (k == 0) {
+      g_ptrs = StoragePointers{};
+      for (int32 ss = 1; ss <= 3; ++ss) {
+        const One& o = src[ss - 1];
+        ESYS65_B(1, 1, 0, 0, 0, ss, o.b[0], o.b[1], o.b[2], 0, 0, 0, 50, o.f, 0, 110, 0, 0, 100, 110, 110, 1, 80, 2,
+                 Rs, 0, 0, 1, 80, 0, 0);
+      }
+    }
+    g_ptrs = StoragePointers{};
+    for (int32 ss = 1; ss <= 3; ++ss) {
+      const One& o = src[ss - 1];
+      f64 P = 0, Q = 0, Em = 0, ph = 0;
+      ESYS65_STEP(ss, o.b[0], o.b[1], o.b[2], 0, 0, 0, ss, 1, 2, 3, 0, o.f, 110, 0, 1, 1, 1, o.phase, 1, 0.01, 0.1, 1,
+                  0.001, 0.1, P, Q, Em, ph);
+    }
+    if (k == 0) start_solution(false);
+    FINISHUP();
+    if (k > 2) {
+      for (int32 ss = 1; ss <= 3; ++ss) {
+        const One& o = src[ss - 1];
+        for (int32 p = 0; p < 3; ++p) {
+          const f64 e = 110 * std::sqrt(2.0 / 3.0) * std::sin(2 * kPi * o.f * g_run.TIME + o.phase - p * 2 * kPi / 3);
+          maxerr = std::max(maxerr, std::fabs(g_nodes.NodeVoltage(p + 1, ss) - e * Rl / (Rl + Rs)));
+        }
+      }
+    }
+  }
+  EXPECT_LT(maxerr, 1e-9);
+}
+
 // The controllers on the same resistive load. Voltage control (mode 2) moves
 // the internal magnitude until the measured terminal voltage is Vref: E =
 // Vref (Rl + Rs) / Rl per unit. Power control (mode 3) cannot change the

@@ -59,6 +59,37 @@ TEST_F(PhaseMeters, Pll3phAtTheSignalFrequencyGivesThePhaseAtEveryStep) {
   }
 }
 
+// Three meters in one step, in turn: the first and the third at 50 Hz from
+// a quarter turn (the same reference angle in every step), the second at
+// 60 Hz from 0 between them. Each gives its own signal's phase against its
+// own reference, so a meter that took another one's reference frame would
+// be off by their angle.
+TEST_F(PhaseMeters, Pll3phMetersOfOtherAnglesBetweenMetersOfOneAngle) {
+  struct Meter {
+    int32 start;
+    f64 f, V, a0;
+    f64 theta = 0.0;
+  };
+  Meter m[3] = {{1, 50.0, 2.0, 0.7}, {0, 60.0, 1.5, -0.4}, {1, 50.0, 3.0, 2.1}};
+  allocate_pools();
+  for (int32 k = 0; k < 2000; ++k) {
+    at_step(k);
+    for (int32 j = 0; j < 3; ++j) {
+      Meter& M = m[j];
+      if (k == 0) {
+        M.theta = M.start == 1 ? -kPi / 2 : 0.0;
+      } else {
+        M.theta += 2 * kPi * M.f * g_run.DELT;
+        if (M.theta > 2 * kPi) M.theta -= 2 * kPi;
+      }
+      const f64 a = M.a0 + 2 * kPi * M.f * g_run.TIME;
+      f64 out = 0;
+      PLL3PH(0, M.start, M.V * std::cos(a), M.V * std::cos(a - kThird), M.V * std::cos(a + kThird), 0.01, M.f, out);
+      ASSERT_NEAR(fold(out - (a - M.theta)), 0.0, 1e-9) << j << " " << k;
+    }
+  }
+}
+
 TEST_F(PhaseMeters, Pll3phStartModeOneGivesAQuarterTurnFirst) {
   for (int32 deg : {0, 1}) {
     allocate_pools();

@@ -151,6 +151,39 @@ TEST(Interpol, GroupOfSwitchingsAndNoSwitching) {
   EXPECT_NEAR(f.next, 1.0, 1e-8);
 }
 
+// Many enabled switches: the group is found among them whether the scan's
+// note of the enabled ones holds them all (up to 64) or the second pass goes
+// over the whole list. The group's two switches come last; a disabled
+// switch between them keeps a fraction inside the group's band, which the
+// second pass must pass over.
+TEST(Interpol, GroupFoundAmongManyEnabledSwitches) {
+  for (int32 enabled : {3, 64, 65, 80}) {
+    const int32 count = enabled + 1;
+    net_allocate(3, 1, count + 2);
+    for (int32 i = 0; i < count; ++i) add_branch(1, 1, 0, true);
+    g_run.ReadDataPass = false;
+    g_run.StepCount = 5;
+    g_run.TIME = 5 * g_run.DELT;
+    g_run.InterpTime = 4 * g_run.DELT;
+    for (int32 br = 1; br <= count; ++br) {
+      g_branch.GEQ(br, 1) = 1.0;
+      g_taps.SwEnable(br) = kTrue;
+      g_solve.IORV(br, 1) = 8;
+      g_branch.SwThreshold(br, 1) = (4 + 0.9) * g_run.DELT;
+    }
+    const int32 off = count - 1;  // the disabled one, between the group's two
+    g_branch.SwThreshold(off - 1, 1) = (4 + 0.2) * g_run.DELT;
+    g_branch.SwThreshold(count, 1) = (4 + 0.20005) * g_run.DELT;
+    g_taps.SwEnable(off) = kFalse;
+    g_solve.SwFraction(off, 1) = 0.20008;
+    const Fractions f = interpol();
+    EXPECT_NEAR(f.step, 0.2, 1e-9) << enabled;
+    EXPECT_NEAR(f.next, 0.20005, 1e-9) << enabled;
+    EXPECT_NEAR(g_solve.SwFraction(1, 1), 0.9, 1e-9) << enabled;
+    EXPECT_EQ(g_solve.SwFraction(off, 1), 0.20008) << enabled;
+  }
+}
+
 TEST(Interpol, IdealSwitchesTakeTheirCurrentsFromTheNodeSums) {
   // Two closed ideal switches to ground, at nodes 1 and 2, carry the
   // injections there: 2 A and -3 A. Their own GEQ (0) knows nothing of it.
