@@ -91,7 +91,7 @@ struct PlainColumns {
 // and capacitor terms are computed in every lane and kept only where the
 // branch has the element. The end-of-step copies (EBRD, GEQD, CCBRD) of
 // these branches are stored here; the caller copies those of the rest.
-// Without checks (the plain form) the words copy EBR only where they hold a
+// Without kChecks (the plain form) the words copy EBR only where they hold a
 // source and GEQ not at all: the run reads EBRD only for sources and GEQD
 // only for the switch branches before the next step end, and the caller
 // copies the switch branches' (see StepEndCopiesBehind).
@@ -99,14 +99,14 @@ struct PlainColumns {
 // an ideal, deferred or surge-arrester branch or, with served, a branch other
 // than a source that a record serves: such a word is the scalar loop's, which
 // then hands on to the next word. Without such branches in the subsystem
-// (checks false) the words take every branch to the last full word. Returns
+// (kChecks false) the words take every branch to the last full word. Returns
 // the first branch left to the scalar loop.
 // With chatter counts (inew then the branch currents CBR themselves), each
 // word's currents are counted against the ones they replace, as CHATTER_DET
 // would; the words stop before the first word where a count would pass 5.
-template <bool kCount>
-[[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served,
-                                              bool checks) {
+template <bool kCount, bool kChecks>
+[[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served) {
+  constexpr bool checks = kChecks;
   const __m256d f = _mm256_set1_pd(F);
   // Local copies: the stores below may alias anything, the struct included.
   const logical *source = c.source, *inductor = c.inductor, *capacitr = c.capacitr, *idealbr = c.idealbr,
@@ -122,7 +122,7 @@ template <bool kCount>
   const __m128i five = _mm_set1_epi32(5);
   const __m128i served_mask = served ? one : _mm_setzero_si128();
   for (; br + 3 <= nb; br += 4) {
-    if (checks) {
+    if constexpr (checks) {
       auto load = [br](const int32* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + br)); };
       const __m128i src = load(source);
       const __m128i by_record = _mm_andnot_si128(src, _mm_cmpgt_epi32(load(thisbr), _mm_setzero_si128()));
@@ -160,7 +160,7 @@ template <bool kCount>
     }
     const __m256d cd = _mm256_loadu_pd(ccbrd + br);
     _mm256_storeu_pd(inew + br, I);
-    if (checks) _mm256_storeu_pd(geqd + br, g);
+    if constexpr (checks) _mm256_storeu_pd(geqd + br, g);
     const __m256d h = _mm256_add_pd(cd, _mm256_mul_pd(_mm256_sub_pd(cb, cd), f));
     _mm256_storeu_pd(ccbr + br, h);
     _mm256_storeu_pd(ccbrd + br, h);
@@ -412,9 +412,9 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           cols.inew = cbr;
         }
         for (int32 br = 1; br <= NB;) {
-          const bool checks = decltype(specials)::value || decltype(records)::value;
-          br = cols.counts != nullptr ? plain_end_quads<true>(cols, br, NB, F, decltype(records)::value, checks)
-                                      : plain_end_quads<false>(cols, br, NB, F, decltype(records)::value, checks);
+          constexpr bool checks = decltype(specials)::value || decltype(records)::value;
+          br = cols.counts != nullptr ? plain_end_quads<true, checks>(cols, br, NB, F, decltype(records)::value)
+                                      : plain_end_quads<false, checks>(cols, br, NB, F, decltype(records)::value);
           if (cols.counts != nullptr) {
             counted_to = br;
             cols.counts = nullptr;
