@@ -23,6 +23,7 @@
 #include "input/map_state.hpp"
 #include "input/snapshot_files.hpp"
 #include "input/snapshot_io.hpp"
+#include "network/network.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
@@ -82,6 +83,9 @@ int32 ext(const auto& a, int dim = 1) { return a.allocated() ? a.extent(dim) : 0
 // --------------------------------------------------------------- writer ---
 
 void write_network(SnapWriter& w) {
+  // EBRD and GEQD are written whole: the entries the last step end left
+  // behind first.
+  catch_up_step_end_copies();
   const int32 nss = g_map.NumSubsystems;
   GmView gm;
   SpView sp;
@@ -222,6 +226,8 @@ void write_network(SnapWriter& w) {
 // --------------------------------------------------------------- reader ---
 
 void read_network(SnapReader& r) {
+  // The arrays read below are whole: no subsystem's copies are behind.
+  g_netctl.StepEndCopiesBehind.clear();
   const int32 nss = g_map.NumSubsystems;
   GmView gm;
   SpView sp;

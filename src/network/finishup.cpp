@@ -3,11 +3,13 @@
 // switching instant inside the step (re-solution at that instant with the
 // new conductances) and takes a half step after a triangularisation to remove
 // numerical chatter.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "components/source_records.hpp"
 #include "lines/lines.hpp"
@@ -39,6 +41,9 @@ namespace {
 // ideal_only: the step's last branch loop has made the copies of CCBR, GEQ
 // and EBR for the non-ideal branches; only the ideal branches are left.
 void end_of_step(int32 ss, bool ideal_only) {
+  // The copies below bring every entry in step: none is left behind.
+  std::vector<std::uint8_t>& lag = g_netctl.StepEndCopiesBehind;
+  if (!ideal_only && lag.size() >= static_cast<std::size_t>(ss)) lag[static_cast<std::size_t>(ss - 1)] = 0;
   const int32 nlines = g_nodes.NodeLineCur.extent(1);
   if (nlines >= 1)
     std::memcpy(&g_solve.NodeLineCurPrev(1, ss), &g_nodes.NodeLineCur(1, ss),
@@ -323,5 +328,20 @@ void FINISHUP() {
 }
 
 void FINISHUP_SS(int32 ss) { end_of_step(ss, false); }
+
+void catch_up_step_end_copies() {
+  std::vector<std::uint8_t>& lag = g_netctl.StepEndCopiesBehind;
+  const int32 n = std::min(static_cast<int32>(lag.size()), g_map.NumSubsystems);
+  for (int32 ss = 1; ss <= n; ++ss) {
+    if (lag[static_cast<std::size_t>(ss - 1)] == 0) continue;
+    lag[static_cast<std::size_t>(ss - 1)] = 0;
+    // The plain loop's rule: every branch takes the present values.
+    const int32 nb = g_solve.BranchCount(ss);
+    if (nb < 1) continue;
+    const std::size_t bytes = static_cast<std::size_t>(nb) * sizeof(f64);
+    std::memcpy(column1(g_branch.EBRD, ss) + 1, column1(g_branch.EBR, ss) + 1, bytes);
+    std::memcpy(column1(g_branch.GEQD, ss) + 1, column1(g_branch.GEQ, ss) + 1, bytes);
+  }
+}
 
 }  // namespace korva

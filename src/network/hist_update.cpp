@@ -2,8 +2,10 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <immintrin.h>
 #include <string>
+#include <vector>
 
 #include "input/run_setup.hpp"
 #include "network/network.hpp"
@@ -56,22 +58,33 @@ struct HistColumns {
 // processor that has it: each branch that is visited (an inductor or a
 // capacitor, not deferred) gets the scalar loop's operations in its order
 // (no fused operations), so the results are the same; the other lanes keep
-// their entries. The node injections follow word by word in branch order,
-// as in the scalar loop. Returns the first branch left to the scalar loop.
-[[gnu::target("avx2")]] int32 hist_quads(const HistColumns& c, int32 nb) {
+// their entries. The node injections follow in branch order, as in the
+// scalar loop. Returns the first branch left to the scalar loop.
+// With kDown (a subsystem whose branch columns outgrow the cache) the words
+// are taken from the last down to the first: the step's last branch loop
+// went up through the same columns, so the words it left last in the cache
+// come first. Each word's visited lanes then go to visits[word], and the
+// node injections (each branch's new history term, as stored in CCBR)
+// follow word by word in branch order after all words. Otherwise each word
+// makes its injections at once.
+template <bool kDown>
+[[gnu::target("avx2")]] int32 hist_quads(const HistColumns& c, int32 nb, std::uint8_t* visits) {
   // Local copies: the stores below may alias anything, the struct included.
   const logical *defrd = c.defrd, *inductor = c.inductor, *capacitr = c.capacitr;
   const int32 *ief = c.ief, *iet = c.iet;
   const f64 *cbr = c.cbr, *g2l = c.g2l, *g2c = c.g2c, *v12l = c.v12l, *v20l = c.v20l, *rlg = c.rlg, *rcg = c.rcg;
   f64 *ccl = c.ccl, *ccld = c.ccld, *ccc = c.ccc, *cccd = c.cccd, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *nh = c.nh;
   const __m256d sign = _mm256_set1_pd(-0.0);
-  int32 br = 1;
-  for (; br + 3 <= nb; br += 4) {
+  const int32 words = nb / 4;
+  constexpr int32 step = kDown ? -1 : 1;
+  for (int32 w = kDown ? words : 1; kDown ? w >= 1 : w <= words; w += step) {
+    const int32 br = 4 * w - 3;
     const __m256d deferred = truth4d(defrd + br);
     const __m256d ind = _mm256_andnot_pd(deferred, truth4d(inductor + br));
     const __m256d cap = _mm256_andnot_pd(deferred, truth4d(capacitr + br));
     const __m256d visit = _mm256_or_pd(ind, cap);
     const int bits = _mm256_movemask_pd(visit);
+    if constexpr (kDown) visits[w] = static_cast<std::uint8_t>(bits);
     if (bits == 0) continue;
     const __m256d i = _mm256_loadu_pd(cbr + br);
     // h: 0, or the inductor's term, then plus the capacitor's term. A word
@@ -95,17 +108,33 @@ struct HistColumns {
     const __m256d b = _mm256_loadu_pd(ccbr + br);
     _mm256_storeu_pd(ccbrd + br, _mm256_blendv_pd(_mm256_loadu_pd(ccbrd + br), b, visit));
     _mm256_storeu_pd(ccbr + br, _mm256_blendv_pd(b, h, visit));
-    alignas(32) f64 hv[4];
-    _mm256_store_pd(hv, h);
-    for (int j = 0; j < 4; ++j) {
-      if (((bits >> j) & 1) == 0) continue;
-      const int32 t = iet[br + j];
-      const int32 f = ief[br + j];
-      if (t != 0) nh[t - 1] -= hv[j];
-      if (f != 0) nh[f - 1] += hv[j];
+    if constexpr (!kDown) {
+      alignas(32) f64 hv[4];
+      _mm256_store_pd(hv, h);
+      for (int j = 0; j < 4; ++j) {
+        if (((bits >> j) & 1) == 0) continue;
+        const int32 t = iet[br + j];
+        const int32 f = ief[br + j];
+        if (t != 0) nh[t - 1] -= hv[j];
+        if (f != 0) nh[f - 1] += hv[j];
+      }
     }
   }
-  return br;
+  if constexpr (!kDown) return 4 * words + 1;
+  for (int32 w = 1; w <= words; ++w) {
+    const int bits = visits[w];
+    if (bits == 0) continue;
+    const int32 br = 4 * w - 3;
+    for (int j = 0; j < 4; ++j) {
+      if (((bits >> j) & 1) == 0) continue;
+      const f64 h = ccbr[br + j];
+      const int32 t = iet[br + j];
+      const int32 f = ief[br + j];
+      if (t != 0) nh[t - 1] -= h;
+      if (f != 0) nh[f - 1] += h;
+    }
+  }
+  return 4 * words + 1;
 }
 
 }  // namespace
@@ -137,7 +166,20 @@ void HIST_UPDATE(int32 ss) {
   if (kAvx2) {
     const HistColumns cols{defrd, inductor, capacitr, ief, iet, cbr, g2l, g2c, v12l, v20l, rlg, rcg,
                            ccl,   ccld,     ccc,      cccd, ccbr, ccbrd, nh};
-    first = hist_quads(cols, nb);
+    // From this many branches on, the columns the history update and the
+    // step's last branch loop share (about 200 bytes a branch) no longer
+    // stay in the cache between them: the words go down. In a smaller
+    // subsystem the second pass would cost more than it saves.
+    constexpr int32 kDownFrom = 1024;
+    if (nb >= kDownFrom) {
+      // The words' visited lanes, one byte a word (kept from call to call).
+      static std::vector<std::uint8_t> visits;
+      const std::size_t need = static_cast<std::size_t>(nb / 4) + 1;
+      if (visits.size() < need) visits.resize(need);
+      first = hist_quads<true>(cols, nb, visits.data());
+    } else {
+      first = hist_quads<false>(cols, nb, nullptr);
+    }
   }
   // Only the inductors and capacitors that are not deferred have a history:
   // the branches are taken in blocks of 32 and only those visited, in order.

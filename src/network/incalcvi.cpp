@@ -6,6 +6,7 @@
 #include <cstring>
 #include <immintrin.h>
 #include <type_traits>
+#include <vector>
 
 #include "network/network.hpp"
 #include "run/run_state.hpp"
@@ -90,18 +91,22 @@ struct PlainColumns {
 // and capacitor terms are computed in every lane and kept only where the
 // branch has the element. The end-of-step copies (EBRD, GEQD, CCBRD) of
 // these branches are stored here; the caller copies those of the rest.
+// Without kChecks (the plain form) the words copy EBR only where they hold a
+// source and GEQ not at all: the run reads EBRD only for sources and GEQD
+// only for the switch branches before the next step end, and the caller
+// copies the switch branches' (see StepEndCopiesBehind).
 // The words run from branch br on and stop before the first word that holds
 // an ideal, deferred or surge-arrester branch or, with served, a branch other
 // than a source that a record serves: such a word is the scalar loop's, which
 // then hands on to the next word. Without such branches in the subsystem
-// (checks false) the words take every branch to the last full word. Returns
+// (kChecks false) the words take every branch to the last full word. Returns
 // the first branch left to the scalar loop.
 // With chatter counts (inew then the branch currents CBR themselves), each
 // word's currents are counted against the ones they replace, as CHATTER_DET
 // would; the words stop before the first word where a count would pass 5.
-template <bool kCount>
-[[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served,
-                                              bool checks) {
+template <bool kCount, bool kChecks>
+[[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served) {
+  constexpr bool checks = kChecks;
   const __m256d f = _mm256_set1_pd(F);
   // Local copies: the stores below may alias anything, the struct included.
   const logical *source = c.source, *inductor = c.inductor, *capacitr = c.capacitr, *idealbr = c.idealbr,
@@ -117,7 +122,7 @@ template <bool kCount>
   const __m128i five = _mm_set1_epi32(5);
   const __m128i served_mask = served ? one : _mm_setzero_si128();
   for (; br + 3 <= nb; br += 4) {
-    if (checks) {
+    if constexpr (checks) {
       auto load = [br](const int32* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + br)); };
       const __m128i src = load(source);
       const __m128i by_record = _mm_andnot_si128(src, _mm_cmpgt_epi32(load(thisbr), _mm_setzero_si128()));
@@ -127,9 +132,19 @@ template <bool kCount>
       const __m128i other = _mm_or_si128(odd, _mm_cmpeq_epi32(load(iorv), five));
       if (!_mm_testz_si128(other, other)) break;
     }
-    const __m256d eb = _mm256_loadu_pd(ebr + br);
-    if constexpr (!kCount) _mm256_storeu_pd(ebrd + br, eb);
-    const __m256d E = _mm256_and_pd(wide4(truth4(source + br)), eb);
+    // Only a word that holds a source reads its source voltages (E is +0
+    // in the other lanes, as the masked value would be) and copies them.
+    // Under the checks (a subsystem with special branches or records) every
+    // word copies both.
+    const __m128i src32 = truth4(source + br);
+    const bool any_src = checks || !_mm_testz_si128(src32, src32);
+    __m256d eb = _mm256_setzero_pd();
+    __m256d E = _mm256_setzero_pd();
+    if (any_src) {
+      eb = _mm256_loadu_pd(ebr + br);
+      E = _mm256_and_pd(wide4(src32), eb);
+      if constexpr (!kCount) _mm256_storeu_pd(ebrd + br, eb);
+    }
     const __m256d U = _mm256_add_pd(E, _mm256_sub_pd(node4(sv, ief + br), node4(sv, iet + br)));
     const __m256d cb = _mm256_loadu_pd(ccbr + br);
     const __m256d g = _mm256_loadu_pd(geq + br);
@@ -141,11 +156,11 @@ template <bool kCount>
                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + br)), level, over);
       if (!_mm_testz_si128(over, over)) break;
       _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + br), n);
-      _mm256_storeu_pd(ebrd + br, eb);
+      if (any_src) _mm256_storeu_pd(ebrd + br, eb);
     }
     const __m256d cd = _mm256_loadu_pd(ccbrd + br);
     _mm256_storeu_pd(inew + br, I);
-    _mm256_storeu_pd(geqd + br, g);
+    if constexpr (checks) _mm256_storeu_pd(geqd + br, g);
     const __m256d h = _mm256_add_pd(cd, _mm256_mul_pd(_mm256_sub_pd(cb, cd), f));
     _mm256_storeu_pd(ccbr + br, h);
     _mm256_storeu_pd(ccbrd + br, h);
@@ -368,6 +383,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // and the scalar loop the words between them, in branch order (a
       // branch's results depend on its own entries only; the arresters and
       // the ideal count keep their order, as only the scalar loop has them).
+      // Set where the plain words at the step's end left EBRD and GEQD behind.
+      bool behind = false;
       auto in_words = [&](auto ends, auto specials, auto records) {
         if (!kAvx2) {
           quiet_loop(ends, specials, records, 1, NB);
@@ -395,9 +412,9 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           cols.inew = cbr;
         }
         for (int32 br = 1; br <= NB;) {
-          const bool checks = decltype(specials)::value || decltype(records)::value;
-          br = cols.counts != nullptr ? plain_end_quads<true>(cols, br, NB, F, decltype(records)::value, checks)
-                                      : plain_end_quads<false>(cols, br, NB, F, decltype(records)::value, checks);
+          constexpr bool checks = decltype(specials)::value || decltype(records)::value;
+          br = cols.counts != nullptr ? plain_end_quads<true, checks>(cols, br, NB, F, decltype(records)::value)
+                                      : plain_end_quads<false, checks>(cols, br, NB, F, decltype(records)::value);
           if (cols.counts != nullptr) {
             counted_to = br;
             cols.counts = nullptr;
@@ -406,6 +423,14 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           const int32 last = NB - br > 3 ? br + 3 : NB;
           quiet_loop(ends, specials, records, br, last);
           br = last + 1;
+        }
+        if constexpr (decltype(ends)::value && !decltype(specials)::value && !decltype(records)::value) {
+          // The words copied GEQ only where the run reads GEQD before the
+          // next step end: the switch branches, copied here.
+          const int32 nsw = g_branch.SwitchCount(ss);
+          const int32* list = column1(g_branch.SwitchList, ss);
+          for (int32 i = 1; i <= nsw; ++i) geqd[list[i]] = geq[list[i]];
+          behind = true;
         }
       };
       auto with_records = [&](auto ends, auto specials) {
@@ -430,6 +455,9 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         with_specials(std::true_type{});
         g_netctl.StepEndMade = ss;
         g_netctl.StepEndIdeal = nideal;
+        std::vector<std::uint8_t>& lag = g_netctl.StepEndCopiesBehind;
+        if (behind && lag.size() < static_cast<std::size_t>(ss)) lag.resize(static_cast<std::size_t>(ss), 0);
+        if (lag.size() >= static_cast<std::size_t>(ss)) lag[static_cast<std::size_t>(ss - 1)] = behind ? 1 : 0;
       } else {
         with_specials(std::false_type{});
       }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <emmintrin.h>
 #include <immintrin.h>
+#include <vector>
 
 #include "input/map_state.hpp"
 #include "storage/storage.hpp"
@@ -36,6 +37,14 @@ struct NetworkScalars {
   int32 StepEndAsked = 0;
   int32 StepEndMade = 0;
   int32 StepEndIdeal = 0;
+  // Per subsystem (index ss - 1; missing entries are 0): 1 where the last
+  // step end took the plain branch loop in words, which copies EBR into EBRD
+  // only in the words that hold a source and GEQ into GEQD only for the
+  // switch branches, the only entries the solution reads before the next
+  // step end (a source's previous voltage, the switch rescan's previous
+  // conductance). The other entries are brought in step by
+  // catch_up_step_end_copies before the arrays are read whole.
+  std::vector<std::uint8_t> StepEndCopiesBehind;
 };
 
 inline NetworkScalars g_netctl;

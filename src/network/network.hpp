@@ -22,6 +22,11 @@ inline constexpr f64 kSwitchBand = 1e-10;
 void FINISHUP();
 // End-of-step copies for one subsystem (the same operations FINISHUP makes in line).
 void FINISHUP_SS(int32 ss);
+// Brings EBRD and GEQD of every subsystem whose last step end left them behind
+// (see NetworkScalars::StepEndCopiesBehind) in step with EBR and GEQ, as that
+// step end's copies would have left them: called before anything reads those
+// arrays whole (the snapshot).
+void catch_up_step_end_copies();
 // Ends the run when a node voltage or branch current of the subsystem is not
 // a finite number or its magnitude reaches 1e99 (called once per step).
 void CHECK_SOLUTION_BOUNDS(int32 ss);

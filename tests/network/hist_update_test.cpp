@@ -67,15 +67,15 @@ TEST(HistUpdate, InductiveAndCapacitiveBranchesOnly) {
 // deferred; to ground at either end) in every place of a word, and words of
 // inductors only, of capacitors only and of no element, must get bitwise
 // what the branch gets alone; the node sums take the branches in order.
-TEST(HistUpdate, BranchInAWordMatchesTheBranchAlone) {
-  // R resistive, L, C, B both, D deferred inductor, E deferred capacitor.
-  const std::string kinds = "LLLL" "CCCC" "RRRR" "LCBR" "DLEC" "BR";
+// R resistive, L, C, B both, D deferred inductor, E deferred capacitor.
+struct Out {
+  f64 ccl, ccld, ccc, cccd, ccbr, ccbrd;
+};
+// Returns what each branch gets alone.
+static std::vector<Out> expect_words_match_alone(const std::string& kinds) {
   const auto nb = static_cast<int32>(kinds.size());
   const int32 from[] = {1, 0, 2, 3, 1, 2, 0};
   const int32 to[] = {2, 3, 0, 1, 3, 0, 1};
-  struct Out {
-    f64 ccl, ccld, ccc, cccd, ccbr, ccbrd;
-  };
   auto set = [&](int32 b, int32 n) {
     const char k = kinds[static_cast<std::size_t>(n - 1)];
     const f64 x = 1.0 / (3.0 + n);
@@ -129,9 +129,25 @@ TEST(HistUpdate, BranchInAWordMatchesTheBranchAlone) {
     if (from[n % 7] != 0) sums[from[n % 7]] += want.ccbr;
   }
   for (int32 node = 1; node <= 3; ++node) EXPECT_EQ(g_nodes.NodeHistCur(node, 1), sums[node]) << node;
+  return alone;
+}
+
+TEST(HistUpdate, BranchInAWordMatchesTheBranchAlone) {
+  const std::string kinds = "LLLL" "CCCC" "RRRR" "LCBR" "DLEC" "BR";
+  const std::vector<Out> alone = expect_words_match_alone(kinds);
   // A resistive and a deferred branch keep their history.
   EXPECT_EQ(alone[8].ccbr, 0.6 + (1.0 / 12.0) / 7);
   EXPECT_EQ(alone[16].ccbrd, -0.3);
+}
+
+// A subsystem of many branches takes its words from the last down to the
+// first and its node injections after them: the same bits, the node sums
+// still in branch order (every branch on the same three nodes).
+TEST(HistUpdate, ManyBranchesMatchTheBranchAlone) {
+  std::string kinds;
+  while (kinds.size() < 1030) kinds += "LLLL" "CCCC" "RRRR" "LCBR" "DLEC" "BR" "LC";
+  kinds.resize(1030);
+  expect_words_match_alone(kinds);
 }
 
 }  // namespace korva::test

@@ -2,6 +2,7 @@
 // reached instant, against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -125,7 +126,9 @@ TEST_F(ReachedInstant, SurgeArresterEnergy) {
 // branches driven by an AC source record: one such branch anywhere among many
 // (in the words of four branches of the scan that finds them, or in its tail)
 // is still served as what it is. Without any (Plain), every branch takes the
-// end-of-step copies of its source voltage, conductance and history term.
+// end-of-step copies of its source voltage, conductance and history term
+// (those of EBRD and GEQD that the run does not read before the next step
+// end once they are caught up, as before a snapshot).
 TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
   constexpr int32 kBranches = 42;
   enum class Kind { Arrester, Deferred, Ideal, AcDriven, Plain };
@@ -173,6 +176,7 @@ TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
       INCALCVI(1, 0.0, 0.5, true, false, false, false);
       EXPECT_EQ(g_netctl.StepEndMade, 1) << k << " at " << pos;
       EXPECT_EQ(g_netctl.StepEndIdeal, kind == Kind::Ideal ? 1 : 0) << k << " at " << pos;
+      catch_up_step_end_copies();
       for (int32 b = 1; b <= kBranches; ++b) {
         const bool here = b == pos;
         if (here && kind == Kind::Ideal) continue;
@@ -236,6 +240,7 @@ void expect_words_match_alone(const std::string& kinds) {
     g_solvec.SolVoltage(3) = -2.7;
     g_netctl.StepEndAsked = 1;
     INCALCVI(1, 0.0, 0.3, true, false, false, false);
+    catch_up_step_end_copies();
   };
   auto out = [](int32 b) {
     return Out{g_branch.CBR(b, 1),  g_branch.CCBR(b, 1), g_branch.CCBRD(b, 1), g_branch.GEQD(b, 1), g_branch.EBRD(b, 1),
@@ -278,6 +283,63 @@ void expect_words_match_alone(const std::string& kinds) {
 TEST(StepEndLoop, BranchInAWordMatchesTheBranchAlone) {
   expect_words_match_alone("LCBSR" "LCBSR" "LCBSR" "LCBSR" "LC");
   expect_words_match_alone("LLLL" "CCCC" "RRRR" "LSLR" "CSRC" "BR");
+}
+
+// The plain loop at the step's end copies at once only what the run reads
+// before the next step end: the source voltages of the sources (EBRD) and
+// the conductances of the switch branches (GEQD, against which the next
+// step's rescan finds a switching); the rest of both arrays follows when
+// they are caught up (before a snapshot), which a full end-of-step copy
+// makes unneeded. Sources and switch branches at the ends of words, inside
+// them and in the tail.
+TEST(StepEndLoop, PlainLoopCopiesWhatTheRunReadsAndTheRestOnCatchUp) {
+  constexpr int32 kBranches = 42;
+  const std::vector<int32> sources = {1, 6, 41};
+  const std::vector<int32> switches = {4, 6, 17, 42};
+  auto in = [](const std::vector<int32>& v, int32 b) { return std::find(v.begin(), v.end(), b) != v.end(); };
+  net_allocate(3, 1, kBranches + 2);
+  for (int32 b = 1; b <= kBranches; ++b) {
+    add_branch(1, 1, 2);
+    g_branch.SOURCE(b, 1) = to_logical(in(sources, b));
+    g_branch.GEQ(b, 1) = 0.5;
+    g_branch.GEQD(b, 1) = 0.25;
+    g_branch.EBR(b, 1) = 5.0;
+    g_branch.EBRD(b, 1) = 3.0;
+  }
+  g_branch.SwitchCount(1) = static_cast<int32>(switches.size());
+  for (std::size_t i = 0; i < switches.size(); ++i) g_branch.SwitchList(static_cast<int32>(i + 1), 1) = switches[i];
+  g_solvec.SolVoltage(1) = 10.0;
+  g_solvec.SolVoltage(2) = 4.0;
+  g_netctl.StepEndAsked = 1;
+  INCALCVI(1, 0.0, 1.0, true, false, false, false);
+  ASSERT_EQ(g_netctl.StepEndMade, 1);
+  for (int32 b = 1; b <= kBranches; ++b) {
+    // I = 5 (a source's E) + 6 across the nodes, times GEQ.
+    EXPECT_EQ(g_branch.CBR(b, 1), in(sources, b) ? 5.5 : 3.0) << "branch " << b;
+    if (in(sources, b)) {
+      EXPECT_EQ(g_branch.EBRD(b, 1), 5.0) << "branch " << b;
+    }
+    if (in(switches, b)) {
+      EXPECT_EQ(g_branch.GEQD(b, 1), 0.5) << "branch " << b;
+    }
+  }
+  catch_up_step_end_copies();
+  for (int32 b = 1; b <= kBranches; ++b) {
+    EXPECT_EQ(g_branch.EBRD(b, 1), 5.0) << "branch " << b;
+    EXPECT_EQ(g_branch.GEQD(b, 1), 0.5) << "branch " << b;
+  }
+  // Caught up once: a later change waits for the next step end.
+  g_branch.GEQ(2, 1) = 0.75;
+  catch_up_step_end_copies();
+  EXPECT_EQ(g_branch.GEQD(2, 1), 0.5);
+  // A full end-of-step copy leaves nothing behind.
+  g_netctl.StepEndAsked = 1;
+  INCALCVI(1, 0.0, 1.0, true, false, false, false);
+  FINISHUP_SS(1);
+  EXPECT_EQ(g_branch.GEQD(2, 1), 0.75);
+  g_branch.GEQ(2, 1) = 2.0;
+  catch_up_step_end_copies();
+  EXPECT_EQ(g_branch.GEQD(2, 1), 0.75);
 }
 
 // At the step's end under chatter detection the branch currents of a large
