@@ -106,7 +106,6 @@ struct PlainColumns {
 // would; the words stop before the first word where a count would pass 5.
 template <bool kCount, bool kChecks>
 [[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served) {
-  constexpr bool checks = kChecks;
   const __m256d f = _mm256_set1_pd(F);
   // Local copies: the stores below may alias anything, the struct included.
   const logical *source = c.source, *inductor = c.inductor, *capacitr = c.capacitr, *idealbr = c.idealbr,
@@ -122,7 +121,7 @@ template <bool kCount, bool kChecks>
   const __m128i five = _mm_set1_epi32(5);
   const __m128i served_mask = served ? one : _mm_setzero_si128();
   for (; br + 3 <= nb; br += 4) {
-    if constexpr (checks) {
+    if constexpr (kChecks) {
       auto load = [br](const int32* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + br)); };
       const __m128i src = load(source);
       const __m128i by_record = _mm_andnot_si128(src, _mm_cmpgt_epi32(load(thisbr), _mm_setzero_si128()));
@@ -137,7 +136,7 @@ template <bool kCount, bool kChecks>
     // Under the checks (a subsystem with special branches or records) every
     // word copies both.
     const __m128i src32 = truth4(source + br);
-    const bool any_src = checks || !_mm_testz_si128(src32, src32);
+    const bool any_src = kChecks || !_mm_testz_si128(src32, src32);
     __m256d eb = _mm256_setzero_pd();
     __m256d E = _mm256_setzero_pd();
     if (any_src) {
@@ -160,7 +159,7 @@ template <bool kCount, bool kChecks>
     }
     const __m256d cd = _mm256_loadu_pd(ccbrd + br);
     _mm256_storeu_pd(inew + br, I);
-    if constexpr (checks) _mm256_storeu_pd(geqd + br, g);
+    if constexpr (kChecks) _mm256_storeu_pd(geqd + br, g);
     const __m256d h = _mm256_add_pd(cd, _mm256_mul_pd(_mm256_sub_pd(cb, cd), f));
     _mm256_storeu_pd(ccbr + br, h);
     _mm256_storeu_pd(ccbrd + br, h);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "components/source_records.hpp"
+#include "chatter_cases.hpp"
 #include "net_fixture.hpp"
 
 namespace korva::test {
@@ -351,21 +352,12 @@ TEST(StepEndLoop, PlainLoopCopiesWhatTheRunReadsAndTheRestOnCatchUp) {
 // after it are cleared; a chatter found on the nodes clears every branch
 // count. The new current of a branch is its history term here (GEQ 0).
 TEST(StepEndLoop, BranchChatterCountedAsTheDetectorCountsIt) {
-  struct Item {
-    f64 old, now;
-    int32 before, after;
-  };
-  const f64 nan = std::numeric_limits<f64>::quiet_NaN();
-  // Level 0.1, as in the detector's own table.
-  const std::vector<Item> items = {
-      {0, 1, -2, 3},   {0, 1, 2, 1},    {0, 0.2, -3, 1}, {0, 0.1, -3, 1}, {1, 0, 2, -3},
-      {1, 0, -2, -1},  {1, 0.9, 4, -1}, {2, 2, -4, 1},   {0, nan, 3, -1}, {-1, 1, -4, 5},
-      {1, -1, 4, -5},  {0, 1, 0, 1},    {1, 0, 0, -1},   {0, 1, -1, 2},
-  };
+  // The detector's own table (chatter_cases.hpp).
+  const std::vector<ChatterCase>& items = chatter_cases();
   const int32 n = 1030;
   auto item = [&items](int32 b) {
     // A branch past the table keeps its current: a rise of 0 counts 1.
-    return b <= static_cast<int32>(items.size()) ? items[static_cast<std::size_t>(b - 1)] : Item{0, 0, 0, 1};
+    return b <= static_cast<int32>(items.size()) ? items[static_cast<std::size_t>(b - 1)] : ChatterCase{0, 0, 0, 1};
   };
   // 0: no chatter; -1: chatter on node 1; else the branch that chatters.
   for (const int32 chatter : {0, 2, 6, 9, 13, 14, 1029, -1}) {
@@ -382,7 +374,7 @@ TEST(StepEndLoop, BranchChatterCountedAsTheDetectorCountsIt) {
     g_nodes.NodeVoltage(2, 1) = 4.0;
     if (chatter == -1) g_chatter.NodeChatterCount(1, 1) = -5;
     for (int32 b = 1; b <= n; ++b) {
-      const Item it = item(b);
+      const ChatterCase it = item(b);
       g_branch.GEQ(b, 1) = 0.0;
       g_branch.CCBR(b, 1) = it.now;
       g_branch.CCBRD(b, 1) = it.now;
@@ -401,7 +393,7 @@ TEST(StepEndLoop, BranchChatterCountedAsTheDetectorCountsIt) {
     INCALCVI(1, 0.0, 0.5, true, false, false, false);
     g_run.LinkActive = false;
     for (int32 b = 1; b <= n; ++b) {
-      const Item it = item(b);
+      const ChatterCase it = item(b);
       const bool cleared = chatter == -1 || (chatter > 0 && b >= chatter);
       EXPECT_EQ(g_chatter.BranchChatterCount(b, 1), cleared ? 0 : it.after) << "branch " << b << ", chatter " << chatter;
       const f64 now = b == chatter ? 1.0 : it.now;

@@ -313,7 +313,9 @@ TEST(SparseStored, TheStoredMatrixIsTheAssembledOneThroughRefillsAndGrowth) {
           if (r >= from) was[at(r, c)] = now;
           const f64* v = sparse_stored_value(1, r, c);
           if (G.sp(r, c) == 0 && was[at(r, c)] == 0.0) {
-            if (v != nullptr) EXPECT_EQ(*v, 0.0) << r << "," << c;
+            if (v != nullptr) {
+              EXPECT_EQ(*v, 0.0) << r << "," << c;
+            }
             continue;
           }
           ASSERT_NE(v, nullptr) << r << "," << c;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "breaker_circuit.hpp"
+#include "chatter_cases.hpp"
 #include "input/run_setup.hpp"
 
 namespace korva::test {
@@ -317,21 +318,8 @@ TEST(Chatter, BranchCurrentLinesOnlyInModeTwoAndOncePerRun) {
 // rule of the count, and a chatter met in the middle, after which the
 // remaining counts are cleared.
 TEST(Chatter, CountsOfManyBranchesInOneCall) {
-  struct Item {
-    f64 old, now;
-    int32 before, after;
-  };
-  const f64 nan = std::numeric_limits<f64>::quiet_NaN();
-  // Level 0.1: a rise after a fall by more than the level goes 1 - c, a fall
-  // after a rise -c - 1; otherwise 1 on a rise (or no change), -1 on a fall
-  // (or no number).
-  const std::vector<Item> items = {
-      {0, 1, -2, 3},   {0, 1, 2, 1},   {0, 0.2, -3, 1} /* a rise of just the level */,
-      {0, 0.1, -3, 1}, {1, 0, 2, -3},  {1, 0, -2, -1}, {1, 0.9, 4, -1},
-      {2, 2, -4, 1},   {0, nan, 3, -1}, {-1, 1, -4, 5}, {1, -1, 4, -5},
-      {0, 1, 0, 1},    {1, 0, 0, -1},  {0, 1, -1, 2},
-  };
-
+  // The detector's count rule (chatter_cases.hpp).
+  const std::vector<ChatterCase>& items = chatter_cases();
   for (const int32 chatter : {0, 6}) {
     const int32 n = static_cast<int32>(items.size());
     net_allocate(1, 1, n + 1);
@@ -341,7 +329,7 @@ TEST(Chatter, CountsOfManyBranchesInOneCall) {
     g_taps.ChatterPending(1) = kFalse;
     g_run.LinkActive = true;
     for (int32 b = 1; b <= n; ++b) {
-      const Item& it = items[static_cast<std::size_t>(b - 1)];
+      const ChatterCase& it = items[static_cast<std::size_t>(b - 1)];
       g_branch.CBR(b, 1) = it.old;
       g_solvec.SolBranchCur(b) = it.now;
       g_chatter.BranchChatterCount(b, 1) = it.before;
