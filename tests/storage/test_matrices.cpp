@@ -210,7 +210,9 @@ TEST_F(Matrices, TriangularPairOfASparseOrderWaitsForItsFirstView) {
       SSV_TRIANG(1, t);  // the same matrix at the next view
       EXPECT_EQ(t(3, 2), 1.5);
       // The records' other subsystem still waits for its own view.
-      if (row.records) EXPECT_FALSE(pair_of(2).allocated());
+      if (row.records) {
+        EXPECT_FALSE(pair_of(2).allocated());
+      }
     }
     FREE_SSARRAYS(st);
     EXPECT_EQ(st, 0);
