@@ -165,7 +165,9 @@ void RMS3PH_WIN(int32 N, f64 xa, f64 xb, f64 xc, f64 f, f64 G, f64 X0, f64& y) {
 }
 
 void RMS3PH_VLL(int32 N, int32 ss, int32 na, int32 nb, int32 nc, f64 f, f64 G, f64 X0, f64& y) {
-  const f64 va = node_v(na, ss), vb = node_v(nb, ss), vc = node_v(nc, ss);
+  const ColumnMajor<f64> V = column_major(g_nodes.NodeVoltage);
+  auto v = [&V, ss](int32 n) { return n == 0 ? 0.0 : V(n, ss); };
+  const f64 va = v(na), vb = v(nb), vc = v(nc);
   const f64 ab = va - vb, bc = vb - vc, ca = vc - va;
   const f64 s = (ab * ab + bc * bc + ca * ca) * 0.333333333333333;
   window_step("RMS3PH_VLL", N, f, s, false, G, X0, y);
