@@ -305,22 +305,16 @@ void QTxxxx_DSOUT() {
   const int32 n = I.n;
   const int32 ac = I.subsystem(1), dc = I.subsystem(2);
   const BranchGroup& B = g_branch;
-  // Voltage of the module's node k in subsystem ss (ground: 0 V).
-  auto v = [&I](int32 ss, int32 k) {
-    const int32 p = I.node(k);
-    return p == 0 ? 0.0 : g_nodes.NodeVoltage(p, ss);
-  };
   // 2-3. DC and AC quantities.
-  const f64 vdc1 = v(dc, 15) - v(dc, 5);
-  const f64 vdc2 = v(dc, 6) - v(dc, 7);
+  const f64 vdc1 = NODE_VDIFF(dc, I.node(15), I.node(5));
+  const f64 vdc2 = NODE_VDIFF(dc, I.node(6), I.node(7));
   const f64 idc = B.CBR(I.br(2, 2), dc);
   const f64 amp[3] = {B.CBR(I.br(1), ac), B.CBR(I.br(2), ac), B.CBR(I.br(3), ac)};
   const f64 amp_out[3] = {B.CBR(I.br(7), ac), B.CBR(I.br(8), ac), B.CBR(I.br(9), ac)};
-  auto line_to_line = [&](int32 a, int32 b, int32 c, f64* u) {
-    const f64 va = v(ac, a), vb = v(ac, b), vc = v(ac, c);
-    u[0] = va - vb;
-    u[1] = vb - vc;
-    u[2] = vc - va;
+  auto line_to_line = [&](int32 a, int32 b, int32 c, f64* v) {
+    v[0] = NODE_VDIFF(ac, I.node(a), I.node(b));
+    v[1] = NODE_VDIFF(ac, I.node(b), I.node(c));
+    v[2] = NODE_VDIFF(ac, I.node(c), I.node(a));
   };
   f64 set2[3], set1[3];
   line_to_line(1, 2, 3, set2);

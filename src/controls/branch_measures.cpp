@@ -31,10 +31,9 @@ struct ThreePhases {
 ThreePhases three_phases(int32 ss, int32 a, int32 b, int32 c, int32 flag) {
   const int32 aa = std::abs(a), ab = std::abs(b), ac = std::abs(c);
   const bool from = (a >= 0 && flag == 0) || (a < 0 && flag != 0);
-  const ColumnMajor<int32> ends = column_major(from ? g_branch.IEF : g_branch.IET);
-  const ColumnMajor<f64> V = column_major(g_nodes.NodeVoltage), I = column_major(g_branch.CBR);
-  auto v = [&V, ss](int32 n) { return n == 0 ? 0.0 : V(n, ss); };
-  return {v(ends(aa, ss)), v(ends(ab, ss)), v(ends(ac, ss)), I(aa, ss), I(ab, ss), I(ac, ss)};
+  const RtArray<int32>& ends = from ? g_branch.IEF : g_branch.IET;
+  return {node_v(ends(aa, ss), ss),  node_v(ends(ab, ss), ss),  node_v(ends(ac, ss), ss),
+          g_branch.CBR(aa, ss), g_branch.CBR(ab, ss), g_branch.CBR(ac, ss)};
 }
 
 void check_branches(std::string_view name, int32 ss, int32 a, int32 b, int32 c) {
