@@ -28,7 +28,7 @@ struct ThreePhases {
   f64 va, vb, vc, ia, ib, ic;
 };
 
-ThreePhases three_phases(int32 ss, int32 a, int32 b, int32 c, int32 flag) {
+inline ThreePhases three_phases(int32 ss, int32 a, int32 b, int32 c, int32 flag) {
   const int32 aa = std::abs(a), ab = std::abs(b), ac = std::abs(c);
   const bool from = (a >= 0 && flag == 0) || (a < 0 && flag != 0);
   const RtArray<int32>& ends = from ? g_branch.IEF : g_branch.IET;
@@ -42,11 +42,15 @@ void check_branches(std::string_view name, int32 ss, int32 a, int32 b, int32 c) 
   CHKZEROBR(name, std::abs(c), ss);
 }
 
-// The power of the phases (negated for a < 0), smoothed; its 3 STOR.
-f64 smoothed_power(bool reactive, const ThreePhases& x, int32 a, f64 T) {
-  f64 p = reactive ? ((x.vb - x.vc) * x.ia + (x.vc - x.va) * x.ib + (x.va - x.vb) * x.ic) * 0.577350269189626
-                   : x.va * x.ia + x.vb * x.ib + x.vc * x.ic;
-  if (a < 0) p = -p;
+// The active or reactive power of the phases (negated for a < 0).
+f64 phase_power(bool reactive, const ThreePhases& x, int32 a) {
+  const f64 p = reactive ? ((x.vb - x.vc) * x.ia + (x.vc - x.va) * x.ib + (x.va - x.vb) * x.ic) * 0.577350269189626
+                         : x.va * x.ia + x.vb * x.ib + x.vc * x.ic;
+  return a < 0 ? -p : p;
+}
+
+// The power p smoothed, with p kept in the block's third STOR slot.
+f64 smoothed_power(bool reactive, f64 p, f64 T) {
   const f64 out = REAL_POLE(1.0, T, p);
   const int32 s = take_slots(Pool::STOR, 1, reactive ? "Q3PH3" : "P3PH3");
   g_nodes.STOR(s + 1) = p;
@@ -55,7 +59,7 @@ f64 smoothed_power(bool reactive, const ThreePhases& x, int32 a, f64 T) {
 
 f64 power3(bool reactive, std::string_view name, int32 ss, int32 a, int32 b, int32 c, f64 T, int32 flag) {
   if (g_run.ReadDataPass) check_branches(name, ss, a, b, c);
-  return smoothed_power(reactive, three_phases(ss, a, b, c, flag), a, T);
+  return smoothed_power(reactive, phase_power(reactive, three_phases(ss, a, b, c, flag), a), T);
 }
 
 // The three currents of P3PH2 and Q3PH2.
@@ -86,8 +90,9 @@ void PQ3PH3(int32 ss, int32 a, int32 b, int32 c, f64 T, int32 endflag, f64& P, f
     return;
   }
   const ThreePhases x = three_phases(ss, a, b, c, endflag);
-  P = smoothed_power(false, x, a, T);
-  Q = smoothed_power(true, x, a, T);
+  const f64 p = phase_power(false, x, a), q = phase_power(true, x, a);
+  P = smoothed_power(false, p, T);
+  Q = smoothed_power(true, q, T);
 }
 
 f64 VRECT3PH(int32 ss, int32 na, int32 nb, int32 nc, f64 T) {

@@ -57,19 +57,30 @@ void window_size(int32 N, f64 f, f64& spacing, int32& M) {
   }
 }
 
+// The read-data pass of a window meter with its STORI at I: checks N and
+// f, fixes M in STORI +1 and returns the sample spacing.
+[[gnu::noinline, gnu::cold]] f64 window_setup(const char* routine, int32 N, f64 f, int32 I) {
+  check_window(routine, N, f);
+  f64 spacing = 0.0;
+  int32 m;
+  window_size(N, f, spacing, m);
+  g_stor.STORI(I + 1) = m;
+  return spacing;
+}
+
+// The window of M samples at STORF F + 5 .. and the running mean, full of
+// X0^2 (the read-data pass).
+[[gnu::noinline, gnu::cold]] void window_fill(int32 F, int32 M, f64 X0) {
+  for (int32 k = 4; k <= 4 + M; ++k) g_stor.STORF(F + k) = X0 * X0;
+}
+
 // One step of a window meter on the present quantity q; `square` squares
 // the interpolated value (the one-signal meter interpolates x itself).
 void window_step(const char* routine, int32 N, f64 f, f64 q, bool square, f64 G, f64 X0, f64& y) {
   const int32 I = take_slots(Pool::STORI, 2, routine);
   auto& SI = g_stor.STORI;
   auto& SF = g_stor.STORF;
-  f64 spacing = 0.0;
-  if (g_run.ReadDataPass) {
-    check_window(routine, N, f);
-    int32 m;
-    window_size(N, f, spacing, m);
-    SI(I + 1) = m;
-  }
+  const f64 spacing = g_run.ReadDataPass ? window_setup(routine, N, f, I) : 0.0;
   // M is fixed in the first step and carried by the snapshot.
   const int32 M = SI(I + 1);
   const int32 F = take_slots(Pool::STORF, std::int64_t{M} + 5, routine);
@@ -88,8 +99,7 @@ void window_step(const char* routine, int32 N, f64 f, f64 q, bool square, f64 G,
     sampled = true;
   }
   SF(F + 2) = q;
-  if (g_run.ReadDataPass && M >= 0)
-    for (int32 k = 4; k <= 4 + M; ++k) SF(F + k) = X0 * X0;
+  if (g_run.ReadDataPass && M >= 0) window_fill(F, M, X0);
   f64 mean = SF(F + 4);
   if (sampled) {
     const f64 z = SF(F + 3);
