@@ -76,7 +76,8 @@ void window_size(int32 N, f64 f, f64& spacing, int32& M) {
 
 // One step of a window meter on the present quantity q; `square` squares
 // the interpolated value (the one-signal meter interpolates x itself).
-void window_step(const char* routine, int32 N, f64 f, f64 q, bool square, f64 G, f64 X0, f64& y) {
+[[gnu::always_inline]] inline void window_step(const char* routine, int32 N, f64 f, f64 q, bool square, f64 G, f64 X0,
+                                                f64& y) {
   const int32 I = take_slots(Pool::STORI, 2, routine);
   auto& SI = g_stor.STORI;
   auto& SF = g_stor.STORF;
