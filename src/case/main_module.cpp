@@ -372,6 +372,9 @@ constexpr Meter kM6{469044665, {20, 21, 22}, {16, 17, 18}, true, true, 1.0, 0.02
 constexpr Meter kM7{306794587, {96, 97, 98}, {13, 14, 15}, false, false, 1.0, 0.02};
 constexpr Meter kM8{71743599, {13, 14, 15}, {92, 93, 94}, false, false, 1.0, 0.02, true};
 
+// Voltage of node n of subsystem ss (ground, 0: 0 V), as NODE_VDIFF takes it.
+inline f64 node_voltage(int32 ss, int32 n) { return n == 0 ? 0.0 : g_nodes.NodeVoltage(n, ss); }
+
 // Active (or reactive) power of the three windings of a delta winding whose
 // currents i1, i2, i3 (windings a-b, b-c, c-a, each counted from the first
 // node's side towards the network) flow with the line-to-line voltages
@@ -386,28 +389,34 @@ f64 delta_power(bool reactive, f64 vab, f64 vbc, f64 vca, f64 i1, f64 i2, f64 i3
 
 Reading measure(const Instance& I, const Meter& M) {
   const int32 ss = I.subsystem(1);
-  const int32 m = take_slots(Pool::RTCF, 5, kMainName);
-  const RtArray<f64>& K = g_stor.RTCF;
+  const f64* K = &g_stor.RTCF(take_slots(Pool::RTCF, 5, kMainName));  // the meter's constants
   const int32 b1 = I.br(M.br[0]), b2 = I.br(M.br[1]), b3 = I.br(M.br[2]);
   const int32 p1 = I.node(M.node[0]), p2 = I.node(M.node[1]), p3 = I.node(M.node[2]);
-  const f64 i1 = g_branch.CBR(b1, ss), i2 = g_branch.CBR(b2, ss), i3 = g_branch.CBR(b3, ss);
+  const BranchGroup& B = g_branch;
+  const f64 i1 = B.CBR(b1, ss), i2 = B.CBR(b2, ss), i3 = B.CBR(b3, ss);
   Reading r;
-  const f64 vab = NODE_VDIFF(ss, p1, p2), vbc = NODE_VDIFF(ss, p2, p3), vca = NODE_VDIFF(ss, p3, p1);
-  r.P = M.delta ? delta_power(false, vab, vbc, vca, i1, i2, i3, K(m + 2)) * K(m)
-                : P3PH3(ss, b1, b2, b3, K(m + 2), 0) * K(m);
-  if (g_run.DisplayRefresh) DISP_REAL(I.n, M.id, r.P, "Pd");
-  r.Q = M.delta ? delta_power(true, vab, vbc, vca, i1, i2, i3, K(m + 2)) * K(m)
-                : Q3PH3(ss, b1, b2, b3, K(m + 2), 0) * K(m);
-  if (g_run.DisplayRefresh) DISP_REAL(I.n, M.id, r.Q, "Qd");
-  f64 w = 0.0;
-  RMS3PH_VLL(256, ss, p1, p2, p3, K(m + 3), 1.0, 0.0, w);
-  r.V = w * K(m + 1);
-  if (g_run.DisplayRefresh) DISP_REAL(I.n, M.id, r.V, "Vd");
-  if (M.rms_current) RMS3PH_WIN(256, i1, i2, i3, K(m + 3), K(m + 4), 0.0, r.I);
-  if (M.angle) {
-    const f64 va = NODE_VDIFF(ss, p1, 0), vb = NODE_VDIFF(ss, p2, 0), vc = NODE_VDIFF(ss, p3, 0);
-    PLL3PH(1, 1, va, vb, vc, K(m + 2), K(m + 3), r.A);
+  if (M.delta) {
+    const f64 v1 = node_voltage(ss, p1), v2 = node_voltage(ss, p2), v3 = node_voltage(ss, p3);
+    const f64 vab = v1 - v2, vbc = v2 - v3, vca = v3 - v1;
+    r.P = delta_power(false, vab, vbc, vca, i1, i2, i3, K[2]) * K[0];
+    r.Q = delta_power(true, vab, vbc, vca, i1, i2, i3, K[2]) * K[0];
+  } else {
+    f64 P, Q;
+    PQ3PH3(ss, b1, b2, b3, K[2], 0, P, Q);
+    r.P = P * K[0];
+    r.Q = Q * K[0];
   }
+  const bool shown = g_run.DisplayRefresh;
+  if (shown) {
+    DISP_REAL(I.n, M.id, r.P, "Pd");
+    DISP_REAL(I.n, M.id, r.Q, "Qd");
+  }
+  f64 w = 0.0;
+  RMS3PH_VLL(256, ss, p1, p2, p3, K[3], 1.0, 0.0, w);
+  r.V = w * K[1];
+  if (shown) DISP_REAL(I.n, M.id, r.V, "Vd");
+  if (M.rms_current) RMS3PH_WIN(256, i1, i2, i3, K[3], K[4], 0.0, r.I);
+  if (M.angle) PLL3PH(1, 1, node_voltage(ss, p1), node_voltage(ss, p2), node_voltage(ss, p3), K[2], K[3], r.A);
   if (g_run.FirstStep) {
     DISP_INT(I.n, M.id, 1, "hide1");
     DISP_INT(I.n, M.id, 1, "hide2");
@@ -447,17 +456,17 @@ void Main_DSOUT() {
   branch_power(I, 46);
   const Reading M4 = measure(I, kM4);
   branch_power(I, 23);
-  const f64 va43 = NODE_VDIFF(ss, I.node(43), 0), va44 = NODE_VDIFF(ss, I.node(44), 0),
-            va45 = NODE_VDIFF(ss, I.node(45), 0);
+  auto v = [&I, ss](int32 k) { return node_voltage(ss, I.node(k)); };
+  const f64 va43 = v(43), va44 = v(44), va45 = v(45);
   const Reading M5 = measure(I, kM5), M6 = measure(I, kM6);
   GridSource_DSOUT();
   const Reading M7 = measure(I, kM7), M8 = measure(I, kM8);
   branch_power(I, 16);
   DPS_Dummy_DSOUT();
-  const f64 u1 = NODE_VDIFF(ss, I.node(33), I.node(34));
+  const f64 u1 = v(33) - v(34);
   FaultBlock_DSOUT();
-  const f64 u2 = NODE_VDIFF(ss, I.node(34), I.node(35));
-  const f64 u3 = NODE_VDIFF(ss, I.node(35), I.node(33));
+  const f64 u2 = v(34) - v(35);
+  const f64 u3 = v(35) - v(33);
   SymmetricalComponentsCalc_1_1_DSOUT();
   SymmetricalComponentsCalc_DSOUT();
   SymmetricalComponentsCalc_DSOUT();

@@ -40,13 +40,14 @@ void PQ3PH_BR(int32 ss, int32 b1, int32 b2, int32 b3, int32 b4, int32 b5, int32 
   } else {
     endflag = g_stor.STORI(flag_slot);
   }
-  P = P3PH3(ss, b1, b2, b3, T, endflag);
-  Q = Q3PH3(ss, b1, b2, b3, T, endflag);
+  PQ3PH3(ss, b1, b2, b3, T, endflag, P, Q);
   if (b4 == 0 || b5 == 0 || b6 == 0) {
     take_slots(Pool::STOR, 6, "PQ3PH_BR");  // the second set's slots, unused
   } else {
-    P += P3PH3(ss, b4, b5, b6, T, endflag);
-    Q += Q3PH3(ss, b4, b5, b6, T, endflag);
+    f64 P2, Q2;
+    PQ3PH3(ss, b4, b5, b6, T, endflag, P2, Q2);
+    P += P2;
+    Q += Q2;
   }
 }
 

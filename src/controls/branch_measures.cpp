@@ -22,24 +22,44 @@ namespace {
 
 inline f64 node_v(int32 n, int32 ss) { return n == 0 ? 0.0 : g_nodes.NodeVoltage(n, ss); }
 
-f64 power3(bool reactive, std::string_view name, int32 ss, int32 a, int32 b, int32 c, f64 T, int32 flag) {
+// The voltages at the measuring end and the currents of branches |a|, |b|,
+// |c| of a three-phase power block.
+struct ThreePhases {
+  f64 va, vb, vc, ia, ib, ic;
+};
+
+inline ThreePhases three_phases(int32 ss, int32 a, int32 b, int32 c, int32 flag) {
   const int32 aa = std::abs(a), ab = std::abs(b), ac = std::abs(c);
-  if (g_run.ReadDataPass) {
-    CHKZEROBR(name, aa, ss);
-    CHKZEROBR(name, ab, ss);
-    CHKZEROBR(name, ac, ss);
-  }
   const bool from = (a >= 0 && flag == 0) || (a < 0 && flag != 0);
   const RtArray<int32>& ends = from ? g_branch.IEF : g_branch.IET;
-  const f64 va = node_v(ends(aa, ss), ss), vb = node_v(ends(ab, ss), ss), vc = node_v(ends(ac, ss), ss);
-  const f64 ia = g_branch.CBR(aa, ss), ib = g_branch.CBR(ab, ss), ic = g_branch.CBR(ac, ss);
-  f64 p = reactive ? ((vb - vc) * ia + (vc - va) * ib + (va - vb) * ic) * 0.577350269189626
-                   : va * ia + vb * ib + vc * ic;
-  if (a < 0) p = -p;
+  return {node_v(ends(aa, ss), ss),  node_v(ends(ab, ss), ss),  node_v(ends(ac, ss), ss),
+          g_branch.CBR(aa, ss), g_branch.CBR(ab, ss), g_branch.CBR(ac, ss)};
+}
+
+void check_branches(std::string_view name, int32 ss, int32 a, int32 b, int32 c) {
+  CHKZEROBR(name, std::abs(a), ss);
+  CHKZEROBR(name, std::abs(b), ss);
+  CHKZEROBR(name, std::abs(c), ss);
+}
+
+// The active or reactive power of the phases (negated for a < 0).
+f64 phase_power(bool reactive, const ThreePhases& x, int32 a) {
+  const f64 p = reactive ? ((x.vb - x.vc) * x.ia + (x.vc - x.va) * x.ib + (x.va - x.vb) * x.ic) * 0.577350269189626
+                         : x.va * x.ia + x.vb * x.ib + x.vc * x.ic;
+  return a < 0 ? -p : p;
+}
+
+// The power p smoothed, with p kept in the block's third STOR slot.
+f64 smoothed_power(bool reactive, f64 p, f64 T) {
   const f64 out = REAL_POLE(1.0, T, p);
   const int32 s = take_slots(Pool::STOR, 1, reactive ? "Q3PH3" : "P3PH3");
   g_nodes.STOR(s + 1) = p;
   return out;
+}
+
+f64 power3(bool reactive, std::string_view name, int32 ss, int32 a, int32 b, int32 c, f64 T, int32 flag) {
+  if (g_run.ReadDataPass) check_branches(name, ss, a, b, c);
+  return smoothed_power(reactive, phase_power(reactive, three_phases(ss, a, b, c, flag), a), T);
 }
 
 // The three currents of P3PH2 and Q3PH2.
@@ -61,6 +81,18 @@ f64 P3PH3(int32 ss, int32 a, int32 b, int32 c, f64 T, int32 endflag) {
 }
 f64 Q3PH3(int32 ss, int32 a, int32 b, int32 c, f64 T, int32 endflag) {
   return power3(true, "Q3PH3       ", ss, a, b, c, T, endflag);
+}
+
+void PQ3PH3(int32 ss, int32 a, int32 b, int32 c, f64 T, int32 endflag, f64& P, f64& Q) {
+  if (g_run.ReadDataPass) {
+    P = P3PH3(ss, a, b, c, T, endflag);
+    Q = Q3PH3(ss, a, b, c, T, endflag);
+    return;
+  }
+  const ThreePhases x = three_phases(ss, a, b, c, endflag);
+  const f64 p = phase_power(false, x, a), q = phase_power(true, x, a);
+  P = smoothed_power(false, p, T);
+  Q = smoothed_power(true, q, T);
 }
 
 f64 VRECT3PH(int32 ss, int32 na, int32 nb, int32 nc, f64 T) {

@@ -24,6 +24,9 @@ f64 BR_CBR(int32 ss, int32 br);
 // power of the step.
 f64 P3PH3(int32 ss, int32 b1, int32 b2, int32 b3, f64 T, int32 endflag);
 f64 Q3PH3(int32 ss, int32 b1, int32 b2, int32 b3, f64 T, int32 endflag);
+// P3PH3 and then Q3PH3 on the same branches and end (their 6 STOR in that
+// order), reading the branches once.
+void PQ3PH3(int32 ss, int32 b1, int32 b2, int32 b3, f64 T, int32 endflag, f64& P, f64& Q);
 
 // 0.7407 (max - min) of three node voltages, smoothed (2 STOR).
 f64 VRECT3PH(int32 ss, int32 na, int32 nb, int32 nc, f64 T);

@@ -57,19 +57,31 @@ void window_size(int32 N, f64 f, f64& spacing, int32& M) {
   }
 }
 
+// The read-data pass of a window meter with its STORI at I: checks N and
+// f, fixes M in STORI +1 and returns the sample spacing.
+[[gnu::noinline, gnu::cold]] f64 window_setup(const char* routine, int32 N, f64 f, int32 I) {
+  check_window(routine, N, f);
+  f64 spacing = 0.0;
+  int32 m;
+  window_size(N, f, spacing, m);
+  g_stor.STORI(I + 1) = m;
+  return spacing;
+}
+
+// The window of M samples at STORF F + 5 .. and the running mean, full of
+// X0^2 (the read-data pass).
+[[gnu::noinline, gnu::cold]] void window_fill(int32 F, int32 M, f64 X0) {
+  for (int32 k = 4; k <= 4 + M; ++k) g_stor.STORF(F + k) = X0 * X0;
+}
+
 // One step of a window meter on the present quantity q; `square` squares
 // the interpolated value (the one-signal meter interpolates x itself).
-void window_step(const char* routine, int32 N, f64 f, f64 q, bool square, f64 G, f64 X0, f64& y) {
+[[gnu::always_inline]] inline void window_step(const char* routine, int32 N, f64 f, f64 q, bool square, f64 G, f64 X0,
+                                                f64& y) {
   const int32 I = take_slots(Pool::STORI, 2, routine);
   auto& SI = g_stor.STORI;
   auto& SF = g_stor.STORF;
-  f64 spacing = 0.0;
-  if (g_run.ReadDataPass) {
-    check_window(routine, N, f);
-    int32 m;
-    window_size(N, f, spacing, m);
-    SI(I + 1) = m;
-  }
+  const f64 spacing = g_run.ReadDataPass ? window_setup(routine, N, f, I) : 0.0;
   // M is fixed in the first step and carried by the snapshot.
   const int32 M = SI(I + 1);
   const int32 F = take_slots(Pool::STORF, std::int64_t{M} + 5, routine);
@@ -88,8 +100,7 @@ void window_step(const char* routine, int32 N, f64 f, f64 q, bool square, f64 G,
     sampled = true;
   }
   SF(F + 2) = q;
-  if (g_run.ReadDataPass && M >= 0)
-    for (int32 k = 4; k <= 4 + M; ++k) SF(F + k) = X0 * X0;
+  if (g_run.ReadDataPass && M >= 0) window_fill(F, M, X0);
   f64 mean = SF(F + 4);
   if (sampled) {
     const f64 z = SF(F + 3);
@@ -165,7 +176,9 @@ void RMS3PH_WIN(int32 N, f64 xa, f64 xb, f64 xc, f64 f, f64 G, f64 X0, f64& y) {
 }
 
 void RMS3PH_VLL(int32 N, int32 ss, int32 na, int32 nb, int32 nc, f64 f, f64 G, f64 X0, f64& y) {
-  const f64 va = node_v(na, ss), vb = node_v(nb, ss), vc = node_v(nc, ss);
+  const ColumnMajor<f64> V = column_major(g_nodes.NodeVoltage);
+  auto v = [&V, ss](int32 n) { return n == 0 ? 0.0 : V(n, ss); };
+  const f64 va = v(na), vb = v(nb), vc = v(nc);
   const f64 ab = va - vb, bc = vb - vc, ca = vc - va;
   const f64 s = (ab * ab + bc * bc + ca * ca) * 0.333333333333333;
   window_step("RMS3PH_VLL", N, f, s, false, G, X0, y);
