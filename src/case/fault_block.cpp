@@ -277,10 +277,13 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   const f64 L = guarded_div(Xlim, 6.283185307179586 * p.FREQ);
   const f64 Rlim = level_cmp(0.01, Rf, 0.01, Rf);
 
-  // 17. Breakers and branches in the diagram's order.
+  // 17. Breakers and branches in the diagram's order. The breakers' display
+  // memories are the next nine STORI slots (nothing else between them takes
+  // STORI), breaker c's at [c - 1].
+  int32* const shown = &g_stor.STORI(take_slots(Pool::STORI, 9, kFB));
   auto breaker = [&](int32 c) {
     const BreakerCall& b = kBreakers[c - 1];
-    int32& memory = g_stor.STORI(take_slots(Pool::STORI, 1, kFB));
+    int32& memory = shown[c - 1];
     const int32 br = I.br(b.branch);
     BREAKER(ss, br, 0.005, 1.0E6, 0, 1 - pattern[b.element - 1]);
     const int32 v = is_true(g_branch.OPENBR(br, ss)) ? 2 : 0;
