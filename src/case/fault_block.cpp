@@ -70,17 +70,17 @@ constexpr int32 kPattern[5][9] = {
     {1, 1, 1, 0, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 0, 0, 0},
 };
 
-// Argument values of event k (1 to 15).
-FaultRecord event(const FaultBlockParams& p, int32 k) {
-  switch (k) {
-#define KORVA_FB_EVENT(k) \
-  case k: return {p.TS##k, p.TD##k, static_cast<f64>(p.FT##k), p.Z##k, p.XR##k, p.C##k};
-    KORVA_FB_EVENT(1) KORVA_FB_EVENT(2) KORVA_FB_EVENT(3) KORVA_FB_EVENT(4) KORVA_FB_EVENT(5)
-    KORVA_FB_EVENT(6) KORVA_FB_EVENT(7) KORVA_FB_EVENT(8) KORVA_FB_EVENT(9) KORVA_FB_EVENT(10)
-    KORVA_FB_EVENT(11) KORVA_FB_EVENT(12) KORVA_FB_EVENT(13) KORVA_FB_EVENT(14) KORVA_FB_EVENT(15)
+// Argument values of events 1 to 15 (element 0 unused).
+struct Events {
+  FaultRecord ev[16];
+};
+Events events(const FaultBlockParams& p) {
+#define KORVA_FB_EVENT(k) FaultRecord{p.TS##k, p.TD##k, static_cast<f64>(p.FT##k), p.Z##k, p.XR##k, p.C##k}
+  return Events{{kNoFault, KORVA_FB_EVENT(1), KORVA_FB_EVENT(2), KORVA_FB_EVENT(3), KORVA_FB_EVENT(4),
+                 KORVA_FB_EVENT(5), KORVA_FB_EVENT(6), KORVA_FB_EVENT(7), KORVA_FB_EVENT(8), KORVA_FB_EVENT(9),
+                 KORVA_FB_EVENT(10), KORVA_FB_EVENT(11), KORVA_FB_EVENT(12), KORVA_FB_EVENT(13), KORVA_FB_EVENT(14),
+                 KORVA_FB_EVENT(15)}};
 #undef KORVA_FB_EVENT
-    default: return kNoFault;
-  }
 }
 
 // A level comparator (interpolation off): high while a > b, else low.
@@ -88,6 +88,15 @@ f64 level_cmp(f64 a, f64 b, f64 high, f64 low) {
   f64 c[2];
   COMPARATOR(0, 0, a, b, high, 0.0, low, c);
   return c[0];
+}
+
+// The test "a > b" of a level comparator (interpolation off) whose STORF
+// slot is `monitor`: the slot keeps a - b, as COMPARATOR keeps it, and the
+// output is the level itself. The 57 comparators of the event and type
+// tests take their slots in one block.
+inline bool level_test(f64& monitor, f64 a, f64 b) {
+  monitor = a - b;
+  return a > b;
 }
 
 // The module's constant signals, written by both entries.
@@ -130,7 +139,7 @@ enum : int32 {
   I_TYPE_LEVEL = 144, // .. 155: the 12 type comparator levels
 };
 
-void store_arguments(const Instance& I, const FaultBlockParams& p) {
+void store_arguments(f64* sf, int32* si, const FaultBlockParams& p) {
   const f64 reals[76] = {
       p.TS15, p.TD15, p.Z15, p.TS14, p.TD14, p.Z14, p.TS13, p.TD13, p.Z13, p.TS12, p.TD12, p.Z12, p.TS11,
       p.TD11, p.Z11, p.TS10, p.TD10, p.Z10, p.TS9,  p.TD9,  p.Z9,  p.TS8,  p.TD8,  p.Z8,  p.TS7,  p.TD7,
@@ -140,8 +149,8 @@ void store_arguments(const Instance& I, const FaultBlockParams& p) {
       p.C5,   p.C6,  p.C7,   p.C8,   p.C9,  p.C10,  p.C11,  p.C12,  p.C13, p.C14,  p.C15};
   const int32 ints[17] = {p.FT15, p.FT14, p.FT13, p.FT12, p.FT11, p.FT10, p.FT9,    p.FT8,   p.FT7,
                           p.FT6,  p.FT5,  p.FT4,  p.FT3,  p.FT2,  p.ENABLE, p.COUNT, p.FT1};
-  for (int32 k = 0; k < 76; ++k) I.stof(k + 1) = reals[k];
-  for (int32 k = 0; k < 17; ++k) I.stoi(k + 1) = ints[k];
+  for (int32 k = 0; k < 76; ++k) sf[k] = reals[k];
+  for (int32 k = 0; k < 17; ++k) si[k] = ints[k];
 }
 
 }  // namespace
@@ -151,25 +160,29 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   const int32 n = I.n;
   const int32 ss = I.subsystem();
   const f64 TIME = g_run.TIME;
+  // The instance's first real and integer slots: slot k at [k - 1].
+  f64* const sf = &I.stof(1);
+  int32* const si = &I.stoi(1);
 
   // 3. Event tests: N_k (COUNT >= k), S_k (TIME > TS_k), E_k (TIME <= TS_k +
-  // TD_k), in the call order of the diagram.
-  FaultRecord ev[16];
-  for (int32 k = 1; k <= 15; ++k) ev[k] = event(p, k);
+  // TD_k), in the call order of the diagram. Each level (0 or 1) is the
+  // comparator's output and its rounded level alike.
+  const Events E = events(p);
+  const FaultRecord* ev = E.ev;
+  f64* const monitor = &g_stor.STORF(take_slots(Pool::STORF, 57, kFB));
   int32 Nk[16], Sk[16], Ek[16];
   int32 call = 0;
   auto test = [&](int32 which, int32 k) {
-    f64 v;
+    int32 l;
     if (which == 0)
-      v = level_cmp(static_cast<f64>(p.COUNT), k - 0.5, 1.0, 0.0);
+      l = level_test(monitor[call], static_cast<f64>(p.COUNT), k - 0.5) ? 1 : 0;
     else if (which == 1)
-      v = level_cmp(TIME, ev[k].start, 1.0, 0.0);
+      l = level_test(monitor[call], TIME, ev[k].start) ? 1 : 0;
     else
-      v = level_cmp(TIME, ev[k].start + ev[k].duration, 0.0, 1.0);
-    const int32 l = round_int(v);
+      l = level_test(monitor[call], TIME, ev[k].start + ev[k].duration) ? 0 : 1;
     (which == 0 ? Nk : which == 1 ? Sk : Ek)[k] = l;
-    I.stof(F_EVENT_CMP + call) = v;
-    I.stoi(I_EVENT_LEVEL + call) = l;
+    sf[F_EVENT_CMP - 1 + call] = static_cast<f64>(l);
+    si[I_EVENT_LEVEL - 1 + call] = l;
     ++call;
   };
   for (int32 j = 1; j <= 7; ++j) {
@@ -186,36 +199,36 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   int32 active[16];
   for (int32 k = 1; k <= 15; ++k) {
     active[k] = (Nk[k] != 0 && Sk[k] != 0 && Ek[k] != 0) ? 1 : 0;
-    I.stoi(I_ACTIVE + k - 1) = active[k];
+    si[I_ACTIVE + k - 2] = active[k];
   }
 
   // 4. Record selection: the lowest-numbered active event, if enabled.
   const int32 rs = take_slots(Pool::RTCI, 16, kFB);
   const RtArray<int32>& C = g_stor.RTCI;
-  FaultRecord R = kNoFault;
+  const int32* const cr = &C(rs);
+  const FaultRecord* R = &kNoFault;
   auto keep = [&](int32 k, const FaultRecord& x) {
-    f64* o = &I.stof(F_SELECTED + 6 * (k - 1));
+    f64* o = sf + (F_SELECTED - 1 + 6 * (k - 1));
     o[0] = x.start, o[1] = x.duration, o[2] = x.type, o[3] = x.Z, o[4] = x.XR, o[5] = x.C;
   };
-  keep(16, R);
+  keep(16, *R);
   for (int32 k = 15; k >= 1; --k) {
-    if (active[k] == C(rs + (15 - k))) R = ev[k];
-    keep(k, R);
+    if (active[k] == cr[15 - k]) R = &ev[k];
+    keep(k, *R);
   }
-  const FaultRecord F = p.ENABLE == C(rs + 15) ? R : kNoFault;
+  const FaultRecord F = p.ENABLE == cr[15] ? *R : kNoFault;
 
   // 5. Type windows: each pair of comparators gives one flag.
   const f64 t = F.type;
   static constexpr f64 kWindow[6][2] = {{4.5, 3.5}, {4.5, 3.5}, {3.5, 2.5}, {2.5, 1.5}, {1.5, 0.5}, {0.5, -0.5}};
   int32 flag[6];
   for (int32 w = 0; w < 6; ++w) {
-    const f64 lo_ok = level_cmp(t, kWindow[w][0], 0.0, 1.0);  // t <= upper
-    const f64 hi_ok = level_cmp(t, kWindow[w][1], 1.0, 0.0);  // t > lower
-    I.stof(F_TYPE_CMP + 2 * w) = lo_ok;
-    I.stof(F_TYPE_CMP + 2 * w + 1) = hi_ok;
-    const int32 a = round_int(lo_ok), b = round_int(hi_ok);
-    I.stoi(I_TYPE_LEVEL + 2 * w) = a;
-    I.stoi(I_TYPE_LEVEL + 2 * w + 1) = b;
+    const int32 a = level_test(monitor[45 + 2 * w], t, kWindow[w][0]) ? 0 : 1;  // t <= upper
+    const int32 b = level_test(monitor[46 + 2 * w], t, kWindow[w][1]) ? 1 : 0;  // t > lower
+    sf[F_TYPE_CMP - 1 + 2 * w] = static_cast<f64>(a);
+    sf[F_TYPE_CMP + 2 * w] = static_cast<f64>(b);
+    si[I_TYPE_LEVEL - 1 + 2 * w] = a;
+    si[I_TYPE_LEVEL + 2 * w] = b;
     flag[w] = (a != 0 && b != 0) ? 1 : 0;
   }
   const int32 type4a = flag[0], type4b = flag[1];
@@ -264,10 +277,13 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   const f64 L = guarded_div(Xlim, 6.283185307179586 * p.FREQ);
   const f64 Rlim = level_cmp(0.01, Rf, 0.01, Rf);
 
-  // 17. Breakers and branches in the diagram's order.
+  // 17. Breakers and branches in the diagram's order. The breakers' display
+  // memories are the next nine STORI slots (nothing else between them takes
+  // STORI), breaker c's at [c - 1].
+  int32* const shown = &g_stor.STORI(take_slots(Pool::STORI, 9, kFB));
   auto breaker = [&](int32 c) {
     const BreakerCall& b = kBreakers[c - 1];
-    int32& memory = g_stor.STORI(take_slots(Pool::STORI, 1, kFB));
+    int32& memory = shown[c - 1];
     const int32 br = I.br(b.branch);
     BREAKER(ss, br, 0.005, 1.0E6, 0, 1 - pattern[b.element - 1]);
     const int32 v = is_true(g_branch.OPENBR(br, ss)) ? 2 : 0;
@@ -291,30 +307,30 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   rl(1);
 
   // 18. The instance's slots.
-  store_arguments(I, p);
+  store_arguments(sf, si, p);
   store_constants(I);
   const f64 rec[6] = {F.start, F.duration, F.type, F.Z, F.XR, F.C};
-  for (int32 k = 0; k < 6; ++k) I.stof(F_RECORD + k) = rec[k];
-  I.stof(F_D1) = D1;
-  I.stof(F_Q) = q;
-  I.stof(F_Z) = z;
-  I.stof(F_R) = Rf;
-  I.stof(F_D2) = D2;
-  I.stof(F_X) = X;
-  I.stof(F_XCAP) = Xcap;
-  I.stof(F_XLIM) = Xlim;
-  I.stof(F_D3) = D3;
-  I.stof(F_W1) = W1;
-  I.stof(F_W2) = W2;
-  I.stof(F_CVAL) = Cval;
-  I.stof(F_L) = L;
-  I.stof(F_RLIM) = Rlim;
-  I.stof(F_HOLD) = hold;
-  I.stoi(I_TYPE4A) = type4a;
-  I.stoi(I_TYPE4B) = type4b;
-  for (int32 ty = 3; ty >= 0; --ty) I.stoi(I_TYPE3 + (3 - ty)) = flag[5 - ty];
-  I.stoi(I_HOLD) = hold;
-  for (int32 k = 0; k < 9; ++k) I.stoi(I_PATTERN + k) = pattern[k];
+  for (int32 k = 0; k < 6; ++k) sf[F_RECORD + k - 1] = rec[k];
+  sf[F_D1 - 1] = D1;
+  sf[F_Q - 1] = q;
+  sf[F_Z - 1] = z;
+  sf[F_R - 1] = Rf;
+  sf[F_D2 - 1] = D2;
+  sf[F_X - 1] = X;
+  sf[F_XCAP - 1] = Xcap;
+  sf[F_XLIM - 1] = Xlim;
+  sf[F_D3 - 1] = D3;
+  sf[F_W1 - 1] = W1;
+  sf[F_W2 - 1] = W2;
+  sf[F_CVAL - 1] = Cval;
+  sf[F_L - 1] = L;
+  sf[F_RLIM - 1] = Rlim;
+  sf[F_HOLD - 1] = hold;
+  si[I_TYPE4A - 1] = type4a;
+  si[I_TYPE4B - 1] = type4b;
+  for (int32 ty = 3; ty >= 0; --ty) si[I_TYPE3 + (3 - ty) - 1] = flag[5 - ty];
+  si[I_HOLD - 1] = hold;
+  for (int32 k = 0; k < 9; ++k) si[I_PATTERN + k - 1] = pattern[k];
   finish_entry();
 }
 

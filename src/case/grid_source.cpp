@@ -34,7 +34,9 @@
 // Storage: STOF 1-74 the real parameters and STOI 1-13 the integer ones in
 // argument order; the internal signals after them; STOF 136 the phase angle,
 // 152-154 P, Q, V of the output entry.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "case/contract.hpp"
 #include "case/footprints.hpp"
@@ -121,6 +123,25 @@ int32 above(f64 a, f64 b, f64& slot) {
   return round_int(c[0]);
 }
 
+// The impedance angle atan(r) with its sine and cosine. r changes only when
+// the X/R ratio's selector switches, so the values of the last r are kept
+// and an r of the same bits takes them: the values the calls would return.
+struct ImpedanceAngle {
+  f64 phi, sin_phi, cos_phi;
+};
+ImpedanceAngle impedance_angle(f64 r) {
+  static std::uint64_t kept_bits = 0;
+  static bool kept_valid = false;
+  static ImpedanceAngle kept{};
+  const auto bits = std::bit_cast<std::uint64_t>(r);
+  if (kept_valid && bits == kept_bits) return kept;
+  const f64 phi = std::atan(r);
+  kept = ImpedanceAngle{phi, std::sin(phi), std::cos(phi)};
+  kept_bits = bits;
+  kept_valid = true;
+  return kept;
+}
+
 // An oscillator angle in its STORF slot: the value on entry, then advanced
 // by 2 pi f DELT and brought back once into -2 pi .. 2 pi.
 f64 oscillator(f64 f) {
@@ -145,7 +166,7 @@ enum : int32 {
 };
 enum : int32 { I_E_LEVEL = 14, I_E, I_M1, I_M2, I_M3, I_M4, I_W, I_K, I_CONTROL /* .. +5 */, I_PQ_DONE = 28 };
 
-void store_arguments(const Instance& I, const GridSourceParams& p) {
+void store_arguments(f64* sf, int32* si, const GridSourceParams& p) {
   const f64 reals[74] = {p.p2,  p.p3,  p.p4,  p.p5,  p.p6,  p.p7,  p.p8,  p.p9,  p.p10, p.p12, p.p13, p.p14, p.p15,
                          p.p16, p.p17, p.p18, p.p19, p.p20, p.p21, p.p22, p.p23, p.p24, p.p26, p.p27, p.p28, p.p29,
                          p.p30, p.p31, p.p32, p.p33, p.p37, p.p39, p.p40, p.p41, p.p42, p.p43, p.p44, p.p45, p.p46,
@@ -153,8 +174,8 @@ void store_arguments(const Instance& I, const GridSourceParams& p) {
                          p.p64, p.p65, p.p66, p.p68, p.p69, p.p70, p.p71, p.p72, p.p73, p.p74, p.p75, p.p76, p.p77,
                          p.p78, p.p79, p.p80, p.p81, p.p82, p.p83, p.p84, p.p85, p.p86};
   const int32 ints[13] = {p.p1, p.p11, p.p25, p.p34, p.p35, p.p36, p.p38, p.p58, p.p59, p.p60, p.p63, p.p67, p.p87};
-  for (int32 k = 0; k < 74; ++k) I.stof(k + 1) = reals[k];
-  for (int32 k = 0; k < 13; ++k) I.stoi(k + 1) = ints[k];
+  for (int32 k = 0; k < 74; ++k) sf[k] = reals[k];
+  for (int32 k = 0; k < 13; ++k) si[k] = ints[k];
 }
 
 }  // namespace
@@ -165,9 +186,12 @@ void GridSource_DSDYN(const GridSourceParams& p) {
   const int32 ss = I.subsystem();
   const f64 TIME = g_run.TIME;
   const RtArray<int32>& C = g_stor.RTCI;
+  // The instance's first real and integer slots: slot k at [k - 1].
+  f64* const sf = &I.stof(1);
+  int32* const si = &I.stoi(1);
 
   // 1. Enable of the second value set.
-  const int32 e_level = above(TIME, p.p5, I.stof(F_ENABLE));
+  const int32 e_level = above(TIME, p.p5, sf[F_ENABLE - 1]);
   const int32 g1 = take_slots(Pool::RTCI, 10, kGS);
   const int32 e = static_cast<int32>(selector(e_level, C(g1 + 6), p.p1 != 0 ? 1.0 : 0.0, 0.0));
   const f64 u = selector(e, C(g1 + 8), p.p2, p.p7);
@@ -188,19 +212,19 @@ void GridSource_DSDYN(const GridSourceParams& p) {
   const f64 F_file = XYFUNC(0, TIME, 0, 0.0, 0.0, 1.0, g_f, 0);
 
   // 4. Mode flags of the voltage gain and offset.
-  const int32 m1 = above(static_cast<f64>(p.p58), 0.0, I.stof(F_M1));
-  const int32 m2 = above(static_cast<f64>(p.p58), 1.0, I.stof(F_M2));
-  const int32 m3 = above(static_cast<f64>(p.p59), 1.0, I.stof(F_M3));
-  const int32 m4 = above(static_cast<f64>(p.p59), 0.0, I.stof(F_M4));
+  const int32 m1 = above(static_cast<f64>(p.p58), 0.0, sf[F_M1 - 1]);
+  const int32 m2 = above(static_cast<f64>(p.p58), 1.0, sf[F_M2 - 1]);
+  const int32 m3 = above(static_cast<f64>(p.p59), 1.0, sf[F_M3 - 1]);
+  const int32 m4 = above(static_cast<f64>(p.p59), 0.0, sf[F_M4 - 1]);
 
   // 5. Phase modulation of the flicker.
   const f64 w = p.p64 * std::sin(oscillator(p.p62));
 
   // 6. Flicker window and depth flag.
-  const int32 w1 = above(TIME, p.p65, I.stof(F_WIN1));
-  const int32 w2 = above(p.p65 + 10.0, TIME, I.stof(F_WIN2));
+  const int32 w1 = above(TIME, p.p65, sf[F_WIN1 - 1]);
+  const int32 w2 = above(p.p65 + 10.0, TIME, sf[F_WIN2 - 1]);
   const int32 W = (w1 != 0 && w2 != 0) ? 1 : 0;
-  const int32 k = above(static_cast<f64>(p.p63), 0.0, I.stof(F_K));
+  const int32 k = above(static_cast<f64>(p.p63), 0.0, sf[F_K - 1]);
 
   // 7. Phase profile.
   profile_points(p, kPhasePoints, xy);
@@ -211,8 +235,8 @@ void GridSource_DSDYN(const GridSourceParams& p) {
   const int32 g2 = take_slots(Pool::RTCI, 7, kGS);
   const f64 S = selector(e, C(g2), p.p6, p.p10);
   const f64 phase = selector(e, C(g2 + 1), p.p12, 0.0);
-  const f64 phi = std::atan(r);
-  const f64 sin_phi = std::sin(phi), cos_phi = std::cos(phi);
+  const ImpedanceAngle angle = impedance_angle(r);
+  const f64 phi = angle.phi, sin_phi = angle.sin_phi, cos_phi = angle.cos_phi;
   const f64 f = selector(p.p35, C(g2 + 2), f0, 0.0) + selector(p.p25, C(g2 + 3), F_prof, F_file);
   const f64 Vb = p.p4;
   const f64 g_v = selector(m2, C(g2 + 5), Vb * u, selector(m1, C(g2 + 4), Vb, 1.0));
@@ -254,14 +278,14 @@ void GridSource_DSDYN(const GridSourceParams& p) {
       for (int32 b : kResistance) VAR_RLC_BR(0, ss, I.br(b), 0, R, 0.0);
     }
     const SourceWiring& w_s = kSources[s];
-    f64* out = &I.stof(F_SOURCE_OUT + 4 * s);
+    f64* out = &sf[F_SOURCE_OUT + 4 * s - 1];
     ESYS65_STEP(ss, I.br(w_s.branch[0]), I.br(w_s.branch[1]), I.br(w_s.branch[2]), 0, 0, 0, ss,
                 I.node(w_s.node[0]), I.node(w_s.node[1]), I.node(w_s.node[2]), 0, freq[s], mag[s], 0.0, 1.0, 1.0,
                 1.0, ph[s] * kDeg, 1.0, 0.02, 0.05, 1.0, 0.02, 0.05, out[0], out[1], out[2], out[3]);
     const int32 margin = take_slots(Pool::RTCF, 1, kGS);
     const int32 control =
         static_cast<int32>(selector(p.p11, C(g1 + scenario_of[s]), 1.0, 0.0));
-    I.stoi(I_CONTROL + scenario_of[s]) = control;
+    si[I_CONTROL + scenario_of[s] - 1] = control;
     for (int32 b : w_s.breaker)
       BREAKER_ENT(ss, I.br(b), 0.005, 1000000.0, g_stor.RTCF(margin), 0, control);
     const int32 shown = take_slots(Pool::STORI, 3, kGS);
@@ -273,45 +297,45 @@ void GridSource_DSDYN(const GridSourceParams& p) {
     }
   }
   // The sixth scenario value drives no source.
-  I.stoi(I_CONTROL + 5) = static_cast<int32>(selector(p.p11, C(g1 + 5), 1.0, 0.0));
+  si[I_CONTROL + 5 - 1] = static_cast<int32>(selector(p.p11, C(g1 + 5), 1.0, 0.0));
 
   // 16. Arguments and internal signals.
-  store_arguments(I, p);
-  I.stof(F_PH_FILE) = ph_file;
-  I.stof(F_F_PROF) = F_prof;
-  I.stof(F_F_FILE) = F_file;
-  I.stof(F_W_OSC) = w;
-  I.stof(F_PH_PROF) = ph_prof;
-  I.stof(F_PHI) = phi;
-  I.stof(F_SINPHI) = sin_phi;
-  I.stof(F_COSPHI) = cos_phi;
-  I.stof(F_FREQ) = f;
-  I.stof(F_GF) = g_f;
-  I.stof(F_GV) = g_v;
-  I.stof(F_V_PROF) = V_prof;
-  I.stof(F_A) = A;
-  I.stof(F_V0) = V0;
-  I.stof(F_DV) = dV;
-  I.stof(F_Z) = Z;
-  I.stof(F_FZ) = f_z;
-  I.stof(F_R) = R;
-  I.stof(F_L) = L;
-  I.stof(F_OFFSET) = offset;
-  I.stof(F_PH_A) = ph_A;
-  I.stof(F_V_FILE) = V_file;
-  I.stof(F_V_C) = V_C;
-  I.stof(F_U) = u;
-  I.stof(F_XR) = r;
-  I.stof(F_S) = S;
-  I.stof(F_PHASE) = phase;
-  I.stoi(I_E_LEVEL) = e_level;
-  I.stoi(I_E) = e;
-  I.stoi(I_M1) = m1;
-  I.stoi(I_M2) = m2;
-  I.stoi(I_M3) = m3;
-  I.stoi(I_M4) = m4;
-  I.stoi(I_W) = W;
-  I.stoi(I_K) = k;
+  store_arguments(sf, si, p);
+  sf[F_PH_FILE - 1] = ph_file;
+  sf[F_F_PROF - 1] = F_prof;
+  sf[F_F_FILE - 1] = F_file;
+  sf[F_W_OSC - 1] = w;
+  sf[F_PH_PROF - 1] = ph_prof;
+  sf[F_PHI - 1] = phi;
+  sf[F_SINPHI - 1] = sin_phi;
+  sf[F_COSPHI - 1] = cos_phi;
+  sf[F_FREQ - 1] = f;
+  sf[F_GF - 1] = g_f;
+  sf[F_GV - 1] = g_v;
+  sf[F_V_PROF - 1] = V_prof;
+  sf[F_A - 1] = A;
+  sf[F_V0 - 1] = V0;
+  sf[F_DV - 1] = dV;
+  sf[F_Z - 1] = Z;
+  sf[F_FZ - 1] = f_z;
+  sf[F_R - 1] = R;
+  sf[F_L - 1] = L;
+  sf[F_OFFSET - 1] = offset;
+  sf[F_PH_A - 1] = ph_A;
+  sf[F_V_FILE - 1] = V_file;
+  sf[F_V_C - 1] = V_C;
+  sf[F_U - 1] = u;
+  sf[F_XR - 1] = r;
+  sf[F_S - 1] = S;
+  sf[F_PHASE - 1] = phase;
+  si[I_E_LEVEL - 1] = e_level;
+  si[I_E - 1] = e;
+  si[I_M1 - 1] = m1;
+  si[I_M2 - 1] = m2;
+  si[I_M3 - 1] = m3;
+  si[I_M4 - 1] = m4;
+  si[I_W - 1] = W;
+  si[I_K - 1] = k;
   finish_entry();
 }
 

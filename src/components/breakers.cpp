@@ -54,7 +54,11 @@ inline void set_branch_r(int32 b, int32 ss, f64 Ron, f64 Roff) {
       .write();
 }
 
-void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X, int32 immediate, int32 state) {
+// The whole step of a breaker: the read-data pass and the first step of a
+// run, and the switchings. Out of line, so that the per-step path below
+// (breaker_step) keeps no registers of its own.
+[[gnu::noinline]] void breaker_full(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X, int32 immediate,
+                                    int32 state) {
   const int32 b = std::abs(br);
 
   if (g_run.ReadDataPass) SWBR_INIT(ss, br, Ron, Roff, 0.0, 0.0, "BREAKER");
@@ -96,6 +100,29 @@ void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X
     SWBR_OPEN(ss, b, 6, X);
   }
   set_branch_r(b, ss, Ron, Roff);
+}
+
+// A breaker's step. The two states it keeps in most steps (open and
+// commanded open, closed and commanded closed, neither armed) are done
+// here; every other case, and the read-data pass and first step, goes to
+// breaker_full, which does the same writes in the same order from the
+// start (the writes here come only after the tests that route a case).
+inline void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff, f64 X, int32 immediate,
+                         int32 state) {
+  if (g_run.ReadDataPass || g_run.FirstStep) return breaker_full(kind, ss, br, Ron, Roff, X, immediate, state);
+  const int32 b = std::abs(br);
+  const int32 code = g_solve.IORV(b, ss);
+  if (is_true(g_branch.OPENBR(b, ss))) {
+    if (state == 1) return breaker_full(kind, ss, br, Ron, Roff, X, immediate, state);
+    g_solve.SwFraction(b, ss) = 1.5;
+    g_solve.IORV(b, ss) = 6;
+    g_branch.BRANCH_R(b, ss) = Roff;
+    return;
+  }
+  if (state == 0 || code == 13 || code == -13) return breaker_full(kind, ss, br, Ron, Roff, X, immediate, state);
+  g_solve.SwFraction(b, ss) = 1.5;
+  g_solve.IORV(b, ss) = 6;
+  g_branch.BRANCH_R(b, ss) = Ron > 1e-12 ? Ron : 1e-12;
 }
 
 }  // namespace

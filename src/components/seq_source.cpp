@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "controls/slots.hpp"
 #include "input/component_checks.hpp"
 #include "network/network.hpp"
 #include "run/abort_report.hpp"
@@ -288,7 +289,8 @@ StepOut step_core(f64* s, const StepIn& in) {
   const f64 Q = kInvSqrt3 * (ia * (u[1] - u[2]) + ib * (u[2] - u[0]) + ic * (u[0] - u[1]));
   const f64 Qout = lag(s, 48, in.Tpq, Q, first) * in.invSb;
 
-  const int32 prev = static_cast<int32>(std::lround(s[4]));
+  // The mode of the last step, rounded as lround rounds (without the call).
+  const int32 prev = round_int(s[4]);
   if (prev != 1 && prev != mode) {
     if (prev != 2) {
       s[52] = -s[54] * (in.Vref - Vm);

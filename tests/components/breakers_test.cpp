@@ -54,8 +54,15 @@ TEST(Breaker, SetUpAtTimeZeroThenClose) {
   EXPECT_EQ(g_branch.BRANCH_R(kBr, kSS), 1e6);
   EXPECT_EQ(g_nodes.MXINV(kSS), kBr);
   tn::step(1);
+  g_solve.SwFraction(kBr, kSS) = 0.25;
+  g_solve.IORV(kBr, kSS) = 0;
+  g_branch.BRANCH_R(kBr, kSS) = 0.0;
   BREAKER_ENT(kSS, kBr, 0.005, 1e6, 0.01, 0, 2);  // state 2 does not close an open breaker
   EXPECT_TRUE(is_true(g_branch.OPENBR(kBr, kSS)));
+  // A breaker kept open still writes its step's words.
+  EXPECT_EQ(g_solve.SwFraction(kBr, kSS), 1.5);
+  EXPECT_EQ(g_solve.IORV(kBr, kSS), 6);
+  EXPECT_EQ(g_branch.BRANCH_R(kBr, kSS), 1e6);
   BREAKER_ENT(kSS, kBr, 0.005, 1e6, 0.01, 0, 1);
   EXPECT_FALSE(is_true(g_branch.OPENBR(kBr, kSS)));
   EXPECT_DOUBLE_EQ(g_branch.GEQ(kBr, kSS), 200.0);
