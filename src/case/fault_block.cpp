@@ -90,15 +90,6 @@ f64 level_cmp(f64 a, f64 b, f64 high, f64 low) {
   return c[0];
 }
 
-// The test "a > b" of a level comparator (interpolation off) whose STORF
-// slot is `monitor`: the slot keeps a - b, as COMPARATOR keeps it, and the
-// output is the level itself. The 57 comparators of the event and type
-// tests take their slots in one block.
-inline bool level_test(f64& monitor, f64 a, f64 b) {
-  monitor = a - b;
-  return a > b;
-}
-
 // The module's constant signals, written by both entries.
 void store_constants(const Instance& I) {
   if (!g_run.FirstStep) return;  // constant slots: see case/contract.hpp
@@ -166,20 +157,21 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
 
   // 3. Event tests: N_k (COUNT >= k), S_k (TIME > TS_k), E_k (TIME <= TS_k +
   // TD_k), in the call order of the diagram. Each level (0 or 1) is the
-  // comparator's output and its rounded level alike.
+  // comparator's output and its rounded level alike. The 57 comparators of
+  // the event and type tests take their STORF slots in one block.
   const Events E = events(p);
   const FaultRecord* ev = E.ev;
-  f64* const monitor = &g_stor.STORF(take_slots(Pool::STORF, 57, kFB));
+  f64* const monitor = &g_stor.STORF(take_slots(Pool::STORF, 57, "COMPARATOR"));
   int32 Nk[16], Sk[16], Ek[16];
   int32 call = 0;
   auto test = [&](int32 which, int32 k) {
     int32 l;
     if (which == 0)
-      l = level_test(monitor[call], static_cast<f64>(p.COUNT), k - 0.5) ? 1 : 0;
+      l = COMPARATOR_LEVEL(monitor[call], static_cast<f64>(p.COUNT), k - 0.5) ? 1 : 0;
     else if (which == 1)
-      l = level_test(monitor[call], TIME, ev[k].start) ? 1 : 0;
+      l = COMPARATOR_LEVEL(monitor[call], TIME, ev[k].start) ? 1 : 0;
     else
-      l = level_test(monitor[call], TIME, ev[k].start + ev[k].duration) ? 0 : 1;
+      l = COMPARATOR_LEVEL(monitor[call], TIME, ev[k].start + ev[k].duration) ? 0 : 1;
     (which == 0 ? Nk : which == 1 ? Sk : Ek)[k] = l;
     sf[F_EVENT_CMP - 1 + call] = static_cast<f64>(l);
     si[I_EVENT_LEVEL - 1 + call] = l;
@@ -223,8 +215,8 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   static constexpr f64 kWindow[6][2] = {{4.5, 3.5}, {4.5, 3.5}, {3.5, 2.5}, {2.5, 1.5}, {1.5, 0.5}, {0.5, -0.5}};
   int32 flag[6];
   for (int32 w = 0; w < 6; ++w) {
-    const int32 a = level_test(monitor[45 + 2 * w], t, kWindow[w][0]) ? 0 : 1;  // t <= upper
-    const int32 b = level_test(monitor[46 + 2 * w], t, kWindow[w][1]) ? 1 : 0;  // t > lower
+    const int32 a = COMPARATOR_LEVEL(monitor[45 + 2 * w], t, kWindow[w][0]) ? 0 : 1;  // t <= upper
+    const int32 b = COMPARATOR_LEVEL(monitor[46 + 2 * w], t, kWindow[w][1]) ? 1 : 0;  // t > lower
     sf[F_TYPE_CMP - 1 + 2 * w] = static_cast<f64>(a);
     sf[F_TYPE_CMP + 2 * w] = static_cast<f64>(b);
     si[I_TYPE_LEVEL - 1 + 2 * w] = a;

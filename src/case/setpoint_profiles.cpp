@@ -14,6 +14,7 @@
 #include "case/contract.hpp"
 #include "case/footprints.hpp"
 #include "case/modules.hpp"
+#include "controls/comparators.hpp"
 #include "controls/file_blocks.hpp"
 #include "controls/slots.hpp"
 #include "run/component_messages.hpp"
@@ -160,14 +161,12 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
       }
       case Block::Comparators: {
         // Three level comparators (interpolation off) on one block of their
-        // STORF slots: each slot keeps source - threshold as COMPARATOR
-        // keeps it, and the output, 1 while the source is above, is its own
+        // STORF slots; the output, 1 while the source is above, is its own
         // rounded level.
         f64* const monitor = &g_stor.STORF(take_slots(Pool::STORF, 3, "COMPARATOR"));
         const f64 source = static_cast<f64>(c.source);
         for (int32 j = 0; j < 3; ++j) {
-          monitor[j] = source - kThresholds[j];
-          level[g][j] = source > kThresholds[j] ? 1 : 0;
+          level[g][j] = COMPARATOR_LEVEL(monitor[j], source, kThresholds[j]) ? 1 : 0;
           I.stof(F_CMP + 3 * g + j) = static_cast<f64>(level[g][j]);
           I.stoi(I_LEVEL + 3 * g + j) = level[g][j];
         }

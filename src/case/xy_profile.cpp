@@ -194,14 +194,12 @@ void xy_profile_dsdyn(const ModuleFootprint& fp, bool set_point_pair, f64& y, f6
     I.stof(42 + i) = L[i];
   }
   // The ten level comparators (interpolation off) of X against the times,
-  // point 10 first, on one block of their STORF slots: each slot keeps
-  // X - x as COMPARATOR keeps it, and the output, 0 while X > x and else 1,
-  // is its own rounded level.
+  // point 10 first, on one block of their STORF slots; the output, 0 while
+  // X > x and else 1, is its own rounded level.
   f64* const monitor = &g_stor.STORF(take_slots(Pool::STORF, 10, "COMPARATOR"));
   int32 b[11];
   for (int32 i = 10; i >= 1; --i) {
-    monitor[10 - i] = X - px(i);
-    b[i] = X > px(i) ? 0 : 1;
+    b[i] = COMPARATOR_LEVEL(monitor[10 - i], X, px(i)) ? 0 : 1;
     I.stof(53 + (10 - i)) = static_cast<f64>(b[i]);
     I.stoi(2 + (10 - i)) = b[i];
   }

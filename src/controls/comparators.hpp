@@ -33,6 +33,14 @@ inline void COMPARATOR(int32 interp, int32 mode, f64 A, f64 B, f64 V1, f64 V2, f
     out[1] = 0.0;
   }
 }
+// The level test of COMPARATOR with interpolation off (mode 0, interp 0)
+// for comparators whose STORF slots a module takes as one block: `monitor`
+// is the comparator's slot and keeps A - B, as COMPARATOR keeps it; the
+// result is the level, A > B.
+inline bool COMPARATOR_LEVEL(f64& monitor, f64 A, f64 B) {
+  monitor = A - B;
+  return A > B;
+}
 // Crossings of x through zero: (1, t) rising, (-1, t) falling, else (0, 0)
 // (1 STORF).
 void ZERO_CROSS(f64 x, f64* out);
