@@ -173,7 +173,7 @@ __extension__ typedef unsigned __int128 u128;
 // product and the bits shifted out decide the rounding: they reach one half
 // exactly when the first of them is 1. The rounded value is 0.n x 10^exp10,
 // n the count-digit whole number. False when a lies outside that range.
-bool exact_significant(double a, int count, std::uint64_t& n, int& exp10) {
+[[gnu::always_inline]] inline bool exact_significant(double a, int count, std::uint64_t& n, int& exp10) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &a, sizeof bits);
   const int be = static_cast<int>(bits >> 52) & 0x7ff;
@@ -219,8 +219,11 @@ bool round_significant_exact(double a, int count, Digits& dg) {
 // memory order, each 32-bit half, 16-bit quarter and byte split at once:
 // x / 10000 and x % 10000 in the two halves, then / 100 (x 10486 / 2^20,
 // exact below 43699) and / 10 (x 103 / 2^10, exact below 179) in every lane.
+// The quotients by 10^4 and 10^8 are written as the products with the
+// rounded-up reciprocals, exact for every 32-bit and 64-bit dividend.
 inline std::uint64_t eight_digits(std::uint32_t x) {
-  std::uint64_t v = (x / 10000U) | (static_cast<std::uint64_t>(x % 10000U) << 32);
+  const std::uint64_t hi = (static_cast<std::uint64_t>(x) * 3518437209U) >> 45;  // x / 10000
+  std::uint64_t v = hi | ((x - 10000U * hi) << 32);
   const std::uint64_t h = ((v * 10486U) >> 20) & 0x0000007F0000007FULL;
   v = h | ((v - 100U * h) << 16);
   const std::uint64_t t = ((v * 103U) >> 10) & 0x000F000F000F000FULL;
@@ -233,10 +236,18 @@ inline std::uint64_t eight_digits(std::uint32_t x) {
 // The count (1 to 16) digits of n (< 10^count) at d, then 16 - count zeros.
 inline void put_sixteen_digits(std::uint64_t n, int count, char* d) {
   const std::uint64_t x = n * kPow10[16 - count];
-  const std::uint64_t hi = eight_digits(static_cast<std::uint32_t>(x / 100000000U));
-  const std::uint64_t lo = eight_digits(static_cast<std::uint32_t>(x % 100000000U));
+  const auto q = static_cast<std::uint64_t>((static_cast<u128>(x) * 0xABCC77118461CEFDULL) >> 90);  // x / 10^8
+  const std::uint64_t hi = eight_digits(static_cast<std::uint32_t>(q));
+  const std::uint64_t lo = eight_digits(static_cast<std::uint32_t>(x - 100000000U * q));
   std::memcpy(d, &hi, 8);
   std::memcpy(d + 8, &lo, 8);
+}
+
+// Sixteen blanks, and the blanks from p up to (not including) end in blocks
+// of them: the last block may run up to 15 columns past end.
+constexpr char kBlanks16[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+inline void put_blank_blocks(char* p, const char* end) {
+  for (; p < end; p += 16) std::memcpy(p, kBlanks16, 16);
 }
 
 // count significant digits of a (finite, > 0), rounded, halves away from zero.
@@ -524,12 +535,12 @@ void put_ES(std::string& out, double v, int w, int d, int e) { put_exp(out, v, w
 // The usual G field, assembled in fixed-size blocks at p: w from 1 to
 // kFastField, d from 1 to 16, an exponent of at most 14 digits asked for,
 // and a finite value that is zero or lies in the range of exact_significant.
-// Blanks go over kFastField columns, then the sign, the digits in blocks of
-// 16 and the point or the exponent over them, and the blanks after the
-// fixed-point form; the writes reach at most kFieldScratch columns past the
-// field. False, with nothing written, for any other field (and for one too
-// narrow for its value): the general code writes those.
-bool put_G_fast(char* p, double v, int w, int d, int e) {
+// The leading blanks go in blocks of 16, then the sign, the digits in a
+// block of 16 and the point or the exponent over them, and a block of
+// blanks after the fixed-point form; no write reaches more than 16 columns
+// past the field. False, with nothing written, for any other field (and for
+// one too narrow for its value): the general code writes those.
+[[gnu::always_inline]] inline bool put_G_fast(char* p, double v, int w, int d, int e) {
   if (w < 1 || w > kFastField || d > 16 || e > 14 || !std::isfinite(v)) return false;
   if (d < 1) d = 1;
   const double a = std::fabs(v);
@@ -576,13 +587,17 @@ bool put_G_fast(char* p, double v, int w, int d, int e) {
     const bool lead_zero = n <= w;
     if (!lead_zero) --n;
     if (n > w) return false;
-    std::memset(p, ' ', kFastField);
     char* q = p + (w - n);
+    put_blank_blocks(p, q);
     if (neg) *q++ = '-';
     if (lead_zero) *q++ = '0';
     *q++ = '.';
     std::memcpy(q, dig, 16);
-    std::memcpy(q + d, ex, 16);
+    if (e <= 0) {
+      std::memcpy(q + d, ex, 4);
+    } else {
+      std::memcpy(q + d, ex, 16);
+    }
     return true;
   }
   // Fixed point with d - ip decimals (a zero has d - 1 and no sign), right-
@@ -598,14 +613,14 @@ bool put_G_fast(char* p, double v, int w, int d, int e) {
     --n;
   }
   if (n > fw) return false;
-  std::memset(p, ' ', kFastField);
   char* q = p + (fw - n);
+  put_blank_blocks(p, q);
   if (neg) *q++ = '-';
   if (lead_zero) *q++ = '0';
   std::memcpy(q, dig, 16);
   q[ip] = '.';
   std::memcpy(q + ip + 1, dig + ip, 16);
-  std::memset(p + fw, ' ', 16);
+  std::memcpy(p + fw, kBlanks16, 16);
   return true;
 }
 

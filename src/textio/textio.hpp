@@ -105,7 +105,7 @@ void append_G(std::string& out, double v, int w, int d, int e = 0);
 // for records assembled in a character buffer; returns p + w (p when w <= 0).
 // The kFieldScratch characters after the field may be overwritten, so the
 // buffer must have room for them.
-inline constexpr int kFieldScratch = 64;
+inline constexpr int kFieldScratch = 16;
 char* write_G(char* p, double v, int w, int d, int e = 0);
 
 // A Fortran-style format interpreter over a list of values, for layouts

@@ -15,6 +15,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "textio/textio.hpp"
@@ -507,22 +508,27 @@ const Width kUsed[] = {{23, 14, 0}, {16, 10, 0}, {24, 16, 3}, {23, 16, 0}, {24, 
 const Width kNarrow[] = {{10, 3, 0}, {8, 3, 0}, {7, 3, 0}, {6, 1, 0}, {5, 1, 0}, {9, 2, 2},
                          {17, 14, 0}, {19, 14, 0}, {20, 14, 0}, {21, 16, 3}, {64, 16, 14}, {70, 14, 0}};
 
-// Compares fmt_G and write_G with the previous writer; false (after one
+// Compares append_G and write_G with the previous writer; false (after one
 // failure report) when they differ. write_G writes into a buffer whose
 // bytes past the field and its scratch columns must stay as they were.
+// The texts are kept from call to call, so that the sweep allocates nothing.
 bool same_as_previous(double v, const Width& f) {
-  const std::string want = previous(v, f.w, f.d, f.e);
-  const std::string got = fmt_G(v, f.w, f.d, f.e);
+  static std::string want, got;
+  want.clear();
+  got.clear();
+  previous_g::put_G(want, v, f.w, f.d, f.e);
+  korva::textio::append_G(got, v, f.w, f.d, f.e);
   char buf[200];
   std::memset(buf, '#', sizeof buf);
   char* end = write_G(buf, v, f.w, f.d, f.e);
-  const std::string chars(buf, static_cast<std::size_t>(end - buf));
+  const std::string_view chars(buf, static_cast<std::size_t>(end - buf));
   bool kept = true;
   for (std::size_t i = static_cast<std::size_t>(f.w + kFieldScratch); i < sizeof buf; ++i) kept = kept && buf[i] == '#';
+  if (got == want && chars == want && kept) return true;
   EXPECT_EQ(got, want) << "G" << f.w << "." << f.d << "E" << f.e << " of " << std::hexfloat << v;
   EXPECT_EQ(chars, want) << "write_G G" << f.w << "." << f.d << "E" << f.e << " of " << std::hexfloat << v;
   EXPECT_TRUE(kept) << "write_G past its scratch: G" << f.w << "." << f.d << " of " << std::hexfloat << v;
-  return got == want && chars == want && kept;
+  return false;
 }
 
 double from_text(const char* s) {
@@ -578,20 +584,23 @@ TEST(EditGWriter, MatchesThePreviousWriterAtTheEdges) {
     }
   }
   for (double a : values)
-    for (double v : {a, -a})
+    for (double v : {a, -a}) {
+      EXPECT_EQ(fmt_G(v, 23, 14), previous(v, 23, 14, 0)) << std::hexfloat << v;
       for (const Width* set : {kUsed, kNarrow})
         for (std::size_t i = 0; i < (set == kUsed ? std::size(kUsed) : std::size(kNarrow)); ++i)
           if (!same_as_previous(v, set[i])) return;
+    }
 }
 
 TEST(EditGWriter, MatchesThePreviousWriterOverASweep) {
   std::mt19937_64 rng(20261217);
   std::vector<double> values;
   // Bit patterns over every exponent (subnormals, NaN and infinities among them) ...
-  for (int i = 0; i < 100000; ++i) values.push_back(from_bits(rng()));
-  // ... magnitudes from 2^-100 to 2^100, where the channel values lie ...
-  for (int i = 0; i < 100000; ++i) {
-    const std::uint64_t exp = 1023 - 100 + rng() % 201;
+  for (int i = 0; i < 40000; ++i) values.push_back(from_bits(rng()));
+  // ... magnitudes from 2^-64 to 2^64, where the channel values lie and
+  // the exact digit path and its limits are ...
+  for (int i = 0; i < 160000; ++i) {
+    const std::uint64_t exp = 1023 - 64 + rng() % 129;
     values.push_back(from_bits((rng() & 0x800fffffffffffffULL) | (exp << 52)));
   }
   // ... and exact halves at the last digit of the widths in use, with their
