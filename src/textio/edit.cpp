@@ -624,15 +624,8 @@ void put_ES(std::string& out, double v, int w, int d, int e) { put_exp(out, v, w
   return true;
 }
 
-void put_G(std::string& out, double v, int w, int d, int e) {
-  if (w <= 0) return;
-  if (w <= kFastField) {
-    char f[kFastField + kFieldScratch];
-    if (put_G_fast(f, v, w, d, e)) {
-      out.append(f, static_cast<std::size_t>(w));
-      return;
-    }
-  }
+// The fields that put_G_fast does not take.
+static void put_G_general(std::string& out, double v, int w, int d, int e) {
   if (!std::isfinite(v)) {
     put_nonfinite(out, v, w);
     return;
@@ -674,6 +667,18 @@ void put_G(std::string& out, double v, int w, int d, int e) {
     return;
   }
   put_blanks(out, nb);
+}
+
+void put_G(std::string& out, double v, int w, int d, int e) {
+  if (w <= 0) return;
+  if (w <= kFastField) {
+    char f[kFastField + kFieldScratch];
+    if (put_G_fast(f, v, w, d, e)) {
+      out.append(f, static_cast<std::size_t>(w));
+      return;
+    }
+  }
+  put_G_general(out, v, w, d, e);
 }
 
 void put_A(std::string& out, std::string_view s, int w) {
@@ -721,10 +726,12 @@ void append_G(std::string& out, double v, int w, int d, int e) { detail::put_G(o
 char* write_G(char* p, double v, int w, int d, int e) {
   if (w <= 0) return p;
   if (detail::put_G_fast(p, v, w, d, e)) return p + w;
-  std::string s;
-  detail::put_G(s, v, w, d, e);
-  std::memcpy(p, s.data(), s.size());
-  return p + s.size();
+  // Kept from call to call, so that it allocates nothing once it has room.
+  thread_local std::string field;
+  field.clear();
+  detail::put_G_general(field, v, w, d, e);
+  std::memcpy(p, field.data(), field.size());
+  return p + field.size();
 }
 std::string fmt_G(double v, int w, int d, int e) {
   std::string s;
