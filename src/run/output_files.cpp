@@ -1,6 +1,7 @@
 #include "run/output_files.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -70,8 +71,12 @@ std::string_view description_line(int32 k, std::string& buf) {
   return tio::rtrim(buf);
 }
 
-// One G23.14 field, written straight into the file's write buffer.
-void append_g23(std::string& out, f64 v) { tio::append_G(out, v, 23, 14); }
+// The values of the ".out" files are G23.14 fields, ten a record after the
+// time, each after one blank.
+constexpr int kValueWidth = 23;
+constexpr int kValuesPerRecord = 10;
+constexpr int kRecordChars = kValueWidth + kValuesPerRecord * (1 + kValueWidth);
+inline char* put_g23(char* p, f64 v) { return tio::write_G(p, v, kValueWidth, 14); }
 
 // Opens DataFileName for writing (created or replaced) on the unit above
 // DataUnit and raises DataUnit, as OPENFILE1 with mode 0 does. The output
@@ -160,24 +165,32 @@ void OUTPUTFILE(int32 mode) {
       const f64 t = output_time();
       limit_channel_values(pgb_values(), num_pgb_names());
       if (g_run.OutUnitBase == 0) return;
-      // Each file's record is assembled in place in the file's write buffer.
+      // Each record is assembled in a buffer and appended to the file's
+      // write buffer at once; the time field is the same in every file.
+      char row[kRecordChars + tio::kFieldScratch];
+      char time_field[kValueWidth + tio::kFieldScratch];
+      put_g23(time_field, t);
       for (int32 k = 1; k <= nfiles; ++k) {
         const int32 first = 10 * k - 9;
         const int32 last = k == nfiles ? nch : 10 * k;
         const int32 unit = g_run.OutUnitBase + k;
         std::string* rec = tio::begin_record(unit);
         if (rec == nullptr) record_write_failed();
-        append_g23(*rec, t);
+        std::memcpy(row, time_field, kValueWidth);
+        char* p = row + kValueWidth;
         int32 on_line = 0;
         for (int32 j = first; j <= last; ++j) {
-          if (on_line == 10) {
+          if (on_line == kValuesPerRecord) {
+            rec->append(row, static_cast<std::size_t>(p - row));
             if (!tio::end_record(unit) || (rec = tio::begin_record(unit)) == nullptr) record_write_failed();
+            p = row;
             on_line = 0;
           }
-          *rec += ' ';
-          append_g23(*rec, pgb(channel_of_set(j)));
+          *p++ = ' ';
+          p = put_g23(p, pgb(channel_of_set(j)));
           ++on_line;
         }
+        rec->append(row, static_cast<std::size_t>(p - row));
         if (!tio::end_record(unit)) record_write_failed();
       }
       return;

@@ -6,6 +6,7 @@
 // magnitudes, else from one std::to_chars call (which does not look at the C
 // locale, so a number is written the same under every locale) with an exact
 // half settled from the binary value.
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -169,9 +170,10 @@ __extension__ typedef unsigned __int128 u128;
 // about 10^(count - 28) up to 10^count) in exact integer arithmetic: with
 // a = m x 2^E and s = count - 1 - floor(log10 a), a x 10^s = m x 5^s x 2^(E + s)
 // lies in [10^(count - 1), 10^count); m x 5^s (s <= 27) is an exact 128-bit
-// product and the bits shifted out decide the rounding, a half exactly
-// when they are 1 followed by zeros. False when a lies outside that range.
-bool round_significant_exact(double a, int count, Digits& dg) {
+// product and the bits shifted out decide the rounding: they reach one half
+// exactly when the first of them is 1. The rounded value is 0.n x 10^exp10,
+// n the count-digit whole number. False when a lies outside that range.
+[[gnu::always_inline]] inline bool exact_significant(double a, int count, std::uint64_t& n, int& exp10) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &a, sizeof bits);
   const int be = static_cast<int>(bits >> 52) & 0x7ff;
@@ -184,27 +186,68 @@ bool round_significant_exact(double a, int count, Digits& dg) {
   for (int pass = 0; pass < 2; ++pass) {
     const int s = count - 1 - k;
     if (s < 0 || s > 27) return false;
-    const u128 prod = static_cast<u128>(m) * kPow5[s];
     const int sh = -(E + s);
     if (sh <= 0 || sh >= 127) return false;  // a x 10^s a whole number above 2^52
-    std::uint64_t n = static_cast<std::uint64_t>(prod >> sh);
-    if (n >= kPow10[count]) {  // k was one too low
+    // The whole part of a x 10^s with the first bit shifted out after it.
+    const u128 t = (static_cast<u128>(m) * kPow5[s]) >> (sh - 1);
+    std::uint64_t q = static_cast<std::uint64_t>(t >> 1);
+    if (q >= kPow10[count]) {  // k was one too low
       ++k;
       continue;
     }
-    const u128 rest = prod & ((static_cast<u128>(1) << sh) - 1);
-    const u128 half = static_cast<u128>(1) << (sh - 1);
-    dg.exp10 = k + 1;
-    if (rest >= half && ++n == kPow10[count]) {  // a half goes away from zero
-      n = kPow10[count - 1];
-      ++dg.exp10;
+    exp10 = k + 1;
+    if ((t & 1U) != 0 && ++q == kPow10[count]) {  // a half goes away from zero
+      q = kPow10[count - 1];
+      ++exp10;
     }
-    put_integer_digits(n, count, dg.d);
-    dg.n = count;
-    dg.zero = false;
+    n = q;
     return true;
   }
   return false;
+}
+
+bool round_significant_exact(double a, int count, Digits& dg) {
+  std::uint64_t n = 0;
+  if (!exact_significant(a, count, n, dg.exp10)) return false;
+  put_integer_digits(n, count, dg.d);
+  dg.n = count;
+  dg.zero = false;
+  return true;
+}
+
+// The eight decimal digits of x (< 10^8) as the eight bytes of a word in
+// memory order, each 32-bit half, 16-bit quarter and byte split at once:
+// x / 10000 and x % 10000 in the two halves, then / 100 (x 10486 / 2^20,
+// exact below 43699) and / 10 (x 103 / 2^10, exact below 179) in every lane.
+// The quotients by 10^4 and 10^8 are written as the products with the
+// rounded-up reciprocals, exact for every 32-bit and 64-bit dividend.
+inline std::uint64_t eight_digits(std::uint32_t x) {
+  const std::uint64_t hi = (static_cast<std::uint64_t>(x) * 3518437209U) >> 45;  // x / 10000
+  std::uint64_t v = hi | ((x - 10000U * hi) << 32);
+  const std::uint64_t h = ((v * 10486U) >> 20) & 0x0000007F0000007FULL;
+  v = h | ((v - 100U * h) << 16);
+  const std::uint64_t t = ((v * 103U) >> 10) & 0x000F000F000F000FULL;
+  v = t | ((v - 10U * t) << 8);
+  v += 0x3030303030303030ULL;
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+// The count (1 to 16) digits of n (< 10^count) at d, then 16 - count zeros.
+inline void put_sixteen_digits(std::uint64_t n, int count, char* d) {
+  const std::uint64_t x = n * kPow10[16 - count];
+  const auto q = static_cast<std::uint64_t>((static_cast<u128>(x) * 0xABCC77118461CEFDULL) >> 90);  // x / 10^8
+  const std::uint64_t hi = eight_digits(static_cast<std::uint32_t>(q));
+  const std::uint64_t lo = eight_digits(static_cast<std::uint32_t>(x - 100000000U * q));
+  std::memcpy(d, &hi, 8);
+  std::memcpy(d + 8, &lo, 8);
+}
+
+// Sixteen blanks, and the blanks from p up to (not including) end in blocks
+// of them: the last block may run up to 15 columns past end.
+constexpr char kBlanks16[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+inline void put_blank_blocks(char* p, const char* end) {
+  for (; p < end; p += 16) std::memcpy(p, kBlanks16, 16);
 }
 
 // count significant digits of a (finite, > 0), rounded, halves away from zero.
@@ -489,8 +532,100 @@ static void put_exp(std::string& out, double v, int w, int d, int e, bool scient
 void put_E(std::string& out, double v, int w, int d, int e) { put_exp(out, v, w, d, e, false); }
 void put_ES(std::string& out, double v, int w, int d, int e) { put_exp(out, v, w, d, e, true); }
 
-void put_G(std::string& out, double v, int w, int d, int e) {
-  if (w <= 0) return;
+// The usual G field, assembled in fixed-size blocks at p: w from 1 to
+// kFastField, d from 1 to 16, an exponent of at most 14 digits asked for,
+// and a finite value that is zero or lies in the range of exact_significant.
+// The leading blanks go in blocks of 16, then the sign, the digits in a
+// block of 16 and the point or the exponent over them, and a block of
+// blanks after the fixed-point form; no write reaches more than 16 columns
+// past the field. False, with nothing written, for any other field (and for
+// one too narrow for its value): the general code writes those.
+[[gnu::always_inline]] inline bool put_G_fast(char* p, double v, int w, int d, int e) {
+  if (w < 1 || w > kFastField || d > 16 || e > 14 || !std::isfinite(v)) return false;
+  if (d < 1) d = 1;
+  const double a = std::fabs(v);
+  char dig[32];  // the d digits, then zeros; a block of 16 may be read from any of them
+  std::memset(dig + 16, '0', 16);
+  int ip = 0;    // digits before the point: the rounded value is 0.dig x 10^ip
+  bool neg = false;
+  if (a == 0.0) {
+    std::memset(dig, '0', 16);
+  } else {
+    std::uint64_t n = 0;
+    if (!exact_significant(a, d, n, ip)) return false;
+    put_sixteen_digits(n, d, dig);
+    neg = v < 0;
+  }
+  if (ip < 0 || ip > d) {
+    // The exponent form 0.dddE+xx; the 0 is left out when the field is one
+    // short, as put_exp_digits writes it.
+    const int ax = ip < 0 ? -ip : ip;
+    const char sign = ip < 0 ? '-' : '+';
+    char ex[16];
+    int le = 4;
+    if (e <= 0) {
+      if (ax > 999) return false;
+      if (ax <= 99) {
+        ex[0] = 'E';
+        ex[1] = sign;
+      } else {
+        ex[0] = sign;
+        ex[1] = static_cast<char>('0' + ax / 100);
+      }
+      ex[2] = static_cast<char>('0' + ax / 10 % 10);
+      ex[3] = static_cast<char>('0' + ax % 10);
+    } else {
+      const int ne = ax < 10 ? 1 : ax < 100 ? 2 : ax < 1000 ? 3 : 4;
+      if (ne > e) return false;
+      le = e + 2;
+      std::memset(ex, '0', sizeof ex);
+      ex[0] = 'E';
+      ex[1] = sign;
+      for (int i = le - 1, t = ax; t > 0; t /= 10) ex[i--] = static_cast<char>('0' + t % 10);
+    }
+    int n = (neg ? 1 : 0) + 2 + d + le;
+    const bool lead_zero = n <= w;
+    if (!lead_zero) --n;
+    if (n > w) return false;
+    char* q = p + (w - n);
+    put_blank_blocks(p, q);
+    if (neg) *q++ = '-';
+    if (lead_zero) *q++ = '0';
+    *q++ = '.';
+    std::memcpy(q, dig, 16);
+    if (e <= 0) {
+      std::memcpy(q + d, ex, 4);
+    } else {
+      std::memcpy(q + d, ex, 16);
+    }
+    return true;
+  }
+  // Fixed point with d - ip decimals (a zero has d - 1 and no sign), right-
+  // aligned in w - nb columns, nb blanks after it; a 0 before the point
+  // when there are no digits before it, left out when there is no room.
+  const int nb = e > 0 ? e + 2 : 4;
+  const int fw = w - nb;
+  const int decimals = a == 0.0 ? d - 1 : d - ip;
+  bool lead_zero = ip == 0;
+  int n = (neg ? 1 : 0) + (lead_zero ? 1 : ip) + 1 + decimals;
+  if (n > fw && lead_zero && decimals > 0) {
+    lead_zero = false;
+    --n;
+  }
+  if (n > fw) return false;
+  char* q = p + (fw - n);
+  put_blank_blocks(p, q);
+  if (neg) *q++ = '-';
+  if (lead_zero) *q++ = '0';
+  std::memcpy(q, dig, 16);
+  q[ip] = '.';
+  std::memcpy(q + ip + 1, dig + ip, 16);
+  std::memcpy(p + fw, kBlanks16, 16);
+  return true;
+}
+
+// The fields that put_G_fast does not take.
+static void put_G_general(std::string& out, double v, int w, int d, int e) {
   if (!std::isfinite(v)) {
     put_nonfinite(out, v, w);
     return;
@@ -511,34 +646,9 @@ void put_G(std::string& out, double v, int w, int d, int e) {
       return;
     }
     // Rounded magnitude from 0.1 up to (not including) 10^d: fixed point with
-    // d - k decimals, k the digits before the point.
+    // d - k decimals, k the digits before the point; else the exponent form
+    // of the same digits (Ew.d keeps d of them).
     if (dg.exp10 < 0 || dg.exp10 > d) {
-      // The exponent form of the same digits (Ew.d keeps d of them). The
-      // usual field (a two-digit exponent) is assembled whole, right-aligned,
-      // as put_exp_digits would write it.
-      const int ax = dg.exp10 < 0 ? -dg.exp10 : dg.exp10;
-      if (e <= 0 && ax <= 99 && w <= kFastField) {
-        const bool neg = v < 0;
-        int n = (neg ? 1 : 0) + 2 + d + 4;
-        const bool lead_zero = n <= w;  // left out when the field has no room for it
-        if (!lead_zero) --n;
-        if (n <= w) {
-          char f[kFastField];
-          std::memset(f, ' ', static_cast<std::size_t>(w - n));
-          char* p = f + (w - n);
-          if (neg) *p++ = '-';
-          if (lead_zero) *p++ = '0';
-          *p++ = '.';
-          std::memcpy(p, dg.d, static_cast<std::size_t>(d));
-          p += d;
-          p[0] = 'E';
-          p[1] = dg.exp10 < 0 ? '-' : '+';
-          p[2] = static_cast<char>('0' + ax / 10);
-          p[3] = static_cast<char>('0' + ax % 10);
-          out.append(f, static_cast<std::size_t>(w));
-          return;
-        }
-      }
       put_exp_digits(out, v < 0, dg, d, w, e, false);
       return;
     }
@@ -549,34 +659,6 @@ void put_G(std::string& out, double v, int w, int d, int e) {
     put_stars(out, w);
     return;
   }
-  if (!dg.zero && w <= kFastField) {
-    // The usual field, assembled whole and appended at once: the d digits
-    // with the point after the first exp10 of them (a 0 before it when
-    // there are none, left out when the field has no room for it).
-    const bool neg = v < 0;
-    const int ip = dg.exp10;
-    bool lead_zero = ip == 0;
-    int n = (neg ? 1 : 0) + (lead_zero ? 1 : ip) + 1 + decimals;
-    if (n > fw && lead_zero && decimals > 0) {
-      lead_zero = false;
-      --n;
-    }
-    if (n > fw) {
-      put_stars(out, w);
-      return;
-    }
-    char f[kFastField];
-    std::memset(f, ' ', static_cast<std::size_t>(w));
-    char* p = f + (fw - n);
-    if (neg) *p++ = '-';
-    if (lead_zero) *p++ = '0';
-    std::memcpy(p, dg.d, static_cast<std::size_t>(ip));
-    p += ip;
-    *p++ = '.';
-    std::memcpy(p, dg.d + ip, static_cast<std::size_t>(decimals));
-    out.append(f, static_cast<std::size_t>(w));
-    return;
-  }
   std::size_t before = out.size();
   put_fixed_digits(out, v < 0, dg, fw, decimals);
   if (out[before] == '*') {
@@ -585,6 +667,18 @@ void put_G(std::string& out, double v, int w, int d, int e) {
     return;
   }
   put_blanks(out, nb);
+}
+
+void put_G(std::string& out, double v, int w, int d, int e) {
+  if (w <= 0) return;
+  if (w <= kFastField) {
+    char f[kFastField + kFieldScratch];
+    if (put_G_fast(f, v, w, d, e)) {
+      out.append(f, static_cast<std::size_t>(w));
+      return;
+    }
+  }
+  put_G_general(out, v, w, d, e);
 }
 
 void put_A(std::string& out, std::string_view s, int w) {
@@ -629,6 +723,16 @@ std::string fmt_ES(double v, int w, int d, int e) {
   return s;
 }
 void append_G(std::string& out, double v, int w, int d, int e) { detail::put_G(out, v, w, d, e); }
+char* write_G(char* p, double v, int w, int d, int e) {
+  if (w <= 0) return p;
+  if (detail::put_G_fast(p, v, w, d, e)) return p + w;
+  // Kept from call to call, so that it allocates nothing once it has room.
+  thread_local std::string field;
+  field.clear();
+  detail::put_G_general(field, v, w, d, e);
+  std::memcpy(p, field.data(), field.size());
+  return p + field.size();
+}
 std::string fmt_G(double v, int w, int d, int e) {
   std::string s;
   append_G(s, v, w, d, e);

@@ -101,6 +101,12 @@ std::string fmt_X(int n);                                        // nX
 // caller's buffer, which allocates nothing once it has room for the field.
 // For records assembled field by field at every print step.
 void append_G(std::string& out, double v, int w, int d, int e = 0);
+// Gw.d[Ee] written into the w characters at p, the same text as fmt_G,
+// for records assembled in a character buffer; returns p + w (p when w <= 0).
+// The kFieldScratch characters after the field may be overwritten, so the
+// buffer must have room for them.
+inline constexpr int kFieldScratch = 16;
+char* write_G(char* p, double v, int w, int d, int e = 0);
 
 // A Fortran-style format interpreter over a list of values, for layouts
 // given in field codes, e.g. format("(1X,'Step',I6,2F10.3,A)", {...}).
