@@ -270,10 +270,28 @@ void DSMDYN(int32 ss) {
   NodeGroup& nd = g_nodes;
   const int32 nn = nd.BusCount(ss);
   if (nn >= 1) {
-    // The two columns are apart: a block copy and a block clear.
-    f64* hc = &nd.NodeHistCur(1, ss);
-    std::memcpy(&nd.NodeHistCurPrev(1, ss), hc, static_cast<std::size_t>(nn) * sizeof(f64));
-    std::memset(hc, 0, static_cast<std::size_t>(nn) * sizeof(f64));
+    // The previous history currents take the present ones, which are
+    // cleared for the sums below: one pass over the two columns (which are
+    // apart), four nodes at a time in two SSE2 words, instead of the
+    // library's block copy and block clear one after the other.
+    using F64x2 = f64 __attribute__((vector_size(16)));
+    f64* hc = &nd.NodeHistCur(1, ss) - 1;
+    f64* hp = &nd.NodeHistCurPrev(1, ss) - 1;
+    const F64x2 zero = {0.0, 0.0};
+    int32 i = 1;
+    for (; i + 3 <= nn; i += 4) {
+      F64x2 x, y;
+      std::memcpy(&x, hc + i, sizeof x);
+      std::memcpy(&y, hc + i + 2, sizeof y);
+      std::memcpy(hp + i, &x, sizeof x);
+      std::memcpy(hp + i + 2, &y, sizeof y);
+      std::memcpy(hc + i, &zero, sizeof zero);
+      std::memcpy(hc + i + 2, &zero, sizeof zero);
+    }
+    for (; i <= nn; ++i) {
+      hp[i] = hc[i];
+      hc[i] = 0.0;
+    }
   }
   const int32 ntr = g_map.NumTransformers;
   const int32 own = nd.SsTrfCount(ss);
