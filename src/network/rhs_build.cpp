@@ -14,6 +14,36 @@ namespace korva {
 
 namespace {
 inline bool driven_by_ac_record(int32 rec) { return rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC; }
+
+// The regular step's node injections rhs(n) = lc(n) + (lc(n) - lcp(n)) * A
+// - hc(n), n = 1..nn, four nodes at a time in AVX2 words: the same
+// operations on each node as the scalar form.
+[[gnu::target("avx2")]] void regular_injections_avx2(f64* rhs, const f64* lc, const f64* lcp, const f64* hc, int32 nn,
+                                                     f64 A) {
+  const __m256d a = _mm256_set1_pd(A);
+  int32 n = 1;
+  for (; n + 3 <= nn; n += 4) {
+    const __m256d x = _mm256_loadu_pd(lc + n);
+    const __m256d e = _mm256_add_pd(x, _mm256_mul_pd(_mm256_sub_pd(x, _mm256_loadu_pd(lcp + n)), a));
+    _mm256_storeu_pd(rhs + n, _mm256_sub_pd(e, _mm256_loadu_pd(hc + n)));
+  }
+  for (; n <= nn; ++n) rhs[n] = lc[n] + (lc[n] - lcp[n]) * A - hc[n];
+}
+
+// The same two nodes at a time in SSE2 words.
+void regular_injections_sse2(f64* rhs, const f64* lc, const f64* lcp, const f64* hc, int32 nn, f64 A) {
+  using F64x2 = f64 __attribute__((vector_size(16)));
+  int32 n = 1;
+  for (; n < nn; n += 2) {
+    F64x2 x, xp, h;
+    std::memcpy(&x, lc + n, sizeof x);
+    std::memcpy(&xp, lcp + n, sizeof xp);
+    std::memcpy(&h, hc + n, sizeof h);
+    const F64x2 r = x + (x - xp) * A - h;
+    std::memcpy(rhs + n, &r, sizeof r);
+  }
+  if (n == nn) rhs[n] = lc[n] + (lc[n] - lcp[n]) * A - hc[n];
+}
 }  // namespace
 
 void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
@@ -30,20 +60,10 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
       for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] - hc[n];
     } else if (InstantSolve) {
       for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] + (lc[n] - lcp[n]) * A - hc[n];
+    } else if (kAvx2) {
+      regular_injections_avx2(rhs, lc, lcp, hc, nn, A);
     } else {
-      // The regular step, two nodes at a time: the same operations on each
-      // node as the scalar loop, in SSE2 words.
-      using F64x2 = f64 __attribute__((vector_size(16)));
-      int32 n = 1;
-      for (; n < nn; n += 2) {
-        F64x2 x, xp, h;
-        std::memcpy(&x, lc + n, sizeof x);
-        std::memcpy(&xp, lcp + n, sizeof xp);
-        std::memcpy(&h, hc + n, sizeof h);
-        const F64x2 r = x + (x - xp) * A - h;
-        std::memcpy(rhs + n, &r, sizeof r);
-      }
-      if (n == nn) rhs[n] = lc[n] + (lc[n] - lcp[n]) * A - hc[n];
+      regular_injections_sse2(rhs, lc, lcp, hc, nn, A);
     }
   }
 
