@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "input/map_state.hpp"
 #include "run/abort_report.hpp"
@@ -272,23 +273,26 @@ void DSMDYN(int32 ss) {
   if (nn >= 1) {
     // The previous history currents take the present ones, which are
     // cleared for the sums below: one pass over the two columns (which are
-    // apart), four nodes at a time in two SSE2 words, instead of the
-    // library's block copy and block clear one after the other.
-    using F64x2 = f64 __attribute__((vector_size(16)));
-    f64* hc = &nd.NodeHistCur(1, ss) - 1;
-    f64* hp = &nd.NodeHistCurPrev(1, ss) - 1;
-    const F64x2 zero = {0.0, 0.0};
-    int32 i = 1;
-    for (; i + 3 <= nn; i += 4) {
-      F64x2 x, y;
-      std::memcpy(&x, hc + i, sizeof x);
-      std::memcpy(&y, hc + i + 2, sizeof y);
-      std::memcpy(hp + i, &x, sizeof x);
-      std::memcpy(hp + i + 2, &y, sizeof y);
-      std::memcpy(hc + i, &zero, sizeof zero);
-      std::memcpy(hc + i + 2, &zero, sizeof zero);
+    // apart), eight nodes at a time in SSE2 words, instead of the library's
+    // block copy and block clear one after the other (byte-wise string
+    // moves for columns this long).
+    f64* hc = &nd.NodeHistCur(1, ss);
+    f64* hp = &nd.NodeHistCurPrev(1, ss);
+    const __m128d zero = _mm_setzero_pd();
+    int32 i = 0;
+    for (; i + 8 <= nn; i += 8) {
+      const __m128d a = _mm_loadu_pd(hc + i), b = _mm_loadu_pd(hc + i + 2);
+      const __m128d c = _mm_loadu_pd(hc + i + 4), d = _mm_loadu_pd(hc + i + 6);
+      _mm_storeu_pd(hp + i, a);
+      _mm_storeu_pd(hp + i + 2, b);
+      _mm_storeu_pd(hp + i + 4, c);
+      _mm_storeu_pd(hp + i + 6, d);
+      _mm_storeu_pd(hc + i, zero);
+      _mm_storeu_pd(hc + i + 2, zero);
+      _mm_storeu_pd(hc + i + 4, zero);
+      _mm_storeu_pd(hc + i + 6, zero);
     }
-    for (; i <= nn; ++i) {
+    for (; i < nn; ++i) {
       hp[i] = hc[i];
       hc[i] = 0.0;
     }
