@@ -44,6 +44,26 @@ void regular_injections_sse2(f64* rhs, const f64* lc, const f64* lcp, const f64*
   }
   if (n == nn) rhs[n] = lc[n] + (lc[n] - lcp[n]) * A - hc[n];
 }
+
+// Eight logicals of a or b with bit 0 moved to the sign bit.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i truth8(const logical* a, const logical* b) {
+  return _mm256_slli_epi32(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b))),
+                           31);
+}
+
+// truth_bits(a, b, first, 32) for a whole block in AVX2 words: the four
+// words of eight truths are narrowed to bytes, which the packing does within
+// each 128-bit half (the permutation puts the bytes back in branch order),
+// and the bytes' sign bits are the result.
+[[gnu::target("avx2")]] std::uint32_t block_truth_bits_avx2(const logical* a, const logical* b, int32 first) {
+  const __m256i w01 = _mm256_packs_epi32(truth8(a + first, b + first), truth8(a + first + 8, b + first + 8));
+  const __m256i w23 =
+      _mm256_packs_epi32(truth8(a + first + 16, b + first + 16), truth8(a + first + 24, b + first + 24));
+  const __m256i w =
+      _mm256_permutevar8x32_epi32(_mm256_packs_epi16(w01, w23), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(w));
+}
 }  // namespace
 
 void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
@@ -84,7 +104,9 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
   // inject are visited, one by one in branch order.
   for (int32 b0 = 1; b0 <= nb; b0 += 32) {
     const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
-    for (std::uint32_t visit = truth_bits(defrd, source, b0, count); visit != 0; visit &= visit - 1) {
+    std::uint32_t visit =
+        count == 32 && kAvx2 ? block_truth_bits_avx2(defrd, source, b0) : truth_bits(defrd, source, b0, count);
+    for (; visit != 0; visit &= visit - 1) {
       const int32 br = b0 + std::countr_zero(visit);
       const bool deferred = is_true(defrd[br]);
       const bool src = is_true(source[br]);
