@@ -35,10 +35,10 @@ void advance_footprint() {
 
 void probe_dsdyn() { advance_footprint(); }
 
-// Copies n values into the channels from to[1] on, sixteen at a time in
-// AVX2 words where the processor has them: a plain loop becomes the
-// library's block copy, whose byte-wise string move is what the instruction
-// counts of the probe case (scripts/count_instructions) would then measure.
+// to[1..n] := from[1..n], sixteen values at a time in AVX2 words where the
+// processor has them: a plain loop becomes the library's block copy, whose
+// byte-wise string move is what the instruction counts of the probe case
+// (scripts/count_instructions) would then measure.
 [[gnu::target("avx2")]] void put_channels_avx2(f64* to, const f64* from, int32 n) {
   int32 i = 1;
   for (; i + 15 <= n; i += 16) {
