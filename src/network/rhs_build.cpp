@@ -56,13 +56,28 @@ void regular_injections_sse2(f64* rhs, const f64* lc, const f64* lcp, const f64*
 // words of eight truths are narrowed to bytes, which the packing does within
 // each 128-bit half (the permutation puts the bytes back in branch order),
 // and the bytes' sign bits are the result.
-[[gnu::target("avx2")]] std::uint32_t block_truth_bits_avx2(const logical* a, const logical* b, int32 first) {
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint32_t block_truth_bits(const logical* a, const logical* b,
+                                                                                 int32 first, __m256i order) {
   const __m256i w01 = _mm256_packs_epi32(truth8(a + first, b + first), truth8(a + first + 8, b + first + 8));
   const __m256i w23 =
       _mm256_packs_epi32(truth8(a + first + 16, b + first + 16), truth8(a + first + 24, b + first + 24));
-  const __m256i w =
-      _mm256_permutevar8x32_epi32(_mm256_packs_epi16(w01, w23), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  const __m256i w = _mm256_permutevar8x32_epi32(_mm256_packs_epi16(w01, w23), order);
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(w));
+}
+
+// The first of the whole blocks of 32 branches b0.., b0 + 32.., ... (up to
+// nb) in which a or b holds a truth: its first branch, with its truth bits
+// in bits; when there is none, the branch after the last whole block, with
+// bits = 0.
+[[gnu::target("avx2")]] int32 next_true_block_avx2(const logical* a, const logical* b, int32 b0, int32 nb,
+                                                   std::uint32_t& bits) {
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  for (; b0 + 31 <= nb; b0 += 32) {
+    bits = block_truth_bits(a, b, b0, order);
+    if (bits != 0) return b0;
+  }
+  bits = 0;
+  return b0;
 }
 }  // namespace
 
@@ -102,10 +117,12 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
   // Only deferred branches and sources inject here, and most branches are
   // neither: the branches are scanned in blocks of 32, and only those that
   // inject are visited, one by one in branch order.
+  // With AVX2 the blocks with nothing to visit are passed over in one call.
   for (int32 b0 = 1; b0 <= nb; b0 += 32) {
-    const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
-    std::uint32_t visit =
-        count == 32 && kAvx2 ? block_truth_bits_avx2(defrd, source, b0) : truth_bits(defrd, source, b0, count);
+    std::uint32_t visit = 0;
+    if (kAvx2) b0 = next_true_block_avx2(defrd, source, b0, nb, visit);
+    if (b0 > nb) break;
+    if (visit == 0) visit = truth_bits(defrd, source, b0, nb - b0 < 32 ? nb - b0 + 1 : 32);
     for (; visit != 0; visit &= visit - 1) {
       const int32 br = b0 + std::countr_zero(visit);
       const bool deferred = is_true(defrd[br]);
