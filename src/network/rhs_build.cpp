@@ -14,6 +14,71 @@ namespace korva {
 
 namespace {
 inline bool driven_by_ac_record(int32 rec) { return rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC; }
+
+// The regular step's node injections rhs(n) = lc(n) + (lc(n) - lcp(n)) * A
+// - hc(n), n = 1..nn, four nodes at a time in AVX2 words: the same
+// operations on each node as the scalar form.
+[[gnu::target("avx2")]] void regular_injections_avx2(f64* rhs, const f64* lc, const f64* lcp, const f64* hc, int32 nn,
+                                                     f64 A) {
+  const __m256d a = _mm256_set1_pd(A);
+  int32 n = 1;
+  for (; n + 3 <= nn; n += 4) {
+    const __m256d x = _mm256_loadu_pd(lc + n);
+    const __m256d e = _mm256_add_pd(x, _mm256_mul_pd(_mm256_sub_pd(x, _mm256_loadu_pd(lcp + n)), a));
+    _mm256_storeu_pd(rhs + n, _mm256_sub_pd(e, _mm256_loadu_pd(hc + n)));
+  }
+  for (; n <= nn; ++n) rhs[n] = lc[n] + (lc[n] - lcp[n]) * A - hc[n];
+}
+
+// The same two nodes at a time in SSE2 words.
+void regular_injections_sse2(f64* rhs, const f64* lc, const f64* lcp, const f64* hc, int32 nn, f64 A) {
+  using F64x2 = f64 __attribute__((vector_size(16)));
+  int32 n = 1;
+  for (; n < nn; n += 2) {
+    F64x2 x, xp, h;
+    std::memcpy(&x, lc + n, sizeof x);
+    std::memcpy(&xp, lcp + n, sizeof xp);
+    std::memcpy(&h, hc + n, sizeof h);
+    const F64x2 r = x + (x - xp) * A - h;
+    std::memcpy(rhs + n, &r, sizeof r);
+  }
+  if (n == nn) rhs[n] = lc[n] + (lc[n] - lcp[n]) * A - hc[n];
+}
+
+// Eight logicals of a or b with bit 0 moved to the sign bit.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i truth8(const logical* a, const logical* b) {
+  return _mm256_slli_epi32(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b))),
+                           31);
+}
+
+// truth_bits(a, b, first, 32) for a whole block in AVX2 words: the four
+// words of eight truths are narrowed to bytes, which the packing does within
+// each 128-bit half (the permutation puts the bytes back in branch order),
+// and the bytes' sign bits are the result.
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint32_t block_truth_bits(const logical* a, const logical* b,
+                                                                                 int32 first, __m256i order) {
+  const __m256i w01 = _mm256_packs_epi32(truth8(a + first, b + first), truth8(a + first + 8, b + first + 8));
+  const __m256i w23 =
+      _mm256_packs_epi32(truth8(a + first + 16, b + first + 16), truth8(a + first + 24, b + first + 24));
+  const __m256i w = _mm256_permutevar8x32_epi32(_mm256_packs_epi16(w01, w23), order);
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(w));
+}
+
+// The first of the whole blocks of 32 branches b0.., b0 + 32.., ... (up to
+// nb) in which a or b holds a truth: its first branch, with its truth bits
+// in bits; when there is none, the branch after the last whole block, with
+// bits = 0.
+[[gnu::target("avx2")]] int32 next_true_block_avx2(const logical* a, const logical* b, int32 b0, int32 nb,
+                                                   std::uint32_t& bits) {
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  for (; b0 + 31 <= nb; b0 += 32) {
+    bits = block_truth_bits(a, b, b0, order);
+    if (bits != 0) return b0;
+  }
+  bits = 0;
+  return b0;
+}
 }  // namespace
 
 void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
@@ -30,20 +95,10 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
       for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] - hc[n];
     } else if (InstantSolve) {
       for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] + (lc[n] - lcp[n]) * A - hc[n];
+    } else if (kAvx2) {
+      regular_injections_avx2(rhs, lc, lcp, hc, nn, A);
     } else {
-      // The regular step, two nodes at a time: the same operations on each
-      // node as the scalar loop, in SSE2 words.
-      using F64x2 = f64 __attribute__((vector_size(16)));
-      int32 n = 1;
-      for (; n < nn; n += 2) {
-        F64x2 x, xp, h;
-        std::memcpy(&x, lc + n, sizeof x);
-        std::memcpy(&xp, lcp + n, sizeof xp);
-        std::memcpy(&h, hc + n, sizeof h);
-        const F64x2 r = x + (x - xp) * A - h;
-        std::memcpy(rhs + n, &r, sizeof r);
-      }
-      if (n == nn) rhs[n] = lc[n] + (lc[n] - lcp[n]) * A - hc[n];
+      regular_injections_sse2(rhs, lc, lcp, hc, nn, A);
     }
   }
 
@@ -62,9 +117,13 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
   // Only deferred branches and sources inject here, and most branches are
   // neither: the branches are scanned in blocks of 32, and only those that
   // inject are visited, one by one in branch order.
+  // With AVX2 the blocks with nothing to visit are passed over in one call.
   for (int32 b0 = 1; b0 <= nb; b0 += 32) {
-    const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
-    for (std::uint32_t visit = truth_bits(defrd, source, b0, count); visit != 0; visit &= visit - 1) {
+    std::uint32_t visit = 0;
+    if (kAvx2) b0 = next_true_block_avx2(defrd, source, b0, nb, visit);
+    if (b0 > nb) break;
+    if (visit == 0) visit = truth_bits(defrd, source, b0, nb - b0 < 32 ? nb - b0 + 1 : 32);
+    for (; visit != 0; visit &= visit - 1) {
       const int32 br = b0 + std::countr_zero(visit);
       const bool deferred = is_true(defrd[br]);
       const bool src = is_true(source[br]);

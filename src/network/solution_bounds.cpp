@@ -29,15 +29,33 @@ constexpr std::uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFULL;
 constexpr std::uint64_t kLimitBits = 0x547D42AEA2879F2EULL;  // 1e99
 static_assert(std::bit_cast<std::uint64_t>(1e99) == kLimitBits);
 
-// 1-based position of the first value of v(1..n) that is not a finite
-// number or whose magnitude reaches 1e99; 0 when there is none. The
-// magnitude bits plus (2^63 - the limit's bits) carry into the sign bit
-// exactly when they reach the limit's: blocks of eight values are tested
-// two at a time in vector registers with no branch per value, and the
-// search by value starts at the first block that holds one.
-int32 first_out_of_bounds(const f64* v, int32 n) {
+// The carry test below: the magnitude bits plus (2^63 - the limit's bits)
+// carry into the sign bit exactly when they reach the limit's.
+constexpr std::uint64_t kOffset = (1ULL << 63) - kLimitBits;
+
+// The first block of sixteen values of v(1..n), from v(1) on, that holds a
+// value out of bounds, tested four at a time in AVX2 words with no branch
+// per value: the position of its first value, or that of the first value
+// after the last whole block when no block holds one.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i carry4(const f64* v, __m256i m, __m256i off) {
+  return _mm256_add_epi64(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v)), m), off);
+}
+
+[[gnu::target("avx2")]] int32 first_block_out_avx2(const f64* v, int32 n) {
+  const __m256i m = _mm256_set1_epi64x(static_cast<long long>(kMagnitude));
+  const __m256i off = _mm256_set1_epi64x(static_cast<long long>(kOffset));
+  int32 i = 1;
+  for (; i + 15 <= n; i += 16) {
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(carry4(v + i, m, off), carry4(v + i + 4, m, off)),
+                                        _mm256_or_si256(carry4(v + i + 8, m, off), carry4(v + i + 12, m, off)));
+    if (!_mm256_testz_pd(_mm256_castsi256_pd(any), _mm256_castsi256_pd(any))) break;
+  }
+  return i;
+}
+
+// The same in blocks of eight, two values at a time in SSE2 words.
+int32 first_block_out_sse2(const f64* v, int32 n) {
   using u64x2 = std::uint64_t __attribute__((vector_size(16)));
-  constexpr std::uint64_t kOffset = (1ULL << 63) - kLimitBits;
   const u64x2 m = {kMagnitude, kMagnitude}, off = {kOffset, kOffset};
   auto carry2 = [v, m, off](int32 i) {
     u64x2 b;
@@ -49,7 +67,14 @@ int32 first_out_of_bounds(const f64* v, int32 n) {
     const u64x2 any = carry2(i) | carry2(i + 2) | carry2(i + 4) | carry2(i + 6);
     if ((any[0] | any[1]) >> 63) break;
   }
-  for (; i <= n; ++i) {
+  return i;
+}
+
+// 1-based position of the first value of v(1..n) that is not a finite
+// number or whose magnitude reaches 1e99; 0 when there is none: the search
+// by value starts at the first block that holds one.
+int32 first_out_of_bounds(const f64* v, int32 n) {
+  for (int32 i = kAvx2 ? first_block_out_avx2(v, n) : first_block_out_sse2(v, n); i <= n; ++i) {
     std::uint64_t b;
     std::memcpy(&b, v + i, sizeof b);
     if (((b & kMagnitude) + kOffset) >> 63) return i;

@@ -51,6 +51,28 @@ void after_dynamics_through_meters() {
   if (g_run.LinkActive) METER_UPDATE();
 }
 
+// Sets a[0..n-1] to zero bits. Most nodes have no Norton injection and
+// their rows hold zero bits from step to step: the rows are read sixteen at
+// a time in AVX2 words and only a block that holds other bits is written.
+// The rows end as a plain clear leaves them.
+[[gnu::target("avx2")]] void clear_rows_avx2(f64* a, int32 n) {
+  const __m256d zero = _mm256_setzero_pd();
+  int32 i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i x = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
+                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + 4)));
+    const __m256i y = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + 8)),
+                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + 12)));
+    const __m256i any = _mm256_or_si256(x, y);
+    if (_mm256_testz_si256(any, any)) continue;
+    _mm256_storeu_pd(a + i, zero);
+    _mm256_storeu_pd(a + i + 4, zero);
+    _mm256_storeu_pd(a + i + 8, zero);
+    _mm256_storeu_pd(a + i + 12, zero);
+  }
+  for (; i < n; ++i) a[i] = 0.0;
+}
+
 // Clears the Norton currents or conductances of the step before. Models
 // reach only the nodes of their own subsystems (a page node beyond its
 // subsystem's node count is refused when the map is read), so the rows past
@@ -66,7 +88,11 @@ void clear_norton_rows(RtArray<f64>& a) {
   const int32 cols = std::min(a.extent(2), g_nodes.BusCount.extent(1));
   for (int32 ss = 1; ss <= cols; ++ss) {
     const int32 n = std::min(g_nodes.BusCount(ss), rows);
-    if (n > 0) std::fill_n(&a(1, ss), n, 0.0);
+    if (n <= 0) continue;
+    if (kAvx2)
+      clear_rows_avx2(&a(1, ss), n);
+    else
+      std::fill_n(&a(1, ss), n, 0.0);
   }
 }
 

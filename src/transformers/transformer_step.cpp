@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "input/map_state.hpp"
 #include "run/abort_report.hpp"
@@ -270,10 +271,31 @@ void DSMDYN(int32 ss) {
   NodeGroup& nd = g_nodes;
   const int32 nn = nd.BusCount(ss);
   if (nn >= 1) {
-    // The two columns are apart: a block copy and a block clear.
+    // The previous history currents take the present ones, which are
+    // cleared for the sums below: one pass over the two columns (which are
+    // apart), eight nodes at a time in SSE2 words, instead of the library's
+    // block copy and block clear one after the other (byte-wise string
+    // moves for columns this long).
     f64* hc = &nd.NodeHistCur(1, ss);
-    std::memcpy(&nd.NodeHistCurPrev(1, ss), hc, static_cast<std::size_t>(nn) * sizeof(f64));
-    std::memset(hc, 0, static_cast<std::size_t>(nn) * sizeof(f64));
+    f64* hp = &nd.NodeHistCurPrev(1, ss);
+    const __m128d zero = _mm_setzero_pd();
+    int32 i = 0;
+    for (; i + 8 <= nn; i += 8) {
+      const __m128d a = _mm_loadu_pd(hc + i), b = _mm_loadu_pd(hc + i + 2);
+      const __m128d c = _mm_loadu_pd(hc + i + 4), d = _mm_loadu_pd(hc + i + 6);
+      _mm_storeu_pd(hp + i, a);
+      _mm_storeu_pd(hp + i + 2, b);
+      _mm_storeu_pd(hp + i + 4, c);
+      _mm_storeu_pd(hp + i + 6, d);
+      _mm_storeu_pd(hc + i, zero);
+      _mm_storeu_pd(hc + i + 2, zero);
+      _mm_storeu_pd(hc + i + 4, zero);
+      _mm_storeu_pd(hc + i + 6, zero);
+    }
+    for (; i < nn; ++i) {
+      hp[i] = hc[i];
+      hc[i] = 0.0;
+    }
   }
   const int32 ntr = g_map.NumTransformers;
   const int32 own = nd.SsTrfCount(ss);

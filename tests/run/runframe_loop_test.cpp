@@ -200,6 +200,48 @@ TEST_F(RunframeLoop, NetworkRecordAndHarmonicRowsStartAfreshInTheRun) {
   EXPECT_EQ(g_netctl.HarmCount, 2);
 }
 
+// The Norton currents and conductances that a model wrote in one step are
+// gone when the next dynamics pass starts, also where the model stops
+// writing them, also a negative zero, a denormal and rows in any block of
+// the node column (two subsystems of 37 and 21 nodes in rows of 40).
+struct NortonWrite {
+  int32 step, row, ss;
+  bool conductance;
+  f64 value;
+};
+const NortonWrite kNortonWrites[] = {
+    {0, 1, 1, false, 2.5},   {0, 16, 1, true, -1.0},   {0, 17, 1, false, 3.0}, {0, 37, 1, true, 4.0},
+    {0, 21, 2, false, 1e-3}, {1, 33, 1, false, 5e-324}, {1, 2, 2, true, -0.0},  {1, 32, 1, true, 7.0},
+    {3, 20, 1, false, -2.0}, {3, 5, 2, true, 1e300},
+};
+void dsdyn_norton_rows() {
+  case_dsdyn();
+  bool clear = true;
+  for (int32 ss = 1; ss <= 2; ++ss)
+    for (int32 row = 1; row <= g_nodes.BusCount(ss); ++row)
+      clear = clear && !std::signbit(g_nodes.NortonI(row, ss)) && g_nodes.NortonI(row, ss) == 0.0 &&
+              !std::signbit(g_nodes.NortonG(row, ss)) && g_nodes.NortonG(row, ss) == 0.0;
+  log("Norton rows " + std::string(clear ? "clear" : "NOT clear"));
+  for (const NortonWrite& w : kNortonWrites)
+    if (w.step == g_run.StepCount) (w.conductance ? g_nodes.NortonG : g_nodes.NortonI)(w.row, w.ss) = w.value;
+}
+
+TEST_F(RunframeLoop, NortonRowsStartEveryDynamicsPassCleared) {
+  g_station.DSDYN = dsdyn_norton_rows;
+  g_nodes.BusCount.allocate_cleared(2);
+  g_nodes.BusCount(1) = 37;
+  g_nodes.BusCount(2) = 21;
+  g_nodes.NortonI.allocate_cleared(40, 2);
+  g_nodes.NortonG.allocate_cleared(40, 2);
+  g_nodes.NortonI(9, 2) = -0.0;  // left by the set-up
+  RUNLOOP(stop_, false);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "Norton rows clear"), 4);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "Norton rows NOT clear"), 0);
+  // The last step's values stay after the run.
+  EXPECT_EQ(g_nodes.NortonI(20, 1), -2.0);
+  EXPECT_EQ(g_nodes.NortonG(5, 2), 1e300);
+}
+
 TEST_F(RunframeLoop, OrderOfWorkInARunFromASnapshot) {
   g_setup.StartMode = "SNAP";
   g_run.SNAP_IIISNP = 100;

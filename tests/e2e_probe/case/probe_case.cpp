@@ -14,6 +14,9 @@
 // map's NNODES, SUBSYSPAGE and NPAGES. Those are the values that a snapshot
 // start restores and the storage-pointer check compares with at the end of
 // every step.
+#include <algorithm>
+#include <cstring>
+
 #include "network/net_arrays.hpp"
 #include "storage/pointers.hpp"
 #include "run/start.hpp"
@@ -32,16 +35,50 @@ void advance_footprint() {
 
 void probe_dsdyn() { advance_footprint(); }
 
+// to[1..n] := from[1..n], sixteen values at a time in AVX2 words where the
+// processor has them: a plain loop becomes the library's block copy, whose
+// byte-wise string move is what the instruction counts of the probe case
+// (scripts/count_instructions) would then measure.
+[[gnu::target("avx2")]] void put_channels_avx2(f64* to, const f64* from, int32 n) {
+  int32 i = 1;
+  for (; i + 15 <= n; i += 16) {
+    const __m256d a = _mm256_loadu_pd(from + i), b = _mm256_loadu_pd(from + i + 4);
+    const __m256d c = _mm256_loadu_pd(from + i + 8), d = _mm256_loadu_pd(from + i + 12);
+    _mm256_storeu_pd(to + i, a);
+    _mm256_storeu_pd(to + i + 4, b);
+    _mm256_storeu_pd(to + i + 8, c);
+    _mm256_storeu_pd(to + i + 12, d);
+  }
+  for (; i <= n; ++i) to[i] = from[i];
+}
+
+void put_channels(f64* to, const f64* from, int32 n) {
+  if (kAvx2) {
+    put_channels_avx2(to, from, n);
+    return;
+  }
+  std::memcpy(to + 1, from + 1, static_cast<std::size_t>(n) * sizeof(f64));
+}
+
 void probe_dsout() {
   advance_footprint();
   RtArray<f64>& pgb = g_nodes.PGB;
   if (!pgb.allocated()) return;
   const int32 room = static_cast<int32>(pgb.size());
+  f64* out = pgb.data() - 1;  // out[k] is channel k
   int32 k = 0;
-  for (int32 ss = 1; ss <= g_map.NumSubsystems; ++ss)
-    for (int32 j = 1; j <= g_nodes.BusCount(ss) && k < room; ++j) pgb(++k) = g_nodes.NodeVoltage(j, ss);
-  for (int32 ss = 1; ss <= g_map.NumSubsystems; ++ss)
-    for (int32 b = 1; b <= g_solve.BranchCount(ss) && k < room; ++b) pgb(++k) = g_branch.CBR(b, ss);
+  for (int32 ss = 1; ss <= g_map.NumSubsystems; ++ss) {
+    const int32 n = std::min(g_nodes.BusCount(ss), room - k);
+    if (n <= 0) continue;
+    put_channels(out + k, &g_nodes.NodeVoltage(1, ss) - 1, n);
+    k += n;
+  }
+  for (int32 ss = 1; ss <= g_map.NumSubsystems; ++ss) {
+    const int32 n = std::min(g_solve.BranchCount(ss), room - k);
+    if (n <= 0) continue;
+    put_channels(out + k, &g_branch.CBR(1, ss) - 1, n);
+    k += n;
+  }
 }
 
 void probe_nothing() {}

@@ -1,0 +1,62 @@
+// The current injections of a regular step (RHS_BUILD): each node takes its
+// extrapolated line current less its history current, and only the deferred
+// branches (their history current) and the sources (their voltage times
+// their conductance) inject besides, wherever they lie among the branches.
+#include <gtest/gtest.h>
+
+#include "net_fixture.hpp"
+
+namespace korva::test {
+namespace {
+
+TEST(RegularStepInjections, OnlyDeferredBranchesAndSourcesInjectWhereverTheyLie) {
+  constexpr int32 nodes = 18, branches = 100;  // 100: three whole blocks of 32 and four more
+  net_allocate(nodes, 1, branches);
+  g_nodes.BusCount(1) = nodes;
+  g_solve.BranchCount(1) = branches;
+  for (int32 n = 1; n <= nodes; ++n) {
+    g_nodes.NodeLineCur(n, 1) = 2.0 * n;
+    g_solve.NodeLineCurPrev(n, 1) = n;
+    g_nodes.NodeHistCur(n, 1) = 0.25;
+  }
+  // Every branch, from node 17 to node 18, holds values that would inject
+  // if it were taken.
+  for (int32 br = 1; br <= branches; ++br) {
+    g_branch.IEF(br, 1) = 17;
+    g_branch.IET(br, 1) = 18;
+    g_branch.CCBR(br, 1) = 1024.0;
+    g_branch.EBR(br, 1) = 2048.0;
+    g_branch.GEQ(br, 1) = 1.0;
+  }
+  // The branches that inject, each from ground into a node of its own: at
+  // the ends of the blocks, inside them and in the last part.
+  struct Injecting {
+    int32 br;
+    bool deferred, source;
+  };
+  const Injecting injecting[] = {{1, false, true},  {31, true, false}, {32, true, true},  {33, false, true},
+                                 {64, true, false}, {65, false, true}, {90, true, true},  {96, false, true},
+                                 {97, true, false}, {100, false, true}};
+  int32 node = 0;
+  for (const Injecting& i : injecting) {
+    ++node;
+    g_branch.IEF(i.br, 1) = 0;
+    g_branch.IET(i.br, 1) = node;
+    g_branch.DEFRDBR(i.br, 1) = to_logical(i.deferred);
+    g_branch.SOURCE(i.br, 1) = to_logical(i.source);
+    g_branch.CCBR(i.br, 1) = node;
+    g_branch.EBR(i.br, 1) = 0.5 * node;
+    g_branch.GEQ(i.br, 1) = 4.0;
+  }
+  RHS_BUILD(1, 0.5, false, false, false);
+  node = 0;
+  for (const Injecting& i : injecting) {
+    ++node;
+    const f64 h = (i.deferred ? node : 0.0) + (i.source ? 2.0 * node : 0.0);
+    EXPECT_EQ(g_nodes.RhsCurrent(node), 2.5 * node - 0.25 + h) << "branch " << i.br;
+  }
+  for (int32 n = node + 1; n <= nodes; ++n) EXPECT_EQ(g_nodes.RhsCurrent(n), 2.5 * n - 0.25) << "node " << n;
+}
+
+}  // namespace
+}  // namespace korva::test
