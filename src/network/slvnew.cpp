@@ -71,10 +71,10 @@ namespace {
   // before it.
   f64 prev = b[1] * dv[1];
   w[1] = prev;
-  int32 e = ll[1];
-  for (int32 r = 2; r <= N; ++r) {
+  std::ptrdiff_t e = ll[1];
+  for (std::ptrdiff_t r = 2; r <= N; ++r) {
     f64 s = b[r];
-    const int32 p = e + 1;
+    const std::ptrdiff_t p = e + 1;
     e = ll[r];
     if (p <= e) {
       for (std::ptrdiff_t k = p - e; k != 0; ++k) s -= lv[e + k] * w[lc[e + k]];
@@ -91,19 +91,20 @@ namespace {
   // before it (column r + 1), taken from its register in the same way.
   f64 next = w[N];
   v[N] = next;
-  int32 p = uf[N];
-  for (int32 r = N - 1; r >= 1; --r) {
+  // stop: the first position of row r + 1, one past row r's last.
+  std::ptrdiff_t stop = uf[N];
+  for (std::ptrdiff_t r = N - 1; r >= 1; --r) {
     f64 s = w[r];
-    const int32 last = p - 1;
-    p = uf[r];
-    if (p <= last) {
+    const std::ptrdiff_t p = uf[r];
+    if (p < stop) {
       const int32 c = uc[p];
       if (c == r + 1) [[likely]]
         s -= uv[p] * next;
       else
         s -= uv[p] * v[c];
-      for (std::ptrdiff_t k = p - last; k != 0; ++k) s -= uv[last + 1 + k] * v[uc[last + 1 + k]];
+      for (std::ptrdiff_t k = p + 1 - stop; k != 0; ++k) s -= uv[stop + k] * v[uc[stop + k]];
     }
+    stop = p;
     next = s;
     v[r] = s;
   }
