@@ -158,7 +158,17 @@ void rebuild_factors(int32 ss) {
 // conductance differs from the previous step's. Out of line: inside the
 // step's solution the loop ran short of registers and kept its columns on
 // the stack.
-[[gnu::noinline]] void scan_switches(int32 ss, bool interp) {
+//
+// Most switches of a step are not tested (types 0 and 6, or a subsystem
+// without interpolation): they take the cleared enable mark alone. Their
+// count is not started, as it is read only while the test is enabled (the
+// switchings of the step) and nothing but this scan enables it. A
+// conductance equal to the previous step's is not changed under the test
+// below either (a difference of 0, or of equal infinities, is not greater):
+// the comparison of the two values comes first. The enabled switches are
+// noted for the switching-instant tests of the step (INTERPOL).
+template <bool Interp>
+void scan_switch_list(int32 ss) {
   const int32 nsw = g_branch.SwitchCount(ss);
   // Column pointers fetched once: the stores would otherwise make every
   // access reload the array headers.
@@ -171,25 +181,41 @@ void rebuild_factors(int32 ss) {
   int32* counts = g_taps.SwStepCount.data() - 1;
   logical* changed = g_branch.BrChanged.data() - 1;
   int32 top = g_netctl.BrChangedTop;
-  // Types 0 and 6 are not tested; types 5 and 15 count their reversals
-  // from 0, the others their switchings down from 10. Taken without
-  // branches: the types of a list alternate.
-  const logical tested = to_logical(interp);
+  std::vector<int32>& noted = g_netctl.SwTested;
+  if (Interp && noted.size() < static_cast<std::size_t>(nsw)) noted.resize(static_cast<std::size_t>(nsw));
+  int32* tested = noted.data();
+  int32 ntested = 0;
   for (int32 i = 1; i <= nsw; ++i) {
     const int32 br = list[i];
-    const int32 a = std::abs(iorv[br]);
-    const bool untested = (a == 0) | (a == 6);
-    const bool from_zero = (a == 5) | (a == 15);
     frac[br] = 1.5;
-    enable[br] = untested ? kFalse : tested;
-    counts[br] = from_zero ? 0 : 10;
+    const int32 t = iorv[br];
+    if (!Interp || t == 0 || t == 6 || t == -6) {
+      enable[br] = kFalse;
+    } else {
+      // Types 5 and 15 count their reversals from 0, the others their
+      // switchings down from 10.
+      const int32 a = std::abs(t);
+      enable[br] = kTrue;
+      counts[br] = (a == 5) | (a == 15) ? 0 : 10;
+      tested[ntested++] = br;
+    }
     const f64 gd = geqd[br];
-    if (std::fabs(gd - geq[br]) > 1e-10 * std::fabs(gd)) {
+    const f64 g = geq[br];
+    if (gd != g && std::fabs(gd - g) > 1e-10 * std::fabs(gd)) {
       changed[br] = kTrue;
       if (br > top) top = br;
     }
   }
   g_netctl.BrChangedTop = top;
+  g_netctl.SwTestedCount = ntested;
+  g_netctl.SwTestedFor = ss;
+}
+
+[[gnu::noinline]] void scan_switches(int32 ss, bool interp) {
+  if (interp)
+    scan_switch_list<true>(ss);
+  else
+    scan_switch_list<false>(ss);
 }
 
 void solve_subsystem(int32 ss) {
@@ -308,6 +334,7 @@ void solve_subsystem(int32 ss) {
     HIST_UPDATE(ss);
   }
 
+  g_netctl.SwTestedFor = 0;
   const bool made = g_netctl.StepEndMade == ss;
   g_netctl.StepEndMade = 0;
   end_of_step(ss, made);

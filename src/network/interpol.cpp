@@ -206,9 +206,13 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
     IDLCUR(ss, 1.0, br, Inew, false, InstantSolve);
     ideal_ready = true;
   };
-  // Most switched branches are not enabled in a step: the list and the
+  // Most switched branches are not enabled in a step: within a subsystem's
+  // step solution only those that its scan enabled are visited (in the
+  // order of the switch list), otherwise the whole list. The list and the
   // enable marks are read through pointers fetched once.
-  const int32* list = column1(g_branch.SwitchList, ss);
+  const bool noted_by_scan = g_netctl.SwTestedFor == ss;
+  const int32* list = noted_by_scan ? g_netctl.SwTested.data() - 1 : column1(g_branch.SwitchList, ss);
+  const int32 nlist = noted_by_scan ? g_netctl.SwTestedCount : nsw;
   const logical* enable = g_taps.SwEnable.data() - 1;
   // The enabled switches are noted as they are met (nothing in the scan
   // changes an enable mark), so that the second pass visits them alone; a
@@ -217,7 +221,7 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
   int32 noted[kNoted];
   int32 count = 0;
   f64 Fmin = 1.5;
-  for (int32 i = 1; i <= nsw; ++i) {
+  for (int32 i = 1; i <= nlist; ++i) {
     const int32 br = list[i];
     if (!is_true(enable[br])) continue;
     if (count < kNoted) noted[count] = br;
@@ -277,7 +281,7 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
       if (sf < Fmin + 0.0001 && sf > next) next = sf;
     }
   } else {
-    for (int32 i = 1; i <= nsw; ++i) {
+    for (int32 i = 1; i <= nlist; ++i) {
       const int32 br = list[i];
       if (!is_true(enable[br])) continue;
       const f64 sf = frac[br];

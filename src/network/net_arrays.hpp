@@ -37,6 +37,15 @@ struct NetworkScalars {
   int32 StepEndAsked = 0;
   int32 StepEndMade = 0;
   int32 StepEndIdeal = 0;
+  // The switches whose switching test the step's scan of subsystem
+  // SwTestedFor enabled (0: no subsystem's step under way), its first
+  // SwTestedCount entries, in the order of the subsystem's switch list. An
+  // enable mark may be cleared within the step (by a switching), but only
+  // the scan sets one: the switches enabled at any point of the step are
+  // among these.
+  std::vector<int32> SwTested;
+  int32 SwTestedCount = 0;
+  int32 SwTestedFor = 0;
   // Per subsystem (index ss - 1; missing entries are 0): 1 where the last
   // step end took the plain branch loop in words, which copies EBR into EBRD
   // only in the words that hold a source and GEQ into GEQD only for the

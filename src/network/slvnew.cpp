@@ -46,7 +46,8 @@ namespace {
 // node voltages. Out of line: the step's solution around it holds many
 // values of its own, and the two loops keep theirs in registers.
 [[gnu::noinline]] void dense_substitution(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
-  const auto [uf, ul, lf, ll, uc, lc] = elim_lists(ss);
+  const ElimLists el = elim_lists(ss);
+  const int32 *const uf = el.uf, *const ll = el.ll, *const uc = el.uc, *const lc = el.lc;
   // The factors T(r, c) at the list positions, packed by the triangularisation.
   const auto [uv, lv, dv] = packed_factors(ss);
 
@@ -61,12 +62,20 @@ namespace {
   // counted by a negative offset k that runs up to 0 at the end of them.
   // Row r's own entry comes from the right-hand side (or its work copy);
   // the rows before it from the forward results in w.
+  //
+  // The symbolic pass of the triangularisation numbers the list positions
+  // row after row without gaps: row r's lower terms start right after row
+  // r - 1's (LowerFirst(r) = LowerLast(r - 1) + 1), and its upper terms end
+  // right before row r + 1's (UpperLast(r) = UpperFirst(r + 1) - 1). Each
+  // pass thus reads one extent of a row and takes the other from the row
+  // before it.
   f64 prev = b[1] * dv[1];
   w[1] = prev;
-  for (int32 r = 2; r <= N; ++r) {
+  std::ptrdiff_t e = ll[1];
+  for (std::ptrdiff_t r = 2; r <= N; ++r) {
     f64 s = b[r];
-    const int32 e = ll[r];
-    int32 p = lf[r];
+    const std::ptrdiff_t p = e + 1;
+    e = ll[r];
     if (p <= e) {
       for (std::ptrdiff_t k = p - e; k != 0; ++k) s -= lv[e + k] * w[lc[e + k]];
       const int32 c = lc[e];
@@ -82,18 +91,20 @@ namespace {
   // before it (column r + 1), taken from its register in the same way.
   f64 next = w[N];
   v[N] = next;
-  for (int32 r = N - 1; r >= 1; --r) {
+  // stop: the first position of row r + 1, one past row r's last.
+  std::ptrdiff_t stop = uf[N];
+  for (std::ptrdiff_t r = N - 1; r >= 1; --r) {
     f64 s = w[r];
-    int32 p = uf[r];
-    const int32 e = ul[r];
-    if (p <= e) {
+    const std::ptrdiff_t p = uf[r];
+    if (p < stop) {
       const int32 c = uc[p];
       if (c == r + 1) [[likely]]
         s -= uv[p] * next;
       else
         s -= uv[p] * v[c];
-      for (std::ptrdiff_t k = p - e; k != 0; ++k) s -= uv[e + 1 + k] * v[uc[e + 1 + k]];
+      for (std::ptrdiff_t k = p + 1 - stop; k != 0; ++k) s -= uv[stop + k] * v[uc[stop + k]];
     }
+    stop = p;
     next = s;
     v[r] = s;
   }

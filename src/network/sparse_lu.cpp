@@ -51,7 +51,9 @@ struct SolveFactors {
   // row, in processing order, (remaining terms << 1) | prev, where prev says
   // that the row's last term is the row processed just before it (the usual
   // case along a chain): that value is taken from a register instead of
-  // from X. The terms (column and value) are in the order they are used:
+  // from X. A run of rows whose only term is that one (a chain) has the
+  // header count << 3 | 3 and no row words. The terms (column and value)
+  // are in the order they are used:
   // the common part term by term across the group's rows, then row by row
   // the remaining terms and the prev term.
   // Forward pass: blocks from the last, rows ascending.
@@ -237,11 +239,15 @@ void arrange_pass(const SolveFactors& f, const RowLists& L, bool backward, std::
           break;
         }
       }
-      // Rows that go one by one share one header: (count << 3) | 1.
-      if (G == 1 && q0 > 0 && (grp.back() & 7) == 1)
+      // Rows that go one by one share one header: (count << 3) | 1, or
+      // (count << 3) | 3 for rows whose only term is on the row processed
+      // just before (a chain), which take no row word.
+      const bool chain = G == 1 && L.cnt[static_cast<std::size_t>(row_at(q0))] == 1 && has_prev(q0);
+      const int32 kind = chain ? 3 : 1;
+      if (G == 1 && q0 > 0 && (grp.back() & 7) == kind)
         grp.back() += 1 << 3;
       else
-        grp.push_back(G == 1 ? (1 << 3) | 1 : (m << 3) | G);
+        grp.push_back(G == 1 ? (1 << 3) | kind : (m << 3) | G);
       for (int32 t = 0; t < m; ++t)
         for (int32 j = 0; j < G; ++j) {
           const std::size_t at = first(row_at(q0 + j)) + static_cast<std::size_t>(t);
@@ -258,7 +264,7 @@ void arrange_pass(const SolveFactors& f, const RowLists& L, bool backward, std::
           col.push_back(L.col[at]);
           map.push_back(L.map[at]);
         }
-        info.push_back(((u - m) << 1) | (cnt > u ? 1 : 0));
+        if (!chain) info.push_back(((u - m) << 1) | (cnt > u ? 1 : 0));
       }
       q0 += G;
     }
@@ -452,6 +458,12 @@ template <bool Backward, bool Fused, int G>
   };
   if (G == 1) {
     store(i0, finish_row<Backward>(start(i0), info, p, col, val, X, prev, ud, i0));
+  } else if (G == 3) {
+    // A row of a chain: its only term is on the row processed just before.
+    f64 v = start(i0);
+    v -= val[p++] * prev;
+    if (Backward) v = v / ud[i0];
+    store(i0, v);
   } else if (G == 2) {
     f64 s0 = start(i0), s1 = start(i0 + d);
     for (int32 t = 0; t < m; ++t, p += 2) {
@@ -503,6 +515,11 @@ template <bool Fused>
         pass_group<false, Fused, 1>(i, 0, b, P, rs, nullptr, nullptr, nullptr, X, col, val, info, p, prev);
       continue;
     }
+    if (g == 3) {
+      for (const int32 e = i + m; i < e; ++i)
+        pass_group<false, Fused, 3>(i, 0, b, P, rs, nullptr, nullptr, nullptr, X, col, val, info, p, prev);
+      continue;
+    }
     if (g == 2)
       pass_group<false, Fused, 2>(i, m, b, P, rs, nullptr, nullptr, nullptr, X, col, val, info, p, prev);
     else
@@ -529,6 +546,11 @@ template <bool Fused>
     if (g == 1) {
       for (const int32 e = i - m; i > e; --i)
         pass_group<true, false, 1>(i, 0, nullptr, nullptr, nullptr, x, Q, ud, X, col, val, info, p, prev);
+      continue;
+    }
+    if (g == 3) {
+      for (const int32 e = i - m; i > e; --i)
+        pass_group<true, false, 3>(i, 0, nullptr, nullptr, nullptr, x, Q, ud, X, col, val, info, p, prev);
       continue;
     }
     if (g == 2)

@@ -202,7 +202,30 @@ bool copy_pattern_rows(const SpView& S, RtArray<blogical>& F, int32 mx, int32 nn
 
 }  // namespace
 
+namespace {
+
+// The last step's report of the rows whose pivot lost most of its value.
+void report_small_pivots(int32 ss, int32 nn) {
+  for (int32 n = 1; n <= nn; ++n)
+    if (is_true(g_solve.SmallDiag(n, ss))) {
+      DIAG_REPORT(0, ss);
+      break;
+    }
+}
+
+}  // namespace
+
 void ITRIANG(int32 ss) {
+  // No row to rebuild after the first step (the common case of a step
+  // without switchings): the matrices are not looked at. The view of the
+  // structural pattern is still taken, as it counts among the views that
+  // the sparse method's pattern checks compare.
+  if (!g_run.FirstStep && g_nodes.MXINV(ss) > g_nodes.BusCount(ss)) {
+    SpView S;
+    SSV_SPARS(ss, S);
+    if (g_run.LastStep) report_small_pivots(ss, g_nodes.BusCount(ss));
+    return;
+  }
   // The count of the structural pattern's changes (a square pattern's: the
   // views taken by others), read before this routine takes its own view.
   const std::uint64_t views_before = pattern_changes(ss);
@@ -531,13 +554,7 @@ void ITRIANG(int32 ss) {
     }
   }
 
-  if (g_run.LastStep) {
-    for (int32 n = 1; n <= nn; ++n)
-      if (is_true(g_solve.SmallDiag(n, ss))) {
-        DIAG_REPORT(0, ss);
-        break;
-      }
-  }
+  if (g_run.LastStep) report_small_pivots(ss, nn);
 }
 
 }  // namespace korva

@@ -115,6 +115,60 @@ TEST(SubStepLoop, NoInterpolationNoSwitchingInsideTheStep) {
   EXPECT_NEAR(g_nodes.NodeVoltage(1, 1), kOpen, 1e-9);
 }
 
+// Two subsystems of the timed-switch circuit, their switches under the same
+// branch numbers (the switching test's enable marks and counts are kept by
+// branch number for the subsystem being solved). Each table row arms the
+// switches of one step as given (fraction per subsystem and branch, 0 = not
+// armed, type 6) and names the switches closed at its end. Subsystem 2's
+// tests of a step must see its own switches whatever subsystem 1's scan
+// enabled under the same numbers, and a switch armed in a later step (its
+// type made testable between steps) must be tested then.
+TEST(SubStepLoop, SubsystemsSharingBranchNumbersTestTheirOwnSwitches) {
+  net_allocate(2, 2, 4);
+  for (int32 ss = 1; ss <= 2; ++ss) {
+    for (int32 i = 0; i < 2; ++i) add_branch(ss, 1, 0, true);
+    g_solve.SsInterpolate(ss) = kTrue;
+    g_solve.SsRemoveChatter(ss) = kTrue;
+    g_nodes.NortonI(1, ss) = 1.0;
+    g_ssmat.GM(1, 1, ss) = 1.0;
+  }
+  g_solve.SsInterpolate(1) = kFalse;  // subsystem 1's switches are never tested inside a step
+  run_start();
+  SET_USEKLU();
+  for (int32 k = 0; k <= 3; ++k) {
+    if (k == 0)
+      for (int32 ss = 1; ss <= 2; ++ss)
+        for (int32 b = 1; b <= 2; ++b) SWBR_INIT(ss, b, 10.0, 1e6, 0, 0, "SW");
+    if (k == 0) convert_gm_diagonal();
+    run_step(k);
+  }
+  struct Row {
+    f64 arm[2][2];        // [subsystem - 1][branch - 1]
+    bool closed[2][2];    // at the step's end
+  };
+  const Row rows[] = {
+      {{{0.3, 0.0}, {0.0, 0.4}}, {{false, false}, {false, true}}},
+      {{{0.0, 0.0}, {0.5, 0.0}}, {{false, false}, {true, true}}},
+  };
+  int32 k = 4;
+  for (const Row& row : rows) {
+    for (int32 ss = 1; ss <= 2; ++ss)
+      for (int32 b = 1; b <= 2; ++b)
+        if (row.arm[ss - 1][b - 1] > 0.0) {
+          g_solve.IORV(b, ss) = 8;
+          g_branch.SwThreshold(b, ss) = (k - 1 + row.arm[ss - 1][b - 1]) * g_run.DELT;
+        }
+    run_step(k);
+    for (int32 ss = 1; ss <= 2; ++ss)
+      for (int32 b = 1; b <= 2; ++b)
+        EXPECT_EQ(!is_true(g_branch.OPENBR(b, ss)), row.closed[ss - 1][b - 1]) << "step " << k << " ss " << ss << " br " << b;
+    ++k;
+  }
+  // Subsystem 1 without interpolation: its armed switch was never tested.
+  // Subsystem 2 with both switches closed: 1 ohm parallel twice 10 ohm.
+  EXPECT_NEAR(g_nodes.NodeVoltage(1, 2), 10.0 / 12.0, 1e-9);
+}
+
 // ---- breaker on an R-L circuit fed by a sine source
 
 namespace {

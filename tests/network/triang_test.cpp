@@ -111,6 +111,38 @@ TEST(Triang, PivotThatIsNotANumberStopsTheRun) {
   }
 }
 
+// A pivot that loses most of its value in the elimination (node 2: 1 ohm
+// to node 1, 1e15 ohm to ground) is reported at the end of the run, in a
+// last step that rebuilds the matrix and in one that has nothing to rebuild.
+TEST(Triang, SmallPivotReportedInTheLastStep) {
+  for (const bool rebuild : {true, false}) {
+    net_allocate(2, 1, 4);
+    resistor(1, 2, 1.0);
+    resistor(2, 0, 1e15);
+    convert_gm_diagonal();
+    run_start();
+    g_run.StepCount = 1;  // away from the time-zero ground check
+    g_run.FirstStep = true;
+    g_run.LastStep = false;
+    ITRIANG(1);
+    ASSERT_TRUE(is_true(g_solve.SmallDiag(2, 1))) << rebuild;
+    g_run.FirstStep = false;
+    g_run.LastStep = true;
+    if (rebuild) g_nodes.MXINV(1) = 2;
+    ConsoleCapture cap;
+    ITRIANG(1);
+    EXPECT_NE(cap.text.find("A very small diagonal was encountered"), std::string::npos) << rebuild;
+    // The node list follows, one node a line: node 2 alone.
+    const std::size_t at = cap.text.find("this occurred at nodes:");
+    ASSERT_NE(at, std::string::npos) << rebuild << cap.text;
+    const std::size_t line = cap.text.find('\n', at) + 1;
+    EXPECT_EQ(std::stoi(cap.text.substr(line, cap.text.find('\n', line) - line)), 2) << rebuild;
+    EXPECT_EQ(cap.text.find("this occurred at nodes:", line), std::string::npos) << rebuild;
+    EXPECT_EQ(g_solve.TriangCount(1), rebuild ? 2 : 1);
+    g_run.LastStep = false;
+  }
+}
+
 TEST(Triang, GroundCheckAtTimeZero) {
   struct Case {
     f64 gground;
