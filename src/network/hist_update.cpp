@@ -76,8 +76,8 @@ template <bool kDown>
   f64 *ccl = c.ccl, *ccld = c.ccld, *ccc = c.ccc, *cccd = c.cccd, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *nh = c.nh;
   const __m256d sign = _mm256_set1_pd(-0.0);
   const int32 words = nb / 4;
-  constexpr int32 step = kDown ? -1 : 1;
-  for (int32 w = kDown ? words : 1; kDown ? w >= 1 : w <= words; w += step) {
+  // One word: the branches from 4 w - 3.
+  auto word = [&](int32 w) __attribute__((target("avx2"), always_inline)) {
     const int32 br = 4 * w - 3;
     const __m256d deferred = truth4d(defrd + br);
     const __m256d ind = _mm256_andnot_pd(deferred, truth4d(inductor + br));
@@ -85,7 +85,7 @@ template <bool kDown>
     const __m256d visit = _mm256_or_pd(ind, cap);
     const int bits = _mm256_movemask_pd(visit);
     if constexpr (kDown) visits[w] = static_cast<std::uint8_t>(bits);
-    if (bits == 0) continue;
+    if (bits == 0) return;
     const __m256d i = _mm256_loadu_pd(cbr + br);
     // h: 0, or the inductor's term, then plus the capacitor's term. A word
     // without inductors or without capacitors leaves their columns unread.
@@ -119,8 +119,25 @@ template <bool kDown>
         if (f != 0) nh[f - 1] += hv[j];
       }
     }
+  };
+  if constexpr (kDown) {
+    for (int32 w = words; w >= 1; --w) word(w);
+  } else {
+    // Two words at a time are passed over at once where neither holds a
+    // branch to visit (most branches have no history).
+    int32 w = 1;
+    for (; w + 1 <= words; w += 2) {
+      const int32 br = 4 * w - 3;
+      const __m256i held = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(inductor + br)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(capacitr + br)));
+      const __m256i def = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(defrd + br));
+      if (_mm256_testz_si256(_mm256_andnot_si256(def, held), _mm256_set1_epi32(1))) continue;
+      word(w);
+      word(w + 1);
+    }
+    if (w <= words) word(w);
+    return 4 * words + 1;
   }
-  if constexpr (!kDown) return 4 * words + 1;
   for (int32 w = 1; w <= words; ++w) {
     const int bits = visits[w];
     if (bits == 0) continue;

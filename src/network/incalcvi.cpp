@@ -15,45 +15,82 @@ namespace korva {
 
 namespace {
 
-// What the branches 1..nb of a subsystem hold, from one pass in SSE2 words of
-// four branches (bit 0 of a logical being its truth): `special`, any ideal,
-// deferred or surge-arrester (IORV 5) branch; `records`, any branch other
-// than a source that is served by a record (THISBR >= 1); `ideal`, any ideal
-// branch.
+// What the branches 1..nb of a subsystem hold (bit 0 of a logical being its
+// truth): any ideal, deferred or surge-arrester (IORV 5) branch (`special`
+// if any of them);
+// `records`, any branch other than a source that is served by an AC source
+// record (the only branches that keep their previous source voltage at the
+// step's end); `ideal`, any ideal branch. One pass in SSE2 words of four
+// branches, or AVX2 words of eight where the processor has it; the record of
+// a served branch is looked at only in a word that holds one.
 struct BranchKinds {
-  bool special, records, ideal;
+  bool ideal, deferred, arrester, records;
+  bool special() const { return ideal || deferred || arrester; }
 };
-BranchKinds branch_kinds(const logical* idealbr, const logical* defrd, const int32* iorv, const int32* thisbr,
-                         const logical* source, int32 nb) {
-  using I32x4 = int32 __attribute__((vector_size(16)));
-  I32x4 flags = {0, 0, 0, 0};
-  I32x4 ideals = {0, 0, 0, 0};
-  I32x4 arresters = {0, 0, 0, 0};
-  I32x4 served = {0, 0, 0, 0};
-  int32 br = 1;
-  for (; br + 3 <= nb; br += 4) {
-    I32x4 a, b, c, d, e;
-    std::memcpy(&a, idealbr + br, sizeof a);
-    std::memcpy(&b, defrd + br, sizeof b);
-    std::memcpy(&c, iorv + br, sizeof c);
-    std::memcpy(&d, thisbr + br, sizeof d);
-    std::memcpy(&e, source + br, sizeof e);
-    flags |= a | b;
-    ideals |= a;
-    arresters |= c == 5;
-    served |= (d >= 1) & ~e;
-  }
-  int32 f = flags[0] | flags[1] | flags[2] | flags[3];
-  int32 i = ideals[0] | ideals[1] | ideals[2] | ideals[3];
-  int32 q = arresters[0] | arresters[1] | arresters[2] | arresters[3];
-  int32 r = served[0] | served[1] | served[2] | served[3];
+// Whether branch br, not a source, is served by an AC source record.
+inline bool ac_served(const int32* thisbr, const logical* source, int32 br) {
+  const int32 rec = thisbr[br];
+  return rec >= 1 && !is_true(source[br]) && g_stor.STORI(rec) == kSourceRecordAC;
+}
+// The branches from br on after the words (fewer than a word).
+inline BranchKinds kinds_tail(const logical* idealbr, const logical* defrd, const int32* iorv, const int32* thisbr,
+                              const logical* source, int32 br, int32 nb, int32 d, int32 i, int32 q, bool ac) {
   for (; br <= nb; ++br) {
-    f |= idealbr[br] | defrd[br];
+    d |= defrd[br];
     i |= idealbr[br];
     q |= iorv[br] == 5 ? 1 : 0;
-    r |= (thisbr[br] >= 1 ? -1 : 0) & ~source[br];
+    ac |= ac_served(thisbr, source, br);
   }
-  return {(f & 1) != 0 || q != 0, (r & 1) != 0, (i & 1) != 0};
+  return {(i & 1) != 0, (d & 1) != 0, q != 0, ac};
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i load8(const int32* a) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+}
+[[gnu::target("avx2")]] BranchKinds branch_kinds_avx2(const logical* idealbr, const logical* defrd,
+                                                      const int32* iorv, const int32* thisbr, const logical* source,
+                                                      int32 nb) {
+  const __m256i one = _mm256_set1_epi32(1);
+  __m256i deferred = _mm256_setzero_si256();
+  __m256i ideals = _mm256_setzero_si256();
+  __m256i arresters = _mm256_setzero_si256();
+  bool ac = false;
+  int32 br = 1;
+  for (; br + 7 <= nb; br += 8) {
+    deferred = _mm256_or_si256(deferred, load8(defrd + br));
+    ideals = _mm256_or_si256(ideals, load8(idealbr + br));
+    arresters = _mm256_or_si256(arresters, _mm256_cmpeq_epi32(load8(iorv + br), _mm256_set1_epi32(5)));
+    const __m256i served =
+        _mm256_andnot_si256(load8(source + br), _mm256_cmpgt_epi32(load8(thisbr + br), _mm256_setzero_si256()));
+    if (!_mm256_testz_si256(served, one))
+      for (int32 j = br; j < br + 8; ++j) ac |= ac_served(thisbr, source, j);
+  }
+  const bool d = !_mm256_testz_si256(deferred, one);
+  const bool i = !_mm256_testz_si256(ideals, one);
+  const bool q = !_mm256_testz_si256(arresters, arresters);
+  return kinds_tail(idealbr, defrd, iorv, thisbr, source, br, nb, d, i, q, ac);
+}
+BranchKinds branch_kinds(const logical* idealbr, const logical* defrd, const int32* iorv, const int32* thisbr,
+                         const logical* source, int32 nb) {
+  if (kAvx2) return branch_kinds_avx2(idealbr, defrd, iorv, thisbr, source, nb);
+  auto load = [](const int32* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); };
+  const __m128i one = _mm_set1_epi32(1);
+  __m128i deferred = _mm_setzero_si128();
+  __m128i ideals = _mm_setzero_si128();
+  __m128i arresters = _mm_setzero_si128();
+  bool ac = false;
+  int32 br = 1;
+  for (; br + 3 <= nb; br += 4) {
+    deferred = _mm_or_si128(deferred, load(defrd + br));
+    ideals = _mm_or_si128(ideals, load(idealbr + br));
+    arresters = _mm_or_si128(arresters, _mm_cmpeq_epi32(load(iorv + br), _mm_set1_epi32(5)));
+    const __m128i served = _mm_and_si128(
+        _mm_andnot_si128(load(source + br), _mm_cmpgt_epi32(load(thisbr + br), _mm_setzero_si128())), one);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(served, _mm_setzero_si128())) != 0xffff)
+      for (int32 j = br; j < br + 4; ++j) ac |= ac_served(thisbr, source, j);
+  }
+  auto any = [one](__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, one), one)) != 0; };
+  const bool q = _mm_movemask_epi8(arresters) != 0;
+  return kinds_tail(idealbr, defrd, iorv, thisbr, source, br, nb, any(deferred), any(ideals), q, ac);
 }
 
 // The columns the plain quiet loop at the step's end works on (see INCALCVI).
@@ -91,21 +128,27 @@ struct PlainColumns {
 // and capacitor terms are computed in every lane and kept only where the
 // branch has the element. The end-of-step copies (EBRD, GEQD, CCBRD) of
 // these branches are stored here; the caller copies those of the rest.
-// Without kChecks (the plain form) the words copy EBR only where they hold a
+// In the plain form (a subsystem without special branches or records:
+// neither kBreaks nor kDeferred) the words copy EBR only where they hold a
 // source and GEQ not at all: the run reads EBRD only for sources and GEQD
 // only for the switch branches before the next step end, and the caller
 // copies the switch branches' (see StepEndCopiesBehind).
-// The words run from branch br on and stop before the first word that holds
-// an ideal, deferred or surge-arrester branch or, with served, a branch other
-// than a source that a record serves: such a word is the scalar loop's, which
-// then hands on to the next word. Without such branches in the subsystem
-// (kChecks false) the words take every branch to the last full word. Returns
-// the first branch left to the scalar loop.
+// With kBreaks (a subsystem with ideal branches, arresters or records) the
+// words run from branch br on and stop before the first word that holds an
+// ideal or surge-arrester branch or, with served, a branch other than a
+// source that a record serves: such a word is the scalar loop's, which then
+// hands on to the next word. With kDeferred (a subsystem with deferred
+// branches) a deferred branch is taken in its word: its history term stays
+// and is copied, its inductor and capacitor are left as they are. Without
+// kBreaks the words take every branch to the last full word. Returns the
+// first branch left to the scalar loop.
 // With chatter counts (inew then the branch currents CBR themselves), each
 // word's currents are counted against the ones they replace, as CHATTER_DET
 // would; the words stop before the first word where a count would pass 5.
-template <bool kCount, bool kChecks>
+template <bool kCount, bool kBreaks, bool kDeferred>
 [[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served) {
+  // Every word copies EBR and GEQ but in the plain form.
+  constexpr bool kChecks = kBreaks || kDeferred;
   const __m256d f = _mm256_set1_pd(F);
   // Local copies: the stores below may alias anything, the struct included.
   const logical *source = c.source, *inductor = c.inductor, *capacitr = c.capacitr, *idealbr = c.idealbr,
@@ -121,20 +164,21 @@ template <bool kCount, bool kChecks>
   const __m128i five = _mm_set1_epi32(5);
   const __m128i served_mask = served ? one : _mm_setzero_si128();
   for (; br + 3 <= nb; br += 4) {
-    if constexpr (kChecks) {
+    if constexpr (kBreaks) {
       auto load = [br](const int32* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + br)); };
       const __m128i src = load(source);
       const __m128i by_record = _mm_andnot_si128(src, _mm_cmpgt_epi32(load(thisbr), _mm_setzero_si128()));
-      const __m128i odd = _mm_and_si128(_mm_or_si128(_mm_or_si128(load(idealbr), load(defrd)),
-                                                     _mm_and_si128(by_record, served_mask)),
-                                        one);
+      const __m128i odd = _mm_and_si128(_mm_or_si128(load(idealbr), _mm_and_si128(by_record, served_mask)), one);
       const __m128i other = _mm_or_si128(odd, _mm_cmpeq_epi32(load(iorv), five));
       if (!_mm_testz_si128(other, other)) break;
     }
+    // A deferred branch keeps its history term and its inductor and
+    // capacitor currents: only CCBRD takes CCBR.
+    const __m128i def32 = kDeferred ? truth4(defrd + br) : _mm_setzero_si128();
     // Only a word that holds a source reads its source voltages (E is +0
     // in the other lanes, as the masked value would be) and copies them.
-    // Under the checks (a subsystem with special branches or records) every
-    // word copies both.
+    // Outside the plain form (a subsystem with special branches or records)
+    // every word copies both.
     const __m128i src32 = truth4(source + br);
     const bool any_src = kChecks || !_mm_testz_si128(src32, src32);
     __m256d eb = _mm256_setzero_pd();
@@ -160,11 +204,12 @@ template <bool kCount, bool kChecks>
     const __m256d cd = _mm256_loadu_pd(ccbrd + br);
     _mm256_storeu_pd(inew + br, I);
     if constexpr (kChecks) _mm256_storeu_pd(geqd + br, g);
-    const __m256d h = _mm256_add_pd(cd, _mm256_mul_pd(_mm256_sub_pd(cb, cd), f));
+    __m256d h = _mm256_add_pd(cd, _mm256_mul_pd(_mm256_sub_pd(cb, cd), f));
+    if constexpr (kDeferred) h = _mm256_blendv_pd(h, cb, wide4(def32));
     _mm256_storeu_pd(ccbr + br, h);
     _mm256_storeu_pd(ccbrd + br, h);
-    const __m128i ind32 = truth4(inductor + br);
-    const __m128i cap32 = truth4(capacitr + br);
+    const __m128i ind32 = _mm_andnot_si128(def32, truth4(inductor + br));
+    const __m128i cap32 = _mm_andnot_si128(def32, truth4(capacitr + br));
     if (_mm_testz_si128(_mm_or_si128(ind32, cap32), _mm_or_si128(ind32, cap32))) continue;
     const __m256d ind = wide4(ind32);
     const __m256d cap = wide4(cap32);
@@ -309,12 +354,13 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // The loop is compiled in six forms: for the sub-step that ends the
       // step or not, for subsystems with and without ideal branches,
       // deferred branches or surge arresters (most have none), and, at the
-      // step's end, with and without branches other than sources served by a
-      // record while source records are extrapolated (the only ones that can
+      // step's end, with and without branches other than sources served by an
+      // AC record while source records are extrapolated (the only ones that
       // keep their previous source voltage), so that no test is made per
       // branch where it cannot hold. At the step's end the words of four
-      // branches that need none of the tests run in AVX2 where the
-      // processor has it.
+      // branches run in AVX2 where the processor has it, all but those that
+      // hold an ideal branch, an arrester or (in the records' form) a branch
+      // served by a record.
       f64* geqd = column1(g_branch.GEQD, ss);
       int32 nideal = 0;
       auto quiet_loop = [&](auto ends, auto specials, auto records, int32 first, int32 last) {
@@ -373,8 +419,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           }
         }
       };
-      // Without branches served by a record other than sources, or without
-      // extrapolation, every non-ideal branch takes the present source voltage
+      // Without branches other than sources served by an AC record, or
+      // without extrapolation, every non-ideal branch takes the present source voltage
       // at the step's end.
       const BranchKinds kinds = branch_kinds(idealbr, defrd, iorv, thisbr, source, NB);
       no_ideal = !kinds.ideal;
@@ -411,9 +457,19 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           cols.inew = cbr;
         }
         for (int32 br = 1; br <= NB;) {
-          constexpr bool checks = decltype(specials)::value || decltype(records)::value;
-          br = cols.counts != nullptr ? plain_end_quads<true, checks>(cols, br, NB, F, decltype(records)::value)
-                                      : plain_end_quads<false, checks>(cols, br, NB, F, decltype(records)::value);
+          // The words of a subsystem whose only special branches are
+          // deferred ones need no breaks.
+          constexpr bool special = decltype(specials)::value;
+          constexpr bool served = decltype(records)::value;
+          const bool breaks = served || kinds.ideal || kinds.arrester;
+          if (cols.counts != nullptr)
+            br = plain_end_quads<true, false, false>(cols, br, NB, F, false);
+          else if (!special && !served)
+            br = plain_end_quads<false, false, false>(cols, br, NB, F, false);
+          else if (!breaks)
+            br = plain_end_quads<false, false, true>(cols, br, NB, F, false);
+          else
+            br = plain_end_quads<false, true, true>(cols, br, NB, F, served);
           if (cols.counts != nullptr) {
             counted_to = br;
             cols.counts = nullptr;
@@ -445,7 +501,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         }
       };
       auto with_specials = [&](auto ends) {
-        if (kinds.special)
+        if (kinds.special())
           with_records(ends, std::true_type{});
         else
           with_records(ends, std::false_type{});

@@ -1,7 +1,9 @@
 // Transformer windings at the reached instant: winding currents from the
 // winding voltages of the solution, and the history and saturation state of
 // each transformer moved to the instant the sub-step reached.
+#include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 #include "network/network.hpp"
 #include "run/abort_report.hpp"
@@ -20,6 +22,37 @@ namespace {
 // Number of magnetic-branch values of the saturation state of a transformer.
 constexpr int32 kSatStateCount = 23;
 
+// The magnetic-branch state of saturable transformer t moved to the reached
+// instant (the taken fraction F of the way from the step's start).
+void move_flux(int32 t, f64 F) {
+  auto& xf = g_xfmr;
+  for (int32 i = 1; i <= kSatStateCount; ++i)
+    xf.UmecBranchFlux(i, t) = xf.UmecBranchFluxPrev(i, t) + (xf.UmecBranchFlux(i, t) - xf.UmecBranchFluxPrev(i, t)) * F;
+}
+
+// The winding currents of one transformer at a regular sub-step (see
+// INCALC_WINDINGS): W v + h, with the winding voltages v worked out once for
+// all the terms that use them. kNw is the number of windings where it is
+// known when compiled (the loops then unrolled), else 0 and nw gives it; v
+// has room for the windings 1..nw. W(j, k) is w[j + (k - 1) ld].
+template <int32 kNw>
+[[gnu::always_inline]] inline void winding_currents(int32 nw, const int32* from, const int32* to, const f64* sv,
+                                                    const f64* w, std::size_t ld, const f64* hist, f64* cur,
+                                                    f64* v) {
+  if constexpr (kNw > 0) nw = kNw;
+  for (int32 k = 1; k <= nw; ++k) v[k] = (from[k] != 0 ? sv[from[k]] : 0.0) - (to[k] != 0 ? sv[to[k]] : 0.0);
+  for (int32 j = 1; j <= nw; ++j) {
+    // The terms before j, the history and diagonal terms, then the terms
+    // after j, as below.
+    const f64* row = w + j;
+    f64 I = 0.0;
+    for (int32 k = 1; k < j; ++k) I += row[static_cast<std::size_t>(k - 1) * ld] * v[k];
+    I = I + hist[j] + row[static_cast<std::size_t>(j - 1) * ld] * v[j];
+    for (int32 k = j + 1; k <= nw; ++k) I += row[static_cast<std::size_t>(k - 1) * ld] * v[k];
+    cur[j] = I;
+  }
+}
+
 }  // namespace
 
 void INCALC_WINDINGS(int32 ss, f64 F, bool Interpolated, bool StartSolve, bool InstantSolve) {
@@ -28,6 +61,35 @@ void INCALC_WINDINGS(int32 ss, f64 F, bool Interpolated, bool StartSolve, bool I
   const int32 ntr = g_map.NumTransformers;
   const f64* sv = g_solvec.SolVoltage.data() - 1;
   int32 count = 0;
+  if (!Interpolated) {
+    // The step's regular sub-step: the winding currents (in unrolled forms
+    // for two and three windings) and the magnetic-branch state.
+    const int32 own = nd.SsTrfCount(ss);
+    const int32* subsys = nd.TrfSubsys.data() - 1;
+    const std::size_t ld = static_cast<std::size_t>(nd.TrfHistVMat.extent(1));
+    static std::vector<f64> volts;  // the winding voltages of more windings
+    for (int32 t = 1; t <= ntr; ++t) {
+      if (std::abs(subsys[t]) != ss) continue;
+      if (++count > own) misaligned_transformers();
+      const int32 nw = nd.TrfWindingCount(t);
+      const int32* from = &nd.TrfNodeFrom(1, t) - 1;
+      const int32* to = &nd.TrfNodeTo(1, t) - 1;
+      const f64* w = nd.TrfHistVMat.section(t) - 1;
+      const f64* hist = StartSolve ? &nd.TrfHistCurPrev(1, t) - 1 : &nd.TrfHistCur(1, t) - 1;
+      f64* cur = &nd.TrfWindingCur(1, t) - 1;
+      f64 v[4];
+      if (nw == 2) {
+        winding_currents<2>(nw, from, to, sv, w, ld, hist, cur, v);
+      } else if (nw == 3) {
+        winding_currents<3>(nw, from, to, sv, w, ld, hist, cur, v);
+      } else {
+        if (volts.size() < static_cast<std::size_t>(nw) + 1) volts.resize(static_cast<std::size_t>(nw) + 1);
+        winding_currents<0>(nw, from, to, sv, w, ld, hist, cur, volts.data());
+      }
+      if (!InstantSolve && nd.TrfModel(t) == 1) move_flux(t, F);
+    }
+    return;
+  }
   for (int32 t = 1; t <= ntr; ++t) {
     if (std::abs(nd.TrfSubsys(t)) != ss) continue;
     if (++count > g_nodes.SsTrfCount(ss)) misaligned_transformers();
@@ -45,10 +107,6 @@ void INCALC_WINDINGS(int32 ss, f64 F, bool Interpolated, bool StartSolve, bool I
       I = I + h + nd.TrfHistVMat(j, j, t) * vw(j);
       for (int32 k = j + 1; k <= nw; ++k) I += nd.TrfHistVMat(j, k, t) * vw(k);
 
-      if (!Interpolated) {
-        nd.TrfWindingCur(j, t) = I;
-        continue;
-      }
       nd.TrfWindingCur(j, t) = nd.TrfWindingCur(j, t) + (I - nd.TrfWindingCur(j, t)) * F;
       if (InstantSolve) continue;
       nd.TrfHistCur(j, t) = nd.TrfHistCurPrev(j, t) + (nd.TrfHistCur(j, t) - nd.TrfHistCurPrev(j, t)) * F;
@@ -59,10 +117,7 @@ void INCALC_WINDINGS(int32 ss, f64 F, bool Interpolated, bool StartSolve, bool I
         xf.UmecWindingVoltStart(j, t) = s;
       }
     }
-    if (!InstantSolve && saturable) {
-      for (int32 i = 1; i <= kSatStateCount; ++i)
-        xf.UmecBranchFlux(i, t) = xf.UmecBranchFluxPrev(i, t) + (xf.UmecBranchFlux(i, t) - xf.UmecBranchFluxPrev(i, t)) * F;
-    }
+    if (!InstantSolve && saturable) move_flux(t, F);
   }
 }
 

@@ -138,6 +138,11 @@ TEST(HistUpdate, BranchInAWordMatchesTheBranchAlone) {
   // A resistive and a deferred branch keep their history.
   EXPECT_EQ(alone[8].ccbr, 0.6 + (1.0 / 12.0) / 7);
   EXPECT_EQ(alone[16].ccbrd, -0.3);
+  // Words are passed over two at a time where neither holds a branch with a
+  // history: two such words (deferred ones among them), then pairs with
+  // such a branch only at the end of the second word or the start of the
+  // first, an odd last word and a tail.
+  expect_words_match_alone("RRRR" "DERR" "RRRR" "RRRL" "CRRR" "RRRR" "RRRL" "CB");
 }
 
 // A subsystem of many branches takes its words from the last down to the

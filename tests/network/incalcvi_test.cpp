@@ -201,9 +201,10 @@ TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
 
 // The step's last sub-step takes branches in words of several at a time
 // where the processor allows. A branch of every kind (R resistive, L
-// inductive, C capacitive, B both, S a source; to ground at either end) in
-// every place of such a word must get bitwise what it gets alone in its
-// subsystem.
+// inductive, C capacitive, B both, S a source, D deferred with both
+// elements, N not a source but served by a record other than AC, A the
+// same served by an AC record; to ground at either end) in every place of
+// such a word must get bitwise what it gets alone in its subsystem.
 void expect_words_match_alone(const std::string& kinds) {
   const auto nb = static_cast<int32>(kinds.size());
   struct Out {
@@ -217,6 +218,13 @@ void expect_words_match_alone(const std::string& kinds) {
     g_branch.INDUCTOR(b, 1) = to_logical(kind == 'L' || kind == 'B');
     g_branch.CAPACITR(b, 1) = to_logical(kind == 'C' || kind == 'B');
     g_branch.SOURCE(b, 1) = to_logical(kind == 'S');
+    g_branch.DEFRDBR(b, 1) = to_logical(kind == 'D');
+    g_branch.INDUCTOR(b, 1) |= to_logical(kind == 'D');
+    g_branch.CAPACITR(b, 1) |= to_logical(kind == 'D');
+    g_branch.THISBR(b, 1) = kind == 'N' ? 10 : kind == 'A' ? 12 : 0;
+    g_stor.STORI(10) = 7;
+    g_stor.STORI(12) = kSourceRecordAC;
+    g_solve.SsExtrapolate(1) = kTrue;
     g_branch.EBR(b, 1) = 7.0 + x;
     g_branch.EBRD(b, 1) = -1.0;
     g_branch.GEQ(b, 1) = 0.5 + x;
@@ -279,11 +287,16 @@ void expect_words_match_alone(const std::string& kinds) {
 }
 
 // Five words of four and a tail of two: every kind in every place of a word
-// (L C B S R repeated), and words of inductors only, of capacitors only, of
-// neither element and of one element beside a source.
+// (L C B S R repeated, then with D, N and A), and words of inductors only, of
+// capacitors only, of neither element, of one element beside a source and of
+// deferred branches only.
 TEST(StepEndLoop, BranchInAWordMatchesTheBranchAlone) {
   expect_words_match_alone("LCBSR" "LCBSR" "LCBSR" "LCBSR" "LC");
   expect_words_match_alone("LLLL" "CCCC" "RRRR" "LSLR" "CSRC" "BR");
+  // Deferred branches and branches served by a record among the others.
+  expect_words_match_alone("LCBSD" "RCBSD" "LCBSD" "LCBSD" "LCN");
+  expect_words_match_alone("DDDD" "LDCR" "NNSN" "BDRL" "SD");
+  expect_words_match_alone("LCBSA" "DNRCB" "SADNL" "CBSAR" "NLC");
 }
 
 // The plain loop at the step's end copies at once only what the run reads

@@ -136,6 +136,47 @@ TEST_F(Windings, CurrentsAndStateAtTheReachedInstant) {
   }
 }
 
+// The winding currents i = W v + h of a regular sub-step for transformers of
+// one to five windings (two and three have forms of their own): winding k
+// from node k to ground (k odd) or to node 6 (k even), node n at n volts and
+// node 6 at 10, so v = 1, -8, 3, -6, 5; W(j, k) = 10 j + k; h = 100 j
+// (TrfHistCur) or, at the start instant, 1000 j (TrfHistCurPrev). The
+// values are integers: every sum is exact in any order.
+TEST(WindingCurrents, OneToFiveWindings) {
+  for (int32 nw = 1; nw <= 5; ++nw) {
+    for (const bool start : {false, true}) {
+      net_allocate(6, 1, 4);
+      auto& nd = g_nodes;
+      for (auto* a : {&nd.TrfWindingCur, &nd.TrfHistCur, &nd.TrfHistCurPrev}) a->allocate_cleared(5, 1);
+      for (auto* a : {&nd.TrfNodeFrom, &nd.TrfNodeTo}) a->allocate_cleared(5, 1);
+      for (auto* a : {&nd.TrfWindingCount, &nd.TrfModel, &nd.TrfSubsys}) a->allocate_cleared(1);
+      nd.TrfHistVMat.allocate_cleared(5, 5, 1);
+      g_nodes.BusCount(1) = 6;
+      g_map.NumTransformers = 1;
+      g_nodes.SsTrfCount(1) = 1;
+      nd.TrfSubsys(1) = 1;
+      nd.TrfWindingCount(1) = nw;
+      for (int32 n = 1; n <= 5; ++n) g_solvec.SolVoltage(n) = n;
+      g_solvec.SolVoltage(6) = 10.0;
+      f64 v[6] = {};
+      for (int32 k = 1; k <= nw; ++k) {
+        nd.TrfNodeFrom(k, 1) = k;
+        nd.TrfNodeTo(k, 1) = k % 2 == 0 ? 6 : 0;
+        v[k] = k % 2 == 0 ? k - 10.0 : k;
+        nd.TrfHistCur(k, 1) = 100.0 * k;
+        nd.TrfHistCurPrev(k, 1) = 1000.0 * k;
+        for (int32 j = 1; j <= nw; ++j) nd.TrfHistVMat(j, k, 1) = 10.0 * j + k;
+      }
+      INCALC_WINDINGS(1, 1.0, false, start, start);
+      for (int32 j = 1; j <= nw; ++j) {
+        f64 want = (start ? 1000.0 : 100.0) * j;
+        for (int32 k = 1; k <= nw; ++k) want += (10.0 * j + k) * v[k];
+        EXPECT_EQ(nd.TrfWindingCur(j, 1), want) << nw << " windings, winding " << j << (start ? ", start" : "");
+      }
+    }
+  }
+}
+
 TEST_F(Windings, NothingWithoutTransformersInTheSubsystem) {
   g_nodes.SsTrfCount(1) = 0;
   INCALCVI(1, 0.0, 0.4, false, true, false, false);
