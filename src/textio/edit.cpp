@@ -624,8 +624,9 @@ void put_ES(std::string& out, double v, int w, int d, int e) { put_exp(out, v, w
   return true;
 }
 
-// The fields that put_G_fast does not take.
-static void put_G_general(std::string& out, double v, int w, int d, int e) {
+// The fields that put_G_fast does not take; it also writes every field
+// put_G_fast takes, as it did before that path existed.
+void put_G_general(std::string& out, double v, int w, int d, int e) {
   if (!std::isfinite(v)) {
     put_nonfinite(out, v, w);
     return;

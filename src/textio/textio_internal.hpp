@@ -29,6 +29,9 @@ void put_F(std::string& out, double v, int w, int d);
 void put_E(std::string& out, double v, int w, int d, int e);
 void put_ES(std::string& out, double v, int w, int d, int e);
 void put_G(std::string& out, double v, int w, int d, int e);
+// The G writer without the fast path of the usual fields (put_G tries that
+// path first): every field, byte for byte as put_G writes it.
+void put_G_general(std::string& out, double v, int w, int d, int e);
 void put_A(std::string& out, std::string_view s, int w);
 void put_L(std::string& out, bool v, int w);
 
