@@ -45,22 +45,9 @@ void end_of_step(int32 ss, bool ideal_only) {
   std::vector<std::uint8_t>& lag = g_netctl.StepEndCopiesBehind;
   if (!ideal_only && lag.size() >= static_cast<std::size_t>(ss)) lag[static_cast<std::size_t>(ss - 1)] = 0;
   const int32 nlines = g_nodes.NodeLineCur.extent(1);
-  if (nlines >= 1) {
-    // Eight nodes at a time in SSE2 words: the library's block copy would
-    // make a column this long a byte-wise string move.
-    const f64* lc = &g_nodes.NodeLineCur(1, ss);
-    f64* lcp = &g_solve.NodeLineCurPrev(1, ss);
-    int32 i = 0;
-    for (; i + 8 <= nlines; i += 8) {
-      const __m128d a = _mm_loadu_pd(lc + i), b = _mm_loadu_pd(lc + i + 2);
-      const __m128d c = _mm_loadu_pd(lc + i + 4), d = _mm_loadu_pd(lc + i + 6);
-      _mm_storeu_pd(lcp + i, a);
-      _mm_storeu_pd(lcp + i + 2, b);
-      _mm_storeu_pd(lcp + i + 4, c);
-      _mm_storeu_pd(lcp + i + 6, d);
-    }
-    for (; i < nlines; ++i) lcp[i] = lc[i];
-  }
+  if (nlines >= 1)
+    std::memcpy(&g_solve.NodeLineCurPrev(1, ss), &g_nodes.NodeLineCur(1, ss),
+                static_cast<std::size_t>(nlines) * sizeof(f64));
 
   const int32 nb = g_solve.BranchCount(ss);
   if (nb >= 1 && ideal_only) {

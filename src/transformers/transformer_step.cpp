@@ -273,9 +273,9 @@ void DSMDYN(int32 ss) {
   if (nn >= 1) {
     // The previous history currents take the present ones, which are
     // cleared for the sums below: one pass over the two columns (which are
-    // apart), eight nodes at a time in SSE2 words, instead of the library's
-    // block copy and block clear one after the other (byte-wise string
-    // moves for columns this long).
+    // apart), eight nodes at a time in SSE2 words, instead of a block copy
+    // and a block clear one after the other, which would read the present
+    // column twice. Intrinsics, as a plain loop is split back into the two.
     f64* hc = &nd.NodeHistCur(1, ss);
     f64* hp = &nd.NodeHistCurPrev(1, ss);
     const __m128d zero = _mm_setzero_pd();

@@ -35,28 +35,8 @@ void advance_footprint() {
 
 void probe_dsdyn() { advance_footprint(); }
 
-// to[1..n] := from[1..n], sixteen values at a time in AVX2 words where the
-// processor has them: a plain loop becomes the library's block copy, whose
-// byte-wise string move is what the instruction counts of the probe case
-// (scripts/count_instructions) would then measure.
-[[gnu::target("avx2")]] void put_channels_avx2(f64* to, const f64* from, int32 n) {
-  int32 i = 1;
-  for (; i + 15 <= n; i += 16) {
-    const __m256d a = _mm256_loadu_pd(from + i), b = _mm256_loadu_pd(from + i + 4);
-    const __m256d c = _mm256_loadu_pd(from + i + 8), d = _mm256_loadu_pd(from + i + 12);
-    _mm256_storeu_pd(to + i, a);
-    _mm256_storeu_pd(to + i + 4, b);
-    _mm256_storeu_pd(to + i + 8, c);
-    _mm256_storeu_pd(to + i + 12, d);
-  }
-  for (; i <= n; ++i) to[i] = from[i];
-}
-
+// to[1..n] := from[1..n]: one block copy a column.
 void put_channels(f64* to, const f64* from, int32 n) {
-  if (kAvx2) {
-    put_channels_avx2(to, from, n);
-    return;
-  }
   std::memcpy(to + 1, from + 1, static_cast<std::size_t>(n) * sizeof(f64));
 }
 
