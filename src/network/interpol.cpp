@@ -211,7 +211,10 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
   // order of the switch list), otherwise the whole list. The list and the
   // enable marks are read through pointers fetched once.
   const bool noted_by_scan = g_netctl.SwTestedFor == ss;
-  const int32* list = noted_by_scan ? g_netctl.SwTested.data() - 1 : column1(g_branch.SwitchList, ss);
+  // (A scan that noted nothing may have left the note unallocated: no
+  // entry of it is read then.)
+  const std::vector<int32>& note = g_netctl.SwTested;
+  const int32* list = !noted_by_scan ? column1(g_branch.SwitchList, ss) : note.empty() ? nullptr : note.data() - 1;
   const int32 nlist = noted_by_scan ? g_netctl.SwTestedCount : nsw;
   const logical* enable = g_taps.SwEnable.data() - 1;
   // The enabled switches are noted as they are met (nothing in the scan
