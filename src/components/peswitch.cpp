@@ -16,6 +16,12 @@ namespace S = pesw_slot;
 
 namespace {
 
+// A switch's STOR block addressed once: st[k] = S(k) = STOR(n + k).
+struct SlotBlock {
+  f64* first;  // STOR(n + 1)
+  f64& operator[](int32 k) const { return first[k - 1]; }
+};
+
 struct PeswData {
   int32 type;
   bool flag;
@@ -120,7 +126,10 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
   g_ptrs.NSTORL = l + 2;
   g_ptrs.NSTORF = f + 7;
   g_ptrs.NEXC = n + 25;
-  if (g_nodes.STOR(n + S::Broken) > 0.5) return;
+  // The switch's STOR block and its branch's elements, addressed once:
+  // nothing called here moves the arrays.
+  const SlotBlock st{&g_nodes.STOR(n + 1)};
+  if (st[S::Broken] > 0.5) return;
 
   const f64 TIME = g_run.TIME, DELT = g_run.DELT;
   const int32 type = g_stor.STORI(r) - kPeswCodeBase;
@@ -135,44 +144,47 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
   // every step start where the search would not.
   const f64 band = interp ? kSwitchBand : 0.0;
 
-  if (g != -1) g_nodes.STOR(n + S::GateSeen) = 1.0;
+  if (g != -1) st[S::GateSeen] = 1.0;
 
+  int32& iorv = g_solve.IORV(br, ss);
+  f64& threshold = g_branch.SwThreshold(br, ss);
   const int32 nf = g_branch.IEF(br, ss), nt = g_branch.IET(br, ss);
   const f64 v = (nf > 0 ? g_nodes.NodeVoltage(nf, ss) : 0.0) - (nt > 0 ? g_nodes.NodeVoltage(nt, ss) : 0.0);
   const f64 i = g_branch.CBR(br, ss);
-  const f64 F = g_solve.SwFraction(br, ss);
-  g_solve.SwFraction(br, ss) = 1.5;
+  f64& fraction = g_solve.SwFraction(br, ss);
+  const f64 F = fraction;
+  fraction = 1.5;
 
   // Forward voltage appearing since the last call.
-  f64& vlast = g_nodes.STOR(n + S::LastVolt);
+  f64& vlast = st[S::LastVolt];
   if (v > Vf && vlast <= Vf) {
     const f64 a = std::fabs(vlast - v) <= 1e-20 ? 0.0 : (Vf - vlast) / (v - vlast);
-    g_nodes.STOR(n + S::FwdRiseTime) = TIME - (2.0 - a) * DELT;
-    if (g_nodes.STOR(n + S::FwdRiseTime) >= g_nodes.STOR(n + S::TurnOffTime))
-      g_nodes.STOR(n + S::OffToFwd) = g_nodes.STOR(n + S::FwdRiseTime) - g_nodes.STOR(n + S::TurnOffTime);
+    st[S::FwdRiseTime] = TIME - (2.0 - a) * DELT;
+    if (st[S::FwdRiseTime] >= st[S::TurnOffTime])
+      st[S::OffToFwd] = st[S::FwdRiseTime] - st[S::TurnOffTime];
   }
-  const f64 x = (TIME - g_nodes.STOR(n + S::TurnOffTime)) * 1e6;
+  const f64 x = (TIME - st[S::TurnOffTime]) * 1e6;
 
   if (!is_true(g_branch.OPENBR(br, ss))) {
     // ON.
     g_stor.STORL(l) = kTrue;
     if (F <= 1.0) {
-      g_nodes.STOR(n + S::TurnOnTime) = switched_instant(g_nodes.STOR(n + S::TurnOnTime), F);
-      if (type == kPeswDiode) g_nodes.STOR(n + S::FwdRiseTime) = g_nodes.STOR(n + S::TurnOnTime);
+      st[S::TurnOnTime] = switched_instant(st[S::TurnOnTime], F);
+      if (type == kPeswDiode) st[S::FwdRiseTime] = st[S::TurnOnTime];
     }
     if (g != -1) {
       if (i >= IH - band) {
         if (interp) {
-          g_solve.IORV(br, ss) = -13;
-          g_branch.SwThreshold(br, ss) = IH;
+          iorv = -13;
+          threshold = IH;
         } else {
-          g_solve.IORV(br, ss) = 6;
+          iorv = 6;
         }
       } else {
         safety_off(r, n, ss, br, interp);
         if (g == 1 && interp) {
-          g_solve.IORV(br, ss) = 3;
-          g_branch.SwThreshold(br, ss) = Vf;
+          iorv = 3;
+          threshold = Vf;
         }
       }
     } else if (i >= IH) {
@@ -180,14 +192,14 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
         timed_switch(ss, br, tf, false, IH, n);
       } else {
         SWBR_OPEN(ss, br, 6, 0.0);
-        g_nodes.STOR(n + S::TurnOffTime) = TIME;
+        st[S::TurnOffTime] = TIME;
       }
     } else {
       safety_off(r, n, ss, br, interp);
     }
   } else {
     // OFF.
-    if (F <= 1.0) g_nodes.STOR(n + S::TurnOffTime) = switched_instant(g_nodes.STOR(n + S::TurnOffTime), F);
+    if (F <= 1.0) st[S::TurnOffTime] = switched_instant(st[S::TurnOffTime], F);
     const int32 on_test = interp ? -13 : 6;
     if (g == 1) {
       if (v > Vf + band) {
@@ -195,29 +207,29 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
           timed_switch(ss, br, tf, true, IH, n);
         } else {
           SWBR_CLOSE(ss, br, on_test, interp ? IH : 0.0);
-          g_nodes.STOR(n + S::TurnOnTime) = TIME;
+          st[S::TurnOnTime] = TIME;
         }
       } else if (v < -Vbr) {
         reverse_breakdown(ss, br, n);
       } else if (interp) {
-        g_solve.IORV(br, ss) = 3;
-        g_branch.SwThreshold(br, ss) = Vf;
+        iorv = 3;
+        threshold = Vf;
       } else {
-        g_solve.IORV(br, ss) = 6;
+        iorv = 6;
       }
     } else {
-      g_solve.IORV(br, ss) = 6;
+      iorv = 6;
       if (v > Vbf) {
         SWBR_CLOSE(ss, br, 6, 0.0);
         message2(true, "Forward break down of PESwitch in ", where(br, ss));
         if (!is_true(g_stor.STORL(l + 1))) {
           message2(true, "Permanent break down of PESwitch in ", where(br, ss));
-          g_nodes.STOR(n + S::Broken) = 1.0;
+          st[S::Broken] = 1.0;
         }
       } else if (v > Vf) {
         if (x < tq && is_true(g_stor.STORL(l))) {
           SWBR_CLOSE(ss, br, on_test, interp ? IH : 0.0);
-          g_nodes.STOR(n + S::TurnOnTime) = TIME - DELT;
+          st[S::TurnOnTime] = TIME - DELT;
         }
       } else if (v < -Vbr) {
         reverse_breakdown(ss, br, n);
@@ -226,10 +238,10 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
   }
 
   vlast = v;
-  if (g_nodes.STOR(n + S::FwdRiseTime) >= g_nodes.STOR(n + S::TurnOffTime))
-    g_nodes.STOR(n + S::OffToFwd) = g_nodes.STOR(n + S::FwdRiseTime) - g_nodes.STOR(n + S::TurnOffTime);
-  if (g_nodes.STOR(n + S::TurnOnTime) >= g_nodes.STOR(n + S::FwdRiseTime))
-    g_nodes.STOR(n + S::FwdToOn) = g_nodes.STOR(n + S::TurnOnTime) - g_nodes.STOR(n + S::FwdRiseTime);
+  if (st[S::FwdRiseTime] >= st[S::TurnOffTime])
+    st[S::OffToFwd] = st[S::FwdRiseTime] - st[S::TurnOffTime];
+  if (st[S::TurnOnTime] >= st[S::FwdRiseTime])
+    st[S::FwdToOn] = st[S::TurnOnTime] - st[S::FwdRiseTime];
 }
 
 // The common entry of the three forms.
@@ -237,6 +249,7 @@ void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, b
   const int32 br = std::abs(brs);
   const int32 r = g_ptrs.NSTORI, l = g_ptrs.NSTORL, f = g_ptrs.NSTORF, n = g_ptrs.NEXC;
   const f64 TIME = g_run.TIME, DELT = g_run.DELT;
+  const SlotBlock st{&g_nodes.STOR(n + 1)};
 
   if (g_run.ReadDataPass) {
     const f64 Eon = d.Roff != 0.0 ? (d.Roff - d.Ron) * d.Vf / d.Roff : 0.0;
@@ -260,11 +273,11 @@ void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, b
     g_stor.STORF(f + 4) = d.tq;
     g_stor.STORF(f + 5) = 0.0;
     g_stor.STORF(f + 6) = -std::fabs(d.Vbr);
-    for (int32 s = 1; s <= 25; ++s) g_nodes.STOR(n + s) = 0.0;
-    g_nodes.STOR(n + S::OnCmdTime) = -2.0 * DELT;
-    g_nodes.STOR(n + S::OffCmdTime) = -2.0 * DELT;
-    g_nodes.STOR(n + S::HoldCur) = IH;
-    g_nodes.STOR(n + S::FwdVolt) = d.Vf;
+    for (int32 s = 1; s <= 25; ++s) st[s] = 0.0;
+    st[S::OnCmdTime] = -2.0 * DELT;
+    st[S::OffCmdTime] = -2.0 * DELT;
+    st[S::HoldCur] = IH;
+    st[S::FwdVolt] = d.Vf;
     g_branch.BRANCH_R(br, ss) = d.Roff;
   }
 
@@ -287,16 +300,16 @@ void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, b
   if (delay > 0.0 && delay <= DELT) {
     k = true;
     tf = TIME - delay;
-    if (g == 1) g_nodes.STOR(n + S::OnCmdTime) = tf;
-    if (g == -1) g_nodes.STOR(n + S::OffCmdTime) = tf;
-  } else if (TIME - DELT < g_nodes.STOR(n + S::OnCmdTime) && g_nodes.STOR(n + S::OnCmdTime) < TIME) {
+    if (g == 1) st[S::OnCmdTime] = tf;
+    if (g == -1) st[S::OffCmdTime] = tf;
+  } else if (TIME - DELT < st[S::OnCmdTime] && st[S::OnCmdTime] < TIME) {
     g = 1;
     k = true;
-    tf = g_nodes.STOR(n + S::OnCmdTime);
-  } else if (TIME - DELT < g_nodes.STOR(n + S::OffCmdTime) && g_nodes.STOR(n + S::OffCmdTime) < TIME) {
+    tf = st[S::OnCmdTime];
+  } else if (TIME - DELT < st[S::OffCmdTime] && st[S::OffCmdTime] < TIME) {
     g = -1;
     k = true;
-    tf = g_nodes.STOR(n + S::OffCmdTime);
+    tf = st[S::OffCmdTime];
   }
 
   g_stor.STORF(f + 5) = delay;
@@ -306,9 +319,9 @@ void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, b
 
   const f64 G = g_branch.GEQ(br, ss);
   if (std::fabs(d.Ron) >= 1.0 / g_switch.SsShortCircuit(ss))
-    g_nodes.STOR(n + S::State) = G > (g_branch.SwGOn(br, ss) + g_branch.SwGOff(br, ss)) / 2.0 ? 1.0 : 0.0;
+    st[S::State] = G > (g_branch.SwGOn(br, ss) + g_branch.SwGOff(br, ss)) / 2.0 ? 1.0 : 0.0;
   else
-    g_nodes.STOR(n + S::State) = G < g_branch.SwGOff(br, ss) / 2.0 ? 1.0 : 0.0;
+    st[S::State] = G < g_branch.SwGOff(br, ss) / 2.0 ? 1.0 : 0.0;
 }
 
 }  // namespace
