@@ -32,10 +32,10 @@ template <bool kTake>
   if constexpr (kTake) _mm256_storeu_pd(olds + k, nw);
 }
 
-// The chatter counts of items first..4q, four to an AVX2 word, on a
+// The chatter counts of items first..count, four to an AVX2 word, on a
 // processor that has it (chatter_counts4). Stops before the first word where
 // a count would pass 5 either way, which the scalar loop takes. Returns the
-// first item left to the scalar loop. With take, each word's new values are
+// first item left to the scalar loop (count + 1: none). With take, each word's new values are
 // stored over its old ones once compared. Two words are counted at a time
 // under one test of their passes (the second word's values are not among
 // the first's stores); where one passes, the first is stored if it does
@@ -67,6 +67,20 @@ template <bool kTake>
     if (!_mm_testz_si128(over, over)) return i;
     store_chatter_word<kTake>(olds, counts, i, nw, n);
     i += 4;
+  }
+  if (i <= count) {
+    // The last one to three items as a word under a lane mask: the lanes
+    // past the end are neither read nor written (they count 0 against 0).
+    const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(count - i + 1), _mm_setr_epi32(0, 1, 2, 3));
+    const __m256i lanes64 = _mm256_cvtepi32_epi64(lanes);
+    const __m256d nw = _mm256_maskload_pd(news + i, lanes64);
+    __m128i over;
+    const __m128i n = chatter_counts4(_mm256_maskload_pd(olds + i, lanes64), nw, _mm_maskload_epi32(counts + i, lanes),
+                                      lev, over);
+    if (!_mm_testz_si128(over, lanes)) return i;
+    _mm_maskstore_epi32(counts + i, lanes, n);
+    if constexpr (kTake) _mm256_maskstore_pd(olds + i, lanes64, nw);
+    i = count + 1;
   }
   return i;
 }
