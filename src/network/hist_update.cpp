@@ -32,14 +32,14 @@ template <bool kTake>
   if constexpr (kTake) _mm256_storeu_pd(olds + k, nw);
 }
 
-// The chatter counts of items first..count, four to an AVX2 word, on a
+// The chatter counts of items first..4q, four to an AVX2 word, on a
 // processor that has it (chatter_counts4). Stops before the first word where
 // a count would pass 5 either way, which the scalar loop takes. Returns the
-// first item left to the scalar loop (count + 1: none). With take, each word's new values are
+// first item left to the scalar loop. With take, each word's new values are
 // stored over its old ones once compared. Two words are counted at a time
-// under one test of their passes (the second word's values are not among
-// the first's stores); where one passes, the first is stored if it does
-// not.
+// (the second word's values are not among the first's stores) under one
+// test of the lanes whose count goes s - c (chatter_counts4_wide), the only
+// ones that may pass 5; where there are any, each word is tested in turn.
 template <bool kTake>
 [[gnu::target("avx2")]] int32 chatter_quads(f64* olds, const f64* news, int32* counts, int32 first, int32 count,
                                             f64 level) {
@@ -48,14 +48,21 @@ template <bool kTake>
   for (; i + 7 <= count; i += 8) {
     const __m256d nw0 = _mm256_loadu_pd(news + i);
     const __m256d nw1 = _mm256_loadu_pd(news + i + 4);
-    __m128i over0, over1;
-    const __m128i n0 = chatter_word(olds, counts, i, nw0, lev, over0);
-    const __m128i n1 = chatter_word(olds, counts, i + 4, nw1, lev, over1);
-    const __m128i over = _mm_or_si128(over0, over1);
-    if (!_mm_testz_si128(over, over)) [[unlikely]] {
+    __m256i back0, back1;
+    const __m128i n0 = narrow4(_mm256_castsi256_pd(chatter_counts4_wide(
+        _mm256_loadu_pd(olds + i), nw0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i)), lev, back0)));
+    const __m128i n1 = narrow4(_mm256_castsi256_pd(
+        chatter_counts4_wide(_mm256_loadu_pd(olds + i + 4), nw1,
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i + 4)), lev, back1)));
+    const __m256i back = _mm256_or_si256(back0, back1);
+    if (!_mm256_testz_si256(back, back)) [[unlikely]] {
+      const __m128i over0 = chatter_over4(n0);
       if (!_mm_testz_si128(over0, over0)) return i;
       store_chatter_word<kTake>(olds, counts, i, nw0, n0);
-      return i + 4;
+      const __m128i over1 = chatter_over4(n1);
+      if (!_mm_testz_si128(over1, over1)) return i + 4;
+      store_chatter_word<kTake>(olds, counts, i + 4, nw1, n1);
+      continue;
     }
     store_chatter_word<kTake>(olds, counts, i, nw0, n0);
     store_chatter_word<kTake>(olds, counts, i + 4, nw1, n1);
@@ -67,20 +74,6 @@ template <bool kTake>
     if (!_mm_testz_si128(over, over)) return i;
     store_chatter_word<kTake>(olds, counts, i, nw, n);
     i += 4;
-  }
-  if (i <= count) {
-    // The last one to three items as a word under a lane mask: the lanes
-    // past the end are neither read nor written (they count 0 against 0).
-    const __m128i lanes = _mm_cmpgt_epi32(_mm_set1_epi32(count - i + 1), _mm_setr_epi32(0, 1, 2, 3));
-    const __m256i lanes64 = _mm256_cvtepi32_epi64(lanes);
-    const __m256d nw = _mm256_maskload_pd(news + i, lanes64);
-    __m128i over;
-    const __m128i n = chatter_counts4(_mm256_maskload_pd(olds + i, lanes64), nw, _mm_maskload_epi32(counts + i, lanes),
-                                      lev, over);
-    if (!_mm_testz_si128(over, lanes)) return i;
-    _mm_maskstore_epi32(counts + i, lanes, n);
-    if constexpr (kTake) _mm256_maskstore_pd(olds + i, lanes64, nw);
-    i = count + 1;
   }
   return i;
 }
