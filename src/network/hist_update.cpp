@@ -17,24 +17,63 @@ namespace korva {
 
 namespace {
 
+// The counts of items k..k + 3 (chatter_counts4) and their stores.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i chatter_word(const f64* olds,
+                                                                       const int32* counts, int32 k, __m256d nw,
+                                                                       __m256d lev, __m128i& over) {
+  return chatter_counts4(_mm256_loadu_pd(olds + k), nw, _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + k)),
+                         lev, over);
+}
+
+template <bool kTake>
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_chatter_word(f64* olds, int32* counts, int32 k,
+                                                                          __m256d nw, __m128i n) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + k), n);
+  if constexpr (kTake) _mm256_storeu_pd(olds + k, nw);
+}
+
 // The chatter counts of items first..4q, four to an AVX2 word, on a
 // processor that has it (chatter_counts4). Stops before the first word where
 // a count would pass 5 either way, which the scalar loop takes. Returns the
 // first item left to the scalar loop. With take, each word's new values are
-// stored over its old ones once compared.
+// stored over its old ones once compared. Two words are counted at a time
+// (the second word's values are not among the first's stores) under one
+// test of the lanes whose count goes s - c (chatter_counts4_wide), the only
+// ones that may pass 5; where there are any, each word is tested in turn.
 template <bool kTake>
 [[gnu::target("avx2")]] int32 chatter_quads(f64* olds, const f64* news, int32* counts, int32 first, int32 count,
                                             f64 level) {
   const __m256d lev = _mm256_set1_pd(level);
   int32 i = first;
-  for (; i + 3 <= count; i += 4) {
+  for (; i + 7 <= count; i += 8) {
+    const __m256d nw0 = _mm256_loadu_pd(news + i);
+    const __m256d nw1 = _mm256_loadu_pd(news + i + 4);
+    __m256i back0, back1;
+    const __m128i n0 = narrow4(_mm256_castsi256_pd(chatter_counts4_wide(
+        _mm256_loadu_pd(olds + i), nw0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i)), lev, back0)));
+    const __m128i n1 = narrow4(_mm256_castsi256_pd(
+        chatter_counts4_wide(_mm256_loadu_pd(olds + i + 4), nw1,
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i + 4)), lev, back1)));
+    const __m256i back = _mm256_or_si256(back0, back1);
+    if (!_mm256_testz_si256(back, back)) [[unlikely]] {
+      const __m128i over0 = chatter_over4(n0);
+      if (!_mm_testz_si128(over0, over0)) return i;
+      store_chatter_word<kTake>(olds, counts, i, nw0, n0);
+      const __m128i over1 = chatter_over4(n1);
+      if (!_mm_testz_si128(over1, over1)) return i + 4;
+      store_chatter_word<kTake>(olds, counts, i + 4, nw1, n1);
+      continue;
+    }
+    store_chatter_word<kTake>(olds, counts, i, nw0, n0);
+    store_chatter_word<kTake>(olds, counts, i + 4, nw1, n1);
+  }
+  if (i + 3 <= count) {
     const __m256d nw = _mm256_loadu_pd(news + i);
     __m128i over;
-    const __m128i n = chatter_counts4(_mm256_loadu_pd(olds + i), nw,
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i)), lev, over);
-    if (!_mm_testz_si128(over, over)) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + i), n);
-    if constexpr (kTake) _mm256_storeu_pd(olds + i, nw);
+    const __m128i n = chatter_word(olds, counts, i, nw, lev, over);
+    if (!_mm_testz_si128(over, over)) return i;
+    store_chatter_word<kTake>(olds, counts, i, nw, n);
+    i += 4;
   }
   return i;
 }

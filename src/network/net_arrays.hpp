@@ -97,24 +97,43 @@ inline std::uint32_t truth_bits(const logical* a, const logical* b, int32 first,
 
 // The chatter counts of four items (see CHATTER_DET) from their values at
 // the sub-step's start and their new ones, in AVX2 words: the scalar rule
-// lane by lane. over gets the lanes whose count would pass 5 either way
-// (which the scalar loop takes: it reports the chatter and clears the rest).
+// lane by lane, in one form: with s = -1 on a fall (or no number), 1
+// otherwise, the count goes s - c where its sign says the other way (c < 0
+// on a rise, c >= 0 on a fall) and the value moved by more than the level,
+// else s. The counts are taken in the 64-bit lanes of the comparisons, so
+// that only the result need be narrowed (narrow4); its low 32 bits are those
+// of the 32-bit sums. back gets c in the lanes whose count goes s - c, 0
+// elsewhere: only there can a count pass 5. Returns the new counts in
+// 64-bit lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i chatter_counts4_wide(__m256d old, __m256d nw, __m128i c,
+                                                                               __m256d level, __m256i& back) {
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+  const __m256d mid = _mm256_mul_pd(_mm256_add_pd(old, nw), _mm256_set1_pd(0.5));
+  const __m256i down = _mm256_castpd_si256(_mm256_cmp_pd(nw, mid, _CMP_NGE_UQ));
+  const __m256i big =
+      _mm256_castpd_si256(_mm256_cmp_pd(_mm256_and_pd(_mm256_sub_pd(nw, mid), magnitude), level, _CMP_GT_OQ));
+  const __m256i c64 = _mm256_cvtepi32_epi64(c);
+  const __m256i neg = _mm256_cmpgt_epi64(_mm256_setzero_si256(), c64);
+  back = _mm256_and_si256(_mm256_and_si256(_mm256_xor_si256(down, neg), big), c64);
+  const __m256i s = _mm256_or_si256(down, _mm256_set1_epi64x(1));
+  return _mm256_sub_epi64(s, back);
+}
+
+// The lanes of four counts that lie outside -5..5: n + 5 above 10 unsigned,
+// that is n + 5 + 2^31 above 10 - 2^31 signed.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i chatter_over4(__m128i n) {
+  return _mm_cmpgt_epi32(_mm_add_epi32(n, _mm_set1_epi32(static_cast<int>(0x80000005u))),
+                         _mm_set1_epi32(static_cast<int>(0x8000000au)));
+}
+
+// The new counts as four 32-bit ones; over gets the lanes whose count would
+// pass 5 either way (which the scalar loop takes: it reports the chatter and
+// clears the rest).
 [[gnu::target("avx2"), gnu::always_inline]] inline __m128i chatter_counts4(__m256d old, __m256d nw, __m128i c,
                                                                           __m256d level, __m128i& over) {
-  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i one = _mm_set1_epi32(1);
-  const __m256d mid = _mm256_mul_pd(_mm256_add_pd(old, nw), _mm256_set1_pd(0.5));
-  const __m128i up = narrow4(_mm256_cmp_pd(nw, mid, _CMP_GE_OQ));
-  const __m128i big = narrow4(_mm256_cmp_pd(_mm256_and_pd(_mm256_sub_pd(nw, mid), magnitude), level, _CMP_GT_OQ));
-  const __m128i neg = _mm_cmpgt_epi32(zero, c);
-  // Rising: 1 - c after a fall by more than the level, else 1. Falling:
-  // -c - 1 after a rise by more than the level, else -1.
-  const __m128i rise = _mm_blendv_epi8(one, _mm_sub_epi32(one, c), _mm_and_si128(neg, big));
-  const __m128i fall = _mm_blendv_epi8(_mm_sub_epi32(zero, one), _mm_sub_epi32(_mm_sub_epi32(zero, c), one),
-                                       _mm_andnot_si128(neg, big));
-  const __m128i n = _mm_blendv_epi8(fall, rise, up);
-  over = _mm_or_si128(_mm_cmpgt_epi32(n, _mm_set1_epi32(5)), _mm_cmpgt_epi32(_mm_set1_epi32(-5), n));
+  __m256i back;
+  const __m128i n = narrow4(_mm256_castsi256_pd(chatter_counts4_wide(old, nw, c, level, back)));
+  over = chatter_over4(n);
   return n;
 }
 

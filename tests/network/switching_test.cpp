@@ -370,11 +370,12 @@ TEST(Chatter, BranchCurrentLinesOnlyInModeTwoAndOncePerRun) {
 
 // One count per branch in one call, across words of several branches: every
 // rule of the count, and a chatter met in the middle, after which the
-// remaining counts are cleared.
+// remaining counts are cleared. The chatter is met in either word of a pair
+// of words, in a lone word and in the last items, past the words.
 TEST(Chatter, CountsOfManyBranchesInOneCall) {
   // The detector's count rule (chatter_cases.hpp).
   const std::vector<ChatterCase>& items = chatter_cases();
-  for (const int32 chatter : {0, 6}) {
+  for (const int32 chatter : {0, 2, 6, 10, 14}) {
     const int32 n = static_cast<int32>(items.size());
     net_allocate(1, 1, n + 1);
     g_solve.BranchCount(1) = n;
@@ -402,7 +403,9 @@ TEST(Chatter, CountsOfManyBranchesInOneCall) {
       EXPECT_EQ(g_chatter.BranchChatterCount(b, 1), want) << "branch " << b << ", chatter at " << chatter;
     }
     EXPECT_EQ(is_true(g_taps.ChatterPending(1)), chatter != 0);
-    EXPECT_EQ(cap.text, chatter != 0 ? "Current chatter:        SS#  1   Br#    6\n" : "");
+    const std::string br = std::to_string(chatter);
+    EXPECT_EQ(cap.text, chatter != 0 ? "Current chatter:        SS#  1   Br#" + std::string(5 - br.size(), ' ') + br + "\n" : "")
+        << chatter;
   }
 }
 
