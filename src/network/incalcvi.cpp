@@ -20,9 +20,9 @@ namespace {
 // if any of them);
 // `records`, any branch other than a source that is served by an AC source
 // record (the only branches that keep their previous source voltage at the
-// step's end); `ideal`, any ideal branch. One pass in SSE2 words of four
-// branches, or AVX2 words of eight where the processor has it; the record of
-// a served branch is looked at only in a word that holds one.
+// step's end); `ideal`, any ideal branch. One pass in AVX2 words of eight
+// branches where the processor has it (the record of a served branch looked
+// at only in a word that holds one), else branch by branch.
 struct BranchKinds {
   bool ideal, deferred, arrester, records;
   bool special() const { return ideal || deferred || arrester; }
@@ -72,25 +72,7 @@ inline BranchKinds kinds_tail(const logical* idealbr, const logical* defrd, cons
 BranchKinds branch_kinds(const logical* idealbr, const logical* defrd, const int32* iorv, const int32* thisbr,
                          const logical* source, int32 nb) {
   if (kAvx2) return branch_kinds_avx2(idealbr, defrd, iorv, thisbr, source, nb);
-  auto load = [](const int32* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a)); };
-  const __m128i one = _mm_set1_epi32(1);
-  __m128i deferred = _mm_setzero_si128();
-  __m128i ideals = _mm_setzero_si128();
-  __m128i arresters = _mm_setzero_si128();
-  bool ac = false;
-  int32 br = 1;
-  for (; br + 3 <= nb; br += 4) {
-    deferred = _mm_or_si128(deferred, load(defrd + br));
-    ideals = _mm_or_si128(ideals, load(idealbr + br));
-    arresters = _mm_or_si128(arresters, _mm_cmpeq_epi32(load(iorv + br), _mm_set1_epi32(5)));
-    const __m128i served = _mm_and_si128(
-        _mm_andnot_si128(load(source + br), _mm_cmpgt_epi32(load(thisbr + br), _mm_setzero_si128())), one);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(served, _mm_setzero_si128())) != 0xffff)
-      for (int32 j = br; j < br + 4; ++j) ac |= ac_served(thisbr, source, j);
-  }
-  auto any = [one](__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, one), one)) != 0; };
-  const bool q = _mm_movemask_epi8(arresters) != 0;
-  return kinds_tail(idealbr, defrd, iorv, thisbr, source, br, nb, any(deferred), any(ideals), q, ac);
+  return kinds_tail(idealbr, defrd, iorv, thisbr, source, 1, nb, 0, 0, 0, false);
 }
 
 // The columns the plain quiet loop at the step's end works on (see INCALCVI).
