@@ -1,10 +1,12 @@
 // Table lookups, interpolation and the exact integer helpers.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "controllers/mardo/model/mardo_blockhelp.hpp"
 #include "controllers/mardo/model/mardo_lookup.hpp"
 
 namespace {
@@ -113,6 +115,46 @@ TEST(MardoLookup, ZeroCrossing) {
     std::uint8_t st = c.start;
     for (std::size_t k = 0; k < c.in.size(); ++k)
       EXPECT_EQ(mrd_ZeroCross(c.type, &st, c.in[k]), c.want[k]) << c.type << " " << int(c.start) << " " << k;
+  }
+}
+
+// The curve points kept: in order, zeros left out on request, up to the first
+// non-zero point that repeats one kept before it.
+TEST(MardoLookup, CurvePointCompaction) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    std::vector<float> src;
+    bool skipZero;
+    std::vector<float> want;
+  } cases[] = {
+      {{-0.5f, -0.2f, 0.2f, 0.5f}, false, {-0.5f, -0.2f, 0.2f, 0.5f}},
+      {{-0.5f, 0.0f, 0.0f, 0.5f}, false, {-0.5f, 0.0f, 0.0f, 0.5f}},  // zeros kept, never a repetition
+      {{0.0f, -0.5f, 0.0f, 0.5f}, true, {-0.5f, 0.5f, 0.0f, 0.0f}},   // zeros skipped
+      {{-0.5f, 0.2f, -0.5f, 0.7f}, false, {-0.5f, 0.2f, 0.0f, 0.0f}},  // the repeat and all after it left out
+      {{0.3f, 0.3f, 0.4f}, true, {0.3f, 0.0f, 0.0f}},
+      {{nan, nan, 0.1f}, false, {nan, nan, 0.1f}},  // NaN equals nothing
+  };
+  for (const auto& c : cases) {
+    std::vector<float> dst(c.src.size(), 0.0f);
+    mrd_CompactPoints(c.src.data(), static_cast<int>(c.src.size()), dst.data(), c.skipZero);
+    for (std::size_t k = 0; k < dst.size(); ++k)
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(dst[k]), std::bit_cast<std::uint32_t>(c.want[k])) << k;
+  }
+}
+
+// A NaN operand gives way to the other (two NaNs give the second); equal
+// operands, zeros of either sign among them, give the second.
+TEST(MardoLookup, MinMaxWithNaNAndSignedZeros) {
+  const float qn = std::numeric_limits<float>::quiet_NaN();
+  const float nn = -qn;
+  auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  const struct {
+    float a, b, mn, mx;
+  } cases[] = {{1, 2, 1, 2}, {2, 1, 1, 2}, {qn, 3, 3, 3}, {3, qn, 3, 3}, {qn, nn, nn, nn}, {nn, qn, qn, qn},
+               {0.0f, -0.0f, -0.0f, -0.0f}, {-0.0f, 0.0f, 0.0f, 0.0f}, {-1, -1, -1, -1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(bits(mrd_Min(c.a, c.b)), bits(c.mn)) << c.a << " " << c.b;
+    EXPECT_EQ(bits(mrd_Max(c.a, c.b)), bits(c.mx)) << c.a << " " << c.b;
   }
 }
 

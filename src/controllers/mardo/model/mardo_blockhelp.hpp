@@ -19,16 +19,10 @@ inline constexpr float kMrdRateKey = 16.666666f;  // rate key to power units per
 inline constexpr std::uint32_t kMrdCountMax = 0xFFFFFFFFu;
 
 // The smaller / larger of two operands, a NaN operand giving way to the other.
-inline float mrd_Min(float a, float b) {
-  if (a != a) return b;
-  if (b != b) return a;
-  return a < b ? a : b;
-}
-inline float mrd_Max(float a, float b) {
-  if (a != a) return b;
-  if (b != b) return a;
-  return a > b ? a : b;
-}
+// The ordered comparison already gives b when a is NaN (and when both are),
+// so only a NaN b with a number a needs its own test.
+inline float mrd_Min(float a, float b) { return (b != b && a == a) ? a : (a < b ? a : b); }
+inline float mrd_Max(float a, float b) { return (b != b && a == a) ? a : (a > b ? a : b); }
 
 // Step counter that stops at its largest value.
 inline void mrd_CountUp(std::uint32_t& c) {
@@ -275,27 +269,20 @@ inline float mrd_FrqSetpoint(const MardoSignals* S, float key) {
 }
 
 // The offset compaction of the curve-based frequency services: the n source
-// points are taken in order (zeros skipped when skipZero); each point adds 1
-// to the count, every earlier entry equal to a non-zero point marks a
-// repetition and takes 1 off the count, and the point is stored at count - 1
-// until the first repetition. dst (n entries) must be zero on entry.
+// points are stored in order (zeros skipped when skipZero) until the first
+// non-zero point that equals one stored before it; that point and all after
+// it are left out. dst (n entries) must be zero on entry: the entries past
+// the stored points stay zero.
 inline void mrd_CompactPoints(const float* src, int n, float* dst, bool skipZero) {
   int count = 0;
-  bool repeated = false;
   for (int j = 0; j < n; ++j) {
     const float x = src[j];
     if (skipZero && x == 0.0f) continue;
-    ++count;
     if (x != 0.0f) {
-      const int seen = count;
-      for (int k = 0; k < seen; ++k) {
-        if (dst[k] == x) {
-          repeated = true;
-          --count;
-        }
-      }
+      for (int k = 0; k < count; ++k)
+        if (dst[k] == x) return;
     }
-    if (!repeated && count >= 1) dst[count - 1] = x;
+    dst[count++] = x;
   }
 }
 
