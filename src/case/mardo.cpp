@@ -244,8 +244,12 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
   PQ_Select_DSDYN(pq2_first, pq2_second, sum5, sum4, sc3[1], sc3[0]);
   u.S9_0 = round_int(S9[0]);
 
-  // 7. The input vector.
-  f64 in[100] = {};
+  // 7. The input vector, formed in its signal slots. Its entries that no
+  // input feeds hold 0: written in the first step of a run only (as the
+  // constant slots are).
+  f64* const in = &I.stof(F_IN);
+  if (g_run.FirstStep)
+    for (int32 k = 0; k < 100; ++k) in[k] = 0.0;
   in[0] = 4.0;
   in[1] = A1[0];
   in[2] = A1[1];
@@ -293,8 +297,8 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
   }
   SI(q) = g_run.ReadDataPass ? N : SI(q) + 1;
   if (g_run.FirstStep) SI(q + 1) = 1;
-  f64 Y[50];
-  for (int32 k = 0; k < 50; ++k) Y[k] = SF(F0 + k);
+  // The held outputs stay in their solver slots; a call replaces them there.
+  f64* const Y = &SF(F0);
   f64 p[6] = {static_cast<f64>(A12), static_cast<f64>(A13), 0.0, TIME, A17, A16};
   if (g_run.ReadDataPass || SI(q) >= N) {
     p[2] = static_cast<f64>(SI(q + 1));
@@ -303,7 +307,6 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
     int32 spare = 0;
     g_ptrs.NSTORI = q + 2;
     CALL_MARDO(p, in, Y, spare);
-    for (int32 k = 0; k < 50; ++k) SF(F0 + k) = Y[k];
   }
   g_ptrs.NSTORI = q + 2 + kMardoStateWords;
 
@@ -358,7 +361,6 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
                             selector(u.V, c[6], Y[4], 0.0), A4[5],
                             static_cast<f64>(N), static_cast<f64>(mode)};
   put(F_SELECTED, selected, 10);
-  put(F_IN, in, 100);
   put(F_Y, Y, 50);
   put(F_P, p, 6);
   // The slots between the named signals and the constants hold no signal:
