@@ -22,6 +22,7 @@
 // PQ1's and PQ2's constants, then the module's 15.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "case/contract.hpp"
@@ -197,12 +198,8 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
                  f64 A16, f64 A17, f64 A18, f64 A19, f64 A20, f64 A21) {
   const Instance I = enter_dynamics(footprints::kMardo);
   const f64 TIME = g_run.TIME;
-  // The outputs as the previous step left them.
-  for (int32 k = 0; k < 20; ++k) {
-    A4[k] = I.stof(F_A4 + k);
-    A5[k] = I.stof(F_A5 + k);
-  }
-  for (int32 k = 0; k < 40; ++k) A10[k] = I.stof(F_A10 + k);
+  // A4, A5 and A10 are written whole below (step 10), before anything reads
+  // them.
 
   // 3. Scaling.
   f64 sc2[12], sc3[3], sc8[3];
@@ -361,7 +358,7 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
                             selector(u.V, c[6], Y[4], 0.0), A4[5],
                             static_cast<f64>(N), static_cast<f64>(mode)};
   put(F_SELECTED, selected, 10);
-  put(F_Y, Y, 50);
+  std::memcpy(&I.stof(F_Y), Y, 50 * sizeof(f64));
   put(F_P, p, 6);
   // The slots between the named signals and the constants hold no signal:
   // cleared once a run.
@@ -371,12 +368,13 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
 
   // 13. Output channels.
   RtArray<f64>& pgb = g_nodes.PGB;
-  for (int32 k = 0; k < 100; ++k) pgb(I.PGB + 1 + k) = in[k];
+  // Block copies: the slots of in and Y are of other arrays than pgb's.
+  std::memcpy(&pgb(I.PGB + 1), in, 100 * sizeof(f64));
   pgb(I.PGB + 101) = A5[1];
   pgb(I.PGB + 102) = A5[0];
   pgb(I.PGB + 103) = A4[1];
   pgb(I.PGB + 104) = A4[0];
-  for (int32 k = 0; k < 50; ++k) pgb(I.PGB + 105 + k) = Y[k];
+  std::memcpy(&pgb(I.PGB + 105), Y, 50 * sizeof(f64));
   finish_entry();
 }
 
