@@ -194,9 +194,8 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   SI(S + 1) = g_run.ReadDataPass ? 0 : SI(S + 1) + 1;
   if (g_run.FirstStep) SI(S + 2) = 1;
 
-  // 8. Held outputs.
-  f64 out[50];
-  for (int32 k = 0; k < 50; ++k) out[k] = SF(F0 + 1 + k);
+  // 8. Held outputs: the controller call writes them in their slots.
+  f64* const out = &SF(F0 + 1);
 
   // 9. Current supervision.
   const f64 m = std::max({std::fabs(I.stof(F_AMP_RAW)), std::fabs(I.stof(F_AMP_RAW + 1)),
@@ -230,11 +229,7 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
     }
     int32 direction = SI(S);
     f64 value = 750.0;
-    f64 out100[100];
-    std::copy(a10, a10 + 100, out100);
-    CALL_QTX(cfg, in, out, direction, value, a2, out100, a3, a6, a7);
-    std::copy(out100, out100 + 100, a10);
-    for (int32 k = 0; k < 50; ++k) SF(F0 + 1 + k) = out[k];
+    CALL_QTX(cfg, in, out, direction, value, a2, a10, a3, a6, a7);
     SI(S + 3) = 0;
   }
 
