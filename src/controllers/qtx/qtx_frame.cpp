@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -468,7 +469,7 @@ void ZUR_QTX_CInterface(const double* cfg, const double* in, double* out, const 
   out8[5] = wo.Sig161;
   out8[6] = wo.Sig163;
   out8[7] = wo.DcDcShareSum;
-  for (int k = 0; k < 100; ++k) out100[k] = wo.Mon[k];
+  std::copy_n(wo.Mon, 100, out100);
 }
 
 }  // namespace korva
