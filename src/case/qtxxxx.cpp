@@ -160,11 +160,10 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   const int32 n = I.n;
   const int32 ac = I.subsystem(1), dc = I.subsystem(2);
   const f64 TIME = g_run.TIME;
-  // 1. The output arrays as the previous step left them.
-  for (int32 k = 0; k < 10; ++k) a2[k] = I.stof(F_ARG2 + k);
-  for (int32 k = 0; k < 5; ++k) a8[k] = I.stof(F_ARG8 + k);
+  // 1. The output arrays as the previous step left them (arguments 8 and
+  // 11 are set whole in step 11 before anything reads them).
+  std::copy_n(&I.stof(F_ARG2), 10, a2);
   std::copy_n(&I.stof(F_ARG10), 100, a10);  // the caller's array lies outside the instance's slots
-  for (int32 k = 0; k < 17; ++k) a11[k] = I.stof(F_ARG11 + k);
 
   // 3. Enable flag.
   f64 cmp[2];
@@ -194,9 +193,8 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   SI(S + 1) = g_run.ReadDataPass ? 0 : SI(S + 1) + 1;
   if (g_run.FirstStep) SI(S + 2) = 1;
 
-  // 8. Held outputs.
-  f64 out[50];
-  for (int32 k = 0; k < 50; ++k) out[k] = SF(F0 + 1 + k);
+  // 8. Held outputs: the controller call writes them in their slots.
+  f64* const out = &SF(F0 + 1);
 
   // 9. Current supervision.
   const f64 m = std::max({std::fabs(I.stof(F_AMP_RAW)), std::fabs(I.stof(F_AMP_RAW + 1)),
@@ -230,11 +228,7 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
     }
     int32 direction = SI(S);
     f64 value = 750.0;
-    f64 out100[100];
-    std::copy(a10, a10 + 100, out100);
-    CALL_QTX(cfg, in, out, direction, value, a2, out100, a3, a6, a7);
-    std::copy(out100, out100 + 100, a10);
-    for (int32 k = 0; k < 50; ++k) SF(F0 + 1 + k) = out[k];
+    CALL_QTX(cfg, in, out, direction, value, a2, a10, a3, a6, a7);
     SI(S + 3) = 0;
   }
 
@@ -244,8 +238,8 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   I.stof(F_FREQ) = out[0];
   a10[98] = out[25] * g.K;
   a10[99] = out[26] * g.K;
-  for (int32 k = 0; k < 5; ++k) a8[k] = out[20 + k];
-  for (int32 k = 0; k < 17; ++k) a11[k] = I.stof(F_MEAS + k);
+  std::copy_n(out + 20, 5, a8);
+  std::copy_n(&I.stof(F_MEAS), 17, a11);
 
   // 12. Network elements.
   const int32 sA = qtx_breaker_state(out[5]), sB = qtx_breaker_state(out[6]), sD = qtx_breaker_state(out[7]),
@@ -273,14 +267,12 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   dc_breaker(n, kDcS, dc, I.br(4, 2), 1.0, 1 - enable);
 
   // 14. Arguments and internal signals.
-  for (int32 k = 0; k < 10; ++k) {
-    I.stof(F_ARG1 + k) = a1[k];
-    I.stof(F_ARG2 + k) = a2[k];
-    I.stof(F_ARG9 + k) = a9[k];
-  }
-  for (int32 k = 0; k < 5; ++k) I.stof(F_ARG8 + k) = a8[k];
+  std::copy_n(a1, 10, &I.stof(F_ARG1));
+  std::copy_n(a2, 10, &I.stof(F_ARG2));
+  std::copy_n(a9, 10, &I.stof(F_ARG9));
+  std::copy_n(a8, 5, &I.stof(F_ARG8));
   std::copy_n(a10, 100, &I.stof(F_ARG10));
-  for (int32 k = 0; k < 17; ++k) I.stof(F_ARG11 + k) = a11[k];
+  std::copy_n(a11, 17, &I.stof(F_ARG11));
   const int32 ints[5] = {a3, a4, a5, a6, a7};
   for (int32 k = 0; k < 5; ++k) I.stoi(I_ARGS + k) = ints[k];
   I.stof(F_ENABLE_CMP) = cmp[0];

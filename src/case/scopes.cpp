@@ -3,6 +3,7 @@
 // and keep the copies of their records. They compute nothing; the output
 // entries only advance the pointers (and open the data file on the
 // read-data pass).
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -71,7 +72,7 @@ constexpr auto kDebugChannelOffsets = offsets(kDebugChannels, 40), kDebugRecordO
 
 void DEBUG_Pelra_Scope_DSDYN(const f64* s) {
   const Instance I = enter_dynamics(footprints::kDEBUG_Pelra_Scope);
-  for (int32 i = 1; i <= 40; ++i) I.stof(i) = s[i - 1];
+  std::copy_n(s, 40, &I.stof(1));
   copy_out<kDebugChannelOffsets, kDebugRecordOffsets>(I, 40);
   finish_entry();
 }
@@ -86,8 +87,8 @@ void DEBUG_Pelra_Scope_DSOUT_BEGIN() { enter_output_begin(footprints::kDEBUG_Pel
 
 void QT_Scope_DSDYN(const f64* a, const f64* b) {
   const Instance I = enter_dynamics(footprints::kQT_Scope);
-  for (int32 i = 1; i <= 100; ++i) I.stof(i) = a[i - 1];
-  for (int32 j = 1; j <= 17; ++j) I.stof(100 + j) = b[j - 1];
+  std::copy_n(a, 100, &I.stof(1));
+  std::copy_n(b, 17, &I.stof(101));
   copy_out<kQtChannelOffsets, kQtRecordOffsets>(I, 117);
   finish_entry();
 }

@@ -5,11 +5,13 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <thread>
 
 #include "controllers/qtx/qtx_config.hpp"
@@ -75,30 +77,28 @@ void console_printf(const char* fmt, int value) {
   textio::console_write(buf);
 }
 
-// The three paths of the parameter record, made once from the working
-// directory.
+// The entry's parameter record: its three paths made once from the
+// working directory, its numbers set on every call.
 struct QtxPaths {
   bool made = false;
-  bool too_long = false;
-  char path1[256] = {};
-  char cfg[256] = {};
-  char log[256] = {};
+  QtxWrapPar par;
 };
 QtxPaths g_qtxpaths;
 
 void make_paths() {
   const std::size_t n = std::strlen(g_qtx.WorkDir);
+  QtxWrapPar& p = g_qtxpaths.par;
   if (g_qtx.WorkDirTooLong || n + 4 >= 256) {
-    g_qtxpaths.too_long = true;
+    p.PathsTooLong = true;
   } else {
     // The working directory followed by "/../" or "/./" (n + 4 < 256).
     auto join = [n](char* dest, const char* tail) {
       std::memcpy(dest, g_qtx.WorkDir, n);
       std::memcpy(dest + n, tail, std::strlen(tail) + 1);
     };
-    join(g_qtxpaths.path1, "/../");
-    join(g_qtxpaths.cfg, "/../");
-    join(g_qtxpaths.log, "/./");
+    join(p.Path1, "/../");
+    join(p.CfgDir, "/../");
+    join(p.LogDir, "/./");
   }
   g_qtxpaths.made = true;
 }
@@ -249,12 +249,41 @@ QtxStaticState g_qtxstatics = initial_statics();
 
 int32_t ZUR_QTX_GetStateSize() { return static_cast<int32_t>(kQtxBlockSize); }
 
+namespace {
+
+// The saved runs with each run that starts where the one before it ends
+// joined to it: the same bytes, in as few copies as the gaps allow.
+struct QtxJoinedRuns {
+  QtxStaticRun run[std::size(kQtxStaticRuns)] = {};
+  std::size_t count = 0;
+};
+constexpr QtxJoinedRuns join_runs() {
+  QtxJoinedRuns j;
+  for (const QtxStaticRun& r : kQtxStaticRuns) {
+    if (j.count > 0 && j.run[j.count - 1].off + j.run[j.count - 1].len == r.off) {
+      j.run[j.count - 1].len = static_cast<uint16_t>(j.run[j.count - 1].len + r.len);
+    } else {
+      j.run[j.count++] = r;
+    }
+  }
+  return j;
+}
+constexpr QtxJoinedRuns kJoinedRuns = join_runs();
+
+}  // namespace
+
 void ZUR_QTX_SaveGlobals(uint8_t* dest) {
-  for (const QtxStaticRun& r : kQtxStaticRuns) std::memcpy(dest + r.off, g_qtxstatics.image + r.off, r.len);
+  for (std::size_t i = 0; i < kJoinedRuns.count; ++i) {
+    const QtxStaticRun& r = kJoinedRuns.run[i];
+    std::memcpy(dest + r.off, g_qtxstatics.image + r.off, r.len);
+  }
 }
 
 void ZUR_QTX_RestoreGlobals(const uint8_t* src) {
-  for (const QtxStaticRun& r : kQtxStaticRuns) std::memcpy(g_qtxstatics.image + r.off, src + r.off, r.len);
+  for (std::size_t i = 0; i < kJoinedRuns.count; ++i) {
+    const QtxStaticRun& r = kJoinedRuns.run[i];
+    std::memcpy(g_qtxstatics.image + r.off, src + r.off, r.len);
+  }
 }
 
 QtxInstanceBlock* ZUR_QTX_Wrapper(const QtxWrapIn* in, QtxWrapOut* out, const QtxWrapPar* par, int32_t id,
@@ -357,7 +386,6 @@ void ZUR_QTX_CInterface(const double* cfg, const double* in, double* out, const 
                         const double* cmd_value, double* out8, double* out100, int32_t* state) {
   QtxWrapIn wi{};
   QtxWrapOut wo{};
-  QtxWrapPar wp{};
 
   if (g_qtx.EntryFirst) {
     textio::console_write("At start of ZUR_QTX_CInterface...\n");
@@ -376,11 +404,7 @@ void ZUR_QTX_CInterface(const double* cfg, const double* in, double* out, const 
     g_qtx.EntryFirst = false;
   }
   if (!g_qtxpaths.made) make_paths();
-  std::memcpy(wp.Path1, g_qtxpaths.path1, 256);
-  std::memcpy(wp.CfgDir, g_qtxpaths.cfg, 256);
-  std::memcpy(wp.LogDir, g_qtxpaths.log, 256);
-  wp.PathsTooLong = g_qtxpaths.too_long;
-
+  QtxWrapPar& wp = g_qtxpaths.par;
   wp.CfgFileNo = to_u32(cfg[2]);
   wp.ModelCode = to_u32(cfg[1]);
   wp.GridCodeSet = to_u32(cfg[5]);
@@ -445,7 +469,7 @@ void ZUR_QTX_CInterface(const double* cfg, const double* in, double* out, const 
   out8[5] = wo.Sig161;
   out8[6] = wo.Sig163;
   out8[7] = wo.DcDcShareSum;
-  for (int k = 0; k < 100; ++k) out100[k] = wo.Mon[k];
+  std::copy_n(wo.Mon, 100, out100);
 }
 
 }  // namespace korva

@@ -1,5 +1,6 @@
 // The QTX fast control task: the step frame, its rate counters and the
 // order of its sections.
+#include <cstddef>
 #include <cstring>
 
 #include "controllers/qtx/fast_task/fast_task.hpp"
@@ -18,6 +19,26 @@ void QTX_FastRateCounters(unsigned char* record) {
     std::memcpy(p, &c, 2);
   }
 }
+
+namespace {
+
+// An extension of the block without its reserve, which no code reads or
+// writes: the step copies the fields in front of it and leaves the
+// reserve's bytes in the block as they are (and the step's copy unset).
+template <class T>
+constexpr std::size_t kFront = sizeof(T) - sizeof(T::Reserve);
+template <class T, std::size_t N>
+void ext_front_load(T& v, const uint8_t (&area)[N]) {
+  static_assert(N == sizeof(T) && offsetof(T, Reserve) == kFront<T>, "the reserve closes the record");
+  std::memcpy(&v, area, kFront<T>);
+}
+template <class T, std::size_t N>
+void ext_front_store(uint8_t (&area)[N], const T& v) {
+  static_assert(N == sizeof(T) && offsetof(T, Reserve) == kFront<T>, "the reserve closes the record");
+  std::memcpy(area, &v, kFront<T>);
+}
+
+}  // namespace
 
 void QTX_Task0Step(unsigned char* record) {
   QTX_FastRateCounters(record);
@@ -51,8 +72,8 @@ void QTX_Task0Step(unsigned char* record) {
   s.ft = qtx_rec_get<QtxFrtTestWork>(b);
   s.vr = qtx_rec_get<QtxVecLenRefWork>(b);
   s.dx = qtx_fastdcs_get(b);
-  s.fx = qtx_fastfreq_get(b);
-  s.fr = qtx_fastfrt_get(b);
+  ext_front_load(s.fx, b->FastFreqExt);
+  ext_front_load(s.fr, b->FastFrtExt);
   s.t3g = qtx_rec_get<QtxTask3Gains>(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
@@ -157,8 +178,8 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_rec_put(b, s.ft);
   qtx_rec_put(b, s.vr);
   qtx_fastdcs_put(b, s.dx);
-  qtx_fastfreq_put(b, s.fx);
-  qtx_fastfrt_put(b, s.fr);
+  ext_front_store(b->FastFreqExt, s.fx);
+  ext_front_store(b->FastFrtExt, s.fr);
 }
 
 }  // namespace korva
