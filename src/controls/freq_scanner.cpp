@@ -182,18 +182,16 @@ void filter_build(int32 s, const f64 a[6], f64 wc) {
 // One trapezoidal step of the filter in STOR(s + 1 .. s + 49) with the input
 // scaled by g; returns the new x1.
 f64 filter_step(int32 s, f64 u, f64 wc, f64 g) {
-  auto& S = g_nodes.STOR;
-  const f64 drive = 0.5 * g_run.DELT * wc * (S(s + 49) + u) * g;
-  f64 x[6], xn[6];
-  for (int32 r = 0; r < 6; ++r) x[r] = S(s + 43 + r);
-  for (int32 r = 0; r < 6; ++r) {
-    f64 sum = drive * S(s + 37 + r);
-    for (int32 c = 0; c < 6; ++c) sum += S(s + 1 + r + 6 * c) * x[c];
-    xn[r] = sum;
-  }
-  for (int32 r = 0; r < 6; ++r) S(s + 43 + r) = xn[r];
-  S(s + 49) = u;
-  return xn[0];
+  // F[k] is STOR(s + 1 + k): Phi by columns at 0..35, Gamma at 36..41, the
+  // states at 42..47 and the input of the last step at 48.
+  f64* const F = &g_nodes.STOR(s + 1);
+  const f64 drive = 0.5 * g_run.DELT * wc * (F[48] + u) * g;
+  const f64 x0 = F[42], x1 = F[43], x2 = F[44], x3 = F[45], x4 = F[46], x5 = F[47];
+  for (int32 r = 0; r < 6; ++r)
+    F[42 + r] = drive * F[36 + r] + F[r] * x0 + F[r + 6] * x1 + F[r + 12] * x2 + F[r + 18] * x3 + F[r + 24] * x4 +
+                F[r + 30] * x5;
+  F[48] = u;
+  return F[42];
 }
 
 }  // namespace
