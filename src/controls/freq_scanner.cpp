@@ -219,6 +219,50 @@ void FFT_HARMONIC(const f64* samples, int32 N, f64* amp, f64* phase, f64& dc) {
   harmonics(N, M, amp, phase, dc);
 }
 
+// A sample step of the scanner in STOR(s + 1 ..) on the (filtered) signal v
+// of the present step: the sample interpolated back to its instant into the
+// window, the window's harmonics and DC term into amp, phase and dc and
+// their held copies, the next sampling instant. Returns the window slot
+// written (1..M). Kept out of the scanner's every-step path.
+[[gnu::noinline]] int32 scanner_sample(int32 s, int32 amp_opt, int32 phase_opt, int32 N, int32 filter, f64 f0, f64 v,
+                                       f64* amp, f64* phase, f64& dc) {
+  auto& S = g_nodes.STOR;
+  const f64 DELT = g_run.DELT, TIME = g_run.TIME;
+  const int32 M = 2 * N + 2;
+  const int32 held = s + 53 + M;
+  const f64 ts = S(s + 50);
+  const int32 n = round_int(S(s + 51));
+  const int32 j = ((n % M) + M) % M;
+  const f64 vp = S(s + 52);
+  S(s + 53 + j) = vp + ((ts - TIME + DELT) / DELT) * (v - vp);
+  const f64 Ts = 1.0 / (M * f0);
+  if (DELT > Ts || Ts != Ts) {
+    const int32 id1 = g_msg.MsgArgs.id1, id2 = g_msg.MsgArgs.id2;
+    COMP_MESSAGE(id1, id2, 2, 3, "Sampling rate is too high for calculation time step.");
+    COMP_MESSAGE(id1, id2, 2, 0, " Reduce time step in Project Settings or Reduce ");
+    COMP_MESSAGE(id1, id2, 2, -1, "Number of Harmonics in On-Line Frequency Scanner.");
+    ABNORMAL_END("ON_LINE_FFT ", 0);
+  }
+  for (int32 k = 0; k < M; ++k) g_fft_real[k] = S(s + 53 + k);
+  harmonics(N, M, amp, phase, dc);
+  if (filter == 1) {
+    FFT_FILTCORR(N, amp, phase);
+    for (int32 h = 0; h < N; ++h)
+      if (phase[h] > kPi) phase[h] -= kTwoPi;
+  }
+  const f64 scale = amp_opt == 0 ? 0.707106781186548 : 1.0;
+  for (int32 h = 0; h < N; ++h) {
+    phase[h] = convert_phase(phase_opt, phase[h]);
+    if (amp_opt == 0) amp[h] *= scale;
+    S(held + h) = amp[h];
+    S(held + N + h) = phase[h];
+  }
+  S(held + 2 * N) = dc;
+  S(s + 50) = ts + Ts;
+  S(s + 51) = j + 1;
+  return j + 1;
+}
+
 void ON_LINE_FFT(int32 amp_opt, int32 phase_opt, int32 N, int32 filter, f64 f0_unused, f64 f0, f64 x,
                  int32& slot_out, f64* amp, f64* phase, f64& dc) {
   const bool first = g_run.ReadDataPass;
@@ -229,7 +273,6 @@ void ON_LINE_FFT(int32 amp_opt, int32 phase_opt, int32 N, int32 filter, f64 f0_u
   const int32 F = take_slots(Pool::STORF, 1, "ON_LINE_FFT");
   const int32 s = take_slots(Pool::STOR, 4 * N + 55, "ON_LINE_FFT");
   auto& S = g_nodes.STOR;
-  const f64 DELT = g_run.DELT, TIME = g_run.TIME;
 
   f64 v = x;
   if (filter == 1) {
@@ -244,7 +287,7 @@ void ON_LINE_FFT(int32 amp_opt, int32 phase_opt, int32 N, int32 filter, f64 f0_u
     S(s + 51) = 1.0;
   }
   const int32 held = s + 53 + M;
-  if (TIME < S(s + 50)) {
+  if (g_run.TIME < S(s + 50)) {
     for (int32 h = 0; h < N; ++h) {
       amp[h] = S(held + h);
       phase[h] = S(held + N + h);
@@ -252,37 +295,7 @@ void ON_LINE_FFT(int32 amp_opt, int32 phase_opt, int32 N, int32 filter, f64 f0_u
     dc = S(held + 2 * N);
     slot_out = 0;
   } else {
-    const f64 ts = S(s + 50);
-    const int32 n = round_int(S(s + 51));
-    const int32 j = ((n % M) + M) % M;
-    const f64 vp = S(s + 52);
-    S(s + 53 + j) = vp + ((ts - TIME + DELT) / DELT) * (v - vp);
-    const f64 Ts = 1.0 / (M * f0);
-    if (DELT > Ts || Ts != Ts) {
-      const int32 id1 = g_msg.MsgArgs.id1, id2 = g_msg.MsgArgs.id2;
-      COMP_MESSAGE(id1, id2, 2, 3, "Sampling rate is too high for calculation time step.");
-      COMP_MESSAGE(id1, id2, 2, 0, " Reduce time step in Project Settings or Reduce ");
-      COMP_MESSAGE(id1, id2, 2, -1, "Number of Harmonics in On-Line Frequency Scanner.");
-      ABNORMAL_END("ON_LINE_FFT ", 0);
-    }
-    for (int32 k = 0; k < M; ++k) g_fft_real[k] = S(s + 53 + k);
-    harmonics(N, M, amp, phase, dc);
-    if (filter == 1) {
-      FFT_FILTCORR(N, amp, phase);
-      for (int32 h = 0; h < N; ++h)
-        if (phase[h] > kPi) phase[h] -= kTwoPi;
-    }
-    const f64 scale = amp_opt == 0 ? 0.707106781186548 : 1.0;
-    for (int32 h = 0; h < N; ++h) {
-      phase[h] = convert_phase(phase_opt, phase[h]);
-      if (amp_opt == 0) amp[h] *= scale;
-      S(held + h) = amp[h];
-      S(held + N + h) = phase[h];
-    }
-    S(held + 2 * N) = dc;
-    S(s + 50) = ts + Ts;
-    S(s + 51) = j + 1;
-    slot_out = j + 1;
+    slot_out = scanner_sample(s, amp_opt, phase_opt, N, filter, f0, v, amp, phase, dc);
   }
   S(s + 52) = v;
 }
