@@ -31,9 +31,11 @@ struct ThreePhases {
 inline ThreePhases three_phases(int32 ss, int32 a, int32 b, int32 c, int32 flag) {
   const int32 aa = std::abs(a), ab = std::abs(b), ac = std::abs(c);
   const bool from = (a >= 0 && flag == 0) || (a < 0 && flag != 0);
-  const RtArray<int32>& ends = from ? g_branch.IEF : g_branch.IET;
-  return {node_v(ends(aa, ss), ss),  node_v(ends(ab, ss), ss),  node_v(ends(ac, ss), ss),
-          g_branch.CBR(aa, ss), g_branch.CBR(ab, ss), g_branch.CBR(ac, ss)};
+  // The subsystem's columns of the end nodes, node voltages and currents.
+  const ColumnMajor<int32> ends = column_major(from ? g_branch.IEF : g_branch.IET);
+  const ColumnMajor<f64> V = column_major(g_nodes.NodeVoltage), C = column_major(g_branch.CBR);
+  auto v = [&V, ss](int32 n) { return n == 0 ? 0.0 : V(n, ss); };
+  return {v(ends(aa, ss)), v(ends(ab, ss)), v(ends(ac, ss)), C(aa, ss), C(ab, ss), C(ac, ss)};
 }
 
 void check_branches(std::string_view name, int32 ss, int32 a, int32 b, int32 c) {
@@ -91,8 +93,39 @@ void PQ3PH3(int32 ss, int32 a, int32 b, int32 c, f64 T, int32 endflag, f64& P, f
   }
   const ThreePhases x = three_phases(ss, a, b, c, endflag);
   const f64 p = phase_power(false, x, a), q = phase_power(true, x, a);
-  P = smoothed_power(false, p, T);
-  Q = smoothed_power(true, q, T);
+  // The two lags REAL_POLE(1.0, T, p) and REAL_POLE(1.0, T, q) of P3PH3 and
+  // Q3PH3, each followed by its power slot, stepped here with the same
+  // operations: their one time constant gives them one coefficient.
+  const int32 sp = take_slots(Pool::STOR, 2, "REAL_POLE");
+  take_slots(Pool::STOR, 1, "P3PH3");
+  const int32 sq = take_slots(Pool::STOR, 2, "REAL_POLE");
+  take_slots(Pool::STOR, 1, "Q3PH3");
+  // Each block's +1 (input less output of the last step), +2 (output), +3.
+  f64* const LP = &g_nodes.STOR(sp + 1);
+  f64* const LQ = &g_nodes.STOR(sq + 1);
+  const f64 DELT = g_run.DELT, aT = std::fabs(T);
+  const f64 yp = LP[1], yq = LQ[1];
+  f64 y, z;
+  if (aT > 5.0 * DELT) {
+    const f64 k = 0.5 * DELT / T, d = 1.0 + k;
+    y = ((LP[0] + p) * k + yp) / d;
+    z = ((LQ[0] + q) * k + yq) / d;
+  } else if (aT >= 1e-20) {
+    const f64 e = 1.0 - std::exp(-DELT / T);
+    y = yp + (p - yp) * e;
+    z = yq + (q - yq) * e;
+  } else {
+    y = p;
+    z = q;
+  }
+  LP[0] = p - y;
+  LP[1] = y;
+  LP[2] = p;
+  LQ[0] = q - z;
+  LQ[1] = z;
+  LQ[2] = q;
+  P = y;
+  Q = z;
 }
 
 f64 VRECT3PH(int32 ss, int32 na, int32 nb, int32 nc, f64 T) {

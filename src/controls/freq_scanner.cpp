@@ -182,18 +182,16 @@ void filter_build(int32 s, const f64 a[6], f64 wc) {
 // One trapezoidal step of the filter in STOR(s + 1 .. s + 49) with the input
 // scaled by g; returns the new x1.
 f64 filter_step(int32 s, f64 u, f64 wc, f64 g) {
-  auto& S = g_nodes.STOR;
-  const f64 drive = 0.5 * g_run.DELT * wc * (S(s + 49) + u) * g;
-  f64 x[6], xn[6];
-  for (int32 r = 0; r < 6; ++r) x[r] = S(s + 43 + r);
-  for (int32 r = 0; r < 6; ++r) {
-    f64 sum = drive * S(s + 37 + r);
-    for (int32 c = 0; c < 6; ++c) sum += S(s + 1 + r + 6 * c) * x[c];
-    xn[r] = sum;
-  }
-  for (int32 r = 0; r < 6; ++r) S(s + 43 + r) = xn[r];
-  S(s + 49) = u;
-  return xn[0];
+  // F[k] is STOR(s + 1 + k): Phi by columns at 0..35, Gamma at 36..41, the
+  // states at 42..47 and the input of the last step at 48.
+  f64* const F = &g_nodes.STOR(s + 1);
+  const f64 drive = 0.5 * g_run.DELT * wc * (F[48] + u) * g;
+  const f64 x0 = F[42], x1 = F[43], x2 = F[44], x3 = F[45], x4 = F[46], x5 = F[47];
+  for (int32 r = 0; r < 6; ++r)
+    F[42 + r] = drive * F[36 + r] + F[r] * x0 + F[r + 6] * x1 + F[r + 12] * x2 + F[r + 18] * x3 + F[r + 24] * x4 +
+                F[r + 30] * x5;
+  F[48] = u;
+  return F[42];
 }
 
 }  // namespace
@@ -221,6 +219,50 @@ void FFT_HARMONIC(const f64* samples, int32 N, f64* amp, f64* phase, f64& dc) {
   harmonics(N, M, amp, phase, dc);
 }
 
+// A sample step of the scanner in STOR(s + 1 ..) on the (filtered) signal v
+// of the present step: the sample interpolated back to its instant into the
+// window, the window's harmonics and DC term into amp, phase and dc and
+// their held copies, the next sampling instant. Returns the window slot
+// written (1..M). Kept out of the scanner's every-step path.
+[[gnu::noinline]] int32 scanner_sample(int32 s, int32 amp_opt, int32 phase_opt, int32 N, int32 filter, f64 f0, f64 v,
+                                       f64* amp, f64* phase, f64& dc) {
+  auto& S = g_nodes.STOR;
+  const f64 DELT = g_run.DELT, TIME = g_run.TIME;
+  const int32 M = 2 * N + 2;
+  const int32 held = s + 53 + M;
+  const f64 ts = S(s + 50);
+  const int32 n = round_int(S(s + 51));
+  const int32 j = ((n % M) + M) % M;
+  const f64 vp = S(s + 52);
+  S(s + 53 + j) = vp + ((ts - TIME + DELT) / DELT) * (v - vp);
+  const f64 Ts = 1.0 / (M * f0);
+  if (DELT > Ts || Ts != Ts) {
+    const int32 id1 = g_msg.MsgArgs.id1, id2 = g_msg.MsgArgs.id2;
+    COMP_MESSAGE(id1, id2, 2, 3, "Sampling rate is too high for calculation time step.");
+    COMP_MESSAGE(id1, id2, 2, 0, " Reduce time step in Project Settings or Reduce ");
+    COMP_MESSAGE(id1, id2, 2, -1, "Number of Harmonics in On-Line Frequency Scanner.");
+    ABNORMAL_END("ON_LINE_FFT ", 0);
+  }
+  for (int32 k = 0; k < M; ++k) g_fft_real[k] = S(s + 53 + k);
+  harmonics(N, M, amp, phase, dc);
+  if (filter == 1) {
+    FFT_FILTCORR(N, amp, phase);
+    for (int32 h = 0; h < N; ++h)
+      if (phase[h] > kPi) phase[h] -= kTwoPi;
+  }
+  const f64 scale = amp_opt == 0 ? 0.707106781186548 : 1.0;
+  for (int32 h = 0; h < N; ++h) {
+    phase[h] = convert_phase(phase_opt, phase[h]);
+    if (amp_opt == 0) amp[h] *= scale;
+    S(held + h) = amp[h];
+    S(held + N + h) = phase[h];
+  }
+  S(held + 2 * N) = dc;
+  S(s + 50) = ts + Ts;
+  S(s + 51) = j + 1;
+  return j + 1;
+}
+
 void ON_LINE_FFT(int32 amp_opt, int32 phase_opt, int32 N, int32 filter, f64 f0_unused, f64 f0, f64 x,
                  int32& slot_out, f64* amp, f64* phase, f64& dc) {
   const bool first = g_run.ReadDataPass;
@@ -231,7 +273,6 @@ void ON_LINE_FFT(int32 amp_opt, int32 phase_opt, int32 N, int32 filter, f64 f0_u
   const int32 F = take_slots(Pool::STORF, 1, "ON_LINE_FFT");
   const int32 s = take_slots(Pool::STOR, 4 * N + 55, "ON_LINE_FFT");
   auto& S = g_nodes.STOR;
-  const f64 DELT = g_run.DELT, TIME = g_run.TIME;
 
   f64 v = x;
   if (filter == 1) {
@@ -246,7 +287,7 @@ void ON_LINE_FFT(int32 amp_opt, int32 phase_opt, int32 N, int32 filter, f64 f0_u
     S(s + 51) = 1.0;
   }
   const int32 held = s + 53 + M;
-  if (TIME < S(s + 50)) {
+  if (g_run.TIME < S(s + 50)) {
     for (int32 h = 0; h < N; ++h) {
       amp[h] = S(held + h);
       phase[h] = S(held + N + h);
@@ -254,37 +295,7 @@ void ON_LINE_FFT(int32 amp_opt, int32 phase_opt, int32 N, int32 filter, f64 f0_u
     dc = S(held + 2 * N);
     slot_out = 0;
   } else {
-    const f64 ts = S(s + 50);
-    const int32 n = round_int(S(s + 51));
-    const int32 j = ((n % M) + M) % M;
-    const f64 vp = S(s + 52);
-    S(s + 53 + j) = vp + ((ts - TIME + DELT) / DELT) * (v - vp);
-    const f64 Ts = 1.0 / (M * f0);
-    if (DELT > Ts || Ts != Ts) {
-      const int32 id1 = g_msg.MsgArgs.id1, id2 = g_msg.MsgArgs.id2;
-      COMP_MESSAGE(id1, id2, 2, 3, "Sampling rate is too high for calculation time step.");
-      COMP_MESSAGE(id1, id2, 2, 0, " Reduce time step in Project Settings or Reduce ");
-      COMP_MESSAGE(id1, id2, 2, -1, "Number of Harmonics in On-Line Frequency Scanner.");
-      ABNORMAL_END("ON_LINE_FFT ", 0);
-    }
-    for (int32 k = 0; k < M; ++k) g_fft_real[k] = S(s + 53 + k);
-    harmonics(N, M, amp, phase, dc);
-    if (filter == 1) {
-      FFT_FILTCORR(N, amp, phase);
-      for (int32 h = 0; h < N; ++h)
-        if (phase[h] > kPi) phase[h] -= kTwoPi;
-    }
-    const f64 scale = amp_opt == 0 ? 0.707106781186548 : 1.0;
-    for (int32 h = 0; h < N; ++h) {
-      phase[h] = convert_phase(phase_opt, phase[h]);
-      if (amp_opt == 0) amp[h] *= scale;
-      S(held + h) = amp[h];
-      S(held + N + h) = phase[h];
-    }
-    S(held + 2 * N) = dc;
-    S(s + 50) = ts + Ts;
-    S(s + 51) = j + 1;
-    slot_out = j + 1;
+    slot_out = scanner_sample(s, amp_opt, phase_opt, N, filter, f0, v, amp, phase, dc);
   }
   S(s + 52) = v;
 }

@@ -78,37 +78,41 @@ void window_size(int32 N, f64 f, f64& spacing, int32& M) {
 // the interpolated value (the one-signal meter interpolates x itself).
 [[gnu::always_inline]] inline void window_step(const char* routine, int32 N, f64 f, f64 q, bool square, f64 G, f64 X0,
                                                 f64& y) {
+  const bool first = g_run.ReadDataPass;
   const int32 I = take_slots(Pool::STORI, 2, routine);
-  auto& SI = g_stor.STORI;
-  auto& SF = g_stor.STORF;
-  const f64 spacing = g_run.ReadDataPass ? window_setup(routine, N, f, I) : 0.0;
-  // M is fixed in the first step and carried by the snapshot.
-  const int32 M = SI(I + 1);
+  const f64 spacing = first ? window_setup(routine, N, f, I) : 0.0;
+  // SI[0] the newest index, SI[1] M, fixed in the first step and carried by
+  // the snapshot.
+  int32* const SI = &g_stor.STORI(I);
+  const int32 M = SI[1];
   const int32 F = take_slots(Pool::STORF, std::int64_t{M} + 5, routine);
-  if (g_run.ReadDataPass) SF(F) = spacing;
+  // SF[k] is STORF +k: the spacing, the next instant, the quantity of the
+  // previous step, the last sample, the running mean, the window.
+  f64* const SF = &g_stor.STORF(F);
+  if (first) SF[0] = spacing;
   const f64 TIME = g_run.TIME;
   bool sampled = false;
-  int32 index = SI(I);
-  if (TIME >= SF(F + 1)) {
-    const f64 ts = SF(F + 1);
+  int32 index = SI[0];
+  if (TIME >= SF[1]) {
+    const f64 ts = SF[1];
     const f64 w = (TIME - ts) / g_run.DELT;
-    SF(F + 1) = ts + SF(F);
+    SF[1] = ts + SF[0];
     index = index + 1;
     if (index > M) index -= M;
-    SI(I) = index;
-    SF(F + 3) = q + w * (SF(F + 2) - q);
+    SI[0] = index;
+    SF[3] = q + w * (SF[2] - q);
     sampled = true;
   }
-  SF(F + 2) = q;
-  if (g_run.ReadDataPass && M >= 0) window_fill(F, M, X0);
-  f64 mean = SF(F + 4);
+  SF[2] = q;
+  if (first && M >= 0) window_fill(F, M, X0);
+  f64 mean = SF[4];
   if (sampled) {
-    const f64 z = SF(F + 3);
+    const f64 z = SF[3];
     const f64 s_new = square ? z * z : z;
-    f64& slot = SF(F + 4 + index);
+    f64& slot = SF[4 + index];
     mean = (M * mean - slot + s_new) / M;
     slot = s_new;
-    SF(F + 4) = mean;
+    SF[4] = mean;
   }
   y = mean > 0.0 ? std::sqrt(mean) * G : 0.0;
 }

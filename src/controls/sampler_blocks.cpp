@@ -14,31 +14,30 @@
 namespace korva {
 
 f64 SAMPLER(f64 x, f64 F, int32 trigger, f64 TT, int32 mode) {
-  const int32 s = take_slots(Pool::STOR, 5, "SAMPLER");
-  auto& S = g_nodes.STOR;
+  // S[k] is slot +k (S[0] is not the block's).
+  f64* const S = &g_nodes.STOR(take_slots(Pool::STOR, 5, "SAMPLER") + 1) - 1;
   const f64 DELT = g_run.DELT, TIME = g_run.TIME;
   const bool first = g_run.ReadDataPass;
   if (first) {
-    S(s + 2) = x;
-    S(s + 3) = x;
+    S[2] = x;
+    S[3] = x;
   }
-  const f64 prev = S(s + 2);
   if (mode == 0) {
-    const bool rederived = first || std::fabs(F - S(s + 5)) > 1e-6;
+    const bool rederived = first || std::fabs(F - S[5]) > 1e-6;
     if (rederived) {
-      S(s + 4) = F >= 1e-10 ? std::max(DELT, 1.0 / F) : 1e10;
-      S(s + 5) = F;
+      S[4] = F >= 1e-10 ? std::max(DELT, 1.0 / F) : 1e10;
+      S[5] = F;
     }
-    const f64 next = S(s + 1) + S(s + 4);
+    const f64 next = S[1] + S[4];
     if (TIME - next > -1e-6 * DELT) {
-      S(s + 3) = rederived ? x : x + std::max(0.0, (TIME - next) / DELT) * (prev - x);
-      S(s + 1) = next;
+      S[3] = rederived ? x : x + std::max(0.0, (TIME - next) / DELT) * (S[2] - x);
+      S[1] = next;
     }
   } else if (trigger > 0) {
-    S(s + 3) = (TT >= 0.0 && TT < DELT) ? x + (TT / DELT) * (prev - x) : x;
+    S[3] = (TT >= 0.0 && TT < DELT) ? x + (TT / DELT) * (S[2] - x) : x;
   }
-  S(s + 2) = x;
-  return S(s + 3);
+  S[2] = x;
+  return S[3];
 }
 
 f64 TABLE_LOOKUP(int32 n, const f64* X, const f64* Y, f64 xq) {

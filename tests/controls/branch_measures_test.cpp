@@ -78,15 +78,19 @@ TEST_F(BranchMeasures, EndAndSignRules) {
 }
 
 // PQ3PH3 gives, step after step, the bits of P3PH3 followed by Q3PH3 on the
-// same branches and end, and leaves their six STOR slots as they do.
+// same branches and end, and leaves their six STOR slots as they do, with
+// the lag in each of its three regimes (trapezoidal, also for a negative
+// T; the exact step of a held input; none).
 TEST_F(BranchMeasures, JointPowerCallEqualsTheTwoSingleCalls) {
   for (int32 b = 1; b <= 3; ++b) g_branch.IET(b, kSS) = b + 3;
   struct Case {
     int32 a, b, c, flag;
     bool grounded;  // branch 3's from-node is ground
+    f64 T;
   };
-  const Case cases[] = {{1, 2, 3, 0, false}, {1, 2, 3, 1, false}, {-1, 2, 3, 0, false},
-                        {-1, -2, 3, 1, false}, {1, 2, 3, 0, true}};
+  const Case cases[] = {{1, 2, 3, 0, false, 0.02},   {1, 2, 3, 1, false, 0.02},  {-1, 2, 3, 0, false, 0.02},
+                        {-1, -2, 3, 1, false, 0.02}, {1, 2, 3, 0, true, 0.02},   {1, 2, 3, 0, false, -0.02},
+                        {-1, 2, 3, 1, false, 1e-4},  {1, 2, 3, 0, false, -1e-4}, {1, 2, 3, 0, true, 0.0}};
   for (const Case& c : cases) {
     g_branch.IEF(3, kSS) = c.grounded ? 0 : 3;
     f64 P[2][30], Q[2][30], slots[2][6];
@@ -97,20 +101,21 @@ TEST_F(BranchMeasures, JointPowerCallEqualsTheTwoSingleCalls) {
         for (int32 n = 1; n <= 6; ++n) set_v(n, 100.0 * std::cos(0.7 * k + n));
         for (int32 b = 1; b <= 3; ++b) set_i(b, 5.0 * std::sin(0.4 * k - b));
         if (joint == 1) {
-          PQ3PH3(kSS, c.a, c.b, c.c, 0.02, c.flag, P[1][k], Q[1][k]);
+          PQ3PH3(kSS, c.a, c.b, c.c, c.T, c.flag, P[1][k], Q[1][k]);
         } else {
-          P[0][k] = P3PH3(kSS, c.a, c.b, c.c, 0.02, c.flag);
-          Q[0][k] = Q3PH3(kSS, c.a, c.b, c.c, 0.02, c.flag);
+          P[0][k] = P3PH3(kSS, c.a, c.b, c.c, c.T, c.flag);
+          Q[0][k] = Q3PH3(kSS, c.a, c.b, c.c, c.T, c.flag);
         }
         ASSERT_EQ(g_ptrs.NEXC, 6);
       }
       for (int32 j = 0; j < 6; ++j) slots[joint][j] = g_nodes.STOR(j + 1);
     }
     for (int32 k = 0; k < 30; ++k) {
-      EXPECT_EQ(P[1][k], P[0][k]) << c.a << " " << c.flag << " step " << k;
-      EXPECT_EQ(Q[1][k], Q[0][k]) << c.a << " " << c.flag << " step " << k;
+      EXPECT_EQ(P[1][k], P[0][k]) << c.a << " " << c.flag << " T " << c.T << " step " << k;
+      EXPECT_EQ(Q[1][k], Q[0][k]) << c.a << " " << c.flag << " T " << c.T << " step " << k;
     }
-    for (int32 j = 0; j < 6; ++j) EXPECT_EQ(slots[1][j], slots[0][j]) << c.a << " " << c.flag << " slot " << j;
+    for (int32 j = 0; j < 6; ++j)
+      EXPECT_EQ(slots[1][j], slots[0][j]) << c.a << " " << c.flag << " T " << c.T << " slot " << j;
   }
 }
 
