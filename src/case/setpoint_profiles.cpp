@@ -182,13 +182,16 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
     a[kOutArg[g] - 1] = setpoint_select(level[g], constants + 3 * g, table[g], profile[g], a[kInArg[g] - 1],
                                         c.constant, c.gain, &I.stof(F_X + 3 * g));
   }
-  // Arguments, parameters and internal signals.
+  // Arguments, parameters and internal signals. The parameters are the
+  // instance's constants: their slots are written in the first step of a
+  // run only (see case/contract.hpp).
   for (int32 k = 1; k <= 16; ++k) I.stof(k) = a[k - 1];
-  for (int32 g = 0; g < 8; ++g) {
-    channel_reals(p.ch[g], &I.stof(17 + 22 * g));
-    I.stoi(1 + 2 * g) = p.ch[g].source;
-    I.stoi(2 + 2 * g) = p.ch[g].count;
-  }
+  if (g_run.FirstStep)
+    for (int32 g = 0; g < 8; ++g) {
+      channel_reals(p.ch[g], &I.stof(17 + 22 * g));
+      I.stoi(1 + 2 * g) = p.ch[g].source;
+      I.stoi(2 + 2 * g) = p.ch[g].count;
+    }
   write_thresholds(I);
   finish_entry();
 }
