@@ -176,8 +176,17 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   f64* const monitor = &g_stor.STORF(take_slots(Pool::STORF, 57, "COMPARATOR"));
   int32 Nk[16], Sk[16], Ek[16];
   int32 call = 0;
+  // The count tests compare two constants: their comparator slot, output
+  // and level are constant signals, written in the first step of a run only
+  // (see case/contract.hpp).
+  const bool first = g_run.FirstStep;
   auto test = [&](int32 which, int32 k) {
     int32 l;
+    if (which == 0 && !first) {
+      Nk[k] = static_cast<f64>(p.COUNT) > k - 0.5 ? 1 : 0;
+      ++call;
+      return;
+    }
     if (which == 0)
       l = COMPARATOR_LEVEL(monitor[call], static_cast<f64>(p.COUNT), k - 0.5) ? 1 : 0;
     else if (which == 1)
