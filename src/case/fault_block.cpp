@@ -70,17 +70,31 @@ constexpr int32 kPattern[5][9] = {
     {1, 1, 1, 0, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 0, 0, 0},
 };
 
-// Argument values of events 1 to 15 (element 0 unused).
-struct Events {
-  FaultRecord ev[16];
+// The arguments of events 1 to 15 (element 0 unused).
+struct EventArgs {
+  f64 FaultBlockParams::*start;
+  f64 FaultBlockParams::*duration;
+  int32 FaultBlockParams::*type;
+  f64 FaultBlockParams::*Z;
+  f64 FaultBlockParams::*XR;
+  f64 FaultBlockParams::*C;
 };
-Events events(const FaultBlockParams& p) {
-#define KORVA_FB_EVENT(k) FaultRecord{p.TS##k, p.TD##k, static_cast<f64>(p.FT##k), p.Z##k, p.XR##k, p.C##k}
-  return Events{{kNoFault, KORVA_FB_EVENT(1), KORVA_FB_EVENT(2), KORVA_FB_EVENT(3), KORVA_FB_EVENT(4),
-                 KORVA_FB_EVENT(5), KORVA_FB_EVENT(6), KORVA_FB_EVENT(7), KORVA_FB_EVENT(8), KORVA_FB_EVENT(9),
-                 KORVA_FB_EVENT(10), KORVA_FB_EVENT(11), KORVA_FB_EVENT(12), KORVA_FB_EVENT(13), KORVA_FB_EVENT(14),
-                 KORVA_FB_EVENT(15)}};
+#define KORVA_FB_EVENT(k)                                                                                   \
+  EventArgs {                                                                                               \
+    &FaultBlockParams::TS##k, &FaultBlockParams::TD##k, &FaultBlockParams::FT##k, &FaultBlockParams::Z##k, \
+        &FaultBlockParams::XR##k, &FaultBlockParams::C##k                                                   \
+  }
+constexpr EventArgs kEventArgs[16] = {
+    EventArgs{},        KORVA_FB_EVENT(1),  KORVA_FB_EVENT(2),  KORVA_FB_EVENT(3),  KORVA_FB_EVENT(4),  KORVA_FB_EVENT(5),
+    KORVA_FB_EVENT(6),  KORVA_FB_EVENT(7),  KORVA_FB_EVENT(8),  KORVA_FB_EVENT(9),  KORVA_FB_EVENT(10), KORVA_FB_EVENT(11),
+    KORVA_FB_EVENT(12), KORVA_FB_EVENT(13), KORVA_FB_EVENT(14), KORVA_FB_EVENT(15)};
 #undef KORVA_FB_EVENT
+
+// The record of event k (1 to 15), or the no-fault record for k = 0.
+FaultRecord event(const FaultBlockParams& p, int32 k) {
+  if (k == 0) return kNoFault;
+  const EventArgs& e = kEventArgs[k];
+  return FaultRecord{p.*e.start, p.*e.duration, static_cast<f64>(p.*e.type), p.*e.Z, p.*e.XR, p.*e.C};
 }
 
 // A level comparator (interpolation off): high while a > b, else low.
@@ -159,19 +173,26 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   // TD_k), in the call order of the diagram. Each level (0 or 1) is the
   // comparator's output and its rounded level alike. The 57 comparators of
   // the event and type tests take their STORF slots in one block.
-  const Events E = events(p);
-  const FaultRecord* ev = E.ev;
   f64* const monitor = &g_stor.STORF(take_slots(Pool::STORF, 57, "COMPARATOR"));
   int32 Nk[16], Sk[16], Ek[16];
   int32 call = 0;
+  // The count tests compare two constants: their comparator slot, output
+  // and level are constant signals, written in the first step of a run only
+  // (see case/contract.hpp).
+  const bool first = g_run.FirstStep;
   auto test = [&](int32 which, int32 k) {
     int32 l;
+    if (which == 0 && !first) {
+      Nk[k] = static_cast<f64>(p.COUNT) > k - 0.5 ? 1 : 0;
+      ++call;
+      return;
+    }
     if (which == 0)
       l = COMPARATOR_LEVEL(monitor[call], static_cast<f64>(p.COUNT), k - 0.5) ? 1 : 0;
     else if (which == 1)
-      l = COMPARATOR_LEVEL(monitor[call], TIME, ev[k].start) ? 1 : 0;
+      l = COMPARATOR_LEVEL(monitor[call], TIME, p.*kEventArgs[k].start) ? 1 : 0;
     else
-      l = COMPARATOR_LEVEL(monitor[call], TIME, ev[k].start + ev[k].duration) ? 0 : 1;
+      l = COMPARATOR_LEVEL(monitor[call], TIME, p.*kEventArgs[k].start + p.*kEventArgs[k].duration) ? 0 : 1;
     (which == 0 ? Nk : which == 1 ? Sk : Ek)[k] = l;
     sf[F_EVENT_CMP - 1 + call] = static_cast<f64>(l);
     si[I_EVENT_LEVEL - 1 + call] = l;
@@ -188,27 +209,39 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   test(0, 8);
   test(1, 8);
   test(2, 8);
+  // The levels of the step before (STOI A_1 .. A_15) tell whether the
+  // selection below can differ from the one the slots hold.
   int32 active[16];
+  bool same_active = !g_run.FirstStep;
   for (int32 k = 1; k <= 15; ++k) {
     active[k] = (Nk[k] != 0 && Sk[k] != 0 && Ek[k] != 0) ? 1 : 0;
+    same_active = same_active && si[I_ACTIVE + k - 2] == active[k];
     si[I_ACTIVE + k - 2] = active[k];
   }
 
-  // 4. Record selection: the lowest-numbered active event, if enabled.
+  // 4. Record selection: the lowest-numbered active event, if enabled. The
+  // records R_1 .. R_16 of the chain depend on the levels only (the events
+  // and the selector constants are the instance's constants), so with the
+  // levels of the step before they hold already what they would be given.
   const int32 rs = take_slots(Pool::RTCI, 16, kFB);
   const RtArray<int32>& C = g_stor.RTCI;
   const int32* const cr = &C(rs);
-  const FaultRecord* R = &kNoFault;
+  int32 selected = 0;
   auto keep = [&](int32 k, const FaultRecord& x) {
     f64* o = sf + (F_SELECTED - 1 + 6 * (k - 1));
     o[0] = x.start, o[1] = x.duration, o[2] = x.type, o[3] = x.Z, o[4] = x.XR, o[5] = x.C;
   };
-  keep(16, *R);
-  for (int32 k = 15; k >= 1; --k) {
-    if (active[k] == cr[15 - k]) R = &ev[k];
-    keep(k, *R);
+  if (same_active) {
+    for (int32 k = 15; k >= 1; --k)
+      if (active[k] == cr[15 - k]) selected = k;
+  } else {
+    keep(16, kNoFault);
+    for (int32 k = 15; k >= 1; --k) {
+      if (active[k] == cr[15 - k]) selected = k;
+      keep(k, event(p, selected));
+    }
   }
-  const FaultRecord F = p.ENABLE == cr[15] ? *R : kNoFault;
+  const FaultRecord F = p.ENABLE == cr[15] ? event(p, selected) : kNoFault;
 
   // 5. Type windows: each pair of comparators gives one flag.
   const f64 t = F.type;
@@ -298,8 +331,9 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   breaker(9);
   rl(1);
 
-  // 18. The instance's slots.
-  store_arguments(sf, si, p);
+  // 18. The instance's slots; the arguments are its constants, written in
+  // the first step of a run only (see case/contract.hpp).
+  if (g_run.FirstStep) store_arguments(sf, si, p);
   store_constants(I);
   const f64 rec[6] = {F.start, F.duration, F.type, F.Z, F.XR, F.C};
   for (int32 k = 0; k < 6; ++k) sf[F_RECORD + k - 1] = rec[k];

@@ -299,8 +299,9 @@ void GridSource_DSDYN(const GridSourceParams& p) {
   // The sixth scenario value drives no source.
   si[I_CONTROL + 5 - 1] = static_cast<int32>(selector(p.p11, C(g1 + 5), 1.0, 0.0));
 
-  // 16. Arguments and internal signals.
-  store_arguments(sf, si, p);
+  // 16. Arguments (the instance's constants: written in the first step of a
+  // run only, see case/contract.hpp) and internal signals.
+  if (g_run.FirstStep) store_arguments(sf, si, p);
   sf[F_PH_FILE - 1] = ph_file;
   sf[F_F_PROF - 1] = F_prof;
   sf[F_F_FILE - 1] = F_file;

@@ -11,6 +11,10 @@
 // Solver slots: STORF the 24 comparators; STOR the eight tables (1 + 2n
 // slots for n points); RTCI the eight profiles' slots, then the 24
 // selector constants (three a channel).
+#include <iterator>
+#include <type_traits>
+#include <utility>
+
 #include "case/contract.hpp"
 #include "case/footprints.hpp"
 #include "case/modules.hpp"
@@ -131,49 +135,49 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
     used[g] = g_run.FirstStep ? Used{true, true} : sources_used(p.ch[g], &g_stor.RTCI(r_next + 3 * g));
   f64 table[8], profile[8];
   int32 level[8][3];
-  for (const Step& s : kOrder) {
-    const int32 g = s.ch - 1;
+  // One block of the order; the order is walked at compile time, so that
+  // each block's channel is a constant of its code.
+  auto block = [&]<std::size_t K>(std::integral_constant<std::size_t, K>) {
+    constexpr Step s = kOrder[K];
+    constexpr int32 g = s.ch - 1;
     const SetpointChannel& c = p.ch[g];
-    switch (s.block) {
-      case Block::Table:
-        SET_COMP_ID(n, kTableId[g]);
-        if (used[g].table) {
-          table[g] = XYFUNC(0, TIME, 0, 0.0, 0.0, 1.0, 1.0, 0);
-          I.stof(F_TABLE + g) = table[g];
-          I.stof(F_TABLE_T + g) = TIME;
-        } else {
-          xyfunc_pass_over();
-          table[g] = I.stof(F_TABLE + g);
-        }
-        break;
-      case Block::Profile: {
-        if (used[g].profile) {
-          f64 xy[20];
-          channel_points(c, xy);
-          XY_profile_2_DSDYN(profile[g], TIME, xy, c.gain, c.count);
-          I.stof(F_PROFILE + g) = profile[g];
-          I.stof(F_PROFILE_T + g) = TIME;
-        } else {
-          xy_profile_2_pass_over();
-          profile[g] = I.stof(F_PROFILE + g);
-        }
-        break;
+    if constexpr (s.block == Block::Table) {
+      SET_COMP_ID(n, kTableId[g]);
+      if (used[g].table) {
+        table[g] = XYFUNC(0, TIME, 0, 0.0, 0.0, 1.0, 1.0, 0);
+        I.stof(F_TABLE + g) = table[g];
+        I.stof(F_TABLE_T + g) = TIME;
+      } else {
+        xyfunc_pass_over();
+        table[g] = I.stof(F_TABLE + g);
       }
-      case Block::Comparators: {
-        // Three level comparators (interpolation off) on one block of their
-        // STORF slots; the output, 1 while the source is above, is its own
-        // rounded level.
-        f64* const monitor = &g_stor.STORF(take_slots(Pool::STORF, 3, "COMPARATOR"));
-        const f64 source = static_cast<f64>(c.source);
-        for (int32 j = 0; j < 3; ++j) {
-          level[g][j] = COMPARATOR_LEVEL(monitor[j], source, kThresholds[j]) ? 1 : 0;
-          I.stof(F_CMP + 3 * g + j) = static_cast<f64>(level[g][j]);
-          I.stoi(I_LEVEL + 3 * g + j) = level[g][j];
-        }
-        break;
+    } else if constexpr (s.block == Block::Profile) {
+      if (used[g].profile) {
+        f64 xy[20];
+        channel_points(c, xy);
+        XY_profile_2_DSDYN(profile[g], TIME, xy, c.gain, c.count);
+        I.stof(F_PROFILE + g) = profile[g];
+        I.stof(F_PROFILE_T + g) = TIME;
+      } else {
+        xy_profile_2_pass_over();
+        profile[g] = I.stof(F_PROFILE + g);
+      }
+    } else {
+      // Three level comparators (interpolation off) on one block of their
+      // STORF slots; the output, 1 while the source is above, is its own
+      // rounded level.
+      f64* const monitor = &g_stor.STORF(take_slots(Pool::STORF, 3, "COMPARATOR"));
+      const f64 source = static_cast<f64>(c.source);
+      for (int32 j = 0; j < 3; ++j) {
+        level[g][j] = COMPARATOR_LEVEL(monitor[j], source, kThresholds[j]) ? 1 : 0;
+        I.stof(F_CMP + 3 * g + j) = static_cast<f64>(level[g][j]);
+        I.stoi(I_LEVEL + 3 * g + j) = level[g][j];
       }
     }
-  }
+  };
+  [&]<std::size_t... K>(std::index_sequence<K...>) {
+    (block(std::integral_constant<std::size_t, K>{}), ...);
+  }(std::make_index_sequence<std::size(kOrder)>{});
   const int32 r = take_slots(Pool::RTCI, 24, kSP);
   int32 constants[24];
   for (int32 k = 0; k < 24; ++k) constants[k] = g_stor.RTCI(r + k);
@@ -182,13 +186,16 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
     a[kOutArg[g] - 1] = setpoint_select(level[g], constants + 3 * g, table[g], profile[g], a[kInArg[g] - 1],
                                         c.constant, c.gain, &I.stof(F_X + 3 * g));
   }
-  // Arguments, parameters and internal signals.
+  // Arguments, parameters and internal signals. The parameters are the
+  // instance's constants: their slots are written in the first step of a
+  // run only (see case/contract.hpp).
   for (int32 k = 1; k <= 16; ++k) I.stof(k) = a[k - 1];
-  for (int32 g = 0; g < 8; ++g) {
-    channel_reals(p.ch[g], &I.stof(17 + 22 * g));
-    I.stoi(1 + 2 * g) = p.ch[g].source;
-    I.stoi(2 + 2 * g) = p.ch[g].count;
-  }
+  if (g_run.FirstStep)
+    for (int32 g = 0; g < 8; ++g) {
+      channel_reals(p.ch[g], &I.stof(17 + 22 * g));
+      I.stoi(1 + 2 * g) = p.ch[g].source;
+      I.stoi(2 + 2 * g) = p.ch[g].count;
+    }
   write_thresholds(I);
   finish_entry();
 }

@@ -47,23 +47,17 @@ constexpr f64 kAlpha1 = 2.0943951;
 constexpr f64 kAlpha2 = 4.1887902;
 
 // One scan's results: the window mean and harmonics 1 to 7. Its record in
-// STOF is 15 slots: mean, magnitudes 1 to 7, phases 1 to 7.
+// STOF is 15 slots in the same order: mean, magnitudes 1 to 7, phases 1 to
+// 7. The scan writes every value in every call (its held results between
+// its sample instants), so a Scan needs no initial values.
 struct Scan {
-  f64 mean = 0.0;
-  f64 mag[7]{};
-  f64 ph[7]{};
+  f64 mean;
+  f64 mag[7];
+  f64 ph[7];
   f64 M() const { return mag[0]; }
   f64 theta() const { return ph[0]; }
 };
-static_assert(sizeof(Scan) == 15 * sizeof(f64), "a scan is compared bit for bit");
-
-void restore_scan(const Instance& I, int32 at, Scan& s) {
-  s.mean = I.stof(at);
-  for (int32 h = 0; h < 7; ++h) {
-    s.mag[h] = I.stof(at + 1 + h);
-    s.ph[h] = I.stof(at + 8 + h);
-  }
-}
+static_assert(sizeof(Scan) == 15 * sizeof(f64), "a scan is compared bit for bit with its record");
 
 void save_scan(const Instance& I, int32 at, const Scan& s) {
   I.stof(at) = s.mean;
@@ -73,13 +67,13 @@ void save_scan(const Instance& I, int32 at, const Scan& s) {
   }
 }
 
-// Whether every scan returned, bit for bit, what the record held before it
-// (before: the scans as restored from the record, in the order of now).
+// Whether every scan returned, bit for bit, what its record (at the STOF
+// slots at) holds from the step before.
 template <std::size_t N>
-bool scans_held(const Scan (&before)[N], const Scan* const (&now)[N]) {
+bool scans_held(const Instance& I, const int32 (&at)[N], const Scan* const (&now)[N]) {
   if (g_run.FirstStep) return false;
   for (std::size_t k = 0; k < N; ++k)
-    if (std::memcmp(&before[k], now[k], sizeof(Scan)) != 0) return false;
+    if (std::memcmp(&I.stof(at[k]), now[k], sizeof(Scan)) != 0) return false;
   return true;
 }
 
@@ -242,9 +236,6 @@ void SymmetricalComponentsCalc_1_1_DSDYN(f64& out1, f64& out2, f64& out3, f64 in
   const int32 page = I.n;
   out1 = I.stof(1), out2 = I.stof(2), out3 = I.stof(3);
   Scan s4, s5, s6, s7, s8, s9;
-  restore_scan(I, kRec4, s4), restore_scan(I, kRec5, s5), restore_scan(I, kRec6, s6);
-  restore_scan(I, kRec7, s7), restore_scan(I, kRec8, s8), restore_scan(I, kRec9, s9);
-  const Scan before[6] = {s6, s5, s4, s9, s8, s7};
 
   scan(page, kScanIds11[0], F, in6, s6);
   scan(page, kScanIds11[1], F, in5, s5);
@@ -253,7 +244,7 @@ void SymmetricalComponentsCalc_1_1_DSDYN(f64& out1, f64& out2, f64& out3, f64 in
   scan(page, kScanIds11[4], F, in8, s8);
   scan(page, kScanIds11[5], F, in7, s7);
 
-  if (scans_held(before, {&s6, &s5, &s4, &s9, &s8, &s7})) {
+  if (scans_held(I, {kRec6, kRec5, kRec4, kRec9, kRec8, kRec7}, {&s6, &s5, &s4, &s9, &s8, &s7})) {
     take_root_flags();
   } else {
     // The measured fundamental's part 90 degrees ahead of the reference's.
@@ -304,15 +295,13 @@ void SymmetricalComponentsCalc_DSDYN(f64& out1, f64& out2, f64& out3, f64 in4, f
   const int32 page = I.n;
   out1 = I.stof(1), out2 = I.stof(2), out3 = I.stof(3);
   Scan s4, s5, s6;
-  restore_scan(I, kRecA4, s4), restore_scan(I, kRecA5, s5), restore_scan(I, kRecA6, s6);
-  const Scan before[3] = {s6, s5, s4};
 
   scan(page, kScanIds[0], F, in6, s6);
   scan(page, kScanIds[1], F, in5, s5);
   scan(page, kScanIds[2], F, in4, s4);
 
   const f64 M4 = s4.M(), M5 = s5.M(), M6 = s6.M();
-  if (scans_held(before, {&s6, &s5, &s4})) {
+  if (scans_held(I, {kRecA6, kRecA5, kRecA4}, {&s6, &s5, &s4})) {
     take_root_flags();
   } else {
     Sequences q(M6, s6.theta(), M5, s5.theta(), M4, s4.theta());

@@ -110,9 +110,16 @@ void truncator_dsdyn_begin(const ModuleFootprint& fp) {
 
 }  // namespace
 
-void SignalTruncator_DSDYN(f64* out, f64 N, const f64* in) {
+namespace {
+
+// SignalTruncator's dynamics entry; true when the call was passed over
+// (count and inputs those of its last call).
+bool signal_truncator(f64* out, f64 N, const f64* in) {
   const Instance I = enter_dynamics(footprints::kSignalTruncator);
-  if (truncator_unchanged(I, N, in)) return truncator_held(I, out, kST);
+  if (truncator_unchanged(I, N, in)) {
+    truncator_held(I, out, kST);
+    return true;
+  }
   for (int32 k = 1; k <= 20; ++k) out[k - 1] = I.stof(k);
   // Levels c(k) = (N > k), k = 1 to 9: once for the y chain, once for the x.
   int32 level[2][10];
@@ -132,15 +139,26 @@ void SignalTruncator_DSDYN(f64* out, f64 N, const f64* in) {
   }
   truncator_save(I, out, N, in);
   finish_entry();
+  return false;
 }
+
+}  // namespace
+
+void SignalTruncator_DSDYN(f64* out, f64 N, const f64* in) { signal_truncator(out, N, in); }
 
 void SignalTruncator_DSOUT() { truncator_dsout(footprints::kSignalTruncator); }
 void SignalTruncator_DSDYN_BEGIN() { truncator_dsdyn_begin(footprints::kSignalTruncator); }
 void SignalTruncator_DSOUT_BEGIN() { enter_output_begin(footprints::kSignalTruncator); }
 
-void SignalTruncator_2_3_DSDYN(f64* out, f64 N, const f64* in) {
+namespace {
+
+// SignalTruncator_2_3's dynamics entry; true when the call was passed over.
+bool signal_truncator_2_3(f64* out, f64 N, const f64* in) {
   const Instance I = enter_dynamics(footprints::kSignalTruncator_2_3);
-  if (truncator_unchanged(I, N, in)) return truncator_held(I, out, kST23);
+  if (truncator_unchanged(I, N, in)) {
+    truncator_held(I, out, kST23);
+    return true;
+  }
   for (int32 k = 1; k <= 20; ++k) out[k - 1] = I.stof(k);
   // level[0]: the times' levels, level[1]: the values'.
   int32 level[2][10];
@@ -162,7 +180,12 @@ void SignalTruncator_2_3_DSDYN(f64* out, f64 N, const f64* in) {
   out[19] = in[19];
   truncator_save(I, out, N, in);
   finish_entry();
+  return false;
 }
+
+}  // namespace
+
+void SignalTruncator_2_3_DSDYN(f64* out, f64 N, const f64* in) { signal_truncator_2_3(out, N, in); }
 
 void SignalTruncator_2_3_DSOUT() { truncator_dsout(footprints::kSignalTruncator_2_3); }
 void SignalTruncator_2_3_DSDYN_BEGIN() { truncator_dsdyn_begin(footprints::kSignalTruncator_2_3); }
@@ -182,10 +205,12 @@ void xy_profile_dsdyn(const ModuleFootprint& fp, bool set_point_pair, f64& y, f6
     in[10 - k] = xy[2 * k - 1];
     in[20 - k] = xy[2 * k - 2];
   }
-  if (set_point_pair)
-    SignalTruncator_2_3_DSDYN(t, static_cast<f64>(N), in);
-  else
-    SignalTruncator_DSDYN(t, static_cast<f64>(N), in);
+  // A truncator passed over had the inputs of its last call, which were
+  // this profile's points of the last step (both are called together in
+  // every step), and gave the outputs of its last call: the points and the
+  // truncated points in this profile's slots are those of this step.
+  const bool held = set_point_pair ? signal_truncator_2_3(t, static_cast<f64>(N), in)
+                                   : signal_truncator(t, static_cast<f64>(N), in);
   auto px = [&](int32 k) { return t[20 - k]; };
   auto py = [&](int32 k) { return t[10 - k]; };
   f64 L[11];
@@ -211,9 +236,11 @@ void xy_profile_dsdyn(const ModuleFootprint& fp, bool set_point_pair, f64& y, f6
   y = s * gain;
   I.stof(1) = y;
   I.stof(2) = X;
-  for (int32 k = 1; k <= 20; ++k) I.stof(2 + k) = xy[k - 1];
   I.stof(23) = gain;
-  for (int32 k = 1; k <= 20; ++k) I.stof(23 + k) = t[k - 1];
+  if (!held) {
+    for (int32 k = 1; k <= 20; ++k) I.stof(2 + k) = xy[k - 1];
+    for (int32 k = 1; k <= 20; ++k) I.stof(23 + k) = t[k - 1];
+  }
   I.stoi(1) = N;
   finish_entry();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <string>
 
 #include "controls/slots.hpp"
@@ -306,11 +307,19 @@ void TFUNC_BLOCK(int32 N, const f64* num, const f64* den, const f64* x0, int32 m
   auto& R = g_nodes.STOR;
   const int32 s = take_slots(Pool::STOR, 56, "TFUNC_BLOCK");
   bool changed = false;
-  for (int32 k = 0; k <= N; ++k) {
-    take_param(R(s + 1 + k), num[k], changed);
-    take_param(R(s + 12 + k), den[k], changed);
+  // Parameters of the same bits as their slots (the rule for a run, the
+  // coefficients being constants) move by 0 and change nothing: the slots
+  // are compared as blocks and taken one by one only when some differ.
+  const std::size_t n1 = N >= 0 ? static_cast<std::size_t>(N + 1) * sizeof(f64) : 0;
+  const bool same = !g_run.ReadDataPass && std::memcmp(&R(s + 1), num, n1) == 0 &&
+                    std::memcmp(&R(s + 12), den, n1) == 0 && std::memcmp(&R(s + 23), &T, sizeof(f64)) == 0;
+  if (!same) {
+    for (int32 k = 0; k <= N; ++k) {
+      take_param(R(s + 1 + k), num[k], changed);
+      take_param(R(s + 12 + k), den[k], changed);
+    }
+    take_param(R(s + 23), T, changed);
   }
-  take_param(R(s + 23), T, changed);
   const bool design = g_run.FirstStep || changed;
   TfWork& w = g_tfw;
   if (design) {

@@ -75,23 +75,64 @@ TEST(CaseModules, FaultBlockStoresItsArgumentsInArgumentOrder) {
   for (const A& a : args) (a.integer ? ints : reals).push_back(a.v);
   ASSERT_EQ(reals.size(), 76u);
   ASSERT_EQ(ints.size(), 17u);
+  // Reported after the first step and again after the last.
   const auto rs = lines_after(r.console, "FaultBlock real ");
   const auto is = lines_after(r.console, "FaultBlock integer ");
-  ASSERT_EQ(rs.size(), 76u);
-  ASSERT_EQ(is.size(), 17u);
-  for (std::size_t k = 0; k < 76; ++k) {
+  ASSERT_EQ(rs.size(), 2 * 76u);
+  ASSERT_EQ(is.size(), 2 * 17u);
+  for (std::size_t k = 0; k < rs.size(); ++k) {
     int slot = 0;
     double v = 0.0;
     ASSERT_EQ(std::sscanf(rs[k].c_str(), "%d %lf", &slot, &v), 2);
-    EXPECT_EQ(slot, static_cast<int>(k + 1));
-    EXPECT_DOUBLE_EQ(v, reals[k]) << "real slot " << k + 1;
+    EXPECT_EQ(slot, static_cast<int>(k % 76 + 1));
+    EXPECT_DOUBLE_EQ(v, reals[k % 76]) << "real slot " << k % 76 + 1 << " report " << k / 76 + 1;
   }
-  for (std::size_t k = 0; k < 17; ++k) {
+  for (std::size_t k = 0; k < is.size(); ++k) {
     int slot = 0, v = 0;
     ASSERT_EQ(std::sscanf(is[k].c_str(), "%d %d", &slot, &v), 2);
-    EXPECT_EQ(v, static_cast<int>(ints[k])) << "integer slot " << k + 1;
+    EXPECT_EQ(v, static_cast<int>(ints[k % 17])) << "integer slot " << k % 17 + 1 << " report " << k / 17 + 1;
   }
 }
+
+// The selection's records R_k (the lowest active event from k up, else the
+// no-fault record) as the last step leaves them, for runs that end before,
+// within and after the overlap of two events: event 2 (type 0, 36 ohm)
+// from 0.125 s for 0.25 s, event 1 (type 2, 18 ohm) from 0.25 s for
+// 0.125 s.
+struct RecordsAtEnd {
+  const char* finish;
+  int r1, r2;  // event of R_1 and R_2 (0: no fault); R_3 .. R_16 no fault
+};
+
+class FaultBlockRecords : public ::testing::TestWithParam<RecordsAtEnd> {};
+
+TEST_P(FaultBlockRecords, FollowTheActiveEventsToTheLastStep) {
+  const RecordsAtEnd& c = GetParam();
+  CaseFolder f(std::string("fb_records_") + c.finish);
+  ASSERT_TRUE(f.edit("modules.map", " FINISH_TIME = 0.5", std::string(" FINISH_TIME = ") + c.finish));
+  const CaseRun r = run_modules(f, "fb_overlap");
+  ASSERT_EQ(r.status, 0) << r.console;
+  const double records[3][4] = {{0.0, 0.0, 100.0, 9999999.0}, {0.25, 0.125, 2.0, 18.0}, {0.125, 0.25, 0.0, 36.0}};
+  const auto rs = lines_after(r.console, "FaultBlock record ");
+  ASSERT_EQ(rs.size(), 16u) << r.console;
+  for (std::size_t k = 0; k < 16; ++k) {
+    int slot = 0;
+    double v[4] = {};
+    ASSERT_EQ(std::sscanf(rs[k].c_str(), "%d %lf %lf %lf %lf", &slot, &v[0], &v[1], &v[2], &v[3]), 5);
+    ASSERT_EQ(slot, static_cast<int>(k + 1));
+    const int event = k == 0 ? c.r1 : k == 1 ? c.r2 : 0;
+    for (int j = 0; j < 4; ++j) EXPECT_DOUBLE_EQ(v[j], records[event][j]) << "R_" << k + 1 << " value " << j + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FaultBlockRecords,
+                         ::testing::Values(RecordsAtEnd{"0.1", 0, 0}, RecordsAtEnd{"0.2", 2, 2},
+                                           RecordsAtEnd{"0.3", 1, 2}, RecordsAtEnd{"0.45", 0, 0}),
+                         [](const ::testing::TestParamInfo<RecordsAtEnd>& i) {
+                           std::string s = i.param.finish;
+                           s[1] = '_';
+                           return "finish" + s;
+                         });
 
 // A run to a snapshot at half time, then on from it with every page and
 // points file removed: the continued rows are the uninterrupted run's to

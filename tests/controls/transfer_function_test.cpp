@@ -352,5 +352,35 @@ TEST_F(BlockTest, TfuncBlockFrequencyScaleAndInitialState) {
   EXPECT_EQ(g_nodes.STOR(36), 1.0);
 }
 
+// A coefficient or the frequency scale that moved by more than 1e-6 since
+// the step before is taken and the model designed again from it; a smaller
+// move is not. Slots: numerator k at STOR(1 + k), denominator k at
+// STOR(12 + k), T at STOR(23), the scaled denominator k at STOR(35 + k).
+TEST_F(BlockTest, TfuncBlockTakesOnlyParametersThatMovedBeyondTheTolerance) {
+  struct Case {
+    int32 slot;
+    f64 delta;
+    bool taken;
+  };
+  for (const Case& c : {Case{2, 1e-3, true}, Case{2, 1e-9, false}, Case{13, 1e-3, true}, Case{13, 1e-9, false},
+                        Case{23, 1e-3, true}, Case{23, 1e-9, false}}) {
+    SCOPED_TRACE(::testing::Message() << "slot " << c.slot << " moved by " << c.delta);
+    allocate_pools();
+    at_step(0);
+    f64 num[11] = {1.0, 0.5}, den[11] = {1.0, 2.0}, T = 4.0;
+    const f64 x0[10] = {};
+    f64 Y = 0.0;
+    TFUNC_BLOCK(1, num, den, x0, 0, T, 1.0, Y);
+    const f64 scaled_before = g_nodes.STOR(36);
+    at_step(1);
+    f64& moved = c.slot == 2 ? num[1] : c.slot == 13 ? den[1] : T;
+    const f64 before = moved;
+    moved += c.delta;
+    TFUNC_BLOCK(1, num, den, x0, 0, T, 1.0, Y);
+    EXPECT_EQ(g_nodes.STOR(c.slot), c.taken ? moved : before);
+    EXPECT_EQ(g_nodes.STOR(36), c.taken ? den[1] * (1.0 / T) : scaled_before);
+  }
+}
+
 }  // namespace
 }  // namespace korva::test

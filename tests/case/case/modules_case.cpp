@@ -186,13 +186,24 @@ void top_dsdyn() {
   f64 sum = 0.0;
   for (int k = 0; k < 10; ++k) sum += g_inv[k] * g_inv[k] + g_dps1[k] * g_dps1[k] + g_dps2[k] * g_dps2[k];
   line("placeholder outputs " + std::to_string(sum));
-  if (g_print_args && g_run.FirstStep) {
+  // The arguments after the first and after the last step (the module
+  // writes them in the first step only).
+  if (g_print_args) {
     for (int32 k = 1; k <= 76; ++k)
       line("FaultBlock real " + std::to_string(k) + " " + std::to_string(g_case.STOF(g_case.TXFRTable(kFbRow, 3) + k)));
     for (int32 k = 1; k <= 17; ++k)
       line("FaultBlock integer " + std::to_string(k) + " " +
            std::to_string(g_case.STOI(g_case.TXFRTable(kFbRow, 2) + k)));
   }
+  // The records R_1 .. R_16 of the event selection (STOF 155 on, six slots
+  // each) after the last step: start, duration, type and Z.
+  if (g_run.LastStep)
+    for (int32 k = 1; k <= 16; ++k) {
+      std::string l = "FaultBlock record " + std::to_string(k);
+      for (int32 j = 0; j < 4; ++j)
+        l += " " + std::to_string(g_case.STOF(g_case.TXFRTable(kFbRow, 3) + 155 + 6 * (k - 1) + j));
+      line(l);
+    }
 }
 
 void top_dsout() {
