@@ -44,7 +44,11 @@ void end_of_step(int32 ss, bool ideal_only) {
   // The copies below bring every entry in step: none is left behind.
   std::vector<std::uint8_t>& lag = g_netctl.StepEndCopiesBehind;
   if (!ideal_only && lag.size() >= static_cast<std::size_t>(ss)) lag[static_cast<std::size_t>(ss - 1)] = 0;
-  const int32 nlines = g_nodes.NodeLineCur.extent(1);
+  // The line injections of the subsystem's nodes: lines end on nodes of
+  // their subsystems (the input checks them), so the entries beyond them
+  // stay 0 in both columns.
+  const int32 ext = g_nodes.NodeLineCur.extent(1);
+  const int32 nlines = g_nodes.BusCount(ss) < ext ? g_nodes.BusCount(ss) : ext;
   if (nlines >= 1)
     std::memcpy(&g_solve.NodeLineCurPrev(1, ss), &g_nodes.NodeLineCur(1, ss),
                 static_cast<std::size_t>(nlines) * sizeof(f64));
