@@ -44,7 +44,11 @@ void end_of_step(int32 ss, bool ideal_only) {
   // The copies below bring every entry in step: none is left behind.
   std::vector<std::uint8_t>& lag = g_netctl.StepEndCopiesBehind;
   if (!ideal_only && lag.size() >= static_cast<std::size_t>(ss)) lag[static_cast<std::size_t>(ss - 1)] = 0;
-  const int32 nlines = g_nodes.NodeLineCur.extent(1);
+  // The line injections of the subsystem's nodes: lines end on nodes of
+  // their subsystems (the input checks them), so the entries beyond them
+  // stay 0 in both columns.
+  const int32 ext = g_nodes.NodeLineCur.extent(1);
+  const int32 nlines = g_nodes.BusCount(ss) < ext ? g_nodes.BusCount(ss) : ext;
   if (nlines >= 1)
     std::memcpy(&g_solve.NodeLineCurPrev(1, ss), &g_nodes.NodeLineCur(1, ss),
                 static_cast<std::size_t>(nlines) * sizeof(f64));
@@ -104,10 +108,17 @@ void end_of_step(int32 ss, bool ideal_only) {
                 static_cast<std::size_t>(nb) * sizeof(f64));
   }
   const int32 nnb = g_solve.NortonBusCount(ss);
-  for (int32 j = 1; j <= nnb; ++j) {
-    const int32 n = g_solve.NortonBusList(j, ss);
-    g_solve.NortonIPrev(n, ss) = g_nodes.NortonI(n, ss);
-    g_solve.NortonGPrev(n, ss) = g_nodes.NortonG(n, ss);
+  if (nnb >= 1) {
+    const int32* list = column1(g_solve.NortonBusList, ss);
+    const f64* ni = column1(g_nodes.NortonI, ss);
+    const f64* ng = column1(g_nodes.NortonG, ss);
+    f64* nip = column1(g_solve.NortonIPrev, ss);
+    f64* ngp = column1(g_solve.NortonGPrev, ss);
+    for (int32 j = 1; j <= nnb; ++j) {
+      const int32 n = list[j];
+      nip[n] = ni[n];
+      ngp[n] = ng[n];
+    }
   }
   if (g_nodes.SsTrfCount(ss) > 0 && g_map.NumTransformers > 0) {
     int32 count = 0;
@@ -115,9 +126,14 @@ void end_of_step(int32 ss, bool ideal_only) {
       if (std::abs(g_nodes.TrfSubsys(t)) != ss) continue;
       if (++count > g_nodes.SsTrfCount(ss)) misaligned_transformers();
       const int32 nw = g_nodes.TrfWindingCount(t);
+      const f64* hist = column1(g_nodes.TrfHistCur, t);
+      f64* hist_prev = column1(g_nodes.TrfHistCurPrev, t);
+      const f64* cur = column1(g_nodes.TrfWindingCur, t);
+      const f64* comp = column1(g_xfmr.UmecCompCur, t);
+      f64* out = column1(g_nodes.TrfWindingCurOut, t);
       for (int32 w = 1; w <= nw; ++w) {
-        g_nodes.TrfHistCurPrev(w, t) = g_nodes.TrfHistCur(w, t);
-        g_nodes.TrfWindingCurOut(w, t) = g_nodes.TrfWindingCur(w, t) + g_xfmr.UmecCompCur(w, t);
+        hist_prev[w] = hist[w];
+        out[w] = cur[w] + comp[w];
       }
     }
   }
@@ -214,14 +230,20 @@ void solve_subsystem(int32 ss) {
 
   // Norton conductance changes lower MXINV to their node.
   const int32 nnb = g_solve.NortonBusCount(ss);
-  for (int32 j = 1; j <= nnb; ++j) {
-    const int32 n = g_solve.NortonBusList(j, ss);
-    const f64 gp = g_solve.NortonGPrev(n, ss);
-    if (std::fabs(gp - g_nodes.NortonG(n, ss)) > 1e-10 * std::fabs(gp)) {
-      g_solve.NodeChanged(n) = kTrue;
-      if (n < g_nodes.MXINV(ss)) g_nodes.MXINV(ss) = n;
-    } else {
-      g_solve.NodeChanged(n) = kFalse;
+  if (nnb >= 1) {
+    const int32* list = column1(g_solve.NortonBusList, ss);
+    const f64* ng = column1(g_nodes.NortonG, ss);
+    const f64* ngp = column1(g_solve.NortonGPrev, ss);
+    logical* changed = g_solve.NodeChanged.data() - 1;
+    for (int32 j = 1; j <= nnb; ++j) {
+      const int32 n = list[j];
+      const f64 gp = ngp[n];
+      if (std::fabs(gp - ng[n]) > 1e-10 * std::fabs(gp)) {
+        changed[n] = kTrue;
+        if (n < g_nodes.MXINV(ss)) g_nodes.MXINV(ss) = n;
+      } else {
+        changed[n] = kFalse;
+      }
     }
   }
 

@@ -29,6 +29,13 @@ struct NetworkScalars {
   // are set only by the step's switched-branch scan, which raises this, so
   // that a step without switchings clears nothing.
   int32 BrChangedTop = 0;
+  // Highest entry of RhsCurrent that may be non-zero beyond the subsystem
+  // that RHS_BUILD fills: its entries 1..BusCount are written by every call,
+  // those beyond must be zero, and no other routine writes the vector. The
+  // mark is that of the array at RhsMarkData (another array is cleared
+  // whole).
+  int32 RhsTop = 0;
+  const f64* RhsMarkData = nullptr;
   // The step's last branch loop may take over the end-of-step copies of the
   // non-ideal branches (CCBR, GEQ and EBR into their previous-step arrays):
   // StepEndAsked names the subsystem whose next INCALCVI ends its step and

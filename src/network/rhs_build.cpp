@@ -79,31 +79,16 @@ void regular_injections_sse2(f64* rhs, const f64* lc, const f64* lcp, const f64*
   bits = 0;
   return b0;
 }
-}  // namespace
 
-void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
-  f64* rhs = g_nodes.RhsCurrent.data() - 1;
-  const int32 ext = g_nodes.RhsCurrent.extent(1);
-  const int32 nn = g_nodes.BusCount(ss);
-  // Entries 1..nn are written below; only those beyond are cleared.
-  for (int32 n = nn + 1; n <= ext; ++n) rhs[n] = 0.0;
-  {
-    const f64* lc = &g_nodes.NodeLineCur(1, ss) - 1;
-    const f64* lcp = &g_solve.NodeLineCurPrev(1, ss) - 1;
-    const f64* hc = &g_nodes.NodeHistCur(1, ss) - 1;
-    if (StartSolve) {
-      for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] - hc[n];
-    } else if (InstantSolve) {
-      for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] + (lc[n] - lcp[n]) * A - hc[n];
-    } else if (kAvx2) {
-      regular_injections_avx2(rhs, lc, lcp, hc, nn, A);
-    } else {
-      regular_injections_sse2(rhs, lc, lcp, hc, nn, A);
-    }
-  }
+enum InjectionMode { kRegularInjections, kInstantInjections, kStartInjections };
 
-  const bool extrap = is_true(g_solve.SsExtrapolate(ss));
-  const int32 nb = g_solve.BranchCount(ss);
+// The branch injections of RHS_BUILD for one kind of solution (the start
+// instant, a re-solution at a reached instant, a regular sub-step) and one
+// interpolation flag, which are the same for every branch of the call.
+// CurCompRec is set only for the source-record evaluation that reads it;
+// the caller leaves it at the last branch's record.
+template <InjectionMode Mode, bool Interpolated>
+void branch_injections(f64* rhs, int32 ss, int32 nb, f64 A, bool extrap) {
   const logical* defrd = column1(g_branch.DEFRDBR, ss);
   const logical* source = column1(g_branch.SOURCE, ss);
   const int32* thisbr = column1(g_branch.THISBR, ss);
@@ -125,36 +110,35 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
     if (visit == 0) visit = truth_bits(defrd, source, b0, nb - b0 < 32 ? nb - b0 + 1 : 32);
     for (; visit != 0; visit &= visit - 1) {
       const int32 br = b0 + std::countr_zero(visit);
-      const bool deferred = is_true(defrd[br]);
-      const bool src = is_true(source[br]);
-      const int32 rec = thisbr[br];
-      g_netctl.CurCompRec = rec;
-      const bool ac = driven_by_ac_record(rec);
       f64 h = 0.0;
-      if (deferred) {
+      if (is_true(defrd[br])) {
         const f64 x = ccbr[br], xd = ccbrd[br];
-        if (StartSolve)
+        if constexpr (Mode == kStartInjections)
           h = is_true(g_branch.BrChanged(br)) ? x : xd;
-        else if (InstantSolve)
+        else if constexpr (Mode == kInstantInjections)
           h = Interpolated ? xd + (x - xd) * A : xd;
         else
           h = Interpolated ? x + (x - xd) * A : x;
       }
-      if (src) {
+      if (is_true(source[br])) {
         f64 e;
         const f64 x = ebr[br], xd = ebrd[br];
-        if (StartSolve) {
+        if constexpr (Mode == kStartInjections) {
           e = is_true(g_branch.BrChanged(br)) ? x : xd;
-        } else if (InstantSolve) {
-          if (ac && extrap)
+        } else if constexpr (Mode == kInstantInjections) {
+          if (extrap && driven_by_ac_record(thisbr[br]))
             e = xd;
           else
             e = Interpolated ? xd + (x - xd) * A : xd;
-        } else if (ac && extrap) {
-          SRC_EBR();
-          e = ebr[br];
         } else {
-          e = Interpolated ? x + (x - xd) * A : x;
+          const int32 rec = thisbr[br];
+          if (extrap && driven_by_ac_record(rec)) {
+            g_netctl.CurCompRec = rec;
+            SRC_EBR();
+            e = ebr[br];
+          } else {
+            e = Interpolated ? x + (x - xd) * A : x;
+          }
         }
         h = h + e * geq[br];
       }
@@ -164,10 +148,51 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
       if (f != 0) rhs[f] -= h;
     }
   }
+}
+}  // namespace
+
+void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
+  f64* rhs = g_nodes.RhsCurrent.data() - 1;
+  const int32 ext = g_nodes.RhsCurrent.extent(1);
+  const int32 nn = g_nodes.BusCount(ss);
+  // Entries 1..nn are written below; only those beyond are cleared, up to
+  // the highest that an earlier call of a larger subsystem wrote.
+  if (g_netctl.RhsMarkData != rhs) {
+    g_netctl.RhsMarkData = rhs;
+    g_netctl.RhsTop = ext;
+  }
+  const int32 top = g_netctl.RhsTop < ext ? g_netctl.RhsTop : ext;
+  for (int32 n = nn + 1; n <= top; ++n) rhs[n] = 0.0;
+  g_netctl.RhsTop = nn;
+  {
+    const f64* lc = &g_nodes.NodeLineCur(1, ss) - 1;
+    const f64* lcp = &g_solve.NodeLineCurPrev(1, ss) - 1;
+    const f64* hc = &g_nodes.NodeHistCur(1, ss) - 1;
+    if (StartSolve) {
+      for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] - hc[n];
+    } else if (InstantSolve) {
+      for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] + (lc[n] - lcp[n]) * A - hc[n];
+    } else if (kAvx2) {
+      regular_injections_avx2(rhs, lc, lcp, hc, nn, A);
+    } else {
+      regular_injections_sse2(rhs, lc, lcp, hc, nn, A);
+    }
+  }
+
+  const bool extrap = is_true(g_solve.SsExtrapolate(ss));
+  const int32 nb = g_solve.BranchCount(ss);
+  if (StartSolve)
+    branch_injections<kStartInjections, false>(rhs, ss, nb, A, extrap);
+  else if (InstantSolve)
+    Interpolated ? branch_injections<kInstantInjections, true>(rhs, ss, nb, A, extrap)
+                 : branch_injections<kInstantInjections, false>(rhs, ss, nb, A, extrap);
+  else
+    Interpolated ? branch_injections<kRegularInjections, true>(rhs, ss, nb, A, extrap)
+                 : branch_injections<kRegularInjections, false>(rhs, ss, nb, A, extrap);
   // A branch that is neither deferred nor a source leaves CurCompRec at the
   // THISBR of the last branch that was served, as the full pass would: keep
   // the last branch's record.
-  if (nb >= 1) g_netctl.CurCompRec = thisbr[nb];
+  if (nb >= 1) g_netctl.CurCompRec = g_branch.THISBR(nb, ss);
 
   const int32 nnb = g_solve.NortonBusCount(ss);
   const bool ext_interp = extrap && Interpolated;
