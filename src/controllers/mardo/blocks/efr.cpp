@@ -146,8 +146,8 @@ void Efr_step(const MardoParameters* P, const MardoSignals* S, std::int32_t ena,
   // 10. Inner outermost values over all ten entries.
   float dataB[10];
   for (int j = 0; j < 10; ++j) dataB[j] = P->f(kP_Efr_PwrAtDataPcB + j);
-  const float offHi2 = mrd_InnerOutermost(offs, 10, false);
-  const float offLo2 = mrd_InnerOutermost(offs, 10, true);
+  float offHi2, offLo2;
+  mrd_InnerOutermostBoth(offs, 10, offHi2, offLo2);
   const float bHi2 = mrd_InnerOutermost(dataB, 10, false);
   // 11. Frequency slope.
   const float fs = f / dt;
