@@ -158,4 +158,49 @@ TEST(MardoLookup, MinMaxWithNaNAndSignedZeros) {
   }
 }
 
+// Entries after the positions of the largest entry (their positions summed)
+// get the largest entry times their position added.
+TEST(MardoLookup, TrailingBreakpoints) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    std::vector<float> x, want;
+  } cases[] = {
+      {{1, 2, 3, 0, 0}, {1, 2, 3, 12, 15}},
+      {{1, 3, 3, 0}, {1, 3, 3, 0}},  // positions 2 + 3 past the end
+      {{3, 1, 0}, {3, 7, 9}},
+      {{3, 1, 3, 0, 0, 0}, {3, 1, 3, 0, 15, 18}},  // positions 1 + 3
+      {{nan, 2, 0}, {nan, 2, 6}},
+      {{nan, nan}, {nan, nan}},
+  };
+  for (const auto& c : cases) {
+    std::vector<float> x = c.x;
+    mrd_TrailingBreakpoints(x.data(), static_cast<int>(x.size()));
+    for (std::size_t k = 0; k < x.size(); ++k)
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(x[k]), std::bit_cast<std::uint32_t>(c.want[k])) << k;
+  }
+}
+
+// The inner outermost values: the largest below the largest (at least 0) and
+// the smallest above the smallest (at most 0); both at once as each alone.
+TEST(MardoLookup, InnerOutermostValues) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    std::vector<float> x;
+    float hi, lo;
+  } cases[] = {{{-0.5f, -0.2f, 0.2f, 0.5f}, 0.2f, -0.2f},
+               {{0.3f, 0.5f}, 0.3f, 0.0f},
+               {{nan, 1, 2, -3}, 1.0f, 0.0f},
+               {{-1, -2, -3, 4, 4}, 0.0f, -2.0f},
+               {{nan, nan}, 0.0f, 0.0f}};
+  for (const auto& c : cases) {
+    const int n = static_cast<int>(c.x.size());
+    float hi = -1, lo = -1;
+    mrd_InnerOutermostBoth(c.x.data(), n, hi, lo);
+    EXPECT_EQ(hi, c.hi);
+    EXPECT_EQ(lo, c.lo);
+    EXPECT_EQ(mrd_InnerOutermost(c.x.data(), n, false), c.hi);
+    EXPECT_EQ(mrd_InnerOutermost(c.x.data(), n, true), c.lo);
+  }
+}
+
 }  // namespace

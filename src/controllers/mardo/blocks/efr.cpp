@@ -15,12 +15,25 @@ namespace korva::mardo {
 
 namespace {
 
-// The table value at (soc, f): the curve index contiguous, row stride 3.
-float efrTable(float soc, float f, const float* Sp, const float* F, const float* T) {
+// The frequency's place in the table: its interval in F and the fraction.
+struct EfrFrqPlace {
+  std::uint32_t idx;
+  float fr;
+};
+EfrFrqPlace efrFrqPlace(float f, const float* F) {
+  EfrFrqPlace q;
+  q.idx = mrd_LookupIdxClip(f, F, 9, &q.fr);
+  return q;
+}
+
+// The table value at (soc, f), f given by its place: the curve index
+// contiguous, row stride 3.
+float efrTable(float soc, const EfrFrqPlace& q, const float* Sp, const float* T) {
   std::uint32_t idx[2];
   float fr[2];
   idx[0] = mrd_LookupIdxClip(soc, Sp, 2, &fr[0]);
-  idx[1] = mrd_LookupIdxClip(f, F, 9, &fr[1]);
+  idx[1] = q.idx;
+  fr[1] = q.fr;
   return mrd_Interp2D(idx, fr, T, 3);
 }
 
@@ -77,7 +90,9 @@ void Efr_step(const MardoParameters* P, const MardoSignals* S, std::int32_t ena,
     T[3 * i + 2] = P->f(kP_Efr_PwrAtDataPcC + r) * 0.01f;
   }
   // 6. Raw per-unit power.
-  const float p = inDb ? 0.0f : efrTable(socPc, f, Sp, F, T);
+  // The frequency's place, the same for the three table values of the step.
+  const EfrFrqPlace fq = efrFrqPlace(f, F);
+  const float p = inDb ? 0.0f : efrTable(socPc, fq, Sp, T);
   // 7. Chart.
   mrd_CountUp(st->Counter);
   if (!st->ChartStarted) {
@@ -146,8 +161,8 @@ void Efr_step(const MardoParameters* P, const MardoSignals* S, std::int32_t ena,
   // 10. Inner outermost values over all ten entries.
   float dataB[10];
   for (int j = 0; j < 10; ++j) dataB[j] = P->f(kP_Efr_PwrAtDataPcB + j);
-  const float offHi2 = mrd_InnerOutermost(offs, 10, false);
-  const float offLo2 = mrd_InnerOutermost(offs, 10, true);
+  float offHi2, offLo2;
+  mrd_InnerOutermostBoth(offs, 10, offHi2, offLo2);
   const float bHi2 = mrd_InnerOutermost(dataB, 10, false);
   // 11. Frequency slope.
   const float fs = f / dt;
@@ -189,8 +204,8 @@ void Efr_step(const MardoParameters* P, const MardoSignals* S, std::int32_t ena,
       if (Sp[j] > sHi) sHi = Sp[j];
       if (Sp[j] < sLo) sLo = Sp[j];
     }
-    st->EnvLo = lim * efrTable(sLo, f, Sp, F, T);
-    st->EnvHi = lim * efrTable(sHi, f, Sp, F, T);
+    st->EnvLo = lim * efrTable(sLo, fq, Sp, T);
+    st->EnvHi = lim * efrTable(sHi, fq, Sp, T);
   }
   // 18. Output.
   *pwr = mrd_RecordF(outValid ? kStatusValid : kStatusInactive, kKindFloat, outValid ? st->PwrOut : 0.0f);

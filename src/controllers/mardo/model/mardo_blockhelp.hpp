@@ -206,23 +206,25 @@ inline float mrd_KeptReciprocal(float b, float& basis, float& recip) {
 // 1-based positions of the entries equal to m; every entry at 1-based
 // position j > p gets m * j added.
 inline void mrd_TrailingBreakpoints(float* x, int n) {
+  // One pass for m and p: a larger entry starts the sum of positions anew,
+  // an equal one adds its position (and, a zero of the other sign, becomes m).
   float m = 0.0f;
   bool have = false;
+  std::uint32_t p = 0;
   for (int k = 0; k < n; ++k) {
-    if (x[k] != x[k]) continue;
-    if (!have || x[k] >= m) {
-      m = x[k];
+    const float v = x[k];
+    if (v != v) continue;
+    if (!have || v > m) {
+      m = v;
+      p = static_cast<std::uint32_t>(k + 1);
       have = true;
+    } else if (v == m) {
+      m = v;
+      p += static_cast<std::uint32_t>(k + 1);
     }
   }
   if (!have) return;
-  std::uint32_t p = 0;
-  for (int k = 0; k < n; ++k) {
-    if (x[k] == m) p += static_cast<std::uint32_t>(k + 1);
-  }
-  for (int k = 0; k < n; ++k) {
-    if (static_cast<std::uint32_t>(k + 1) > p) x[k] = x[k] + m * static_cast<float>(k + 1);
-  }
+  for (std::uint32_t k = p; k < static_cast<std::uint32_t>(n); ++k) x[k] = x[k] + m * static_cast<float>(k + 1);
 }
 
 // Whether a SysStateMode key admits a plant state: 5 any; 4 states 1 or 3;
@@ -302,6 +304,27 @@ inline float mrd_InnerOutermost(const float* x, int n, bool low) {
     if (low ? (x[k] > m && x[k] < r) : (x[k] < m && x[k] > r)) r = x[k];
   }
   return r;
+}
+
+// Both values of mrd_InnerOutermost, high and low, in the same two passes.
+inline void mrd_InnerOutermostBoth(const float* x, int n, float& hi, float& lo) {
+  bool have = false;
+  float mx = 0.0f, mn = 0.0f;
+  for (int k = 0; k < n; ++k) {
+    const float v = x[k];
+    if (v != v) continue;
+    if (!have || v > mx) mx = v;
+    if (!have || v < mn) mn = v;
+    have = true;
+  }
+  float rh = 0.0f, rl = 0.0f;
+  for (int k = 0; k < n; ++k) {
+    const float v = x[k];
+    if (v < mx && v > rh) rh = v;
+    if (v > mn && v < rl) rl = v;
+  }
+  hi = rh;
+  lo = rl;
 }
 
 // Debounced validity of a PV measurement: valid from the first step as the

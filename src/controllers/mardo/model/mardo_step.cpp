@@ -378,8 +378,11 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
   }
   // 40. The setpoint bundle.
   {
+    // The records that the block does not assign below hold zero words (the
+    // outputs fill them in their own copy).
     MardoSignalRecord* b = s.Bundle.rec;
-    std::memset(static_cast<void*>(b), 0, sizeof(s.Bundle));
+    static constexpr int kUnassigned[14] = {0, 1, 2, 5, 8, 14, 15, 16, 17, 18, 20, 21, 23, 29};
+    for (const int r : kUnassigned) b[r] = MardoSignalRecord{};
     b[3] = s.Shift9;
     b[4] = s.Shift8;
     b[6] = s.ShiftLim10;
