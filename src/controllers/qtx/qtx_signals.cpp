@@ -11,7 +11,7 @@ int16_t QTX_Quant(double v) {
   if (std::isnan(v)) return -32767;
   if (v >= 32767.0) return 32767;
   if (v <= -32767.0) return -32767;
-  return static_cast<int16_t>(std::trunc(v));
+  return static_cast<int16_t>(v);  // inside the limits: the conversion truncates toward zero
 }
 
 namespace {

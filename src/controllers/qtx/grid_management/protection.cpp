@@ -123,7 +123,15 @@ void QTX_ProtElement(QtxProtElem& el, QtxElemVar v, int32_t t_ms, uint32_t bit, 
 
 int32_t QTX_ProtFloorTm(int32_t l_ms, float fac) {
   const float prod = static_cast<float>(l_ms) * fac;
-  return f2i32(std::floor(static_cast<double>(prod)));
+  // f2i32(floor(x)) by the truncating conversion, one down below a
+  // fractional negative x: floor(x) reaches the upper limit exactly when x
+  // does and falls to the lower one for every x below -2147483647.
+  const double x = prod;
+  if (std::isnan(x)) return 0;
+  if (x >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (x <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  const int32_t t = static_cast<int32_t>(x);
+  return x < t ? t - 1 : t;
 }
 
 int32_t QTX_ProtCorrTm(int32_t t0, int32_t corr) {

@@ -122,6 +122,13 @@ TEST(QtxProtElement, StageTimesWithFactorAndCorrection) {
   EXPECT_EQ(QTX_ProtCorrTm(2147483647, 100), 2147483647);
   EXPECT_EQ(QTX_ProtFloorTm(2147483647, 2.0f), 2147483647);
   EXPECT_EQ(QTX_ProtFloorTm(100, std::numeric_limits<float>::quiet_NaN()), 0);
+  // The factor's product rounds down, below zero too, and saturates there.
+  struct {
+    int32_t l_ms;
+    float fac;
+    int32_t want;
+  } cases[] = {{3, 0.5f, 1}, {-3, 0.5f, -2}, {-4, 0.5f, -2}, {-1, 0.25f, -1}, {-2147483647, 2.0f, -2147483647 - 1}};
+  for (const auto& c : cases) EXPECT_EQ(QTX_ProtFloorTm(c.l_ms, c.fac), c.want) << c.l_ms << " * " << c.fac;
 }
 
 // ----------------------------------------------------------- overcurrent ---
