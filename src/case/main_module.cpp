@@ -135,18 +135,27 @@ void interface_element(const Instance& I, const int32 (&a)[3], const int32 (&b)[
   const int32 ss = I.subsystem(1);
   const f64 G = 1.0 / (70.785 / (2638.9378290154264 * g_run.DELT));
   const int32 p = take_slots(Pool::STORF, 6, kMainName);
-  for (int32 k = 1; k <= 3; ++k) {
-    const int32 na = I.node(a[k - 1]), nb = I.node(b[k - 1]);
-    const f64 hA = 2.0 * G * g_nodes.NodeVoltage(na, ss) - g_stor.STORF(p + 2 + k);
-    const f64 hB = 2.0 * G * g_nodes.NodeVoltage(nb, ss) - g_stor.STORF(p - 1 + k);
-    g_nodes.NortonI(na, ss) += hB;
-    g_nodes.NortonI(nb, ss) += n * hA;
-    g_nodes.NortonG(na, ss) += G;
-    g_nodes.NortonG(nb, ss) += n * G;
-    if (g_run.ReadDataPass) g_nodes.NortonFlag(na, ss) = g_nodes.NortonFlag(nb, ss) = kTrue;
-    g_stor.STORF(p - 1 + k) = hA;
-    g_stor.STORF(p + 2 + k) = hB;
+  // The nodes and the subsystem's columns (node n at [n - 1]) taken once:
+  // the flags written in the read-data pass are integers, after which every
+  // index would be read again.
+  int32 na[3], nb[3];
+  for (int32 k = 0; k < 3; ++k) na[k] = I.node(a[k]), nb[k] = I.node(b[k]);
+  const f64* const V = &g_nodes.NodeVoltage(1, ss);
+  f64* const NI = &g_nodes.NortonI(1, ss);
+  f64* const NG = &g_nodes.NortonG(1, ss);
+  f64* const h = &g_stor.STORF(p);  // hA of the three phases, then hB
+  for (int32 k = 0; k < 3; ++k) {
+    const f64 hA = 2.0 * G * V[na[k] - 1] - h[3 + k];
+    const f64 hB = 2.0 * G * V[nb[k] - 1] - h[k];
+    NI[na[k] - 1] += hB;
+    NI[nb[k] - 1] += n * hA;
+    NG[na[k] - 1] += G;
+    NG[nb[k] - 1] += n * G;
+    h[k] = hA;
+    h[3 + k] = hB;
   }
+  if (g_run.ReadDataPass)
+    for (int32 k = 0; k < 3; ++k) g_nodes.NortonFlag(na[k], ss) = g_nodes.NortonFlag(nb[k], ss) = kTrue;
 }
 
 // Square root of x, 0.0 for x < 0 with a two-line warning the first time

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <cstdio>
 
 #include "modules_support.hpp"
 
@@ -171,6 +172,33 @@ INSTANTIATE_TEST_SUITE_P(
         // The gain f0 of a profile in pu; the third point is beyond N.
         ProfileCase{"xy_gain", {{0.125, 50.5}, {0.25, 51.0}, {0.4375, 51.0}}}),
     [](const ::testing::TestParamInfo<ProfileCase>& i) { return std::string(i.param.scenario); });
+
+// The profile's slots after the last step of xy_gain (points (0, 1),
+// (0.25, 1.02), (0.3, 7), then zeros, N = 2): the points as given at STOF
+// 3-22 (x1, y1, ..., x10, y10), and at 24-43 the truncated points (y10 ..
+// y1, x10 .. x1), every point beyond N replaced by point N.
+TEST(XYProfileSlots, HoldThePointsAndTheTruncatedPointsAtTheEnd) {
+  CaseFolder f("xy_slots");
+  const CaseRun r = run_modules(f, "xy_gain");
+  ASSERT_EQ(r.status, 0) << r.console;
+  std::vector<double> want(44, 0.0);
+  const double x[10] = {0.0, 0.25, 0.3}, y[10] = {1.0, 1.02, 7.0};
+  for (int k = 0; k < 10; ++k) {
+    want[3 + 2 * k] = x[k];
+    want[4 + 2 * k] = y[k];
+    want[33 - k] = k < 2 ? y[k] : y[1];
+    want[43 - k] = k < 2 ? x[k] : x[1];
+  }
+  const auto lines = lines_after(r.console, "profile slot ");
+  ASSERT_EQ(lines.size(), 40u) << r.console;
+  for (const std::string& l : lines) {
+    int slot = 0;
+    double v = 0.0;
+    ASSERT_EQ(std::sscanf(l.c_str(), "%d %lf", &slot, &v), 2);
+    ASSERT_TRUE(slot >= 3 && slot <= 43 && slot != 23) << l;
+    EXPECT_DOUBLE_EQ(v, want[slot]) << "slot " << slot;
+  }
+}
 
 // The profiles of the case's Main, over 26 s at a 1/1024 s step: the
 // frequency profile of eight points (two beyond N), the phase and voltage

@@ -48,6 +48,7 @@ constexpr int32 kGsRow = 5, kFbRow = 12, kGsBase = 3, kFbBase = 42;
 GridSourceParams g_gs;
 FaultBlockParams g_fb;
 bool g_print_args = false;
+bool g_print_profile = false;  // GridSource's frequency profile slots
 
 // One fault event k of g_fb.
 void set_event(int32 k, f64 ts, f64 td, int32 type, f64 z, f64 xr, f64 c) {
@@ -79,6 +80,7 @@ void choose_scenario() {
   g_gs = gs_from(kMainGs);
   g_fb = fb_from(kMainFb);
   g_print_args = s == "main";
+  g_print_profile = s == "xy_gain";
   // FaultBlock runs: no events but those of the scenario.
   if (s.rfind("fb_", 0) == 0) {
     set_event(1, 0.0, 0.0, 0, 0.0, 0.0, 0.0);
@@ -195,6 +197,14 @@ void top_dsdyn() {
       line("FaultBlock integer " + std::to_string(k) + " " +
            std::to_string(g_case.STOI(g_case.TXFRTable(kFbRow, 2) + k)));
   }
+  // GridSource's frequency profile (the instance after GridSource's row)
+  // after the last step: its points (STOF 3-22) and truncated points (STOF
+  // 24-43).
+  if (g_print_profile && g_run.LastStep)
+    for (int32 k = 3; k <= 43; ++k)
+      if (k != 23)
+        line("profile slot " + std::to_string(k) + " " +
+             std::to_string(g_case.STOF(g_case.TXFRTable(kGsRow + 1, 3) + k)));
   // The records R_1 .. R_16 of the event selection (STOF 155 on, six slots
   // each) after the last step: start, duration, type and Z.
   if (g_run.LastStep)
