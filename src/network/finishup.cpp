@@ -202,6 +202,12 @@ void scan_switch_list(int32 ss) {
       counts[br] = (a == 5) | (a == 15) ? 0 : 10;
       tested[ntested++] = br;
     }
+    // Equal bits are an unchanged conductance (a NaN included: its
+    // difference is not greater than anything), compared as integers.
+    std::uint64_t bits_d, bits;
+    std::memcpy(&bits_d, geqd + br, sizeof bits_d);
+    std::memcpy(&bits, geq + br, sizeof bits);
+    if (bits_d == bits) continue;
     const f64 gd = geqd[br];
     const f64 g = geq[br];
     if (gd != g && std::fabs(gd - g) > 1e-10 * std::fabs(gd)) {

@@ -57,5 +57,36 @@ TEST(StepEnd, PreviousValuesAfterQuietSteps) {
   EXPECT_NE(g_branch.CCBR(cap, 1), 0.0);
 }
 
+// The step's switch scan marks the switches whose conductance differs from
+// the previous step's by more than 1e-10 of it; equal values (a zero of
+// either sign included) and smaller differences leave the mark clear.
+TEST(StepStart, SwitchesMarkedChangedByTheirConductance) {
+  struct Case {
+    f64 previous, present;
+    bool changed;
+  };
+  const Case cases[] = {{2.0, 2.0, false},        {0.0, -0.0, false},  {-0.0, 0.0, false}, {1.0, 1.0 + 1e-12, false},
+                        {1.0, 1.001, true},       {0.0, 1e-300, true}, {1e6, 1e-6, true}};
+  constexpr int32 n = static_cast<int32>(sizeof cases / sizeof cases[0]);
+  net_allocate(2, 1, n + 1);
+  const int32 src = add_branch(1, 1, 0);
+  BR_RLC_SET(src, 1, true, false, false, 1.0, 0.0, 0.0);
+  g_branch.SOURCE(src, 1) = kTrue;
+  g_branch.EBR(src, 1) = 1.0;
+  g_branch.EBRD(src, 1) = 1.0;
+  int32 first = 0;
+  for (const Case& c : cases) {
+    const int32 br = add_branch(1, 1, 0, true);
+    if (first == 0) first = br;
+    g_branch.GEQD(br, 1) = c.previous;
+    g_branch.GEQ(br, 1) = c.present;
+  }
+  start_solution(false);
+  run_step(1);
+  for (int32 k = 0; k < n; ++k)
+    EXPECT_EQ(is_true(g_branch.BrChanged(first + k)), cases[k].changed)
+        << cases[k].previous << " to " << cases[k].present;
+}
+
 }  // namespace
 }  // namespace korva::test

@@ -58,5 +58,62 @@ TEST(RegularStepInjections, OnlyDeferredBranchesAndSourcesInjectWhereverTheyLie)
   for (int32 n = node + 1; n <= nodes; ++n) EXPECT_EQ(g_nodes.RhsCurrent(n), 2.5 * n - 0.25) << "node " << n;
 }
 
+// A branch that is both deferred and a source, from ground into node 1, in
+// each kind of solution: its history current and its voltage are taken as
+// they are (the changed or the previous value at the start instant),
+// interpolated at a reached instant, extrapolated in a regular sub-step.
+// The record of the last branch is the one being served afterwards.
+TEST(RegularStepInjections, EachKindOfSolutionTakesItsOwnValues) {
+  struct Case {
+    const char* what;
+    bool start, instant, interpolated, changed;
+    f64 rhs;  // CCBR 8, CCBRD 4, EBR 2, EBRD 1, GEQ 4, A = 0.25
+  };
+  const Case cases[] = {
+      {"start, changed", true, false, false, true, 8.0 + 2.0 * 4.0},
+      {"start, unchanged", true, false, false, false, 4.0 + 1.0 * 4.0},
+      {"instant, interpolated", false, true, true, false, 5.0 + 1.25 * 4.0},
+      {"instant", false, true, false, false, 4.0 + 1.0 * 4.0},
+      {"regular, interpolated", false, false, true, false, 9.0 + 2.25 * 4.0},
+      {"regular", false, false, false, false, 8.0 + 2.0 * 4.0},
+  };
+  for (const Case& c : cases) {
+    net_allocate(2, 1, 3);
+    g_nodes.BusCount(1) = 2;
+    g_solve.BranchCount(1) = 3;
+    g_branch.IET(2, 1) = 1;
+    g_branch.DEFRDBR(2, 1) = kTrue;
+    g_branch.SOURCE(2, 1) = kTrue;
+    g_branch.CCBR(2, 1) = 8.0;
+    g_branch.CCBRD(2, 1) = 4.0;
+    g_branch.EBR(2, 1) = 2.0;
+    g_branch.EBRD(2, 1) = 1.0;
+    g_branch.GEQ(2, 1) = 4.0;
+    g_branch.BrChanged(2) = to_logical(c.changed);
+    g_branch.THISBR(3, 1) = 7;
+    RHS_BUILD(1, 0.25, c.interpolated, c.instant, c.start);
+    EXPECT_EQ(g_nodes.RhsCurrent(1), c.rhs) << c.what;
+    EXPECT_EQ(g_nodes.RhsCurrent(2), 0.0) << c.what;
+    EXPECT_EQ(g_netctl.CurCompRec, 7) << c.what;
+  }
+}
+
+// The vector is shared by the subsystems: after a larger subsystem's, the
+// entries beyond a smaller one's nodes are zero again, in every later call.
+TEST(RegularStepInjections, EntriesBeyondASmallerSubsystemAreCleared) {
+  net_allocate(6, 2, 1);
+  g_nodes.BusCount(1) = 6;
+  g_nodes.BusCount(2) = 3;
+  for (int32 n = 1; n <= 6; ++n) g_nodes.NodeLineCur(n, 1) = n;
+  for (int32 step = 1; step <= 2; ++step) {
+    RHS_BUILD(1, 0.0, false, false, false);
+    for (int32 n = 1; n <= 6; ++n) EXPECT_EQ(g_nodes.RhsCurrent(n), n) << "step " << step;
+    for (int32 pass = 1; pass <= 2; ++pass) {
+      RHS_BUILD(2, 0.0, false, false, false);
+      for (int32 n = 1; n <= 6; ++n) EXPECT_EQ(g_nodes.RhsCurrent(n), 0.0) << "step " << step << ", node " << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korva::test
