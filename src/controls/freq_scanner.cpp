@@ -87,6 +87,21 @@ const Cx* transform(int32 M) {
   for (int32 n = M; n > 1; n /= 2) {
     const int32 m = n / 2;
     const int32 step = kMaxWindow / n;
+    if (s == 1) {
+      // The first stage: one butterfly for each power of the root.
+      for (int32 p = 0; p < m; ++p) {
+        const Cx wp = T.w[p * step];
+        const Cx a = x[p], b = x[p + m];
+        y[2 * p] = {a.re + b.re, a.im + b.im};
+        const f64 dr = a.re - b.re, di = a.im - b.im;
+        y[2 * p + 1] = {dr * wp.re - di * wp.im, dr * wp.im + di * wp.re};
+      }
+      s = 2;
+      Cx* t = x;
+      x = y;
+      y = t;
+      continue;
+    }
     for (int32 p = 0; p < m; ++p) {
       const Cx wp = T.w[p * step];
       const Cx* xa = x + s * p;

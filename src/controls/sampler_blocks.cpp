@@ -14,30 +14,31 @@
 namespace korva {
 
 f64 SAMPLER(f64 x, f64 F, int32 trigger, f64 TT, int32 mode) {
-  // S[k] is slot +k (S[0] is not the block's).
-  f64* const S = &g_nodes.STOR(take_slots(Pool::STOR, 5, "SAMPLER") + 1) - 1;
+  // S[k] is slot +(k + 1): the last sampling instant, the input of the
+  // previous step, the held value, the interval, its frequency.
+  f64* const S = &g_nodes.STOR(take_slots(Pool::STOR, 5, "SAMPLER") + 1);
   const f64 DELT = g_run.DELT, TIME = g_run.TIME;
   const bool first = g_run.ReadDataPass;
   if (first) {
+    S[1] = x;
     S[2] = x;
-    S[3] = x;
   }
   if (mode == 0) {
-    const bool rederived = first || std::fabs(F - S[5]) > 1e-6;
+    const bool rederived = first || std::fabs(F - S[4]) > 1e-6;
     if (rederived) {
-      S[4] = F >= 1e-10 ? std::max(DELT, 1.0 / F) : 1e10;
-      S[5] = F;
+      S[3] = F >= 1e-10 ? std::max(DELT, 1.0 / F) : 1e10;
+      S[4] = F;
     }
-    const f64 next = S[1] + S[4];
+    const f64 next = S[0] + S[3];
     if (TIME - next > -1e-6 * DELT) {
-      S[3] = rederived ? x : x + std::max(0.0, (TIME - next) / DELT) * (S[2] - x);
-      S[1] = next;
+      S[2] = rederived ? x : x + std::max(0.0, (TIME - next) / DELT) * (S[1] - x);
+      S[0] = next;
     }
   } else if (trigger > 0) {
-    S[3] = (TT >= 0.0 && TT < DELT) ? x + (TT / DELT) * (S[2] - x) : x;
+    S[2] = (TT >= 0.0 && TT < DELT) ? x + (TT / DELT) * (S[1] - x) : x;
   }
-  S[2] = x;
-  return S[3];
+  S[1] = x;
+  return S[2];
 }
 
 f64 TABLE_LOOKUP(int32 n, const f64* X, const f64* Y, f64 xq) {
