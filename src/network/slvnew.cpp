@@ -116,9 +116,9 @@ namespace {
 // end - 1 (m < 0), one after the other. The products are formed in AVX2
 // words, the values x[cols[j]] gathered through the column list: each lane
 // is the product the scalar loop forms, and the lanes are then taken from s
-// one after the other, in the order of the list. The first one to three
-// terms (the count less a multiple of four) one and two at a time, the rest
-// four at a time.
+// one after the other, in the order of the list. One to three terms are
+// taken one by one; of more, the first one to three (the count less a
+// multiple of four) one and two at a time, the rest four at a time.
 [[gnu::target("avx2"), gnu::always_inline]] inline f64 less_terms_avx2(f64 s, const f64* f, const int32* cols,
                                                                       const f64* x, std::ptrdiff_t end,
                                                                       std::ptrdiff_t m) {
@@ -126,6 +126,12 @@ namespace {
   const __m128d all2 = _mm_castsi128_pd(_mm_set1_epi32(-1));
   const __m256d all4 = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
   std::ptrdiff_t k = m;
+  if (k > -4) {
+    // One at a time, as a loop: fewer instructions than the tests of the words.
+#pragma GCC unroll 1
+    for (; k != 0; ++k) s -= f[end + k] * x[cols[end + k]];
+    return s;
+  }
   const std::ptrdiff_t lead = -m & 3;
   if (lead & 1) {
     s -= f[end + k] * x[cols[end + k]];
