@@ -61,6 +61,12 @@ f64 BR_SRCVOLT(int32 br, int32 ss, bool InstantSolve, bool FromSourceRecord, boo
 
 // ---- node-voltage solution
 void SLVNEW(int32 ss, f64 ReachedFraction, bool Interpolated, bool InstantSolve, bool StartSolve);
+// The dense forward and back substitution SLVNEW runs: b holds the right-hand
+// side (one-based, N entries), w takes the forward results, v the node
+// voltages, with the fill-in lists and packed factors of subsystem ss. The
+// AVX2 form (for a processor that has it) gives the same results bit for bit.
+void dense_substitution(int32 ss, int32 N, const f64* b, f64* w, f64* v);
+void dense_substitution_avx2(int32 ss, int32 N, const f64* b, f64* w, f64* v);
 // Reports a failed sparse factorisation or solution of subsystem ss (a
 // status of sparse_lu.hpp) and ends the run.
 [[noreturn]] void sparse_failure(int32 status, int32 ss);

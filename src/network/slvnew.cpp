@@ -2,6 +2,7 @@
 // with the stored factors and fill-in lists, or the sparse LU interface.
 #include <cstddef>
 #include <cstring>
+#include <immintrin.h>
 #include <string>
 
 #include "network/network.hpp"
@@ -38,37 +39,36 @@ namespace korva {
   ABNORMAL_END("SLVNEW", 0);
 }
 
-namespace {
-
 // Forward and back substitution of a dense subsystem of order N with the
 // factors of its last triangularisation: b holds the right-hand side (the
 // subsystem's own or its work copy), w takes the forward results, v the
 // node voltages. Out of line: the step's solution around it holds many
 // values of its own, and the two loops keep theirs in registers.
+//
+// Forward: row r takes its lower terms, then its reciprocal pivot; the
+// sum stays in a register for the scaling instead of a store and reload.
+// The last lower term of a row is mostly the row just solved: its value
+// is taken from the register that holds it, so that the chain from row
+// to row does not wait for a store to reach the next load. The terms are
+// the same and are taken in the same order. Rows are short (a handful of
+// terms): a row's terms are read through the column list alone, as a
+// test for columns that follow each other costs more than it saves, and
+// counted by a negative offset k that runs up to 0 at the end of them.
+// Row r's own entry comes from the right-hand side (or its work copy);
+// the rows before it from the forward results in w.
+//
+// The symbolic pass of the triangularisation numbers the list positions
+// row after row without gaps: row r's lower terms start right after row
+// r - 1's (LowerFirst(r) = LowerLast(r - 1) + 1), and its upper terms end
+// right before row r + 1's (UpperLast(r) = UpperFirst(r + 1) - 1). Each
+// pass thus reads one extent of a row and takes the other from the row
+// before it.
 [[gnu::noinline]] void dense_substitution(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
   const ElimLists el = elim_lists(ss);
   const int32 *const uf = el.uf, *const ll = el.ll, *const uc = el.uc, *const lc = el.lc;
   // The factors T(r, c) at the list positions, packed by the triangularisation.
   const auto [uv, lv, dv] = packed_factors(ss);
 
-  // Forward: row r takes its lower terms, then its reciprocal pivot; the
-  // sum stays in a register for the scaling instead of a store and reload.
-  // The last lower term of a row is mostly the row just solved: its value
-  // is taken from the register that holds it, so that the chain from row
-  // to row does not wait for a store to reach the next load. The terms are
-  // the same and are taken in the same order. Rows are short (a handful of
-  // terms): a row's terms are read through the column list alone, as a
-  // test for columns that follow each other costs more than it saves, and
-  // counted by a negative offset k that runs up to 0 at the end of them.
-  // Row r's own entry comes from the right-hand side (or its work copy);
-  // the rows before it from the forward results in w.
-  //
-  // The symbolic pass of the triangularisation numbers the list positions
-  // row after row without gaps: row r's lower terms start right after row
-  // r - 1's (LowerFirst(r) = LowerLast(r - 1) + 1), and its upper terms end
-  // right before row r + 1's (UpperLast(r) = UpperFirst(r + 1) - 1). Each
-  // pass thus reads one extent of a row and takes the other from the row
-  // before it.
   f64 prev = b[1] * dv[1];
   w[1] = prev;
   std::ptrdiff_t e = ll[1];
@@ -110,7 +110,104 @@ namespace {
   }
 }
 
+namespace {
+
+// s less the terms f[j] * x[cols[j]] for the list positions j = end + m ..
+// end - 1 (m < 0), one after the other. The products are formed in AVX2
+// words, the values x[cols[j]] gathered through the column list: each lane
+// is the product the scalar loop forms, and the lanes are then taken from s
+// one after the other, in the order of the list. One to three terms are
+// taken one by one; of more, the first one to three (the count less a
+// multiple of four) one and two at a time, the rest four at a time.
+[[gnu::target("avx2"), gnu::always_inline]] inline f64 less_terms_avx2(f64 s, const f64* f, const int32* cols,
+                                                                      const f64* x, std::ptrdiff_t end,
+                                                                      std::ptrdiff_t m) {
+  // The gathers with every lane on.
+  const __m128d all2 = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  const __m256d all4 = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
+  std::ptrdiff_t k = m;
+  if (k > -4) {
+    // One at a time, as a loop: fewer instructions than the tests of the words.
+#pragma GCC unroll 1
+    for (; k != 0; ++k) s -= f[end + k] * x[cols[end + k]];
+    return s;
+  }
+  const std::ptrdiff_t lead = -m & 3;
+  if (lead & 1) {
+    s -= f[end + k] * x[cols[end + k]];
+    ++k;
+  }
+  if (lead & 2) {
+    const __m128i idx = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cols + end + k));
+    const __m128d t = _mm_mul_pd(_mm_loadu_pd(f + end + k), _mm_mask_i32gather_pd(_mm_setzero_pd(), x, idx, all2, 8));
+    s -= _mm_cvtsd_f64(t);
+    s -= _mm_cvtsd_f64(_mm_unpackhi_pd(t, t));
+    k += 2;
+  }
+  for (; k != 0; k += 4) {
+    const __m128i idx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + end + k));
+    const __m256d t = _mm256_mul_pd(_mm256_loadu_pd(f + end + k), _mm256_mask_i32gather_pd(_mm256_setzero_pd(), x, idx, all4, 8));
+    const __m128d lo = _mm256_castpd256_pd128(t);
+    const __m128d hi = _mm256_extractf128_pd(t, 1);
+    s -= _mm_cvtsd_f64(lo);
+    s -= _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
+    s -= _mm_cvtsd_f64(hi);
+    s -= _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi));
+  }
+  return s;
+}
+
 }  // namespace
+
+// The same substitution with the terms of a row before its last (forward)
+// or after its first (back) taken in AVX2 words: the same products, taken
+// from the row's sum in the same order, so the same results. A row with no
+// such terms (a chain of rows, each coupled to the one before) passes with
+// one test; the back pass reads its terms from the row's end, which keeps
+// the positions after a row's first term off that path.
+[[gnu::target("avx2"), gnu::noinline]] void dense_substitution_avx2(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
+  const ElimLists el = elim_lists(ss);
+  const int32 *const uf = el.uf, *const ll = el.ll, *const uc = el.uc, *const lc = el.lc;
+  const auto [uv, lv, dv] = packed_factors(ss);
+
+  f64 prev = b[1] * dv[1];
+  w[1] = prev;
+  std::ptrdiff_t e = ll[1];
+  for (std::ptrdiff_t r = 2; r <= N; ++r) {
+    f64 s = b[r];
+    const std::ptrdiff_t p = e + 1;
+    e = ll[r];
+    if (p <= e) {
+      if (p != e) s = less_terms_avx2(s, lv, lc, w, e, p - e);
+      const int32 c = lc[e];
+      if (c == r - 1) [[likely]]
+        s -= lv[e] * prev;
+      else
+        s -= lv[e] * w[c];
+    }
+    prev = s * dv[r];
+    w[r] = prev;
+  }
+  f64 next = w[N];
+  v[N] = next;
+  std::ptrdiff_t stop = uf[N];
+  for (std::ptrdiff_t r = N - 1; r >= 1; --r) {
+    f64 s = w[r];
+    const std::ptrdiff_t p = uf[r];
+    if (p < stop) {
+      const int32 c = uc[p];
+      if (c == r + 1) [[likely]]
+        s -= uv[p] * next;
+      else
+        s -= uv[p] * v[c];
+      if (p + 1 != stop)
+        s = less_terms_avx2(s, uv + stop, uc + stop, v, 0, p + 1 - stop);
+    }
+    stop = p;
+    next = s;
+    v[r] = s;
+  }
+}
 
 void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
   const int32 NN = g_nodes.BusCount(ss);
@@ -134,7 +231,10 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
   if (!is_true(g_solve.UseKlu(ss))) {
     const int32 N = NN;
     if (N < 1) return;
-    dense_substitution(ss, N, direct ? rhs : w, w, v);
+    if (kAvx2)
+      dense_substitution_avx2(ss, N, direct ? rhs : w, w, v);
+    else
+      dense_substitution(ss, N, direct ? rhs : w, w, v);
     return;
   }
 

@@ -1,0 +1,117 @@
+// Dense forward and back substitution: both forms (scalar, and AVX2 where the
+// processor has it) against a plain reference that takes every row's terms
+// one by one in list order, bit for bit. The rows have 0..9 lower and upper
+// terms (every count of terms left over from words of four, with and
+// without the row before or after among them), with values of many
+// magnitudes, so that any other order of the subtractions shows.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "network/network.hpp"
+
+namespace korva::test {
+namespace {
+
+constexpr int32 kSubstOrder = 60;
+
+// Lists of subsystem ss for kSubstOrder rows, numbered without gaps as the
+// triangularisation numbers them: each row gets 0..9 lower and upper terms
+// (as many as there are columns for them) at columns drawn at random, the
+// row before last (the row after first) in two rows of three, and factor
+// values of random sign and magnitude.
+void fill_subsystem(int32 ss, std::mt19937& rng) {
+  const ElimLists el = elim_lists(ss);
+  const PackedPtrs pf = packed_factors(ss);
+  std::uniform_real_distribution<f64> mant(0.5, 1.0);
+  std::uniform_int_distribution<int32> expo(-12, 2);
+  const auto value = [&] { return std::ldexp((rng() & 1) ? mant(rng) : -mant(rng), expo(rng)); };
+  // The columns of one row's terms: `n` of the columns in [lo, hi] in a
+  // random order, with `near` (r - 1 or r + 1) at the list's end (`last`)
+  // or start if `with_near`, else without it (then at most hi - lo of them).
+  const auto columns = [&](int32 n, int32 lo, int32 hi, int32 near, bool with_near, bool last) {
+    std::vector<int32> pool;
+    for (int32 c = lo; c <= hi; ++c)
+      if (c != near) pool.push_back(c);
+    std::shuffle(pool.begin(), pool.end(), rng);
+    const std::size_t others = std::min(pool.size(), static_cast<std::size_t>(with_near ? n - 1 : n));
+    std::vector<int32> cols(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(others));
+    if (with_near) cols.insert(last ? cols.end() : cols.begin(), near);
+    return cols;
+  };
+  int32 lpos = 0, upos = 0;
+  for (int32 r = 1; r <= kSubstOrder; ++r) {
+    // Lower terms: counts 0..9 in turn, the row before last in two of three rows.
+    const int32 nl = std::min((r * 7) % 10, r - 1);
+    const auto lcols = columns(nl, 1, r - 1, r - 1, nl > 0 && r % 3 != 0, true);
+    el.lf[r] = lpos + 1;
+    for (const int32 c : lcols) {
+      ++lpos;
+      el.lc[lpos] = c;
+      pf.lv[lpos] = value();
+    }
+    el.ll[r] = lpos;
+    // Upper terms: counts 0..9 in another order, the row after first in two of three rows.
+    const int32 nu = std::min((r * 3) % 10, kSubstOrder - r);
+    const auto ucols = columns(nu, r + 1, kSubstOrder, r + 1, nu > 0 && r % 3 != 1, false);
+    el.uf[r] = upos + 1;
+    for (const int32 c : ucols) {
+      ++upos;
+      el.uc[upos] = c;
+      pf.uv[upos] = value();
+    }
+    el.ul[r] = upos;
+    pf.dv[r] = std::ldexp(mant(rng), -expo(rng) % 3);
+  }
+}
+
+// The substitution as written out: each row's terms subtracted one by one.
+std::vector<f64> reference_solution(int32 ss, const std::vector<f64>& b) {
+  const ElimLists el = elim_lists(ss);
+  const PackedPtrs pf = packed_factors(ss);
+  std::vector<f64> w(kSubstOrder + 1), v(kSubstOrder + 1);
+  for (int32 r = 1; r <= kSubstOrder; ++r) {
+    f64 s = b[r];
+    for (int32 p = el.lf[r]; p <= el.ll[r]; ++p) s -= pf.lv[p] * w[el.lc[p]];
+    w[r] = s * pf.dv[r];
+  }
+  for (int32 r = kSubstOrder; r >= 1; --r) {
+    f64 s = w[r];
+    for (int32 p = el.uf[r]; p <= el.ul[r]; ++p) s -= pf.uv[p] * v[el.uc[p]];
+    v[r] = s;
+  }
+  return v;
+}
+
+TEST(DenseSubstitution, EveryRowLengthBitForBitAsTermByTerm) {
+  // Two subsystems: the first one's lists start at the arrays' first entry.
+  SPARS_ALLOC(2, kSubstOrder, 400);
+  std::mt19937 rng(20240611);
+  for (int32 ss = 1; ss <= 2; ++ss) fill_subsystem(ss, rng);
+  for (int32 ss = 1; ss <= 2; ++ss) {
+    std::vector<f64> b(kSubstOrder + 1);
+    std::uniform_real_distribution<f64> rhs(-1e3, 1e3);
+    for (int32 r = 1; r <= kSubstOrder; ++r) b[r] = rhs(rng);
+    const std::vector<f64> want = reference_solution(ss, b);
+    using Form = void (*)(int32, int32, const f64*, f64*, f64*);
+    std::vector<Form> forms{&dense_substitution};
+    if (kAvx2) forms.push_back(&dense_substitution_avx2);
+    for (const Form form : forms) {
+      std::vector<f64> w(kSubstOrder + 1), v(kSubstOrder + 1);
+      form(ss, kSubstOrder, b.data(), w.data(), v.data());
+      for (int32 r = 1; r <= kSubstOrder; ++r) {
+        ASSERT_TRUE(std::isfinite(want[r]));
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(v[r]), std::bit_cast<std::uint64_t>(want[r]))
+            << "subsystem " << ss << " row " << r << (form == &dense_substitution ? " (scalar)" : " (AVX2)");
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korva::test
