@@ -63,7 +63,72 @@ namespace korva {
 // right before row r + 1's (UpperLast(r) = UpperFirst(r + 1) - 1). Each
 // pass thus reads one extent of a row and takes the other from the row
 // before it.
-[[gnu::noinline]] void dense_substitution(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
+namespace {
+
+// s less the terms f[j] * x[cols[j]] for the list positions j = end + m ..
+// end - 1 (m <= 0), one after the other.
+struct ScalarTerms {
+  [[gnu::always_inline]] static f64 less(f64 s, const f64* f, const int32* cols, const f64* x, std::ptrdiff_t end,
+                                         std::ptrdiff_t m) {
+    for (std::ptrdiff_t k = m; k != 0; ++k) s -= f[end + k] * x[cols[end + k]];
+    return s;
+  }
+};
+
+// The same with the products formed in AVX2 words, the values x[cols[j]]
+// gathered through the column list: each lane is the product the scalar
+// loop forms, and the lanes are then taken from s one after the other, in
+// the order of the list (m < 0). One to three terms are taken one by one;
+// of more, the first one to three (the count less a multiple of four)
+// one and two at a time, the rest four at a time.
+struct Avx2Terms {
+  [[gnu::target("avx2")]] static f64 less(f64 s, const f64* f, const int32* cols, const f64* x, std::ptrdiff_t end,
+                                          std::ptrdiff_t m) {
+    // The gathers with every lane on.
+    const __m128d all2 = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    const __m256d all4 = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
+    std::ptrdiff_t k = m;
+    if (k > -4) {
+      // One at a time, as a loop: fewer instructions than the tests of the words.
+#pragma GCC unroll 1
+      for (; k != 0; ++k) s -= f[end + k] * x[cols[end + k]];
+      return s;
+    }
+    const std::ptrdiff_t lead = -m & 3;
+    if (lead & 1) {
+      s -= f[end + k] * x[cols[end + k]];
+      ++k;
+    }
+    if (lead & 2) {
+      const __m128i idx = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cols + end + k));
+      const __m128d t =
+          _mm_mul_pd(_mm_loadu_pd(f + end + k), _mm_mask_i32gather_pd(_mm_setzero_pd(), x, idx, all2, 8));
+      s -= _mm_cvtsd_f64(t);
+      s -= _mm_cvtsd_f64(_mm_unpackhi_pd(t, t));
+      k += 2;
+    }
+    for (; k != 0; k += 4) {
+      const __m128i idx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + end + k));
+      const __m256d t =
+          _mm256_mul_pd(_mm256_loadu_pd(f + end + k), _mm256_mask_i32gather_pd(_mm256_setzero_pd(), x, idx, all4, 8));
+      const __m128d lo = _mm256_castpd256_pd128(t);
+      const __m128d hi = _mm256_extractf128_pd(t, 1);
+      s -= _mm_cvtsd_f64(lo);
+      s -= _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
+      s -= _mm_cvtsd_f64(hi);
+      s -= _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi));
+    }
+    return s;
+  }
+};
+
+// The two passes of the substitution, a row's terms beyond its neighbour
+// taken by Terms. A row with no such terms (a chain of rows, each coupled
+// only to its neighbour) passes with one test; the back pass reads a row's
+// terms from its end. Each form below takes it, and the terms' routine, into
+// its own body (flatten): the AVX2 form's code is compiled for AVX2 alone.
+template <typename Terms>
+inline void substitute(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
   const ElimLists el = elim_lists(ss);
   const int32 *const uf = el.uf, *const ll = el.ll, *const uc = el.uc, *const lc = el.lc;
   // The factors T(r, c) at the list positions, packed by the triangularisation.
@@ -77,7 +142,7 @@ namespace korva {
     const std::ptrdiff_t p = e + 1;
     e = ll[r];
     if (p <= e) {
-      for (std::ptrdiff_t k = p - e; k != 0; ++k) s -= lv[e + k] * w[lc[e + k]];
+      if (p != e) s = Terms::less(s, lv, lc, w, e, p - e);
       const int32 c = lc[e];
       if (c == r - 1) [[likely]]
         s -= lv[e] * prev;
@@ -102,111 +167,25 @@ namespace korva {
         s -= uv[p] * next;
       else
         s -= uv[p] * v[c];
-      for (std::ptrdiff_t k = p + 1 - stop; k != 0; ++k) s -= uv[stop + k] * v[uc[stop + k]];
+      if (p + 1 != stop) s = Terms::less(s, uv + stop, uc + stop, v, 0, p + 1 - stop);
     }
     stop = p;
     next = s;
     v[r] = s;
   }
-}
-
-namespace {
-
-// s less the terms f[j] * x[cols[j]] for the list positions j = end + m ..
-// end - 1 (m < 0), one after the other. The products are formed in AVX2
-// words, the values x[cols[j]] gathered through the column list: each lane
-// is the product the scalar loop forms, and the lanes are then taken from s
-// one after the other, in the order of the list. One to three terms are
-// taken one by one; of more, the first one to three (the count less a
-// multiple of four) one and two at a time, the rest four at a time.
-[[gnu::target("avx2"), gnu::always_inline]] inline f64 less_terms_avx2(f64 s, const f64* f, const int32* cols,
-                                                                      const f64* x, std::ptrdiff_t end,
-                                                                      std::ptrdiff_t m) {
-  // The gathers with every lane on.
-  const __m128d all2 = _mm_castsi128_pd(_mm_set1_epi32(-1));
-  const __m256d all4 = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
-  std::ptrdiff_t k = m;
-  if (k > -4) {
-    // One at a time, as a loop: fewer instructions than the tests of the words.
-#pragma GCC unroll 1
-    for (; k != 0; ++k) s -= f[end + k] * x[cols[end + k]];
-    return s;
-  }
-  const std::ptrdiff_t lead = -m & 3;
-  if (lead & 1) {
-    s -= f[end + k] * x[cols[end + k]];
-    ++k;
-  }
-  if (lead & 2) {
-    const __m128i idx = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cols + end + k));
-    const __m128d t = _mm_mul_pd(_mm_loadu_pd(f + end + k), _mm_mask_i32gather_pd(_mm_setzero_pd(), x, idx, all2, 8));
-    s -= _mm_cvtsd_f64(t);
-    s -= _mm_cvtsd_f64(_mm_unpackhi_pd(t, t));
-    k += 2;
-  }
-  for (; k != 0; k += 4) {
-    const __m128i idx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + end + k));
-    const __m256d t = _mm256_mul_pd(_mm256_loadu_pd(f + end + k), _mm256_mask_i32gather_pd(_mm256_setzero_pd(), x, idx, all4, 8));
-    const __m128d lo = _mm256_castpd256_pd128(t);
-    const __m128d hi = _mm256_extractf128_pd(t, 1);
-    s -= _mm_cvtsd_f64(lo);
-    s -= _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
-    s -= _mm_cvtsd_f64(hi);
-    s -= _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi));
-  }
-  return s;
 }
 
 }  // namespace
 
+[[gnu::noinline, gnu::flatten]] void dense_substitution(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
+  substitute<ScalarTerms>(ss, N, b, w, v);
+}
+
 // The same substitution with the terms of a row before its last (forward)
 // or after its first (back) taken in AVX2 words: the same products, taken
-// from the row's sum in the same order, so the same results. A row with no
-// such terms (a chain of rows, each coupled to the one before) passes with
-// one test; the back pass reads its terms from the row's end, which keeps
-// the positions after a row's first term off that path.
-[[gnu::target("avx2"), gnu::noinline]] void dense_substitution_avx2(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
-  const ElimLists el = elim_lists(ss);
-  const int32 *const uf = el.uf, *const ll = el.ll, *const uc = el.uc, *const lc = el.lc;
-  const auto [uv, lv, dv] = packed_factors(ss);
-
-  f64 prev = b[1] * dv[1];
-  w[1] = prev;
-  std::ptrdiff_t e = ll[1];
-  for (std::ptrdiff_t r = 2; r <= N; ++r) {
-    f64 s = b[r];
-    const std::ptrdiff_t p = e + 1;
-    e = ll[r];
-    if (p <= e) {
-      if (p != e) s = less_terms_avx2(s, lv, lc, w, e, p - e);
-      const int32 c = lc[e];
-      if (c == r - 1) [[likely]]
-        s -= lv[e] * prev;
-      else
-        s -= lv[e] * w[c];
-    }
-    prev = s * dv[r];
-    w[r] = prev;
-  }
-  f64 next = w[N];
-  v[N] = next;
-  std::ptrdiff_t stop = uf[N];
-  for (std::ptrdiff_t r = N - 1; r >= 1; --r) {
-    f64 s = w[r];
-    const std::ptrdiff_t p = uf[r];
-    if (p < stop) {
-      const int32 c = uc[p];
-      if (c == r + 1) [[likely]]
-        s -= uv[p] * next;
-      else
-        s -= uv[p] * v[c];
-      if (p + 1 != stop)
-        s = less_terms_avx2(s, uv + stop, uc + stop, v, 0, p + 1 - stop);
-    }
-    stop = p;
-    next = s;
-    v[r] = s;
-  }
+// from the row's sum in the same order, so the same results.
+[[gnu::target("avx2"), gnu::noinline, gnu::flatten]] void dense_substitution_avx2(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
+  substitute<Avx2Terms>(ss, N, b, w, v);
 }
 
 void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
