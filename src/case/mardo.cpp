@@ -211,10 +211,10 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
 
   // 4. Sampling at 10 Hz.
   f64 S6[10], S7[10], S9[10], S11[10];
-  for (int32 k = 0; k < 10; ++k) S6[k] = SAMPLER(A6[k], 10.0, 0, 0.0, 0);
-  for (int32 k = 0; k < 10; ++k) S7[k] = SAMPLER(A7[k], 10.0, 0, 0.0, 0);
-  for (int32 k = 0; k < 10; ++k) S9[k] = SAMPLER(A9[k], 10.0, 0, 0.0, 0);
-  for (int32 k = 0; k < 10; ++k) S11[k] = SAMPLER(A11[k], 10.0, 0, 0.0, 0);
+  SAMPLERS(10, A6, S6, 10.0, 0, 0.0, 0);
+  SAMPLERS(10, A7, S7, 10.0, 0, 0.0, 0);
+  SAMPLERS(10, A9, S9, 10.0, 0, 0.0, 0);
+  SAMPLERS(10, A11, S11, 10.0, 0, 0.0, 0);
 
   // 5. Sums.
   const f64 sum0 = S7[0] + S9[0], sum1 = S7[1] + S9[1], sum4 = S7[4] + S9[4], sum5 = S7[5] + S9[5];

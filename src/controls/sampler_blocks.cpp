@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "controls/slots.hpp"
@@ -13,12 +14,13 @@
 
 namespace korva {
 
-f64 SAMPLER(f64 x, f64 F, int32 trigger, f64 TT, int32 mode) {
-  // S[k] is slot +(k + 1): the last sampling instant, the input of the
-  // previous step, the held value, the interval, its frequency.
-  f64* const S = &g_nodes.STOR(take_slots(Pool::STOR, 5, "SAMPLER") + 1);
-  const f64 DELT = g_run.DELT, TIME = g_run.TIME;
-  const bool first = g_run.ReadDataPass;
+namespace {
+
+// One step of the sample and hold whose slots are S[0] .. S[4]: S[k] is slot
+// +(k + 1): the last sampling instant, the input of the previous step, the
+// held value, the interval, its frequency. Returns the held value.
+inline f64 sample_step(f64* const S, f64 x, f64 F, int32 trigger, f64 TT, int32 mode, f64 DELT, f64 TIME,
+                       bool first) {
   if (first) {
     S[1] = x;
     S[2] = x;
@@ -39,6 +41,27 @@ f64 SAMPLER(f64 x, f64 F, int32 trigger, f64 TT, int32 mode) {
   }
   S[1] = x;
   return S[2];
+}
+
+}  // namespace
+
+f64 SAMPLER(f64 x, f64 F, int32 trigger, f64 TT, int32 mode) {
+  f64* const S = &g_nodes.STOR(take_slots(Pool::STOR, 5, "SAMPLER") + 1);
+  return sample_step(S, x, F, trigger, TT, mode, g_run.DELT, g_run.TIME, g_run.ReadDataPass);
+}
+
+void SAMPLERS(int32 n, const f64* x, f64* y, f64 F, int32 trigger, f64 TT, int32 mode) {
+  if (n <= 0) return;
+  // The first step takes value by value, so that a pool too small ends the
+  // run at the same value with the same message as n single calls.
+  if (g_run.FirstStep) {
+    for (int32 k = 0; k < n; ++k) y[k] = SAMPLER(x[k], F, trigger, TT, mode);
+    return;
+  }
+  f64* const S = &g_nodes.STOR(take_slots(Pool::STOR, 5 * static_cast<std::int64_t>(n), "SAMPLER") + 1);
+  const f64 DELT = g_run.DELT, TIME = g_run.TIME;
+  const bool first = g_run.ReadDataPass;
+  for (int32 k = 0; k < n; ++k) y[k] = sample_step(S + 5 * k, x[k], F, trigger, TT, mode, DELT, TIME, first);
 }
 
 f64 TABLE_LOOKUP(int32 n, const f64* X, const f64* Y, f64 xq) {

@@ -1,8 +1,11 @@
 // Phase meters and phase-locked loops against phases computed in the test;
 // the sampler, the table lookup and the angle helpers against hand values.
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "block_fixture.hpp"
 #include "controls/phase_meters.hpp"
@@ -199,6 +202,97 @@ TEST_F(PhaseMeters, SamplerHoldsTheInputAtItsInstants) {
   EXPECT_NEAR(SAMPLER(4.0, 0.0, 1, 0.25 * g_run.DELT, 1), 3.5, 1e-12);
   at_step(2);
   EXPECT_NEAR(SAMPLER(8.0, 0.0, 0, 0.0, 1), 3.5, 1e-12);
+}
+
+// The bits of every STOR slot, of the running pointer and of the outputs.
+std::vector<std::uint64_t> stor_bits() {
+  std::vector<std::uint64_t> b;
+  for (std::size_t i = 0; i < g_nodes.STOR.size(); ++i) b.push_back(std::bit_cast<std::uint64_t>(g_nodes.STOR.data()[i]));
+  b.push_back(static_cast<std::uint64_t>(g_ptrs.NEXC));
+  return b;
+}
+
+struct SamplersCase {
+  const char* name;
+  int32 mode;
+  f64 (*F)(int32 step);        // frequency at a step
+  int32 (*trigger)(int32 step);
+  f64 (*TT)(int32 step);
+};
+
+// n values through SAMPLERS against n single SAMPLER calls, behind another
+// block's slots and before another's: every output and every slot the same
+// to the bit at every step, on the clock (the callers' 10 Hz, a frequency
+// changed in the run, above 1 / DELT, 0) and on triggers with trigger times
+// inside, at and beyond the step.
+TEST_F(PhaseMeters, SamplersGiveTheSlotsAndOutputsOfSingleCalls) {
+  const SamplersCase cases[] = {
+      {"clock 10 Hz", 0, [](int32) { return 10.0; }, [](int32) { return 0; }, [](int32) { return 0.0; }},
+      {"clock 10 then 33 Hz", 0, [](int32 s) { return s < 2500 ? 10.0 : 33.0; }, [](int32) { return 0; },
+       [](int32) { return 0.0; }},
+      {"clock above 1/DELT", 0, [](int32) { return 1e6; }, [](int32) { return 0; }, [](int32) { return 0.0; }},
+      {"clock 0 Hz", 0, [](int32) { return 0.0; }, [](int32) { return 0; }, [](int32) { return 0.0; }},
+      {"trigger", 1, [](int32) { return 0.0; }, [](int32 s) { return s % 3 == 1 ? 1 : 0; },
+       [](int32 s) { return (s % 4) * 0.4 * 50e-6 - 10e-6; }},
+  };
+  constexpr int32 kN = 7, kSteps = 6000;
+  auto x = [](int32 step, int32 k) { return std::sin(0.013 * step + 0.7 * k) * (k + 1.5); };
+  for (const SamplersCase& c : cases) {
+    std::vector<f64> out[2];
+    std::vector<std::uint64_t> slots[2];
+    for (int32 form = 0; form < 2; ++form) {
+      allocate_pools();
+      for (int32 step = 0; step < kSteps; ++step) {
+        at_step(step);
+        f64 in[kN], y[kN];
+        for (int32 k = 0; k < kN; ++k) in[k] = x(step, k);
+        out[form].push_back(SAMPLER(-in[0], 10.0, 0, 0.0, 0));
+        if (form == 0) {
+          for (int32 k = 0; k < kN; ++k) y[k] = SAMPLER(in[k], c.F(step), c.trigger(step), c.TT(step), c.mode);
+        } else {
+          SAMPLERS(kN, in, y, c.F(step), c.trigger(step), c.TT(step), c.mode);
+        }
+        out[form].insert(out[form].end(), y, y + kN);
+        out[form].push_back(SAMPLER(2.0 * in[1], 10.0, 1, 0.0, 1));
+      }
+      slots[form] = stor_bits();
+    }
+    ASSERT_EQ(out[0].size(), out[1].size());
+    for (std::size_t i = 0; i < out[0].size(); ++i)
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(out[0][i]), std::bit_cast<std::uint64_t>(out[1][i])) << c.name << " " << i;
+    EXPECT_EQ(slots[0], slots[1]) << c.name;
+    EXPECT_EQ(slots[1].back(), 5u * (kN + 2)) << c.name;
+  }
+}
+
+// A STOR pool that ends inside the n values: the run ends at the same value
+// with the same message, the slots before it written as by single calls.
+TEST_F(PhaseMeters, SamplersBeyondThePoolEndLikeSingleCalls) {
+  const f64 in[4] = {1.0, 2.0, 3.0, 4.0};
+  std::string text[2];
+  std::vector<std::uint64_t> slots[2];
+  for (int32 form = 0; form < 2; ++form) {
+    allocate_pools(2 * 5 + 3);  // the third value does not fit
+    at_step(0);
+    ConsoleCapture cap;
+    bool aborted = false;
+    try {
+      f64 y[4];
+      if (form == 0) {
+        for (int32 k = 0; k < 4; ++k) y[k] = SAMPLER(in[k], 10.0, 0, 0.0, 0);
+      } else {
+        SAMPLERS(4, in, y, 10.0, 0, 0.0, 0);
+      }
+    } catch (const RunAbort&) {
+      aborted = true;
+    }
+    EXPECT_TRUE(aborted) << form;
+    text[form] = cap.text;
+    slots[form] = stor_bits();
+  }
+  EXPECT_NE(text[1].find("SAMPLER needs slots 11 to 15"), std::string::npos) << text[1];
+  EXPECT_EQ(text[0], text[1]);
+  EXPECT_EQ(slots[0], slots[1]);
 }
 
 TEST_F(PhaseMeters, TableLookup) {
