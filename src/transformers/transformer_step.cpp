@@ -267,6 +267,56 @@ void TRF_WSOLVE(int32 ss, int32 trf) {
   }
 }
 
+namespace {
+
+// The arrays of one transformer read and written by its history step
+// (one-based pointers; IMat and VMat are the leading-dimension-ld sections,
+// zero-based, element (i, j) at (i - 1) + (j - 1) ld).
+struct TrfHistory {
+  const int32* from;
+  const int32* to;
+  const f64* wcur;
+  const f64* im;
+  const f64* vm;
+  std::size_t ld;
+  f64* h;
+  f64* hprev;
+  const f64* comp;
+};
+
+// The history step of transformer trf of subsystem ss: winding voltages v
+// from the node voltages nv and currents c, the magnetic state of a UMEC
+// core, then every winding's history current sum_j IMat(i, j) c(j) +
+// VMat(i, j) v(j) (terms in the order j = 1..nw), its previous value kept,
+// and its injection with the compensation current into the nodal history
+// currents hc. kNw is the number of windings where it is known when
+// compiled (the loops then unrolled), else 0 and nw gives it; v and c have
+// room for the windings 1..nw.
+template <int32 kNw>
+[[gnu::always_inline]] inline void history_currents(int32 ss, int32 trf, int32 nw, bool umec, const TrfHistory& t,
+                                                    const f64* nv, f64* v, f64* c, f64* hc) {
+  if constexpr (kNw > 0) nw = kNw;
+  for (int32 k = 1; k <= nw; ++k) {
+    v[k] = (t.from[k] != 0 ? nv[t.from[k]] : 0.0) - (t.to[k] != 0 ? nv[t.to[k]] : 0.0);
+    c[k] = t.wcur[k];
+  }
+  if (umec) TRF_WSOLVE(ss, trf);
+  for (int32 i = 1; i <= nw; ++i) {
+    f64 sum = 0.0;
+    for (int32 j = 1; j <= nw; ++j) {
+      const std::size_t o = static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * t.ld;
+      sum += t.im[o] * c[j] + t.vm[o] * v[j];
+    }
+    t.hprev[i] = t.h[i];
+    t.h[i] = sum;
+    const f64 ci = sum + t.comp[i];
+    if (t.from[i] != 0) hc[t.from[i]] += ci;
+    if (t.to[i] != 0) hc[t.to[i]] -= ci;
+  }
+}
+
+}  // namespace
+
 void DSMDYN(int32 ss) {
   NodeGroup& nd = g_nodes;
   const int32 nn = nd.BusCount(ss);
@@ -303,41 +353,39 @@ void DSMDYN(int32 ss) {
   f64* wv = g_taps.TrfWorkVolt.data() - 1;
   f64* wc = g_taps.TrfWorkCur.data() - 1;
   const XfmrGroup& x = g_xfmr;
+  const int32* subsys = nd.TrfSubsys.data() - 1;
+  const f64* nv = &nd.NodeVoltage(1, ss) - 1;
   f64* hc = &nd.NodeHistCur(1, ss) - 1;
+  const std::size_t ld = static_cast<std::size_t>(nd.TrfHistIMat.extent(1));
+  // The transformers of the subsystem, each in an unrolled form for two and
+  // three windings, else in the general one.
   int32 count = 0;
   for (int32 trf = 1; trf <= ntr; ++trf) {
-    if (std::abs(nd.TrfSubsys(trf)) != ss) continue;
+    if (std::abs(subsys[trf]) != ss) continue;
     if (++count > own) {
       textio::FreeLine().text("ERROR during solution of transformers!").write();
       textio::FreeLine().text("Transformer Subsystem Numbers are mis-aligned!").write();
       ABNORMAL_END("DSMDYN", 0);
     }
     const int32 nw = nd.TrfWindingCount(trf);
-    const int32* from = &nd.TrfNodeFrom(1, trf) - 1;
-    const int32* to = &nd.TrfNodeTo(1, trf) - 1;
-    const f64* wcur = &nd.TrfWindingCur(1, trf) - 1;
-    for (int32 k = 1; k <= nw; ++k) {
-      wv[k] = node_v(from[k], ss) - node_v(to[k], ss);
-      wc[k] = wcur[k];
-    }
-    if (nd.TrfModel(trf) == 1) TRF_WSOLVE(ss, trf);
-    const std::size_t ld = static_cast<std::size_t>(nd.TrfHistIMat.extent(1));
-    const f64* im = nd.TrfHistIMat.section(trf);
-    const f64* vm = nd.TrfHistVMat.section(trf);
-    f64* h = &nd.TrfHistCur(1, trf) - 1;
-    f64* hprev = &nd.TrfHistCurPrev(1, trf) - 1;
-    const f64* comp = &x.UmecCompCur(1, trf) - 1;
-    for (int32 i = 1; i <= nw; ++i) {
-      f64 sum = 0.0;
-      for (int32 j = 1; j <= nw; ++j) {
-        const std::size_t o = static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * ld;
-        sum += im[o] * wc[j] + vm[o] * wv[j];
-      }
-      hprev[i] = h[i];
-      h[i] = sum;
-      const f64 c = sum + comp[i];
-      if (from[i] != 0) hc[from[i]] += c;
-      if (to[i] != 0) hc[to[i]] -= c;
+    TrfHistory t{&nd.TrfNodeFrom(1, trf) - 1,
+                 &nd.TrfNodeTo(1, trf) - 1,
+                 &nd.TrfWindingCur(1, trf) - 1,
+                 nd.TrfHistIMat.section(trf),
+                 nd.TrfHistVMat.section(trf),
+                 ld,
+                 &nd.TrfHistCur(1, trf) - 1,
+                 &nd.TrfHistCurPrev(1, trf) - 1,
+                 &x.UmecCompCur(1, trf) - 1};
+    const bool umec = nd.TrfModel(trf) == 1;
+    if (nw == 2) {
+      f64 v[3], c[3];
+      history_currents<2>(ss, trf, nw, umec, t, nv, v, c, hc);
+    } else if (nw == 3) {
+      f64 v[4], c[4];
+      history_currents<3>(ss, trf, nw, umec, t, nv, v, c, hc);
+    } else {
+      history_currents<0>(ss, trf, nw, umec, t, nv, wv, wc, hc);
     }
   }
 }

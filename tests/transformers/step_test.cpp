@@ -1,7 +1,10 @@
 // The transformer step: history currents and their injection, the count
 // check, the B-H lookups, segment changes and the saturation compensation of
 // a single-phase UMEC core against its magnetic circuit solved in the test.
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 #include "core_circuit.hpp"
 #include "xfmr_fixture.hpp"
@@ -57,6 +60,77 @@ TEST_F(Step, MoreTransformersThanTheSubsystemCountsEndTheRun) {
   EXPECT_TRUE(has_line(cap.text(), " ERROR during solution of transformers!")) << cap.text();
   EXPECT_TRUE(has_line(cap.text(), " Transformer Subsystem Numbers are mis-aligned!"));
   EXPECT_TRUE(cap.has("Abnormal termination of KORVA by DSMDYN"));
+}
+
+// The history step of one to five windings (two and three in their own
+// forms) against the general sum, bit for bit: terms j = 1..nw in order, and
+// the injections node by node in winding order (nodes fed by three windings).
+TEST_F(Step, HistoryCurrentsOfOneToFiveWindingsBitForBit) {
+  struct Case {
+    int32 nw;
+    int32 from[5], to[5];
+  };
+  const Case cases[] = {
+      {1, {2}, {0}},
+      {2, {1, 3}, {2, 0}},
+      {2, {0, 2}, {1, 1}},
+      {3, {1, 1, 1}, {0, 2, 0}},
+      {3, {1, 2, 3}, {2, 3, 1}},
+      {4, {1, 2, 1, 4}, {2, 0, 3, 1}},
+      {5, {1, 2, 3, 4, 1}, {0, 1, 2, 5, 6}},
+  };
+  load("TRANSFORMERS:\n 1 0 1\n 1 0\n", map_text(6, 5, 1));
+  NodeGroup& nd = g_nodes;
+  XfmrGroup& x = g_xfmr;
+  ASSERT_EQ(nd.TrfHistIMat.extent(1), 5);
+  std::mt19937_64 gen(7);
+  std::uniform_real_distribution<f64> u(-1.0, 1.0);
+  auto value = [&] { return u(gen) * std::ldexp(1.0, static_cast<int>(gen() % 9) - 4); };
+  auto bits = [](f64 a) { return std::bit_cast<std::uint64_t>(a); };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.nw << " windings, from node " << k.from[0]);
+    nd.TrfWindingCount(1) = k.nw;
+    for (int32 n = 1; n <= 6; ++n) {
+      nd.NodeVoltage(n, 1) = value();
+      nd.NodeHistCur(n, 1) = value();
+    }
+    for (int32 i = 1; i <= 5; ++i) {
+      nd.TrfNodeFrom(i, 1) = i <= k.nw ? k.from[i - 1] : 0;
+      nd.TrfNodeTo(i, 1) = i <= k.nw ? k.to[i - 1] : 0;
+      nd.TrfWindingCur(i, 1) = value();
+      nd.TrfHistCur(i, 1) = value();
+      x.UmecCompCur(i, 1) = value();
+      for (int32 j = 1; j <= 5; ++j) {
+        nd.TrfHistIMat(i, j, 1) = value();
+        nd.TrfHistVMat(i, j, 1) = value();
+      }
+    }
+    f64 v[6] = {}, hc[7] = {}, h[6] = {}, hold[6] = {}, nodeold[7] = {};
+    for (int32 n = 1; n <= 6; ++n) nodeold[n] = nd.NodeHistCur(n, 1);
+    auto volt = [&](int32 n) { return n != 0 ? nd.NodeVoltage(n, 1) : 0.0; };
+    for (int32 i = 1; i <= k.nw; ++i) {
+      v[i] = volt(k.from[i - 1]) - volt(k.to[i - 1]);
+      hold[i] = nd.TrfHistCur(i, 1);
+    }
+    for (int32 i = 1; i <= k.nw; ++i) {
+      f64 sum = 0.0;
+      for (int32 j = 1; j <= k.nw; ++j)
+        sum += nd.TrfHistIMat(i, j, 1) * nd.TrfWindingCur(j, 1) + nd.TrfHistVMat(i, j, 1) * v[j];
+      h[i] = sum;
+      const f64 c = sum + x.UmecCompCur(i, 1);
+      if (k.from[i - 1] != 0) hc[k.from[i - 1]] += c;
+      if (k.to[i - 1] != 0) hc[k.to[i - 1]] -= c;
+    }
+    DSMDYN(1);
+    for (int32 i = 1; i <= k.nw; ++i) {
+      EXPECT_EQ(bits(nd.TrfHistCur(i, 1)), bits(h[i])) << "winding " << i;
+      EXPECT_EQ(bits(nd.TrfHistCurPrev(i, 1)), bits(hold[i])) << "winding " << i;
+    }
+    for (int32 n = 1; n <= 6; ++n) {
+      EXPECT_EQ(bits(nd.NodeHistCur(n, 1)), bits(hc[n])) << "node " << n;
+      EXPECT_EQ(bits(nd.NodeHistCurPrev(n, 1)), bits(nodeold[n])) << "node " << n;
+    }
+  }
 }
 
 // A single-phase UMEC core (type 3), windings 1 (node 1) and 2 (node 2) to
