@@ -199,7 +199,8 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
   const Instance I = enter_dynamics(footprints::kMardo);
   const f64 TIME = g_run.TIME;
   // A4, A5 and A10 are written whole below (step 10), before anything reads
-  // them.
+  // them: their old values are not read back. This rests on the caller
+  // passing them apart from every input array, as the case's module does.
 
   // 3. Scaling.
   f64 sc2[12], sc3[3], sc8[3];

@@ -161,7 +161,9 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   const int32 ac = I.subsystem(1), dc = I.subsystem(2);
   const f64 TIME = g_run.TIME;
   // 1. The output arrays as the previous step left them (arguments 8 and
-  // 11 are set whole in step 11 before anything reads them).
+  // 11 are set whole in step 11 before anything reads them; this rests on
+  // the caller passing them apart from the input arrays, as the case's
+  // module does).
   std::copy_n(&I.stof(F_ARG2), 10, a2);
   std::copy_n(&I.stof(F_ARG10), 100, a10);  // the caller's array lies outside the instance's slots
 
