@@ -212,12 +212,18 @@ std::vector<std::uint64_t> stor_bits() {
   return b;
 }
 
+// A case's settings at a step: the frequency f_before up to step f_step and
+// f_after from it; with trigger_every > 0 a trigger at every step s with
+// s % trigger_every == 1 and trigger times (s % 4) * 0.4 DELT - 10 us.
 struct SamplersCase {
   const char* name;
   int32 mode;
-  f64 (*F)(int32 step);        // frequency at a step
-  int32 (*trigger)(int32 step);
-  f64 (*TT)(int32 step);
+  f64 f_before, f_after;
+  int32 f_step;
+  int32 trigger_every;
+  f64 F(int32 s) const { return s < f_step ? f_before : f_after; }
+  int32 trigger(int32 s) const { return trigger_every > 0 && s % trigger_every == 1 ? 1 : 0; }
+  f64 TT(int32 s) const { return trigger_every > 0 ? (s % 4) * 0.4 * 50e-6 - 10e-6 : 0.0; }
 };
 
 // n values through SAMPLERS against n single SAMPLER calls, behind another
@@ -227,13 +233,9 @@ struct SamplersCase {
 // inside, at and beyond the step.
 TEST_F(PhaseMeters, SamplersGiveTheSlotsAndOutputsOfSingleCalls) {
   const SamplersCase cases[] = {
-      {"clock 10 Hz", 0, [](int32) { return 10.0; }, [](int32) { return 0; }, [](int32) { return 0.0; }},
-      {"clock 10 then 33 Hz", 0, [](int32 s) { return s < 2500 ? 10.0 : 33.0; }, [](int32) { return 0; },
-       [](int32) { return 0.0; }},
-      {"clock above 1/DELT", 0, [](int32) { return 1e6; }, [](int32) { return 0; }, [](int32) { return 0.0; }},
-      {"clock 0 Hz", 0, [](int32) { return 0.0; }, [](int32) { return 0; }, [](int32) { return 0.0; }},
-      {"trigger", 1, [](int32) { return 0.0; }, [](int32 s) { return s % 3 == 1 ? 1 : 0; },
-       [](int32 s) { return (s % 4) * 0.4 * 50e-6 - 10e-6; }},
+      {"clock 10 Hz", 0, 10.0, 10.0, 0, 0},       {"clock 10 then 33 Hz", 0, 10.0, 33.0, 2500, 0},
+      {"clock above 1/DELT", 0, 1e6, 1e6, 0, 0}, {"clock 0 Hz", 0, 0.0, 0.0, 0, 0},
+      {"trigger", 1, 0.0, 0.0, 0, 3},
   };
   constexpr int32 kN = 7, kSteps = 6000;
   auto x = [](int32 step, int32 k) { return std::sin(0.013 * step + 0.7 * k) * (k + 1.5); };
