@@ -98,16 +98,17 @@ TEST(DenseSubstitution, EveryRowLengthBitForBitAsTermByTerm) {
     std::uniform_real_distribution<f64> rhs(-1e3, 1e3);
     for (int32 r = 1; r <= kSubstOrder; ++r) b[r] = rhs(rng);
     const std::vector<f64> want = reference_solution(ss, b);
-    using Form = void (*)(int32, int32, const f64*, f64*, f64*);
-    std::vector<Form> forms{&dense_substitution};
-    if (kAvx2) forms.push_back(&dense_substitution_avx2);
-    for (const Form form : forms) {
+    for (const bool wide : {false, true}) {
+      if (wide && !kAvx2) continue;  // the AVX2 form only where the processor has it
       std::vector<f64> w(kSubstOrder + 1), v(kSubstOrder + 1);
-      form(ss, kSubstOrder, b.data(), w.data(), v.data());
+      if (wide)
+        dense_substitution_avx2(ss, kSubstOrder, b.data(), w.data(), v.data());
+      else
+        dense_substitution(ss, kSubstOrder, b.data(), w.data(), v.data());
       for (int32 r = 1; r <= kSubstOrder; ++r) {
         ASSERT_TRUE(std::isfinite(want[r]));
         ASSERT_EQ(std::bit_cast<std::uint64_t>(v[r]), std::bit_cast<std::uint64_t>(want[r]))
-            << "subsystem " << ss << " row " << r << (form == &dense_substitution ? " (scalar)" : " (AVX2)");
+            << "subsystem " << ss << " row " << r << (wide ? " (AVX2)" : " (scalar)");
       }
     }
   }
