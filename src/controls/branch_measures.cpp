@@ -94,8 +94,8 @@ void PQ3PH3(int32 ss, int32 a, int32 b, int32 c, f64 T, int32 endflag, f64& P, f
   const ThreePhases x = three_phases(ss, a, b, c, endflag);
   const f64 p = phase_power(false, x, a), q = phase_power(true, x, a);
   // The two lags REAL_POLE(1.0, T, p) and REAL_POLE(1.0, T, q) of P3PH3 and
-  // Q3PH3, each followed by its power slot, stepped here with the same
-  // operations: their one time constant gives them one coefficient.
+  // Q3PH3, each followed by its power slot, stepped here as REAL_POLE steps
+  // them: their one time constant gives them one coefficient.
   const int32 sp = take_slots(Pool::STOR, 2, "REAL_POLE");
   take_slots(Pool::STOR, 1, "P3PH3");
   const int32 sq = take_slots(Pool::STOR, 2, "REAL_POLE");
@@ -103,21 +103,8 @@ void PQ3PH3(int32 ss, int32 a, int32 b, int32 c, f64 T, int32 endflag, f64& P, f
   // Each block's +1 (input less output of the last step), +2 (output), +3.
   f64* const LP = &g_nodes.STOR(sp + 1);
   f64* const LQ = &g_nodes.STOR(sq + 1);
-  const f64 DELT = g_run.DELT, aT = std::fabs(T);
-  const f64 yp = LP[1], yq = LQ[1];
-  f64 y, z;
-  if (aT > 5.0 * DELT) {
-    const f64 k = 0.5 * DELT / T, d = 1.0 + k;
-    y = ((LP[0] + p) * k + yp) / d;
-    z = ((LQ[0] + q) * k + yq) / d;
-  } else if (aT >= 1e-20) {
-    const f64 e = 1.0 - std::exp(-DELT / T);
-    y = yp + (p - yp) * e;
-    z = yq + (q - yq) * e;
-  } else {
-    y = p;
-    z = q;
-  }
+  const LagStep lag(T, g_run.DELT);
+  const f64 y = lag.next(LP[0], LP[1], p), z = lag.next(LQ[0], LQ[1], q);
   LP[0] = p - y;
   LP[1] = y;
   LP[2] = p;

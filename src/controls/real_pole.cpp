@@ -1,7 +1,5 @@
 #include "controls/real_pole.hpp"
 
-#include <cmath>
-
 #include "controls/slots.hpp"
 
 namespace korva {
@@ -14,18 +12,7 @@ f64 REAL_POLE(f64 G, f64 T, f64 x) {
     S(s + 1) = 0.0;
     S(s + 2) = u;
   }
-  const f64 DELT = g_run.DELT;
-  const f64 yp = S(s + 2);
-  const f64 aT = std::fabs(T);
-  f64 y;
-  if (aT > 5.0 * DELT) {
-    const f64 a = 0.5 * DELT / T;
-    y = ((S(s + 1) + u) * a + yp) / (1.0 + a);
-  } else if (aT >= 1e-20) {
-    y = yp + (u - yp) * (1.0 - std::exp(-DELT / T));
-  } else {
-    y = u;
-  }
+  const f64 y = LagStep(T, g_run.DELT).next(S(s + 1), S(s + 2), u);
   S(s + 1) = u - y;
   S(s + 2) = y;
   return y;
