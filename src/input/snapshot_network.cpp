@@ -226,8 +226,10 @@ void write_network(SnapWriter& w) {
 // --------------------------------------------------------------- reader ---
 
 void read_network(SnapReader& r) {
-  // The arrays read below are whole: no subsystem's copies are behind.
+  // The arrays read below are whole: no subsystem's copies are behind; the
+  // line injections read are looked at again in the first step.
   g_netctl.StepEndCopiesBehind.clear();
+  g_netctl.LineCurZero.clear();
   const int32 nss = g_map.NumSubsystems;
   GmView gm;
   SpView sp;

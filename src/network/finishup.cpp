@@ -46,10 +46,14 @@ void end_of_step(int32 ss, bool ideal_only) {
   if (!ideal_only && lag.size() >= static_cast<std::size_t>(ss)) lag[static_cast<std::size_t>(ss - 1)] = 0;
   // The line injections of the subsystem's nodes: lines end on nodes of
   // their subsystems (the input checks them), so the entries beyond them
-  // stay 0 in both columns.
+  // stay 0 in both columns; a subsystem whose columns stay zero for the run
+  // (NetworkScalars::LineCurZero) has nothing to copy.
   const int32 ext = g_nodes.NodeLineCur.extent(1);
   const int32 nlines = g_nodes.BusCount(ss) < ext ? g_nodes.BusCount(ss) : ext;
-  if (nlines >= 1)
+  const std::vector<std::uint8_t>& zero = g_netctl.LineCurZero;
+  const bool lines_zero = tlines_total() == 0 && static_cast<std::size_t>(ss) <= zero.size() &&
+                          zero[static_cast<std::size_t>(ss - 1)] != 0;
+  if (nlines >= 1 && !lines_zero)
     std::memcpy(&g_solve.NodeLineCurPrev(1, ss), &g_nodes.NodeLineCur(1, ss),
                 static_cast<std::size_t>(nlines) * sizeof(f64));
 

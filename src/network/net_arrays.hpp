@@ -61,6 +61,13 @@ struct NetworkScalars {
   // conductance). The other entries are brought in step by
   // catch_up_step_end_copies before the arrays are read whole.
   std::vector<std::uint8_t> StepEndCopiesBehind;
+  // Per subsystem (index ss - 1; missing entries are 0): 1 where the line
+  // injections NodeLineCur and NodeLineCurPrev of the subsystem's nodes hold
+  // zero bits for the whole run: the case has no line, cable or line-link
+  // end (their step is the only writer of NodeLineCur after the set-up) and
+  // both columns held zero bits in the run's first step (after a reset or a
+  // snapshot's restore). Set by RHS_BUILD in the first step of every run.
+  std::vector<std::uint8_t> LineCurZero;
 };
 
 inline NetworkScalars g_netctl;

@@ -4,6 +4,9 @@
 // their conductance) inject besides, wherever they lie among the branches.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "net_fixture.hpp"
 
 namespace korva::test {
@@ -113,6 +116,41 @@ TEST(RegularStepInjections, EntriesBeyondASmallerSubsystemAreCleared) {
       for (int32 n = 1; n <= 6; ++n) EXPECT_EQ(g_nodes.RhsCurrent(n), 0.0) << "step " << step << ", node " << n;
     }
   }
+}
+
+// A case without lines leaves the line injections out of a regular step
+// (the node takes 0 - its history current, bit for bit what the whole
+// formula gives for zero injections) and its step end copies none; a
+// subsystem whose line columns hold other values in the run's first step
+// (as after a snapshot's restore) takes them in every step.
+TEST(RegularStepInjections, LineInjectionsLeftOutOnlyWhereZeroForTheRun) {
+  struct Case {
+    const char* what;
+    f64 lc2, lcp2;  // node 2's injections in the first step
+  };
+  const Case cases[] = {{"zero", 0.0, 0.0}, {"restored present", 3.0, 0.0}, {"restored previous", 0.0, 1.0}};
+  const f64 hist[] = {0.0, -0.0, 0.25, -3.0};
+  for (const Case& c : cases) {
+    net_allocate(4, 1, 1);
+    g_nodes.BusCount(1) = 4;
+    for (int32 n = 1; n <= 4; ++n) g_nodes.NodeHistCur(n, 1) = hist[n - 1];
+    g_nodes.NodeLineCur(2, 1) = c.lc2;
+    g_solve.NodeLineCurPrev(2, 1) = c.lcp2;
+    for (int32 step = 1; step <= 2; ++step) {
+      g_run.FirstStep = step == 1;
+      const f64 lc = g_nodes.NodeLineCur(2, 1), lcp = g_solve.NodeLineCurPrev(2, 1);
+      RHS_BUILD(1, 0.5, false, false, false);
+      for (int32 n = 1; n <= 4; ++n) {
+        const f64 line = n == 2 ? lc + (lc - lcp) * 0.5 : 0.0;
+        const f64 want = line - hist[n - 1];
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(g_nodes.RhsCurrent(n)), std::bit_cast<std::uint64_t>(want))
+            << c.what << ", step " << step << ", node " << n;
+      }
+      FINISHUP_SS(1);
+      EXPECT_EQ(g_solve.NodeLineCurPrev(2, 1), c.lc2) << c.what << ", step " << step;
+    }
+  }
+  g_run.FirstStep = false;
 }
 
 }  // namespace
