@@ -33,6 +33,14 @@ inline bool driven_by_ac_record(int32 rec) { return rec >= 1 && g_stor.STORI(rec
   for (; n <= nn; ++n) rhs[n] = lc[n] + (lc[n] - lcp[n]) * A - hc[n];
 }
 
+// The same without line injections (all +0): rhs(n) = 0 - hc(n).
+[[gnu::target("avx2")]] void lineless_injections_avx2(f64* rhs, const f64* hc, int32 nn) {
+  const __m256d zero = _mm256_setzero_pd();
+  int32 n = 1;
+  for (; n + 3 <= nn; n += 4) _mm256_storeu_pd(rhs + n, _mm256_sub_pd(zero, _mm256_loadu_pd(hc + n)));
+  for (; n <= nn; ++n) rhs[n] = 0.0 - hc[n];
+}
+
 // The same two nodes at a time in SSE2 words.
 void regular_injections_sse2(f64* rhs, const f64* lc, const f64* lcp, const f64* hc, int32 nn, f64 A) {
   using F64x2 = f64 __attribute__((vector_size(16)));
@@ -194,7 +202,10 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
       for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] + (lc[n] - lcp[n]) * A - hc[n];
     } else if (no_line_injections) {
       // lc + (lc - lcp) * A is +0 for lc = lcp = +0 and a finite A.
-      for (int32 n = 1; n <= nn; ++n) rhs[n] = 0.0 - hc[n];
+      if (kAvx2)
+        lineless_injections_avx2(rhs, hc, nn);
+      else
+        for (int32 n = 1; n <= nn; ++n) rhs[n] = 0.0 - hc[n];
     } else if (kAvx2) {
       regular_injections_avx2(rhs, lc, lcp, hc, nn, A);
     } else {
