@@ -226,8 +226,11 @@ void write_network(SnapWriter& w) {
 // --------------------------------------------------------------- reader ---
 
 void read_network(SnapReader& r) {
-  // The arrays read below are whole: no subsystem's copies are behind.
+  // The arrays read below are whole: no subsystem's copies are behind. They
+  // and the records replace the branch kinds: every subsystem's are to be
+  // scanned.
   g_netctl.StepEndCopiesBehind.clear();
+  g_netctl.KeptKinds.clear();
   const int32 nss = g_map.NumSubsystems;
   GmView gm;
   SpView sp;
