@@ -27,7 +27,7 @@ struct BranchKinds {
   bool special() const { return ideal || deferred || arrester; }
   bool operator==(const BranchKinds&) const = default;
 };
-// The branch kinds of a subsystem as the step's end last found them, for the
+// The branch kinds of a subsystem as INCALCVI last found them, for the
 // branch count they were found for, and whether they may have changed since.
 struct KeptBranchKinds {
   BranchKinds kinds;
