@@ -72,8 +72,8 @@ void PESW_SAFEOFF(int32 r, int32 n, int32 ss, int32 br) {
 enum class Timed { Armed, DoneNow };
 Timed timed_switch(int32 ss, int32 br, f64 tf, bool on, f64 IH, int32 n_base) {
   if (tf > step_start()) {
+    if (g_solve.IORV(br, ss) == 5) branch_kinds_may_change(ss);
     g_solve.IORV(br, ss) = 8;
-    branch_kinds_may_change(ss);
     g_branch.SwThreshold(br, ss) = tf;
     return Timed::Armed;
   }
@@ -148,8 +148,10 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
   if (g != -1) st[S::GateSeen] = 1.0;
 
   int32& iorv = g_solve.IORV(br, ss);
-  // The switch test below may write IORV.
-  branch_kinds_may_change(ss);
+  // The switch test below writes IORV only with codes other than an
+  // arrester's 5: the branch kinds change only if it was 5 (the switchings
+  // mark them themselves).
+  if (iorv == 5) branch_kinds_may_change(ss);
   f64& threshold = g_branch.SwThreshold(br, ss);
   const int32 nf = g_branch.IEF(br, ss), nt = g_branch.IET(br, ss);
   const f64 v = (nf > 0 ? g_nodes.NodeVoltage(nf, ss) : 0.0) - (nt > 0 ? g_nodes.NodeVoltage(nt, ss) : 0.0);
