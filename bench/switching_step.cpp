@@ -42,6 +42,7 @@ void BM_SubSteps(benchmark::State& state, bool sparse, bool switching, bool at_s
   for (auto _ : state) {
     if (switching) {
       g_solve.IORV(sw, 1) = 8;
+      branch_kinds_may_change(1);
       g_branch.SwThreshold(sw, 1) = (k - 1 + 0.3) * g_run.DELT;
     }
     run_step(k++);

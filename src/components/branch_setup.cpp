@@ -78,6 +78,7 @@ void BR_RLC_SET(int32 br, int32 ss, bool hasR, bool hasL, bool hasC, f64 R, f64 
         g_branch.RESISTOR(br, ss) = kFalse;
       } else {
         g_branch.IDEALBR(br, ss) = kTrue;
+        branch_kinds_may_change(ss);
         g_nodes.IdealSubsystem(ss) = kTrue;
       }
       g_branch.BRANCH_R(br, ss) = 0.0;

@@ -54,6 +54,11 @@ inline void set_branch_r(int32 b, int32 ss, f64 Ron, f64 Roff) {
       .write();
 }
 
+// The breakers and spark gaps write IORV only with codes other than an
+// arrester's 5: such a write changes the branch kinds (see
+// branch_kinds_may_change) only where the code it replaces was 5. Their
+// switchings (SWBR_OPEN, SWBR_CLOSE) mark the kinds themselves.
+
 // The whole step of a breaker: the read-data pass and the first step of a
 // run, and the switchings. Out of line, so that the per-step path below
 // (breaker_step) keeps no registers of its own.
@@ -71,6 +76,7 @@ inline void set_branch_r(int32 b, int32 ss, f64 Ron, f64 Roff) {
 
   if (is_true(g_branch.OPENBR(b, ss))) {
     g_solve.IORV(b, ss) = 6;
+    if (code == 5) branch_kinds_may_change(ss);
     if (state == 1) SWBR_CLOSE(ss, b, 6, 0.0);
     set_branch_r(b, ss, Ron, Roff);
     return;
@@ -88,13 +94,16 @@ inline void set_branch_r(int32 b, int32 ss, f64 Ron, f64 Roff) {
   // Closed, not armed or not yet crossed.
   if (state != 0) {
     g_solve.IORV(b, ss) = 6;
+    if (code == 5) branch_kinds_may_change(ss);
   } else if (immediate != 0) {
     SWBR_OPEN(ss, b, 6, X);
   } else if (I > X) {
     g_solve.IORV(b, ss) = -13;
+    if (code == 5) branch_kinds_may_change(ss);
     if (kind != BreakerKind::Safe) g_branch.SwThreshold(b, ss) = X;
   } else if (I < -X) {
     g_solve.IORV(b, ss) = 13;
+    if (code == 5) branch_kinds_may_change(ss);
     if (kind != BreakerKind::Safe) g_branch.SwThreshold(b, ss) = -X;
   } else if (kind != BreakerKind::Safe) {
     SWBR_OPEN(ss, b, 6, X);
@@ -116,12 +125,14 @@ inline void breaker_step(BreakerKind kind, int32 ss, int32 br, f64 Ron, f64 Roff
     if (state == 1) return breaker_full(kind, ss, br, Ron, Roff, X, immediate, state);
     g_solve.SwFraction(b, ss) = 1.5;
     g_solve.IORV(b, ss) = 6;
+    if (code == 5) branch_kinds_may_change(ss);
     g_branch.BRANCH_R(b, ss) = Roff;
     return;
   }
   if (state == 0 || code == 13 || code == -13) return breaker_full(kind, ss, br, Ron, Roff, X, immediate, state);
   g_solve.SwFraction(b, ss) = 1.5;
   g_solve.IORV(b, ss) = 6;
+  if (code == 5) branch_kinds_may_change(ss);
   g_branch.BRANCH_R(b, ss) = Ron > 1e-12 ? Ron : 1e-12;
 }
 
@@ -197,12 +208,14 @@ void SPARKGAP(int32 ss, int32 br, f64 Ron, f64 Roff, f64 Vbreak) {
 
   if (is_true(g_branch.OPENBR(b, ss))) {
     if (interpolate) {
+      if (g_solve.IORV(b, ss) == 5) branch_kinds_may_change(ss);
       g_solve.IORV(b, ss) = 4;
       g_branch.SwThreshold(b, ss) = Vb;
     } else if (std::fabs(BR_VOLTAGE(ss, b)) > Vb) {
       SWBR_CLOSE(ss, b, 6, 0.0);
     }
   } else if (interpolate) {
+    if (g_solve.IORV(b, ss) == 5) branch_kinds_may_change(ss);
     g_solve.IORV(b, ss) = 2;
     g_branch.SwThreshold(b, ss) = 0.0;
   } else if (Iprev * I <= 0.0) {

@@ -145,6 +145,7 @@ void HPFILT_STEP(int32 ss, int32 br) {
     CHKZEROBR("HIGHPASSFILT", br, ss);
     g_branch.GEQ(br, ss) = g_stor.RTCF(p);
     g_branch.DEFRDBR(br, ss) = kTrue;
+    branch_kinds_may_change(ss);
     hp_harm_row(g_branch.IET(br, ss), g_branch.IEF(br, ss), ss, g_stor.RTCF(p + 6), g_stor.RTCF(p + 7),
                 g_stor.RTCF(p + 8), br);
     g_branch.BRANCH_R(br, ss) = 1.0 / g_stor.RTCF(p);
@@ -239,6 +240,7 @@ void HPFILT_BR(int32 ss, int32 brs, f64 R, f64 L, f64 C) {
     for (int32 k = 7; k <= 10; ++k) s[k] = 0.0;
     g_branch.GEQ(br, ss) = v.G;
     g_branch.DEFRDBR(br, ss) = kTrue;
+    branch_kinds_may_change(ss);
     g_branch.BRANCH_R(br, ss) = v.RC + v.RpG / v.G;
     hp_harm_row(p, q, ss, R, L, Cf, brs);
     if (p > 0) g_nodes.NortonFlag(p, ss) = kTrue;

@@ -72,6 +72,7 @@ void PESW_SAFEOFF(int32 r, int32 n, int32 ss, int32 br) {
 enum class Timed { Armed, DoneNow };
 Timed timed_switch(int32 ss, int32 br, f64 tf, bool on, f64 IH, int32 n_base) {
   if (tf > step_start()) {
+    if (g_solve.IORV(br, ss) == 5) branch_kinds_may_change(ss);
     g_solve.IORV(br, ss) = 8;
     g_branch.SwThreshold(br, ss) = tf;
     return Timed::Armed;
@@ -147,6 +148,10 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
   if (g != -1) st[S::GateSeen] = 1.0;
 
   int32& iorv = g_solve.IORV(br, ss);
+  // The switch test below writes IORV only with codes other than an
+  // arrester's 5: the branch kinds change only if it was 5 (the switchings
+  // mark them themselves).
+  if (iorv == 5) branch_kinds_may_change(ss);
   f64& threshold = g_branch.SwThreshold(br, ss);
   const int32 nf = g_branch.IEF(br, ss), nt = g_branch.IET(br, ss);
   const f64 v = (nf > 0 ? g_nodes.NodeVoltage(nf, ss) : 0.0) - (nt > 0 ? g_nodes.NodeVoltage(nt, ss) : 0.0);
@@ -257,6 +262,7 @@ void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, b
     const f64 IH = d.Vf / d.Roff;
     g_branch.THISBR(br, ss) = r;
     g_stor.STORI(r) = d.type + kPeswCodeBase;
+    branch_kinds_may_change(ss);
     g_stor.STORI(r + 1) = l;
     g_stor.STORI(r + 2) = f;
     g_stor.STORI(r + 3) = 0;

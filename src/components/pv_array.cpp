@@ -70,6 +70,7 @@ void PV_ARRAY(int32 ss, int32 br, f64 G, f64 Tc, f64& Iph, f64& Id, f64& Vm, f64
   if (g_run.ReadDataPass) {
     g_stor.STORF(s) = g_stor.RTCF(p);
     g_branch.DEFRDBR(br, ss) = kTrue;
+    branch_kinds_may_change(ss);
   }
   const f64 Ns_mod = g_stor.RTCI(q), Np_mod = g_stor.RTCI(q + 1), Ns_cell = g_stor.RTCI(q + 2),
             Np_cell = g_stor.RTCI(q + 3);

@@ -88,6 +88,7 @@ void place_branches(int32 ss, const int32 ph[3], const int32 cp[3], const Compan
     const int32 br = ph[k];
     if (br <= 0) continue;
     g_branch.DEFRDBR(br, ss) = kTrue;
+    branch_kinds_may_change(ss);
     g_branch.GEQ(br, ss) = c.Z0 ? c.G1 + 3.0 * c.Gm : c.G1;
     g_branch.BRANCH_R(br, ss) = 1.0 / g_branch.GEQ(br, ss);
   }
@@ -97,6 +98,7 @@ void place_branches(int32 ss, const int32 ph[3], const int32 cp[3], const Compan
     if (br <= 0) continue;
     g_branch.GEQ(br, ss) = -c.Gm;
     g_branch.DEFRDBR(br, ss) = kTrue;
+    branch_kinds_may_change(ss);
     g_branch.BRANCH_R(br, ss) = std::fabs(c.Gm) > 1e-6 ? 1.0 / (-c.Gm) : 1e6;
   }
 }

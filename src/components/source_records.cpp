@@ -59,6 +59,7 @@ void STOR_RESERVE(int32 nC, int32 nF, int32 nI, int32 nL) {
 
 void DEFER_BR(int32 br, int32 ss) {
   g_branch.DEFRDBR(br, ss) = kTrue;
+  branch_kinds_may_change(ss);
   g_branch.GEQ(br, ss) = 0.0;
   HarmonicRow& row = HARM_APPEND("DEFER_BR", 9);
   row.HarmIndex[0] = br;
@@ -97,6 +98,7 @@ void CSRC_STEP(int32 br, int32 ss) {
   const f64 TIME = g_run.TIME;
   if (g_run.ReadDataPass) {
     g_branch.DEFRDBR(br, ss) = kTrue;
+    branch_kinds_may_change(ss);
     g_branch.GEQ(br, ss) = 0.0;
     a = g_stor.RTCF(p + 4) - DELT * g_stor.RTCF(p + 3);
     HarmonicRow& row = HARM_APPEND("CSRC_STEP", 9);

@@ -209,6 +209,7 @@ void PVSRC_1P(int32 ss, int32 br, f64 Tr, bool ac, f64 E, f64 w, f64 phase) {
     CHKZEROBR("1PVSRC", br, ss);
     g_branch.THISBR(br, ss) = r;
     g_stor.STORI(r) = ac ? 101 : 0;
+    branch_kinds_may_change(ss);
     g_stor.STORI(r + 1) = l;
     g_stor.STORI(r + 2) = p;
     g_stor.STORI(r + 3) = g_ptrs.NSTORC;

@@ -8,6 +8,7 @@
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
+#include "network/net_arrays.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
 #include "run/record_reader.hpp"
@@ -407,6 +408,9 @@ void RDBRS(int32& map_base) {
   BranchGroup& b = g_branch;
   RDCMNT();
   if (!key_is(key(), "BRANCHES:")) return;
+  // The branches read below are new: every subsystem's kinds are to be
+  // scanned.
+  g_netctl.KeptKinds.clear();
   RDCMNT();
   // One record buffer for all the lines.
   std::string text;

@@ -226,9 +226,11 @@ void write_network(SnapWriter& w) {
 // --------------------------------------------------------------- reader ---
 
 void read_network(SnapReader& r) {
-  // The arrays read below are whole: no subsystem's copies are behind; the
-  // line injections read are looked at again in the first step.
+  // The arrays read below are whole: no subsystem's copies are behind. They
+  // and the records replace the branch kinds, which are to be scanned again,
+  // and the line injections, which the first step looks at again.
   g_netctl.StepEndCopiesBehind.clear();
+  g_netctl.KeptKinds.clear();
   g_netctl.LineCurZero.clear();
   const int32 nss = g_map.NumSubsystems;
   GmView gm;

@@ -162,6 +162,7 @@ void imc_step(bool ph, ImcWork& W, int32 ss, const int32 st[3], const int32 cs[3
       if (rt[k] != 0) rows(rt[k], W.R(2) * Zb, W.X(3) * Zb / wb);
     for (int32 k = 0; k < 3; ++k) {
       g_branch.DEFRDBR(st[k], ss) = kTrue;
+      branch_kinds_may_change(ss);
       g_branch.GEQ(st[k], ss) = G;
     }
     const f64 Rc = C(65) * Zb;
@@ -170,6 +171,7 @@ void imc_step(bool ph, ImcWork& W, int32 ss, const int32 st[3], const int32 cs[3
     for (int32 k = 0; k < 3; ++k)
       if (rt[k] != 0) {
         g_branch.DEFRDBR(rt[k], ss) = kTrue;
+        branch_kinds_may_change(ss);
         g_branch.GEQ(rt[k], ss) = Gr;
       }
     if (cr[0] != 0 || cr[1] != 0 || cr[2] != 0)

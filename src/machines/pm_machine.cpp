@@ -286,6 +286,7 @@ void PM_RES_BR(int32 ss, int32 br, f64 R) {
   g_branch.RESISTOR(br, ss) = kTrue;
   g_branch.BRANCH_R(br, ss) = 1.0;
   g_branch.DEFRDBR(br, ss) = kTrue;
+  branch_kinds_may_change(ss);
   kind9(ss, br);
 }
 

@@ -10,6 +10,7 @@ void RC_COMPANION(int32 ss, int32 br, f64 R, f64 C) {
   // A NaN resistance fails this test and is treated as positive.
   if (0.0 >= R) {
     g_branch.DEFRDBR(br, ss) = kTrue;
+    branch_kinds_may_change(ss);
     g_branch.GEQ(br, ss) = 0.0;
   } else {
     f64 RC = 0.0;

@@ -612,6 +612,7 @@ void SVC(int32& ss, int32& br_a, int32& br_b, int32& br_c, int32& bd_a, int32& b
   if (g_run.ReadDataPass) {
     for (int32 br : {br_a, br_b, br_c}) {
       g_branch.DEFRDBR(br, ss) = kTrue;
+      branch_kinds_may_change(ss);
       g_branch.GEQ(br, ss) = (G0 + Gi) * k;
     }
   }

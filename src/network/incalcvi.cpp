@@ -4,29 +4,24 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <immintrin.h>
 #include <type_traits>
 #include <vector>
 
 #include "network/network.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 #include "run/run_state.hpp"
 
 namespace korva {
 
 namespace {
 
-// What the branches 1..nb of a subsystem hold (bit 0 of a logical being its
-// truth): any ideal, deferred or surge-arrester (IORV 5) branch (`special`
-// if any of them);
-// `records`, any branch other than a source that is served by an AC source
-// record (the only branches that keep their previous source voltage at the
-// step's end); `ideal`, any ideal branch. One pass in AVX2 words of eight
-// branches where the processor has it (the record of a served branch looked
-// at only in a word that holds one), else branch by branch.
-struct BranchKinds {
-  bool ideal, deferred, arrester, records;
-  bool special() const { return ideal || deferred || arrester; }
-};
+// The scan of the branch kinds (BranchKinds) of branches 1..nb: one pass in
+// AVX2 words of eight branches where the processor has it (the record of a
+// served branch looked at only in a word that holds one), else branch by
+// branch.
 // Whether branch br, not a source, is served by an AC source record.
 inline bool ac_served(const int32* thisbr, const logical* source, int32 br) {
   const int32 rec = thisbr[br];
@@ -73,6 +68,34 @@ BranchKinds branch_kinds(const logical* idealbr, const logical* defrd, const int
                          const logical* source, int32 nb) {
   if (kAvx2) return branch_kinds_avx2(idealbr, defrd, iorv, thisbr, source, nb);
   return kinds_tail(idealbr, defrd, iorv, thisbr, source, 1, nb, 0, 0, 0, false);
+}
+
+#ifndef NDEBUG
+[[noreturn, gnu::cold]] void stale_kinds(int32 ss) {
+  COMP_MESSAGE(0, 0, 2, 2, "The kept branch kinds of subsystem " + std::to_string(ss) + " are out of date. ");
+  COMP_MESSAGE(0, 0, 2, -1, "A writer of the branch kinds did not mark its subsystem.");
+  ABNORMAL_END("INCALCVI", 0);
+}
+#endif
+
+// Subsystem ss's branch kinds: those kept from its last scan unless they may
+// have changed since (see NetworkScalars::KeptKinds). A build with checks
+// scans them anyway and ends the run if the kept ones differ.
+BranchKinds kept_branch_kinds(int32 ss, const logical* idealbr, const logical* defrd, const int32* iorv,
+                              const int32* thisbr, const logical* source, int32 nb) {
+  std::vector<KeptBranchKinds>& all = g_netctl.KeptKinds;
+  if (all.size() < static_cast<std::size_t>(ss)) all.resize(static_cast<std::size_t>(ss));
+  KeptBranchKinds& kept = all[static_cast<std::size_t>(ss - 1)];
+  if (kept.may_change || kept.count != nb) {
+    kept.kinds = branch_kinds(idealbr, defrd, iorv, thisbr, source, nb);
+    kept.count = nb;
+    kept.may_change = false;
+    return kept.kinds;
+  }
+#ifndef NDEBUG
+  if (branch_kinds(idealbr, defrd, iorv, thisbr, source, nb) != kept.kinds) stale_kinds(ss);
+#endif
+  return kept.kinds;
 }
 
 // The columns the plain quiet loop at the step's end works on (see INCALCVI).
@@ -404,7 +427,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // Without branches other than sources served by an AC record, or
       // without extrapolation, every non-ideal branch takes the present source voltage
       // at the step's end.
-      const BranchKinds kinds = branch_kinds(idealbr, defrd, iorv, thisbr, source, NB);
+      const BranchKinds kinds = kept_branch_kinds(ss, idealbr, defrd, iorv, thisbr, source, NB);
       no_ideal = !kinds.ideal;
       // At the step's end the AVX2 words take the plain runs of branches
       // and the scalar loop the words between them, in branch order (a

@@ -17,6 +17,24 @@
 
 namespace korva {
 
+// What the branches 1..nb of a subsystem hold (bit 0 of a logical being its
+// truth): any ideal, deferred or surge-arrester (IORV 5) branch (`special`
+// if any of them); `records`, any branch other than a source that is served
+// by an AC source record (the only branches that keep their previous source
+// voltage at the step's end); `ideal`, any ideal branch.
+struct BranchKinds {
+  bool ideal = false, deferred = false, arrester = false, records = false;
+  bool special() const { return ideal || deferred || arrester; }
+  bool operator==(const BranchKinds&) const = default;
+};
+// The branch kinds of a subsystem as INCALCVI last found them, for the
+// branch count they were found for, and whether they may have changed since.
+struct KeptBranchKinds {
+  BranchKinds kinds;
+  int32 count = 0;
+  bool may_change = true;
+};
+
 // Scalars of the network data model that no other block holds. The numbers
 // of subsystems and transformers are those of the case input (g_map), which
 // the network reads through the references below.
@@ -68,9 +86,25 @@ struct NetworkScalars {
   // both columns held zero bits in the run's first step (after a reset or a
   // snapshot's restore). Set by RHS_BUILD in the first step of every run.
   std::vector<std::uint8_t> LineCurZero;
+  // Per subsystem (index ss - 1; a missing entry is to be scanned): the
+  // kinds of its branches, which INCALCVI keeps between steps rather than
+  // read IDEALBR, DEFRDBR, IORV, THISBR and SOURCE of every branch at every
+  // step. It scans them again where the entry may have changed or was found
+  // for another branch count. Every writer of those columns marks its
+  // subsystem (branch_kinds_may_change); the set-up of the network and a
+  // restore clear the vector. A record's type, which `records` depends on,
+  // is written only with the record, where its branch's THISBR is marked.
+  std::vector<KeptBranchKinds> KeptKinds;
 };
 
 inline NetworkScalars g_netctl;
+
+// Marks subsystem ss's branch kinds as possibly changed: its next step end
+// scans them again.
+inline void branch_kinds_may_change(int32 ss) {
+  std::vector<KeptBranchKinds>& kept = g_netctl.KeptKinds;
+  if (ss >= 1 && kept.size() >= static_cast<std::size_t>(ss)) kept[static_cast<std::size_t>(ss - 1)].may_change = true;
+}
 
 // One-based pointer to subsystem ss's column of a (branch or node, subsystem)
 // array: column1(A, ss)[i] is A(i, ss). For the per-step loops, which would

@@ -61,6 +61,7 @@ void arrester(int32 ss, int32 br) {
   g_solve.IORV(br, ss) = 5;
   g_branch.SwThreshold(br, ss) = dir + g_branch.SwThreshold(br, ss);
   if (g_branch.GEQ(br, ss) == 0.0) g_branch.IDEALBR(br, ss) = kTrue;
+  branch_kinds_may_change(ss);
   MXINV_LOWER(ss, nf, nt);
 }
 
@@ -112,6 +113,7 @@ void electronic(int32 ss, int32 br, int32 r, int32 kind) {
     g_branch.SwThreshold(br, ss) = g_stor.STORF(f + 1);
     if (g_branch.SwGOn(br, ss) == 0.0) g_branch.IDEALBR(br, ss) = kTrue;
   }
+  branch_kinds_may_change(ss);
   MXINV_LOWER(ss, g_branch.IEF(br, ss), g_branch.IET(br, ss));
 }
 
@@ -131,6 +133,7 @@ void plain(int32 ss, int32 br) {
   }
   g_solve.IORV(br, ss) = 6;
   g_branch.SwThreshold(br, ss) = 0.0;
+  branch_kinds_may_change(ss);
   MXINV_LOWER(ss, g_branch.IEF(br, ss), g_branch.IET(br, ss));
 }
 

@@ -71,7 +71,8 @@ void SWBR_INIT(int32 ss, int32 brs, f64 Ron, f64 Roff, f64 Eon, f64 Eoff, std::s
 namespace {
 
 // The conductance and source voltage of one switch state into the branch,
-// with the switching test that follows.
+// with the switching test that follows. Marks the branch kinds, for the
+// callers' IDEALBR too.
 void take_state(int32 ss, int32 br, bool open, int32 iorv, f64 threshold) {
   const f64 E = open ? g_branch.SwEOff(br, ss) : g_branch.SwEOn(br, ss);
   g_branch.OPENBR(br, ss) = to_logical(open);
@@ -81,6 +82,8 @@ void take_state(int32 ss, int32 br, bool open, int32 iorv, f64 threshold) {
   g_branch.SOURCE(br, ss) = to_logical(std::fabs(E) > 1e-20);
   g_solve.IORV(br, ss) = iorv;
   g_branch.SwThreshold(br, ss) = threshold;
+  // SOURCE and IORV here, IDEALBR by the callers.
+  branch_kinds_may_change(ss);
 }
 
 }  // namespace

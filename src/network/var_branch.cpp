@@ -95,6 +95,8 @@ f64 recompute(int32 kind, int32 ss, int32 br, f64 value, f64 old, f64 c, bool me
     }
   }
 store:
+  // IDEALBR above.
+  branch_kinds_may_change(ss);
   g_branch.GEQ(br, ss) = G;
   if (setup) g_branch.GEQD(br, ss) = G;
   MXINV_LOWER(ss, g_branch.IEF(br, ss), g_branch.IET(br, ss));
@@ -141,6 +143,7 @@ void VAR_RLC_INJ(int32 br, int32 ss, int32 kind, f64& out, f64 value, f64 E) {
   if (g_run.ReadDataPass || changed(old, value)) {
     const int32 k = kind == 1 ? 3 : kind == 2 ? 4 : 0;
     g_branch.SOURCE(br, ss) = kTrue;
+    branch_kinds_may_change(ss);
     c = recompute(k, ss, br, value, old, c, false, true);
     old = value;
   }
@@ -223,6 +226,7 @@ void VAR_RLC_BR2(int32 br, int32 ss, int32 hasR, int32 hasL, int32 hasC, f64 R, 
       ideal = !is_true(g_branch.INDUCTOR(br, ss)) && !is_true(g_branch.CAPACITR(br, ss));
     }
     g_branch.IDEALBR(br, ss) = to_logical(ideal);
+    branch_kinds_may_change(ss);
     if (ideal) g_nodes.IdealSubsystem(ss) = kTrue;
     const f64 sum = RC + RL + Rp;
     const f64 Gs = std::fabs(sum) <= 1e-20 ? 0.0 : 1.0 / sum;
@@ -243,6 +247,8 @@ void VAR_RLC_BR2(int32 br, int32 ss, int32 hasR, int32 hasL, int32 hasC, f64 R, 
 
 void SET_SRCBR(int32 mode, int32 ss, int32 br, int32 br2) {
   g_branch.SOURCE(br, ss) = kTrue;
+  // With DEFRDBR of br2 below.
+  branch_kinds_may_change(ss);
   g_branch.RESISTOR(br, ss) = kFalse;
   g_branch.INDUCTOR(br, ss) = kFalse;
   g_branch.CAPACITR(br, ss) = kFalse;

@@ -85,6 +85,7 @@ void block_fits(const char* name, const char* array, int32 last, std::size_t siz
 void defer_branch(const char* name, int32 b, int32 SS) {
   g_branch.GEQ(b, SS) = 0.0;
   g_branch.DEFRDBR(b, SS) = kTrue;
+  branch_kinds_may_change(SS);
   HarmonicRow& row = HARM_APPEND(name, 9);
   row.HarmIndex[0] = b;
   row.HarmSubsystem = SS;

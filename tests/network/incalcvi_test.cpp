@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "components/source_records.hpp"
+#include "machines/rc_companion.hpp"
 #include "chatter_cases.hpp"
 #include "net_fixture.hpp"
 
@@ -196,6 +197,74 @@ TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
         EXPECT_EQ(g_nodes.STOR(29), 6.0) << pos;
       }
     }
+  }
+}
+
+// The kinds of a subsystem's branches are kept from one step end to the
+// next: a branch that a component or a switching makes ideal, deferred or a
+// surge arrester after some plain step ends is served as such from the next
+// step end on.
+TEST(StepEndLoop, BranchTurnedSpecialServedFromTheNextStepEnd) {
+  constexpr int32 kBranches = 21;
+  constexpr int32 pos = 10;
+  enum class Kind { Ideal, Deferred, Arrester };
+  for (const Kind kind : {Kind::Ideal, Kind::Deferred, Kind::Arrester}) {
+    const int k = static_cast<int>(kind);
+    net_allocate(3, 1, kBranches + 2);
+    for (int32 b = 1; b <= kBranches; ++b) {
+      add_branch(1, 1, 2, b == pos);
+      g_branch.GEQ(b, 1) = 0.5;
+      g_branch.CCBR(b, 1) = 0.2;
+      g_branch.CCBRD(b, 1) = 0.1;
+      g_branch.EBR(b, 1) = 5.0;
+    }
+    // Branch pos: a switch, open, whose ON state has no source voltage and
+    // the conductance of the others (none for the ideal one), and whose
+    // record is that of an arrester.
+    g_branch.OPENBR(pos, 1) = kTrue;
+    g_branch.SwGOn(pos, 1) = kind == Kind::Ideal ? 0.0 : 0.5;
+    g_solve.IORV(pos, 1) = 6;
+    g_branch.THISBR(pos, 1) = 10;
+    g_stor.STORI(10) = 7;
+    g_stor.STORI(11) = 20;
+    g_nodes.STOR(21) = 30.0;
+    g_nodes.STOR(22) = 1e-3;
+    g_nodes.STOR(23) = 1.0;
+    g_nodes.STOR(30) = 1.0;
+    g_solvec.SolVoltage(1) = 10.0;
+    g_solvec.SolVoltage(2) = 4.0;
+    g_run.ReadDataPass = false;
+    g_run.InterpTime = 2e-3;
+    auto step_end = []() {
+      g_netctl.StepEndAsked = 1;
+      INCALCVI(1, 0.0, 0.5, true, false, false, false);
+      catch_up_step_end_copies();
+    };
+    for (int32 n = 1; n <= 3; ++n) step_end();
+    ASSERT_EQ(g_netctl.StepEndIdeal, 0) << k;
+    ASSERT_EQ(g_nodes.STOR(30), 1.0) << k;
+    if (kind == Kind::Deferred) {
+      g_run.ReadDataPass = true;
+      RC_COMPANION(1, pos, 0.0, 0.0);
+      g_run.ReadDataPass = false;
+      ASSERT_TRUE(is_true(g_branch.DEFRDBR(pos, 1)));
+    } else {
+      SWBR_CLOSE(1, pos, kind == Kind::Arrester ? 5 : 6, 0.0);
+      ASSERT_EQ(is_true(g_branch.IDEALBR(pos, 1)), kind == Kind::Ideal);
+    }
+    const f64 cbr = g_branch.CBR(pos, 1);
+    g_branch.CCBR(pos, 1) = 0.3;
+    step_end();
+    // An ideal branch is counted, and its current and history term are left
+    // to the ideal-branch solution; a deferred one keeps its history term
+    // (another would move half way to 0.225); an arrester's record takes the
+    // energy of the step.
+    EXPECT_EQ(g_netctl.StepEndIdeal, kind == Kind::Ideal ? 1 : 0) << k;
+    if (kind == Kind::Ideal) {
+      EXPECT_EQ(g_branch.CBR(pos, 1), cbr);
+    }
+    EXPECT_EQ(g_branch.CCBR(pos, 1), kind == Kind::Arrester ? 0.225 : 0.3) << k;
+    EXPECT_EQ(g_nodes.STOR(30) != 1.0, kind == Kind::Arrester) << k;
   }
 }
 
