@@ -61,9 +61,25 @@ struct NetworkScalars {
   // conductance). The other entries are brought in step by
   // catch_up_step_end_copies before the arrays are read whole.
   std::vector<std::uint8_t> StepEndCopiesBehind;
+  // Per subsystem (index ss - 1): 0 where no model has written the Norton
+  // currents or conductances (NortonI, NortonG) of the subsystem since the
+  // step start cleared them, so that rows 1..BusCount(ss) of both hold zero
+  // bits and the next clear need not read them. Missing entries count as
+  // written: an empty vector stands for "every subsystem written". Every
+  // writer of the two arrays sets its subsystem's entry (mark_norton_rows);
+  // the clear at the start of a step (RESET_DYNPTRS) reads and resets them.
+  std::vector<std::uint8_t> NortonRowsWritten;
 };
 
 inline NetworkScalars g_netctl;
+
+// Notes that a model writes subsystem ss's Norton currents or conductances
+// this step (see NortonRowsWritten).
+inline void mark_norton_rows(int32 ss) {
+  std::vector<std::uint8_t>& written = g_netctl.NortonRowsWritten;
+  const std::size_t k = static_cast<std::size_t>(ss) - 1;
+  if (k < written.size()) written[k] = 1;
+}
 
 // One-based pointer to subsystem ss's column of a (branch or node, subsystem)
 // array: column1(A, ss)[i] is A(i, ss). For the per-step loops, which would
