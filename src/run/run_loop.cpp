@@ -109,6 +109,8 @@ void check_unmarked_column(const RtArray<f64>& a, const char* name, int32 ss) {
 }
 #endif
 
+}  // namespace
+
 // Clears the Norton currents and conductances of the step before, in the
 // subsystems that a model may have written since the last clear (see
 // NetworkScalars::NortonRowsWritten); the other subsystems' rows hold zero
@@ -138,8 +140,6 @@ void clear_norton_rows() {
     mark = 0;
   }
 }
-
-}  // namespace
 
 int32 print_interval_steps(f64 print, f64 delt) {
   const f64 q = print / delt;
