@@ -143,6 +143,7 @@ void interface_element(const Instance& I, const int32 (&a)[3], const int32 (&b)[
   const f64* const V = &g_nodes.NodeVoltage(1, ss);
   f64* const NI = &g_nodes.NortonI(1, ss);
   f64* const NG = &g_nodes.NortonG(1, ss);
+  mark_norton_rows(ss);
   f64* const h = &g_stor.STORF(p);  // hA of the three phases, then hB
   for (int32 k = 0; k < 3; ++k) {
     const f64 hA = 2.0 * G * V[na[k] - 1] - h[3 + k];

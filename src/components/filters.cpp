@@ -215,6 +215,7 @@ void HPFILT_NODE(int32 ss, int32 p, int32 q, f64 a, f64 b, f64 c, f64 d, f64 e, 
     if (p > 0) g_nodes.NortonFlag(p, ss) = kTrue;
     if (q > 0) g_nodes.NortonFlag(q, ss) = kTrue;
   }
+  mark_norton_rows(ss);
   if (p > 0 && q == 0) g_nodes.NortonG(p, ss) += s[1];
   if (q > 0 && p == 0) g_nodes.NortonG(q, ss) += s[1];
   const f64 v = (p > 0 ? g_nodes.NodeVoltage(p, ss) : 0.0) - (q > 0 ? g_nodes.NodeVoltage(q, ss) : 0.0);
@@ -250,6 +251,7 @@ void HPFILT_BR(int32 ss, int32 brs, f64 R, f64 L, f64 C) {
   const f64 i = brs > 0 ? s[9] - g_branch.CBR(br, ss) : s[9] + g_branch.CBR(br, ss);
   s[10] = -i;
   const f64 h = hp_recursion(s, v, i);
+  mark_norton_rows(ss);
   if (p > 0) g_nodes.NortonI(p, ss) += h;
   if (q > 0) g_nodes.NortonI(q, ss) -= h;
   g_ptrs.NSTORF += 10;

@@ -264,6 +264,7 @@ StepOut step_core(f64* s, const StepIn& in) {
 
   f64 ia, ib, ic;
   if (in.nodes) {
+    mark_norton_rows(ss);
     for (int32 k = 0; k < 3; ++k)
       if (tn[k] > 0) g_nodes.NortonI(tn[k], ss) += hnew[k] + h0;
     if (in.star > 0) g_nodes.NortonI(in.star, ss) -= hnew[0] + hnew[1] + hnew[2] + 3.0 * h0;
@@ -662,6 +663,7 @@ void ESYS65(int32 ss, int32 na, int32 nb, int32 nc, int32 nstar, int32 mss, int3
           gm(tn[k], tn[k]) += 3.0 * c.Gm;
       }
     }
+    mark_norton_rows(ss);
     for (int32 k = 0; k < 3; ++k)
       if (tn[k] > 0) g_nodes.NortonI(tn[k], ss) = 1e-7;
     if (star > 0) g_nodes.NortonI(star, ss) = 1e-7;

@@ -329,6 +329,7 @@ void INDUCMC(int32 ss, int32 a, int32 b, int32 c, int32 nn, int32 ra, int32 rb, 
 
   // 16. Norton conductances.
   const f64 Gs = S(85), Gr = S(134), Gn = S(135);
+  mark_norton_rows(ss);  // and the injections of 19 and 20
   for (int32 x : st)
     if (x != 0) g_nodes.NortonG(x, ss) += Gs;
   if (nn != 0) g_nodes.NortonG(nn, ss) += Gn;

@@ -351,6 +351,7 @@ void PM_MACHINE(int32 ss, const int32* nodes, int32 rcA, int32 rcB, int32 rcC, f
   for (int32 k = 0; k < 3; ++k) v[k] = nodes[k] != 0 ? g_nodes.NodeVoltage(nodes[k], ss) / Vph : 0.0;
   Te = electrical(p + 17, c, s, wb, g_stor.STORF(p + 14), Xd, Xq, Xmd, Xmq, v, vp, i, false);
   const f64 G = g_stor.STORF(p + 26);
+  mark_norton_rows(ss);
   for (int32 k = 0; k < 3; ++k)
     if (nodes[k] != 0) {
       g_nodes.NortonI(nodes[k], ss) = g_nodes.NortonI(nodes[k], ss) - Ib * i[k] + Vph * G * vp[k];

@@ -998,6 +998,7 @@ void SVC_FILE(int32& ss, int32& node_a, int32& node_b, int32& node_c, f64& alpha
     stor(d + 3) = 19.0 / 21.0;
   }
   const f64 Gd = stor(d + 1), w2 = stor(d + 2), w19 = stor(d + 3);
+  mark_norton_rows(ss);
   for (int p = 0; p < 3; ++p) {
     const int32 n = nodes[p];
     f64& hx = stor(d + 4 + p);

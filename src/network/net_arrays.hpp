@@ -95,6 +95,14 @@ struct NetworkScalars {
   // restore clear the vector. A record's type, which `records` depends on,
   // is written only with the record, where its branch's THISBR is marked.
   std::vector<KeptBranchKinds> KeptKinds;
+  // Per subsystem (index ss - 1): 0 where no model has written the Norton
+  // currents or conductances (NortonI, NortonG) of the subsystem since the
+  // step start cleared them, so that rows 1..BusCount(ss) of both hold zero
+  // bits and the next clear need not read them. Missing entries count as
+  // written: an empty vector stands for "every subsystem written". Every
+  // writer of the two arrays sets its subsystem's entry (mark_norton_rows);
+  // the clear at the start of a step (RESET_DYNPTRS) reads and resets them.
+  std::vector<std::uint8_t> NortonRowsWritten;
 };
 
 inline NetworkScalars g_netctl;
@@ -104,6 +112,14 @@ inline NetworkScalars g_netctl;
 inline void branch_kinds_may_change(int32 ss) {
   std::vector<KeptBranchKinds>& kept = g_netctl.KeptKinds;
   if (ss >= 1 && kept.size() >= static_cast<std::size_t>(ss)) kept[static_cast<std::size_t>(ss - 1)].may_change = true;
+}
+
+// Notes that a model writes subsystem ss's Norton currents or conductances
+// this step (see NortonRowsWritten).
+inline void mark_norton_rows(int32 ss) {
+  std::vector<std::uint8_t>& written = g_netctl.NortonRowsWritten;
+  const std::size_t k = static_cast<std::size_t>(ss) - 1;
+  if (k < written.size()) written[k] = 1;
 }
 
 // One-based pointer to subsystem ss's column of a (branch or node, subsystem)

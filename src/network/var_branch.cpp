@@ -150,6 +150,7 @@ void VAR_RLC_INJ(int32 br, int32 ss, int32 kind, f64& out, f64 value, f64 E) {
   g_branch.EBR(br, ss) = E;
   slot_c = c;
   if (kind == 1 || kind == 2) {
+    mark_norton_rows(ss);
     if (f != 0) g_nodes.NortonI(f, ss) = g_nodes.NortonI(f, ss) - c;
     if (t != 0) g_nodes.NortonI(t, ss) = g_nodes.NortonI(t, ss) + c;
     out = g_branch.CBR(br, ss) + c;

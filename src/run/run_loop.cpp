@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "controls/meters.hpp"
 #include "input/dimensions.hpp"
@@ -73,30 +77,69 @@ void after_dynamics_through_meters() {
   for (; i < n; ++i) a[i] = 0.0;
 }
 
-// Clears the Norton currents or conductances of the step before. Models
-// reach only the nodes of their own subsystems (a page node beyond its
-// subsystem's node count is refused when the map is read), so the rows past
-// a subsystem's node count hold the zeros of the allocation and only the
-// rows in use are cleared.
-void clear_norton_rows(RtArray<f64>& a) {
-  if (a.size() == 0) return;
-  if (g_nodes.BusCount.size() == 0) {
-    a.fill(0.0);
-    return;
-  }
-  const int32 rows = a.extent(1);
-  const int32 cols = std::min(a.extent(2), g_nodes.BusCount.extent(1));
-  for (int32 ss = 1; ss <= cols; ++ss) {
-    const int32 n = std::min(g_nodes.BusCount(ss), rows);
-    if (n <= 0) continue;
-    if (kAvx2)
-      clear_rows_avx2(&a(1, ss), n);
-    else
-      std::fill_n(&a(1, ss), n, 0.0);
-  }
+// Clears subsystem ss's column of the Norton currents or conductances.
+// Models reach only the nodes of their own subsystems (a page node beyond
+// its subsystem's node count is refused when the map is read), so the rows
+// past a subsystem's node count hold the zeros of the allocation and only
+// the rows in use are cleared.
+void clear_norton_column(RtArray<f64>& a, int32 ss) {
+  if (a.size() == 0 || ss > a.extent(2)) return;
+  const int32 n = std::min(g_nodes.BusCount(ss), a.extent(1));
+  if (n <= 0) return;
+  if (kAvx2)
+    clear_rows_avx2(&a(1, ss), n);
+  else
+    std::fill_n(&a(1, ss), n, 0.0);
 }
 
+#ifndef NDEBUG
+// A subsystem that no model marked written must hold zero bits in its rows
+// in use: a value there is one that a writer left without its mark, which
+// the clear would then keep into the next step.
+void check_unmarked_column(const RtArray<f64>& a, const char* name, int32 ss) {
+  if (a.size() == 0 || ss > a.extent(2)) return;
+  const int32 n = std::min(g_nodes.BusCount(ss), a.extent(1));
+  const std::uint64_t* rows = reinterpret_cast<const std::uint64_t*>(&a(1, ss));
+  for (int32 i = 0; i < n; ++i) {
+    if (rows[i] == 0) continue;
+    std::fprintf(stderr, "clear_norton_rows: %s(%d, %d) was written without mark_norton_rows(%d)\n", name, i + 1,
+                 ss, ss);
+    std::abort();
+  }
+}
+#endif
+
 }  // namespace
+
+// Clears the Norton currents and conductances of the step before, in the
+// subsystems that a model may have written since the last clear (see
+// NetworkScalars::NortonRowsWritten); the other subsystems' rows hold zero
+// bits already and are not read.
+void clear_norton_rows() {
+  RtArray<f64>& ni = g_nodes.NortonI;
+  RtArray<f64>& ng = g_nodes.NortonG;
+  if (g_nodes.BusCount.size() == 0) {
+    if (ni.size() != 0) ni.fill(0.0);
+    if (ng.size() != 0) ng.fill(0.0);
+    return;
+  }
+  const int32 subsystems = g_nodes.BusCount.extent(1);
+  std::vector<std::uint8_t>& written = g_netctl.NortonRowsWritten;
+  if (written.size() < static_cast<std::size_t>(subsystems)) written.resize(static_cast<std::size_t>(subsystems), 1);
+  for (int32 ss = 1; ss <= subsystems; ++ss) {
+    std::uint8_t& mark = written[static_cast<std::size_t>(ss - 1)];
+    if (mark == 0) {
+#ifndef NDEBUG
+      check_unmarked_column(ni, "NortonI", ss);
+      check_unmarked_column(ng, "NortonG", ss);
+#endif
+      continue;
+    }
+    clear_norton_column(ni, ss);
+    clear_norton_column(ng, ss);
+    mark = 0;
+  }
+}
 
 int32 print_interval_steps(f64 print, f64 delt) {
   const f64 q = print / delt;
@@ -116,8 +159,7 @@ void RESET_DYNPTRS() {
   P.NSTXFRL = P.NSTXFRI = P.NSTXFRF = P.NSTXFRC = 1;
   g_case.NBRANCH.fill(0);
   g_case.SsPassCounter.fill(0);
-  clear_norton_rows(g_nodes.NortonI);
-  clear_norton_rows(g_nodes.NortonG);
+  clear_norton_rows();
 }
 
 void RESET_OUTPTRS() {

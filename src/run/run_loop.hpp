@@ -12,6 +12,10 @@ void RUNLOOP(bool& StopRequested, bool Connected);
 
 // Pieces of the step, as routines of their own.
 void RESET_DYNPTRS();  // the storage-pointer reset before the dynamics code
+// The clear of the Norton currents and conductances in RESET_DYNPTRS: the
+// subsystems that a model marked written since the last clear
+// (mark_norton_rows) get zero bits in their rows in use.
+void clear_norton_rows();
 void RESET_OUTPTRS();  // the partial reset before the output code
 void GM_DIAGSUM();     // time-zero step: each GM diagonal becomes its column sum
 void STEP_BODY();      // dynamics reset through the meter update

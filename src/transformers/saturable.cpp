@@ -177,6 +177,7 @@ void one_call_step(const char* name, const Phases& ph, int32 SS, f64 S, f64 V, f
     return;
   }
   RtArray<f64>& NI = g_nodes.NortonI;
+  mark_norton_rows(SS);
   for (int32 p = 0; p < 3; ++p) {
     if (!ph.on[p]) continue;
     if (ph.b[p] != 0) NI(ph.b[p], SS) += s[17 + p];

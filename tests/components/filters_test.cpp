@@ -9,6 +9,7 @@
 #include "components/branch_setup.hpp"
 #include "components/filters.hpp"
 #include "run/run_abort.hpp"
+#include "run/run_loop.hpp"
 
 namespace korva::test {
 namespace {
@@ -133,7 +134,7 @@ TEST(Filters, HighPassBranchAndNodeFormsAgreeOnTheSolver) {
         HIGHPASSFILT(0, R, L, C, 0, 0);
         g_ptrs.NRTCF = 1;
       }
-      for (int32 n = 1; n <= 1; ++n) g_nodes.NortonI(n, 1) = g_nodes.NortonG(n, 1) = 0.0;
+      clear_norton_rows();
       f64 i = 0.0;
       if (form == 0) HPFILT_STEP(1, bf);
       if (form == 1) HPFILT_BR(1, bf, R, L, C);
@@ -178,7 +179,7 @@ TEST(Filters, HighPassSettlesToTheWarpedPhasorCurrent) {
     g_ptrs = StoragePointers{};
     g_branch.EBR(bs, 1) = E * std::sin(w * g_run.TIME);
     if (k == 0) g_branch.EBRD(bs, 1) = g_branch.EBR(bs, 1);
-    g_nodes.NortonI(1, 1) = g_nodes.NortonG(1, 1) = 0.0;
+    clear_norton_rows();
     HPFILT_BR(1, bf, R, L, Cuf);
     if (k == 0) start_solution(false);
     FINISHUP();

@@ -9,6 +9,7 @@
 
 #include "../network/net_fixture.hpp"
 #include "components/seq_source.hpp"
+#include "run/run_loop.hpp"
 
 namespace korva::test {
 namespace {
@@ -286,7 +287,7 @@ LoadRun run_load(int32 steps, Call call) {
     g_run.TIME = k * g_run.DELT;
     g_run.ReadDataPass = g_run.FirstStep = k == 0;
     // The run loop clears the Norton injections before the dynamics code.
-    for (int32 n = 1; n <= 3; ++n) g_nodes.NortonI(n, 1) = g_nodes.NortonG(n, 1) = 0.0;
+    clear_norton_rows();
     call(k);
     if (k == 0) start_solution(false);
     FINISHUP();

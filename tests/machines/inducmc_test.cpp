@@ -264,8 +264,7 @@ struct InducmcStep : Inducmc {
     g_run.TIME = 10 * g_run.DELT;
     g_ptrs.NEXC = 3;
     g_ptrs.NSTORF = 5;
-    g_nodes.NortonG.fill(0.0);
-    g_nodes.NortonI.fill(0.0);
+    clear_norton_rows();
     INDUCMC(1, 1, 2, 3, 0, 0, 0, 0, speed, mode, Tm, 0);
   }
 };

@@ -14,6 +14,7 @@
 #include "components/branch_setup.hpp"
 #include "components/voltage_sources.hpp"
 #include "input/data_files.hpp"
+#include "run/run_loop.hpp"
 
 namespace korva::test {
 
@@ -67,8 +68,7 @@ struct MachineNet {
     g_run.FirstStep = k == 0;
     g_ptrs.NEXC = 0;
     g_ptrs.NSTORF = g_ptrs.NSTORI = g_ptrs.NSTORL = g_ptrs.NRTCF = g_ptrs.NRTCI = g_ptrs.NRTCL = 1;
-    g_nodes.NortonG.fill(0.0);
-    g_nodes.NortonI.fill(0.0);
+    clear_norton_rows();
     if (Epk > 0.0) ESYS1(1, 1, 2, 3, Epk, wsrc, 0.0);
     dynamics();
     if (k == 0) start_solution(false);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "input/data_files.hpp"
+#include "run/run_loop.hpp"
 #include "svc_fixture.hpp"
 
 namespace korva::test {
@@ -32,9 +33,11 @@ void open_data(const std::string& name) {
   OPENFILE();
 }
 
-// The first step: opens the data file, calls SVC_FILE once.
+// The first step: opens the data file, calls SVC_FILE once (after the
+// step start's clear of the Norton rows, as in the run loop).
 Outcome first_step(FileArgs& a, const std::string& file) {
   svc_setup_pass();
+  clear_norton_rows();
   open_data(file);
   g_ptrs.NEXC = 7;
   const Outcome o = capture([&] { a.call(); });
@@ -73,7 +76,7 @@ TEST(SvcFile, ReadsItsDataAndSetsUpTheNortonBuses) {
   // A later step reads nothing and keeps the footprint.
   g_run.ReadDataPass = false;
   g_ptrs.NEXC = 7;
-  g_nodes.NortonG.fill(0.0);
+  clear_norton_rows();
   const Outcome o2 = capture([&] { a.call(); });
   ASSERT_FALSE(o2.aborted) << o2.console;
   EXPECT_EQ(g_ptrs.NEXC, 7 + 389);

@@ -4,6 +4,7 @@
 #include "net_fixture.hpp"
 #include "network/logic_interp.hpp"
 #include "network/var_branch.hpp"
+#include "run/run_loop.hpp"
 
 namespace korva::test {
 namespace {
@@ -185,13 +186,14 @@ TEST(VarBranch, InjectedCorrectionAtTheEndNodes) {
   EXPECT_EQ(g_branch.EBR(b, 1), 0.5);
   EXPECT_EQ(g_ptrs.NEXC, 10);
   g_branch.CBR(b, 1) = 100.0;
+  clear_norton_rows();  // at every step start, as in the run loop
   begin_step(false);
   VAR_RLC_INJ(b, 1, 1, out, 1e-3, 0.5);
   EXPECT_DOUBLE_EQ(g_nodes.NortonI(1, 1), -100.0);
   EXPECT_DOUBLE_EQ(g_nodes.NortonI(2, 1), 100.0);
   EXPECT_DOUBLE_EQ(out, 200.0);
   // Unchanged in the next step: the correction stays in force.
-  g_nodes.NortonI(1, 1) = g_nodes.NortonI(2, 1) = 0.0;
+  clear_norton_rows();
   begin_step(false);
   VAR_RLC_INJ(b, 1, 1, out, 1e-3, 0.5);
   EXPECT_DOUBLE_EQ(g_nodes.NortonI(1, 1), -100.0);

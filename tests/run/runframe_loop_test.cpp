@@ -200,10 +200,11 @@ TEST_F(RunframeLoop, NetworkRecordAndHarmonicRowsStartAfreshInTheRun) {
   EXPECT_EQ(g_netctl.HarmCount, 2);
 }
 
-// The Norton currents and conductances that a model wrote in one step are
-// gone when the next dynamics pass starts, also where the model stops
-// writing them, also a negative zero, a denormal and rows in any block of
-// the node column (two subsystems of 37 and 21 nodes in rows of 40).
+// The Norton currents and conductances that a model wrote in one step (and
+// marked written) are gone when the next dynamics pass starts, also where
+// the model stops writing them, also a negative zero, a denormal and rows
+// in any block of the node column (two subsystems of 37 and 21 nodes in
+// rows of 40); a value that the set-up left, before any mark, too.
 struct NortonWrite {
   int32 step, row, ss;
   bool conductance;
@@ -223,7 +224,10 @@ void dsdyn_norton_rows() {
               !std::signbit(g_nodes.NortonG(row, ss)) && g_nodes.NortonG(row, ss) == 0.0;
   log("Norton rows " + std::string(clear ? "clear" : "NOT clear"));
   for (const NortonWrite& w : kNortonWrites)
-    if (w.step == g_run.StepCount) (w.conductance ? g_nodes.NortonG : g_nodes.NortonI)(w.row, w.ss) = w.value;
+    if (w.step == g_run.StepCount) {
+      mark_norton_rows(w.ss);
+      (w.conductance ? g_nodes.NortonG : g_nodes.NortonI)(w.row, w.ss) = w.value;
+    }
 }
 
 TEST_F(RunframeLoop, NortonRowsStartEveryDynamicsPassCleared) {
@@ -240,6 +244,26 @@ TEST_F(RunframeLoop, NortonRowsStartEveryDynamicsPassCleared) {
   // The last step's values stay after the run.
   EXPECT_EQ(g_nodes.NortonI(20, 1), -2.0);
   EXPECT_EQ(g_nodes.NortonG(5, 2), 1e300);
+}
+
+// A Norton value written without its subsystem's mark would outlive the
+// step; builds with internal checks stop at the next step start instead,
+// naming the array, the row and the subsystem.
+TEST_F(RunframeLoop, NortonValueWrittenWithoutItsMarkStopsTheCheckedBuild) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the check is compiled in builds without NDEBUG only";
+#else
+  g_nodes.BusCount.allocate_cleared(2);
+  g_nodes.BusCount(1) = 4;
+  g_nodes.BusCount(2) = 6;
+  g_nodes.NortonI.allocate_cleared(8, 2);
+  g_nodes.NortonG.allocate_cleared(8, 2);
+  RESET_DYNPTRS();
+  mark_norton_rows(1);
+  g_nodes.NortonI(2, 1) = 1.0;
+  g_nodes.NortonG(6, 2) = -0.0;
+  EXPECT_DEATH(RESET_DYNPTRS(), "NortonG\\(6, 2\\) was written without mark_norton_rows\\(2\\)");
+#endif
 }
 
 TEST_F(RunframeLoop, OrderOfWorkInARunFromASnapshot) {

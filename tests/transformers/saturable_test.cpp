@@ -6,6 +6,7 @@
 #include <string>
 
 #include "network/net_state.hpp"
+#include "run/run_loop.hpp"
 #include "transformers/saturable.hpp"
 #include "transformers/saturable_detail.hpp"
 #include "xfmr_fixture.hpp"
@@ -45,9 +46,7 @@ class Saturable : public XfmrCase {
     const f64 v[6] = {v1, v2, v3, v4, v5, v6};
     for (int32 n = 1; n <= 6; ++n) g_nodes.NodeVoltage(n, 1) = v[n - 1];
   }
-  static void clear_norton() {
-    for (int32 n = 1; n <= 6; ++n) g_nodes.NortonI(n, 1) = 0.0;
-  }
+  static void clear_norton() { clear_norton_rows(); }
 };
 
 constexpr f64 kW = 2 * 3.141592653589793 * 50.0;
