@@ -123,6 +123,17 @@ TEST_F(ReachedInstant, SurgeArresterEnergy) {
   }
 }
 
+// Branch br's record as a surge arrester's (record 10, storage from 21 on):
+// the energy so far 30 in STOR(30), the last instant 1e-3, the flag 1.
+void set_arrester_record(int32 br) {
+  g_branch.THISBR(br, 1) = 10;
+  g_stor.STORI(10) = 7;
+  g_stor.STORI(11) = 20;
+  g_nodes.STOR(21) = 30.0;
+  g_nodes.STOR(22) = 1e-3;
+  g_nodes.STOR(23) = 1.0;
+}
+
 // The loop of the sub-step that ends the step is compiled apart for
 // subsystems with and without ideal, deferred and surge-arrester branches and
 // branches driven by an AC source record: one such branch anywhere among many
@@ -153,12 +164,7 @@ TEST(StepEndLoop, SpecialBranchServedWhereverItStands) {
       g_run.InterpTime = 2e-3;
       if (kind == Kind::Arrester) {
         g_solve.IORV(pos, 1) = 5;
-        g_branch.THISBR(pos, 1) = 10;
-        g_stor.STORI(10) = 7;
-        g_stor.STORI(11) = 20;
-        g_nodes.STOR(21) = 30.0;
-        g_nodes.STOR(22) = 1e-3;
-        g_nodes.STOR(23) = 1.0;
+        set_arrester_record(pos);
         g_nodes.STOR(28) = 0.8;
         g_nodes.STOR(29) = 4.0;
         g_nodes.STOR(30) = 1.0;
@@ -224,12 +230,7 @@ TEST(StepEndLoop, BranchTurnedSpecialServedFromTheNextStepEnd) {
     g_branch.OPENBR(pos, 1) = kTrue;
     g_branch.SwGOn(pos, 1) = kind == Kind::Ideal ? 0.0 : 0.5;
     g_solve.IORV(pos, 1) = 6;
-    g_branch.THISBR(pos, 1) = 10;
-    g_stor.STORI(10) = 7;
-    g_stor.STORI(11) = 20;
-    g_nodes.STOR(21) = 30.0;
-    g_nodes.STOR(22) = 1e-3;
-    g_nodes.STOR(23) = 1.0;
+    set_arrester_record(pos);
     g_nodes.STOR(30) = 1.0;
     g_solvec.SolVoltage(1) = 10.0;
     g_solvec.SolVoltage(2) = 4.0;
