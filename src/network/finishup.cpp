@@ -50,10 +50,7 @@ void end_of_step(int32 ss, bool ideal_only) {
   // (NetworkScalars::LineCurZero) has nothing to copy.
   const int32 ext = g_nodes.NodeLineCur.extent(1);
   const int32 nlines = g_nodes.BusCount(ss) < ext ? g_nodes.BusCount(ss) : ext;
-  const std::vector<std::uint8_t>& zero = g_netctl.LineCurZero;
-  const bool lines_zero = tlines_total() == 0 && static_cast<std::size_t>(ss) <= zero.size() &&
-                          zero[static_cast<std::size_t>(ss - 1)] != 0;
-  if (nlines >= 1 && !lines_zero)
+  if (nlines >= 1 && !line_injections_zero(ss))
     std::memcpy(&g_solve.NodeLineCurPrev(1, ss), &g_nodes.NodeLineCur(1, ss),
                 static_cast<std::size_t>(nlines) * sizeof(f64));
 

@@ -45,6 +45,9 @@ void DIAG_REPORT(int32 node, int32 ss);
 
 // ---- current-injection vector
 void RHS_BUILD(int32 ss, f64 ReachedFraction, bool Interpolated, bool InstantSolve, bool StartSolve);
+// Whether subsystem ss's line injections hold zero bits for the whole run
+// (NetworkScalars::LineCurZero, which RHS_BUILD sets in the run's first step).
+bool line_injections_zero(int32 ss);
 f64 BR_HISTCUR(int32 br, int32 ss, bool InstantSolve, bool Interpolated, bool StartSolve, f64 ReachedFraction);
 // The rule of BR_HISTCUR on values already fetched: history current x and its
 // previous value xd, the branch's changed and deferred marks. For the branch

@@ -160,22 +160,25 @@ void branch_injections(f64* rhs, int32 ss, int32 nb, f64 A, bool extrap) {
     }
   }
 }
-}  // namespace
-
-// Whether subsystem ss's line injections are zero for the whole run (see
-// NetworkScalars::LineCurZero): decided in the run's first step, kept after.
-bool line_injections_zero(int32 ss, int32 nn, const f64* lc, const f64* lcp) {
-  if (tlines_total() != 0) return false;
+// In the run's first step: whether subsystem ss's line injections lc and
+// lcp (nodes 1..nn) hold zero bits, kept for the run (see
+// NetworkScalars::LineCurZero).
+void note_line_injections(int32 ss, int32 nn, const f64* lc, const f64* lcp) {
+  if (!g_run.FirstStep || tlines_total() != 0) return;
+  bool all = true;
+  for (int32 n = 1; all && n <= nn; ++n)
+    all = std::bit_cast<std::uint64_t>(lc[n]) == 0 && std::bit_cast<std::uint64_t>(lcp[n]) == 0;
   std::vector<std::uint8_t>& zero = g_netctl.LineCurZero;
   const std::size_t at = static_cast<std::size_t>(ss - 1);
-  if (g_run.FirstStep) {
-    bool all = true;
-    for (int32 n = 1; all && n <= nn; ++n)
-      all = std::bit_cast<std::uint64_t>(lc[n]) == 0 && std::bit_cast<std::uint64_t>(lcp[n]) == 0;
-    if (zero.size() <= at) zero.resize(at + 1, 0);
-    zero[at] = all ? 1 : 0;
-  }
-  return at < zero.size() && zero[at] != 0;
+  if (zero.size() <= at) zero.resize(at + 1, 0);
+  zero[at] = all ? 1 : 0;
+}
+}  // namespace
+
+bool line_injections_zero(int32 ss) {
+  const std::vector<std::uint8_t>& zero = g_netctl.LineCurZero;
+  return tlines_total() == 0 && ss >= 1 && static_cast<std::size_t>(ss) <= zero.size() &&
+         zero[static_cast<std::size_t>(ss - 1)] != 0;
 }
 
 void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
@@ -195,12 +198,12 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
     const f64* lc = &g_nodes.NodeLineCur(1, ss) - 1;
     const f64* lcp = &g_solve.NodeLineCurPrev(1, ss) - 1;
     const f64* hc = &g_nodes.NodeHistCur(1, ss) - 1;
-    const bool no_line_injections = line_injections_zero(ss, nn, lc, lcp);
+    note_line_injections(ss, nn, lc, lcp);
     if (StartSolve) {
       for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] - hc[n];
     } else if (InstantSolve) {
       for (int32 n = 1; n <= nn; ++n) rhs[n] = lcp[n] + (lc[n] - lcp[n]) * A - hc[n];
-    } else if (no_line_injections) {
+    } else if (line_injections_zero(ss)) {
       // lc + (lc - lcp) * A is +0 for lc = lcp = +0 and a finite A.
       if (kAvx2)
         lineless_injections_avx2(rhs, hc, nn);
