@@ -44,28 +44,26 @@ void fill_subsystem(int32 ss, std::mt19937& rng) {
     if (with_near) cols.insert(last ? cols.end() : cols.begin(), near);
     return cols;
   };
+  // Row r's terms at the list positions after pos: their extent in
+  // first[r]..last[r], their columns and values.
+  const auto place = [&](int32 r, const std::vector<int32>& cols, int32& pos, int32* first, int32* last,
+                         int32* col, f64* val) {
+    first[r] = pos + 1;
+    for (const int32 c : cols) {
+      ++pos;
+      col[pos] = c;
+      val[pos] = value();
+    }
+    last[r] = pos;
+  };
   int32 lpos = 0, upos = 0;
   for (int32 r = 1; r <= kSubstOrder; ++r) {
     // Lower terms: counts 0..9 in turn, the row before last in two of three rows.
     const int32 nl = std::min((r * 7) % 10, r - 1);
-    const auto lcols = columns(nl, 1, r - 1, r - 1, nl > 0 && r % 3 != 0, true);
-    el.lf[r] = lpos + 1;
-    for (const int32 c : lcols) {
-      ++lpos;
-      el.lc[lpos] = c;
-      pf.lv[lpos] = value();
-    }
-    el.ll[r] = lpos;
+    place(r, columns(nl, 1, r - 1, r - 1, nl > 0 && r % 3 != 0, true), lpos, el.lf, el.ll, el.lc, pf.lv);
     // Upper terms: counts 0..9 in another order, the row after first in two of three rows.
     const int32 nu = std::min((r * 3) % 10, kSubstOrder - r);
-    const auto ucols = columns(nu, r + 1, kSubstOrder, r + 1, nu > 0 && r % 3 != 1, false);
-    el.uf[r] = upos + 1;
-    for (const int32 c : ucols) {
-      ++upos;
-      el.uc[upos] = c;
-      pf.uv[upos] = value();
-    }
-    el.ul[r] = upos;
+    place(r, columns(nu, r + 1, kSubstOrder, r + 1, nu > 0 && r % 3 != 1, false), upos, el.uf, el.ul, el.uc, pf.uv);
     pf.dv[r] = std::ldexp(mant(rng), -expo(rng) % 3);
   }
 }
