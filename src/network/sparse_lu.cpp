@@ -1,6 +1,7 @@
 #include "network/sparse_lu.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -32,13 +33,24 @@ namespace {
 // block), the lower terms (columns ascending), the upper terms (columns
 // descending), then the division by its pivot. The row lists below keep
 // exactly that order.
+// A pivot d with y = 1/d rounded and lo, the rest of 1/d (1/d ~ y + lo),
+// side by side since the backward pass reads the three together.
+struct Pivot {
+  f64 d = 1.0, y = 1.0, lo = 0.0;
+};
+
+Pivot make_pivot(f64 d) {
+  const f64 y = 1.0 / d;
+  return {d, y, std::fma(-d, y, 1.0) * y};
+}
+
 struct SolveFactors {
   int32 n = 0;
   int32 nblocks = 0;
   std::vector<int32> R;      // block boundaries (nblocks + 1)
   std::vector<int32> P, Q;   // row and column permutations
   std::vector<f64> RsP;      // row scale of permuted row k (of row P(k))
-  std::vector<f64> Udiag;    // pivots
+  std::vector<Pivot> Piv;    // pivots, with their reciprocals for pivot_quotient
   // The rows of a pass are taken in groups of up to four consecutive rows
   // of one block. Each row's sum is still taken term by term in its own
   // order, but the sums of a group advance side by side over the leading
@@ -167,7 +179,7 @@ void size_factors(SolveFactors& f, const klu_symbolic* sym, const klu_numeric* n
   size_vec(f.P, n);
   size_vec(f.Q, n);
   size_vec(f.RsP, n);
-  size_vec(f.Udiag, n);
+  size_vec(f.Piv, n);
   size_vec(f.X, n);
   size_vec(f.Rb, static_cast<std::size_t>(sym->nblocks) + 1);
 }
@@ -353,7 +365,7 @@ void gather_values(SolveFactors& f, const klu_numeric* num) {
   const auto* ud = static_cast<const double*>(num->Udiag);
   const double* rs = num->Rs;
   for (int32 k = 0; k < f.n; ++k) {
-    f.Udiag[static_cast<std::size_t>(k)] = ud[k];
+    f.Piv[static_cast<std::size_t>(k)] = make_pivot(ud[k]);
     f.RsP[static_cast<std::size_t>(k)] = rs != nullptr ? rs[k] : 1.0;
   }
 }
@@ -428,26 +440,51 @@ bool map_direct(SolveFactors& f, const klu_numeric* num) {
   return true;
 }
 
+// a / d rounded to nearest, bit for bit the division's result, from c, about
+// a times the rest of 1/d. q = a y + c is within about 2^-104 of a / d, so
+// it is nearly always that rounded quotient, and the check proves it: q is
+// the double nearest a / d when |a / d - q| is less than half the spacing
+// 2^(e - 52) of the doubles above q (e the exponent of q), that is when
+// |a - q d| < 2^(e - 53) |d|. Below a power of two the spacing is half that,
+// but no quotient of two doubles lies that close below one (it would need
+// mantissas closer than one unit). The fused residual a - q d is exact for a
+// q that close and no underflow, and it falls below the bound (a double) only
+// when the exact one does; the bound's range keeps the test clear of
+// underflow and overflow. Zeros, tiny and huge values, infinities and NaNs
+// take the division itself. Along a chain of rows each one waits for the one
+// before, so the division's latency is the pass's time; this sequence has
+// about half of it.
+[[gnu::always_inline]] inline f64 pivot_quotient(f64 a, f64 c, const Pivot& pv) {
+  f64 q = __builtin_fma(a, pv.y, c);
+  const f64 res = __builtin_fma(-q, pv.d, a);
+  // 2^e: q with its sign and mantissa cleared.
+  const f64 binade = std::bit_cast<f64>(std::bit_cast<std::uint64_t>(q) & 0x7ff0000000000000ULL);
+  const f64 bound = binade * 0x1p-53 * std::fabs(pv.d);
+  if (!(std::fabs(res) < bound && bound >= 0x1p-900 && bound <= 0x1p900)) [[unlikely]]
+    q = a / pv.d;
+  return q;
+}
+
 // The rest of one row after its common part: the remaining terms, the
 // term on the row processed just before (in prev), then, backward, the
-// division by the pivot.
-template <bool Backward>
+// division by the pivot (Fma: through pivot_quotient).
+template <bool Backward, bool Fma>
 [[gnu::always_inline]] inline f64 finish_row(f64 v, const int32*& info, int32& p, const int32* col, const f64* val,
-                                             const f64* X, f64 prev, const f64* ud, int32 r) {
+                                             const f64* X, f64 prev, const Pivot* pv, int32 r) {
   const int32 in = *info++;
   const int32 e = p + (in >> 1);
   for (; p < e; ++p) v -= val[p] * X[col[p]];
   if ((in & 1) != 0) v -= val[p++] * prev;
-  if (Backward) v = v / ud[r];
+  if (Backward) v = Fma ? pivot_quotient(v, v * pv[r].lo, pv[r]) : v / pv[r].d;
   return v;
 }
 
 // One group of G rows of a pass: forward rows i0, i0 + 1, ..., backward
 // rows i0, i0 - 1, ...; m common terms per row. The sums are separate
 // variables (not an array) so that they stay in registers.
-template <bool Backward, bool Fused, int G>
+template <bool Backward, bool Fused, int G, bool Fma = false>
 [[gnu::always_inline]] inline void pass_group(int32 i0, int32 m, const f64* b, const int32* P, const f64* rs,
-                                              f64* x, const int32* Q, const f64* ud, f64* X, const int32* col,
+                                              f64* x, const int32* Q, const Pivot* pv, f64* X, const int32* col,
                                               const f64* val, const int32*& info, int32& p, f64& prev) {
   constexpr int32 d = Backward ? -1 : 1;
   auto start = [&](int32 r) { return Backward || !Fused ? X[r] : b[P[r]] / rs[r]; };
@@ -457,12 +494,22 @@ template <bool Backward, bool Fused, int G>
     prev = v;
   };
   if (G == 1) {
-    store(i0, finish_row<Backward>(start(i0), info, p, col, val, X, prev, ud, i0));
+    store(i0, finish_row<Backward, Fma>(start(i0), info, p, col, val, X, prev, pv, i0));
   } else if (G == 3) {
     // A row of a chain: its only term is on the row processed just before.
     f64 v = start(i0);
-    v -= val[p++] * prev;
-    if (Backward) v = v / ud[i0];
+    const f64 u = val[p++];
+    if (Backward && Fma) {
+      // The rest term v lo - prev u lo needs one multiply-add after prev,
+      // beside the subtraction, instead of a multiply after it.
+      const Pivot& pr = pv[i0];
+      const f64 c = __builtin_fma(-prev, u * pr.lo, v * pr.lo);
+      v -= u * prev;
+      v = pivot_quotient(v, c, pr);
+    } else {
+      v -= u * prev;
+      if (Backward) v = v / pv[i0].d;
+    }
     store(i0, v);
   } else if (G == 2) {
     f64 s0 = start(i0), s1 = start(i0 + d);
@@ -470,8 +517,8 @@ template <bool Backward, bool Fused, int G>
       s0 -= val[p] * X[col[p]];
       s1 -= val[p + 1] * X[col[p + 1]];
     }
-    store(i0, finish_row<Backward>(s0, info, p, col, val, X, prev, ud, i0));
-    store(i0 + d, finish_row<Backward>(s1, info, p, col, val, X, prev, ud, i0 + d));
+    store(i0, finish_row<Backward, Fma>(s0, info, p, col, val, X, prev, pv, i0));
+    store(i0 + d, finish_row<Backward, Fma>(s1, info, p, col, val, X, prev, pv, i0 + d));
   } else {
     f64 s0 = start(i0), s1 = start(i0 + d), s2 = start(i0 + 2 * d), s3 = start(i0 + 3 * d);
     for (int32 t = 0; t < m; ++t, p += 4) {
@@ -480,10 +527,10 @@ template <bool Backward, bool Fused, int G>
       s2 -= val[p + 2] * X[col[p + 2]];
       s3 -= val[p + 3] * X[col[p + 3]];
     }
-    store(i0, finish_row<Backward>(s0, info, p, col, val, X, prev, ud, i0));
-    store(i0 + d, finish_row<Backward>(s1, info, p, col, val, X, prev, ud, i0 + d));
-    store(i0 + 2 * d, finish_row<Backward>(s2, info, p, col, val, X, prev, ud, i0 + 2 * d));
-    store(i0 + 3 * d, finish_row<Backward>(s3, info, p, col, val, X, prev, ud, i0 + 3 * d));
+    store(i0, finish_row<Backward, Fma>(s0, info, p, col, val, X, prev, pv, i0));
+    store(i0 + d, finish_row<Backward, Fma>(s1, info, p, col, val, X, prev, pv, i0 + d));
+    store(i0 + 2 * d, finish_row<Backward, Fma>(s2, info, p, col, val, X, prev, pv, i0 + 2 * d));
+    store(i0 + 3 * d, finish_row<Backward, Fma>(s3, info, p, col, val, X, prev, pv, i0 + 3 * d));
   }
 }
 
@@ -530,9 +577,10 @@ template <bool Fused>
 }
 
 // The backward pass of the block of rows k1..k2-1, from row k2-1 down.
-[[gnu::noinline]] void backward_block(const SolveFactors& f, int32 k1, int32 k2, f64* x, PassCursor& cur) {
+template <bool Fma>
+[[gnu::always_inline]] inline void backward_rows(const SolveFactors& f, int32 k1, int32 k2, f64* x, PassCursor& cur) {
   const int32* Q = f.Q.data();
-  const f64* ud = f.Udiag.data();
+  const Pivot* pv = f.Piv.data();
   f64* X = const_cast<f64*>(f.X.data());
   const int32* col = f.bcol.data();
   const f64* val = f.bval.data();
@@ -545,22 +593,35 @@ template <bool Fused>
     const int32 g = h & 7, m = h >> 3;
     if (g == 1) {
       for (const int32 e = i - m; i > e; --i)
-        pass_group<true, false, 1>(i, 0, nullptr, nullptr, nullptr, x, Q, ud, X, col, val, info, p, prev);
+        pass_group<true, false, 1, Fma>(i, 0, nullptr, nullptr, nullptr, x, Q, pv, X, col, val, info, p, prev);
       continue;
     }
     if (g == 3) {
       for (const int32 e = i - m; i > e; --i)
-        pass_group<true, false, 3>(i, 0, nullptr, nullptr, nullptr, x, Q, ud, X, col, val, info, p, prev);
+        pass_group<true, false, 3, Fma>(i, 0, nullptr, nullptr, nullptr, x, Q, pv, X, col, val, info, p, prev);
       continue;
     }
     if (g == 2)
-      pass_group<true, false, 2>(i, m, nullptr, nullptr, nullptr, x, Q, ud, X, col, val, info, p, prev);
+      pass_group<true, false, 2, Fma>(i, m, nullptr, nullptr, nullptr, x, Q, pv, X, col, val, info, p, prev);
     else
-      pass_group<true, false, 4>(i, m, nullptr, nullptr, nullptr, x, Q, ud, X, col, val, info, p, prev);
+      pass_group<true, false, 4, Fma>(i, m, nullptr, nullptr, nullptr, x, Q, pv, X, col, val, info, p, prev);
     i -= g;
   }
   cur = {grp, info, p};
 }
+
+[[gnu::noinline]] void backward_block(const SolveFactors& f, int32 k1, int32 k2, f64* x, PassCursor& cur) {
+  backward_rows<false>(f, k1, k2, x, cur);
+}
+
+// The same with the quotients of pivot_quotient, on processors with fused
+// multiply-add.
+[[gnu::target("fma"), gnu::noinline]] void backward_block_fma(const SolveFactors& f, int32 k1, int32 k2, f64* x,
+                                                               PassCursor& cur) {
+  backward_rows<true>(f, k1, k2, x, cur);
+}
+
+const bool kFma = (__builtin_cpu_init(), __builtin_cpu_supports("fma"));
 
 // x := A \ b with the copied factors; b may be x. When b is another array,
 // or when there is a single block (every read of b then comes before the
@@ -578,7 +639,10 @@ void solve_rows(SolveFactors& f, const f64* b, f64* x) {
   PassCursor bc{f.bgrp.data(), f.binfo.data(), 0};
   for (int32 blk = f.nblocks - 1; blk >= 0; --blk) {
     forward_block<Fused>(f, R[blk], R[blk + 1], b, fc);
-    backward_block(f, R[blk], R[blk + 1], x, bc);
+    if (kFma)
+      backward_block_fma(f, R[blk], R[blk + 1], x, bc);
+    else
+      backward_block(f, R[blk], R[blk + 1], x, bc);
   }
 }
 
@@ -996,6 +1060,10 @@ cs_di* assemble_columns(const cs_di* old, int32 n, int32 lo, const GmView& gm, c
 }
 
 }  // namespace
+
+f64 sparse_pivot_quotient(f64 a, f64 c, f64 d) { return pivot_quotient(a, c, make_pivot(d)); }
+
+f64 sparse_reciprocal_rest(f64 d) { return make_pivot(d).lo; }
 
 int32 sparse_resolve(int32 request, int32 ss, int32 n, int32 lo, const RtArray<f64>& matrix,
                      const RtArray<blogical>& pattern, const f64* b, f64* x) {

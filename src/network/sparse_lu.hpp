@@ -168,6 +168,12 @@ int32 sparse_block_count(int32 ss);
 // straight from KLU's numeric object (else through a copy of the factors).
 bool sparse_direct_values(int32 ss);
 int32 sparse_offdiag_pivots(int32 ss);
+// a / d as the backward pass forms it on processors with fused multiply-add:
+// from the reciprocal of d and its rest, with c for a times that rest (any
+// value: a poor one only sends the quotient to the division).
+f64 sparse_pivot_quotient(f64 a, f64 c, f64 d);
+// The rest of 1/d that the backward pass keeps beside the pivot d.
+f64 sparse_reciprocal_rest(f64 d);
 
 // The structural pattern of a stored subsystem between rebuilds. The rebuild
 // passes the count of pattern_changes: when it has not moved since the last

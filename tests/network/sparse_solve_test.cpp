@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <string>
@@ -238,6 +240,56 @@ INSTANTIATE_TEST_SUITE_P(Networks, SparseSolve, ::testing::ValuesIn(kCases), [](
 
 // A grown pattern (an entry outside the analysed one) makes a new analysis;
 // the solution follows the new factors.
+// The backward pass's quotient is the division's, bit for bit: for a table of
+// hard cases (signed zeros, exact and power-of-two quotients, results that are
+// subnormal, tiny or overflow, infinities and NaNs, pivots near the ends of
+// the range), for random pairs over the whole range of doubles and over that
+// of a network's values, and also when the rest term it is given is poor, so
+// that only its check can keep the result right.
+TEST(SparseQuotient, BitForBitTheDivision) {
+  auto bits = [](f64 v) { return std::bit_cast<std::uint64_t>(v); };
+  auto expect_division = [&](f64 a, f64 d, f64 c, const char* what) {
+    const f64 want = a / d, got = sparse_pivot_quotient(a, c, d);
+    if (std::isnan(want))
+      ASSERT_TRUE(std::isnan(got)) << what << ": " << a << " / " << d;
+    else
+      ASSERT_EQ(bits(got), bits(want)) << what << ": " << a << " / " << d << " gave " << got;
+  };
+  auto all_rests = [&](f64 a, f64 d) {
+    const f64 rest = a * sparse_reciprocal_rest(d);
+    expect_division(a, d, rest, "its rest");
+    expect_division(a, d, 0.0, "no rest");
+    expect_division(a, d, -rest, "the rest negated");
+    expect_division(a, d, rest + a / d * 0x1p-50, "a rest some ulps off");
+  };
+  const f64 inf = std::numeric_limits<f64>::infinity(), nan = std::numeric_limits<f64>::quiet_NaN();
+  const f64 tiny = std::numeric_limits<f64>::denorm_min(), big = std::numeric_limits<f64>::max();
+  const f64 hard[] = {0.0, -0.0, 1.0, -1.0, 3.0, 0.1, 1.0 / 3.0, 2.0 / 3.0, 0x1p-1022, 0x1p-1000, 0x1.fffffffffffffp-1,
+                      0x1.0000000000001p0, 1e-300, 1e300, 0x1p1023, big, tiny, 5e-320, inf, -inf, nan, 7.0, 49.0,
+                      1e-12, 1e12, 1e6 + 1.0};
+  for (const f64 a : hard)
+    for (const f64 d : hard) {
+      all_rests(a, d);
+      all_rests(-a, d);
+    }
+  // Exact quotients, powers of two among them: a = q d.
+  for (const f64 q : {1.0, 0.5, 2.0, 3.0, 0x1p-60, 0x1.8p10, 0x1.fffffffffffffp0})
+    for (const f64 d : {3.0, 0.7, 1e-5, 123456.789, 0x1.fffffffffffffp-1})
+      if (const f64 a = q * d; a / d == q) all_rests(a, d);
+  std::mt19937_64 rng(20261218);
+  for (int32 k = 0; k < 200000; ++k) {
+    // Any two doubles.
+    all_rests(std::bit_cast<f64>(rng()), std::bit_cast<f64>(rng()));
+    // Values as a network has them: mantissas at random, exponents within 2^-60..2^60.
+    auto value = [&] {
+      const std::uint64_t m = rng() & 0x800fffffffffffffULL;
+      const std::uint64_t e = static_cast<std::uint64_t>(1023 - 60 + static_cast<int64_t>(rng() % 121));
+      return std::bit_cast<f64>(m | e << 52);
+    };
+    all_rests(value(), value());
+  }
+}
+
 TEST(SparseSolveGrowth, ANewAnalysisRebuildsTheCopiedFactors) {
   sparse_free();
   Dense d(60);
