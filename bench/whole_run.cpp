@@ -177,8 +177,9 @@ constexpr int32 kLongSteps = 2000;
 // split: the ladder of range(0) sections with R and L as branches of their
 // own (split_ladder_net) instead of range(0) nodes.
 void BM_WholeRun(benchmark::State& state, bool sparse, bool every_step, bool split = false) {
-  if (std::string(KORVA_PROBE_CASE).empty()) {
-    state.SkipWithError("the probe case is built with the tests");
+  const char* other = std::getenv("KORVA_PROBE_EXE");
+  if (std::string(KORVA_PROBE_CASE).empty() && (other == nullptr || *other == 0)) {
+    state.SkipWithError("the probe case is built with the tests (or named by KORVA_PROBE_EXE)");
     return;
   }
   const auto id = static_cast<int32>(state.range(0));
