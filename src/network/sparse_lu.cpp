@@ -17,6 +17,17 @@ namespace korva {
 
 namespace {
 
+// A pivot d with y = 1/d rounded and lo, the rest of 1/d (1/d ~ y + lo),
+// side by side since the backward pass reads the three together.
+struct Pivot {
+  f64 d = 1.0, y = 1.0, lo = 0.0;
+};
+
+Pivot make_pivot(f64 d) {
+  const f64 y = 1.0 / d;
+  return {d, y, std::fma(-d, y, 1.0) * y};
+}
+
 // KLU's factors copied into arrays laid out for the per-step solution. The
 // solution does the floating-point operations of klu_solve in the same order,
 // so its results are bitwise those of klu_solve, but row by row: every entry
@@ -33,17 +44,6 @@ namespace {
 // block), the lower terms (columns ascending), the upper terms (columns
 // descending), then the division by its pivot. The row lists below keep
 // exactly that order.
-// A pivot d with y = 1/d rounded and lo, the rest of 1/d (1/d ~ y + lo),
-// side by side since the backward pass reads the three together.
-struct Pivot {
-  f64 d = 1.0, y = 1.0, lo = 0.0;
-};
-
-Pivot make_pivot(f64 d) {
-  const f64 y = 1.0 / d;
-  return {d, y, std::fma(-d, y, 1.0) * y};
-}
-
 struct SolveFactors {
   int32 n = 0;
   int32 nblocks = 0;
