@@ -467,15 +467,21 @@ bool map_direct(SolveFactors& f, const klu_numeric* num) {
 
 // The rest of one row after its common part: the remaining terms, the
 // term on the row processed just before (in prev), then, backward, the
-// division by the pivot (Fma: through pivot_quotient).
+// division by the pivot. With Fma, a row that reads the row just before
+// (it waits for it) takes its quotient from pivot_quotient; others divide,
+// in fewer instructions.
 template <bool Backward, bool Fma>
 [[gnu::always_inline]] inline f64 finish_row(f64 v, const int32*& info, int32& p, const int32* col, const f64* val,
                                              const f64* X, f64 prev, const Pivot* pv, int32 r) {
   const int32 in = *info++;
   const int32 e = p + (in >> 1);
   for (; p < e; ++p) v -= val[p] * X[col[p]];
-  if ((in & 1) != 0) v -= val[p++] * prev;
-  if (Backward) v = Fma ? pivot_quotient(v, v * pv[r].lo, pv[r]) : v / pv[r].d;
+  if ((in & 1) != 0) {
+    v -= val[p++] * prev;
+    if (Backward) v = Fma ? pivot_quotient(v, v * pv[r].lo, pv[r]) : v / pv[r].d;
+  } else if (Backward) {
+    v = v / pv[r].d;
+  }
   return v;
 }
 
