@@ -209,10 +209,15 @@ BENCHMARK_CAPTURE(BM_WholeRun, sparse, true, false)->Arg(1000)->Arg(-100)->Itera
 // The ladder with every step printed: the channel output at the network's pace.
 BENCHMARK_CAPTURE(BM_WholeRun, dense_every_step, false, true)->Arg(1000)->Iterations(kRunsEach)->Unit(benchmark::kMillisecond);
 // The ladder of 1000 sections with R and L apart: 2001 nodes, 5003
-// channels, dense n x n matrices of 32 MB each. The sparse method also on the
-// ladders of 2000 and 10,000 sections (4001 and 20,001 nodes), whose peak
-// memory grows with the nodes: it keeps no n x n array.
-BENCHMARK_CAPTURE(BM_WholeRun, dense_split, false, false, true)->Arg(1000)->Iterations(kRunsEach)->Unit(benchmark::kMillisecond);
+// channels, dense n x n matrices of 32 MB each; both methods also on the
+// ladder of 2000 sections (4001 nodes), the sparse one on that of 10,000
+// (20,001 nodes) too, its peak memory growing with the nodes: it keeps no
+// n x n array.
+BENCHMARK_CAPTURE(BM_WholeRun, dense_split, false, false, true)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(kRunsEach)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeRun, sparse_split, true, false, true)
     ->Arg(1000)
     ->Arg(2000)
