@@ -11,6 +11,7 @@
 #include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -238,8 +239,6 @@ INSTANTIATE_TEST_SUITE_P(Networks, SparseSolve, ::testing::ValuesIn(kCases), [](
   return s;
 });
 
-// A grown pattern (an entry outside the analysed one) makes a new analysis;
-// the solution follows the new factors.
 // The backward pass's quotient is the division's, bit for bit: for a table of
 // hard cases (signed zeros, exact and power-of-two quotients, results that are
 // subnormal, tiny or overflow, infinities and NaNs, pivots near the ends of
@@ -283,13 +282,15 @@ TEST(SparseQuotient, BitForBitTheDivision) {
     // Values as a network has them: mantissas at random, exponents within 2^-60..2^60.
     auto value = [&] {
       const std::uint64_t m = rng() & 0x800fffffffffffffULL;
-      const std::uint64_t e = static_cast<std::uint64_t>(1023 - 60 + static_cast<int64_t>(rng() % 121));
+      const std::uint64_t e = static_cast<std::uint64_t>(1023 - 60 + static_cast<std::int64_t>(rng() % 121));
       return std::bit_cast<f64>(m | e << 52);
     };
     all_rests(value(), value());
   }
 }
 
+// A grown pattern (an entry outside the analysed one) makes a new analysis;
+// the solution follows the new factors.
 TEST(SparseSolveGrowth, ANewAnalysisRebuildsTheCopiedFactors) {
   sparse_free();
   Dense d(60);
