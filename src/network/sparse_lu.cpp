@@ -11,6 +11,8 @@
 #include <cs.h>
 #include <klu.h>
 
+#include "network/net_arrays.hpp"
+
 
 
 namespace korva {
@@ -478,10 +480,9 @@ template <bool Backward, bool Fma>
   for (; p < e; ++p) v -= val[p] * X[col[p]];
   if ((in & 1) != 0) {
     v -= val[p++] * prev;
-    if (Backward) v = Fma ? pivot_quotient(v, v * pv[r].lo, pv[r]) : v / pv[r].d;
-  } else if (Backward) {
-    v = v / pv[r].d;
+    if (Backward && Fma) return pivot_quotient(v, v * pv[r].lo, pv[r]);
   }
+  if (Backward) v = v / pv[r].d;
   return v;
 }
 
@@ -626,8 +627,6 @@ template <bool Fma>
                                                                PassCursor& cur) {
   backward_rows<true>(f, k1, k2, x, cur);
 }
-
-const bool kFma = (__builtin_cpu_init(), __builtin_cpu_supports("fma"));
 
 // x := A \ b with the copied factors; b may be x. When b is another array,
 // or when there is a single block (every read of b then comes before the
