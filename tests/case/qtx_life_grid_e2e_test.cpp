@@ -20,6 +20,7 @@ namespace {
 // Model code 16641 (0x4101): rated power and current, rated voltage.
 constexpr double kWRtg = 4200.0;   // kW
 constexpr double kAmpRtg = 3899.0;  // A
+constexpr double kVArRtg = 2520.0;  // kvar
 constexpr double kVolRtg = 630.0;  // V, line to line
 // Grid-code set 9: the frequency-watt curve from WCtlHz_Hz1 with the
 // gradient WCtlHz_HzGra1 (per unit of the power at activation per Hz).
@@ -336,6 +337,44 @@ TEST(QtxLifeGrid, ARestartAfterASwellTripNeverModulatesOnTheOpenDcLink) {
         ASSERT_NEAR(ch(row, kQ), q_filter, 0.01) << "current through the bridge with R open at " << row[0];
       }
     }
+  }
+}
+
+// A trip during a ride-through ends the ride-through's current with the
+// feed: after the acknowledgement the unit starts again from its set-points.
+// A grid loss of 1 s trips it in its low-voltage ride-through (the
+// ride-through's reactive current at its limit), a swell to 1.25 at low
+// power in its high-voltage one. The start-up time of 100 s keeps the
+// pre-charge breakers P and S closed, so that the isolated link stays at
+// its source and the stack selection releases the stack at once. 1 s after
+// the feed-in the reactive power is that of its set-point (the set-point to
+// the model, kvar exported) within 5 % of the rated power.
+TEST(QtxLifeGrid, ARestartAfterATripTakesTheReactiveSetPoint) {
+  constexpr double tTrip = 6.0, tAck = 8.0, tEnd = 13.0;
+  struct Case {
+    const char* name;
+    double p_pu, q_pu, v, dur;
+  } cases[] = {{"a 1 s grid loss", 0.0, 0.3, 0.0, 1.0}, {"a swell at low power", 0.2, -0.3, 1.25, 0.3}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    LifeFolder f("qtx_life_ret");
+    f.events("0 STARTUP 100000\n0 P " + std::to_string(k.p_pu) + "\n0 Q " + std::to_string(k.q_pu) + "\n" +
+             std::to_string(tTrip) + " V " + std::to_string(k.v) + "\n" + std::to_string(tTrip + k.dur) +
+             " V 1.0\n" + std::to_string(tAck) + " ACK 1\n");
+    f.finish_at(tEnd);
+    const CaseRun r = f.go();
+    ASSERT_EQ(r.status, 0) << r.console;
+    casetest::expect_no_sanitizer_report(r.console);
+    const double trip = first_time(r, kCode, kFault, first_time(r, kCode, kFeeding));
+    ASSERT_GT(trip, tTrip);
+    ASSERT_LT(trip, tAck);
+    const double again = first_time(r, kCode, kFeeding, tAck);
+    ASSERT_GT(again, 0.0) << show(codes(r, tAck, tEnd));
+    ASSERT_LT(again + 1.05, tEnd);
+    const double t1 = again + 1.0;
+    const double q_spt = -0.001 * mean(r, kQsp, t1 - 0.02, t1);  // Mvar into the unit
+    EXPECT_NEAR(q_spt, -0.001 * k.q_pu * kVArRtg, 0.01 * kVArRtg * 0.001);
+    EXPECT_NEAR(mean(r, kQ, t1 - 0.02, t1), q_spt, 0.05 * kWRtg * 0.001) << "at " << t1;
   }
 }
 
