@@ -378,5 +378,74 @@ TEST(QtxLifeGrid, ARestartAfterATripTakesTheReactiveSetPoint) {
   }
 }
 
+// The phase peak (kV) of the filter bus's voltage: the AC peak that the
+// bridge forms.
+double ac_peak_kv(const std::vector<double>& row) { return ch(row, kVbus) * kTrfLvKv * std::sqrt(2.0 / 3.0); }
+
+// Feeding at 0.7 of the rated power, the DC source (QTxxxx.dta: 1.3 kV
+// behind 0.025 ohm) is shorted: the link collapses below the AC peak and
+// the bridge's diodes would feed the short from the grid. The unit trips
+// at once (Fault, 7), the log names the DC voltage under the fault and
+// status word A shows it in bit 30; 100 ms after the short the main switch
+// is open and no power flows from the grid into the terminals (the network's
+// own figure, channel 24, without the meter's filter).
+TEST(QtxLifeGrid, ADcShortWhileFeedingStopsTheUnitWithItsCause) {
+  constexpr double tShort = 5.0, tEnd = 5.5;
+  LifeFolder f("qtx_life_dcshort");
+  f.events("0 P 0.7\n" + std::to_string(tShort) + " DC 1.3\n" + std::to_string(tShort) + " DC 0.0\n");
+  f.finish_at(tEnd);
+  const CaseRun r = f.go();
+  ASSERT_EQ(r.status, 0) << r.console;
+  casetest::expect_no_sanitizer_report(r.console);
+  const double t97 = first_time(r, kCode, kFeeding);
+  ASSERT_GT(t97, 0.0);
+  ASSERT_LT(t97, tShort - 0.5);
+  EXPECT_NEAR(p_out(r, tShort - 0.1, tShort), 0.7 * kWRtg, 0.02 * 0.7 * kWRtg);
+  const double trip = first_time(r, kCode, kFault, t97);
+  ASSERT_GT(trip, tShort) << show(codes(r, t97, tEnd));
+  EXPECT_LT(trip, tShort + 0.1);
+  EXPECT_NE(r.console.find("!! Inverter fault !!\n!! DC voltage too low while feeding, AcPkMax + DcVolMarg !!\n"),
+            std::string::npos)
+      << r.console;
+  const auto* after = r.at(trip + 0.002);
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(static_cast<uint32_t>(ch(*after, kStaA)) & (1u << 30), 0u);
+  for (const auto& row : r.rows) {
+    if (row[0] < tShort + 0.1) continue;
+    ASSERT_EQ(ch(row, kOpenA), 1.0) << row[0];
+    ASSERT_LT(std::fabs(1000.0 * ch(row, kPterm)), 1.0) << "power into the terminals at " << row[0];
+  }
+}
+
+// A DC source that falls slowly from 1.3 kV to 0.3 kV: the unit stops
+// feeding before its link falls below the AC peak (faster falls by the DC
+// level while feeding, in Fault; slower ones may end in Standby on their
+// low power first).
+TEST(QtxLifeGrid, ASlowDcFallStopsFeedingAboveTheAcPeak) {
+  constexpr double tFall = 5.0;
+  for (const double ramp : {4.0, 10.0}) {
+    SCOPED_TRACE(ramp);
+    LifeFolder f("qtx_life_dcfall");
+    f.events("0 P 0.7\n" + std::to_string(tFall) + " DC 1.3\n" + std::to_string(tFall) + " DC 0.3 " +
+             std::to_string(ramp) + "\n");
+    const double tEnd = tFall + ramp + 0.5;
+    f.finish_at(tEnd);
+    const CaseRun r = f.go();
+    ASSERT_EQ(r.status, 0) << r.console;
+    casetest::expect_no_sanitizer_report(r.console);
+    const double t97 = first_time(r, kCode, kFeeding);
+    ASSERT_GT(t97, 0.0);
+    ASSERT_LT(t97, tFall);
+    const double stop = first_when(r, t97, [](const auto& row) {
+      return ch(row, kCode) != kFeeding && ch(row, kCode) != kFeedHold;
+    });
+    ASSERT_GT(stop, tFall) << show(codes(r, t97, tEnd));
+    for (const auto& row : r.rows)
+      if (row[0] >= t97 && row[0] < stop) {
+        ASSERT_GT(ch(row, kVdc), ac_peak_kv(row)) << "feeding with the link below the AC peak at " << row[0];
+      }
+  }
+}
+
 }  // namespace
 }  // namespace korva::lifetest

@@ -84,6 +84,9 @@ void ZUR_QTX_ReportOpState(double time, QtxInstanceBlock* b) {
     if (bit(a, 13)) QTX_LogText(log, "!! stack current protection timout, Hw.StkProLimTm !!\n");
     if (bit(a, 17)) QTX_LogText(log, "!! DC voltage Plus <--> Minus!!\n");
     if (bit(a, 31)) QTX_LogText(log, "!! Battery err. vector!!\n");
+    // Bit 30, the fault source FltFlgC: the grid-management step's DC
+    // level while feeding is the one source that raises it.
+    if (bit(a, 30)) QTX_LogText(log, "!! DC voltage too low while feeding, AcPkMax + DcVolMarg !!\n");
     // The chart's latched second fault word: its stack selection time-out
     // (bit 5) ends a start whose DC link stayed outside the stack release
     // band (Hw_Const18 of the DC input) for StkSelTmLim.

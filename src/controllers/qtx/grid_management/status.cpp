@@ -403,6 +403,23 @@ void QTX_BrgDcVolMon(QtxT1Step& t) {
   g.BrgDcVol_Word = w;
 }
 
+void QTX_DcLvlFeedMon(QtxT1Step& t) {
+  QtxChartIn& ci = t.g.ChartIn;
+  const int32_t op = qtx_rec_field_get<QtxOpChartWork, int32_t>(
+      t.b, offsetof(QtxOpChartWork, OpOut) + offsetof(QtxOpOut, OpStt));
+  const float pk = qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image).AcPkMax;
+  const float u = QTX_T2Slot(t.b).DcVol;
+  const int32_t cmd = ci.OpCmd;
+  // While the unit feeds (GriFeed 7, FeedHold 10), the DC level that its
+  // start needed: a link below it no longer holds the AC side, and the
+  // bridge draws power from the grid into the DC side. The battery
+  // commands 17 and 18 set no voltage level; command 19 sets its factor.
+  bool lost = false;
+  if ((op == 7 || op == 10) && cmd != 17 && cmd != 18)
+    lost = cmd == 19 ? u < pk * ci.Cmd19DcVolFac * 0.9f : u < pk + ci.DcVolMarg;
+  ci.FltFlgC = lost ? kFltFlgC_DcLvlFeed : 0u;
+}
+
 void QTX_GriEvtHoldChart(QtxT1Step& t) {
   QtxGriMngWork& g = t.g;
   bool entered = g.GriEvtStrch_Init != 0;
@@ -552,6 +569,7 @@ void QTX_Task1Status(QtxT1Step& t, bool sub100) {
   g.ErrRec_Tsk2Lim1 = t2.Tsk2_LimFlg1.read();
   g.ErrRec_Tsk2Lim2 = t2.Tsk2_LimFlg2.read();
   QTX_BrgDcVolMon(t);
+  QTX_DcLvlFeedMon(t);
   QTX_GriEvtHoldChart(t);
   QTX_GriEvtTimers(t);
   QTX_GriEvtRptChart(t);
