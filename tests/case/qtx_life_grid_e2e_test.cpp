@@ -350,7 +350,7 @@ TEST(QtxLifeGrid, ARestartAfterASwellTripNeverModulatesOnTheOpenDcLink) {
 // the feed-in the reactive power is that of its set-point (the set-point to
 // the model, kvar exported) within 5 % of the rated power.
 TEST(QtxLifeGrid, ARestartAfterATripTakesTheReactiveSetPoint) {
-  constexpr double tTrip = 6.0, tAck = 8.0, tEnd = 13.0;
+  constexpr double tTrip = 4.5, tAck = 6.0, tEnd = 10.0;
   struct Case {
     const char* name;
     double p_pu, q_pu, v, dur;
