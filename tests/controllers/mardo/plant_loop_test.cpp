@@ -320,6 +320,26 @@ TEST_F(MardoPlantLoop, UnusableSampleIsHeldAtTheInputsLastValue) {
   }
 }
 
+// An input with no usable value yet has nothing to be held at: the model
+// does not step until it has one (the log says so once, and again when it
+// steps), then runs as a twin that never saw the bad samples, a fixed
+// number of calls later.
+TEST_F(MardoPlantLoop, InputWithoutAUsableValueYetKeepsTheModelWaiting) {
+  bundled_configuration();
+  Plant r;
+  r.forced = {{20, std::numeric_limits<double>::quiet_NaN()}};
+  r.run_to(0.2);
+  for (int k : {0, 1, 2, 3}) EXPECT_EQ(r.out[k], 0.0) << k;
+  EXPECT_EQ(count(r.console, "t = 0.000: WARNING: input 20 value nan is not a finite number and has had no usable "
+                             "value yet: the model does not step, its outputs hold\n"),
+            1u)
+      << r.console;
+  r.forced.clear();
+  r.run_to(6.0);
+  EXPECT_EQ(count(r.console, "t = 0.200: inputs usable again: the model steps\n"), 1u) << r.console;
+  EXPECT_NEAR(r.p_export(), kPoiP, 0.01 * kPoiP);
+}
+
 // A meter that fails for good (the power at the connection, from 6 s)
 // holds the loop closed on it, group 2's on the power at the connection
 // less group 1's: its set point stays where it was. The rest runs: group 1,
