@@ -1421,11 +1421,12 @@ TEST(PlantCase, BadInputEndsWithTheReadersMessages) {
 
 // Runs that leave the range of the physical quantities end at once with a
 // message that names the place and the time, and the status of a fatal error:
-// a station load of -2000 ohm makes a controller's channel NaN at its first
-// print step after 0.04 s (the network's values stay finite), a DC source of
-// 1e300 kV gives node voltages beyond the output limit of 1e99 in the first
-// step. The rows written before stay finite; the closing report is not
-// written.
+// a station load of -2000 ohm makes the network diverge (the plant
+// controller holds its measurements once they pass the range of a float, at
+// 0.04 s, and says so) until the current at the connection is NaN at its
+// print step at 0.094 s; a DC source of 1e300 kV gives node voltages beyond
+// the output limit of 1e99 in the first step. The rows written before stay
+// finite; the closing report is not written.
 TEST(PlantCase, RunsBeyondThePhysicalRangeEndWithTheFatalStatus) {
   struct Case {
     const char* name;
@@ -1440,9 +1441,10 @@ TEST(PlantCase, RunsBeyondThePhysicalRangeEndWithTheFatalStatus) {
        {{" 56 0 RL 2000.0 1.0", " 56 0 RL -2000.0 1.0"},
         {" 57 0 RL 2000.0 1.0", " 57 0 RL -2000.0 1.0"},
         {" 58 0 RL 2000.0 1.0", " 58 0 RL -2000.0 1.0"}},
-       {" ***ERROR** Output channel 223 is not a finite number at time 0.40000000E-01 s:\n", " MrdY9     Mardo out 9\n",
-        kAbort + "OUTPUTFILE"},
-       0.039},
+       {"t = 0.040: WARNING: input 20 value ", " is beyond the range of a float: held at its last usable value 0, ",
+        " ***ERROR** Output channel 4 is not a finite number at time 0.94000000E-01 s:\n",
+        " Ipoi      current magnitude at the connection (pu)\n", kAbort + "OUTPUTFILE"},
+       0.093},
       {"plant_dc1e300",
        "QTxxxx.dta",
        {{" 5 15 RE 0.025 1.3", " 5 15 RE 0.025 1e300"}},

@@ -88,6 +88,15 @@ TEST(MardoCfgFile, LinesTable) {
       {"Efr.NoOfCurves 0\n", kP_Efr_NoOfCurves, true, 1, "Efr.NoOfCurves: 1\n", ""},
       {"Efr.NoOfCurves 4\n", kP_Efr_NoOfCurves, true, 3, "Efr.NoOfCurves: 3\n", ""},
       {"Efr.NoOfCurves 2\n", kP_Efr_NoOfCurves, true, 2, "Efr.NoOfCurves: 2\n", ""},
+      // A stored value that three decimals do not give back is echoed with
+      // the fewest digits that do.
+      {"Dispatch.GriFormDrpHz 1e-30\n", kP_Dispatch_GriFormDrpHz, false, 1e-30f, "Dispatch.GriFormDrpHz: 1e-30\n", ""},
+      {"Dispatch.GriFormDrpHz -0.00042\n", kP_Dispatch_GriFormDrpHz, false, -0.00042f,
+       "Dispatch.GriFormDrpHz: -0.00042\n", ""},
+      {"FrqDroop.FrqOffsets[10] 1.2345\n", kP_FrqDroop_FrqOffsets + 9, false, 1.2345f,
+       "FrqDroop.FrqOffsets[10]: 1.2345\n", ""},
+      {"Sync.AbortTm 1e12\n", kP_Sync_AbortTm, false, 180.0,
+       "WARNING: Sync.AbortTm value 1e12 is longer than the step counters reach (171798691 s): not stored\n", ""},
   };
   for (const auto& c : cases) {
     Read r;
@@ -140,6 +149,10 @@ TEST(MardoCfgFile, ValuesThatAreNotTakenKeepTheRecord) {
       {"GridService.PwrAtNomPoi", "-90000", kP_GridService_PwrAtNomPoi, false, "not positive"},
       {"GridService.PwrRtNomPoi", "0", kP_GridService_PwrRtNomPoi, false, "not positive"},
       {"GridService.PwrApNomPoi", "-0", kP_GridService_PwrApNomPoi, false, "not positive"},
+      {"GridService.PwrAtNomPoi", "1e-30", kP_GridService_PwrAtNomPoi, false, "not above 1"},
+      {"GridService.PwrAtNomPoi", "1", kP_GridService_PwrAtNomPoi, false, "not above 1"},
+      {"GridService.PwrRtNomPoi", "0.5", kP_GridService_PwrRtNomPoi, false, "not above 1"},
+      {"GridService.PwrApNomPoi", "1e-3", kP_GridService_PwrApNomPoi, false, "not above 1"},
       {"Meas.VtgNom", "NaN", kP_Meas_VtgNom, false, "not a finite number"},
       {"GridVtgCtrl.VtgNom", "0", kP_Meas_VtgNom, false, "not positive"},
       {"Meas.VtgNom", "abc", kP_Meas_VtgNom, false, "not a number"},
@@ -210,6 +223,34 @@ TEST(MardoCfgFile, ValuesOutsideTheKeysRangeKeepTheRecord) {
       {"BatPwrAtCtrl.SpntDelaySmpInertia", "11", kP_BatPwrAtCtrl_SpntDelaySmpInertia, true, "outside 0 to 10"},
       {"FrtDetection.PreFrtSamples", "21", kP_FrtDetection_PreFrtSamples, true, "outside 0 to 20"},
       {"GridService.FrqPoiDelaySamples", "250", kP_GridService_FrqPoiDelaySamples, true, "outside 0 to 100"},
+      // The pilot part's gain (0 switches it off), the step, overshoot and
+      // reset thresholds, the rate limits: none negative (the PV ramp-rate
+      // control's rates take 0 or below as no limit).
+      {"PvPwrAtCtrl.PilotControlGain", "-1", kP_PvPwrAtCtrl_PilotControlGain, false, "negative"},
+      {"BatPwrAtCtrl2.PilotControlGain", "-0.5", kP_BatPwrAtCtrl2_PilotControlGain, false, "negative"},
+      {"BatPwrAtCtrl.PilotControlGain", "0", kP_BatPwrAtCtrl_PilotControlGain, false, nullptr},
+      {"PvPwrAtCtrl.StepResetThrsldPc", "-1", kP_PvPwrAtCtrl_StepResetThrsldPc, false, "negative"},
+      {"PwrRtCtrl.OvershootResetPc", "-10", kP_PwrRtCtrl_OvershootResetPc, false, "negative"},
+      {"SpntRamp.PwrAtResetThrsldPc", "-5", kP_SpntRamp_PwrAtResetThrsldPc, false, "negative"},
+      {"SpntRamp.PwrAtRateMax", "-100", kP_SpntRamp_PwrAtRateMax, false, "negative"},
+      {"SpntRamp.BatPwrAtFallRateMax", "-20", kP_SpntRamp_BatPwrAtFallRateMax, false, "negative"},
+      {"SpntRamp.PwrRtRiseRateMax", "0", kP_SpntRamp_PwrRtRiseRateMax, false, nullptr},
+      {"Prl.PwrAtGraMaxNeg", "-1000", kP_Prl_PwrAtGraMaxNeg, false, "negative"},
+      {"GridService.FrqPoiRateMax", "-0.04", kP_GridService_FrqPoiRateMax, false, "negative"},
+      {"EgyShift.RampRate", "-2", kP_EgyShift_RampRate, false, "negative"},
+      {"DynInvMngmt.PwrAtNomAllowedFallRate", "-100", kP_DynInvMngmt_PwrAtNomAllowedFallRate, false, "negative"},
+      {"PvRrc.RiseRateMax", "-1", kP_PvRrc_RiseRateMax, false, nullptr},
+      // A share of the PV group in percent.
+      {"Dispatch.PvBatSpntSplitPc", "150", kP_Dispatch_PvBatSpntSplitPc, false, "outside 0 to 100"},
+      {"Dispatch.PvBatSpntSplitPc", "-20", kP_Dispatch_PvBatSpntSplitPc, false, "outside 0 to 100"},
+      {"Dispatch.PvBatSpntSplitPc", "100", kP_Dispatch_PvBatSpntSplitPc, false, nullptr},
+      {"Dispatch.PvBatSpntSplitPc", "0", kP_Dispatch_PvBatSpntSplitPc, false, nullptr},
+      // A delay or timeout longer than the step counters reach never elapses.
+      {"FrtDetection.StopDelay", "1e30", kP_FrtDetection_StopDelay, false,
+       "longer than the step counters reach (171798691 s)"},
+      {"FrtDetection.StopDelay", "3600", kP_FrtDetection_StopDelay, false, nullptr},
+      {"BlackStr.BlackStrTimeout", "200000000", kP_BlackStr_BlackStrTimeout, true,
+       "longer than the step counters reach (171798691 s)"},
   };
   for (const auto& c : cases) {
     Read r;
@@ -248,9 +289,11 @@ TEST(MardoCfgFile, DefaultsLieInsideTheRanges) {
 
 // A file that leaves a band's lower value not below its upper one (in either
 // order of its lines, or with one of the two) keeps neither: the pair goes
-// back to what it was before the file, with a warning naming both keys and
-// their texts. A band set the right way round is taken, also by a later
-// file that moves both.
+// back to the pair in force before the line that turned it (the defaults
+// or an earlier file's pair, or the pair an earlier line of the same file
+// made), with a warning naming both keys and their texts. A band set the
+// right way round is taken, also by a later file that moves both, and also
+// when the file passes through an inverted pair on its way.
 TEST(MardoCfgFile, BandPairTheWrongWayRoundKeepsThePairBefore) {
   {
     Read r;
@@ -258,9 +301,22 @@ TEST(MardoCfgFile, BandPairTheWrongWayRoundKeepsThePairBefore) {
     EXPECT_EQ(r.log,
               "FrtDetection.VtgLoLimPc: 120.000\nFrtDetection.VtgUpLimPc: 110.000\n"
               "WARNING: FrtDetection.VtgLoLimPc value 120 is not below FrtDetection.VtgUpLimPc value 110: the pair "
-              "keeps 50.000 and 150.000\n");
-    EXPECT_EQ(r.f(kP_FrtDetection_VtgLoLimPc), 50.0f);
+              "keeps 120.000 and 150.000\n");
+    EXPECT_EQ(r.f(kP_FrtDetection_VtgLoLimPc), 120.0f);
     EXPECT_EQ(r.f(kP_FrtDetection_VtgUpLimPc), 150.0f);
+  }
+  {
+    Read r;  // the lower value above the default upper one, then the upper one above it
+    r.file("FrtDetection.VtgLoLimPc 160\nFrtDetection.VtgUpLimPc 200\n");
+    EXPECT_EQ(r.f(kP_FrtDetection_VtgLoLimPc), 160.0f);
+    EXPECT_EQ(r.f(kP_FrtDetection_VtgUpLimPc), 200.0f);
+    EXPECT_EQ(r.log.find("WARNING"), std::string::npos) << r.log;
+  }
+  {
+    Read r;  // an earlier line's band, then a line that turns it
+    r.file("Sync.FrqSyncMin 49\nSync.FrqSyncMax 51\nSync.FrqSyncMax 48\n");
+    EXPECT_EQ(r.f(kP_Sync_FrqSyncMin), 49.0f);
+    EXPECT_EQ(r.f(kP_Sync_FrqSyncMax), 51.0f);
   }
   {
     Read r;

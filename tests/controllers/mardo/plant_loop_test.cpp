@@ -30,6 +30,7 @@ constexpr double kPLoss = 1600.0;   // kW taken by the plant between the groups 
 constexpr double kQAbsorb = 5000.0; // kvar absorbed there
 constexpr double kPoiP = 36000.0;   // set points at the connection (inputs 11 and 7)
 constexpr double kPoiQ = -6750.0;
+constexpr double kPExt = 7200.0;    // external set point, group 2's request (input 6: c6 = 0.08)
 constexpr double kVolts = 132000.0;
 
 // The bundled configuration file, copied beside the working folder as
@@ -55,9 +56,13 @@ struct Group {
 
 struct Plant {
   // Group 1 takes Mardo's PV inputs, group 2 its battery inputs (ratings of
-  // the bundled case: 24 and 18 units of 4200 kW and 2520 kvar).
-  Group g1{100800.0, 60480.0, 100800.0, false};
-  Group g2{75600.0, 45360.0, 75600.0, false};
+  // the bundled case: 24 units of 1300 kW and 1020 kvar, 18 of 1500 kW and
+  // 900 kvar).
+  Group g1{31200.0, 24480.0, 31200.0, false};
+  Group g2{27000.0, 16200.0, 27000.0, false};
+  double p_ext = kPExt;
+  double v_pu = 1.0;                            // the voltages at the connection, per unit
+  std::vector<std::pair<int, double>> forced;   // inputs given these values on every call
   double poi_p_spnt = kPoiP;
   std::vector<std::int32_t> state = state_buffer();
   std::vector<double> in = std::vector<double>(100, 0.0);
@@ -75,7 +80,7 @@ struct Plant {
     in[3] = -90000.0;
     in[4] = 35550.0;
     in[5] = -35550.0;
-    in[6] = 0.0;
+    in[6] = p_ext;
     in[7] = kPoiQ;
     in[8] = 1.0;
     in[9] = kVolts;
@@ -83,8 +88,8 @@ struct Plant {
     in[11] = poi_p_spnt;
     in[20] = p_export();
     in[21] = q_export();
-    in[22] = in[26] = in[27] = in[28] = kVolts;
-    in[80] = in[81] = in[82] = kVolts / std::sqrt(3.0);
+    in[22] = in[26] = in[27] = in[28] = kVolts * v_pu;
+    in[80] = in[81] = in[82] = kVolts * v_pu / std::sqrt(3.0);
     in[23] = 50.0;
     in[24] = 1;  // grid connected
     in[25] = 0;
@@ -102,6 +107,7 @@ struct Plant {
       v[4] = g[k]->p;
       v[5] = g[k]->q;
     }
+    for (const auto& [k, v] : forced) in[k] = v;
   }
   // One controller call with the inputs as they stand, then the groups
   // follow the set points for one sample.
@@ -130,22 +136,25 @@ class MardoPlantLoop : public ::testing::Test {
 };
 
 // The loops settle the export at the connection on its set points: group 1
-// gives the set point at the connection, group 2 the plant's losses (its
-// request, the external set point, is 0 here).
+// gives the set point at the connection up to its rating (31.2 of the
+// 36 MW), group 2 the rest and the plant's losses (6.4 MW: its request, the
+// external 7.2 MW, cut to the set point less group 1's power).
 TEST_F(MardoPlantLoop, BundledConfigurationSettlesOnTheSetPoints) {
   bundled_configuration();
   Plant p;
   p.run_to(6.0);
+  const double g1 = std::fmin(kPoiP, p.g1.p_nom);
   EXPECT_NEAR(p.p_export(), kPoiP, 0.01 * kPoiP);
-  EXPECT_NEAR(p.g1.p, kPoiP, 0.01 * kPoiP);
-  EXPECT_NEAR(p.g2.p, kPLoss, 0.05 * kPLoss);
+  EXPECT_NEAR(p.g1.p, g1, 0.01 * g1);
+  EXPECT_NEAR(p.g2.p, kPoiP + kPLoss - g1, 0.01 * kPoiP);
   EXPECT_NEAR(p.q_export(), kPoiQ, 0.02 * std::fabs(kPoiQ));
 }
 
 // One sample that is not a finite number on the power or reactive power at
 // the connection, the PV group's measured power, the battery group's measured
-// power or the PV group's nominal power leaves the loops as they were: within
-// 2 s the export is back within 1 % of that of a twin that never saw one.
+// power or the PV group's nominal power is held at the input's last value:
+// within 2 s the export is back within 1 % of that of a twin that never saw
+// one.
 TEST_F(MardoPlantLoop, OneNonFiniteSampleLeavesTheLoopsAsTheyWere) {
   bundled_configuration();
   Plant clean, r;
@@ -168,11 +177,10 @@ TEST_F(MardoPlantLoop, OneNonFiniteSampleLeavesTheLoopsAsTheyWere) {
       EXPECT_NEAR(r.q_export(), clean.q_export(), 0.01 * std::fabs(clean.q_export()));
     }
   }
-  EXPECT_NE(r.console.find(": WARNING: input 20 value  nan is not a finite number: the model does not step, its "
-                           "outputs hold\n"),
+  EXPECT_NE(r.console.find(": WARNING: input 20 value nan is not a finite number: held at its last usable value "),
             std::string::npos)
       << r.console;
-  EXPECT_NE(r.console.find(": inputs finite again: the model steps\n"), std::string::npos);
+  EXPECT_NE(r.console.find(": input 20 usable again (held since t = "), std::string::npos);
 }
 
 // Settings outside their range appended to the bundled file are refused
@@ -204,8 +212,8 @@ TEST_F(MardoPlantLoop, SettingsOutsideTheirRangeLeaveTheRunAsTheBundledFileGives
 
 // With a group 2 that may charge, the loops still settle the export on its
 // set point, before and after a step of it from 36 to 27 MW: group 2's loop
-// draws for a moment while group 1's power passes the set point (some
-// 1.4 % of group 2's rating), never more than 2 %.
+// does not draw (its set point stays at or above 0 on these ratings; the
+// bound is 2 % of its rating).
 TEST_F(MardoPlantLoop, ChargeableGroup2DoesNotUndoThePvLoop) {
   bundled_configuration();
   Plant r;
@@ -230,26 +238,175 @@ TEST_F(MardoPlantLoop, ChargeableGroup2DoesNotUndoThePvLoop) {
 
 // A group that reports no power available is not replaced by the other one:
 // the controller's set point at the connection gives group 2 only room (its
-// upper bound), its request (the external set point, 0 here) besides, so
-// with group 1 at 0 kW group 2 gives the plant's losses alone and the export
-// is 0; with group 2 at 0 kW group 1 gives the set point at the connection
-// on its own power, and the losses leave the export short by them.
+// upper bound), its request (the external set point, 7.2 MW) besides, so
+// with group 1 at 0 kW group 2 gives its request and the plant's losses and
+// the export is the request; with group 2 at 0 kW group 1 gives the set
+// point at the connection on its own power up to its rating, and the losses
+// leave the export short by them.
 TEST_F(MardoPlantLoop, GroupWithoutPowerIsNotReplaced) {
   bundled_configuration();
   {
     Plant r;
     r.g1.p_avail = 0.0;
     r.run_to(6.0);
-    EXPECT_NEAR(r.out[0], kPLoss, 1.0);
-    EXPECT_NEAR(r.p_export(), 0.0, 1.0);
+    EXPECT_NEAR(r.out[0], kPExt + kPLoss, 1.0);
+    EXPECT_NEAR(r.p_export(), kPExt, 1.0);
   }
   {
     Plant r;
     r.g2.p_avail = 0.0;
     r.g2.charges = true;
     r.run_to(6.0);
-    EXPECT_NEAR(r.g1.p, kPoiP, 1.0);
-    EXPECT_NEAR(r.p_export(), kPoiP - kPLoss, 1.0);
+    const double g1 = std::fmin(kPoiP, r.g1.p_nom);
+    EXPECT_NEAR(r.g1.p, g1, 1.0);
+    EXPECT_NEAR(r.p_export(), g1 - kPLoss, 1.0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+// One sample that the model cannot use (a finite number beyond the range of
+// a float, which would be an infinity inside, on the power at the connection
+// or a group's measured power; a grid state word that is not a number or
+// not one of its codes 0 and 1) is held at the input's last usable value,
+// with a warning naming the input, the value and why: the plant stays grid
+// connected and within 2 s the export is back within 1 % of that of a twin
+// that never saw one.
+TEST_F(MardoPlantLoop, UnusableSampleIsHeldAtTheInputsLastValue) {
+  bundled_configuration();
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    int input;
+    double value;
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {20, 1e39, "1e+39", "beyond the range of a float"},
+      {30, -1e39, "-1e+39", "beyond the range of a float"},
+      {34, 1e39, "1e+39", "beyond the range of a float"},
+      {24, nan, "nan", "not a finite number"},
+      {24, -inf, "-inf", "not a finite number"},
+      {24, 0.5, "0.5", "not a grid state code (0 or 1)"},
+      {24, 2.0, "2", "not a grid state code (0 or 1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("input " + std::to_string(c.input) + " = " + c.text);
+    Plant clean, r;
+    clean.run_to(6.0);
+    r.run_to(6.0);
+    r.fill_inputs();
+    r.in[c.input] = c.value;
+    r.call();
+    EXPECT_EQ(r.out[7], 3.0);  // plant state: grid connected
+    const double until = r.time() + 2.0;
+    clean.run_to(until);
+    while (r.time() < until - 1e-9) {
+      r.step();
+      ASSERT_EQ(r.out[7], 3.0);
+    }
+    EXPECT_NEAR(r.p_export(), clean.p_export(), 0.01 * std::fabs(clean.p_export()));
+    EXPECT_NE(r.console.find(": WARNING: input " + std::to_string(c.input) + " value " + c.text + " is " + c.why +
+                             ": held at its last usable value "),
+              std::string::npos)
+        << r.console;
+  }
+}
+
+// An input with no usable value yet has nothing to be held at: the model
+// does not step until it has one (the log says so once, and again when it
+// steps), then runs as a twin that never saw the bad samples, a fixed
+// number of calls later.
+TEST_F(MardoPlantLoop, InputWithoutAUsableValueYetKeepsTheModelWaiting) {
+  bundled_configuration();
+  Plant r;
+  r.forced = {{20, std::numeric_limits<double>::quiet_NaN()}};
+  r.run_to(0.2);
+  for (int k : {0, 1, 2, 3}) EXPECT_EQ(r.out[k], 0.0) << k;
+  EXPECT_EQ(count(r.console, "t = 0.000: WARNING: input 20 value nan is not a finite number and has had no usable "
+                             "value yet: the model does not step, its outputs hold\n"),
+            1u)
+      << r.console;
+  r.forced.clear();
+  r.run_to(6.0);
+  EXPECT_EQ(count(r.console, "t = 0.200: inputs usable again: the model steps\n"), 1u) << r.console;
+  EXPECT_NEAR(r.p_export(), kPoiP, 0.01 * kPoiP);
+}
+
+// A meter that fails for good (the power at the connection, from 6 s)
+// holds the loop closed on it, group 2's on the power at the connection
+// less group 1's: its set point stays where it was. The rest runs: group 1,
+// whose loop closes on its own power, follows a step of the set point at
+// the connection from 36 to 27 MW; a voltage dip raises the ride-through
+// flag; the warning comes again every 10 s while the meter is out. When the
+// meter is back the loops close again and the export settles on 27 MW.
+TEST_F(MardoPlantLoop, FailedMeterHoldsItsLoopTheRestRuns) {
+  bundled_configuration();
+  Plant r;
+  r.run_to(6.0);
+  const double g2Before = r.out[0];
+  r.forced = {{20, std::numeric_limits<double>::quiet_NaN()}};
+  while (r.time() < 7.0 - 1e-9) {
+    r.step();
+    ASSERT_NEAR(r.out[0], g2Before, 1.0);
+  }
+  r.poi_p_spnt = 27000.0;
+  r.run_to(9.0);
+  EXPECT_NEAR(r.g1.p, 27000.0, 0.01 * 27000.0);
+  EXPECT_GE(r.out[0], 0.0);
+  EXPECT_LE(r.out[0], g2Before + 1.0);  // no wind-up on the stale measurement
+  EXPECT_EQ(r.out[37], 0.0);            // no ride-through flag
+  r.v_pu = 0.5;
+  r.run_to(9.3);
+  EXPECT_NE(r.out[37], 0.0);
+  r.v_pu = 1.0;
+  r.run_to(17.0);
+  EXPECT_EQ(r.out[37], 0.0);
+  EXPECT_EQ(count(r.console, ": WARNING: input 20 value nan is not a finite number: held at its last usable value "),
+            1u)
+      << r.console;
+  EXPECT_EQ(count(r.console, ": WARNING: input 20 still held at its last usable value "), 1u) << r.console;
+  EXPECT_NE(r.console.find("t = 16.000: WARNING: input 20 still held"), std::string::npos) << r.console;
+  r.forced.clear();
+  r.run_to(20.0);
+  EXPECT_NE(r.console.find(": input 20 usable again (held since t = 6.000)\n"), std::string::npos) << r.console;
+  EXPECT_NEAR(r.p_export(), 27000.0, 0.01 * 27000.0);
+}
+
+}  // namespace
+
+namespace {
+
+// POI control mode 1 on the bundled plant's ratings: both groups' loops close
+// on their own side of the connection, group 1's at the connection, so it
+// gives the set point and the plant's losses (27 + 1.6 MW, within its
+// 31.2 MW). That excess of group 1 over its set point is not taken off
+// group 2's bounds: group 2, chargeable or not, is not asked to draw it back
+// (with it taken off, group 2 is asked for -1.56 MW, or sits at -10.8 MW,
+// the bottom of its 40 % band, and the export falls 1.6 MW short).
+TEST_F(MardoPlantLoop, PoiMode1Group1sExcessStaysOffGroup2) {
+  bundled_configuration("GridService.PoiPwrAtCtrlMode 1\n");
+  for (bool charges : {false, true}) {
+    SCOPED_TRACE(charges ? "group 2 may charge" : "group 2 may not charge");
+    Plant r;
+    r.g2.charges = charges;
+    r.poi_p_spnt = 27000.0;
+    r.run_to(4.0);
+    double lowest = 0.0;  // group 2's lowest set point from 4 s on
+    while (r.time() < 8.0 - 1e-9) {
+      r.step();
+      lowest = std::fmin(lowest, r.out[0]);
+    }
+    EXPECT_NEAR(r.p_export(), 27000.0, 0.01 * 27000.0);
+    EXPECT_NEAR(r.g1.p, 27000.0 + kPLoss, 0.01 * 27000.0);
+    EXPECT_GT(lowest, -0.02 * r.g2.p_nom);
   }
 }
 

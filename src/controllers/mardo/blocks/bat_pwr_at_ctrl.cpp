@@ -23,7 +23,7 @@ void BatPwrAtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int
                        float spnt, float meas, float batPwrNom, const MardoSignalRecord* frqCtrlPrev,
                        std::int32_t hybOnly, std::uint8_t stbyActive, float batDisLim, float batChrLim,
                        const MardoSignalRecord* plantState, const MardoSignalRecord* plantSubState, float* out15,
-                       std::uint32_t* out16, const MardoConstData* cd, BatPwrAtCtrlState* st) {
+                       std::uint32_t* out16, const MardoConstData* cd, BatPwrAtCtrlState* st, bool measHeld) {
   (void)cd;
   const float Ts = MardoSampleTime;
   const float Nom = P->f(kP_GridService_PwrAtNomPoi);
@@ -169,7 +169,10 @@ void BatPwrAtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int
   if (base == 0.0f) base = 1.0f;
   const float kp = key(kP_BatPwrAtCtrl_CtrlKp).f(), ki = key(kP_BatPwrAtCtrl_CtrlKi).f() * Ts;
   const bool enable = batPwrNom != 0.0f && ena && (opMode == kOpNormal || opMode == kOpSafe);
-  const bool hold = cmdHold || frtOn || (pulse && gain != 0.0f) || startPhase || ctrlMode == 3 || opMode == kOpSafe;
+  // A measurement held at its last usable value (its meter failed) holds
+  // the correction as well: the loop does not integrate a stale error.
+  const bool hold = cmdHold || frtOn || (pulse && gain != 0.0f) || startPhase || ctrlMode == 3 || opMode == kOpSafe ||
+                    measHeld;
   const bool reset = resetReq || (st->OpMode2Prev && opMode != kOpSafe);
   PiCtrl_step(enable ? 1 : 0, kp, ki, PiCtrl_awuGain(kp, ki), 1.0f, (rv - ffOfs) * 100.0f / nomD, upper,
               lower, spnt * 100.0f / base, mrd_Samples(delay), st->MeasFilt * 100.0f / base, hold ? 1 : 0, gain,

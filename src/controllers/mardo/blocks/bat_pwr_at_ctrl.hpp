@@ -53,6 +53,6 @@ struct BatPwrAtCtrlState {
 };
 
 void BatPwrAtCtrl_init(BatPwrAtCtrlState* st);
-void BatPwrAtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int32_t opMode, std::int32_t frt, float spnt, float meas, float batPwrNom, const MardoSignalRecord* frqCtrlPrev, std::int32_t hybOnly, std::uint8_t stbyActive, float batDisLim, float batChrLim, const MardoSignalRecord* plantState, const MardoSignalRecord* plantSubState, float* out15, std::uint32_t* out16, const MardoConstData* cd, BatPwrAtCtrlState* st);
+void BatPwrAtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int32_t opMode, std::int32_t frt, float spnt, float meas, float batPwrNom, const MardoSignalRecord* frqCtrlPrev, std::int32_t hybOnly, std::uint8_t stbyActive, float batDisLim, float batChrLim, const MardoSignalRecord* plantState, const MardoSignalRecord* plantSubState, float* out15, std::uint32_t* out16, const MardoConstData* cd, BatPwrAtCtrlState* st, bool measHeld = false);
 
 }  // namespace korva::mardo

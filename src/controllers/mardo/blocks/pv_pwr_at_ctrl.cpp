@@ -19,7 +19,7 @@ void PvPwrAtCtrl_init(PvPwrAtCtrlState* st) {
 
 float PvPwrAtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int32_t ena, std::int32_t opMode,
                        std::int32_t frt, float spnt, float feedback, float pvNom, const MardoConstData* cd,
-                       PvPwrAtCtrlState* st) {
+                       PvPwrAtCtrlState* st, bool measHeld) {
   (void)cd;
   const float Ts = MardoSampleTime;
   const float Nom = P->f(kP_GridService_PwrAtNomPoi);
@@ -109,7 +109,9 @@ float PvPwrAtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int
   if (base == 0.0f) base = 1.0f;
   const float kp = P->f(kP_PvPwrAtCtrl_CtrlKp), ki = P->f(kP_PvPwrAtCtrl_CtrlKi) * Ts;
   const bool enable = pvNom != 0.0f && ena != 0 && (opMode == kOpNormal || opMode == kOpSafe);
-  const bool hold = frtOn || (pulse && gain != 0.0f) || startPhase || ctrlMode == 3 || opMode == kOpSafe;
+  // A measurement held at its last usable value holds the correction.
+  const bool hold =
+      frtOn || (pulse && gain != 0.0f) || startPhase || ctrlMode == 3 || opMode == kOpSafe || measHeld;
   const bool reset = resetReq || (st->OpMode2Prev && opMode != kOpSafe);
   PiCtrl_step(enable ? 1 : 0, kp, ki, PiCtrl_awuGain(kp, ki), 1.0f, rvPc - ffOfs * 100.0f / nomD, upper,
               lower, spnt * 100.0f / base, mrd_Samples(delay), st->MeasFilt * 100.0f / base, hold ? 1 : 0, gain,

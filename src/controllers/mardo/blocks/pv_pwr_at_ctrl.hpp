@@ -22,6 +22,6 @@ struct PvPwrAtCtrlState {
 };
 
 void PvPwrAtCtrl_init(PvPwrAtCtrlState* st);
-float PvPwrAtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int32_t ena, std::int32_t opMode, std::int32_t frt, float spnt, float feedback, float pvNom, const MardoConstData* cd, PvPwrAtCtrlState* st);
+float PvPwrAtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int32_t ena, std::int32_t opMode, std::int32_t frt, float spnt, float feedback, float pvNom, const MardoConstData* cd, PvPwrAtCtrlState* st, bool measHeld = false);
 
 }  // namespace korva::mardo

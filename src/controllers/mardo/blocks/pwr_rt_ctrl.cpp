@@ -31,7 +31,8 @@ void PwrRtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int32_
                     float lim10, float lim11, std::uint8_t stbyActive, float batSpnt,
                     const MardoSignalRecord* plantState, const MardoSignalRecord* plantSubState, float pvRtAvail,
                     float batRtAvailPos, float batRtAvailNeg, std::uint8_t* out19, MardoSignalRecord* out20,
-                    MardoSignalRecord* out21, std::int32_t* out22, const MardoConstData* cd, PwrRtCtrlState* st) {
+                    MardoSignalRecord* out21, std::int32_t* out22, const MardoConstData* cd, PwrRtCtrlState* st,
+                    bool measHeld) {
   (void)cd;
   const float Ts = MardoSampleTime;
   const std::int32_t ps = plantState->i();
@@ -144,7 +145,9 @@ void PwrRtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int32_
   const float kp = P->f(kP_PwrRtCtrl_CtrlKp), ki = P->f(kP_PwrRtCtrl_CtrlKi) * Ts;
   const bool enable = nom != 0.0f && on && (opMode == kOpNormal || opMode == kOpSafe);
   const float start = 100.0f * Qb / (nom + (nom == 0.0f ? kMrdFltMax : 0.0f)) - 100.0f * ffOfs / nom0;
-  const bool piHold = !settled || frtOn || (delayed && kpil != 0.0f) || phase == kStartPhase || opMode == kOpSafe;
+  // A feedback held at its last usable value holds the correction.
+  const bool piHold =
+      !settled || frtOn || (delayed && kpil != 0.0f) || phase == kStartPhase || opMode == kOpSafe || measHeld;
   const bool reset = rst1 || (st->OpMode2Prev && opMode != kOpSafe);
   PiCtrl_step(enable ? 1 : 0, kp, ki, PiCtrl_awuGain(kp, ki), 1.0f, start, upper, lower, 100.0f * Qs / base0,
               mrd_Samples(nd1), 100.0f * Qf / base0, piHold ? 1 : 0, kpil1, reset ? 1 : 0, &st->PiOut, &st->Pi);

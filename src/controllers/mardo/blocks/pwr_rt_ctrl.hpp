@@ -33,6 +33,6 @@ struct PwrRtCtrlState {
 void PwrRtCtrl_init(PwrRtCtrlState* st);
 // Restarts the setpoint-switch chart when a restored state left it out of range.
 bool PwrRtCtrl_check(PwrRtCtrlState* st);
-void PwrRtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int32_t vtgCtrlMode, std::int32_t opMode, std::int32_t frt, float spnt, float feedback, float nom, const MardoSignalRecord* vtgCtrlPrev, float lim10, float lim11, std::uint8_t stbyActive, float batSpnt, const MardoSignalRecord* plantState, const MardoSignalRecord* plantSubState, float pvRtAvail, float batRtAvailPos, float batRtAvailNeg, std::uint8_t* out19, MardoSignalRecord* out20, MardoSignalRecord* out21, std::int32_t* out22, const MardoConstData* cd, PwrRtCtrlState* st);
+void PwrRtCtrl_step(const MardoParameters* P, const MardoSignals* S, std::int32_t vtgCtrlMode, std::int32_t opMode, std::int32_t frt, float spnt, float feedback, float nom, const MardoSignalRecord* vtgCtrlPrev, float lim10, float lim11, std::uint8_t stbyActive, float batSpnt, const MardoSignalRecord* plantState, const MardoSignalRecord* plantSubState, float pvRtAvail, float batRtAvailPos, float batRtAvailNeg, std::uint8_t* out19, MardoSignalRecord* out20, MardoSignalRecord* out21, std::int32_t* out22, const MardoConstData* cd, PwrRtCtrlState* st, bool measHeld = false);
 
 }  // namespace korva::mardo

@@ -108,6 +108,29 @@ bool isNominal(int record) {
   }
 }
 
+// The plant's nominal powers at the point of connection: the set points and
+// measurements are scaled by them, and the controller counts a group whose
+// nominal power is not above 1 as absent, so a plant rated at 1 or less of
+// the power unit is not taken.
+bool isNominalPower(int record) {
+  return record == kP_GridService_PwrAtNomPoi || record == kP_GridService_PwrRtNomPoi ||
+         record == kP_GridService_PwrApNomPoi;
+}
+
+// The echo of a stored float: three decimals where they read back as the
+// stored value, else the fewest significant digits that do ("1e-30", not
+// "0.000").
+std::string echoFloat(float f) {
+  std::string s = mrd_FormatF3(f);
+  if (!std::isfinite(f) || std::strtof(s.c_str(), nullptr) == f) return s;
+  char buf[64];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+    if (std::strtof(buf, nullptr) == f) break;
+  }
+  return buf;
+}
+
 // A value that is not taken: the record keeps its value, and the log says why.
 void refuse(const std::string& key, const std::string& t, const char* why) {
   mrd_LogWrite("WARNING: " + key + " value " + t + " is " + why + ": not stored\n");
@@ -125,8 +148,9 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
   std::string line;
   std::string key, value, msg;
   int lineNo = 0;
-  // The band pairs as they stand before this file, and the texts this file
-  // gives their keys.
+  // The band pairs as they last held (before this file, then after each of
+  // its lines that leaves the pair a band), and the texts this file gives
+  // their keys.
   float pairBefore[kMardoKeyPairCount][2];
   std::string pairText[kMardoKeyPairCount][2];
   for (int j = 0; j < kMardoKeyPairCount; ++j) {
@@ -163,6 +187,10 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
           refuse(key, value, end == value.c_str() ? "not a number" : "not positive");
           continue;
         }
+        if (isNominalPower(e->target) && !(f > 1.0f)) {
+          refuse(key, value, "not above 1");
+          continue;
+        }
         if (const std::string why = mrd_KeyRangeFault(*e, f); !why.empty()) {
           refuse(key, value, why.c_str());
           continue;
@@ -173,7 +201,15 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
         }
         MardoParamEntry& r = block->Parameters.rec[e->target];
         r.set_f(f);
-        msg = key + ": " + mrd_FormatF3(r.f()) + "\n";
+        for (int j = 0; j < kMardoKeyPairCount; ++j) {
+          const MardoKeyPair& pr = g_mardo_key_pairs[j];
+          if (e->target != pr.lo && e->target != pr.hi) continue;
+          const float lo = block->Parameters.rec[pr.lo].f(), hi = block->Parameters.rec[pr.hi].f();
+          if (!mrd_PairHolds(pr, lo, hi)) continue;
+          pairBefore[j][0] = lo;
+          pairBefore[j][1] = hi;
+        }
+        msg = key + ": " + echoFloat(r.f()) + "\n";
         break;
       }
       case MardoKeyType::Int: {
@@ -214,8 +250,9 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
   }
   std::fclose(file);
   // A band this file left with its lower value not below the upper one
-  // goes back to the pair it had before the file (the defaults at the
-  // first read).
+  // goes back to the pair in force before the line that turned it (the
+  // pair as it last held, before the file or after one of its lines), so a
+  // file may pass through an inverted pair on its way to a band.
   for (int j = 0; j < kMardoKeyPairCount; ++j) {
     const MardoKeyPair& pr = g_mardo_key_pairs[j];
     MardoParamEntry& lo = block->Parameters.rec[pr.lo];

@@ -119,7 +119,7 @@ void mrd_Mardo_CInterface(const double* par, const double* in, double* out, std:
   wi.In3 = in[3];
   wi.In4 = in[4];
   wi.In5 = in[5];
-  wi.GridState = round32(in[24]);
+  wi.In24 = in[24];
   wi.GenFlag = round32(in[25]);
   wi.InvAvail[0] = wi.InvAvail[1] = wi.InvAvail[2] = 1;
   for (int j = 0; j < 6; ++j) wi.Bat[j] = in[40 + j];

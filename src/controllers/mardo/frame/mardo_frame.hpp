@@ -26,7 +26,7 @@ struct MardoBlockContents {
   std::int32_t WarmUpDone;
   std::uint32_t CallCounter;
   std::uint32_t LogEpoch;        // the process that opened the log file
-  std::uint32_t BadSampleRun;    // 1 while the calls' samples are not all finite numbers
+  std::uint32_t BadSampleRun;    // 1 while the model waits for a first usable value of an input
   MardoParameters Parameters;
   std::uint32_t MardoStartupHold[11];
   std::int32_t InitialReadRequest;
@@ -37,6 +37,15 @@ struct MardoBlockContents {
   MardoWork Work;
   MardoOutputs Outputs;
   std::uint8_t TriggerState[4];
+  // Inputs (numbered as the entry's) whose sample is not usable are held at
+  // their last usable value: that value, whether the input has had one, the
+  // time since which it is held (while it is), and the time of the last
+  // repeated warning.
+  MardoWide<double> InputLast[83];
+  MardoWide<double> InputHeldSince[83];
+  std::uint8_t InputSeen[83];
+  std::uint8_t InputHeld[83];
+  MardoWide<double> HeldWarnTime;
 };
 
 // One instance's complete state: exactly 257,656 bytes, no pointers.
@@ -68,7 +77,7 @@ struct MardoWrapIn {
   std::int32_t StartWord;
   double In22, In26, In27, In28, In80, In81, In82, In23, In20, In21, In32, In33, In30, In31, In36, In37, In34, In35,
       In9, In10, In6, In7, In8, In1, In2, In11, In3, In4, In5;
-  std::int32_t GridState;   // rounded input 24
+  double In24;              // the grid state word, as given
   std::int32_t GenFlag;     // rounded input 25
   std::int32_t InvAvail[3];
   double Bat[6];            // inputs 40 to 45

@@ -1,7 +1,8 @@
 // The ranges of the configuration keys whose control functions give one: a
-// sign (gains, the PI band, time constants and delays), the modes a key
-// selects from, the length of a delay line, and the band pairs whose lower
-// value must stay below the upper.
+// sign (gains, the PI band, thresholds, rate limits, time constants and
+// delays), a share in percent, the longest time the step counters reach,
+// the modes a key selects from, the length of a delay line, and the band
+// pairs whose lower value must stay below the upper.
 #include <cstring>
 #include <string_view>
 
@@ -42,15 +43,45 @@ constexpr IntRange kIntRanges[] = {
     {"GridService.FrqPoiDelaySamples", 0, 100},
 };
 
-// Float keys that are gains, the PI controllers' band or a voltage band
-// limit: none is negative.
-constexpr const char* kNonNegativeFloats[] = {"CtrlKp", "CtrlKi", "IntGain", "PropGain", "PiCtrlLimPc",
-                                              "VtgLoLimPc", "VtgUpLimPc"};
+// Float keys that are gains, the PI controllers' band, a voltage band limit
+// or a step, overshoot or reset threshold (a percentage of a nominal power
+// that a difference is compared with): none is negative. A negative pilot
+// gain would switch the pilot part off and still delay the setpoint.
+constexpr const char* kNonNegativeFloats[] = {"CtrlKp",           "CtrlKi",           "IntGain",
+                                              "PropGain",         "PiCtrlLimPc",      "VtgLoLimPc",
+                                              "VtgUpLimPc",       "PilotControlGain", "StepResetThrsldPc",
+                                              "OvershootResetPc", "PwrAtResetThrsldPc"};
+
+// Rate limits (a change per second, or per second and percent): a negative
+// one turns its limiter's band upside down. The PV ramp-rate control's own
+// rise and fall rates are not among them: there a value of 0 or below means
+// no limit.
+bool isRateLimit(std::string_view key, std::string_view name) {
+  if (key.rfind("PvRrc.", 0) == 0) return false;
+  return name.find("RateMax") != std::string_view::npos || name.find("GraMax") != std::string_view::npos ||
+         endsWith(name, "RiseRate") || endsWith(name, "FallRate") || endsWith(name, "RampRate");
+}
+
+// Float keys that are a share in percent of a whole.
+struct FloatRange {
+  const char* key;
+  float lo, hi;
+  const char* text;
+};
+constexpr FloatRange kFloatRanges[] = {
+    {"Dispatch.PvBatSpntSplitPc", 0.0f, 100.0f, "outside 0 to 100"},  // the PV group's share
+};
 
 // Times, time constants and delays in seconds (or steps): none is negative.
 bool isTime(std::string_view name) {
   return endsWith(name, "Tm") || endsWith(name, "Delay") || name == "BlackStrTimeout";
 }
+
+// The longest time in seconds that a step counter reaches (4294967295 steps
+// at 25 a second, where the counters stop): a longer delay or timeout never
+// elapses.
+constexpr double kLongestTime = 171798691.0;
+const char* const kTooLong = "longer than the step counters reach (171798691 s)";
 
 std::string rangeText(std::int32_t lo, std::int32_t hi) {
   return "outside " + std::to_string(lo) + " to " + std::to_string(hi);
@@ -83,12 +114,17 @@ std::string mrd_KeyRangeFault(const MardoKeyEntry& e, double value) {
       if (match && (value < r.lo || value > r.hi)) return rangeText(r.lo, r.hi);
     }
     if (isTime(name) && value < 0) return "negative";
+    if (isTime(name) && value > kLongestTime) return kTooLong;
     return {};
   }
-  if (e.type != MardoKeyType::Float || !(value < 0.0)) return {};
+  if (e.type != MardoKeyType::Float) return {};
+  for (const FloatRange& r : kFloatRanges)
+    if (key == r.key && !(value >= r.lo && value <= r.hi)) return r.text;
+  if (isTime(name) && value > kLongestTime) return kTooLong;
+  if (!(value < 0.0)) return {};
   for (const char* n : kNonNegativeFloats)
     if (name == n) return "negative";
-  if (isTime(name)) return "negative";
+  if (isTime(name) || isRateLimit(key, name)) return "negative";
   return {};
 }
 

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -233,7 +235,7 @@ void mapInputs(MardoInstanceBlock* b, const MardoWrapIn* in) {
   setF(S.BatSocPc, 50.0f);
   setF(S.BatSocPcB, 50.0f);
   setF(S.BatSocPcC, 50.0f);
-  S.GridStateIn.set_i(in->GridState);
+  S.GridStateIn.set_i(static_cast<std::int32_t>(static_cast<std::uint32_t>(mrd_RoundToLong(in->In24))));
   if (in->GenFlag == 1) {
     S.GenPresent.set_i(1);
     S.GenPresentB.set_i(1);
@@ -310,6 +312,25 @@ void mapInputs(MardoInstanceBlock* b, const MardoWrapIn* in) {
   setValidF(S.PoiPwrRtLimLo, f32(in->In5));
   S.PwrAtSpntAuxC.status = kStatusInactive;
   S.PwrRtSpntAuxD.status = kStatusInactive;
+  // The power meters' records are not valid while their input is held at
+  // its last usable value (a record never held keeps status 0, valid).
+  const auto held = [&](int n) { return b->InputHeld[n] != 0; };
+  const auto mark = [](MardoSignalRecord& r, bool bad) { r.status = bad ? kStatusInactive : kStatusValid; };
+  mark(S.PoiPwrAt, held(20));
+  mark(S.PoiPwrRt, held(21));
+  mark(S.PvPwrAtMeas, held(30));
+  mark(S.PvPwrAtMeasApr, held(30));
+  mark(S.PvPwrRtMeas, held(31));
+  mark(S.PvPwrApMeas, held(30) || held(31));
+  mark(S.BatPwrAtMeas, held(34));
+  mark(S.BatPwrRtMeas, held(35));
+  mark(S.BatPwrApMeas, held(34) || held(35));
+  mark(S.LoadPwrAt, held(20) || held(30) || held(34) || held(74));
+  mark(S.LoadPwrRt, held(21) || held(31) || held(35) || held(75));
+  if (in->GenFlag == 1) {
+    mark(S.GenPwrAtMeas, held(74));
+    mark(S.GenPwrRtMeas, held(75));
+  }
   // No input carries the synchronisation voltages: marked not valid, so that
   // the island manager checks the POI voltages.
   S.IslInB.status = kStatusInactive;
@@ -317,34 +338,122 @@ void mapInputs(MardoInstanceBlock* b, const MardoWrapIn* in) {
   b->Parameters.Fixed1923.set_i(1);
 }
 
-// The number of the first input that the model reads and that is not a
-// finite number (value its value), or -1 when all are numbers. The mode
-// words (inputs 0, 24, 25) come rounded and are not checked here.
-int firstNonFiniteInput(const MardoWrapIn* in, double& value) {
+// The inputs the model reads (the mode words 0 and 25 come rounded), each
+// with its number and its field.
+template <typename F>
+void forEachInput(MardoWrapIn& in, F f) {
   const struct {
     int number;
-    double value;
-  } used[] = {{1, in->In1},   {2, in->In2},   {3, in->In3},   {4, in->In4},   {5, in->In5},   {6, in->In6},
-              {7, in->In7},   {8, in->In8},   {9, in->In9},   {10, in->In10}, {11, in->In11}, {20, in->In20},
-              {21, in->In21}, {22, in->In22}, {23, in->In23}, {26, in->In26}, {27, in->In27}, {28, in->In28},
-              {30, in->In30}, {31, in->In31}, {34, in->In34}, {35, in->In35}, {80, in->In80}, {81, in->In81},
-              {82, in->In82}};
-  for (const auto& u : used) {
-    value = u.value;
-    if (!std::isfinite(value)) return u.number;
+    double MardoWrapIn::*field;
+  } single[] = {{1, &MardoWrapIn::In1},   {2, &MardoWrapIn::In2},   {3, &MardoWrapIn::In3},   {4, &MardoWrapIn::In4},
+                {5, &MardoWrapIn::In5},   {6, &MardoWrapIn::In6},   {7, &MardoWrapIn::In7},   {8, &MardoWrapIn::In8},
+                {9, &MardoWrapIn::In9},   {10, &MardoWrapIn::In10}, {11, &MardoWrapIn::In11}, {20, &MardoWrapIn::In20},
+                {21, &MardoWrapIn::In21}, {22, &MardoWrapIn::In22}, {23, &MardoWrapIn::In23}, {24, &MardoWrapIn::In24},
+                {26, &MardoWrapIn::In26}, {27, &MardoWrapIn::In27}, {28, &MardoWrapIn::In28}, {30, &MardoWrapIn::In30},
+                {31, &MardoWrapIn::In31}, {34, &MardoWrapIn::In34}, {35, &MardoWrapIn::In35}, {80, &MardoWrapIn::In80},
+                {81, &MardoWrapIn::In81}, {82, &MardoWrapIn::In82}};
+  for (const auto& u : single) f(u.number, in.*u.field);
+  for (int j = 0; j < 6; ++j) f(40 + j, in.Bat[j]);
+  for (int j = 0; j < 6; ++j) f(50 + j, in.Pv[j]);
+  for (int j = 0; j < 8; ++j) f(60 + j, in.Hyb[j]);
+  for (int j = 0; j < 6; ++j) f(70 + j, in.Gen[j]);
+}
+
+// Why a sample of input n cannot be used, or null when it can: not a finite
+// number; beyond the range of a float (the model works in floats, where it
+// would be an infinity); for the grid state word, a value other than its
+// codes 0 (not connected) and 1 (connected).
+const char* unusable(int n, double v) {
+  if (!std::isfinite(v)) return "not a finite number";
+  if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) return "beyond the range of a float";
+  if (n == 24 && v != 0.0 && v != 1.0) return "not a grid state code (0 or 1)";
+  return nullptr;
+}
+
+// A sample value as the log gives it: the fewest digits that read back.
+std::string sampleText(double v) {
+  if (std::isnan(v)) return "nan";
+  char buf[64];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    if (std::strtod(buf, nullptr) == v) break;
   }
-  const struct {
-    int first;
-    const double* v;
-    int n;
-  } groups[] = {{40, in->Bat, 6}, {50, in->Pv, 6}, {60, in->Hyb, 8}, {70, in->Gen, 6}};
-  for (const auto& g : groups) {
-    for (int j = 0; j < g.n; ++j) {
-      value = g.v[j];
-      if (!std::isfinite(value)) return g.first + j;
+  return buf;
+}
+
+// Seconds between two warnings about inputs that stay held.
+constexpr double kHeldWarnInterval = 10.0;
+
+// Replaces each unusable sample of the call by its input's last usable
+// value and logs when an input starts to be held, every 10 s while inputs
+// stay held, and when each comes back. False (and nothing replaced) when an
+// unusable input has had no usable value yet: the model cannot step then.
+bool holdUnusableInputs(MardoInstanceBlock* b, MardoWrapIn& in) {
+  bool stepOk = true;
+  int firstBad = -1;
+  double firstValue = 0.0;
+  const char* firstWhy = nullptr;
+  forEachInput(in, [&](int n, double& v) {
+    const char* why = unusable(n, v);
+    if (why != nullptr && b->InputSeen[n] == 0 && stepOk) {
+      stepOk = false;
+      firstBad = n;
+      firstValue = v;
+      firstWhy = why;
     }
+  });
+  if (!stepOk) {
+    if (b->BadSampleRun == 0) {
+      mrd_LogWrite("t = " + mrd_FormatF3(in.Time) + ": WARNING: input " + std::to_string(firstBad) + " value " +
+                   sampleText(firstValue) + " is " + firstWhy +
+                   " and has had no usable value yet: the model does not step, its outputs hold\n");
+    }
+    b->BadSampleRun = 1;
+    return false;
   }
-  return -1;
+  if (b->BadSampleRun != 0) {
+    mrd_LogWrite("t = " + mrd_FormatF3(in.Time) + ": inputs usable again: the model steps\n");
+    b->BadSampleRun = 0;
+  }
+  const double t = in.Time;
+  const double lastWarn = b->HeldWarnTime.get();
+  const bool due = !(t < lastWarn + kHeldWarnInterval) || t < lastWarn;
+  bool onset = false, stillHeld = false;
+  forEachInput(in, [&](int n, double& v) {
+    const char* why = unusable(n, v);
+    if (why == nullptr) {
+      if (b->InputHeld[n] != 0) {
+        mrd_LogWrite("t = " + mrd_FormatF3(t) + ": input " + std::to_string(n) + " usable again (held since t = " +
+                     mrd_FormatF3(b->InputHeldSince[n].get()) + ")\n");
+        b->InputHeld[n] = 0;
+      }
+      b->InputSeen[n] = 1;
+      b->InputLast[n].set(v);
+      return;
+    }
+    const double last = b->InputLast[n].get();
+    if (b->InputHeld[n] == 0) {
+      b->InputHeld[n] = 1;
+      b->InputHeldSince[n].set(t);
+      mrd_LogWrite("t = " + mrd_FormatF3(t) + ": WARNING: input " + std::to_string(n) + " value " + sampleText(v) +
+                   " is " + why + ": held at its last usable value " + sampleText(last) +
+                   ", the loops closed on it hold\n");
+      onset = true;
+    } else {
+      stillHeld = true;
+    }
+    v = last;
+  });
+  if (stillHeld && due && !onset) {
+    forEachInput(in, [&](int n, double&) {
+      if (b->InputHeld[n] == 0 || b->InputHeldSince[n].get() == t) return;
+      mrd_LogWrite("t = " + mrd_FormatF3(t) + ": WARNING: input " + std::to_string(n) +
+                   " still held at its last usable value " + sampleText(b->InputLast[n].get()) + " since t = " +
+                   mrd_FormatF3(b->InputHeldSince[n].get()) + "\n");
+    });
+  }
+  if (onset || (stillHeld && due)) b->HeldWarnTime.set(t);
+  return true;
 }
 
 // num / base in float; a base of exactly 0 gives 0 instead of inf or NaN.
@@ -539,27 +648,17 @@ MardoInstanceBlock* mrd_Mardo_Wrapper(const MardoWrapIn* in, MardoWrapOut* out, 
     mrd_LogFlush();
     return b;
   }
-  // A sample with a value that is not a finite number would enter the
-  // loops' integrators, filters and latches and stay there: the call leaves
-  // the model as it was (inputs, states, outputs, call count) and the next
-  // finite sample goes on from there. The log says so once a run of such calls.
-  double badValue = 0.0;
-  if (const int bad = firstNonFiniteInput(in, badValue); bad >= 0) {
-    if (b->BadSampleRun == 0) {
-      mrd_LogWrite("t = " + mrd_FormatF3(in->Time) + ": WARNING: input " + std::to_string(bad) + " value " +
-                   mrd_FormatF3(badValue) +
-                   " is not a finite number: the model does not step, its outputs hold\n");
-    }
-    b->BadSampleRun = 1;
+  // A sample that is not a usable number would enter the loops'
+  // integrators, filters and latches and stay there: each such input is
+  // held at its last usable value (the records of a held meter marked not
+  // valid, so the loops closed on it hold), and the rest of the model runs.
+  MardoWrapIn usable = *in;
+  if (!holdUnusableInputs(b, usable)) {
     fillOutputs(b, out);
     mrd_LogFlush();
     return b;
   }
-  if (b->BadSampleRun != 0) {
-    mrd_LogWrite("t = " + mrd_FormatF3(in->Time) + ": inputs finite again: the model steps\n");
-    b->BadSampleRun = 0;
-  }
-  mapInputs(b, in);
+  mapInputs(b, &usable);
   MardoParamPtr = &b->Parameters;
   MardoSignalsPtr = &b->Signals;
   const MardoModelRecord model = mrd_ModelRecord(b);

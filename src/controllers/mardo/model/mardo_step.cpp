@@ -454,6 +454,9 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
   // 44, 45. PV schedule ramp and the PV active-power controller.
   const std::int32_t ctrlMode = P->i(kP_GridService_PoiPwrAtCtrlMode);
   const float loadShare = static_cast<float>(P->i(kP_GridService_EnaLoadCovering)) * S->LoadPwrAt.f();
+  // A loop whose feedback is formed from a meter that the wrapper holds
+  // (its record not valid) holds its correction.
+  const bool loadHeld = P->i(kP_GridService_EnaLoadCovering) != 0 && !S->LoadPwrAt.valid();
   const bool schedUnits = ctrlMode == 3 && (plantState == 3 || plantState == 1);
   {
     const float y = mrd_SchedRamp(k.SchedRamp[1], s.PvSchedIn.f(), s.SchedSame != 0, s.SchedActive != 0,
@@ -463,15 +466,19 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
     const bool on = mrd_SysStateAdmits(mode, plantState);
     s.PvCtrlEna = on ? P->i(kP_PvPwrAtCtrl_Ena) : 0;
     const std::int32_t m = ctrlMode == 3 ? 1 : ctrlMode;
+    bool pvHeld;
     if (plantState == 3) {
       s.PvFeedback = m != 1 ? S->PvPwrAtMeas.f() : S->PoiPwrAt.f() + loadShare;
+      pvHeld = m != 1 ? !S->PvPwrAtMeas.valid() : !S->PoiPwrAt.valid() || loadHeld;
     } else if (plantState == 1) {
       s.PvFeedback = m == 1 ? -S->GenPwrAtMeas.f() + loadShare : S->PvPwrAtMeas.f();
+      pvHeld = m == 1 ? !S->GenPwrAtMeas.valid() || loadHeld : !S->PvPwrAtMeas.valid();
     } else {
       s.PvFeedback = S->PvPwrAtMeas.f();
+      pvHeld = !S->PvPwrAtMeas.valid();
     }
     s.PvCtrlOut = PvPwrAtCtrl_step(P, S, s.PvCtrlEna, S->PlantOpMode.i(), s.Frt.i(), s.SchedRampPvRec.f(),
-                                   s.PvFeedback, S->PvPwrAtNom.f(), cd, &w.PvPwrAtCtrl);
+                                   s.PvFeedback, S->PvPwrAtNom.f(), cd, &w.PvPwrAtCtrl, pvHeld);
     s.PvSpntRec = mrd_RecordF(kStatusValid, kKindFloat, schedUnits ? s.PairA[0] : s.PvCtrlOut);
   }
   // 46 to 49. Reactive setpoint functions.
@@ -494,6 +501,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
                  &s.ExtRtRec, &s.CosP7, &s.Droop6, &s.Curve7, &pr.ModeRec, s.Frt.i(), &s.Curve7, &s.Rts17, &s.Rts18,
                  &s.Rts19, &s.Rts20, cd, &w.PwrRtSpnt);
   // 51. Reactive schedule ramp, capability holds, reactive feedback and nominal.
+  bool rtHeld = false;
   {
     const float y = mrd_SchedRamp(k.SchedRamp[2], s.Curve7.f(), s.SchedSame != 0, s.SchedActive != 0,
                               P->f(kP_Schedule_RampTm), Ts);
@@ -517,6 +525,10 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
       x = 0.0f;
     }
     s.RtFeedback = P->i(kP_GridService_EnaLoadCovering) != 0 ? S->LoadPwrRt.f() + x : x;
+    const bool xHeld = (plantState == 3 || (plantState == 1 && subSync && P->i(kP_Sync_SyncHybSysSect) == 1))
+                           ? !S->PoiPwrRt.valid()
+                           : (plantState == 1 && !S->GenPwrRtMeas.valid());
+    rtHeld = xHeld || (P->i(kP_GridService_EnaLoadCovering) != 0 && !S->LoadPwrRt.valid());
   }
   const bool q4 = (pr.FixCosPhiFlag != 0 || pr.VtgCtrlModeFlag != 0 || pr.VtgDroopFlag != 0 || pr.CosPhiPFlag != 0) &&
                   pr.RpmEna != 0;
@@ -532,7 +544,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
   const std::int32_t opMode = S->PlantOpMode.i();
   PwrRtCtrl_step(P, S, pr.VtgCtrlModeFlag, opMode, s.Frt.i(), s.SchedRampRtRec.f(), s.RtFeedback, s.RtNom, &k.PrevVtg21,
                  s.Rts19, s.Rts20, s.StbyActive, s.SchedRampBatRec.f(), PS, PSS, s.HeldPvRtAvail, s.HeldBatRtAvailPos,
-                 s.HeldBatRtAvailNeg, &s.RtCtrl19, &s.RtCtrl20, &s.RtCtrl21, &s.RtCtrl22, cd, &w.PwrRtCtrl);
+                 s.HeldBatRtAvailNeg, &s.RtCtrl19, &s.RtCtrl20, &s.RtCtrl21, &s.RtCtrl22, cd, &w.PwrRtCtrl, rtHeld);
   VtgCtrl_step(pr.VtgCtrlEna, pr.VtgCtrlModeFlag, pr.VtgDroopFlag, pr.CosPhiPFlag, pr.FixCosPhiFlag, pr.RpmEna, PS, PSS,
                S, s.Frt.i(), P, &k.PrevRtCtrl20, s.Rts19, s.Rts20, k.PrevStbyActive, &s.StateGateHoldRec, &s.RtCtrl21,
                s.HeldPvRtAvail, s.HeldBatRtAvailPos, s.HeldBatRtAvailNeg, &s.Vtg21, &s.Vtg22, &s.Vtg23, &s.Vtg24, cd,
@@ -542,6 +554,7 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
                 &w.Dispatch);
   Rpm_step(pr.RpmEna, PS, S, P, &s.RpmWarn, &s.Rpm6, &s.Rpm7, cd, &w.Rpm);
   // 57. Reactive setpoint records for the stop ramps; battery controller inputs.
+  bool batHeld = false;
   {
     float v;
     if (q5 && split == 100.0f) {
@@ -555,24 +568,30 @@ void Mardo_step(const MardoModelRecord* model, MardoOutputs* out) {
     s.HybOnly = (S->HybPresent.i() != 0 && S->BatPresent.i() == 0) ? 1 : 0;
     const bool islandSync = plantState == 1 && subSync && P->i(kP_Sync_SyncHybSysSect) == 1;
     const float B = plantState == 1 ? -S->GenPwrAtMeas.f() : S->PoiPwrAt.f();
+    const bool bHeld = plantState == 1 ? !S->GenPwrAtMeas.valid() : !S->PoiPwrAt.valid();
     if (islandSync || s.HybOnly) {
       s.BatMeas = loadShare + S->PoiPwrAt.f();
+      batHeld = loadHeld || !S->PoiPwrAt.valid();
     } else if (plantState != 1 && plantState != 3) {
       s.BatMeas = S->BatPwrAtMeas.f();
+      batHeld = !S->BatPwrAtMeas.valid();
     } else if (ctrlMode == 4) {
       const float pv = S->PvPwrAtMeas.f();
       const float V = pv >= 0.0f ? pv : 0.0f;
       s.BatMeas = loadShare + B - V;
+      batHeld = loadHeld || bHeld || !S->PvPwrAtMeas.valid();
     } else if (ctrlMode == 2) {
       s.BatMeas = loadShare + B;
+      batHeld = loadHeld || bHeld;
     } else {
       s.BatMeas = S->BatPwrAtMeas.f();
+      batHeld = !S->BatPwrAtMeas.valid();
     }
   }
   // 58 to 60. Battery controller, its setpoint record, frequency controller.
   BatPwrAtCtrl_step(P, S, opMode, s.Frt.i(), s.SchedRampBatRec.f(), s.BatMeas, S->BatPwrAtNom.f() + S->HybPwrAtNom.f(),
                     &k.PrevFrqCtrl9, s.HybOnly, s.StbyActive, s.BatDisLim, s.BatChrLim, PS, PSS, &s.Bat15, &s.Bat16,
-                    cd, &w.BatPwrAtCtrl);
+                    cd, &w.BatPwrAtCtrl, batHeld);
   s.BatSpntRec = mrd_RecordF(kStatusValid, kKindFloat, schedUnits ? s.PairA[1] : s.Bat15);
   FrqCtrl_step(pr.FrqCtrlEna, PS, PSS, S, s.Frt.i(), P, k.PrevBatSpnt, &s.StateGateHoldRec, &s.Fc9, cd, &w.FrqCtrl);
   // 61 to 64. Stop ramps, final rate limits, dynamic inverter management,
