@@ -26,6 +26,11 @@
 //                               of that record type
 //   clear                       memset / std::fill / a zeroing put: not a
 //                               producer (the value is the cleared start)
+// An offsetof handed to a helper of the code's own (a function or a lambda,
+// such as a task's accessor of another task's record) counts as what the
+// helper does with it: a read when the helper's parameter goes only into
+// typed loads (directly or through further such helpers), otherwise an
+// offset that may be stored through.
 // Whole-record copies (assignment, copy-initialisation, the record
 // accessors qtx_rec_get/put and the extension loads and stores) carry a
 // record's fields from one place to another and produce none of them.
@@ -123,8 +128,7 @@ class Scan : public RecursiveASTVisitor<Scan> {
       // a record of the field's own type stored whole: carried, not produced
       if (!(rec && record_of(v->getType()) == record_of(fd->getType())))
         ranged_write(oe, call->getArg(arg), ctx_.getTypeSizeInChars(v->getType()).getQuantity(), "put", fd, rec);
-    } else if (is_one_of(n, {"qtx_rec_field_get", "qtx_ext_field_get", "qtx_t3coef_get", "qtx_get", "qtx_work_get",
-                              "qtx_static_get"})) {
+    } else if (is_getter(n)) {
       if (!rec) emit('R', fd, "-", oe);
     } else if (is_one_of(n, {"memcpy", "memmove"})) {
       if (arg == 0) {
@@ -140,6 +144,10 @@ class Scan : public RecursiveASTVisitor<Scan> {
       }
     } else if (is_one_of(n, {"memset"})) {
       emit('W', fd, "clear", oe);
+    } else if (offset_use(call, arg, 0) == Use::Read) {
+      // a helper of the code's own (a function or a lambda) that only
+      // hands the offset on to typed loads: a read
+      if (!rec) emit('R', fd, "-", oe);
     } else {
       // an offset handed to other code: it may store or load through it
       emit('W', fd, "offset", oe);
@@ -199,6 +207,68 @@ class Scan : public RecursiveASTVisitor<Scan> {
     return r;
   }
   bool skipped_fn() const { return skip_; }
+
+  // The typed loads by offset of the layout and the frame.
+  static bool is_getter(const std::string& n) {
+    return is_one_of(n, {"qtx_rec_field_get", "qtx_ext_field_get", "qtx_t3coef_get", "qtx_get", "qtx_work_get",
+                         "qtx_static_get", "qtx_field_get"});
+  }
+
+  // What a call does with the offset in its argument `arg`: Read when the
+  // callee is one of the typed loads, or a function or lambda with a body
+  // whose parameter goes, through sums and casts only, into calls that
+  // read (followed a few calls deep); Other for anything else (a store, a
+  // byte copy, a callee without a body, the offset kept or returned).
+  enum class Use { Read, Other };
+  Use offset_use(const CallExpr* call, unsigned arg, int depth) {
+    const std::string n = callee_name(call);
+    if (is_getter(n)) return Use::Read;
+    const FunctionDecl* f = call->getDirectCallee();
+    if (f == nullptr || depth > 4) return Use::Other;
+    unsigned pi = arg;
+    if (isa<CXXOperatorCallExpr>(call) && isa<CXXMethodDecl>(f)) {
+      if (pi == 0) return Use::Other;  // the object itself
+      --pi;
+    }
+    const FunctionDecl* def = nullptr;
+    if (!f->hasBody(def) || def == nullptr || pi >= def->getNumParams()) return Use::Other;
+    const ParmVarDecl* p = def->getParamDecl(pi);
+    std::vector<const DeclRefExpr*> refs;
+    refs_to(def->getBody(), p, refs);
+    for (const DeclRefExpr* r : refs) {
+      const Expr* e = r;
+      const CallExpr* into = nullptr;
+      for (int k = 0; k < 12 && into == nullptr; ++k) {
+        auto ps = ctx_.getParents(*e);
+        if (ps.empty()) return Use::Other;
+        if (const auto* ce = ps[0].get<CallExpr>()) {
+          into = ce;
+          break;
+        }
+        const Expr* pe = ps[0].get<Expr>();
+        if (pe == nullptr) return Use::Other;
+        if (const auto* bo = dyn_cast<BinaryOperator>(pe)) {
+          if (!bo->isAdditiveOp()) return Use::Other;
+        } else if (!isa<ImplicitCastExpr>(pe) && !isa<ParenExpr>(pe) && !isa<CStyleCastExpr>(pe) &&
+                   !isa<CXXStaticCastExpr>(pe) && !isa<CXXFunctionalCastExpr>(pe)) {
+          return Use::Other;
+        }
+        e = pe;
+      }
+      if (into == nullptr) return Use::Other;
+      unsigned a = into->getNumArgs();
+      for (unsigned i = 0; i < into->getNumArgs(); ++i)
+        if (contains(into->getArg(i), r)) a = i;
+      if (a == into->getNumArgs() || offset_use(into, a, depth + 1) != Use::Read) return Use::Other;
+    }
+    return Use::Read;
+  }
+  static void refs_to(const Stmt* s, const ParmVarDecl* p, std::vector<const DeclRefExpr*>& out) {
+    if (s == nullptr) return;
+    if (const auto* dr = dyn_cast<DeclRefExpr>(s))
+      if (dr->getDecl() == p) out.push_back(dr);
+    for (const Stmt* c : s->children()) refs_to(c, p, out);
+  }
 
   // A store of `size` bytes at an offsetof within its record (plus an
   // index of a counted loop: offsetof(R, F) + k, k < N): every field of the

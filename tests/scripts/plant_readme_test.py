@@ -181,6 +181,17 @@ def figures(r, console, q25, q100):
     F["fr_id_pre"], F["fr_iq_pre"] = mon(381)[r.row(4.99)], mon(383)[r.row(4.99)]
     F["fr_id_dip"] = sum(mon(381)[k0:k1]) / (k1 - k0)
     F["fr_iq_dip"] = -sum(mon(383)[k0:k1]) / (k1 - k0)
+    # The current control's references of unit 1 (monitors 2 to 5: the
+    # scope's channels 377 and 379 the positive sequence's d and q, 376 and
+    # 378 the negative sequence's) against its grid current, feeding before
+    # the fault.
+    F["ref_d_pre"], F["ref_q_pre"] = mon(377)[r.row(4.99)], mon(379)[r.row(4.99)]
+    kf0, kf1 = r.row(4.5), r.row(4.99) + 1
+    F["ref_track"] = max(max(abs(mon(377)[k] - mon(381)[k]), abs(mon(379)[k] - mon(383)[k])) for k in range(kf0, kf1))
+    F["ref_ns"] = max(max(abs(mon(376)[k]), abs(mon(378)[k])) for k in range(kf0, kf1))
+    # Status word B of both units (monitor 19, channels 312 and 368): its
+    # values and the times it takes them.
+    F["stab"] = [r.changes(n) for n in ("QSa021", "QSb021")]
     F["fr_q_rule"] = 2.0 * (1.0 - F["vm1_dip"]) - F["fr_iq_pre"]
     F["fr_q_k"] = 2.0 * (1.0 - F["vm1_dip"])
     # The voltage's lag behind the frozen frame (degrees).
@@ -210,6 +221,17 @@ def figures(r, console, q25, q100):
 
 def f(x, n):
     return "%.*f" % (n, x)
+
+
+def stab_text(changes):
+    """The README's account of status word B: the bits it shows in the run,
+    from when to when."""
+    shown = [(t, int(v)) for t, v in changes if v != 0.0]
+    if not shown or changes[-1][1] != 0.0:
+        return "(status word B is not 0 at the end of the run, or never set)"
+    bits = sorted({b for _, v in shown for b in range(32) if v >> b & 1})
+    off = [t for t, v in changes if v == 0.0 and t > shown[0][0]][0]
+    return "bits %s from %s s to %s s" % (", ".join(str(b) for b in bits), f(shown[0][0], 3), f(off, 3))
 
 
 def checks(F):
@@ -286,6 +308,9 @@ def checks(F):
         (plant, "`QM5` +%s Mvar at the connection" % f(F["qm5_dip"], 1)),
         (plant, "group 1 gives %s of the rated peak current as reactive current" % f(F["fr_iq_dip"], 3)),
         (plant, "the current stands %s %% below it" % f(100.0 * (1.0 - F["fr_iq_dip"]), 1)),
+        (plant, "a unit of group 1 has the references %s and %s where its grid current reads %s and %s" %
+         (f(F["ref_d_pre"], 3), f(F["ref_q_pre"], 3), f(F["fr_id_pre"], 3), f(F["fr_iq_pre"], 3))),
+        (plant, stab_text(F["stab"][1]) if F["stab"][0] == F["stab"][1] else "(the units' status words B differ)"),
         (plant, "against %s by the rule with the q current before the fault and %s by the k-factor alone" %
          (f(F["fr_q_rule"], 2), f(F["fr_q_k"], 3))),
         (plant, "group 1 is %s of the rated peak current in the dip against %s before it" %
@@ -384,6 +409,15 @@ class Figures(unittest.TestCase):
         zero = {k for k, c in enumerate(self.plant.by_number, 1) if all(v == 0.0 for v in c)}
         self.assertEqual(sorted(listed - zero), [], "listed, not 0 all run")
         self.assertEqual(sorted(zero - listed), [], "0 all run, not listed")
+
+    def test_the_current_monitors_are_the_references_the_currents_follow(self):
+        # Feeding at its set point before the fault, the current control
+        # holds the grid current on its references (within 1 % of the rated
+        # peak current), which are those of a balanced feed-in: a d and a q
+        # part, no negative sequence.
+        self.assertGreater(self.F["ref_d_pre"], 0.5)
+        self.assertLess(self.F["ref_track"], 0.01)
+        self.assertLess(self.F["ref_ns"], 0.005)
 
     def test_each_figure_stands_in_its_readme(self):
         missing = [(name, want) for name, want in checks(self.F) if normalised(want) not in self.text[name]]

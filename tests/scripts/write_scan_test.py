@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The QTX write scanner on its fixture (tests/scripts/write_scan/fixture.cpp):
 each kind of write it must find, the whole-record copies it must not count
-as writes, the clears and const references that are no writes.
+as writes, the clears, const references and reads through helpers that take
+a field's offset that are no writes.
 
     python3 write_scan_test.py SCANNER WORK_DIR
 """
@@ -38,21 +39,24 @@ want = {
     ('Rec', 'ByMemcpy'): ['memcpy'], ('Rec', 'ByRef'): ['ref'], ('Rec', 'ByPtr'): ['ptr'],
     ('Rec', 'ByPtrTable'): ['ptr'], ('Rec', 'ByRowTable'): ['ptr'],
     ('Rec', 'First'): ['assign'], ('Rec', 'ThroughFirst1'): ['assign'], ('Rec', 'ThroughFirst2'): ['assign'], ('Rec', 'ByPut'): ['put'], ('Rec', 'ByLoop'): ['put'],
-    ('Rec', 'ByInit'): ['init'], ('Inner', 'ByWholeCopy'): ['whole'], ('Inner', 'Other'): ['whole'],
+    ('Rec', 'ByInit'): ['init'], ('Rec', 'ByPutHelper'): ['offset'], ('Rec', 'ByRawHelper'): ['offset'], ('Inner', 'ByWholeCopy'): ['whole'], ('Inner', 'Other'): ['whole'],
 }
 fail = []
 for k, v in want.items():
     if kinds.get(k) != v:
         fail.append('%s.%s: want writes %s, the scan gives %s' % (k[0], k[1], v, kinds.get(k)))
-for k in [('Rec', 'OnlyRead'), ('Rec', 'OnlyCleared'), ('Rec', 'ByConstRef')]:
+for k in [('Rec', 'OnlyRead'), ('Rec', 'OnlyCleared'), ('Rec', 'ByConstRef'), ('Rec', 'ReadByHelper'),
+          ('Rec', 'ReadByLambda')]:
     if k in prod:
         fail.append('%s.%s: no write wanted, the scan gives %s' % (k[0], k[1], sorted(prod[k])))
     if k not in reads:
         fail.append('%s.%s: a read wanted, the scan gives none' % k)
 unwritten = write_analysis.unwritten_reads(
     {k: (v[0], 'qtx_layout.hpp:1') for k, v in fields.items()}, reads, prod)
-if unwritten != [('Rec', 'ByConstRef'), ('Rec', 'OnlyCleared'), ('Rec', 'OnlyRead')]:
-    fail.append('the read fields without a writer: want ByConstRef, OnlyCleared, OnlyRead; the scan gives %s'
+if unwritten != [('Rec', 'ByConstRef'), ('Rec', 'OnlyCleared'), ('Rec', 'OnlyRead'), ('Rec', 'ReadByHelper'),
+                 ('Rec', 'ReadByLambda')]:
+    fail.append('the read fields without a writer: want ByConstRef, OnlyCleared, OnlyRead, ReadByHelper, '
+                'ReadByLambda; the scan gives %s'
                 % unwritten)
 for f in fail:
     print('FAIL: ' + f)

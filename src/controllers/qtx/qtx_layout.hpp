@@ -1980,8 +1980,8 @@ inline constexpr std::size_t kSt_Sig161 = 7724;        // f32 model signal
 inline constexpr std::size_t kSt_Sig163 = 8052;        // f32 model signal
 // The monitor words of the fast task (f32 d, q pairs unless noted), by the
 // monitor values of the frame that read them.
-inline constexpr std::size_t kSt_MonAmpSptPs = 6552;   // 2, 3 positive-sequence current setpoints
-inline constexpr std::size_t kSt_MonAmpSptNs = 6576;   // 4, 5 negative-sequence current setpoints
+inline constexpr std::size_t kSt_MonAmpSptPs = 6552;   // 2, 3 positive-sequence current references
+inline constexpr std::size_t kSt_MonAmpSptNs = 6576;   // 4, 5 negative-sequence current references
 inline constexpr std::size_t kSt_MonAmpGriPs = 6520;   // 6, 7 grid current, positive sequence
 inline constexpr std::size_t kSt_MonAmpGriNs = 6544;   // 8, 9 grid current, negative sequence
 inline constexpr std::size_t kSt_MonGriHz = 7644;      // 10 grid-monitoring loop's frequency (f32)

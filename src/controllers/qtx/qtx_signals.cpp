@@ -292,7 +292,14 @@ void QTX_OutputMapping(QtxInstanceBlock* b, QtxWrapOut* out) {
     out->DcDcShareSum += qtx_get<float>(b, kSt_DcDc_WIn + 4 * i);
   }
 
-  // Monitor values; 77..99 stay 0.
+  // Monitor values; 77..99 stay 0. Their sources: 0 the monitor record's
+  // field 11 (the low half of the chart's status word GriMng_StaWordB, which
+  // no state of the chart sets: 0); 1 status word A (the chart's fault
+  // word), 19 status word B (its grid-protection word), 20 its second fault
+  // word; 2-5 the current control's references, 6-9 the grid currents; 21
+  // the grid-management task's task-2 value, 23 the chart's status code.
+  // The statics of 17, 18 and 29 to 31 are written by no task (the model
+  // names no value for them): they read 0.
   double* m = out->Mon;
   const double amp_base = p.AmpRtg > 0.0f ? static_cast<double>(p.AmpRtg) * 1.41421356 : 1.0;
   const double vol_base = p.VolRtg > 0.0f ? static_cast<double>(p.VolRtg) * 0.81649658092 : 1.0;

@@ -104,6 +104,38 @@ TEST(QtxHandOverTable, EntriesLieInTheBlockAndDoNotOverlap) {
   }
 }
 
+// A Pending field's kind says where its value is to come from: values that
+// one of the model's own tasks is to form (a measurement, a fault word, a
+// copy of a setting, the inputs another task hands the PV tracker) are such
+// tasks' outputs, not hardware feedback, a DC/DC unit's or a command; a
+// chart's status word that no state sets is a chart output.
+TEST(QtxHandOverTable, PendingKindsSayWhoIsToFormTheValue) {
+  const std::string kTaskOut = "a task's output no section forms", kCommand = "a command no input gives";
+  const struct {
+    const char* field;
+    const std::string& kind;
+  } cases[] = {
+      {"QtxGriMngWork.GriRotDir", kTaskOut},     {"QtxGriMngWork.GriRotDir2", kTaskOut},
+      {"QtxGriMngWork.FastFltWord", kTaskOut},   {"QtxTask2Ext.MppSrchReq", kTaskOut},
+      {"QtxTask2Ext.MppVolCorr", kTaskOut},      {"QtxFastHandOverB.Nsp_WinCfg", kTaskOut},
+      {"QtxT3ToT1.T3Val_1", kTaskOut},           {"QtxT3ToT1.T3Val_2", kTaskOut},
+      {"QtxGriMngWork.PkLimBlkOvr", kTaskOut},   {"QtxOpOut.GriMng_StaWordB", kCommand},
+      {"QtxOpOut.GriMng_StaWordC", kCommand},
+  };
+  for (const auto& c : cases) {
+    const QtxPendingEntry* e = nullptr;
+    for (const QtxPendingEntry& p : kQtxPending)
+      if (std::string(p.field) == c.field) e = &p;
+    ASSERT_NE(e, nullptr) << c.field << " is not declared Pending";
+    EXPECT_EQ(e->kind, c.kind) << c.field;
+  }
+  // A rotation value is 1 or -1: the reason of its start value 0 may not
+  // give 0 a meaning of its own.
+  for (const QtxPendingEntry& p : kQtxPending)
+    if (std::string(p.field).find("RotDir") != std::string::npos)
+      EXPECT_EQ(std::string(p.reason).find("0 = "), std::string::npos) << p.field << ": " << p.reason;
+}
+
 TEST(QtxHandOverTable, DeclaredInputsLeaveThePatternAndUndeclaredReadsAreNone) {
   const Image start = start_image();
   const Image a = run(start);

@@ -35,7 +35,7 @@ static_assert(kCtlOut + offsetof(QtxCtlOutA, CtlOut_SvmModWord) == kCtl_SvmModWo
 static_assert(kCtlOut + offsetof(QtxCtlOutA, PwmBrgRlsWord) == kCtl_PwmBrgRlsWord);
 static_assert(kCtlOut + offsetof(QtxCtlOutA, Rsv412) == kCtlOut1584);
 static_assert(kCtlSta + offsetof(QtxCtlOutB, GriMng_StaWordD) == kCtl_StatusB);
-static_assert(kCtlSta + offsetof(QtxCtlOutB, StaE) == kCtl_5028);
+static_assert(kCtlSta + offsetof(QtxCtlOutB, StatusFlt2) == kCtl_5028);
 static_assert(kCtlSta + offsetof(QtxCtlOutB, StatusA) == kCtl_StatusA);
 static_assert(kCtlSta + offsetof(QtxCtlOutB, StbyWord) == kCtl_Standby);
 static_assert(kCtlSta + offsetof(QtxCtlOutB, GriMng_StaWordE) == kCtl_ProtMode);
@@ -170,11 +170,14 @@ void QTX_FastOutputs(QtxFastStep& s) {
   d.GriMng_StaWordD = static_cast<int32_t>(go.GriMng_StaWordD);
   d.GriMng_StaWordE = static_cast<int32_t>(go.GriMng_StaWordE);
   d.StaRec_Tsk2Val = qtx_field_get<QtxGriMngWork, uint32_t>(b, offsetof(QtxGriMngWork, StaRec_Tsk2Val));
-  // Status word A (inverter errors) and the standby word (standby causes):
-  // the operating chart's error output words of the fault word and of the
-  // standby word, which it latches in Fault and Standby and rebuilds on a
-  // reset, so that they show what caused the state the chart is in.
+  // Status word A (inverter errors), the second fault word beside it and
+  // the standby word (standby causes): the operating chart's error output
+  // words of the two fault words and of the standby word, which it latches
+  // in Fault and Standby and rebuilds on a reset, so that they show what
+  // caused the state the chart is in (status word B and the protection-mode
+  // word are its grid-protection and islanding words, GriMng_StaWordD and E).
   d.StatusA = go.ErrOutA;
+  d.StatusFlt2 = go.ErrOutB;
   d.StbyWord = go.ErrOutE;
   std::memcpy(b->CtlSta, &d, sizeof d);
   // The model signals of the frame: the measured active and reactive power
@@ -183,7 +186,8 @@ void QTX_FastOutputs(QtxFastStep& s) {
   qtx_static_put<float>(kSt_Sig160, s.a.PwrPub[1]);
   qtx_static_put<float>(kSt_Sig161, s.a.PwrPub[2]);
   // The frame's monitor words (per unit of the rated peak current and of
-  // the rated phase-peak voltage in the frame): the current setpoints and
+  // the rated phase-peak voltage in the frame): the current references of
+  // the current control (whichever source the reference selector takes) and
   // the grid currents of both sequences, the grid-monitoring loop's d, q
   // voltages of both sequences, its frequency and its summed q error, the
   // inverter loop's sequence voltages and the positive-sequence voltage
@@ -192,8 +196,8 @@ void QTX_FastOutputs(QtxFastStep& s) {
     qtx_static_put<float>(off, vd);
     qtx_static_put<float>(off + 4, vq);
   };
-  mon2(kSt_MonAmpSptPs, s.ar.AcCtl_SptAmpPsD, s.ar.AcCtl_SptAmpPsQ);
-  mon2(kSt_MonAmpSptNs, s.ar.AcCtl_SptAmpNsD, s.ar.AcCtl_SptAmpNsQ);
+  mon2(kSt_MonAmpSptPs, s.w.AcCtl_AmpPsDSpt, s.w.AcCtl_AmpPsQSpt);
+  mon2(kSt_MonAmpSptNs, s.w.AcCtl_AmpNsDSpt, s.w.AcCtl_AmpNsQSpt);
   mon2(kSt_MonAmpGriPs, s.w.AmpGri_PsDQ[0], s.w.AmpGri_PsDQ[1]);
   mon2(kSt_MonAmpGriNs, s.w.AmpGri_NsDQ[0], s.w.AmpGri_NsDQ[1]);
   mon2(kSt_MonGriVolPs, gri.VolPsDQ[0], gri.VolPsDQ[1]);

@@ -1046,7 +1046,7 @@ static_assert(sizeof(QtxCtlOutA) == 776);
 struct QtxCtlOutB {
   uint32_t Rsv0[2];            // +0
   int32_t GriMng_StaWordD;     // +8
-  uint32_t StaE;               // +12
+  uint32_t StatusFlt2;         // +12 the chart's latched second fault word
   uint32_t StatusA;            // +16 status word A: the chart's latched fault word
   uint32_t StbyWord;           // +20 the standby word: its latched standby causes
   uint32_t Rsv24;              // +24

@@ -45,6 +45,12 @@ void QTX_OpChart(QtxT1Step& t) {
   const QtxT3ToT1 t3 = qtx_rec_field_get<QtxTask3Work, QtxT3ToT1>(b, offsetof(QtxTask3Work, ToT1));
   QtxOp c{w, w.OpOut, st, x, s, m, t.g.ChartIn, t2, t3};
   QTX_OpChartRun(c, w.OpChartEvt);
+  // The status words of the grid-protection trips and of the islanding
+  // detection (the controller's status word B and protection-mode word):
+  // the chart's error outputs of the two words, latched in Fault and
+  // Standby with the stages it keeps.
+  w.OpOut.GriMng_StaWordD = w.OpOut.ErrOutC;
+  w.OpOut.GriMng_StaWordE = w.OpOut.ErrOutD;
   qtx_rec_put(b, w);
   qtx_rec_put_statics(g_qtxstatics.image, st);
   qtx_rec_put(b, x);
