@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "controllers/qtx/fast_task/fast_task.hpp"
 #include "controllers/qtx/grid_management/grid_management_state.hpp"
 #include "controllers/qtx/opchart/opchart_state.hpp"
 #include "controllers/qtx/qtx_frame.hpp"
@@ -34,11 +33,6 @@ enum : uint8_t {
   kWaitStrInh = 1u << 4,     // start-inhibit command
   kWaitStrInhFlg = 1u << 5,  // start-blocking flag
 };
-
-template <class T>
-T chart_in(const QtxInstanceBlock* b, std::size_t f) {
-  return qtx_field_get<QtxGriMngWork, T>(b, offsetof(QtxGriMngWork, ChartIn) + f);
-}
 
 // The grid-monitoring limits that the limit word's bits name (the
 // operating or, while reconnecting, the reconnection window; the stages).
@@ -80,14 +74,19 @@ void QTX_ReportWait(double time, QtxInstanceBlock* b) {
   const uint32_t pll = qtx_rec_field_get<QtxOpChartWork, uint32_t>(b, offsetof(QtxOpChartWork, PllStt));
   uint8_t flags = 0;
   if (pll != 3) flags |= kWaitPll;
-  if (chart_in<uint32_t>(b, offsetof(QtxChartIn, GriMonWord2)) != 0) flags |= kWaitGriMon;
-  if (chart_in<uint16_t>(b, offsetof(QtxChartIn, CmdQualIs12)) != 0) flags |= kWaitQual12;
-  if (chart_in<uint16_t>(b, offsetof(QtxChartIn, StbySptCmd)) == 1) flags |= kWaitStby;
-  if (chart_in<uint16_t>(b, offsetof(QtxChartIn, StrInhCmd)) == 1) flags |= kWaitStrInh;
-  if (chart_in<uint16_t>(b, offsetof(QtxChartIn, StrInhFlg)) == 1) flags |= kWaitStrInhFlg;
-  const uint32_t limits =
-      (flags & kWaitGriMon) != 0 ? qtx_field_get<QtxGriMngWork, uint32_t>(b, offsetof(QtxGriMngWork, GriMon_LimWord))
-                                 : 0u;
+  if (qtx_rec_field_get<QtxGriMngWork, uint32_t>(b, offsetof(QtxGriMngWork, ChartIn.GriMonWord2)) != 0)
+    flags |= kWaitGriMon;
+  if (qtx_rec_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, ChartIn.CmdQualIs12)) != 0)
+    flags |= kWaitQual12;
+  if (qtx_rec_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, ChartIn.StbySptCmd)) == 1)
+    flags |= kWaitStby;
+  if (qtx_rec_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, ChartIn.StrInhCmd)) == 1)
+    flags |= kWaitStrInh;
+  if (qtx_rec_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, ChartIn.StrInhFlg)) == 1)
+    flags |= kWaitStrInhFlg;
+  const uint32_t limits = (flags & kWaitGriMon) != 0
+                              ? qtx_rec_field_get<QtxGriMngWork, uint32_t>(b, offsetof(QtxGriMngWork, GriMon_LimWord))
+                              : 0u;
   if (h.WaitOn == 0) {
     h.WaitOn = 1;
     h.WaitLogFlags = 0;
@@ -105,7 +104,8 @@ void QTX_ReportWait(double time, QtxInstanceBlock* b) {
   }
   // The conditions are named once they have held the unit in GriWait for
   // longer than the hold, and again when others have held it as long.
-  const double hold = 0.001 * chart_in<uint32_t>(b, offsetof(QtxChartIn, FeedAltWaitTm));
+  const double hold =
+      0.001 * qtx_rec_field_get<QtxGriMngWork, uint32_t>(b, offsetof(QtxGriMngWork, ChartIn.FeedAltWaitTm));
   if (!(time - since > hold && time - seen_since > hold)) return;
   if (flags == 0 || (flags == h.WaitLogFlags && limits == h.WaitLogLimits)) return;
   h.WaitLogFlags = flags;
@@ -118,7 +118,7 @@ void QTX_ReportWait(double time, QtxInstanceBlock* b) {
     if (limits == 0) {
       QTX_LogText(log, "!! Grid monitoring: reconnection time running !!\n");
     } else {
-      const bool recon = qtx_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, GriMon_ReconSel)) != 0;
+      const bool recon = qtx_rec_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, GriMon_ReconSel)) != 0;
       limit_lines(log, limits, recon);
     }
   }
