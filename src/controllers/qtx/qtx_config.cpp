@@ -278,6 +278,12 @@ constexpr float kGainMax = 1e6f;
 // some three times the rated voltage at the rated current).
 constexpr float kSfInducMin = 48e-6f / 10.0f;
 constexpr float kSfInducMax = 93.89e-6f * 10.0f;
+// The filter resistance of the rating sets and the finishing step lies
+// from 1 mohm (group B with the switch word's values) to 4.694 mohm (group
+// D); the path the current controller models may add to it (the bundled
+// plant's units, 15 mohm), so it is bounded below only, by a tenth of the
+// smallest.
+constexpr float kSfRisMin = 1e-3f / 10.0f;
 
 bool one_of(const char* k, std::initializer_list<const char*> names) {
   for (const char* n : names)
@@ -331,8 +337,15 @@ const char* range_fault(const char* k, float v, float before, float hz_rtg, char
   if (std::strcmp(k, "Hw_SfInduc") == 0) {
     if (!(v > 0.0f)) return "not positive";
     if (v >= kSfInducMin && v <= kSfInducMax) return nullptr;
-    std::snprintf(buf, n, "outside %.1f to %.1f uH (a tenth of the rating sets' smallest filter inductance to ten "
-                  "times their largest)", static_cast<double>(kSfInducMin) * 1e6, static_cast<double>(kSfInducMax) * 1e6);
+    std::snprintf(buf, n,
+                  "outside %.1f to %.1f uH (a tenth of the rating sets' smallest filter inductance to ten times "
+                  "their largest)",
+                  static_cast<double>(kSfInducMin) * 1e6, static_cast<double>(kSfInducMax) * 1e6);
+    return buf;
+  }
+  if (one_of(k, {"Hw_SfRis", "Hw_SfRisLoAmp"}) && v > 0.0f && v < kSfRisMin) {
+    std::snprintf(buf, n, "below %.1f mohm (a tenth of the rating sets' smallest filter resistance)",
+                  static_cast<double>(kSfRisMin) * 1e3);
     return buf;
   }
   if (positive_key(k)) return v > 0.0f ? nullptr : "not positive";
@@ -364,7 +377,11 @@ bool in_range(Reader& r, const char* key, const char* text, float v, float befor
 // grid-code sets.
 bool integer_time_key(const char* k) {
   if (ends_with(k, "CorrTm")) return false;
-  return std::strstr(k, "Tm") != nullptr;
+  // "Tm" as a word of the name ("LimTm", "FrzTm_FrtIn", "WaitTmLong"), not
+  // the start of another ("TmpLim", a temperature limit).
+  for (const char* p = std::strstr(k, "Tm"); p != nullptr; p = std::strstr(p + 1, "Tm"))
+    if (!(p[2] >= 'a' && p[2] <= 'z')) return true;
+  return false;
 }
 bool integer_in_range(Reader& r, const char* key, const char* text, double v) {
   if (!(integer_time_key(key) && v < 0.0)) return true;
@@ -609,7 +626,8 @@ void treat(Reader& r, const QtxKey& k, const char* value) {
       if (!read_float(r, k.name, value, &v) || !in_range(r, k.name, value, v, qtx_get<float>(b, k.off))) return;
       qtx_put<float>(b, k.off, v);
       char text[64];
-      QTX_LogPrintf(r.log, "%s%s%s%s\n%s", k.name, c, float_text(text, sizeof text, digits_of(k.code), qtx_get<float>(b, k.off)),
+      QTX_LogPrintf(r.log, "%s%s%s%s\n%s", k.name, c,
+                    float_text(text, sizeof text, digits_of(k.code), qtx_get<float>(b, k.off)),
                     unread_key(k.name) ? " (not read by this model)" : "", k.echo == QtxEcho::EmptyLine ? "\n" : "");
       return;
     }

@@ -413,7 +413,8 @@ TEST(QtxConfig, FormatCases) {
 // frequency in force; no negative integer-coded time (the correction times
 // excepted, negative in several grid-code sets); the filter inductance
 // within a tenth of the rating sets' smallest (48 uH) and ten times their
-// largest (93.89 uH). A refused line leaves every setting as it was; a
+// largest (93.89 uH), the filter resistance not below a tenth of their
+// smallest (1 mohm). A refused line leaves every setting as it was; a
 // stored value is echoed in a form that reads back.
 TEST(QtxConfig, RangesByMeaning) {
   const char* const kVol = " (the model's rated voltage of 630.0 with the spread of the rating sets' voltage classes)";
@@ -463,6 +464,9 @@ TEST(QtxConfig, RangesByMeaning) {
       {"Hw_SfInduc 4.7e-6", w + "Hw_SfInduc value 4.7e-6 " + induc, NAN},
       {"Hw_SfInduc 0.000064", "Hw_SfInduc: 6.4e-05\n", 6.4e-5},
       {"Hw_SfInduc 0.0009", "Hw_SfInduc: 0.0009\n", 0.0009},
+      {"Hw_SfRis 1e-30", w + "Hw_SfRis value 1e-30 is below 0.1 mohm (a tenth of the rating sets' smallest filter "
+                             "resistance): not stored\n", NAN},
+      {"Hw_SfRisLoAmp 0.015", "Hw_SfRisLoAmp: 0.0150\n", 0.015},
       // Echoes that read back: the fixed format where it shows the value,
       // the shortest exponent form that gives it back where it does not.
       {"Pll_Inv_SetTm 1e-7", "Pll_Inv_SetTm: 1e-07\n", 1e-7},
