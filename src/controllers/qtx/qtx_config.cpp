@@ -296,9 +296,9 @@ bool staged(const char* k, const char* head, char lo, char hi, const char* tail)
   return std::strncmp(k, head, n) == 0 && k[n] >= lo && k[n] <= hi && std::strcmp(k + n + 1, tail) == 0;
 }
 
-// The limits of the protection stages and of the operating and
-// reconnection windows, by what they mean: a voltage or current stage or
-// window bound above the rated value lies above 1 pu; one below it lies
+// The limits of the protection stages, of the operating and reconnection
+// windows and of the ride-through's dead band, by what they mean: a
+// voltage or current stage or bound above the rated value lies above 1 pu; one below it lies
 // from 0 (a stage that never trips) to below 1 pu; a frequency stage or
 // window bound above the rated frequency lies above HzRtg, one below it
 // from 0 to below HzRtg (the rated frequency in force at the line). The
@@ -306,9 +306,10 @@ bool staged(const char* k, const char* head, char lo, char hi, const char* tail)
 // Writes the fault into buf and returns it, or returns null.
 const char* limit_fault(const char* k, float v, float hz_rtg, char* buf, std::size_t n) {
   const bool vol_hi = staged(k, "VCtl_Hi", '1', '5', "Lim") ||
-                      one_of(k, {"VCtl_OpMaxNom", "VCtl_OpMaxNomRecon", "VCtl_PkLim"});
+                      one_of(k, {"VCtl_OpMaxNom", "VCtl_OpMaxNomRecon", "VCtl_PkLim", "Frt_HiDb"});
   const bool amp_hi = staged(k, "ACtl_Hi", '1', '3', "Lim");
-  const bool vol_lo = staged(k, "VCtl_Lo", '1', '5', "Lim") || one_of(k, {"VCtl_OpMinNom", "VCtl_OpMinNomRecon"});
+  const bool vol_lo =
+      staged(k, "VCtl_Lo", '1', '5', "Lim") || one_of(k, {"VCtl_OpMinNom", "VCtl_OpMinNomRecon", "Frt_LoDb"});
   const bool hz_hi = staged(k, "HzCtl_Hi", '1', '6', "Lim") || one_of(k, {"HzCtl_OpMaxNom", "HzCtl_OpMaxNomRecon"});
   const bool hz_lo = staged(k, "HzCtl_Lo", '1', '6', "Lim") || one_of(k, {"HzCtl_OpMinNom", "HzCtl_OpMinNomRecon"});
   if (vol_hi || amp_hi) {

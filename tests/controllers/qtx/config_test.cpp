@@ -407,9 +407,9 @@ TEST(QtxConfig, FormatCases) {
 // as the bundled plant's units), with the DE BDEW frequency of 50 Hz in
 // force: a rated voltage within the model's own with the spread of the
 // rating sets' voltage classes (600 to 690 V for one current rating, a
-// factor of 1.15 either way: 547.8 to 724.5 V); a voltage or current stage
-// or window bound above the rated value above 1 pu, one below it from 0 to
-// below 1 pu; frequency stages and window bounds likewise about the rated
+// factor of 1.15 either way: 547.8 to 724.5 V); a voltage or current stage,
+// window or ride-through dead-band bound above the rated value above 1 pu,
+// one below it from 0 to below 1 pu; frequency stages and window bounds likewise about the rated
 // frequency in force; no negative integer-coded time (the correction times
 // excepted, negative in several grid-code sets); the filter inductance
 // within a tenth of the rating sets' smallest (48 uH) and ten times their
@@ -444,6 +444,9 @@ TEST(QtxConfig, RangesByMeaning) {
       {"VCtl_Hi1Lim 1", w + "VCtl_Hi1Lim value 1 is not above 1 pu (the rated voltage): not stored\n", NAN},
       {"VCtl_Hi5Lim 2", "VCtl_Hi5Lim: 2.00\n", 2.0},
       {"VCtl_OpMaxNom 0.95", w + "VCtl_OpMaxNom value 0.95 is not above 1 pu (the rated voltage): not stored\n", NAN},
+      {"Frt_LoDb 1.1", w + "Frt_LoDb value 1.1 " + pu_lo, NAN},
+      {"Frt_HiDb 0.9", w + "Frt_HiDb value 0.9 is not above 1 pu (the rated voltage): not stored\n", NAN},
+      {"Frt_LoDb 0.85", "Frt_LoDb: 0.85\n", 0.85},
       {"ACtl_Hi1Lim 0.5", w + "ACtl_Hi1Lim value 0.5 is not above 1 pu (the rated current): not stored\n", NAN},
       {"HzCtl_Hi1Lim 0", w + "HzCtl_Hi1Lim value 0 " + hz_hi, NAN},
       {"HzCtl_Hi6Lim 50", w + "HzCtl_Hi6Lim value 50 " + hz_hi, NAN},
