@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "controllers/qtx/qtx_log.hpp"
 #include "controllers/qtx/qtx_rating_sets.hpp"
@@ -129,6 +130,7 @@ struct Reader {
   QtxLogSink log;
   int line = 0;
   bool ratings_logged = false;
+  float own_vol_rtg = 0.0f;  // the rated voltage in force before the file's first line
 };
 
 void out_of_range(Reader& r, const char* key) {
@@ -144,6 +146,22 @@ int digits_of(QtxKeyCode c) {
     case QtxKeyCode::F4: return 4;
     default: return 5;
   }
+}
+
+// The text of a stored float for its echo: the key's fixed format
+// ("%4.2f" .. "%4.5f") when that text reads back as the stored value, else
+// the shortest exponent form that does ("6.4e-05" where "%4.4f" would show
+// 0.0001, "1e-30" where it would show 0.0000), so that the log always
+// documents the value in force.
+const char* float_text(char* buf, std::size_t n, int digits, float v) {
+  std::snprintf(buf, n, "%4.*f", digits, static_cast<double>(v));
+  double back = 0.0;
+  if (QTX_ReadReal(buf, &back) && static_cast<float>(back) == v) return buf;
+  for (int p = 1; p <= 9; ++p) {
+    std::snprintf(buf, n, "%.*g", p, static_cast<double>(v));
+    if (QTX_ReadReal(buf, &back) && static_cast<float>(back) == v) break;
+  }
+  return buf;
 }
 
 // A value text that spells a number that is not finite: "nan" or "inf"
@@ -216,11 +234,10 @@ Span rating_span(int col) {
   return sp;
 }
 
-// The rated voltage and frequency lie within the span of the rating sets
-// (VolRtg) and of the parameter sets' 50 and 60 Hz, with a fifth of margin
-// either side; a power or current rating is at least a hundredth of the
-// smallest set's (a rating may only be lowered from the set's, which bounds
-// it above).
+// The rated frequency lies within the span of the parameter sets' 50 and
+// 60 Hz, with a fifth of margin either side; a power or current rating is
+// at least a hundredth of the smallest set's (a rating may only be lowered
+// from the set's, which bounds it above).
 constexpr float kRatedMargin = 0.2f;
 constexpr float kRatingFloor = 0.01f;
 
@@ -254,9 +271,84 @@ bool time_key(const char* k) { return ends_with(k, "Tm") || std::strstr(k, "FilT
 // Largest magnitude of a controller gain.
 constexpr float kGainMax = 1e6f;
 
+// The filter inductance of the rating sets' hardware groups lies between
+// 48 uH (group A) and 93.89 uH (group D; the finishing step's values lie
+// between): a choke a tenth of the smallest or ten times the largest is no
+// filter of this converter (at ten times the largest the filter alone drops
+// some three times the rated voltage at the rated current).
+constexpr float kSfInducMin = 48e-6f / 10.0f;
+constexpr float kSfInducMax = 93.89e-6f * 10.0f;
+// The filter resistance of the rating sets and the finishing step lies
+// from 1 mohm (group B with the switch word's values) to 4.694 mohm (group
+// D); the path the current controller models may add to it (the bundled
+// plant's units, 15 mohm), so it is bounded below only, by a tenth of the
+// smallest.
+constexpr float kSfRisMin = 1e-3f / 10.0f;
+
+bool one_of(const char* k, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (std::strcmp(k, n) == 0) return true;
+  return false;
+}
+// "<head><digit><tail>" with a digit from lo to hi.
+bool staged(const char* k, const char* head, char lo, char hi, const char* tail) {
+  const std::size_t n = std::strlen(head);
+  return std::strncmp(k, head, n) == 0 && k[n] >= lo && k[n] <= hi && std::strcmp(k + n + 1, tail) == 0;
+}
+
+// The limits of the protection stages, of the operating and reconnection
+// windows and of the ride-through's dead band, by what they mean: a
+// voltage or current stage or bound above the rated value lies above 1 pu; one below it lies
+// from 0 (a stage that never trips) to below 1 pu; a frequency stage or
+// window bound above the rated frequency lies above HzRtg, one below it
+// from 0 to below HzRtg (the rated frequency in force at the line). The
+// largest frequency change is positive (at 0 any change would trip).
+// Writes the fault into buf and returns it, or returns null.
+const char* limit_fault(const char* k, float v, float hz_rtg, char* buf, std::size_t n) {
+  const bool vol_hi = staged(k, "VCtl_Hi", '1', '5', "Lim") ||
+                      one_of(k, {"VCtl_OpMaxNom", "VCtl_OpMaxNomRecon", "VCtl_PkLim", "Frt_HiDb"});
+  const bool amp_hi = staged(k, "ACtl_Hi", '1', '3', "Lim");
+  const bool vol_lo =
+      staged(k, "VCtl_Lo", '1', '5', "Lim") || one_of(k, {"VCtl_OpMinNom", "VCtl_OpMinNomRecon", "Frt_LoDb"});
+  const bool hz_hi = staged(k, "HzCtl_Hi", '1', '6', "Lim") || one_of(k, {"HzCtl_OpMaxNom", "HzCtl_OpMaxNomRecon"});
+  const bool hz_lo = staged(k, "HzCtl_Lo", '1', '6', "Lim") || one_of(k, {"HzCtl_OpMinNom", "HzCtl_OpMinNomRecon"});
+  if (vol_hi || amp_hi) {
+    if (v > 1.0f) return nullptr;
+    std::snprintf(buf, n, "not above 1 pu (the rated %s)", amp_hi ? "current" : "voltage");
+    return buf;
+  }
+  if (vol_lo) return v >= 0.0f && v < 1.0f ? nullptr : "outside 0 to 1 pu (0 up to below the rated voltage)";
+  if (hz_hi) {
+    if (v > hz_rtg) return nullptr;
+    std::snprintf(buf, n, "not above the rated frequency of %.2f Hz", static_cast<double>(hz_rtg));
+    return buf;
+  }
+  if (hz_lo) {
+    if (v >= 0.0f && v < hz_rtg) return nullptr;
+    std::snprintf(buf, n, "outside 0 to %.2f Hz (0 up to below the rated frequency)", static_cast<double>(hz_rtg));
+    return buf;
+  }
+  if (std::strcmp(k, "HzCtl_DifMax") == 0) return v > 0.0f ? nullptr : "not positive";
+  return nullptr;
+}
+
 // The fault of a float setting v (the value in force before it: before),
 // or null when it may be stored.
-const char* range_fault(const char* k, float v, float before) {
+const char* range_fault(const char* k, float v, float before, float hz_rtg, char* buf, std::size_t n) {
+  if (std::strcmp(k, "Hw_SfInduc") == 0) {
+    if (!(v > 0.0f)) return "not positive";
+    if (v >= kSfInducMin && v <= kSfInducMax) return nullptr;
+    std::snprintf(buf, n,
+                  "outside %.1f to %.1f uH (a tenth of the rating sets' smallest filter inductance to ten times "
+                  "their largest)",
+                  static_cast<double>(kSfInducMin) * 1e6, static_cast<double>(kSfInducMax) * 1e6);
+    return buf;
+  }
+  if (one_of(k, {"Hw_SfRis", "Hw_SfRisLoAmp"}) && v > 0.0f && v < kSfRisMin) {
+    std::snprintf(buf, n, "below %.1f mohm (a tenth of the rating sets' smallest filter resistance)",
+                  static_cast<double>(kSfRisMin) * 1e3);
+    return buf;
+  }
   if (positive_key(k)) return v > 0.0f ? nullptr : "not positive";
   // The support resistance has either sign (its default is -100000 ohm),
   // but the support currents divide by it; the support capacitance is 0
@@ -268,17 +360,53 @@ const char* range_fault(const char* k, float v, float before) {
     return std::fabs(v) <= kGainMax ? nullptr : "beyond the largest gain of 1e6";
   }
   if (gradient_key(k) || time_key(k)) return v < 0.0f && !(before < 0.0f) ? "negative" : nullptr;
-  return nullptr;
+  return limit_fault(k, v, hz_rtg, buf, n);
 }
 
 bool in_range(Reader& r, const char* key, const char* text, float v, float before) {
-  const char* fault = range_fault(key, v, before);
+  char buf[160];
+  const char* fault = range_fault(key, v, before, r.b->par.HzRtg, buf, sizeof buf);
   if (fault == nullptr) return true;
   QTX_LogPrintf(r.log, "WARNING: %s value %s is %s: not stored\n", key, text, fault);
   return false;
 }
 
-// The rated voltage or frequency within the span of the sets with margin.
+// Integer-coded times (stage, delay and wait times in ms or s): not
+// negative; a negative time would act at once, or, stored in a 16-bit
+// word, as a time of some 65 s. The correction times HzCtl_CorrTm and
+// VCtl_CorrTm shorten the stage times and are negative in several
+// grid-code sets.
+bool integer_time_key(const char* k) {
+  if (ends_with(k, "CorrTm")) return false;
+  // "Tm" as a word of the name ("LimTm", "FrzTm_FrtIn", "WaitTmLong"), not
+  // the start of another ("TmpLim", a temperature limit).
+  for (const char* p = std::strstr(k, "Tm"); p != nullptr; p = std::strstr(p + 1, "Tm"))
+    if (!(p[2] >= 'a' && p[2] <= 'z')) return true;
+  return false;
+}
+bool integer_in_range(Reader& r, const char* key, const char* text, double v) {
+  if (!(integer_time_key(key) && v < 0.0)) return true;
+  QTX_LogPrintf(r.log, "WARNING: %s value %s is negative: not stored\n", key, text);
+  return false;
+}
+
+// The rated voltage lies around the model's own (the rating set's, or
+// what an earlier read left): the sets give one hardware (groups C and D,
+// one rated current) in voltage classes from 600 to 690 V, a spread of
+// 1.15, which bounds it either way.
+constexpr float kVolRtgSpread = 690.0f / 600.0f;
+bool in_own_rating(Reader& r, const char* key, const char* text, float v) {
+  const float own = r.own_vol_rtg;
+  const float lo = own / kVolRtgSpread, hi = own * kVolRtgSpread;
+  if (v >= lo && v <= hi) return true;
+  QTX_LogPrintf(r.log,
+                "WARNING: %s value %s is outside %.1f to %.1f (the model's rated voltage of %.1f with the spread of "
+                "the rating sets' voltage classes): not stored\n",
+                key, text, static_cast<double>(lo), static_cast<double>(hi), static_cast<double>(own));
+  return false;
+}
+
+// The rated frequency within the span of the sets with margin.
 bool in_rated_span(Reader& r, const char* key, const char* text, float v, Span sp) {
   const float lo = sp.lo * (1.0f - kRatedMargin), hi = sp.hi * (1.0f + kRatedMargin);
   if (v >= lo && v <= hi) return true;
@@ -344,12 +472,13 @@ bool read_integer(Reader& r, const char* key, const char* text, int64_t* n) {
 
 void log_ratings(Reader& r) {
   const QtxParameters& p = r.b->par;
-  QTX_LogPrintf(r.log, "VARtg: %4.2f\n", static_cast<double>(p.VARtg));
-  QTX_LogPrintf(r.log, "WRtg: %4.2f\n", static_cast<double>(p.WRtg));
-  QTX_LogPrintf(r.log, "VArRtg: %4.2f\n", static_cast<double>(p.VArRtg));
-  QTX_LogPrintf(r.log, "VArRtgQoD: %4.2f\n", static_cast<double>(p.VArRtgQoD));
-  QTX_LogPrintf(r.log, "VolRtg: %4.2f\n", static_cast<double>(p.VolRtg));
-  QTX_LogPrintf(r.log, "AmpRtg: %4.2f\n", static_cast<double>(p.AmpRtg));
+  const struct {
+    const char* name;
+    float v;
+  } ratings[] = {{"VARtg", p.VARtg},         {"WRtg", p.WRtg},     {"VArRtg", p.VArRtg},
+                 {"VArRtgQoD", p.VArRtgQoD}, {"VolRtg", p.VolRtg}, {"AmpRtg", p.AmpRtg}};
+  char text[64];
+  for (const auto& x : ratings) QTX_LogPrintf(r.log, "%s: %s\n", x.name, float_text(text, sizeof text, 2, x.v));
 }
 
 // The gains of the two phase-locked loops follow from a settling time and
@@ -427,7 +556,7 @@ void star(Reader& r, const QtxKey& k, const char* value) {
       p.VArRtgQoD = v;
     }
   } else if (std::strcmp(key, "VolRtg") == 0) {
-    if (!read_rating(r, key, value, &v) || !in_rated_span(r, key, value, v, rating_span(4))) return;
+    if (!read_rating(r, key, value, &v) || !in_own_rating(r, key, value, v)) return;
     p.VolRtg = v;
     p.VolRtgPk = p.VolRtg * std::sqrt(0.6666667f);
   } else if (std::strcmp(key, "AmpRtg") == 0) {
@@ -444,9 +573,10 @@ void star(Reader& r, const QtxKey& k, const char* value) {
         !in_rated_span(r, key, value, v, Span{50.0f, 60.0f}))
       return;
     p.HzRtg = v;
-    QTX_LogPrintf(r.log, "HzRtg: %4.2f\n", static_cast<double>(p.HzRtg));
+    char text[64];
+    QTX_LogPrintf(r.log, "HzRtg: %s\n", float_text(text, sizeof text, 2, p.HzRtg));
     qtx_put<float>(r.b, kCmd_HzSpt, v);
-    QTX_LogPrintf(r.log, "HzSpt: %4.2f\n", static_cast<double>(v));
+    QTX_LogPrintf(r.log, "HzSpt: %s\n", float_text(text, sizeof text, 2, v));
   } else if (std::strcmp(key, "UseQTSOpCmd") == 0) {
     r.b->hdr.UseQTSOpCmd = 1;
     QTX_LogText(r.log, "Using external QTSOpCmd\n");
@@ -460,13 +590,15 @@ void star(Reader& r, const QtxKey& k, const char* value) {
   } else if (std::strcmp(key, "GriForm_AcCtl_ScalWSpt") == 0) {
     if (!read_float(r, key, value, &v)) return;
     p.GriForm_AcCtl_WSptScal = v;
-    QTX_LogPrintf(r.log, "Please use GriForm_AcCtl_WSptScal!!!!  GriForm_AcCtl_ScalWSpt: %4.2f\n",
-                  static_cast<double>(v));
+    char text[64];
+    QTX_LogPrintf(r.log, "Please use GriForm_AcCtl_WSptScal!!!!  GriForm_AcCtl_ScalWSpt: %s\n",
+                  float_text(text, sizeof text, 2, v));
   } else if (std::strcmp(key, "GriForm_AcCtl_ScalVArSpt") == 0) {
     if (!read_float(r, key, value, &v)) return;
     p.GriForm_AcCtl_VArSptScal = v;
-    QTX_LogPrintf(r.log, "Please use GriForm_AcCtl_VArSptScal!!!! GriForm_AcCtl_ScalVArSpt: %4.2f\n",
-                  static_cast<double>(v));
+    char text[64];
+    QTX_LogPrintf(r.log, "Please use GriForm_AcCtl_VArSptScal!!!! GriForm_AcCtl_ScalVArSpt: %s\n",
+                  float_text(text, sizeof text, 2, v));
   } else if (std::strcmp(key, "DcDc_Count") == 0) {
     int64_t n;
     if (!QTX_ReadInt(value, &n) || n < INT32_MIN || n > static_cast<int64_t>(UINT32_MAX)) {
@@ -478,7 +610,8 @@ void star(Reader& r, const QtxKey& k, const char* value) {
   } else if (std::strcmp(key, "DcDc_DcWattRtg") == 0) {
     if (!read_float(r, key, value, &v)) return;
     qtx_put<float>(r.b, kSt_DcDc_DcWattRtg, v);
-    QTX_LogPrintf(r.log, "DcDc_DcWattRtg: %4.4f\n", static_cast<double>(v));
+    char text[64];
+    QTX_LogPrintf(r.log, "DcDc_DcWattRtg: %s\n", float_text(text, sizeof text, 4, v));
   }
 }
 
@@ -493,8 +626,9 @@ void treat(Reader& r, const QtxKey& k, const char* value) {
       float v;
       if (!read_float(r, k.name, value, &v) || !in_range(r, k.name, value, v, qtx_get<float>(b, k.off))) return;
       qtx_put<float>(b, k.off, v);
-      const double s = qtx_get<float>(b, k.off);
-      QTX_LogPrintf(r.log, "%s%s%4.*f%s\n%s", k.name, c, digits_of(k.code), s,
+      char text[64];
+      QTX_LogPrintf(r.log, "%s%s%s%s\n%s", k.name, c,
+                    float_text(text, sizeof text, digits_of(k.code), qtx_get<float>(b, k.off)),
                     unread_key(k.name) ? " (not read by this model)" : "", k.echo == QtxEcho::EmptyLine ? "\n" : "");
       return;
     }
@@ -510,6 +644,7 @@ void treat(Reader& r, const QtxKey& k, const char* value) {
         out_of_range(r, k.name);
         return;
       }
+      if (!integer_in_range(r, k.name, value, static_cast<double>(n))) return;
       const uint64_t u = static_cast<uint64_t>(n);
       if (k.code == QtxKeyCode::I) {
         qtx_put<int32_t>(b, k.off, static_cast<int32_t>(n));
@@ -546,6 +681,7 @@ void treat(Reader& r, const QtxKey& k, const char* value) {
         out_of_range(r, k.name);
         return;
       }
+      if (!integer_in_range(r, k.name, value, t)) return;
       const uint64_t u = static_cast<uint64_t>(static_cast<int64_t>(t));
       long shown;
       if (k.code == QtxKeyCode::IT) {
@@ -666,6 +802,7 @@ const QtxKey* QTX_FindKey(const char* name) {
 
 void ZUR_QTX_ReadCfgFile(int32_t n, QtxInstanceBlock* block) {
   Reader r{block, QTX_LogStream(block)};
+  r.own_vol_rtg = block->par.VolRtg;
   char path[1024];
   if (n == 0) {
     std::snprintf(path, sizeof path, "%s", "Default.txt");
@@ -716,7 +853,8 @@ void ZUR_QTX_ReadCfgFile(int32_t n, QtxInstanceBlock* block) {
   const float w0 = qtx_get<float>(block, kSt_DcDc_DcWattRtg);
   if (w0 > 0.0f) {
     for (int i = 1; i < 8; ++i) qtx_put<float>(block, kSt_DcDc_DcWattRtg + 4 * i, w0);
-    QTX_LogPrintf(r.log, "DcDc_DcWattRtg: %4.4f\n", static_cast<double>(w0));
+    char text[64];
+    QTX_LogPrintf(r.log, "DcDc_DcWattRtg: %s\n", float_text(text, sizeof text, 4, w0));
   }
   check_pll_gains(r);
   std::fclose(f);

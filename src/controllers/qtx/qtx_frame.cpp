@@ -361,6 +361,7 @@ QtxInstanceBlock* ZUR_QTX_Wrapper(const QtxWrapIn* in, QtxWrapOut* out, const Qt
   run_tasks(b);
   ZUR_QTX_SaveGlobals(b->Statics);
   ZUR_QTX_ReportOpState(in->Time, b);
+  QTX_ReportWait(in->Time, b);
   QTX_OutputMapping(b, out);
   QTX_LogFlush(QTX_LogStream(b));
   return b;

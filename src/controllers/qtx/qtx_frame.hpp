@@ -144,6 +144,10 @@ const char* QTX_GridCodeTitle(uint32_t number);
 void ZUR_QTX_SetDefaults(QtxInstanceBlock* b);
 void ZUR_QTX_FinishModel(const QtxWrapPar* par, QtxInstanceBlock* b);
 void ZUR_QTX_ReportOpState(double time, QtxInstanceBlock* b);
+// Wait log: a unit that has stayed in GriWait for longer than the chart's
+// own hold before a connection logs the conditions that hold it once they
+// have stood that long, and again when others have.
+void QTX_ReportWait(double time, QtxInstanceBlock* b);
 
 // The check of a restored set-up block: run once per initialisation
 // request on a block that was set up before (a snapshot start), after the

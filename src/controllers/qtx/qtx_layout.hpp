@@ -85,7 +85,14 @@ struct QtxBlockHeader {
   uint32_t LogToken;           // +4   token of the instance's log (0: console)
   char CfgDir[256];            // +8   configuration directory, NUL-terminated
   uint32_t StepCount;          // +264 0 on the set-up call, then +1 per call
-  uint8_t Rsv268[28];          // +268
+  uint8_t WaitOn;              // +268 wait log: 1 while it times a GriWait
+  uint8_t WaitSeenFlags;       // +269 conditions that hold the unit now
+  uint8_t WaitLogFlags;        // +270 conditions it last named
+  uint8_t Rsv271;              // +271
+  uint32_t WaitSeenLimits;     // +272 grid limits that hold the unit now
+  uint32_t WaitLogLimits;      // +276 grid limits it last named
+  uint8_t WaitSince[8];        // +280 f64 time GriWait was entered
+  uint8_t WaitSeenSince[8];    // +288 f64 time the present conditions began
   uint8_t PrevTime[8];         // +296 f64 time of the previous call (qtx_get)
   uint8_t Rsv304[8];           // +304
   int32_t GriForm_Mod;         // +312
@@ -112,6 +119,9 @@ static_assert(sizeof(QtxBlockHeader) == 388);
 static_assert(offsetof(QtxBlockHeader, LogToken) == 4);
 static_assert(offsetof(QtxBlockHeader, CfgDir) == 8);
 static_assert(offsetof(QtxBlockHeader, StepCount) == 264);
+static_assert(offsetof(QtxBlockHeader, WaitOn) == 268);
+static_assert(offsetof(QtxBlockHeader, WaitSince) == 280);
+static_assert(offsetof(QtxBlockHeader, WaitSeenSince) == 288);
 static_assert(offsetof(QtxBlockHeader, PrevTime) == 296);
 static_assert(offsetof(QtxBlockHeader, GriForm_Mod) == 312);
 static_assert(offsetof(QtxBlockHeader, PrevOpState) == 316);

@@ -169,9 +169,12 @@ const FormatCase kFormatCases[] = {
      nullptr, nullptr},
     {"float text that is no number", "WGraRecon abc\n", "WGraRecon: 0.00\nDcDc_DcWattRtg: 600.0000\n", nullptr,
      [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.WGraRecon, 0.0f); }},
-    {"integer codes", "HzCtl_Hi1LimTm 2.7\nDcChrg_DcVolLimTm -2.9\nWCtlHzLoHi_WSptDl -1\n",
+    // A negative time is refused (in a 16-bit word it would stand for some
+    // 65 s); other 16-bit words keep the low 16 bits of a negative value.
+    {"integer codes", "HzCtl_Hi1LimTm 2.7\nDcChrg_DcVolLimTm -2.9\nDcChrg_DcVolLimTm 65534.9\nWCtlHzLoHi_WSptDl -1\n",
      "WARNING: HzCtl_Hi1LimTm value 2.7 is not an integer: read as 2\n"
-     "HzCtl_Hi1LimTm: 2\nDcChrg_DcVolLimTm: 65534 (not read by this model)\nWCtlHzLoHi_WSptDl: 65535\nDcDc_DcWattRtg: 600.0000\n", nullptr,
+     "HzCtl_Hi1LimTm: 2\nWARNING: DcChrg_DcVolLimTm value -2.9 is negative: not stored\n"
+     "DcChrg_DcVolLimTm: 65534 (not read by this model)\nWCtlHzLoHi_WSptDl: 65535\nDcDc_DcWattRtg: 600.0000\n", nullptr,
      [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.DcChrg_DcVolLimTm, 65534); }},
     {"wrong case key and name", "vartg 100\nWGraMod switch_stt_enable\nWCtlHzMod nope\n",
      "!!!!\n! UNRECOGNIZED PARAMETER: 'vartg' Please check spelling!!\n!!!!\nWGraMod: INVALID\nDcDc_DcWattRtg: 600.0000\n",
@@ -278,8 +281,10 @@ const FormatCase kFormatCases[] = {
      "WARNING: Hw_SfInduc value -6.4e-5 is not positive: not stored\n"
      "WARNING: AcCtl_AmpDQki value 1e30 is beyond the largest gain of 1e6: not stored\n"
      "WARNING: Frt_LoGra1 value -2 is negative: not stored\n"
-     "WARNING: VolRtg value 1e38 is outside 269.6 to 828.0 (the span of the model's rated values with margin): not stored\n"
-     "WARNING: VolRtg value 6.3 is outside 269.6 to 828.0 (the span of the model's rated values with margin): not stored\n"
+     "WARNING: VolRtg value 1e38 is outside 334.8 to 442.8 (the model's rated voltage of 385.0 with the spread of the "
+     "rating sets' voltage classes): not stored\n"
+     "WARNING: VolRtg value 6.3 is outside 334.8 to 442.8 (the model's rated voltage of 385.0 with the spread of the "
+     "rating sets' voltage classes): not stored\n"
      "WARNING: HzRtg value 1e-30 is outside 40.0 to 72.0 (the span of the model's rated values with margin): not stored\n"
      "WARNING: HzRtg value 400 is outside 40.0 to 72.0 (the span of the model's rated values with margin): not stored\n"
      "WARNING: AmpRtg value 1e-30 is below 23.10 (a hundredth of the smallest rating set's): not stored\n"
@@ -293,14 +298,14 @@ const FormatCase kFormatCases[] = {
     // Values at or near their bounds are taken; a gain whose value in force is
     // negative keeps its sign; a key no part of the model reads says so.
     {"settings at their bounds",
-     "VolRtg 270\nHzRtg 72\nAcCtl_AmpDQki 1e6\nFrt_LoGra1 0\nWFilTm 0\nGriForm_Frt_VolPsQCtlKp -2\n"
+     "VolRtg 442\nHzRtg 72\nAcCtl_AmpDQki 1e6\nFrt_LoGra1 0\nWFilTm 0\nGriForm_Frt_VolPsQCtlKp -2\n"
      "GriForm_AcCtl_AmpQLimKp 0.5\n",
      "HzRtg: 72.00\nHzSpt: 72.00\nAcCtl_AmpDQki: 1000000.00\nFrt_LoGra1: 0.00\nWFilTm:  0.000\n"
      "GriForm_Frt_VolPsQCtlKp: -2.000\nGriForm_AcCtl_AmpQLimKp: 0.50 (not read by this model)\n"
      "DcDc_DcWattRtg: 600.0000\n",
      nullptr,
      [](const QtxInstanceBlock* b) {
-       EXPECT_EQ(b->par.VolRtg, 270.0f);
+       EXPECT_EQ(b->par.VolRtg, 442.0f);
        EXPECT_EQ(b->par.HzRtg, 72.0f);
        EXPECT_EQ(b->par.AcCtl_AmpDQki, 1e6f);
        EXPECT_EQ(b->par.Frt_LoGra1, 0.0f);
@@ -348,13 +353,14 @@ const FormatCase kFormatCases[] = {
     {"integer keys with a fraction or an exponent",
      "VCtl_Lo1LimTm 1e3\nHzCtl_Hi1LimTm -2.5E+1\nWCtlHz_EnaTm .5\nHw_StkAmpLimOn 1e30\nHzCtl_Hi2LimTm 7e\n",
      "WARNING: VCtl_Lo1LimTm value 1e3 is not an integer: read as 1000\nVCtl_Lo1LimTm: 1000\n"
-     "WARNING: HzCtl_Hi1LimTm value -2.5E+1 is not an integer: read as -25\nHzCtl_Hi1LimTm: -25\n"
+     "WARNING: HzCtl_Hi1LimTm value -2.5E+1 is not an integer: read as -25\n"
+     "WARNING: HzCtl_Hi1LimTm value -2.5E+1 is negative: not stored\n"
      "WARNING: WCtlHz_EnaTm value .5 is not an integer: read as 0\nWCtlHz_EnaTm: 0\n"
      "Value of Hw_StkAmpLimOn out of range, line 4: not stored\nHzCtl_Hi2LimTm: 7\nDcDc_DcWattRtg: 600.0000\n",
      nullptr,
      [](const QtxInstanceBlock* b) {
        EXPECT_EQ(b->par.VCtl_Lo1LimTm, 1000);
-       EXPECT_EQ(b->par.HzCtl_Hi1LimTm, -25);
+       EXPECT_EQ(b->par.HzCtl_Hi1LimTm, reference_block().par.HzCtl_Hi1LimTm);
        EXPECT_EQ(b->par.Hw_StkAmpLimOn, reference_block().par.Hw_StkAmpLimOn);
        EXPECT_EQ(b->par.HzCtl_Hi2LimTm, 7);
      }},
@@ -392,6 +398,120 @@ TEST(QtxConfig, FormatCases) {
     ZUR_QTX_ReadCfgFile(7, b.get());
     EXPECT_EQ(con.text, "Opening " + dir + "/CfgFile7.txt\n" + c.log);
     if (c.check) c.check(b.get());
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// ------------------------------------------------- ranges by meaning ---
+// One line at a time through the reader, on a block of model 04101 (630 V,
+// as the bundled plant's units), with the DE BDEW frequency of 50 Hz in
+// force: a rated voltage within the model's own with the spread of the
+// rating sets' voltage classes (600 to 690 V for one current rating, a
+// factor of 1.15 either way: 547.8 to 724.5 V); a voltage or current stage,
+// window or ride-through dead-band bound above the rated value above 1 pu,
+// one below it from 0 to below 1 pu; frequency stages and window bounds likewise about the rated
+// frequency in force; no negative integer-coded time (the correction times
+// excepted, negative in several grid-code sets); the filter inductance
+// within a tenth of the rating sets' smallest (48 uH) and ten times their
+// largest (93.89 uH), the filter resistance not below a tenth of their
+// smallest (1 mohm). A refused line leaves every setting as it was; a
+// stored value is echoed in a form that reads back.
+TEST(QtxConfig, RangesByMeaning) {
+  const char* const kVol = " (the model's rated voltage of 630.0 with the spread of the rating sets' voltage classes)";
+  const std::string vol_out = std::string("is outside 547.8 to 724.5") + kVol + ": not stored\n";
+  const std::string hz_hi = "is not above the rated frequency of 50.00 Hz: not stored\n";
+  const std::string hz_lo = "is outside 0 to 50.00 Hz (0 up to below the rated frequency): not stored\n";
+  const std::string pu_lo = "is outside 0 to 1 pu (0 up to below the rated voltage): not stored\n";
+  const std::string induc = "is outside 4.8 to 938.9 uH (a tenth of the rating sets' smallest filter inductance to ten "
+                            "times their largest): not stored\n";
+  const std::string w = "WARNING: ";
+  const struct {
+    const char* line;
+    std::string log;  // after the "Opening" line, before the end rules' line
+    double stored;    // the field's value when stored; NAN: refused
+  } cases[] = {
+      {"VolRtg 269.6", w + "VolRtg value 269.6 " + vol_out, NAN},
+      {"VolRtg 828", w + "VolRtg value 828 " + vol_out, NAN},
+      {"VolRtg 547", w + "VolRtg value 547 " + vol_out, NAN},
+      {"VolRtg 600", "", 600.0},
+      {"VolRtg 690", "", 690.0},
+      {"VCtl_Lo1Lim 5", w + "VCtl_Lo1Lim value 5 " + pu_lo, NAN},
+      {"VCtl_Lo1Lim 1", w + "VCtl_Lo1Lim value 1 " + pu_lo, NAN},
+      {"VCtl_Lo2Lim -5", w + "VCtl_Lo2Lim value -5 " + pu_lo, NAN},
+      {"VCtl_Lo3Lim 0", "VCtl_Lo3Lim: 0.00\n", 0.0},
+      {"VCtl_OpMinNom 0.9", "VCtl_OpMinNom: 0.90\n", 0.9},
+      {"VCtl_OpMinNomRecon 1.05", w + "VCtl_OpMinNomRecon value 1.05 " + pu_lo, NAN},
+      {"VCtl_Hi1Lim 1", w + "VCtl_Hi1Lim value 1 is not above 1 pu (the rated voltage): not stored\n", NAN},
+      {"VCtl_Hi5Lim 2", "VCtl_Hi5Lim: 2.00\n", 2.0},
+      {"VCtl_OpMaxNom 0.95", w + "VCtl_OpMaxNom value 0.95 is not above 1 pu (the rated voltage): not stored\n", NAN},
+      {"Frt_LoDb 1.1", w + "Frt_LoDb value 1.1 " + pu_lo, NAN},
+      {"Frt_HiDb 0.9", w + "Frt_HiDb value 0.9 is not above 1 pu (the rated voltage): not stored\n", NAN},
+      {"Frt_LoDb 0.85", "Frt_LoDb: 0.85\n", 0.85},
+      {"ACtl_Hi1Lim 0.5", w + "ACtl_Hi1Lim value 0.5 is not above 1 pu (the rated current): not stored\n", NAN},
+      {"HzCtl_Hi1Lim 0", w + "HzCtl_Hi1Lim value 0 " + hz_hi, NAN},
+      {"HzCtl_Hi6Lim 50", w + "HzCtl_Hi6Lim value 50 " + hz_hi, NAN},
+      {"HzCtl_Hi1Lim 51.5", "HzCtl_Hi1Lim: 51.50\n", 51.5},
+      {"HzCtl_OpMaxNomRecon 49.9", w + "HzCtl_OpMaxNomRecon value 49.9 " + hz_hi, NAN},
+      {"HzCtl_Lo1Lim 51", w + "HzCtl_Lo1Lim value 51 " + hz_lo, NAN},
+      {"HzCtl_OpMinNom -1", w + "HzCtl_OpMinNom value -1 " + hz_lo, NAN},
+      {"HzCtl_Lo6Lim 0", "HzCtl_Lo6Lim: 0.00\n", 0.0},
+      {"HzCtl_DifMax 0", w + "HzCtl_DifMax value 0 is not positive: not stored\n", NAN},
+      {"VCtl_Lo1LimTm -5", w + "VCtl_Lo1LimTm value -5 is negative: not stored\n", NAN},
+      {"HzCtl_Hi1LimTm 0", "HzCtl_Hi1LimTm: 0\n", 0.0},
+      {"HzCtl_CorrTm -55", "HzCtl_CorrTm: -55\n", -55.0},
+      {"VCtl_PkLimBlkPwm_PkLimActTm -6", w + "VCtl_PkLimBlkPwm_PkLimActTm value -6 is negative: not stored\n", NAN},
+      {"DcChrg_DcPreChaWaitTm -1", w + "DcChrg_DcPreChaWaitTm value -1 is negative: not stored\n", NAN},
+      {"DcChrg_DcPreChaWaitTmLong -3.5", w + "DcChrg_DcPreChaWaitTmLong value -3.5 is negative: not stored\n", NAN},
+      {"Hw_SfInduc 1e-30", w + "Hw_SfInduc value 1e-30 " + induc, NAN},
+      {"Hw_SfInduc 1e38", w + "Hw_SfInduc value 1e38 " + induc, NAN},
+      {"Hw_SfInduc 4.7e-6", w + "Hw_SfInduc value 4.7e-6 " + induc, NAN},
+      {"Hw_SfInduc 0.000064", "Hw_SfInduc: 6.4e-05\n", 6.4e-5},
+      {"Hw_SfInduc 0.0009", "Hw_SfInduc: 0.0009\n", 0.0009},
+      {"Hw_SfRis 1e-30", w + "Hw_SfRis value 1e-30 is below 0.1 mohm (a tenth of the rating sets' smallest filter "
+                             "resistance): not stored\n", NAN},
+      {"Hw_SfRisLoAmp 0.015", "Hw_SfRisLoAmp: 0.0150\n", 0.015},
+      // Echoes that read back: the fixed format where it shows the value,
+      // the shortest exponent form that gives it back where it does not.
+      {"Pll_Inv_SetTm 1e-7", "Pll_Inv_SetTm: 1e-07\n", 1e-7},
+      {"AcCtl_AmpDQki 0.0612", "AcCtl_AmpDQki: 0.0612\n", 0.0612},
+      {"WFilTm 0.25", "WFilTm:  0.250\n", 0.25},
+      {"AmpGra 0.123456", "AmpGra: 0.123456\n", 0.123456},
+      {"WGraStr 1234567.8", "WGraStr: 1234567.75\n", 1234567.8},
+  };
+  const std::string dir = std::string(KORVA_TEST_BINARY_DIR) + "/qtx_ranges_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  auto block = [&] {
+    auto b = set_up_block(dir);
+    ZUR_QTX_RatingSet_04101(b.get());
+    return b;
+  };
+  const auto ref = block();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto b = block();
+    std::ofstream(dir + "/CfgFile7.txt", std::ios::binary) << c.line << "\n";
+    Console con;
+    ZUR_QTX_ReadCfgFile(7, b.get());
+    EXPECT_EQ(con.text, "Opening " + dir + "/CfgFile7.txt\n" + c.log + "DcDc_DcWattRtg: 600.0000\n");
+    const std::string key(c.line, std::strchr(c.line, ' '));
+    const QtxKey* k = QTX_FindKey(key.c_str());
+    ASSERT_NE(k, nullptr);
+    if (std::isnan(c.stored)) {
+      EXPECT_EQ(std::memcmp(&b->par, &ref->par, sizeof ref->par), 0);
+      continue;
+    }
+    const std::size_t off = key == "VolRtg" ? QTX_PAR_OFF(VolRtg) : k->off;
+    switch (k->code) {
+      case QtxKeyCode::I: EXPECT_EQ(qtx_get<int32_t>(b.get(), off), c.stored); break;
+      default: EXPECT_EQ(qtx_get<float>(b.get(), off), static_cast<float>(c.stored)); break;
+    }
+    // The echo reads back as the stored value.
+    const std::size_t colon = c.log.find(':');
+    if (colon != std::string::npos) {
+      double back = 0.0;
+      ASSERT_TRUE(QTX_ReadReal(c.log.c_str() + c.log.find_first_not_of(' ', colon + 1), &back));
+      EXPECT_EQ(static_cast<float>(back), static_cast<float>(c.stored));
+    }
   }
   std::filesystem::remove_all(dir);
 }
