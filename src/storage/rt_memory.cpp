@@ -25,17 +25,17 @@
 //
 // Smaller blocks (the hundreds of arrays a set-up allocates, and the byte
 // patterns and channel records of up to a huge page) are cut from regions of
-// huge pages, one after the other: a case's arrays then share a few huge
-// pages instead of bringing in each of their 4 KB pages by a fault of its own
-// (on a virtual machine a fault costs about as much as writing 40 KB), and a
-// block of half a huge page no longer has a whole huge page of its own to be
-// cleared at its first touch. Blocks of 4 KB and more start at a cache line, one
-// line past the block before them (see kStaggerFrom). A block given back is kept on the list of its size class (sizes
-// rounded up to 64 bytes, then to a quarter of their power of two) for the
-// next block of that class, and cleared when it is handed out again; fresh
-// region memory is clear already. Regions are never given back to the
-// system. In the sanitizer build these blocks come from calloc, so that the
-// checker sees each one.
+// huge pages, one after the other: a case's arrays then share a few huge pages
+// instead of bringing in each of their 4 KB pages by a fault of its own (on a
+// virtual machine a fault costs about as much as writing 40 KB), and a block of
+// half a huge page no longer has a whole huge page of its own to be cleared at
+// its first touch. Blocks of 4 KB and more start at a cache line, one line past
+// the block before them (see kStaggerFrom). A block given back is kept on the
+// list of its size class (sizes rounded up to 64 bytes, then to a quarter of
+// their power of two) for the next block of that class, and cleared when it is
+// handed out again; fresh region memory is clear already. Regions are never
+// given back to the system. In the sanitizer build these blocks come from
+// calloc, so that the checker sees each one.
 #include "storage/rt_array.hpp"
 
 #include <sys/mman.h>
