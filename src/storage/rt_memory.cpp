@@ -25,16 +25,17 @@
 //
 // Smaller blocks (the hundreds of arrays a set-up allocates, and the byte
 // patterns and channel records of up to a huge page) are cut from regions of
-// huge pages, one after the other: a case's arrays then share a few huge
-// pages instead of bringing in each of their 4 KB pages by a fault of its own
-// (on a virtual machine a fault costs about as much as writing 40 KB), and a
-// block of half a huge page no longer has a whole huge page of its own to be
-// cleared at its first touch. A block given back is kept on the list of its size class (sizes
-// rounded up to 64 bytes, then to a quarter of their power of two) for the
-// next block of that class, and cleared when it is handed out again; fresh
-// region memory is clear already. Regions are never given back to the
-// system. In the sanitizer build these blocks come from calloc, so that the
-// checker sees each one.
+// huge pages, one after the other: a case's arrays then share a few huge pages
+// instead of bringing in each of their 4 KB pages by a fault of its own (on a
+// virtual machine a fault costs about as much as writing 40 KB), and a block of
+// half a huge page no longer has a whole huge page of its own to be cleared at
+// its first touch. Blocks of 4 KB and more start at a cache line, one line past
+// the block before them (see kStaggerFrom). A block given back is kept on the
+// list of its size class (sizes rounded up to 64 bytes, then to a quarter of
+// their power of two) for the next block of that class, and cleared when it is
+// handed out again; fresh region memory is clear already. Regions are never
+// given back to the system. In the sanitizer build these blocks come from
+// calloc, so that the checker sees each one.
 #include "storage/rt_array.hpp"
 
 #include <sys/mman.h>
@@ -129,6 +130,27 @@ constinit SmallBlocks g_small;
 // Region size: a block of the largest class leaves at most 1/32 of it unused.
 constexpr std::size_t kRegionBytes = 32 * kHugePage;
 
+// Blocks of this size and more (a branch or node column of a few hundred
+// entries and up) start at a cache line, one line past the end of the block
+// cut before them. Cut back to back, the blocks of one size class (say the
+// 128 KB of every column of a 15,000-branch subsystem) would all start at the
+// same offset modulo 64 KB, so that the entries a loop reads at one index in
+// twenty such columns fall in the same sets of the caches (a set of an 8-way
+// 512 KB cache repeats every 64 KB, of a 32 KB one every 4 KB) and evict each
+// other within the loop. With the line between them, consecutive blocks of a
+// class start one line further on each: the columns of a subsystem map their
+// entries of one index to sets of their own.
+constexpr std::size_t kLine = 64;
+constexpr std::size_t kStaggerFrom = 4096;
+
+// The bytes skipped before a block of len bytes cut at next: for a large
+// block, up to the next cache line and one line more.
+std::size_t pad_before(const char* next, std::size_t len) {
+  if (len < kStaggerFrom) return 0;
+  const auto at = reinterpret_cast<std::uintptr_t>(next);
+  return (kLine - at % kLine) % kLine + kLine;
+}
+
 void* small_block(std::size_t bytes) {
   const int c = class_index(bytes);
   if (void* b = g_small.free_list[c]) {
@@ -137,14 +159,15 @@ void* small_block(std::size_t bytes) {
     return b;
   }
   const std::size_t len = class_bytes(bytes);
-  if (g_small.next == nullptr || static_cast<std::size_t>(g_small.end - g_small.next) < len) {
+  if (g_small.next == nullptr ||
+      static_cast<std::size_t>(g_small.end - g_small.next) < pad_before(g_small.next, len) + len) {
     char* r = static_cast<char*>(own_block(kRegionBytes, true));
     if (r == nullptr) return nullptr;
     g_small.next = r;
     g_small.end = r + kRegionBytes;
   }
-  void* b = g_small.next;
-  g_small.next += len;
+  char* b = g_small.next + pad_before(g_small.next, len);
+  g_small.next = b + len;
   return b;
 }
 

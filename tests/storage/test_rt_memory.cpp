@@ -88,6 +88,49 @@ TEST(RtMemory, SmallBlocksNeverOverlapAndComeClearedAgain) {
   }
 }
 
+// The columns of one large subsystem (here 15,004 branch entries, 120 KB
+// each, as many as its step's loops read side by side) do not overlap, and
+// where the blocks are cut from shared regions each starts at a cache line
+// and no two start in the same set of an 8-way 512 KB cache (64 KB apart
+// from set to same set), nor in the same set of a 32 KB 8-way one (4 KB):
+// cut back to back in their size class they would all start at one offset
+// modulo 64 KB, and the entries a loop reads at one index would evict each
+// other. Blocks of a small class stay at the alignment of the system's
+// allocator.
+TEST(RtMemory, LargeColumnsStartAtLinesOfTheirOwnModulo64K) {
+  constexpr int32 kEntries = 15004;
+  constexpr std::size_t kColumns = 24;
+  std::vector<RtArray<f64>> cols(kColumns);
+  for (std::size_t k = 0; k < kColumns; ++k) {
+    cols[k].allocate(kEntries);
+    cols[k].fill(static_cast<f64>(k + 1));
+  }
+  std::vector<std::uintptr_t> sets_l2, sets_l1;
+  for (std::size_t k = 0; k < kColumns; ++k) {
+    std::size_t other = 0;
+    for (int32 i = 1; i <= kEntries; ++i) other += cols[k](i) != static_cast<f64>(k + 1);
+    EXPECT_EQ(other, 0u) << k;
+    const auto at = reinterpret_cast<std::uintptr_t>(cols[k].data());
+    EXPECT_EQ(at % alignof(std::max_align_t), 0u);
+    sets_l2.push_back(at % 65536 / 64);
+    sets_l1.push_back(at % 4096 / 64);
+  }
+  RtArray<f64> small;
+  small.allocate(10);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(small.data()) % alignof(std::max_align_t), 0u);
+#if !defined(__SANITIZE_ADDRESS__)
+  // The sanitizer build takes every block from calloc, so that the checker
+  // sees each one; only the cut blocks are placed.
+  for (std::size_t k = 0; k < kColumns; ++k) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(cols[k].data()) % 64, 0u) << k;
+    for (std::size_t j = 0; j < k; ++j) {
+      EXPECT_NE(sets_l2[j], sets_l2[k]) << j << " and " << k;
+      EXPECT_NE(sets_l1[j], sets_l1[k]) << j << " and " << k;
+    }
+  }
+#endif
+}
+
 // The flags of the mapping that holds p, as the system lists them for the
 // process ("hg": marked for huge pages, "nh": marked against them); empty
 // when the list cannot be read.
