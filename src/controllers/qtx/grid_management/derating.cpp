@@ -189,6 +189,10 @@ void QTX_CurSetpoints(QtxT1Step& t, QtxGriMngCurSpt& c) {
     g.FrtRet_Dir = 0;
     g.FrtRet_Done = 1;
   };
+  // A unit that does not feed has no ride-through to return from: the
+  // return chart starts again from its entry, so that the ride-through
+  // current of a trip does not survive into the restart.
+  if (feed == 0) c.FrtRet_St = 0;
   switch (c.FrtRet_St) {
     case 0:
       c.FrtRet_St = 3;
