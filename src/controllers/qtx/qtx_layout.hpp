@@ -85,7 +85,8 @@ struct QtxBlockHeader {
   uint32_t LogToken;           // +4   token of the instance's log (0: console)
   char CfgDir[256];            // +8   configuration directory, NUL-terminated
   uint32_t StepCount;          // +264 0 on the set-up call, then +1 per call
-  uint8_t Rsv268[28];          // +268
+  uint8_t StkSelWaitLogged;    // +268 1 once the report named the stack selection's wait
+  uint8_t Rsv269[27];          // +269
   uint8_t PrevTime[8];         // +296 f64 time of the previous call (qtx_get)
   uint8_t Rsv304[8];           // +304
   int32_t GriForm_Mod;         // +312
