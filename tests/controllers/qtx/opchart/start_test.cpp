@@ -403,6 +403,39 @@ TEST(QtxOpStart, StackSelectionLowersThenRaisesTheSetpointAndJoinsConfiguredStac
   EXPECT_EQ(r.o().DcChaEna, 0);
 }
 
+// The stack selection's time-out (StkSelTmLim) ends the wait for a stack
+// under command 19 only; under any other command the chart stays in the
+// selection while the stack's link is raised (or drifts) into its band.
+TEST(QtxOpStart, StackSelectionTimesOutUnderCommandNineteenOnly) {
+  for (const int32_t cmd : {3, 19}) {
+    ConnectedRig r;
+    r.in.OpCmd = cmd;
+    r.in.Cmd19DcVolFac = 0.63f;
+    r.in.StkSelTmLim = 300;
+    r.in.DcVolSptStep = 0.05f;
+    r.edit_t2([](QtxT2ToT1& t2) {
+      t2.BatStbyMod = 2;
+      t2.DcVol = 700.0f;
+    });
+    r.edit_x([](QtxOpChartExt& x) {
+      for (float& u : x.StkDcVol) u = 600.0f;
+    });
+    r.in.StkSeqStt[0] = 1;
+    r.step_to(r.now + 40);
+    r.step();
+    ASSERT_EQ(r.o().OpSttCode, 95) << cmd;
+    r.in.StkSeqStt[0] = 3;
+    r.step_to(r.now + 299);
+    EXPECT_EQ(r.w().StkSelTmOutFlg, 0) << cmd;
+    r.step();
+    EXPECT_EQ(r.w().StkSelTmOutFlg, cmd == 19 ? 1 : 0) << cmd;
+    EXPECT_EQ(r.o().OpPermit == 0, cmd == 19) << cmd;
+    r.step_to(r.now + 1000);
+    EXPECT_EQ(r.top(), kOpConnected) << cmd;
+    EXPECT_EQ(r.o().OpSttCode, 95) << cmd;
+  }
+}
+
 TEST(QtxOpStart, LowestStackAndLeadOnEqualVoltages) {
   struct Case {
     uint16_t cfg;
