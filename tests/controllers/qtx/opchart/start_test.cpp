@@ -111,6 +111,30 @@ TEST(QtxOpStart, StacksChargeWithAHundredMillisecondHoldAndTimeOutAfterSixtySeco
   EXPECT_EQ(t.w().StkChaTmo, 0);
 }
 
+// The start check counts the stacks as charged against the larger of the
+// stacks' own AC amplitude and the grid point's (the grid-monitoring loop's,
+// handed over as the synchronisation reference): behind the open main
+// switch the first reads 0, and an empty link would pass and have the
+// switches close onto it.
+TEST(QtxOpStart, StacksChargedAgainstTheGridAmplitudeBehindTheOpenMainSwitch) {
+  struct Case {
+    float ac_pk, grid, stack;
+    int code;  // 85 charge, 87 close the main switch
+  } cases[] = {
+      {0.0f, 514.0f, 12.6f, 85},  {0.0f, 514.0f, 359.0f, 85},   {0.0f, 514.0f, 361.0f, 87},
+      {565.0f, 0.0f, 300.0f, 85}, {565.0f, 514.0f, 396.0f, 87},
+  };
+  for (const Case& k : cases) {
+    StartRig r;
+    r.in.OpCmd = 3;
+    r.edit_st([&](QtxOpChartStatics& s) { s.AcPkMax = k.ac_pk; });
+    r.edit_w([&](QtxOpChartWork& w) { w.SyncRefA = k.grid; });
+    r.stacks(k.stack);
+    r.step_to(37);
+    EXPECT_EQ(r.o().OpSttCode, k.code) << k.ac_pk << " " << k.grid << " " << k.stack;
+  }
+}
+
 TEST(QtxOpStart, SecondLoopLostInConnectFallsBackWithoutTimerReset) {
   StartRig r;
   r.in.OpCmd = 3;
