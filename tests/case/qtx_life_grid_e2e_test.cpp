@@ -1,6 +1,7 @@
 // The life case's inverter through the grid's events (tests/cases/qtx_life):
-// a frequency rise, a voltage dip and an over-voltage, each driven only by
-// the grid source and the controller's inputs. The expected figures come
+// a frequency rise, a voltage dip and an over-voltage, and the restart after
+// a trip of each kind (the grid's and the DC source's), each driven only by
+// the grid source, the DC source's voltage and the controller's inputs. The expected figures come
 // from the grid-code set of the case (set 9, "50Hz", the DE BDEW values,
 // which the configuration file does not change), the model code's ratings
 // and the network of the case (Grid.dta).
