@@ -996,14 +996,18 @@ TEST(PlantCase, ReactiveSetPointsReachedBeforeTheFault) {
   }
 }
 
-// Without a DC source the units charge their DC links from the grid: the
-// start check finds the stacks empty and closes the charge switch B, whose
-// charging resistors feed the bridge's diodes past the open main switch A
-// and breaker D; the link rises from nothing while B is closed, the chart
-// goes on to the main switch and opens B again.
+// Without a DC source (its branch an open circuit of 1 Mohm without a
+// voltage) the units charge their DC links from the grid: the start check
+// finds the stacks empty and closes the charge switch B, whose charging
+// resistors feed the bridge's diodes past the open main switch A and
+// breaker D; the link rises from nothing while B is closed, and once it
+// lies above StkChaFac (0.7) of the grid's phase peak the chart goes on to
+// the main switch and opens B again. (A DC source of 0 V would hold the
+// link near 0 through the pre-charge breakers P and S until the start-up
+// time, and the chart would charge until then.)
 TEST(PlantCase, ChargeSwitchChargesTheLinksFromTheGrid) {
   const PlantFolder f("plant_charge");
-  ASSERT_TRUE(f.edit("QTxxxx.dta", " 5 15 RE 0.025 1.3", " 5 15 RE 0.025 0.0"));
+  ASSERT_TRUE(f.edit("QTxxxx.dta", " 5 15 RE 0.025 1.3", " 5 15 RE 1e6 0.0"));
   f.finish_at("0.6");
   const CaseRun r = f.go();
   ASSERT_EQ(r.status, 0) << r.console;
@@ -1018,8 +1022,9 @@ TEST(PlantCase, ChargeSwitchChargesTheLinksFromTheGrid) {
     }
     EXPECT_LT(std::fabs(before), 1e-6) << "channel " << link;
     // The diodes charge the link towards the peak line voltage of the
-    // 0.63 kV winding, 0.891 kV.
-    EXPECT_GT(peak, 0.1) << "channel " << link;
+    // 0.63 kV winding, 0.891 kV, and the chart goes on above 0.7 of its
+    // phase peak, 0.360 kV.
+    EXPECT_GT(peak, 0.7 * 0.63 * std::sqrt(2.0 / 3.0)) << "channel " << link;
     EXPECT_LT(peak, 0.63 * std::sqrt(2.0)) << "channel " << link;
   }
 }

@@ -1,6 +1,7 @@
 // The life case's inverter through the grid's events (tests/cases/qtx_life):
-// a frequency rise, a voltage dip and an over-voltage, each driven only by
-// the grid source and the controller's inputs. The expected figures come
+// a frequency rise, a voltage dip and an over-voltage, and the restart after
+// a trip of each kind (the grid's and the DC source's), each driven only by
+// the grid source, the DC source's voltage and the controller's inputs. The expected figures come
 // from the grid-code set of the case (set 9, "50Hz", the DE BDEW values,
 // which the configuration file does not change), the model code's ratings
 // and the network of the case (Grid.dta).
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -193,11 +195,9 @@ TEST(QtxLifeGrid, FrequencyWattThenARideThroughADip) {
 // Init, waits the connect wait's restart delay (2000 ms for the restart time
 // RecoTmLim of 0) and connects. (The trip leaves the isolated DC link above
 // its source, some 1.40 kV; by the acknowledgement it has fallen below the
-// source's 1.3 kV again.) The stack selection (95) then releases the stack
-// when the link lies within the band (Hw_Const18, 15 V) of the DC input,
-// and the unit feeds its set-point again; otherwise its bridge, whose DC
-// breaker stays open, gets no pulses and the selection's time-out
-// (StkSelTmLim, 2000 ms) ends the start in Fault.
+// source's 1.3 kV again.) The stack selection (95) then raises the link
+// into the band (Hw_Const18, 15 V) of the DC input, releases the stack and
+// the unit feeds its set-point again.
 TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
   LifeFolder f("qtx_life_ov");
   constexpr double p_pu = 0.5, tShort = 6.0, tLong = 7.0, tAck = 8.5, tEnd = 14.5;
@@ -247,19 +247,11 @@ TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
   EXPECT_NEAR((init - reset) * 1000.0, 90.0, 1.0);
   const double t95 = first_time(r, kCode, kSelection, init);
   ASSERT_GT(t95, 0.0);
-  const bool in_band = std::fabs(ch(*r.at(t95), kVdc) - ch(*r.at(t95), kVin)) * 1000.0 < kReleaseBand;
   const std::vector<double> seq = codes(r, init, tEnd);
-  const std::vector<double> want = {6, 83, 84, 87, 88, 89, 90, 92, 93, 94, 95, in_band ? kFeeding : kFault};
+  const std::vector<double> want = {6, 83, 84, 87, 88, 89, 90, 92, 93, 94, 95, kFeeding};
   EXPECT_EQ(seq, want) << show(seq);
   const double t90 = first_time(r, kCode, 90, init), t92 = first_time(r, kCode, 92, t90);
   EXPECT_NEAR((t92 - t90) * 1000.0, 2000.0, 1.0 + kLifePrint * 1000.0);
-  if (!in_band) {
-    EXPECT_NEAR(first_time(r, kCode, kFault, t95) - t95, kSelTm, 0.002 + kLifePrint) << "the selection's time-out";
-    EXPECT_NE(r.console.find("!! stack selection timeout, DC link outside the release band, StkSelTmLim !!\n"),
-              std::string::npos)
-        << r.console;
-    return;
-  }
   const double again = first_time(r, kCode, kFeeding, t92);
   ASSERT_GT(again, 0.0);
   EXPECT_EQ(first_when(r, again + 0.001, [](const auto& row) { return ch(row, kOpenA) != 0.0 || ch(row, kOpenR) != 0.0; }),
@@ -267,77 +259,175 @@ TEST(QtxLifeGrid, AnOverVoltageTripsInTheStagesTimeAndIsAcknowledged) {
   EXPECT_NEAR(p_out(r, tEnd - 0.05, tEnd), p_pu * kWRtg, 0.02 * p_pu * kWRtg);
 }
 
-// Feeding at 0.7 of the rated power, a swell to 1.25 (above the second
-// stage) or to 1.18 (above the first, for longer than its time) trips the
-// unit; the trip leaves the isolated DC link away from its source's
-// voltage (the breakers R and Q open, the pre-charge breakers P and S open
-// since the start-up time). After the acknowledgement the chart starts
-// again to the stack selection (95), whose release needs the link within
-// the band (Hw_Const18, 15 V) of the DC input. A bridge whose DC breaker is
-// open gets no pulses, so the unit neither draws power from the grid nor
-// pulls the link down while it waits: it reaches feed-in (97) with R
-// closed before any current flows, or, when the link stays out of the
-// band, the selection's time-out (StkSelTmLim, 2000 ms) ends the wait in
-// Fault (7). Between the acknowledgement and either end no active power
-// flows into the unit beyond its filter's own draw (a few kW with the main
-// switch closed), the link stays above 1.0 kV, and while R is open the
-// unit takes no current beyond its filter capacitors'.
-TEST(QtxLifeGrid, ARestartAfterASwellTripNeverModulatesOnTheOpenDcLink) {
-  constexpr double p_pu = 0.7, tSwell = 7.0, tAck = 8.5, tEnd = 14.0;
-  // The filter capacitors' charge as the main switch closes (some 30 kW
-  // for a millisecond) and their damping's draw (under 2 kW): far below a
-  // bridge that charges the link (1.5 MW).
-  constexpr double kFilterKw = 50.0;
-  for (const double v_hi : {1.25, 1.18}) {
-    SCOPED_TRACE(v_hi);
-    LifeFolder f("qtx_life_restart");
-    f.events("0 P " + std::to_string(p_pu) + "\n" + std::to_string(tSwell) + " V " + std::to_string(v_hi) + "\n" +
-             std::to_string(tSwell + 0.3) + " V 1.0\n" + std::to_string(tAck) + " ACK 1\n");
-    f.finish_at(tEnd);
-    const CaseRun r = f.go();
-    ASSERT_EQ(r.status, 0) << r.console;
-    casetest::expect_no_sanitizer_report(r.console);
-    const double trip = first_time(r, kCode, kFault, first_time(r, kCode, kFeeding));
-    ASSERT_GT(trip, tSwell);
-    ASSERT_LT(trip, tSwell + 0.3);
-    const double reset = first_time(r, kCode, kFaultReset, tAck);
-    ASSERT_GT(reset, 0.0);
-    const double sel = first_time(r, kCode, kSelection, reset);
-    ASSERT_GT(sel, 0.0) << show(codes(r, reset, tEnd));
-    // Within the band the selection releases the stack and the unit feeds;
-    // outside it the time-out ends the start.
-    const bool in_band = std::fabs(ch(*r.at(sel), kVdc) - ch(*r.at(sel), kVin)) * 1000.0 < kReleaseBand;
-    const double fed = first_time(r, kCode, kFeeding, sel);
-    const double fault = first_time(r, kCode, kFault, sel);
-    double end = 0.0;
-    if (in_band) {
-      ASSERT_GT(fed, 0.0) << show(codes(r, reset, tEnd));
-      EXPECT_EQ(ch(*r.at(fed), kOpenR), 0.0);
-      end = fed;
-    } else {
-      ASSERT_GT(fault, 0.0) << show(codes(r, reset, tEnd));
-      EXPECT_EQ(fed, -1.0);
-      EXPECT_NEAR(fault - sel, kSelTm, 0.002 + kLifePrint) << "the selection's time-out";
-      // The log names the cause under the fault it reports.
-      EXPECT_NE(r.console.find("!! Inverter fault !!\n"
-                               "!! stack selection timeout, DC link outside the release band, StkSelTmLim !!\n"),
-                std::string::npos)
-          << r.console;
-      end = fault;
-    }
-    // The filter capacitors' reactive power as the selection begins: while R
-    // is open the unit takes no more than that (a modulating bridge's
-    // current would add to it).
-    const double q_filter = ch(*r.at(sel), kQ);
-    for (const auto& row : r.rows) {
-      if (row[0] < tAck || row[0] > end) continue;
-      ASSERT_LT(1000.0 * ch(row, kP), kFilterKw) << "active power into the unit at " << row[0];
-      ASSERT_GT(ch(row, kVdc), 1.0) << "the DC link at " << row[0];
-      if (row[0] >= sel && ch(row, kOpenR) != 0.0) {
-        ASSERT_NEAR(ch(row, kQ), q_filter, 0.01) << "current through the bridge with R open at " << row[0];
-      }
+// A trip of each kind while feeding at 0.7 of the rated power, each
+// acknowledged once: swells to 1.25 (above the second stage) and to 1.18
+// (above the first, for longer than its time), a long dip to 0.25 that
+// trips on the second under-voltage stage (VCtl_Lo2Lim 0.3 for 800 ms), the
+// DC source shorted (its 0.025 ohm across the DC input) and restored, and
+// the DC source reversed and corrected. Each trip opens the DC breakers R
+// and Q and leaves the isolated link away from its source: a few tens of
+// volts below it after a grid trip, near 0 V after a DC fault.
+//
+// After the acknowledgement the chart starts again: the start check charges
+// an empty link from the grid (charge switch B, through its resistors and
+// the bridge's diodes, to the AC side's line-to-line peak) before breaker
+// group D closes, and the stack selection (95) holds the bridge on the
+// isolated link's set-point, which it ramps at DcVolSptStep (0.05 V/ms) up
+// to the DC input, until the link lies within the release band
+// (Hw_Const18, 15 V) of the input; then R closes and the unit feeds (97).
+// Within 20 s of the acknowledgement the unit feeds with R closed; while R
+// is open no more than 50 kW flows into the unit through its main switch
+// (the filter capacitors' charge as A closes and the link's charging
+// current), the link never runs ahead of the set-point's ramp (beyond the
+// lift of the pulses' first milliseconds), and after a
+// grid trip it stays above 1.0 kV (after a DC fault the charge from the
+// grid brings it to some 0.9 kV, from where it only rises); from the
+// acknowledgement to 1 s after feed-in the DC current stays within 1.5
+// times its value before the trip.
+struct TripKind {
+  const char* name;
+  std::string events;  // after "0 P 0.7"
+  double tTrip;        // the event that trips
+  double tAck, tEnd;
+  bool dcFault;  // the link is empty after the trip
+};
+
+std::ostream& operator<<(std::ostream& o, const TripKind& k) { return o << k.name; }
+
+class QtxLifeGridRestart : public ::testing::TestWithParam<TripKind> {};
+
+TEST_P(QtxLifeGridRestart, OneAcknowledgementBringsTheUnitBackToFeedIn) {
+  const TripKind& k = GetParam();
+  // The filter capacitors' charge as the main switch closes (some 30 kW for
+  // a millisecond) and the link's charging current (at most 0.5 % of the
+  // rated peak current, 21 kW): far below a bridge that feeds or charges
+  // the link freely (1.5 MW).
+  constexpr double kOpenRKw = 50.0;
+  // The stack selection's ramp (DcVolSptStep, V per ms).
+  constexpr double kRamp = 0.05;
+  LifeFolder f("qtx_life_restart");
+  f.events("0 P 0.7\n" + k.events + std::to_string(k.tAck) + " ACK 1\n");
+  f.finish_at(k.tEnd);
+  const CaseRun r = f.go();
+  ASSERT_EQ(r.status, 0) << r.console;
+  casetest::expect_no_sanitizer_report(r.console);
+  const double t97 = first_time(r, kCode, kFeeding);
+  ASSERT_GT(t97, 0.0);
+  ASSERT_LT(t97, k.tTrip);
+  const double idc0 = mean(r, kIdc, k.tTrip - 0.2, k.tTrip);
+  ASSERT_GT(idc0, 1.0);  // kA
+  const double trip = first_time(r, kCode, kFault, t97);
+  ASSERT_GT(trip, k.tTrip);
+  ASSERT_LT(trip, k.tAck);
+  const double reset = first_time(r, kCode, kFaultReset, k.tAck);
+  ASSERT_GT(reset, 0.0);
+  // Feed-in again within 20 s, with R closed from before it.
+  const double fed = first_time(r, kCode, kFeeding, reset);
+  ASSERT_GT(fed, 0.0) << show(codes(r, reset, k.tEnd)) << r.console;
+  EXPECT_LE(fed - k.tAck, 20.0);
+  EXPECT_EQ(first_time(r, kCode, kFault, reset), -1.0) << show(codes(r, reset, k.tEnd));
+  const double closed = first_when(r, reset, [](const auto& row) { return ch(row, kOpenR) == 0.0; });
+  ASSERT_GT(closed, 0.0);
+  EXPECT_LT(closed, fed);
+  EXPECT_EQ(first_when(r, closed, [&](const auto& row) { return row[0] < k.tEnd && ch(row, kOpenR) != 0.0; }), -1.0);
+  // The start: an empty link is charged before D closes (status 92 closes
+  // it; the link then lies near the AC side's line-to-line peak).
+  const std::vector<double> seq = codes(r, reset, fed);
+  const bool charges = std::find(seq.begin(), seq.end(), 85.0) != seq.end();
+  EXPECT_EQ(charges, k.dcFault) << show(seq);
+  const double t92 = first_time(r, kCode, 92, reset);
+  ASSERT_GT(t92, 0.0);
+  const double vll_pk = std::sqrt(2.0) * kVolRtg * 1e-3;  // kV
+  EXPECT_GT(ch(*r.at(t92), kVdc), 0.9 * vll_pk) << "the link as D closes";
+  // The selection raises the link along the ramp from where it found it.
+  const double sel = first_time(r, kCode, kSelection, t92);
+  ASSERT_GT(sel, 0.0);
+  const double v0 = ch(*r.at(sel), kVdc), vin = ch(*r.at(sel), kVin);
+  // The pulses' start lifts the link by up to some 20 V within a few
+  // milliseconds (the current control's first steps); from there the link
+  // follows the ramp.
+  constexpr double kStartLiftV = 20.0;
+  const double ramp_s = std::max(0.0, (vin - v0) * 1000.0 - kReleaseBand) / kRamp * 1e-3;
+  EXPECT_GE(closed - sel, ramp_s - kStartLiftV / kRamp * 1e-3) << "from " << v0 << " kV to " << vin << " kV";
+  EXPECT_LE(closed - sel, ramp_s + 0.5) << "from " << v0 << " kV to " << vin << " kV";
+  // Where the checks of the open DC breaker begin: at the acknowledgement,
+  // after a DC fault at the end of the link's charge from the grid.
+  const double from = k.dcFault ? first_time(r, kCode, 87, reset) : k.tAck;
+  ASSERT_GT(from, 0.0);
+  const double v_from = ch(*r.at(from), kVdc);
+  if (!k.dcFault) {
+    EXPECT_GT(v_from, 1.0);
+  }
+  double p_max = -1e9, v_min = 1e9, i_max = -1e9;
+  for (const auto& row : r.rows) {
+    if (row[0] < k.tAck || row[0] > fed + 1.0) continue;
+    i_max = std::max(i_max, ch(row, kIdc));
+    if (row[0] < from || ch(row, kOpenR) == 0.0) continue;
+    p_max = std::max(p_max, 1000.0 * ch(row, kP));
+    v_min = std::min(v_min, ch(row, kVdc));
+    if (row[0] >= sel) {
+      ASSERT_LE(ch(row, kVdc), v0 + (kRamp * (row[0] - sel) * 1000.0 + kStartLiftV + 5.0) * 1e-3)
+          << "the link ahead of the ramp at " << row[0];
     }
   }
+  EXPECT_LE(p_max, kOpenRKw) << "active power into the unit with R open";
+  EXPECT_GE(v_min, k.dcFault ? v_from - 0.005 : 1.0) << "the link with R open";
+  EXPECT_LE(i_max, 1.5 * idc0) << "the DC current against " << idc0 << " kA before the trip";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TripKinds, QtxLifeGridRestart,
+    ::testing::Values(TripKind{"SwellTo1_25", "7 V 1.25\n7.3 V 1.0\n", 7.0, 8.5, 14.0, false},
+                      TripKind{"SwellTo1_18", "7 V 1.18\n7.3 V 1.0\n", 7.0, 8.5, 14.0, false},
+                      TripKind{"StageTripInALongDip", "7 V 0.25\n8 V 1.0\n", 7.0, 9.0, 13.0, false},
+                      TripKind{"DcSourceShortedAndRestored", "7 VDC 0\n8.5 VDC 1.3\n", 7.0, 9.0, 21.0, true},
+                      TripKind{"DcSourceReversedAndCorrected", "7 VDC -1.3\n8 VDC 1.3\n", 7.0, 9.0, 21.0, true}),
+    [](const ::testing::TestParamInfo<TripKind>& i) { return std::string(i.param.name); });
+
+// A restart that finds the isolated link above the release band of its DC
+// input (the DC source's voltage lowered to 1.2 kV after a stage trip in a
+// long dip left the link at some 1.28 kV): no stack charges and nothing
+// lowers the link, so the stack selection waits with the bridge blocked (no
+// power through the main switch beyond the filter's, no DC current), names
+// the wait in the log once after its time StkSelTmLim (2 s), and goes on
+// once the link lies below the band again (the source back at 1.3 kV).
+TEST(QtxLifeGrid, ARestartWaitsForALinkAboveTheBandAndSaysSo) {
+  constexpr double tAck = 9.0, tBack = 15.0, tEnd = 16.0;
+  LifeFolder f("qtx_life_above");
+  f.events("0 P 0.7\n7 V 0.25\n8 V 1.0\n8.5 VDC 1.2\n" + std::to_string(tAck) + " ACK 1\n" + std::to_string(tBack) +
+           " VDC 1.3\n");
+  f.finish_at(tEnd);
+  const CaseRun r = f.go();
+  ASSERT_EQ(r.status, 0) << r.console;
+  casetest::expect_no_sanitizer_report(r.console);
+  const double reset = first_time(r, kCode, kFaultReset, tAck);
+  ASSERT_GT(reset, 0.0);
+  const double sel = first_time(r, kCode, kSelection, reset);
+  ASSERT_GT(sel, 0.0);
+  ASSERT_LT(sel, tBack - kSelTm - 0.5);
+  const auto* at = r.at(sel);
+  ASSERT_NE(at, nullptr);
+  EXPECT_GT((ch(*at, kVdc) - ch(*at, kVin)) * 1000.0, kReleaseBand);
+  for (const auto& row : r.rows) {
+    if (row[0] < sel || row[0] >= tBack) continue;
+    ASSERT_EQ(ch(row, kCode), kSelection) << row[0];
+    ASSERT_EQ(ch(row, kOpenR), 1.0) << row[0];
+    ASSERT_LT(std::fabs(1000.0 * ch(row, kP)), 5.0) << "a modulating bridge at " << row[0];
+  }
+  const std::string line = "!! stack selection waits, DC link ";
+  const std::size_t at_line = r.console.find(line);
+  ASSERT_NE(at_line, std::string::npos) << r.console;
+  EXPECT_EQ(r.console.find(line, at_line + 1), std::string::npos) << "named once";
+  const std::vector<std::string> waits = casetest::lines_after(r.console, "Time: ");
+  double logged = -1.0;
+  for (const std::string& w : waits)
+    if (w.find(line) != std::string::npos) logged = std::stod(w);
+  EXPECT_NEAR(logged - sel, kSelTm, 0.002 + kLifePrint);
+  EXPECT_NE(r.console.find("above the release band of the DC input 1200 V !!\n"), std::string::npos) << r.console;
+  // Back below the band the bridge raises the link and the unit feeds.
+  const double fed = first_time(r, kCode, kFeeding, tBack);
+  ASSERT_GT(fed, 0.0) << show(codes(r, tBack, tEnd));
+  EXPECT_EQ(ch(*r.at(fed), kOpenR), 0.0);
 }
 
 // A trip during a ride-through ends the ride-through's current with the
@@ -392,7 +482,7 @@ double ac_peak_kv(const std::vector<double>& row) { return ch(row, kVbus) * kTrf
 TEST(QtxLifeGrid, ADcShortWhileFeedingStopsTheUnitWithItsCause) {
   constexpr double tShort = 5.0, tEnd = 5.5;
   LifeFolder f("qtx_life_dcshort");
-  f.events("0 P 0.7\n" + std::to_string(tShort) + " DC 1.3\n" + std::to_string(tShort) + " DC 0.0\n");
+  f.events("0 P 0.7\n" + std::to_string(tShort) + " VDC 1.3\n" + std::to_string(tShort) + " VDC 0.0\n");
   f.finish_at(tEnd);
   const CaseRun r = f.go();
   ASSERT_EQ(r.status, 0) << r.console;
@@ -426,7 +516,7 @@ TEST(QtxLifeGrid, ASlowDcFallStopsFeedingAboveTheAcPeak) {
   for (const double ramp : {4.0, 10.0}) {
     SCOPED_TRACE(ramp);
     LifeFolder f("qtx_life_dcfall");
-    f.events("0 P 0.7\n" + std::to_string(tFall) + " DC 1.3\n" + std::to_string(tFall) + " DC 0.3 " +
+    f.events("0 P 0.7\n" + std::to_string(tFall) + " VDC 1.3\n" + std::to_string(tFall) + " VDC 0.3 " +
              std::to_string(ramp) + "\n");
     const double tEnd = tFall + ramp + 0.5;
     f.finish_at(tEnd);

@@ -88,7 +88,7 @@ struct QtxBlockHeader {
   uint8_t WaitOn;              // +268 wait log: 1 while it times a GriWait
   uint8_t WaitSeenFlags;       // +269 conditions that hold the unit now
   uint8_t WaitLogFlags;        // +270 conditions it last named
-  uint8_t Rsv271;              // +271
+  uint8_t StkSelWaitLogged;    // +271 1 once the report named the stack selection's wait
   uint32_t WaitSeenLimits;     // +272 grid limits that hold the unit now
   uint32_t WaitLogLimits;      // +276 grid limits it last named
   uint8_t WaitSince[8];        // +280 f64 time GriWait was entered

@@ -1,6 +1,8 @@
 // Operating-state report: entering fault, standby or ride-through is
 // written to the instance's log with its causes.
 #include "controllers/qtx/fast_task/fast_task.hpp"
+#include "controllers/qtx/grid_management/grid_management.hpp"
+#include "controllers/qtx/opchart/opchart_state.hpp"
 #include "controllers/qtx/grid_management/grid_management_state.hpp"
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/qtx_log.hpp"
@@ -51,9 +53,37 @@ void grid_limit_lines(QtxLogSink log, uint32_t status_b, uint32_t prot) {
   if (bit(prot, 1)) QTX_LogText(log, "!! Aid.Mod !!\n");
 }
 
+// The stack selection (status 95) waits for a stack whose DC link lies
+// above the release band of its DC input: no stack charges (the band's
+// sequence code 3 is for a link below it) and no command-19 time-out ends
+// the wait, so the report names it once, after the selection's time
+// StkSelTmLim, while the chart stays in it.
+void stack_selection_wait(double time, QtxInstanceBlock* b) {
+  const QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(b);
+  if (w.OpOut.OpSttCode != 95) {
+    b->hdr.StkSelWaitLogged = 0;
+    return;
+  }
+  const QtxChartIn in = qtx_field_get<QtxGriMngWork, QtxChartIn>(b, offsetof(QtxGriMngWork, ChartIn));
+  if (b->hdr.StkSelWaitLogged != 0 || in.OpCmd == 19 || w.OpSttTm < in.StkSelTmLim) return;
+  const float input = QTX_T2Slot(b).DcVol;
+  const float band = b->par.Hw_Const18;
+  const QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);
+  int above = -1;
+  for (int k = 2; k >= 0; --k)
+    if ((in.StkCfgMsk & (1u << k)) != 0 && in.StkSeqStt[k] == 1 && x.StkDcVol[k] >= input + band) above = k;
+  if (above < 0) return;
+  const QtxLogSink log = QTX_LogStream(b);
+  QTX_LogPrintf(log, "Time: %4.3f : ", time);
+  QTX_LogPrintf(log, "!! stack selection waits, DC link %.0f V above the release band of the DC input %.0f V !!\n",
+                static_cast<double>(x.StkDcVol[above]), static_cast<double>(input));
+  b->hdr.StkSelWaitLogged = 1;
+}
+
 }  // namespace
 
 void ZUR_QTX_ReportOpState(double time, QtxInstanceBlock* b) {
+  stack_selection_wait(time, b);
   const int32_t s = qtx_get<int32_t>(b, kCtl_OpState);
   const int32_t p = b->hdr.PrevOpState;
   if (s == p) return;

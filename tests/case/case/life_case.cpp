@@ -15,8 +15,7 @@
 // see STARTUP below). The top writes nothing but the controller's inputs
 // (argument 1: the active- and reactive-power set-points, the command code;
 // argument 9: the fault acknowledgement) and the grid source's voltage and
-// frequency, and, when the events set it, the voltage of QTxxxx's DC
-// source.
+// frequency (and, with VDC events, the DC source's voltage).
 //
 // The knobs: a time table "life_events.txt" in the working folder (none:
 // the values below hold for the whole run). One event a line,
@@ -32,9 +31,9 @@
 //   CMD      command code (argument 1.6)                              0
 //   ACK      fault acknowledgement (argument 9.8, bit 0)              0
 //   STARTUP  start-up time (ms), argument 7 (time ignored)            1700
-//   DC       DC source voltage (kV) behind its 0.025 ohm              1.3
-//            (QTxxxx.dta's value; written only when an event sets it:
-//            0 shorts the DC input through the source's resistance)
+//   VDC      the DC source's voltage behind its 0.025 ohm (kV; 0 shorts
+//            the DC input through that resistance, a negative value
+//            reverses it); without an event the page file's 1.3 holds 1.3
 // An unknown name or an unreadable line stops the run with a message.
 //
 // Channels (PGB), every print step:
@@ -91,14 +90,14 @@ inline constexpr ModuleFootprint kGrid{
     .name = "Grid", .STOF = kGridSlots, .nodes = 9, .subsystems = 1, .branches = {6}, .NTRF = 3};
 // The inverter's call row, its AC and DC branch bases.
 constexpr int32 kInvRow = 2, kAc = 6, kDc = 38;
-// QTxxxx's DC source: its DC branch 8 (QTxxxx.dta).
+// The inverter's DC source (its DC branch 8, an R-E branch).
 constexpr int32 kDcSource = kDc + 8;
 constexpr double kPi = 3.141592653589793;
 // The rated phase peak of the grid source (kV): 33 kV line to line.
 const double kVolPk = 33.0 * std::sqrt(2.0 / 3.0);
 
-enum Knob { kV, kF, kP, kQ, kCmd, kAck, kStartup, kDcSrc, kKnobs };
-constexpr const char* kNames[kKnobs] = {"V", "F", "P", "Q", "CMD", "ACK", "STARTUP", "DC"};
+enum Knob { kV, kF, kP, kQ, kCmd, kAck, kStartup, kVdc, kKnobs };
+constexpr const char* kNames[kKnobs] = {"V", "F", "P", "Q", "CMD", "ACK", "STARTUP", "VDC"};
 constexpr double kStart[kKnobs] = {1.0, 50.0, 0.0, 0.0, 0.0, 0.0, 1700.0, 1.3};
 
 struct Event {
@@ -171,7 +170,7 @@ void top_dsdyn() {
   I.stof(kLastFreq) = g_freq;
   for (int32 k = 0; k < 3; ++k)
     g_branch.EBR(k + 1, ss) = g_volt * kVolPk * std::sin(phase - k * 2.0 * kPi / 3.0);
-  if (!g_events[kDcSrc].empty()) g_branch.EBR(kDcSource, ss) = knob(kDcSrc, t);
+  if (!g_events[kVdc].empty()) g_branch.EBR(kDcSource, ss) = knob(kVdc, t);
   for (f64& v : a1) v = 0.0;
   for (f64& v : a9) v = 0.0;
   a1[0] = knob(kP, t);

@@ -40,6 +40,21 @@ bool brg_running(const QtxOpOut& o) {
   return o.OpOut_BrgRunSt[0] == 2 || o.OpOut_BrgRunSt[1] == 2 || o.OpOut_BrgRunSt[2] == 2;
 }
 
+// The chart holds a stack's DC link at its own set-point (the stack
+// selection and the DC source's ramp: mode 5 with the chart's set-point
+// taken as it stands), before the stack's DC breaker closes: the bridge then
+// charges or discharges that isolated link from the grid.
+bool link_from_grid(const QtxOpOut& o) { return o.CnvMod == 5 && o.DcVolSpt_Mod == 4; }
+
+// The d current that may charge such a link, per unit of the rated peak
+// current: it bounds the power drawn from the grid while the DC breaker is
+// open (some 20 kW at the rated voltage, many times what the set-point's
+// ramp of 0.05 V/ms asks of the link's capacitors). Without it the lower d
+// current of the DC-side voltage control stays at 0 outside a battery's
+// charging (the d set-point of a unit that does not feed is the rated
+// current), and the control could only lower the link.
+constexpr float kLinkChaAmpFrac = 0.005f;
+
 float t3_val(const QtxInstanceBlock* b, std::size_t field) {
   return qtx_rec_field_get<QtxTask3Work, float>(b, offsetof(QtxTask3Work, ToT1) + field);
 }
@@ -98,7 +113,11 @@ void QTX_Task1OutAFast(QtxT1Step& t, const QtxGriMngCurSpt& c, const QtxGriMngOv
   db.Dcs_DcAmpMinM5 = g.GriMng_BatAmpDynMin;
   qtx_rec_put(b, db);
   QtxDcsLimIn dl = qtx_ext_field_get<QtxDcsLimIn>(b->FastDcsExt, offsetof(QtxFastDcsExt, In));
-  dl.Dcs_AmpLoCapIn = o.OpOut_LoCapAmp;
+  // The lower d current's upper bound: the chart's low-capacity current;
+  // while the bridge holds an isolated link at the chart's set-point it may
+  // also draw the small charging current that raises the link.
+  dl.Dcs_AmpLoCapIn =
+      link_from_grid(o) ? std::min(o.OpOut_LoCapAmp, -kLinkChaAmpFrac * b->par.AmpRtgPk) : o.OpOut_LoCapAmp;
   dl.Dcs_DcAmpSpt2 = g.GriMng_DcAmpSpt;
   dl.Dcs_AmpMinIn = c.Dcs_AmpMinIn;
   dl.Dcs_PwrLo = t3_val(b, offsetof(QtxT3ToT1, T3Val_1));
@@ -151,11 +170,14 @@ void QTX_Task1OutA2(QtxT1Step& t) {
   // test way. The same way word selects the fast task's modulation and
   // pulse release. A bridge whose DC breaker is open (the stack sequence
   // has not released it) gets no pulses, except where the chart connects
-  // the AC side alone: modulating on the isolated DC link draws the link
-  // down and power from the grid, and the breaker then closes on a link
-  // far from its source.
+  // the AC side alone or holds the isolated link at its set-point (the
+  // DC-side voltage control then raises the link to its source within the
+  // charging current above): any other modulation on the isolated DC link
+  // draws the link down and power from the grid, and the breaker then
+  // closes on a link far from its source.
   uint16_t run = g.GriMngOut.OpOut_RunEna;
-  if (qtx_rec_field_get<QtxOpChartWork, uint16_t>(t.b, offsetof(QtxOpChartWork, ConnAcOnlyFlg)) == 0) {
+  if (qtx_rec_field_get<QtxOpChartWork, uint16_t>(t.b, offsetof(QtxOpChartWork, ConnAcOnlyFlg)) == 0 &&
+      !link_from_grid(g.GriMngOut)) {
     uint16_t closed = 0;
     for (int k = 0; k < 3; ++k)
       if (g.StkSeq_Rls[k] != 0) closed = static_cast<uint16_t>(closed | (1u << k));

@@ -1,5 +1,6 @@
 // The operating-state record, the stack figures, the ride-through and
 // retry selections and the error outputs of the operating chart.
+#include <algorithm>
 #include <bit>
 
 #include "controllers/qtx/opchart/opchart.hpp"
@@ -276,9 +277,15 @@ float QTX_OpStkDcVolMin(QtxOp& c) {
   return v;
 }
 
+// The stacks count as charged against the AC amplitude they will be
+// connected to: the stacks' own AC voltage reads 0 while the main switch
+// is open, so the grid point's amplitude (the grid-monitoring loop's,
+// handed over as the synchronisation reference) stands for it when it is
+// the larger; otherwise an empty link would pass and the start would close
+// the switches onto it.
 bool QTX_OpAllStkCharged(const QtxOp& c) {
   const uint16_t cfg = c.in.StkCfgMsk;
-  const float lim = c.st.AcPkMax * c.in.StkChaFac;
+  const float lim = std::max(c.st.AcPkMax, c.w.SyncRefA) * c.in.StkChaFac;
   int n = 0;
   int k = 0;
   for (int b = 0; b < 3; ++b) {

@@ -468,12 +468,11 @@ void QTX_ConnectedStkSel(QtxOp& c) {
     return;
   }
   QTX_OpStkSelStep(c);
-  // The selection's time-out: a stack whose voltage stays outside the
-  // release band cannot start, since its bridge gets no pulses while its DC
-  // breaker is open. Without its command-19 condition the time-out ends
-  // that wait under every command with the selection's fault (a restart
-  // after a trip that left the DC link off its source's voltage).
-  if (w.OpSttTm >= in.StkSelTmLim) {
+  // The selection's time-out, under command 19 only: under the other
+  // commands the bridge raises a link below its source's band along the
+  // set-point's ramp, and the chart waits as long as that takes (a link
+  // above the band waits without a fault, the report names it).
+  if (w.OpSttTm >= in.StkSelTmLim && in.OpCmd == 19) {
     o.DcChaEna = 0;
     w.StkSelTmOutFlg = 1;
     o.OpPermit = 0;

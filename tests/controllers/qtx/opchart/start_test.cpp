@@ -111,6 +111,30 @@ TEST(QtxOpStart, StacksChargeWithAHundredMillisecondHoldAndTimeOutAfterSixtySeco
   EXPECT_EQ(t.w().StkChaTmo, 0);
 }
 
+// The start check counts the stacks as charged against the larger of the
+// stacks' own AC amplitude and the grid point's (the grid-monitoring loop's,
+// handed over as the synchronisation reference): behind the open main
+// switch the first reads 0, and an empty link would pass and have the
+// switches close onto it.
+TEST(QtxOpStart, StacksChargedAgainstTheGridAmplitudeBehindTheOpenMainSwitch) {
+  struct Case {
+    float ac_pk, grid, stack;
+    int code;  // 85 charge, 87 close the main switch
+  } cases[] = {
+      {0.0f, 514.0f, 12.6f, 85},  {0.0f, 514.0f, 359.0f, 85},   {0.0f, 514.0f, 361.0f, 87},
+      {565.0f, 0.0f, 300.0f, 85}, {565.0f, 514.0f, 396.0f, 87},
+  };
+  for (const Case& k : cases) {
+    StartRig r;
+    r.in.OpCmd = 3;
+    r.edit_st([&](QtxOpChartStatics& s) { s.AcPkMax = k.ac_pk; });
+    r.edit_w([&](QtxOpChartWork& w) { w.SyncRefA = k.grid; });
+    r.stacks(k.stack);
+    r.step_to(37);
+    EXPECT_EQ(r.o().OpSttCode, k.code) << k.ac_pk << " " << k.grid << " " << k.stack;
+  }
+}
+
 TEST(QtxOpStart, SecondLoopLostInConnectFallsBackWithoutTimerReset) {
   StartRig r;
   r.in.OpCmd = 3;
@@ -401,6 +425,39 @@ TEST(QtxOpStart, StackSelectionLowersThenRaisesTheSetpointAndJoinsConfiguredStac
   EXPECT_EQ(r.top(), kOpGriFeed);
   EXPECT_EQ(r.o().OpSttCode, 97);
   EXPECT_EQ(r.o().DcChaEna, 0);
+}
+
+// The stack selection's time-out (StkSelTmLim) ends the wait for a stack
+// under command 19 only; under any other command the chart stays in the
+// selection while the stack's link is raised (or drifts) into its band.
+TEST(QtxOpStart, StackSelectionTimesOutUnderCommandNineteenOnly) {
+  for (const int32_t cmd : {3, 19}) {
+    ConnectedRig r;
+    r.in.OpCmd = cmd;
+    r.in.Cmd19DcVolFac = 0.63f;
+    r.in.StkSelTmLim = 300;
+    r.in.DcVolSptStep = 0.05f;
+    r.edit_t2([](QtxT2ToT1& t2) {
+      t2.BatStbyMod = 2;
+      t2.DcVol = 700.0f;
+    });
+    r.edit_x([](QtxOpChartExt& x) {
+      for (float& u : x.StkDcVol) u = 600.0f;
+    });
+    r.in.StkSeqStt[0] = 1;
+    r.step_to(r.now + 40);
+    r.step();
+    ASSERT_EQ(r.o().OpSttCode, 95) << cmd;
+    r.in.StkSeqStt[0] = 3;
+    r.step_to(r.now + 299);
+    EXPECT_EQ(r.w().StkSelTmOutFlg, 0) << cmd;
+    r.step();
+    EXPECT_EQ(r.w().StkSelTmOutFlg, cmd == 19 ? 1 : 0) << cmd;
+    EXPECT_EQ(r.o().OpPermit == 0, cmd == 19) << cmd;
+    r.step_to(r.now + 1000);
+    EXPECT_EQ(r.top(), kOpConnected) << cmd;
+    EXPECT_EQ(r.o().OpSttCode, 95) << cmd;
+  }
 }
 
 TEST(QtxOpStart, LowestStackAndLeadOnEqualVoltages) {
