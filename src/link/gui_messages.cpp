@@ -182,6 +182,9 @@ void CTRL_LIST(int32 command, int32 word) {
       SEND_CTRLS();
       return;
     case 2:
+      // A full list ignores the registration, whatever the word names: the
+      // word is never encoded, so only a word that is listed is checked.
+      if (g_link_controls.ControlCount >= kMaxControlWords) return;
       if (!control_word_valid(word, 1)) {
         fail("CTRL_LIST", "Invalid control word registered: " + std::to_string(word));
       }

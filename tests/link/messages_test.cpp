@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "link/controls.hpp"
 #include "link/display.hpp"
 #include "link/gui_messages.hpp"
 #include "link_fixture.hpp"
@@ -187,6 +188,25 @@ TEST_F(Messages, RegisterTwiceRemoveOnceRemovesTheFirst) {
     EXPECT_EQ(r->i(), rep[0]);
     EXPECT_EQ(r->i(), rep[1]);
   }
+}
+
+// A full list ignores a registration without a reply, whatever the word
+// names: a word that names no element is never listed, so it cannot end the
+// run there either.
+TEST_F(Messages, RegistrationsBeyondAFullListAreIgnoredWithoutAReply) {
+  for (int32 k = 0; k < kMaxControlWords; ++k) ASSERT_TRUE(register_control_word(0));
+  const int32 valid = 0;
+  const int32 invalid = (9 << 24) | (1 << 16) | 50;  // no node voltages here
+  testing::internal::CaptureStdout();
+  EXPECT_NO_THROW(run({Msg().i(2).i(valid), Msg().i(2).i(invalid), Msg().i(3).i(77), Msg().i(1).i(1)}));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g_link_controls.ControlCount, kMaxControlWords);
+  // The removal's reply is the first thing sent: the two registrations had none.
+  auto r = l.peer.recv();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->i(), 8);
+  EXPECT_EQ(r->i(), 77);
+  INIT_CTRLS();
 }
 
 TEST_F(Messages, PushButtonsHoldForOneStepAndTheQueueKeeps100) {
