@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
+#include "input/run_setup.hpp"
 #include "network/net_arrays.hpp"
 #include "run/abort_report.hpp"
 #include "run/run_state.hpp"
@@ -268,6 +270,18 @@ Instance enter_output_begin(const ModuleFootprint& fp) {
 
 void finish_entry() {
   if (g_run.ReadDataPass) CLOSEFILE();
+}
+
+void restored_state_of_later_time(const char* module, int32 n, const std::vector<std::string>& what) {
+  const std::string file(textio::rtrim(g_setup.FileNameTable[kSlotStartFile]));
+  textio::FreeLine().text("Module " + std::string(module) + ", page " + std::to_string(n) + ":").write();
+  for (const std::string& line : what) textio::FreeLine().text(line).write();
+  textio::FreeLine().text("The body of snapshot file " + file + " is of a later time").write();
+  textio::FreeLine()
+      .text("than its first record and parameters (SNAP_IIISNP = " + std::to_string(g_run.SNAP_IIISNP) + "):")
+      .write();
+  textio::FreeLine().text("a snapshot must hold the records of one time.").write();
+  ABNORMAL_END(module, 0);
 }
 
 }  // namespace korva

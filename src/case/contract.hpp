@@ -35,6 +35,9 @@
 // sizes.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <array>
 #include <span>
 
@@ -132,6 +135,12 @@ void pass_dynamics(const ModuleFootprint& fp);
 void pass_output(const ModuleFootprint& fp);
 // Closes the entry's data file on the read-data pass.
 void finish_entry();
+
+// A controller state restored from a snapshot that is of a later time than
+// the snapshot's header and parameters (a snapshot whose body was written
+// at another time): the run ends naming the module, its page and what the
+// state records (lines of the console).
+[[noreturn]] void restored_state_of_later_time(const char* module, int32 n, const std::vector<std::string>& what);
 
 // Opens name + ".dta" and seeks section (what the prologues do on the
 // read-data pass).

@@ -22,6 +22,7 @@
 // PQ1's and PQ2's constants, then the module's 15.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -112,6 +113,11 @@ MardoCounterCheck mardo_check_counter(int32 counter, int32 N) {
   const int32 top = std::max(N, 0);
   if (counter >= 0 && counter <= top) return {counter, false};
   return {0, true};
+}
+
+bool mardo_restored_later(int64_t calls, int32 snap_step, int32 N) {
+  if (N <= 0 || snap_step < 0) return false;
+  return calls > 1 + static_cast<int64_t>(snap_step / N);
 }
 
 f64 mardo_mode_code(int32 mode, const int32* c, f64 a15) {
@@ -292,6 +298,19 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
                 " outside 0 to " + std::to_string(std::max(N, 0)) + ", restarted at 0")
           .write();
     SI(q) = chk.counter;
+    // The controller's block (the state buffer after the two call words)
+    // counts its calls: more than the schedule gives by the snapshot's step
+    // is a state of a later time.
+    std::uint32_t calls = 0;
+    std::memcpy(&calls,
+                reinterpret_cast<const unsigned char*>(&SI(q + 2)) + offsetof(mardo::MardoBlockContents, CallCounter),
+                sizeof calls);
+    if (mardo_restored_later(calls, g_run.SNAP_IIISNP, N))
+      restored_state_of_later_time(
+          kMD, I.n,
+          {"its controller has made " + std::to_string(calls) + " calls; its schedule gives at most " +
+               std::to_string(1 + g_run.SNAP_IIISNP / N),
+           "by the snapshot's step " + std::to_string(g_run.SNAP_IIISNP) + "."});
   }
   SI(q) = g_run.ReadDataPass ? N : SI(q) + 1;
   if (g_run.FirstStep) SI(q + 1) = 1;

@@ -417,6 +417,10 @@ struct MardoCounterCheck {
   bool restarted;
 };
 MardoCounterCheck mardo_check_counter(int32 counter, int32 N);
+// A controller restored from a snapshot taken at step `snap_step` has made
+// at most one call in the read-data pass and one every N steps after it:
+// true when its call count `calls` is more (a state of a later time).
+bool mardo_restored_later(int64_t calls, int32 snap_step, int32 N);
 // The mode code of controller mode `mode` (c: the selector constants of
 // modes 1, 2, 3): 21521.0 for 1 and 2, a15 for 3, else 381.0.
 f64 mardo_mode_code(int32 mode, const int32* c, f64 a15);
@@ -484,6 +488,11 @@ struct QtxSupervision {
   int32 latch, ok;
 };
 QtxSupervision qtx_supervise(f64 m, const QtxThresholds& t, QtxSupervision s);
+
+// A controller restored from a snapshot of time snap_time (step delt)
+// whose last call was at last_call: true when that call lies after the
+// snapshot's time (a state of a later time).
+bool qtx_restored_later(f64 last_call, f64 snap_time, f64 delt);
 
 // A breaker state from a controller status output: 1 (closed) when the
 // value truncated toward zero is not 0.

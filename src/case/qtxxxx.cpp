@@ -24,6 +24,10 @@
 // groups A, B, breakers P, Q, groups C, D, then AvgBridge's, breakers R, S.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "case/contract.hpp"
 #include "case/footprints.hpp"
@@ -145,6 +149,8 @@ QtxSupervision qtx_supervise(f64 m, const QtxThresholds& t, QtxSupervision s) {
 }
 
 // trunc(status) != 0 (NaN included), without the library call.
+bool qtx_restored_later(f64 last_call, f64 snap_time, f64 delt) { return last_call > snap_time + 0.5 * delt; }
+
 int32 qtx_breaker_state(f64 status) { return !(std::fabs(status) < 1.0) ? 1 : 0; }
 
 void CALL_QTX(const f64* cfg, const f64* in, f64* out, int32& direction, f64& value, f64* out8, f64* out100,
@@ -186,6 +192,24 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   const QtxTurn turn = qtx_turning_point(SI(S), c, SF(F0));
   SF(F0) = c;
   SI(S) = turn.direction;
+
+  // The controller's block (the state buffer after the five call words)
+  // holds the time of its last call: one after the snapshot's time is a
+  // state of a later time.
+  if (g_run.FirstStep && !g_run.ReadDataPass) {
+    const unsigned char* blk = reinterpret_cast<const unsigned char*>(&SI(S + 5));
+    std::uint32_t set_up = 0;
+    f64 last_call = 0.0;
+    std::memcpy(&set_up, blk + offsetof(QtxBlockHeader, Initialised), sizeof set_up);
+    std::memcpy(&last_call, blk + offsetof(QtxBlockHeader, PrevTime), sizeof last_call);
+    const f64 snap_time = static_cast<f64>(g_run.SNAP_IIISNP) * g_run.DELT;
+    if (set_up != 0 && qtx_restored_later(last_call, snap_time, g_run.DELT)) {
+      char a[64], b[64];
+      std::snprintf(a, sizeof a, "its controller's last call was at t = %.6f s,", last_call);
+      std::snprintf(b, sizeof b, "after the snapshot's time t = %.6f s.", snap_time);
+      restored_state_of_later_time(kQT, n, {a, b});
+    }
+  }
 
   // 6. Model-code group.
   const QtxModelGroup g = qtx_model_group(a4);

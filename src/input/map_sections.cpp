@@ -1,8 +1,12 @@
 #include "input/map_sections.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/branch_measures.hpp"
 #include "input/data_files.hpp"
@@ -58,6 +62,30 @@ class Reader {
 };
 
 const std::string& key() { return g_datafile.DataSectionKey; }
+
+// Two nodes of a page that name one node of one subsystem are one node: a
+// page whose nodes were wired to each other outside it can do that, but so
+// does a node map edited by hand with a wrong number (two phases on one
+// node), so the run goes on with a warning naming them.
+void repeated_page_nodes(int32 map_base, int32 ss, int32 n) {
+  std::map<std::pair<int32, int32>, int32> first;
+  std::vector<std::string> lines;
+  for (int32 i = 1; i <= n; ++i) {
+    const int32 node = g_case.MAP(map_base + i);
+    if (node == 0) continue;
+    const int32 sub = ss != 0 ? ss : g_case.PageNodeList(i);
+    const auto [it, fresh] = first.emplace(std::make_pair(node, sub), i);
+    if (fresh) continue;
+    lines.push_back(" its nodes " + std::to_string(it->second) + " and " + std::to_string(i) + " are both node " +
+                    std::to_string(node) + " of subsystem " + std::to_string(sub) + ";");
+  }
+  if (lines.empty()) return;
+  const std::string page(textio::rtrim(g_datafile.DataFileName));
+  const std::size_t shown = std::min<std::size_t>(lines.size(), 8);
+  COMP_WARNING(0, 0, static_cast<int32>(shown) + 2, "NODELKUP: the node map of page " + page + ":");
+  for (std::size_t k = 0; k < shown; ++k) COMP_WARNING(0, 0, 0, lines[k]);
+  COMP_WARNING(0, 0, -1, "each pair is one node of the network.");
+}
 
 }  // namespace
 
@@ -190,6 +218,7 @@ void NODELKUP(int32& map_base, int32& subsys_base, int32& cscs_offset, int32& cs
     if (static_cast<int32>(distinct.size()) != b) fail_value(R, 2, "Incorrect subsystem count in map file", b);
     g_ptrs.NSUBS = subsys_base + (a != 0 ? a : b);
   }
+  repeated_page_nodes(map_base, ss, n);
 
   RDCMNT();
   Reader r(R, 2, "Error reading CSC offsets in map file");
@@ -373,8 +402,32 @@ void BRPARM(std::string& text, int32 ss, int32 br, int32& node1, int32& node2, f
     textio::ListReader rd = textio::ListReader::over(text);
     IoResult res = rd.read(node1);
     if (res == IoResult::Ok) res = rd.read(node2);
-    for (int k = 0; k < 10 && res == IoResult::Ok; ++k) res = rd.read(values[k]);
+    int given = 0;
+    for (int k = 0; k < 10 && res == IoResult::Ok; ++k) {
+      res = rd.read(values[k]);
+      if (res == IoResult::Ok) ++given;
+    }
     if (res == IoResult::Error) fail("RDBRS", 1, "Error while reading branch data");
+    // The values end at the record's end unless a slash ends them first: a
+    // record that holds fewer values than its type word takes would read the
+    // missing ones past its end, and one that holds more has a value too
+    // many (a decimal comma splits a value in two): either is a read error,
+    // where taking the record as it stands would set a part to 0.
+    int wanted = 0;
+    for (const char ch : type) {
+      if (ch == ' ' || ch == 'A') break;
+      if (ch == 'R' || ch == 'L' || ch == 'C' || ch == 'E' || ch == 'i' || ch == 'v') ++wanted;
+    }
+    if (wanted > 10) wanted = 10;
+    // (Items after a slash read as null values: a slashed record is taken.)
+    const bool slashed = text.find('/') != std::string::npos;
+    if (given != wanted && !slashed) {
+      FreeLine()
+          .text("The type word " + std::string(textio::rtrim(type)) + " takes " + std::to_string(wanted) +
+                (wanted == 1 ? " value" : " values") + ", the record gives " + std::to_string(given))
+          .write();
+      fail("RDBRS", 1, "Error while reading branch data");
+    }
   }
   r = l = c = e = i = v = 0.0;
   int used = 0;

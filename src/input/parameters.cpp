@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
@@ -93,6 +95,29 @@ void set_print_step(f64 x) {
   g_run.PRINT = n > 0 ? delt * static_cast<f64>(n) : delt;
 }
 
+// The keys whose value the section's last line of the key sets: a second
+// line of one of them overrides the first, which a map file edited by hand
+// (a time step changed by adding a line) would do without a word.
+bool value_key(const std::string& key) {
+  for (const char* k : {"TITLE", "TIME_STEP", "PRINT_STEP", "FINISH_TIME", "SNAP_TIME", "SNAP_IIISNP", "SCREEN_PMAX",
+                        "SCREEN_PMIN", "CHATTER_LEVEL", "SPARSE_LIMIT"})
+    if (key_is(key, k)) return true;
+  return false;
+}
+
+// A value key met again in the section: a warning naming the key, its lines
+// and the file; the later line's value is the run's.
+void repeated_key(const std::string& key, long long first, long long again) {
+  const std::string k(textio::rtrim(key));
+  COMP_WARNING(0, 0, 1, "RDPARM: " + k + " given twice in Map/Snap file");
+  FreeLine()
+      .text("WARNING: RDPARM: " + k + " is given on line " + std::to_string(first) + " and again on line " +
+            std::to_string(again))
+      .write();
+  FreeLine().text("in data file: ").text(std::string(textio::rtrim(g_datafile.DataFileName))).write();
+  FreeLine().text("... the value of line " + std::to_string(again) + " is used").write();
+}
+
 const char* yes_no(logical v) { return is_true(v) ? "YES" : "NO"; }
 const char* yes_no(bool v) { return v ? "YES" : "NO"; }
 
@@ -108,6 +133,8 @@ void RDPARM() {
     FreeLine().text("Instead found section: ").text(d.DataSectionKey).write();
     ABNORMAL_END("RDPARM", 2);
   }
+  // The value keys read so far and the lines they stood on.
+  std::vector<std::pair<std::string, long long>> given;
   for (;;) {
     RDCMNT();
     if (!key_is(d.DataSectionKey, "PARAMETERS:")) break;
@@ -119,6 +146,18 @@ void RDPARM() {
     const std::string word = FIRSTWORD(vt);
     const int32 nss = g_map.NumSubsystems;
     f64 x = 0.0;
+    if (value_key(key)) {
+      const long long line = textio::unit_line_number(d.DataUnit);
+      const std::string k(textio::rtrim(key));
+      bool seen = false;
+      for (auto& [name, at] : given) {
+        if (name != k) continue;
+        repeated_key(key, at, line);
+        at = line;
+        seen = true;
+      }
+      if (!seen) given.emplace_back(k, line);
+    }
 
     if (key_is(key, "TITLE")) {
       if (blank(vt)) {

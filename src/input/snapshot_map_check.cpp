@@ -10,6 +10,7 @@
 // in a warning: the snapshot's values are the run's.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "input/snapshot_files.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
+#include "run/run_state.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
 
@@ -63,7 +65,8 @@ bool read_sections(const std::string& file, std::vector<MapSection>& out) {
       continue;
     }
     if (comment_line(line) || out.empty()) continue;
-    if (textio::text_equal(out.back().key, "BRANCHES:")) out.back().lines.push_back(line);
+    if (textio::text_equal(out.back().key, "BRANCHES:") || textio::text_equal(out.back().key, "PARAMETERS:"))
+      out.back().lines.push_back(line);
     // The numbers of the line, as far as they go (a text ends them).
     const char* p = line.c_str();
     for (;;) {
@@ -163,6 +166,32 @@ void CHECK_SNAPSHOT_MAP() {
     if (!second.empty()) diffs.push_back(second);
   };
   const int32 nss = g_ssmat.SubsysDim.allocated() ? g_ssmat.SubsysDim.extent(1) : 0;
+  // The time step: the snapshot's network (its companion conductances) and
+  // its stored histories hold the step it was taken with, and the run goes
+  // on with that step, not the map file's (the last TIME_STEP line stands,
+  // as in the map reader).
+  {
+    bool given = false;
+    f64 map_delt = 0.0;
+    for (const MapSection& s : sections) {
+      if (!textio::text_equal(s.key, "PARAMETERS:")) continue;
+      for (const std::string& l : s.lines) {
+        if (!textio::text_equal(FIRSTWORD(l), "TIME_STEP")) continue;
+        textio::ListReader r = textio::ListReader::from_text(AFTEREQUALS(l));
+        f64 v = 0.0;
+        if (r.read(v) != textio::IoResult::Ok) continue;
+        map_delt = v;
+        given = true;
+      }
+    }
+    const f64 delt = g_run.DELT;
+    if (given && !(std::fabs(map_delt - delt) <= 1e-9 * delt)) {
+      char m[32], t[32];
+      std::snprintf(m, sizeof m, "%.16g", map_delt);
+      std::snprintf(t, sizeof t, "%.16g", delt);
+      differ(std::string(" time step: ") + m + " s in the map file,", std::string("  ") + t + " s in the snapshot;");
+    }
+  }
   // Subsystem sizes.
   for (const MapSection& s : sections) {
     if (!textio::text_equal(s.key, "SUBSYSDIM:")) continue;

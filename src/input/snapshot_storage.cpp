@@ -1,14 +1,19 @@
 // Storage and map sections of a snapshot: the storage arrays, DSX and PGB;
 // the node map, subsystem map, wireless tables, control arrays, channel
 // lists and records, and the ideal-branch tables.
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
+#include "input/run_setup.hpp"
 #include "input/snapshot_files.hpp"
 #include "input/snapshot_io.hpp"
 #include "network/mna_tables.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 #include "run/record_reader.hpp"
 #include "run/run_state.hpp"
 #include "storage/pointers.hpp"
@@ -259,6 +264,17 @@ void READMAP() {
   reals("TX", g_stor.TX, NDUSED(37));
   ints("TXRX", g_stor.TXRX, NDUSED(38));
   reals("CX", g_case.CX, NDUSED(16));
+  // The control values are held to the bound the map file's are: one
+  // beyond it is no quantity a control can take.
+  for (int32 k = 1; k <= NDUSED(16); ++k) {
+    const f64 v = g_case.CX(k);
+    if (std::fabs(v) < 1e99) continue;
+    char t[32];
+    std::snprintf(t, sizeof t, "%.16g", v);
+    COMP_MESSAGE(0, 0, 2, 2, "KORVA: Snapshot file " + std::string(tio::rtrim(g_setup.FileNameTable[kSlotStartFile])) + ":");
+    COMP_MESSAGE(0, 0, 2, -1, " control value " + std::to_string(k) + " is " + t + ", beyond +-1e99");
+    ABNORMAL_END("READMAP", 1);
+  }
   ints("CXMAP", g_case.CXMAP, NDUSED(17));
 
   auto list = [&](const char* what, int32& count, RtArray<int32>& a) {

@@ -32,8 +32,8 @@ f64 output_time() {
 }
 
 // Appends the element of type `type` at (i, j); an element outside its array
-// appends zeros of the type's layout (registration refuses such words; this
-// guards against arrays that changed since).
+// appends zeros of the type's layout (a registered word that names no
+// element, or one whose array changed since).
 void append_element(int32 type, int32 i, int32 j) {
   switch (type) {
     case 0:

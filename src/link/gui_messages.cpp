@@ -182,8 +182,15 @@ void CTRL_LIST(int32 command, int32 word) {
       SEND_CTRLS();
       return;
     case 2:
+      // A full list ignores the registration (no reply). Any other word is
+      // listed and acknowledged, so that the values of message 1 stay those
+      // of the peer's list; a word that names no element of the case sends
+      // zeros of its type's layout, and the peer is told so.
+      if (g_link_controls.ControlCount >= kMaxControlWords) return;
       if (!control_word_valid(word, 1)) {
-        fail("CTRL_LIST", "Invalid control word registered: " + std::to_string(word));
+        COMP_WARNING(0, 0, 1,
+                     "Control word " + std::to_string(word) +
+                         " registered names no element of the case: its value is sent as 0");
       }
       if (register_control_word(word)) {
         link_send_int(0, 7);

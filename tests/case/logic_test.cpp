@@ -187,5 +187,27 @@ TEST(MardoLogic, CallStepsAndRestoredCounters) {
   }
 }
 
+// A restored controller state of a later time than the snapshot's step or
+// time: Mardo's calls (one in the read-data pass, then one every N steps),
+// QTX's last call (at most the snapshot's time, within half a step).
+TEST(RestoredControllers, StateOfALaterTimeThanTheSnapshot) {
+  const struct {
+    int64_t calls;
+    int32 step, N;
+    bool later;
+  } mardo[] = {{1, 0, 800, false},   {1, 799, 800, false},  {2, 799, 800, true},  {2, 800, 800, false},
+               {3, 800, 800, true},  {13, 9600, 800, false}, {26, 9600, 800, true}, {0, 9600, 800, false},
+               {5, 100, 0, false},   {5, 100, -800, false}};
+  for (const auto& t : mardo)
+    EXPECT_EQ(mardo_restored_later(t.calls, t.step, t.N), t.later) << t.calls << " " << t.step << " " << t.N;
+  const struct {
+    double last_call, snap_time;
+    bool later;
+  } qtx[] = {{0.1, 0.1, false}, {0.09995, 0.1, false}, {0.1000249, 0.1, false}, {0.1000251, 0.1, true},
+             {0.2, 0.1, true},  {0.0, 0.1, false}};
+  for (const auto& t : qtx)
+    EXPECT_EQ(qtx_restored_later(t.last_call, t.snap_time, 5e-5), t.later) << t.last_call << " " << t.snap_time;
+}
+
 }  // namespace
 }  // namespace korva

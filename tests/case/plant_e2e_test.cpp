@@ -1111,6 +1111,40 @@ TEST(PlantCase, SnapshotContinuation) {
   for (const auto& [step, row] : cont2) ASSERT_EQ(row[kPspMW - 1], 36.0) << step;
 }
 
+// A snapshot whose first record and parameter block are those of an earlier
+// snapshot of the same case, its body that of a later one: the header says
+// 0.1 s, the controllers' states are of 0.15 s (QTX's last call, Mardo's
+// call count). The run ends before its first row, naming the module; the
+// later snapshot whole goes on.
+TEST(PlantCase, SnapshotOfTwoTimesIsRefused) {
+  const PlantFolder f("plant_snap_mixed");
+  f.finish_at("0.16");
+  std::ofstream(f.run + "/a_early") << e2e::data_answers("plant.map", 0.1, "early", "early");
+  std::ofstream(f.run + "/a_late") << e2e::data_answers("plant.map", 0.15, "late", "late");
+  std::string console;
+  ASSERT_EQ(e2e::run_alone(KORVA_EMTCASE, f.run, "a_early", console), 0) << console;
+  ASSERT_EQ(e2e::run_alone(KORVA_EMTCASE, f.run, "a_late", console), 0) << console;
+  const std::string early = e2e::slurp(f.run + "/early.snp"), late = e2e::slurp(f.run + "/late.snp");
+  const std::string end = "\n END:\n";
+  const std::size_t e = early.find(end), l = late.find(end);
+  ASSERT_NE(e, std::string::npos);
+  ASSERT_NE(l, std::string::npos);
+  std::ofstream(f.run + "/mixed.snp") << early.substr(0, e + end.size()) << late.substr(l + end.size());
+  std::ofstream(f.run + "/a_mixed") << e2e::snap_answers("mixed.snp", 0.01, "mixed");
+  EXPECT_EQ(e2e::run_alone(KORVA_EMTCASE, f.run, "a_mixed", console), kFatalExit) << console;
+  for (const char* line : {" Module Mardo, page 39:\n", " its controller has made 4 calls; its schedule gives at most 3\n",
+                           " by the snapshot's step 2000.\n", " The body of snapshot file mixed.snp is of a later time\n",
+                           " than its first record and parameters (SNAP_IIISNP = 2000):\n",
+                           " a snapshot must hold the records of one time.\n"})
+    EXPECT_TRUE(has(console, line)) << line << console;
+  EXPECT_TRUE(has(console, kAbort + "Mardo")) << console;
+  EXPECT_TRUE(e2e::read_out_files(f.run + "/mixed", kOutFiles).empty());
+  expect_no_sanitizer_report(console);
+  std::ofstream(f.run + "/a_late2") << e2e::snap_answers("late.snp", 0.01, "late2");
+  EXPECT_EQ(e2e::run_alone(KORVA_EMTCASE, f.run, "a_late2", console), 0) << console;
+  EXPECT_FALSE(has(console, "is of a later time")) << console;
+}
+
 // The console answers that README.md gives for a run with a snapshot and
 // the run from it: the lines of its indented blocks that pipe answers into
 // the program and name plant.snp, their "\n" as line ends.

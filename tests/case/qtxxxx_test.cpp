@@ -3,6 +3,8 @@
 // turning points of its own carrier, the init request, the enable time and
 // the DC pre-charge breakers, the current thresholds and the pointers.
 #include <gtest/gtest.h>
+#include <utility>
+#include <fstream>
 
 
 #include "half_time_runs.hpp"
@@ -158,6 +160,32 @@ TEST(QTxxxx, ASnapshotStartRequestsInitialisationAgain) {
   }
   // Twice per carrier period over the continued half.
   EXPECT_NEAR(calls, 2.0 * kEmptyTaskCarrier * (0.03 - half), 2.0);
+}
+
+// A snapshot whose first record and parameters are those of a snapshot at
+// 0.01 s, its body that of one at 0.02 s: the controller's last call lies
+// after the header's time, and the run ends naming the module.
+TEST(QTxxxx, ASnapshotOfTwoTimesIsRefused) {
+  InvFolder f("inverter_snapshot_mixed");
+  for (const auto& [t, name] : {std::pair{0.01, "early"}, std::pair{0.02, "late"}}) {
+    const CaseRun run = run_case(KORVA_INVERTER_CASE, f.dir, e2e::data_answers("inverter.map", t, name, name),
+                                 "code16641", "", kInvFiles);
+    ASSERT_EQ(run.status, 0) << run.console;
+  }
+  const std::string early = e2e::slurp(f.dir + "/early.snp"), late = e2e::slurp(f.dir + "/late.snp");
+  const std::string end = "\n END:\n";
+  const std::size_t e = early.find(end), l = late.find(end);
+  ASSERT_NE(e, std::string::npos);
+  ASSERT_NE(l, std::string::npos);
+  std::ofstream(f.dir + "/mixed.snp") << early.substr(0, e + end.size()) << late.substr(l + end.size());
+  const CaseRun mixed =
+      run_case(KORVA_INVERTER_CASE, f.dir, e2e::snap_answers("mixed.snp", 0.005, "mixed"), "code16641", "", kInvFiles);
+  EXPECT_EQ(mixed.status, 2000 % 256) << mixed.console;
+  for (const char* line : {"Module QTxxxx, page ", " its controller's last call was at t = 0.019840 s,\n",
+                           " after the snapshot's time t = 0.010000 s.\n",
+                           " The body of snapshot file mixed.snp is of a later time\n",
+                           "ERROR: Abnormal termination of KORVA by QTxxxx"})
+    EXPECT_TRUE(has(mixed.console, line)) << line << mixed.console;
 }
 
 TEST(QTxxxx, InvertersOfEveryGroupStayQuietWhileTheirBreakersAreOpen) {

@@ -107,6 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ERROR: Not enough memory for the arrays of these dimensions.\n",
                   "Dimension NODES = 2000000000\n", "The node arrays need ",
                   " ERROR: Abnormal termination of KORVA by RDDIM       \n"}},
+        // A branch record that holds fewer values than its type word takes
+        // (the inductance left out), or more (a decimal comma splits the
+        // resistance in two): a read error, not a part of 0.
+        BadInput{"branch_value_missing",
+                 kAnswers.c_str(),
+                 {{"station.dta", " 4 0 RL 10.0 0.02", " 4 0 RL 10.0"}},
+                 {"The type word RL takes 2 values, the record gives 1\n", "Error while reading branch data\n",
+                  " Data file name: " + korva::e2e::padded("station.dta", 34) + "...\n",
+                  " ERROR: Abnormal termination of KORVA by RDBRS       \n"}},
+        BadInput{"branch_decimal_comma",
+                 kAnswers.c_str(),
+                 {{"station.dta", " 4 0 RL 10.0 0.02", " 4 0 RL 10,0 0.02"}},
+                 {"The type word RL takes 2 values, the record gives 3\n", "Error while reading branch data\n",
+                  " ERROR: Abnormal termination of KORVA by RDBRS       \n"}},
         // The output files cannot be created: their folder does not exist.
         BadInput{"output_folder_missing",
                  "0\n0\nstation.map\n1\n1\nnodir/station\n0\n0\n",
@@ -114,5 +128,76 @@ INSTANTIATE_TEST_SUITE_P(
                  {"KORVA: Error while opening file: nodir/station.inf\n",
                   " ERROR: Abnormal termination of KORVA by OPENFILE1   \n"}}),
     [](const ::testing::TestParamInfo<BadInput>& i) { return std::string(i.param.name); });
+
+// Input that the example runs with, but not as its files seem to say: a
+// parameter given twice (the later line holds), a page whose node map names
+// one node for two of its nodes, a branch record whose values a slash ends
+// (the missing ones are 0 by the free-format rule). Each is named in a
+// warning or taken without one; the example's own files give none of them.
+struct WarnedInput {
+  const char* name;
+  std::vector<std::vector<std::string>> edits;
+  std::vector<std::string> console;  // texts the console must show, in order
+  std::vector<std::string> absent;   // texts it must not show
+  double second_row = 0.0;           // the output's second row time, when not 0
+};
+
+class ExampleWarnedInput : public ::testing::TestWithParam<WarnedInput> {};
+
+TEST_P(ExampleWarnedInput, RunsToItsEndWithTheWarning) {
+  const WarnedInput& c = GetParam();
+  Scratch s(std::string("warned_input_") + c.name);
+  const std::string ex = KORVA_EXAMPLE_DIR;
+  s.copy_in(ex + "/station.map " + ex + "/station.dta");
+  for (const auto& e : c.edits) {
+    const std::string path = s.dir + "/" + e[0];
+    const std::string text = slurp(path);
+    const std::string changed = replaced(text, e[1], e[2]);
+    ASSERT_NE(changed, text) << "fixture edit of " << e[0] << " did not apply";
+    std::ofstream(path) << changed;
+  }
+  std::ofstream(s.dir + "/answers") << kAnswers;
+  std::string console;
+  EXPECT_EQ(run_alone(KORVA_EXAMPLE_CASE, s.dir, "answers", console), 0) << console;
+  std::size_t from = 0;
+  for (const std::string& want : c.console) {
+    const std::size_t at = console.find(want, from);
+    ASSERT_NE(at, std::string::npos) << "missing (in order): \"" << want << "\"\n" << console;
+    from = at + want.size();
+  }
+  for (const std::string& not_wanted : c.absent) EXPECT_EQ(console.find(not_wanted), std::string::npos) << console;
+  if (c.second_row > 0.0) {
+    const auto rows = read_out_files(s.dir + "/station", 1);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_NEAR(rows[1][0], c.second_row, 1e-9);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Example, ExampleWarnedInput,
+    ::testing::Values(
+        WarnedInput{"own_files", {}, {}, {"WARNING", "twice", "node map of page"}},
+        WarnedInput{"time_step_twice",
+                    {{"station.map", " TIME_STEP = 50e-6\n", " TIME_STEP = 50e-6\n TIME_STEP = 100e-6\n"}},
+                    {"RDPARM: TIME_STEP given twice in Map/Snap file\n",
+                     " WARNING: RDPARM: TIME_STEP is given on line 14 and again on line 15\n",
+                     " in data file: station.map\n", " ... the value of line 15 is used\n"},
+                    {},
+                    // The later line's step (the print step raised to it).
+                    100e-6},
+        WarnedInput{"page_nodes_on_one_node",
+                    // The load's phases b and c on one node (the subsystem one
+                    // node smaller, so that no node is left unconnected).
+                    {{"station.map", " 1 6 1 2 3 4 5 6\n", " 1 6 1 2 3 4 4 5\n"},
+                     {"station.map", "SUBSYSDIM:\n 1 6\n", "SUBSYSDIM:\n 1 5\n"}},
+                    {"NODELKUP: the node map of page station.dta:\n",
+                     " its nodes 4 and 5 are both node 4 of subsystem 1;\n",
+                     "each pair is one node of the network.\n"},
+                    {}},
+        WarnedInput{"branch_values_ended_by_a_slash",
+                    {{"station.dta", " 4 0 RL 10.0 0.02", " 4 0 RL 10.0 0.02 /"}},
+                    {},
+                    {"Error while reading branch data"}}),
+    [](const ::testing::TestParamInfo<WarnedInput>& i) { return std::string(i.param.name); });
 
 }  // namespace

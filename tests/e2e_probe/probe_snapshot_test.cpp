@@ -246,6 +246,9 @@ TEST(ProbeSnapshot, SnapshotOfAnotherCaseOrTimeIsRefusedOrWarned) {
     int status;
     std::vector<std::string> lines;  // in the console, in this order
     std::string page2 = {};          // subsystem 2's page file; empty: its own
+    // A value of the snapshot's map section (after its "! MAP" label)
+    // replaced: the text and its replacement; empty: none.
+    std::vector<std::string> map_value = {};
   };
   const std::string page2 = slurp(cases + "/probe/probe_ss2.dta");
   const std::vector<Case> cases_ = {
@@ -295,6 +298,25 @@ TEST(ProbeSnapshot, SnapshotOfAnotherCaseOrTimeIsRefusedOrWarned) {
         " subsystem 2: 3 branches in the map file's pages, 4 in the snapshot;\n",
         "ERROR: Abnormal termination of KORVA by READSNP"},
        replaced(page2, " 2 0 L 0.01\n", "")},
+      // The map's time step is not the one the snapshot's network and
+      // histories were taken with.
+      {"map's time step",
+       "",
+       replaced(map, " TIME_STEP = 50e-6\n", " TIME_STEP = 25e-6\n"),
+       2000 % 256,
+       {"KORVA: The network of snapshot file snap.snp\n", " is not that of its map file probe_snap.map:\n",
+        " time step: 2.5e-05 s in the map file,\n", "  5e-05 s in the snapshot;\n",
+        "A snapshot goes on only with the network it was taken with.\n",
+        "ERROR: Abnormal termination of KORVA by READSNP"}},
+      // A control value beyond the bound that the map file's are held to.
+      {"control value beyond the bound",
+       "",
+       map,
+       2000 % 256,
+       {" ***ERROR** KORVA: Snapshot file snap.snp:\n", " ***ERROR**  control value 1 is 1e+300, beyond +-1e99\n",
+        "ERROR: Abnormal termination of KORVA by READMAP"},
+       "",
+       {"0.4000000000000000", "1e300"}},
       {"control value",
        "",
        replaced(map, "CX:\n 1 0.4\n", "CX:\n 1 0.2\n"),
@@ -305,8 +327,13 @@ TEST(ProbeSnapshot, SnapshotOfAnotherCaseOrTimeIsRefusedOrWarned) {
   for (const Case& c : cases_) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(s.dir + "/cont_01.out");
-    const std::string snap =
+    std::string snap =
         c.first_record.empty() ? sound : sound.substr(0, rec) + c.first_record + sound.substr(rec_end);
+    if (!c.map_value.empty()) {
+      const std::size_t label = snap.find("! MAP");
+      ASSERT_NE(label, std::string::npos);
+      snap = snap.substr(0, label) + replaced(snap.substr(label), c.map_value[0], c.map_value[1]);
+    }
     std::ofstream(s.dir + "/snap.snp") << snap;
     std::ofstream(s.dir + "/probe_snap.map") << c.map;
     std::ofstream(s.dir + "/probe_ss2.dta") << (c.page2.empty() ? page2 : c.page2);

@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "link/controls.hpp"
 #include "link/display.hpp"
 #include "link/gui_messages.hpp"
 #include "link_fixture.hpp"
@@ -139,7 +140,6 @@ TEST_F(Messages, BadIndicesEndTheRun) {
       {Msg().i(7).i(-3).r(1.0), "Invalid address of Push Button"},
       {Msg().i(21).i(3).r(1.0).i(0), "Invalid element of TX array"},
       {Msg().i(6).i(3 << 24).i(100), "Invalid control word or count"},
-      {Msg().i(2).i((9 << 24) | (1 << 16) | 50), "Invalid control word registered"},
       {Msg().i(4).i(2), "Incomplete message 4"},
   };
   g_dims.ND[37] = 2;
@@ -187,6 +187,61 @@ TEST_F(Messages, RegisterTwiceRemoveOnceRemovesTheFirst) {
     EXPECT_EQ(r->i(), rep[0]);
     EXPECT_EQ(r->i(), rep[1]);
   }
+}
+
+// A registration never ends the run. A word that names no element is
+// listed and acknowledged with a warning, and message 1 carries zeros for
+// it in its place; a full list ignores a registration without a reply,
+// whatever the word names.
+TEST_F(Messages, RegistrationsNeverEndTheRun) {
+  const int32 node = (9 << 24) | (1 << 16) | 50;  // no node voltages here
+  const int32 stof = (3 << 24) | 11;               // STOF has 10 elements
+  g_case.STOF.allocate(10, 1, 1, 1, true);
+  g_case.STOF(10) = 2.5;
+  const int32 last = (3 << 24) | 10;
+  testing::internal::CaptureStdout();
+  EXPECT_NO_THROW(run({Msg().i(2).i(node), Msg().i(2).i(stof), Msg().i(2).i(last), Msg().i(1).i(1)}));
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(g_link_controls.ControlCount, 3);
+  for (const int32 w : {node, stof}) {
+    auto m = l.peer.recv();
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->i(), 14) << w;
+    EXPECT_EQ(m->i(), 0);
+    EXPECT_EQ(m->i(), 0);
+    EXPECT_EQ(m->i(), 1);  // a warning
+    EXPECT_EQ(m->i(), 1);
+    EXPECT_EQ(m->s(), "Control word " + std::to_string(w) + " registered names no element of the case: its value is sent as 0");
+    auto r = l.peer.recv();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->i(), 7);
+    EXPECT_EQ(r->i(), w);
+  }
+  auto r = l.peer.recv();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->i(), 7);
+  EXPECT_EQ(r->i(), last);
+  SEND_CTRLS();
+  auto values = l.peer.recv();
+  ASSERT_TRUE(values);
+  EXPECT_EQ(values->i(), 1);
+  EXPECT_EQ(values->r(), 0.0);
+  EXPECT_EQ(values->r(), 0.0);
+  EXPECT_EQ(values->r(), 2.5);
+
+  INIT_CTRLS();
+  for (int32 k = 0; k < kMaxControlWords; ++k) ASSERT_TRUE(register_control_word(0));
+  testing::internal::CaptureStdout();
+  EXPECT_NO_THROW(run({Msg().i(2).i(last), Msg().i(2).i(node), Msg().i(3).i(77), Msg().i(1).i(1)}));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g_link_controls.ControlCount, kMaxControlWords);
+  // The removal's reply is the first thing sent: the two registrations had
+  // none, and no warning.
+  r = l.peer.recv();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->i(), 8);
+  EXPECT_EQ(r->i(), 77);
+  INIT_CTRLS();
 }
 
 TEST_F(Messages, PushButtonsHoldForOneStepAndTheQueueKeeps100) {

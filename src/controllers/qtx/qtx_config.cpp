@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <map>
+#include <string>
 
 #include "controllers/qtx/qtx_log.hpp"
 #include "controllers/qtx/qtx_rating_sets.hpp"
@@ -822,9 +824,18 @@ void ZUR_QTX_ReadCfgFile(int32_t n, QtxInstanceBlock* block) {
   char line[1024];
   char key[1024];
   char value[1024];
+  // The line of each key's first line in this file.
+  std::map<std::string, int> key_lines;
   while (std::fgets(line, sizeof line, f) != nullptr) {
     ++r.line;
     if (line[0] == '#' || std::strcmp(line, "\n") == 0 || std::strcmp(line, "\r\n") == 0) continue;
+    // A last line without a line end may be a file cut short inside it
+    // ("WRtg 9" of "WRtg 900"): it is read as it stands, and said so.
+    if (line[std::strlen(line) - 1] != '\n' && std::feof(f) != 0)
+      QTX_LogPrintf(r.log,
+                    "WARNING: %s ends inside line %d (no line end): the line is read as it stands; the file may "
+                    "be cut short\n",
+                    path, r.line);
     if (!two_tokens(line, key, value)) {
       QTX_LogPrintf(r.log, "Syntax error, line %d\n", r.line);
       continue;
@@ -834,6 +845,12 @@ void ZUR_QTX_ReadCfgFile(int32_t n, QtxInstanceBlock* block) {
       QTX_LogPrintf(r.log, "!!!!\n! UNRECOGNIZED PARAMETER: '%s' Please check spelling!!\n!!!!\n", key);
       continue;
     }
+    // A key given twice: its lines take effect in file order (the later
+    // one replaces what the earlier stored, unless it is refused); the log
+    // names both lines.
+    if (const auto [at, fresh] = key_lines.emplace(key, r.line); !fresh)
+      QTX_LogPrintf(r.log, "WARNING: %s given again on line %d (first on line %d): the lines take effect in file order\n",
+                    key, r.line, at->second);
     treat(r, *k, value);
   }
 

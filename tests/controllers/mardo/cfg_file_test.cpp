@@ -74,7 +74,19 @@ TEST(MardoCfgFile, LinesTable) {
       {"   #token\n", -1, false, nan, "", "Syntax error, line 1\n"},
       {"   # more words\n", -1, false, nan, "", ""},
       {"meas.vtgnom 1\n", kP_Meas_VtgNom, false, 400.0, "", ""},
-      {"Efr.Ena 1\nEfr.Ena 2\n", kP_Efr_Ena, true, 2, "Efr.Ena: 1\nEfr.Ena: 2\n", ""},
+      // A key given twice: both lines taken in file order, the second named
+      // with the first's line.
+      {"Efr.Ena 1\nEfr.Ena 2\n", kP_Efr_Ena, true, 2,
+       "Efr.Ena: 1\nWARNING: Efr.Ena given again on line 2 (first on line 1): the lines take effect in file order\n"
+       "Efr.Ena: 2\n",
+       ""},
+      // A last line without a line end: read as it stands, with a warning
+      // naming the file and the line (the file may be cut inside it).
+      {"Efr.Ena 1\nGridService.PwrAtNomPoi 9", kP_GridService_PwrAtNomPoi, false, 9.0,
+       "Efr.Ena: 1\nWARNING: <dir>/cfg_test.txt ends inside line 2 (no line end): the line is read as it stands; the "
+       "file may be cut short\nGridService.PwrAtNomPoi: 9.000\n",
+       ""},
+      {"Efr.Ena 1\n# no line end", kP_Efr_Ena, true, 1, "Efr.Ena: 1\n", ""},
       {"Version 2.19.6\n", -1, false, nan, "Configuration File: 2.19.6 \n", ""},
       {"", -1, false, nan, "", ""},
       {"# only\n# comments\n", -1, false, nan, "", ""},
@@ -108,8 +120,14 @@ TEST(MardoCfgFile, LinesTable) {
     if (t.find("[010]") != std::string::npos) wantLog = unrecognized("FrqDroop.FrqOffsets[010]");
     if (t.rfind("   # more", 0) == 0) wantLog = unrecognized("#");
     if (t.rfind("meas.", 0) == 0) wantLog = unrecognized("meas.vtgnom");
-    if (t.rfind("Unknown", 0) == 0) wantLog = unrecognized("Unknown.Key") + "Efr.Ena: 1\n";
-    EXPECT_EQ(r.log, wantLog);
+    if (t.rfind("Unknown", 0) == 0)
+      wantLog = unrecognized("Unknown.Key") +
+                "WARNING: <dir>/cfg_test.txt ends inside line 2 (no line end): the line is read as it stands; the file "
+                "may be cut short\nEfr.Ena: 1\n";
+    std::string log = r.log;
+    for (std::size_t at; (at = log.find(root_dir().string() + "/")) != std::string::npos;)
+      log.replace(at, root_dir().string().size() + 1, "<dir>/");
+    EXPECT_EQ(log, wantLog);
     EXPECT_EQ(r.errors, c.errors);
     if (c.rec >= 0 && !std::isnan(c.want)) {
       if (c.isInt) {

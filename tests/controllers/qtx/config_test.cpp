@@ -190,18 +190,22 @@ const FormatCase kFormatCases[] = {
        EXPECT_EQ(b->hdr.QoDMod, 0);
      }},
     {"VARtg lowered then capped", "VARtg 900\nVARtg 950\nWRtg 950\n",
-     "CAUTION: You can not set VARtg higher than : 900.00\nCAUTION: You can not set WRtg higher than : 900.00\n"
+     "WARNING: VARtg given again on line 2 (first on line 1): the lines take effect in file order\nCAUTION: You can not set VARtg higher than : 900.00\n"
+     "CAUTION: You can not set WRtg higher than : 900.00\n"
      "DcDc_DcWattRtg: 600.0000\n",
      [](QtxInstanceBlock* b) { b->par.VARtg = 1000.0f; },
      [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.VARtg, 900.0f); }},
     {"AmpRtg cap", "AmpRtg 1051\nAmpRtg 1200\n",
-     "CAUTION: You can not set AmpRtg higher than : 1051.00\nDcDc_DcWattRtg: 600.0000\n",
+     "WARNING: AmpRtg given again on line 2 (first on line 1): the lines take effect in file order\nCAUTION: You can not set AmpRtg higher than : 1051.00\n"
+     "DcDc_DcWattRtg: 600.0000\n",
      [](QtxInstanceBlock* b) { b->par.AmpRtg = 1000.0f; },
      [](const QtxInstanceBlock* b) {
        EXPECT_EQ(b->par.AmpRtg, 1051.0f);
        EXPECT_EQ(b->par.AmpRtgPk, 1051.0f * std::sqrt(2.0f));
      }},
-    {"AmpRtg steps of 5.1 percent", "AmpRtg 1050\nAmpRtg 1100\nAmpRtg 1060\n", "DcDc_DcWattRtg: 600.0000\n",
+    {"AmpRtg steps of 5.1 percent", "AmpRtg 1050\nAmpRtg 1100\nAmpRtg 1060\n",
+     "WARNING: AmpRtg given again on line 2 (first on line 1): the lines take effect in file order\n"
+     "WARNING: AmpRtg given again on line 3 (first on line 1): the lines take effect in file order\nDcDc_DcWattRtg: 600.0000\n",
      [](QtxInstanceBlock* b) { b->par.AmpRtg = 1000.0f; },
      [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.AmpRtg, 1060.0f); }},
     {"AmpRtg 1060 refused from 1000", "AmpRtg 1060\n",
@@ -209,7 +213,8 @@ const FormatCase kFormatCases[] = {
      [](QtxInstanceBlock* b) { b->par.AmpRtg = 1000.0f; }, nullptr},
     {"ratings once, before the first InvCtlMod", "InvCtlMod INVCTLMOD_CTL\nWRtg 100\nInvCtlMod INVCTLMOD_RLC\n",
      "VARtg: 2200.00\nWRtg: 2200.00\nVArRtg: 1320.00\nVArRtgQoD: 1320.00\nVolRtg: 385.00\nAmpRtg: 3350.00\n"
-     "InvCtlMod: INVCTLMOD_CTL\nInvCtlMod: INVCTLMOD_RLC\nDcDc_DcWattRtg: 600.0000\n",
+     "InvCtlMod: INVCTLMOD_CTL\nWARNING: InvCtlMod given again on line 3 (first on line 1): the lines take effect in file order\nInvCtlMod: INVCTLMOD_RLC\n"
+     "DcDc_DcWattRtg: 600.0000\n",
      nullptr,
      [](const QtxInstanceBlock* b) {
        EXPECT_EQ(b->par.WRtg, 100.0f);
@@ -283,9 +288,11 @@ const FormatCase kFormatCases[] = {
      "WARNING: Frt_LoGra1 value -2 is negative: not stored\n"
      "WARNING: VolRtg value 1e38 is outside 334.8 to 442.8 (the model's rated voltage of 385.0 with the spread of the "
      "rating sets' voltage classes): not stored\n"
+     "WARNING: VolRtg given again on line 5 (first on line 4): the lines take effect in file order\n"
      "WARNING: VolRtg value 6.3 is outside 334.8 to 442.8 (the model's rated voltage of 385.0 with the spread of the "
      "rating sets' voltage classes): not stored\n"
      "WARNING: HzRtg value 1e-30 is outside 40.0 to 72.0 (the span of the model's rated values with margin): not stored\n"
+     "WARNING: HzRtg given again on line 7 (first on line 6): the lines take effect in file order\n"
      "WARNING: HzRtg value 400 is outside 40.0 to 72.0 (the span of the model's rated values with margin): not stored\n"
      "WARNING: AmpRtg value 1e-30 is below 23.10 (a hundredth of the smallest rating set's): not stored\n"
      "WARNING: VARtg value 1 is below 17.60 (a hundredth of the smallest rating set's): not stored\n"
@@ -330,6 +337,7 @@ const FormatCase kFormatCases[] = {
      "WARNING: HzRtg value 0 is not positive: not stored\n"
      "WARNING: WRtg value -1 is not positive: not stored\n"
      "WARNING: VArRtg value 0.0 is not positive: not stored\n"
+     "WARNING: HzRtg given again on line 6 (first on line 3): the lines take effect in file order\n"
      "WARNING: HzRtg value -50 is not positive: not stored\nDcDc_DcWattRtg: 600.0000\n",
      nullptr, keeps_every_setting},
     // Words a program prints for such numbers, in any case and sign: every
@@ -379,6 +387,22 @@ const FormatCase kFormatCases[] = {
      "WARNING: Pll_Inv_SetTm 1000000020040877342720.0000 with Pll_Inv_DmpRto 1.5000 makes a gain of the "
      "phase-locked loop zero or not finite: the loop cannot lock\n",
      nullptr, nullptr},
+    // A key given twice is taken in file order, with a warning naming both
+    // lines; a last line without a line end (a file cut inside it) is read
+    // as it stands with a warning naming the file and the line; a last
+    // comment without one is no data.
+    {"key given twice", "WGraRecon 0.5\nWGraStr 1\nWGraRecon 0.25\nWGraRecon 0.75\n",
+     "WGraRecon: 0.50\nWGraStr: 1.00\n"
+     "WARNING: WGraRecon given again on line 3 (first on line 1): the lines take effect in file order\nWGraRecon: 0.25\n"
+     "WARNING: WGraRecon given again on line 4 (first on line 1): the lines take effect in file order\nWGraRecon: 0.75\n"
+     "DcDc_DcWattRtg: 600.0000\n",
+     nullptr, [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.WGraRecon, 0.75f); }},
+    {"last line without a line end", "WGraStr 1\nWGraRecon 0.5",
+     "WGraStr: 1.00\nWARNING: <dir>/CfgFile7.txt ends inside line 2 (no line end): the line is read as it stands; the "
+     "file may be cut short\nWGraRecon: 0.50\nDcDc_DcWattRtg: 600.0000\n",
+     nullptr, [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.WGraRecon, 0.5f); }},
+    {"last comment without a line end", "WGraRecon 0.5\n# end", "WGraRecon: 0.50\nDcDc_DcWattRtg: 600.0000\n", nullptr,
+     nullptr},
     {"no hex, inf or nan", "WGraRecon 0x10\nWGraStr inf\nAmpGra nan\n",
      "WGraRecon: 0.00\nWARNING: WGraStr value inf is not a finite number: not stored\n"
      "WARNING: AmpGra value nan is not a finite number: not stored\nDcDc_DcWattRtg: 600.0000\n",
@@ -396,7 +420,7 @@ TEST(QtxConfig, FormatCases) {
     if (c.before) c.before(b.get());
     Console con;
     ZUR_QTX_ReadCfgFile(7, b.get());
-    EXPECT_EQ(con.text, "Opening " + dir + "/CfgFile7.txt\n" + c.log);
+    EXPECT_EQ(replace_all(con.text, dir + "/", "<dir>/"), "Opening <dir>/CfgFile7.txt\n" + std::string(c.log));
     if (c.check) c.check(b.get());
   }
   std::filesystem::remove_all(dir);

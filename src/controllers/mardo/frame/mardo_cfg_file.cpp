@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "controllers/mardo/frame/mardo_frame.hpp"
@@ -157,9 +158,17 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
     pairBefore[j][0] = block->Parameters.rec[g_mardo_key_pairs[j].lo].f();
     pairBefore[j][1] = block->Parameters.rec[g_mardo_key_pairs[j].hi].f();
   }
+  // The line of each key's first line in this file.
+  std::map<std::string, int> keyLines;
   while (readPiece(file, line)) {
     ++lineNo;
     if (line[0] == '#' || line[0] == '\n') continue;
+    // A last line without a line end may be a file cut short inside it
+    // ("PwrAtNomPoi 9" of "PwrAtNomPoi 90000"): it is read as it stands, and
+    // said so.
+    if (line.back() != '\n' && line.size() < kMaxPiece)
+      mrd_LogWrite("WARNING: " + path + " ends inside line " + std::to_string(lineNo) +
+                   " (no line end): the line is read as it stands; the file may be cut short\n");
     std::size_t p = 0;
     const std::string_view k = nextToken(line, p);
     const std::string_view v = nextToken(line, p);
@@ -174,6 +183,12 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
       mrd_LogWrite("!!!!\n! UNRECOGNIZED PARAMETER: '" + key + "' Please check spelling!!\n!!!!\n");
       continue;
     }
+    // A key given twice: its lines take effect in file order (the later one
+    // replaces what the earlier stored, unless it is refused); the log names
+    // both lines.
+    if (const auto [at, fresh] = keyLines.emplace(key, lineNo); !fresh)
+      mrd_LogWrite("WARNING: " + key + " given again on line " + std::to_string(lineNo) + " (first on line " +
+                   std::to_string(at->second) + "): the lines take effect in file order\n");
     switch (e->type) {
       case MardoKeyType::Float: {
         char* end = nullptr;
