@@ -174,6 +174,7 @@ const FormatCase kFormatCases[] = {
     {"integer codes", "HzCtl_Hi1LimTm 2.7\nDcChrg_DcVolLimTm -2.9\nDcChrg_DcVolLimTm 65534.9\nWCtlHzLoHi_WSptDl -1\n",
      "WARNING: HzCtl_Hi1LimTm value 2.7 is not an integer: read as 2\n"
      "HzCtl_Hi1LimTm: 2\nWARNING: DcChrg_DcVolLimTm value -2.9 is negative: not stored\n"
+     "WARNING: DcChrg_DcVolLimTm given again on line 3 (first on line 2): the lines take effect in file order\n"
      "DcChrg_DcVolLimTm: 65534 (not read by this model)\nWCtlHzLoHi_WSptDl: 65535\nDcDc_DcWattRtg: 600.0000\n", nullptr,
      [](const QtxInstanceBlock* b) { EXPECT_EQ(b->par.DcChrg_DcVolLimTm, 65534); }},
     {"wrong case key and name", "vartg 100\nWGraMod switch_stt_enable\nWCtlHzMod nope\n",
