@@ -122,6 +122,9 @@ def figures(r, console, q25, q100):
     for t, v in r.changes("G1State"):
         codes.setdefault(v, t)
     F["codes"] = codes
+    # Main switch A closes where power first flows through it (channels
+    # G1Q and G2Q), in status 87; 88 follows with the closing's confirmation.
+    F["a_closes"] = [r.first(n, lambda v: abs(v) > 1e-6, 0.0) for n in ("G1Q", "G2Q")]
     F["codes_same"] = r.changes("G1State") == r.changes("G2State")
     F["p_idle"], F["q_idle"] = r.period_mean("PM5", 2.5), r.period_mean("QM5", 2.5)
     F["iseq2_A"] = r.period_mean("Iseq2", 2.5) * 1000.0
@@ -241,7 +244,8 @@ def checks(F):
     return [
         (top, "status code 97 at %s s" % f(c[97.0], 3)),
         (top, "the plant draws %s MW from the grid" % f(-F["p_idle"], 2)),
-        (top, "(%s s) the units' filter capacitors give it %s Mvar" % (f(c[88.0], 3), f(F["q_idle"], 2))),
+        (top, "(%s s) the units' filter capacitors give it %s Mvar" % (f(F["a_closes"][0], 3), f(F["q_idle"], 2))
+         if F["a_closes"][0] == F["a_closes"][1] else "(the main switches close apart)"),
         (top, "`PspG1` %s pu of 24 × 1300 kW, %s MW a unit" % (f(F["PspG1"], 1), f(F["PM1"], 2))),
         (top, "(`PspG2` %s pu of 18 × 1500 kW)" % f(F["PspG2"], 4)),
         (top, "1.4 MVA unit transformer (%s MVA a unit of group 1)" % f(F["s1"], 3) if max(F["s1"], F["s6"]) <= 1.4
@@ -255,7 +259,7 @@ def checks(F):
         (plant, "1.3 kV from about 0.3 s" if abs(F["vdc"] - 1.3) < 1e-3 else "(the DC links are not at 1.3 kV)"),
         (plant, "up to %s s, 6 Stop from %s s, 83 grid wait from %s s, 84 start check at %s s, 87 at %s s" %
          (f(c[6.0] - 0.001, 3), f(c[6.0], 3), f(c[83.0], 3), f(c[84.0], 3), f(c[87.0], 3))),
-        (plant, "88 at %s s (main switch A closed), 89 connect delay at %s s, 90 Connect at %s s, 92 at %s s, "
+        (plant, "88 at %s s (main switch A's closing confirmed), 89 connect delay at %s s, 90 Connect at %s s, 92 at %s s, "
          "93 Connected at %s s, 94 DC start at %s s, 95 stack selection at %s s and 97, feed-in, from %s s; 99 in "
          "the ride-through of the fault from %s s" %
          (f(c[88.0], 3), f(c[89.0], 2), f(c[90.0], 2), f(c[92.0], 2), f(c[93.0], 2), f(c[94.0], 2),
@@ -265,7 +269,10 @@ def checks(F):
         (plant, "(`PM5` %s, `QM5` +%s" % (f(F["p_idle"], 5), f(F["q_idle"], 5))),
         (plant, "channel 6: %s A at 132 kV" % f(F["iseq2_A"], 3)),
         (plant, "about %s kW and %s kvar" % (f(F["p_ripple_kW"], 1), f(F["q_ripple_kvar"], 1))),
-        (plant, "give %s Mvar a unit (`QM1`" % f(F["qm1_idle"], 3)),
+        (plant, "From the main switches' closing (%s s) the units' filter capacitors give %s Mvar a unit (`QM1`" %
+         (f(F["a_closes"][0], 3), f(F["qm1_idle"], 3))),
+        (plant, "87 at %s s (the check finds the stacks charged, so the charge switch stays open, and main switch A "
+         "closes)" % f(F["a_closes"][0], 3)),
         (plant, "stands at %s (`Tap001`" % f(F["bus_idle"], 3)),
         (plant, "(0.63 x %s)^2 / 20 = %s MW" % (f(F["vm1_1"], 3), f(F["aux_MW"], 4))),
         (plant, "channels 34 and 32: %s MW at 1.0 s" % f(F["pm3_1"], 4)),
@@ -342,7 +349,14 @@ def checks(F):
         (plant, "the export stays at %s MW at 4.99 s" % f(F["c6_0_pm5"], 1)),
         (plant, "which would trip both units at %s s (\"VCtl.Lo2Lim\")" % f(float(max(F["rated_trips"])), 2)
          if len(F["rated_trips"]) == 2 and F["rated_reason"] else "(the units ride through the DE BDEW stage)"),
-        (plant, "it moves one step at %s s, and the bus then stands at %s" % (f(F["tap_t"], 2), f(F["tap_bus"], 3))),
+        (plant, "it moves one step at %s s, and the bus then stands at %s" % (f(F["tap_t"], 3), f(F["tap_bus"], 3))),
+        (plant, "the start check finds the stacks empty and closes the charge switch (85, 86), the links reach %s kV by "
+         "%s s (88), and the units, with no DC power to give, wait in the connect states (89, 90) while the plant "
+         "draws %s MW from the grid; the programmed fault trips both at %s s" %
+         (f(F["nodc_vdc"], 2), f(F["nodc_88"], 2), f(-F["nodc_pm5"], 2), F["nodc_trips"][0])
+         if F["nodc_codes"][0] == F["nodc_codes"][1] and {85.0, 86.0, 88.0, 89.0, 90.0} <= set(F["nodc_codes"][0])
+         and 97.0 not in F["nodc_codes"][0] and len(set(F["nodc_trips"])) == 1 and len(F["nodc_trips"]) == 2
+         else "(the units without a DC source take another way)"),
         (plant, "(c2 = -0.03: %s, c2 = 0: %s at 4.99 s)" % (f(F["bus_q03"], 3), f(F["bus_q0"], 3))),
         (plant, "is %+.2f, %+.2f and %+.2f Mvar at 25, 50 and 100 µs" % (F["q25"], F["q50"], F["q100"])),
     ]
@@ -369,9 +383,8 @@ class Figures(unittest.TestCase):
         for c2, key in (("-0.03", "bus_q03"), ("0.0", "bus_q0")):
             b, _ = run_plant("readme_" + key, finish="5.0", edits=[("plant.map", "\n 2 -0.075\n", "\n 2 %s\n" % c2)])
             cls.F[key] = Run(b).at("Tap001", 4.99)
-        # c2 = -0.03 to 40 s (a row every 10 ms): the tap controller's move.
-        b, _ = run_plant("readme_tap", finish="40", edits=[("plant.map", "\n 2 -0.075\n", "\n 2 -0.03\n"),
-                                                          ("plant.map", "PRINT_STEP = 1e-3", "PRINT_STEP = 1e-2")])
+        # c2 = -0.03 to 40 s (the case's row every 1 ms): the tap controller's move.
+        b, _ = run_plant("readme_tap", finish="40", edits=[("plant.map", "\n 2 -0.075\n", "\n 2 -0.03\n")])
         tap = read_out.load_channels(b, ["Tap", "Tap001"])
         moves = [t for t, a, b_ in zip(tap[1][1:], tap[2][0], tap[2][0][1:]) if a != b_]
         cls.F["tap_t"], cls.F["tap_bus"] = moves[0], tap[2][1][-1]
@@ -391,6 +404,16 @@ class Figures(unittest.TestCase):
         ramp = [(cfg, "Frt_AmpDGra 1\n", "Frt_AmpDGra 2\n") for cfg in ("CfgFile51.txt", "CfgFile57.txt")]
         b, _ = run_plant("readme_ramp", finish="7.0", edits=ramp)
         cls.F["amp2_peak"], _ = Run(b).peak("PM5", 5.43, 7.0)
+        # The README's example of the DC source: no source (an open DC
+        # input), the links charged from the grid.
+        b, console = run_plant("readme_nodc", finish="6.0",
+                               edits=[("QTxxxx.dta", " 5 15 RE 0.025 1.3", " 5 15 RE 1e6 0.0")])
+        nodc = Run(b)
+        cls.F["nodc_codes"] = [[v for _, v in nodc.changes(n)] for n in ("G1State", "G2State")]
+        cls.F["nodc_88"] = nodc.first("G1State", lambda v: v == 88.0, 0.0)
+        cls.F["nodc_vdc"] = nodc.at("G1Vdc", cls.F["nodc_88"])
+        cls.F["nodc_pm5"] = nodc.period_mean("PM5", 4.99)
+        cls.F["nodc_trips"] = [l.split(":")[1].strip() for l in console.splitlines() if "!! Inverter fault !!" in l]
         cls.text = {}
         for name in ("README.md", os.path.join("examples", "plant", "README.md")):
             with open(os.path.join(REPO, name), encoding="utf-8") as fh:
