@@ -75,58 +75,11 @@ struct ScalarTerms {
   }
 };
 
-// The same with the products formed in AVX2 words, the values x[cols[j]]
-// gathered through the column list: each lane is the product the scalar
-// loop forms, and the lanes are then taken from s one after the other, in
-// the order of the list (m < 0). One to three terms are taken one by one;
-// of more, the first one to three (the count less a multiple of four)
-// one and two at a time, the rest four at a time.
-struct Avx2Terms {
-  [[gnu::target("avx2")]] static f64 less(f64 s, const f64* f, const int32* cols, const f64* x, std::ptrdiff_t end,
-                                          std::ptrdiff_t m) {
-    // The gathers with every lane on.
-    const __m128d all2 = _mm_castsi128_pd(_mm_set1_epi32(-1));
-    const __m256d all4 = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
-    std::ptrdiff_t k = m;
-    if (k > -4) {
-      // One at a time, as a loop: fewer instructions than the tests of the words.
-#pragma GCC unroll 1
-      for (; k != 0; ++k) s -= f[end + k] * x[cols[end + k]];
-      return s;
-    }
-    const std::ptrdiff_t lead = -m & 3;
-    if (lead & 1) {
-      s -= f[end + k] * x[cols[end + k]];
-      ++k;
-    }
-    if (lead & 2) {
-      const __m128i idx = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cols + end + k));
-      const __m128d t =
-          _mm_mul_pd(_mm_loadu_pd(f + end + k), _mm_mask_i32gather_pd(_mm_setzero_pd(), x, idx, all2, 8));
-      s -= _mm_cvtsd_f64(t);
-      s -= _mm_cvtsd_f64(_mm_unpackhi_pd(t, t));
-      k += 2;
-    }
-    for (; k != 0; k += 4) {
-      const __m128i idx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + end + k));
-      const __m256d t =
-          _mm256_mul_pd(_mm256_loadu_pd(f + end + k), _mm256_mask_i32gather_pd(_mm256_setzero_pd(), x, idx, all4, 8));
-      const __m128d lo = _mm256_castpd256_pd128(t);
-      const __m128d hi = _mm256_extractf128_pd(t, 1);
-      s -= _mm_cvtsd_f64(lo);
-      s -= _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
-      s -= _mm_cvtsd_f64(hi);
-      s -= _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi));
-    }
-    return s;
-  }
-};
-
 // The two passes of the substitution, a row's terms beyond its neighbour
 // taken by Terms. A row with no such terms (a chain of rows, each coupled
 // only to its neighbour) passes with one test; the back pass reads a row's
-// terms from its end. Each form below takes it, and the terms' routine, into
-// its own body (flatten): the AVX2 form's code is compiled for AVX2 alone.
+// terms from its end. The form below takes it, and the terms' routine, into
+// its own body (flatten).
 template <typename Terms>
 inline void substitute(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
   const ElimLists el = elim_lists(ss);
@@ -181,11 +134,76 @@ inline void substitute(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
   substitute<ScalarTerms>(ss, N, b, w, v);
 }
 
-// The same substitution with the terms of a row before its last (forward)
-// or after its first (back) taken in AVX2 words: the same products, taken
-// from the row's sum in the same order, so the same results.
-[[gnu::target("avx2"), gnu::noinline, gnu::flatten]] void dense_substitution_avx2(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
-  substitute<Avx2Terms>(ss, N, b, w, v);
+namespace {
+
+// The lanes of a four-lane word stored to the rows of a group.
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_lanes(f64* x, const int32* rows, __m256d s) {
+  const __m128d lo = _mm256_castpd256_pd128(s);
+  const __m128d hi = _mm256_extractf128_pd(s, 1);
+  _mm_storel_pd(x + rows[0], lo);
+  _mm_storeh_pd(x + rows[1], lo);
+  _mm_storel_pd(x + rows[2], hi);
+  _mm_storeh_pd(x + rows[3], hi);
+}
+
+// s less the products of one block's factors and the gathered values.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d block_term(__m256d s, const int32* cols, const f64* mask,
+                                                                     const f64* vals, const f64* x, __m256d zero) {
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols));
+  const __m256d t = _mm256_mask_i32gather_pd(zero, x, c, _mm256_loadu_pd(mask), 8);
+  return _mm256_sub_pd(s, _mm256_mul_pd(_mm256_loadu_pd(vals), t));
+}
+
+// One pass of the four-lane form: each group's sums start from the values
+// of its rows in `from`, take the products of its blocks' factors and the
+// values of `x` at their columns (gathered; masked-off lanes take +0), are
+// scaled by the group's reciprocal pivots (forward) and go to the rows in
+// `to`. The blocks are taken two at a time (after the first, where a group
+// has an odd count of them).
+template <bool Scaled>
+[[gnu::target("avx2"), gnu::always_inline]] inline void scheduled_pass(const SubstPass& P, const f64* diag,
+                                                                       const f64* from, const f64* x, f64* to) {
+  const int32* rows = P.rows.data();
+  const int32* blocks = P.blocks.data();
+  const int32* cols = P.cols.data();
+  const f64* mask = reinterpret_cast<const f64*>(P.mask.data());
+  const f64* vals = P.vals.data();
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
+  std::ptrdiff_t k = 0;
+  for (int32 g = 0; g < P.groups; ++g, rows += 4) {
+    __m256d s =
+        _mm256_mask_i32gather_pd(zero, from, _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows)), all, 8);
+    const std::ptrdiff_t end = 4 * static_cast<std::ptrdiff_t>(blocks[g]);
+    if ((end - k) & 4) {
+      s = block_term(s, cols + k, mask + k, vals + k, x, zero);
+      k += 4;
+    }
+    for (; k != end; k += 8)
+      s = block_term(block_term(s, cols + k, mask + k, vals + k, x, zero), cols + k + 4, mask + k + 4, vals + k + 4,
+                     x, zero);
+    if constexpr (Scaled) {
+      s = _mm256_mul_pd(s, _mm256_loadu_pd(diag));
+      diag += 4;
+    }
+    store_lanes(to, rows, s);
+  }
+}
+
+}  // namespace
+
+// The same substitution in four lanes, by the subsystem's schedule (see
+// SubstSchedule): each lane forms its row's products and subtractions in the
+// order of the one-row form, so the results are the same bit for bit. The
+// rows of one level of the schedule read only rows of the levels before.
+[[gnu::target("avx2"), gnu::noinline]] void dense_substitution_avx2(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
+  if (!subst_schedule_ready(ss, N)) {
+    dense_substitution(ss, N, b, w, v);
+    return;
+  }
+  const SubstSchedule& S = g_subst[static_cast<std::size_t>(ss - 1)];
+  scheduled_pass<true>(S.fwd, S.diag.data(), b, w, w);
+  scheduled_pass<false>(S.back, nullptr, w, v, v);
 }
 
 void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
