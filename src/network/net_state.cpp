@@ -158,6 +158,33 @@ void pass_values(SubstPass& P, int32 from, const f64* val) {
   }
 }
 
+// Instruction counts (doubled) that choose between the forms: the one-row
+// form takes about 16 a row and 4.5 a term, the four-lane form about 25 a
+// group and 7 a block.
+constexpr long kRowCost = 32, kTermCost = 9, kGroupCost = 50, kBlockCost = 14;
+
+// The longest chain of rows (each reading the one before) in a pass.
+int32 pass_depth(int32 N, bool forward, const std::vector<int32>& pos, const std::vector<int32>& cnt,
+                 const int32* col, std::vector<int32>& depth) {
+  depth.assign(static_cast<std::size_t>(N) + 1, 0);
+  int32 most = 0;
+  for (int32 i = 1; i <= N; ++i) {
+    const int32 r = forward ? i : N + 1 - i;
+    int32 d = 0;
+    for (int32 k = 0; k < cnt[r]; ++k) {
+      const int32 c = col[pos[r] + k];
+      if (c >= 1 && c <= N) d = std::max(d, depth[c]);
+    }
+    depth[r] = d + 1;
+    most = std::max(most, d + 1);
+  }
+  return most;
+}
+
+long lanes_cost(const SubstPass& P) {
+  return kGroupCost * P.groups + kBlockCost * (P.groups > 0 ? P.blocks[P.groups - 1] : 0);
+}
+
 }  // namespace
 
 void subst_schedule_build(int32 ss, int32 N) {
@@ -166,21 +193,32 @@ void subst_schedule_build(int32 ss, int32 N) {
   if (N < 1) return;
   const ElimLists el = elim_lists(ss);
   const std::size_t n1 = static_cast<std::size_t>(N) + 2;
-  std::vector<int32> pos(n1, 0), cnt(n1, 0), level, order;
-  // Forward: row r's lower terms follow row r - 1's.
+  std::vector<int32> fpos(n1, 0), fcnt(n1, 0), level, order;
+  // Forward: row r's lower terms follow row r - 1's. Back: row r's upper
+  // terms end where row r + 1's start.
   for (int32 r = 2; r <= N; ++r) {
-    pos[r] = el.ll[r - 1] + 1;
-    cnt[r] = std::max(0, el.ll[r] - el.ll[r - 1]);
+    fpos[r] = el.ll[r - 1] + 1;
+    fcnt[r] = std::max(0, el.ll[r] - el.ll[r - 1]);
   }
-  if (!build_pass(S.fwd, N, true, pos, cnt, el.lc, level, order)) return;
-  // Back: row r's upper terms end where row r + 1's start.
-  std::fill(pos.begin(), pos.end(), 0);
-  std::fill(cnt.begin(), cnt.end(), 0);
+  // The one-row form's cost, and a floor of the four-lane form's: a chain
+  // of rows takes a group a row, and a group holds four rows and takes at
+  // least a quarter of its terms' count of blocks. A matrix whose rows
+  // mostly read the row before (a chain) keeps the one-row form without
+  // building the schedule. The fill pattern is symmetric, so that the back
+  // pass's longest chain is the forward pass's, taken backwards.
+  const long terms = std::max(0, el.ll[N] - el.ll[1]) + std::max(0, el.uf[N] - el.uf[1]);
+  const long rows = 2 * kRowCost * N + kTermCost * terms;
+  const long depth = pass_depth(N, true, fpos, fcnt, el.lc, level);
+  const long floor = 2 * kGroupCost * std::max(depth, static_cast<long>((N + 3) / 4)) + kBlockCost * (terms / 4);
+  if (floor >= rows) return;
+  std::vector<int32> bpos(n1, 0), bcnt(n1, 0);
   for (int32 r = 1; r < N; ++r) {
-    pos[r] = el.uf[r];
-    cnt[r] = std::max(0, el.uf[r + 1] - el.uf[r]);
+    bpos[r] = el.uf[r];
+    bcnt[r] = std::max(0, el.uf[r + 1] - el.uf[r]);
   }
-  if (!build_pass(S.back, N, false, pos, cnt, el.uc, level, order)) return;
+  if (!build_pass(S.fwd, N, true, fpos, fcnt, el.lc, level, order)) return;
+  if (!build_pass(S.back, N, false, bpos, bcnt, el.uc, level, order)) return;
+  if (lanes_cost(S.fwd) + lanes_cost(S.back) >= rows) return;
   S.diag.assign(static_cast<std::size_t>(S.fwd.groups) * 4, 0.0);
   S.order = N;
   subst_schedule_values(ss, 1);

@@ -79,7 +79,7 @@ struct SubstPass {
   int32 groups = 0;
 };
 struct SubstSchedule {
-  int32 order = 0;       // the order N it was built for; 0: none (the one-row form solves)
+  int32 order = 0;       // the order N it was built for; 0: none (a one-row form solves)
   SubstPass fwd, back;
   std::vector<f64> diag;  // 4 a forward group: the reciprocal pivot of each lane's row
 };
@@ -87,7 +87,9 @@ inline std::vector<SubstSchedule> g_subst;  // one a subsystem, sized by SPARS_A
 
 // Builds the schedule of subsystem ss for the substitution of order N from
 // its fill-in lists (after their symbolic pass), with the packed factors of
-// rows 1..N. The lists are read as the one-row form reads them: row r's
+// rows 1..N; none where the four-lane form would take more instructions
+// than the one-row form (rows that mostly read the row before them: few
+// rows to a group). The lists are read as the one-row form reads them: row r's
 // lower terms from LowerLast(r - 1) + 1 to LowerLast(r) (r >= 2), its upper
 // terms from UpperFirst(r) to UpperFirst(r + 1) - 1 (r < N); row 1 has no
 // lower terms and row N no upper ones.

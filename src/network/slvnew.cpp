@@ -75,11 +75,58 @@ struct ScalarTerms {
   }
 };
 
+// The same with the products formed in AVX2 words, the values x[cols[j]]
+// gathered through the column list: each lane is the product the scalar
+// loop forms, and the lanes are then taken from s one after the other, in
+// the order of the list (m < 0). One to three terms are taken one by one;
+// of more, the first one to three (the count less a multiple of four)
+// one and two at a time, the rest four at a time.
+struct Avx2Terms {
+  [[gnu::target("avx2")]] static f64 less(f64 s, const f64* f, const int32* cols, const f64* x, std::ptrdiff_t end,
+                                          std::ptrdiff_t m) {
+    // The gathers with every lane on.
+    const __m128d all2 = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    const __m256d all4 = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
+    std::ptrdiff_t k = m;
+    if (k > -4) {
+      // One at a time, as a loop: fewer instructions than the tests of the words.
+#pragma GCC unroll 1
+      for (; k != 0; ++k) s -= f[end + k] * x[cols[end + k]];
+      return s;
+    }
+    const std::ptrdiff_t lead = -m & 3;
+    if (lead & 1) {
+      s -= f[end + k] * x[cols[end + k]];
+      ++k;
+    }
+    if (lead & 2) {
+      const __m128i idx = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cols + end + k));
+      const __m128d t =
+          _mm_mul_pd(_mm_loadu_pd(f + end + k), _mm_mask_i32gather_pd(_mm_setzero_pd(), x, idx, all2, 8));
+      s -= _mm_cvtsd_f64(t);
+      s -= _mm_cvtsd_f64(_mm_unpackhi_pd(t, t));
+      k += 2;
+    }
+    for (; k != 0; k += 4) {
+      const __m128i idx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols + end + k));
+      const __m256d t =
+          _mm256_mul_pd(_mm256_loadu_pd(f + end + k), _mm256_mask_i32gather_pd(_mm256_setzero_pd(), x, idx, all4, 8));
+      const __m128d lo = _mm256_castpd256_pd128(t);
+      const __m128d hi = _mm256_extractf128_pd(t, 1);
+      s -= _mm_cvtsd_f64(lo);
+      s -= _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo));
+      s -= _mm_cvtsd_f64(hi);
+      s -= _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi));
+    }
+    return s;
+  }
+};
+
 // The two passes of the substitution, a row's terms beyond its neighbour
 // taken by Terms. A row with no such terms (a chain of rows, each coupled
 // only to its neighbour) passes with one test; the back pass reads a row's
-// terms from its end. The form below takes it, and the terms' routine, into
-// its own body (flatten).
+// terms from its end. Each form below takes it, and the terms' routine, into
+// its own body (flatten): the AVX2 form's code is compiled for AVX2 alone.
 template <typename Terms>
 inline void substitute(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
   const ElimLists el = elim_lists(ss);
@@ -132,6 +179,13 @@ inline void substitute(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
 
 [[gnu::noinline, gnu::flatten]] void dense_substitution(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
   substitute<ScalarTerms>(ss, N, b, w, v);
+}
+
+// The same substitution with the terms of a row before its last (forward)
+// or after its first (back) taken in AVX2 words: the same products, taken
+// from the row's sum in the same order, so the same results.
+[[gnu::target("avx2"), gnu::noinline, gnu::flatten]] void dense_substitution_avx2(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
+  substitute<Avx2Terms>(ss, N, b, w, v);
 }
 
 namespace {
@@ -194,11 +248,13 @@ template <bool Scaled>
 
 // The same substitution in four lanes, by the subsystem's schedule (see
 // SubstSchedule): each lane forms its row's products and subtractions in the
-// order of the one-row form, so the results are the same bit for bit. The
-// rows of one level of the schedule read only rows of the levels before.
-[[gnu::target("avx2"), gnu::noinline]] void dense_substitution_avx2(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
+// order of the one-row forms, so the results are the same bit for bit. The
+// rows of one group read only rows of the groups before. Without a schedule
+// (the one-row form costs less, see subst_schedule_build), the one-row AVX2
+// form solves.
+[[gnu::target("avx2"), gnu::noinline]] void dense_substitution_lanes(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
   if (!subst_schedule_ready(ss, N)) {
-    dense_substitution(ss, N, b, w, v);
+    dense_substitution_avx2(ss, N, b, w, v);
     return;
   }
   const SubstSchedule& S = g_subst[static_cast<std::size_t>(ss - 1)];
@@ -229,7 +285,7 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
     const int32 N = NN;
     if (N < 1) return;
     if (kAvx2)
-      dense_substitution_avx2(ss, N, direct ? rhs : w, w, v);
+      dense_substitution_lanes(ss, N, direct ? rhs : w, w, v);
     else
       dense_substitution(ss, N, direct ? rhs : w, w, v);
     return;
