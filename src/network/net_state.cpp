@@ -188,7 +188,9 @@ long lanes_cost(const SubstPass& P) {
 }  // namespace
 
 void subst_schedule_build(int32 ss, int32 N) {
-  SubstSchedule& S = g_subst.at(static_cast<std::size_t>(ss - 1));
+  if (ss < 1) return;
+  if (g_subst.size() < static_cast<std::size_t>(ss)) g_subst.resize(static_cast<std::size_t>(ss));
+  SubstSchedule& S = g_subst[static_cast<std::size_t>(ss - 1)];
   S.order = 0;
   if (N < 1) return;
   const ElimLists el = elim_lists(ss);
@@ -225,7 +227,7 @@ void subst_schedule_build(int32 ss, int32 N) {
 }
 
 void subst_schedule_values(int32 ss, int32 from) {
-  if (static_cast<std::size_t>(ss) > g_subst.size()) return;
+  if (ss < 1 || static_cast<std::size_t>(ss) > g_subst.size()) return;
   SubstSchedule& S = g_subst[static_cast<std::size_t>(ss - 1)];
   if (S.order == 0) return;
   const PackedPtrs pf = packed_factors(ss);

@@ -99,7 +99,8 @@ void subst_schedule_build(int32 ss, int32 N);
 void subst_schedule_values(int32 ss, int32 from);
 // True when subsystem ss has a schedule for order N.
 inline bool subst_schedule_ready(int32 ss, int32 N) {
-  return static_cast<std::size_t>(ss) <= g_subst.size() && g_subst[static_cast<std::size_t>(ss - 1)].order == N;
+  return ss >= 1 && static_cast<std::size_t>(ss) <= g_subst.size() &&
+         g_subst[static_cast<std::size_t>(ss - 1)].order == N;
 }
 
 // Harmonic solution table: carried to the snapshot, never read by the solution.
