@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "components/source_records.hpp"
@@ -171,6 +172,58 @@ void rebuild_factors(int32 ss) {
 // below either (a difference of 0, or of equal infinities, is not greater):
 // the comparison of the two values comes first. The enabled switches are
 // noted for the switching-instant tests of the step (INTERPOL).
+//
+// After the scan of the step before (the usual case), the fractions and
+// the enable marks are written only where they may differ from what the
+// scan sets: only the switching-instant tests give a fraction other than
+// "none" (1.5), to the switches the step's scan enabled, and only the scan
+// sets an enable mark. So the scan sets the fractions of the switches it
+// enabled the step before back to 1.5, clears the marks that scans set
+// (SwMarked), and then visits the list for the types and conductances
+// alone, setting the marks of the switches it enables. The first step of a
+// run (when fractions may come from a snapshot) and a scan whose record
+// does not follow on from the step before write every switch.
+// The list positions 1..nsw (in rising order, into hits) of the switches
+// that the scan must visit after the step before: an enabling type (with
+// interpolation) or conductance bits that differ from the previous step's.
+// Eight switches at a time in AVX2 words (their types and conductances
+// gathered), the rest one by one; false where the processor has no AVX2
+// (the caller then visits every switch).
+[[gnu::target("avx2")]] int32 switches_to_visit_avx2(bool interp, const int32* list, int32 nsw, const int32* iorv,
+                                                     const f64* geqd, const f64* geq, int32* hits) {
+  int32 n = 0;
+  int32 i = 1;
+  const __m256i all = _mm256_set1_epi32(-1);
+  const __m256d all4 = _mm256_castsi256_pd(all);
+  const __m256i six = _mm256_set1_epi32(6), minus_six = _mm256_set1_epi32(-6), zero = _mm256_setzero_si256();
+  for (; i + 7 <= nsw; i += 8) {
+    const __m256i br = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(list + i));
+    unsigned hit = 0;
+    if (interp) {
+      const __m256i t = _mm256_mask_i32gather_epi32(zero, iorv, br, all, 4);
+      const __m256i idle = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(t, zero), _mm256_cmpeq_epi32(t, six)),
+                                           _mm256_cmpeq_epi32(t, minus_six));
+      hit = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(idle))) & 0xFFu;
+    }
+    const __m128i lo = _mm256_castsi256_si128(br), hi = _mm256_extracti128_si256(br, 1);
+    const __m256i eq_lo = _mm256_cmpeq_epi64(
+        _mm256_castpd_si256(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), geqd, lo, all4, 8)),
+        _mm256_castpd_si256(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), geq, lo, all4, 8)));
+    const __m256i eq_hi = _mm256_cmpeq_epi64(
+        _mm256_castpd_si256(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), geqd, hi, all4, 8)),
+        _mm256_castpd_si256(_mm256_mask_i32gather_pd(_mm256_setzero_pd(), geq, hi, all4, 8)));
+    const unsigned same = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(eq_lo))) |
+                          (static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(eq_hi))) << 4);
+    hit |= ~same & 0xFFu;
+    while (hit != 0) {
+      hits[n++] = i + __builtin_ctz(hit);
+      hit &= hit - 1;
+    }
+  }
+  for (; i <= nsw; ++i) hits[n++] = i;
+  return n;
+}
+
 template <bool Interp>
 void scan_switch_list(int32 ss) {
   const int32 nsw = g_branch.SwitchCount(ss);
@@ -189,36 +242,78 @@ void scan_switch_list(int32 ss) {
   if (Interp && noted.size() < static_cast<std::size_t>(nsw)) noted.resize(static_cast<std::size_t>(nsw));
   int32* tested = noted.data();
   int32 ntested = 0;
-  for (int32 i = 1; i <= nsw; ++i) {
-    const int32 br = list[i];
-    frac[br] = 1.5;
-    const int32 t = iorv[br];
-    if (!Interp || t == 0 || t == 6 || t == -6) {
-      enable[br] = kFalse;
-    } else {
-      // Types 5 and 15 count their reversals from 0, the others their
-      // switchings down from 10.
-      const int32 a = std::abs(t);
-      enable[br] = kTrue;
-      counts[br] = (a == 5) | (a == 15) ? 0 : 10;
-      tested[ntested++] = br;
+
+  std::vector<NetworkScalars::SwitchScanRecord>& records = g_netctl.SwScans;
+  if (records.size() < static_cast<std::size_t>(ss)) records.resize(static_cast<std::size_t>(ss));
+  NetworkScalars::SwitchScanRecord& record = records[static_cast<std::size_t>(ss - 1)];
+  const bool follows = !g_run.FirstStep && record.step == g_run.StepCount - 1 && record.count == nsw &&
+                       record.fractions == g_solve.SwFraction.data() && record.marks == g_taps.SwEnable.data();
+  // The marks of the scans before (of any subsystem) are cleared: no other
+  // routine reads one outside its subsystem's step.
+  for (const int32 br : g_netctl.SwMarked) enable[br] = kFalse;
+  g_netctl.SwMarked.clear();
+  if (follows)
+    for (const int32 br : record.enabled) frac[br] = 1.5;
+
+  // The visit of list position i: the fraction and the cleared mark written
+  // or not (Full), the same tests.
+  const auto one = [&](auto full, int32 i) [[gnu::always_inline]] {
+    constexpr bool Full = decltype(full)::value;
+    {
+      const int32 br = list[i];
+      const int32 t = iorv[br];
+      if constexpr (Full) frac[br] = 1.5;
+      if (!Interp || t == 0 || t == 6 || t == -6) {
+        if constexpr (Full) enable[br] = kFalse;
+      } else {
+        // Types 5 and 15 count their reversals from 0, the others their
+        // switchings down from 10.
+        const int32 a = std::abs(t);
+        enable[br] = kTrue;
+        counts[br] = (a == 5) | (a == 15) ? 0 : 10;
+        tested[ntested++] = br;
+      }
+      // Equal bits are an unchanged conductance (a NaN included: its
+      // difference is not greater than anything), compared as integers.
+      std::uint64_t bits_d, bits;
+      std::memcpy(&bits_d, geqd + br, sizeof bits_d);
+      std::memcpy(&bits, geq + br, sizeof bits);
+      if (bits_d == bits) return;
+      const f64 gd = geqd[br];
+      const f64 g = geq[br];
+      if (gd != g && std::fabs(gd - g) > 1e-10 * std::fabs(gd)) {
+        changed[br] = kTrue;
+        if (br > top) top = br;
+      }
     }
-    // Equal bits are an unchanged conductance (a NaN included: its
-    // difference is not greater than anything), compared as integers.
-    std::uint64_t bits_d, bits;
-    std::memcpy(&bits_d, geqd + br, sizeof bits_d);
-    std::memcpy(&bits, geq + br, sizeof bits);
-    if (bits_d == bits) continue;
-    const f64 gd = geqd[br];
-    const f64 g = geq[br];
-    if (gd != g && std::fabs(gd - g) > 1e-10 * std::fabs(gd)) {
-      changed[br] = kTrue;
-      if (br > top) top = br;
-    }
+  };
+  const auto pass = [&](auto full) {
+    for (int32 i = 1; i <= nsw; ++i) one(full, i);
+  };
+  const auto visit = [&](auto full, const int32* at, int32 n) {
+    for (int32 k = 0; k < n; ++k) one(full, at[k]);
+  };
+  if (!follows) {
+    pass(std::true_type{});
+  } else if (kAvx2) {
+    // Only the switches with something to do, in the list's order.
+    std::vector<int32>& hits = g_netctl.SwVisit;
+    if (hits.size() < static_cast<std::size_t>(nsw)) hits.resize(static_cast<std::size_t>(nsw));
+    const int32 nhits = switches_to_visit_avx2(Interp, list, nsw, iorv, geqd, geq, hits.data());
+    const int32* at = hits.data();
+    visit(std::false_type{}, at, nhits);
+  } else {
+    pass(std::false_type{});
   }
   g_netctl.BrChangedTop = top;
   g_netctl.SwTestedCount = ntested;
   g_netctl.SwTestedFor = ss;
+  record.enabled.assign(tested, tested + ntested);
+  g_netctl.SwMarked.assign(tested, tested + ntested);
+  record.step = g_run.StepCount;
+  record.count = nsw;
+  record.fractions = g_solve.SwFraction.data();
+  record.marks = g_taps.SwEnable.data();
 }
 
 [[gnu::noinline]] void scan_switches(int32 ss, bool interp) {

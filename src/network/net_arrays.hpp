@@ -71,6 +71,22 @@ struct NetworkScalars {
   std::vector<int32> SwTested;
   int32 SwTestedCount = 0;
   int32 SwTestedFor = 0;
+  // What the scan of the switches needs to leave out the switches that have
+  // nothing to be done (see scan_switch_list): per subsystem (index ss - 1)
+  // the switches its last scan enabled, with the step of that scan and the
+  // arrays it wrote; and every enable mark set by a scan and not cleared
+  // since by one (a switching within a step may have cleared it already).
+  struct SwitchScanRecord {
+    std::vector<int32> enabled;
+    int32 step = -1;
+    int32 count = -1;
+    const void* fractions = nullptr;
+    const void* marks = nullptr;
+  };
+  std::vector<SwitchScanRecord> SwScans;
+  std::vector<int32> SwMarked;
+  // The scan's work list: the list positions it visits.
+  std::vector<int32> SwVisit;
   // Per subsystem (index ss - 1; missing entries are 0): 1 where the last
   // step end took the plain branch loop in words, which copies EBR into EBRD
   // only in the words that hold a source and GEQ into GEQD only for the

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "network/net_arrays.hpp"
 
@@ -49,6 +51,56 @@ inline PackedPtrs packed_factors(int32 ss) {
   return {g_packed.UpperVal.data() + s * static_cast<std::size_t>(g_packed.UpperVal.extent(1)) - 1,
           g_packed.LowerVal.data() + s * static_cast<std::size_t>(g_packed.LowerVal.extent(1)) - 1,
           g_packed.DiagInv.data() + s * static_cast<std::size_t>(g_packed.DiagInv.extent(1)) - 1};
+}
+
+// The order in which the four-lane substitution (dense_substitution_avx2)
+// takes the rows of a dense subsystem. The rows of one pass go in groups of
+// four, one row to a lane, each group after the groups of every row its
+// terms read (forward: its lower columns; back: its upper ones), so that
+// the rows of a group are independent of each other; each lane takes its
+// row's terms in list order, with the products and the subtractions of the
+// one-row form: the results are the same bit for bit. A group of fewer rows
+// repeats its first row in the lanes left over (the same values, stored
+// twice); a lane whose row has fewer terms than the group's longest takes
+// no value past its last term (masked off: it subtracts the product
+// +0 * +0, which leaves any sum as it is).
+//
+// Block k of a pass holds the term k of each lane of one group: its column,
+// its mask (all ones where the lane has the term) and its factor. The
+// factors are those of the packed factors (g_packed), taken in again by
+// subst_schedule_values whenever a triangularisation repacks them.
+struct SubstPass {
+  std::vector<int32> rows;         // 4 a group: the row of each lane
+  std::vector<int32> blocks;       // 1 a group: one past its last block (its blocks follow the group before)
+  std::vector<int32> first;        // 4 a group: the list position of each lane's first term
+  std::vector<int32> cols;         // 4 a block
+  std::vector<std::int64_t> mask;  // 4 a block
+  std::vector<f64> vals;           // 4 a block
+  int32 groups = 0;
+};
+struct SubstSchedule {
+  int32 order = 0;       // the order N it was built for; 0: none (a one-row form solves)
+  SubstPass fwd, back;
+  std::vector<f64> diag;  // 4 a forward group: the reciprocal pivot of each lane's row
+};
+inline std::vector<SubstSchedule> g_subst;  // one a subsystem, sized by SPARS_ALLOC
+
+// Builds the schedule of subsystem ss for the substitution of order N from
+// its fill-in lists (after their symbolic pass), with the packed factors of
+// rows 1..N; none where the four-lane form would take more instructions
+// than the one-row form (rows that mostly read the row before them: few
+// rows to a group). The lists are read as the one-row form reads them: row r's
+// lower terms from LowerLast(r - 1) + 1 to LowerLast(r) (r >= 2), its upper
+// terms from UpperFirst(r) to UpperFirst(r + 1) - 1 (r < N); row 1 has no
+// lower terms and row N no upper ones.
+void subst_schedule_build(int32 ss, int32 N);
+// Takes the packed factors of rows from..N into the schedule (after a
+// triangularisation that repacked those rows).
+void subst_schedule_values(int32 ss, int32 from);
+// True when subsystem ss has a schedule for order N.
+inline bool subst_schedule_ready(int32 ss, int32 N) {
+  return ss >= 1 && static_cast<std::size_t>(ss) <= g_subst.size() &&
+         g_subst[static_cast<std::size_t>(ss - 1)].order == N;
 }
 
 // Harmonic solution table: carried to the snapshot, never read by the solution.

@@ -67,9 +67,12 @@ void SLVNEW(int32 ss, f64 ReachedFraction, bool Interpolated, bool InstantSolve,
 // The dense forward and back substitution SLVNEW runs: b holds the right-hand
 // side (one-based, N entries), w takes the forward results, v the node
 // voltages, with the fill-in lists and packed factors of subsystem ss. The
-// AVX2 form (for a processor that has it) gives the same results bit for bit.
+// AVX2 forms (for a processor that has it: one row at a time, and four rows
+// at a time by the subsystem's schedule, see SubstSchedule) give the same
+// results bit for bit.
 void dense_substitution(int32 ss, int32 N, const f64* b, f64* w, f64* v);
 void dense_substitution_avx2(int32 ss, int32 N, const f64* b, f64* w, f64* v);
+void dense_substitution_lanes(int32 ss, int32 N, const f64* b, f64* w, f64* v);
 // Reports a failed sparse factorisation or solution of subsystem ss (a
 // status of sparse_lu.hpp) and ends the run.
 [[noreturn]] void sparse_failure(int32 status, int32 ss);

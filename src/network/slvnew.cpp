@@ -188,6 +188,80 @@ inline void substitute(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
   substitute<Avx2Terms>(ss, N, b, w, v);
 }
 
+namespace {
+
+// The lanes of a four-lane word stored to the rows of a group.
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_lanes(f64* x, const int32* rows, __m256d s) {
+  const __m128d lo = _mm256_castpd256_pd128(s);
+  const __m128d hi = _mm256_extractf128_pd(s, 1);
+  _mm_storel_pd(x + rows[0], lo);
+  _mm_storeh_pd(x + rows[1], lo);
+  _mm_storel_pd(x + rows[2], hi);
+  _mm_storeh_pd(x + rows[3], hi);
+}
+
+// s less the products of one block's factors and the gathered values.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d block_term(__m256d s, const int32* cols, const f64* mask,
+                                                                     const f64* vals, const f64* x, __m256d zero) {
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cols));
+  const __m256d t = _mm256_mask_i32gather_pd(zero, x, c, _mm256_loadu_pd(mask), 8);
+  return _mm256_sub_pd(s, _mm256_mul_pd(_mm256_loadu_pd(vals), t));
+}
+
+// One pass of the four-lane form: each group's sums start from the values
+// of its rows in `from`, take the products of its blocks' factors and the
+// values of `x` at their columns (gathered; masked-off lanes take +0), are
+// scaled by the group's reciprocal pivots (forward) and go to the rows in
+// `to`. The blocks are taken two at a time (after the first, where a group
+// has an odd count of them).
+template <bool Scaled>
+[[gnu::target("avx2"), gnu::always_inline]] inline void scheduled_pass(const SubstPass& P, const f64* diag,
+                                                                       const f64* from, const f64* x, f64* to) {
+  const int32* rows = P.rows.data();
+  const int32* blocks = P.blocks.data();
+  const int32* cols = P.cols.data();
+  const f64* mask = reinterpret_cast<const f64*>(P.mask.data());
+  const f64* vals = P.vals.data();
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
+  std::ptrdiff_t k = 0;
+  for (int32 g = 0; g < P.groups; ++g, rows += 4) {
+    __m256d s =
+        _mm256_mask_i32gather_pd(zero, from, _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows)), all, 8);
+    const std::ptrdiff_t end = 4 * static_cast<std::ptrdiff_t>(blocks[g]);
+    if ((end - k) & 4) {
+      s = block_term(s, cols + k, mask + k, vals + k, x, zero);
+      k += 4;
+    }
+    for (; k != end; k += 8)
+      s = block_term(block_term(s, cols + k, mask + k, vals + k, x, zero), cols + k + 4, mask + k + 4, vals + k + 4,
+                     x, zero);
+    if constexpr (Scaled) {
+      s = _mm256_mul_pd(s, _mm256_loadu_pd(diag));
+      diag += 4;
+    }
+    store_lanes(to, rows, s);
+  }
+}
+
+}  // namespace
+
+// The same substitution in four lanes, by the subsystem's schedule (see
+// SubstSchedule): each lane forms its row's products and subtractions in the
+// order of the one-row forms, so the results are the same bit for bit. The
+// rows of one group read only rows of the groups before. Without a schedule
+// (the one-row form costs less, see subst_schedule_build), the one-row AVX2
+// form solves.
+[[gnu::target("avx2"), gnu::noinline]] void dense_substitution_lanes(int32 ss, int32 N, const f64* b, f64* w, f64* v) {
+  if (!subst_schedule_ready(ss, N)) {
+    dense_substitution_avx2(ss, N, b, w, v);
+    return;
+  }
+  const SubstSchedule& S = g_subst[static_cast<std::size_t>(ss - 1)];
+  scheduled_pass<true>(S.fwd, S.diag.data(), b, w, w);
+  scheduled_pass<false>(S.back, nullptr, w, v, v);
+}
+
 void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {
   const int32 NN = g_nodes.BusCount(ss);
 
@@ -211,7 +285,7 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
     const int32 N = NN;
     if (N < 1) return;
     if (kAvx2)
-      dense_substitution_avx2(ss, N, direct ? rhs : w, w, v);
+      dense_substitution_lanes(ss, N, direct ? rhs : w, w, v);
     else
       dense_substitution(ss, N, direct ? rhs : w, w, v);
     return;

@@ -547,6 +547,12 @@ void ITRIANG(int32 ss) {
           for (int32 q = lf[r]; q <= ll[r]; ++q) lv[q] = Tat(r, lc[q]);
         }
       }
+      // The four-lane substitution's schedule (of the order the solution
+      // takes, the node count) follows the lists and the packed factors.
+      if (symbolic)
+        subst_schedule_build(ss, nn);
+      else
+        subst_schedule_values(ss, mx);
 
       g_taps.ChatterPending(ss) = kTrue;
       g_solve.TriangCount(ss) += 1;

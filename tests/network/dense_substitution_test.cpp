@@ -1,5 +1,6 @@
-// Dense forward and back substitution: both forms (scalar, and AVX2 where the
-// processor has it) against a plain reference that takes every row's terms
+// Dense forward and back substitution: every form (one row at a time, in
+// scalars and in AVX2 words, and four rows at a time by the subsystem's
+// schedule, where the processor has AVX2) against a plain reference that takes every row's terms
 // one by one in list order, bit for bit. The rows have 0..9 lower and upper
 // terms (every count of terms left over from words of four, with and
 // without the row before or after among them), with values of many
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "components/branch_setup.hpp"
+#include "net_fixture.hpp"
 #include "network/network.hpp"
 
 namespace korva::test {
@@ -90,26 +93,95 @@ TEST(DenseSubstitution, EveryRowLengthBitForBitAsTermByTerm) {
   // Two subsystems: the first one's lists start at the arrays' first entry.
   SPARS_ALLOC(2, kSubstOrder, 400);
   std::mt19937 rng(20240611);
-  for (int32 ss = 1; ss <= 2; ++ss) fill_subsystem(ss, rng);
+  for (int32 ss = 1; ss <= 2; ++ss) {
+    fill_subsystem(ss, rng);
+    subst_schedule_build(ss, kSubstOrder);
+    ASSERT_TRUE(subst_schedule_ready(ss, kSubstOrder));
+  }
   for (int32 ss = 1; ss <= 2; ++ss) {
     std::vector<f64> b(kSubstOrder + 1);
     std::uniform_real_distribution<f64> rhs(-1e3, 1e3);
     for (int32 r = 1; r <= kSubstOrder; ++r) b[r] = rhs(rng);
     const std::vector<f64> want = reference_solution(ss, b);
-    for (const bool wide : {false, true}) {
-      if (wide && !kAvx2) continue;  // the AVX2 form only where the processor has it
+    for (const int form : {0, 1, 2}) {
+      if (form > 0 && !kAvx2) continue;  // the AVX2 forms only where the processor has it
       std::vector<f64> w(kSubstOrder + 1), v(kSubstOrder + 1);
-      if (wide)
+      if (form == 2)
+        dense_substitution_lanes(ss, kSubstOrder, b.data(), w.data(), v.data());
+      else if (form == 1)
         dense_substitution_avx2(ss, kSubstOrder, b.data(), w.data(), v.data());
       else
         dense_substitution(ss, kSubstOrder, b.data(), w.data(), v.data());
+      const char* name[] = {" (scalar)", " (AVX2)", " (four lanes)"};
       for (int32 r = 1; r <= kSubstOrder; ++r) {
         ASSERT_TRUE(std::isfinite(want[r]));
         ASSERT_EQ(std::bit_cast<std::uint64_t>(v[r]), std::bit_cast<std::uint64_t>(want[r]))
-            << "subsystem " << ss << " row " << r << (wide ? " (AVX2)" : " (scalar)");
+            << "subsystem " << ss << " row " << r << name[form];
       }
     }
   }
+}
+
+
+// A triangularised network of four meshes of four nodes each (a chain with
+// a chord; mesh m holds nodes 4m + 1 .. 4m + 4), joined by a hub node 17, so
+// that its factors hold zeros between their entries and its rows fall into
+// groups of independent ones, then a switch between nodes 7 and 2 that
+// closes: the rows from 2 on are factorised again and repacked. The
+// four-lane form must solve with the new factors of those rows and the
+// kept ones of the rows before, as the one-row form does, bit for bit; and
+// the solution must satisfy the node equations of the closed switch.
+TEST(DenseSubstitution, FourLaneFormFollowsARefactorisationOfTheLaterRows) {
+  if (!kAvx2) GTEST_SKIP() << "the four-lane form needs AVX2";
+  constexpr int32 n = 17;
+  net_allocate(n, 1, 64);
+  std::vector<std::pair<int32, int32>> links;
+  for (int32 m = 0; m < 4; ++m) {
+    const int32 a = 4 * m + 1;
+    for (const auto& l : {std::pair{a, a + 1}, std::pair{a + 1, a + 2}, std::pair{a + 2, a + 3}, std::pair{a, a + 2},
+                          std::pair{a + 3, n}})
+      links.push_back(l);
+  }
+  std::vector<f64> g_link;
+  for (std::size_t k = 0; k < links.size(); ++k) {
+    const f64 g = 0.5 + 0.25 * static_cast<f64>(k % 5);
+    g_link.push_back(g);
+    BR_RLC_SET(add_branch(1, links[k].first, links[k].second), 1, true, false, false, 1.0 / g, 0, 0);
+  }
+  std::vector<f64> g_ground(n + 1);
+  for (int32 k = 1; k <= n; ++k) {
+    g_ground[k] = 0.1 * k;
+    BR_RLC_SET(add_branch(1, k, 0), 1, true, false, false, 1.0 / g_ground[k], 0, 0);
+  }
+  const int32 sw = add_branch(1, 7, 2, true);
+  convert_gm_diagonal();
+  run_start();
+  SWBR_INIT(1, sw, 0.5, 1e6, 0, 0, "TEST");
+  ITRIANG(1);
+  ASSERT_TRUE(subst_schedule_ready(1, n));
+  g_run.FirstStep = false;
+  g_run.StepCount = 1;
+  SWBR_CLOSE(1, sw, 6, 0.0);
+  ASSERT_EQ(g_nodes.MXINV(1), 2);
+  ITRIANG(1);
+  ASSERT_EQ(g_nodes.MXINV(1), n + 1);
+
+  std::vector<f64> b(n + 1);
+  for (int32 k = 1; k <= n; ++k) b[k] = std::ldexp(static_cast<f64>(3 * k % 7) - 2.5, k % 4 - 1);
+  std::vector<f64> w1(n + 1), v1(n + 1), w4(n + 1), v4(n + 1);
+  dense_substitution(1, n, b.data(), w1.data(), v1.data());
+  dense_substitution_lanes(1, n, b.data(), w4.data(), v4.data());
+  for (int32 k = 1; k <= n; ++k)
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(v4[k]), std::bit_cast<std::uint64_t>(v1[k])) << "node " << k;
+  // G v = b with the switch's 2 S between nodes 7 and 2.
+  std::vector<f64> Gv(n + 1, 0.0);
+  const auto couple = [&](int32 a, int32 c, f64 g) {
+    Gv[a] += g * (v4[a] - v4[c]);
+    Gv[c] += g * (v4[c] - v4[a]);
+  };
+  for (std::size_t k = 0; k < links.size(); ++k) couple(links[k].first, links[k].second, g_link[k]);
+  couple(7, 2, 2.0);
+  for (int32 k = 1; k <= n; ++k) EXPECT_NEAR(Gv[k] + g_ground[k] * v4[k], b[k], 1e-12) << "node " << k;
 }
 
 }  // namespace

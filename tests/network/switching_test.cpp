@@ -4,13 +4,16 @@
 // is interrupted.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "breaker_circuit.hpp"
+#include "components/branch_setup.hpp"
 #include "chatter_cases.hpp"
 #include "input/run_setup.hpp"
 
@@ -167,6 +170,63 @@ TEST(SubStepLoop, SubsystemsSharingBranchNumbersTestTheirOwnSwitches) {
   // Subsystem 1 without interpolation: its armed switch was never tested.
   // Subsystem 2 with both switches closed: 1 ohm parallel twice 10 ohm.
   EXPECT_NEAR(g_nodes.NodeVoltage(1, 2), 10.0 / 12.0, 1e-9);
+}
+
+// A timed switch that turns testable between steps is served at its instant
+// wherever it stands in a long switch list (the step's scan takes the list
+// eight switches at a time, the rest one by one). Node 1: a Norton source
+// of 1 A behind 1 ohm, a 100 uF capacitor and the timed switch (10 ohm ON,
+// 1e6 ohm OFF) to ground, so that its voltage at every step end depends on
+// the switching instants; node 2, apart: 1 ohm to ground and the idle
+// switches, which never change. The switch closes at 0.3 of step 4 and
+// opens at 0.6 of step 7: node 1's voltages must be those of the switch
+// alone in its list, bit for bit, and end near the source's 1 V behind
+// 1 ohm once the capacitor has charged.
+TEST(SubStepLoop, SwitchArmedBetweenStepsIsServedAtItsInstantAnywhereInALongList) {
+  struct Layout {
+    int32 count, position;  // switches in the list, the timed one's place
+  };
+  const auto run = [](Layout l) {
+    net_allocate(3, 1, 24);
+    const int32 cap = add_branch(1, 1, 0);
+    BR_RLC_SET(cap, 1, false, false, true, 0.0, 0.0, 100.0);
+    int32 timed = 0;
+    for (int32 p = 1; p <= l.count; ++p) {
+      const int32 br = add_branch(1, p == l.position ? 1 : 2, 0, true);
+      if (p == l.position) timed = br;
+    }
+    BR_RLC_SET(add_branch(1, 1, 0), 1, true, false, false, 1.0, 0.0, 0.0);
+    if (l.count > 1) BR_RLC_SET(add_branch(1, 2, 0), 1, true, false, false, 1.0, 0.0, 0.0);
+    g_solve.SsInterpolate(1) = kTrue;
+    g_solve.SsRemoveChatter(1) = kTrue;
+    g_nodes.NortonI(1, 1) = 1.0;
+    run_start();
+    SET_USEKLU();
+    std::vector<f64> v;
+    for (int32 k = 0; k <= 40; ++k) {
+      if (k == 0)
+        for (int32 p = 1; p <= l.count; ++p) SWBR_INIT(1, g_branch.SwitchList(p, 1), 10.0, 1e6, 0, 0, "SW");
+      if (k == 0) convert_gm_diagonal();
+      if (k == 4 || k == 7) {
+        g_solve.IORV(timed, 1) = 8;
+        g_branch.SwThreshold(timed, 1) = (k - 1 + (k == 4 ? 0.3 : 0.6)) * g_run.DELT;
+      }
+      run_step(k);
+      v.push_back(g_nodes.NodeVoltage(1, 1));
+      const bool closed = k >= 4 && k < 7;
+      EXPECT_EQ(!is_true(g_branch.OPENBR(timed, 1)), closed) << "step " << k << ", " << l.count << " switches";
+    }
+    return v;
+  };
+  const std::vector<f64> alone = run({1, 1});
+  // Charged: 1 A into 1 ohm parallel 1e6 ohm.
+  EXPECT_NEAR(alone.back(), 1.0 / (1.0 + 1e-6), 1e-3);
+  for (const Layout l : {Layout{13, 6}, Layout{13, 12}, Layout{20, 16}}) {
+    const std::vector<f64> v = run(l);
+    for (std::size_t k = 0; k < v.size(); ++k)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(v[k]), std::bit_cast<std::uint64_t>(alone[k]))
+          << "step " << k << ", switch " << l.position << " of " << l.count;
+  }
 }
 
 // ---- breaker on an R-L circuit fed by a sine source
