@@ -231,7 +231,7 @@ void expect_group_set_points(const PlantFolder& f, const CaseRun& r) {
 // What the units report (their model signals out8(5) and out8(6), the
 // controller's measured active and reactive power in kW and kvar, per unit
 // of 4200 kW and 2520 kvar in Main): in the steady states before and after
-// the fault (4.5 to 5.0 s, from 6.5 s) each equals the power that leaves
+// the fault (4.5 to 5.0 s, from 6.4 s) each equals the power that leaves
 // the unit through its main switch A, which its meter measures on the
 // other side of the filter (0.2 % of the rating: the filter's damping
 // loss and the measurements' smoothing); Mardo's inputs 54, 55 (group 1,
@@ -255,7 +255,9 @@ void expect_reported_powers(const PlantFolder& f, const CaseRun& r) {
   const double kv = 1.7320508075688772 * 0.63;
   const Group groups[] = {{kP1pu, kQ1pu, kG1P, kG1Q, 54, kVM1, kMonIdG1, kMonVdG1, kMonHzG1, 24.0, kv * rt.amp1},
                           {kP2pu, kQ2pu, kG2P, kG2Q, 44, kVM6, kMonIdG2, kMonVdG2, kMonHzG2, 18.0, kv * rt.amp2}};
-  for (const double t : {4.5, 4.99, 6.5, 7.5, kFinish - 0.1}) {
+  // 6.4 s: after the fault, with Mardo's set points still held (its loops
+  // take up at 6.44 s).
+  for (const double t : {4.5, 4.99, 6.4, 7.5, kFinish - 0.1}) {
     if (t > kFinish) continue;
     for (const Group& g : groups) {
       const double p = r.value(t, g.p) * kW, q = r.value(t, g.q) * kVAr;
@@ -851,7 +853,7 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
 // after one of the four voltages at the connection (its inputs 22 and 26
 // to 28, in volts) leaves the band of the configuration file around
 // Meas.VtgNom, and falls once all four have stayed inside it for the
-// detection's stop delay (2 s, its default), give or take a step. While
+// detection's stop delay (FrtDetection.StopDelay, 1 s), give or take a step. While
 // it is up Mardo's set-points to both groups hold values they had before
 // the fault: each stays inside the range it spanned over the 0.4 s before
 // the dip (the holds take their values 7 steps, 0.28 s, before the flag
@@ -862,8 +864,9 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
 // the flag falls and the reactive loop resumes).
 void expect_frt_holds(const PlantFolder& f, const CaseRun& r) {
   constexpr int kQspG1 = 50, kFrtFlag = kMardoFirst + 104 + 37;  // Mardo's outputs follow its 100 inputs and 4 set points
-  constexpr double kMardoStep = 0.04, kStopDelay = 2.0;
+  constexpr double kMardoStep = 0.04;
   const std::string cfg = f.dir + "/Mardo_Cfg1.txt";
+  const double kStopDelay = config_value(cfg, "FrtDetection.StopDelay");
   const double vnom = config_value(cfg, "Meas.VtgNom");
   const double lo = 0.01 * config_value(cfg, "FrtDetection.VtgLoLimPc") * vnom;
   const double hi = 0.01 * config_value(cfg, "FrtDetection.VtgUpLimPc") * vnom;
