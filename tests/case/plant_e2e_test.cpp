@@ -231,7 +231,7 @@ void expect_group_set_points(const PlantFolder& f, const CaseRun& r) {
 // What the units report (their model signals out8(5) and out8(6), the
 // controller's measured active and reactive power in kW and kvar, per unit
 // of 4200 kW and 2520 kvar in Main): in the steady states before and after
-// the fault (4.5 to 5.0 s, from 6.5 s) each equals the power that leaves
+// the fault (4.5 to 5.0 s, from 6.4 s) each equals the power that leaves
 // the unit through its main switch A, which its meter measures on the
 // other side of the filter (0.2 % of the rating: the filter's damping
 // loss and the measurements' smoothing); Mardo's inputs 54, 55 (group 1,
@@ -255,7 +255,9 @@ void expect_reported_powers(const PlantFolder& f, const CaseRun& r) {
   const double kv = 1.7320508075688772 * 0.63;
   const Group groups[] = {{kP1pu, kQ1pu, kG1P, kG1Q, 54, kVM1, kMonIdG1, kMonVdG1, kMonHzG1, 24.0, kv * rt.amp1},
                           {kP2pu, kQ2pu, kG2P, kG2Q, 44, kVM6, kMonIdG2, kMonVdG2, kMonHzG2, 18.0, kv * rt.amp2}};
-  for (const double t : {4.5, 4.99, 6.5, 7.5, kFinish - 0.1}) {
+  // 6.4 s: after the fault, with Mardo's set points still held (its loops
+  // take up at 6.44 s).
+  for (const double t : {4.5, 4.99, 6.4, 7.5, kFinish - 0.1}) {
     if (t > kFinish) continue;
     for (const Group& g : groups) {
       const double p = r.value(t, g.p) * kW, q = r.value(t, g.q) * kVAr;
@@ -851,7 +853,7 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
 // after one of the four voltages at the connection (its inputs 22 and 26
 // to 28, in volts) leaves the band of the configuration file around
 // Meas.VtgNom, and falls once all four have stayed inside it for the
-// detection's stop delay (2 s, its default), give or take a step. While
+// detection's stop delay (FrtDetection.StopDelay, 1 s), give or take a step. While
 // it is up Mardo's set-points to both groups hold values they had before
 // the fault: each stays inside the range it spanned over the 0.4 s before
 // the dip (the holds take their values 7 steps, 0.28 s, before the flag
@@ -862,8 +864,9 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
 // the flag falls and the reactive loop resumes).
 void expect_frt_holds(const PlantFolder& f, const CaseRun& r) {
   constexpr int kQspG1 = 50, kFrtFlag = kMardoFirst + 104 + 37;  // Mardo's outputs follow its 100 inputs and 4 set points
-  constexpr double kMardoStep = 0.04, kStopDelay = 2.0;
+  constexpr double kMardoStep = 0.04;
   const std::string cfg = f.dir + "/Mardo_Cfg1.txt";
+  const double kStopDelay = config_value(cfg, "FrtDetection.StopDelay");
   const double vnom = config_value(cfg, "Meas.VtgNom");
   const double lo = 0.01 * config_value(cfg, "FrtDetection.VtgLoLimPc") * vnom;
   const double hi = 0.01 * config_value(cfg, "FrtDetection.VtgUpLimPc") * vnom;
@@ -1311,6 +1314,119 @@ TEST_F(PlantLinked, NoDisplayValuesWithDisplaysOff) {
   }
   EXPECT_EQ(displays, 0);
   EXPECT_EQ(acks, 1);
+}
+
+// A control that a linked run's slider sets (message 4) once the run has
+// ended the given step of 50 us.
+struct SliderMove {
+  long step;
+  int control;
+  double value;
+};
+
+// A linked run to `finish` under the fake design environment that grants
+// the steps up to each slider move, waits until the run has ended that step
+// and moves the slider (so the new value holds from the next step on), then
+// grants the rest; its channels as the .out files hold them.
+CaseRun run_with_sliders(const PlantFolder& f, const std::string& finish, std::initializer_list<SliderMove> moves) {
+  f.finish_at(finish);
+  std::ostringstream s;
+  s << "probe\nsend 10 s:plant.map\nsend 13 s:plant\nsend 19\nexpect 2\n";
+  long done = 0;
+  for (const SliderMove& m : moves) {
+    // The first grant also covers the run's first step.
+    s << "send 1 i:" << m.step - done + (done == 0 ? 1 : 0) << "\nstep " << m.step << "\nsend 4 i:" << m.control
+      << " r:" << m.value << "\nexpect 9\n";
+    done = m.step;
+  }
+  const long last = std::lround(std::stod(finish) / 50e-6);
+  s << "send 1 i:100000000\nstep " << last << "\nexpect 0\nsend 0\nexpect -999\nsend -999\n";
+  std::ofstream(f.run + "/scenario") << s.str();
+  const std::string cmd = "cd '" + f.run + "' && python3 " + KORVA_FAKE_PEER + " --timeout 300 scenario -- " +
+                          KORVA_EMTCASE + " -v5 -locale english-us > record.txt 2>&1";
+  std::system(cmd.c_str());
+  CaseRun r;
+  r.console = e2e::slurp(f.run + "/record.txt");
+  r.status = has(r.console, "exit 0") ? 0 : 1;
+  r.rows = e2e::read_out_files(f.run + "/plant", kOutFiles);
+  return r;
+}
+
+// Steps of the active-power set point at the connection down by up to 40 %
+// at 8.0 s, once the loops are back from the programmed fault: from the
+// case's 36 MW, where the PV loop's set point stands above group 1's
+// 31.2 MW and its correction at the end of its band. The export never
+// falls more than 10 %
+// below the new set point (90 MW x c4) and is within 2 % of it from 2 s
+// after the step on; it never stands above the old one.
+TEST_F(PlantLinked, ActiveSetPointStepsDownWithoutUndershoot) {
+#ifdef KORVA_SANITIZED_RUN
+  GTEST_SKIP() << "a run to 10 s takes minutes in the sanitizer build";
+#endif
+  constexpr double kStep = 8.0;
+  const std::pair<double, double> steps[] = {{0.4, 0.3}, {0.4, 0.25}, {0.4, 0.24}};
+  for (const auto& [from, to] : steps) {
+    SCOPED_TRACE("c4 " + std::to_string(from) + " -> " + std::to_string(to));
+    const PlantFolder f("plant_p_step");
+    std::ostringstream line;
+    line << " 4 " << from << "\n";
+    ASSERT_TRUE(f.edit("plant.map", " 4 0.4\n", line.str()));
+    const CaseRun r = run_with_sliders(f, "10.05", {{std::lround(kStep / 50e-6), 4, to}});
+    ASSERT_EQ(r.status, 0) << r.console.substr(0, 2000);
+    ASSERT_EQ(r.rows.size(), 10051u);
+    const double before = 90.0 * from, after = 90.0 * to;
+    EXPECT_NEAR(r.value(kStep, kPsp), before, 1e-9);
+    EXPECT_NEAR(r.value(kStep + 0.001, kPsp), after, 1e-9);
+    EXPECT_NEAR(r.value(kStep, kPpoi), before, 0.02 * before);
+    double low = INFINITY, high = -INFINITY, off = 0.0, off_at = NAN;
+    for (const auto& row : r.rows) {
+      if (row[0] <= kStep) continue;
+      low = std::min(low, row[kPpoi]);
+      high = std::max(high, row[kPpoi]);
+      if (row[0] >= kStep + 2.0 - 1e-9 && std::fabs(row[kPpoi] - after) > off) {
+        off = std::fabs(row[kPpoi] - after);
+        off_at = row[0];
+      }
+    }
+    EXPECT_LE(off, 0.02 * after) << "at " << off_at;
+    EXPECT_GE(low, 0.9 * after);
+    EXPECT_LE(high, 1.02 * before);
+  }
+}
+
+// The reactive power after the programmed fault for reactive set points c2
+// from -0.2 to +0.05 (90 Mvar x c2): within 2 % of it (or 0.1 Mvar, the
+// larger) from 2 s after the voltage's return on (the 132 kV voltage back
+// above 0.9 pu), to the run's end; the export back at its 36 MW.
+TEST(PlantCase, ReactivePowerBackAfterTheRideThrough) {
+#ifdef KORVA_SANITIZED_RUN
+  GTEST_SKIP() << "a run to 8 s takes minutes in the sanitizer build";
+#endif
+  for (const double c2 : {-0.2, -0.1, 0.0, 0.05}) {
+    SCOPED_TRACE("c2 = " + std::to_string(c2));
+    const PlantFolder f("plant_q_frt");
+    f.finish_at("8.0");
+    std::ostringstream line;
+    line << " 2 " << c2 << "\n";
+    ASSERT_TRUE(f.edit("plant.map", " 2 -0.075\n", line.str()));
+    const CaseRun r = f.go();
+    ASSERT_EQ(r.status, 0) << r.console;
+    ASSERT_LT(r.value(5.1, kVpll), 0.9);
+    double back = NAN;
+    for (const auto& row : r.rows)
+      if (row[0] > 5.1 && std::isnan(back) && row[kVpll] > 0.9) back = row[0];
+    ASSERT_FALSE(std::isnan(back));
+    EXPECT_NEAR(back, 5.458, 0.005);
+    const double q = 90.0 * c2;
+    double off = 0.0, off_at = NAN;
+    for (const auto& row : r.rows)
+      if (row[0] >= back + 2.0 - 1e-9 && std::fabs(row[kQpoi] - q) > off) {
+        off = std::fabs(row[kQpoi] - q);
+        off_at = row[0];
+      }
+    EXPECT_LE(off, std::max(0.02 * std::fabs(q), 0.1)) << "at " << off_at;
+    EXPECT_NEAR(r.rows.back()[kPpoi], kCasePsp, 0.02 * kCasePsp);
+  }
 }
 
 // The values the set-ups leave in the network, read back from a snapshot
