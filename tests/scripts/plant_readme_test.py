@@ -219,6 +219,12 @@ def figures(r, console, q25, q100):
     F["pm5_end"], F["qm5_end"] = r.ch["PM5"][-1], r.ch["QM5"][-1]
     F["codes_back"] = [t for t, v in r.changes("G1State") if v == 97.0][-1]
     F["q25"], F["q50"], F["q100"] = q25, F["q_idle"], q100
+    # Unit 1's largest LV phase current against its rated peak (1558 A)
+    # in the dip's first 10 ms, and the rows of its first 0.1 s in which it
+    # stands above 1.1.
+    pk = 1558.0 * math.sqrt(2.0) / 1000.0
+    over = [max(abs(r.ch[n][k]) for n in ("Ia1", "Ib1", "Ic1")) / pk for k in range(r.row(5.0), r.row(5.1))]
+    F["dip_i_peak"], F["dip_i_over"] = max(over[:11]), sum(1 for v in over if v > 1.1)
     return F
 
 
@@ -252,6 +258,8 @@ def checks(F):
          else "(a unit beyond its transformer's rating)"),
         (top, "from %s s and absorbs 6.75 Mvar there from %s s" % (f(F["p_from"], 3), f(F["q_from"], 3))),
         (top, "voltage to %s pu" % f(F["vpll_dip"], 2)),
+        (top, "in the dip's first 10 ms a unit carries up to %s times its rated peak current, above 1.1 times for %d ms"
+         % (f(F["dip_i_peak"], 1), F["dip_i_over"])),
         (top, "from %s s to %s s" % (f(F["flag_up"], 2), f(F["flag_down"], 2))),
         (top, "the export peaks at %s MW after the voltage's return" % f(F["pm5_peak"], 1)),
         (top, "within 2 %% from %s s, the reactive power at 6.75 Mvar absorbed from %s s" %
