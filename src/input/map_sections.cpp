@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -68,15 +69,34 @@ const std::string& key() { return g_datafile.DataSectionKey; }
 // does a node map edited by hand with a wrong number (two phases on one
 // node), so the run goes on with a warning naming them.
 void repeated_page_nodes(int32 map_base, int32 ss, int32 n) {
-  std::map<std::pair<int32, int32>, int32> first;
-  std::vector<std::string> lines;
+  // Each named node with its subsystem as one key (subsystem above, node
+  // below) beside the page node's number; sorted, a key that stands twice
+  // names one node twice. The pairs come out in the page's order of the
+  // second node.
+  std::vector<std::pair<int64_t, int32>> keys;
+  keys.reserve(static_cast<std::size_t>(std::max<int32>(n, 0)));
   for (int32 i = 1; i <= n; ++i) {
     const int32 node = g_case.MAP(map_base + i);
     if (node == 0) continue;
     const int32 sub = ss != 0 ? ss : g_case.PageNodeList(i);
-    const auto [it, fresh] = first.emplace(std::make_pair(node, sub), i);
-    if (fresh) continue;
-    lines.push_back(" its nodes " + std::to_string(it->second) + " and " + std::to_string(i) + " are both node " +
+    keys.emplace_back((static_cast<int64_t>(sub) << 32) | static_cast<uint32_t>(node), i);
+  }
+  // A node map usually names its nodes in rising order: then it is sorted.
+  if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+  std::vector<std::pair<int32, int32>> twice;  // (second node, first node)
+  for (std::size_t k = 1; k < keys.size(); ++k) {
+    if (keys[k].first != keys[k - 1].first) continue;
+    std::size_t f = k - 1;
+    while (f > 0 && keys[f - 1].first == keys[k].first) --f;
+    twice.emplace_back(keys[k].second, keys[f].second);
+  }
+  if (twice.empty()) return;
+  std::sort(twice.begin(), twice.end());
+  std::vector<std::string> lines;
+  for (const auto& [i, first] : twice) {
+    const int32 node = g_case.MAP(map_base + i);
+    const int32 sub = ss != 0 ? ss : g_case.PageNodeList(i);
+    lines.push_back(" its nodes " + std::to_string(first) + " and " + std::to_string(i) + " are both node " +
                     std::to_string(node) + " of subsystem " + std::to_string(sub) + ";");
   }
   if (lines.empty()) return;
@@ -420,8 +440,7 @@ void BRPARM(std::string& text, int32 ss, int32 br, int32& node1, int32& node2, f
     }
     if (wanted > 10) wanted = 10;
     // (Items after a slash read as null values: a slashed record is taken.)
-    const bool slashed = text.find('/') != std::string::npos;
-    if (given != wanted && !slashed) {
+    if (given != wanted && text.find('/') == std::string::npos) {
       FreeLine()
           .text("The type word " + std::string(textio::rtrim(type)) + " takes " + std::to_string(wanted) +
                 (wanted == 1 ? " value" : " values") + ", the record gives " + std::to_string(given))
