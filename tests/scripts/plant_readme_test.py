@@ -228,6 +228,52 @@ def figures(r, console, q25, q100):
     return F
 
 
+def spt_moves(r, name):
+    """The moves of a set point channel: (start, end, from, to) for each run
+    of rows in which it changes, a move ending where it stands still for
+    more than one 10 ms step."""
+    out, cur, v = [], None, r.ch[name]
+    for k in range(1, len(r.t)):
+        if v[k] != v[k - 1]:
+            cur = [r.t[k], r.t[k], v[k - 1], v[k]] if cur is None else [cur[0], r.t[k], cur[2], v[k]]
+        elif cur is not None and r.t[k] - cur[1] > 0.0105:
+            out.append(tuple(cur))
+            cur = None
+    return out + ([tuple(cur)] if cur else [])
+
+
+def mpp_figures(r):
+    """Group 1's DC-link voltage set point (monitor 22) in a 30 s run: the
+    sweep from the open-circuit voltage, then the tracking phases of 2 s,
+    each averaged over its second half; every third phase's end compares
+    the perturbed phase's mean power with the mean of the phases around
+    it."""
+    F = {}
+    number = {n.split()[0]: k for k, n in enumerate(r.names, 1) if n.split()}
+    F["mpp_ch"] = (number["QSb052"], number["QSa052"])
+    moves = [m for m in spt_moves(r, "QSb052") if m[0] > 3.0]
+    sweep, track = moves[0], moves[1:]
+    F["mpp_oc"], F["mpp_sweep"] = sweep[2], sweep
+    F["mpp_steps"] = sorted({round(abs(m[3] - m[2]), 1) for m in track})
+    F["mpp_rates"] = sorted({round(abs(m[3] - m[2]) / (m[1] - m[0])) for m in track})
+    starts = [m[0] for m in track]
+    gaps = [b - a for a, b in zip(starts, starts[1:])]
+    F["mpp_phase"] = min(gaps) if all(abs(g / min(gaps) - round(g / min(gaps))) < 0.01 for g in gaps) else None
+    entry = starts[0] - 2.0
+    evals = []
+    te = entry + 6.0
+    while te <= r.t[-1]:
+        p = [1000.0 * r.mean("PM1", te - 5.0 + 2.0 * i, te - 4.0 + 2.0 * i) for i in range(3)]
+        evals.append((te, p, p[1] - (p[0] + p[2]) / 2.0))
+        te += 6.0
+    F["mpp_first"] = evals[0]
+    F["mpp_dp"] = max(abs(e[2]) for e in evals[1:])
+    F["mpp_levels"] = (min(m[3] for m in track), max(m[3] for m in track))
+    F["mpp_vdc"] = [round(x, 3) for x in (min(r.ch["G1Vdc"][r.row(8.0):]), max(r.ch["G1Vdc"][r.row(8.0):]))]
+    F["mpp_spt_below"] = max(m[3] for m in track) < 1000.0 * F["mpp_vdc"][0]
+    return F
+
+
 def f(x, n):
     return "%.*f" % (n, x)
 
@@ -369,6 +415,18 @@ def checks(F):
          else "(the units without a DC source take another way)"),
         (plant, "(c2 = -0.03: %s, c2 = 0: %s at 4.99 s)" % (f(F["bus_q03"], 3), f(F["bus_q0"], 3))),
         (plant, "is %+.2f, %+.2f and %+.2f Mvar at 25, 50 and 100 µs" % (F["q25"], F["q50"], F["q100"])),
+        (plant, "Monitor 22, the DC-link voltage set point (channels %d and %d)" % F["mpp_ch"]),
+        (plant, "swept down to %s V at %s s" % (f(F["mpp_sweep"][3], 1), f(F["mpp_sweep"][1], 3))
+         if 0.8 * F["mpp_oc"] < F["mpp_sweep"][3] <= 0.8 * F["mpp_oc"] + 10.0 else "(the sweep ends elsewhere)"),
+        (plant, "in phases of %s s" % f(F["mpp_phase"], 0) if F["mpp_phase"] else "(the moves off one grid of phases)"),
+        (plant, "moved by %s V (`Mpp_VolStpLrg` of the rating set) at %s V/s" %
+         ("/".join(f(x, 0) for x in F["mpp_steps"]), "/".join(str(x) for x in F["mpp_rates"]))),
+        (plant, "holds the link at %s kV, above every set point the tracker takes" % f(F["mpp_vdc"][0], 3)
+         if F["mpp_vdc"][0] == F["mpp_vdc"][1] and F["mpp_spt_below"] else "(the link below a set point)"),
+        (plant, "after the first comparison (%s s, on the fault's recovery)" % f(F["mpp_first"][0], 3)
+         if F["mpp_first"][2] > 10.0 else "(the first comparison does not gain on the recovery)"),
+        (plant, "the unit's powers in the three phases (`PM1`) differ by %s kW or less" % f(F["mpp_dp"], 2)),
+        (plant, "(group 1: %s to %s V by 30 s)" % (f(F["mpp_levels"][0], 1), f(F["mpp_levels"][1], 1))),
     ]
 
 
@@ -424,6 +482,10 @@ class Figures(unittest.TestCase):
         cls.F["nodc_vdc"] = nodc.at("G1Vdc", cls.F["nodc_88"])
         cls.F["nodc_pm5"] = nodc.period_mean("PM5", 4.99)
         cls.F["nodc_trips"] = [l.split(":")[1].strip() for l in console.splitlines() if "!! Inverter fault !!" in l]
+        # To 30 s: the DC-link voltage set point (monitor 22) that the PV
+        # tracker gives in feed-in.
+        b, _ = run_plant("readme_mpp", finish="30")
+        cls.F.update(mpp_figures(Run(b)))
         cls.text = {}
         for name in ("README.md", os.path.join("examples", "plant", "README.md")):
             with open(os.path.join(REPO, name), encoding="utf-8") as fh:
