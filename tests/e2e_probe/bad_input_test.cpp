@@ -32,20 +32,26 @@ struct BadInput {
   std::vector<std::string> console;  // texts the console must show, in order
 };
 
-class ExampleBadInput : public ::testing::TestWithParam<BadInput> {};
-
-TEST_P(ExampleBadInput, EndsWithTheMessageAndTheFatalStatus) {
-  const BadInput& c = GetParam();
-  Scratch s(std::string("bad_input_") + c.name);
+// The example's files in the scratch folder, each edit (file, text
+// replaced, replacement) made in them.
+void example_with_edits(const Scratch& s, const std::vector<std::vector<std::string>>& edits) {
   const std::string ex = KORVA_EXAMPLE_DIR;
   s.copy_in(ex + "/station.map " + ex + "/station.dta");
-  for (const auto& e : c.edits) {
+  for (const auto& e : edits) {
     const std::string path = s.dir + "/" + e[0];
     const std::string text = slurp(path);
     const std::string changed = replaced(text, e[1], e[2]);
     ASSERT_NE(changed, text) << "fixture edit of " << e[0] << " did not apply";
     std::ofstream(path) << changed;
   }
+}
+
+class ExampleBadInput : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(ExampleBadInput, EndsWithTheMessageAndTheFatalStatus) {
+  const BadInput& c = GetParam();
+  Scratch s(std::string("bad_input_") + c.name);
+  ASSERT_NO_FATAL_FAILURE(example_with_edits(s, c.edits));
   std::ofstream(s.dir + "/answers") << c.answers;
   std::string console;
   EXPECT_EQ(run_alone(KORVA_EXAMPLE_CASE, s.dir, "answers", console), kFatalExit) << console;
@@ -147,15 +153,7 @@ class ExampleWarnedInput : public ::testing::TestWithParam<WarnedInput> {};
 TEST_P(ExampleWarnedInput, RunsToItsEndWithTheWarning) {
   const WarnedInput& c = GetParam();
   Scratch s(std::string("warned_input_") + c.name);
-  const std::string ex = KORVA_EXAMPLE_DIR;
-  s.copy_in(ex + "/station.map " + ex + "/station.dta");
-  for (const auto& e : c.edits) {
-    const std::string path = s.dir + "/" + e[0];
-    const std::string text = slurp(path);
-    const std::string changed = replaced(text, e[1], e[2]);
-    ASSERT_NE(changed, text) << "fixture edit of " << e[0] << " did not apply";
-    std::ofstream(path) << changed;
-  }
+  ASSERT_NO_FATAL_FAILURE(example_with_edits(s, c.edits));
   std::ofstream(s.dir + "/answers") << kAnswers;
   std::string console;
   EXPECT_EQ(run_alone(KORVA_EXAMPLE_CASE, s.dir, "answers", console), 0) << console;
