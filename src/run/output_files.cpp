@@ -189,6 +189,10 @@ void OUTPUTFILE(int32 mode) {
       put_g23(time_field, t);
       std::vector<OutputField>& fields = g_outfields.Fields;
       if (fields.size() != static_cast<std::size_t>(nch) + 1) fields.assign(static_cast<std::size_t>(nch) + 1, {});
+      OutputField* const kept = fields.data();
+      // The channel list of the set and the values, one-based.
+      const int32* const set = (g_run.LastRun ? g_nodes.IPGBS : g_nodes.MPGBS).data() - 1;
+      const f64* const value = pgb_values() - 1;
       for (int32 k = 1; k <= nfiles; ++k) {
         const int32 first = 10 * k - 9;
         const int32 last = k == nfiles ? nch : 10 * k;
@@ -206,7 +210,7 @@ void OUTPUTFILE(int32 mode) {
             on_line = 0;
           }
           *p++ = ' ';
-          p = put_value_field(p, pgb(channel_of_set(j)), fields[static_cast<std::size_t>(j)]);
+          p = put_value_field(p, value[set[j]], kept[j]);
           ++on_line;
         }
         rec->append(row, static_cast<std::size_t>(p - row));
