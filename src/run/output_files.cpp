@@ -1,5 +1,6 @@
 #include "run/output_files.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -147,6 +148,22 @@ void limit_channel_values(f64* v, int32 n) {
   }
 }
 
+char* put_value_field(char* p, f64 v, OutputField& f) {
+  static_assert(sizeof f.text == kValueWidth);
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  if (f.kept && f.bits == bits) {
+    std::memcpy(p, f.text, kValueWidth);
+    return p + kValueWidth;
+  }
+  char* const end = put_g23(p, v);
+  f.kept = end - p == kValueWidth;
+  if (f.kept) {
+    std::memcpy(f.text, p, kValueWidth);
+    f.bits = bits;
+  }
+  return end;
+}
+
 f64 output_time() {
   if (snap_relative_time()) return static_cast<f64>(g_run.StepCount - snap_step()) * g_run.DELT;
   return static_cast<f64>(g_run.StepCount) * g_run.DELT;
@@ -170,6 +187,12 @@ void OUTPUTFILE(int32 mode) {
       char row[kRecordChars + tio::kFieldScratch];
       char time_field[kValueWidth + tio::kFieldScratch];
       put_g23(time_field, t);
+      std::vector<OutputField>& fields = g_outfields.Fields;
+      if (fields.size() != static_cast<std::size_t>(nch) + 1) fields.assign(static_cast<std::size_t>(nch) + 1, {});
+      OutputField* const kept = fields.data();
+      // The channel list of the set and the values, one-based.
+      const int32* const set = (g_run.LastRun ? g_nodes.IPGBS : g_nodes.MPGBS).data() - 1;
+      const f64* const value = pgb_values() - 1;
       for (int32 k = 1; k <= nfiles; ++k) {
         const int32 first = 10 * k - 9;
         const int32 last = k == nfiles ? nch : 10 * k;
@@ -187,7 +210,7 @@ void OUTPUTFILE(int32 mode) {
             on_line = 0;
           }
           *p++ = ' ';
-          p = put_g23(p, pgb(channel_of_set(j)));
+          p = put_value_field(p, value[set[j]], kept[j]);
           ++on_line;
         }
         rec->append(row, static_cast<std::size_t>(p - row));
@@ -212,6 +235,7 @@ void OUTPUTFILE(int32 mode) {
         COMP_MESSAGE(0, 0, 2, 1, "Multiple attempts to open output files");
         ABNORMAL_END(kRoutine, 0);
       }
+      g_outfields.Fields.clear();
       for (int32 j = 1; j <= nch; ++j)
         if (!channel_exists(channel_of_set(j))) bad_channel(j, channel_of_set(j));
       g_run.OutUnitBase = data_unit();

@@ -7,8 +7,10 @@
 // every tenth of a run, and a character plot of up to ten channels.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage/rt_array.hpp"
 
@@ -24,6 +26,21 @@ struct OutputFilesState {
   int32 TickInterval = 0;
   int32 TickNext = 0;
 };
+
+// The last field written in one column of the ".out" files: the value's
+// bits and its text. Many channels hold their value from one print step to
+// the next (flags, set-points, modes), and a value of the same bits writes
+// the same characters.
+struct OutputField {
+  std::uint64_t bits = 0;
+  bool kept = false;
+  char text[23] = {};
+};
+// The writer's fields, one for each channel of the set.
+struct OutputFieldMemo {
+  std::vector<OutputField> Fields;
+};
+inline OutputFieldMemo g_outfields;
 inline OutputFilesState g_outfiles;
 
 // mode 1 opens the files and writes the ".inf" file and the title lines;
@@ -53,6 +70,11 @@ void limit_channel_values(f64* values, int32 n);
 // Ends the run when a channel of the output set is not a finite number
 // (called on print steps, before the records are written).
 void CHECK_CHANNEL_VALUES();
+// Writes v as a G23.14 field at p (the kFieldScratch characters after it
+// may be overwritten) and returns the end of the field: the text kept in f
+// where v has the bits of the value that f holds, else the text written,
+// which f then keeps.
+char* put_value_field(char* p, f64 v, OutputField& f);
 // The time written in the records.
 f64 output_time();
 

@@ -440,3 +440,41 @@ TEST_F(OutputFiles, ChannelListEntryOutsideTheArraysEndsTheRun) {
     EXPECT_TRUE(fs::is_empty("."));
   }
 }
+
+// Channels that hold, change and return to a value between print steps:
+// every record holds the fields of the values of its own step.
+TEST_F(OutputFiles, HeldAndChangedValuesOverSteps) {
+  channels(3);
+  OUTPUTFILE(1);
+  const double steps[][3] = {{1.5, 0.05, 7.0},   {1.5, 0.05, 7.0},  {2.25, 0.05, -7.0}, {2.25, 0.5, -7.0},
+                             {1.5, 0.5, 1e120}, {1.5, -0.05, 1e120}, {1.5, -0.05, 0.25}};
+  int step = 0;
+  for (const auto& v : steps) {
+    for (int k = 0; k < 3; ++k) g_nodes.PGB(k + 1) = v[k];
+    g_run.StepCount = ++step;
+    OUTPUTFILE(3);
+  }
+  OUTPUTFILE(2);
+  const auto f1 = read_lines("case_01.out");
+  ASSERT_EQ(f1.size(), 1u + std::size(steps));
+  for (std::size_t s = 0; s < std::size(steps); ++s) {
+    std::string expect = g23(0.001 * static_cast<double>(s + 1));
+    for (int k = 0; k < 3; ++k) expect += " " + g23(steps[s][k] >= 1e99 ? 1e99 : steps[s][k]);
+    EXPECT_EQ(f1[s + 1], expect) << "step " << s + 1;
+  }
+}
+
+// The kept field of a column against the field written afresh, value after
+// value: the same text wherever the bits repeat or change.
+TEST(OutputFileNames, KeptFieldMatchesFreshField) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double values[] = {1.5, 1.5, -1.5, 0.0, -0.0, 0.0, 1e-5, 1e-5, 123456.0, nan, nan, 1.5, 9.999999999999999e98};
+  OutputField kept;
+  for (double v : values) {
+    char a[23 + textio::kFieldScratch], b[23 + textio::kFieldScratch];
+    char* ea = put_value_field(a, v, kept);
+    char* eb = textio::write_G(b, v, 23, 14);
+    ASSERT_EQ(ea - a, eb - b) << v;
+    EXPECT_EQ(std::string(a, ea), std::string(b, eb)) << v;
+  }
+}
