@@ -274,6 +274,16 @@ def mpp_figures(r):
     return F
 
 
+def faults_at(console):
+    """The time of the first "!! Inverter fault !!" line of a console."""
+    return [l.split(":")[1].strip() for l in console.splitlines() if "!! Inverter fault !!" in l][0]
+
+
+def frt_at(console):
+    """The time of the first "!! Inverter FRT !!" line after the start-up."""
+    return [l.split(":")[1].strip() for l in console.splitlines() if "!! Inverter FRT !!" in l][0]
+
+
 def f(x, n):
     return "%.*f" % (n, x)
 
@@ -405,6 +415,14 @@ def checks(F):
         (plant, "the export stays at %s MW at 4.99 s" % f(F["c6_0_pm5"], 1)),
         (plant, "which would trip both units at %s s (\"VCtl.Lo2Lim\")" % f(float(max(F["rated_trips"])), 2)
          if len(F["rated_trips"]) == 2 and F["rated_reason"] else "(the units ride through the DE BDEW stage)"),
+        (plant, "Its range is -0.2 to +0.1 (at 4.99 s `QM5` %s and +%s Mvar)" %
+         (f(F["qm5_c2_-0.2"], 2), f(F["qm5_c2_0.1"], 2))),
+        (plant, "at +0.2 group 1 trips at %s s on its first over-voltage stage (\"VCtl.Hi1Lim\"), at -0.3 it rides "
+         "through from %s s and the plant absorbs only %s Mvar" %
+         (faults_at(F["log_c2_0.2"]), frt_at(F["log_c2_-0.3"]), f(-F["qm5_c2_-0.3"], 2))
+         if "VCtl.Hi1Lim" in F["log_c2_0.2"] else "(no over-voltage trip at c2 = +0.2)"),
+        (plant, "The export tops out at %s MW at 4.99 s (c4 0.45 and 0.7 alike" % f(F["pm5_c4_0.45"], 2)
+         if abs(F["pm5_c4_0.45"] - F["pm5_c4_0.7"]) < 0.005 else "(c4 0.45 and 0.7 differ)"),
         (plant, "it moves one step at %s s, and the bus then stands at %s" % (f(F["tap_t"], 3), f(F["tap_bus"], 3))),
         (plant, "the start check finds the stacks empty and closes the charge switch (85, 86), the links reach %s kV by "
          "%s s (88), and the units, with no DC power to give, wait in the connect states (89, 90) while the plant "
@@ -472,6 +490,17 @@ class Figures(unittest.TestCase):
         ramp = [(cfg, "Frt_AmpDGra 1\n", "Frt_AmpDGra 2\n") for cfg in ("CfgFile51.txt", "CfgFile57.txt")]
         b, _ = run_plant("readme_ramp", finish="7.0", edits=ramp)
         cls.F["amp2_peak"], _ = Run(b).peak("PM5", 5.43, 7.0)
+        # Set points beyond the plant's range, to 5 s: the export at c4 0.45
+        # and 0.7, the reactive power at c2 +0.1 and -0.2, a trip at +0.2 and
+        # a ride-through at -0.3.
+        for c4 in ("0.45", "0.7"):
+            b, _ = run_plant("readme_c4_" + c4, finish="5.0", edits=[("plant.map", "\n 4 0.4\n", "\n 4 %s\n" % c4)])
+            cls.F["pm5_c4_" + c4] = Run(b).at("PM5", 4.99)
+        for c2 in ("0.1", "-0.2", "0.2", "-0.3"):
+            b, console = run_plant("readme_c2_" + c2, finish="5.0",
+                                   edits=[("plant.map", "\n 2 -0.075\n", "\n 2 %s\n" % c2)])
+            cls.F["qm5_c2_" + c2] = Run(b).at("QM5", 4.99)
+            cls.F["log_c2_" + c2] = console
         # The README's example of the DC source: no source (an open DC
         # input), the links charged from the grid.
         b, console = run_plant("readme_nodc", finish="6.0",
