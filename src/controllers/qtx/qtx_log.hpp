@@ -62,4 +62,10 @@ void QTX_LogClose(QtxInstanceBlock* block);
 // Number of log files open (tests).
 int QTX_LogOpenCount();
 
+// The voltage and frequency stage lines of a grid-limit word (status word
+// B's bits, which the grid monitoring's limit word shares), each
+// "!! <prefix>VCtl.Hi1Lim !!" and so on (written with the state report).
+void QTX_LogVolStages(QtxLogSink log, uint32_t w, const char* prefix);
+void QTX_LogHzStages(QtxLogSink log, uint32_t w, const char* prefix);
+
 }  // namespace korva

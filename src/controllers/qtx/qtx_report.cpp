@@ -13,6 +13,33 @@ namespace {
 
 bool bit(uint32_t w, int n) { return ((w >> n) & 1u) != 0; }
 
+// The stage lines of a grid-limit word (status word B's layout, which the
+// grid monitoring's limit word shares): the voltage stages, bits 2-6 above
+// and 7-11 below, and the frequency stages, bits 17-22 above and 23-28
+// below, each as "!! <prefix>VCtl.Hi1Lim !!".
+void stage_lines(QtxLogSink log, uint32_t w, const char* prefix, const char* kind, int first, int count) {
+  char line[96];
+  for (int k = 0; k < count; ++k) {
+    if (bit(w, first + k)) {
+      std::snprintf(line, sizeof line, "!! %s%s.Hi%dLim !!\n", prefix, kind, k + 1);
+      QTX_LogText(log, line);
+    }
+  }
+  for (int k = 0; k < count; ++k) {
+    if (bit(w, first + count + k)) {
+      std::snprintf(line, sizeof line, "!! %s%s.Lo%dLim !!\n", prefix, kind, k + 1);
+      QTX_LogText(log, line);
+    }
+  }
+}
+
+}  // namespace
+
+void QTX_LogVolStages(QtxLogSink log, uint32_t w, const char* prefix) { stage_lines(log, w, prefix, "VCtl", 2, 5); }
+void QTX_LogHzStages(QtxLogSink log, uint32_t w, const char* prefix) { stage_lines(log, w, prefix, "HzCtl", 17, 6); }
+
+namespace {
+
 // The grid limit lines after "!! Grid Err.: ", the first on its line; with
 // none the line ends there, so that the next text starts a line of its own.
 void grid_limit_lines(QtxLogSink log, uint32_t status_b, uint32_t prot) {
@@ -21,32 +48,9 @@ void grid_limit_lines(QtxLogSink log, uint32_t status_b, uint32_t prot) {
     QTX_LogText(log, "\n");
     return;
   }
-  char line[32];
-  for (int k = 0; k < 5; ++k) {
-    if (bit(status_b, 2 + k)) {
-      std::snprintf(line, sizeof line, "!! VCtl.Hi%dLim !!\n", k + 1);
-      QTX_LogText(log, line);
-    }
-  }
-  for (int k = 0; k < 5; ++k) {
-    if (bit(status_b, 7 + k)) {
-      std::snprintf(line, sizeof line, "!! VCtl.Lo%dLim !!\n", k + 1);
-      QTX_LogText(log, line);
-    }
-  }
+  QTX_LogVolStages(log, status_b, "");
   if (bit(status_b, 14)) QTX_LogText(log, "!! VCtl.PkLim !!\n");
-  for (int k = 0; k < 6; ++k) {
-    if (bit(status_b, 17 + k)) {
-      std::snprintf(line, sizeof line, "!! HzCtl.Hi%dLim !!\n", k + 1);
-      QTX_LogText(log, line);
-    }
-  }
-  for (int k = 0; k < 6; ++k) {
-    if (bit(status_b, 23 + k)) {
-      std::snprintf(line, sizeof line, "!! HzCtl.Lo%dLim !!\n", k + 1);
-      QTX_LogText(log, line);
-    }
-  }
+  QTX_LogHzStages(log, status_b, "");
   if (bit(status_b, 29)) QTX_LogText(log, "!! HzCtl.DifMax !!\n");
   if (bit(status_b, 30)) QTX_LogText(log, "!! HzCtl.Prco241 !!\n");
   if (bit(prot, 0)) QTX_LogText(log, "!! Pld.Mod !!\n");

@@ -47,16 +47,10 @@ void limit_lines(QtxLogSink log, uint32_t w, bool recon) {
   };
   if ((w & 1u) != 0) one("VCtl.OpMaxNom%s", rc);
   if ((w & 2u) != 0) one("VCtl.OpMinNom%s", rc);
-  for (int k = 0; k < 5; ++k)
-    if ((w >> (2 + k) & 1u) != 0) one("VCtl.Hi%dLim", k + 1);
-  for (int k = 0; k < 5; ++k)
-    if ((w >> (7 + k) & 1u) != 0) one("VCtl.Lo%dLim", k + 1);
+  QTX_LogVolStages(log, w, "Grid monitoring: ");
   if ((w >> 15 & 1u) != 0) one("HzCtl.OpMaxNom%s", rc);
   if ((w >> 16 & 1u) != 0) one("HzCtl.OpMinNom%s", rc);
-  for (int k = 0; k < 6; ++k)
-    if ((w >> (17 + k) & 1u) != 0) one("HzCtl.Hi%dLim", k + 1);
-  for (int k = 0; k < 6; ++k)
-    if ((w >> (23 + k) & 1u) != 0) one("HzCtl.Lo%dLim", k + 1);
+  QTX_LogHzStages(log, w, "Grid monitoring: ");
 }
 
 }  // namespace

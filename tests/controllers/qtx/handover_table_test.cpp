@@ -131,9 +131,11 @@ TEST(QtxHandOverTable, PendingKindsSayWhoIsToFormTheValue) {
   }
   // A rotation value is 1 or -1: the reason of its start value 0 may not
   // give 0 a meaning of its own.
-  for (const QtxPendingEntry& p : kQtxPending)
-    if (std::string(p.field).find("RotDir") != std::string::npos)
+  for (const QtxPendingEntry& p : kQtxPending) {
+    if (std::string(p.field).find("RotDir") != std::string::npos) {
       EXPECT_EQ(std::string(p.reason).find("0 = "), std::string::npos) << p.field << ": " << p.reason;
+    }
+  }
 }
 
 TEST(QtxHandOverTable, DeclaredInputsLeaveThePatternAndUndeclaredReadsAreNone) {
