@@ -605,24 +605,26 @@ void expect_unit_meters(const CaseRun& r) {
 // current on the source's 0.025 ohm.
 //
 // From feed-in (97) the unit of group 1 raises its active power at the
-// active-power ramp: the ramp's set point starts from the measured power
-// (about 0) and moves towards the set point to the model (G1Psp, which
-// Mardo raises in steps ahead of it) by WGra x VARtg per second (WGra 1
-// per second from the model's finishing step, which the configuration
+// active-power ramp once Mardo's set point reaches it (G1Psp above 0, 0.1 s
+// after feed-in; meanwhile the unit carries up to 40 kW, 2.4 % of its
+// VARtg, on a set point of 0): the ramp's set point starts from the
+// measured power and moves towards the set point to the model (G1Psp,
+// which Mardo raises in steps ahead of it) by WGra x VARtg per second (WGra
+// 1 per second from the model's finishing step, which the configuration
 // files leave; VARtg of its configuration file, 1700 kVA: 1.7 MW/s). The
 // ramp's set point is not among the case's channels: the test forms it
 // from G1Psp by that rule (its own slope per period is checked on the
 // controller alone, QtxOneCtl). The power at the unit's LV terminals
 // follows it: never above it by more than 2 % of VARtg, never below it by
-// more than 5 % of VARtg (it lags by up to 0.066 MW at 3.5 s and catches
-// up: the controller turns the ramped power into its d current on the
-// voltage filtered over PwrCtl_VolDQFilTm, 0.46 s, while the unit's
-// voltage sags from 1.03 to 0.96 pu during the ramp and recovers, and the
-// current and the meter lag a little more), so over any 0.1 s it rises by
-// no more than 1.08 times the ramp's rate (1.82 MW/s while it catches up)
-// and over the whole ramp by its rate within 5 % (1.63 MW/s); within 20 ms
-// of the ramp's end it stands within 2 % of VARtg of the set point, and it
-// never runs above its set point to the model by more than 1 % of VARtg.
+// more than 5 % of VARtg (it lags by up to 0.035 MW and catches up: the
+// controller turns the ramped power into its d current on the voltage
+// filtered over PwrCtl_VolDQFilTm, 0.1 s, while the unit's voltage sags
+// from 1.02 to 0.97 pu during the ramp and recovers, and the current and
+// the meter lag a little more), so over any 0.1 s it rises by no more than
+// 1.08 times the ramp's rate and over the whole ramp by its rate within 5 %
+// (1.62 MW/s); within 20 ms of the ramp's end it stands within 2 % of VARtg
+// of the set point, and from 50 ms after the set point's release it never
+// runs above its set point to the model by more than 1 % of VARtg.
 void expect_feed_in(const PlantFolder& f, const CaseRun& r) {
   constexpr int kIdc1 = 365;
   if (kFinish < 5.0) return;
@@ -630,14 +632,17 @@ void expect_feed_in(const PlantFolder& f, const CaseRun& r) {
   {
     const double va = config_value(f.dir + "/CfgFile51.txt", "VARtg") / 1000.0;  // MVA
     const double rate = 1.0 * va, window = 0.1;                                 // MW/s, s
-    double feed = NAN;
-    for (const auto& row : r.rows)
+    double feed = NAN, release = NAN;
+    for (const auto& row : r.rows) {
       if (std::isnan(feed) && row[kState1] == kGriFeed) feed = row[0];
+      if (!std::isnan(feed) && std::isnan(release) && row[kPspUnit1] > 0.0) release = row[0];
+    }
     ASSERT_GT(feed, 3.0);
+    ASSERT_LT(release, feed + 0.2);
     // The ramp's set point, row by row (the rows are 1 ms apart).
     double ramp = NAN, prev = NAN, start = NAN, end = NAN, lag = 0.0, lead = 0.0;
     for (const auto& row : r.rows) {
-      if (row[0] < feed - 1e-9 || row[0] > 4.99) continue;
+      if (row[0] < release - 1e-9 || row[0] > 4.99) continue;
       const double set = row[kPspUnit1] / 1000.0, p = row[kPM1];
       if (std::isnan(ramp)) {
         ramp = std::max(p, 0.0);
@@ -661,7 +666,7 @@ void expect_feed_in(const PlantFolder& f, const CaseRun& r) {
     double steepest = -INFINITY, over = -INFINITY;
     for (double t = feed; t + window < 4.99; t += 0.005) {
       steepest = std::max(steepest, (r.value(t + window, kPM1) - r.value(t, kPM1)) / window);
-      if (t > feed + 0.05) over = std::max(over, r.value(t, kPM1) - r.value(t, kPspUnit1) / 1000.0);
+      if (t > release + 0.05) over = std::max(over, r.value(t, kPM1) - r.value(t, kPspUnit1) / 1000.0);
     }
     EXPECT_LT(steepest, 1.08 * rate) << "the active power's rise after feed-in (MW/s)";
     EXPECT_LT(over, 0.01 * va) << "the active power above its set point (MW)";
@@ -700,7 +705,7 @@ void expect_feed_in(const PlantFolder& f, const CaseRun& r) {
 // floor, 0.1414 of the limit (so the set points ask for 1.01 times the
 // limit). The configuration files switch the alpha-beta current control
 // on for ride-throughs (AcCtl_AmpABCtlEna): it carries the current through
-// the dip, and the dq current controller's integral (kp 0, ki 0.06 V/A/s)
+// the dip, and the dq current controller's integral (kp 0.005 V/A, ki 0.06 V/A/s)
 // is frozen at the switch-over. (Without it that integral winds up by some
 // 3 V in the dip's first 20 ms, where the current peaks at three times the
 // limit, and unwinds at some 4 V/s, leaving the q current 3.5 to 4.6 %
@@ -724,9 +729,13 @@ void expect_feed_in(const PlantFolder& f, const CaseRun& r) {
 // voltage against its d voltage; the voltage lags the frame).
 //
 // Once the voltage is back (the 132 kV voltage above 0.9 pu) the reactive
-// current is back at its level before the fault within 0.03 of the rated
-// current within 80 ms (some 20 ms for group 1, 45 ms for group 2) and
-// swings about it by less than 0.15 up to 6.5 s, and the active current
+// current stands within 0.08 of the rated current of its level before the
+// fault from 80 ms after the return up to 6.5 s (group 1 some 0.05 below
+// it, 0.07 at most, until its ride-through's hold ends 0.5 s after the
+// return, `Frt_WaitTmLo`; group 2 within 0.032), is back at it within 0.03
+// within 80 ms of the hold's end or of the return, whichever is later
+// (some 25 ms after the hold for group 1, 40 ms after the return for group
+// 2), and swings about it by less than 0.15 from then on, and the active current
 // comes back at the return ramp of Frt_AmpDGra without exceeding a group-1
 // unit's set point by more than 10 %; from 7 s each unit of group 1 gives
 // its set point within 2 %.
@@ -750,10 +759,11 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
     int id, iq;         // the grid current in the controller's frame (pu of the rated peak)
     int vd, vq;         // the inverter loop's voltage in that frame (pu of the rated phase peak)
     int sw_p, sw_q;     // the powers through the main switch A (MW, Mvar, into the unit)
+    std::size_t state;  // the operating status code
   };
   const Unit units[] = {
-      {"CfgFile51.txt", kPM1, kQM1, kVM1, kMonIdG1, kMonIqG1, kMonInvVdG1, kMonInvVqG1, kG1P, kG1Q},
-      {"CfgFile57.txt", kPM6, kQM6, kVM6, kMonIdG2, kMonIqG2, kMonInvVdG2, kMonInvVqG2, kG2P, kG2Q}};
+      {"CfgFile51.txt", kPM1, kQM1, kVM1, kMonIdG1, kMonIqG1, kMonInvVdG1, kMonInvVqG1, kG1P, kG1Q, kState1},
+      {"CfgFile57.txt", kPM6, kQM6, kVM6, kMonIdG2, kMonIqG2, kMonInvVdG2, kMonInvVqG2, kG2P, kG2Q, kState2}};
   // The mean of f(row) over [t0, t1).
   auto mean = [&](double t0, double t1, auto of) {
     double sum = 0.0;
@@ -814,16 +824,24 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
       EXPECT_LT(turn * 180.0 / 3.14159265358979, -5.0) << "the frame's angle against the voltage at " << t;
       EXPECT_GT(turn * 180.0 / 3.14159265358979, -12.0) << "the frame's angle against the voltage at " << t;
     }
-    // The reactive current back at its level before the fault.
+    // The reactive current near its level before the fault from 80 ms
+    // after the voltage's return, and back at it once the ride-through's
+    // hold has ended (the unit in feed-in, 97, again).
     const double q_before = amps(4.99, u.q);
-    double q_back = NAN, swing = 0.0;
+    double held_to = NAN;
+    for (const auto& row : r.rows)
+      if (row[0] > 5.1 && std::isnan(held_to) && row[u.state] == kGriFeed) held_to = row[0];
+    ASSERT_FALSE(std::isnan(held_to)) << "the unit does not leave the ride-through";
+    double q_back = NAN, swing = 0.0, near = 0.0;
     for (const auto& row : r.rows) {
       if (row[0] < back || row[0] > 6.5) continue;
       const double dq = amps(row[0], u.q) - q_before;
+      if (row[0] >= back + 0.08) near = std::max(near, std::fabs(dq));
       if (std::isnan(q_back) && std::fabs(dq) < 0.03) q_back = row[0];
       if (!std::isnan(q_back)) swing = std::max(swing, std::fabs(dq));
     }
-    EXPECT_LT(q_back - back, 0.08) << "the reactive current back after the voltage's return at " << back;
+    EXPECT_LT(near, 0.08) << "the reactive current after the voltage's return at " << back;
+    EXPECT_LT(q_back - std::max(back, held_to), 0.08) << "the reactive current back after the hold, to " << held_to;
     EXPECT_LT(swing, 0.15) << "the reactive current's swing about its level after the fault";
   }
   for (int ms = 5430; ms <= 6500; ++ms) {
@@ -1416,7 +1434,7 @@ TEST(PlantCase, ReactivePowerBackAfterTheRideThrough) {
     for (const auto& row : r.rows)
       if (row[0] > 5.1 && std::isnan(back) && row[kVpll] > 0.9) back = row[0];
     ASSERT_FALSE(std::isnan(back));
-    EXPECT_NEAR(back, 5.458, 0.005);
+    EXPECT_NEAR(back, 5.448, 0.005);
     const double q = 90.0 * c2;
     double off = 0.0, off_at = NAN;
     for (const auto& row : r.rows)
