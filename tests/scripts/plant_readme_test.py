@@ -395,8 +395,10 @@ def checks(F):
         (plant, "back above 0.9 pu at %s s)" % f(F["v_back"], 3)),
         (plant, "a unit of group 1 reaching %s MW at %s s" % (f(F["pm1_peak"], 2), f(F["pm1_peak_t"], 3))),
         (plant, "the export peaks at %s times its set point)" % f(F["amp2_peak"] / 36.0, 2)),
-        (plant, "makes the export peak at %s times its set point after the programmed fault" %
-         f(F["amp2_peak"] / 36.0, 2)),
+        (plant, "makes the export peak at %s times its set point after the programmed fault, against %s with "
+         "the files' 1" % (f(F["amp2_peak"] / 36.0, 2), f(F["pm5_peak"] / 36.0, 2))),
+        (plant, "From %s s both units report their ratings" % f(F["codes"][97.0], 3)),
+        (plant, "The bridges modulate from %s s;" % f(F["codes"][97.0], 3)),
         (plant, "held their LV voltage at %s; with their own ratings it stands at %s" %
          (f(F["set_vm1_dip"], 2), f(F["vm1_dip"], 2))),
         (plant, "(status 97 at %s s)" % f(F["codes_back"], 3)),
