@@ -317,6 +317,7 @@ void PvPwrAtSpnt_step(float big, const MardoParameters* P, const MardoSignals* S
   st->FirstStep = 0;
   st->PvRrcPrev = pvRrc;
   st->PoiUpPrev = poiUp;
+  st->BatSpnt = B;
   st->BatUpOutPrev = upperB;
   st->BatLoOutPrev = lowerB;
   st->BatUpPrev = batUp;
