@@ -274,16 +274,6 @@ def mpp_figures(r):
     return F
 
 
-def faults_at(console):
-    """The time of the first "!! Inverter fault !!" line of a console."""
-    return [l.split(":")[1].strip() for l in console.splitlines() if "!! Inverter fault !!" in l][0]
-
-
-def frt_at(console):
-    """The time of the first "!! Inverter FRT !!" line after the start-up."""
-    return [l.split(":")[1].strip() for l in console.splitlines() if "!! Inverter FRT !!" in l][0]
-
-
 def f(x, n):
     return "%.*f" % (n, x)
 
@@ -417,14 +407,18 @@ def checks(F):
         (plant, "the export stays at %s MW at 4.99 s" % f(F["c6_0_pm5"], 1)),
         (plant, "which would trip both units at %s s (\"VCtl.Lo2Lim\")" % f(float(max(F["rated_trips"])), 2)
          if len(F["rated_trips"]) == 2 and F["rated_reason"] else "(the units ride through the DE BDEW stage)"),
-        (plant, "Its range is -0.2 to +0.1 (at 4.99 s `QM5` %s and +%s Mvar)" %
-         (f(F["qm5_c2_-0.2"], 2), f(F["qm5_c2_0.1"], 2))),
-        (plant, "at +0.2 group 1 trips at %s s on its first over-voltage stage (\"VCtl.Hi1Lim\"), at -0.3 it rides "
-         "through from %s s and the plant absorbs only %s Mvar" %
-         (faults_at(F["log_c2_0.2"]), frt_at(F["log_c2_-0.3"]), f(-F["qm5_c2_-0.3"], 2))
-         if "VCtl.Hi1Lim" in F["log_c2_0.2"] else "(no over-voltage trip at c2 = +0.2)"),
+        (plant, "from %s to +%s Mvar (c2 %s to +%s) while the 132 kV voltage stands between %s and %s pu" %
+         (f(F["q_lo"], 2), f(F["q_hi"], 2), f(F["q_lo"] / 90.0, 3), f(F["q_hi"] / 90.0, 3), f(F["v_lo"], 3),
+          f(F["v_hi"], 3))),
+        (plant, "at c2 = +0.2 (\"%s\") the plant gives +%s Mvar at 4.99 s with group 1's LV voltage at %s pu; at "
+         "-0.4, %s Mvar at %s pu" %
+         (F["said_c2_0.2"], f(F["qm5_c2_0.2"], 2), f(F["vm1_c2_0.2"], 3), f(F["qm5_c2_-0.4"], 2),
+          f(F["vm1_c2_-0.4"], 3))
+         if F["trips_c2"] == 0 else "(a unit trips or rides through at c2 = +0.2 or -0.4)"),
+        (plant, "at c4 = 0.15 and c2 = -0.4, %s Mvar" % f(-F["qm5_c2_-0.4_c4_0.15"], 2)),
         (plant, "The export tops out at %s MW at 4.99 s (c4 0.45 and 0.7 alike" % f(F["pm5_c4_0.45"], 2)
          if abs(F["pm5_c4_0.45"] - F["pm5_c4_0.7"]) < 0.005 else "(c4 0.45 and 0.7 differ)"),
+        (plant, "(\"%s\", with what the groups give then)" % F["said_c4_0.7"]),
         (plant, "it moves one step at %s s, and the bus then stands at %s" % (f(F["tap_t"], 3), f(F["tap_bus"], 3))),
         (plant, "the start check finds the stacks empty and closes the charge switch (85, 86), the links reach %s kV by "
          "%s s (88), and the units, with no DC power to give, wait in the connect states (89, 90) while the plant "
@@ -493,16 +487,45 @@ class Figures(unittest.TestCase):
         b, _ = run_plant("readme_ramp", finish="7.0", edits=ramp)
         cls.F["amp2_peak"], _ = Run(b).peak("PM5", 5.43, 7.0)
         # Set points beyond the plant's range, to 5 s: the export at c4 0.45
-        # and 0.7, the reactive power at c2 +0.1 and -0.2, a trip at +0.2 and
-        # a ride-through at -0.3.
+        # and 0.7, the reactive power and group 1's voltage at c2 +0.2 and
+        # -0.4 (and at -0.4 with c4 0.15), and the log's lines.
+        def said(console, what):
+            lines = [l[l.index("t = "):] for l in console.splitlines() if what in l]
+            return lines[0].strip() if len(lines) == 1 else "(said %d times)" % len(lines)
         for c4 in ("0.45", "0.7"):
-            b, _ = run_plant("readme_c4_" + c4, finish="5.0", edits=[("plant.map", "\n 4 0.4\n", "\n 4 %s\n" % c4)])
+            b, console = run_plant("readme_c4_" + c4, finish="5.0",
+                                   edits=[("plant.map", "\n 4 0.4\n", "\n 4 %s\n" % c4)])
             cls.F["pm5_c4_" + c4] = Run(b).at("PM5", 4.99)
-        for c2 in ("0.1", "-0.2", "0.2", "-0.3"):
-            b, console = run_plant("readme_c2_" + c2, finish="5.0",
-                                   edits=[("plant.map", "\n 2 -0.075\n", "\n 2 %s\n" % c2)])
-            cls.F["qm5_c2_" + c2] = Run(b).at("QM5", 4.99)
-            cls.F["log_c2_" + c2] = console
+            line = said(console, "WARNING: active-power set point")
+            cls.F["said_c4_" + c4] = line.split(" beyond the plant's range")[0] + " beyond the plant's range"
+        cls.F["trips_c2"] = 0
+        for c2, c4 in (("0.2", "0.4"), ("-0.4", "0.4"), ("-0.4", "0.15")):
+            key = "c2_" + c2 + ("" if c4 == "0.4" else "_c4_" + c4)
+            b, console = run_plant("readme_" + key, finish="5.0",
+                                   edits=[("plant.map", "\n 2 -0.075\n", "\n 2 %s\n" % c2),
+                                          ("plant.map", "\n 4 0.4\n", "\n 4 %s\n" % c4)])
+            cls.F["qm5_" + key] = Run(b).at("QM5", 4.99)
+            cls.F["vm1_" + key] = Run(b).at("VM1pu", 4.99)
+            cls.F["trips_c2"] += sum(1 for l in console.splitlines() if "!! Inverter" in l)
+            cls.F["said_" + key] = said(console, "WARNING: reactive-power set point")
+        # The reactive range of Mardo_Cfg1.txt's voltage-dependent limit:
+        # its ends in Mvar and the band of the voltage at the connection
+        # within which both hold.
+        key = {}
+        with open(os.path.join(PLANT, "Mardo_Cfg1.txt"), encoding="utf-8") as fh:
+            for line in fh:
+                w = line.split()
+                if len(w) == 2 and w[0].startswith(("PwrRtVtgLim.", "GridService.PwrRtNomPoi")):
+                    key[w[0]] = float(w[1])
+        nq = key["GridService.PwrRtNomPoi"] / 1000.0
+        up = [key["PwrRtVtgLim.VtgOffsetsUpLim[%d]" % i] for i in (1, 2)]
+        qu = [key["PwrRtVtgLim.PwrRtDataPcUpLim[%d]" % i] for i in (1, 2)]
+        lo = [key["PwrRtVtgLim.VtgOffsetsLoLim[%d]" % i] for i in (1, 2)]
+        ql = [key["PwrRtVtgLim.PwrRtDataPcLoLim[%d]" % i] for i in (1, 2)]
+        cls.F["q_lo"], cls.F["q_hi"] = 0.01 * qu[0] * nq, 0.01 * ql[1] * nq
+        # Where the upper line reaches the top end and the lower line the bottom one.
+        cls.F["v_hi"] = 1.0 + 0.01 * (up[1] + (ql[1] - qu[1]) * (up[0] - up[1]) / (qu[0] - qu[1]))
+        cls.F["v_lo"] = 1.0 + 0.01 * (lo[0] + (qu[0] - ql[0]) * (lo[0] - lo[1]) / (ql[0] - ql[1]))
         # The README's example of the DC source: no source (an open DC
         # input), the links charged from the grid.
         b, console = run_plant("readme_nodc", finish="6.0",

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -64,6 +65,7 @@ struct Plant {
   double v_pu = 1.0;                            // the voltages at the connection, per unit
   std::vector<std::pair<int, double>> forced;   // inputs given these values on every call
   double poi_p_spnt = kPoiP;
+  double poi_q_spnt = kPoiQ;
   std::vector<std::int32_t> state = state_buffer();
   std::vector<double> in = std::vector<double>(100, 0.0);
   std::vector<double> out = std::vector<double>(48, 0.0);
@@ -81,7 +83,7 @@ struct Plant {
     in[4] = 35550.0;
     in[5] = -35550.0;
     in[6] = p_ext;
-    in[7] = kPoiQ;
+    in[7] = poi_q_spnt;
     in[8] = 1.0;
     in[9] = kVolts;
     in[10] = 50.0;
@@ -408,6 +410,106 @@ TEST_F(MardoPlantLoop, PoiMode1Group1sExcessStaysOffGroup2) {
     EXPECT_NEAR(r.g1.p, 27000.0 + kPLoss, 0.01 * 27000.0);
     EXPECT_GT(lowest, -0.02 * r.g2.p_nom);
   }
+}
+
+
+// A step of the set point at the connection down from 27 to 16.2 MW, below
+// group 1's rating: group 1, which follows its set point with a lag, gives
+// more than the new set point for a while. That power is not taken off
+// group 2's bounds: group 2 is never asked to charge, and the export is
+// within 2 % of the new set point 2 s after the step and never 10 % below.
+TEST_F(MardoPlantLoop, StepDownBelowGroup1DoesNotAskGroup2ToCharge) {
+  bundled_configuration();
+  Plant r;
+  r.poi_p_spnt = 27000.0;
+  r.run_to(6.0);
+  ASSERT_NEAR(r.p_export(), 27000.0, 0.01 * 27000.0);
+  r.poi_p_spnt = 16200.0;
+  double lowest_spnt = 0.0, lowest_export = INFINITY;
+  while (r.time() < 10.0 - 1e-9) {
+    r.step();
+    lowest_spnt = std::fmin(lowest_spnt, r.out[0]);
+    lowest_export = std::fmin(lowest_export, r.p_export());
+    if (r.time() >= 8.0 - 1e-9) EXPECT_NEAR(r.p_export(), 16200.0, 0.02 * 16200.0) << "at " << r.time();
+  }
+  EXPECT_GT(lowest_spnt, -0.02 * r.g2.p_nom);
+  EXPECT_GE(lowest_export, 0.9 * 16200.0);
+}
+
+// The reactive-power set point at the connection within the bundled
+// configuration's voltage-dependent limit: between 95.9 % and 106.5 % of the
+// nominal voltage within -51 % and +15 % of the nominal reactive power; above
+// that the upper limit falls through 0 at 107.5 % to -51 % at 111 %, below it
+// the lower limit rises through 0 at 92.5 % to +15 % at 91.5 %. The plant
+// settles on the limit and the log says so once.
+TEST_F(MardoPlantLoop, ReactiveSetPointHeldWithinTheVoltageDependentLimit) {
+  const double nq = 35550.0;
+  const struct {
+    double v_pu, q_spnt, q_held;
+  } cases[] = {
+      {1.0, 18000.0, 0.15 * nq},
+      {1.0, -36000.0, -0.51 * nq},
+      {1.0, 4000.0, 4000.0},
+      {1.0, -18000.0, -18000.0},
+      {1.08, 0.0, -0.51 * (8.0 - 7.5) / (11.0 - 7.5) * nq},
+      {1.08, -6750.0, -6750.0},
+      {0.92, -6750.0, 0.15 * (7.5 - 8.0) / (7.5 - 8.5) * nq},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("v " + std::to_string(c.v_pu) + " pu, set point " + std::to_string(c.q_spnt) + " kvar");
+    clean_files();
+    bundled_configuration();
+    Plant r;
+    r.v_pu = c.v_pu;
+    r.poi_q_spnt = c.q_spnt;
+    r.run_to(8.0);
+    EXPECT_NEAR(r.q_export(), c.q_held, 0.01 * std::fabs(c.q_held) + 20.0);
+    const bool held = c.q_held != c.q_spnt;
+    EXPECT_EQ(count(r.console, "WARNING: reactive-power set point "), held ? 1u : 0u) << r.console;
+    if (held) {
+      char want[160];
+      std::snprintf(want, sizeof want, "WARNING: reactive-power set point %.3f at the connection beyond the plant's "
+                    "limits: held at %.3f\n", c.q_spnt, c.q_held);
+      EXPECT_EQ(count(r.console, want), 1u) << r.console;
+    }
+  }
+}
+
+// Each set point beyond the range is said once when it has stood there for
+// 0.2 s, and once when it is back within; a sample beyond says nothing. The
+// active-power set point beyond the range: group 1 at its rating and group 2
+// at its request (the external set point), the export where they end.
+TEST_F(MardoPlantLoop, SetPointBeyondTheRangeSaidOnceEachTime) {
+  bundled_configuration();
+  Plant r;
+  r.run_to(4.0);
+  const auto beyond = [&](double t_end, double q, double p) {
+    r.poi_q_spnt = q;
+    r.poi_p_spnt = p;
+    r.run_to(t_end);
+  };
+  beyond(4.04, 18000.0, 63000.0);  // one sample
+  beyond(6.0, kPoiQ, kPoiP);
+  EXPECT_EQ(count(r.console, "WARNING"), 0u) << r.console;
+  beyond(9.0, 18000.0, 63000.0);
+  beyond(12.0, kPoiQ, kPoiP);
+  beyond(15.0, -36000.0, 63000.0);
+  EXPECT_EQ(count(r.console, "WARNING: reactive-power set point 18000.000"), 1u) << r.console;
+  EXPECT_EQ(count(r.console, "WARNING: reactive-power set point -36000.000"), 1u) << r.console;
+  EXPECT_EQ(count(r.console, "reactive-power set point -6750.000 at the connection within the plant's limits again\n"),
+            1u)
+      << r.console;
+  EXPECT_EQ(count(r.console, "WARNING: active-power set point 63000.000 at the connection beyond the plant's range"),
+            2u)
+      << r.console;
+  EXPECT_EQ(count(r.console, "active-power set point 36000.000 at the connection within the plant's range again\n"), 1u)
+      << r.console;
+  // Group 1 at its rating, group 2 at its request and the plant's losses:
+  // the export is the sum less the losses.
+  const double top = r.g1.p_nom + kPExt;
+  EXPECT_NEAR(r.g1.p, r.g1.p_nom, 0.01 * r.g1.p_nom);
+  EXPECT_NEAR(r.p_export(), top, 0.01 * top);
+  EXPECT_EQ(count(r.console, "the groups give at most "), 2u);
 }
 
 }  // namespace

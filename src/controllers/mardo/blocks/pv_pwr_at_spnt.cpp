@@ -209,12 +209,16 @@ void PvPwrAtSpnt_step(float big, const MardoParameters* P, const MardoSignals* S
     pvRef = 0.0f;
   } else {
     pvRef = (st->MeasValid == 0 && !loadCov) ? pvOut : pvMeas;
-    // POI control mode 1: the PV loop closes at the POI and raises the PV
-    // power above its setpoint by the plant's losses. That excess is not
-    // taken off the battery's bounds (it would reach the battery as a charge
-    // request and the two loops would fight); PV power below the setpoint
-    // (a dip, a PV group without power) still is.
-    if (ctrlMode == 1) pvRef = mrd_Min(pvRef, pvOut);
+    // PV power above the PV setpoint is not taken off the battery's bounds:
+    // in POI control mode 1 the PV loop closes at the POI and raises the PV
+    // power above its setpoint by the plant's losses (as a charge request
+    // that excess would set the two loops fighting); in mode 4, where the PV
+    // loop closes on the PV group's own power, it is the PV power on its way
+    // down after a step of the setpoint, and as a charge request it would
+    // wind the battery loop down for the time the group takes to follow (a
+    // step from 27 to 16.2 MW fell to 14.9 MW and took 2.1 s to return).
+    // PV power below the setpoint (a dip, a PV group without power) still is.
+    if (ctrlMode == 1 || ctrlMode == 4) pvRef = mrd_Min(pvRef, pvOut);
   }
   float batUp = st->BatUpPrev, batLo = st->BatLoPrev;
   if (b[30].valid() || b[33].valid() || b[4].valid() || b[11].valid() || b[7].valid() || b[34].valid() ||
@@ -317,6 +321,7 @@ void PvPwrAtSpnt_step(float big, const MardoParameters* P, const MardoSignals* S
   st->FirstStep = 0;
   st->PvRrcPrev = pvRrc;
   st->PoiUpPrev = poiUp;
+  st->BatSpnt = B;
   st->BatUpOutPrev = upperB;
   st->BatLoOutPrev = lowerB;
   st->BatUpPrev = batUp;

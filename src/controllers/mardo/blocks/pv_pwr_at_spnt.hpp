@@ -19,6 +19,7 @@ struct PvPwrAtSpntState {
   float BatLoRl, BatUpRl;  // capacity-ramp limiters
   float CloudTm;
   float DisBoundAtStart, ChrBoundAtStart;
+  float BatSpnt;  // the battery setpoint of the previous step (step 21)
   std::uint32_t InvAvailCPrev, InvAvailBPrev;
   std::uint32_t DispatchCnt;
   std::uint8_t FirstStep;

@@ -302,6 +302,8 @@ void PwrRtSpnt_step(std::int32_t vtgCtrlMode, std::int32_t enaPwrAtLim, std::int
   }
   *out16 = mrd_RecordF(kStatusValid, kKindFloat, qsp);
   st->PrevDroopActive = droopActive;
+  st->Requested = qsum;
+  st->Bounded = y;
 }
 
 }  // namespace korva::mardo

@@ -44,6 +44,9 @@ struct PwrRtSpntState {
   MrdFilterState PwrRtPwrAtLim_Filter;
   MrdFilterState PoiPwrAtFilter;
   std::uint16_t PrevDroopActive;
+  // The sum of the setpoint functions and the value the limits left of it
+  // (step 12), for the wrapper's report of a setpoint beyond the limits.
+  float Requested, Bounded;
 };
 
 void PwrRtSpnt_init(PwrRtSpntState* st);

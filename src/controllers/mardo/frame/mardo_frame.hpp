@@ -46,6 +46,11 @@ struct MardoBlockContents {
   std::uint8_t InputSeen[83];
   std::uint8_t InputHeld[83];
   MardoWide<double> HeldWarnTime;
+  // Set points beyond the plant's range (0 the reactive-power set point at
+  // the connection, 1 the active-power one): 1 while the log has said so,
+  // and the samples for which the condition has stood.
+  std::uint8_t RangeSaid[2];
+  std::uint8_t RangeCount[2];
 };
 
 // One instance's complete state: exactly 257,656 bytes, no pointers.

@@ -1,6 +1,7 @@
 // The instance wrapper of the Mardo controller: instance selection, the log,
 // the one-time set-up, the configuration reads and reload schedule, the input
 // mapping, the model step, the warm-up and the output record.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 #include "controllers/mardo/frame/mardo_frame.hpp"
+#include "controllers/mardo/frame/mardo_param_index.hpp"
+#include "controllers/mardo/model/mardo_codes.hpp"
 #include "textio/textio.hpp"
 
 namespace korva::mardo {
@@ -456,6 +459,69 @@ bool holdUnusableInputs(MardoInstanceBlock* b, MardoWrapIn& in) {
   return true;
 }
 
+// Samples for which a set point must stand beyond the plant's range before
+// the log says so (0.2 s at 25 samples a second): a dip's first sample,
+// before the ride-through flag rises, says nothing.
+constexpr std::uint8_t kRangeSamples = 5;
+
+// One set point's report: said once when it has stood beyond the range for
+// kRangeSamples samples, and once when it is back within.
+void sayRange(MardoInstanceBlock* b, int k, bool beyond, bool within, const std::string& enter,
+              const std::string& leave) {
+  if (b->RangeSaid[k] == 0) {
+    b->RangeCount[k] = beyond ? static_cast<std::uint8_t>(std::min(b->RangeCount[k] + 1, 255)) : 0;
+    if (b->RangeCount[k] >= kRangeSamples) {
+      mrd_LogWrite(enter);
+      b->RangeSaid[k] = 1;
+    }
+  } else if (within) {
+    mrd_LogWrite(leave);
+    b->RangeSaid[k] = 0;
+    b->RangeCount[k] = 0;
+  }
+}
+
+// Says in the log when a set point at the connection lies beyond what the
+// plant's settings let it give, and when it is back within: the reactive-power
+// set point cut by its limits (power factor, external limits, nominal
+// reactive power, voltage-dependent and apparent-power limits), and the
+// active-power set point above what the PV group gives at its top and the
+// battery's set point, held at its request, add up to. Looked at in grid
+// operation outside the start phase and a ride-through (whose dip moves the
+// limits and the PV group's power for a while).
+void sayRangeLimits(MardoInstanceBlock* b, double t) {
+  const MardoWork& w = b->Work;
+  const MardoSignals& S = b->Signals;
+  const MardoParameters& P = b->Parameters;
+  const bool looked = w.Step.PlantState.i() == 3 && w.Step.Frt.i() == 0 && S.PlantOpMode.i() == kOpNormal &&
+                      static_cast<std::int16_t>(S.CtrlStartPhase.i()) != kStartPhase;
+  if (!looked) return;
+  const std::string at = "t = " + mrd_FormatF3(t) + ": ";
+  // Reactive power: the part of the requested sum the limits cut off.
+  const float nq = std::fabs(P.f(kP_GridService_PwrRtNomPoi));
+  const float req = w.PwrRtSpnt.Requested, got = w.PwrRtSpnt.Bounded;
+  const float cut = std::isfinite(req - got) ? std::fabs(req - got) : 0.0f;
+  sayRange(b, 0, cut > 0.005f * nq, !(cut > 0.0025f * nq),
+           at + "WARNING: reactive-power set point " + mrd_FormatF3(req) +
+               " at the connection beyond the plant's limits: held at " + mrd_FormatF3(got) + "\n",
+           at + "reactive-power set point " + mrd_FormatF3(req) + " at the connection within the plant's limits again\n");
+  // Active power: what the PV group (at its top) and the battery's set point
+  // leave of the set point at the connection.
+  const float pn = std::fabs(P.f(kP_GridService_PwrAtNomPoi));
+  const float pvTop = std::fmin(S.PvPwrAtNom.f(), S.PvPwrAtAvail.f());
+  const float pv = S.PvPwrAtMeas.f();
+  const float shortBy = w.PvPwrAtSpnt.BatUpPrev - w.PvPwrAtSpnt.BatSpnt;
+  const bool atTop = pvTop > 0.0f && pv >= 0.95f * pvTop;
+  const bool beyond = atTop && shortBy > 0.005f * pn;
+  const bool within = !(pv >= 0.9f * pvTop) || !(shortBy > 0.0025f * pn);
+  const float poi = w.PvPwrAtSpnt.PoiUpPrev;
+  sayRange(b, 1, beyond, within,
+           at + "WARNING: active-power set point " + mrd_FormatF3(poi) +
+               " at the connection beyond the plant's range: the groups give at most " +
+               mrd_FormatF3(poi - shortBy) + "\n",
+           at + "active-power set point " + mrd_FormatF3(poi) + " at the connection within the plant's range again\n");
+}
+
 // num / base in float; a base of exactly 0 gives 0 instead of inf or NaN.
 double perUnit(float num, float base) { return base == 0.0f ? 0.0 : static_cast<double>(num / base); }
 // num / base when base > 1.0, else 0.
@@ -663,6 +729,7 @@ MardoInstanceBlock* mrd_Mardo_Wrapper(const MardoWrapIn* in, MardoWrapOut* out, 
   MardoSignalsPtr = &b->Signals;
   const MardoModelRecord model = mrd_ModelRecord(b);
   Mardo_step(&model, &b->Outputs);
+  sayRangeLimits(b, in->Time);
   if (b->CallCounter == static_cast<std::uint32_t>(par->WarmUpCall)) {
     mrd_Mardo_WarmUp(b);
     b->Signals.PlantOpMode.set_i(4);
