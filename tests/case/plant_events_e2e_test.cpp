@@ -159,7 +159,7 @@ void set_event(EventFolder& f, const Event& e) {
   }
 }
 
-// After a dip to 0.4 to 0.7 pu of 0.15 to 0.7 s and a swell to 1.16 pu the
+// After a dip to 0.4 to 0.7 pu of 0.15 to 1 s and a swell to 1.16 pu the
 // export peaks at most 10 % above its set point and is back within 2 % of
 // it 1 s after the voltage's return; after a dip each unit gives at most
 // 1.02 times its active rating (`WRtg` of its configuration file). After a
@@ -170,12 +170,13 @@ void set_event(EventFolder& f, const Event& e) {
 // follow a 15 % voltage step at once; that is not checked here.)
 TEST(PlantEvents, ExportBackWithinTheRatingsAfterDipsSwellAndPhaseJumps) {
 #ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "six runs of 6.5 to 7.2 s: too slow in the sanitizer build";
+  GTEST_SKIP() << "seven runs of 6.5 to 7.5 s: too slow in the sanitizer build";
 #endif
   const Event events[] = {
       {"dip 0.4 pu 0.43 s", Kind::kDip, 32.6, 0.43, 0.4},
       {"dip 0.5 pu 0.15 s", Kind::kDip, 48.45, 0.15, 0.5},
       {"dip 0.7 pu 0.7 s", Kind::kDip, 110.1, 0.7, 0.7},
+      {"dip 0.5 pu 1 s", Kind::kDip, 48.45, 1.0, 0.5},
       {"swell 1.16 pu 0.43 s", Kind::kSwell, 1.19, 0.43, 1.16},
       {"jump 10 deg", Kind::kJump, 10.0, 0.0, 0.0},
       {"jump 30 deg", Kind::kJump, 30.0, 0.0, 0.0},

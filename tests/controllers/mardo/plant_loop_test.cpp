@@ -430,7 +430,9 @@ TEST_F(MardoPlantLoop, StepDownBelowGroup1DoesNotAskGroup2ToCharge) {
     r.step();
     lowest_spnt = std::fmin(lowest_spnt, r.out[0]);
     lowest_export = std::fmin(lowest_export, r.p_export());
-    if (r.time() >= 8.0 - 1e-9) EXPECT_NEAR(r.p_export(), 16200.0, 0.02 * 16200.0) << "at " << r.time();
+    if (r.time() >= 8.0 - 1e-9) {
+      EXPECT_NEAR(r.p_export(), 16200.0, 0.02 * 16200.0) << "at " << r.time();
+    }
   }
   EXPECT_GT(lowest_spnt, -0.02 * r.g2.p_nom);
   EXPECT_GE(lowest_export, 0.9 * 16200.0);
