@@ -77,6 +77,19 @@ void dense_substitution_lanes(int32 ss, int32 N, const f64* b, f64* w, f64* v);
 // status of sparse_lu.hpp) and ends the run.
 [[noreturn]] void sparse_failure(int32 status, int32 ss);
 
+// ---- slots of the series R-L-C parts
+// Gives the branches of subsystem ss their slots in the slot columns
+// (SlotColumn), grouped by kind, and moves those columns' entries to them.
+// Any order of the slots is valid: every reader goes by branch number or
+// through the slot arrays. Marks the subsystem in SlotsOrdered.
+void ORDER_BRANCH_SLOTS(int32 ss);
+// The slots of subsystem ss ordered once (by the step's first branch loop).
+inline void branch_slots_ordered(int32 ss) {
+  const std::vector<std::uint8_t>& done = g_netctl.SlotsOrdered;
+  if (done.size() < static_cast<std::size_t>(ss) || done[static_cast<std::size_t>(ss - 1)] == 0)
+    ORDER_BRANCH_SLOTS(ss);
+}
+
 // ---- history update and chatter detection
 void HIST_UPDATE(int32 ss);
 // With take, the compared values take the new ones in the same pass (mode 1:
