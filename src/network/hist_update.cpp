@@ -127,6 +127,9 @@ inline void hist_slot(const HistColumns& c, int32 s) {
 // columns and a word of capacitors only the capacitor ones, whatever the
 // branch order. The branches' entries by number are gathered (kinds,
 // currents) and stored lane by lane (CCBR, CCBRD).
+// Without kDeferred (a subsystem known to have no deferred branch) DEFRDBR
+// is not read.
+template <bool kDeferred>
 [[gnu::target("avx2")]] void hist_words(const HistColumns& c, int32 nb) {
   // Local copies: the stores below may alias anything, the struct included.
   const logical *defrd = c.defrd, *inductor = c.inductor, *capacitr = c.capacitr;
@@ -139,9 +142,13 @@ inline void hist_slot(const HistColumns& c, int32 s) {
   for (; s + 3 <= nb; s += 4) {
     const __m128i b = _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), lanes),
                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)));
-    const __m256d deferred = truth4d_at(defrd, b);
-    const __m256d ind = _mm256_andnot_pd(deferred, truth4d_at(inductor, b));
-    const __m256d cap = _mm256_andnot_pd(deferred, truth4d_at(capacitr, b));
+    __m256d ind = truth4d_at(inductor, b);
+    __m256d cap = truth4d_at(capacitr, b);
+    if constexpr (kDeferred) {
+      const __m256d deferred = truth4d_at(defrd, b);
+      ind = _mm256_andnot_pd(deferred, ind);
+      cap = _mm256_andnot_pd(deferred, cap);
+    }
     const int bits = _mm256_movemask_pd(_mm256_or_pd(ind, cap));
     if (bits == 0) continue;
     const __m256d i = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), cbr, b, _mm256_or_pd(ind, cap), 8);
@@ -164,15 +171,59 @@ inline void hist_slot(const HistColumns& c, int32 s) {
       _mm256_storeu_pd(ccc + s, _mm256_blendv_pd(k, k2, cap));
     }
     alignas(32) f64 hv[4];
+    alignas(16) int32 bv[4];
     _mm256_store_pd(hv, h);
+    _mm_store_si128(reinterpret_cast<__m128i*>(bv), b);
     for (int j = 0; j < 4; ++j) {
       if (((bits >> j) & 1) == 0) continue;
-      const int32 br = s + j + to_branch[s + j];
+      const int32 br = bv[j];
       ccbrd[br] = ccbr[br];
       ccbr[br] = hv[j];
     }
   }
   for (; s <= nb; ++s) hist_slot(c, s);
+}
+
+// Bit k of the result: branch first + k (k < 32, first + 31 <= nb) is an
+// inductor or a capacitor and (with kDeferred) not deferred; in AVX2 words
+// of eight branches.
+template <bool kDeferred>
+[[gnu::target("avx2")]] inline std::uint32_t visit_bits32(const logical* inductor, const logical* capacitr,
+                                                         const logical* defrd, int32 first) {
+  std::uint32_t m = 0;
+  for (int32 k = 0; k < 32; k += 8) {
+    const int32 at = first + k;
+    __m256i x = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(inductor + at)),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(capacitr + at)));
+    if constexpr (kDeferred) x = _mm256_andnot_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(defrd + at)), x);
+    m |= static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(x, 31)))) << k;
+  }
+  return m;
+}
+
+// The history terms' injections into the nodes, branch by branch in branch
+// order (each term as stored in CCBR), blocks of 32 branches at a time.
+template <bool kDeferred>
+[[gnu::target("avx2")]] void inject_words(const logical* inductor, const logical* capacitr, const logical* defrd,
+                                          const int32* ief, const int32* iet, const f64* ccbr, f64* nh, int32 nb) {
+  for (int32 b0 = 1; b0 <= nb; b0 += 32) {
+    std::uint32_t visit;
+    if (nb - b0 >= 31) {
+      visit = visit_bits32<kDeferred>(inductor, capacitr, defrd, b0);
+    } else {
+      const int32 count = nb - b0 + 1;
+      visit = truth_bits(inductor, capacitr, b0, count);
+      if constexpr (kDeferred) visit &= ~truth_bits(defrd, defrd, b0, count);
+    }
+    for (; visit != 0; visit &= visit - 1) {
+      const int32 br = b0 + std::countr_zero(visit);
+      const f64 h = ccbr[br];
+      const int32 t = iet[br];
+      const int32 f = ief[br];
+      if (t != 0) nh[t - 1] -= h;
+      if (f != 0) nh[f - 1] += h;
+    }
+  }
 }
 
 }  // namespace
@@ -209,12 +260,24 @@ void HIST_UPDATE(int32 ss) {
   // The history terms slot by slot (each depends on its own branch's
   // entries only), then their injections into the nodes in branch order:
   // the sums of every node are formed in the same order whatever the slots.
-  if (kAvx2)
-    hist_words(cols, nb);
-  else
-    for (int32 s = 1; s <= nb; ++s) hist_slot(cols, s);
-  // Only the inductors and capacitors that are not deferred have a history:
-  // the branches are taken in blocks of 32 and only those visited, in order.
+  // Only the inductors and capacitors that are not deferred have a history.
+  // DEFRDBR is left unread where the kinds INCALCVI keeps (see KeptKinds)
+  // are up to date and hold no deferred branch.
+  if (kAvx2) {
+    const std::vector<KeptBranchKinds>& kept = g_netctl.KeptKinds;
+    const KeptBranchKinds* k = kept.size() >= static_cast<std::size_t>(ss) ? &kept[static_cast<std::size_t>(ss - 1)] : nullptr;
+    const bool none_deferred = k != nullptr && !k->may_change && k->count == nb && !k->kinds.deferred;
+    if (none_deferred) {
+      hist_words<false>(cols, nb);
+      inject_words<false>(inductor, capacitr, defrd, ief, iet, ccbr, nh, nb);
+    } else {
+      hist_words<true>(cols, nb);
+      inject_words<true>(inductor, capacitr, defrd, ief, iet, ccbr, nh, nb);
+    }
+    return;
+  }
+  for (int32 s = 1; s <= nb; ++s) hist_slot(cols, s);
+  // The branches are taken in blocks of 32 and only those visited, in order.
   for (int32 b0 = 1; b0 <= nb; b0 += 32) {
     const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
     std::uint32_t visit = truth_bits(inductor, capacitr, b0, count) & ~truth_bits(defrd, defrd, b0, count);
