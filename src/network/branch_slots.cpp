@@ -1,6 +1,7 @@
 // Slots of the series R-L-C parts of a subsystem's branches (SlotColumn).
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "network/network.hpp"
@@ -12,9 +13,25 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
   std::vector<std::uint8_t>& done = g_netctl.SlotsOrdered;
   if (done.size() < static_cast<std::size_t>(ss)) done.resize(static_cast<std::size_t>(ss), 0);
   done[static_cast<std::size_t>(ss - 1)] = 1;
-  if (!b.BranchSlotShift.allocated() || !b.SlotBranchShift.allocated()) return;
+  // The slot arrays are allocated here, with the extents of the slot
+  // columns, at the first ordering of a run (after the set-up's arrays).
+  RtArray<f64>& first_col = b.RLG.in_slot_order();
+  if (!first_col.allocated()) return;
+  const int32 n15 = first_col.extent(1);
+  const int32 n2 = first_col.extent(2);
   const int32 nb = g_solve.BranchCount(ss);
-  if (nb < 1 || nb > b.BranchSlotShift.extent(1) || nb > b.SlotBranchShift.extent(1)) return;
+  if (nb < 1 || nb > n15 || ss > n2) return;
+  // Every slot column moves with the slots: all of them must be there.
+  auto columns = {&b.RLG, &b.RCG, &b.RCL, &b.RSC, &b.RSL, &b.CCL, &b.CCLD, &b.CCC, &b.CCCD, &b.G2L, &b.G2C,
+                  &b.V12L, &b.V20L};
+  for (const SlotColumn* c : columns)
+    if (!c->allocated() || c->extent(1) != n15 || c->extent(2) != n2) return;
+  // Fresh slot arrays: every branch is in its own slot so far.
+  const bool fresh = !b.BranchSlotShift.allocated();
+  for (RtArray<int32>* a : {&b.BranchSlotShift, &b.SlotBranchShift}) {
+    if (a->allocated() && (a->extent(1) != n15 || a->extent(2) != n2)) return;
+    if (!a->allocated() && a->try_allocate(n15, n2) != kAllocOk) return;
+  }
   // The groups in slot order: inductor alone, inductor and capacitor,
   // capacitor alone, neither; within a group in branch order. The step's
   // loops visit the first three; a branch whose kinds change later keeps
@@ -34,17 +51,21 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
   }
   std::vector<int32> slot(static_cast<std::size_t>(nb) + 1);
   for (int32 br = 1; br <= nb; ++br) slot[static_cast<std::size_t>(br)] = ++next[static_cast<std::size_t>(group(br))];
-  // Every column moves from the present slots (read by branch) to the new.
-  std::vector<f64> moved(static_cast<std::size_t>(nb) + 1);
-  for (SlotColumn* c : {&b.RLG, &b.RCG, &b.RCL, &b.RSC, &b.RSL, &b.CCL, &b.CCLD, &b.CCC, &b.CCCD, &b.G2L, &b.G2C,
-                        &b.V12L, &b.V20L}) {
-    if (!c->allocated() || c->extent(1) < nb) continue;
-    for (int32 br = 1; br <= nb; ++br) moved[static_cast<std::size_t>(slot[static_cast<std::size_t>(br)])] = (*c)(br, ss);
-    f64* col = column1(c->in_slot_order(), ss);
-    for (int32 s = 1; s <= nb; ++s) col[s] = moved[static_cast<std::size_t>(s)];
-  }
+  // Every column moves from the present slots to the new.
   int32* to_slot = column1(b.BranchSlotShift, ss);
   int32* to_branch = column1(b.SlotBranchShift, ss);
+  std::vector<f64> moved(static_cast<std::size_t>(nb) + 1);
+  for (SlotColumn* c : columns) {
+    f64* col = column1(c->in_slot_order(), ss);
+    f64* to = moved.data();
+    const int32* at = slot.data();
+    if (fresh) {
+      for (int32 br = 1; br <= nb; ++br) to[at[br]] = col[br];
+    } else {
+      for (int32 br = 1; br <= nb; ++br) to[at[br]] = col[br + to_slot[br]];
+    }
+    std::memcpy(col + 1, to + 1, static_cast<std::size_t>(nb) * sizeof(f64));
+  }
   for (int32 br = 1; br <= nb; ++br) {
     const int32 s = slot[static_cast<std::size_t>(br)];
     to_slot[br] = s - br;

@@ -146,7 +146,7 @@ TEST_F(AllocDims, EveryArrayOfEveryGroupIsAllocated) {
   EXPECT_EQ(count_allocated(g_chatter), 4);
   EXPECT_EQ(count_allocated(g_switch), 9);
   EXPECT_EQ(count_allocated(g_solvec), 2);
-  EXPECT_EQ(count_allocated(g_branch), 45);  // with the two slot arrays
+  EXPECT_EQ(count_allocated(g_branch), 43);
   EXPECT_EQ(count_allocated(g_xfmr), 25);
   EXPECT_EQ(count_allocated(g_taps), 16);
   EXPECT_EQ(count_allocated(g_stor), 16);
