@@ -78,9 +78,125 @@ template <bool kTake>
   return i;
 }
 
+// The columns of the history update (see HIST_UPDATE).
+struct HistColumns {
+  const logical *defrd, *inductor, *capacitr;
+  const int32 *ief, *iet;
+  const f64 *cbr, *g2l, *g2c, *v12l, *v20l, *rlg, *rcg;
+  f64 *ccl, *ccld, *ccc, *cccd, *ccbr, *ccbrd, *nh;
+};
+
+// Four logicals as the 64-bit lane masks of four doubles (bit 0 is the truth).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d truth4d(const logical* a) {
+  const __m128i one = _mm_set1_epi32(1);
+  const __m128i m = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)), one), one);
+  return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(m));
+}
+
+// The history update of the branches 1..4q, four to an AVX2 word, on a
+// processor that has it: each branch that is visited (an inductor or a
+// capacitor, not deferred) gets the scalar loop's operations in its order
+// (no fused operations), so the results are the same; the other lanes keep
+// their entries. The node injections follow in branch order, as in the
+// scalar loop. Returns the first branch left to the scalar loop.
+// With kDown (a subsystem whose branch columns outgrow the cache) the words
+// are taken from the last down to the first: the step's last branch loop
+// went up through the same columns, so the words it left last in the cache
+// come first. Each word's visited lanes then go to visits[word], and the
+// node injections (each branch's new history term, as stored in CCBR)
+// follow word by word in branch order after all words. Otherwise each word
+// makes its injections at once.
+template <bool kDown>
+[[gnu::target("avx2")]] int32 hist_quads(const HistColumns& c, int32 nb, std::uint8_t* visits) {
+  // Local copies: the stores below may alias anything, the struct included.
+  const logical *defrd = c.defrd, *inductor = c.inductor, *capacitr = c.capacitr;
+  const int32 *ief = c.ief, *iet = c.iet;
+  const f64 *cbr = c.cbr, *g2l = c.g2l, *g2c = c.g2c, *v12l = c.v12l, *v20l = c.v20l, *rlg = c.rlg, *rcg = c.rcg;
+  f64 *ccl = c.ccl, *ccld = c.ccld, *ccc = c.ccc, *cccd = c.cccd, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *nh = c.nh;
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const int32 words = nb / 4;
+  // One word: the branches from 4 w - 3.
+  auto word = [&](int32 w) __attribute__((target("avx2"), always_inline)) {
+    const int32 br = 4 * w - 3;
+    const __m256d deferred = truth4d(defrd + br);
+    const __m256d ind = _mm256_andnot_pd(deferred, truth4d(inductor + br));
+    const __m256d cap = _mm256_andnot_pd(deferred, truth4d(capacitr + br));
+    const __m256d visit = _mm256_or_pd(ind, cap);
+    const int bits = _mm256_movemask_pd(visit);
+    if constexpr (kDown) visits[w] = static_cast<std::uint8_t>(bits);
+    if (bits == 0) return;
+    const __m256d i = _mm256_loadu_pd(cbr + br);
+    // h: 0, or the inductor's term, then plus the capacitor's term. A word
+    // without inductors or without capacitors leaves their columns unread.
+    __m256d h = _mm256_setzero_pd();
+    if (_mm256_movemask_pd(ind) != 0) {
+      const __m256d l = _mm256_loadu_pd(ccl + br);
+      const __m256d l2 = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(g2l + br), _mm256_loadu_pd(v12l + br)), i);
+      h = _mm256_and_pd(_mm256_mul_pd(l2, _mm256_loadu_pd(rlg + br)), ind);
+      _mm256_storeu_pd(ccld + br, _mm256_blendv_pd(_mm256_loadu_pd(ccld + br), l, ind));
+      _mm256_storeu_pd(ccl + br, _mm256_blendv_pd(l, l2, ind));
+    }
+    if (_mm256_movemask_pd(cap) != 0) {
+      const __m256d k = _mm256_loadu_pd(ccc + br);
+      const __m256d k2 = _mm256_sub_pd(
+          _mm256_mul_pd(_mm256_xor_pd(_mm256_loadu_pd(g2c + br), sign), _mm256_loadu_pd(v20l + br)), i);
+      h = _mm256_blendv_pd(h, _mm256_add_pd(h, _mm256_mul_pd(k2, _mm256_loadu_pd(rcg + br))), cap);
+      _mm256_storeu_pd(cccd + br, _mm256_blendv_pd(_mm256_loadu_pd(cccd + br), k, cap));
+      _mm256_storeu_pd(ccc + br, _mm256_blendv_pd(k, k2, cap));
+    }
+    const __m256d b = _mm256_loadu_pd(ccbr + br);
+    _mm256_storeu_pd(ccbrd + br, _mm256_blendv_pd(_mm256_loadu_pd(ccbrd + br), b, visit));
+    _mm256_storeu_pd(ccbr + br, _mm256_blendv_pd(b, h, visit));
+    if constexpr (!kDown) {
+      alignas(32) f64 hv[4];
+      _mm256_store_pd(hv, h);
+      for (int j = 0; j < 4; ++j) {
+        if (((bits >> j) & 1) == 0) continue;
+        const int32 t = iet[br + j];
+        const int32 f = ief[br + j];
+        if (t != 0) nh[t - 1] -= hv[j];
+        if (f != 0) nh[f - 1] += hv[j];
+      }
+    }
+  };
+  if constexpr (kDown) {
+    for (int32 w = words; w >= 1; --w) word(w);
+  } else {
+    // Two words at a time are passed over at once where neither holds a
+    // branch to visit (most branches have no history).
+    int32 w = 1;
+    for (; w + 1 <= words; w += 2) {
+      const int32 br = 4 * w - 3;
+      const __m256i held = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(inductor + br)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(capacitr + br)));
+      const __m256i def = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(defrd + br));
+      if (_mm256_testz_si256(_mm256_andnot_si256(def, held), _mm256_set1_epi32(1))) continue;
+      word(w);
+      word(w + 1);
+    }
+    if (w <= words) word(w);
+    return 4 * words + 1;
+  }
+  for (int32 w = 1; w <= words; ++w) {
+    const int bits = visits[w];
+    if (bits == 0) continue;
+    const int32 br = 4 * w - 3;
+    for (int j = 0; j < 4; ++j) {
+      if (((bits >> j) & 1) == 0) continue;
+      const f64 h = ccbr[br + j];
+      const int32 t = iet[br + j];
+      const int32 f = ief[br + j];
+      if (t != 0) nh[t - 1] -= h;
+      if (f != 0) nh[f - 1] += h;
+    }
+  }
+  return 4 * words + 1;
+}
+
+
 // The columns of the history update (see HIST_UPDATE): those by branch
 // number and the slot columns (see SlotColumn) with the branch of each slot.
-struct HistColumns {
+struct SlotHistColumns {
   const logical *defrd, *inductor, *capacitr;
   const int32* to_branch;
   const f64 *cbr, *g2l, *g2c, *v12l, *v20l, *rlg, *rcg;
@@ -98,7 +214,7 @@ struct HistColumns {
 // The history term of slot s's branch (an inductor or a capacitor, not
 // deferred), as the scalar loop has always made it: the new inductor and
 // capacitor currents and the term in CCBR (its old value to CCBRD).
-inline void hist_slot(const HistColumns& c, int32 s) {
+inline void hist_slot(const SlotHistColumns& c, int32 s) {
   const int32 br = s + c.to_branch[s];
   const bool ind = is_true(c.inductor[br]);
   const bool cap = is_true(c.capacitr[br]);
@@ -130,7 +246,7 @@ inline void hist_slot(const HistColumns& c, int32 s) {
 // Without kDeferred (a subsystem known to have no deferred branch) DEFRDBR
 // is not read.
 template <bool kDeferred>
-[[gnu::target("avx2")]] void hist_words(const HistColumns& c, int32 nb) {
+[[gnu::target("avx2")]] void hist_words(const SlotHistColumns& c, int32 nb) {
   // Local copies: the stores below may alias anything, the struct included.
   const logical *defrd = c.defrd, *inductor = c.inductor, *capacitr = c.capacitr;
   const int32* to_branch = c.to_branch;
@@ -226,13 +342,9 @@ template <bool kDeferred>
   }
 }
 
-}  // namespace
-
-void HIST_UPDATE(int32 ss) {
-  DSMDYN(ss);
-  const int32 nb = g_solve.BranchCount(ss);
-  if (nb < 1) return;
-  branch_slots_ordered(ss);
+// The history update of subsystem ss (nb branches) whose slots are ordered
+// by kind (see ORDER_BRANCH_SLOTS).
+void hist_by_slots(int32 ss, int32 nb) {
   f64* nh = &g_nodes.NodeHistCur(1, ss);  // nh[n - 1] is node n
   const logical* defrd = column1(g_branch.DEFRDBR, ss);
   const logical* inductor = column1(g_branch.INDUCTOR, ss);
@@ -240,7 +352,7 @@ void HIST_UPDATE(int32 ss) {
   const int32* ief = column1(g_branch.IEF, ss);
   const int32* iet = column1(g_branch.IET, ss);
   f64* ccbr = column1(g_branch.CCBR, ss);
-  const HistColumns cols{defrd,
+  const SlotHistColumns cols{defrd,
                          inductor,
                          capacitr,
                          slot_shift_column(g_branch.SlotBranchShift, ss, nb),
@@ -291,6 +403,88 @@ void HIST_UPDATE(int32 ss) {
     }
   }
 }
+
+}  // namespace
+
+void HIST_UPDATE(int32 ss) {
+  DSMDYN(ss);
+  const int32 nb = g_solve.BranchCount(ss);
+  if (nb < 1) return;
+  branch_slots_ordered(ss);
+  if (slots_by_kind(ss)) {
+    hist_by_slots(ss, nb);
+    return;
+  }
+  // Every branch in its own slot: the slot columns are by branch number.
+  f64* nh = &g_nodes.NodeHistCur(1, ss);  // nh[n - 1] is node n
+  const logical* defrd = column1(g_branch.DEFRDBR, ss);
+  const logical* inductor = column1(g_branch.INDUCTOR, ss);
+  const logical* capacitr = column1(g_branch.CAPACITR, ss);
+  const int32* ief = column1(g_branch.IEF, ss);
+  const int32* iet = column1(g_branch.IET, ss);
+  const f64* cbr = column1(g_branch.CBR, ss);
+  const f64* g2l = column1(g_branch.G2L.in_slot_order(), ss);
+  const f64* g2c = column1(g_branch.G2C.in_slot_order(), ss);
+  const f64* v12l = column1(g_branch.V12L.in_slot_order(), ss);
+  const f64* v20l = column1(g_branch.V20L.in_slot_order(), ss);
+  const f64* rlg = column1(g_branch.RLG.in_slot_order(), ss);
+  const f64* rcg = column1(g_branch.RCG.in_slot_order(), ss);
+  f64* ccl = column1(g_branch.CCL.in_slot_order(), ss);
+  f64* ccld = column1(g_branch.CCLD.in_slot_order(), ss);
+  f64* ccc = column1(g_branch.CCC.in_slot_order(), ss);
+  f64* cccd = column1(g_branch.CCCD.in_slot_order(), ss);
+  f64* ccbr = column1(g_branch.CCBR, ss);
+  f64* ccbrd = column1(g_branch.CCBRD, ss);
+  int32 first = 1;
+  if (kAvx2) {
+    const HistColumns cols{defrd, inductor, capacitr, ief, iet, cbr, g2l, g2c, v12l, v20l, rlg, rcg,
+                           ccl,   ccld,     ccc,      cccd, ccbr, ccbrd, nh};
+    // From this many branches on, the columns the history update and the
+    // step's last branch loop share (about 200 bytes a branch) no longer
+    // stay in the cache between them: the words go down. In a smaller
+    // subsystem the second pass would cost more than it saves.
+    constexpr int32 kDownFrom = 1024;
+    if (nb >= kDownFrom) {
+      // The words' visited lanes, one byte a word (kept from call to call).
+      static std::vector<std::uint8_t> visits;
+      const std::size_t need = static_cast<std::size_t>(nb / 4) + 1;
+      if (visits.size() < need) visits.resize(need);
+      first = hist_quads<true>(cols, nb, visits.data());
+    } else {
+      first = hist_quads<false>(cols, nb, nullptr);
+    }
+  }
+  // Only the inductors and capacitors that are not deferred have a history:
+  // the branches are taken in blocks of 32 and only those visited, in order.
+  for (int32 b0 = first; b0 <= nb; b0 += 32) {
+    const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
+    std::uint32_t visit = truth_bits(inductor, capacitr, b0, count) & ~truth_bits(defrd, defrd, b0, count);
+    for (; visit != 0; visit &= visit - 1) {
+      const int32 br = b0 + std::countr_zero(visit);
+      const bool ind = is_true(inductor[br]);
+      const bool cap = is_true(capacitr[br]);
+      const f64 i = cbr[br];
+      f64 h = 0.0;
+      if (ind) {
+        ccld[br] = ccl[br];
+        ccl[br] = g2l[br] * v12l[br] + i;
+        h = ccl[br] * rlg[br];
+      }
+      if (cap) {
+        cccd[br] = ccc[br];
+        ccc[br] = -g2c[br] * v20l[br] - i;
+        h = h + ccc[br] * rcg[br];
+      }
+      ccbrd[br] = ccbr[br];
+      ccbr[br] = h;
+      const int32 t = iet[br];
+      const int32 f = ief[br];
+      if (t != 0) nh[t - 1] -= h;
+      if (f != 0) nh[f - 1] += h;
+    }
+  }
+}
+
 
 void CHATTER_DET(int32 ss, int32 mode, bool take, int32 from) {
   if (mode == 3) return;

@@ -99,11 +99,13 @@ BranchKinds kept_branch_kinds(int32 ss, const logical* idealbr, const logical* d
 }
 
 // The columns the plain quiet loop at the step's end works on (see INCALCVI).
+// The slot columns are read by branch number (with kParts: every branch in
+// its own slot).
 struct PlainColumns {
-  const logical *source, *idealbr, *defrd;
+  const logical *source, *inductor, *capacitr, *idealbr, *defrd;
   const int32 *ief, *iet, *iorv, *thisbr;
-  const f64 *sv, *ebr, *geq;
-  f64 *inew, *ccbr, *ccbrd, *ebrd, *geqd;
+  const f64 *sv, *ebr, *geq, *rlg, *rcg, *rcl, *rsc, *rsl, *ccld, *cccd;
+  f64 *inew, *ccbr, *ccbrd, *ccl, *ccc, *v12l, *v20l, *ebrd, *geqd;
   // Chatter counted in the words (see plain_end_quads): the branch chatter
   // counts and level, or counts null.
   int32* counts;
@@ -129,9 +131,11 @@ struct PlainColumns {
 // The plain quiet loop at the step's end for words of four branches, one
 // to an AVX2 word, on a processor that has it: each branch gets the scalar
 // loop's operations in its order (no fused operations), so the results are
-// the same. The ground node reads as 0 through masked loads. The inductor
-// and capacitor parts are left to plain_end_parts, which takes them slot by
-// slot. The end-of-step copies (EBRD, GEQD, CCBRD) of
+// the same. The ground node reads as 0 through masked loads. With kParts
+// (every branch in its own slot) the inductor and capacitor terms are
+// computed in every lane and kept only where the branch has the element;
+// without, they are left to plain_end_parts, which takes them slot by slot.
+// The end-of-step copies (EBRD, GEQD, CCBRD) of
 // these branches are stored here; the caller copies those of the rest.
 // In the plain form (a subsystem without special branches or records:
 // neither kBreaks nor kDeferred) the words copy EBR only where they hold a
@@ -144,22 +148,25 @@ struct PlainColumns {
 // source that a record serves: such a word is the scalar loop's, which then
 // hands on to the next word. With kDeferred (a subsystem with deferred
 // branches) a deferred branch is taken in its word: its history term stays
-// and is copied. Without
+// and is copied, its inductor and capacitor are left as they are. Without
 // kBreaks the words take every branch to the last full word. Returns the
 // first branch left to the scalar loop.
 // With chatter counts (inew then the branch currents CBR themselves), each
 // word's currents are counted against the ones they replace, as CHATTER_DET
 // would; the words stop before the first word where a count would pass 5.
-template <bool kCount, bool kBreaks, bool kDeferred>
+template <bool kCount, bool kBreaks, bool kDeferred, bool kParts>
 [[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served) {
   // Every word copies EBR and GEQ but in the plain form.
   constexpr bool kChecks = kBreaks || kDeferred;
   const __m256d f = _mm256_set1_pd(F);
   // Local copies: the stores below may alias anything, the struct included.
-  const logical *source = c.source, *idealbr = c.idealbr, *defrd = c.defrd;
+  const logical *source = c.source, *inductor = c.inductor, *capacitr = c.capacitr, *idealbr = c.idealbr,
+                *defrd = c.defrd;
   const int32 *ief = c.ief, *iet = c.iet, *iorv = c.iorv, *thisbr = c.thisbr;
-  const f64 *sv = c.sv, *ebr = c.ebr, *geq = c.geq;
-  f64 *inew = c.inew, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *ebrd = c.ebrd, *geqd = c.geqd;
+  const f64 *sv = c.sv, *ebr = c.ebr, *geq = c.geq, *rlg = c.rlg, *rcg = c.rcg, *rcl = c.rcl, *rsc = c.rsc,
+            *rsl = c.rsl, *ccld = c.ccld, *cccd = c.cccd;
+  f64 *inew = c.inew, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l,
+      *v20l = c.v20l, *ebrd = c.ebrd, *geqd = c.geqd;
   int32* counts = c.counts;
   [[maybe_unused]] const __m256d level = _mm256_set1_pd(c.level);
   const __m128i one = _mm_set1_epi32(1);
@@ -174,7 +181,8 @@ template <bool kCount, bool kBreaks, bool kDeferred>
       const __m128i other = _mm_or_si128(odd, _mm_cmpeq_epi32(load(iorv), five));
       if (!_mm_testz_si128(other, other)) break;
     }
-    // A deferred branch keeps its history term: only CCBRD takes CCBR.
+    // A deferred branch keeps its history term and its inductor and
+    // capacitor currents: only CCBRD takes CCBR.
     const __m128i def32 = kDeferred ? truth4(defrd + br) : _mm_setzero_si128();
     // Only a word that holds a source reads its source voltages (E is +0
     // in the other lanes, as the masked value would be) and copies them.
@@ -209,6 +217,38 @@ template <bool kCount, bool kBreaks, bool kDeferred>
     if constexpr (kDeferred) h = _mm256_blendv_pd(h, cb, wide4(def32));
     _mm256_storeu_pd(ccbr + br, h);
     _mm256_storeu_pd(ccbrd + br, h);
+    if constexpr (kParts) {
+      const __m128i ind32 = _mm_andnot_si128(def32, truth4(inductor + br));
+      const __m128i cap32 = _mm_andnot_si128(def32, truth4(capacitr + br));
+      if (_mm_testz_si128(_mm_or_si128(ind32, cap32), _mm_or_si128(ind32, cap32))) continue;
+      const __m256d ind = wide4(ind32);
+      const __m256d cap = wide4(cap32);
+      // A word without inductors or without capacitors leaves the columns of
+      // the missing element unread and unwritten.
+      const bool any_ind = !_mm_testz_si128(ind32, ind32);
+      const bool any_cap = !_mm_testz_si128(cap32, cap32);
+      const __m256d l = _mm256_loadu_pd(ccl + br);
+      const __m256d k = _mm256_loadu_pd(ccc + br);
+      const __m256d rc = _mm256_loadu_pd(rcl + br);
+      __m256d l2 = l;
+      if (any_ind) {
+        const __m256d v12 = _mm256_sub_pd(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rlg + br), U), _mm256_mul_pd(rc, k)),
+            _mm256_mul_pd(_mm256_loadu_pd(rsc + br), l));
+        _mm256_storeu_pd(v12l + br, _mm256_blendv_pd(_mm256_loadu_pd(v12l + br), v12, ind));
+        const __m256d lo = _mm256_loadu_pd(ccld + br);
+        l2 = _mm256_blendv_pd(l, _mm256_add_pd(lo, _mm256_mul_pd(_mm256_sub_pd(l, lo), f)), ind);
+        _mm256_storeu_pd(ccl + br, l2);
+      }
+      if (any_cap) {
+        const __m256d v20 = _mm256_sub_pd(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rcg + br), U), _mm256_mul_pd(rc, l2)),
+            _mm256_mul_pd(_mm256_loadu_pd(rsl + br), k));
+        _mm256_storeu_pd(v20l + br, _mm256_blendv_pd(_mm256_loadu_pd(v20l + br), v20, cap));
+        const __m256d ko = _mm256_loadu_pd(cccd + br);
+        _mm256_storeu_pd(ccc + br, _mm256_blendv_pd(k, _mm256_add_pd(ko, _mm256_mul_pd(_mm256_sub_pd(k, ko), f)), cap));
+      }
+    }
   }
   return br;
 }
@@ -402,6 +442,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
     // The series R-L-C parts' columns in slot order: branch br's entries
     // are at slot br + to_slot[br] (see SlotColumn).
     branch_slots_ordered(ss);
+    const bool by_kind = slots_by_kind(ss);
     const int32* to_slot = slot_shift_column(g_branch.BranchSlotShift, ss, NB);
     const int32* to_branch = slot_shift_column(g_branch.SlotBranchShift, ss, NB);
     const f64* rlg = column1(g_branch.RLG.in_slot_order(), ss);
@@ -526,8 +567,10 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           quiet_loop(ends, specials, records, std::true_type{}, 1, NB);
           return;
         }
-        PlainColumns cols{source, idealbr, defrd, ief,  iet,   iorv, thisbr, sv,      ebr,
-                          geq,    inew,    ccbr,  ccbrd, ebrd, geqd, nullptr, 0.0};
+        PlainColumns cols{source, inductor, capacitr, idealbr, defrd, ief,  iet,  iorv, thisbr,
+                          sv,     ebr,      geq,      rlg,     rcg,   rcl,  rsc,  rsl,  ccld,
+                          cccd,   inew,     ccbr,     ccbrd,   ccl,   ccc,  v12l, v20l, ebrd, geqd,
+                          nullptr, 0.0};
         // The plain form at the step's end under chatter detection (no count
         // passed 5 on the nodes) counts the branch currents in its first run
         // of words, which then go straight to CBR; CHATTER_DET counts the
@@ -545,37 +588,47 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           cols.level = g_solve.SsChatterLevel(ss);
           cols.inew = cbr;
         }
-        for (int32 br = 1; br <= NB;) {
-          // The words of a subsystem whose only special branches are
-          // deferred ones need no breaks.
-          constexpr bool special = decltype(specials)::value;
-          constexpr bool served = decltype(records)::value;
-          const bool breaks = served || kinds.ideal || kinds.arrester;
-          if (cols.counts != nullptr)
-            br = plain_end_quads<true, false, false>(cols, br, NB, F, false);
-          else if (!special && !served)
-            br = plain_end_quads<false, false, false>(cols, br, NB, F, false);
-          else if (!breaks)
-            br = plain_end_quads<false, false, true>(cols, br, NB, F, false);
-          else
-            br = plain_end_quads<false, true, true>(cols, br, NB, F, served);
-          if (cols.counts != nullptr) {
-            counted_to = br;
-            cols.counts = nullptr;
-            cols.inew = inew;
+        // parts: the words and the scalar loop make the inductor and
+        // capacitor parts (every branch in its own slot).
+        auto words = [&](auto parts) {
+          constexpr bool kParts = decltype(parts)::value;
+          for (int32 br = 1; br <= NB;) {
+            // The words of a subsystem whose only special branches are
+            // deferred ones need no breaks.
+            constexpr bool special = decltype(specials)::value;
+            constexpr bool served = decltype(records)::value;
+            const bool breaks = served || kinds.ideal || kinds.arrester;
+            if (cols.counts != nullptr)
+              br = plain_end_quads<true, false, false, kParts>(cols, br, NB, F, false);
+            else if (!special && !served)
+              br = plain_end_quads<false, false, false, kParts>(cols, br, NB, F, false);
+            else if (!breaks)
+              br = plain_end_quads<false, false, true, kParts>(cols, br, NB, F, false);
+            else
+              br = plain_end_quads<false, true, true, kParts>(cols, br, NB, F, served);
+            if (cols.counts != nullptr) {
+              counted_to = br;
+              cols.counts = nullptr;
+              cols.inew = inew;
+            }
+            const int32 last = NB - br > 3 ? br + 3 : NB;
+            quiet_loop(ends, specials, records, parts, br, last);
+            br = last + 1;
           }
-          const int32 last = NB - br > 3 ? br + 3 : NB;
-          quiet_loop(ends, specials, records, std::false_type{}, br, last);
-          br = last + 1;
+        };
+        if (!by_kind) {
+          words(std::true_type{});
+        } else {
+          words(std::false_type{});
+          // The inductor and capacitor parts of every branch, slot by slot.
+          const PartColumns parts{source, inductor, capacitr, idealbr, defrd, ief,  iet,  to_branch,
+                                  sv,     ebr,      rlg,      rcg,     rcl,   rsc,  rsl,  ccld,
+                                  cccd,   ccl,      ccc,      v12l,    v20l};
+          if constexpr (decltype(specials)::value)
+            plain_end_parts<true>(parts, NB, F);
+          else
+            plain_end_parts<false>(parts, NB, F);
         }
-        // The inductor and capacitor parts of every branch, slot by slot.
-        const PartColumns parts{source, inductor, capacitr, idealbr, defrd, ief,  iet,  to_branch,
-                                sv,     ebr,      rlg,      rcg,     rcl,   rsc,  rsl,  ccld,
-                                cccd,   ccl,      ccc,      v12l,    v20l};
-        if constexpr (decltype(specials)::value)
-          plain_end_parts<true>(parts, NB, F);
-        else
-          plain_end_parts<false>(parts, NB, F);
         if constexpr (decltype(ends)::value && !decltype(specials)::value && !decltype(records)::value) {
           // The words copied GEQ only where the run reads GEQD before the
           // next step end: the switch branches, copied here.

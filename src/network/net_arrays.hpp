@@ -111,9 +111,9 @@ struct NetworkScalars {
   // restore clear the vector. A record's type, which `records` depends on,
   // is written only with the record, where its branch's THISBR is marked.
   std::vector<KeptBranchKinds> KeptKinds;
-  // Per subsystem (index ss - 1): 1 once ORDER_BRANCH_SLOTS has given its
-  // branches their slots; a missing entry is to be ordered. The set-up of
-  // the network clears the vector.
+  // Per subsystem (index ss - 1): how ORDER_BRANCH_SLOTS left its slots:
+  // 1 every branch in its own slot, 2 by kind (or in any order); 0 or a
+  // missing entry: to be ordered. The set-up of the network clears it.
   std::vector<std::uint8_t> SlotsOrdered;
   // Per subsystem (index ss - 1): 0 where no model has written the Norton
   // currents or conductances (NortonI, NortonG) of the subsystem since the

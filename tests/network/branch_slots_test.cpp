@@ -28,12 +28,12 @@ struct Result {
   std::vector<f64> cbr, ccbr, ccl, ccc, v12l, v20l;
 };
 
-// Runs the branches as listed for `steps` steps (a 10 V source behind the
+// Runs the branches as listed for `steps` steps (a 10 V source in the
 // first branch), dense or sparse; with `slotted`, the slots are ordered by
 // kind at the first branch loop as in a run, else every branch keeps its
 // own slot. The results are by list entry.
 Result run(const std::vector<Br>& list, const std::vector<int32>& order, bool sparse, bool slotted, int32 steps,
-           bool* moved = nullptr) {
+           bool* by_kind = nullptr) {
   int32 nodes = 0;
   for (const Br& b : list) nodes = std::max({nodes, b.from, b.to});
   const int32 nb = static_cast<int32>(list.size());
@@ -58,10 +58,7 @@ Result run(const std::vector<Br>& list, const std::vector<int32>& order, bool sp
       if (list[i].deferred) g_branch.CCBR(at[i], 1) = 0.01 * (k % 5);
     run_step(k);
   }
-  if (moved != nullptr) {
-    *moved = false;
-    for (int32 br = 1; br <= nb; ++br) *moved |= g_branch.BranchSlotShift(br, 1) != 0;
-  }
+  if (by_kind != nullptr) *by_kind = slots_by_kind(1) && g_netctl.SlotsOrdered.at(0) == 2;
   Result r;
   for (int32 n = 1; n <= nodes; ++n) r.v.push_back(g_nodes.NodeVoltage(n, 1));
   for (int32 br : at) {
@@ -114,46 +111,51 @@ std::vector<std::vector<int32>> orders(const std::vector<Br>& list) {
   return {listed, by_kind, reversed};
 }
 
-// A ladder of R, L and series R-C branches with R-L-C branches and a
-// deferred inductor among them: nodes where three to five branches meet,
-// so that the sums into a node depend on the order of its terms. In every
-// order, the slots ordered by kind give what every branch in its own slot
-// gives (the page's order), dense and sparse.
+// A ladder of R, L and series R-C branches with R-L-C branches and
+// deferred inductors among them (over 1024 branches: the slots go by kind):
+// nodes where three to five branches meet, so that the sums into a node
+// depend on the order of its terms. In every order, the slots ordered by
+// kind give what every branch in its own slot gives (the branch-order
+// loops), dense and sparse.
 TEST(BranchSlots, EveryOrderGivesThePageOrderBitForBit) {
-  std::vector<Br> list{{1, 0, true, false, false, 1.0, 0.0, 0.0}};
-  for (int32 k = 1; k <= 9; ++k) {
+  // The source behind an R-L branch: its inductor's part takes the source
+  // voltage.
+  std::vector<Br> list{{1, 0, true, true, false, 1.0, 2e-3, 0.0}};
+  for (int32 k = 1; k <= 320; ++k) {
     const f64 x = 1.0 + k / 7.0;
     const int32 a = 2 * k - 1, b = 2 * k, c = 2 * k + 1;
     list.push_back({a, b, true, false, false, 0.1 * x, 0.0, 0.0});
     list.push_back({b, c, false, true, false, 0.0, 1e-3 * x, 0.0});
     list.push_back({c, 0, true, false, true, 1000.0 / x, 0.0, 1e-6 * x});
     if (k % 3 == 0) list.push_back({c, a, true, true, true, 3.0 * x, 2e-3 / x, 5e-6 * x});
-    if (k == 5) list.push_back({b, 0, true, true, false, 50.0, 1e-2, 0.0, true});
+    if (k % 50 == 5) list.push_back({b, 0, true, true, false, 50.0, 1e-2, 0.0, true});
   }
   const std::vector<std::vector<int32>> all = orders(list);
   for (bool sparse : {false, true}) {
     for (std::size_t o = 0; o < all.size(); ++o) {
       const std::string what = std::string(sparse ? "sparse" : "dense") + " order " + std::to_string(o);
-      bool moved = false;
-      const Result slotted = run(list, all[o], sparse, true, 40, &moved);
+      bool by_kind = false;
+      const Result slotted = run(list, all[o], sparse, true, 40, &by_kind);
       const Result own = run(list, all[o], sparse, false, 40);
       expect_same(slotted, own, what);
-      EXPECT_TRUE(moved) << what << ": the slots were not ordered";
+      EXPECT_TRUE(by_kind) << what << ": the slots were not ordered by kind";
     }
   }
 }
 
 // A chain in which every node joins two branches (so that no sum into a
 // node depends on the order of its terms): listed in any order, every node
-// voltage and branch current is the same, bit for bit, dense and sparse.
+// voltage and branch current is the same, bit for bit, dense and sparse, in
+// a chain of 12 branches (each in its own slot) and of 1102 (slots by kind).
 TEST(BranchSlots, ChainListedInAnyOrderGivesTheSameBits) {
+  for (int32 n : {10, 1100}) {
   std::vector<Br> list{{1, 0, true, false, false, 1.0, 0.0, 0.0}};
-  for (int32 k = 1; k <= 10; ++k) {
-    const f64 x = 1.0 + k / 7.0;
+  for (int32 k = 1; k <= n; ++k) {
+    const f64 x = 1.0 + (k % 13) / 7.0;
     const int32 kind = k % 4;
     list.push_back({k, k + 1, kind != 1, kind == 1 || kind == 3, kind == 2, 0.5 * x, 1e-4 * x, 1e-3 * x});
   }
-  list.push_back({11, 0, true, false, false, 7.0, 0.0, 0.0});
+  list.push_back({n + 1, 0, true, false, false, 7.0, 0.0, 0.0});
   const std::vector<std::vector<int32>> all = orders(list);
   for (bool sparse : {false, true}) {
     const Result first = run(list, all[0], sparse, true, 60);
@@ -162,7 +164,8 @@ TEST(BranchSlots, ChainListedInAnyOrderGivesTheSameBits) {
     EXPECT_NE(first.ccc[2], 0.0);
     for (std::size_t o = 1; o < all.size(); ++o)
       expect_same(run(list, all[o], sparse, true, 60), first,
-                  std::string(sparse ? "sparse" : "dense") + " order " + std::to_string(o));
+                  std::to_string(n) + (sparse ? " sparse" : " dense") + " order " + std::to_string(o));
+  }
   }
 }
 
