@@ -410,7 +410,6 @@ void HIST_UPDATE(int32 ss) {
   DSMDYN(ss);
   const int32 nb = g_solve.BranchCount(ss);
   if (nb < 1) return;
-  branch_slots_ordered(ss);
   if (slots_by_kind(ss)) {
     hist_by_slots(ss, nb);
     return;

@@ -439,12 +439,11 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
     f64* cbr = column1(g_branch.CBR, ss);
     f64* ccbr = column1(g_branch.CCBR, ss);
     f64* ccbrd = column1(g_branch.CCBRD, ss);
-    // The series R-L-C parts' columns in slot order: branch br's entries
-    // are at slot br + to_slot[br] (see SlotColumn).
-    branch_slots_ordered(ss);
+    // The series R-L-C parts' columns in slot order: by kind, branch br's
+    // entries are at slot br + to_slot[br] (see SlotColumn), else at br.
     const bool by_kind = slots_by_kind(ss);
-    const int32* to_slot = slot_shift_column(g_branch.BranchSlotShift, ss, NB);
-    const int32* to_branch = slot_shift_column(g_branch.SlotBranchShift, ss, NB);
+    const int32* to_slot = by_kind ? slot_shift_column(g_branch.BranchSlotShift, ss, NB) : nullptr;
+    const int32* to_branch = by_kind ? slot_shift_column(g_branch.SlotBranchShift, ss, NB) : nullptr;
     const f64* rlg = column1(g_branch.RLG.in_slot_order(), ss);
     const f64* rcg = column1(g_branch.RCG.in_slot_order(), ss);
     const f64* rcl = column1(g_branch.RCL.in_slot_order(), ss);
@@ -525,7 +524,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
             const f64 h = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
             ccbr[br] = h;
             if (copies) ccbrd[br] = h;
-            const int32 s = br + to_slot[br];
+            const int32 s = by_kind ? br + to_slot[br] : br;
             if (parts && is_true(inductor[br])) {
               v12l[s] = rlg[s] * U + rcl[s] * ccc[s] - rsc[s] * ccl[s];
               ccl[s] = ccld[s] + (ccl[s] - ccld[s]) * F;
@@ -562,7 +561,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // the ideal count keep their order, as only the scalar loop has them).
       // Set where the plain words at the step's end left EBRD and GEQD behind.
       bool behind = false;
-      auto in_words = [&](auto ends, auto specials, auto records) {
+      auto in_words = [&](auto ends, auto specials, auto records) __attribute__((always_inline)) {
         if (!kAvx2) {
           quiet_loop(ends, specials, records, std::true_type{}, 1, NB);
           return;
@@ -590,7 +589,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         }
         // parts: the words and the scalar loop make the inductor and
         // capacitor parts (every branch in its own slot).
-        auto words = [&](auto parts) {
+        auto words = [&](auto parts) __attribute__((always_inline)) {
           constexpr bool kParts = decltype(parts)::value;
           for (int32 br = 1; br <= NB;) {
             // The words of a subsystem whose only special branches are
@@ -638,7 +637,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           behind = true;
         }
       };
-      auto with_records = [&](auto ends, auto specials) {
+      auto with_records = [&](auto ends, auto specials) __attribute__((always_inline)) {
         // Only the end of the step copies source voltages: a sub-step that
         // does not end it has no use for the records' form.
         if constexpr (decltype(ends)::value) {
@@ -650,7 +649,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           quiet_loop(ends, specials, std::false_type{}, std::true_type{}, 1, NB);
         }
       };
-      auto with_specials = [&](auto ends) {
+      auto with_specials = [&](auto ends) __attribute__((always_inline)) {
         if (kinds.special())
           with_records(ends, std::true_type{});
         else
@@ -698,7 +697,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
 
       if (!deferred) {
         if (!InstantSolve) ccbr[br] = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
-        const int32 s = br + to_slot[br];
+        const int32 s = by_kind ? br + to_slot[br] : br;
         if (is_true(inductor[br])) {
           const f64 V12 = rlg[s] * U + rcl[s] * ccc[s] - rsc[s] * ccl[s];
           v12l[s] = Interpolated ? v12l[s] + (V12 - v12l[s]) * F : V12;

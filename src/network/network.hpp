@@ -85,17 +85,14 @@ void dense_substitution_lanes(int32 ss, int32 N, const f64* b, f64* w, f64* v);
 // by branch number. Records the order in SlotsOrdered.
 inline constexpr int32 kSlotsByKindFrom = 1024;
 void ORDER_BRANCH_SLOTS(int32 ss);
-// The slots of subsystem ss ordered once (by the step's first branch loop).
-inline void branch_slots_ordered(int32 ss) {
+// Whether the slots of subsystem ss may differ from its branch numbers (the
+// step's loops then go slot by slot); the slots are ordered first where
+// they are not yet (by the step's first branch loop).
+inline bool slots_by_kind(int32 ss) {
   const std::vector<std::uint8_t>& done = g_netctl.SlotsOrdered;
   if (done.size() < static_cast<std::size_t>(ss) || done[static_cast<std::size_t>(ss - 1)] == 0)
     ORDER_BRANCH_SLOTS(ss);
-}
-// Whether the slots of subsystem ss may differ from its branch numbers (the
-// step's loops then go slot by slot), once ordered.
-inline bool slots_by_kind(int32 ss) {
-  const std::vector<std::uint8_t>& done = g_netctl.SlotsOrdered;
-  return done.size() < static_cast<std::size_t>(ss) || done[static_cast<std::size_t>(ss - 1)] != 1;
+  return done[static_cast<std::size_t>(ss - 1)] == 2;
 }
 
 // ---- history update and chatter detection
