@@ -106,6 +106,8 @@ struct PlainColumns {
   const int32 *ief, *iet, *iorv, *thisbr;
   const f64 *sv, *ebr, *geq, *rlg, *rcg, *rcl, *rsc, *rsl, *ccld, *cccd;
   f64 *inew, *ccbr, *ccbrd, *ccl, *ccc, *v12l, *v20l, *ebrd, *geqd;
+  // Without kParts: each branch's voltage U, by branch, for plain_end_parts.
+  f64* volts;
   // Chatter counted in the words (see plain_end_quads): the branch chatter
   // counts and level, or counts null.
   int32* counts;
@@ -166,7 +168,7 @@ template <bool kCount, bool kBreaks, bool kDeferred, bool kParts>
   const f64 *sv = c.sv, *ebr = c.ebr, *geq = c.geq, *rlg = c.rlg, *rcg = c.rcg, *rcl = c.rcl, *rsc = c.rsc,
             *rsl = c.rsl, *ccld = c.ccld, *cccd = c.cccd;
   f64 *inew = c.inew, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l,
-      *v20l = c.v20l, *ebrd = c.ebrd, *geqd = c.geqd;
+      *v20l = c.v20l, *ebrd = c.ebrd, *geqd = c.geqd, *volts = c.volts;
   int32* counts = c.counts;
   [[maybe_unused]] const __m256d level = _mm256_set1_pd(c.level);
   const __m128i one = _mm_set1_epi32(1);
@@ -198,6 +200,7 @@ template <bool kCount, bool kBreaks, bool kDeferred, bool kParts>
       if constexpr (!kCount) _mm256_storeu_pd(ebrd + br, eb);
     }
     const __m256d U = _mm256_add_pd(E, _mm256_sub_pd(node4(sv, ief + br), node4(sv, iet + br)));
+    if constexpr (!kParts) _mm256_storeu_pd(volts + br, U);
     const __m256d cb = _mm256_loadu_pd(ccbr + br);
     const __m256d g = _mm256_loadu_pd(geq + br);
     const __m256d I = _mm256_add_pd(cb, _mm256_mul_pd(g, U));
@@ -257,9 +260,11 @@ template <bool kCount, bool kBreaks, bool kDeferred, bool kParts>
 // by branch number and the slot columns (see SlotColumn) with the branch of
 // each slot (SlotBranchShift).
 struct PartColumns {
-  const logical *source, *inductor, *capacitr, *idealbr, *defrd;
-  const int32 *ief, *iet, *to_branch;
-  const f64 *sv, *ebr, *rlg, *rcg, *rcl, *rsc, *rsl, *ccld, *cccd;
+  const logical *inductor, *capacitr, *idealbr, *defrd;
+  const int32* to_branch;
+  // The branch voltages U the words and the scalar loop found, by branch.
+  const f64* volts;
+  const f64 *rlg, *rcg, *rcl, *rsc, *rsl, *ccld, *cccd;
   f64 *ccl, *ccc, *v12l, *v20l;
 };
 
@@ -273,10 +278,7 @@ inline void plain_end_part(const PartColumns& c, int32 s, f64 F) {
   const bool ind = is_true(c.inductor[br]);
   const bool cap = is_true(c.capacitr[br]);
   if (!ind && !cap) return;
-  const f64 E = is_true(c.source[br]) ? c.ebr[br] : 0.0;
-  const int32 f = c.ief[br];
-  const int32 t = c.iet[br];
-  const f64 U = E + ((f != 0 ? c.sv[f] : 0.0) - (t != 0 ? c.sv[t] : 0.0));
+  const f64 U = c.volts[br];
   if (ind) {
     c.v12l[s] = c.rlg[s] * U + c.rcl[s] * c.ccc[s] - c.rsc[s] * c.ccl[s];
     c.ccl[s] = c.ccld[s] + (c.ccl[s] - c.ccld[s]) * F;
@@ -301,13 +303,12 @@ inline void plain_end_part(const PartColumns& c, int32 s, f64 F) {
 // Each part gets the scalar loop's operations in its order (no fused
 // operations); a part depends only on its own branch's entries and voltage,
 // so the order of the slots leaves the results as they are. The branches'
-// entries by number (kinds, nodes, source voltages) are gathered.
+// entries by number (kinds, voltages) are gathered.
 template <bool kSpecial>
 [[gnu::target("avx2")]] void plain_end_parts(const PartColumns& c, int32 nb, f64 F) {
-  const logical *source = c.source, *inductor = c.inductor, *capacitr = c.capacitr, *idealbr = c.idealbr,
-                *defrd = c.defrd;
-  const int32 *ief = c.ief, *iet = c.iet, *to_branch = c.to_branch;
-  const f64 *sv = c.sv, *ebr = c.ebr, *rlg = c.rlg, *rcg = c.rcg, *rcl = c.rcl, *rsc = c.rsc, *rsl = c.rsl,
+  const logical *inductor = c.inductor, *capacitr = c.capacitr, *idealbr = c.idealbr, *defrd = c.defrd;
+  const int32* to_branch = c.to_branch;
+  const f64 *volts = c.volts, *rlg = c.rlg, *rcg = c.rcg, *rcl = c.rcl, *rsc = c.rsc, *rsl = c.rsl,
             *ccld = c.ccld, *cccd = c.cccd;
   f64 *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l, *v20l = c.v20l;
   const __m256d f = _mm256_set1_pd(F);
@@ -326,14 +327,7 @@ template <bool kSpecial>
     }
     const __m128i any = _mm_or_si128(ind32, cap32);
     if (_mm_testz_si128(any, any)) continue;
-    const __m128i src32 = truth4_at(source, b);
-    __m256d E = _mm256_setzero_pd();
-    if (!_mm_testz_si128(src32, src32))
-      E = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), ebr, b, wide4(src32), 8);
-    alignas(16) int32 nf[4], nt[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(nf), _mm_i32gather_epi32(ief, b, 4));
-    _mm_store_si128(reinterpret_cast<__m128i*>(nt), _mm_i32gather_epi32(iet, b, 4));
-    const __m256d U = _mm256_add_pd(E, _mm256_sub_pd(node4(sv, nf), node4(sv, nt)));
+    const __m256d U = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), volts, b, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
     const __m256d ind = wide4(ind32);
     const __m256d cap = wide4(cap32);
     // A word without inductors or without capacitors leaves the columns of
@@ -490,6 +484,12 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // hold an ideal branch, an arrester or (in the records' form) a branch
       // served by a record.
       f64* geqd = column1(g_branch.GEQD, ss);
+      // Slots by kind at the step's end: the branch voltages, by branch, for
+      // the parts slot by slot (kept from call to call).
+      static std::vector<f64> step_volts;
+      if (by_kind && step_volts.size() < static_cast<std::size_t>(NB) + 1)
+        step_volts.resize(static_cast<std::size_t>(NB) + 1);
+      f64* volts = by_kind ? step_volts.data() : nullptr;
       int32 nideal = 0;
       // parts: the loop makes the inductor and capacitor parts of its
       // branches (else plain_end_parts makes them after it).
@@ -516,6 +516,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           const int32 f = ief[br];
           const int32 t = iet[br];
           const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
+          if (!parts) volts[br] = U;
           const f64 g = geq[br];
           const f64 I = ccbr[br] + g * U;
           inew[br] = I;
@@ -566,10 +567,10 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           quiet_loop(ends, specials, records, std::true_type{}, 1, NB);
           return;
         }
-        PlainColumns cols{source, inductor, capacitr, idealbr, defrd, ief,  iet,  iorv, thisbr,
-                          sv,     ebr,      geq,      rlg,     rcg,   rcl,  rsc,  rsl,  ccld,
-                          cccd,   inew,     ccbr,     ccbrd,   ccl,   ccc,  v12l, v20l, ebrd, geqd,
-                          nullptr, 0.0};
+        PlainColumns cols{source, inductor, capacitr, idealbr, defrd, ief,  iet,  iorv,  thisbr, sv,
+                          ebr,    geq,      rlg,      rcg,     rcl,   rsc,  rsl,  ccld,  cccd,   inew,
+                          ccbr,   ccbrd,    ccl,      ccc,     v12l,  v20l, ebrd, geqd,  volts,  nullptr,
+                          0.0};
         // The plain form at the step's end under chatter detection (no count
         // passed 5 on the nodes) counts the branch currents in its first run
         // of words, which then go straight to CBR; CHATTER_DET counts the
@@ -620,9 +621,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         } else {
           words(std::false_type{});
           // The inductor and capacitor parts of every branch, slot by slot.
-          const PartColumns parts{source, inductor, capacitr, idealbr, defrd, ief,  iet,  to_branch,
-                                  sv,     ebr,      rlg,      rcg,     rcl,   rsc,  rsl,  ccld,
-                                  cccd,   ccl,      ccc,      v12l,    v20l};
+          const PartColumns parts{inductor, capacitr, idealbr, defrd, to_branch, volts, rlg,  rcg,
+                                  rcl,      rsc,      rsl,     ccld,  cccd,      ccl,   ccc,  v12l, v20l};
           if constexpr (decltype(specials)::value)
             plain_end_parts<true>(parts, NB, F);
           else
