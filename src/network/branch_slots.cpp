@@ -1,7 +1,7 @@
 // Slots of the series R-L-C parts of a subsystem's branches (SlotColumn).
 #include <array>
 #include <cstddef>
-#include <cstring>
+#include <emmintrin.h>
 #include <vector>
 
 #include "network/network.hpp"
@@ -84,7 +84,11 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
       } else {
         for (int32 br = 1; br <= nb; ++br) to[at[br]] = col[br + to_slot[br]];
       }
-      std::memcpy(col + 1, to + 1, static_cast<std::size_t>(nb) * sizeof(f64));
+      // Two at a time in SSE2 words rather than a block copy (a large one
+      // moves byte by byte).
+      int32 k = 1;
+      for (; k + 1 <= nb; k += 2) _mm_storeu_pd(col + k, _mm_loadu_pd(to + k));
+      if (k <= nb) col[k] = to[k];
     }
     for (int32 br = 1; br <= nb; ++br) {
       const int32 s = slot[static_cast<std::size_t>(br)];

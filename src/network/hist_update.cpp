@@ -311,7 +311,8 @@ template <bool kDeferred>
     const int32 at = first + k;
     __m256i x = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(inductor + at)),
                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(capacitr + at)));
-    if constexpr (kDeferred) x = _mm256_andnot_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(defrd + at)), x);
+    if constexpr (kDeferred)
+      x = _mm256_andnot_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(defrd + at)), x);
     m |= static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(x, 31)))) << k;
   }
   return m;
@@ -353,22 +354,22 @@ void hist_by_slots(int32 ss, int32 nb) {
   const int32* iet = column1(g_branch.IET, ss);
   f64* ccbr = column1(g_branch.CCBR, ss);
   const SlotHistColumns cols{defrd,
-                         inductor,
-                         capacitr,
-                         slot_shift_column(g_branch.SlotBranchShift, ss, nb),
-                         column1(g_branch.CBR, ss),
-                         column1(g_branch.G2L.in_slot_order(), ss),
-                         column1(g_branch.G2C.in_slot_order(), ss),
-                         column1(g_branch.V12L.in_slot_order(), ss),
-                         column1(g_branch.V20L.in_slot_order(), ss),
-                         column1(g_branch.RLG.in_slot_order(), ss),
-                         column1(g_branch.RCG.in_slot_order(), ss),
-                         column1(g_branch.CCL.in_slot_order(), ss),
-                         column1(g_branch.CCLD.in_slot_order(), ss),
-                         column1(g_branch.CCC.in_slot_order(), ss),
-                         column1(g_branch.CCCD.in_slot_order(), ss),
-                         ccbr,
-                         column1(g_branch.CCBRD, ss)};
+                             inductor,
+                             capacitr,
+                             slot_shift_column(g_branch.SlotBranchShift, ss, nb),
+                             column1(g_branch.CBR, ss),
+                             column1(g_branch.G2L.in_slot_order(), ss),
+                             column1(g_branch.G2C.in_slot_order(), ss),
+                             column1(g_branch.V12L.in_slot_order(), ss),
+                             column1(g_branch.V20L.in_slot_order(), ss),
+                             column1(g_branch.RLG.in_slot_order(), ss),
+                             column1(g_branch.RCG.in_slot_order(), ss),
+                             column1(g_branch.CCL.in_slot_order(), ss),
+                             column1(g_branch.CCLD.in_slot_order(), ss),
+                             column1(g_branch.CCC.in_slot_order(), ss),
+                             column1(g_branch.CCCD.in_slot_order(), ss),
+                             ccbr,
+                             column1(g_branch.CCBRD, ss)};
   // The history terms slot by slot (each depends on its own branch's
   // entries only), then their injections into the nodes in branch order:
   // the sums of every node are formed in the same order whatever the slots.
@@ -377,7 +378,8 @@ void hist_by_slots(int32 ss, int32 nb) {
   // are up to date and hold no deferred branch.
   if (kAvx2) {
     const std::vector<KeptBranchKinds>& kept = g_netctl.KeptKinds;
-    const KeptBranchKinds* k = kept.size() >= static_cast<std::size_t>(ss) ? &kept[static_cast<std::size_t>(ss - 1)] : nullptr;
+    const KeptBranchKinds* k =
+        kept.size() >= static_cast<std::size_t>(ss) ? &kept[static_cast<std::size_t>(ss - 1)] : nullptr;
     const bool none_deferred = k != nullptr && !k->may_change && k->count == nb && !k->kinds.deferred;
     if (none_deferred) {
       hist_words<false>(cols, nb);
@@ -483,7 +485,6 @@ void HIST_UPDATE(int32 ss) {
     }
   }
 }
-
 
 void CHATTER_DET(int32 ss, int32 mode, bool take, int32 from) {
   if (mode == 3) return;

@@ -359,6 +359,10 @@ template <bool kSpecial>
   for (; s <= nb; ++s) plain_end_part<kSpecial>(c, s, F);
 }
 
+// The branch voltages at the step's end of a subsystem whose slots go by
+// kind (see INCALCVI), kept from call to call.
+std::vector<f64> g_step_volts;
+
 }  // namespace
 
 // Energy of a surge arrester accumulated up to the reached instant.
@@ -485,19 +489,21 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // served by a record.
       f64* geqd = column1(g_branch.GEQD, ss);
       // Slots by kind at the step's end: the branch voltages, by branch, for
-      // the parts slot by slot (kept from call to call).
-      static std::vector<f64> step_volts;
+      // the parts slot by slot.
+      std::vector<f64>& step_volts = g_step_volts;
       if (by_kind && step_volts.size() < static_cast<std::size_t>(NB) + 1)
         step_volts.resize(static_cast<std::size_t>(NB) + 1);
       f64* volts = by_kind ? step_volts.data() : nullptr;
       int32 nideal = 0;
-      // parts: the loop makes the inductor and capacitor parts of its
-      // branches (else plain_end_parts makes them after it).
+      // parts: 0, the inductor and capacitor parts of its branches are left
+      // to plain_end_parts; 1, the loop makes them, every branch in its own
+      // slot; 2, the loop makes them through the slot map.
       auto quiet_loop = [&](auto ends, auto specials, auto records, auto parts, int32 first, int32 last) {
         // The plain form at the step's end (every branch takes the copies)
         // leaves the copies that need nothing of the loop to whole-column
         // copies after it.
         constexpr bool block = !decltype(specials)::value && !decltype(records)::value;
+        constexpr int kPart = decltype(parts)::value;
         constexpr bool copies = decltype(ends)::value && !block;
         for (int32 br = first; br <= last; ++br) {
           const int32 rec = thisbr[br];
@@ -516,7 +522,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           const int32 f = ief[br];
           const int32 t = iet[br];
           const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
-          if (!parts) volts[br] = U;
+          if (kPart == 0) volts[br] = U;
           const f64 g = geq[br];
           const f64 I = ccbr[br] + g * U;
           inew[br] = I;
@@ -525,12 +531,12 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
             const f64 h = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
             ccbr[br] = h;
             if (copies) ccbrd[br] = h;
-            const int32 s = by_kind ? br + to_slot[br] : br;
-            if (parts && is_true(inductor[br])) {
+            const int32 s = kPart == 2 ? br + to_slot[br] : br;
+            if (kPart != 0 && is_true(inductor[br])) {
               v12l[s] = rlg[s] * U + rcl[s] * ccc[s] - rsc[s] * ccl[s];
               ccl[s] = ccld[s] + (ccl[s] - ccld[s]) * F;
             }
-            if (parts && is_true(capacitr[br])) {
+            if (kPart != 0 && is_true(capacitr[br])) {
               v20l[s] = rcg[s] * U + rcl[s] * ccl[s] - rsl[s] * ccc[s];
               ccc[s] = cccd[s] + (ccc[s] - cccd[s]) * F;
             }
@@ -564,7 +570,10 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       bool behind = false;
       auto in_words = [&](auto ends, auto specials, auto records) __attribute__((always_inline)) {
         if (!kAvx2) {
-          quiet_loop(ends, specials, records, std::true_type{}, 1, NB);
+          if (by_kind)
+            quiet_loop(ends, specials, records, std::integral_constant<int, 2>{}, 1, NB);
+          else
+            quiet_loop(ends, specials, records, std::integral_constant<int, 1>{}, 1, NB);
           return;
         }
         PlainColumns cols{source, inductor, capacitr, idealbr, defrd, ief,  iet,  iorv,  thisbr, sv,
@@ -612,7 +621,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
               cols.inew = inew;
             }
             const int32 last = NB - br > 3 ? br + 3 : NB;
-            quiet_loop(ends, specials, records, parts, br, last);
+            quiet_loop(ends, specials, records, std::integral_constant<int, kParts ? 1 : 0>{}, br, last);
             br = last + 1;
           }
         };
@@ -646,7 +655,10 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           else
             in_words(ends, specials, std::false_type{});
         } else {
-          quiet_loop(ends, specials, std::false_type{}, std::true_type{}, 1, NB);
+          if (by_kind)
+            quiet_loop(ends, specials, std::false_type{}, std::integral_constant<int, 2>{}, 1, NB);
+          else
+            quiet_loop(ends, specials, std::false_type{}, std::integral_constant<int, 1>{}, 1, NB);
         }
       };
       auto with_specials = [&](auto ends) __attribute__((always_inline)) {

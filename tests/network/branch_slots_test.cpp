@@ -28,10 +28,11 @@ struct Result {
   std::vector<f64> cbr, ccbr, ccl, ccc, v12l, v20l;
 };
 
-// Runs the branches as listed for `steps` steps (a 10 V source in the
-// first branch), dense or sparse; with `slotted`, the slots are ordered by
-// kind at the first branch loop as in a run, else every branch keeps its
-// own slot. The results are by list entry.
+// Runs the branches of `list` listed in `order` (list entries) for `steps`
+// steps (a 10 V source in the first entry), dense or sparse; with `slotted`
+// the slots are ordered as in a run (by kind from 1024 branches on), else
+// every branch keeps its own slot (the branch-order loops). The results are
+// by list entry; by_kind tells whether the slots went by kind.
 Result run(const std::vector<Br>& list, const std::vector<int32>& order, bool sparse, bool slotted, int32 steps,
            bool* by_kind = nullptr) {
   int32 nodes = 0;
@@ -58,10 +59,10 @@ Result run(const std::vector<Br>& list, const std::vector<int32>& order, bool sp
       if (list[i].deferred) g_branch.CCBR(at[i], 1) = 0.01 * (k % 5);
     run_step(k);
   }
-  if (by_kind != nullptr) *by_kind = slots_by_kind(1) && g_netctl.SlotsOrdered.at(0) == 2;
+  if (by_kind != nullptr) *by_kind = slots_by_kind(1);
   Result r;
   for (int32 n = 1; n <= nodes; ++n) r.v.push_back(g_nodes.NodeVoltage(n, 1));
-  for (int32 br : at) {
+  for (const int32 br : at) {
     r.cbr.push_back(g_branch.CBR(br, 1));
     r.ccbr.push_back(g_branch.CCBR(br, 1));
     r.ccl.push_back(g_branch.CCL(br, 1));
@@ -149,23 +150,23 @@ TEST(BranchSlots, EveryOrderGivesThePageOrderBitForBit) {
 // a chain of 12 branches (each in its own slot) and of 1102 (slots by kind).
 TEST(BranchSlots, ChainListedInAnyOrderGivesTheSameBits) {
   for (int32 n : {10, 1100}) {
-  std::vector<Br> list{{1, 0, true, false, false, 1.0, 0.0, 0.0}};
-  for (int32 k = 1; k <= n; ++k) {
-    const f64 x = 1.0 + (k % 13) / 7.0;
-    const int32 kind = k % 4;
-    list.push_back({k, k + 1, kind != 1, kind == 1 || kind == 3, kind == 2, 0.5 * x, 1e-4 * x, 1e-3 * x});
-  }
-  list.push_back({n + 1, 0, true, false, false, 7.0, 0.0, 0.0});
-  const std::vector<std::vector<int32>> all = orders(list);
-  for (bool sparse : {false, true}) {
-    const Result first = run(list, all[0], sparse, true, 60);
-    // The run moved the network.
-    EXPECT_NE(first.ccl[1], 0.0);
-    EXPECT_NE(first.ccc[2], 0.0);
-    for (std::size_t o = 1; o < all.size(); ++o)
-      expect_same(run(list, all[o], sparse, true, 60), first,
-                  std::to_string(n) + (sparse ? " sparse" : " dense") + " order " + std::to_string(o));
-  }
+    std::vector<Br> list{{1, 0, true, false, false, 1.0, 0.0, 0.0}};
+    for (int32 k = 1; k <= n; ++k) {
+      const f64 x = 1.0 + (k % 13) / 7.0;
+      const int32 kind = k % 4;
+      list.push_back({k, k + 1, kind != 1, kind == 1 || kind == 3, kind == 2, 0.5 * x, 1e-4 * x, 1e-3 * x});
+    }
+    list.push_back({n + 1, 0, true, false, false, 7.0, 0.0, 0.0});
+    const std::vector<std::vector<int32>> all = orders(list);
+    for (bool sparse : {false, true}) {
+      const Result first = run(list, all[0], sparse, true, 60);
+      // The run moved the network.
+      EXPECT_NE(first.ccl[1], 0.0);
+      EXPECT_NE(first.ccc[2], 0.0);
+      for (std::size_t o = 1; o < all.size(); ++o)
+        expect_same(run(list, all[o], sparse, true, 60), first,
+                    std::to_string(n) + (sparse ? " sparse" : " dense") + " order " + std::to_string(o));
+    }
   }
 }
 
