@@ -29,7 +29,8 @@ void allocate() {
   for (RtArray<f64>* a : {&g_nodes.NortonI, &g_nodes.NortonG, &g_nodes.NodeVoltage}) a->allocate_cleared(6, 1);
   g_nodes.NortonFlag.allocate_cleared(6, 1);
   for (RtArray<f64>* a : {&g_branch.GEQ, &g_branch.GEQD, &g_branch.SwGOn, &g_branch.SwGOff, &g_branch.CCBR,
-                          &g_branch.G2C, &g_branch.RCG, &g_branch.RSL, &g_branch.BRANCH_R, &g_branch.BRANCH_C})
+                          &g_branch.G2C.in_slot_order(), &g_branch.RCG.in_slot_order(),
+                          &g_branch.RSL.in_slot_order(), &g_branch.BRANCH_R, &g_branch.BRANCH_C})
     a->allocate_cleared(12, 1);
   for (RtArray<int32>* a : {&g_branch.IEF, &g_branch.IET}) a->allocate_cleared(12, 1);
   for (RtArray<logical>* a :

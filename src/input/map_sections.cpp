@@ -395,8 +395,10 @@ std::string take_type_word(std::string& text) {
 void clear_branch(int32 br, int32 ss) {
   BranchGroup& b = g_branch;
   for (RtArray<f64>* a : {&b.CBR, &b.CCBR, &b.CCBRD, &b.EBR, &b.EBRD, &b.SwEOn, &b.SwEOff, &b.SwThreshold, &b.GEQ,
-                          &b.SwGOn, &b.SwGOff, &b.GEQD, &b.RLG, &b.RCG, &b.RCL, &b.RSC, &b.RSL, &b.CCL, &b.CCLD,
-                          &b.CCC, &b.CCCD, &b.G2L, &b.G2C, &b.V12L, &b.V20L, &b.BRANCH_R, &b.BRANCH_L, &b.BRANCH_C})
+                          &b.SwGOn, &b.SwGOff, &b.GEQD, &b.BRANCH_R, &b.BRANCH_L, &b.BRANCH_C})
+    (*a)(br, ss) = 0.0;
+  for (SlotColumn* a : {&b.RLG, &b.RCG, &b.RCL, &b.RSC, &b.RSL, &b.CCL, &b.CCLD, &b.CCC, &b.CCCD, &b.G2L, &b.G2C,
+                        &b.V12L, &b.V20L})
     (*a)(br, ss) = 0.0;
   for (RtArray<logical>* a : {&b.FLIPIDLBR, &b.RESISTOR, &b.INDUCTOR, &b.CAPACITR, &b.SOURCE, &b.SWITCH, &b.IDEALBR,
                               &b.OPENBR, &b.DEFRDBR})
@@ -481,8 +483,9 @@ void RDBRS(int32& map_base) {
   RDCMNT();
   if (!key_is(key(), "BRANCHES:")) return;
   // The branches read below are new: every subsystem's kinds are to be
-  // scanned.
+  // scanned and its branches given their slots again.
   g_netctl.KeptKinds.clear();
+  g_netctl.SlotsOrdered.clear();
   RDCMNT();
   // One record buffer for all the lines.
   std::string text;
@@ -620,8 +623,8 @@ void RDBRS(int32& map_base) {
     g_solve.IORV(br, ss) = 0;
     b.FLIPIDLBR(br, ss) = kFalse;
     if (is_true(b.IDEALBR(br, ss))) {
-      for (RtArray<f64>* a : {&b.GEQ, &b.GEQD, &b.SwGOn, &b.SwGOff, &b.RLG, &b.RCG, &b.RCL, &b.RSC, &b.RSL, &b.CCL,
-                              &b.CCLD, &b.CCC, &b.CCCD, &b.CCBR, &b.V12L, &b.V20L})
+      for (RtArray<f64>* a : {&b.GEQ, &b.GEQD, &b.SwGOn, &b.SwGOff, &b.CCBR}) (*a)(br, ss) = 0.0;
+      for (SlotColumn* a : {&b.RLG, &b.RCG, &b.RCL, &b.RSC, &b.RSL, &b.CCL, &b.CCLD, &b.CCC, &b.CCCD, &b.V12L, &b.V20L})
         (*a)(br, ss) = 0.0;
       b.CBR(br, ss) = iv;
       b.EBR(br, ss) = b.SwEOn(br, ss) = b.SwEOff(br, ss) = b.EBRD(br, ss) = ev;

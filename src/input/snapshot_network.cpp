@@ -33,8 +33,18 @@ namespace tio = korva::textio;
 
 namespace {
 
+// A real branch column of the file, by branch number: a plain array or a
+// slot column.
+struct RealColumn {
+  RtArray<f64>* plain = nullptr;
+  SlotColumn* slots = nullptr;
+  RealColumn(RtArray<f64>* a) : plain(a) {}
+  RealColumn(SlotColumn* a) : slots(a) {}
+  f64& operator()(int32 br, int32 ss) const { return plain != nullptr ? (*plain)(br, ss) : (*slots)(br, ss); }
+};
+
 struct BranchArrays {
-  std::vector<std::pair<const char*, RtArray<f64>*>> reals;
+  std::vector<std::pair<const char*, RealColumn>> reals;
   std::vector<std::pair<const char*, RtArray<int32>*>> ints;
   std::vector<std::pair<const char*, RtArray<logical>*>> logicals;
 };
@@ -161,7 +171,7 @@ void write_network(SnapWriter& w) {
       for (const auto& [label, arr] : br.reals) {
         const auto a = arr;
         w.label(label);
-        w.reals(B, [&](int32 b) { return (*a)(b, ss); });
+        w.reals(B, [&](int32 b) { return a(b, ss); });
       }
       for (const auto& [label, arr] : br.ints) {
         const auto a = arr;
@@ -326,7 +336,7 @@ void read_network(SnapReader& r) {
         r.labels(labels);
         labels = 1;
         const auto a = arr;
-        r.values<f64>(B, [&](int32 b, f64 v) { (*a)(b, ss) = v; });
+        r.values<f64>(B, [&](int32 b, f64 v) { a(b, ss) = v; });
       }
       for (const auto& [label, arr] : br.ints) {
         r.labels();

@@ -193,12 +193,230 @@ template <bool kDown>
   return 4 * words + 1;
 }
 
+
+// The columns of the history update (see HIST_UPDATE): those by branch
+// number and the slot columns (see SlotColumn) with the branch of each slot.
+struct SlotHistColumns {
+  const logical *defrd, *inductor, *capacitr;
+  const int32* to_branch;
+  const f64 *cbr, *g2l, *g2c, *v12l, *v20l, *rlg, *rcg;
+  f64 *ccl, *ccld, *ccc, *cccd, *ccbr, *ccbrd;
+};
+
+// Four logicals of the branches b (32-bit lanes) as the 64-bit lane masks of
+// four doubles (bit 0 is the truth).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d truth4d_at(const logical* a, __m128i b) {
+  const __m128i one = _mm_set1_epi32(1);
+  const __m128i m = _mm_cmpeq_epi32(_mm_and_si128(_mm_i32gather_epi32(a, b, 4), one), one);
+  return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(m));
+}
+
+// The history term of slot s's branch (an inductor or a capacitor, not
+// deferred), as the scalar loop has always made it: the new inductor and
+// capacitor currents and the term in CCBR (its old value to CCBRD).
+inline void hist_slot(const SlotHistColumns& c, int32 s) {
+  const int32 br = s + c.to_branch[s];
+  const bool ind = is_true(c.inductor[br]);
+  const bool cap = is_true(c.capacitr[br]);
+  if ((!ind && !cap) || is_true(c.defrd[br])) return;
+  const f64 i = c.cbr[br];
+  f64 h = 0.0;
+  if (ind) {
+    c.ccld[s] = c.ccl[s];
+    c.ccl[s] = c.g2l[s] * c.v12l[s] + i;
+    h = c.ccl[s] * c.rlg[s];
+  }
+  if (cap) {
+    c.cccd[s] = c.ccc[s];
+    c.ccc[s] = -c.g2c[s] * c.v20l[s] - i;
+    h = h + c.ccc[s] * c.rcg[s];
+  }
+  c.ccbrd[br] = c.ccbr[br];
+  c.ccbr[br] = h;
+}
+
+// The history terms of slots 1..nb (hist_slot), four slots to an AVX2 word,
+// on a processor that has it: each branch that is visited gets the scalar
+// loop's operations in its order (no fused operations), so the results are
+// the same; the other lanes keep their entries. The slots of a subsystem are
+// grouped by kind, so that a word of inductors reads only the inductor
+// columns and a word of capacitors only the capacitor ones, whatever the
+// branch order. The branches' entries by number are gathered (kinds,
+// currents) and stored lane by lane (CCBR, CCBRD).
+// Without kDeferred (a subsystem known to have no deferred branch) DEFRDBR
+// is not read.
+template <bool kDeferred>
+[[gnu::target("avx2")]] void hist_words(const SlotHistColumns& c, int32 nb) {
+  // Local copies: the stores below may alias anything, the struct included.
+  const logical *defrd = c.defrd, *inductor = c.inductor, *capacitr = c.capacitr;
+  const int32* to_branch = c.to_branch;
+  const f64 *cbr = c.cbr, *g2l = c.g2l, *g2c = c.g2c, *v12l = c.v12l, *v20l = c.v20l, *rlg = c.rlg, *rcg = c.rcg;
+  f64 *ccl = c.ccl, *ccld = c.ccld, *ccc = c.ccc, *cccd = c.cccd, *ccbr = c.ccbr, *ccbrd = c.ccbrd;
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+  int32 s = 1;
+  for (; s + 3 <= nb; s += 4) {
+    const __m128i b = _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), lanes),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)));
+    __m256d ind = truth4d_at(inductor, b);
+    __m256d cap = truth4d_at(capacitr, b);
+    if constexpr (kDeferred) {
+      const __m256d deferred = truth4d_at(defrd, b);
+      ind = _mm256_andnot_pd(deferred, ind);
+      cap = _mm256_andnot_pd(deferred, cap);
+    }
+    const int bits = _mm256_movemask_pd(_mm256_or_pd(ind, cap));
+    if (bits == 0) continue;
+    const __m256d i = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), cbr, b, _mm256_or_pd(ind, cap), 8);
+    // h: 0, or the inductor's term, then plus the capacitor's term. A word
+    // without inductors or without capacitors leaves their columns unread.
+    __m256d h = _mm256_setzero_pd();
+    if (_mm256_movemask_pd(ind) != 0) {
+      const __m256d l = _mm256_loadu_pd(ccl + s);
+      const __m256d l2 = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(g2l + s), _mm256_loadu_pd(v12l + s)), i);
+      h = _mm256_and_pd(_mm256_mul_pd(l2, _mm256_loadu_pd(rlg + s)), ind);
+      _mm256_storeu_pd(ccld + s, _mm256_blendv_pd(_mm256_loadu_pd(ccld + s), l, ind));
+      _mm256_storeu_pd(ccl + s, _mm256_blendv_pd(l, l2, ind));
+    }
+    if (_mm256_movemask_pd(cap) != 0) {
+      const __m256d k = _mm256_loadu_pd(ccc + s);
+      const __m256d k2 = _mm256_sub_pd(
+          _mm256_mul_pd(_mm256_xor_pd(_mm256_loadu_pd(g2c + s), sign), _mm256_loadu_pd(v20l + s)), i);
+      h = _mm256_blendv_pd(h, _mm256_add_pd(h, _mm256_mul_pd(k2, _mm256_loadu_pd(rcg + s))), cap);
+      _mm256_storeu_pd(cccd + s, _mm256_blendv_pd(_mm256_loadu_pd(cccd + s), k, cap));
+      _mm256_storeu_pd(ccc + s, _mm256_blendv_pd(k, k2, cap));
+    }
+    alignas(32) f64 hv[4];
+    alignas(16) int32 bv[4];
+    _mm256_store_pd(hv, h);
+    _mm_store_si128(reinterpret_cast<__m128i*>(bv), b);
+    for (int j = 0; j < 4; ++j) {
+      if (((bits >> j) & 1) == 0) continue;
+      const int32 br = bv[j];
+      ccbrd[br] = ccbr[br];
+      ccbr[br] = hv[j];
+    }
+  }
+  for (; s <= nb; ++s) hist_slot(c, s);
+}
+
+// Bit k of the result: branch first + k (k < 32, first + 31 <= nb) is an
+// inductor or a capacitor and (with kDeferred) not deferred; in AVX2 words
+// of eight branches.
+template <bool kDeferred>
+[[gnu::target("avx2")]] inline std::uint32_t visit_bits32(const logical* inductor, const logical* capacitr,
+                                                         const logical* defrd, int32 first) {
+  std::uint32_t m = 0;
+  for (int32 k = 0; k < 32; k += 8) {
+    const int32 at = first + k;
+    __m256i x = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(inductor + at)),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(capacitr + at)));
+    if constexpr (kDeferred)
+      x = _mm256_andnot_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(defrd + at)), x);
+    m |= static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(x, 31)))) << k;
+  }
+  return m;
+}
+
+// The history terms' injections into the nodes, branch by branch in branch
+// order (each term as stored in CCBR), blocks of 32 branches at a time.
+template <bool kDeferred>
+[[gnu::target("avx2")]] void inject_words(const logical* inductor, const logical* capacitr, const logical* defrd,
+                                          const int32* ief, const int32* iet, const f64* ccbr, f64* nh, int32 nb) {
+  for (int32 b0 = 1; b0 <= nb; b0 += 32) {
+    std::uint32_t visit;
+    if (nb - b0 >= 31) {
+      visit = visit_bits32<kDeferred>(inductor, capacitr, defrd, b0);
+    } else {
+      const int32 count = nb - b0 + 1;
+      visit = truth_bits(inductor, capacitr, b0, count);
+      if constexpr (kDeferred) visit &= ~truth_bits(defrd, defrd, b0, count);
+    }
+    for (; visit != 0; visit &= visit - 1) {
+      const int32 br = b0 + std::countr_zero(visit);
+      const f64 h = ccbr[br];
+      const int32 t = iet[br];
+      const int32 f = ief[br];
+      if (t != 0) nh[t - 1] -= h;
+      if (f != 0) nh[f - 1] += h;
+    }
+  }
+}
+
+// The history update of subsystem ss (nb branches) whose slots are ordered
+// by kind (see ORDER_BRANCH_SLOTS).
+void hist_by_slots(int32 ss, int32 nb) {
+  f64* nh = &g_nodes.NodeHistCur(1, ss);  // nh[n - 1] is node n
+  const logical* defrd = column1(g_branch.DEFRDBR, ss);
+  const logical* inductor = column1(g_branch.INDUCTOR, ss);
+  const logical* capacitr = column1(g_branch.CAPACITR, ss);
+  const int32* ief = column1(g_branch.IEF, ss);
+  const int32* iet = column1(g_branch.IET, ss);
+  f64* ccbr = column1(g_branch.CCBR, ss);
+  const SlotHistColumns cols{defrd,
+                             inductor,
+                             capacitr,
+                             slot_shift_column(g_branch.SlotBranchShift, ss, nb),
+                             column1(g_branch.CBR, ss),
+                             column1(g_branch.G2L.in_slot_order(), ss),
+                             column1(g_branch.G2C.in_slot_order(), ss),
+                             column1(g_branch.V12L.in_slot_order(), ss),
+                             column1(g_branch.V20L.in_slot_order(), ss),
+                             column1(g_branch.RLG.in_slot_order(), ss),
+                             column1(g_branch.RCG.in_slot_order(), ss),
+                             column1(g_branch.CCL.in_slot_order(), ss),
+                             column1(g_branch.CCLD.in_slot_order(), ss),
+                             column1(g_branch.CCC.in_slot_order(), ss),
+                             column1(g_branch.CCCD.in_slot_order(), ss),
+                             ccbr,
+                             column1(g_branch.CCBRD, ss)};
+  // The history terms slot by slot (each depends on its own branch's
+  // entries only), then their injections into the nodes in branch order:
+  // the sums of every node are formed in the same order whatever the slots.
+  // Only the inductors and capacitors that are not deferred have a history.
+  // DEFRDBR is left unread where the kinds INCALCVI keeps (see KeptKinds)
+  // are up to date and hold no deferred branch.
+  if (kAvx2) {
+    const std::vector<KeptBranchKinds>& kept = g_netctl.KeptKinds;
+    const KeptBranchKinds* k =
+        kept.size() >= static_cast<std::size_t>(ss) ? &kept[static_cast<std::size_t>(ss - 1)] : nullptr;
+    const bool none_deferred = k != nullptr && !k->may_change && k->count == nb && !k->kinds.deferred;
+    if (none_deferred) {
+      hist_words<false>(cols, nb);
+      inject_words<false>(inductor, capacitr, defrd, ief, iet, ccbr, nh, nb);
+    } else {
+      hist_words<true>(cols, nb);
+      inject_words<true>(inductor, capacitr, defrd, ief, iet, ccbr, nh, nb);
+    }
+    return;
+  }
+  for (int32 s = 1; s <= nb; ++s) hist_slot(cols, s);
+  // The branches are taken in blocks of 32 and only those visited, in order.
+  for (int32 b0 = 1; b0 <= nb; b0 += 32) {
+    const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
+    std::uint32_t visit = truth_bits(inductor, capacitr, b0, count) & ~truth_bits(defrd, defrd, b0, count);
+    for (; visit != 0; visit &= visit - 1) {
+      const int32 br = b0 + std::countr_zero(visit);
+      const f64 h = ccbr[br];
+      const int32 t = iet[br];
+      const int32 f = ief[br];
+      if (t != 0) nh[t - 1] -= h;
+      if (f != 0) nh[f - 1] += h;
+    }
+  }
+}
+
 }  // namespace
 
 void HIST_UPDATE(int32 ss) {
   DSMDYN(ss);
   const int32 nb = g_solve.BranchCount(ss);
   if (nb < 1) return;
+  if (slots_by_kind(ss)) {
+    hist_by_slots(ss, nb);
+    return;
+  }
+  // Every branch in its own slot: the slot columns are by branch number.
   f64* nh = &g_nodes.NodeHistCur(1, ss);  // nh[n - 1] is node n
   const logical* defrd = column1(g_branch.DEFRDBR, ss);
   const logical* inductor = column1(g_branch.INDUCTOR, ss);
@@ -206,16 +424,16 @@ void HIST_UPDATE(int32 ss) {
   const int32* ief = column1(g_branch.IEF, ss);
   const int32* iet = column1(g_branch.IET, ss);
   const f64* cbr = column1(g_branch.CBR, ss);
-  const f64* g2l = column1(g_branch.G2L, ss);
-  const f64* g2c = column1(g_branch.G2C, ss);
-  const f64* v12l = column1(g_branch.V12L, ss);
-  const f64* v20l = column1(g_branch.V20L, ss);
-  const f64* rlg = column1(g_branch.RLG, ss);
-  const f64* rcg = column1(g_branch.RCG, ss);
-  f64* ccl = column1(g_branch.CCL, ss);
-  f64* ccld = column1(g_branch.CCLD, ss);
-  f64* ccc = column1(g_branch.CCC, ss);
-  f64* cccd = column1(g_branch.CCCD, ss);
+  const f64* g2l = column1(g_branch.G2L.in_slot_order(), ss);
+  const f64* g2c = column1(g_branch.G2C.in_slot_order(), ss);
+  const f64* v12l = column1(g_branch.V12L.in_slot_order(), ss);
+  const f64* v20l = column1(g_branch.V20L.in_slot_order(), ss);
+  const f64* rlg = column1(g_branch.RLG.in_slot_order(), ss);
+  const f64* rcg = column1(g_branch.RCG.in_slot_order(), ss);
+  f64* ccl = column1(g_branch.CCL.in_slot_order(), ss);
+  f64* ccld = column1(g_branch.CCLD.in_slot_order(), ss);
+  f64* ccc = column1(g_branch.CCC.in_slot_order(), ss);
+  f64* cccd = column1(g_branch.CCCD.in_slot_order(), ss);
   f64* ccbr = column1(g_branch.CCBR, ss);
   f64* ccbrd = column1(g_branch.CCBRD, ss);
   int32 first = 1;

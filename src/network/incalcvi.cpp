@@ -99,11 +99,15 @@ BranchKinds kept_branch_kinds(int32 ss, const logical* idealbr, const logical* d
 }
 
 // The columns the plain quiet loop at the step's end works on (see INCALCVI).
+// The slot columns are read by branch number (with kParts: every branch in
+// its own slot).
 struct PlainColumns {
   const logical *source, *inductor, *capacitr, *idealbr, *defrd;
   const int32 *ief, *iet, *iorv, *thisbr;
   const f64 *sv, *ebr, *geq, *rlg, *rcg, *rcl, *rsc, *rsl, *ccld, *cccd;
   f64 *inew, *ccbr, *ccbrd, *ccl, *ccc, *v12l, *v20l, *ebrd, *geqd;
+  // Without kParts: each branch's voltage U, by branch, for plain_end_parts.
+  f64* volts;
   // Chatter counted in the words (see plain_end_quads): the branch chatter
   // counts and level, or counts null.
   int32* counts;
@@ -129,9 +133,11 @@ struct PlainColumns {
 // The plain quiet loop at the step's end for words of four branches, one
 // to an AVX2 word, on a processor that has it: each branch gets the scalar
 // loop's operations in its order (no fused operations), so the results are
-// the same. The ground node reads as 0 through masked loads; the inductor
-// and capacitor terms are computed in every lane and kept only where the
-// branch has the element. The end-of-step copies (EBRD, GEQD, CCBRD) of
+// the same. The ground node reads as 0 through masked loads. With kParts
+// (every branch in its own slot) the inductor and capacitor terms are
+// computed in every lane and kept only where the branch has the element;
+// without, they are left to plain_end_parts, which takes them slot by slot.
+// The end-of-step copies (EBRD, GEQD, CCBRD) of
 // these branches are stored here; the caller copies those of the rest.
 // In the plain form (a subsystem without special branches or records:
 // neither kBreaks nor kDeferred) the words copy EBR only where they hold a
@@ -150,7 +156,7 @@ struct PlainColumns {
 // With chatter counts (inew then the branch currents CBR themselves), each
 // word's currents are counted against the ones they replace, as CHATTER_DET
 // would; the words stop before the first word where a count would pass 5.
-template <bool kCount, bool kBreaks, bool kDeferred>
+template <bool kCount, bool kBreaks, bool kDeferred, bool kParts>
 [[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served) {
   // Every word copies EBR and GEQ but in the plain form.
   constexpr bool kChecks = kBreaks || kDeferred;
@@ -162,7 +168,7 @@ template <bool kCount, bool kBreaks, bool kDeferred>
   const f64 *sv = c.sv, *ebr = c.ebr, *geq = c.geq, *rlg = c.rlg, *rcg = c.rcg, *rcl = c.rcl, *rsc = c.rsc,
             *rsl = c.rsl, *ccld = c.ccld, *cccd = c.cccd;
   f64 *inew = c.inew, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l,
-      *v20l = c.v20l, *ebrd = c.ebrd, *geqd = c.geqd;
+      *v20l = c.v20l, *ebrd = c.ebrd, *geqd = c.geqd, *volts = c.volts;
   int32* counts = c.counts;
   [[maybe_unused]] const __m256d level = _mm256_set1_pd(c.level);
   const __m128i one = _mm_set1_epi32(1);
@@ -194,6 +200,7 @@ template <bool kCount, bool kBreaks, bool kDeferred>
       if constexpr (!kCount) _mm256_storeu_pd(ebrd + br, eb);
     }
     const __m256d U = _mm256_add_pd(E, _mm256_sub_pd(node4(sv, ief + br), node4(sv, iet + br)));
+    if constexpr (!kParts) _mm256_storeu_pd(volts + br, U);
     const __m256d cb = _mm256_loadu_pd(ccbr + br);
     const __m256d g = _mm256_loadu_pd(geq + br);
     const __m256d I = _mm256_add_pd(cb, _mm256_mul_pd(g, U));
@@ -213,39 +220,148 @@ template <bool kCount, bool kBreaks, bool kDeferred>
     if constexpr (kDeferred) h = _mm256_blendv_pd(h, cb, wide4(def32));
     _mm256_storeu_pd(ccbr + br, h);
     _mm256_storeu_pd(ccbrd + br, h);
-    const __m128i ind32 = _mm_andnot_si128(def32, truth4(inductor + br));
-    const __m128i cap32 = _mm_andnot_si128(def32, truth4(capacitr + br));
-    if (_mm_testz_si128(_mm_or_si128(ind32, cap32), _mm_or_si128(ind32, cap32))) continue;
+    if constexpr (kParts) {
+      const __m128i ind32 = _mm_andnot_si128(def32, truth4(inductor + br));
+      const __m128i cap32 = _mm_andnot_si128(def32, truth4(capacitr + br));
+      if (_mm_testz_si128(_mm_or_si128(ind32, cap32), _mm_or_si128(ind32, cap32))) continue;
+      const __m256d ind = wide4(ind32);
+      const __m256d cap = wide4(cap32);
+      // A word without inductors or without capacitors leaves the columns of
+      // the missing element unread and unwritten.
+      const bool any_ind = !_mm_testz_si128(ind32, ind32);
+      const bool any_cap = !_mm_testz_si128(cap32, cap32);
+      const __m256d l = _mm256_loadu_pd(ccl + br);
+      const __m256d k = _mm256_loadu_pd(ccc + br);
+      const __m256d rc = _mm256_loadu_pd(rcl + br);
+      __m256d l2 = l;
+      if (any_ind) {
+        const __m256d v12 = _mm256_sub_pd(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rlg + br), U), _mm256_mul_pd(rc, k)),
+            _mm256_mul_pd(_mm256_loadu_pd(rsc + br), l));
+        _mm256_storeu_pd(v12l + br, _mm256_blendv_pd(_mm256_loadu_pd(v12l + br), v12, ind));
+        const __m256d lo = _mm256_loadu_pd(ccld + br);
+        l2 = _mm256_blendv_pd(l, _mm256_add_pd(lo, _mm256_mul_pd(_mm256_sub_pd(l, lo), f)), ind);
+        _mm256_storeu_pd(ccl + br, l2);
+      }
+      if (any_cap) {
+        const __m256d v20 = _mm256_sub_pd(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rcg + br), U), _mm256_mul_pd(rc, l2)),
+            _mm256_mul_pd(_mm256_loadu_pd(rsl + br), k));
+        _mm256_storeu_pd(v20l + br, _mm256_blendv_pd(_mm256_loadu_pd(v20l + br), v20, cap));
+        const __m256d ko = _mm256_loadu_pd(cccd + br);
+        _mm256_storeu_pd(ccc + br, _mm256_blendv_pd(k, _mm256_add_pd(ko, _mm256_mul_pd(_mm256_sub_pd(k, ko), f)), cap));
+      }
+    }
+  }
+  return br;
+}
+
+// The columns of the inductor and capacitor parts at the step's end: those
+// by branch number and the slot columns (see SlotColumn) with the branch of
+// each slot (SlotBranchShift).
+struct PartColumns {
+  const logical *inductor, *capacitr, *idealbr, *defrd;
+  const int32* to_branch;
+  // The branch voltages U the words and the scalar loop found, by branch.
+  const f64* volts;
+  const f64 *rlg, *rcg, *rcl, *rsc, *rsl, *ccld, *cccd;
+  f64 *ccl, *ccc, *v12l, *v20l;
+};
+
+// The inductor and capacitor parts of slot s at the step's end, as the
+// scalar quiet loop makes them for its branch (with kSpecial, in a
+// subsystem with special branches: nothing for an ideal or a deferred one).
+template <bool kSpecial>
+inline void plain_end_part(const PartColumns& c, int32 s, f64 F) {
+  const int32 br = s + c.to_branch[s];
+  if (kSpecial && (is_true(c.idealbr[br]) || is_true(c.defrd[br]))) return;
+  const bool ind = is_true(c.inductor[br]);
+  const bool cap = is_true(c.capacitr[br]);
+  if (!ind && !cap) return;
+  const f64 U = c.volts[br];
+  if (ind) {
+    c.v12l[s] = c.rlg[s] * U + c.rcl[s] * c.ccc[s] - c.rsc[s] * c.ccl[s];
+    c.ccl[s] = c.ccld[s] + (c.ccl[s] - c.ccld[s]) * F;
+  }
+  if (cap) {
+    c.v20l[s] = c.rcg[s] * U + c.rcl[s] * c.ccl[s] - c.rsl[s] * c.ccc[s];
+    c.ccc[s] = c.cccd[s] + (c.ccc[s] - c.cccd[s]) * F;
+  }
+}
+
+// Four logicals of the branches b (32-bit lanes) as lane masks.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i truth4_at(const logical* a, __m128i b) {
+  const __m128i one = _mm_set1_epi32(1);
+  return _mm_cmpeq_epi32(_mm_and_si128(_mm_i32gather_epi32(a, b, 4), one), one);
+}
+
+// The inductor and capacitor parts at the step's end of slots 1..nb after
+// the words of plain_end_quads and the scalar loop between them (which leave
+// them), four slots to an AVX2 word: the slots of a subsystem are grouped by
+// kind, so that a word of inductors reads only the inductor columns and a
+// word of capacitors only the capacitor ones, whatever the branch order.
+// Each part gets the scalar loop's operations in its order (no fused
+// operations); a part depends only on its own branch's entries and voltage,
+// so the order of the slots leaves the results as they are. The branches'
+// entries by number (kinds, voltages) are gathered.
+template <bool kSpecial>
+[[gnu::target("avx2")]] void plain_end_parts(const PartColumns& c, int32 nb, f64 F) {
+  const logical *inductor = c.inductor, *capacitr = c.capacitr, *idealbr = c.idealbr, *defrd = c.defrd;
+  const int32* to_branch = c.to_branch;
+  const f64 *volts = c.volts, *rlg = c.rlg, *rcg = c.rcg, *rcl = c.rcl, *rsc = c.rsc, *rsl = c.rsl,
+            *ccld = c.ccld, *cccd = c.cccd;
+  f64 *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l, *v20l = c.v20l;
+  const __m256d f = _mm256_set1_pd(F);
+  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+  int32 s = 1;
+  for (; s + 3 <= nb; s += 4) {
+    const __m128i b =
+        _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), lanes),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)));
+    __m128i ind32 = truth4_at(inductor, b);
+    __m128i cap32 = truth4_at(capacitr, b);
+    if constexpr (kSpecial) {
+      const __m128i off = _mm_or_si128(truth4_at(idealbr, b), truth4_at(defrd, b));
+      ind32 = _mm_andnot_si128(off, ind32);
+      cap32 = _mm_andnot_si128(off, cap32);
+    }
+    const __m128i any = _mm_or_si128(ind32, cap32);
+    if (_mm_testz_si128(any, any)) continue;
+    const __m256d U = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), volts, b, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
     const __m256d ind = wide4(ind32);
     const __m256d cap = wide4(cap32);
     // A word without inductors or without capacitors leaves the columns of
     // the missing element unread and unwritten.
     const bool any_ind = !_mm_testz_si128(ind32, ind32);
     const bool any_cap = !_mm_testz_si128(cap32, cap32);
-    const __m256d l = _mm256_loadu_pd(ccl + br);
-    const __m256d k = _mm256_loadu_pd(ccc + br);
-    const __m256d rc = _mm256_loadu_pd(rcl + br);
+    const __m256d l = _mm256_loadu_pd(ccl + s);
+    const __m256d k = _mm256_loadu_pd(ccc + s);
+    const __m256d rc = _mm256_loadu_pd(rcl + s);
     __m256d l2 = l;
     if (any_ind) {
       const __m256d v12 = _mm256_sub_pd(
-          _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rlg + br), U), _mm256_mul_pd(rc, k)),
-          _mm256_mul_pd(_mm256_loadu_pd(rsc + br), l));
-      _mm256_storeu_pd(v12l + br, _mm256_blendv_pd(_mm256_loadu_pd(v12l + br), v12, ind));
-      const __m256d lo = _mm256_loadu_pd(ccld + br);
+          _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rlg + s), U), _mm256_mul_pd(rc, k)),
+          _mm256_mul_pd(_mm256_loadu_pd(rsc + s), l));
+      _mm256_storeu_pd(v12l + s, _mm256_blendv_pd(_mm256_loadu_pd(v12l + s), v12, ind));
+      const __m256d lo = _mm256_loadu_pd(ccld + s);
       l2 = _mm256_blendv_pd(l, _mm256_add_pd(lo, _mm256_mul_pd(_mm256_sub_pd(l, lo), f)), ind);
-      _mm256_storeu_pd(ccl + br, l2);
+      _mm256_storeu_pd(ccl + s, l2);
     }
     if (any_cap) {
       const __m256d v20 = _mm256_sub_pd(
-          _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rcg + br), U), _mm256_mul_pd(rc, l2)),
-          _mm256_mul_pd(_mm256_loadu_pd(rsl + br), k));
-      _mm256_storeu_pd(v20l + br, _mm256_blendv_pd(_mm256_loadu_pd(v20l + br), v20, cap));
-      const __m256d ko = _mm256_loadu_pd(cccd + br);
-      _mm256_storeu_pd(ccc + br, _mm256_blendv_pd(k, _mm256_add_pd(ko, _mm256_mul_pd(_mm256_sub_pd(k, ko), f)), cap));
+          _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rcg + s), U), _mm256_mul_pd(rc, l2)),
+          _mm256_mul_pd(_mm256_loadu_pd(rsl + s), k));
+      _mm256_storeu_pd(v20l + s, _mm256_blendv_pd(_mm256_loadu_pd(v20l + s), v20, cap));
+      const __m256d ko = _mm256_loadu_pd(cccd + s);
+      _mm256_storeu_pd(ccc + s, _mm256_blendv_pd(k, _mm256_add_pd(ko, _mm256_mul_pd(_mm256_sub_pd(k, ko), f)), cap));
     }
   }
-  return br;
+  for (; s <= nb; ++s) plain_end_part<kSpecial>(c, s, F);
 }
+
+// The branch voltages at the step's end of a subsystem whose slots go by
+// kind (see INCALCVI), kept from call to call.
+std::vector<f64> g_step_volts;
 
 }  // namespace
 
@@ -321,17 +437,22 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
     f64* cbr = column1(g_branch.CBR, ss);
     f64* ccbr = column1(g_branch.CCBR, ss);
     f64* ccbrd = column1(g_branch.CCBRD, ss);
-    const f64* rlg = column1(g_branch.RLG, ss);
-    const f64* rcg = column1(g_branch.RCG, ss);
-    const f64* rcl = column1(g_branch.RCL, ss);
-    const f64* rsc = column1(g_branch.RSC, ss);
-    const f64* rsl = column1(g_branch.RSL, ss);
-    f64* ccl = column1(g_branch.CCL, ss);
-    const f64* ccld = column1(g_branch.CCLD, ss);
-    f64* ccc = column1(g_branch.CCC, ss);
-    const f64* cccd = column1(g_branch.CCCD, ss);
-    f64* v12l = column1(g_branch.V12L, ss);
-    f64* v20l = column1(g_branch.V20L, ss);
+    // The series R-L-C parts' columns in slot order: by kind, branch br's
+    // entries are at slot br + to_slot[br] (see SlotColumn), else at br.
+    const bool by_kind = slots_by_kind(ss);
+    const int32* to_slot = by_kind ? slot_shift_column(g_branch.BranchSlotShift, ss, NB) : nullptr;
+    const int32* to_branch = by_kind ? slot_shift_column(g_branch.SlotBranchShift, ss, NB) : nullptr;
+    const f64* rlg = column1(g_branch.RLG.in_slot_order(), ss);
+    const f64* rcg = column1(g_branch.RCG.in_slot_order(), ss);
+    const f64* rcl = column1(g_branch.RCL.in_slot_order(), ss);
+    const f64* rsc = column1(g_branch.RSC.in_slot_order(), ss);
+    const f64* rsl = column1(g_branch.RSL.in_slot_order(), ss);
+    f64* ccl = column1(g_branch.CCL.in_slot_order(), ss);
+    const f64* ccld = column1(g_branch.CCLD.in_slot_order(), ss);
+    f64* ccc = column1(g_branch.CCC.in_slot_order(), ss);
+    const f64* cccd = column1(g_branch.CCCD.in_slot_order(), ss);
+    f64* v12l = column1(g_branch.V12L.in_slot_order(), ss);
+    f64* v20l = column1(g_branch.V20L.in_slot_order(), ss);
     f64* sbc = detect ? g_solvec.SolBranchCur.data() - 1 : nullptr;
     // Under chatter detection the new currents go to the solution's branch
     // currents first, to be compared with the previous ones below.
@@ -367,12 +488,22 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // hold an ideal branch, an arrester or (in the records' form) a branch
       // served by a record.
       f64* geqd = column1(g_branch.GEQD, ss);
+      // Slots by kind at the step's end: the branch voltages, by branch, for
+      // the parts slot by slot.
+      std::vector<f64>& step_volts = g_step_volts;
+      if (by_kind && step_volts.size() < static_cast<std::size_t>(NB) + 1)
+        step_volts.resize(static_cast<std::size_t>(NB) + 1);
+      f64* volts = by_kind ? step_volts.data() : nullptr;
       int32 nideal = 0;
-      auto quiet_loop = [&](auto ends, auto specials, auto records, int32 first, int32 last) {
+      // parts: 0, the inductor and capacitor parts of its branches are left
+      // to plain_end_parts; 1, the loop makes them, every branch in its own
+      // slot; 2, the loop makes them through the slot map.
+      auto quiet_loop = [&](auto ends, auto specials, auto records, auto parts, int32 first, int32 last) {
         // The plain form at the step's end (every branch takes the copies)
         // leaves the copies that need nothing of the loop to whole-column
         // copies after it.
         constexpr bool block = !decltype(specials)::value && !decltype(records)::value;
+        constexpr int kPart = decltype(parts)::value;
         constexpr bool copies = decltype(ends)::value && !block;
         for (int32 br = first; br <= last; ++br) {
           const int32 rec = thisbr[br];
@@ -391,6 +522,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           const int32 f = ief[br];
           const int32 t = iet[br];
           const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
+          if (kPart == 0) volts[br] = U;
           const f64 g = geq[br];
           const f64 I = ccbr[br] + g * U;
           inew[br] = I;
@@ -399,13 +531,14 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
             const f64 h = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
             ccbr[br] = h;
             if (copies) ccbrd[br] = h;
-            if (is_true(inductor[br])) {
-              v12l[br] = rlg[br] * U + rcl[br] * ccc[br] - rsc[br] * ccl[br];
-              ccl[br] = ccld[br] + (ccl[br] - ccld[br]) * F;
+            const int32 s = kPart == 2 ? br + to_slot[br] : br;
+            if (kPart != 0 && is_true(inductor[br])) {
+              v12l[s] = rlg[s] * U + rcl[s] * ccc[s] - rsc[s] * ccl[s];
+              ccl[s] = ccld[s] + (ccl[s] - ccld[s]) * F;
             }
-            if (is_true(capacitr[br])) {
-              v20l[br] = rcg[br] * U + rcl[br] * ccl[br] - rsl[br] * ccc[br];
-              ccc[br] = cccd[br] + (ccc[br] - cccd[br]) * F;
+            if (kPart != 0 && is_true(capacitr[br])) {
+              v20l[s] = rcg[s] * U + rcl[s] * ccl[s] - rsl[s] * ccc[s];
+              ccc[s] = cccd[s] + (ccc[s] - cccd[s]) * F;
             }
           } else if (ends) {
             ccbrd[br] = ccbr[br];
@@ -435,15 +568,18 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // the ideal count keep their order, as only the scalar loop has them).
       // Set where the plain words at the step's end left EBRD and GEQD behind.
       bool behind = false;
-      auto in_words = [&](auto ends, auto specials, auto records) {
+      auto in_words = [&](auto ends, auto specials, auto records) __attribute__((always_inline)) {
         if (!kAvx2) {
-          quiet_loop(ends, specials, records, 1, NB);
+          if (by_kind)
+            quiet_loop(ends, specials, records, std::integral_constant<int, 2>{}, 1, NB);
+          else
+            quiet_loop(ends, specials, records, std::integral_constant<int, 1>{}, 1, NB);
           return;
         }
-        PlainColumns cols{source, inductor, capacitr, idealbr, defrd, ief,  iet,  iorv, thisbr,
-                          sv,     ebr,      geq,      rlg,     rcg,   rcl,  rsc,  rsl,  ccld,
-                          cccd,   inew,     ccbr,     ccbrd,   ccl,   ccc,  v12l, v20l, ebrd, geqd,
-                          nullptr, 0.0};
+        PlainColumns cols{source, inductor, capacitr, idealbr, defrd, ief,  iet,  iorv,  thisbr, sv,
+                          ebr,    geq,      rlg,      rcg,     rcl,   rsc,  rsl,  ccld,  cccd,   inew,
+                          ccbr,   ccbrd,    ccl,      ccc,     v12l,  v20l, ebrd, geqd,  volts,  nullptr,
+                          0.0};
         // The plain form at the step's end under chatter detection (no count
         // passed 5 on the nodes) counts the branch currents in its first run
         // of words, which then go straight to CBR; CHATTER_DET counts the
@@ -461,28 +597,45 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           cols.level = g_solve.SsChatterLevel(ss);
           cols.inew = cbr;
         }
-        for (int32 br = 1; br <= NB;) {
-          // The words of a subsystem whose only special branches are
-          // deferred ones need no breaks.
-          constexpr bool special = decltype(specials)::value;
-          constexpr bool served = decltype(records)::value;
-          const bool breaks = served || kinds.ideal || kinds.arrester;
-          if (cols.counts != nullptr)
-            br = plain_end_quads<true, false, false>(cols, br, NB, F, false);
-          else if (!special && !served)
-            br = plain_end_quads<false, false, false>(cols, br, NB, F, false);
-          else if (!breaks)
-            br = plain_end_quads<false, false, true>(cols, br, NB, F, false);
-          else
-            br = plain_end_quads<false, true, true>(cols, br, NB, F, served);
-          if (cols.counts != nullptr) {
-            counted_to = br;
-            cols.counts = nullptr;
-            cols.inew = inew;
+        // parts: the words and the scalar loop make the inductor and
+        // capacitor parts (every branch in its own slot).
+        auto words = [&](auto parts) __attribute__((always_inline)) {
+          constexpr bool kParts = decltype(parts)::value;
+          for (int32 br = 1; br <= NB;) {
+            // The words of a subsystem whose only special branches are
+            // deferred ones need no breaks.
+            constexpr bool special = decltype(specials)::value;
+            constexpr bool served = decltype(records)::value;
+            const bool breaks = served || kinds.ideal || kinds.arrester;
+            if (cols.counts != nullptr)
+              br = plain_end_quads<true, false, false, kParts>(cols, br, NB, F, false);
+            else if (!special && !served)
+              br = plain_end_quads<false, false, false, kParts>(cols, br, NB, F, false);
+            else if (!breaks)
+              br = plain_end_quads<false, false, true, kParts>(cols, br, NB, F, false);
+            else
+              br = plain_end_quads<false, true, true, kParts>(cols, br, NB, F, served);
+            if (cols.counts != nullptr) {
+              counted_to = br;
+              cols.counts = nullptr;
+              cols.inew = inew;
+            }
+            const int32 last = NB - br > 3 ? br + 3 : NB;
+            quiet_loop(ends, specials, records, std::integral_constant<int, kParts ? 1 : 0>{}, br, last);
+            br = last + 1;
           }
-          const int32 last = NB - br > 3 ? br + 3 : NB;
-          quiet_loop(ends, specials, records, br, last);
-          br = last + 1;
+        };
+        if (!by_kind) {
+          words(std::true_type{});
+        } else {
+          words(std::false_type{});
+          // The inductor and capacitor parts of every branch, slot by slot.
+          const PartColumns parts{inductor, capacitr, idealbr, defrd, to_branch, volts, rlg,  rcg,
+                                  rcl,      rsc,      rsl,     ccld,  cccd,      ccl,   ccc,  v12l, v20l};
+          if constexpr (decltype(specials)::value)
+            plain_end_parts<true>(parts, NB, F);
+          else
+            plain_end_parts<false>(parts, NB, F);
         }
         if constexpr (decltype(ends)::value && !decltype(specials)::value && !decltype(records)::value) {
           // The words copied GEQ only where the run reads GEQD before the
@@ -493,7 +646,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           behind = true;
         }
       };
-      auto with_records = [&](auto ends, auto specials) {
+      auto with_records = [&](auto ends, auto specials) __attribute__((always_inline)) {
         // Only the end of the step copies source voltages: a sub-step that
         // does not end it has no use for the records' form.
         if constexpr (decltype(ends)::value) {
@@ -502,10 +655,13 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           else
             in_words(ends, specials, std::false_type{});
         } else {
-          quiet_loop(ends, specials, std::false_type{}, 1, NB);
+          if (by_kind)
+            quiet_loop(ends, specials, std::false_type{}, std::integral_constant<int, 2>{}, 1, NB);
+          else
+            quiet_loop(ends, specials, std::false_type{}, std::integral_constant<int, 1>{}, 1, NB);
         }
       };
-      auto with_specials = [&](auto ends) {
+      auto with_specials = [&](auto ends) __attribute__((always_inline)) {
         if (kinds.special())
           with_records(ends, std::true_type{});
         else
@@ -553,15 +709,16 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
 
       if (!deferred) {
         if (!InstantSolve) ccbr[br] = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
+        const int32 s = by_kind ? br + to_slot[br] : br;
         if (is_true(inductor[br])) {
-          const f64 V12 = rlg[br] * U + rcl[br] * ccc[br] - rsc[br] * ccl[br];
-          v12l[br] = Interpolated ? v12l[br] + (V12 - v12l[br]) * F : V12;
-          if (!InstantSolve) ccl[br] = ccld[br] + (ccl[br] - ccld[br]) * F;
+          const f64 V12 = rlg[s] * U + rcl[s] * ccc[s] - rsc[s] * ccl[s];
+          v12l[s] = Interpolated ? v12l[s] + (V12 - v12l[s]) * F : V12;
+          if (!InstantSolve) ccl[s] = ccld[s] + (ccl[s] - ccld[s]) * F;
         }
         if (is_true(capacitr[br])) {
-          const f64 V20 = rcg[br] * U + rcl[br] * ccl[br] - rsl[br] * ccc[br];
-          v20l[br] = Interpolated ? v20l[br] + (V20 - v20l[br]) * F : V20;
-          if (!InstantSolve) ccc[br] = cccd[br] + (ccc[br] - cccd[br]) * F;
+          const f64 V20 = rcg[s] * U + rcl[s] * ccl[s] - rsl[s] * ccc[s];
+          v20l[s] = Interpolated ? v20l[s] + (V20 - v20l[s]) * F : V20;
+          if (!InstantSolve) ccc[s] = cccd[s] + (ccc[s] - cccd[s]) * F;
         }
       }
       if (iorv[br] == 5) INCALC_ARRESTER(ss, br);

@@ -111,6 +111,10 @@ struct NetworkScalars {
   // restore clear the vector. A record's type, which `records` depends on,
   // is written only with the record, where its branch's THISBR is marked.
   std::vector<KeptBranchKinds> KeptKinds;
+  // Per subsystem (index ss - 1): how ORDER_BRANCH_SLOTS left its slots:
+  // 1 every branch in its own slot, 2 by kind (or in any order); 0 or a
+  // missing entry: to be ordered. The set-up of the network clears it.
+  std::vector<std::uint8_t> SlotsOrdered;
   // Per subsystem (index ss - 1): 0 where no model has written the Norton
   // currents or conductances (NortonI, NortonG) of the subsystem since the
   // step start cleared them, so that rows 1..BusCount(ss) of both hold zero
@@ -151,6 +155,16 @@ inline T* column1(RtArray<T>& a, int32 ss) {
   T* p = a.data() + static_cast<std::size_t>(ss - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
   asm("" : "+r"(p));
   return p;
+}
+
+// One-based column of subsystem ss of a slot array (BranchSlotShift,
+// SlotBranchShift) for branches 1..nb: all zero (every branch in its own
+// slot) where the array is not allocated.
+inline const int32* slot_shift_column(RtArray<int32>& a, int32 ss, int32 nb) {
+  if (a.allocated()) return column1(a, ss);
+  static std::vector<int32> zeros;
+  if (zeros.size() < static_cast<std::size_t>(nb) + 1) zeros.resize(static_cast<std::size_t>(nb) + 1, 0);
+  return zeros.data();
 }
 
 // Bit k of the result is the truth of a[first + k] or b[first + k], for

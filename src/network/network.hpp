@@ -77,6 +77,24 @@ void dense_substitution_lanes(int32 ss, int32 N, const f64* b, f64* w, f64* v);
 // status of sparse_lu.hpp) and ends the run.
 [[noreturn]] void sparse_failure(int32 status, int32 ss);
 
+// ---- slots of the series R-L-C parts
+// Gives the branches of subsystem ss their slots in the slot columns
+// (SlotColumn) and moves those columns' entries to them: grouped by kind in
+// a subsystem of kSlotsByKindFrom branches or more, each branch in its own
+// slot in a smaller one. Any order of the slots is valid for every reader
+// by branch number. Records the order in SlotsOrdered.
+inline constexpr int32 kSlotsByKindFrom = 1024;
+void ORDER_BRANCH_SLOTS(int32 ss);
+// Whether the slots of subsystem ss may differ from its branch numbers (the
+// step's loops then go slot by slot); the slots are ordered first where
+// they are not yet (by the step's first branch loop).
+inline bool slots_by_kind(int32 ss) {
+  const std::vector<std::uint8_t>& done = g_netctl.SlotsOrdered;
+  if (done.size() < static_cast<std::size_t>(ss) || done[static_cast<std::size_t>(ss - 1)] == 0)
+    ORDER_BRANCH_SLOTS(ss);
+  return done[static_cast<std::size_t>(ss - 1)] == 2;
+}
+
 // ---- history update and chatter detection
 void HIST_UPDATE(int32 ss);
 // With take, the compared values take the new ones in the same pass (mode 1:

@@ -153,9 +153,15 @@ void group_SolVecGroup() {
 
 void group_BranchGroup() {
   // Every branch array is per branch and subsystem (ND15, ND2) but the two
-  // below.
+  // below; the slot arrays are allocated by ORDER_BRANCH_SLOTS.
   g_branch.for_each_array([](const char* name, auto& a) {
     const std::string_view n(name);
+    if (n == "BranchSlotShift" || n == "SlotBranchShift") {
+      // Allocated by the network's first ordering of the slots: until then
+      // every branch is in its own slot of the fresh columns.
+      a.release();
+      return;
+    }
     if (n == "BrChanged")
       alloc_array(a, name, 1, nd(15));
     else if (n == "SwitchCount")

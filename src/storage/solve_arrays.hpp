@@ -122,6 +122,27 @@ struct SolVecGroup {
 };
 inline SolVecGroup g_solvec;
 
+// A branch column of the series R-L-C parts (the inductor and capacitor
+// coefficients and history), stored in its subsystem's slot order rather
+// than by branch number: the branches of a subsystem are given slots grouped
+// by what they hold (see ORDER_BRANCH_SLOTS), so that the step's inductor
+// and capacitor loops read runs of slots of one kind whatever the order the
+// page lists its branches in. (br, ss) is branch br's entry, as for every
+// other branch array; in_slot_order() is the stored array, for the step's
+// loops and the storage routines.
+class SlotColumn {
+ public:
+  inline f64& operator()(int32 br, int32 ss);
+  inline const f64& operator()(int32 br, int32 ss) const;
+  RtArray<f64>& in_slot_order() { return a_; }
+  const RtArray<f64>& in_slot_order() const { return a_; }
+  bool allocated() const { return a_.allocated(); }
+  int32 extent(int dim) const { return a_.extent(dim); }
+
+ private:
+  RtArray<f64> a_;
+};
+
 // Branch arrays (branch, subsystem).
 struct BranchGroup {
   RtArray<f64> CBR;  // branch current of the last solution, from IEF to IET (ND15, ND2)
@@ -138,19 +159,19 @@ struct BranchGroup {
   RtArray<f64> GEQD;  // GEQ of the previous step (ND15, ND2)
   RtArray<logical> FLIPIDLBR;  // the ideal branch is taken in the opposite direction (ND15, ND2)
   RtArray<logical> BrChanged;  // the branch's conductance changed (subsystem being solved) (ND15)
-  RtArray<f64> RLG;  // RL G of the series R-L-C branch (ND15, ND2)
-  RtArray<f64> RCG;  // RC G (ND15, ND2)
-  RtArray<f64> RCL;  // RL RC G (ND15, ND2)
-  RtArray<f64> RSC;  // RL (RC + R) G (ND15, ND2)
-  RtArray<f64> RSL;  // RC (RL + R) G (ND15, ND2)
-  RtArray<f64> CCL;  // history current of the inductor part, present step (ND15, ND2)
-  RtArray<f64> CCLD;  // CCL of the previous step (ND15, ND2)
-  RtArray<f64> CCC;  // history current of the capacitor part, present step (ND15, ND2)
-  RtArray<f64> CCCD;  // CCC of the previous step (ND15, ND2)
-  RtArray<f64> G2L;  // 1 / RL (0 without inductance) (ND15, ND2)
-  RtArray<f64> G2C;  // 1 / RC (0 without capacitance) (ND15, ND2)
-  RtArray<f64> V12L;  // voltage across the inductor part (ND15, ND2)
-  RtArray<f64> V20L;  // voltage across the capacitor part (ND15, ND2)
+  SlotColumn RLG;  // RL G of the series R-L-C branch (ND15, ND2)
+  SlotColumn RCG;  // RC G (ND15, ND2)
+  SlotColumn RCL;  // RL RC G (ND15, ND2)
+  SlotColumn RSC;  // RL (RC + R) G (ND15, ND2)
+  SlotColumn RSL;  // RC (RL + R) G (ND15, ND2)
+  SlotColumn CCL;  // history current of the inductor part, present step (ND15, ND2)
+  SlotColumn CCLD;  // CCL of the previous step (ND15, ND2)
+  SlotColumn CCC;  // history current of the capacitor part, present step (ND15, ND2)
+  SlotColumn CCCD;  // CCC of the previous step (ND15, ND2)
+  SlotColumn G2L;  // 1 / RL (0 without inductance) (ND15, ND2)
+  SlotColumn G2C;  // 1 / RC (0 without capacitance) (ND15, ND2)
+  SlotColumn V12L;  // voltage across the inductor part (ND15, ND2)
+  SlotColumn V20L;  // voltage across the capacitor part (ND15, ND2)
   RtArray<int32> SwitchCount;  // number of switched branches of each subsystem (ND2)
   RtArray<int32> SwitchList;  // branch numbers of the switched branches (ND15, ND2)
   RtArray<int32> IET;  // to-node of the branch (0 = ground) (ND15, ND2)
@@ -167,6 +188,11 @@ struct BranchGroup {
   RtArray<f64> BRANCH_R;  // resistance (ohm) (ND15, ND2)
   RtArray<f64> BRANCH_L;  // inductance (henry) (ND15, ND2)
   RtArray<f64> BRANCH_C;  // capacitance (farad) (ND15, ND2)
+  // Slot of each branch in the slot columns (SlotColumn) less its branch
+  // number, and the branch of each slot less the slot number: all zero (the
+  // cleared arrays) is every branch in its own slot (ND15, ND2).
+  RtArray<int32> BranchSlotShift;
+  RtArray<int32> SlotBranchShift;
 
   // Calls f(name, array) for every array of the group.
   template <typename F>
@@ -185,19 +211,19 @@ struct BranchGroup {
     f("GEQD", GEQD);
     f("FLIPIDLBR", FLIPIDLBR);
     f("BrChanged", BrChanged);
-    f("RLG", RLG);
-    f("RCG", RCG);
-    f("RCL", RCL);
-    f("RSC", RSC);
-    f("RSL", RSL);
-    f("CCL", CCL);
-    f("CCLD", CCLD);
-    f("CCC", CCC);
-    f("CCCD", CCCD);
-    f("G2L", G2L);
-    f("G2C", G2C);
-    f("V12L", V12L);
-    f("V20L", V20L);
+    f("RLG", RLG.in_slot_order());
+    f("RCG", RCG.in_slot_order());
+    f("RCL", RCL.in_slot_order());
+    f("RSC", RSC.in_slot_order());
+    f("RSL", RSL.in_slot_order());
+    f("CCL", CCL.in_slot_order());
+    f("CCLD", CCLD.in_slot_order());
+    f("CCC", CCC.in_slot_order());
+    f("CCCD", CCCD.in_slot_order());
+    f("G2L", G2L.in_slot_order());
+    f("G2C", G2C.in_slot_order());
+    f("V12L", V12L.in_slot_order());
+    f("V20L", V20L.in_slot_order());
     f("SwitchCount", SwitchCount);
     f("SwitchList", SwitchList);
     f("IET", IET);
@@ -214,9 +240,20 @@ struct BranchGroup {
     f("BRANCH_R", BRANCH_R);
     f("BRANCH_L", BRANCH_L);
     f("BRANCH_C", BRANCH_C);
+    f("BranchSlotShift", BranchSlotShift);
+    f("SlotBranchShift", SlotBranchShift);
   }
 };
 inline BranchGroup g_branch;
+
+// Slot of branch br of subsystem ss in the slot columns (its own number
+// where the slot arrays are not allocated).
+inline int32 branch_slot(int32 br, int32 ss) {
+  const RtArray<int32>& s = g_branch.BranchSlotShift;
+  return s.allocated() ? br + s(br, ss) : br;
+}
+inline f64& SlotColumn::operator()(int32 br, int32 ss) { return a_(branch_slot(br, ss), ss); }
+inline const f64& SlotColumn::operator()(int32 br, int32 ss) const { return a_(branch_slot(br, ss), ss); }
 
 // Ideal-branch tables. MnaRhs, MnaSol and the sparsity index lists are allocated by the network solution's set-up (SPARS_ALLOC).
 struct MnaGroup {

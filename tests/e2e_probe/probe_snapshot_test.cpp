@@ -26,10 +26,12 @@ using namespace korva::e2e;
 
 constexpr double kDelt = 50e-6;
 
-// The rows of base_01.out, base_02.out keyed by their step number.
-std::map<long, std::vector<double>> rows_by_step(const std::string& base) {
+// The rows of base_01.out, base_02.out, ... (nfiles of them) keyed by their
+// step number.
+std::map<long, std::vector<double>> rows_by_step(const std::string& base, int nfiles = 2) {
   std::map<long, std::vector<double>> out;
-  for (auto& r : read_out_files(base, 2)) out[std::lround(r[0] / kDelt)] = std::vector<double>(r.begin() + 1, r.end());
+  for (auto& r : read_out_files(base, nfiles))
+    out[std::lround(r[0] / kDelt)] = std::vector<double>(r.begin() + 1, r.end());
   return out;
 }
 
@@ -56,7 +58,7 @@ struct Runs {
 // cont2 (from that for 0.005 s); pages are the paths of the page files that
 // the map names, copied in beside it.
 void run_three(const std::string& map_dir, const std::string& map, const std::string& pages, Runs& out,
-               double snap_at = 0.01) {
+               double snap_at = 0.01, int nfiles = 2) {
   Scratch s("probe_snapshot_" + map + "_" + std::to_string(std::lround(snap_at / kDelt)));
   s.copy_in(map_dir + "/" + map + " " + pages);
   std::ofstream(s.dir + "/a_full") << data_answers(map, snap_at, "snap", "full");
@@ -69,9 +71,9 @@ void run_three(const std::string& map_dir, const std::string& map, const std::st
   ASSERT_TRUE(std::filesystem::exists(s.dir + "/snap2.snp")) << console;
   out.cont_console = console;
   ASSERT_EQ(run_alone(KORVA_PROBE_CASE, s.dir, "a_cont2", console), 0) << console;
-  out.full = rows_by_step(s.dir + "/full");
-  out.cont = rows_by_step(s.dir + "/cont");
-  out.cont2 = rows_by_step(s.dir + "/cont2");
+  out.full = rows_by_step(s.dir + "/full", nfiles);
+  out.cont = rows_by_step(s.dir + "/cont", nfiles);
+  out.cont2 = rows_by_step(s.dir + "/cont2", nfiles);
 }
 
 // Every row of part (channels values each) lies in full with the same
@@ -98,8 +100,13 @@ void expect_continues(const std::map<long, std::vector<double>>& full, const std
 // its charging transient, and a lightly damped ring restarted while it
 // rings (whose restart, treated as a new run's first step with a re-solution
 // and a chatter-removal half step, departed from the waveform by 1e-3), the
-// same ring solved by sparse LU, and the two subsystems with ideal branches
-// of tests/cases/probe_ideal, one of them solved by sparse LU.
+// same ring solved by sparse LU, the two subsystems with ideal branches
+// of tests/cases/probe_ideal, one of them solved by sparse LU, and a ladder
+// of 1052 branches listed section by section, whose inductor and capacitor
+// entries are kept in slots by kind (the snapshot holds them by branch; the
+// second restart reads what a run with its slots ordered wrote). The
+// ladder's restart, with its re-solution of 701 nodes, departs from the
+// uninterrupted run by about 1e-11 of its voltages: 10 digits there.
 TEST(ProbeSnapshot, RestartGoesOnWithTheWaveformsOfTheUninterruptedRun) {
   const std::string cases = KORVA_TEST_CASES_DIR;
   const std::string two = cases + "/probe/probe_ss1.dta " + cases + "/probe/probe_ss2.dta";
@@ -107,6 +114,7 @@ TEST(ProbeSnapshot, RestartGoesOnWithTheWaveformsOfTheUninterruptedRun) {
     std::string dir, map, pages;
     double snap_at;
     std::size_t channels;
+    double digits = 1e-12;
   } table[] = {
       {cases + "/probe_snapshot", "probe_snap.map", two, 0.01, 12},
       {cases + "/probe_snapshot", "probe_snap.map", two, 0.001, 12},
@@ -116,18 +124,19 @@ TEST(ProbeSnapshot, RestartGoesOnWithTheWaveformsOfTheUninterruptedRun) {
       {cases + "/probe_snapshot", "probe_ring_sparse.map", cases + "/probe_snapshot/probe_ring.dta", 0.005, 6},
       {cases + "/probe_ideal", "probe_ideal.map",
        cases + "/probe_ideal/probe_ideal_ss1.dta " + cases + "/probe_ideal/probe_ideal_ss2.dta", 0.005, 20},
+      {cases + "/probe_snapshot", "probe_ladder.map", cases + "/probe_snapshot/probe_ladder.dta", 0.005, 100, 1e-10},
   };
-  // The 14 significant digits of the ".out" files.
-  auto digits14 = [](double x) { return 1e-12 * (1.0 + std::fabs(x)); };
   for (const auto& t : table) {
+    // The 14 significant digits of the ".out" files (or fewer).
+    auto digits = [&t](double x) { return t.digits * (1.0 + std::fabs(x)); };
     SCOPED_TRACE(t.map + " restarted at " + std::to_string(t.snap_at));
     Runs r;
-    run_three(t.dir, t.map, t.pages, r, t.snap_at);
+    run_three(t.dir, t.map, t.pages, r, t.snap_at, static_cast<int>((t.channels + 9) / 10));
     if (::testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(r.full.size(), 401u);  // steps 0 to 400
     const long first = std::lround(t.snap_at / kDelt) + 1;
-    expect_continues(r.full, r.cont, first, 400, t.channels, digits14);
-    expect_continues(r.full, r.cont2, first + 100, first + 199, t.channels, digits14);
+    expect_continues(r.full, r.cont, first, 400, t.channels, digits);
+    expect_continues(r.full, r.cont2, first + 100, first + 199, t.channels, digits);
     // The closing report names the snapshot the run started from.
     EXPECT_NE(r.cont_console.find("Input file: snap.snp"), std::string::npos) << r.cont_console;
   }

@@ -55,11 +55,15 @@ inline void net_allocate(int32 nd1, int32 nd2, int32 nd15, int32 nd19 = 2000) {
     a->allocate_cleared(nd15, nd2);
   for (auto* a : {&g_solve.SwFraction, &g_branch.CBR,      &g_branch.CCBR,     &g_branch.CCBRD,       &g_branch.EBR,
                   &g_branch.EBRD,      &g_branch.SwEOn,    &g_branch.SwEOff,   &g_branch.SwThreshold, &g_branch.GEQ,
-                  &g_branch.SwGOn,     &g_branch.SwGOff,   &g_branch.GEQD,     &g_branch.RLG,         &g_branch.RCG,
-                  &g_branch.RCL,       &g_branch.RSC,      &g_branch.RSL,      &g_branch.CCL,         &g_branch.CCLD,
-                  &g_branch.CCC,       &g_branch.CCCD,     &g_branch.G2L,      &g_branch.G2C,         &g_branch.V12L,
-                  &g_branch.V20L,      &g_branch.BRANCH_R, &g_branch.BRANCH_L, &g_branch.BRANCH_C})
+                  &g_branch.SwGOn,     &g_branch.SwGOff,   &g_branch.GEQD,     &g_branch.BRANCH_R,    &g_branch.BRANCH_L,
+                  &g_branch.BRANCH_C})
     a->allocate_cleared(nd15, nd2);
+  for (SlotColumn* a : {&g_branch.RLG, &g_branch.RCG, &g_branch.RCL, &g_branch.RSC, &g_branch.RSL, &g_branch.CCL,
+                        &g_branch.CCLD, &g_branch.CCC, &g_branch.CCCD, &g_branch.G2L, &g_branch.G2C, &g_branch.V12L,
+                        &g_branch.V20L})
+    a->in_slot_order().allocate_cleared(nd15, nd2);
+  g_branch.BranchSlotShift.allocate_cleared(nd15, nd2);
+  g_branch.SlotBranchShift.allocate_cleared(nd15, nd2);
   for (auto* a :
        {&g_branch.FLIPIDLBR, &g_branch.RESISTOR, &g_branch.INDUCTOR, &g_branch.CAPACITR, &g_branch.SOURCE,
         &g_branch.SWITCH, &g_branch.IDEALBR, &g_branch.OPENBR, &g_branch.DEFRDBR, &g_chatter.BranchChatterMsg})

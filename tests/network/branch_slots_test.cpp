@@ -1,0 +1,174 @@
+// The series R-L-C parts of the branches are kept in slots grouped by kind
+// (SlotColumn): whatever order a page lists its branches in, every result
+// must be the one of that order taken branch by branch, bit for bit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "components/branch_setup.hpp"
+#include "net_fixture.hpp"
+
+namespace korva::test {
+namespace {
+
+// One branch of the test networks: its nodes, elements and values.
+struct Br {
+  int32 from, to;
+  bool R, L, C;
+  f64 r, l, c;
+  bool deferred = false;
+};
+
+// What a run leaves, by node and by branch of the network as listed.
+struct Result {
+  std::vector<f64> v;
+  std::vector<f64> cbr, ccbr, ccl, ccc, v12l, v20l;
+};
+
+// Runs the branches of `list` listed in `order` (list entries) for `steps`
+// steps (a 10 V source in the first entry), dense or sparse; with `slotted`
+// the slots are ordered as in a run (by kind from 1024 branches on), else
+// every branch keeps its own slot (the branch-order loops). The results are
+// by list entry; by_kind tells whether the slots went by kind.
+Result run(const std::vector<Br>& list, const std::vector<int32>& order, bool sparse, bool slotted, int32 steps,
+           bool* by_kind = nullptr) {
+  int32 nodes = 0;
+  for (const Br& b : list) nodes = std::max({nodes, b.from, b.to});
+  const int32 nb = static_cast<int32>(list.size());
+  net_allocate(nodes + 1, 1, nb + 2);
+  std::vector<int32> at(list.size());
+  for (int32 k : order) {
+    const Br& b = list[static_cast<std::size_t>(k)];
+    const int32 br = add_branch(1, b.from, b.to);
+    at[static_cast<std::size_t>(k)] = br;
+    BR_RLC_SET(br, 1, b.R, b.L, b.C, b.r, b.l, b.c);
+    g_branch.DEFRDBR(br, 1) = to_logical(b.deferred);
+    if (k == 0) {
+      g_branch.SOURCE(br, 1) = kTrue;
+      g_branch.EBR(br, 1) = g_branch.EBRD(br, 1) = 10.0;
+    }
+  }
+  start_solution(sparse);
+  if (!slotted) g_netctl.SlotsOrdered.assign(1, 1);
+  for (int32 k = 0; k < steps; ++k) {
+    // A deferred branch's history term comes from its model, between steps.
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i].deferred) g_branch.CCBR(at[i], 1) = 0.01 * (k % 5);
+    run_step(k);
+  }
+  if (by_kind != nullptr) *by_kind = slots_by_kind(1);
+  Result r;
+  for (int32 n = 1; n <= nodes; ++n) r.v.push_back(g_nodes.NodeVoltage(n, 1));
+  for (const int32 br : at) {
+    r.cbr.push_back(g_branch.CBR(br, 1));
+    r.ccbr.push_back(g_branch.CCBR(br, 1));
+    r.ccl.push_back(g_branch.CCL(br, 1));
+    r.ccc.push_back(g_branch.CCC(br, 1));
+    r.v12l.push_back(g_branch.V12L(br, 1));
+    r.v20l.push_back(g_branch.V20L(br, 1));
+  }
+  return r;
+}
+
+// Bit for bit (the same doubles; a zero's sign counts).
+void expect_same(const std::vector<f64>& got, const std::vector<f64>& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_TRUE(std::memcmp(&got[i], &want[i], sizeof(f64)) == 0)
+        << what << " " << i + 1 << ": " << got[i] << " against " << want[i];
+}
+void expect_same(const Result& got, const Result& want, const std::string& what) {
+  expect_same(got.v, want.v, what + " node voltage");
+  expect_same(got.cbr, want.cbr, what + " branch current");
+  expect_same(got.ccbr, want.ccbr, what + " history current");
+  expect_same(got.ccl, want.ccl, what + " inductor current");
+  expect_same(got.ccc, want.ccc, what + " capacitor current");
+  expect_same(got.v12l, want.v12l, what + " inductor voltage");
+  expect_same(got.v20l, want.v20l, what + " capacitor voltage");
+}
+
+// The list entries in the three orders: as listed (section by section),
+// by kind (the entries with an inductor, then with both, then with a
+// capacitor, then the rest: the slots' own order) and reversed.
+std::vector<std::vector<int32>> orders(const std::vector<Br>& list) {
+  const int32 n = static_cast<int32>(list.size());
+  std::vector<int32> listed, by_kind, reversed;
+  for (int32 k = 0; k < n; ++k) listed.push_back(k);
+  for (int g = 0; g < 4; ++g)
+    for (int32 k = 0; k < n; ++k) {
+      const Br& b = list[static_cast<std::size_t>(k)];
+      const int kind = b.L ? (b.C ? 1 : 0) : (b.C ? 2 : 3);
+      if (kind == g) by_kind.push_back(k);
+    }
+  for (int32 k = n - 1; k >= 0; --k) reversed.push_back(k);
+  // The source branch stays first.
+  for (auto* o : {&by_kind, &reversed}) {
+    o->erase(std::find(o->begin(), o->end(), 0));
+    o->insert(o->begin(), 0);
+  }
+  return {listed, by_kind, reversed};
+}
+
+// A ladder of R, L and series R-C branches with R-L-C branches and
+// deferred inductors among them (over 1024 branches: the slots go by kind):
+// nodes where three to five branches meet, so that the sums into a node
+// depend on the order of its terms. In every order, the slots ordered by
+// kind give what every branch in its own slot gives (the branch-order
+// loops), dense and sparse.
+TEST(BranchSlots, EveryOrderGivesThePageOrderBitForBit) {
+  // The source behind an R-L branch: its inductor's part takes the source
+  // voltage.
+  std::vector<Br> list{{1, 0, true, true, false, 1.0, 2e-3, 0.0}};
+  for (int32 k = 1; k <= 320; ++k) {
+    const f64 x = 1.0 + k / 7.0;
+    const int32 a = 2 * k - 1, b = 2 * k, c = 2 * k + 1;
+    list.push_back({a, b, true, false, false, 0.1 * x, 0.0, 0.0});
+    list.push_back({b, c, false, true, false, 0.0, 1e-3 * x, 0.0});
+    list.push_back({c, 0, true, false, true, 1000.0 / x, 0.0, 1e-6 * x});
+    if (k % 3 == 0) list.push_back({c, a, true, true, true, 3.0 * x, 2e-3 / x, 5e-6 * x});
+    if (k % 50 == 5) list.push_back({b, 0, true, true, false, 50.0, 1e-2, 0.0, true});
+  }
+  const std::vector<std::vector<int32>> all = orders(list);
+  for (bool sparse : {false, true}) {
+    for (std::size_t o = 0; o < all.size(); ++o) {
+      const std::string what = std::string(sparse ? "sparse" : "dense") + " order " + std::to_string(o);
+      bool by_kind = false;
+      const Result slotted = run(list, all[o], sparse, true, 40, &by_kind);
+      const Result own = run(list, all[o], sparse, false, 40);
+      expect_same(slotted, own, what);
+      EXPECT_TRUE(by_kind) << what << ": the slots were not ordered by kind";
+    }
+  }
+}
+
+// A chain in which every node joins two branches (so that no sum into a
+// node depends on the order of its terms): listed in any order, every node
+// voltage and branch current is the same, bit for bit, dense and sparse, in
+// a chain of 12 branches (each in its own slot) and of 1102 (slots by kind).
+TEST(BranchSlots, ChainListedInAnyOrderGivesTheSameBits) {
+  for (int32 n : {10, 1100}) {
+    std::vector<Br> list{{1, 0, true, false, false, 1.0, 0.0, 0.0}};
+    for (int32 k = 1; k <= n; ++k) {
+      const f64 x = 1.0 + (k % 13) / 7.0;
+      const int32 kind = k % 4;
+      list.push_back({k, k + 1, kind != 1, kind == 1 || kind == 3, kind == 2, 0.5 * x, 1e-4 * x, 1e-3 * x});
+    }
+    list.push_back({n + 1, 0, true, false, false, 7.0, 0.0, 0.0});
+    const std::vector<std::vector<int32>> all = orders(list);
+    for (bool sparse : {false, true}) {
+      const Result first = run(list, all[0], sparse, true, 60);
+      // The run moved the network.
+      EXPECT_NE(first.ccl[1], 0.0);
+      EXPECT_NE(first.ccc[2], 0.0);
+      for (std::size_t o = 1; o < all.size(); ++o)
+        expect_same(run(list, all[o], sparse, true, 60), first,
+                    std::to_string(n) + (sparse ? " sparse" : " dense") + " order " + std::to_string(o));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korva::test
