@@ -302,7 +302,13 @@ void FILTER_BLOCK(int32 N, f64 f, f64 Q, f64 ripple, int32 characteristic, int32
   TFDN10(N, w.num, w.den, w.x0, mode, design ? 1 : 0, X, Y);
 }
 
-void TFUNC_BLOCK(int32 N, const f64* num, const f64* den, const f64* x0, int32 mode, f64 T, f64 X, f64& Y) {
+namespace {
+
+// TFUNC_BLOCK, and with kFixed its form for coefficients and a scale that
+// are constants of the caller's code (see tfunc_block_fixed).
+template <bool kFixed>
+[[gnu::always_inline]] inline void tfunc_block(int32 N, const f64* num, const f64* den, const f64* x0, int32 mode,
+                                               f64 T, f64 X, f64& Y) {
   if (N > kMaxTfOrder) order_overflow();
   auto& R = g_nodes.STOR;
   const int32 s = take_slots(Pool::STOR, 56, "TFUNC_BLOCK");
@@ -310,9 +316,13 @@ void TFUNC_BLOCK(int32 N, const f64* num, const f64* den, const f64* x0, int32 m
   // Parameters of the same bits as their slots (the rule for a run, the
   // coefficients being constants) move by 0 and change nothing: the slots
   // are compared as blocks and taken one by one only when some differ.
+  // Constants of the caller's code are within 1e-6 of their slots after the
+  // first step of a run (taken then, nothing else writes the slots), so
+  // that the comparison would find nothing to take: it is left out.
   const std::size_t n1 = N >= 0 ? static_cast<std::size_t>(N + 1) * sizeof(f64) : 0;
-  const bool same = !g_run.ReadDataPass && std::memcmp(&R(s + 1), num, n1) == 0 &&
-                    std::memcmp(&R(s + 12), den, n1) == 0 && std::memcmp(&R(s + 23), &T, sizeof(f64)) == 0;
+  const bool same = (kFixed && !g_run.FirstStep) ||
+                    (!g_run.ReadDataPass && std::memcmp(&R(s + 1), num, n1) == 0 &&
+                     std::memcmp(&R(s + 12), den, n1) == 0 && std::memcmp(&R(s + 23), &T, sizeof(f64)) == 0);
   if (!same) {
     for (int32 k = 0; k <= N; ++k) {
       take_param(R(s + 1 + k), num[k], changed);
@@ -345,6 +355,16 @@ void TFUNC_BLOCK(int32 N, const f64* num, const f64* den, const f64* x0, int32 m
   }
   // TFDN10 reads the coefficients only when it designs.
   TFDN10(N, w.num, w.den, w.x0, mode, design ? 1 : 0, X, Y);
+}
+
+}  // namespace
+
+void TFUNC_BLOCK(int32 N, const f64* num, const f64* den, const f64* x0, int32 mode, f64 T, f64 X, f64& Y) {
+  tfunc_block<false>(N, num, den, x0, mode, T, X, Y);
+}
+
+void tfunc_block_fixed(int32 N, const f64* num, const f64* den, const f64* x0, int32 mode, f64 T, f64 X, f64& Y) {
+  tfunc_block<true>(N, num, den, x0, mode, T, X, Y);
 }
 
 }  // namespace korva
