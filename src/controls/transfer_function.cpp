@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <emmintrin.h>
 #include <string>
 
 #include "controls/slots.hpp"
@@ -141,13 +142,34 @@ void TFDN10(int32 N, f64* num, f64* den, const f64* x0, int32 mode, int32 design
     u = (X + S(kPrev)) * 0.5;
     S(kPrev) = X;
   }
+  // x_i = Gamma_i u + Phi_i1 x_1 + ... + Phi_iN x_N, the terms added in that
+  // order, for two rows at a time in the two lanes of an SSE2 word (Phi is
+  // stored by columns: two rows' entries of a column lie side by side); the
+  // same operations as row by row, so the same results.
+  f64* const F = &S(base);
+  const f64* const phi = F;
+  const f64* const gamma = F + nn;
+  f64* const state = F + nn + N;
   f64 x[kMaxTfOrder];
-  for (int32 i = 0; i < N; ++i) x[i] = S(kX + i);
-  for (int32 i = 0; i < N; ++i) {
-    f64 v = S(kGamma + i) * u;
-    for (int32 j = 0; j < N; ++j) v += S(base + i + j * N) * x[j];
-    S(kX + i) = v;
+  __m128d xx[kMaxTfOrder];
+  for (int32 j = 0; j < N; ++j) {
+    x[j] = state[j];
+    xx[j] = _mm_set1_pd(x[j]);
   }
+  f64 next[kMaxTfOrder];
+  const __m128d uu = _mm_set1_pd(u);
+  int32 i = 0;
+  for (; i + 1 < N; i += 2) {
+    __m128d v = _mm_mul_pd(_mm_loadu_pd(gamma + i), uu);
+    for (int32 j = 0; j < N; ++j) v = _mm_add_pd(v, _mm_mul_pd(_mm_loadu_pd(phi + i + j * N), xx[j]));
+    _mm_storeu_pd(next + i, v);
+  }
+  for (; i < N; ++i) {
+    f64 v = gamma[i] * u;
+    for (int32 j = 0; j < N; ++j) v += phi[i + j * N] * x[j];
+    next[i] = v;
+  }
+  for (int32 k = 0; k < N; ++k) state[k] = next[k];
   Y = S(kD) * X + S(kX);
 }
 
