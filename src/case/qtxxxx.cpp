@@ -361,7 +361,7 @@ void QTxxxx_DSOUT() {
   auto low_pass = [&](int32 id, f64 fc, f64 x) {
     SET_COMP_ID(n, id);
     f64 out = 0.0;
-    FILTER_BLOCK(1, fc, 0.0, 0.0, 1, 1, 0, x, out);
+    filter_block_fixed(1, fc, 0.0, 0.0, 1, 1, 0, x, out);
     return 1000.0 * out;
   };
   I.stof(F_VDC1) = low_pass(kLpV1, 100.0, vdc1);

@@ -300,15 +300,24 @@ inline void take_param(f64& slot, f64 v, bool& changed) {
 
 }  // namespace
 
-void FILTER_BLOCK(int32 N, f64 f, f64 Q, f64 ripple, int32 characteristic, int32 kind, int32 mode, f64 X,
-                  f64& Y) {
+namespace {
+
+// FILTER_BLOCK, and with kFixed its form for f, Q and ripple that are
+// constants of the caller's code (see filter_block_fixed): after the first
+// step of a run they are within 1e-6 of their slots (taken then, nothing
+// else writes the slots), so that taking them would change nothing.
+template <bool kFixed>
+[[gnu::always_inline]] inline void filter_block(int32 N, f64 f, f64 Q, f64 ripple, int32 characteristic, int32 kind,
+                                                int32 mode, f64 X, f64& Y) {
   if (N > kMaxTfOrder) order_overflow();
   auto& R = g_nodes.STOR;
   const int32 s = take_slots(Pool::STOR, 25, "FILTER_BLOCK");
   bool changed = false;
-  take_param(R(s + 1), f, changed);
-  take_param(R(s + 2), ripple, changed);
-  take_param(R(s + 3), Q, changed);
+  if (!kFixed || g_run.FirstStep) {
+    take_param(R(s + 1), f, changed);
+    take_param(R(s + 2), ripple, changed);
+    take_param(R(s + 3), Q, changed);
+  }
   const bool design = g_run.FirstStep || changed;
   TfWork& w = g_tfw;
   if (design) {
@@ -322,6 +331,18 @@ void FILTER_BLOCK(int32 N, f64 f, f64 Q, f64 ripple, int32 characteristic, int32
   // TFDN10 reads the coefficients only when it designs; between designs it
   // steps the model it keeps in its own slots.
   TFDN10(N, w.num, w.den, w.x0, mode, design ? 1 : 0, X, Y);
+}
+
+}  // namespace
+
+void FILTER_BLOCK(int32 N, f64 f, f64 Q, f64 ripple, int32 characteristic, int32 kind, int32 mode, f64 X,
+                  f64& Y) {
+  filter_block<false>(N, f, Q, ripple, characteristic, kind, mode, X, Y);
+}
+
+void filter_block_fixed(int32 N, f64 f, f64 Q, f64 ripple, int32 characteristic, int32 kind, int32 mode, f64 X,
+                        f64& Y) {
+  filter_block<true>(N, f, Q, ripple, characteristic, kind, mode, X, Y);
 }
 
 namespace {

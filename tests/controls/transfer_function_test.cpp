@@ -430,5 +430,45 @@ TEST_F(BlockTest, TfuncBlockFixedGivesTheOutputsAndSlotsOfTfuncBlock) {
   }
 }
 
+// The same for the filter block's form for constant parameters: its
+// frequency slot (STOR 1) moved in the snapshot by less and by more than
+// the tolerance.
+TEST_F(BlockTest, FilterBlockFixedGivesTheOutputsAndSlotsOfFilterBlock) {
+  g_run.DELT = 5e-5;
+  for (const f64 moved : {0.0, 1e-9, 1e-3}) {
+    SCOPED_TRACE(::testing::Message() << "snapshot slot moved by " << moved);
+    std::vector<f64> outputs[2], slots[2];
+    for (int32 form = 0; form < 2; ++form) {
+      allocate_pools();
+      auto step = [&](int32 k) {
+        const f64 X = std::sin(2 * kPi * 50 * k * 5e-5) + 0.3;
+        f64 Y = 0.0;
+        if (form == 0)
+          FILTER_BLOCK(1, 100.0, 0.0, 0.0, 1, 1, 0, X, Y);
+        else
+          filter_block_fixed(1, 100.0, 0.0, 0.0, 1, 1, 0, X, Y);
+        outputs[form].push_back(Y);
+      };
+      for (int32 k = 0; k < 30; ++k) {
+        at_step(k);
+        step(k);
+      }
+      g_nodes.STOR(1) += moved;
+      for (int32 k = 0; k < 30; ++k) {
+        at_step(k);
+        g_run.ReadDataPass = false;
+        step(30 + k);
+      }
+      for (int32 j = 1; j <= 25; ++j) slots[form].push_back(g_nodes.STOR(j));
+    }
+    ASSERT_EQ(outputs[0].size(), outputs[1].size());
+    for (std::size_t k = 0; k < outputs[0].size(); ++k)
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(outputs[0][k]), std::bit_cast<std::uint64_t>(outputs[1][k])) << k;
+    for (std::size_t j = 0; j < slots[0].size(); ++j)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(slots[0][j]), std::bit_cast<std::uint64_t>(slots[1][j])) << "STOR " << j + 1;
+    EXPECT_EQ(slots[1][0], moved > 1e-6 ? 100.0 : 100.0 + moved);
+  }
+}
+
 }  // namespace
 }  // namespace korva::test
