@@ -234,10 +234,16 @@ void DDSRF_PLL_2_DSDYN(f64& frequency, const f64* v, f64 f0) {
 
   I.stof(1) = frequency;
   for (int32 j = 0; j < 3; ++j) I.stof(2 + j) = I.stof(20 + j) = I.stof(52 + j) = v[j];
-  I.stof(5) = f0;
+  // The constant signals (f0, 2 pi, DELT and the lags' time constant from
+  // f0): written in the first step of a run only (see case/contract.hpp).
+  if (g_run.FirstStep) {
+    I.stof(5) = f0;
+    I.stof(8) = kTwoPi, I.stof(10) = DELT;
+    I.stof(13) = 0.707 * w0, I.stof(14) = w0, I.stof(15) = 1.0, I.stof(16) = T;
+  }
   I.stof(L_QP) = QP, I.stof(7) = r;
-  I.stof(8) = kTwoPi, I.stof(9) = DELT * w, I.stof(10) = DELT;
-  I.stof(11) = e, I.stof(12) = w0 + In, I.stof(13) = 0.707 * w0, I.stof(14) = w0, I.stof(15) = 1.0, I.stof(16) = T;
+  I.stof(9) = DELT * w;
+  I.stof(11) = e, I.stof(12) = w0 + In;
   I.stof(L_CMP) = cmp[0], I.stof(L_CMP + 1) = cmp[1];
   I.stof(19) = w;
   I.stof(23) = dN, I.stof(24) = qN, I.stof(25) = zN;

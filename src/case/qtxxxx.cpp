@@ -299,20 +299,25 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   std::memcpy(&I.stof(F_ARG8), a8, 5 * sizeof(f64));
   std::copy_n(a10, 100, &I.stof(F_ARG10));
   std::memcpy(&I.stof(F_ARG11), a11, 17 * sizeof(f64));
-  const int32 ints[5] = {a3, a4, a5, a6, a7};
-  for (int32 k = 0; k < 5; ++k) I.stoi(I_ARGS + k) = ints[k];
+  // The integer arguments and the model-code group's values are the
+  // instance's constants: written in the first step of a run only (see
+  // case/contract.hpp).
+  if (g_run.FirstStep) {
+    const int32 ints[5] = {a3, a4, a5, a6, a7};
+    for (int32 k = 0; k < 5; ++k) I.stoi(I_ARGS + k) = ints[k];
+    const f64 gv[7] = {g.C_ac, g.L, g.R, g.C_dc, g.High, g.Low, g.K};
+    for (int32 k = 0; k < 7; ++k) I.stof(F_GROUP + k) = gv[k];
+    I.stoi(I_GROUP) = g.group;
+  }
   I.stof(F_ENABLE_CMP) = cmp[0];
   I.stof(F_CARRIER) = c;
   I.stof(F_PULSE) = e;
   for (int32 k = 0; k < 3; ++k) I.stof(F_MOD + k) = mod[k];
-  const f64 gv[7] = {g.C_ac, g.L, g.R, g.C_dc, g.High, g.Low, g.K};
-  for (int32 k = 0; k < 7; ++k) I.stof(F_GROUP + k) = gv[k];
   I.stof(F_HIGH) = th.high;
   I.stof(F_LOW) = th.low;
   I.stof(F_AMP_MAX) = m;
   I.stoi(I_ENABLE) = enable;
   I.stoi(I_TURN) = turn.turning ? 1 : 0;
-  I.stoi(I_GROUP) = g.group;
   const int32 states[5] = {sA, sB, sD, sC, sQR};
   for (int32 k = 0; k < 5; ++k) I.stoi(I_STATES + k) = states[k];
   finish_entry();
