@@ -156,20 +156,19 @@ void TFDN10(int32 N, f64* num, f64* den, const f64* x0, int32 mode, int32 design
     x[j] = state[j];
     xx[j] = _mm_set1_pd(x[j]);
   }
-  f64 next[kMaxTfOrder];
+  // (The state is read above: the new one goes straight to its slots.)
   const __m128d uu = _mm_set1_pd(u);
   int32 i = 0;
   for (; i + 1 < N; i += 2) {
     __m128d v = _mm_mul_pd(_mm_loadu_pd(gamma + i), uu);
     for (int32 j = 0; j < N; ++j) v = _mm_add_pd(v, _mm_mul_pd(_mm_loadu_pd(phi + i + j * N), xx[j]));
-    _mm_storeu_pd(next + i, v);
+    _mm_storeu_pd(state + i, v);
   }
   for (; i < N; ++i) {
     f64 v = gamma[i] * u;
     for (int32 j = 0; j < N; ++j) v += phi[i + j * N] * x[j];
-    next[i] = v;
+    state[i] = v;
   }
-  for (int32 k = 0; k < N; ++k) state[k] = next[k];
   Y = S(kD) * X + S(kX);
 }
 
