@@ -350,7 +350,7 @@ void QTxxxx_DSOUT() {
   auto filter_group = [&](int32 id, const f64* x, f64* y) {
     SET_COMP_ID(n, id);
     const f64 work[10] = {};
-    for (int32 k = 0; k < 3; ++k) tfunc_block_fixed(4, kNum, kDen, work, 0, 1.0, x[k], y[k]);
+    tfunc_blocks_fixed(3, 4, kNum, kDen, work, 0, 1.0, x, y);
   };
   f64 y[3];
   filter_group(kFiltSet2, set2, y);

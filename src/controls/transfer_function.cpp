@@ -50,6 +50,50 @@ struct TfWork {
 };
 TfWork g_tfw;
 
+// One step of the model of order N in the STORF slots from base (see
+// TFDN10): the input of mode 0 or its trapezoidal mean with the previous one
+// (mode 1), then the state and the output.
+[[gnu::always_inline]] inline void tfdn10_step(int32 N, int32 base, int32 mode, f64 X, f64& Y) {
+  const int32 nn = N * N;
+  const int32 kX = base + nn + N, kD = base + nn + 2 * N, kPrev = kD + 1;
+  auto& S = g_stor.STORF;
+  f64 u = 0.0;
+  if (mode == 0) {
+    u = X;
+  } else if (mode == 1) {
+    u = (X + S(kPrev)) * 0.5;
+    S(kPrev) = X;
+  }
+  // x_i = Gamma_i u + Phi_i1 x_1 + ... + Phi_iN x_N, the terms added in that
+  // order, for two rows at a time in the two lanes of an SSE2 word (Phi is
+  // stored by columns: two rows' entries of a column lie side by side); the
+  // same operations as row by row, so the same results.
+  f64* const F = &S(base);
+  const f64* const phi = F;
+  const f64* const gamma = F + nn;
+  f64* const state = F + nn + N;
+  f64 x[kMaxTfOrder];
+  __m128d xx[kMaxTfOrder];
+  for (int32 j = 0; j < N; ++j) {
+    x[j] = state[j];
+    xx[j] = _mm_set1_pd(x[j]);
+  }
+  // (The state is read above: the new one goes straight to its slots.)
+  const __m128d uu = _mm_set1_pd(u);
+  int32 i = 0;
+  for (; i + 1 < N; i += 2) {
+    __m128d v = _mm_mul_pd(_mm_loadu_pd(gamma + i), uu);
+    for (int32 j = 0; j < N; ++j) v = _mm_add_pd(v, _mm_mul_pd(_mm_loadu_pd(phi + i + j * N), xx[j]));
+    _mm_storeu_pd(state + i, v);
+  }
+  for (; i < N; ++i) {
+    f64 v = gamma[i] * u;
+    for (int32 j = 0; j < N; ++j) v += phi[i + j * N] * x[j];
+    state[i] = v;
+  }
+  Y = S(kD) * X + S(kX);
+}
+
 }  // namespace
 
 void TFDN10(int32 N, f64* num, f64* den, const f64* x0, int32 mode, int32 design, f64 X, f64& Y) {
@@ -63,7 +107,7 @@ void TFDN10(int32 N, f64* num, f64* den, const f64* x0, int32 mode, int32 design
   }
   const int32 base = take_slots(Pool::STORF, tfdn10_footprint(N), "TFDN10");
   const int32 nn = N * N;
-  const int32 kGamma = base + nn, kX = base + nn + N, kD = base + nn + 2 * N, kPrev = kD + 1;
+  const int32 kGamma = base + nn, kX = base + nn + N, kD = base + nn + 2 * N;
   auto& S = g_stor.STORF;
 
   if (design == 1) {
@@ -135,41 +179,7 @@ void TFDN10(int32 N, f64* num, f64* den, const f64* x0, int32 mode, int32 design
     S(kD) = g[0];
   }
 
-  f64 u = 0.0;
-  if (mode == 0) {
-    u = X;
-  } else if (mode == 1) {
-    u = (X + S(kPrev)) * 0.5;
-    S(kPrev) = X;
-  }
-  // x_i = Gamma_i u + Phi_i1 x_1 + ... + Phi_iN x_N, the terms added in that
-  // order, for two rows at a time in the two lanes of an SSE2 word (Phi is
-  // stored by columns: two rows' entries of a column lie side by side); the
-  // same operations as row by row, so the same results.
-  f64* const F = &S(base);
-  const f64* const phi = F;
-  const f64* const gamma = F + nn;
-  f64* const state = F + nn + N;
-  f64 x[kMaxTfOrder];
-  __m128d xx[kMaxTfOrder];
-  for (int32 j = 0; j < N; ++j) {
-    x[j] = state[j];
-    xx[j] = _mm_set1_pd(x[j]);
-  }
-  // (The state is read above: the new one goes straight to its slots.)
-  const __m128d uu = _mm_set1_pd(u);
-  int32 i = 0;
-  for (; i + 1 < N; i += 2) {
-    __m128d v = _mm_mul_pd(_mm_loadu_pd(gamma + i), uu);
-    for (int32 j = 0; j < N; ++j) v = _mm_add_pd(v, _mm_mul_pd(_mm_loadu_pd(phi + i + j * N), xx[j]));
-    _mm_storeu_pd(state + i, v);
-  }
-  for (; i < N; ++i) {
-    f64 v = gamma[i] * u;
-    for (int32 j = 0; j < N; ++j) v += phi[i + j * N] * x[j];
-    state[i] = v;
-  }
-  Y = S(kD) * X + S(kX);
+  tfdn10_step(N, base, mode, X, Y);
 }
 
 void CHLPFN(int32 N, f64 ripple, f64 w0, f64 Q, int32 characteristic, int32 kind, f64* den, f64* num) {
@@ -407,6 +417,21 @@ void TFUNC_BLOCK(int32 N, const f64* num, const f64* den, const f64* x0, int32 m
 
 void tfunc_block_fixed(int32 N, const f64* num, const f64* den, const f64* x0, int32 mode, f64 T, f64 X, f64& Y) {
   tfunc_block<true>(N, num, den, x0, mode, T, X, Y);
+}
+
+void tfunc_blocks_fixed(int32 count, int32 N, const f64* num, const f64* den, const f64* x0, int32 mode, f64 T,
+                        const f64* X, f64* Y) {
+  if (g_run.FirstStep || N < 1 || N > kMaxTfOrder) {
+    for (int32 k = 0; k < count; ++k) tfunc_block<true>(N, num, den, x0, mode, T, X[k], Y[k]);
+    return;
+  }
+  // After the first step each block takes its slots and steps its model
+  // alone: the slots of all are taken at once, where the single calls
+  // would take them.
+  take_slots(Pool::STOR, 56 * std::int64_t{count}, "TFUNC_BLOCK");
+  const int32 fp = static_cast<int32>(tfdn10_footprint(N));
+  const int32 base = take_slots(Pool::STORF, std::int64_t{fp} * count, "TFDN10");
+  for (int32 k = 0; k < count; ++k) tfdn10_step(N, base + k * fp, mode, X[k], Y[k]);
 }
 
 }  // namespace korva

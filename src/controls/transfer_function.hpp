@@ -50,5 +50,10 @@ void TFUNC_BLOCK(int32 N, const f64* num, const f64* den, const f64* x0, int32 m
 // of the call site (constants of the caller's code): after the first step of
 // a run their slots are not compared with them again. The same results.
 void tfunc_block_fixed(int32 N, const f64* num, const f64* den, const f64* x0, int32 mode, f64 T, f64 X, f64& Y);
+// count such blocks of the same num, den and T one after the other, on
+// inputs X[0..count - 1] into Y[0..count - 1]: the results and slots of count
+// calls of tfunc_block_fixed.
+void tfunc_blocks_fixed(int32 count, int32 N, const f64* num, const f64* den, const f64* x0, int32 mode, f64 T,
+                        const f64* X, f64* Y);
 
 }  // namespace korva
