@@ -321,12 +321,15 @@ template <bool kFixed>
   if (N > kMaxTfOrder) order_overflow();
   auto& R = g_nodes.STOR;
   const int32 s = take_slots(Pool::STOR, 25, "FILTER_BLOCK");
-  bool changed = false;
-  if (!kFixed || g_run.FirstStep) {
-    take_param(R(s + 1), f, changed);
-    take_param(R(s + 2), ripple, changed);
-    take_param(R(s + 3), Q, changed);
+  if (kFixed && !g_run.FirstStep && N >= 1) {
+    // Nothing to take and no design: the model's step alone (TFDN10's).
+    tfdn10_step(N, take_slots(Pool::STORF, tfdn10_footprint(N), "TFDN10"), mode, X, Y);
+    return;
   }
+  bool changed = false;
+  take_param(R(s + 1), f, changed);
+  take_param(R(s + 2), ripple, changed);
+  take_param(R(s + 3), Q, changed);
   const bool design = g_run.FirstStep || changed;
   TfWork& w = g_tfw;
   if (design) {
