@@ -199,15 +199,13 @@ void DDSRF_PLL_2_DSDYN(f64& frequency, const f64* v, f64 f0) {
 
   const f64 w0 = kTwoPiShort * f0;
   const f64 T = guarded_div(1.0, 0.707 * w0);
-  f64 dN = 0, qN = 0, zN = 0;
-  const f64 minus_theta = -(1.0 * theta);
-  ABC_DQ0(a, b, c, dN, qN, zN, minus_theta, 1);
+  // The frames at -theta (negative sequence) and theta (positive).
+  f64 dN = 0, qN = 0, zN = 0, dP = 0, qP = 0, zP = 0;
+  abc_dq0_both_signs(a, b, c, theta, dN, qN, zN, dP, qP, zP);
   const f64 P1 = c2p * DNp;
   const f64 tt = theta + theta;
   const f64 s2 = std::sin(tt), c2 = std::cos(tt);
   const f64 P2 = DPp * s2;
-  f64 dP = 0, qP = 0, zP = 0;
-  ABC_DQ0(a, b, c, dP, qP, zP, theta, 1);
 
   const f64 xDP = (dP - P1) + QNp * s2;
   const f64 DP = lag(T, xDP);
@@ -236,10 +234,16 @@ void DDSRF_PLL_2_DSDYN(f64& frequency, const f64* v, f64 f0) {
 
   I.stof(1) = frequency;
   for (int32 j = 0; j < 3; ++j) I.stof(2 + j) = I.stof(20 + j) = I.stof(52 + j) = v[j];
-  I.stof(5) = f0;
+  // The constant signals (f0, 2 pi, DELT and the lags' time constant from
+  // f0): written in the first step of a run only (see case/contract.hpp).
+  if (g_run.FirstStep) {
+    I.stof(5) = f0;
+    I.stof(8) = kTwoPi, I.stof(10) = DELT;
+    I.stof(13) = 0.707 * w0, I.stof(14) = w0, I.stof(15) = 1.0, I.stof(16) = T;
+  }
   I.stof(L_QP) = QP, I.stof(7) = r;
-  I.stof(8) = kTwoPi, I.stof(9) = DELT * w, I.stof(10) = DELT;
-  I.stof(11) = e, I.stof(12) = w0 + In, I.stof(13) = 0.707 * w0, I.stof(14) = w0, I.stof(15) = 1.0, I.stof(16) = T;
+  I.stof(9) = DELT * w;
+  I.stof(11) = e, I.stof(12) = w0 + In;
   I.stof(L_CMP) = cmp[0], I.stof(L_CMP + 1) = cmp[1];
   I.stof(19) = w;
   I.stof(23) = dN, I.stof(24) = qN, I.stof(25) = zN;
@@ -251,7 +255,7 @@ void DDSRF_PLL_2_DSDYN(f64& frequency, const f64* v, f64 f0) {
   I.stof(37) = qP - DNp * s2, I.stof(38) = c2 * QN, I.stof(39) = dP - P1, I.stof(40) = QNp * s2;
   I.stof(L_QN) = QN, I.stof(42) = qP, I.stof(43) = DNp * s2;
   I.stof(L_C2) = c2, I.stof(45) = tt, I.stof(46) = s2, I.stof(47) = P1;
-  I.stof(L_DN) = DN, I.stof(49) = dP, I.stof(50) = minus_theta;
+  I.stof(L_DN) = DN, I.stof(49) = dP, I.stof(50) = -(1.0 * theta);
   I.stof(L_THETA) = angle;
   I.stof(55) = zP, I.stof(56) = 80.0 * e, I.stof(57) = In;
   finish_entry();

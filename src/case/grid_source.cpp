@@ -218,7 +218,9 @@ void GridSource_DSDYN(const GridSourceParams& p) {
   const int32 m4 = above(static_cast<f64>(p.p59), 0.0, sf[F_M4 - 1]);
 
   // 5. Phase modulation of the flicker.
-  const f64 w = p.p64 * std::sin(oscillator(p.p62));
+  const f64 osc = oscillator(p.p62);
+  const f64 sin_osc = std::sin(osc);
+  const f64 w = p.p64 * sin_osc;
 
   // 6. Flicker window and depth flag.
   const int32 w1 = above(TIME, p.p65, sf[F_WIN1 - 1]);
@@ -246,8 +248,13 @@ void GridSource_DSDYN(const GridSourceParams& p) {
   XY_profile_DSDYN(V_prof, TIME, xy, g_v, p.p60);
   const int32 g3 = take_slots(Pool::RTCI, 6, kGS);
 
-  // 11. Flicker oscillator.
-  const f64 A = p.p61 * std::sin(oscillator(p.p62) + kDeg * w);
+  // 11. Flicker oscillator. It runs at the modulation's frequency from the
+  // same start, so that without modulation its angle is the same number as
+  // the modulation's: the sine of the same bits is the one taken above.
+  const f64 flicker = oscillator(p.p62) + kDeg * w;
+  const f64 A = p.p61 * (std::bit_cast<std::uint64_t>(flicker) == std::bit_cast<std::uint64_t>(osc)
+                             ? sin_osc
+                             : std::sin(flicker));
 
   // 12. Derived values.
   const f64 V0 = u * Vb;

@@ -170,7 +170,7 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   // 11 are set whole in step 11 before anything reads them; this rests on
   // the caller passing them apart from the input arrays, as the case's
   // module does).
-  std::copy_n(&I.stof(F_ARG2), 10, a2);
+  std::memcpy(a2, &I.stof(F_ARG2), 10 * sizeof(f64));
   std::copy_n(&I.stof(F_ARG10), 100, a10);  // the caller's array lies outside the instance's slots
 
   // 3. Enable flag.
@@ -264,8 +264,8 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   I.stof(F_FREQ) = out[0];
   a10[98] = out[25] * g.K;
   a10[99] = out[26] * g.K;
-  std::copy_n(out + 20, 5, a8);
-  std::copy_n(&I.stof(F_MEAS), 17, a11);
+  std::memcpy(a8, out + 20, 5 * sizeof(f64));
+  std::memcpy(a11, &I.stof(F_MEAS), 17 * sizeof(f64));
 
   // 12. Network elements.
   const int32 sA = qtx_breaker_state(out[5]), sB = qtx_breaker_state(out[6]), sD = qtx_breaker_state(out[7]),
@@ -293,26 +293,31 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   dc_breaker(n, kDcS, dc, I.br(4, 2), 1.0, 1 - enable);
 
   // 14. Arguments and internal signals.
-  std::copy_n(a1, 10, &I.stof(F_ARG1));
-  std::copy_n(a2, 10, &I.stof(F_ARG2));
-  std::copy_n(a9, 10, &I.stof(F_ARG9));
-  std::copy_n(a8, 5, &I.stof(F_ARG8));
+  std::memcpy(&I.stof(F_ARG1), a1, 10 * sizeof(f64));
+  std::memcpy(&I.stof(F_ARG2), a2, 10 * sizeof(f64));
+  std::memcpy(&I.stof(F_ARG9), a9, 10 * sizeof(f64));
+  std::memcpy(&I.stof(F_ARG8), a8, 5 * sizeof(f64));
   std::copy_n(a10, 100, &I.stof(F_ARG10));
-  std::copy_n(a11, 17, &I.stof(F_ARG11));
-  const int32 ints[5] = {a3, a4, a5, a6, a7};
-  for (int32 k = 0; k < 5; ++k) I.stoi(I_ARGS + k) = ints[k];
+  std::memcpy(&I.stof(F_ARG11), a11, 17 * sizeof(f64));
+  // The integer arguments and the model-code group's values are the
+  // instance's constants: written in the first step of a run only (see
+  // case/contract.hpp).
+  if (g_run.FirstStep) {
+    const int32 ints[5] = {a3, a4, a5, a6, a7};
+    for (int32 k = 0; k < 5; ++k) I.stoi(I_ARGS + k) = ints[k];
+    const f64 gv[7] = {g.C_ac, g.L, g.R, g.C_dc, g.High, g.Low, g.K};
+    for (int32 k = 0; k < 7; ++k) I.stof(F_GROUP + k) = gv[k];
+    I.stoi(I_GROUP) = g.group;
+  }
   I.stof(F_ENABLE_CMP) = cmp[0];
   I.stof(F_CARRIER) = c;
   I.stof(F_PULSE) = e;
   for (int32 k = 0; k < 3; ++k) I.stof(F_MOD + k) = mod[k];
-  const f64 gv[7] = {g.C_ac, g.L, g.R, g.C_dc, g.High, g.Low, g.K};
-  for (int32 k = 0; k < 7; ++k) I.stof(F_GROUP + k) = gv[k];
   I.stof(F_HIGH) = th.high;
   I.stof(F_LOW) = th.low;
   I.stof(F_AMP_MAX) = m;
   I.stoi(I_ENABLE) = enable;
   I.stoi(I_TURN) = turn.turning ? 1 : 0;
-  I.stoi(I_GROUP) = g.group;
   const int32 states[5] = {sA, sB, sD, sC, sQR};
   for (int32 k = 0; k < 5; ++k) I.stoi(I_STATES + k) = states[k];
   finish_entry();
@@ -345,7 +350,7 @@ void QTxxxx_DSOUT() {
   auto filter_group = [&](int32 id, const f64* x, f64* y) {
     SET_COMP_ID(n, id);
     const f64 work[10] = {};
-    for (int32 k = 0; k < 3; ++k) TFUNC_BLOCK(4, kNum, kDen, work, 0, 1.0, x[k], y[k]);
+    tfunc_blocks_fixed(3, 4, kNum, kDen, work, 0, 1.0, x, y);
   };
   f64 y[3];
   filter_group(kFiltSet2, set2, y);
@@ -361,7 +366,7 @@ void QTxxxx_DSOUT() {
   auto low_pass = [&](int32 id, f64 fc, f64 x) {
     SET_COMP_ID(n, id);
     f64 out = 0.0;
-    FILTER_BLOCK(1, fc, 0.0, 0.0, 1, 1, 0, x, out);
+    filter_block_fixed(1, fc, 0.0, 0.0, 1, 1, 0, x, out);
     return 1000.0 * out;
   };
   I.stof(F_VDC1) = low_pass(kLpV1, 100.0, vdc1);

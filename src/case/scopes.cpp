@@ -5,6 +5,7 @@
 // read-data pass).
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "case/contract.hpp"
@@ -88,7 +89,7 @@ void DEBUG_Pelra_Scope_DSOUT_BEGIN() { enter_output_begin(footprints::kDEBUG_Pel
 void QT_Scope_DSDYN(const f64* a, const f64* b) {
   const Instance I = enter_dynamics(footprints::kQT_Scope);
   std::copy_n(a, 100, &I.stof(1));
-  std::copy_n(b, 17, &I.stof(101));
+  std::memcpy(&I.stof(101), b, 17 * sizeof(f64));
   copy_out<kQtChannelOffsets, kQtRecordOffsets>(I, 117);
   finish_entry();
 }

@@ -96,6 +96,26 @@ void ABC_DQ0(f64& a, f64& b, f64& c, f64& d, f64& q, f64& z, f64 theta, int32 di
   }
 }
 
+// The cosine and sine of -theta are those of theta, the sine negated, bit
+// for bit (the library's sine and cosine are symmetric about 0), so the
+// frame at -theta takes them from the frame at theta: three sine-cosine
+// pairs instead of four. Each frame's sums as in ABC_DQ0.
+void abc_dq0_both_signs(f64 a, f64 b, f64 c, f64 theta, f64& dN, f64& qN, f64& zN, f64& dP, f64& qP, f64& zP) {
+  const f64 minus = -theta;
+  const f64 ca = std::cos(theta), sa = std::sin(theta);
+  const f64 cbP = std::cos(theta - kTwoThirdsPi), sbP = std::sin(theta - kTwoThirdsPi);
+  const f64 cbN = std::cos(minus - kTwoThirdsPi), sbN = std::sin(minus - kTwoThirdsPi);
+  const f64 saN = -sa;
+  const f64 ccN = -ca - cbN, scN = -saN - sbN;
+  zN = (a + b + c) * 0.333333333333333;
+  dN = (ca * a + cbN * b + ccN * c) * 0.666666666666667;
+  qN = (saN * a + sbN * b + scN * c) * 0.666666666666667;
+  const f64 ccP = -ca - cbP, scP = -sa - sbP;
+  zP = (a + b + c) * 0.333333333333333;
+  dP = (ca * a + cbP * b + ccP * c) * 0.666666666666667;
+  qP = (sa * a + sbP * b + scP * c) * 0.666666666666667;
+}
+
 void SAT_CHECK(f64 p, f64* X, f64* Y) {
   if (std::fabs(Y[0] - 1.0) > 0.001) {
     const f64 s = Y[1] / X[1];

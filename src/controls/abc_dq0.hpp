@@ -18,6 +18,9 @@ namespace korva {
 // Three-phase quantities to the rotating d-q-0 frame at angle theta (rad)
 // when direction >= 0, back from it when direction < 0. Takes no slots.
 void ABC_DQ0(f64& a, f64& b, f64& c, f64& d, f64& q, f64& z, f64 theta, int32 direction);
+// ABC_DQ0 forward at -theta (dN, qN, zN) and at theta (dP, qP, zP) at
+// once, the same numbers as its two calls.
+void abc_dq0_both_signs(f64 a, f64 b, f64 c, f64 theta, f64& dN, f64& qN, f64& zN, f64& dP, f64& qP, f64& zP);
 
 // Checks a curve of ten X and ten Y values: a curve whose Y1 is not 1 is
 // taken as (current, flux) and normalised with the scale p; a curve that is

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <emmintrin.h>
 #include <string>
 
 #include "controls/slots.hpp"
@@ -49,6 +50,50 @@ struct TfWork {
 };
 TfWork g_tfw;
 
+// One step of the model of order N in the STORF slots from base (see
+// TFDN10): the input of mode 0 or its trapezoidal mean with the previous one
+// (mode 1), then the state and the output.
+[[gnu::always_inline]] inline void tfdn10_step(int32 N, int32 base, int32 mode, f64 X, f64& Y) {
+  const int32 nn = N * N;
+  const int32 kX = base + nn + N, kD = base + nn + 2 * N, kPrev = kD + 1;
+  auto& S = g_stor.STORF;
+  f64 u = 0.0;
+  if (mode == 0) {
+    u = X;
+  } else if (mode == 1) {
+    u = (X + S(kPrev)) * 0.5;
+    S(kPrev) = X;
+  }
+  // x_i = Gamma_i u + Phi_i1 x_1 + ... + Phi_iN x_N, the terms added in that
+  // order, for two rows at a time in the two lanes of an SSE2 word (Phi is
+  // stored by columns: two rows' entries of a column lie side by side); the
+  // same operations as row by row, so the same results.
+  f64* const F = &S(base);
+  const f64* const phi = F;
+  const f64* const gamma = F + nn;
+  f64* const state = F + nn + N;
+  f64 x[kMaxTfOrder];
+  __m128d xx[kMaxTfOrder];
+  for (int32 j = 0; j < N; ++j) {
+    x[j] = state[j];
+    xx[j] = _mm_set1_pd(x[j]);
+  }
+  // (The state is read above: the new one goes straight to its slots.)
+  const __m128d uu = _mm_set1_pd(u);
+  int32 i = 0;
+  for (; i + 1 < N; i += 2) {
+    __m128d v = _mm_mul_pd(_mm_loadu_pd(gamma + i), uu);
+    for (int32 j = 0; j < N; ++j) v = _mm_add_pd(v, _mm_mul_pd(_mm_loadu_pd(phi + i + j * N), xx[j]));
+    _mm_storeu_pd(state + i, v);
+  }
+  for (; i < N; ++i) {
+    f64 v = gamma[i] * u;
+    for (int32 j = 0; j < N; ++j) v += phi[i + j * N] * x[j];
+    state[i] = v;
+  }
+  Y = S(kD) * X + S(kX);
+}
+
 }  // namespace
 
 void TFDN10(int32 N, f64* num, f64* den, const f64* x0, int32 mode, int32 design, f64 X, f64& Y) {
@@ -62,7 +107,7 @@ void TFDN10(int32 N, f64* num, f64* den, const f64* x0, int32 mode, int32 design
   }
   const int32 base = take_slots(Pool::STORF, tfdn10_footprint(N), "TFDN10");
   const int32 nn = N * N;
-  const int32 kGamma = base + nn, kX = base + nn + N, kD = base + nn + 2 * N, kPrev = kD + 1;
+  const int32 kGamma = base + nn, kX = base + nn + N, kD = base + nn + 2 * N;
   auto& S = g_stor.STORF;
 
   if (design == 1) {
@@ -134,21 +179,7 @@ void TFDN10(int32 N, f64* num, f64* den, const f64* x0, int32 mode, int32 design
     S(kD) = g[0];
   }
 
-  f64 u = 0.0;
-  if (mode == 0) {
-    u = X;
-  } else if (mode == 1) {
-    u = (X + S(kPrev)) * 0.5;
-    S(kPrev) = X;
-  }
-  f64 x[kMaxTfOrder];
-  for (int32 i = 0; i < N; ++i) x[i] = S(kX + i);
-  for (int32 i = 0; i < N; ++i) {
-    f64 v = S(kGamma + i) * u;
-    for (int32 j = 0; j < N; ++j) v += S(base + i + j * N) * x[j];
-    S(kX + i) = v;
-  }
-  Y = S(kD) * X + S(kX);
+  tfdn10_step(N, base, mode, X, Y);
 }
 
 void CHLPFN(int32 N, f64 ripple, f64 w0, f64 Q, int32 characteristic, int32 kind, f64* den, f64* num) {
@@ -278,11 +309,23 @@ inline void take_param(f64& slot, f64 v, bool& changed) {
 
 }  // namespace
 
-void FILTER_BLOCK(int32 N, f64 f, f64 Q, f64 ripple, int32 characteristic, int32 kind, int32 mode, f64 X,
-                  f64& Y) {
+namespace {
+
+// FILTER_BLOCK, and with kFixed its form for f, Q and ripple that are
+// constants of the caller's code (see filter_block_fixed): after the first
+// step of a run they are within 1e-6 of their slots (taken then, nothing
+// else writes the slots), so that taking them would change nothing.
+template <bool kFixed>
+[[gnu::always_inline]] inline void filter_block(int32 N, f64 f, f64 Q, f64 ripple, int32 characteristic, int32 kind,
+                                                int32 mode, f64 X, f64& Y) {
   if (N > kMaxTfOrder) order_overflow();
   auto& R = g_nodes.STOR;
   const int32 s = take_slots(Pool::STOR, 25, "FILTER_BLOCK");
+  if (kFixed && !g_run.FirstStep && N >= 1) {
+    // Nothing to take and no design: the model's step alone (TFDN10's).
+    tfdn10_step(N, take_slots(Pool::STORF, tfdn10_footprint(N), "TFDN10"), mode, X, Y);
+    return;
+  }
   bool changed = false;
   take_param(R(s + 1), f, changed);
   take_param(R(s + 2), ripple, changed);
@@ -302,7 +345,25 @@ void FILTER_BLOCK(int32 N, f64 f, f64 Q, f64 ripple, int32 characteristic, int32
   TFDN10(N, w.num, w.den, w.x0, mode, design ? 1 : 0, X, Y);
 }
 
-void TFUNC_BLOCK(int32 N, const f64* num, const f64* den, const f64* x0, int32 mode, f64 T, f64 X, f64& Y) {
+}  // namespace
+
+void FILTER_BLOCK(int32 N, f64 f, f64 Q, f64 ripple, int32 characteristic, int32 kind, int32 mode, f64 X,
+                  f64& Y) {
+  filter_block<false>(N, f, Q, ripple, characteristic, kind, mode, X, Y);
+}
+
+void filter_block_fixed(int32 N, f64 f, f64 Q, f64 ripple, int32 characteristic, int32 kind, int32 mode, f64 X,
+                        f64& Y) {
+  filter_block<true>(N, f, Q, ripple, characteristic, kind, mode, X, Y);
+}
+
+namespace {
+
+// TFUNC_BLOCK, and with kFixed its form for coefficients and a scale that
+// are constants of the caller's code (see tfunc_block_fixed).
+template <bool kFixed>
+[[gnu::always_inline]] inline void tfunc_block(int32 N, const f64* num, const f64* den, const f64* x0, int32 mode,
+                                               f64 T, f64 X, f64& Y) {
   if (N > kMaxTfOrder) order_overflow();
   auto& R = g_nodes.STOR;
   const int32 s = take_slots(Pool::STOR, 56, "TFUNC_BLOCK");
@@ -310,9 +371,13 @@ void TFUNC_BLOCK(int32 N, const f64* num, const f64* den, const f64* x0, int32 m
   // Parameters of the same bits as their slots (the rule for a run, the
   // coefficients being constants) move by 0 and change nothing: the slots
   // are compared as blocks and taken one by one only when some differ.
+  // Constants of the caller's code are within 1e-6 of their slots after the
+  // first step of a run (taken then, nothing else writes the slots), so
+  // that the comparison would find nothing to take: it is left out.
   const std::size_t n1 = N >= 0 ? static_cast<std::size_t>(N + 1) * sizeof(f64) : 0;
-  const bool same = !g_run.ReadDataPass && std::memcmp(&R(s + 1), num, n1) == 0 &&
-                    std::memcmp(&R(s + 12), den, n1) == 0 && std::memcmp(&R(s + 23), &T, sizeof(f64)) == 0;
+  const bool same = (kFixed && !g_run.FirstStep) ||
+                    (!g_run.ReadDataPass && std::memcmp(&R(s + 1), num, n1) == 0 &&
+                     std::memcmp(&R(s + 12), den, n1) == 0 && std::memcmp(&R(s + 23), &T, sizeof(f64)) == 0);
   if (!same) {
     for (int32 k = 0; k <= N; ++k) {
       take_param(R(s + 1 + k), num[k], changed);
@@ -345,6 +410,31 @@ void TFUNC_BLOCK(int32 N, const f64* num, const f64* den, const f64* x0, int32 m
   }
   // TFDN10 reads the coefficients only when it designs.
   TFDN10(N, w.num, w.den, w.x0, mode, design ? 1 : 0, X, Y);
+}
+
+}  // namespace
+
+void TFUNC_BLOCK(int32 N, const f64* num, const f64* den, const f64* x0, int32 mode, f64 T, f64 X, f64& Y) {
+  tfunc_block<false>(N, num, den, x0, mode, T, X, Y);
+}
+
+void tfunc_block_fixed(int32 N, const f64* num, const f64* den, const f64* x0, int32 mode, f64 T, f64 X, f64& Y) {
+  tfunc_block<true>(N, num, den, x0, mode, T, X, Y);
+}
+
+void tfunc_blocks_fixed(int32 count, int32 N, const f64* num, const f64* den, const f64* x0, int32 mode, f64 T,
+                        const f64* X, f64* Y) {
+  if (g_run.FirstStep || N < 1 || N > kMaxTfOrder) {
+    for (int32 k = 0; k < count; ++k) tfunc_block<true>(N, num, den, x0, mode, T, X[k], Y[k]);
+    return;
+  }
+  // After the first step each block takes its slots and steps its model
+  // alone: the slots of all are taken at once, where the single calls
+  // would take them.
+  take_slots(Pool::STOR, 56 * std::int64_t{count}, "TFUNC_BLOCK");
+  const int32 fp = static_cast<int32>(tfdn10_footprint(N));
+  const int32 base = take_slots(Pool::STORF, std::int64_t{fp} * count, "TFDN10");
+  for (int32 k = 0; k < count; ++k) tfdn10_step(N, base + k * fp, mode, X[k], Y[k]);
 }
 
 }  // namespace korva

@@ -38,8 +38,22 @@ void FILN15(f64 F1, f64 F2, f64& FC, f64& Q);
 // by more than 1e-6.
 void FILTER_BLOCK(int32 N, f64 f, f64 Q, f64 ripple, int32 characteristic, int32 kind, int32 mode, f64 X,
                   f64& Y);
+// FILTER_BLOCK for f, Q and ripple that are the same numbers at every call of
+// the call site (constants of the caller's code): after the first step of a
+// run they are not taken into their slots again. The same results.
+void filter_block_fixed(int32 N, f64 f, f64 Q, f64 ripple, int32 characteristic, int32 kind, int32 mode, f64 X,
+                        f64& Y);
 // num(s/T)/den(s/T) of order N given by the case (56 STOR, then the TFDN10
 // slots); x0 is the initial state of a run from data files.
 void TFUNC_BLOCK(int32 N, const f64* num, const f64* den, const f64* x0, int32 mode, f64 T, f64 X, f64& Y);
+// TFUNC_BLOCK for num, den and T that are the same numbers at every call
+// of the call site (constants of the caller's code): after the first step of
+// a run their slots are not compared with them again. The same results.
+void tfunc_block_fixed(int32 N, const f64* num, const f64* den, const f64* x0, int32 mode, f64 T, f64 X, f64& Y);
+// count such blocks of the same num, den and T one after the other, on
+// inputs X[0..count - 1] into Y[0..count - 1]: the results and slots of count
+// calls of tfunc_block_fixed.
+void tfunc_blocks_fixed(int32 count, int32 N, const f64* num, const f64* den, const f64* x0, int32 mode, f64 T,
+                        const f64* X, f64* Y);
 
 }  // namespace korva

@@ -1,6 +1,8 @@
 // Transfer-function stepping, filter design and the filter and
 // transfer-function blocks against recurrences and polynomials formed here.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <complex>
 #include <functional>
 #include <string>
@@ -380,6 +382,135 @@ TEST_F(BlockTest, TfuncBlockTakesOnlyParametersThatMovedBeyondTheTolerance) {
     EXPECT_EQ(g_nodes.STOR(c.slot), c.taken ? moved : before);
     EXPECT_EQ(g_nodes.STOR(36), c.taken ? den[1] * (1.0 / T) : scaled_before);
   }
+}
+
+// The form for constant coefficients against TFUNC_BLOCK, bit for bit in
+// its outputs and slots: a run from data files, then a run started from its
+// slots as a snapshot leaves them (its first step without the read-data
+// pass), with numerator entry 1 moved by less and by more than the
+// tolerance in the snapshot; the first step of that run takes the larger
+// move into its slot.
+TEST_F(BlockTest, TfuncBlockFixedGivesTheOutputsAndSlotsOfTfuncBlock) {
+  const f64 num[11] = {25190000.0, 269.7, 0.08435, 7.428e-07, 3.042e-11};
+  const f64 den[11] = {25190000.0, 4524.0, 0.4916, 3.124e-05, 1e-09};
+  const f64 x0[10] = {};
+  g_run.DELT = 5e-5;
+  for (const f64 moved : {0.0, 1e-9, 1e-3}) {
+    SCOPED_TRACE(::testing::Message() << "snapshot slot moved by " << moved);
+    std::vector<f64> outputs[2], slots[2];
+    for (int32 form = 0; form < 2; ++form) {
+      allocate_pools();
+      auto step = [&](int32 k) {
+        const f64 X = std::sin(2 * kPi * 50 * k * 5e-5) + 0.3;
+        f64 Y = 0.0;
+        if (form == 0)
+          TFUNC_BLOCK(4, num, den, x0, 0, 1.0, X, Y);
+        else
+          tfunc_block_fixed(4, num, den, x0, 0, 1.0, X, Y);
+        outputs[form].push_back(Y);
+      };
+      for (int32 k = 0; k < 30; ++k) {
+        at_step(k);
+        step(k);
+      }
+      g_nodes.STOR(2) += moved;
+      for (int32 k = 0; k < 30; ++k) {
+        at_step(k);
+        g_run.ReadDataPass = false;
+        step(30 + k);
+      }
+      for (int32 j = 1; j <= 80; ++j) slots[form].push_back(g_nodes.STOR(j));
+    }
+    ASSERT_EQ(outputs[0].size(), outputs[1].size());
+    for (std::size_t k = 0; k < outputs[0].size(); ++k)
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(outputs[0][k]), std::bit_cast<std::uint64_t>(outputs[1][k])) << k;
+    for (std::size_t j = 0; j < slots[0].size(); ++j)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(slots[0][j]), std::bit_cast<std::uint64_t>(slots[1][j])) << "STOR " << j + 1;
+    EXPECT_EQ(slots[1][1], moved > 1e-6 ? 269.7 : 269.7 + moved);
+  }
+}
+
+// The same for the filter block's form for constant parameters: its
+// frequency slot (STOR 1) moved in the snapshot by less and by more than
+// the tolerance.
+TEST_F(BlockTest, FilterBlockFixedGivesTheOutputsAndSlotsOfFilterBlock) {
+  g_run.DELT = 5e-5;
+  for (const f64 moved : {0.0, 1e-9, 1e-3}) {
+    SCOPED_TRACE(::testing::Message() << "snapshot slot moved by " << moved);
+    std::vector<f64> outputs[2], slots[2];
+    for (int32 form = 0; form < 2; ++form) {
+      allocate_pools();
+      auto step = [&](int32 k) {
+        const f64 X = std::sin(2 * kPi * 50 * k * 5e-5) + 0.3;
+        f64 Y = 0.0;
+        if (form == 0)
+          FILTER_BLOCK(1, 100.0, 0.0, 0.0, 1, 1, 0, X, Y);
+        else
+          filter_block_fixed(1, 100.0, 0.0, 0.0, 1, 1, 0, X, Y);
+        outputs[form].push_back(Y);
+      };
+      for (int32 k = 0; k < 30; ++k) {
+        at_step(k);
+        step(k);
+      }
+      g_nodes.STOR(1) += moved;
+      for (int32 k = 0; k < 30; ++k) {
+        at_step(k);
+        g_run.ReadDataPass = false;
+        step(30 + k);
+      }
+      for (int32 j = 1; j <= 25; ++j) slots[form].push_back(g_nodes.STOR(j));
+    }
+    ASSERT_EQ(outputs[0].size(), outputs[1].size());
+    for (std::size_t k = 0; k < outputs[0].size(); ++k)
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(outputs[0][k]), std::bit_cast<std::uint64_t>(outputs[1][k])) << k;
+    for (std::size_t j = 0; j < slots[0].size(); ++j)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(slots[0][j]), std::bit_cast<std::uint64_t>(slots[1][j])) << "STOR " << j + 1;
+    EXPECT_EQ(slots[1][0], moved > 1e-6 ? 100.0 : 100.0 + moved);
+  }
+}
+
+// Three fixed blocks stepped at once against three single calls: the same
+// outputs, slots and pool pointers bit for bit, in a run from data files and
+// after a restart from its slots (a snapshot's first step).
+TEST_F(BlockTest, TfuncBlocksFixedGiveTheResultsOfSingleCalls) {
+  const f64 num[11] = {25190000.0, 269.7, 0.08435, 7.428e-07, 3.042e-11};
+  const f64 den[11] = {25190000.0, 4524.0, 0.4916, 3.124e-05, 1e-09};
+  const f64 x0[10] = {};
+  g_run.DELT = 5e-5;
+  std::vector<f64> outputs[2], slots[2];
+  std::vector<int32> pointers[2];
+  for (int32 form = 0; form < 2; ++form) {
+    allocate_pools();
+    auto step = [&](int32 k) {
+      f64 X[3], Y[3] = {};
+      for (int32 p = 0; p < 3; ++p) X[p] = std::sin(2 * kPi * 50 * k * 5e-5 - 2.0944 * p) + 0.1 * p;
+      if (form == 0)
+        for (int32 p = 0; p < 3; ++p) tfunc_block_fixed(4, num, den, x0, 0, 1.0, X[p], Y[p]);
+      else
+        tfunc_blocks_fixed(3, 4, num, den, x0, 0, 1.0, X, Y);
+      outputs[form].insert(outputs[form].end(), Y, Y + 3);
+      pointers[form].push_back(g_ptrs.NEXC);
+      pointers[form].push_back(g_ptrs.NSTORF);
+    };
+    for (int32 k = 0; k < 40; ++k) {
+      at_step(k);
+      step(k);
+    }
+    for (int32 k = 0; k < 20; ++k) {
+      at_step(k);
+      g_run.ReadDataPass = false;
+      step(40 + k);
+    }
+    for (int32 j = 1; j <= 3 * 56; ++j) slots[form].push_back(g_nodes.STOR(j));
+    for (int32 j = 1; j <= 3 * 26; ++j) slots[form].push_back(g_stor.STORF(j));
+  }
+  EXPECT_EQ(pointers[0], pointers[1]);
+  ASSERT_EQ(outputs[0].size(), outputs[1].size());
+  for (std::size_t k = 0; k < outputs[0].size(); ++k)
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(outputs[0][k]), std::bit_cast<std::uint64_t>(outputs[1][k])) << k;
+  for (std::size_t j = 0; j < slots[0].size(); ++j)
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(slots[0][j]), std::bit_cast<std::uint64_t>(slots[1][j])) << "slot " << j;
 }
 
 }  // namespace
