@@ -174,7 +174,9 @@ void WRITESNP() {
   set_key(d.DataFileName, snap::snapshot_name(3));
   const std::string name(tio::rtrim(d.DataFileName));
   const std::string temp = name + ".tmp";
-  if (d.DataUnit + 1 > kMaxDataUnit) ABNORMAL_END("WRITESNP", 0);
+  // The snapshot opens on the unit above the output files, which a run
+  // with many channels keeps open in numbers beyond the nesting depth that
+  // the data-file readers allow (that depth guards only nested reads).
   d.DataUnit += 1;
   const int32 U = d.DataUnit;
   if (name.empty() || !tio::open_unit(U, temp, tio::OpenStatus::Replace)) {

@@ -106,7 +106,10 @@ void expect_continues(const std::map<long, std::vector<double>>& full, const std
 // entries are kept in slots by kind (the snapshot holds them by branch; the
 // second restart reads what a run with its slots ordered wrote). The
 // ladder's restart, with its re-solution of 701 nodes, departs from the
-// uninterrupted run by about 1e-11 of its voltages: 10 digits there.
+// uninterrupted run by about 1e-11 of its voltages: 10 digits there. The
+// same ladder printing all its 701 nodes keeps 71 output files open while
+// its snapshots are written, more than the 64 nested data files that the
+// readers allow.
 TEST(ProbeSnapshot, RestartGoesOnWithTheWaveformsOfTheUninterruptedRun) {
   const std::string cases = KORVA_TEST_CASES_DIR;
   const std::string two = cases + "/probe/probe_ss1.dta " + cases + "/probe/probe_ss2.dta";
@@ -125,6 +128,8 @@ TEST(ProbeSnapshot, RestartGoesOnWithTheWaveformsOfTheUninterruptedRun) {
       {cases + "/probe_ideal", "probe_ideal.map",
        cases + "/probe_ideal/probe_ideal_ss1.dta " + cases + "/probe_ideal/probe_ideal_ss2.dta", 0.005, 20},
       {cases + "/probe_snapshot", "probe_ladder.map", cases + "/probe_snapshot/probe_ladder.dta", 0.005, 100, 1e-10},
+      {cases + "/probe_snapshot", "probe_ladder_wide.map", cases + "/probe_snapshot/probe_ladder.dta", 0.005, 701,
+       1e-10},
   };
   for (const auto& t : table) {
     // The 14 significant digits of the ".out" files (or fewer).
