@@ -90,6 +90,22 @@ inline CaseRun run_case(const std::string& exe, const std::string& dir, const st
   return r;
 }
 
+// A linked run of exe in dir under the fake design environment (the script
+// peer), which plays the scenario text; the record of the exchange and the
+// run's console in record.txt, and the rows of base's output files.
+inline CaseRun run_under_fake_peer(const std::string& peer, const std::string& exe, const std::string& dir,
+                                   const std::string& scenario, int timeout_s, const std::string& base, int nfiles) {
+  std::ofstream(dir + "/scenario") << scenario;
+  const std::string cmd = "cd '" + dir + "' && python3 " + peer + " --timeout " + std::to_string(timeout_s) +
+                          " scenario -- " + exe + " -v5 -locale english-us > record.txt 2>&1";
+  std::system(cmd.c_str());
+  CaseRun r;
+  r.console = e2e::slurp(dir + "/record.txt");
+  r.status = r.console.find("exit 0") != std::string::npos ? 0 : 1;
+  if (!base.empty()) r.rows = e2e::read_out_files(dir + "/" + base, nfiles);
+  return r;
+}
+
 // A run of the test case on modules.map (or map) from its data files.
 inline CaseRun run_modules(const CaseFolder& f, const std::string& scenario, const std::string& map = "modules.map") {
   return run_case(KORVA_MODULES_CASE, f.dir, "0\n0\n" + map + "\n1\n1\nmc\n0\n0\n", scenario, "mc", kOutFiles);

@@ -1214,25 +1214,23 @@ TEST(PlantCase, SnapshotAnswersOfTheReadme) {
 // shutdown at the end. The peer's record.
 std::string run_linked(const PlantFolder& f, bool displays_off) {
   f.finish_at("0.1");
-  std::ofstream(f.run + "/scenario") << "probe\n"
-                                        "send 10 s:plant.map\n"
-                                        "send 13 s:plant\n"
-                                     << (displays_off ? "send 26 i:1 i:0 i:0\n" : "")
-                                     << "send 19\n"
-                                        "expect 2\n"
-                                        "send 1 i:600\n"
-                                        "expect 4\n"
-                                        "send 4 i:3 r:0.0\n"
-                                        "expect 9\n"
-                                        "send 1 i:100000\n"
-                                        "expect 0\n"
-                                        "send 0\n"
-                                        "expect -999\n"
-                                        "send -999\n";
-  const std::string cmd = "cd '" + f.run + "' && python3 " + KORVA_FAKE_PEER + " --timeout 120 scenario -- " +
-                          KORVA_EMTCASE + " -v5 -locale english-us > record.txt 2>&1";
-  std::system(cmd.c_str());
-  return e2e::slurp(f.run + "/record.txt");
+  std::ostringstream scenario;
+  scenario << "probe\n"
+              "send 10 s:plant.map\n"
+              "send 13 s:plant\n"
+           << (displays_off ? "send 26 i:1 i:0 i:0\n" : "")
+           << "send 19\n"
+              "expect 2\n"
+              "send 1 i:600\n"
+              "expect 4\n"
+              "send 4 i:3 r:0.0\n"
+              "expect 9\n"
+              "send 1 i:100000\n"
+              "expect 0\n"
+              "send 0\n"
+              "expect -999\n"
+              "send -999\n";
+  return run_under_fake_peer(KORVA_FAKE_PEER, KORVA_EMTCASE, f.run, scenario.str(), 120, "", 0).console;
 }
 
 class PlantLinked : public ::testing::Test {
@@ -1359,15 +1357,7 @@ CaseRun run_with_sliders(const PlantFolder& f, const std::string& finish, std::i
   }
   const long last = std::lround(std::stod(finish) / 50e-6);
   s << "send 1 i:100000000\nstep " << last << "\nexpect 0\nsend 0\nexpect -999\nsend -999\n";
-  std::ofstream(f.run + "/scenario") << s.str();
-  const std::string cmd = "cd '" + f.run + "' && python3 " + KORVA_FAKE_PEER + " --timeout 300 scenario -- " +
-                          KORVA_EMTCASE + " -v5 -locale english-us > record.txt 2>&1";
-  std::system(cmd.c_str());
-  CaseRun r;
-  r.console = e2e::slurp(f.run + "/record.txt");
-  r.status = has(r.console, "exit 0") ? 0 : 1;
-  r.rows = e2e::read_out_files(f.run + "/plant", kOutFiles);
-  return r;
+  return run_under_fake_peer(KORVA_FAKE_PEER, KORVA_EMTCASE, f.run, s.str(), 300, "plant", kOutFiles);
 }
 
 // Steps of the active-power set point at the connection down by up to 40 %

@@ -140,15 +140,7 @@ CaseRun run_with_slider(const RangeFolder& f, const std::string& finish, long st
   s << "probe\nsend 10 s:plant.map\nsend 13 s:plant\nsend 19\nexpect 2\nsend 1 i:" << step + 1 << "\nstep " << step
     << "\nsend 4 i:" << control << " r:" << value << "\nexpect 9\nsend 1 i:100000000\nstep " << last
     << "\nexpect 0\nsend 0\nexpect -999\nsend -999\n";
-  std::ofstream(f.run + "/scenario") << s.str();
-  const std::string cmd = "cd '" + f.run + "' && python3 " + KORVA_FAKE_PEER + " --timeout 300 scenario -- " +
-                          KORVA_EMTCASE + " -v5 -locale english-us > record.txt 2>&1";
-  std::system(cmd.c_str());
-  CaseRun r;
-  r.console = e2e::slurp(f.run + "/record.txt");
-  r.status = has(r.console, "exit 0") ? 0 : 1;
-  r.rows = e2e::read_out_files(f.run + "/plant", kOutFiles);
-  return r;
+  return run_under_fake_peer(KORVA_FAKE_PEER, KORVA_EMTCASE, f.run, s.str(), 300, "plant", kOutFiles);
 }
 
 // A step of the active-power set point at the connection down by 40 % at
