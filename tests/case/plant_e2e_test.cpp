@@ -1363,16 +1363,19 @@ CaseRun run_with_sliders(const PlantFolder& f, const std::string& finish, std::i
 // Steps of the active-power set point at the connection down by up to 40 %
 // at 8.0 s, once the loops are back from the programmed fault: from the
 // case's 36 MW, where the PV loop's set point stands above group 1's
-// 31.2 MW and its correction at the end of its band. The export never
-// falls more than 10 %
-// below the new set point (90 MW x c4) and is within 2 % of it from 2 s
-// after the step on; it never stands above the old one.
+// 31.2 MW and its correction at the end of its band, and from 27 MW, below
+// group 1's rating, where group 1 takes the whole set point and while it
+// follows the step gives more than the new one (that excess is not taken
+// off group 2's bounds, which would ask group 2 to charge). The export
+// never falls more than 10 % below the new set point (90 MW x c4) and is
+// within 2 % of it from 2 s after the step on; it never stands above the
+// old one.
 TEST_F(PlantLinked, ActiveSetPointStepsDownWithoutUndershoot) {
 #ifdef KORVA_SANITIZED_RUN
   GTEST_SKIP() << "a run to 10 s takes minutes in the sanitizer build";
 #endif
   constexpr double kStep = 8.0;
-  const std::pair<double, double> steps[] = {{0.4, 0.3}, {0.4, 0.25}, {0.4, 0.24}};
+  const std::pair<double, double> steps[] = {{0.4, 0.3}, {0.4, 0.25}, {0.4, 0.24}, {0.3, 0.18}};
   for (const auto& [from, to] : steps) {
     SCOPED_TRACE("c4 " + std::to_string(from) + " -> " + std::to_string(to));
     const PlantFolder f("plant_p_step");

@@ -1,7 +1,6 @@
 // The bundled case (examples/plant) with set points beyond what the plant's
-// settings let it give, and a step of the active-power set point down from
-// below group 1's rating: the plant controller follows each set point to
-// the end of its range, says so in its log once, and no unit trips or rides
+// settings let it give: the plant controller follows each set point to the
+// end of its range, says so in its log once, and no unit trips or rides
 // through a dip of the plant's own making.
 #include <gtest/gtest.h>
 
@@ -127,55 +126,6 @@ TEST(PlantRange, SetPointsBeyondTheRangeFollowedToItsEndAndSaidOnce) {
       EXPECT_NEAR(r.value(t, kPpoi), std::fmin(p_spnt, p_top), 0.01 * p_spnt);
     }
   }
-}
-
-// A linked run to `finish` under the fake design environment that grants
-// the steps up to a slider move, waits until the run has ended that step,
-// moves the slider (the new value holds from the next step on), then grants
-// the rest; its channels as the .out files hold them.
-CaseRun run_with_slider(const RangeFolder& f, const std::string& finish, long step, int control, double value) {
-  EXPECT_TRUE(replace_in(f.run + "/plant.map", " FINISH_TIME = 8.5", " FINISH_TIME = " + finish));
-  const long last = std::lround(std::stod(finish) / 50e-6);
-  std::ostringstream s;
-  s << "probe\nsend 10 s:plant.map\nsend 13 s:plant\nsend 19\nexpect 2\nsend 1 i:" << step + 1 << "\nstep " << step
-    << "\nsend 4 i:" << control << " r:" << value << "\nexpect 9\nsend 1 i:100000000\nstep " << last
-    << "\nexpect 0\nsend 0\nexpect -999\nsend -999\n";
-  return run_under_fake_peer(KORVA_FAKE_PEER, KORVA_EMTCASE, f.run, s.str(), 300, "plant", kOutFiles);
-}
-
-// A step of the active-power set point at the connection down by 40 % at
-// 8.0 s from 27 MW, below group 1's 31.2 MW: group 1 takes the whole set
-// point, and while it follows the step it gives more than the new one. The
-// export never falls more than 10 % below the new set point, is within 2 %
-// of it from 2 s after the step on, and never stands above the old one.
-TEST(PlantRangeLinked, ActiveSetPointStepDownFromBelowGroup1) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "a run to 10 s takes minutes in the sanitizer build";
-#endif
-  if (std::system("python3 -c pass >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not available";
-  constexpr double kStep = 8.0, kFrom = 0.3, kTo = 0.18;
-  const RangeFolder f("plant_range_step");
-  ASSERT_TRUE(f.control(4, "0.4", kFrom));
-  const CaseRun r = run_with_slider(f, "10.05", std::lround(kStep / 50e-6), 4, kTo);
-  ASSERT_EQ(r.status, 0) << r.console.substr(0, 2000);
-  ASSERT_EQ(r.rows.size(), 10051u);
-  const double before = 90.0 * kFrom, after = 90.0 * kTo;
-  EXPECT_NEAR(r.value(kStep, kPsp), before, 1e-9);
-  EXPECT_NEAR(r.value(kStep + 0.001, kPsp), after, 1e-9);
-  EXPECT_NEAR(r.value(kStep, kPpoi), before, 0.02 * before);
-  double low = INFINITY, high = -INFINITY, off = 0.0, off_at = NAN;
-  for (const auto& row : r.rows) {
-    if (row[0] <= kStep) continue;
-    low = std::min(low, row[kPpoi]);
-    high = std::max(high, row[kPpoi]);
-    if (row[0] >= kStep + 2.0 - 1e-9 && std::fabs(row[kPpoi] - after) > off) {
-      off = std::fabs(row[kPpoi] - after);
-      off_at = row[0];
-    }
-  }
-  EXPECT_LE(off, 0.02 * after) << "at " << off_at;
-  EXPECT_GE(low, 0.9 * after);
-  EXPECT_LE(high, 1.02 * before);
 }
 
 }  // namespace
