@@ -26,7 +26,9 @@
 // first step of a run; the intermediate signals elsewhere in 77 .. 435 and
 // 18 .. 258. Every other signal is recomputed in every step: the slots serve
 // snapshots and monitoring.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "case/contract.hpp"
 #include "case/footprints.hpp"
@@ -315,8 +317,26 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
     if (g_run.FirstStep || v != memory) DISP_INT(n, b.id, v, "BOpen");
     memory = v;
   };
-  auto rl = [&](int32 k) { VAR_RLC_BR2(I.br(k), ss, 1, 1, 0, Rlim, L, 1.0); };
-  auto cap = [&](int32 k) { VAR_RLC_BR2(I.br(k), ss, 0, 0, 1, 1.0, 1.0, Cval); };
+  // The slots below still hold the resistance, inductance and capacitance
+  // that the nine branch calls were given in the step before, and each call
+  // stored what it was given. Given the same values bit for bit, every call
+  // would find its branch unchanged and store its values again: then only
+  // its slots are taken.
+  auto same_bits = [](f64 a, f64 b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+  const bool branches_as_before = !g_run.FirstStep && !g_run.ReadDataPass && same_bits(Rlim, sf[F_RLIM - 1]) &&
+                                  same_bits(L, sf[F_L - 1]) && same_bits(Cval, sf[F_CVAL - 1]);
+  auto rl = [&](int32 k) {
+    if (branches_as_before)
+      g_ptrs.NSTORF += 6;
+    else
+      VAR_RLC_BR2(I.br(k), ss, 1, 1, 0, Rlim, L, 1.0);
+  };
+  auto cap = [&](int32 k) {
+    if (branches_as_before)
+      g_ptrs.NSTORF += 6;
+    else
+      VAR_RLC_BR2(I.br(k), ss, 0, 0, 1, 1.0, 1.0, Cval);
+  };
   for (int32 c = 1; c <= 6; ++c) breaker(c);
   cap(13);
   rl(12);

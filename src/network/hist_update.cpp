@@ -32,40 +32,61 @@ template <bool kTake>
   if constexpr (kTake) _mm256_storeu_pd(olds + k, nw);
 }
 
+// Two 64-bit lane masks of four items each (items 0-3 and 4-7) as eight
+// 32-bit masks in item order.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i narrow8(__m256d lo, __m256d hi) {
+  // Per 128-bit half: the low words of lo's two doubles, then hi's: items
+  // 0, 1, 4, 5 | 2, 3, 6, 7; the 64-bit pairs then go back in order.
+  const __m256 pairs = _mm256_shuffle_ps(_mm256_castpd_ps(lo), _mm256_castpd_ps(hi), _MM_SHUFFLE(2, 0, 2, 0));
+  return _mm256_permute4x64_epi64(_mm256_castps_si256(pairs), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
 // The chatter counts of items first..4q, four to an AVX2 word, on a
 // processor that has it (chatter_counts4). Stops before the first word where
 // a count would pass 5 either way, which the scalar loop takes. Returns the
 // first item left to the scalar loop. With take, each word's new values are
-// stored over its old ones once compared. Two words are counted at a time
-// (the second word's values are not among the first's stores) under one
-// test of the lanes whose count goes s - c (chatter_counts4_wide), the only
-// ones that may pass 5; where there are any, each word is tested in turn.
+// stored over its old ones once compared. Two words are taken at a time
+// (the second word's values are not among the first's stores): their
+// comparisons in 64-bit lanes, then the counts of all eight items in 32-bit
+// lanes, the same sums as chatter_counts4_wide's low halves, under one test
+// of the lanes whose count goes s - c, the only ones that may pass 5; where
+// there are any, each word is tested in turn.
 template <bool kTake>
 [[gnu::target("avx2")]] int32 chatter_quads(f64* olds, const f64* news, int32* counts, int32 first, int32 count,
                                             f64 level) {
   const __m256d lev = _mm256_set1_pd(level);
+  const __m256d half = _mm256_set1_pd(0.5);
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
   int32 i = first;
   for (; i + 7 <= count; i += 8) {
     const __m256d nw0 = _mm256_loadu_pd(news + i);
     const __m256d nw1 = _mm256_loadu_pd(news + i + 4);
-    __m256i back0, back1;
-    const __m128i n0 = narrow4(_mm256_castsi256_pd(chatter_counts4_wide(
-        _mm256_loadu_pd(olds + i), nw0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i)), lev, back0)));
-    const __m128i n1 = narrow4(_mm256_castsi256_pd(
-        chatter_counts4_wide(_mm256_loadu_pd(olds + i + 4), nw1,
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i + 4)), lev, back1)));
-    const __m256i back = _mm256_or_si256(back0, back1);
+    const __m256d mid0 = _mm256_mul_pd(_mm256_add_pd(_mm256_loadu_pd(olds + i), nw0), half);
+    const __m256d mid1 = _mm256_mul_pd(_mm256_add_pd(_mm256_loadu_pd(olds + i + 4), nw1), half);
+    const __m256i down = narrow8(_mm256_cmp_pd(nw0, mid0, _CMP_NGE_UQ), _mm256_cmp_pd(nw1, mid1, _CMP_NGE_UQ));
+    const __m256i big =
+        narrow8(_mm256_cmp_pd(_mm256_and_pd(_mm256_sub_pd(nw0, mid0), magnitude), lev, _CMP_GT_OQ),
+                _mm256_cmp_pd(_mm256_and_pd(_mm256_sub_pd(nw1, mid1), magnitude), lev, _CMP_GT_OQ));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + i));
+    const __m256i neg = _mm256_cmpgt_epi32(_mm256_setzero_si256(), c);
+    const __m256i back = _mm256_and_si256(_mm256_and_si256(_mm256_xor_si256(down, neg), big), c);
+    const __m256i n = _mm256_sub_epi32(_mm256_or_si256(down, _mm256_set1_epi32(1)), back);
     if (!_mm256_testz_si256(back, back)) [[unlikely]] {
+      const __m128i n0 = _mm256_castsi256_si128(n);
       const __m128i over0 = chatter_over4(n0);
       if (!_mm_testz_si128(over0, over0)) return i;
       store_chatter_word<kTake>(olds, counts, i, nw0, n0);
+      const __m128i n1 = _mm256_extracti128_si256(n, 1);
       const __m128i over1 = chatter_over4(n1);
       if (!_mm_testz_si128(over1, over1)) return i + 4;
       store_chatter_word<kTake>(olds, counts, i + 4, nw1, n1);
       continue;
     }
-    store_chatter_word<kTake>(olds, counts, i, nw0, n0);
-    store_chatter_word<kTake>(olds, counts, i + 4, nw1, n1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts + i), n);
+    if constexpr (kTake) {
+      _mm256_storeu_pd(olds + i, nw0);
+      _mm256_storeu_pd(olds + i + 4, nw1);
+    }
   }
   if (i + 3 <= count) {
     const __m256d nw = _mm256_loadu_pd(news + i);
