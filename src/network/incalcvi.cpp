@@ -108,6 +108,9 @@ struct PlainColumns {
   f64 *inew, *ccbr, *ccbrd, *ccl, *ccc, *v12l, *v20l, *ebrd, *geqd;
   // Without kParts: each branch's voltage U, by branch, for plain_end_parts.
   f64* volts;
+  // With the parts through the slot map: the slot of each branch less the
+  // branch number.
+  const int32* to_slot;
   // Chatter counted in the words (see plain_end_quads): the branch chatter
   // counts and level, or counts null.
   int32* counts;
@@ -133,10 +136,12 @@ struct PlainColumns {
 // The plain quiet loop at the step's end for words of four branches, one
 // to an AVX2 word, on a processor that has it: each branch gets the scalar
 // loop's operations in its order (no fused operations), so the results are
-// the same. The ground node reads as 0 through masked loads. With kParts
+// the same. The ground node reads as 0 through masked loads. With kParts 1
 // (every branch in its own slot) the inductor and capacitor terms are
 // computed in every lane and kept only where the branch has the element;
-// without, they are left to plain_end_parts, which takes them slot by slot.
+// with 2 (slots by kind in a large subsystem) each branch that has one gets
+// them at its slot, branch by branch with the scalar loop's operations; with
+// 0 they are left to plain_end_parts, which takes them slot by slot.
 // The end-of-step copies (EBRD, GEQD, CCBRD) of
 // these branches are stored here; the caller copies those of the rest.
 // In the plain form (a subsystem without special branches or records:
@@ -156,7 +161,7 @@ struct PlainColumns {
 // With chatter counts (inew then the branch currents CBR themselves), each
 // word's currents are counted against the ones they replace, as CHATTER_DET
 // would; the words stop before the first word where a count would pass 5.
-template <bool kCount, bool kBreaks, bool kDeferred, bool kParts>
+template <bool kCount, bool kBreaks, bool kDeferred, int kParts>
 [[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served) {
   // Every word copies EBR and GEQ but in the plain form.
   constexpr bool kChecks = kBreaks || kDeferred;
@@ -169,6 +174,7 @@ template <bool kCount, bool kBreaks, bool kDeferred, bool kParts>
             *rsl = c.rsl, *ccld = c.ccld, *cccd = c.cccd;
   f64 *inew = c.inew, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l,
       *v20l = c.v20l, *ebrd = c.ebrd, *geqd = c.geqd, *volts = c.volts;
+  [[maybe_unused]] const int32* to_slot = c.to_slot;
   int32* counts = c.counts;
   [[maybe_unused]] const __m256d level = _mm256_set1_pd(c.level);
   const __m128i one = _mm_set1_epi32(1);
@@ -200,7 +206,7 @@ template <bool kCount, bool kBreaks, bool kDeferred, bool kParts>
       if constexpr (!kCount) _mm256_storeu_pd(ebrd + br, eb);
     }
     const __m256d U = _mm256_add_pd(E, _mm256_sub_pd(node4(sv, ief + br), node4(sv, iet + br)));
-    if constexpr (!kParts) _mm256_storeu_pd(volts + br, U);
+    if constexpr (kParts == 0) _mm256_storeu_pd(volts + br, U);
     const __m256d cb = _mm256_loadu_pd(ccbr + br);
     const __m256d g = _mm256_loadu_pd(geq + br);
     const __m256d I = _mm256_add_pd(cb, _mm256_mul_pd(g, U));
@@ -220,7 +226,26 @@ template <bool kCount, bool kBreaks, bool kDeferred, bool kParts>
     if constexpr (kDeferred) h = _mm256_blendv_pd(h, cb, wide4(def32));
     _mm256_storeu_pd(ccbr + br, h);
     _mm256_storeu_pd(ccbrd + br, h);
-    if constexpr (kParts) {
+    if constexpr (kParts == 2) {
+      const int ind = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(def32, truth4(inductor + br))));
+      const int cap = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(def32, truth4(capacitr + br))));
+      if ((ind | cap) == 0) continue;
+      alignas(32) f64 u[4];
+      _mm256_store_pd(u, U);
+      for (int j = 0; j < 4; ++j) {
+        if ((((ind | cap) >> j) & 1) == 0) continue;
+        const int32 s = br + j + to_slot[br + j];
+        if ((ind >> j) & 1) {
+          v12l[s] = rlg[s] * u[j] + rcl[s] * ccc[s] - rsc[s] * ccl[s];
+          ccl[s] = ccld[s] + (ccl[s] - ccld[s]) * F;
+        }
+        if ((cap >> j) & 1) {
+          v20l[s] = rcg[s] * u[j] + rcl[s] * ccl[s] - rsl[s] * ccc[s];
+          ccc[s] = cccd[s] + (ccc[s] - cccd[s]) * F;
+        }
+      }
+    }
+    if constexpr (kParts == 1) {
       const __m128i ind32 = _mm_andnot_si128(def32, truth4(inductor + br));
       const __m128i cap32 = _mm_andnot_si128(def32, truth4(capacitr + br));
       if (_mm_testz_si128(_mm_or_si128(ind32, cap32), _mm_or_si128(ind32, cap32))) continue;
@@ -490,10 +515,13 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       f64* geqd = column1(g_branch.GEQD, ss);
       // Slots by kind at the step's end: the branch voltages, by branch, for
       // the parts slot by slot.
+      // In a large subsystem the words and the scalar loop make the parts
+      // through the slot map, in branch order (see kSlotsInBranchOrderFrom).
+      const bool in_branch_order = by_kind && NB >= kSlotsInBranchOrderFrom;
       std::vector<f64>& step_volts = g_step_volts;
-      if (by_kind && step_volts.size() < static_cast<std::size_t>(NB) + 1)
+      if (by_kind && !in_branch_order && step_volts.size() < static_cast<std::size_t>(NB) + 1)
         step_volts.resize(static_cast<std::size_t>(NB) + 1);
-      f64* volts = by_kind ? step_volts.data() : nullptr;
+      f64* volts = by_kind && !in_branch_order ? step_volts.data() : nullptr;
       int32 nideal = 0;
       // parts: 0, the inductor and capacitor parts of its branches are left
       // to plain_end_parts; 1, the loop makes them, every branch in its own
@@ -578,8 +606,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         }
         PlainColumns cols{source, inductor, capacitr, idealbr, defrd, ief,  iet,  iorv,  thisbr, sv,
                           ebr,    geq,      rlg,      rcg,     rcl,   rsc,  rsl,  ccld,  cccd,   inew,
-                          ccbr,   ccbrd,    ccl,      ccc,     v12l,  v20l, ebrd, geqd,  volts,  nullptr,
-                          0.0};
+                          ccbr,   ccbrd,    ccl,      ccc,     v12l,  v20l, ebrd, geqd,  volts,  to_slot,
+                          nullptr, 0.0};
         // The plain form at the step's end under chatter detection (no count
         // passed 5 on the nodes) counts the branch currents in its first run
         // of words, which then go straight to CBR; CHATTER_DET counts the
@@ -597,10 +625,10 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           cols.level = g_solve.SsChatterLevel(ss);
           cols.inew = cbr;
         }
-        // parts: the words and the scalar loop make the inductor and
-        // capacitor parts (every branch in its own slot).
+        // parts: whether and how the words and the scalar loop make the
+        // inductor and capacitor parts (see plain_end_quads).
         auto words = [&](auto parts) __attribute__((always_inline)) {
-          constexpr bool kParts = decltype(parts)::value;
+          constexpr int kParts = decltype(parts)::value;
           for (int32 br = 1; br <= NB;) {
             // The words of a subsystem whose only special branches are
             // deferred ones need no breaks.
@@ -621,14 +649,16 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
               cols.inew = inew;
             }
             const int32 last = NB - br > 3 ? br + 3 : NB;
-            quiet_loop(ends, specials, records, std::integral_constant<int, kParts ? 1 : 0>{}, br, last);
+            quiet_loop(ends, specials, records, std::integral_constant<int, kParts>{}, br, last);
             br = last + 1;
           }
         };
         if (!by_kind) {
-          words(std::true_type{});
+          words(std::integral_constant<int, 1>{});
+        } else if (in_branch_order) {
+          words(std::integral_constant<int, 2>{});
         } else {
-          words(std::false_type{});
+          words(std::integral_constant<int, 0>{});
           // The inductor and capacitor parts of every branch, slot by slot.
           const PartColumns parts{inductor, capacitr, idealbr, defrd, to_branch, volts, rlg,  rcg,
                                   rcl,      rsc,      rsl,     ccld,  cccd,      ccl,   ccc,  v12l, v20l};

@@ -84,6 +84,13 @@ void dense_substitution_lanes(int32 ss, int32 N, const f64* b, f64* w, f64* v);
 // slot in a smaller one. Any order of the slots is valid for every reader
 // by branch number. Records the order in SlotsOrdered.
 inline constexpr int32 kSlotsByKindFrom = 1024;
+// From this many branches on, the branch columns of a subsystem whose slots
+// go by kind no longer stay in the cache from one kind group's pass to the
+// next: the step's branch loops then go in branch order and take each
+// branch's slot columns at its slot (within a group the slots follow the
+// branch order, so the slot columns are still read front to back), in one
+// pass where the slot-by-slot loops take one for each group.
+inline constexpr int32 kSlotsInBranchOrderFrom = 8192;
 void ORDER_BRANCH_SLOTS(int32 ss);
 // Whether the slots of subsystem ss may differ from its branch numbers (the
 // step's loops then go slot by slot); the slots are ordered first where

@@ -118,19 +118,26 @@ std::vector<std::vector<int32>> orders(const std::vector<Br>& list) {
 // depend on the order of its terms. In every order, the slots ordered by
 // kind give what every branch in its own slot gives (the branch-order
 // loops), dense and sparse.
-TEST(BranchSlots, EveryOrderGivesThePageOrderBitForBit) {
+// The ladder of these tests: `sections` sections, with deferred inductors
+// among them or not.
+std::vector<Br> ladder(int32 sections, bool deferred) {
   // The source behind an R-L branch: its inductor's part takes the source
   // voltage.
   std::vector<Br> list{{1, 0, true, true, false, 1.0, 2e-3, 0.0}};
-  for (int32 k = 1; k <= 320; ++k) {
-    const f64 x = 1.0 + k / 7.0;
+  for (int32 k = 1; k <= sections; ++k) {
+    const f64 x = 1.0 + (k % 400) / 7.0;
     const int32 a = 2 * k - 1, b = 2 * k, c = 2 * k + 1;
     list.push_back({a, b, true, false, false, 0.1 * x, 0.0, 0.0});
     list.push_back({b, c, false, true, false, 0.0, 1e-3 * x, 0.0});
     list.push_back({c, 0, true, false, true, 1000.0 / x, 0.0, 1e-6 * x});
     if (k % 3 == 0) list.push_back({c, a, true, true, true, 3.0 * x, 2e-3 / x, 5e-6 * x});
-    if (k % 50 == 5) list.push_back({b, 0, true, true, false, 50.0, 1e-2, 0.0, true});
+    if (deferred && k % 50 == 5) list.push_back({b, 0, true, true, false, 50.0, 1e-2, 0.0, true});
   }
+  return list;
+}
+
+TEST(BranchSlots, EveryOrderGivesThePageOrderBitForBit) {
+  const std::vector<Br> list = ladder(320, true);
   const std::vector<std::vector<int32>> all = orders(list);
   for (bool sparse : {false, true}) {
     for (std::size_t o = 0; o < all.size(); ++o) {
@@ -140,6 +147,29 @@ TEST(BranchSlots, EveryOrderGivesThePageOrderBitForBit) {
       const Result own = run(list, all[o], sparse, false, 40);
       expect_same(slotted, own, what);
       EXPECT_TRUE(by_kind) << what << ": the slots were not ordered by kind";
+    }
+  }
+}
+
+// The same in a subsystem of kSlotsInBranchOrderFrom branches or more, whose
+// step loops take the slots in branch order through the slot map: with and
+// without deferred branches (the loops' forms differ), sparse (a dense
+// matrix of this size would take hundreds of megabytes).
+TEST(BranchSlots, LargeSubsystemInAnyOrderGivesThePageOrderBitForBit) {
+  for (bool deferred : {false, true}) {
+    const std::vector<Br> list = ladder(2480, deferred);
+    ASSERT_GE(static_cast<int32>(list.size()), kSlotsInBranchOrderFrom);
+    const std::vector<std::vector<int32>> all = orders(list);
+    for (std::size_t o = 0; o < all.size(); ++o) {
+      const std::string what = std::string(deferred ? "with" : "without") + " deferred, order " + std::to_string(o);
+      bool by_kind = false;
+      const Result slotted = run(list, all[o], true, true, 30, &by_kind);
+      const Result own = run(list, all[o], true, false, 30);
+      expect_same(slotted, own, what);
+      EXPECT_TRUE(by_kind) << what << ": the slots were not ordered by kind";
+      // The run moved the network.
+      EXPECT_NE(own.ccl[2], 0.0) << what;
+      EXPECT_NE(own.ccc[3], 0.0) << what;
     }
   }
 }
