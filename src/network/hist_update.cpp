@@ -373,7 +373,7 @@ template <bool kDeferred>
 // order, so every slot column is read once, front to back, and the branch
 // columns once instead of once for each group.
 template <bool kDeferred>
-void hist_in_branch_order(const SlotHistColumns& c, const int32* to_slot, const int32* ief, const int32* iet,
+[[gnu::noinline]] void hist_in_branch_order(const SlotHistColumns& c, const int32* to_slot, const int32* ief, const int32* iet,
                           f64* nh, int32 nb) {
   const logical *defrd = c.defrd, *inductor = c.inductor, *capacitr = c.capacitr;
   const f64 *cbr = c.cbr, *g2l = c.g2l, *g2c = c.g2c, *v12l = c.v12l, *v20l = c.v20l, *rlg = c.rlg, *rcg = c.rcg;
