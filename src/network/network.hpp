@@ -86,10 +86,13 @@ void dense_substitution_lanes(int32 ss, int32 N, const f64* b, f64* w, f64* v);
 inline constexpr int32 kSlotsByKindFrom = 1024;
 // From this many branches on, the branch columns of a subsystem whose slots
 // go by kind no longer stay in the cache from one kind group's pass to the
-// next: the step's branch loops then go in branch order and take each
+// next (the kinds, currents, history terms and voltages each group's pass
+// gathers by branch, some 40 bytes a branch, with the slot columns outgrow a
+// 512 KB L2): the step's branch loops then go in branch order and take each
 // branch's slot columns at its slot (within a group the slots follow the
 // branch order, so the slot columns are still read front to back), in one
-// pass where the slot-by-slot loops take one for each group.
+// pass where the slot-by-slot loops take one for each group. Below it the
+// slot-by-slot AVX2 words take fewer instructions for the same lines.
 inline constexpr int32 kSlotsInBranchOrderFrom = 8192;
 void ORDER_BRANCH_SLOTS(int32 ss);
 // Whether the slots of subsystem ss may differ from its branch numbers (the
