@@ -160,11 +160,16 @@ inline T* column1(RtArray<T>& a, int32 ss) {
 // One-based column of subsystem ss of a slot array (BranchSlotShift,
 // SlotBranchShift) for branches 1..nb: all zero (every branch in its own
 // slot) where the array is not allocated.
-inline const int32* slot_shift_column(RtArray<int32>& a, int32 ss, int32 nb) {
-  if (a.allocated()) return column1(a, ss);
+// The zeros for branches 1..nb (kept out of line: the step's callers find the
+// arrays allocated).
+[[gnu::noinline, gnu::cold]] inline const int32* zero_slot_shifts(int32 nb) {
   static std::vector<int32> zeros;
   if (zeros.size() < static_cast<std::size_t>(nb) + 1) zeros.resize(static_cast<std::size_t>(nb) + 1, 0);
   return zeros.data();
+}
+inline const int32* slot_shift_column(RtArray<int32>& a, int32 ss, int32 nb) {
+  if (a.allocated()) [[likely]] return column1(a, ss);
+  return zero_slot_shifts(nb);
 }
 
 // Bit k of the result is the truth of a[first + k] or b[first + k], for
