@@ -162,14 +162,14 @@ void set_event(EventFolder& f, const Event& e) {
 
 // After a dip to 0.4 to 0.7 pu of 0.15 to 1 s and a swell to 1.16 pu the
 // export peaks at most 10 % above its set point and is back within 2 % of
-// it 1 s after the voltage's return; after a dip each unit gives at most
-// 1.02 times its active rating (`WRtg` of its configuration file). After a
-// phase jump of 10 or 30 degrees the export is within 2 % of its set point
-// 1 s after the jump and no unit's phase current stands above 1.1 times its
-// rated peak (`AmpRtg`) for more than 20 ms. No unit trips. (In the swell
-// the units give up to 1.05 times `WRtg` for some 60 ms: the current cannot
-// follow a 15 % voltage step at once: the test checks that the excess is
-// the voltage's at the unit's current, and how long it lasts.)
+// it 1 s after the voltage's return, and each unit gives at most 1.02 times
+// its active rating (`WRtg` of its configuration file) at its LV terminals
+// (meters M1, M6: P smoothed over 20 ms), after a dip from the voltage's
+// return, in a swell from its onset: group 1 feeds at its rating before the
+// swell, which lifts its LV voltage by 12 % within 2 ms. After a phase jump
+// of 10 or 30 degrees the export is within 2 % of its set point 1 s after
+// the jump and no unit's phase current stands above 1.1 times its rated
+// peak (`AmpRtg`) for more than 20 ms. No unit trips.
 TEST(PlantEvents, ExportBackWithinTheRatingsAfterDipsSwellAndPhaseJumps) {
 #ifdef KORVA_SANITIZED_RUN
   GTEST_SKIP() << "seven runs of 6.5 to 7.5 s: too slow in the sanitizer build";
@@ -216,29 +216,8 @@ TEST(PlantEvents, ExportBackWithinTheRatingsAfterDipsSwellAndPhaseJumps) {
     }
     if (e.kind != Kind::kJump) {
       EXPECT_LE(p_max, 1.10 * kPsp);
-    }
-    if (e.kind == Kind::kDip) {
       EXPECT_LE(pm1, 1.02 * w1);
       EXPECT_LE(pm6, 1.02 * w2);
-    }
-    if (e.kind == Kind::kSwell) {
-      // Group 1 feeds at its rating before the swell, and a current cannot
-      // step with the voltage: the power above the rating is the voltage's
-      // rise at the unit's current. So the unit's power over its LV voltage
-      // never rises more than 2 % above its value before the swell, and
-      // the power stands above 1.02 times the rating only while the power
-      // set point's voltage filter (PwrCtl_VolDQFilTm, 0.1 s) follows the
-      // step, less than 0.1 s.
-      double p0 = 0.0, v0 = 0.0;
-      const std::size_t k0 = row(kEventAt - 0.1), k1 = row(kEventAt);
-      for (std::size_t k = k0; k < k1; ++k) p0 += r.rows[k][kPM1], v0 += r.rows[k][kVM1];
-      const double ratio0 = p0 / v0;
-      int above = 0;
-      for (std::size_t k = k1; k < r.rows.size(); ++k) {
-        EXPECT_LE(r.rows[k][kPM1] / r.rows[k][kVM1], 1.02 * ratio0) << "at " << r.rows[k][0];
-        above += r.rows[k][kPM1] > 1.02 * w1 ? 1 : 0;
-      }
-      EXPECT_LT(above, 100);  // rows of 1 ms
     }
     for (std::size_t k = row(back + 1.0); k < r.rows.size(); ++k)
       ASSERT_NEAR(r.rows[k][kPpoi], kPsp, 0.02 * kPsp) << "at " << r.rows[k][0];

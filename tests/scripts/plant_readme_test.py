@@ -368,7 +368,8 @@ def checks(F):
         (plant, "`QM1` about %s Mvar a unit" % f(F["qm1_dip"], 2)),
         (plant, "`QM5` +%s Mvar at the connection" % f(F["qm5_dip"], 1)),
         (plant, "group 1 gives %s of the rated peak current as reactive current" % f(F["fr_iq_dip"], 3)),
-        (plant, "the current stands %s %% below it" % f(100.0 * (1.0 - F["fr_iq_dip"]), 1)),
+        (plant, "the current stands %s %% %s it" % (f(100.0 * abs(1.0 - F["fr_iq_dip"]), 1),
+                                             "below" if F["fr_iq_dip"] < 1.0 else "above")),
         (plant, "a unit of group 1 has the references %s and %s where its grid current reads %s and %s" %
          (f(F["ref_d_pre"], 3), f(F["ref_q_pre"], 3), f(F["fr_id_pre"], 3), f(F["fr_iq_pre"], 3))),
         (plant, stab_text(F["stab"][1]) if F["stab"][0] == F["stab"][1] else "(the units' status words B differ)"),
@@ -384,9 +385,9 @@ def checks(F):
                                   f(F["pm1_dip"], 2))),
         (plant, "back above 0.9 pu at %s s)" % f(F["v_back"], 3)),
         (plant, "a unit of group 1 reaching %s MW at %s s" % (f(F["pm1_peak"], 2), f(F["pm1_peak_t"], 3))),
-        (plant, "the export peaks at %s times its set point)" % f(F["amp2_peak"] / 36.0, 2)),
+        (plant, "the export peaks at %s times its set point)" % f(F["amp2_peak"] / 36.0, 3)),
         (plant, "makes the export peak at %s times its set point after the programmed fault, against %s with "
-         "the files' 1" % (f(F["amp2_peak"] / 36.0, 2), f(F["pm5_peak"] / 36.0, 2))),
+         "the files' 1" % (f(F["amp2_peak"] / 36.0, 3), f(F["pm5_peak"] / 36.0, 3))),
         (plant, "From %s s both units report their ratings" % f(F["codes"][97.0], 3)),
         (plant, "The bridges modulate from %s s;" % f(F["codes"][97.0], 3)),
         (plant, "held their LV voltage at %s; with their own ratings it stands at %s" %

@@ -46,6 +46,21 @@ QtxStaticState initial_statics() {
   put(kSt_AcCtl_AmpABDQFrzTm_FrtIn, uint16_t{240});
   put(kSt_AcCtl_AmpABDQFrzTm_FrtOut, uint16_t{600});
   put(kSt_AcCtl_AmpABEnaDly, uint16_t{60});
+  // The alpha-beta current controller's settings: its proportional gain,
+  // output limit and limit ramp, its measurement notch and the weight of
+  // the capacitor current (left at 0, the controller's output is clamped
+  // to 0 and its measurement is a one-step difference).
+  put(kSt_AcCtl_AmpABAdjCCur, -0.5f);
+  put(kSt_AcCtl_AmpABFilTm, 0.0005f);
+  put(kSt_AcCtl_AmpABFilFrq, 750.0f);
+  put(kSt_AcCtl_AmpABkp, 0.02f);
+  put(kSt_AcCtl_AmpABki, 0.0f);
+  put(kSt_AcCtl_AmpABke, 0.0f);
+  put(kSt_AcCtl_AmpABOutLim, 250.0f);
+  put(kSt_AcCtl_AmpABRmpLim, 10.0f);
+  put(kSt_AcCtl_AmpABCtlGraPos, 10000.0f);
+  put(kSt_AcCtl_AmpABCtlGraNeg, 1.0f);
+  put(kSt_AcCtl_AmpABCtlRmp, uint16_t{1});
   put(kSt_GriForm_Frt_VolPsQCtrlEna, uint16_t{1});
   put(kSt_GriForm_Frt_DrpPreFreezeDetLim, 1.1f);
   put(kSt_GriForm_VolPsFilTm, 1.0f);

@@ -113,6 +113,24 @@ TEST(QtxConfig, FixtureLogEqualsItsGoldenFile) {
   EXPECT_EQ(qtx_get<int32_t>(b.get(), kSt_Dcs_BatPriEna), 1);
 }
 
+// The alpha-beta current controller's settings live among the model's
+// statics; a file that leaves them out runs the controller on their
+// defaults (proportional 0.02 V/A, output limit 250 V, a notch at 750 Hz
+// over 0.5 ms, half the capacitor current, the limit ramp of 10 V falling
+// at 1 per second), not on zeros, which clamp its output to 0.
+TEST(QtxConfig, AlphaBetaControllerRunsOnItsDefaultsWhereTheFileLeavesThemOut) {
+  auto b = set_up_block(kCases);
+  Console con;
+  ZUR_QTX_ReadCfgFile(3, b.get());
+  const std::pair<std::size_t, float> floats[] = {
+      {kSt_AcCtl_AmpABkp, 0.02f},         {kSt_AcCtl_AmpABki, 0.0f},           {kSt_AcCtl_AmpABke, 0.0f},
+      {kSt_AcCtl_AmpABOutLim, 250.0f},    {kSt_AcCtl_AmpABRmpLim, 10.0f},      {kSt_AcCtl_AmpABCtlGraPos, 10000.0f},
+      {kSt_AcCtl_AmpABCtlGraNeg, 1.0f},   {kSt_AcCtl_AmpABFilFrq, 750.0f},     {kSt_AcCtl_AmpABFilTm, 0.0005f},
+      {kSt_AcCtl_AmpABAdjCCur, -0.5f}};
+  for (const auto& [off, want] : floats) EXPECT_EQ(qtx_get<float>(b.get(), off), want) << off;
+  EXPECT_EQ(qtx_get<uint16_t>(b.get(), kSt_AcCtl_AmpABCtlRmp), 1);
+}
+
 TEST(QtxConfig, DefaultFilesAreReadFromTheWorkingDirectory) {
   char old[4096];
   ASSERT_NE(getcwd(old, sizeof old), nullptr);

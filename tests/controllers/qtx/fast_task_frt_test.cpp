@@ -5,6 +5,7 @@
 // are the closed forms of the discrete filters, computed here.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -399,12 +400,21 @@ struct AbRig : Rig {
     qtx_static_put<float>(kSt_AcCtl_AmpABki, ki);
     qtx_static_put<float>(kSt_AcCtl_AmpABOutLim, 250.0f);
   }
+  // The settings go back to their load-time values for the tests after.
   ~AbRig() {
-    for (std::size_t off : {kSt_AcCtl_AmpABkp, kSt_AcCtl_AmpABki, kSt_AcCtl_AmpABOutLim, kSt_AcCtl_AmpABRmpLim,
-                            kSt_AcCtl_AmpABCtlGraNeg, kSt_AcCtl_AmpABCtlGraPos})
-      qtx_static_put<float>(off, 0.0f);
-    qtx_static_put<uint16_t>(kSt_AcCtl_AmpABCtlRmp, 0);
+    for (std::size_t i = 0; i < std::size(kFloats); ++i) qtx_static_put<float>(kFloats[i], saved[i]);
+    qtx_static_put<uint16_t>(kSt_AcCtl_AmpABCtlRmp, saved_rmp);
   }
+  static constexpr std::size_t kFloats[] = {
+      kSt_AcCtl_AmpABkp,        kSt_AcCtl_AmpABki,        kSt_AcCtl_AmpABke,    kSt_AcCtl_AmpABOutLim,
+      kSt_AcCtl_AmpABRmpLim,    kSt_AcCtl_AmpABCtlGraNeg, kSt_AcCtl_AmpABCtlGraPos, kSt_AcCtl_AmpABFilFrq,
+      kSt_AcCtl_AmpABFilTm,     kSt_AcCtl_AmpABAdjCCur};
+  std::array<float, std::size(kFloats)> saved = [] {
+    std::array<float, std::size(kFloats)> v{};
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = qtx_static_get<float>(kFloats[i]);
+    return v;
+  }();
+  uint16_t saved_rmp = qtx_static_get<uint16_t>(kSt_AcCtl_AmpABCtlRmp);
 };
 
 TEST(QtxAmpABCtl, ModeOneOrBelowDecaysTheIntegrator) {
@@ -467,6 +477,8 @@ TEST(QtxAmpABCtl, ZeroFilterTimeMakesTheNotchFollowTheMeasurement) {
   // kF = 1 and a notch frequency of 0: after the first step MF is the
   // previous measurement, so the filtered measurement is its difference.
   AbRig t(0.0f, 0.0f, 5);
+  qtx_static_put<float>(kSt_AcCtl_AmpABFilTm, 0.0f);
+  qtx_static_put<float>(kSt_AcCtl_AmpABFilFrq, 0.0f);
   const float ia[3] = {30.0f, 45.0f, 60.0f};
   for (int n = 0; n < 3; ++n) {
     t.s.a.AmpSum_Abc[0] = ia[n];
