@@ -46,31 +46,24 @@ bool all_bits_clear(const f64* a, int32 n) {
   return bits == 0;
 }
 
-// Bit k % 64 of word k / 64 of w: the truth of a[k + 1], for k < n (bits
-// from n on clear). a is one-based.
-[[gnu::target("avx2")]] void truth_words_avx2(const logical* a, int32 n, std::uint64_t* w) {
-  for (int32 k = 0; k < n; k += 64) {
-    std::uint64_t word = 0;
-    int32 j = 0;
-    for (; j + 8 <= 64 && k + j + 8 <= n; j += 8) {
-      const __m256i x = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k + j + 1)), 31);
-      word |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(x)))) << j;
-    }
-    for (; j < 64 && k + j < n; ++j) word |= static_cast<std::uint64_t>(a[k + j + 1] & 1) << j;
-    w[k / 64] = word;
+// Bit j of the result: the truth of a[first + j], for j < 64 and
+// first + j <= n (the bits beyond n clear). a is one-based.
+[[gnu::target("avx2")]] std::uint64_t truth_word_avx2(const logical* a, int32 first, int32 n) {
+  std::uint64_t word = 0;
+  int32 j = 0;
+  for (; j < 64 && first + j + 7 <= n; j += 8) {
+    const __m256i x = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + first + j)), 31);
+    word |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(x)))) << j;
   }
+  for (; j < 64 && first + j <= n; ++j) word |= static_cast<std::uint64_t>(a[first + j] & 1) << j;
+  return word;
 }
 
-void truth_words(const logical* a, int32 n, std::uint64_t* w) {
-  if (kAvx2) {
-    truth_words_avx2(a, n, w);
-    return;
-  }
-  for (int32 k = 0; k < n; k += 64) {
-    std::uint64_t word = 0;
-    for (int32 j = 0; j < 64 && k + j < n; ++j) word |= static_cast<std::uint64_t>(a[k + j + 1] & 1) << j;
-    w[k / 64] = word;
-  }
+std::uint64_t truth_word(const logical* a, int32 first, int32 n) {
+  if (kAvx2) return truth_word_avx2(a, first, n);
+  std::uint64_t word = 0;
+  for (int32 j = 0; j < 64 && first + j <= n; ++j) word |= static_cast<std::uint64_t>(a[first + j] & 1) << j;
+  return word;
 }
 
 // to[s] := col[from[s]] for s = 1..n (one-based columns), then col := to.
@@ -150,20 +143,17 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
   // branch count went down since the slots were last ordered).
   int32 top = nb;
   if (by_kind) {
-    // The inductor and capacitor bits of the branches, 64 to a word.
-    const int32 words = (nb + 63) / 64;
-    const std::unique_ptr<std::uint64_t[]> bits(new std::uint64_t[2 * static_cast<std::size_t>(words)]);
-    std::uint64_t* lbits = bits.get();
-    std::uint64_t* cbits = lbits + words;
-    truth_words(column1(b.INDUCTOR, ss), nb, lbits);
-    truth_words(column1(b.CAPACITR, ss), nb, cbits);
+    const logical* inductor = column1(b.INDUCTOR, ss);
+    const logical* capacitr = column1(b.CAPACITR, ss);
     // The groups one after the other, each from the slot after the last of
-    // the one before, its branches in branch order.
+    // the one before, its branches in branch order: 64 branches at a time
+    // from the bits of their kinds.
+    const int32 words = (nb + 63) / 64;
     std::uint64_t moves = 0;
     int32 s = 0;
     for (int32 group = 0; group < 4; ++group) {
       for (int32 w = 0; w < words; ++w) {
-        const std::uint64_t l = lbits[w], c = cbits[w];
+        const std::uint64_t l = truth_word(inductor, 64 * w + 1, nb), c = truth_word(capacitr, 64 * w + 1, nb);
         const int32 left = nb - 64 * w;
         const std::uint64_t in = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
         std::uint64_t m = group == 0 ? l & ~c : group == 1 ? l & c : group == 2 ? ~l & c : ~(l | c) & in;
@@ -192,7 +182,7 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
   if (!same) {
     // Every column moves from the present slots to the new; one whose
     // present slots all hold +0 reads the same in any order.
-    const std::unique_ptr<f64[]> moved(new f64[static_cast<std::size_t>(nb) + 4]);
+    const std::unique_ptr<f64[]> moved(new f64[static_cast<std::size_t>(nb) + 1]);
     for (SlotColumn* c : columns) {
       f64* col = column1(c->in_slot_order(), ss);
       if (!all_bits_clear(col, top)) move_column(col, moved.get(), from, nb);
