@@ -1,12 +1,100 @@
 // Slots of the series R-L-C parts of a subsystem's branches (SlotColumn).
-#include <array>
+#include <bit>
 #include <cstddef>
-#include <emmintrin.h>
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
+#include <memory>
 #include <vector>
 
 #include "network/network.hpp"
 
 namespace korva {
+
+namespace {
+
+// True when every entry of a[1..n] is +0 (all its bits clear): the column
+// then reads the same in any order of its slots.
+[[gnu::target("avx2")]] bool all_bits_clear_avx2(const f64* a, int32 n) {
+  int32 k = 1;
+  for (; k + 15 <= n; k += 16) {
+    const __m256i x = _mm256_or_si256(
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k)),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k + 4))),
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k + 8)),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k + 12))));
+    if (!_mm256_testz_si256(x, x)) return false;
+  }
+  std::uint64_t bits = 0;
+  for (; k <= n; ++k) {
+    std::uint64_t w;
+    std::memcpy(&w, a + k, sizeof w);
+    bits |= w;
+  }
+  return bits == 0;
+}
+
+bool all_bits_clear(const f64* a, int32 n) {
+  if (kAvx2) return all_bits_clear_avx2(a, n);
+  std::uint64_t bits = 0;
+  for (int32 k = 1; k <= n; ++k) {
+    std::uint64_t w;
+    std::memcpy(&w, a + k, sizeof w);
+    bits |= w;
+    if ((k & 63) == 0 && bits != 0) return false;
+  }
+  return bits == 0;
+}
+
+// Bit j of the result: the truth of a[first + j], for j < 64 and
+// first + j <= n (the bits beyond n clear). a is one-based.
+[[gnu::target("avx2")]] std::uint64_t truth_word_avx2(const logical* a, int32 first, int32 n) {
+  std::uint64_t word = 0;
+  int32 j = 0;
+  for (; j < 64 && first + j + 7 <= n; j += 8) {
+    const __m256i x = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + first + j)), 31);
+    word |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(x)))) << j;
+  }
+  for (; j < 64 && first + j <= n; ++j) word |= static_cast<std::uint64_t>(a[first + j] & 1) << j;
+  return word;
+}
+
+std::uint64_t truth_word(const logical* a, int32 first, int32 n) {
+  if (kAvx2) return truth_word_avx2(a, first, n);
+  std::uint64_t word = 0;
+  for (int32 j = 0; j < 64 && first + j <= n; ++j) word |= static_cast<std::uint64_t>(a[first + j] & 1) << j;
+  return word;
+}
+
+// to[s] := col[from[s]] for s = 1..n (one-based columns), then col := to.
+[[gnu::target("avx2")]] void move_column_avx2(f64* col, f64* to, const int32* from, int32 n) {
+  const __m256d none = _mm256_setzero_pd();
+  const __m256d every = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  int32 s = 1;
+  for (; s + 3 <= n; s += 4) {
+    const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + s));
+    _mm256_storeu_pd(to + s, _mm256_mask_i32gather_pd(none, col, at, every, 8));
+  }
+  for (; s <= n; ++s) to[s] = col[from[s]];
+  s = 1;
+  for (; s + 3 <= n; s += 4) _mm256_storeu_pd(col + s, _mm256_loadu_pd(to + s));
+  for (; s <= n; ++s) col[s] = to[s];
+}
+
+void move_column(f64* col, f64* to, const int32* from, int32 n) {
+  if (kAvx2) {
+    move_column_avx2(col, to, from, n);
+    return;
+  }
+  for (int32 s = 1; s <= n; ++s) to[s] = col[from[s]];
+  // Two at a time in SSE2 words rather than a block copy (a large one
+  // moves byte by byte).
+  int32 s = 1;
+  for (; s + 1 <= n; s += 2) _mm_storeu_pd(col + s, _mm_loadu_pd(to + s));
+  if (s <= n) col[s] = to[s];
+}
+
+}  // namespace
 
 void ORDER_BRANCH_SLOTS(int32 ss) {
   BranchGroup& b = g_branch;
@@ -40,60 +128,64 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
   }
   int32* to_slot = column1(b.BranchSlotShift, ss);
   int32* to_branch = column1(b.SlotBranchShift, ss);
-  // The new slot of every branch. By kind, the groups in slot order:
-  // inductor alone, inductor and capacitor, capacitor alone, neither; within
-  // a group in branch order. The step's loops visit the first three; a
-  // branch whose kinds change later keeps its slot (every loop reads the
-  // kinds of the branch it visits).
-  std::vector<int32> slot(static_cast<std::size_t>(nb) + 1);
+  // The new slot s of every branch br, and from[s], the slot its entries are
+  // in now. By kind, the groups in slot order: inductor alone, inductor and
+  // capacitor, capacitor alone, neither; within a group in branch order. The
+  // step's loops visit the first three; a branch whose kinds change later
+  // keeps its slot (every loop reads the kinds of the branch it visits).
+  // The maps take their new entries as they go: a branch's present slot is
+  // read before its entry is replaced, and the new maps are the old ones
+  // where nothing moves.
+  const std::unique_ptr<int32[]> from_slots(new int32[static_cast<std::size_t>(nb) + 1]);
+  int32* from = from_slots.get();
   bool same = true;
+  // The last slot that holds a branch's entries now (beyond nb where the
+  // branch count went down since the slots were last ordered).
+  int32 top = nb;
   if (by_kind) {
     const logical* inductor = column1(b.INDUCTOR, ss);
     const logical* capacitr = column1(b.CAPACITR, ss);
-    auto group = [&](int32 br) {
-      const bool l = is_true(inductor[br]);
-      const bool c = is_true(capacitr[br]);
-      return l ? (c ? 1 : 0) : (c ? 2 : 3);
-    };
-    std::array<int32, 4> next{};
-    for (int32 br = 1; br <= nb; ++br) ++next[static_cast<std::size_t>(group(br))];
-    for (int32 k = 3, at = nb; k >= 0; --k) {
-      at -= next[static_cast<std::size_t>(k)];
-      next[static_cast<std::size_t>(k)] = at;
+    // The groups one after the other, each from the slot after the last of
+    // the one before, its branches in branch order: 64 branches at a time
+    // from the bits of their kinds.
+    const int32 words = (nb + 63) / 64;
+    std::uint64_t moves = 0;
+    int32 s = 0;
+    for (int32 group = 0; group < 4; ++group) {
+      for (int32 w = 0; w < words; ++w) {
+        const std::uint64_t l = truth_word(inductor, 64 * w + 1, nb), c = truth_word(capacitr, 64 * w + 1, nb);
+        const int32 left = nb - 64 * w;
+        const std::uint64_t in = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+        std::uint64_t m = group == 0 ? l & ~c : group == 1 ? l & c : group == 2 ? ~l & c : ~(l | c) & in;
+        for (; m != 0; m &= m - 1) {
+          const int32 br = 64 * w + 1 + std::countr_zero(m);
+          const int32 now = br + to_slot[br];
+          from[++s] = now;
+          moves |= static_cast<std::uint32_t>(s ^ now);
+          top = now > top ? now : top;
+          to_slot[br] = s - br;
+          to_branch[s] = br - s;
+        }
+      }
     }
-    for (int32 br = 1; br <= nb; ++br) {
-      const int32 s = ++next[static_cast<std::size_t>(group(br))];
-      slot[static_cast<std::size_t>(br)] = s;
-      same = same && s == br + to_slot[br];
-    }
+    same = moves == 0;
   } else {
     for (int32 br = 1; br <= nb; ++br) {
-      slot[static_cast<std::size_t>(br)] = br;
-      same = same && to_slot[br] == 0;
+      const int32 now = br + to_slot[br];
+      from[br] = now;
+      same = same && br == now;
+      top = now > top ? now : top;
+      to_slot[br] = 0;
+      to_branch[br] = 0;
     }
   }
   if (!same) {
-    // Every column moves from the present slots to the new.
-    std::vector<f64> moved(static_cast<std::size_t>(nb) + 1);
-    f64* to = moved.data();
-    const int32* at = slot.data();
+    // Every column moves from the present slots to the new; one whose
+    // present slots all hold +0 reads the same in any order.
+    const std::unique_ptr<f64[]> moved(new f64[static_cast<std::size_t>(nb) + 1]);
     for (SlotColumn* c : columns) {
       f64* col = column1(c->in_slot_order(), ss);
-      if (fresh) {
-        for (int32 br = 1; br <= nb; ++br) to[at[br]] = col[br];
-      } else {
-        for (int32 br = 1; br <= nb; ++br) to[at[br]] = col[br + to_slot[br]];
-      }
-      // Two at a time in SSE2 words rather than a block copy (a large one
-      // moves byte by byte).
-      int32 k = 1;
-      for (; k + 1 <= nb; k += 2) _mm_storeu_pd(col + k, _mm_loadu_pd(to + k));
-      if (k <= nb) col[k] = to[k];
-    }
-    for (int32 br = 1; br <= nb; ++br) {
-      const int32 s = slot[static_cast<std::size_t>(br)];
-      to_slot[br] = s - br;
-      to_branch[s] = br - s;
+      if (!all_bits_clear(col, top)) move_column(col, moved.get(), from, nb);
     }
   }
   state = by_kind ? 2 : 1;

@@ -42,12 +42,18 @@ inline int32 count_set(const blogical* p, int32 len) {
   return n;
 }
 
+// next_set and copy_detect_new in AVX2 words (64 entries at a time).
+int32 next_set_avx2(const blogical* p, int32 from, int32 len);
+bool copy_detect_new_avx2(const blogical* src, blogical* dst, int32 len);
+
 // The first set entry of p[from..len-1], or len when there is none. Unset
 // entries are passed over 32 at a time, then eight at a time (a pattern's
 // column is mostly unset: a pass down every column of a large subsystem
 // spends nearly all its time here); in the first word with an entry set,
-// the entry is found from the word's lowest set bit.
+// the entry is found from the word's lowest set bit. With AVX2, 64 at a
+// time and then 32.
 [[gnu::always_inline]] inline int32 next_set(const blogical* p, int32 from, int32 len) {
+  if (kAvx2) return next_set_avx2(p, from, len);
   int32 k = from;
   while (k + 32 <= len) {
     std::uint64_t w[4];
@@ -70,6 +76,7 @@ inline int32 count_set(const blogical* p, int32 len) {
 // dst[0..len-1] := src[0..len-1]; true when src had an entry set where dst
 // had none.
 inline bool copy_detect_new(const blogical* src, blogical* dst, int32 len) {
+  if (kAvx2) return copy_detect_new_avx2(src, dst, len);
   const Bytes16 zero = {};
   Bytes16 fresh = {};
   int32 i = 0;

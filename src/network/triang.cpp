@@ -6,10 +6,12 @@
 // j > r, the upper entries divided by the r-th pivot. The fill-in index
 // lists name the non-zeros of every row, so that elimination and
 // substitution visit only those.
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 #include <string>
 
 #include "network/network.hpp"
@@ -21,6 +23,86 @@
 #include "textio/textio.hpp"
 
 namespace korva {
+
+namespace pattern_ops {
+
+namespace {
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i load32(const blogical* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Bit k of the result: p[k] is set, for k < 32.
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint32_t set_bits32(const blogical* p) {
+  return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(load32(p), _mm256_setzero_si256())));
+}
+
+// The bytes set in a but not in b.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i fresh_in(__m256i a, __m256i b) {
+  const __m256i zero = _mm256_setzero_si256();
+  return _mm256_andnot_si256(_mm256_cmpeq_epi8(a, zero), _mm256_cmpeq_epi8(b, zero));
+}
+
+}  // namespace
+
+// Unset entries passed 128 at a time (one OR a word straight from memory),
+// then 32 at a time; the last 32 entries of a column of 32 or more in one
+// word that may overlap the words before it.
+[[gnu::target("avx2")]] int32 next_set_avx2(const blogical* p, int32 from, int32 len) {
+  int32 k = from;
+  for (; k + 128 <= len; k += 128) {
+    __m256i x = load32(p + k);
+    for (int32 i = 32; i < 128; i += 32) asm("vpor %1, %0, %0" : "+x"(x) : "m"(*reinterpret_cast<const __m256i_u*>(p + k + i)));
+    if (!_mm256_testz_si256(x, x)) break;
+  }
+  for (; k + 32 <= len; k += 32)
+    if (const std::uint32_t m = set_bits32(p + k); m != 0) return k + std::countr_zero(m);
+  if (k >= len) return len;
+  if (len >= 32) {
+    // Entries len - 32 .. len - 1, of which those from k on count.
+    const std::uint32_t m = set_bits32(p + len - 32) >> (k - (len - 32));
+    return m != 0 ? k + std::countr_zero(m) : len;
+  }
+  for (; k < len; ++k)
+    if (p[k] != 0) return k;
+  return len;
+}
+
+[[gnu::target("avx2")]] bool copy_detect_new_avx2(const blogical* src, blogical* dst, int32 len) {
+  __m256i fresh = _mm256_setzero_si256();
+  int32 i = 0;
+  for (; i + 64 <= len; i += 64) {
+    const __m256i a0 = load32(src + i), a1 = load32(src + i + 32);
+    const __m256i b0 = load32(dst + i), b1 = load32(dst + i + 32);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(a0, a1), _mm256_or_si256(b0, b1));
+    // Both clear: dst holds src's entries already.
+    if (_mm256_testz_si256(any, any)) continue;
+    fresh = _mm256_or_si256(fresh, _mm256_or_si256(fresh_in(a0, b0), fresh_in(a1, b1)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), a0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 32), a1);
+  }
+  for (; i + 32 <= len; i += 32) {
+    const __m256i a = load32(src + i);
+    fresh = _mm256_or_si256(fresh, fresh_in(a, load32(dst + i)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), a);
+  }
+  if (i < len && len >= 32) {
+    // The last 32 in one word: those before i hold src's entries already
+    // and give no fresh entry.
+    const __m256i a = load32(src + len - 32);
+    fresh = _mm256_or_si256(fresh, fresh_in(a, load32(dst + len - 32)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + len - 32), a);
+    i = len;
+  }
+  bool any = !_mm256_testz_si256(fresh, fresh);
+  for (; i < len; ++i) {
+    if (src[i] != 0 && dst[i] == 0) any = true;
+    dst[i] = src[i];
+  }
+  return any;
+}
+
+}  // namespace pattern_ops
 
 namespace {
 

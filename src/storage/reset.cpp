@@ -170,8 +170,13 @@ void RESET_RUN() {
   // Output channels: values, default names, identity index list.
   zero(g_nodes.PGB);
   RtArray<ChannelRecord>& names = g_nodes.PGBNAME;
-  if (names.allocated())
-    for (int32 i = 1; i <= names.extent(1); ++i) names(i).set_default();
+  if (names.allocated()) {
+    // One default record copied to every channel (rather than each one's
+    // four texts filled in turn).
+    ChannelRecord fresh;
+    fresh.set_default();
+    for (int32 i = 1; i <= names.extent(1); ++i) names(i) = fresh;
+  }
   RtArray<int32>& ipgbs = g_nodes.IPGBS;
   if (ipgbs.allocated()) {
     const int32 n = std::min(g_dims.ND[13], ipgbs.extent(1));

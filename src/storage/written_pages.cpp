@@ -1,6 +1,7 @@
 #include "storage/written_pages.hpp"
 
 #include <fcntl.h>
+#include <immintrin.h>
 #include <unistd.h>
 
 namespace korva {
@@ -69,6 +70,49 @@ WrittenPages::WrittenPages(const void* first, std::size_t bytes) {
   // never been written.
   for (std::size_t k = 0; k < pages; ++k) written_[k] = (entries[k] >> 62) != 0 ? 1 : 0;
   all_ = false;
+}
+
+namespace {
+
+// The bits of a[k..k + 8) ORed together, four elements to a word.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i bits8(const double* a, std::size_t k) {
+  return _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k + 4)));
+}
+
+// True when the ORed bits are those of zeros of either sign.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool zeros(__m256i bits) {
+  bits = _mm256_slli_epi64(bits, 1);  // without the signs
+  return _mm256_testz_si256(bits, bits) != 0;
+}
+
+}  // namespace
+
+// As add_nonzeros: zeros passed 64 at a time, then eight at a time; the
+// elements of every eight that holds a non-zero added one by one in order.
+[[gnu::target("avx2")]] void add_nonzeros_avx2(double& sum, const double* a, std::size_t k0, std::size_t k1) {
+  double s = sum;
+  std::size_t k = k0;
+  while (k < k1) {
+    if (k + 64 <= k1) {
+      // One OR a word straight from memory (left to itself the compiler
+      // loads half the words into registers first).
+      __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
+      for (std::size_t i = 4; i < 64; i += 4)
+        asm("vpor %1, %0, %0" : "+x"(x) : "m"(*reinterpret_cast<const __m256i_u*>(a + k + i)));
+      if (zeros(x)) {
+        k += 64;
+        continue;
+      }
+    }
+    const std::size_t stop = k + 64 <= k1 ? k + 64 : k1;
+    for (; k + 8 <= stop; k += 8) {
+      if (zeros(bits8(a, k))) continue;
+      for (std::size_t i = 0; i < 8; ++i) s += a[k + i];
+    }
+    for (; k < stop; ++k) s += a[k];
+  }
+  sum = s;
 }
 
 std::size_t WrittenPages::written_count() const {

@@ -77,6 +77,13 @@ class WrittenPages {
   bool all_ = true;
 };
 
+// Whether this processor has AVX2 (add_nonzeros then passes zeros 64 at a
+// time in 32-byte words).
+inline const bool kAvx2Pages = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// add_nonzeros in AVX2 words (written_pages.cpp).
+void add_nonzeros_avx2(double& sum, const double* a, std::size_t k0, std::size_t k1);
+
 // Adds a[k0..k1) to sum in order, leaving out zeros: adding a zero of
 // either sign leaves a sum as it is (but for the sign of a zero sum, which a
 // sum starting at +0 never takes from its zeros), so the result is that of
@@ -84,6 +91,10 @@ class WrittenPages {
 // they are passed 32 at a time, then eight at a time, with no chain of
 // additions through them.
 inline void add_nonzeros(double& sum, const double* a, std::size_t k0, std::size_t k1) {
+  if (kAvx2Pages) {
+    add_nonzeros_avx2(sum, a, k0, k1);
+    return;
+  }
   using Bits2 = std::uint64_t __attribute__((vector_size(16)));
   // The bits of a[k..k + 8) ORed together, two elements to a lane.
   auto bits8 = [a](std::size_t k) {

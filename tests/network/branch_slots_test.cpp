@@ -200,5 +200,91 @@ TEST(BranchSlots, ChainListedInAnyOrderGivesTheSameBits) {
   }
 }
 
+// The ordering of the slots itself: whatever the slots held before (each
+// branch in its own, by kind, or by kind for more branches than are left),
+// every entry of every slot column stays with its branch, bit for bit (a
+// -0 too), in the subsystem ordered and no other; by kind the groups come
+// in order, each in branch order. The columns: values in every entry, +0
+// throughout, a -0 among +0s, a value in the last branch's entry only.
+TEST(BranchSlots, OrderingKeepsEveryEntryWithItsBranch) {
+  const int32 ss = 2, n15 = 1100;
+  net_allocate(10, 2, n15);
+  const auto columns = {&g_branch.RLG, &g_branch.RCG, &g_branch.RCL, &g_branch.RSC, &g_branch.RSL,
+                        &g_branch.CCL, &g_branch.CCLD, &g_branch.CCC, &g_branch.CCCD, &g_branch.G2L,
+                        &g_branch.G2C, &g_branch.V12L, &g_branch.V20L};
+  int32 nb = 1037;
+  g_solve.BranchCount(ss) = nb;
+  // want[c][br]: what column c holds for branch br.
+  std::vector<std::vector<f64>> want(columns.size(), std::vector<f64>(n15 + 1, 0.0));
+  for (int32 br = 1; br <= nb; ++br) {
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      if (c < 5 || c >= 9) want[c][static_cast<std::size_t>(br)] = 1000.0 * static_cast<f64>(c + 1) + br + 0.25;
+    const int32 kind = (br * 7 + br / 50) % 4;
+    g_branch.INDUCTOR(br, ss) = to_logical(kind == 0 || kind == 1);
+    g_branch.CAPACITR(br, ss) = to_logical(kind == 1 || kind == 2);
+  }
+  want[7][517] = -0.0;              // CCC: a -0 among +0s
+  want[8][static_cast<std::size_t>(nb)] = 3.5;  // CCCD: the last branch only
+  std::size_t c = 0;
+  for (SlotColumn* col : columns) {
+    for (int32 br = 1; br <= n15; ++br) {
+      (*col)(br, ss) = want[c][static_cast<std::size_t>(br)];
+      (*col)(br, 1) = -1.0 - br;  // subsystem 1, not to be moved
+    }
+    ++c;
+  }
+  auto check = [&](const std::string& what, bool grouped) {
+    ASSERT_EQ(g_netctl.SlotsOrdered.size(), 2u) << what;
+    EXPECT_EQ(g_netctl.SlotsOrdered[1], grouped ? 2 : 1) << what;
+    std::size_t k = 0;
+    for (SlotColumn* col : columns) {
+      for (int32 br = 1; br <= nb; ++br) {
+        const f64 got = (*col)(br, ss);
+        EXPECT_TRUE(std::memcmp(&got, &want[k][static_cast<std::size_t>(br)], sizeof got) == 0)
+            << what << ": column " << k << " branch " << br << ": " << got;
+      }
+      for (int32 br = 1; br <= n15; ++br) EXPECT_EQ(col->in_slot_order()(br, 1), -1.0 - br) << what;
+      ++k;
+    }
+    // The slots: by kind in group order, each group in branch order; else
+    // every branch in its own. The two maps are each other's inverse.
+    std::vector<std::pair<int32, int32>> order;
+    for (int32 br = 1; br <= nb; ++br) {
+      const bool l = is_true(g_branch.INDUCTOR(br, ss)), cap = is_true(g_branch.CAPACITR(br, ss));
+      order.push_back({grouped ? (l ? (cap ? 1 : 0) : (cap ? 2 : 3)) : 0, br});
+    }
+    std::sort(order.begin(), order.end());
+    for (int32 s = 1; s <= nb; ++s) {
+      const int32 br = order[static_cast<std::size_t>(s - 1)].second;
+      ASSERT_EQ(branch_slot(br, ss), s) << what << ": branch " << br;
+      ASSERT_EQ(s + g_branch.SlotBranchShift(s, ss), br) << what << ": slot " << s;
+    }
+  };
+  // From every branch in its own slot (arrays not yet allocated).
+  g_branch.BranchSlotShift.release();
+  g_branch.SlotBranchShift.release();
+  g_netctl.SlotsOrdered.clear();
+  ORDER_BRANCH_SLOTS(ss);
+  check("from own slots", true);
+  // From slots by kind, after a change of kinds.
+  for (int32 br = 1; br <= nb; br += 3) g_branch.INDUCTOR(br, ss) = to_logical(!is_true(g_branch.INDUCTOR(br, ss)));
+  g_netctl.SlotsOrdered.clear();
+  ORDER_BRANCH_SLOTS(ss);
+  check("from slots by kind", true);
+  // Fewer branches than slots held: back in their own slots, a column whose
+  // only entry lies in a slot beyond the new count too.
+  nb = 1000;
+  int32 far = 0;
+  for (int32 br = 1; br <= nb && far == 0; ++br)
+    if (branch_slot(br, ss) > nb) far = br;
+  ASSERT_NE(far, 0);
+  for (int32 br = 1; br <= 1037; ++br) g_branch.RCL(br, ss) = want[2][static_cast<std::size_t>(br)] = 0.0;
+  g_branch.RCL(far, ss) = want[2][static_cast<std::size_t>(far)] = 7.0;
+  g_solve.BranchCount(ss) = nb;
+  g_netctl.SlotsOrdered.clear();
+  ORDER_BRANCH_SLOTS(ss);
+  check("back to own slots", false);
+}
+
 }  // namespace
 }  // namespace korva::test

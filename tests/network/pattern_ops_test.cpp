@@ -17,7 +17,7 @@ TEST(PatternOps, CountAndCopyAgreeWithEntryByEntry) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) & 0x7fffu;
   };
-  for (int32 len : {0, 1, 7, 15, 16, 17, 31, 64, 100, 127 * 16, 127 * 16 + 5, 4100}) {
+  for (int32 len : {0, 1, 7, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 127, 128, 129, 200, 127 * 16, 127 * 16 + 5, 4100}) {
     for (int trial = 0; trial < 4; ++trial) {
       std::vector<blogical> src(static_cast<std::size_t>(len) + 1), dst(src.size());
       for (auto& b : src) b = values[next() % 8];
@@ -38,19 +38,28 @@ TEST(PatternOps, CountAndCopyAgreeWithEntryByEntry) {
   }
 }
 
+// A lone entry anywhere: new where the copy had none; cleared in the copy
+// where the source has none (no entry new), among cleared entries too.
 TEST(PatternOps, OneNewEntryAnywhereIsSeen) {
-  for (int32 len : {5, 16, 40}) {
+  for (int32 len : {5, 16, 40, 64, 100, 130}) {
     for (int32 at = 0; at < len; ++at) {
       std::vector<blogical> s(static_cast<std::size_t>(len), kByteTrue), d(s.size(), kByteTrue);
       d[static_cast<std::size_t>(at)] = 0;
       EXPECT_TRUE(pattern_ops::copy_detect_new(s.data(), d.data(), len)) << len << " at " << at;
       EXPECT_FALSE(pattern_ops::copy_detect_new(s.data(), d.data(), len));
+      std::vector<blogical> none(s.size(), 0), one(s.size(), 0);
+      one[static_cast<std::size_t>(at)] = kByteTrue;
+      EXPECT_TRUE(pattern_ops::copy_detect_new(one.data(), none.data(), len)) << len << " at " << at;
+      EXPECT_EQ(none, one) << len << " at " << at;
+      std::vector<blogical> cleared(s.size(), 0);
+      EXPECT_FALSE(pattern_ops::copy_detect_new(cleared.data(), one.data(), len)) << len << " at " << at;
+      EXPECT_EQ(one, cleared) << len << " at " << at;
     }
   }
 }
 
 // The first set entry from every start, over columns with a lone entry at
-// each place of the 32- and 8-entry blocks and their tails, and over random
+// each place of the 128-, 64-, 32- and 8-entry blocks and their tails, and over random
 // columns, unaligned; a start at or past the end gives the end.
 TEST(PatternOps, NextSetFindsTheFirstEntryFromEveryStart) {
   auto reference = [](const blogical* p, int32 from, int32 len) {
@@ -64,7 +73,7 @@ TEST(PatternOps, NextSetFindsTheFirstEntryFromEveryStart) {
       ASSERT_EQ(pattern_ops::next_set(p, from, len), reference(p, from, len)) << what << " len " << len << " from " << from;
   };
   const blogical kinds[] = {kByteTrue, 1, static_cast<blogical>(-128), 127};
-  for (int32 len : {0, 1, 7, 8, 9, 31, 32, 33, 40, 64, 71, 100}) {
+  for (int32 len : {0, 1, 7, 8, 9, 31, 32, 33, 40, 64, 71, 100, 127, 128, 129, 160, 200, 257}) {
     std::vector<blogical> none(static_cast<std::size_t>(len) + 2, 0);
     check_all_starts(none, len, "none set");
     for (int32 at = 0; at < len; ++at) {

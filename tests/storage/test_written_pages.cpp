@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -167,6 +169,48 @@ TEST(WrittenPages, LargeClearedArraysAreZeroWithoutTouchingTheirPages) {
   EXPECT_EQ(a(4000, 4000), 0.0);
   EXPECT_EQ(a(1234, 17), 0.0);
   EXPECT_EQ(b(1 << 24), 0);
+}
+
+// add_nonzeros against the sum of every element in order, bit for bit: a
+// lone value at every place of the blocks it passes over and their tails
+// (with -0s around it), and runs of values of every size among zeros of
+// both signs (the order of the additions shows in the bits), from every
+// start up to a block's length.
+TEST(AddNonzeros, SumOfEveryElementInOrderBitForBit) {
+  auto expect_bits = [](f64 got, f64 want, const std::string& what) {
+    EXPECT_TRUE(std::memcmp(&got, &want, sizeof got) == 0) << what << ": " << got << " against " << want;
+  };
+  for (std::size_t n : {1, 7, 8, 9, 63, 64, 65, 127, 128, 200}) {
+    for (std::size_t at = 0; at < n; ++at) {
+      std::vector<f64> a(n, 0.0);
+      for (std::size_t k = 0; k < n; k += 3) a[k] = -0.0;
+      a[at] = 1.5 + static_cast<f64>(at);
+      f64 sum = 0.0;
+      add_nonzeros(sum, a.data(), 0, n);
+      expect_bits(sum, a[at], "lone value, n " + std::to_string(n) + " at " + std::to_string(at));
+    }
+  }
+  unsigned seed = 4242;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fffu;
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    const std::size_t n = next() % 700;
+    std::vector<f64> a(n, 0.0);
+    for (std::size_t k = 0; k < n; ++k) {
+      const unsigned r = next() % 16;
+      if (r == 0) a[k] = (next() % 2 ? 1e16 : -1e-3) * (1.0 + next() / 32768.0);
+      else if (r == 1) a[k] = -0.0;
+    }
+    for (std::size_t k0 = 0; k0 <= n && k0 < 70; k0 += 1 + k0 / 8) {
+      f64 sum = 0.25;
+      add_nonzeros(sum, a.data(), k0, n);
+      f64 want = 0.25;
+      for (std::size_t k = k0; k < n; ++k) want += a[k];
+      expect_bits(sum, want, "trial " + std::to_string(trial) + " from " + std::to_string(k0));
+    }
+  }
 }
 
 }  // namespace
