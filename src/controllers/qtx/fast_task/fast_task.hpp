@@ -19,16 +19,14 @@ inline constexpr float kQtxTwoThirds = 0.6666667f;
 inline constexpr float kQtxInvSqrt3 = 0.57735026f;
 inline constexpr float kQtxNomPrd = 16666.0f;     // carrier period in 100 MHz ticks at 6000 Hz
 
-// What one step works on: the task's records in place in the block, but
-// for the work record and the grid synchronisation's record, whose 8-byte
-// reals lie at 4-aligned places of the block: the step copies those two in
-// and writes them back. The hand-over records (h, glIn, vlIn, dbIn, arIn)
-// and task 3's gains are the slower tasks' and only read here.
+// What one step works on: the task's records in place in the block. The
+// hand-over records (h, glIn, vlIn, dbIn, arIn) and task 3's gains are the
+// slower tasks' and only read here.
 struct QtxFastStep {
   explicit QtxFastStep(QtxInstanceBlock* blk);
   QtxInstanceBlock* b;
-  QtxFastWork w;           // the task's work record (copied)
-  QtxFastSyncWork y;       // the grid synchronisation's record (copied)
+  QtxFastWork& w;          // the task's work record
+  QtxFastSyncWork& y;      // the grid synchronisation's record
   QtxGriFormSyncWork& g;   // the grid-forming synchronisation branch
   QtxFastHandOverB& h;     // the further hand-overs of the slower tasks
   QtxInvAmpWork& a;        // the current processing and the publication

@@ -22,8 +22,8 @@ void QTX_FastRateCounters(unsigned char* record) {
 
 QtxFastStep::QtxFastStep(QtxInstanceBlock* blk)
     : b(blk),
-      w(qtx_rec_get<QtxFastWork>(blk)),
-      y(qtx_rec_get<QtxFastSyncWork>(blk)),
+      w(qtx_rec_ref<QtxFastWork>(blk)),
+      y(qtx_rec_ref<QtxFastSyncWork>(blk)),
       g(qtx_rec_ref<QtxGriFormSyncWork>(blk)),
       h(qtx_rec_ref<QtxFastHandOverB>(blk)),
       a(qtx_rec_ref<QtxInvAmpWork>(blk)),
@@ -140,8 +140,6 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_work_put<float>(b, kW_PllGriMon_HzMaxOut, s.w.GriMonPll.Out.Pll_HzMax);
   qtx_work_put<float>(b, kW_PllGriMon_HzMinOut, s.w.GriMonPll.Out.Pll_HzMin);
   qtx_work_put<float>(b, kW_PwmPrdRto, s.pwmPrdRto);
-  qtx_rec_put(b, s.y);
-  qtx_rec_put(b, s.w);
 }
 
 }  // namespace korva
