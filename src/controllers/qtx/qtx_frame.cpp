@@ -274,6 +274,7 @@ constexpr QtxJoinedRuns kJoinedRuns = join_runs();
 }  // namespace
 
 void ZUR_QTX_SaveGlobals(uint8_t* dest) {
+  if (dest == g_qtxstatics.image) return;  // the live image is this block's own
   for (std::size_t i = 0; i < kJoinedRuns.count; ++i) {
     const QtxStaticRun& r = kJoinedRuns.run[i];
     std::memcpy(dest + r.off, g_qtxstatics.image + r.off, r.len);
@@ -281,6 +282,7 @@ void ZUR_QTX_SaveGlobals(uint8_t* dest) {
 }
 
 void ZUR_QTX_RestoreGlobals(const uint8_t* src) {
+  if (src == g_qtxstatics.image) return;
   for (std::size_t i = 0; i < kJoinedRuns.count; ++i) {
     const QtxStaticRun& r = kJoinedRuns.run[i];
     std::memcpy(g_qtxstatics.image + r.off, src + r.off, r.len);
@@ -367,11 +369,13 @@ QtxInstanceBlock* ZUR_QTX_Wrapper(const QtxWrapIn* in, QtxWrapOut* out, const Qt
   QTX_CommandMapping(in, b);
   QTX_InputMapping(in, par, b);
   run_tasks(b);
-  if (g_qtxstatics.image != b->Statics) ZUR_QTX_SaveGlobals(b->Statics);
+  ZUR_QTX_SaveGlobals(b->Statics);
   ZUR_QTX_ReportOpState(in->Time, b);
   QTX_ReportWait(in->Time, b);
   QTX_OutputMapping(b, out);
   QTX_LogFlush(QTX_LogStream(b));
+  // The block may be freed or moved after its call.
+  g_qtxstatics.image = g_qtxstatics.setup;
   return b;
 }
 

@@ -117,7 +117,8 @@ inline QtxFrameState g_qtx;
 // without tasks, the process-wide set-up image, which the frame fills from
 // the block and saves back as before (the set-up steps rest on that copy:
 // what they write to the image before the block's statics are restored is
-// dropped). Between calls it stays where the last call left it.
+// dropped). Between calls it is the set-up image (a block may be freed or
+// moved after its call).
 struct QtxStaticState {
   QtxStaticState();  // the set-up image at its load-time values, and live
   alignas(8) uint8_t setup[kStaticsSize];
