@@ -25,9 +25,9 @@ namespace {
 
 // Load-time values of the model's statics: zero but for the start values
 // of the settings that live in the statics.
-QtxStaticState initial_statics() {
-  QtxStaticState s{};
-  auto put = [&s](std::size_t off, auto v) { std::memcpy(s.image + (off - kStatics), &v, sizeof v); };
+void initial_statics(uint8_t* image) {
+  std::memset(image, 0, kStaticsSize);
+  auto put = [image](std::size_t off, auto v) { std::memcpy(image + (off - kStatics), &v, sizeof v); };
   put(kSt_DcDc_EnaMod, uint32_t{2});
   put(kSt_Dcs_ActUnt, uint8_t{255});
   put(kSt_Dcs_BatPriEna, int32_t{2});
@@ -66,7 +66,6 @@ QtxStaticState initial_statics() {
   put(kSt_GriForm_VolPsFilTm, 1.0f);
   put(kSt_Dcs_HiDynKiGain, 3.0f);
   put(kSt_Dcs_HiDynKiBoostStpTm, uint16_t{1500});
-  return s;
 }
 
 // Real to unsigned 32 bits: truncation; at or below -1 and from 2^32 on
@@ -260,7 +259,9 @@ QtxInstanceBlock* heap_block(int32_t id) {
 
 }  // namespace
 
-QtxStaticState g_qtxstatics = initial_statics();
+QtxStaticState::QtxStaticState() : image(setup) { initial_statics(setup); }
+
+QtxStaticState g_qtxstatics;
 
 int32_t ZUR_QTX_GetStateSize() { return static_cast<int32_t>(kQtxBlockSize); }
 
@@ -288,6 +289,7 @@ constexpr QtxJoinedRuns kJoinedRuns = join_runs();
 }  // namespace
 
 void ZUR_QTX_SaveGlobals(uint8_t* dest) {
+  if (dest == g_qtxstatics.image) return;  // the live image is this block's own
   for (std::size_t i = 0; i < kJoinedRuns.count; ++i) {
     const QtxStaticRun& r = kJoinedRuns.run[i];
     std::memcpy(dest + r.off, g_qtxstatics.image + r.off, r.len);
@@ -295,6 +297,7 @@ void ZUR_QTX_SaveGlobals(uint8_t* dest) {
 }
 
 void ZUR_QTX_RestoreGlobals(const uint8_t* src) {
+  if (src == g_qtxstatics.image) return;
   for (std::size_t i = 0; i < kJoinedRuns.count; ++i) {
     const QtxStaticRun& r = kJoinedRuns.run[i];
     std::memcpy(g_qtxstatics.image + r.off, src + r.off, r.len);
@@ -307,6 +310,10 @@ QtxInstanceBlock* ZUR_QTX_Wrapper(const QtxWrapIn* in, QtxWrapOut* out, const Qt
     textio::console_write("Debug: Please start Debugger \n");
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
   }
+  // A step of a set-up block works on the block's own statics; every other
+  // call on the set-up image (see QtxStaticState).
+  const bool in_place = mode == 1 && in->InitReq == 0;
+  g_qtxstatics.image = g_qtxstatics.setup;
   if (g_qtx.WrapperFirst) {
     ZUR_QTX_SaveGlobals(g_qtx.Pristine);
     g_qtx.WrapperFirst = false;
@@ -347,6 +354,9 @@ QtxInstanceBlock* ZUR_QTX_Wrapper(const QtxWrapIn* in, QtxWrapOut* out, const Qt
     ZUR_QTX_RestoreGlobals(g_qtx.Pristine);
     b->hdr.StepCount = 0;
     ZUR_QTX_SaveGlobals(b->Statics);
+  } else if (in_place) {
+    b->hdr.StepCount += 1;
+    g_qtxstatics.image = b->Statics;
   } else {
     b->hdr.StepCount += 1;
     ZUR_QTX_RestoreGlobals(b->Statics);
@@ -379,6 +389,8 @@ QtxInstanceBlock* ZUR_QTX_Wrapper(const QtxWrapIn* in, QtxWrapOut* out, const Qt
   QTX_ReportWait(in->Time, b);
   QTX_OutputMapping(b, out);
   QTX_LogFlush(QTX_LogStream(b));
+  // The block may be freed or moved after its call.
+  g_qtxstatics.image = g_qtxstatics.setup;
   return b;
 }
 

@@ -110,9 +110,19 @@ struct QtxFrameState {
 };
 inline QtxFrameState g_qtx;
 
-// The model's statics: one process-wide image in the saved layout.
+// The model's statics in the saved layout. `image` is the live image of a
+// call: in the step of a block that is set up (no initialisation request)
+// the instance's own saved statics, which the tasks then read and write in
+// place; while a block is set up, configured or checked, and in a call
+// without tasks, the process-wide set-up image, which the frame fills from
+// the block and saves back as before (the set-up steps rest on that copy:
+// what they write to the image before the block's statics are restored is
+// dropped). Between calls it is the set-up image (a block may be freed or
+// moved after its call).
 struct QtxStaticState {
-  alignas(8) uint8_t image[kStaticsSize];
+  QtxStaticState();  // the set-up image at its load-time values, and live
+  alignas(8) uint8_t setup[kStaticsSize];
+  uint8_t* image;
 };
 extern QtxStaticState g_qtxstatics;
 

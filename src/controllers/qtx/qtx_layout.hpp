@@ -29,6 +29,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "controllers/qtx/fast_task/fast_task_state.hpp"
 #include "controllers/qtx/grid_management/grid_management_state.hpp"
@@ -2673,6 +2675,17 @@ inline void qtx_rec_put(QtxInstanceBlock* b, const T& v) {
   static_assert(e.area == QtxStateArea::Work && e.size == sizeof(T));
   std::memcpy(b->Work + e.off, &v, sizeof(T));
 }
+// A work-area record in place: for a step that works on the record itself.
+// The block is only 4-aligned (it may lie in the solver's integer storage),
+// so a record with 8-byte members cannot be reached in place.
+template <class T>
+inline T& qtx_rec_ref(QtxInstanceBlock* b) {
+  constexpr QtxAllocEntry e = kQtxAlloc[QtxRecOf<T>::id];
+  static_assert(e.area == QtxStateArea::Work && e.size == sizeof(T));
+  static_assert(alignof(T) <= alignof(QtxInstanceBlock) && (kWork + e.off) % alignof(T) == 0);
+  static_assert(std::is_trivially_copyable_v<T>);
+  return *std::launder(reinterpret_cast<T*>(b->Work + e.off));
+}
 // One field of a work-area record, by its offset in the record: for the
 // steps that read or write a few bytes of a large record.
 template <class Rec, class T>
@@ -2716,6 +2729,13 @@ template <class T, std::size_t N>
 inline void qtx_ext_store(uint8_t (&area)[N], const T& v) {
   static_assert(N == sizeof(T));
   std::memcpy(area, &v, N);
+}
+// An extension record in place, in its byte area.
+template <class T, std::size_t N>
+inline T& qtx_ext_ref(uint8_t (&area)[N]) {
+  static_assert(N == sizeof(T) && alignof(T) <= alignof(QtxInstanceBlock));
+  static_assert(std::is_trivially_copyable_v<T>);
+  return *std::launder(reinterpret_cast<T*>(area));
 }
 // One field of an extension record, at its offset in the byte area.
 template <class T, std::size_t N>

@@ -25,7 +25,7 @@ constexpr double k2Pi = 6.283185307179586;
 
 struct Rig {
   qtxtest::Harness h{false};
-  QtxFastStep s{};
+  QtxFastStep s{h.b()};
   QtxInstanceBlock* b() { return h.b(); }
   Rig() {
     s.b = b();

@@ -53,7 +53,7 @@ struct Harness {
 
 struct SectionRig {
   Harness h;
-  QtxFastStep s{};
+  QtxFastStep s{h.b()};
   SectionRig() {
     s.b = h.b();
     s.w = h.w();

@@ -25,7 +25,7 @@ constexpr double kDeg = kPi / 180.0;
 
 struct Bench {
   qtxtest::Harness h{false};
-  QtxFastStep s{};
+  QtxFastStep s{h.b()};
   QtxInstanceBlock* b() { return h.b(); }
   Bench() {
     s.b = b();

@@ -95,7 +95,7 @@ TEST(QtxFastTask, PhaseVoltagesIgnoreACommonLineOffset) {
   float ph[2][3];
   for (int n = 0; n < 2; ++n) {
     for (int k = 0; k < 3; ++k) h.word(23 + k, ll[n][k]);
-    QtxFastStep s{};
+    QtxFastStep s{h.b()};
     s.b = h.b();
     s.w = h.w();
     QTX_MeasConv(s);
@@ -367,7 +367,7 @@ TEST(QtxFastTask, MagnitudePerUnitKeepsItsSignWhenTheRatingIsZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volRtgPk);
     Harness h;
-    QtxFastStep s{};
+    QtxFastStep s{h.b()};
     s.b = h.b();
     s.b->par.VolRtgPk = c.volRtgPk;
     s.w.In.InvCtl_RunFlg = 1;
@@ -439,7 +439,7 @@ TEST(QtxFastTask, CarrierLocksToTheGridPeriod) {
 // 1e8 / (16666 N0).
 TEST(QtxFastTask, WindowChartDwellAndThePeriodsIntegerPart) {
   Harness h;
-  QtxFastStep s{};
+  QtxFastStep s{h.b()};
   s.b = h.b();
   s.w = h.w();
   s.w.Nsp_Eng = 1.0f;
@@ -1165,7 +1165,7 @@ TEST(QtxFastTask, DcBandLimitersByBand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.amp << " A " << c.vol << " V");
     Harness h;
-    QtxFastStep s{};
+    QtxFastStep s{h.b()};
     s.b = h.b();
     s.w = h.w();
     s.w.DcCtl_DclVolLo = 800.0f;
@@ -1212,7 +1212,7 @@ TEST(QtxFastTask, NotchRemovesASineAtResonanceAndKeepsTheDc) {
   for (int32_t ena : {1, 2}) {
     SCOPED_TRACE(ena);
     Harness h;
-    QtxFastStep s{};
+    QtxFastStep s{h.b()};
     s.b = h.b();
     s.w = h.w();
     s.w.DcCtl_DclNotchEna = ena;
@@ -1251,7 +1251,7 @@ TEST(QtxFastTask, NotchRemovesASineAtResonanceAndKeepsTheDc) {
 // it passes the setpoint and later resumes from its old state.
 TEST(QtxFastTask, DSetpointFilterLagsByOneStepPlusTheFilter) {
   Harness h;
-  QtxFastStep s{};
+  QtxFastStep s{h.b()};
   s.b = h.b();
   s.w = h.w();
   s.w.In.AcCtl_AmpDSptFilEna = 1;
@@ -1325,7 +1325,7 @@ TEST(QtxFastTask, RandomInputsKeepEveryClampAndStayFinite) {
 // ------------------------------------------------ dq voltage controller ---
 struct VolDQRig {
   Harness h;
-  QtxFastStep s{};
+  QtxFastStep s{h.b()};
   explicit VolDQRig(int32_t mode) {
     s.b = h.b();
     s.w = h.w();

@@ -283,9 +283,10 @@ TEST(QtxTaskState, EveryRecordReadsBackWholeThroughItsAccessor) {
   }
   EXPECT_EQ(wrong, 0);
 
-  // The statics records: written into the live image, saved with the
-  // instance's statics after a step, and back whole.
+  // The statics records: written into the live image (holding the
+  // instance's statics after a step), saved with them, and back whole.
   s.call(0);
+  ZUR_QTX_RestoreGlobals(b->Statics);
   const std::vector<uint8_t> st_before(b->Statics, b->Statics + kStaticsSize);
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxFastMonRec>(pattern(kRecFastMonRec)));
   qtx_rec_put_statics(g_qtxstatics.image, filled<QtxOpChartStatics>(pattern(kRecOpChartStatics)));

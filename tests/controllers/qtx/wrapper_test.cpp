@@ -204,10 +204,10 @@ TEST_F(QtxWrapper, InstancesCalledInTurnKeepTheirOwnState) {
   EXPECT_EQ(qtx_get<uint32_t>(a, kProbe), 70u);
   EXPECT_EQ(qtx_get<uint32_t>(c, kProbe), 0u);
   EXPECT_EQ(qtx_get<uint32_t>(h5, kProbe), 0u);
-  // The live statics are the last block's.
-  EXPECT_EQ(qtx_static_get<uint32_t>(kProbe), 0u);
+  // A further step of the first block keeps its count.
   ZUR_QTX_Wrapper(&in, &out, &par, 0, 1, a);
-  EXPECT_EQ(qtx_static_get<uint32_t>(kProbe), 70u);
+  EXPECT_EQ(qtx_get<uint32_t>(a, kProbe), 70u);
+  EXPECT_EQ(qtx_get<uint32_t>(c, kProbe), 0u);
 }
 
 TEST_F(QtxWrapper, SaveAndRestoreOfTheStatics) {

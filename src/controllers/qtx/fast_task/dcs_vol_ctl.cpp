@@ -382,15 +382,16 @@ void QTX_DcsVolCtlStep(QtxFastStep& s) {
   QTX_OffDelay(kFrtDlySteps, h.Dcs_FrtIn != 0 ? 1 : 0, &w.Dcs_FrtDly, &v.FrtDlyChart);
   // 5: the DC source chart.
   const float vup = s.dbIn.Dcs_DclVolMaxSpt;
+  const double win = h.Dcs_HiDynWinSteps;  // a copy: the record holds it at a 4-aligned place
   if (!(v.SrcChart & kSrcActive)) {
     w.DcsSrc_WinCnt = w.DcsSrc_HoldACnt = w.DcsSrc_HoldBCnt = 0;
     w.DcsSrc_HoldA = w.DcsSrc_HoldB = 0;
     w.DcsSrc_AmpRise = 0.0f;
     w.DcsSrc_VolLimSel = 0;
     src_set(v, kSrcNormal, 0);
-    QTX_DcsSrc_Normal(&dcMod, &in.Dcs_HiDynRsThr, &h.Dcs_HiDynWinSteps, &h.Dcs_HiDynEna, s);
+    QTX_DcsSrc_Normal(&dcMod, &in.Dcs_HiDynRsThr, &win, &h.Dcs_HiDynEna, s);
   } else {
-    QTX_DcsSrc_Chart(&dcMod, &h.Dcs_SrcSel, &vup, &in.Dcs_HiDynRsThr, &h.Dcs_HiDynWinSteps, &h.Dcs_HiDynEna, s);
+    QTX_DcsSrc_Chart(&dcMod, &h.Dcs_SrcSel, &vup, &in.Dcs_HiDynRsThr, &win, &h.Dcs_HiDynEna, s);
   }
   const uint16_t mode = v.DcsSrc_HiDynMod;
   // 6: the reference filter.

@@ -1,6 +1,6 @@
 // The QTX fast control task's sections and the blocks they share. One
-// step copies the task's records in (QtxFastStep), runs the sections in
-// their fixed order on the copies and writes the records back.
+// step (QtxFastStep) runs the sections in their fixed order on the task's
+// records in the block.
 #pragma once
 
 #include <cmath>
@@ -19,41 +19,44 @@ inline constexpr float kQtxTwoThirds = 0.6666667f;
 inline constexpr float kQtxInvSqrt3 = 0.57735026f;
 inline constexpr float kQtxNomPrd = 16666.0f;     // carrier period in 100 MHz ticks at 6000 Hz
 
-// The copies one step works on.
+// What one step works on: the task's records in place in the block. The
+// hand-over records (h, glIn, vlIn, dbIn, arIn) and task 3's gains are the
+// slower tasks' and only read here.
 struct QtxFastStep {
+  explicit QtxFastStep(QtxInstanceBlock* blk);
   QtxInstanceBlock* b;
-  QtxFastWork w;          // the task's work record
-  QtxFastSyncWork y;      // the grid synchronisation's record
-  QtxGriFormSyncWork g;   // the grid-forming synchronisation branch
-  QtxFastHandOverB h;     // the further hand-overs of the slower tasks
-  QtxInvAmpWork a;        // the current processing and the publication
-  QtxGriFormLimIn glIn;   // the current limitation's hand-overs
-  QtxGriFormLimWork gl;   // and its state
-  QtxAbEnaWork ab;        // the alpha-beta enable and the DQ freeze
-  QtxVecLenIn vlIn;       // the vector-length block's hand-overs
-  QtxVecLenWork vl;       // and its state
-  QtxDcBandIn dbIn;       // the DC band limiters' hand-overs
-  QtxDcBandWork db;       // and their state
-  QtxNotchWork nt;        // the DC-link notch's and the d setpoint filter's flags
-  QtxVolDQWork vd;        // the dq voltage controller's state
-  QtxSvmWork sv;          // the modulation, the pulse release and the step chart
-  QtxPldWork pl;          // the rotating-frame damping
-  QtxAmpRefIn arIn;       // the current references' hand-overs
-  QtxAmpRefWork ar;       // and their state
-  QtxAmpDQCtlWork cc;     // the dq current controllers and voltage setpoints
-  QtxVolNsDQWork vn;      // the negative-sequence dq voltage controller
-  QtxFrtTestWork ft;      // the ride-through test sequence
-  QtxVecLenRefWork vr;    // the vector-length reference
-  QtxFastDcsExt dx;       // the DC-side limits (the block's extension)
-  QtxFastFreqExt fx;      // the droop and the DC-side voltage control (extension)
-  QtxFastFrtExt fr;       // the ride-through block and the alpha-beta controllers (extension)
-  QtxTask3Gains t3g;      // task 3's filter constants and controller gains (read as task 3 left them)
-  QtxFastSnapshot snap;   // the snapshot source (PllGriMonPub first)
-  QtxPllOut griMon;       // the published grid-monitoring record (placed)
-  float va, vb, vc;       // grid-point phase voltages of this step
-  float inv_va, inv_vb, inv_vc;  // inverter-point phase voltages
-  float pwmPrdRto;        // placed, read and written through the step
-  uint16_t brgMaskRls;    // the released bridges: the mask while the pulses are enabled
+  QtxFastWork& w;          // the task's work record
+  QtxFastSyncWork& y;      // the grid synchronisation's record
+  QtxGriFormSyncWork& g;   // the grid-forming synchronisation branch
+  QtxFastHandOverB& h;     // the further hand-overs of the slower tasks
+  QtxInvAmpWork& a;        // the current processing and the publication
+  QtxGriFormLimIn& glIn;   // the current limitation's hand-overs
+  QtxGriFormLimWork& gl;   // and its state
+  QtxAbEnaWork& ab;        // the alpha-beta enable and the DQ freeze
+  QtxVecLenIn& vlIn;       // the vector-length block's hand-overs
+  QtxVecLenWork& vl;       // and its state
+  QtxDcBandIn& dbIn;       // the DC band limiters' hand-overs
+  QtxDcBandWork& db;       // and their state
+  QtxNotchWork& nt;        // the DC-link notch's and the d setpoint filter's flags
+  QtxVolDQWork& vd;        // the dq voltage controller's state
+  QtxSvmWork& sv;          // the modulation, the pulse release and the step chart
+  QtxPldWork& pl;          // the rotating-frame damping
+  QtxAmpRefIn& arIn;       // the current references' hand-overs
+  QtxAmpRefWork& ar;       // and their state
+  QtxAmpDQCtlWork& cc;     // the dq current controllers and voltage setpoints
+  QtxVolNsDQWork& vn;      // the negative-sequence dq voltage controller
+  QtxFrtTestWork& ft;      // the ride-through test sequence
+  QtxVecLenRefWork& vr;    // the vector-length reference
+  QtxFastDcsExt& dx;       // the DC-side limits (the block's extension)
+  QtxFastFreqExt& fx;      // the droop and the DC-side voltage control (extension)
+  QtxFastFrtExt& fr;       // the ride-through block and the alpha-beta controllers (extension)
+  QtxTask3Gains& t3g;      // task 3's filter constants and controller gains (as task 3 left them)
+  QtxFastSnapshot& snap;   // the snapshot source (PllGriMonPub first)
+  QtxPllOut& griMon;       // the published grid-monitoring record (placed)
+  float va = 0.0f, vb = 0.0f, vc = 0.0f;              // grid-point phase voltages of this step
+  float inv_va = 0.0f, inv_vb = 0.0f, inv_vc = 0.0f;  // inverter-point phase voltages
+  float pwmPrdRto = 0.0f;  // placed, read and written through the step
+  uint16_t brgMaskRls = 0;  // the released bridges: the mask while the pulses are enabled
 };
 
 // An enabled block: the step's phase from its enable and the flag of

@@ -12,6 +12,11 @@
 
 namespace korva {
 
+// The records below keep their 8-byte reals at the offsets of the saved
+// layout but ask only 4-byte alignment, as the block they live in has: the
+// fast task works on them in place. The gaps that 8-byte alignment would
+// leave are explicit (PadNN).
+#pragma pack(push, 4)
 // The outputs of a loop's supervision chart (the core reads them one step
 // late).
 struct QtxPllChartOut {
@@ -52,6 +57,7 @@ struct QtxPllState {
   uint16_t Pll_FrzCnt;  // +336
   uint16_t Pll_WtCnt;  // +338
   QtxPllChartOut Out;  // +340   the chart's outputs
+  uint8_t Pad364[4];  // +364
 };
 static_assert(sizeof(QtxPllState) == 368);
 
@@ -84,6 +90,7 @@ struct QtxPllCoef {
   float Pll_Kaw;  // +8
   float Pll_ErrLim;  // +12
   float Pll_SeqFilCoef;  // +16
+  uint8_t Pad20[4];  // +20
   double Pll_HzFilCoef;  // +24
   float Pll_SeqFilInit;  // +32
   float Pll_HzInit;  // +36
@@ -97,6 +104,7 @@ struct QtxPllCoef {
   float Pll_On2WtVol;  // +64
   float Pll_Wt2OnVol;  // +68
   float Pll_FrzSum;  // +72
+  uint8_t Pad76[4];  // +76
 };
 static_assert(sizeof(QtxPllCoef) == 80);
 
@@ -282,6 +290,7 @@ struct QtxFastHandOver {
   float FrtHiGra_VolGraPk;  // +616
   float FrtPro_VolGraPk;  // +620
   float MeasCntSclBrg;  // +624
+  uint8_t Pad628[4];  // +628
 };
 static_assert(sizeof(QtxFastHandOver) == 632);
 static_assert(offsetof(QtxFastHandOver, DcDc_StaCodeOut) == 566);
@@ -549,6 +558,7 @@ struct QtxFastWork {
   uint16_t PwmBrgRlsWord;  // +2856
   // Closing updates and ride-through voltage-step detection
   uint16_t FrtHiGra_Det;  // +2858
+  uint8_t Pad2860[4];  // +2860
 };
 static_assert(sizeof(QtxFastWork) == 2864);
 static_assert(offsetof(QtxFastWork, Brg1Amp) == 1476);
@@ -606,10 +616,12 @@ struct QtxFastSyncWork {
   float VolLL_ResY[3];         // +416
   float BrgDcVol_Fil[3];       // +428
   float DcVol;                 // +440
+  uint8_t Pad444[4];           // +444
   // The peak-limit PWM block's deactivation flag (kept here: the fast
   // task's work record fills its run).
   double VCtl_PkLimBlkPwm_DeactFlg;  // +448
 };
+#pragma pack(pop)
 static_assert(sizeof(QtxFastSyncWork) == 456);
 
 // The grid-forming branch of the inverter synchronisation: the correction

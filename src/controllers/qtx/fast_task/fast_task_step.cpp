@@ -20,61 +20,43 @@ void QTX_FastRateCounters(unsigned char* record) {
   }
 }
 
-namespace {
+QtxFastStep::QtxFastStep(QtxInstanceBlock* blk)
+    : b(blk),
+      w(qtx_rec_ref<QtxFastWork>(blk)),
+      y(qtx_rec_ref<QtxFastSyncWork>(blk)),
+      g(qtx_rec_ref<QtxGriFormSyncWork>(blk)),
+      h(qtx_rec_ref<QtxFastHandOverB>(blk)),
+      a(qtx_rec_ref<QtxInvAmpWork>(blk)),
+      glIn(qtx_rec_ref<QtxGriFormLimIn>(blk)),
+      gl(qtx_rec_ref<QtxGriFormLimWork>(blk)),
+      ab(qtx_rec_ref<QtxAbEnaWork>(blk)),
+      vlIn(qtx_rec_ref<QtxVecLenIn>(blk)),
+      vl(qtx_rec_ref<QtxVecLenWork>(blk)),
+      dbIn(qtx_rec_ref<QtxDcBandIn>(blk)),
+      db(qtx_rec_ref<QtxDcBandWork>(blk)),
+      nt(qtx_rec_ref<QtxNotchWork>(blk)),
+      vd(qtx_rec_ref<QtxVolDQWork>(blk)),
+      sv(qtx_rec_ref<QtxSvmWork>(blk)),
+      pl(qtx_rec_ref<QtxPldWork>(blk)),
+      arIn(qtx_rec_ref<QtxAmpRefIn>(blk)),
+      ar(qtx_rec_ref<QtxAmpRefWork>(blk)),
+      cc(qtx_rec_ref<QtxAmpDQCtlWork>(blk)),
+      vn(qtx_rec_ref<QtxVolNsDQWork>(blk)),
+      ft(qtx_rec_ref<QtxFrtTestWork>(blk)),
+      vr(qtx_rec_ref<QtxVecLenRefWork>(blk)),
+      dx(qtx_ext_ref<QtxFastDcsExt>(blk->FastDcsExt)),
+      fx(qtx_ext_ref<QtxFastFreqExt>(blk->FastFreqExt)),
+      fr(qtx_ext_ref<QtxFastFrtExt>(blk->FastFrtExt)),
+      t3g(qtx_rec_ref<QtxTask3Gains>(blk)),
+      snap(qtx_rec_ref<QtxFastSnapshot>(blk)),
+      griMon(qtx_rec_ref<QtxPllOut>(blk)) {}
 
-// An extension of the block without its reserve, which no code reads or
-// writes: the step copies the fields in front of it and leaves the
-// reserve's bytes in the block as they are (and the step's copy unset).
-template <class T>
-constexpr std::size_t kFront = sizeof(T) - sizeof(T::Reserve);
-template <class T, std::size_t N>
-void ext_front_load(T& v, const uint8_t (&area)[N]) {
-  static_assert(N == sizeof(T) && offsetof(T, Reserve) == kFront<T>, "the reserve closes the record");
-  std::memcpy(&v, area, kFront<T>);
-}
-template <class T, std::size_t N>
-void ext_front_store(uint8_t (&area)[N], const T& v) {
-  static_assert(N == sizeof(T) && offsetof(T, Reserve) == kFront<T>, "the reserve closes the record");
-  std::memcpy(area, &v, kFront<T>);
-}
-
-}  // namespace
 
 void QTX_Task0Step(unsigned char* record) {
   QTX_FastRateCounters(record);
 
-  QtxFastStep s;
-  s.b = QTX_BlockOfRecord(record);
+  QtxFastStep s(QTX_BlockOfRecord(record));
   QtxInstanceBlock* b = s.b;
-  s.w = qtx_rec_get<QtxFastWork>(b);
-  s.y = qtx_rec_get<QtxFastSyncWork>(b);
-  s.g = qtx_rec_get<QtxGriFormSyncWork>(b);
-  s.snap = qtx_rec_get<QtxFastSnapshot>(b);
-  s.griMon = qtx_rec_get<QtxPllOut>(b);
-  s.h = qtx_rec_get<QtxFastHandOverB>(b);
-  s.a = qtx_rec_get<QtxInvAmpWork>(b);
-  s.glIn = qtx_rec_get<QtxGriFormLimIn>(b);
-  s.gl = qtx_rec_get<QtxGriFormLimWork>(b);
-  s.ab = qtx_rec_get<QtxAbEnaWork>(b);
-  s.vlIn = qtx_rec_get<QtxVecLenIn>(b);
-  s.vl = qtx_rec_get<QtxVecLenWork>(b);
-  s.dbIn = qtx_rec_get<QtxDcBandIn>(b);
-  s.db = qtx_rec_get<QtxDcBandWork>(b);
-  s.nt = qtx_rec_get<QtxNotchWork>(b);
-  s.vd = qtx_rec_get<QtxVolDQWork>(b);
-  s.sv = qtx_rec_get<QtxSvmWork>(b);
-  s.pl = qtx_rec_get<QtxPldWork>(b);
-  s.brgMaskRls = 0;
-  s.arIn = qtx_rec_get<QtxAmpRefIn>(b);
-  s.ar = qtx_rec_get<QtxAmpRefWork>(b);
-  s.cc = qtx_rec_get<QtxAmpDQCtlWork>(b);
-  s.vn = qtx_rec_get<QtxVolNsDQWork>(b);
-  s.ft = qtx_rec_get<QtxFrtTestWork>(b);
-  s.vr = qtx_rec_get<QtxVecLenRefWork>(b);
-  s.dx = qtx_fastdcs_get(b);
-  ext_front_load(s.fx, b->FastFreqExt);
-  ext_front_load(s.fr, b->FastFrtExt);
-  s.t3g = qtx_rec_get<QtxTask3Gains>(b);
   if (!s.a.PubInit) {
     // The window mode words start at 1.
     s.a.Nsp_WinModOut = s.a.Nsp_WinCfgOut = s.a.Nsp_WinModLatch = s.a.Nsp_WinCfgLatch = 1;
@@ -158,28 +140,6 @@ void QTX_Task0Step(unsigned char* record) {
   qtx_work_put<float>(b, kW_PllGriMon_HzMaxOut, s.w.GriMonPll.Out.Pll_HzMax);
   qtx_work_put<float>(b, kW_PllGriMon_HzMinOut, s.w.GriMonPll.Out.Pll_HzMin);
   qtx_work_put<float>(b, kW_PwmPrdRto, s.pwmPrdRto);
-  qtx_rec_put(b, s.griMon);
-  qtx_rec_put(b, s.snap);
-  qtx_rec_put(b, s.y);
-  qtx_rec_put(b, s.g);
-  qtx_rec_put(b, s.w);
-  qtx_rec_put(b, s.a);
-  qtx_rec_put(b, s.gl);
-  qtx_rec_put(b, s.ab);
-  qtx_rec_put(b, s.vl);
-  qtx_rec_put(b, s.db);
-  qtx_rec_put(b, s.nt);
-  qtx_rec_put(b, s.vd);
-  qtx_rec_put(b, s.sv);
-  qtx_rec_put(b, s.pl);
-  qtx_rec_put(b, s.ar);
-  qtx_rec_put(b, s.cc);
-  qtx_rec_put(b, s.vn);
-  qtx_rec_put(b, s.ft);
-  qtx_rec_put(b, s.vr);
-  qtx_fastdcs_put(b, s.dx);
-  ext_front_store(b->FastFreqExt, s.fx);
-  ext_front_store(b->FastFrtExt, s.fr);
 }
 
 }  // namespace korva

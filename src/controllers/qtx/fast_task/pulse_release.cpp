@@ -126,8 +126,12 @@ void pk_lim_blk_chart(QtxFastStep& s) {
   const float pu = v.VCtl_PkVolPu;
   leaky_timer(pu, p.VCtl_PkLimBlkPwm_PkLimAct, p.VCtl_PkLimBlkPwm_PkLimActTm, pu <= p.VCtl_PkLimBlkPwm_PkLimAct - 0.0f,
               v.VCtl_PkLimBlkActTmr, v.VCtl_PkLimBlkPwm_ActFlg, int32_t(kPkFlag));
+  // The flag is an 8-byte real at a 4-aligned place of the block: the timer
+  // works on a copy.
+  double deact = s.y.VCtl_PkLimBlkPwm_DeactFlg;
   leaky_timer(pu, p.VCtl_PkLimBlkPwm_PkLimDeact, p.VCtl_PkLimBlkPwm_PkLimDeactTm, true, v.VCtl_PkLimBlkDeactTmr,
-              s.y.VCtl_PkLimBlkPwm_DeactFlg, 16384.0);
+              deact, 16384.0);
+  s.y.VCtl_PkLimBlkPwm_DeactFlg = deact;
   qtx_count(v.VCtl_PkLimBlkCnt, kNMax);
   const bool act = v.VCtl_PkLimBlkPwm_ActFlg != 0;
   if (!qtx_ch_done(v.PlsChartWord, kChPkLimBlk)) {

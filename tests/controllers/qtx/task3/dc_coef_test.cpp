@@ -206,7 +206,7 @@ TEST(QtxDcCoef, ValuesFollowTheirClosedForms) {
   rel(k.in.DcsVol_Ki, -ki, "DC side -ki");
   rel(k.dv.DcsVol_Kaw, -1.0 / (kp + ki), "DC side -inverse");
   coef(k.in.DcsVol_RefFilCoef, ki / kp, "DC side reference filter");
-  EXPECT_EQ(k.in.Dcs_HiDynWinSteps, 60.0);
+  EXPECT_EQ(double{k.in.Dcs_HiDynWinSteps}, 60.0);
   rel(k.dv.Dcs_HiDynRsThr, double(2828.427f) * 0.01, "rise threshold");
   rel(k.dv.DcsAmp_CeilStep, double(0.3f) * double(2828.427f) * kTs0, "ceiling step");
   EXPECT_EQ(k.in.DcsAmp_CeilCntLim, 90000u);

@@ -146,8 +146,8 @@ TEST(QtxPllInv, FilterCoefficientsFollowTheirDiscretisation) {
     EXPECT_NEAR(e.got, e.want, 6e-8 + 1e-6 * std::fabs(e.want)) << e.what;
   EXPECT_NEAR(in.InvCoef.Pll_HzFilCoef, pt1(double(0.02f), kTs0), 1e-15);
   EXPECT_EQ(hb.AmpInv_FilInit, 0.0f);  // the sequence-current filter's start value
-  EXPECT_EQ(t.Pll_Inv_HzFilCoefB, in.InvCoef.Pll_HzFilCoef);
-  EXPECT_EQ(in.Nsp_PrdFilCoef, t.Pll_Inv_HzFilCoefB);
+  EXPECT_EQ(t.Pll_Inv_HzFilCoefB, double{in.InvCoef.Pll_HzFilCoef});
+  EXPECT_EQ(double{in.Nsp_PrdFilCoef}, t.Pll_Inv_HzFilCoefB);
   EXPECT_EQ(in.MeasFilTs, 0.00016666666f);
   EXPECT_EQ(c.Pll_Inv_HzFilIniB, 16666.0);
   EXPECT_EQ(in.GriMonCoef.Pll_FrzSum, 5.0f);
