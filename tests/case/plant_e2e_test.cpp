@@ -716,9 +716,17 @@ void expect_feed_in(const PlantFolder& f, const CaseRun& r) {
 // reactive current stands at the limit within 3 % (0.984 to 0.990 of it)
 // and its active current at the floor within 2.5 % of the limit (0.12 to
 // 0.13, closing on the floor from below; 0.76 before the fault for group 1,
-// 0.24 for group 2), the frame's current within 1.03 times the limit (the
-// alpha-beta control holds it on its own measurement, which reads some
-// 2.7 % below the frame's: up to 1.028). Means over
+// 0.24 for group 2), the frame's current within 1.03 times the limit (up to
+// 1.028). The alpha-beta control holds the current on its own measurement,
+// not on the frame's: the frame takes the bridge current less the filter
+// capacitors' current (3 w C times the d voltage, 0.025 of the rated peak
+// at 0.43 pu), the alpha-beta measurement adds half of it
+// (AcCtl_AmpABAdjCCur -0.5 on the capacitor filter's voltage, which lags
+// the voltage by 90 degrees) and its notch round 750 Hz turns it by 2.4
+// degrees at 50 Hz; so it reads 3.8 % below the frame's (0.989 against
+// 1.028 for group 1), and the proportional control leaves it 1.6 % short
+// of its set point in q. The set points themselves ask for 1.009 times the
+// limit (the d floor beside q at the limit). Means over
 // a 50 Hz period (the monitors are unsmoothed). At the LV terminals (meter
 // M1 or M6: the current from P and Q over sqrt(3) V, the filter
 // capacitors' current compensated by the controller) the current's
@@ -737,8 +745,18 @@ void expect_feed_in(const PlantFolder& f, const CaseRun& r) {
 // current stands within 0.09 of the rated current of its level before the
 // fault from 80 ms after the return up to 6.5 s (group 1 some 0.05 below
 // it, 0.086 at most, until its ride-through's hold ends 0.5 s after the
-// return, `Frt_WaitTmLo`; group 2 within 0.032), is back at it within 0.03
-// within 80 ms of the hold's end or of the return, whichever is later
+// return, `Frt_WaitTmLo`; group 2 within 0.032). In the hold the q set
+// point is the ride-through's: the pre-fault q current plus the k-factor
+// times the voltage's deviation from its pre-fault reference. That
+// pre-fault current is a 60 s mean from 0 at the grid loop's lock, so 1.9 s
+// after feed-in it holds 0.002 of group 1's 0.076, and the LV voltage
+// stands 1.9 % above its reference (adding 0.038): both groups are asked
+// for some 0.04. The alpha-beta control, on until 60 steps after the hold,
+// then leaves the frame's q 0.02 (group 1) and 0.034 (group 2) below that
+// (its measurement, as in the dip, reads above the frame's q by 1.5 times
+// the capacitors' current, 0.06 of group 1's rated peak at 1.02 pu). It is
+// back at it within 0.03 within 80 ms of the hold's end or of the return,
+// whichever is later
 // (some 25 ms after the hold for group 1, 40 ms after the return for group
 // 2), and swings about it by less than 0.15 from then on, and the active current
 // comes back at the return ramp of Frt_AmpDGra without exceeding a group-1
@@ -812,7 +830,7 @@ void expect_ride_through(const PlantFolder& f, const CaseRun& r) {
       EXPECT_NEAR(iq, kLimit, 0.03 * kLimit) << "the reactive current at the limit at " << t;
       EXPECT_NEAR(id, kDFloor * kLimit, 0.025 * kLimit) << "the active current at the d limit's floor at " << t;
       // The alpha-beta current control (0.02 V/A) holds the current on its
-      // own measurement, which stands some 2.7 % below the frame's grid
+      // own measurement, which stands some 3.8 % below the frame's grid
       // current in the dip: the frame reads up to 1.028 times the limit.
       EXPECT_LE(std::hypot(id, iq), 1.03 * kLimit) << "the frame's current within the limit at " << t;
       EXPECT_NEAR(std::hypot(amps(t, u.p), amps(t, u.q)), 1.0, 0.06) << "the current at its limit at " << t;
