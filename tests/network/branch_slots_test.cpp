@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "components/branch_setup.hpp"
 #include "net_fixture.hpp"
+#include "network/var_branch.hpp"
 
 namespace korva::test {
 namespace {
@@ -32,9 +34,12 @@ struct Result {
 // steps (a 10 V source in the first entry), dense or sparse; with `slotted`
 // the slots are ordered as in a run (by kind from 1024 branches on), else
 // every branch keeps its own slot (the branch-order loops). The results are
-// by list entry; by_kind tells whether the slots went by kind.
+// by list entry; by_kind tells whether the slots went by kind. A model
+// (between) may act before each step k on the branches of the list entries
+// (at: the branch of each entry).
+using Model = std::function<void(int32 k, const std::vector<int32>& at)>;
 Result run(const std::vector<Br>& list, const std::vector<int32>& order, bool sparse, bool slotted, int32 steps,
-           bool* by_kind = nullptr) {
+           bool* by_kind = nullptr, const Model& between = nullptr) {
   int32 nodes = 0;
   for (const Br& b : list) nodes = std::max({nodes, b.from, b.to});
   const int32 nb = static_cast<int32>(list.size());
@@ -57,6 +62,7 @@ Result run(const std::vector<Br>& list, const std::vector<int32>& order, bool sp
     // A deferred branch's history term comes from its model, between steps.
     for (std::size_t i = 0; i < list.size(); ++i)
       if (list[i].deferred) g_branch.CCBR(at[i], 1) = 0.01 * (k % 5);
+    if (between) between(k, at);
     run_step(k);
   }
   if (by_kind != nullptr) *by_kind = slots_by_kind(1);
@@ -170,6 +176,51 @@ TEST(BranchSlots, LargeSubsystemInAnyOrderGivesThePageOrderBitForBit) {
       // The run moved the network.
       EXPECT_NE(own.ccl[2], 0.0) << what;
       EXPECT_NE(own.ccc[3], 0.0) << what;
+    }
+  }
+}
+
+// A model that changes the inductance and capacitance of branches of a
+// subsystem of kSlotsInBranchOrderFrom branches or more between steps (new
+// conductances, history terms formed with new factors, the matrix factored
+// again): the step loops through the slot map give what every branch in its
+// own slot gives, bit for bit, in every order.
+TEST(BranchSlots, LargeSubsystemWithBranchesChangedBetweenStepsGivesThePageOrderBitForBit) {
+  const std::vector<Br> list = ladder(2480, false);
+  ASSERT_GE(static_cast<int32>(list.size()), kSlotsInBranchOrderFrom);
+  // The model's branches: inductors and R-C branches along the ladder.
+  std::vector<std::size_t> driven;
+  for (std::size_t i = 1, next = 1; i < list.size() && driven.size() < 12; ++i)
+    if (i >= next && (list[i].L || list[i].C)) {
+      driven.push_back(i);
+      next = i + 650;
+    }
+  // From step 1 the model holds its branches at the page's values, from
+  // step 12 at twice the inductance and half the capacitance, from step 20
+  // at half the inductance and the page's capacitance.
+  const Model model = [&](int32 k, const std::vector<int32>& at) {
+    if (k < 1) return;
+    g_run.ReadDataPass = false;
+    g_ptrs = StoragePointers{};
+    const f64 l = k < 12 ? 1.0 : k < 20 ? 2.0 : 0.5;
+    const f64 c = k >= 12 && k < 20 ? 0.5 : 1.0;
+    for (const std::size_t d : driven) {
+      const Br& b = list[d];
+      VAR_RLC_BR2(at[d], 1, b.R ? 1 : 0, b.L ? 1 : 0, b.C ? 1 : 0, b.r, b.l * l, b.c * c);
+    }
+  };
+  const std::vector<std::vector<int32>> all = orders(list);
+  for (std::size_t o = 0; o < all.size(); ++o) {
+    const std::string what = "order " + std::to_string(o);
+    bool by_kind = false;
+    const Result slotted = run(list, all[o], true, true, 30, &by_kind, model);
+    const Result own = run(list, all[o], true, false, 30, nullptr, model);
+    expect_same(slotted, own, what);
+    EXPECT_TRUE(by_kind) << what << ": the slots were not ordered by kind";
+    if (o == 0) {
+      // The model's changes moved the network.
+      const Result still = run(list, all[o], true, false, 30);
+      for (const std::size_t d : driven) EXPECT_NE(own.cbr[d], still.cbr[d]) << "entry " << d;
     }
   }
 }
