@@ -405,12 +405,17 @@ void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100) {
 
 void QTX_Task1Step(unsigned char* record) {
   QtxInstanceBlock* b = QTX_BlockOfRecord(record);
+  // The work record and the limiters' extension hold 8-byte reals at
+  // 4-aligned places of the block: the step works on copies of them. The
+  // other records it works on in place.
   QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
-  QtxGriMngProt s = qtx_rec_get<QtxGriMngProt>(b);
-  QtxGriMngProtElems e = qtx_rec_get<QtxGriMngProtElems>(b);
-  QtxGriMngWindows win = qtx_rec_get<QtxGriMngWindows>(b);
-  QtxGriMngStatus st = qtx_rec_get<QtxGriMngStatus>(b);
-  QtxT1Step t{b, b->par, g, s, e, win, st};
+  QtxT1Step t{b,
+              b->par,
+              g,
+              qtx_rec_ref<QtxGriMngProt>(b),
+              qtx_rec_ref<QtxGriMngProtElems>(b),
+              qtx_rec_ref<QtxGriMngWindows>(b),
+              qtx_rec_ref<QtxGriMngStatus>(b)};
   QtxGriMngOvAmpExt ov = qtx_gmovamp_get(b);
 
   QTX_GriMngSubRates(t, record);
@@ -452,10 +457,6 @@ void QTX_Task1Step(unsigned char* record) {
   QTX_GriMngHzFilUpdate(t, ov);
   qtx_gmovamp_put(b, ov);
   qtx_rec_put(b, g);
-  qtx_rec_put(b, s);
-  qtx_rec_put(b, e);
-  qtx_rec_put(b, win);
-  qtx_rec_put(b, st);
 }
 
 }  // namespace korva
