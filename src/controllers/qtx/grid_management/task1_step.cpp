@@ -405,18 +405,15 @@ void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100) {
 
 void QTX_Task1Step(unsigned char* record) {
   QtxInstanceBlock* b = QTX_BlockOfRecord(record);
-  // The work record and the limiters' extension hold 8-byte reals at
-  // 4-aligned places of the block: the step works on copies of them. The
-  // other records it works on in place.
-  QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
+  // The step works on its records in place in the block.
   QtxT1Step t{b,
               b->par,
-              g,
+              qtx_rec_ref<QtxGriMngWork>(b),
               qtx_rec_ref<QtxGriMngProt>(b),
               qtx_rec_ref<QtxGriMngProtElems>(b),
               qtx_rec_ref<QtxGriMngWindows>(b),
               qtx_rec_ref<QtxGriMngStatus>(b)};
-  QtxGriMngOvAmpExt ov = qtx_gmovamp_get(b);
+  QtxGriMngOvAmpExt& ov = qtx_ext_ref<QtxGriMngOvAmpExt>(b->GriMngOvAmpExt);
 
   QTX_GriMngSubRates(t, record);
   const bool sub10 = qtx_get<uint16_t>(b, kRec_SubRate1aCnt) == 1;
@@ -455,8 +452,6 @@ void QTX_Task1Step(unsigned char* record) {
   QTX_Task1Closing(t, sub10, sub100);
   QTX_OvAmpUpdate(t, ov);
   QTX_GriMngHzFilUpdate(t, ov);
-  qtx_gmovamp_put(b, ov);
-  qtx_rec_put(b, g);
 }
 
 }  // namespace korva
