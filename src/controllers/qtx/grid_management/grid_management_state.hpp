@@ -2,7 +2,8 @@
 //
 // Records only: the task code reaches each record through its entry of the
 // allocation table in qtx_layout.hpp (qtx_rec_get / qtx_rec_put copy it
-// whole), so the layout here is the stored layout. Comments give each
+// whole, qtx_rec_ref refers to it in place), so the layout here is the
+// stored layout. Comments give each
 // field's offset in its record. Names and types are those of the task's
 // sections; the section titles head their groups.
 #pragma once
