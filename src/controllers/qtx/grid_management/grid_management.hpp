@@ -1,6 +1,6 @@
 // The sections of the QTX grid-management task (task 1). QTX_Task1Step
-// (qtx_tasks.hpp) loads the task's records, runs these in their fixed order
-// and stores the records back; the sections work on the loaded copies.
+// (qtx_tasks.hpp) runs these in their fixed order on the task's records in
+// place in the block.
 #pragma once
 
 #include <algorithm>

@@ -2,7 +2,8 @@
 //
 // Records only: the task code reaches each record through its entry of the
 // allocation table in qtx_layout.hpp (qtx_rec_get / qtx_rec_put copy it
-// whole), so the layout here is the stored layout. Comments give each
+// whole, qtx_rec_ref refers to it in place), so the layout here is the
+// stored layout. Comments give each
 // field's offset in its record. Names and types are those of the task's
 // sections; the section titles head their groups.
 #pragma once
@@ -295,7 +296,11 @@ static_assert(sizeof(QtxGriMngHandOver) == 144);
 // power, the fast task's output area to the reactive power.
 inline constexpr float kVADrt_WSptGain = 1.0f;
 
-// Task 1's state in the work area.
+// Task 1's state in the work area. It keeps its 8-byte reals at the
+// offsets of the saved layout but asks only 4-byte alignment, as the block
+// it lives in has: the task works on it in place. The gap that 8-byte
+// alignment would leave is explicit (Pad3884).
+#pragma pack(push, 4)
 struct QtxGriMngWork {
   QtxGriMngHandOver In;  // what task 1 reads from the fast task
   QtxFastSnapshotBuf SnapBuf;  // the shared snapshot buffer (busy flag: the reader's)
@@ -535,6 +540,7 @@ struct QtxGriMngWork {
   uint32_t Sw2_Word;  // +3876
   uint32_t SwSta_Word;  // +3880
   uint8_t Rsv3884[4];  // +3884
+  uint8_t Pad3884[4];  // +3884 (the offsets noted from +3180 on run up to 4 ahead)
   double PkLimBlkOvr;  // +3888
   uint8_t Sw2_SeqCnt;  // +3896
   // Bridge start supervision and status record
@@ -910,8 +916,11 @@ struct QtxGriMngWork {
   uint16_t SptZero_Flg;  // +5442
   uint32_t SptZero_Tmr;  // +5444
 };
+#pragma pack(pop)
 static_assert(sizeof(QtxGriMngWork) == 5448);
 static_assert(offsetof(QtxGriMngWork, OvAmp_SecNum) == 5312 && offsetof(QtxGriMngWork, FrtVolPsPu) == 5352);
+static_assert(offsetof(QtxGriMngWork, PkLimBlkOvr) == 3888 && offsetof(QtxGriMngWork, Frt_AmpRef) == 4472 &&
+              offsetof(QtxGriMngWork, ExtInSupv_ModeOut) == 5128);
 
 // The delay line of the volt-var function.
 struct QtxGriMngVArDelay {
@@ -1524,7 +1533,9 @@ static_assert(sizeof(QtxT1Xfer) == 56);
 // grid-forming overcurrent limiter, the ride-through virtual impedance,
 // the under-frequency and volt-watt functions and the voltage-step
 // detector. Fields are taken from the front of the reserve; the record
-// keeps its size.
+// keeps its size. Its 8-byte real keeps its offset with 4-byte alignment
+// (the task works on the record in place in the block).
+#pragma pack(push, 4)
 struct QtxGriMngOvAmpExt {
   // Grid-forming overcurrent limiter: the leaky counters (tenths of a
   // step), the pulse detectors, the filters and the outputs.
@@ -1622,6 +1633,7 @@ struct QtxGriMngOvAmpExt {
   QtxT1Xfer Xfer;                   // +440
   uint8_t Reserve[16];
 };
+#pragma pack(pop)
 static_assert(sizeof(QtxGriMngOvAmpExt) == 512);
 static_assert(offsetof(QtxGriMngOvAmpExt, OvAmp_VolFilPrev) == 40 &&
               offsetof(QtxGriMngOvAmpExt, GriMng_OpModBuf) == 92 && offsetof(QtxGriMngOvAmpExt, StkAmpLimOffBuf) == 112 &&

@@ -405,13 +405,15 @@ void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100) {
 
 void QTX_Task1Step(unsigned char* record) {
   QtxInstanceBlock* b = QTX_BlockOfRecord(record);
-  QtxGriMngWork g = qtx_rec_get<QtxGriMngWork>(b);
-  QtxGriMngProt s = qtx_rec_get<QtxGriMngProt>(b);
-  QtxGriMngProtElems e = qtx_rec_get<QtxGriMngProtElems>(b);
-  QtxGriMngWindows win = qtx_rec_get<QtxGriMngWindows>(b);
-  QtxGriMngStatus st = qtx_rec_get<QtxGriMngStatus>(b);
-  QtxT1Step t{b, b->par, g, s, e, win, st};
-  QtxGriMngOvAmpExt ov = qtx_gmovamp_get(b);
+  // The step works on its records in place in the block.
+  QtxT1Step t{b,
+              b->par,
+              qtx_rec_ref<QtxGriMngWork>(b),
+              qtx_rec_ref<QtxGriMngProt>(b),
+              qtx_rec_ref<QtxGriMngProtElems>(b),
+              qtx_rec_ref<QtxGriMngWindows>(b),
+              qtx_rec_ref<QtxGriMngStatus>(b)};
+  QtxGriMngOvAmpExt& ov = qtx_ext_ref<QtxGriMngOvAmpExt>(b->GriMngOvAmpExt);
 
   QTX_GriMngSubRates(t, record);
   const bool sub10 = qtx_get<uint16_t>(b, kRec_SubRate1aCnt) == 1;
@@ -450,12 +452,6 @@ void QTX_Task1Step(unsigned char* record) {
   QTX_Task1Closing(t, sub10, sub100);
   QTX_OvAmpUpdate(t, ov);
   QTX_GriMngHzFilUpdate(t, ov);
-  qtx_gmovamp_put(b, ov);
-  qtx_rec_put(b, g);
-  qtx_rec_put(b, s);
-  qtx_rec_put(b, e);
-  qtx_rec_put(b, win);
-  qtx_rec_put(b, st);
 }
 
 }  // namespace korva
