@@ -232,14 +232,12 @@ struct SlotHistColumns {
   return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(m));
 }
 
-// The history term of slot s's branch (an inductor or a capacitor, not
-// deferred), as the scalar loop has always made it: the new inductor and
-// capacitor currents and the term in CCBR (its old value to CCBRD).
-inline void hist_slot(const SlotHistColumns& c, int32 s) {
-  const int32 br = s + c.to_branch[s];
-  const bool ind = is_true(c.inductor[br]);
-  const bool cap = is_true(c.capacitr[br]);
-  if ((!ind && !cap) || is_true(c.defrd[br])) return;
+// Branch br's history terms, its slot columns taken at slot s (s is br where
+// the branch keeps its own slot): the inductor's and the capacitor's history
+// currents, their previous values and the branch's history current h, which
+// it returns. Cols: HistColumns or SlotHistColumns.
+template <class Cols>
+[[gnu::always_inline]] inline f64 branch_history(const Cols& c, bool ind, bool cap, int32 br, int32 s) {
   const f64 i = c.cbr[br];
   f64 h = 0.0;
   if (ind) {
@@ -254,6 +252,18 @@ inline void hist_slot(const SlotHistColumns& c, int32 s) {
   }
   c.ccbrd[br] = c.ccbr[br];
   c.ccbr[br] = h;
+  return h;
+}
+
+// The history term of slot s's branch (an inductor or a capacitor, not
+// deferred), as the scalar loop has always made it: the new inductor and
+// capacitor currents and the term in CCBR (its old value to CCBRD).
+inline void hist_slot(const SlotHistColumns& c, int32 s) {
+  const int32 br = s + c.to_branch[s];
+  const bool ind = is_true(c.inductor[br]);
+  const bool cap = is_true(c.capacitr[br]);
+  if ((!ind && !cap) || is_true(c.defrd[br])) return;
+  branch_history(c, ind, cap, br, s);
 }
 
 // The history terms of slots 1..nb (hist_slot), four slots to an AVX2 word,
@@ -376,29 +386,13 @@ template <bool kDeferred>
 [[gnu::noinline]] void hist_in_branch_order(const SlotHistColumns& c, const int32* to_slot, const int32* ief, const int32* iet,
                           f64* nh, int32 nb) {
   const logical *defrd = c.defrd, *inductor = c.inductor, *capacitr = c.capacitr;
-  const f64 *cbr = c.cbr, *g2l = c.g2l, *g2c = c.g2c, *v12l = c.v12l, *v20l = c.v20l, *rlg = c.rlg, *rcg = c.rcg;
-  f64 *ccl = c.ccl, *ccld = c.ccld, *ccc = c.ccc, *cccd = c.cccd, *ccbr = c.ccbr, *ccbrd = c.ccbrd;
   for (int32 b0 = 1; b0 <= nb; b0 += 32) {
     const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
     std::uint32_t visit = truth_bits(inductor, capacitr, b0, count);
     if constexpr (kDeferred) visit &= ~truth_bits(defrd, defrd, b0, count);
     for (; visit != 0; visit &= visit - 1) {
       const int32 br = b0 + std::countr_zero(visit);
-      const int32 s = br + to_slot[br];
-      const f64 i = cbr[br];
-      f64 h = 0.0;
-      if (is_true(inductor[br])) {
-        ccld[s] = ccl[s];
-        ccl[s] = g2l[s] * v12l[s] + i;
-        h = ccl[s] * rlg[s];
-      }
-      if (is_true(capacitr[br])) {
-        cccd[s] = ccc[s];
-        ccc[s] = -g2c[s] * v20l[s] - i;
-        h = h + ccc[s] * rcg[s];
-      }
-      ccbrd[br] = ccbr[br];
-      ccbr[br] = h;
+      const f64 h = branch_history(c, is_true(inductor[br]), is_true(capacitr[br]), br, br + to_slot[br]);
       const int32 t = iet[br];
       const int32 f = ief[br];
       if (t != 0) nh[t - 1] -= h;
@@ -508,10 +502,10 @@ void HIST_UPDATE(int32 ss) {
   f64* cccd = column1(g_branch.CCCD.in_slot_order(), ss);
   f64* ccbr = column1(g_branch.CCBR, ss);
   f64* ccbrd = column1(g_branch.CCBRD, ss);
+  const HistColumns cols{defrd, inductor, capacitr, ief, iet, cbr, g2l, g2c, v12l, v20l, rlg, rcg,
+                         ccl,   ccld,     ccc,      cccd, ccbr, ccbrd, nh};
   int32 first = 1;
   if (kAvx2) {
-    const HistColumns cols{defrd, inductor, capacitr, ief, iet, cbr, g2l, g2c, v12l, v20l, rlg, rcg,
-                           ccl,   ccld,     ccc,      cccd, ccbr, ccbrd, nh};
     // From this many branches on, the columns the history update and the
     // step's last branch loop share (about 200 bytes a branch) no longer
     // stay in the cache between them: the words go down. In a smaller
@@ -534,22 +528,7 @@ void HIST_UPDATE(int32 ss) {
     std::uint32_t visit = truth_bits(inductor, capacitr, b0, count) & ~truth_bits(defrd, defrd, b0, count);
     for (; visit != 0; visit &= visit - 1) {
       const int32 br = b0 + std::countr_zero(visit);
-      const bool ind = is_true(inductor[br]);
-      const bool cap = is_true(capacitr[br]);
-      const f64 i = cbr[br];
-      f64 h = 0.0;
-      if (ind) {
-        ccld[br] = ccl[br];
-        ccl[br] = g2l[br] * v12l[br] + i;
-        h = ccl[br] * rlg[br];
-      }
-      if (cap) {
-        cccd[br] = ccc[br];
-        ccc[br] = -g2c[br] * v20l[br] - i;
-        h = h + ccc[br] * rcg[br];
-      }
-      ccbrd[br] = ccbr[br];
-      ccbr[br] = h;
+      const f64 h = branch_history(cols, is_true(inductor[br]), is_true(capacitr[br]), br, br);
       const int32 t = iet[br];
       const int32 f = ief[br];
       if (t != 0) nh[t - 1] -= h;
