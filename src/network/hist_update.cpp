@@ -385,14 +385,32 @@ template <bool kDeferred>
 template <bool kDeferred>
 [[gnu::noinline]] void hist_in_branch_order(const SlotHistColumns& c, const int32* to_slot, const int32* ief, const int32* iet,
                           f64* nh, int32 nb) {
+  // The columns' addresses as locals, which keeps them in registers (the
+  // loop below spells out branch_history's operations for that reason).
   const logical *defrd = c.defrd, *inductor = c.inductor, *capacitr = c.capacitr;
+  const f64 *cbr = c.cbr, *g2l = c.g2l, *g2c = c.g2c, *v12l = c.v12l, *v20l = c.v20l, *rlg = c.rlg, *rcg = c.rcg;
+  f64 *ccl = c.ccl, *ccld = c.ccld, *ccc = c.ccc, *cccd = c.cccd, *ccbr = c.ccbr, *ccbrd = c.ccbrd;
   for (int32 b0 = 1; b0 <= nb; b0 += 32) {
     const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
     std::uint32_t visit = truth_bits(inductor, capacitr, b0, count);
     if constexpr (kDeferred) visit &= ~truth_bits(defrd, defrd, b0, count);
     for (; visit != 0; visit &= visit - 1) {
       const int32 br = b0 + std::countr_zero(visit);
-      const f64 h = branch_history(c, is_true(inductor[br]), is_true(capacitr[br]), br, br + to_slot[br]);
+      const int32 s = br + to_slot[br];
+      const f64 i = cbr[br];
+      f64 h = 0.0;
+      if (is_true(inductor[br])) {
+        ccld[s] = ccl[s];
+        ccl[s] = g2l[s] * v12l[s] + i;
+        h = ccl[s] * rlg[s];
+      }
+      if (is_true(capacitr[br])) {
+        cccd[s] = ccc[s];
+        ccc[s] = -g2c[s] * v20l[s] - i;
+        h = h + ccc[s] * rcg[s];
+      }
+      ccbrd[br] = ccbr[br];
+      ccbr[br] = h;
       const int32 t = iet[br];
       const int32 f = ief[br];
       if (t != 0) nh[t - 1] -= h;
