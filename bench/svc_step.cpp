@@ -18,8 +18,8 @@ namespace {
 void allocate() {
   g_dims = Dimensions{};
   BranchGroup& b = g_branch;
-  for (RtArray<f64>* a : {&b.GEQ, &b.GEQD, &b.SwGOn, &b.SwGOff, &b.BRANCH_R, &b.BRANCH_C, &b.G2C, &b.RCG, &b.RSL,
-                          &b.CCBR})
+  for (RtArray<f64>* a : {&b.GEQ, &b.GEQD, &b.SwGOn, &b.SwGOff, &b.BRANCH_R, &b.BRANCH_C, &b.G2C.in_slot_order(),
+                          &b.RCG.in_slot_order(), &b.RSL.in_slot_order(), &b.CCBR})
     a->allocate_cleared(6, 1);
   for (RtArray<logical>* a : {&b.RESISTOR, &b.INDUCTOR, &b.CAPACITR, &b.DEFRDBR}) a->allocate_cleared(6, 1);
   for (RtArray<int32>* a : {&b.IEF, &b.IET}) a->allocate_cleared(6, 1);
