@@ -142,17 +142,26 @@ std::vector<Br> ladder(int32 sections, bool deferred) {
   return list;
 }
 
+// One order of the list run with slots and with every branch in its own
+// slot (a model acting between the steps in both): the same results bit for
+// bit, the slots ordered by kind. Returns the run in own slots.
+Result expect_slots_match(const std::vector<Br>& list, const std::vector<int32>& order, bool sparse, int32 steps,
+                          const std::string& what, const Model& between = nullptr) {
+  bool by_kind = false;
+  const Result slotted = run(list, order, sparse, true, steps, &by_kind, between);
+  Result own = run(list, order, sparse, false, steps, nullptr, between);
+  expect_same(slotted, own, what);
+  EXPECT_TRUE(by_kind) << what << ": the slots were not ordered by kind";
+  return own;
+}
+
 TEST(BranchSlots, EveryOrderGivesThePageOrderBitForBit) {
   const std::vector<Br> list = ladder(320, true);
   const std::vector<std::vector<int32>> all = orders(list);
   for (bool sparse : {false, true}) {
     for (std::size_t o = 0; o < all.size(); ++o) {
       const std::string what = std::string(sparse ? "sparse" : "dense") + " order " + std::to_string(o);
-      bool by_kind = false;
-      const Result slotted = run(list, all[o], sparse, true, 40, &by_kind);
-      const Result own = run(list, all[o], sparse, false, 40);
-      expect_same(slotted, own, what);
-      EXPECT_TRUE(by_kind) << what << ": the slots were not ordered by kind";
+      expect_slots_match(list, all[o], sparse, 40, what);
     }
   }
 }
@@ -168,11 +177,7 @@ TEST(BranchSlots, LargeSubsystemInAnyOrderGivesThePageOrderBitForBit) {
     const std::vector<std::vector<int32>> all = orders(list);
     for (std::size_t o = 0; o < all.size(); ++o) {
       const std::string what = std::string(deferred ? "with" : "without") + " deferred, order " + std::to_string(o);
-      bool by_kind = false;
-      const Result slotted = run(list, all[o], true, true, 30, &by_kind);
-      const Result own = run(list, all[o], true, false, 30);
-      expect_same(slotted, own, what);
-      EXPECT_TRUE(by_kind) << what << ": the slots were not ordered by kind";
+      const Result own = expect_slots_match(list, all[o], true, 30, what);
       // The run moved the network.
       EXPECT_NE(own.ccl[2], 0.0) << what;
       EXPECT_NE(own.ccc[3], 0.0) << what;
@@ -211,12 +216,7 @@ TEST(BranchSlots, LargeSubsystemWithBranchesChangedBetweenStepsGivesThePageOrder
   };
   const std::vector<std::vector<int32>> all = orders(list);
   for (std::size_t o = 0; o < all.size(); ++o) {
-    const std::string what = "order " + std::to_string(o);
-    bool by_kind = false;
-    const Result slotted = run(list, all[o], true, true, 30, &by_kind, model);
-    const Result own = run(list, all[o], true, false, 30, nullptr, model);
-    expect_same(slotted, own, what);
-    EXPECT_TRUE(by_kind) << what << ": the slots were not ordered by kind";
+    const Result own = expect_slots_match(list, all[o], true, 30, "order " + std::to_string(o), model);
     if (o == 0) {
       // The model's changes moved the network.
       const Result still = run(list, all[o], true, false, 30);
