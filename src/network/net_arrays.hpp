@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "input/map_state.hpp"
+#include "platform/cpu.hpp"
 #include "storage/storage.hpp"
 
 namespace korva {
@@ -235,13 +236,5 @@ inline std::uint32_t truth_bits(const logical* a, const logical* b, int32 first,
   over = chatter_over4(n);
   return n;
 }
-
-// Whether this processor has AVX2: the per-step loops that have a form in
-// words of four then take it (same operations per element, so the same
-// results as the scalar form).
-inline const bool kAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-// Whether it has fused multiply-add: the sparse backward pass then forms its
-// pivots' quotients from their reciprocals (the same results as the division).
-inline const bool kFma = (__builtin_cpu_init(), __builtin_cpu_supports("fma"));
 
 }  // namespace korva

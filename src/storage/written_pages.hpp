@@ -18,6 +18,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cpu.hpp"
+
 namespace korva {
 
 class WrittenPages {
@@ -77,10 +79,6 @@ class WrittenPages {
   bool all_ = true;
 };
 
-// Whether this processor has AVX2 (add_nonzeros then passes zeros 64 at a
-// time in 32-byte words).
-inline const bool kAvx2Pages = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-
 // add_nonzeros in AVX2 words (written_pages.cpp).
 void add_nonzeros_avx2(double& sum, const double* a, std::size_t k0, std::size_t k1);
 
@@ -91,7 +89,7 @@ void add_nonzeros_avx2(double& sum, const double* a, std::size_t k0, std::size_t
 // they are passed 32 at a time, then eight at a time, with no chain of
 // additions through them.
 inline void add_nonzeros(double& sum, const double* a, std::size_t k0, std::size_t k1) {
-  if (kAvx2Pages) {
+  if (kAvx2) {
     add_nonzeros_avx2(sum, a, k0, k1);
     return;
   }
