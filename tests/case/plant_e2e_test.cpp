@@ -1235,9 +1235,11 @@ TEST(PlantCase, SnapshotAnswersOfTheReadme) {
   for (const int state : {kState1, kState2}) EXPECT_EQ(rows.back()[static_cast<std::size_t>(state)], kGriFeed) << state;
 }
 
-// A linked run to 0.1 s under the fake design environment: 600 steps
-// granted, then c3's slider (control 3) set to 0, then the rest; stop and
-// shutdown at the end. The peer's record.
+// A linked run to 0.1 s under the fake design environment: the first step
+// granted, then, while the run waits for more, c3's slider (control 3) set
+// to 0, then the rest; stop and shutdown at the end. The peer's record.
+// (With more steps granted before the slider, the run steps on while the
+// slider is on its way, and a slow peer sees breakers change before it.)
 std::string run_linked(const PlantFolder& f, bool displays_off) {
   f.finish_at("0.1");
   std::ostringstream scenario;
@@ -1247,7 +1249,7 @@ std::string run_linked(const PlantFolder& f, bool displays_off) {
            << (displays_off ? "send 26 i:1 i:0 i:0\n" : "")
            << "send 19\n"
               "expect 2\n"
-              "send 1 i:600\n"
+              "send 1 i:1\n"
               "expect 4\n"
               "send 4 i:3 r:0.0\n"
               "expect 9\n"
