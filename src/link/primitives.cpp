@@ -1,5 +1,7 @@
 #include "link/primitives.hpp"
 
+#include "platform/clock.hpp"
+
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -208,11 +210,13 @@ void build_stamp(std::string& field, int32 length) {
   c2f_string(field.data(), buf, length);
 }
 
+// The processor time of the run so far, as the closing report gives it.
 void cpu_time_hms(int32& hours, int32& minutes, int32& seconds, int32& milliseconds) {
-  hours = 0;
-  minutes = 0;
-  seconds = 0;
-  milliseconds = 0;
+  const long long ms = platform::process_cpu_milliseconds();
+  hours = static_cast<int32>(ms / 3600000LL);
+  minutes = static_cast<int32>(ms / 60000LL % 60);
+  seconds = static_cast<int32>(ms / 1000LL % 60);
+  milliseconds = static_cast<int32>(ms % 1000);
 }
 
 void computer_name(std::string& field) {

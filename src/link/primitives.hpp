@@ -62,6 +62,7 @@ void f2c_string(char* text, const char* field, int n);
 // "Build# yyyymmdd" of the link code's build date into a field of `length`.
 void build_stamp(std::string& field, int32 length);
 std::time_t compile_time();
+// The processor time the process has used so far, split for the closing report.
 void cpu_time_hms(int32& hours, int32& minutes, int32& seconds, int32& milliseconds);
 // Writes the host name at the start of the field when it has at most 15
 // characters; otherwise the field stays as it is.

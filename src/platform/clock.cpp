@@ -24,6 +24,12 @@ LocalDateTime local_date_time() {
   return r;
 }
 
+long long process_cpu_milliseconds() {
+  struct timespec ts;
+  if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts) != 0) return 0;
+  return static_cast<long long>(ts.tv_sec) * 1000LL + ts.tv_nsec / 1000000L;
+}
+
 void sleep_ms(int milliseconds) {
   if (milliseconds <= 0) {
     ::sched_yield();

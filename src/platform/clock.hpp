@@ -19,6 +19,10 @@ struct LocalDateTime {
 
 LocalDateTime local_date_time();
 
+// The processor time (user and system) this process has used so far, in
+// milliseconds; 0 where the system cannot tell.
+long long process_cpu_milliseconds();
+
 // Sleeps for the given milliseconds; 0 (or less) gives up the processor once.
 void sleep_ms(int milliseconds);
 

@@ -1,9 +1,11 @@
 // The case executable run as a subprocess: command-line forms, exit lines
 // and statuses, the run's steps on the console, fatal errors.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,7 +20,24 @@ using korva::test::free_port;
 struct Result {
   int status = -1;  // exit status as the system keeps it (low 8 bits)
   std::string out, err;
+  double children_cpu_ms = 0.0;  // user and system time of the shell and the run
 };
+
+double rusage_children_ms() {
+  struct rusage u;
+  ::getrusage(RUSAGE_CHILDREN, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
+// The milliseconds of the closing line "     Total CPU Time: hh:mm:ss.mmm", or -1.
+double reported_cpu_ms(const std::string& out) {
+  const std::string key = "\n     Total CPU Time: ";
+  const auto at = out.find(key);
+  if (at == std::string::npos) return -1.0;
+  int h = 0, m = 0, s = 0, ms = 0;
+  if (std::sscanf(out.c_str() + at + key.size(), "%2d:%2d:%2d.%3d", &h, &m, &s, &ms) != 4) return -1.0;
+  return ((h * 60.0 + m) * 60.0 + s) * 1000.0 + ms;
+}
 
 std::string slurp(const std::string& path) {
   std::ifstream f(path);
@@ -62,8 +81,10 @@ Result run_case(const std::string& args, const std::string& env = "", const std:
   }
   const std::string cmd = "cd " + dir + " && " + env + " " + KORVA_E2E_CASE + " " + args +
                           " < answers > stdout.txt 2> stderr.txt";
+  const double before = rusage_children_ms();
   const int rc = std::system(cmd.c_str());
   Result r;
+  r.children_cpu_ms = rusage_children_ms() - before;
   r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   r.out = slurp(dir + "/stdout.txt");
   r.err = slurp(dir + "/stderr.txt");
@@ -134,8 +155,11 @@ TEST(RunframeE2E, CurrentFormWithoutLinkRunsStandAlone) {
     EXPECT_EQ(lines[1].rfind("Current locale = ", 0), 0u) << lines[1];
     EXPECT_EQ(step_lines(r.out), kSteps) << args;
     EXPECT_EQ(lines.back(), kExit0) << args;
-    // Closing report of the current form: catalogue lines, the processor time all zero.
-    EXPECT_TRUE(has_line(r.out, "     Total CPU Time: 00:00:00.000")) << r.out;
+    // Closing report of the current form: catalogue lines, with the run's own
+    // processor time (no more than what the shell and the run used together).
+    const double cpu = reported_cpu_ms(r.out);
+    EXPECT_GE(cpu, 0.0) << r.out;
+    EXPECT_LE(cpu, r.children_cpu_ms + 2.0) << r.out;
     EXPECT_EQ(r.out.find("Start Date:"), std::string::npos);
   }
 }

@@ -1,4 +1,5 @@
 // Link primitives, conversions and solver services.
+#include <ctime>
 #include <gtest/gtest.h>
 
 #include "link_fixture.hpp"
@@ -79,9 +80,21 @@ TEST(Services, BitFieldStampCpuTime) {
   std::string stamp;
   build_stamp(stamp, 32);
   EXPECT_EQ(stamp, "Build# 20220228" + std::string(17, ' '));
-  int32 h = 1, m = 1, s = 1, ms = 1;
+}
+
+// The closing report's processor time is the process's own: after some 60 ms
+// of work it gives what the C library's clock gives, to a few milliseconds.
+TEST(Services, CpuTimeIsTheProcessorTimeUsed) {
+  volatile double sink = 0.0;
+  const std::clock_t begin = std::clock();
+  while (std::clock() - begin < CLOCKS_PER_SEC * 6 / 100) sink = sink + 1.0;
+  int32 h = -1, m = -1, s = -1, ms = -1;
   cpu_time_hms(h, m, s, ms);
-  EXPECT_EQ(h + m + s + ms, 0);
+  const double got = ((h * 60.0 + m) * 60.0 + s) * 1000.0 + ms;
+  const double clock_ms = 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+  EXPECT_GE(got, 60.0);
+  EXPECT_NEAR(got, clock_ms, 10.0);
+  EXPECT_TRUE(m >= 0 && m < 60 && s >= 0 && s < 60 && ms >= 0 && ms < 1000);
 }
 
 }  // namespace
