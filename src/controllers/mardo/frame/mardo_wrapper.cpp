@@ -432,10 +432,15 @@ Unusable unusable(int n, double v, const InputBounds& q) {
   return Unusable::No;
 }
 
-// A sample value as the log gives it: the fewest digits that read back.
+// A sample value as the log gives it: the fewest digits that read back (a
+// whole number below 1e15 in all its digits).
 std::string sampleText(double v) {
   if (std::isnan(v)) return "nan";
   char buf[64];
+  if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+  }
   for (int digits = 1; digits <= 17; ++digits) {
     std::snprintf(buf, sizeof buf, "%.*g", digits, v);
     if (std::strtod(buf, nullptr) == v) break;
