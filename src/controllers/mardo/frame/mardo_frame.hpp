@@ -87,8 +87,9 @@ struct MardoWrapPar {
 
 // The wrapper's input record: the call's time, mode and start word and the
 // used inputs (numbered as the entry's input array). The mode words (inputs
-// 0 and 25) and the grid state word come as given: the wrapper rounds them
-// once it has held a sample that is no code word at the last usable one.
+// 0 and 25) and the grid state word come as given: the wrapper first holds
+// a sample that is no code word at the input's last usable value, then
+// rounds them.
 struct MardoWrapIn {
   double Time;
   double In0;               // the plant operating mode word, as given

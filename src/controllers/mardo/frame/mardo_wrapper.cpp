@@ -376,10 +376,10 @@ constexpr int kNominalTimes = 10;
 // from the nominal values in the configuration in force (a nominal value
 // that is not positive gives no bound).
 struct InputBounds {
-  double power;      // the largest of the plant's nominal powers at the connection
+  double power;          // the largest of the plant's nominal powers at the connection
   const char* powerKey;  // the key that gives it
-  double voltage;    // Meas.VtgNom
-  double frequency;  // Meas.FacNom
+  double voltage;        // Meas.VtgNom
+  double frequency;      // Meas.FacNom
 };
 
 InputBounds inputBounds(const MardoParameters& p) {
@@ -412,12 +412,14 @@ enum class Unusable : std::uint8_t {
   NotModeWord,    // a mode word beyond the range of the 32-bit word it is rounded to
   BeyondPower,    // a measured power beyond kNominalTimes the plant's nominal power
   BeyondVoltage,  // a measured voltage beyond kNominalTimes Meas.VtgNom
-  BeyondFrequency // a measured frequency beyond kNominalTimes Meas.FacNom
+  BeyondFrequency  // a measured frequency beyond kNominalTimes Meas.FacNom
 };
 
 // The measured powers (at the connection, of the PV and battery feeders and
 // as the inverters and generators report them), voltages and frequency.
-bool isPowerInput(int n) { return n == 20 || n == 21 || n == 30 || n == 31 || n == 34 || n == 35 || (n >= 40 && n <= 75); }
+bool isPowerInput(int n) {
+  return n == 20 || n == 21 || n == 30 || n == 31 || n == 34 || n == 35 || (n >= 40 && n <= 75);
+}
 bool isVoltageInput(int n) { return n == 22 || (n >= 26 && n <= 28) || n >= 80; }
 
 Unusable unusable(int n, double v, const InputBounds& q) {
@@ -457,8 +459,7 @@ std::string whyText(Unusable why, const InputBounds& q) {
     case Unusable::NotGridCode: return "not a grid state code (0 or 1)";
     case Unusable::NotModeWord: return "not a mode word (beyond the range of a 32-bit integer)";
     case Unusable::BeyondPower:
-      return times + "the plant's nominal power (" + std::string(q.powerKey) + " " +
-             mrd_FormatF3(q.power) + ")";
+      return times + "the plant's nominal power (" + std::string(q.powerKey) + " " + mrd_FormatF3(q.power) + ")";
     case Unusable::BeyondVoltage: return times + "the nominal voltage (Meas.VtgNom " + mrd_FormatF3(q.voltage) + ")";
     case Unusable::BeyondFrequency:
       return times + "the nominal frequency (Meas.FacNom " + std::to_string(static_cast<int>(q.frequency)) + ")";
