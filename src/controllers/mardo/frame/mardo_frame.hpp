@@ -46,6 +46,11 @@ struct MardoBlockContents {
   std::uint8_t InputSeen[83];
   std::uint8_t InputHeld[83];
   MardoWide<double> HeldWarnTime;
+  // Set points beyond the plant's range (0 the reactive-power set point at
+  // the connection, 1 the active-power one): 1 while the log has said so,
+  // and the samples for which the condition has stood.
+  std::uint8_t RangeSaid[2];
+  std::uint8_t RangeCount[2];
   // An input that turns unusable again and again is summed up instead of
   // logged at each change: the start of the window in which its changes are
   // counted, the times it turned unusable in that window, 1 while its
@@ -57,11 +62,6 @@ struct MardoBlockContents {
   std::uint8_t InputSummed[83];
   std::uint32_t InputSummedSamples[83];
   std::uint32_t InputSummedOnsets[83];
-  // Set points beyond the plant's range (0 the reactive-power set point at
-  // the connection, 1 the active-power one): 1 while the log has said so,
-  // and the samples for which the condition has stood.
-  std::uint8_t RangeSaid[2];
-  std::uint8_t RangeCount[2];
 };
 
 // One instance's complete state: exactly 257,656 bytes, no pointers.
