@@ -480,6 +480,9 @@ TEST(MardoSamples, BadSamplesAreHeldAndTheExportStaysOnItsSetPoints) {
   SamplesFolder d;
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   for (const InputRow& in : kInputs) {
+#ifdef KORVA_SANITIZED_RUN
+    if (!in.every_value) continue;  // a run takes seconds there: the inputs the issue names
+#endif
     struct Value {
       double value;
       const char* text;  // null: taken
@@ -545,8 +548,15 @@ TEST(MardoSamples, BadSamplesAreHeldAndTheExportStaysOnItsSetPoints) {
 TEST(MardoSamples, AnInputBadForGoodIsHeldForTheRestOfTheRun) {
   SamplesFolder d;
   d.finish_at("6.0");
-  for (int input : {0, 20, 21, 22, 23, 25, 30}) {
-    for (const char* value : {"nan", "1e37"}) {
+#ifdef KORVA_SANITIZED_RUN
+  const std::vector<int> inputs = {0, 20, 30};  // a run takes seconds there
+  const std::vector<const char*> bad_values = {"1e37"};
+#else
+  const std::vector<int> inputs = {0, 20, 21, 22, 23, 25, 30};
+  const std::vector<const char*> bad_values = {"nan", "1e37"};
+#endif
+  for (int input : inputs) {
+    for (const char* value : bad_values) {
       const std::string bad = std::to_string(input) + " " + value + " 3 -1 1";
       SCOPED_TRACE(bad);
       const SamplesRun r = d.go(bad);
