@@ -398,11 +398,11 @@ struct SamplesFolder {
     fs::copy_file(fs::path(KORVA_PLANT_DIR) / "Mardo_Cfg1.txt", root / "Mardo_Cfg1.txt");
   }
   ~SamplesFolder() { fs::remove_all(root); }
-  // The runs end at t (the map's 82 s otherwise).
+  // The runs end at t (the map's 102 s otherwise).
   void finish_at(const std::string& t) const {
     const fs::path map = work / "samples.map";
     std::string text = slurp(map);
-    const std::string from = "FINISH_TIME = 82.0";
+    const std::string from = "FINISH_TIME = 102.0";
     ASSERT_NE(text.find(from), std::string::npos);
     text.replace(text.find(from), from.size(), "FINISH_TIME = " + t);
     std::ofstream(map) << text;
@@ -490,10 +490,12 @@ TEST(MardoSamples, BadSamplesAreHeldAndTheExportStaysOnItsSetPoints) {
       bool neighbours;   // tried on the neighbours too
     };
     const Value all[] = {{nan, "nan", "not a finite number", true},
+                         {inf, "inf", "not a finite number", false},
                          {-inf, "-inf", "not a finite number", false},
                          {1e36, "1e+36", nullptr, false},
                          {1e37, "1e+37", nullptr, true},
                          {3.4e38, "3.4e+38", nullptr, false},
+                         {1e39, "1e+39", "beyond the range of a float", false},
                          {-1e39, "-1e+39", "beyond the range of a float", false},
                          {in.beyond, in.beyond_text, nullptr, true},
                          {in.within, nullptr, nullptr, true}};
@@ -511,7 +513,7 @@ TEST(MardoSamples, BadSamplesAreHeldAndTheExportStaysOnItsSetPoints) {
     SCOPED_TRACE(bad);
     const SamplesRun r = d.go(bad);
     ASSERT_EQ(r.status, 0) << r.console;
-    ASSERT_EQ(r.rows.size(), 2051u);
+    ASSERT_EQ(r.rows.size(), 2551u);
     const std::string name = "input " + std::to_string(in.input) + " ";
     std::size_t lines = 0;
     for (std::size_t k = 0; k < values.size(); ++k) {
@@ -543,20 +545,26 @@ TEST(MardoSamples, BadSamplesAreHeldAndTheExportStaysOnItsSetPoints) {
 
 // A meter or a mode word that fails for good, from 3 s, is held at its last
 // usable value for the rest of the run, with one line: the export stays on
-// its set points (with NaN on the mode word it fell to -1.6 MW, group 1 in
-// state 104).
+// its set points (with NaN on the mode word it fell to -1.6 MW, the plant's
+// losses).
 TEST(MardoSamples, AnInputBadForGoodIsHeldForTheRestOfTheRun) {
   SamplesFolder d;
   d.finish_at("6.0");
+  const std::vector<const char*> all = {"nan", "-inf", "1e37", "1e39"};
+  const struct {
+    int input;
+    std::vector<const char*> values;
+  } rows[] = {
 #ifdef KORVA_SANITIZED_RUN
-  const std::vector<int> inputs = {0, 20, 30};  // a run takes seconds there
-  const std::vector<const char*> bad_values = {"1e37"};
+      // A run takes seconds there.
+      {0, {"1e37"}}, {20, {"1e37"}}, {30, {"1e37"}},
 #else
-  const std::vector<int> inputs = {0, 20, 21, 22, 23, 25, 30};
-  const std::vector<const char*> bad_values = {"nan", "1e37"};
+      {0, all}, {20, all}, {21, all}, {25, all}, {30, all}, {22, {"nan", "1e39"}}, {23, {"nan", "1e39"}},
 #endif
-  for (int input : inputs) {
-    for (const char* value : bad_values) {
+  };
+  for (const auto& row : rows) {
+    const int input = row.input;
+    for (const char* value : row.values) {
       const std::string bad = std::to_string(input) + " " + value + " 3 -1 1";
       SCOPED_TRACE(bad);
       const SamplesRun r = d.go(bad);
