@@ -326,7 +326,10 @@ const FormatCase kFormatCases[] = {
     {"settings at their bounds",
      "VolRtg 442\nHzRtg 72\nAcCtl_AmpDQki 1e6\nFrt_LoGra1 0\nWFilTm 0\nGriForm_Frt_VolPsQCtlKp -2\n"
      "GriForm_AcCtl_AmpQLimKp 0.5\n",
-     "HzRtg: 72.00\nHzSpt: 72.00\nAcCtl_AmpDQki: 1000000.00\nFrt_LoGra1: 0.00\nWFilTm:  0.000\n"
+     "HzRtg: 72.00\nHzSpt: 72.00\n"
+     "WARNING: HzRtg value 72 on line 2 does not fit the frequency limits in force: HzCtl_OpMaxNom 50.05, which this "
+     "file does not set, is not above the rated frequency of 72.00 Hz\n"
+     "AcCtl_AmpDQki: 1000000.00\nFrt_LoGra1: 0.00\nWFilTm:  0.000\n"
      "GriForm_Frt_VolPsQCtlKp: -2.000\nGriForm_AcCtl_AmpQLimKp: 0.50 (not read by this model)\n"
      "DcDc_DcWattRtg: 600.0000\n",
      nullptr,
