@@ -912,7 +912,7 @@ void ZUR_QTX_ReadCfgFile(int32_t n, QtxInstanceBlock* block) {
     if (file.missing) {
       QTX_LogText(r.log, "ZUR inverter config file not found!!!\n");
     } else {
-      QTX_LogPrintf(r.log, "ZUR inverter config file %s cannot be read: it is %s!!!\n", path, file.fault.c_str());
+      QTX_LogPrintf(r.log, "ZUR inverter config file cannot be read: %s is %s\n", path, file.fault.c_str());
     }
     QTX_LogText(r.log, "Running on Defaults!!!\n");
     return;
