@@ -37,7 +37,7 @@ SmallTextFile read_small_text_file(const std::string& path, std::size_t max_byte
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
     r.missing = errno == ENOENT;
-    r.fault = std::strerror(errno);
+    r.fault = std::string("not readable (") + std::strerror(errno) + ")";
     return r;
   }
   struct stat st {};
@@ -63,7 +63,7 @@ SmallTextFile read_small_text_file(const std::string& path, std::size_t max_byte
   std::fclose(f);
   if (failed) {
     r.text.clear();
-    r.fault = std::string("unreadable (") + std::strerror(err) + ")";
+    r.fault = std::string("not readable (") + std::strerror(err) + ")";
     return r;
   }
   if (const char* kind = utf16_kind(r.text)) {

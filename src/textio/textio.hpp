@@ -274,9 +274,9 @@ bool text_equal(std::string_view a, std::string_view b);
 // ------------------------------------------------- small settings files ---
 
 // A settings file read whole into memory. ok false when it cannot be taken:
-// missing (it does not exist), or fault says what it is instead (a folder,
-// a file that cannot be read, one longer than the reader's limit, text in
-// UTF-16).
+// missing (it does not exist), or fault says what it is instead, to follow
+// "<path> is " (a folder, not readable, longer than the reader's limit,
+// text in UTF-16).
 struct SmallTextFile {
   bool ok = false;
   bool missing = false;

@@ -516,6 +516,17 @@ TEST(QtxConfig, DamagedFiles) {
       EXPECT_EQ(b->hdr.DcDc_Count, 3u);
     }
   }
+  // A file its user may not read (the superuser reads every file).
+  if (geteuid() != 0) {
+    std::filesystem::remove_all(dir + "/CfgFile7.txt");
+    std::ofstream(dir + "/CfgFile7.txt") << text;
+    std::filesystem::permissions(dir + "/CfgFile7.txt", std::filesystem::perms::none);
+    auto b = set_up_block(dir);
+    Console con;
+    ZUR_QTX_ReadCfgFile(7, b.get());
+    EXPECT_EQ(replace_all(con.text, dir + "/", "<dir>/"),
+              "Opening <dir>/CfgFile7.txt\n" + cannot + "not readable (Permission denied)" + refused);
+  }
   std::filesystem::remove_all(dir);
 }
 
