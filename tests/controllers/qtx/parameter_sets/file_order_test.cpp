@@ -2,7 +2,8 @@
 // can give under the sets' own names) are taken whole whatever the line
 // order: with HzRtg as the last line, read over a set of the other rated
 // frequency (a 60 Hz set over DE BDEW's 50 Hz, a 50 Hz set over a 60 Hz
-// set), every value of the file is stored and no line is refused.
+// set), also with CR LF line ends, tabs or trailing remarks, every value of
+// the file is stored and no line is refused.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "controllers/qtx/qtx_config.hpp"
 #include "controllers/qtx/qtx_frame.hpp"
@@ -23,14 +25,22 @@ namespace {
 
 using namespace qtx_parset_test;
 
-// The set's lines that a configuration file can give, with its HzRtg line
-// first or last.
-std::string SetAsFile(const Applied& a, bool hz_last) {
+// The forms a line may take: as the set writes it, with CR LF line ends,
+// with a tab between key and value, with a remark after the value.
+enum class Form { Plain, CrLf, Tab, Remark };
+
+// The set's lines that a configuration file can give, in one form, with its
+// HzRtg line first or last.
+std::string SetAsFile(const Applied& a, bool hz_last, Form form) {
   std::string hz, body;
   for (std::size_t i = 0; i < a.lines.size(); ++i) {
     const QtxParKey& k = kQtxParKeys[i];
     if (k.file != QtxParFile::Yes && k.file != QtxParFile::YesAndFrtWaitTm && k.file != QtxParFile::SavedValue) continue;
-    (k.name == "HzRtg" ? hz : body) += a.lines[i] + "\n";
+    std::string line = a.lines[i];
+    if (form == Form::Tab) line[k.name.size()] = '\t';
+    if (form == Form::Remark) line += "   # as the set gives it";
+    line += form == Form::CrLf ? "\r\n" : "\n";
+    (k.name == "HzRtg" ? hz : body) += line;
   }
   return hz_last ? body + hz : hz + body;
 }
@@ -63,10 +73,13 @@ TEST(QtxSetsAsFiles, TakenWholeWithTheRatedFrequencyLast) {
     SCOPED_TRACE("set " + std::string(kQtxParSets[s].name));
     const bool is60 = SixtyHz(a);
     sixty += is60;
-    for (const bool hz_last : {true, false}) {
-      SCOPED_TRACE(hz_last ? "HzRtg last" : "HzRtg first");
+    for (const auto& [hz_last, form] : {std::pair{true, Form::Plain}, std::pair{false, Form::Plain},
+                                        std::pair{true, Form::CrLf}, std::pair{true, Form::Tab},
+                                        std::pair{true, Form::Remark}}) {
+      SCOPED_TRACE(std::string(hz_last ? "HzRtg last" : "HzRtg first") + ", form " +
+                   std::to_string(static_cast<int>(form)));
       auto b = BlockWithSet(is60 ? kQtxParSetDeBdew : first60, dir);
-      std::ofstream(dir + "/CfgFile7.txt", std::ios::binary) << SetAsFile(a, hz_last);
+      std::ofstream(dir + "/CfgFile7.txt", std::ios::binary) << SetAsFile(a, hz_last, form);
       std::string log;
       korva::textio::set_console_capture(&log);
       ZUR_QTX_ReadCfgFile(7, b.get());
