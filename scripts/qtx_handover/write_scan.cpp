@@ -982,8 +982,10 @@ class Scan : public RecursiveASTVisitor<Scan> {
     }
   }
 
-  // The bytes of the instance block: an expression that reaches its
-  // areas (a member of QtxInstanceBlock, a pointer to it).
+  // The bytes of the instance block: an expression that reaches its byte
+  // areas (a byte-array member of QtxInstanceBlock, where the records are
+  // kept, or a pointer to the block itself); its typed members (the
+  // parameters) are fields like any other.
   static bool names_block(QualType t) {
     if (t.isNull()) return false;
     if (t->isPointerType()) t = t->getPointeeType();
@@ -993,7 +995,10 @@ class Scan : public RecursiveASTVisitor<Scan> {
   static bool from_block(const Stmt* s) {
     if (s == nullptr) return false;
     if (const auto* me = dyn_cast<MemberExpr>(s))
-      if (names_block(me->getBase()->getType())) return true;
+      if (names_block(me->getBase()->getType())) {
+        const ArrayType* at = me->getType()->getAsArrayTypeUnsafe();
+        return at != nullptr && at->getElementType()->isCharType();
+      }
     if (const auto* dr = dyn_cast<DeclRefExpr>(s))
       if (names_block(dr->getType())) return true;
     for (const Stmt* c : s->children())
