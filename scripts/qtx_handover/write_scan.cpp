@@ -41,10 +41,12 @@
 // where some use of the variable stores through it, and an offsetof kept
 // in a variable or a table of offsets writes only where some use of it
 // goes into a store.
-// A field of a template's instantiation (the two-slot buffer QtxSlot2<T>,
-// whose instantiations many records hold) is named by the field that
-// holds it, "Holder.field" (QtxT2ToT1Status.Tsk2_CycCnt.Slot): a write
-// through one holder counts for that holder alone. The accesses of a
+// A field of a record that many fields hold alike, a template's
+// instantiation (the two-slot buffer QtxSlot2<T>) or a value pair (a
+// record of a Slot array and an Idx byte, such as task 3's QtxPairU16), is
+// named by the field that holds it, "Holder.field"
+// (QtxT2ToT1Status.Tsk2_CycCnt.Slot): a write through one holder counts
+// for that holder alone. The accesses of a
 // function or a method to such a record passed to it (by reference,
 // pointer or value, or as the object of a method) count at each call for
 // the holder passed; the accesses to a local copy count for the holders
@@ -617,8 +619,20 @@ class Scan : public RecursiveASTVisitor<Scan> {
   static bool per_holder(const RecordDecl* rd) {
     if (rd == nullptr) return false;
     if (isa<ClassTemplateSpecializationDecl>(rd)) return true;
+    if (is_value_pair(rd)) return true;
     const auto* cr = dyn_cast<CXXRecordDecl>(rd);
     return cr != nullptr && cr->getDescribedClassTemplate() != nullptr;  // the template's own pattern
+  }
+  // A value pair of the rate-transition discipline: a record of a Slot
+  // array and an Idx byte (task 3's pair records; the template QtxSlot2).
+  static bool is_value_pair(const RecordDecl* rd) {
+    if (!rd->isCompleteDefinition()) return false;
+    bool slot = false, idx = false;
+    for (const FieldDecl* f : rd->fields()) {
+      if (f->getName() == "Slot" && f->getType()->isArrayType()) slot = true;
+      if (f->getName() == "Idx") idx = true;
+    }
+    return slot && idx;
   }
   static const RecordDecl* record_decl_of(QualType t) {
     if (t.isNull()) return nullptr;
@@ -655,6 +669,18 @@ class Scan : public RecursiveASTVisitor<Scan> {
       } else {
         break;
       }
+    }
+    if (const auto* ce = dyn_cast<CallExpr>(e)) {
+      // a typed load of the holder by its offset: a copy of it
+      if (is_getter(callee_name(ce)) || callee_name(ce) == "qtx_rec_field_get") {
+        const std::string h = holder_from_offset(ce);
+        if (!h.empty()) {
+          t.kind = kHolder;
+          t.holder = h;
+          t.read_only = true;
+        }
+      }
+      return t;
     }
     if (const auto* me = dyn_cast<MemberExpr>(e)) {
       const auto* h = dyn_cast<FieldDecl>(me->getMemberDecl());

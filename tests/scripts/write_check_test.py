@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The hand-over check on its fixture (tests/scripts/write_scan/read_patterns.cpp):
 it fails on each field that code only reads, however the code reads it
-(through a holder of a template that other holders share, a local copy
-never stored back, a byte pointer kept in a variable, a byte loop, a
-byte copy out of the block, an offset kept in a variable or a table),
+(through a holder of a template or of a value pair that other holders
+share, a local copy never stored back, a byte pointer kept in a variable,
+a byte loop, a byte copy out of the block, an offset kept in a variable or
+a table),
 passes once each is declared Pending, and fails on a Pending declaration
 of a field that code writes.
 
@@ -40,9 +41,11 @@ prod = write_analysis.producers(fields, writes)
 
 only_read = ['Status.OnlyRead.Slot', 'Status.OnlyRead.Idx', 'Status.CopyNotStored.Slot', 'Status.CopyNotStored.Idx',
              'Status.ArrRead.Slot', 'Status.ArrRead.Idx', 'Rec.PtrRead', 'Rec.ByteLoopA', 'Rec.ByteLoopB',
-             'Inner.CopiedOut', 'Rec.TableRead1', 'Rec.TableRead2', 'Rec.OffsetRead']
+             'Inner.CopiedOut', 'Rec.TableRead1', 'Rec.TableRead2', 'Rec.OffsetRead', 'Coef.PairRead.Slot',
+             'Coef.PairRead.Idx', 'Coef.PairByLoad.Slot', 'Coef.PairByLoad.Idx']
 written = ['Status.Written.Slot', 'Status.Written.Idx', 'Status.ViaCopy.Slot', 'Status.ViaCopy.Idx',
-           'Status.ArrWritten.Slot', 'Status.ArrWritten.Idx', 'Rec.PtrWritten', 'Rec.TableWritten']
+           'Status.ArrWritten.Slot', 'Status.ArrWritten.Idx', 'Rec.PtrWritten', 'Rec.TableWritten',
+           'Coef.PairWritten.Slot', 'Coef.PairWritten.Idx']
 
 
 def key(name):

@@ -29,6 +29,25 @@ struct Status {
   Slot2<uint16_t> ArrWritten[2];  // the elements written through a loop
   Slot2<uint16_t> ArrRead[2];     // the elements only read
 };
+// A value pair of a plain record, which several fields hold alike, and a
+// generic writer of such pairs.
+struct PairU16 {
+  uint16_t Slot[2];
+  uint8_t Idx;
+};
+template <class P, class T>
+void put_pair(P& p, const T& v) {
+  const uint8_t s = p.Idx == 0 ? 1 : 0;
+  p.Slot[s] = v;
+  p.Idx = s;
+}
+uint16_t pair_value(PairU16 p) { return p.Slot[p.Idx != 0 ? 1 : 0]; }
+struct Coef {
+  PairU16 PairWritten;  // written by put_pair
+  PairU16 PairRead;     // only read: the put of its sibling is not its own
+  PairU16 PairByLoad;   // only read, as a copy loaded by its offset and handed to a helper
+};
+
 struct Rec {
   float PtrWritten;   // stored through a byte pointer kept in a variable
   float PtrRead;      // only loaded through a byte pointer kept in a variable
@@ -70,7 +89,7 @@ void qtx_rec_field_put(QtxInstanceBlock* b, std::size_t off, const T& v) {
   std::memcpy(b->Work + off, &v, sizeof v);
 }
 
-float step(Status& st, Rec& r, Local& l, QtxInstanceBlock* b) {
+float step(Status& st, Coef& c, Rec& r, Local& l, QtxInstanceBlock* b) {
   pair_put(st.Written, uint16_t{1});
   float s = st.Written.read() + st.OnlyRead.read();
   {
@@ -85,6 +104,9 @@ float step(Status& st, Rec& r, Local& l, QtxInstanceBlock* b) {
     pair_put(c, uint16_t{3});
     s += c.read();
   }
+  put_pair(c.PairWritten, uint16_t{4});
+  s += c.PairWritten.Slot[c.PairWritten.Idx] + c.PairRead.Slot[c.PairRead.Idx != 0 ? 1 : 0];
+  s += pair_value(qtx_get<PairU16>(b->Work, offsetof(Coef, PairByLoad)));
   for (int k = 0; k < 2; ++k) pair_put(st.ArrWritten[k], static_cast<uint16_t>(k));
   s += st.ArrWritten[1].read() + st.ArrRead[0].read() + st.ArrRead[1].read();
 
