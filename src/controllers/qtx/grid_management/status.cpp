@@ -403,6 +403,9 @@ void QTX_BrgDcVolMon(QtxT1Step& t) {
   g.BrgDcVol_Word = w;
 }
 
+// The least DC level while feeding, on the AC line-to-line peak.
+constexpr float kDcLvlFloor = 1.01f;
+
 void QTX_DcLvlFeedMon(QtxT1Step& t) {
   QtxChartIn& ci = t.g.ChartIn;
   const int32_t op = qtx_rec_field_get<QtxOpChartWork, int32_t>(
@@ -426,7 +429,10 @@ void QTX_DcLvlFeedMon(QtxT1Step& t) {
   // 18 AcPkMax x BatDcVolFac; under 19 its factor on AcPkMax. Under every
   // command the level is at least AcPkMax itself, so that no command feeds
   // on a link below the line-to-line peak (command 19's factor, 0.567 of it,
-  // would). In FeedHold (10) and RampDown (13) the grid's voltage is out of
+  // would), with 1 % of it to spare (kDcLvlFloor: the bridges' DC
+  // measurement and one period of a falling link, so that the unit stops
+  // while the link still lies above the peak). In FeedHold (10) and
+  // RampDown (13) the grid's voltage is out of
   // its band or the power on its way down: the link counts as lost below
   // AcPkMax itself (a swell that the ride-through holds raises AcPkMax
   // towards the link, and is the protection's to trip).
@@ -451,9 +457,9 @@ void QTX_DcLvlFeedMon(QtxT1Step& t) {
       if (ac_only) {
         lvl = 0.8f * pk;
       } else if (cmd == 17 || cmd == 18) {
-        lvl = std::max(pk * ci.BatDcVolFac, pk);
+        lvl = std::max(pk * ci.BatDcVolFac, kDcLvlFloor * pk);
       } else if (cmd == 19) {
-        lvl = std::max(pk * ci.Cmd19DcVolFac * 0.9f, pk);
+        lvl = std::max(pk * ci.Cmd19DcVolFac * 0.9f, kDcLvlFloor * pk);
       } else {
         lvl = pk + ci.DcVolMarg;
       }
