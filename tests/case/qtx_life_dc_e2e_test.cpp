@@ -135,6 +135,7 @@ TEST_P(QtxLifeDcShort, StopsDrawingPowerWithin100msWithItsCause) {
   EXPECT_LT(trip, tShort + 0.02);
   EXPECT_NE(r.console.find("!! Inverter fault !!\n!! DC voltage too low while feeding !!\n"), std::string::npos)
       << r.console;
+  EXPECT_EQ(r.console.find("!! Grid Err.: \n"), std::string::npos) << r.console;
   const auto* after = r.at(trip + 0.002);
   ASSERT_NE(after, nullptr);
   EXPECT_NE(static_cast<uint32_t>(ch(*after, kStaA)) & (1u << 30), 0u);
