@@ -56,9 +56,16 @@ double ll_peak_kv(const std::vector<double>& row) { return ch(row, kVbus) * kLvK
 // rated reactive power.
 class QtxLifeNightQ : public ::testing::TestWithParam<double> {};
 
+// The sanitizer build, some twenty times slower, holds for 2 s.
+#ifdef KORVA_SANITIZED_RUN
+constexpr double kNightHold = 2.0;
+#else
+constexpr double kNightHold = 60.0;
+#endif
+
 TEST_P(QtxLifeNightQ, FeedAltHoldsItsLinkAndFollowsTheSetPoint) {
   const double q_pu = GetParam();
-  constexpr double tHold = 60.0, tSettle = 4.0;
+  constexpr double tHold = kNightHold, tSettle = 4.0;
   LifeFolder f("qtx_life_night");
   f.add_config(kNightLines);
   f.events("0 VDC 0.3\n0 Q " + std::to_string(q_pu) + "\n");
