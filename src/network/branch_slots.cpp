@@ -1,4 +1,5 @@
 // Slots of the series R-L-C parts of a subsystem's branches (SlotColumn).
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -94,13 +95,55 @@ void move_column(f64* col, f64* to, const int32* from, int32 n) {
   if (s <= n) col[s] = to[s];
 }
 
+// Whether a[1..n] and b[1..n] hold the same bits, and c[1..n] and d[1..n]
+// (one-based columns), eight entries at a time in AVX2 words.
+[[gnu::target("avx2")]] bool same_entries_avx2(const logical* a, const logical* b, const logical* c,
+                                                const logical* d, int32 n) {
+  __m256i x = _mm256_setzero_si256();
+  int32 k = 1;
+  for (; k + 7 <= n; k += 8) {
+    const __m256i ab = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k)));
+    const __m256i cd = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + k)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k)));
+    x = _mm256_or_si256(x, _mm256_or_si256(ab, cd));
+  }
+  bool same = _mm256_testz_si256(x, x) != 0;
+  for (; k <= n; ++k) same = same && a[k] == b[k] && c[k] == d[k];
+  return same;
+}
+
+// Whether a[1..n] equals b[1..n] and c[1..n] equals d[1..n].
+bool same_entries(const logical* a, const logical* b, const logical* c, const logical* d, int32 n) {
+  if (kAvx2) return same_entries_avx2(a, b, c, d, n);
+  for (int32 k = 1; k <= n; ++k)
+    if (a[k] != b[k] || c[k] != d[k]) return false;
+  return true;
+}
+
 }  // namespace
+
+const SlotKindGroups* current_slot_groups(int32 ss, int32 nb) {
+  std::vector<SlotKindGroups>& all = g_netctl.SlotGroups;
+  if (all.size() < static_cast<std::size_t>(ss)) return nullptr;
+  const SlotKindGroups* g = &all[static_cast<std::size_t>(ss - 1)];
+  if (g->count == nb && same_entries(column1(g_branch.INDUCTOR, ss), g->inductor.data(),
+                                     column1(g_branch.CAPACITR, ss), g->capacitr.data(), nb))
+    return g;
+  ORDER_BRANCH_SLOTS(ss);
+  return g->count == nb ? g : nullptr;
+}
 
 void ORDER_BRANCH_SLOTS(int32 ss) {
   BranchGroup& b = g_branch;
   std::vector<std::uint8_t>& done = g_netctl.SlotsOrdered;
   if (done.size() < static_cast<std::size_t>(ss)) done.resize(static_cast<std::size_t>(ss), 0);
   std::uint8_t& state = done[static_cast<std::size_t>(ss - 1)];
+  // The kind groups are known only once the slots are ordered by kind below.
+  std::vector<SlotKindGroups>& all_groups = g_netctl.SlotGroups;
+  if (all_groups.size() < static_cast<std::size_t>(ss)) all_groups.resize(static_cast<std::size_t>(ss));
+  SlotKindGroups& groups = all_groups[static_cast<std::size_t>(ss - 1)];
+  groups.count = 0;
   // Without slot arrays every branch is in its own slot; with them, the
   // slots are taken as in any order until they are known to be the branches'.
   state = b.BranchSlotShift.allocated() || b.SlotBranchShift.allocated() ? 2 : 1;
@@ -167,6 +210,7 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
           to_branch[s] = br - s;
         }
       }
+      if (group < 3) groups.ends[group] = s;
     }
     same = moves == 0;
   } else {
@@ -189,6 +233,15 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
     }
   }
   state = by_kind ? 2 : 1;
+  if (by_kind) {
+    const logical* inductor = column1(b.INDUCTOR, ss);
+    const logical* capacitr = column1(b.CAPACITR, ss);
+    groups.inductor.assign(static_cast<std::size_t>(nb) + 1, kFalse);
+    groups.capacitr.assign(static_cast<std::size_t>(nb) + 1, kFalse);
+    std::copy(inductor + 1, inductor + nb + 1, groups.inductor.begin() + 1);
+    std::copy(capacitr + 1, capacitr + nb + 1, groups.capacitr.begin() + 1);
+    groups.count = nb;
+  }
 }
 
 }  // namespace korva

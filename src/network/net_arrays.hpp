@@ -36,6 +36,19 @@ struct KeptBranchKinds {
   bool may_change = true;
 };
 
+// Where ORDER_BRANCH_SLOTS put the kind groups of a subsystem whose slots go
+// by kind, and the kinds it grouped its branches by.
+struct SlotKindGroups {
+  // The branch count the groups were formed for; 0: none formed.
+  int32 count = 0;
+  // The last slot of each group: inductor alone, inductor and capacitor,
+  // capacitor alone (the slots after the third hold neither).
+  int32 ends[3] = {0, 0, 0};
+  // INDUCTOR and CAPACITR of branches 1..count as they were grouped
+  // (one-based).
+  std::vector<logical> inductor, capacitr;
+};
+
 // Scalars of the network data model that no other block holds. The numbers
 // of subsystems and transformers are those of the case input (g_map), which
 // the network reads through the references below.
@@ -116,6 +129,9 @@ struct NetworkScalars {
   // 1 every branch in its own slot, 2 by kind (or in any order); 0 or a
   // missing entry: to be ordered. The set-up of the network clears it.
   std::vector<std::uint8_t> SlotsOrdered;
+  // Per subsystem (index ss - 1): its kind groups where its slots go by kind
+  // (see current_slot_groups).
+  std::vector<SlotKindGroups> SlotGroups;
   // Per subsystem (index ss - 1): 0 where no model has written the Norton
   // currents or conductances (NortonI, NortonG) of the subsystem since the
   // step start cleared them, so that rows 1..BusCount(ss) of both hold zero

@@ -95,6 +95,13 @@ inline constexpr int32 kSlotsByKindFrom = 1024;
 // slot-by-slot AVX2 words take fewer instructions for the same lines.
 inline constexpr int32 kSlotsInBranchOrderFrom = 8192;
 void ORDER_BRANCH_SLOTS(int32 ss);
+// The kind groups of the slots of subsystem ss (nb branches, slots by kind),
+// so that the step's slot loops take each group's kinds without reading
+// them by branch: where a branch's kinds (INDUCTOR, CAPACITR) changed since
+// the slots were grouped, they are grouped again first (any order of the
+// slots is valid). Null where the slots are not grouped (the loops then read
+// every slot's kinds by branch).
+const SlotKindGroups* current_slot_groups(int32 ss, int32 nb);
 // Whether the slots of subsystem ss may differ from its branch numbers (the
 // step's loops then go slot by slot); the slots are ordered first where
 // they are not yet (by the step's first branch loop).
