@@ -6,9 +6,12 @@
 #include <cstring>
 #include <immintrin.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "network/network.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 
 namespace korva {
 
@@ -121,16 +124,39 @@ bool same_entries(const logical* a, const logical* b, const logical* c, const lo
   return true;
 }
 
+#ifndef NDEBUG
+[[noreturn, gnu::cold]] void stale_slot_groups(int32 ss) {
+  COMP_MESSAGE(0, 0, 2, 2, "The slot groups of subsystem " + std::to_string(ss) + " are out of date. ");
+  COMP_MESSAGE(0, 0, 2, -1, "A writer of the branch kinds did not mark its subsystem.");
+  ABNORMAL_END("ORDER_BRANCH_SLOTS", 0);
+}
+#endif
+
 }  // namespace
 
 const SlotKindGroups* current_slot_groups(int32 ss, int32 nb) {
   std::vector<SlotKindGroups>& all = g_netctl.SlotGroups;
-  if (all.size() < static_cast<std::size_t>(ss)) return nullptr;
-  const SlotKindGroups* g = &all[static_cast<std::size_t>(ss - 1)];
-  if (g->count == nb && same_entries(column1(g_branch.INDUCTOR, ss), g->inductor.data(),
-                                     column1(g_branch.CAPACITR, ss), g->capacitr.data(), nb))
-    return g;
+  SlotKindGroups* g = all.size() >= static_cast<std::size_t>(ss) ? &all[static_cast<std::size_t>(ss - 1)] : nullptr;
+  if (g != nullptr && g->count == nb) {
+    // Unmarked, the kinds are those grouped (a build with checks compares
+    // them anyway and ends the run where they differ).
+    if (!g->may_change) {
+#ifndef NDEBUG
+      if (!same_entries(column1(g_branch.INDUCTOR, ss), g->inductor.data(), column1(g_branch.CAPACITR, ss),
+                        g->capacitr.data(), nb))
+        stale_slot_groups(ss);
+#endif
+      return g;
+    }
+    if (same_entries(column1(g_branch.INDUCTOR, ss), g->inductor.data(), column1(g_branch.CAPACITR, ss),
+                     g->capacitr.data(), nb)) {
+      g->may_change = false;
+      return g;
+    }
+  }
+  // Grouped again (or for the first time since a restore).
   ORDER_BRANCH_SLOTS(ss);
+  g = &all[static_cast<std::size_t>(ss - 1)];
   return g->count == nb ? g : nullptr;
 }
 
@@ -241,6 +267,7 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
     std::copy(inductor + 1, inductor + nb + 1, groups.inductor.begin() + 1);
     std::copy(capacitr + 1, capacitr + nb + 1, groups.capacitr.begin() + 1);
     groups.count = nb;
+    groups.may_change = false;
   }
 }
 

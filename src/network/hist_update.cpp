@@ -403,57 +403,12 @@ template <bool kDeferred>
   }
 }
 
-// The history terms and their injections in one pass in branch order, each
-// branch's slot columns at its slot (to_slot: the slot of branch br less br),
-// blocks of 32 branches at a time and only those visited (an inductor or a
-// capacitor, with kDeferred not deferred). Each branch gets hist_slot's
-// operations and the nodes their sums in branch order, as in the two passes
-// of hist_words and inject_words; within a kind group the slots go in branch
-// order, so every slot column is read once, front to back, and the branch
-// columns once instead of once for each group.
-template <bool kDeferred>
-[[gnu::noinline]] void hist_in_branch_order(const SlotHistColumns& c, const int32* to_slot, const int32* ief, const int32* iet,
-                          f64* nh, int32 nb) {
-  // The columns' addresses as locals, which keeps them in registers (the
-  // loop below spells out branch_history's operations for that reason).
-  const logical *defrd = c.defrd, *inductor = c.inductor, *capacitr = c.capacitr;
-  const f64 *cbr = c.cbr, *g2l = c.g2l, *g2c = c.g2c, *v12l = c.v12l, *v20l = c.v20l, *rlg = c.rlg, *rcg = c.rcg;
-  f64 *ccl = c.ccl, *ccld = c.ccld, *ccc = c.ccc, *cccd = c.cccd, *ccbr = c.ccbr, *ccbrd = c.ccbrd;
-  for (int32 b0 = 1; b0 <= nb; b0 += 32) {
-    const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
-    std::uint32_t visit = truth_bits(inductor, capacitr, b0, count);
-    if constexpr (kDeferred) visit &= ~truth_bits(defrd, defrd, b0, count);
-    for (; visit != 0; visit &= visit - 1) {
-      const int32 br = b0 + std::countr_zero(visit);
-      const int32 s = br + to_slot[br];
-      const f64 i = cbr[br];
-      f64 h = 0.0;
-      if (is_true(inductor[br])) {
-        ccld[s] = ccl[s];
-        ccl[s] = g2l[s] * v12l[s] + i;
-        h = ccl[s] * rlg[s];
-      }
-      if (is_true(capacitr[br])) {
-        cccd[s] = ccc[s];
-        ccc[s] = -g2c[s] * v20l[s] - i;
-        h = h + ccc[s] * rcg[s];
-      }
-      ccbrd[br] = ccbr[br];
-      ccbr[br] = h;
-      const int32 t = iet[br];
-      const int32 f = ief[br];
-      if (t != 0) nh[t - 1] -= h;
-      if (f != 0) nh[f - 1] += h;
-    }
-  }
-}
-
 // The history update of subsystem ss (nb branches) whose slots are ordered
 // by kind (see ORDER_BRANCH_SLOTS).
 void hist_by_slots(int32 ss, int32 nb) {
   // The kind groups, where the slot loops take them (grouped again first
   // where a branch's kinds changed).
-  const SlotKindGroups* groups = kAvx2 && nb < kSlotsInBranchOrderFrom ? current_slot_groups(ss, nb) : nullptr;
+  const SlotKindGroups* groups = kAvx2 ? current_slot_groups(ss, nb) : nullptr;
   f64* nh = &g_nodes.NodeHistCur(1, ss);  // nh[n - 1] is node n
   const logical* defrd = column1(g_branch.DEFRDBR, ss);
   const logical* inductor = column1(g_branch.INDUCTOR, ss);
@@ -488,14 +443,6 @@ void hist_by_slots(int32 ss, int32 nb) {
   const KeptBranchKinds* k =
       kept.size() >= static_cast<std::size_t>(ss) ? &kept[static_cast<std::size_t>(ss - 1)] : nullptr;
   const bool none_deferred = k != nullptr && !k->may_change && k->count == nb && !k->kinds.deferred;
-  if (nb >= kSlotsInBranchOrderFrom) {
-    const int32* to_slot = slot_shift_column(g_branch.BranchSlotShift, ss, nb);
-    if (none_deferred)
-      hist_in_branch_order<false>(cols, to_slot, ief, iet, nh, nb);
-    else
-      hist_in_branch_order<true>(cols, to_slot, ief, iet, nh, nb);
-    return;
-  }
   if (groups != nullptr) {
     if (none_deferred) {
       hist_groups<false>(cols, *groups);

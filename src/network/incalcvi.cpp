@@ -108,9 +108,6 @@ struct PlainColumns {
   f64 *inew, *ccbr, *ccbrd, *ccl, *ccc, *v12l, *v20l, *ebrd, *geqd;
   // Without kParts: each branch's voltage U, by branch, for plain_end_parts.
   f64* volts;
-  // With the parts through the slot map: the slot of each branch less the
-  // branch number.
-  const int32* to_slot;
   // Chatter counted in the words (see plain_end_quads): the branch chatter
   // counts and level, or counts null.
   int32* counts;
@@ -139,9 +136,8 @@ struct PlainColumns {
 // the same. The ground node reads as 0 through masked loads. With kParts 1
 // (every branch in its own slot) the inductor and capacitor terms are
 // computed in every lane and kept only where the branch has the element;
-// with 2 (slots by kind in a large subsystem) each branch that has one gets
-// them at its slot, branch by branch with the scalar loop's operations; with
-// 0 they are left to plain_end_parts, which takes them slot by slot.
+// with 0 (slots by kind) they are left to plain_end_parts, which takes them
+// slot by slot.
 // The end-of-step copies (EBRD, GEQD, CCBRD) of
 // these branches are stored here; the caller copies those of the rest.
 // In the plain form (a subsystem without special branches or records:
@@ -174,7 +170,6 @@ template <bool kCount, bool kBreaks, bool kDeferred, int kParts>
             *rsl = c.rsl, *ccld = c.ccld, *cccd = c.cccd;
   f64 *inew = c.inew, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l,
       *v20l = c.v20l, *ebrd = c.ebrd, *geqd = c.geqd, *volts = c.volts;
-  [[maybe_unused]] const int32* to_slot = c.to_slot;
   int32* counts = c.counts;
   [[maybe_unused]] const __m256d level = _mm256_set1_pd(c.level);
   const __m128i one = _mm_set1_epi32(1);
@@ -226,25 +221,6 @@ template <bool kCount, bool kBreaks, bool kDeferred, int kParts>
     if constexpr (kDeferred) h = _mm256_blendv_pd(h, cb, wide4(def32));
     _mm256_storeu_pd(ccbr + br, h);
     _mm256_storeu_pd(ccbrd + br, h);
-    if constexpr (kParts == 2) {
-      const int ind = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(def32, truth4(inductor + br))));
-      const int cap = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(def32, truth4(capacitr + br))));
-      if ((ind | cap) == 0) continue;
-      alignas(32) f64 u[4];
-      _mm256_store_pd(u, U);
-      for (int j = 0; j < 4; ++j) {
-        if ((((ind | cap) >> j) & 1) == 0) continue;
-        const int32 s = br + j + to_slot[br + j];
-        if ((ind >> j) & 1) {
-          v12l[s] = rlg[s] * u[j] + rcl[s] * ccc[s] - rsc[s] * ccl[s];
-          ccl[s] = ccld[s] + (ccl[s] - ccld[s]) * F;
-        }
-        if ((cap >> j) & 1) {
-          v20l[s] = rcg[s] * u[j] + rcl[s] * ccl[s] - rsl[s] * ccc[s];
-          ccc[s] = cccd[s] + (ccc[s] - cccd[s]) * F;
-        }
-      }
-    }
     if constexpr (kParts == 1) {
       const __m128i ind32 = _mm_andnot_si128(def32, truth4(inductor + br));
       const __m128i cap32 = _mm_andnot_si128(def32, truth4(capacitr + br));
@@ -525,13 +501,10 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       f64* geqd = column1(g_branch.GEQD, ss);
       // Slots by kind at the step's end: the branch voltages, by branch, for
       // the parts slot by slot.
-      // In a large subsystem the words and the scalar loop make the parts
-      // through the slot map, in branch order (see kSlotsInBranchOrderFrom).
-      const bool in_branch_order = by_kind && NB >= kSlotsInBranchOrderFrom;
       std::vector<f64>& step_volts = g_step_volts;
-      if (by_kind && !in_branch_order && step_volts.size() < static_cast<std::size_t>(NB) + 1)
+      if (by_kind && step_volts.size() < static_cast<std::size_t>(NB) + 1)
         step_volts.resize(static_cast<std::size_t>(NB) + 1);
-      f64* volts = by_kind && !in_branch_order ? step_volts.data() : nullptr;
+      f64* volts = by_kind ? step_volts.data() : nullptr;
       int32 nideal = 0;
       // parts: 0, the inductor and capacitor parts of its branches are left
       // to plain_end_parts; 1, the loop makes them, every branch in its own
@@ -616,8 +589,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         }
         PlainColumns cols{source, inductor, capacitr, idealbr, defrd, ief,  iet,  iorv,  thisbr, sv,
                           ebr,    geq,      rlg,      rcg,     rcl,   rsc,  rsl,  ccld,  cccd,   inew,
-                          ccbr,   ccbrd,    ccl,      ccc,     v12l,  v20l, ebrd, geqd,  volts,  to_slot,
-                          nullptr, 0.0};
+                          ccbr,   ccbrd,    ccl,      ccc,     v12l,  v20l, ebrd, geqd,  volts,  nullptr,
+                          0.0};
         // The plain form at the step's end under chatter detection (no count
         // passed 5 on the nodes) counts the branch currents in its first run
         // of words, which then go straight to CBR; CHATTER_DET counts the
@@ -665,8 +638,6 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         };
         if (!by_kind) {
           words(std::integral_constant<int, 1>{});
-        } else if (in_branch_order) {
-          words(std::integral_constant<int, 2>{});
         } else {
           words(std::integral_constant<int, 0>{});
           // The inductor and capacitor parts of every branch, slot by slot.

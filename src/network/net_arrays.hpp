@@ -47,6 +47,9 @@ struct SlotKindGroups {
   // INDUCTOR and CAPACITR of branches 1..count as they were grouped
   // (one-based).
   std::vector<logical> inductor, capacitr;
+  // Whether a branch's kinds may have changed since (see
+  // branch_kinds_may_change): they are then compared with the above.
+  bool may_change = true;
 };
 
 // Scalars of the network data model that no other block holds. The numbers
@@ -130,7 +133,9 @@ struct NetworkScalars {
   // missing entry: to be ordered. The set-up of the network clears it.
   std::vector<std::uint8_t> SlotsOrdered;
   // Per subsystem (index ss - 1): its kind groups where its slots go by kind
-  // (see current_slot_groups).
+  // (see current_slot_groups). Every writer of INDUCTOR or CAPACITR marks its
+  // subsystem (branch_kinds_may_change); the set-up of the network and a
+  // restore clear the vector.
   std::vector<SlotKindGroups> SlotGroups;
   // Per subsystem (index ss - 1): 0 where no model has written the Norton
   // currents or conductances (NortonI, NortonG) of the subsystem since the
@@ -145,10 +150,14 @@ struct NetworkScalars {
 inline NetworkScalars g_netctl;
 
 // Marks subsystem ss's branch kinds as possibly changed: its next step end
-// scans them again.
+// scans them again, and the next slot loop compares the kinds of its slot
+// groups (INDUCTOR, CAPACITR) with the branches' own.
 inline void branch_kinds_may_change(int32 ss) {
   std::vector<KeptBranchKinds>& kept = g_netctl.KeptKinds;
   if (ss >= 1 && kept.size() >= static_cast<std::size_t>(ss)) kept[static_cast<std::size_t>(ss - 1)].may_change = true;
+  std::vector<SlotKindGroups>& groups = g_netctl.SlotGroups;
+  if (ss >= 1 && groups.size() >= static_cast<std::size_t>(ss))
+    groups[static_cast<std::size_t>(ss - 1)].may_change = true;
 }
 
 // Notes that a model writes subsystem ss's Norton currents or conductances
