@@ -124,15 +124,15 @@ bool same_entries(const logical* a, const logical* b, const logical* c, const lo
   return true;
 }
 
+}  // namespace
+
 #ifndef NDEBUG
-[[noreturn, gnu::cold]] void stale_slot_groups(int32 ss) {
-  COMP_MESSAGE(0, 0, 2, 2, "The slot groups of subsystem " + std::to_string(ss) + " are out of date. ");
+void stale_branch_kinds(int32 ss, std::string_view what, std::string_view routine) {
+  COMP_MESSAGE(0, 0, 2, 2, "The " + std::string(what) + " of subsystem " + std::to_string(ss) + " are out of date. ");
   COMP_MESSAGE(0, 0, 2, -1, "A writer of the branch kinds did not mark its subsystem.");
-  ABNORMAL_END("ORDER_BRANCH_SLOTS", 0);
+  ABNORMAL_END(routine, 0);
 }
 #endif
-
-}  // namespace
 
 const SlotKindGroups* current_slot_groups(int32 ss, int32 nb) {
   std::vector<SlotKindGroups>& all = g_netctl.SlotGroups;
@@ -144,7 +144,7 @@ const SlotKindGroups* current_slot_groups(int32 ss, int32 nb) {
 #ifndef NDEBUG
       if (!same_entries(column1(g_branch.INDUCTOR, ss), g->inductor.data(), column1(g_branch.CAPACITR, ss),
                         g->capacitr.data(), nb))
-        stale_slot_groups(ss);
+        stale_branch_kinds(ss, "slot groups", "ORDER_BRANCH_SLOTS");
 #endif
       return g;
     }

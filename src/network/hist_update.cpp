@@ -265,6 +265,20 @@ inline void hist_slot(const SlotHistColumns& c, int32 s) {
                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)));
 }
 
+// A present value's word p (old value o, new one n) and its previous-step
+// word q: q takes o and p takes n, with kDeferred only in the lanes of keep.
+template <bool kDeferred>
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_step(f64* q, f64* p, __m256d o, __m256d n,
+                                                                  __m256d keep) {
+  if constexpr (kDeferred) {
+    _mm256_storeu_pd(q, _mm256_blendv_pd(_mm256_loadu_pd(q), o, keep));
+    _mm256_storeu_pd(p, _mm256_blendv_pd(o, n, keep));
+  } else {
+    _mm256_storeu_pd(q, o);
+    _mm256_storeu_pd(p, n);
+  }
+}
+
 // The history terms of slots first..last (hist_slot), one kind group of
 // them (kInd: inductors, kCap: capacitors; see ORDER_BRANCH_SLOTS), four
 // slots to an AVX2 word, on a processor that has it: each branch that is
@@ -305,36 +319,17 @@ template <bool kInd, bool kCap, bool kDeferred>
       const __m256d l = _mm256_loadu_pd(ccl + s);
       const __m256d l2 = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(g2l + s), _mm256_loadu_pd(v12l + s)), i);
       h = _mm256_mul_pd(l2, _mm256_loadu_pd(rlg + s));
-      if constexpr (kDeferred) {
-        _mm256_storeu_pd(ccld + s, _mm256_blendv_pd(_mm256_loadu_pd(ccld + s), l, visit));
-        _mm256_storeu_pd(ccl + s, _mm256_blendv_pd(l, l2, visit));
-      } else {
-        _mm256_storeu_pd(ccld + s, l);
-        _mm256_storeu_pd(ccl + s, l2);
-      }
+      store_step<kDeferred>(ccld + s, ccl + s, l, l2, visit);
     }
     if constexpr (kCap) {
       const __m256d k = _mm256_loadu_pd(ccc + s);
       const __m256d k2 = _mm256_sub_pd(
           _mm256_mul_pd(_mm256_xor_pd(_mm256_loadu_pd(g2c + s), sign), _mm256_loadu_pd(v20l + s)), i);
       h = _mm256_add_pd(h, _mm256_mul_pd(k2, _mm256_loadu_pd(rcg + s)));
-      if constexpr (kDeferred) {
-        _mm256_storeu_pd(cccd + s, _mm256_blendv_pd(_mm256_loadu_pd(cccd + s), k, visit));
-        _mm256_storeu_pd(ccc + s, _mm256_blendv_pd(k, k2, visit));
-      } else {
-        _mm256_storeu_pd(cccd + s, k);
-        _mm256_storeu_pd(ccc + s, k2);
-      }
+      store_step<kDeferred>(cccd + s, ccc + s, k, k2, visit);
     }
     if (row) {
-      const __m256d o = _mm256_loadu_pd(ccbr + br);
-      if constexpr (kDeferred) {
-        _mm256_storeu_pd(ccbrd + br, _mm256_blendv_pd(_mm256_loadu_pd(ccbrd + br), o, visit));
-        _mm256_storeu_pd(ccbr + br, _mm256_blendv_pd(o, h, visit));
-      } else {
-        _mm256_storeu_pd(ccbrd + br, o);
-        _mm256_storeu_pd(ccbr + br, h);
-      }
+      store_step<kDeferred>(ccbrd + br, ccbr + br, _mm256_loadu_pd(ccbr + br), h, visit);
       continue;
     }
     alignas(32) f64 hv[4];
@@ -378,6 +373,20 @@ template <bool kDeferred>
   return m;
 }
 
+// The injections of the history terms (as stored in CCBR) of the branches
+// b0 + k of the set bits k of visit into the nodes, in branch order.
+inline void inject_block(std::uint32_t visit, int32 b0, const int32* ief, const int32* iet, const f64* ccbr,
+                         f64* nh) {
+  for (; visit != 0; visit &= visit - 1) {
+    const int32 br = b0 + std::countr_zero(visit);
+    const f64 h = ccbr[br];
+    const int32 t = iet[br];
+    const int32 f = ief[br];
+    if (t != 0) nh[t - 1] -= h;
+    if (f != 0) nh[f - 1] += h;
+  }
+}
+
 // The history terms' injections into the nodes, branch by branch in branch
 // order (each term as stored in CCBR), blocks of 32 branches at a time.
 template <bool kDeferred>
@@ -392,14 +401,7 @@ template <bool kDeferred>
       visit = truth_bits(inductor, capacitr, b0, count);
       if constexpr (kDeferred) visit &= ~truth_bits(defrd, defrd, b0, count);
     }
-    for (; visit != 0; visit &= visit - 1) {
-      const int32 br = b0 + std::countr_zero(visit);
-      const f64 h = ccbr[br];
-      const int32 t = iet[br];
-      const int32 f = ief[br];
-      if (t != 0) nh[t - 1] -= h;
-      if (f != 0) nh[f - 1] += h;
-    }
+    inject_block(visit, b0, ief, iet, ccbr, nh);
   }
 }
 
@@ -457,15 +459,8 @@ void hist_by_slots(int32 ss, int32 nb) {
   // The branches are taken in blocks of 32 and only those visited, in order.
   for (int32 b0 = 1; b0 <= nb; b0 += 32) {
     const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
-    std::uint32_t visit = truth_bits(inductor, capacitr, b0, count) & ~truth_bits(defrd, defrd, b0, count);
-    for (; visit != 0; visit &= visit - 1) {
-      const int32 br = b0 + std::countr_zero(visit);
-      const f64 h = ccbr[br];
-      const int32 t = iet[br];
-      const int32 f = ief[br];
-      if (t != 0) nh[t - 1] -= h;
-      if (f != 0) nh[f - 1] += h;
-    }
+    inject_block(truth_bits(inductor, capacitr, b0, count) & ~truth_bits(defrd, defrd, b0, count), b0, ief, iet,
+                 ccbr, nh);
   }
 }
 

@@ -70,14 +70,6 @@ BranchKinds branch_kinds(const logical* idealbr, const logical* defrd, const int
   return kinds_tail(idealbr, defrd, iorv, thisbr, source, 1, nb, 0, 0, 0, false);
 }
 
-#ifndef NDEBUG
-[[noreturn, gnu::cold]] void stale_kinds(int32 ss) {
-  COMP_MESSAGE(0, 0, 2, 2, "The kept branch kinds of subsystem " + std::to_string(ss) + " are out of date. ");
-  COMP_MESSAGE(0, 0, 2, -1, "A writer of the branch kinds did not mark its subsystem.");
-  ABNORMAL_END("INCALCVI", 0);
-}
-#endif
-
 // Subsystem ss's branch kinds: those kept from its last scan unless they may
 // have changed since (see NetworkScalars::KeptKinds). A build with checks
 // scans them anyway and ends the run if the kept ones differ.
@@ -93,7 +85,7 @@ BranchKinds kept_branch_kinds(int32 ss, const logical* idealbr, const logical* d
     return kept.kinds;
   }
 #ifndef NDEBUG
-  if (branch_kinds(idealbr, defrd, iorv, thisbr, source, nb) != kept.kinds) stale_kinds(ss);
+  if (branch_kinds(idealbr, defrd, iorv, thisbr, source, nb) != kept.kinds) stale_branch_kinds(ss, "kept branch kinds", "INCALCVI");
 #endif
   return kept.kinds;
 }

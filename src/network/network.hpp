@@ -92,6 +92,12 @@ void ORDER_BRANCH_SLOTS(int32 ss);
 // slots is valid). Null where the slots are not grouped (the loops then read
 // every slot's kinds by branch).
 const SlotKindGroups* current_slot_groups(int32 ss, int32 nb);
+#ifndef NDEBUG
+// Ends the run of a build with checks where kinds kept for subsystem ss
+// (what: which) differ from the branches' own: a writer of the branch kinds
+// did not mark its subsystem (branch_kinds_may_change).
+[[noreturn, gnu::cold]] void stale_branch_kinds(int32 ss, std::string_view what, std::string_view routine);
+#endif
 // Whether the slots of subsystem ss may differ from its branch numbers (the
 // step's loops then go slot by slot); the slots are ordered first where
 // they are not yet (by the step's first branch loop).
