@@ -1,5 +1,4 @@
 // Slots of the series R-L-C parts of a subsystem's branches (SlotColumn).
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -98,30 +97,24 @@ void move_column(f64* col, f64* to, const int32* from, int32 n) {
   if (s <= n) col[s] = to[s];
 }
 
-// Whether a[1..n] and b[1..n] hold the same bits, and c[1..n] and d[1..n]
-// (one-based columns), eight entries at a time in AVX2 words.
-[[gnu::target("avx2")]] bool same_entries_avx2(const logical* a, const logical* b, const logical* c,
-                                                const logical* d, int32 n) {
-  __m256i x = _mm256_setzero_si256();
-  int32 k = 1;
-  for (; k + 7 <= n; k += 8) {
-    const __m256i ab = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k)),
-                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k)));
-    const __m256i cd = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + k)),
-                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k)));
-    x = _mm256_or_si256(x, _mm256_or_si256(ab, cd));
-  }
-  bool same = _mm256_testz_si256(x, x) != 0;
-  for (; k <= n; ++k) same = same && a[k] == b[k] && c[k] == d[k];
-  return same;
+// The truths of a[1..n] as words of 64 branches (truth_word).
+void truth_words(const logical* a, int32 n, std::vector<std::uint64_t>& words) {
+  words.resize(static_cast<std::size_t>((n + 63) / 64));
+  for (std::size_t w = 0; w < words.size(); ++w) words[w] = truth_word(a, 64 * static_cast<int32>(w) + 1, n);
 }
 
-// Whether a[1..n] equals b[1..n] and c[1..n] equals d[1..n].
-bool same_entries(const logical* a, const logical* b, const logical* c, const logical* d, int32 n) {
-  if (kAvx2) return same_entries_avx2(a, b, c, d, n);
-  for (int32 k = 1; k <= n; ++k)
-    if (a[k] != b[k] || c[k] != d[k]) return false;
+// Whether the truths of a[1..n] are those of words.
+bool same_truths(const logical* a, int32 n, const std::vector<std::uint64_t>& words) {
+  for (std::size_t w = 0; w < words.size(); ++w)
+    if (truth_word(a, 64 * static_cast<int32>(w) + 1, n) != words[w]) return false;
   return true;
+}
+
+// Whether the kinds of subsystem ss's branches are those its groups were
+// formed from.
+bool same_kinds(const SlotKindGroups& g, int32 ss) {
+  return same_truths(column1(g_branch.INDUCTOR, ss), g.count, g.inductor) &&
+         same_truths(column1(g_branch.CAPACITR, ss), g.count, g.capacitr);
 }
 
 }  // namespace
@@ -142,14 +135,11 @@ const SlotKindGroups* current_slot_groups(int32 ss, int32 nb) {
     // them anyway and ends the run where they differ).
     if (!g->may_change) {
 #ifndef NDEBUG
-      if (!same_entries(column1(g_branch.INDUCTOR, ss), g->inductor.data(), column1(g_branch.CAPACITR, ss),
-                        g->capacitr.data(), nb))
-        stale_branch_kinds(ss, "slot groups", "ORDER_BRANCH_SLOTS");
+      if (!same_kinds(*g, ss)) stale_branch_kinds(ss, "slot groups", "ORDER_BRANCH_SLOTS");
 #endif
       return g;
     }
-    if (same_entries(column1(g_branch.INDUCTOR, ss), g->inductor.data(), column1(g_branch.CAPACITR, ss),
-                     g->capacitr.data(), nb)) {
+    if (same_kinds(*g, ss)) {
       g->may_change = false;
       return g;
     }
@@ -262,10 +252,8 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
   if (by_kind) {
     const logical* inductor = column1(b.INDUCTOR, ss);
     const logical* capacitr = column1(b.CAPACITR, ss);
-    groups.inductor.assign(static_cast<std::size_t>(nb) + 1, kFalse);
-    groups.capacitr.assign(static_cast<std::size_t>(nb) + 1, kFalse);
-    std::copy(inductor + 1, inductor + nb + 1, groups.inductor.begin() + 1);
-    std::copy(capacitr + 1, capacitr + nb + 1, groups.capacitr.begin() + 1);
+    truth_words(inductor, nb, groups.inductor);
+    truth_words(capacitr, nb, groups.capacitr);
     groups.count = nb;
     groups.may_change = false;
   }

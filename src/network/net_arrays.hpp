@@ -44,11 +44,11 @@ struct SlotKindGroups {
   // The last slot of each group: inductor alone, inductor and capacitor,
   // capacitor alone (the slots after the third hold neither).
   int32 ends[3] = {0, 0, 0};
-  // INDUCTOR and CAPACITR of branches 1..count as they were grouped
-  // (one-based).
-  std::vector<logical> inductor, capacitr;
+  // The truths of INDUCTOR and CAPACITR of branches 1..count as they were
+  // grouped: bit j of word w is branch 64 w + 1 + j's.
+  std::vector<std::uint64_t> inductor, capacitr;
   // Whether a branch's kinds may have changed since (see
-  // branch_kinds_may_change): they are then compared with the above.
+  // branch_kinds_may_change): their truths are then compared with the above.
   bool may_change = true;
 };
 
