@@ -237,6 +237,7 @@ struct QtxChartIn {
   uint16_t StkSeqStt[3];  // +384
   uint32_t FeedHoldReq;  // +392
   uint8_t FeedHoldTrip;  // +396
+  uint8_t LinkHoldBlk;  // +397 the fast task has blocked a bridge that lost its isolated link
   uint16_t HoldCodeIn;  // +398
   uint32_t FeedModIn;  // +400
 };
@@ -813,6 +814,7 @@ struct QtxGriMngWork {
   uint8_t Dcs_LoCapZero;  // +5057
   uint16_t Dcs_AmpEnaC;  // +5058
   uint8_t DcCtl_DclVolCtlEna;  // +5060
+  uint8_t PwmLinkHold;  // +5061 the released bridges hold an isolated link (DC breaker open)
   uint16_t PwmBrgMask;  // +5062
   // Error chart
   uint16_t FltCode;  // +5064

@@ -238,6 +238,8 @@ void QTX_Task1InputStage(QtxT1Step& t, bool sub100) {
   // as the previous period's step left it; the virtual impedance of this
   // period runs after the charts.
   ci.FeedHoldTrip = t.g.GriForm_Frt_VirtImpOn;
+  // The fast task's guard of an isolated link, as its last step left it.
+  ci.LinkHoldBlk = qtx_rec_field_get<QtxFastWork, uint8_t>(t.b, offsetof(QtxFastWork, PwmLinkBlk));
   ci.WAct = t.g.GriMng_WMeas;
   // DC/DC converter units in use (the configuration reader keeps the count
   // only where the model supports them).

@@ -459,12 +459,42 @@ void QTX_OpStkSelStep(QtxOp& c) {
   if (o.DcVolSpt > c.t2.DcVol) o.DcVolSpt = c.t2.DcVol;
 }
 
+// The bridge that holds an isolated link (a stack it runs on with its DC
+// breaker open) must stop: a grid event has come, the ride-through
+// detection's request (the grid voltage outside the ride-through deadband,
+// on which a feeding unit holds its feed), or the link lies more than
+// 100 V (the step's own bound for a link fallen away from its set-point)
+// from the set-point. The link follows the set-point's ramp within a few
+// tens of volts; a dip, a swell, a phase or frequency step drives hundreds
+// of amperes through the bridge that the current control does not hold for
+// some milliseconds, and on the isolated link that is megawatts drawn from
+// or pumped into it through the open breaker within a few periods.
+constexpr float kLinkLostV = 100.0f;
+
+bool isolated_link_lost(const QtxOp& c) {
+  const uint16_t act = c.o.StkActMsk;
+  if (c.o.CnvMod != 5 || (act & 7u) == 0) return false;
+  if (c.in.FeedHoldReq != 0 || c.in.LinkHoldBlk != 0) return true;
+  for (int b = 0; b < 3; ++b)
+    if (bit(act, b) && c.in.StkSeqStt[b] != 10 && std::fabs(c.x.StkDcVol[b] - c.o.DcVolSpt) > kLinkLostV) return true;
+  return false;
+}
+
 void QTX_ConnectedStkSel(QtxOp& c) {
   QtxOpOut& o = c.o;
   QtxOpChartWork& w = c.w;
   const QtxChartIn& in = c.in;
   if (QTX_OpAnySeq(c, 2)) {
     connected_to_grifeed(c);
+    return;
+  }
+  // A bridge that has lost its isolated link stops at once: back to
+  // Connect's delay (the stacks off, no pulses), as for a DC voltage below
+  // the AC peak, so that the link keeps what it holds and the start runs
+  // again once the grid and the link stand.
+  if (isolated_link_lost(c)) {
+    connected_exit(c);
+    QTX_OpToConnectDly(c);
     return;
   }
   QTX_OpStkSelStep(c);
