@@ -153,6 +153,12 @@ void QTX_StartChk(QtxOp& c) {
     o.OpSttCode = 85;
     o.SwCmd2 = 1;
   };
+  // The stacks count as charged only on a grid inside the ride-through
+  // deadband: charged through the charge switch against a dipped grid's
+  // peak, they would meet the full one when breaker group D closes (D
+  // closing onto 0.42 kV after a 0.5 pu dip: 0.36 MW through its charging
+  // contact); they charge on once the grid is back.
+  const bool charged = QTX_OpAllStkCharged(c) && (c.in.GriEvtBits & kGriEvtVolDev) == 0;
   switch (sub) {
     case kChaSwOff:
       if (w.PllStt2 == 3 && c.st.MeasInFlgD == 0) {
@@ -170,13 +176,13 @@ void QTX_StartChk(QtxOp& c) {
       break;
     case kChkStart:
       if (tm < 10 || c.st.MeasInFlgA != 0 || c.in.StbyStopSel == 1) break;
-      if (QTX_OpAllStkCharged(c) || o.StartChkOk == 1)
+      if (charged || o.StartChkOk == 1)
         to_sw_cls_wait();
       else
         to_charge();
       break;
     case kStkCharge:
-      if (QTX_OpAllStkCharged(c)) {
+      if (charged) {
         w.StkChaTmo = 0;
         sub = kStkChaHold;
         w.OpSttTm = 0;
@@ -188,7 +194,7 @@ void QTX_StartChk(QtxOp& c) {
     case kStkChaHold:
       if (tm >= 100)
         to_sw_cls_wait();
-      else if (!QTX_OpAllStkCharged(c))
+      else if (!charged)
         to_charge();
       break;
     default:
@@ -460,11 +466,11 @@ void QTX_OpStkSelStep(QtxOp& c) {
 }
 
 // The bridge that holds an isolated link (a stack it runs on with its DC
-// breaker open) must stop: a grid event has come, the ride-through
-// detection's request (the grid voltage outside the ride-through deadband,
-// on which a feeding unit holds its feed), or the link lies more than
-// 100 V (the step's own bound for a link fallen away from its set-point)
-// from the set-point. The link follows the set-point's ramp within a few
+// breaker open) must stop when a grid event has come: the ride-through
+// request, the task step's stop (the fast task's guard has blocked the
+// pulses, or the grid's voltage is outside the ride-through deadband), or
+// a link more than 100 V (the step's own bound for a link fallen away from
+// its set-point) from the set-point. The link follows the set-point's ramp within a few
 // tens of volts; a dip, a swell, a phase or frequency step drives hundreds
 // of amperes through the bridge that the current control does not hold for
 // some milliseconds, and on the isolated link that is megawatts drawn from
@@ -474,7 +480,7 @@ constexpr float kLinkLostV = 100.0f;
 bool isolated_link_lost(const QtxOp& c) {
   const uint16_t act = c.o.StkActMsk;
   if (c.o.CnvMod != 5 || (act & 7u) == 0) return false;
-  if (c.in.FeedHoldReq != 0 || c.in.LinkHoldBlk != 0) return true;
+  if (c.in.FeedHoldReq != 0 || c.in.GriEvtBits != 0) return true;
   for (int b = 0; b < 3; ++b)
     if (bit(act, b) && c.in.StkSeqStt[b] != 10 && std::fabs(c.x.StkDcVol[b] - c.o.DcVolSpt) > kLinkLostV) return true;
   return false;
