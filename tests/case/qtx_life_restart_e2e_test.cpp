@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -50,6 +51,7 @@ struct Row {
   std::string event;           // "<name> <value>" lines after the time, "|" between start and end
   double dur;                  // 0: a step that stays
   const char* fault;           // the stage that trips, or nullptr
+  const char* cfg = "";        // lines appended to the case's configuration
 };
 
 std::ostream& operator<<(std::ostream& o, const Row& r) { return o << r.name; }
@@ -72,6 +74,7 @@ TEST_P(QtxLifeRestartOnAMovingGrid, HoldsTheOpenBreakerLinkAndFeedsAgain) {
   const double last_ack = k.fault ? ack2 : ack;
   const double end = last_ack + 20.0;
   LifeFolder f("qtx_life_moving");
+  std::ofstream(f.config(), std::ios::app) << k.cfg;
   f.events("0 P " + std::to_string(k.p_pu) + "\n" + trip_events(k.trip) + event_lines(k) +
            (k.fault ? std::to_string(ack2) + " ACK 0\n" : std::string()));
   f.finish_at(end);
@@ -135,6 +138,10 @@ TEST_P(QtxLifeRestartOnAMovingGrid, HoldsTheOpenBreakerLinkAndFeedsAgain) {
   }
 }
 
+// The case's configuration with the reactive power at night (command 4
+// from the MPP mode).
+constexpr const char* kQoD = "InvCtlMod INVCTLMOD_GRIFEED_MPP\nQoDMod 1\n";
+
 // The restart's states after a DC short acknowledged at 9 s (the link
 // charged from the grid: 85 from 9.10 s, 86 from 9.14 s, D closing in 92
 // from 11.68 s, the selection raising the link from 0.89 kV in 95 from
@@ -169,7 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"Swell_Dip085_In95", Trip::Swell, 0.3, 11.5, k95, "V 0.85|V 1.0", 0.5, nullptr},
         Row{"Swell_Swell12_In95", Trip::Swell, 0.7, 11.5, k95, "V 1.2|V 1.0", 0.5, "VCtl.Hi1Lim"},
         Row{"Swell_Phase30_In95", Trip::Swell, 0.7, 11.5, k95, "PH 30", 0.0, nullptr},
-        Row{"Swell_Hz502_In95", Trip::Swell, 0.3, 11.5, k95, "F 50.2", 0.0, nullptr}),
+        Row{"Swell_Hz502_In95", Trip::Swell, 0.3, 11.5, k95, "F 50.2", 0.0, nullptr},
+        Row{"QoD_DcShort_Dip05_In95", Trip::DcShort, 0.7, 13.0, k95, "V 0.5|V 1.0", 0.3, nullptr, kQoD},
+        Row{"QoD_DcShort_Dip05_In85", Trip::DcShort, 0.3, 9.12, k85, "V 0.5|V 1.0", 0.3, nullptr, kQoD},
+        Row{"QoD_Swell_Phase60_In95", Trip::Swell, 0.7, 11.5, k95, "PH 60", 0.0, nullptr, kQoD}),
     [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
 
 }  // namespace
