@@ -494,7 +494,7 @@ TEST(QtxLifeGrid, ADcShortWhileFeedingStopsTheUnitWithItsCause) {
   const double trip = first_time(r, kCode, kFault, t97);
   ASSERT_GT(trip, tShort) << show(codes(r, t97, tEnd));
   EXPECT_LT(trip, tShort + 0.1);
-  EXPECT_NE(r.console.find("!! Inverter fault !!\n!! DC voltage too low while feeding, AcPkMax + DcVolMarg !!\n"),
+  EXPECT_NE(r.console.find("!! Inverter fault !!\n!! DC voltage too low while feeding !!\n"),
             std::string::npos)
       << r.console;
   const auto* after = r.at(trip + 0.002);

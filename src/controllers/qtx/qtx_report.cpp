@@ -119,8 +119,10 @@ void ZUR_QTX_ReportOpState(double time, QtxInstanceBlock* b) {
     if (bit(a, 17)) QTX_LogText(log, "!! DC voltage Plus <--> Minus!!\n");
     if (bit(a, 31)) QTX_LogText(log, "!! Battery err. vector!!\n");
     // Bit 30, the fault source FltFlgC: the grid-management step's DC
-    // level while feeding is the one source that raises it.
-    if (bit(a, 30)) QTX_LogText(log, "!! DC voltage too low while feeding, AcPkMax + DcVolMarg !!\n");
+    // level while feeding is the one source that raises it (the link below
+    // its start's level, AcPkMax + DcVolMarg under the PV commands, the AC
+    // line-to-line peak AcPkMax under the battery commands).
+    if (bit(a, 30)) QTX_LogText(log, "!! DC voltage too low while feeding !!\n");
     // The chart's latched second fault word: its stack selection time-out
     // (bit 5) ends a start whose DC link stayed outside the stack release
     // band (Hw_Const18 of the DC input) for StkSelTmLim.

@@ -279,13 +279,14 @@ float QTX_OpStkDcVolMin(QtxOp& c) {
 
 // The stacks count as charged against the AC amplitude they will be
 // connected to: the stacks' own AC voltage reads 0 while the main switch
-// is open, so the grid point's amplitude (the grid-monitoring loop's,
-// handed over as the synchronisation reference) stands for it when it is
-// the larger; otherwise an empty link would pass and the start would close
-// the switches onto it.
+// is open, so the grid point's amplitude (the grid-monitoring loop's phase
+// peak, handed over as the synchronisation reference, taken to the
+// line-to-line peak on which AcPkMax stands) stands for it when it is the
+// larger; otherwise an empty link would pass and the start would close the
+// switches onto it.
 bool QTX_OpAllStkCharged(const QtxOp& c) {
   const uint16_t cfg = c.in.StkCfgMsk;
-  const float lim = std::max(c.st.AcPkMax, c.w.SyncRefA) * c.in.StkChaFac;
+  const float lim = std::max(c.st.AcPkMax, 1.7320508f * c.w.SyncRefA) * c.in.StkChaFac;
   int n = 0;
   int k = 0;
   for (int b = 0; b < 3; ++b) {
