@@ -143,20 +143,21 @@ TEST_P(QtxLifeRestartOnAMovingGrid, HoldsTheOpenBreakerLinkAndFeedsAgain) {
 constexpr const char* kQoD = "InvCtlMod INVCTLMOD_GRIFEED_MPP\nQoDMod 1\n";
 
 // The restart's states after a DC short acknowledged at 9 s (the link
-// charged from the grid: 85 from 9.10 s, 86 from 9.14 s, D closing in 92
-// from 11.68 s, the selection raising the link from 0.89 kV in 95 from
-// 11.97 s to some 19.9 s) and after a swell trip acknowledged at 8.5 s (the
-// link left at 1.25 kV: 92 from 11.04 s, 95 from 11.33 s to 12.18 s).
-const std::vector<double> k85{85}, k86{86}, k92{92}, k95{95}, k8586{85, 86};
+// charged from the grid: 85 from 9.10 s, 86 from 9.19 s, D closing in 92
+// from 11.74 s, the selection raising the link from 0.89 kV in 95 from
+// 12.03 s to some 19.95 s) and after a swell trip acknowledged at 8.5 s (the
+// link left at 1.25 to 1.27 kV: 92 from 11.04 s, 95 from 11.33 s to 11.5 s
+// at 0.3 of the rated power, to 12.18 s at 0.7).
+const std::vector<double> k85{85}, k86{86}, k92{92}, k95{95};
 INSTANTIATE_TEST_SUITE_P(
     Events, QtxLifeRestartOnAMovingGrid,
     ::testing::Values(
         Row{"DcShort_Dip02_In85", Trip::DcShort, 0.7, 9.12, k85, "V 0.2|V 1.0", 0.2, nullptr},
         Row{"DcShort_Dip085_In85", Trip::DcShort, 0.3, 9.12, k85, "V 0.85|V 1.0", 0.5, nullptr},
-        Row{"DcShort_Dip05_In86", Trip::DcShort, 0.7, 9.16, k8586, "V 0.5|V 1.0", 0.3, nullptr},
-        Row{"DcShort_Phase60_In86", Trip::DcShort, 0.7, 9.18, k8586, "PH 60", 0.0, nullptr},
+        Row{"DcShort_Dip05_In86", Trip::DcShort, 0.7, 9.21, k86, "V 0.5|V 1.0", 0.3, nullptr},
+        Row{"DcShort_Phase60_In86", Trip::DcShort, 0.7, 9.23, k86, "PH 60", 0.0, nullptr},
         Row{"DcShort_Dip05_In92", Trip::DcShort, 0.7, 11.8, k92, "V 0.5|V 1.0", 0.3, nullptr},
-        Row{"DcShort_Dip09_In92", Trip::DcShort, 0.3, 11.7, k92, "V 0.9|V 1.0", 1.0, nullptr},
+        Row{"DcShort_Dip09_In92", Trip::DcShort, 0.3, 11.76, k92, "V 0.9|V 1.0", 1.0, nullptr},
         Row{"DcShort_Phase30_In92", Trip::DcShort, 0.7, 11.8, k92, "PH 30", 0.0, nullptr},
         Row{"DcShort_Dip02_In95", Trip::DcShort, 0.7, 13.0, k95, "V 0.2|V 1.0", 0.2, nullptr},
         Row{"DcShort_Dip05_In95", Trip::DcShort, 0.3, 13.0, k95, "V 0.5|V 1.0", 0.3, nullptr},
@@ -173,10 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"Swell_Dip09_In92", Trip::Swell, 0.3, 11.05, k92, "V 0.9|V 1.0", 1.0, nullptr},
         Row{"Swell_Phase60_In92", Trip::Swell, 0.7, 11.1, k92, "PH 60", 0.0, nullptr},
         Row{"Swell_Dip02_In95", Trip::Swell, 0.7, 11.5, k95, "V 0.2|V 1.0", 0.2, nullptr},
-        Row{"Swell_Dip085_In95", Trip::Swell, 0.3, 11.5, k95, "V 0.85|V 1.0", 0.5, nullptr},
+        Row{"Swell_Dip085_In95", Trip::Swell, 0.3, 11.4, k95, "V 0.85|V 1.0", 0.5, nullptr},
         Row{"Swell_Swell12_In95", Trip::Swell, 0.7, 11.5, k95, "V 1.2|V 1.0", 0.5, "VCtl.Hi1Lim"},
         Row{"Swell_Phase30_In95", Trip::Swell, 0.7, 11.5, k95, "PH 30", 0.0, nullptr},
-        Row{"Swell_Hz502_In95", Trip::Swell, 0.3, 11.5, k95, "F 50.2", 0.0, nullptr},
+        Row{"Swell_Hz502_In95", Trip::Swell, 0.3, 11.4, k95, "F 50.2", 0.0, nullptr},
         Row{"QoD_DcShort_Dip05_In95", Trip::DcShort, 0.7, 13.0, k95, "V 0.5|V 1.0", 0.3, nullptr, kQoD},
         Row{"QoD_DcShort_Dip05_In85", Trip::DcShort, 0.3, 9.12, k85, "V 0.5|V 1.0", 0.3, nullptr, kQoD},
         Row{"QoD_Swell_Phase60_In95", Trip::Swell, 0.7, 11.5, k95, "PH 60", 0.0, nullptr, kQoD}),
