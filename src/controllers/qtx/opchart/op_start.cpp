@@ -466,24 +466,18 @@ void QTX_OpStkSelStep(QtxOp& c) {
 }
 
 // The bridge that holds an isolated link (a stack it runs on with its DC
-// breaker open) must stop when a grid event has come: the ride-through
-// request, the task step's stop (the fast task's guard has blocked the
-// pulses, or the grid's voltage is outside the ride-through deadband), or
-// a link more than 100 V (the step's own bound for a link fallen away from
-// its set-point) from the set-point. The link follows the set-point's ramp within a few
-// tens of volts; a dip, a swell, a phase or frequency step drives hundreds
-// of amperes through the bridge that the current control does not hold for
+// breaker open) must stop when a grid event comes: the ride-through
+// request, or the task step's grid events (the fast task's guard has
+// blocked the pulses, or the grid's voltage is outside the ride-through
+// deadband). A dip, a swell, a phase or frequency step drives hundreds of
+// amperes through the bridge that the current control does not hold for
 // some milliseconds, and on the isolated link that is megawatts drawn from
-// or pumped into it through the open breaker within a few periods.
-constexpr float kLinkLostV = 100.0f;
-
+// or pumped into it through the open breaker within a few periods. (A
+// link that has fallen more than 100 V below the set-point is the step's
+// own case: it lowers the set-point to the link.)
 bool isolated_link_lost(const QtxOp& c) {
-  const uint16_t act = c.o.StkActMsk;
-  if (c.o.CnvMod != 5 || (act & 7u) == 0) return false;
-  if (c.in.FeedHoldReq != 0 || c.in.GriEvtBits != 0) return true;
-  for (int b = 0; b < 3; ++b)
-    if (bit(act, b) && c.in.StkSeqStt[b] != 10 && std::fabs(c.x.StkDcVol[b] - c.o.DcVolSpt) > kLinkLostV) return true;
-  return false;
+  if (c.o.CnvMod != 5 || (c.o.StkActMsk & 7u) == 0) return false;
+  return c.in.FeedHoldReq != 0 || c.in.GriEvtBits != 0;
 }
 
 void QTX_ConnectedStkSel(QtxOp& c) {
