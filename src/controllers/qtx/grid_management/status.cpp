@@ -403,6 +403,9 @@ void QTX_BrgDcVolMon(QtxT1Step& t) {
   g.BrgDcVol_Word = w;
 }
 
+// The least DC level while feeding, on the AC line-to-line peak.
+constexpr float kDcLvlFloor = 1.01f;
+
 void QTX_DcLvlFeedMon(QtxT1Step& t) {
   QtxChartIn& ci = t.g.ChartIn;
   const int32_t op = qtx_rec_field_get<QtxOpChartWork, int32_t>(
@@ -418,15 +421,21 @@ void QTX_DcLvlFeedMon(QtxT1Step& t) {
   for (int i = 0; i < 3; ++i)
     if ((ci.StkCfgMsk & (1u << i)) != 0) u = std::min(u, snap_f(t.g.Snap, kSnapW_BrgDcVol + i));
   const int32_t cmd = ci.OpCmd;
-  // While the bridge feeds (GriFeed 7 and its grid-forming 24, FeedHold 10,
-  // RampDown 13), a link below the level its start needed: there the bridge
-  // no longer forms the grid's voltage, over-modulates and draws power from
-  // the grid into the DC side (a DC short draws megawatts). The level of the
+  // While the bridge feeds (GriFeed 7 and its grid-forming 24), a link
+  // below the level its start needed: below it the bridge soon no longer
+  // forms the grid's voltage, over-modulates and draws power from the grid
+  // into the DC side (a DC short draws megawatts). The level of the
   // command's start: AcPkMax + DcVolMarg; under the battery commands 17 and
   // 18 AcPkMax x BatDcVolFac; under 19 its factor on AcPkMax. Under every
   // command the level is at least AcPkMax itself, so that no command feeds
   // on a link below the line-to-line peak (command 19's factor, 0.567 of it,
-  // would).
+  // would), with 1 % of it to spare (kDcLvlFloor: the bridges' DC
+  // measurement and one period of a falling link, so that the unit stops
+  // while the link still lies above the peak). In FeedHold (10) and
+  // RampDown (13) the grid's voltage is out of
+  // its band or the power on its way down: the link counts as lost below
+  // AcPkMax itself (a swell that the ride-through holds raises AcPkMax
+  // towards the link, and is the protection's to trip).
   // In FeedAlt (11, 29), and after a start without DC test (Connect's
   // ConnAcOnlyFlg, command 4's reactive power at night, with which the
   // Parts let the bridge run on a link below AcPkMax), the bridge holds the
@@ -439,16 +448,18 @@ void QTX_DcLvlFeedMon(QtxT1Step& t) {
   float lvl = 0.0f;
   bool watched = true;
   switch (op) {
-    case 7:
     case 10:
     case 13:
+      lvl = ac_only ? 0.8f * pk : pk;
+      break;
+    case 7:
     case 24:
       if (ac_only) {
         lvl = 0.8f * pk;
       } else if (cmd == 17 || cmd == 18) {
-        lvl = std::max(pk * ci.BatDcVolFac, pk);
+        lvl = std::max(pk * ci.BatDcVolFac, kDcLvlFloor * pk);
       } else if (cmd == 19) {
-        lvl = std::max(pk * ci.Cmd19DcVolFac * 0.9f, pk);
+        lvl = std::max(pk * ci.Cmd19DcVolFac * 0.9f, kDcLvlFloor * pk);
       } else {
         lvl = pk + ci.DcVolMarg;
       }

@@ -201,6 +201,11 @@ void QTX_OpErrOutLatch(QtxOp& c) {
   o.ErrOutA |= c.x.FltWord;
   o.ErrOutB |= c.x.FltWord2;
   o.ErrOutC |= c.in.GriPrtWord;
+  // A grid error of the fault word (bit 10) or of the standby word (bit 2)
+  // whose source includes the grid-monitoring word: its cause, which no
+  // protection stage names, in ErrOutC's free bit 31.
+  if (((c.x.FltWord & kGriErrBit) != 0 || (c.w.ErrWord & 4u) != 0) && c.in.GriMonWord2 != 0)
+    o.ErrOutC |= kErrOutC_GriMon;
   o.ErrOutD |= c.in.IslDetWord;
   o.ErrOutE |= c.w.ErrWord;
   o.ErrOutF |= c.in.SupvWordD;
