@@ -3,7 +3,8 @@
 // event comes while the unit pre-charges its stacks (85, 86), closes breaker
 // group D (92) or selects its stacks (95) with the main DC breaker R open:
 // dips, swells, phase jumps and frequency steps across their ranges, at 0.3
-// and 0.7 of the rated power. The expected figures come from the case's
+// and 0.7 of the rated power, on the case's own configuration and with the
+// lines of the reactive power at night or of the battery unit. The expected figures come from the case's
 // network (QTxxxx.dta for model code 16641: the bridge's DC capacitors of
 // 17.82 mF, the DC source of 1.3 kV) and the grid-code set 9 ("50Hz"): its
 // voltage stages VCtl_Hi1Lim 1.15 for 100 ms and VCtl_Lo2Lim 0.45 for
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -36,6 +36,18 @@ constexpr double kMeterTm = 0.02;
 constexpr double kLinkLo = 0.75, kLinkHi = 1.45, kFeedAgain = 30.0;
 
 enum class Trip { DcShort, Swell };
+// The unit: the case's own configuration (the PV unit under command 3), with
+// the reactive power at night (command 4 from the MPP mode), or the battery
+// unit (command 17 from the external operating command, which the command
+// code input starts; it feeds in state 305).
+enum class Unit { Pv, QAtNight, Battery };
+const char* unit_lines(Unit u) {
+  return u == Unit::QAtNight  ? "InvCtlMod INVCTLMOD_GRIFEED_MPP\nQoDMod 1\n"
+         : u == Unit::Battery ? "InvCtlMod INVCTLMOD_BAT\nUseQTSOpCmd 1\n"
+                              : "";
+}
+std::string unit_events(Unit u) { return u == Unit::Battery ? "0 CMD 21416\n" : ""; }
+double feed_state(Unit u) { return u == Unit::Battery ? 305 : kFeeding; }
 // The trip and its acknowledgement (the events after "0 P p").
 std::string trip_events(Trip t) {
   return t == Trip::DcShort ? "7 VDC 0\n8.5 VDC 1.3\n9 ACK 1\n" : "7 V 1.18\n7.3 V 1.0\n8.5 ACK 1\n";
@@ -51,7 +63,7 @@ struct Row {
   std::string event;           // "<name> <value>" lines after the time, "|" between start and end
   double dur;                  // 0: a step that stays
   const char* fault;           // the stage that trips, or nullptr
-  const char* cfg = "";        // lines appended to the case's configuration
+  Unit unit = Unit::Pv;
 };
 
 std::ostream& operator<<(std::ostream& o, const Row& r) { return o << r.name; }
@@ -74,8 +86,8 @@ TEST_P(QtxLifeRestartOnAMovingGrid, HoldsTheOpenBreakerLinkAndFeedsAgain) {
   const double last_ack = k.fault ? ack2 : ack;
   const double end = last_ack + 20.0;
   LifeFolder f("qtx_life_moving");
-  std::ofstream(f.config(), std::ios::app) << k.cfg;
-  f.events("0 P " + std::to_string(k.p_pu) + "\n" + trip_events(k.trip) + event_lines(k) +
+  f.add_config(unit_lines(k.unit));
+  f.events(unit_events(k.unit) + "0 P " + std::to_string(k.p_pu) + "\n" + trip_events(k.trip) + event_lines(k) +
            (k.fault ? std::to_string(ack2) + " ACK 0\n" : std::string()));
   f.finish_at(end);
   const CaseRun r = f.go();
@@ -103,7 +115,7 @@ TEST_P(QtxLifeRestartOnAMovingGrid, HoldsTheOpenBreakerLinkAndFeedsAgain) {
   }
   // Feeding again within 30 s of the last acknowledgement, R closed from
   // before it and no other fault.
-  const double fed = first_time(r, kCode, kFeeding, restart);
+  const double fed = first_time(r, kCode, feed_state(k.unit), restart);
   ASSERT_GT(fed, 0.0) << show(codes(r, reset, end)) << r.console;
   EXPECT_LE(fed - last_ack, kFeedAgain);
   EXPECT_EQ(first_time(r, kCode, kFault, k.fault ? restart : reset), -1.0) << show(codes(r, reset, end));
@@ -137,10 +149,6 @@ TEST_P(QtxLifeRestartOnAMovingGrid, HoldsTheOpenBreakerLinkAndFeedsAgain) {
     ASSERT_LE(p_kw * kMeterTm, rise_kj + 1.0) << p_kw << " kW into the unit with R open at " << row[0];
   }
 }
-
-// The case's configuration with the reactive power at night (command 4
-// from the MPP mode).
-constexpr const char* kQoD = "InvCtlMod INVCTLMOD_GRIFEED_MPP\nQoDMod 1\n";
 
 // The restart's states after a DC short acknowledged at 9 s (the link
 // charged from the grid: 85 from 9.10 s, 86 from 9.19 s, D closing in 92
@@ -178,9 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"Swell_Swell12_In95", Trip::Swell, 0.7, 11.5, k95, "V 1.2|V 1.0", 0.5, "VCtl.Hi1Lim"},
         Row{"Swell_Phase30_In95", Trip::Swell, 0.7, 11.5, k95, "PH 30", 0.0, nullptr},
         Row{"Swell_Hz502_In95", Trip::Swell, 0.3, 11.4, k95, "F 50.2", 0.0, nullptr},
-        Row{"QoD_DcShort_Dip05_In95", Trip::DcShort, 0.7, 13.0, k95, "V 0.5|V 1.0", 0.3, nullptr, kQoD},
-        Row{"QoD_DcShort_Dip05_In85", Trip::DcShort, 0.3, 9.12, k85, "V 0.5|V 1.0", 0.3, nullptr, kQoD},
-        Row{"QoD_Swell_Phase60_In95", Trip::Swell, 0.7, 11.5, k95, "PH 60", 0.0, nullptr, kQoD}),
+        Row{"QoD_DcShort_Dip05_In95", Trip::DcShort, 0.7, 13.0, k95, "V 0.5|V 1.0", 0.3, nullptr, Unit::QAtNight},
+        Row{"QoD_DcShort_Dip05_In85", Trip::DcShort, 0.3, 9.12, k85, "V 0.5|V 1.0", 0.3, nullptr, Unit::QAtNight},
+        Row{"QoD_Swell_Phase60_In95", Trip::Swell, 0.7, 11.5, k95, "PH 60", 0.0, nullptr, Unit::QAtNight},
+        Row{"Bat_DcShort_Dip05_In95", Trip::DcShort, 0.7, 13.0, k95, "V 0.5|V 1.0", 0.3, nullptr, Unit::Battery},
+        Row{"Bat_DcShort_Dip085_In85", Trip::DcShort, 0.3, 9.12, k85, "V 0.85|V 1.0", 0.5, nullptr, Unit::Battery},
+        Row{"Bat_DcShort_Phase30_In92", Trip::DcShort, 0.7, 11.8, k92, "PH 30", 0.0, nullptr, Unit::Battery},
+        Row{"Bat_Swell_Dip02_In95", Trip::Swell, 0.7, 11.5, k95, "V 0.2|V 1.0", 0.2, nullptr, Unit::Battery},
+        Row{"Bat_Swell_Swell12_In95", Trip::Swell, 0.7, 11.5, k95, "V 1.2|V 1.0", 0.5, "VCtl.Hi1Lim", Unit::Battery}),
     [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
 
 }  // namespace
