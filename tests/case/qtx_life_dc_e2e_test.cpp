@@ -44,50 +44,66 @@ double ll_peak_kv(const std::vector<double>& row) { return ch(row, kVbus) * kLvK
 
 // Reactive power at night: the DC input at 0.3 kV (below the AC peak, so
 // DC breaker R stays open), command 4 connects without a DC test and holds
-// FeedAlt (status 111), here at a set point of +0.1 (the set points -0.3,
-// -0.1, 0 and +0.3 do not hold their link yet: it stays at the diodes'
-// level below the peak and the unit absorbs a growing reactive power). The bridge holds its link from the grid at the AC
-// line-to-line peak plus DcVolSptOfs and gives the reactive set point: for
-// 60 s in FeedAlt, R open, no DC current, the link within 1 % of the peak
-// plus the offset (and so above the peak), the exported reactive power
-// within 5 % of the rated reactive power of its set point, and through the
-// main switch no more active power than the path's losses (the link's
-// energy stands still with R open: 1 % of the rated power bounds them; a
-// bridge that lets its link fall draws megawatts).
-TEST(QtxLifeDc, FeedAltAtNightHoldsItsLinkAndFollowsTheSetPoint) {
-  const double q_pu = 0.1;
-  constexpr double tHold = 60.0, tSettle = 8.0;
+// FeedAlt (status 111). The bridge raises its link from the grid's diode
+// level to the AC line-to-line peak plus DcVolSptOfs, holds it there and
+// gives the reactive set point: for 60 s in FeedAlt, R open, no DC
+// current, the link within 1 % of the peak plus the offset (and so above
+// the peak), the exported reactive power within 5 % of the rated reactive
+// power of its set point. With R open and the link's energy standing still,
+// the active power through the main switch is the path's losses: drawn (not
+// given), within 2 % of the rated power (some 43 kW at 0.3 absorbed); a
+// bridge that lets its link fall draws megawatts and absorbs up to twice its
+// rated reactive power.
+class QtxLifeNightQ : public ::testing::TestWithParam<double> {};
+
+// The sanitizer build, some twenty times slower, holds for 2 s.
+#ifdef KORVA_SANITIZED_RUN
+constexpr double kNightHold = 2.0;
+#else
+constexpr double kNightHold = 60.0;
+#endif
+
+TEST_P(QtxLifeNightQ, FeedAltHoldsItsLinkAndFollowsTheSetPoint) {
+  const double q_pu = GetParam();
+  constexpr double tHold = kNightHold, tSettle = 4.0;
   LifeFolder f("qtx_life_night");
   f.add_config(kNightLines);
   f.events("0 VDC 0.3\n0 Q " + std::to_string(q_pu) + "\n");
-  const double tEnd = 4.0 + tSettle + tHold;
+  const double tEnd = 3.0 + tSettle + tHold;
   f.finish_at(tEnd);
   const CaseRun r = f.go();
   ASSERT_EQ(r.status, 0) << r.console;
   casetest::expect_no_sanitizer_report(r.console);
   const double t111 = first_time(r, kCode, kFeedAlt);
   ASSERT_GT(t111, 0.0) << show(codes(r, 0.0, tEnd));
-  ASSERT_LT(t111, 4.0);
+  ASSERT_LT(t111, 3.0);
   const double t0 = t111 + tSettle;
   ASSERT_GE(tEnd - t0, tHold);
   const double q_want = q_pu * kVArRtg;
   double pmax = -1e9, pmin = 1e9;
   for (const auto& row : r.rows) {
-    if (row[0] < t0) continue;
+    if (row[0] < t111) continue;
     ASSERT_EQ(ch(row, kCode), kFeedAlt) << row[0];
     ASSERT_EQ(ch(row, kOpenR), 1.0) << row[0];
     ASSERT_EQ(ch(row, kOpenA), 0.0) << row[0];
     ASSERT_LT(std::fabs(ch(row, kIdc)), 1e-3) << row[0];  // kA
+    if (row[0] < t0) continue;
     const double hold = ll_peak_kv(row) + 0.001 * kDcHoldOfs;
     ASSERT_NEAR(ch(row, kVdc), hold, 0.01 * hold) << row[0];
     ASSERT_NEAR(-1000.0 * ch(row, kQ), q_want, 0.05 * kVArRtg) << row[0];
     pmax = std::max(pmax, 1000.0 * ch(row, kP));
     pmin = std::min(pmin, 1000.0 * ch(row, kP));
   }
-  EXPECT_LT(pmax, 0.01 * kWRtg);
-  EXPECT_GT(pmin, -0.001 * kWRtg);  // it gives no active power it has not
+  EXPECT_LT(pmax, 0.02 * kWRtg);
+  EXPECT_GT(pmin, -0.001 * kWRtg);  // the meter's ripple about a small draw
   EXPECT_GT(mean(r, kP, t0, tEnd), 0.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(SetPoints, QtxLifeNightQ, ::testing::Values(-0.3, -0.2, -0.1, 0.0, 0.1, 0.2, 0.3),
+                         [](const ::testing::TestParamInfo<double>& i) {
+                           const long m = std::lround(10.0 * i.param);
+                           return std::string(m < 0 ? "Minus0_" : "Plus0_") + std::to_string(std::labs(m));
+                         });
 
 // A DC short (the DC source's 0.025 ohm across the DC input) while the
 // battery unit feeds under command 17 (feed state 305), or the PV unit
@@ -126,6 +142,7 @@ TEST_P(QtxLifeDcShort, StopsDrawingPowerWithin100msWithItsCause) {
   EXPECT_LT(trip, tShort + 0.02);
   EXPECT_NE(r.console.find("!! Inverter fault !!\n!! DC voltage too low while feeding !!\n"), std::string::npos)
       << r.console;
+  EXPECT_EQ(r.console.find("!! Grid Err.: \n"), std::string::npos) << r.console;
   const auto* after = r.at(trip + 0.002);
   ASSERT_NE(after, nullptr);
   EXPECT_NE(static_cast<uint32_t>(ch(*after, kStaA)) & (1u << 30), 0u);
