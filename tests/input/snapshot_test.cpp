@@ -205,6 +205,10 @@ void build_state(bool mana = false) {
   g_stor.for_each_array(f);
   g_lines.for_each_array(f);
   g_taps.SparsityRowWork.fill(0);
+  // A branch's component record is a slot of STORI (0: none).
+  for (int32 ss = 1; ss <= g_branch.THISBR.extent(2); ++ss)
+    for (int32 br = 1; br <= g_branch.THISBR.extent(1); ++br)
+      g_branch.THISBR(br, ss) %= g_stor.STORI.extent(1) + 1;
 
   g_map.NumSubsystems = 2;
   g_nodes.BusCount(1) = 4;
@@ -451,6 +455,7 @@ TEST_F(SnapshotRoundTrip, SetUpValuesAfterTheLastStorageSection) {
   build_state();
   for (int n : {10, 13, 27, 28, 29, 30, 51, 52, 59, 60, 61, 62, 63, 64}) g_dims.NDUSED[static_cast<std::size_t>(n)] = 0;
   g_run.NumPgbNames = 0;
+  g_branch.THISBR.fill(0);  // no integer state: no component records
   g_case.DSX(1) = 0.25;
   ASSERT_FALSE(aborts([] { write_as("dsx.snp"); })) << cap.text();
   ASSERT_FALSE(aborts([] { restore("dsx.snp"); })) << cap.text();

@@ -180,12 +180,21 @@ TEST_F(Messages, RegisterTwiceRemoveOnceRemovesTheFirst) {
   ASSERT_EQ(g_link_controls.ControlCount, 2);
   EXPECT_EQ(g_link_controls.ControlWords[1], u);
   EXPECT_EQ(g_link_controls.ControlWords[2], w);
-  const int32 replies[][2] = {{7, w}, {7, u}, {7, w}, {8, w}, {8, 77}};
+  // The word of no type is listed and acknowledged after a warning that
+  // names its type.
+  const int32 replies[][2] = {{7, w}, {14, 0}, {7, u}, {7, w}, {8, w}, {8, 77}};
   for (const auto& rep : replies) {
     auto r = l.peer.recv();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->i(), rep[0]);
     EXPECT_EQ(r->i(), rep[1]);
+    if (rep[0] == 14) {
+      EXPECT_EQ(r->i(), 0);
+      EXPECT_EQ(r->i(), 1);
+      EXPECT_EQ(r->i(), 1);
+      EXPECT_EQ(r->s(), "Control word " + std::to_string(u) +
+                            " registered is of type 12, which is no type of element (0 to 11): its value is sent as 0");
+    }
   }
 }
 
