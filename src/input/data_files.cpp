@@ -66,7 +66,7 @@ namespace {
 void refuse_unless_regular(const char* routine, const std::string& name) {
   if (textio::unit_is_regular_file(g_datafile.DataUnit)) return;
   COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1,
-               "KORVA: File for read is not a regular file (a device, a pipe or a socket): " + name);
+               "KORVA: File for read is a device or a pipe, not a file: " + name);
   ABNORMAL_END(routine, 0);
 }
 

@@ -346,7 +346,7 @@ void read_network(SnapReader& r) {
         const std::string_view l(label);
         const long long top = l == "!IEF" || l == "!IET" ? N : l == "!THISBR" ? ext(g_stor.STORI) : -1;
         r.values<int>(B, [&](int32 b, int v) {
-          if (top >= 0 && v != 0) r.index_fits(std::string(label + 1) + " of branch " + std::to_string(b), v, top);
+          if (top >= 0 && v != 0) r.index_fits("branch " + std::to_string(b) + "'s " + std::string(label + 1), v, top);
           (*a)(b, ss) = v;
         });
       }

@@ -412,6 +412,10 @@ IoResult read_record(int unit, std::string& record, int width) {
       }
     }
     const char* b = u->rbuf.get() + u->rpos;
+    if (static_cast<std::size_t>((nl ? nl : u->rbuf.get() + u->rlen) - b) > kMaxRecordBytes) {
+      u->line_too_long = true;
+      return IoResult::Error;
+    }
     std::size_t len;
     if (nl) {
       len = static_cast<std::size_t>(nl - b);
