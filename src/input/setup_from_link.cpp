@@ -204,6 +204,7 @@ void check_meter_rows() {
   const int32 vm = def.allocated() && nodes.allocated() ? std::min(g_link_setup.MeterDefCount, def.extent(1)) : 0;
   for (int32 m = 1; m <= vm; ++m) {
     const int32 ss = def(m, 1);
+    if (ss == 0 && def(m, 2) == 0) continue;  // no definition in this row
     const std::string who = "Voltage meter " + std::to_string(m) + " of the set-up";
     if (!in_case(ss)) {
       warn(who + " names subsystem " + std::to_string(ss) + "; the case has subsystems 1 to " + std::to_string(nss) +
@@ -222,6 +223,7 @@ void check_meter_rows() {
   const int32 pm = src.allocated() ? std::min(g_link_setup.PowerMeterNext - 1, src.extent(1)) : 0;
   for (int32 p = 1; p <= pm; ++p) {
     const int32 m = src(p);
+    if (m == 0) continue;  // no definition in this row
     const std::string who = "Power meter " + std::to_string(p) + " of the set-up";
     if (m < 1 || m > vm) {
       warn(who + " names voltage meter " + std::to_string(m) + ", which the set-up does not define: the meter reads 0");
