@@ -42,7 +42,7 @@ bool unit_is_open(int unit);
 bool unit_is_regular_file(int unit);
 // The longest record a read takes: a read that finds no line end within it
 // fails (IoResult::Error) and unit_line_too_long tells why.
-inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 22;
 bool unit_line_too_long(int unit);
 std::string unit_path(int unit);
 

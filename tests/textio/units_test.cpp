@@ -105,7 +105,7 @@ TEST_F(Units, LineEndWithinTheBound) {
     bool ends;         // the file ends the line with a newline
     IoResult want;
   } cases[] = {{M - 1, true, IoResult::Ok}, {M, true, IoResult::Ok}, {M, false, IoResult::Ok},
-               {M + 1, true, IoResult::Error}, {3 * M, false, IoResult::Error}};
+               {M + 1, true, IoResult::Error}, {2 * M, false, IoResult::Error}};
   for (const Case& c : cases) {
     const std::string text = std::string(c.line, 'x') + (c.ends ? "\nnext\n" : "");
     const std::string p = file("long.txt", text.c_str());
