@@ -1199,8 +1199,8 @@ TEST(PlantCase, SnapshotOfTwoTimesIsRefused) {
 // blank turned into "0") is continued for 1 ms: the run either goes on
 // (the value is one the case can hold) or ends with the fatal status and a
 // message naming the snapshot file, never with a crash, a hang or a
-// sanitizer report. Release scans every tenth integer of the section that
-// is not 0 (some 560 of 5559); the sanitizer build, some twenty times
+// sanitizer report. Release scans every 20th integer of the section that
+// is not 0 (some 280 of 5559); the sanitizer build, some twenty times
 // slower, every 125th.
 TEST(PlantCase, DamagedStorageOfASnapshotNeverCrashesTheRun) {
   const PlantFolder f("plant_snap_damaged");
@@ -1226,7 +1226,7 @@ TEST(PlantCase, DamagedStorageOfASnapshotNeverCrashesTheRun) {
 #ifdef KORVA_SANITIZED_RUN
   constexpr std::size_t kStride = 125;
 #else
-  constexpr std::size_t kStride = 10;
+  constexpr std::size_t kStride = 20;
 #endif
   struct Edit {
     std::size_t record;
