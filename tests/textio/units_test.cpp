@@ -114,7 +114,9 @@ TEST_F(Units, LineEndWithinTheBound) {
     std::string r;
     EXPECT_EQ(read_record(50, r), c.want) << c.line;
     EXPECT_EQ(unit_line_too_long(50), c.want == IoResult::Error) << c.line;
-    if (c.want == IoResult::Ok) EXPECT_EQ(r.size(), c.line);
+    if (c.want == IoResult::Ok) {
+      EXPECT_EQ(r.size(), c.line);
+    }
     close_unit(50);
   }
   ASSERT_TRUE(open_unit(50, "/dev/zero", OpenStatus::Old));
