@@ -12,7 +12,10 @@ read and write of a record field (see write_scan.cpp for the kinds).
 
 A field is named by the record that declares it (QtxOpOut.OpOut_HiDynReq),
 whatever object holds it: a task's local copy of a record, a reference to
-it, the block's record itself. The fields looked at are those of the
+it, the block's record itself. A field of a template's instantiation (the
+two-slot buffer QtxSlot2<T>) is named by the field that holds it
+(QtxT2ToT1Status.Tsk2_CycCnt.Slot), so that the write of one holder does not
+stand for all the others. The fields looked at are those of the
 records declared in the state headers (the tasks' records, the statics
 records, the chart's output record QtxOpOut and the extension records).
 
@@ -134,6 +137,19 @@ def check(build, jobs):
     fields, reads, writes = scan(build, jobs)
     prod = producers(fields, writes)
     declared = table_pending()
+    bad = findings(fields, reads, prod, declared)
+    n_read = len([k for k in reads if in_scope(fields, k)])
+    print('write analysis: %d translation units, %d record fields read, %d with a writer, %d declared Pending'
+          % (len(translation_units(build)), n_read, n_read - len(unwritten_reads(fields, reads, prod)), len(declared)))
+    for b in bad:
+        print('FAIL: ' + b)
+    return 1 if bad else 0
+
+
+def findings(fields, reads, prod, declared):
+    """What the check fails on: the read fields without a writer that the
+    declarations (the table's Pending block) do not declare, and the
+    declarations that no longer hold."""
     bad = []
     for k in unwritten_reads(fields, reads, prod):
         name = '%s.%s' % k
@@ -145,7 +161,7 @@ def check(build, jobs):
                        '"%s | kind | start value | reason" to scripts/qtx_handover/pending.txt; then regenerate '
                        'the table: %s' % (name, where, name, REGEN))
     for name in sorted(declared):
-        rec, _, fld = name.partition('.')
+        rec, _, fld = name.rpartition('.')
         k = (rec, fld)
         if k in prod:
             ws = sorted(prod[k])[:3]
@@ -158,12 +174,7 @@ def check(build, jobs):
         elif k not in reads:
             bad.append('%s is declared Pending in the hand-over table but no code reads it any more.\n  Remove its '
                        'line from scripts/qtx_handover/pending.txt and regenerate the table: %s' % (name, REGEN))
-    n_read = len([k for k in reads if in_scope(fields, k)])
-    print('write analysis: %d translation units, %d record fields read, %d with a writer, %d declared Pending'
-          % (len(translation_units(build)), n_read, n_read - len(unwritten_reads(fields, reads, prod)), len(declared)))
-    for b in bad:
-        print('FAIL: ' + b)
-    return 1 if bad else 0
+    return bad
 
 
 def pending_lines(path=PENDING):

@@ -33,7 +33,26 @@
 // offset that may be stored through.
 // Whole-record copies (assignment, copy-initialisation, the record
 // accessors qtx_rec_get/put and the extension loads and stores) carry a
-// record's fields from one place to another and produce none of them.
+// record's fields from one place to another and produce none of them; so
+// does a byte copy out of the instance block (QtxInstanceBlock) into a
+// field: it loads what the block holds.
+// Reads are reads however the code reaches the field: a pointer kept in a
+// variable (a cast to a byte pointer, a byte loop over it) writes only
+// where some use of the variable stores through it, and an offsetof kept
+// in a variable or a table of offsets writes only where some use of it
+// goes into a store.
+// A field of a record that many fields hold alike, a template's
+// instantiation (the two-slot buffer QtxSlot2<T>) or a value pair (a
+// record of a Slot array and an Idx byte, such as task 3's QtxPairU16), is
+// named by the field that holds it, "Holder.field"
+// (QtxT2ToT1Status.Tsk2_CycCnt.Slot): a write through one holder counts
+// for that holder alone. The accesses of a
+// function or a method to such a record passed to it (by reference,
+// pointer or value, or as the object of a method) count at each call for
+// the holder passed; the accesses to a local copy count for the holders
+// it is loaded from (its reads) and stored into (its writes); an access
+// whose holder the scan cannot name counts as a read of the template's
+// own field (which nothing writes) and produces nothing.
 #include <clang/AST/ASTConsumer.h>
 #include <clang/AST/ASTContext.h>
 #include <clang/AST/ParentMapContext.h>
@@ -45,8 +64,11 @@
 #include <clang/Tooling/CompilationDatabase.h>
 #include <clang/Tooling/Tooling.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +77,18 @@ using namespace clang;
 namespace {
 
 std::string g_root;  // QTX source directory, with a trailing slash
+
+// Every reference to a variable in the translation unit: the uses of a
+// pointer or an offset that code keeps in a variable or a table.
+class RefIndex : public RecursiveASTVisitor<RefIndex> {
+ public:
+  bool shouldVisitTemplateInstantiations() const { return true; }
+  bool VisitDeclRefExpr(DeclRefExpr* e) {
+    refs[e->getDecl()->getCanonicalDecl()].push_back(e);
+    return true;
+  }
+  std::map<const Decl*, std::vector<const DeclRefExpr*>> refs;
+};
 
 // Names of the calls whose arguments the scan reads by position.
 bool is_one_of(const std::string& n, std::initializer_list<const char*> names) {
@@ -65,7 +99,7 @@ bool is_one_of(const std::string& n, std::initializer_list<const char*> names) {
 
 class Scan : public RecursiveASTVisitor<Scan> {
  public:
-  explicit Scan(ASTContext& c) : ctx_(c), sm_(c.getSourceManager()) {}
+  Scan(ASTContext& c, const RefIndex& refs) : ctx_(c), sm_(c.getSourceManager()), refs_(refs) {}
   // Templates are read in their instantiations, where every member names
   // its field (the accessors of the layout and the frame are skipped).
   bool shouldVisitTemplateInstantiations() const { return true; }
@@ -81,8 +115,90 @@ class Scan : public RecursiveASTVisitor<Scan> {
     VisitFieldDeclInit(fd);
     const RecordDecl* rd = fd->getParent();
     if (rd->getName().empty()) return true;
+    const RecordDecl* held = record_decl_of(fd->getType());
+    if (per_holder(held) && !per_holder(rd) && held->isCompleteDefinition()) {
+      // A holder of a template's instantiation: its record is named by
+      // the holder, and so are the instantiation's fields.
+      const std::string h = holder_name(fd);
+      std::printf("F\t%s\t%s\t%s\t%s\n", rd->getName().str().c_str(), fd->getName().str().c_str(), h.c_str(),
+                  where(fd->getLocation()).c_str());
+      for (const FieldDecl* f : held->fields())
+        std::printf("F\t%s\t%s\t%s\t%s\n", h.c_str(), f->getName().str().c_str(), record_of(f->getType()).c_str(),
+                    where(fd->getLocation()).c_str());
+      return true;
+    }
     std::printf("F\t%s\t%s\t%s\t%s\n", rd->getName().str().c_str(), fd->getName().str().c_str(),
                 record_of(fd->getType()).c_str(), where(fd->getLocation()).c_str());
+    return true;
+  }
+
+  // Calls that hand a holder of a template's instantiation on (to a
+  // function's parameter or as a method's object), and the loads and
+  // stores of local copies of such records.
+  bool VisitCallExpr(CallExpr* ce) {
+    if (!in_root(ce->getExprLoc()) || skipped_fn()) return true;
+    const FunctionDecl* f = ce->getDirectCallee();
+    const std::string n = callee_name(ce);
+    if (const auto* oc = dyn_cast<CXXOperatorCallExpr>(ce)) {
+      if (oc->getOperator() == OO_Equal && oc->getNumArgs() == 2 && per_holder(record_decl_of(oc->getArg(0)->getType()))) {
+        const Target d = resolve(oc->getArg(0));
+        if (d.kind == kLocal) {
+          connect_load(d.local, oc->getArg(1));
+        } else if (d.kind == kHolder) {
+          const Target src = resolve(oc->getArg(1));
+          if (src.kind == kLocal) locals_[src.local].stores.insert(d.holder);
+        }
+        return true;
+      }
+    }
+    if (is_one_of(n, {"qtx_rec_field_put", "qtx_ext_field_put", "qtx_t3coef_put", "qtx_put", "qtx_work_put",
+                      "qtx_static_put", "qtx_rec_field_put_statics"}) && ce->getNumArgs() >= 2) {
+      const Expr* v = ce->getArg(ce->getNumArgs() - 1);
+      if (per_holder(record_decl_of(v->getType()))) {
+        const std::string h = holder_from_offset(ce);
+        const Target src = resolve(v);
+        if (!h.empty() && src.kind == kLocal) locals_[src.local].stores.insert(h);
+      }
+      return true;
+    }
+    if (f == nullptr) return true;
+    if (const auto* mc = dyn_cast<CXXMemberCallExpr>(ce)) {
+      const Expr* obj = mc->getImplicitObjectArgument();
+      const auto* md = mc->getMethodDecl();
+      if (obj != nullptr && md != nullptr && per_holder(record_decl_of(obj->getType()->isPointerType()
+                                                                           ? obj->getType()->getPointeeType()
+                                                                           : obj->getType()))) {
+        Target t = resolve(obj);
+        if (md->isConst()) t.read_only = true;
+        analyze_callee(md, md, t, ce);
+      }
+    }
+    unsigned first = 0;
+    if (isa<CXXOperatorCallExpr>(ce) && isa<CXXMethodDecl>(f)) first = 1;
+    for (unsigned i = first; i < ce->getNumArgs(); ++i) {
+      const Expr* a = ce->getArg(i);
+      QualType at = a->getType();
+      if (at->isPointerType()) at = at->getPointeeType();
+      if (!per_holder(record_decl_of(at))) continue;
+      const unsigned pi = i - first;
+      const FunctionDecl* def = nullptr;
+      if (!f->hasBody(def) || def == nullptr || pi >= def->getNumParams()) continue;
+      const ParmVarDecl* pv = def->getParamDecl(pi);
+      Target t = resolve(a);
+      const QualType pt = pv->getType();
+      if (!(pt->isReferenceType() && !pt.getNonReferenceType().isConstQualified()) &&
+          !(pt->isPointerType() && !pt->getPointeeType().isConstQualified()))
+        t.read_only = true;  // a copy or a const view: the callee's writes stay its own
+      analyze_callee(def, pv, t, ce);
+    }
+    return true;
+  }
+
+  bool VisitVarDecl(VarDecl* vd) {
+    if (!in_root(vd->getLocation()) || skipped_fn() || !vd->hasLocalStorage() || isa<ParmVarDecl>(vd)) return true;
+    if (vd->getType()->isReferenceType() || !per_holder(record_decl_of(vd->getType())) || vd->getInit() == nullptr)
+      return true;
+    connect_load(vd, vd->getInit());
     return true;
   }
 
@@ -119,7 +235,10 @@ class Scan : public RecursiveASTVisitor<Scan> {
     const bool rec = !record_of(fd->getType()).empty() && record_of(fd->getType()) != "-";
     std::string n = call != nullptr ? callee_name(call) : "";
     if (n.empty()) {
-      emit('W', fd, "offset", oe);
+      // An offset kept in a variable or a table: a write only where a use
+      // of it goes into a store.
+      const VarDecl* keep = keeper_of(oe);
+      if (keep == nullptr || !offset_var_only_read(keep, 0)) emit('W', fd, "offset", oe);
       emit('R', fd, "-", oe);
     } else if (is_one_of(n, {"qtx_rec_field_put", "qtx_ext_field_put", "qtx_t3coef_put", "qtx_put", "qtx_work_put",
                               "qtx_static_put", "qtx_rec_field_put_statics"})) {
@@ -195,6 +314,8 @@ class Scan : public RecursiveASTVisitor<Scan> {
   bool traverse_fn(FunctionDecl* f, F base) {
     const std::string saved = fn_;
     const bool saved_skip = skip_;
+    std::map<const ValueDecl*, LocalCopy> saved_locals;
+    saved_locals.swap(locals_);
     fn_ = f->getNameAsString();
     // The typed accessors of the layout and the frame copy bytes for every
     // record; their callers are what the scan reads.
@@ -202,6 +323,8 @@ class Scan : public RecursiveASTVisitor<Scan> {
     skip_ = file.size() > 14 && (file.compare(file.size() - 14, 14, "qtx_layout.hpp") == 0 ||
                                  file.compare(file.size() - 13, 13, "qtx_frame.hpp") == 0);
     const bool r = base();
+    flush_locals();
+    locals_.swap(saved_locals);
     fn_ = saved;
     skip_ = saved_skip;
     return r;
@@ -297,13 +420,19 @@ class Scan : public RecursiveASTVisitor<Scan> {
       }
       span = stride * (n - 1) + size;
     }
-    std::vector<std::pair<const FieldDecl*, std::pair<int64_t, int64_t>>> ls;
-    leaves_of(base, 0, ls);
-    for (const auto& l : ls)
-      if (l.second.first < lo + span && lo < l.second.first + l.second.second) emit('W', l.first, kind, oe);
+    std::vector<Leaf> ls;
+    leaves_of(base, 0, ls, "");
+    for (const Leaf& l : ls)
+      if (l.off < lo + span && lo < l.off + l.size) emit('W', l.fd, kind, oe, l.holder.empty() ? nullptr : &l.holder);
   }
-  void leaves_of(const RecordDecl* rd, int64_t at,
-                 std::vector<std::pair<const FieldDecl*, std::pair<int64_t, int64_t>>>& out) {
+  // A leaf field of a record at its offset; a field of a template's
+  // instantiation with the name of its holder.
+  struct Leaf {
+    const FieldDecl* fd;
+    int64_t off, size;
+    std::string holder;
+  };
+  void leaves_of(const RecordDecl* rd, int64_t at, std::vector<Leaf>& out, const std::string& holder) {
     if (rd->isInvalidDecl() || !rd->isCompleteDefinition()) return;
     const ASTRecordLayout& lay = ctx_.getASTRecordLayout(rd);
     unsigned i = 0;
@@ -317,9 +446,10 @@ class Scan : public RecursiveASTVisitor<Scan> {
       }
       if (const RecordDecl* sub = t->getAsRecordDecl()) {
         const int64_t es = ctx_.getTypeSizeInChars(t).getQuantity();
-        for (int64_t k = 0; k < count; ++k) leaves_of(sub, off + k * es, out);
+        const std::string h = per_holder(sub) && !per_holder(rd) ? holder_name(f) : holder;
+        for (int64_t k = 0; k < count; ++k) leaves_of(sub, off + k * es, out, h);
       } else {
-        out.push_back({f, {off, ctx_.getTypeSizeInChars(f->getType()).getQuantity()}});
+        out.push_back({f, off, ctx_.getTypeSizeInChars(f->getType()).getQuantity(), holder});
       }
     }
   }
@@ -454,14 +584,225 @@ class Scan : public RecursiveASTVisitor<Scan> {
     return QualType();
   }
 
-  void emit(char what, const FieldDecl* fd, const char* kind, const Expr* at) {
+  void emit(char what, const FieldDecl* fd, const char* kind, const Expr* at, const std::string* holder = nullptr) {
     const RecordDecl* rd = fd->getParent();
     if (rd->getName().empty()) return;
     // A record-typed field is carried whole; its own fields are what count
     // (a byte copy into it from elsewhere writes them all: "whole").
     if (is_record(fd) && std::string(kind) != "whole") return;
-    std::printf("%c\t%s\t%s\t%s\t%s\t%s\n", what, rd->getName().str().c_str(), fd->getName().str().c_str(), kind,
-                where(at->getExprLoc()).c_str(), fn_.empty() ? "-" : fn_.c_str());
+    std::string rec = rd->getName().str();
+    if (holder != nullptr) {
+      rec = *holder;
+    } else if (per_holder(rd)) {
+      Target t;
+      if (const auto* me = dyn_cast_or_null<MemberExpr>(at); me != nullptr && me->getMemberDecl() == fd)
+        t = resolve(me->getBase());
+      else if (const auto* oe = dyn_cast_or_null<OffsetOfExpr>(at))
+        t = holder_in_offsetof(oe, fd);
+      if (t.kind == kDropped) return;
+      if (what == 'W' && t.read_only) return;
+      if (t.kind == kLocal) {
+        locals_[t.local].acc.push_back({what, fd->getName().str(), kind, sub_ ? call_where_ : where(at->getExprLoc()), fn_});
+        return;
+      }
+      if (t.kind == kUnknown && what == 'W') return;
+      if (t.kind == kHolder) rec = t.holder;
+    } else if (sub_) {
+      return;  // a callee looked at for a holder: its other accesses count on its own
+    }
+    // inside a callee, the call that hands the holder on is the place
+    std::printf("%c\t%s\t%s\t%s\t%s\t%s\n", what, rec.c_str(), fd->getName().str().c_str(), kind,
+                sub_ ? call_where_.c_str() : where(at->getExprLoc()).c_str(), fn_.empty() ? "-" : fn_.c_str());
+  }
+
+  // ---- holders of a template's instantiation ----
+  static bool per_holder(const RecordDecl* rd) {
+    if (rd == nullptr) return false;
+    if (isa<ClassTemplateSpecializationDecl>(rd)) return true;
+    if (is_value_pair(rd)) return true;
+    const auto* cr = dyn_cast<CXXRecordDecl>(rd);
+    return cr != nullptr && cr->getDescribedClassTemplate() != nullptr;  // the template's own pattern
+  }
+  // A value pair of the rate-transition discipline: a record of a Slot
+  // array and an Idx byte (task 3's pair records; the template QtxSlot2).
+  static bool is_value_pair(const RecordDecl* rd) {
+    if (!rd->isCompleteDefinition()) return false;
+    bool slot = false, idx = false;
+    for (const FieldDecl* f : rd->fields()) {
+      if (f->getName() == "Slot" && f->getType()->isArrayType()) slot = true;
+      if (f->getName() == "Idx") idx = true;
+    }
+    return slot && idx;
+  }
+  static const RecordDecl* record_decl_of(QualType t) {
+    if (t.isNull()) return nullptr;
+    const Type* ty = t.getNonReferenceType().getTypePtr();
+    while (const ArrayType* at = ty->getAsArrayTypeUnsafe()) ty = at->getElementType().getTypePtr();
+    return ty->getAsRecordDecl();
+  }
+  static std::string holder_name(const FieldDecl* h) { return h->getParent()->getName().str() + "." + h->getName().str(); }
+
+  // Where an access to a template's field goes: a named holder, a local
+  // copy, dropped (a parameter or the object of a function looked at on
+  // its own: its calls account for it) or unknown.
+  enum TargetKind { kUnknown, kHolder, kLocal, kDropped };
+  struct Target {
+    TargetKind kind = kUnknown;
+    std::string holder;
+    const ValueDecl* local = nullptr;
+    bool read_only = false;  // a copy or a const view: writes do not reach the holder
+  };
+  Target resolve(const Expr* e, int depth = 0) {
+    Target t;
+    if (e == nullptr || depth > 8) return t;
+    e = e->IgnoreParenImpCasts();
+    for (;;) {
+      if (const auto* as = dyn_cast<ArraySubscriptExpr>(e)) {
+        e = as->getBase()->IgnoreParenImpCasts();
+      } else if (const auto* uo = dyn_cast<UnaryOperator>(e);
+                 uo != nullptr && (uo->getOpcode() == UO_AddrOf || uo->getOpcode() == UO_Deref)) {
+        e = uo->getSubExpr()->IgnoreParenImpCasts();
+      } else if (const auto* mt = dyn_cast<MaterializeTemporaryExpr>(e)) {
+        e = mt->getSubExpr()->IgnoreParenImpCasts();
+      } else if (const auto* cc = dyn_cast<CXXConstructExpr>(e); cc != nullptr && cc->getNumArgs() == 1) {
+        e = cc->getArg(0)->IgnoreParenImpCasts();
+      } else {
+        break;
+      }
+    }
+    if (const auto* ce = dyn_cast<CallExpr>(e)) {
+      // a typed load of the holder by its offset: a copy of it
+      if (is_getter(callee_name(ce)) || callee_name(ce) == "qtx_rec_field_get") {
+        const std::string h = holder_from_offset(ce);
+        if (!h.empty()) {
+          t.kind = kHolder;
+          t.holder = h;
+          t.read_only = true;
+        }
+      }
+      return t;
+    }
+    if (const auto* me = dyn_cast<MemberExpr>(e)) {
+      const auto* h = dyn_cast<FieldDecl>(me->getMemberDecl());
+      if (h != nullptr && !per_holder(h->getParent())) {
+        t.kind = kHolder;
+        t.holder = holder_name(h);
+      }
+      return t;
+    }
+    if (isa<CXXThisExpr>(e)) {
+      for (auto it = bind_.rbegin(); it != bind_.rend(); ++it)
+        if (isa<CXXMethodDecl>(it->first)) return it->second;
+      t.kind = kDropped;
+      return t;
+    }
+    if (const auto* dr = dyn_cast<DeclRefExpr>(e)) {
+      if (const auto* pv = dyn_cast<ParmVarDecl>(dr->getDecl())) {
+        for (auto it = bind_.rbegin(); it != bind_.rend(); ++it)
+          if (it->first == pv) return it->second;
+        t.kind = kDropped;
+        return t;
+      }
+      if (const auto* vd = dyn_cast<VarDecl>(dr->getDecl())) {
+        if ((vd->getType()->isReferenceType() || vd->getType()->isPointerType()) && vd->getInit() != nullptr)
+          return resolve(vd->getInit(), depth + 1);
+        if (vd->hasLocalStorage() && !vd->getType()->isPointerType()) {
+          t.kind = kLocal;
+          t.local = vd;
+        }
+      }
+    }
+    return t;
+  }
+  // The holder an offsetof names for the field fd: the field before it.
+  Target holder_in_offsetof(const OffsetOfExpr* oe, const FieldDecl* fd) {
+    Target t;
+    const FieldDecl* prev = nullptr;
+    for (unsigned i = 0; i < oe->getNumComponents(); ++i) {
+      if (oe->getComponent(i).getKind() != OffsetOfNode::Field) continue;
+      const FieldDecl* c = oe->getComponent(i).getField();
+      if (c == fd) break;
+      prev = c;
+    }
+    if (prev != nullptr && !per_holder(prev->getParent())) {
+      t.kind = kHolder;
+      t.holder = holder_name(prev);
+    }
+    return t;
+  }
+  // The holder that a typed load or store by offset reaches: the offsetof
+  // in its arguments (directly or through a variable that keeps it).
+  std::string holder_from_offset(const CallExpr* ce) {
+    for (unsigned i = 0; i < ce->getNumArgs(); ++i) {
+      const OffsetOfExpr* oe = find_offsetof(ce->getArg(i), 0);
+      if (oe == nullptr) continue;
+      const FieldDecl* last = nullptr;
+      for (unsigned k = 0; k < oe->getNumComponents(); ++k)
+        if (oe->getComponent(k).getKind() == OffsetOfNode::Field) last = oe->getComponent(k).getField();
+      if (last != nullptr && per_holder(record_decl_of(last->getType())) && !per_holder(last->getParent()))
+        return holder_name(last);
+    }
+    return "";
+  }
+  const OffsetOfExpr* find_offsetof(const Stmt* s, int depth) {
+    if (s == nullptr || depth > 4) return nullptr;
+    if (const auto* oe = dyn_cast<OffsetOfExpr>(s)) return oe;
+    if (const auto* dr = dyn_cast<DeclRefExpr>(s))
+      if (const auto* vd = dyn_cast<VarDecl>(dr->getDecl()))
+        if (vd->getType()->isIntegerType() && vd->getInit() != nullptr) return find_offsetof(vd->getInit(), depth + 1);
+    for (const Stmt* c : s->children())
+      if (const OffsetOfExpr* r = find_offsetof(c, depth)) return r;
+    return nullptr;
+  }
+  // A local copy initialised or assigned from src: a load of src's holder.
+  void connect_load(const ValueDecl* local, const Expr* src) {
+    const Expr* e = src->IgnoreImplicit();
+    if (const auto* cc = dyn_cast<CXXConstructExpr>(e); cc != nullptr && cc->getNumArgs() == 1)
+      e = cc->getArg(0)->IgnoreImplicit();
+    if (const auto* ce = dyn_cast<CallExpr>(e)) {
+      if (is_getter(callee_name(ce)) || callee_name(ce) == "qtx_rec_field_get") {
+        const std::string h = holder_from_offset(ce);
+        if (!h.empty()) locals_[local].loads.insert(h);
+      }
+      return;
+    }
+    const Target s = resolve(e);
+    if (s.kind == kHolder) locals_[local].loads.insert(s.holder);
+  }
+  // A function or method that gets a holder: its accesses to the
+  // parameter (or its object) count for that holder.
+  void analyze_callee(const FunctionDecl* f, const Decl* key, const Target& t, const Expr* call) {
+    const FunctionDecl* def = nullptr;
+    if (t.kind == kDropped || depth_ > 6 || !f->hasBody(def) || def == nullptr || def->getBody() == nullptr) return;
+    bind_.push_back({key, t});
+    const bool saved_sub = sub_;
+    const std::string saved_fn = fn_;
+    if (!sub_) call_where_ = where(call->getExprLoc());
+    sub_ = true;
+    ++depth_;
+    TraverseStmt(def->getBody());
+    --depth_;
+    fn_ = saved_fn;
+    sub_ = saved_sub;
+    bind_.pop_back();
+  }
+  // The accesses to a function's local copies, for the holders each is
+  // loaded from (its reads) and stored into (its writes).
+  struct LocalAccess {
+    char what;
+    std::string field, kind, where, fn;
+  };
+  struct LocalCopy {
+    std::vector<LocalAccess> acc;
+    std::set<std::string> loads, stores;
+  };
+  void flush_locals() {
+    for (const auto& [var, c] : locals_)
+      for (const LocalAccess& a : c.acc)
+        for (const std::string& h : a.what == 'W' ? c.stores : c.loads)
+          std::printf("%c\t%s\t%s\t%s\t%s\t%s\n", a.what, h.c_str(), a.field.c_str(), a.kind.c_str(), a.where.c_str(),
+                      a.fn.empty() ? "-" : a.fn.c_str());
+    locals_.clear();
   }
 
   const Expr* parent_expr(const Expr* e, const Stmt** stmt = nullptr, const Decl** decl = nullptr) {
@@ -482,8 +823,24 @@ class Scan : public RecursiveASTVisitor<Scan> {
         if (const auto* vd = dyn_cast_or_null<VarDecl>(d)) {
           const QualType t = vd->getType();
           const bool cst = t->isPointerType() && t->getPointeeType().isConstQualified();
-          emit(cst ? 'R' : 'W', fd, cst ? "-" : "ptr", at);
-          if (!cst) emit('R', fd, "-", at);
+          // A pointer kept in a variable writes only where a use of the
+          // variable stores through it (a byte loop over it reaches the
+          // fields its count covers).
+          int64_t extent = 0;
+          const bool wr = !cst && pointer_var_writes(vd, extent, 0);
+          emit(wr ? 'W' : 'R', fd, wr ? "ptr" : "-", at);
+          if (wr) emit('R', fd, "-", at);
+          const RecordDecl* rd = fd->getParent();
+          if (extent > 0 && !is_record(fd) && rd->isCompleteDefinition() && !rd->isUnion()) {
+            const ASTRecordLayout& lay = ctx_.getASTRecordLayout(rd);
+            const int64_t lo = static_cast<int64_t>(lay.getFieldOffset(fd->getFieldIndex()) / 8);
+            for (const FieldDecl* f : rd->fields()) {
+              const int64_t fo = static_cast<int64_t>(lay.getFieldOffset(f->getFieldIndex()) / 8);
+              if (f == fd || fo <= lo || fo >= lo + extent || is_record(f)) continue;
+              emit(wr ? 'W' : 'R', f, wr ? "ptr" : "-", at);
+              if (wr) emit('R', f, "-", at);
+            }
+          }
           return;
         }
         emit('R', fd, "-", at);
@@ -574,7 +931,9 @@ class Scan : public RecursiveASTVisitor<Scan> {
           // a copy into a record-typed field: from a record of its type it
           // carries fields, from anything else it writes every one
           const Expr* src = ce->getNumArgs() > 1 ? ce->getArg(1)->IgnoreParenImpCasts() : nullptr;
-          if (src != nullptr && !same_record_source(src, fd)) emit('W', fd, "whole", at);
+          if (src != nullptr && !same_record_source(src, fd) && !from_block(src)) emit('W', fd, "whole", at);
+        } else if (ce->getNumArgs() > 1 && from_block(ce->getArg(1))) {
+          // a byte copy out of the instance block: a load of what it holds
         } else {
           emit('W', fd, "memcpy", at);
         }
@@ -647,6 +1006,214 @@ class Scan : public RecursiveASTVisitor<Scan> {
     } else if (!is_record(fd)) {
       emit('R', fd, "-", at);
     }
+  }
+
+  // The bytes of the instance block: an expression that reaches its byte
+  // areas (a byte-array member of QtxInstanceBlock, where the records are
+  // kept, or a pointer to the block itself); its typed members (the
+  // parameters) are fields like any other.
+  static bool names_block(QualType t) {
+    if (t.isNull()) return false;
+    if (t->isPointerType()) t = t->getPointeeType();
+    const RecordDecl* rd = t.getNonReferenceType()->getAsRecordDecl();
+    return rd != nullptr && rd->getName() == "QtxInstanceBlock";
+  }
+  static bool from_block(const Stmt* s) {
+    if (s == nullptr) return false;
+    if (const auto* me = dyn_cast<MemberExpr>(s))
+      if (names_block(me->getBase()->getType())) {
+        const ArrayType* at = me->getType()->getAsArrayTypeUnsafe();
+        return at != nullptr && at->getElementType()->isCharType();
+      }
+    if (const auto* dr = dyn_cast<DeclRefExpr>(s))
+      if (names_block(dr->getType())) return true;
+    for (const Stmt* c : s->children())
+      if (from_block(c)) return true;
+    return false;
+  }
+
+  // Whether some use of a pointer variable stores through it; extent: the
+  // bytes a counted loop's index reaches through it (0: one element).
+  bool pointer_var_writes(const VarDecl* v, int64_t& extent, int depth) {
+    if (depth > 3 || v->hasGlobalStorage()) return true;
+    const auto it = refs_.refs.find(v->getCanonicalDecl());
+    if (it == refs_.refs.end()) return false;
+    for (const DeclRefExpr* r : it->second) {
+      const Expr* e = r;
+      for (int k = 0; k < 12; ++k) {
+        const Decl* d = nullptr;
+        const Expr* p = parent_expr(e, nullptr, &d);
+        if (p == nullptr) {
+          // the pointer copied into another variable: that one's uses
+          if (const auto* vd = dyn_cast_or_null<VarDecl>(d)) {
+            const QualType t = vd->getType();
+            if (t->isPointerType() && t->getPointeeType().isConstQualified()) break;
+            if (t->isPointerType() && !pointer_var_writes(vd, extent, depth + 1)) break;
+          }
+          return true;
+        }
+        if (isa<ParenExpr>(p) || isa<ImplicitCastExpr>(p)) {
+          e = p;
+          continue;
+        }
+        if (const auto* ce = dyn_cast<CastExpr>(p)) {
+          if (ce->getType()->isPointerType() && ce->getType()->getPointeeType().isConstQualified()) break;
+          e = p;
+          continue;
+        }
+        if (const auto* bo = dyn_cast<BinaryOperator>(p)) {
+          if (bo->isAdditiveOp()) {
+            e = p;
+            continue;
+          }
+          if (bo->isComparisonOp()) break;
+          if (bo->isAssignmentOp() && bo->getLHS()->IgnoreParens() == e->IgnoreParens()) break;  // the pointer reset
+          return true;
+        }
+        if (const auto* as = dyn_cast<ArraySubscriptExpr>(p)) {
+          if (!contains(as->getBase(), e)) break;  // used as an index
+          const VarDecl* var = nullptr;
+          int64_t stride = 1, n = 0;
+          find_index(as->getIdx(), nullptr, var, stride);
+          if (var != nullptr && stride == 1 && loop_count(as, var, n) && n > 1)
+            extent = std::max<int64_t>(extent, n * ctx_.getTypeSizeInChars(as->getType()).getQuantity());
+          if (element_written(as)) return true;
+          break;
+        }
+        if (const auto* uo = dyn_cast<UnaryOperator>(p)) {
+          if (uo->getOpcode() == UO_Deref) {
+            if (element_written(uo)) return true;
+            break;
+          }
+          if (uo->isIncrementDecrementOp()) break;  // the pointer moved
+          return true;
+        }
+        if (const auto* ce = dyn_cast<CallExpr>(p)) {
+          const std::string n = callee_name(ce);
+          unsigned idx = ce->getNumArgs();
+          for (unsigned i = 0; i < ce->getNumArgs(); ++i)
+            if (contains(ce->getArg(i), e)) idx = i;
+          if (is_one_of(n, {"memcpy", "memmove"}) && idx == 1) break;
+          if (const FunctionDecl* f = ce->getDirectCallee(); f != nullptr && idx < f->getNumParams() &&
+                                                            !isa<CXXOperatorCallExpr>(ce)) {
+            const QualType pt = f->getParamDecl(idx)->getType();
+            if (pt->isPointerType() && pt->getPointeeType().isConstQualified()) break;
+          }
+          return true;
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+  // Whether an element reached through a pointer (*p, p[k]) is stored to.
+  bool element_written(const Expr* x) {
+    const Expr* e = x;
+    for (int k = 0; k < 10; ++k) {
+      const Expr* p = parent_expr(e);
+      if (p == nullptr) {
+        const Decl* d = nullptr;
+        parent_expr(e, nullptr, &d);
+        if (const auto* vd = dyn_cast_or_null<VarDecl>(d))
+          return vd->getType()->isReferenceType() && !vd->getType().getNonReferenceType().isConstQualified();
+        return false;
+      }
+      if (isa<ParenExpr>(p)) {
+        e = p;
+        continue;
+      }
+      if (const auto* ic = dyn_cast<ImplicitCastExpr>(p)) {
+        if (ic->getCastKind() == CK_LValueToRValue) return false;
+        if (ic->getCastKind() == CK_NoOp) {
+          e = p;
+          continue;
+        }
+        return true;
+      }
+      if (const auto* bo = dyn_cast<BinaryOperator>(p))
+        return bo->isAssignmentOp() && bo->getLHS()->IgnoreParens() == e->IgnoreParens();
+      if (const auto* uo = dyn_cast<UnaryOperator>(p)) return uo->isIncrementDecrementOp() || uo->getOpcode() == UO_AddrOf;
+      if (isa<MemberExpr>(p)) {
+        e = p;
+        continue;
+      }
+      if (const auto* ce = dyn_cast<CallExpr>(p)) {
+        const FunctionDecl* f = ce->getDirectCallee();
+        if (f == nullptr) return true;
+        for (unsigned i = 0; i < ce->getNumArgs() && i < f->getNumParams(); ++i)
+          if (contains(ce->getArg(i), e)) {
+            const QualType pt = f->getParamDecl(i)->getType();
+            return pt->isReferenceType() && !pt.getNonReferenceType().isConstQualified();
+          }
+        return true;
+      }
+      return true;
+    }
+    return true;
+  }
+
+  // The variable (a single offset or a table of them) that an offsetof
+  // initialises, through the arithmetic and the braces around it.
+  const VarDecl* keeper_of(const Expr* oe) {
+    DynTypedNode n = DynTypedNode::create(*oe);
+    for (int depth = 0; depth < 12; ++depth) {
+      auto ps = ctx_.getParents(n);
+      if (ps.empty()) return nullptr;
+      if (const auto* vd = ps[0].get<VarDecl>()) return vd;
+      const Expr* pe = ps[0].get<Expr>();
+      if (pe == nullptr) return nullptr;
+      if (const auto* bo = dyn_cast<BinaryOperator>(pe); bo != nullptr && !bo->isAdditiveOp()) return nullptr;
+      if (!isa<InitListExpr>(pe) && !isa<ImplicitCastExpr>(pe) && !isa<ParenExpr>(pe) && !isa<BinaryOperator>(pe) &&
+          !isa<CStyleCastExpr>(pe) && !isa<CXXStaticCastExpr>(pe) && !isa<CXXFunctionalCastExpr>(pe) &&
+          !isa<ConstantExpr>(pe))
+        return nullptr;
+      n = ps[0];
+    }
+    return nullptr;
+  }
+  // Whether every use of a kept offset goes into typed loads (directly, as
+  // an element of a table, or through a further variable or a helper that
+  // only loads).
+  bool offset_var_only_read(const VarDecl* v, int depth) {
+    if (depth > 3) return false;
+    const auto it = refs_.refs.find(v->getCanonicalDecl());
+    if (it == refs_.refs.end()) return true;
+    for (const DeclRefExpr* r : it->second) {
+      const Expr* e = r;
+      bool ok = false;
+      for (int k = 0; k < 12; ++k) {
+        const Decl* d = nullptr;
+        const Expr* p = parent_expr(e, nullptr, &d);
+        if (p == nullptr) {
+          if (const auto* vd = dyn_cast_or_null<VarDecl>(d)) ok = offset_var_only_read(vd, depth + 1);
+          break;
+        }
+        if (isa<ParenExpr>(p) || isa<ImplicitCastExpr>(p) || isa<CStyleCastExpr>(p) || isa<CXXStaticCastExpr>(p) ||
+            isa<CXXFunctionalCastExpr>(p) || isa<MemberExpr>(p)) {
+          e = p;
+          continue;
+        }
+        if (const auto* as = dyn_cast<ArraySubscriptExpr>(p)) {
+          if (!contains(as->getBase(), e)) break;
+          e = p;
+          continue;
+        }
+        if (const auto* bo = dyn_cast<BinaryOperator>(p)) {
+          if (!bo->isAdditiveOp()) break;
+          e = p;
+          continue;
+        }
+        if (const auto* ce = dyn_cast<CallExpr>(p)) {
+          unsigned idx = ce->getNumArgs();
+          for (unsigned i = 0; i < ce->getNumArgs(); ++i)
+            if (contains(ce->getArg(i), e)) idx = i;
+          ok = idx < ce->getNumArgs() && offset_use(ce, idx, 0) == Use::Read;
+        }
+        break;
+      }
+      if (!ok) return false;
+    }
+    return true;
   }
 
   // A memcpy source that is a record of the field's record type (a carry).
@@ -778,14 +1345,22 @@ class Scan : public RecursiveASTVisitor<Scan> {
 
   ASTContext& ctx_;
   SourceManager& sm_;
+  const RefIndex& refs_;
   std::string fn_;
   bool skip_ = false;
+  bool sub_ = false;  // inside a callee looked at for a holder passed to it
+  std::string call_where_;  // the call that handed the holder on
+  int depth_ = 0;
+  std::vector<std::pair<const Decl*, Target>> bind_;
+  std::map<const ValueDecl*, LocalCopy> locals_;
 };
 
 class Consumer : public ASTConsumer {
  public:
   void HandleTranslationUnit(ASTContext& c) override {
-    Scan s(c);
+    RefIndex refs;
+    refs.TraverseDecl(c.getTranslationUnitDecl());
+    Scan s(c, refs);
     s.TraverseDecl(c.getTranslationUnitDecl());
   }
 };

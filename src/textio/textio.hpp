@@ -271,4 +271,18 @@ std::string_view rtrim(std::string_view s);
 // Texts compare equal when they differ only in trailing blanks.
 bool text_equal(std::string_view a, std::string_view b);
 
+// ------------------------------------------------- small settings files ---
+
+// A settings file read whole into memory. ok false when it cannot be taken:
+// missing (it does not exist), or fault says what it is instead, to follow
+// "<path> is " (a folder, not readable, longer than the reader's limit,
+// text in UTF-16).
+struct SmallTextFile {
+  bool ok = false;
+  bool missing = false;
+  std::string text;
+  std::string fault;
+};
+SmallTextFile read_small_text_file(const std::string& path, std::size_t max_bytes);
+
 }  // namespace korva::textio

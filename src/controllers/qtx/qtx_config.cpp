@@ -13,11 +13,15 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "controllers/qtx/qtx_log.hpp"
 #include "controllers/qtx/qtx_rating_sets.hpp"
 #include "controllers/qtx/task3/task3.hpp"
+#include "textio/textio.hpp"
 
 namespace korva {
 
@@ -128,11 +132,16 @@ QtxNameList names_of(QtxSym s) {
 
 // ---------------------------------------------------------- the reader ---
 struct Reader {
-  QtxInstanceBlock* b;
+  QtxInstanceBlock* b = nullptr;
   QtxLogSink log;
   int line = 0;
   bool ratings_logged = false;
   float own_vol_rtg = 0.0f;  // the rated voltage in force before the file's first line
+  // The rated frequency the frequency limits are judged against: the one
+  // the file ends on (its last HzRtg line that is taken), else the one in
+  // force before it, so that a legal file is taken whatever its line order.
+  float judge_hz = 0.0f;
+  std::set<std::string, std::less<>> file_keys;  // the keys the file's lines name
 };
 
 void out_of_range(Reader& r, const char* key) {
@@ -298,12 +307,18 @@ bool staged(const char* k, const char* head, char lo, char hi, const char* tail)
   return std::strncmp(k, head, n) == 0 && k[n] >= lo && k[n] <= hi && std::strcmp(k + n + 1, tail) == 0;
 }
 
+// The frequency stages and the operating and reconnection windows' bounds.
+bool frequency_limit_key(const char* k) {
+  return staged(k, "HzCtl_Hi", '1', '6', "Lim") || staged(k, "HzCtl_Lo", '1', '6', "Lim") ||
+         one_of(k, {"HzCtl_OpMaxNom", "HzCtl_OpMaxNomRecon", "HzCtl_OpMinNom", "HzCtl_OpMinNomRecon"});
+}
+
 // The limits of the protection stages, of the operating and reconnection
 // windows and of the ride-through's dead band, by what they mean: a
 // voltage or current stage or bound above the rated value lies above 1 pu; one below it lies
 // from 0 (a stage that never trips) to below 1 pu; a frequency stage or
 // window bound above the rated frequency lies above HzRtg, one below it
-// from 0 to below HzRtg (the rated frequency in force at the line). The
+// from 0 to below HzRtg (the rated frequency the file ends on). The
 // largest frequency change is positive (at 0 any change would trip).
 // Writes the fault into buf and returns it, or returns null.
 const char* limit_fault(const char* k, float v, float hz_rtg, char* buf, std::size_t n) {
@@ -367,7 +382,7 @@ const char* range_fault(const char* k, float v, float before, float hz_rtg, char
 
 bool in_range(Reader& r, const char* key, const char* text, float v, float before) {
   char buf[160];
-  const char* fault = range_fault(key, v, before, r.b->par.HzRtg, buf, sizeof buf);
+  const char* fault = range_fault(key, v, before, r.judge_hz, buf, sizeof buf);
   if (fault == nullptr) return true;
   QTX_LogPrintf(r.log, "WARNING: %s value %s is %s: not stored\n", key, text, fault);
   return false;
@@ -507,6 +522,29 @@ void check_pll_gains(Reader& r) {
   }
 }
 
+// A rated frequency should fit the frequency limits in force that the file
+// does not set itself (those of the grid-code set or of an earlier file):
+// 60 Hz under a 50 Hz set's over-frequency window of 50.05 Hz leaves the
+// unit's protection on the wrong side of its rated frequency. The value is
+// stored (a file may move a unit to another grid and give its limits in a
+// later file), and a warning names the first limit that does not fit.
+void warn_unfit_frequency_limits(Reader& r, const char* text, float hz) {
+  for (int i = 0; i < kQtxKeyCount; ++i) {
+    const QtxKey& k = kQtxKeys[i];
+    if (!frequency_limit_key(k.name) || r.file_keys.count(k.name) != 0) continue;
+    char buf[160];
+    const float in_force = qtx_get<float>(r.b, k.off);
+    const char* fault = limit_fault(k.name, in_force, hz, buf, sizeof buf);
+    if (fault == nullptr) continue;
+    char shown[64];
+    QTX_LogPrintf(r.log,
+                  "WARNING: HzRtg value %s on line %d does not fit the frequency limits in force: %s %s, which this "
+                  "file does not set, is %s\n",
+                  text, r.line, k.name, float_text(shown, sizeof shown, 2, in_force), fault);
+    return;
+  }
+}
+
 void symbolic(Reader& r, const QtxKey& k, const char* value) {
   if (k.sym == QtxSym::InvCtlMod && !r.ratings_logged) {
     log_ratings(r);
@@ -579,6 +617,7 @@ void star(Reader& r, const QtxKey& k, const char* value) {
     QTX_LogPrintf(r.log, "HzRtg: %s\n", float_text(text, sizeof text, 2, p.HzRtg));
     qtx_put<float>(r.b, kCmd_HzSpt, v);
     QTX_LogPrintf(r.log, "HzSpt: %s\n", float_text(text, sizeof text, 2, v));
+    warn_unfit_frequency_limits(r, value, v);
   } else if (std::strcmp(key, "UseQTSOpCmd") == 0) {
     r.b->hdr.UseQTSOpCmd = 1;
     QTX_LogText(r.log, "Using external QTSOpCmd\n");
@@ -730,6 +769,57 @@ struct KeyIndex {
   }
 };
 
+// The longest configuration file taken: a file of every key with long
+// remarks is some 100 kB; anything longer is no configuration file (a
+// device that never ends, a file named by mistake).
+constexpr std::size_t kMaxCfgFileBytes = std::size_t{4} << 20;
+
+// One line of the file as the format reads it: up to 1023 characters
+// through the line end, a longer line in pieces of 1023. cut: the file's
+// last piece, which has no line end (the file may have been cut short).
+struct Piece {
+  std::string_view text;
+  bool cut;
+};
+std::vector<Piece> split_pieces(const std::string& t) {
+  std::vector<Piece> v;
+  std::size_t p = 0;
+  while (p < t.size()) {
+    std::size_t n = 0;
+    while (p + n < t.size() && n < 1023)
+      if (t[p + n++] == '\n') break;
+    v.push_back({std::string_view(t).substr(p, n), false});
+    p += n;
+  }
+  if (!v.empty()) v.back().cut = v.back().text.back() != '\n' && v.back().text.size() < 1023;
+  return v;
+}
+
+// The keys the file's lines name, and the rated frequency it ends on: its
+// last HzRtg line that would be taken (a finite number within the span of
+// the rated frequencies), else the rated frequency in force. Nothing is
+// stored or logged.
+float file_rated_frequency(Reader& r, const std::vector<Piece>& pieces) {
+  char line[1024], key[1024], value[1024];
+  std::vector<std::string> hz_texts;
+  for (const Piece& pc : pieces) {
+    if (std::memchr(pc.text.data(), '\0', pc.text.size()) != nullptr) continue;
+    std::memcpy(line, pc.text.data(), pc.text.size());
+    line[pc.text.size()] = '\0';
+    if (line[0] == '#' || !two_tokens(line, key, value) || QTX_FindKey(key) == nullptr) continue;
+    r.file_keys.emplace(key);
+    if (std::strcmp(key, "HzRtg") == 0) hz_texts.emplace_back(value);
+  }
+  const float lo = 50.0f * (1.0f - kRatedMargin), hi = 60.0f * (1.0f + kRatedMargin);
+  for (auto t = hz_texts.rbegin(); t != hz_texts.rend(); ++t) {
+    double d = 0.0;
+    if (non_finite_text(t->c_str()) || !QTX_ReadReal(t->c_str(), &d)) continue;
+    const float v = static_cast<float>(d);
+    if (v > 0.0f && v >= lo && v <= hi) return v;
+  }
+  return r.b->par.HzRtg;
+}
+
 }  // namespace
 
 bool QTX_ReadReal(const char* text, double* value, const char** end) {
@@ -803,7 +893,9 @@ const QtxKey* QTX_FindKey(const char* name) {
 }
 
 void ZUR_QTX_ReadCfgFile(int32_t n, QtxInstanceBlock* block) {
-  Reader r{block, QTX_LogStream(block)};
+  Reader r;
+  r.b = block;
+  r.log = QTX_LogStream(block);
   r.own_vol_rtg = block->par.VolRtg;
   char path[1024];
   if (n == 0) {
@@ -815,23 +907,38 @@ void ZUR_QTX_ReadCfgFile(int32_t n, QtxInstanceBlock* block) {
     std::snprintf(path, sizeof path, "%s%s%i.txt", block->hdr.CfgDir, "CfgFile", n);
   }
   QTX_LogPrintf(r.log, "Opening %s\n", path);
-  std::FILE* f = std::fopen(path, "r");
-  if (f == nullptr) {
-    QTX_LogText(r.log, "ZUR inverter config file not found!!!\n");
+  const textio::SmallTextFile file = textio::read_small_text_file(path, kMaxCfgFileBytes);
+  if (!file.ok) {
+    if (file.missing) {
+      QTX_LogText(r.log, "ZUR inverter config file not found!!!\n");
+    } else {
+      QTX_LogPrintf(r.log, "ZUR inverter config file cannot be read: %s is %s\n", path, file.fault.c_str());
+    }
     QTX_LogText(r.log, "Running on Defaults!!!\n");
     return;
   }
+  const std::vector<Piece> pieces = split_pieces(file.text);
+  r.judge_hz = file_rated_frequency(r, pieces);
   char line[1024];
   char key[1024];
   char value[1024];
   // The line of each key's first line in this file.
   std::map<std::string, int> key_lines;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
+  for (const Piece& pc : pieces) {
     ++r.line;
+    // A NUL byte ends the line's text for every string routine: the line is
+    // no text (a binary file, or a few bytes flipped), and is skipped.
+    if (const void* nul = std::memchr(pc.text.data(), '\0', pc.text.size())) {
+      QTX_LogPrintf(r.log, "WARNING: %s line %d holds a NUL byte (column %d): not text, the line is skipped\n", path,
+                    r.line, static_cast<int>(static_cast<const char*>(nul) - pc.text.data()) + 1);
+      continue;
+    }
+    std::memcpy(line, pc.text.data(), pc.text.size());
+    line[pc.text.size()] = '\0';
     if (line[0] == '#' || std::strcmp(line, "\n") == 0 || std::strcmp(line, "\r\n") == 0) continue;
     // A last line without a line end may be a file cut short inside it
     // ("WRtg 9" of "WRtg 900"): it is read as it stands, and said so.
-    if (line[std::strlen(line) - 1] != '\n' && std::feof(f) != 0)
+    if (pc.cut)
       QTX_LogPrintf(r.log,
                     "WARNING: %s ends inside line %d (no line end): the line is read as it stands; the file may "
                     "be cut short\n",
@@ -874,7 +981,6 @@ void ZUR_QTX_ReadCfgFile(int32_t n, QtxInstanceBlock* block) {
     QTX_LogPrintf(r.log, "DcDc_DcWattRtg: %s\n", float_text(text, sizeof text, 4, w0));
   }
   check_pll_gains(r);
-  std::fclose(f);
 }
 
 }  // namespace korva

@@ -82,9 +82,9 @@ TEST(MardoCfgFile, LinesTable) {
        ""},
       // A last line without a line end: read as it stands, with a warning
       // naming the file and the line (the file may be cut inside it).
-      {"Efr.Ena 1\nGridService.PwrAtNomPoi 9", kP_GridService_PwrAtNomPoi, false, 9.0,
+      {"Efr.Ena 1\nGridService.PwrAtNomPoi 90", kP_GridService_PwrAtNomPoi, false, 90.0,
        "Efr.Ena: 1\nWARNING: <dir>/cfg_test.txt ends inside line 2 (no line end): the line is read as it stands; the "
-       "file may be cut short\nGridService.PwrAtNomPoi: 9.000\n",
+       "file may be cut short\nGridService.PwrAtNomPoi: 90.000\n",
        ""},
       {"Efr.Ena 1\n# no line end", kP_Efr_Ena, true, 1, "Efr.Ena: 1\n", ""},
       {"Version 2.19.6\n", -1, false, nan, "Configuration File: 2.19.6 \n", ""},
@@ -208,6 +208,8 @@ TEST(MardoCfgFile, ValuesThatAreNotTakenKeepTheRecord) {
 // its value and a warning names the key and the text, as above. The edges of
 // each range are taken.
 TEST(MardoCfgFile, ValuesOutsideTheKeysRangeKeepTheRecord) {
+  const char* const kLoNotBelow = "not below 100 % (the band's lower limit lies below the voltage it is relative to)";
+  const char* const kUpNotAbove = "not above 100 % (the band's upper limit lies above the voltage it is relative to)";
   const struct {
     const char* key;
     const char* text;
@@ -222,6 +224,18 @@ TEST(MardoCfgFile, ValuesOutsideTheKeysRangeKeepTheRecord) {
       {"PwrRtCtrl.PiCtrlLimPc", "-30", kP_PwrRtCtrl_PiCtrlLimPc, false, "negative"},
       {"PwrRtCtrl.PiCtrlLimPc", "0", kP_PwrRtCtrl_PiCtrlLimPc, false, nullptr},
       {"FrtDetection.VtgUpLimPc", "-5", kP_FrtDetection_VtgUpLimPc, false, "negative"},
+      // The ride-through band about 100 % of the voltage it is relative to.
+      {"FrtDetection.VtgLoLimPc", "105", kP_FrtDetection_VtgLoLimPc, false, kLoNotBelow},
+      {"FrtDetection.VtgLoLimPc", "120", kP_FrtDetection_VtgLoLimPc, false, kLoNotBelow},
+      {"FrtDetection.VtgLoLimPc", "100", kP_FrtDetection_VtgLoLimPc, false, kLoNotBelow},
+      {"FrtDetection.VtgLoLimPc", "99.9", kP_FrtDetection_VtgLoLimPc, false, nullptr},
+      {"FrtDetection.VtgLoLimPc", "0", kP_FrtDetection_VtgLoLimPc, false, nullptr},
+      {"FrtDetection.VtgLoLimPc", "-1", kP_FrtDetection_VtgLoLimPc, false, "negative"},
+      {"FrtDetection.VtgUpLimPc", "95", kP_FrtDetection_VtgUpLimPc, false, kUpNotAbove},
+      {"FrtDetection.VtgUpLimPc", "100", kP_FrtDetection_VtgUpLimPc, false, kUpNotAbove},
+      {"FrtDetection.VtgUpLimPc", "0", kP_FrtDetection_VtgUpLimPc, false, kUpNotAbove},
+      {"FrtDetection.VtgUpLimPc", "100.1", kP_FrtDetection_VtgUpLimPc, false, nullptr},
+      {"FrtDetection.VtgUpLimPc", "1e6", kP_FrtDetection_VtgUpLimPc, false, nullptr},
       {"FrtDetection.StopDelay", "-2", kP_FrtDetection_StopDelay, false, "negative"},
       {"FrqDroop.ActDelay", "-0.5", kP_FrqDroop_ActDelay, false, "negative"},
       {"Sync.AbortTm", "-5", kP_Sync_AbortTm, false, "negative"},
@@ -307,27 +321,39 @@ TEST(MardoCfgFile, DefaultsLieInsideTheRanges) {
 
 // A file that leaves a band's lower value not below its upper one (in either
 // order of its lines, or with one of the two) keeps neither: the pair goes
-// back to the pair in force before the line that turned it (the defaults
-// or an earlier file's pair, or the pair an earlier line of the same file
-// made), with a warning naming both keys and their texts. A band set the
-// right way round is taken, also by a later file that moves both, and also
-// when the file passes through an inverted pair on its way.
+// back to the pair as it last held with both values of this file, else to
+// the pair before the file (the defaults or an earlier file's pair), never
+// to one value of each, with a warning naming both keys and their texts. A
+// band set the right way round is taken, also by a later file that moves
+// both, and also when the file passes through an inverted pair on its way.
+// (The ride-through band's limits have ranges of their own about 100 %: a
+// lower limit of 120 is refused at its line, and the shipped upper limit of
+// 110 after it is taken.)
 TEST(MardoCfgFile, BandPairTheWrongWayRoundKeepsThePairBefore) {
   {
     Read r;
     r.file("FrtDetection.VtgLoLimPc 120\nFrtDetection.VtgUpLimPc 110\n");
     EXPECT_EQ(r.log,
-              "FrtDetection.VtgLoLimPc: 120.000\nFrtDetection.VtgUpLimPc: 110.000\n"
-              "WARNING: FrtDetection.VtgLoLimPc value 120 is not below FrtDetection.VtgUpLimPc value 110: the pair "
-              "keeps 120.000 and 150.000\n");
-    EXPECT_EQ(r.f(kP_FrtDetection_VtgLoLimPc), 120.0f);
-    EXPECT_EQ(r.f(kP_FrtDetection_VtgUpLimPc), 150.0f);
+              "WARNING: FrtDetection.VtgLoLimPc value 120 is not below 100 % (the band's lower limit lies below the "
+              "voltage it is relative to): not stored\nFrtDetection.VtgUpLimPc: 110.000\n");
+    EXPECT_EQ(r.f(kP_FrtDetection_VtgLoLimPc), 50.0f);
+    EXPECT_EQ(r.f(kP_FrtDetection_VtgUpLimPc), 110.0f);
+  }
+  {
+    Read r;  // a lower value within the default band, then an upper one below it
+    r.file("Sync.VtgSyncMin 420\nSync.VtgSyncMax 410\n");
+    EXPECT_EQ(r.log,
+              "Sync.VtgSyncMin: 420.000\nSync.VtgSyncMax: 410.000\n"
+              "WARNING: Sync.VtgSyncMin value 420 is not below Sync.VtgSyncMax value 410: the pair keeps 360.000 and "
+              "440.000\n");
+    EXPECT_EQ(r.f(kP_Sync_VtgSyncMin), 360.0f);
+    EXPECT_EQ(r.f(kP_Sync_VtgSyncMax), 440.0f);
   }
   {
     Read r;  // the lower value above the default upper one, then the upper one above it
-    r.file("FrtDetection.VtgLoLimPc 160\nFrtDetection.VtgUpLimPc 200\n");
-    EXPECT_EQ(r.f(kP_FrtDetection_VtgLoLimPc), 160.0f);
-    EXPECT_EQ(r.f(kP_FrtDetection_VtgUpLimPc), 200.0f);
+    r.file("Sync.VtgSyncMin 450\nSync.VtgSyncMax 500\n");
+    EXPECT_EQ(r.f(kP_Sync_VtgSyncMin), 450.0f);
+    EXPECT_EQ(r.f(kP_Sync_VtgSyncMax), 500.0f);
     EXPECT_EQ(r.log.find("WARNING"), std::string::npos) << r.log;
   }
   {
@@ -338,20 +364,20 @@ TEST(MardoCfgFile, BandPairTheWrongWayRoundKeepsThePairBefore) {
   }
   {
     Read r;
-    r.file("FrtDetection.VtgUpLimPc 110\nFrtDetection.VtgLoLimPc 90\n");
-    EXPECT_EQ(r.f(kP_FrtDetection_VtgLoLimPc), 90.0f);
-    EXPECT_EQ(r.f(kP_FrtDetection_VtgUpLimPc), 110.0f);
+    r.file("Sync.VtgSyncMax 440\nSync.VtgSyncMin 380\n");
+    EXPECT_EQ(r.f(kP_Sync_VtgSyncMin), 380.0f);
+    EXPECT_EQ(r.f(kP_Sync_VtgSyncMax), 440.0f);
     r.log.clear();
-    r.file("FrtDetection.VtgUpLimPc 80\n");  // one key of the pair, below the lower value
+    r.file("Sync.VtgSyncMax 370\n");  // one key of the pair, below the lower value
     EXPECT_EQ(r.log,
-              "FrtDetection.VtgUpLimPc: 80.000\n"
-              "WARNING: FrtDetection.VtgLoLimPc value 90.000 is not below FrtDetection.VtgUpLimPc value 80: the pair "
-              "keeps 90.000 and 110.000\n");
-    EXPECT_EQ(r.f(kP_FrtDetection_VtgLoLimPc), 90.0f);
-    EXPECT_EQ(r.f(kP_FrtDetection_VtgUpLimPc), 110.0f);
-    r.file("FrtDetection.VtgLoLimPc 40\nFrtDetection.VtgUpLimPc 60\n");
-    EXPECT_EQ(r.f(kP_FrtDetection_VtgLoLimPc), 40.0f);
-    EXPECT_EQ(r.f(kP_FrtDetection_VtgUpLimPc), 60.0f);
+              "Sync.VtgSyncMax: 370.000\n"
+              "WARNING: Sync.VtgSyncMin value 380.000 is not below Sync.VtgSyncMax value 370: the pair keeps 380.000 "
+              "and 440.000\n");
+    EXPECT_EQ(r.f(kP_Sync_VtgSyncMin), 380.0f);
+    EXPECT_EQ(r.f(kP_Sync_VtgSyncMax), 440.0f);
+    r.file("Sync.VtgSyncMin 300\nSync.VtgSyncMax 350\n");
+    EXPECT_EQ(r.f(kP_Sync_VtgSyncMin), 300.0f);
+    EXPECT_EQ(r.f(kP_Sync_VtgSyncMax), 350.0f);
   }
   {
     Read r;  // a dead band may be empty, not inverted
@@ -363,6 +389,131 @@ TEST(MardoCfgFile, BandPairTheWrongWayRoundKeepsThePairBefore) {
                          "-0.010 and 0.010\n"),
               std::string::npos)
         << r.log;
+  }
+}
+
+// The plant's three nominal powers are judged together once the file is
+// read, in any order of its lines: the apparent power is the largest, the
+// active and reactive ones at least a hundredth of it. A value of the file
+// that does not fit goes back to the value before the file, with a warning
+// naming the key, its line and text (after the echo of its line); when the
+// values before the file do not fit the file's apparent power, that goes
+// back. The defaults are 1000, 1000 and 2000; the bundled plant's 90000,
+// 35550 and 96767.
+TEST(MardoCfgFile, NominalPowersJudgedTogether) {
+  const std::string at = "GridService.PwrAtNomPoi ", rt = "GridService.PwrRtNomPoi ", ap = "GridService.PwrApNomPoi ";
+  const std::string w = "WARNING: GridService.";
+  const struct {
+    std::string file;
+    float p, q, s;        // in force after the file
+    std::string warning;  // the one warning, "" none
+  } cases[] = {
+      {at + "90000\n" + rt + "35550\n" + ap + "96767\n", 90000, 35550, 96767, ""},
+      {ap + "96767\n" + rt + "35550\n" + at + "90000\n", 90000, 35550, 96767, ""},
+      {at + "2\n" + rt + "35550\n" + ap + "96767\n", 1000, 35550, 96767,
+       w + "PwrAtNomPoi value 2 (line 1) is outside 967.670 to 96767.000 (a hundredth of GridService.PwrApNomPoi to "
+           "all of it): not stored, it keeps 1000.000\n"},
+      {at + "1.000001\n", 1000, 1000, 2000,
+       w + "PwrAtNomPoi value 1.000001 (line 1) is outside 20.000 to 2000.000 (a hundredth of "
+           "GridService.PwrApNomPoi to all of it): not stored, it keeps 1000.000\n"},
+      {at + "2\n", 1000, 1000, 2000,
+       w + "PwrAtNomPoi value 2 (line 1) is outside 20.000 to 2000.000 (a hundredth of GridService.PwrApNomPoi to "
+           "all of it): not stored, it keeps 1000.000\n"},
+      {at + "19.99\n", 1000, 1000, 2000,
+       w + "PwrAtNomPoi value 19.99 (line 1) is outside 20.000 to 2000.000 (a hundredth of GridService.PwrApNomPoi "
+           "to all of it): not stored, it keeps 1000.000\n"},
+      {at + "20\n", 20, 1000, 2000, ""},
+      {at + "2000\n", 2000, 1000, 2000, ""},
+      {at + "2000.5\n", 1000, 1000, 2000,
+       w + "PwrAtNomPoi value 2000.5 (line 1) is outside 20.000 to 2000.000 (a hundredth of GridService.PwrApNomPoi "
+           "to all of it): not stored, it keeps 1000.000\n"},
+      {at + "90000\n", 1000, 1000, 2000,
+       w + "PwrAtNomPoi value 90000 (line 1) is outside 20.000 to 2000.000 (a hundredth of GridService.PwrApNomPoi "
+           "to all of it): not stored, it keeps 1000.000\n"},
+      {at + "90000\n" + rt + "967\n" + ap + "96767\n", 90000, 1000, 96767,
+       w + "PwrRtNomPoi value 967 (line 2) is outside 967.670 to 96767.000 (a hundredth of GridService.PwrApNomPoi "
+           "to all of it): not stored, it keeps 1000.000\n"},
+      {ap + "50000\n", 1000, 1000, 50000, ""},
+      {ap + "200000\n", 1000, 1000, 2000,
+       w + "PwrApNomPoi value 200000 (line 1) does not fit GridService.PwrAtNomPoi 1000.000 (the apparent power is "
+           "the largest of the three nominal powers, the others at least a hundredth of it): not stored, it keeps "
+           "2000.000\n"},
+      {ap + "1500\n" + at + "1800\n", 1000, 1000, 1500,
+       w + "PwrAtNomPoi value 1800 (line 2) is outside 15.000 to 1500.000 (a hundredth of GridService.PwrApNomPoi to "
+           "all of it): not stored, it keeps 1000.000\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Read r;
+    r.file(c.file);
+    EXPECT_EQ(r.f(kP_GridService_PwrAtNomPoi), c.p);
+    EXPECT_EQ(r.f(kP_GridService_PwrRtNomPoi), c.q);
+    EXPECT_EQ(r.f(kP_GridService_PwrApNomPoi), c.s);
+    const std::size_t warn = r.log.find("WARNING");
+    EXPECT_EQ(warn == std::string::npos ? std::string() : r.log.substr(warn), c.warning);
+  }
+}
+
+// Files that are no text of lines: a NUL byte in a line (a few flipped
+// bytes) skips that line with a warning naming the file, the line and the
+// column; text in UTF-16 (with either byte-order mark, or without one), a
+// folder named as the file and a file longer than any configuration file
+// are not read at all: a line names the file and what it is, and every
+// setting keeps its value.
+TEST(MardoCfgFile, DamagedFiles) {
+  using namespace std::string_literals;
+  auto utf16 = [](const std::string& t, bool big_endian, bool bom) {
+    std::string o = bom ? (big_endian ? "\xFE\xFF"s : "\xFF\xFE"s) : ""s;
+    for (char c : t) o += big_endian ? "\0"s + c : std::string(1, c) + '\0';
+    return o;
+  };
+  const std::string text = "Version X\nEfr.Ena 1\n";
+  const std::string cannot = "Warning: Config file cannot be read: <dir>/cfg_test.txt is ";
+  const struct {
+    const char* name;
+    std::string file;  // empty: a folder of the file's name
+    std::string log;
+  } cases[] = {
+      {"NUL byte first on a line", "Efr.Ena 1\n\0Efr.RampTm 3\nSync.AbortTm 60\n"s,
+       "Efr.Ena: 1\nWARNING: <dir>/cfg_test.txt line 2 holds a NUL byte (column 1): not text, the line is skipped\n"
+       "Sync.AbortTm: 60.000\n"},
+      {"NUL byte inside a line", "Efr.RampTm 3\0" "5\n"s,
+       "WARNING: <dir>/cfg_test.txt line 1 holds a NUL byte (column 13): not text, the line is skipped\n"},
+      {"NUL byte alone, last, without a line end", "Efr.Ena 1\n\0"s,
+       "Efr.Ena: 1\nWARNING: <dir>/cfg_test.txt line 2 holds a NUL byte (column 1): not text, the line is "
+       "skipped\n"},
+      {"UTF-16 little-endian with its mark", utf16(text, false, true),
+       cannot + "text in UTF-16 (its byte-order mark FF FE); save it as plain text (ASCII or UTF-8)\n"},
+      {"UTF-16 big-endian with its mark", utf16(text, true, true),
+       cannot + "text in UTF-16 (its byte-order mark FE FF); save it as plain text (ASCII or UTF-8)\n"},
+      {"UTF-16 without a mark", utf16(text, false, false),
+       cannot + "text in UTF-16 (every other byte 0); save it as plain text (ASCII or UTF-8)\n"},
+      {"a folder", "", cannot + "a folder, not a file\n"},
+      {"longer than any configuration file", std::string(5u << 20, '#'),
+       cannot + "longer than 4194304 bytes (no configuration file is)\n"},
+  };
+  const auto path = root_dir() / "cfg_test.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Read r;
+    const Read fresh;
+    std::filesystem::remove_all(path);
+    if (c.file.empty()) {
+      std::filesystem::create_directory(path);
+    } else {
+      write_file(path, c.file);
+    }
+    textio::set_console_capture(&r.log);
+    mrd_Mardo_ReadCfgFile(path.string(), r.block.get());
+    textio::set_console_capture(nullptr);
+    std::filesystem::remove_all(path);
+    std::string log = r.log;
+    for (std::size_t at; (at = log.find(root_dir().string() + "/")) != std::string::npos;)
+      log.replace(at, root_dir().string().size() + 1, "<dir>/");
+    EXPECT_EQ(log, c.log);
+    if (c.log.rfind("Warning: Config file cannot be read", 0) == 0) {
+      EXPECT_EQ(std::memcmp(&fresh.block->Parameters, &r.block->Parameters, sizeof(MardoParameters)), 0);
+    }
   }
 }
 

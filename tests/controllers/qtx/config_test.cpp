@@ -326,7 +326,10 @@ const FormatCase kFormatCases[] = {
     {"settings at their bounds",
      "VolRtg 442\nHzRtg 72\nAcCtl_AmpDQki 1e6\nFrt_LoGra1 0\nWFilTm 0\nGriForm_Frt_VolPsQCtlKp -2\n"
      "GriForm_AcCtl_AmpQLimKp 0.5\n",
-     "HzRtg: 72.00\nHzSpt: 72.00\nAcCtl_AmpDQki: 1000000.00\nFrt_LoGra1: 0.00\nWFilTm:  0.000\n"
+     "HzRtg: 72.00\nHzSpt: 72.00\n"
+     "WARNING: HzRtg value 72 on line 2 does not fit the frequency limits in force: HzCtl_OpMaxNom 50.05, which this "
+     "file does not set, is not above the rated frequency of 72.00 Hz\n"
+     "AcCtl_AmpDQki: 1000000.00\nFrt_LoGra1: 0.00\nWFilTm:  0.000\n"
      "GriForm_Frt_VolPsQCtlKp: -2.000\nGriForm_AcCtl_AmpQLimKp: 0.50 (not read by this model)\n"
      "DcDc_DcWattRtg: 600.0000\n",
      nullptr,
@@ -441,6 +444,88 @@ TEST(QtxConfig, FormatCases) {
     ZUR_QTX_ReadCfgFile(7, b.get());
     EXPECT_EQ(replace_all(con.text, dir + "/", "<dir>/"), "Opening <dir>/CfgFile7.txt\n" + std::string(c.log));
     if (c.check) c.check(b.get());
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// ----------------------------------------------------- damaged files ---
+// Files that are no text of lines: a NUL byte in a line (a few flipped
+// bytes) skips that line with a warning naming the file, the line and the
+// column; text in UTF-16 (with either byte-order mark, or without one), a
+// folder named as the file and a file longer than any configuration file
+// are not read at all: a line names the file and what it is, and the unit
+// runs on the settings in force (the end rules do not run, as for a
+// missing file).
+TEST(QtxConfig, DamagedFiles) {
+  using namespace std::string_literals;
+  auto utf16 = [](const std::string& t, bool big_endian, bool bom) {
+    std::string o = bom ? (big_endian ? "\xFE\xFF"s : "\xFF\xFE"s) : ""s;
+    for (char c : t) o += big_endian ? "\0"s + c : std::string(1, c) + '\0';
+    return o;
+  };
+  const std::string text = "Version X\nWGraStr 1\n";
+  const std::string refused = "\nRunning on Defaults!!!\n";
+  const std::string cannot = "ZUR inverter config file cannot be read: <dir>/CfgFile7.txt is ";
+  const struct {
+    const char* name;
+    std::string file;  // empty: a folder of the file's name
+    std::string log;   // after the "Opening" line
+  } cases[] = {
+      {"NUL byte first on a line", "WGraStr 1\n\0WGraRecon 0.5\nWGra 2\n"s,
+       "WGraStr: 1.00\nWARNING: <dir>/CfgFile7.txt line 2 holds a NUL byte (column 1): not text, the line is "
+       "skipped\nWGra: 2.00\nDcDc_DcWattRtg: 600.0000\n"},
+      {"NUL byte inside a line", "WGraRecon 0.\0" "5\n"s,
+       "WARNING: <dir>/CfgFile7.txt line 1 holds a NUL byte (column 13): not text, the line is skipped\n"
+       "DcDc_DcWattRtg: 600.0000\n"},
+      {"NUL byte alone, last, without a line end", "WGra 2\n\0"s,
+       "WGra: 2.00\nWARNING: <dir>/CfgFile7.txt line 2 holds a NUL byte (column 1): not text, the line is "
+       "skipped\nDcDc_DcWattRtg: 600.0000\n"},
+      {"NUL bytes only", std::string(3000, '\0'),
+       "WARNING: <dir>/CfgFile7.txt line 1 holds a NUL byte (column 1): not text, the line is skipped\n"
+       "WARNING: <dir>/CfgFile7.txt line 2 holds a NUL byte (column 1): not text, the line is skipped\n"
+       "WARNING: <dir>/CfgFile7.txt line 3 holds a NUL byte (column 1): not text, the line is skipped\n"
+       "DcDc_DcWattRtg: 600.0000\n"},
+      {"UTF-16 little-endian with its mark", utf16(text, false, true),
+       cannot + "text in UTF-16 (its byte-order mark FF FE); save it as plain text (ASCII or UTF-8)" + refused},
+      {"UTF-16 big-endian with its mark", utf16(text, true, true),
+       cannot + "text in UTF-16 (its byte-order mark FE FF); save it as plain text (ASCII or UTF-8)" + refused},
+      {"UTF-16 without a mark", utf16(text, false, false),
+       cannot + "text in UTF-16 (every other byte 0); save it as plain text (ASCII or UTF-8)" + refused},
+      {"a folder", "", cannot + "a folder, not a file" + refused},
+      {"longer than any configuration file", std::string(5u << 20, '#'),
+       cannot + "longer than 4194304 bytes (no configuration file is)" + refused},
+  };
+  const std::string dir = std::string(KORVA_TEST_BINARY_DIR) + "/qtx_damaged_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = set_up_block(dir);
+    const bool not_read = c.log.find("Running on Defaults") != std::string::npos;
+    if (not_read) b->hdr.DcDc_Count = 3;  // the end rules would enable the units
+    std::filesystem::remove_all(dir + "/CfgFile7.txt");
+    if (c.file.empty()) {
+      std::filesystem::create_directory(dir + "/CfgFile7.txt");
+    } else {
+      std::ofstream(dir + "/CfgFile7.txt", std::ios::binary) << c.file;
+    }
+    Console con;
+    ZUR_QTX_ReadCfgFile(7, b.get());
+    EXPECT_EQ(replace_all(con.text, dir + "/", "<dir>/"), "Opening <dir>/CfgFile7.txt\n" + c.log);
+    if (not_read) {
+      keeps_every_setting(b.get());
+      EXPECT_EQ(b->hdr.DcDc_Count, 3u);
+    }
+  }
+  // A file its user may not read (the superuser reads every file).
+  if (geteuid() != 0) {
+    std::filesystem::remove_all(dir + "/CfgFile7.txt");
+    std::ofstream(dir + "/CfgFile7.txt") << text;
+    std::filesystem::permissions(dir + "/CfgFile7.txt", std::filesystem::perms::none);
+    auto b = set_up_block(dir);
+    Console con;
+    ZUR_QTX_ReadCfgFile(7, b.get());
+    EXPECT_EQ(replace_all(con.text, dir + "/", "<dir>/"),
+              "Opening <dir>/CfgFile7.txt\n" + cannot + "not readable (Permission denied)" + refused);
   }
   std::filesystem::remove_all(dir);
 }

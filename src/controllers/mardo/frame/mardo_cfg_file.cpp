@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "controllers/mardo/frame/mardo_frame.hpp"
 #include "controllers/mardo/frame/mardo_keys.hpp"
@@ -19,25 +20,27 @@ namespace {
 // The longest piece of a line taken by one read (the newline included).
 constexpr std::size_t kMaxPiece = 1023;
 
-// Reads the next piece of at most 1023 characters through the newline into
-// line; CR LF counts as LF. False at end of file with nothing read.
-bool readPiece(std::FILE* f, std::string& line) {
-  line.clear();
-  while (line.size() < kMaxPiece) {
-    int c = std::fgetc(f);
-    if (c == EOF) break;
-    if (c == '\r') {
-      const int n = std::fgetc(f);
-      if (n == '\n') {
-        c = '\n';
-      } else if (n != EOF) {
-        std::ungetc(n, f);
-      }
+// The longest configuration file taken: a file of every key with long
+// remarks is some 100 kB; anything longer is no configuration file (a
+// device that never ends, a file named by mistake).
+constexpr std::size_t kMaxCfgFileBytes = std::size_t{4} << 20;
+
+// Splits the file's text into the pieces the format reads: at most 1023
+// characters through the newline, CR LF counting as LF.
+std::vector<std::string> splitPieces(const std::string& t) {
+  std::vector<std::string> pieces;
+  std::string line;
+  for (std::size_t i = 0; i < t.size();) {
+    char c = t[i++];
+    if (c == '\r' && i < t.size() && t[i] == '\n') {
+      c = '\n';
+      ++i;
     }
-    line.push_back(static_cast<char>(c));
-    if (c == '\n') break;
+    line.push_back(c);
+    if (c == '\n' || line.size() == kMaxPiece) pieces.push_back(std::move(line)), line.clear();
   }
-  return !line.empty();
+  if (!line.empty()) pieces.push_back(std::move(line));
+  return pieces;
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -137,21 +140,80 @@ void refuse(const std::string& key, const std::string& t, const char* why) {
   mrd_LogWrite("WARNING: " + key + " value " + t + " is " + why + ": not stored\n");
 }
 
+// The plant's three nominal powers at the point of connection, judged
+// together once the file is read (its lines may come in any order): the
+// apparent power is the largest of them (an active or reactive nominal
+// power above it could never be reached), and the active and reactive ones
+// are at least a hundredth of it (below that they are powers in another
+// unit, W for kW). A value of this file that does not fit goes back to the
+// value before the file, with a warning naming the key, its line and text;
+// when the values before the file do not fit the file's apparent power
+// either, that goes back too.
+class NominalPowers {
+ public:
+  explicit NominalPowers(MardoInstanceBlock* b) : b_(b) {
+    for (int k = 0; k < 3; ++k) before_[k] = b->Parameters.rec[kRec[k]].f();
+  }
+  void given(int record, const std::string& text, int line) {
+    for (int k = 0; k < 3; ++k)
+      if (record == kRec[k]) text_[k] = text, line_[k] = line;
+  }
+  void judge() {
+    if (text_[0].empty() && text_[1].empty() && text_[2].empty()) return;
+    for (int k : {0, 1}) refuseUnfit(k, false);
+    if (!fits(0) || !fits(1)) {
+      if (!text_[2].empty()) {
+        const int k = fits(0) ? 1 : 0;
+        const float other = at(k);
+        put(2, before_[2]);
+        mrd_LogWrite("WARNING: " + std::string(kKey[2]) + " value " + text_[2] + " (line " +
+                     std::to_string(line_[2]) + ") does not fit " + kKey[k] + " " + mrd_FormatF3(other) +
+                     " (the apparent power is the largest of the three nominal powers, the others at least a "
+                     "hundredth of it): not stored, it keeps " +
+                     mrd_FormatF3(at(2)) + "\n");
+      }
+      for (int k : {0, 1}) refuseUnfit(k, true);
+    }
+  }
+
+ private:
+  static constexpr int kRec[3] = {kP_GridService_PwrAtNomPoi, kP_GridService_PwrRtNomPoi, kP_GridService_PwrApNomPoi};
+  static constexpr const char* kKey[3] = {"GridService.PwrAtNomPoi", "GridService.PwrRtNomPoi",
+                                          "GridService.PwrApNomPoi"};
+  float at(int k) const { return b_->Parameters.rec[kRec[k]].f(); }
+  void put(int k, float v) { b_->Parameters.rec[kRec[k]].set_f(v); }
+  bool fits(int k) const { return at(k) <= at(2) && at(k) >= 0.01f * at(2); }
+  // Puts a value of this file that does not fit the apparent power back
+  // (again: after the apparent power went back).
+  void refuseUnfit(int k, bool again) {
+    if (text_[k].empty() || fits(k) || (again && at(k) == before_[k])) return;
+    put(k, before_[k]);
+    mrd_LogWrite("WARNING: " + std::string(kKey[k]) + " value " + text_[k] + " (line " + std::to_string(line_[k]) +
+                 ") is outside " + mrd_FormatF3(0.01f * at(2)) + " to " + mrd_FormatF3(at(2)) + " (a hundredth of " +
+                 kKey[2] + " to all of it): not stored, it keeps " + mrd_FormatF3(at(k)) + "\n");
+  }
+  MardoInstanceBlock* b_;
+  float before_[3];
+  std::string text_[3];
+  int line_[3] = {0, 0, 0};
+};
+
 }  // namespace
 
 void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) {
-    mrd_LogWrite("Warning: Config file not found!\n");
+  const textio::SmallTextFile file = textio::read_small_text_file(path, kMaxCfgFileBytes);
+  if (!file.ok) {
+    mrd_LogWrite(file.missing ? std::string("Warning: Config file not found!\n")
+                              : "Warning: Config file cannot be read: " + path + " is " + file.fault + "\n");
     mrd_LogFlush();
     return;
   }
-  std::string line;
+  const std::vector<std::string> pieces = splitPieces(file.text);
   std::string key, value, msg;
   int lineNo = 0;
   // The band pairs as they last held (before this file, then after each of
-  // its lines that leaves the pair a band), and the texts this file gives
-  // their keys.
+  // its lines that leaves a band of both the file's values), and the texts
+  // this file gives their keys.
   float pairBefore[kMardoKeyPairCount][2];
   std::string pairText[kMardoKeyPairCount][2];
   for (int j = 0; j < kMardoKeyPairCount; ++j) {
@@ -160,8 +222,16 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
   }
   // The line of each key's first line in this file.
   std::map<std::string, int> keyLines;
-  while (readPiece(file, line)) {
+  NominalPowers nominal(block);
+  for (const std::string& line : pieces) {
     ++lineNo;
+    // A NUL byte is no text (a binary file, or a few bytes flipped): the
+    // line is skipped, and said so.
+    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
+      mrd_LogWrite("WARNING: " + path + " line " + std::to_string(lineNo) + " holds a NUL byte (column " +
+                   std::to_string(nul + 1) + "): not text, the line is skipped\n");
+      continue;
+    }
     if (line[0] == '#' || line[0] == '\n') continue;
     // A last line without a line end may be a file cut short inside it
     // ("PwrAtNomPoi 9" of "PwrAtNomPoi 90000"): it is read as it stands, and
@@ -216,11 +286,12 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
         }
         MardoParamEntry& r = block->Parameters.rec[e->target];
         r.set_f(f);
+        nominal.given(e->target, value, lineNo);
         for (int j = 0; j < kMardoKeyPairCount; ++j) {
           const MardoKeyPair& pr = g_mardo_key_pairs[j];
           if (e->target != pr.lo && e->target != pr.hi) continue;
           const float lo = block->Parameters.rec[pr.lo].f(), hi = block->Parameters.rec[pr.hi].f();
-          if (!mrd_PairHolds(pr, lo, hi)) continue;
+          if (!mrd_PairHolds(pr, lo, hi) || pairText[j][0].empty() || pairText[j][1].empty()) continue;
           pairBefore[j][0] = lo;
           pairBefore[j][1] = hi;
         }
@@ -263,11 +334,11 @@ void mrd_Mardo_ReadCfgFile(const std::string& path, MardoInstanceBlock* block) {
     }
     mrd_LogWrite(msg);
   }
-  std::fclose(file);
   // A band this file left with its lower value not below the upper one
-  // goes back to the pair in force before the line that turned it (the
-  // pair as it last held, before the file or after one of its lines), so a
-  // file may pass through an inverted pair on its way to a band.
+  // goes back to the pair as it last held: a band the file gave both values
+  // of, else the pair before the file (never one end of each), so a file
+  // may pass through an inverted pair on its way to a band.
+  nominal.judge();
   for (int j = 0; j < kMardoKeyPairCount; ++j) {
     const MardoKeyPair& pr = g_mardo_key_pairs[j];
     MardoParamEntry& lo = block->Parameters.rec[pr.lo];

@@ -1,8 +1,9 @@
 // The ranges of the configuration keys whose control functions give one: a
 // sign (gains, the PI band, thresholds, rate limits, time constants and
-// delays), a share in percent, the longest time the step counters reach,
-// the modes a key selects from, the length of a delay line, and the band
-// pairs whose lower value must stay below the upper.
+// delays), a share in percent, the ride-through band about 100 %, the
+// longest time the step counters reach, the modes a key selects from, the
+// length of a delay line, and the band pairs whose lower value must stay
+// below the upper.
 #include <cstring>
 #include <string_view>
 
@@ -121,6 +122,14 @@ std::string mrd_KeyRangeFault(const MardoKeyEntry& e, double value) {
   for (const FloatRange& r : kFloatRanges)
     if (key == r.key && !(value >= r.lo && value <= r.hi)) return r.text;
   if (isTime(name) && value > kLongestTime) return kTooLong;
+  // The ride-through band lies about the voltage it is relative to (the
+  // nominal voltage, or the filtered one): its lower limit below 100 %, its
+  // upper limit above. A band on one side of it holds the plant in a
+  // ride-through for as long as the voltage is sound.
+  if (key == "FrtDetection.VtgLoLimPc" && value >= 100.0)
+    return "not below 100 % (the band's lower limit lies below the voltage it is relative to)";
+  if (key == "FrtDetection.VtgUpLimPc" && value >= 0.0 && !(value > 100.0))
+    return "not above 100 % (the band's upper limit lies above the voltage it is relative to)";
   if (!(value < 0.0)) return {};
   for (const char* n : kNonNegativeFloats)
     if (name == n) return "negative";

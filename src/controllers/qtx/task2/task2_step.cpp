@@ -231,6 +231,18 @@ void QTX_T2Feedback(Task2Run& r) {
   pair_put(o.DcDevFlag8State, state12(s.DcDevFlag8));
   pair_put(o.DcDevFlag9State, state12(s.DcDevFlag9));
   o.BrFbAnyT1 = o.BrFbAny;
+  // The same feedback in task 1's status record, where its switchgear
+  // reads it as the three auxiliaries' feedback: their bytes (Aux_Fb),
+  // their states (Aux_FbSt, 2 closed, 1 open) and the any-bridge flag
+  // (Aux1_Fb2).
+  QtxT2ToT1Status st = qtx_rec_get<QtxT2ToT1Status>(r.b);
+  const uint8_t aux[3] = {s.BrFbAux, s.DcDevFlag8, s.DcDevFlag9};
+  for (int k = 0; k < 3; ++k) {
+    st.Aux_Fb[k] = aux[k];
+    pair_put(st.Aux_FbSt[k], state12(aux[k]));
+  }
+  st.Aux1_Fb2 = o.BrFbAny;
+  qtx_rec_put(r.b, st);
 }
 
 // ----------------------------------------- 12-16: the PV chart ---
@@ -302,13 +314,22 @@ void QTX_T2Monitors(Task2Run& r) {
   pair_put(o.VecHi, m.VecHi);
   pair_put(o.DcVolLo, m.DcVolLo);
   pair_put(o.DcVolNeg, m.DcVolNeg);
-  // The negative DC voltage flag into task 1's status record too, where
-  // its error chart reads it as the reversed DC polarity.
+  // The six status words of task 1's status record, which its error-chart
+  // record takes over: the low DC voltage flag (DcVolStr_Flg), the
+  // negative one (DcVolNeg_Flg, which the error chart reads as the
+  // reversed DC polarity), the two debouncers' flags (Tsk2_LimFlg1 of
+  // LvlA, Tsk2_LimFlg2 of DcDevLvl), the double-toggle count of the
+  // DC-side state word (Tsk2_CycCnt, 0..255, the error chart's fault
+  // acknowledge counter) and the high-vector flag (Tsk2_MagFlg).
   {
-    constexpr std::size_t f = offsetof(QtxT2ToT1Status, DcVolNeg_Flg);
-    QtxSlot2<uint16_t> neg = qtx_rec_field_get<QtxT2ToT1Status, QtxSlot2<uint16_t>>(r.b, f);
-    pair_put(neg, m.DcVolNeg);
-    qtx_rec_field_put<QtxT2ToT1Status>(r.b, f, neg);
+    QtxT2ToT1Status st = qtx_rec_get<QtxT2ToT1Status>(r.b);
+    pair_put(st.DcVolStr_Flg, m.DcVolLo);
+    pair_put(st.DcVolNeg_Flg, m.DcVolNeg);
+    pair_put(st.Tsk2_LimFlg1, m.LvlAHi);
+    pair_put(st.Tsk2_LimFlg2, m.DcDevLvlHi);
+    pair_put(st.Tsk2_CycCnt, m.TglEvt);
+    pair_put(st.Tsk2_MagFlg, m.VecHi);
+    qtx_rec_put(r.b, st);
   }
   o.DcAmpT1c = r.e.Cur.DcAmp;
   o.DcAmpT1d = r.e.Cur.DcAmp;

@@ -1,0 +1,67 @@
+// libFuzzer target: feeds arbitrary bytes to the QTX configuration reader as
+// a unit's configuration file, read into a block as the frame's set-up
+// leaves it. Every outcome must be a normal return; a crash, a hang or a
+// memory error is a fault. The seeds are the configuration files of the
+// bundled plant and of the QTX tests.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "controllers/qtx/qtx_config.hpp"
+#include "controllers/qtx/qtx_frame.hpp"
+#include "controllers/qtx/qtx_rating_sets.hpp"
+#include "textio/textio.hpp"
+
+using namespace korva;
+
+namespace {
+
+// A block as the set-up chain leaves it before the configuration read, made
+// once; each input starts from a copy of it.
+const QtxInstanceBlock& set_up_block() {
+  static const std::unique_ptr<QtxInstanceBlock> b = [] {
+    auto p = std::make_unique<QtxInstanceBlock>();
+    std::memset(p.get(), 0, sizeof(QtxInstanceBlock));
+    ZUR_QTX_SaveGlobals(p->Statics);
+    ZUR_QTX_SetDefaults(p.get());
+    ZUR_QTX_RatingSet_04101(p.get());
+    QtxWrapPar par;
+    par.ModelCode = 0x4101;
+    ZUR_QTX_FinishModel(&par, p.get());
+    std::snprintf(p->hdr.CfgDir, sizeof p->hdr.CfgDir, "%s", "./");
+    return p;
+  }();
+  return *b;
+}
+
+bool enter_scratch_dir() {
+  const std::filesystem::path d =
+      std::filesystem::temp_directory_path() / ("korva_fuzz_qtx_config_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(d);
+  std::filesystem::current_path(d);
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool in_scratch = enter_scratch_dir();
+  (void)in_scratch;
+  if (FILE* f = std::fopen("CfgFile7.txt", "wb")) {
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
+  static const std::unique_ptr<QtxInstanceBlock> b = std::make_unique<QtxInstanceBlock>();
+  std::memcpy(static_cast<void*>(b.get()), &set_up_block(), sizeof(QtxInstanceBlock));
+  std::string log;
+  textio::set_console_capture(&log);
+  ZUR_QTX_ReadCfgFile(7, b.get());
+  textio::set_console_capture(nullptr);
+  return 0;
+}
