@@ -486,6 +486,7 @@ void RDBRS(int32& map_base) {
   // scanned and its branches given their slots again.
   g_netctl.KeptKinds.clear();
   g_netctl.SlotsOrdered.clear();
+  g_netctl.SlotGroups.clear();
   RDCMNT();
   // One record buffer for all the lines.
   std::string text;

@@ -241,6 +241,7 @@ void read_network(SnapReader& r) {
   // and the line injections, which the first step looks at again.
   g_netctl.StepEndCopiesBehind.clear();
   g_netctl.KeptKinds.clear();
+  g_netctl.SlotGroups.clear();
   g_netctl.LineCurZero.clear();
   const int32 nss = g_map.NumSubsystems;
   GmView gm;
