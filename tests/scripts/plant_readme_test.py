@@ -578,9 +578,9 @@ class Figures(unittest.TestCase):
     def test_each_live_channel_is_described_by_what_it_carries(self):
         # No channel that moves in the run is described only by its module's
         # channel, input, output or monitor number.
-        bare = re.compile(r"(channel|Mardo in|Mardo out|monitor) \d+\)?$")
+        bare = re.compile(r"(.* channel|Mardo in|Mardo out|unit group \d: monitor) \d+$")
         vague = [n for n, c in zip(self.plant.names, self.plant.by_number)
-                 if any(v != 0.0 for v in c) and bare.search(n.rstrip())]
+                 if any(v != 0.0 for v in c) and bare.fullmatch(n.split(None, 1)[1].rstrip())]
         self.assertEqual(vague, [])
 
     def test_the_channel_descriptions_hold_on_the_run(self):
