@@ -1048,18 +1048,19 @@ TEST(PlantCase, ReactiveSetPointsReachedBeforeTheFault) {
 // finds the stacks empty and closes the charge switch B, whose charging
 // resistors feed the bridge's diodes past the open main switch A and
 // breaker D; the link rises from nothing while B is closed, and once it
-// lies above StkChaFac (0.7) of the grid's phase peak the chart goes on to
+// lies above StkChaFac (0.7) of the grid's line-to-line peak (the least
+// link on which the bridge forms the grid's voltage) the chart goes on to
 // the main switch and opens B again. (A DC source of 0 V would hold the
 // link near 0 through the pre-charge breakers P and S until the start-up
 // time, and the chart would charge until then.)
 TEST(PlantCase, ChargeSwitchChargesTheLinksFromTheGrid) {
   const PlantFolder f("plant_charge");
   ASSERT_TRUE(f.edit("QTxxxx.dta", " 5 15 RE 0.025 1.3", " 5 15 RE 1e6 0.0"));
-  f.finish_at("0.6");
+  f.finish_at("1.0");
   const CaseRun r = f.go();
   ASSERT_EQ(r.status, 0) << r.console;
   for (const auto& [state, link] : {std::pair{kState1, kDcLink1}, std::pair{kState2, kDcLink2}}) {
-    const std::vector<double> seq = sequence(r, state, 0.6);
+    const std::vector<double> seq = sequence(r, state, 1.0);
     EXPECT_TRUE(in_order(seq, {kInit, kGriWait, kStkCharge, kChaSwOff})) << "channel " << state << ": " << show(seq);
     double before = NAN, peak = 0.0;
     for (const auto& row : r.rows) {
@@ -1069,9 +1070,9 @@ TEST(PlantCase, ChargeSwitchChargesTheLinksFromTheGrid) {
     }
     EXPECT_LT(std::fabs(before), 1e-6) << "channel " << link;
     // The diodes charge the link towards the peak line voltage of the
-    // 0.63 kV winding, 0.891 kV, and the chart goes on above 0.7 of its
-    // phase peak, 0.360 kV.
-    EXPECT_GT(peak, 0.7 * 0.63 * std::sqrt(2.0 / 3.0)) << "channel " << link;
+    // 0.63 kV winding, 0.891 kV, and the chart goes on above 0.7 of it,
+    // 0.624 kV.
+    EXPECT_GT(peak, 0.7 * 0.63 * std::sqrt(2.0)) << "channel " << link;
     EXPECT_LT(peak, 0.63 * std::sqrt(2.0)) << "channel " << link;
   }
 }

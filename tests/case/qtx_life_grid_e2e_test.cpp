@@ -468,9 +468,9 @@ TEST(QtxLifeGrid, ARestartAfterATripTakesTheReactiveSetPoint) {
   }
 }
 
-// The phase peak (kV) of the filter bus's voltage: the AC peak that the
-// bridge forms.
-double ac_peak_kv(const std::vector<double>& row) { return ch(row, kVbus) * kTrfLvKv * std::sqrt(2.0 / 3.0); }
+// The line-to-line peak (kV) of the filter bus's voltage: the AC peak that
+// the bridge forms between two phases, at most its DC-link voltage.
+double ac_peak_kv(const std::vector<double>& row) { return ch(row, kVbus) * kTrfLvKv * std::sqrt(2.0); }
 
 // Feeding at 0.7 of the rated power, the DC source (QTxxxx.dta: 1.3 kV
 // behind 0.025 ohm) is shorted: the link collapses below the AC peak and
@@ -494,7 +494,7 @@ TEST(QtxLifeGrid, ADcShortWhileFeedingStopsTheUnitWithItsCause) {
   const double trip = first_time(r, kCode, kFault, t97);
   ASSERT_GT(trip, tShort) << show(codes(r, t97, tEnd));
   EXPECT_LT(trip, tShort + 0.1);
-  EXPECT_NE(r.console.find("!! Inverter fault !!\n!! DC voltage too low while feeding, AcPkMax + DcVolMarg !!\n"),
+  EXPECT_NE(r.console.find("!! Inverter fault !!\n!! DC voltage too low while feeding !!\n"),
             std::string::npos)
       << r.console;
   const auto* after = r.at(trip + 0.002);
@@ -508,7 +508,7 @@ TEST(QtxLifeGrid, ADcShortWhileFeedingStopsTheUnitWithItsCause) {
 }
 
 // A DC source that falls slowly from 1.3 kV to 0.3 kV: the unit stops
-// feeding before its link falls below the AC peak (faster falls by the DC
+// feeding before its link falls below the AC line-to-line peak (faster falls by the DC
 // level while feeding, in Fault; slower ones may end in Standby on their
 // low power first).
 TEST(QtxLifeGrid, ASlowDcFallStopsFeedingAboveTheAcPeak) {

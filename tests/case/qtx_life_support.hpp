@@ -41,6 +41,8 @@ struct LifeFolder : Scratch {
                     .c_str());
   }
   std::string config() const { return dir + "/CfgFile51.txt"; }
+  // Lines added to the end of the case's configuration file.
+  void add_config(const std::string& lines) const { std::ofstream(config(), std::ios::app) << lines; }
   void events(const std::string& text) const { std::ofstream(run + "/life_events.txt") << text; }
   void finish_at(double t) const {
     EXPECT_TRUE(replace_in(run + "/life.map", " FINISH_TIME = 4.0", " FINISH_TIME = " + std::to_string(t)));

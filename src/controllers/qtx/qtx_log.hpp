@@ -67,5 +67,9 @@ int QTX_LogOpenCount();
 // "!! <prefix>VCtl.Hi1Lim !!" and so on (written with the state report).
 void QTX_LogVolStages(QtxLogSink log, uint32_t w, const char* prefix);
 void QTX_LogHzStages(QtxLogSink log, uint32_t w, const char* prefix);
+// The grid-monitoring limits that its limit word's bits name (the operating
+// or, while reconnecting, the reconnection window; the stages), each
+// "!! Grid monitoring: VCtl.OpMaxNom !!" and so on.
+void QTX_LogGriMonLimits(QtxLogSink log, uint32_t w, bool recon);
 
 }  // namespace korva

@@ -38,13 +38,30 @@ void stage_lines(QtxLogSink log, uint32_t w, const char* prefix, const char* kin
 void QTX_LogVolStages(QtxLogSink log, uint32_t w, const char* prefix) { stage_lines(log, w, prefix, "VCtl", 2, 5); }
 void QTX_LogHzStages(QtxLogSink log, uint32_t w, const char* prefix) { stage_lines(log, w, prefix, "HzCtl", 17, 6); }
 
+void QTX_LogGriMonLimits(QtxLogSink log, uint32_t w, bool recon) {
+  char line[64];
+  const char* rc = recon ? "Recon" : "";
+  auto one = [&](const char* fmt, auto... a) {
+    std::snprintf(line, sizeof line, fmt, a...);
+    QTX_LogText(log, "!! Grid monitoring: ");
+    QTX_LogText(log, line);
+    QTX_LogText(log, " !!\n");
+  };
+  if ((w & 1u) != 0) one("VCtl.OpMaxNom%s", rc);
+  if ((w & 2u) != 0) one("VCtl.OpMinNom%s", rc);
+  QTX_LogVolStages(log, w, "Grid monitoring: ");
+  if ((w >> 15 & 1u) != 0) one("HzCtl.OpMaxNom%s", rc);
+  if ((w >> 16 & 1u) != 0) one("HzCtl.OpMinNom%s", rc);
+  QTX_LogHzStages(log, w, "Grid monitoring: ");
+}
+
 namespace {
 
 // The grid limit lines after "!! Grid Err.: ", the first on its line; with
 // none the line ends there, so that the next text starts a line of its own.
-void grid_limit_lines(QtxLogSink log, uint32_t status_b, uint32_t prot) {
+void grid_limit_lines(QtxLogSink log, const QtxInstanceBlock* b, uint32_t status_b, uint32_t prot) {
   constexpr uint32_t kLimitBits = 0x7FFE4FFCu;  // bits 2-11, 14, 17-30
-  if ((status_b & kLimitBits) == 0 && (prot & 3u) == 0) {
+  if ((status_b & kLimitBits) == 0 && (prot & 3u) == 0 && !bit(status_b, 31)) {
     QTX_LogText(log, "\n");
     return;
   }
@@ -55,6 +72,19 @@ void grid_limit_lines(QtxLogSink log, uint32_t status_b, uint32_t prot) {
   if (bit(status_b, 30)) QTX_LogText(log, "!! HzCtl.Prco241 !!\n");
   if (bit(prot, 0)) QTX_LogText(log, "!! Pld.Mod !!\n");
   if (bit(prot, 1)) QTX_LogText(log, "!! Aid.Mod !!\n");
+  // Bit 31: the grid error came from the grid monitoring (the chart's
+  // grid-monitoring word): the limits its limit word names now, else those
+  // it recorded when the grid left its window, else its reconnection time.
+  if (bit(status_b, 31)) {
+    uint32_t w = qtx_field_get<QtxGriMngWork, uint32_t>(b, offsetof(QtxGriMngWork, GriMon_LimWord));
+    if (w == 0) w = qtx_field_get<QtxGriMngWork, uint32_t>(b, offsetof(QtxGriMngWork, ChartIn.MonInWord3)) & 0x7FFFFFFFu;
+    if (w == 0) {
+      QTX_LogText(log, "!! Grid monitoring: reconnection time running !!\n");
+    } else {
+      const bool recon = qtx_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, GriMon_ReconSel)) != 0;
+      QTX_LogGriMonLimits(log, w, recon);
+    }
+  }
 }
 
 // The stack selection (status 95) waits for a stack whose DC link lies
@@ -109,7 +139,7 @@ void ZUR_QTX_ReportOpState(double time, QtxInstanceBlock* b) {
     QTX_LogText(log, "!! Inverter fault !!\n");
     if (bit(a, 10)) {
       QTX_LogText(log, "!! Grid Err.: ");
-      grid_limit_lines(log, sb, prot);
+      grid_limit_lines(log, b, sb, prot);
     }
     if (bit(a, 0)) QTX_LogText(log, "!! DC over voltage !!\n");
     if (bit(a, 3)) QTX_LogText(log, "!! DC over current !!\n");
@@ -119,8 +149,10 @@ void ZUR_QTX_ReportOpState(double time, QtxInstanceBlock* b) {
     if (bit(a, 17)) QTX_LogText(log, "!! DC voltage Plus <--> Minus!!\n");
     if (bit(a, 31)) QTX_LogText(log, "!! Battery err. vector!!\n");
     // Bit 30, the fault source FltFlgC: the grid-management step's DC
-    // level while feeding is the one source that raises it.
-    if (bit(a, 30)) QTX_LogText(log, "!! DC voltage too low while feeding, AcPkMax + DcVolMarg !!\n");
+    // level while feeding is the one source that raises it (the link below
+    // its start's level, AcPkMax + DcVolMarg under the PV commands, the AC
+    // line-to-line peak AcPkMax under the battery commands).
+    if (bit(a, 30)) QTX_LogText(log, "!! DC voltage too low while feeding !!\n");
     // The chart's latched second fault word: its stack selection time-out
     // (bit 5) ends a start whose DC link stayed outside the stack release
     // band (Hw_Const18 of the DC input) for StkSelTmLim.
@@ -133,7 +165,7 @@ void ZUR_QTX_ReportOpState(double time, QtxInstanceBlock* b) {
     if (bit(stby, 1)) QTX_LogText(log, "!! PLL unlocked !!\n");
     if (bit(stby, 2)) {
       QTX_LogText(log, "!! Grid Err.: ");
-      grid_limit_lines(log, sb, prot);
+      grid_limit_lines(log, b, sb, prot);
     }
     if (bit(stby, 8)) QTX_LogText(log, "!! Low PQ setpoint, PwrSpt2StbyTm !!\n");
     if (bit(stby, 5)) QTX_LogText(log, "!! External Standby Setpoint !!\n");

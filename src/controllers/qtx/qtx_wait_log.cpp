@@ -34,25 +34,6 @@ enum : uint8_t {
   kWaitStrInhFlg = 1u << 5,  // start-blocking flag
 };
 
-// The grid-monitoring limits that the limit word's bits name (the
-// operating or, while reconnecting, the reconnection window; the stages).
-void limit_lines(QtxLogSink log, uint32_t w, bool recon) {
-  char line[64];
-  const char* rc = recon ? "Recon" : "";
-  auto one = [&](const char* fmt, auto... a) {
-    std::snprintf(line, sizeof line, fmt, a...);
-    QTX_LogText(log, "!! Grid monitoring: ");
-    QTX_LogText(log, line);
-    QTX_LogText(log, " !!\n");
-  };
-  if ((w & 1u) != 0) one("VCtl.OpMaxNom%s", rc);
-  if ((w & 2u) != 0) one("VCtl.OpMinNom%s", rc);
-  QTX_LogVolStages(log, w, "Grid monitoring: ");
-  if ((w >> 15 & 1u) != 0) one("HzCtl.OpMaxNom%s", rc);
-  if ((w >> 16 & 1u) != 0) one("HzCtl.OpMinNom%s", rc);
-  QTX_LogHzStages(log, w, "Grid monitoring: ");
-}
-
 }  // namespace
 
 void QTX_ReportWait(double time, QtxInstanceBlock* b) {
@@ -113,7 +94,7 @@ void QTX_ReportWait(double time, QtxInstanceBlock* b) {
       QTX_LogText(log, "!! Grid monitoring: reconnection time running !!\n");
     } else {
       const bool recon = qtx_rec_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, GriMon_ReconSel)) != 0;
-      limit_lines(log, limits, recon);
+      QTX_LogGriMonLimits(log, limits, recon);
     }
   }
   if ((flags & kWaitQual12) != 0) QTX_LogText(log, "!! Command qualifier 12 !!\n");

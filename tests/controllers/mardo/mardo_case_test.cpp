@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -370,6 +371,253 @@ TEST(MardoCase, ReactivePowerChainEndToEnd) {
     ASSERT_TRUE(full.count(call)) << call;
     EXPECT_EQ(r, full.at(call)) << "call " << call;
   }
+}
+
+// The bundled plant's loop on the bundled configuration (mardo_samples):
+// the set points at the connection, 36 MW and -6.75 Mvar, and the plant's
+// nominal powers (GridService.PwrApNomPoi 96767 kVA the largest), voltage
+// (Meas.VtgNom 132 kV) and frequency (Meas.FacNom 50 Hz).
+constexpr double kPSpnt = 36000.0, kQSpnt = -6750.0;
+
+struct SamplesRun {
+  int status = -1;
+  std::string console;
+  std::map<long, std::vector<double>> rows;  // by call (40 ms)
+  double p(long call) const { return rows.count(call) ? rows.at(call).at(48) : NAN; }
+  double q(long call) const { return rows.count(call) ? rows.at(call).at(49) : NAN; }
+};
+
+struct SamplesFolder {
+  fs::path root, work;
+  SamplesFolder() {
+    root = fs::path(KORVA_TEST_BINARY_DIR) / ("mardo_samples_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    work = root / "work";
+    fs::create_directories(work);
+    fs::copy_file(fs::path(KORVA_TEST_CASES_DIR) / "mardo" / "samples.map", work / "samples.map");
+    fs::copy_file(fs::path(KORVA_PLANT_DIR) / "Mardo_Cfg1.txt", root / "Mardo_Cfg1.txt");
+  }
+  ~SamplesFolder() { fs::remove_all(root); }
+  // The runs end at t (the map's 102 s otherwise).
+  void finish_at(const std::string& t) const {
+    const fs::path map = work / "samples.map";
+    std::string text = slurp(map);
+    const std::string from = "FINISH_TIME = 102.0";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), "FINISH_TIME = " + t);
+    std::ofstream(map) << text;
+  }
+  // One run with the bad samples given ("input value from until every", ';'
+  // between them).
+  SamplesRun go(const std::string& bad) const {
+    SamplesRun r;
+    for (int k = 1; k <= 5; ++k) fs::remove(work / ("full_0" + std::to_string(k) + ".out"));
+    std::ofstream(work / "answers") << "0\n0\nsamples.map\n1\n1\nfull\n0\n0\n";
+    const std::string cmd = "cd '" + work.string() + "' && MARDO_BAD_SAMPLES='" + bad + "' timeout -k 5 120 '" +
+                            KORVA_MARDO_SAMPLES + "' -startup:alone < answers > console.txt 2>&1";
+    const int rc = std::system(cmd.c_str());
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.console = slurp(work / "console.txt");
+    r.rows = rows(work, "full", 0.04);
+    return r;
+  }
+};
+
+// The export at the connection within 2 % of its set points.
+void expect_on_set_points(const SamplesRun& r, long call, const std::string& what) {
+  EXPECT_NEAR(r.p(call), kPSpnt, 0.02 * kPSpnt) << what << " at call " << call;
+  EXPECT_NEAR(r.q(call), kQSpnt, 0.02 * std::fabs(kQSpnt)) << what << " at call " << call;
+}
+
+// The inputs of the table: the power at the connection, its reactive power,
+// the PV group's power and the mode words with every value, their
+// neighbours with a few; each with the reason a finite value far within the
+// float range is refused (null: the input takes it, as a limit does), a
+// value many times its nominal one and one within ten times it. The model
+// reads no input 19 or 29: nothing there is logged.
+struct InputRow {
+  int input;
+  bool every_value, read;
+  const char* big_why;
+  double beyond, within;
+  const char* beyond_text;
+};
+const char* const kPowerWhy = "beyond 10 times the plant's nominal power (GridService.PwrApNomPoi 96767.000)";
+const char* const kVoltageWhy = "beyond 10 times the nominal voltage (Meas.VtgNom 132000.000)";
+const char* const kModeWhy = "not a mode word (beyond the range of a 32-bit integer)";
+const InputRow kInputs[] = {
+    {0, true, true, kModeWhy, 3e9, 4.0, "3000000000"},
+    {20, true, true, kPowerWhy, 1e6, 9e5, "1000000"},
+    {21, true, true, kPowerWhy, -1e6, -9e5, "-1000000"},
+    {25, true, true, kModeWhy, -3e9, 0.0, "-3000000000"},
+    {30, true, true, kPowerWhy, 1e6, 9e5, "1000000"},
+    {1, false, true, nullptr, 1e6, 9e5, nullptr},
+    {19, false, false, nullptr, 1e6, 9e5, nullptr},
+    {22, false, true, kVoltageWhy, 1.4e6, 1.3e6, "1400000"},
+    {23, false, true, "beyond 10 times the nominal frequency (Meas.FacNom 50)", 600.0, 400.0, "600"},
+    {24, false, true, "not a grid state code (0 or 1)", 2.0, 1.0, "2"},
+    {26, false, true, kVoltageWhy, -1.4e6, 1.3e6, "-1400000"},
+    {29, false, false, nullptr, 1e6, 9e5, nullptr},
+    {31, false, true, kPowerWhy, 1e6, -9e5, "1000000"},
+};
+
+// One sample and one second that no meter gives, on each input of the
+// table: not a number, an infinity, finite values from 1e36 to the float
+// range's end and beyond it, and many times the nominal value, one value
+// after the other in one run (value k: one sample at T = 2 + 10k s, one
+// second from T + 1 s). Each is held at the input's last usable value with
+// a line that names the input, the value and why, and one when it is usable
+// again; the export is on its set points 0.96 s after the sample and 2 s
+// after the second (a held PV meter marks the PV group's power not valid,
+// and the model's chart of that measurement's validity moves the export for
+// some 0.6 s). Values the input takes (within ten times the nominal value,
+// or on a limit) may move the loops for a while: they are back 2 s after
+// the second. Without the hold a sample of 1e37 to 3.4e38 on the power at
+// the connection or the PV group's parked the export at 40.4 MW, the
+// reactive power at +0.45 Mvar, and one second of NaN on the mode word took
+// the export to 2.5 MW.
+TEST(MardoSamples, BadSamplesAreHeldAndTheExportStaysOnItsSetPoints) {
+  SamplesFolder d;
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (const InputRow& in : kInputs) {
+#ifdef KORVA_SANITIZED_RUN
+    if (!in.every_value) continue;  // a run takes seconds there: the inputs the issue names
+#endif
+    struct Value {
+      double value;
+      const char* text;  // null: taken
+      const char* why;   // null: the row's
+      bool neighbours;   // tried on the neighbours too
+    };
+    const Value all[] = {{nan, "nan", "not a finite number", true},
+                         {inf, "inf", "not a finite number", false},
+                         {-inf, "-inf", "not a finite number", false},
+                         {1e36, "1e+36", nullptr, false},
+                         {1e37, "1e+37", nullptr, true},
+                         {3.4e38, "3.4e+38", nullptr, false},
+                         {1e39, "1e+39", "beyond the range of a float", false},
+                         {-1e39, "-1e+39", "beyond the range of a float", false},
+                         {in.beyond, in.beyond_text, nullptr, true},
+                         {in.within, nullptr, nullptr, true}};
+    std::vector<Value> values;
+    for (const Value& v : all)
+      if (in.every_value || v.neighbours) values.push_back(v);
+    std::string bad;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      char episode[200];
+      const double t = 2.0 + 10.0 * static_cast<double>(k);
+      std::snprintf(episode, sizeof episode, "%d %.17g %g %g 1;%d %.17g %g %g 1;", in.input, values[k].value, t,
+                    t + 0.04, in.input, values[k].value, t + 1.0, t + 2.0);
+      bad += episode;
+    }
+    SCOPED_TRACE(bad);
+    const SamplesRun r = d.go(bad);
+    ASSERT_EQ(r.status, 0) << r.console;
+    ASSERT_EQ(r.rows.size(), 2551u);
+    const std::string name = "input " + std::to_string(in.input) + " ";
+    std::size_t lines = 0;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const Value& v = values[k];
+      SCOPED_TRACE(v.value);
+      const long call = 50 + 250 * static_cast<long>(k);  // at T
+      const char* why = !in.read || v.text == nullptr ? nullptr : v.why != nullptr ? v.why : in.big_why;
+      expect_on_set_points(r, call + 100, "2 s after the second");
+      if (why == nullptr) continue;
+      expect_on_set_points(r, call + 24, "after the sample");
+      const auto at = [&](long c) {
+        char t[32];
+        std::snprintf(t, sizeof t, "t = %.3f", 0.04 * static_cast<double>(c));
+        return std::string(t);
+      };
+      const std::string held = name + "value " + v.text + " is " + why + ": held at its last usable value ";
+      EXPECT_EQ(count(r.console, at(call) + ": WARNING: " + held), 1u) << r.console;
+      EXPECT_EQ(count(r.console, at(call + 1) + ": " + name + "usable again (held since " + at(call) + ")\n"), 1u)
+          << r.console;
+      EXPECT_EQ(count(r.console, at(call + 25) + ": WARNING: " + held), 1u) << r.console;
+      EXPECT_EQ(count(r.console, at(call + 50) + ": " + name + "usable again (held since " + at(call + 25) + ")\n"),
+                1u)
+          << r.console;
+      lines += 4;
+    }
+    EXPECT_EQ(count(r.console, name), lines) << r.console;
+  }
+}
+
+// A meter or a mode word that fails for good, from 3 s, is held at its last
+// usable value for the rest of the run, with one line: the export stays on
+// its set points (with NaN on the mode word it fell to -1.6 MW, the plant's
+// losses).
+TEST(MardoSamples, AnInputBadForGoodIsHeldForTheRestOfTheRun) {
+  SamplesFolder d;
+  d.finish_at("6.0");
+  const std::vector<const char*> all = {"nan", "-inf", "1e37", "1e39"};
+  const struct {
+    int input;
+    std::vector<const char*> values;
+  } rows[] = {
+#ifdef KORVA_SANITIZED_RUN
+      // A run takes seconds there.
+      {0, {"1e37"}}, {20, {"1e37"}}, {30, {"1e37"}},
+#else
+      {0, all}, {20, all}, {21, all}, {25, all}, {30, all}, {22, {"nan", "1e39"}}, {23, {"nan", "1e39"}},
+#endif
+  };
+  for (const auto& row : rows) {
+    const int input = row.input;
+    for (const char* value : row.values) {
+      const std::string bad = std::to_string(input) + " " + value + " 3 -1 1";
+      SCOPED_TRACE(bad);
+      const SamplesRun r = d.go(bad);
+      ASSERT_EQ(r.status, 0) << r.console;
+      expect_on_set_points(r, 150, bad);
+      const std::string name = "input " + std::to_string(input) + " ";
+      EXPECT_EQ(count(r.console, "t = 3.000: WARNING: " + name + "value "), 1u) << r.console;
+      EXPECT_EQ(count(r.console, name + "usable again"), 0u) << r.console;
+    }
+  }
+}
+
+// Every input bad in every other call from 1 s to 9 s: each input logs its
+// first three changes (a line going bad and one usable again), then one line
+// that its changes are summed up, one summary 10 s later and, after 10 s
+// without a bad sample, one that it is usable again; the export is back on
+// its set points by 24 s. Logged change by change it gave two lines an input
+// and change, thousands in all.
+TEST(MardoSamples, AlternatingBadSamplesAreSummedUp) {
+  SamplesFolder d;
+  d.finish_at("24.0");
+  std::string bad;
+  for (int k = 0; k <= 82; ++k) bad += std::to_string(k) + " nan 1 9 2;";
+  const SamplesRun r = d.go(bad);
+  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_EQ(r.rows.size(), 601u);
+  expect_on_set_points(r, 600, "all inputs");
+  // Bad in the calls at 1.04, 1.12, ... 8.96 s (100 of them).
+  for (int input : {0, 20, 21, 22, 23, 24, 25, 30, 82}) {
+    SCOPED_TRACE(input);
+    const std::string name = "input " + std::to_string(input) + " ";
+    EXPECT_EQ(count(r.console, name), 9u) << r.console;
+    for (const char* t : {"1.040", "1.120", "1.200"}) {
+      EXPECT_EQ(count(r.console, std::string("t = ") + t + ": WARNING: " + name +
+                                     "value nan is not a finite number: held at its last usable value "),
+                1u)
+          << r.console;
+    }
+    EXPECT_EQ(count(r.console, "t = 1.280: WARNING: " + name +
+                                   "value nan is not a finite number, the 4th time since t = 1.040: held at its last "
+                                   "usable value "),
+              1u)
+        << r.console;
+    EXPECT_EQ(count(r.console, "t = 11.280: WARNING: " + name +
+                                   "unusable in 97 samples since t = 1.280, turning unusable 97 times (the last value "
+                                   "nan is not a finite number): each held at the input's last usable value, usable "
+                                   "now\n"),
+              1u)
+        << r.console;
+    EXPECT_EQ(count(r.console, "t = 21.280: " + name + "usable again (in every sample since t = 11.280)\n"), 1u)
+        << r.console;
+  }
+  EXPECT_LT(count(r.console, "input "), 83u * 9u + 10u);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using namespace mardo_test;
 MardoWrapIn wrap_in(double time, double poiPwrAt) {
   MardoWrapIn in{};
   in.Time = time;
-  in.OpMode = 3;
+  in.In0 = 3;
   in.StartWord = 5;
   in.In20 = poiPwrAt;
   in.InvAvail[0] = in.InvAvail[1] = in.InvAvail[2] = 1;

@@ -323,6 +323,45 @@ TEST(QtxReport, TheSecondFaultWordNamesTheStackSelectionTimeOut) {
   }
 }
 
+// A grid error whose source was the grid-monitoring word (no protection
+// stage, so status word B's stage bits are clear) carries bit 31 of the
+// latched grid-protection word: the log names the limits of the grid
+// monitoring's limit word, else those it recorded when the grid left its
+// window, else the running reconnection time, in the fault report and in
+// the standby report.
+TEST(QtxReport, AGridErrorOfTheGridMonitoringNamesItsCause) {
+  const struct {
+    int32_t state;
+    uint32_t lim, cause;
+    uint16_t recon;
+    const char* log;
+  } cases[] = {
+      {15, (1u << 0) | (1u << 3), 0, 1,
+       "Time: 2.500 : !! Inverter fault !!\n!! Grid Err.: !! Grid monitoring: VCtl.OpMaxNomRecon !!\n"
+       "!! Grid monitoring: VCtl.Hi2Lim !!\n"},
+      {15, 0, (1u << 31) | (1u << 16), 0,
+       "Time: 2.500 : !! Inverter fault !!\n!! Grid Err.: !! Grid monitoring: HzCtl.OpMinNom !!\n"},
+      {15, 0, 1u << 31, 0,
+       "Time: 2.500 : !! Inverter fault !!\n!! Grid Err.: !! Grid monitoring: reconnection time running !!\n"},
+      {14, 1u << 7, 0, 0,
+       "Time: 2.500 : !! Inverter Standby !!\n!! Grid Err.: !! Grid monitoring: VCtl.Lo1Lim !!\n"},
+  };
+  for (const auto& c : cases) {
+    auto b = block_with_defaults();
+    constexpr std::size_t o = offsetof(QtxGriMngWork, GriMngOut);
+    qtx_field_put<QtxGriMngWork, uint32_t>(b.get(), o + offsetof(QtxOpOut, ErrOutA), c.state == 15 ? 1u << 10 : 0u);
+    qtx_field_put<QtxGriMngWork, uint32_t>(b.get(), o + offsetof(QtxOpOut, ErrOutC), 1u << 31);
+    qtx_field_put<QtxGriMngWork, uint32_t>(b.get(), o + offsetof(QtxOpOut, ErrOutE), c.state == 14 ? 4u : 0u);
+    qtx_field_put<QtxGriMngWork, uint32_t>(b.get(), offsetof(QtxGriMngWork, GriMon_LimWord), c.lim);
+    qtx_field_put<QtxGriMngWork, uint32_t>(b.get(), offsetof(QtxGriMngWork, ChartIn.MonInWord3), c.cause);
+    qtx_field_put<QtxGriMngWork, uint16_t>(b.get(), offsetof(QtxGriMngWork, GriMon_ReconSel), c.recon);
+    qtx_put<int32_t>(b.get(), kCtl_OpState, c.state);
+    Console con;
+    ZUR_QTX_ReportOpState(2.5, b.get());
+    EXPECT_EQ(con.text, c.log) << c.state << " " << c.lim << " " << c.cause;
+  }
+}
+
 TEST(QtxReport, Cases) {
   // Fault twice: one report.
   run_reports({{15, 1, 0, 0, "Time: 1.250 : !! Inverter fault !!\n!! DC over voltage !!\n"}, {15, 1, 0, 0, ""}});

@@ -380,11 +380,13 @@ TEST(QtxTaskState, OpChartHandoverWritesEachValue) {
     EXPECT_EQ(st.MeasInFlgC, 0);
     EXPECT_EQ(st.MeasInFlgD, 22);
     EXPECT_EQ(st.MeasInFlgE, 33);
+    // The phase vector (300, -400), 500 V long: the stacks' line-to-line
+    // peak is sqrt 3 times that.
     for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(st.StkAcVol[k], 500.0f);
-      EXPECT_FLOAT_EQ(st.StkAcRms[k], 0.7071f * 500.0f);
+      EXPECT_FLOAT_EQ(st.StkAcVol[k], 866.0254f);
+      EXPECT_FLOAT_EQ(st.StkAcRms[k], 0.7071f * 866.0254f);
     }
-    EXPECT_EQ(st.AcPkMax, 500.0f);
+    EXPECT_FLOAT_EQ(st.AcPkMax, 866.0254f);
     const QtxOpChartWork ow = qtx_rec_get<QtxOpChartWork>(b);
     EXPECT_EQ(ow.PllStt, idx == 0 ? 3u : 0u);
     EXPECT_EQ(ow.PllStt2, idx == 0 ? 2u : 3u);

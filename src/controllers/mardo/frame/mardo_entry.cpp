@@ -88,7 +88,7 @@ void mrd_Mardo_CInterface(const double* par, const double* in, double* out, std:
 
   MardoWrapIn& wi = g_wrap_in;
   wi.Time = par[3];
-  wi.OpMode = round32(in[0]);
+  wi.In0 = in[0];
   wi.StartWord = par[3] > par[4] ? 5 : 2;
   wi.In22 = in[22];
   wi.In26 = in[26];
@@ -120,7 +120,7 @@ void mrd_Mardo_CInterface(const double* par, const double* in, double* out, std:
   wi.In4 = in[4];
   wi.In5 = in[5];
   wi.In24 = in[24];
-  wi.GenFlag = round32(in[25]);
+  wi.In25 = in[25];
   wi.InvAvail[0] = wi.InvAvail[1] = wi.InvAvail[2] = 1;
   for (int j = 0; j < 6; ++j) wi.Bat[j] = in[40 + j];
   for (int j = 0; j < 6; ++j) wi.Pv[j] = in[50 + j];

@@ -51,6 +51,17 @@ struct MardoBlockContents {
   // and the samples for which the condition has stood.
   std::uint8_t RangeSaid[2];
   std::uint8_t RangeCount[2];
+  // An input that turns unusable again and again is summed up instead of
+  // logged at each change: the start of the window in which its changes are
+  // counted, the times it turned unusable in that window, 1 while its
+  // changes are summed up, and the unusable samples and the times it turned
+  // unusable since the last summary, with the last unusable value.
+  MardoWide<double> InputWindowSince[83];
+  MardoWide<double> InputLastBad[83];
+  std::uint8_t InputWindowOnsets[83];
+  std::uint8_t InputSummed[83];
+  std::uint32_t InputSummedSamples[83];
+  std::uint32_t InputSummedOnsets[83];
 };
 
 // One instance's complete state: exactly 257,656 bytes, no pointers.
@@ -75,22 +86,25 @@ struct MardoWrapPar {
 };
 
 // The wrapper's input record: the call's time, mode and start word and the
-// used inputs (numbered as the entry's input array).
+// used inputs (numbered as the entry's input array). The mode words (inputs
+// 0 and 25) and the grid state word come as given: the wrapper first holds
+// a sample that is no code word at the input's last usable value, then
+// rounds them.
 struct MardoWrapIn {
   double Time;
-  std::int32_t OpMode;
+  double In0;               // the plant operating mode word, as given
   std::int32_t StartWord;
   double In22, In26, In27, In28, In80, In81, In82, In23, In20, In21, In32, In33, In30, In31, In36, In37, In34, In35,
       In9, In10, In6, In7, In8, In1, In2, In11, In3, In4, In5;
   double In24;              // the grid state word, as given
-  std::int32_t GenFlag;     // rounded input 25
+  double In25;              // the generators-present word, as given
   std::int32_t InvAvail[3];
   double Bat[6];            // inputs 40 to 45
   double Pv[6];             // inputs 50 to 55
   double Hyb[8];            // inputs 60 to 67
   double Gen[6];            // inputs 70 to 75
 };
-static_assert(sizeof(MardoWrapIn) == 480);
+static_assert(sizeof(MardoWrapIn) == 496);
 
 // The wrapper's output record: doubles 1 to 4, two unsigned words, doubles 5 to 38.
 struct MardoWrapOut {

@@ -193,9 +193,14 @@ void setValidF(MardoSignalRecord& r, float v) {
   r.set_f(v);
 }
 
+// A code word as the model takes it: rounded, halves upwards, its low 32
+// bits.
+std::int32_t roundWord(double x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(mrd_RoundToLong(x))); }
+
 void mapInputs(MardoInstanceBlock* b, const MardoWrapIn* in) {
   MardoSignals& S = b->Signals;
-  S.PlantOpMode.set_i(in->OpMode);
+  const bool genPresent = roundWord(in->In25) == 1;
+  S.PlantOpMode.set_i(roundWord(in->In0));
   S.CtrlStartPhase.set_i(in->StartWord);
   const float batNom = f32(in->Bat[0]);
   for (MardoSignalRecord* r : {&S.BatPwrAtNom, &S.BatPwrAtNomGf, &S.BatPwrAtNomB, &S.BatPwrAtNomC, &S.BatPwrAtNomRes,
@@ -238,8 +243,8 @@ void mapInputs(MardoInstanceBlock* b, const MardoWrapIn* in) {
   setF(S.BatSocPc, 50.0f);
   setF(S.BatSocPcB, 50.0f);
   setF(S.BatSocPcC, 50.0f);
-  S.GridStateIn.set_i(static_cast<std::int32_t>(static_cast<std::uint32_t>(mrd_RoundToLong(in->In24))));
-  if (in->GenFlag == 1) {
+  S.GridStateIn.set_i(roundWord(in->In24));
+  if (genPresent) {
     S.GenPresent.set_i(1);
     S.GenPresentB.set_i(1);
     setF(S.GenPwrAtNom, f32(in->Gen[0]));
@@ -330,7 +335,7 @@ void mapInputs(MardoInstanceBlock* b, const MardoWrapIn* in) {
   mark(S.BatPwrApMeas, held(34) || held(35));
   mark(S.LoadPwrAt, held(20) || held(30) || held(34) || held(74));
   mark(S.LoadPwrRt, held(21) || held(31) || held(35) || held(75));
-  if (in->GenFlag == 1) {
+  if (genPresent) {
     mark(S.GenPwrAtMeas, held(74));
     mark(S.GenPwrRtMeas, held(75));
   }
@@ -341,20 +346,19 @@ void mapInputs(MardoInstanceBlock* b, const MardoWrapIn* in) {
   b->Parameters.Fixed1923.set_i(1);
 }
 
-// The inputs the model reads (the mode words 0 and 25 come rounded), each
-// with its number and its field.
+// The inputs the model reads, each with its number and its field.
 template <typename F>
 void forEachInput(MardoWrapIn& in, F f) {
   const struct {
     int number;
     double MardoWrapIn::*field;
-  } single[] = {{1, &MardoWrapIn::In1},   {2, &MardoWrapIn::In2},   {3, &MardoWrapIn::In3},   {4, &MardoWrapIn::In4},
-                {5, &MardoWrapIn::In5},   {6, &MardoWrapIn::In6},   {7, &MardoWrapIn::In7},   {8, &MardoWrapIn::In8},
-                {9, &MardoWrapIn::In9},   {10, &MardoWrapIn::In10}, {11, &MardoWrapIn::In11}, {20, &MardoWrapIn::In20},
-                {21, &MardoWrapIn::In21}, {22, &MardoWrapIn::In22}, {23, &MardoWrapIn::In23}, {24, &MardoWrapIn::In24},
-                {26, &MardoWrapIn::In26}, {27, &MardoWrapIn::In27}, {28, &MardoWrapIn::In28}, {30, &MardoWrapIn::In30},
-                {31, &MardoWrapIn::In31}, {34, &MardoWrapIn::In34}, {35, &MardoWrapIn::In35}, {80, &MardoWrapIn::In80},
-                {81, &MardoWrapIn::In81}, {82, &MardoWrapIn::In82}};
+  } single[] = {{0, &MardoWrapIn::In0},   {1, &MardoWrapIn::In1},   {2, &MardoWrapIn::In2},   {3, &MardoWrapIn::In3},
+                {4, &MardoWrapIn::In4},   {5, &MardoWrapIn::In5},   {6, &MardoWrapIn::In6},   {7, &MardoWrapIn::In7},
+                {8, &MardoWrapIn::In8},   {9, &MardoWrapIn::In9},   {10, &MardoWrapIn::In10}, {11, &MardoWrapIn::In11},
+                {20, &MardoWrapIn::In20}, {21, &MardoWrapIn::In21}, {22, &MardoWrapIn::In22}, {23, &MardoWrapIn::In23},
+                {24, &MardoWrapIn::In24}, {25, &MardoWrapIn::In25}, {26, &MardoWrapIn::In26}, {27, &MardoWrapIn::In27},
+                {28, &MardoWrapIn::In28}, {30, &MardoWrapIn::In30}, {31, &MardoWrapIn::In31}, {34, &MardoWrapIn::In34},
+                {35, &MardoWrapIn::In35}, {80, &MardoWrapIn::In80}, {81, &MardoWrapIn::In81}, {82, &MardoWrapIn::In82}};
   for (const auto& u : single) f(u.number, in.*u.field);
   for (int j = 0; j < 6; ++j) f(40 + j, in.Bat[j]);
   for (int j = 0; j < 6; ++j) f(50 + j, in.Pv[j]);
@@ -362,21 +366,83 @@ void forEachInput(MardoWrapIn& in, F f) {
   for (int j = 0; j < 6; ++j) f(70 + j, in.Gen[j]);
 }
 
-// Why a sample of input n cannot be used, or null when it can: not a finite
-// number; beyond the range of a float (the model works in floats, where it
-// would be an infinity); for the grid state word, a value other than its
-// codes 0 (not connected) and 1 (connected).
-const char* unusable(int n, double v) {
-  if (!std::isfinite(v)) return "not a finite number";
-  if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) return "beyond the range of a float";
-  if (n == 24 && v != 0.0 && v != 1.0) return "not a grid state code (0 or 1)";
-  return nullptr;
+// A measurement more than this many times its nominal value is no
+// measurement: no meter of the plant gives it, and taken it would drive the
+// loops' integrators and filters to the ends of the float range, where they
+// stay.
+constexpr int kNominalTimes = 10;
+
+// What a sample of an input cannot be: the bounds by meaning of the call,
+// from the nominal values in the configuration in force (a nominal value
+// that is not positive gives no bound).
+struct InputBounds {
+  double power;          // the largest of the plant's nominal powers at the connection
+  const char* powerKey;  // the key that gives it
+  double voltage;        // Meas.VtgNom
+  double frequency;      // Meas.FacNom
+};
+
+InputBounds inputBounds(const MardoParameters& p) {
+  InputBounds q{0.0, "", 0.0, 0.0};
+  const struct {
+    int index;
+    const char* key;
+  } nominal[] = {{kP_GridService_PwrAtNomPoi, "GridService.PwrAtNomPoi"},
+                 {kP_GridService_PwrRtNomPoi, "GridService.PwrRtNomPoi"},
+                 {kP_GridService_PwrApNomPoi, "GridService.PwrApNomPoi"}};
+  for (const auto& k : nominal) {
+    const double v = p.rec[k.index].f();
+    if (v > q.power) {
+      q.power = v;
+      q.powerKey = k.key;
+    }
+  }
+  q.voltage = std::isfinite(p.rec[kP_Meas_VtgNom].f()) ? std::fmax(p.rec[kP_Meas_VtgNom].f(), 0.0) : 0.0;
+  q.frequency = std::fmax(p.rec[kP_Meas_FacNom].i(), 0);
+  if (!std::isfinite(q.power)) q.power = 0.0;
+  return q;
 }
 
-// A sample value as the log gives it: the fewest digits that read back.
+// Why a sample of input n cannot be used.
+enum class Unusable : std::uint8_t {
+  No,
+  NotFinite,      // not a finite number
+  BeyondFloat,    // beyond the range of a float: the model works in floats, where it would be an infinity
+  NotGridCode,    // the grid state word: not one of its codes 0 (not connected) and 1 (connected)
+  NotModeWord,    // a mode word beyond the range of the 32-bit word it is rounded to
+  BeyondPower,    // a measured power beyond kNominalTimes the plant's nominal power
+  BeyondVoltage,  // a measured voltage beyond kNominalTimes Meas.VtgNom
+  BeyondFrequency  // a measured frequency beyond kNominalTimes Meas.FacNom
+};
+
+// The measured powers (at the connection, of the PV and battery feeders and
+// as the inverters and generators report them), voltages and frequency.
+bool isPowerInput(int n) {
+  return n == 20 || n == 21 || n == 30 || n == 31 || n == 34 || n == 35 || (n >= 40 && n <= 75);
+}
+bool isVoltageInput(int n) { return n == 22 || (n >= 26 && n <= 28) || n >= 80; }
+
+Unusable unusable(int n, double v, const InputBounds& q) {
+  if (!std::isfinite(v)) return Unusable::NotFinite;
+  const double a = std::fabs(v);
+  if (a > static_cast<double>(std::numeric_limits<float>::max())) return Unusable::BeyondFloat;
+  if (n == 24 && v != 0.0 && v != 1.0) return Unusable::NotGridCode;
+  if ((n == 0 || n == 25) && !(v >= -2147483648.5 && v < 2147483647.5)) return Unusable::NotModeWord;
+  if (q.power > 0.0 && isPowerInput(n) && a > kNominalTimes * q.power) return Unusable::BeyondPower;
+  if (q.voltage > 0.0 && isVoltageInput(n) && a > kNominalTimes * q.voltage) return Unusable::BeyondVoltage;
+  if (q.frequency > 0.0 && n == 23 && a > kNominalTimes * q.frequency) return Unusable::BeyondFrequency;
+  return Unusable::No;
+}
+
+// A sample value as the log gives it: the fewest digits that read back (a
+// whole number below 1e15 in all its digits).
 std::string sampleText(double v) {
   if (std::isnan(v)) return "nan";
   char buf[64];
+  if (std::fabs(v) < 1e15 && v == std::trunc(v)) {
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+  }
   for (int digits = 1; digits <= 17; ++digits) {
     std::snprintf(buf, sizeof buf, "%.*g", digits, v);
     if (std::strtod(buf, nullptr) == v) break;
@@ -384,21 +450,71 @@ std::string sampleText(double v) {
   return buf;
 }
 
-// Seconds between two warnings about inputs that stay held.
+std::string whyText(Unusable why, const InputBounds& q) {
+  const std::string times = "beyond " + std::to_string(kNominalTimes) + " times ";
+  switch (why) {
+    case Unusable::No: break;
+    case Unusable::NotFinite: return "not a finite number";
+    case Unusable::BeyondFloat: return "beyond the range of a float";
+    case Unusable::NotGridCode: return "not a grid state code (0 or 1)";
+    case Unusable::NotModeWord: return "not a mode word (beyond the range of a 32-bit integer)";
+    case Unusable::BeyondPower:
+      return times + "the plant's nominal power (" + std::string(q.powerKey) + " " + mrd_FormatF3(q.power) + ")";
+    case Unusable::BeyondVoltage: return times + "the nominal voltage (Meas.VtgNom " + mrd_FormatF3(q.voltage) + ")";
+    case Unusable::BeyondFrequency:
+      return times + "the nominal frequency (Meas.FacNom " + std::to_string(static_cast<int>(q.frequency)) + ")";
+  }
+  return {};
+}
+
+// Seconds between two warnings about inputs that stay held, and the window
+// within which an input's changes are logged one by one.
 constexpr double kHeldWarnInterval = 10.0;
+
+// Times an input may turn unusable within that window with a line each (and
+// one when it is usable again); from the next its changes are summed up in
+// one line a window.
+constexpr std::uint8_t kLoggedOnsets = 3;
+
+// The summary of an input whose changes are summed up, at the end of each
+// window: its unusable samples and the times it turned unusable, or, after a
+// window without one, that it is usable again (it is then logged change by
+// change again).
+void sumUpInput(MardoInstanceBlock* b, int n, double t, const InputBounds& q) {
+  const std::string head = "t = " + mrd_FormatF3(t) + ": ";
+  const std::string since = mrd_FormatF3(b->InputWindowSince[n].get());
+  if (b->InputSummedSamples[n] == 0) {
+    mrd_LogWrite(head + "input " + std::to_string(n) + " usable again (in every sample since t = " + since + ")\n");
+    b->InputSummed[n] = 0;
+    b->InputWindowOnsets[n] = 0;
+  } else {
+    const double last = b->InputLastBad[n].get();
+    mrd_LogWrite(head + "WARNING: input " + std::to_string(n) + " unusable in " +
+                 std::to_string(b->InputSummedSamples[n]) + " samples since t = " + since + ", turning unusable " +
+                 std::to_string(b->InputSummedOnsets[n]) + " times (the last value " + sampleText(last) + " is " +
+                 whyText(unusable(n, last, q), q) + "): each held at the input's last usable value, " +
+                 (b->InputHeld[n] != 0 ? "held now\n" : "usable now\n"));
+  }
+  b->InputSummedSamples[n] = 0;
+  b->InputSummedOnsets[n] = 0;
+  b->InputWindowSince[n].set(t);
+}
 
 // Replaces each unusable sample of the call by its input's last usable
 // value and logs when an input starts to be held, every 10 s while inputs
-// stay held, and when each comes back. False (and nothing replaced) when an
-// unusable input has had no usable value yet: the model cannot step then.
+// stay held, and when each comes back; an input that turns unusable more
+// than kLoggedOnsets times in 10 s is summed up once every 10 s instead.
+// False (and nothing replaced) when an unusable input has had no usable
+// value yet: the model cannot step then.
 bool holdUnusableInputs(MardoInstanceBlock* b, MardoWrapIn& in) {
+  const InputBounds q = inputBounds(b->Parameters);
   bool stepOk = true;
   int firstBad = -1;
   double firstValue = 0.0;
-  const char* firstWhy = nullptr;
+  Unusable firstWhy = Unusable::No;
   forEachInput(in, [&](int n, double& v) {
-    const char* why = unusable(n, v);
-    if (why != nullptr && b->InputSeen[n] == 0 && stepOk) {
+    const Unusable why = unusable(n, v, q);
+    if (why != Unusable::No && b->InputSeen[n] == 0 && stepOk) {
       stepOk = false;
       firstBad = n;
       firstValue = v;
@@ -408,7 +524,7 @@ bool holdUnusableInputs(MardoInstanceBlock* b, MardoWrapIn& in) {
   if (!stepOk) {
     if (b->BadSampleRun == 0) {
       mrd_LogWrite("t = " + mrd_FormatF3(in.Time) + ": WARNING: input " + std::to_string(firstBad) + " value " +
-                   sampleText(firstValue) + " is " + firstWhy +
+                   sampleText(firstValue) + " is " + whyText(firstWhy, q) +
                    " and has had no usable value yet: the model does not step, its outputs hold\n");
     }
     b->BadSampleRun = 1;
@@ -423,33 +539,65 @@ bool holdUnusableInputs(MardoInstanceBlock* b, MardoWrapIn& in) {
   const bool due = !(t < lastWarn + kHeldWarnInterval) || t < lastWarn;
   bool onset = false, stillHeld = false;
   forEachInput(in, [&](int n, double& v) {
-    const char* why = unusable(n, v);
-    if (why == nullptr) {
+    const Unusable why = unusable(n, v, q);
+    const bool summed = b->InputSummed[n] != 0;
+    if (why == Unusable::No) {
       if (b->InputHeld[n] != 0) {
-        mrd_LogWrite("t = " + mrd_FormatF3(t) + ": input " + std::to_string(n) + " usable again (held since t = " +
-                     mrd_FormatF3(b->InputHeldSince[n].get()) + ")\n");
+        if (!summed) {
+          mrd_LogWrite("t = " + mrd_FormatF3(t) + ": input " + std::to_string(n) + " usable again (held since t = " +
+                       mrd_FormatF3(b->InputHeldSince[n].get()) + ")\n");
+        }
         b->InputHeld[n] = 0;
       }
       b->InputSeen[n] = 1;
       b->InputLast[n].set(v);
-      return;
-    }
-    const double last = b->InputLast[n].get();
-    if (b->InputHeld[n] == 0) {
-      b->InputHeld[n] = 1;
-      b->InputHeldSince[n].set(t);
-      mrd_LogWrite("t = " + mrd_FormatF3(t) + ": WARNING: input " + std::to_string(n) + " value " + sampleText(v) +
-                   " is " + why + ": held at its last usable value " + sampleText(last) +
-                   ", the loops closed on it hold\n");
-      onset = true;
     } else {
-      stillHeld = true;
+      const double last = b->InputLast[n].get();
+      if (b->InputHeld[n] == 0) {
+        b->InputHeld[n] = 1;
+        b->InputHeldSince[n].set(t);
+        if (summed) {
+          ++b->InputSummedOnsets[n];
+        } else {
+          const double since = b->InputWindowSince[n].get();
+          if (b->InputWindowOnsets[n] == 0 || !(t < since + kHeldWarnInterval) || t < since) {
+            b->InputWindowSince[n].set(t);
+            b->InputWindowOnsets[n] = 0;
+          }
+          if (b->InputWindowOnsets[n] < kLoggedOnsets) {
+            ++b->InputWindowOnsets[n];
+            mrd_LogWrite("t = " + mrd_FormatF3(t) + ": WARNING: input " + std::to_string(n) + " value " +
+                         sampleText(v) + " is " + whyText(why, q) + ": held at its last usable value " +
+                         sampleText(last) + ", the loops closed on it hold\n");
+            onset = true;
+          } else {
+            mrd_LogWrite("t = " + mrd_FormatF3(t) + ": WARNING: input " + std::to_string(n) + " value " +
+                         sampleText(v) + " is " + whyText(why, q) + ", the " + std::to_string(kLoggedOnsets + 1) +
+                         "th time since t = " + mrd_FormatF3(since) + ": held at its last usable value " +
+                         sampleText(last) + "; its changes are summed up every 10 s\n");
+            b->InputSummed[n] = 1;
+            b->InputSummedOnsets[n] = 1;
+            b->InputSummedSamples[n] = 0;
+            b->InputWindowSince[n].set(t);
+          }
+        }
+      } else if (!summed) {
+        stillHeld = true;
+      }
+      if (b->InputSummed[n] != 0) {
+        ++b->InputSummedSamples[n];
+        b->InputLastBad[n].set(v);
+      }
+      v = last;
     }
-    v = last;
+    if (summed) {
+      const double since = b->InputWindowSince[n].get();
+      if (!(t < since + kHeldWarnInterval) || t < since) sumUpInput(b, n, t, q);
+    }
   });
   if (stillHeld && due && !onset) {
     forEachInput(in, [&](int n, double&) {
-      if (b->InputHeld[n] == 0 || b->InputHeldSince[n].get() == t) return;
+      if (b->InputHeld[n] == 0 || b->InputSummed[n] != 0 || b->InputHeldSince[n].get() == t) return;
       mrd_LogWrite("t = " + mrd_FormatF3(t) + ": WARNING: input " + std::to_string(n) +
                    " still held at its last usable value " + sampleText(b->InputLast[n].get()) + " since t = " +
                    mrd_FormatF3(b->InputHeldSince[n].get()) + "\n");

@@ -147,8 +147,9 @@ void QTX_ExtMonChart(QtxT1Step& t);
 void QTX_VolBandChart(QtxT1Step& t);
 void QTX_BrgDcVolMon(QtxT1Step& t);
 // The DC level while feeding: bit kFltFlgC_DcLvlFeed of the error chart's
-// fault source FltFlgC while the unit feeds with its DC link below the
-// level its start needed (the AC peak plus DcVolMarg).
+// fault source FltFlgC while the bridge feeds (under every command) with
+// its DC link below the level its start needed and never below the AC
+// line-to-line peak, or in FeedAlt below 0.8 of that peak.
 inline constexpr uint32_t kFltFlgC_DcLvlFeed = 1;
 void QTX_DcLvlFeedMon(QtxT1Step& t);
 void QTX_GriEvtHoldChart(QtxT1Step& t);

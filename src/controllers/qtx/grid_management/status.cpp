@@ -403,21 +403,76 @@ void QTX_BrgDcVolMon(QtxT1Step& t) {
   g.BrgDcVol_Word = w;
 }
 
+// The least DC level while feeding, on the AC line-to-line peak.
+constexpr float kDcLvlFloor = 1.01f;
+
 void QTX_DcLvlFeedMon(QtxT1Step& t) {
   QtxChartIn& ci = t.g.ChartIn;
   const int32_t op = qtx_rec_field_get<QtxOpChartWork, int32_t>(
       t.b, offsetof(QtxOpChartWork, OpOut) + offsetof(QtxOpOut, OpStt));
+  // AcPkMax: the stacks' line-to-line peak, the least link on which the
+  // bridge forms the grid's voltage (a two-level bridge forms at most its
+  // DC-link voltage between two phases).
   const float pk = qtx_rec_get_statics<QtxOpChartStatics>(g_qtxstatics.image).AcPkMax;
-  const float u = QTX_T2Slot(t.b).DcVol;
+  // The link the bridge forms its voltage from: the lowest DC voltage of
+  // the configured stacks' bridges, as the fast task measures them (the
+  // chart's DcVol is the DC input's, behind the DC breaker R).
+  float u = 1.0e7f;
+  for (int i = 0; i < 3; ++i)
+    if ((ci.StkCfgMsk & (1u << i)) != 0) u = std::min(u, snap_f(t.g.Snap, kSnapW_BrgDcVol + i));
   const int32_t cmd = ci.OpCmd;
-  // While the unit feeds (GriFeed 7, FeedHold 10), the DC level that its
-  // start needed: a link below it no longer holds the AC side, and the
-  // bridge draws power from the grid into the DC side. The battery
-  // commands 17 and 18 set no voltage level; command 19 sets its factor.
-  bool lost = false;
-  if ((op == 7 || op == 10) && cmd != 17 && cmd != 18)
-    lost = cmd == 19 ? u < pk * ci.Cmd19DcVolFac * 0.9f : u < pk + ci.DcVolMarg;
-  ci.FltFlgC = lost ? kFltFlgC_DcLvlFeed : 0u;
+  // While the bridge feeds (GriFeed 7 and its grid-forming 24), a link
+  // below the level its start needed: below it the bridge soon no longer
+  // forms the grid's voltage, over-modulates and draws power from the grid
+  // into the DC side (a DC short draws megawatts). The level of the
+  // command's start: AcPkMax + DcVolMarg; under the battery commands 17 and
+  // 18 AcPkMax x BatDcVolFac; under 19 its factor on AcPkMax. Under every
+  // command the level is at least AcPkMax itself, so that no command feeds
+  // on a link below the line-to-line peak (command 19's factor, 0.567 of it,
+  // would), with 1 % of it to spare (kDcLvlFloor: the bridges' DC
+  // measurement and one period of a falling link, so that the unit stops
+  // while the link still lies above the peak). In FeedHold (10) and
+  // RampDown (13) the grid's voltage is out of
+  // its band or the power on its way down: the link counts as lost below
+  // AcPkMax itself (a swell that the ride-through holds raises AcPkMax
+  // towards the link, and is the protection's to trip).
+  // In FeedAlt (11, 29), and after a start without DC test (Connect's
+  // ConnAcOnlyFlg, command 4's reactive power at night, with which the
+  // Parts let the bridge run on a link below AcPkMax), the bridge holds the
+  // link itself, from the grid (at AcPkMax + DcVolSptOfs), and raises it
+  // there from what the grid's diodes give (a little below AcPkMax): the
+  // link counts as lost only below 0.8 of AcPkMax, the least link on which
+  // Connect goes on (CnctDly), which no diode path of the grid leaves and a
+  // DC short drags the link through within milliseconds.
+  const bool ac_only = qtx_rec_field_get<QtxOpChartWork, uint16_t>(t.b, offsetof(QtxOpChartWork, ConnAcOnlyFlg)) != 0;
+  float lvl = 0.0f;
+  bool watched = true;
+  switch (op) {
+    case 10:
+    case 13:
+      lvl = ac_only ? 0.8f * pk : pk;
+      break;
+    case 7:
+    case 24:
+      if (ac_only) {
+        lvl = 0.8f * pk;
+      } else if (cmd == 17 || cmd == 18) {
+        lvl = std::max(pk * ci.BatDcVolFac, kDcLvlFloor * pk);
+      } else if (cmd == 19) {
+        lvl = std::max(pk * ci.Cmd19DcVolFac * 0.9f, kDcLvlFloor * pk);
+      } else {
+        lvl = pk + ci.DcVolMarg;
+      }
+      break;
+    case 11:
+    case 29:
+      lvl = 0.8f * pk;
+      break;
+    default:
+      watched = false;
+      break;
+  }
+  ci.FltFlgC = watched && u < lvl ? kFltFlgC_DcLvlFeed : 0u;
 }
 
 void QTX_GriEvtHoldChart(QtxT1Step& t) {

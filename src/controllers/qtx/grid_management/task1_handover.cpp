@@ -54,6 +54,10 @@ bool link_from_grid(const QtxOpOut& o) { return o.CnvMod == 5 && o.DcVolSpt_Mod 
 // charging (the d set-point of a unit that does not feed is the rated
 // current), and the control could only lower the link.
 constexpr float kLinkChaAmpFrac = 0.005f;
+// The same for the link of a bridge connected on its AC side alone, which
+// holds its link from the grid for as long as it gives reactive power at
+// night (some 85 kW at the rated voltage).
+constexpr float kAcOnlyChaAmpFrac = 0.02f;
 
 float t3_val(const QtxInstanceBlock* b, std::size_t field) {
   return qtx_rec_field_get<QtxTask3Work, float>(b, offsetof(QtxTask3Work, ToT1) + field);
@@ -116,8 +120,19 @@ void QTX_Task1OutAFast(QtxT1Step& t, const QtxGriMngCurSpt& c, const QtxGriMngOv
   // The lower d current's upper bound: the chart's low-capacity current;
   // while the bridge holds an isolated link at the chart's set-point it may
   // also draw the small charging current that raises the link.
-  dl.Dcs_AmpLoCapIn =
-      link_from_grid(o) ? std::min(o.OpOut_LoCapAmp, -kLinkChaAmpFrac * b->par.AmpRtgPk) : o.OpOut_LoCapAmp;
+  // So may a bridge that the chart connected on its AC side alone (Connect's
+  // ConnAcOnlyFlg, command 4's reactive power at night) while it holds its
+  // link in converter mode 5 (FeedAlt's link at AcPkMax + DcVolSptOfs) with
+  // its DC breaker open (no stack released): without the charging current the link stays where the
+  // grid's diodes left it, below the line-to-line peak, and the bridge
+  // over-modulates and absorbs a growing reactive power.
+  // That link carries the bridge's own losses at its reactive current too
+  // (some 43 kW at 0.3 of the rated reactive power absorbed), so the bound
+  // is the larger kAcOnlyChaAmpFrac.
+  const bool ac_only = mode == 5 && g.StkSeq_Rls[0] == 0 && g.StkSeq_Rls[1] == 0 && g.StkSeq_Rls[2] == 0 &&
+                       qtx_rec_field_get<QtxOpChartWork, uint16_t>(b, offsetof(QtxOpChartWork, ConnAcOnlyFlg)) != 0;
+  const float cha = ac_only ? kAcOnlyChaAmpFrac : link_from_grid(o) ? kLinkChaAmpFrac : 0.0f;
+  dl.Dcs_AmpLoCapIn = cha > 0.0f ? std::min(o.OpOut_LoCapAmp, -cha * b->par.AmpRtgPk) : o.OpOut_LoCapAmp;
   dl.Dcs_DcAmpSpt2 = g.GriMng_DcAmpSpt;
   dl.Dcs_AmpMinIn = c.Dcs_AmpMinIn;
   dl.Dcs_PwrLo = t3_val(b, offsetof(QtxT3ToT1, T3Val_1));

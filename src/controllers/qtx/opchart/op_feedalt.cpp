@@ -21,6 +21,9 @@ bool any_bat_rec(const QtxOp& c) {
 
 bool any_seq2(const QtxOp& c) { return QTX_OpAnySeq(c, 2); }
 
+// On the stacks' line-to-line peak AcPkMax: the least link DcMin (991 V at
+// 630 V) and the held link DcHold (1091 V), below the limited variant's
+// fixed DcVolSptFix (1210 V).
 float dc_min(const QtxOp& c) { return c.st.AcPkMax + c.in.DcVolMarg; }
 float dc_hold(const QtxOp& c) { return c.st.AcPkMax + kDcHoldOfs; }
 

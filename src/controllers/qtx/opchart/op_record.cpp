@@ -201,6 +201,11 @@ void QTX_OpErrOutLatch(QtxOp& c) {
   o.ErrOutA |= c.x.FltWord;
   o.ErrOutB |= c.x.FltWord2;
   o.ErrOutC |= c.in.GriPrtWord;
+  // A grid error of the fault word (bit 10) or of the standby word (bit 2)
+  // whose source includes the grid-monitoring word: its cause, which no
+  // protection stage names, in ErrOutC's free bit 31.
+  if (((c.x.FltWord & kGriErrBit) != 0 || (c.w.ErrWord & 4u) != 0) && c.in.GriMonWord2 != 0)
+    o.ErrOutC |= kErrOutC_GriMon;
   o.ErrOutD |= c.in.IslDetWord;
   o.ErrOutE |= c.w.ErrWord;
   o.ErrOutF |= c.in.SupvWordD;
@@ -279,13 +284,14 @@ float QTX_OpStkDcVolMin(QtxOp& c) {
 
 // The stacks count as charged against the AC amplitude they will be
 // connected to: the stacks' own AC voltage reads 0 while the main switch
-// is open, so the grid point's amplitude (the grid-monitoring loop's,
-// handed over as the synchronisation reference) stands for it when it is
-// the larger; otherwise an empty link would pass and the start would close
-// the switches onto it.
+// is open, so the grid point's amplitude (the grid-monitoring loop's phase
+// peak, handed over as the synchronisation reference, taken to the
+// line-to-line peak on which AcPkMax stands) stands for it when it is the
+// larger; otherwise an empty link would pass and the start would close the
+// switches onto it.
 bool QTX_OpAllStkCharged(const QtxOp& c) {
   const uint16_t cfg = c.in.StkCfgMsk;
-  const float lim = std::max(c.st.AcPkMax, c.w.SyncRefA) * c.in.StkChaFac;
+  const float lim = std::max(c.st.AcPkMax, 1.7320508f * c.w.SyncRefA) * c.in.StkChaFac;
   int n = 0;
   int k = 0;
   for (int b = 0; b < 3; ++b) {

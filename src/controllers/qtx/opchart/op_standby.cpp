@@ -123,6 +123,7 @@ void to_start_chk(QtxOp& c) {
 bool low_dc_chk(QtxOp& c, bool precond) {
   const int32_t cmd = c.in.OpCmd;
   if (precond && !(c.t2.PwrAvg3s < -10.0f || (cmd != 17 && cmd != 18 && cmd != 19))) return false;
+  // The low DC voltage: below the line-to-line peak AcPkMax plus 20 V.
   if (!(c.st.AcPkMax + 20.0f > c.t2.DcVol) || cmd == 19) return false;
   if (c.w.StopCause != 5) {
     c.w.RetryReq = 1;

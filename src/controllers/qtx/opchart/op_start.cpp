@@ -18,7 +18,12 @@ bool bit(uint32_t w, int b) { return (w & (1u << b)) != 0; }
 
 // The DC level of the command against the AC peak: reached (strictly
 // above) and, for CnctDcOk, lost (strictly below; under 17 and 18 only the
-// release bit and the battery fault count).
+// release bit and the battery fault count). Every DC check of the start
+// stands on AcPkMax, the stacks' line-to-line peak (891 V at 630 V): the
+// level AcPkMax + DcVolMarg (991 V), under 17 and 18 AcPkMax x BatDcVolFac
+// (the peak itself), under 19 AcPkMax x Cmd19DcVolFac x 0.9; CnctDly's
+// pre-charge test 0.8 and CnctDcWait's retry 0.75 of the peak; Connected's
+// exit the peak itself.
 float dc_lvl19(const QtxOp& c) { return c.st.AcPkMax * c.in.Cmd19DcVolFac * 0.9f; }
 
 bool dc_level_reached(const QtxOp& c) {
@@ -491,6 +496,8 @@ void QTX_Connected(QtxOp& c) {
     return;
   }
   const float u = c.t2.DcVol;
+  // "AC amplitude above the DC voltage": the line-to-line peak above the
+  // link, where the bridge no longer forms the grid's voltage.
   const bool low = cmd != 19 ? c.st.AcPkMax > u : dc_lvl19(c) > u;
   if (low && w.ConnAcOnlyFlg == 0) {
     connected_exit(c);

@@ -196,6 +196,7 @@ void QTX_StkOffTstCapChk(QtxOp& c) {
 void QTX_StkOffTst(QtxOp& c) {
   QtxOpOut& o = c.o;
   QtxOpChartWork& w = c.w;
+  // The link below the line-to-line peak AcPkMax ends the test.
   if (c.st.AcPkMax > c.t2.DcVol || c.st.MeasInFlgC != 0) {
     w.StkOffDcLoFlg = 1;
     tst_exits(c);

@@ -153,6 +153,11 @@ void QTX_OpErrOutRebuild(QtxOp& c);
 void QTX_OpErrOutUpd(QtxOp& c);
 void QTX_OpErrOutRefresh(QtxOp& c);
 void QTX_OpErrOutLatch(QtxOp& c);
+// Bit 31 of ErrOutC (status word B), which no grid-protection stage uses:
+// the latched grid error's cause was the grid-monitoring word GriMonWord2
+// (the grid outside the operating or reconnection window, or the
+// reconnection time running), which no other output word carries.
+inline constexpr uint32_t kErrOutC_GriMon = 1u << 31;
 void QTX_OpStbyLatchEntry(QtxOp& c);
 void QTX_OpStbyOutUpd(QtxOp& c);
 void QTX_OpStbyDcVolWaitExit(QtxOp& c);

@@ -11,6 +11,9 @@ namespace korva {
 
 namespace {
 
+// A balanced set's line-to-line magnitude over its phase magnitude.
+constexpr float kLineOfPhase = 1.7320508f;
+
 // A loop's state word from its record's float state: only the chart's
 // values 1 to 3 count, anything else (0 before the first run) reads 0.
 uint32_t loop_state(float s) {
@@ -32,12 +35,20 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
   st.MeasInFlgD = qtx_get<uint16_t>(b, kMeas_Pwm534);
   st.MeasInFlgE = qtx_get<uint16_t>(b, kMeas_Pwm548);
 
-  // Each stack's AC voltage: the magnitude of the inverter loop's
-  // alpha-beta voltage as task 1's snapshot copy holds it (all stacks see
-  // the same point); the RMS value at the scale 1.0.
+  // Each stack's AC voltage: the voltage its bridge forms between its AC
+  // terminals, the line-to-line voltage (all stacks see the same point).
+  // The inverter loop's alpha-beta vector, as task 1's snapshot copy holds
+  // it, is that of the phase voltages (its magnitude the phase peak, 516 V
+  // at 630 V); the alpha-beta vector of the line-to-line voltages is that
+  // vector turned by 30 degrees and sqrt 3 times as long, so its magnitude
+  // is the line-to-line peak (891 V at 630 V). A two-level bridge forms
+  // at most its DC-link voltage between two phases: every DC check of the
+  // chart (AcPkMax and its margin, factor or offset) stands on this peak,
+  // the least link at which the bridge still forms the grid's voltage.
+  // The RMS value is the line-to-line one at the scale 1.0.
   const float a = g.Snap.PllInvOut.VolAB[0];
   const float be = g.Snap.PllInvOut.VolAB[1];
-  const float mag = static_cast<float>(std::sqrt(static_cast<double>(a * a + be * be)));
+  const float mag = kLineOfPhase * static_cast<float>(std::sqrt(static_cast<double>(a * a + be * be)));
   constexpr float kScale = 1.0f;
   float pk = 0.0f;
   for (int k = 0; k < 3; ++k) {

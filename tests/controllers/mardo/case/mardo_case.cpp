@@ -31,7 +31,21 @@
 // operating mode 1 from 20 s and 4 again from 22 s, and the reload of
 // Mardo_Cfg6.txt at 30 s; the PV and battery reactive powers are the
 // controller's own outputs 3 and 1 of its last call, their sum the POI's.
+//
+// Built with KORVA_MARDO_SAMPLES (the executable mardo_samples) it plays the
+// bundled plant's loop on the bundled configuration (examples/plant/
+// Mardo_Cfg1.txt, read as Mardo_Cfg1.txt): two unit groups that follow their
+// set points with a lag of 0.1 s within their ratings (group 1 on the PV
+// inputs, 24 x 1300 kW and 1020 kvar; group 2 on the battery inputs,
+// 18 x 1500 kW and 900 kvar), 1600 kW and 5000 kvar taken between them and
+// the connection, set points of 36 MW and -6.75 Mvar there. The environment
+// variable MARDO_BAD_SAMPLES lists samples the meters cannot give, each
+// "input value from until every" (times in s, until below 0 for the rest of
+// the run, every 2 for every other call), separated by ';'. Channels 49 and
+// 50 are the export at the connection, kW and kvar.
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "controllers/mardo/frame/mardo_frame.hpp"
@@ -77,6 +91,95 @@ void plant_inputs(double t, std::vector<double>& in, double, double) {
   in[42] = 400.0;
   in[50] = 0.0;
   in[70] = gen ? 1000.0 : 0.0;
+}
+#elif defined(KORVA_MARDO_SAMPLES)
+constexpr double kCfgFile = 1.0;
+
+struct Group {
+  double p_nom, q_nom;
+  double p = 0.0, q = 0.0;
+  void follow(double p_spnt, double q_spnt) {
+    const double a = 1.0 - std::exp(-kSample / 0.1);
+    p += a * (std::fmin(std::fmax(p_spnt, 0.0), p_nom) - p);
+    q += a * (std::fmin(std::fmax(q_spnt, -q_nom), q_nom) - q);
+  }
+};
+Group g_g1{31200.0, 24480.0}, g_g2{27000.0, 16200.0};
+constexpr double kPLoss = 1600.0, kQAbsorb = 5000.0, kVolts = 132000.0;
+double p_export() { return g_g1.p + g_g2.p - kPLoss; }
+double q_export() { return g_g1.q + g_g2.q - kQAbsorb; }
+
+struct BadSample {
+  int input;
+  double value, from, until;
+  int every;
+};
+
+std::vector<BadSample> bad_samples() {
+  std::vector<BadSample> list;
+  const char* env = std::getenv("MARDO_BAD_SAMPLES");
+  for (const char* p = env; p != nullptr && *p != '\0';) {
+    char* end = nullptr;
+    BadSample b{};
+    b.input = static_cast<int>(std::strtol(p, &end, 10));
+    b.value = std::strtod(end, &end);
+    b.from = std::strtod(end, &end);
+    b.until = std::strtod(end, &end);
+    b.every = static_cast<int>(std::strtol(end, &end, 10));
+    list.push_back(b);
+    p = std::strchr(end, ';');
+    if (p != nullptr) ++p;
+  }
+  return list;
+}
+
+// The groups follow the set points of the last call for one sample, then
+// the meters read the plant.
+void plant_inputs(double t, std::vector<double>& in, const double* last) {
+  static const std::vector<BadSample> bad = bad_samples();
+  static long call = 0;
+  if (call > 0) {
+    g_g2.follow(last[0], last[1]);
+    g_g1.follow(last[2], last[3]);
+  }
+  in.assign(100, 0.0);
+  in[0] = 4;
+  in[1] = 96767.0;
+  in[2] = 90000.0;
+  in[3] = -90000.0;
+  in[4] = 35550.0;
+  in[5] = -35550.0;
+  in[6] = 7200.0;
+  in[7] = -6750.0;
+  in[8] = 1.0;
+  in[9] = kVolts;
+  in[10] = 50.0;
+  in[11] = 36000.0;
+  in[20] = p_export();
+  in[21] = q_export();
+  in[22] = in[26] = in[27] = in[28] = kVolts;
+  in[80] = in[81] = in[82] = kVolts / std::sqrt(3.0);
+  in[23] = 50.0;
+  in[24] = 1;
+  in[30] = g_g1.p;
+  in[31] = g_g1.q;
+  in[34] = g_g2.p;
+  in[35] = g_g2.q;
+  const Group* g[2] = {&g_g2, &g_g1};
+  for (int k = 0; k < 2; ++k) {
+    double* v = &in[40 + 10 * k];
+    v[0] = g[k]->p_nom;
+    v[1] = g[k]->q_nom;
+    v[2] = g[k]->p_nom;
+    v[3] = g[k]->q_nom;
+    v[4] = g[k]->p;
+    v[5] = g[k]->q;
+  }
+  for (const BadSample& b : bad) {
+    const bool on = t >= b.from - 1e-9 && (b.until < 0.0 || t < b.until - 1e-9);
+    if (on && (b.every <= 1 || call % b.every == 0)) in[b.input] = b.value;
+  }
+  ++call;
 }
 #elif defined(KORVA_MARDO_REACTIVE)
 constexpr double kCfgFile = 5.0;
@@ -175,6 +278,9 @@ void mardo_dsdyn() {
     double out[kOutputs];
 #if defined(KORVA_MARDO_REACTIVE)
     plant_inputs(g_run.TIME, in, F(f + 3), F(f + 1));
+#elif defined(KORVA_MARDO_SAMPLES)
+    const double last[4] = {F(f), F(f + 1), F(f + 2), F(f + 3)};
+    plant_inputs(g_run.TIME, in, last);
 #else
     plant_inputs(g_run.TIME, in, F(f + 2), F(f));
 #endif
@@ -192,6 +298,12 @@ void mardo_dsout() {
   if (!pgb.allocated()) return;
   const int32 room = static_cast<int32>(pgb.size());
   for (int32 k = 1; k <= kOutputs && k <= room; ++k) pgb(k) = g_stor.STORF(g_out_slot + k - 1);
+#if defined(KORVA_MARDO_SAMPLES)
+  if (room >= kOutputs + 2) {
+    pgb(kOutputs + 1) = p_export();
+    pgb(kOutputs + 2) = q_export();
+  }
+#endif
 }
 
 void nothing() {}

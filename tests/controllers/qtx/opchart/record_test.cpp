@@ -179,6 +179,39 @@ TEST(QtxOpRecord, LatchCollectsEveryBitAndBatteryBitsOnlyOnABatteryFault) {
   }
 }
 
+// The latch marks a grid error whose source held the grid-monitoring word
+// (GriMonWord2, which no other output carries) in bit 31 of ErrOutC, the
+// latched grid-protection word that status word B shows: for the fault
+// word's grid error (bit 10) and the standby word's (bit 2) alike, beside
+// the protection stages; without the monitoring word, or without a grid
+// error, the bit stays clear; the rebuild drops it with the rest.
+TEST(QtxOpRecord, LatchMarksAGridErrorOfTheGridMonitoring) {
+  const struct {
+    uint32_t flt, stby, grimon, prt, c_out;
+  } cases[] = {
+      {1u << 10, 0, 5000, 0, 1u << 31},
+      {1u << 10, 0, 5000, 1u << 3, (1u << 31) | (1u << 3)},
+      {0, 4u, 1, 0, 1u << 31},
+      {1u << 10, 0, 0, 1u << 8, 1u << 8},
+      {1u, 0, 5000, 0, 0},
+      {0, 1u, 5000, 0, 0},
+  };
+  for (const auto& k : cases) {
+    View v;
+    v.x.FltWord = k.flt;
+    v.w.ErrWord = k.stby;
+    v.in.GriMonWord2 = k.grimon;
+    v.in.GriPrtWord = k.prt;
+    QTX_OpErrOutLatch(v.c);
+    EXPECT_EQ(v.w.OpOut.ErrOutC, k.c_out) << k.flt << " " << k.stby << " " << k.grimon;
+    v.in.GriMonWord2 = 0;
+    v.in.GriPrtWord = 0;
+    v.x.FltWord = 0;
+    QTX_OpErrOutRefresh(v.c);
+    EXPECT_EQ(v.w.OpOut.ErrOutC, 0u);
+  }
+}
+
 // The frequency ramp against a reference stepped here in f32: the number of
 // periods to the target and the last step landing exactly on it.
 TEST(QtxOpRecord, FrequencyRampStepsAndCounter) {

@@ -112,17 +112,19 @@ TEST(QtxOpStart, StacksChargeWithAHundredMillisecondHoldAndTimeOutAfterSixtySeco
 }
 
 // The start check counts the stacks as charged against the larger of the
-// stacks' own AC amplitude and the grid point's (the grid-monitoring loop's,
-// handed over as the synchronisation reference): behind the open main
-// switch the first reads 0, and an empty link would pass and have the
-// switches close onto it.
+// stacks' own AC amplitude (the line-to-line peak) and the grid point's
+// (the grid-monitoring loop's phase peak, handed over as the
+// synchronisation reference, taken to its line-to-line peak): behind the
+// open main switch the first reads 0, and an empty link would pass and have
+// the switches close onto it. A grid point's phase peak of 514 V is a
+// line-to-line peak of 890.3 V, 0.7 of it 623.2 V.
 TEST(QtxOpStart, StacksChargedAgainstTheGridAmplitudeBehindTheOpenMainSwitch) {
   struct Case {
     float ac_pk, grid, stack;
     int code;  // 85 charge, 87 close the main switch
   } cases[] = {
-      {0.0f, 514.0f, 12.6f, 85},  {0.0f, 514.0f, 359.0f, 85},   {0.0f, 514.0f, 361.0f, 87},
-      {565.0f, 0.0f, 300.0f, 85}, {565.0f, 514.0f, 396.0f, 87},
+      {0.0f, 514.0f, 12.6f, 85},  {0.0f, 514.0f, 361.0f, 85},   {0.0f, 514.0f, 622.0f, 85},
+      {0.0f, 514.0f, 625.0f, 87}, {979.0f, 0.0f, 684.0f, 85},  {979.0f, 514.0f, 686.0f, 87},
   };
   for (const Case& k : cases) {
     StartRig r;
