@@ -31,6 +31,8 @@ void BR_RLC_SET(int32 br, int32 ss, bool hasR, bool hasL, bool hasC, f64 R, f64 
   const int32 b = g_branch.IET(br, ss);
   const f64 Gold = g_branch.GEQ(br, ss);
 
+  // INDUCTOR and CAPACITR below.
+  branch_kinds_may_change(ss);
   f64 RL = 0.0;
   if (hasL) {
     RL = 2.0 * L / DELT;

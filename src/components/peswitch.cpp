@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "input/component_checks.hpp"
+#include "input/snapshot_io.hpp"
 #include "network/network.hpp"
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
@@ -249,6 +250,21 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
     st[S::FwdToOn] = st[S::TurnOnTime] - st[S::FwdRiseTime];
 }
 
+// The first step of a run from a snapshot: the switch's record at STORI r
+// names the pools' slots and the branch that PESW_BODY indexes by, so the
+// restored record must be the one the set-up wrote (the pointers take the
+// same values in every step).
+[[gnu::noinline, gnu::cold]] void peswitch_record_restored(int32 r, int32 l, int32 f, int32 n, int32 ss, int32 br) {
+  const int32 at[5] = {1, 2, 4, 5, 7};
+  const int32 want[5] = {l, f, ss, br, n};
+  const char* what[5] = {"the slot of its logical state", "the slot of its real state", "its subsystem", "its branch",
+                         "the slot of its STOR block"};
+  for (int32 k = 0; k < 5; ++k)
+    if (g_stor.STORI(r + at[k]) != want[k])
+      snap::restored_state_damaged("PESWITCH", "!STORI:", r + at[k], g_stor.STORI(r + at[k]),
+                                   std::string(what[k]) + ", " + std::to_string(want[k]));
+}
+
 // The common entry of the three forms.
 void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, bool write_flag) {
   const int32 br = std::abs(brs);
@@ -286,6 +302,8 @@ void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, b
     st[S::FwdVolt] = d.Vf;
     g_branch.BRANCH_R(br, ss) = d.Roff;
   }
+
+  if (!g_run.ReadDataPass && g_run.FirstStep) peswitch_record_restored(r, l, f, n, ss, br);
 
   // Effective gate.
   int32 g;

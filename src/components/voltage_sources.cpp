@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "input/component_checks.hpp"
+#include "input/snapshot_io.hpp"
 #include "components/source_records.hpp"
 #include "network/net_arrays.hpp"
 #include "network/network.hpp"
@@ -115,6 +116,24 @@ void require_terminal_voltage(f64 V, const char* name) {
   ABNORMAL_END(name, 0);
 }
 
+
+// The first step of a run from a snapshot: the source record at STORI r
+// names the pools' slots and the branch of the source; SRC_EBR and the
+// network solution index by them, so the restored record must be the one
+// that the set-up wrote (the pointers take the same values in every step).
+[[gnu::noinline, gnu::cold]] void source_record_restored(int32 r, int32 l, int32 p, int32 ss, int32 br) {
+  const int32 kind = g_stor.STORI(r);
+  if (kind != 0 && kind != 101)
+    snap::restored_state_damaged("1PVSRC", "!STORI:", r, kind, "the kind of its source record, 0 or 101");
+  const int32 want[5] = {l, p, g_ptrs.NSTORC, ss, br};
+  const char* what[5] = {"the slot of its logical state", "the slot of its real state",
+                         "the slot of its complex state", "its subsystem", "its branch"};
+  for (int32 k = 0; k < 5; ++k)
+    if (g_stor.STORI(r + 1 + k) != want[k])
+      snap::restored_state_damaged("1PVSRC", "!STORI:", r + 1 + k, g_stor.STORI(r + 1 + k),
+                                   std::string(what[k]) + ", " + std::to_string(want[k]));
+}
+
 }  // namespace
 
 void ESYS1(int32 ss_signed, int32 bA_s, int32 bB_s, int32 bC_s, f64 E, f64 w, f64 phase) {
@@ -219,6 +238,8 @@ void PVSRC_1P(int32 ss, int32 br, f64 Tr, bool ac, f64 E, f64 w, f64 phase) {
     g_stor.STORF(p + 1) = Tr;
     g_stor.STORF(p + 2) = Tr > g_run.DELT ? 1.0 / Tr : 0.0;
     g_stor.STORF(p + 6) = 0.0;
+  } else if (g_run.FirstStep) {
+    source_record_restored(r, l, p, ss, br);
   }
   g_netctl.CurCompRec = r;
   g_stor.STORF(p + 3) = E;

@@ -9,6 +9,7 @@
 
 #include "controls/slots.hpp"
 #include "input/component_checks.hpp"
+#include "input/snapshot_io.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
@@ -68,6 +69,20 @@ void window_size(int32 N, f64 f, f64& spacing, int32& M) {
   return spacing;
 }
 
+// The first step of a run from a snapshot: the window's sample count and
+// newest index that the snapshot restored index the window, so a damaged
+// file must not reach it. M is 1 to N whatever the frequency (see
+// window_size), the index 0 (no sample yet) to M.
+[[gnu::noinline, gnu::cold]] void window_restored(const char* routine, int32 N, int32 I) {
+  const int32 index = g_stor.STORI(I), M = g_stor.STORI(I + 1);
+  if (M < 1 || M > std::max(N, 1))
+    snap::restored_state_damaged(routine, "!STORI:", I + 1, M,
+                                 "its window's sample count, 1 to " + std::to_string(std::max(N, 1)));
+  if (index < 0 || index > M)
+    snap::restored_state_damaged(routine, "!STORI:", I, index,
+                                 "the index of its newest sample, 0 to " + std::to_string(M));
+}
+
 // The window of M samples at STORF F + 5 .. and the running mean, full of
 // X0^2 (the read-data pass).
 [[gnu::noinline, gnu::cold]] void window_fill(int32 F, int32 M, f64 X0) {
@@ -81,6 +96,7 @@ void window_size(int32 N, f64 f, f64& spacing, int32& M) {
   const bool first = g_run.ReadDataPass;
   const int32 I = take_slots(Pool::STORI, 2, routine);
   const f64 spacing = first ? window_setup(routine, N, f, I) : 0.0;
+  if (g_run.FirstStep && !first) window_restored(routine, N, I);
   // SI[0] the newest index, SI[1] M, fixed in the first step and carried by
   // the snapshot.
   int32* const SI = &g_stor.STORI(I);

@@ -59,6 +59,19 @@ std::string data_file_being_read() {
   return d.DataFileName;
 }
 
+namespace {
+
+// A file read as records must be a regular file: a device or a pipe (a
+// name such as /dev/zero) may never end.
+void refuse_unless_regular(const char* routine, const std::string& name) {
+  if (textio::unit_is_regular_file(g_datafile.DataUnit)) return;
+  COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1,
+               "KORVA: File for read is a device or a pipe, not a file: " + name);
+  ABNORMAL_END(routine, 0);
+}
+
+}  // namespace
+
 void OPENFILE() {
   DataFileState& d = g_datafile;
   if (d.DataUnit + 1 > kMaxDataUnit) too_deep("OPENFILE");
@@ -68,6 +81,7 @@ void OPENFILE() {
     COMP_MESSAGE(g_msg.MsgArgs.id1, g_msg.MsgArgs.id2, 2, 1, "KORVA: Error while opening file for read: " + name);
     ABNORMAL_END("OPENFILE", 0);
   }
+  refuse_unless_regular("OPENFILE", name);
 }
 
 void CLOSEFILE() {
@@ -85,7 +99,10 @@ void OPENFILE1(int32 mode) {
   const textio::OpenStatus st = mode == 1   ? textio::OpenStatus::Old
                                 : mode == 2 ? textio::OpenStatus::New
                                             : textio::OpenStatus::Unknown;
-  if (!name.empty() && textio::open_unit(d.DataUnit, name, st)) return;
+  if (!name.empty() && textio::open_unit(d.DataUnit, name, st)) {
+    if (mode == 1) refuse_unless_regular("OPENFILE1", name);
+    return;
+  }
 
   const char* what = mode == 1   ? "KORVA: Error while opening file for read: "
                      : mode == 2 ? "KORVA: Error while opening file for write: "

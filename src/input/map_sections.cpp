@@ -435,14 +435,24 @@ void BRPARM(std::string& text, int32 ss, int32 br, int32& node1, int32& node2, f
     // missing ones past its end, and one that holds more has a value too
     // many (a decimal comma splits a value in two): either is a read error,
     // where taking the record as it stands would set a part to 0.
+    // A letter outside the table makes the type word unknown, whatever the
+    // values: it is named before the values are counted.
     int wanted = 0;
     for (const char ch : type) {
       if (ch == ' ' || ch == 'A') break;
-      if (ch == 'R' || ch == 'L' || ch == 'C' || ch == 'E' || ch == 'i' || ch == 'v') ++wanted;
+      if (ch == 'R' || ch == 'L' || ch == 'C' || ch == 'E' || ch == 'i' || ch == 'v') {
+        ++wanted;
+      } else if (ch != 'S' && ch != 'D') {
+        FreeLine().text("Error: Unknown branch type: ").text(std::string(1, ch)).write();
+        FreeLine().text("The type word " + std::string(textio::rtrim(type)) + " is unknown: its letters are R, L, C, E, i, v, S, D and A").write();
+        ABNORMAL_END(R, 1);
+      }
     }
     if (wanted > 10) wanted = 10;
-    // (Items after a slash read as null values: a slashed record is taken.)
-    if (given != wanted && text.find('/') == std::string::npos) {
+    // (Items after a slash read as null values: a slashed record is taken.
+    // A record of all ten values needs no slash: its letters take the first
+    // ones.)
+    if (given != wanted && given < 10 && text.find('/') == std::string::npos) {
       FreeLine()
           .text("The type word " + std::string(textio::rtrim(type)) + " takes " + std::to_string(wanted) +
                 (wanted == 1 ? " value" : " values") + ", the record gives " + std::to_string(given))
@@ -486,6 +496,7 @@ void RDBRS(int32& map_base) {
   // scanned and its branches given their slots again.
   g_netctl.KeptKinds.clear();
   g_netctl.SlotsOrdered.clear();
+  g_netctl.SlotGroups.clear();
   RDCMNT();
   // One record buffer for all the lines.
   std::string text;

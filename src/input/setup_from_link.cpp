@@ -5,6 +5,7 @@
 #include <string>
 
 #include "input/console_setup.hpp"
+#include "input/map_state.hpp"
 #include "input/run_setup.hpp"
 #include "lines/lines.hpp"
 #include "link/gui_messages.hpp"
@@ -16,6 +17,8 @@
 #include "storage/case_arrays.hpp"
 #include "storage/dimensions.hpp"
 #include "storage/gui_arrays.hpp"
+#include "storage/node_arrays.hpp"
+#include "storage/solve_arrays.hpp"
 #include "storage/storage.hpp"
 
 namespace korva {
@@ -110,6 +113,10 @@ void voltage_meter() {
   link_recv_int(0, n);
   check_complete(18);
   check_count(18, n, 4);
+  if (n < 0)
+    COMP_WARNING(0, 0, 1,
+                 "Voltage meter " + std::to_string(g_link_setup.MeterDefCount + 1) + " of the set-up has a node count of " +
+                     std::to_string(n) + ": the meter reads 0");
   int32 hold[3] = {0, 0, 0};
   for (int32 j = 1; j <= n; ++j) link_recv_int(0, hold[(j - 1) % 3]);
   const int32 r = ++g_link_setup.MeterDefCount;
@@ -142,6 +149,10 @@ void power_meter() {
     link_recv_int(0, c);
     check_complete(20);
     check_count(20, c, 4);
+    if (c < 0)
+      COMP_WARNING(0, 0, 1,
+                   "Power meter " + std::to_string(r) + " of the set-up has a branch count of " + std::to_string(c) +
+                       " in phase " + std::to_string(j) + ": the phase has no branches");
     for (int32 i = 1; i <= c; ++i) {
       int32 v = 0;
       link_recv_int(0, v);
@@ -181,6 +192,54 @@ void clear_meter_tables() {
   // The power meters' values start at 0 too: they are smoothed from step to
   // step and would otherwise start from whatever the memory held.
   g_gui.Meter3Values.fill(0.0);
+}
+
+void check_meter_rows() {
+  const GuiArrays& g = g_gui;
+  const int32 nss = g_map.NumSubsystems;
+  auto warn = [](const std::string& text) { COMP_WARNING(0, 0, 1, text); };
+  auto in_case = [&](int32 ss) { return ss >= 1 && ss <= nss; };
+  const RtArray<int32>& def = g.MeterDef;
+  const RtArray<int32>& nodes = g.MeterInputs;
+  const int32 vm = def.allocated() && nodes.allocated() ? std::min(g_link_setup.MeterDefCount, def.extent(1)) : 0;
+  for (int32 m = 1; m <= vm; ++m) {
+    const int32 ss = def(m, 1);
+    if (ss == 0 && def(m, 2) == 0) continue;  // no definition in this row
+    const std::string who = "Voltage meter " + std::to_string(m) + " of the set-up";
+    if (!in_case(ss)) {
+      warn(who + " names subsystem " + std::to_string(ss) + "; the case has subsystems 1 to " + std::to_string(nss) +
+           ": the meter reads 0");
+      continue;
+    }
+    for (int32 k = 1; k <= std::min(3, std::max(def(m, 2), 0)); ++k) {
+      const int32 n = nodes(m, k);
+      if (n < 0 || n > g_nodes.BusCount(ss))
+        warn(who + " names node " + std::to_string(n) + " of subsystem " + std::to_string(ss) + ", which has nodes 1 to " +
+             std::to_string(g_nodes.BusCount(ss)) + ": it reads 0 V there");
+    }
+  }
+  const RtArray<int32>& src = g.Meter3Source;
+  const RtArray<int32>& br = g.Meter3Inputs;
+  const int32 pm = src.allocated() ? std::min(g_link_setup.PowerMeterNext - 1, src.extent(1)) : 0;
+  for (int32 p = 1; p <= pm; ++p) {
+    const int32 m = src(p);
+    if (m == 0) continue;  // no definition in this row
+    const std::string who = "Power meter " + std::to_string(p) + " of the set-up";
+    if (m < 1 || m > vm) {
+      warn(who + " names voltage meter " + std::to_string(m) + ", which the set-up does not define: the meter reads 0");
+      continue;
+    }
+    const int32 ss = def(m, 1);
+    if (!in_case(ss) || !br.allocated()) continue;  // warned above
+    const int32 nb = g_solve.BranchCount(ss);
+    for (int32 j = 1; j <= 3; ++j)
+      for (int32 i = 1; i <= std::min(g.MeterCount3, br.extent(3)); ++i) {
+        const int32 b = br(p, j, i);
+        if (b != 0 && (b < 1 || b > nb))
+          warn(who + " names branch " + std::to_string(b) + " of subsystem " + std::to_string(ss) +
+               ", which has branches 1 to " + std::to_string(nb) + ": its current is left out");
+      }
+  }
 }
 
 void GUIDIALOG() {

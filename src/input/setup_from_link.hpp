@@ -22,5 +22,9 @@ inline constexpr int64_t kMaxMeterTableElements = 16 * 1024 * 1024;
 void GUIDIALOG();
 // Clears the meter tables that set-up message 17 allocates.
 void clear_meter_tables();
+// Once the case is read: warns of every meter row of the set-up that names
+// a subsystem, node or branch the case does not have (such a row reads 0 or
+// leaves the element out, as the meters do).
+void check_meter_rows();
 
 }  // namespace korva

@@ -1,6 +1,7 @@
 #include "input/snapshot_io.hpp"
 
 #include "input/data_files.hpp"
+#include "input/run_setup.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
 
@@ -98,9 +99,42 @@ void SnapReader::read_error() {
   ABNORMAL_END(routine_, 1);
 }
 
+std::string snapshot_name() { return std::string(tio::rtrim(g_setup.FileNameTable[kSlotStartFile])); }
+
 void SnapReader::corrupt(const std::string& text) {
-  COMP_MESSAGE(0, 0, 2, 1, "KORVA: Snapshot file is damaged: " + text);
+  COMP_MESSAGE(0, 0, 2, 1, "KORVA: Snapshot file " + snapshot_name() + " is damaged: " + text);
   ABNORMAL_END(routine_, 1);
+}
+
+void SnapReader::surplus(std::string_view section, int32 n) {
+  corrupt("section " + std::string(section) + " holds more than its " + std::to_string(n) + " values");
+}
+
+void SnapReader::section_ends(std::string_view section, int32 n) {
+  std::string rec;
+  for (;;) {
+    const tio::IoResult res = tio::read_record(unit_, rec);
+    if (res == tio::IoResult::End) return;  // the next reader reports it
+    if (res == tio::IoResult::Error) read_error();
+    const std::size_t p = rec.find_first_not_of(" \t");
+    if (p == std::string::npos) continue;
+    if (rec[p] != '!') {
+      g_datafile.DataLineText = tio::pad(rec, kRecordWidth);
+      surplus(section, n);
+    }
+    tio::backspace_unit(unit_);
+    return;
+  }
+}
+
+void restored_state_damaged(const char* routine, std::string_view section, long long slot, long long value,
+                            const std::string& expected) {
+  COMP_MESSAGE(0, 0, 2, 3, "KORVA: Snapshot file " + snapshot_name() + " is damaged:");
+  COMP_MESSAGE(0, 0, 2, 0,
+               " section " + std::string(section) + " value " + std::to_string(slot) + " is " + std::to_string(value) +
+                   ",");
+  COMP_MESSAGE(0, 0, 2, -1, " where " + std::string(routine) + " keeps " + expected + ".");
+  ABNORMAL_END(routine, 0);
 }
 
 void SnapReader::check(tio::IoResult res, const tio::ListReader&) {

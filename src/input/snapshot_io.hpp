@@ -145,6 +145,23 @@ class SnapReader {
     }
     check(r.finish(), r);
   }
+  // The values of a storage section: as values(), and the section must end
+  // with its n-th value: nothing but blanks may follow it on its record, and
+  // the next record that is not blank must be a label ("!..."). A value too
+  // many would shift every later value of the file by one slot.
+  template <typename T, typename F>
+  void section_values(int32 n, F set, std::string_view section) {
+    textio::ListReader r(unit_);
+    r.keep_non_finite();
+    for (int32 k = 1; k <= n; ++k) {
+      T v{};
+      check(r.read(v), r);
+      set(k, v);
+    }
+    if (!r.rest_blank()) surplus(section, n);
+    check(r.finish(), r);
+    section_ends(section, n);
+  }
   // One free-format read of a single value.
   template <typename T>
   T one() {
@@ -185,14 +202,28 @@ class SnapReader {
   [[noreturn]] void end_of_file();
   [[noreturn]] void read_error();
   [[noreturn]] void corrupt(const std::string& text);
+  [[noreturn]] void surplus(std::string_view section, int32 n);
 
  private:
   void check(textio::IoResult res, const textio::ListReader& r);
+  // Ends the run unless the next record that is not blank is a label or the
+  // end of the file (left unread either way).
+  void section_ends(std::string_view section, int32 n);
   int unit_;
   const char* routine_;
   const char* eof_ = "KORVA: Unexpected end of file while reading snapfile";
   const char* err_ = "KORVA: Error while reading snap file";
 };
+
+// The name of the snapshot file being read or restored from.
+std::string snapshot_name();
+
+// Ends the run from a snapshot whose restored state fails a check of the
+// component that keeps it (the first step after the restore): the section
+// of the file, the slot and value found and what the component expects
+// there. routine names the component to the abort reporter.
+[[noreturn]] void restored_state_damaged(const char* routine, std::string_view section, long long slot,
+                                         long long value, const std::string& expected);
 
 // A text padded or cut to 200 characters.
 std::string text200(std::string_view s);

@@ -241,6 +241,7 @@ void read_network(SnapReader& r) {
   // and the line injections, which the first step looks at again.
   g_netctl.StepEndCopiesBehind.clear();
   g_netctl.KeptKinds.clear();
+  g_netctl.SlotGroups.clear();
   g_netctl.LineCurZero.clear();
   const int32 nss = g_map.NumSubsystems;
   GmView gm;
@@ -341,7 +342,14 @@ void read_network(SnapReader& r) {
       for (const auto& [label, arr] : br.ints) {
         r.labels();
         const auto a = arr;
-        r.values<int>(B, [&](int32 b, int v) { (*a)(b, ss) = v; });
+        // The branch's nodes index the subsystem's nodes (0 is ground), its
+        // component record the integer state.
+        const std::string_view l(label);
+        const long long top = l == "!IEF" || l == "!IET" ? N : l == "!THISBR" ? ext(g_stor.STORI) : -1;
+        r.values<int>(B, [&](int32 b, int v) {
+          if (top >= 0 && v != 0) r.index_fits("branch " + std::to_string(b) + "'s " + std::string(label + 1), v, top);
+          (*a)(b, ss) = v;
+        });
       }
       for (const auto& [label, arr] : br.logicals) {
         r.labels();

@@ -155,6 +155,10 @@ void UPDATE_MAP() {
     return;
   }
   d.DataUnit += 1;
+  if (!tio::unit_is_regular_file(d.DataUnit)) {
+    CLOSEFILE();
+    update_fail(("KORVA: Map file named in the snapshot is not a regular file: " + name).c_str(), 0);
+  }
 
   set_key(d.DataSectionKey, "DIMENSIONS:");
   GOTOSECTION();

@@ -87,12 +87,12 @@ void write_values(SnapWriter& w, Kind kind, void* a, int32 n) {
   }
 }
 
-void read_values(SnapReader& r, Kind kind, void* a, int32 n) {
+void read_values(SnapReader& r, Kind kind, void* a, int32 n, const char* section) {
   switch (kind) {
-    case Kind::L: r.values<bool>(n, [&](int32 k, bool v) { ia(a)(k) = to_logical(v); }); break;
-    case Kind::I: r.values<int>(n, [&](int32 k, int v) { ia(a)(k) = v; }); break;
-    case Kind::R: r.values<f64>(n, [&](int32 k, f64 v) { ra(a)(k) = v; }); break;
-    case Kind::C: r.values<c64>(n, [&](int32 k, const c64& v) { ca(a)(k) = v; }); break;
+    case Kind::L: r.section_values<bool>(n, [&](int32 k, bool v) { ia(a)(k) = to_logical(v); }, section); break;
+    case Kind::I: r.section_values<int>(n, [&](int32 k, int v) { ia(a)(k) = v; }, section); break;
+    case Kind::R: r.section_values<f64>(n, [&](int32 k, f64 v) { ra(a)(k) = v; }, section); break;
+    case Kind::C: r.section_values<c64>(n, [&](int32 k, const c64& v) { ca(a)(k) = v; }, section); break;
   }
 }
 
@@ -144,14 +144,14 @@ void READSTORS() {
       if (!header_count(m) || m < 0) r.read_error();
       if (!g_case.DSX.allocated() || g_case.DSX.extent(1) < m) g_case.DSX.allocate(static_cast<int32>(m));
       g_dims.NDUSED[18] = static_cast<int32>(m);
-      read_values(r, Kind::R, &g_case.DSX, static_cast<int32>(m));
+      read_values(r, Kind::R, &g_case.DSX, static_cast<int32>(m), "!DSX:");
       RDCMNT();
     }
     long long hn = 0;
     if (!key_is(d.DataSectionKey, s.header) || !header_count(hn) || hn != n)
       r.corrupt("storage section " + std::string(s.header) + " with " + std::to_string(n) + " values expected");
     r.count_fits(s.header, n, extent_of(s));
-    read_values(r, s.kind, s.array, n);
+    read_values(r, s.kind, s.array, n, s.header);
   }
   // DSX after the last section read (no STOR.. PGB values follow it).
   for (;;) {
@@ -167,7 +167,7 @@ void READSTORS() {
     if (!header_count(m) || m < 0) r.read_error();
     if (!g_case.DSX.allocated() || g_case.DSX.extent(1) < m) g_case.DSX.allocate(static_cast<int32>(m));
     g_dims.NDUSED[18] = static_cast<int32>(m);
-    read_values(r, Kind::R, &g_case.DSX, static_cast<int32>(m));
+    read_values(r, Kind::R, &g_case.DSX, static_cast<int32>(m), "!DSX:");
     break;
   }
 }

@@ -126,7 +126,8 @@ bool control_word_valid(int32 word, int32 count) {
     case 9: return in2(g_nodes.NodeVoltage, w.index1, w.index2) && in2(g_nodes.NodeVoltage, last1, last2);
     case 10:
     case 11: return in2(g_branch.CBR, w.index1, w.index2) && in2(g_branch.CBR, last1, last2);
-    default: return true;
+    case 0: return true;  // the output time
+    default: return false;  // no type of element (12 to 127)
   }
 }
 

@@ -188,9 +188,12 @@ void CTRL_LIST(int32 command, int32 word) {
       // zeros of its type's layout, and the peer is told so.
       if (g_link_controls.ControlCount >= kMaxControlWords) return;
       if (!control_word_valid(word, 1)) {
+        const int32 type = decode_control_word(word).type;
         COMP_WARNING(0, 0, 1,
-                     "Control word " + std::to_string(word) +
-                         " registered names no element of the case: its value is sent as 0");
+                     "Control word " + std::to_string(word) + " registered " +
+                         (type > 11 ? "is of type " + std::to_string(type) + ", which is no type of element (0 to 11)"
+                                    : std::string("names no element of the case")) +
+                         ": its value is sent as 0");
       }
       if (register_control_word(word)) {
         link_send_int(0, 7);

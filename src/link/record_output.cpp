@@ -4,6 +4,10 @@
 // that a run never goes on with its channels silently lost.
 #include "link/record_output.hpp"
 
+#include <filesystem>
+#include <system_error>
+
+#include "input/run_setup.hpp"
 #include "link/options.hpp"
 #include "link/output_file.hpp"
 #include "link/record_lib.hpp"
@@ -11,6 +15,7 @@
 #include "run/component_messages.hpp"
 #include "run/run_state.hpp"
 #include "run/solver_main.hpp"
+#include "textio/textio.hpp"
 
 namespace korva {
 
@@ -26,21 +31,41 @@ bool chosen() { return g_command_options.OutTypeOption() == 1; }
 // The run whose missing writer was last reported.
 int32 g_warned_run = -1;
 
+// Loads the record-file library that "-outwriter" names, or ends the run.
+void load_library() {
+  const auto& lib = g_command_options.RecordLibrary();
+  if (!lib.has_value() || lib->empty())
+    record_output_failed("\"-outtype bin\" needs the record-file library given by \"-outwriter\"");
+  std::error_code ec;
+  if (std::filesystem::is_directory(*lib, ec))
+    record_output_failed("the record-file library " + *lib + " is a folder, not a library");
+  if (!recordlib_load(*lib)) record_output_failed("the record-file library " + *lib + " " + g_recordlib.Failure);
+}
+
 }  // namespace
 
 void outfile_define(const std::string& text, int32 length) {
   if (!chosen()) return;
   if (BinaryOutputWriter == nullptr) {
-    const auto& lib = g_command_options.RecordLibrary();
-    if (!lib.has_value() || lib->empty())
-      record_output_failed("\"-outtype bin\" needs the record-file library given by \"-outwriter\"");
-    if (!recordlib_load(*lib)) record_output_failed("the record-file library " + *lib + " " + g_recordlib.Failure);
+    load_library();
     std::string failure;
     BinaryOutputWriter = OutputFile::Create(GET_OUTNAME(), failure);
     if (BinaryOutputWriter == nullptr) record_output_failed(failure);
   }
   const std::size_t n = length < 0 ? 0 : static_cast<std::size_t>(length);
   BinaryOutputWriter->ParseDefinition(std::string_view(text).substr(0, std::min(n, text.size())));
+}
+
+void outfile_check_setup() {
+  if (!chosen()) return;
+  load_library();
+  if (BinaryOutputWriter != nullptr || !g_run.OutputEnabled) return;
+  if (!textio::text_equal(g_setup.StartMode, "DATA"))
+    record_output_failed("\"-outtype bin\" records the channels that the map file's \"DATAStruct:\" lines define; a "
+                         "run from a snapshot reads none, so nothing would be recorded");
+  record_output_failed("\"-outtype bin\" records the channels that the map file's \"DATAStruct:\" lines define; " +
+                       std::string(textio::rtrim(g_setup.FileNameTable[kSlotStartFile])) +
+                       " has none, so nothing would be recorded");
 }
 
 void outfile_add_sample(int32 channel, f64 value, f64 time) {

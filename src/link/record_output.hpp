@@ -12,6 +12,11 @@ namespace korva {
 
 // One channel-definition line of the map file (512 characters).
 void outfile_define(const std::string& text, int32 length);
+// The set-up check of a run that chose the record output, once its map file
+// or snapshot is read: the record-file library must load, and a run that
+// writes output must have a record writer (the map file's "DATAStruct:"
+// lines make it), since otherwise it would record nothing.
+void outfile_check_setup();
 // One sample of output channel `channel` at `time`.
 void outfile_add_sample(int32 channel, f64 value, f64 time);
 // One display value of a module.

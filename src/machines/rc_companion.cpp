@@ -13,6 +13,8 @@ void RC_COMPANION(int32 ss, int32 br, f64 R, f64 C) {
     branch_kinds_may_change(ss);
     g_branch.GEQ(br, ss) = 0.0;
   } else {
+    // CAPACITR and INDUCTOR below.
+    branch_kinds_may_change(ss);
     f64 RC = 0.0;
     const bool cap = C >= 1e-12;
     if (cap) RC = (500000.0 * g_run.DELT) / C;

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <immintrin.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "network/network.hpp"
+#include "run/abort_report.hpp"
+#include "run/component_messages.hpp"
 
 namespace korva {
 
@@ -94,13 +97,69 @@ void move_column(f64* col, f64* to, const int32* from, int32 n) {
   if (s <= n) col[s] = to[s];
 }
 
+// The truths of a[1..n] as words of 64 branches (truth_word).
+void truth_words(const logical* a, int32 n, std::vector<std::uint64_t>& words) {
+  words.resize(static_cast<std::size_t>((n + 63) / 64));
+  for (std::size_t w = 0; w < words.size(); ++w) words[w] = truth_word(a, 64 * static_cast<int32>(w) + 1, n);
+}
+
+// Whether the truths of a[1..n] are those of words.
+bool same_truths(const logical* a, int32 n, const std::vector<std::uint64_t>& words) {
+  for (std::size_t w = 0; w < words.size(); ++w)
+    if (truth_word(a, 64 * static_cast<int32>(w) + 1, n) != words[w]) return false;
+  return true;
+}
+
+// Whether the kinds of subsystem ss's branches are those its groups were
+// formed from.
+bool same_kinds(const SlotKindGroups& g, int32 ss) {
+  return same_truths(column1(g_branch.INDUCTOR, ss), g.count, g.inductor) &&
+         same_truths(column1(g_branch.CAPACITR, ss), g.count, g.capacitr);
+}
+
 }  // namespace
+
+#ifndef NDEBUG
+void stale_branch_kinds(int32 ss, std::string_view what, std::string_view routine) {
+  COMP_MESSAGE(0, 0, 2, 2, "The " + std::string(what) + " of subsystem " + std::to_string(ss) + " are out of date. ");
+  COMP_MESSAGE(0, 0, 2, -1, "A writer of the branch kinds did not mark its subsystem.");
+  ABNORMAL_END(routine, 0);
+}
+#endif
+
+const SlotKindGroups* current_slot_groups(int32 ss, int32 nb) {
+  std::vector<SlotKindGroups>& all = g_netctl.SlotGroups;
+  SlotKindGroups* g = all.size() >= static_cast<std::size_t>(ss) ? &all[static_cast<std::size_t>(ss - 1)] : nullptr;
+  if (g != nullptr && g->count == nb) {
+    // Unmarked, the kinds are those grouped (a build with checks compares
+    // them anyway and ends the run where they differ).
+    if (!g->may_change) {
+#ifndef NDEBUG
+      if (!same_kinds(*g, ss)) stale_branch_kinds(ss, "slot groups", "ORDER_BRANCH_SLOTS");
+#endif
+      return g;
+    }
+    if (same_kinds(*g, ss)) {
+      g->may_change = false;
+      return g;
+    }
+  }
+  // Grouped again (or for the first time since a restore).
+  ORDER_BRANCH_SLOTS(ss);
+  g = &all[static_cast<std::size_t>(ss - 1)];
+  return g->count == nb ? g : nullptr;
+}
 
 void ORDER_BRANCH_SLOTS(int32 ss) {
   BranchGroup& b = g_branch;
   std::vector<std::uint8_t>& done = g_netctl.SlotsOrdered;
   if (done.size() < static_cast<std::size_t>(ss)) done.resize(static_cast<std::size_t>(ss), 0);
   std::uint8_t& state = done[static_cast<std::size_t>(ss - 1)];
+  // The kind groups are known only once the slots are ordered by kind below.
+  std::vector<SlotKindGroups>& all_groups = g_netctl.SlotGroups;
+  if (all_groups.size() < static_cast<std::size_t>(ss)) all_groups.resize(static_cast<std::size_t>(ss));
+  SlotKindGroups& groups = all_groups[static_cast<std::size_t>(ss - 1)];
+  groups.count = 0;
   // Without slot arrays every branch is in its own slot; with them, the
   // slots are taken as in any order until they are known to be the branches'.
   state = b.BranchSlotShift.allocated() || b.SlotBranchShift.allocated() ? 2 : 1;
@@ -167,6 +226,7 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
           to_branch[s] = br - s;
         }
       }
+      if (group < 3) groups.ends[group] = s;
     }
     same = moves == 0;
   } else {
@@ -189,6 +249,14 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
     }
   }
   state = by_kind ? 2 : 1;
+  if (by_kind) {
+    const logical* inductor = column1(b.INDUCTOR, ss);
+    const logical* capacitr = column1(b.CAPACITR, ss);
+    truth_words(inductor, nb, groups.inductor);
+    truth_words(capacitr, nb, groups.capacitr);
+    groups.count = nb;
+    groups.may_change = false;
+  }
 }
 
 }  // namespace korva

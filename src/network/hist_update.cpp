@@ -224,14 +224,6 @@ struct SlotHistColumns {
   f64 *ccl, *ccld, *ccc, *cccd, *ccbr, *ccbrd;
 };
 
-// Four logicals of the branches b (32-bit lanes) as the 64-bit lane masks of
-// four doubles (bit 0 is the truth).
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256d truth4d_at(const logical* a, __m128i b) {
-  const __m128i one = _mm_set1_epi32(1);
-  const __m128i m = _mm_cmpeq_epi32(_mm_and_si128(_mm_i32gather_epi32(a, b, 4), one), one);
-  return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(m));
-}
-
 // Branch br's history terms, its slot columns taken at slot s (s is br where
 // the branch keeps its own slot): the inductor's and the capacitor's history
 // currents, their previous values and the branch's history current h, which
@@ -266,69 +258,101 @@ inline void hist_slot(const SlotHistColumns& c, int32 s) {
   branch_history(c, ind, cap, br, s);
 }
 
-// The history terms of slots 1..nb (hist_slot), four slots to an AVX2 word,
-// on a processor that has it: each branch that is visited gets the scalar
-// loop's operations in its order (no fused operations), so the results are
-// the same; the other lanes keep their entries. The slots of a subsystem are
-// grouped by kind, so that a word of inductors reads only the inductor
-// columns and a word of capacitors only the capacitor ones, whatever the
-// branch order. The branches' entries by number are gathered (kinds,
-// currents) and stored lane by lane (CCBR, CCBRD).
-// Without kDeferred (a subsystem known to have no deferred branch) DEFRDBR
-// is not read.
+// The branches of slots s..s + 3 (to_branch: the branch of each slot less
+// the slot), in 32-bit lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i slot_branches4(const int32* to_branch, int32 s) {
+  return _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), _mm_setr_epi32(0, 1, 2, 3)),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)));
+}
+
+// A present value's word p (old value o, new one n) and its previous-step
+// word q: q takes o and p takes n, with kDeferred only in the lanes of keep.
 template <bool kDeferred>
-[[gnu::target("avx2")]] void hist_words(const SlotHistColumns& c, int32 nb) {
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_step(f64* q, f64* p, __m256d o, __m256d n,
+                                                                  __m256d keep) {
+  if constexpr (kDeferred) {
+    _mm256_storeu_pd(q, _mm256_blendv_pd(_mm256_loadu_pd(q), o, keep));
+    _mm256_storeu_pd(p, _mm256_blendv_pd(o, n, keep));
+  } else {
+    _mm256_storeu_pd(q, o);
+    _mm256_storeu_pd(p, n);
+  }
+}
+
+// The history terms of slots first..last (hist_slot), one kind group of
+// them (kInd: inductors, kCap: capacitors; see ORDER_BRANCH_SLOTS), four
+// slots to an AVX2 word, on a processor that has it: each branch that is
+// visited gets the scalar loop's operations in its order (no fused
+// operations), so the results are the same. Within a group the slots follow
+// the branch order: where a word's four slots hold four branches in a row
+// (their shifts equal), the branches' entries by number (currents, history
+// terms) are read and stored as words, else gathered and stored lane by
+// lane. With kDeferred (a subsystem that may have deferred branches) a
+// deferred branch's lane keeps its entries; without it DEFRDBR is not read.
+template <bool kInd, bool kCap, bool kDeferred>
+[[gnu::target("avx2")]] void hist_group(const SlotHistColumns& c, int32 first, int32 last) {
   // Local copies: the stores below may alias anything, the struct included.
-  const logical *defrd = c.defrd, *inductor = c.inductor, *capacitr = c.capacitr;
+  const logical* defrd = c.defrd;
   const int32* to_branch = c.to_branch;
   const f64 *cbr = c.cbr, *g2l = c.g2l, *g2c = c.g2c, *v12l = c.v12l, *v20l = c.v20l, *rlg = c.rlg, *rcg = c.rcg;
   f64 *ccl = c.ccl, *ccld = c.ccld, *ccc = c.ccc, *cccd = c.cccd, *ccbr = c.ccbr, *ccbrd = c.ccbrd;
   const __m256d sign = _mm256_set1_pd(-0.0);
-  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-  int32 s = 1;
-  for (; s + 3 <= nb; s += 4) {
-    const __m128i b = _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), lanes),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)));
-    __m256d ind = truth4d_at(inductor, b);
-    __m256d cap = truth4d_at(capacitr, b);
+  const __m128i one = _mm_set1_epi32(1);
+  int32 s = first;
+  for (; s + 3 <= last; s += 4) {
+    const int32 br = s + to_branch[s];
+    const bool row = to_branch[s] == to_branch[s + 3];
+    const __m128i b = row ? _mm_setzero_si128() : slot_branches4(to_branch, s);
+    // visit: the lanes of branches that are not deferred.
+    __m256d visit = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     if constexpr (kDeferred) {
-      const __m256d deferred = truth4d_at(defrd, b);
-      ind = _mm256_andnot_pd(deferred, ind);
-      cap = _mm256_andnot_pd(deferred, cap);
+      const __m128i d = row ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(defrd + br))
+                            : _mm_i32gather_epi32(defrd, b, 4);
+      const __m128i off = _mm_cmpeq_epi32(_mm_and_si128(d, one), one);
+      if (_mm_test_all_ones(off)) continue;
+      visit = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_xor_si128(off, _mm_set1_epi32(-1))));
     }
-    const int bits = _mm256_movemask_pd(_mm256_or_pd(ind, cap));
-    if (bits == 0) continue;
-    const __m256d i = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), cbr, b, _mm256_or_pd(ind, cap), 8);
-    // h: 0, or the inductor's term, then plus the capacitor's term. A word
-    // without inductors or without capacitors leaves their columns unread.
+    const __m256d i = row ? _mm256_loadu_pd(cbr + br) : _mm256_mask_i32gather_pd(_mm256_setzero_pd(), cbr, b, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+    // h: 0, or the inductor's term, then plus the capacitor's term.
     __m256d h = _mm256_setzero_pd();
-    if (_mm256_movemask_pd(ind) != 0) {
+    if constexpr (kInd) {
       const __m256d l = _mm256_loadu_pd(ccl + s);
       const __m256d l2 = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(g2l + s), _mm256_loadu_pd(v12l + s)), i);
-      h = _mm256_and_pd(_mm256_mul_pd(l2, _mm256_loadu_pd(rlg + s)), ind);
-      _mm256_storeu_pd(ccld + s, _mm256_blendv_pd(_mm256_loadu_pd(ccld + s), l, ind));
-      _mm256_storeu_pd(ccl + s, _mm256_blendv_pd(l, l2, ind));
+      h = _mm256_mul_pd(l2, _mm256_loadu_pd(rlg + s));
+      store_step<kDeferred>(ccld + s, ccl + s, l, l2, visit);
     }
-    if (_mm256_movemask_pd(cap) != 0) {
+    if constexpr (kCap) {
       const __m256d k = _mm256_loadu_pd(ccc + s);
       const __m256d k2 = _mm256_sub_pd(
           _mm256_mul_pd(_mm256_xor_pd(_mm256_loadu_pd(g2c + s), sign), _mm256_loadu_pd(v20l + s)), i);
-      h = _mm256_blendv_pd(h, _mm256_add_pd(h, _mm256_mul_pd(k2, _mm256_loadu_pd(rcg + s))), cap);
-      _mm256_storeu_pd(cccd + s, _mm256_blendv_pd(_mm256_loadu_pd(cccd + s), k, cap));
-      _mm256_storeu_pd(ccc + s, _mm256_blendv_pd(k, k2, cap));
+      h = _mm256_add_pd(h, _mm256_mul_pd(k2, _mm256_loadu_pd(rcg + s)));
+      store_step<kDeferred>(cccd + s, ccc + s, k, k2, visit);
+    }
+    if (row) {
+      store_step<kDeferred>(ccbrd + br, ccbr + br, _mm256_loadu_pd(ccbr + br), h, visit);
+      continue;
     }
     alignas(32) f64 hv[4];
     alignas(16) int32 bv[4];
     _mm256_store_pd(hv, h);
     _mm_store_si128(reinterpret_cast<__m128i*>(bv), b);
+    const int bits = _mm256_movemask_pd(visit);
     for (int j = 0; j < 4; ++j) {
       if (((bits >> j) & 1) == 0) continue;
-      const int32 br = bv[j];
-      ccbrd[br] = ccbr[br];
-      ccbr[br] = hv[j];
+      const int32 at = bv[j];
+      ccbrd[at] = ccbr[at];
+      ccbr[at] = hv[j];
     }
   }
-  for (; s <= nb; ++s) hist_slot(c, s);
+  for (; s <= last; ++s) hist_slot(c, s);
+}
+
+// The history terms of the three kind groups of slots (hist_group).
+template <bool kDeferred>
+void hist_groups(const SlotHistColumns& c, const SlotKindGroups& g) {
+  hist_group<true, false, kDeferred>(c, 1, g.ends[0]);
+  hist_group<true, true, kDeferred>(c, g.ends[0] + 1, g.ends[1]);
+  hist_group<false, true, kDeferred>(c, g.ends[1] + 1, g.ends[2]);
 }
 
 // Bit k of the result: branch first + k (k < 32, first + 31 <= nb) is an
@@ -349,6 +373,20 @@ template <bool kDeferred>
   return m;
 }
 
+// The injections of the history terms (as stored in CCBR) of the branches
+// b0 + k of the set bits k of visit into the nodes, in branch order.
+inline void inject_block(std::uint32_t visit, int32 b0, const int32* ief, const int32* iet, const f64* ccbr,
+                         f64* nh) {
+  for (; visit != 0; visit &= visit - 1) {
+    const int32 br = b0 + std::countr_zero(visit);
+    const f64 h = ccbr[br];
+    const int32 t = iet[br];
+    const int32 f = ief[br];
+    if (t != 0) nh[t - 1] -= h;
+    if (f != 0) nh[f - 1] += h;
+  }
+}
+
 // The history terms' injections into the nodes, branch by branch in branch
 // order (each term as stored in CCBR), blocks of 32 branches at a time.
 template <bool kDeferred>
@@ -363,65 +401,16 @@ template <bool kDeferred>
       visit = truth_bits(inductor, capacitr, b0, count);
       if constexpr (kDeferred) visit &= ~truth_bits(defrd, defrd, b0, count);
     }
-    for (; visit != 0; visit &= visit - 1) {
-      const int32 br = b0 + std::countr_zero(visit);
-      const f64 h = ccbr[br];
-      const int32 t = iet[br];
-      const int32 f = ief[br];
-      if (t != 0) nh[t - 1] -= h;
-      if (f != 0) nh[f - 1] += h;
-    }
-  }
-}
-
-// The history terms and their injections in one pass in branch order, each
-// branch's slot columns at its slot (to_slot: the slot of branch br less br),
-// blocks of 32 branches at a time and only those visited (an inductor or a
-// capacitor, with kDeferred not deferred). Each branch gets hist_slot's
-// operations and the nodes their sums in branch order, as in the two passes
-// of hist_words and inject_words; within a kind group the slots go in branch
-// order, so every slot column is read once, front to back, and the branch
-// columns once instead of once for each group.
-template <bool kDeferred>
-[[gnu::noinline]] void hist_in_branch_order(const SlotHistColumns& c, const int32* to_slot, const int32* ief, const int32* iet,
-                          f64* nh, int32 nb) {
-  // The columns' addresses as locals, which keeps them in registers (the
-  // loop below spells out branch_history's operations for that reason).
-  const logical *defrd = c.defrd, *inductor = c.inductor, *capacitr = c.capacitr;
-  const f64 *cbr = c.cbr, *g2l = c.g2l, *g2c = c.g2c, *v12l = c.v12l, *v20l = c.v20l, *rlg = c.rlg, *rcg = c.rcg;
-  f64 *ccl = c.ccl, *ccld = c.ccld, *ccc = c.ccc, *cccd = c.cccd, *ccbr = c.ccbr, *ccbrd = c.ccbrd;
-  for (int32 b0 = 1; b0 <= nb; b0 += 32) {
-    const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
-    std::uint32_t visit = truth_bits(inductor, capacitr, b0, count);
-    if constexpr (kDeferred) visit &= ~truth_bits(defrd, defrd, b0, count);
-    for (; visit != 0; visit &= visit - 1) {
-      const int32 br = b0 + std::countr_zero(visit);
-      const int32 s = br + to_slot[br];
-      const f64 i = cbr[br];
-      f64 h = 0.0;
-      if (is_true(inductor[br])) {
-        ccld[s] = ccl[s];
-        ccl[s] = g2l[s] * v12l[s] + i;
-        h = ccl[s] * rlg[s];
-      }
-      if (is_true(capacitr[br])) {
-        cccd[s] = ccc[s];
-        ccc[s] = -g2c[s] * v20l[s] - i;
-        h = h + ccc[s] * rcg[s];
-      }
-      ccbrd[br] = ccbr[br];
-      ccbr[br] = h;
-      const int32 t = iet[br];
-      const int32 f = ief[br];
-      if (t != 0) nh[t - 1] -= h;
-      if (f != 0) nh[f - 1] += h;
-    }
+    inject_block(visit, b0, ief, iet, ccbr, nh);
   }
 }
 
 // The history update of subsystem ss (nb branches) whose slots are ordered
 // by kind (see ORDER_BRANCH_SLOTS).
 void hist_by_slots(int32 ss, int32 nb) {
+  // The kind groups, where the slot loops take them (grouped again first
+  // where a branch's kinds changed).
+  const SlotKindGroups* groups = kAvx2 ? current_slot_groups(ss, nb) : nullptr;
   f64* nh = &g_nodes.NodeHistCur(1, ss);  // nh[n - 1] is node n
   const logical* defrd = column1(g_branch.DEFRDBR, ss);
   const logical* inductor = column1(g_branch.INDUCTOR, ss);
@@ -456,20 +445,12 @@ void hist_by_slots(int32 ss, int32 nb) {
   const KeptBranchKinds* k =
       kept.size() >= static_cast<std::size_t>(ss) ? &kept[static_cast<std::size_t>(ss - 1)] : nullptr;
   const bool none_deferred = k != nullptr && !k->may_change && k->count == nb && !k->kinds.deferred;
-  if (nb >= kSlotsInBranchOrderFrom) {
-    const int32* to_slot = slot_shift_column(g_branch.BranchSlotShift, ss, nb);
-    if (none_deferred)
-      hist_in_branch_order<false>(cols, to_slot, ief, iet, nh, nb);
-    else
-      hist_in_branch_order<true>(cols, to_slot, ief, iet, nh, nb);
-    return;
-  }
-  if (kAvx2) {
+  if (groups != nullptr) {
     if (none_deferred) {
-      hist_words<false>(cols, nb);
+      hist_groups<false>(cols, *groups);
       inject_words<false>(inductor, capacitr, defrd, ief, iet, ccbr, nh, nb);
     } else {
-      hist_words<true>(cols, nb);
+      hist_groups<true>(cols, *groups);
       inject_words<true>(inductor, capacitr, defrd, ief, iet, ccbr, nh, nb);
     }
     return;
@@ -478,15 +459,8 @@ void hist_by_slots(int32 ss, int32 nb) {
   // The branches are taken in blocks of 32 and only those visited, in order.
   for (int32 b0 = 1; b0 <= nb; b0 += 32) {
     const int32 count = nb - b0 < 32 ? nb - b0 + 1 : 32;
-    std::uint32_t visit = truth_bits(inductor, capacitr, b0, count) & ~truth_bits(defrd, defrd, b0, count);
-    for (; visit != 0; visit &= visit - 1) {
-      const int32 br = b0 + std::countr_zero(visit);
-      const f64 h = ccbr[br];
-      const int32 t = iet[br];
-      const int32 f = ief[br];
-      if (t != 0) nh[t - 1] -= h;
-      if (f != 0) nh[f - 1] += h;
-    }
+    inject_block(truth_bits(inductor, capacitr, b0, count) & ~truth_bits(defrd, defrd, b0, count), b0, ief, iet,
+                 ccbr, nh);
   }
 }
 

@@ -70,14 +70,6 @@ BranchKinds branch_kinds(const logical* idealbr, const logical* defrd, const int
   return kinds_tail(idealbr, defrd, iorv, thisbr, source, 1, nb, 0, 0, 0, false);
 }
 
-#ifndef NDEBUG
-[[noreturn, gnu::cold]] void stale_kinds(int32 ss) {
-  COMP_MESSAGE(0, 0, 2, 2, "The kept branch kinds of subsystem " + std::to_string(ss) + " are out of date. ");
-  COMP_MESSAGE(0, 0, 2, -1, "A writer of the branch kinds did not mark its subsystem.");
-  ABNORMAL_END("INCALCVI", 0);
-}
-#endif
-
 // Subsystem ss's branch kinds: those kept from its last scan unless they may
 // have changed since (see NetworkScalars::KeptKinds). A build with checks
 // scans them anyway and ends the run if the kept ones differ.
@@ -93,7 +85,7 @@ BranchKinds kept_branch_kinds(int32 ss, const logical* idealbr, const logical* d
     return kept.kinds;
   }
 #ifndef NDEBUG
-  if (branch_kinds(idealbr, defrd, iorv, thisbr, source, nb) != kept.kinds) stale_kinds(ss);
+  if (branch_kinds(idealbr, defrd, iorv, thisbr, source, nb) != kept.kinds) stale_branch_kinds(ss, "kept branch kinds", "INCALCVI");
 #endif
   return kept.kinds;
 }
@@ -108,9 +100,6 @@ struct PlainColumns {
   f64 *inew, *ccbr, *ccbrd, *ccl, *ccc, *v12l, *v20l, *ebrd, *geqd;
   // Without kParts: each branch's voltage U, by branch, for plain_end_parts.
   f64* volts;
-  // With the parts through the slot map: the slot of each branch less the
-  // branch number.
-  const int32* to_slot;
   // Chatter counted in the words (see plain_end_quads): the branch chatter
   // counts and level, or counts null.
   int32* counts;
@@ -139,9 +128,8 @@ struct PlainColumns {
 // the same. The ground node reads as 0 through masked loads. With kParts 1
 // (every branch in its own slot) the inductor and capacitor terms are
 // computed in every lane and kept only where the branch has the element;
-// with 2 (slots by kind in a large subsystem) each branch that has one gets
-// them at its slot, branch by branch with the scalar loop's operations; with
-// 0 they are left to plain_end_parts, which takes them slot by slot.
+// with 0 (slots by kind) they are left to plain_end_parts, which takes them
+// slot by slot.
 // The end-of-step copies (EBRD, GEQD, CCBRD) of
 // these branches are stored here; the caller copies those of the rest.
 // In the plain form (a subsystem without special branches or records:
@@ -174,7 +162,6 @@ template <bool kCount, bool kBreaks, bool kDeferred, int kParts>
             *rsl = c.rsl, *ccld = c.ccld, *cccd = c.cccd;
   f64 *inew = c.inew, *ccbr = c.ccbr, *ccbrd = c.ccbrd, *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l,
       *v20l = c.v20l, *ebrd = c.ebrd, *geqd = c.geqd, *volts = c.volts;
-  [[maybe_unused]] const int32* to_slot = c.to_slot;
   int32* counts = c.counts;
   [[maybe_unused]] const __m256d level = _mm256_set1_pd(c.level);
   const __m128i one = _mm_set1_epi32(1);
@@ -226,25 +213,6 @@ template <bool kCount, bool kBreaks, bool kDeferred, int kParts>
     if constexpr (kDeferred) h = _mm256_blendv_pd(h, cb, wide4(def32));
     _mm256_storeu_pd(ccbr + br, h);
     _mm256_storeu_pd(ccbrd + br, h);
-    if constexpr (kParts == 2) {
-      const int ind = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(def32, truth4(inductor + br))));
-      const int cap = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(def32, truth4(capacitr + br))));
-      if ((ind | cap) == 0) continue;
-      alignas(32) f64 u[4];
-      _mm256_store_pd(u, U);
-      for (int j = 0; j < 4; ++j) {
-        if ((((ind | cap) >> j) & 1) == 0) continue;
-        const int32 s = br + j + to_slot[br + j];
-        if ((ind >> j) & 1) {
-          v12l[s] = rlg[s] * u[j] + rcl[s] * ccc[s] - rsc[s] * ccl[s];
-          ccl[s] = ccld[s] + (ccl[s] - ccld[s]) * F;
-        }
-        if ((cap >> j) & 1) {
-          v20l[s] = rcg[s] * u[j] + rcl[s] * ccl[s] - rsl[s] * ccc[s];
-          ccc[s] = cccd[s] + (ccc[s] - cccd[s]) * F;
-        }
-      }
-    }
     if constexpr (kParts == 1) {
       const __m128i ind32 = _mm_andnot_si128(def32, truth4(inductor + br));
       const __m128i cap32 = _mm_andnot_si128(def32, truth4(capacitr + br));
@@ -314,74 +282,84 @@ inline void plain_end_part(const PartColumns& c, int32 s, f64 F) {
   }
 }
 
-// Four logicals of the branches b (32-bit lanes) as lane masks.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m128i truth4_at(const logical* a, __m128i b) {
-  const __m128i one = _mm_set1_epi32(1);
-  return _mm_cmpeq_epi32(_mm_and_si128(_mm_i32gather_epi32(a, b, 4), one), one);
-}
-
-// The inductor and capacitor parts at the step's end of slots 1..nb after
-// the words of plain_end_quads and the scalar loop between them (which leave
-// them), four slots to an AVX2 word: the slots of a subsystem are grouped by
-// kind, so that a word of inductors reads only the inductor columns and a
-// word of capacitors only the capacitor ones, whatever the branch order.
-// Each part gets the scalar loop's operations in its order (no fused
-// operations); a part depends only on its own branch's entries and voltage,
-// so the order of the slots leaves the results as they are. The branches'
-// entries by number (kinds, voltages) are gathered.
-template <bool kSpecial>
-[[gnu::target("avx2")]] void plain_end_parts(const PartColumns& c, int32 nb, f64 F) {
-  const logical *inductor = c.inductor, *capacitr = c.capacitr, *idealbr = c.idealbr, *defrd = c.defrd;
+// The inductor and capacitor parts at the step's end of slots first..last
+// after the words of plain_end_quads and the scalar loop between them (which
+// leave them), one kind group of them (kInd: inductors, kCap: capacitors;
+// see ORDER_BRANCH_SLOTS), four slots to an AVX2 word: each part gets the
+// scalar loop's operations in its order (no fused operations); a part
+// depends only on its own branch's entries and voltage, so the order of the
+// slots leaves the results as they are. Within a group the slots follow the
+// branch order: where a word's four slots hold four branches in a row (their
+// shifts equal), the branches' voltages (and with kSpecial their ideal and
+// deferred marks, whose lanes are left) are read as words, else gathered.
+template <bool kInd, bool kCap, bool kSpecial>
+[[gnu::target("avx2")]] void plain_end_group(const PartColumns& c, int32 first, int32 last, f64 F) {
+  const logical *idealbr = c.idealbr, *defrd = c.defrd;
   const int32* to_branch = c.to_branch;
   const f64 *volts = c.volts, *rlg = c.rlg, *rcg = c.rcg, *rcl = c.rcl, *rsc = c.rsc, *rsl = c.rsl,
             *ccld = c.ccld, *cccd = c.cccd;
   f64 *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l, *v20l = c.v20l;
   const __m256d f = _mm256_set1_pd(F);
   const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-  int32 s = 1;
-  for (; s + 3 <= nb; s += 4) {
-    const __m128i b =
-        _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), lanes),
-                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)));
-    __m128i ind32 = truth4_at(inductor, b);
-    __m128i cap32 = truth4_at(capacitr, b);
+  const __m128i one = _mm_set1_epi32(1);
+  int32 s = first;
+  for (; s + 3 <= last; s += 4) {
+    const int32 br = s + to_branch[s];
+    const bool row = to_branch[s] == to_branch[s + 3];
+    const __m128i b = row ? _mm_setzero_si128()
+                          : _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), lanes),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)));
+    // on: the lanes of branches that are neither ideal nor deferred.
+    __m256d on = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     if constexpr (kSpecial) {
-      const __m128i off = _mm_or_si128(truth4_at(idealbr, b), truth4_at(defrd, b));
-      ind32 = _mm_andnot_si128(off, ind32);
-      cap32 = _mm_andnot_si128(off, cap32);
+      auto at = [&](const logical* a) __attribute__((target("avx2"), always_inline)) {
+        return row ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + br)) : _mm_i32gather_epi32(a, b, 4);
+      };
+      const __m128i off = _mm_cmpeq_epi32(_mm_and_si128(_mm_or_si128(at(idealbr), at(defrd)), one), one);
+      if (_mm_test_all_ones(off)) continue;
+      on = wide4(_mm_xor_si128(off, _mm_set1_epi32(-1)));
     }
-    const __m128i any = _mm_or_si128(ind32, cap32);
-    if (_mm_testz_si128(any, any)) continue;
-    const __m256d U = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), volts, b, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
-    const __m256d ind = wide4(ind32);
-    const __m256d cap = wide4(cap32);
-    // A word without inductors or without capacitors leaves the columns of
-    // the missing element unread and unwritten.
-    const bool any_ind = !_mm_testz_si128(ind32, ind32);
-    const bool any_cap = !_mm_testz_si128(cap32, cap32);
+    const __m256d U = row ? _mm256_loadu_pd(volts + br) : _mm256_mask_i32gather_pd(_mm256_setzero_pd(), volts, b, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+    auto keep = [&](__m256d old, __m256d nw) __attribute__((target("avx2"), always_inline)) {
+      if constexpr (kSpecial) return _mm256_blendv_pd(old, nw, on);
+      return nw;
+    };
     const __m256d l = _mm256_loadu_pd(ccl + s);
     const __m256d k = _mm256_loadu_pd(ccc + s);
     const __m256d rc = _mm256_loadu_pd(rcl + s);
     __m256d l2 = l;
-    if (any_ind) {
+    if constexpr (kInd) {
       const __m256d v12 = _mm256_sub_pd(
           _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rlg + s), U), _mm256_mul_pd(rc, k)),
           _mm256_mul_pd(_mm256_loadu_pd(rsc + s), l));
-      _mm256_storeu_pd(v12l + s, _mm256_blendv_pd(_mm256_loadu_pd(v12l + s), v12, ind));
+      _mm256_storeu_pd(v12l + s, keep(_mm256_loadu_pd(v12l + s), v12));
       const __m256d lo = _mm256_loadu_pd(ccld + s);
-      l2 = _mm256_blendv_pd(l, _mm256_add_pd(lo, _mm256_mul_pd(_mm256_sub_pd(l, lo), f)), ind);
+      l2 = keep(l, _mm256_add_pd(lo, _mm256_mul_pd(_mm256_sub_pd(l, lo), f)));
       _mm256_storeu_pd(ccl + s, l2);
     }
-    if (any_cap) {
+    if constexpr (kCap) {
       const __m256d v20 = _mm256_sub_pd(
           _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(rcg + s), U), _mm256_mul_pd(rc, l2)),
           _mm256_mul_pd(_mm256_loadu_pd(rsl + s), k));
-      _mm256_storeu_pd(v20l + s, _mm256_blendv_pd(_mm256_loadu_pd(v20l + s), v20, cap));
+      _mm256_storeu_pd(v20l + s, keep(_mm256_loadu_pd(v20l + s), v20));
       const __m256d ko = _mm256_loadu_pd(cccd + s);
-      _mm256_storeu_pd(ccc + s, _mm256_blendv_pd(k, _mm256_add_pd(ko, _mm256_mul_pd(_mm256_sub_pd(k, ko), f)), cap));
+      _mm256_storeu_pd(ccc + s, keep(k, _mm256_add_pd(ko, _mm256_mul_pd(_mm256_sub_pd(k, ko), f))));
     }
   }
-  for (; s <= nb; ++s) plain_end_part<kSpecial>(c, s, F);
+  for (; s <= last; ++s) plain_end_part<kSpecial>(c, s, F);
+}
+
+// The inductor and capacitor parts of the three kind groups of slots
+// (plain_end_group) or, without groups, of every slot one by one.
+template <bool kSpecial>
+void plain_end_parts(const PartColumns& c, const SlotKindGroups* g, int32 nb, f64 F) {
+  if (g == nullptr) {
+    for (int32 s = 1; s <= nb; ++s) plain_end_part<kSpecial>(c, s, F);
+    return;
+  }
+  plain_end_group<true, false, kSpecial>(c, 1, g->ends[0], F);
+  plain_end_group<true, true, kSpecial>(c, g->ends[0] + 1, g->ends[1], F);
+  plain_end_group<false, true, kSpecial>(c, g->ends[1] + 1, g->ends[2], F);
 }
 
 // The branch voltages at the step's end of a subsystem whose slots go by
@@ -515,13 +493,10 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       f64* geqd = column1(g_branch.GEQD, ss);
       // Slots by kind at the step's end: the branch voltages, by branch, for
       // the parts slot by slot.
-      // In a large subsystem the words and the scalar loop make the parts
-      // through the slot map, in branch order (see kSlotsInBranchOrderFrom).
-      const bool in_branch_order = by_kind && NB >= kSlotsInBranchOrderFrom;
       std::vector<f64>& step_volts = g_step_volts;
-      if (by_kind && !in_branch_order && step_volts.size() < static_cast<std::size_t>(NB) + 1)
+      if (by_kind && step_volts.size() < static_cast<std::size_t>(NB) + 1)
         step_volts.resize(static_cast<std::size_t>(NB) + 1);
-      f64* volts = by_kind && !in_branch_order ? step_volts.data() : nullptr;
+      f64* volts = by_kind ? step_volts.data() : nullptr;
       int32 nideal = 0;
       // parts: 0, the inductor and capacitor parts of its branches are left
       // to plain_end_parts; 1, the loop makes them, every branch in its own
@@ -606,8 +581,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         }
         PlainColumns cols{source, inductor, capacitr, idealbr, defrd, ief,  iet,  iorv,  thisbr, sv,
                           ebr,    geq,      rlg,      rcg,     rcl,   rsc,  rsl,  ccld,  cccd,   inew,
-                          ccbr,   ccbrd,    ccl,      ccc,     v12l,  v20l, ebrd, geqd,  volts,  to_slot,
-                          nullptr, 0.0};
+                          ccbr,   ccbrd,    ccl,      ccc,     v12l,  v20l, ebrd, geqd,  volts,  nullptr,
+                          0.0};
         // The plain form at the step's end under chatter detection (no count
         // passed 5 on the nodes) counts the branch currents in its first run
         // of words, which then go straight to CBR; CHATTER_DET counts the
@@ -655,17 +630,16 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
         };
         if (!by_kind) {
           words(std::integral_constant<int, 1>{});
-        } else if (in_branch_order) {
-          words(std::integral_constant<int, 2>{});
         } else {
           words(std::integral_constant<int, 0>{});
           // The inductor and capacitor parts of every branch, slot by slot.
           const PartColumns parts{inductor, capacitr, idealbr, defrd, to_branch, volts, rlg,  rcg,
                                   rcl,      rsc,      rsl,     ccld,  cccd,      ccl,   ccc,  v12l, v20l};
+          const SlotKindGroups* groups = current_slot_groups(ss, NB);
           if constexpr (decltype(specials)::value)
-            plain_end_parts<true>(parts, NB, F);
+            plain_end_parts<true>(parts, groups, NB, F);
           else
-            plain_end_parts<false>(parts, NB, F);
+            plain_end_parts<false>(parts, groups, NB, F);
         }
         if constexpr (decltype(ends)::value && !decltype(specials)::value && !decltype(records)::value) {
           // The words copied GEQ only where the run reads GEQD before the

@@ -36,6 +36,22 @@ struct KeptBranchKinds {
   bool may_change = true;
 };
 
+// Where ORDER_BRANCH_SLOTS put the kind groups of a subsystem whose slots go
+// by kind, and the kinds it grouped its branches by.
+struct SlotKindGroups {
+  // The branch count the groups were formed for; 0: none formed.
+  int32 count = 0;
+  // The last slot of each group: inductor alone, inductor and capacitor,
+  // capacitor alone (the slots after the third hold neither).
+  int32 ends[3] = {0, 0, 0};
+  // The truths of INDUCTOR and CAPACITR of branches 1..count as they were
+  // grouped: bit j of word w is branch 64 w + 1 + j's.
+  std::vector<std::uint64_t> inductor, capacitr;
+  // Whether a branch's kinds may have changed since (see
+  // branch_kinds_may_change): their truths are then compared with the above.
+  bool may_change = true;
+};
+
 // Scalars of the network data model that no other block holds. The numbers
 // of subsystems and transformers are those of the case input (g_map), which
 // the network reads through the references below.
@@ -116,6 +132,11 @@ struct NetworkScalars {
   // 1 every branch in its own slot, 2 by kind (or in any order); 0 or a
   // missing entry: to be ordered. The set-up of the network clears it.
   std::vector<std::uint8_t> SlotsOrdered;
+  // Per subsystem (index ss - 1): its kind groups where its slots go by kind
+  // (see current_slot_groups). Every writer of INDUCTOR or CAPACITR marks its
+  // subsystem (branch_kinds_may_change); the set-up of the network and a
+  // restore clear the vector.
+  std::vector<SlotKindGroups> SlotGroups;
   // Per subsystem (index ss - 1): 0 where no model has written the Norton
   // currents or conductances (NortonI, NortonG) of the subsystem since the
   // step start cleared them, so that rows 1..BusCount(ss) of both hold zero
@@ -129,10 +150,14 @@ struct NetworkScalars {
 inline NetworkScalars g_netctl;
 
 // Marks subsystem ss's branch kinds as possibly changed: its next step end
-// scans them again.
+// scans them again, and the next slot loop compares the kinds of its slot
+// groups (INDUCTOR, CAPACITR) with the branches' own.
 inline void branch_kinds_may_change(int32 ss) {
   std::vector<KeptBranchKinds>& kept = g_netctl.KeptKinds;
   if (ss >= 1 && kept.size() >= static_cast<std::size_t>(ss)) kept[static_cast<std::size_t>(ss - 1)].may_change = true;
+  std::vector<SlotKindGroups>& groups = g_netctl.SlotGroups;
+  if (ss >= 1 && groups.size() >= static_cast<std::size_t>(ss))
+    groups[static_cast<std::size_t>(ss - 1)].may_change = true;
 }
 
 // Notes that a model writes subsystem ss's Norton currents or conductances

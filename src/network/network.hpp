@@ -84,17 +84,20 @@ void dense_substitution_lanes(int32 ss, int32 N, const f64* b, f64* w, f64* v);
 // slot in a smaller one. Any order of the slots is valid for every reader
 // by branch number. Records the order in SlotsOrdered.
 inline constexpr int32 kSlotsByKindFrom = 1024;
-// From this many branches on, the branch columns of a subsystem whose slots
-// go by kind no longer stay in the cache from one kind group's pass to the
-// next (the kinds, currents, history terms and voltages each group's pass
-// gathers by branch, some 40 bytes a branch, with the slot columns outgrow a
-// 512 KB L2): the step's branch loops then go in branch order and take each
-// branch's slot columns at its slot (within a group the slots follow the
-// branch order, so the slot columns are still read front to back), in one
-// pass where the slot-by-slot loops take one for each group. Below it the
-// slot-by-slot AVX2 words take fewer instructions for the same lines.
-inline constexpr int32 kSlotsInBranchOrderFrom = 8192;
 void ORDER_BRANCH_SLOTS(int32 ss);
+// The kind groups of the slots of subsystem ss (nb branches, slots by kind),
+// so that the step's slot loops take each group's kinds without reading
+// them by branch: where a branch's kinds (INDUCTOR, CAPACITR) changed since
+// the slots were grouped, they are grouped again first (any order of the
+// slots is valid). Null where the slots are not grouped (the loops then read
+// every slot's kinds by branch).
+const SlotKindGroups* current_slot_groups(int32 ss, int32 nb);
+#ifndef NDEBUG
+// Ends the run of a build with checks where kinds kept for subsystem ss
+// (what: which) differ from the branches' own: a writer of the branch kinds
+// did not mark its subsystem (branch_kinds_may_change).
+[[noreturn, gnu::cold]] void stale_branch_kinds(int32 ss, std::string_view what, std::string_view routine);
+#endif
 // Whether the slots of subsystem ss may differ from its branch numbers (the
 // step's loops then go slot by slot); the slots are ordered first where
 // they are not yet (by the step's first branch loop).

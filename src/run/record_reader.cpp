@@ -39,6 +39,11 @@ void RDCMNT_WITHIN(int32 stop_level) {
     const IoResult res = textio::read_record(unit, rec, kRecordWidth);
     if (res == IoResult::End) end_of_file_report();
     if (res == IoResult::Error) {
+      if (textio::unit_line_too_long(unit))
+        FreeLine()
+            .text("KORVA: No line end within " + std::to_string(textio::kMaxRecordBytes) +
+                  " characters: the file is no text file: " + textio::unit_path(unit))
+            .write();
       FreeLine().text("Error Reading Unit# ").integer(unit).write();
       FreeLine().text("Likely file names are: ").text(d.DataFileName).text(map_file_name()).write();
       ABNORMAL_END("RDCMNT", 1);

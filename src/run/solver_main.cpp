@@ -230,6 +230,8 @@ void SOLVER_MAIN(bool Verbose, bool Connected, int32 client_id) {
       READDATA();
     else
       READSNP();
+    outfile_check_setup();
+    if (Connected && R.RunIndex == 1) check_meter_rows();
     R.FirstRun = R.RunIndex == 1;
     R.LastRun = R.RunIndex == R.NumRuns;
     INITCOM();

@@ -316,6 +316,15 @@ IoResult ListReader::read(std::complex<double>& v) {
   });
 }
 
+bool ListReader::rest_blank() const {
+  if (repeat_left_ > 0) return false;
+  if (!have_record_) return true;
+  const std::string_view r = rec();
+  for (std::size_t k = pos_; k < r.size(); ++k)
+    if (!is_blank(r[k])) return false;
+  return true;
+}
+
 IoResult ListReader::finish() {
   IoResult res = IoResult::Ok;
   if (!took_record_ && !fill()) res = fill_res_;

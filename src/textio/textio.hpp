@@ -37,6 +37,13 @@ inline constexpr int kStdOut = 6;
 bool open_unit(int unit, const std::string& path, OpenStatus status, std::string* err = nullptr);
 void close_unit(int unit, bool remove_file = false);
 bool unit_is_open(int unit);
+// True when the unit is open on a regular file (not on a device, a pipe, a
+// socket or standard input).
+bool unit_is_regular_file(int unit);
+// The longest record a read takes: a read that finds no line end within it
+// fails (IoResult::Error) and unit_line_too_long tells why.
+inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 22;
+bool unit_line_too_long(int unit);
 std::string unit_path(int unit);
 
 // Reads the next record (line; a CR before the newline is dropped). With
@@ -201,6 +208,9 @@ class ListReader {
   // has taken no record yet takes (and drops) one, as an empty read does;
   // the result tells End or Error of that record, Ok otherwise.
   IoResult finish();
+  // True when nothing but blanks and tabs is left of the current record
+  // after the items read so far (and no repeated value is pending).
+  bool rest_blank() const;
   // The error text of the last Error result.
   const std::string& error() const { return error_; }
   // Reals that are not finite numbers are read as such from now on.

@@ -76,6 +76,8 @@ struct Unit {
   bool read_only = false;    // opened for reading only: every write fails
   bool empty_at_open = false;  // created or emptied by the open: the first write cuts nothing
   bool held_byte = false;      // REPLACE left the old first byte: the file holds nothing yet
+  bool regular = false;        // opened on a regular file (not a device, pipe or socket)
+  bool line_too_long = false;  // the last read found no line end within kMaxRecordBytes
   // Read buffer: bytes rbase .. rbase + rlen of the file; the position of the
   // unit is rbase + rpos while it is not writing.
   // (not cleared when it grows: only the bytes read into it are looked at)
@@ -308,6 +310,7 @@ bool open_unit(int unit, const std::string& path, OpenStatus status, std::string
   u->cut_on_write = cut;
   u->append = status == OpenStatus::Append;
   u->read_only = read_only;
+  u->regular = have_st && S_ISREG(st.st_mode);
   u->empty_at_open = status == OpenStatus::New || status == OpenStatus::Replace || status == OpenStatus::Scratch;
   *unit_slot(unit, true) = std::move(u);
   if (status == OpenStatus::Scratch) ::unlink(path.c_str());
@@ -322,6 +325,16 @@ void close_unit(int unit, bool remove_file) {
   s->reset();
   if (unit < 0 || unit >= kTableUnits) open_units().other.erase(unit);
   if (remove_file && !was_stdin) ::unlink(path.c_str());
+}
+
+bool unit_is_regular_file(int unit) {
+  const Unit* u = find(unit);
+  return u != nullptr && !u->is_stdin && u->regular;
+}
+
+bool unit_line_too_long(int unit) {
+  const Unit* u = find(unit);
+  return u != nullptr && u->line_too_long;
 }
 
 bool unit_is_open(int unit) {
@@ -376,6 +389,7 @@ IoResult read_record(int unit, std::string& record, int width) {
     // searched across a refill, which moves the unread part to the front.
     std::size_t searched = 0;
     const char* nl = nullptr;
+    u->line_too_long = false;
     for (;;) {
       const std::size_t avail = u->rlen - u->rpos;
       if (avail > searched) {
@@ -383,6 +397,12 @@ IoResult read_record(int unit, std::string& record, int width) {
             std::memchr(u->rbuf.get() + u->rpos + searched, '\n', avail - searched));
         if (nl) break;
         searched = avail;
+      }
+      // No text file of a case has such a line: the file is no text (a
+      // device such as /dev/zero would be read for ever).
+      if (searched > kMaxRecordBytes) {
+        u->line_too_long = true;
+        return IoResult::Error;
       }
       const ssize_t got = u->refill();
       if (got < 0) return IoResult::Error;
@@ -392,6 +412,10 @@ IoResult read_record(int unit, std::string& record, int width) {
       }
     }
     const char* b = u->rbuf.get() + u->rpos;
+    if (static_cast<std::size_t>((nl ? nl : u->rbuf.get() + u->rlen) - b) > kMaxRecordBytes) {
+      u->line_too_long = true;
+      return IoResult::Error;
+    }
     std::size_t len;
     if (nl) {
       len = static_cast<std::size_t>(nl - b);

@@ -230,6 +230,11 @@ enum class Form { Impedance, AdmittancePairs, AdmittanceSingle, Umec };
 void check_nodes(int32 ss, int32 l1, int32 l2) {
   const int32 nb = g_nodes.BusCount(ss);
   if (l1 > nb || l2 > nb) message(28, ss);
+  if (l1 == l2 && l1 > 0)
+    FreeLine()
+        .text("Winding nodes " + std::to_string(l1) + " and " + std::to_string(l2) +
+              " are one node: a winding connects two different nodes")
+        .write();
   if (l1 < 0 || l2 < 0 || l1 == l2) message(29, ss);
 }
 

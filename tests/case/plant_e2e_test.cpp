@@ -1193,6 +1193,100 @@ TEST(PlantCase, SnapshotOfTwoTimesIsRefused) {
   EXPECT_FALSE(has(console, "is of a later time")) << console;
 }
 
+// A snapshot is outside input: the integers of its "!STORI:" section are
+// the components' restored state, some of them counts and slots that index
+// the storage and the network. Each edit below (one integer of the section
+// set to 2000000000 or -1, one number added before a record's first, one
+// blank turned into "0") is continued for 1 ms: the run either goes on
+// (the value is one the case can hold) or ends with the fatal status and a
+// message naming the snapshot file, never with a crash, a hang or a
+// sanitizer report. Release scans every 20th integer of the section that
+// is not 0 (some 280 of 5559); the sanitizer build, some twenty times
+// slower, every 125th.
+TEST(PlantCase, DamagedStorageOfASnapshotNeverCrashesTheRun) {
+  const PlantFolder f("plant_snap_damaged");
+  f.finish_at("0.06");
+  std::ofstream(f.run + "/a_take") << "0\n1\n0.05\nsnap\nplant.map\n1\n0\n0\n0\n";
+  std::string console;
+  ASSERT_EQ(e2e::run_alone(KORVA_EMTCASE, f.run, "a_take", console), 0) << console;
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(e2e::slurp(f.run + "/snap.snp"));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  }
+  std::size_t first = 0, last = 0;  // the section's value records
+  for (std::size_t i = 0; i < lines.size() && last == 0; ++i) {
+    std::istringstream w(lines[i]);
+    std::string word;
+    w >> word;
+    if (first == 0 && word == "!STORI:") first = i + 1;
+    else if (first != 0 && i >= first && (word.empty() || word[0] == '!')) last = i;
+  }
+  ASSERT_GT(first, 0u);
+  ASSERT_GT(last, first);
+#ifdef KORVA_SANITIZED_RUN
+  constexpr std::size_t kStride = 125;
+#else
+  constexpr std::size_t kStride = 20;
+#endif
+  struct Edit {
+    std::size_t record;
+    std::string text;
+    std::string what;
+  };
+  std::vector<Edit> edits;
+  // The fields of a record: 15 integers of 11 characters and a blank each.
+  auto with_field = [&](std::size_t i, std::size_t j, const std::string& v) {
+    std::string t = lines[i];
+    const std::string field = std::string(11 - std::min<std::size_t>(11, v.size()), ' ') + v;
+    t.replace(12 * j, 11, field);
+    return t;
+  };
+  std::size_t nonzero = 0;
+  for (std::size_t i = first; i < last; ++i) {
+    std::istringstream w(lines[i]);
+    long long v = 0;
+    for (std::size_t j = 0; w >> v; ++j) {
+      if (v == 0 || nonzero++ % kStride != 0) continue;
+      for (const char* to : {"2000000000", "-1"})
+        edits.push_back({i, with_field(i, j, to), "value " + std::to_string(j + 1) + " of record " +
+                                                       std::to_string(i + 1) + " set to " + to});
+    }
+  }
+  // A number added, a blank turned into "0": on records spread over the
+  // section.
+  const std::size_t spread = std::max<std::size_t>(1, (last - first) / (40 / kStride + 1));
+  for (std::size_t i = first; i < last; i += spread) {
+    edits.push_back({i, "          7 " + lines[i], "a number added to record " + std::to_string(i + 1)});
+    const std::size_t col = (i * 7) % 11;  // a blank of the record's first field
+    if (lines[i][col] == ' ') {
+      std::string t = lines[i];
+      t[col] = '0';
+      edits.push_back({i, t, "a blank of record " + std::to_string(i + 1) + " turned into 0"});
+    }
+  }
+  ASSERT_GT(edits.size(), 20u);
+  std::ofstream(f.run + "/a_edit") << "1\n0\n1\n1\n0\n0\nedit.snp\n0.001\n0\n";
+  int refused = 0;
+  for (const Edit& e : edits) {
+    {
+      std::ofstream o(f.run + "/edit.snp");
+      for (std::size_t i = 0; i < lines.size(); ++i) o << (i == e.record ? e.text : lines[i]) << "\n";
+    }
+    const int status = e2e::run_alone(KORVA_EMTCASE, f.run, "a_edit", console);
+    ASSERT_TRUE(status == 0 || status == kFatalExit) << e.what << ": status " << status << "\n" << console;
+    expect_no_sanitizer_report(console);
+    if (status == kFatalExit) {
+      ++refused;
+      EXPECT_TRUE(has(console, "napshot file edit.snp")) << e.what << "\n" << console;
+      EXPECT_TRUE(has(console, kAbort)) << e.what << "\n" << console;
+    }
+  }
+  // The added numbers are refused each (the section holds one value too
+  // many), and some of the indexes.
+  EXPECT_GT(refused, 0);
+}
+
 // The console answers that README.md gives for a run with a snapshot and
 // the run from it: the lines of its indented blocks that pipe answers into
 // the program and name plant.snp, their "\n" as line ends.

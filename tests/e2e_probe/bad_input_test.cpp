@@ -127,6 +127,44 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"station.dta", " 4 0 RL 10.0 0.02", " 4 0 RL 10,0 0.02"}},
                  {"The type word RL takes 2 values, the record gives 3\n", "Error while reading branch data\n",
                   " ERROR: Abnormal termination of KORVA by RDBRS       \n"}},
+        // The map file named is a device that never ends a line: refused
+        // when it is opened, not read for ever.
+        BadInput{"map_file_is_a_device",
+                 "0\n0\n/dev/zero\n1\n1\nstation\n0\n0\n",
+                 {},
+                 {"KORVA: File for read is a device or a pipe, not a file: /dev/zero\n",
+                  " ERROR: Abnormal termination of KORVA by OPENFILE    \n"}},
+        BadInput{"page_file_is_a_device",
+                 kAnswers.c_str(),
+                 {{"station.map", "MAP: station.dta", "MAP: /dev/zero"}},
+                 {"KORVA: File for read is a device or a pipe, not a file: /dev/zero\n",
+                  " ERROR: Abnormal termination of KORVA by OPENFILE    \n"}},
+        // A type word with a letter outside the letter table is named as
+        // unknown, whatever the count of its values (XL has as many as RL
+        // takes; the small letters of rl are no letters of the table).
+        BadInput{"branch_type_XL",
+                 kAnswers.c_str(),
+                 {{"station.dta", " 4 0 RL 10.0 0.02", " 4 0 XL 10.0 0.02"}},
+                 {"Error: Unknown branch type: X\n",
+                  "The type word XL is unknown: its letters are R, L, C, E, i, v, S, D and A\n",
+                  " ERROR: Abnormal termination of KORVA by BRPARM      \n"}},
+        BadInput{"branch_type_rl",
+                 kAnswers.c_str(),
+                 {{"station.dta", " 4 0 RL 10.0 0.02", " 4 0 rl 10.0 0.02"}},
+                 {"Error: Unknown branch type: r\n", "The type word rl is unknown",
+                  " ERROR: Abnormal termination of KORVA by BRPARM      \n"}},
+        BadInput{"branch_type_RLX_slashed",
+                 kAnswers.c_str(),
+                 {{"station.dta", " 4 0 RL 10.0 0.02", " 4 0 RLX 10.0 0.02 /"}},
+                 {"Error: Unknown branch type: X\n", "The type word RLX is unknown",
+                  " ERROR: Abnormal termination of KORVA by BRPARM      \n"}},
+        // Nine values for two letters and no slash: the read runs past the
+        // record's end.
+        BadInput{"branch_nine_values",
+                 kAnswers.c_str(),
+                 {{"station.dta", " 4 0 RL 10.0 0.02", " 4 0 RL 10.0 0.02 0 0 0 0 0 0 0"}},
+                 {"The type word RL takes 2 values, the record gives 9\n", "Error while reading branch data\n",
+                  " ERROR: Abnormal termination of KORVA by RDBRS       \n"}},
         // The output files cannot be created: their folder does not exist.
         BadInput{"output_folder_missing",
                  "0\n0\nstation.map\n1\n1\nnodir/station\n0\n0\n",
@@ -146,6 +184,7 @@ struct WarnedInput {
   std::vector<std::string> console;  // texts the console must show, in order
   std::vector<std::string> absent;   // texts it must not show
   double second_row = 0.0;           // the output's second row time, when not 0
+  bool same_rows = false;            // the output is that of the example's own files
 };
 
 class ExampleWarnedInput : public ::testing::TestWithParam<WarnedInput> {};
@@ -164,6 +203,16 @@ TEST_P(ExampleWarnedInput, RunsToItsEndWithTheWarning) {
     from = at + want.size();
   }
   for (const std::string& not_wanted : c.absent) EXPECT_EQ(console.find(not_wanted), std::string::npos) << console;
+  if (c.same_rows) {
+    Scratch own(std::string("warned_input_own_") + c.name);
+    ASSERT_NO_FATAL_FAILURE(example_with_edits(own, {}));
+    std::ofstream(own.dir + "/answers") << kAnswers;
+    std::string own_console;
+    ASSERT_EQ(run_alone(KORVA_EXAMPLE_CASE, own.dir, "answers", own_console), 0) << own_console;
+    const auto rows = read_out_files(s.dir + "/station", 1), own_rows = read_out_files(own.dir + "/station", 1);
+    ASSERT_GT(own_rows.size(), 1u);
+    EXPECT_EQ(rows, own_rows);
+  }
   if (c.second_row > 0.0) {
     const auto rows = read_out_files(s.dir + "/station", 1);
     ASSERT_GE(rows.size(), 2u);
@@ -195,7 +244,28 @@ INSTANTIATE_TEST_SUITE_P(
         WarnedInput{"branch_values_ended_by_a_slash",
                     {{"station.dta", " 4 0 RL 10.0 0.02", " 4 0 RL 10.0 0.02 /"}},
                     {},
-                    {"Error while reading branch data"}}),
+                    {"Error while reading branch data"}},
+        // All ten values of the record and no slash: the form the page
+        // format gives; the letters take the first two. More than ten are
+        // passed over as the read of ten leaves them.
+        WarnedInput{"branch_ten_values_without_a_slash",
+                    {{"station.dta", " 4 0 RL 10.0 0.02", " 4 0 RL 10.0 0.02 0 0 0 0 0 0 0 0"}},
+                    {},
+                    {"Error while reading branch data", "takes 2 values"},
+                    0.0,
+                    true},
+        WarnedInput{"branch_eleven_values_without_a_slash",
+                    {{"station.dta", " 4 0 RL 10.0 0.02", " 4 0 RL 10.0 0.02 0 0 0 0 0 0 0 0 7"}},
+                    {},
+                    {"Error while reading branch data", "takes 2 values"},
+                    0.0,
+                    true},
+        WarnedInput{"branch_ten_values_with_a_slash",
+                    {{"station.dta", " 4 0 RL 10.0 0.02", " 4 0 RL 10.0 0.02 0 0 0 0 0 0 0 0 /"}},
+                    {},
+                    {"Error while reading branch data", "takes 2 values"},
+                    0.0,
+                    true}),
     [](const ::testing::TestParamInfo<WarnedInput>& i) { return std::string(i.param.name); });
 
 }  // namespace

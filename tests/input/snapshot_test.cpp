@@ -205,6 +205,10 @@ void build_state(bool mana = false) {
   g_stor.for_each_array(f);
   g_lines.for_each_array(f);
   g_taps.SparsityRowWork.fill(0);
+  // A branch's component record is a slot of STORI (0: none).
+  for (int32 ss = 1; ss <= g_branch.THISBR.extent(2); ++ss)
+    for (int32 br = 1; br <= g_branch.THISBR.extent(1); ++br)
+      g_branch.THISBR(br, ss) %= g_stor.STORI.extent(1) + 1;
 
   g_map.NumSubsystems = 2;
   g_nodes.BusCount(1) = 4;
@@ -451,6 +455,7 @@ TEST_F(SnapshotRoundTrip, SetUpValuesAfterTheLastStorageSection) {
   build_state();
   for (int n : {10, 13, 27, 28, 29, 30, 51, 52, 59, 60, 61, 62, 63, 64}) g_dims.NDUSED[static_cast<std::size_t>(n)] = 0;
   g_run.NumPgbNames = 0;
+  g_branch.THISBR.fill(0);  // no integer state: no component records
   g_case.DSX(1) = 0.25;
   ASSERT_FALSE(aborts([] { write_as("dsx.snp"); })) << cap.text();
   ASSERT_FALSE(aborts([] { restore("dsx.snp"); })) << cap.text();
@@ -528,6 +533,23 @@ TEST_F(SnapshotRoundTrip, ReaderChecksWhatItReads) {
        "tline modes 99 is outside"},
       {"stors.snp", at("!STOI:", 0), " !STOI:           5", "storage section !STOI:"},
       {"mpgbs.snp", at("! MPGBS:", 1), "         99           4           2 ", "MPGBS count 99 is outside"},
+      // A value too many in a storage section, on its record or on a record
+      // of its own, would shift every later value by one slot.
+      {"stoi_more.snp", at("!STOI:", 1), L[at("!STOI:", 1)] + "          7 ",
+       "section !STOI: holds more than its 4 values"},
+      {"stoi_record.snp", at("!STOI:", 1), L[at("!STOI:", 1)] + "\n          7 ",
+       "section !STOI: holds more than its 4 values"},
+      {"stof_more.snp", at("!STOF:", 2), L[at("!STOF:", 2)] + " 1.5",
+       "section !STOF: holds more than its 9 values"},
+      {"stol_more.snp", at("!STOL:", 2), L[at("!STOL:", 2)] + " T", "section !STOL: holds more than its 81 values"},
+      // A branch's nodes and component record index the network and the
+      // integer state.
+      {"thisbr.snp", at("!THISBR", 1), "          3           0           0           0           0 ",
+       "branch 1's THISBR 3 is outside 1..2"},
+      {"ief.snp", at("!IEF", 1), "          1           2           5           0           0 ",
+       "branch 3's IEF 5 is outside 1..4"},
+      {"iet.snp", at("!IET", 1), "          1          -2           0           0           0 ",
+       "branch 2's IET -2 is outside 1..4"},
   };
   for (const Case& c : cases) {
     ASSERT_LT(c.record, L.size()) << c.file;

@@ -158,6 +158,10 @@ TEST_F(LinkedFailure, BadPeersEndTheRunCleanly) {
       {"probe\nframe 100000000 i:10\nexpect -999\n", "Exchange Error: Bad frame length received."},
       {kSetup + "send 4 i:99 r:1.0\nexpect 14\nexpect -999\nsend -999\n", "Invalid address of Slider/Switch/Dial"},
       {"probe\nsend 10 s:case.map\nclose\n", "Exchange Error: Unexpected closure of transport mechanism."},
+      // A map file that is a device (it never ends a line) is refused, not
+      // read for ever.
+      {"probe\nsend 10 s:/dev/zero\nsend 19\nexpect 14\nexpect -999\nsend -999\n",
+       "'KORVA: File for read is a device or a pipe, not a file: /dev/zero'"},
   };
   for (const Case& c : cases) {
     const std::string r = run_linked(c.scenario);

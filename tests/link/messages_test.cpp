@@ -173,6 +173,31 @@ TEST_F(Messages, LinkFailureWhileWaitingEndsTheRun) {
   EXPECT_NE(err.find("failed while the run waited"), std::string::npos);
 }
 
+// A registered word whose type names no kind of element (12 to 127) is
+// listed and acknowledged with a warning that names its type; its value is
+// sent as 0.
+TEST_F(Messages, RegistrationOfNoTypeIsWarned) {
+  for (const int32 type : {12, 13, 100, 126, 127}) {
+    SCOPED_TRACE(type);
+    INIT_CTRLS();
+    const int32 w = (type << 24) | 1;
+    testing::internal::CaptureStdout();
+    EXPECT_NO_THROW(run({Msg().i(2).i(w), Msg().i(1).i(1)}));
+    testing::internal::GetCapturedStdout();
+    auto m = l.peer.recv();
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->i(), 14);
+    m->i(), m->i(), m->i(), m->i();
+    EXPECT_EQ(m->s(), "Control word " + std::to_string(w) + " registered is of type " + std::to_string(type) +
+                          ", which is no type of element (0 to 11): its value is sent as 0");
+    auto r = l.peer.recv();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->i(), 7);
+    EXPECT_EQ(r->i(), w);
+    EXPECT_EQ(g_link_controls.ControlCount, 1);
+  }
+}
+
 TEST_F(Messages, RegisterTwiceRemoveOnceRemovesTheFirst) {
   const int32 w = 0;        // type 0: the run's output time
   const int32 u = 12 << 24;  // a type that names nothing
@@ -180,12 +205,21 @@ TEST_F(Messages, RegisterTwiceRemoveOnceRemovesTheFirst) {
   ASSERT_EQ(g_link_controls.ControlCount, 2);
   EXPECT_EQ(g_link_controls.ControlWords[1], u);
   EXPECT_EQ(g_link_controls.ControlWords[2], w);
-  const int32 replies[][2] = {{7, w}, {7, u}, {7, w}, {8, w}, {8, 77}};
+  // The word of no type is listed and acknowledged after a warning that
+  // names its type.
+  const int32 replies[][2] = {{7, w}, {14, 0}, {7, u}, {7, w}, {8, w}, {8, 77}};
   for (const auto& rep : replies) {
     auto r = l.peer.recv();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->i(), rep[0]);
     EXPECT_EQ(r->i(), rep[1]);
+    if (rep[0] == 14) {
+      EXPECT_EQ(r->i(), 0);
+      EXPECT_EQ(r->i(), 1);
+      EXPECT_EQ(r->i(), 1);
+      EXPECT_EQ(r->s(), "Control word " + std::to_string(u) +
+                            " registered is of type 12, which is no type of element (0 to 11): its value is sent as 0");
+    }
   }
 }
 

@@ -139,18 +139,36 @@ TEST_F(RecordOutputRun, SecondRunOfAMultipleRunLandsInDataSetTwo) {
 }
 
 TEST_F(RecordOutputRun, FailuresEndTheRunWithOneMessage) {
+  // The legacy map of the probe case has no definition lines.
+  fs::copy_file(std::string(KORVA_TEST_CASES_DIR) + "/probe/probe.map", dir_ + "/plain.map");
   struct Case {
-    std::string name, args, out, message;
+    std::string name, args, out, message, map = "probe_struct.map";
   };
+  const std::string text_file = dir_ + "/probe_ss1.dta";
   const Case cases[] = {
       {"no_writer", "-outtype bin", "probe", "needs the record-file library given by \"-outwriter\""},
       {"no_library", "-outtype bin -outwriter " + dir_ + "/none.so", "probe", dir_ + "/none.so cannot be loaded"},
       {"narrow", std::string("-outtype bin -outwriter ") + KORVA_TEST_RECORD_LIB_NARROW, "probe",
        "has no entry point \"OpenRecordFileHandleW\""},
       {"no_folder", kBin, "nofolder/probe", "the output folder nofolder does not exist"},
+      // A map without "DATAStruct:" lines: the run would record nothing.
+      {"no_definitions", kBin, "probe",
+       "\"-outtype bin\" records the channels that the map file's \"DATAStruct:\" lines define; plain.map has none, "
+       "so nothing would be recorded",
+       "plain.map"},
+      // The library path is checked at set-up, definitions or none.
+      {"writer_text_file", "-outtype bin -outwriter " + text_file, "probe", text_file + " cannot be loaded", "plain.map"},
+      {"writer_folder", "-outtype bin -outwriter " + dir_, "probe",
+       "the record-file library " + dir_ + " is a folder, not a library", "plain.map"},
+      {"writer_folder_with_definitions", "-outtype bin -outwriter " + dir_, "probe",
+       "the record-file library " + dir_ + " is a folder, not a library"},
   };
   for (const Case& c : cases) {
-    const RunResult r = run(c.name, c.args, "probe_struct.map", 1, c.out);
+    if (c.map != "probe_struct.map") {
+      fs::create_directories(dir_ + "/" + c.name);
+      fs::copy_file(dir_ + "/" + c.map, dir_ + "/" + c.name + "/" + c.map);
+    }
+    const RunResult r = run(c.name, c.args, c.map, 1, c.out);
     // The status 2000 reaches the shell as 2000 mod 256.
     EXPECT_EQ(r.status, 2000 % 256) << c.name << "\n" << r.console;
     EXPECT_NE(r.console.find("Status code = 2000"), std::string::npos) << c.name;
@@ -174,19 +192,27 @@ TEST_F(RecordOutputRun, RunAbortedAfterTheWriterLeavesAClosedFile) {
   EXPECT_EQ(d.attr("/1/5/11", "Name"), "SS1 node 1 voltage");
 }
 
-TEST_F(RecordOutputRun, BinWithoutDefinitionsWarnsOnce) {
-  // The legacy map of the probe case has no definition lines.
-  fs::copy_file(std::string(KORVA_TEST_CASES_DIR) + "/probe/probe.map", dir_ + "/plain.map");
-  const std::string d = dir_ + "/plain";
+// A run from a snapshot reads no "DATAStruct:" lines: asked to record, it
+// would record nothing, and is refused before its first step.
+TEST_F(RecordOutputRun, BinRunFromASnapshotIsRefused) {
+  const std::string d = dir_ + "/snap";
   fs::create_directories(d);
-  fs::copy_file(dir_ + "/plain.map", d + "/probe_struct.map");
-  const RunResult r = run("plain", kBin);
-  EXPECT_EQ(r.status, 0) << r.console;
-  std::size_t n = 0;
-  for (std::size_t p = r.console.find("nothing is recorded"); p != std::string::npos;
-       p = r.console.find("nothing is recorded", p + 1))
-    ++n;
-  EXPECT_EQ(n, 1u) << r.console;
+  for (const char* f : {"probe_struct.map", "probe_ss1.dta", "probe_ss2.dta"})
+    fs::copy_file(dir_ + "/" + f, d + "/" + f);
+  std::ofstream(d + "/take") << "0\n1\n0.002\nsnap\nprobe_struct.map\n1\n0\n0\n0\n";
+  std::ofstream(d + "/continue") << "1\n0\n1\n1\n1\nprobe\n0\nsnap.snp\n0.001\n0\n";
+  auto run_with = [&](const std::string& answers, const std::string& args) {
+    const std::string cmd = "cd '" + d + "' && timeout -k 5 60 '" KORVA_PROBE_CASE "' -v5 -standalone " + args + " < " +
+                            answers + " > console.txt 2>&1";
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  };
+  ASSERT_EQ(run_with("take", "-outtype legacy"), 0) << slurp(d + "/console.txt");
+  ASSERT_TRUE(fs::exists(d + "/snap.snp"));
+  EXPECT_EQ(run_with("continue", kBin), 2000 % 256);
+  const std::string text = unwrapped(slurp(d + "/console.txt"));
+  EXPECT_NE(text.find("a run from a snapshot reads none, so nothing would be recorded"), std::string::npos) << text;
+  EXPECT_NE(text.find("Abnormal termination of KORVA by OUTFILE_DEF"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(d + "/probe.hdout"));
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "input/setup_from_link.hpp"
+#include "input/map_state.hpp"
 #include "lines/lines.hpp"
 #include "link_fixture.hpp"
 #include "run/run_abort.hpp"
@@ -131,6 +132,71 @@ TEST_F(Setup, MeterDefinitions) {
   EXPECT_EQ(g_gui.Meter3Inputs(1, 3, 1), 14);
   EXPECT_EQ(g_gui.Meter3Source(2), 3);
   EXPECT_EQ(g_link_setup.PowerMeterNext, 3);
+}
+
+// Meter rows that name what the case does not have (a subsystem, a node, a
+// branch, a negative count) are taken as the meters read them (0, or the
+// element left out), each with a warning that names the row and what it
+// names; a sound row gets none. The case here: two subsystems of 4 and 3
+// nodes, 5 and 2 branches.
+TEST_F(Setup, MeterRowsOutsideTheCaseAreWarned) {
+  struct Case {
+    const char* name;
+    std::vector<Msg> msgs;
+    std::vector<std::string> warnings;
+  };
+  const Msg counts = Msg().i(17).i(1).i(1).i(1).i(0).i(0);
+  const Case cases[] = {
+      {"sound", {counts, Msg().i(18).i(2).i(1).i(3), Msg().i(20).i(1).i(1).i(2).i(0).i(0)}, {}},
+      {"subsystem_99",
+       {counts, Msg().i(18).i(99).i(1).i(1)},
+       {"Voltage meter 1 of the set-up names subsystem 99; the case has subsystems 1 to 2: the meter reads 0"}},
+      {"subsystem_minus_1",
+       {counts, Msg().i(18).i(-1).i(1).i(1)},
+       {"Voltage meter 1 of the set-up names subsystem -1; the case has subsystems 1 to 2: the meter reads 0"}},
+      {"node_5_of_4",
+       {counts, Msg().i(18).i(1).i(2).i(4).i(5)},
+       {"Voltage meter 1 of the set-up names node 5 of subsystem 1, which has nodes 1 to 4: it reads 0 V there"}},
+      {"node_count_minus_5",
+       {counts, Msg().i(18).i(1).i(-5)},
+       {"Voltage meter 1 of the set-up has a node count of -5: the meter reads 0"}},
+      {"branch_1e6",
+       {counts, Msg().i(18).i(1).i(1).i(1), Msg().i(20).i(1).i(1).i(1000000).i(0).i(0)},
+       {"Power meter 1 of the set-up names branch 1000000 of subsystem 1, which has branches 1 to 5: its current is "
+        "left out"}},
+      {"branch_3_of_2",
+       {counts, Msg().i(18).i(2).i(1).i(1), Msg().i(20).i(1).i(1).i(3).i(0).i(0)},
+       {"Power meter 1 of the set-up names branch 3 of subsystem 2, which has branches 1 to 2: its current is left "
+        "out"}},
+      {"branch_count_minus_5",
+       {counts, Msg().i(18).i(1).i(1).i(1), Msg().i(20).i(1).i(-5).i(0).i(0)},
+       {"Power meter 1 of the set-up has a branch count of -5 in phase 1: the phase has no branches"}},
+      {"voltage_meter_7",
+       {counts, Msg().i(18).i(1).i(1).i(1), Msg().i(20).i(7).i(0).i(0).i(0).i(0).i(0).i(0).i(0).i(0).i(0)},
+       {"Power meter 1 of the set-up names voltage meter 7, which the set-up does not define: the meter reads 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_link_setup = LinkSetupState{};
+    run(c.msgs);
+    g_map.NumSubsystems = 2;
+    g_nodes.BusCount.allocate(2);
+    g_nodes.BusCount(1) = 4;
+    g_nodes.BusCount(2) = 3;
+    g_solve.BranchCount.allocate(2);
+    g_solve.BranchCount(1) = 5;
+    g_solve.BranchCount(2) = 2;
+    testing::internal::CaptureStdout();
+    check_meter_rows();
+    testing::internal::GetCapturedStdout();
+    std::vector<std::string> got;
+    for (auto m = l.peer.recv(200); m; m = l.peer.recv(200)) {
+      if (m->i() != 14) continue;
+      m->i(), m->i(), m->i(), m->i();
+      got.push_back(m->s());
+    }
+    EXPECT_EQ(got, c.warnings);
+  }
 }
 
 TEST_F(Setup, BadCountsAndALostLinkEndTheRun) {

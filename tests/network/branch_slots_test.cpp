@@ -166,14 +166,13 @@ TEST(BranchSlots, EveryOrderGivesThePageOrderBitForBit) {
   }
 }
 
-// The same in a subsystem of kSlotsInBranchOrderFrom branches or more, whose
-// step loops take the slots in branch order through the slot map: with and
-// without deferred branches (the loops' forms differ), sparse (a dense
-// matrix of this size would take hundreds of megabytes).
+// The same in a subsystem of some 8,300 branches, whose branch columns
+// outgrow the cache between the step loops' kind groups: with and without
+// deferred branches (the loops' forms differ), sparse (a dense matrix of this
+// size would take hundreds of megabytes).
 TEST(BranchSlots, LargeSubsystemInAnyOrderGivesThePageOrderBitForBit) {
   for (bool deferred : {false, true}) {
     const std::vector<Br> list = ladder(2480, deferred);
-    ASSERT_GE(static_cast<int32>(list.size()), kSlotsInBranchOrderFrom);
     const std::vector<std::vector<int32>> all = orders(list);
     for (std::size_t o = 0; o < all.size(); ++o) {
       const std::string what = std::string(deferred ? "with" : "without") + " deferred, order " + std::to_string(o);
@@ -186,13 +185,12 @@ TEST(BranchSlots, LargeSubsystemInAnyOrderGivesThePageOrderBitForBit) {
 }
 
 // A model that changes the inductance and capacitance of branches of a
-// subsystem of kSlotsInBranchOrderFrom branches or more between steps (new
-// conductances, history terms formed with new factors, the matrix factored
-// again): the step loops through the slot map give what every branch in its
-// own slot gives, bit for bit, in every order.
+// subsystem of some 8,300 branches between steps (new conductances, history
+// terms formed with new factors, the matrix factored again): the step loops
+// through the slot map give what every branch in its own slot gives, bit for
+// bit, in every order.
 TEST(BranchSlots, LargeSubsystemWithBranchesChangedBetweenStepsGivesThePageOrderBitForBit) {
   const std::vector<Br> list = ladder(2480, false);
-  ASSERT_GE(static_cast<int32>(list.size()), kSlotsInBranchOrderFrom);
   // The model's branches: inductors and R-C branches along the ladder.
   std::vector<std::size_t> driven;
   for (std::size_t i = 1, next = 1; i < list.size() && driven.size() < 12; ++i)
@@ -221,6 +219,57 @@ TEST(BranchSlots, LargeSubsystemWithBranchesChangedBetweenStepsGivesThePageOrder
       // The model's changes moved the network.
       const Result still = run(list, all[o], true, false, 30);
       for (const std::size_t d : driven) EXPECT_NE(own.cbr[d], still.cbr[d]) << "entry " << d;
+    }
+  }
+}
+
+// A model that changes the kinds of branches between steps: R-C branches
+// given an inductor from step 12 to step 19, inductors given a capacitor
+// over the same steps, each kind group's slots thus holding branches of
+// another kind until the slots are grouped again. In every order, dense and
+// sparse, the slots by kind give what every branch in its own slot gives,
+// bit for bit, and the changes moved the network.
+TEST(BranchSlots, BranchesChangingKindBetweenStepsGiveThePageOrderBitForBit) {
+  const std::vector<Br> list = ladder(400, false);
+  // The model's branches: six R-C branches and six inductors along the ladder.
+  std::vector<std::size_t> driven;
+  int32 rc = 0, ind = 0;
+  for (std::size_t i = 1; i < list.size(); i += 61) {
+    for (std::size_t j = i; j < list.size() && j < i + 4; ++j) {
+      const Br& b = list[j];
+      const bool is_rc = b.R && b.C && !b.L, is_l = b.L && !b.R && !b.C;
+      if ((is_rc && rc < 6) || (is_l && ind < 6)) {
+        driven.push_back(j);
+        (is_rc ? rc : ind) += 1;
+        break;
+      }
+    }
+  }
+  ASSERT_EQ(rc + ind, 12);
+  const Model model = [&](int32 k, const std::vector<int32>& at) {
+    if (k < 1) return;
+    g_run.ReadDataPass = false;
+    g_ptrs = StoragePointers{};
+    const bool changed = k >= 12 && k < 20;
+    for (const std::size_t d : driven) {
+      const Br& b = list[d];
+      // An inductance or capacitance of 0 leaves the branch without the
+      // element.
+      if (b.C)
+        VAR_RLC_BR2(at[d], 1, 1, 1, 1, b.r, changed ? 2e-3 : 0.0, b.c);
+      else
+        VAR_RLC_BR2(at[d], 1, 0, 1, 1, 0.0, b.l, changed ? 1e-6 : 0.0);
+    }
+  };
+  const std::vector<std::vector<int32>> all = orders(list);
+  for (bool sparse : {false, true}) {
+    for (std::size_t o = 0; o < all.size(); ++o) {
+      const std::string what = std::string(sparse ? "sparse" : "dense") + " order " + std::to_string(o);
+      const Result own = expect_slots_match(list, all[o], sparse, 30, what, model);
+      if (o == 0 && !sparse) {
+        const Result still = run(list, all[o], sparse, false, 30);
+        for (const std::size_t d : driven) EXPECT_NE(own.cbr[d], still.cbr[d]) << "entry " << d;
+      }
     }
   }
 }

@@ -95,6 +95,38 @@ TEST_F(Units, RecordsCrWidthAndEnd) {
   EXPECT_EQ(read_record(59, r), IoResult::Error);
 }
 
+// A record read finds its line end within kMaxRecordBytes or fails: a file
+// that is no text (a device such as /dev/zero never ends a line) is not
+// read for ever. Lines up to the bound are read whole.
+TEST_F(Units, LineEndWithinTheBound) {
+  const std::size_t M = kMaxRecordBytes;
+  struct Case {
+    std::size_t line;  // characters before the first line end
+    bool ends;         // the file ends the line with a newline
+    IoResult want;
+  } cases[] = {{M - 1, true, IoResult::Ok}, {M, true, IoResult::Ok}, {M, false, IoResult::Ok},
+               {M + 1, true, IoResult::Error}, {2 * M, false, IoResult::Error}};
+  for (const Case& c : cases) {
+    const std::string text = std::string(c.line, 'x') + (c.ends ? "\nnext\n" : "");
+    const std::string p = file("long.txt", text.c_str());
+    ASSERT_TRUE(open_unit(50, p, OpenStatus::Old));
+    EXPECT_TRUE(unit_is_regular_file(50));
+    std::string r;
+    EXPECT_EQ(read_record(50, r), c.want) << c.line;
+    EXPECT_EQ(unit_line_too_long(50), c.want == IoResult::Error) << c.line;
+    if (c.want == IoResult::Ok) {
+      EXPECT_EQ(r.size(), c.line);
+    }
+    close_unit(50);
+  }
+  ASSERT_TRUE(open_unit(50, "/dev/zero", OpenStatus::Old));
+  EXPECT_FALSE(unit_is_regular_file(50));
+  std::string r;
+  EXPECT_EQ(read_record(50, r), IoResult::Error);
+  EXPECT_TRUE(unit_line_too_long(50));
+  close_unit(50);
+}
+
 TEST_F(Units, BackspaceAndRewind) {
   std::string p = file("bs.txt", "first\r\nsecond\n\nfourth");
   ASSERT_TRUE(open_unit(50, p, OpenStatus::Old));

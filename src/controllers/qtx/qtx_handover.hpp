@@ -524,6 +524,7 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxGriMngWork.ChartIn.StkSeqStt", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, ChartIn.StkSeqStt)), 6, QtxSupply::GriMng, true, "grid_management/status"},
     {"QtxGriMngWork.ChartIn.FeedHoldReq", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, ChartIn.FeedHoldReq)), 4, QtxSupply::GriMng, true, "grid_management/task1_step"},
     {"QtxGriMngWork.ChartIn.FeedHoldTrip", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, ChartIn.FeedHoldTrip)), 1, QtxSupply::ZeroStart, true, "grid_management/task1_step"},
+    {"QtxGriMngWork.ChartIn.GriEvtBits", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, ChartIn.GriEvtBits)), 1, QtxSupply::GriMng, true, "grid_management/task1_step"},
     {"QtxGriMngWork.ChartIn.HoldCodeIn", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, ChartIn.HoldCodeIn)), 2, QtxSupply::Pending, true, "no writer in the code"},
     {"QtxGriMngWork.ChartIn.FeedModIn", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, ChartIn.FeedModIn)), 4, QtxSupply::Pending, true, "no writer in the code"},
     {"QtxGriMngWork.Prot_Init", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, Prot_Init)), 1, QtxSupply::ZeroStart, true, "grid_management/protection"},

@@ -34,6 +34,8 @@
 //   VDC      the DC source's voltage behind its 0.025 ohm (kV; 0 shorts
 //            the DC input through that resistance, a negative value
 //            reverses it); without an event the page file's 1.3 holds 1.3
+//   PH       a shift of the source's phase (degrees, added to the angle
+//            that the frequency advances: a step is a phase jump)      0
 // An unknown name or an unreadable line stops the run with a message.
 //
 // Channels (PGB), every print step:
@@ -96,9 +98,9 @@ constexpr double kPi = 3.141592653589793;
 // The rated phase peak of the grid source (kV): 33 kV line to line.
 const double kVolPk = 33.0 * std::sqrt(2.0 / 3.0);
 
-enum Knob { kV, kF, kP, kQ, kCmd, kAck, kStartup, kVdc, kKnobs };
-constexpr const char* kNames[kKnobs] = {"V", "F", "P", "Q", "CMD", "ACK", "STARTUP", "VDC"};
-constexpr double kStart[kKnobs] = {1.0, 50.0, 0.0, 0.0, 0.0, 0.0, 1700.0, 1.3};
+enum Knob { kV, kF, kP, kQ, kCmd, kAck, kStartup, kVdc, kPh, kKnobs };
+constexpr const char* kNames[kKnobs] = {"V", "F", "P", "Q", "CMD", "ACK", "STARTUP", "VDC", "PH"};
+constexpr double kStart[kKnobs] = {1.0, 50.0, 0.0, 0.0, 0.0, 0.0, 1700.0, 1.3, 0.0};
 
 struct Event {
   double time, value, ramp;
@@ -168,8 +170,9 @@ void top_dsdyn() {
   g_freq = knob(kF, t);
   I.stof(kLastTime) = t;
   I.stof(kLastFreq) = g_freq;
+  const double shift = knob(kPh, t) * kPi / 180.0;
   for (int32 k = 0; k < 3; ++k)
-    g_branch.EBR(k + 1, ss) = g_volt * kVolPk * std::sin(phase - k * 2.0 * kPi / 3.0);
+    g_branch.EBR(k + 1, ss) = g_volt * kVolPk * std::sin(phase + shift - k * 2.0 * kPi / 3.0);
   if (!g_events[kVdc].empty()) g_branch.EBR(kDcSource, ss) = knob(kVdc, t);
   for (f64& v : a1) v = 0.0;
   for (f64& v : a9) v = 0.0;

@@ -342,6 +342,51 @@ TEST(QtxPulseRel, PulseEnableAndBridgeMask) {
   }
 }
 
+// A bridge released with its DC breaker open (the grid-management task's
+// link-hold flag): a current more than 5 % of the rated peak current away
+// from its set-point (in d and q together) blocks its pulses in the same
+// step, the block holds while the flag stays (the current back at its
+// set-point does not release it), and it clears with the flag. Without the
+// flag the same current leaves the pulses released.
+TEST(QtxPulseRel, AnIsolatedLinkGuardBlocksOnTheCurrentAndHoldsWhileTheFlagStays) {
+  struct Case {
+    uint8_t hold;
+    float dd, dq;  // the current's deviation from its set-point, per unit of 5 % of the rated peak
+    bool blocked;
+  };
+  const Case cases[] = {{1, 0.0f, 0.0f, false}, {1, 0.99f, 0.0f, false}, {1, 1.01f, 0.0f, true},
+                        {1, 0.0f, -1.01f, true}, {1, 0.72f, 0.72f, true},  {1, 0.7f, 0.7f, false},
+                        {0, 3.0f, 0.0f, false}};
+  for (const Case& c : cases) {
+    Bench t;
+    const float lim = 0.05f * t.b()->par.AmpRtgPk;
+    ASSERT_GT(lim, 100.0f);
+    t.s.w.In.GriMng_OpMod = 5;
+    t.gm<uint16_t>(offsetof(QtxGriMngWork, PwmBrgMask), 1);
+    t.gm<uint8_t>(offsetof(QtxGriMngWork, PwmLinkHold), c.hold);
+    t.s.w.AcCtl_AmpPsDSpt = -27.6f;
+    t.s.w.AcCtl_AmpPsQSpt = 40.0f;
+    t.s.w.AcCtl_AmpPsDMeas = -27.6f;
+    t.s.w.AcCtl_AmpPsQMeas = 40.0f;
+    QTX_PulseRelStep(t.s);  // the charts' first runs
+    ASSERT_EQ(t.s.w.PwmBrgRlsWord, 1) << c.dd << " " << c.dq;
+    t.s.w.AcCtl_AmpPsDMeas = -27.6f + c.dd * lim;
+    t.s.w.AcCtl_AmpPsQMeas = 40.0f + c.dq * lim;
+    QTX_PulseRelStep(t.s);
+    EXPECT_EQ(t.s.w.PwmBrgRlsWord, c.blocked ? 0 : 1) << c.dd << " " << c.dq;
+    EXPECT_EQ(t.s.w.PwmLinkBlk, c.blocked ? 1 : 0);
+    if (!c.blocked) continue;
+    t.s.w.AcCtl_AmpPsDMeas = -27.6f;
+    t.s.w.AcCtl_AmpPsQMeas = 40.0f;
+    for (int n = 0; n < 100; ++n) QTX_PulseRelStep(t.s);
+    EXPECT_EQ(t.s.w.PwmBrgRlsWord, 0) << "the block holds while the flag stays";
+    t.gm<uint8_t>(offsetof(QtxGriMngWork, PwmLinkHold), 0);
+    QTX_PulseRelStep(t.s);
+    EXPECT_EQ(t.s.w.PwmBrgRlsWord, 1) << "and clears with it";
+    EXPECT_EQ(t.s.w.PwmLinkBlk, 0);
+  }
+}
+
 TEST(QtxPulseRel, RideThroughBlocksForNbStepsOnAVoltageJump) {
   struct Case {
     float volNom, rise;

@@ -558,7 +558,10 @@ struct QtxFastWork {
   uint16_t PwmBrgRlsWord;  // +2856
   // Closing updates and ride-through voltage-step detection
   uint16_t FrtHiGra_Det;  // +2858
-  uint8_t Pad2860[4];  // +2860
+  // The guard of an isolated link (the bridge released with its DC breaker
+  // open): set when its current leaves the set-point, held while it holds.
+  uint8_t PwmLinkBlk;  // +2860
+  uint8_t Pad2861[3];  // +2861
 };
 static_assert(sizeof(QtxFastWork) == 2864);
 static_assert(offsetof(QtxFastWork, Brg1Amp) == 1476);

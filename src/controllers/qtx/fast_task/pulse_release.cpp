@@ -166,6 +166,31 @@ void pk_lim_blk_chart(QtxFastStep& s) {
   }
 }
 
+// The guard of an isolated link: while the released bridges hold a link
+// whose DC breaker is open (the grid-management task's flag), a current
+// more than kLinkAmpFrac of the rated peak current away from its set-point
+// blocks their pulses at once, and the block holds until the flag drops
+// (the chart stops the bridge and starts it again). A grid dip, swell,
+// phase or frequency step drives such a current for some milliseconds
+// before the current control holds it, and on the isolated link (no source
+// behind it) that empties the link into the grid or pumps the grid's power
+// into it: 1.5 MW within a few milliseconds. In the selection's steady run
+// the current stays within a few per cent of the limit of its set-point.
+constexpr float kLinkAmpFrac = 0.05f;
+
+bool link_guard(QtxFastStep& s) {
+  QtxFastWork& w = s.w;
+  const uint8_t hold = qtx_field_get<QtxGriMngWork, uint8_t>(s.b, offsetof(QtxGriMngWork, PwmLinkHold));
+  if (hold == 0) {
+    w.PwmLinkBlk = 0;
+    return false;
+  }
+  const float dd = w.AcCtl_AmpPsDMeas - w.AcCtl_AmpPsDSpt, dq = w.AcCtl_AmpPsQMeas - w.AcCtl_AmpPsQSpt;
+  const float lim = kLinkAmpFrac * s.b->par.AmpRtgPk;
+  if (dd * dd + dq * dq > lim * lim) w.PwmLinkBlk = 1;
+  return w.PwmLinkBlk != 0;
+}
+
 }  // namespace
 
 void QTX_PulseRelStep(QtxFastStep& s) {
@@ -201,12 +226,13 @@ void QTX_PulseRelStep(QtxFastStep& s) {
   pk_lim_blk_chart(s);
   // 6.-8. Pulse enable and bridge release.
   v.VCtl_PkRls = (s.w.VCtl_PkLimPwmRls && s.w.VCtl_PkLimBlkPwmRls) ? 1 : 0;
+  const bool link_blk = link_guard(s);
   bool e;
   if (s.w.In.PwmWaySel == 1) {
     e = kTestPulse != 0;
   } else {
     const double ovr = qtx_field_get<QtxGriMngWork, double>(b, offsetof(QtxGriMngWork, PkLimBlkOvr));
-    e = s.w.FrtPro_PwmRls && (ovr > 0.0 || v.VCtl_PkRls) && s.w.In.GriMng_OpMod > 1;
+    e = s.w.FrtPro_PwmRls && (ovr > 0.0 || v.VCtl_PkRls) && s.w.In.GriMng_OpMod > 1 && !link_blk;
   }
   const uint16_t mask = qtx_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, PwmBrgMask));
   uint16_t word = 0;

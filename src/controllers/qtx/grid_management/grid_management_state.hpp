@@ -237,10 +237,16 @@ struct QtxChartIn {
   uint16_t StkSeqStt[3];  // +384
   uint32_t FeedHoldReq;  // +392
   uint8_t FeedHoldTrip;  // +396
+  uint8_t GriEvtBits;  // +397 kGriEvtLinkBlk, kGriEvtVolDev (below)
   uint16_t HoldCodeIn;  // +398
   uint32_t FeedModIn;  // +400
 };
 static_assert(sizeof(QtxChartIn) == 404);
+// The bits of GriEvtBits, the grid events that a start must not run
+// through: the fast task's guard has blocked a bridge that holds an
+// isolated link (it left its set-point's current), and the grid point's
+// voltage lies outside the ride-through deadband.
+inline constexpr uint8_t kGriEvtLinkBlk = 1, kGriEvtVolDev = 2;
 
 // What task 1 reads from the fast task: the 22 busy-flag buffers (each
 // value followed by its busy flag, set by task 1 while it copies).
@@ -813,6 +819,7 @@ struct QtxGriMngWork {
   uint8_t Dcs_LoCapZero;  // +5057
   uint16_t Dcs_AmpEnaC;  // +5058
   uint8_t DcCtl_DclVolCtlEna;  // +5060
+  uint8_t PwmLinkHold;  // +5061 the released bridges hold an isolated link (DC breaker open)
   uint16_t PwmBrgMask;  // +5062
   // Error chart
   uint16_t FltCode;  // +5064

@@ -191,14 +191,16 @@ void QTX_Task1OutA2(QtxT1Step& t) {
   // draws the link down and power from the grid, and the breaker then
   // closes on a link far from its source.
   uint16_t run = g.GriMngOut.OpOut_RunEna;
-  if (qtx_rec_field_get<QtxOpChartWork, uint16_t>(t.b, offsetof(QtxOpChartWork, ConnAcOnlyFlg)) == 0 &&
-      !link_from_grid(g.GriMngOut)) {
-    uint16_t closed = 0;
-    for (int k = 0; k < 3; ++k)
-      if (g.StkSeq_Rls[k] != 0) closed = static_cast<uint16_t>(closed | (1u << k));
-    run = static_cast<uint16_t>(run & (closed | ~7u));
-  }
+  uint16_t closed = 0;
+  for (int k = 0; k < 3; ++k)
+    if (g.StkSeq_Rls[k] != 0) closed = static_cast<uint16_t>(closed | (1u << k));
+  const bool ac_only = qtx_rec_field_get<QtxOpChartWork, uint16_t>(t.b, offsetof(QtxOpChartWork, ConnAcOnlyFlg)) != 0;
+  const bool holds = link_from_grid(g.GriMngOut);
+  if (!ac_only && !holds) run = static_cast<uint16_t>(run & (closed | ~7u));
   g.PwmBrgMask = kPwmWaySel == 1 ? kPwmBrgMask_Fix : run;
+  // Released bridges that hold an isolated link: the fast task guards
+  // them (it blocks their pulses once their current leaves its set-point).
+  g.PwmLinkHold = kPwmWaySel != 1 && !ac_only && holds && (run & 7u & ~closed) != 0 ? 1 : 0;
   fast_in(t.b, offsetof(QtxFastHandOver, PwmWaySel), kPwmWaySel);
 }
 

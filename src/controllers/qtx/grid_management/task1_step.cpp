@@ -238,6 +238,19 @@ void QTX_Task1InputStage(QtxT1Step& t, bool sub100) {
   // as the previous period's step left it; the virtual impedance of this
   // period runs after the charts.
   ci.FeedHoldTrip = t.g.GriForm_Frt_VirtImpOn;
+  // The grid events of the start: the fast task's guard of an isolated
+  // link, as its last step left it, and the grid point's voltage outside
+  // the ride-through deadband (Frt_LoDb..Frt_HiDb of the rated phase
+  // peak). A bridge that forms a dipped grid's voltage on an isolated link
+  // pumps it from the grid when the voltage returns (0.3 kV within 2 ms
+  // from a 0.5 pu dip), and stacks charged against a dipped grid's peak
+  // meet the full one when their AC breaker closes.
+  {
+    const float u = t.g.Snap.PllGriMonPub.VolMag / std::max(p.VolRtgPk, 1.0f);
+    const bool blk = qtx_rec_field_get<QtxFastWork, uint8_t>(t.b, offsetof(QtxFastWork, PwmLinkBlk)) != 0;
+    const bool dev = u < p.Frt_LoDb || u > p.Frt_HiDb;
+    ci.GriEvtBits = static_cast<uint8_t>((blk ? kGriEvtLinkBlk : 0) | (dev ? kGriEvtVolDev : 0));
+  }
   ci.WAct = t.g.GriMng_WMeas;
   // DC/DC converter units in use (the configuration reader keeps the count
   // only where the model supports them).

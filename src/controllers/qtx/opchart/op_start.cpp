@@ -158,6 +158,12 @@ void QTX_StartChk(QtxOp& c) {
     o.OpSttCode = 85;
     o.SwCmd2 = 1;
   };
+  // The stacks count as charged only on a grid inside the ride-through
+  // deadband: charged through the charge switch against a dipped grid's
+  // peak, they would meet the full one when breaker group D closes (D
+  // closing onto 0.42 kV after a 0.5 pu dip: 0.36 MW through its charging
+  // contact); they charge on once the grid is back.
+  const bool charged = QTX_OpAllStkCharged(c) && (c.in.GriEvtBits & kGriEvtVolDev) == 0;
   switch (sub) {
     case kChaSwOff:
       if (w.PllStt2 == 3 && c.st.MeasInFlgD == 0) {
@@ -175,13 +181,13 @@ void QTX_StartChk(QtxOp& c) {
       break;
     case kChkStart:
       if (tm < 10 || c.st.MeasInFlgA != 0 || c.in.StbyStopSel == 1) break;
-      if (QTX_OpAllStkCharged(c) || o.StartChkOk == 1)
+      if (charged || o.StartChkOk == 1)
         to_sw_cls_wait();
       else
         to_charge();
       break;
     case kStkCharge:
-      if (QTX_OpAllStkCharged(c)) {
+      if (charged) {
         w.StkChaTmo = 0;
         sub = kStkChaHold;
         w.OpSttTm = 0;
@@ -193,7 +199,7 @@ void QTX_StartChk(QtxOp& c) {
     case kStkChaHold:
       if (tm >= 100)
         to_sw_cls_wait();
-      else if (!QTX_OpAllStkCharged(c))
+      else if (!charged)
         to_charge();
       break;
     default:
@@ -464,12 +470,36 @@ void QTX_OpStkSelStep(QtxOp& c) {
   if (o.DcVolSpt > c.t2.DcVol) o.DcVolSpt = c.t2.DcVol;
 }
 
+// The bridge that holds an isolated link (a stack it runs on with its DC
+// breaker open) must stop when a grid event comes: the ride-through
+// request, or the task step's grid events (the fast task's guard has
+// blocked the pulses, or the grid's voltage is outside the ride-through
+// deadband). A dip, a swell, a phase or frequency step drives hundreds of
+// amperes through the bridge that the current control does not hold for
+// some milliseconds, and on the isolated link that is megawatts drawn from
+// or pumped into it through the open breaker within a few periods. (A
+// link that has fallen more than 100 V below the set-point is the step's
+// own case: it lowers the set-point to the link.)
+bool isolated_link_lost(const QtxOp& c) {
+  if (c.o.CnvMod != 5 || (c.o.StkActMsk & 7u) == 0) return false;
+  return c.in.FeedHoldReq != 0 || c.in.GriEvtBits != 0;
+}
+
 void QTX_ConnectedStkSel(QtxOp& c) {
   QtxOpOut& o = c.o;
   QtxOpChartWork& w = c.w;
   const QtxChartIn& in = c.in;
   if (QTX_OpAnySeq(c, 2)) {
     connected_to_grifeed(c);
+    return;
+  }
+  // A bridge that has lost its isolated link stops at once: back to
+  // Connect's delay (the stacks off, no pulses), as for a DC voltage below
+  // the AC peak, so that the link keeps what it holds and the start runs
+  // again once the grid and the link stand.
+  if (isolated_link_lost(c)) {
+    connected_exit(c);
+    QTX_OpToConnectDly(c);
     return;
   }
   QTX_OpStkSelStep(c);

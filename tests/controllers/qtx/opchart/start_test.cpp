@@ -462,6 +462,69 @@ TEST(QtxOpStart, StackSelectionTimesOutUnderCommandNineteenOnly) {
   }
 }
 
+// The stack selection with a stack joined (the bridge running on its
+// isolated link, R open) stops at a grid event: the fast task's block of
+// the link, the grid's voltage outside the ride-through deadband, or the
+// ride-through request send Connected back to Connect's delay (89) with
+// the stacks off; a selection that waits with no stack joined (a link above
+// the band: no pulses) stays.
+TEST(QtxOpStart, StackSelectionStopsTheBridgeOnAGridEvent) {
+  struct Case {
+    uint8_t bits;
+    uint32_t frt;
+    bool joined;
+    bool stops;
+  };
+  const Case cases[] = {{kGriEvtLinkBlk, 0, true, true}, {kGriEvtVolDev, 0, true, true}, {0, 1, true, true},
+                        {0, 0, true, false},             {kGriEvtVolDev, 0, false, false}};
+  for (const Case& k : cases) {
+    ConnectedRig r;
+    r.in.OpCmd = 3;
+    r.in.DcVolSptStep = 0.05f;
+    r.edit_t2([](QtxT2ToT1& t2) { t2.DcVol = 1300.0f; });
+    r.edit_x([&](QtxOpChartExt& x) {
+      for (float& u : x.StkDcVol) u = k.joined ? 900.0f : 1400.0f;
+    });
+    r.in.StkSeqStt[0] = 1;
+    r.step_to(r.now + 40);
+    r.step();
+    ASSERT_EQ(r.o().OpSttCode, 95);
+    r.in.StkSeqStt[0] = 3;
+    r.step_to(r.now + 3);
+    ASSERT_EQ(r.o().StkActMsk != 0, k.joined);
+    r.in.GriEvtBits = k.bits;
+    r.in.FeedHoldReq = k.frt;
+    r.step();
+    EXPECT_EQ(r.top(), k.stops ? kOpConnect : kOpConnected) << int(k.bits) << " " << k.frt << " " << k.joined;
+    EXPECT_EQ(r.o().OpSttCode, k.stops ? 89 : 95);
+    if (k.stops) {
+      EXPECT_EQ(r.o().StkActMsk, 0);
+      EXPECT_EQ(r.o().CnvMod, 1u);
+    }
+  }
+}
+
+// Stacks charged against a dipped grid's peak do not count: while the grid
+// point's voltage lies outside the ride-through deadband the start check
+// charges (85) and a hold (86) goes back to charging; with the grid back it
+// goes on.
+TEST(QtxOpStart, StacksCountAsChargedOnlyOnAGridInsideTheDeadband) {
+  StartRig r;
+  r.in.OpCmd = 3;
+  r.in.GriEvtBits = kGriEvtVolDev;
+  r.step_to(60);
+  EXPECT_EQ(r.o().OpSttCode, 85);
+  r.in.GriEvtBits = 0;
+  r.step_to(62);
+  EXPECT_EQ(r.o().OpSttCode, 86);
+  r.in.GriEvtBits = kGriEvtVolDev;
+  r.step_to(63);
+  EXPECT_EQ(r.o().OpSttCode, 85);
+  r.in.GriEvtBits = 0;
+  r.step_to(200);
+  EXPECT_EQ(r.o().OpSttCode, 87);
+}
+
 TEST(QtxOpStart, LowestStackAndLeadOnEqualVoltages) {
   struct Case {
     uint16_t cfg;
