@@ -204,7 +204,10 @@ def figures(r, console, q25, q100):
     F["pm1_peak"], F["pm1_peak_t"] = r.peak("PM1", 5.43, 6.5)
     F["pm6_peak"], _ = r.peak("PM6", 5.43, 6.5)
     F["pm5_peak"], F["pm5_peak_t"] = r.peak("PM5", 5.43, 7.0)
-    F["pm5_onset"], F["pm5_onset_t"] = r.peak("PM5", 5.0, 5.43)
+    # The export at the fault's onset: the first row below half its set
+    # point, and its mean in the dip.
+    F["pm5_half"] = r.first("PM5", lambda v: v < 0.5 * psp, 5.0)
+    F["pm5_dip"] = r.mean("PM5", 5.1, 5.4)
     F["flag_up"] = r.first("MrdY37", lambda v: v == 1.0, 4.0)
     F["flag_down"] = r.first("MrdY37", lambda v: v == 0.0, F["flag_up"])
     F["pspg1_held"], F["qspg1_held"], F["pspg2_held"] = r.at("PspG1", 6.0), r.at("QspG1", 6.0), r.at("PspG2", 6.0)
@@ -328,7 +331,8 @@ def checks(F):
         (plant, "87 at %s s (the check finds the stacks charged, so the charge switch stays open, and main switch A "
          "closes)" % f(F["a_closes"][0], 3)),
         (plant, "stands at %s (`Tap001`" % f(F["bus_idle"], 3)),
-        (plant, "(0.63 x %s)^2 / 20 = %s MW" % (f(F["vm1_1"], 3), f(F["aux_MW"], 4))),
+        (plant, "(0.63 x %s)^2 / 20 = %s MW and %s kW" % (f(F["vm1_1"], 3), f(F["aux_MW"], 4),
+                                                        f(-1000.0 * (F["pm3_1"] + F["aux_MW"]), 1))),
         (plant, "channels 34 and 32: %s MW at 1.0 s" % f(F["pm3_1"], 4)),
         (plant, "give the groups' %d and %d kvar" % (round(F["rt_g1_kvar"]), round(F["rt_g2_kvar"]))),
         (plant, "(`PspG1`, channel 53, %s at 4.99 s, which the unit takes as %d kW" %
@@ -360,8 +364,8 @@ def checks(F):
          (f(F["ramp_steepest"], 2), f(F["ramp_mean"], 2))),
         (plant, "LV voltage sags from %s to %s pu during the ramp" % (f(F["ramp_vmax"], 2), f(F["ramp_vmin"], 2))),
         (plant, "takes the 132 kV voltage to %s pu" % f(F["vpll_dip"], 2)),
-        (plant, "the export swings for a few milliseconds to %s MW at %s s" %
-         (f(F["pm5_onset"], 1), f(F["pm5_onset_t"], 3))),
+        (plant, "the export falls with it, below half its set point from %s s, to a mean of %s MW from 5.1 to 5.4 s" %
+         (f(F["pm5_half"], 3), f(F["pm5_dip"], 2))),
         (plant, "!! Inverter FRT !!\" at %s s" % F["frt_log"][0] if len(set(F["frt_log"])) == 1 else "(two FRT times)"),
         (plant, "rises by %s kA in the dip" % f(F["iq_rise"], 2)),
         (plant, "dips to %s, `VM1pu`" % f(F["vm1_dip"], 3)),
@@ -393,6 +397,8 @@ def checks(F):
         (plant, "held their LV voltage at %s; with their own ratings it stands at %s" %
          (f(F["set_vm1_dip"], 2), f(F["vm1_dip"], 2))),
         (plant, "(status 97 at %s s)" % f(F["codes_back"], 3)),
+        (plant, "and 97 again from %s s" % f(F["codes_back"], 3)),
+        (plant, "ride through it (status 99 from %s s)" % f(F["codes"][99.0], 3)),
         (plant, "rises at its step at %s s and falls at %s s" % (f(F["flag_up"], 2), f(F["flag_down"], 2))),
         (plant, "(`PspG1` %s, `QspG1` %s; `PspG2` %s," % (f(F["pspg1_held"], 4), f(F["qspg1_held"], 4),
                                                         f(F["pspg2_held"], 3))),
@@ -405,7 +411,10 @@ def checks(F):
         (plant, "within 2 %% from %s s, %s the flag has fallen (`PM5` %s, `QM5` %s at 8.5 s)" %
          (f(F["q_back_from"], 2), "once" if F["q_back_from"] >= F["flag_down"] else "before", f(F["pm5_end"], 2),
           f(F["qm5_end"], 2))),
-        (plant, "the export stays at %s MW at 4.99 s" % f(F["c6_0_pm5"], 1)),
+        (plant, "with c6 = 0 group 2 gives %s MW at its units' LV terminals and the export stays at %s MW at 4.99 s" %
+         (f(F["c6_0_g2"], 1), f(F["c6_0_pm5"], 1))),
+        (plant, "at the plant's largest absorption (c2 = -0.4 below: %s Mvar) a unit of group 1 stands at %s pu" %
+         (f(F["qm5_c2_-0.4"], 2), f(F["vm1_c2_-0.4"], 3))),
         (plant, "which would trip both units at %s s (\"VCtl.Lo2Lim\")" % f(float(max(F["rated_trips"])), 2)
          if len(F["rated_trips"]) == 2 and F["rated_reason"] else "(the units ride through the DE BDEW stage)"),
         (plant, "from %s to +%s Mvar (c2 %s to +%s) while the 132 kV voltage stands between %s and %s pu" %
@@ -430,6 +439,9 @@ def checks(F):
          else "(the units without a DC source take another way)"),
         (plant, "(c2 = -0.03: %s, c2 = 0: %s at 4.99 s)" % (f(F["bus_q03"], 3), f(F["bus_q0"], 3))),
         (plant, "is %+.2f, %+.2f and %+.2f Mvar at 25, 50 and 100 µs" % (F["q25"], F["q50"], F["q100"])),
+        # The interface elements' share at 50 us, from the difference to
+        # 25 us, where their capacitance is a quarter.
+        (plant, "giving about %s Mvar at 50 µs" % f((F["q50"] - F["q25"]) / 0.75, 1)),
         (plant, "Monitor 22, the DC-link voltage set point (channels %d and %d)" % F["mpp_ch"]),
         (plant, "swept down to %s V at %s s" % (f(F["mpp_sweep"][3], 1), f(F["mpp_sweep"][1], 3))
          if 0.8 * F["mpp_oc"] < F["mpp_sweep"][3] <= 0.8 * F["mpp_oc"] + 10.0 else "(the sweep ends elsewhere)"),
@@ -462,15 +474,18 @@ class Figures(unittest.TestCase):
         # Without the external active-power set point (c6 = 0).
         b, _ = run_plant("readme_c6", finish="5.0", edits=[("plant.map", "\n 6 0.08\n", "\n 6 0.0\n")])
         cls.F["c6_0_pm5"] = Run(b).at("PM5", 4.99)
+        cls.F["c6_0_g2"] = 18 * Run(b).at("PM6", 4.99)
         # Other reactive set points: where the 33 kV bus then stands.
         for c2, key in (("-0.03", "bus_q03"), ("0.0", "bus_q0")):
             b, _ = run_plant("readme_" + key, finish="5.0", edits=[("plant.map", "\n 2 -0.075\n", "\n 2 %s\n" % c2)])
             cls.F[key] = Run(b).at("Tap001", 4.99)
         # c2 = -0.03 to 40 s (the case's row every 1 ms): the tap controller's move.
         b, _ = run_plant("readme_tap", finish="40", edits=[("plant.map", "\n 2 -0.075\n", "\n 2 -0.03\n")])
-        tap = read_out.load_channels(b, ["Tap", "Tap001"])
+        tap = read_out.load_channels(b, ["Tap", "Tap001", "Tap004", "Tap005", "Tap006"])
         moves = [t for t, a, b_ in zip(tap[1][1:], tap[2][0], tap[2][0][1:]) if a != b_]
         cls.F["tap_t"], cls.F["tap_bus"] = moves[0], tap[2][1][-1]
+        # The rows in which the tap controller's pulses and step command show.
+        cls.F["tap_pulse_rows"] = sum(1 for c in tap[2][2:] for v in c if v != 0.0)
         # The grid-code set's second under-voltage stage (DE BDEW).
         stage = [(cfg, "VCtl_Lo2Lim 0.3\nVCtl_Lo2LimTm 800\n", "") for cfg in ("CfgFile51.txt", "CfgFile57.txt")]
         _, console = run_plant("readme_stage", finish="5.5", edits=stage)
@@ -559,6 +574,46 @@ class Figures(unittest.TestCase):
         zero = {k for k, c in enumerate(self.plant.by_number, 1) if all(v == 0.0 for v in c)}
         self.assertEqual(sorted(listed - zero), [], "listed, not 0 all run")
         self.assertEqual(sorted(zero - listed), [], "0 all run, not listed")
+
+    def test_each_live_channel_is_described_by_what_it_carries(self):
+        # No channel that moves in the run is described only by its module's
+        # channel, input, output or monitor number.
+        bare = re.compile(r"(.* channel|Mardo in|Mardo out|unit group \d: monitor) \d+$")
+        vague = [n for n, c in zip(self.plant.names, self.plant.by_number)
+                 if any(v != 0.0 for v in c) and bare.fullmatch(n.split(None, 1)[1].rstrip())]
+        self.assertEqual(vague, [])
+
+    def test_the_channel_descriptions_hold_on_the_run(self):
+        r, rows = self.plant, [2500, 4990, 5200, 5300, 8400]
+        text = {n.split()[0]: n for n in r.names if n.split()}
+        # Ppoi and Qpoi: the power at the connection (of the step before) per
+        # unit of 96.77 MVA over the per-unit voltage (Vpll, held within 0.001
+        # to 2): the active and reactive current, which Ipoi sums.
+        self.assertIn("active current at the connection (pu): PM5 / 96.77 MVA, divided by Vpll", text["Ppoi"])
+        self.assertIn("reactive current at the connection (pu): QM5 / 96.77 MVA, divided by Vpll", text["Qpoi"])
+        for k in rows:
+            u = min(2.0, max(0.001, r.ch["Vpll"][k]))
+            p, q = r.ch["PM5"][k] / 96.77 / u, r.ch["QM5"][k] / 96.77 / u
+            self.assertAlmostEqual(r.ch["Ppoi"][k], p, delta=1e-4)
+            self.assertAlmostEqual(r.ch["Qpoi"][k], q, delta=1e-4)
+            self.assertAlmostEqual(r.ch["Ipoi"][k], math.hypot(r.ch["Ppoi"][k], r.ch["Qpoi"][k]), delta=1e-9)
+        # Seq1, Seq2, Seq0: the negative, positive and zero sequence of the
+        # 132 kV currents' reactive part (SC1_001 to 003); in the balanced
+        # feed-in and dip the positive one is the reactive current of QM5.
+        for name, seq in (("Seq1", "negative"), ("Seq2", "positive"), ("Seq0", "zero")):
+            self.assertIn("%s-sequence magnitude of the 132 kV currents' reactive part" % seq, text[name])
+        self.assertEqual(r.ch["Seq1"], r.ch["SC1_001"])
+        self.assertEqual(r.ch["Seq2"], r.ch["SC1_002"])
+        self.assertEqual(r.ch["Seq0"], r.ch["SC1_003"])
+        for k in (4990, 5300, 8400):
+            iq = abs(r.ch["QM5"][k]) / (math.sqrt(3.0) * r.ch["Vseq1"][k])
+            self.assertAlmostEqual(r.ch["Seq2"][k] / iq, 1.0, delta=0.01)
+            self.assertLess(r.ch["Seq1"][k], 0.01 * r.ch["Seq2"][k])
+        # The tap controller's pulses last one 50 us step: the tap moves in
+        # the 40 s run, and no 1 ms row shows them.
+        for name in ("Tap004", "Tap005", "Tap006"):
+            self.assertIn("one 50 us step", text[name])
+        self.assertEqual(self.F["tap_pulse_rows"], 0)
 
     def test_the_current_monitors_are_the_references_the_currents_follow(self):
         # Feeding at its set point before the fault, the current control
