@@ -8,81 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
-#include "case/main_values.hpp"
-#include "modules_support.hpp"
+#include "plant_variant.hpp"
 
 namespace korva::casetest {
 namespace {
-
-const std::string kAnswers = "0\n0\nplant.map\n1\n1\nplant\n0\n0\n";
-constexpr int kOutFiles = 41;
-
-// Channels of the bundled case (1-based, in the order of its PGBList).
-enum Channel {
-  kPM6 = 55,       // P(M6), MW at unit 2's LV terminals
-  kPpoi = 56,      // P(M5), MW exported at the connection
-  kPM1 = 57,       // P(M1), MW at unit 1's LV terminals
-  kIa6 = 58,       // unit 2's LV phase currents a, b, c (kA): 58-60
-  kVpll = 61,      // the phase-locked loop's 132 kV voltage (pu)
-  kIa1 = 62,       // unit 1's LV phase currents a, b, c (kA): 62-64
-  kVM1 = 66,       // unit 1's LV voltage (pu of 630 V)
-  kState2 = 314,   // unit group 2's operating status code
-  kState1 = 370,   // unit group 1's operating status code
-};
-constexpr double kGriFeed = 97;  // the status code of feed-in
 
 // The export's set point: 90 MW times the case's control c4 = 0.4.
 constexpr double kPsp = 90.0 * 0.4;
 // The event's time: the programmed fault's start, with both groups feeding
 // at their set points since 4.5 s.
 constexpr double kEventAt = 5.0;
-
-// The row of time t (the case prints every 1 ms).
-std::size_t row(double t) { return static_cast<std::size_t>(std::lround(t * 1000.0)); }
-
-// A copy of the bundled case with its configuration files; GridSource's and
-// FaultBlock's arguments (the case's values, changed by the test) go to
-// main_values.txt.
-struct EventFolder : Scratch {
-  explicit EventFolder(const std::string& name) : Scratch(name), run(dir + "/run") {
-    const std::string src = std::string(KORVA_PLANT_RUN_DIR);
-    std::system(("mkdir -p '" + run + "' && cp " + src + "/*.dta " + src + "/*.txt " + src + "/*.map " + src +
-                 "/*.ans '" + run + "/' && cp " + src + "/../*.txt '" + dir + "/'")
-                    .c_str());
-    std::copy(std::begin(kMainGs), std::end(kMainGs), gs.begin());
-    std::copy(std::begin(kMainFb), std::end(kMainFb), fb.begin());
-  }
-  void finish_at(double t) const {
-    std::ostringstream s;
-    s << " FINISH_TIME = " << t;
-    EXPECT_TRUE(replace_in(run + "/plant.map", " FINISH_TIME = 8.5", s.str()));
-  }
-  // GridSource's and FaultBlock's arguments by their 1-based numbers.
-  double& gs_arg(int k) { return gs[static_cast<std::size_t>(k - 1)]; }
-  double& fb_arg(int k) { return fb[static_cast<std::size_t>(k - 1)]; }
-  void write_values() const {
-    std::ofstream out(run + "/main_values.txt");
-    char v[32];
-    out << "! GridSource's and FaultBlock's arguments of the run\nGridSource";
-    for (const double x : gs) out << ' ' << (std::snprintf(v, sizeof v, "%.17g", x), v);
-    out << "\nFaultBlock";
-    for (const double x : fb) out << ' ' << (std::snprintf(v, sizeof v, "%.17g", x), v);
-    out << '\n';
-  }
-  CaseRun go(const std::string& exe) const {
-    write_values();
-    return run_case(exe, run, kAnswers, "", "plant", kOutFiles);
-  }
-  std::string run;
-  std::array<double, 87> gs{};
-  std::array<double, 93> fb{};
-};
 
 // The runs' finish: past the programmed fault's start, or in the sanitizer
 // build, whose runs are some twenty times slower, 1 s.
@@ -98,65 +36,15 @@ TEST(PlantEvents, VariantWithTheCasesValuesGivesTheCasesOutputs) {
   EventFolder a("events_case"), b("events_variant");
   a.finish_at(kSameTo);
   b.finish_at(kSameTo);
-  const CaseRun ra = run_case(KORVA_EMTCASE, a.run, kAnswers, "", "plant", kOutFiles);
+  const CaseRun ra = run_case(KORVA_EMTCASE, a.run, kPlantAnswers, "", "plant", kPlantOutFiles);
   const CaseRun rb = b.go(KORVA_EMTCASE_VARIANT);
   ASSERT_EQ(ra.status, 0) << ra.console;
   ASSERT_EQ(rb.status, 0) << rb.console;
-  ASSERT_EQ(rb.rows.size(), row(kSameTo) + 1);
-  for (int k = 1; k <= kOutFiles; ++k) {
+  ASSERT_EQ(rb.rows.size(), plant_row(kSameTo) + 1);
+  for (int k = 1; k <= kPlantOutFiles; ++k) {
     char name[32];
     std::snprintf(name, sizeof name, "/plant_%02d.out", k);
     EXPECT_EQ(e2e::slurp(a.run + name), e2e::slurp(b.run + name)) << name;
-  }
-}
-
-enum class Kind { kDip, kSwell, kJump };
-struct Event {
-  const char* name;
-  Kind kind;
-  double value;     // dip: the fault's impedance (ohm); swell: the source's voltage (pu); jump: degrees
-  double duration;  // dip, swell: s
-  double level;     // dip, swell: the 132 kV voltage it gives (pu)
-};
-
-// The event in the run's arguments. A dip is FaultBlock's event 1 (a
-// three-phase fault to ground, its start, duration and impedance at X/R 3);
-// the residual voltage follows from the fault's impedance against the
-// grid's 69.3 ohm (132 kV, 251.5 MVA) and the plant's reactive current. A
-// swell is GridSource's voltage-profile source (scenario 2) stepping from
-// the steady source's voltage to `value` and back in 1 ms; a jump its
-// phase-profile source (scenario 4) stepping its phase by `value` degrees
-// in 1 ms. With either source the programmed fault is off.
-void set_event(EventFolder& f, const Event& e) {
-  if (e.kind == Kind::kDip) {
-    f.fb_arg(71) = 1;  // ENABLE
-    f.fb_arg(72) = 1;  // COUNT
-    f.fb_arg(73) = kEventAt;
-    f.fb_arg(74) = e.duration;
-    f.fb_arg(75) = 0;  // three-phase to ground
-    f.fb_arg(76) = e.value;
-    f.fb_arg(77) = 3.0;
-    return;
-  }
-  f.fb_arg(71) = 0;
-  const double u0 = f.gs_arg(7);  // the steady source's voltage (pu of 132 kV)
-  if (e.kind == Kind::kSwell) {
-    f.gs_arg(11) = 2;  // the voltage-profile source
-    f.gs_arg(38) = 1;  // its profile
-    f.gs_arg(58) = 1;  // in per unit of 132 kV
-    f.gs_arg(59) = 0;  // no offset
-    const double x[6] = {0.0, kEventAt, kEventAt + 0.001, kEventAt + e.duration, kEventAt + e.duration + 0.001, 100.0};
-    const double y[6] = {u0, u0, e.value, e.value, u0, u0};
-    const int xk[6] = {48, 49, 50, 51, 52, 53}, yk[6] = {37, 39, 40, 41, 42, 43};
-    for (int i = 0; i < 6; ++i) f.gs_arg(xk[i]) = x[i], f.gs_arg(yk[i]) = y[i];
-    f.gs_arg(60) = 6;
-  } else {
-    f.gs_arg(11) = 4;  // the phase-jump source, at the steady source's voltage
-    f.gs_arg(67) = 1;  // its profile
-    const double x[4] = {0.0, kEventAt, kEventAt + 0.001, 100.0}, y[4] = {0.0, 0.0, e.value, e.value};
-    const int xk[4] = {77, 78, 79, 80}, yk[4] = {66, 68, 69, 70};
-    for (int i = 0; i < 4; ++i) f.gs_arg(xk[i]) = x[i], f.gs_arg(yk[i]) = y[i];
-    f.gs_arg(87) = 4;
   }
 }
 
@@ -191,25 +79,25 @@ TEST(PlantEvents, ExportBackWithinTheRatingsAfterDipsSwellAndPhaseJumps) {
     const double w2 = config_value(f.dir + "/CfgFile57.txt", "WRtg") / 1000.0;
     const double peak1 = std::sqrt(2.0) * config_value(f.dir + "/CfgFile51.txt", "AmpRtg") / 1000.0;  // kA
     const double peak2 = std::sqrt(2.0) * config_value(f.dir + "/CfgFile57.txt", "AmpRtg") / 1000.0;
-    set_event(f, e);
+    set_event(f, e, kEventAt);
     const double back = kEventAt + e.duration;  // the voltage's return (the jump's time)
     const double finish = back + 1.5;
     f.finish_at(finish);
     const CaseRun r = f.go(KORVA_EMTCASE_VARIANT);
     ASSERT_EQ(r.status, 0) << r.console;
-    ASSERT_EQ(r.rows.size(), row(finish) + 1);
+    ASSERT_EQ(r.rows.size(), plant_row(finish) + 1);
     EXPECT_FALSE(has(r.console, "!! Inverter fault !!")) << r.console;
     EXPECT_EQ(r.rows.back()[kState1], kGriFeed);
     EXPECT_EQ(r.rows.back()[kState2], kGriFeed);
     // The event is the one asked for: the 132 kV voltage in it.
     if (e.kind != Kind::kJump) {
       double v = 0.0;
-      const std::size_t k0 = row(kEventAt + 0.05), k1 = row(back - 0.02);
+      const std::size_t k0 = plant_row(kEventAt + 0.05), k1 = plant_row(back - 0.02);
       for (std::size_t k = k0; k < k1; ++k) v += r.rows[k][kVpll];
       EXPECT_NEAR(v / static_cast<double>(k1 - k0), e.level, 0.01);
     }
     double p_max = 0.0, pm1 = 0.0, pm6 = 0.0;
-    for (std::size_t k = row(e.kind == Kind::kDip ? back : kEventAt); k < r.rows.size(); ++k) {
+    for (std::size_t k = plant_row(e.kind == Kind::kDip ? back : kEventAt); k < r.rows.size(); ++k) {
       p_max = std::max(p_max, r.rows[k][kPpoi]);
       pm1 = std::max(pm1, r.rows[k][kPM1]);
       pm6 = std::max(pm6, r.rows[k][kPM6]);
@@ -219,11 +107,11 @@ TEST(PlantEvents, ExportBackWithinTheRatingsAfterDipsSwellAndPhaseJumps) {
       EXPECT_LE(pm1, 1.02 * w1);
       EXPECT_LE(pm6, 1.02 * w2);
     }
-    for (std::size_t k = row(back + 1.0); k < r.rows.size(); ++k)
+    for (std::size_t k = plant_row(back + 1.0); k < r.rows.size(); ++k)
       ASSERT_NEAR(r.rows[k][kPpoi], kPsp, 0.02 * kPsp) << "at " << r.rows[k][0];
     if (e.kind == Kind::kJump) {
       int over1 = 0, over2 = 0;
-      for (std::size_t k = row(kEventAt); k < r.rows.size(); ++k) {
+      for (std::size_t k = plant_row(kEventAt); k < r.rows.size(); ++k) {
         double i1 = 0.0, i2 = 0.0;
         for (int j = 0; j < 3; ++j) {
           i1 = std::max(i1, std::fabs(r.rows[k][static_cast<std::size_t>(kIa1 + j)]));

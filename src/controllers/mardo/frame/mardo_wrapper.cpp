@@ -662,12 +662,16 @@ void sayRangeLimits(MardoInstanceBlock* b, double t) {
   const bool atTop = pvTop > 0.0f && pv >= 0.95f * pvTop;
   const bool beyond = atTop && shortBy > 0.005f * pn;
   const bool within = !(pv >= 0.9f * pvTop) || !(shortBy > 0.0025f * pn);
+  // The log names the set point asked for (input 11), not the set point on
+  // its way there through the set-point ramp; what the groups give is the
+  // ramp's set point less what they fall short of it.
+  const float asked = S.PoiPwrAtSpntExt.f();
   const float poi = w.PvPwrAtSpnt.PoiUpPrev;
   sayRange(b, 1, beyond, within,
-           at + "WARNING: active-power set point " + mrd_FormatF3(poi) +
+           at + "WARNING: active-power set point " + mrd_FormatF3(asked) +
                " at the connection beyond the plant's range: the groups give at most " +
                mrd_FormatF3(poi - shortBy) + "\n",
-           at + "active-power set point " + mrd_FormatF3(poi) + " at the connection within the plant's range again\n");
+           at + "active-power set point " + mrd_FormatF3(asked) + " at the connection within the plant's range again\n");
 }
 
 // num / base in float; a base of exactly 0 gives 0 instead of inf or NaN.

@@ -329,7 +329,12 @@ void QTX_CurSetpoints(QtxT1Step& t, QtxGriMngCurSpt& c) {
     c.AmpDLim = target;
   } else {
     c.AmpDLim = std::min(c.AmpDLim + c.Frt_AmpDRis, target);
-    if (feed != 2 && cur != 3) c.AmpDLim = std::max(c.AmpDLim, 0.1414f * ib);
+    // The floor keeps some active current beside a q current that takes the
+    // whole limit (0.1414 is what 99 % of the limit as q current leaves),
+    // but never more than the active current the unit is asked for: at a low
+    // power set point a floor above it held the unit above its set point
+    // from the voltage's return to the end of the ride-through.
+    if (feed != 2 && cur != 3) c.AmpDLim = std::max(c.AmpDLim, std::min(0.1414f * ib, std::fabs(id)));
     if (cur == 3 && gg != 0) c.AmpDLim = 0.01f * ib;
   }
   // 15. The signed d set-point.

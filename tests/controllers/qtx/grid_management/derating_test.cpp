@@ -246,6 +246,58 @@ TEST(QtxCurSetpoints, RideThroughCurrentsOnThePeakRatedCurrent) {
   }
 }
 
+// The d set-point in the ride-through's d-limit ramp: at least 0.1414 of
+// the current limit beside a q current that takes the whole limit, but
+// never above the d reference the power set point gives (a unit at a low
+// set point came back above it, held at that floor to the hold's end).
+// Rows in the dip (q at the limit, the remainder for d about 0) and after
+// the voltage's return (q 0, the whole limit free), at a d reference below
+// and above the floor.
+TEST(QtxCurSetpoints, RideThroughDFloorNeverAboveTheDReference) {
+  struct Row {
+    float d_ref;   // the d reference, per unit of the peak rated current
+    float vps;     // positive-sequence voltage per unit
+    float want_d;  // the d set-point, per unit of the peak rated current
+  } rows[] = {
+      {0.50f, 0.2f, 0.1414f},  // in the dip: the floor
+      {0.10f, 0.2f, 0.10f},    // in the dip, a reference below the floor
+      {0.04f, 0.2f, 0.04f},
+      {0.04f, 1.0f, 0.04f},    // voltage back: the reference
+      {0.50f, 1.0f, 0.50f},
+  };
+  for (const Row& r : rows) {
+    Cur x;
+    x.p.AmpRtg = 1000.0f;
+    x.p.AmpRtgPk = std::sqrt(2.0f) * x.p.AmpRtg;
+    x.p.Frt_AmpQLim = x.p.Frt_AmpDLim = 2.0f;
+    x.p.Frt_AmpQGra = 0.02f;
+    x.p.Frt_AmpDGra = 1.0f;
+    QTX_CurSptCoef(x.t, x.c, x.ov.Xfer);
+    const float pk = x.p.AmpRtgPk;
+    const float vol[4] = {0.0f, 1.0f, 2.0f, 3.0f}, amp[4] = {0.0f, 2.0f, 4.0f, 6.0f};
+    for (int i = 0; i < 4; ++i) {
+      x.c.Frt_KCrvLoVol[i] = vol[i];
+      x.c.Frt_KCrvLoAmp[i] = amp[i];
+    }
+    x.g.GriMngOut.GriMng_FeedMod = 1;
+    x.g.GriMng_AmpMax = pk;  // the limit: the peak rated current
+    x.g.Snap.PllInvOut.PllSt = 3.0f;
+    x.g.Snap.PllInvOut.VolPsDQ[0] = 500.0f;
+    x.g.VADrt_WSpt = 0.0015f * 500.0f * r.d_ref * pk;
+    float vlim[5] = {x.g.VADrt_WSpt, 0.0f, 0.0f, 0.0f, 0.0f};
+    std::memcpy(x.b->Work + kW_VADrt_Lim, vlim, sizeof vlim);
+    x.g.Frt_Act = 1;
+    x.g.Frt_AmpDQ[0] = r.d_ref;
+    x.g.Frt_AmpDQ[1] = 0.0f;
+    x.g.Frt_VolPsSel[0] = r.vps;
+    x.g.Frt_VolNsSel[0] = x.g.Frt_VolNsSel[1] = 0.0f;
+    // The first step enters the ramp, the next ones run in it.
+    for (int k = 0; k < 3; ++k) QTX_CurSetpoints(x.t, x.c);
+    EXPECT_EQ(x.c.AmpDLim_St, 2) << r.d_ref << " " << r.vps;
+    EXPECT_NEAR(x.c.AcCtl_AmpDSptIn, r.want_d * pk, 2e-3f * pk) << r.d_ref << " " << r.vps;
+  }
+}
+
 TEST(QtxTask1Outputs, FeedModeZeroPowerFactorAndZeroRatings) {
   Cur x;
   x.g.GriMngOut.GriMng_FeedMod = 0;
