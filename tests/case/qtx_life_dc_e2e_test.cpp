@@ -4,7 +4,8 @@
 // configuration file and with the lines of reactive power at night
 // ("InvCtlMod INVCTLMOD_GRIFEED_MPP", "QoDMod 1": command 4) or of the
 // battery unit ("InvCtlMod INVCTLMOD_BAT", "UseQTSOpCmd 1" and the command
-// code 21416: command 17) added to it.
+// code 21416: command 17; or 21521: command 18, the grid-forming feed)
+// added to it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,15 +107,18 @@ INSTANTIATE_TEST_SUITE_P(SetPoints, QtxLifeNightQ, ::testing::Values(-0.3, -0.2,
                          });
 
 // A DC short (the DC source's 0.025 ohm across the DC input) while the
-// battery unit feeds under command 17 (feed state 305), or the PV unit
-// under command 3 (97), at half and 0.9 of the rated power: the link falls
+// battery unit feeds under command 17 (feed state 305) or as grid former
+// under command 18 (501, once the grid's measured phase rotation matches
+// the configured one), or the PV unit under command 3 (97), at half and 0.9
+// of the rated power: the link falls
 // below the AC line-to-line peak within milliseconds and the unit trips
 // (Fault, 7) with the cause in its log and bit 30 of status word A; from
 // 100 ms after the short no power flows from the grid into the terminals
 // (the network's own figure, channel 24) and the main switch is open.
 struct ShortCase {
   const char* name;
-  bool battery;
+  const char* cmd;  // the battery's command code, "" for the PV unit
+  double feed;      // the feeding state's code
   double p_pu;
 };
 std::ostream& operator<<(std::ostream& o, const ShortCase& k) { return o << k.name; }
@@ -124,18 +128,19 @@ class QtxLifeDcShort : public ::testing::TestWithParam<ShortCase> {};
 TEST_P(QtxLifeDcShort, StopsDrawingPowerWithin100msWithItsCause) {
   const ShortCase& k = GetParam();
   constexpr double tShort = 5.0, tEnd = 5.4;
+  const bool battery = *k.cmd != '\0';
   LifeFolder f("qtx_life_dcshort_cmd");
-  if (k.battery) f.add_config(kBatteryLines);
-  f.events(std::string(k.battery ? "0 CMD 21416\n" : "") + "0 P " + std::to_string(k.p_pu) + "\n" +
-           std::to_string(tShort) + " VDC 1.3\n" + std::to_string(tShort) + " VDC 0.0\n");
+  if (battery) f.add_config(kBatteryLines);
+  f.events((battery ? "0 CMD " + std::string(k.cmd) + "\n" : std::string()) + "0 P " + std::to_string(k.p_pu) +
+           "\n" + std::to_string(tShort) + " VDC 1.3\n" + std::to_string(tShort) + " VDC 0.0\n");
   f.finish_at(tEnd);
   const CaseRun r = f.go();
   ASSERT_EQ(r.status, 0) << r.console;
   casetest::expect_no_sanitizer_report(r.console);
-  const double feed = k.battery ? 305 : kFeeding;
-  const double tf = first_time(r, kCode, feed);
-  ASSERT_GT(tf, 0.0) << show(codes(r, 0.0, tEnd));
+  const double tf = first_time(r, kCode, k.feed);
+  ASSERT_GT(tf, 0.0) << show(codes(r, 0.0, tEnd)) << r.console;
   ASSERT_LT(tf, tShort - 0.5);
+  EXPECT_EQ(first_time(r, kCode, kFault), first_time(r, kCode, kFault, tShort)) << show(codes(r, 0.0, tEnd));
   EXPECT_NEAR(-1000.0 * mean(r, kPterm, tShort - 0.1, tShort), k.p_pu * kWRtg, 0.03 * k.p_pu * kWRtg);
   const double trip = first_time(r, kCode, kFault, tf);
   ASSERT_GT(trip, tShort) << show(codes(r, tf, tEnd));
@@ -154,8 +159,12 @@ TEST_P(QtxLifeDcShort, StopsDrawingPowerWithin100msWithItsCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, QtxLifeDcShort,
-                         ::testing::Values(ShortCase{"Battery17At0_5", true, 0.5}, ShortCase{"Battery17At0_9", true, 0.9},
-                                           ShortCase{"Pv3At0_5", false, 0.5}, ShortCase{"Pv3At0_9", false, 0.9}),
+                         ::testing::Values(ShortCase{"Battery17At0_5", "21416", 305, 0.5},
+                                           ShortCase{"Battery17At0_9", "21416", 305, 0.9},
+                                           ShortCase{"GridForming18At0_5", "21521", 501, 0.5},
+                                           ShortCase{"GridForming18At0_9", "21521", 501, 0.9},
+                                           ShortCase{"Pv3At0_5", "", kFeeding, 0.5},
+                                           ShortCase{"Pv3At0_9", "", kFeeding, 0.9}),
                          [](const ::testing::TestParamInfo<ShortCase>& i) { return std::string(i.param.name); });
 
 // In FeedAlt at night (R open, the link held from the grid) a short of the
@@ -183,13 +192,15 @@ TEST(QtxLifeDc, ADcShortInFeedAltAtNightDrawsNothingThroughTheOpenBreaker) {
 }
 
 // The DC source falls while the unit feeds (to 0.7 kV over 2 s, or to
-// 0.3 kV over 4 s), under command 3 and under the battery's command 17, at
+// 0.3 kV over 4 s), under command 3 and under the battery's commands 17
+// and 18, at
 // 0.3 and 0.7 of the rated power: the unit stops feeding while its link
 // still lies above the AC side's line-to-line peak (every feeding row), and
 // once it has stopped no power flows into the terminals after 100 ms.
 struct FallCase {
   const char* name;
-  bool battery;
+  const char* cmd;  // the battery's command code, "" for the PV unit
+  double feed;      // the feeding state's code
   double p_pu, to_kv, ramp;
 };
 std::ostream& operator<<(std::ostream& o, const FallCase& k) { return o << k.name; }
@@ -199,19 +210,20 @@ class QtxLifeDcFall : public ::testing::TestWithParam<FallCase> {};
 TEST_P(QtxLifeDcFall, StopsFeedingAboveTheLineToLinePeak) {
   const FallCase& k = GetParam();
   constexpr double tFall = 5.0;
+  const bool battery = *k.cmd != '\0';
   LifeFolder f("qtx_life_dcfall_cmd");
-  if (k.battery) f.add_config(kBatteryLines);
-  f.events(std::string(k.battery ? "0 CMD 21416\n" : "") + "0 P " + std::to_string(k.p_pu) + "\n" +
-           std::to_string(tFall) + " VDC 1.3\n" + std::to_string(tFall) + " VDC " + std::to_string(k.to_kv) + " " +
-           std::to_string(k.ramp) + "\n");
+  if (battery) f.add_config(kBatteryLines);
+  f.events((battery ? "0 CMD " + std::string(k.cmd) + "\n" : std::string()) + "0 P " + std::to_string(k.p_pu) +
+           "\n" + std::to_string(tFall) + " VDC 1.3\n" + std::to_string(tFall) + " VDC " +
+           std::to_string(k.to_kv) + " " + std::to_string(k.ramp) + "\n");
   const double tEnd = tFall + k.ramp + 0.5;
   f.finish_at(tEnd);
   const CaseRun r = f.go();
   ASSERT_EQ(r.status, 0) << r.console;
   casetest::expect_no_sanitizer_report(r.console);
-  const double feed = k.battery ? 305 : kFeeding;
+  const double feed = k.feed;
   const double tf = first_time(r, kCode, feed);
-  ASSERT_GT(tf, 0.0);
+  ASSERT_GT(tf, 0.0) << show(codes(r, 0.0, tEnd));
   ASSERT_LT(tf, tFall);
   const double stop = first_when(r, tf, [&](const auto& row) { return ch(row, kCode) != feed && ch(row, kCode) != 99; });
   ASSERT_GT(stop, tFall) << show(codes(r, tf, tEnd));
@@ -226,11 +238,13 @@ TEST_P(QtxLifeDcFall, StopsFeedingAboveTheLineToLinePeak) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Falls, QtxLifeDcFall,
-                         ::testing::Values(FallCase{"Pv3At0_3To0_7", false, 0.3, 0.7, 2.0},
-                                           FallCase{"Pv3At0_7To0_7", false, 0.7, 0.7, 2.0},
-                                           FallCase{"Pv3At0_3To0_3", false, 0.3, 0.3, 4.0},
-                                           FallCase{"Battery17At0_3To0_7", true, 0.3, 0.7, 2.0},
-                                           FallCase{"Battery17At0_7To0_7", true, 0.7, 0.7, 2.0}),
+                         ::testing::Values(FallCase{"Pv3At0_3To0_7", "", kFeeding, 0.3, 0.7, 2.0},
+                                           FallCase{"Pv3At0_7To0_7", "", kFeeding, 0.7, 0.7, 2.0},
+                                           FallCase{"Pv3At0_3To0_3", "", kFeeding, 0.3, 0.3, 4.0},
+                                           FallCase{"Battery17At0_3To0_7", "21416", 305, 0.3, 0.7, 2.0},
+                                           FallCase{"Battery17At0_7To0_7", "21416", 305, 0.7, 0.7, 2.0},
+                                           FallCase{"GridForming18At0_3To0_7", "21521", 501, 0.3, 0.7, 2.0},
+                                           FallCase{"GridForming18At0_7To0_7", "21521", 501, 0.7, 0.7, 2.0}),
                          [](const ::testing::TestParamInfo<FallCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

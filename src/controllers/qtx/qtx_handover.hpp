@@ -569,9 +569,7 @@ inline constexpr QtxHandOverEntry kQtxHandOver[] = {
     {"QtxGriMngWork.Pld_EnaT1", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, Pld_EnaT1)), 1, QtxSupply::ZeroStart, true, "grid_management/task1_handover"},
     {"QtxGriMngWork.FastFltWord", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, FastFltWord)), 4, QtxSupply::ZeroStart, true, "no writer in the code"},
     {"QtxGriMngWork.HwFltCode", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, HwFltCode)), 2, QtxSupply::Pending, true, "no writer in the code"},
-    {"QtxGriMngWork.GriRotDir", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, GriRotDir)), 2, QtxSupply::Pending, true, "no writer in the code"},
     {"QtxGriMngWork.RstHoldCnt", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, RstHoldCnt)), 2, QtxSupply::ZeroStart, true, "grid_management/error_chart"},
-    {"QtxGriMngWork.GriRotDir2", qtx_ho_work(kRecGriMngWork, offsetof(QtxGriMngWork, GriRotDir2)), 2, QtxSupply::ZeroStart, true, "no writer in the code"},
     // QtxGriMngVArDelay (task 1)
     {"QtxGriMngVArDelay.VArCtlVol_DlIdx", qtx_ho_work(kRecGriMngVArDelay, offsetof(QtxGriMngVArDelay, VArCtlVol_DlIdx)), 2, QtxSupply::ZeroStart, true, "grid_management/restore_check grid_management/volt_var"},
     // QtxVecLenWork (the fast task)
@@ -1034,8 +1032,6 @@ inline constexpr QtxPendingEntry kQtxPending[] = {
     {"QtxGriMngWork.GriMng_ReconRmpEna", "a command no input gives", "0", "the reconnection ramp's release of the task-1 status bus, which no section of the task forms: 0 = the normal ramp"},
     {"QtxGriMngWork.GriMng_ReconStr", "a command no input gives", "0", "the reconnection start of the task-1 status bus, which no section of the task forms: the reconnection ramp never starts (it acts only with WGraReconMod 1)"},
     {"QtxGriMngWork.GriMng_VArRtgQoDSel", "a command no input gives", "0", "a task-1 status bus word that no section forms; any value but 1 selects the reactive rating VArRtg"},
-    {"QtxGriMngWork.GriRotDir", "a task's output no section forms", "0", "the fast task's measured phase rotation (1 clockwise, -1 counter-clockwise), which no section of the fast task forms; 0 is neither: the rotation fault (command 18 with the loop locked) finds it unlike RotDirCfg (1), and the status bit of a counter-clockwise rotation (-1) stays clear"},
-    {"QtxGriMngWork.GriRotDir2", "a task's output no section forms", "0", "the fast task's second phase rotation value (1 or -1), which no section of the fast task forms; 0 is neither: with GriRotDir 0 too, the stack supervision's rotation check (the two values differ) never fires"},
     {"QtxGriMngWork.HwFltCode", "hardware feedback", "0", "the power stage's fault code; the modelled hardware reports none (0 = no fault)"},
     {"QtxGriMngWork.PhsSetA", "hardware feedback", "0", "the phase-sequence detection of the measurement hardware; 0 = the right sequence"},
     {"QtxGriMngWork.PhsSetB", "hardware feedback", "0", "the phase-sequence detection of the measurement hardware; 0 = the right sequence"},

@@ -115,7 +115,6 @@ TEST(QtxHandOverTable, PendingKindsSayWhoIsToFormTheValue) {
     const char* field;
     const std::string& kind;
   } cases[] = {
-      {"QtxGriMngWork.GriRotDir", kTaskOut},     {"QtxGriMngWork.GriRotDir2", kTaskOut},
       {"QtxGriMngWork.FastFltWord", kTaskOut},   {"QtxTask2Ext.MppSrchReq", kTaskOut},
       {"QtxTask2Ext.MppVolCorr", kTaskOut},      {"QtxFastHandOverB.Nsp_WinCfg", kTaskOut},
       {"QtxT3ToT1.T3Val_1", kTaskOut},           {"QtxT3ToT1.T3Val_2", kTaskOut},
@@ -128,13 +127,6 @@ TEST(QtxHandOverTable, PendingKindsSayWhoIsToFormTheValue) {
       if (std::string(p.field) == c.field) e = &p;
     ASSERT_NE(e, nullptr) << c.field << " is not declared Pending";
     EXPECT_EQ(e->kind, c.kind) << c.field;
-  }
-  // A rotation value is 1 or -1: the reason of its start value 0 may not
-  // give 0 a meaning of its own.
-  for (const QtxPendingEntry& p : kQtxPending) {
-    if (std::string(p.field).find("RotDir") != std::string::npos) {
-      EXPECT_EQ(std::string(p.reason).find("0 = "), std::string::npos) << p.field << ": " << p.reason;
-    }
   }
 }
 

@@ -258,6 +258,14 @@ void QTX_Task1InputStage(QtxT1Step& t, bool sub100) {
   QTX_Task1BusyReads(t);
   QTX_Task1CmdIn(t);
   QTX_SnapshotRead(t.g.Snap, t.g.SnapBuf);
+  // The measured phase rotation, from the two loop records of the copy: the
+  // grid-monitoring loop's phase sequence (1 positive, clockwise; -1
+  // negative, counter-clockwise) and, as the second value, the inverter
+  // loop's. Under command 18 the error chart holds the first against the
+  // configured rotation; the stack supervision holds the two against each
+  // other.
+  t.g.GriRotDir = t.g.Snap.PllGriMonPub.PhsSeq;
+  t.g.GriRotDir2 = t.g.Snap.PllInvOut.PhsSeq;
 }
 
 void QTX_GriVolMagnitudes(QtxT1Step& t) {

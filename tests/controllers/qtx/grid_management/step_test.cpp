@@ -71,6 +71,22 @@ TEST(QtxT1Step, SnapshotReadCopiesTheSharedBufferAndClearsItsFlag) {
   EXPECT_EQ(x.g.SnapBuf.Busy, 0);
 }
 
+// The measured phase rotation of both loops reaches the step from the
+// fast task's records: the grid-monitoring loop's sequence is the rotation
+// that command 18 holds against the configured one, the inverter loop's the
+// second value of the stack supervision.
+TEST(QtxT1Step, MeasuredRotationIsEachLoopsPhaseSequence) {
+  const int16_t cases[][2] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+  for (const auto& c : cases) {
+    Sections x;
+    x.g.SnapBuf.Words.PllGriMonPub.PhsSeq = c[0];
+    x.g.SnapBuf.Words.PllInvOut.PhsSeq = c[1];
+    x.step();
+    EXPECT_EQ(x.g.GriRotDir, c[0]) << c[0] << " " << c[1];
+    EXPECT_EQ(x.g.GriRotDir2, c[1]) << c[0] << " " << c[1];
+  }
+}
+
 // The per-unit voltages of both points against their closed forms.
 TEST(QtxT1Step, GridVoltageMagnitudes) {
   struct Case {
