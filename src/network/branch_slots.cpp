@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,8 +194,14 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
   // The maps take their new entries as they go: a branch's present slot is
   // read before its entry is replaced, and the new maps are the old ones
   // where nothing moves.
-  const std::unique_ptr<int32[]> from_slots(new int32[static_cast<std::size_t>(nb) + 1]);
-  int32* from = from_slots.get();
+  // The scratch comes from the run-time arrays' memory, as the columns do,
+  // and goes back to it when done: taken from the heap, its pages (360 KB at
+  // 30,000 branches) would stay with the process for the rest of the run.
+  // Both are had before the maps change.
+  RtArray<int32> from_slots;
+  RtArray<f64> moved;
+  if (from_slots.try_allocate(nb) != kAllocOk || moved.try_allocate(nb) != kAllocOk) return;
+  int32* from = column1(from_slots, 1);
   bool same = true;
   // The last slot that holds a branch's entries now (beyond nb where the
   // branch count went down since the slots were last ordered).
@@ -242,10 +247,9 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
   if (!same) {
     // Every column moves from the present slots to the new; one whose
     // present slots all hold +0 reads the same in any order.
-    const std::unique_ptr<f64[]> moved(new f64[static_cast<std::size_t>(nb) + 1]);
     for (SlotColumn* c : columns) {
       f64* col = column1(c->in_slot_order(), ss);
-      if (!all_bits_clear(col, top)) move_column(col, moved.get(), from, nb);
+      if (!all_bits_clear(col, top)) move_column(col, column1(moved, 1), from, nb);
     }
   }
   state = by_kind ? 2 : 1;

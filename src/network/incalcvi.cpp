@@ -363,8 +363,11 @@ void plain_end_parts(const PartColumns& c, const SlotKindGroups* g, int32 nb, f6
 }
 
 // The branch voltages at the step's end of a subsystem whose slots go by
-// kind (see INCALCVI), kept from call to call.
-std::vector<f64> g_step_volts;
+// kind (see INCALCVI), kept from call to call. A run-time array, as the
+// columns are: it takes its memory where they have theirs (in the block the
+// slot ordering's scratch gave back, where that went first), not pages of
+// the heap of its own.
+RtArray<f64> g_step_volts;
 
 }  // namespace
 
@@ -493,10 +496,12 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       f64* geqd = column1(g_branch.GEQD, ss);
       // Slots by kind at the step's end: the branch voltages, by branch, for
       // the parts slot by slot.
-      std::vector<f64>& step_volts = g_step_volts;
-      if (by_kind && step_volts.size() < static_cast<std::size_t>(NB) + 1)
-        step_volts.resize(static_cast<std::size_t>(NB) + 1);
-      f64* volts = by_kind ? step_volts.data() : nullptr;
+      RtArray<f64>& step_volts = g_step_volts;
+      if (by_kind && (!step_volts.allocated() || step_volts.extent(1) < NB)) {
+        step_volts.release();
+        step_volts.allocate(NB);
+      }
+      f64* volts = by_kind ? column1(step_volts, 1) : nullptr;
       int32 nideal = 0;
       // parts: 0, the inductor and capacitor parts of its branches are left
       // to plain_end_parts; 1, the loop makes them, every branch in its own

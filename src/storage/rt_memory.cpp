@@ -97,12 +97,21 @@ constexpr bool kSmallBlocksCut = false;
 #endif
 
 // Size classes of the small blocks (below kHugePage): 64 bytes, then four to
-// each power of two.
+// each power of two up to 64 KB and thirty-two to each beyond. A block takes
+// the whole of its class: with quarters, the branch columns of a large
+// subsystem (240,032 bytes each at 30,000 branches, handed out as 256 KB)
+// would leave a twelfth of the region's memory unused, enough to bring in a
+// huge page more; with thirty-seconds they leave at most a thirty-third.
 constexpr std::size_t kMinClass = 64;
-constexpr int kClasses = 1 + 4 * (21 - 6);
+constexpr int kFineFromTop = 16;  // blocks of more than 2^16 bytes
+constexpr int kCoarseClasses = 1 + 4 * (kFineFromTop - 6);
+constexpr int kClasses = kCoarseClasses + 32 * (21 - kFineFromTop);
 
+// The power of two just below bytes (bytes > 1) as its exponent.
+constexpr int top_bit(std::size_t bytes) { return std::bit_width(bytes - 1) - 1; }
 constexpr std::size_t class_step(std::size_t bytes) {
-  return std::size_t{1} << (std::bit_width(bytes - 1) - 3);
+  const int top = top_bit(bytes);
+  return std::size_t{1} << (top >= kFineFromTop ? top - 5 : top - 2);
 }
 constexpr std::size_t class_bytes(std::size_t bytes) {
   if (bytes <= kMinClass) return kMinClass;
@@ -111,11 +120,15 @@ constexpr std::size_t class_bytes(std::size_t bytes) {
 }
 constexpr int class_index(std::size_t bytes) {
   if (bytes <= kMinClass) return 0;
-  const int top = std::bit_width(bytes - 1) - 1;
-  return 1 + (top - 6) * 4 + static_cast<int>(class_bytes(bytes) / class_step(bytes)) - 5;
+  const int top = top_bit(bytes);
+  const int q = static_cast<int>(class_bytes(bytes) / class_step(bytes));
+  if (top >= kFineFromTop) return kCoarseClasses + (top - kFineFromTop) * 32 + q - 33;
+  return 1 + (top - 6) * 4 + q - 5;
 }
 static_assert(class_bytes(65) == 80 && class_bytes(128) == 128 && class_bytes(129) == 160);
 static_assert(class_index(65) == 1 && class_index(128) == 4 && class_index(129) == 5);
+static_assert(class_index(65536) == kCoarseClasses - 1 && class_index(65537) == kCoarseClasses);
+static_assert(class_bytes(65537) == 65536 + 2048 && class_bytes(240032) == 241664);
 static_assert(class_index(kHugePage - 1) == kClasses - 1);
 
 // The cutting state: plain values only, so that arrays given back while the

@@ -59,7 +59,7 @@ TEST(RtMemory, BlocksComeClearedAndGoBackAtEverySize) {
 // class: blocks alive together never overlap, and a block handed out again
 // comes cleared over the whole of its new size, also when that is larger
 // than the size it was given back with (65 and 80, 129 and 160, 3900 and
-// 4096, 1,000,000 and 1,040,000 bytes share a class).
+// 4096, 70,000 and 71,680, 1,000,000 and 1,015,808 bytes share a class).
 TEST(RtMemory, SmallBlocksNeverOverlapAndComeClearedAgain) {
   const int32 sizes[] = {1, 8, 64, 65, 80, 81, 100, 128, 129, 4000, 4096, 70000, static_cast<int32>(kHugePage / 4 - 1),
                          1000000, static_cast<int32>(kHugePage - 1)};
@@ -76,7 +76,8 @@ TEST(RtMemory, SmallBlocksNeverOverlapAndComeClearedAgain) {
     }
   }
   for (const auto& [given_back, asked] :
-       {std::pair{65, 80}, std::pair{129, 160}, std::pair{3900, 4096}, std::pair{1000000, 1040000}}) {
+       {std::pair{65, 80}, std::pair{129, 160}, std::pair{3900, 4096}, std::pair{70000, 71680},
+        std::pair{1000000, 1015808}}) {
     RtArray<blogical> a;
     ASSERT_EQ(a.try_allocate(given_back), kAllocOk);
     a.fill(kByteTrue);
@@ -127,6 +128,35 @@ TEST(RtMemory, LargeColumnsStartAtLinesOfTheirOwnModulo64K) {
       EXPECT_NE(sets_l2[j], sets_l2[k]) << j << " and " << k;
       EXPECT_NE(sets_l1[j], sets_l1[k]) << j << " and " << k;
     }
+  }
+#endif
+}
+
+// A block of more than 64 KB takes at most a thirty-second of its size
+// more than it asks for (plus the line that staggers it): the branch
+// columns of a 30,000-branch subsystem, 240,032 bytes each, cut one after
+// the other lie at most 241,664 + 128 bytes apart, where whole quarters of
+// a power of two (256 KB each) left a twelfth of them unused, enough to
+// bring in a huge page more for a large network.
+TEST(RtMemory, LargeBlocksWasteAtMostAThirtySecond) {
+#if !defined(__SANITIZE_ADDRESS__)
+  for (const int32 entries : {8193, 15004, 30004, 60000, 131071}) {
+    SCOPED_TRACE(entries);
+    const std::size_t bytes = static_cast<std::size_t>(entries) * sizeof(f64);
+    std::vector<RtArray<f64>> cols(5);
+    for (RtArray<f64>& c : cols) c.allocate(entries);
+    int checked = 0;
+    for (std::size_t k = 1; k < cols.size(); ++k) {
+      const auto a = reinterpret_cast<std::uintptr_t>(cols[k - 1].data());
+      const auto b = reinterpret_cast<std::uintptr_t>(cols[k].data());
+      // Fresh region memory lies after the block before; a block handed out
+      // again from its class's list may lie anywhere.
+      if (b <= a || b - a > 2 * bytes) continue;
+      EXPECT_GE(b - a, bytes);
+      EXPECT_LE(b - a, bytes + bytes / 32 + 128);
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
   }
 #endif
 }
