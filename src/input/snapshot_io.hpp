@@ -135,14 +135,8 @@ class SnapReader {
   // no values takes one record.
   template <typename T, typename F>
   void values(int32 n, F set) {
-    // The state as the writing run left it, a NaN too.
     textio::ListReader r(unit_);
-    r.keep_non_finite();
-    for (int32 k = 1; k <= n; ++k) {
-      T v{};
-      check(r.read(v), r);
-      set(k, v);
-    }
+    read_values<T>(r, n, set);
     check(r.finish(), r);
   }
   // The values of a storage section: as values(), and the section must end
@@ -152,12 +146,7 @@ class SnapReader {
   template <typename T, typename F>
   void section_values(int32 n, F set, std::string_view section) {
     textio::ListReader r(unit_);
-    r.keep_non_finite();
-    for (int32 k = 1; k <= n; ++k) {
-      T v{};
-      check(r.read(v), r);
-      set(k, v);
-    }
+    read_values<T>(r, n, set);
     if (!r.rest_blank()) surplus(section, n);
     check(r.finish(), r);
     section_ends(section, n);
@@ -206,6 +195,17 @@ class SnapReader {
 
  private:
   void check(textio::IoResult res, const textio::ListReader& r);
+  // n values from r, the state as the writing run left it (a NaN too);
+  // set(k, value) stores value k.
+  template <typename T, typename F>
+  void read_values(textio::ListReader& r, int32 n, F& set) {
+    r.keep_non_finite();
+    for (int32 k = 1; k <= n; ++k) {
+      T v{};
+      check(r.read(v), r);
+      set(k, v);
+    }
+  }
   // Ends the run unless the next record that is not blank is a label or the
   // end of the file (left unread either way).
   void section_ends(std::string_view section, int32 n);

@@ -3,19 +3,16 @@
 // the defaults. Every outcome must be a normal return; a crash, a hang or a
 // memory error is a fault. The seeds are the configuration files of the
 // bundled plant and of the Mardo tests.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "controllers/mardo/frame/mardo_frame.hpp"
 #include "controllers/mardo/frame/mardo_params.hpp"
 #include "textio/textio.hpp"
+#include "../../fuzz_config_file.hpp"
 
 using namespace korva;
 using namespace korva::mardo;
@@ -36,23 +33,10 @@ const MardoInstanceBlock& default_block() {
   return *b;
 }
 
-bool enter_scratch_dir() {
-  const std::filesystem::path d =
-      std::filesystem::temp_directory_path() / ("korva_fuzz_mardo_config_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(d);
-  std::filesystem::current_path(d);
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool in_scratch = enter_scratch_dir();
-  (void)in_scratch;
-  if (FILE* f = std::fopen("Mardo_Cfg7.txt", "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  test::write_config_input("fuzz_mardo_config", "Mardo_Cfg7.txt", data, size);
   static const std::unique_ptr<MardoInstanceBlock> b = std::make_unique<MardoInstanceBlock>();
   std::memcpy(static_cast<void*>(b.get()), &default_block(), sizeof(MardoInstanceBlock));
   MardoLogFile = kLogStdout;

@@ -3,13 +3,9 @@
 // leaves it. Every outcome must be a normal return; a crash, a hang or a
 // memory error is a fault. The seeds are the configuration files of the
 // bundled plant and of the QTX tests.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +13,7 @@
 #include "controllers/qtx/qtx_frame.hpp"
 #include "controllers/qtx/qtx_rating_sets.hpp"
 #include "textio/textio.hpp"
+#include "../../fuzz_config_file.hpp"
 
 using namespace korva;
 
@@ -40,23 +37,10 @@ const QtxInstanceBlock& set_up_block() {
   return *b;
 }
 
-bool enter_scratch_dir() {
-  const std::filesystem::path d =
-      std::filesystem::temp_directory_path() / ("korva_fuzz_qtx_config_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(d);
-  std::filesystem::current_path(d);
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool in_scratch = enter_scratch_dir();
-  (void)in_scratch;
-  if (FILE* f = std::fopen("CfgFile7.txt", "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  test::write_config_input("fuzz_qtx_config", "CfgFile7.txt", data, size);
   static const std::unique_ptr<QtxInstanceBlock> b = std::make_unique<QtxInstanceBlock>();
   std::memcpy(static_cast<void*>(b.get()), &set_up_block(), sizeof(QtxInstanceBlock));
   std::string log;
