@@ -157,9 +157,7 @@ TEST_P(QtxLifeRestartOnAMovingGrid, HoldsTheOpenBreakerLinkAndFeedsAgain) {
 // link left at 1.25 to 1.27 kV: 92 from 11.04 s, 95 from 11.33 s to 11.5 s
 // at 0.3 of the rated power, to 12.18 s at 0.7).
 const std::vector<double> k85{85}, k86{86}, k92{92}, k95{95};
-INSTANTIATE_TEST_SUITE_P(
-    Events, QtxLifeRestartOnAMovingGrid,
-    ::testing::Values(
+const std::vector<Row> kRows{
         Row{"DcShort_Dip02_In85", Trip::DcShort, 0.7, 9.12, k85, "V 0.2|V 1.0", 0.2, nullptr},
         Row{"DcShort_Dip085_In85", Trip::DcShort, 0.3, 9.12, k85, "V 0.85|V 1.0", 0.5, nullptr},
         Row{"DcShort_Dip05_In86", Trip::DcShort, 0.7, 9.21, k86, "V 0.5|V 1.0", 0.3, nullptr},
@@ -193,8 +191,28 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"Bat_DcShort_Dip085_In85", Trip::DcShort, 0.3, 9.12, k85, "V 0.85|V 1.0", 0.5, nullptr, Unit::Battery},
         Row{"Bat_DcShort_Phase30_In92", Trip::DcShort, 0.7, 11.8, k92, "PH 30", 0.0, nullptr, Unit::Battery},
         Row{"Bat_Swell_Dip02_In95", Trip::Swell, 0.7, 11.5, k95, "V 0.2|V 1.0", 0.2, nullptr, Unit::Battery},
-        Row{"Bat_Swell_Swell12_In95", Trip::Swell, 0.7, 11.5, k95, "V 1.2|V 1.0", 0.5, "VCtl.Hi1Lim", Unit::Battery}),
-    [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
+        Row{"Bat_Swell_Swell12_In95", Trip::Swell, 0.7, 11.5, k95, "V 1.2|V 1.0", 0.5, "VCtl.Hi1Lim", Unit::Battery}};
+
+// The rows this build runs: all of them; the sanitizer build, some twenty
+// times slower, one row of each restart state, trip and kind of unit (the
+// guard's block, the chart's exits and a fault by the Parts), which reach
+// the code the other rows run.
+std::vector<Row> rows_of_this_build() {
+#ifdef KORVA_SANITIZED_RUN
+  const std::vector<std::string> kept{"DcShort_Dip05_In86",  "DcShort_Dip05_In92",     "DcShort_Dip05_In95",
+                                      "DcShort_Swell12_In95", "Swell_Phase30_In95",     "QoD_DcShort_Dip05_In95",
+                                      "Bat_DcShort_Dip05_In95"};
+  std::vector<Row> rows;
+  for (const Row& r : kRows)
+    if (std::find(kept.begin(), kept.end(), r.name) != kept.end()) rows.push_back(r);
+  return rows;
+#else
+  return kRows;
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, QtxLifeRestartOnAMovingGrid, ::testing::ValuesIn(rows_of_this_build()),
+                         [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace korva::lifetest
