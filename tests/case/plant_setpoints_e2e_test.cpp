@@ -52,9 +52,6 @@ double held_at(const std::string& console) {
 // controller's voltage-dependent limit holds it (at low active power the
 // voltage stands lower), the limit it settles on, near what its log says.
 TEST(PlantSetPoints, ReactiveStepsSettleWithoutRideThrough) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "seven runs of 7 s: too slow in the sanitizer build";
-#endif
   const struct {
     double c4, from, to;
   } steps[] = {
@@ -107,9 +104,6 @@ TEST(PlantSetPoints, ReactiveStepsSettleWithoutRideThrough) {
 // value before the jump (means over 0.5 s: on the limit at low power it
 // hunts by some 1 %).
 TEST(PlantSetPoints, PhaseJumpsAtTheEndsOfTheReactiveRangeStartNoCycle) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "eight runs of 7.5 s: too slow in the sanitizer build";
-#endif
   const struct {
     double c2, c4, degrees;
   } jumps[] = {
@@ -150,9 +144,6 @@ TEST(PlantSetPoints, PhaseJumpsAtTheEndsOfTheReactiveRangeStartNoCycle) {
 // plant gives at its end, and is within 2 % of it from 2 s after the step
 // on.
 TEST(PlantSetPoints, ActiveStepsStayWithinTenPercentOfTheNewSetPoint) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "eight runs of 10.1 s: too slow in the sanitizer build";
-#endif
   const struct {
     double from, to;
   } steps[] = {
@@ -203,9 +194,6 @@ TEST(PlantSetPoints, ActiveStepsStayWithinTenPercentOfTheNewSetPoint) {
 // export stands at most 1.10 times its set point (9 to 37.8 MW, c4 0.1 to
 // 0.42), and is within 2 % of it at the run's end.
 TEST(PlantSetPoints, ExportWithinTheBoundAfterADipAtEveryPower) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "five runs of 7.5 s: too slow in the sanitizer build";
-#endif
   constexpr double kDipAt = 5.0, kFinish = 7.5;
   const Event dip{"dip 0.5 pu 0.5 s", Kind::kDip, 48.45, 0.5, 0.5};
   for (const double c4 : {0.1, 0.15, 0.25, 0.33, 0.42}) {
