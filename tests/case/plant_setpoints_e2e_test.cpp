@@ -242,11 +242,10 @@ TEST(PlantSetPoints, ExportWithinTheBoundAfterADipAtEveryPower) {
 // back: before the return the export comes down to 1 - 0.4 x 1.3 = 0.48
 // times what it gave before, and from the return on it stays at most 1.10
 // times its set point (the loops that wound against the units' own droop
-// took it to 1.15-2.3 times). The four runs go in parallel processes.
+// took it to 1.10-2.3 times). The four runs go in parallel processes; the
+// sanitizer build, where they would take minutes, has no such test.
+#ifndef KORVA_SANITIZED_RUN
 TEST(PlantSetPoints, ExportWithinTheBoundAfterAnOverFrequencyAtEveryPower) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "four runs of 9 s: too slow in the sanitizer build";
-#endif
   constexpr double kOnset = 4.5, kBack = 7.5, kFinish = 9.0;
   const double powers[] = {0.1, 0.2, 0.3, 0.42};
   std::vector<std::future<CaseRun>> runs;
@@ -273,7 +272,7 @@ TEST(PlantSetPoints, ExportWithinTheBoundAfterAnOverFrequencyAtEveryPower) {
     ASSERT_EQ(r.status, 0) << r.console;
     ASSERT_EQ(r.rows.size(), plant_row(kFinish) + 1);
     EXPECT_FALSE(has(r.console, "!! Inverter fault !!")) << r.console;
-    // The set point, or at 37.8 MW the end of the range, what the plant
+    // The set point, or at c4 0.42 the end of the range, what the plant
     // gives before the over-frequency.
     const double before = mean(r, kPpoi, kOnset - 0.1, kOnset);
     const double psp = std::min(90.0 * c4, before);
@@ -287,6 +286,7 @@ TEST(PlantSetPoints, ExportWithinTheBoundAfterAnOverFrequencyAtEveryPower) {
     EXPECT_LE(high, 1.10 * psp) << "at " << high_at;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace korva::casetest
