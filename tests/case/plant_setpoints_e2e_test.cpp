@@ -146,7 +146,7 @@ TEST(PlantSetPoints, PhaseJumpsAtTheEndsOfTheReactiveRangeStartNoCycle) {
 // below 0.9 times it after a step down, never above 1.1 times it after a
 // step up), where the set point lies beyond the range measured on what the
 // plant gives at its end, and is within 2 % of it from 2 s after the step
-// on.
+// on. The runs go in parallel processes.
 TEST(PlantSetPoints, ActiveStepsStayWithinTenPercentOfTheNewSetPoint) {
   // After the fault, or with no ride-through before the step.
   enum Before { kFault, kNoFault };
@@ -159,16 +159,23 @@ TEST(PlantSetPoints, ActiveStepsStayWithinTenPercentOfTheNewSetPoint) {
       {0.7, 0.4, kNoFault},       {0.7, 0.1, kNoFault},       {0.6, 0.3, kNoFault},     {0.55, 0.3, kNoFault},
       {0.5, 0.35, kNoFault},
   };
+  const auto step_at = [](Before b) { return b == kFault ? 8.0 : kStepAt; };
+  std::vector<std::future<CaseRun>> runs;
+  int n = 0;
   for (const auto& s : steps) {
+    runs.push_back(std::async(std::launch::async, [s, at = step_at(s.before), k = ++n] {
+      EventFolder f("plant_p_step_" + std::to_string(k));
+      f.control(4, "0.4", s.from);
+      if (s.before == kNoFault) set_event(f, {"none", Kind::kNone, 0.0, 0.0, 0.0}, at);
+      return f.go_linked(KORVA_EMTCASE_VARIANT, at + 2.1, {{std::lround(at / 50e-6), 4, s.to}});
+    }));
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const auto& s = steps[i];
     SCOPED_TRACE("c4 " + std::to_string(s.from) + " -> " + std::to_string(s.to) +
                  (s.before == kFault ? " after the fault" : " with no fault"));
-    const double at = s.before == kFault ? 8.0 : kStepAt;
-    const long step_no = std::lround(at / 50e-6);
-    const double finish = at + 2.1;
-    EventFolder f("plant_p_step");
-    f.control(4, "0.4", s.from);
-    if (s.before == kNoFault) set_event(f, {"none", Kind::kNone, 0.0, 0.0, 0.0}, at);
-    const CaseRun r = f.go_linked(KORVA_EMTCASE_VARIANT, finish, {{step_no, 4, s.to}});
+    const double at = step_at(s.before), finish = at + 2.1;
+    const CaseRun r = runs[i].get();
     ASSERT_EQ(r.status, 0) << r.console.substr(0, 2000);
     ASSERT_EQ(r.rows.size(), plant_row(finish) + 1);
     EXPECT_NEAR(r.value(at + 0.001, kPspMW), 90.0 * s.to, 1e-6);
