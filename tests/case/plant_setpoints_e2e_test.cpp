@@ -59,6 +59,10 @@ TEST(PlantSetPoints, ReactiveStepsSettleWithoutRideThrough) {
   } steps[] = {
       {0.4, -0.075, -0.2}, {0.4, 0.05, -0.2},   {0.4, -0.2, 0.05}, {0.4, -0.075, 0.05},
       {0.25, 0.05, -0.2},  {0.15, -0.075, -0.2}, {0.15, -0.2, 0.05},
+      // Onto the limit from nearer: the limit on the voltage as sampled
+      // flipped every sample there, and the log said the set point within
+      // the limits again while the plant stood short of it.
+      {0.25, -0.075, -0.2}, {0.25, -0.15, -0.2}, {0.15, -0.075, -0.18},
   };
   constexpr double kFinish = 7.0;
   for (const auto& s : steps) {
