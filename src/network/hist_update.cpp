@@ -258,13 +258,6 @@ inline void hist_slot(const SlotHistColumns& c, int32 s) {
   branch_history(c, ind, cap, br, s);
 }
 
-// The branches of slots s..s + 3 (to_branch: the branch of each slot less
-// the slot), in 32-bit lanes.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m128i slot_branches4(const int32* to_branch, int32 s) {
-  return _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), _mm_setr_epi32(0, 1, 2, 3)),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)));
-}
-
 // A present value's word p (old value o, new one n) and its previous-step
 // word q: q takes o and p takes n, with kDeferred only in the lanes of keep.
 template <bool kDeferred>
@@ -290,7 +283,7 @@ template <bool kDeferred>
 // lane. With kDeferred (a subsystem that may have deferred branches) a
 // deferred branch's lane keeps its entries; without it DEFRDBR is not read.
 template <bool kInd, bool kCap, bool kDeferred>
-[[gnu::target("avx2")]] void hist_group(const SlotHistColumns& c, int32 first, int32 last) {
+[[gnu::target("avx2")]] void hist_group(const SlotHistColumns& c, int32 first, int32 last, int32 b0, int32 step) {
   // Local copies: the stores below may alias anything, the struct included.
   const logical* defrd = c.defrd;
   const int32* to_branch = c.to_branch;
@@ -300,9 +293,10 @@ template <bool kInd, bool kCap, bool kDeferred>
   const __m128i one = _mm_set1_epi32(1);
   int32 s = first;
   for (; s + 3 <= last; s += 4) {
-    const int32 br = s + to_branch[s];
-    const bool row = to_branch[s] == to_branch[s + 3];
-    const __m128i b = row ? _mm_setzero_si128() : slot_branches4(to_branch, s);
+    const SlotWord w = slot_word(to_branch, s, first, b0, step);
+    const int32 br = w.br;
+    const bool row = w.row;
+    const __m128i b = w.b;
     // visit: the lanes of branches that are not deferred.
     __m256d visit = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     if constexpr (kDeferred) {
@@ -350,32 +344,14 @@ template <bool kInd, bool kCap, bool kDeferred>
 // The history terms of the three kind groups of slots (hist_group).
 template <bool kDeferred>
 void hist_groups(const SlotHistColumns& c, const SlotKindGroups& g) {
-  hist_group<true, false, kDeferred>(c, 1, g.ends[0]);
-  hist_group<true, true, kDeferred>(c, g.ends[0] + 1, g.ends[1]);
-  hist_group<false, true, kDeferred>(c, g.ends[1] + 1, g.ends[2]);
-}
-
-// Bit k of the result: branch first + k (k < 32, first + 31 <= nb) is an
-// inductor or a capacitor and (with kDeferred) not deferred; in AVX2 words
-// of eight branches.
-template <bool kDeferred>
-[[gnu::target("avx2")]] inline std::uint32_t visit_bits32(const logical* inductor, const logical* capacitr,
-                                                         const logical* defrd, int32 first) {
-  std::uint32_t m = 0;
-  for (int32 k = 0; k < 32; k += 8) {
-    const int32 at = first + k;
-    __m256i x = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(inductor + at)),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(capacitr + at)));
-    if constexpr (kDeferred)
-      x = _mm256_andnot_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(defrd + at)), x);
-    m |= static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(x, 31)))) << k;
-  }
-  return m;
+  hist_group<true, false, kDeferred>(c, 1, g.ends[0], g.first[0], g.step[0]);
+  hist_group<true, true, kDeferred>(c, g.ends[0] + 1, g.ends[1], g.first[1], g.step[1]);
+  hist_group<false, true, kDeferred>(c, g.ends[1] + 1, g.ends[2], g.first[2], g.step[2]);
 }
 
 // The injections of the history terms (as stored in CCBR) of the branches
 // b0 + k of the set bits k of visit into the nodes, in branch order.
-inline void inject_block(std::uint32_t visit, int32 b0, const int32* ief, const int32* iet, const f64* ccbr,
+inline void inject_block(std::uint64_t visit, int32 b0, const int32* ief, const int32* iet, const f64* ccbr,
                          f64* nh) {
   for (; visit != 0; visit &= visit - 1) {
     const int32 br = b0 + std::countr_zero(visit);
@@ -388,18 +364,20 @@ inline void inject_block(std::uint32_t visit, int32 b0, const int32* ief, const 
 }
 
 // The history terms' injections into the nodes, branch by branch in branch
-// order (each term as stored in CCBR), blocks of 32 branches at a time.
+// order (each term as stored in CCBR), 64 branches at a time: the inductors
+// and capacitors as grouped (g, whose kinds are the branches' own), with
+// kDeferred less the deferred ones.
 template <bool kDeferred>
-[[gnu::target("avx2")]] void inject_words(const logical* inductor, const logical* capacitr, const logical* defrd,
-                                          const int32* ief, const int32* iet, const f64* ccbr, f64* nh, int32 nb) {
-  for (int32 b0 = 1; b0 <= nb; b0 += 32) {
-    std::uint32_t visit;
-    if (nb - b0 >= 31) {
-      visit = visit_bits32<kDeferred>(inductor, capacitr, defrd, b0);
-    } else {
-      const int32 count = nb - b0 + 1;
-      visit = truth_bits(inductor, capacitr, b0, count);
-      if constexpr (kDeferred) visit &= ~truth_bits(defrd, defrd, b0, count);
+void inject_words(const SlotKindGroups& g, const logical* defrd, const int32* ief, const int32* iet,
+                  const f64* ccbr, f64* nh, int32 nb) {
+  for (std::size_t w = 0; w < g.inductor.size(); ++w) {
+    const int32 b0 = 64 * static_cast<int32>(w) + 1;
+    std::uint64_t visit = g.inductor[w] | g.capacitr[w];
+    if constexpr (kDeferred) {
+      for (int32 half = 0; half < 64 && b0 + half <= nb; half += 32) {
+        const int32 count = nb - (b0 + half) < 32 ? nb - (b0 + half) + 1 : 32;
+        visit &= ~(static_cast<std::uint64_t>(truth_bits(defrd, defrd, b0 + half, count)) << half);
+      }
     }
     inject_block(visit, b0, ief, iet, ccbr, nh);
   }
@@ -448,10 +426,10 @@ void hist_by_slots(int32 ss, int32 nb) {
   if (groups != nullptr) {
     if (none_deferred) {
       hist_groups<false>(cols, *groups);
-      inject_words<false>(inductor, capacitr, defrd, ief, iet, ccbr, nh, nb);
+      inject_words<false>(*groups, defrd, ief, iet, ccbr, nh, nb);
     } else {
       hist_groups<true>(cols, *groups);
-      inject_words<true>(inductor, capacitr, defrd, ief, iet, ccbr, nh, nb);
+      inject_words<true>(*groups, defrd, ief, iet, ccbr, nh, nb);
     }
     return;
   }

@@ -293,22 +293,21 @@ inline void plain_end_part(const PartColumns& c, int32 s, f64 F) {
 // shifts equal), the branches' voltages (and with kSpecial their ideal and
 // deferred marks, whose lanes are left) are read as words, else gathered.
 template <bool kInd, bool kCap, bool kSpecial>
-[[gnu::target("avx2")]] void plain_end_group(const PartColumns& c, int32 first, int32 last, f64 F) {
+[[gnu::target("avx2")]] void plain_end_group(const PartColumns& c, int32 first, int32 last, int32 b0, int32 step,
+                                             f64 F) {
   const logical *idealbr = c.idealbr, *defrd = c.defrd;
   const int32* to_branch = c.to_branch;
   const f64 *volts = c.volts, *rlg = c.rlg, *rcg = c.rcg, *rcl = c.rcl, *rsc = c.rsc, *rsl = c.rsl,
             *ccld = c.ccld, *cccd = c.cccd;
   f64 *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l, *v20l = c.v20l;
   const __m256d f = _mm256_set1_pd(F);
-  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
   const __m128i one = _mm_set1_epi32(1);
   int32 s = first;
   for (; s + 3 <= last; s += 4) {
-    const int32 br = s + to_branch[s];
-    const bool row = to_branch[s] == to_branch[s + 3];
-    const __m128i b = row ? _mm_setzero_si128()
-                          : _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), lanes),
-                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)));
+    const SlotWord w = slot_word(to_branch, s, first, b0, step);
+    const int32 br = w.br;
+    const bool row = w.row;
+    const __m128i b = w.b;
     // on: the lanes of branches that are neither ideal nor deferred.
     __m256d on = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     if constexpr (kSpecial) {
@@ -357,9 +356,9 @@ void plain_end_parts(const PartColumns& c, const SlotKindGroups* g, int32 nb, f6
     for (int32 s = 1; s <= nb; ++s) plain_end_part<kSpecial>(c, s, F);
     return;
   }
-  plain_end_group<true, false, kSpecial>(c, 1, g->ends[0], F);
-  plain_end_group<true, true, kSpecial>(c, g->ends[0] + 1, g->ends[1], F);
-  plain_end_group<false, true, kSpecial>(c, g->ends[1] + 1, g->ends[2], F);
+  plain_end_group<true, false, kSpecial>(c, 1, g->ends[0], g->first[0], g->step[0], F);
+  plain_end_group<true, true, kSpecial>(c, g->ends[0] + 1, g->ends[1], g->first[1], g->step[1], F);
+  plain_end_group<false, true, kSpecial>(c, g->ends[1] + 1, g->ends[2], g->first[2], g->step[2], F);
 }
 
 // The branch voltages at the step's end of a subsystem whose slots go by

@@ -44,6 +44,11 @@ struct SlotKindGroups {
   // The last slot of each group: inductor alone, inductor and capacitor,
   // capacitor alone (the slots after the third hold neither).
   int32 ends[3] = {0, 0, 0};
+  // Per group, where its branches are evenly spaced (branch first[g] + k *
+  // step[g] in its k-th slot; step 1: a run of consecutive branches), step
+  // and first; step 0: the loops read each slot's branch from the slot map.
+  int32 step[3] = {0, 0, 0};
+  int32 first[3] = {0, 0, 0};
   // The truths of INDUCTOR and CAPACITR of branches 1..count as they were
   // grouped: bit j of word w is branch 64 w + 1 + j's.
   std::vector<std::uint64_t> inductor, capacitr;
@@ -260,6 +265,32 @@ inline std::uint32_t truth_bits(const logical* a, const logical* b, int32 first,
   const __m128i n = narrow4(_mm256_castsi256_pd(chatter_counts4_wide(old, nw, c, level, back)));
   over = chatter_over4(n);
   return n;
+}
+
+// The branches of a word of four slots s..s + 3 of a kind group whose first
+// slot is s0 (see SlotKindGroups): the first of them, br, and whether they
+// are four branches in a row (row); where not, the four in 32-bit lanes.
+// Where the group's branches are evenly spaced (step > 0, branch b0 in slot
+// s0) they are computed, else read from the slot map to_branch (the branch
+// of each slot less the slot).
+struct SlotWord {
+  int32 br;
+  bool row;
+  __m128i b;
+};
+[[gnu::target("avx2"), gnu::always_inline]] inline SlotWord slot_word(const int32* to_branch, int32 s, int32 s0,
+                                                                     int32 b0, int32 step) {
+  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+  if (step > 0) {
+    const int32 br = b0 + (s - s0) * step;
+    if (step == 1) return {br, true, _mm_setzero_si128()};
+    return {br, false, _mm_add_epi32(_mm_set1_epi32(br), _mm_mullo_epi32(_mm_set1_epi32(step), lanes))};
+  }
+  const int32 br = s + to_branch[s];
+  if (to_branch[s] == to_branch[s + 3]) return {br, true, _mm_setzero_si128()};
+  return {br, false,
+          _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), lanes),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)))};
 }
 
 }  // namespace korva
