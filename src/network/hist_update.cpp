@@ -306,7 +306,7 @@ template <bool kInd, bool kCap, bool kDeferred>
       if (_mm_test_all_ones(off)) continue;
       visit = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_xor_si128(off, _mm_set1_epi32(-1))));
     }
-    const __m256d i = row ? _mm256_loadu_pd(cbr + br) : _mm256_mask_i32gather_pd(_mm256_setzero_pd(), cbr, b, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+    const __m256d i = row ? _mm256_loadu_pd(cbr + br) : load4_at(cbr, b);
     // h: 0, or the inductor's term, then plus the capacitor's term.
     __m256d h = _mm256_setzero_pd();
     if constexpr (kInd) {

@@ -267,6 +267,14 @@ inline std::uint32_t truth_bits(const logical* a, const logical* b, int32 first,
   return n;
 }
 
+// The entries a[b0], a[b1], a[b2], a[b3] of the four lanes of b, loaded one
+// by one: on the processors this runs on that costs less than a gather.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d load4_at(const f64* a, __m128i b) {
+  const __m128d lo = _mm_loadh_pd(_mm_load_sd(a + _mm_cvtsi128_si32(b)), a + _mm_extract_epi32(b, 1));
+  const __m128d hi = _mm_loadh_pd(_mm_load_sd(a + _mm_extract_epi32(b, 2)), a + _mm_extract_epi32(b, 3));
+  return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
+}
+
 // The branches of a word of four slots s..s + 3 of a kind group whose first
 // slot is s0 (see SlotKindGroups): the first of them, br, and whether they
 // are four branches in a row (row); where not, the four in 32-bit lanes.
