@@ -282,8 +282,12 @@ template <bool kDeferred>
 // terms) are read and stored as words, else gathered and stored lane by
 // lane. With kDeferred (a subsystem that may have deferred branches) a
 // deferred branch's lane keeps its entries; without it DEFRDBR is not read.
+// The group's slots from its first, first, to last are taken from slot from
+// on: the words of four up to last and, with tail, the slots after them.
+// Returns the first slot not taken.
 template <bool kInd, bool kCap, bool kDeferred>
-[[gnu::target("avx2")]] void hist_group(const SlotHistColumns& c, int32 first, int32 last, int32 b0, int32 step) {
+[[gnu::target("avx2")]] int32 hist_group(const SlotHistColumns& c, int32 first, int32 from, int32 last, int32 b0,
+                                         int32 step, bool tail) {
   // Local copies: the stores below may alias anything, the struct included.
   const logical* defrd = c.defrd;
   const int32* to_branch = c.to_branch;
@@ -291,7 +295,7 @@ template <bool kInd, bool kCap, bool kDeferred>
   f64 *ccl = c.ccl, *ccld = c.ccld, *ccc = c.ccc, *cccd = c.cccd, *ccbr = c.ccbr, *ccbrd = c.ccbrd;
   const __m256d sign = _mm256_set1_pd(-0.0);
   const __m128i one = _mm_set1_epi32(1);
-  int32 s = first;
+  int32 s = from;
   for (; s + 3 <= last; s += 4) {
     const SlotWord w = slot_word(to_branch, s, first, b0, step);
     const int32 br = w.br;
@@ -338,15 +342,37 @@ template <bool kInd, bool kCap, bool kDeferred>
       ccbr[at] = hv[j];
     }
   }
-  for (; s <= last; ++s) hist_slot(c, s);
+  if (tail)
+    for (; s <= last; ++s) hist_slot(c, s);
+  return s;
 }
 
-// The history terms of the three kind groups of slots (hist_group).
+// The history terms of the three kind groups of slots (hist_group) whose
+// branches a loop in branch order has passed once through branch upto (see
+// group_last_passed), from the slots next[0..2] on, which move on. Returns
+// the first branch whose term may still be missing: every branch before it
+// that has a term has it stored.
 template <bool kDeferred>
-void hist_groups(const SlotHistColumns& c, const SlotKindGroups& g) {
-  hist_group<true, false, kDeferred>(c, 1, g.ends[0], g.first[0], g.step[0]);
-  hist_group<true, true, kDeferred>(c, g.ends[0] + 1, g.ends[1], g.first[1], g.step[1]);
-  hist_group<false, true, kDeferred>(c, g.ends[1] + 1, g.ends[2], g.first[2], g.step[2]);
+int32 hist_groups(const SlotHistColumns& c, const SlotKindGroups& g, int32 upto, int32* next) {
+  int32 ready = g.count + 1;
+  for (int32 k = 0; k < 3; ++k) {
+    const int32 first = group_first_slot(g, k);
+    const int32 last = group_last_passed(g, k, upto);
+    const bool tail = last == g.ends[k];
+    if (k == 0)
+      next[k] = hist_group<true, false, kDeferred>(c, first, next[k], last, g.first[k], g.step[k], tail);
+    else if (k == 1)
+      next[k] = hist_group<true, true, kDeferred>(c, first, next[k], last, g.first[k], g.step[k], tail);
+    else
+      next[k] = hist_group<false, true, kDeferred>(c, first, next[k], last, g.first[k], g.step[k], tail);
+    // The branch of the group's next slot (evenly spaced: the group goes
+    // on only before the loop is through).
+    if (next[k] <= g.ends[k]) {
+      const int32 br = g.first[k] + (next[k] - first) * g.step[k];
+      if (br < ready) ready = br;
+    }
+  }
+  return ready;
 }
 
 // The injections of the history terms (as stored in CCBR) of the branches
@@ -367,12 +393,18 @@ inline void inject_block(std::uint64_t visit, int32 b0, const int32* ief, const 
 // order (each term as stored in CCBR), 64 branches at a time: the inductors
 // and capacitors as grouped (g, whose kinds are the branches' own), with
 // kDeferred less the deferred ones.
+// Only branches lo..hi are taken.
 template <bool kDeferred>
 void inject_words(const SlotKindGroups& g, const logical* defrd, const int32* ief, const int32* iet,
-                  const f64* ccbr, f64* nh, int32 nb) {
-  for (std::size_t w = 0; w < g.inductor.size(); ++w) {
+                  const f64* ccbr, f64* nh, int32 nb, int32 lo, int32 hi) {
+  if (hi < lo) return;
+  const std::size_t to = static_cast<std::size_t>((hi - 1) / 64);
+  for (std::size_t w = static_cast<std::size_t>((lo - 1) / 64); w <= to; ++w) {
     const int32 b0 = 64 * static_cast<int32>(w) + 1;
     std::uint64_t visit = g.inductor[w] | g.capacitr[w];
+    // The bits of the branches before lo and after hi are cleared.
+    if (lo > b0) visit &= ~std::uint64_t{0} << (lo - b0);
+    if (hi - b0 < 63) visit &= (std::uint64_t{1} << (hi - b0 + 1)) - 1;
     if constexpr (kDeferred) {
       for (int32 half = 0; half < 64 && b0 + half <= nb; half += 32) {
         const int32 count = nb - (b0 + half) < 32 ? nb - (b0 + half) + 1 : 32;
@@ -424,12 +456,26 @@ void hist_by_slots(int32 ss, int32 nb) {
       kept.size() >= static_cast<std::size_t>(ss) ? &kept[static_cast<std::size_t>(ss - 1)] : nullptr;
   const bool none_deferred = k != nullptr && !k->may_change && k->count == nb && !k->kinds.deferred;
   if (groups != nullptr) {
-    if (none_deferred) {
-      hist_groups<false>(cols, *groups);
-      inject_words<false>(*groups, defrd, ief, iet, ccbr, nh, nb);
-    } else {
-      hist_groups<true>(cols, *groups);
-      inject_words<true>(*groups, defrd, ief, iet, ccbr, nh, nb);
+    // Where the groups' branches are evenly spaced, the terms and their
+    // injections go in chunks of branches, so that the branches' entries
+    // that both groups and the injections of a chunk take stay in the
+    // nearest cache; otherwise in one chunk.
+    constexpr int32 kChunk = 512;
+    const int32 chunk = groups->step[0] > 0 && groups->step[1] > 0 && groups->step[2] > 0 ? kChunk : nb;
+    int32 next[3];
+    for (int32 g = 0; g < 3; ++g) next[g] = group_first_slot(*groups, g);
+    int32 injected = 1;
+    for (int32 upto = nb - chunk > 0 ? chunk : nb;; upto = nb - upto > chunk ? upto + chunk : nb) {
+      if (none_deferred) {
+        const int32 ready = hist_groups<false>(cols, *groups, upto, next);
+        inject_words<false>(*groups, defrd, ief, iet, ccbr, nh, nb, injected, ready - 1);
+        injected = ready;
+      } else {
+        const int32 ready = hist_groups<true>(cols, *groups, upto, next);
+        inject_words<true>(*groups, defrd, ief, iet, ccbr, nh, nb, injected, ready - 1);
+        injected = ready;
+      }
+      if (upto == nb) break;
     }
     return;
   }

@@ -115,12 +115,11 @@ struct PlainColumns {
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d wide4(__m128i m) {
   return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(m));
 }
-// The voltages of four nodes, +0 for the ground node (sv one-based): node
-// 1's entry is loaded in its lane and cleared.
+// The voltages of four nodes, 0 for the ground node (sv one-based).
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d node4(const f64* sv, const int32* idx) {
   const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(idx));
-  const __m256d ground = wide4(_mm_cmpeq_epi32(n, _mm_setzero_si128()));
-  return _mm256_andnot_pd(ground, load4_at(sv, _mm_max_epi32(n, _mm_set1_epi32(1))));
+  const __m256d m = wide4(_mm_xor_si128(_mm_cmpeq_epi32(n, _mm_setzero_si128()), _mm_set1_epi32(-1)));
+  return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), sv, n, m, 8);
 }
 
 // The plain quiet loop at the step's end for words of four branches, one
@@ -322,7 +321,9 @@ template <bool kInd, bool kCap, bool kSpecial>
       if (_mm_test_all_ones(off)) continue;
       on = wide4(_mm_xor_si128(off, _mm_set1_epi32(-1)));
     }
-    const __m256d U = row ? _mm256_loadu_pd(volts + br) : load4_at(volts, b);
+    const __m256d U = row ? _mm256_loadu_pd(volts + br)
+                          : _mm256_mask_i32gather_pd(_mm256_setzero_pd(), volts, b,
+                                                     _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
     auto keep = [&](__m256d old, __m256d nw) __attribute__((target("avx2"), always_inline)) {
       if constexpr (kSpecial) return _mm256_blendv_pd(old, nw, on);
       return nw;
@@ -366,17 +367,9 @@ void plain_end_parts(const PartColumns& c, const SlotKindGroups* g, int32 nb, in
     return;
   }
   for (int32 k = 0; k < 3; ++k) {
-    const int32 first = k == 0 ? 1 : g->ends[k - 1] + 1;
-    const int32 end = g->ends[k];
-    // The last slot whose branch the loop has passed (evenly spaced
-    // branches; the others only once the loop is through).
-    int32 last = end;
-    if (upto < nb) {
-      const int32 step = g->step[k];
-      last = step <= 0 || upto < g->first[k] ? first - 1 : first + (upto - g->first[k]) / step;
-      if (last > end) last = end;
-    }
-    const bool tail = last == end;
+    const int32 first = group_first_slot(*g, k);
+    const int32 last = group_last_passed(*g, k, upto);
+    const bool tail = last == g->ends[k];
     if (k == 0)
       next[k] = plain_end_group<true, false, kSpecial>(c, first, next[k], last, g->first[k], g->step[k], tail, F);
     else if (k == 1)
@@ -701,7 +694,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           cols.volts = volts;
           PartColumns parts{inductor, capacitr, idealbr, defrd, to_branch, volts, rlg,  rcg,
                             rcl,      rsc,      rsl,     ccld,  cccd,      ccl,   ccc,  v12l, v20l};
-          int32 next[3] = {1, groups != nullptr ? groups->ends[0] + 1 : 0, groups != nullptr ? groups->ends[1] + 1 : 0};
+          int32 next[3] = {1, 1, 1};
+          for (int32 k = 0; groups != nullptr && k < 3; ++k) next[k] = group_first_slot(*groups, k);
           auto passed = [&](int32 upto) __attribute__((always_inline)) {
             if constexpr (decltype(specials)::value)
               plain_end_parts<true>(parts, groups, NB, upto, next, F);

@@ -267,6 +267,23 @@ inline std::uint32_t truth_bits(const logical* a, const logical* b, int32 first,
   return n;
 }
 
+// The first slot of kind group k of g (0: inductor alone, 1: inductor and
+// capacitor, 2: capacitor alone).
+inline int32 group_first_slot(const SlotKindGroups& g, int32 k) { return k == 0 ? 1 : g.ends[k - 1] + 1; }
+// The last slot of kind group k whose branch a loop in branch order has
+// passed once through branch upto: where the group's branches are evenly
+// spaced, read from its spacing; otherwise none until upto is the last
+// branch (g.count), when every slot of every group is passed.
+inline int32 group_last_passed(const SlotKindGroups& g, int32 k, int32 upto) {
+  const int32 first = group_first_slot(g, k);
+  const int32 end = g.ends[k];
+  if (upto >= g.count) return end;
+  const int32 step = g.step[k];
+  if (step <= 0 || upto < g.first[k]) return first - 1;
+  const int32 last = first + (upto - g.first[k]) / step;
+  return last < end ? last : end;
+}
+
 // The entries a[b0], a[b1], a[b2], a[b3] of the four lanes of b, loaded one
 // by one: on the processors this runs on that costs less than a gather.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d load4_at(const f64* a, __m128i b) {
