@@ -285,7 +285,7 @@ template <bool kDeferred>
 // The group's slots from its first, first, to last are taken from slot from
 // on: the words of four up to last and, with tail, the slots after them.
 // Returns the first slot not taken.
-template <bool kInd, bool kCap, bool kDeferred>
+template <bool kInd, bool kCap, bool kDeferred, int kSpacing>
 [[gnu::target("avx2")]] int32 hist_group(const SlotHistColumns& c, int32 first, int32 from, int32 last, int32 b0,
                                          int32 step, bool tail) {
   // Local copies: the stores below may alias anything, the struct included.
@@ -295,9 +295,10 @@ template <bool kInd, bool kCap, bool kDeferred>
   f64 *ccl = c.ccl, *ccld = c.ccld, *ccc = c.ccc, *cccd = c.cccd, *ccbr = c.ccbr, *ccbrd = c.ccbrd;
   const __m256d sign = _mm256_set1_pd(-0.0);
   const __m128i one = _mm_set1_epi32(1);
+  const __m128i steps = lane_steps(step);
   int32 s = from;
   for (; s + 3 <= last; s += 4) {
-    const SlotWord w = slot_word(to_branch, s, first, b0, step);
+    const SlotWord w = slot_word<kSpacing>(to_branch, s, first, b0, step, steps);
     const int32 br = w.br;
     const bool row = w.row;
     const __m128i b = w.b;
@@ -310,7 +311,9 @@ template <bool kInd, bool kCap, bool kDeferred>
       if (_mm_test_all_ones(off)) continue;
       visit = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_xor_si128(off, _mm_set1_epi32(-1))));
     }
-    const __m256d i = row ? _mm256_loadu_pd(cbr + br) : load4_at(cbr, b);
+    // Evenly spaced branches are read and stored at their spacing.
+    constexpr bool kSpaced = kSpacing == 2;
+    const __m256d i = row ? _mm256_loadu_pd(cbr + br) : kSpaced ? load4_step(cbr, br, step) : load4_at(cbr, b);
     // h: 0, or the inductor's term, then plus the capacitor's term.
     __m256d h = _mm256_setzero_pd();
     if constexpr (kInd) {
@@ -328,6 +331,11 @@ template <bool kInd, bool kCap, bool kDeferred>
     }
     if (row) {
       store_step<kDeferred>(ccbrd + br, ccbr + br, _mm256_loadu_pd(ccbr + br), h, visit);
+      continue;
+    }
+    if constexpr (kSpaced && !kDeferred) {
+      store4_step(ccbrd, br, step, load4_step(ccbr, br, step));
+      store4_step(ccbr, br, step, h);
       continue;
     }
     alignas(32) f64 hv[4];
@@ -360,11 +368,17 @@ int32 hist_groups(const SlotHistColumns& c, const SlotKindGroups& g, int32 upto,
     const int32 last = group_last_passed(g, k, upto);
     const bool tail = last == g.ends[k];
     if (k == 0)
-      next[k] = hist_group<true, false, kDeferred>(c, first, next[k], last, g.first[k], g.step[k], tail);
+      next[k] = with_spacing(g.step[k], [&](auto sp) {
+        return hist_group<true, false, kDeferred, decltype(sp)::value>(c, first, next[k], last, g.first[k], g.step[k], tail);
+      });
     else if (k == 1)
-      next[k] = hist_group<true, true, kDeferred>(c, first, next[k], last, g.first[k], g.step[k], tail);
+      next[k] = with_spacing(g.step[k], [&](auto sp) {
+        return hist_group<true, true, kDeferred, decltype(sp)::value>(c, first, next[k], last, g.first[k], g.step[k], tail);
+      });
     else
-      next[k] = hist_group<false, true, kDeferred>(c, first, next[k], last, g.first[k], g.step[k], tail);
+      next[k] = with_spacing(g.step[k], [&](auto sp) {
+        return hist_group<false, true, kDeferred, decltype(sp)::value>(c, first, next[k], last, g.first[k], g.step[k], tail);
+      });
     // The branch of the group's next slot (evenly spaced: the group goes
     // on only before the loop is through).
     if (next[k] <= g.ends[k]) {

@@ -295,7 +295,7 @@ inline void plain_end_part(const PartColumns& c, int32 s, f64 F) {
 // The group's slots from its first, first, to last are taken from slot from
 // on: the words of four up to last and, with tail, the slots after them.
 // Returns the first slot not taken.
-template <bool kInd, bool kCap, bool kSpecial>
+template <bool kInd, bool kCap, bool kSpecial, int kSpacing>
 [[gnu::target("avx2")]] int32 plain_end_group(const PartColumns& c, int32 first, int32 from, int32 last, int32 b0,
                                               int32 step, bool tail, f64 F) {
   const logical *idealbr = c.idealbr, *defrd = c.defrd;
@@ -305,9 +305,10 @@ template <bool kInd, bool kCap, bool kSpecial>
   f64 *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l, *v20l = c.v20l;
   const __m256d f = _mm256_set1_pd(F);
   const __m128i one = _mm_set1_epi32(1);
+  const __m128i steps = lane_steps(step);
   int32 s = from;
   for (; s + 3 <= last; s += 4) {
-    const SlotWord w = slot_word(to_branch, s, first, b0, step);
+    const SlotWord w = slot_word<kSpacing>(to_branch, s, first, b0, step, steps);
     const int32 br = w.br;
     const bool row = w.row;
     const __m128i b = w.b;
@@ -322,8 +323,8 @@ template <bool kInd, bool kCap, bool kSpecial>
       on = wide4(_mm_xor_si128(off, _mm_set1_epi32(-1)));
     }
     const __m256d U = row ? _mm256_loadu_pd(volts + br)
-                          : _mm256_mask_i32gather_pd(_mm256_setzero_pd(), volts, b,
-                                                     _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+                      : kSpacing == 2 ? load4_step(volts, br, step)
+                                      : load4_at(volts, b);
     auto keep = [&](__m256d old, __m256d nw) __attribute__((target("avx2"), always_inline)) {
       if constexpr (kSpecial) return _mm256_blendv_pd(old, nw, on);
       return nw;
@@ -371,11 +372,20 @@ void plain_end_parts(const PartColumns& c, const SlotKindGroups* g, int32 nb, in
     const int32 last = group_last_passed(*g, k, upto);
     const bool tail = last == g->ends[k];
     if (k == 0)
-      next[k] = plain_end_group<true, false, kSpecial>(c, first, next[k], last, g->first[k], g->step[k], tail, F);
+      next[k] = with_spacing(g->step[k], [&](auto sp) {
+        return plain_end_group<true, false, kSpecial, decltype(sp)::value>(c, first, next[k], last, g->first[k], g->step[k],
+                                                                       tail, F);
+      });
     else if (k == 1)
-      next[k] = plain_end_group<true, true, kSpecial>(c, first, next[k], last, g->first[k], g->step[k], tail, F);
+      next[k] = with_spacing(g->step[k], [&](auto sp) {
+        return plain_end_group<true, true, kSpecial, decltype(sp)::value>(c, first, next[k], last, g->first[k], g->step[k],
+                                                                       tail, F);
+      });
     else
-      next[k] = plain_end_group<false, true, kSpecial>(c, first, next[k], last, g->first[k], g->step[k], tail, F);
+      next[k] = with_spacing(g->step[k], [&](auto sp) {
+        return plain_end_group<false, true, kSpecial, decltype(sp)::value>(c, first, next[k], last, g->first[k], g->step[k],
+                                                                       tail, F);
+      });
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <emmintrin.h>
 #include <immintrin.h>
+#include <type_traits>
 #include <vector>
 
 #include "input/map_state.hpp"
@@ -267,6 +268,24 @@ inline std::uint32_t truth_bits(const logical* a, const logical* b, int32 first,
   return n;
 }
 
+// The entries a[br], a[br + step], a[br + 2 step] and a[br + 3 step] as a
+// word, and a word v stored to them.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d load4_step(const f64* a, int32 br, int32 step) {
+  const f64* p = a + br;
+  const __m128d lo = _mm_loadh_pd(_mm_load_sd(p), p + step);
+  const __m128d hi = _mm_loadh_pd(_mm_load_sd(p + 2 * step), p + 3 * step);
+  return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void store4_step(f64* a, int32 br, int32 step, __m256d v) {
+  f64* p = a + br;
+  const __m128d lo = _mm256_castpd256_pd128(v);
+  const __m128d hi = _mm256_extractf128_pd(v, 1);
+  _mm_storel_pd(p, lo);
+  _mm_storeh_pd(p + step, lo);
+  _mm_storel_pd(p + 2 * step, hi);
+  _mm_storeh_pd(p + 3 * step, hi);
+}
+
 // The first slot of kind group k of g (0: inductor alone, 1: inductor and
 // capacitor, 2: capacitor alone).
 inline int32 group_first_slot(const SlotKindGroups& g, int32 k) { return k == 0 ? 1 : g.ends[k - 1] + 1; }
@@ -295,27 +314,43 @@ inline int32 group_last_passed(const SlotKindGroups& g, int32 k, int32 upto) {
 // The branches of a word of four slots s..s + 3 of a kind group whose first
 // slot is s0 (see SlotKindGroups): the first of them, br, and whether they
 // are four branches in a row (row); where not, the four in 32-bit lanes.
-// Where the group's branches are evenly spaced (step > 0, branch b0 in slot
-// s0) they are computed, else read from the slot map to_branch (the branch
-// of each slot less the slot).
+// kSpacing is the group's (spacing_form): 1, consecutive branches from
+// branch b0 in slot s0; 2, evenly spaced ones, step apart (lane_steps: 0,
+// step, 2 step, 3 step); 0, read from the slot map to_branch (the branch of
+// each slot less the slot).
 struct SlotWord {
   int32 br;
   bool row;
   __m128i b;
 };
+template <int kSpacing>
 [[gnu::target("avx2"), gnu::always_inline]] inline SlotWord slot_word(const int32* to_branch, int32 s, int32 s0,
-                                                                     int32 b0, int32 step) {
-  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-  if (step > 0) {
+                                                                     int32 b0, int32 step, __m128i lane_steps) {
+  if constexpr (kSpacing == 1) {
+    return {b0 + (s - s0), true, _mm_setzero_si128()};
+  } else if constexpr (kSpacing == 2) {
     const int32 br = b0 + (s - s0) * step;
-    if (step == 1) return {br, true, _mm_setzero_si128()};
-    return {br, false, _mm_add_epi32(_mm_set1_epi32(br), _mm_mullo_epi32(_mm_set1_epi32(step), lanes))};
+    return {br, false, _mm_add_epi32(_mm_set1_epi32(br), lane_steps)};
+  } else {
+    const int32 br = s + to_branch[s];
+    if (to_branch[s] == to_branch[s + 3]) return {br, true, _mm_setzero_si128()};
+    return {br, false,
+            _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), _mm_setr_epi32(0, 1, 2, 3)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)))};
   }
-  const int32 br = s + to_branch[s];
-  if (to_branch[s] == to_branch[s + 3]) return {br, true, _mm_setzero_si128()};
-  return {br, false,
-          _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), lanes),
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)))};
+}
+// The lanes 0, step, 2 step and 3 step of slot_word.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i lane_steps(int32 step) {
+  return _mm_mullo_epi32(_mm_set1_epi32(step), _mm_setr_epi32(0, 1, 2, 3));
+}
+// Calls f with the spacing form of a group whose branches are step apart
+// (see SlotKindGroups::step) as a constant: 1 consecutive, 2 evenly spaced,
+// 0 by the slot map.
+template <class F>
+[[gnu::always_inline]] inline auto with_spacing(int32 step, F&& f) {
+  if (step == 1) return f(std::integral_constant<int, 1>{});
+  if (step > 1) return f(std::integral_constant<int, 2>{});
+  return f(std::integral_constant<int, 0>{});
 }
 
 }  // namespace korva
