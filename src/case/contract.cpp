@@ -129,6 +129,13 @@ void check_footprint(const ModuleFootprint& fp, Entry e) {
   }
 }
 
+// The addresses of the instance's first storage slots (see Instance).
+inline void storage_addresses(Instance& I) {
+  I.F = g_case.STOF.data() + I.STOF;
+  I.Iv = g_case.STOI.data() + I.STOI;
+  I.L = g_case.STOL.data() + I.STOL;
+}
+
 // Call number, node map, subsystem list with the branch bases of each local
 // subsystem in turn, and transformers: the advances every entry makes, and
 // with kKeep the instance's bases. The pointers are read before anything is
@@ -141,6 +148,7 @@ inline void take_common(const ModuleFootprint& fp, Instance& I) {
   if constexpr (kKeep) {
     I.n = n;
     I.NODE = node;
+    I.M = g_case.MAP.data() + (node + 2);
     I.SUBS = subs;
     I.TRF = trf;
   }
@@ -176,6 +184,7 @@ inline void dynamics_prologue(const ModuleFootprint& fp, Instance& I) {
     I.STOC = stoc;
     I.PGB = pgb;
     I.CX = cx;
+    storage_addresses(I);
   }
   const int32 row = P.NTXFR + 1;
   P.NTXFR = row;
@@ -216,6 +225,7 @@ inline void output_prologue(const ModuleFootprint& fp, Instance& I) {
     I.STOI = t[ld];
     I.STOF = t[2 * ld];
     I.STOC = t[3 * ld];
+    storage_addresses(I);
   }
   take_common<kKeep>(fp, I);
   if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSO:");
