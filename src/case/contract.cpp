@@ -218,6 +218,7 @@ inline void output_prologue(const ModuleFootprint& fp, Instance& I) {
   P.NPGB = pgb + fp.PGB;
   if constexpr (kKeep) {
     I.PGB = pgb;
+    I.CX = 0;
     const RtArray<int32>& T = g_case.TXFRTable;
     const std::ptrdiff_t ld = T.extent(1);
     const int32* t = &T(row, 1);
@@ -265,6 +266,8 @@ void pass_output(const ModuleFootprint& fp) {
 Instance enter_dynamics_begin(const ModuleFootprint& fp) {
   if (g_run.FirstStep) check_footprint(fp, Entry::DynamicsBegin);
   Instance I;
+  I.STOL = I.STOI = I.STOF = I.STOC = I.PGB = 0;
+  storage_addresses(I);
   I.CX = g_ptrs.NCX;
   g_ptrs.NCX += fp.CX;
   take_common<true>(fp, I);
@@ -274,6 +277,8 @@ Instance enter_dynamics_begin(const ModuleFootprint& fp) {
 Instance enter_output_begin(const ModuleFootprint& fp) {
   if (g_run.FirstStep) check_footprint(fp, Entry::OutputBegin);
   Instance I;
+  I.STOL = I.STOI = I.STOF = I.STOC = I.PGB = I.CX = 0;
+  storage_addresses(I);
   take_common<true>(fp, I);
   return I;
 }

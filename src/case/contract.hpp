@@ -89,22 +89,23 @@ struct ModuleFootprint {
   std::span<const SubModuleCalls> sub_modules{};
 };
 
-// The bases of one module instance in the entry being run. Of ss and
-// branch only the module's local subsystems are set (every entry makes an
-// instance, so they are not cleared first).
+// The bases of one module instance in the entry being run. The entry's
+// prologue sets every field (the begin entries' storage and channel bases
+// are 0), of ss and branch the module's local subsystems only: every entry
+// makes an instance, so nothing is cleared first.
 struct Instance {
-  int32 n = 0;  // call number (page number): CaseCallCount on entry
-  int32 STOL = 0, STOI = 0, STOF = 0, STOC = 0;  // storage bases (slot k is base + k)
-  int32 PGB = 0, CX = 0, NODE = 0, SUBS = 0, TRF = 0;
+  int32 n;  // call number (page number): CaseCallCount on entry
+  int32 STOL, STOI, STOF, STOC;  // storage bases (slot k is base + k)
+  int32 PGB, CX, NODE, SUBS, TRF;
   std::array<int32, kMaxLocalSubsystems> ss;      // global subsystem of local subsystem j (element j - 1)
   std::array<int32, kMaxLocalSubsystems> branch;  // branch base in local subsystem j
   // The instance's first storage slots and node-map entry, addressed once
   // by the prologue (slot k at [k - 1]; the arrays keep their storage
   // through a run). Builds with bounds checks index the arrays themselves.
-  f64* F = nullptr;
-  int32* Iv = nullptr;
-  logical* L = nullptr;
-  const int32* M = nullptr;
+  f64* F;
+  int32* Iv;
+  logical* L;
+  const int32* M;
 
 #if defined(KORVA_BOUNDS_CHECK)
   f64& stof(int32 k) const { return g_case.STOF(STOF + k); }
