@@ -3,14 +3,16 @@
 // off where a step needs the time: steps of the reactive and the active
 // set point at the connection by a linked run's sliders once both groups
 // feed, phase jumps at the ends of the reactive range, and dips at low
-// power. Each table's rows are set points at both ends of the range and
-// between them.
+// power and after an over-frequency. Each table's rows are set points at
+// both ends of the range and between them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "plant_variant.hpp"
 
@@ -52,9 +54,6 @@ double held_at(const std::string& console) {
 // controller's voltage-dependent limit holds it (at low active power the
 // voltage stands lower), the limit it settles on, near what its log says.
 TEST(PlantSetPoints, ReactiveStepsSettleWithoutRideThrough) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "seven runs of 7 s: too slow in the sanitizer build";
-#endif
   const struct {
     double c4, from, to;
   } steps[] = {
@@ -107,9 +106,6 @@ TEST(PlantSetPoints, ReactiveStepsSettleWithoutRideThrough) {
 // value before the jump (means over 0.5 s: on the limit at low power it
 // hunts by some 1 %).
 TEST(PlantSetPoints, PhaseJumpsAtTheEndsOfTheReactiveRangeStartNoCycle) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "eight runs of 7.5 s: too slow in the sanitizer build";
-#endif
   const struct {
     double c2, c4, degrees;
   } jumps[] = {
@@ -140,58 +136,71 @@ TEST(PlantSetPoints, PhaseJumpsAtTheEndsOfTheReactiveRangeStartNoCycle) {
   }
 }
 
-// A step of the active set point at the connection (c4, 90 MW x c4) at
-// 8 s, once the loops are back from the programmed fault, between set
-// points from 9 MW to beyond the plant's range (63 MW; the groups give at
-// most some 37.7 MW: group 1 at its rating, group 2 at its request): the
+// A step of the active set point at the connection (c4, 90 MW x c4)
+// between set points from 9 MW to beyond the plant's range (63 MW; the
+// groups give at most some 37.7 MW: group 1 at its rating, group 2 at its
+// request), at 8 s, once the loops are back from the programmed fault, or
+// with the fault moved off at 4.6 s, once both groups feed (from beyond the
+// range the loops have stood at the end of their bands since feed-in): the
 // export never passes the new set point by more than 10 % of it (never
 // below 0.9 times it after a step down, never above 1.1 times it after a
 // step up), where the set point lies beyond the range measured on what the
 // plant gives at its end, and is within 2 % of it from 2 s after the step
-// on.
+// on. The runs go in parallel processes.
 TEST(PlantSetPoints, ActiveStepsStayWithinTenPercentOfTheNewSetPoint) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "eight runs of 10.1 s: too slow in the sanitizer build";
-#endif
+  // After the fault, or with no ride-through before the step.
+  enum Before { kFault, kNoFault };
   const struct {
     double from, to;
+    Before before;
   } steps[] = {
-      {0.7, 0.4}, {0.5, 0.35}, {0.4, 1.0 / 9.0}, {1.0 / 9.0, 1.0 / 3.0}, {0.2, 1.0 / 3.0}, {0.1, 0.4},
-      {0.1, 0.7}, {0.4, 0.7},
+      {0.7, 0.4, kFault},         {0.5, 0.35, kFault},        {0.4, 1.0 / 9.0, kFault}, {1.0 / 9.0, 1.0 / 3.0, kFault},
+      {0.2, 1.0 / 3.0, kFault},   {0.1, 0.4, kFault},         {0.1, 0.7, kFault},       {0.4, 0.7, kFault},
+      {0.7, 0.4, kNoFault},       {0.7, 0.1, kNoFault},       {0.6, 0.3, kNoFault},     {0.55, 0.3, kNoFault},
+      {0.5, 0.35, kNoFault},
   };
-  constexpr double kPStepAt = 8.0;
-  const long kPStepNo = std::lround(kPStepAt / 50e-6);
-  constexpr double kFinish = 10.1;
+  const auto step_at = [](Before b) { return b == kFault ? 8.0 : kStepAt; };
+  std::vector<std::future<CaseRun>> runs;
+  int n = 0;
   for (const auto& s : steps) {
-    SCOPED_TRACE("c4 " + std::to_string(s.from) + " -> " + std::to_string(s.to));
-    EventFolder f("plant_p_step");
-    f.control(4, "0.4", s.from);
-    const CaseRun r = f.go_linked(KORVA_EMTCASE_VARIANT, kFinish, {{kPStepNo, 4, s.to}});
+    runs.push_back(std::async(std::launch::async, [s, at = step_at(s.before), k = ++n] {
+      EventFolder f("plant_p_step_" + std::to_string(k));
+      f.control(4, "0.4", s.from);
+      if (s.before == kNoFault) set_event(f, {"none", Kind::kNone, 0.0, 0.0, 0.0}, at);
+      return f.go_linked(KORVA_EMTCASE_VARIANT, at + 2.1, {{std::lround(at / 50e-6), 4, s.to}});
+    }));
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const auto& s = steps[i];
+    SCOPED_TRACE("c4 " + std::to_string(s.from) + " -> " + std::to_string(s.to) +
+                 (s.before == kFault ? " after the fault" : " with no fault"));
+    const double at = step_at(s.before), finish = at + 2.1;
+    const CaseRun r = runs[i].get();
     ASSERT_EQ(r.status, 0) << r.console.substr(0, 2000);
-    ASSERT_EQ(r.rows.size(), plant_row(kFinish) + 1);
-    EXPECT_NEAR(r.value(kPStepAt + 0.001, kPspMW), 90.0 * s.to, 1e-6);
+    ASSERT_EQ(r.rows.size(), plant_row(finish) + 1);
+    EXPECT_NEAR(r.value(at + 0.001, kPspMW), 90.0 * s.to, 1e-6);
     // The plant's range: what it gives at the end of it, before a step from
     // beyond it or after a step to beyond it.
-    const double p0 = mean(r, kPpoi, kPStepAt - 0.1, kPStepAt);
-    const double top = s.from > s.to ? p0 : mean(r, kPpoi, kFinish - 0.1, kFinish);
+    const double p0 = mean(r, kPpoi, at - 0.1, at);
+    const double top = s.from > s.to ? p0 : mean(r, kPpoi, finish - 0.1, finish);
     const double p = 90.0 * s.to > top + 1.0 ? top : 90.0 * s.to;
     if (90.0 * s.from > 45.0) {
       EXPECT_NEAR(p0, 37.7, 0.5) << "the range";
     }
     double low = INFINITY, high = -INFINITY, off = 0.0, off_at = NAN;
     for (const auto& row : r.rows) {
-      if (row[0] <= kPStepAt) continue;
+      if (row[0] <= at) continue;
       low = std::min(low, row[kPpoi]);
       high = std::max(high, row[kPpoi]);
-      if (row[0] >= kPStepAt + 2.0 - 1e-9 && std::fabs(row[kPpoi] - p) > off) {
+      if (row[0] >= at + 2.0 - 1e-9 && std::fabs(row[kPpoi] - p) > off) {
         off = std::fabs(row[kPpoi] - p);
         off_at = row[0];
       }
     }
     if (p < p0) {
-      EXPECT_GE(low, 0.9 * p);
+      EXPECT_GE(low, 0.9 * p) << "to " << low << " against " << p;
     } else {
-      EXPECT_LE(high, 1.1 * p);
+      EXPECT_LE(high, 1.1 * p) << "to " << high << " against " << p;
     }
     EXPECT_LE(off, 0.02 * p) << "at " << off_at;
   }
@@ -203,9 +212,6 @@ TEST(PlantSetPoints, ActiveStepsStayWithinTenPercentOfTheNewSetPoint) {
 // export stands at most 1.10 times its set point (9 to 37.8 MW, c4 0.1 to
 // 0.42), and is within 2 % of it at the run's end.
 TEST(PlantSetPoints, ExportWithinTheBoundAfterADipAtEveryPower) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "five runs of 7.5 s: too slow in the sanitizer build";
-#endif
   constexpr double kDipAt = 5.0, kFinish = 7.5;
   const Event dip{"dip 0.5 pu 0.5 s", Kind::kDip, 48.45, 0.5, 0.5};
   for (const double c4 : {0.1, 0.15, 0.25, 0.33, 0.42}) {
@@ -228,6 +234,58 @@ TEST(PlantSetPoints, ExportWithinTheBoundAfterADipAtEveryPower) {
       if (r.rows[k][kPpoi] > high) high = r.rows[k][kPpoi], high_at = r.rows[k][0];
     EXPECT_LE(high, 1.10 * psp) << "at " << high_at;
     EXPECT_NEAR(r.rows.back()[kPpoi], psp, 0.02 * psp);
+  }
+}
+
+// An over-frequency at every power (c4 0.1 to 0.42, 9 MW to the end of the
+// range, some 37.3 MW): the grid source's frequency profile, shortened to
+// begin once both groups feed (50 Hz, 51 Hz from 5 s, 51.5 Hz from 6.5 s,
+// back to 50 Hz at 7.5 s, each step a ramp of 0.5 s). The plant
+// controller's droop cuts the export by 40 % of its value at the onset per
+// hertz above 50.2 Hz and holds the lowest until the frequency has stayed
+// back: before the return the export comes down to 1 - 0.4 x 1.3 = 0.48
+// times what it gave before, and from the return on it stays at most 1.10
+// times its set point (the loops that wound against the units' own droop
+// took it to 1.10-2.3 times). The four runs go in parallel processes.
+TEST(PlantSetPoints, ExportWithinTheBoundAfterAnOverFrequencyAtEveryPower) {
+  constexpr double kOnset = 4.5, kBack = 7.5, kFinish = 9.0;
+  const double powers[] = {0.1, 0.2, 0.3, 0.42};
+  std::vector<std::future<CaseRun>> runs;
+  int n = 0;
+  for (const double c4 : powers) {
+    runs.push_back(std::async(std::launch::async, [c4, k = ++n] {
+      EventFolder f("plant_ofreq_" + std::to_string(k));
+      f.control(4, "0.4", c4);
+      set_event(f, {"over-frequency", Kind::kFrequency, 0.0, 0.0, 0.0}, kOnset);
+      // The profile's points (time, Hz): GridSource's arguments 13, 23, 24,
+      // 26 to 30 and 14 to 21.
+      const int xk[8] = {13, 23, 24, 26, 27, 28, 29, 30}, yk[8] = {14, 15, 16, 17, 18, 19, 20, 21};
+      const double x[8] = {0.0, kOnset, kOnset + 0.5, 6.0, 6.5, 7.0, kBack, 25.0};
+      const double y[8] = {50.0, 50.0, 51.0, 51.0, 51.5, 51.5, 50.0, 50.0};
+      for (int i = 0; i < 8; ++i) f.gs_arg(xk[i]) = x[i], f.gs_arg(yk[i]) = y[i];
+      f.finish_at(kFinish);
+      return f.go(KORVA_EMTCASE_VARIANT);
+    }));
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const double c4 = powers[i];
+    SCOPED_TRACE("c4 " + std::to_string(c4));
+    const CaseRun r = runs[i].get();
+    ASSERT_EQ(r.status, 0) << r.console;
+    ASSERT_EQ(r.rows.size(), plant_row(kFinish) + 1);
+    EXPECT_FALSE(has(r.console, "!! Inverter fault !!")) << r.console;
+    // The set point, or at c4 0.42 the end of the range, what the plant
+    // gives before the over-frequency.
+    const double before = mean(r, kPpoi, kOnset - 0.1, kOnset);
+    const double psp = std::min(90.0 * c4, before);
+    EXPECT_NEAR(before, psp, 0.03 * psp);
+    double low = INFINITY, high = -INFINITY, high_at = NAN;
+    for (std::size_t k = plant_row(7.0); k < r.rows.size(); ++k) {
+      if (r.rows[k][0] <= kBack + 0.5) low = std::min(low, r.rows[k][kPpoi]);
+      if (r.rows[k][0] >= kBack && r.rows[k][kPpoi] > high) high = r.rows[k][kPpoi], high_at = r.rows[k][0];
+    }
+    EXPECT_NEAR(low, (1.0 - 0.4 * (51.5 - 50.2)) * before, 0.02 * before);
+    EXPECT_LE(high, 1.10 * psp) << "at " << high_at;
   }
 }
 
