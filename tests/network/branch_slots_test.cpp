@@ -177,6 +177,9 @@ TEST(BranchSlots, EveryOrderGivesThePageOrderBitForBit) {
 // three groups (inductor alone, both, capacitor alone), then the results of
 // every branch in its own slot, bit for bit.
 TEST(BranchSlots, EvenlySpacedGroupsGiveThePageOrderBitForBit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a table of the release build's";
+#endif
   struct Row {
     const char* what;
     int32 sections, extra;
