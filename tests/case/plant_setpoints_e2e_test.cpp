@@ -107,8 +107,7 @@ TEST(PlantSetPoints, ReactiveStepsSettleWithoutRideThrough) {
 // feed-in to the ride-through and back) and is feeding again 1.5 s after
 // the jump (after a jump of 30 degrees at -18 Mvar group 2 rides through as
 // group 1 comes back), and the reactive power is back within 2 % of its
-// value before the jump (means over 0.5 s: on the limit at low power it
-// hunts by some 1 %).
+// value before the jump (means over 0.5 s).
 TEST(PlantSetPoints, PhaseJumpsAtTheEndsOfTheReactiveRangeStartNoCycle) {
   const struct {
     double c2, c4, degrees;
