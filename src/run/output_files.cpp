@@ -229,7 +229,8 @@ void OUTPUTFILE(int32 mode) {
       limit_channel_values(pgb_values(), num_pgb_names());
       if (g_run.OutUnitBase == 0) return;
       // Each record is assembled in a buffer and appended to the file's
-      // write buffer at once; the time field is the same in every file.
+      // write buffer at once (one look-up of the unit a record); the time
+      // field is the same in every file.
       char row[kRecordChars + tio::kFieldScratch];
       char time_field[kValueWidth + tio::kFieldScratch];
       put_g23(time_field, t);
@@ -243,15 +244,13 @@ void OUTPUTFILE(int32 mode) {
         const int32 first = 10 * k - 9;
         const int32 last = k == nfiles ? nch : 10 * k;
         const int32 unit = g_run.OutUnitBase + k;
-        std::string* rec = tio::begin_record(unit);
-        if (rec == nullptr) record_write_failed();
         std::memcpy(row, time_field, kValueWidth);
         char* p = row + kValueWidth;
         int32 on_line = 0;
         for (int32 j = first; j <= last; ++j) {
           if (on_line == kValuesPerRecord) {
-            rec->append(row, static_cast<std::size_t>(p - row));
-            if (!tio::end_record(unit) || (rec = tio::begin_record(unit)) == nullptr) record_write_failed();
+            if (!tio::write_record(unit, std::string_view(row, static_cast<std::size_t>(p - row))))
+              record_write_failed();
             p = row;
             on_line = 0;
           }
@@ -259,8 +258,7 @@ void OUTPUTFILE(int32 mode) {
           p = put_value_field(p, value[set[j]], kept[j]);
           ++on_line;
         }
-        rec->append(row, static_cast<std::size_t>(p - row));
-        if (!tio::end_record(unit)) record_write_failed();
+        if (!tio::write_record(unit, std::string_view(row, static_cast<std::size_t>(p - row)))) record_write_failed();
       }
       return;
     }
