@@ -36,7 +36,19 @@ class ChannelError(ValueError):
 
 def to_float(field):
     """One G23.14 field; '0.10000000000000+100' is 0.1E+100."""
-    return float(_NO_E.sub(r"\1E\2", field))
+    try:
+        return float(field)
+    except ValueError:
+        return float(_NO_E.sub(r"\1E\2", field))
+
+
+def to_floats(fields):
+    """The fields of one row; the rare field without its E (beyond 1e99)
+    falls back to the field-by-field form."""
+    try:
+        return list(map(float, fields))
+    except ValueError:
+        return [to_float(x) for x in fields]
 
 
 def out_name(base, n):
@@ -73,20 +85,22 @@ def channel_number(names, asked):
 
 def read_out(path):
     """Returns (times, columns) of one .out file; columns[j] is its channel j+1."""
-    times, cols = [], None
     with open(path, encoding="latin-1") as f:
         next(f)  # the case title
-        for line in f:
-            fields = line.split()
-            if not fields:
-                continue
-            times.append(to_float(fields[0]))
-            values = [to_float(x) for x in fields[1:]]
-            if cols is None:
-                cols = [[] for _ in values]
-            for c, v in zip(cols, values):
+        rows = [to_floats(fields) for fields in map(str.split, f) if fields]
+    if not rows:
+        return [], []
+    width = len(rows[0])
+    # Rows as wide as the first are turned into columns at once (values
+    # beyond the first row's width are dropped); a shorter row (a file cut
+    # off in its last line) adds to the columns it reaches only.
+    columns = [list(c) for c in zip(*rows)] if all(len(r) >= width for r in rows) else None
+    if columns is None:
+        columns = [[] for _ in range(width)]
+        for r in rows:
+            for c, v in zip(columns, r):
                 c.append(v)
-    return times, cols or []
+    return columns[0], columns[1:]
 
 
 def load(base):

@@ -48,19 +48,24 @@ TEST(PlantEvents, VariantWithTheCasesValuesGivesTheCasesOutputs) {
   }
 }
 
-// After a dip to 0.4 to 0.7 pu of 0.15 to 1 s and a swell to 1.16 pu the
-// export peaks at most 10 % above its set point and is back within 2 % of
-// it 1 s after the voltage's return, and each unit gives at most 1.02 times
-// its active rating (`WRtg` of its configuration file) at its LV terminals
-// (meters M1, M6: P smoothed over 20 ms), after a dip from the voltage's
-// return, in a swell from its onset: group 1 feeds at its rating before the
-// swell, which lifts its LV voltage by 12 % within 2 ms. After a phase jump
+// After a dip to 0.4 to 0.7 pu of 0.15 to 1 s and a swell of the source to
+// 1.05 to 1.19 pu (1.06 to 1.16 pu at the 132 kV point; from some 1.11 pu
+// the units ride through) the export peaks at most 10 % above its set
+// point and is back within 2 % of it 1 s after the voltage's return, and
+// each unit gives at most 1.02 times its active rating (`WRtg` of its
+// configuration file) at its LV terminals (meters M1, M6: P smoothed over
+// 20 ms), after a dip from the voltage's return, in a swell from its onset
+// to 1.5 s after its end: group 1 feeds at its rating before the swell,
+// which lifts its LV voltage by 6 to 12 % within some 30 ms, and its power
+// stays on the set point only while its d current follows the voltage
+// (a power set point divided by a filtered voltage gave up to 1.037 times
+// the rating at 1.09 pu). After a phase jump
 // of 10 or 30 degrees the export is within 2 % of its set point 1 s after
 // the jump and no unit's phase current stands above 1.1 times its rated
 // peak (`AmpRtg`) for more than 20 ms. No unit trips.
 TEST(PlantEvents, ExportBackWithinTheRatingsAfterDipsSwellAndPhaseJumps) {
 #ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "seven runs of 6.5 to 7.5 s: too slow in the sanitizer build";
+  GTEST_SKIP() << "twelve runs of 6.5 to 7.5 s: too slow in the sanitizer build";
 #endif
   const Event events[] = {
       {"dip 0.4 pu 0.43 s", Kind::kDip, 32.6, 0.43, 0.4},
@@ -68,6 +73,11 @@ TEST(PlantEvents, ExportBackWithinTheRatingsAfterDipsSwellAndPhaseJumps) {
       {"dip 0.7 pu 0.7 s", Kind::kDip, 110.1, 0.7, 0.7},
       {"dip 0.5 pu 1 s", Kind::kDip, 48.45, 1.0, 0.5},
       {"swell 1.16 pu 0.43 s", Kind::kSwell, 1.19, 0.43, 1.16},
+      {"swell of the source 1.05 pu", Kind::kSwell, 1.05, 0.43, 1.06},
+      {"swell of the source 1.09 pu", Kind::kSwell, 1.09, 0.43, 1.10},
+      {"swell of the source 1.11 pu", Kind::kSwell, 1.11, 0.43, 1.10},
+      {"swell of the source 1.13 pu", Kind::kSwell, 1.13, 0.43, 1.12},
+      {"swell of the source 1.16 pu", Kind::kSwell, 1.16, 0.43, 1.14},
       {"jump 10 deg", Kind::kJump, 10.0, 0.0, 0.0},
       {"jump 30 deg", Kind::kJump, 30.0, 0.0, 0.0},
   };
@@ -104,8 +114,8 @@ TEST(PlantEvents, ExportBackWithinTheRatingsAfterDipsSwellAndPhaseJumps) {
     }
     if (e.kind != Kind::kJump) {
       EXPECT_LE(p_max, 1.10 * kPsp);
-      EXPECT_LE(pm1, 1.02 * w1);
-      EXPECT_LE(pm6, 1.02 * w2);
+      EXPECT_LE(pm1, 1.02 * w1) << pm1 / w1 << " times WRtg";
+      EXPECT_LE(pm6, 1.02 * w2) << pm6 / w2 << " times WRtg";
     }
     for (std::size_t k = plant_row(back + 1.0); k < r.rows.size(); ++k)
       ASSERT_NEAR(r.rows[k][kPpoi], kPsp, 0.02 * kPsp) << "at " << r.rows[k][0];

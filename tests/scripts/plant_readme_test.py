@@ -61,13 +61,44 @@ def run_plant(name, finish=None, step=None, edits=()):
     return os.path.join(work, "run", "plant"), r.stdout.decode("latin-1")
 
 
+class _Channels:
+    """A run's channels by key (a name, or a position from 0), read when asked for."""
+
+    def __init__(self, run, numbers):
+        self.run, self.numbers = run, numbers
+
+    def __getitem__(self, key):
+        return self.run.channel(self.numbers[key])
+
+    def __len__(self):
+        return len(self.numbers)
+
+    def __iter__(self):
+        return (self[key] for key in (self.numbers if isinstance(self.numbers, dict) else range(len(self.numbers))))
+
+
 class Run:
     """The channels of one run by name, at the rows of the 1 ms print step."""
 
     def __init__(self, base):
-        self.names, self.t, ch = read_out.load(base)
-        self.ch = {n.split()[0]: c for n, c in zip(self.names, ch) if n.split()}
-        self.by_number = ch
+        # Each .out file is read when one of its channels is first asked for:
+        # most runs need a few of the case's 41 files.
+        self.base = base
+        self.names = read_out.read_inf(base)
+        self._files = {}
+        self.t = self._file(1)[0]
+        number = {n.split()[0]: k for k, n in enumerate(self.names, 1) if n.split()}
+        self.by_number = _Channels(self, range(1, len(self.names) + 1))
+        self.ch = _Channels(self, number)
+
+    def _file(self, n):
+        if n not in self._files:
+            self._files[n] = read_out.read_out(read_out.out_name(self.base, n))
+        return self._files[n]
+
+    def channel(self, k):
+        """Channel k (1-based)."""
+        return self._file((k - 1) // read_out.PER_FILE + 1)[1][(k - 1) % read_out.PER_FILE]
 
     def row(self, t):
         return int(round(t * 1000.0))
