@@ -22,13 +22,8 @@ constexpr double kPsp = 90.0 * 0.4;
 // at their set points since 4.5 s.
 constexpr double kEventAt = 5.0;
 
-// The runs' finish: past the programmed fault's start, or in the sanitizer
-// build, whose runs are some twenty times slower, 1 s.
-#ifdef KORVA_SANITIZED_RUN
-constexpr double kSameTo = 1.0;
-#else
+// The runs' finish: past the programmed fault's start.
 constexpr double kSameTo = 5.5;
-#endif
 
 // With the case's own values the variant's run is the case executable's, to
 // the digit of every channel: both runs write the same output files.
@@ -64,9 +59,6 @@ TEST(PlantEvents, VariantWithTheCasesValuesGivesTheCasesOutputs) {
 // the jump and no unit's phase current stands above 1.1 times its rated
 // peak (`AmpRtg`) for more than 20 ms. No unit trips.
 TEST(PlantEvents, ExportBackWithinTheRatingsAfterDipsSwellAndPhaseJumps) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "twelve runs of 6.5 to 7.5 s: too slow in the sanitizer build";
-#endif
   const Event events[] = {
       {"dip 0.4 pu 0.43 s", Kind::kDip, 32.6, 0.43, 0.4},
       {"dip 0.5 pu 0.15 s", Kind::kDip, 48.45, 0.15, 0.5},

@@ -81,9 +81,6 @@ std::vector<double> ride_through_times(const std::string& console) {
 // Mardo measures them. The log says each once; no unit trips, and none rides
 // through before the programmed fault.
 TEST(PlantRange, SetPointsBeyondTheRangeFollowedToItsEndAndSaidOnce) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "a run to 8.5 s takes minutes in the sanitizer build";
-#endif
   const double nq = mardo_key("GridService.PwrRtNomPoi") / 1000.0;  // Mvar
   const double q_top = 0.01 * mardo_key("PwrRtVtgLim.PwrRtDataPcLoLim[2]") * nq;
   const double q_bottom = 0.01 * mardo_key("PwrRtVtgLim.PwrRtDataPcUpLim[1]") * nq;

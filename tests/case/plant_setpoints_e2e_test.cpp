@@ -3,14 +3,16 @@
 // off where a step needs the time: steps of the reactive and the active
 // set point at the connection by a linked run's sliders once both groups
 // feed, phase jumps at the ends of the reactive range, and dips at low
-// power. Each table's rows are set points at both ends of the range and
-// between them.
+// power and after an over-frequency. Each table's rows are set points at
+// both ends of the range and between them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "plant_variant.hpp"
 
@@ -52,9 +54,6 @@ double held_at(const std::string& console) {
 // controller's voltage-dependent limit holds it (at low active power the
 // voltage stands lower), the limit it settles on, near what its log says.
 TEST(PlantSetPoints, ReactiveStepsSettleWithoutRideThrough) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "seven runs of 7 s: too slow in the sanitizer build";
-#endif
   const struct {
     double c4, from, to;
   } steps[] = {
@@ -107,9 +106,6 @@ TEST(PlantSetPoints, ReactiveStepsSettleWithoutRideThrough) {
 // value before the jump (means over 0.5 s: on the limit at low power it
 // hunts by some 1 %).
 TEST(PlantSetPoints, PhaseJumpsAtTheEndsOfTheReactiveRangeStartNoCycle) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "eight runs of 7.5 s: too slow in the sanitizer build";
-#endif
   const struct {
     double c2, c4, degrees;
   } jumps[] = {
@@ -150,9 +146,6 @@ TEST(PlantSetPoints, PhaseJumpsAtTheEndsOfTheReactiveRangeStartNoCycle) {
 // plant gives at its end, and is within 2 % of it from 2 s after the step
 // on.
 TEST(PlantSetPoints, ActiveStepsStayWithinTenPercentOfTheNewSetPoint) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "eight runs of 10.1 s: too slow in the sanitizer build";
-#endif
   const struct {
     double from, to;
   } steps[] = {
@@ -203,9 +196,6 @@ TEST(PlantSetPoints, ActiveStepsStayWithinTenPercentOfTheNewSetPoint) {
 // export stands at most 1.10 times its set point (9 to 37.8 MW, c4 0.1 to
 // 0.42), and is within 2 % of it at the run's end.
 TEST(PlantSetPoints, ExportWithinTheBoundAfterADipAtEveryPower) {
-#ifdef KORVA_SANITIZED_RUN
-  GTEST_SKIP() << "five runs of 7.5 s: too slow in the sanitizer build";
-#endif
   constexpr double kDipAt = 5.0, kFinish = 7.5;
   const Event dip{"dip 0.5 pu 0.5 s", Kind::kDip, 48.45, 0.5, 0.5};
   for (const double c4 : {0.1, 0.15, 0.25, 0.33, 0.42}) {
@@ -228,6 +218,58 @@ TEST(PlantSetPoints, ExportWithinTheBoundAfterADipAtEveryPower) {
       if (r.rows[k][kPpoi] > high) high = r.rows[k][kPpoi], high_at = r.rows[k][0];
     EXPECT_LE(high, 1.10 * psp) << "at " << high_at;
     EXPECT_NEAR(r.rows.back()[kPpoi], psp, 0.02 * psp);
+  }
+}
+
+// An over-frequency at every power (c4 0.1 to 0.42, 9 MW to the end of the
+// range, some 37.3 MW): the grid source's frequency profile, shortened to
+// begin once both groups feed (50 Hz, 51 Hz from 5 s, 51.5 Hz from 6.5 s,
+// back to 50 Hz at 7.5 s, each step a ramp of 0.5 s). The plant
+// controller's droop cuts the export by 40 % of its value at the onset per
+// hertz above 50.2 Hz and holds the lowest until the frequency has stayed
+// back: before the return the export comes down to 1 - 0.4 x 1.3 = 0.48
+// times what it gave before, and from the return on it stays at most 1.10
+// times its set point (the loops that wound against the units' own droop
+// took it to 1.10-2.3 times). The four runs go in parallel processes.
+TEST(PlantSetPoints, ExportWithinTheBoundAfterAnOverFrequencyAtEveryPower) {
+  constexpr double kOnset = 4.5, kBack = 7.5, kFinish = 9.0;
+  const double powers[] = {0.1, 0.2, 0.3, 0.42};
+  std::vector<std::future<CaseRun>> runs;
+  int n = 0;
+  for (const double c4 : powers) {
+    runs.push_back(std::async(std::launch::async, [c4, k = ++n] {
+      EventFolder f("plant_ofreq_" + std::to_string(k));
+      f.control(4, "0.4", c4);
+      set_event(f, {"over-frequency", Kind::kFrequency, 0.0, 0.0, 0.0}, kOnset);
+      // The profile's points (time, Hz): GridSource's arguments 13, 23, 24,
+      // 26 to 30 and 14 to 21.
+      const int xk[8] = {13, 23, 24, 26, 27, 28, 29, 30}, yk[8] = {14, 15, 16, 17, 18, 19, 20, 21};
+      const double x[8] = {0.0, kOnset, kOnset + 0.5, 6.0, 6.5, 7.0, kBack, 25.0};
+      const double y[8] = {50.0, 50.0, 51.0, 51.0, 51.5, 51.5, 50.0, 50.0};
+      for (int i = 0; i < 8; ++i) f.gs_arg(xk[i]) = x[i], f.gs_arg(yk[i]) = y[i];
+      f.finish_at(kFinish);
+      return f.go(KORVA_EMTCASE_VARIANT);
+    }));
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const double c4 = powers[i];
+    SCOPED_TRACE("c4 " + std::to_string(c4));
+    const CaseRun r = runs[i].get();
+    ASSERT_EQ(r.status, 0) << r.console;
+    ASSERT_EQ(r.rows.size(), plant_row(kFinish) + 1);
+    EXPECT_FALSE(has(r.console, "!! Inverter fault !!")) << r.console;
+    // The set point, or at c4 0.42 the end of the range, what the plant
+    // gives before the over-frequency.
+    const double before = mean(r, kPpoi, kOnset - 0.1, kOnset);
+    const double psp = std::min(90.0 * c4, before);
+    EXPECT_NEAR(before, psp, 0.03 * psp);
+    double low = INFINITY, high = -INFINITY, high_at = NAN;
+    for (std::size_t k = plant_row(7.0); k < r.rows.size(); ++k) {
+      if (r.rows[k][0] <= kBack + 0.5) low = std::min(low, r.rows[k][kPpoi]);
+      if (r.rows[k][0] >= kBack && r.rows[k][kPpoi] > high) high = r.rows[k][kPpoi], high_at = r.rows[k][0];
+    }
+    EXPECT_NEAR(low, (1.0 - 0.4 * (51.5 - 50.2)) * before, 0.02 * before);
+    EXPECT_LE(high, 1.10 * psp) << "at " << high_at;
   }
 }
 

@@ -100,7 +100,13 @@ TEST_P(QtxLifeNightQ, FeedAltHoldsItsLinkAndFollowsTheSetPoint) {
   EXPECT_GT(mean(r, kP, t0, tEnd), 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(SetPoints, QtxLifeNightQ, ::testing::Values(-0.3, -0.2, -0.1, 0.0, 0.1, 0.2, 0.3),
+// The sanitizer build holds the two ends and the middle of the range.
+#ifdef KORVA_SANITIZED_RUN
+const std::vector<double> kNightQ{-0.3, 0.0, 0.3};
+#else
+const std::vector<double> kNightQ{-0.3, -0.2, -0.1, 0.0, 0.1, 0.2, 0.3};
+#endif
+INSTANTIATE_TEST_SUITE_P(SetPoints, QtxLifeNightQ, ::testing::ValuesIn(kNightQ),
                          [](const ::testing::TestParamInfo<double>& i) {
                            const long m = std::lround(10.0 * i.param);
                            return std::string(m < 0 ? "Minus0_" : "Plus0_") + std::to_string(std::labs(m));
@@ -158,13 +164,16 @@ TEST_P(QtxLifeDcShort, StopsDrawingPowerWithin100msWithItsCause) {
   }
 }
 
+// The sanitizer build runs one row of each command.
 INSTANTIATE_TEST_SUITE_P(Commands, QtxLifeDcShort,
-                         ::testing::Values(ShortCase{"Battery17At0_5", "21416", 305, 0.5},
-                                           ShortCase{"Battery17At0_9", "21416", 305, 0.9},
-                                           ShortCase{"GridForming18At0_5", "21521", 501, 0.5},
-                                           ShortCase{"GridForming18At0_9", "21521", 501, 0.9},
-                                           ShortCase{"Pv3At0_5", "", kFeeding, 0.5},
-                                           ShortCase{"Pv3At0_9", "", kFeeding, 0.9}),
+                         ::testing::ValuesIn(rows_of_this_build(
+                             std::vector<ShortCase>{ShortCase{"Battery17At0_5", "21416", 305, 0.5},
+                                                    ShortCase{"Battery17At0_9", "21416", 305, 0.9},
+                                                    ShortCase{"GridForming18At0_5", "21521", 501, 0.5},
+                                                    ShortCase{"GridForming18At0_9", "21521", 501, 0.9},
+                                                    ShortCase{"Pv3At0_5", "", kFeeding, 0.5},
+                                                    ShortCase{"Pv3At0_9", "", kFeeding, 0.9}},
+                             {"Battery17At0_9", "GridForming18At0_9", "Pv3At0_9"})),
                          [](const ::testing::TestParamInfo<ShortCase>& i) { return std::string(i.param.name); });
 
 // In FeedAlt at night (R open, the link held from the grid) a short of the
@@ -237,14 +246,17 @@ TEST_P(QtxLifeDcFall, StopsFeedingAboveTheLineToLinePeak) {
   }
 }
 
+// The sanitizer build runs one row of each command.
 INSTANTIATE_TEST_SUITE_P(Falls, QtxLifeDcFall,
-                         ::testing::Values(FallCase{"Pv3At0_3To0_7", "", kFeeding, 0.3, 0.7, 2.0},
-                                           FallCase{"Pv3At0_7To0_7", "", kFeeding, 0.7, 0.7, 2.0},
-                                           FallCase{"Pv3At0_3To0_3", "", kFeeding, 0.3, 0.3, 4.0},
-                                           FallCase{"Battery17At0_3To0_7", "21416", 305, 0.3, 0.7, 2.0},
-                                           FallCase{"Battery17At0_7To0_7", "21416", 305, 0.7, 0.7, 2.0},
-                                           FallCase{"GridForming18At0_3To0_7", "21521", 501, 0.3, 0.7, 2.0},
-                                           FallCase{"GridForming18At0_7To0_7", "21521", 501, 0.7, 0.7, 2.0}),
+                         ::testing::ValuesIn(rows_of_this_build(
+                             std::vector<FallCase>{FallCase{"Pv3At0_3To0_7", "", kFeeding, 0.3, 0.7, 2.0},
+                                                   FallCase{"Pv3At0_7To0_7", "", kFeeding, 0.7, 0.7, 2.0},
+                                                   FallCase{"Pv3At0_3To0_3", "", kFeeding, 0.3, 0.3, 4.0},
+                                                   FallCase{"Battery17At0_3To0_7", "21416", 305, 0.3, 0.7, 2.0},
+                                                   FallCase{"Battery17At0_7To0_7", "21416", 305, 0.7, 0.7, 2.0},
+                                                   FallCase{"GridForming18At0_3To0_7", "21521", 501, 0.3, 0.7, 2.0},
+                                                   FallCase{"GridForming18At0_7To0_7", "21521", 501, 0.7, 0.7, 2.0}},
+                             {"Pv3At0_3To0_7", "Battery17At0_3To0_7", "GridForming18At0_3To0_7"})),
                          [](const ::testing::TestParamInfo<FallCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -193,25 +193,13 @@ const std::vector<Row> kRows{
         Row{"Bat_Swell_Dip02_In95", Trip::Swell, 0.7, 11.5, k95, "V 0.2|V 1.0", 0.2, nullptr, Unit::Battery},
         Row{"Bat_Swell_Swell12_In95", Trip::Swell, 0.7, 11.5, k95, "V 1.2|V 1.0", 0.5, "VCtl.Hi1Lim", Unit::Battery}};
 
-// The rows this build runs: all of them; the sanitizer build, some twenty
-// times slower, one row of each restart state, trip and kind of unit (the
-// guard's block, the chart's exits and a fault by the Parts), which reach
-// the code the other rows run.
-std::vector<Row> rows_of_this_build() {
-#ifdef KORVA_SANITIZED_RUN
-  const std::vector<std::string> kept{"DcShort_Dip05_In86",  "DcShort_Dip05_In92",     "DcShort_Dip05_In95",
-                                      "DcShort_Swell12_In95", "Swell_Phase30_In95",     "QoD_DcShort_Dip05_In95",
-                                      "Bat_DcShort_Dip05_In95"};
-  std::vector<Row> rows;
-  for (const Row& r : kRows)
-    if (std::find(kept.begin(), kept.end(), r.name) != kept.end()) rows.push_back(r);
-  return rows;
-#else
-  return kRows;
-#endif
-}
+// The sanitizer build runs one row of each restart state, trip and kind of
+// unit (the guard's block, the chart's exits and a fault by the Parts).
+const std::vector<std::string> kSanitizedRows{"DcShort_Dip05_In86",    "DcShort_Dip05_In92", "DcShort_Dip05_In95",
+                                              "DcShort_Swell12_In95",  "Swell_Phase30_In95", "QoD_DcShort_Dip05_In95",
+                                              "Bat_DcShort_Dip05_In95"};
 
-INSTANTIATE_TEST_SUITE_P(Events, QtxLifeRestartOnAMovingGrid, ::testing::ValuesIn(rows_of_this_build()),
+INSTANTIATE_TEST_SUITE_P(Events, QtxLifeRestartOnAMovingGrid, ::testing::ValuesIn(rows_of_this_build(kRows, kSanitizedRows)),
                          [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -87,4 +87,21 @@ inline std::string show(const std::vector<double>& seq) {
   return o.str();
 }
 
+// The rows of a table this build runs: all of them; the sanitizer build, some
+// twenty times slower, only those named in `sanitized` (chosen so that they
+// reach the code the other rows run), in the table's order.
+template <class Row>
+std::vector<Row> rows_of_this_build(const std::vector<Row>& all, const std::vector<std::string>& sanitized) {
+#ifdef KORVA_SANITIZED_RUN
+  std::vector<Row> rows;
+  for (const Row& r : all)
+    for (const std::string& name : sanitized)
+      if (name == r.name) rows.push_back(r);
+  return rows;
+#else
+  (void)sanitized;
+  return all;
+#endif
+}
+
 }  // namespace korva::lifetest

@@ -441,6 +441,11 @@ struct InputRow {
   const char* big_why;
   double beyond, within;
   const char* beyond_text;
+  // Seconds after the second by which the export is back on its set points:
+  // a frequency the input takes above 50.2 Hz is one the plant's droop cuts
+  // the export for, holding the cut until 0.5 s after the frequency is back
+  // and then ramping the set point back.
+  double back_s = 2.0;
 };
 const char* const kPowerWhy = "beyond 10 times the plant's nominal power (GridService.PwrApNomPoi 96767.000)";
 const char* const kVoltageWhy = "beyond 10 times the nominal voltage (Meas.VtgNom 132000.000)";
@@ -454,7 +459,7 @@ const InputRow kInputs[] = {
     {1, false, true, nullptr, 1e6, 9e5, nullptr},
     {19, false, false, nullptr, 1e6, 9e5, nullptr},
     {22, false, true, kVoltageWhy, 1.4e6, 1.3e6, "1400000"},
-    {23, false, true, "beyond 10 times the nominal frequency (Meas.FacNom 50)", 600.0, 400.0, "600"},
+    {23, false, true, "beyond 10 times the nominal frequency (Meas.FacNom 50)", 600.0, 400.0, "600", 3.0},
     {24, false, true, "not a grid state code (0 or 1)", 2.0, 1.0, "2"},
     {26, false, true, kVoltageWhy, -1.4e6, 1.3e6, "-1400000"},
     {29, false, false, nullptr, 1e6, 9e5, nullptr},
@@ -472,7 +477,8 @@ const InputRow kInputs[] = {
 // and the model's chart of that measurement's validity moves the export for
 // some 0.6 s). Values the input takes (within ten times the nominal value,
 // or on a limit) may move the loops for a while: they are back 2 s after
-// the second. Without the hold a sample of 1e37 to 3.4e38 on the power at
+// the second (3 s after a second of 400 Hz, which the plant's droop cuts
+// the export to 0 for). Without the hold a sample of 1e37 to 3.4e38 on the power at
 // the connection or the PV group's parked the export at 40.4 MW, the
 // reactive power at +0.45 Mvar, and one second of NaN on the mode word took
 // the export to 2.5 MW.
@@ -521,7 +527,7 @@ TEST(MardoSamples, BadSamplesAreHeldAndTheExportStaysOnItsSetPoints) {
       SCOPED_TRACE(v.value);
       const long call = 50 + 250 * static_cast<long>(k);  // at T
       const char* why = !in.read || v.text == nullptr ? nullptr : v.why != nullptr ? v.why : in.big_why;
-      expect_on_set_points(r, call + 100, "2 s after the second");
+      expect_on_set_points(r, call + 50 + std::lround(25.0 * in.back_s), "after the second");
       if (why == nullptr) continue;
       expect_on_set_points(r, call + 24, "after the sample");
       const auto at = [&](long c) {
