@@ -14,6 +14,7 @@
 // Run-time constants in the order taken: phase 3 source (phase, ramp), the
 // breakers' chop level, phase 2 source, phase 1 source, the six switch
 // records of b+13 down to b+8.
+#include "case/breaker_displays.hpp"
 #include "case/contract.hpp"
 #include "case/footprints.hpp"
 #include "case/modules.hpp"
@@ -79,13 +80,8 @@ void AvgBridge_DSDYN(f64 e, const f64* m) {
 
   const int32 chop = take_slots(Pool::RTCF, 1, kAB);
   for (int32 k = 4; k <= 6; ++k) BREAKER_ENT(ss, I.br(k), 1e-8, 1e6, g_stor.RTCF(chop), 1, 1 - blocked);
-  const int32 shown = take_slots(Pool::STORI, 3, kAB);
-  for (int32 j = 0; j < 3; ++j) {
-    const int32 d = 2 * LOG2INT(g_branch.OPENBR(I.br(4 + j), ss));
-    int32& memory = g_stor.STORI(shown + j);
-    if (g_run.FirstStep || d != memory) DISP_INT(n, kBreakerId, d, kBOpen[j]);
-    memory = d;
-  }
+  const int32 breakers[3] = {I.br(4), I.br(5), I.br(6)};
+  show_breaker_states(n, kBreakerId, ss, breakers, 3, take_slots(Pool::STORI, 3, kAB), kBOpen);
 
   phase_source(ss, I.br(16), Vh * m[1]);
   g_branch.CCBR(I.br(14), ss) = idc;

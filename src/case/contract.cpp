@@ -129,6 +129,13 @@ void check_footprint(const ModuleFootprint& fp, Entry e) {
   }
 }
 
+// The addresses of the instance's first storage slots (see Instance).
+inline void storage_addresses(Instance& I) {
+  I.F = g_case.STOF.data() + I.STOF;
+  I.Iv = g_case.STOI.data() + I.STOI;
+  I.L = g_case.STOL.data() + I.STOL;
+}
+
 // Call number, node map, subsystem list with the branch bases of each local
 // subsystem in turn, and transformers: the advances every entry makes, and
 // with kKeep the instance's bases. The pointers are read before anything is
@@ -141,6 +148,7 @@ inline void take_common(const ModuleFootprint& fp, Instance& I) {
   if constexpr (kKeep) {
     I.n = n;
     I.NODE = node;
+    I.M = g_case.MAP.data() + (node + 2);
     I.SUBS = subs;
     I.TRF = trf;
   }
@@ -176,6 +184,7 @@ inline void dynamics_prologue(const ModuleFootprint& fp, Instance& I) {
     I.STOC = stoc;
     I.PGB = pgb;
     I.CX = cx;
+    storage_addresses(I);
   }
   const int32 row = P.NTXFR + 1;
   P.NTXFR = row;
@@ -209,6 +218,7 @@ inline void output_prologue(const ModuleFootprint& fp, Instance& I) {
   P.NPGB = pgb + fp.PGB;
   if constexpr (kKeep) {
     I.PGB = pgb;
+    I.CX = 0;
     const RtArray<int32>& T = g_case.TXFRTable;
     const std::ptrdiff_t ld = T.extent(1);
     const int32* t = &T(row, 1);
@@ -216,6 +226,7 @@ inline void output_prologue(const ModuleFootprint& fp, Instance& I) {
     I.STOI = t[ld];
     I.STOF = t[2 * ld];
     I.STOC = t[3 * ld];
+    storage_addresses(I);
   }
   take_common<kKeep>(fp, I);
   if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSO:");
@@ -255,6 +266,8 @@ void pass_output(const ModuleFootprint& fp) {
 Instance enter_dynamics_begin(const ModuleFootprint& fp) {
   if (g_run.FirstStep) check_footprint(fp, Entry::DynamicsBegin);
   Instance I;
+  I.STOL = I.STOI = I.STOF = I.STOC = I.PGB = 0;
+  storage_addresses(I);
   I.CX = g_ptrs.NCX;
   g_ptrs.NCX += fp.CX;
   take_common<true>(fp, I);
@@ -264,6 +277,8 @@ Instance enter_dynamics_begin(const ModuleFootprint& fp) {
 Instance enter_output_begin(const ModuleFootprint& fp) {
   if (g_run.FirstStep) check_footprint(fp, Entry::OutputBegin);
   Instance I;
+  I.STOL = I.STOI = I.STOF = I.STOC = I.PGB = I.CX = 0;
+  storage_addresses(I);
   take_common<true>(fp, I);
   return I;
 }

@@ -89,21 +89,37 @@ struct ModuleFootprint {
   std::span<const SubModuleCalls> sub_modules{};
 };
 
-// The bases of one module instance in the entry being run. Of ss and
-// branch only the module's local subsystems are set (every entry makes an
-// instance, so they are not cleared first).
+// The bases of one module instance in the entry being run. The entry's
+// prologue sets every field (the begin entries' storage and channel bases
+// are 0), of ss and branch the module's local subsystems only: every entry
+// makes an instance, so nothing is cleared first.
 struct Instance {
-  int32 n = 0;  // call number (page number): CaseCallCount on entry
-  int32 STOL = 0, STOI = 0, STOF = 0, STOC = 0;  // storage bases (slot k is base + k)
-  int32 PGB = 0, CX = 0, NODE = 0, SUBS = 0, TRF = 0;
+  int32 n;  // call number (page number): CaseCallCount on entry
+  int32 STOL, STOI, STOF, STOC;  // storage bases (slot k is base + k)
+  int32 PGB, CX, NODE, SUBS, TRF;
   std::array<int32, kMaxLocalSubsystems> ss;      // global subsystem of local subsystem j (element j - 1)
   std::array<int32, kMaxLocalSubsystems> branch;  // branch base in local subsystem j
+  // The instance's first storage slots and node-map entry, addressed once
+  // by the prologue (slot k at [k - 1]; the arrays keep their storage
+  // through a run). Builds with bounds checks index the arrays themselves.
+  f64* F;
+  int32* Iv;
+  logical* L;
+  const int32* M;
 
+#if defined(KORVA_BOUNDS_CHECK)
   f64& stof(int32 k) const { return g_case.STOF(STOF + k); }
   int32& stoi(int32 k) const { return g_case.STOI(STOI + k); }
   logical& stol(int32 k) const { return g_case.STOL(STOL + k); }
   // Subsystem node number of node k.
   int32 node(int32 k) const { return g_case.MAP(NODE + 2 + k); }
+#else
+  f64& stof(int32 k) const { return F[k - 1]; }
+  int32& stoi(int32 k) const { return Iv[k - 1]; }
+  logical& stol(int32 k) const { return L[k - 1]; }
+  // Subsystem node number of node k.
+  int32 node(int32 k) const { return M[k - 1]; }
+#endif
   // Global number of local subsystem j (from 1).
   int32 subsystem(int32 j = 1) const { return ss[static_cast<std::size_t>(j - 1)]; }
   // Branch number of branch k of local subsystem j.

@@ -38,6 +38,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "case/breaker_displays.hpp"
 #include "case/contract.hpp"
 #include "case/footprints.hpp"
 #include "case/modules.hpp"
@@ -295,13 +296,8 @@ void GridSource_DSDYN(const GridSourceParams& p) {
     si[I_CONTROL + scenario_of[s] - 1] = control;
     for (int32 b : w_s.breaker)
       BREAKER_ENT(ss, I.br(b), 0.005, 1000000.0, g_stor.RTCF(margin), 0, control);
-    const int32 shown = take_slots(Pool::STORI, 3, kGS);
-    for (int32 j = 0; j < 3; ++j) {
-      const int32 d = 2 * LOG2INT(g_branch.OPENBR(I.br(w_s.breaker[j]), ss));
-      int32& memory = g_stor.STORI(shown + j);
-      if (g_run.FirstStep || d != memory) DISP_INT(n, w_s.breaker_id, d, kBOpen[j]);
-      memory = d;
-    }
+    const int32 breakers[3] = {I.br(w_s.breaker[0]), I.br(w_s.breaker[1]), I.br(w_s.breaker[2])};
+    show_breaker_states(n, w_s.breaker_id, ss, breakers, 3, take_slots(Pool::STORI, 3, kGS), kBOpen);
   }
   // The sixth scenario value drives no source.
   si[I_CONTROL + 5 - 1] = static_cast<int32>(selector(p.p11, C(g1 + 5), 1.0, 0.0));

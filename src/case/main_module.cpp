@@ -30,6 +30,7 @@
 // to its end).
 #include <cmath>
 
+#include "case/breaker_displays.hpp"
 #include "case/contract.hpp"
 #include "case/footprints.hpp"
 #include "case/main_values.hpp"
@@ -120,12 +121,7 @@ void breaker_group(const Instance& I, int32 first, int32 id, int32 command) {
   const int32 margin = take_slots(Pool::RTCF, 1, kMainName);
   const int32 br[3] = {I.br(first), I.br(first + 1), I.br(first + 2)};
   for (int32 b : br) BREAKER_ENT(ss, b, 0.0001, 1.0E8, g_stor.RTCF(margin), 0, command);
-  for (int32 k = 0; k < 3; ++k) {
-    const int32 d = 2 * LOG2INT(g_branch.OPENBR(br[k], ss));
-    int32& shown = g_stor.STORI(q + k);
-    if (g_run.FirstStep || d != shown) DISP_INT(I.n, id, d, kBOpen[k]);
-    shown = d;
-  }
+  show_breaker_states(I.n, id, ss, br, 3, q, kBOpen);
 }
 
 // The interface element between a unit model's terminals (A) and the

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "case/breaker_displays.hpp"
 #include "case/contract.hpp"
 #include "case/footprints.hpp"
 #include "case/modules.hpp"
@@ -79,24 +80,15 @@ static_assert(I_LAST <= 26);
 
 // A breaker group's displays at the next three STORI slots.
 void group_displays(int32 n, int32 id, int32 ss, const int32 (&br)[3]) {
-  const int32 shown = take_slots(Pool::STORI, 3, kQT);
-  for (int32 j = 0; j < 3; ++j) {
-    const int32 d = 2 * LOG2INT(g_branch.OPENBR(br[j], ss));
-    int32& memory = g_stor.STORI(shown + j);
-    if (g_run.FirstStep || d != memory) DISP_INT(n, id, d, kBOpen[j]);
-    memory = d;
-  }
+  show_breaker_states(n, id, ss, br, 3, take_slots(Pool::STORI, 3, kQT), kBOpen);
 }
 
 // One DC breaker with its display.
 void dc_breaker(int32 n, int32 id, int32 ss, int32 br, f64 Ron, int32 state) {
   SET_COMP_ID(n, id);
   BREAKER(ss, br, Ron, 1e6, 1, state);
-  const int32 shown = take_slots(Pool::STORI, 1, kQT);
-  const int32 d = 2 * LOG2INT(g_branch.OPENBR(br, ss));
-  int32& memory = g_stor.STORI(shown);
-  if (g_run.FirstStep || d != memory) DISP_INT(n, id, d, "BOpen");
-  memory = d;
+  static constexpr const char* kName[1] = {"BOpen"};
+  show_breaker_states(n, id, ss, &br, 1, take_slots(Pool::STORI, 1, kQT), kName);
 }
 
 // One three-phase breaker group (chop level from the next RTCF slot) with

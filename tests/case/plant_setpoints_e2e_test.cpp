@@ -136,55 +136,71 @@ TEST(PlantSetPoints, PhaseJumpsAtTheEndsOfTheReactiveRangeStartNoCycle) {
   }
 }
 
-// A step of the active set point at the connection (c4, 90 MW x c4) at
-// 8 s, once the loops are back from the programmed fault, between set
-// points from 9 MW to beyond the plant's range (63 MW; the groups give at
-// most some 37.7 MW: group 1 at its rating, group 2 at its request): the
+// A step of the active set point at the connection (c4, 90 MW x c4)
+// between set points from 9 MW to beyond the plant's range (63 MW; the
+// groups give at most some 37.7 MW: group 1 at its rating, group 2 at its
+// request), at 8 s, once the loops are back from the programmed fault, or
+// with the fault moved off at 4.6 s, once both groups feed (from beyond the
+// range the loops have stood at the end of their bands since feed-in): the
 // export never passes the new set point by more than 10 % of it (never
 // below 0.9 times it after a step down, never above 1.1 times it after a
 // step up), where the set point lies beyond the range measured on what the
 // plant gives at its end, and is within 2 % of it from 2 s after the step
-// on.
+// on. The runs go in parallel processes.
 TEST(PlantSetPoints, ActiveStepsStayWithinTenPercentOfTheNewSetPoint) {
+  // After the fault, or with no ride-through before the step.
+  enum Before { kFault, kNoFault };
   const struct {
     double from, to;
+    Before before;
   } steps[] = {
-      {0.7, 0.4}, {0.5, 0.35}, {0.4, 1.0 / 9.0}, {1.0 / 9.0, 1.0 / 3.0}, {0.2, 1.0 / 3.0}, {0.1, 0.4},
-      {0.1, 0.7}, {0.4, 0.7},
+      {0.7, 0.4, kFault},         {0.5, 0.35, kFault},        {0.4, 1.0 / 9.0, kFault}, {1.0 / 9.0, 1.0 / 3.0, kFault},
+      {0.2, 1.0 / 3.0, kFault},   {0.1, 0.4, kFault},         {0.1, 0.7, kFault},       {0.4, 0.7, kFault},
+      {0.7, 0.4, kNoFault},       {0.7, 0.1, kNoFault},       {0.6, 0.3, kNoFault},     {0.55, 0.3, kNoFault},
+      {0.5, 0.35, kNoFault},
   };
-  constexpr double kPStepAt = 8.0;
-  const long kPStepNo = std::lround(kPStepAt / 50e-6);
-  constexpr double kFinish = 10.1;
+  const auto step_at = [](Before b) { return b == kFault ? 8.0 : kStepAt; };
+  std::vector<std::future<CaseRun>> runs;
+  int n = 0;
   for (const auto& s : steps) {
-    SCOPED_TRACE("c4 " + std::to_string(s.from) + " -> " + std::to_string(s.to));
-    EventFolder f("plant_p_step");
-    f.control(4, "0.4", s.from);
-    const CaseRun r = f.go_linked(KORVA_EMTCASE_VARIANT, kFinish, {{kPStepNo, 4, s.to}});
+    runs.push_back(std::async(std::launch::async, [s, at = step_at(s.before), k = ++n] {
+      EventFolder f("plant_p_step_" + std::to_string(k));
+      f.control(4, "0.4", s.from);
+      if (s.before == kNoFault) set_event(f, {"none", Kind::kNone, 0.0, 0.0, 0.0}, at);
+      return f.go_linked(KORVA_EMTCASE_VARIANT, at + 2.1, {{std::lround(at / 50e-6), 4, s.to}});
+    }));
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const auto& s = steps[i];
+    SCOPED_TRACE("c4 " + std::to_string(s.from) + " -> " + std::to_string(s.to) +
+                 (s.before == kFault ? " after the fault" : " with no fault"));
+    const double at = step_at(s.before), finish = at + 2.1;
+    const CaseRun r = runs[i].get();
     ASSERT_EQ(r.status, 0) << r.console.substr(0, 2000);
-    ASSERT_EQ(r.rows.size(), plant_row(kFinish) + 1);
-    EXPECT_NEAR(r.value(kPStepAt + 0.001, kPspMW), 90.0 * s.to, 1e-6);
+    ASSERT_EQ(r.rows.size(), plant_row(finish) + 1);
+    EXPECT_NEAR(r.value(at + 0.001, kPspMW), 90.0 * s.to, 1e-6);
     // The plant's range: what it gives at the end of it, before a step from
     // beyond it or after a step to beyond it.
-    const double p0 = mean(r, kPpoi, kPStepAt - 0.1, kPStepAt);
-    const double top = s.from > s.to ? p0 : mean(r, kPpoi, kFinish - 0.1, kFinish);
+    const double p0 = mean(r, kPpoi, at - 0.1, at);
+    const double top = s.from > s.to ? p0 : mean(r, kPpoi, finish - 0.1, finish);
     const double p = 90.0 * s.to > top + 1.0 ? top : 90.0 * s.to;
     if (90.0 * s.from > 45.0) {
       EXPECT_NEAR(p0, 37.7, 0.5) << "the range";
     }
     double low = INFINITY, high = -INFINITY, off = 0.0, off_at = NAN;
     for (const auto& row : r.rows) {
-      if (row[0] <= kPStepAt) continue;
+      if (row[0] <= at) continue;
       low = std::min(low, row[kPpoi]);
       high = std::max(high, row[kPpoi]);
-      if (row[0] >= kPStepAt + 2.0 - 1e-9 && std::fabs(row[kPpoi] - p) > off) {
+      if (row[0] >= at + 2.0 - 1e-9 && std::fabs(row[kPpoi] - p) > off) {
         off = std::fabs(row[kPpoi] - p);
         off_at = row[0];
       }
     }
     if (p < p0) {
-      EXPECT_GE(low, 0.9 * p);
+      EXPECT_GE(low, 0.9 * p) << "to " << low << " against " << p;
     } else {
-      EXPECT_LE(high, 1.1 * p);
+      EXPECT_LE(high, 1.1 * p) << "to " << high << " against " << p;
     }
     EXPECT_LE(off, 0.02 * p) << "at " << off_at;
   }

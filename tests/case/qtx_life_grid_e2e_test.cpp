@@ -375,13 +375,17 @@ TEST_P(QtxLifeGridRestart, OneAcknowledgementBringsTheUnitBackToFeedIn) {
   EXPECT_LE(i_max, 1.5 * idc0) << "the DC current against " << idc0 << " kA before the trip";
 }
 
+// The sanitizer build runs one row of each kind of trip: a swell, a stage
+// and the DC source.
 INSTANTIATE_TEST_SUITE_P(
     TripKinds, QtxLifeGridRestart,
-    ::testing::Values(TripKind{"SwellTo1_25", "7 V 1.25\n7.3 V 1.0\n", 7.0, 8.5, 14.0, false},
-                      TripKind{"SwellTo1_18", "7 V 1.18\n7.3 V 1.0\n", 7.0, 8.5, 14.0, false},
-                      TripKind{"StageTripInALongDip", "7 V 0.25\n8 V 1.0\n", 7.0, 9.0, 13.0, false},
-                      TripKind{"DcSourceShortedAndRestored", "7 VDC 0\n8.5 VDC 1.3\n", 7.0, 9.0, 21.0, true},
-                      TripKind{"DcSourceReversedAndCorrected", "7 VDC -1.3\n8 VDC 1.3\n", 7.0, 9.0, 21.0, true}),
+    ::testing::ValuesIn(rows_of_this_build(
+        std::vector<TripKind>{TripKind{"SwellTo1_25", "7 V 1.25\n7.3 V 1.0\n", 7.0, 8.5, 14.0, false},
+                              TripKind{"SwellTo1_18", "7 V 1.18\n7.3 V 1.0\n", 7.0, 8.5, 14.0, false},
+                              TripKind{"StageTripInALongDip", "7 V 0.25\n8 V 1.0\n", 7.0, 9.0, 13.0, false},
+                              TripKind{"DcSourceShortedAndRestored", "7 VDC 0\n8.5 VDC 1.3\n", 7.0, 9.0, 21.0, true},
+                              TripKind{"DcSourceReversedAndCorrected", "7 VDC -1.3\n8 VDC 1.3\n", 7.0, 9.0, 21.0, true}},
+        {"SwellTo1_25", "StageTripInALongDip", "DcSourceShortedAndRestored"})),
     [](const ::testing::TestParamInfo<TripKind>& i) { return std::string(i.param.name); });
 
 // A restart that finds the isolated link above the release band of its DC
