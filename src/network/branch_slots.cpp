@@ -260,6 +260,19 @@ void ORDER_BRANCH_SLOTS(int32 ss) {
     truth_words(capacitr, nb, groups.capacitr);
     groups.count = nb;
     groups.may_change = false;
+    // The spacing of each group's branches (see SlotKindGroups::step).
+    for (int32 group = 0, s0 = 1; group < 3; s0 = groups.ends[group] + 1, ++group) {
+      const int32 s1 = groups.ends[group];
+      groups.step[group] = 1;
+      groups.first[group] = s0;
+      if (s1 < s0) continue;
+      const int32 b0 = s0 + to_branch[s0];
+      const int32 step = s1 > s0 ? 1 + to_branch[s0 + 1] - to_branch[s0] : 1;
+      bool even = true;
+      for (int32 s = s0; s <= s1 && even; ++s) even = s + to_branch[s] == b0 + (s - s0) * step;
+      groups.step[group] = even ? step : 0;
+      groups.first[group] = b0;
+    }
   }
 }
 

@@ -258,13 +258,6 @@ inline void hist_slot(const SlotHistColumns& c, int32 s) {
   branch_history(c, ind, cap, br, s);
 }
 
-// The branches of slots s..s + 3 (to_branch: the branch of each slot less
-// the slot), in 32-bit lanes.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m128i slot_branches4(const int32* to_branch, int32 s) {
-  return _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), _mm_setr_epi32(0, 1, 2, 3)),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)));
-}
-
 // A present value's word p (old value o, new one n) and its previous-step
 // word q: q takes o and p takes n, with kDeferred only in the lanes of keep.
 template <bool kDeferred>
@@ -289,8 +282,12 @@ template <bool kDeferred>
 // terms) are read and stored as words, else gathered and stored lane by
 // lane. With kDeferred (a subsystem that may have deferred branches) a
 // deferred branch's lane keeps its entries; without it DEFRDBR is not read.
-template <bool kInd, bool kCap, bool kDeferred>
-[[gnu::target("avx2")]] void hist_group(const SlotHistColumns& c, int32 first, int32 last) {
+// The group's slots from its first, first, to last are taken from slot from
+// on: the words of four up to last and, with tail, the slots after them.
+// Returns the first slot not taken.
+template <bool kInd, bool kCap, bool kDeferred, int kSpacing>
+[[gnu::target("avx2")]] int32 hist_group(const SlotHistColumns& c, int32 first, int32 from, int32 last, int32 b0,
+                                         int32 step, bool tail) {
   // Local copies: the stores below may alias anything, the struct included.
   const logical* defrd = c.defrd;
   const int32* to_branch = c.to_branch;
@@ -298,11 +295,13 @@ template <bool kInd, bool kCap, bool kDeferred>
   f64 *ccl = c.ccl, *ccld = c.ccld, *ccc = c.ccc, *cccd = c.cccd, *ccbr = c.ccbr, *ccbrd = c.ccbrd;
   const __m256d sign = _mm256_set1_pd(-0.0);
   const __m128i one = _mm_set1_epi32(1);
-  int32 s = first;
+  const __m128i steps = lane_steps(step);
+  int32 s = from;
   for (; s + 3 <= last; s += 4) {
-    const int32 br = s + to_branch[s];
-    const bool row = to_branch[s] == to_branch[s + 3];
-    const __m128i b = row ? _mm_setzero_si128() : slot_branches4(to_branch, s);
+    const SlotWord w = slot_word<kSpacing>(to_branch, s, first, b0, step, steps);
+    const int32 br = w.br;
+    const bool row = w.row;
+    const __m128i b = w.b;
     // visit: the lanes of branches that are not deferred.
     __m256d visit = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     if constexpr (kDeferred) {
@@ -312,7 +311,9 @@ template <bool kInd, bool kCap, bool kDeferred>
       if (_mm_test_all_ones(off)) continue;
       visit = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_xor_si128(off, _mm_set1_epi32(-1))));
     }
-    const __m256d i = row ? _mm256_loadu_pd(cbr + br) : _mm256_mask_i32gather_pd(_mm256_setzero_pd(), cbr, b, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+    // Evenly spaced branches are read and stored at their spacing.
+    constexpr bool kSpaced = kSpacing == 2;
+    const __m256d i = row ? _mm256_loadu_pd(cbr + br) : kSpaced ? load4_step(cbr, br, step) : load4_at(cbr, b);
     // h: 0, or the inductor's term, then plus the capacitor's term.
     __m256d h = _mm256_setzero_pd();
     if constexpr (kInd) {
@@ -332,6 +333,11 @@ template <bool kInd, bool kCap, bool kDeferred>
       store_step<kDeferred>(ccbrd + br, ccbr + br, _mm256_loadu_pd(ccbr + br), h, visit);
       continue;
     }
+    if constexpr (kSpaced && !kDeferred) {
+      store4_step(ccbrd, br, step, load4_step(ccbr, br, step));
+      store4_step(ccbr, br, step, h);
+      continue;
+    }
     alignas(32) f64 hv[4];
     alignas(16) int32 bv[4];
     _mm256_store_pd(hv, h);
@@ -344,38 +350,48 @@ template <bool kInd, bool kCap, bool kDeferred>
       ccbr[at] = hv[j];
     }
   }
-  for (; s <= last; ++s) hist_slot(c, s);
+  if (tail)
+    for (; s <= last; ++s) hist_slot(c, s);
+  return s;
 }
 
-// The history terms of the three kind groups of slots (hist_group).
+// The history terms of the three kind groups of slots (hist_group) whose
+// branches a loop in branch order has passed once through branch upto (see
+// group_last_passed), from the slots next[0..2] on, which move on. Returns
+// the first branch whose term may still be missing: every branch before it
+// that has a term has it stored.
 template <bool kDeferred>
-void hist_groups(const SlotHistColumns& c, const SlotKindGroups& g) {
-  hist_group<true, false, kDeferred>(c, 1, g.ends[0]);
-  hist_group<true, true, kDeferred>(c, g.ends[0] + 1, g.ends[1]);
-  hist_group<false, true, kDeferred>(c, g.ends[1] + 1, g.ends[2]);
-}
-
-// Bit k of the result: branch first + k (k < 32, first + 31 <= nb) is an
-// inductor or a capacitor and (with kDeferred) not deferred; in AVX2 words
-// of eight branches.
-template <bool kDeferred>
-[[gnu::target("avx2")]] inline std::uint32_t visit_bits32(const logical* inductor, const logical* capacitr,
-                                                         const logical* defrd, int32 first) {
-  std::uint32_t m = 0;
-  for (int32 k = 0; k < 32; k += 8) {
-    const int32 at = first + k;
-    __m256i x = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(inductor + at)),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(capacitr + at)));
-    if constexpr (kDeferred)
-      x = _mm256_andnot_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(defrd + at)), x);
-    m |= static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(x, 31)))) << k;
+int32 hist_groups(const SlotHistColumns& c, const SlotKindGroups& g, int32 upto, int32* next) {
+  int32 ready = g.count + 1;
+  for (int32 k = 0; k < 3; ++k) {
+    const int32 first = group_first_slot(g, k);
+    const int32 last = group_last_passed(g, k, upto);
+    const bool tail = last == g.ends[k];
+    if (k == 0)
+      next[k] = with_spacing(g.step[k], [&](auto sp) {
+        return hist_group<true, false, kDeferred, decltype(sp)::value>(c, first, next[k], last, g.first[k], g.step[k], tail);
+      });
+    else if (k == 1)
+      next[k] = with_spacing(g.step[k], [&](auto sp) {
+        return hist_group<true, true, kDeferred, decltype(sp)::value>(c, first, next[k], last, g.first[k], g.step[k], tail);
+      });
+    else
+      next[k] = with_spacing(g.step[k], [&](auto sp) {
+        return hist_group<false, true, kDeferred, decltype(sp)::value>(c, first, next[k], last, g.first[k], g.step[k], tail);
+      });
+    // The branch of the group's next slot (evenly spaced: the group goes
+    // on only before the loop is through).
+    if (next[k] <= g.ends[k]) {
+      const int32 br = g.first[k] + (next[k] - first) * g.step[k];
+      if (br < ready) ready = br;
+    }
   }
-  return m;
+  return ready;
 }
 
 // The injections of the history terms (as stored in CCBR) of the branches
 // b0 + k of the set bits k of visit into the nodes, in branch order.
-inline void inject_block(std::uint32_t visit, int32 b0, const int32* ief, const int32* iet, const f64* ccbr,
+inline void inject_block(std::uint64_t visit, int32 b0, const int32* ief, const int32* iet, const f64* ccbr,
                          f64* nh) {
   for (; visit != 0; visit &= visit - 1) {
     const int32 br = b0 + std::countr_zero(visit);
@@ -388,18 +404,26 @@ inline void inject_block(std::uint32_t visit, int32 b0, const int32* ief, const 
 }
 
 // The history terms' injections into the nodes, branch by branch in branch
-// order (each term as stored in CCBR), blocks of 32 branches at a time.
+// order (each term as stored in CCBR), 64 branches at a time: the inductors
+// and capacitors as grouped (g, whose kinds are the branches' own), with
+// kDeferred less the deferred ones.
+// Only branches lo..hi are taken.
 template <bool kDeferred>
-[[gnu::target("avx2")]] void inject_words(const logical* inductor, const logical* capacitr, const logical* defrd,
-                                          const int32* ief, const int32* iet, const f64* ccbr, f64* nh, int32 nb) {
-  for (int32 b0 = 1; b0 <= nb; b0 += 32) {
-    std::uint32_t visit;
-    if (nb - b0 >= 31) {
-      visit = visit_bits32<kDeferred>(inductor, capacitr, defrd, b0);
-    } else {
-      const int32 count = nb - b0 + 1;
-      visit = truth_bits(inductor, capacitr, b0, count);
-      if constexpr (kDeferred) visit &= ~truth_bits(defrd, defrd, b0, count);
+void inject_words(const SlotKindGroups& g, const logical* defrd, const int32* ief, const int32* iet,
+                  const f64* ccbr, f64* nh, int32 nb, int32 lo, int32 hi) {
+  if (hi < lo) return;
+  const std::size_t to = static_cast<std::size_t>((hi - 1) / 64);
+  for (std::size_t w = static_cast<std::size_t>((lo - 1) / 64); w <= to; ++w) {
+    const int32 b0 = 64 * static_cast<int32>(w) + 1;
+    std::uint64_t visit = g.inductor[w] | g.capacitr[w];
+    // The bits of the branches before lo and after hi are cleared.
+    if (lo > b0) visit &= ~std::uint64_t{0} << (lo - b0);
+    if (hi - b0 < 63) visit &= (std::uint64_t{1} << (hi - b0 + 1)) - 1;
+    if constexpr (kDeferred) {
+      for (int32 half = 0; half < 64 && b0 + half <= nb; half += 32) {
+        const int32 count = nb - (b0 + half) < 32 ? nb - (b0 + half) + 1 : 32;
+        visit &= ~(static_cast<std::uint64_t>(truth_bits(defrd, defrd, b0 + half, count)) << half);
+      }
     }
     inject_block(visit, b0, ief, iet, ccbr, nh);
   }
@@ -446,12 +470,26 @@ void hist_by_slots(int32 ss, int32 nb) {
       kept.size() >= static_cast<std::size_t>(ss) ? &kept[static_cast<std::size_t>(ss - 1)] : nullptr;
   const bool none_deferred = k != nullptr && !k->may_change && k->count == nb && !k->kinds.deferred;
   if (groups != nullptr) {
-    if (none_deferred) {
-      hist_groups<false>(cols, *groups);
-      inject_words<false>(inductor, capacitr, defrd, ief, iet, ccbr, nh, nb);
-    } else {
-      hist_groups<true>(cols, *groups);
-      inject_words<true>(inductor, capacitr, defrd, ief, iet, ccbr, nh, nb);
+    // Where the groups' branches are evenly spaced, the terms and their
+    // injections go in chunks of branches, so that the branches' entries
+    // that both groups and the injections of a chunk take stay in the
+    // nearest cache; otherwise in one chunk.
+    constexpr int32 kChunk = 512;
+    const int32 chunk = groups->step[0] > 0 && groups->step[1] > 0 && groups->step[2] > 0 ? kChunk : nb;
+    int32 next[3];
+    for (int32 g = 0; g < 3; ++g) next[g] = group_first_slot(*groups, g);
+    int32 injected = 1;
+    for (int32 upto = nb - chunk > 0 ? chunk : nb;; upto = nb - upto > chunk ? upto + chunk : nb) {
+      if (none_deferred) {
+        const int32 ready = hist_groups<false>(cols, *groups, upto, next);
+        inject_words<false>(*groups, defrd, ief, iet, ccbr, nh, nb, injected, ready - 1);
+        injected = ready;
+      } else {
+        const int32 ready = hist_groups<true>(cols, *groups, upto, next);
+        inject_words<true>(*groups, defrd, ief, iet, ccbr, nh, nb, injected, ready - 1);
+        injected = ready;
+      }
+      if (upto == nb) break;
     }
     return;
   }

@@ -292,23 +292,26 @@ inline void plain_end_part(const PartColumns& c, int32 s, f64 F) {
 // branch order: where a word's four slots hold four branches in a row (their
 // shifts equal), the branches' voltages (and with kSpecial their ideal and
 // deferred marks, whose lanes are left) are read as words, else gathered.
-template <bool kInd, bool kCap, bool kSpecial>
-[[gnu::target("avx2")]] void plain_end_group(const PartColumns& c, int32 first, int32 last, f64 F) {
+// The group's slots from its first, first, to last are taken from slot from
+// on: the words of four up to last and, with tail, the slots after them.
+// Returns the first slot not taken.
+template <bool kInd, bool kCap, bool kSpecial, int kSpacing>
+[[gnu::target("avx2")]] int32 plain_end_group(const PartColumns& c, int32 first, int32 from, int32 last, int32 b0,
+                                              int32 step, bool tail, f64 F) {
   const logical *idealbr = c.idealbr, *defrd = c.defrd;
   const int32* to_branch = c.to_branch;
   const f64 *volts = c.volts, *rlg = c.rlg, *rcg = c.rcg, *rcl = c.rcl, *rsc = c.rsc, *rsl = c.rsl,
             *ccld = c.ccld, *cccd = c.cccd;
   f64 *ccl = c.ccl, *ccc = c.ccc, *v12l = c.v12l, *v20l = c.v20l;
   const __m256d f = _mm256_set1_pd(F);
-  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
   const __m128i one = _mm_set1_epi32(1);
-  int32 s = first;
+  const __m128i steps = lane_steps(step);
+  int32 s = from;
   for (; s + 3 <= last; s += 4) {
-    const int32 br = s + to_branch[s];
-    const bool row = to_branch[s] == to_branch[s + 3];
-    const __m128i b = row ? _mm_setzero_si128()
-                          : _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), lanes),
-                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)));
+    const SlotWord w = slot_word<kSpacing>(to_branch, s, first, b0, step, steps);
+    const int32 br = w.br;
+    const bool row = w.row;
+    const __m128i b = w.b;
     // on: the lanes of branches that are neither ideal nor deferred.
     __m256d on = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     if constexpr (kSpecial) {
@@ -319,7 +322,9 @@ template <bool kInd, bool kCap, bool kSpecial>
       if (_mm_test_all_ones(off)) continue;
       on = wide4(_mm_xor_si128(off, _mm_set1_epi32(-1)));
     }
-    const __m256d U = row ? _mm256_loadu_pd(volts + br) : _mm256_mask_i32gather_pd(_mm256_setzero_pd(), volts, b, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+    const __m256d U = row ? _mm256_loadu_pd(volts + br)
+                      : kSpacing == 2 ? load4_step(volts, br, step)
+                                      : load4_at(volts, b);
     auto keep = [&](__m256d old, __m256d nw) __attribute__((target("avx2"), always_inline)) {
       if constexpr (kSpecial) return _mm256_blendv_pd(old, nw, on);
       return nw;
@@ -346,28 +351,54 @@ template <bool kInd, bool kCap, bool kSpecial>
       _mm256_storeu_pd(ccc + s, keep(k, _mm256_add_pd(ko, _mm256_mul_pd(_mm256_sub_pd(k, ko), f))));
     }
   }
-  for (; s <= last; ++s) plain_end_part<kSpecial>(c, s, F);
+  if (tail)
+    for (; s <= last; ++s) plain_end_part<kSpecial>(c, s, F);
+  return s;
 }
 
 // The inductor and capacitor parts of the three kind groups of slots
-// (plain_end_group) or, without groups, of every slot one by one.
+// (plain_end_group) whose branches the branch loop has passed (1..upto; all
+// of them where upto is nb), from the slots next[0..2] on, which move on;
+// without groups, of every slot one by one once the loop is through.
 template <bool kSpecial>
-void plain_end_parts(const PartColumns& c, const SlotKindGroups* g, int32 nb, f64 F) {
+void plain_end_parts(const PartColumns& c, const SlotKindGroups* g, int32 nb, int32 upto, int32* next, f64 F) {
   if (g == nullptr) {
-    for (int32 s = 1; s <= nb; ++s) plain_end_part<kSpecial>(c, s, F);
+    if (upto == nb)
+      for (int32 s = 1; s <= nb; ++s) plain_end_part<kSpecial>(c, s, F);
     return;
   }
-  plain_end_group<true, false, kSpecial>(c, 1, g->ends[0], F);
-  plain_end_group<true, true, kSpecial>(c, g->ends[0] + 1, g->ends[1], F);
-  plain_end_group<false, true, kSpecial>(c, g->ends[1] + 1, g->ends[2], F);
+  for (int32 k = 0; k < 3; ++k) {
+    const int32 first = group_first_slot(*g, k);
+    const int32 last = group_last_passed(*g, k, upto);
+    const bool tail = last == g->ends[k];
+    if (k == 0)
+      next[k] = with_spacing(g->step[k], [&](auto sp) {
+        return plain_end_group<true, false, kSpecial, decltype(sp)::value>(c, first, next[k], last, g->first[k], g->step[k],
+                                                                       tail, F);
+      });
+    else if (k == 1)
+      next[k] = with_spacing(g->step[k], [&](auto sp) {
+        return plain_end_group<true, true, kSpecial, decltype(sp)::value>(c, first, next[k], last, g->first[k], g->step[k],
+                                                                       tail, F);
+      });
+    else
+      next[k] = with_spacing(g->step[k], [&](auto sp) {
+        return plain_end_group<false, true, kSpecial, decltype(sp)::value>(c, first, next[k], last, g->first[k], g->step[k],
+                                                                       tail, F);
+      });
+  }
 }
 
 // The branch voltages at the step's end of a subsystem whose slots go by
-// kind (see INCALCVI), kept from call to call. A run-time array, as the
-// columns are: it takes its memory where they have theirs (in the block the
-// slot ordering's scratch gave back, where that went first), not pages of
-// the heap of its own.
+// kind (see INCALCVI), kept from call to call: where every group's branches
+// are evenly spaced at most kVoltStepMax apart, a window of the kVoltChunk
+// branches the loop has just passed and the few before them that the parts
+// of a word of four slots may reach back to (so that they stay in the
+// nearest cache), else one entry a branch. A run-time array, as the columns are: it takes its memory
+// where they have theirs, not pages of the heap of its own.
 RtArray<f64> g_step_volts;
+constexpr int32 kVoltChunk = 256;
+constexpr int32 kVoltStepMax = (kVoltChunk - 1) / 3;
 
 }  // namespace
 
@@ -495,13 +526,8 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // served by a record.
       f64* geqd = column1(g_branch.GEQD, ss);
       // Slots by kind at the step's end: the branch voltages, by branch, for
-      // the parts slot by slot.
-      RtArray<f64>& step_volts = g_step_volts;
-      if (by_kind && (!step_volts.allocated() || step_volts.extent(1) < NB)) {
-        step_volts.release();
-        step_volts.allocate(NB);
-      }
-      f64* volts = by_kind ? column1(step_volts, 1) : nullptr;
+      // the parts slot by slot (volts[br] is branch br's; see g_step_volts).
+      f64* volts = nullptr;
       int32 nideal = 0;
       // parts: 0, the inductor and capacitor parts of its branches are left
       // to plain_end_parts; 1, the loop makes them, every branch in its own
@@ -606,9 +632,12 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           cols.inew = cbr;
         }
         // parts: whether and how the words and the scalar loop make the
-        // inductor and capacitor parts (see plain_end_quads).
-        auto words = [&](auto parts) __attribute__((always_inline)) {
+        // inductor and capacitor parts (see plain_end_quads). The branches
+        // go in chunks of chunk (a multiple of four), after each of which
+        // passed(end) is called with its last branch.
+        auto words = [&](auto parts, int32 chunk, auto passed) __attribute__((always_inline)) {
           constexpr int kParts = decltype(parts)::value;
+          int32 end = NB - chunk > 0 ? chunk : NB;
           for (int32 br = 1; br <= NB;) {
             // The words of a subsystem whose only special branches are
             // deferred ones need no breaks.
@@ -616,35 +645,81 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
             constexpr bool served = decltype(records)::value;
             const bool breaks = served || kinds.ideal || kinds.arrester;
             if (cols.counts != nullptr)
-              br = plain_end_quads<true, false, false, kParts>(cols, br, NB, F, false);
+              br = plain_end_quads<true, false, false, kParts>(cols, br, end, F, false);
             else if (!special && !served)
-              br = plain_end_quads<false, false, false, kParts>(cols, br, NB, F, false);
+              br = plain_end_quads<false, false, false, kParts>(cols, br, end, F, false);
             else if (!breaks)
-              br = plain_end_quads<false, false, true, kParts>(cols, br, NB, F, false);
+              br = plain_end_quads<false, false, true, kParts>(cols, br, end, F, false);
             else
-              br = plain_end_quads<false, true, true, kParts>(cols, br, NB, F, served);
-            if (cols.counts != nullptr) {
-              counted_to = br;
-              cols.counts = nullptr;
-              cols.inew = inew;
+              br = plain_end_quads<false, true, true, kParts>(cols, br, end, F, served);
+            if (br <= end) {
+              // A word the words left (or the last branches, fewer than
+              // four) to the scalar loop: the counts in the words end here.
+              if (cols.counts != nullptr) {
+                counted_to = br;
+                cols.counts = nullptr;
+                cols.inew = inew;
+              }
+              const int32 last = end - br > 3 ? br + 3 : end;
+              quiet_loop(ends, specials, records, std::integral_constant<int, kParts>{}, br, last);
+              br = last + 1;
             }
-            const int32 last = NB - br > 3 ? br + 3 : NB;
-            quiet_loop(ends, specials, records, std::integral_constant<int, kParts>{}, br, last);
-            br = last + 1;
+            if (br > end) {
+              passed(end);
+              end = NB - end > chunk ? end + chunk : NB;
+            }
+          }
+          if (cols.counts != nullptr) {
+            counted_to = NB + 1;
+            cols.counts = nullptr;
+            cols.inew = inew;
           }
         };
         if (!by_kind) {
-          words(std::integral_constant<int, 1>{});
+          words(std::integral_constant<int, 1>{}, NB, [](int32) {});
         } else {
-          words(std::integral_constant<int, 0>{});
-          // The inductor and capacitor parts of every branch, slot by slot.
-          const PartColumns parts{inductor, capacitr, idealbr, defrd, to_branch, volts, rlg,  rcg,
-                                  rcl,      rsc,      rsl,     ccld,  cccd,      ccl,   ccc,  v12l, v20l};
+          // The inductor and capacitor parts of every branch, slot by slot,
+          // as the loop passes their branches.
           const SlotKindGroups* groups = current_slot_groups(ss, NB);
-          if constexpr (decltype(specials)::value)
-            plain_end_parts<true>(parts, groups, NB, F);
-          else
-            plain_end_parts<false>(parts, groups, NB, F);
+          bool window = groups != nullptr && NB > 2 * kVoltChunk;
+          // The branches kept from the chunk before: those a word of four
+          // slots may reach back to (three steps), in whole words.
+          int32 keep = 0;
+          for (int32 k = 0; window && k < 3; ++k) {
+            window = groups->step[k] >= 1 && groups->step[k] <= kVoltStepMax;
+            if (window && 3 * groups->step[k] > keep) keep = 3 * groups->step[k];
+          }
+          keep = (keep + 3) / 4 * 4;
+          const int32 need = window ? 2 * kVoltChunk : NB;
+          RtArray<f64>& step_volts = g_step_volts;
+          if (!step_volts.allocated() || step_volts.extent(1) < need || (window && step_volts.extent(1) > need)) {
+            step_volts.release();
+            step_volts.allocate(need);
+          }
+          f64* buf = column1(step_volts, 1);
+          // In the window, branches b..b + kVoltChunk - 1 of the chunk from b
+          // go to buf[keep + 1..]; the last keep branches of the chunk before
+          // it are in buf[1..keep].
+          volts = window ? buf + keep : buf;
+          cols.volts = volts;
+          PartColumns parts{inductor, capacitr, idealbr, defrd, to_branch, volts, rlg,  rcg,
+                            rcl,      rsc,      rsl,     ccld,  cccd,      ccl,   ccc,  v12l, v20l};
+          int32 next[3] = {1, 1, 1};
+          for (int32 k = 0; groups != nullptr && k < 3; ++k) next[k] = group_first_slot(*groups, k);
+          auto passed = [&](int32 upto) __attribute__((always_inline)) {
+            if constexpr (decltype(specials)::value)
+              plain_end_parts<true>(parts, groups, NB, upto, next, F);
+            else
+              plain_end_parts<false>(parts, groups, NB, upto, next, F);
+            if (window && upto < NB) {
+              // The end of the chunk just passed is kept for the next.
+              for (int32 k = 1; k <= keep; ++k) buf[k] = buf[kVoltChunk + k];
+              volts -= kVoltChunk;
+              cols.volts = volts;
+              parts.volts = volts;
+            }
+          };
+          words(std::integral_constant<int, 0>{}, window ? kVoltChunk : NB, passed);
         }
         if constexpr (decltype(ends)::value && !decltype(specials)::value && !decltype(records)::value) {
           // The words copied GEQ only where the run reads GEQD before the

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <emmintrin.h>
 #include <immintrin.h>
+#include <type_traits>
 #include <vector>
 
 #include "input/map_state.hpp"
@@ -44,6 +45,11 @@ struct SlotKindGroups {
   // The last slot of each group: inductor alone, inductor and capacitor,
   // capacitor alone (the slots after the third hold neither).
   int32 ends[3] = {0, 0, 0};
+  // Per group, where its branches are evenly spaced (branch first[g] + k *
+  // step[g] in its k-th slot; step 1: a run of consecutive branches), step
+  // and first; step 0: the loops read each slot's branch from the slot map.
+  int32 step[3] = {0, 0, 0};
+  int32 first[3] = {0, 0, 0};
   // The truths of INDUCTOR and CAPACITR of branches 1..count as they were
   // grouped: bit j of word w is branch 64 w + 1 + j's.
   std::vector<std::uint64_t> inductor, capacitr;
@@ -260,6 +266,91 @@ inline std::uint32_t truth_bits(const logical* a, const logical* b, int32 first,
   const __m128i n = narrow4(_mm256_castsi256_pd(chatter_counts4_wide(old, nw, c, level, back)));
   over = chatter_over4(n);
   return n;
+}
+
+// The entries a[br], a[br + step], a[br + 2 step] and a[br + 3 step] as a
+// word, and a word v stored to them.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d load4_step(const f64* a, int32 br, int32 step) {
+  const f64* p = a + br;
+  const __m128d lo = _mm_loadh_pd(_mm_load_sd(p), p + step);
+  const __m128d hi = _mm_loadh_pd(_mm_load_sd(p + 2 * step), p + 3 * step);
+  return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void store4_step(f64* a, int32 br, int32 step, __m256d v) {
+  f64* p = a + br;
+  const __m128d lo = _mm256_castpd256_pd128(v);
+  const __m128d hi = _mm256_extractf128_pd(v, 1);
+  _mm_storel_pd(p, lo);
+  _mm_storeh_pd(p + step, lo);
+  _mm_storel_pd(p + 2 * step, hi);
+  _mm_storeh_pd(p + 3 * step, hi);
+}
+
+// The first slot of kind group k of g (0: inductor alone, 1: inductor and
+// capacitor, 2: capacitor alone).
+inline int32 group_first_slot(const SlotKindGroups& g, int32 k) { return k == 0 ? 1 : g.ends[k - 1] + 1; }
+// The last slot of kind group k whose branch a loop in branch order has
+// passed once through branch upto: where the group's branches are evenly
+// spaced, read from its spacing; otherwise none until upto is the last
+// branch (g.count), when every slot of every group is passed.
+inline int32 group_last_passed(const SlotKindGroups& g, int32 k, int32 upto) {
+  const int32 first = group_first_slot(g, k);
+  const int32 end = g.ends[k];
+  if (upto >= g.count) return end;
+  const int32 step = g.step[k];
+  if (step <= 0 || upto < g.first[k]) return first - 1;
+  const int32 last = first + (upto - g.first[k]) / step;
+  return last < end ? last : end;
+}
+
+// The entries a[b0], a[b1], a[b2], a[b3] of the four lanes of b, loaded one
+// by one: on the processors this runs on that costs less than a gather.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d load4_at(const f64* a, __m128i b) {
+  const __m128d lo = _mm_loadh_pd(_mm_load_sd(a + _mm_cvtsi128_si32(b)), a + _mm_extract_epi32(b, 1));
+  const __m128d hi = _mm_loadh_pd(_mm_load_sd(a + _mm_extract_epi32(b, 2)), a + _mm_extract_epi32(b, 3));
+  return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
+}
+
+// The branches of a word of four slots s..s + 3 of a kind group whose first
+// slot is s0 (see SlotKindGroups): the first of them, br, and whether they
+// are four branches in a row (row); where not, the four in 32-bit lanes.
+// kSpacing is the group's (spacing_form): 1, consecutive branches from
+// branch b0 in slot s0; 2, evenly spaced ones, step apart (lane_steps: 0,
+// step, 2 step, 3 step); 0, read from the slot map to_branch (the branch of
+// each slot less the slot).
+struct SlotWord {
+  int32 br;
+  bool row;
+  __m128i b;
+};
+template <int kSpacing>
+[[gnu::target("avx2"), gnu::always_inline]] inline SlotWord slot_word(const int32* to_branch, int32 s, int32 s0,
+                                                                     int32 b0, int32 step, __m128i lane_steps) {
+  if constexpr (kSpacing == 1) {
+    return {b0 + (s - s0), true, _mm_setzero_si128()};
+  } else if constexpr (kSpacing == 2) {
+    const int32 br = b0 + (s - s0) * step;
+    return {br, false, _mm_add_epi32(_mm_set1_epi32(br), lane_steps)};
+  } else {
+    const int32 br = s + to_branch[s];
+    if (to_branch[s] == to_branch[s + 3]) return {br, true, _mm_setzero_si128()};
+    return {br, false,
+            _mm_add_epi32(_mm_add_epi32(_mm_set1_epi32(s), _mm_setr_epi32(0, 1, 2, 3)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(to_branch + s)))};
+  }
+}
+// The lanes 0, step, 2 step and 3 step of slot_word.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i lane_steps(int32 step) {
+  return _mm_mullo_epi32(_mm_set1_epi32(step), _mm_setr_epi32(0, 1, 2, 3));
+}
+// Calls f with the spacing form of a group whose branches are step apart
+// (see SlotKindGroups::step) as a constant: 1 consecutive, 2 evenly spaced,
+// 0 by the slot map.
+template <class F>
+[[gnu::always_inline]] inline auto with_spacing(int32 step, F&& f) {
+  if (step == 1) return f(std::integral_constant<int, 1>{});
+  if (step > 1) return f(std::integral_constant<int, 2>{});
+  return f(std::integral_constant<int, 0>{});
 }
 
 }  // namespace korva

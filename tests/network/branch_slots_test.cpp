@@ -166,6 +166,68 @@ TEST(BranchSlots, EveryOrderGivesThePageOrderBitForBit) {
   }
 }
 
+// Listings whose kind groups hold evenly spaced branches (a page listed by
+// kind, section by section or the series branches first): the step's loops
+// then compute the branches of each word of slots from the spacing, take the
+// parts at the step's end as the branch loop passes their branches (the
+// branch voltages in a short window, where the spacing is at most 85) and
+// the history terms in chunks of branches. Each row, a uniform ladder whose
+// sections hold a series R and L, a shunt R-C and R-L-C and `extra` shunt
+// resistors, in one listing: the spacing the slot ordering finds for the
+// three groups (inductor alone, both, capacitor alone), then the results of
+// every branch in its own slot, bit for bit.
+TEST(BranchSlots, EvenlySpacedGroupsGiveThePageOrderBitForBit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a table of the release build's";
+#endif
+  struct Row {
+    const char* what;
+    int32 sections, extra;
+    int listing;  // 0 section by section, 1 by kind, 2 the series branches first
+    int32 steps[3];
+  };
+  const Row rows[] = {
+      {"section by section", 260, 0, 0, {4, 4, 4}},
+      {"by kind", 260, 0, 1, {1, 1, 1}},
+      {"series branches first", 260, 0, 2, {2, 2, 2}},
+      {"section by section, 90 resistors between", 11, 90, 0, {94, 94, 94}},
+  };
+  for (const Row& row : rows) {
+    // The source behind a plain resistor, so that it takes no slot.
+    std::vector<Br> list{{1, 0, true, false, false, 1.0, 0.0, 0.0}};
+    for (int32 k = 1; k <= row.sections; ++k) {
+      const f64 x = 1.0 + (k % 40) / 7.0;
+      const int32 a = 2 * k - 1, b = 2 * k, c = 2 * k + 1;
+      list.push_back({a, b, true, false, false, 0.1 * x, 0.0, 0.0});
+      list.push_back({b, c, false, true, false, 0.0, 1e-3 * x, 0.0});
+      list.push_back({c, 0, true, false, true, 1000.0 / x, 0.0, 1e-6 * x});
+      list.push_back({c, 0, true, true, true, 300.0 * x, 2e-3 / x, 5e-6 * x});
+      for (int32 e = 0; e < row.extra; ++e) list.push_back({c, 0, true, false, false, 1e4 + e, 0.0, 0.0});
+    }
+    std::vector<int32> order;
+    if (row.listing == 1) {
+      order = orders(list)[1];
+    } else {
+      for (int32 k = 0; k < static_cast<int32>(list.size()); ++k) order.push_back(k);
+      // The series R and L of every section first, then the shunt branches.
+      if (row.listing == 2)
+        std::stable_partition(order.begin() + 1, order.end(),
+                              [&](int32 k) { return list[static_cast<std::size_t>(k)].to != 0; });
+    }
+    bool by_kind = false;
+    const Result slotted = run(list, order, false, true, 30, &by_kind);
+    EXPECT_TRUE(by_kind) << row.what;
+    ASSERT_GE(g_netctl.SlotGroups.size(), 1u) << row.what;
+    const SlotKindGroups g = g_netctl.SlotGroups[0];
+    EXPECT_EQ(g.count, static_cast<int32>(list.size())) << row.what;
+    for (int32 k = 0; k < 3; ++k) EXPECT_EQ(g.step[k], row.steps[k]) << row.what << ", group " << k;
+    const Result own = run(list, order, false, false, 30);
+    expect_same(slotted, own, row.what);
+    EXPECT_NE(own.ccl[2], 0.0) << row.what;
+    EXPECT_NE(own.ccc[3], 0.0) << row.what;
+  }
+}
+
 // The same in a subsystem of some 8,300 branches, whose branch columns
 // outgrow the cache between the step loops' kind groups: with and without
 // deferred branches (the loops' forms differ), sparse (a dense matrix of this
