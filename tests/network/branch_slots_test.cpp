@@ -177,9 +177,6 @@ TEST(BranchSlots, EveryOrderGivesThePageOrderBitForBit) {
 // three groups (inductor alone, both, capacitor alone), then the results of
 // every branch in its own slot, bit for bit.
 TEST(BranchSlots, EvenlySpacedGroupsGiveThePageOrderBitForBit) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "a table of the release build's";
-#endif
   struct Row {
     const char* what;
     int32 sections, extra;
@@ -228,13 +225,22 @@ TEST(BranchSlots, EvenlySpacedGroupsGiveThePageOrderBitForBit) {
   }
 }
 
+// The large subsystems' ladder: some 8,300 branches; in the sanitizer build,
+// where a step is some twenty times slower, some 1,360 (still grouped by
+// kind, over several of the step loops' chunks).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int32 kLargeSections = 400;
+#else
+constexpr int32 kLargeSections = 2480;
+#endif
+
 // The same in a subsystem of some 8,300 branches, whose branch columns
 // outgrow the cache between the step loops' kind groups: with and without
 // deferred branches (the loops' forms differ), sparse (a dense matrix of this
 // size would take hundreds of megabytes).
 TEST(BranchSlots, LargeSubsystemInAnyOrderGivesThePageOrderBitForBit) {
   for (bool deferred : {false, true}) {
-    const std::vector<Br> list = ladder(2480, deferred);
+    const std::vector<Br> list = ladder(kLargeSections, deferred);
     const std::vector<std::vector<int32>> all = orders(list);
     for (std::size_t o = 0; o < all.size(); ++o) {
       const std::string what = std::string(deferred ? "with" : "without") + " deferred, order " + std::to_string(o);
@@ -252,7 +258,7 @@ TEST(BranchSlots, LargeSubsystemInAnyOrderGivesThePageOrderBitForBit) {
 // through the slot map give what every branch in its own slot gives, bit for
 // bit, in every order.
 TEST(BranchSlots, LargeSubsystemWithBranchesChangedBetweenStepsGivesThePageOrderBitForBit) {
-  const std::vector<Br> list = ladder(2480, false);
+  const std::vector<Br> list = ladder(kLargeSections, false);
   // The model's branches: inductors and R-C branches along the ladder.
   std::vector<std::size_t> driven;
   for (std::size_t i = 1, next = 1; i < list.size() && driven.size() < 12; ++i)
