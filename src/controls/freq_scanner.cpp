@@ -7,11 +7,14 @@
 // lives in them from one call to the next.
 #include "controls/freq_scanner.hpp"
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <string>
 
 #include "controls/slots.hpp"
 #include "network/dense_matrix.hpp"
+#include "platform/cpu.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
@@ -196,15 +199,42 @@ void filter_build(int32 s, const f64 a[6], f64 wc) {
 
 // One trapezoidal step of the filter in STOR(s + 1 .. s + 49) with the input
 // scaled by g; returns the new x1.
+// The new states x = drive Gamma + Phi x of the filter block F (as in
+// filter_step), rows 0..3 and 2..5 in two 32-byte words: each row takes the
+// same products and sums in the same order as the scalar form, so that the
+// states are the same to the bit (rows 2 and 3 are formed twice, alike).
+[[gnu::target("avx2")]] void filter_rows_avx2(f64* F, f64 drive) {
+  const __m256d x0 = _mm256_broadcast_sd(F + 42), x1 = _mm256_broadcast_sd(F + 43), x2 = _mm256_broadcast_sd(F + 44),
+                x3 = _mm256_broadcast_sd(F + 45), x4 = _mm256_broadcast_sd(F + 46), x5 = _mm256_broadcast_sd(F + 47);
+  const __m256d d = _mm256_set1_pd(drive);
+  __m256d rows[2];
+  for (int32 k = 0; k < 2; ++k) {
+    const f64* c = F + 2 * k;
+    __m256d y = _mm256_mul_pd(d, _mm256_loadu_pd(c + 36));
+    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_loadu_pd(c), x0));
+    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_loadu_pd(c + 6), x1));
+    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_loadu_pd(c + 12), x2));
+    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_loadu_pd(c + 18), x3));
+    y = _mm256_add_pd(y, _mm256_mul_pd(_mm256_loadu_pd(c + 24), x4));
+    rows[k] = _mm256_add_pd(y, _mm256_mul_pd(_mm256_loadu_pd(c + 30), x5));
+  }
+  _mm256_storeu_pd(F + 42, rows[0]);
+  _mm256_storeu_pd(F + 44, rows[1]);
+}
+
 f64 filter_step(int32 s, f64 u, f64 wc, f64 g) {
   // F[k] is STOR(s + 1 + k): Phi by columns at 0..35, Gamma at 36..41, the
   // states at 42..47 and the input of the last step at 48.
   f64* const F = &g_nodes.STOR(s + 1);
   const f64 drive = 0.5 * g_run.DELT * wc * (F[48] + u) * g;
-  const f64 x0 = F[42], x1 = F[43], x2 = F[44], x3 = F[45], x4 = F[46], x5 = F[47];
-  for (int32 r = 0; r < 6; ++r)
-    F[42 + r] = drive * F[36 + r] + F[r] * x0 + F[r + 6] * x1 + F[r + 12] * x2 + F[r + 18] * x3 + F[r + 24] * x4 +
-                F[r + 30] * x5;
+  if (kAvx2) {
+    filter_rows_avx2(F, drive);
+  } else {
+    const f64 x0 = F[42], x1 = F[43], x2 = F[44], x3 = F[45], x4 = F[46], x5 = F[47];
+    for (int32 r = 0; r < 6; ++r)
+      F[42 + r] = drive * F[36 + r] + F[r] * x0 + F[r + 6] * x1 + F[r + 12] * x2 + F[r + 18] * x3 + F[r + 24] * x4 +
+                  F[r + 30] * x5;
+  }
   F[48] = u;
   return F[42];
 }

@@ -1,5 +1,8 @@
 #include "run/output_files.hpp"
 
+#include <immintrin.h>
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include "input/data_files.hpp"
 #include "input/map_state.hpp"
 #include "input/run_setup.hpp"
+#include "platform/cpu.hpp"
 #include "storage/node_arrays.hpp"
 #include "textio/textio.hpp"
 
@@ -135,7 +139,49 @@ int32 output_file_count(int32 nch) {
   return n > 999 ? 999 : n;
 }
 
+namespace {
+
+// The limits of limit_channel_values on v[0..n-1] in 32-byte words, the
+// rest one by one: every value is stored again, one inside the limits (and
+// NaN) as it was.
+[[gnu::target("avx2")]] void limit_channel_values_avx2(f64* v, int32 n) {
+  const __m256d tiny = _mm256_set1_pd(1e-99), big = _mm256_set1_pd(1e99), low = _mm256_set1_pd(-1e99);
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
+  int32 k = 0;
+  for (; k + 4 <= n; k += 4) {
+    __m256d x = _mm256_loadu_pd(v + k);
+    // From the last test to the first, so that the first that holds wins.
+    x = _mm256_blendv_pd(x, low, _mm256_cmp_pd(x, low, _CMP_LT_OQ));
+    x = _mm256_blendv_pd(x, big, _mm256_cmp_pd(x, big, _CMP_GE_OQ));
+    x = _mm256_blendv_pd(x, _mm256_setzero_pd(), _mm256_cmp_pd(_mm256_and_pd(x, magnitude), tiny, _CMP_LE_OQ));
+    _mm256_storeu_pd(v + k, x);
+  }
+  for (; k < n; ++k) {
+    const f64 x = v[k];
+    v[k] = std::fabs(x) <= 1e-99 ? 0.0 : x >= 1e99 ? 1e99 : x < -1e99 ? -1e99 : x;
+  }
+}
+
+// Whether every one of v[0..n-1] is finite, in 32-byte words: x - x is +0
+// for a finite x and NaN for an infinity or a NaN, so the words' bits ORed
+// together stay 0 only when every value is finite.
+[[gnu::target("avx2")]] bool all_finite_avx2(const f64* v, int32 n) {
+  __m256d any = _mm256_setzero_pd();
+  int32 k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const __m256d x = _mm256_loadu_pd(v + k);
+    any = _mm256_or_pd(any, _mm256_sub_pd(x, x));
+  }
+  const __m256i bits = _mm256_castpd_si256(any);
+  bool finite = _mm256_testz_si256(bits, bits) != 0;
+  for (; k < n; ++k) finite &= std::isfinite(v[k]);
+  return finite;
+}
+
+}  // namespace
+
 void limit_channel_values(f64* v, int32 n) {
+  if (kAvx2) return limit_channel_values_avx2(v, n);
   for (int32 k = 0; k < n; ++k) {
     const f64 x = v[k];
     if (std::fabs(x) <= 1e-99) {
@@ -183,7 +229,8 @@ void OUTPUTFILE(int32 mode) {
       limit_channel_values(pgb_values(), num_pgb_names());
       if (g_run.OutUnitBase == 0) return;
       // Each record is assembled in a buffer and appended to the file's
-      // write buffer at once; the time field is the same in every file.
+      // write buffer at once (one look-up of the unit a record); the time
+      // field is the same in every file.
       char row[kRecordChars + tio::kFieldScratch];
       char time_field[kValueWidth + tio::kFieldScratch];
       put_g23(time_field, t);
@@ -197,15 +244,13 @@ void OUTPUTFILE(int32 mode) {
         const int32 first = 10 * k - 9;
         const int32 last = k == nfiles ? nch : 10 * k;
         const int32 unit = g_run.OutUnitBase + k;
-        std::string* rec = tio::begin_record(unit);
-        if (rec == nullptr) record_write_failed();
         std::memcpy(row, time_field, kValueWidth);
         char* p = row + kValueWidth;
         int32 on_line = 0;
         for (int32 j = first; j <= last; ++j) {
           if (on_line == kValuesPerRecord) {
-            rec->append(row, static_cast<std::size_t>(p - row));
-            if (!tio::end_record(unit) || (rec = tio::begin_record(unit)) == nullptr) record_write_failed();
+            if (!tio::write_record(unit, std::string_view(row, static_cast<std::size_t>(p - row))))
+              record_write_failed();
             p = row;
             on_line = 0;
           }
@@ -213,8 +258,7 @@ void OUTPUTFILE(int32 mode) {
           p = put_value_field(p, value[set[j]], kept[j]);
           ++on_line;
         }
-        rec->append(row, static_cast<std::size_t>(p - row));
-        if (!tio::end_record(unit)) record_write_failed();
+        if (!tio::write_record(unit, std::string_view(row, static_cast<std::size_t>(p - row)))) record_write_failed();
       }
       return;
     }
@@ -350,6 +394,10 @@ namespace korva {
 // clipped by the writer as before.
 void CHECK_CHANNEL_VALUES() {
   const int32 nch = channel_set_size();
+  // The common case: every value of the channels that exist is finite, so
+  // none of the set can fail. Only where one is not is the set walked for
+  // the message.
+  if (kAvx2 && all_finite_avx2(pgb_values(), std::min(g_nodes.PGB.extent(1), g_nodes.PGBNAME.extent(1)))) return;
   for (int32 j = 1; j <= nch; ++j) {
     const int32 c = channel_of_set(j);
     if (!channel_exists(c) || std::isfinite(pgb(c))) continue;

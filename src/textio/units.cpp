@@ -28,6 +28,7 @@
 // on a file; closing them returns them to standard input and the console.
 // Standard input stays a C stream (it may be a terminal or a pipe).
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,7 +224,9 @@ void console_write(std::string_view text) {
 }
 
 void console_flush() {
-  if (!g_capture) std::fflush(stdout);
+  // Only a stream holding output has anything to flush: the controllers
+  // flush their log every call, mostly after writing nothing.
+  if (!g_capture && __fpending(stdout) != 0) std::fflush(stdout);
 }
 
 void set_console_capture(std::string* capture) {
