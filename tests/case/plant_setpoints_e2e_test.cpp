@@ -63,6 +63,9 @@ TEST(PlantSetPoints, ReactiveStepsSettleWithoutRideThrough) {
       // flipped every sample there, and the log said the set point within
       // the limits again while the plant stood short of it.
       {0.25, -0.075, -0.2}, {0.25, -0.15, -0.2}, {0.15, -0.075, -0.18},
+      // Onto the limit by a step shorter than the limit's own move as the
+      // voltage follows the reactive power.
+      {0.15, -0.15, -0.2},
   };
   constexpr double kFinish = 7.0;
   for (const auto& s : steps) {
