@@ -367,18 +367,12 @@ int32 hist_groups(const SlotHistColumns& c, const SlotKindGroups& g, int32 upto,
     const int32 first = group_first_slot(g, k);
     const int32 last = group_last_passed(g, k, upto);
     const bool tail = last == g.ends[k];
-    if (k == 0)
-      next[k] = with_spacing(g.step[k], [&](auto sp) {
-        return hist_group<true, false, kDeferred, decltype(sp)::value>(c, first, next[k], last, g.first[k], g.step[k], tail);
+    next[k] = with_group_kinds(k, [&](auto ind, auto cap) {
+      return with_spacing(g.step[k], [&](auto sp) {
+        return hist_group<decltype(ind)::value, decltype(cap)::value, kDeferred, decltype(sp)::value>(
+            c, first, next[k], last, g.first[k], g.step[k], tail);
       });
-    else if (k == 1)
-      next[k] = with_spacing(g.step[k], [&](auto sp) {
-        return hist_group<true, true, kDeferred, decltype(sp)::value>(c, first, next[k], last, g.first[k], g.step[k], tail);
-      });
-    else
-      next[k] = with_spacing(g.step[k], [&](auto sp) {
-        return hist_group<false, true, kDeferred, decltype(sp)::value>(c, first, next[k], last, g.first[k], g.step[k], tail);
-      });
+    });
     // The branch of the group's next slot (evenly spaced: the group goes
     // on only before the loop is through).
     if (next[k] <= g.ends[k]) {
@@ -479,18 +473,19 @@ void hist_by_slots(int32 ss, int32 nb) {
     int32 next[3];
     for (int32 g = 0; g < 3; ++g) next[g] = group_first_slot(*groups, g);
     int32 injected = 1;
-    for (int32 upto = nb - chunk > 0 ? chunk : nb;; upto = nb - upto > chunk ? upto + chunk : nb) {
-      if (none_deferred) {
-        const int32 ready = hist_groups<false>(cols, *groups, upto, next);
-        inject_words<false>(*groups, defrd, ief, iet, ccbr, nh, nb, injected, ready - 1);
+    auto chunks = [&](auto deferred) {
+      constexpr bool kDeferred = decltype(deferred)::value;
+      for (int32 upto = nb - chunk > 0 ? chunk : nb;; upto = nb - upto > chunk ? upto + chunk : nb) {
+        const int32 ready = hist_groups<kDeferred>(cols, *groups, upto, next);
+        inject_words<kDeferred>(*groups, defrd, ief, iet, ccbr, nh, nb, injected, ready - 1);
         injected = ready;
-      } else {
-        const int32 ready = hist_groups<true>(cols, *groups, upto, next);
-        inject_words<true>(*groups, defrd, ief, iet, ccbr, nh, nb, injected, ready - 1);
-        injected = ready;
+        if (upto == nb) break;
       }
-      if (upto == nb) break;
-    }
+    };
+    if (none_deferred)
+      chunks(std::false_type{});
+    else
+      chunks(std::true_type{});
     return;
   }
   for (int32 s = 1; s <= nb; ++s) hist_slot(cols, s);

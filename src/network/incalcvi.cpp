@@ -371,21 +371,12 @@ void plain_end_parts(const PartColumns& c, const SlotKindGroups* g, int32 nb, in
     const int32 first = group_first_slot(*g, k);
     const int32 last = group_last_passed(*g, k, upto);
     const bool tail = last == g->ends[k];
-    if (k == 0)
-      next[k] = with_spacing(g->step[k], [&](auto sp) {
-        return plain_end_group<true, false, kSpecial, decltype(sp)::value>(c, first, next[k], last, g->first[k], g->step[k],
-                                                                       tail, F);
+    next[k] = with_group_kinds(k, [&](auto ind, auto cap) {
+      return with_spacing(g->step[k], [&](auto sp) {
+        return plain_end_group<decltype(ind)::value, decltype(cap)::value, kSpecial, decltype(sp)::value>(
+            c, first, next[k], last, g->first[k], g->step[k], tail, F);
       });
-    else if (k == 1)
-      next[k] = with_spacing(g->step[k], [&](auto sp) {
-        return plain_end_group<true, true, kSpecial, decltype(sp)::value>(c, first, next[k], last, g->first[k], g->step[k],
-                                                                       tail, F);
-      });
-    else
-      next[k] = with_spacing(g->step[k], [&](auto sp) {
-        return plain_end_group<false, true, kSpecial, decltype(sp)::value>(c, first, next[k], last, g->first[k], g->step[k],
-                                                                       tail, F);
-      });
+    });
   }
 }
 

@@ -343,6 +343,15 @@ template <int kSpacing>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m128i lane_steps(int32 step) {
   return _mm_mullo_epi32(_mm_set1_epi32(step), _mm_setr_epi32(0, 1, 2, 3));
 }
+// Calls f with the kinds of kind group k (0: inductor alone, 1: inductor and
+// capacitor, 2: capacitor alone) as constants: f(has inductor, has
+// capacitor).
+template <class F>
+[[gnu::always_inline]] inline auto with_group_kinds(int32 k, F&& f) {
+  if (k == 0) return f(std::true_type{}, std::false_type{});
+  if (k == 1) return f(std::true_type{}, std::true_type{});
+  return f(std::false_type{}, std::true_type{});
+}
 // Calls f with the spacing form of a group whose branches are step apart
 // (see SlotKindGroups::step) as a constant: 1 consecutive, 2 evenly spaced,
 // 0 by the slot map.

@@ -141,10 +141,10 @@ int32 output_file_count(int32 nch) {
 
 namespace {
 
-// The limits of limit_channel_values on v[0..n-1] in 32-byte words, the
-// rest one by one: every value is stored again, one inside the limits (and
-// NaN) as it was.
-[[gnu::target("avx2")]] void limit_channel_values_avx2(f64* v, int32 n) {
+// The limits of limit_channel_values on the whole 32-byte words of
+// v[0..n-1]: every value is stored again, one inside the limits (and NaN)
+// as it was. Returns the first value not taken.
+[[gnu::target("avx2")]] int32 limit_channel_words_avx2(f64* v, int32 n) {
   const __m256d tiny = _mm256_set1_pd(1e-99), big = _mm256_set1_pd(1e99), low = _mm256_set1_pd(-1e99);
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffff));
   int32 k = 0;
@@ -156,10 +156,7 @@ namespace {
     x = _mm256_blendv_pd(x, _mm256_setzero_pd(), _mm256_cmp_pd(_mm256_and_pd(x, magnitude), tiny, _CMP_LE_OQ));
     _mm256_storeu_pd(v + k, x);
   }
-  for (; k < n; ++k) {
-    const f64 x = v[k];
-    v[k] = std::fabs(x) <= 1e-99 ? 0.0 : x >= 1e99 ? 1e99 : x < -1e99 ? -1e99 : x;
-  }
+  return k;
 }
 
 // Whether every one of v[0..n-1] is finite, in 32-byte words: x - x is +0
@@ -181,8 +178,7 @@ namespace {
 }  // namespace
 
 void limit_channel_values(f64* v, int32 n) {
-  if (kAvx2) return limit_channel_values_avx2(v, n);
-  for (int32 k = 0; k < n; ++k) {
+  for (int32 k = kAvx2 ? limit_channel_words_avx2(v, n) : 0; k < n; ++k) {
     const f64 x = v[k];
     if (std::fabs(x) <= 1e-99) {
       v[k] = 0.0;
