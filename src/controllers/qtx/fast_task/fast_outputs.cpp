@@ -84,8 +84,7 @@ void QTX_FastOutputs(QtxFastStep& s) {
   f[54] = qtx_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, GriMng_StaBits));
   qtx_rec_put_statics(g_qtxstatics.image, m);
   // The controller output area: the copies whose sources the model has.
-  QtxOpOut go;
-  std::memcpy(&go, b->Work + kQtxAlloc[kRecGriMngWork].off + o, sizeof go);
+  const QtxOpOut& go = qtx_rec_ref<QtxGriMngWork>(b).GriMngOut;
   // The output areas are stepped in place: every member is 4-aligned or
   // less, as the block is, and nothing below reads them through the block.
   QtxCtlOutA& c = qtx_ext_ref<QtxCtlOutA>(b->CtlOut);
