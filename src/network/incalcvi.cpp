@@ -594,7 +594,9 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // Set where the plain words at the step's end left EBRD and GEQD behind.
       bool behind = false;
       auto in_words = [&](auto ends, auto specials, auto records) __attribute__((always_inline)) {
-        if (!kAvx2) {
+        // A subsystem of fewer than four branches has no word: the scalar
+        // loop takes them all, with every copy.
+        if (!kAvx2 || NB < 4) {
           if (by_kind)
             quiet_loop(ends, specials, records, std::integral_constant<int, 2>{}, 1, NB);
           else
