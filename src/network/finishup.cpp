@@ -19,6 +19,7 @@
 #include "run/component_messages.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
+#include "transformers/transformers.hpp"
 
 namespace korva {
 
@@ -123,19 +124,12 @@ void end_of_step(int32 ss, bool ideal_only) {
     }
   }
   if (g_nodes.SsTrfCount(ss) > 0 && g_map.NumTransformers > 0) {
-    int32 count = 0;
-    for (int32 t = 1; t <= g_map.NumTransformers; ++t) {
-      if (std::abs(g_nodes.TrfSubsys(t)) != ss) continue;
-      if (++count > g_nodes.SsTrfCount(ss)) misaligned_transformers();
-      const int32 nw = g_nodes.TrfWindingCount(t);
-      const f64* hist = column1(g_nodes.TrfHistCur, t);
-      f64* hist_prev = column1(g_nodes.TrfHistCurPrev, t);
-      const f64* cur = column1(g_nodes.TrfWindingCur, t);
-      const f64* comp = column1(g_xfmr.UmecCompCur, t);
-      f64* out = column1(g_nodes.TrfWindingCurOut, t);
-      for (int32 w = 1; w <= nw; ++w) {
-        hist_prev[w] = hist[w];
-        out[w] = cur[w] + comp[w];
+    const SubsystemTransformers& trfs = subsystem_transformers(ss);
+    if (trfs.list.size() > static_cast<std::size_t>(g_nodes.SsTrfCount(ss))) misaligned_transformers();
+    for (const TrfStepColumns& k : trfs.list) {
+      for (int32 w = 1; w <= k.nw; ++w) {
+        k.hist_prev[w] = k.hist[w];
+        k.out[w] = k.wcur[w] + k.comp[w];
       }
     }
   }
