@@ -126,6 +126,47 @@ void stale_branch_kinds(int32 ss, std::string_view what, std::string_view routin
 }
 #endif
 
+const BranchColumns& form_branch_columns(int32 ss) {
+  // Room for every subsystem at once: the step's loops hold on to their
+  // subsystem's entry while other subsystems' are formed.
+  std::vector<BranchColumns>& all = g_netctl.Columns;
+  const int32 n = ss > g_map.NumSubsystems ? ss : g_map.NumSubsystems;
+  if (all.size() < static_cast<std::size_t>(n)) all.resize(static_cast<std::size_t>(n));
+  BranchColumns& c = all[static_cast<std::size_t>(ss - 1)];
+  BranchGroup& b = g_branch;
+  c.thisbr = column1(b.THISBR, ss);
+  c.ief = column1(b.IEF, ss);
+  c.iet = column1(b.IET, ss);
+  c.iorv = column1(g_solve.IORV, ss);
+  c.source = column1(b.SOURCE, ss);
+  c.idealbr = column1(b.IDEALBR, ss);
+  c.defrd = column1(b.DEFRDBR, ss);
+  c.inductor = column1(b.INDUCTOR, ss);
+  c.capacitr = column1(b.CAPACITR, ss);
+  c.ebr = column1(b.EBR, ss);
+  c.ebrd = column1(b.EBRD, ss);
+  c.geq = column1(b.GEQ, ss);
+  c.geqd = column1(b.GEQD, ss);
+  c.cbr = column1(b.CBR, ss);
+  c.ccbr = column1(b.CCBR, ss);
+  c.ccbrd = column1(b.CCBRD, ss);
+  c.rlg = column1(b.RLG.in_slot_order(), ss);
+  c.rcg = column1(b.RCG.in_slot_order(), ss);
+  c.rcl = column1(b.RCL.in_slot_order(), ss);
+  c.rsc = column1(b.RSC.in_slot_order(), ss);
+  c.rsl = column1(b.RSL.in_slot_order(), ss);
+  c.ccl = column1(b.CCL.in_slot_order(), ss);
+  c.ccld = column1(b.CCLD.in_slot_order(), ss);
+  c.ccc = column1(b.CCC.in_slot_order(), ss);
+  c.cccd = column1(b.CCCD.in_slot_order(), ss);
+  c.v12l = column1(b.V12L.in_slot_order(), ss);
+  c.v20l = column1(b.V20L.in_slot_order(), ss);
+  c.g2l = column1(b.G2L.in_slot_order(), ss);
+  c.g2c = column1(b.G2C.in_slot_order(), ss);
+  c.changes = g_rtmem.Changes;
+  return c;
+}
+
 const SlotKindGroups* current_slot_groups(int32 ss, int32 nb) {
   std::vector<SlotKindGroups>& all = g_netctl.SlotGroups;
   SlotKindGroups* g = all.size() >= static_cast<std::size_t>(ss) ? &all[static_cast<std::size_t>(ss - 1)] : nullptr;

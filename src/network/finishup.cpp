@@ -57,15 +57,16 @@ void end_of_step(int32 ss, bool ideal_only) {
                 static_cast<std::size_t>(nlines) * sizeof(f64));
 
   const int32 nb = g_solve.BranchCount(ss);
+  const BranchColumns& bc = branch_columns(ss);
   if (nb >= 1 && ideal_only) {
-    const int32* thisbr = column1(g_branch.THISBR, ss);
-    const logical* idealbr = column1(g_branch.IDEALBR, ss);
-    const f64* ebr = column1(g_branch.EBR, ss);
-    f64* ebrd = column1(g_branch.EBRD, ss);
-    const f64* ccbr = column1(g_branch.CCBR, ss);
-    f64* ccbrd = column1(g_branch.CCBRD, ss);
-    const f64* geq = column1(g_branch.GEQ, ss);
-    f64* geqd = column1(g_branch.GEQD, ss);
+    const int32* thisbr = bc.thisbr;
+    const logical* idealbr = bc.idealbr;
+    const f64* ebr = bc.ebr;
+    f64* ebrd = bc.ebrd;
+    const f64* ccbr = bc.ccbr;
+    f64* ccbrd = bc.ccbrd;
+    const f64* geq = bc.geq;
+    f64* geqd = bc.geqd;
     const bool extrap = is_true(g_solve.SsExtrapolate(ss));
     if (g_netctl.StepEndIdeal > 0) {
       for (int32 br = 1; br <= nb; ++br) {
@@ -78,9 +79,9 @@ void end_of_step(int32 ss, bool ideal_only) {
     }
     g_netctl.CurCompRec = thisbr[nb];
   } else if (nb >= 1) {
-    const int32* thisbr = column1(g_branch.THISBR, ss);
-    const f64* ebr = column1(g_branch.EBR, ss);
-    f64* ebrd = column1(g_branch.EBRD, ss);
+    const int32* thisbr = bc.thisbr;
+    const f64* ebr = bc.ebr;
+    f64* ebrd = bc.ebrd;
     if (is_true(g_solve.SsExtrapolate(ss))) {
       // A source driven by an AC record keeps its own previous voltage. Most
       // branches have no record: a block of branches without one is copied
@@ -105,9 +106,9 @@ void end_of_step(int32 ss, bool ideal_only) {
     }
     g_netctl.CurCompRec = thisbr[nb];
     // The columns of different arrays never overlap.
-    std::memcpy(column1(g_branch.CCBRD, ss) + 1, column1(g_branch.CCBR, ss) + 1,
+    std::memcpy(bc.ccbrd + 1, bc.ccbr + 1,
                 static_cast<std::size_t>(nb) * sizeof(f64));
-    std::memcpy(column1(g_branch.GEQD, ss) + 1, column1(g_branch.GEQ, ss) + 1,
+    std::memcpy(bc.geqd + 1, bc.geq + 1,
                 static_cast<std::size_t>(nb) * sizeof(f64));
   }
   const int32 nnb = g_solve.NortonBusCount(ss);

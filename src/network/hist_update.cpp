@@ -430,29 +430,30 @@ void hist_by_slots(int32 ss, int32 nb) {
   // where a branch's kinds changed).
   const SlotKindGroups* groups = kAvx2 ? current_slot_groups(ss, nb) : nullptr;
   f64* nh = &g_nodes.NodeHistCur(1, ss);  // nh[n - 1] is node n
-  const logical* defrd = column1(g_branch.DEFRDBR, ss);
-  const logical* inductor = column1(g_branch.INDUCTOR, ss);
-  const logical* capacitr = column1(g_branch.CAPACITR, ss);
-  const int32* ief = column1(g_branch.IEF, ss);
-  const int32* iet = column1(g_branch.IET, ss);
-  f64* ccbr = column1(g_branch.CCBR, ss);
+  const BranchColumns& bc = branch_columns(ss);
+  const logical* defrd = bc.defrd;
+  const logical* inductor = bc.inductor;
+  const logical* capacitr = bc.capacitr;
+  const int32* ief = bc.ief;
+  const int32* iet = bc.iet;
+  f64* ccbr = bc.ccbr;
   const SlotHistColumns cols{defrd,
                              inductor,
                              capacitr,
                              slot_shift_column(g_branch.SlotBranchShift, ss, nb),
-                             column1(g_branch.CBR, ss),
-                             column1(g_branch.G2L.in_slot_order(), ss),
-                             column1(g_branch.G2C.in_slot_order(), ss),
-                             column1(g_branch.V12L.in_slot_order(), ss),
-                             column1(g_branch.V20L.in_slot_order(), ss),
-                             column1(g_branch.RLG.in_slot_order(), ss),
-                             column1(g_branch.RCG.in_slot_order(), ss),
-                             column1(g_branch.CCL.in_slot_order(), ss),
-                             column1(g_branch.CCLD.in_slot_order(), ss),
-                             column1(g_branch.CCC.in_slot_order(), ss),
-                             column1(g_branch.CCCD.in_slot_order(), ss),
+                             bc.cbr,
+                             bc.g2l,
+                             bc.g2c,
+                             bc.v12l,
+                             bc.v20l,
+                             bc.rlg,
+                             bc.rcg,
+                             bc.ccl,
+                             bc.ccld,
+                             bc.ccc,
+                             bc.cccd,
                              ccbr,
-                             column1(g_branch.CCBRD, ss)};
+                             bc.ccbrd};
   // The history terms slot by slot (each depends on its own branch's
   // entries only), then their injections into the nodes in branch order:
   // the sums of every node are formed in the same order whatever the slots.
@@ -509,24 +510,25 @@ void HIST_UPDATE(int32 ss) {
   }
   // Every branch in its own slot: the slot columns are by branch number.
   f64* nh = &g_nodes.NodeHistCur(1, ss);  // nh[n - 1] is node n
-  const logical* defrd = column1(g_branch.DEFRDBR, ss);
-  const logical* inductor = column1(g_branch.INDUCTOR, ss);
-  const logical* capacitr = column1(g_branch.CAPACITR, ss);
-  const int32* ief = column1(g_branch.IEF, ss);
-  const int32* iet = column1(g_branch.IET, ss);
-  const f64* cbr = column1(g_branch.CBR, ss);
-  const f64* g2l = column1(g_branch.G2L.in_slot_order(), ss);
-  const f64* g2c = column1(g_branch.G2C.in_slot_order(), ss);
-  const f64* v12l = column1(g_branch.V12L.in_slot_order(), ss);
-  const f64* v20l = column1(g_branch.V20L.in_slot_order(), ss);
-  const f64* rlg = column1(g_branch.RLG.in_slot_order(), ss);
-  const f64* rcg = column1(g_branch.RCG.in_slot_order(), ss);
-  f64* ccl = column1(g_branch.CCL.in_slot_order(), ss);
-  f64* ccld = column1(g_branch.CCLD.in_slot_order(), ss);
-  f64* ccc = column1(g_branch.CCC.in_slot_order(), ss);
-  f64* cccd = column1(g_branch.CCCD.in_slot_order(), ss);
-  f64* ccbr = column1(g_branch.CCBR, ss);
-  f64* ccbrd = column1(g_branch.CCBRD, ss);
+  const BranchColumns& bc = branch_columns(ss);
+  const logical* defrd = bc.defrd;
+  const logical* inductor = bc.inductor;
+  const logical* capacitr = bc.capacitr;
+  const int32* ief = bc.ief;
+  const int32* iet = bc.iet;
+  const f64* cbr = bc.cbr;
+  const f64* g2l = bc.g2l;
+  const f64* g2c = bc.g2c;
+  const f64* v12l = bc.v12l;
+  const f64* v20l = bc.v20l;
+  const f64* rlg = bc.rlg;
+  const f64* rcg = bc.rcg;
+  f64* ccl = bc.ccl;
+  f64* ccld = bc.ccld;
+  f64* ccc = bc.ccc;
+  f64* cccd = bc.cccd;
+  f64* ccbr = bc.ccbr;
+  f64* ccbrd = bc.ccbrd;
   const HistColumns cols{defrd, inductor, capacitr, ief, iet, cbr, g2l, g2c, v12l, v20l, rlg, rcg,
                          ccl,   ccld,     ccc,      cccd, ccbr, ccbrd, nh};
   int32 first = 1;
