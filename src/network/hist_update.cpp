@@ -532,7 +532,9 @@ void HIST_UPDATE(int32 ss) {
   const HistColumns cols{defrd, inductor, capacitr, ief, iet, cbr, g2l, g2c, v12l, v20l, rlg, rcg,
                          ccl,   ccld,     ccc,      cccd, ccbr, ccbrd, nh};
   int32 first = 1;
-  if (kAvx2) {
+  // A subsystem of fewer than four branches has no word: the scalar loop
+  // below takes them all.
+  if (kAvx2 && nb >= 4) {
     // From this many branches on, the columns the history update and the
     // step's last branch loop share (about 200 bytes a branch) no longer
     // stay in the cache between them: the words go down. In a smaller
