@@ -581,7 +581,8 @@ void CHATTER_DET(int32 ss, int32 mode, bool take, int32 from) {
   f64* olds = nodes ? column1(g_nodes.NodeVoltage, ss) : column1(g_branch.CBR, ss);
   const f64* news = (nodes ? g_solvec.SolVoltage.data() : g_solvec.SolBranchCur.data()) - 1;
   int32 first = from;
-  if (kAvx2 && !pending)
+  // Fewer than four items from the first make no word.
+  if (kAvx2 && !pending && count - from >= 3)
     first = take ? chatter_quads<true>(olds, news, counts, from, count, level)
                  : chatter_quads<false>(olds, news, counts, from, count, level);
   for (int32 i = first; i <= count; ++i) {
