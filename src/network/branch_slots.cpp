@@ -134,36 +134,14 @@ const BranchColumns& form_branch_columns(int32 ss) {
   if (all.size() < static_cast<std::size_t>(n)) all.resize(static_cast<std::size_t>(n));
   BranchColumns& c = all[static_cast<std::size_t>(ss - 1)];
   BranchGroup& b = g_branch;
-  c.thisbr = column1(b.THISBR, ss);
-  c.ief = column1(b.IEF, ss);
-  c.iet = column1(b.IET, ss);
-  c.iorv = column1(g_solve.IORV, ss);
-  c.source = column1(b.SOURCE, ss);
-  c.idealbr = column1(b.IDEALBR, ss);
-  c.defrd = column1(b.DEFRDBR, ss);
-  c.inductor = column1(b.INDUCTOR, ss);
-  c.capacitr = column1(b.CAPACITR, ss);
-  c.ebr = column1(b.EBR, ss);
-  c.ebrd = column1(b.EBRD, ss);
-  c.geq = column1(b.GEQ, ss);
-  c.geqd = column1(b.GEQD, ss);
-  c.cbr = column1(b.CBR, ss);
-  c.ccbr = column1(b.CCBR, ss);
-  c.ccbrd = column1(b.CCBRD, ss);
-  c.rlg = column1(b.RLG.in_slot_order(), ss);
-  c.rcg = column1(b.RCG.in_slot_order(), ss);
-  c.rcl = column1(b.RCL.in_slot_order(), ss);
-  c.rsc = column1(b.RSC.in_slot_order(), ss);
-  c.rsl = column1(b.RSL.in_slot_order(), ss);
-  c.ccl = column1(b.CCL.in_slot_order(), ss);
-  c.ccld = column1(b.CCLD.in_slot_order(), ss);
-  c.ccc = column1(b.CCC.in_slot_order(), ss);
-  c.cccd = column1(b.CCCD.in_slot_order(), ss);
-  c.v12l = column1(b.V12L.in_slot_order(), ss);
-  c.v20l = column1(b.V20L.in_slot_order(), ss);
-  c.g2l = column1(b.G2L.in_slot_order(), ss);
-  c.g2c = column1(b.G2C.in_slot_order(), ss);
-  c.changes = g_rtmem.Changes;
+  auto col = [ss](auto& a) { return column1(a, ss); };
+  auto slot = [ss](SlotColumn& a) { return column1(a.in_slot_order(), ss); };
+  c = BranchColumns{g_rtmem.Changes, col(b.THISBR),   col(b.IEF),       col(b.IET),     col(g_solve.IORV),
+                    col(b.SOURCE),   col(b.IDEALBR),  col(b.DEFRDBR),   col(b.INDUCTOR), col(b.CAPACITR),
+                    col(b.EBR),      col(b.EBRD),     col(b.GEQ),       col(b.GEQD),    col(b.CBR),
+                    col(b.CCBR),     col(b.CCBRD),    slot(b.RLG),      slot(b.RCG),    slot(b.RCL),
+                    slot(b.RSC),     slot(b.RSL),     slot(b.CCL),      slot(b.CCLD),   slot(b.CCC),
+                    slot(b.CCCD),    slot(b.V12L),    slot(b.V20L),     slot(b.G2L),    slot(b.G2C)};
   return c;
 }
 

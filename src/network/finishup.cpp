@@ -61,12 +61,8 @@ void end_of_step(int32 ss, bool ideal_only) {
   if (nb >= 1 && ideal_only) {
     const int32* thisbr = bc.thisbr;
     const logical* idealbr = bc.idealbr;
-    const f64* ebr = bc.ebr;
-    f64* ebrd = bc.ebrd;
-    const f64* ccbr = bc.ccbr;
-    f64* ccbrd = bc.ccbrd;
-    const f64* geq = bc.geq;
-    f64* geqd = bc.geqd;
+    const f64 *ebr = bc.ebr, *ccbr = bc.ccbr, *geq = bc.geq;
+    f64 *ebrd = bc.ebrd, *ccbrd = bc.ccbrd, *geqd = bc.geqd;
     const bool extrap = is_true(g_solve.SsExtrapolate(ss));
     if (g_netctl.StepEndIdeal > 0) {
       for (int32 br = 1; br <= nb; ++br) {

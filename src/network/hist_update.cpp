@@ -431,28 +431,13 @@ void hist_by_slots(int32 ss, int32 nb) {
   const SlotKindGroups* groups = kAvx2 ? current_slot_groups(ss, nb) : nullptr;
   f64* nh = &g_nodes.NodeHistCur(1, ss);  // nh[n - 1] is node n
   const BranchColumns& bc = branch_columns(ss);
-  const logical* defrd = bc.defrd;
-  const logical* inductor = bc.inductor;
-  const logical* capacitr = bc.capacitr;
-  const int32* ief = bc.ief;
-  const int32* iet = bc.iet;
+  const logical *defrd = bc.defrd, *inductor = bc.inductor, *capacitr = bc.capacitr;
+  const int32 *ief = bc.ief, *iet = bc.iet;
   f64* ccbr = bc.ccbr;
-  const SlotHistColumns cols{defrd,
-                             inductor,
-                             capacitr,
-                             slot_shift_column(g_branch.SlotBranchShift, ss, nb),
-                             bc.cbr,
-                             bc.g2l,
-                             bc.g2c,
-                             bc.v12l,
-                             bc.v20l,
-                             bc.rlg,
-                             bc.rcg,
-                             bc.ccl,
-                             bc.ccld,
-                             bc.ccc,
-                             bc.cccd,
-                             ccbr,
+  const SlotHistColumns cols{defrd,   inductor, capacitr, slot_shift_column(g_branch.SlotBranchShift, ss, nb),
+                             bc.cbr,  bc.g2l,   bc.g2c,   bc.v12l,
+                             bc.v20l, bc.rlg,   bc.rcg,   bc.ccl,
+                             bc.ccld, bc.ccc,   bc.cccd,  ccbr,
                              bc.ccbrd};
   // The history terms slot by slot (each depends on its own branch's
   // entries only), then their injections into the nodes in branch order:
@@ -511,26 +496,9 @@ void HIST_UPDATE(int32 ss) {
   // Every branch in its own slot: the slot columns are by branch number.
   f64* nh = &g_nodes.NodeHistCur(1, ss);  // nh[n - 1] is node n
   const BranchColumns& bc = branch_columns(ss);
-  const logical* defrd = bc.defrd;
-  const logical* inductor = bc.inductor;
-  const logical* capacitr = bc.capacitr;
-  const int32* ief = bc.ief;
-  const int32* iet = bc.iet;
-  const f64* cbr = bc.cbr;
-  const f64* g2l = bc.g2l;
-  const f64* g2c = bc.g2c;
-  const f64* v12l = bc.v12l;
-  const f64* v20l = bc.v20l;
-  const f64* rlg = bc.rlg;
-  const f64* rcg = bc.rcg;
-  f64* ccl = bc.ccl;
-  f64* ccld = bc.ccld;
-  f64* ccc = bc.ccc;
-  f64* cccd = bc.cccd;
-  f64* ccbr = bc.ccbr;
-  f64* ccbrd = bc.ccbrd;
-  const HistColumns cols{defrd, inductor, capacitr, ief, iet, cbr, g2l, g2c, v12l, v20l, rlg, rcg,
-                         ccl,   ccld,     ccc,      cccd, ccbr, ccbrd, nh};
+  const logical *defrd = bc.defrd, *inductor = bc.inductor, *capacitr = bc.capacitr;
+  const HistColumns cols{defrd,  inductor, capacitr, bc.ief,  bc.iet,  bc.cbr,  bc.g2l,   bc.g2c,   bc.v12l, bc.v20l,
+                         bc.rlg, bc.rcg,   bc.ccl,   bc.ccld, bc.ccc,  bc.cccd, bc.ccbr,  bc.ccbrd, nh};
   int32 first = 1;
   // A subsystem of fewer than four branches has no word: the scalar loop
   // below takes them all.
@@ -558,8 +526,8 @@ void HIST_UPDATE(int32 ss) {
     for (; visit != 0; visit &= visit - 1) {
       const int32 br = b0 + std::countr_zero(visit);
       const f64 h = branch_history(cols, is_true(inductor[br]), is_true(capacitr[br]), br, br);
-      const int32 t = iet[br];
-      const int32 f = ief[br];
+      const int32 t = cols.iet[br];
+      const int32 f = cols.ief[br];
       if (t != 0) nh[t - 1] -= h;
       if (f != 0) nh[f - 1] += h;
     }

@@ -451,37 +451,19 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
     // loop below calls out (source voltages, arrester records) and would
     // otherwise recompute every (br, ss) offset from the array headers.
     const BranchColumns& bc = branch_columns(ss);
-    const int32* thisbr = bc.thisbr;
-    const logical* source = bc.source;
-    const logical* idealbr = bc.idealbr;
-    const logical* defrd = bc.defrd;
-    const logical* inductor = bc.inductor;
-    const logical* capacitr = bc.capacitr;
-    const int32* ief = bc.ief;
-    const int32* iet = bc.iet;
-    const int32* iorv = bc.iorv;
-    const f64* ebr = bc.ebr;
-    f64* ebrd = bc.ebrd;
-    const f64* geq = bc.geq;
-    f64* cbr = bc.cbr;
-    f64* ccbr = bc.ccbr;
-    f64* ccbrd = bc.ccbrd;
+    const int32 *thisbr = bc.thisbr, *ief = bc.ief, *iet = bc.iet, *iorv = bc.iorv;
+    const logical *source = bc.source, *idealbr = bc.idealbr, *defrd = bc.defrd, *inductor = bc.inductor,
+                  *capacitr = bc.capacitr;
+    const f64 *ebr = bc.ebr, *geq = bc.geq;
+    f64 *ebrd = bc.ebrd, *cbr = bc.cbr, *ccbr = bc.ccbr, *ccbrd = bc.ccbrd;
     // The series R-L-C parts' columns in slot order: by kind, branch br's
     // entries are at slot br + to_slot[br] (see SlotColumn), else at br.
     const bool by_kind = slots_by_kind(ss);
     const int32* to_slot = by_kind ? slot_shift_column(g_branch.BranchSlotShift, ss, NB) : nullptr;
     const int32* to_branch = by_kind ? slot_shift_column(g_branch.SlotBranchShift, ss, NB) : nullptr;
-    const f64* rlg = bc.rlg;
-    const f64* rcg = bc.rcg;
-    const f64* rcl = bc.rcl;
-    const f64* rsc = bc.rsc;
-    const f64* rsl = bc.rsl;
-    f64* ccl = bc.ccl;
-    const f64* ccld = bc.ccld;
-    f64* ccc = bc.ccc;
-    const f64* cccd = bc.cccd;
-    f64* v12l = bc.v12l;
-    f64* v20l = bc.v20l;
+    const f64 *rlg = bc.rlg, *rcg = bc.rcg, *rcl = bc.rcl, *rsc = bc.rsc, *rsl = bc.rsl, *ccld = bc.ccld,
+              *cccd = bc.cccd;
+    f64 *ccl = bc.ccl, *ccc = bc.ccc, *v12l = bc.v12l, *v20l = bc.v20l;
     f64* sbc = detect ? g_solvec.SolBranchCur.data() - 1 : nullptr;
     // Under chatter detection the new currents go to the solution's branch
     // currents first, to be compared with the previous ones below.

@@ -314,20 +314,11 @@ const SubsystemTransformers& subsystem_transformers(int32 ss) {
   k.kept.ld_vmat = static_cast<std::size_t>(nd.TrfHistVMat.extent(1));
   for (int32 trf = 1; trf <= ntr; ++trf) {
     if (std::abs(nd.TrfSubsys(trf)) != ss) continue;
-    TrfStepColumns c;
-    c.trf = trf;
-    c.nw = nd.TrfWindingCount(trf);
-    c.umec = nd.TrfModel(trf) == 1;
-    c.from = windings_of(nd.TrfNodeFrom, trf);
-    c.to = windings_of(nd.TrfNodeTo, trf);
-    c.wcur = windings_of(nd.TrfWindingCur, trf);
-    c.hist = windings_of(nd.TrfHistCur, trf);
-    c.hist_prev = windings_of(nd.TrfHistCurPrev, trf);
-    c.comp = windings_of(g_xfmr.UmecCompCur, trf);
-    c.out = windings_of(nd.TrfWindingCurOut, trf);
-    c.imat = nd.TrfHistIMat.section(trf);
-    c.vmat = nd.TrfHistVMat.section(trf);
-    k.kept.list.push_back(c);
+    k.kept.list.push_back({trf, nd.TrfWindingCount(trf), nd.TrfModel(trf) == 1, windings_of(nd.TrfNodeFrom, trf),
+                           windings_of(nd.TrfNodeTo, trf), windings_of(nd.TrfWindingCur, trf),
+                           windings_of(nd.TrfHistCur, trf), windings_of(nd.TrfHistCurPrev, trf),
+                           windings_of(g_xfmr.UmecCompCur, trf), windings_of(nd.TrfWindingCurOut, trf),
+                           nd.TrfHistIMat.section(trf), nd.TrfHistVMat.section(trf)});
   }
   k.changes = g_rtmem.Changes;
   return k.kept;
