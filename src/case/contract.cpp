@@ -273,7 +273,8 @@ PassStart pass_start() {
 // The resolved entries of one kind of pass, call n at [n - 1]. Entries
 // 1 .. count were resolved in call order by the first step of the run, from
 // `start`, and no full prologue has run since (complete). A pass replays
-// them from call 1 when it starts from `start`: while it does (replaying)
+// them from call 1 when it starts from `start`: while it does (replay_end,
+// the call that ends the replay, is count; 0 otherwise)
 // an entry advances only the call number, the entry of call `count` sets
 // every case pointer and branch counter to what the first step's pass left
 // (no entry follows it), and an entry out of order first sets them to what
@@ -282,7 +283,7 @@ struct ResolvedPass {
   std::vector<std::unique_ptr<ResolvedEntry>> entries;
   int32 count = 0;
   bool complete = false;
-  bool replaying = false;
+  int32 replay_end = 0;
   PassStart start;
   std::vector<int32> nbranch_end;  // NBRANCH after entry `count`
 };
@@ -334,16 +335,16 @@ inline const ResolvedEntry* replay(const ModuleFootprint& fp) {
   ResolvedPass& R = pass_of<E>();
   StoragePointers& P = g_ptrs;
   const int32 n = P.CaseCallCount;
-  if (n == 1) R.replaying = replay_starts(R);
-  if (!R.replaying) return nullptr;
+  if (n == 1) R.replay_end = replay_starts(R) ? R.count : 0;
+  if (R.replay_end == 0) return nullptr;
   if (n > R.count || R.entries[static_cast<std::size_t>(n - 1)]->fp != &fp) {
-    R.replaying = false;
+    R.replay_end = 0;
     if (n > 1) set_pointers_after(R, std::min(n - 1, R.count));
     return nullptr;
   }
   const ResolvedEntry& e = *R.entries[static_cast<std::size_t>(n - 1)];
   if (n == R.count) {
-    R.replaying = false;
+    R.replay_end = 0;
     set_pointers_after(R, n);
   } else {
     P.CaseCallCount = n + 1;
@@ -355,8 +356,8 @@ inline const ResolvedEntry* replay(const ModuleFootprint& fp) {
 // case pointers): the pointers as the replayed entries leave them.
 void settle_replays() {
   for (ResolvedPass* R : {&g_instances.dynamics, &g_instances.output})
-    if (R->replaying) {
-      R->replaying = false;
+    if (R->replay_end != 0) {
+      R->replay_end = 0;
       set_pointers_after(*R, g_ptrs.CaseCallCount - 1);
     }
 }
@@ -435,7 +436,7 @@ template <Entry E>
 inline const ResolvedEntry& enter(const ModuleFootprint& fp) {
   const ResolvedPass& R = pass_of<E>();
   const int32 n = g_ptrs.CaseCallCount;
-  if (R.replaying && n > 1 && n < R.count) {
+  if (n > 1 && n < R.replay_end) {
     const ResolvedEntry* e = R.entries[static_cast<std::size_t>(n - 1)].get();
     if (e->fp == &fp) {
       g_ptrs.CaseCallCount = n + 1;

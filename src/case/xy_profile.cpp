@@ -66,22 +66,16 @@ void truncator_save(const Instance& I, const f64* out, f64 N, const f64* in) {
 }
 
 // A truncator whose count and inputs are, bit for bit, those of its last
-// call (kept in STOF 21-41), and whose comparators hold N - k from it, would
-// compute and store again exactly what it holds: its outputs are then taken
-// from STOF 1-20 and its slots passed over. The profiles' points and counts
-// are parameters, so after the first step this is every call. (The first
-// step of a run, from data or a snapshot, always takes the whole path.)
+// call (kept in STOF 21-41) would compute and store again exactly what it
+// holds: its outputs are then taken from STOF 1-20 and its slots passed
+// over. Its comparators' slots hold N - k of that count: only its own calls
+// write them, the first step of a run (from data or a snapshot) always takes
+// the whole path, and a call passed over has the count of the call before
+// it. The profiles' points and counts are parameters, so after the first
+// step this is every call.
 bool truncator_unchanged(const Instance& I, f64 N, const f64* in) {
   if (g_run.FirstStep) return false;
-  if (std::memcmp(&I.stof(21), &N, sizeof(f64)) != 0 || std::memcmp(&I.stof(22), in, 20 * sizeof(f64)) != 0)
-    return false;
-  const int32 s = g_ptrs.NSTORF;
-  for (int32 chain = 0; chain < 2; ++chain)
-    for (int32 k = 1; k <= 9; ++k) {
-      const f64 d = N - static_cast<f64>(k);
-      if (std::memcmp(&g_stor.STORF(s + 9 * chain + (k - 1)), &d, sizeof(f64)) != 0) return false;
-    }
-  return true;
+  return std::memcmp(&I.stof(21), &N, sizeof(f64)) == 0 && std::memcmp(&I.stof(22), in, 20 * sizeof(f64)) == 0;
 }
 
 // The unchanged truncator's call: its 18 comparator slots and 18 run-time
