@@ -157,7 +157,9 @@ inline f64 selector(int32 control, int32 constant, f64 a, f64 b) { return contro
 // Contract prologues of the four entries (the module's own name opens its
 // data file on the read-data pass). The instance of a dynamics or output
 // entry stays in place until the entry of the same call number in a later
-// pass (it is that call's resolved instance).
+// pass (it is that call's resolved instance). A body that calls out of line
+// between its uses of the instance keeps a copy (its fields then stay in
+// registers); one that only addresses its slots can read it in place.
 const Instance& enter_dynamics(const ModuleFootprint& fp);
 const Instance& enter_output(const ModuleFootprint& fp);
 Instance enter_dynamics_begin(const ModuleFootprint& fp);

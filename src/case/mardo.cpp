@@ -165,7 +165,7 @@ void CALL_MARDO(const f64* p, const f64* in, f64* Y, int32& spare) {
 // --- PQ_Select ----------------------------------------------------------
 
 void PQ_Select_DSDYN(f64& out1, f64& out2, f64 a3, f64 a4, f64 a5, f64 a6) {
-  const Instance I = enter_dynamics(footprints::kPQ_Select);
+  const Instance& I = enter_dynamics(footprints::kPQ_Select);
   out1 = I.stof(1);
   out2 = I.stof(2);
   f64 c6 = 0.0, c5 = 0.0;
@@ -182,7 +182,7 @@ void PQ_Select_DSDYN(f64& out1, f64& out2, f64 a3, f64 a4, f64 a5, f64 a6) {
 }
 
 void PQ_Select_DSOUT() {
-  const Instance I = enter_output(footprints::kPQ_Select);
+  const Instance& I = enter_output(footprints::kPQ_Select);
   I.stof(9) = 0.01;
   I.stof(11) = 0.01;
   finish_entry();
@@ -404,7 +404,7 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
 }
 
 void Mardo_DSOUT() {
-  const Instance I = enter_output(footprints::kMardo);
+  const Instance& I = enter_output(footprints::kMardo);
   PQ_Select_DSOUT();
   PQ_Select_DSOUT();
   write_constants(I);

@@ -201,7 +201,7 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
 }
 
 void setpointProfiles_DSOUT() {
-  const Instance I = enter_output(footprints::kSetpointProfiles);
+  const Instance& I = enter_output(footprints::kSetpointProfiles);
   for (int32 k = 0; k < kProfileCount; ++k) XY_profile_2_DSOUT();
   write_thresholds(I);
   finish_entry();

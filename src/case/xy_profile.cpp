@@ -109,7 +109,7 @@ namespace {
 // SignalTruncator's dynamics entry; true when the call was passed over
 // (count and inputs those of its last call).
 bool signal_truncator(f64* out, f64 N, const f64* in) {
-  const Instance I = enter_dynamics(footprints::kSignalTruncator);
+  const Instance& I = enter_dynamics(footprints::kSignalTruncator);
   if (truncator_unchanged(I, N, in)) {
     truncator_held(I, out, kST);
     return true;
@@ -148,7 +148,7 @@ namespace {
 
 // SignalTruncator_2_3's dynamics entry; true when the call was passed over.
 bool signal_truncator_2_3(f64* out, f64 N, const f64* in) {
-  const Instance I = enter_dynamics(footprints::kSignalTruncator_2_3);
+  const Instance& I = enter_dynamics(footprints::kSignalTruncator_2_3);
   if (truncator_unchanged(I, N, in)) {
     truncator_held(I, out, kST23);
     return true;
