@@ -353,13 +353,19 @@ inline const ResolvedEntry* replay(const ModuleFootprint& fp) {
 }
 
 // Ends a replay that a begin entry interrupts (the begin entries read the
-// case pointers): the pointers as the replayed entries leave them.
+// case pointers): the pointers as the replayed entries before it leave
+// them. A replay left open by a pass that did not end (a run stopped in
+// it) is only closed, as are both when both are open: the pointers are
+// then those the run loop reset.
 void settle_replays() {
-  for (ResolvedPass* R : {&g_instances.dynamics, &g_instances.output})
-    if (R->replay_end != 0) {
-      R->replay_end = 0;
-      set_pointers_after(*R, g_ptrs.CaseCallCount - 1);
-    }
+  ResolvedPass& D = g_instances.dynamics;
+  ResolvedPass& O = g_instances.output;
+  ResolvedPass* open = D.replay_end != 0 && O.replay_end == 0   ? &D
+                       : O.replay_end != 0 && D.replay_end == 0 ? &O
+                                                                : nullptr;
+  const int32 n = g_ptrs.CaseCallCount;
+  if (open != nullptr && n > 1 && n <= open->replay_end) set_pointers_after(*open, n - 1);
+  D.replay_end = O.replay_end = 0;
 }
 
 // The full prologue of a dynamics or output entry, which resolves the entry

@@ -265,6 +265,20 @@ TEST(Contract, AnEntryOutOfTheFirstStepsOrderTakesTheFullPrologue) {
   EXPECT_EQ(begin.NODE, 2 + 2 + footprints::kMain.nodes);
   EXPECT_EQ(begin.SUBS, footprints::kMain.subsystems);
   EXPECT_EQ(begin.CX, footprints::kMain.CX);
+  // A replay left open by a pass that did not end: the begin pass that the
+  // run loop starts next meets the pointers it reset.
+  P.NSTOL = P.NSTOI = P.NSTOF = P.NSTOC = P.NCX = P.NPGB = P.NNODE = P.NSUBS = P.NTXFR = P.NTRF = 0;
+  P.CaseCallCount = 1;
+  g_case.NBRANCH.fill(0);
+  pass_dynamics(footprints::kStation);
+  enter_dynamics(footprints::kMain);
+  P.NSTOL = P.NSTOI = P.NSTOF = P.NSTOC = P.NCX = P.NPGB = P.NNODE = P.NSUBS = P.NTXFR = P.NTRF = 0;
+  P.CaseCallCount = 1;
+  g_case.NBRANCH.fill(0);
+  const Instance top = enter_dynamics_begin(footprints::kStation);
+  EXPECT_EQ(top.n, 1);
+  EXPECT_EQ(top.NODE, 0);
+  EXPECT_EQ(g_ptrs.NNODE, 2);
   release_case();
 }
 
