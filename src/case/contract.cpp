@@ -462,6 +462,23 @@ void pass_dynamics(const ModuleFootprint& fp) { enter<Entry::Dynamics>(fp); }
 
 void pass_output(const ModuleFootprint& fp) { enter<Entry::Output>(fp); }
 
+void pass_outputs(std::span<const ModuleFootprint* const> fps, int32 times) {
+  const ResolvedPass& R = g_instances.output;
+  const int32 n = g_ptrs.CaseCallCount;
+  const int32 m = static_cast<int32>(fps.size()) * times;
+  if (m > 0 && n > 1 && n + m - 1 < R.replay_end) {
+    const std::unique_ptr<ResolvedEntry>* e = R.entries.data() + (n - 1);
+    bool same = true;
+    for (int32 k = 0; k < m; ++k) same = same && e[k]->fp == fps[static_cast<std::size_t>(k) % fps.size()];
+    if (same) {
+      g_ptrs.CaseCallCount = n + m;
+      return;
+    }
+  }
+  for (int32 t = 0; t < times; ++t)
+    for (const ModuleFootprint* fp : fps) pass_output(*fp);
+}
+
 Instance enter_dynamics_begin(const ModuleFootprint& fp) {
   settle_replays();
   if (g_run.FirstStep) check_footprint(fp, Entry::DynamicsBegin);

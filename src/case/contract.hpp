@@ -170,6 +170,11 @@ Instance enter_output_begin(const ModuleFootprint& fp);
 // data file, without building the instance.
 void pass_dynamics(const ModuleFootprint& fp);
 void pass_output(const ModuleFootprint& fp);
+// The output entries of `times` repeats of the sequence fps, each of which
+// only keeps the contract: pass_output of each footprint in turn. Inside a
+// replayed pass whose entries there are these, the call number advances
+// over them at once.
+void pass_outputs(std::span<const ModuleFootprint* const> fps, int32 times);
 // Closes the entry's data file on the read-data pass.
 void finish_entry();
 

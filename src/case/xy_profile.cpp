@@ -256,6 +256,27 @@ void XY_profile_DSOUT() {
   finish_entry();
 }
 
+namespace {
+
+// After the first step of a run a profile's output entry and its
+// truncator's only keep the contract (the truncator's constants are
+// written in the first step): count profiles pass as one run of entries.
+void profile_outputs(const ModuleFootprint& profile, const ModuleFootprint& truncator, void (*entry)(),
+                     int32 count) {
+  if (g_run.FirstStep || g_run.ReadDataPass) {
+    for (int32 k = 0; k < count; ++k) entry();
+    return;
+  }
+  const ModuleFootprint* const pair[2] = {&profile, &truncator};
+  pass_outputs(pair, count);
+}
+
+}  // namespace
+
+void xy_profile_outputs(int32 count) {
+  profile_outputs(footprints::kXY_profile, footprints::kSignalTruncator, XY_profile_DSOUT, count);
+}
+
 void XY_profile_DSDYN_BEGIN() {
   enter_dynamics_begin(footprints::kXY_profile);
   SignalTruncator_DSDYN_BEGIN();
@@ -283,6 +304,10 @@ void XY_profile_2_DSOUT() {
   pass_output(footprints::kXY_profile_2);
   SignalTruncator_2_3_DSOUT();
   finish_entry();
+}
+
+void xy_profile_2_outputs(int32 count) {
+  profile_outputs(footprints::kXY_profile_2, footprints::kSignalTruncator_2_3, XY_profile_2_DSOUT, count);
 }
 
 void XY_profile_2_DSDYN_BEGIN() {

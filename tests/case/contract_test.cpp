@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <span>
 #include <vector>
 
 #include "case/contract.hpp"
@@ -206,6 +207,52 @@ TEST(Contract, LaterPassesGiveTheFirstStepsInstancesAndPointers) {
   // The output entries find their storage in the dynamics entries' rows.
   EXPECT_EQ(out.instances[2][3], dyn.instances[2][3]);
   release_case();
+}
+
+// A run of output entries that only keep the contract gives what the
+// entries one by one give: within a replayed pass, and where the run's
+// footprints are not the first step's at its calls.
+TEST(Contract, ARunOfPassedOutputEntriesAdvancesAsTheEntriesOneByOne) {
+  const ModuleFootprint* const pair[2] = {&footprints::kXY_profile_2, &footprints::kSignalTruncator_2_3};
+  const ModuleFootprint* const other[2] = {&footprints::kQT_Scope, &footprints::kSignalTruncator};
+  std::vector<Call> calls = {{&footprints::kStation, false}, {&footprints::kMain, true}};
+  for (int k = 0; k < 3; ++k) calls.push_back({pair[0], false}), calls.push_back({pair[1], false});
+  calls.push_back({&footprints::kQT_Scope, true});
+  // The output pass of a later step, the six entries from call 3 on passed
+  // as one run or one by one.
+  auto later_output = [&](const ModuleFootprint* const* run, bool as_run) {
+    allocate_case();
+    g_run.FirstStep = true;
+    run_pass(calls, true);
+    run_pass(calls, false);
+    g_run.FirstStep = false;
+    run_pass(calls, true);
+    StoragePointers& P = g_ptrs;
+    P.NPGB = P.NNODE = P.NSUBS = P.NTXFR = P.NTRF = 0;
+    P.CaseCallCount = 1;
+    g_case.NBRANCH.fill(0);
+    PassResult r;
+    pass_output(footprints::kStation);
+    r.instances.push_back(fields(enter_output(footprints::kMain), footprints::kMain.subsystems));
+    if (as_run)
+      pass_outputs(std::span<const ModuleFootprint* const>(run, 2), 3);
+    else
+      for (int k = 0; k < 6; ++k) pass_output(*run[k % 2]);
+    r.instances.push_back(fields(enter_output(footprints::kQT_Scope), 0));
+    r.end = state();
+    release_case();
+    return r;
+  };
+  for (const ModuleFootprint* const* run : {pair, other})
+    EXPECT_EQ(later_output(run, true), later_output(run, false)) << run[0]->name;
+  // Passed one by one, the first step's own run gives the first step's
+  // output pass.
+  allocate_case();
+  g_run.FirstStep = true;
+  run_pass(calls, true);
+  const PassResult first = run_pass(calls, false);
+  release_case();
+  EXPECT_EQ(later_output(pair, true), first);
 }
 
 // A pass whose entries differ from the first step's at some call (another
