@@ -9,7 +9,7 @@
 namespace korva {
 
 void Aggr_Fb_Scaled_DSDYN(f64* out, int32 n, const f64* in) {
-  const Instance I = enter_dynamics(footprints::kAggr_Fb_Scaled);
+  const Instance& I = enter_dynamics(footprints::kAggr_Fb_Scaled);
   for (int32 i = 1; i <= 10; ++i) out[i - 1] = I.stof(i);
   const f64 x = static_cast<f64>(n);
   for (int32 i = 1; i <= 8; ++i) out[i - 1] = in[i - 1] * x;

@@ -106,7 +106,7 @@ void AvgBridge_DSDYN(f64 e, const f64* m) {
 }
 
 void AvgBridge_DSOUT() {
-  const Instance I = enter_output(footprints::kAvgBridge);
+  const Instance& I = enter_output(footprints::kAvgBridge);
   const int32 ss = I.subsystem();
   const f64 Vdc = NODE_VDIFF(ss, I.node(1), I.node(2));
   I.stof(F_VDC) = Vdc;

@@ -1,7 +1,9 @@
 #include "case/contract.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,21 +139,17 @@ inline void storage_addresses(Instance& I) {
 }
 
 // Call number, node map, subsystem list with the branch bases of each local
-// subsystem in turn, and transformers: the advances every entry makes, and
-// with kKeep the instance's bases. The pointers are read before anything is
-// stored (a store to an int32 array could otherwise stand for a store to
-// them).
-template <bool kKeep>
+// subsystem in turn, and transformers: the advances every entry makes, with
+// the instance's bases. The pointers are read before anything is stored (a
+// store to an int32 array could otherwise stand for a store to them).
 inline void take_common(const ModuleFootprint& fp, Instance& I) {
   StoragePointers& P = g_ptrs;
   const int32 n = P.CaseCallCount, node = P.NNODE, subs = P.NSUBS, trf = P.NTRF;
-  if constexpr (kKeep) {
-    I.n = n;
-    I.NODE = node;
-    I.M = g_case.MAP.data() + (node + 2);
-    I.SUBS = subs;
-    I.TRF = trf;
-  }
+  I.n = n;
+  I.NODE = node;
+  I.M = g_case.MAP.data() + (node + 2);
+  I.SUBS = subs;
+  I.TRF = trf;
   P.CaseCallCount = n + 1;
   P.NNODE = node + 2 + fp.nodes;
   P.NSUBS = subs + fp.subsystems;
@@ -160,32 +158,26 @@ inline void take_common(const ModuleFootprint& fp, Instance& I) {
     const auto x = static_cast<std::size_t>(j - 1);
     const int32 s = g_case.SUBS(subs + j);
     int32& nb = g_case.NBRANCH(s);
-    if constexpr (kKeep) {
-      I.ss[x] = s;
-      I.branch[x] = nb;
-    }
+    I.ss[x] = s;
+    I.branch[x] = nb;
     nb += fp.branches[x];
   }
 }
 
 // The prologue of a dynamics entry: the storage bases of the instance from
 // the running pointers, which advance by the footprint, and the row of the
-// TXFRTable that the output entry reads them back from. Without kKeep (an
-// entry that reads none of the bases) nothing goes into I.
-template <bool kKeep>
+// TXFRTable that the output entry reads them back from.
 inline void dynamics_prologue(const ModuleFootprint& fp, Instance& I) {
   if (g_run.FirstStep) check_footprint(fp, Entry::Dynamics);
   StoragePointers& P = g_ptrs;
   const int32 stol = P.NSTOL, stoi = P.NSTOI, stof = P.NSTOF, stoc = P.NSTOC, pgb = P.NPGB, cx = P.NCX;
-  if constexpr (kKeep) {
-    I.STOL = stol;
-    I.STOI = stoi;
-    I.STOF = stof;
-    I.STOC = stoc;
-    I.PGB = pgb;
-    I.CX = cx;
-    storage_addresses(I);
-  }
+  I.STOL = stol;
+  I.STOI = stoi;
+  I.STOF = stof;
+  I.STOC = stoc;
+  I.PGB = pgb;
+  I.CX = cx;
+  storage_addresses(I);
   const int32 row = P.NTXFR + 1;
   P.NTXFR = row;
   P.NSTOL = stol + fp.STOL;
@@ -194,7 +186,7 @@ inline void dynamics_prologue(const ModuleFootprint& fp, Instance& I) {
   P.NSTOC = stoc + fp.STOC;
   P.NPGB = pgb + fp.PGB;
   P.NCX = cx + fp.CX;
-  take_common<kKeep>(fp, I);
+  take_common(fp, I);
   // The row of the table: NSTOL, NSTOI, NSTOF, NSTOC at the entry.
   RtArray<int32>& T = g_case.TXFRTable;
   const std::ptrdiff_t ld = T.extent(1);
@@ -208,7 +200,6 @@ inline void dynamics_prologue(const ModuleFootprint& fp, Instance& I) {
 
 // The prologue of an output entry: the storage bases from the row its
 // dynamics entry wrote, the channel base from the running pointer.
-template <bool kKeep>
 inline void output_prologue(const ModuleFootprint& fp, Instance& I) {
   if (g_run.FirstStep) check_footprint(fp, Entry::Output);
   StoragePointers& P = g_ptrs;
@@ -216,20 +207,211 @@ inline void output_prologue(const ModuleFootprint& fp, Instance& I) {
   const int32 pgb = P.NPGB;
   P.NTXFR = row;
   P.NPGB = pgb + fp.PGB;
-  if constexpr (kKeep) {
-    I.PGB = pgb;
-    I.CX = 0;
-    const RtArray<int32>& T = g_case.TXFRTable;
-    const std::ptrdiff_t ld = T.extent(1);
-    const int32* t = &T(row, 1);
-    I.STOL = t[0];
-    I.STOI = t[ld];
-    I.STOF = t[2 * ld];
-    I.STOC = t[3 * ld];
-    storage_addresses(I);
-  }
-  take_common<kKeep>(fp, I);
+  I.PGB = pgb;
+  I.CX = 0;
+  const RtArray<int32>& T = g_case.TXFRTable;
+  const std::ptrdiff_t ld = T.extent(1);
+  const int32* t = &T(row, 1);
+  I.STOL = t[0];
+  I.STOI = t[ld];
+  I.STOF = t[2 * ld];
+  I.STOC = t[3 * ld];
+  storage_addresses(I);
+  take_common(fp, I);
   if (g_run.ReadDataPass) open_module_section(fp.name, "DATADSO:");
+}
+
+// --- resolved instances --------------------------------------------------
+
+// The case pointers that the dynamics and output entries advance.
+struct CasePointers {
+  int32 NSTOL = 0, NSTOI = 0, NSTOF = 0, NSTOC = 0, NPGB = 0, NCX = 0, NNODE = 0, NSUBS = 0, NTXFR = 0, NTRF = 0;
+  int32 CaseCallCount = 1;
+  bool operator==(const CasePointers&) const = default;
+};
+
+CasePointers case_pointers() {
+  const StoragePointers& P = g_ptrs;
+  return {P.NSTOL, P.NSTOI, P.NSTOF, P.NSTOC, P.NPGB, P.NCX, P.NNODE, P.NSUBS, P.NTXFR, P.NTRF, P.CaseCallCount};
+}
+
+void set_case_pointers(const CasePointers& c) {
+  StoragePointers& P = g_ptrs;
+  P.NSTOL = c.NSTOL, P.NSTOI = c.NSTOI, P.NSTOF = c.NSTOF, P.NSTOC = c.NSTOC, P.NPGB = c.NPGB, P.NCX = c.NCX;
+  P.NNODE = c.NNODE, P.NSUBS = c.NSUBS, P.NTXFR = c.NTXFR, P.NTRF = c.NTRF, P.CaseCallCount = c.CaseCallCount;
+}
+
+// One dynamics or output entry as the first step of a run resolved it: the
+// instance, the case pointers the entry leaves and the branch counters of
+// its local subsystems after it.
+struct ResolvedEntry {
+  const ModuleFootprint* fp = nullptr;
+  Instance I{};
+  CasePointers after;
+  int32 subsystems = 0;
+  std::array<int32, kMaxLocalSubsystems> nbranch{};  // NBRANCH(I.ss[j]) after the entry
+};
+
+// What a pass starts from: the case pointers, the branch counters and the
+// arrays the instances address.
+struct PassStart {
+  CasePointers ptrs;
+  std::vector<int32> nbranch;
+  const void* arrays[5] = {};  // STOF, STOI, STOL, MAP, SUBS
+};
+
+PassStart pass_start() {
+  PassStart s;
+  s.ptrs = case_pointers();
+  const RtArray<int32>& nb = g_case.NBRANCH;
+  s.nbranch.assign(nb.data(), nb.data() + nb.size());
+  s.arrays[0] = g_case.STOF.data(), s.arrays[1] = g_case.STOI.data(), s.arrays[2] = g_case.STOL.data();
+  s.arrays[3] = g_case.MAP.data(), s.arrays[4] = g_case.SUBS.data();
+  return s;
+}
+
+// The resolved entries of one kind of pass, call n at [n - 1]. Entries
+// 1 .. count were resolved in call order by the first step of the run, from
+// `start`, and no full prologue has run since (complete). A pass replays
+// them from call 1 when it starts from `start`: while it does (replay_end,
+// the call that ends the replay, is count; 0 otherwise)
+// an entry advances only the call number, the entry of call `count` sets
+// every case pointer and branch counter to what the first step's pass left
+// (no entry follows it), and an entry out of order first sets them to what
+// the entry before it left.
+struct ResolvedPass {
+  std::vector<std::unique_ptr<ResolvedEntry>> entries;
+  int32 count = 0;
+  bool complete = false;
+  int32 replay_end = 0;
+  PassStart start;
+  std::vector<int32> nbranch_end;  // NBRANCH after entry `count`
+};
+
+// The case's resolved instances: the dynamics and the output pass.
+struct CaseInstances {
+  ResolvedPass dynamics, output;
+};
+CaseInstances g_instances;
+
+template <Entry E>
+ResolvedPass& pass_of() {
+  static_assert(E == Entry::Dynamics || E == Entry::Output);
+  if constexpr (E == Entry::Dynamics) return g_instances.dynamics;
+  return g_instances.output;
+}
+
+// Whether a pass that begins now can replay the first step's entries.
+[[gnu::noinline]] bool replay_starts(const ResolvedPass& R) {
+  if (g_run.FirstStep || g_run.ReadDataPass || !R.complete || R.count < 1) return false;
+  const PassStart& s = R.start;
+  const RtArray<int32>& nb = g_case.NBRANCH;
+  return case_pointers() == s.ptrs && nb.size() == s.nbranch.size() &&
+         std::equal(s.nbranch.begin(), s.nbranch.end(), nb.data()) && s.arrays[0] == g_case.STOF.data() &&
+         s.arrays[1] == g_case.STOI.data() && s.arrays[2] == g_case.STOL.data() && s.arrays[3] == g_case.MAP.data() &&
+         s.arrays[4] == g_case.SUBS.data();
+}
+
+// The case pointers and branch counters as the full prologues leave them
+// after the replayed entries 1 .. m (m >= 1).
+[[gnu::noinline]] void set_pointers_after(const ResolvedPass& R, int32 m) {
+  if (m == R.count) {
+    std::copy(R.nbranch_end.begin(), R.nbranch_end.end(), g_case.NBRANCH.data());
+  } else {
+    std::copy(R.start.nbranch.begin(), R.start.nbranch.end(), g_case.NBRANCH.data());
+    for (int32 k = 0; k < m; ++k) {
+      const ResolvedEntry& e = *R.entries[static_cast<std::size_t>(k)];
+      for (int32 j = 0; j < e.subsystems; ++j)
+        g_case.NBRANCH(e.I.ss[static_cast<std::size_t>(j)]) = e.nbranch[static_cast<std::size_t>(j)];
+    }
+  }
+  set_case_pointers(R.entries[static_cast<std::size_t>(m - 1)]->after);
+}
+
+// The entry's resolved instance when the pass replays the first step's;
+// nullptr when the entry takes the full prologue.
+template <Entry E>
+inline const ResolvedEntry* replay(const ModuleFootprint& fp) {
+  ResolvedPass& R = pass_of<E>();
+  StoragePointers& P = g_ptrs;
+  const int32 n = P.CaseCallCount;
+  if (n == 1) R.replay_end = replay_starts(R) ? R.count : 0;
+  if (R.replay_end == 0) return nullptr;
+  if (n > R.count || R.entries[static_cast<std::size_t>(n - 1)]->fp != &fp) {
+    R.replay_end = 0;
+    if (n > 1) set_pointers_after(R, std::min(n - 1, R.count));
+    return nullptr;
+  }
+  const ResolvedEntry& e = *R.entries[static_cast<std::size_t>(n - 1)];
+  if (n == R.count) {
+    R.replay_end = 0;
+    set_pointers_after(R, n);
+  } else {
+    P.CaseCallCount = n + 1;
+  }
+  return &e;
+}
+
+// Ends a replay that a begin entry interrupts (the begin entries read the
+// case pointers): the pointers as the replayed entries before it leave
+// them. A replay left open by a pass that did not end (a run stopped in
+// it) is only closed, as are both when both are open: the pointers are
+// then those the run loop reset.
+void settle_replays() {
+  ResolvedPass& D = g_instances.dynamics;
+  ResolvedPass& O = g_instances.output;
+  ResolvedPass* open = D.replay_end != 0 && O.replay_end == 0   ? &D
+                       : O.replay_end != 0 && D.replay_end == 0 ? &O
+                                                                : nullptr;
+  const int32 n = g_ptrs.CaseCallCount;
+  if (open != nullptr && n > 1 && n <= open->replay_end) set_pointers_after(*open, n - 1);
+  D.replay_end = O.replay_end = 0;
+}
+
+// The full prologue of a dynamics or output entry, which resolves the entry
+// in the first step of a run (from call 1 on, in order) and otherwise ends
+// the pass's resolved entries.
+template <Entry E>
+[[gnu::noinline]] const ResolvedEntry& resolve(const ModuleFootprint& fp) {
+  ResolvedPass& R = pass_of<E>();
+  const int32 n = g_ptrs.CaseCallCount;
+  const bool first = g_run.FirstStep;
+  if (first && n == 1) {
+    R.start = pass_start();
+    R.count = 0;
+    R.complete = true;
+  }
+  // A call number outside the table (a caller's own pointers) takes a
+  // scratch entry that is never replayed.
+  static ResolvedEntry scratch;
+  ResolvedEntry* slot = &scratch;
+  if (n >= 1 && n <= 1000000) {
+    const auto k = static_cast<std::size_t>(n - 1);
+    if (R.entries.size() <= k) R.entries.resize(k + 1);
+    if (!R.entries[k]) R.entries[k] = std::make_unique<ResolvedEntry>();
+    slot = R.entries[k].get();
+  }
+  ResolvedEntry& e = *slot;
+  e.fp = &fp;
+  if constexpr (E == Entry::Dynamics)
+    dynamics_prologue(fp, e.I);
+  else
+    output_prologue(fp, e.I);
+  e.after = case_pointers();
+  e.subsystems = fp.subsystems;
+  for (int32 j = 0; j < fp.subsystems; ++j)
+    e.nbranch[static_cast<std::size_t>(j)] = g_case.NBRANCH(e.I.ss[static_cast<std::size_t>(j)]);
+  if (first && R.complete && slot != &scratch && n == R.count + 1) {
+    R.count = n;
+    const RtArray<int32>& nb = g_case.NBRANCH;
+    R.nbranch_end.assign(nb.data(), nb.data() + nb.size());
+  } else {
+    R.complete = false;
+    // The output entries' bases are the rows the dynamics entries write.
+    if constexpr (E == Entry::Dynamics)
+      if (!first) g_instances.output.complete = false;
+  }
+  return e;
 }
 
 }  // namespace
@@ -241,45 +423,81 @@ void open_module_section(const char* name, const char* section) {
   GOTOSECTION();
 }
 
-Instance enter_dynamics(const ModuleFootprint& fp) {
-  Instance I;
-  dynamics_prologue<true>(fp, I);
-  return I;
+namespace {
+
+// The entry's resolved instance or its full prologue: the start and the end
+// of a replayed pass, an entry out of order, and every entry of a pass
+// that does not replay.
+template <Entry E>
+[[gnu::noinline]] const ResolvedEntry& enter_entry(const ModuleFootprint& fp) {
+  if (const ResolvedEntry* e = replay<E>(fp)) return *e;
+  return resolve<E>(fp);
 }
 
-Instance enter_output(const ModuleFootprint& fp) {
-  Instance I;
-  output_prologue<true>(fp, I);
-  return I;
+// An entry inside a replayed pass (neither its first nor its last call)
+// whose footprint is the first step's: the call number advances and the
+// instance is the resolved one. The function needs no registers of its
+// own, so that this path is a handful of instructions.
+template <Entry E>
+inline const ResolvedEntry& enter(const ModuleFootprint& fp) {
+  const ResolvedPass& R = pass_of<E>();
+  const int32 n = g_ptrs.CaseCallCount;
+  if (n > 1 && n < R.replay_end) {
+    const ResolvedEntry* e = R.entries[static_cast<std::size_t>(n - 1)].get();
+    if (e->fp == &fp) {
+      g_ptrs.CaseCallCount = n + 1;
+      return *e;
+    }
+  }
+  return enter_entry<E>(fp);
 }
 
-void pass_dynamics(const ModuleFootprint& fp) {
-  Instance unused;
-  dynamics_prologue<false>(fp, unused);
-}
+}  // namespace
 
-void pass_output(const ModuleFootprint& fp) {
-  Instance unused;
-  output_prologue<false>(fp, unused);
+const Instance& enter_dynamics(const ModuleFootprint& fp) { return enter<Entry::Dynamics>(fp).I; }
+
+const Instance& enter_output(const ModuleFootprint& fp) { return enter<Entry::Output>(fp).I; }
+
+void pass_dynamics(const ModuleFootprint& fp) { enter<Entry::Dynamics>(fp); }
+
+void pass_output(const ModuleFootprint& fp) { enter<Entry::Output>(fp); }
+
+void pass_outputs(std::span<const ModuleFootprint* const> fps, int32 times) {
+  const ResolvedPass& R = g_instances.output;
+  const int32 n = g_ptrs.CaseCallCount;
+  const int32 m = static_cast<int32>(fps.size()) * times;
+  if (m > 0 && n > 1 && n + m - 1 < R.replay_end) {
+    const std::unique_ptr<ResolvedEntry>* e = R.entries.data() + (n - 1);
+    bool same = true;
+    for (int32 k = 0; k < m; ++k) same = same && e[k]->fp == fps[static_cast<std::size_t>(k) % fps.size()];
+    if (same) {
+      g_ptrs.CaseCallCount = n + m;
+      return;
+    }
+  }
+  for (int32 t = 0; t < times; ++t)
+    for (const ModuleFootprint* fp : fps) pass_output(*fp);
 }
 
 Instance enter_dynamics_begin(const ModuleFootprint& fp) {
+  settle_replays();
   if (g_run.FirstStep) check_footprint(fp, Entry::DynamicsBegin);
   Instance I;
   I.STOL = I.STOI = I.STOF = I.STOC = I.PGB = 0;
   storage_addresses(I);
   I.CX = g_ptrs.NCX;
   g_ptrs.NCX += fp.CX;
-  take_common<true>(fp, I);
+  take_common(fp, I);
   return I;
 }
 
 Instance enter_output_begin(const ModuleFootprint& fp) {
+  settle_replays();
   if (g_run.FirstStep) check_footprint(fp, Entry::OutputBegin);
   Instance I;
   I.STOL = I.STOI = I.STOF = I.STOC = I.PGB = I.CX = 0;
   storage_addresses(I);
-  take_common<true>(fp, I);
+  take_common(fp, I);
   return I;
 }
 

@@ -22,6 +22,23 @@
 //
 // finish_entry closes the data file on the read-data pass.
 //
+// The bases of every instance are fixed for a run: each entry of a pass
+// meets the pointers that the entries before it left, and those advance by
+// constant footprints. The first step of a run therefore resolves each
+// dynamics and output entry once, by its call number: its instance and the
+// running pointers and branch counters it leaves. A later pass that starts
+// from the same pointers, counters and arrays replays them: each entry
+// hands back its resolved instance and advances the call number, and the
+// pass's last entry sets every case pointer and branch counter to what the
+// first step's pass left. Only the prologues read those pointers in a pass,
+// so the other advances are made once, at its end. An entry called out of
+// the first step's order (another module at that call number), and a begin
+// entry, first set the pointers to what the entries before it left; such an
+// entry takes the full prologue, and the pass with it from there on. (A
+// pass that ends before the first step's last call, which a module that
+// leaves out an entry against this contract would make, leaves the pointers
+// as they were at its start.)
+//
 // Slots that hold constant signals (the thresholds, gains and fixed values
 // of a module's diagram) are written by the entries in the first step of a
 // run only: nothing but the instance's own entries writes its slots, and a
@@ -138,9 +155,13 @@ inline f64 guarded_div(f64 x, f64 d) {
 inline f64 selector(int32 control, int32 constant, f64 a, f64 b) { return control == constant ? a : b; }
 
 // Contract prologues of the four entries (the module's own name opens its
-// data file on the read-data pass).
-Instance enter_dynamics(const ModuleFootprint& fp);
-Instance enter_output(const ModuleFootprint& fp);
+// data file on the read-data pass). The instance of a dynamics or output
+// entry stays in place until the entry of the same call number in a later
+// pass (it is that call's resolved instance). A body that calls out of line
+// between its uses of the instance keeps a copy (its fields then stay in
+// registers); one that only addresses its slots can read it in place.
+const Instance& enter_dynamics(const ModuleFootprint& fp);
+const Instance& enter_output(const ModuleFootprint& fp);
 Instance enter_dynamics_begin(const ModuleFootprint& fp);
 Instance enter_output_begin(const ModuleFootprint& fp);
 // The prologues of a dynamics or output entry whose body reads none of the
@@ -149,6 +170,11 @@ Instance enter_output_begin(const ModuleFootprint& fp);
 // data file, without building the instance.
 void pass_dynamics(const ModuleFootprint& fp);
 void pass_output(const ModuleFootprint& fp);
+// The output entries of `times` repeats of the sequence fps, each of which
+// only keeps the contract: pass_output of each footprint in turn. Inside a
+// replayed pass whose entries there are these, the call number advances
+// over them at once.
+void pass_outputs(std::span<const ModuleFootprint* const> fps, int32 times);
 // Closes the entry's data file on the read-data pass.
 void finish_entry();
 

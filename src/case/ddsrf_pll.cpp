@@ -262,7 +262,7 @@ void DDSRF_PLL_2_DSDYN(f64& frequency, const f64* v, f64 f0) {
 }
 
 void DDSRF_PLL_2_DSOUT() {
-  const Instance I = enter_output(footprints::kDDSRF_PLL_2);
+  const Instance& I = enter_output(footprints::kDDSRF_PLL_2);
   I.stof(8) = kTwoPi;
   I.stof(10) = g_run.DELT;
   I.stof(15) = 1.0;

@@ -381,7 +381,7 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
 }
 
 void FaultBlock_DSOUT() {
-  const Instance I = enter_output(footprints::kFaultBlock);
+  const Instance& I = enter_output(footprints::kFaultBlock);
   store_constants(I);
   finish_entry();
 }

@@ -378,7 +378,7 @@ void GridSource_DSOUT() {
 
   // 4. The profiles' output entries; the power through each source's
   // breakers (not used further).
-  for (int32 j = 0; j < 3; ++j) XY_profile_DSOUT();
+  xy_profile_outputs(3);
   int32 done = 0;
   for (const SourceWiring& w_s : kSources) {
     f64 Pb = 0.0, Qb = 0.0;

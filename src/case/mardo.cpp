@@ -165,7 +165,7 @@ void CALL_MARDO(const f64* p, const f64* in, f64* Y, int32& spare) {
 // --- PQ_Select ----------------------------------------------------------
 
 void PQ_Select_DSDYN(f64& out1, f64& out2, f64 a3, f64 a4, f64 a5, f64 a6) {
-  const Instance I = enter_dynamics(footprints::kPQ_Select);
+  const Instance& I = enter_dynamics(footprints::kPQ_Select);
   out1 = I.stof(1);
   out2 = I.stof(2);
   f64 c6 = 0.0, c5 = 0.0;
@@ -182,7 +182,7 @@ void PQ_Select_DSDYN(f64& out1, f64& out2, f64 a3, f64 a4, f64 a5, f64 a6) {
 }
 
 void PQ_Select_DSOUT() {
-  const Instance I = enter_output(footprints::kPQ_Select);
+  const Instance& I = enter_output(footprints::kPQ_Select);
   I.stof(9) = 0.01;
   I.stof(11) = 0.01;
   finish_entry();
@@ -317,7 +317,8 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
   // The held outputs stay in their solver slots; a call replaces them there.
   f64* const Y = &SF(F0);
   f64 p[6] = {static_cast<f64>(A12), static_cast<f64>(A13), 0.0, TIME, A17, A16};
-  if (g_run.ReadDataPass || SI(q) >= N) {
+  const bool called = g_run.ReadDataPass || SI(q) >= N;
+  if (called) {
     p[2] = static_cast<f64>(SI(q + 1));
     SI(q) = 0;
     SI(q + 1) = 0;
@@ -353,7 +354,11 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
   put(F_A7, A7, 10);
   put(F_A8, A8, 4);
   put(F_A9, A9, 10);
-  put(F_A10, A10, 40);
+  // A10 and the held outputs change only with a controller call: between
+  // calls their record slots hold them already (only this entry writes
+  // them, and the first step of a run writes them whole).
+  const bool held = !called && !g_run.FirstStep;
+  if (!held) put(F_A10, A10, 40);
   put(F_A11, A11, 10);
   I.stof(F_A14) = A14;
   const f64 tail[6] = {A16, A17, A18, A19, A20, A21};
@@ -378,7 +383,7 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
                             selector(u.V, c[6], Y[4], 0.0), A4[5],
                             static_cast<f64>(N), static_cast<f64>(mode)};
   put(F_SELECTED, selected, 10);
-  std::memcpy(&I.stof(F_Y), Y, 50 * sizeof(f64));
+  if (!held) std::memcpy(&I.stof(F_Y), Y, 50 * sizeof(f64));
   put(F_P, p, 6);
   // The slots between the named signals and the constants hold no signal:
   // cleared once a run.
@@ -399,7 +404,7 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
 }
 
 void Mardo_DSOUT() {
-  const Instance I = enter_output(footprints::kMardo);
+  const Instance& I = enter_output(footprints::kMardo);
   PQ_Select_DSOUT();
   PQ_Select_DSOUT();
   write_constants(I);

@@ -57,6 +57,10 @@ void XY_profile_2_DSOUT_BEGIN();
 // their slots as a call would, nothing is computed or stored (the slots
 // keep what the last computed call left). Never in the first step of a run.
 void xy_profile_2_pass_over();
+// The output entries of `count` consecutive XY_profile instances, and of
+// XY_profile_2 instances.
+void xy_profile_outputs(int32 count);
+void xy_profile_2_outputs(int32 count);
 
 // out[0..9] = y'10..y'1, out[10..19] = t'10..t'1 from in in the same order.
 void SignalTruncator_2_3_DSDYN(f64* out, f64 N, const f64* in);

@@ -14,7 +14,7 @@ namespace korva {
 namespace {
 
 void placeholder_dsdyn(const ModuleFootprint& fp, f64* OUT) {
-  const Instance I = enter_dynamics(fp);
+  const Instance& I = enter_dynamics(fp);
   for (int32 i = 1; i <= 10; ++i) OUT[i - 1] = I.stof(i);
   for (int32 i = 1; i <= 10; ++i) OUT[i - 1] = 0.0;
   I.stof(11) = 0.0;
@@ -23,7 +23,7 @@ void placeholder_dsdyn(const ModuleFootprint& fp, f64* OUT) {
 }
 
 void placeholder_dsout(const ModuleFootprint& fp) {
-  const Instance I = enter_output(fp);
+  const Instance& I = enter_output(fp);
   I.stof(11) = 0.0;
   finish_entry();
 }

@@ -72,7 +72,7 @@ constexpr auto kDebugChannelOffsets = offsets(kDebugChannels, 40), kDebugRecordO
 }  // namespace
 
 void DEBUG_Pelra_Scope_DSDYN(const f64* s) {
-  const Instance I = enter_dynamics(footprints::kDEBUG_Pelra_Scope);
+  const Instance& I = enter_dynamics(footprints::kDEBUG_Pelra_Scope);
   std::copy_n(s, 40, &I.stof(1));
   copy_out<kDebugChannelOffsets, kDebugRecordOffsets>(I, 40);
   finish_entry();
@@ -87,7 +87,7 @@ void DEBUG_Pelra_Scope_DSDYN_BEGIN() { enter_dynamics_begin(footprints::kDEBUG_P
 void DEBUG_Pelra_Scope_DSOUT_BEGIN() { enter_output_begin(footprints::kDEBUG_Pelra_Scope); }
 
 void QT_Scope_DSDYN(const f64* a, const f64* b) {
-  const Instance I = enter_dynamics(footprints::kQT_Scope);
+  const Instance& I = enter_dynamics(footprints::kQT_Scope);
   std::copy_n(a, 100, &I.stof(1));
   std::memcpy(&I.stof(101), b, 17 * sizeof(f64));
   copy_out<kQtChannelOffsets, kQtRecordOffsets>(I, 117);

@@ -201,8 +201,8 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
 }
 
 void setpointProfiles_DSOUT() {
-  const Instance I = enter_output(footprints::kSetpointProfiles);
-  for (int32 k = 0; k < kProfileCount; ++k) XY_profile_2_DSOUT();
+  const Instance& I = enter_output(footprints::kSetpointProfiles);
+  xy_profile_2_outputs(kProfileCount);
   write_thresholds(I);
   finish_entry();
 }

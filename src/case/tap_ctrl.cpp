@@ -164,7 +164,7 @@ void TapCtrl_1_DSDYN(int32& a1, f64& a2, f64 a3, f64 a4, int32 a5, f64 a6, f64 a
 }
 
 void TapCtrl_1_DSOUT() {
-  const Instance I = enter_output(footprints::kTapCtrl_1);
+  const Instance& I = enter_output(footprints::kTapCtrl_1);
   write_constants(I);
   finish_entry();
 }

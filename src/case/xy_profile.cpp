@@ -66,22 +66,16 @@ void truncator_save(const Instance& I, const f64* out, f64 N, const f64* in) {
 }
 
 // A truncator whose count and inputs are, bit for bit, those of its last
-// call (kept in STOF 21-41), and whose comparators hold N - k from it, would
-// compute and store again exactly what it holds: its outputs are then taken
-// from STOF 1-20 and its slots passed over. The profiles' points and counts
-// are parameters, so after the first step this is every call. (The first
-// step of a run, from data or a snapshot, always takes the whole path.)
+// call (kept in STOF 21-41) would compute and store again exactly what it
+// holds: its outputs are then taken from STOF 1-20 and its slots passed
+// over. Its comparators' slots hold N - k of that count: only its own calls
+// write them, the first step of a run (from data or a snapshot) always takes
+// the whole path, and a call passed over has the count of the call before
+// it. The profiles' points and counts are parameters, so after the first
+// step this is every call.
 bool truncator_unchanged(const Instance& I, f64 N, const f64* in) {
   if (g_run.FirstStep) return false;
-  if (std::memcmp(&I.stof(21), &N, sizeof(f64)) != 0 || std::memcmp(&I.stof(22), in, 20 * sizeof(f64)) != 0)
-    return false;
-  const int32 s = g_ptrs.NSTORF;
-  for (int32 chain = 0; chain < 2; ++chain)
-    for (int32 k = 1; k <= 9; ++k) {
-      const f64 d = N - static_cast<f64>(k);
-      if (std::memcmp(&g_stor.STORF(s + 9 * chain + (k - 1)), &d, sizeof(f64)) != 0) return false;
-    }
-  return true;
+  return std::memcmp(&I.stof(21), &N, sizeof(f64)) == 0 && std::memcmp(&I.stof(22), in, 20 * sizeof(f64)) == 0;
 }
 
 // The unchanged truncator's call: its 18 comparator slots and 18 run-time
@@ -115,7 +109,7 @@ namespace {
 // SignalTruncator's dynamics entry; true when the call was passed over
 // (count and inputs those of its last call).
 bool signal_truncator(f64* out, f64 N, const f64* in) {
-  const Instance I = enter_dynamics(footprints::kSignalTruncator);
+  const Instance& I = enter_dynamics(footprints::kSignalTruncator);
   if (truncator_unchanged(I, N, in)) {
     truncator_held(I, out, kST);
     return true;
@@ -154,7 +148,7 @@ namespace {
 
 // SignalTruncator_2_3's dynamics entry; true when the call was passed over.
 bool signal_truncator_2_3(f64* out, f64 N, const f64* in) {
-  const Instance I = enter_dynamics(footprints::kSignalTruncator_2_3);
+  const Instance& I = enter_dynamics(footprints::kSignalTruncator_2_3);
   if (truncator_unchanged(I, N, in)) {
     truncator_held(I, out, kST23);
     return true;
@@ -262,6 +256,27 @@ void XY_profile_DSOUT() {
   finish_entry();
 }
 
+namespace {
+
+// After the first step of a run a profile's output entry and its
+// truncator's only keep the contract (the truncator's constants are
+// written in the first step): count profiles pass as one run of entries.
+void profile_outputs(const ModuleFootprint& profile, const ModuleFootprint& truncator, void (*entry)(),
+                     int32 count) {
+  if (g_run.FirstStep || g_run.ReadDataPass) {
+    for (int32 k = 0; k < count; ++k) entry();
+    return;
+  }
+  const ModuleFootprint* const pair[2] = {&profile, &truncator};
+  pass_outputs(pair, count);
+}
+
+}  // namespace
+
+void xy_profile_outputs(int32 count) {
+  profile_outputs(footprints::kXY_profile, footprints::kSignalTruncator, XY_profile_DSOUT, count);
+}
+
 void XY_profile_DSDYN_BEGIN() {
   enter_dynamics_begin(footprints::kXY_profile);
   SignalTruncator_DSDYN_BEGIN();
@@ -289,6 +304,10 @@ void XY_profile_2_DSOUT() {
   pass_output(footprints::kXY_profile_2);
   SignalTruncator_2_3_DSOUT();
   finish_entry();
+}
+
+void xy_profile_2_outputs(int32 count) {
+  profile_outputs(footprints::kXY_profile_2, footprints::kSignalTruncator_2_3, XY_profile_2_DSOUT, count);
 }
 
 void XY_profile_2_DSDYN_BEGIN() {
