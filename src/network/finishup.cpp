@@ -295,7 +295,7 @@ void scan_switch_list(int32 ss) {
   };
   if (!follows) {
     pass(std::true_type{});
-  } else if (kAvx2 && nsw >= 8) {
+  } else if (kAvx2) {
     // Only the switches with something to do, in the list's order.
     std::vector<int32>& hits = g_netctl.SwVisit;
     if (hits.size() < static_cast<std::size_t>(nsw)) hits.resize(static_cast<std::size_t>(nsw));
@@ -303,7 +303,6 @@ void scan_switch_list(int32 ss) {
     const int32* at = hits.data();
     visit(std::false_type{}, at, nhits);
   } else {
-    // (Fewer than eight switches: the word form would list every one.)
     pass(std::false_type{});
   }
   g_netctl.BrChangedTop = top;
