@@ -188,8 +188,11 @@ f64 phase_sine(int32 phase, f64 x) {
   return v;
 }
 
-StepOut step_core(f64* s, const StepIn& in) {
-  const bool first = g_run.ReadDataPass;
+// kFirst: the form that may meet the read-data pass, which sets the slots
+// up; the other steps take the form without it.
+template <bool kFirst = true>
+[[gnu::always_inline]] inline StepOut step_core(f64* s, const StepIn& in) {
+  const bool first = kFirst && g_run.ReadDataPass;
   const f64 DELT = g_run.DELT;
   const int32 ss = in.ss;
   const Companion& c = in.c;
@@ -453,9 +456,15 @@ void ESYS65_B(int32 kind, int32 form, int32 entry, int32 zreq, int32 loadflow, i
   g_ptrs.NRTCL += 1;
 }
 
-void ESYS65_STEP(int32 ss, int32 ba, int32 bb, int32 bc, int32 bab, int32 bbc, int32 bca, int32 mss, int32 ma,
-                 int32 mb, int32 mc, int32 mode, f64 f, f64 Vin, f64 Tm, f64 ka, f64 kb, f64 kc, f64 phin, f64 Vref,
-                 f64 Trms, f64 Tv, f64 Pref, f64 Tpq, f64 Tp, f64& Pout, f64& Qout, f64& Eout, f64& PhiOut) {
+namespace {
+
+// ESYS65_STEP's step; kFirst as for step_core.
+template <bool kFirst>
+[[gnu::always_inline]] inline void esys65_step(int32 ss, int32 ba, int32 bb, int32 bc, int32 bab, int32 bbc, int32 bca,
+                                               int32 mss, int32 ma, int32 mb, int32 mc, int32 mode, f64 f, f64 Vin,
+                                               f64 Tm, f64 ka, f64 kb, f64 kc, f64 phin, f64 Vref, f64 Trms, f64 Tv,
+                                               f64 Pref, f64 Tpq, f64 Tp, f64& Pout, f64& Qout, f64& Eout,
+                                               f64& PhiOut) {
   const int32 p = g_ptrs.NRTCF;
   StepIn in{};
   in.ss = ss;
@@ -473,13 +482,36 @@ void ESYS65_STEP(int32 ss, int32 ba, int32 bb, int32 bc, int32 bab, int32 bbc, i
   in.invVb = g_stor.RTCF(p + 9), in.invVm = g_stor.RTCF(p + 10), in.invSb = g_stor.RTCF(p + 11);
   in.c.Z0 = is_true(g_stor.RTCL(g_ptrs.NRTCL));
   f64* s = &g_nodes.STOR(g_ptrs.NEXC + 1) - 1;
-  const StepOut o = step_core(s, in);
+  const StepOut o = step_core<kFirst>(s, in);
   Pout = o.P, Qout = o.Q, Eout = o.E, PhiOut = o.phi;
   // Every mode takes the full 65 slots, so that the components after it
   // find their own.
   g_ptrs.NEXC += 65;
   g_ptrs.NRTCF = p + 15;
   g_ptrs.NRTCL += 1;
+}
+
+[[gnu::noinline, gnu::cold]] void esys65_read_data_step(int32 ss, int32 ba, int32 bb, int32 bc, int32 bab, int32 bbc,
+                                                        int32 bca, int32 mss, int32 ma, int32 mb, int32 mc,
+                                                        int32 mode, f64 f, f64 Vin, f64 Tm, f64 ka, f64 kb, f64 kc,
+                                                        f64 phin, f64 Vref, f64 Trms, f64 Tv, f64 Pref, f64 Tpq,
+                                                        f64 Tp, f64& Pout, f64& Qout, f64& Eout, f64& PhiOut) {
+  esys65_step<true>(ss, ba, bb, bc, bab, bbc, bca, mss, ma, mb, mc, mode, f, Vin, Tm, ka, kb, kc, phin, Vref, Trms, Tv,
+                    Pref, Tpq, Tp, Pout, Qout, Eout, PhiOut);
+}
+
+}  // namespace
+
+// The read-data pass sets the slots up; the other steps take the form
+// without it.
+void ESYS65_STEP(int32 ss, int32 ba, int32 bb, int32 bc, int32 bab, int32 bbc, int32 bca, int32 mss, int32 ma,
+                 int32 mb, int32 mc, int32 mode, f64 f, f64 Vin, f64 Tm, f64 ka, f64 kb, f64 kc, f64 phin, f64 Vref,
+                 f64 Trms, f64 Tv, f64 Pref, f64 Tpq, f64 Tp, f64& Pout, f64& Qout, f64& Eout, f64& PhiOut) {
+  if (g_run.ReadDataPass)
+    return esys65_read_data_step(ss, ba, bb, bc, bab, bbc, bca, mss, ma, mb, mc, mode, f, Vin, Tm, ka, kb, kc, phin,
+                                 Vref, Trms, Tv, Pref, Tpq, Tp, Pout, Qout, Eout, PhiOut);
+  esys65_step<false>(ss, ba, bb, bc, bab, bbc, bca, mss, ma, mb, mc, mode, f, Vin, Tm, ka, kb, kc, phin, Vref, Trms, Tv,
+                     Pref, Tpq, Tp, Pout, Qout, Eout, PhiOut);
 }
 
 f64 ESYS65_HIST(f64 ca, f64 cb, f64 Rs, f64 G, f64 v, f64 e, f64& i) {

@@ -85,12 +85,20 @@ f64 Q3PH3(int32 ss, int32 a, int32 b, int32 c, f64 T, int32 endflag) {
   return power3(true, "Q3PH3       ", ss, a, b, c, T, endflag);
 }
 
+namespace {
+
+// The read-data pass of PQ3PH3: the two blocks' own set-up, kept out of the
+// every-step path below, which then holds no call.
+[[gnu::noinline, gnu::cold]] void pq3ph3_read_data(int32 ss, int32 a, int32 b, int32 c, f64 T, int32 endflag, f64& P,
+                                                  f64& Q) {
+  P = P3PH3(ss, a, b, c, T, endflag);
+  Q = Q3PH3(ss, a, b, c, T, endflag);
+}
+
+}  // namespace
+
 void PQ3PH3(int32 ss, int32 a, int32 b, int32 c, f64 T, int32 endflag, f64& P, f64& Q) {
-  if (g_run.ReadDataPass) {
-    P = P3PH3(ss, a, b, c, T, endflag);
-    Q = Q3PH3(ss, a, b, c, T, endflag);
-    return;
-  }
+  if (g_run.ReadDataPass) return pq3ph3_read_data(ss, a, b, c, T, endflag, P, Q);
   const ThreePhases x = three_phases(ss, a, b, c, endflag);
   const f64 p = phase_power(false, x, a), q = phase_power(true, x, a);
   // The two lags REAL_POLE(1.0, T, p) and REAL_POLE(1.0, T, q) of P3PH3 and

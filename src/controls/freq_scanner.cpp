@@ -10,6 +10,7 @@
 #include <immintrin.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "controls/slots.hpp"
@@ -333,10 +334,9 @@ void ON_LINE_FFT(int32 amp_opt, int32 phase_opt, int32 N, int32 filter, f64 f0_u
   }
   const int32 held = s + 53 + M;
   if (g_run.TIME < S(s + 50)) {
-    for (int32 h = 0; h < N; ++h) {
-      amp[h] = S(held + h);
-      phase[h] = S(held + N + h);
-    }
+    // The held results: the caller's arrays are its own, never the pool's.
+    std::memcpy(amp, &S(held), sizeof(f64) * static_cast<std::size_t>(N));
+    std::memcpy(phase, &S(held + N), sizeof(f64) * static_cast<std::size_t>(N));
     dc = S(held + 2 * N);
     slot_out = 0;
   } else {

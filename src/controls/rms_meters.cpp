@@ -2,6 +2,8 @@
 // the correlation meters share one step; they differ in what they sample.
 #include "controls/rms_meters.hpp"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -89,14 +91,22 @@ void window_size(int32 N, f64 f, f64& spacing, int32& M) {
   for (int32 k = 4; k <= 4 + M; ++k) g_stor.STORF(F + k) = X0 * X0;
 }
 
+// The root of a mean above 0, as std::sqrt gives it, without the library
+// call that std::sqrt keeps for a negative argument.
+inline f64 root_of_positive(f64 x) { return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x))); }
+
 // One step of a window meter on the present quantity q; `square` squares
 // the interpolated value (the one-signal meter interpolates x itself).
-[[gnu::always_inline]] inline void window_step(const char* routine, int32 N, f64 f, f64 q, bool square, f64 G, f64 X0,
-                                                f64& y) {
-  const bool first = g_run.ReadDataPass;
+// kFirst: the first step of a run, which sets the window up in the
+// read-data pass and checks a restored one otherwise; the other steps take
+// the form without either.
+template <bool kFirst>
+[[gnu::always_inline]] inline void window_body(const char* routine, int32 N, f64 f, f64 q, bool square, f64 G, f64 X0,
+                                               f64& y) {
+  const bool first = kFirst && g_run.ReadDataPass;
   const int32 I = take_slots(Pool::STORI, 2, routine);
   const f64 spacing = first ? window_setup(routine, N, f, I) : 0.0;
-  if (g_run.FirstStep && !first) window_restored(routine, N, I);
+  if (kFirst && g_run.FirstStep && !first) window_restored(routine, N, I);
   // SI[0] the newest index, SI[1] M, fixed in the first step and carried by
   // the snapshot.
   int32* const SI = &g_stor.STORI(I);
@@ -130,7 +140,18 @@ void window_size(int32 N, f64 f, f64& spacing, int32& M) {
     slot = s_new;
     SF[4] = mean;
   }
-  y = mean > 0.0 ? std::sqrt(mean) * G : 0.0;
+  y = mean > 0.0 ? root_of_positive(mean) * G : 0.0;
+}
+
+[[gnu::noinline, gnu::cold]] void window_step_first(const char* routine, int32 N, f64 f, f64 q, bool square, f64 G,
+                                                   f64 X0, f64& y) {
+  window_body<true>(routine, N, f, q, square, G, X0, y);
+}
+
+[[gnu::always_inline]] inline void window_step(const char* routine, int32 N, f64 f, f64 q, bool square, f64 G, f64 X0,
+                                                f64& y) {
+  if (g_run.FirstStep || g_run.ReadDataPass) return window_step_first(routine, N, f, q, square, G, X0, y);
+  window_body<false>(routine, N, f, q, square, G, X0, y);
 }
 
 // One step of a correlation meter on x; n is the footprint (10 or 11).

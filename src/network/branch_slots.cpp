@@ -126,6 +126,25 @@ void stale_branch_kinds(int32 ss, std::string_view what, std::string_view routin
 }
 #endif
 
+const BranchColumns& form_branch_columns(int32 ss) {
+  // Room for every subsystem at once: the step's loops hold on to their
+  // subsystem's entry while other subsystems' are formed.
+  std::vector<BranchColumns>& all = g_netctl.Columns;
+  const int32 n = ss > g_map.NumSubsystems ? ss : g_map.NumSubsystems;
+  if (all.size() < static_cast<std::size_t>(n)) all.resize(static_cast<std::size_t>(n));
+  BranchColumns& c = all[static_cast<std::size_t>(ss - 1)];
+  BranchGroup& b = g_branch;
+  auto col = [ss](auto& a) { return column1(a, ss); };
+  auto slot = [ss](SlotColumn& a) { return column1(a.in_slot_order(), ss); };
+  c = BranchColumns{g_rtmem.Changes, col(b.THISBR),   col(b.IEF),       col(b.IET),     col(g_solve.IORV),
+                    col(b.SOURCE),   col(b.IDEALBR),  col(b.DEFRDBR),   col(b.INDUCTOR), col(b.CAPACITR),
+                    col(b.EBR),      col(b.EBRD),     col(b.GEQ),       col(b.GEQD),    col(b.CBR),
+                    col(b.CCBR),     col(b.CCBRD),    slot(b.RLG),      slot(b.RCG),    slot(b.RCL),
+                    slot(b.RSC),     slot(b.RSL),     slot(b.CCL),      slot(b.CCLD),   slot(b.CCC),
+                    slot(b.CCCD),    slot(b.V12L),    slot(b.V20L),     slot(b.G2L),    slot(b.G2C)};
+  return c;
+}
+
 const SlotKindGroups* current_slot_groups(int32 ss, int32 nb) {
   std::vector<SlotKindGroups>& all = g_netctl.SlotGroups;
   SlotKindGroups* g = all.size() >= static_cast<std::size_t>(ss) ? &all[static_cast<std::size_t>(ss - 1)] : nullptr;

@@ -19,6 +19,7 @@
 #include "run/component_messages.hpp"
 #include "run/run_state.hpp"
 #include "textio/textio.hpp"
+#include "transformers/transformers.hpp"
 
 namespace korva {
 
@@ -56,15 +57,12 @@ void end_of_step(int32 ss, bool ideal_only) {
                 static_cast<std::size_t>(nlines) * sizeof(f64));
 
   const int32 nb = g_solve.BranchCount(ss);
+  const BranchColumns& bc = branch_columns(ss);
   if (nb >= 1 && ideal_only) {
-    const int32* thisbr = column1(g_branch.THISBR, ss);
-    const logical* idealbr = column1(g_branch.IDEALBR, ss);
-    const f64* ebr = column1(g_branch.EBR, ss);
-    f64* ebrd = column1(g_branch.EBRD, ss);
-    const f64* ccbr = column1(g_branch.CCBR, ss);
-    f64* ccbrd = column1(g_branch.CCBRD, ss);
-    const f64* geq = column1(g_branch.GEQ, ss);
-    f64* geqd = column1(g_branch.GEQD, ss);
+    const int32* thisbr = bc.thisbr;
+    const logical* idealbr = bc.idealbr;
+    const f64 *ebr = bc.ebr, *ccbr = bc.ccbr, *geq = bc.geq;
+    f64 *ebrd = bc.ebrd, *ccbrd = bc.ccbrd, *geqd = bc.geqd;
     const bool extrap = is_true(g_solve.SsExtrapolate(ss));
     if (g_netctl.StepEndIdeal > 0) {
       for (int32 br = 1; br <= nb; ++br) {
@@ -77,9 +75,9 @@ void end_of_step(int32 ss, bool ideal_only) {
     }
     g_netctl.CurCompRec = thisbr[nb];
   } else if (nb >= 1) {
-    const int32* thisbr = column1(g_branch.THISBR, ss);
-    const f64* ebr = column1(g_branch.EBR, ss);
-    f64* ebrd = column1(g_branch.EBRD, ss);
+    const int32* thisbr = bc.thisbr;
+    const f64* ebr = bc.ebr;
+    f64* ebrd = bc.ebrd;
     if (is_true(g_solve.SsExtrapolate(ss))) {
       // A source driven by an AC record keeps its own previous voltage. Most
       // branches have no record: a block of branches without one is copied
@@ -104,9 +102,9 @@ void end_of_step(int32 ss, bool ideal_only) {
     }
     g_netctl.CurCompRec = thisbr[nb];
     // The columns of different arrays never overlap.
-    std::memcpy(column1(g_branch.CCBRD, ss) + 1, column1(g_branch.CCBR, ss) + 1,
+    std::memcpy(bc.ccbrd + 1, bc.ccbr + 1,
                 static_cast<std::size_t>(nb) * sizeof(f64));
-    std::memcpy(column1(g_branch.GEQD, ss) + 1, column1(g_branch.GEQ, ss) + 1,
+    std::memcpy(bc.geqd + 1, bc.geq + 1,
                 static_cast<std::size_t>(nb) * sizeof(f64));
   }
   const int32 nnb = g_solve.NortonBusCount(ss);
@@ -123,19 +121,12 @@ void end_of_step(int32 ss, bool ideal_only) {
     }
   }
   if (g_nodes.SsTrfCount(ss) > 0 && g_map.NumTransformers > 0) {
-    int32 count = 0;
-    for (int32 t = 1; t <= g_map.NumTransformers; ++t) {
-      if (std::abs(g_nodes.TrfSubsys(t)) != ss) continue;
-      if (++count > g_nodes.SsTrfCount(ss)) misaligned_transformers();
-      const int32 nw = g_nodes.TrfWindingCount(t);
-      const f64* hist = column1(g_nodes.TrfHistCur, t);
-      f64* hist_prev = column1(g_nodes.TrfHistCurPrev, t);
-      const f64* cur = column1(g_nodes.TrfWindingCur, t);
-      const f64* comp = column1(g_xfmr.UmecCompCur, t);
-      f64* out = column1(g_nodes.TrfWindingCurOut, t);
-      for (int32 w = 1; w <= nw; ++w) {
-        hist_prev[w] = hist[w];
-        out[w] = cur[w] + comp[w];
+    const SubsystemTransformers& trfs = subsystem_transformers(ss);
+    if (trfs.list.size() > static_cast<std::size_t>(g_nodes.SsTrfCount(ss))) misaligned_transformers();
+    for (const TrfStepColumns& k : trfs.list) {
+      for (int32 w = 1; w <= k.nw; ++w) {
+        k.hist_prev[w] = k.hist[w];
+        k.out[w] = k.wcur[w] + k.comp[w];
       }
     }
   }

@@ -430,29 +430,15 @@ void hist_by_slots(int32 ss, int32 nb) {
   // where a branch's kinds changed).
   const SlotKindGroups* groups = kAvx2 ? current_slot_groups(ss, nb) : nullptr;
   f64* nh = &g_nodes.NodeHistCur(1, ss);  // nh[n - 1] is node n
-  const logical* defrd = column1(g_branch.DEFRDBR, ss);
-  const logical* inductor = column1(g_branch.INDUCTOR, ss);
-  const logical* capacitr = column1(g_branch.CAPACITR, ss);
-  const int32* ief = column1(g_branch.IEF, ss);
-  const int32* iet = column1(g_branch.IET, ss);
-  f64* ccbr = column1(g_branch.CCBR, ss);
-  const SlotHistColumns cols{defrd,
-                             inductor,
-                             capacitr,
-                             slot_shift_column(g_branch.SlotBranchShift, ss, nb),
-                             column1(g_branch.CBR, ss),
-                             column1(g_branch.G2L.in_slot_order(), ss),
-                             column1(g_branch.G2C.in_slot_order(), ss),
-                             column1(g_branch.V12L.in_slot_order(), ss),
-                             column1(g_branch.V20L.in_slot_order(), ss),
-                             column1(g_branch.RLG.in_slot_order(), ss),
-                             column1(g_branch.RCG.in_slot_order(), ss),
-                             column1(g_branch.CCL.in_slot_order(), ss),
-                             column1(g_branch.CCLD.in_slot_order(), ss),
-                             column1(g_branch.CCC.in_slot_order(), ss),
-                             column1(g_branch.CCCD.in_slot_order(), ss),
-                             ccbr,
-                             column1(g_branch.CCBRD, ss)};
+  const BranchColumns& bc = branch_columns(ss);
+  const logical *defrd = bc.defrd, *inductor = bc.inductor, *capacitr = bc.capacitr;
+  const int32 *ief = bc.ief, *iet = bc.iet;
+  f64* ccbr = bc.ccbr;
+  const SlotHistColumns cols{defrd,   inductor, capacitr, slot_shift_column(g_branch.SlotBranchShift, ss, nb),
+                             bc.cbr,  bc.g2l,   bc.g2c,   bc.v12l,
+                             bc.v20l, bc.rlg,   bc.rcg,   bc.ccl,
+                             bc.ccld, bc.ccc,   bc.cccd,  ccbr,
+                             bc.ccbrd};
   // The history terms slot by slot (each depends on its own branch's
   // entries only), then their injections into the nodes in branch order:
   // the sums of every node are formed in the same order whatever the slots.
@@ -509,28 +495,14 @@ void HIST_UPDATE(int32 ss) {
   }
   // Every branch in its own slot: the slot columns are by branch number.
   f64* nh = &g_nodes.NodeHistCur(1, ss);  // nh[n - 1] is node n
-  const logical* defrd = column1(g_branch.DEFRDBR, ss);
-  const logical* inductor = column1(g_branch.INDUCTOR, ss);
-  const logical* capacitr = column1(g_branch.CAPACITR, ss);
-  const int32* ief = column1(g_branch.IEF, ss);
-  const int32* iet = column1(g_branch.IET, ss);
-  const f64* cbr = column1(g_branch.CBR, ss);
-  const f64* g2l = column1(g_branch.G2L.in_slot_order(), ss);
-  const f64* g2c = column1(g_branch.G2C.in_slot_order(), ss);
-  const f64* v12l = column1(g_branch.V12L.in_slot_order(), ss);
-  const f64* v20l = column1(g_branch.V20L.in_slot_order(), ss);
-  const f64* rlg = column1(g_branch.RLG.in_slot_order(), ss);
-  const f64* rcg = column1(g_branch.RCG.in_slot_order(), ss);
-  f64* ccl = column1(g_branch.CCL.in_slot_order(), ss);
-  f64* ccld = column1(g_branch.CCLD.in_slot_order(), ss);
-  f64* ccc = column1(g_branch.CCC.in_slot_order(), ss);
-  f64* cccd = column1(g_branch.CCCD.in_slot_order(), ss);
-  f64* ccbr = column1(g_branch.CCBR, ss);
-  f64* ccbrd = column1(g_branch.CCBRD, ss);
-  const HistColumns cols{defrd, inductor, capacitr, ief, iet, cbr, g2l, g2c, v12l, v20l, rlg, rcg,
-                         ccl,   ccld,     ccc,      cccd, ccbr, ccbrd, nh};
+  const BranchColumns& bc = branch_columns(ss);
+  const logical *defrd = bc.defrd, *inductor = bc.inductor, *capacitr = bc.capacitr;
+  const HistColumns cols{defrd,  inductor, capacitr, bc.ief,  bc.iet,  bc.cbr,  bc.g2l,   bc.g2c,   bc.v12l, bc.v20l,
+                         bc.rlg, bc.rcg,   bc.ccl,   bc.ccld, bc.ccc,  bc.cccd, bc.ccbr,  bc.ccbrd, nh};
   int32 first = 1;
-  if (kAvx2) {
+  // A subsystem of fewer than four branches has no word: the scalar loop
+  // below takes them all.
+  if (kAvx2 && nb >= 4) {
     // From this many branches on, the columns the history update and the
     // step's last branch loop share (about 200 bytes a branch) no longer
     // stay in the cache between them: the words go down. In a smaller
@@ -554,8 +526,8 @@ void HIST_UPDATE(int32 ss) {
     for (; visit != 0; visit &= visit - 1) {
       const int32 br = b0 + std::countr_zero(visit);
       const f64 h = branch_history(cols, is_true(inductor[br]), is_true(capacitr[br]), br, br);
-      const int32 t = iet[br];
-      const int32 f = ief[br];
+      const int32 t = cols.iet[br];
+      const int32 f = cols.ief[br];
       if (t != 0) nh[t - 1] -= h;
       if (f != 0) nh[f - 1] += h;
     }
@@ -577,7 +549,8 @@ void CHATTER_DET(int32 ss, int32 mode, bool take, int32 from) {
   f64* olds = nodes ? column1(g_nodes.NodeVoltage, ss) : column1(g_branch.CBR, ss);
   const f64* news = (nodes ? g_solvec.SolVoltage.data() : g_solvec.SolBranchCur.data()) - 1;
   int32 first = from;
-  if (kAvx2 && !pending)
+  // Fewer than four items from the first make no word.
+  if (kAvx2 && !pending && count - from >= 3)
     first = take ? chatter_quads<true>(olds, news, counts, from, count, level)
                  : chatter_quads<false>(olds, news, counts, from, count, level);
   for (int32 i = first; i <= count; ++i) {

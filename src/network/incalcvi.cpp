@@ -450,37 +450,20 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
     // Column pointers of this subsystem's branch arrays, fetched once: the
     // loop below calls out (source voltages, arrester records) and would
     // otherwise recompute every (br, ss) offset from the array headers.
-    const int32* thisbr = column1(g_branch.THISBR, ss);
-    const logical* source = column1(g_branch.SOURCE, ss);
-    const logical* idealbr = column1(g_branch.IDEALBR, ss);
-    const logical* defrd = column1(g_branch.DEFRDBR, ss);
-    const logical* inductor = column1(g_branch.INDUCTOR, ss);
-    const logical* capacitr = column1(g_branch.CAPACITR, ss);
-    const int32* ief = column1(g_branch.IEF, ss);
-    const int32* iet = column1(g_branch.IET, ss);
-    const int32* iorv = column1(g_solve.IORV, ss);
-    const f64* ebr = column1(g_branch.EBR, ss);
-    f64* ebrd = column1(g_branch.EBRD, ss);
-    const f64* geq = column1(g_branch.GEQ, ss);
-    f64* cbr = column1(g_branch.CBR, ss);
-    f64* ccbr = column1(g_branch.CCBR, ss);
-    f64* ccbrd = column1(g_branch.CCBRD, ss);
+    const BranchColumns& bc = branch_columns(ss);
+    const int32 *thisbr = bc.thisbr, *ief = bc.ief, *iet = bc.iet, *iorv = bc.iorv;
+    const logical *source = bc.source, *idealbr = bc.idealbr, *defrd = bc.defrd, *inductor = bc.inductor,
+                  *capacitr = bc.capacitr;
+    const f64 *ebr = bc.ebr, *geq = bc.geq;
+    f64 *ebrd = bc.ebrd, *cbr = bc.cbr, *ccbr = bc.ccbr, *ccbrd = bc.ccbrd;
     // The series R-L-C parts' columns in slot order: by kind, branch br's
     // entries are at slot br + to_slot[br] (see SlotColumn), else at br.
     const bool by_kind = slots_by_kind(ss);
     const int32* to_slot = by_kind ? slot_shift_column(g_branch.BranchSlotShift, ss, NB) : nullptr;
     const int32* to_branch = by_kind ? slot_shift_column(g_branch.SlotBranchShift, ss, NB) : nullptr;
-    const f64* rlg = column1(g_branch.RLG.in_slot_order(), ss);
-    const f64* rcg = column1(g_branch.RCG.in_slot_order(), ss);
-    const f64* rcl = column1(g_branch.RCL.in_slot_order(), ss);
-    const f64* rsc = column1(g_branch.RSC.in_slot_order(), ss);
-    const f64* rsl = column1(g_branch.RSL.in_slot_order(), ss);
-    f64* ccl = column1(g_branch.CCL.in_slot_order(), ss);
-    const f64* ccld = column1(g_branch.CCLD.in_slot_order(), ss);
-    f64* ccc = column1(g_branch.CCC.in_slot_order(), ss);
-    const f64* cccd = column1(g_branch.CCCD.in_slot_order(), ss);
-    f64* v12l = column1(g_branch.V12L.in_slot_order(), ss);
-    f64* v20l = column1(g_branch.V20L.in_slot_order(), ss);
+    const f64 *rlg = bc.rlg, *rcg = bc.rcg, *rcl = bc.rcl, *rsc = bc.rsc, *rsl = bc.rsl, *ccld = bc.ccld,
+              *cccd = bc.cccd;
+    f64 *ccl = bc.ccl, *ccc = bc.ccc, *v12l = bc.v12l, *v20l = bc.v20l;
     f64* sbc = detect ? g_solvec.SolBranchCur.data() - 1 : nullptr;
     // Under chatter detection the new currents go to the solution's branch
     // currents first, to be compared with the previous ones below.
@@ -515,7 +498,7 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // branches run in AVX2 where the processor has it, all but those that
       // hold an ideal branch, an arrester or (in the records' form) a branch
       // served by a record.
-      f64* geqd = column1(g_branch.GEQD, ss);
+      f64* geqd = bc.geqd;
       // Slots by kind at the step's end: the branch voltages, by branch, for
       // the parts slot by slot (volts[br] is branch br's; see g_step_volts).
       f64* volts = nullptr;
@@ -594,7 +577,9 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // Set where the plain words at the step's end left EBRD and GEQD behind.
       bool behind = false;
       auto in_words = [&](auto ends, auto specials, auto records) __attribute__((always_inline)) {
-        if (!kAvx2) {
+        // A subsystem of fewer than four branches has no word: the scalar
+        // loop takes them all, with every copy.
+        if (!kAvx2 || NB < 4) {
           if (by_kind)
             quiet_loop(ends, specials, records, std::integral_constant<int, 2>{}, 1, NB);
           else

@@ -58,6 +58,18 @@ struct SlotKindGroups {
   bool may_change = true;
 };
 
+// One-based columns of subsystem ss of the branch arrays the step's branch
+// loops take (column1; the slot columns in slot order), as kept from call to
+// call: they hold while no owning run-time array has moved since they were
+// formed (changes, see RtMemory::Changes).
+struct BranchColumns {
+  std::uint64_t changes = ~std::uint64_t{0};
+  int32 *thisbr, *ief, *iet, *iorv;
+  logical *source, *idealbr, *defrd, *inductor, *capacitr;
+  f64 *ebr, *ebrd, *geq, *geqd, *cbr, *ccbr, *ccbrd;
+  f64 *rlg, *rcg, *rcl, *rsc, *rsl, *ccl, *ccld, *ccc, *cccd, *v12l, *v20l, *g2l, *g2c;
+};
+
 // Scalars of the network data model that no other block holds. The numbers
 // of subsystems and transformers are those of the case input (g_map), which
 // the network reads through the references below.
@@ -151,6 +163,8 @@ struct NetworkScalars {
   // writer of the two arrays sets its subsystem's entry (mark_norton_rows);
   // the clear at the start of a step (RESET_DYNPTRS) reads and resets them.
   std::vector<std::uint8_t> NortonRowsWritten;
+  // Per subsystem (index ss - 1): its branch columns (see branch_columns).
+  std::vector<BranchColumns> Columns;
 };
 
 inline NetworkScalars g_netctl;
@@ -187,6 +201,18 @@ inline T* column1(RtArray<T>& a, int32 ss) {
   T* p = a.data() + static_cast<std::size_t>(ss - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
   asm("" : "+r"(p));
   return p;
+}
+
+// Subsystem ss's branch columns: those kept where no array moved since they
+// were formed, else formed anew (form_branch_columns).
+const BranchColumns& form_branch_columns(int32 ss);
+inline const BranchColumns& branch_columns(int32 ss) {
+  const std::vector<BranchColumns>& all = g_netctl.Columns;
+  if (all.size() >= static_cast<std::size_t>(ss)) [[likely]] {
+    const BranchColumns& c = all[static_cast<std::size_t>(ss - 1)];
+    if (c.changes == g_rtmem.Changes) [[likely]] return c;
+  }
+  return form_branch_columns(ss);
 }
 
 // One-based column of subsystem ss of a slot array (BranchSlotShift,

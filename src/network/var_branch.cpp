@@ -114,7 +114,11 @@ store:
 
 }  // namespace
 
-void VAR_RLC_BR(int32 kind, int32 ss, int32 br, int32 br2, f64 value, f64 E) {
+namespace {
+
+// VAR_RLC_BR's step whatever its case; the read-data pass and a changed
+// value come here, the steps without a change take the short form below.
+[[gnu::noinline]] void var_rlc_br_full(int32 kind, int32 ss, int32 br, int32 br2, f64 value, f64 E) {
   f64& old = g_stor.STORF(g_ptrs.NSTORF);
   f64& slot_c = g_stor.STORF(g_ptrs.NSTORF + 1);
   if (kind < 0 || kind > 4) bad_kind("VAR_RLC_BR", kind, ss, br);
@@ -127,6 +131,23 @@ void VAR_RLC_BR(int32 kind, int32 ss, int32 br, int32 br2, f64 value, f64 E) {
   if (kind == 3 || kind == 4) g_branch.CCBR(br2, ss) = c;
   slot_c = c;
   g_ptrs.NSTORF += 2;
+}
+
+}  // namespace
+
+// A step whose value has not changed writes what the full step writes then:
+// the source voltage, the kept correction current (kinds 3 and 4) and its
+// slot. It holds no call, so that it keeps no registers.
+void VAR_RLC_BR(int32 kind, int32 ss, int32 br, int32 br2, f64 value, f64 E) {
+  const int32 p = g_ptrs.NSTORF;
+  if (g_run.ReadDataPass || kind < 0 || kind > 4 || changed(g_stor.STORF(p), value))
+    return var_rlc_br_full(kind, ss, br, br2, value, E);
+  f64& slot_c = g_stor.STORF(p + 1);
+  const f64 c = kind == 3 ? slot_c : 0.0;
+  g_branch.EBR(br, ss) = E;
+  if (kind == 3 || kind == 4) g_branch.CCBR(br2, ss) = c;
+  slot_c = c;
+  g_ptrs.NSTORF = p + 2;
 }
 
 void VAR_RLC_INJ(int32 br, int32 ss, int32 kind, f64& out, f64 value, f64 E) {

@@ -8,6 +8,7 @@
 #include "network/network.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
+#include "transformers/transformers.hpp"
 
 namespace korva {
 
@@ -64,29 +65,24 @@ void INCALC_WINDINGS(int32 ss, f64 F, bool Interpolated, bool StartSolve, bool I
   if (!Interpolated) {
     // The step's regular sub-step: the winding currents (in unrolled forms
     // for two and three windings) and the magnetic-branch state.
-    const int32 own = nd.SsTrfCount(ss);
-    const int32* subsys = nd.TrfSubsys.data() - 1;
-    const std::size_t ld = static_cast<std::size_t>(nd.TrfHistVMat.extent(1));
+    const SubsystemTransformers& trfs = subsystem_transformers(ss);
+    if (trfs.list.size() > static_cast<std::size_t>(nd.SsTrfCount(ss))) misaligned_transformers();
+    const std::size_t ld = trfs.ld_vmat;
     static std::vector<f64> volts;  // the winding voltages of more windings
-    for (int32 t = 1; t <= ntr; ++t) {
-      if (std::abs(subsys[t]) != ss) continue;
-      if (++count > own) misaligned_transformers();
-      const int32 nw = nd.TrfWindingCount(t);
-      const int32* from = &nd.TrfNodeFrom(1, t) - 1;
-      const int32* to = &nd.TrfNodeTo(1, t) - 1;
-      const f64* w = nd.TrfHistVMat.section(t) - 1;
-      const f64* hist = StartSolve ? &nd.TrfHistCurPrev(1, t) - 1 : &nd.TrfHistCur(1, t) - 1;
-      f64* cur = &nd.TrfWindingCur(1, t) - 1;
+    for (const TrfStepColumns& k : trfs.list) {
+      const int32 nw = k.nw;
+      const f64* w = k.vmat - 1;
+      const f64* hist = StartSolve ? k.hist_prev : k.hist;
       f64 v[4];
       if (nw == 2) {
-        winding_currents<2>(nw, from, to, sv, w, ld, hist, cur, v);
+        winding_currents<2>(nw, k.from, k.to, sv, w, ld, hist, k.wcur, v);
       } else if (nw == 3) {
-        winding_currents<3>(nw, from, to, sv, w, ld, hist, cur, v);
+        winding_currents<3>(nw, k.from, k.to, sv, w, ld, hist, k.wcur, v);
       } else {
         if (volts.size() < static_cast<std::size_t>(nw) + 1) volts.resize(static_cast<std::size_t>(nw) + 1);
-        winding_currents<0>(nw, from, to, sv, w, ld, hist, cur, volts.data());
+        winding_currents<0>(nw, k.from, k.to, sv, w, ld, hist, k.wcur, volts.data());
       }
-      if (!InstantSolve && nd.TrfModel(t) == 1) move_flux(t, F);
+      if (!InstantSolve && k.umec) move_flux(k.trf, F);
     }
     return;
   }

@@ -50,6 +50,12 @@ struct RtMemory {
   // Blocks given back so far. Each release stamps the array with the new
   // count, so the order in which arrays were released can be read back.
   std::uint32_t Releases = 0;
+  // Every change of where an owning array's elements are or of its extents
+  // (an allocation, a release of its block, a move of its block to another
+  // array) adds one: a table of addresses taken from owning arrays holds as
+  // long as this count is the one it was taken at. Views (set_view,
+  // set_view_of) are not counted: they are set up anew as the step goes.
+  std::uint64_t Changes = 0;
 };
 inline RtMemory g_rtmem;
 
@@ -109,6 +115,7 @@ class RtArray {
     if (clear && !std::is_trivially_default_constructible_v<T>) fill(T{});
     allocated_ = true;
     view_ = false;
+    ++g_rtmem.Changes;
   }
   void allocate_cleared(int32 n1, int32 n2 = 1, int32 n3 = 1, int32 n4 = 1) { allocate(n1, n2, n3, n4, true); }
 
@@ -135,6 +142,7 @@ class RtArray {
     rank_ = rank != 0 ? rank : (n4 != 1 ? 4 : n3 != 1 ? 3 : n2 != 1 ? 2 : 1);
     allocated_ = true;
     view_ = false;
+    ++g_rtmem.Changes;
     return kAllocOk;
   }
 
@@ -163,6 +171,7 @@ class RtArray {
   void release() {
     if (data_ != nullptr && !view_) {
       released_at_ = ++g_rtmem.Releases;
+      ++g_rtmem.Changes;
       rt_array_give_back(static_cast<void*>(data_), block_bytes());
     }
     data_ = nullptr;
@@ -223,6 +232,7 @@ class RtArray {
                     (static_cast<std::size_t>(k - 1) + static_cast<std::size_t>(ext_[2]) * static_cast<std::size_t>(l - 1)));
   }
   void steal(RtArray& o) {
+    if (o.data_ != nullptr && !o.view_) ++g_rtmem.Changes;
     data_ = o.data_;
     ext_ = o.ext_;
     rank_ = o.rank_;

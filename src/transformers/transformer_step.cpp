@@ -5,9 +5,11 @@
 // change with saturation).
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <emmintrin.h>
+#include <vector>
 
 #include "input/map_state.hpp"
 #include "run/abort_report.hpp"
@@ -269,6 +271,61 @@ void TRF_WSOLVE(int32 ss, int32 trf) {
 
 namespace {
 
+// The transformers of each subsystem (index ss - 1) as subsystem_transformers
+// keeps them, with the count of array changes and the subsystems, winding
+// counts and models of transformers 1..NumTransformers they were formed at.
+struct KeptTransformers {
+  SubsystemTransformers kept;
+  std::uint64_t changes = ~std::uint64_t{0};
+  std::vector<int32> subsys, windings, models;
+};
+std::vector<KeptTransformers> g_kept_transformers;
+
+// Whether a[1..n] holds the values of kept.
+bool same_values(const RtArray<int32>& a, int32 n, const std::vector<int32>& kept) {
+  return static_cast<std::size_t>(n) == kept.size() &&
+         (n == 0 || std::memcmp(a.data(), kept.data(), static_cast<std::size_t>(n) * sizeof(int32)) == 0);
+}
+
+// One-based pointer to the windings of transformer trf in a (winding,
+// transformer) array: windings_of(a, trf)[w] is a(w, trf).
+template <typename T>
+T* windings_of(RtArray<T>& a, int32 trf) {
+  return a.data() + static_cast<std::size_t>(trf - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
+}
+
+}  // namespace
+
+const SubsystemTransformers& subsystem_transformers(int32 ss) {
+  NodeGroup& nd = g_nodes;
+  const int32 ntr = g_map.NumTransformers > 0 ? g_map.NumTransformers : 0;
+  std::vector<KeptTransformers>& all = g_kept_transformers;
+  if (all.size() < static_cast<std::size_t>(ss)) all.resize(static_cast<std::size_t>(ss));
+  KeptTransformers& k = all[static_cast<std::size_t>(ss - 1)];
+  if (k.changes == g_rtmem.Changes && same_values(nd.TrfSubsys, ntr, k.subsys) &&
+      same_values(nd.TrfWindingCount, ntr, k.windings) && same_values(nd.TrfModel, ntr, k.models))
+    return k.kept;
+  auto values = [ntr](const RtArray<int32>& a, std::vector<int32>& v) { v.assign(a.data(), a.data() + ntr); };
+  values(nd.TrfSubsys, k.subsys);
+  values(nd.TrfWindingCount, k.windings);
+  values(nd.TrfModel, k.models);
+  k.kept.list.clear();
+  k.kept.ld_imat = static_cast<std::size_t>(nd.TrfHistIMat.extent(1));
+  k.kept.ld_vmat = static_cast<std::size_t>(nd.TrfHistVMat.extent(1));
+  for (int32 trf = 1; trf <= ntr; ++trf) {
+    if (std::abs(nd.TrfSubsys(trf)) != ss) continue;
+    k.kept.list.push_back({trf, nd.TrfWindingCount(trf), nd.TrfModel(trf) == 1, windings_of(nd.TrfNodeFrom, trf),
+                           windings_of(nd.TrfNodeTo, trf), windings_of(nd.TrfWindingCur, trf),
+                           windings_of(nd.TrfHistCur, trf), windings_of(nd.TrfHistCurPrev, trf),
+                           windings_of(g_xfmr.UmecCompCur, trf), windings_of(nd.TrfWindingCurOut, trf),
+                           nd.TrfHistIMat.section(trf), nd.TrfHistVMat.section(trf)});
+  }
+  k.changes = g_rtmem.Changes;
+  return k.kept;
+}
+
+namespace {
+
 // The arrays of one transformer read and written by its history step
 // (one-based pointers; IMat and VMat are the leading-dimension-ld sections,
 // zero-based, element (i, j) at (i - 1) + (j - 1) ld).
@@ -347,37 +404,25 @@ void DSMDYN(int32 ss) {
       hc[i] = 0.0;
     }
   }
-  const int32 ntr = g_map.NumTransformers;
   const int32 own = nd.SsTrfCount(ss);
-  if (own == 0 || ntr <= 0) return;
+  if (own == 0 || g_map.NumTransformers <= 0) return;
   f64* wv = g_taps.TrfWorkVolt.data() - 1;
   f64* wc = g_taps.TrfWorkCur.data() - 1;
-  const XfmrGroup& x = g_xfmr;
-  const int32* subsys = nd.TrfSubsys.data() - 1;
   const f64* nv = &nd.NodeVoltage(1, ss) - 1;
   f64* hc = &nd.NodeHistCur(1, ss) - 1;
-  const std::size_t ld = static_cast<std::size_t>(nd.TrfHistIMat.extent(1));
   // The transformers of the subsystem, each in an unrolled form for two and
   // three windings, else in the general one.
-  int32 count = 0;
-  for (int32 trf = 1; trf <= ntr; ++trf) {
-    if (std::abs(subsys[trf]) != ss) continue;
-    if (++count > own) {
-      textio::FreeLine().text("ERROR during solution of transformers!").write();
-      textio::FreeLine().text("Transformer Subsystem Numbers are mis-aligned!").write();
-      ABNORMAL_END("DSMDYN", 0);
-    }
-    const int32 nw = nd.TrfWindingCount(trf);
-    TrfHistory t{&nd.TrfNodeFrom(1, trf) - 1,
-                 &nd.TrfNodeTo(1, trf) - 1,
-                 &nd.TrfWindingCur(1, trf) - 1,
-                 nd.TrfHistIMat.section(trf),
-                 nd.TrfHistVMat.section(trf),
-                 ld,
-                 &nd.TrfHistCur(1, trf) - 1,
-                 &nd.TrfHistCurPrev(1, trf) - 1,
-                 &x.UmecCompCur(1, trf) - 1};
-    const bool umec = nd.TrfModel(trf) == 1;
+  const SubsystemTransformers& trfs = subsystem_transformers(ss);
+  if (trfs.list.size() > static_cast<std::size_t>(own)) {
+    textio::FreeLine().text("ERROR during solution of transformers!").write();
+    textio::FreeLine().text("Transformer Subsystem Numbers are mis-aligned!").write();
+    ABNORMAL_END("DSMDYN", 0);
+  }
+  for (const TrfStepColumns& k : trfs.list) {
+    const int32 trf = k.trf;
+    const int32 nw = k.nw;
+    TrfHistory t{k.from, k.to, k.wcur, k.imat, k.vmat, trfs.ld_imat, k.hist, k.hist_prev, k.comp};
+    const bool umec = k.umec;
     if (nw == 2) {
       f64 v[3], c[3];
       history_currents<2>(ss, trf, nw, umec, t, nv, v, c, hc);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "storage/rt_array.hpp"
 #include "storage/ss_matrices.hpp"
@@ -72,6 +73,33 @@ void GJ_INVERT(f64* A, int32 n, int32& flag);
 int32 umec_data_fault(int32 trf, const char*& what);
 
 // ------------------------------------------------------------- the step ---
+
+// The arrays of transformer trf that the step's loops over the transformers
+// of a subsystem read and write: one-based pointers to its windings' entries
+// (TrfNodeFrom, TrfNodeTo, TrfWindingCur, TrfHistCur, TrfHistCurPrev,
+// UmecCompCur, TrfWindingCurOut), and its sections of TrfHistIMat and
+// TrfHistVMat (zero-based, leading dimensions as in SubsystemTransformers).
+struct TrfStepColumns {
+  int32 trf = 0;
+  int32 nw = 0;
+  // TrfModel(trf) == 1: a UMEC core with its magnetic-branch state.
+  bool umec = false;
+  const int32 *from = nullptr, *to = nullptr;
+  f64 *wcur = nullptr, *hist = nullptr, *hist_prev = nullptr, *comp = nullptr, *out = nullptr;
+  const f64 *imat = nullptr, *vmat = nullptr;
+};
+// The transformers of one subsystem in number order (those whose TrfSubsys
+// is the subsystem, either sign) with their arrays, and the leading
+// dimensions of TrfHistIMat and TrfHistVMat.
+struct SubsystemTransformers {
+  std::vector<TrfStepColumns> list;
+  std::size_t ld_imat = 0, ld_vmat = 0;
+};
+// Those of subsystem ss, kept from call to call rather than looked up and
+// addressed anew at every step: formed again where any run-time array moved
+// since (RtMemory::Changes) or a transformer's subsystem, winding count or
+// model differs from what they were formed from.
+const SubsystemTransformers& subsystem_transformers(int32 ss);
 
 // Transformer step of subsystem ss at the start of each history update: moves
 // the nodal history currents into their previous values and clears them,

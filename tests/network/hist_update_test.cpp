@@ -2,6 +2,8 @@
 // sources and their sums at the nodes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,81 @@ static std::vector<Out> expect_words_match_alone(const std::string& kinds) {
   }
   for (int32 node = 1; node <= 3; ++node) EXPECT_EQ(g_nodes.NodeHistCur(node, 1), sums[node]) << node;
   return alone;
+}
+
+// The branch loops keep each subsystem's columns from call to call: after a
+// first history update, a branch array moved to new memory (by branch, in
+// slot order, of node numbers) is taken where it is now: the next update
+// gives bit for bit what an update on the moved array alone gives.
+TEST(HistUpdate, ColumnsFollowTheArraysWhenTheyMove) {
+  // A copy of an array in new memory (the old block held until then).
+  auto moved = [](auto& a) {
+    std::remove_reference_t<decltype(a)> fresh;
+    fresh.allocate(a.extent(1), a.extent(2));
+    for (int32 j = 1; j <= a.extent(2); ++j)
+      for (int32 i = 1; i <= a.extent(1); ++i) fresh(i, j) = a(i, j);
+    a = std::move(fresh);
+  };
+  struct Move {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Move moves[] = {
+      {"CCBR", [&] { moved(g_branch.CCBR); }},
+      {"CBR", [&] { moved(g_branch.CBR); }},
+      {"CCL", [&] { moved(g_branch.CCL.in_slot_order()); }},
+      {"CCC", [&] { moved(g_branch.CCC.in_slot_order()); }},
+      {"IEF", [&] { moved(g_branch.IEF); }},
+  };
+  // Eight branches, inductors and capacitors among resistors (two words).
+  const std::string kinds = "RLCBRLLC";
+  auto values = [&] {
+    for (int32 b = 1; b <= 8; ++b) {
+      const char k = kinds[static_cast<std::size_t>(b - 1)];
+      g_branch.INDUCTOR(b, 1) = to_logical(k == 'L' || k == 'B');
+      g_branch.CAPACITR(b, 1) = to_logical(k == 'C' || k == 'B');
+      g_branch.RESISTOR(b, 1) = to_logical(k == 'R');
+      g_branch.CBR(b, 1) = 0.3 * b - 1.0;
+      g_branch.G2L(b, 1) = 0.5 + 0.1 * b;
+      g_branch.G2C(b, 1) = 1.5 - 0.1 * b;
+      g_branch.V12L(b, 1) = 2.0 / b;
+      g_branch.V20L(b, 1) = -1.0 + 0.2 * b;
+      g_branch.RLG(b, 1) = 0.25 + 0.01 * b;
+      g_branch.RCG(b, 1) = 0.5 - 0.02 * b;
+      g_branch.CCL(b, 1) = 0.3 * b;
+      g_branch.CCC(b, 1) = 0.9 - 0.1 * b;
+      g_branch.CCBR(b, 1) = 0.6 + b;
+    }
+    for (int32 n = 1; n <= 3; ++n) g_nodes.NodeHistCur(n, 1) = 0.0;
+  };
+  auto fresh = [&] {
+    net_allocate(4, 1, 10);
+    g_nodes.BusCount(1) = 3;
+    for (int32 b = 1; b <= 8; ++b) add_branch(1, b % 4, (b + 1) % 4);
+    values();
+  };
+  auto results = [] {
+    std::vector<f64> r;
+    for (int32 b = 1; b <= 8; ++b)
+      for (const f64 v : {g_branch.CCL(b, 1), g_branch.CCLD(b, 1), g_branch.CCC(b, 1), g_branch.CCCD(b, 1),
+                          g_branch.CCBR(b, 1), g_branch.CCBRD(b, 1)})
+        r.push_back(v);
+    for (int32 n = 1; n <= 3; ++n) r.push_back(g_nodes.NodeHistCur(n, 1));
+    return r;
+  };
+  for (const Move& m : moves) {
+    fresh();
+    m.apply();
+    HIST_UPDATE(1);
+    const std::vector<f64> want = results();
+    fresh();
+    HIST_UPDATE(1);
+    values();
+    for (int32 b = 1; b <= 8; ++b) g_branch.CCLD(b, 1) = g_branch.CCCD(b, 1) = g_branch.CCBRD(b, 1) = 0.0;
+    m.apply();
+    HIST_UPDATE(1);
+    EXPECT_EQ(results(), want) << m.what;
+  }
 }
 
 TEST(HistUpdate, BranchInAWordMatchesTheBranchAlone) {

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
+#include <type_traits>
+#include <string>
+#include <functional>
 
 #include "core_circuit.hpp"
 #include "xfmr_fixture.hpp"
@@ -60,6 +64,86 @@ TEST_F(Step, MoreTransformersThanTheSubsystemCountsEndTheRun) {
   EXPECT_TRUE(has_line(cap.text(), " ERROR during solution of transformers!")) << cap.text();
   EXPECT_TRUE(has_line(cap.text(), " Transformer Subsystem Numbers are mis-aligned!"));
   EXPECT_TRUE(cap.has("Abnormal termination of KORVA by DSMDYN"));
+}
+
+// The step keeps each subsystem's transformers and their arrays' addresses
+// from step to step: after a first step, a transformer moved to another
+// subsystem (beside the one there), given fewer windings, or arrays of its
+// moved to new memory, the next step gives bit for bit what a first step on
+// the changed data gives.
+TEST_F(Step, TheStepTakesTheTransformersAsTheyAreNow) {
+  const std::string page = "TRANSFORMERS:\n 2 0 0\n 1 2 1.0 0.1\n 3 0 0.5 0.05 2.0 0.2\n 1 0 1\n 8 0\n";
+  // A fresh copy of an array in new memory (the old block held until then).
+  auto moved = [](auto& a, int32 n1, int32 n2) {
+    std::remove_reference_t<decltype(a)> fresh;
+    fresh.allocate(n1, n2);
+    for (int32 j = 1; j <= n2; ++j)
+      for (int32 i = 1; i <= n1; ++i) fresh(i, j) = a(i, j);
+    a = std::move(fresh);
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  NodeGroup& nd = g_nodes;
+  const Change changes[] = {
+      {"to subsystem 2",
+       [&] {
+         nd.TrfSubsys(1) = 2;
+         nd.SsTrfCount(1) = 0;
+         nd.SsTrfCount(2) = 2;
+       }},
+      {"one winding", [&] { nd.TrfWindingCount(1) = 1; }},
+      {"history currents moved", [&] { moved(nd.TrfHistCur, nd.TrfHistCur.extent(1), nd.TrfHistCur.extent(2)); }},
+      {"winding currents moved",
+       [&] { moved(nd.TrfWindingCur, nd.TrfWindingCur.extent(1), nd.TrfWindingCur.extent(2)); }},
+      {"node ends moved", [&] { moved(nd.TrfNodeFrom, nd.TrfNodeFrom.extent(1), nd.TrfNodeFrom.extent(2)); }},
+  };
+  // The inputs of a step, and what it gives (the node sums of both
+  // subsystems and the history currents), as bits.
+  auto inputs = [&] {
+    nd.NodeVoltage(1, 1) = 3.0;
+    nd.NodeVoltage(2, 1) = -1.0;
+    nd.NodeVoltage(3, 1) = 2.0;
+    nd.NodeVoltage(1, 2) = 1.5;
+    nd.TrfWindingCur(1, 1) = 0.4;
+    nd.TrfWindingCur(2, 1) = -0.3;
+    nd.TrfHistCur(1, 1) = 7.0;
+    nd.TrfHistCur(2, 1) = -2.0;
+    nd.TrfHistCurPrev(1, 1) = nd.TrfHistCurPrev(2, 1) = 0.0;
+  };
+  auto results = [&] {
+    std::vector<std::uint64_t> r;
+    for (int32 ss = 1; ss <= 2; ++ss)
+      for (int32 n = 1; n <= nd.NodeHistCur.extent(1); ++n)
+        r.push_back(std::bit_cast<std::uint64_t>(nd.NodeHistCur(n, ss)));
+    for (int32 w = 1; w <= 2; ++w) {
+      r.push_back(std::bit_cast<std::uint64_t>(nd.TrfHistCur(w, 1)));
+      r.push_back(std::bit_cast<std::uint64_t>(nd.TrfHistCurPrev(w, 1)));
+    }
+    return r;
+  };
+  auto step = [&] {
+    DSMDYN(1);
+    DSMDYN(2);
+    return results();
+  };
+  for (const Change& c : changes) {
+    korva::testing::reset_reading_state();
+    load(page);
+    inputs();
+    c.apply();
+    const std::vector<std::uint64_t> first = step();
+    korva::testing::reset_reading_state();
+    load(page);
+    inputs();
+    step();
+    inputs();
+    for (int32 ss = 1; ss <= 2; ++ss)
+      for (int32 n = 1; n <= nd.NodeHistCur.extent(1); ++n) nd.NodeHistCur(n, ss) = 0.0;
+    c.apply();
+    EXPECT_EQ(step(), first) << c.what;
+  }
 }
 
 // The history step of one to five windings (two and three in their own

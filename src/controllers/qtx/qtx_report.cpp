@@ -93,13 +93,16 @@ void grid_limit_lines(QtxLogSink log, const QtxInstanceBlock* b, uint32_t status
 // the wait, so the report names it once, after the selection's time
 // StkSelTmLim, while the chart stays in it.
 void stack_selection_wait(double time, QtxInstanceBlock* b) {
-  const QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(b);
-  if (w.OpOut.OpSttCode != 95) {
+  // The two fields of the chart's record that the wait needs, not the whole
+  // record: the report runs in every step.
+  const int32_t code = qtx_rec_field_get<QtxOpChartWork, int32_t>(b, offsetof(QtxOpChartWork, OpOut.OpSttCode));
+  if (code != 95) {
     b->hdr.StkSelWaitLogged = 0;
     return;
   }
+  const uint32_t state_time = qtx_rec_field_get<QtxOpChartWork, uint32_t>(b, offsetof(QtxOpChartWork, OpSttTm));
   const QtxChartIn in = qtx_field_get<QtxGriMngWork, QtxChartIn>(b, offsetof(QtxGriMngWork, ChartIn));
-  if (b->hdr.StkSelWaitLogged != 0 || in.OpCmd == 19 || w.OpSttTm < in.StkSelTmLim) return;
+  if (b->hdr.StkSelWaitLogged != 0 || in.OpCmd == 19 || state_time < in.StkSelTmLim) return;
   const float input = QTX_T2Slot(b).DcVol;
   const float band = b->par.Hw_Const18;
   const QtxOpChartExt x = qtx_rec_get<QtxOpChartExt>(b);

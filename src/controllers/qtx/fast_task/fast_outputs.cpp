@@ -84,10 +84,10 @@ void QTX_FastOutputs(QtxFastStep& s) {
   f[54] = qtx_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, GriMng_StaBits));
   qtx_rec_put_statics(g_qtxstatics.image, m);
   // The controller output area: the copies whose sources the model has.
-  QtxOpOut go;
-  std::memcpy(&go, b->Work + kQtxAlloc[kRecGriMngWork].off + o, sizeof go);
-  QtxCtlOutA c;
-  std::memcpy(&c, b->CtlOut, sizeof c);
+  const QtxOpOut& go = qtx_rec_ref<QtxGriMngWork>(b).GriMngOut;
+  // The output areas are stepped in place: every member is 4-aligned or
+  // less, as the block is, and nothing below reads them through the block.
+  QtxCtlOutA& c = qtx_ext_ref<QtxCtlOutA>(b->CtlOut);
   c.GriMng_VAMeas = s.a.PwrPub[0];
   c.GriMng_WMeas = s.a.PwrPub[1];
   c.GriMng_VArMeas = s.a.PwrPub[2];
@@ -164,9 +164,7 @@ void QTX_FastOutputs(QtxFastStep& s) {
   c.OvAmp_NormalLimN = qtx_field_get<QtxGriMngWork, uint16_t>(b, offsetof(QtxGriMngWork, OvAmp_NormalLimN));
   std::memcpy(c.OvAmp_DetPls, ov + offsetof(QtxGriMngOvAmpExt, OvAmp_DetPls), sizeof c.OvAmp_DetPls);
   c.StaRec_Tsk2F = gmf(offsetof(QtxGriMngWork, StaRec_Tsk2F));
-  std::memcpy(b->CtlOut, &c, sizeof c);
-  QtxCtlOutB d;
-  std::memcpy(&d, b->CtlSta, sizeof d);
+  QtxCtlOutB& d = qtx_ext_ref<QtxCtlOutB>(b->CtlSta);
   d.GriMng_StaWordD = static_cast<int32_t>(go.GriMng_StaWordD);
   d.GriMng_StaWordE = static_cast<int32_t>(go.GriMng_StaWordE);
   d.StaRec_Tsk2Val = qtx_field_get<QtxGriMngWork, uint32_t>(b, offsetof(QtxGriMngWork, StaRec_Tsk2Val));
@@ -179,7 +177,6 @@ void QTX_FastOutputs(QtxFastStep& s) {
   d.StatusA = go.ErrOutA;
   d.StatusFlt2 = go.ErrOutB;
   d.StbyWord = go.ErrOutE;
-  std::memcpy(b->CtlSta, &d, sizeof d);
   // The model signals of the frame: the measured active and reactive power
   // (kW, kvar) of the grid-management task, from the inverter-side
   // voltages and the grid currents of both sequences, filtered over 50 ms.

@@ -10,11 +10,11 @@ void QTX_Task1Charts(QtxT1Step& t) {
   QtxGriMngWork& g = t.g;
   QTX_OpChartHandover(b, g);
   {
-    QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(b);
+    // In place: the chart's record holds no 8-byte member.
+    QtxOpChartWork& oc = qtx_rec_ref<QtxOpChartWork>(b);
     oc.OpChartEvt = -1;
     if (oc.OpSttTm < 4294967295u) ++oc.OpSttTm;
     if (oc.OpSubTm < 4294967295u) ++oc.OpSubTm;
-    qtx_rec_put(b, oc);
   }
   if (!g.Charts_Init) {
     // The first period: both charts entered, neither run.
@@ -27,13 +27,12 @@ void QTX_Task1Charts(QtxT1Step& t) {
     if (g.OpChart_Act) QTX_OpChart(t);
   }
   // One request of the operating chart per step: its toggle inverts.
-  QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(b);
+  QtxOpChartWork& oc = qtx_rec_ref<QtxOpChartWork>(b);
   if (oc.ErrOutTglCnt > 0) {
     oc.ErrOutTgl = oc.ErrOutTgl != 0 ? 0 : 1;
     --oc.ErrOutTglCnt;
   }
   QTX_OpOutSrcModes(oc.OpOut);
-  qtx_rec_put(b, oc);
 }
 
 }  // namespace korva

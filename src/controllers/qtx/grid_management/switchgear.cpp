@@ -383,7 +383,7 @@ void QTX_BrgStartSupv(QtxT1Step& t, QtxOpOut& wk) {
 void QTX_StatusRecord(QtxT1Step& t) {
   QtxGriMngWork& g = t.g;
   QtxGriMngStatus& st = t.st;
-  const QtxOpOut op = qtx_rec_get<QtxOpChartWork>(t.b).OpOut;
+  const QtxOpOut op = qtx_rec_field_get<QtxOpChartWork, QtxOpOut>(t.b, offsetof(QtxOpChartWork, OpOut));
   QtxOpOut wk;
   QTX_Switchgear(t, op, wk);
   // The second working copy: the switchgear's commands and states.

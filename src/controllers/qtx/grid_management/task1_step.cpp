@@ -404,7 +404,7 @@ void QTX_Task1Closing(QtxT1Step& t, bool sub10, bool sub100) {
   g.ErrRec_MeasSup = g.StkSupvBits;
   g.ErrRec_Aux1Cmd = g.GriMngOut.OpOut_Aux1Cmd;
   g.SwSta_Prev = g.SwSta_Word;
-  const QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(b);
+  const QtxOpChartWork& oc = qtx_rec_ref<QtxOpChartWork>(b);
   // The operating chart's two flags of the protections.
   g.GriMon_ProtAct = oc.OpOut.PrtLatchRls;
   g.GriMon_ReconSel = oc.GriErrReconFlg;

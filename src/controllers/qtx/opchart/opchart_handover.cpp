@@ -80,7 +80,8 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
   {
     const QtxPllOut& gm = g.Snap.PllGriMonPub;
     const QtxPllOut& iv = g.Snap.PllInvOut;
-    QtxOpChartWork w = qtx_rec_get<QtxOpChartWork>(b);
+    // In place: the chart's record holds no 8-byte member.
+    QtxOpChartWork& w = qtx_rec_ref<QtxOpChartWork>(b);
     // The DC start's synchronisation: the inverter forms the grid point's
     // amplitude (the chart's voltage set-point follows the reference) and
     // closes once amplitude and frequency at its own point agree with the
@@ -106,7 +107,6 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
     // The DC-voltage reference of the mode-6 feed: the DC-link voltage
     // command, as the other feed modes take it.
     w.DcVolRefIn = g.ChartIn.DcVolSptCmd;
-    qtx_rec_put(b, w);
     // The automatic start's choice: the AC start while a grid is present at
     // the grid's point (its AC voltage at or above the special modes' 20 V),
     // the DC start without one.
@@ -130,7 +130,7 @@ void QTX_OpChartHandover(QtxInstanceBlock* b, QtxGriMngWork& g) {
   // The DC-side device's feedbacks of the pre-charge and the two discharge
   // commands: no input carries them, so the device follows the chart's
   // commands of the previous period.
-  const QtxOpChartWork oc = qtx_rec_get<QtxOpChartWork>(b);
+  const QtxOpChartWork& oc = qtx_rec_ref<QtxOpChartWork>(b);
   slot.DcPreChaFb = oc.OpOut.DcChaEna != 0 ? 1 : 0;
   slot.DcDschFb1 = oc.DcDschCmd1 != 0 ? 1 : 0;
   slot.DcDschFb2 = oc.DcDschCmd2 != 0 ? 1 : 0;
