@@ -225,14 +225,12 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
   int32 count = 0;
   f64 Fmin = 1.5;
   // The subsystem's columns, fetched once: nothing called below moves them.
-  const int32* thisbr = column1(g_branch.THISBR, ss);
-  const int32* iorv = column1(g_solve.IORV, ss);
+  const BranchColumns& bc = branch_columns(ss);
+  const int32 *const thisbr = bc.thisbr, *const iorv = bc.iorv, *const ief = bc.ief, *const iet = bc.iet;
+  const f64* const cbr = bc.cbr;
+  const logical* const idealbr = bc.idealbr;
   f64* frac = column1(g_solve.SwFraction, ss);
   const f64* threshold = column1(g_branch.SwThreshold, ss);
-  const int32* ief = column1(g_branch.IEF, ss);
-  const int32* iet = column1(g_branch.IET, ss);
-  const f64* cbr = column1(g_branch.CBR, ss);
-  const logical* idealbr = column1(g_branch.IDEALBR, ss);
   const f64* vnode = column1(g_nodes.NodeVoltage, ss);
   const f64* vsol = g_solvec.SolVoltage.data() - 1;
   for (int32 i = 1; i <= nlist; ++i) {
