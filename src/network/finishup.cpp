@@ -287,12 +287,17 @@ void scan_switch_list(int32 ss) {
   if (!follows) {
     pass(std::true_type{});
   } else if (kAvx2) {
-    // Only the switches with something to do, in the list's order.
-    std::vector<int32>& hits = g_netctl.SwVisit;
-    if (hits.size() < static_cast<std::size_t>(nsw)) hits.resize(static_cast<std::size_t>(nsw));
-    const int32 nhits = switches_to_visit_avx2(Interp, list, nsw, iorv, geqd, geq, hits.data());
-    const int32* at = hits.data();
-    visit(std::false_type{}, at, nhits);
+    // Only the switches with something to do, in the list's order; fewer
+    // than eight are visited whole (the word form would list every one).
+    if (nsw < 8) {
+      pass(std::false_type{});
+    } else {
+      std::vector<int32>& hits = g_netctl.SwVisit;
+      if (hits.size() < static_cast<std::size_t>(nsw)) hits.resize(static_cast<std::size_t>(nsw));
+      const int32 nhits = switches_to_visit_avx2(Interp, list, nsw, iorv, geqd, geq, hits.data());
+      const int32* at = hits.data();
+      visit(std::false_type{}, at, nhits);
+    }
   } else {
     pass(std::false_type{});
   }

@@ -224,60 +224,88 @@ void INTERPOL(int32 ss, f64 ReachedFraction, f64& StepFraction, f64& NextFractio
   int32 noted[kNoted];
   int32 count = 0;
   f64 Fmin = 1.5;
+  // The subsystem's columns, fetched once: nothing called below moves them.
+  const BranchColumns& bc = branch_columns(ss);
+  const int32 *const thisbr = bc.thisbr, *const iorv = bc.iorv, *const ief = bc.ief, *const iet = bc.iet;
+  const f64* const cbr = bc.cbr;
+  const logical* const idealbr = bc.idealbr;
+  f64* frac = column1(g_solve.SwFraction, ss);
+  const f64* threshold = column1(g_branch.SwThreshold, ss);
+  const f64* vnode = column1(g_nodes.NodeVoltage, ss);
+  const f64* vsol = g_solvec.SolVoltage.data() - 1;
   for (int32 i = 1; i <= nlist; ++i) {
     const int32 br = list[i];
     if (!is_true(enable[br])) continue;
     if (count < kNoted) noted[count] = br;
     ++count;
-    g_netctl.CurCompRec = g_branch.THISBR(br, ss);
-    const int32 t = g_solve.IORV(br, ss);
+    g_netctl.CurCompRec = thisbr[br];
+    const int32 t = iorv[br];
     const int32 a = std::abs(t);
-    g_solve.SwFraction(br, ss) = 1.5;
+    frac[br] = 1.5;
     f64 f = 1.5;
-    const f64 T = g_branch.SwThreshold(br, ss);
-    const int32 nf = g_branch.IEF(br, ss);
-    const int32 nt = g_branch.IET(br, ss);
-    const f64 Vnew = sol_v(nf) - sol_v(nt);
-    const f64 Vold = (nf != 0 ? g_nodes.NodeVoltage(nf, ss) : 0.0) - (nt != 0 ? g_nodes.NodeVoltage(nt, ss) : 0.0);
-    const f64 Iold = g_branch.CBR(br, ss);
+    const f64 T = threshold[br];
+    const int32 nf = ief[br];
+    const int32 nt = iet[br];
+    const f64 Vnew = (nf != 0 ? vsol[nf] : 0.0) - (nt != 0 ? vsol[nt] : 0.0);
+    const f64 Vold = (nf != 0 ? vnode[nf] : 0.0) - (nt != 0 ? vnode[nt] : 0.0);
+    const f64 Iold = cbr[br];
     // The new current is only formed for the types that test it: its
     // evaluation has no effect of its own (the source is not evaluated).
     const bool current_test = a == 2 || a == 13 || a == 15;
     f64 Inew = current_test ? NET_BR_CURRENT(ss, br, ReachedFraction, StartSolve, InstantSolve) : 0.0;
-    const bool ideal = is_true(g_branch.IDEALBR(br, ss));
+    const bool ideal = is_true(idealbr[br]);
 
-    if (a == 2) {
-      if (ideal) ideal_current(br, Inew);
-      if ((Iold <= T && T < Inew) || (Inew < T && T <= Iold)) f = CROSS_FRAC(Iold, Inew, T);
-    } else if (t == 13) {
-      if (ideal) ideal_current(br, Inew);
-      if (Inew > T + kSwitchBand) f = Iold <= T + kSwitchBand ? CROSS_FRAC(Iold, Inew, T) : 0.0;
-    } else if (t == -13) {
-      if (ideal) ideal_current(br, Inew);
-      if (Inew < T - kSwitchBand) f = Iold >= T - kSwitchBand ? CROSS_FRAC(Iold, Inew, T) : 0.0;
-    } else if (a == 10) {
-      if ((Vold <= T && T < Vnew) || (Vnew < T && T <= Vold)) f = CROSS_FRAC(Vold, Vnew, T);
-    } else if (t == 3) {
-      if (Vnew > T + kSwitchBand) f = Vold <= T + kSwitchBand ? CROSS_FRAC(Vold, Vnew, T) : 0.0;
-    } else if (t == -3) {
-      if (Vnew < T - kSwitchBand) f = Vold >= T - kSwitchBand ? CROSS_FRAC(Vold, Vnew, T) : 0.0;
-    } else if (t == 4) {
-      const f64 aT = std::fabs(T);
-      if (std::fabs(Vnew) > aT + kSwitchBand)
-        f = std::fabs(Vold) > aT + kSwitchBand ? 0.0 : CROSS_FRAC(std::fabs(Vold), std::fabs(Vnew), aT);
-    } else if (a == 8) {
-      if (!InstantSolve && g_run.InterpTime < T && T <= g_run.TIME) f = (T - g_run.InterpTime) / g_run.DELT;
-    } else if (a == 5) {
-      f = arrester_fraction(ss, br, Vold, Vnew);
-    } else if (a == 15) {
-      f = piecewise_fraction(ss, br, Iold, Inew, ReachedFraction, StartSolve, InstantSolve);
+    // One test of each type (a jump by the type, not a chain of compares).
+    switch (t) {
+      case 2:
+      case -2:
+        if (ideal) ideal_current(br, Inew);
+        if ((Iold <= T && T < Inew) || (Inew < T && T <= Iold)) f = CROSS_FRAC(Iold, Inew, T);
+        break;
+      case 13:
+        if (ideal) ideal_current(br, Inew);
+        if (Inew > T + kSwitchBand) f = Iold <= T + kSwitchBand ? CROSS_FRAC(Iold, Inew, T) : 0.0;
+        break;
+      case -13:
+        if (ideal) ideal_current(br, Inew);
+        if (Inew < T - kSwitchBand) f = Iold >= T - kSwitchBand ? CROSS_FRAC(Iold, Inew, T) : 0.0;
+        break;
+      case 10:
+      case -10:
+        if ((Vold <= T && T < Vnew) || (Vnew < T && T <= Vold)) f = CROSS_FRAC(Vold, Vnew, T);
+        break;
+      case 3:
+        if (Vnew > T + kSwitchBand) f = Vold <= T + kSwitchBand ? CROSS_FRAC(Vold, Vnew, T) : 0.0;
+        break;
+      case -3:
+        if (Vnew < T - kSwitchBand) f = Vold >= T - kSwitchBand ? CROSS_FRAC(Vold, Vnew, T) : 0.0;
+        break;
+      case 4: {
+        const f64 aT = std::fabs(T);
+        if (std::fabs(Vnew) > aT + kSwitchBand)
+          f = std::fabs(Vold) > aT + kSwitchBand ? 0.0 : CROSS_FRAC(std::fabs(Vold), std::fabs(Vnew), aT);
+        break;
+      }
+      case 8:
+      case -8:
+        if (!InstantSolve && g_run.InterpTime < T && T <= g_run.TIME) f = (T - g_run.InterpTime) / g_run.DELT;
+        break;
+      case 5:
+      case -5:
+        f = arrester_fraction(ss, br, Vold, Vnew);
+        break;
+      case 15:
+      case -15:
+        f = piecewise_fraction(ss, br, Iold, Inew, ReachedFraction, StartSolve, InstantSolve);
+        break;
+      default:
+        break;
     }
     if (f < 0.0001) f = 0.0001;
     if (f < Fmin) Fmin = f;
-    g_solve.SwFraction(br, ss) = f;
+    frac[br] = f;
   }
   f64 next = Fmin;
-  const f64* frac = column1(g_solve.SwFraction, ss);
   if (count <= kNoted) {
     for (int32 j = 0; j < count; ++j) {
       const f64 sf = frac[noted[j]];

@@ -232,10 +232,14 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
   if (nb >= 1) g_netctl.CurCompRec = g_branch.THISBR(nb, ss);
 
   const int32 nnb = g_solve.NortonBusCount(ss);
+  if (nnb < 1) return;
   const bool ext_interp = extrap && Interpolated;
+  const int32* list = column1(g_solve.NortonBusList, ss);
+  const f64* ni = column1(g_nodes.NortonI, ss);
+  const f64* nip = column1(g_solve.NortonIPrev, ss);
   for (int32 j = 1; j <= nnb; ++j) {
-    const int32 n = g_solve.NortonBusList(j, ss);
-    const f64 x = g_nodes.NortonI(n, ss), xd = g_solve.NortonIPrev(n, ss);
+    const int32 n = list[j];
+    const f64 x = ni[n], xd = nip[n];
     f64 v;
     if (StartSolve)
       v = is_true(g_solve.NodeChanged(n)) ? x : xd;

@@ -284,10 +284,19 @@ void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSol
   if (!is_true(g_solve.UseKlu(ss))) {
     const int32 N = NN;
     if (N < 1) return;
+    const f64* from = direct ? rhs : w;
+    if (N == 1) {
+      // A single node: the forward pass scales its entry, the back pass
+      // takes it as it is.
+      const f64 x = from[1] * packed_factors(ss).dv[1];
+      w[1] = x;
+      v[1] = x;
+      return;
+    }
     if (kAvx2)
-      dense_substitution_lanes(ss, N, direct ? rhs : w, w, v);
+      dense_substitution_lanes(ss, N, from, w, v);
     else
-      dense_substitution(ss, N, direct ? rhs : w, w, v);
+      dense_substitution(ss, N, from, w, v);
     return;
   }
 

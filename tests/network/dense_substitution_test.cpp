@@ -24,11 +24,14 @@ namespace {
 constexpr int32 kSubstOrder = 60;
 
 // Lists of subsystem ss for kSubstOrder rows, numbered without gaps as the
-// triangularisation numbers them: each row gets 0..9 lower and upper terms
-// (as many as there are columns for them) at columns drawn at random, the
+// triangularisation numbers them: each row gets 0..span - 1 lower and upper
+// terms (as many as there are columns for them) at columns drawn at random, the
 // row before last (the row after first) in two rows of three, and factor
-// values of random sign and magnitude.
-void fill_subsystem(int32 ss, std::mt19937& rng) {
+// values of random sign and magnitude. With `wide`, the lower terms of the
+// rows after the first span - 1 read only those rows, and the upper terms of
+// the rows before the last span - 1 only those: the rows in between are
+// independent of each other.
+void fill_subsystem(int32 ss, std::mt19937& rng, int32 span = 10, bool wide = false) {
   const ElimLists el = elim_lists(ss);
   const PackedPtrs pf = packed_factors(ss);
   std::uniform_real_distribution<f64> mant(0.5, 1.0);
@@ -61,11 +64,20 @@ void fill_subsystem(int32 ss, std::mt19937& rng) {
   };
   int32 lpos = 0, upos = 0;
   for (int32 r = 1; r <= kSubstOrder; ++r) {
-    // Lower terms: counts 0..9 in turn, the row before last in two of three rows.
-    const int32 nl = std::min((r * 7) % 10, r - 1);
+    // Lower terms: counts 0..span - 1 in turn, the row before last in two of three rows.
+    const int32 m = span - 1;
+    if (wide) {
+      const int32 nl = r > m ? (r * 7) % span : 0;
+      place(r, columns(nl, 1, m, 0, false, true), lpos, el.lf, el.ll, el.lc, pf.lv);
+      const int32 nu = r <= kSubstOrder - m ? (r * 3) % span : 0;
+      place(r, columns(nu, kSubstOrder - m + 1, kSubstOrder, 0, false, false), upos, el.uf, el.ul, el.uc, pf.uv);
+      pf.dv[r] = std::ldexp(mant(rng), -expo(rng) % 3);
+      continue;
+    }
+    const int32 nl = std::min((r * 7) % span, r - 1);
     place(r, columns(nl, 1, r - 1, r - 1, nl > 0 && r % 3 != 0, true), lpos, el.lf, el.ll, el.lc, pf.lv);
-    // Upper terms: counts 0..9 in another order, the row after first in two of three rows.
-    const int32 nu = std::min((r * 3) % 10, kSubstOrder - r);
+    // Upper terms: counts 0..span - 1 in another order, the row after first in two of three rows.
+    const int32 nu = std::min((r * 3) % span, kSubstOrder - r);
     place(r, columns(nu, r + 1, kSubstOrder, r + 1, nu > 0 && r % 3 != 1, false), upos, el.uf, el.ul, el.uc, pf.uv);
     pf.dv[r] = std::ldexp(mant(rng), -expo(rng) % 3);
   }
@@ -89,12 +101,14 @@ std::vector<f64> reference_solution(int32 ss, const std::vector<f64>& b) {
   return v;
 }
 
-TEST(DenseSubstitution, EveryRowLengthBitForBitAsTermByTerm) {
+// Every form against the reference, bit for bit, on two subsystems whose
+// rows take 0..span - 1 terms each way.
+void expect_every_form_as_term_by_term(int32 span, bool wide, int32 length, std::uint32_t seed) {
   // Two subsystems: the first one's lists start at the arrays' first entry.
-  SPARS_ALLOC(2, kSubstOrder, 400);
-  std::mt19937 rng(20240611);
+  SPARS_ALLOC(2, kSubstOrder, length);
+  std::mt19937 rng(seed);
   for (int32 ss = 1; ss <= 2; ++ss) {
-    fill_subsystem(ss, rng);
+    fill_subsystem(ss, rng, span, wide);
     subst_schedule_build(ss, kSubstOrder);
     ASSERT_TRUE(subst_schedule_ready(ss, kSubstOrder));
   }
@@ -116,12 +130,23 @@ TEST(DenseSubstitution, EveryRowLengthBitForBitAsTermByTerm) {
       for (int32 r = 1; r <= kSubstOrder; ++r) {
         ASSERT_TRUE(std::isfinite(want[r]));
         ASSERT_EQ(std::bit_cast<std::uint64_t>(v[r]), std::bit_cast<std::uint64_t>(want[r]))
-            << "subsystem " << ss << " row " << r << name[form];
+            << "span " << span << " subsystem " << ss << " row " << r << name[form];
       }
     }
   }
 }
 
+TEST(DenseSubstitution, EveryRowLengthBitForBitAsTermByTerm) { expect_every_form_as_term_by_term(10, false, 400, 20240611); }
+
+// Rows of up to 25 terms, most of them independent of each other: groups of
+// four rows whose longest row has every count of terms beyond a multiple of
+// eight, with none, one, two and three runs of eight after them.
+TEST(DenseSubstitution, LongRowsBitForBitAsTermByTerm) {
+  for (const auto& [span, seed] : {std::pair{17, 7u}, std::pair{26, 11u}, std::pair{26, 12u}}) {
+    SCOPED_TRACE(span);
+    expect_every_form_as_term_by_term(span, true, 2000, seed);
+  }
+}
 
 // A triangularised network of four meshes of four nodes each (a chain with
 // a chord; mesh m holds nodes 4m + 1 .. 4m + 4), joined by a hub node 17, so

@@ -1,7 +1,9 @@
 // Matrix rebuild and triangularisation: hand-checked factors, fill-in lists,
 // the pivot, ground and list-length checks, the partial rebuild, and the
 // sparse path's re-analysis when the pattern grows.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -93,6 +95,26 @@ TEST(Triang, PivotBelowLimitStopsTheRun) {
   EXPECT_NE(cap.text.find("Singularity (a zero diagonal) encountered"), std::string::npos);
   EXPECT_NE(cap.text.find("1 in subsystem 1"), std::string::npos);
   EXPECT_NE(cap.text.find("ERROR: Abnormal termination of KORVA by ITRIANG"), std::string::npos);
+}
+
+// A subsystem of one node solves to its injection times the reciprocal
+// pivot, bit for bit (signed zeros included), in the node voltage and in
+// the work copy of the right-hand side; I / g differs from it in the last
+// bit for some of these pairs.
+TEST(Triang, SingleNodeSolvesToInjectionTimesReciprocalPivot) {
+  const struct {
+    f64 g, I;
+  } cases[] = {{3.0, 7.0}, {0.3, -1.1}, {7.0, 1e-3}, {1e-6, 2.5e3}, {49.0, -0.0}, {2.5, 0.0}, {1e-19, -3.3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.g);
+    single_node(c.g);
+    ITRIANG(1);
+    g_nodes.RhsCurrent(1) = c.I;
+    SLVNEW(1, 0.0, false, false, false);
+    const f64 want = c.I * (1.0 / c.g);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(g_solvec.SolVoltage(1)), std::bit_cast<std::uint64_t>(want));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(g_taps.RhsWork(1)), std::bit_cast<std::uint64_t>(want));
+  }
 }
 
 TEST(Triang, PivotAboveLimitPasses) {
