@@ -288,11 +288,18 @@ bool same_values(const RtArray<int32>& a, int32 n, const std::vector<int32>& kep
 }
 
 // One-based pointer to the windings of transformer trf in a (winding,
-// transformer) array: windings_of(a, trf)[w] is a(w, trf).
+// transformer) array: windings_of(a, trf)[w] is a(w, trf); null for an array
+// that is not allocated (a set-up that gives a model no such state), which
+// the loops that read it then never reach.
 template <typename T>
 T* windings_of(RtArray<T>& a, int32 trf) {
+  if (a.data() == nullptr) return nullptr;
   return a.data() + static_cast<std::size_t>(trf - 1) * static_cast<std::size_t>(a.extent(1)) - 1;
 }
+
+// Transformer trf's section of a winding matrix, or null where the matrix is
+// not allocated.
+const f64* matrix_of(RtArray<f64>& a, int32 trf) { return a.data() == nullptr ? nullptr : a.section(trf); }
 
 }  // namespace
 
@@ -318,7 +325,7 @@ const SubsystemTransformers& subsystem_transformers(int32 ss) {
                            windings_of(nd.TrfNodeTo, trf), windings_of(nd.TrfWindingCur, trf),
                            windings_of(nd.TrfHistCur, trf), windings_of(nd.TrfHistCurPrev, trf),
                            windings_of(g_xfmr.UmecCompCur, trf), windings_of(nd.TrfWindingCurOut, trf),
-                           nd.TrfHistIMat.section(trf), nd.TrfHistVMat.section(trf)});
+                           matrix_of(nd.TrfHistIMat, trf), matrix_of(nd.TrfHistVMat, trf)});
   }
   k.changes = g_rtmem.Changes;
   return k.kept;
