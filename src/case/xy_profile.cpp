@@ -261,20 +261,20 @@ namespace {
 // After the first step of a run a profile's output entry and its
 // truncator's only keep the contract (the truncator's constants are
 // written in the first step): count profiles pass as one run of entries.
-void profile_outputs(const ModuleFootprint& profile, const ModuleFootprint& truncator, void (*entry)(),
-                     int32 count) {
-  if (g_run.FirstStep || g_run.ReadDataPass) {
-    for (int32 k = 0; k < count; ++k) entry();
-    return;
-  }
+// False in the first step and on the read-data pass, whose entries the
+// caller runs one by one.
+bool passed_as_one_run(const ModuleFootprint& profile, const ModuleFootprint& truncator, int32 count) {
+  if (g_run.FirstStep || g_run.ReadDataPass) return false;
   const ModuleFootprint* const pair[2] = {&profile, &truncator};
   pass_outputs(pair, count);
+  return true;
 }
 
 }  // namespace
 
 void xy_profile_outputs(int32 count) {
-  profile_outputs(footprints::kXY_profile, footprints::kSignalTruncator, XY_profile_DSOUT, count);
+  if (passed_as_one_run(footprints::kXY_profile, footprints::kSignalTruncator, count)) return;
+  for (int32 k = 0; k < count; ++k) XY_profile_DSOUT();
 }
 
 void XY_profile_DSDYN_BEGIN() {
@@ -307,7 +307,8 @@ void XY_profile_2_DSOUT() {
 }
 
 void xy_profile_2_outputs(int32 count) {
-  profile_outputs(footprints::kXY_profile_2, footprints::kSignalTruncator_2_3, XY_profile_2_DSOUT, count);
+  if (passed_as_one_run(footprints::kXY_profile_2, footprints::kSignalTruncator_2_3, count)) return;
+  for (int32 k = 0; k < count; ++k) XY_profile_2_DSOUT();
 }
 
 void XY_profile_2_DSDYN_BEGIN() {
