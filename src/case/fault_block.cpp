@@ -180,12 +180,12 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   int32 call = 0;
   // The count tests compare two constants: their comparator slot, output
   // and level are constant signals, written in the first step of a run only
-  // (see case/contract.hpp).
+  // (see case/contract.hpp); later steps read the level back from its slot.
   const bool first = g_run.FirstStep;
   auto test = [&](int32 which, int32 k) {
     int32 l;
     if (which == 0 && !first) {
-      Nk[k] = static_cast<f64>(p.COUNT) > k - 0.5 ? 1 : 0;
+      Nk[k] = si[I_EVENT_LEVEL - 1 + call];
       ++call;
       return;
     }
@@ -245,11 +245,19 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   }
   const FaultRecord F = p.ENABLE == cr[15] ? event(p, selected) : kNoFault;
 
-  // 5. Type windows: each pair of comparators gives one flag.
+  // 5. Type windows: each pair of comparators gives one flag. A record type
+  // of the same bits as the step before's (its slot) gives the same
+  // comparator slots, outputs and levels: the levels are then read back.
+  auto same_bits = [](f64 a, f64 b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
   const f64 t = F.type;
+  const bool type_as_before = !first && !g_run.ReadDataPass && same_bits(t, sf[F_RECORD + 2 - 1]);
   static constexpr f64 kWindow[6][2] = {{4.5, 3.5}, {4.5, 3.5}, {3.5, 2.5}, {2.5, 1.5}, {1.5, 0.5}, {0.5, -0.5}};
   int32 flag[6];
   for (int32 w = 0; w < 6; ++w) {
+    if (type_as_before) {
+      flag[w] = (si[I_TYPE_LEVEL - 1 + 2 * w] != 0 && si[I_TYPE_LEVEL + 2 * w] != 0) ? 1 : 0;
+      continue;
+    }
     const int32 a = COMPARATOR_LEVEL(monitor[45 + 2 * w], t, kWindow[w][0]) ? 0 : 1;  // t <= upper
     const int32 b = COMPARATOR_LEVEL(monitor[46 + 2 * w], t, kWindow[w][1]) ? 1 : 0;  // t > lower
     sf[F_TYPE_CMP - 1 + 2 * w] = static_cast<f64>(a);
@@ -322,7 +330,6 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   // stored what it was given. Given the same values bit for bit, every call
   // would find its branch unchanged and store its values again: then only
   // its slots are taken.
-  auto same_bits = [](f64 a, f64 b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
   const bool branches_as_before = !g_run.FirstStep && !g_run.ReadDataPass && same_bits(Rlim, sf[F_RLIM - 1]) &&
                                   same_bits(L, sf[F_L - 1]) && same_bits(Cval, sf[F_CVAL - 1]);
   auto rl = [&](int32 k) {

@@ -74,9 +74,7 @@ constexpr int32 kProfileRtci =
 struct Used {
   bool table, profile;
 };
-Used sources_used(const SetpointChannel& c, const int32* c3) {
-  int32 level[3];
-  for (int32 j = 0; j < 3; ++j) level[j] = static_cast<f64>(c.source) > kThresholds[j] ? 1 : 0;
+Used sources_used(const int32* level, const int32* c3) {
   const bool x0 = level[2] != c3[2] && level[1] != c3[1];
   return {x0 && level[0] != c3[0], x0 && level[0] == c3[0]};
 }
@@ -130,11 +128,21 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
   const f64 TIME = g_run.TIME;
   // The selector constants, after the profiles' slots.
   const int32 r_next = g_ptrs.NRTCI + kProfileCount * kProfileRtci;
-  Used used[8];
-  for (int32 g = 0; g < 8; ++g)
-    used[g] = g_run.FirstStep ? Used{true, true} : sources_used(p.ch[g], &g_stor.RTCI(r_next + 3 * g));
-  f64 table[8], profile[8];
+  // Each channel's comparators compare its source selector, a parameter,
+  // with constants: their slots, outputs and levels are constant signals,
+  // written in the first step of a run only (see case/contract.hpp), after
+  // which the levels are read back from their STOI slots.
+  const bool first = g_run.FirstStep;
   int32 level[8][3];
+  Used used[8];
+  if (!first)
+    for (int32 g = 0; g < 8; ++g) {
+      for (int32 j = 0; j < 3; ++j) level[g][j] = I.stoi(I_LEVEL + 3 * g + j);
+      used[g] = sources_used(level[g], &g_stor.RTCI(r_next + 3 * g));
+    }
+  else
+    for (Used& u : used) u = Used{true, true};
+  f64 table[8], profile[8];
   // One block of the order; the order is walked at compile time, so that
   // each block's channel is a constant of its code.
   auto block = [&]<std::size_t K>(std::integral_constant<std::size_t, K>) {
@@ -167,6 +175,7 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
       // STORF slots; the output, 1 while the source is above, is its own
       // rounded level.
       f64* const monitor = &g_stor.STORF(take_slots(Pool::STORF, 3, "COMPARATOR"));
+      if (!first) return;
       const f64 source = static_cast<f64>(c.source);
       for (int32 j = 0; j < 3; ++j) {
         level[g][j] = COMPARATOR_LEVEL(monitor[j], source, kThresholds[j]) ? 1 : 0;
