@@ -462,8 +462,15 @@ void pass_dynamics(const ModuleFootprint& fp) { enter<Entry::Dynamics>(fp); }
 
 void pass_output(const ModuleFootprint& fp) { enter<Entry::Output>(fp); }
 
-void pass_outputs(std::span<const ModuleFootprint* const> fps, int32 times) {
-  const ResolvedPass& R = g_instances.output;
+namespace {
+
+// `times` repeats of the entries fps that only keep the contract: inside a
+// replayed pass (none of them its first or last call) whose entries there
+// are these, the call number advances over them at once; otherwise each
+// entry is passed in turn.
+template <Entry E>
+void pass_entries(std::span<const ModuleFootprint* const> fps, int32 times) {
+  const ResolvedPass& R = pass_of<E>();
   const int32 n = g_ptrs.CaseCallCount;
   const int32 m = static_cast<int32>(fps.size()) * times;
   if (m > 0 && n > 1 && n + m - 1 < R.replay_end) {
@@ -476,7 +483,15 @@ void pass_outputs(std::span<const ModuleFootprint* const> fps, int32 times) {
     }
   }
   for (int32 t = 0; t < times; ++t)
-    for (const ModuleFootprint* fp : fps) pass_output(*fp);
+    for (const ModuleFootprint* fp : fps) enter<E>(*fp);
+}
+
+}  // namespace
+
+void pass_outputs(std::span<const ModuleFootprint* const> fps, int32 times) { pass_entries<Entry::Output>(fps, times); }
+
+void pass_dynamics_entries(std::span<const ModuleFootprint* const> fps, int32 times) {
+  pass_entries<Entry::Dynamics>(fps, times);
 }
 
 Instance enter_dynamics_begin(const ModuleFootprint& fp) {

@@ -175,6 +175,10 @@ void pass_output(const ModuleFootprint& fp);
 // replayed pass whose entries there are these, the call number advances
 // over them at once.
 void pass_outputs(std::span<const ModuleFootprint* const> fps, int32 times);
+// The same for dynamics entries that only keep the contract (sub-modules
+// passed over): pass_dynamics of each footprint in turn, or one advance of
+// the call number inside a replayed pass.
+void pass_dynamics_entries(std::span<const ModuleFootprint* const> fps, int32 times);
 // Closes the entry's data file on the read-data pass.
 void finish_entry();
 

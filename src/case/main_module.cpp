@@ -447,6 +447,29 @@ void branch_power(const Instance& I, int32 first) {
   PQ3PH_BR(I.subsystem(1), I.br(first), I.br(first + 1), I.br(first + 2), 0, 0, 0, done, 0.02, P, Q);
 }
 
+// The output entries of the fault module, the three sequence-component
+// calculators, the set-point profiles (with their eight profiles and
+// truncators) and the tap changer, in Main's call order. After the first
+// step of a run, off the read-data pass, each of them only keeps the
+// contract (their constant slots are written in the first step): they pass
+// as one run of entries. False otherwise; the caller then runs them one by
+// one.
+constexpr const ModuleFootprint* kQuietOutputs[] = {
+    &footprints::kFaultBlock,         &footprints::kSymmetricalComponentsCalc_1_1,
+    &footprints::kSymmetricalComponentsCalc, &footprints::kSymmetricalComponentsCalc,
+    &footprints::kSetpointProfiles,   &footprints::kXY_profile_2, &footprints::kSignalTruncator_2_3,
+    &footprints::kXY_profile_2,       &footprints::kSignalTruncator_2_3, &footprints::kXY_profile_2,
+    &footprints::kSignalTruncator_2_3, &footprints::kXY_profile_2, &footprints::kSignalTruncator_2_3,
+    &footprints::kXY_profile_2,       &footprints::kSignalTruncator_2_3, &footprints::kXY_profile_2,
+    &footprints::kSignalTruncator_2_3, &footprints::kXY_profile_2, &footprints::kSignalTruncator_2_3,
+    &footprints::kXY_profile_2,       &footprints::kSignalTruncator_2_3, &footprints::kTapCtrl_1,
+};
+bool quiet_outputs_passed() {
+  if (g_run.FirstStep || g_run.ReadDataPass) return false;
+  pass_outputs(kQuietOutputs, 1);
+  return true;
+}
+
 }  // namespace
 
 void Main_DSOUT() {
@@ -470,14 +493,16 @@ void Main_DSOUT() {
   branch_power(I, 16);
   DPS_Dummy_DSOUT();
   const f64 u1 = v(33) - v(34);
-  FaultBlock_DSOUT();
   const f64 u2 = v(34) - v(35);
   const f64 u3 = v(35) - v(33);
-  SymmetricalComponentsCalc_1_1_DSOUT();
-  SymmetricalComponentsCalc_DSOUT();
-  SymmetricalComponentsCalc_DSOUT();
-  setpointProfiles_DSOUT();
-  TapCtrl_1_DSOUT();
+  if (!quiet_outputs_passed()) {
+    FaultBlock_DSOUT();
+    SymmetricalComponentsCalc_1_1_DSOUT();
+    SymmetricalComponentsCalc_DSOUT();
+    SymmetricalComponentsCalc_DSOUT();
+    setpointProfiles_DSOUT();
+    TapCtrl_1_DSOUT();
+  }
   Aggr_Fb_Scaled_DSOUT();
   DDSRF_PLL_1_DSOUT();
   Mardo_DSOUT();

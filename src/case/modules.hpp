@@ -52,11 +52,12 @@ void XY_profile_2_DSDYN(f64& y, f64 T, const f64* xy, f64 gain, int32 N);
 void XY_profile_2_DSOUT();
 void XY_profile_2_DSDYN_BEGIN();
 void XY_profile_2_DSOUT_BEGIN();
-// The dynamics call of an XY_profile_2 whose output is not used in the
-// step: the entries and the blocks of the profile and its truncator take
-// their slots as a call would, nothing is computed or stored (the slots
-// keep what the last computed call left). Never in the first step of a run.
-void xy_profile_2_pass_over();
+// The dynamics calls of `count` consecutive XY_profile_2 instances whose
+// outputs are not used in the step: the entries and the blocks of each
+// profile and its truncator take their slots as a call would, nothing is
+// computed or stored (the slots keep what the last computed call left).
+// Never in the first step of a run.
+void xy_profile_2_pass_over(int32 count);
 // The output entries of `count` consecutive XY_profile instances, and of
 // XY_profile_2 instances.
 void xy_profile_outputs(int32 count);

@@ -63,6 +63,13 @@ constexpr Step kOrder[24] = {
 };
 // The profiles in their call order (the output and begin entries follow it).
 constexpr int32 kProfileCount = 8;
+// The channel of the order's last table.
+constexpr int32 kLastTableChannel = [] {
+  int32 ch = 0;
+  for (const Step& s : kOrder)
+    if (s.block == Block::Table) ch = s.ch;
+  return ch;
+}();
 // RTCI slots of one profile call (its truncator's and its own), which come
 // before the selector constants.
 constexpr int32 kProfileRtci =
@@ -167,7 +174,7 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
         I.stof(F_PROFILE + g) = profile[g];
         I.stof(F_PROFILE_T + g) = TIME;
       } else {
-        xy_profile_2_pass_over();
+        xy_profile_2_pass_over(1);
         profile[g] = I.stof(F_PROFILE + g);
       }
     } else {
@@ -184,9 +191,24 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
       }
     }
   };
-  [&]<std::size_t... K>(std::index_sequence<K...>) {
-    (block(std::integral_constant<std::size_t, K>{}), ...);
-  }(std::make_index_sequence<std::size(kOrder)>{});
+  bool none_used = !first;
+  for (const Used& u : used) none_used = none_used && !u.table && !u.profile;
+  if (none_used) {
+    // No channel takes its table or its profile (nor its comparators, after
+    // the first step): every block only takes its slots. The blocks of one
+    // pool take theirs in the order of the walk, the profiles' entries come
+    // in their call order, and of the tables' identities the last one
+    // stays set.
+    SET_COMP_ID(n, kTableId[kLastTableChannel - 1]);
+    for (int32 g = 0; g < 8; ++g) xyfunc_pass_over();
+    xy_profile_2_pass_over(kProfileCount);
+    take_slots(Pool::STORF, 3 * 8, "COMPARATOR");
+    for (int32 g = 0; g < 8; ++g) table[g] = I.stof(F_TABLE + g), profile[g] = I.stof(F_PROFILE + g);
+  } else {
+    [&]<std::size_t... K>(std::index_sequence<K...>) {
+      (block(std::integral_constant<std::size_t, K>{}), ...);
+    }(std::make_index_sequence<std::size(kOrder)>{});
+  }
   const int32 r = take_slots(Pool::RTCI, 24, kSP);
   int32 constants[24];
   for (int32 k = 0; k < 24; ++k) constants[k] = g_stor.RTCI(r + k);

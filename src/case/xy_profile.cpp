@@ -21,6 +21,7 @@
 // (y10..y1, x10..x1), 44-52 the segment lines L2..L10, 53-62 the comparator
 // outputs (point 10 first); STOI 1 N, 2-11 the comparator levels (point 10
 // first).
+#include <cstdint>
 #include <cstring>
 
 #include "case/contract.hpp"
@@ -292,12 +293,12 @@ void XY_profile_2_DSDYN(f64& y, f64 T, const f64* xy, f64 gain, int32 N) {
   xy_profile_dsdyn(footprints::kXY_profile_2, true, y, T, xy, gain, N);
 }
 
-void xy_profile_2_pass_over() {
-  pass_dynamics(footprints::kXY_profile_2);
-  pass_dynamics(footprints::kSignalTruncator_2_3);
+void xy_profile_2_pass_over(int32 count) {
+  const ModuleFootprint* const pair[2] = {&footprints::kXY_profile_2, &footprints::kSignalTruncator_2_3};
+  pass_dynamics_entries(pair, count);
   constexpr SolverSlots kProfile = footprints::kXY_profile_2.dynamics, kTruncator = footprints::kSignalTruncator_2_3.dynamics;
-  take_slots(Pool::STORF, kTruncator.STORF + kProfile.STORF, "COMPARATOR");
-  take_slots(Pool::RTCI, kTruncator.RTCI + kProfile.RTCI, footprints::kXY_profile_2.name);
+  take_slots(Pool::STORF, std::int64_t{count} * (kTruncator.STORF + kProfile.STORF), "COMPARATOR");
+  take_slots(Pool::RTCI, std::int64_t{count} * (kTruncator.RTCI + kProfile.RTCI), footprints::kXY_profile_2.name);
 }
 
 void XY_profile_2_DSOUT() {
