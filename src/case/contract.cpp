@@ -464,6 +464,14 @@ void pass_output(const ModuleFootprint& fp) { enter<Entry::Output>(fp); }
 
 namespace {
 
+// Whether the resolved entries from e on are `times` repeats of fps.
+bool same_entries(const std::unique_ptr<ResolvedEntry>* e, std::span<const ModuleFootprint* const> fps, int32 times) {
+  for (int32 t = 0; t < times; ++t)
+    for (const ModuleFootprint* fp : fps)
+      if ((*e++)->fp != fp) return false;
+  return true;
+}
+
 // `times` repeats of the entries fps that only keep the contract: inside a
 // replayed pass (none of them its first or last call) whose entries there
 // are these, the call number advances over them at once; otherwise each
@@ -473,14 +481,9 @@ void pass_entries(std::span<const ModuleFootprint* const> fps, int32 times) {
   const ResolvedPass& R = pass_of<E>();
   const int32 n = g_ptrs.CaseCallCount;
   const int32 m = static_cast<int32>(fps.size()) * times;
-  if (m > 0 && n > 1 && n + m - 1 < R.replay_end) {
-    const std::unique_ptr<ResolvedEntry>* e = R.entries.data() + (n - 1);
-    bool same = true;
-    for (int32 k = 0; k < m; ++k) same = same && e[k]->fp == fps[static_cast<std::size_t>(k) % fps.size()];
-    if (same) {
-      g_ptrs.CaseCallCount = n + m;
-      return;
-    }
+  if (m > 0 && n > 1 && n + m - 1 < R.replay_end && same_entries(R.entries.data() + (n - 1), fps, times)) {
+    g_ptrs.CaseCallCount = n + m;
+    return;
   }
   for (int32 t = 0; t < times; ++t)
     for (const ModuleFootprint* fp : fps) enter<E>(*fp);

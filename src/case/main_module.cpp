@@ -393,7 +393,10 @@ f64 delta_power(bool reactive, f64 vab, f64 vbc, f64 vca, f64 i1, f64 i2, f64 i3
   return out;
 }
 
-Reading measure(const Instance& I, const Meter& M) {
+// One meter's readings; each meter's options, branches and nodes are
+// constants of its own form of the code.
+template <const Meter& M>
+Reading measure(const Instance& I) {
   const int32 ss = I.subsystem(1);
   const f64* K = &g_stor.RTCF(take_slots(Pool::RTCF, 5, kMainName));  // the meter's constants
   const int32 b1 = I.br(M.br[0]), b2 = I.br(M.br[1]), b3 = I.br(M.br[2]);
@@ -401,7 +404,7 @@ Reading measure(const Instance& I, const Meter& M) {
   const BranchGroup& B = g_branch;
   const f64 i1 = B.CBR(b1, ss), i2 = B.CBR(b2, ss), i3 = B.CBR(b3, ss);
   Reading r;
-  if (M.delta) {
+  if constexpr (M.delta) {
     const f64 v1 = node_voltage(ss, p1), v2 = node_voltage(ss, p2), v3 = node_voltage(ss, p3);
     const f64 vab = v1 - v2, vbc = v2 - v3, vca = v3 - v1;
     r.P = delta_power(false, vab, vbc, vca, i1, i2, i3, K[2]) * K[0];
@@ -421,8 +424,8 @@ Reading measure(const Instance& I, const Meter& M) {
   RMS3PH_VLL(256, ss, p1, p2, p3, K[3], 1.0, 0.0, w);
   r.V = w * K[1];
   if (shown) DISP_REAL(I.n, M.id, r.V, "Vd");
-  if (M.rms_current) RMS3PH_WIN(256, i1, i2, i3, K[3], K[4], 0.0, r.I);
-  if (M.angle) PLL3PH(1, 1, node_voltage(ss, p1), node_voltage(ss, p2), node_voltage(ss, p3), K[2], K[3], r.A);
+  if constexpr (M.rms_current) RMS3PH_WIN(256, i1, i2, i3, K[3], K[4], 0.0, r.I);
+  if constexpr (M.angle) PLL3PH(1, 1, node_voltage(ss, p1), node_voltage(ss, p2), node_voltage(ss, p3), K[2], K[3], r.A);
   if (g_run.FirstStep) {
     DISP_INT(I.n, M.id, 1, "hide1");
     DISP_INT(I.n, M.id, 1, "hide2");
@@ -480,16 +483,16 @@ void Main_DSOUT() {
   auto cbr = [&I, ss](int32 k) { return g_branch.CBR(I.br(k), ss); };
 
   InvFbDummy_DSOUT();
-  const Reading M1 = measure(I, kM1), M2 = measure(I, kM2), M3 = measure(I, kM3);
+  const Reading M1 = measure<kM1>(I), M2 = measure<kM2>(I), M3 = measure<kM3>(I);
   DPS_Dummy_DSOUT();
   branch_power(I, 46);
-  const Reading M4 = measure(I, kM4);
+  const Reading M4 = measure<kM4>(I);
   branch_power(I, 23);
   auto v = [&I, ss](int32 k) { return node_voltage(ss, I.node(k)); };
   const f64 va43 = v(43), va44 = v(44), va45 = v(45);
-  const Reading M5 = measure(I, kM5), M6 = measure(I, kM6);
+  const Reading M5 = measure<kM5>(I), M6 = measure<kM6>(I);
   GridSource_DSOUT();
-  const Reading M7 = measure(I, kM7), M8 = measure(I, kM8);
+  const Reading M7 = measure<kM7>(I), M8 = measure<kM8>(I);
   branch_power(I, 16);
   DPS_Dummy_DSOUT();
   const f64 u1 = v(33) - v(34);
