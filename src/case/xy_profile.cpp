@@ -194,18 +194,29 @@ void xy_profile_dsdyn(const ModuleFootprint& fp, bool set_point_pair, f64& y, f6
                       int32 N) {
   const Instance I = enter_dynamics(fp);
   y = I.stof(1);
-  // y10..y1, then x10..x1.
-  f64 in[20], t[20];
-  for (int32 k = 1; k <= 10; ++k) {
-    in[10 - k] = xy[2 * k - 1];
-    in[20 - k] = xy[2 * k - 2];
-  }
   // A truncator passed over had the inputs of its last call, which were
   // this profile's points of the last step (both are called together in
   // every step), and gave the outputs of its last call: the points and the
-  // truncated points in this profile's slots are those of this step.
-  const bool held = set_point_pair ? signal_truncator_2_3(t, static_cast<f64>(N), in)
-                                   : signal_truncator(t, static_cast<f64>(N), in);
+  // truncated points in this profile's slots are those of this step. The
+  // profile's slots of its points (STOF 3-22) and count (STOI 1) are
+  // therefore the truncator's inputs and count: points and count of the
+  // same bits as these pass the truncator over without building its inputs.
+  f64 t[20];
+  bool held;
+  if (!g_run.FirstStep && I.stoi(1) == N && std::memcmp(&I.stof(3), xy, 20 * sizeof(f64)) == 0) {
+    const ModuleFootprint& truncator = set_point_pair ? footprints::kSignalTruncator_2_3 : footprints::kSignalTruncator;
+    truncator_held(enter_dynamics(truncator), t, truncator.name);
+    held = true;
+  } else {
+    // y10..y1, then x10..x1.
+    f64 in[20];
+    for (int32 k = 1; k <= 10; ++k) {
+      in[10 - k] = xy[2 * k - 1];
+      in[20 - k] = xy[2 * k - 2];
+    }
+    held = set_point_pair ? signal_truncator_2_3(t, static_cast<f64>(N), in)
+                          : signal_truncator(t, static_cast<f64>(N), in);
+  }
   auto px = [&](int32 k) { return t[20 - k]; };
   auto py = [&](int32 k) { return t[10 - k]; };
   f64 L[11];
