@@ -316,7 +316,7 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   // memories are the next nine STORI slots (nothing else between them takes
   // STORI), breaker c's at [c - 1].
   int32* const shown = &g_stor.STORI(take_slots(Pool::STORI, 9, kFB));
-  auto breaker = [&](int32 c) {
+  auto breaker = [&](int32 c) __attribute__((always_inline)) {
     const BreakerCall& b = kBreakers[c - 1];
     int32& memory = shown[c - 1];
     const int32 br = I.br(b.branch);

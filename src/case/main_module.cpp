@@ -262,7 +262,7 @@ void Main_DSDYN() {
   for (int32 k = 0; k < 4; ++k) S(MARDO_IN8 + k) = in8[k], S(MARDO_IN3 + k) = in3[k];
   for (int32 k = 0; k < 12; ++k) S(MARDO_IN2 + k) = in2[k];
   for (int32 k = 0; k < 3; ++k) S(317 + k) = P(6 + k);
-  f64 mardo_scope[40] = {};
+  f64 mardo_scope[40];  // written whole by Mardo's dynamics entry
   Mardo_DSDYN(A(MARDO_IN1), A(MARDO_IN2), A(MARDO_IN3), A(MARDO_OUT_B), A(MARDO_OUT_A), A(AGG_FB1), A(MARDO_FB),
               A(MARDO_IN8), A(INV_FB), mardo_scope, A(INV_FB), 1, 0, 50.0, 21521, 0.04, 1.9, 45000.0, 0.0, 45000.0,
               0.0);
