@@ -250,6 +250,12 @@ struct ResolvedEntry {
   CasePointers after;
   int32 subsystems = 0;
   std::array<int32, kMaxLocalSubsystems> nbranch{};  // NBRANCH(I.ss[j]) after the entry
+  // A run of entries that starts here and has been found to be the
+  // resolved entries from here on: its table of footprints and repeats
+  // (none when run_fps is nullptr). Cleared whenever the entry is resolved.
+  const ModuleFootprint* const* run_fps = nullptr;
+  std::size_t run_size = 0;
+  int32 run_times = 0;
 };
 
 // What a pass starts from: the case pointers, the branch counters and the
@@ -393,6 +399,7 @@ template <Entry E>
   }
   ResolvedEntry& e = *slot;
   e.fp = &fp;
+  e.run_fps = nullptr;
   if constexpr (E == Entry::Dynamics)
     dynamics_prologue(fp, e.I);
   else
@@ -481,9 +488,17 @@ void pass_entries(std::span<const ModuleFootprint* const> fps, int32 times) {
   const ResolvedPass& R = pass_of<E>();
   const int32 n = g_ptrs.CaseCallCount;
   const int32 m = static_cast<int32>(fps.size()) * times;
-  if (m > 0 && n > 1 && n + m - 1 < R.replay_end && same_entries(R.entries.data() + (n - 1), fps, times)) {
-    g_ptrs.CaseCallCount = n + m;
-    return;
+  if (m > 0 && n > 1 && n + m - 1 < R.replay_end) {
+    // The resolved entries change only when they are resolved again, which
+    // clears the run found at their first: a table found there once is
+    // the resolved entries' as long as it stays recorded.
+    ResolvedEntry& e = *R.entries[static_cast<std::size_t>(n - 1)];
+    const bool found = e.run_fps == fps.data() && e.run_size == fps.size() && e.run_times == times;
+    if (found || same_entries(R.entries.data() + (n - 1), fps, times)) {
+      e.run_fps = fps.data(), e.run_size = fps.size(), e.run_times = times;
+      g_ptrs.CaseCallCount = n + m;
+      return;
+    }
   }
   for (int32 t = 0; t < times; ++t)
     for (const ModuleFootprint* fp : fps) enter<E>(*fp);

@@ -173,7 +173,8 @@ void pass_output(const ModuleFootprint& fp);
 // The output entries of `times` repeats of the sequence fps, each of which
 // only keeps the contract: pass_output of each footprint in turn. Inside a
 // replayed pass whose entries there are these, the call number advances
-// over them at once.
+// over them at once. fps is a constant table of static storage: once its
+// entries are found to be the pass's, its address stands for them.
 void pass_outputs(std::span<const ModuleFootprint* const> fps, int32 times);
 // The same for dynamics entries that only keep the contract (sub-modules
 // passed over): pass_dynamics of each footprint in turn, or one advance of

@@ -35,6 +35,9 @@ namespace korva {
 
 namespace {
 constexpr const char* kST = "SignalTruncator";
+// A profile and its truncator, as runs of their entries pass them.
+constexpr const ModuleFootprint* kProfilePair[2] = {&footprints::kXY_profile, &footprints::kSignalTruncator};
+constexpr const ModuleFootprint* kProfile2Pair[2] = {&footprints::kXY_profile_2, &footprints::kSignalTruncator_2_3};
 constexpr const char* kST23 = "SignalTruncator_2_3";
 }  // namespace
 
@@ -275,9 +278,8 @@ namespace {
 // written in the first step): count profiles pass as one run of entries.
 // False in the first step and on the read-data pass, whose entries the
 // caller runs one by one.
-bool passed_as_one_run(const ModuleFootprint& profile, const ModuleFootprint& truncator, int32 count) {
+bool passed_as_one_run(std::span<const ModuleFootprint* const> pair, int32 count) {
   if (g_run.FirstStep || g_run.ReadDataPass) return false;
-  const ModuleFootprint* const pair[2] = {&profile, &truncator};
   pass_outputs(pair, count);
   return true;
 }
@@ -285,7 +287,7 @@ bool passed_as_one_run(const ModuleFootprint& profile, const ModuleFootprint& tr
 }  // namespace
 
 void xy_profile_outputs(int32 count) {
-  if (passed_as_one_run(footprints::kXY_profile, footprints::kSignalTruncator, count)) return;
+  if (passed_as_one_run(kProfilePair, count)) return;
   for (int32 k = 0; k < count; ++k) XY_profile_DSOUT();
 }
 
@@ -305,8 +307,7 @@ void XY_profile_2_DSDYN(f64& y, f64 T, const f64* xy, f64 gain, int32 N) {
 }
 
 void xy_profile_2_pass_over(int32 count) {
-  const ModuleFootprint* const pair[2] = {&footprints::kXY_profile_2, &footprints::kSignalTruncator_2_3};
-  pass_dynamics_entries(pair, count);
+  pass_dynamics_entries(kProfile2Pair, count);
   constexpr SolverSlots kProfile = footprints::kXY_profile_2.dynamics, kTruncator = footprints::kSignalTruncator_2_3.dynamics;
   take_slots(Pool::STORF, std::int64_t{count} * (kTruncator.STORF + kProfile.STORF), "COMPARATOR");
   take_slots(Pool::RTCI, std::int64_t{count} * (kTruncator.RTCI + kProfile.RTCI), footprints::kXY_profile_2.name);
@@ -319,7 +320,7 @@ void XY_profile_2_DSOUT() {
 }
 
 void xy_profile_2_outputs(int32 count) {
-  if (passed_as_one_run(footprints::kXY_profile_2, footprints::kSignalTruncator_2_3, count)) return;
+  if (passed_as_one_run(kProfile2Pair, count)) return;
   for (int32 k = 0; k < count; ++k) XY_profile_2_DSOUT();
 }
 

@@ -255,6 +255,64 @@ TEST(Contract, ARunOfPassedOutputEntriesAdvancesAsTheEntriesOneByOne) {
   EXPECT_EQ(later_output(pair, true), first);
 }
 
+// A run found to be the replayed pass's entries is found again only while
+// they stay those entries: after the first step of another run, whose
+// entries at the run's calls are other modules, the same table of
+// footprints passes as the entries one by one pass.
+TEST(Contract, ARunFoundInOneRunIsCheckedAgainInTheNext) {
+  static constexpr const ModuleFootprint* kRun[2] = {&footprints::kXY_profile_2, &footprints::kSignalTruncator_2_3};
+  auto calls_with = [](const ModuleFootprint* a, const ModuleFootprint* b) {
+    std::vector<Call> calls = {{&footprints::kStation, false}, {&footprints::kMain, true}};
+    for (int k = 0; k < 3; ++k) calls.push_back({a, false}), calls.push_back({b, false});
+    calls.push_back({&footprints::kQT_Scope, true});
+    return calls;
+  };
+  // A run's first step and a later step's dynamics pass, then the later
+  // step's output pass with the six entries from call 3 on passed as one
+  // run of kRun or one by one.
+  auto later_output = [&](const std::vector<Call>& calls, bool as_run) {
+    g_run.FirstStep = true;
+    run_pass(calls, true);
+    run_pass(calls, false);
+    g_run.FirstStep = false;
+    run_pass(calls, true);
+    StoragePointers& P = g_ptrs;
+    P.NPGB = P.NNODE = P.NSUBS = P.NTXFR = P.NTRF = 0;
+    P.CaseCallCount = 1;
+    g_case.NBRANCH.fill(0);
+    PassResult r;
+    pass_output(footprints::kStation);
+    r.instances.push_back(fields(enter_output(footprints::kMain), footprints::kMain.subsystems));
+    if (as_run)
+      pass_outputs(kRun, 3);
+    else
+      for (int k = 0; k < 6; ++k) pass_output(*kRun[k % 2]);
+    r.instances.push_back(fields(enter_output(footprints::kQT_Scope), 0));
+    r.end = state();
+    return r;
+  };
+  const std::vector<Call> same = calls_with(kRun[0], kRun[1]);
+  const std::vector<Call> other = calls_with(&footprints::kQT_Scope, &footprints::kSignalTruncator);
+  PassResult by_run, one_by_one;
+  allocate_case();
+  later_output(same, true);
+  by_run = later_output(other, true);
+  release_case();
+  allocate_case();
+  later_output(same, false);
+  one_by_one = later_output(other, false);
+  release_case();
+  EXPECT_EQ(by_run, one_by_one);
+  // And in the run where they are the entries, the run passes them.
+  allocate_case();
+  by_run = later_output(same, true);
+  release_case();
+  allocate_case();
+  one_by_one = later_output(same, false);
+  release_case();
+  EXPECT_EQ(by_run, one_by_one);
+}
+
 // A pass whose entries differ from the first step's at some call (another
 // module there, an entry more, or a begin entry in between) gives
 // from that call on what the full prologues give: the pointers that the
