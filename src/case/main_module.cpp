@@ -480,7 +480,11 @@ void Main_DSOUT() {
   const int32 ss = I.subsystem(1);
   auto S = [&I](int32 k) -> f64& { return I.stof(k); };
   auto ch = [&I](int32 k) -> f64& { return g_nodes.PGB(I.PGB + k); };
-  auto cbr = [&I, ss](int32 k) { return g_branch.CBR(I.br(k), ss); };
+  // The branch currents of local subsystem 1 (branch k of Main at
+  // [k - 1]): the column is addressed once, the array keeps its storage
+  // through the entry.
+  const f64* const cb = &g_branch.CBR(I.br(1), ss);
+  auto cbr = [cb](int32 k) { return cb[k - 1]; };
 
   InvFbDummy_DSOUT();
   const Reading M1 = measure<kM1>(I), M2 = measure<kM2>(I), M3 = measure<kM3>(I);
