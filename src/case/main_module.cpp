@@ -378,8 +378,17 @@ constexpr Meter kM6{469044665, {20, 21, 22}, {16, 17, 18}, true, true, 1.0, 0.02
 constexpr Meter kM7{306794587, {96, 97, 98}, {13, 14, 15}, false, false, 1.0, 0.02};
 constexpr Meter kM8{71743599, {13, 14, 15}, {92, 93, 94}, false, false, 1.0, 0.02, true};
 
-// Voltage of node n of subsystem ss (ground, 0: 0 V), as NODE_VDIFF takes it.
-inline f64 node_voltage(int32 ss, int32 n) { return n == 0 ? 0.0 : g_nodes.NodeVoltage(n, ss); }
+// The columns of Main's first local subsystem that its output entry reads,
+// addressed once for the entry (the arrays keep their storage through it):
+// the branch currents (branch b at [b - 1]) and the node voltages (node n
+// at [n - 1]).
+struct OutputColumns {
+  const f64* cbr;
+  const f64* v;
+};
+
+// Voltage of node n (ground, 0: 0 V), as NODE_VDIFF takes it.
+inline f64 node_voltage(const OutputColumns& c, int32 n) { return n == 0 ? 0.0 : c.v[n - 1]; }
 
 // Active (or reactive) power of the three windings of a delta winding whose
 // currents i1, i2, i3 (windings a-b, b-c, c-a, each counted from the first
@@ -396,16 +405,15 @@ f64 delta_power(bool reactive, f64 vab, f64 vbc, f64 vca, f64 i1, f64 i2, f64 i3
 // One meter's readings; each meter's options, branches and nodes are
 // constants of its own form of the code.
 template <const Meter& M>
-Reading measure(const Instance& I) {
+Reading measure(const Instance& I, const OutputColumns& col) {
   const int32 ss = I.subsystem(1);
   const f64* K = &g_stor.RTCF(take_slots(Pool::RTCF, 5, kMainName));  // the meter's constants
   const int32 b1 = I.br(M.br[0]), b2 = I.br(M.br[1]), b3 = I.br(M.br[2]);
   const int32 p1 = I.node(M.node[0]), p2 = I.node(M.node[1]), p3 = I.node(M.node[2]);
-  const BranchGroup& B = g_branch;
-  const f64 i1 = B.CBR(b1, ss), i2 = B.CBR(b2, ss), i3 = B.CBR(b3, ss);
+  const f64 i1 = col.cbr[b1 - 1], i2 = col.cbr[b2 - 1], i3 = col.cbr[b3 - 1];
   Reading r;
   if constexpr (M.delta) {
-    const f64 v1 = node_voltage(ss, p1), v2 = node_voltage(ss, p2), v3 = node_voltage(ss, p3);
+    const f64 v1 = node_voltage(col, p1), v2 = node_voltage(col, p2), v3 = node_voltage(col, p3);
     const f64 vab = v1 - v2, vbc = v2 - v3, vca = v3 - v1;
     r.P = delta_power(false, vab, vbc, vca, i1, i2, i3, K[2]) * K[0];
     r.Q = delta_power(true, vab, vbc, vca, i1, i2, i3, K[2]) * K[0];
@@ -425,7 +433,7 @@ Reading measure(const Instance& I) {
   r.V = w * K[1];
   if (shown) DISP_REAL(I.n, M.id, r.V, "Vd");
   if constexpr (M.rms_current) RMS3PH_WIN(256, i1, i2, i3, K[3], K[4], 0.0, r.I);
-  if constexpr (M.angle) PLL3PH(1, 1, node_voltage(ss, p1), node_voltage(ss, p2), node_voltage(ss, p3), K[2], K[3], r.A);
+  if constexpr (M.angle) PLL3PH(1, 1, node_voltage(col, p1), node_voltage(col, p2), node_voltage(col, p3), K[2], K[3], r.A);
   if (g_run.FirstStep) {
     DISP_INT(I.n, M.id, 1, "hide1");
     DISP_INT(I.n, M.id, 1, "hide2");
@@ -480,23 +488,20 @@ void Main_DSOUT() {
   const int32 ss = I.subsystem(1);
   auto S = [&I](int32 k) -> f64& { return I.stof(k); };
   auto ch = [&I](int32 k) -> f64& { return g_nodes.PGB(I.PGB + k); };
-  // The branch currents of local subsystem 1 (branch k of Main at
-  // [k - 1]): the column is addressed once, the array keeps its storage
-  // through the entry.
-  const f64* const cb = &g_branch.CBR(I.br(1), ss);
-  auto cbr = [cb](int32 k) { return cb[k - 1]; };
+  const OutputColumns col{&g_branch.CBR(1, ss), &g_nodes.NodeVoltage(1, ss)};
+  auto cbr = [&I, &col](int32 k) { return col.cbr[I.br(k) - 1]; };
 
   InvFbDummy_DSOUT();
-  const Reading M1 = measure<kM1>(I), M2 = measure<kM2>(I), M3 = measure<kM3>(I);
+  const Reading M1 = measure<kM1>(I, col), M2 = measure<kM2>(I, col), M3 = measure<kM3>(I, col);
   DPS_Dummy_DSOUT();
   branch_power(I, 46);
-  const Reading M4 = measure<kM4>(I);
+  const Reading M4 = measure<kM4>(I, col);
   branch_power(I, 23);
-  auto v = [&I, ss](int32 k) { return node_voltage(ss, I.node(k)); };
+  auto v = [&I, &col](int32 k) { return node_voltage(col, I.node(k)); };
   const f64 va43 = v(43), va44 = v(44), va45 = v(45);
-  const Reading M5 = measure<kM5>(I), M6 = measure<kM6>(I);
+  const Reading M5 = measure<kM5>(I, col), M6 = measure<kM6>(I, col);
   GridSource_DSOUT();
-  const Reading M7 = measure<kM7>(I), M8 = measure<kM8>(I);
+  const Reading M7 = measure<kM7>(I, col), M8 = measure<kM8>(I, col);
   branch_power(I, 16);
   DPS_Dummy_DSOUT();
   const f64 u1 = v(33) - v(34);
