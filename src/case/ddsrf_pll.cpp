@@ -78,11 +78,16 @@ f64 bus_rms(int32 ss, int32 a, int32 b, int32 c) {
   return y;
 }
 
+// Voltage of node n (ground, 0: 0 V) in the subsystem's column V of node
+// voltages (node n at [n - 1]), as NODE_VDIFF takes it.
+inline f64 node_voltage(const f64* V, int32 n) { return n == 0 ? 0.0 : V[n - 1]; }
+
 // The phase angle of three node voltages (degrees, reference from -pi/2;
-// constants at +2 time constant, +3 frequency); v receives the voltages.
-f64 bus_angle(int32 ss, const int32 (&n)[3], f64* v) {
+// constants at +2 time constant, +3 frequency) of the column V; v receives
+// the voltages.
+f64 bus_angle(const f64* V, const int32 (&n)[3], f64* v) {
   const int32 r = take_slots(Pool::RTCF, 5, kPll);
-  for (int32 k = 0; k < 3; ++k) v[k] = NODE_VDIFF(ss, n[k], 0);
+  for (int32 k = 0; k < 3; ++k) v[k] = node_voltage(V, n[k]) - 0.0;
   f64 angle = 0.0;
   PLL3PH(1, 1, v[0], v[1], v[2], g_stor.RTCF(r + 2), g_stor.RTCF(r + 3), angle);
   return angle;
@@ -139,18 +144,22 @@ void DDSRF_PLL_1_DSOUT() {
   const int32 ss1 = I.subsystem(1), ss2 = I.subsystem(2);
   const int32 n1[3] = {I.node(1), I.node(2), I.node(3)};
   const int32 n2[3] = {I.node(4), I.node(5), I.node(6)};
-  const f64 v12 = NODE_VDIFF(ss1, n1[0], n1[1]);
-  const f64 v23 = NODE_VDIFF(ss1, n1[1], n1[2]);
-  const f64 v45 = NODE_VDIFF(ss2, n2[0], n2[1]);
-  const f64 v56 = NODE_VDIFF(ss2, n2[1], n2[2]);
-  const f64 v31 = NODE_VDIFF(ss1, n1[2], n1[0]);
-  const f64 v64 = NODE_VDIFF(ss2, n2[2], n2[0]);
+  // The two subsystems' node-voltage columns, addressed once for the entry.
+  const f64* const V1 = &g_nodes.NodeVoltage(1, ss1);
+  const f64* const V2 = &g_nodes.NodeVoltage(1, ss2);
+  auto diff = [](const f64* V, int32 a, int32 b) { return node_voltage(V, a) - node_voltage(V, b); };
+  const f64 v12 = diff(V1, n1[0], n1[1]);
+  const f64 v23 = diff(V1, n1[1], n1[2]);
+  const f64 v45 = diff(V2, n2[0], n2[1]);
+  const f64 v56 = diff(V2, n2[1], n2[2]);
+  const f64 v31 = diff(V1, n1[2], n1[0]);
+  const f64 v64 = diff(V2, n2[2], n2[0]);
 
   const f64 vll1 = bus_rms(ss1, n1[0], n1[1], n1[2]);
   const f64 vll2 = bus_rms(ss2, n2[0], n2[1], n2[2]);
   f64 va[3], vb[3];
-  const f64 ang1 = bus_angle(ss1, n1, va);
-  const f64 ang2 = bus_angle(ss2, n2, vb);
+  const f64 ang1 = bus_angle(V1, n1, va);
+  const f64 ang2 = bus_angle(V2, n2, vb);
   DDSRF_PLL_2_DSOUT();
   DDSRF_PLL_2_DSOUT();
 

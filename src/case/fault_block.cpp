@@ -316,12 +316,13 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   // memories are the next nine STORI slots (nothing else between them takes
   // STORI), breaker c's at [c - 1].
   int32* const shown = &g_stor.STORI(take_slots(Pool::STORI, 9, kFB));
+  const logical* const open = &g_branch.OPENBR(1, ss);  // branch b at [b - 1]
   auto breaker = [&](int32 c) __attribute__((always_inline)) {
     const BreakerCall& b = kBreakers[c - 1];
     int32& memory = shown[c - 1];
     const int32 br = I.br(b.branch);
     BREAKER(ss, br, 0.005, 1.0E6, 0, 1 - pattern[b.element - 1]);
-    const int32 v = is_true(g_branch.OPENBR(br, ss)) ? 2 : 0;
+    const int32 v = is_true(open[br - 1]) ? 2 : 0;
     if (g_run.FirstStep || v != memory) DISP_INT(n, b.id, v, "BOpen");
     memory = v;
   };

@@ -375,7 +375,11 @@ void GridSource_DSOUT() {
   }
 
   // 2. Phase angle of the connection voltage: output channel 1.
-  const f64 va = NODE_VDIFF(ss, n1, 0), vb = NODE_VDIFF(ss, n2, 0), vc = NODE_VDIFF(ss, n3, 0);
+  // The node voltages as NODE_VDIFF gives them against ground, from the
+  // subsystem's column (node n at [n - 1]).
+  const f64* const Vn = &g_nodes.NodeVoltage(1, ss);
+  auto node_v = [Vn](int32 node) { return (node == 0 ? 0.0 : Vn[node - 1]) - 0.0; };
+  const f64 va = node_v(n1), vb = node_v(n2), vc = node_v(n3);
   f64 angle = 0.0;
   PLL3PH(1, 1, va, vb, vc, K(r + 2), K(r + 3), angle);
   g_nodes.PGB(I.PGB + 1) = angle;
