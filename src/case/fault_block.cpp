@@ -180,12 +180,12 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   int32 call = 0;
   // The count tests compare two constants: their comparator slot, output
   // and level are constant signals, written in the first step of a run only
-  // (see case/contract.hpp); later steps read the level back from its slot.
+  // (see case/contract.hpp).
   const bool first = g_run.FirstStep;
   auto test = [&](int32 which, int32 k) {
     int32 l;
     if (which == 0 && !first) {
-      Nk[k] = si[I_EVENT_LEVEL - 1 + call];
+      Nk[k] = static_cast<f64>(p.COUNT) > k - 0.5 ? 1 : 0;
       ++call;
       return;
     }

@@ -124,16 +124,6 @@ int32 above(f64 a, f64 b, f64& slot) {
   return round_int(c[0]);
 }
 
-// A level comparator of two constants (a parameter against a threshold):
-// its slot, output and level are constant signals, written in the first
-// step of a run only (see case/contract.hpp); after it the level is the one
-// its STOI slot `level` keeps and only the comparator's slot is taken.
-int32 constant_above(f64 a, f64 b, f64& slot, int32 level) {
-  if (g_run.FirstStep) return above(a, b, slot);
-  take_slots(Pool::STORF, 1, "COMPARATOR");
-  return level;
-}
-
 // The impedance angle atan(r) with its sine and cosine. r changes only when
 // the X/R ratio's selector switches, so the values of the last r are kept
 // and an r of the same bits takes them: the values the calls would return.
@@ -223,10 +213,10 @@ void GridSource_DSDYN(const GridSourceParams& p) {
   const f64 F_file = XYFUNC(0, TIME, 0, 0.0, 0.0, 1.0, g_f, 0);
 
   // 4. Mode flags of the voltage gain and offset.
-  const int32 m1 = constant_above(static_cast<f64>(p.p58), 0.0, sf[F_M1 - 1], si[I_M1 - 1]);
-  const int32 m2 = constant_above(static_cast<f64>(p.p58), 1.0, sf[F_M2 - 1], si[I_M2 - 1]);
-  const int32 m3 = constant_above(static_cast<f64>(p.p59), 1.0, sf[F_M3 - 1], si[I_M3 - 1]);
-  const int32 m4 = constant_above(static_cast<f64>(p.p59), 0.0, sf[F_M4 - 1], si[I_M4 - 1]);
+  const int32 m1 = above(static_cast<f64>(p.p58), 0.0, sf[F_M1 - 1]);
+  const int32 m2 = above(static_cast<f64>(p.p58), 1.0, sf[F_M2 - 1]);
+  const int32 m3 = above(static_cast<f64>(p.p59), 1.0, sf[F_M3 - 1]);
+  const int32 m4 = above(static_cast<f64>(p.p59), 0.0, sf[F_M4 - 1]);
 
   // 5. Phase modulation of the flicker.
   const f64 osc = oscillator(p.p62);
@@ -237,7 +227,7 @@ void GridSource_DSDYN(const GridSourceParams& p) {
   const int32 w1 = above(TIME, p.p65, sf[F_WIN1 - 1]);
   const int32 w2 = above(p.p65 + 10.0, TIME, sf[F_WIN2 - 1]);
   const int32 W = (w1 != 0 && w2 != 0) ? 1 : 0;
-  const int32 k = constant_above(static_cast<f64>(p.p63), 0.0, sf[F_K - 1], si[I_K - 1]);
+  const int32 k = above(static_cast<f64>(p.p63), 0.0, sf[F_K - 1]);
 
   // 7. Phase profile.
   profile_points(p, kPhasePoints, xy);

@@ -11,6 +11,7 @@
 // Solver slots: STORF the 24 comparators; STOR the eight tables (1 + 2n
 // slots for n points); RTCI the eight profiles' slots, then the 24
 // selector constants (three a channel).
+#include <array>
 #include <iterator>
 #include <type_traits>
 #include <utility>
@@ -69,6 +70,19 @@ constexpr int32 kLastTableChannel = [] {
   for (const Step& s : kOrder)
     if (s.block == Block::Table) ch = s.ch;
   return ch;
+}();
+// Each channel's comparator block: its first STORF slot after the first
+// of the walk's (the profiles' calls take theirs in between).
+constexpr std::array<int32, 8> kComparatorSlot = [] {
+  constexpr int32 kProfileStorf =
+      footprints::kXY_profile_2.dynamics.STORF + footprints::kSignalTruncator_2_3.dynamics.STORF;
+  std::array<int32, 8> at{};
+  int32 k = 0;
+  for (const Step& s : kOrder) {
+    if (s.block == Block::Profile) k += kProfileStorf;
+    if (s.block == Block::Comparators) at[static_cast<std::size_t>(s.ch - 1)] = k, k += 3;
+  }
+  return at;
 }();
 // RTCI slots of one profile call (its truncator's and its own), which come
 // before the selector constants.
@@ -135,20 +149,26 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
   const f64 TIME = g_run.TIME;
   // The selector constants, after the profiles' slots.
   const int32 r_next = g_ptrs.NRTCI + kProfileCount * kProfileRtci;
-  // Each channel's comparators compare its source selector, a parameter,
-  // with constants: their slots, outputs and levels are constant signals,
-  // written in the first step of a run only (see case/contract.hpp), after
-  // which the levels are read back from their STOI slots.
+  // A channel's comparators compare its source selector with 0.5, 1.5 and
+  // 2.5: the levels they give in this step.
   const bool first = g_run.FirstStep;
   int32 level[8][3];
   Used used[8];
-  if (!first)
-    for (int32 g = 0; g < 8; ++g) {
-      for (int32 j = 0; j < 3; ++j) level[g][j] = I.stoi(I_LEVEL + 3 * g + j);
-      used[g] = sources_used(level[g], &g_stor.RTCI(r_next + 3 * g));
+  for (int32 g = 0; g < 8; ++g) {
+    for (int32 j = 0; j < 3; ++j) level[g][j] = static_cast<f64>(p.ch[g].source) > kThresholds[j] ? 1 : 0;
+    used[g] = first ? Used{true, true} : sources_used(level[g], &g_stor.RTCI(r_next + 3 * g));
+  }
+  // Three level comparators (interpolation off) on one block of their STORF
+  // slots; the output, 1 while the source is above, is its own rounded
+  // level.
+  auto comparators = [&](int32 g, f64* monitor) {
+    const f64 source = static_cast<f64>(p.ch[g].source);
+    for (int32 j = 0; j < 3; ++j) {
+      (void)COMPARATOR_LEVEL(monitor[j], source, kThresholds[j]);
+      I.stof(F_CMP + 3 * g + j) = static_cast<f64>(level[g][j]);
+      I.stoi(I_LEVEL + 3 * g + j) = level[g][j];
     }
-  else
-    for (Used& u : used) u = Used{true, true};
+  };
   f64 table[8], profile[8];
   // One block of the order; the order is walked at compile time, so that
   // each block's channel is a constant of its code.
@@ -178,31 +198,25 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
         profile[g] = I.stof(F_PROFILE + g);
       }
     } else {
-      // Three level comparators (interpolation off) on one block of their
-      // STORF slots; the output, 1 while the source is above, is its own
-      // rounded level.
-      f64* const monitor = &g_stor.STORF(take_slots(Pool::STORF, 3, "COMPARATOR"));
-      if (!first) return;
-      const f64 source = static_cast<f64>(c.source);
-      for (int32 j = 0; j < 3; ++j) {
-        level[g][j] = COMPARATOR_LEVEL(monitor[j], source, kThresholds[j]) ? 1 : 0;
-        I.stof(F_CMP + 3 * g + j) = static_cast<f64>(level[g][j]);
-        I.stoi(I_LEVEL + 3 * g + j) = level[g][j];
-      }
+      (void)c;
+      comparators(g, &g_stor.STORF(take_slots(Pool::STORF, 3, "COMPARATOR")));
     }
   };
   bool none_used = !first;
   for (const Used& u : used) none_used = none_used && !u.table && !u.profile;
   if (none_used) {
-    // No channel takes its table or its profile (nor its comparators, after
-    // the first step): every block only takes its slots. The blocks of one
-    // pool take theirs in the order of the walk, the profiles' entries come
-    // in their call order, and of the tables' identities the last one
-    // stays set.
+    // No channel takes its table or its profile: the tables and profiles
+    // only take their slots. The blocks of one pool take theirs in the
+    // order of the walk (each channel's comparators at their place in it),
+    // the profiles' entries come in their call order, and of the tables'
+    // identities the last one stays set.
     SET_COMP_ID(n, kTableId[kLastTableChannel - 1]);
     for (int32 g = 0; g < 8; ++g) xyfunc_pass_over();
+    const int32 f0 = g_ptrs.NSTORF;
     xy_profile_2_pass_over(kProfileCount);
     take_slots(Pool::STORF, 3 * 8, "COMPARATOR");
+    f64* const block0 = &g_stor.STORF(f0);
+    for (int32 g = 0; g < 8; ++g) comparators(g, block0 + kComparatorSlot[static_cast<std::size_t>(g)]);
     for (int32 g = 0; g < 8; ++g) table[g] = I.stof(F_TABLE + g), profile[g] = I.stof(F_PROFILE + g);
   } else {
     [&]<std::size_t... K>(std::index_sequence<K...>) {
