@@ -12,6 +12,8 @@
 // slots for n points); RTCI the eight profiles' slots, then the 24
 // selector constants (three a channel).
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <iterator>
 #include <type_traits>
 #include <utility>
@@ -160,9 +162,15 @@ void setpointProfiles_DSDYN(f64* a, const SetpointProfilesParams& p) {
   }
   // Three level comparators (interpolation off) on one block of their STORF
   // slots; the output, 1 while the source is above, is its own rounded
-  // level.
+  // level. The block's slots, outputs and levels are written together and
+  // by this call only, and the first slot's difference (the source less
+  // 0.5, exact for an integer source) tells the source they were written
+  // for: after the first step, a source of the same value finds them as it
+  // would write them.
   auto comparators = [&](int32 g, f64* monitor) {
     const f64 source = static_cast<f64>(p.ch[g].source);
+    if (!first && std::bit_cast<std::uint64_t>(monitor[0]) == std::bit_cast<std::uint64_t>(source - kThresholds[0]))
+      return;
     for (int32 j = 0; j < 3; ++j) {
       (void)COMPARATOR_LEVEL(monitor[j], source, kThresholds[j]);
       I.stof(F_CMP + 3 * g + j) = static_cast<f64>(level[g][j]);
