@@ -115,10 +115,11 @@ struct PlainColumns {
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d wide4(__m128i m) {
   return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(m));
 }
-// The voltages of four nodes, 0 for the ground node (sv one-based).
+// The voltages of four nodes, 0 for the ground node (sv one-based; node
+// numbers are never negative, so the nodes read are those above 0).
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d node4(const f64* sv, const int32* idx) {
   const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(idx));
-  const __m256d m = wide4(_mm_xor_si128(_mm_cmpeq_epi32(n, _mm_setzero_si128()), _mm_set1_epi32(-1)));
+  const __m256d m = wide4(_mm_cmpgt_epi32(n, _mm_setzero_si128()));
   return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), sv, n, m, 8);
 }
 
@@ -132,11 +133,13 @@ struct PlainColumns {
 // slot by slot.
 // The end-of-step copies (EBRD, GEQD, CCBRD) of
 // these branches are stored here; the caller copies those of the rest.
-// In the plain form (a subsystem without special branches or records:
-// neither kBreaks nor kDeferred) the words copy EBR only where they hold a
-// source and GEQ not at all: the run reads EBRD only for sources and GEQD
-// only for the switch branches before the next step end, and the caller
-// copies the switch branches' (see StepEndCopiesBehind).
+// Without kBreaks (a subsystem without ideal branches, arresters or records
+// in use, whose every branch takes the present EBR and GEQ) the words copy
+// EBR only where they hold a source: the run reads EBRD only for sources
+// before the next step end (see StepEndCopiesBehind). In the plain form
+// (neither kBreaks nor kDeferred) they copy GEQ not at all: the run reads
+// GEQD only for the switch branches before the next step end, and the
+// caller copies the switch branches'.
 // With kBreaks (a subsystem with ideal branches, arresters or records) the
 // words run from branch br on and stop before the first word that holds an
 // ideal or surge-arrester branch or, with served, a branch other than a
@@ -151,8 +154,10 @@ struct PlainColumns {
 // would; the words stop before the first word where a count would pass 5.
 template <bool kCount, bool kBreaks, bool kDeferred, int kParts>
 [[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served) {
-  // Every word copies EBR and GEQ but in the plain form.
-  constexpr bool kChecks = kBreaks || kDeferred;
+  // Every word copies EBR where breaks are taken, and GEQ but in the plain
+  // form.
+  constexpr bool kChecks = kBreaks;
+  constexpr bool kCopyG = kBreaks || kDeferred;
   const __m256d f = _mm256_set1_pd(F);
   // Local copies: the stores below may alias anything, the struct included.
   const logical *source = c.source, *inductor = c.inductor, *capacitr = c.capacitr, *idealbr = c.idealbr,
@@ -181,7 +186,7 @@ template <bool kCount, bool kBreaks, bool kDeferred, int kParts>
     const __m128i def32 = kDeferred ? truth4(defrd + br) : _mm_setzero_si128();
     // Only a word that holds a source reads its source voltages (E is +0
     // in the other lanes, as the masked value would be) and copies them.
-    // Outside the plain form (a subsystem with special branches or records)
+    // With breaks (a subsystem with ideal branches, arresters or records)
     // every word copies both.
     const __m128i src32 = truth4(source + br);
     const bool any_src = kChecks || !_mm_testz_si128(src32, src32);
@@ -208,7 +213,7 @@ template <bool kCount, bool kBreaks, bool kDeferred, int kParts>
     }
     const __m256d cd = _mm256_loadu_pd(ccbrd + br);
     _mm256_storeu_pd(inew + br, I);
-    if constexpr (kChecks) _mm256_storeu_pd(geqd + br, g);
+    if constexpr (kCopyG) _mm256_storeu_pd(geqd + br, g);
     __m256d h = _mm256_add_pd(cd, _mm256_mul_pd(_mm256_sub_pd(cb, cd), f));
     if constexpr (kDeferred) h = _mm256_blendv_pd(h, cb, wide4(def32));
     _mm256_storeu_pd(ccbr + br, h);
@@ -698,13 +703,15 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           words(std::integral_constant<int, 0>{}, window ? kVoltChunk : NB, passed);
         }
         if constexpr (decltype(ends)::value && !decltype(specials)::value && !decltype(records)::value) {
-          // The words copied GEQ only where the run reads GEQD before the
-          // next step end: the switch branches, copied here.
+          // The plain words copied GEQ only where the run reads GEQD before
+          // the next step end: the switch branches, copied here.
           const int32 nsw = g_branch.SwitchCount(ss);
           const int32* list = column1(g_branch.SwitchList, ss);
           for (int32 i = 1; i <= nsw; ++i) geqd[list[i]] = geq[list[i]];
-          behind = true;
         }
+        // The words without breaks (no ideal branch, arrester or record in
+        // use) copied EBR only in the words that hold a source.
+        if (decltype(ends)::value && !decltype(records)::value && !kinds.ideal && !kinds.arrester) behind = true;
       };
       auto with_records = [&](auto ends, auto specials) __attribute__((always_inline)) {
         // Only the end of the step copies source voltages: a sub-step that
