@@ -121,7 +121,7 @@ bool build_pass(SubstPass& P, int32 N, bool forward, const std::vector<int32>& p
     for (const int32 r : lane_row) K = std::max(K, cnt[r]);
     SubstGroup rec{};
     rec.end = static_cast<std::int64_t>(P.cols.size()) + 4 * static_cast<std::int64_t>(K);
-    rec.pairs = static_cast<std::int64_t>(P.cols.size()) + 4 * static_cast<std::int64_t>(K & 1);
+    rec.lead = K & 3;
     for (int32 l = 0; l < 4; ++l) {
       rec.rows[l] = lane_row[l];
       P.first.push_back(pos[lane_row[l]]);

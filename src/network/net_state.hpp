@@ -71,13 +71,14 @@ inline PackedPtrs packed_factors(int32 ss) {
 // subst_schedule_values whenever a triangularisation repacks them.
 //
 // A group's record holds what the pass reads of it, in one line: the row of
-// each lane, its blocks' extent as lane positions (four a block; its blocks
-// follow the group before: they start at the end of the one before, the
-// pairs of blocks at `pairs` after the first one of an odd count) and,
+// each lane, the end of its blocks as a lane position (four a block; its
+// blocks follow the group before), the count of them taken one by one before
+// the rest go four at a time (the count less a multiple of four) and,
 // forward, the reciprocal pivot of each lane's row.
 struct alignas(64) SubstGroup {
   int32 rows[4];
-  std::int64_t pairs, end;
+  std::int64_t end;
+  int32 lead;
   f64 diag[4];
 };
 struct SubstPass {

@@ -212,9 +212,9 @@ namespace {
 // of its rows in `from`, take the products of its blocks' factors and the
 // values of `x` at their columns (gathered; masked-off lanes take +0), are
 // scaled by the group's reciprocal pivots (forward) and go to the rows in
-// `to`. The blocks are taken two at a time (after the first, where a group
-// has an odd count of them). A group's rows, extents and pivots are read
-// from its record alone.
+// `to`. The blocks are taken four at a time, after the one, two or three
+// (one, then two) that a count not a multiple of four leaves. A group's rows, extents and pivots
+// are read from its record alone.
 template <bool Scaled>
 [[gnu::target("avx2"), gnu::always_inline]] inline void scheduled_pass(const SubstPass& P, const f64* from,
                                                                        const f64* x, f64* to) {
@@ -229,13 +229,21 @@ template <bool Scaled>
   for (; g != last; ++g) {
     __m256d s =
         _mm256_mask_i32gather_pd(zero, from, _mm_load_si128(reinterpret_cast<const __m128i*>(g->rows)), all, 8);
-    if (k != g->pairs) {
+    if (g->lead & 1) {
       s = block_term(s, cols + k, mask + k, vals + k, x, zero);
       k += 4;
     }
-    for (const std::ptrdiff_t end = g->end; k != end; k += 8)
-      s = block_term(block_term(s, cols + k, mask + k, vals + k, x, zero), cols + k + 4, mask + k + 4, vals + k + 4,
-                     x, zero);
+    if (g->lead & 2) {
+      s = block_term(s, cols + k, mask + k, vals + k, x, zero);
+      s = block_term(s, cols + k + 4, mask + k + 4, vals + k + 4, x, zero);
+      k += 8;
+    }
+    for (const std::ptrdiff_t end = g->end; k != end; k += 16) {
+      s = block_term(s, cols + k, mask + k, vals + k, x, zero);
+      s = block_term(s, cols + k + 4, mask + k + 4, vals + k + 4, x, zero);
+      s = block_term(s, cols + k + 8, mask + k + 8, vals + k + 8, x, zero);
+      s = block_term(s, cols + k + 12, mask + k + 12, vals + k + 12, x, zero);
+    }
     if constexpr (Scaled) s = _mm256_mul_pd(s, _mm256_load_pd(g->diag));
     store_lanes(to, g->rows, s);
   }
