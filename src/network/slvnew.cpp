@@ -213,8 +213,8 @@ namespace {
 // values of `x` at their columns (gathered; masked-off lanes take +0), are
 // scaled by the group's reciprocal pivots (forward) and go to the rows in
 // `to`. The blocks are taken four at a time, after the one, two or three
-// (one, then two) that a count not a multiple of four leaves. A group's rows, extents and pivots
-// are read from its record alone.
+// (one, then two) that a count not a multiple of four leaves. A group's
+// rows, extents and pivots are read from its record alone.
 template <bool Scaled>
 [[gnu::target("avx2"), gnu::always_inline]] inline void scheduled_pass(const SubstPass& P, const f64* from,
                                                                        const f64* x, f64* to) {
