@@ -37,10 +37,11 @@ void PQ3PH_BR(int32 ss, int32 b1, int32 b2, int32 b3, int32 b4, int32 b5, int32 
     const int32 f1 = from_node_or_invalid(ss, b1), f2 = from_node_or_invalid(ss, b2), f3 = from_node_or_invalid(ss, b3);
     endflag = (f1 == 0 && f2 == 0 && f3 == 0) ? 1 : 0;
     g_stor.STORI(flag_slot) = endflag;
+    PQ3PH3(ss, b1, b2, b3, T, endflag, P, Q);
   } else {
     endflag = g_stor.STORI(flag_slot);
+    pq3ph3_step(ss, b1, b2, b3, T, endflag, P, Q);
   }
-  PQ3PH3(ss, b1, b2, b3, T, endflag, P, Q);
   if (b4 == 0 || b5 == 0 || b6 == 0) {
     take_slots(Pool::STOR, 6, "PQ3PH_BR");  // the second set's slots, unused
   } else {

@@ -160,34 +160,52 @@ struct StepOut {
   f64 P, Q, E, phi, ia, ib, ic;
 };
 
-// One step of the model on the 65 slots s[1..65] (s = &STOR(NEXC)).
-// The sine of a phase angle of the sources. Sources of one case mostly run
+// The sines of the phase angles tha and tha -+ 2 pi / 3 of a source, those
+// of the phases in `need` (bit k: phase k). Sources of one case mostly run
 // at one frequency from the same start, so that several of them take the
-// sines of the same angles in a step: the last two angles of each phase are
-// kept with their sines, and an angle of the same bits takes its kept sine,
-// the value the call would return.
+// sines of the same angles in a step: the last two angles tha are kept with
+// the sines taken of them, and an angle of the same bits takes its kept
+// sines, the values the calls would return (the other two angles are formed
+// from tha alone); a phase not yet taken at that angle is taken then.
 struct PhaseSines {
   std::uint64_t bits[2] = {0, 0};
-  f64 value[2] = {0.0, 0.0};
-  bool valid[2] = {false, false};
+  f64 value[2][3] = {};
+  unsigned have[2] = {0, 0};
   int next = 0;
 };
+PhaseSines g_phase_sines;
 
-f64 phase_sine(int32 phase, f64 x) {
-  static PhaseSines kept[3];
-  PhaseSines& k = kept[phase];
-  const auto bits = std::bit_cast<std::uint64_t>(x);
-  for (int j = 0; j < 2; ++j)
-    if (k.valid[j] && k.bits[j] == bits) return k.value[j];
-  const f64 v = std::sin(x);
-  const int j = k.next;
-  k.bits[j] = bits;
-  k.value[j] = v;
-  k.valid[j] = true;
-  k.next = 1 - j;
-  return v;
+// The sines in need that the kept angles do not hold: taken into the entry
+// of tha's bits, or into the older entry, which then holds tha.
+[[gnu::noinline]] const f64* take_phase_sines(unsigned need, std::uint64_t bits, f64 tha, f64 thb, f64 thc) {
+  PhaseSines& kept = g_phase_sines;
+  int j = kept.next;
+  if (kept.have[0] != 0 && kept.bits[0] == bits) {
+    j = 0;
+  } else if (kept.have[1] != 0 && kept.bits[1] == bits) {
+    j = 1;
+  } else {
+    kept.next = 1 - j;
+    kept.bits[j] = bits;
+    kept.have[j] = 0;
+  }
+  const unsigned missing = need & ~kept.have[j];
+  if (missing & 1u) kept.value[j][0] = std::sin(tha);
+  if (missing & 2u) kept.value[j][1] = std::sin(thb);
+  if (missing & 4u) kept.value[j][2] = std::sin(thc);
+  kept.have[j] |= missing;
+  return kept.value[j];
 }
 
+[[gnu::always_inline]] inline const f64* phase_sines(unsigned need, f64 tha, f64 thb, f64 thc) {
+  const PhaseSines& kept = g_phase_sines;
+  const auto bits = std::bit_cast<std::uint64_t>(tha);
+  for (int j = 0; j < 2; ++j)
+    if (kept.bits[j] == bits && (need & ~kept.have[j]) == 0) return kept.value[j];
+  return take_phase_sines(need, bits, tha, thb, thc);
+}
+
+// One step of the model on the 65 slots s[1..65] (s = &STOR(NEXC)).
 // kFirst: the form that may meet the read-data pass, which sets the slots
 // up; the other steps take the form without it.
 template <bool kFirst = true>
@@ -233,8 +251,10 @@ template <bool kFirst = true>
   }
   s[22] = Vs;
 
-  f64 e[3] = {in.ta > 0 ? Vs * in.ka * phase_sine(0, tha) : 0.0, in.tb > 0 ? Vs * in.kb * phase_sine(1, thb) : 0.0,
-              in.tc > 0 ? Vs * in.kc * phase_sine(2, thc) : 0.0};
+  const unsigned need = (in.ta > 0 ? 1u : 0u) | (in.tb > 0 ? 2u : 0u) | (in.tc > 0 ? 4u : 0u);
+  const f64* const sines = phase_sines(need, tha, thb, thc);
+  f64 e[3] = {in.ta > 0 ? Vs * in.ka * sines[0] : 0.0, in.tb > 0 ? Vs * in.kb * sines[1] : 0.0,
+              in.tc > 0 ? Vs * in.kc * sines[2] : 0.0};
   const f64 e0 = (e[0] + e[1] + e[2]) / 3.0;
   const int32 tn[3] = {in.ta, in.tb, in.tc};
   const f64 vstar = in.star > 0 ? g_nodes.NodeVoltage(in.star, ss) : 0.0;

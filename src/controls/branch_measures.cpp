@@ -22,33 +22,13 @@ namespace {
 
 inline f64 node_v(int32 n, int32 ss) { return n == 0 ? 0.0 : g_nodes.NodeVoltage(n, ss); }
 
-// The voltages at the measuring end and the currents of branches |a|, |b|,
-// |c| of a three-phase power block.
-struct ThreePhases {
-  f64 va, vb, vc, ia, ib, ic;
-};
-
-inline ThreePhases three_phases(int32 ss, int32 a, int32 b, int32 c, int32 flag) {
-  const int32 aa = std::abs(a), ab = std::abs(b), ac = std::abs(c);
-  const bool from = (a >= 0 && flag == 0) || (a < 0 && flag != 0);
-  // The subsystem's columns of the end nodes, node voltages and currents.
-  const ColumnMajor<int32> ends = column_major(from ? g_branch.IEF : g_branch.IET);
-  const ColumnMajor<f64> V = column_major(g_nodes.NodeVoltage), C = column_major(g_branch.CBR);
-  auto v = [&V, ss](int32 n) { return n == 0 ? 0.0 : V(n, ss); };
-  return {v(ends(aa, ss)), v(ends(ab, ss)), v(ends(ac, ss)), C(aa, ss), C(ab, ss), C(ac, ss)};
-}
+using pq3ph3_detail::phase_power;
+using pq3ph3_detail::three_phases;
 
 void check_branches(std::string_view name, int32 ss, int32 a, int32 b, int32 c) {
   CHKZEROBR(name, std::abs(a), ss);
   CHKZEROBR(name, std::abs(b), ss);
   CHKZEROBR(name, std::abs(c), ss);
-}
-
-// The active or reactive power of the phases (negated for a < 0).
-f64 phase_power(bool reactive, const ThreePhases& x, int32 a) {
-  const f64 p = reactive ? ((x.vb - x.vc) * x.ia + (x.vc - x.va) * x.ib + (x.va - x.vb) * x.ic) * 0.577350269189626
-                         : x.va * x.ia + x.vb * x.ib + x.vc * x.ic;
-  return a < 0 ? -p : p;
 }
 
 // The power p smoothed, with p kept in the block's third STOR slot.
@@ -99,28 +79,7 @@ namespace {
 
 void PQ3PH3(int32 ss, int32 a, int32 b, int32 c, f64 T, int32 endflag, f64& P, f64& Q) {
   if (g_run.ReadDataPass) return pq3ph3_read_data(ss, a, b, c, T, endflag, P, Q);
-  const ThreePhases x = three_phases(ss, a, b, c, endflag);
-  const f64 p = phase_power(false, x, a), q = phase_power(true, x, a);
-  // The two lags REAL_POLE(1.0, T, p) and REAL_POLE(1.0, T, q) of P3PH3 and
-  // Q3PH3, each followed by its power slot, stepped here as REAL_POLE steps
-  // them: their one time constant gives them one coefficient.
-  const int32 sp = take_slots(Pool::STOR, 2, "REAL_POLE");
-  take_slots(Pool::STOR, 1, "P3PH3");
-  const int32 sq = take_slots(Pool::STOR, 2, "REAL_POLE");
-  take_slots(Pool::STOR, 1, "Q3PH3");
-  // Each block's +1 (input less output of the last step), +2 (output), +3.
-  f64* const LP = &g_nodes.STOR(sp + 1);
-  f64* const LQ = &g_nodes.STOR(sq + 1);
-  const LagStep lag(T, g_run.DELT);
-  const f64 y = lag.next(LP[0], LP[1], p), z = lag.next(LQ[0], LQ[1], q);
-  LP[0] = p - y;
-  LP[1] = y;
-  LP[2] = p;
-  LQ[0] = q - z;
-  LQ[1] = z;
-  LQ[2] = q;
-  P = y;
-  Q = z;
+  pq3ph3_step(ss, a, b, c, T, endflag, P, Q);
 }
 
 f64 VRECT3PH(int32 ss, int32 na, int32 nb, int32 nc, f64 T) {

@@ -341,25 +341,6 @@ f64 limited_lag(int32 reset, int32 eval, int32 lim, f64 TN, f64 T, f64 G, f64 x,
   return out;
 }
 
-// REAL_POLE_LR of gain 1 evaluated in every call, without reset or limits
-// (the meters' and the frequency trackers' smoothing): limited_lag's steps
-// for that case alone, with the same slots and the same values. With G = 1
-// the state is the output: 1/G and G times the state are exact.
-[[gnu::always_inline]] inline f64 unit_pole_every_call(f64 T, f64 x) {
-  const int32 i = take_slots(Pool::STORI, 2, "REAL_POLE_LR");
-  const int32 f = take_slots(Pool::STORF, 5, "REAL_POLE_LR");
-  f64* const F = &g_stor.STORF(f);
-  int32* const I = &g_stor.STORI(i);
-  const int32 n = evaluation_steps(I[0]);
-  if (coefficients_stale(F[2], I[1], T, n)) F[3] = std::fabs(T) < 1e-20 ? 0.0 : std::exp(-(n * g_run.DELT) / T);
-  const f64 e = F[3];
-  const f64 s = g_run.ReadDataPass ? x : F[1] * e + (1.0 - e) * x;
-  F[1] = s;
-  F[0] = x;
-  F[4] = s;
-  return s;
-}
-
 }  // namespace
 
 f64 REAL_POLE_LR(int32 reset, int32 eval, int32 lim, f64 G, f64 T, f64 x, f64 R, f64 LO, f64 HI) {

@@ -6,7 +6,10 @@
 // time constant moves by 1e-10 or n changes.
 #pragma once
 
+#include <cmath>
+
 #include "controls/real_pole.hpp"
+#include "controls/slots.hpp"
 #include "storage/rt_array.hpp"
 
 namespace korva {
@@ -45,6 +48,32 @@ f64 LEAD_LAG_LR(f64 TN, f64 TD, f64 G, f64 x, f64 R, int32 reset, int32 eval);
 // counter, n of the coefficient; 5 STORF: input at the last evaluation,
 // state s = output / G, T of the coefficient, coefficient, output).
 f64 REAL_POLE_LR(int32 reset, int32 eval, int32 lim, f64 G, f64 T, f64 x, f64 R, f64 LO, f64 HI);
+// REAL_POLE_LR of gain 1 evaluated in every call, without reset or limits
+// (the meters' and the frequency trackers' smoothing): its steps for that
+// case alone, with the same slots and the same values. With G = 1 the state
+// is the output: 1/G and G times the state are exact. Inline, so that a
+// meter that takes it for a known case steps it in place.
+[[gnu::always_inline]] inline f64 unit_pole_every_call(f64 T, f64 x) {
+  const int32 i = take_slots(Pool::STORI, 2, "REAL_POLE_LR");
+  const int32 f = take_slots(Pool::STORF, 5, "REAL_POLE_LR");
+  f64* const F = &g_stor.STORF(f);
+  int32* const I = &g_stor.STORI(i);
+  // The calls since the last evaluation (here always one), and the
+  // coefficient made again when T moves by 1e-10 or that count changes.
+  const int32 n = I[0] + 1;
+  I[0] = 0;
+  if (std::fabs(T - F[2]) >= 1e-10 || n != I[1]) {
+    F[2] = T;
+    I[1] = n;
+    F[3] = std::fabs(T) < 1e-20 ? 0.0 : std::exp(-(n * g_run.DELT) / T);
+  }
+  const f64 e = F[3];
+  const f64 s = g_run.ReadDataPass ? x : F[1] * e + (1.0 - e) * x;
+  F[1] = s;
+  F[0] = x;
+  F[4] = s;
+  return s;
+}
 // Decimated G sT/(1 + sT), slots as REAL_POLE_LR.
 f64 WASHOUT_LR(int32 reset, int32 eval, int32 lim, f64 G, f64 T, f64 x, f64 R, f64 LO, f64 HI);
 // Decimated G (1 + s TN)/(1 + s TD) with limits (2 STORI; 6 STORF: input,

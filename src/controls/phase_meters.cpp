@@ -58,8 +58,8 @@ void PLL3PH(int32 deg, int32 start, f64 va, f64 vb, f64 vc, f64 T, f64 f, f64& o
   const f64 Ua = (vc - vb) * 0.577350269189626, Ub = (va - vc) * 0.577350269189626, Uc = -(Ua + Ub);
   const f64 q = B0 * va + B1 * vb + B2 * vc - A0 * Ua - A1 * Ub - A2 * Uc;
   const f64 d = A0 * va + A1 * vb + A2 * vc + B0 * Ua + B1 * Ub + B2 * Uc;
-  const f64 qf = REAL_POLE_LR(0, 1, 0, 1.0, T, q, 0.0, 0.0, 0.0);
-  const f64 df = REAL_POLE_LR(0, 1, 0, 1.0, T, d, 0.0, 0.0, 0.0);
+  const f64 qf = unit_pole_every_call(T, q);
+  const f64 df = unit_pole_every_call(T, d);
   f64 a = 0.0;
   if (std::fabs(qf) > 1e-10 || std::fabs(df) > 1e-10) a = std::atan2(qf, df);
   if (deg == 1) a *= kRadToDeg;

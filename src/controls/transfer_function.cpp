@@ -4,10 +4,12 @@
 #include <complex>
 #include <cstring>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <string>
 
 #include "controls/slots.hpp"
 #include "network/dense_matrix.hpp"
+#include "platform/cpu.hpp"
 #include "run/abort_report.hpp"
 #include "run/component_messages.hpp"
 #include "run/message_state.hpp"
@@ -92,6 +94,31 @@ TfWork g_tfw;
     state[i] = v;
   }
   Y = S(kD) * X + S(kX);
+}
+
+// count models of order 4 one after the other, fp slots apart from F: as
+// tfdn10_step, with the four rows of a model in the four lanes of one AVX2
+// word; each lane takes the products and sums of its row in the same order,
+// so that the states are those of the rows one by one.
+[[gnu::target("avx2")]] void tfdn10_steps4_avx2(f64* F, int32 count, int32 fp, int32 mode, const f64* X, f64* Y) {
+  constexpr int32 N = 4, nn = N * N;
+  for (int32 k = 0; k < count; ++k, F += fp) {
+    f64 u = 0.0;
+    if (mode == 0) {
+      u = X[k];
+    } else if (mode == 1) {
+      u = (X[k] + F[nn + 2 * N + 1]) * 0.5;
+      F[nn + 2 * N + 1] = X[k];
+    }
+    f64* const state = F + nn + N;
+    __m256d v = _mm256_mul_pd(_mm256_loadu_pd(F + nn), _mm256_set1_pd(u));
+    v = _mm256_add_pd(v, _mm256_mul_pd(_mm256_loadu_pd(F), _mm256_broadcast_sd(state)));
+    v = _mm256_add_pd(v, _mm256_mul_pd(_mm256_loadu_pd(F + N), _mm256_broadcast_sd(state + 1)));
+    v = _mm256_add_pd(v, _mm256_mul_pd(_mm256_loadu_pd(F + 2 * N), _mm256_broadcast_sd(state + 2)));
+    v = _mm256_add_pd(v, _mm256_mul_pd(_mm256_loadu_pd(F + 3 * N), _mm256_broadcast_sd(state + 3)));
+    _mm256_storeu_pd(state, v);
+    Y[k] = F[nn + 2 * N] * X[k] + state[0];
+  }
 }
 
 }  // namespace
@@ -434,6 +461,7 @@ void tfunc_blocks_fixed(int32 count, int32 N, const f64* num, const f64* den, co
   take_slots(Pool::STOR, 56 * std::int64_t{count}, "TFUNC_BLOCK");
   const int32 fp = static_cast<int32>(tfdn10_footprint(N));
   const int32 base = take_slots(Pool::STORF, std::int64_t{fp} * count, "TFDN10");
+  if (N == 4 && kAvx2 && count > 0) return tfdn10_steps4_avx2(&g_stor.STORF(base), count, fp, mode, X, Y);
   for (int32 k = 0; k < count; ++k) tfdn10_step(N, base + k * fp, mode, X[k], Y[k]);
 }
 

@@ -215,6 +215,56 @@ TEST(SeqSource, SourcesOfOtherAnglesBetweenSourcesOfOneAngle) {
   EXPECT_LT(maxerr, 1e-9);
 }
 
+// A source with only phase a connected, then a three-phase source at the
+// same frequency and angle: the second takes the sines of its phases b and c
+// although the first took only that of phase a at the same angle. Each
+// terminal of the second sees its source voltage divided over Rs and Rl; the
+// first's one terminal as well.
+TEST(SeqSource, ASourceOfOnePhaseBeforeOneOfThreeAtTheSameAngle) {
+  const f64 Rl = 50.0, Rs = 2.0, f = 50.0, phase = 0.3;
+  const int32 phases[2] = {1, 3};
+  int32 b[2][3] = {};
+  net_allocate(3, 2, 10);
+  g_nodes.STOR.allocate_cleared(300);
+  g_stor.RTCL.allocate_cleared(10);
+  for (int32 ss = 1; ss <= 2; ++ss)
+    for (int32 k = 0; k < phases[ss - 1]; ++k) b[ss - 1][k] = add_branch(ss, 0, k + 1, true);
+  for (int32 ss = 1; ss <= 2; ++ss)
+    for (int32 k = 0; k < phases[ss - 1]; ++k) {
+      add_branch(ss, k + 1, 0);
+      GmView gm;
+      SSV_GM(ss, gm);
+      gm(k + 1, k + 1) += 1.0 / Rl;
+    }
+  f64 maxerr = 0;
+  for (int32 k = 0; k < 400; ++k) {
+    g_run.StepCount = k;
+    g_run.TIME = k * g_run.DELT;
+    g_run.ReadDataPass = g_run.FirstStep = k == 0;
+    if (k == 0) {
+      g_ptrs = StoragePointers{};
+      for (int32 ss = 1; ss <= 2; ++ss)
+        ESYS65_B(1, 1, 0, 0, 0, ss, b[ss - 1][0], b[ss - 1][1], b[ss - 1][2], 0, 0, 0, 50, f, 0, 110, 0, 0, 100, 110,
+                 110, 1, 80, 2, Rs, 0, 0, 1, 80, 0, 0);
+    }
+    g_ptrs = StoragePointers{};
+    for (int32 ss = 1; ss <= 2; ++ss) {
+      f64 P = 0, Q = 0, Em = 0, ph = 0;
+      ESYS65_STEP(ss, b[ss - 1][0], b[ss - 1][1], b[ss - 1][2], 0, 0, 0, ss, 1, 2, 3, 0, f, 110, 0, 1, 1, 1, phase, 1,
+                  0.01, 0.1, 1, 0.001, 0.1, P, Q, Em, ph);
+    }
+    if (k == 0) start_solution(false);
+    FINISHUP();
+    if (k > 2)
+      for (int32 ss = 1; ss <= 2; ++ss)
+        for (int32 p = 0; p < phases[ss - 1]; ++p) {
+          const f64 e = 110 * std::sqrt(2.0 / 3.0) * std::sin(2 * kPi * f * g_run.TIME + phase - p * 2 * kPi / 3);
+          maxerr = std::max(maxerr, std::fabs(g_nodes.NodeVoltage(p + 1, ss) - e * Rl / (Rl + Rs)));
+        }
+  }
+  EXPECT_LT(maxerr, 1e-9);
+}
+
 // The controllers on the same resistive load. Voltage control (mode 2) moves
 // the internal magnitude until the measured terminal voltage is Vref: E =
 // Vref (Rl + Rs) / Rl per unit. Power control (mode 3) cannot change the

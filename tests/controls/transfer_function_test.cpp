@@ -472,45 +472,49 @@ TEST_F(BlockTest, FilterBlockFixedGivesTheOutputsAndSlotsOfFilterBlock) {
 
 // Three fixed blocks stepped at once against three single calls: the same
 // outputs, slots and pool pointers bit for bit, in a run from data files and
-// after a restart from its slots (a snapshot's first step).
+// after a restart from its slots (a snapshot's first step), for each input
+// mode (0: the present input, 1: its mean with the previous one, 2: none).
 TEST_F(BlockTest, TfuncBlocksFixedGiveTheResultsOfSingleCalls) {
-  const f64 num[11] = {25190000.0, 269.7, 0.08435, 7.428e-07, 3.042e-11};
-  const f64 den[11] = {25190000.0, 4524.0, 0.4916, 3.124e-05, 1e-09};
-  const f64 x0[10] = {};
-  g_run.DELT = 5e-5;
-  std::vector<f64> outputs[2], slots[2];
-  std::vector<int32> pointers[2];
-  for (int32 form = 0; form < 2; ++form) {
-    allocate_pools();
-    auto step = [&](int32 k) {
-      f64 X[3], Y[3] = {};
-      for (int32 p = 0; p < 3; ++p) X[p] = std::sin(2 * kPi * 50 * k * 5e-5 - 2.0944 * p) + 0.1 * p;
-      if (form == 0)
-        for (int32 p = 0; p < 3; ++p) tfunc_block_fixed(4, num, den, x0, 0, 1.0, X[p], Y[p]);
-      else
-        tfunc_blocks_fixed(3, 4, num, den, x0, 0, 1.0, X, Y);
-      outputs[form].insert(outputs[form].end(), Y, Y + 3);
-      pointers[form].push_back(g_ptrs.NEXC);
-      pointers[form].push_back(g_ptrs.NSTORF);
-    };
-    for (int32 k = 0; k < 40; ++k) {
-      at_step(k);
-      step(k);
+  for (const int32 mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    const f64 num[11] = {25190000.0, 269.7, 0.08435, 7.428e-07, 3.042e-11};
+    const f64 den[11] = {25190000.0, 4524.0, 0.4916, 3.124e-05, 1e-09};
+    const f64 x0[10] = {};
+    g_run.DELT = 5e-5;
+    std::vector<f64> outputs[2], slots[2];
+    std::vector<int32> pointers[2];
+    for (int32 form = 0; form < 2; ++form) {
+      allocate_pools();
+      auto step = [&](int32 k) {
+        f64 X[3], Y[3] = {};
+        for (int32 p = 0; p < 3; ++p) X[p] = std::sin(2 * kPi * 50 * k * 5e-5 - 2.0944 * p) + 0.1 * p;
+        if (form == 0)
+          for (int32 p = 0; p < 3; ++p) tfunc_block_fixed(4, num, den, x0, mode, 1.0, X[p], Y[p]);
+        else
+          tfunc_blocks_fixed(3, 4, num, den, x0, mode, 1.0, X, Y);
+        outputs[form].insert(outputs[form].end(), Y, Y + 3);
+        pointers[form].push_back(g_ptrs.NEXC);
+        pointers[form].push_back(g_ptrs.NSTORF);
+      };
+      for (int32 k = 0; k < 40; ++k) {
+        at_step(k);
+        step(k);
+      }
+      for (int32 k = 0; k < 20; ++k) {
+        at_step(k);
+        g_run.ReadDataPass = false;
+        step(40 + k);
+      }
+      for (int32 j = 1; j <= 3 * 56; ++j) slots[form].push_back(g_nodes.STOR(j));
+      for (int32 j = 1; j <= 3 * 26; ++j) slots[form].push_back(g_stor.STORF(j));
     }
-    for (int32 k = 0; k < 20; ++k) {
-      at_step(k);
-      g_run.ReadDataPass = false;
-      step(40 + k);
-    }
-    for (int32 j = 1; j <= 3 * 56; ++j) slots[form].push_back(g_nodes.STOR(j));
-    for (int32 j = 1; j <= 3 * 26; ++j) slots[form].push_back(g_stor.STORF(j));
+    EXPECT_EQ(pointers[0], pointers[1]);
+    ASSERT_EQ(outputs[0].size(), outputs[1].size());
+    for (std::size_t k = 0; k < outputs[0].size(); ++k)
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(outputs[0][k]), std::bit_cast<std::uint64_t>(outputs[1][k])) << k;
+    for (std::size_t j = 0; j < slots[0].size(); ++j)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(slots[0][j]), std::bit_cast<std::uint64_t>(slots[1][j])) << "slot " << j;
   }
-  EXPECT_EQ(pointers[0], pointers[1]);
-  ASSERT_EQ(outputs[0].size(), outputs[1].size());
-  for (std::size_t k = 0; k < outputs[0].size(); ++k)
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(outputs[0][k]), std::bit_cast<std::uint64_t>(outputs[1][k])) << k;
-  for (std::size_t j = 0; j < slots[0].size(); ++j)
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(slots[0][j]), std::bit_cast<std::uint64_t>(slots[1][j])) << "slot " << j;
 }
 
 }  // namespace
