@@ -399,7 +399,9 @@ void Mardo_DSDYN(const f64* A1, const f64* A2, const f64* A3, f64* A4, f64* A5, 
   pgb(I.PGB + 102) = A5[0];
   pgb(I.PGB + 103) = A4[1];
   pgb(I.PGB + 104) = A4[0];
-  std::memcpy(&pgb(I.PGB + 105), Y, 50 * sizeof(f64));
+  // The held outputs' channels hold them already between calls (as their
+  // record slots do).
+  if (!held) std::memcpy(&pgb(I.PGB + 105), Y, 50 * sizeof(f64));
   finish_entry();
 }
 

@@ -286,10 +286,18 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
 
   // 14. Arguments and internal signals.
   std::memcpy(&I.stof(F_ARG1), a1, 10 * sizeof(f64));
-  std::memcpy(&I.stof(F_ARG2), a2, 10 * sizeof(f64));
   std::memcpy(&I.stof(F_ARG9), a9, 10 * sizeof(f64));
   std::memcpy(&I.stof(F_ARG8), a8, 5 * sizeof(f64));
-  std::copy_n(a10, 100, &I.stof(F_ARG10));
+  // Arguments 2 and 10 were copied from their slots in step 1, and only the
+  // controller call writes them, besides the two thresholds of argument 10
+  // set in step 11: without a call the slots hold them already.
+  if (turn.turning || g_run.FirstStep || g_run.ReadDataPass) {
+    std::memcpy(&I.stof(F_ARG2), a2, 10 * sizeof(f64));
+    std::copy_n(a10, 100, &I.stof(F_ARG10));
+  } else {
+    I.stof(F_ARG10 + 98) = a10[98];
+    I.stof(F_ARG10 + 99) = a10[99];
+  }
   std::memcpy(&I.stof(F_ARG11), a11, 17 * sizeof(f64));
   // The integer arguments and the model-code group's values are the
   // instance's constants: written in the first step of a run only (see
@@ -341,8 +349,8 @@ void QTxxxx_DSOUT() {
   static constexpr f64 kDen[11] = {25190000.0, 4524.0, 0.4916, 3.124e-05, 1e-09};
   auto filter_group = [&](int32 id, const f64* x, f64* y) {
     SET_COMP_ID(n, id);
-    const f64 work[10] = {};
-    tfunc_blocks_fixed(3, 4, kNum, kDen, work, 0, 1.0, x, y);
+    static constexpr f64 kWork[10] = {};
+    tfunc_blocks_fixed(3, 4, kNum, kDen, kWork, 0, 1.0, x, y);
   };
   f64 y[3];
   filter_group(kFiltSet2, set2, y);

@@ -12,6 +12,7 @@
 #include "case/footprints.hpp"
 #include "case/modules.hpp"
 #include "network/net_arrays.hpp"
+#include "run/run_state.hpp"
 
 namespace korva {
 
@@ -67,6 +68,31 @@ void copy_out(const Instance& I, int32 copied) {
 }
 
 constexpr auto kQtChannelOffsets = offsets(kQtChannels, 100), kQtRecordOffsets = offsets(kQtRecord, 100);
+
+// The positions of a table of offsets that pick the second vector (offset
+// from `from` on), in table order.
+template <const auto& offs, int32 from>
+constexpr std::size_t count_from() {
+  std::size_t n = 0;
+  for (const int32 o : offs) n += o >= from ? 1 : 0;
+  return n;
+}
+template <const auto& offs, int32 from>
+constexpr auto positions_from() {
+  std::array<int32, count_from<offs, from>()> p{};
+  std::size_t j = 0;
+  for (std::size_t k = 0; k < offs.size(); ++k)
+    if (offs[k] >= from) p[j++] = static_cast<int32>(k);
+  return p;
+}
+constexpr auto kQtChannelsOfB = positions_from<kQtChannelOffsets, 100>();
+constexpr auto kQtRecordOfB = positions_from<kQtRecordOffsets, 100>();
+
+// The channels and record entries at the given positions only.
+template <const auto& offs, const auto& pos, std::size_t... K>
+void copy_at(const f64* in, f64* out, std::index_sequence<K...>) {
+  ((out[pos[K]] = in[offs[pos[K]]]), ...);
+}
 constexpr auto kDebugChannelOffsets = offsets(kDebugChannels, 40), kDebugRecordOffsets = offsets(kDebugRecord, 40);
 
 }  // namespace
@@ -88,9 +114,22 @@ void DEBUG_Pelra_Scope_DSOUT_BEGIN() { enter_output_begin(footprints::kDEBUG_Pel
 
 void QT_Scope_DSDYN(const f64* a, const f64* b) {
   const Instance& I = enter_dynamics(footprints::kQT_Scope);
-  std::copy_n(a, 100, &I.stof(1));
+  f64* const copy = &I.stof(1);
+  // The first vector (the inverter controller's monitor values) changes
+  // only when the controller runs. When it holds the bits of the copy, the
+  // copy and the channels and record entries picked from it hold them
+  // already (only this entry writes them; the first step of a run writes
+  // them whole): only the second vector's are written.
+  const bool held = !g_run.FirstStep && !g_run.ReadDataPass && std::memcmp(copy, a, 100 * sizeof(f64)) == 0;
+  if (!held) std::copy_n(a, 100, copy);
   std::memcpy(&I.stof(101), b, 17 * sizeof(f64));
-  copy_out<kQtChannelOffsets, kQtRecordOffsets>(I, 117);
+  if (!held) {
+    copy_out<kQtChannelOffsets, kQtRecordOffsets>(I, 117);
+  } else {
+    copy_at<kQtChannelOffsets, kQtChannelsOfB>(copy, &g_nodes.PGB(I.PGB + 1),
+                                               std::make_index_sequence<kQtChannelsOfB.size()>{});
+    copy_at<kQtRecordOffsets, kQtRecordOfB>(copy, &I.stof(118), std::make_index_sequence<kQtRecordOfB.size()>{});
+  }
   finish_entry();
 }
 

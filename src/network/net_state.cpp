@@ -84,8 +84,7 @@ bool build_pass(SubstPass& P, int32 N, bool forward, const std::vector<int32>& p
     const int32 r = forward ? i : N + 1 - i;
     if (waiting[r] == 0) ready.push_back(r);
   }
-  P.rows.clear();
-  P.blocks.clear();
+  P.group.clear();
   P.first.clear();
   P.cols.clear();
   P.mask.clear();
@@ -120,10 +119,14 @@ bool build_pass(SubstPass& P, int32 N, bool forward, const std::vector<int32>& p
     for (int32 l = lanes; l < 4; ++l) lane_row[l] = lane_row[0];
     int32 K = 0;
     for (const int32 r : lane_row) K = std::max(K, cnt[r]);
-    for (const int32 r : lane_row) {
-      P.rows.push_back(r);
-      P.first.push_back(pos[r]);
+    SubstGroup rec{};
+    rec.end = static_cast<std::int64_t>(P.cols.size()) + 4 * static_cast<std::int64_t>(K);
+    rec.lead = K & 3;
+    for (int32 l = 0; l < 4; ++l) {
+      rec.rows[l] = lane_row[l];
+      P.first.push_back(pos[lane_row[l]]);
     }
+    P.group.push_back(rec);
     for (int32 k = 0; k < K; ++k)
       for (const int32 r : lane_row) {
         const bool has = k < cnt[r];
@@ -131,7 +134,6 @@ bool build_pass(SubstPass& P, int32 N, bool forward, const std::vector<int32>& p
         P.mask.push_back(has ? -1 : 0);
         P.vals.push_back(0.0);
       }
-    P.blocks.push_back(static_cast<int32>(P.cols.size() / 4));
     ++P.groups;
     // The rows that wait for these no more.
     for (int32 l = 0; l < lanes; ++l)
@@ -145,10 +147,11 @@ bool build_pass(SubstPass& P, int32 N, bool forward, const std::vector<int32>& p
 // above, into the blocks of P.
 void pass_values(SubstPass& P, int32 from, const f64* val) {
   for (int32 g = 0; g < P.groups; ++g) {
-    const std::size_t b0 = g == 0 ? 0 : static_cast<std::size_t>(P.blocks[g - 1]);
-    const int32 K = P.blocks[g] - static_cast<int32>(b0);
+    const SubstGroup& rec = P.group[static_cast<std::size_t>(g)];
+    const std::size_t b0 = g == 0 ? 0 : static_cast<std::size_t>(P.group[static_cast<std::size_t>(g - 1)].end / 4);
+    const int32 K = static_cast<int32>(rec.end / 4 - static_cast<std::int64_t>(b0));
     for (std::size_t l = 0; l < 4; ++l) {
-      if (P.rows[4 * g + l] < from) continue;
+      if (rec.rows[l] < from) continue;
       const int32 p = P.first[4 * g + l];
       for (int32 k = 0; k < K; ++k) {
         const std::size_t at = (b0 + static_cast<std::size_t>(k)) * 4 + l;
@@ -182,7 +185,7 @@ int32 pass_depth(int32 N, bool forward, const std::vector<int32>& pos, const std
 }
 
 long lanes_cost(const SubstPass& P) {
-  return kGroupCost * P.groups + kBlockCost * (P.groups > 0 ? P.blocks[P.groups - 1] : 0);
+  return kGroupCost * P.groups + kBlockCost * (P.groups > 0 ? P.group.back().end / 4 : 0);
 }
 
 }  // namespace
@@ -221,7 +224,6 @@ void subst_schedule_build(int32 ss, int32 N) {
   if (!build_pass(S.fwd, N, true, fpos, fcnt, el.lc, level, order)) return;
   if (!build_pass(S.back, N, false, bpos, bcnt, el.uc, level, order)) return;
   if (lanes_cost(S.fwd) + lanes_cost(S.back) >= rows) return;
-  S.diag.assign(static_cast<std::size_t>(S.fwd.groups) * 4, 0.0);
   S.order = N;
   subst_schedule_values(ss, 1);
 }
@@ -233,11 +235,9 @@ void subst_schedule_values(int32 ss, int32 from) {
   const PackedPtrs pf = packed_factors(ss);
   pass_values(S.fwd, from, pf.lv);
   pass_values(S.back, from, pf.uv);
-  for (int32 g = 0; g < S.fwd.groups; ++g)
-    for (std::size_t l = 0; l < 4; ++l) {
-      const int32 r = S.fwd.rows[4 * static_cast<std::size_t>(g) + l];
-      if (r >= from) S.diag[4 * static_cast<std::size_t>(g) + l] = pf.dv[r];
-    }
+  for (SubstGroup& rec : S.fwd.group)
+    for (std::size_t l = 0; l < 4; ++l)
+      if (rec.rows[l] >= from) rec.diag[l] = pf.dv[rec.rows[l]];
 }
 
 HarmonicRow& HARM_APPEND(const char* name, int32 kind) {

@@ -69,9 +69,20 @@ inline PackedPtrs packed_factors(int32 ss) {
 // its mask (all ones where the lane has the term) and its factor. The
 // factors are those of the packed factors (g_packed), taken in again by
 // subst_schedule_values whenever a triangularisation repacks them.
+//
+// A group's record holds what the pass reads of it, in one line: the row of
+// each lane, the end of its blocks as a lane position (four a block; its
+// blocks follow the group before), the count of them taken one by one before
+// the rest go four at a time (the count less a multiple of four) and,
+// forward, the reciprocal pivot of each lane's row.
+struct alignas(64) SubstGroup {
+  int32 rows[4];
+  std::int64_t end;
+  int32 lead;
+  f64 diag[4];
+};
 struct SubstPass {
-  std::vector<int32> rows;         // 4 a group: the row of each lane
-  std::vector<int32> blocks;       // 1 a group: one past its last block (its blocks follow the group before)
+  std::vector<SubstGroup> group;   // 1 a group
   std::vector<int32> first;        // 4 a group: the list position of each lane's first term
   std::vector<int32> cols;         // 4 a block
   std::vector<std::int64_t> mask;  // 4 a block
@@ -81,7 +92,6 @@ struct SubstPass {
 struct SubstSchedule {
   int32 order = 0;       // the order N it was built for; 0: none (a one-row form solves)
   SubstPass fwd, back;
-  std::vector<f64> diag;  // 4 a forward group: the reciprocal pivot of each lane's row
 };
 inline std::vector<SubstSchedule> g_subst;  // one a subsystem, sized by SPARS_ALLOC
 

@@ -193,9 +193,9 @@ namespace {
 // The lanes of a four-lane word stored to the rows of a group.
 [[gnu::target("avx2"), gnu::always_inline]] inline void store_lanes(f64* x, const int32* rows, __m256d s) {
   const __m128d lo = _mm256_castpd256_pd128(s);
-  const __m128d hi = _mm256_extractf128_pd(s, 1);
   _mm_storel_pd(x + rows[0], lo);
   _mm_storeh_pd(x + rows[1], lo);
+  const __m128d hi = _mm256_extractf128_pd(s, 1);
   _mm_storel_pd(x + rows[2], hi);
   _mm_storeh_pd(x + rows[3], hi);
 }
@@ -212,35 +212,40 @@ namespace {
 // of its rows in `from`, take the products of its blocks' factors and the
 // values of `x` at their columns (gathered; masked-off lanes take +0), are
 // scaled by the group's reciprocal pivots (forward) and go to the rows in
-// `to`. The blocks are taken two at a time (after the first, where a group
-// has an odd count of them).
+// `to`. The blocks are taken four at a time, after the one, two or three
+// (one, then two) that a count not a multiple of four leaves. A group's
+// rows, extents and pivots are read from its record alone.
 template <bool Scaled>
-[[gnu::target("avx2"), gnu::always_inline]] inline void scheduled_pass(const SubstPass& P, const f64* diag,
-                                                                       const f64* from, const f64* x, f64* to) {
-  const int32* rows = P.rows.data();
-  const int32* blocks = P.blocks.data();
+[[gnu::target("avx2"), gnu::always_inline]] inline void scheduled_pass(const SubstPass& P, const f64* from,
+                                                                       const f64* x, f64* to) {
+  const SubstGroup* g = P.group.data();
+  const SubstGroup* const last = g + P.groups;
   const int32* cols = P.cols.data();
   const f64* mask = reinterpret_cast<const f64*>(P.mask.data());
   const f64* vals = P.vals.data();
   const __m256d zero = _mm256_setzero_pd();
   const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
   std::ptrdiff_t k = 0;
-  for (int32 g = 0; g < P.groups; ++g, rows += 4) {
+  for (; g != last; ++g) {
     __m256d s =
-        _mm256_mask_i32gather_pd(zero, from, _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows)), all, 8);
-    const std::ptrdiff_t end = 4 * static_cast<std::ptrdiff_t>(blocks[g]);
-    if ((end - k) & 4) {
+        _mm256_mask_i32gather_pd(zero, from, _mm_load_si128(reinterpret_cast<const __m128i*>(g->rows)), all, 8);
+    if (g->lead & 1) {
       s = block_term(s, cols + k, mask + k, vals + k, x, zero);
       k += 4;
     }
-    for (; k != end; k += 8)
-      s = block_term(block_term(s, cols + k, mask + k, vals + k, x, zero), cols + k + 4, mask + k + 4, vals + k + 4,
-                     x, zero);
-    if constexpr (Scaled) {
-      s = _mm256_mul_pd(s, _mm256_loadu_pd(diag));
-      diag += 4;
+    if (g->lead & 2) {
+      s = block_term(s, cols + k, mask + k, vals + k, x, zero);
+      s = block_term(s, cols + k + 4, mask + k + 4, vals + k + 4, x, zero);
+      k += 8;
     }
-    store_lanes(to, rows, s);
+    for (const std::ptrdiff_t end = g->end; k != end; k += 16) {
+      s = block_term(s, cols + k, mask + k, vals + k, x, zero);
+      s = block_term(s, cols + k + 4, mask + k + 4, vals + k + 4, x, zero);
+      s = block_term(s, cols + k + 8, mask + k + 8, vals + k + 8, x, zero);
+      s = block_term(s, cols + k + 12, mask + k + 12, vals + k + 12, x, zero);
+    }
+    if constexpr (Scaled) s = _mm256_mul_pd(s, _mm256_load_pd(g->diag));
+    store_lanes(to, g->rows, s);
   }
 }
 
@@ -258,8 +263,8 @@ template <bool Scaled>
     return;
   }
   const SubstSchedule& S = g_subst[static_cast<std::size_t>(ss - 1)];
-  scheduled_pass<true>(S.fwd, S.diag.data(), b, w, w);
-  scheduled_pass<false>(S.back, nullptr, w, v, v);
+  scheduled_pass<true>(S.fwd, b, w, w);
+  scheduled_pass<false>(S.back, w, v, v);
 }
 
 void SLVNEW(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool StartSolve) {

@@ -229,6 +229,29 @@ TEST(Scopes, ChannelsCarryTheListedElementsOnly) {
   }
 }
 
+TEST(Scopes, ChannelsFollowEachVectorAtTheStepItChanges) {
+  // QT_Scope's picks (as above) while its first vector holds for seven steps
+  // and its second changes at every step: every row carries the vectors of
+  // its own step.
+  const int qt[56] = {25, -1, -2, -3, -10, -11, -12, -4, -5, -6, -7, -8, -9, -13, -14, -17, -15, -16, 1, 2,
+                      20, 21, 24, 22, 36, 75, 37, 76, 5,  3,  6,  4,  9,  7,  10, 8,  16, 17, 12, 13,
+                      33, 14, 15, 11, 34, 26, 27, 28, 29, 30, 19, 23, 31, 32, 35, 18};
+  const CaseRun r = run_signals("moving");
+  ASSERT_EQ(r.status, 0) << r.console;
+  ASSERT_GT(r.rows.size(), 30u);
+  for (const auto& row : r.rows) {
+    const long step = std::lround(row[0] / kSigDelt);
+    const double da = 0.25 * static_cast<double>((step / 7) % 4), db = 0.5 * static_cast<double>(step % 4);
+    for (int c = 0; c < 2; ++c) {
+      const int first = c == 0 ? kQt1 : kQt2;
+      for (int k = 0; k < 56; ++k) {
+        const double want = 1000.0 * (c + 1) + (qt[k] > 0 ? qt[k] + da : 500 - qt[k] + db);
+        EXPECT_EQ(row[first + k], want) << "QT_Scope " << c + 1 << " channel " << k + 1 << " at step " << step;
+      }
+    }
+  }
+}
+
 TEST(SignalModules, FootprintsAndRowsOfTheFirstStep) {
   const CaseRun r = run_signals("lead");
   ASSERT_EQ(r.status, 0) << r.console;

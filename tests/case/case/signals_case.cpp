@@ -23,7 +23,9 @@
 // with in(9) = in(10) = 99.
 // Scopes: s(i) = 100 + i, a(i) = 1000 k + i, b(j) = 1000 k + 500 + j for
 // QT_Scope call k; in the scenario swap the elements that go to no channel
-// get 50 more.
+// get 50 more; in the scenario moving a(i) grows by 0.25 (step / 7 mod 4)
+// and b(j) by 0.5 (step mod 4), step = TIME / TIME_STEP: the first vector
+// holds for seven steps, the second changes at every step.
 //
 // The first step reports its pointers and rows (pointer_report.hpp).
 // Channels: 1-10 the first Aggr_Fb_Scaled's output, 11-20 the second's,
@@ -75,6 +77,11 @@ void fill_inputs() {
   for (int k = 0; k < 2; ++k) {
     for (int i = 1; i <= 100; ++i) g_a[k][i - 1] = 1000 * (k + 1) + i + (qt_listed(i) ? 0.0 : extra);
     for (int j = 1; j <= 17; ++j) g_b[k][j - 1] = 1000 * (k + 1) + 500 + j;
+    if (g_scenario == "moving") {
+      const long step = std::lround(g_run.TIME / g_run.DELT);
+      for (int i = 0; i < 100; ++i) g_a[k][i] += 0.25 * static_cast<f64>((step / 7) % 4);
+      for (int j = 0; j < 17; ++j) g_b[k][j] += 0.5 * static_cast<f64>(step % 4);
+    }
   }
   for (int i = 1; i <= 8; ++i) g_fb[i - 1] = i + 0.1 * std::sin(2.0 * 3.141592653589793 * 7.0 * g_run.TIME);
   g_fb[8] = g_fb[9] = 99.0;
