@@ -39,6 +39,25 @@ namespace {
   ABNORMAL_END("FINISHUP", 0);
 }
 
+// The end-of-step copies of one transformer's windings: the previous history
+// currents take the present ones, and the output currents are the winding
+// currents plus the compensation currents. The five columns belong to
+// different arrays, so each winding's values are read before its stores
+// without changing a result. kNw is the number of windings where it is known
+// when compiled (the loop then unrolled), else 0 and k.nw gives it.
+template <int32 kNw>
+[[gnu::always_inline]] inline void winding_copies(const TrfStepColumns& k) {
+  const int32 nw = kNw > 0 ? kNw : k.nw;
+  const f64 *hist = k.hist, *wcur = k.wcur, *comp = k.comp;
+  f64 *hist_prev = k.hist_prev, *out = k.out;
+  for (int32 w = 1; w <= nw; ++w) {
+    const f64 h = hist[w];
+    const f64 o = wcur[w] + comp[w];
+    hist_prev[w] = h;
+    out[w] = o;
+  }
+}
+
 // End-of-step copies of one subsystem: previous values take the present ones.
 // ideal_only: the step's last branch loop has made the copies of CCBR, GEQ
 // and EBR for the non-ideal branches; only the ideal branches are left.
@@ -124,10 +143,12 @@ void end_of_step(int32 ss, bool ideal_only) {
     const SubsystemTransformers& trfs = subsystem_transformers(ss);
     if (trfs.list.size() > static_cast<std::size_t>(g_nodes.SsTrfCount(ss))) misaligned_transformers();
     for (const TrfStepColumns& k : trfs.list) {
-      for (int32 w = 1; w <= k.nw; ++w) {
-        k.hist_prev[w] = k.hist[w];
-        k.out[w] = k.wcur[w] + k.comp[w];
-      }
+      if (k.nw == 2)
+        winding_copies<2>(k);
+      else if (k.nw == 3)
+        winding_copies<3>(k);
+      else
+        winding_copies<0>(k);
     }
   }
 }

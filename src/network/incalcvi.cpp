@@ -115,10 +115,11 @@ struct PlainColumns {
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d wide4(__m128i m) {
   return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(m));
 }
-// The voltages of four nodes, 0 for the ground node (sv one-based).
+// The voltages of four nodes, 0 for the ground node (sv one-based; node
+// numbers are never negative, so the nodes read are those above 0).
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256d node4(const f64* sv, const int32* idx) {
   const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(idx));
-  const __m256d m = wide4(_mm_xor_si128(_mm_cmpeq_epi32(n, _mm_setzero_si128()), _mm_set1_epi32(-1)));
+  const __m256d m = wide4(_mm_cmpgt_epi32(n, _mm_setzero_si128()));
   return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), sv, n, m, 8);
 }
 
@@ -132,11 +133,13 @@ struct PlainColumns {
 // slot by slot.
 // The end-of-step copies (EBRD, GEQD, CCBRD) of
 // these branches are stored here; the caller copies those of the rest.
-// In the plain form (a subsystem without special branches or records:
-// neither kBreaks nor kDeferred) the words copy EBR only where they hold a
-// source and GEQ not at all: the run reads EBRD only for sources and GEQD
-// only for the switch branches before the next step end, and the caller
-// copies the switch branches' (see StepEndCopiesBehind).
+// Without kBreaks (a subsystem without ideal branches, arresters or records
+// in use, whose every branch takes the present EBR and GEQ) the words copy
+// EBR only where they hold a source: the run reads EBRD only for sources
+// before the next step end (see StepEndCopiesBehind). In the plain form
+// (neither kBreaks nor kDeferred) they copy GEQ not at all: the run reads
+// GEQD only for the switch branches before the next step end, and the
+// caller copies the switch branches'.
 // With kBreaks (a subsystem with ideal branches, arresters or records) the
 // words run from branch br on and stop before the first word that holds an
 // ideal or surge-arrester branch or, with served, a branch other than a
@@ -151,8 +154,10 @@ struct PlainColumns {
 // would; the words stop before the first word where a count would pass 5.
 template <bool kCount, bool kBreaks, bool kDeferred, int kParts>
 [[gnu::target("avx2")]] int32 plain_end_quads(const PlainColumns& c, int32 br, int32 nb, f64 F, bool served) {
-  // Every word copies EBR and GEQ but in the plain form.
-  constexpr bool kChecks = kBreaks || kDeferred;
+  // Every word copies EBR where breaks are taken, and GEQ but in the plain
+  // form.
+  constexpr bool kChecks = kBreaks;
+  constexpr bool kCopyG = kBreaks || kDeferred;
   const __m256d f = _mm256_set1_pd(F);
   // Local copies: the stores below may alias anything, the struct included.
   const logical *source = c.source, *inductor = c.inductor, *capacitr = c.capacitr, *idealbr = c.idealbr,
@@ -181,7 +186,7 @@ template <bool kCount, bool kBreaks, bool kDeferred, int kParts>
     const __m128i def32 = kDeferred ? truth4(defrd + br) : _mm_setzero_si128();
     // Only a word that holds a source reads its source voltages (E is +0
     // in the other lanes, as the masked value would be) and copies them.
-    // Outside the plain form (a subsystem with special branches or records)
+    // With breaks (a subsystem with ideal branches, arresters or records)
     // every word copies both.
     const __m128i src32 = truth4(source + br);
     const bool any_src = kChecks || !_mm_testz_si128(src32, src32);
@@ -208,7 +213,7 @@ template <bool kCount, bool kBreaks, bool kDeferred, int kParts>
     }
     const __m256d cd = _mm256_loadu_pd(ccbrd + br);
     _mm256_storeu_pd(inew + br, I);
-    if constexpr (kChecks) _mm256_storeu_pd(geqd + br, g);
+    if constexpr (kCopyG) _mm256_storeu_pd(geqd + br, g);
     __m256d h = _mm256_add_pd(cd, _mm256_mul_pd(_mm256_sub_pd(cb, cd), f));
     if constexpr (kDeferred) h = _mm256_blendv_pd(h, cb, wide4(def32));
     _mm256_storeu_pd(ccbr + br, h);
@@ -391,6 +396,109 @@ RtArray<f64> g_step_volts;
 constexpr int32 kVoltChunk = 256;
 constexpr int32 kVoltStepMax = (kVoltChunk - 1) / 3;
 
+// The arguments of quiet_branches: subsystem ss's kept branch columns and
+// what INCALCVI's quiet sub-step found for it.
+struct QuietBranches {
+  const BranchColumns* bc;
+  // Slots by kind: branch br's slot is br + to_slot[br].
+  const int32* to_slot;
+  const f64* sv;
+  f64* inew;
+  // The branch voltages for the parts slot by slot (kParts 0).
+  f64* volts;
+  f64 F;
+  bool extrap;
+  int32 ss;
+  // The ideal branches passed at the step's end, counted on.
+  int32 nideal;
+};
+
+// INCALCVI's quiet sub-step for branches first..last, branch by branch (see
+// there; kEnds: the sub-step that ends the step, kSpecials: a subsystem with
+// ideal, deferred or arrester branches, kRecords: with branches other than
+// sources served by an AC record while records are extrapolated; kParts: 0,
+// the inductor and capacitor parts are left to plain_end_parts; 1, made here,
+// every branch in its own slot; 2, made here through the slot map). The
+// columns are taken from the kept ones at each call, so that a caller that
+// does not come here builds nothing for it.
+template <bool kEnds, bool kSpecials, bool kRecords, int kParts>
+void quiet_branches(QuietBranches& q, int32 first, int32 last) {
+  const BranchColumns& bc = *q.bc;
+  const int32 *thisbr = bc.thisbr, *ief = bc.ief, *iet = bc.iet, *iorv = bc.iorv;
+  const logical *source = bc.source, *idealbr = bc.idealbr, *defrd = bc.defrd, *inductor = bc.inductor,
+                *capacitr = bc.capacitr;
+  const f64 *ebr = bc.ebr, *geq = bc.geq;
+  f64 *ebrd = bc.ebrd, *geqd = bc.geqd, *ccbr = bc.ccbr, *ccbrd = bc.ccbrd;
+  const f64 *rlg = bc.rlg, *rcg = bc.rcg, *rcl = bc.rcl, *rsc = bc.rsc, *rsl = bc.rsl, *ccld = bc.ccld,
+            *cccd = bc.cccd;
+  f64 *ccl = bc.ccl, *ccc = bc.ccc, *v12l = bc.v12l, *v20l = bc.v20l;
+  const int32* to_slot = q.to_slot;
+  const f64* sv = q.sv;
+  f64* inew = q.inew;
+  f64* volts = q.volts;
+  const f64 F = q.F;
+  const bool extrap = q.extrap;
+  const int32 ss = q.ss;
+  int32 nideal = 0;
+  // The plain form at the step's end (every branch takes the copies)
+  // leaves the copies that need nothing of the loop to whole-column
+  // copies after it.
+  constexpr bool block = !kSpecials && !kRecords;
+  constexpr bool copies = kEnds && !block;
+  for (int32 br = first; br <= last; ++br) {
+    const int32 rec = thisbr[br];
+    f64 E = 0.0;
+    const bool src = is_true(source[br]);
+    if (src) {
+      if (extrap && rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC) ebrd[br] = ebr[br];
+      E = ebr[br];
+    }
+    if (kSpecials && is_true(idealbr[br])) {
+      if (kEnds) ++nideal;
+      continue;
+    }
+    if (copies && (!kRecords || !extrap || src || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC))
+      ebrd[br] = ebr[br];
+    const int32 f = ief[br];
+    const int32 t = iet[br];
+    const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
+    if (kParts == 0) volts[br] = U;
+    const f64 g = geq[br];
+    const f64 I = ccbr[br] + g * U;
+    inew[br] = I;
+    if (copies) geqd[br] = g;
+    if (!kSpecials || !is_true(defrd[br])) {
+      const f64 h = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
+      ccbr[br] = h;
+      if (copies) ccbrd[br] = h;
+      const int32 s = kParts == 2 ? br + to_slot[br] : br;
+      if (kParts != 0 && is_true(inductor[br])) {
+        v12l[s] = rlg[s] * U + rcl[s] * ccc[s] - rsc[s] * ccl[s];
+        ccl[s] = ccld[s] + (ccl[s] - ccld[s]) * F;
+      }
+      if (kParts != 0 && is_true(capacitr[br])) {
+        v20l[s] = rcg[s] * U + rcl[s] * ccl[s] - rsl[s] * ccc[s];
+        ccc[s] = cccd[s] + (ccc[s] - cccd[s]) * F;
+      }
+    } else if (kEnds) {
+      ccbrd[br] = ccbr[br];
+    }
+    if (kSpecials && iorv[br] == 5) {
+      g_netctl.CurCompRec = thisbr[br];
+      INCALC_ARRESTER(ss, br);
+    }
+  }
+  if constexpr (kEnds && block) {
+    if (first <= last) {
+      const std::size_t bytes = static_cast<std::size_t>(last - first + 1) * sizeof(f64);
+      std::memcpy(ebrd + first, ebr + first, bytes);
+      std::memcpy(geqd + first, geq + first, bytes);
+      std::memcpy(ccbrd + first, ccbr + first, bytes);
+    }
+  }
+  q.nideal += nideal;
+}
+
 }  // namespace
 
 // Energy of a surge arrester accumulated up to the reached instant.
@@ -499,71 +607,17 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
       // hold an ideal branch, an arrester or (in the records' form) a branch
       // served by a record.
       f64* geqd = bc.geqd;
+      QuietBranches q{&bc, to_slot, sv, inew, nullptr, F, extrap, ss, 0};
       // Slots by kind at the step's end: the branch voltages, by branch, for
       // the parts slot by slot (volts[br] is branch br's; see g_step_volts).
-      f64* volts = nullptr;
-      int32 nideal = 0;
+      f64*& volts = q.volts;
+      int32& nideal = q.nideal;
       // parts: 0, the inductor and capacitor parts of its branches are left
       // to plain_end_parts; 1, the loop makes them, every branch in its own
       // slot; 2, the loop makes them through the slot map.
-      auto quiet_loop = [&](auto ends, auto specials, auto records, auto parts, int32 first, int32 last) {
-        // The plain form at the step's end (every branch takes the copies)
-        // leaves the copies that need nothing of the loop to whole-column
-        // copies after it.
-        constexpr bool block = !decltype(specials)::value && !decltype(records)::value;
-        constexpr int kPart = decltype(parts)::value;
-        constexpr bool copies = decltype(ends)::value && !block;
-        for (int32 br = first; br <= last; ++br) {
-          const int32 rec = thisbr[br];
-          f64 E = 0.0;
-          const bool src = is_true(source[br]);
-          if (src) {
-            if (extrap && rec >= 1 && g_stor.STORI(rec) == kSourceRecordAC) ebrd[br] = ebr[br];
-            E = ebr[br];
-          }
-          if (specials && is_true(idealbr[br])) {
-            if (ends) ++nideal;
-            continue;
-          }
-          if (copies && (!records || !extrap || src || rec < 1 || g_stor.STORI(rec) != kSourceRecordAC))
-            ebrd[br] = ebr[br];
-          const int32 f = ief[br];
-          const int32 t = iet[br];
-          const f64 U = E + ((f != 0 ? sv[f] : 0.0) - (t != 0 ? sv[t] : 0.0));
-          if (kPart == 0) volts[br] = U;
-          const f64 g = geq[br];
-          const f64 I = ccbr[br] + g * U;
-          inew[br] = I;
-          if (copies) geqd[br] = g;
-          if (!specials || !is_true(defrd[br])) {
-            const f64 h = ccbrd[br] + (ccbr[br] - ccbrd[br]) * F;
-            ccbr[br] = h;
-            if (copies) ccbrd[br] = h;
-            const int32 s = kPart == 2 ? br + to_slot[br] : br;
-            if (kPart != 0 && is_true(inductor[br])) {
-              v12l[s] = rlg[s] * U + rcl[s] * ccc[s] - rsc[s] * ccl[s];
-              ccl[s] = ccld[s] + (ccl[s] - ccld[s]) * F;
-            }
-            if (kPart != 0 && is_true(capacitr[br])) {
-              v20l[s] = rcg[s] * U + rcl[s] * ccl[s] - rsl[s] * ccc[s];
-              ccc[s] = cccd[s] + (ccc[s] - cccd[s]) * F;
-            }
-          } else if (ends) {
-            ccbrd[br] = ccbr[br];
-          }
-          if (specials && iorv[br] == 5) {
-            g_netctl.CurCompRec = thisbr[br];
-            INCALC_ARRESTER(ss, br);
-          }
-        }
-        if constexpr (decltype(ends)::value && block) {
-          if (first <= last) {
-            const std::size_t bytes = static_cast<std::size_t>(last - first + 1) * sizeof(f64);
-            std::memcpy(ebrd + first, ebr + first, bytes);
-            std::memcpy(geqd + first, geq + first, bytes);
-            std::memcpy(ccbrd + first, ccbr + first, bytes);
-          }
-        }
+      auto quiet_loop = [&q](auto ends, auto specials, auto records, auto parts, int32 first, int32 last) {
+        quiet_branches<decltype(ends)::value, decltype(specials)::value, decltype(records)::value,
+                       decltype(parts)::value>(q, first, last);
       };
       // Without branches other than sources served by an AC record, or
       // without extrapolation, every non-ideal branch takes the present source voltage
@@ -698,13 +752,15 @@ void INCALCVI(int32 ss, f64 A, f64 F, bool StepDone, bool Interpolated, bool Sta
           words(std::integral_constant<int, 0>{}, window ? kVoltChunk : NB, passed);
         }
         if constexpr (decltype(ends)::value && !decltype(specials)::value && !decltype(records)::value) {
-          // The words copied GEQ only where the run reads GEQD before the
-          // next step end: the switch branches, copied here.
+          // The plain words copied GEQ only where the run reads GEQD before
+          // the next step end: the switch branches, copied here.
           const int32 nsw = g_branch.SwitchCount(ss);
           const int32* list = column1(g_branch.SwitchList, ss);
           for (int32 i = 1; i <= nsw; ++i) geqd[list[i]] = geq[list[i]];
-          behind = true;
         }
+        // The words without breaks (no ideal branch, arrester or record in
+        // use) copied EBR only in the words that hold a source.
+        if (decltype(ends)::value && !decltype(records)::value && !kinds.ideal && !kinds.arrester) behind = true;
       };
       auto with_records = [&](auto ends, auto specials) __attribute__((always_inline)) {
         // Only the end of the step copies source voltages: a sub-step that

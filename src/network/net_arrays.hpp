@@ -123,9 +123,10 @@ struct NetworkScalars {
   // The scan's work list: the list positions it visits.
   std::vector<int32> SwVisit;
   // Per subsystem (index ss - 1; missing entries are 0): 1 where the last
-  // step end took the plain branch loop in words, which copies EBR into EBRD
-  // only in the words that hold a source and GEQ into GEQD only for the
-  // switch branches, the only entries the solution reads before the next
+  // step end took the branch loop in words without breaks (no ideal
+  // branch, arrester or record in use), which copies EBR into EBRD only in
+  // the words that hold a source and GEQ into GEQD only for the switch
+  // branches, the only entries the solution reads before the next
   // step end (a source's previous voltage, the switch rescan's previous
   // conductance). The other entries are brought in step by
   // catch_up_step_end_copies before the arrays are read whole.

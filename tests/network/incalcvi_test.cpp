@@ -375,55 +375,63 @@ TEST(StepEndLoop, BranchInAWordMatchesTheBranchAlone) {
 // step's rescan finds a switching); the rest of both arrays follows when
 // they are caught up (before a snapshot), which a full end-of-step copy
 // makes unneeded. Sources and switch branches at the ends of words, inside
-// them and in the tail.
+// them and in the tail; the same where a deferred branch (inside a word, or
+// in the tail) is the subsystem's only special branch, whose loop copies
+// every conductance at once and the source voltages as the plain one does.
 TEST(StepEndLoop, PlainLoopCopiesWhatTheRunReadsAndTheRestOnCatchUp) {
   constexpr int32 kBranches = 42;
   const std::vector<int32> sources = {1, 6, 41};
   const std::vector<int32> switches = {4, 6, 17, 42};
   auto in = [](const std::vector<int32>& v, int32 b) { return std::find(v.begin(), v.end(), b) != v.end(); };
-  net_allocate(3, 1, kBranches + 2);
-  for (int32 b = 1; b <= kBranches; ++b) {
-    add_branch(1, 1, 2);
-    g_branch.SOURCE(b, 1) = to_logical(in(sources, b));
-    g_branch.GEQ(b, 1) = 0.5;
-    g_branch.GEQD(b, 1) = 0.25;
-    g_branch.EBR(b, 1) = 5.0;
-    g_branch.EBRD(b, 1) = 3.0;
-  }
-  g_branch.SwitchCount(1) = static_cast<int32>(switches.size());
-  for (std::size_t i = 0; i < switches.size(); ++i) g_branch.SwitchList(static_cast<int32>(i + 1), 1) = switches[i];
-  g_solvec.SolVoltage(1) = 10.0;
-  g_solvec.SolVoltage(2) = 4.0;
-  g_netctl.StepEndAsked = 1;
-  INCALCVI(1, 0.0, 1.0, true, false, false, false);
-  ASSERT_EQ(g_netctl.StepEndMade, 1);
-  for (int32 b = 1; b <= kBranches; ++b) {
-    // I = 5 (a source's E) + 6 across the nodes, times GEQ.
-    EXPECT_EQ(g_branch.CBR(b, 1), in(sources, b) ? 5.5 : 3.0) << "branch " << b;
-    if (in(sources, b)) {
-      EXPECT_EQ(g_branch.EBRD(b, 1), 5.0) << "branch " << b;
+  // 0: no deferred branch.
+  for (const int32 deferred : {0, 3, 20, 41}) {
+    net_allocate(3, 1, kBranches + 2);
+    for (int32 b = 1; b <= kBranches; ++b) {
+      add_branch(1, 1, 2);
+      g_branch.SOURCE(b, 1) = to_logical(in(sources, b));
+      g_branch.DEFRDBR(b, 1) = to_logical(b == deferred);
+      g_branch.GEQ(b, 1) = 0.5;
+      g_branch.GEQD(b, 1) = 0.25;
+      g_branch.EBR(b, 1) = 5.0;
+      g_branch.EBRD(b, 1) = 3.0;
     }
-    if (in(switches, b)) {
-      EXPECT_EQ(g_branch.GEQD(b, 1), 0.5) << "branch " << b;
+    g_branch.SwitchCount(1) = static_cast<int32>(switches.size());
+    for (std::size_t i = 0; i < switches.size(); ++i) g_branch.SwitchList(static_cast<int32>(i + 1), 1) = switches[i];
+    g_solvec.SolVoltage(1) = 10.0;
+    g_solvec.SolVoltage(2) = 4.0;
+    g_netctl.StepEndAsked = 1;
+    INCALCVI(1, 0.0, 1.0, true, false, false, false);
+    ASSERT_EQ(g_netctl.StepEndMade, 1) << deferred;
+    for (int32 b = 1; b <= kBranches; ++b) {
+      // I = 5 (a source's E) + 6 across the nodes, times GEQ.
+      EXPECT_EQ(g_branch.CBR(b, 1), in(sources, b) ? 5.5 : 3.0) << deferred << ", branch " << b;
+      if (in(sources, b)) {
+        EXPECT_EQ(g_branch.EBRD(b, 1), 5.0) << deferred << ", branch " << b;
+      }
+      if (in(switches, b) || deferred != 0) {
+        EXPECT_EQ(g_branch.GEQD(b, 1), 0.5) << deferred << ", branch " << b;
+      }
     }
+    catch_up_step_end_copies();
+    for (int32 b = 1; b <= kBranches; ++b) {
+      EXPECT_EQ(g_branch.EBRD(b, 1), 5.0) << deferred << ", branch " << b;
+      EXPECT_EQ(g_branch.GEQD(b, 1), 0.5) << deferred << ", branch " << b;
+    }
+    // Caught up once: a later change waits for the next step end.
+    g_branch.GEQ(2, 1) = 0.75;
+    catch_up_step_end_copies();
+    EXPECT_EQ(g_branch.GEQD(2, 1), 0.5) << deferred;
+    // A full end-of-step copy leaves nothing behind.
+    g_netctl.StepEndAsked = 1;
+    INCALCVI(1, 0.0, 1.0, true, false, false, false);
+    FINISHUP_SS(1);
+    EXPECT_EQ(g_branch.GEQD(2, 1), 0.75) << deferred;
+    g_branch.GEQ(2, 1) = 2.0;
+    g_branch.EBR(2, 1) = 6.0;
+    catch_up_step_end_copies();
+    EXPECT_EQ(g_branch.GEQD(2, 1), 0.75) << deferred;
+    EXPECT_EQ(g_branch.EBRD(2, 1), 5.0) << deferred;
   }
-  catch_up_step_end_copies();
-  for (int32 b = 1; b <= kBranches; ++b) {
-    EXPECT_EQ(g_branch.EBRD(b, 1), 5.0) << "branch " << b;
-    EXPECT_EQ(g_branch.GEQD(b, 1), 0.5) << "branch " << b;
-  }
-  // Caught up once: a later change waits for the next step end.
-  g_branch.GEQ(2, 1) = 0.75;
-  catch_up_step_end_copies();
-  EXPECT_EQ(g_branch.GEQD(2, 1), 0.5);
-  // A full end-of-step copy leaves nothing behind.
-  g_netctl.StepEndAsked = 1;
-  INCALCVI(1, 0.0, 1.0, true, false, false, false);
-  FINISHUP_SS(1);
-  EXPECT_EQ(g_branch.GEQD(2, 1), 0.75);
-  g_branch.GEQ(2, 1) = 2.0;
-  catch_up_step_end_copies();
-  EXPECT_EQ(g_branch.GEQD(2, 1), 0.75);
 }
 
 // At the step's end under chatter detection the branch currents of a large
