@@ -1,7 +1,9 @@
 #include "components/peswitch.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "input/component_checks.hpp"
 #include "input/snapshot_io.hpp"
@@ -29,6 +31,102 @@ struct PeswData {
   f64 Ron, Roff, Vbf, Vbr, Vf, tq;
 };
 
+// Where one switch's values lie in the run-time arrays: its records and
+// its branch's elements, each addressed once. A kept set holds as long as no
+// owning array has moved (RtMemory::Changes) and the switch is called with
+// the same record pointers, branch and nodes.
+struct PeswCols {
+  std::uint64_t changes;
+  int32 r, l, f, n, ss, br, nf, nt;
+  int32* stori;       // STORI(r)
+  logical* storl;     // STORL(l)
+  f64* storf;         // STORF(f)
+  f64* st;            // STOR(n + 1)
+  int32* iorv;        // IORV(br, ss)
+  f64* threshold;     // SwThreshold(br, ss)
+  f64* fraction;      // SwFraction(br, ss)
+  const f64* cbr;     // CBR(br, ss)
+  const logical* openbr;  // OPENBR(br, ss)
+  const f64* geq;     // GEQ(br, ss)
+  const f64* gon;     // SwGOn(br, ss)
+  const f64* goff;    // SwGOff(br, ss)
+  const int32* ief;   // IEF(br, ss)
+  const int32* iet;   // IET(br, ss)
+  const f64* vfrom;   // NodeVoltage(nf, ss), null for ground
+  const f64* vto;     // NodeVoltage(nt, ss), null for ground
+  const logical* interp;        // SsInterpolate(ss)
+  const f64* short_circuit;     // SsShortCircuit(ss)
+};
+
+[[gnu::noinline, gnu::cold]] PeswCols pesw_columns(int32 r, int32 l, int32 f, int32 n, int32 ss, int32 br) {
+  const int32 nf = g_branch.IEF(br, ss), nt = g_branch.IET(br, ss);
+  return {g_rtmem.Changes,
+          r, l, f, n, ss, br, nf, nt,
+          &g_stor.STORI(r),
+          &g_stor.STORL(l),
+          &g_stor.STORF(f),
+          &g_nodes.STOR(n + 1),
+          &g_solve.IORV(br, ss),
+          &g_branch.SwThreshold(br, ss),
+          &g_solve.SwFraction(br, ss),
+          &g_branch.CBR(br, ss),
+          &g_branch.OPENBR(br, ss),
+          &g_branch.GEQ(br, ss),
+          &g_branch.SwGOn(br, ss),
+          &g_branch.SwGOff(br, ss),
+          &g_branch.IEF(br, ss),
+          &g_branch.IET(br, ss),
+          nf > 0 ? &g_nodes.NodeVoltage(nf, ss) : nullptr,
+          nt > 0 ? &g_nodes.NodeVoltage(nt, ss) : nullptr,
+          &g_solve.SsInterpolate(ss),
+          &g_switch.SsShortCircuit(ss)};
+}
+
+// The kept sets of the switches, in the order of their first calls, and
+// where each switch's set is, by its record index r (position + 1, 0 = none).
+// The switches are called in the same order every step: the set after the
+// last one found is tried first.
+std::vector<PeswCols> g_pesw_kept;
+std::vector<int32> g_pesw_kept_at;
+std::size_t g_pesw_next = 0;
+
+inline bool pesw_holds(const PeswCols& c, int32 r, int32 l, int32 f, int32 n, int32 ss, int32 br) {
+  return c.r == r && c.changes == g_rtmem.Changes && c.l == l && c.f == f && c.n == n && c.ss == ss && c.br == br &&
+         *c.ief == c.nf && *c.iet == c.nt;
+}
+
+// The set of a switch that is not the one expected next: found by r, taken
+// anew where it no longer holds, or added.
+[[gnu::noinline]] const PeswCols& pesw_find_columns(int32 r, int32 l, int32 f, int32 n, int32 ss, int32 br) {
+  const std::size_t key = static_cast<std::size_t>(r);
+  if (key >= g_pesw_kept_at.size()) g_pesw_kept_at.resize(key + 1, 0);
+  int32& at = g_pesw_kept_at[key];
+  if (at == 0) {
+    g_pesw_kept.push_back(pesw_columns(r, l, f, n, ss, br));
+    at = static_cast<int32>(g_pesw_kept.size());
+  }
+  PeswCols& c = g_pesw_kept[static_cast<std::size_t>(at - 1)];
+  if (!pesw_holds(c, r, l, f, n, ss, br)) c = pesw_columns(r, l, f, n, ss, br);
+  g_pesw_next = static_cast<std::size_t>(at);
+  return c;
+}
+
+// The set of the switch at (r, l, f, n) on branch br of subsystem ss (r >= 1):
+// the kept one while it holds, else taken anew and kept.
+[[gnu::always_inline]] inline const PeswCols& pesw_kept_columns(int32 r, int32 l, int32 f, int32 n, int32 ss,
+                                                                int32 br) {
+  std::size_t at = g_pesw_next;
+  if (at >= g_pesw_kept.size()) at = 0;
+  if (at < g_pesw_kept.size()) {
+    const PeswCols& c = g_pesw_kept[at];
+    if (pesw_holds(c, r, l, f, n, ss, br)) {
+      g_pesw_next = at + 1;
+      return c;
+    }
+  }
+  return pesw_find_columns(r, l, f, n, ss, br);
+}
+
 // Start of the interval the coming network solution covers, computed as the
 // per-step solution computes it (the reference of its timed switching test).
 inline f64 step_start() { return static_cast<f64>(g_run.StepCount - 1) * g_run.DELT; }
@@ -52,7 +150,7 @@ std::string trimmed(std::string s) {
 }
 
 // Safety turn-off report, at most two per switch.
-void PESW_SAFEOFF(int32 r, int32 n, int32 ss, int32 br) {
+[[gnu::noinline, gnu::cold]] void PESW_SAFEOFF(int32 r, int32 n, int32 ss, int32 br) {
   f64& count = g_nodes.STOR(n + S::SafeOffCount);
   if (count >= 2.0) return;
   count += 1.0;
@@ -71,7 +169,7 @@ void PESW_SAFEOFF(int32 r, int32 n, int32 ss, int32 br) {
 // the interval) when it lies at or before its start, where the strict test
 // of the switching-instant search would never take it.
 enum class Timed { Armed, DoneNow };
-Timed timed_switch(int32 ss, int32 br, f64 tf, bool on, f64 IH, int32 n_base) {
+[[gnu::noinline, gnu::cold]] Timed timed_switch(int32 ss, int32 br, f64 tf, bool on, f64 IH, int32 n_base) {
   if (tf > step_start()) {
     if (g_solve.IORV(br, ss) == 5) branch_kinds_may_change(ss);
     g_solve.IORV(br, ss) = 8;
@@ -103,7 +201,7 @@ f64 switched_instant(f64 recorded, f64 F) {
 // Opens a conducting switch whose current has fallen below the holding
 // current: with interpolation at the start of the step, reported as a
 // safety turn-off; without, at the present time.
-void safety_off(int32 r, int32 n, int32 ss, int32 br, bool interp) {
+[[gnu::noinline, gnu::cold]] void safety_off(int32 r, int32 n, int32 ss, int32 br, bool interp) {
   SWBR_OPEN(ss, br, 6, 0.0);
   if (interp) {
     g_nodes.STOR(n + S::TurnOffTime) = g_run.TIME - g_run.DELT;
@@ -113,31 +211,41 @@ void safety_off(int32 r, int32 n, int32 ss, int32 br, bool interp) {
   }
 }
 
-void reverse_breakdown(int32 ss, int32 br, int32 n) {
+[[gnu::noinline, gnu::cold]] void reverse_breakdown(int32 ss, int32 br, int32 n) {
   SWBR_CLOSE(ss, br, 6, 0.0);
   g_nodes.STOR(n + S::Broken) = 1.0;
   message2(true, "Reverse break down of PESwitch in ", where(br, ss));
   g_nodes.STOR(n + S::TurnOnTime) = g_run.TIME - g_run.DELT;
 }
 
-void PESW_BODY(int32 g, f64 tf, bool k) {
-  const int32 r = g_netctl.CurCompRec;
-  const int32 l = g_stor.STORI(r + 1), f = g_stor.STORI(r + 2), n = g_stor.STORI(r + 7);
-  const int32 ss = g_stor.STORI(r + 4), br = g_stor.STORI(r + 5);
+// Forward breakdown: the switch closes; a destructive one leaves it broken.
+[[gnu::noinline, gnu::cold]] void forward_breakdown(const PeswCols& c) {
+  SWBR_CLOSE(c.ss, c.br, 6, 0.0);
+  message2(true, "Forward break down of PESwitch in ", where(c.br, c.ss));
+  if (!is_true(g_stor.STORL(c.l + 1))) {
+    message2(true, "Permanent break down of PESwitch in ", where(c.br, c.ss));
+    g_nodes.STOR(c.n + S::Broken) = 1.0;
+  }
+}
+
+// The switch's step between the calls' common part and the state word.
+// The switch's record (at STORI r) names the same slots and branch as the
+// call that found c: written so at set-up, checked at a run's first step.
+[[gnu::always_inline]] inline void PESW_BODY(const PeswCols& c, int32 g, f64 tf, bool k) {
+  const int32 r = c.r, l = c.l, f = c.f, n = c.n, ss = c.ss, br = c.br;
   g_ptrs.NSTORI = r + 8;
   g_ptrs.NSTORL = l + 2;
   g_ptrs.NSTORF = f + 7;
   g_ptrs.NEXC = n + 25;
-  // The switch's STOR block and its branch's elements, addressed once:
-  // nothing called here moves the arrays.
-  const SlotBlock st{&g_nodes.STOR(n + 1)};
+  // Nothing called here moves the arrays.
+  const SlotBlock st{c.st};
   if (st[S::Broken] > 0.5) return;
 
   const f64 TIME = g_run.TIME, DELT = g_run.DELT;
-  const int32 type = g_stor.STORI(r) - kPeswCodeBase;
-  const f64 IH = g_stor.STORF(f + 1), Vf = g_stor.STORF(f + 2), Vbf = g_stor.STORF(f + 3), tq = g_stor.STORF(f + 4);
-  const f64 Vbr = std::fabs(g_stor.STORF(f + 6));
-  const bool interp = is_true(g_solve.SsInterpolate(ss));
+  const int32 type = c.stori[0] - kPeswCodeBase;
+  const f64 IH = c.storf[1], Vf = c.storf[2], Vbf = c.storf[3], tq = c.storf[4];
+  const f64 Vbr = std::fabs(c.storf[6]);
+  const bool interp = is_true(*c.interp);
   // With interpolation the switching-instant search turns the switch on
   // once its voltage passes Vf, and off once its current falls below IH, by
   // more than the band; the tests at the start of the step take the same
@@ -148,16 +256,15 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
 
   if (g != -1) st[S::GateSeen] = 1.0;
 
-  int32& iorv = g_solve.IORV(br, ss);
+  int32& iorv = *c.iorv;
   // The switch test below writes IORV only with codes other than an
   // arrester's 5: the branch kinds change only if it was 5 (the switchings
   // mark them themselves).
   if (iorv == 5) branch_kinds_may_change(ss);
-  f64& threshold = g_branch.SwThreshold(br, ss);
-  const int32 nf = g_branch.IEF(br, ss), nt = g_branch.IET(br, ss);
-  const f64 v = (nf > 0 ? g_nodes.NodeVoltage(nf, ss) : 0.0) - (nt > 0 ? g_nodes.NodeVoltage(nt, ss) : 0.0);
-  const f64 i = g_branch.CBR(br, ss);
-  f64& fraction = g_solve.SwFraction(br, ss);
+  f64& threshold = *c.threshold;
+  const f64 v = (c.vfrom != nullptr ? *c.vfrom : 0.0) - (c.vto != nullptr ? *c.vto : 0.0);
+  const f64 i = *c.cbr;
+  f64& fraction = *c.fraction;
   const f64 F = fraction;
   fraction = 1.5;
 
@@ -171,9 +278,9 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
   }
   const f64 x = (TIME - st[S::TurnOffTime]) * 1e6;
 
-  if (!is_true(g_branch.OPENBR(br, ss))) {
+  if (!is_true(*c.openbr)) {
     // ON.
-    g_stor.STORL(l) = kTrue;
+    c.storl[0] = kTrue;
     if (F <= 1.0) {
       st[S::TurnOnTime] = switched_instant(st[S::TurnOnTime], F);
       if (type == kPeswDiode) st[S::FwdRiseTime] = st[S::TurnOnTime];
@@ -226,14 +333,9 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
     } else {
       iorv = 6;
       if (v > Vbf) {
-        SWBR_CLOSE(ss, br, 6, 0.0);
-        message2(true, "Forward break down of PESwitch in ", where(br, ss));
-        if (!is_true(g_stor.STORL(l + 1))) {
-          message2(true, "Permanent break down of PESwitch in ", where(br, ss));
-          st[S::Broken] = 1.0;
-        }
+        forward_breakdown(c);
       } else if (v > Vf) {
-        if (x < tq && is_true(g_stor.STORL(l))) {
+        if (x < tq && is_true(c.storl[0])) {
           SWBR_CLOSE(ss, br, on_test, interp ? IH : 0.0);
           st[S::TurnOnTime] = TIME - DELT;
         }
@@ -265,14 +367,74 @@ void PESW_BODY(int32 g, f64 tf, bool k) {
                                    std::string(what[k]) + ", " + std::to_string(want[k]));
 }
 
-// The common entry of the three forms.
+// The state word S(14): 1 when the branch conducts.
+inline void pesw_state(const PeswCols& c, f64 Ron) {
+  const f64 G = *c.geq;
+  if (std::fabs(Ron) >= 1.0 / *c.short_circuit)
+    c.st[S::State - 1] = G > (*c.gon + *c.goff) / 2.0 ? 1.0 : 0.0;
+  else
+    c.st[S::State - 1] = G < *c.goff / 2.0 ? 1.0 : 0.0;
+}
+
+// The switch's step after the set-up: effective gate, firing instant, the
+// body and the state word, on the addresses in c.
+[[gnu::always_inline]] inline void pesw_step(const PeswCols& c, int32 type, f64 Ron, int32 gate, f64 delay) {
+  const f64 TIME = g_run.TIME, DELT = g_run.DELT;
+  const SlotBlock st{c.st};
+
+  // Effective gate.
+  int32 g;
+  if (gate == 2) {
+    g = -1;
+  } else if (type == kPeswDiode) {
+    g = 1;
+    delay = 0.0;
+  } else if (type > 1 && gate != 1) {
+    g = -1;
+  } else {
+    g = gate;
+  }
+
+  // Firing instant.
+  bool k = false;
+  f64 tf = 0.0;
+  if (delay > 0.0 && delay <= DELT) {
+    k = true;
+    tf = TIME - delay;
+    if (g == 1) st[S::OnCmdTime] = tf;
+    if (g == -1) st[S::OffCmdTime] = tf;
+  } else if (TIME - DELT < st[S::OnCmdTime] && st[S::OnCmdTime] < TIME) {
+    g = 1;
+    k = true;
+    tf = st[S::OnCmdTime];
+  } else if (TIME - DELT < st[S::OffCmdTime] && st[S::OffCmdTime] < TIME) {
+    g = -1;
+    k = true;
+    tf = st[S::OffCmdTime];
+  }
+
+  c.storf[5] = delay;
+  c.stori[6] = g;
+  g_netctl.CurCompRec = c.r;
+  PESW_BODY(c, g, tf, k);
+
+  // Should a switching or a message of the body have moved an array, the
+  // addresses are taken anew.
+  if (c.changes != g_rtmem.Changes) [[unlikely]]
+    pesw_state(pesw_columns(c.r, c.l, c.f, c.n, c.ss, c.br), Ron);
+  else
+    pesw_state(c, Ron);
+}
+
+// The common entry of the three forms. Outside the read-data pass only
+// d.type and d.Ron are read.
 void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, bool write_flag) {
   const int32 br = std::abs(brs);
   const int32 r = g_ptrs.NSTORI, l = g_ptrs.NSTORL, f = g_ptrs.NSTORF, n = g_ptrs.NEXC;
-  const f64 TIME = g_run.TIME, DELT = g_run.DELT;
-  const SlotBlock st{&g_nodes.STOR(n + 1)};
 
   if (g_run.ReadDataPass) {
+    const f64 TIME = g_run.TIME, DELT = g_run.DELT;
+    const SlotBlock st{&g_nodes.STOR(n + 1)};
     const f64 Eon = d.Roff != 0.0 ? (d.Roff - d.Ron) * d.Vf / d.Roff : 0.0;
     SWBR_INIT(ss, br, d.Ron, d.Roff, Eon, 0.0, "PESWITCH");
     const f64 IH = d.Vf / d.Roff;
@@ -301,51 +463,15 @@ void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, b
     st[S::HoldCur] = IH;
     st[S::FwdVolt] = d.Vf;
     g_branch.BRANCH_R(br, ss) = d.Roff;
+    pesw_step(pesw_columns(r, l, f, n, ss, br), d.type, d.Ron, gate, delay);
+    return;
   }
 
-  if (!g_run.ReadDataPass && g_run.FirstStep) peswitch_record_restored(r, l, f, n, ss, br);
-
-  // Effective gate.
-  int32 g;
-  if (gate == 2) {
-    g = -1;
-  } else if (d.type == kPeswDiode) {
-    g = 1;
-    delay = 0.0;
-  } else if (d.type > 1 && gate != 1) {
-    g = -1;
-  } else {
-    g = gate;
-  }
-
-  // Firing instant.
-  bool k = false;
-  f64 tf = 0.0;
-  if (delay > 0.0 && delay <= DELT) {
-    k = true;
-    tf = TIME - delay;
-    if (g == 1) st[S::OnCmdTime] = tf;
-    if (g == -1) st[S::OffCmdTime] = tf;
-  } else if (TIME - DELT < st[S::OnCmdTime] && st[S::OnCmdTime] < TIME) {
-    g = 1;
-    k = true;
-    tf = st[S::OnCmdTime];
-  } else if (TIME - DELT < st[S::OffCmdTime] && st[S::OffCmdTime] < TIME) {
-    g = -1;
-    k = true;
-    tf = st[S::OffCmdTime];
-  }
-
-  g_stor.STORF(f + 5) = delay;
-  g_stor.STORI(r + 6) = g;
-  g_netctl.CurCompRec = r;
-  PESW_BODY(g, tf, k);
-
-  const f64 G = g_branch.GEQ(br, ss);
-  if (std::fabs(d.Ron) >= 1.0 / g_switch.SsShortCircuit(ss))
-    st[S::State] = G > (g_branch.SwGOn(br, ss) + g_branch.SwGOff(br, ss)) / 2.0 ? 1.0 : 0.0;
+  if (g_run.FirstStep) peswitch_record_restored(r, l, f, n, ss, br);
+  if (r < 1) [[unlikely]]
+    pesw_step(pesw_columns(r, l, f, n, ss, br), d.type, d.Ron, gate, delay);
   else
-    st[S::State] = G < g_branch.SwGOff(br, ss) / 2.0 ? 1.0 : 0.0;
+    pesw_step(pesw_kept_columns(r, l, f, n, ss, br), d.type, d.Ron, gate, delay);
 }
 
 }  // namespace
@@ -369,9 +495,15 @@ void PESWITCH_SYM(int32 ss, int32 br, f64 Ron, f64 Roff, int32 gate, f64 delay, 
 
 void PESWITCH_RT(int32 ss, int32 br, int32 gate, f64 delay) {
   const int32 m = g_ptrs.NRTCL, q = g_ptrs.NRTCI, p = g_ptrs.NRTCF;
-  const PeswData d{g_stor.RTCI(q),     is_true(g_stor.RTCL(m)), g_stor.RTCF(p),     g_stor.RTCF(p + 1),
-                   g_stor.RTCF(p + 2), g_stor.RTCF(p + 3),      g_stor.RTCF(p + 4), g_stor.RTCF(p + 5)};
-  pesw_entry(ss, br, d, gate, delay, true);
+  if (g_run.ReadDataPass) {
+    const PeswData d{g_stor.RTCI(q),     is_true(g_stor.RTCL(m)), g_stor.RTCF(p),     g_stor.RTCF(p + 1),
+                     g_stor.RTCF(p + 2), g_stor.RTCF(p + 3),      g_stor.RTCF(p + 4), g_stor.RTCF(p + 5)};
+    pesw_entry(ss, br, d, gate, delay, true);
+  } else {
+    // A step reads of the record only the type and Ron.
+    const PeswData d{g_stor.RTCI(q), false, g_stor.RTCF(p), 0.0, 0.0, 0.0, 0.0, 0.0};
+    pesw_entry(ss, br, d, gate, delay, true);
+  }
   g_ptrs.NRTCL = m + 1;
   g_ptrs.NRTCI = q + 1;
   g_ptrs.NRTCF = p + 6;

@@ -2,6 +2,7 @@
 // thyristor on the solver, and the arming of the switching tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct Rectifier {
   int32 type = kPeswDiode;
   f64 amplitude = E;  // of the source
   int32 changes = 0;  // switchings of the switch seen between steps
+  int32 move_at = -1;  // step before which the switch's arrays move elsewhere
   void build(bool interp) {
     net_allocate(4, 1, 6);
     g_nodes.STOR.allocate_cleared(200);
@@ -33,10 +35,36 @@ struct Rectifier {
     bl = add_branch(1, 2, 0);
     BR_RLC_SET(bl, 1, true, false, false, Rload, 0, 0);
   }
+  // Copies an array into a new block and lets it take the copy's place.
+  template <class T>
+  static void move_elsewhere(RtArray<T>& a) {
+    RtArray<T> b;
+    b.allocate(a.extent(1), a.extent(2), a.extent(3), a.extent(4), false, a.rank());
+    std::copy(a.data(), a.data() + a.size(), b.data());
+    a = std::move(b);
+  }
+  // Every array the switch reads or writes, in the middle of a run.
+  static void move_arrays() {
+    move_elsewhere(g_nodes.STOR);
+    move_elsewhere(g_nodes.NodeVoltage);
+    move_elsewhere(g_stor.STORI);
+    move_elsewhere(g_stor.STORL);
+    move_elsewhere(g_stor.STORF);
+    move_elsewhere(g_solve.IORV);
+    move_elsewhere(g_solve.SwFraction);
+    move_elsewhere(g_solve.SsInterpolate);
+    move_elsewhere(g_branch.CBR);
+    move_elsewhere(g_branch.OPENBR);
+    move_elsewhere(g_branch.GEQ);
+    move_elsewhere(g_branch.SwThreshold);
+    move_elsewhere(g_branch.SwGOn);
+    move_elsewhere(g_branch.SwGOff);
+  }
   template <class Gate>
   std::vector<f64> run(int32 steps, Gate gate, f64 fire_at = -1.0) {
     std::vector<f64> cur;
     for (int32 k = 0; k < steps; ++k) {
+      if (k == move_at) move_arrays();
       g_run.StepCount = k;
       g_run.TIME = k * g_run.DELT;
       g_run.ReadDataPass = g_run.FirstStep = k == 0;
@@ -97,6 +125,28 @@ TEST(PeSwitch, HalfWaveRectifierCommutatesAtInterpolatedInstants) {
   for (int32 k = 401; k < 600; ++k)
     EXPECT_NEAR(cur[k], E * std::sin(kW * k * h) / (Rsrc + Ron + Rload), 1e-6) << k;
   for (int32 k = 601; k < 800; ++k) EXPECT_NEAR(cur[k], 0.0, 1.5 * E / Roff) << k;
+}
+
+// The arrays of a switch moving to other blocks in the middle of a run (as
+// a reallocation does) change nothing: the rectifier's currents and the
+// switch's state block are those of a run where they stay, with and
+// without interpolation.
+TEST(PeSwitch, ArraysMovingInTheMiddleOfARunChangeNothing) {
+  for (bool interp : {false, true}) {
+    Rectifier kept;
+    kept.build(interp);
+    const auto ref = kept.run(800, [](f64) { return 0; });
+    const std::vector<f64> ref_stor(g_nodes.STOR.data(), g_nodes.STOR.data() + 30);
+    for (int32 at : {1, 2, 401, 599}) {
+      Rectifier moved;
+      moved.move_at = at;
+      moved.build(interp);
+      const auto cur = moved.run(800, [](f64) { return 0; });
+      EXPECT_EQ(cur, ref) << "interpolation " << interp << ", moved before step " << at;
+      EXPECT_EQ(std::vector<f64>(g_nodes.STOR.data(), g_nodes.STOR.data() + 30), ref_stor) << interp << " " << at;
+      EXPECT_EQ(moved.changes, kept.changes);
+    }
+  }
 }
 
 // With interpolation a thyristor fired with a delay inside the step turns on
