@@ -209,6 +209,31 @@ TEST(Contract, LaterPassesGiveTheFirstStepsInstancesAndPointers) {
   release_case();
 }
 
+// A run's first step and a later step's dynamics pass over calls, then the
+// later step's output pass with the six entries from call 3 on passed as one
+// run of run's two footprints (as_run) or one by one.
+PassResult later_output_pass(const std::vector<Call>& calls, const ModuleFootprint* const* run, bool as_run) {
+  g_run.FirstStep = true;
+  run_pass(calls, true);
+  run_pass(calls, false);
+  g_run.FirstStep = false;
+  run_pass(calls, true);
+  StoragePointers& P = g_ptrs;
+  P.NPGB = P.NNODE = P.NSUBS = P.NTXFR = P.NTRF = 0;
+  P.CaseCallCount = 1;
+  g_case.NBRANCH.fill(0);
+  PassResult r;
+  pass_output(footprints::kStation);
+  r.instances.push_back(fields(enter_output(footprints::kMain), footprints::kMain.subsystems));
+  if (as_run)
+    pass_outputs(std::span<const ModuleFootprint* const>(run, 2), 3);
+  else
+    for (int k = 0; k < 6; ++k) pass_output(*run[k % 2]);
+  r.instances.push_back(fields(enter_output(footprints::kQT_Scope), 0));
+  r.end = state();
+  return r;
+}
+
 // A run of output entries that only keep the contract gives what the
 // entries one by one give: within a replayed pass, and where the run's
 // footprints are not the first step's at its calls.
@@ -218,28 +243,9 @@ TEST(Contract, ARunOfPassedOutputEntriesAdvancesAsTheEntriesOneByOne) {
   std::vector<Call> calls = {{&footprints::kStation, false}, {&footprints::kMain, true}};
   for (int k = 0; k < 3; ++k) calls.push_back({pair[0], false}), calls.push_back({pair[1], false});
   calls.push_back({&footprints::kQT_Scope, true});
-  // The output pass of a later step, the six entries from call 3 on passed
-  // as one run or one by one.
   auto later_output = [&](const ModuleFootprint* const* run, bool as_run) {
     allocate_case();
-    g_run.FirstStep = true;
-    run_pass(calls, true);
-    run_pass(calls, false);
-    g_run.FirstStep = false;
-    run_pass(calls, true);
-    StoragePointers& P = g_ptrs;
-    P.NPGB = P.NNODE = P.NSUBS = P.NTXFR = P.NTRF = 0;
-    P.CaseCallCount = 1;
-    g_case.NBRANCH.fill(0);
-    PassResult r;
-    pass_output(footprints::kStation);
-    r.instances.push_back(fields(enter_output(footprints::kMain), footprints::kMain.subsystems));
-    if (as_run)
-      pass_outputs(std::span<const ModuleFootprint* const>(run, 2), 3);
-    else
-      for (int k = 0; k < 6; ++k) pass_output(*run[k % 2]);
-    r.instances.push_back(fields(enter_output(footprints::kQT_Scope), 0));
-    r.end = state();
+    const PassResult r = later_output_pass(calls, run, as_run);
     release_case();
     return r;
   };
@@ -267,29 +273,8 @@ TEST(Contract, ARunFoundInOneRunIsCheckedAgainInTheNext) {
     calls.push_back({&footprints::kQT_Scope, true});
     return calls;
   };
-  // A run's first step and a later step's dynamics pass, then the later
-  // step's output pass with the six entries from call 3 on passed as one
-  // run of kRun or one by one.
-  auto later_output = [&](const std::vector<Call>& calls, bool as_run) {
-    g_run.FirstStep = true;
-    run_pass(calls, true);
-    run_pass(calls, false);
-    g_run.FirstStep = false;
-    run_pass(calls, true);
-    StoragePointers& P = g_ptrs;
-    P.NPGB = P.NNODE = P.NSUBS = P.NTXFR = P.NTRF = 0;
-    P.CaseCallCount = 1;
-    g_case.NBRANCH.fill(0);
-    PassResult r;
-    pass_output(footprints::kStation);
-    r.instances.push_back(fields(enter_output(footprints::kMain), footprints::kMain.subsystems));
-    if (as_run)
-      pass_outputs(kRun, 3);
-    else
-      for (int k = 0; k < 6; ++k) pass_output(*kRun[k % 2]);
-    r.instances.push_back(fields(enter_output(footprints::kQT_Scope), 0));
-    r.end = state();
-    return r;
+  auto later_output = [](const std::vector<Call>& calls, bool as_run) {
+    return later_output_pass(calls, kRun, as_run);
   };
   const std::vector<Call> same = calls_with(kRun[0], kRun[1]);
   const std::vector<Call> other = calls_with(&footprints::kQT_Scope, &footprints::kSignalTruncator);
