@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "case/breaker_displays.hpp"
 #include "case/contract.hpp"
 #include "case/footprints.hpp"
 #include "case/modules.hpp"
@@ -317,11 +318,20 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   // STORI), breaker c's at [c - 1].
   int32* const shown = &g_stor.STORI(take_slots(Pool::STORI, 9, kFB));
   const logical* const open = &g_branch.OPENBR(1, ss);  // branch b at [b - 1]
+  // A breaker whose step would change nothing is passed over (see
+  // breaker_step_keeps): only its margin slot is taken.
+  static BreakerColumns kept_breaker_cols;
+  const bool steady = !g_run.FirstStep && !g_run.ReadDataPass;
+  const BreakerColumns& breaker_cols = breaker_columns(kept_breaker_cols, ss);
   auto breaker = [&](int32 c) __attribute__((always_inline)) {
     const BreakerCall& b = kBreakers[c - 1];
     int32& memory = shown[c - 1];
     const int32 br = I.br(b.branch);
-    BREAKER(ss, br, 0.005, 1.0E6, 0, 1 - pattern[b.element - 1]);
+    const int32 state = 1 - pattern[b.element - 1];
+    if (breaker_step_keeps(steady, breaker_cols, br, 0.005, 1.0E6, state))
+      g_ptrs.NRTCF += 1;  // the breaker's margin slot
+    else
+      BREAKER(ss, br, 0.005, 1.0E6, 0, state);
     const int32 v = is_true(open[br - 1]) ? 2 : 0;
     if (g_run.FirstStep || v != memory) DISP_INT(n, b.id, v, "BOpen");
     memory = v;

@@ -278,6 +278,11 @@ void GridSource_DSDYN(const GridSourceParams& p) {
   const f64 mag[5] = {V0, V0 + dV, V_C, V0, V0};
   const f64 ph[5] = {ph_A, phase, phase, phase, phase};
   const int32 scenario_of[5] = {4, 3, 2, 1, 0};  // RTCI group 1 slot of each source's scenario
+  // A breaker whose step would change nothing is passed over (see
+  // breaker_step_keeps).
+  static BreakerColumns kept_breaker_cols;
+  const bool steady = !g_run.FirstStep && !g_run.ReadDataPass;
+  const BreakerColumns& breaker_cols = breaker_columns(kept_breaker_cols, ss);
   for (int32 s = 0; s < 5; ++s) {
     if (s == 4) {
       SET_COMP_ID(n, 1142158678);
@@ -295,7 +300,8 @@ void GridSource_DSDYN(const GridSourceParams& p) {
         static_cast<int32>(selector(p.p11, C(g1 + scenario_of[s]), 1.0, 0.0));
     si[I_CONTROL + scenario_of[s] - 1] = control;
     for (int32 b : w_s.breaker)
-      BREAKER_ENT(ss, I.br(b), 0.005, 1000000.0, g_stor.RTCF(margin), 0, control);
+      if (!breaker_step_keeps(steady, breaker_cols, I.br(b), 0.005, 1000000.0, control))
+        BREAKER_ENT(ss, I.br(b), 0.005, 1000000.0, g_stor.RTCF(margin), 0, control);
     const int32 breakers[3] = {I.br(w_s.breaker[0]), I.br(w_s.breaker[1]), I.br(w_s.breaker[2])};
     show_breaker_states(n, w_s.breaker_id, ss, breakers, 3, take_slots(Pool::STORI, 3, kGS), kBOpen);
   }

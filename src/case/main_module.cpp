@@ -115,12 +115,19 @@ constexpr int32 kGroupId[5] = {943764813, 715073575, 1701648050, 371043801, 2042
 
 // One three-phase breaker group on branches first .. first + 2 of ss_1:
 // three STORI slots for the displayed states, one RTCF slot for the margin.
+// A breaker whose step would change nothing is passed over (see
+// breaker_step_keeps); the columns of ss_1 are kept for the five groups.
 void breaker_group(const Instance& I, int32 first, int32 id, int32 command) {
+  static BreakerColumns kept;
   const int32 ss = I.subsystem(1);
   const int32 q = take_slots(Pool::STORI, 3, kMainName);
   const int32 margin = take_slots(Pool::RTCF, 1, kMainName);
   const int32 br[3] = {I.br(first), I.br(first + 1), I.br(first + 2)};
-  for (int32 b : br) BREAKER_ENT(ss, b, 0.0001, 1.0E8, g_stor.RTCF(margin), 0, command);
+  const bool steady = !g_run.FirstStep && !g_run.ReadDataPass;
+  const BreakerColumns& c = breaker_columns(kept, ss);
+  for (int32 b : br)
+    if (!breaker_step_keeps(steady, c, b, 0.0001, 1.0E8, command))
+      BREAKER_ENT(ss, b, 0.0001, 1.0E8, g_stor.RTCF(margin), 0, command);
   show_breaker_states(I.n, id, ss, br, 3, q, kBOpen);
 }
 
