@@ -283,6 +283,7 @@ void GridSource_DSDYN(const GridSourceParams& p) {
   static BreakerColumns kept_breaker_cols;
   const bool steady = !g_run.FirstStep && !g_run.ReadDataPass;
   const BreakerColumns& breaker_cols = breaker_columns(kept_breaker_cols, ss);
+  const logical* const open_column = breaker_cols.open != nullptr ? breaker_cols.open : &g_branch.OPENBR(1, ss);
   for (int32 s = 0; s < 5; ++s) {
     if (s == 4) {
       SET_COMP_ID(n, 1142158678);
@@ -299,11 +300,10 @@ void GridSource_DSDYN(const GridSourceParams& p) {
     const int32 control =
         static_cast<int32>(selector(p.p11, C(g1 + scenario_of[s]), 1.0, 0.0));
     si[I_CONTROL + scenario_of[s] - 1] = control;
-    for (int32 b : w_s.breaker)
-      if (!breaker_step_keeps(steady, breaker_cols, I.br(b), 0.005, 1000000.0, control))
-        BREAKER_ENT(ss, I.br(b), 0.005, 1000000.0, g_stor.RTCF(margin), 0, control);
     const int32 breakers[3] = {I.br(w_s.breaker[0]), I.br(w_s.breaker[1]), I.br(w_s.breaker[2])};
-    show_breaker_states(n, w_s.breaker_id, ss, breakers, 3, take_slots(Pool::STORI, 3, kGS), kBOpen);
+    if (!breaker_steps_keep(steady, breaker_cols, breakers, 3, 0.005, 1000000.0, control))
+      for (int32 b : breakers) BREAKER_ENT(ss, b, 0.005, 1000000.0, g_stor.RTCF(margin), 0, control);
+    show_breaker_states(n, w_s.breaker_id, open_column, breakers, 3, take_slots(Pool::STORI, 3, kGS), kBOpen);
   }
   // The sixth scenario value drives no source.
   si[I_CONTROL + 5 - 1] = static_cast<int32>(selector(p.p11, C(g1 + 5), 1.0, 0.0));

@@ -125,10 +125,9 @@ void breaker_group(const Instance& I, int32 first, int32 id, int32 command) {
   const int32 br[3] = {I.br(first), I.br(first + 1), I.br(first + 2)};
   const bool steady = !g_run.FirstStep && !g_run.ReadDataPass;
   const BreakerColumns& c = breaker_columns(kept, ss);
-  for (int32 b : br)
-    if (!breaker_step_keeps(steady, c, b, 0.0001, 1.0E8, command))
-      BREAKER_ENT(ss, b, 0.0001, 1.0E8, g_stor.RTCF(margin), 0, command);
-  show_breaker_states(I.n, id, ss, br, 3, q, kBOpen);
+  if (!breaker_steps_keep(steady, c, br, 3, 0.0001, 1.0E8, command))
+    for (int32 b : br) BREAKER_ENT(ss, b, 0.0001, 1.0E8, g_stor.RTCF(margin), 0, command);
+  show_breaker_states(I.n, id, c.open != nullptr ? c.open : &g_branch.OPENBR(1, ss), br, 3, q, kBOpen);
 }
 
 // The interface element between a unit model's terminals (A) and the

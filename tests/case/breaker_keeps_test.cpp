@@ -131,3 +131,23 @@ TEST(BreakerKeeps, KeptColumnsFollowAMovedArrayAndAMissingOneKeepsNothing) {
   EXPECT_EQ(none.r, nullptr);
   EXPECT_FALSE(breaker_step_keeps(true, none, kBr, 0.005, 1e6, 1));
 }
+
+TEST(BreakerKeeps, AGroupIsPassedOverOnlyWhenEachOfItsBreakersKeeps) {
+  // Three closed breakers on branches 4, 5, 6 with one command; one of them
+  // at a time holds a fraction of a switching in the step.
+  for (int odd = 0; odd <= 3; ++odd) {
+    SCOPED_TRACE(testing::Message() << "breaker " << odd << " switching (0: none)");
+    tn::setup();
+    tn::step(0);
+    const int32 br[3] = {4, 5, 6};
+    for (int32 b : br) BREAKER_ENT(kSS, b, 0.0001, 1e8, 0.0, 0, 1);
+    tn::step(2);
+    if (odd > 0) g_solve.SwFraction(br[odd - 1], kSS) = 0.5;
+    BreakerColumns kept;
+    const bool keeps = breaker_steps_keep(true, breaker_columns(kept, kSS), br, 3, 0.0001, 1e8, 1);
+    EXPECT_EQ(keeps, odd == 0);
+    const std::vector<std::uint64_t> before = branch_words();
+    for (int32 b : br) BREAKER_ENT(kSS, b, 0.0001, 1e8, 0.0, 0, 1);
+    EXPECT_EQ(branch_words() == before, odd == 0);
+  }
+}
