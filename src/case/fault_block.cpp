@@ -101,10 +101,9 @@ FaultRecord event(const FaultBlockParams& p, int32 k) {
 }
 
 // A level comparator (interpolation off): high while a > b, else low.
-f64 level_cmp(f64 a, f64 b, f64 high, f64 low) {
-  f64 c[2];
-  COMPARATOR(0, 0, a, b, high, 0.0, low, c);
-  return c[0];
+// Its slot keeps a - b, as COMPARATOR keeps it (COMPARATOR_LEVEL).
+[[gnu::always_inline]] inline f64 level_cmp(f64 a, f64 b, f64 high, f64 low) {
+  return COMPARATOR_LEVEL(g_stor.STORF(take_slots(Pool::STORF, 1, "COMPARATOR")), a, b) ? high : low;
 }
 
 // The module's constant signals, written by both entries.

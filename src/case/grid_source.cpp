@@ -116,12 +116,12 @@ void profile_points(const GridSourceParams& p, const Point (&pts)[10], f64* xy) 
 }
 
 // A level comparator (interpolation off): 1 when a > b, else 0. Returns
-// the level; the output value goes to STOF slot.
-int32 above(f64 a, f64 b, f64& slot) {
-  f64 c[2];
-  COMPARATOR(0, 0, a, b, 1.0, 0.0, 0.0, c);
-  slot = c[0];
-  return round_int(c[0]);
+// the level; the output value goes to STOF slot. Its own slot keeps a - b,
+// as COMPARATOR keeps it (COMPARATOR_LEVEL); its crossing time is unused.
+[[gnu::always_inline]] inline int32 above(f64 a, f64 b, f64& slot) {
+  const bool l = COMPARATOR_LEVEL(g_stor.STORF(take_slots(Pool::STORF, 1, "COMPARATOR")), a, b);
+  slot = l ? 1.0 : 0.0;
+  return l ? 1 : 0;
 }
 
 // The impedance angle atan(r) with its sine and cosine. r changes only when

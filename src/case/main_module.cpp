@@ -240,10 +240,10 @@ void Main_DSDYN() {
   const f64 SP1 = sp[0], SP2 = sp[1], SP3 = sp[2], SP4 = sp[3], SP10 = sp[9], SP11 = sp[10];
   S(247) = 90000.0 * SP3;
 
-  // 20. Event timer: 1.0 from 1000 s.
-  f64 timer[2] = {0.0, 0.0};
-  COMPARATOR(0, 0, g_run.TIME, 1000.0, 1.0, 0.0, 0.0, timer);
-  const f64 w = timer[0];
+  // 20. Event timer: 1.0 from 1000 s (a level comparator, interpolation
+  // off: its slot keeps the difference, as COMPARATOR keeps it).
+  const f64 w =
+      COMPARATOR_LEVEL(g_stor.STORF(take_slots(Pool::STORF, 1, "COMPARATOR")), g_run.TIME, 1000.0) ? 1.0 : 0.0;
 
   // 21. Tap changer on the per-unit 33 kV voltage.
   TapCtrl_1_DSDYN(I.stoi(2), S(TAP_RATIO), S(TAP_INPUT), 1.0, 1, 1.0, 0.0125, 0.8, 8, 8, 9, 0.01, 30.0, 30.0, 30.0,
