@@ -12,6 +12,19 @@
 namespace korva::test {
 namespace {
 
+// Branches 1..count of subsystem 1 from node `from` to node `to`, each with
+// a history current (1024) and a source voltage (2048, conductance 1) that
+// would inject if the branch were taken.
+void branches_that_would_inject(int32 count, int32 from, int32 to) {
+  for (int32 br = 1; br <= count; ++br) {
+    g_branch.IEF(br, 1) = from;
+    g_branch.IET(br, 1) = to;
+    g_branch.CCBR(br, 1) = 1024.0;
+    g_branch.EBR(br, 1) = 2048.0;
+    g_branch.GEQ(br, 1) = 1.0;
+  }
+}
+
 TEST(RegularStepInjections, OnlyDeferredBranchesAndSourcesInjectWhereverTheyLie) {
   constexpr int32 nodes = 18, branches = 100;  // 100: three whole blocks of 32 and four more
   net_allocate(nodes, 1, branches);
@@ -24,13 +37,7 @@ TEST(RegularStepInjections, OnlyDeferredBranchesAndSourcesInjectWhereverTheyLie)
   }
   // Every branch, from node 17 to node 18, holds values that would inject
   // if it were taken.
-  for (int32 br = 1; br <= branches; ++br) {
-    g_branch.IEF(br, 1) = 17;
-    g_branch.IET(br, 1) = 18;
-    g_branch.CCBR(br, 1) = 1024.0;
-    g_branch.EBR(br, 1) = 2048.0;
-    g_branch.GEQ(br, 1) = 1.0;
-  }
+  branches_that_would_inject(branches, 17, 18);
   // The branches that inject, each from ground into a node of its own: at
   // the ends of the blocks, inside them and in the last part.
   struct Injecting {
@@ -162,13 +169,7 @@ TEST(RegularStepInjections, EveryPlaceOfEveryBranchCountInjectsOnce) {
     net_allocate(2, 1, nb);
     g_nodes.BusCount(1) = 2;
     g_solve.BranchCount(1) = nb;
-    for (int32 br = 1; br <= nb; ++br) {
-      g_branch.IEF(br, 1) = 0;
-      g_branch.IET(br, 1) = 2;
-      g_branch.CCBR(br, 1) = 1024.0;
-      g_branch.EBR(br, 1) = 2048.0;
-      g_branch.GEQ(br, 1) = 1.0;
-    }
+    branches_that_would_inject(nb, 0, 2);
     for (int32 at = 1; at <= nb; ++at) {
       const bool deferred = at % 3 != 1, source = at % 3 != 2;
       g_branch.IET(at, 1) = 1;
