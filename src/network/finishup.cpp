@@ -191,8 +191,11 @@ void rebuild_factors(int32 ss) {
 // "none" (1.5), to the switches the step's scan enabled, and only the scan
 // sets an enable mark. So the scan sets the fractions of the switches it
 // enabled the step before back to 1.5, clears the marks that scans set
-// (SwMarked), and then visits the list for the types and conductances
-// alone, setting the marks of the switches it enables. The first step of a
+// (SwMarkedBy), and then visits the list for the types and conductances
+// alone, setting the marks of the switches it enables. Where the quick
+// check finds every switch's type and conductance bits as the record's scan
+// left them (the steady step), no switch is visited: the record's enabled
+// switches are enabled again. The first step of a
 // run (when fractions may come from a snapshot) and a scan whose record
 // does not follow on from the step before write every switch.
 // The list positions 1..nsw (in rising order, into hits) of the switches
@@ -236,6 +239,89 @@ void rebuild_factors(int32 ss) {
   return n;
 }
 
+// Whether the switches of a scan's record hold what they held at that scan:
+// the conductance bits of every switch branch equal to the previous step's
+// (geqd) and the type of every branch from the first switch to the last
+// equal to the record's. Then no switch has a changed conductance and the
+// switches of enabling types are those the record's scan enabled. The words
+// take four conductances at a time, their differing bits kept under the
+// word's switch mask, and eight types at a time; the switches beyond the
+// words (the record's tail) are taken one by one.
+[[gnu::target("avx2")]] bool switches_unmoved_avx2(const NetworkScalars::SwitchScanRecord& r, const int32* list,
+                                                   const int32* iorv, const f64* geqd, const f64* geq) {
+  const int32 lo = r.lo, nw = r.nwords;
+  const __m256d* mask = reinterpret_cast<const __m256d*>(r.mask.data());
+  __m256d d0 = _mm256_setzero_pd(), d1 = _mm256_setzero_pd();
+  int32 w = 0;
+  for (; w + 1 < nw; w += 2) {
+    const int32 b = lo + 4 * w;
+    d0 = _mm256_or_pd(d0, _mm256_and_pd(_mm256_xor_pd(_mm256_loadu_pd(geq + b), _mm256_loadu_pd(geqd + b)),
+                                        _mm256_loadu_pd(reinterpret_cast<const f64*>(mask + w))));
+    d1 = _mm256_or_pd(d1, _mm256_and_pd(_mm256_xor_pd(_mm256_loadu_pd(geq + b + 4), _mm256_loadu_pd(geqd + b + 4)),
+                                        _mm256_loadu_pd(reinterpret_cast<const f64*>(mask + w + 1))));
+  }
+  if (w < nw) {
+    const int32 b = lo + 4 * w;
+    d0 = _mm256_or_pd(d0, _mm256_and_pd(_mm256_xor_pd(_mm256_loadu_pd(geq + b), _mm256_loadu_pd(geqd + b)),
+                                        _mm256_loadu_pd(reinterpret_cast<const f64*>(mask + w))));
+  }
+  const __m256i dg = _mm256_castpd_si256(_mm256_or_pd(d0, d1));
+  const int32* types = r.types.data();
+  const int32 nt = 4 * nw;
+  __m256i t0 = _mm256_setzero_si256();
+  int32 k = 0;
+  for (; k + 7 < nt; k += 8)
+    t0 = _mm256_or_si256(t0, _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(iorv + lo + k)),
+                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(types + k))));
+  __m128i t1 = _mm_setzero_si128();
+  if (k < nt)
+    t1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(iorv + lo + k)),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(types + k)));
+  const __m256i dt = _mm256_or_si256(t0, _mm256_zextsi128_si256(t1));
+  if (!_mm256_testz_si256(dg, dg) || !_mm256_testz_si256(dt, dt)) return false;
+  const std::size_t ntail = r.tail.size();
+  for (std::size_t j = 0; j < ntail; ++j) {
+    const int32 br = list[r.tail[j]];
+    std::uint64_t bits_d, bits;
+    std::memcpy(&bits_d, geqd + br, sizeof bits_d);
+    std::memcpy(&bits, geq + br, sizeof bits);
+    if (bits_d != bits || iorv[br] != r.tail_types[j]) return false;
+  }
+  return true;
+}
+
+// The quick check's words of a scan's record, formed for the switch list
+// (list, nsw >= 1, in rising branch order) where they were not formed for
+// it, and the types they compare taken as they are at this scan.
+void keep_switch_words(NetworkScalars::SwitchScanRecord& r, const int32* list, int32 nsw, const int32* iorv,
+                       bool interp) {
+  if (!r.kept || r.list != list || r.count != nsw || r.changes != g_rtmem.Changes) {
+    r.list = list;
+    r.changes = g_rtmem.Changes;
+    int32 lo = list[1], hi = list[1];
+    for (int32 i = 2; i <= nsw; ++i) {
+      lo = std::min(lo, list[i]);
+      hi = std::max(hi, list[i]);
+    }
+    r.lo = lo;
+    r.nwords = (hi - lo + 1) / 4;
+    r.mask.assign(static_cast<std::size_t>(4 * r.nwords), 0);
+    r.tail.clear();
+    for (int32 i = 1; i <= nsw; ++i) {
+      const int32 lane = list[i] - lo;
+      if (lane < 4 * r.nwords)
+        r.mask[static_cast<std::size_t>(lane)] = ~std::uint64_t{0};
+      else
+        r.tail.push_back(i);
+    }
+  }
+  r.types.assign(iorv + r.lo, iorv + r.lo + 4 * r.nwords);
+  r.tail_types.clear();
+  for (const int32 i : r.tail) r.tail_types.push_back(iorv[list[i]]);
+  r.interp = interp;
+  r.kept = true;
+}
+
 template <bool Interp>
 void scan_switch_list(int32 ss) {
   const int32 nsw = g_branch.SwitchCount(ss);
@@ -260,12 +346,37 @@ void scan_switch_list(int32 ss) {
   NetworkScalars::SwitchScanRecord& record = records[static_cast<std::size_t>(ss - 1)];
   const bool follows = !g_run.FirstStep && record.step == g_run.StepCount - 1 && record.count == nsw &&
                        record.fractions == g_solve.SwFraction.data() && record.marks == g_taps.SwEnable.data();
+  // Following on from a scan whose switches kept their types and
+  // conductance bits, this scan enables the same switches and marks no
+  // conductance changed (see switches_unmoved_avx2).
+  const bool unmoved = follows && kAvx2 && nsw >= 1 && record.kept && record.interp == Interp &&
+                       record.list == list && record.changes == g_rtmem.Changes &&
+                       switches_unmoved_avx2(record, list, iorv, geqd, geq);
   // The marks of the scans before (of any subsystem) are cleared: no other
-  // routine reads one outside its subsystem's step.
-  for (const int32 br : g_netctl.SwMarked) enable[br] = kFalse;
-  g_netctl.SwMarked.clear();
+  // routine reads one outside its subsystem's step. A scan that enables the
+  // same switches as this subsystem's scan that set the marks sets them
+  // again below.
+  const int32 marked_by = g_netctl.SwMarkedBy;
+  if (marked_by >= 1 && !(unmoved && marked_by == ss)) {
+    for (const int32 br : records[static_cast<std::size_t>(marked_by - 1)].enabled) enable[br] = kFalse;
+  }
+  g_netctl.SwMarkedBy = 0;
   if (follows)
     for (const int32 br : record.enabled) frac[br] = 1.5;
+
+  if (unmoved) {
+    for (const int32 br : record.enabled) {
+      const int32 a = std::abs(iorv[br]);
+      enable[br] = kTrue;
+      counts[br] = (a == 5) | (a == 15) ? 0 : 10;
+      tested[ntested++] = br;
+    }
+    g_netctl.SwTestedCount = ntested;
+    g_netctl.SwTestedFor = ss;
+    g_netctl.SwMarkedBy = ss;
+    record.step = g_run.StepCount;
+    return;
+  }
 
   // The visit of list position i: the fraction and the cleared mark written
   // or not (Full), the same tests.
@@ -326,8 +437,13 @@ void scan_switch_list(int32 ss) {
   g_netctl.SwTestedCount = ntested;
   g_netctl.SwTestedFor = ss;
   record.enabled.assign(tested, tested + ntested);
-  g_netctl.SwMarked.assign(tested, tested + ntested);
+  g_netctl.SwMarkedBy = ss;
   record.step = g_run.StepCount;
+  if (kAvx2 && nsw >= 1) {
+    keep_switch_words(record, list, nsw, iorv, Interp);
+  } else {
+    record.kept = false;
+  }
   record.count = nsw;
   record.fractions = g_solve.SwFraction.data();
   record.marks = g_taps.SwEnable.data();

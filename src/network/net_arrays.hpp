@@ -111,15 +111,36 @@ struct NetworkScalars {
   // the switches its last scan enabled, with the step of that scan and the
   // arrays it wrote; and every enable mark set by a scan and not cleared
   // since by one (a switching within a step may have cleared it already).
+  // With them, what the scan's quick check (see switches_unmoved_avx2) takes
+  // to find that nothing changed since that scan: the switches' types and
+  // conductances in words of four branches from the lowest switch (lo) on
+  // (nwords of them), a lane mask per word (all ones for a switch branch),
+  // the types of those branches at the scan (types) and the list positions
+  // of the switches beyond the words (tail) with their types (tail_types). They hold for the switch list at list with count entries,
+  // formed while RtMemory::Changes was changes, and for scans with
+  // interpolation or without it as interp says; kept is false until formed.
   struct SwitchScanRecord {
     std::vector<int32> enabled;
     int32 step = -1;
     int32 count = -1;
     const void* fractions = nullptr;
     const void* marks = nullptr;
+    bool kept = false;
+    bool interp = false;
+    const int32* list = nullptr;
+    std::uint64_t changes = 0;
+    int32 lo = 0;
+    int32 nwords = 0;
+    std::vector<std::uint64_t> mask;
+    std::vector<int32> tail;
+    std::vector<int32> types;
+    std::vector<int32> tail_types;
   };
   std::vector<SwitchScanRecord> SwScans;
-  std::vector<int32> SwMarked;
+  // The subsystem (index + 1 into SwScans) whose last scan's enabled
+  // switches are the enable marks that a scan set and no scan has cleared
+  // since (a switching within a step may have cleared one already); 0: none.
+  int32 SwMarkedBy = 0;
   // The scan's work list: the list positions it visits.
   std::vector<int32> SwVisit;
   // Per subsystem (index ss - 1; missing entries are 0): 1 where the last
