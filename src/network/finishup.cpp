@@ -290,15 +290,14 @@ void rebuild_factors(int32 ss) {
   return true;
 }
 
-// The quick check's words of a scan's record, formed for the switch list
-// (list, nsw >= 1, in rising branch order) where they were not formed for
-// it, and the types they compare taken as they are at this scan.
-void keep_switch_words(NetworkScalars::SwitchScanRecord& r, const int32* list, int32 nsw, const int32* iorv,
-                       bool interp) {
+// The quick check's words of a scan's record, formed for the switch list of
+// subsystem ss (list, nsw entries) where they were not formed for it, the
+// types they compare taken as they are at this scan, and the columns the
+// next scan takes if no array moves before it.
+void keep_switch_words(NetworkScalars::SwitchScanRecord& r, int32 ss, const int32* list, int32 nsw, bool interp) {
   if (!r.kept || r.list != list || r.count != nsw || r.changes != g_rtmem.Changes) {
     r.list = list;
-    r.changes = g_rtmem.Changes;
-    int32 lo = list[1], hi = list[1];
+    int32 lo = nsw >= 1 ? list[1] : 1, hi = nsw >= 1 ? list[1] : 0;
     for (int32 i = 2; i <= nsw; ++i) {
       lo = std::min(lo, list[i]);
       hi = std::max(hi, list[i]);
@@ -315,9 +314,14 @@ void keep_switch_words(NetworkScalars::SwitchScanRecord& r, const int32* list, i
         r.tail.push_back(i);
     }
   }
-  r.types.assign(iorv + r.lo, iorv + r.lo + 4 * r.nwords);
+  r.changes = g_rtmem.Changes;
+  r.iorv = column1(g_solve.IORV, ss);
+  r.geqd = column1(g_branch.GEQD, ss);
+  r.geq = column1(g_branch.GEQ, ss);
+  r.frac = column1(g_solve.SwFraction, ss);
+  r.types.assign(r.iorv + r.lo, r.iorv + r.lo + 4 * r.nwords);
   r.tail_types.clear();
-  for (const int32 i : r.tail) r.tail_types.push_back(iorv[list[i]]);
+  for (const int32 i : r.tail) r.tail_types.push_back(r.iorv[list[i]]);
   r.interp = interp;
   r.kept = true;
 }
@@ -346,37 +350,14 @@ void scan_switch_list(int32 ss) {
   NetworkScalars::SwitchScanRecord& record = records[static_cast<std::size_t>(ss - 1)];
   const bool follows = !g_run.FirstStep && record.step == g_run.StepCount - 1 && record.count == nsw &&
                        record.fractions == g_solve.SwFraction.data() && record.marks == g_taps.SwEnable.data();
-  // Following on from a scan whose switches kept their types and
-  // conductance bits, this scan enables the same switches and marks no
-  // conductance changed (see switches_unmoved_avx2).
-  const bool unmoved = follows && kAvx2 && nsw >= 1 && record.kept && record.interp == Interp &&
-                       record.list == list && record.changes == g_rtmem.Changes &&
-                       switches_unmoved_avx2(record, list, iorv, geqd, geq);
   // The marks of the scans before (of any subsystem) are cleared: no other
-  // routine reads one outside its subsystem's step. A scan that enables the
-  // same switches as this subsystem's scan that set the marks sets them
-  // again below.
+  // routine reads one outside its subsystem's step.
   const int32 marked_by = g_netctl.SwMarkedBy;
-  if (marked_by >= 1 && !(unmoved && marked_by == ss)) {
+  if (marked_by >= 1)
     for (const int32 br : records[static_cast<std::size_t>(marked_by - 1)].enabled) enable[br] = kFalse;
-  }
   g_netctl.SwMarkedBy = 0;
   if (follows)
     for (const int32 br : record.enabled) frac[br] = 1.5;
-
-  if (unmoved) {
-    for (const int32 br : record.enabled) {
-      const int32 a = std::abs(iorv[br]);
-      enable[br] = kTrue;
-      counts[br] = (a == 5) | (a == 15) ? 0 : 10;
-      tested[ntested++] = br;
-    }
-    g_netctl.SwTestedCount = ntested;
-    g_netctl.SwTestedFor = ss;
-    g_netctl.SwMarkedBy = ss;
-    record.step = g_run.StepCount;
-    return;
-  }
 
   // The visit of list position i: the fraction and the cleared mark written
   // or not (Full), the same tests.
@@ -437,10 +418,12 @@ void scan_switch_list(int32 ss) {
   g_netctl.SwTestedCount = ntested;
   g_netctl.SwTestedFor = ss;
   record.enabled.assign(tested, tested + ntested);
+  record.starts.resize(static_cast<std::size_t>(ntested));
+  for (int32 j = 0; j < ntested; ++j) record.starts[static_cast<std::size_t>(j)] = counts[tested[j]];
   g_netctl.SwMarkedBy = ss;
   record.step = g_run.StepCount;
-  if (kAvx2 && nsw >= 1) {
-    keep_switch_words(record, list, nsw, iorv, Interp);
+  if (kAvx2) {
+    keep_switch_words(record, ss, list, nsw, Interp);
   } else {
     record.kept = false;
   }
@@ -449,7 +432,51 @@ void scan_switch_list(int32 ss) {
   record.marks = g_taps.SwEnable.data();
 }
 
+// The scan after the scan of the step before (record), where the quick check
+// finds no switch moved: the record's switches are enabled again, with the
+// counts their types start, through the columns the record keeps (no array
+// has moved since it was formed). False, with nothing written, where it does
+// not apply.
+bool scan_unmoved(int32 ss, bool interp) {
+  std::vector<NetworkScalars::SwitchScanRecord>& records = g_netctl.SwScans;
+  if (!kAvx2 || records.size() < static_cast<std::size_t>(ss)) return false;
+  NetworkScalars::SwitchScanRecord& r = records[static_cast<std::size_t>(ss - 1)];
+  if (!r.kept || r.changes != g_rtmem.Changes || r.interp != interp || g_run.FirstStep ||
+      r.step != g_run.StepCount - 1)
+    return false;
+  const int32 nsw = g_branch.SwitchCount(ss);
+  if (r.count != nsw || r.fractions != g_solve.SwFraction.data() || r.marks != g_taps.SwEnable.data() ||
+      !switches_unmoved_avx2(r, r.list, r.iorv, r.geqd, r.geq))
+    return false;
+  std::vector<int32>& noted = g_netctl.SwTested;
+  if (interp && noted.size() < static_cast<std::size_t>(nsw)) noted.resize(static_cast<std::size_t>(nsw));
+  logical* enable = g_taps.SwEnable.data() - 1;
+  const int32 marked_by = g_netctl.SwMarkedBy;
+  // The marks of the scan before, unless they are those set again here.
+  if (marked_by >= 1 && marked_by != ss)
+    for (const int32 br : records[static_cast<std::size_t>(marked_by - 1)].enabled) enable[br] = kFalse;
+  const int32* on = r.enabled.data();
+  const int32* start = r.starts.data();
+  const int32 n = static_cast<int32>(r.enabled.size());
+  f64* frac = r.frac;
+  int32* counts = g_taps.SwStepCount.data() - 1;
+  int32* tested = noted.data();
+  for (int32 j = 0; j < n; ++j) {
+    const int32 br = on[j];
+    frac[br] = 1.5;
+    enable[br] = kTrue;
+    counts[br] = start[j];
+    tested[j] = br;
+  }
+  g_netctl.SwTestedCount = n;
+  g_netctl.SwTestedFor = ss;
+  g_netctl.SwMarkedBy = ss;
+  r.step = g_run.StepCount;
+  return true;
+}
+
 [[gnu::noinline]] void scan_switches(int32 ss, bool interp) {
+  if (scan_unmoved(ss, interp)) return;
   if (interp)
     scan_switch_list<true>(ss);
   else

@@ -108,19 +108,21 @@ struct NetworkScalars {
   int32 SwTestedFor = 0;
   // What the scan of the switches needs to leave out the switches that have
   // nothing to be done (see scan_switch_list): per subsystem (index ss - 1)
-  // the switches its last scan enabled, with the step of that scan and the
-  // arrays it wrote; and every enable mark set by a scan and not cleared
-  // since by one (a switching within a step may have cleared it already).
-  // With them, what the scan's quick check (see switches_unmoved_avx2) takes
-  // to find that nothing changed since that scan: the switches' types and
+  // the switches its last scan enabled (with the counts it started them
+  // at), with the step of that scan and the arrays it wrote.
+  // With them, what the scan's quick check (switches_unmoved_avx2) takes to
+  // find that nothing moved since that scan: the switches' types and
   // conductances in words of four branches from the lowest switch (lo) on
   // (nwords of them), a lane mask per word (all ones for a switch branch),
-  // the types of those branches at the scan (types) and the list positions
-  // of the switches beyond the words (tail) with their types (tail_types). They hold for the switch list at list with count entries,
-  // formed while RtMemory::Changes was changes, and for scans with
-  // interpolation or without it as interp says; kept is false until formed.
+  // the types of those branches at the scan (types), the list positions of
+  // the switches beyond the words (tail) with their types (tail_types), and
+  // the columns the quick scan reads and writes. They hold for the switch
+  // list at list with count entries while RtMemory::Changes stays changes,
+  // for scans with interpolation or without it as interp says; kept is
+  // false until formed.
   struct SwitchScanRecord {
     std::vector<int32> enabled;
+    std::vector<int32> starts;
     int32 step = -1;
     int32 count = -1;
     const void* fractions = nullptr;
@@ -128,6 +130,9 @@ struct NetworkScalars {
     bool kept = false;
     bool interp = false;
     const int32* list = nullptr;
+    const int32* iorv = nullptr;
+    const f64 *geqd = nullptr, *geq = nullptr;
+    f64* frac = nullptr;
     std::uint64_t changes = 0;
     int32 lo = 0;
     int32 nwords = 0;
