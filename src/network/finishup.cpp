@@ -239,6 +239,32 @@ void rebuild_factors(int32 ss) {
   return n;
 }
 
+// The switches of a record's tail (see switches_unmoved_avx2) one by one.
+inline bool tail_unmoved(const NetworkScalars::SwitchScanRecord& r, const int32* list, const int32* iorv,
+                         const f64* geqd, const f64* geq) {
+  const std::size_t ntail = r.tail.size();
+  for (std::size_t j = 0; j < ntail; ++j) {
+    const int32 br = list[r.tail[j]];
+    std::uint64_t bits_d, bits;
+    std::memcpy(&bits_d, geqd + br, sizeof bits_d);
+    std::memcpy(&bits, geq + br, sizeof bits);
+    if (bits_d != bits || iorv[br] != r.tail_types[j]) return false;
+  }
+  return true;
+}
+
+// The bits of the four conductances g[k..k + 3] that differ from gd's, under
+// the lane mask; the bits of the eight types t[k..k + 7] that differ from
+// kept's.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d switch_bits_differ4(const f64* g, const f64* gd,
+                                                                              const f64* mask, int32 k) {
+  return _mm256_and_pd(_mm256_xor_pd(_mm256_loadu_pd(g + k), _mm256_loadu_pd(gd + k)), _mm256_loadu_pd(mask + k));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i types_differ8(const int32* t, const int32* kept, int32 k) {
+  return _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + k)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept + k)));
+}
+
 // Whether the switches of a scan's record hold what they held at that scan:
 // the conductance bits of every switch branch equal to the previous step's
 // (geqd) and the type of every branch from the first switch to the last
@@ -250,44 +276,39 @@ void rebuild_factors(int32 ss) {
 [[gnu::target("avx2")]] bool switches_unmoved_avx2(const NetworkScalars::SwitchScanRecord& r, const int32* list,
                                                    const int32* iorv, const f64* geqd, const f64* geq) {
   const int32 lo = r.lo, nw = r.nwords;
-  const __m256d* mask = reinterpret_cast<const __m256d*>(r.mask.data());
-  __m256d d0 = _mm256_setzero_pd(), d1 = _mm256_setzero_pd();
+  const f64* mask = reinterpret_cast<const f64*>(r.mask.data());
+  const f64 *g = geq + lo, *gd = geqd + lo;
+  // The bits where a switch's conductance differs, four words at a time.
+  __m256d d0 = _mm256_setzero_pd(), d1 = _mm256_setzero_pd(), d2 = _mm256_setzero_pd(), d3 = _mm256_setzero_pd();
   int32 w = 0;
-  for (; w + 1 < nw; w += 2) {
-    const int32 b = lo + 4 * w;
-    d0 = _mm256_or_pd(d0, _mm256_and_pd(_mm256_xor_pd(_mm256_loadu_pd(geq + b), _mm256_loadu_pd(geqd + b)),
-                                        _mm256_loadu_pd(reinterpret_cast<const f64*>(mask + w))));
-    d1 = _mm256_or_pd(d1, _mm256_and_pd(_mm256_xor_pd(_mm256_loadu_pd(geq + b + 4), _mm256_loadu_pd(geqd + b + 4)),
-                                        _mm256_loadu_pd(reinterpret_cast<const f64*>(mask + w + 1))));
+  for (; w + 3 < nw; w += 4) {
+    d0 = _mm256_or_pd(d0, switch_bits_differ4(g, gd, mask, 4 * w));
+    d1 = _mm256_or_pd(d1, switch_bits_differ4(g, gd, mask, 4 * (w + 1)));
+    d2 = _mm256_or_pd(d2, switch_bits_differ4(g, gd, mask, 4 * (w + 2)));
+    d3 = _mm256_or_pd(d3, switch_bits_differ4(g, gd, mask, 4 * (w + 3)));
   }
-  if (w < nw) {
-    const int32 b = lo + 4 * w;
-    d0 = _mm256_or_pd(d0, _mm256_and_pd(_mm256_xor_pd(_mm256_loadu_pd(geq + b), _mm256_loadu_pd(geqd + b)),
-                                        _mm256_loadu_pd(reinterpret_cast<const f64*>(mask + w))));
-  }
-  const __m256i dg = _mm256_castpd_si256(_mm256_or_pd(d0, d1));
-  const int32* types = r.types.data();
+  for (; w < nw; ++w) d0 = _mm256_or_pd(d0, switch_bits_differ4(g, gd, mask, 4 * w));
+  const __m256i dg = _mm256_castpd_si256(_mm256_or_pd(_mm256_or_pd(d0, d1), _mm256_or_pd(d2, d3)));
+  // The bits where a type differs, eight branches at a time.
+  const int32 *t = iorv + lo, *kept = r.types.data();
   const int32 nt = 4 * nw;
-  __m256i t0 = _mm256_setzero_si256();
+  __m256i t0 = _mm256_setzero_si256(), t1 = _mm256_setzero_si256();
   int32 k = 0;
-  for (; k + 7 < nt; k += 8)
-    t0 = _mm256_or_si256(t0, _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(iorv + lo + k)),
-                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(types + k))));
-  __m128i t1 = _mm_setzero_si128();
-  if (k < nt)
-    t1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(iorv + lo + k)),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(types + k)));
-  const __m256i dt = _mm256_or_si256(t0, _mm256_zextsi128_si256(t1));
-  if (!_mm256_testz_si256(dg, dg) || !_mm256_testz_si256(dt, dt)) return false;
-  const std::size_t ntail = r.tail.size();
-  for (std::size_t j = 0; j < ntail; ++j) {
-    const int32 br = list[r.tail[j]];
-    std::uint64_t bits_d, bits;
-    std::memcpy(&bits_d, geqd + br, sizeof bits_d);
-    std::memcpy(&bits, geq + br, sizeof bits);
-    if (bits_d != bits || iorv[br] != r.tail_types[j]) return false;
+  for (; k + 15 < nt; k += 16) {
+    t0 = _mm256_or_si256(t0, types_differ8(t, kept, k));
+    t1 = _mm256_or_si256(t1, types_differ8(t, kept, k + 8));
   }
-  return true;
+  if (k + 7 < nt) {
+    t0 = _mm256_or_si256(t0, types_differ8(t, kept, k));
+    k += 8;
+  }
+  if (k < nt)
+    t1 = _mm256_or_si256(t1, _mm256_zextsi128_si256(
+                                 _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + k)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + k)))));
+  const __m256i dt = _mm256_or_si256(t0, t1);
+  if (!_mm256_testz_si256(dg, dg) || !_mm256_testz_si256(dt, dt)) return false;
+  return tail_unmoved(r, list, iorv, geqd, geq);
 }
 
 // The quick check's words of a scan's record, formed for the switch list of
@@ -327,7 +348,7 @@ void keep_switch_words(NetworkScalars::SwitchScanRecord& r, int32 ss, const int3
 }
 
 template <bool Interp>
-void scan_switch_list(int32 ss) {
+[[gnu::noinline]] void scan_switch_list(int32 ss) {
   const int32 nsw = g_branch.SwitchCount(ss);
   // Column pointers fetched once: the stores would otherwise make every
   // access reload the array headers.
@@ -446,7 +467,8 @@ bool scan_unmoved(int32 ss, bool interp) {
     return false;
   const int32 nsw = g_branch.SwitchCount(ss);
   if (r.count != nsw || r.fractions != g_solve.SwFraction.data() || r.marks != g_taps.SwEnable.data() ||
-      !switches_unmoved_avx2(r, r.list, r.iorv, r.geqd, r.geq))
+      !(r.nwords == 0 ? tail_unmoved(r, r.list, r.iorv, r.geqd, r.geq)
+                      : switches_unmoved_avx2(r, r.list, r.iorv, r.geqd, r.geq)))
     return false;
   std::vector<int32>& noted = g_netctl.SwTested;
   if (interp && noted.size() < static_cast<std::size_t>(nsw)) noted.resize(static_cast<std::size_t>(nsw));
