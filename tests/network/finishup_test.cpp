@@ -95,8 +95,9 @@ TEST(StepStart, SwitchesMarkedChangedByTheirConductance) {
 // The scan after a step where no switch's type or conductance moved takes
 // the switches it enabled the step before without visiting the list; every
 // change between steps must still reach it. Forty switches in runs between
-// plain resistors (the scan's words of four branches, and a tail of
-// switches beyond the last whole word), with interpolation, so that the
+// plain resistors (the scan's words of four branches, in its runs of four
+// words and in the words after them, and a tail of switches beyond the
+// last whole word), with interpolation, so that the
 // types that test their switching are enabled. Between steps the script
 // changes one type or conductance (of a switch, or of a resistor, which
 // the scan does not read) or nothing; after each step the enable marks, the
@@ -150,6 +151,10 @@ TEST(StepStart, SwitchScanFollowsEveryChangeOfTypeOrConductance) {
       {Change::kConductance, mid, 0.0},  {Change::kConductance, wire, 3.0},  {Change::kType, wire, 3},
       {Change::kNothing, 0, 0},          {Change::kConductance, mid, 1e-12}, {Change::kType, switches[38], 2},
       {Change::kNothing, 0, 0},          {Change::kType, switches[39], -6},  {Change::kNothing, 0, 0},
+      {Change::kConductance, switches[33], 4.0}, {Change::kNothing, 0, 0},   {Change::kType, switches[34], 13},
+      {Change::kNothing, 0, 0},          {Change::kConductance, switches[39], 0.5}, {Change::kNothing, 0, 0},
+      {Change::kType, switches[12], 3},  {Change::kNothing, 0, 0},           {Change::kConductance, switches[25], 9.0},
+      {Change::kNothing, 0, 0},
   };
   constexpr int32 kUntouched = 77;
   int32 step = 0;
