@@ -61,6 +61,17 @@ TEST(StepEnd, PreviousValuesAfterQuietSteps) {
   EXPECT_NE(g_branch.CCBR(cap, 1), 0.0);
 }
 
+// Subsystem 1 of room for nb branches, with its first: a 1 V source behind
+// 1 ohm from node 1 to ground.
+void switch_scan_case(int32 nb) {
+  net_allocate(2, 1, nb);
+  const int32 src = add_branch(1, 1, 0);
+  BR_RLC_SET(src, 1, true, false, false, 1.0, 0.0, 0.0);
+  g_branch.SOURCE(src, 1) = kTrue;
+  g_branch.EBR(src, 1) = 1.0;
+  g_branch.EBRD(src, 1) = 1.0;
+}
+
 // The step's switch scan marks the switches whose conductance differs from
 // the previous step's by more than 1e-10 of it; equal values (a zero of
 // either sign included) and smaller differences leave the mark clear.
@@ -72,12 +83,7 @@ TEST(StepStart, SwitchesMarkedChangedByTheirConductance) {
   const Case cases[] = {{2.0, 2.0, false},        {0.0, -0.0, false},  {-0.0, 0.0, false}, {1.0, 1.0 + 1e-12, false},
                         {1.0, 1.001, true},       {0.0, 1e-300, true}, {1e6, 1e-6, true}};
   constexpr int32 n = static_cast<int32>(sizeof cases / sizeof cases[0]);
-  net_allocate(2, 1, n + 1);
-  const int32 src = add_branch(1, 1, 0);
-  BR_RLC_SET(src, 1, true, false, false, 1.0, 0.0, 0.0);
-  g_branch.SOURCE(src, 1) = kTrue;
-  g_branch.EBR(src, 1) = 1.0;
-  g_branch.EBRD(src, 1) = 1.0;
+  switch_scan_case(n + 1);
   int32 first = 0;
   for (const Case& c : cases) {
     const int32 br = add_branch(1, 1, 0, true);
@@ -107,12 +113,7 @@ TEST(StepStart, SwitchesMarkedChangedByTheirConductance) {
 // so nothing but the scan writes them.
 TEST(StepStart, SwitchScanFollowsEveryChangeOfTypeOrConductance) {
   constexpr int32 kBranches = 62;
-  net_allocate(2, 1, kBranches + 1);
-  const int32 src = add_branch(1, 1, 0);
-  BR_RLC_SET(src, 1, true, false, false, 1.0, 0.0, 0.0);
-  g_branch.SOURCE(src, 1) = kTrue;
-  g_branch.EBR(src, 1) = 1.0;
-  g_branch.EBRD(src, 1) = 1.0;
+  switch_scan_case(kBranches + 1);
   g_solve.SsInterpolate(1) = kTrue;
   // Types that never switch here, each with the threshold that keeps it so.
   const int32 types[] = {0, 6, 3, -6, 13, 2, 0, 8, -13, 6, 0, 3};
