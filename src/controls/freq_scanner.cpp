@@ -38,8 +38,7 @@ struct Cx {
   f64 re, im;
 };
 
-// Scratch of the transform: the real window and two complex work arrays.
-f64 g_fft_real[kMaxWindow];
+// Scratch of the transform: two complex work arrays.
 Cx g_fft_a[kMaxWindow];
 Cx g_fft_b[kMaxWindow];
 
@@ -81,42 +80,37 @@ const Tables& tables() {
   return t;
 }
 
-// The transform of g_fft_real[0..M-1]; returns the array holding X_0..X_{M-1}.
-const Cx* transform(int32 M) {
+// The transform of the M real values at real; returns the array holding
+// X_0..X_{M-1}. Each complex value is one 16-byte word (re, im), and each
+// butterfly takes the products and sums of the textbook form in its order:
+// y0 = a + b, y1 = (a - b) w with re = dr wr - di wi (as dr wr + (-(di wi)),
+// which IEEE arithmetic defines as that difference) and im = di wr + dr wi
+// (the sum dr wi + di wr, its terms swapped), so that every value is the
+// same to the bit.
+const Cx* transform(const f64* real, int32 M) {
   const Tables& T = tables();
   Cx* x = g_fft_a;
   Cx* y = g_fft_b;
-  for (int32 j = 0; j < M; ++j) x[j] = {g_fft_real[j], 0.0};
+  for (int32 j = 0; j < M; ++j) x[j] = {real[j], 0.0};
+  const __m128d negate_re = _mm_set_pd(0.0, -0.0);
   int32 s = 1;
   for (int32 n = M; n > 1; n /= 2) {
     const int32 m = n / 2;
     const int32 step = kMaxWindow / n;
-    if (s == 1) {
-      // The first stage: one butterfly for each power of the root.
-      for (int32 p = 0; p < m; ++p) {
-        const Cx wp = T.w[p * step];
-        const Cx a = x[p], b = x[p + m];
-        y[2 * p] = {a.re + b.re, a.im + b.im};
-        const f64 dr = a.re - b.re, di = a.im - b.im;
-        y[2 * p + 1] = {dr * wp.re - di * wp.im, dr * wp.im + di * wp.re};
-      }
-      s = 2;
-      Cx* t = x;
-      x = y;
-      y = t;
-      continue;
-    }
     for (int32 p = 0; p < m; ++p) {
       const Cx wp = T.w[p * step];
-      const Cx* xa = x + s * p;
-      const Cx* xb = x + s * (p + m);
-      Cx* y0 = y + s * 2 * p;
-      Cx* y1 = y0 + s;
+      const __m128d wr = _mm_set1_pd(wp.re), wi = _mm_set1_pd(wp.im);
+      const f64* xa = &x[s * p].re;
+      const f64* xb = &x[s * (p + m)].re;
+      f64* y0 = &y[s * 2 * p].re;
+      f64* y1 = y0 + 2 * s;
       for (int32 q = 0; q < s; ++q) {
-        const Cx a = xa[q], b = xb[q];
-        y0[q] = {a.re + b.re, a.im + b.im};
-        const f64 dr = a.re - b.re, di = a.im - b.im;
-        y1[q] = {dr * wp.re - di * wp.im, dr * wp.im + di * wp.re};
+        const __m128d a = _mm_loadu_pd(xa + 2 * q), b = _mm_loadu_pd(xb + 2 * q);
+        _mm_storeu_pd(y0 + 2 * q, _mm_add_pd(a, b));
+        const __m128d d = _mm_sub_pd(a, b);  // dr, di
+        const __m128d t1 = _mm_mul_pd(d, wr);  // dr wr, di wr
+        const __m128d t2 = _mm_mul_pd(_mm_shuffle_pd(d, d, 1), wi);  // di wi, dr wi
+        _mm_storeu_pd(y1 + 2 * q, _mm_add_pd(t1, _mm_xor_pd(t2, negate_re)));
       }
     }
     s *= 2;
@@ -127,10 +121,10 @@ const Cx* transform(int32 M) {
   return x;
 }
 
-// Steps 8 to 10 of the scanner on the window in g_fft_real: peak
+// Steps 8 to 10 of the scanner on the window of M samples at window: peak
 // amplitudes, cosine phases in radians and the window mean.
-void harmonics(int32 N, int32 M, f64* amp, f64* phase, f64& dc) {
-  const Cx* X = transform(M);
+void harmonics(const f64* window, int32 N, int32 M, f64* amp, f64* phase, f64& dc) {
+  const Cx* X = transform(window, M);
   for (int32 h = 1; h <= N; ++h) {
     const Cx a = X[h], b = X[M - h];
     const f64 sr = a.re + b.re, si = a.im - b.im;
@@ -261,8 +255,7 @@ void FFT_FILTCORR(int32 N, f64* amp, f64* phase) {
 void FFT_HARMONIC(const f64* samples, int32 N, f64* amp, f64* phase, f64& dc) {
   const int32 M = 2 * N + 2;
   if (!fft_window_size_ok(M)) refuse_harmonics(N, "FFT_HARMONIC");
-  for (int32 j = 0; j < M; ++j) g_fft_real[j] = samples[j];
-  harmonics(N, M, amp, phase, dc);
+  harmonics(samples, N, M, amp, phase, dc);
 }
 
 // A sample step of the scanner in STOR(s + 1 ..) on the (filtered) signal v
@@ -289,8 +282,7 @@ void FFT_HARMONIC(const f64* samples, int32 N, f64* amp, f64* phase, f64& dc) {
     COMP_MESSAGE(id1, id2, 2, -1, "Number of Harmonics in On-Line Frequency Scanner.");
     ABNORMAL_END("ON_LINE_FFT ", 0);
   }
-  for (int32 k = 0; k < M; ++k) g_fft_real[k] = S(s + 53 + k);
-  harmonics(N, M, amp, phase, dc);
+  harmonics(&S(s + 53), N, M, amp, phase, dc);
   if (filter == 1) {
     FFT_FILTCORR(N, amp, phase);
     for (int32 h = 0; h < N; ++h)
