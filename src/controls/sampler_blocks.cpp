@@ -53,8 +53,7 @@ inline f64 sample_step(f64* const S, f64 x, f64 F, int32 trigger, f64 TT, int32 
 // each test is the one sample_step makes, lane by lane, on the same values.
 // A group of four (or the pair left after them) where any value rederives
 // or samples takes each value of it through sample_step, as does a last
-// single value. A
-// value's input is read before its output is written.
+// single value. A value's input is read before its output is written.
 [[gnu::target("avx2")]] void clocked_samples_avx2(f64* const S, int32 n, const f64* x, f64* y, f64 F, f64 DELT,
                                                   f64 TIME) {
   const __m256d vF = _mm256_set1_pd(F), tol = _mm256_set1_pd(1e-6), now = _mm256_set1_pd(TIME);
