@@ -246,36 +246,37 @@ TEST_F(PhaseMeters, SamplersGiveTheSlotsAndOutputsOfSingleCalls) {
   };
   constexpr int32 kMax = 10, kSteps = 6000;
   auto x = [](int32 step, int32 k) { return std::sin(0.013 * step + 0.7 * k) * (k + 1.5); };
-  for (const SamplersCase& c : cases)
-  for (const int32 kN : {3, 4, 7, 10}) {
-    std::vector<f64> out[2];
-    std::vector<std::uint64_t> slots[2];
-    for (int32 form = 0; form < 2; ++form) {
-      allocate_pools();
-      // The values' slots follow the first single sampler's five.
-      if (c.staggered)
-        for (int32 k = 0; k < kN; ++k) g_nodes.STOR(5 + 5 * k + 1) = -0.7 * 50e-6 * k;
-      for (int32 step = 0; step < kSteps; ++step) {
-        at_step(step);
-        f64 in[kMax], y[kMax];
-        for (int32 k = 0; k < kN; ++k) in[k] = x(step, k);
-        out[form].push_back(SAMPLER(-in[0], 10.0, 0, 0.0, 0));
-        if (form == 0) {
-          for (int32 k = 0; k < kN; ++k) y[k] = SAMPLER(in[k], c.F(step), c.trigger(step), c.TT(step), c.mode);
-        } else {
-          SAMPLERS(kN, in, y, c.F(step), c.trigger(step), c.TT(step), c.mode);
+  for (const SamplersCase& c : cases) {
+    for (const int32 kN : {3, 4, 7, 10}) {
+      std::vector<f64> out[2];
+      std::vector<std::uint64_t> slots[2];
+      for (int32 form = 0; form < 2; ++form) {
+        allocate_pools();
+        // The values' slots follow the first single sampler's five.
+        if (c.staggered)
+          for (int32 k = 0; k < kN; ++k) g_nodes.STOR(5 + 5 * k + 1) = -0.7 * 50e-6 * k;
+        for (int32 step = 0; step < kSteps; ++step) {
+          at_step(step);
+          f64 in[kMax], y[kMax];
+          for (int32 k = 0; k < kN; ++k) in[k] = x(step, k);
+          out[form].push_back(SAMPLER(-in[0], 10.0, 0, 0.0, 0));
+          if (form == 0) {
+            for (int32 k = 0; k < kN; ++k) y[k] = SAMPLER(in[k], c.F(step), c.trigger(step), c.TT(step), c.mode);
+          } else {
+            SAMPLERS(kN, in, y, c.F(step), c.trigger(step), c.TT(step), c.mode);
+          }
+          out[form].insert(out[form].end(), y, y + kN);
+          out[form].push_back(SAMPLER(2.0 * in[1], 10.0, 1, 0.0, 1));
         }
-        out[form].insert(out[form].end(), y, y + kN);
-        out[form].push_back(SAMPLER(2.0 * in[1], 10.0, 1, 0.0, 1));
+        slots[form] = stor_bits();
       }
-      slots[form] = stor_bits();
+      ASSERT_EQ(out[0].size(), out[1].size());
+      for (std::size_t i = 0; i < out[0].size(); ++i)
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(out[0][i]), std::bit_cast<std::uint64_t>(out[1][i]))
+            << c.name << " n " << kN << " " << i;
+      EXPECT_EQ(slots[0], slots[1]) << c.name << " n " << kN;
+      EXPECT_EQ(slots[1].back(), 5u * (kN + 2)) << c.name << " n " << kN;
     }
-    ASSERT_EQ(out[0].size(), out[1].size());
-    for (std::size_t i = 0; i < out[0].size(); ++i)
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(out[0][i]), std::bit_cast<std::uint64_t>(out[1][i]))
-          << c.name << " n " << kN << " " << i;
-    EXPECT_EQ(slots[0], slots[1]) << c.name << " n " << kN;
-    EXPECT_EQ(slots[1].back(), 5u * (kN + 2)) << c.name << " n " << kN;
   }
 }
 
