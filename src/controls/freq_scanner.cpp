@@ -38,8 +38,7 @@ struct Cx {
   f64 re, im;
 };
 
-// Scratch of the transform: the real window and two complex work arrays.
-f64 g_fft_real[kMaxWindow];
+// Scratch of the transform: two complex work arrays.
 Cx g_fft_a[kMaxWindow];
 Cx g_fft_b[kMaxWindow];
 
@@ -81,44 +80,71 @@ const Tables& tables() {
   return t;
 }
 
-// The transform of g_fft_real[0..M-1]; returns the array holding X_0..X_{M-1}.
-const Cx* transform(int32 M) {
+// Each complex value of the transform is one 16-byte word (re, im), and
+// each butterfly takes the products and sums of the textbook form in its
+// order: y0 = a + b, y1 = (a - b) w with re = dr wr - di wi (as
+// dr wr + (-(di wi)), which IEEE arithmetic defines as that difference) and
+// im = di wr + dr wi (the sum dr wi + di wr, its terms swapped), so that
+// every value is the same to the bit.
+[[gnu::always_inline]] inline void butterfly(const f64* xa, const f64* xb, f64* y0, f64* y1, __m128d wr, __m128d wi) {
+  const __m128d negate_re = _mm_set_pd(0.0, -0.0);
+  const __m128d a = _mm_loadu_pd(xa), b = _mm_loadu_pd(xb);
+  _mm_storeu_pd(y0, _mm_add_pd(a, b));
+  const __m128d d = _mm_sub_pd(a, b);                          // dr, di
+  const __m128d t1 = _mm_mul_pd(d, wr);                        // dr wr, di wr
+  const __m128d t2 = _mm_mul_pd(_mm_shuffle_pd(d, d, 1), wi);  // di wi, dr wi
+  _mm_storeu_pd(y1, _mm_add_pd(t1, _mm_xor_pd(t2, negate_re)));
+}
+
+// One stage of the transform: the n-point parts at spacing s of x into y.
+[[gnu::always_inline]] inline void stage(const Tables& T, const Cx* x, Cx* y, int32 n, int32 s) {
+  const int32 m = n / 2;
+  const int32 step = kMaxWindow / n;
+  for (int32 p = 0; p < m; ++p) {
+    const Cx wp = T.w[p * step];
+    const __m128d wr = _mm_set1_pd(wp.re), wi = _mm_set1_pd(wp.im);
+    const f64* xa = &x[s * p].re;
+    const f64* xb = &x[s * (p + m)].re;
+    f64* y0 = &y[s * 2 * p].re;
+    f64* y1 = y0 + 2 * s;
+    for (int32 q = 0; q < s; ++q) butterfly(xa + 2 * q, xb + 2 * q, y0 + 2 * q, y1 + 2 * q, wr, wi);
+  }
+}
+
+// The 16-point transform (the scanner of 7 harmonics) with every index
+// fixed: the stages of the general form, unrolled.
+template <int32 kN, int32 kS>
+[[gnu::always_inline]] inline void stage16(const Tables& T, const Cx* x, Cx* y) {
+  constexpr int32 m = kN / 2, step = kMaxWindow / kN;
+#pragma GCC unroll 8
+  for (int32 p = 0; p < m; ++p) {
+    const Cx wp = T.w[p * step];
+    const __m128d wr = _mm_set1_pd(wp.re), wi = _mm_set1_pd(wp.im);
+#pragma GCC unroll 8
+    for (int32 q = 0; q < kS; ++q)
+      butterfly(&x[kS * p + q].re, &x[kS * (p + m) + q].re, &y[kS * 2 * p + q].re, &y[kS * 2 * p + kS + q].re, wr, wi);
+  }
+}
+
+// The transform of the M real values at real; returns the array holding
+// X_0..X_{M-1}.
+const Cx* transform(const f64* real, int32 M) {
   const Tables& T = tables();
   Cx* x = g_fft_a;
   Cx* y = g_fft_b;
-  for (int32 j = 0; j < M; ++j) x[j] = {g_fft_real[j], 0.0};
+  if (M == 16) {
+#pragma GCC unroll 16
+    for (int32 j = 0; j < 16; ++j) x[j] = {real[j], 0.0};
+    stage16<16, 1>(T, x, y);
+    stage16<8, 2>(T, y, x);
+    stage16<4, 4>(T, x, y);
+    stage16<2, 8>(T, y, x);
+    return x;
+  }
+  for (int32 j = 0; j < M; ++j) x[j] = {real[j], 0.0};
   int32 s = 1;
   for (int32 n = M; n > 1; n /= 2) {
-    const int32 m = n / 2;
-    const int32 step = kMaxWindow / n;
-    if (s == 1) {
-      // The first stage: one butterfly for each power of the root.
-      for (int32 p = 0; p < m; ++p) {
-        const Cx wp = T.w[p * step];
-        const Cx a = x[p], b = x[p + m];
-        y[2 * p] = {a.re + b.re, a.im + b.im};
-        const f64 dr = a.re - b.re, di = a.im - b.im;
-        y[2 * p + 1] = {dr * wp.re - di * wp.im, dr * wp.im + di * wp.re};
-      }
-      s = 2;
-      Cx* t = x;
-      x = y;
-      y = t;
-      continue;
-    }
-    for (int32 p = 0; p < m; ++p) {
-      const Cx wp = T.w[p * step];
-      const Cx* xa = x + s * p;
-      const Cx* xb = x + s * (p + m);
-      Cx* y0 = y + s * 2 * p;
-      Cx* y1 = y0 + s;
-      for (int32 q = 0; q < s; ++q) {
-        const Cx a = xa[q], b = xb[q];
-        y0[q] = {a.re + b.re, a.im + b.im};
-        const f64 dr = a.re - b.re, di = a.im - b.im;
-        y1[q] = {dr * wp.re - di * wp.im, dr * wp.im + di * wp.re};
-      }
-    }
+    stage(T, x, y, n, s);
     s *= 2;
     Cx* t = x;
     x = y;
@@ -127,10 +153,10 @@ const Cx* transform(int32 M) {
   return x;
 }
 
-// Steps 8 to 10 of the scanner on the window in g_fft_real: peak
+// Steps 8 to 10 of the scanner on the window of M samples at window: peak
 // amplitudes, cosine phases in radians and the window mean.
-void harmonics(int32 N, int32 M, f64* amp, f64* phase, f64& dc) {
-  const Cx* X = transform(M);
+void harmonics(const f64* window, int32 N, int32 M, f64* amp, f64* phase, f64& dc) {
+  const Cx* X = transform(window, M);
   for (int32 h = 1; h <= N; ++h) {
     const Cx a = X[h], b = X[M - h];
     const f64 sr = a.re + b.re, si = a.im - b.im;
@@ -261,8 +287,7 @@ void FFT_FILTCORR(int32 N, f64* amp, f64* phase) {
 void FFT_HARMONIC(const f64* samples, int32 N, f64* amp, f64* phase, f64& dc) {
   const int32 M = 2 * N + 2;
   if (!fft_window_size_ok(M)) refuse_harmonics(N, "FFT_HARMONIC");
-  for (int32 j = 0; j < M; ++j) g_fft_real[j] = samples[j];
-  harmonics(N, M, amp, phase, dc);
+  harmonics(samples, N, M, amp, phase, dc);
 }
 
 // A sample step of the scanner in STOR(s + 1 ..) on the (filtered) signal v
@@ -289,8 +314,7 @@ void FFT_HARMONIC(const f64* samples, int32 N, f64* amp, f64* phase, f64& dc) {
     COMP_MESSAGE(id1, id2, 2, -1, "Number of Harmonics in On-Line Frequency Scanner.");
     ABNORMAL_END("ON_LINE_FFT ", 0);
   }
-  for (int32 k = 0; k < M; ++k) g_fft_real[k] = S(s + 53 + k);
-  harmonics(N, M, amp, phase, dc);
+  harmonics(&S(s + 53), N, M, amp, phase, dc);
   if (filter == 1) {
     FFT_FILTCORR(N, amp, phase);
     for (int32 h = 0; h < N; ++h)

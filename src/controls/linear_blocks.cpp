@@ -343,8 +343,7 @@ f64 limited_lag(int32 reset, int32 eval, int32 lim, f64 TN, f64 T, f64 G, f64 x,
 
 }  // namespace
 
-f64 REAL_POLE_LR(int32 reset, int32 eval, int32 lim, f64 G, f64 T, f64 x, f64 R, f64 LO, f64 HI) {
-  if (reset == 0 && eval == 1 && lim == 0 && G == 1.0) return unit_pole_every_call(T, x);
+f64 real_pole_lr_limited(int32 reset, int32 eval, int32 lim, f64 G, f64 T, f64 x, f64 R, f64 LO, f64 HI) {
   return limited_lag<LagKind::Pole>(reset, eval, lim, 0.0, T, G, x, R, LO, HI, "REAL_POLE_LR");
 }
 

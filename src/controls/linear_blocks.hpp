@@ -44,11 +44,7 @@ f64 SLEW_LIMIT(f64 RU, f64 RD, f64 x);
 f64 DERIV_LAG_LR(f64 G, f64 T, f64 x, f64 R, int32 reset, int32 eval);
 // Decimated G (1 + s TN)/(1 + s TD) with reset (8 STOR).
 f64 LEAD_LAG_LR(f64 TN, f64 TD, f64 G, f64 x, f64 R, int32 reset, int32 eval);
-// Decimated G/(1 + sT) with reset and optional limits (2 STORI: call
-// counter, n of the coefficient; 5 STORF: input at the last evaluation,
-// state s = output / G, T of the coefficient, coefficient, output).
-f64 REAL_POLE_LR(int32 reset, int32 eval, int32 lim, f64 G, f64 T, f64 x, f64 R, f64 LO, f64 HI);
-// REAL_POLE_LR of gain 1 evaluated in every call, without reset or limits
+// REAL_POLE_LR (below) of gain 1 evaluated in every call, without reset or limits
 // (the meters' and the frequency trackers' smoothing): its steps for that
 // case alone, with the same slots and the same values. With G = 1 the state
 // is the output: 1/G and G times the state are exact. Inline, so that a
@@ -73,6 +69,17 @@ f64 REAL_POLE_LR(int32 reset, int32 eval, int32 lim, f64 G, f64 T, f64 x, f64 R,
   F[0] = x;
   F[4] = s;
   return s;
+}
+// REAL_POLE_LR below for any arguments.
+f64 real_pole_lr_limited(int32 reset, int32 eval, int32 lim, f64 G, f64 T, f64 x, f64 R, f64 LO, f64 HI);
+// Decimated G/(1 + sT) with reset and optional limits (2 STORI: call
+// counter, n of the coefficient; 5 STORF: input at the last evaluation,
+// state s = output / G, T of the coefficient, coefficient, output). Inline,
+// so that a caller's lag of gain 1 evaluated in every call without reset or
+// limits steps in place.
+inline f64 REAL_POLE_LR(int32 reset, int32 eval, int32 lim, f64 G, f64 T, f64 x, f64 R, f64 LO, f64 HI) {
+  if (reset == 0 && eval == 1 && lim == 0 && G == 1.0) return unit_pole_every_call(T, x);
+  return real_pole_lr_limited(reset, eval, lim, G, T, x, R, LO, HI);
 }
 // Decimated G sT/(1 + sT), slots as REAL_POLE_LR.
 f64 WASHOUT_LR(int32 reset, int32 eval, int32 lim, f64 G, f64 T, f64 x, f64 R, f64 LO, f64 HI);

@@ -2,9 +2,12 @@
 // cosine sampled on the steps, with and without the input filter; the
 // window transform against a direct sum; the correction tables, options,
 // edges and refusals; the sequence components and the frequency tracker.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <complex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "block_fixture.hpp"
@@ -112,6 +115,71 @@ TEST_F(FreqScanner, WindowTransformMatchesTheDirectSum) {
       for (int32 j = 0; j < M; ++j) X += s[j] * std::polar(1.0, -2 * kPi * h * j / M);
       EXPECT_NEAR(amp[h - 1], 2 * std::abs(X) / M, 1e-11) << N << " " << h;
       EXPECT_NEAR(ph[h - 1], std::arg(X), 1e-9) << N << " " << h;
+    }
+  }
+}
+
+// The harmonics of the radix-2 autosort transform worked out term by term
+// in complex pairs, with the powers of e^(-2 pi i / 2048) as the scanner
+// takes them: the transform's results must be these to the bit, for every
+// window size and for windows whose bins come out as exact (signed) zeros.
+void textbook_harmonics(const std::vector<f64>& s, int32 N, f64* amp, f64* ph, f64& dc) {
+  const int32 M = 2 * N + 2;
+  struct Cx {
+    f64 re, im;
+  };
+  std::vector<Cx> x(M), y(M);
+  for (int32 j = 0; j < M; ++j) x[j] = {s[j], 0.0};
+  int32 span = 1;
+  for (int32 n = M; n > 1; n /= 2) {
+    const int32 m = n / 2;
+    for (int32 p = 0; p < m; ++p) {
+      const f64 a = 6.283185307179586 * (p * (2048 / n)) / 2048;
+      const Cx w = {std::cos(a), -std::sin(a)};
+      for (int32 q = 0; q < span; ++q) {
+        const Cx u = x[span * p + q], v = x[span * (p + m) + q];
+        y[span * 2 * p + q] = {u.re + v.re, u.im + v.im};
+        const f64 dr = u.re - v.re, di = u.im - v.im;
+        y[span * 2 * p + span + q] = {dr * w.re - di * w.im, dr * w.im + di * w.re};
+      }
+    }
+    span *= 2;
+    std::swap(x, y);
+  }
+  for (int32 h = 1; h <= N; ++h) {
+    const Cx a = x[h], b = x[M - h];
+    const f64 sr = a.re + b.re, si = a.im - b.im;
+    amp[h - 1] = std::sqrt(sr * sr + si * si) / M;
+    const f64 mag = std::sqrt(b.re * b.re + b.im * b.im);
+    ph[h - 1] = (mag < 1e-20 || mag != mag) ? 0.0 : std::atan2(a.im, a.re);
+  }
+  const f64 m0 = std::sqrt(x[0].re * x[0].re + x[0].im * x[0].im);
+  dc = (m0 < 1e-20 || m0 != m0) ? 0.0 : x[0].re / M;
+}
+
+TEST_F(FreqScanner, TransformGivesTheTextbookButterfliesToTheBit) {
+  auto bits = [](f64 v) { return std::bit_cast<std::uint64_t>(v); };
+  for (int32 N : {7, 15, 31, 63, 127, 255, 511, 1023}) {
+    const int32 M = 2 * N + 2;
+    for (int32 kind = 0; kind < 4; ++kind) {
+      std::vector<f64> s(M);
+      for (int32 j = 0; j < M; ++j) {
+        switch (kind) {
+          case 0: s[j] = std::sin(0.37 * j * j + 0.1 * j) * 1e3 + 0.3; break;
+          case 1: s[j] = (j % 2 == 0 ? 1.0 : -1.0) * (j % 3 == 0 ? 0.0 : -0.0); break;  // signed zeros
+          case 2: s[j] = j % 4 == 1 ? -2.5 : 2.5; break;  // bins of exact zeros
+          default: s[j] = std::cos(6.283185307179586 * 3 * j / M) + (j % 5 == 0 ? 1e-300 : -7.0); break;
+        }
+      }
+      std::vector<f64> ea(N), ep(N), ga(N), gp(N);
+      f64 ed = 0, gd = 0;
+      textbook_harmonics(s, N, ea.data(), ep.data(), ed);
+      FFT_HARMONIC(s.data(), N, ga.data(), gp.data(), gd);
+      EXPECT_EQ(bits(gd), bits(ed)) << N << " " << kind;
+      for (int32 h = 0; h < N; ++h) {
+        ASSERT_EQ(bits(ga[h]), bits(ea[h])) << "amplitude " << h + 1 << " N " << N << " window " << kind;
+        ASSERT_EQ(bits(gp[h]), bits(ep[h])) << "phase " << h + 1 << " N " << N << " window " << kind;
+      }
     }
   }
 }

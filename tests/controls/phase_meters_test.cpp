@@ -221,6 +221,9 @@ struct SamplersCase {
   f64 f_before, f_after;
   int32 f_step;
   int32 trigger_every;
+  // The values' last sampling instants before the run: all 0, or apart by
+  // 0.7 of a step each, so that the values sample at different steps.
+  bool staggered = false;
   f64 F(int32 s) const { return s < f_step ? f_before : f_after; }
   int32 trigger(int32 s) const { return trigger_every > 0 && s % trigger_every == 1 ? 1 : 0; }
   f64 TT(int32 s) const { return trigger_every > 0 ? (s % 4) * 0.4 * 50e-6 - 10e-6 : 0.0; }
@@ -229,41 +232,51 @@ struct SamplersCase {
 // n values through SAMPLERS against n single SAMPLER calls, behind another
 // block's slots and before another's: every output and every slot the same
 // to the bit at every step, on the clock (the callers' 10 Hz, a frequency
-// changed in the run, above 1 / DELT, 0) and on triggers with trigger times
-// inside, at and beyond the step.
+// changed in the run, above 1 / DELT, 0, with the values sampling at one
+// step or at steps of their own) and on triggers with trigger times inside,
+// at and beyond the step; for groups of four values and for the values past
+// the last whole group.
 TEST_F(PhaseMeters, SamplersGiveTheSlotsAndOutputsOfSingleCalls) {
   const SamplersCase cases[] = {
       {"clock 10 Hz", 0, 10.0, 10.0, 0, 0},       {"clock 10 then 33 Hz", 0, 10.0, 33.0, 2500, 0},
       {"clock above 1/DELT", 0, 1e6, 1e6, 0, 0}, {"clock 0 Hz", 0, 0.0, 0.0, 0, 0},
       {"trigger", 1, 0.0, 0.0, 0, 3},
+      {"clock 10 Hz, staggered", 0, 10.0, 10.0, 0, 0, true},
+      {"clock 10 then 33 Hz, staggered", 0, 10.0, 33.0, 2500, 0, true},
   };
-  constexpr int32 kN = 7, kSteps = 6000;
+  constexpr int32 kMax = 10, kSteps = 6000;
   auto x = [](int32 step, int32 k) { return std::sin(0.013 * step + 0.7 * k) * (k + 1.5); };
   for (const SamplersCase& c : cases) {
-    std::vector<f64> out[2];
-    std::vector<std::uint64_t> slots[2];
-    for (int32 form = 0; form < 2; ++form) {
-      allocate_pools();
-      for (int32 step = 0; step < kSteps; ++step) {
-        at_step(step);
-        f64 in[kN], y[kN];
-        for (int32 k = 0; k < kN; ++k) in[k] = x(step, k);
-        out[form].push_back(SAMPLER(-in[0], 10.0, 0, 0.0, 0));
-        if (form == 0) {
-          for (int32 k = 0; k < kN; ++k) y[k] = SAMPLER(in[k], c.F(step), c.trigger(step), c.TT(step), c.mode);
-        } else {
-          SAMPLERS(kN, in, y, c.F(step), c.trigger(step), c.TT(step), c.mode);
+    for (const int32 kN : {3, 4, 7, 10}) {
+      std::vector<f64> out[2];
+      std::vector<std::uint64_t> slots[2];
+      for (int32 form = 0; form < 2; ++form) {
+        allocate_pools();
+        // The values' slots follow the first single sampler's five.
+        if (c.staggered)
+          for (int32 k = 0; k < kN; ++k) g_nodes.STOR(5 + 5 * k + 1) = -0.7 * 50e-6 * k;
+        for (int32 step = 0; step < kSteps; ++step) {
+          at_step(step);
+          f64 in[kMax], y[kMax];
+          for (int32 k = 0; k < kN; ++k) in[k] = x(step, k);
+          out[form].push_back(SAMPLER(-in[0], 10.0, 0, 0.0, 0));
+          if (form == 0) {
+            for (int32 k = 0; k < kN; ++k) y[k] = SAMPLER(in[k], c.F(step), c.trigger(step), c.TT(step), c.mode);
+          } else {
+            SAMPLERS(kN, in, y, c.F(step), c.trigger(step), c.TT(step), c.mode);
+          }
+          out[form].insert(out[form].end(), y, y + kN);
+          out[form].push_back(SAMPLER(2.0 * in[1], 10.0, 1, 0.0, 1));
         }
-        out[form].insert(out[form].end(), y, y + kN);
-        out[form].push_back(SAMPLER(2.0 * in[1], 10.0, 1, 0.0, 1));
+        slots[form] = stor_bits();
       }
-      slots[form] = stor_bits();
+      ASSERT_EQ(out[0].size(), out[1].size());
+      for (std::size_t i = 0; i < out[0].size(); ++i)
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(out[0][i]), std::bit_cast<std::uint64_t>(out[1][i]))
+            << c.name << " n " << kN << " " << i;
+      EXPECT_EQ(slots[0], slots[1]) << c.name << " n " << kN;
+      EXPECT_EQ(slots[1].back(), 5u * (kN + 2)) << c.name << " n " << kN;
     }
-    ASSERT_EQ(out[0].size(), out[1].size());
-    for (std::size_t i = 0; i < out[0].size(); ++i)
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(out[0][i]), std::bit_cast<std::uint64_t>(out[1][i])) << c.name << " " << i;
-    EXPECT_EQ(slots[0], slots[1]) << c.name;
-    EXPECT_EQ(slots[1].back(), 5u * (kN + 2)) << c.name;
   }
 }
 
