@@ -81,7 +81,7 @@ std::string_view description_line(int32 k, std::string& buf) {
 constexpr int kValueWidth = 23;
 constexpr int kValuesPerRecord = 10;
 constexpr int kRecordChars = kValueWidth + kValuesPerRecord * (1 + kValueWidth);
-inline char* put_g23(char* p, f64 v) { return tio::write_G(p, v, kValueWidth, 14); }
+inline char* put_g23(char* p, f64 v) { return tio::write_G23_14(p, v); }
 
 // Opens DataFileName for writing (created or replaced) on the unit above
 // DataUnit and raises DataUnit, as OPENFILE1 with mode 0 does. The output
