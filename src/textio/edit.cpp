@@ -762,6 +762,9 @@ inline __m128i sixteen_digit_chars(std::uint32_t hi, std::uint32_t lo) {
   return _mm_add_epi8(_mm_packus_epi16(a, b), _mm_set1_epi8('0'));
 }
 
+// The values write_G23_14 leaves to write_G, out of its way.
+[[gnu::noinline, gnu::cold]] char* write_G23_14_elsewhere(char* p, double v) { return write_G(p, v, 23, 14); }
+
 }  // namespace
 
 char* write_G23_14(char* p, double v) {
@@ -775,7 +778,7 @@ char* write_G23_14(char* p, double v) {
     std::uint64_t n = 0;
     // Infinities, NaN (fabs of either is no double of the exact range),
     // subnormals and the magnitudes beyond the exact path.
-    if (!detail::exact_significant(a, 14, n, ip)) return write_G(p, v, 23, 14);
+    if (!detail::exact_significant(a, 14, n, ip)) return write_G23_14_elsewhere(p, v);
     // 14 digits: the first 8, then the last 6 and two zeros.
     const auto hi = static_cast<std::uint32_t>(n / 1000000U);
     const auto lo = static_cast<std::uint32_t>(n - 1000000U * static_cast<std::uint64_t>(hi)) * 100U;
