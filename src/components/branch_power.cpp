@@ -125,18 +125,18 @@ inline bool meter_holds(const MeterCols& m, int32 r, int32 n, int32 ss, int32 a,
   const int32 r = g_ptrs.NSTORI, n = g_ptrs.NEXC;
   const MeterCols& m = meter_kept_columns(r, n, ss, a, b, c, T);
   const ThreePhases x{*m.va, *m.vb, *m.vc, *m.ia, *m.ib, *m.ic};
-  const f64 p = phase_power(false, x, a), q = phase_power(true, x, a);
-  f64* const LP = m.slots;
-  f64* const LQ = m.slots + 3;
-  const f64 y = m.lag.next(LP[0], LP[1], p), z = m.lag.next(LQ[0], LQ[1], q);
-  LP[0] = p - y;
-  LP[1] = y;
-  LP[2] = p;
-  LQ[0] = q - z;
-  LQ[1] = z;
-  LQ[2] = q;
-  P = y;
-  Q = z;
+  // P's block, then Q's: input less output, output, the step's power.
+  const f64 power[2] = {phase_power(false, x, a), phase_power(true, x, a)};
+  f64 smoothed[2];
+  for (int32 k = 0; k < 2; ++k) {
+    f64* const L = m.slots + 3 * k;
+    smoothed[k] = m.lag.next(L[0], L[1], power[k]);
+    L[0] = power[k] - smoothed[k];
+    L[1] = smoothed[k];
+    L[2] = power[k];
+  }
+  P = smoothed[0];
+  Q = smoothed[1];
   g_ptrs.NSTORI = r + 1;
   g_ptrs.NEXC = n + 12;
 }
