@@ -426,8 +426,19 @@ inline void pesw_state(const PeswCols& c, f64 Ron) {
     pesw_state(c, Ron);
 }
 
-// The common entry of the three forms. Outside the read-data pass only
-// d.type and d.Ron are read.
+// The common entry of the three forms outside the read-data pass, which
+// reads of the switch's data only its type and Ron.
+void pesw_entry_step(int32 ss, int32 brs, int32 type, f64 Ron, int32 gate, f64 delay) {
+  const int32 br = std::abs(brs);
+  const int32 r = g_ptrs.NSTORI, l = g_ptrs.NSTORL, f = g_ptrs.NSTORF, n = g_ptrs.NEXC;
+  if (g_run.FirstStep) peswitch_record_restored(r, l, f, n, ss, br);
+  if (r < 1) [[unlikely]]
+    pesw_step(pesw_columns(r, l, f, n, ss, br), type, Ron, gate, delay);
+  else
+    pesw_step(pesw_kept_columns(r, l, f, n, ss, br), type, Ron, gate, delay);
+}
+
+// The common entry of the three forms.
 void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, bool write_flag) {
   const int32 br = std::abs(brs);
   const int32 r = g_ptrs.NSTORI, l = g_ptrs.NSTORL, f = g_ptrs.NSTORF, n = g_ptrs.NEXC;
@@ -467,11 +478,7 @@ void pesw_entry(int32 ss, int32 brs, const PeswData& d, int32 gate, f64 delay, b
     return;
   }
 
-  if (g_run.FirstStep) peswitch_record_restored(r, l, f, n, ss, br);
-  if (r < 1) [[unlikely]]
-    pesw_step(pesw_columns(r, l, f, n, ss, br), d.type, d.Ron, gate, delay);
-  else
-    pesw_step(pesw_kept_columns(r, l, f, n, ss, br), d.type, d.Ron, gate, delay);
+  pesw_entry_step(ss, brs, d.type, d.Ron, gate, delay);
 }
 
 }  // namespace
@@ -501,8 +508,7 @@ void PESWITCH_RT(int32 ss, int32 br, int32 gate, f64 delay) {
     pesw_entry(ss, br, d, gate, delay, true);
   } else {
     // A step reads of the record only the type and Ron.
-    const PeswData d{g_stor.RTCI(q), false, g_stor.RTCF(p), 0.0, 0.0, 0.0, 0.0, 0.0};
-    pesw_entry(ss, br, d, gate, delay, true);
+    pesw_entry_step(ss, br, g_stor.RTCI(q), g_stor.RTCF(p), gate, delay);
   }
   g_ptrs.NRTCL = m + 1;
   g_ptrs.NRTCI = q + 1;

@@ -176,7 +176,7 @@ struct PhaseSines {
 PhaseSines g_phase_sines;
 
 // The sines in need that the kept angles do not hold: taken into the entry
-// of tha's bits, or into the older entry, which then holds tha.
+// of tha's bits, or into the entry not found last, which then holds tha.
 [[gnu::noinline]] const f64* take_phase_sines(unsigned need, std::uint64_t bits, f64 tha, f64 thb, f64 thc) {
   PhaseSines& kept = g_phase_sines;
   int j = kept.next;
@@ -185,10 +185,10 @@ PhaseSines g_phase_sines;
   } else if (kept.have[1] != 0 && kept.bits[1] == bits) {
     j = 1;
   } else {
-    kept.next = 1 - j;
     kept.bits[j] = bits;
     kept.have[j] = 0;
   }
+  kept.next = 1 - j;
   const unsigned missing = need & ~kept.have[j];
   if (missing & 1u) kept.value[j][0] = std::sin(tha);
   if (missing & 2u) kept.value[j][1] = std::sin(thb);
@@ -197,11 +197,17 @@ PhaseSines g_phase_sines;
   return kept.value[j];
 }
 
+// An angle found leaves the other entry to be taken next: a source whose
+// angle stays (one at a frequency of 0) keeps its entry while the others'
+// angle moves on every step.
 [[gnu::always_inline]] inline const f64* phase_sines(unsigned need, f64 tha, f64 thb, f64 thc) {
-  const PhaseSines& kept = g_phase_sines;
+  PhaseSines& kept = g_phase_sines;
   const auto bits = std::bit_cast<std::uint64_t>(tha);
   for (int j = 0; j < 2; ++j)
-    if (kept.bits[j] == bits && (need & ~kept.have[j]) == 0) return kept.value[j];
+    if (kept.bits[j] == bits && (need & ~kept.have[j]) == 0) {
+      kept.next = 1 - j;
+      return kept.value[j];
+    }
   return take_phase_sines(need, bits, tha, thb, thc);
 }
 

@@ -81,7 +81,7 @@ std::string_view description_line(int32 k, std::string& buf) {
 constexpr int kValueWidth = 23;
 constexpr int kValuesPerRecord = 10;
 constexpr int kRecordChars = kValueWidth + kValuesPerRecord * (1 + kValueWidth);
-inline char* put_g23(char* p, f64 v) { return tio::write_G(p, v, kValueWidth, 14); }
+inline char* put_g23(char* p, f64 v) { return tio::write_G23_14(p, v); }
 
 // Opens DataFileName for writing (created or replaced) on the unit above
 // DataUnit and raises DataUnit, as OPENFILE1 with mode 0 does. The output
@@ -242,17 +242,26 @@ void OUTPUTFILE(int32 mode) {
         const int32 unit = g_run.OutUnitBase + k;
         std::memcpy(row, time_field, kValueWidth);
         char* p = row + kValueWidth;
-        int32 on_line = 0;
-        for (int32 j = first; j <= last; ++j) {
-          if (on_line == kValuesPerRecord) {
-            if (!tio::write_record(unit, std::string_view(row, static_cast<std::size_t>(p - row))))
-              record_write_failed();
-            p = row;
-            on_line = 0;
+        if (last - first < kValuesPerRecord) {
+          // The usual file: its values fill one record.
+          for (int32 j = first; j <= last; ++j) {
+            *p++ = ' ';
+            p = put_value_field(p, value[set[j]], kept[j]);
           }
-          *p++ = ' ';
-          p = put_value_field(p, value[set[j]], kept[j]);
-          ++on_line;
+        } else {
+          // The last of 999 files takes the channels left, ten a record.
+          int32 on_line = 0;
+          for (int32 j = first; j <= last; ++j) {
+            if (on_line == kValuesPerRecord) {
+              if (!tio::write_record(unit, std::string_view(row, static_cast<std::size_t>(p - row))))
+                record_write_failed();
+              p = row;
+              on_line = 0;
+            }
+            *p++ = ' ';
+            p = put_value_field(p, value[set[j]], kept[j]);
+            ++on_line;
+          }
         }
         if (!tio::write_record(unit, std::string_view(row, static_cast<std::size_t>(p - row)))) record_write_failed();
       }

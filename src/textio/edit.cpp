@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "textio/textio.hpp"
 #include "textio/textio_internal.hpp"
 
@@ -734,6 +736,90 @@ char* write_G(char* p, double v, int w, int d, int e) {
   std::memcpy(p, field.data(), field.size());
   return p + field.size();
 }
+namespace {
+
+// The sixteen decimal digits of hi (8 digits, < 10^8) and then lo (< 10^8)
+// as characters, in SSE2 words: each value splits into two four-digit
+// halves (/ 10000 as the product with the rounded-up reciprocal, exact for
+// every 32-bit dividend), each half goes to four 16-bit lanes, and the
+// products with 2^16 / 10^3, 2^16 / 10^2, 2^16 / 10 (rounded up) and 1/2
+// (on four times the half) followed by the exact shifts give its leading
+// 1, 2, 3 and 4 digits, exact for every half below 10^4; less ten times the
+// lane before, each lane holds one digit.
+inline __m128i sixteen_digit_chars(std::uint32_t hi, std::uint32_t lo) {
+  const __m128i x = _mm_set_epi64x(static_cast<long long>(lo), static_cast<long long>(hi));
+  const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32(static_cast<int>(3518437209U))), 45);
+  const __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi32(10000)));
+  __m128i v = _mm_slli_epi32(_mm_or_si128(q, _mm_slli_epi64(r, 32)), 2);
+  v = _mm_or_si128(v, _mm_slli_epi32(v, 16));
+  const __m128i div = _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768);
+  const __m128i shift = _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768);
+  const __m128i ten = _mm_set1_epi16(10);
+  __m128i a = _mm_mulhi_epu16(_mm_mulhi_epu16(_mm_shuffle_epi32(v, _MM_SHUFFLE(1, 1, 0, 0)), div), shift);
+  __m128i b = _mm_mulhi_epu16(_mm_mulhi_epu16(_mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 2, 2)), div), shift);
+  a = _mm_sub_epi16(a, _mm_slli_epi64(_mm_mullo_epi16(a, ten), 16));
+  b = _mm_sub_epi16(b, _mm_slli_epi64(_mm_mullo_epi16(b, ten), 16));
+  return _mm_add_epi8(_mm_packus_epi16(a, b), _mm_set1_epi8('0'));
+}
+
+// The values write_G23_14 leaves to write_G, out of its way.
+[[gnu::noinline, gnu::cold]] char* write_G23_14_elsewhere(char* p, double v) { return write_G(p, v, 23, 14); }
+
+}  // namespace
+
+char* write_G23_14(char* p, double v) {
+  const double a = std::fabs(v);
+  __m128i digits;
+  int ip = 1;  // the zero's form: one 0, the point and 13 zeros
+  bool neg = false;
+  if (a == 0.0) {
+    digits = _mm_set1_epi8('0');
+  } else {
+    std::uint64_t n = 0;
+    // Infinities, NaN (fabs of either is no double of the exact range),
+    // subnormals and the magnitudes beyond the exact path.
+    if (!detail::exact_significant(a, 14, n, ip)) return write_G23_14_elsewhere(p, v);
+    // 14 digits: the first 8, then the last 6 and two zeros.
+    const auto hi = static_cast<std::uint32_t>(n / 1000000U);
+    const auto lo = static_cast<std::uint32_t>(n - 1000000U * static_cast<std::uint64_t>(hi)) * 100U;
+    digits = sixteen_digit_chars(hi, lo);
+    neg = v < 0;
+  }
+  // Fixed point (ip from 0 to 14 digits before the point) ends in column
+  // 19 with four blanks after it; the exponent form 0.d..dE+xx fills the
+  // field. Both lie in columns 4 to 19 as a block b: b[j] is the digit
+  // j - 1 up to j = ip, the point at ip + 1 and the digit j - 2 after it;
+  // the exponent form is that block with ip = 0.
+  const bool fixed = static_cast<unsigned>(ip) <= 14U;
+  const int at = fixed ? ip : 0;
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i point_at = _mm_set1_epi8(static_cast<char>(at + 1));
+  const __m128i before = _mm_cmpgt_epi8(point_at, index);
+  const __m128i point = _mm_cmpeq_epi8(point_at, index);
+  __m128i b = _mm_or_si128(_mm_and_si128(before, _mm_slli_si128(digits, 1)),
+                           _mm_andnot_si128(before, _mm_slli_si128(digits, 2)));
+  b = _mm_or_si128(_mm_andnot_si128(point, b), _mm_and_si128(point, _mm_set1_epi8('.')));
+  std::uint32_t tail = 0x20202020U;  // the four blanks after the fixed-point form
+  if (!fixed) {
+    const int ax = ip < 0 ? -ip : ip;  // at most 324 for a double
+    const char sign = ip < 0 ? '-' : '+';
+    char ex[4] = {'E', sign, static_cast<char>('0' + ax / 10 % 10), static_cast<char>('0' + ax % 10)};
+    if (ax > 99) {
+      ex[0] = sign;
+      ex[1] = static_cast<char>('0' + ax / 100);
+    }
+    std::memcpy(&tail, ex, 4);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_set1_epi8(' '));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 3), b);
+  // Column 4 holds the sign (or its blank) before a digit, or the 0 before
+  // the point, which then has the sign in column 3.
+  p[2] = at == 0 && neg ? '-' : ' ';
+  p[3] = at == 0 ? '0' : neg ? '-' : ' ';
+  std::memcpy(p + 19, &tail, 4);
+  return p + 23;
+}
+
 std::string fmt_G(double v, int w, int d, int e) {
   std::string s;
   append_G(s, v, w, d, e);

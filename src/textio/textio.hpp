@@ -114,6 +114,11 @@ void append_G(std::string& out, double v, int w, int d, int e = 0);
 // buffer must have room for them.
 inline constexpr int kFieldScratch = 16;
 char* write_G(char* p, double v, int w, int d, int e = 0);
+// G23.14, the field of the ".out" records, as write_G(p, v, 23, 14) writes
+// it (the same bytes and the same end), assembled in SSE2 words for the
+// usual values; the kFieldScratch characters after the field may be
+// overwritten as there.
+char* write_G23_14(char* p, double v);
 
 // A Fortran-style format interpreter over a list of values, for layouts
 // given in field codes, e.g. format("(1X,'Step',I6,2F10.3,A)", {...}).

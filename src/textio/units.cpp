@@ -193,7 +193,9 @@ std::unique_ptr<Unit>* unit_slot(int unit, bool create) {
   return it == o.other.end() ? nullptr : &it->second;
 }
 
-Unit* find(int unit) {
+// find for a unit that is not open in the table: one of the others, or
+// standard input on its first use.
+[[gnu::noinline]] Unit* find_elsewhere(int unit) {
   if (std::unique_ptr<Unit>* s = unit_slot(unit, false); s != nullptr && *s) return s->get();
   if (unit != kStdIn) return nullptr;
   auto u = std::make_unique<Unit>();
@@ -203,6 +205,15 @@ Unit* find(int unit) {
   Unit* raw = u.get();
   *unit_slot(unit, true) = std::move(u);
   return raw;
+}
+
+// The open unit of that number, or null. An open unit of the table (every
+// record of the output files goes to one) is found in place.
+[[gnu::always_inline]] inline Unit* find(int unit) {
+  const OpenUnits& o = open_units();
+  const auto k = static_cast<std::size_t>(unit);
+  if (k < o.table.size() && o.table[k]) return o.table[k].get();
+  return find_elsewhere(unit);
 }
 
 std::string* g_capture = nullptr;

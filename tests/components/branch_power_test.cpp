@@ -2,7 +2,9 @@
 // throttle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "component_net.hpp"
 #include "components/branch_power.hpp"
@@ -84,6 +86,91 @@ TEST(Pq3phBr, SecondSetDoesNotShiftLaterBlocks) {
     if (second) {
       EXPECT_NEAR(P, 2 * 8.4, 1e-12);
     }
+  }
+}
+
+// Copies an array into a new block and lets it take the copy's place, as a
+// reallocation moves it.
+template <class T>
+void move_elsewhere(RtArray<T>& a) {
+  RtArray<T> b;
+  b.allocate(a.extent(1), a.extent(2), a.extent(3), a.extent(4), false, a.rank());
+  std::copy(a.data(), a.data() + a.size(), b.data());
+  a = std::move(b);
+}
+
+// The test voltage of node j and current of branch j in step k.
+double volt_at(int k, int j) { return 10.0 * std::cos(0.1 * k + j); }
+double cur_at(int k, int j) { return std::sin(0.07 * k - j); }
+
+// Which of the meters' arrays move: every one, the measured voltages and
+// currents, or the slots.
+enum class Moving { All, Measured, Slots };
+
+// Two meters over 40 steps of voltages and currents that change every step:
+// each step's powers and the unsmoothed active powers of the step (the
+// blocks' third slots), then the meters' slots. Before step move_at every
+// array they read or write (or those of `moving`) moves to another block; before step rewire_at
+// phase b of the first meter is connected to node 5, and before step
+// flag_at the second meter's end flag turns to the other end.
+std::vector<double> meter_run(int move_at, int rewire_at, int flag_at, Moving moving = Moving::All) {
+  three_phase_net();
+  std::vector<double> out;
+  for (int k = 0; k < 40; ++k) {
+    if (k == move_at) {
+      if (moving != Moving::Slots) {
+        move_elsewhere(g_nodes.NodeVoltage);
+        move_elsewhere(g_branch.CBR);
+      }
+      if (moving == Moving::All) {
+        move_elsewhere(g_branch.IEF);
+        move_elsewhere(g_branch.IET);
+        move_elsewhere(g_stor.STORI);
+      }
+      if (moving != Moving::Measured) move_elsewhere(g_nodes.STOR);
+    }
+    if (k == rewire_at) g_branch.IEF(2, kSS) = 5;
+    if (k == flag_at) g_stor.STORI(2) = 0;
+    for (int j = 1; j <= 6; ++j) {
+      g_nodes.NodeVoltage(j, kSS) = volt_at(k, j);
+      g_branch.CBR(j, kSS) = cur_at(k, j);
+    }
+    tn::step(k);
+    int32 done = 0;
+    double P = 0, Q = 0, P2 = 0, Q2 = 0;
+    PQ3PH_BR(kSS, 1, 2, 3, 0, 0, 0, done, 0.01, P, Q);
+    PQ3PH_BR(kSS, 4, 5, 6, 0, 0, 0, done, 0.0, P2, Q2);
+    out.insert(out.end(), {P, Q, P2, Q2, g_nodes.STOR(3), g_nodes.STOR(15)});
+  }
+  out.insert(out.end(), g_nodes.STOR.data(), g_nodes.STOR.data() + 25);
+  return out;
+}
+
+// The meters' arrays moving in the middle of a run change nothing: their
+// powers and slots are those of a run where the arrays stay.
+TEST(Pq3phBr, ArraysMovingInTheMiddleOfARunChangeNothing) {
+  const std::vector<double> ref = meter_run(-1, -1, -1);
+  for (Moving moving : {Moving::All, Moving::Measured, Moving::Slots})
+    for (int at : {1, 2, 17, 39})
+      EXPECT_EQ(meter_run(at, -1, -1, moving), ref) << "moved before step " << at << ", set " << static_cast<int>(moving);
+}
+
+// A meter follows its branches' ends and its end flag from the step they
+// change: its unsmoothed power from then on is the products at the ends
+// they give.
+TEST(Pq3phBr, FollowsANewEndNodeAndEndFlagFromTheStepTheyChange) {
+  for (int at : {1, 2, 25, 39}) {
+    const std::vector<double> got = meter_run(-1, at, at);
+    for (int k = at; k < 40; ++k) {
+      const double p = volt_at(k, 1) * cur_at(k, 1) + volt_at(k, 5) * cur_at(k, 2) + volt_at(k, 3) * cur_at(k, 3);
+      EXPECT_EQ(got[6 * k + 4], p) << "rewired before step " << at << ", step " << k;
+      // The second meter's branches run from ground: flag 1 measured at
+      // their to-nodes; turned to 0 it measures at ground.
+      EXPECT_EQ(got[6 * k + 5], 0.0) << "flag turned before step " << at << ", step " << k;
+    }
+    const double before = volt_at(at - 1, 4) * cur_at(at - 1, 4) + volt_at(at - 1, 5) * cur_at(at - 1, 5) +
+                          volt_at(at - 1, 6) * cur_at(at - 1, 6);
+    EXPECT_EQ(got[6 * (at - 1) + 5], before);
   }
 }
 

@@ -28,6 +28,7 @@ namespace edit_g_writer_test {
 using korva::textio::fmt_G;
 using korva::textio::kFieldScratch;
 using korva::textio::write_G;
+using korva::textio::write_G23_14;
 
 // The general writer, which takes every field the fast path takes, as the
 // reference.
@@ -50,7 +51,8 @@ const Width kUsed[] = {{23, 14, 0}, {16, 10, 0}, {24, 16, 3}, {23, 16, 0}, {24, 
 const Width kNarrow[] = {{10, 3, 0}, {8, 3, 0}, {7, 3, 0}, {6, 1, 0}, {5, 1, 0}, {9, 2, 2},
                          {17, 14, 0}, {19, 14, 0}, {20, 14, 0}, {21, 16, 3}, {64, 16, 14}, {70, 14, 0}};
 
-// Compares append_G and write_G with the general writer; false (after one
+// Compares append_G and write_G (and, for G23.14, write_G23_14) with the
+// general writer; false (after one
 // failure report) when they differ. write_G writes into a buffer whose
 // bytes past the field and its scratch columns must stay as they were.
 // The texts are kept from call to call, so that the sweep allocates nothing.
@@ -66,7 +68,18 @@ bool same_as_general(double v, const Width& f) {
   const std::string_view chars(buf, static_cast<std::size_t>(end - buf));
   bool kept = true;
   for (std::size_t i = static_cast<std::size_t>(f.w + kFieldScratch); i < sizeof buf; ++i) kept = kept && buf[i] == '#';
-  if (got == want && chars == want && kept) return true;
+  // The ".out" records' own G23.14 writer, on a buffer of other bytes.
+  bool out_field = true;
+  if (f.w == 23 && f.d == 14 && f.e == 0) {
+    char rec[23 + kFieldScratch + 8];
+    std::memset(rec, '#', sizeof rec);
+    char* rend = write_G23_14(rec, v);
+    const std::string_view text(rec, static_cast<std::size_t>(rend - rec));
+    for (std::size_t i = 23 + kFieldScratch; i < sizeof rec; ++i) out_field = out_field && rec[i] == '#';
+    EXPECT_EQ(text, want) << "write_G23_14 of " << std::hexfloat << v;
+    out_field = out_field && text == want;
+  }
+  if (got == want && chars == want && kept && out_field) return true;
   EXPECT_EQ(got, want) << "G" << f.w << "." << f.d << "E" << f.e << " of " << std::hexfloat << v;
   EXPECT_EQ(chars, want) << "write_G G" << f.w << "." << f.d << "E" << f.e << " of " << std::hexfloat << v;
   EXPECT_TRUE(kept) << "write_G past its scratch: G" << f.w << "." << f.d << " of " << std::hexfloat << v;
@@ -162,19 +175,37 @@ TEST(EditGWriter, MatchesTheGeneralWriterOverASweep) {
   }
 }
 
+// The ".out" writer turns the 14 digits into characters four at a time:
+// every group of four digits in every place of the digits, as whole
+// numbers of 14 digits (fixed point, no decimals) and scaled into the
+// exponent form.
+TEST(EditGWriter, EveryFourDigitGroupInEveryPlaceOfTheOutField) {
+  const Width g23{23, 14, 0};
+  for (int place = 0; place <= 9; ++place)
+    for (int g = 0; g < 10000; ++g) {
+      const double n = 1e13 + static_cast<double>(g) * std::pow(10.0, place);  // exact below 2^53
+      for (double v : {n, -n, n * 1e20, -n * 1e-40})
+        if (!same_as_general(v, g23)) return;
+    }
+}
+
 // Fields written one after another into one buffer, as the ".out" records
 // are: the scratch columns of a field are those of the next one.
 TEST(EditGWriter, FieldsSideBySideInACharacterBuffer) {
   const double values[] = {1.5, -0.0, 0.05, -1234567890123.25, 1e99, kInf, 2.5e-7, 99999999999999.5};
-  char buf[10 * 24 + kFieldScratch];
+  char buf[10 * 24 + kFieldScratch], rec[10 * 24 + kFieldScratch];
   std::string want;
   char* p = buf;
+  char* r = rec;
   for (double v : values) {
     *p++ = ' ';
+    *r++ = ' ';
     p = write_G(p, v, 23, 14);
+    r = write_G23_14(r, v);
     want += ' ' + general(v, 23, 14, 0);
   }
   EXPECT_EQ(std::string(buf, static_cast<std::size_t>(p - buf)), want);
+  EXPECT_EQ(std::string(rec, static_cast<std::size_t>(r - rec)), want);
   EXPECT_EQ(write_G(buf, 1.0, 0, 14), buf);  // a field of no width writes nothing
 }
 

@@ -245,6 +245,13 @@ TEST(EditRounding, GFieldsMatchTheExactDecimalRounding) {
       for (const Width& f : widths)
         EXPECT_EQ(fmt_G(v, f.w, f.d, f.e), want_G(v, f.w, f.d, f.e))
             << "G" << f.w << "." << f.d << "E" << f.e << " of " << v;
+  // The ".out" records' own G23.14 writer.
+  for (double a : kValues)
+    for (double v : {a, -a}) {
+      char field[23 + kFieldScratch];
+      char* end = write_G23_14(field, v);
+      EXPECT_EQ(std::string(field, static_cast<std::size_t>(end - field)), want_G(v, 23, 14, 0)) << "write_G23_14 of " << v;
+    }
 }
 
 TEST(EditRounding, EFieldsMatchTheExactDecimalRounding) {
