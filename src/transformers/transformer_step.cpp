@@ -406,9 +406,8 @@ template <int32 kNw>
 // a UMEC core, winding w in lane w - 1 of AVX2 words (the lanes after kNw
 // neither read nor written): history_currents<kNw>'s operations on each
 // winding in their order, no fused operations, so the results are the
-// same. The winding voltages come through masked loads of the node
-// voltages, a node 0 (ground) read as 0.0; the injections into the nodes
-// stay scalar, in history_currents' order.
+// same. The winding voltages come from winding_volts; the injections into
+// the nodes stay scalar, in history_currents' order.
 template <int32 kNw>
 [[gnu::target("avx2"), gnu::always_inline]] inline void lane_history(const TrfStepColumns& k, std::size_t ld,
                                                                     const f64* nv, f64* hc) {
@@ -417,16 +416,8 @@ template <int32 kNw>
   const int32 *from = k.from, *to = k.to;
   const f64 *wcur = k.wcur, *im = k.imat, *vm = k.vmat, *comp = k.comp;
   f64 *hist = k.hist, *hist_prev = k.hist_prev;
-  // The lanes of windings 1..kNw, as 32- and 64-bit masks.
-  const __m128i lanes32 = _mm_setr_epi32(-1, -1, kNw > 2 ? -1 : 0, kNw > 3 ? -1 : 0);
-  const __m256i lanes = _mm256_cvtepi32_epi64(lanes32);
-  auto ends = [nv, lanes32](const int32* n) __attribute__((target("avx2"), always_inline)) {
-    const __m128i i = _mm_maskload_epi32(n + 1, lanes32);
-    const __m128i ground = _mm_cmpeq_epi32(i, _mm_setzero_si128());
-    const __m256d read = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_xor_si128(ground, _mm_set1_epi32(-1))));
-    return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), nv, i, read, 8);
-  };
-  const __m256d v = _mm256_sub_pd(ends(from), ends(to));
+  const __m256i lanes = winding_lanes<kNw>();
+  const __m256d v = winding_volts<kNw>(from, to, nv);
   const __m256d c = _mm256_maskload_pd(wcur + 1, lanes);
   // sum: 0 plus, for j = 1..kNw, column j of both matrices times winding
   // j's current and voltage.
