@@ -3,6 +3,8 @@
 // each transformer moved to the instant the sub-step reached.
 #include <cstddef>
 #include <cstdlib>
+#include <immintrin.h>
+#include <type_traits>
 #include <vector>
 
 #include "network/network.hpp"
@@ -54,6 +56,90 @@ template <int32 kNw>
   }
 }
 
+// The regular sub-step's winding currents of transformer k (winding_currents
+// in its unrolled forms for two and three windings, else the general one)
+// and its magnetic-branch state. volts: the winding voltages of more windings.
+[[gnu::always_inline]] inline void regular_windings(const TrfStepColumns& k, std::size_t ld, const f64* sv,
+                                                   f64 F, bool StartSolve, bool InstantSolve,
+                                                   std::vector<f64>& volts) {
+  const int32 nw = k.nw;
+  const f64* w = k.vmat - 1;
+  const f64* hist = StartSolve ? k.hist_prev : k.hist;
+  f64 v[4];
+  if (nw == 2) {
+    winding_currents<2>(nw, k.from, k.to, sv, w, ld, hist, k.wcur, v);
+  } else if (nw == 3) {
+    winding_currents<3>(nw, k.from, k.to, sv, w, ld, hist, k.wcur, v);
+  } else {
+    if (volts.size() < static_cast<std::size_t>(nw) + 1) volts.resize(static_cast<std::size_t>(nw) + 1);
+    winding_currents<0>(nw, k.from, k.to, sv, w, ld, hist, k.wcur, volts.data());
+  }
+  if (!InstantSolve && k.umec) move_flux(k.trf, F);
+}
+
+// winding_currents<kNw> (two or three windings) of transformer k with
+// winding j in lane j - 1 of AVX2 words, on a processor that has it (the
+// lanes after kNw neither read nor written). Winding j's current is 0 plus
+// its terms in winding_currents' order: W(j, 1) v1 .. W(j, j - 1) v(j - 1),
+// its history current h(j), then W(j, j) vj .. W(j, kNw) v(kNw). So the
+// s-th addition takes, in lane j - 1, the product of column s (j > s),
+// h(j) (j = s) or the product of column s - 1 (j < s): the same operations
+// in the same order (no fused operations), the same results.
+template <int32 kNw>
+[[gnu::target("avx2"), gnu::always_inline]] inline void lane_winding_currents(const TrfStepColumns& k,
+                                                                             std::size_t ld, const f64* sv,
+                                                                             const f64* hist) {
+  const f64* w = k.vmat;
+  f64* cur = k.wcur;
+  const __m256i lanes = winding_lanes<kNw>();
+  const __m256d v = winding_volts<kNw>(k.from, k.to, sv);
+  const __m256d h = _mm256_maskload_pd(hist + 1, lanes);
+  // Column j of W times vj, for j = 1..kNw (p[0] unused).
+  __m256d p[kNw + 1];
+  p[0] = _mm256_setzero_pd();
+  p[1] = _mm256_mul_pd(_mm256_maskload_pd(w, lanes), _mm256_permute4x64_pd(v, 0x00));
+  p[2] = _mm256_mul_pd(_mm256_maskload_pd(w + ld, lanes), _mm256_permute4x64_pd(v, 0x55));
+  if constexpr (kNw > 2) p[3] = _mm256_mul_pd(_mm256_maskload_pd(w + 2 * ld, lanes), _mm256_permute4x64_pd(v, 0xAA));
+  __m256d I = _mm256_setzero_pd();
+  auto add = [&](auto step) __attribute__((target("avx2"), always_inline)) {
+    constexpr int32 s = decltype(step)::value;
+    // Lanes below s - 1 take column s - 1, lane s - 1 the history current,
+    // the lanes from s on column s.
+    const __m256d before = _mm256_blend_pd(p[s - 1], h, 1 << (s - 1));
+    if constexpr (s <= kNw)
+      I = _mm256_add_pd(I, _mm256_blend_pd(before, p[s], 0xF & ~((1 << s) - 1)));
+    else
+      I = _mm256_add_pd(I, before);
+  };
+  add(std::integral_constant<int32, 1>{});
+  add(std::integral_constant<int32, 2>{});
+  add(std::integral_constant<int32, 3>{});
+  if constexpr (kNw > 2) add(std::integral_constant<int32, 4>{});
+  _mm256_maskstore_pd(cur + 1, lanes, I);
+}
+
+// regular_windings out of line, for the transformers the AVX2 loop does not
+// take itself (which then keeps its registers for its own).
+[[gnu::noinline]] void other_regular_windings(const TrfStepColumns& k, std::size_t ld, const f64* sv, f64 F,
+                                              bool StartSolve, bool InstantSolve, std::vector<f64>& volts) {
+  regular_windings(k, ld, sv, F, StartSolve, InstantSolve, volts);
+}
+
+// regular_windings of the transformers of a subsystem, the two- and
+// three-winding ones without a UMEC core in lane_winding_currents.
+[[gnu::target("avx2")]] void regular_windings_avx2(const SubsystemTransformers& trfs, const f64* sv, f64 F,
+                                                   bool StartSolve, bool InstantSolve, std::vector<f64>& volts) {
+  const std::size_t ld = trfs.ld_vmat;
+  for (const TrfStepColumns& k : trfs.list) {
+    if (k.nw == 2 && !k.umec)
+      lane_winding_currents<2>(k, ld, sv, StartSolve ? k.hist_prev : k.hist);
+    else if (k.nw == 3 && !k.umec)
+      lane_winding_currents<3>(k, ld, sv, StartSolve ? k.hist_prev : k.hist);
+    else
+      other_regular_windings(k, ld, sv, F, StartSolve, InstantSolve, volts);
+  }
+}
+
 }  // namespace
 
 void INCALC_WINDINGS(int32 ss, f64 F, bool Interpolated, bool StartSolve, bool InstantSolve) {
@@ -67,22 +153,12 @@ void INCALC_WINDINGS(int32 ss, f64 F, bool Interpolated, bool StartSolve, bool I
     // for two and three windings) and the magnetic-branch state.
     const SubsystemTransformers& trfs = subsystem_transformers(ss);
     if (trfs.list.size() > static_cast<std::size_t>(nd.SsTrfCount(ss))) misaligned_transformers();
-    const std::size_t ld = trfs.ld_vmat;
     static std::vector<f64> volts;  // the winding voltages of more windings
-    for (const TrfStepColumns& k : trfs.list) {
-      const int32 nw = k.nw;
-      const f64* w = k.vmat - 1;
-      const f64* hist = StartSolve ? k.hist_prev : k.hist;
-      f64 v[4];
-      if (nw == 2) {
-        winding_currents<2>(nw, k.from, k.to, sv, w, ld, hist, k.wcur, v);
-      } else if (nw == 3) {
-        winding_currents<3>(nw, k.from, k.to, sv, w, ld, hist, k.wcur, v);
-      } else {
-        if (volts.size() < static_cast<std::size_t>(nw) + 1) volts.resize(static_cast<std::size_t>(nw) + 1);
-        winding_currents<0>(nw, k.from, k.to, sv, w, ld, hist, k.wcur, volts.data());
-      }
-      if (!InstantSolve && k.umec) move_flux(k.trf, F);
+    if (kAvx2) {
+      regular_windings_avx2(trfs, sv, F, StartSolve, InstantSolve, volts);
+    } else {
+      for (const TrfStepColumns& k : trfs.list)
+        regular_windings(k, trfs.ld_vmat, sv, F, StartSolve, InstantSolve, volts);
     }
     return;
   }

@@ -7,11 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
+#include <type_traits>
 #include <vector>
 
 #include "input/map_state.hpp"
+#include "platform/cpu.hpp"
 #include "run/abort_report.hpp"
 #include "run/run_state.hpp"
 #include "storage/storage.hpp"
@@ -281,10 +282,17 @@ struct KeptTransformers {
 };
 std::vector<KeptTransformers> g_kept_transformers;
 
-// Whether a[1..n] holds the values of kept.
-bool same_values(const RtArray<int32>& a, int32 n, const std::vector<int32>& kept) {
-  return static_cast<std::size_t>(n) == kept.size() &&
-         (n == 0 || std::memcmp(a.data(), kept.data(), static_cast<std::size_t>(n) * sizeof(int32)) == 0);
+// Whether the subsystems, winding counts and models of transformers 1..n
+// are those k was formed at: one pass over the three arrays, inline (the
+// check runs three times a step).
+bool same_transformers(const NodeGroup& nd, int32 n, const KeptTransformers& k) {
+  if (static_cast<std::size_t>(n) != k.subsys.size()) return false;
+  const int32 *a = nd.TrfSubsys.data(), *b = nd.TrfWindingCount.data(), *c = nd.TrfModel.data();
+  const int32 *ka = k.subsys.data(), *kb = k.windings.data(), *kc = k.models.data();
+  std::uint32_t differ = 0;
+  for (int32 i = 0; i < n; ++i)
+    differ |= static_cast<std::uint32_t>((a[i] ^ ka[i]) | (b[i] ^ kb[i]) | (c[i] ^ kc[i]));
+  return differ == 0;
 }
 
 // One-based pointer to the windings of transformer trf in a (winding,
@@ -309,9 +317,7 @@ const SubsystemTransformers& subsystem_transformers(int32 ss) {
   std::vector<KeptTransformers>& all = g_kept_transformers;
   if (all.size() < static_cast<std::size_t>(ss)) all.resize(static_cast<std::size_t>(ss));
   KeptTransformers& k = all[static_cast<std::size_t>(ss - 1)];
-  if (k.changes == g_rtmem.Changes && same_values(nd.TrfSubsys, ntr, k.subsys) &&
-      same_values(nd.TrfWindingCount, ntr, k.windings) && same_values(nd.TrfModel, ntr, k.models))
-    return k.kept;
+  if (k.changes == g_rtmem.Changes && same_transformers(nd, ntr, k)) return k.kept;
   auto values = [ntr](const RtArray<int32>& a, std::vector<int32>& v) { v.assign(a.data(), a.data() + ntr); };
   values(nd.TrfSubsys, k.subsys);
   values(nd.TrfWindingCount, k.windings);
@@ -379,6 +385,88 @@ template <int32 kNw>
   }
 }
 
+// The history step of transformer k as history_currents gives it, in the
+// unrolled form for two and three windings, else in the general one (v and
+// c: the work columns of more windings).
+[[gnu::always_inline]] inline void transformer_history(int32 ss, const TrfStepColumns& k, std::size_t ld,
+                                                      const f64* nv, f64* wv, f64* wc, f64* hc) {
+  const TrfHistory t{k.from, k.to, k.wcur, k.imat, k.vmat, ld, k.hist, k.hist_prev, k.comp};
+  if (k.nw == 2) {
+    f64 v[3], c[3];
+    history_currents<2>(ss, k.trf, 2, k.umec, t, nv, v, c, hc);
+  } else if (k.nw == 3) {
+    f64 v[4], c[4];
+    history_currents<3>(ss, k.trf, 3, k.umec, t, nv, v, c, hc);
+  } else {
+    history_currents<0>(ss, k.trf, k.nw, k.umec, t, nv, wv, wc, hc);
+  }
+}
+
+// The history step of transformer k of kNw windings (two or three) without
+// a UMEC core, winding w in lane w - 1 of AVX2 words (the lanes after kNw
+// neither read nor written): history_currents<kNw>'s operations on each
+// winding in their order, no fused operations, so the results are the
+// same. The winding voltages come from winding_volts; the injections into
+// the nodes stay scalar, in history_currents' order.
+template <int32 kNw>
+[[gnu::target("avx2"), gnu::always_inline]] inline void lane_history(const TrfStepColumns& k, std::size_t ld,
+                                                                    const f64* nv, f64* hc) {
+  static_assert(kNw >= 2 && kNw <= 4);
+  // Local copies: the stores below may alias anything, k included.
+  const int32 *from = k.from, *to = k.to;
+  const f64 *wcur = k.wcur, *im = k.imat, *vm = k.vmat, *comp = k.comp;
+  f64 *hist = k.hist, *hist_prev = k.hist_prev;
+  const __m256i lanes = winding_lanes<kNw>();
+  const __m256d v = winding_volts<kNw>(from, to, nv);
+  const __m256d c = _mm256_maskload_pd(wcur + 1, lanes);
+  // sum: 0 plus, for j = 1..kNw, column j of both matrices times winding
+  // j's current and voltage.
+  __m256d sum = _mm256_setzero_pd();
+  auto term = [&](auto j, __m256d cj, __m256d vj) __attribute__((target("avx2"), always_inline)) {
+    const std::size_t o = static_cast<std::size_t>(decltype(j)::value - 1) * ld;
+    sum = _mm256_add_pd(sum, _mm256_add_pd(_mm256_mul_pd(_mm256_maskload_pd(im + o, lanes), cj),
+                                           _mm256_mul_pd(_mm256_maskload_pd(vm + o, lanes), vj)));
+  };
+  term(std::integral_constant<int32, 1>{}, _mm256_permute4x64_pd(c, 0x00), _mm256_permute4x64_pd(v, 0x00));
+  term(std::integral_constant<int32, 2>{}, _mm256_permute4x64_pd(c, 0x55), _mm256_permute4x64_pd(v, 0x55));
+  if constexpr (kNw > 2)
+    term(std::integral_constant<int32, 3>{}, _mm256_permute4x64_pd(c, 0xAA), _mm256_permute4x64_pd(v, 0xAA));
+  if constexpr (kNw > 3)
+    term(std::integral_constant<int32, 4>{}, _mm256_permute4x64_pd(c, 0xFF), _mm256_permute4x64_pd(v, 0xFF));
+  alignas(32) f64 ci[4];
+  _mm256_store_pd(ci, _mm256_add_pd(sum, _mm256_maskload_pd(comp + 1, lanes)));
+  _mm256_maskstore_pd(hist_prev + 1, lanes, _mm256_maskload_pd(hist + 1, lanes));
+  _mm256_maskstore_pd(hist + 1, lanes, sum);
+  for (int32 i = 1; i <= kNw; ++i) {
+    const int32 f = from[i], t = to[i];
+    if (f != 0) hc[f] += ci[i - 1];
+    if (t != 0) hc[t] -= ci[i - 1];
+  }
+}
+
+// transformer_history out of line, for the transformers the AVX2 loop
+// does not take itself (which then keeps its registers for its own).
+[[gnu::noinline]] void other_transformer_history(int32 ss, const TrfStepColumns& k, std::size_t ld,
+                                                 const f64* nv, f64* wv, f64* wc, f64* hc) {
+  transformer_history(ss, k, ld, nv, wv, wc, hc);
+}
+
+// The history steps of the transformers of subsystem ss in number order;
+// the AVX2 form takes the two- and three-winding ones without a UMEC core
+// in lane_history.
+[[gnu::target("avx2")]] void transformer_histories_avx2(int32 ss, const SubsystemTransformers& trfs,
+                                                        const f64* nv, f64* wv, f64* wc, f64* hc) {
+  const std::size_t ld = trfs.ld_imat;
+  for (const TrfStepColumns& k : trfs.list) {
+    if (k.nw == 2 && !k.umec)
+      lane_history<2>(k, ld, nv, hc);
+    else if (k.nw == 3 && !k.umec)
+      lane_history<3>(k, ld, nv, hc);
+    else
+      other_transformer_history(ss, k, ld, nv, wv, wc, hc);
+  }
+}
+
 }  // namespace
 
 void DSMDYN(int32 ss) {
@@ -417,29 +505,18 @@ void DSMDYN(int32 ss) {
   f64* wc = g_taps.TrfWorkCur.data() - 1;
   const f64* nv = &nd.NodeVoltage(1, ss) - 1;
   f64* hc = &nd.NodeHistCur(1, ss) - 1;
-  // The transformers of the subsystem, each in an unrolled form for two and
-  // three windings, else in the general one.
+  // The transformers of the subsystem (see transformer_history).
   const SubsystemTransformers& trfs = subsystem_transformers(ss);
   if (trfs.list.size() > static_cast<std::size_t>(own)) {
     textio::FreeLine().text("ERROR during solution of transformers!").write();
     textio::FreeLine().text("Transformer Subsystem Numbers are mis-aligned!").write();
     ABNORMAL_END("DSMDYN", 0);
   }
-  for (const TrfStepColumns& k : trfs.list) {
-    const int32 trf = k.trf;
-    const int32 nw = k.nw;
-    TrfHistory t{k.from, k.to, k.wcur, k.imat, k.vmat, trfs.ld_imat, k.hist, k.hist_prev, k.comp};
-    const bool umec = k.umec;
-    if (nw == 2) {
-      f64 v[3], c[3];
-      history_currents<2>(ss, trf, nw, umec, t, nv, v, c, hc);
-    } else if (nw == 3) {
-      f64 v[4], c[4];
-      history_currents<3>(ss, trf, nw, umec, t, nv, v, c, hc);
-    } else {
-      history_currents<0>(ss, trf, nw, umec, t, nv, wv, wc, hc);
-    }
+  if (kAvx2) {
+    transformer_histories_avx2(ss, trfs, nv, wv, wc, hc);
+    return;
   }
+  for (const TrfStepColumns& k : trfs.list) transformer_history(ss, k, trfs.ld_imat, nv, wv, wc, hc);
 }
 
 }  // namespace korva

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <immintrin.h>
 #include <string_view>
 #include <vector>
 
@@ -88,6 +89,35 @@ struct TrfStepColumns {
   f64 *wcur = nullptr, *hist = nullptr, *hist_prev = nullptr, *comp = nullptr, *out = nullptr;
   const f64 *imat = nullptr, *vmat = nullptr;
 };
+// The lanes of windings 1..kNw (two to four) of a transformer in AVX2
+// words, winding w in lane w - 1, as 32-bit (winding_lanes32) and 64-bit
+// masks.
+template <int32 kNw>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i winding_lanes32() {
+  static_assert(kNw >= 2 && kNw <= 4);
+  return _mm_setr_epi32(-1, -1, kNw > 2 ? -1 : 0, kNw > 3 ? -1 : 0);
+}
+template <int32 kNw>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i winding_lanes() {
+  return _mm256_cvtepi32_epi64(winding_lanes32<kNw>());
+}
+// The voltages of windings 1..kNw of a transformer whose windings run from
+// nodes from[w] to to[w] (one-based), from the node voltages nv
+// (one-based): nv[from[w]] less nv[to[w]] in lane w - 1, a node 0 (ground)
+// read as 0.0 through masked loads, the lanes after kNw 0.0; on a processor
+// that has AVX2.
+template <int32 kNw>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d winding_volts(const int32* from, const int32* to,
+                                                                        const f64* nv) {
+  auto ends = [nv](const int32* n) __attribute__((target("avx2"), always_inline)) {
+    const __m128i i = _mm_maskload_epi32(n + 1, winding_lanes32<kNw>());
+    const __m128i ground = _mm_cmpeq_epi32(i, _mm_setzero_si128());
+    const __m256d read = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_xor_si128(ground, _mm_set1_epi32(-1))));
+    return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), nv, i, read, 8);
+  };
+  return _mm256_sub_pd(ends(from), ends(to));
+}
+
 // The transformers of one subsystem in number order (those whose TrfSubsys
 // is the subsystem, either sign) with their arrays, and the leading
 // dimensions of TrfHistIMat and TrfHistVMat.

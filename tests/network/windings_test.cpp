@@ -3,6 +3,10 @@
 // history and saturation state with the taken fraction.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 
 #include "net_fixture.hpp"
@@ -137,6 +141,22 @@ TEST_F(Windings, CurrentsAndStateAtTheReachedInstant) {
 }
 
 // The winding currents i = W v + h of a regular sub-step for transformers of
+// A subsystem of six nodes with one transformer of nw windings (room for
+// five), every array cleared.
+void one_transformer(int32 nw) {
+  net_allocate(6, 1, 4);
+  auto& nd = g_nodes;
+  for (auto* a : {&nd.TrfWindingCur, &nd.TrfHistCur, &nd.TrfHistCurPrev}) a->allocate_cleared(5, 1);
+  for (auto* a : {&nd.TrfNodeFrom, &nd.TrfNodeTo}) a->allocate_cleared(5, 1);
+  for (auto* a : {&nd.TrfWindingCount, &nd.TrfModel, &nd.TrfSubsys}) a->allocate_cleared(1);
+  nd.TrfHistVMat.allocate_cleared(5, 5, 1);
+  g_nodes.BusCount(1) = 6;
+  g_map.NumTransformers = 1;
+  g_nodes.SsTrfCount(1) = 1;
+  nd.TrfSubsys(1) = 1;
+  nd.TrfWindingCount(1) = nw;
+}
+
 // one to five windings (two and three have forms of their own): winding k
 // from node k to ground (k odd) or to node 6 (k even), node n at n volts and
 // node 6 at 10, so v = 1, -8, 3, -6, 5; W(j, k) = 10 j + k; h = 100 j
@@ -145,17 +165,8 @@ TEST_F(Windings, CurrentsAndStateAtTheReachedInstant) {
 TEST(WindingCurrents, OneToFiveWindings) {
   for (int32 nw = 1; nw <= 5; ++nw) {
     for (const bool start : {false, true}) {
-      net_allocate(6, 1, 4);
+      one_transformer(nw);
       auto& nd = g_nodes;
-      for (auto* a : {&nd.TrfWindingCur, &nd.TrfHistCur, &nd.TrfHistCurPrev}) a->allocate_cleared(5, 1);
-      for (auto* a : {&nd.TrfNodeFrom, &nd.TrfNodeTo}) a->allocate_cleared(5, 1);
-      for (auto* a : {&nd.TrfWindingCount, &nd.TrfModel, &nd.TrfSubsys}) a->allocate_cleared(1);
-      nd.TrfHistVMat.allocate_cleared(5, 5, 1);
-      g_nodes.BusCount(1) = 6;
-      g_map.NumTransformers = 1;
-      g_nodes.SsTrfCount(1) = 1;
-      nd.TrfSubsys(1) = 1;
-      nd.TrfWindingCount(1) = nw;
       for (int32 n = 1; n <= 5; ++n) g_solvec.SolVoltage(n) = n;
       g_solvec.SolVoltage(6) = 10.0;
       f64 v[6] = {};
@@ -173,6 +184,61 @@ TEST(WindingCurrents, OneToFiveWindings) {
         for (int32 k = 1; k <= nw; ++k) want += (10.0 * j + k) * v[k];
         EXPECT_EQ(nd.TrfWindingCur(j, 1), want) << nw << " windings, winding " << j << (start ? ", start" : "");
       }
+    }
+  }
+}
+
+// The winding currents of one to five windings bit for bit against their sum
+// in its fixed order (the terms before j, the history current with the
+// diagonal term, then the terms after j), on values whose sums round, with
+// ground at either end of some windings.
+TEST(WindingCurrents, OneToFiveWindingsInTheirOrderBitForBit) {
+  struct Case {
+    int32 nw;
+    int32 from[5], to[5];
+  };
+  const Case cases[] = {
+      {1, {2}, {0}},
+      {2, {1, 3}, {2, 0}},
+      {2, {0, 2}, {1, 6}},
+      {3, {1, 1, 0}, {0, 2, 4}},
+      {3, {1, 2, 3}, {2, 3, 1}},
+      {4, {1, 2, 1, 4}, {2, 0, 3, 1}},
+      {5, {1, 2, 3, 4, 1}, {0, 1, 2, 5, 6}},
+  };
+  std::mt19937_64 gen(11);
+  std::uniform_real_distribution<f64> u(-1.0, 1.0);
+  auto value = [&] { return u(gen) * std::ldexp(1.0, static_cast<int>(gen() % 9) - 4); };
+  auto bits = [](f64 a) { return std::bit_cast<std::uint64_t>(a); };
+  for (const Case& c : cases) {
+    for (const bool start : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.nw << " windings, from node " << c.from[0] << (start ? ", start" : ""));
+      one_transformer(c.nw);
+      auto& nd = g_nodes;
+      for (int32 n = 1; n <= 6; ++n) g_solvec.SolVoltage(n) = value();
+      for (int32 k = 1; k <= 5; ++k) {
+        nd.TrfNodeFrom(k, 1) = k <= c.nw ? c.from[k - 1] : 0;
+        nd.TrfNodeTo(k, 1) = k <= c.nw ? c.to[k - 1] : 0;
+        nd.TrfHistCur(k, 1) = value();
+        nd.TrfHistCurPrev(k, 1) = value();
+        nd.TrfWindingCur(k, 1) = value();
+        for (int32 j = 1; j <= 5; ++j) nd.TrfHistVMat(j, k, 1) = value();
+      }
+      auto volt = [&](int32 n) { return n != 0 ? g_solvec.SolVoltage(n) : 0.0; };
+      f64 v[6] = {}, want[6] = {}, after[6] = {};
+      for (int32 k = 1; k <= c.nw; ++k) v[k] = volt(c.from[k - 1]) - volt(c.to[k - 1]);
+      for (int32 j = 1; j <= c.nw; ++j) {
+        f64 I = 0.0;
+        for (int32 k = 1; k < j; ++k) I += nd.TrfHistVMat(j, k, 1) * v[k];
+        I = I + (start ? nd.TrfHistCurPrev(j, 1) : nd.TrfHistCur(j, 1)) + nd.TrfHistVMat(j, j, 1) * v[j];
+        for (int32 k = j + 1; k <= c.nw; ++k) I += nd.TrfHistVMat(j, k, 1) * v[k];
+        want[j] = I;
+      }
+      for (int32 k = c.nw + 1; k <= 5; ++k) after[k] = nd.TrfWindingCur(k, 1);
+      INCALC_WINDINGS(1, 1.0, false, start, start);
+      for (int32 j = 1; j <= c.nw; ++j) EXPECT_EQ(bits(nd.TrfWindingCur(j, 1)), bits(want[j])) << "winding " << j;
+      // The entries after the last winding are left.
+      for (int32 k = c.nw + 1; k <= 5; ++k) EXPECT_EQ(bits(nd.TrfWindingCur(k, 1)), bits(after[k])) << "entry " << k;
     }
   }
 }

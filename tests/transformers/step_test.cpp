@@ -149,10 +149,13 @@ TEST_F(Step, TheStepTakesTheTransformersAsTheyAreNow) {
 // The history step of one to five windings (two and three in their own
 // forms) against the general sum, bit for bit: terms j = 1..nw in order, and
 // the injections node by node in winding order (nodes fed by three windings).
+// In subsystem 2 the node voltage just before its first one (subsystem 1's
+// last) is large, so that a ground end read from memory shows.
 TEST_F(Step, HistoryCurrentsOfOneToFiveWindingsBitForBit) {
   struct Case {
     int32 nw;
     int32 from[5], to[5];
+    int32 ss = 1;
   };
   const Case cases[] = {
       {1, {2}, {0}},
@@ -162,6 +165,9 @@ TEST_F(Step, HistoryCurrentsOfOneToFiveWindingsBitForBit) {
       {3, {1, 2, 3}, {2, 3, 1}},
       {4, {1, 2, 1, 4}, {2, 0, 3, 1}},
       {5, {1, 2, 3, 4, 1}, {0, 1, 2, 5, 6}},
+      {2, {0, 2}, {1, 0}, 2},
+      {3, {1, 0, 3}, {0, 2, 1}, 2},
+      {3, {0, 0, 2}, {3, 1, 0}, 2},
   };
   load("TRANSFORMERS:\n 1 0 1\n 1 0\n", map_text(6, 5, 1));
   NodeGroup& nd = g_nodes;
@@ -172,11 +178,16 @@ TEST_F(Step, HistoryCurrentsOfOneToFiveWindingsBitForBit) {
   auto value = [&] { return u(gen) * std::ldexp(1.0, static_cast<int>(gen() % 9) - 4); };
   auto bits = [](f64 a) { return std::bit_cast<std::uint64_t>(a); };
   for (const Case& k : cases) {
-    SCOPED_TRACE(::testing::Message() << k.nw << " windings, from node " << k.from[0]);
+    SCOPED_TRACE(::testing::Message() << k.nw << " windings, from node " << k.from[0] << ", subsystem " << k.ss);
+    const int32 ss = k.ss;
     nd.TrfWindingCount(1) = k.nw;
+    nd.TrfSubsys(1) = ss;
+    nd.SsTrfCount(1) = ss == 1 ? 1 : 0;
+    nd.SsTrfCount(2) = ss == 2 ? 1 : 0;
+    nd.NodeVoltage(nd.NodeVoltage.extent(1), 1) = 1.0e6;
     for (int32 n = 1; n <= 6; ++n) {
-      nd.NodeVoltage(n, 1) = value();
-      nd.NodeHistCur(n, 1) = value();
+      nd.NodeVoltage(n, ss) = value();
+      nd.NodeHistCur(n, ss) = value();
     }
     for (int32 i = 1; i <= 5; ++i) {
       nd.TrfNodeFrom(i, 1) = i <= k.nw ? k.from[i - 1] : 0;
@@ -190,8 +201,8 @@ TEST_F(Step, HistoryCurrentsOfOneToFiveWindingsBitForBit) {
       }
     }
     f64 v[6] = {}, hc[7] = {}, h[6] = {}, hold[6] = {}, nodeold[7] = {};
-    for (int32 n = 1; n <= 6; ++n) nodeold[n] = nd.NodeHistCur(n, 1);
-    auto volt = [&](int32 n) { return n != 0 ? nd.NodeVoltage(n, 1) : 0.0; };
+    for (int32 n = 1; n <= 6; ++n) nodeold[n] = nd.NodeHistCur(n, ss);
+    auto volt = [&](int32 n) { return n != 0 ? nd.NodeVoltage(n, ss) : 0.0; };
     for (int32 i = 1; i <= k.nw; ++i) {
       v[i] = volt(k.from[i - 1]) - volt(k.to[i - 1]);
       hold[i] = nd.TrfHistCur(i, 1);
@@ -205,14 +216,15 @@ TEST_F(Step, HistoryCurrentsOfOneToFiveWindingsBitForBit) {
       if (k.from[i - 1] != 0) hc[k.from[i - 1]] += c;
       if (k.to[i - 1] != 0) hc[k.to[i - 1]] -= c;
     }
-    DSMDYN(1);
+    DSMDYN(ss);
     for (int32 i = 1; i <= k.nw; ++i) {
       EXPECT_EQ(bits(nd.TrfHistCur(i, 1)), bits(h[i])) << "winding " << i;
       EXPECT_EQ(bits(nd.TrfHistCurPrev(i, 1)), bits(hold[i])) << "winding " << i;
     }
-    for (int32 n = 1; n <= 6; ++n) {
-      EXPECT_EQ(bits(nd.NodeHistCur(n, 1)), bits(hc[n])) << "node " << n;
-      EXPECT_EQ(bits(nd.NodeHistCurPrev(n, 1)), bits(nodeold[n])) << "node " << n;
+    ASSERT_GE(nd.BusCount(ss), ss == 1 ? 6 : 3);
+    for (int32 n = 1; n <= nd.BusCount(ss); ++n) {
+      EXPECT_EQ(bits(nd.NodeHistCur(n, ss)), bits(hc[n])) << "node " << n;
+      EXPECT_EQ(bits(nd.NodeHistCurPrev(n, ss)), bits(nodeold[n])) << "node " << n;
     }
   }
 }
