@@ -195,16 +195,14 @@ inline QtUnitCols* qt_unit_cols(const Instance& I, int32 S) {
 // hold (state[k]: breaker k's command).
 inline bool qt_breakers_hold(const QtUnitCols& u, const int32 (&state)[kBreakers]) {
   if (!u.shown_known) return false;
+  bool hold = true;
   for (int32 k = 0; k < kBreakers; ++k) {
     const QtBreakerCols& c = u.b[k];
-    if (*c.iorv != 6 || *c.fraction != 1.5) return false;
-    if (is_true(*c.open)) {
-      if (state[k] == 1 || *c.branch_r != c.r_open || *c.shown != 2) return false;
-    } else if (state[k] == 0 || *c.branch_r != c.r_closed || *c.shown != 0) {
-      return false;
-    }
+    const bool open = is_true(*c.open);
+    hold &= (*c.iorv == 6) & (*c.fraction == 1.5) & (*c.branch_r == (open ? c.r_open : c.r_closed)) &
+            (*c.shown == (open ? 2 : 0)) & (state[k] != (open ? 1 : 0));
   }
-  return true;
+  return hold;
 }
 
 // After a whole breaker call: its display slots, kept while the set holds.
@@ -216,26 +214,29 @@ inline void qt_keep_slots(QtUnitCols* u, int32 at, int32 count, int32 slot) {
   }
 }
 
-// Whether a call's step may be passed over: the unit's breakers hold and the
-// call's display slots, the next STORI slots, are the kept ones. When they
-// are not, no call is passed over until a whole pass has taken them again.
-inline bool qt_pass_over(QtUnitCols* u, bool quiet, int32 at) {
-  if (!quiet) return false;
-  if (u->b[at].slot == g_ptrs.NSTORI) return true;
-  u->shown_known = false;
-  return false;
+// A run of calls passed over, breakers at .. last: their rtcf margin and
+// chop slots and their stori display slots taken, and the identity of the
+// run's last call set (the identities before it are replaced before
+// anything reads them). False, with nothing taken, when the run's display
+// slots are not the kept ones (taken in order, they are when its first and
+// last are); then no run is passed over until a whole pass has taken them
+// again.
+inline bool qt_pass_run(QtUnitCols& u, int32 at, int32 last, int32 rtcf, int32 stori, int32 n, int32 id) {
+  if (u.b[at].slot != g_ptrs.NSTORI || u.b[last].slot != g_ptrs.NSTORI + stori - 1) {
+    u.shown_known = false;
+    return false;
+  }
+  SET_COMP_ID(n, id);
+  g_ptrs.NRTCF += rtcf;
+  g_ptrs.NSTORI += stori;
+  return true;
 }
 
-// One DC breaker with its display (u: the unit's kept set or null; quiet:
-// the unit's breakers hold).
-void dc_breaker(QtUnitCols* u, bool quiet, int32 at, int32 n, int32 id, int32 ss, int32 br, int32 state) {
+// One DC breaker with its display (u: the unit's kept set or null; at: the
+// breaker's place in it).
+void dc_breaker(QtUnitCols* u, int32 at, int32 n, int32 id, int32 ss, int32 br, int32 state) {
   SET_COMP_ID(n, id);
   static constexpr const char* kName[1] = {"BOpen"};
-  if (qt_pass_over(u, quiet, at)) {
-    g_ptrs.NRTCF += 1;  // the breaker's margin slot
-    take_slots(Pool::STORI, 1, kQT);
-    return;
-  }
   BREAKER(ss, br, kBreaker[at].Ron, 1e6, 1, state);
   const int32 slot = take_slots(Pool::STORI, 1, kQT);
   show_breaker_states(n, id, ss, &br, 1, slot, kName);
@@ -244,14 +245,10 @@ void dc_breaker(QtUnitCols* u, bool quiet, int32 at, int32 n, int32 id, int32 ss
 
 // One three-phase breaker group (chop level from the next RTCF slot) with
 // its displays.
-void breaker_group(const Instance& I, QtUnitCols* u, bool quiet, int32 at, int32 id, int32 first, int32 state) {
+void breaker_group(const Instance& I, QtUnitCols* u, int32 at, int32 id, int32 first, int32 state) {
   const int32 ss = I.subsystem(1);
   SET_COMP_ID(I.n, id);
   const int32 chop = take_slots(Pool::RTCF, 1, kQT);
-  if (qt_pass_over(u, quiet, at)) {
-    take_slots(Pool::STORI, 3, kQT);
-    return;
-  }
   const int32 br[3] = {I.br(first), I.br(first + 1), I.br(first + 2)};
   for (int32 b : br) BREAKER_ENT(ss, b, kBreaker[at].Ron, 1e8, g_stor.RTCF(chop), 0, state);
   const int32 slot = take_slots(Pool::STORI, 3, kQT);
@@ -423,17 +420,19 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   const int32 sP = 1 - enable;
   const int32 command[kBreakers] = {sA, sA, sA, sB, sB, sB, sP, sQR, sC, sC, sC, sD, sD, sD, sQR, sP};
   const bool quiet = kept != nullptr && qt_breakers_hold(*kept, command);
-  breaker_group(I, kept, quiet, kAtA, kGroupA, 4, sA);
+  if (!quiet || !qt_pass_run(*kept, kAtA, kAtA + 2, 1, 3, n, kGroupA)) breaker_group(I, kept, kAtA, kGroupA, 4, sA);
   const int32 caps[3][2] = {{12, 1754306402}, {10, 1582962471}, {11, 785315853}};
   for (const auto& cp : caps) {
     SET_COMP_ID(n, cp[1]);
     VAR_RLC_BR(2, ac, I.br(cp[0]), 0, g.C_ac, 0.0);
   }
-  breaker_group(I, kept, quiet, kAtB, kGroupB, 22, sB);
-  dc_breaker(kept, quiet, kAtP, n, kDcP, dc, I.br(3, 2), sP);
-  dc_breaker(kept, quiet, kAtQ, n, kDcQ, dc, I.br(5, 2), sQR);
-  breaker_group(I, kept, quiet, kAtC, kGroupC, 25, sC);
-  breaker_group(I, kept, quiet, kAtD, kGroupD, 19, sD);
+  if (!quiet || !qt_pass_run(*kept, kAtB, kAtD + 2, 5, 11, n, kGroupD)) {
+    breaker_group(I, kept, kAtB, kGroupB, 22, sB);
+    dc_breaker(kept, kAtP, n, kDcP, dc, I.br(3, 2), sP);
+    dc_breaker(kept, kAtQ, n, kDcQ, dc, I.br(5, 2), sQR);
+    breaker_group(I, kept, kAtC, kGroupC, 25, sC);
+    breaker_group(I, kept, kAtD, kGroupD, 19, sD);
+  }
   SET_COMP_ID(n, kChokes);
   for (int32 k = 13; k <= 15; ++k) VAR_RLC_BR(1, ac, I.br(k), 0, g.L, 0.0);
   SET_COMP_ID(n, kResistors);
@@ -442,8 +441,10 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   AvgBridge_DSDYN(e, mod);
   SET_COMP_ID(n, kDcLink);
   VAR_RLC_BR(2, dc, I.br(7, 2), 0, g.C_dc, 0.0);
-  dc_breaker(kept, quiet, kAtR, n, kDcR, dc, I.br(1, 2), sQR);
-  dc_breaker(kept, quiet, kAtS, n, kDcS, dc, I.br(4, 2), sP);
+  if (!quiet || !qt_pass_run(*kept, kAtR, kAtS, 2, 2, n, kDcS)) {
+    dc_breaker(kept, kAtR, n, kDcR, dc, I.br(1, 2), sQR);
+    dc_breaker(kept, kAtS, n, kDcS, dc, I.br(4, 2), sP);
+  }
   // A whole pass has taken every display's slot.
   if (kept != nullptr && !quiet && kept->changes == g_rtmem.Changes) kept->shown_known = true;
 
