@@ -115,22 +115,26 @@ constexpr QtBreaker kBreaker[kBreakers] = {
 // Each call's first breaker and its display slots' place.
 enum : int32 { kAtA = 0, kAtB = 3, kAtP = 6, kAtQ = 7, kAtC = 8, kAtD = 11, kAtR = 14, kAtS = 15 };
 
-// One breaker's kept addresses: its branch's state and its display's slot.
+// The arrays of the breakers' branch state have one shape (branch,
+// subsystem): a unit keeps their first elements and each breaker's place
+// in them.
 struct QtBreakerCols {
-  const logical* open;  // OPENBR(b, ss)
-  const int32* iorv;    // IORV(b, ss)
-  const f64* fraction;  // SwFraction(b, ss)
-  const f64* branch_r;  // BRANCH_R(b, ss)
-  const int32* shown;   // STORI(slot)
+  std::ptrdiff_t at;     // place of (b, ss) in OPENBR, IORV, SwFraction and BRANCH_R
+  const int32* shown;    // STORI(slot)
   f64 r_closed, r_open;  // the resistances its step writes
-  int32 slot;            // its display's STORI slot
+  int32 slot;            // its display's STORI slot (0 before its first display)
 };
 
 struct QtUnitCols {
   std::uint64_t changes;
   int32 S;                 // the unit's call-state slot
   int32 ss1, ss2, b1, b2;  // its subsystems and branch bases
+  bool one_shape;          // every breaker at one place in the four arrays
   bool shown_known;        // every display's slot taken in a whole pass since
+  const logical* open;     // OPENBR
+  const int32* iorv;       // IORV
+  const f64* fraction;     // SwFraction
+  const f64* branch_r;     // BRANCH_R
   QtBreakerCols b[kBreakers];
 };
 
@@ -148,18 +152,16 @@ inline bool qt_unit_holds(const QtUnitCols& u, const Instance& I, int32 S) {
 }
 
 [[gnu::noinline, gnu::cold]] QtUnitCols qt_unit_columns(const Instance& I, int32 S) {
-  QtUnitCols u{g_rtmem.Changes, S, I.ss[0], I.ss[1], I.branch[0], I.branch[1], false, {}};
+  QtUnitCols u{g_rtmem.Changes, S, I.ss[0], I.ss[1], I.branch[0], I.branch[1], true, false,
+               g_branch.OPENBR.data(), g_solve.IORV.data(), g_solve.SwFraction.data(), g_branch.BRANCH_R.data(),
+               {}};
   for (int32 k = 0; k < kBreakers; ++k) {
     const QtBreaker& d = kBreaker[k];
     const int32 ss = I.subsystem(d.j), b = I.br(d.k, d.j);
-    u.b[k] = {&g_branch.OPENBR(b, ss),
-              &g_solve.IORV(b, ss),
-              &g_solve.SwFraction(b, ss),
-              &g_branch.BRANCH_R(b, ss),
-              nullptr,
-              d.Ron > 1e-12 ? d.Ron : 1e-12,
-              d.Roff,
-              0};
+    const std::ptrdiff_t at = &g_branch.OPENBR(b, ss) - u.open;
+    u.one_shape = u.one_shape && &g_solve.IORV(b, ss) - u.iorv == at &&
+                  &g_solve.SwFraction(b, ss) - u.fraction == at && &g_branch.BRANCH_R(b, ss) - u.branch_r == at;
+    u.b[k] = {at, nullptr, d.Ron > 1e-12 ? d.Ron : 1e-12, d.Roff, 0};
   }
   return u;
 }
@@ -192,17 +194,21 @@ inline QtUnitCols* qt_unit_cols(const Instance& I, int32 S) {
 }
 
 // Whether every breaker's step and display would write only what its slots
-// hold (state[k]: breaker k's command).
+// hold (state[k]: breaker k's command; one other than 0 or 1 is taken as a
+// change).
 inline bool qt_breakers_hold(const QtUnitCols& u, const int32 (&state)[kBreakers]) {
   if (!u.shown_known) return false;
-  bool hold = true;
   for (int32 k = 0; k < kBreakers; ++k) {
     const QtBreakerCols& c = u.b[k];
-    const bool open = is_true(*c.open);
-    hold &= (*c.iorv == 6) & (*c.fraction == 1.5) & (*c.branch_r == (open ? c.r_open : c.r_closed)) &
-            (*c.shown == (open ? 2 : 0)) & (state[k] != (open ? 1 : 0));
+    const std::ptrdiff_t i = c.at;
+    if (u.iorv[i] != 6 || u.fraction[i] != 1.5) return false;
+    if (state[k] == 1) {
+      if (is_true(u.open[i]) || u.branch_r[i] != c.r_closed || *c.shown != 0) return false;
+    } else if (state[k] != 0 || !is_true(u.open[i]) || u.branch_r[i] != c.r_open || *c.shown != 2) {
+      return false;
+    }
   }
-  return hold;
+  return true;
 }
 
 // After a whole breaker call: its display slots, kept while the set holds.
@@ -446,7 +452,7 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
     dc_breaker(kept, kAtS, n, kDcS, dc, I.br(4, 2), sP);
   }
   // A whole pass has taken every display's slot.
-  if (kept != nullptr && !quiet && kept->changes == g_rtmem.Changes) kept->shown_known = true;
+  if (kept != nullptr && !quiet && kept->changes == g_rtmem.Changes) kept->shown_known = kept->one_shape;
 
   // 14. Arguments and internal signals.
   std::memcpy(&I.stof(F_ARG1), a1, 10 * sizeof(f64));
