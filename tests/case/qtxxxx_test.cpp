@@ -227,7 +227,8 @@ TEST(QTxxxx, BreakerArraysMovingInTheMiddleOfARunChangeNothing) {
     const CaseRun r = run_inverter("code16641move" + std::to_string(at));
     ASSERT_EQ(r.status, 0) << at << r.console;
     ASSERT_EQ(r.rows.size(), ref.rows.size()) << at;
-    for (std::size_t k = 0; k < r.rows.size(); ++k) ASSERT_EQ(r.rows[k], ref.rows[k]) << "moved before step " << at << ", row " << k;
+    for (std::size_t k = 0; k < r.rows.size(); ++k)
+      ASSERT_EQ(r.rows[k], ref.rows[k]) << "moved before step " << at << ", row " << k;
     expect_no_sanitizer_report(r.console);
   }
 }
