@@ -21,7 +21,6 @@
 //   6-8    currents CBR of b+3, b+2, b+1 (phases 1, 2, 3)
 //   9      the blocked flag (the bridge's STOI 1)
 //   10-12  open states (1 open) of the breakers b+4 .. b+6
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -32,7 +31,7 @@
 #include "run/start.hpp"
 #include "storage/case_arrays.hpp"
 #include "storage/pointers.hpp"
-#include "storage/storage.hpp"
+#include "moved_arrays.hpp"
 
 namespace {
 
@@ -52,23 +51,8 @@ f64 pulse_enable() {
   return 1.0;
 }
 
-// Copies an array into a new block and lets it take the copy's place.
-template <class T>
-void move_elsewhere(RtArray<T>& a) {
-  RtArray<T> b;
-  b.allocate(a.extent(1), a.extent(2), a.extent(3), a.extent(4), false, a.rank());
-  std::copy(a.data(), a.data() + a.size(), b.data());
-  a = std::move(b);
-}
-
 void top_dsdyn() {
-  if (g_run.StepCount == g_move_at && !g_run.ReadDataPass) {
-    move_elsewhere(g_branch.OPENBR);
-    move_elsewhere(g_branch.BRANCH_R);
-    move_elsewhere(g_solve.IORV);
-    move_elsewhere(g_solve.SwFraction);
-    move_elsewhere(g_stor.STORI);
-  }
+  if (g_run.StepCount == g_move_at && !g_run.ReadDataPass) move_breaker_arrays();
   enter_dynamics(kRig);
   AvgBridge_DSDYN(pulse_enable(), g_m);
   finish_entry();

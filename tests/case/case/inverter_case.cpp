@@ -26,7 +26,6 @@
 // moves the arrays of the breakers' branch state and the solver's integer
 // slots to new blocks before the dynamics entry of step K: the run must
 // give what it gives without the move.
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -40,6 +39,7 @@
 #include "storage/pointers.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
+#include "moved_arrays.hpp"
 
 namespace {
 
@@ -65,23 +65,6 @@ void report_pointers(const char* pass) {
        std::to_string(P.NTXFR) + " NNODE " + std::to_string(P.NNODE) + " NSUBS " + std::to_string(P.NSUBS));
   line(std::string("pointers ") + pass + ": NBRANCH " + std::to_string(g_case.NBRANCH(1)) + " NSTOF " +
        std::to_string(P.NSTOF) + " NSTOI " + std::to_string(P.NSTOI));
-}
-
-// Copies an array into a new block and lets it take the copy's place.
-template <class T>
-void move_elsewhere(RtArray<T>& a) {
-  RtArray<T> b;
-  b.allocate(a.extent(1), a.extent(2), a.extent(3), a.extent(4), false, a.rank());
-  std::copy(a.data(), a.data() + a.size(), b.data());
-  a = std::move(b);
-}
-
-void move_breaker_arrays() {
-  move_elsewhere(g_branch.OPENBR);
-  move_elsewhere(g_branch.BRANCH_R);
-  move_elsewhere(g_solve.IORV);
-  move_elsewhere(g_solve.SwFraction);
-  move_elsewhere(g_stor.STORI);
 }
 
 void top_dsdyn() {
