@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "case/breaker_displays.hpp"
 #include "case/contract.hpp"
 #include "case/footprints.hpp"
 #include "case/modules.hpp"
@@ -100,10 +101,9 @@ FaultRecord event(const FaultBlockParams& p, int32 k) {
 }
 
 // A level comparator (interpolation off): high while a > b, else low.
-f64 level_cmp(f64 a, f64 b, f64 high, f64 low) {
-  f64 c[2];
-  COMPARATOR(0, 0, a, b, high, 0.0, low, c);
-  return c[0];
+// Its slot keeps a - b, as COMPARATOR keeps it (COMPARATOR_LEVEL).
+[[gnu::always_inline]] inline f64 level_cmp(f64 a, f64 b, f64 high, f64 low) {
+  return COMPARATOR_LEVEL(g_stor.STORF(take_slots(Pool::STORF, 1, "COMPARATOR")), a, b) ? high : low;
 }
 
 // The module's constant signals, written by both entries.
@@ -317,11 +317,20 @@ void FaultBlock_DSDYN(const FaultBlockParams& p) {
   // STORI), breaker c's at [c - 1].
   int32* const shown = &g_stor.STORI(take_slots(Pool::STORI, 9, kFB));
   const logical* const open = &g_branch.OPENBR(1, ss);  // branch b at [b - 1]
+  // A breaker whose step would change nothing is passed over (see
+  // breaker_step_keeps): only its margin slot is taken.
+  static BreakerColumns kept_breaker_cols;
+  const bool steady = !g_run.FirstStep && !g_run.ReadDataPass;
+  const BreakerColumns& breaker_cols = breaker_columns(kept_breaker_cols, ss);
   auto breaker = [&](int32 c) __attribute__((always_inline)) {
     const BreakerCall& b = kBreakers[c - 1];
     int32& memory = shown[c - 1];
     const int32 br = I.br(b.branch);
-    BREAKER(ss, br, 0.005, 1.0E6, 0, 1 - pattern[b.element - 1]);
+    const int32 state = 1 - pattern[b.element - 1];
+    if (breaker_step_keeps(steady, breaker_cols, br, 0.005, 1.0E6, state))
+      g_ptrs.NRTCF += 1;  // the breaker's margin slot
+    else
+      BREAKER(ss, br, 0.005, 1.0E6, 0, state);
     const int32 v = is_true(open[br - 1]) ? 2 : 0;
     if (g_run.FirstStep || v != memory) DISP_INT(n, b.id, v, "BOpen");
     memory = v;

@@ -116,12 +116,12 @@ void profile_points(const GridSourceParams& p, const Point (&pts)[10], f64* xy) 
 }
 
 // A level comparator (interpolation off): 1 when a > b, else 0. Returns
-// the level; the output value goes to STOF slot.
-int32 above(f64 a, f64 b, f64& slot) {
-  f64 c[2];
-  COMPARATOR(0, 0, a, b, 1.0, 0.0, 0.0, c);
-  slot = c[0];
-  return round_int(c[0]);
+// the level; the output value goes to STOF slot. Its own slot keeps a - b,
+// as COMPARATOR keeps it (COMPARATOR_LEVEL); its crossing time is unused.
+[[gnu::always_inline]] inline int32 above(f64 a, f64 b, f64& slot) {
+  const bool l = COMPARATOR_LEVEL(g_stor.STORF(take_slots(Pool::STORF, 1, "COMPARATOR")), a, b);
+  slot = l ? 1.0 : 0.0;
+  return l ? 1 : 0;
 }
 
 // The impedance angle atan(r) with its sine and cosine. r changes only when
@@ -278,6 +278,12 @@ void GridSource_DSDYN(const GridSourceParams& p) {
   const f64 mag[5] = {V0, V0 + dV, V_C, V0, V0};
   const f64 ph[5] = {ph_A, phase, phase, phase, phase};
   const int32 scenario_of[5] = {4, 3, 2, 1, 0};  // RTCI group 1 slot of each source's scenario
+  // A breaker whose step would change nothing is passed over (see
+  // breaker_step_keeps).
+  static BreakerColumns kept_breaker_cols;
+  const bool steady = !g_run.FirstStep && !g_run.ReadDataPass;
+  const BreakerColumns& breaker_cols = breaker_columns(kept_breaker_cols, ss);
+  const logical* const open_column = breaker_cols.open != nullptr ? breaker_cols.open : &g_branch.OPENBR(1, ss);
   for (int32 s = 0; s < 5; ++s) {
     if (s == 4) {
       SET_COMP_ID(n, 1142158678);
@@ -294,10 +300,10 @@ void GridSource_DSDYN(const GridSourceParams& p) {
     const int32 control =
         static_cast<int32>(selector(p.p11, C(g1 + scenario_of[s]), 1.0, 0.0));
     si[I_CONTROL + scenario_of[s] - 1] = control;
-    for (int32 b : w_s.breaker)
-      BREAKER_ENT(ss, I.br(b), 0.005, 1000000.0, g_stor.RTCF(margin), 0, control);
     const int32 breakers[3] = {I.br(w_s.breaker[0]), I.br(w_s.breaker[1]), I.br(w_s.breaker[2])};
-    show_breaker_states(n, w_s.breaker_id, ss, breakers, 3, take_slots(Pool::STORI, 3, kGS), kBOpen);
+    if (!breaker_steps_keep(steady, breaker_cols, breakers, 3, 0.005, 1000000.0, control))
+      for (int32 b : breakers) BREAKER_ENT(ss, b, 0.005, 1000000.0, g_stor.RTCF(margin), 0, control);
+    show_breaker_states(n, w_s.breaker_id, open_column, breakers, 3, take_slots(Pool::STORI, 3, kGS), kBOpen);
   }
   // The sixth scenario value drives no source.
   si[I_CONTROL + 5 - 1] = static_cast<int32>(selector(p.p11, C(g1 + 5), 1.0, 0.0));

@@ -115,13 +115,19 @@ constexpr int32 kGroupId[5] = {943764813, 715073575, 1701648050, 371043801, 2042
 
 // One three-phase breaker group on branches first .. first + 2 of ss_1:
 // three STORI slots for the displayed states, one RTCF slot for the margin.
+// A breaker whose step would change nothing is passed over (see
+// breaker_step_keeps); the columns of ss_1 are kept for the five groups.
 void breaker_group(const Instance& I, int32 first, int32 id, int32 command) {
+  static BreakerColumns kept;
   const int32 ss = I.subsystem(1);
   const int32 q = take_slots(Pool::STORI, 3, kMainName);
   const int32 margin = take_slots(Pool::RTCF, 1, kMainName);
   const int32 br[3] = {I.br(first), I.br(first + 1), I.br(first + 2)};
-  for (int32 b : br) BREAKER_ENT(ss, b, 0.0001, 1.0E8, g_stor.RTCF(margin), 0, command);
-  show_breaker_states(I.n, id, ss, br, 3, q, kBOpen);
+  const bool steady = !g_run.FirstStep && !g_run.ReadDataPass;
+  const BreakerColumns& c = breaker_columns(kept, ss);
+  if (!breaker_steps_keep(steady, c, br, 3, 0.0001, 1.0E8, command))
+    for (int32 b : br) BREAKER_ENT(ss, b, 0.0001, 1.0E8, g_stor.RTCF(margin), 0, command);
+  show_breaker_states(I.n, id, c.open != nullptr ? c.open : &g_branch.OPENBR(1, ss), br, 3, q, kBOpen);
 }
 
 // The interface element between a unit model's terminals (A) and the
@@ -234,10 +240,10 @@ void Main_DSDYN() {
   const f64 SP1 = sp[0], SP2 = sp[1], SP3 = sp[2], SP4 = sp[3], SP10 = sp[9], SP11 = sp[10];
   S(247) = 90000.0 * SP3;
 
-  // 20. Event timer: 1.0 from 1000 s.
-  f64 timer[2] = {0.0, 0.0};
-  COMPARATOR(0, 0, g_run.TIME, 1000.0, 1.0, 0.0, 0.0, timer);
-  const f64 w = timer[0];
+  // 20. Event timer: 1.0 from 1000 s (a level comparator, interpolation
+  // off: its slot keeps the difference, as COMPARATOR keeps it).
+  const f64 w =
+      COMPARATOR_LEVEL(g_stor.STORF(take_slots(Pool::STORF, 1, "COMPARATOR")), g_run.TIME, 1000.0) ? 1.0 : 0.0;
 
   // 21. Tap changer on the per-unit 33 kV voltage.
   TapCtrl_1_DSDYN(I.stoi(2), S(TAP_RATIO), S(TAP_INPUT), 1.0, 1, 1.0, 0.0125, 0.8, 8, 8, 9, 0.01, 30.0, 30.0, 30.0,

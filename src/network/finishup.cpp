@@ -191,8 +191,11 @@ void rebuild_factors(int32 ss) {
 // "none" (1.5), to the switches the step's scan enabled, and only the scan
 // sets an enable mark. So the scan sets the fractions of the switches it
 // enabled the step before back to 1.5, clears the marks that scans set
-// (SwMarked), and then visits the list for the types and conductances
-// alone, setting the marks of the switches it enables. The first step of a
+// (SwMarkedBy), and then visits the list for the types and conductances
+// alone, setting the marks of the switches it enables. Where the quick
+// check finds every switch's type and conductance bits as the record's scan
+// left them (the steady step), no switch is visited: the record's enabled
+// switches are enabled again. The first step of a
 // run (when fractions may come from a snapshot) and a scan whose record
 // does not follow on from the step before write every switch.
 // The list positions 1..nsw (in rising order, into hits) of the switches
@@ -236,8 +239,116 @@ void rebuild_factors(int32 ss) {
   return n;
 }
 
+// The switches of a record's tail (see switches_unmoved_avx2) one by one.
+inline bool tail_unmoved(const NetworkScalars::SwitchScanRecord& r, const int32* list, const int32* iorv,
+                         const f64* geqd, const f64* geq) {
+  const std::size_t ntail = r.tail.size();
+  for (std::size_t j = 0; j < ntail; ++j) {
+    const int32 br = list[r.tail[j]];
+    std::uint64_t bits_d, bits;
+    std::memcpy(&bits_d, geqd + br, sizeof bits_d);
+    std::memcpy(&bits, geq + br, sizeof bits);
+    if (bits_d != bits || iorv[br] != r.tail_types[j]) return false;
+  }
+  return true;
+}
+
+// The bits of the four conductances g[k..k + 3] that differ from gd's, under
+// the lane mask; the bits of the eight types t[k..k + 7] that differ from
+// kept's.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d switch_bits_differ4(const f64* g, const f64* gd,
+                                                                              const f64* mask, int32 k) {
+  return _mm256_and_pd(_mm256_xor_pd(_mm256_loadu_pd(g + k), _mm256_loadu_pd(gd + k)), _mm256_loadu_pd(mask + k));
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i types_differ8(const int32* t, const int32* kept, int32 k) {
+  return _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + k)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept + k)));
+}
+
+// Whether the switches of a scan's record hold what they held at that scan:
+// the conductance bits of every switch branch equal to the previous step's
+// (geqd) and the type of every branch from the first switch to the last
+// equal to the record's. Then no switch has a changed conductance and the
+// switches of enabling types are those the record's scan enabled. The words
+// take four conductances at a time, their differing bits kept under the
+// word's switch mask, and eight types at a time; the switches beyond the
+// words (the record's tail) are taken one by one.
+[[gnu::target("avx2")]] bool switches_unmoved_avx2(const NetworkScalars::SwitchScanRecord& r, const int32* list,
+                                                   const int32* iorv, const f64* geqd, const f64* geq) {
+  const int32 lo = r.lo, nw = r.nwords;
+  const f64* mask = reinterpret_cast<const f64*>(r.mask.data());
+  const f64 *g = geq + lo, *gd = geqd + lo;
+  // The bits where a switch's conductance differs, four words at a time.
+  __m256d d0 = _mm256_setzero_pd(), d1 = _mm256_setzero_pd(), d2 = _mm256_setzero_pd(), d3 = _mm256_setzero_pd();
+  int32 w = 0;
+  for (; w + 3 < nw; w += 4) {
+    d0 = _mm256_or_pd(d0, switch_bits_differ4(g, gd, mask, 4 * w));
+    d1 = _mm256_or_pd(d1, switch_bits_differ4(g, gd, mask, 4 * (w + 1)));
+    d2 = _mm256_or_pd(d2, switch_bits_differ4(g, gd, mask, 4 * (w + 2)));
+    d3 = _mm256_or_pd(d3, switch_bits_differ4(g, gd, mask, 4 * (w + 3)));
+  }
+  for (; w < nw; ++w) d0 = _mm256_or_pd(d0, switch_bits_differ4(g, gd, mask, 4 * w));
+  const __m256i dg = _mm256_castpd_si256(_mm256_or_pd(_mm256_or_pd(d0, d1), _mm256_or_pd(d2, d3)));
+  // The bits where a type differs, eight branches at a time.
+  const int32 *t = iorv + lo, *kept = r.types.data();
+  const int32 nt = 4 * nw;
+  __m256i t0 = _mm256_setzero_si256(), t1 = _mm256_setzero_si256();
+  int32 k = 0;
+  for (; k + 15 < nt; k += 16) {
+    t0 = _mm256_or_si256(t0, types_differ8(t, kept, k));
+    t1 = _mm256_or_si256(t1, types_differ8(t, kept, k + 8));
+  }
+  if (k + 7 < nt) {
+    t0 = _mm256_or_si256(t0, types_differ8(t, kept, k));
+    k += 8;
+  }
+  if (k < nt)
+    t1 = _mm256_or_si256(t1, _mm256_zextsi128_si256(
+                                 _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + k)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + k)))));
+  const __m256i dt = _mm256_or_si256(t0, t1);
+  if (!_mm256_testz_si256(dg, dg) || !_mm256_testz_si256(dt, dt)) return false;
+  return tail_unmoved(r, list, iorv, geqd, geq);
+}
+
+// The quick check's words of a scan's record, formed for the switch list of
+// subsystem ss (list, nsw entries) where they were not formed for it, the
+// types they compare taken as they are at this scan, and the columns the
+// next scan takes if no array moves before it.
+void keep_switch_words(NetworkScalars::SwitchScanRecord& r, int32 ss, const int32* list, int32 nsw, bool interp) {
+  if (!r.kept || r.list != list || r.count != nsw || r.changes != g_rtmem.Changes) {
+    r.list = list;
+    int32 lo = nsw >= 1 ? list[1] : 1, hi = nsw >= 1 ? list[1] : 0;
+    for (int32 i = 2; i <= nsw; ++i) {
+      lo = std::min(lo, list[i]);
+      hi = std::max(hi, list[i]);
+    }
+    r.lo = lo;
+    r.nwords = (hi - lo + 1) / 4;
+    r.mask.assign(static_cast<std::size_t>(4 * r.nwords), 0);
+    r.tail.clear();
+    for (int32 i = 1; i <= nsw; ++i) {
+      const int32 lane = list[i] - lo;
+      if (lane < 4 * r.nwords)
+        r.mask[static_cast<std::size_t>(lane)] = ~std::uint64_t{0};
+      else
+        r.tail.push_back(i);
+    }
+  }
+  r.changes = g_rtmem.Changes;
+  r.iorv = column1(g_solve.IORV, ss);
+  r.geqd = column1(g_branch.GEQD, ss);
+  r.geq = column1(g_branch.GEQ, ss);
+  r.frac = column1(g_solve.SwFraction, ss);
+  r.types.assign(r.iorv + r.lo, r.iorv + r.lo + 4 * r.nwords);
+  r.tail_types.clear();
+  for (const int32 i : r.tail) r.tail_types.push_back(r.iorv[list[i]]);
+  r.interp = interp;
+  r.kept = true;
+}
+
 template <bool Interp>
-void scan_switch_list(int32 ss) {
+[[gnu::noinline]] void scan_switch_list(int32 ss) {
   const int32 nsw = g_branch.SwitchCount(ss);
   // Column pointers fetched once: the stores would otherwise make every
   // access reload the array headers.
@@ -262,8 +373,10 @@ void scan_switch_list(int32 ss) {
                        record.fractions == g_solve.SwFraction.data() && record.marks == g_taps.SwEnable.data();
   // The marks of the scans before (of any subsystem) are cleared: no other
   // routine reads one outside its subsystem's step.
-  for (const int32 br : g_netctl.SwMarked) enable[br] = kFalse;
-  g_netctl.SwMarked.clear();
+  const int32 marked_by = g_netctl.SwMarkedBy;
+  if (marked_by >= 1)
+    for (const int32 br : records[static_cast<std::size_t>(marked_by - 1)].enabled) enable[br] = kFalse;
+  g_netctl.SwMarkedBy = 0;
   if (follows)
     for (const int32 br : record.enabled) frac[br] = 1.5;
 
@@ -326,14 +439,66 @@ void scan_switch_list(int32 ss) {
   g_netctl.SwTestedCount = ntested;
   g_netctl.SwTestedFor = ss;
   record.enabled.assign(tested, tested + ntested);
-  g_netctl.SwMarked.assign(tested, tested + ntested);
+  record.starts.resize(static_cast<std::size_t>(ntested));
+  for (int32 j = 0; j < ntested; ++j) record.starts[static_cast<std::size_t>(j)] = counts[tested[j]];
+  g_netctl.SwMarkedBy = ss;
   record.step = g_run.StepCount;
+  if (kAvx2) {
+    keep_switch_words(record, ss, list, nsw, Interp);
+  } else {
+    record.kept = false;
+  }
   record.count = nsw;
   record.fractions = g_solve.SwFraction.data();
   record.marks = g_taps.SwEnable.data();
 }
 
+// The scan after the scan of the step before (record), where the quick check
+// finds no switch moved: the record's switches are enabled again, with the
+// counts their types start, through the columns the record keeps (no array
+// has moved since it was formed). False, with nothing written, where it does
+// not apply.
+bool scan_unmoved(int32 ss, bool interp) {
+  std::vector<NetworkScalars::SwitchScanRecord>& records = g_netctl.SwScans;
+  if (!kAvx2 || records.size() < static_cast<std::size_t>(ss)) return false;
+  NetworkScalars::SwitchScanRecord& r = records[static_cast<std::size_t>(ss - 1)];
+  if (!r.kept || r.changes != g_rtmem.Changes || r.interp != interp || g_run.FirstStep ||
+      r.step != g_run.StepCount - 1)
+    return false;
+  const int32 nsw = g_branch.SwitchCount(ss);
+  if (r.count != nsw || r.fractions != g_solve.SwFraction.data() || r.marks != g_taps.SwEnable.data() ||
+      !(r.nwords == 0 ? tail_unmoved(r, r.list, r.iorv, r.geqd, r.geq)
+                      : switches_unmoved_avx2(r, r.list, r.iorv, r.geqd, r.geq)))
+    return false;
+  std::vector<int32>& noted = g_netctl.SwTested;
+  if (interp && noted.size() < static_cast<std::size_t>(nsw)) noted.resize(static_cast<std::size_t>(nsw));
+  logical* enable = g_taps.SwEnable.data() - 1;
+  const int32 marked_by = g_netctl.SwMarkedBy;
+  // The marks of the scan before, unless they are those set again here.
+  if (marked_by >= 1 && marked_by != ss)
+    for (const int32 br : records[static_cast<std::size_t>(marked_by - 1)].enabled) enable[br] = kFalse;
+  const int32* on = r.enabled.data();
+  const int32* start = r.starts.data();
+  const int32 n = static_cast<int32>(r.enabled.size());
+  f64* frac = r.frac;
+  int32* counts = g_taps.SwStepCount.data() - 1;
+  int32* tested = noted.data();
+  for (int32 j = 0; j < n; ++j) {
+    const int32 br = on[j];
+    frac[br] = 1.5;
+    enable[br] = kTrue;
+    counts[br] = start[j];
+    tested[j] = br;
+  }
+  g_netctl.SwTestedCount = n;
+  g_netctl.SwTestedFor = ss;
+  g_netctl.SwMarkedBy = ss;
+  r.step = g_run.StepCount;
+  return true;
+}
+
 [[gnu::noinline]] void scan_switches(int32 ss, bool interp) {
+  if (scan_unmoved(ss, interp)) return;
   if (interp)
     scan_switch_list<true>(ss);
   else

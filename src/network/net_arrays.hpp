@@ -108,18 +108,44 @@ struct NetworkScalars {
   int32 SwTestedFor = 0;
   // What the scan of the switches needs to leave out the switches that have
   // nothing to be done (see scan_switch_list): per subsystem (index ss - 1)
-  // the switches its last scan enabled, with the step of that scan and the
-  // arrays it wrote; and every enable mark set by a scan and not cleared
-  // since by one (a switching within a step may have cleared it already).
+  // the switches its last scan enabled (with the counts it started them
+  // at), with the step of that scan and the arrays it wrote.
+  // With them, what the scan's quick check (switches_unmoved_avx2) takes to
+  // find that nothing moved since that scan: the switches' types and
+  // conductances in words of four branches from the lowest switch (lo) on
+  // (nwords of them), a lane mask per word (all ones for a switch branch),
+  // the types of those branches at the scan (types), the list positions of
+  // the switches beyond the words (tail) with their types (tail_types), and
+  // the columns the quick scan reads and writes. They hold for the switch
+  // list at list with count entries while RtMemory::Changes stays changes,
+  // for scans with interpolation or without it as interp says; kept is
+  // false until formed.
   struct SwitchScanRecord {
     std::vector<int32> enabled;
+    std::vector<int32> starts;
     int32 step = -1;
     int32 count = -1;
     const void* fractions = nullptr;
     const void* marks = nullptr;
+    bool kept = false;
+    bool interp = false;
+    const int32* list = nullptr;
+    const int32* iorv = nullptr;
+    const f64 *geqd = nullptr, *geq = nullptr;
+    f64* frac = nullptr;
+    std::uint64_t changes = 0;
+    int32 lo = 0;
+    int32 nwords = 0;
+    std::vector<std::uint64_t> mask;
+    std::vector<int32> tail;
+    std::vector<int32> types;
+    std::vector<int32> tail_types;
   };
   std::vector<SwitchScanRecord> SwScans;
-  std::vector<int32> SwMarked;
+  // The subsystem (index + 1 into SwScans) whose last scan's enabled
+  // switches are the enable marks that a scan set and no scan has cleared
+  // since (a switching within a step may have cleared one already); 0: none.
+  int32 SwMarkedBy = 0;
   // The scan's work list: the list positions it visits.
   std::vector<int32> SwVisit;
   // Per subsystem (index ss - 1; missing entries are 0): 1 where the last

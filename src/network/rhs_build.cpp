@@ -20,25 +20,39 @@ inline bool driven_by_ac_record(int32 rec) { return rec >= 1 && g_stor.STORI(rec
 
 // The regular step's node injections rhs(n) = lc(n) + (lc(n) - lcp(n)) * A
 // - hc(n), n = 1..nn, four nodes at a time in AVX2 words: the same
-// operations on each node as the scalar form.
+// operations on each node as the scalar form. The nodes after the last
+// whole word (nn >= 4) go in one more word that ends at node nn, which
+// writes its first nodes again with the values they hold: rhs is an array
+// of its own, none of the inputs.
+[[gnu::target("avx2"), gnu::always_inline]] inline void regular_word(f64* rhs, const f64* lc, const f64* lcp,
+                                                                     const f64* hc, int32 n, __m256d a) {
+  const __m256d x = _mm256_loadu_pd(lc + n);
+  const __m256d e = _mm256_add_pd(x, _mm256_mul_pd(_mm256_sub_pd(x, _mm256_loadu_pd(lcp + n)), a));
+  _mm256_storeu_pd(rhs + n, _mm256_sub_pd(e, _mm256_loadu_pd(hc + n)));
+}
+
 [[gnu::target("avx2")]] void regular_injections_avx2(f64* rhs, const f64* lc, const f64* lcp, const f64* hc, int32 nn,
                                                      f64 A) {
+  if (nn < 4) {
+    for (int32 n = 1; n <= nn; ++n) rhs[n] = lc[n] + (lc[n] - lcp[n]) * A - hc[n];
+    return;
+  }
   const __m256d a = _mm256_set1_pd(A);
   int32 n = 1;
-  for (; n + 3 <= nn; n += 4) {
-    const __m256d x = _mm256_loadu_pd(lc + n);
-    const __m256d e = _mm256_add_pd(x, _mm256_mul_pd(_mm256_sub_pd(x, _mm256_loadu_pd(lcp + n)), a));
-    _mm256_storeu_pd(rhs + n, _mm256_sub_pd(e, _mm256_loadu_pd(hc + n)));
-  }
-  for (; n <= nn; ++n) rhs[n] = lc[n] + (lc[n] - lcp[n]) * A - hc[n];
+  for (; n + 3 <= nn; n += 4) regular_word(rhs, lc, lcp, hc, n, a);
+  if (n <= nn) regular_word(rhs, lc, lcp, hc, nn - 3, a);
 }
 
 // The same without line injections (all +0): rhs(n) = 0 - hc(n).
 [[gnu::target("avx2")]] void lineless_injections_avx2(f64* rhs, const f64* hc, int32 nn) {
   const __m256d zero = _mm256_setzero_pd();
+  if (nn < 4) {
+    for (int32 n = 1; n <= nn; ++n) rhs[n] = 0.0 - hc[n];
+    return;
+  }
   int32 n = 1;
   for (; n + 3 <= nn; n += 4) _mm256_storeu_pd(rhs + n, _mm256_sub_pd(zero, _mm256_loadu_pd(hc + n)));
-  for (; n <= nn; ++n) rhs[n] = 0.0 - hc[n];
+  if (n <= nn) _mm256_storeu_pd(rhs + nn - 3, _mm256_sub_pd(zero, _mm256_loadu_pd(hc + nn - 3)));
 }
 
 // The same two nodes at a time in SSE2 words.
@@ -76,19 +90,28 @@ void regular_injections_sse2(f64* rhs, const f64* lc, const f64* lcp, const f64*
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(w));
 }
 
+// A block of 32 branches from its first branch b0, with its truth bits.
+struct TrueBlock {
+  int32 b0;
+  std::uint32_t bits;
+};
+
 // The first of the whole blocks of 32 branches b0.., b0 + 32.., ... (up to
-// nb) in which a or b holds a truth: its first branch, with its truth bits
-// in bits; when there is none, the branch after the last whole block, with
-// bits = 0.
-[[gnu::target("avx2")]] int32 next_true_block_avx2(const logical* a, const logical* b, int32 b0, int32 nb,
-                                                   std::uint32_t& bits) {
+// nb) in which a or b holds a truth, with its truth bits; when there is
+// none, the part of a block after the last whole one (b0 <= nb) with its
+// bits, which may be none, or b0 = nb + 1. Returned as a value, so that the
+// caller keeps the bits in a register. The part after the last whole block
+// is read as the block of the last 32 branches (nb >= 32), shifted past the
+// branches that the whole blocks hold.
+[[gnu::target("avx2")]] TrueBlock next_true_block_avx2(const logical* a, const logical* b, int32 b0, int32 nb) {
   const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   for (; b0 + 31 <= nb; b0 += 32) {
-    bits = block_truth_bits(a, b, b0, order);
-    if (bits != 0) return b0;
+    const std::uint32_t bits = block_truth_bits(a, b, b0, order);
+    if (bits != 0) return {b0, bits};
   }
-  bits = 0;
-  return b0;
+  if (b0 > nb) return {b0, 0};
+  if (nb < 32) return {b0, truth_bits(a, b, b0, nb - b0 + 1)};
+  return {b0, block_truth_bits(a, b, nb - 31, order) >> (b0 - (nb - 31))};
 }
 
 enum InjectionMode { kRegularInjections, kInstantInjections, kStartInjections };
@@ -97,9 +120,11 @@ enum InjectionMode { kRegularInjections, kInstantInjections, kStartInjections };
 // instant, a re-solution at a reached instant, a regular sub-step) and one
 // interpolation flag, which are the same for every branch of the call.
 // CurCompRec is set only for the source-record evaluation that reads it;
-// the caller leaves it at the last branch's record.
-template <InjectionMode Mode, bool Interpolated>
-void branch_injections(f64* rhs, int32 ss, int32 nb, f64 A, bool extrap) {
+// the caller leaves it at the last branch's record. Out of line: inside the
+// step's solution its column addresses and bits would not stay in registers.
+// Extrap: the subsystem extrapolates its sources' records (SsExtrapolate).
+template <InjectionMode Mode, bool Interpolated, bool Extrap>
+[[gnu::noinline]] void branch_injections(f64* rhs, int32 ss, int32 nb, f64 A) {
   const logical* defrd = column1(g_branch.DEFRDBR, ss);
   const logical* source = column1(g_branch.SOURCE, ss);
   const int32* thisbr = column1(g_branch.THISBR, ss);
@@ -115,10 +140,15 @@ void branch_injections(f64* rhs, int32 ss, int32 nb, f64 A, bool extrap) {
   // inject are visited, one by one in branch order.
   // With AVX2 the blocks with nothing to visit are passed over in one call.
   for (int32 b0 = 1; b0 <= nb; b0 += 32) {
-    std::uint32_t visit = 0;
-    if (kAvx2) b0 = next_true_block_avx2(defrd, source, b0, nb, visit);
-    if (b0 > nb) break;
-    if (visit == 0) visit = truth_bits(defrd, source, b0, nb - b0 < 32 ? nb - b0 + 1 : 32);
+    std::uint32_t visit;
+    if (kAvx2) {
+      const TrueBlock next = next_true_block_avx2(defrd, source, b0, nb);
+      b0 = next.b0;
+      visit = next.bits;
+      if (b0 > nb) break;
+    } else {
+      visit = truth_bits(defrd, source, b0, nb - b0 < 32 ? nb - b0 + 1 : 32);
+    }
     for (; visit != 0; visit &= visit - 1) {
       const int32 br = b0 + std::countr_zero(visit);
       f64 h = 0.0;
@@ -137,13 +167,13 @@ void branch_injections(f64* rhs, int32 ss, int32 nb, f64 A, bool extrap) {
         if constexpr (Mode == kStartInjections) {
           e = is_true(g_branch.BrChanged(br)) ? x : xd;
         } else if constexpr (Mode == kInstantInjections) {
-          if (extrap && driven_by_ac_record(thisbr[br]))
+          if (Extrap && driven_by_ac_record(thisbr[br]))
             e = xd;
           else
             e = Interpolated ? xd + (x - xd) * A : xd;
         } else {
-          const int32 rec = thisbr[br];
-          if (extrap && driven_by_ac_record(rec)) {
+          const int32 rec = Extrap ? thisbr[br] : 0;
+          if (Extrap && driven_by_ac_record(rec)) {
             g_netctl.CurCompRec = rec;
             SRC_EBR();
             e = ebr[br];
@@ -218,14 +248,22 @@ void RHS_BUILD(int32 ss, f64 A, bool Interpolated, bool InstantSolve, bool Start
 
   const bool extrap = is_true(g_solve.SsExtrapolate(ss));
   const int32 nb = g_solve.BranchCount(ss);
-  if (StartSolve)
-    branch_injections<kStartInjections, false>(rhs, ss, nb, A, extrap);
-  else if (InstantSolve)
-    Interpolated ? branch_injections<kInstantInjections, true>(rhs, ss, nb, A, extrap)
-                 : branch_injections<kInstantInjections, false>(rhs, ss, nb, A, extrap);
-  else
-    Interpolated ? branch_injections<kRegularInjections, true>(rhs, ss, nb, A, extrap)
-                 : branch_injections<kRegularInjections, false>(rhs, ss, nb, A, extrap);
+  if (StartSolve) {
+    branch_injections<kStartInjections, false, false>(rhs, ss, nb, A);
+  } else if (InstantSolve) {
+    if (extrap)
+      Interpolated ? branch_injections<kInstantInjections, true, true>(rhs, ss, nb, A)
+                   : branch_injections<kInstantInjections, false, true>(rhs, ss, nb, A);
+    else
+      Interpolated ? branch_injections<kInstantInjections, true, false>(rhs, ss, nb, A)
+                   : branch_injections<kInstantInjections, false, false>(rhs, ss, nb, A);
+  } else if (extrap) {
+    Interpolated ? branch_injections<kRegularInjections, true, true>(rhs, ss, nb, A)
+                 : branch_injections<kRegularInjections, false, true>(rhs, ss, nb, A);
+  } else {
+    Interpolated ? branch_injections<kRegularInjections, true, false>(rhs, ss, nb, A)
+                 : branch_injections<kRegularInjections, false, false>(rhs, ss, nb, A);
+  }
   // A branch that is neither deferred nor a source leaves CurCompRec at the
   // THISBR of the last branch that was served, as the full pass would: keep
   // the last branch's record.

@@ -33,22 +33,54 @@ static_assert(std::bit_cast<std::uint64_t>(1e99) == kLimitBits);
 // carry into the sign bit exactly when they reach the limit's.
 constexpr std::uint64_t kOffset = (1ULL << 63) - kLimitBits;
 
-// The first block of sixteen values of v(1..n), from v(1) on, that holds a
-// value out of bounds, tested four at a time in AVX2 words with no branch
-// per value: the position of its first value, or that of the first value
-// after the last whole block when no block holds one.
+// The first block of values of v(1..n) that holds a value out of bounds,
+// tested four at a time in AVX2 words with no branch per value: the
+// position of its first value, or n + 1 when no block holds one. The blocks
+// are of sixteen values from v(1) on (tested two at a time); the values
+// after the last whole block are taken as one more block of sixteen that
+// ends at v(n) and so overlaps the block before (n >= 16), or else in words
+// of four, the last of which ends at v(n) (n >= 4). The block of an overlap
+// gives the first value not yet found in bounds: the values before it are.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i carry4(const f64* v, __m256i m, __m256i off) {
   return _mm256_add_epi64(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v)), m), off);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline bool block16_out(const f64* v, __m256i m, __m256i off) {
+  const __m256i any = _mm256_or_si256(_mm256_or_si256(carry4(v, m, off), carry4(v + 4, m, off)),
+                                      _mm256_or_si256(carry4(v + 8, m, off), carry4(v + 12, m, off)));
+  return !_mm256_testz_pd(_mm256_castsi256_pd(any), _mm256_castsi256_pd(any));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline bool word_out(const f64* v, __m256i m, __m256i off) {
+  const __m256i c = carry4(v, m, off);
+  return !_mm256_testz_pd(_mm256_castsi256_pd(c), _mm256_castsi256_pd(c));
 }
 
 [[gnu::target("avx2")]] int32 first_block_out_avx2(const f64* v, int32 n) {
   const __m256i m = _mm256_set1_epi64x(static_cast<long long>(kMagnitude));
   const __m256i off = _mm256_set1_epi64x(static_cast<long long>(kOffset));
   int32 i = 1;
-  for (; i + 15 <= n; i += 16) {
-    const __m256i any = _mm256_or_si256(_mm256_or_si256(carry4(v + i, m, off), carry4(v + i + 4, m, off)),
-                                        _mm256_or_si256(carry4(v + i + 8, m, off), carry4(v + i + 12, m, off)));
-    if (!_mm256_testz_pd(_mm256_castsi256_pd(any), _mm256_castsi256_pd(any))) break;
+  if (n >= 16) {
+    // Two blocks at a time: one test of the pair, then the block that holds it.
+    for (; i + 31 <= n; i += 32) {
+      const __m256i any = _mm256_or_si256(
+          _mm256_or_si256(_mm256_or_si256(carry4(v + i, m, off), carry4(v + i + 4, m, off)),
+                          _mm256_or_si256(carry4(v + i + 8, m, off), carry4(v + i + 12, m, off))),
+          _mm256_or_si256(_mm256_or_si256(carry4(v + i + 16, m, off), carry4(v + i + 20, m, off)),
+                          _mm256_or_si256(carry4(v + i + 24, m, off), carry4(v + i + 28, m, off))));
+      if (!_mm256_testz_pd(_mm256_castsi256_pd(any), _mm256_castsi256_pd(any)))
+        return block16_out(v + i, m, off) ? i : i + 16;
+    }
+    if (i + 15 <= n) {
+      if (block16_out(v + i, m, off)) return i;
+      i += 16;
+    }
+    return i <= n && block16_out(v + n - 15, m, off) ? i : n + 1;
+  }
+  if (n >= 4) {
+    for (; i + 3 <= n; i += 4)
+      if (word_out(v + i, m, off)) return i;
+    return i <= n && word_out(v + n - 3, m, off) ? i : n + 1;
   }
   return i;
 }

@@ -12,6 +12,19 @@
 namespace korva::test {
 namespace {
 
+// Branches 1..count of subsystem 1 from node `from` to node `to`, each with
+// a history current (1024) and a source voltage (2048, conductance 1) that
+// would inject if the branch were taken.
+void branches_that_would_inject(int32 count, int32 from, int32 to) {
+  for (int32 br = 1; br <= count; ++br) {
+    g_branch.IEF(br, 1) = from;
+    g_branch.IET(br, 1) = to;
+    g_branch.CCBR(br, 1) = 1024.0;
+    g_branch.EBR(br, 1) = 2048.0;
+    g_branch.GEQ(br, 1) = 1.0;
+  }
+}
+
 TEST(RegularStepInjections, OnlyDeferredBranchesAndSourcesInjectWhereverTheyLie) {
   constexpr int32 nodes = 18, branches = 100;  // 100: three whole blocks of 32 and four more
   net_allocate(nodes, 1, branches);
@@ -24,13 +37,7 @@ TEST(RegularStepInjections, OnlyDeferredBranchesAndSourcesInjectWhereverTheyLie)
   }
   // Every branch, from node 17 to node 18, holds values that would inject
   // if it were taken.
-  for (int32 br = 1; br <= branches; ++br) {
-    g_branch.IEF(br, 1) = 17;
-    g_branch.IET(br, 1) = 18;
-    g_branch.CCBR(br, 1) = 1024.0;
-    g_branch.EBR(br, 1) = 2048.0;
-    g_branch.GEQ(br, 1) = 1.0;
-  }
+  branches_that_would_inject(branches, 17, 18);
   // The branches that inject, each from ground into a node of its own: at
   // the ends of the blocks, inside them and in the last part.
   struct Injecting {
@@ -151,6 +158,61 @@ TEST(RegularStepInjections, LineInjectionsLeftOutOnlyWhereZeroForTheRun) {
     }
   }
   g_run.FirstStep = false;
+}
+
+// Every branch count from 1 to 70 (fewer than a block of 32, whole blocks
+// and the branches after them) with one injecting branch at each place: it
+// injects once, into its own node, and no other branch does, although each
+// holds values that would inject into node 2 if it were taken.
+TEST(RegularStepInjections, EveryPlaceOfEveryBranchCountInjectsOnce) {
+  for (int32 nb = 1; nb <= 70; ++nb) {
+    net_allocate(2, 1, nb);
+    g_nodes.BusCount(1) = 2;
+    g_solve.BranchCount(1) = nb;
+    branches_that_would_inject(nb, 0, 2);
+    for (int32 at = 1; at <= nb; ++at) {
+      const bool deferred = at % 3 != 1, source = at % 3 != 2;
+      g_branch.IET(at, 1) = 1;
+      g_branch.DEFRDBR(at, 1) = to_logical(deferred);
+      g_branch.SOURCE(at, 1) = to_logical(source);
+      RHS_BUILD(1, 0.5, false, false, false);
+      const f64 h = (deferred ? 1024.0 : 0.0) + (source ? 2048.0 : 0.0);
+      EXPECT_EQ(g_nodes.RhsCurrent(1), h) << nb << " branches, branch " << at;
+      EXPECT_EQ(g_nodes.RhsCurrent(2), 0.0) << nb << " branches, branch " << at;
+      g_branch.IET(at, 1) = 2;
+      g_branch.DEFRDBR(at, 1) = kFalse;
+      g_branch.SOURCE(at, 1) = kFalse;
+    }
+  }
+}
+
+// Every subsystem size from 1 to 13 nodes (whole words of four, the nodes
+// after them, fewer nodes than a word), with and without line injections:
+// each node takes its own value bit for bit, and the entries beyond the
+// subsystem's nodes stay cleared although the history currents there are
+// not zero.
+TEST(RegularStepInjections, EveryNodeOfEverySizeTakesItsOwnValue) {
+  constexpr int32 kAllocated = 16;
+  for (const bool lines : {false, true}) {
+    for (int32 nn = 1; nn <= 13; ++nn) {
+      net_allocate(kAllocated, 1, 1);
+      g_nodes.BusCount(1) = nn;
+      for (int32 n = 1; n <= kAllocated; ++n) {
+        g_nodes.NodeHistCur(n, 1) = n % 3 == 0 ? -0.0 : 0.125 * n - 1.0;
+        g_nodes.NodeLineCur(n, 1) = lines ? 3.0 * n : 0.0;
+        g_solve.NodeLineCurPrev(n, 1) = lines ? 1.0 + n : 0.0;
+      }
+      g_run.FirstStep = true;
+      RHS_BUILD(1, 0.5, false, false, false);
+      g_run.FirstStep = false;
+      for (int32 n = 1; n <= kAllocated; ++n) {
+        const f64 lc = g_nodes.NodeLineCur(n, 1), lcp = g_solve.NodeLineCurPrev(n, 1);
+        const f64 want = n > nn ? 0.0 : lc + (lc - lcp) * 0.5 - g_nodes.NodeHistCur(n, 1);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(g_nodes.RhsCurrent(n)), std::bit_cast<std::uint64_t>(want))
+            << (lines ? "lines" : "no lines") << ", " << nn << " nodes, node " << n;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -74,6 +74,33 @@ TEST_F(SolutionBounds, TheFirstValueOutOfBoundsIsNamed) {
   }
 }
 
+// Columns of every length from 1 to 45 (the whole blocks, the values after
+// them and the blocks that overlap them): the one value out of bounds is
+// named wherever it lies. The values past the column's end are all out of
+// bounds (never to be taken for it) or all in bounds (never to hide a value
+// the check passed over).
+TEST_F(SolutionBounds, EveryPositionOfEveryLengthIsChecked) {
+  const f64 nan = std::numeric_limits<f64>::quiet_NaN();
+  for (const f64 past : {nan, 1.0}) {
+    for (int32 n = 1; n <= kCheckedNodes; ++n) {
+      for (int32 at = 0; at <= n; ++at) {
+        SetUp();
+        g_nodes.BusCount(1) = n;
+        for (int32 k = n + 1; k <= kCheckedNodes; ++k) g_nodes.NodeVoltage(k, 1) = past;
+        if (at != 0) g_nodes.NodeVoltage(at, 1) = at % 2 == 0 ? -1e99 : nan;
+        const std::string m = bounds_message();
+        if (at == 0) {
+          EXPECT_EQ(m, "") << "length " << n << ", past the end " << past;
+        } else {
+          EXPECT_NE(m.find(" at node " + std::to_string(at) + ". "), std::string::npos)
+              << "length " << n << ", node " << at << ", past the end " << past << ":\n"
+              << m;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(SolutionBounds, ANodeIsNamedBeforeABranch) {
   g_branch.CBR(2, 1) = 1e99;
   g_nodes.NodeVoltage(44, 1) = -1e99;
