@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "case/breaker_displays.hpp"
 #include "case/contract.hpp"
@@ -78,28 +79,187 @@ enum : int32 {
 };
 static_assert(I_LAST <= 26);
 
-// A breaker group's displays at the next three STORI slots.
-void group_displays(int32 n, int32 id, int32 ss, const int32 (&br)[3]) {
-  show_breaker_states(n, id, ss, br, 3, take_slots(Pool::STORI, 3, kQT), kBOpen);
+// --- the breakers' steady steps -----------------------------------------
+//
+// In most steps each of a unit's 16 breakers keeps its state: open and not
+// commanded closed, or closed, commanded closed and not armed. Its step
+// then writes the switching fraction 1.5, the switching type 6 and the
+// resistance of its state (Roff open, Ron but at least 1e-12 closed), and
+// its display sends nothing when its slot holds the state shown (2 open,
+// 0 closed). When every breaker's slots hold those already, the breakers'
+// steps write nothing new: the unit passes them over and only takes their
+// slots. The test reads the slots through addresses taken once a unit and
+// kept while no run-time array has moved (RtMemory::Changes) and the unit's
+// slots, subsystems and branch bases are the ones they were taken for. It
+// is made before the first breaker: the element calls between them (the
+// filter, choke, resistor and DC-link elements and AvgBridge) write none of
+// the breakers' branches.
+
+// The unit's breakers in call order: groups A and B, DC breakers P and Q,
+// groups C and D, DC breakers R and S; each as its local branch, local
+// subsystem, closed and open resistance.
+constexpr int32 kBreakers = 16;
+struct QtBreaker {
+  int32 k, j;
+  f64 Ron, Roff;
+};
+constexpr QtBreaker kBreaker[kBreakers] = {
+    {4, 1, 0.0001, 1e8}, {5, 1, 0.0001, 1e8}, {6, 1, 0.0001, 1e8},  // A
+    {22, 1, 0.001, 1e8}, {23, 1, 0.001, 1e8}, {24, 1, 0.001, 1e8},  // B
+    {3, 2, 1.0, 1e6},                                                // P
+    {5, 2, 0.0001, 1e6},                                             // Q
+    {25, 1, 0.005, 1e8}, {26, 1, 0.005, 1e8}, {27, 1, 0.005, 1e8},  // C
+    {19, 1, 0.01, 1e8},  {20, 1, 0.01, 1e8},  {21, 1, 0.01, 1e8},   // D
+    {1, 2, 0.0001, 1e6},                                             // R
+    {4, 2, 1.0, 1e6}};                                               // S
+// Each call's first breaker and its display slots' place.
+enum : int32 { kAtA = 0, kAtB = 3, kAtP = 6, kAtQ = 7, kAtC = 8, kAtD = 11, kAtR = 14, kAtS = 15 };
+
+// The arrays of the breakers' branch state have one shape (branch,
+// subsystem): a unit keeps their first elements and each breaker's place
+// in them.
+struct QtBreakerCols {
+  std::ptrdiff_t at;     // place of (b, ss) in OPENBR, IORV, SwFraction and BRANCH_R
+  const int32* shown;    // STORI(slot)
+  f64 r_closed, r_open;  // the resistances its step writes
+  int32 slot;            // its display's STORI slot (0 before its first display)
+};
+
+struct QtUnitCols {
+  std::uint64_t changes;
+  int32 S;                 // the unit's call-state slot
+  int32 ss1, ss2, b1, b2;  // its subsystems and branch bases
+  bool one_shape;          // every breaker at one place in the four arrays
+  bool shown_known;        // every display's slot taken in a whole pass since
+  const logical* open;     // OPENBR
+  const int32* iorv;       // IORV
+  const f64* fraction;     // SwFraction
+  const f64* branch_r;     // BRANCH_R
+  QtBreakerCols b[kBreakers];
+};
+
+// The kept sets in the order of the units' first calls; where each unit's
+// set is, by its call number (position + 1, 0 = none). The units are called
+// in the same order every step: the set after the last one used is tried
+// first.
+std::vector<QtUnitCols> g_qt_kept;
+std::vector<int32> g_qt_kept_at;
+std::size_t g_qt_next = 0;
+
+inline bool qt_unit_holds(const QtUnitCols& u, const Instance& I, int32 S) {
+  return u.S == S && u.changes == g_rtmem.Changes && u.ss1 == I.ss[0] && u.ss2 == I.ss[1] &&
+         u.b1 == I.branch[0] && u.b2 == I.branch[1];
 }
 
-// One DC breaker with its display.
-void dc_breaker(int32 n, int32 id, int32 ss, int32 br, f64 Ron, int32 state) {
+[[gnu::noinline, gnu::cold]] QtUnitCols qt_unit_columns(const Instance& I, int32 S) {
+  QtUnitCols u{g_rtmem.Changes, S, I.ss[0], I.ss[1], I.branch[0], I.branch[1], true, false,
+               g_branch.OPENBR.data(), g_solve.IORV.data(), g_solve.SwFraction.data(), g_branch.BRANCH_R.data(),
+               {}};
+  for (int32 k = 0; k < kBreakers; ++k) {
+    const QtBreaker& d = kBreaker[k];
+    const int32 ss = I.subsystem(d.j), b = I.br(d.k, d.j);
+    const std::ptrdiff_t at = &g_branch.OPENBR(b, ss) - u.open;
+    u.one_shape = u.one_shape && &g_solve.IORV(b, ss) - u.iorv == at &&
+                  &g_solve.SwFraction(b, ss) - u.fraction == at && &g_branch.BRANCH_R(b, ss) - u.branch_r == at;
+    u.b[k] = {at, nullptr, d.Ron > 1e-12 ? d.Ron : 1e-12, d.Roff, 0};
+  }
+  return u;
+}
+
+[[gnu::noinline]] QtUnitCols& qt_find_unit(const Instance& I, int32 S) {
+  const std::size_t key = static_cast<std::size_t>(I.n);
+  if (key >= g_qt_kept_at.size()) g_qt_kept_at.resize(key + 1, 0);
+  int32& at = g_qt_kept_at[key];
+  if (at == 0) {
+    g_qt_kept.push_back(qt_unit_columns(I, S));
+    at = static_cast<int32>(g_qt_kept.size());
+  }
+  QtUnitCols& u = g_qt_kept[static_cast<std::size_t>(at - 1)];
+  if (!qt_unit_holds(u, I, S)) u = qt_unit_columns(I, S);
+  g_qt_next = static_cast<std::size_t>(at);
+  return u;
+}
+
+// The unit's kept set, or null in the read-data pass and the first step of
+// a run (which take every breaker's whole step).
+inline QtUnitCols* qt_unit_cols(const Instance& I, int32 S) {
+  if (g_run.ReadDataPass || g_run.FirstStep) return nullptr;
+  std::size_t at = g_qt_next;
+  if (at >= g_qt_kept.size()) at = 0;
+  if (at < g_qt_kept.size() && qt_unit_holds(g_qt_kept[at], I, S)) {
+    g_qt_next = at + 1;
+    return &g_qt_kept[at];
+  }
+  return &qt_find_unit(I, S);
+}
+
+// Whether every breaker's step and display would write only what its slots
+// hold (state[k]: breaker k's command; one other than 0 or 1 is taken as a
+// change).
+inline bool qt_breakers_hold(const QtUnitCols& u, const int32 (&state)[kBreakers]) {
+  if (!u.shown_known) return false;
+  for (int32 k = 0; k < kBreakers; ++k) {
+    const QtBreakerCols& c = u.b[k];
+    const std::ptrdiff_t i = c.at;
+    if (u.iorv[i] != 6 || u.fraction[i] != 1.5) return false;
+    if (state[k] == 1) {
+      if (is_true(u.open[i]) || u.branch_r[i] != c.r_closed || *c.shown != 0) return false;
+    } else if (state[k] != 0 || !is_true(u.open[i]) || u.branch_r[i] != c.r_open || *c.shown != 2) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// After a whole breaker call: its display slots, kept while the set holds.
+inline void qt_keep_slots(QtUnitCols* u, int32 at, int32 count, int32 slot) {
+  if (u == nullptr || u->changes != g_rtmem.Changes) return;
+  for (int32 j = 0; j < count; ++j) {
+    u->b[at + j].slot = slot + j;
+    u->b[at + j].shown = &g_stor.STORI(slot + j);
+  }
+}
+
+// A run of calls passed over, breakers at .. last: their rtcf margin and
+// chop slots and their stori display slots taken, and the identity of the
+// run's last call set (the identities before it are replaced before
+// anything reads them). False, with nothing taken, when the run's display
+// slots are not the kept ones (taken in order, they are when its first and
+// last are); then no run is passed over until a whole pass has taken them
+// again.
+inline bool qt_pass_run(QtUnitCols& u, int32 at, int32 last, int32 rtcf, int32 stori, int32 n, int32 id) {
+  if (u.b[at].slot != g_ptrs.NSTORI || u.b[last].slot != g_ptrs.NSTORI + stori - 1) {
+    u.shown_known = false;
+    return false;
+  }
   SET_COMP_ID(n, id);
-  BREAKER(ss, br, Ron, 1e6, 1, state);
+  g_ptrs.NRTCF += rtcf;
+  g_ptrs.NSTORI += stori;
+  return true;
+}
+
+// One DC breaker with its display (u: the unit's kept set or null; at: the
+// breaker's place in it).
+void dc_breaker(QtUnitCols* u, int32 at, int32 n, int32 id, int32 ss, int32 br, int32 state) {
+  SET_COMP_ID(n, id);
   static constexpr const char* kName[1] = {"BOpen"};
-  show_breaker_states(n, id, ss, &br, 1, take_slots(Pool::STORI, 1, kQT), kName);
+  BREAKER(ss, br, kBreaker[at].Ron, 1e6, 1, state);
+  const int32 slot = take_slots(Pool::STORI, 1, kQT);
+  show_breaker_states(n, id, ss, &br, 1, slot, kName);
+  qt_keep_slots(u, at, 1, slot);
 }
 
 // One three-phase breaker group (chop level from the next RTCF slot) with
 // its displays.
-void breaker_group(const Instance& I, int32 id, int32 first, f64 Ron, int32 state) {
+void breaker_group(const Instance& I, QtUnitCols* u, int32 at, int32 id, int32 first, int32 state) {
   const int32 ss = I.subsystem(1);
   SET_COMP_ID(I.n, id);
   const int32 chop = take_slots(Pool::RTCF, 1, kQT);
   const int32 br[3] = {I.br(first), I.br(first + 1), I.br(first + 2)};
-  for (int32 b : br) BREAKER_ENT(ss, b, Ron, 1e8, g_stor.RTCF(chop), 0, state);
-  group_displays(I.n, id, ss, br);
+  for (int32 b : br) BREAKER_ENT(ss, b, kBreaker[at].Ron, 1e8, g_stor.RTCF(chop), 0, state);
+  const int32 slot = take_slots(Pool::STORI, 3, kQT);
+  show_breaker_states(I.n, id, ss, br, 3, slot, kBOpen);
+  qt_keep_slots(u, at, 3, slot);
 }
 
 }  // namespace
@@ -262,17 +422,23 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   // 12. Network elements.
   const int32 sA = qtx_breaker_state(out[5]), sB = qtx_breaker_state(out[6]), sD = qtx_breaker_state(out[7]),
               sC = qtx_breaker_state(out[8]), sQR = qtx_breaker_state(out[9]);
-  breaker_group(I, kGroupA, 4, 0.0001, sA);
+  QtUnitCols* const kept = qt_unit_cols(I, S);
+  const int32 sP = 1 - enable;
+  const int32 command[kBreakers] = {sA, sA, sA, sB, sB, sB, sP, sQR, sC, sC, sC, sD, sD, sD, sQR, sP};
+  const bool quiet = kept != nullptr && qt_breakers_hold(*kept, command);
+  if (!quiet || !qt_pass_run(*kept, kAtA, kAtA + 2, 1, 3, n, kGroupA)) breaker_group(I, kept, kAtA, kGroupA, 4, sA);
   const int32 caps[3][2] = {{12, 1754306402}, {10, 1582962471}, {11, 785315853}};
   for (const auto& cp : caps) {
     SET_COMP_ID(n, cp[1]);
     VAR_RLC_BR(2, ac, I.br(cp[0]), 0, g.C_ac, 0.0);
   }
-  breaker_group(I, kGroupB, 22, 0.001, sB);
-  dc_breaker(n, kDcP, dc, I.br(3, 2), 1.0, 1 - enable);
-  dc_breaker(n, kDcQ, dc, I.br(5, 2), 0.0001, sQR);
-  breaker_group(I, kGroupC, 25, 0.005, sC);
-  breaker_group(I, kGroupD, 19, 0.01, sD);
+  if (!quiet || !qt_pass_run(*kept, kAtB, kAtD + 2, 5, 11, n, kGroupD)) {
+    breaker_group(I, kept, kAtB, kGroupB, 22, sB);
+    dc_breaker(kept, kAtP, n, kDcP, dc, I.br(3, 2), sP);
+    dc_breaker(kept, kAtQ, n, kDcQ, dc, I.br(5, 2), sQR);
+    breaker_group(I, kept, kAtC, kGroupC, 25, sC);
+    breaker_group(I, kept, kAtD, kGroupD, 19, sD);
+  }
   SET_COMP_ID(n, kChokes);
   for (int32 k = 13; k <= 15; ++k) VAR_RLC_BR(1, ac, I.br(k), 0, g.L, 0.0);
   SET_COMP_ID(n, kResistors);
@@ -281,8 +447,12 @@ void QTxxxx_DSDYN(const f64* a1, f64* a2, int32 a3, int32 a4, int32 a5, int32 a6
   AvgBridge_DSDYN(e, mod);
   SET_COMP_ID(n, kDcLink);
   VAR_RLC_BR(2, dc, I.br(7, 2), 0, g.C_dc, 0.0);
-  dc_breaker(n, kDcR, dc, I.br(1, 2), 0.0001, sQR);
-  dc_breaker(n, kDcS, dc, I.br(4, 2), 1.0, 1 - enable);
+  if (!quiet || !qt_pass_run(*kept, kAtR, kAtS, 2, 2, n, kDcS)) {
+    dc_breaker(kept, kAtR, n, kDcR, dc, I.br(1, 2), sQR);
+    dc_breaker(kept, kAtS, n, kDcS, dc, I.br(4, 2), sP);
+  }
+  // A whole pass has taken every display's slot.
+  if (kept != nullptr && !quiet && kept->changes == g_rtmem.Changes) kept->shown_known = kept->one_shape;
 
   // 14. Arguments and internal signals.
   std::memcpy(&I.stof(F_ARG1), a1, 10 * sizeof(f64));

@@ -83,6 +83,23 @@ TEST(AvgBridge, PulseEnableBlocksAndOpensTheBreakersAtOnce) {
   EXPECT_NEAR(r.value(0.08, kE1), 0.5 * r.value(0.08 - kBridgeDelt, kVdc) * kM[0], 1e-9);
 }
 
+TEST(AvgBridge, BreakerArraysMovingInTheMiddleOfARunChangeNothing) {
+  // The bridge passes over its breakers' steps while they hold their state,
+  // reading their branch state and display slots through kept addresses.
+  // Arrays that move (before the block at 0.06 s, in its step and the next
+  // and while the breakers hold again) must leave every channel as it is
+  // without a move.
+  const CaseRun ref = run_bridge("block");
+  ASSERT_EQ(ref.status, 0) << ref.console;
+  for (int at : {1, 600, 1200, 1201, 1500}) {
+    const CaseRun r = run_bridge("block" + std::to_string(at));
+    ASSERT_EQ(r.status, 0) << at << r.console;
+    ASSERT_EQ(r.rows.size(), ref.rows.size()) << at;
+    for (std::size_t k = 0; k < r.rows.size(); ++k)
+      ASSERT_EQ(r.rows[k], ref.rows[k]) << "moved before step " << at << ", row " << k;
+  }
+}
+
 TEST(AvgBridge, NoModulationGivesNoDcCurrent) {
   const CaseRun r = run_bridge("m0");
   ASSERT_EQ(r.status, 0) << r.console;

@@ -214,5 +214,24 @@ TEST(QTxxxx, InvertersOfEveryGroupStayQuietWhileTheirBreakersAreOpen) {
   }
 }
 
+TEST(QTxxxx, BreakerArraysMovingInTheMiddleOfARunChangeNothing) {
+  // The unit passes over its breakers' steps while they hold their state,
+  // reading their branch state and display slots through kept addresses.
+  // Arrays that move (before the DC breakers open at 20 ms, in the steps
+  // of their opening and while every breaker holds) must leave every
+  // channel as it is without a move.
+  const CaseRun ref = run_inverter("code16641");
+  ASSERT_EQ(ref.status, 0) << ref.console;
+  ASSERT_EQ(ref.rows.size(), 3001u) << ref.console;
+  for (int at : {1, 1500, 2000, 2001, 2002, 2500}) {
+    const CaseRun r = run_inverter("code16641move" + std::to_string(at));
+    ASSERT_EQ(r.status, 0) << at << r.console;
+    ASSERT_EQ(r.rows.size(), ref.rows.size()) << at;
+    for (std::size_t k = 0; k < r.rows.size(); ++k)
+      ASSERT_EQ(r.rows[k], ref.rows[k]) << "moved before step " << at << ", row " << k;
+    expect_no_sanitizer_report(r.console);
+  }
+}
+
 }  // namespace
 }  // namespace korva::casetest

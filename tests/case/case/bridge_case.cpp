@@ -8,6 +8,10 @@
 //   e<value>   pulse enable <value> throughout ("e0.4", "e-0.5", ...)
 //   m0         enabled, all modulation indices 0
 //   block      enabled until 0.06 s, blocked (0.0) from then on
+//   block<K>   the same, with the arrays of the breakers' branch state and
+//              the solver's integer slots moved to new blocks before the
+//              dynamics entry of step K (the run must give what it gives
+//              without the move)
 // Otherwise ("on") enabled with 1.0. The modulation is (0.5, -0.25, 0.8)
 // unless the scenario sets it. The top's output code writes:
 //   1-3    series voltages EBR of the sources of phases 1, 2, 3 (b+7,
@@ -27,6 +31,7 @@
 #include "run/start.hpp"
 #include "storage/case_arrays.hpp"
 #include "storage/pointers.hpp"
+#include "moved_arrays.hpp"
 
 namespace {
 
@@ -37,15 +42,17 @@ inline constexpr ModuleFootprint kRig{.name = "Rig", .nodes = 5, .subsystems = 1
 constexpr int32 kBridgeRow = 2, kBase = 6;
 
 std::string g_scenario = "on";
+int32 g_move_at = -1;
 f64 g_m[3] = {0.5, -0.25, 0.8};
 
 f64 pulse_enable() {
   if (g_scenario.rfind("e", 0) == 0) return std::atof(g_scenario.c_str() + 1);
-  if (g_scenario == "block") return g_run.TIME < 0.06 - 1e-9 ? 1.0 : 0.0;
+  if (g_scenario.rfind("block", 0) == 0) return g_run.TIME < 0.06 - 1e-9 ? 1.0 : 0.0;
   return 1.0;
 }
 
 void top_dsdyn() {
+  if (g_run.StepCount == g_move_at && !g_run.ReadDataPass) move_breaker_arrays();
   enter_dynamics(kRig);
   AvgBridge_DSDYN(pulse_enable(), g_m);
   finish_entry();
@@ -84,6 +91,7 @@ void top_dsout_begin() {
 
 int main(int argc, char** argv) {
   if (const char* env = std::getenv("CASE_MODULES_SCENARIO")) g_scenario = env;
+  if (g_scenario.rfind("block", 0) == 0 && g_scenario.size() > 5) g_move_at = std::atoi(g_scenario.c_str() + 5);
   if (g_scenario == "m0") g_m[0] = g_m[1] = g_m[2] = 0.0;
   return korva_start(argc, argv, StationEntries{top_dsdyn, top_dsout, top_dsdyn_begin, top_dsout_begin});
 }

@@ -21,6 +21,11 @@
 //   15     |argument 2's element 9| + |element 10|
 //   16, 17 the enable flag and the model-code group (its STOI 6 and 8)
 //   18     the largest phase current (A) that the supervision saw (B+354)
+//
+// A scenario "move<K>" (after the model code, as "code16641move2500")
+// moves the arrays of the breakers' branch state and the solver's integer
+// slots to new blocks before the dynamics entry of step K: the run must
+// give what it gives without the move.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -34,6 +39,7 @@
 #include "storage/pointers.hpp"
 #include "storage/storage.hpp"
 #include "textio/textio.hpp"
+#include "moved_arrays.hpp"
 
 namespace {
 
@@ -44,6 +50,7 @@ inline constexpr ModuleFootprint kPlant{.name = "Plant", .nodes = 8, .subsystems
 constexpr int32 kInvRow = 2, kAc = 9, kDc = 41;
 
 int32 g_code = 16641;
+int32 g_move_at = -1;
 int32 g_S = 0;
 f64 g_init_before = 0.0;
 f64 a1[10], a2[10], a8[5], a9[10], a10[100], a11[17];
@@ -61,6 +68,7 @@ void report_pointers(const char* pass) {
 }
 
 void top_dsdyn() {
+  if (g_run.StepCount == g_move_at && !g_run.ReadDataPass) move_breaker_arrays();
   const Instance I = enter_dynamics(kPlant);
   const int32 ss = I.subsystem();
   const f64 w = 2.0 * 3.141592653589793 * 50.0;
@@ -126,6 +134,7 @@ int main(int argc, char** argv) {
   if (const char* env = std::getenv("CASE_MODULES_SCENARIO")) {
     const std::string s = env;
     if (s.rfind("code", 0) == 0) g_code = std::atoi(s.c_str() + 4);
+    if (const std::size_t m = s.find("move"); m != std::string::npos) g_move_at = std::atoi(s.c_str() + m + 4);
   }
   return korva_start(argc, argv, StationEntries{top_dsdyn, top_dsout, top_dsdyn_begin, top_dsout_begin});
 }
