@@ -8,6 +8,7 @@
 
 #include "component_net.hpp"
 #include "components/branch_power.hpp"
+#include "../storage/move_elsewhere.hpp"
 
 using namespace korva;
 namespace tn = korva::testnet;
@@ -87,16 +88,6 @@ TEST(Pq3phBr, SecondSetDoesNotShiftLaterBlocks) {
       EXPECT_NEAR(P, 2 * 8.4, 1e-12);
     }
   }
-}
-
-// Copies an array into a new block and lets it take the copy's place, as a
-// reallocation moves it.
-template <class T>
-void move_elsewhere(RtArray<T>& a) {
-  RtArray<T> b;
-  b.allocate(a.extent(1), a.extent(2), a.extent(3), a.extent(4), false, a.rank());
-  std::copy(a.data(), a.data() + a.size(), b.data());
-  a = std::move(b);
 }
 
 // The test voltage of node j and current of branch j in step k.

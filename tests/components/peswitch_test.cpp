@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../network/net_fixture.hpp"
+#include "../storage/move_elsewhere.hpp"
 #include "components/branch_setup.hpp"
 #include "components/peswitch.hpp"
 
@@ -34,14 +35,6 @@ struct Rectifier {
     bsw = add_branch(1, 1, 2, true);
     bl = add_branch(1, 2, 0);
     BR_RLC_SET(bl, 1, true, false, false, Rload, 0, 0);
-  }
-  // Copies an array into a new block and lets it take the copy's place.
-  template <class T>
-  static void move_elsewhere(RtArray<T>& a) {
-    RtArray<T> b;
-    b.allocate(a.extent(1), a.extent(2), a.extent(3), a.extent(4), false, a.rank());
-    std::copy(a.data(), a.data() + a.size(), b.data());
-    a = std::move(b);
   }
   // Every array the switch reads or writes, in the middle of a run.
   static void move_arrays() {

@@ -1,23 +1,12 @@
-// The arrays a module reads through addresses it keeps, moved in the middle
-// of a run: each is copied into a new block that takes its place (its old
-// block is given back), as a reallocation does. A test case's top calls it
-// before a chosen step; the run must give what it gives without the move.
+// The arrays the inverter modules read through addresses they keep, moved in
+// the middle of a run. A test case's top calls it before a chosen step.
 #pragma once
 
-#include <algorithm>
-
+#include "../../storage/move_elsewhere.hpp"
 #include "network/net_arrays.hpp"
 #include "storage/storage.hpp"
 
 namespace korva {
-
-template <class T>
-void move_elsewhere(RtArray<T>& a) {
-  RtArray<T> b;
-  b.allocate(a.extent(1), a.extent(2), a.extent(3), a.extent(4), false, a.rank());
-  std::copy(a.data(), a.data() + a.size(), b.data());
-  a = std::move(b);
-}
 
 // The breakers' branch state and the solver's integer slots (their
 // displays' memories).
